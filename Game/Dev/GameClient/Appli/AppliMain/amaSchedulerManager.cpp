@@ -1,0 +1,138 @@
+#include "amaSchedulerManager.h"
+
+#include <cmath>
+
+#include "cglGraphicsLink.h"
+#include "cglSettingsReader.h"
+#include "cglTimerSignal.h"
+#include "oxGlobals.h"
+#include "oxLog.h"
+#include "oxMem.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_APPLI = 1,
+};
+
+const f32 kDefaultDeltaLimit = 5.0f;
+
+amaSchedulerManager::FrameHandlerSource s_pSources[amaEFrameSlot_COUNT] = {};
+
+// Collects the handlers of the slots [first, last) in slot order.
+cglTimerSignal::HandlerList CollectHandlers(s32 first, s32 last)
+{
+    cglTimerSignal::HandlerList handlers;
+    for (s32 slot = first; slot < last; ++slot)
+        if (s_pSources[slot])
+            handlers.push_back(s_pSources[slot]());
+    return handlers;
+}
+} // namespace
+
+struct amaSchedulerManager::Connections
+{
+    cglTimerSignal::ConnectionList m_vConnections;
+};
+
+amaSchedulerManager* amaSchedulerManager::ms_pInstance = nullptr;
+
+amaSchedulerManager::amaSchedulerManager()
+    : m_pFirstSignal(OX_NEW(E_POOL_APPLI) cglTimerSignal())
+    , m_pSecondSignal(OX_NEW(E_POOL_APPLI) cglTimerSignal())
+    , m_pConnections(OX_NEW(E_POOL_APPLI) Connections())
+{
+    OX_ASSERT(!ms_pInstance, "UNKNOWN", "amaSchedulerManager: an instance exists already");
+    if (!ms_pInstance)
+        ms_pInstance = this;
+    m_sName = "amaSchedulerManager";
+}
+
+amaSchedulerManager::~amaSchedulerManager()
+{
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
+    DropConnections();
+    OX_DELETE(m_pConnections);
+    OX_DELETE(m_pSecondSignal);
+    OX_DELETE(m_pFirstSignal);
+}
+
+amaSchedulerManager* amaSchedulerManager::s_GetInstance()
+{
+    OX_ASSERT(ms_pInstance, "UNKNOWN", "NULL pointer!");
+    return ms_pInstance;
+}
+
+bool amaSchedulerManager::Init()
+{
+    const bool result = cmBaseManager::Init();
+
+    m_oTimer.SetClock(oxGlobals::GetClock());
+
+    f32 limit = kDefaultDeltaLimit;
+    f32 read = limit;
+    if (cglSettingsReader::s_GetFloat("Timer/LimitDeltaCPUTime", read))
+    {
+        // A negative or not-a-number limit would hand out negative or undefined deltas.
+        if (std::isfinite(read) && read >= 0.0f)
+            limit = read;
+        else
+            OX_WARNING("APPLI", "amaSchedulerManager::Init: bad Timer/LimitDeltaCPUTime %g, keeping %g", (double)read,
+                       (double)limit);
+    }
+    m_oTimer.SetDeltaLimit(limit);
+
+    m_pFirstSignal->SetTimer(&m_oTimer);
+    m_pSecondSignal->SetTimer(&m_oTimer);
+
+    // While a video is recorded every frame advances by the recorder's frame time.
+    m_oTimer.SetDeltaOverride(&cglGraphicsLink::RecorderTime);
+    return result;
+}
+
+bool amaSchedulerManager::Ignite(const cmIgniteContext& context)
+{
+    cmBaseManager::Ignite(context);
+    DropConnections(); // a second Ignite must not run the handlers twice
+
+    cglTimerSignal::ConnectionList& connections = m_pConnections->m_vConnections;
+    m_pFirstSignal->ConnectFront(CollectHandlers(amaEFrameSlot_SCRIPT, amaEFrameSlot_ENTITY), &connections);
+    m_pFirstSignal->ConnectBack(CollectHandlers(amaEFrameSlot_ENTITY, amaEFrameSlot_INTERFACE), &connections);
+    m_pSecondSignal->ConnectBack(CollectHandlers(amaEFrameSlot_INTERFACE, amaEFrameSlot_COUNT), &connections);
+    return true;
+}
+
+bool amaSchedulerManager::Stop()
+{
+    DropConnections();
+    return cmBaseManager::Stop();
+}
+
+bool amaSchedulerManager::Update()
+{
+    m_oTimer.Update();
+    m_pFirstSignal->Fire();
+    m_pSecondSignal->Fire();
+    return true;
+}
+
+void amaSchedulerManager::DropConnections()
+{
+    for (boost::signals2::connection& c : m_pConnections->m_vConnections)
+        c.disconnect();
+    m_pConnections->m_vConnections.clear();
+}
+
+void amaSchedulerManager::s_SetFrameHandlerSource(amaEFrameSlot slot, FrameHandlerSource source)
+{
+    OX_ASSERT(slot >= 0 && slot < amaEFrameSlot_COUNT, "APPLI", "amaSchedulerManager: bad frame slot %d", (int)slot);
+    if (slot >= 0 && slot < amaEFrameSlot_COUNT)
+        s_pSources[slot] = source;
+}
+
+amaSchedulerManager::FrameHandlerSource amaSchedulerManager::s_GetFrameHandlerSource(amaEFrameSlot slot)
+{
+    return slot >= 0 && slot < amaEFrameSlot_COUNT ? s_pSources[slot] : nullptr;
+}

@@ -1,0 +1,202 @@
+#pragma once
+// Save archive: the header of a saved scene, the version every chunk chooses its
+// layout by, pointer relocation and loading progress. cbSerializeTag delimits one
+// versioned chunk so that readers can check, skip and survive foreign data.
+//
+// Object references are stored as 32-bit ids handed out per save (1, 2, ...; 0 is
+// null) instead of addresses: the writer numbers each object the first time it is
+// registered or referenced, the reader maps ids back to the objects that registered.
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "oxString.h"
+#include "oxTypes.h"
+
+class oxStreamIO;
+
+// Chunk start position -> chunk size (the "chunksize.bin" table).
+using cbChunkSizeMap = std::unordered_map<u32, u32>;
+
+class cbSave
+{
+public:
+    enum : s32
+    {
+        E_MODE_READ = 1,
+        E_MODE_WRITE = 2,
+    };
+    enum : s32
+    {
+        E_VERSION_FULL_DATA_FLAG = 23, // header carries the full-data byte from here on
+    };
+
+    using ProgressCallback = std::function<void(f32)>;
+    using PositionFunction = std::function<u32()>;
+    using Comparison = std::function<bool(void*, void*)>;
+
+    cbSave(s32 version, s32 sceneId);
+    ~cbSave();
+    cbSave(const cbSave&) = delete;
+    cbSave& operator=(const cbSave&) = delete;
+
+    // Mode 1 reads, 2 writes a file, then the header is serialised; any other mode: false.
+    bool Open(const char* path, s32 mode);
+    // On the attached stream (a new memory stream when none is attached), then the header.
+    bool OpenMemory(const char* path, s32 mode);
+    // Releases the stream and forgets every relocation record.
+    void Close();
+
+    void SetStream(const std::shared_ptr<oxStreamIO>& stream) { m_pStream = stream; }
+    oxStreamIO* GetStream() const { return m_pStream.get(); }
+    s32 GetVersion() const { return m_iVersion; }
+    s32 GetHeaderId() const { return m_iSceneId; }
+    const oxString& GetPath() const { return m_sPath; }
+    void SetFromViewState(bool fromViewState) { m_bFromViewState = fromViewState ? 1 : 0; }
+    bool IsFromViewState() const { return m_bFromViewState != 0; }
+    void SetFullData(bool fullData) { m_bFullData = fullData ? 1 : 0; }
+    bool IsFullData() const { return m_bFullData != 0; }
+
+    // Write: stores the object's id. Read: the stored id now stands for object.
+    void RegisterObject(const void* object);
+    // Write: stores the pointee's id (0 for null). Read: null for 0, the registered
+    // object for a known id; an unknown id is left in the slot and queued for
+    // ResolvePointers. The pointee must have been registered through the same address.
+    template <class T>
+    void SerializePointer(T*& pointer)
+    {
+        void* value = const_cast<void*>(static_cast<const void*>(pointer));
+        SerializePointerSlot(&pointer, value, &s_AssignSlot<T>);
+    }
+    // 4 zero bytes, or 4 bytes dropped.
+    void SkipPointer();
+    // Write: a count of 0. Read: a count, then that many pointers dropped.
+    void SkipPointerList();
+    // Fills the queued pointers whose targets are registered now (last queued first).
+    // Final: the others become null and the queue is emptied. False when any stayed.
+    bool ResolvePointers(bool final);
+    u32 GetPendingCount() const { return (u32)m_vPending.size(); }
+
+    // The list of unique objects: appended when not yet listed; true when appended.
+    bool AddUnique(void* object);
+    const std::vector<void*>& GetUniqueList() const { return m_vUnique; }
+    // Index of the object in the indexed list, appended when absent.
+    u32 FindOrAdd(void* object);
+    const std::vector<void*>& GetIndexedList() const { return m_vIndexed; }
+    // The list that callers fill and sort with their own order.
+    std::vector<void*>& GetSortableList() { return m_vSortable; }
+    void Sort(const Comparison& less);
+
+    void SetProgressRange(f32 min, f32 max);
+    void SetPercent(f32 percent);
+    void AddPercent(f32 delta) { SetPercent(m_fPercent + delta); }
+    f32 GetProgress() const { return m_fProgress; }
+    f32 GetPercent() const { return m_fPercent; }
+    void SetOverallProgressCallback(const ProgressCallback& callback) { m_fnOverall = callback; }
+    void SetStepProgressCallback(const ProgressCallback& callback) { m_fnStep = callback; }
+
+    // Process-wide state of the one save or load in progress.
+    static u32 s_uCurrentVersion;
+    static cbChunkSizeMap* s_pChunkSizes;
+    static PositionFunction s_fnPosition;
+    // Installs (or, with a null table and function, removes) the chunk-size table state.
+    static void s_SetChunkSizeState(cbChunkSizeMap* table, const PositionFunction& position);
+    // True when chunks keep their sizes in the table.
+    static bool s_UsesChunkSizeTable();
+
+private:
+    using AssignFunction = void (*)(void* slot, void* object);
+    struct Fixup
+    {
+        void* m_pSlot;
+        AssignFunction m_pfnAssign;
+        u32 m_uId;
+    };
+
+    template <class T>
+    static void s_AssignSlot(void* slot, void* object)
+    {
+        *static_cast<T**>(slot) = static_cast<T*>(object);
+    }
+
+    void SerializePointerSlot(void* slot, void* value, AssignFunction assign);
+    bool SerializeHeader();
+    void ClearRelocation();
+    bool IsReading() const;
+    u32 GetWriteId(const void* object);
+    bool SerializeId(u32& id);
+
+    s32 m_iVersion;
+    s32 m_iSceneId;
+    oxString m_sPath;
+    u8 m_bFromViewState = 0;
+    u8 m_bFullData = 1;
+
+    f32 m_fRangeMin = 0.0f;
+    f32 m_fRangeMax = 0.0f;
+    f32 m_fProgress = 0.0f;
+    f32 m_fPercent = 0.0f;
+    ProgressCallback m_fnOverall;
+    ProgressCallback m_fnStep;
+
+    std::unordered_map<const void*, u32> m_oWriteIds; // writing: object -> id
+    u32 m_uNextId = 1;
+    std::unordered_map<u32, void*> m_oLoaded; // reading: id -> object
+    std::vector<Fixup> m_vPending;
+    std::vector<void*> m_vUnique;
+    std::vector<void*> m_vIndexed;
+    std::vector<void*> m_vSortable;
+
+    std::shared_ptr<oxStreamIO> m_pStream;
+};
+
+// One versioned chunk, open from construction to destruction.
+class cbSerializeTag
+{
+public:
+    static constexpr u32 E_SIZE_UNKNOWN = 0xFFFFFFFFu;
+    static constexpr u16 E_LEGACY_TAG = 0xAAAA;
+
+    cbSerializeTag(oxStreamIO& stream, u16 version);
+    ~cbSerializeTag();
+    cbSerializeTag(const cbSerializeTag&) = delete;
+    cbSerializeTag& operator=(const cbSerializeTag&) = delete;
+
+    // The chunk version; when reading, the stored one.
+    u16 GetVersion() const { return m_uVersion; }
+    // Read mode: to the end of the chunk.
+    void Skip();
+    // Read mode: the position is the chunk end. Write mode: false.
+    bool IsAtEnd();
+    // False when reading a chunk whose size cannot be right (past its stream or its
+    // parent chunk, below its own size field, or unknown): it was reported, and its
+    // content must not be trusted. The close still leaves the stream at a safe place.
+    bool IsValid() const { return m_bValid; }
+    u32 GetSize() const { return m_uChunkSize; }
+    u32 GetStart() const { return m_uStart; }
+
+private:
+    enum Layout : u8
+    {
+        E_LAYOUT_LEGACY, // up to 20: tag, 16-bit version, 32-bit size
+        E_LAYOUT_INLINE, // 8-bit version, 24-bit big-endian size
+        E_LAYOUT_TABLE,  // 8-bit version, size in the chunk-size table
+    };
+
+    u32 GetPosition();
+    // End of the chunk's room when reading: the parent's end, else the stream's.
+    u32 GetReadLimit();
+    void Refuse(u32 end);
+    void DropBytesUntil(u32 end);
+
+    oxStreamIO& m_rStream;
+    cbSerializeTag* m_pParent;
+    u32 m_uChunkSize = E_SIZE_UNKNOWN;
+    u32 m_uStart = 0;
+    u32 m_uEnd = E_SIZE_UNKNOWN; // where the close leaves a read stream
+    u16 m_uVersion;
+    Layout m_eLayout;
+    bool m_bReading;
+    bool m_bValid = true;
+};

@@ -1,0 +1,80 @@
+#pragma once
+// Test doubles for the game loop: a clock set by hand and a night/day cycle,
+// with a scope that registers the cycle as the graphics layer would.
+#include <cmath>
+
+#include "cglGraphicsLink.h"
+#include "oxTimer.h"
+
+class cglTestClock : public oxTimer
+{
+public:
+    s64 GetTime() override { return m_iMs; }
+    void Set(s64 ms) { m_iMs = ms; }
+    void Advance(s64 ms) { m_iMs += ms; }
+
+    s64 m_iMs = 0;
+};
+
+class cglTestNightDay : public cglNightDayClock
+{
+public:
+    bool IsPaused() const override { return m_bPaused; }
+    void SetPaused(bool paused) override { m_bPaused = paused; }
+    f32 GetTimeOfDay() const override { return m_fTime; }
+    void SetTime(f32 time) override
+    {
+        ++m_iSetTimeCalls;
+        m_fTime = std::fmod(time, m_fDayLength);
+    }
+
+    bool m_bPaused = false;
+    f32 m_fTime = 0.0f;
+    f32 m_fDayLength = 24.0f;
+    int m_iSetTimeCalls = 0;
+};
+
+// Registers a graphics layer for the scope: with a cycle, without one (graphics
+// manager but no night/day manager), or none at all.
+class cglScopedGraphics
+{
+public:
+    enum Kind
+    {
+        E_NONE,
+        E_NO_NIGHTDAY,
+        E_NIGHTDAY,
+    };
+
+    explicit cglScopedGraphics(Kind kind, cglTestNightDay* nightDay = nullptr)
+    {
+        s_pNightDay = nightDay;
+        m_pPrevious = cglGraphicsLink::GetNightDaySource();
+        if (kind == E_NONE)
+            cglGraphicsLink::SetNightDaySource(nullptr);
+        else if (kind == E_NO_NIGHTDAY)
+            cglGraphicsLink::SetNightDaySource(&NoNightDay);
+        else
+            cglGraphicsLink::SetNightDaySource(&WithNightDay);
+    }
+    ~cglScopedGraphics()
+    {
+        cglGraphicsLink::SetNightDaySource(m_pPrevious);
+        s_pNightDay = nullptr;
+    }
+
+private:
+    static cglNightDayClock* NoNightDay(bool* pHasGraphics)
+    {
+        *pHasGraphics = true;
+        return nullptr;
+    }
+    static cglNightDayClock* WithNightDay(bool* pHasGraphics)
+    {
+        *pHasGraphics = true;
+        return s_pNightDay;
+    }
+
+    static inline cglTestNightDay* s_pNightDay = nullptr;
+    cglGraphicsLink::NightDaySourceFn m_pPrevious;
+};

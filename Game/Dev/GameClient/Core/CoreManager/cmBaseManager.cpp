@@ -1,0 +1,120 @@
+#include "cmBaseManager.h"
+
+#include "cbSave.h"
+#include "cmNameRegistry.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "oxMem.h"
+
+MP_IMPLEMENT_PROPERTY_SET(cmBaseManager)
+
+void cmBaseManager::s_FillPropertySet(mpPropertySet<cmBaseManager>&) {}
+
+cmBaseManager::cmBaseManager() = default;
+
+cmBaseManager::~cmBaseManager()
+{
+    // A manager deleted without Exit must not stay reachable by name.
+    if (!m_sName.IsEmpty())
+        if (cmManagerRegistry* registry = cmManagerRegistry::s_GetInstance())
+            registry->EraseObject(m_sName, this);
+    if (m_pPropertySet)
+        OX_DELETE(m_pPropertySet);
+    m_pPropertySet = nullptr;
+}
+
+void cmBaseManager::OnNotify(s32, s32, void*) {}
+
+mpIterator& cmBaseManager::GetProperties(mpIterator& out)
+{
+    if (mpPropertySet<cmBaseManager>* registry = GetPropertyRegistry())
+        registry->MakeIterator(out, this);
+    return out;
+}
+
+mpProperty* cmBaseManager::GetProperty(const char* name)
+{
+    mpPropertySet<cmBaseManager>* registry = GetPropertyRegistry();
+    if (!registry || !name)
+        return nullptr;
+    mpProperty* node = registry->FindByPath(name);
+    if (node)
+        node->GetVariable(this); // binds the node's variable to this manager
+    return node;
+}
+
+bool cmBaseManager::Init()
+{
+    m_iState = E_STATE_INITIALISED;
+    Register();
+    return true;
+}
+
+bool cmBaseManager::Exit()
+{
+    Unregister();
+    m_iState = E_STATE_CREATED;
+    return true;
+}
+
+bool cmBaseManager::Ignite(const cmIgniteContext&)
+{
+    m_iState = E_STATE_IGNITED;
+    return true;
+}
+
+bool cmBaseManager::Stop()
+{
+    m_iState = E_STATE_INITIALISED;
+    return true;
+}
+
+bool cmBaseManager::Register()
+{
+    if (m_sName.IsEmpty())
+        return true;
+    cmManagerRegistry* registry = cmManagerRegistry::s_GetInstance();
+    if (!registry)
+        return false; // no class identification manager: nobody can find it by name
+    return registry->Insert(m_sName, this);
+}
+
+bool cmBaseManager::Unregister()
+{
+    if (m_sName.IsEmpty())
+        return true;
+    // Only our own entry: a refused homonym must not remove the registered one.
+    if (cmManagerRegistry* registry = cmManagerRegistry::s_GetInstance())
+        registry->EraseObject(m_sName, this);
+    return true;
+}
+
+bool cmBaseManager::Serialize(oxStreamIO& stream, cbSave&)
+{
+    cbSerializeTag tag(stream, 0);
+    return true;
+}
+
+bool cmBaseManager::SceneSerialize(oxStreamIO& stream, cbSave&)
+{
+    cbSerializeTag tag(stream, 0);
+    return true;
+}
+
+bool cmBaseManager::CanSave(s32) { return true; }
+bool cmBaseManager::Reset(s32) { return true; }
+bool cmBaseManager::IsBusy() { return false; }
+
+mpPropertyTree& cmBaseManager::GetOwnPropertySet()
+{
+    if (!m_pPropertySet)
+    {
+        m_pPropertySet = OX_NEW(38) mpPropertyTree();
+        m_pPropertySet->CreateRoot();
+    }
+    return *m_pPropertySet;
+}
+
+void cmBaseManager::CreatePropertyRegistry() { s_GetPropertySet(); }
+
+mpPropertySet<cmBaseManager>* cmBaseManager::GetPropertyRegistry() { return s_GetPropertySet(); }

@@ -1,0 +1,47 @@
+// Test entry shared by every test executable: runs with HOME and the XDG
+// folders pointed at a fresh temporary folder so no test touches the real
+// home, and removes that folder afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "tfTestSupport.h"
+
+namespace
+{
+std::string g_TempRoot;
+}
+
+const char* tfTestTempRoot()
+{
+    return g_TempRoot.c_str();
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+
+    std::string templ = (std::filesystem::temp_directory_path() / "tftest.XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+    {
+        perror("mkdtemp");
+        return 2;
+    }
+    g_TempRoot = templ;
+    const std::string home = g_TempRoot + "/home";
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_PICTURES_DIR", (home + "/Pictures").c_str(), 1);
+
+    const int rc = RUN_ALL_TESTS();
+
+    std::error_code ec;
+    std::filesystem::remove_all(g_TempRoot, ec);
+    return rc;
+}

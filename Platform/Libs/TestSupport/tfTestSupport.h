@@ -1,0 +1,4 @@
+#pragma once
+
+// Root of the per-run temporary folder (HOME and XDG folders live under it).
+const char* tfTestTempRoot();

@@ -1,0 +1,221 @@
+#include "cbXMLBank.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "oxCriticalSection.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxXML.h"
+
+namespace
+{
+enum
+{
+    E_BANK_ALLOCATOR = 1, // "_APPLI"
+};
+
+const char* const s_DocumentSource = "Core/oxXML";
+const s32 s_DocumentLine = 294;
+
+struct DocumentDeleter
+{
+    void operator()(oxXML* document) const { oxDeleteObject(document, s_DocumentSource, s_DocumentLine); }
+};
+} // namespace
+
+cbXMLBank* cbXMLBank::s_pInstance = nullptr;
+
+cbXMLBank::cbXMLBank() : m_pLock(OX_NEW(E_BANK_ALLOCATOR) oxCriticalSection()), m_pPools{}
+{
+    static const struct
+    {
+        oxEXMLNodeKind kind;
+        s32 perBlock;
+    } s_Pools[] = {
+        {oxEXMLNodeKind_ELEMENT, E_ELEMENTS_PER_BLOCK},
+        {oxEXMLNodeKind_ATTRIBUTE, E_ATTRIBUTES_PER_BLOCK},
+        {oxEXMLNodeKind_VECTOR, E_VECTORS_PER_BLOCK},
+        {oxEXMLNodeKind_HISTORY, E_HISTORIES_PER_BLOCK},
+    };
+    for (const auto& p : s_Pools)
+    {
+        m_pPools[p.kind] = oxXMLNodePool::Create(p.kind, p.perBlock);
+        if (m_pPools[p.kind])
+            m_pPools[p.kind]->Install();
+    }
+}
+
+cbXMLBank::~cbXMLBank()
+{
+    Clear();
+    for (u32 kind = 0; kind < oxEXMLNodeKind_COUNT; ++kind)
+        if (oxXMLNodePool::GetInstalled((oxEXMLNodeKind)kind) == m_pPools[kind])
+            oxXMLNodePool::Uninstall((oxEXMLNodeKind)kind);
+    // A pool whose nodes are still held by a document outliving the bank stays until they go.
+    for (s32 kind = oxEXMLNodeKind_COUNT - 1; kind >= 0; --kind)
+        if (m_pPools[kind])
+            m_pPools[kind]->Retire();
+    OX_DELETE(m_pLock);
+}
+
+cbXMLBank* cbXMLBank::s_CreateInstance()
+{
+    if (!s_pInstance)
+        s_pInstance = OX_NEW(E_BANK_ALLOCATOR) cbXMLBank();
+    return s_pInstance;
+}
+
+void cbXMLBank::s_DestroyInstance()
+{
+    cbXMLBank* bank = s_pInstance;
+    s_pInstance = nullptr;
+    OX_DELETE(bank);
+}
+
+cbXMLBank* cbXMLBank::s_GetInstance()
+{
+    static bool s_bSite = true;
+    if (!s_pInstance)
+        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "s_pInstance != 0", "NULL pointer!");
+    return s_pInstance;
+}
+
+bool cbXMLBank::Create()
+{
+    if (s_pInstance)
+        return false;
+    s_CreateInstance();
+    return true;
+}
+
+void cbXMLBank::Destroy()
+{
+    s_DestroyInstance();
+}
+
+bool cbXMLBank::NormalizePath(const char* path, oxString& key)
+{
+    std::string text = path ? path : "";
+    if (text.size() > (size_t)E_MAX_PATH_LENGTH)
+        text.resize(E_MAX_PATH_LENGTH);
+    for (char& c : text)
+        c = c == '/' ? '\\' : (char)tolower((unsigned char)c);
+    if (text.size() > 2 && text[1] != ':')
+    {
+        // Fold "." and ".." parts; a ".." above the start is refused rather than dropped.
+        const bool absolute = text[0] == '\\';
+        const bool trailing = text.back() == '\\';
+        std::vector<std::string> parts;
+        size_t pos = 0;
+        while (pos <= text.size())
+        {
+            size_t next = text.find('\\', pos);
+            if (next == std::string::npos)
+                next = text.size();
+            const std::string part = text.substr(pos, next - pos);
+            pos = next + 1;
+            if (part.empty() || part == ".")
+                continue;
+            if (part == "..")
+            {
+                if (parts.empty())
+                {
+                    OX_ERROR("CORE", "cbXMLBank: path \"%s\" climbs out of its base folder", path);
+                    key.Clear();
+                    return false;
+                }
+                parts.pop_back();
+                continue;
+            }
+            parts.push_back(part);
+        }
+        std::string folded;
+        if (absolute)
+            folded.push_back('\\');
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            if (i)
+                folded.push_back('\\');
+            folded.append(parts[i]);
+        }
+        if (trailing && !parts.empty())
+            folded.push_back('\\');
+        text.swap(folded);
+    }
+    key = text.c_str();
+    return true;
+}
+
+oxXMLPtr cbXMLBank::GetXML(const char* path, bool keep, oxEPathType pathType)
+{
+    oxCriticalSectionScope lock(*m_pLock);
+    oxString key;
+    if (!NormalizePath(path, key) || key.IsEmpty())
+        return oxXMLPtr();
+    auto it = m_Documents.find(key);
+    if (it != m_Documents.end())
+        return it->second;
+
+    oxXML* raw = new (oxMemTag{0, s_DocumentSource, s_DocumentLine}) oxXML();
+    if (!raw)
+        return oxXMLPtr();
+    oxXMLPtr document(raw, DocumentDeleter());
+    if (!document->LoadFromFile(key.c_str(), &cbXMLBank::IncludeCallback, this, pathType))
+        return oxXMLPtr();
+    if (keep)
+        m_Documents[key] = document; // a nested load of the same file may have stored one meanwhile
+    return document;
+}
+
+bool cbXMLBank::IsLoaded(const char* path)
+{
+    oxCriticalSectionScope lock(*m_pLock);
+    oxString key;
+    return NormalizePath(path, key) && m_Documents.find(key) != m_Documents.end();
+}
+
+bool cbXMLBank::Remove(const char* path)
+{
+    oxXMLPtr released; // destroyed after the lock is left
+    oxCriticalSectionScope lock(*m_pLock);
+    oxString key;
+    if (!NormalizePath(path, key))
+        return false;
+    auto it = m_Documents.find(key);
+    if (it == m_Documents.end())
+        return false;
+    released = it->second;
+    m_Documents.erase(it);
+    return true;
+}
+
+void cbXMLBank::Clear()
+{
+    oxCriticalSectionScope lock(*m_pLock);
+    m_Documents.clear();
+}
+
+u32 cbXMLBank::GetCount()
+{
+    oxCriticalSectionScope lock(*m_pLock);
+    return (u32)m_Documents.size();
+}
+
+bool cbXMLBank::IncludeCallback(oxXML* document, oxString& outText, const oxString& fullPath, const oxString&,
+                                u32 level, void* userData)
+{
+    cbXMLBank* bank = static_cast<cbXMLBank*>(userData);
+    if (!bank || !document)
+        return false;
+    oxXMLPtr included = bank->GetXML(fullPath.c_str(), true, 0);
+    if (!included)
+        return false;
+    document->MergeDocument(*included, level);
+    // What went wrong in the included file went wrong in the includer too (as when read directly).
+    if (included->GetErrorFlag() && !document->GetErrorFlag())
+        document->SetError(included->GetLastError().c_str());
+    outText.Clear();
+    return true;
+}

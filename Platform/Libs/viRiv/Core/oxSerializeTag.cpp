@@ -1,0 +1,50 @@
+#include "oxSerializeTag.h"
+
+#include "oxLog.h"
+#include "oxStreamIO.h"
+
+oxSerializeTag::oxSerializeTag(oxStreamIO& stream, u32 version) : m_pStream(&stream)
+{
+    Begin(version);
+}
+
+oxSerializeTag::~oxSerializeTag()
+{
+    CheckTag(E_END_MARKER);
+}
+
+void oxSerializeTag::Begin(u32 version)
+{
+    m_uWord = version + E_TAG_FLAG;
+    if (m_pStream->SerializeU32(m_uWord) != 1)
+    {
+        // Nothing stored: no markers to check either.
+        m_uWord = 0;
+        m_uVersion = 0;
+        m_bValid = false;
+        OX_ERROR("CORE", "oxSerializeTag: Corrupted file, stream too short");
+        return;
+    }
+    m_uVersion = m_uWord & ~(u32)E_TAG_FLAG;
+    CheckTag(E_BEGIN_MARKER);
+    if (m_pStream->IsReading() && version < m_uVersion)
+    {
+        m_bValid = false;
+        OX_ERROR("CORE", "oxSerializeTag: Wrong file version");
+    }
+}
+
+bool oxSerializeTag::CheckTag(u16 marker)
+{
+    if (!(m_uWord & E_TAG_FLAG))
+        return true;
+    u16 value = marker;
+    const u32 done = m_pStream->SerializeU16(value);
+    if (done == 1 && value == marker)
+        return true;
+    // One report per chunk: the end check of a chunk already refused stays quiet.
+    if (m_bValid)
+        OX_ERROR("CORE", "oxSerializeTag: Corrupted file, Invalid tag");
+    m_bValid = false;
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Versioned chunk around a payload:
+//   u32 version | 0x80000000, u16 0xBEBE, payload, u16 0xEDED.
+// The constructor opens the chunk, the destructor checks or writes the end marker.
+// In read mode GetVersion gives the stored version, so payload code can read
+// older layouts. IsValid turns false once a marker or the version was refused.
+#include "oxTypes.h"
+
+class oxStreamIO;
+
+class oxSerializeTag
+{
+public:
+    enum : u32
+    {
+        E_TAG_FLAG = 0x80000000u,
+    };
+    enum : u16
+    {
+        E_BEGIN_MARKER = 0xBEBE,
+        E_END_MARKER = 0xEDED,
+    };
+
+    oxSerializeTag(oxStreamIO& stream, u32 version);
+    ~oxSerializeTag();
+    oxSerializeTag(const oxSerializeTag&) = delete;
+    oxSerializeTag& operator=(const oxSerializeTag&) = delete;
+
+    void Begin(u32 version);
+    // Writes or checks a u16 marker; false (with a logged error) when the stored one differs.
+    bool CheckTag(u16 marker);
+    u32 GetVersion() const { return m_uVersion; }
+    bool IsValid() const { return m_bValid; }
+
+private:
+    u32 m_uWord = 0;
+    u32 m_uVersion = 0;
+    oxStreamIO* m_pStream;
+    bool m_bValid = true;
+};

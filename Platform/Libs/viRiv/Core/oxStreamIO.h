@@ -1,0 +1,80 @@
+#pragma once
+// Stream with separate reading and writing, a serialize mode, a size and, for
+// memory-backed streams, direct access to the bytes.
+//
+// Stored values are little-endian, fixed width, written field by field.
+#include <type_traits>
+
+#include "oxStream.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "stored formats assume a little-endian host");
+
+class oxStreamIO : public oxStream
+{
+public:
+    // Serialize modes.
+    enum
+    {
+        E_IO_READ = 1,
+        E_IO_WRITE = 2,
+        E_IO_READWRITE = 3,
+    };
+
+    oxStreamIO() = default;
+    ~oxStreamIO() override = default;
+
+    // Dispatches to Read in mode E_IO_READ and to Write in every other mode.
+    u32 Serialize(void* data, u32 elementSize, u32 count) override;
+
+    // Reading part.
+    virtual u32 Read(void* data, u32 elementSize, u32 count) = 0;
+    virtual void SetSerializeMode(u32 mode);
+    virtual u32 GetSerializeMode() const;
+    virtual bool Close(bool discard = false);
+    virtual u32 GetSize() = 0;
+    // Bytes at the current position, or null when no memory backs the stream.
+    virtual void* GetData() = 0;
+
+    // Writing part.
+    virtual u32 Write(const void* data, u32 elementSize, u32 count) = 0;
+
+    bool IsReading() const; // modes 1 and 3
+    bool IsWriteMode() const; // modes 2 and 3
+    // True when Serialize moves bytes out of the stream (mode 1 only).
+    bool IsLoading() const { return GetSerializeMode() == E_IO_READ; }
+
+    // Bytes between the current position and the end: the bound a stored count is checked
+    // against before anything is reserved. 0xFFFFFFFF when the stream cannot know.
+    virtual u32 GetBytesLeft();
+
+    u32 SerializeU8(u8& value) { return Serialize(&value, 1, 1); }
+    u32 SerializeU16(u16& value) { return Serialize(&value, 2, 1); }
+    u32 SerializeU32(u32& value) { return Serialize(&value, 4, 1); }
+    u32 SerializeS32(s32& value) { return Serialize(&value, 4, 1); }
+    u32 SerializeF32(f32& value) { return Serialize(&value, 4, 1); }
+
+    // A plain object as one block of its bytes; asserts when the block did not pass.
+    template <class T>
+    u32 SerializeObject(T& object)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>, "only plain values go raw");
+        const u32 w = Serialize(&object, (u32)sizeof(T), 1);
+        ReportObjectFailure(w);
+        return w;
+    }
+    template <class T>
+    u32 Serialize(T& object)
+    {
+        return SerializeObject(object);
+    }
+
+    // Four-character module tag and a version (at least minimumVersion when reading).
+    bool SerializeModuleHeader(u32& version, u32 minimumVersion, char c0, char c1, char c2, char c3,
+                               const char* moduleName);
+
+protected:
+    u32 m_uSerializeMode = E_IO_READ;
+
+private:
+    void ReportObjectFailure(u32 w);
+};

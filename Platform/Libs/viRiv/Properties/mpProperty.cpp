@@ -1,0 +1,386 @@
+#include "mpProperty.h"
+
+#include <strings.h>
+
+#include "mpBaseVariable.h"
+#include "mpRestrictionManager.h"
+#include "mpSerializeBinary.h"
+
+namespace
+{
+bool SameName(const oxFixedString& name, const char* text)
+{
+    return strcasecmp(name.c_str(), text ? text : "") == 0;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// A multiple variable standing for no variable has no value to hand out.
+bool IsEmptyMultiple(mpBaseVariable* variable)
+{
+    return variable->IsMultiple() && variable->GetGenre() == mpEGenre_None;
+}
+} // namespace
+
+void mpReleaseAccessMethod(mpBaseAggregationAccessMethod* method)
+{
+    OX_DELETE(method);
+}
+
+bool mpFlagNotSetPredicate::Accept(mpBaseVariable* variable, const char*) const
+{
+    return variable && (variable->GetFlags() & m_Flags) == 0;
+}
+
+bool mpPredicateList::Accept(mpBaseVariable* variable, const char* sonName) const
+{
+    for (const mpPropertyPredicate* predicate : m_Predicates)
+        if (predicate && !predicate->Accept(variable, sonName))
+            return false;
+    return true;
+}
+
+bool mpSplitPropertyPath(const char* path, oxVString& out)
+{
+    out.clear();
+    if (!path)
+        return false;
+    const char* start = path;
+    for (const char* p = path;; ++p)
+    {
+        if (*p && !IsSeparator(*p))
+            continue;
+        if (p == start)
+        {
+            // A separator with no name before it: accepted only as the very first character.
+            if (!*p)
+                break;
+            if (p != path)
+            {
+                out.clear();
+                return false;
+            }
+        }
+        else
+        {
+            oxString name;
+            name.Reserve((u32)(p - start) + 1);
+            for (const char* c = start; c != p; ++c)
+                name.AppendChar(*c);
+            out.push_back(name);
+        }
+        if (!*p)
+            break;
+        start = p + 1;
+    }
+    return !out.empty();
+}
+
+// ---------------------------------------------------------------------------
+mpProperty::mpPropertyVector::~mpPropertyVector() = default;
+
+mpProperty* mpProperty::mpPropertyVector::FindByName(const char* name, s32* outIndex) const
+{
+    for (size_t i = 0; i < size(); ++i)
+    {
+        mpProperty* son = (*this)[i];
+        if (son && SameName(son->GetName(), name))
+        {
+            if (outIndex)
+                *outIndex = (s32)i;
+            return son;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+mpProperty::mpProperty(mpProperty* parent, mpProperty* sourceProperty)
+    : m_pVariable(nullptr), m_pSourceProperty(sourceProperty), m_pvpSon(nullptr), m_pParent(parent)
+{
+}
+
+mpProperty::~mpProperty()
+{
+    if (m_pvpSon)
+    {
+        for (mpProperty* son : *m_pvpSon)
+            OX_DELETE(son);
+        OX_DELETE(m_pvpSon);
+        m_pvpSon = nullptr;
+    }
+    OX_DELETE(m_pVariable);
+    m_pVariable = nullptr;
+}
+
+mpProperty* mpProperty::AddSon(const char* name, mpProperty* sourceProperty)
+{
+    void* block = oxMem::Allocate(sizeof(mpProperty), 1, 38, E_ALLOC_OBJECT, __FILE__, __LINE__);
+    if (!block)
+        return nullptr;
+    return AddSon(new (block) mpProperty(this, sourceProperty), name);
+}
+
+mpProperty* mpProperty::AddSon(mpProperty* son, const char* name)
+{
+    if (!son)
+        return nullptr;
+    if (name)
+        son->SetName(name);
+    s32 index = -1;
+    mpProperty* old = m_pvpSon ? m_pvpSon->FindByName(son->GetName().c_str(), &index) : nullptr;
+    if (old == son)
+        return son;
+    if (old)
+    {
+        MP_ASSERT_TEXT(false, "Assert", "The property %s already exists in this set\nReplacing old one",
+                       son->GetName().c_str());
+        OX_DELETE(old);
+        (*m_pvpSon)[(size_t)index] = son;
+        return son;
+    }
+    if (!m_pvpSon)
+    {
+        void* block = oxMem::Allocate(sizeof(mpPropertyVector), 1, 38, E_ALLOC_OBJECT, __FILE__, __LINE__);
+        if (!block)
+            return nullptr;
+        m_pvpSon = new (block) mpPropertyVector();
+    }
+    m_pvpSon->push_back(son);
+    return son;
+}
+
+mpProperty* mpProperty::AddSon(mpProperty* son)
+{
+    if (!son)
+        return nullptr;
+    if (son->GetName().IsEmpty())
+    {
+        MP_ASSERT_TEXT(false, "Assert", "AddSon Failed. The property has no name");
+        return nullptr;
+    }
+    return AddSon(son, nullptr);
+}
+
+mpProperty* mpProperty::AddAggregatedSon(const char* name, mpProperty* sourceProperty, const mpAccessMethodPtr& method)
+{
+    void* block = oxMem::Allocate(sizeof(mpAggregatedProperty), 1, 38, E_ALLOC_OBJECT, __FILE__, __LINE__);
+    if (!block)
+        return nullptr;
+    mpAggregatedProperty* son = new (block) mpAggregatedProperty(this, sourceProperty, method);
+    son->SetName(name);
+    if (!m_pvpSon)
+    {
+        void* vectorBlock = oxMem::Allocate(sizeof(mpPropertyVector), 1, 38, E_ALLOC_OBJECT, __FILE__, __LINE__);
+        if (!vectorBlock)
+        {
+            OX_DELETE(son);
+            return nullptr;
+        }
+        m_pvpSon = new (vectorBlock) mpPropertyVector();
+    }
+    m_pvpSon->push_back(son);
+    return son;
+}
+
+mpBaseVariable* mpProperty::SetVariable(mpBaseVariable* variable, const oxVString* pathComponents)
+{
+    mpBaseVariable* previous = m_pVariable;
+    m_pVariable = variable;
+    if (variable && pathComponents)
+        if (mpRestrictionManager* restrictions = mpRestrictionManager::s_GetInstance())
+            restrictions->ApplyRestriction(*pathComponents, variable);
+    return previous;
+}
+
+mpProperty* mpProperty::FindSon(const char* name, s32* outIndex) const
+{
+    return m_pvpSon ? m_pvpSon->FindByName(name, outIndex) : nullptr;
+}
+
+bool mpProperty::IndexOfSon(const mpProperty* son, s32& outIndex) const
+{
+    if (!m_pvpSon)
+        return false;
+    for (size_t i = 0; i < m_pvpSon->size(); ++i)
+        if ((*m_pvpSon)[i] == son)
+        {
+            outIndex = (s32)i;
+            return true;
+        }
+    return false;
+}
+
+bool mpProperty::RemoveSon(mpProperty* son)
+{
+    s32 index = -1;
+    if (!IndexOfSon(son, index))
+        return false;
+    m_pvpSon->erase(m_pvpSon->begin() + index);
+    if (m_pvpSon->empty())
+    {
+        OX_DELETE(m_pvpSon);
+        m_pvpSon = nullptr;
+    }
+    return true;
+}
+
+bool mpProperty::Detach()
+{
+    if (!m_pParent)
+        return false;
+    if (m_pParent->RemoveSon(this))
+        m_Path = oxFixedString();
+    return true;
+}
+
+mpProperty* mpProperty::GetChild(s32 index) const
+{
+    if (!m_pvpSon || index < 0 || index >= (s32)m_pvpSon->size())
+        return nullptr;
+    return (*m_pvpSon)[(size_t)index];
+}
+
+bool mpProperty::CollectNames(std::vector<const mpProperty*>& out) const
+{
+    out.clear();
+    // The root's own name is never part of a path.
+    for (const mpProperty* node = this; node && node->m_pParent; node = node->m_pParent)
+        out.push_back(node);
+    return !out.empty();
+}
+
+bool mpProperty::GetPathComponents(oxVString& out) const
+{
+    std::vector<const mpProperty*> nodes;
+    out.clear();
+    if (!CollectNames(nodes))
+        return false;
+    for (size_t i = nodes.size(); i > 0; --i)
+        out.push_back(oxString(nodes[i - 1]->m_Name.c_str()));
+    return true;
+}
+
+bool mpProperty::CreatePath(oxVector<oxFixedString>& out) const
+{
+    std::vector<const mpProperty*> nodes;
+    out.clear();
+    if (!CollectNames(nodes))
+        return false;
+    for (size_t i = nodes.size(); i > 0; --i)
+        out.push_back(nodes[i - 1]->m_Name);
+    return true;
+}
+
+bool mpProperty::GetPath(oxString& out)
+{
+    if (!m_Path.IsEmpty())
+    {
+        out.Append(m_Path.c_str());
+        return true;
+    }
+    std::vector<const mpProperty*> _vpPath;
+    const bool found = CollectNames(_vpPath);
+    MP_ASSERT_TEXT(found, "!_vpPath.empty()", "Failed to create a path");
+    if (!found)
+        return false;
+    oxString path;
+    for (size_t i = _vpPath.size(); i > 0; --i)
+    {
+        path.Append(_vpPath[i - 1]->m_Name.c_str());
+        path.AppendChar('/');
+    }
+    m_Path = path.c_str();
+    out.Append(m_Path.c_str());
+    return true;
+}
+
+void* mpProperty::GetInstance(void* instance)
+{
+    return m_pSourceProperty ? m_pSourceProperty->GetInstance(instance) : instance;
+}
+
+mpBaseVariable* mpProperty::GetVariable(void* instance)
+{
+    if (!m_pVariable || IsEmptyMultiple(m_pVariable))
+        return nullptr;
+    if (!m_pVariable->NeedsInstance())
+        return m_pVariable;
+    if (!instance)
+        return nullptr;
+    void* adjusted = GetInstance(instance);
+    if (!adjusted)
+        return nullptr;
+    m_pVariable->SetInstance(adjusted);
+    return m_pVariable;
+}
+
+mpBaseVariable* mpProperty::GetUnboundVariable()
+{
+    if (!m_pVariable)
+        return nullptr;
+    m_pVariable->SetInstance(nullptr);
+    return m_pVariable;
+}
+
+bool mpProperty::SerializeBinary(oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback, void* instance)
+{
+    return mpSerializeBinary(*this, stream, mode, callback, instance);
+}
+
+bool mpProperty::HasDescendantVariable(void* instance, const mpPropertyPredicate* predicate, s32* outIndex)
+{
+    if (!m_pvpSon)
+        return false;
+    for (size_t i = 0; i < m_pvpSon->size(); ++i)
+    {
+        mpProperty* son = (*m_pvpSon)[i];
+        mpBaseVariable* variable = son->GetVariable(instance);
+        const bool accepted = variable && (!predicate || predicate->Accept(variable, son->GetName().c_str()));
+        if (accepted || son->HasDescendantVariable(instance, predicate, outIndex))
+        {
+            if (outIndex)
+                *outIndex = (s32)i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+mpAggregatedProperty::mpAggregatedProperty(mpProperty* parent, mpProperty* sourceProperty,
+                                           const mpAccessMethodPtr& method)
+    : mpProperty(parent, sourceProperty), m_pAccessMethod(method)
+{
+}
+
+mpAggregatedProperty::~mpAggregatedProperty()
+{
+    m_pAccessMethod.reset();
+}
+
+void* mpAggregatedProperty::GetInstance(void* instance)
+{
+    void* member = m_pAccessMethod ? m_pAccessMethod->GetMemberObject(instance) : nullptr;
+    if (member && m_pSourceProperty)
+        return m_pSourceProperty->GetInstance(member);
+    return member;
+}
+
+mpBaseVariable* mpAggregatedProperty::GetVariable(void* instance)
+{
+    // A fixed object does not depend on the instance: bind to it even for a null one.
+    if (m_pVariable && m_pAccessMethod && m_pAccessMethod->IsFixedPointer() && !IsEmptyMultiple(m_pVariable) &&
+        m_pVariable->NeedsInstance())
+    {
+        void* adjusted = GetInstance(instance);
+        if (!adjusted)
+            return nullptr;
+        m_pVariable->SetInstance(adjusted);
+        return m_pVariable;
+    }
+    return mpProperty::GetVariable(instance);
+}

@@ -1,0 +1,336 @@
+#include "mpSerializeBinary.h"
+
+#include "mpBaseVariable.h"
+#include "mpIterator.h"
+#include "mpProperty.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "mpUtilsTag.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "oxString.h"
+
+namespace
+{
+const char* const kInvalidTag = "Properties => Corrupted file, Invalid tag";
+
+bool ReadU32(oxStreamIO& stream, u32& value)
+{
+    return stream.Serialize(&value, 4, 1) == 1;
+}
+
+void SeekTo(oxStreamIO& stream, u32 position)
+{
+    stream.Seek((s32)position, oxStream::E_SEEK_BEGIN);
+}
+
+// First position past the readable data (0xFFFFFFFF when the stream cannot tell).
+u32 StreamLimit(oxStreamIO& stream)
+{
+    const u32 left = stream.GetBytesLeft();
+    if (left == 0xFFFFFFFFu)
+        return 0xFFFFFFFFu;
+    const u64 end = (u64)stream.Tell() + left;
+    return end > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)end;
+}
+
+// Checks the frame of the variable record at the current position without consuming it:
+// begin marker, end position inside the record's room, end marker there. The stream is
+// put back where it was.
+bool CheckVariableFrame(oxStreamIO& stream, u32 limit, u32& outEnd)
+{
+    const u32 start = stream.Tell();
+    u32 marker = 0, end = 0, type = 0;
+    u8 version = 0;
+    bool ok = ReadU32(stream, marker) && stream.Serialize(&version, 1, 1) == 1 && ReadU32(stream, end) &&
+              ReadU32(stream, type);
+    if (!ok || marker != mpUtilsTag::E_BEGIN_MARKER)
+    {
+        OX_ERROR_BUILD("PROPERTIES", "%s", kInvalidTag);
+        SeekTo(stream, start);
+        return false;
+    }
+    if ((u64)end < (u64)start + 13 || (u64)end + 4 > (u64)limit)
+    {
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, end position %u outside its record (%u to %u)",
+                       end, start, limit);
+        SeekTo(stream, start);
+        return false;
+    }
+    SeekTo(stream, end);
+    u32 endMarker = 0;
+    if (stream.Tell() != end || !ReadU32(stream, endMarker) || endMarker != mpUtilsTag::E_END_MARKER)
+    {
+        OX_ERROR_BUILD("PROPERTIES", "%s", kInvalidTag);
+        SeekTo(stream, start);
+        return false;
+    }
+    SeekTo(stream, start);
+    outEnd = end;
+    return true;
+}
+
+bool PeekU32(oxStreamIO& stream, u32& value)
+{
+    const u32 start = stream.Tell();
+    const bool ok = ReadU32(stream, value);
+    SeekTo(stream, start);
+    return ok;
+}
+
+bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback, void* instance,
+              u32 limit);
+
+// A son entry whose frame is sound: the name and description, then the son's record.
+// False when the son's subtree had to be abandoned (the caller resumes at end).
+bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback,
+                  void* instance, u32 end, bool invertSavable)
+{
+    oxString name, help, typeName;
+    u8 hasVariable = 0;
+    u32 flags = 0;
+    bool ok = name.SerializeStr(stream) && stream.Serialize(&hasVariable, 1, 1) == 1 && help.SerializeStr(stream);
+    if (ok && hasVariable)
+        ok = typeName.SerializeStr(stream) && ReadU32(stream, flags);
+    if (!ok || stream.Tell() > end)
+    {
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, son entry cut short before %u", end);
+        return false;
+    }
+    if (invertSavable)
+        flags ^= mpEFlag_SAVABLE;
+
+    mpProperty* son = node.FindSon(name.c_str());
+    if (!son)
+    {
+        if (mode != 1)
+        {
+            SeekTo(stream, end);
+            return true;
+        }
+        son = node.AddSon(name.c_str(), nullptr);
+        if (!son)
+        {
+            SeekTo(stream, end);
+            return true;
+        }
+        oxVString path;
+        son->GetPathComponents(path);
+        if (hasVariable)
+        {
+            mpBaseVariable* variable = nullptr;
+            if (mpPropertyManager* manager = mpPropertyManager::s_GetInstance())
+            {
+                variable = manager->CreateVariable(typeName.c_str());
+                if (!variable && manager->GetFallbackCreator())
+                    variable = manager->GetFallbackCreator()(path);
+            }
+            if (!variable)
+            {
+                MP_ASSERT_TEXT(false, "Assert", "Failed to create variable of type %s", typeName.c_str());
+                SeekTo(stream, end);
+                return true;
+            }
+            variable->SetFlags(variable->GetFlags() | (flags & 0xFFu));
+            son->SetVariable(variable, &path);
+            son->SetHelp(help.c_str());
+        }
+    }
+    if (!ReadNode(*son, stream, mode, callback, instance, end))
+        return false;
+    if (stream.Tell() != end)
+    {
+        // The stored record and the tree disagree about this son's content.
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, son <%s> ends at %u instead of %u", name.c_str(),
+                       stream.Tell(), end);
+        SeekTo(stream, end);
+    }
+    if (callback.m_pFunction)
+        callback.m_pFunction(son, instance, callback.m_pUserData);
+    return true;
+}
+
+// Reads one node record that must end by limit. False when the record was refused; the
+// stream position is then unspecified and the caller moves on from what it knows.
+bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback, void* instance,
+              u32 limit)
+{
+    u32 marker = 0;
+    u8 version = 0;
+    if (!ReadU32(stream, marker) || marker != mpUtilsTag::E_BEGIN_MARKER)
+    {
+        OX_ERROR_BUILD("PROPERTIES", "%s", kInvalidTag);
+        return false;
+    }
+    if (stream.Serialize(&version, 1, 1) != 1)
+    {
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, record cut short");
+        return false;
+    }
+    if (version > E_MP_TREE_RECORD_VERSION)
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Wrong file version");
+
+    bool allOk = true;
+    u32 word = 0;
+    if (!PeekU32(stream, word))
+    {
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, record cut short");
+        return false;
+    }
+    const bool storedVariable = word == mpUtilsTag::E_BEGIN_MARKER;
+    mpBaseVariable* variable = node.GetVariable(instance);
+    if (storedVariable)
+    {
+        u32 end = 0;
+        if (!CheckVariableFrame(stream, limit, end))
+            return false;
+        if (variable)
+            variable->Serialize(stream, false);
+        // A stored value the tree has no variable for is stepped over.
+        SeekTo(stream, end + 4);
+    }
+    else if (variable)
+    {
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, no value stored for <%s>", node.GetName().c_str());
+        allOk = false;
+    }
+
+    u32 count = 0;
+    if (!ReadU32(stream, count))
+    {
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, record cut short");
+        return false;
+    }
+    const bool invertSavable = version == 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u32 entryStart = stream.Tell();
+        u32 end = 0;
+        // The entry must end before the parent's end marker.
+        if (!ReadU32(stream, end) || end <= entryStart || (u64)end + 4 > (u64)limit)
+        {
+            OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, end position %u outside its record (%u to %u)",
+                           end, entryStart, limit);
+            return false;
+        }
+        if (!ReadSonEntry(node, stream, mode, callback, instance, end, invertSavable))
+        {
+            allOk = false;
+            SeekTo(stream, end);
+        }
+    }
+    if (!ReadU32(stream, marker) || marker != mpUtilsTag::E_END_MARKER || stream.Tell() > limit)
+    {
+        OX_ERROR_BUILD("PROPERTIES", "%s", kInvalidTag);
+        return false;
+    }
+    return allOk;
+}
+
+bool WriteString(oxStreamIO& stream, const char* text)
+{
+    oxString copy(text ? text : "");
+    return copy.SerializeStr(stream);
+}
+
+bool WriteNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback, void* instance)
+{
+    mpUtilsTag tag(stream, (u8)E_MP_TREE_RECORD_VERSION);
+    if (mpBaseVariable* variable = node.GetVariable(instance))
+        variable->Serialize(stream, false);
+
+    const u32 countPosition = stream.Tell();
+    u32 count = (u32)node.GetChildCount();
+    stream.Serialize(&count, 4, 1);
+
+    mpFlagNotSetPredicate notInherited(mpEFlag_INHERITED);
+    mpPredicateList predicates;
+    predicates.Add(&notInherited);
+    u32 written = 0;
+    for (s32 i = 0; i < node.GetChildCount(); ++i)
+    {
+        mpProperty* son = node.GetChild(i);
+        if (!son)
+            continue;
+        mpBaseVariable* sonVariable = son->GetVariable(instance);
+        const bool ownValue = sonVariable && !sonVariable->HasFlag(mpEFlag_INHERITED);
+        if (!ownValue && !son->HasDescendantVariable(instance, &predicates, nullptr))
+            continue;
+        ++written;
+        const u32 start = stream.Tell();
+        u32 placeholder = start;
+        stream.Serialize(&placeholder, 4, 1);
+        WriteString(stream, son->GetName().c_str());
+        u8 hasVariable = sonVariable ? 1 : 0;
+        stream.Serialize(&hasVariable, 1, 1);
+        WriteString(stream, son->GetHelp().c_str());
+        if (sonVariable)
+        {
+            WriteString(stream, sonVariable->GetTypeName());
+            u32 flags = sonVariable->GetFlags();
+            stream.Serialize(&flags, 4, 1);
+        }
+        WriteNode(*son, stream, mode, callback, instance);
+        u32 end = stream.Tell();
+        SeekTo(stream, start);
+        stream.Serialize(&end, 4, 1);
+        SeekTo(stream, end);
+    }
+    if (written < count)
+    {
+        const u32 here = stream.Tell();
+        SeekTo(stream, countPosition);
+        stream.Serialize(&written, 4, 1);
+        SeekTo(stream, here);
+    }
+    return tag.Close();
+}
+} // namespace
+
+bool mpSerializeVariableChecked(mpBaseVariable& variable, oxStreamIO& stream, bool skip, u32 limit)
+{
+    if (!stream.IsLoading())
+        return variable.Serialize(stream, skip);
+    const u32 streamLimit = StreamLimit(stream);
+    if (streamLimit < limit)
+        limit = streamLimit;
+    u32 end = 0;
+    if (!CheckVariableFrame(stream, limit, end))
+        return false;
+    const bool result = variable.Serialize(stream, skip);
+    if (stream.Tell() != end + 4)
+        SeekTo(stream, end + 4);
+    return result;
+}
+
+bool mpSerializeBinary(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback,
+                       void* instance)
+{
+    if (mode == 2 || mode == 3)
+        return WriteNode(node, stream, mode, callback, instance);
+    return ReadNode(node, stream, mode, callback, instance, StreamLimit(stream));
+}
+
+bool mpSerializeAll(mpIterator& iterator, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback)
+{
+    if (!iterator.IsValid())
+        return false;
+    mpProperty* root = iterator.GetCurrentNode();
+    if (!root)
+        return false;
+    while (root->GetParent())
+        root = root->GetParent();
+    return mpSerializeBinary(*root, stream, mode, callback, iterator.GetInstance());
+}
+
+bool mpSerializePropertySet(mpRootedPropertySet& set, oxStreamIO& stream, s32 mode,
+                            const mpSerializeCallback& callback)
+{
+    mpProperty* root = set.GetRoot();
+    if (!root)
+        return false;
+    const bool result = mpSerializeBinary(*root, stream, mode, callback, nullptr);
+    if (set.HasFindMap())
+        set.RebuildFindMap();
+    return result;
+}

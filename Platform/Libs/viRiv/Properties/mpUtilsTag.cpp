@@ -1,0 +1,46 @@
+#include "mpUtilsTag.h"
+
+#include "oxLog.h"
+#include "oxStreamIO.h"
+
+u8 mpUtilsTag::Open(oxStreamIO& stream, u8 version)
+{
+    u32 marker = E_BEGIN_MARKER;
+    if (stream.Serialize(&marker, 4, 1) != 1 || marker != E_BEGIN_MARKER)
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, Invalid tag");
+    u8 stored = version;
+    stream.Serialize(&stored, 1, 1);
+    if (stream.IsReading() && stored > version)
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Wrong file version");
+    return stored;
+}
+
+bool mpUtilsTag::CloseTag(oxStreamIO& stream)
+{
+    u32 marker = E_END_MARKER;
+    if (stream.Serialize(&marker, 4, 1) != 1 || marker != E_END_MARKER)
+    {
+        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, Invalid tag");
+        return false;
+    }
+    return true;
+}
+
+mpUtilsTag::mpUtilsTag(oxStreamIO& stream, u8 version) : m_Stream(stream), m_Version(Open(stream, version))
+{
+}
+
+mpUtilsTag::~mpUtilsTag()
+{
+    Close();
+}
+
+bool mpUtilsTag::Close()
+{
+    if (!m_bClosed)
+    {
+        m_bClosed = true;
+        m_bCloseResult = CloseTag(m_Stream);
+    }
+    return m_bCloseResult;
+}

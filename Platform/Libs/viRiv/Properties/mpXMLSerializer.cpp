@@ -1,0 +1,250 @@
+#include "mpXMLSerializer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "mpBaseVariable.h"
+#include "mpGenre.h"
+#include "mpIterator.h"
+#include "mpProperty.h"
+#include "mpPropertyManager.h"
+#include "mpRestrictionManager.h"
+#include "oxString.h"
+#include "oxXML.h"
+
+namespace
+{
+const char kCDataOpen[] = "<![CDATA[ ";
+const char kCDataClose[] = " ]]>";
+
+bool IsWriting(s32 mode)
+{
+    return mode == 2 || mode == 3;
+}
+
+void SetAttribute(oxXMLElement* element, const char* name, const char* value)
+{
+    if (oxXMLAttribute* attribute = element->FindAttribute(name))
+        attribute->SetValue(value);
+    else
+        element->AddAttribute(name, value);
+}
+
+// A "]]>" inside the value would end the section early: it is cut between the two
+// brackets into two sections, which read back as one text.
+std::string WrapCData(const std::string& text)
+{
+    std::string out = kCDataOpen;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t found = text.find("]]>", start);
+        if (found == std::string::npos)
+            break;
+        out.append(text, start, found + 2 - start);
+        out += "]]><![CDATA[";
+        start = found + 2;
+    }
+    out.append(text, start, std::string::npos);
+    out += kCDataClose;
+    return out;
+}
+
+// The element text as the writer stored it: CDATA markers (when the text came back with
+// them) are removed and split sections joined.
+std::string UnwrapCData(const std::string& text)
+{
+    static const std::string open = "<![CDATA[";
+    static const std::string close = "]]>";
+    if (text.compare(0, open.size(), open) != 0 || text.size() < open.size() + close.size() ||
+        text.compare(text.size() - close.size(), close.size(), close) != 0)
+        return text;
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        if (text.compare(pos, open.size(), open) != 0)
+            return text; // not made of sections only
+        const size_t start = pos + open.size();
+        const size_t end = text.find(close, start);
+        if (end == std::string::npos)
+            return text;
+        out.append(text, start, end - start);
+        pos = end + close.size();
+    }
+    // One blank was added on each side when written.
+    if (!out.empty() && out.front() == ' ')
+        out.erase(0, 1);
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+} // namespace
+
+bool mpSerializeVariableXML(mpBaseVariable& variable, oxXMLElement* element, s32 mode)
+{
+    if (!element)
+        return false;
+    if (IsWriting(mode))
+    {
+        oxString text;
+        if (!variable.ToString(text))
+            return false;
+        if (variable.HasFlag(mpEFlag_INHERITED))
+            return false;
+        std::string value = text.IsEmpty() ? std::string("\"\"") : std::string(text.c_str());
+        if (variable.HasFlag(mpEFlag_CDATA))
+            value = WrapCData(value);
+        element->SetData(value.c_str());
+        if (mode == 3)
+        {
+            SetAttribute(element, "Type", variable.GetTypeName());
+            char flags[16];
+            snprintf(flags, sizeof(flags), "%u", (unsigned)variable.GetFlags());
+            SetAttribute(element, "Flag", flags);
+            if (mpRestrictionPtr restriction = variable.GetRestriction())
+                restriction->SerializeXML(element, 3);
+        }
+        return true;
+    }
+    // Files load whatever the restriction or the read-only flag say.
+    const mpRestrictionPtr restriction = variable.GetRestriction();
+    const u8 flags = variable.GetFlags();
+    variable.SetRestriction(mpRestrictionPtr());
+    variable.ClearFlag(mpEFlag_READONLY);
+    // The whole text, however long it is.
+    const std::string text = UnwrapCData(element->GetData());
+    const bool result = variable.FromString(oxString(text.c_str()));
+    variable.SetRestriction(restriction);
+    variable.SetFlags(flags);
+    return result;
+}
+
+namespace
+{
+bool WriteNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
+{
+    if (mpBaseVariable* variable = node.GetVariable(instance))
+        mpSerializeVariableXML(*variable, element, mode);
+    if (mode == 3 && !node.GetHelp().IsEmpty())
+        SetAttribute(element, "Help", node.GetHelp().c_str());
+    mpFlagNotSetPredicate notInherited(mpEFlag_INHERITED);
+    if (!node.HasDescendantVariable(instance, &notInherited, nullptr))
+        return true;
+    for (s32 i = 0; i < node.GetChildCount(); ++i)
+    {
+        mpProperty* son = node.GetChild(i);
+        if (!son)
+            continue;
+        mpBaseVariable* sonVariable = son->GetVariable(instance);
+        const bool ownValue = sonVariable && !sonVariable->HasFlag(mpEFlag_INHERITED);
+        if (!ownValue && !son->HasDescendantVariable(instance, &notInherited, nullptr))
+            continue;
+        oxXMLElement* child = element->AddChild(son->GetName().c_str());
+        if (!child || !WriteNode(*son, child, mode, instance))
+            return false;
+    }
+    return true;
+}
+
+mpBaseVariable* CreateVariableFor(const oxXMLElement& element, const oxVString& path)
+{
+    mpBaseVariable* variable = nullptr;
+    mpPropertyManager* manager = mpPropertyManager::s_GetInstance();
+    const oxXMLAttribute* type = element.FindAttribute("Type");
+    if (type && manager)
+        variable = manager->CreateVariable(type->GetValue());
+    if (!variable && manager && manager->GetFallbackCreator())
+        variable = manager->GetFallbackCreator()(path);
+    if (!variable)
+        variable = mpNewObject<mpDynVariable<oxString>>(MP_SOURCE_LINE, 0u);
+    return variable;
+}
+
+bool ReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
+{
+    if (mpBaseVariable* variable = node.GetVariable(instance))
+        mpSerializeVariableXML(*variable, element, mode);
+    for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        mpProperty* son = node.FindSon(child->GetName());
+        if (!son)
+        {
+            if (mode != 1)
+                continue;
+            oxVString path;
+            node.GetPathComponents(path);
+            path.push_back(oxString(child->GetName()));
+            const bool hasAttributes = child->GetAttributeCount() != 0;
+            if (hasAttributes)
+                if (const oxXMLAttribute* kind = child->FindAttribute("Restriction"))
+                    if (mpRestrictionManager* restrictions = mpRestrictionManager::s_GetInstance())
+                        if (mpRestrictionPtr restriction = restrictions->CreateRestriction(kind->GetValue()))
+                        {
+                            restrictions->AddRestriction(path, restriction);
+                            restriction->SerializeXML(child, 1);
+                        }
+            son = node.AddSon(child->GetName(), nullptr);
+            if (!son)
+                continue;
+            if (hasAttributes || *child->GetData())
+            {
+                if (mpBaseVariable* variable = CreateVariableFor(*child, path))
+                {
+                    if (const oxXMLAttribute* flag = child->FindAttribute("Flag"))
+                    {
+                        char* end = nullptr;
+                        const long value = strtol(flag->GetValue(), &end, 10);
+                        if (end != flag->GetValue())
+                            variable->SetFlag((u32)value & 0xFFu);
+                    }
+                    if (child->GetIncludeLevel() > 0)
+                        variable->SetFlag(mpEFlag_INHERITED);
+                    son->SetVariable(variable, &path);
+                }
+                if (const oxXMLAttribute* help = child->FindAttribute("Help"))
+                    son->SetHelp(help->GetValue());
+            }
+        }
+        if (!ReadNode(*son, child, mode, instance))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool mpSerializeXML(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
+{
+    if (!element)
+        return false;
+    return IsWriting(mode) ? WriteNode(node, element, mode, instance) : ReadNode(node, element, mode, instance);
+}
+
+bool mpIteratorSerializeXML(mpIterator& iterator, oxXMLElement* element, s32 mode)
+{
+    if (!iterator.IsValid())
+        return false;
+    mpProperty* root = iterator.GetCurrentNode();
+    if (!root)
+        return false;
+    while (root->GetParent())
+        root = root->GetParent();
+    return mpSerializeXML(*root, element, mode, iterator.GetInstance());
+}
+
+bool mpIteratorSerializeXMLFile(mpIterator& iterator, const char* fileName, s32 mode, oxEPathType pathType)
+{
+    if (!iterator.IsValid())
+        return false;
+    oxXML document;
+    if (!IsWriting(mode))
+    {
+        if (!document.LoadFromFile(fileName, nullptr, nullptr, pathType))
+            return false;
+        return mpIteratorSerializeXML(iterator, &document, mode);
+    }
+    if (!mpIteratorSerializeXML(iterator, &document, mode))
+        return false;
+    return document.SaveToFile(fileName, true, oxEXMLOutput_INDENTED, pathType);
+}

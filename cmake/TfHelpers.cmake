@@ -1,0 +1,63 @@
+# Shared build helpers: warnings, ccache, sanitizers, and one macro to
+# declare a library with its GoogleTest executable.
+
+find_program(TF_CCACHE ccache)
+if(TF_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${TF_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${TF_CCACHE}")
+endif()
+
+add_library(tf_options INTERFACE)
+target_compile_options(tf_options INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-fast-math)
+if(TF_SANITIZE)
+  target_compile_options(tf_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tf_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tf_add_library(<target> DIR <folder> [SOURCES ...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# Sources default to every .cpp under the folder except tests/ and bench/.
+function(tf_add_library target)
+  cmake_parse_arguments(A "" "DIR" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;INCLUDE_DIRS" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  if(NOT A_SOURCES)
+    file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS "${A_DIR}/*.cpp" "${A_DIR}/*.c")
+    list(FILTER A_SOURCES EXCLUDE REGEX "/(tests|bench)/")
+  endif()
+  add_library(${target} STATIC ${A_SOURCES})
+  target_include_directories(${target} PUBLIC "${A_DIR}" ${A_INCLUDE_DIRS})
+  target_link_libraries(${target} PUBLIC ${A_PUBLIC_DEPS} PRIVATE tf_options ${A_PRIVATE_DEPS})
+endfunction()
+
+# tf_add_tests(<library> PREFIX <name.> [DIR <tests folder>] [DEPS ...])
+# One GoogleTest executable per library; CTest names carry the prefix.
+function(tf_add_tests lib)
+  if(NOT TF_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "PREFIX;DIR" "DEPS" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  endif()
+  file(GLOB A_SOURCES CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  if(NOT A_SOURCES)
+    return()
+  endif()
+  set(exe ${lib}_tests)
+  add_executable(${exe} ${A_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} tf_testmain GTest::gtest tf_options)
+  target_compile_definitions(${exe} PRIVATE TF_TEST_DATA_DIR="${A_DIR}/data")
+  gtest_discover_tests(${exe} TEST_PREFIX "${A_PREFIX}" DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 300)
+endfunction()
+
+# tf_add_benchmark(<name> SOURCES ... DEPS ...): built, never run by ctest.
+function(tf_add_benchmark name)
+  if(NOT TF_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark_main tf_options)
+endfunction()

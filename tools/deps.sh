@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs the Debian packages the build needs, only when one is missing.
+set -e
+PKGS="cmake ninja-build g++ ccache pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libminizip-dev libssl-dev libboost-dev libpolyclipping-dev liblua5.1-0-dev lua-expat-dev libexpat1-dev libcurl4-openssl-dev libthrift-dev libjpeg-dev libfreeimage-dev"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+fi
