@@ -160,6 +160,7 @@ KeyFile LoadKey(const std::string& folder)
 }
 
 // Written beside the target and renamed over it: readers see the old or the new file whole.
+// No fsync: like the system registry, flushing to disk is left to the system.
 bool SaveKey(const std::string& folder, const KeyFile& key)
 {
     std::string data(kMagic, 4);
@@ -196,7 +197,7 @@ bool SaveKey(const std::string& folder, const KeyFile& key)
             break;
         done += (size_t)n;
     }
-    const bool written = done == data.size() && fsync(fd) == 0;
+    const bool written = done == data.size();
     close(fd);
     if (!written || rename(temp.c_str(), target.c_str()) != 0)
     {

@@ -10,6 +10,7 @@
 #include "mpIterator.h"
 #include "mpProperty.h"
 #include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "mpRestriction.h"
 #include "mpRestrictionManager.h"
 #include "oxLog.h"
@@ -318,11 +319,17 @@ bool mpSerializeRegistry(mpProperty& node, tfUSKey* key, s32 mode, void* instanc
 
 bool mpIteratorSerializeRegistry(mpIterator& iterator, tfUSKey* key, s32 mode)
 {
-    if (!iterator.IsValid())
-        return false;
-    mpProperty* root = iterator.GetCurrentNode();
+    mpProperty* root = iterator.IsValid() ? iterator.GetCurrentNode() : nullptr;
     if (!root)
-        return false;
+    {
+        // An empty tree has no position yet: its root still takes the sons read.
+        mpRootedPropertySet* set = dynamic_cast<mpRootedPropertySet*>(iterator.GetPropertySet());
+        if (!set)
+            return false;
+        root = IsWriting(mode) ? set->GetRoot() : set->EnsureRoot();
+        if (!root)
+            return IsWriting(mode);
+    }
     while (root->GetParent())
         root = root->GetParent();
     return mpSerializeRegistry(*root, key, mode, iterator.GetInstance());

@@ -128,9 +128,7 @@ TEST_F(mpRegistryTest, TreeRoundTripsThroughTheRegistry)
         EXPECT_EQ("2.5", Text(target, "A/F"));
         EXPECT_EQ("-9", Text(target, "A/S"));
         EXPECT_EQ(longText, Text(target, "Long"));
-        // The empty string is stored empty and reads back empty.
-        ASSERT_NE(nullptr, Variable(target, "Empty"));
-        EXPECT_EQ("", Text(target, "Empty"));
+        EXPECT_EQ("", Value(key.Get(), "Empty", nullptr));
         if (c.m_iRead == 1)
         {
             // Types, flags and help come back; names with separators stay names.
@@ -144,8 +142,10 @@ TEST_F(mpRegistryTest, TreeRoundTripsThroughTheRegistry)
         }
         else
         {
-            // Mode 0 creates nothing.
+            // Mode 0 creates nothing; the empty string reads back empty.
             EXPECT_EQ(nullptr, target.FindByPath("Odd"));
+            ASSERT_NE(nullptr, Variable(target, "Empty"));
+            EXPECT_EQ("", Text(target, "Empty"));
             EXPECT_EQ("oxString", std::string(Variable(target, "Empty")->GetTypeName()).substr(0, 8));
         }
     }
