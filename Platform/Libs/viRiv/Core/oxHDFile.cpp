@@ -58,6 +58,7 @@ bool oxHDFile::OpenSystem(const std::string& diskPath, const char* mode)
         m_pFile = nullptr;
         return false;
     }
+    m_bTextRead = strchr(mode, 'r') && strchr(mode, 't') && !strchr(mode, '+');
     if (strchr(mode, 'r'))
         m_uSerializeMode = E_IO_READ;
     else if (strchr(mode, 'w'))
@@ -161,7 +162,30 @@ u32 oxHDFile::Read(void* data, u32 elementSize, u32 count)
     OX_CRITICAL_SECTION_SCOPE(m_Lock);
     if (!m_pFile || !data || elementSize == 0 || count == 0)
         return 0;
-    return (u32)fread(data, elementSize, count, m_pFile);
+    if (!m_bTextRead)
+        return (u32)fread(data, elementSize, count, m_pFile);
+
+    // Text mode: a CR LF line end reads as a single LF, as text files made
+    // on other systems end their lines that way.
+    u8* out = static_cast<u8*>(data);
+    const size_t wanted = (size_t)elementSize * count;
+    size_t filled = 0;
+    while (filled < wanted)
+    {
+        int c = getc_unlocked(m_pFile);
+        if (c == EOF)
+            break;
+        if (c == '\r')
+        {
+            const int next = getc_unlocked(m_pFile);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                ungetc(next, m_pFile);
+        }
+        out[filled++] = (u8)c;
+    }
+    return (u32)(filled / elementSize);
 }
 
 u32 oxHDFile::Write(const void* data, u32 elementSize, u32 count)

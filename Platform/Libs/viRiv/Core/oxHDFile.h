@@ -55,6 +55,7 @@ private:
     FILE* m_pFile;
     oxCriticalSection m_Lock;
     bool m_bWriting;          // the bytes go to a temporary file
+    bool m_bTextRead = false; // opened for reading with "t": CR before LF is dropped
     std::string m_TmpPath;    // system path of the temporary file
     std::string m_TargetPath; // system path it replaces on commit
 };

@@ -188,10 +188,10 @@ struct oxU16Out
 };
 
 template <class V>
-void FormatNumber(oxU16Out& out, const std::string& spec, V value)
+void FormatNumber(oxU16Out& out, const std::string& directive, V value)
 {
     char small[128];
-    const int n = snprintf(small, sizeof(small), spec.c_str(), value);
+    const int n = snprintf(small, sizeof(small), directive.c_str(), value);
     if (n < 0)
         return;
     if ((size_t)n < sizeof(small))
@@ -200,7 +200,7 @@ void FormatNumber(oxU16Out& out, const std::string& spec, V value)
         return;
     }
     std::string big((size_t)n + 1, '\0');
-    snprintf(&big[0], big.size(), spec.c_str(), value);
+    snprintf(&big[0], big.size(), directive.c_str(), value);
     out.PutNarrow(big.c_str(), (size_t)n);
 }
 
@@ -300,11 +300,11 @@ long long FormatU16V(char16_t* buffer, size_t capacity, const char16_t* format, 
         }
         ++f;
 
-        std::string spec = "%" + flags;
+        std::string directive = "%" + flags;
         if (width >= 0)
-            spec += std::to_string(width);
+            directive += std::to_string(width);
         if (precision >= 0)
-            spec += "." + std::to_string(precision);
+            directive += "." + std::to_string(precision);
 
         switch (conv)
         {
@@ -315,25 +315,25 @@ long long FormatU16V(char16_t* buffer, size_t capacity, const char16_t* format, 
         case u'i':
         {
             static const char* mods[] = {"", "hh", "h", "l", "ll", "j", "z", "t", ""};
-            spec += mods[len];
-            spec.push_back('d');
+            directive += mods[len];
+            directive.push_back('d');
             switch (len)
             {
             case L_L:
-                FormatNumber(out, spec, va_arg(args, long));
+                FormatNumber(out, directive, va_arg(args, long));
                 break;
             case L_LL:
-                FormatNumber(out, spec, va_arg(args, long long));
+                FormatNumber(out, directive, va_arg(args, long long));
                 break;
             case L_J:
-                FormatNumber(out, spec, va_arg(args, intmax_t));
+                FormatNumber(out, directive, va_arg(args, intmax_t));
                 break;
             case L_Z:
             case L_T:
-                FormatNumber(out, spec, va_arg(args, ptrdiff_t));
+                FormatNumber(out, directive, va_arg(args, ptrdiff_t));
                 break;
             default:
-                FormatNumber(out, spec, va_arg(args, int));
+                FormatNumber(out, directive, va_arg(args, int));
                 break;
             }
             break;
@@ -344,25 +344,25 @@ long long FormatU16V(char16_t* buffer, size_t capacity, const char16_t* format, 
         case u'X':
         {
             static const char* mods[] = {"", "hh", "h", "l", "ll", "j", "z", "t", ""};
-            spec += mods[len];
-            spec.push_back((char)conv);
+            directive += mods[len];
+            directive.push_back((char)conv);
             switch (len)
             {
             case L_L:
-                FormatNumber(out, spec, va_arg(args, unsigned long));
+                FormatNumber(out, directive, va_arg(args, unsigned long));
                 break;
             case L_LL:
-                FormatNumber(out, spec, va_arg(args, unsigned long long));
+                FormatNumber(out, directive, va_arg(args, unsigned long long));
                 break;
             case L_J:
-                FormatNumber(out, spec, va_arg(args, uintmax_t));
+                FormatNumber(out, directive, va_arg(args, uintmax_t));
                 break;
             case L_Z:
             case L_T:
-                FormatNumber(out, spec, va_arg(args, size_t));
+                FormatNumber(out, directive, va_arg(args, size_t));
                 break;
             default:
-                FormatNumber(out, spec, va_arg(args, unsigned int));
+                FormatNumber(out, directive, va_arg(args, unsigned int));
                 break;
             }
             break;
@@ -377,19 +377,19 @@ long long FormatU16V(char16_t* buffer, size_t capacity, const char16_t* format, 
         case u'A':
             if (len == L_BIGL)
             {
-                spec.push_back('L');
-                spec.push_back((char)conv);
-                FormatNumber(out, spec, va_arg(args, long double));
+                directive.push_back('L');
+                directive.push_back((char)conv);
+                FormatNumber(out, directive, va_arg(args, long double));
             }
             else
             {
-                spec.push_back((char)conv);
-                FormatNumber(out, spec, va_arg(args, double));
+                directive.push_back((char)conv);
+                FormatNumber(out, directive, va_arg(args, double));
             }
             break;
         case u'p':
-            spec.push_back('p');
-            FormatNumber(out, spec, va_arg(args, void*));
+            directive.push_back('p');
+            FormatNumber(out, directive, va_arg(args, void*));
             break;
         case u'c':
         case u'C':

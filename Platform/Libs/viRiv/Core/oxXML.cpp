@@ -1071,13 +1071,16 @@ bool oxXML::LoadFromFile(const char* fileName, oxXMLIncludeCallback callback, vo
         oxFile file;
         if (name.IsEmpty() || !file.Open(name, "rt", pathType))
             return false;
+        // Text mode turns CR LF into LF, so fewer bytes than the size may come.
         const u32 size = file.GetSize();
         text.resize(size);
-        if (size && file.Read(text.data(), 1, size) != size)
+        const u32 got = size ? file.Read(text.data(), 1, size) : 0;
+        if (size && got == 0)
         {
             OX_ERROR("CORE", "oxXML::LoadFromFile: can't read %s", name.c_str());
             return false;
         }
+        text.resize(got);
     }
     m_strFileName = name;
     if (!ParseText(text.data(), (u32)text.size(), callback, userData))

@@ -1285,9 +1285,12 @@ bool oxXMLParser::Include(const std::string& name, bool inherit, bool direct)
         bool read = file.Open(fullPath, "rt", 0);
         if (read)
         {
+            // Text mode turns CR LF into LF, so fewer bytes than the size may come.
             const u32 size = file.GetSize();
             buffer.resize(size);
-            read = size == 0 || file.Read(buffer.data(), 1, size) == size;
+            const u32 got = size ? file.Read(buffer.data(), 1, size) : 0;
+            read = size == 0 || got != 0;
+            buffer.resize(got);
         }
         if (!read)
         {

@@ -132,3 +132,33 @@ TEST_F(FileStreamTest, ViewsStartOnTheGranularity)
     EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "oxFileMap::Open() FAILED!"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(FileStreamTest, TextModeReadsLineEndsAsLineFeeds)
+{
+    struct Case
+    {
+        const char* mode;
+        std::string onDisk;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"rt", "a\r\nb\r\n", "a\nb\n"},
+        {"rt", "a\rb\r", "a\rb\r"}, // a lone CR stays
+        {"rt", "\r\r\n", "\r\n"},   // only the CR right before LF goes
+        {"rb", "a\r\nb", "a\r\nb"}, // binary reads keep every byte
+        {"r", "a\r\nb", "a\r\nb"},
+    };
+    for (const Case& c : cases)
+    {
+        const oxString path = PathOf("text.txt");
+        WriteBytes(path.c_str(), c.onDisk);
+        oxHDFile file;
+        ASSERT_TRUE(file.Open(path, oxString(c.mode), 0)) << c.mode;
+        char buffer[32] = {};
+        const u32 got = file.Read(buffer, 1, sizeof(buffer));
+        EXPECT_EQ(c.read, std::string(buffer, got)) << c.mode << " " << c.onDisk.size();
+    }
+}
+} // namespace

@@ -460,7 +460,9 @@ TEST_F(FileTest, FileKinds)
         EXPECT_EQ(c.isDir, oxFileFunc::IsDirectory(c.path.c_str()));
         EXPECT_EQ(c.isFile, oxFileFunc::IsRegularFile(c.path.c_str()));
         if (!c.isDir)
+        {
             EXPECT_EQ(c.size, oxFileFunc::GetFileSize(c.path.c_str()));
+        }
     }
 }
 

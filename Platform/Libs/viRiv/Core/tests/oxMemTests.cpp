@@ -487,9 +487,13 @@ TEST_F(MemTest, ReallocationKeepsContents)
         unsigned char* q = static_cast<unsigned char*>(mem.ReallocateBlock(p, c.to, 30, __FILE__, __LINE__));
         ASSERT_NE(q, nullptr);
         if (c.samePlace)
+        {
             EXPECT_EQ(q, p);
+        }
         else if (c.from <= 32 || c.to <= 32)
+        {
             EXPECT_NE(q, p);
+        }
         for (size_t i = 0; i < std::min(c.from, c.to); ++i)
             ASSERT_EQ(q[i], u8(i * 7 + 1)) << i;
         memset(q, 0, c.to); // all of the new size is usable
@@ -497,7 +501,9 @@ TEST_F(MemTest, ReallocationKeepsContents)
         EXPECT_EQ(mem.GetTotalBytes() - totalBefore, c.to);
         EXPECT_EQ(mem.GetAllocatorBytes(30), c.to);
         if (q != p)
+        {
             EXPECT_FALSE(mem.IsBlockAllocated(p, __FILE__, __LINE__));
+        }
         mem.FreeBlock(q, E_ALLOC_RAW, __FILE__, __LINE__);
         EXPECT_EQ(mem.GetAllocatorSystemBytes(30), u64(mem.GetAllocatorChunkCount(30)) * 16 * 32);
     }
