@@ -8,6 +8,7 @@
 
 #include "mpTestLog.h"
 #include "mpVariable.h"
+#include "oxGlobals.h"
 #include "oxStreamBin.h"
 
 OX_ENUM(tpEShade, tpEShade_RED = 0, tpEShade_GREEN, tpEShade_BLUE = 5)
@@ -49,8 +50,9 @@ inline std::string mpText(mpBaseVariable* variable)
 // Interned names must outlive every test (enumeration tables keep theirs for the run).
 inline void mpEnsureStringTable()
 {
-    static oxFixedStringTable* s_pTable = oxFixedStringTable::GetSelf() ? nullptr : new oxFixedStringTable();
-    (void)s_pTable;
+    // Registered with the core, which destroys it at shutdown after the enumeration tables.
+    if (!oxFixedStringTable::GetSelf())
+        oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
 }
 
 // Every test of the library runs with a recording log.
