@@ -33,6 +33,11 @@ public:
 
     // Interns text (null = ""); the entry's count becomes 1. Returns the stored characters.
     const char* AddString(const char* text);
+    // The same for length characters of text without a zero among them; hash must be
+    // HashText(text, length). For callers that hash their texts once for their own caches.
+    const char* AddString(const char* text, u32 length, u32 hash);
+    // The table's hash of length characters of text.
+    static u32 HashText(const char* text, u32 length);
     // Takes one more reference on an interned text (count + 1).
     const char* AddRef(const char* text);
     // The stored key of text, the empty string for an empty text, null when absent.
@@ -50,11 +55,10 @@ public:
 private:
     struct Entries;
 
-    const char* AddStringLocked(const char* text);
+    const char* AddStringLocked(const char* text, u32 length, u32 hash);
 
     Entries* m_pEntries;
     oxCriticalSection* m_pLock;
-    oxString* m_pScratchKey;
     const char* m_pEmptyText;
     oxString* m_pEmptyString;
     oxFixedStringTable* m_pPrevious; // a table made while another exists (tests) hands the role back
@@ -74,6 +78,9 @@ public:
 
     // A handle from a pointer the table already holds (one more reference).
     static oxFixedString FromInterned(const char* text);
+    // Interns length characters of text (no zero among them) whose table hash is known
+    // (oxFixedStringTable::HashText), as operator= does.
+    oxFixedString& AssignHashed(const char* text, u32 length, u32 hash);
 
     const char* c_str() const { return m_pText ? m_pText : oxFixedStringTable::GetEmptyText(); }
     const char* GetText() const { return c_str(); }

@@ -219,6 +219,22 @@ void oxLog::s_CreateCoreLog()
     s_pCoreLog = new oxLog;
 }
 
+void oxLog::s_AdoptCoreLog(oxLog* log)
+{
+    oxLog* previous = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s_CoreLock);
+        if (s_pCoreLog != log)
+            previous = s_pCoreLog;
+        s_pCoreLog = log;
+        s_bCoreLogMade = true;
+        s_bCoreShutDown = false;
+    }
+    if (log)
+        s_pInstance.store(log);
+    delete previous;
+}
+
 void oxLog::s_DestroyCoreLog()
 {
     oxLog* log;

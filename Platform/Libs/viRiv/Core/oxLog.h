@@ -121,6 +121,9 @@ public:
     // the start create the core log on demand, reports after the shutdown go to stderr).
     static void s_CreateCoreLog();
     static void s_DestroyCoreLog();
+    // Makes log (made with new, already the instance by construction) the core log in place of
+    // the start-up one, which is destroyed; the core shutdown destroys log.
+    static void s_AdoptCoreLog(oxLog* log);
 
     u32 GetModuleId(const char* name);
     s32 FindModule(const char* name) const;

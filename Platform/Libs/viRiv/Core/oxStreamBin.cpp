@@ -80,6 +80,28 @@ bool oxStreamBin::Allocate(u32 n)
     return true;
 }
 
+bool oxStreamBin::Reserve(u32 n)
+{
+    if (n <= m_uBufferSize)
+        return true;
+    if (m_pBuffer && !m_bOwner)
+    {
+        OX_ERROR("CORE", "oxStreamBin::Reserve: the buffer belongs to the caller");
+        return false;
+    }
+    u8* grown = static_cast<u8*>(OX_REALLOC(m_pBuffer, n, 0));
+    if (!grown)
+    {
+        OX_ERROR("CORE", "oxStreamBin::Reserve: out of memory for %u bytes", n);
+        return false;
+    }
+    m_pBuffer = grown;
+    m_uBufferSize = n;
+    m_bOwner = true;
+    m_bGrowable = true;
+    return true;
+}
+
 bool oxStreamBin::CopyFromBuffer(const void* source, u32 size, u32 maxOffset)
 {
     if (!Allocate(size))

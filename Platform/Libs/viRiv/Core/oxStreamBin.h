@@ -50,6 +50,9 @@ public:
     void PrepareBuffered();
     // A new owned buffer of n bytes (content size n) plus a staging buffer of the same size.
     bool Allocate(u32 n);
+    // Room for at least n bytes in an owned, growable buffer; the content is kept (an empty
+    // stream stays empty). False on a buffer the stream does not own or when memory is refused.
+    bool Reserve(u32 n);
     // An owned copy of size bytes; the content ends at maxOffset when it is not 0.
     bool CopyFromBuffer(const void* source, u32 size, u32 maxOffset = 0);
     // Wraps the caller's buffer, which the caller keeps owning.

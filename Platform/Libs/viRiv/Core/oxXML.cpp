@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -13,15 +14,78 @@
 #include "oxMem.h"
 #include "oxMemoryPool.h"
 #include "oxSTLAllocator.h"
-#include "oxVector.h"
 #include "oxXMLDTD.h"
 #include "oxXMLReader.h"
 
-struct oxXMLElementVector : public oxVector<oxXMLElement*>
+// The children and attributes lists: most elements have a few of each, so the first
+// four pointers live in the list node itself and only longer lists take a buffer.
+template <class T, u32 N>
+class oxXMLPtrVector
+{
+public:
+    oxXMLPtrVector() = default;
+    ~oxXMLPtrVector()
+    {
+        if (m_pData != m_Inline)
+            OX_FREE(m_pData);
+    }
+    oxXMLPtrVector(const oxXMLPtrVector&) = delete;
+    oxXMLPtrVector& operator=(const oxXMLPtrVector&) = delete;
+
+    u32 size() const { return m_uSize; }
+    bool empty() const { return m_uSize == 0; }
+    T* begin() { return m_pData; }
+    T* end() { return m_pData + m_uSize; }
+    const T* begin() const { return m_pData; }
+    const T* end() const { return m_pData + m_uSize; }
+    T& operator[](size_t i) { return m_pData[i]; }
+    const T& operator[](size_t i) const { return m_pData[i]; }
+    T& front() { return m_pData[0]; }
+    T& back() { return m_pData[m_uSize - 1]; }
+
+    void reserve(size_t n)
+    {
+        if (n > m_uCapacity)
+            Regrow((u32)n);
+    }
+    void push_back(T value)
+    {
+        if (m_uSize == m_uCapacity)
+            Regrow(m_uCapacity * 2);
+        if (m_uSize < m_uCapacity) // a refused allocation was reported by the memory manager
+            m_pData[m_uSize++] = value;
+    }
+    T* erase(T* at)
+    {
+        memmove(at, at + 1, (size_t)(end() - at - 1) * sizeof(T));
+        --m_uSize;
+        return at;
+    }
+
+private:
+    void Regrow(u32 capacity)
+    {
+        T* p = static_cast<T*>(OX_MALLOC(sizeof(T) * capacity, E_OX_STL_ALLOCATOR));
+        if (!p)
+            return;
+        memcpy(p, m_pData, sizeof(T) * m_uSize);
+        if (m_pData != m_Inline)
+            OX_FREE(m_pData);
+        m_pData = p;
+        m_uCapacity = capacity;
+    }
+
+    T* m_pData = m_Inline;
+    u32 m_uSize = 0;
+    u32 m_uCapacity = N;
+    T m_Inline[N];
+};
+
+struct oxXMLElementVector : public oxXMLPtrVector<oxXMLElement*, 4>
 {
 };
 
-struct oxXMLAttributeVector : public oxVector<oxXMLAttribute*>
+struct oxXMLAttributeVector : public oxXMLPtrVector<oxXMLAttribute*, 4>
 {
 };
 
@@ -80,14 +144,10 @@ T* NewNode(oxEXMLNodeKind kind)
     return p ? new (p) T() : nullptr;
 }
 
-// Most elements hold a few children or attributes: room for four spares the first regrowths.
 template <class T>
 T* NewVector()
 {
-    T* v = NewNode<T>(oxEXMLNodeKind_VECTOR);
-    if (v)
-        v->reserve(4);
-    return v;
+    return NewNode<T>(oxEXMLNodeKind_VECTOR);
 }
 
 template <class T>
@@ -207,8 +267,13 @@ bool NameMatches(const char* name, const char* seg, size_t len)
 
 // ============================================================================ node pools
 
+// Freed slots are kept on the pool's own list (they would only go back to the memory
+// pool's list, which returns nothing before it is destroyed either): a node then costs
+// one short plain lock instead of the memory pool's re-entrant one.
 struct oxXMLNodePool::State
 {
+    std::mutex m_FreeLock;
+    void* m_pFree = nullptr; // freed slots, linked through their first word
     std::atomic<s32> m_Live{0};
     std::atomic<bool> m_bRetired{false};
     std::atomic<bool> m_bDestroyed{false};
@@ -288,11 +353,19 @@ void* oxXMLNodePool::AllocNode(oxEXMLNodeKind kind)
     void* slot = nullptr;
     if (pool)
     {
-        pool->m_pState->m_Live.fetch_add(1);
-        slot = pool->m_pPool->Alloc();
+        State& state = *pool->m_pState;
+        state.m_Live.fetch_add(1);
+        {
+            std::lock_guard<std::mutex> guard(state.m_FreeLock);
+            slot = state.m_pFree;
+            if (slot)
+                state.m_pFree = *static_cast<void**>(slot);
+        }
+        if (!slot)
+            slot = pool->m_pPool->Alloc();
         if (!slot)
         {
-            pool->m_pState->m_Live.fetch_sub(1);
+            state.m_Live.fetch_sub(1);
             pool = nullptr;
         }
     }
@@ -315,7 +388,11 @@ void oxXMLNodePool::FreeNode(void* node)
         oxMem::Free(slot, E_ALLOC_OBJECT, s_Source, __LINE__);
         return;
     }
-    pool->m_pPool->Free(slot);
+    {
+        std::lock_guard<std::mutex> guard(pool->m_pState->m_FreeLock);
+        *static_cast<void**>(slot) = pool->m_pState->m_pFree;
+        pool->m_pState->m_pFree = slot;
+    }
     if (pool->m_pState->m_Live.fetch_sub(1) == 1 && pool->m_pState->m_bRetired.load() &&
         !pool->m_pState->m_bDestroyed.exchange(true))
         DeletePool(pool);
@@ -325,7 +402,10 @@ void oxXMLNodePool::FreeNode(void* node)
 
 void oxXMLAttribute::SetValue(const char* value)
 {
+    const char* before = m_Value.c_str();
     Intern(m_Value, value);
+    if (m_pOwner && m_Value.c_str() != before)
+        m_pOwner->OnAttributesEdited();
 }
 
 oxXMLAttribute* oxXMLAttribute::Create(const char* name, const char* value)
@@ -427,14 +507,33 @@ void oxXMLElement::PushHistory(const oxFixedString& value, u32 level)
     m_pHistory->m_Entries.back().m_uIncludeLevel = (u8)std::min<u32>(level, 255);
 }
 
+void oxXMLElement::MakeLocal()
+{
+    if (m_uIncludeLevel == 0)
+        return;
+    PushHistory(m_Data, m_uIncludeLevel);
+    for (oxXMLElement* e = this; e && e->m_uIncludeLevel != 0; e = e->m_pParent)
+        e->m_uIncludeLevel = 0;
+}
+
+void oxXMLElement::OnAttributesEdited()
+{
+    MakeLocal();
+    // The whole set is written: the inherited attributes come back unchanged on reading,
+    // and the edited ones override them.
+    m_bWriteAttributes = true;
+}
+
+void oxXMLElement::AdoptAttributes()
+{
+    if (m_pAttributes)
+        for (oxXMLAttribute* a : *m_pAttributes)
+            a->m_pOwner = this;
+}
+
 void oxXMLElement::SetData(const char* text)
 {
-    if (m_uIncludeLevel != 0)
-    {
-        PushHistory(m_Data, m_uIncludeLevel);
-        for (oxXMLElement* e = this; e && e->m_uIncludeLevel != 0; e = e->m_pParent)
-            e->m_uIncludeLevel = 0;
-    }
+    MakeLocal();
     Intern(m_Data, text);
 }
 
@@ -608,6 +707,7 @@ oxXMLElement* oxXMLElement::AddChild(const char* name, const char* text)
     Intern(e->m_Name, name);
     if (text)
         e->SetData(text);
+    MakeLocal();
     AppendChild(e);
     return e;
 }
@@ -634,6 +734,8 @@ oxXMLAttribute* oxXMLElement::AddAttribute(const char* name, const char* value)
     if (!m_pAttributes)
         m_pAttributes = NewVector<oxXMLAttributeVector>();
     m_pAttributes->push_back(a);
+    a->m_pOwner = this;
+    OnAttributesEdited();
     return a;
 }
 
@@ -654,6 +756,7 @@ oxXMLAttribute* oxXMLElement::AddAttributeInterned(const oxFixedString& name, co
     if (!m_pAttributes)
         m_pAttributes = NewVector<oxXMLAttributeVector>();
     m_pAttributes->push_back(a);
+    a->m_pOwner = this;
     return a;
 }
 
@@ -672,6 +775,7 @@ void oxXMLElement::SetAttributeValue(const oxFixedString& name, const oxFixedStr
     if (!m_pAttributes)
         m_pAttributes = NewVector<oxXMLAttributeVector>();
     m_pAttributes->push_back(a);
+    a->m_pOwner = this;
 }
 
 bool oxXMLElement::RemoveAttribute(const char* name)
@@ -687,6 +791,7 @@ bool oxXMLElement::RemoveAttribute(const char* name)
         DeleteNode(m_pAttributes);
         m_pAttributes = nullptr;
     }
+    OnAttributesEdited();
     return true;
 }
 
@@ -770,6 +875,7 @@ bool oxXMLElement::MoveTo(oxXMLElement* newParent)
     if (it == siblings.end())
         return false;
     m_pParent->UnlinkChildAt((u32)(it - siblings.begin()));
+    newParent->MakeLocal();
     newParent->AppendChild(this);
     if (m_pAllowOverloading != newParent->m_pAllowOverloading)
         SetOverloadingFlag(newParent->m_pAllowOverloading);
@@ -821,14 +927,21 @@ oxXMLElement* oxXMLElement::MergeChildImpl(oxXMLElement& source, u32 levelOffset
     {
         if (oxXMLElement* existing = FindPath(source.m_Name.c_str()))
         {
-            if (source.m_Data.IsEmpty() && existing->m_Data.IsEmpty())
+            if (source.m_Data.IsEmpty() && (existing->m_Data.IsEmpty() || existing->m_pChildren))
             {
-                // The nearer of the two definitions decides where the element comes from.
-                existing->m_uIncludeLevel = (u8)std::min<u32>(existing->m_uIncludeLevel, realLevel);
+                // Without a text the source can still bring attributes: a nearer one sets
+                // them (they would be lost otherwise, e.g. one added to an inherited element).
+                if (realLevel < existing->m_uIncludeLevel && source.m_pAttributes)
+                {
+                    existing->m_bWriteAttributes = true;
+                    for (const oxXMLAttribute* a : *source.m_pAttributes)
+                        existing->SetAttributeValue(a->m_Name, a->m_Value);
+                }
+                // The nearer of the two definitions decides where an empty element comes from.
+                if (existing->m_Data.IsEmpty())
+                    existing->m_uIncludeLevel = (u8)std::min<u32>(existing->m_uIncludeLevel, realLevel);
                 return existing;
             }
-            if (source.m_Data.IsEmpty() && existing->m_pChildren)
-                return existing;
             if (realLevel < existing->m_uIncludeLevel)
             {
                 existing->PushHistory(existing->m_Data, existing->m_uIncludeLevel);
@@ -876,6 +989,7 @@ oxXMLElement* oxXMLElement::MergeChildImpl(oxXMLElement& source, u32 levelOffset
         {
             e->m_pAttributes = source.m_pAttributes;
             source.m_pAttributes = nullptr;
+            e->AdoptAttributes();
         }
         else
         {
@@ -883,7 +997,10 @@ oxXMLElement* oxXMLElement::MergeChildImpl(oxXMLElement& source, u32 levelOffset
             e->m_pAttributes->reserve(source.m_pAttributes->size());
             for (const oxXMLAttribute* a : *source.m_pAttributes)
                 if (oxXMLAttribute* copy = oxXMLAttribute::Create(a->m_Name, a->m_Value))
+                {
+                    copy->m_pOwner = e;
                     e->m_pAttributes->push_back(copy);
+                }
         }
     }
     return e;

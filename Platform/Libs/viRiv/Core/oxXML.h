@@ -99,6 +99,7 @@ public:
     oxXMLAttribute() = default;
     oxXMLAttribute(const oxXMLAttribute&) = delete;
     oxXMLAttribute& operator=(const oxXMLAttribute&) = delete;
+    // A new value on an attribute of an inherited element makes that element local.
     virtual void SetValue(const char* value);
 
     const char* GetName() const { return m_Name.c_str(); }
@@ -114,6 +115,7 @@ private:
     friend class oxXMLElement;
     oxFixedString m_Name;
     oxFixedString m_Value;
+    oxXMLElement* m_pOwner = nullptr; // the element holding it (null while unattached)
 };
 
 struct oxXMLHistoryEntry
@@ -173,6 +175,8 @@ public:
     oxXMLElement* FindPath(const char* path, s32* outPosition = nullptr) const;
     oxXMLElement* FindPathNoCase(const char* path) const { return FindPath(path, nullptr); }
 
+    // Every edit of an inherited element (text, attribute added, changed or removed, child
+    // added) makes it local with its inherited ancestors, so saving writes it.
     oxXMLElement* AddChild(const char* name, const char* text = nullptr);
     oxXMLAttribute* AddAttribute(const char* name, const char* value);
     bool RemoveAttribute(const char* name);
@@ -197,6 +201,14 @@ public:
 protected:
     friend class oxXML;
     friend class oxXMLParser;
+    friend class oxXMLAttribute;
+
+    // Turns an inherited element into one of the document's own (with its inherited
+    // ancestors); the inherited value goes to the history. Nothing for a local element.
+    void MakeLocal();
+    // An attribute was added, changed or removed: local, and its attributes written.
+    void OnAttributesEdited();
+    void AdoptAttributes(); // points the attributes' owner at this element
 
     // Merge used by the reader: a new element may take over source's attributes.
     oxXMLElement* MergeChildImpl(oxXMLElement& source, u32 levelOffset, bool takeAttributes);

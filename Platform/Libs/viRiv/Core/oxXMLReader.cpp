@@ -7,6 +7,7 @@
 // inheritance cycles end at the input-stack limit ("Too Many include levels").
 #include "oxXMLReader.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -124,8 +125,11 @@ bool IsNameChar(char c)
 u32 CountLines(const char* p, const char* end)
 {
     u32 n = 0;
-    for (; p < end; ++p)
-        n += *p == '\n';
+    while (p < end && (p = static_cast<const char*>(memchr(p, '\n', (size_t)(end - p)))) != nullptr)
+    {
+        ++n;
+        ++p;
+    }
     return n;
 }
 
@@ -239,7 +243,7 @@ public:
     oxXMLParser(oxXML* document, oxXMLIncludeCallback callback, void* userData)
         : m_pDoc(document), m_pCallback(callback), m_pUserData(userData), m_uRootIndex(Inputs().size())
     {
-        m_szLexeme[0] = 0;
+        SetLexeme("", 0);
     }
     ~oxXMLParser();
 
@@ -271,6 +275,7 @@ private:
 
     // ---- inputs and scanner
     void PushInput(const char* text, u32 length, const oxString& source, bool root, bool raisesLevel);
+    static char* CopyAsText(const char* text, u32 length, const char*& outEnd);
     bool PopInput(); // false when this parse's input has ended
     Tok Scan();
     bool ScanTag(Input& in, Tok& tok);
@@ -280,7 +285,14 @@ private:
     bool MatchIncludeStart(Input& in, Tok& tok);
     Tok Fixed(Input& in, size_t length, Tok tok);
     Tok UnknownChar(const char* text, size_t length);
-    void SetLexeme(const char* p, size_t length);
+    // The last token's text, for error reports: kept as a range of the input and copied
+    // out only when reported (or when its input goes).
+    void SetLexeme(const char* p, size_t length)
+    {
+        m_pLexeme = p;
+        m_uLexemeLength = length;
+    }
+    const char* Lexeme();
 
     // ---- parser
     Tok Peek()
@@ -312,7 +324,8 @@ private:
     bool ParseInclude(bool inherit, std::vector<Frame>& frames);
     bool Include(const std::string& name, bool inherit, bool direct);
     void ApplyContent(Frame& frame);
-    const oxFixedString& Intern(const std::string& text);
+    const oxFixedString& Intern(const char* text, size_t length);
+    const oxFixedString& Intern(const std::string& text) { return Intern(text.data(), text.size()); }
 
     oxXML* m_pDoc;
     oxXMLIncludeCallback m_pCallback;
@@ -327,7 +340,10 @@ private:
     u32 m_uLastLine = 1;
     std::string m_Value;
     std::string m_Name;
+    std::string m_EndName;
     char m_szLexeme[64];
+    const char* m_pLexeme = "";
+    size_t m_uLexemeLength = 0;
     oxXMLDTDElement m_DtdElement;
     oxXMLDTDAttribute m_DtdAttribute;
     std::unique_ptr<CacheEntry[]> m_pCache;
@@ -350,9 +366,35 @@ oxXMLParser::~oxXMLParser()
 void oxXMLParser::PushInput(const char* text, u32 length, const oxString& source, bool root, bool raisesLevel)
 {
     Input* in = OX_NEW(0) Input();
-    in->m_pBuffer = static_cast<char*>(oxMem::Allocate(length + 1, 1, 0, E_ALLOC_RAW, "XMLParserLexer", __LINE__));
+    // The document's own text outlives the parse: read in place unless carriage returns
+    // must go. Included texts are the caller's temporaries, so they are always copied.
+    if (root && !memchr(text, '\r', length))
+    {
+        in->m_p = text;
+        in->m_pEnd = text + length;
+    }
+    else
+        in->m_pBuffer = CopyAsText(text, length, in->m_pEnd);
+    if (!in->m_pBuffer && !in->m_p)
+        in->m_p = in->m_pEnd = ""; // nothing to read (allocation refused)
+    else if (in->m_pBuffer)
+        in->m_p = in->m_pBuffer;
+    in->m_strSource = source;
+    in->m_bRoot = root;
+    in->m_bRaisesLevel = raisesLevel;
+    Inputs().push_back(in);
+    m_eMode = M_TAG;
+    if (raisesLevel)
+        ++m_uLevel;
+}
+
+char* oxXMLParser::CopyAsText(const char* text, u32 length, const char*& outEnd)
+{
+    char* buffer = static_cast<char*>(oxMem::Allocate(length + 1, 1, 0, E_ALLOC_RAW, "XMLParserLexer", __LINE__));
+    if (!buffer)
+        return nullptr;
     // Read as text: a carriage return before a line feed is dropped.
-    char* out = in->m_pBuffer;
+    char* out = buffer;
     const char* p = text;
     const char* end = text + length;
     while (p < end)
@@ -370,15 +412,8 @@ void oxXMLParser::PushInput(const char* text, u32 length, const oxString& source
         }
     }
     *out = 0;
-    in->m_p = in->m_pBuffer;
-    in->m_pEnd = out;
-    in->m_strSource = source;
-    in->m_bRoot = root;
-    in->m_bRaisesLevel = raisesLevel;
-    Inputs().push_back(in);
-    m_eMode = M_TAG;
-    if (raisesLevel)
-        ++m_uLevel;
+    outEnd = out;
+    return buffer;
 }
 
 bool oxXMLParser::PopInput()
@@ -388,30 +423,37 @@ bool oxXMLParser::PopInput()
         return false;
     Input* in = inputs.back();
     inputs.pop_back();
+    Lexeme(); // its text may lie in the buffer freed below
     const bool root = in->m_bRoot;
     m_uLastLine = in->m_uLine;
     // Only the end of an inherited file lowers the inheritance level.
     if (in->m_bRaisesLevel && m_uLevel > 0)
         --m_uLevel;
-    oxMem::Free(in->m_pBuffer, E_ALLOC_RAW, "XMLParserLexer", __LINE__);
+    if (in->m_pBuffer)
+        oxMem::Free(in->m_pBuffer, E_ALLOC_RAW, "XMLParserLexer", __LINE__);
     OX_DELETE(in);
     m_eMode = M_TAG;
     return !root && inputs.size() > m_uRootIndex;
 }
 
-void oxXMLParser::SetLexeme(const char* p, size_t length)
+const char* oxXMLParser::Lexeme()
 {
-    if (length >= sizeof(m_szLexeme))
-        length = sizeof(m_szLexeme) - 1;
-    memcpy(m_szLexeme, p, length);
-    m_szLexeme[length] = 0;
+    if (m_pLexeme != m_szLexeme)
+    {
+        const size_t length = std::min(m_uLexemeLength, sizeof(m_szLexeme) - 1);
+        memmove(m_szLexeme, m_pLexeme, length);
+        m_szLexeme[length] = 0;
+        m_pLexeme = m_szLexeme;
+        m_uLexemeLength = length;
+    }
+    return m_szLexeme;
 }
 
 Tok oxXMLParser::UnknownChar(const char* text, size_t length)
 {
     SetLexeme(text, length);
     // The input is not read any further, so what follows would be lost: always an error.
-    Abort("Unknown char %s", m_szLexeme);
+    Abort("Unknown char %s", Lexeme());
     return T_ERROR;
 }
 
@@ -553,6 +595,11 @@ bool oxXMLParser::ScanTag(Input& in, Tok& tok)
     switch (*p)
     {
     case '<':
+        // Most tags are plain start and end tags: settle those before the rarer forms.
+        if (p + 1 < end && (IsAlpha(p[1]) || p[1] == '_') && p[1] != 'i' && p[1] != 'I')
+            return tok = Fixed(in, 1, T_LT), true;
+        if (p + 1 < end && p[1] == '/')
+            return tok = Fixed(in, 2, T_ENDTAG), true;
         if (StartsWith(p, end, "<!--"))
             return SkipComment(in) ? false : (tok = T_ERROR, true);
         if (StartsWith(p, end, "<![CDATA["))
@@ -641,7 +688,8 @@ bool oxXMLParser::ScanTag(Input& in, Tok& tok)
                 ++q;
             m_Value.assign(p, (size_t)(q - p));
             tok = IsDigit(*p) ? T_NUMNAME : T_NAME;
-            if (tok == T_NAME)
+            // Only upper-case words of 3 to 6 letters can be keywords.
+            if (tok == T_NAME && *p >= 'A' && *p <= 'S' && m_Value.size() >= 3 && m_Value.size() <= 6)
             {
                 if (m_Value == "SYSTEM")
                     tok = T_SYSTEM;
@@ -676,6 +724,11 @@ bool oxXMLParser::ScanContent(Input& in, Tok& tok)
         return false;
     if (*p == '<')
     {
+        if (p + 1 < end && p[1] != '!')
+        {
+            m_eMode = M_TAG; // "</" and "<" are read again in tag mode
+            return false;
+        }
         if (StartsWith(p, end, "<!--"))
             return SkipComment(in) ? false : (tok = T_ERROR, true);
         if (StartsWith(p, end, "<!ELEMENT"))
@@ -727,7 +780,7 @@ void oxXMLParser::ReportV(const char* format, va_list args)
     }
     // A broken data file is the caller's to handle: an error, never the end of the process.
     oxLogReport("CORE", oxLogType_ERROR, "XMLParser", (s32)line, "XML ParseError, while parsing \"%s\": %s(%d): %s",
-                m_szLexeme, source, (s32)line, message);
+                Lexeme(), source, (s32)line, message);
     m_pDoc->SetError(message);
 }
 
@@ -766,26 +819,27 @@ bool oxXMLParser::Expect(Tok tok)
 
 // ---- interning
 
-const oxFixedString& oxXMLParser::Intern(const std::string& text)
+const oxFixedString& oxXMLParser::Intern(const char* text, size_t length)
 {
-    const size_t length = text.size();
+    // A zero inside (a broken file) ends the text, as it always did through c_str().
+    const char* zero = static_cast<const char*>(memchr(text, 0, length));
+    if (zero)
+        length = (size_t)(zero - text);
     if (length == 0)
         return m_Empty;
+    const u32 hash = oxFixedStringTable::HashText(text, (u32)length);
     if (length > E_CACHE_MAX_LENGTH)
     {
-        m_LongText = text.c_str();
+        m_LongText.AssignHashed(text, (u32)length, hash);
         return m_LongText;
     }
     // Names and short values repeat a lot: a small cache spares the table's lock.
-    u32 hash = 2166136261u;
-    for (char c : text)
-        hash = (hash ^ (u8)c) * 16777619u;
     if (!m_pCache)
         m_pCache.reset(new CacheEntry[E_CACHE_SIZE]);
     CacheEntry& entry = m_pCache[hash & (E_CACHE_SIZE - 1)];
-    if (entry.m_uHash != hash || entry.m_uLength != length || memcmp(entry.m_Text.c_str(), text.data(), length) != 0)
+    if (entry.m_uHash != hash || entry.m_uLength != length || memcmp(entry.m_Text.c_str(), text, length) != 0)
     {
-        entry.m_Text = text.c_str();
+        entry.m_Text.AssignHashed(text, (u32)length, hash);
         entry.m_uHash = hash;
         entry.m_uLength = (u32)length;
     }
@@ -807,15 +861,16 @@ bool oxXMLParser::ReadQualifiedName(std::string& lastPart)
 {
     if (!IsPart(Peek()))
         return SyntaxError();
+    // Swapped out (no copy): the lookahead scans its token into m_Value.
     Consume();
-    lastPart = m_Value;
+    lastPart.swap(m_Value);
     while (Peek() == T_COLON)
     {
         Consume();
         if (!IsPart(Peek()))
             return SyntaxError();
         Consume();
-        lastPart = m_Value;
+        lastPart.swap(m_Value);
     }
     return true;
 }
@@ -1080,8 +1135,7 @@ void oxXMLParser::ApplyContent(Frame& frame)
     oxXMLElement* e = frame.m_pElement;
     if (!e->m_Data.IsEmpty() && e->m_pChildren)
         e->m_uIncludeLevel = 0;
-    m_Name.assign(frame.m_pText->c_str(), frame.m_pText->GetLength());
-    e->m_Data = Intern(m_Name);
+    e->m_Data = Intern(frame.m_pText->c_str(), frame.m_pText->GetLength());
 }
 
 bool oxXMLParser::ParseStartTag(std::vector<Frame>& frames)
@@ -1095,14 +1149,14 @@ bool oxXMLParser::ParseStartTag(std::vector<Frame>& frames)
     while (IsPart(Peek()))
     {
         Consume();
-        m_Name = m_Value;
+        // Interned before the value is scanned over it; a handle copy, as the value's
+        // interning may reuse the same cache entry.
+        oxFixedString nameHandle;
+        nameHandle = Intern(m_Value);
         if (!Expect(T_EQ))
             return false;
         if (Peek() != T_STRING)
             return SyntaxError();
-        const oxFixedString& name = Intern(m_Name);
-        oxFixedString nameHandle;
-        nameHandle = name;
         scratch.AddAttributeInterned(nameHandle, Intern(m_Value));
         Consume();
     }
@@ -1197,7 +1251,7 @@ bool oxXMLParser::ParseElements()
             }
             ApplyContent(frames.back());
             Consume();
-            std::string endName;
+            std::string& endName = m_EndName;
             if (!ReadQualifiedName(endName) || !Expect(T_GT))
             {
                 ok = false;

@@ -29,6 +29,16 @@ const char* GetAttribute(const oxXMLElement* element, const char* name)
     return attribute ? attribute->GetValue() : nullptr;
 }
 
+// An attribute the kind cannot do without; its absence is reported.
+const char* RequireAttribute(const oxXMLElement* element, const char* name, const mpBaseRestriction& restriction)
+{
+    const char* value = GetAttribute(element, name);
+    if (!value)
+        OX_ERROR_BUILD("PROPERTIES", "Restriction %s of <%s>: missing \"%s\"", restriction.GetName(),
+                       element->GetName(), name);
+    return value;
+}
+
 void ReleaseRestriction(mpBaseRestriction* restriction)
 {
     OX_DELETE(restriction);
@@ -150,8 +160,8 @@ bool mpFileRestriction::SerializeXML(oxXMLElement* element, s32 mode)
     }
     if (mode != 1)
         return true;
-    const char* path = GetAttribute(element, "Path");
-    const char* ext = GetAttribute(element, "Ext");
+    const char* path = RequireAttribute(element, "Path", *this);
+    const char* ext = RequireAttribute(element, "Ext", *this);
     if (!path || !ext)
         return false;
     oxVString patterns = SplitPatterns(ext);
@@ -174,7 +184,8 @@ bool mpFileRestriction::Check(const void* value)
     const oxString& text = *static_cast<const oxString*>(value);
     if (text.IsEmpty())
         return true;
-    if (oxFileFunc::FileExist(text))
+    // A folder is never a file, however it is named.
+    if (oxFileFunc::FileExist(text) && !oxFileFunc::IsDirectory(text))
         return true;
     oxString candidate;
     candidate.Format("%s/%s", m_Folder.c_str(), text.c_str());
@@ -210,7 +221,7 @@ bool mpDirectoryRestriction::SerializeXML(oxXMLElement* element, s32 mode)
     }
     if (mode != 1)
         return true;
-    const char* path = GetAttribute(element, "Path");
+    const char* path = RequireAttribute(element, "Path", *this);
     if (!path)
         return false;
     if (mpRestrictionManager* manager = mpRestrictionManager::s_GetInstance())
@@ -288,7 +299,7 @@ bool mpEnumRestriction::SerializeXML(oxXMLElement* element, s32 mode)
     if (mode != 1)
         return true;
     m_Values.clear();
-    const char* vals = GetAttribute(element, "Vals");
+    const char* vals = RequireAttribute(element, "Vals", *this);
     if (!vals)
         return false;
     SetValsText(vals);

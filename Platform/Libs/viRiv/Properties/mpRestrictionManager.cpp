@@ -286,23 +286,18 @@ void mpRestrictionManager::RefreshFileRestriction(const oxString& folder, const 
         return;
     mpFileRestrictionData& record = *itFound->second;
     record.m_vNames.clear();
-    oxVString patternList = normal;
-    if (patternList.empty())
-        patternList.push_back(oxString("*.*"));
-    for (const oxString& pattern : patternList)
+    // One listing with every pattern: sorted without case as a whole, each file once.
+    oxVString listed;
+    oxFileFunc::ListFilesToVector(listed, folder, patternText, false, false);
+    for (const oxString& entry : listed)
     {
-        oxVString listed;
-        oxFileFunc::ListFilesToVector(listed, folder, pattern, false, false);
-        for (const oxString& entry : listed)
-        {
-            if (oxFileFunc::IsDirectory(entry))
-                continue;
-            oxString name = LastComponent(entry);
-            if (normal.size() == 1)
-                if (const char* dot = strrchr(name.c_str(), '.'))
-                    name = oxString(std::string(name.c_str(), (size_t)(dot - name.c_str())).c_str());
-            record.m_vNames.push_back(name);
-        }
+        if (oxFileFunc::IsDirectory(entry))
+            continue;
+        oxString name = LastComponent(entry);
+        if (normal.size() == 1)
+            if (const char* dot = strrchr(name.c_str(), '.'))
+                name = oxString(std::string(name.c_str(), (size_t)(dot - name.c_str())).c_str());
+        record.m_vNames.push_back(name);
     }
     record.m_bListed = true;
 }

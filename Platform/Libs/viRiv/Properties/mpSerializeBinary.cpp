@@ -133,8 +133,9 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
             }
             variable->SetFlags(variable->GetFlags() | (flags & 0xFFu));
             son->SetVariable(variable, &path);
-            son->SetHelp(help.c_str());
         }
+        // Branches keep their help too: the writer stores it for every son.
+        son->SetHelp(help.c_str());
     }
     if (!ReadNode(*son, stream, mode, callback, instance, end))
         return false;

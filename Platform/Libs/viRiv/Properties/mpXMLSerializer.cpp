@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <cstring>
 
 #include "mpBaseVariable.h"
 #include "mpGenre.h"
 #include "mpIterator.h"
 #include "mpProperty.h"
 #include "mpPropertyManager.h"
+#include "mpRestriction.h"
 #include "mpRestrictionManager.h"
 #include "oxString.h"
 #include "oxXML.h"
@@ -162,6 +164,24 @@ mpBaseVariable* CreateVariableFor(const oxXMLElement& element, const oxVString& 
     return variable;
 }
 
+bool IsLimit(const mpBaseRestriction& restriction)
+{
+    const s32 kind = restriction.GetKind();
+    return kind == mpERestrictionKind_LIMIT_F32 || kind == mpERestrictionKind_LIMIT_S32 ||
+           kind == mpERestrictionKind_LIMIT_U32;
+}
+
+// A text, or an attribute other than "Help".
+bool DescribesValue(const oxXMLElement& element)
+{
+    if (*element.GetData())
+        return true;
+    for (u32 i = 0; i < element.GetAttributeCount(); ++i)
+        if (strcmp(element.GetAttribute(i)->GetName(), "Help") != 0)
+            return true;
+    return false;
+}
+
 bool ReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
 {
     if (mpBaseVariable* variable = node.GetVariable(instance))
@@ -176,19 +196,20 @@ bool ReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
             oxVString path;
             node.GetPathComponents(path);
             path.push_back(oxString(child->GetName()));
-            const bool hasAttributes = child->GetAttributeCount() != 0;
-            if (hasAttributes)
-                if (const oxXMLAttribute* kind = child->FindAttribute("Restriction"))
-                    if (mpRestrictionManager* restrictions = mpRestrictionManager::s_GetInstance())
-                        if (mpRestrictionPtr restriction = restrictions->CreateRestriction(kind->GetValue()))
-                        {
+            if (const oxXMLAttribute* kind = child->FindAttribute("Restriction"))
+                if (mpRestrictionManager* restrictions = mpRestrictionManager::s_GetInstance())
+                    if (mpRestrictionPtr restriction = restrictions->CreateRestriction(kind->GetValue()))
+                    {
+                        // A kind whose data are missing would refuse every value (the kind
+                        // reported it); a Limit opens its missing side and stays useful.
+                        if (restriction->SerializeXML(child, 1) || IsLimit(*restriction))
                             restrictions->AddRestriction(path, restriction);
-                            restriction->SerializeXML(child, 1);
-                        }
+                    }
             son = node.AddSon(child->GetName(), nullptr);
             if (!son)
                 continue;
-            if (hasAttributes || *child->GetData())
+            // Mode 3 writes "Help" for branches too: help alone does not make a value.
+            if (DescribesValue(*child))
             {
                 if (mpBaseVariable* variable = CreateVariableFor(*child, path))
                 {
@@ -203,9 +224,9 @@ bool ReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
                         variable->SetFlag(mpEFlag_INHERITED);
                     son->SetVariable(variable, &path);
                 }
-                if (const oxXMLAttribute* help = child->FindAttribute("Help"))
-                    son->SetHelp(help->GetValue());
             }
+            if (const oxXMLAttribute* help = child->FindAttribute("Help"))
+                son->SetHelp(help->GetValue());
         }
         if (!ReadNode(*son, child, mode, instance))
             return false;

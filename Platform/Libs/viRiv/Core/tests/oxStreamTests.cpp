@@ -85,6 +85,30 @@ TEST_F(StreamTest, WritesGrowTheOwnedBuffer)
     EXPECT_TRUE(m_Log.m_Records.empty());
 }
 
+TEST_F(StreamTest, ReserveKeepsTheContentAndAvoidsRegrowth)
+{
+    oxStreamBin s;
+    ASSERT_TRUE(s.Reserve(4096));
+    EXPECT_EQ(0u, s.GetSize()); // room, no content
+    EXPECT_EQ(0u, s.Tell());
+    u8* const reserved = s.GetBuffer();
+    const std::vector<u8> data = Pattern(100);
+    ASSERT_EQ(1u, s.Write(data.data(), 100, 1));
+    EXPECT_EQ(reserved, s.GetBuffer()); // written into the reserved room
+    EXPECT_EQ(100u, s.GetSize());
+    ASSERT_TRUE(s.Reserve(8192));
+    EXPECT_EQ(100u, s.GetSize());
+    EXPECT_EQ(0, memcmp(s.GetBuffer(), data.data(), 100));
+    EXPECT_TRUE(s.Reserve(16)); // smaller: nothing to do
+
+    u8 caller[16] = {};
+    oxStreamBin wrapped;
+    wrapped.UseBuffer(caller, sizeof(caller));
+    EXPECT_FALSE(wrapped.Reserve(64)); // the caller's buffer is never replaced
+    EXPECT_EQ(caller, wrapped.GetBuffer());
+    EXPECT_EQ(1u, m_Log.m_Records.size());
+}
+
 TEST_F(StreamTest, ReadsStopAtWholeElements)
 {
     struct Case

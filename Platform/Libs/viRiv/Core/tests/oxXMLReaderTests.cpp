@@ -183,6 +183,69 @@ TEST_F(XMLReaderTest, InheritanceChainFromFiles)
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }
 
+TEST_F(XMLReaderTest, EditsOfInheritedElementsAreSavedAndReadBack)
+{
+    const std::string dir = TempDir("inheritedit");
+    WriteFile(dir + "/base.xml", "<City><Building id=\"1\" kind=\"house\">old</Building><Position x=\"1\" y=\"2\"/>"
+                                 "<Park><Tree>oak</Tree></Park><Road>main</Road></City>");
+    WriteFile(dir + "/doc.xml", "<Inherits file=\"base.xml\"/><City><Mayor>Ann</Mayor></City>");
+    const char* const inherited[] = {"Building", "Position", "Park", "Tree", "Road"};
+
+    struct Case
+    {
+        const char* name;
+        void (*edit)(oxXML& doc);
+        const char* path;     // the edited element
+        const char* reloaded; // its dump once saved and read again
+        const char* written;  // the inherited elements the saved file holds
+    } cases[] = {
+        {"attribute added to an empty element",
+         [](oxXML& d) { d.FindPath("City/Position")->AddAttribute("z", "3"); }, "City/Position",
+         "Position{x=1,y=2,z=3}", "Position"},
+        {"attribute added to an element with a text",
+         [](oxXML& d) { d.FindPath("City/Building")->AddAttribute("level", "2"); }, "City/Building",
+         "Building{id=1,kind=house,level=2}=\"old\"", "Building"},
+        {"attribute changed through the attribute",
+         [](oxXML& d) { d.FindPath("City/Building")->FindAttribute("kind")->SetValue("shop"); }, "City/Building",
+         "Building{id=1,kind=shop}=\"old\"", "Building"},
+        {"attribute set to the value it has",
+         [](oxXML& d) { d.FindPath("City/Building")->FindAttribute("kind")->SetValue("house"); }, "City/Building",
+         "Building[1]~{id=1,kind=house}=\"old\"", ""},
+        // The file cannot say that an inherited attribute is gone: it comes back from base.xml.
+        {"attribute removed", [](oxXML& d) { d.FindPath("City/Building")->RemoveAttribute("kind"); },
+         "City/Building", "Building{id=1,kind=house}=\"old\"", "Building"},
+        {"text changed", [](oxXML& d) { d.FindPath("City/Road")->SetData("high"); }, "City/Road", "Road=\"high\"",
+         "Road"},
+        {"child added", [](oxXML& d) { d.FindPath("City/Park")->AddChild("Bench"); }, "City/Park",
+         "Park(Tree[1]=\"oak\" Bench)", "Park"},
+    };
+    for (const Case& c : cases)
+    {
+        oxXML doc;
+        ASSERT_TRUE(doc.LoadFromFile((dir + "/doc.xml").c_str())) << c.name;
+        ASSERT_EQ("City(Building[1]~{id=1,kind=house}=\"old\" Position[1]~{x=1,y=2} Park[1](Tree[1]=\"oak\") "
+                  "Road[1]=\"main\" Mayor=\"Ann\")",
+                  DumpDoc(doc))
+            << c.name;
+        c.edit(doc);
+        ASSERT_TRUE(doc.SaveToFile((dir + "/saved.xml").c_str())) << c.name;
+
+        // Only the edited element (and the document's own content) is written.
+        const std::string saved = ReadFile(dir + "/saved.xml");
+        EXPECT_NE(std::string::npos, saved.find("<Mayor>Ann</Mayor>")) << c.name;
+        for (const char* name : inherited)
+            EXPECT_EQ(std::string(c.written) == name, saved.find(std::string("<") + name) != std::string::npos)
+                << c.name << ": " << name << " in\n" << saved;
+
+        oxXML back;
+        ASSERT_TRUE(back.LoadFromFile((dir + "/saved.xml").c_str())) << c.name;
+        ASSERT_NE(nullptr, back.FindPath(c.path)) << c.name;
+        EXPECT_EQ(c.reloaded, Dump(*back.FindPath(c.path))) << c.name;
+        EXPECT_EQ(0u, back.GetErrorFlag()) << c.name;
+    }
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+}
+
 TEST_F(XMLReaderTest, SecondElementOfOneNameInAnInheritingDocument)
 {
     const std::string dir = TempDir("keytwice");

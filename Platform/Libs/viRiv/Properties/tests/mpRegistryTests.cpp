@@ -284,3 +284,78 @@ TEST_F(mpRegistryTest, ReadingValuesIntoExistingVariables)
     ASSERT_NE(nullptr, Variable(created, "Later"));
     EXPECT_EQ("8", Text(created, "Later"));
 }
+
+namespace
+{
+std::vector<std::string> s_RegistryFallbackPaths;
+
+mpBaseVariable* RegistryFallback(const oxVString& path)
+{
+    std::string joined;
+    for (const oxString& name : path)
+        joined += std::string(joined.empty() ? "" : "/") + name.c_str();
+    s_RegistryFallbackPaths.push_back(joined);
+    return mpPropertyManager::s_GetInstance()->CreateVariable("oxString");
+}
+} // namespace
+
+TEST_F(mpRegistryTest, FolderRestrictionsAndUnregisteredNames)
+{
+    mpRestrictionManager* restrictions = mpRestrictionManager::s_GetInstance();
+    const oxString folder("./Data");
+    mpPropertyTree tree;
+    tree.AddVariable("Model", (oxString*)nullptr, 0);
+    tree.AddVariable("Where", (oxString*)nullptr, 0);
+    // Values set first: the restrictions would refuse names that are not on disk.
+    Variable(tree, "Model")->FromString(oxString("m"));
+    Variable(tree, "Where")->FromString(oxString("w"));
+    Variable(tree, "Model")->SetRestriction(restrictions->GetFileRestriction(folder, oxVString()));
+    Variable(tree, "Where")->SetRestriction(restrictions->GetDirectoryRestriction(folder));
+    RegistryKey key("Software\\Test\\Folders");
+    mpIterator it;
+    tree.GetIterator(it);
+    ASSERT_TRUE(mpIteratorSerializeRegistry(it, key.Get(), 3));
+    EXPECT_EQ("File", Value(key.Get(), "Model", "Restriction"));
+    EXPECT_EQ("./Data", Value(key.Get(), "Model", "Path"));
+    EXPECT_EQ("*", Value(key.Get(), "Model", "Ext"));
+    EXPECT_EQ("Directory", Value(key.Get(), "Where", "Restriction"));
+    EXPECT_EQ("./Data", Value(key.Get(), "Where", "Path"));
+    EXPECT_EQ("<missing>", Value(key.Get(), "Where", "Ext"));
+    // Names nobody registered.
+    Write(key.Get(), "Group\\Odd", "Type", "NoSuchType");
+    Write(key.Get(), "Group\\Odd", "Restriction", "NoSuchKind");
+    Write(key.Get(), "Group\\Odd", nullptr, "odd");
+
+    for (const bool fallback : {false, true})
+    {
+        SCOPED_TRACE(fallback ? "with fallback creator" : "without fallback creator");
+        s_RegistryFallbackPaths.clear();
+        mpPropertyManager::s_GetInstance()->SetFallbackCreator(fallback ? &RegistryFallback : nullptr);
+        mpPropertyTree target;
+        mpIterator in;
+        target.GetIterator(in);
+        ASSERT_TRUE(mpIteratorSerializeRegistry(in, key.Get(), 1));
+        // "*" reads back as the pattern of every file, sharing the record of the folder.
+        ASSERT_NE(nullptr, Variable(target, "Model"));
+        ASSERT_NE(nullptr, Variable(target, "Where"));
+        auto* model = dynamic_cast<mpFileRestriction*>(Variable(target, "Model")->GetRestriction().get());
+        ASSERT_NE(nullptr, model);
+        ASSERT_EQ(1u, model->GetPatterns().size());
+        EXPECT_STREQ("*.*", model->GetPatterns()[0].c_str());
+        mpRestrictionPtr same = restrictions->GetFileRestriction(folder, "*.*");
+        EXPECT_EQ(model->GetData(), static_cast<mpFileRestriction*>(same.get())->GetData());
+        auto* where = dynamic_cast<mpDirectoryRestriction*>(Variable(target, "Where")->GetRestriction().get());
+        ASSERT_NE(nullptr, where);
+        EXPECT_STREQ("./Data", where->GetFolder().c_str());
+        EXPECT_EQ("m", Text(target, "Model"));
+        // An unknown type gives a string (from the fallback when there is one), an unknown kind nothing.
+        ASSERT_NE(nullptr, Variable(target, "Group/Odd"));
+        EXPECT_STREQ("oxString", Variable(target, "Group/Odd")->GetTypeName());
+        EXPECT_EQ("odd", Text(target, "Group/Odd"));
+        EXPECT_EQ(nullptr, Variable(target, "Group/Odd")->GetRestriction());
+        const std::vector<std::string> asked =
+            fallback ? std::vector<std::string>{"Group/Odd"} : std::vector<std::string>{};
+        EXPECT_EQ(asked, s_RegistryFallbackPaths);
+    }
+    mpPropertyManager::s_GetInstance()->SetFallbackCreator(nullptr);
+}

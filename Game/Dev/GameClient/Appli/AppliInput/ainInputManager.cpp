@@ -1,0 +1,271 @@
+#include "ainInputManager.h"
+
+#include <cfloat>
+
+#include "amaSchedulerManager.h"
+#include "camActionMapper.h"
+#include "oxLog.h"
+#include "oxMem.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_APPLI = 1,
+};
+
+// Virtual keys read for the modifiers and lock keys.
+enum : u32
+{
+    E_VK_MBUTTON = 0x04,
+    E_VK_SHIFT = 0x10,
+    E_VK_CONTROL = 0x11,
+    E_VK_MENU = 0x12,
+    E_VK_CAPITAL = 0x14,
+    E_VK_NUMLOCK = 0x90,
+    E_VK_SCROLL = 0x91,
+};
+
+ainInputManager::KeyToggledFn s_pfnKeyToggled = nullptr;
+
+// The scheduler finds the input frame handler through this at its Ignite.
+cglTimerHandler InputFrameHandler()
+{
+    if (!ainInputManager::s_HasInstance())
+        return cglTimerHandler();
+    ainInputManager* input = ainInputManager::s_GetInstance();
+    return [input](const cglTimeDesc& desc) { input->Update(desc); };
+}
+
+bool IsToggled(u32 key) { return s_pfnKeyToggled ? s_pfnKeyToggled(key) : false; }
+
+// Upper case of a Latin-1 character; other code units stay as they are.
+u32 ToUpperChar(u32 c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return c - 0x20;
+    return c;
+}
+} // namespace
+
+ainInputManager* ainInputManager::ms_pInstance = nullptr;
+
+ainInputManager::ainInputManager() : m_pActionMapper(OX_NEW(E_POOL_APPLI) camActionMapper())
+{
+    OX_ASSERT(!ms_pInstance, "APPLI", "ainInputManager: an instance exists already");
+    ms_pInstance = this;
+    amaSchedulerManager::s_SetFrameHandlerSource(amaEFrameSlot_INPUT, &InputFrameHandler);
+}
+
+ainInputManager::~ainInputManager()
+{
+    OX_DELETE(m_pActionMapper);
+    m_pActionMapper = nullptr;
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
+}
+
+ainInputManager* ainInputManager::s_GetInstance()
+{
+    OX_ASSERT(ms_pInstance, "APPLI", "NULL pointer!");
+    return ms_pInstance;
+}
+
+void ainInputManager::s_SetKeyToggledSource(KeyToggledFn source) { s_pfnKeyToggled = source; }
+
+camActionMapper* ainInputManager::GetActionMapper() const
+{
+    camActionMapper* pActionMapper = m_pActionMapper;
+    OX_ASSERT(pActionMapper, "APPLI", "NULL pointer!");
+    return pActionMapper;
+}
+
+bool ainInputManager::Init()
+{
+    const bool result = cmBaseManager::Init();
+    if (m_pActionMapper && m_pActionMapper->GetState() == E_STATE_CREATED)
+    {
+        m_pActionMapper->Init();
+        // The maps the view's action-map manager makes; the application binds to the first two.
+        for (const char* name : {"GAME", "SCREENGENERIC", "PROFILER"})
+            if (!m_pActionMapper->FindMap(name))
+                m_pActionMapper->CreateMap(name);
+    }
+    return result;
+}
+
+bool ainInputManager::Exit()
+{
+    if (m_pActionMapper && m_pActionMapper->GetState() != E_STATE_CREATED)
+        m_pActionMapper->Exit();
+    oxCriticalSectionScope guard(m_oQueueLock);
+    m_vQueue.clear();
+    return cmBaseManager::Exit();
+}
+
+bool ainInputManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = cmBaseManager::Ignite(context);
+    m_fLastInputTime = FLT_MAX;
+    return result;
+}
+
+bool ainInputManager::Stop() { return cmBaseManager::Stop(); }
+
+f32 ainInputManager::GetCurrentTime() const
+{
+    amaSchedulerManager* scheduler = amaSchedulerManager::s_GetInstance();
+    return scheduler ? scheduler->GetTimer().GetClockTime() : 0.0f;
+}
+
+u32 ainInputManager::ReadModifiers(bool mouse)
+{
+    u32 modifiers = 0;
+    const bool alt = camActionMapper::s_IsKeyDown(E_VK_MENU);
+    if (camActionMapper::s_IsKeyDown(E_VK_CONTROL) && !alt)
+        modifiers |= camEEventFlag_CTRL;
+    if (alt)
+        modifiers |= camEEventFlag_ALT;
+    if (camActionMapper::s_IsKeyDown(E_VK_SHIFT))
+        modifiers |= camEEventFlag_SHIFT;
+    if (mouse && camActionMapper::s_IsKeyDown(E_VK_MBUTTON))
+        modifiers |= camEEventFlag_MBUTTON;
+    return modifiers;
+}
+
+void ainInputManager::OnKey(s32 kind, uintptr_t wParam)
+{
+    m_fLastInputTime = GetCurrentTime();
+
+    const u32 uKind = (u32)kind & 0xFF;
+    const u32 key = (u32)wParam;
+    const u32 modifiers = uKind == camEEventKind_CHAR ? 0 : ReadModifiers(false);
+    const u32 c = uKind == camEEventKind_CHAR ? ToUpperChar(key) : key;
+
+    ainInputRecord record;
+    record.m_eType = ainEInputMessageType_ACTION;
+    record.m_oEvent.m_uCode = camEvent::s_MakeKeyCode(uKind, c, modifiers);
+    // The character of a character message; key messages get theirs from the
+    // keyboard layout once the interface's text input exists.
+    if (uKind == camEEventKind_CHAR)
+    {
+        record.m_uAscii = key < 0x80 ? (u16)key : 0;
+        record.m_uUnicode = (u16)key;
+    }
+    u32 special = 0;
+    if (camActionMapper::s_IsKeyDown(E_VK_SHIFT))
+        special |= ainEActionSpecialKey_SHIFT;
+    if (camActionMapper::s_IsKeyDown(E_VK_CONTROL))
+        special |= ainEActionSpecialKey_CTRL;
+    if (camActionMapper::s_IsKeyDown(E_VK_MENU))
+        special |= ainEActionSpecialKey_ALT;
+    if (IsToggled(E_VK_NUMLOCK))
+        special |= ainEActionSpecialKey_NUM;
+    if (IsToggled(E_VK_CAPITAL))
+        special |= ainEActionSpecialKey_CAPS;
+    if (IsToggled(E_VK_SCROLL))
+        special |= ainEActionSpecialKey_SCROLL;
+    record.m_uSpecialKeys = special;
+    Queue(record);
+}
+
+void ainInputManager::OnMouse(s32 kind, s32 x, s32 y, s32 wheel)
+{
+    m_fLastInputTime = GetCurrentTime();
+
+    ainInputRecord record;
+    record.m_eType = ainEInputMessageType_ACTION;
+    record.m_oEvent.m_uCode = camEvent::s_MakeMouseCode((u32)kind, ReadModifiers(true));
+    record.m_oEvent.m_iX = x;
+    record.m_oEvent.m_iY = y;
+    record.m_oEvent.m_iDX = x - m_iLastX;
+    record.m_oEvent.m_iDY = y - m_iLastY;
+    record.m_oEvent.m_iWheel = wheel;
+    Queue(record);
+
+    if (kind == camEEventKind_MOUSEMOVE)
+    {
+        m_iLastX = x;
+        m_iLastY = y;
+    }
+    else if (kind == camEEventKind_MOUSEWHEEL)
+    {
+        m_iLastWheel = wheel;
+    }
+}
+
+void ainInputManager::Queue(const ainInputRecord& record)
+{
+    oxCriticalSectionScope guard(m_oQueueLock);
+    if (!m_vQueue.empty())
+    {
+        ainInputRecord& last = m_vQueue.back();
+        const u32 lastCode = last.m_oEvent.m_uCode;
+        const u32 newCode = record.m_oEvent.m_uCode;
+        if (last.m_eType == ainEInputMessageType_ACTION && (lastCode & camEEventFlag_MOUSE) &&
+            (newCode & camEEventFlag_MOUSE) && (lastCode & 0xFF) == (newCode & 0xFF))
+        {
+            const u32 kind = newCode & 0xFF;
+            if (kind == camEEventKind_MOUSEMOVE)
+            {
+                last.m_oEvent.m_iX = record.m_oEvent.m_iX;
+                last.m_oEvent.m_iY = record.m_oEvent.m_iY;
+                last.m_oEvent.m_iDX += record.m_oEvent.m_iDX;
+                last.m_oEvent.m_iDY += record.m_oEvent.m_iDY;
+                return;
+            }
+            if (kind == camEEventKind_MOUSEWHEEL)
+            {
+                last.m_oEvent.m_iX = record.m_oEvent.m_iX;
+                last.m_oEvent.m_iY = record.m_oEvent.m_iY;
+                last.m_oEvent.m_iWheel += record.m_oEvent.m_iWheel;
+                return;
+            }
+        }
+    }
+    m_vQueue.push_back(record);
+}
+
+u32 ainInputManager::GetQueuedCount()
+{
+    oxCriticalSectionScope guard(m_oQueueLock);
+    return (u32)m_vQueue.size();
+}
+
+bool ainInputManager::GetQueued(u32 index, ainInputRecord& out)
+{
+    oxCriticalSectionScope guard(m_oQueueLock);
+    if (index >= m_vQueue.size())
+        return false;
+    out = m_vQueue[index];
+    return true;
+}
+
+void ainInputManager::Update(const cglTimeDesc& timeDesc)
+{
+    m_oTimeDesc = timeDesc;
+
+    std::vector<ainInputRecord> records;
+    {
+        oxCriticalSectionScope guard(m_oQueueLock);
+        records.swap(m_vQueue);
+    }
+
+    // Without the interface layer nothing is taken before the action mapper.
+    for (ainInputRecord& record : records)
+    {
+        if (record.m_eType != ainEInputMessageType_ACTION)
+            continue;
+        record.m_oEvent.m_pTimeDesc = &m_oTimeDesc;
+        if (!(record.m_oEvent.m_uCode & camEEventFlag_MOUSE))
+            m_bEventConsumed = false;
+        if (m_pActionMapper)
+            m_pActionMapper->ProcessEvent(record.m_oEvent);
+    }
+
+    if (m_fLastInputTime == FLT_MAX)
+        m_fLastInputTime = GetCurrentTime();
+
+    if (m_pActionMapper)
+        m_pActionMapper->ProcessHeld(m_oTimeDesc);
+}

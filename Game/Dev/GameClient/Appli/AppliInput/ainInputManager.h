@@ -1,0 +1,116 @@
+#pragma once
+// Receives the main window's keyboard and mouse messages, queues them as input
+// events (merging runs of mouse moves and wheel turns) and, once a frame, hands
+// them to the action mapper. The interface layer, which gets the first look at
+// each event, joins with the interface issue.
+#include <cstdint>
+#include <vector>
+
+#include "camEvent.h"
+#include "cglTimeDesc.h"
+#include "cmBaseManager.h"
+#include "oxCriticalSection.h"
+
+class camActionMapper;
+
+enum ainEInputMessageType : s32
+{
+    ainEInputMessageType_ACTION = 0,
+    ainEInputMessageType_WINDOW = 1,
+};
+
+enum ainEWindowMode : s32
+{
+    ainEWindowMode_MINIMIZE = 0,
+    ainEWindowMode_MAXIMIZE,
+    ainEWindowMode_FULLSCREEN,
+};
+
+enum ainEActionSpecialKey : u32
+{
+    ainEActionSpecialKey_SHIFT = 0x01,
+    ainEActionSpecialKey_CAPS = 0x01, // same bit as Shift
+    ainEActionSpecialKey_CTRL = 0x02,
+    ainEActionSpecialKey_ALT = 0x04,
+    ainEActionSpecialKey_NUM = 0x10,
+    ainEActionSpecialKey_SCROLL = 0x20,
+};
+
+// One queued message.
+struct ainInputRecord
+{
+    ainEInputMessageType m_eType = ainEInputMessageType_ACTION;
+    // window part
+    s32 m_iWindowX = 0;
+    s32 m_iWindowY = 0;
+    s32 m_iWindowWidth = 0;
+    s32 m_iWindowHeight = 0;
+    ainEWindowMode m_eWindowMode = ainEWindowMode_MINIMIZE;
+    // action part
+    u16 m_uAscii = 0;
+    u16 m_uUnicode = 0;
+    u32 m_uSpecialKeys = 0;
+    u32 m_uExtra = 0;
+    camEvent m_oEvent;
+};
+
+class ainInputManager : public cmBaseManager
+{
+public:
+    // Creates the action mapper and registers Update as the scheduler's input slot.
+    ainInputManager();
+    ~ainInputManager() override;
+
+    // Base Init, then the action mapper's Init and its maps "GAME",
+    // "SCREENGENERIC" and "PROFILER" (until the view's map manager takes over).
+    bool Init() override;
+    bool Exit() override;
+    // Base Ignite; the last input time becomes the largest float.
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+
+    // Window procedure entry points. Key kinds: 1 WM_CHAR, 2 WM_KEYDOWN, 3 WM_KEYUP.
+    void OnKey(s32 kind, uintptr_t wParam);
+    // Mouse kinds as in camEEventKind (4 move, 7 wheel, 8.. buttons).
+    void OnMouse(s32 kind, s32 x, s32 y, s32 wheel);
+
+    // The frame handler (first update signal): drains the queue into the action mapper.
+    void Update(const cglTimeDesc& timeDesc);
+
+    f32 GetLastInputTime() const { return m_fLastInputTime; }
+    // Reports "NULL pointer!" (condition "pActionMapper") when missing.
+    camActionMapper* GetActionMapper() const;
+
+    // Set by the interface while it filters a key event.
+    void SetEventConsumed(bool consumed) { m_bEventConsumed = consumed; }
+
+    // Queued records (for inspection).
+    u32 GetQueuedCount();
+    bool GetQueued(u32 index, ainInputRecord& out);
+
+    // Whether a lock key (Caps, Num, Scroll Lock) is toggled on, registered by the
+    // platform layer; without one no lock key is on.
+    typedef bool (*KeyToggledFn)(u32 virtualKey);
+    static void s_SetKeyToggledSource(KeyToggledFn source);
+
+    // Reports "NULL pointer!" (condition "ms_pInstance") when missing.
+    static ainInputManager* s_GetInstance();
+    static bool s_HasInstance() { return ms_pInstance != nullptr; }
+
+private:
+    void Queue(const ainInputRecord& record);
+    f32 GetCurrentTime() const;
+    static u32 ReadModifiers(bool mouse);
+
+    bool m_bEventConsumed = false;
+    f32 m_fLastInputTime = 0.0f;
+    s32 m_iLastX = 0;
+    s32 m_iLastY = 0;
+    s32 m_iLastWheel = 0;
+    cglTimeDesc m_oTimeDesc;
+    std::vector<ainInputRecord> m_vQueue;
+    oxCriticalSection m_oQueueLock;
+    camActionMapper* m_pActionMapper;
+
+    static ainInputManager* ms_pInstance;
+};

@@ -1,0 +1,337 @@
+#include "WinMain.h"
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+#include "ainInputManager.h"
+#include "amaMainApplication.h"
+#include "amaStaticInit.h"
+#include "camActionMapper.h"
+#include "amaMainController.h"
+#include "mgEngineDx.h"
+#include "oxCrashReport.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxPath.h"
+#include "tfSteamApi.h"
+
+namespace
+{
+enum : s32
+{
+    E_EXIT_STEAM = 1,
+    E_EXIT_FAILURE = -1,
+};
+
+// Set when focus was lost in full screen and the window minimised.
+u8 s_bRestoreFullScreen = 0;
+
+const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// A fatal signal is this platform's structured exception: dump, then end as a failed run.
+void CrashSignalHandler(int signal, siginfo_t* info, void*)
+{
+    CrashDumpTranslator((u32)signal, info);
+    _exit(E_EXIT_FAILURE & 0xFF);
+}
+
+void InstallCrashTranslator()
+{
+    oxInstallCrashHandler();
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_sigaction = &CrashSignalHandler;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kCrashSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+mgEngineDx* Engine()
+{
+    return mgEngineDx::s_GetInstance();
+}
+
+void PostKey(s32 kind, WPARAM key)
+{
+    if (ainInputManager::s_HasInstance())
+        ainInputManager::s_GetInstance()->OnKey(kind, key);
+}
+
+void PostMouse(s32 kind, const POINT& point, s32 wheel)
+{
+    if (ainInputManager::s_HasInstance())
+        ainInputManager::s_GetInstance()->OnMouse(kind, point.x, point.y, wheel);
+}
+
+// Mouse kinds of the input manager, by message.
+s32 MouseKind(UINT message)
+{
+    switch (message)
+    {
+    case WM_MOUSEMOVE: return 4;
+    case WM_LBUTTONDOWN: return 8;
+    case WM_LBUTTONUP: return 9;
+    case WM_LBUTTONDBLCLK: return 10;
+    case WM_MBUTTONDOWN: return 11;
+    case WM_MBUTTONUP: return 12;
+    case WM_RBUTTONDOWN: return 13;
+    case WM_RBUTTONUP: return 14;
+    case WM_RBUTTONDBLCLK: return 15;
+    default: return -1;
+    }
+}
+
+// What the input layer asks of the window system.
+bool IsKeyDown(u32 virtualKey)
+{
+    return (GetAsyncKeyState((int)virtualKey) & 0x8000) != 0;
+}
+bool IsKeyToggled(u32 virtualKey)
+{
+    return (GetKeyState((int)virtualKey) & 1) != 0;
+}
+bool IsWindowActive()
+{
+    mgEngineDx* engine = Engine();
+    return engine && engine->IsActive();
+}
+void GetClientCursorPos(s32& x, s32& y)
+{
+    POINT point = {0, 0};
+    GetCursorPos(&point);
+    if (!amaMainApplication::IsShutDown())
+        ScreenToClient(amaMainApplication::s_GetInstance()->GetWindow(), &point);
+    x = (s32)point.x;
+    y = (s32)point.y;
+}
+
+void ConnectInputSources()
+{
+    camActionMapper::s_SetKeyDownSource(&IsKeyDown);
+    camActionMapper::s_SetWindowActiveSource(&IsWindowActive);
+    camActionMapper::s_SetCursorPosSource(&GetClientCursorPos);
+    ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
+}
+
+s32 RunApplication(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand)
+{
+    OX_ASSERT(amaStaticInitDone(), "MAINAPPLICATION", "Static initialisation did not run");
+    oxUniFileFunc::StoreApplicationDirName();
+    oxRefreshCrashReportFolder();
+
+    if (!SteamAPI_Init())
+    {
+        OutputDebugStringW(u"SteamAPI_Init() failed\n");
+        MessageBoxW(nullptr, u"Steam must be running to play this game (SteamAPI_Init() failed).\n",
+                    u"Fatal Error", MB_OK);
+        return E_EXIT_STEAM;
+    }
+
+    amaMainApplication::RegisterAllocators();
+    ConnectInputSources();
+    amaMainApplication* application = OX_NEW(1) amaMainApplication();
+    application->SetInstanceHandle(GetModuleHandleW(nullptr));
+
+    amaInitParams params;
+    params.m_hInstance = instance;
+    params.m_hPrevInstance = previousInstance;
+    params.m_pCommandLine = commandLine;
+    params.m_iShowCommand = showCommand;
+    params.m_pWndProc = &MainWndProc;
+
+    s32 exitCode = E_EXIT_FAILURE;
+    if (application->Init(params))
+        exitCode = application->Run();
+    else
+        OX_ERROR("MAINAPPLICATION", "Start-up failed: the game ends with exit code %d", E_EXIT_FAILURE);
+
+    application->Shutdown();
+    OX_DELETE(application);
+    SteamAPI_Shutdown();
+    return exitCode;
+}
+} // namespace
+
+void CrashDumpTranslator(u32 code, void* exceptionPointers)
+{
+    SteamAPI_SetMiniDumpComment("Townforge mini dump\n");
+    SteamAPI_WriteMiniDump(code, exceptionPointers, E_AMA_CRASH_BUILD_NUMBER);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand)
+{
+    if (IsDebuggerPresent())
+        return RunApplication(instance, previousInstance, commandLine, showCommand);
+
+    InstallCrashTranslator();
+    try
+    {
+        return RunApplication(instance, previousInstance, commandLine, showCommand);
+    }
+    catch (...)
+    {
+        OX_ERROR("MAINAPPLICATION", "An exception left the game: it ends with exit code %d", E_EXIT_FAILURE);
+        return E_EXIT_FAILURE;
+    }
+}
+
+bool IsPointInClient(LPARAM lParam, POINT& point, bool screenCoordinates)
+{
+    if (amaMainApplication::IsShutDown())
+    {
+        amaMainApplication::s_GetInstance(); // reports the missing application
+        return false;
+    }
+    HWND window = amaMainApplication::s_GetInstance()->GetWindow();
+    OX_ASSERT(window, "APPLI", "Window handle is NULL!");
+    if (!window)
+        return false;
+    point.x = (LONG)LOWORD(lParam);
+    point.y = (LONG)HIWORD(lParam);
+    if (screenCoordinates)
+        ScreenToClient(window, &point);
+    RECT client;
+    GetClientRect(window, &client);
+    return PtInRect(&client, point) != FALSE;
+}
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    amaMainApplication* application = amaMainApplication::IsShutDown() ? nullptr : amaMainApplication::s_GetInstance();
+    mgEngineDx* engine = Engine();
+
+    switch (message)
+    {
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        if (amaMainController::s_HasInstance())
+            amaMainController::s_GetInstance()->RequestQuit(0);
+        return 0;
+
+    case WM_SIZE:
+        if (application && engine)
+        {
+            if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)
+            {
+                engine->SetActive(true);
+                application->SetInactive("false");
+                const u32 width = LOWORD(lParam);
+                const u32 height = HIWORD(lParam);
+                if (width != 0 && height != 0)
+                {
+                    s32 x = 0, y = 0;
+                    u32 oldWidth = 0, oldHeight = 0;
+                    engine->GetViewport(x, y, oldWidth, oldHeight);
+                    engine->SetViewport(x, y, width, height);
+                    engine->ResizeSwapChain();
+                }
+            }
+            else if (wParam == SIZE_MINIMIZED)
+            {
+                engine->SetActive(false);
+                application->SetInactive("true");
+            }
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+
+    case WM_ACTIVATE:
+        if (application && engine)
+        {
+            if (LOWORD(wParam) != 0)
+            {
+                application->MuteSound(false);
+                engine->SetActive(true);
+                engine->SetFocus(true);
+            }
+            else
+            {
+                application->MuteSound(true);
+                engine->SetFocus(false);
+            }
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+
+    case WM_SETFOCUS:
+        if (engine)
+        {
+            engine->SetFocus(true);
+            if (s_bRestoreFullScreen)
+            {
+                engine->ToggleFullScreen();
+                s_bRestoreFullScreen = 0;
+            }
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+
+    case WM_KILLFOCUS:
+        if (engine)
+        {
+            engine->SetFocus(false);
+            if (!engine->IsWindowed())
+            {
+                engine->ToggleFullScreen();
+                PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+                s_bRestoreFullScreen = 1;
+            }
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+
+    case WM_KEYDOWN:
+        PostKey(2, wParam);
+        return 1;
+    case WM_KEYUP:
+        PostKey(3, wParam);
+        return 1;
+    case WM_CHAR:
+        PostKey(1, wParam);
+        return 1;
+
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_RETURN && (lParam & (1 << 29)) != 0)
+        {
+            if (engine)
+                engine->ToggleFullScreen();
+            return 1;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU)
+            return 1;
+        return DefWindowProcW(window, message, wParam, lParam);
+
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    {
+        POINT point;
+        if (IsPointInClient(lParam, point, false))
+            PostMouse(MouseKind(message), point, 0);
+        return 1;
+    }
+
+    case WM_MOUSEWHEEL:
+    {
+        POINT point;
+        if (IsPointInClient(lParam, point, true))
+            PostMouse(7, point, (s32)(s16)HIWORD(wParam));
+        return 1;
+    }
+
+    case WM_MOUSEHOVER:
+    case WM_MOUSELEAVE:
+    case WM_APPCOMMAND:
+        return 1;
+
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}

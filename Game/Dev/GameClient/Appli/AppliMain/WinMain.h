@@ -1,0 +1,17 @@
+#pragma once
+// Process entry of the game and the main window's procedure.
+#include "oxTypes.h"
+#include "tfWin32.h"
+
+enum : u32
+{
+    E_AMA_CRASH_BUILD_NUMBER = 20150505,
+};
+
+// Returns the process exit code (-1 when start-up failed or an exception escaped).
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand);
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Writes the crash mini-dump through the Steam layer.
+void CrashDumpTranslator(u32 code, void* exceptionPointers);
+// True (and point filled) when the mouse position of lParam lies in the main window's client area.
+bool IsPointInClient(LPARAM lParam, POINT& point, bool screenCoordinates);

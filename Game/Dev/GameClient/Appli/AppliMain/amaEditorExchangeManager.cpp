@@ -1,0 +1,87 @@
+#include "amaEditorExchangeManager.h"
+
+#include <boost/signals2/connection.hpp>
+
+#include "oxLog.h"
+#include "oxMem.h"
+#include "vbViewMessenger.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_APPLI = 1,
+};
+} // namespace
+
+struct amaEditorExchangeManager::Connection
+{
+    boost::signals2::connection m_oConnection;
+};
+
+amaEditorExchangeManager* amaEditorExchangeManager::ms_pInstance = nullptr;
+
+amaEditorExchangeManager::amaEditorExchangeManager()
+{
+    OX_ASSERT(!ms_pInstance, "APPLI", "amaEditorExchangeManager: an instance exists already");
+    ms_pInstance = this;
+}
+
+amaEditorExchangeManager::~amaEditorExchangeManager()
+{
+    Disconnect();
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
+}
+
+amaEditorExchangeManager* amaEditorExchangeManager::s_GetInstance()
+{
+    OX_ASSERT(ms_pInstance, "APPLI", "NULL pointer!");
+    return ms_pInstance;
+}
+
+bool amaEditorExchangeManager::Init()
+{
+    cmBaseManager::Init();
+    return true;
+}
+
+bool amaEditorExchangeManager::Exit()
+{
+    Disconnect();
+    cmBaseManager::Exit();
+    return true;
+}
+
+bool amaEditorExchangeManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = cmBaseManager::Ignite(context);
+    Disconnect(); // a second Ignite must not listen twice
+    if (vbViewMessenger::s_HasInstance())
+    {
+        m_pConnection = OX_NEW(E_POOL_APPLI) Connection();
+        // The editor's reactions to view messages come with the editor; none for now.
+        m_pConnection->m_oConnection = vbViewMessenger::s_GetInstance()->Connect([](const cmeMessage&) {});
+    }
+    return result;
+}
+
+bool amaEditorExchangeManager::Stop()
+{
+    Disconnect();
+    cmBaseManager::Stop();
+    return true;
+}
+
+bool amaEditorExchangeManager::SceneSerialize(oxStreamIO&, cbSave&) { return true; }
+bool amaEditorExchangeManager::CanSave(s32) { return true; }
+bool amaEditorExchangeManager::Reset(s32) { return true; }
+
+void amaEditorExchangeManager::Disconnect()
+{
+    if (!m_pConnection)
+        return;
+    m_pConnection->m_oConnection.disconnect();
+    OX_DELETE(m_pConnection);
+    m_pConnection = nullptr;
+}

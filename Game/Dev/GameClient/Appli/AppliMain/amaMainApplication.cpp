@@ -1,0 +1,586 @@
+#include "amaMainApplication.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "amaCommandLine.h"
+#include "amaLogManager.h"
+#include "amaMainController.h"
+#include "amaSchedulerManager.h"
+#include "amaSplashScreen.h"
+#include "amaUGCManager.h"
+#include "ainInputManager.h"
+#include "camActionMapper.h"
+#include "camEvent.h"
+#include "cbContainerBank.h"
+#include "cbGlobalSettings.h"
+#include "cbXMLBank.h"
+#include "cglTimer.h"
+#include "cglTimerSignal.h"
+#include "mgEngineDx.h"
+#include "mgFontCtrl.h"
+#include "mpPropertyManager.h"
+#include "oxCrashReport.h"
+#include "oxError.h"
+#include "oxFile.h"
+#include "oxFileSystem.h"
+#include "oxFileUtils.h"
+#include "oxFixedString.h"
+#include "oxGlobals.h"
+#include "oxInstruction.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxMemScopes.h"
+#include "oxPath.h"
+#include "oxRandom.h"
+#include "oxStringMap.h"
+#include "oxStringUtils.h"
+#include "oxThread.h"
+#include "sdbSoundManager.h"
+#include "tfD3D11.h"
+#include "tfSteamApi.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_APPLI = 1,
+    E_POOL_GRAPHIC = 2,
+};
+
+const char* const kModule = "MAINAPPLICATION";
+const char* const kSettingsFile = "Data/Config/GlobalSettings.cfg";
+const char* const kDebugFont = "Data/Fonte/debug.fnt";
+
+// Start-up and shutdown steps are logged, so a run's log shows both orders.
+void StartStep(const char* step)
+{
+    OX_INFO(kModule, "Start-up: %s", step);
+}
+void ShutdownStep(const char* step)
+{
+    OX_INFO(kModule, "Shutdown: %s", step);
+}
+
+// The per-thread allocation-scope tracker lives as long as the core's globals.
+class amaAllocationTracker : public oxGlobalObject
+{
+public:
+    oxMemScopes m_oScopes;
+};
+
+cbGlobalSettings* Settings()
+{
+    return cbGlobalSettings::s_GetInstanceIfAny();
+}
+
+bool GetSettingBool(const char* path, bool defaultValue)
+{
+    bool value = defaultValue;
+    if (cbGlobalSettings* settings = Settings())
+        settings->GetBool(path, value);
+    return value;
+}
+
+u32 GetSettingUInt(const char* path)
+{
+    u32 value = 0;
+    if (cbGlobalSettings* settings = Settings())
+        settings->GetInt(path, value);
+    return value;
+}
+
+// Key code of a key-down event without modifier: kind 2, key shifted by 8, bit 16 set.
+u32 KeyDownCode(u32 virtualKey)
+{
+    return 2u | (virtualKey << 8) | 0x10000u;
+}
+} // namespace
+
+amaMainApplication* amaMainApplication::ms_pInstance = nullptr;
+
+amaMainApplication::amaMainApplication()
+    : m_hWnd(nullptr)
+    , m_bInactive(0)
+    , m_pMainController(nullptr)
+    , m_pCommandLine(nullptr)
+    , m_pUGCManager(nullptr)
+    , m_bForceWindowed(0)
+    , m_bOwnWindow(0)
+    , m_bProcessEvenInactive(0)
+    , m_hInstance(nullptr)
+    , m_pSplash(nullptr)
+{
+    ms_pInstance = this;
+}
+
+amaMainApplication::~amaMainApplication()
+{
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
+    OX_DELETE(m_pSplash);
+}
+
+amaMainApplication* amaMainApplication::s_GetInstance()
+{
+    OX_ASSERT(ms_pInstance, "UNKNOWN", "NULL pointer!");
+    return ms_pInstance;
+}
+
+void amaMainApplication::RegisterAllocators()
+{
+    oxMem::SetupApplicationAllocators();
+}
+
+amaMainController* amaMainApplication::GetMainController() const
+{
+    static bool s_bSite = true;
+    if (!m_pMainController)
+        oxLogReportAssert(&s_bSite, kModule, __FILE__, __LINE__, "m_pMainController", "NULL pointer!");
+    return m_pMainController;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+bool amaMainApplication::Init(const amaInitParams& params)
+{
+    ShowSplash();
+
+    StartStep("main window");
+    bool ok = CreateMainWindow(params);
+
+    CreateUGCManager();
+
+    ok = InitCore() && ok;
+
+    m_bProcessEvenInactive = GetSettingBool("Application/ProcessEvenInactive", false) ? 1 : 0;
+    if (!GetSettingBool("Application/UseThreading", true))
+        oxSetThreadingEnabled(false);
+
+    ok = ok && CreateController();
+
+    StartStep("hide splash screen");
+    if (m_pSplash)
+        m_pSplash->Show(false);
+
+    ApplyScreenSettings();
+
+    StartStep("destroy splash screen");
+    OX_DELETE(m_pSplash);
+    m_pSplash = nullptr;
+    return ok;
+}
+
+void amaMainApplication::ShowSplash()
+{
+    StartStep("splash screen");
+    oxVString files;
+    oxFileFunc::ListFilesToVector(files, "SplashScreens", "*.bmp", false, false);
+    oxUniString path;
+    if (files.size() > 0)
+    {
+        const u32 index = oxSeededRandom::s_GetGlobal().GetInt((u32)files.size() - 1);
+        path = oxStringUtil::Utf8ToWide(files[index].c_str());
+    }
+    m_pSplash = OX_NEW(E_POOL_APPLI) amaSplashScreen(path.c_str(), 0);
+    m_pSplash->Show(true);
+}
+
+bool amaMainApplication::CreateMainWindow(const amaInitParams& params)
+{
+    if (params.m_hWnd)
+    {
+        m_hWnd = params.m_hWnd;
+        m_bOwnWindow = 0;
+        return true;
+    }
+    m_bOwnWindow = 1;
+
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = params.m_pWndProc;
+    windowClass.hInstance = params.m_hInstance;
+    windowClass.hIcon = (HICON)LoadImageW(nullptr, u"game.ico", IMAGE_ICON, 32, 32, LR_LOADFROMFILE);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = u"VKClassName";
+    RegisterClassExW(&windowClass);
+
+    RECT rect = {0, 0, 1, 1};
+    AdjustWindowRect(&rect, 0, FALSE);
+    m_hWnd = CreateWindowExW(0, u"VKClassName", u"Townforge", 0, 0, 0, rect.right - rect.left,
+                             rect.bottom - rect.top, nullptr, nullptr, params.m_hInstance, nullptr);
+    if (!m_hWnd)
+        OX_ERROR(kModule, "%s", FormatLastError(u"CreateWindowExW").c_str());
+    return m_hWnd != nullptr;
+}
+
+void amaMainApplication::CreateUGCManager()
+{
+    StartStep("workshop-item manager");
+    m_pUGCManager = OX_NEW(E_POOL_APPLI) amaUGCManager();
+}
+
+bool amaMainApplication::InitCore()
+{
+    StartStep("application log");
+    oxLog::s_AdoptCoreLog(new amaLogManager());
+
+    StartStep("fixed-string table");
+    if (!oxFixedStringTable::GetSelf())
+        oxGlobals::Register(OX_NEW(E_POOL_APPLI) oxFixedStringTable());
+
+    StartStep("log configuration");
+    LoadLogConfig();
+
+    StartStep("allocation tracker");
+    oxGlobals::Register(OX_NEW(E_POOL_APPLI) amaAllocationTracker());
+
+    StartStep("command line");
+    m_pCommandLine = OX_NEW(E_POOL_APPLI) amaCommandLine();
+    m_pCommandLine->Parse(GetCommandLineW());
+
+    StartStep("file system");
+    oxFileSystem::CreateOwnedInstance(oxEFileSystemMode_DISKFIRST);
+    StartStep("packs");
+    RegisterPacks();
+
+    StartStep("instruction table");
+    InitDecodeInstruction();
+    oxMem::LogMemoryStatus(false);
+
+    StartStep("engine");
+    mgEngineDx* engine = mgEngineDx::s_CreateIfAbsent();
+    engine->Init();
+    StartStep("video-mode filter");
+    engine->SetVideoModeFilter(&amaMainApplication::AcceptVideoMode);
+
+    StartStep("property manager");
+    InitPropertyManager();
+
+    StartStep("XML bank");
+    cbXMLBank::s_CreateInstance();
+    StartStep("global settings");
+    cbGlobalSettings::Create();
+    StartStep("container bank");
+    cbContainerBank::Create();
+
+    StartStep("settings file");
+    // A missing or broken file leaves the defaults; the property reader has logged why.
+    if (!cbGlobalSettings::s_GetInstance()->SerializeFile(kSettingsFile, true))
+        OX_ERROR(kModule, "\"%s\" could not be read: every setting keeps its default", kSettingsFile);
+    StartStep("command-line settings");
+    cbGlobalSettings::s_GetInstance()->ApplyCommandLine(m_pCommandLine->GetPropertySet());
+
+    StartStep("core globals");
+    oxGlobals::StartClock();
+    return true;
+}
+
+void amaMainApplication::LoadLogConfig()
+{
+    oxString path = amaCommandLine::GetOption("LogFilename");
+    if (path.IsEmpty())
+        path = "LogConfig.cfg";
+    oxLog* log = oxLog::s_GetInstance();
+    if (!log)
+        return;
+    log->LoadConfig(path.c_str());
+    const std::string& dumps = log->GetMiniDumpDirectory();
+    if (!dumps.empty())
+    {
+        oxSetMiniDumpDirectory(dumps.c_str());
+        const std::string errorFile = dumps + "Error.txt";
+        oxErrorRegistry::s_GetInstance()->SetFile(errorFile.c_str());
+    }
+}
+
+bool amaMainApplication::RegisterPacks()
+{
+    oxStringList packs;
+    oxFileFunc::ListFiles(packs, "Paks", "*.pak", true, true, false);
+    oxFileFunc::ListFiles(packs, "Paks", "*.patch", true, true, false);
+    bool ok = true;
+    oxFileSystem* fileSystem = oxFileSystem::GetInstance();
+    for (const oxString& pack : packs)
+        ok = fileSystem && fileSystem->AddPack(pack, 0, oxString(), true) && ok;
+    return ok;
+}
+
+void amaMainApplication::InitPropertyManager()
+{
+    if (!mpPropertyManager::s_GetInstance())
+        mpPropertyManager::Create(true);
+    mpPropertyManager::s_GetInstance()->RegisterTypes();
+}
+
+bool amaMainApplication::CreateController()
+{
+    StartStep("main thread name");
+    oxSetCurrentThreadName("Townforge_MainThread");
+    srand((unsigned)time(nullptr));
+
+    StartStep("main controller");
+    m_pMainController = OX_NEW(E_POOL_APPLI) amaMainController();
+    m_pMainController->CreateManagers();
+
+    StartStep("Direct3D");
+    if (!InitDirect3D())
+        return false;
+
+    StartStep("ignite");
+    m_pMainController->IgniteManagers();
+    SetGlobalEconomyFactor(1.0);
+
+    StartStep("debug actions");
+    PostInit();
+    return true;
+}
+
+bool amaMainApplication::InitDirect3D()
+{
+    mgEngineDx* engine = g_pEngine;
+    if (!engine)
+        return false;
+    mgVideoSettings creation = engine->GetVideoSettings();
+    creation.m_bWindowed = true;
+    creation.m_iViewportX = 0;
+    creation.m_iViewportY = 0;
+    creation.m_uViewportWidth = 800;
+    creation.m_uViewportHeight = 600;
+    creation.m_uResolutionWidth = 800;
+    creation.m_uResolutionHeight = 600;
+    creation.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
+    engine->SetVideoSettings(creation);
+
+    if (!engine->CreateDevice())
+    {
+        MessageBoxW(nullptr, u"Init error !", u"DirectX 11 Error", MB_ICONERROR);
+        return false;
+    }
+    engine->SetShaderCacheFolder(oxUniFileFunc::GetFolderUtf8(3, "live/shadercache").c_str());
+    if (!engine->CreateSwapChain(m_hWnd))
+        return false;
+    // Installing no font would only assert; the font controller has logged why it is missing.
+    if (mgFontDx* font = engine->GetFontCtrl()->LoadFont(kDebugFont, 256, 1, 1, false))
+        engine->SetDebugFont(font);
+    else
+        OX_WARNING(kModule, "No debug font (\"%s\"): debug text stays off", kDebugFont);
+    return true;
+}
+
+bool amaMainApplication::PostInit()
+{
+    ainInputManager* input = m_pMainController ? m_pMainController->GetInputManager() : nullptr;
+    camActionMapper* mapper = input ? input->GetActionMapper() : nullptr;
+    if (!mapper)
+        return false;
+
+    auto bind = [mapper](const char* action, const camActionCallback& callback, u32 key) {
+        mapper->CreateAction(action);
+        mapper->AddActionToMap(action, "GAME");
+        mapper->AddActionToMap(action, "SCREENGENERIC");
+        mapper->SetCallback(action, callback);
+        mapper->AddEvent(action, KeyDownCode(key));
+    };
+    if (m_bOwnWindow)
+        bind("ToggleWin32FullScreen",
+             [this](const camEvent& event) { return ToggleWin32FullScreen(event); }, VK_F2);
+    // Left empty on purpose: the core's memory report has no key of its own.
+    bind("DumpMemoryReport", [](const camEvent&) { return true; }, VK_F3);
+    // The track manager comes with the simulation; without it there is nothing to dump.
+    bind("DumpTrackAndPathReport",
+         [](const camEvent&) {
+             OX_WARNING(kModule, "DumpTrackAndPathReport: no track manager in this build");
+             return true;
+         },
+         VK_F4);
+    return true;
+}
+
+void amaMainApplication::ApplyScreenSettings()
+{
+    StartStep("screen settings");
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!engine)
+        return;
+    u32 width = GetSettingUInt("Application/ScreenWidth");
+    u32 height = GetSettingUInt("Application/ScreenHeight");
+    if (width == 0 || height == 0)
+    {
+        u32 refresh = 0;
+        DXGI_FORMAT format = DXGI_FORMAT_UNKNOWN;
+        if (!engine->GetDesktopMode(width, height, refresh, format))
+        {
+            OX_ERROR(kModule, "Error retrieving desktop mode (using default resolution).");
+            width = 800;
+            height = 600;
+        }
+    }
+    engine->SetResolution(width, height);
+    engine->SetViewport(0, 0, width, height);
+
+    if (m_bOwnWindow)
+    {
+        m_bForceWindowed = GetSettingBool("Application/Win32FullScreen", true) ? 0 : 1;
+        ToggleWin32FullScreen(camEvent());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Loop and frame
+
+s32 amaMainApplication::Run()
+{
+    bool keepRunning = true;
+    while (keepRunning)
+    {
+        if (m_bInactive)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 500, QS_ALLINPUT);
+        MSG message;
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        else
+        {
+            keepRunning = Frame(true);
+        }
+    }
+    return m_pMainController ? m_pMainController->GetExitCode() : 0;
+}
+
+bool amaMainApplication::Frame(bool)
+{
+    if (m_bInactive)
+        Sleep(1);
+    SteamAPI_RunCallbacks();
+    if (m_pUGCManager)
+    {
+        m_pUGCManager->Update();
+        m_pUGCManager->PostUpdate();
+    }
+    if (!m_bProcessEvenInactive && mgEngineDx::s_GetInstance() && !mgEngineDx::s_GetInstance()->IsActive())
+        return true;
+    return m_pMainController ? m_pMainController->Update() : false;
+}
+
+// ---------------------------------------------------------------------------
+// Window state
+
+void amaMainApplication::SetInactive(const char* text)
+{
+    if (!m_pMainController)
+        return;
+    m_bInactive = (text && strcasecmp(text, "true") == 0) ? 1 : 0;
+    if (amaSchedulerManager* scheduler = m_pMainController->GetSchedulerManager())
+    {
+        scheduler->GetTimer().SetPaused(m_bInactive != 0);
+        scheduler->GetFirstSignal()->SetPaused(m_bInactive != 0);
+        scheduler->GetSecondSignal()->SetPaused(m_bInactive != 0);
+    }
+    MuteSound(m_bInactive != 0);
+}
+
+void amaMainApplication::MuteSound(bool mute)
+{
+    sdbSoundManager* sound = m_pMainController ? m_pMainController->GetSoundManager() : nullptr;
+    if (!sound)
+        return;
+    sound->SetMuted(mute);
+}
+
+bool amaMainApplication::AcceptVideoMode(const DXGI_MODE_DESC& mode)
+{
+    return mode.Format == DXGI_FORMAT_R8G8B8A8_UNORM && mode.Width >= 800 && mode.Height >= 600 &&
+           mode.Scaling == 0;
+}
+
+bool amaMainApplication::ToggleWin32FullScreen(const camEvent&)
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    if (!engine)
+        return false;
+    if (m_bForceWindowed)
+        engine->SetWindowed(false);
+    engine->ToggleFullScreen();
+    return true;
+}
+
+oxString amaMainApplication::FormatLastError(const char16_t* operation)
+{
+    const DWORD code = GetLastError();
+    char16_t buffer[512] = {};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer, 512,
+                   nullptr);
+    const std::string name = operation ? oxStringUtil::WideToUtf8(operation, std::char_traits<char16_t>::length(operation))
+                                       : std::string();
+    const std::string text = oxStringUtil::WideToUtf8(buffer, std::char_traits<char16_t>::length(buffer));
+    oxString out;
+    out.Format("%s failed with error %d: %s", name.c_str(), (s32)code, text.c_str());
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Shutdown
+
+void amaMainApplication::Shutdown()
+{
+    if (m_pUGCManager)
+    {
+        ShutdownStep("workshop-item manager");
+        m_pUGCManager->Shutdown();
+        OX_DELETE(m_pUGCManager);
+        m_pUGCManager = nullptr;
+    }
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
+
+    if (Settings() && GetSettingBool("DumpFixedStringTable", false))
+    {
+        ShutdownStep("fixed-string table dump");
+        oxFile file;
+        if (file.Open(oxFixedStringTable::s_DumpFileName, "wt", 3) && oxFixedStringTable::GetSelf())
+            oxFixedStringTable::GetSelf()->Dump(file);
+        file.Close();
+    }
+
+    if (m_pMainController)
+    {
+        ShutdownStep("stop managers");
+        m_pMainController->StopManagers();
+        ShutdownStep("delete managers");
+        m_pMainController->DeleteManagers();
+    }
+    if (mpPropertyManager::s_GetInstance())
+    {
+        ShutdownStep("property manager");
+        mpPropertyManager::Destroy();
+    }
+    if (m_pMainController)
+    {
+        ShutdownStep("main controller");
+        OX_DELETE(m_pMainController);
+        m_pMainController = nullptr;
+    }
+    if (m_pCommandLine)
+    {
+        ShutdownStep("command line");
+        OX_DELETE(m_pCommandLine);
+        m_pCommandLine = nullptr;
+    }
+    ShutdownStep("global settings");
+    cbGlobalSettings::Destroy();
+    ShutdownStep("XML bank");
+    cbXMLBank::s_DestroyInstance();
+    ShutdownStep("container bank");
+    cbContainerBank::Destroy();
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+    {
+        ShutdownStep("engine");
+        engine->Shutdown();
+    }
+}

@@ -1,0 +1,311 @@
+#include "amaMainController.h"
+
+#include "amaClassIdentificationManager.h"
+#include "amaEditorExchangeManager.h"
+#include "amaLogModules.h"
+#include "amaSchedulerManager.h"
+#include "ainInputManager.h"
+#include "ascScriptManager.h"
+#include "awdWorldManager.h"
+#include "cloLocalizationManager.h"
+#include "cmMessenger.h"
+#include "cmNotification.h"
+#include "cmeMessage.h"
+#include "ctTagManager.h"
+#include "lbLiveController.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxStreamBin.h"
+#include "sbSceneManager.h"
+#include "sdbSoundManager.h"
+#include "vbViewMessenger.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_APPLI = 1,
+};
+
+const char* const kModule = "AppliMain";
+
+// Every life-cycle step is logged, so a run's log shows the orders.
+void Step(const char* what, const char* object)
+{
+    OX_INFO(kModule, "%s %s", what, object);
+}
+
+// The accessors name the missing member as the failed condition.
+template <class T>
+T* Checked(T* pointer, const char* member)
+{
+    static bool s_bSite = true;
+    if (!pointer)
+        oxLogReportAssert(&s_bSite, kModule, __FILE__, __LINE__, member, "NULL pointer!");
+    return pointer;
+}
+
+// The parameter block of a scene message: a 32-bit value at 0, a flag at 4, a 32-bit value at 5.
+struct SceneParams
+{
+    s32 m_iSceneId;
+    u8 m_bFlag;
+    s32 m_iPathKind;
+};
+
+SceneParams ReadSceneParams(const cmeMessage& message)
+{
+    return SceneParams{message.GetParam<s32>(0), message.GetParam<u8>(4), message.GetParam<s32>(5)};
+}
+
+template <class T>
+void DeleteObject(T*& object)
+{
+    OX_DELETE(object);
+    object = nullptr;
+}
+} // namespace
+
+amaMainController* amaMainController::ms_pInstance = nullptr;
+
+amaMainController::amaMainController()
+    : m_iExitCode(0)
+    , m_bQuit(0)
+    , m_iSaveVersion(E_SAVE_VERSION)
+    , m_pSchedulerManager(nullptr)
+    , m_pRegistry(nullptr)
+    , m_pWorldManager(nullptr)
+    , m_pScriptManager(nullptr)
+    , m_pInputManager(nullptr)
+    , m_pLogModules(nullptr)
+    , m_pEditorExchangeManager(nullptr)
+    , m_oVersion(1, 0, 406, 0)
+    , m_pLiveController(nullptr)
+    , m_pLocalizationManager(nullptr)
+    , m_pSoundManager(nullptr)
+{
+    OX_ASSERT(!ms_pInstance, kModule, "amaMainController: an instance exists already");
+    ms_pInstance = this;
+}
+
+amaMainController::~amaMainController()
+{
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
+    m_oChunkSizes.clear();
+    m_pSaveStream.reset();
+}
+
+amaMainController* amaMainController::s_GetInstance()
+{
+    OX_ASSERT(ms_pInstance, kModule, "NULL pointer!");
+    return ms_pInstance;
+}
+
+amaSchedulerManager* amaMainController::GetSchedulerManager() const
+{
+    return Checked(m_pSchedulerManager, "m_pSchedulerManager");
+}
+awdWorldManager* amaMainController::GetWorldManager() const
+{
+    return Checked(m_pWorldManager, "m_pWorldManager");
+}
+ascScriptManager* amaMainController::GetScriptManager() const
+{
+    return Checked(m_pScriptManager, "m_pScriptManager");
+}
+ainInputManager* amaMainController::GetInputManager() const
+{
+    return Checked(m_pInputManager, "m_pInputManager");
+}
+amaEditorExchangeManager* amaMainController::GetEditorExchangeManager() const
+{
+    return Checked(m_pEditorExchangeManager, "m_pEditorExchangeManager");
+}
+cloLocalizationManager* amaMainController::GetLocalizationManager() const
+{
+    return Checked(m_pLocalizationManager, "m_pLocalizationManager");
+}
+
+bool amaMainController::CreateManagers()
+{
+    bool ok = true;
+
+    Step("Create", "amaLogModules");
+    m_pLogModules = OX_NEW(E_POOL_APPLI) amaLogModules();
+    Step("Init", "amaLogModules");
+    m_pLogModules->Setup();
+
+    // Each object is initialised before the next one exists.
+    auto make = [&ok](auto*& member, const char* name) {
+        using T = std::remove_reference_t<decltype(*member)>;
+        Step("Create", name);
+        member = OX_NEW(E_POOL_APPLI) T();
+        Step("Init", name);
+        ok = member->Init() && ok;
+    };
+    make(m_pRegistry, "amaClassIdentificationManager");
+    make(m_pSchedulerManager, "amaSchedulerManager");
+    make(m_pScriptManager, "ascScriptManager");
+    make(m_pInputManager, "ainInputManager");
+    make(m_pWorldManager, "awdWorldManager");
+    make(m_pEditorExchangeManager, "amaEditorExchangeManager");
+
+    make(m_pLiveController, "lbLiveController");
+    make(m_pLocalizationManager, "cloLocalizationManager");
+    make(m_pSoundManager, "sdbSoundManager");
+    return ok;
+}
+
+bool amaMainController::IgniteManagers()
+{
+    m_oIgniteContext.m_pFirstSignal = m_pSchedulerManager ? m_pSchedulerManager->GetFirstSignal() : nullptr;
+    m_oIgniteContext.m_pSecondSignal = m_pSchedulerManager ? m_pSchedulerManager->GetSecondSignal() : nullptr;
+    m_oIgniteContext.m_pActionMapper = m_pInputManager ? m_pInputManager->GetActionMapper() : nullptr;
+
+    bool ok = true;
+    auto ignite = [this, &ok](cmBaseManager* manager, const char* name) {
+        if (!manager)
+            return;
+        Step("Ignite", name);
+        ok = manager->Ignite(m_oIgniteContext) && ok;
+    };
+    ignite(m_pSchedulerManager, "amaSchedulerManager");
+    ignite(m_pRegistry, "amaClassIdentificationManager");
+    // The tag manager belongs to the game manager; it is ignited here once it exists.
+    ignite(ctTagManager::s_HasInstance() ? ctTagManager::s_GetInstance() : nullptr, "ctTagManager");
+    ignite(cloLocalizationManager::s_HasInstance() ? cloLocalizationManager::s_GetInstance() : nullptr,
+           "cloLocalizationManager");
+    ignite(m_pSoundManager, "sdbSoundManager");
+    ignite(m_pWorldManager, "awdWorldManager");
+    ignite(m_pScriptManager, "ascScriptManager");
+    ignite(m_pInputManager, "ainInputManager");
+    ignite(m_pEditorExchangeManager, "amaEditorExchangeManager");
+    // The live controller is ignited through its domain-manager base.
+    ignite(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
+
+    cmNotification::SendAll(255, 11, 0, nullptr);
+
+    m_pSaveStream = std::make_shared<oxStreamBin>();
+    const u32 reserve = m_iSaveVersion < 36 ? (u32)E_SAVE_STREAM_OLD_RESERVE : (u32)E_SAVE_STREAM_RESERVE;
+    m_pSaveStream->Reserve(reserve); // reports when memory is refused
+    return ok;
+}
+
+bool amaMainController::Update()
+{
+    if (m_pSchedulerManager)
+        m_pSchedulerManager->Update();
+    ProcessMessages();
+    return !m_bQuit;
+}
+
+void amaMainController::ProcessMessages()
+{
+    if (!vbViewMessenger::s_HasInstance())
+        return;
+    const vbViewMessenger* messenger = vbViewMessenger::s_GetInstance();
+    u32 cursor = messenger->GetFirstMessageIndex();
+    while (const cmeMessage* message = messenger->GetNextMessage(cursor))
+    {
+        const s32 type = message->GetType();
+        if (type < vbEMessageType_ONLOADSCENE || type > vbEMessageType_ONCREATESCENE)
+            continue;
+        const SceneParams params = ReadSceneParams(*message);
+        switch (type)
+        {
+        case vbEMessageType_ONLOADSCENE:
+        case vbEMessageType_ONSAVESCENE:
+            // City saves come with the save-file support; until then the request is refused aloud.
+            OX_ERROR(kModule, "Scene %s of \"%s\" (scene %d) is not available in this build",
+                     type == vbEMessageType_ONLOADSCENE ? "load" : "save", message->m_Text.c_str(),
+                     params.m_iSceneId);
+            break;
+        case vbEMessageType_ONDESTROYSCENE:
+            if (m_pWorldManager)
+                m_pWorldManager->DestroyScene(params.m_iSceneId);
+            break;
+        case vbEMessageType_ONCREATESCENE:
+            if (sbSceneManager::s_HasInstance())
+                sbSceneManager::s_GetInstance()->SetCreationSettingsFile(message->m_Text.c_str());
+            ResetWorld(params.m_iSceneId);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void amaMainController::RequestQuit(s32 exitCode)
+{
+    m_bQuit = 1;
+    m_iExitCode = exitCode;
+}
+
+bool amaMainController::ResetWorld(s32 sceneId)
+{
+    if (awdWorldManager* world = GetWorldManager())
+    {
+        world->DestroyScene(sceneId);
+        world->CreateScene(sceneId);
+    }
+    return true;
+}
+
+u32 amaMainController::GetSaveStreamPosition() const
+{
+    return m_pSaveStream ? m_pSaveStream->Tell() : 0u;
+}
+
+bool amaMainController::StopManagers()
+{
+    if (m_pWorldManager)
+        m_pWorldManager->DestroyScene(0);
+    m_pSaveStream.reset();
+
+    bool ok = true;
+    auto stop = [&ok](cmBaseManager* manager, const char* name) {
+        if (!manager)
+            return;
+        Step("Stop", name);
+        ok = manager->Stop() && ok;
+    };
+    stop(m_pSoundManager, "sdbSoundManager");
+    stop(m_pLocalizationManager, "cloLocalizationManager");
+    stop(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
+    stop(m_pEditorExchangeManager, "amaEditorExchangeManager");
+    stop(m_pWorldManager, "awdWorldManager");
+    stop(m_pInputManager, "ainInputManager");
+    stop(m_pScriptManager, "ascScriptManager");
+    stop(m_pRegistry, "amaClassIdentificationManager");
+    stop(m_pSchedulerManager, "amaSchedulerManager");
+    return ok;
+}
+
+bool amaMainController::DeleteManagers()
+{
+    bool ok = true;
+    auto remove = [&ok](auto*& member, const char* name) {
+        if (!member)
+            return;
+        Step("Exit", name);
+        ok = member->Exit() && ok;
+        Step("Delete", name);
+        DeleteObject(member);
+    };
+    remove(m_pSoundManager, "sdbSoundManager");
+    remove(m_pLocalizationManager, "cloLocalizationManager");
+    remove(m_pLiveController, "lbLiveController");
+    remove(m_pEditorExchangeManager, "amaEditorExchangeManager");
+    remove(m_pWorldManager, "awdWorldManager");
+    remove(m_pInputManager, "ainInputManager");
+    remove(m_pScriptManager, "ascScriptManager");
+    remove(m_pSchedulerManager, "amaSchedulerManager");
+    remove(m_pRegistry, "amaClassIdentificationManager");
+    if (m_pLogModules)
+    {
+        Step("Delete", "amaLogModules");
+        DeleteObject(m_pLogModules);
+    }
+    return ok;
+}

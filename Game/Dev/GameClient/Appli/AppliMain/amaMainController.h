@@ -1,0 +1,98 @@
+#pragma once
+// Owner of the ten framework objects: creates and initialises them in a fixed
+// order, ignites them once Direct3D exists, runs the per-frame update, reacts to
+// the view messenger's scene messages and stops and deletes them in reverse.
+#include <map>
+#include <memory>
+
+#include "cbVersion.h"
+#include "cmBaseManager.h"
+#include "oxTypes.h"
+
+class amaSchedulerManager;
+class amaClassIdentificationManager;
+class awdWorldManager;
+class ascScriptManager;
+class ainInputManager;
+class amaLogModules;
+class amaEditorExchangeManager;
+class lbLiveController;
+class cloLocalizationManager;
+class sdbSoundManager;
+class oxStreamBin;
+
+class amaMainController
+{
+public:
+    enum : s32
+    {
+        E_SAVE_VERSION = 37,
+        E_SAVE_STREAM_OLD_RESERVE = 0x5500000, // saves below version 36
+        E_SAVE_STREAM_RESERVE = 0x40000,
+    };
+
+    amaMainController();
+    virtual ~amaMainController();
+    amaMainController(const amaMainController&) = delete;
+    amaMainController& operator=(const amaMainController&) = delete;
+
+    // Creates the ten objects, each initialised right after its creation. True when
+    // every Init succeeded; a failing one does not stop the sequence.
+    bool CreateManagers();
+    // Fills the ignite context, ignites in the fixed order, broadcasts 11 and makes
+    // the save stream. True when every Ignite succeeded.
+    bool IgniteManagers();
+    // The scheduler's frame, then the scene messages; false once a quit was requested.
+    bool Update();
+    void ProcessMessages();
+    void RequestQuit(s32 exitCode);
+    s32 GetExitCode() const { return m_iExitCode; }
+    bool IsQuitRequested() const { return m_bQuit != 0; }
+    bool ResetWorld(s32 sceneId);
+    bool StopManagers();
+    bool DeleteManagers();
+
+    // Write position of the save stream (0 without one).
+    u32 GetSaveStreamPosition() const;
+    oxStreamBin* GetSaveStream() const { return m_pSaveStream.get(); }
+    s32 GetSaveVersion() const { return m_iSaveVersion; }
+    const cbVersion& GetVersion() const { return m_oVersion; }
+    std::map<u32, u32>& GetChunkSizes() { return m_oChunkSizes; }
+    const cmIgniteContext& GetIgniteContext() const { return m_oIgniteContext; }
+
+    amaSchedulerManager* GetSchedulerManager() const;
+    awdWorldManager* GetWorldManager() const;
+    ascScriptManager* GetScriptManager() const;
+    ainInputManager* GetInputManager() const;
+    amaEditorExchangeManager* GetEditorExchangeManager() const;
+    cloLocalizationManager* GetLocalizationManager() const;
+    amaClassIdentificationManager* GetRegistry() const { return m_pRegistry; }
+    amaLogModules* GetLogModules() const { return m_pLogModules; }
+    lbLiveController* GetLiveController() const { return m_pLiveController; }
+    sdbSoundManager* GetSoundManager() const { return m_pSoundManager; }
+
+    // Null (reported) when there is none.
+    static amaMainController* s_GetInstance();
+    static bool s_HasInstance() { return ms_pInstance != nullptr; }
+
+private:
+    s32 m_iExitCode;
+    u8 m_bQuit;
+    s32 m_iSaveVersion;
+    amaSchedulerManager* m_pSchedulerManager;
+    cmIgniteContext m_oIgniteContext;
+    amaClassIdentificationManager* m_pRegistry;
+    awdWorldManager* m_pWorldManager;
+    ascScriptManager* m_pScriptManager;
+    ainInputManager* m_pInputManager;
+    amaLogModules* m_pLogModules;
+    amaEditorExchangeManager* m_pEditorExchangeManager;
+    cbVersion m_oVersion;
+    lbLiveController* m_pLiveController;
+    cloLocalizationManager* m_pLocalizationManager;
+    sdbSoundManager* m_pSoundManager;
+    std::shared_ptr<oxStreamBin> m_pSaveStream;
+    std::map<u32, u32> m_oChunkSizes;
+
+    static amaMainController* ms_pInstance;
+};

@@ -1,0 +1,324 @@
+// The game as a process: a headless run from a fresh install folder, its logged
+// start-up and shutdown orders, and the exit codes of the failure paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "WinMain.h"
+#include "amaMainApplication.h"
+#include "amaMainController.h"
+#include "amaSchedulerManager.h"
+#include "tfD3D11Control.h"
+#include "tfSteamControl.h"
+#include "tfTestSupport.h"
+#include "tfWin32Control.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct RunResult
+{
+    int m_iExitCode = -1;
+    std::string m_sLog; // every log file of the run, the pre-configuration one first
+};
+
+// An install folder (the repository's configuration files, or the given settings file)
+// and a home of its own for each run.
+class ProcessRun
+{
+public:
+    explicit ProcessRun(const std::string& name)
+    {
+        m_Root = fs::path(tfTestTempRoot()) / ("process_" + name);
+        fs::remove_all(m_Root);
+        m_Install = m_Root / "install";
+        m_Home = m_Root / "home";
+        fs::create_directories(m_Install / "Data/Config");
+        fs::create_directories(m_Home);
+        fs::copy_file(fs::path(TF_SOURCE_DIR) / "LogConfig.cfg", m_Install / "LogConfig.cfg");
+        fs::copy_file(fs::path(TF_SOURCE_DIR) / "Data/Config/GlobalSettings.cfg",
+                      m_Install / "Data/Config/GlobalSettings.cfg", fs::copy_options::overwrite_existing);
+    }
+
+    void SetSettingsFile(const std::string& text) { WriteFile(m_Install / "Data/Config/GlobalSettings.cfg", text); }
+
+    RunResult Run(const std::vector<std::string>& arguments)
+    {
+        RunResult result;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            if (chdir(m_Install.c_str()) != 0)
+                _exit(120);
+            // The log's console copy would flood the test output.
+            if (!freopen((m_Root / "console.txt").c_str(), "w", stderr))
+                _exit(122);
+            const std::string home = m_Home.string();
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+            setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+            setenv("XDG_PICTURES_DIR", (home + "/pictures").c_str(), 1);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(TF_TOWNFORGE_EXE));
+            for (const std::string& a : arguments)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(TF_TOWNFORGE_EXE, argv.data());
+            _exit(121);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        result.m_iExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+
+        const fs::path logs = m_Home / "state/Kestrel Softworks/Townforge/Log";
+        std::vector<fs::path> files;
+        if (fs::exists(logs))
+            for (const fs::directory_entry& entry : fs::directory_iterator(logs))
+                files.push_back(entry.path());
+        // Lines written before the configuration was read go to the core's default file.
+        std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+            const bool aFirst = a.filename().string().rfind("Default_", 0) == 0;
+            const bool bFirst = b.filename().string().rfind("Default_", 0) == 0;
+            return aFirst != bFirst ? aFirst : a < b;
+        });
+        for (const fs::path& file : files)
+            result.m_sLog += ReadFile(file);
+        return result;
+    }
+
+private:
+    fs::path m_Root;
+    fs::path m_Install;
+    fs::path m_Home;
+};
+
+// The texts of the order lines ("Start-up: x", "Shutdown: x", "Create x", ...), in log order.
+std::vector<std::string> OrderLines(const std::string& log)
+{
+    static const char* const kMarkers[] = {"Start-up: ", "Shutdown: ", "Create ", "Init ", "Ignite ",
+                                           "Stop ",      "Exit ",      "Delete "};
+    std::vector<std::string> out;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        for (const char* marker : kMarkers)
+        {
+            const size_t at = line.find(marker);
+            if (at != std::string::npos && (line.find("MAINAPPLICATION") != std::string::npos ||
+                                            line.find("APPLIMAIN") != std::string::npos ||
+                                            line.find("AppliMain") != std::string::npos))
+            {
+                out.push_back(line.substr(at));
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+const char* const kObjects[] = {"amaClassIdentificationManager", "amaSchedulerManager", "ascScriptManager",
+                                "ainInputManager", "awdWorldManager", "amaEditorExchangeManager",
+                                "lbLiveController", "cloLocalizationManager", "sdbSoundManager"};
+
+std::vector<std::string> ExpectedOrder()
+{
+    std::vector<std::string> e;
+    for (const char* step : {"splash screen", "main window", "workshop-item manager", "application log",
+                             "fixed-string table", "log configuration", "allocation tracker", "command line",
+                             "file system", "packs", "instruction table", "engine", "video-mode filter",
+                             "property manager", "XML bank", "global settings", "container bank", "settings file",
+                             "command-line settings", "core globals", "main thread name", "main controller"})
+        e.push_back(std::string("Start-up: ") + step);
+    e.push_back("Create amaLogModules");
+    e.push_back("Init amaLogModules");
+    for (const char* object : kObjects)
+    {
+        e.push_back(std::string("Create ") + object);
+        e.push_back(std::string("Init ") + object);
+    }
+    e.push_back("Start-up: Direct3D");
+    e.push_back("Start-up: ignite");
+    // Scheduler, registry, (tag manager: none yet), localisation, sound, world, script,
+    // input, editor exchange, live controller.
+    for (const char* object : {"amaSchedulerManager", "amaClassIdentificationManager", "cloLocalizationManager",
+                               "sdbSoundManager", "awdWorldManager", "ascScriptManager", "ainInputManager",
+                               "amaEditorExchangeManager", "lbLiveController"})
+        e.push_back(std::string("Ignite ") + object);
+    for (const char* step : {"debug actions", "hide splash screen", "screen settings", "destroy splash screen",
+                             "workshop-item manager"})
+        e.push_back(std::string(step == std::string("workshop-item manager") ? "Shutdown: " : "Start-up: ") + step);
+    e.push_back("Shutdown: stop managers");
+    // Reverse creation order, except that the registry stops before the scheduler.
+    for (const char* object : {"sdbSoundManager", "cloLocalizationManager", "lbLiveController",
+                               "amaEditorExchangeManager", "awdWorldManager", "ainInputManager", "ascScriptManager",
+                               "amaClassIdentificationManager", "amaSchedulerManager"})
+        e.push_back(std::string("Stop ") + object);
+    e.push_back("Shutdown: delete managers");
+    // Reverse creation order, except that the registry goes after the scheduler.
+    for (const char* object : {"sdbSoundManager", "cloLocalizationManager", "lbLiveController",
+                               "amaEditorExchangeManager", "awdWorldManager", "ainInputManager", "ascScriptManager",
+                               "amaSchedulerManager", "amaClassIdentificationManager"})
+    {
+        e.push_back(std::string("Exit ") + object);
+        e.push_back(std::string("Delete ") + object);
+    }
+    e.push_back("Delete amaLogModules");
+    for (const char* step : {"property manager", "main controller", "command line", "global settings", "XML bank",
+                             "container bank", "engine"})
+        e.push_back(std::string("Shutdown: ") + step);
+    return e;
+}
+
+TEST(amaProcess, HeadlessRunLogsStartUpAndShutdownInOrder)
+{
+    ProcessRun run("orders");
+    const RunResult result = run.Run({"Platform/QuitAfterFrames=5"});
+    EXPECT_EQ(0, result.m_iExitCode);
+    const std::vector<std::string> lines = OrderLines(result.m_sLog);
+    const std::vector<std::string> expected = ExpectedOrder();
+    for (size_t i = 0; i < std::max(expected.size(), lines.size()); ++i)
+    {
+        const std::string want = i < expected.size() ? expected[i] : "(nothing)";
+        const std::string got = i < lines.size() ? lines[i] : "(nothing)";
+        ASSERT_EQ(want, got) << "order line " << i << "\n" << result.m_sLog;
+    }
+}
+
+TEST(amaProcess, BrokenSettingsFileIsReportedAndTheGameStartsOnDefaults)
+{
+    ProcessRun run("badsettings");
+    run.SetSettingsFile("<Application><ScreenWidth Type=\"u32\">1024</Screen");
+    const RunResult result = run.Run({"Platform/QuitAfterFrames=3"});
+    EXPECT_EQ(0, result.m_iExitCode);
+    EXPECT_NE(std::string::npos, result.m_sLog.find("\"Data/Config/GlobalSettings.cfg\" could not be read"))
+        << result.m_sLog;
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Shutdown: engine")) << result.m_sLog;
+}
+
+TEST(amaProcess, MalformedArgumentsAreIgnored)
+{
+    ProcessRun run("badargs");
+    const RunResult result = run.Run({"NoEqualsSign", "=nameless", "Platform/QuitAfterFrames=2"});
+    EXPECT_EQ(0, result.m_iExitCode);
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Shutdown: engine")) << result.m_sLog;
+}
+
+// The entry itself, in a child process, with a platform layer made to fail.
+int RunEntry(const char* arguments)
+{
+    std::vector<std::string> words{"townforge"};
+    std::istringstream in(arguments);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    tfWin32SetCommandLine((int)argv.size(), argv.data());
+    return WinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), 0);
+}
+
+TEST(amaProcessDeathTest, SteamFailureEndsWithExitCodeOne)
+{
+    EXPECT_EXIT(
+        {
+            tfSteamSetInitFails(true);
+            std::exit(RunEntry("Platform/QuitAfterFrames=1"));
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+TEST(amaProcessDeathTest, FailedStartUpEndsWithExitCode255)
+{
+    EXPECT_EXIT(
+        {
+            tfD3D11SetCreateDeviceFails(true);
+            std::exit(RunEntry("Platform/QuitAfterFrames=1"));
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+// Records, for each message it receives, how many frames the loop had run.
+std::vector<int> s_vSeenAtFrame;
+LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER)
+    {
+        s_vSeenAtFrame.push_back((int)tfWin32GetFrameCount());
+        if (wParam == 1) // the first asks for one more, queued behind the rest
+            PostMessageW(window, WM_USER, 2, 0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Checks inside the child; the exit code tells which check failed.
+int LoopScenario()
+{
+    std::vector<std::string> words{"townforge"};
+    std::vector<char*> argv{words[0].data()};
+    tfWin32SetCommandLine(1, argv.data());
+    tfWin32SetQuitAfterFrames(4);
+    amaMainApplication::RegisterAllocators();
+    amaMainApplication application;
+    amaInitParams params;
+    params.m_pWndProc = &MainWndProc;
+    if (!application.Init(params))
+        return 10;
+
+    WNDCLASSEXW recorderClass = {};
+    recorderClass.cbSize = sizeof(recorderClass);
+    recorderClass.lpfnWndProc = &RecorderProc;
+    recorderClass.lpszClassName = u"Recorder";
+    RegisterClassExW(&recorderClass);
+    HWND recorder = CreateWindowExW(0, u"Recorder", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    const u32 framesBefore = tfWin32GetFrameCount();
+    PostQuitMessage(0);
+    PostMessageW(recorder, WM_USER, 1, 0);
+    PostMessageW(recorder, WM_USER, 0, 0);
+
+    const s32 exitCode = application.Run();
+    const u32 frames = tfWin32GetFrameCount() - framesBefore;
+    const u32 timerFrames = application.GetMainController()->GetSchedulerManager()->GetTimer().GetFrame();
+    application.Shutdown();
+
+    if (exitCode != 0)
+        return 11; // WM_QUIT did not end the loop; closing the window did, with 0
+    if (s_vSeenAtFrame != std::vector<int>{(int)framesBefore, (int)framesBefore, (int)framesBefore})
+        return 12; // queued messages all went before the first frame
+    if (frames < 4 || timerFrames != frames)
+        return 13; // every empty pass ran exactly one frame
+    return 0;
+}
+
+TEST(amaProcessDeathTest, LoopHandlesOneMessageOrOneFramePerPassAndIgnoresQuitMessage)
+{
+    EXPECT_EXIT(std::exit(LoopScenario()), ::testing::ExitedWithCode(0), "");
+}
+} // namespace

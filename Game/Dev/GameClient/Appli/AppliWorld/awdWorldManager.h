@@ -1,0 +1,29 @@
+#pragma once
+// Owner of the world. Scene creation and destruction are announced to every
+// manager with the broadcasts 4 (created), 5 and 6 (before and after the
+// destruction). The entity manager, domain controller and game manager it will
+// own come with their own issues.
+#include "cmBaseManager.h"
+
+class awdWorldManager : public cmBaseManager
+{
+public:
+    awdWorldManager();
+    ~awdWorldManager() override;
+
+    bool Init() override;
+    bool Exit() override;
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    // Slot 12 (CreateScene): broadcasts 4 with the scene id; returns true.
+    bool CanSave(s32 sceneId) override;
+    // Slot 13 (DestroyScene): broadcasts 5, then 6, with the scene id.
+    bool Reset(s32 sceneId) override;
+
+    // Reports "NULL pointer!" (condition "ms_pInstance") when missing.
+    static awdWorldManager* s_GetInstance();
+    static bool s_HasInstance() { return ms_pInstance != nullptr; }
+
+private:
+    static awdWorldManager* ms_pInstance;
+};

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "amaClassIdentificationManager.h"
+#include "awdWorldManager.h"
+
+namespace
+{
+struct Notice
+{
+    s32 type;
+    s32 param;
+    uintptr_t data;
+    bool operator==(const Notice& o) const { return type == o.type && param == o.param && data == o.data; }
+};
+
+// A named manager that keeps the broadcasts it receives.
+class Listener : public cmBaseManager
+{
+public:
+    Listener() { m_sName = "WorldListener"; }
+    void OnNotify(s32 type, s32 param, void* data) override
+    {
+        m_vNotices.push_back(Notice{type, param, reinterpret_cast<uintptr_t>(data)});
+    }
+    std::vector<Notice> m_vNotices;
+};
+} // namespace
+
+TEST(awdWorldManager, ResetAnnouncesDestructionAroundAndCreationAfter)
+{
+    cbTestLog log;
+    cbEnsureStringTable();
+    amaClassIdentificationManager registry;
+    Listener listener;
+    ASSERT_TRUE(listener.Init());
+    awdWorldManager world;
+    ASSERT_TRUE(world.Init());
+    EXPECT_EQ(&world, awdWorldManager::s_GetInstance());
+
+    const s32 sceneIds[] = {0, 2};
+    for (s32 id : sceneIds)
+    {
+        listener.m_vNotices.clear();
+        EXPECT_TRUE(world.DestroyScene(id));
+        EXPECT_TRUE(world.CreateScene(id));
+        const std::vector<Notice> expected = {{5, id, 0}, {6, id, 0}, {4, id, 1}};
+        EXPECT_EQ(expected, listener.m_vNotices) << id;
+    }
+
+    EXPECT_TRUE(world.Stop());
+    EXPECT_TRUE(world.Exit());
+    listener.Exit();
+    EXPECT_TRUE(log.m_Records.empty());
+}
+
+TEST(awdWorldManager, InstanceFollowsTheObject)
+{
+    cbTestLog log;
+    cbEnsureStringTable();
+    {
+        awdWorldManager world;
+        EXPECT_TRUE(awdWorldManager::s_HasInstance());
+    }
+    EXPECT_FALSE(awdWorldManager::s_HasInstance());
+    EXPECT_EQ(nullptr, awdWorldManager::s_GetInstance());
+    EXPECT_TRUE(log.Has(oxLogType_ASSERT, "NULL pointer!", "ms_pInstance"));
+}

@@ -1,0 +1,232 @@
+#include "camActionMapper.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "oxLog.h"
+#include "oxMem.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_APPLI = 1,
+};
+
+const char* kModule = "ACTIONMAPPER";
+
+camActionMapper::WindowActiveFn s_pfnWindowActive = nullptr;
+camActionMapper::KeyDownFn s_pfnKeyDown = nullptr;
+camActionMapper::CursorPosFn s_pfnCursorPos = nullptr;
+
+template <class T>
+auto FindByName(const std::vector<T*>& items, const char* name)
+{
+    return std::find_if(items.begin(), items.end(),
+                        [name](const T* item) { return item->GetName() == (name ? name : ""); });
+}
+
+auto FindActionByName(const std::vector<camAction*>& actions, const char* name)
+{
+    return std::find_if(actions.begin(), actions.end(),
+                        [name](const camAction* a) { return a->m_sName == (name ? name : ""); });
+}
+} // namespace
+
+camActionMapper::camActionMapper() = default;
+
+camActionMapper::~camActionMapper()
+{
+    m_vStack.clear();
+    for (camActionMap* map : m_vMaps)
+        OX_DELETE(map);
+    for (camAction* action : m_vActions)
+        OX_DELETE(action);
+}
+
+bool camActionMapper::CreateMap(const char* name)
+{
+    camActionMap* pActionMap = FindMap(name);
+    OX_ASSERT(!pActionMap, kModule, "The map <%s> already exists", name ? name : "");
+    if (pActionMap)
+        return false;
+    m_vMaps.push_back(OX_NEW(E_POOL_APPLI) camActionMap(name));
+    m_bDirty = true;
+    return true;
+}
+
+bool camActionMapper::DeleteMap(const char* name)
+{
+    auto it = FindByName(m_vMaps, name);
+    if (it == m_vMaps.end())
+        return false;
+    camActionMap* map = *it;
+    // A deleted map must not stay on the stack: dispatch would reach freed memory.
+    m_vStack.erase(std::remove(m_vStack.begin(), m_vStack.end(), map), m_vStack.end());
+    m_vMaps.erase(it);
+    OX_DELETE(map);
+    return true;
+}
+
+camActionMap* camActionMapper::FindMap(const char* name) const
+{
+    auto it = FindByName(m_vMaps, name);
+    return it == m_vMaps.end() ? nullptr : *it;
+}
+
+camAction* camActionMapper::FindAction(const char* name) const
+{
+    auto it = FindActionByName(m_vActions, name);
+    return it == m_vActions.end() ? nullptr : *it;
+}
+
+bool camActionMapper::CreateAction(const char* name)
+{
+    auto it = FindActionByName(m_vActions, name);
+    OX_ASSERT(it == m_vActions.end(), kModule, "The action <%s> already exists in the ActionMapper", name ? name : "");
+    if (it != m_vActions.end())
+        return false;
+    camAction* action = OX_NEW(E_POOL_APPLI) camAction();
+    action->m_sName = name ? name : "";
+    m_vActions.push_back(action);
+    return true;
+}
+
+bool camActionMapper::DeleteAction(const char* name)
+{
+    auto it = FindActionByName(m_vActions, name);
+    if (it == m_vActions.end())
+        return false;
+    camAction* action = *it;
+    for (camActionMap* map : m_vMaps)
+        map->RemoveAction(action);
+    m_vActions.erase(it);
+    OX_DELETE(action);
+    m_bDirty = true;
+    return true;
+}
+
+bool camActionMapper::AddEvent(const char* action, u32 code1, u32 code2, u32 code3)
+{
+    auto it = FindActionByName(m_vActions, action);
+    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper", action ? action : "");
+    if (it == m_vActions.end())
+        return false;
+    camEvent event;
+    event.m_uCode = code1 | code2 | code3;
+    (*it)->m_vEvents.push_back(event);
+    m_bDirty = true;
+    return true;
+}
+
+bool camActionMapper::SetCallback(const char* action, const camActionCallback& callback)
+{
+    auto it = FindActionByName(m_vActions, action);
+    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper", action ? action : "");
+    if (it == m_vActions.end())
+        return false;
+    (*it)->m_fnCallback = callback;
+    return true;
+}
+
+bool camActionMapper::AddActionToMap(const char* action, const char* map)
+{
+    camActionMap* pActionMap = FindMap(map);
+    OX_ASSERT(pActionMap, kModule, "The action map <%s> doesn't exist", map ? map : "");
+    auto it = FindActionByName(m_vActions, action);
+    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper", action ? action : "");
+    if (!pActionMap || it == m_vActions.end())
+        return false;
+    const bool added = pActionMap->AddAction(*it);
+    m_bDirty = true;
+    return added;
+}
+
+bool camActionMapper::RemoveActionFromMap(const char* action, const char* map)
+{
+    camActionMap* pActionMap = FindMap(map);
+    OX_ASSERT(pActionMap, kModule, "The action map <%s> doesn't exist", map ? map : "");
+    auto it = FindActionByName(m_vActions, action);
+    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper", action ? action : "");
+    if (!pActionMap || it == m_vActions.end())
+        return false;
+    const bool removed = pActionMap->RemoveAction(*it);
+    m_bDirty = true;
+    return removed;
+}
+
+void camActionMapper::PushMap(const char* name)
+{
+    camActionMap* pActionMap = FindMap(name);
+    OX_ASSERT(pActionMap, kModule, "The map <%s> doesn't exist", name ? name : "");
+    if (pActionMap)
+        m_vStack.push_back(pActionMap);
+}
+
+void camActionMapper::PopMap(const char* name)
+{
+    camActionMap* pActionMap = FindMap(name);
+    OX_ASSERT(pActionMap, kModule, "The map <%s> doesn't exist", name ? name : "");
+    if (!pActionMap || m_vStack.empty())
+        return;
+    if (m_vStack.back() != pActionMap)
+        OX_ERROR(kModule, "The map <%s> to pop is not on top of stack, Top = <%s>", name,
+                 m_vStack.back()->GetName().c_str());
+    m_vStack.pop_back();
+}
+
+void camActionMapper::RebuildEvents()
+{
+    if (!m_bDirty)
+    {
+        // A map changed on its own (through the map's own operations) is rebuilt too.
+        for (camActionMap* map : m_vMaps)
+            if (map->IsDirty())
+                map->RebuildEvents();
+        return;
+    }
+    for (camActionMap* map : m_vMaps)
+    {
+        map->SetDirty();
+        map->RebuildEvents();
+    }
+    m_bDirty = false;
+}
+
+bool camActionMapper::ProcessEvent(const camEvent& event)
+{
+    RebuildEvents();
+    // Index walk: a handler may push or pop maps.
+    for (size_t i = 0; i < m_vStack.size(); ++i)
+    {
+        if ((s32)event.m_uCode < 0)
+            continue;
+        if (s_IsWindowActive() && m_vStack[i]->HandleEvent(event))
+            return true;
+    }
+    return false;
+}
+
+void camActionMapper::ProcessHeld(const cglTimeDesc& timeDesc)
+{
+    RebuildEvents();
+    for (size_t i = 0; i < m_vStack.size(); ++i)
+        if (m_vStack[i]->PollHeld(timeDesc))
+            return;
+}
+
+void camActionMapper::s_SetWindowActiveSource(WindowActiveFn source) { s_pfnWindowActive = source; }
+void camActionMapper::s_SetKeyDownSource(KeyDownFn source) { s_pfnKeyDown = source; }
+void camActionMapper::s_SetCursorPosSource(CursorPosFn source) { s_pfnCursorPos = source; }
+
+bool camActionMapper::s_IsWindowActive() { return s_pfnWindowActive ? s_pfnWindowActive() : true; }
+
+bool camActionMapper::s_IsKeyDown(u32 virtualKey) { return s_pfnKeyDown ? s_pfnKeyDown(virtualKey) : false; }
+
+void camActionMapper::s_GetCursorPos(s32& x, s32& y)
+{
+    x = 0;
+    y = 0;
+    if (s_pfnCursorPos)
+        s_pfnCursorPos(x, y);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Binds input events to named actions and groups actions into named maps that
+// the view stacks; dispatch offers an event to the stacked maps, bottom first.
+// Every report goes to module "ACTIONMAPPER".
+#include <vector>
+
+#include "camActionMap.h"
+#include "cmBaseManager.h"
+
+class camActionMapper : public cmBaseManager
+{
+public:
+    // Whether the game window is active (dispatch is ignored while it is not).
+    typedef bool (*WindowActiveFn)();
+    // Whether a virtual key (or mouse button key) is down, for the held-event poll.
+    typedef bool (*KeyDownFn)(u32 virtualKey);
+    // Cursor position in client coordinates, for held mouse events.
+    typedef void (*CursorPosFn)(s32& x, s32& y);
+
+    camActionMapper();
+    ~camActionMapper() override; // deletes every map and action
+
+    bool CreateMap(const char* name);
+    bool DeleteMap(const char* name);
+    camActionMap* FindMap(const char* name) const;
+
+    bool CreateAction(const char* name);
+    bool DeleteAction(const char* name);
+    camAction* FindAction(const char* name) const;
+
+    // The event code is code1 | code2 | code3.
+    bool AddEvent(const char* action, u32 code1, u32 code2 = 0, u32 code3 = 0);
+    bool SetCallback(const char* action, const camActionCallback& callback);
+    bool AddActionToMap(const char* action, const char* map);
+    bool RemoveActionFromMap(const char* action, const char* map);
+
+    void PushMap(const char* name);
+    // Removes the top of the stack (reporting when it is not the named map).
+    void PopMap(const char* name);
+    const std::vector<camActionMap*>& GetStack() const { return m_vStack; }
+
+    // Offers the event to the stacked maps, bottom first; true when one handled it.
+    bool ProcessEvent(const camEvent& event);
+    // Once a frame: the held keys and buttons.
+    void ProcessHeld(const cglTimeDesc& timeDesc);
+
+    // Rebuilds the maps' event tables when something changed.
+    void RebuildEvents();
+
+    // Platform queries, registered by the engine and input layers; without a
+    // registered source the window counts as active and no key is down.
+    static void s_SetWindowActiveSource(WindowActiveFn source);
+    static void s_SetKeyDownSource(KeyDownFn source);
+    static void s_SetCursorPosSource(CursorPosFn source);
+    static bool s_IsWindowActive();
+    static bool s_IsKeyDown(u32 virtualKey);
+    static void s_GetCursorPos(s32& x, s32& y);
+
+private:
+    bool m_bDirty = true;
+    std::vector<camActionMap*> m_vMaps;
+    std::vector<camAction*> m_vActions;
+    std::vector<camActionMap*> m_vStack;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// One reachable instance per class. Base is the class the singleton part derives
+// from (clSimpleton by default). A second instance, or the destruction of one
+// that is not registered, is reported as "Corruption!" (channel "clSingleton<>").
+#include "clSimpleton.h"
+#include "oxLog.h"
+
+template <class T, class Base = clSimpleton>
+class clSingleton : public Base
+{
+public:
+    clSingleton()
+    {
+        OX_ASSERT(ms_pInstance == NULL, "clSingleton<>", "Corruption!");
+        ms_pInstance = static_cast<T*>(this);
+    }
+    ~clSingleton() override
+    {
+        OX_ASSERT(ms_pInstance == static_cast<T*>(this), "clSingleton<>", "Corruption!");
+        ms_pInstance = nullptr;
+    }
+
+    // Reports "Access to NULL pointer!" when there is none.
+    static T* s_GetInstance()
+    {
+        OX_ASSERT(ms_pInstance != NULL, "clSingleton<>", "Access to NULL pointer!");
+        return ms_pInstance;
+    }
+    static bool s_HasInstance() { return ms_pInstance != nullptr; }
+
+protected:
+    static inline T* ms_pInstance = nullptr;
+};

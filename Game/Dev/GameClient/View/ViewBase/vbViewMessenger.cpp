@@ -1,0 +1,90 @@
+#include "vbViewMessenger.h"
+
+#include "amaSchedulerManager.h"
+#include "oxLog.h"
+#include "oxMem.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_APPLI = 1,
+};
+
+enum : s32
+{
+    E_NOTIFY_SCENE_DESTROY_PRE = 5,
+    E_ENTITY_CODE = 2,
+};
+
+// The scheduler finds the view messenger's frame handler through this at its Ignite.
+cglTimerHandler ViewMessengerFrameHandler()
+{
+    if (!vbViewMessenger::s_HasInstance())
+        return cglTimerHandler();
+    return vbViewMessenger::s_GetInstance()->GetFrameHandler();
+}
+
+// Messages about entities of a scene that goes away.
+bool IsSceneBound(const cmeMessage& message)
+{
+    switch (message.GetType())
+    {
+    case vbEMessageType_ONSELECT:
+    case vbEMessageType_ONDESELECT:
+    case vbEMessageType_ONDESELECTALL:
+    case vbEMessageType_ONEDITABLEENTITY_ADDED:
+    case vbEMessageType_ONEDITABLEENTITY_REMOVED:
+    case vbEMessageType_ONEDITABLEENTITY_CHANGED: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+vbViewMessenger* vbViewMessenger::ms_pInstance = nullptr;
+
+vbViewMessenger::vbViewMessenger()
+{
+    OX_ASSERT(!ms_pInstance, "VIEW", "vbViewMessenger: an instance exists already");
+    ms_pInstance = this;
+    m_sName = "vbViewMessenger";
+    amaSchedulerManager::s_SetFrameHandlerSource(amaEFrameSlot_VIEWMESSENGER, &ViewMessengerFrameHandler);
+}
+
+vbViewMessenger::~vbViewMessenger()
+{
+    if (ms_pInstance == this)
+        ms_pInstance = nullptr;
+}
+
+vbViewMessenger* vbViewMessenger::s_GetInstance()
+{
+    OX_ASSERT(ms_pInstance, "VIEW", "NULL pointer!");
+    return ms_pInstance;
+}
+
+vbViewMessenger* vbViewMessenger::s_Create()
+{
+    if (ms_pInstance)
+        return ms_pInstance;
+    vbViewMessenger* messenger = OX_NEW(E_POOL_APPLI) vbViewMessenger();
+    messenger->Init();
+    return messenger;
+}
+
+void vbViewMessenger::s_Destroy()
+{
+    vbViewMessenger* messenger = ms_pInstance;
+    if (!messenger)
+        return;
+    messenger->Exit();
+    OX_DELETE(messenger);
+}
+
+void vbViewMessenger::OnNotify(s32 type, s32, void*)
+{
+    if (type == E_NOTIFY_SCENE_DESTROY_PRE)
+        RemoveMessages(&IsSceneBound);
+}
+
+void vbViewMessenger::SendToEntity(const cmeMessage& message) { ForwardToEntity(E_ENTITY_CODE, message); }

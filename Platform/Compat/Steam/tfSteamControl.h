@@ -1,0 +1,24 @@
+#pragma once
+// Control of the headless Steam stand-in, for tests and the process entry.
+#include <string>
+
+#include "tfSteamApi.h"
+
+enum : AppId_t
+{
+    TF_STEAM_DEFAULT_APP_ID = 731400,
+};
+
+// SteamAPI_Init answers false while set.
+void tfSteamSetInitFails(bool fails);
+// Queues a callback record (copied) for the next SteamAPI_RunCallbacks.
+void tfSteamQueueCallback(int number, const void* data, uint32 size);
+// Back to the first state: not initialised, no queue, no registrations, no comment,
+// default application id, counters 0.
+void tfSteamReset();
+uint32 tfSteamGetRunCallbacksCount();
+bool tfSteamIsInitialised();
+void tfSteamSetAppId(AppId_t appId);
+const char* tfSteamGetMiniDumpComment();
+// The folder the answers come from ("<local app data>/<user folder>/steam").
+std::string tfSteamGetFolder();

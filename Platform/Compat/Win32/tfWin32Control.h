@@ -1,0 +1,61 @@
+#pragma once
+// Control of the headless Win32 stand-in, for the process entry and tests.
+#include "tfWin32.h"
+
+// Builds the 16-bit command line from UTF-8 argv (elements with blanks or quotes are quoted
+// so that CommandLineToArgvW gives them back) and reads the platform settings from it:
+// "Platform/QuitAfterFrames=N" closes the windows after N frames of the message loop.
+void tfWin32SetCommandLine(int argc, char** argv);
+
+// Overrides the command line's frame count (0: run until closed; negative: use the command line).
+void tfWin32SetQuitAfterFrames(int frames);
+// Frames so far: PeekMessageW calls that found no message.
+uint64_t tfWin32GetFrameCount();
+
+// SIGINT and SIGTERM make the next PeekMessageW post WM_CLOSE to the top-level windows.
+void tfWin32InstallCloseSignals();
+// Puts back the handlers that were there before the install.
+void tfWin32RemoveCloseSignals();
+
+// Destroys every window and class without messages, empties the queue, clears key and cursor
+// state, counters, hooks, the frame-count override and the last error of the caller.
+void tfWin32Reset();
+
+// Posts the messages a real key press or release makes (WM_SYSKEY* while Alt is down, bit 29
+// of lParam with Alt, bit 30 for a held key, bit 31 on release); the async state changes at once.
+void tfWin32InjectKey(HWND hwnd, int vk, bool down);
+// Posts a mouse message at client position (x, y) of hwnd; WM_MOUSEWHEEL carries the wheel
+// delta and screen coordinates, as the system does. Buttons and cursor position follow.
+void tfWin32InjectMouse(HWND hwnd, UINT msg, int x, int y, int wheel);
+// Sets a key's state directly (both the GetKeyState and the GetAsyncKeyState tables).
+void tfWin32SetKeyState(int vk, bool down);
+
+// Answers message boxes in tests: return 0 to take the default answer.
+typedef int (*tfWin32MessageBoxHook)(void* user, HWND hwnd, LPCWSTR text, LPCWSTR caption, UINT type);
+void tfWin32SetMessageBoxHook(tfWin32MessageBoxHook hook, void* user);
+
+// Blits recorded by BitBlt.
+struct tfWin32BlitRecord
+{
+    HDC hdcDest = nullptr;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    HDC hdcSrc = nullptr;
+    int xSrc = 0;
+    int ySrc = 0;
+    DWORD rop = 0;
+    HGDIOBJ srcBitmap = nullptr; // bitmap selected into the source context at the time
+};
+uint64_t tfWin32GetBlitCount();
+tfWin32BlitRecord tfWin32GetLastBlit();
+
+// When false, GetProcAddress no longer finds SetLayeredWindowAttributes (an older system).
+void tfWin32SetLayeredWindowsSupported(bool supported);
+
+// Number of threads blocked in MsgWaitForMultipleObjects or GetMessageW right now (lets a test
+// post from another thread once the main one really waits).
+int tfWin32GetBlockedWaiters();
+// Live windows, for tests.
+int tfWin32GetWindowCount();
