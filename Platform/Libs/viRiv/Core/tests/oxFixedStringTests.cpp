@@ -218,6 +218,61 @@ TEST_F(FixedStringTest, ReadTokenAndAccessors)
     EXPECT_FALSE(road < road);
 }
 
+TEST_F(FixedStringTest, ManyTextsSurviveGrowthAndRemovals)
+{
+    // Enough texts for the table to grow several times; removals in between must leave
+    // every other text reachable with its first pointer.
+    const int count = 3000;
+    std::vector<std::string> texts;
+    std::vector<const char*> stored;
+    for (int i = 0; i < count; ++i)
+    {
+        texts.push_back("t" + std::to_string(i * 7919 % 100003));
+        stored.push_back(m_pTable->AddString(texts.back().c_str()));
+    }
+    ASSERT_EQ((u32)count, m_pTable->GetEntryCount());
+    for (int i = 0; i < count; i += 3)
+        m_pTable->RemoveString(texts[i].c_str());
+    for (int i = 0; i < count; ++i)
+    {
+        const oxString* entry = m_pTable->GetEntry(texts[i].c_str());
+        if (i % 3 == 0)
+            EXPECT_EQ(nullptr, entry) << texts[i];
+        else
+        {
+            ASSERT_NE(nullptr, entry) << texts[i];
+            EXPECT_EQ(stored[i], entry->GetBuffer()) << texts[i];
+            EXPECT_EQ(stored[i], m_pTable->AddString(texts[i].c_str()));
+        }
+    }
+    EXPECT_EQ((u32)(count - (count + 2) / 3), m_pTable->GetEntryCount());
+    for (int i = 0; i < count; i += 3)
+        EXPECT_STREQ(texts[i].c_str(), m_pTable->AddString(texts[i].c_str()));
+    EXPECT_EQ((u32)count, m_pTable->GetEntryCount());
+    EXPECT_TRUE(m_Log.m_Records.empty());
+}
+
+TEST_F(FixedStringTest, InterningWithAKnownHashTakesOnlyTheGivenLength)
+{
+    // Texts of every length around the hash's word size, read out of a longer buffer.
+    const std::string buffer = "abcdefghijklmnopqrstuvwxyz";
+    for (u32 length = 1; length <= 20; ++length)
+    {
+        const std::string text = buffer.substr(0, length);
+        const u32 hash = oxFixedStringTable::HashText(buffer.c_str(), length);
+        EXPECT_EQ(oxFixedStringTable::HashText(text.c_str(), length), hash) << length;
+        oxFixedString handle;
+        handle.AssignHashed(buffer.c_str(), length, hash);
+        EXPECT_EQ(oxFixedString(text.c_str()).c_str(), handle.c_str()) << length;
+        EXPECT_STREQ(text.c_str(), handle.c_str());
+        EXPECT_EQ(1, m_pTable->GetCount(text.c_str()));
+    }
+    EXPECT_EQ(20u, m_pTable->GetEntryCount());
+    oxFixedString empty("x");
+    empty.AssignHashed(buffer.c_str(), 0, oxFixedStringTable::HashText(buffer.c_str(), 0));
+    EXPECT_EQ(oxFixedStringTable::GetEmptyText(), empty.c_str());
+}
+
 TEST_F(FixedStringTest, ConcurrentInterningAgrees)
 {
     const int threads = 4;
