@@ -13,7 +13,7 @@ class amaMainController;
 class amaCommandLine;
 class amaUGCManager;
 class amaSplashScreen;
-class camEvent;
+struct camEvent;
 struct DXGI_MODE_DESC;
 
 // Handed to Init by the process entry (all zero before filling).

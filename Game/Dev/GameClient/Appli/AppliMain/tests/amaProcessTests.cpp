@@ -63,6 +63,7 @@ public:
                       m_Install / "Data/Config/GlobalSettings.cfg", fs::copy_options::overwrite_existing);
     }
 
+    const fs::path& GetHome() const { return m_Home; }
     void SetSettingsFile(const std::string& text) { WriteFile(m_Install / "Data/Config/GlobalSettings.cfg", text); }
 
     RunResult Run(const std::vector<std::string>& arguments)
@@ -228,6 +229,21 @@ TEST(amaProcess, MalformedArgumentsAreIgnored)
     const RunResult result = run.Run({"NoEqualsSign", "=nameless", "Platform/QuitAfterFrames=2"});
     EXPECT_EQ(0, result.m_iExitCode);
     EXPECT_NE(std::string::npos, result.m_sLog.find("Shutdown: engine")) << result.m_sLog;
+}
+
+TEST(amaProcess, FixedStringTableIsDumpedAtExitOnRequest)
+{
+    for (const bool dump : {false, true})
+    {
+        ProcessRun run(dump ? "dump" : "nodump");
+        const RunResult result =
+            run.Run({"Platform/QuitAfterFrames=1", std::string("DumpFixedStringTable=") + (dump ? "1" : "0")});
+        EXPECT_EQ(0, result.m_iExitCode);
+        const fs::path file = run.GetHome() / "state/Kestrel Softworks/Townforge/FixedStringTable.txt";
+        EXPECT_EQ(dump, fs::exists(file));
+        if (dump) // one interned text per line; the managers' names are among them
+            EXPECT_NE(std::string::npos, ReadFile(file).find("amaSchedulerManager\n"));
+    }
 }
 
 // The entry itself, in a child process, with a platform layer made to fail.

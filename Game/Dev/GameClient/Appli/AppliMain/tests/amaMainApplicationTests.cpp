@@ -1,0 +1,221 @@
+// The application after a real start-up, each case in a child process (the
+// start-up replaces the process log and owns process-wide singletons). A child
+// exits with 0 when every check held, else with the number of the failed check.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WinMain.h"
+#include "ainInputManager.h"
+#include "amaMainApplication.h"
+#include "amaMainController.h"
+#include "camActionMapper.h"
+#include "mgEngineDx.h"
+#include "tfD3D11.h"
+#include "tfWin32Control.h"
+
+namespace
+{
+// Starts the application with the arguments (settings) on the command line.
+amaMainApplication* StartApplication(const char* arguments, HWND adopt = nullptr)
+{
+    static std::vector<std::string> s_vWords;
+    s_vWords = {"townforge"};
+    std::istringstream in(arguments);
+    for (std::string word; in >> word;)
+        s_vWords.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& word : s_vWords)
+        argv.push_back(word.data());
+    tfWin32SetCommandLine((int)argv.size(), argv.data());
+    amaMainApplication::RegisterAllocators();
+    amaMainApplication* application = new amaMainApplication();
+    amaInitParams params;
+    params.m_hWnd = adopt;
+    params.m_pWndProc = &MainWndProc;
+    if (!application->Init(params))
+        std::exit(100);
+    return application;
+}
+
+int Finish(amaMainApplication* application, int code)
+{
+    application->Shutdown();
+    delete application;
+    return code;
+}
+
+struct ScreenCase
+{
+    const char* m_pArguments;
+    u32 m_uWidth;
+    u32 m_uHeight;
+    bool m_bWindowed;
+};
+
+int ScreenScenario(const ScreenCase& c)
+{
+    amaMainApplication* application = StartApplication(c.m_pArguments);
+    u32 width = 0, height = 0;
+    g_pEngine->GetResolution(width, height);
+    if (width != c.m_uWidth || height != c.m_uHeight)
+        return Finish(application, 1);
+    if (g_pEngine->IsWindowed() != c.m_bWindowed)
+        return Finish(application, 2);
+    // F2's handler: with full screen refused by the settings it stays windowed.
+    application->ToggleWin32FullScreen(camEvent());
+    if (!c.m_bWindowed || !g_pEngine->IsWindowed())
+        return Finish(application, c.m_bWindowed ? 3 : 0);
+    return Finish(application, 0);
+}
+
+TEST(amaMainApplicationDeathTest, ScreenSettingsGiveResolutionAndMode)
+{
+    // The virtual desktop is 1920 x 1080; a width or height of 0 takes it whole.
+    const ScreenCase cases[] = {
+        {"Application/ScreenWidth=0 Application/ScreenHeight=700", 1920, 1080, true},
+        {"Application/ScreenWidth=1024 Application/ScreenHeight=0", 1920, 1080, true},
+        {"Application/ScreenWidth=1024 Application/ScreenHeight=768", 1024, 768, true},
+        {"Application/ScreenWidth=1280 Application/ScreenHeight=720 Application/Win32FullScreen=1", 1280, 720, false},
+    };
+    for (const ScreenCase& c : cases)
+        EXPECT_EXIT(std::exit(ScreenScenario(c)), ::testing::ExitedWithCode(0), "") << c.m_pArguments;
+}
+
+int AdoptedWindowScenario()
+{
+    WNDCLASSEXW host = {};
+    host.cbSize = sizeof(host);
+    host.lpfnWndProc = &DefWindowProcW;
+    host.lpszClassName = u"Host";
+    RegisterClassExW(&host);
+    HWND window = CreateWindowExW(0, u"Host", u"host", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    amaMainApplication* application = StartApplication("Application/Win32FullScreen=1", window);
+    if (application->IsOwnWindow() || application->GetWindow() != window)
+        return Finish(application, 1);
+    camActionMapper* mapper = application->GetMainController()->GetInputManager()->GetActionMapper();
+    if (mapper->FindAction("ToggleWin32FullScreen") || !mapper->FindAction("DumpMemoryReport") ||
+        !mapper->FindAction("DumpTrackAndPathReport"))
+        return Finish(application, 2);
+    if (!g_pEngine->IsWindowed()) // no screen-mode toggle at start
+        return Finish(application, 3);
+    return Finish(application, 0);
+}
+
+TEST(amaMainApplicationDeathTest, AdoptedWindowGetsNoFullScreenToggle)
+{
+    EXPECT_EXIT(std::exit(AdoptedWindowScenario()), ::testing::ExitedWithCode(0), "");
+}
+
+LPARAM ScreenPoint(HWND window, s32 x, s32 y)
+{
+    POINT point = {x, y};
+    ClientToScreen(window, &point);
+    return MAKELPARAM((u16)point.x, (u16)point.y);
+}
+
+int WindowProcedureScenario()
+{
+    amaMainApplication* application = StartApplication("Application/ScreenWidth=1024 Application/ScreenHeight=768");
+    HWND window = application->GetWindow();
+    ainInputManager* input = application->GetMainController()->GetInputManager();
+    const u32 before = input->GetQueuedCount();
+
+    // A wheel turn inside the client area keeps its sign; outside it is no event.
+    const WPARAM down = (WPARAM)((u32)(u16)(s16)-120 << 16);
+    if (SendMessageW(window, WM_MOUSEWHEEL, down, ScreenPoint(window, 10, 10)) != 1)
+        return Finish(application, 1);
+    if (input->GetQueuedCount() != before + 1)
+        return Finish(application, 2);
+    ainInputRecord record;
+    if (!input->GetQueued(before, record) || record.m_oEvent.m_iWheel != -120)
+        return Finish(application, 3);
+    SendMessageW(window, WM_MOUSEWHEEL, down, ScreenPoint(window, 1024 + 50, 10));
+    SendMessageW(window, WM_LBUTTONDOWN, 0, MAKELPARAM(2000, 10));
+    if (input->GetQueuedCount() != before + 1)
+        return Finish(application, 4);
+
+    // Minimising leaves the viewport alone and makes the application inactive.
+    s32 x = 0, y = 0;
+    u32 width = 0, height = 0;
+    g_pEngine->GetViewport(x, y, width, height);
+    SendMessageW(window, WM_SIZE, SIZE_MINIMIZED, 0);
+    u32 w2 = 0, h2 = 0;
+    g_pEngine->GetViewport(x, y, w2, h2);
+    if (w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsActive())
+        return Finish(application, 5);
+    SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600));
+    g_pEngine->GetViewport(x, y, w2, h2);
+    if (w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsActive())
+        return Finish(application, 6);
+
+    // Alt+Enter toggles the screen mode and is not passed on; Alt alone opens no menu.
+    const bool windowed = g_pEngine->IsWindowed();
+    if (SendMessageW(window, WM_SYSKEYDOWN, VK_RETURN, (LPARAM)(1 << 29)) != 1 || g_pEngine->IsWindowed() == windowed)
+        return Finish(application, 7);
+    if (SendMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, 0) != 1)
+        return Finish(application, 8);
+    return Finish(application, 0);
+}
+
+TEST(amaMainApplicationDeathTest, WindowProcedureTurnsMessagesIntoInputAndWindowState)
+{
+    EXPECT_EXIT(std::exit(WindowProcedureScenario()), ::testing::ExitedWithCode(0), "");
+}
+
+int FocusScenario()
+{
+    amaMainApplication* application = StartApplication("Application/Win32FullScreen=1");
+    HWND window = application->GetWindow();
+    if (g_pEngine->IsWindowed())
+        return Finish(application, 1);
+    // Losing focus in full screen goes windowed and minimises the window (through the queue).
+    SendMessageW(window, WM_KILLFOCUS, 0, 0);
+    if (!g_pEngine->IsWindowed() || g_pEngine->HasFocus())
+        return Finish(application, 2);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    if (!application->IsInactive())
+        return Finish(application, 3);
+    // Gaining it back restores full screen, once.
+    SendMessageW(window, WM_SETFOCUS, 0, 0);
+    if (g_pEngine->IsWindowed() || !g_pEngine->HasFocus())
+        return Finish(application, 4);
+    SendMessageW(window, WM_SETFOCUS, 0, 0);
+    if (g_pEngine->IsWindowed())
+        return Finish(application, 5);
+    return Finish(application, 0);
+}
+
+TEST(amaMainApplicationDeathTest, FocusLossInFullScreenMinimisesAndFocusRestoresOnce)
+{
+    EXPECT_EXIT(std::exit(FocusScenario()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(amaMainApplication, AcceptVideoModeKeepsLargeEnoughUnscaledRgbaModes)
+{
+    struct Case
+    {
+        u32 m_uWidth, m_uHeight, m_uFormat, m_uScaling;
+        bool m_bAccepted;
+    };
+    const Case cases[] = {
+        {800, 600, 28, 0, true},   {1920, 1080, 28, 0, true}, {799, 600, 28, 0, false},
+        {800, 599, 28, 0, false},  {1024, 768, 87, 0, false}, {1024, 768, 28, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        DXGI_MODE_DESC mode = {};
+        mode.Width = c.m_uWidth;
+        mode.Height = c.m_uHeight;
+        mode.Format = (DXGI_FORMAT)c.m_uFormat;
+        mode.Scaling = (DXGI_MODE_SCALING)c.m_uScaling;
+        EXPECT_EQ(c.m_bAccepted, amaMainApplication::AcceptVideoMode(mode))
+            << c.m_uWidth << "x" << c.m_uHeight << " format " << c.m_uFormat << " scaling " << c.m_uScaling;
+    }
+}
+} // namespace
