@@ -12,11 +12,11 @@ public:
     clSingleton()
     {
         OX_ASSERT(ms_pInstance == NULL, "clSingleton<>", "Corruption!");
-        ms_pInstance = static_cast<T*>(this);
+        ms_pInstance = this;
     }
     ~clSingleton() override
     {
-        OX_ASSERT(ms_pInstance == static_cast<T*>(this), "clSingleton<>", "Corruption!");
+        OX_ASSERT(ms_pInstance == this, "clSingleton<>", "Corruption!");
         ms_pInstance = nullptr;
     }
 
@@ -24,10 +24,12 @@ public:
     static T* s_GetInstance()
     {
         OX_ASSERT(ms_pInstance != NULL, "clSingleton<>", "Access to NULL pointer!");
-        return ms_pInstance;
+        return static_cast<T*>(ms_pInstance);
     }
     static bool s_HasInstance() { return ms_pInstance != nullptr; }
 
 protected:
-    static inline T* ms_pInstance = nullptr;
+    // Kept as the base: T is not alive yet in this constructor, nor any more in this destructor,
+    // so the cast to T happens only on access.
+    static inline clSingleton* ms_pInstance = nullptr;
 };

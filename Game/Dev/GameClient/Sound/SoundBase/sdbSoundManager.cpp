@@ -10,7 +10,7 @@ sdbSoundManager::~sdbSoundManager() = default;
 sdbSoundManager* sdbSoundManager::s_GetInstance()
 {
     OX_ASSERT(ms_pInstance, "SOUNDBASE", "Instance not created");
-    return ms_pInstance;
+    return static_cast<sdbSoundManager*>(ms_pInstance);
 }
 
 // Without a sound engine there is nothing to start: the base steps only.

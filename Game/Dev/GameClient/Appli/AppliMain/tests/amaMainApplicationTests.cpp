@@ -14,6 +14,7 @@
 #include "amaMainController.h"
 #include "camActionMapper.h"
 #include "mgEngineDx.h"
+#include "oxPath.h"
 #include "tfD3D11.h"
 #include "tfWin32Control.h"
 
@@ -31,6 +32,7 @@ amaMainApplication* StartApplication(const char* arguments, HWND adopt = nullptr
     for (std::string& word : s_vWords)
         argv.push_back(word.data());
     tfWin32SetCommandLine((int)argv.size(), argv.data());
+    oxUniFileFunc::StoreApplicationDirName(); // as the process entry does
     amaMainApplication::RegisterAllocators();
     amaMainApplication* application = new amaMainApplication();
     amaInitParams params;
@@ -76,9 +78,9 @@ TEST(amaMainApplicationDeathTest, ScreenSettingsGiveResolutionAndMode)
 {
     // The virtual desktop is 1920 x 1080; a width or height of 0 takes it whole.
     const ScreenCase cases[] = {
-        {"Application/ScreenWidth=0 Application/ScreenHeight=700", 1920, 1080, true},
-        {"Application/ScreenWidth=1024 Application/ScreenHeight=0", 1920, 1080, true},
-        {"Application/ScreenWidth=1024 Application/ScreenHeight=768", 1024, 768, true},
+        {"Application/ScreenWidth=0 Application/ScreenHeight=700 Application/Win32FullScreen=0", 1920, 1080, true},
+        {"Application/ScreenWidth=1024 Application/ScreenHeight=0 Application/Win32FullScreen=0", 1920, 1080, true},
+        {"Application/ScreenWidth=1024 Application/ScreenHeight=768 Application/Win32FullScreen=0", 1024, 768, true},
         {"Application/ScreenWidth=1280 Application/ScreenHeight=720 Application/Win32FullScreen=1", 1280, 720, false},
     };
     for (const ScreenCase& c : cases)
@@ -119,7 +121,7 @@ LPARAM ScreenPoint(HWND window, s32 x, s32 y)
 
 int WindowProcedureScenario()
 {
-    amaMainApplication* application = StartApplication("Application/ScreenWidth=1024 Application/ScreenHeight=768");
+    amaMainApplication* application = StartApplication("Application/ScreenWidth=1024 Application/ScreenHeight=768 Application/Win32FullScreen=0");
     HWND window = application->GetWindow();
     ainInputManager* input = application->GetMainController()->GetInputManager();
     const u32 before = input->GetQueuedCount();

@@ -16,6 +16,7 @@
 #include "amaMainApplication.h"
 #include "amaMainController.h"
 #include "amaSchedulerManager.h"
+#include "oxPath.h"
 #include "tfD3D11Control.h"
 #include "tfSteamControl.h"
 #include "tfTestSupport.h"
@@ -301,6 +302,7 @@ int LoopScenario()
     std::vector<char*> argv{words[0].data()};
     tfWin32SetCommandLine(1, argv.data());
     tfWin32SetQuitAfterFrames(4);
+    oxUniFileFunc::StoreApplicationDirName(); // as the process entry does
     amaMainApplication::RegisterAllocators();
     amaMainApplication application;
     amaInitParams params;
