@@ -36,18 +36,6 @@ void CrashSignalHandler(int signal, siginfo_t* info, void*)
     _exit(E_EXIT_FAILURE & 0xFF);
 }
 
-void InstallCrashTranslator()
-{
-    oxInstallCrashHandler();
-    struct sigaction action;
-    std::memset(&action, 0, sizeof(action));
-    action.sa_sigaction = &CrashSignalHandler;
-    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kCrashSignals)
-        sigaction(signal, &action, nullptr);
-}
-
 mgEngineDx* Engine()
 {
     return mgEngineDx::s_GetInstance();
@@ -153,6 +141,18 @@ s32 RunApplication(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR comman
     return exitCode;
 }
 } // namespace
+
+void InstallCrashTranslator()
+{
+    oxInstallCrashHandler();
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_sigaction = &CrashSignalHandler;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kCrashSignals)
+        sigaction(signal, &action, nullptr);
+}
 
 void CrashDumpTranslator(u32 code, void* exceptionPointers)
 {

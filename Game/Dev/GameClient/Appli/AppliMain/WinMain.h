@@ -11,6 +11,9 @@ enum : u32
 // Returns the process exit code (-1 when start-up failed or an exception escaped).
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand);
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Fatal signals (this platform's structured exceptions) write the mini-dump and end the
+// process with exit code 255 (-1). WinMain installs it outside a debugger.
+void InstallCrashTranslator();
 // Writes the crash mini-dump through the Steam layer.
 void CrashDumpTranslator(u32 code, void* exceptionPointers);
 // True (and point filled) when the mouse position of lParam lies in the main window's client area.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "amaSchedulerManager.h"
 #include "oxPath.h"
 #include "tfD3D11Control.h"
+#include "tfSteamApi.h"
 #include "tfSteamControl.h"
 #include "tfTestSupport.h"
 #include "tfWin32Control.h"
@@ -279,6 +281,31 @@ TEST(amaProcessDeathTest, FailedStartUpEndsWithExitCode255)
             std::exit(RunEntry("Platform/QuitAfterFrames=1"));
         },
         ::testing::ExitedWithCode(255), "");
+}
+
+TEST(amaProcessDeathTest, CrashWritesTheMiniDumpAndEndsWithExitCode255)
+{
+    EXPECT_EXIT(
+        {
+            oxUniFileFunc::StoreApplicationDirName();
+            SteamAPI_Init();
+            InstallCrashTranslator();
+            raise(SIGSEGV);
+        },
+        ::testing::ExitedWithCode(255), "");
+
+    // The dump lies in the user's local application-data folder, with the comment the entry gives.
+    bool found = false;
+    const char* state = getenv("XDG_STATE_HOME");
+    ASSERT_NE(nullptr, state);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(state)))
+        if (entry.is_regular_file() && entry.path().filename().string().find("BugReport") != std::string::npos)
+        {
+            const std::string text = ReadFile(entry.path());
+            found = found || (text.find("Townforge mini dump") != std::string::npos &&
+                              text.find(std::to_string(E_AMA_CRASH_BUILD_NUMBER)) != std::string::npos);
+        }
+    EXPECT_TRUE(found);
 }
 
 // Records, for each message it receives, how many frames the loop had run.
