@@ -179,6 +179,29 @@ POINT ClientOrigin(const WindowRec& w)
     return o;
 }
 
+// The geometry queries: under the table lock, fill(window, *out) for a live window and a
+// place to write; FALSE (with the handle error for an unknown window) otherwise.
+template <class T, class Fill>
+BOOL QueryWindow(HWND hwnd, T* out, Fill fill)
+{
+    Guard g(Table().lock);
+    WindowRec* w = FindOrFail(hwnd);
+    if (!w || !out)
+        return FALSE;
+    fill(*w, *out);
+    return TRUE;
+}
+
+// Moves a point by the client origin: +1 from client to screen, -1 back.
+BOOL ShiftByClientOrigin(HWND hwnd, LPPOINT point, int sign)
+{
+    return QueryWindow(hwnd, point, [sign](const WindowRec& w, POINT& p) {
+        const POINT o = ClientOrigin(w);
+        p.x += sign * o.x;
+        p.y += sign * o.y;
+    });
+}
+
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return proc ? proc(hwnd, msg, wParam, lParam) : 0;
@@ -690,25 +713,19 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
-    Guard g(Table().lock);
-    WindowRec* w = FindOrFail(hWnd);
-    if (!w || !lpRect)
-        return FALSE;
-    int cx = 0, cy = 0;
-    ClientSize(*w, cx, cy);
-    *lpRect = RECT{0, 0, cx, cy};
-    return TRUE;
+    return QueryWindow(hWnd, lpRect, [](const WindowRec& w, RECT& r) {
+        int cx = 0, cy = 0;
+        ClientSize(w, cx, cy);
+        r = RECT{0, 0, cx, cy};
+    });
 }
 
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
-    Guard g(Table().lock);
-    WindowRec* w = FindOrFail(hWnd);
-    if (!w || !lpRect)
-        return FALSE;
-    POINT o = WindowOrigin(*w);
-    *lpRect = RECT{o.x, o.y, o.x + w->width, o.y + w->height};
-    return TRUE;
+    return QueryWindow(hWnd, lpRect, [](const WindowRec& w, RECT& r) {
+        const POINT o = WindowOrigin(w);
+        r = RECT{o.x, o.y, o.x + w.width, o.y + w.height};
+    });
 }
 
 BOOL AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu)
@@ -733,26 +750,12 @@ BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyl
 
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 {
-    Guard g(Table().lock);
-    WindowRec* w = FindOrFail(hWnd);
-    if (!w || !lpPoint)
-        return FALSE;
-    POINT o = ClientOrigin(*w);
-    lpPoint->x -= o.x;
-    lpPoint->y -= o.y;
-    return TRUE;
+    return ShiftByClientOrigin(hWnd, lpPoint, -1);
 }
 
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 {
-    Guard g(Table().lock);
-    WindowRec* w = FindOrFail(hWnd);
-    if (!w || !lpPoint)
-        return FALSE;
-    POINT o = ClientOrigin(*w);
-    lpPoint->x += o.x;
-    lpPoint->y += o.y;
-    return TRUE;
+    return ShiftByClientOrigin(hWnd, lpPoint, +1);
 }
 
 BOOL PtInRect(const RECT* lprc, POINT pt)

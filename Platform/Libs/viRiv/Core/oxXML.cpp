@@ -269,14 +269,15 @@ bool NameMatches(const char* name, const char* seg, size_t len)
 
 // Freed slots are kept on the pool's own list (they would only go back to the memory
 // pool's list, which returns nothing before it is destroyed either): a node then costs
-// one short plain lock instead of the memory pool's re-entrant one.
+// one short plain lock, which also guards the counts, instead of the memory pool's
+// re-entrant one and separate atomic counts.
 struct oxXMLNodePool::State
 {
-    std::mutex m_FreeLock;
+    std::mutex m_Lock;
     void* m_pFree = nullptr; // freed slots, linked through their first word
-    std::atomic<s32> m_Live{0};
-    std::atomic<bool> m_bRetired{false};
-    std::atomic<bool> m_bDestroyed{false};
+    s32 m_Live = 0;
+    bool m_bRetired = false;
+    bool m_bDestroyed = false;
 };
 
 oxXMLNodePool::oxXMLNodePool(oxEXMLNodeKind kind, s32 elementsPerBlock)
@@ -327,18 +328,27 @@ oxXMLNodePool* oxXMLNodePool::GetInstalled(oxEXMLNodeKind kind)
 
 s32 oxXMLNodePool::GetLiveCount() const
 {
-    return m_pState->m_Live.load();
+    std::lock_guard<std::mutex> guard(m_pState->m_Lock);
+    return m_pState->m_Live;
 }
 
 void oxXMLNodePool::Retire()
 {
     oxXMLNodePool* expected = this;
     s_Installed[m_eKind].compare_exchange_strong(expected, nullptr);
-    m_pState->m_bRetired.store(true);
-    const s32 live = m_pState->m_Live.load();
+    s32 live;
+    bool destroy;
+    {
+        std::lock_guard<std::mutex> guard(m_pState->m_Lock);
+        m_pState->m_bRetired = true;
+        live = m_pState->m_Live;
+        destroy = live == 0 && !m_pState->m_bDestroyed;
+        if (destroy)
+            m_pState->m_bDestroyed = true;
+    }
     if (live == 0)
     {
-        if (!m_pState->m_bDestroyed.exchange(true))
+        if (destroy)
             DeletePool(this);
         return;
     }
@@ -354,20 +364,16 @@ void* oxXMLNodePool::AllocNode(oxEXMLNodeKind kind)
     if (pool)
     {
         State& state = *pool->m_pState;
-        state.m_Live.fetch_add(1);
-        {
-            std::lock_guard<std::mutex> guard(state.m_FreeLock);
-            slot = state.m_pFree;
-            if (slot)
-                state.m_pFree = *static_cast<void**>(slot);
-        }
-        if (!slot)
+        std::lock_guard<std::mutex> guard(state.m_Lock);
+        slot = state.m_pFree;
+        if (slot)
+            state.m_pFree = *static_cast<void**>(slot);
+        else
             slot = pool->m_pPool->Alloc();
-        if (!slot)
-        {
-            state.m_Live.fetch_sub(1);
+        if (slot)
+            ++state.m_Live;
+        else
             pool = nullptr;
-        }
     }
     if (!slot)
         slot = oxMem::Allocate(GetSlotSize(kind), 1, 0, E_ALLOC_OBJECT, s_Source, __LINE__);
@@ -388,13 +394,17 @@ void oxXMLNodePool::FreeNode(void* node)
         oxMem::Free(slot, E_ALLOC_OBJECT, s_Source, __LINE__);
         return;
     }
+    bool destroy;
     {
-        std::lock_guard<std::mutex> guard(pool->m_pState->m_FreeLock);
-        *static_cast<void**>(slot) = pool->m_pState->m_pFree;
-        pool->m_pState->m_pFree = slot;
+        State& state = *pool->m_pState;
+        std::lock_guard<std::mutex> guard(state.m_Lock);
+        *static_cast<void**>(slot) = state.m_pFree;
+        state.m_pFree = slot;
+        destroy = --state.m_Live == 0 && state.m_bRetired && !state.m_bDestroyed;
+        if (destroy)
+            state.m_bDestroyed = true;
     }
-    if (pool->m_pState->m_Live.fetch_sub(1) == 1 && pool->m_pState->m_bRetired.load() &&
-        !pool->m_pState->m_bDestroyed.exchange(true))
+    if (destroy)
         DeletePool(pool);
 }
 
@@ -742,7 +752,16 @@ oxXMLAttribute* oxXMLElement::AddAttribute(const char* name, const char* value)
 oxXMLAttribute* oxXMLElement::AddAttributeInterned(const oxFixedString& name, const oxFixedString& value)
 {
     m_bWriteAttributes = true;
-    if (oxXMLAttribute* existing = FindAttribute(name.c_str()))
+    // Both names come from the table: equal texts are the same pointer.
+    oxXMLAttribute* existing = nullptr;
+    if (m_pAttributes)
+        for (oxXMLAttribute* a : *m_pAttributes)
+            if (a->m_Name == name)
+            {
+                existing = a;
+                break;
+            }
+    if (existing)
     {
         XML_ASSERT(false, "m_poAttributes == 0 || FindAttribute(_szName) == 0",
                    "Adding attribute \"%s\" which already exists with value \"%s\".\n  => Replacing value with \"%s\"",

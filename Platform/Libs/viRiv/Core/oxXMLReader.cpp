@@ -324,8 +324,11 @@ private:
     bool ParseInclude(bool inherit, std::vector<Frame>& frames);
     bool Include(const std::string& name, bool inherit, bool direct);
     void ApplyContent(Frame& frame);
+    // Interns length characters of text (a name, or a text without zeros).
     const oxFixedString& Intern(const char* text, size_t length);
     const oxFixedString& Intern(const std::string& text) { return Intern(text.data(), text.size()); }
+    // A quoted value may hold a zero (a broken file): it ends the text, as c_str() always did.
+    const oxFixedString& InternValue(const std::string& text) { return Intern(text.c_str(), strlen(text.c_str())); }
 
     oxXML* m_pDoc;
     oxXMLIncludeCallback m_pCallback;
@@ -821,10 +824,6 @@ bool oxXMLParser::Expect(Tok tok)
 
 const oxFixedString& oxXMLParser::Intern(const char* text, size_t length)
 {
-    // A zero inside (a broken file) ends the text, as it always did through c_str().
-    const char* zero = static_cast<const char*>(memchr(text, 0, length));
-    if (zero)
-        length = (size_t)(zero - text);
     if (length == 0)
         return m_Empty;
     const u32 hash = oxFixedStringTable::HashText(text, (u32)length);
@@ -1157,7 +1156,7 @@ bool oxXMLParser::ParseStartTag(std::vector<Frame>& frames)
             return false;
         if (Peek() != T_STRING)
             return SyntaxError();
-        scratch.AddAttributeInterned(nameHandle, Intern(m_Value));
+        scratch.AddAttributeInterned(nameHandle, InternValue(m_Value));
         Consume();
     }
     bool empty;

@@ -129,7 +129,9 @@ bool camActionMapper::SetCallback(const char* action, const camActionCallback& c
     return true;
 }
 
-bool camActionMapper::AddActionToMap(const char* action, const char* map)
+// Each caller passes its own lambda type, so each keeps its own assertion sites.
+template <class Edit>
+bool camActionMapper::EditMap(const char* action, const char* map, Edit edit)
 {
     camActionMap* pActionMap = FindMap(map);
     OX_ASSERT(pActionMap, kModule, "The action map <%s> doesn't exist", map ? map : "");
@@ -137,22 +139,19 @@ bool camActionMapper::AddActionToMap(const char* action, const char* map)
     OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper", action ? action : "");
     if (!pActionMap || it == m_vActions.end())
         return false;
-    const bool added = pActionMap->AddAction(*it);
+    const bool done = edit(*pActionMap, *it);
     m_bDirty = true;
-    return added;
+    return done;
+}
+
+bool camActionMapper::AddActionToMap(const char* action, const char* map)
+{
+    return EditMap(action, map, [](camActionMap& m, camAction* a) { return m.AddAction(a); });
 }
 
 bool camActionMapper::RemoveActionFromMap(const char* action, const char* map)
 {
-    camActionMap* pActionMap = FindMap(map);
-    OX_ASSERT(pActionMap, kModule, "The action map <%s> doesn't exist", map ? map : "");
-    auto it = FindActionByName(m_vActions, action);
-    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper", action ? action : "");
-    if (!pActionMap || it == m_vActions.end())
-        return false;
-    const bool removed = pActionMap->RemoveAction(*it);
-    m_bDirty = true;
-    return removed;
+    return EditMap(action, map, [](camActionMap& m, camAction* a) { return m.RemoveAction(a); });
 }
 
 void camActionMapper::PushMap(const char* name)

@@ -57,6 +57,10 @@ public:
     static void s_GetCursorPos(s32& x, s32& y);
 
 private:
+    // Finds both names (asserting on a missing one), then applies edit(map, action).
+    template <class Edit>
+    bool EditMap(const char* action, const char* map, Edit edit);
+
     bool m_bDirty = true;
     std::vector<camActionMap*> m_vMaps;
     std::vector<camAction*> m_vActions;

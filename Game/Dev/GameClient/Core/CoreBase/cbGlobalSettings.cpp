@@ -52,6 +52,17 @@ bool ReadThroughText(mpBaseVariable* variable, T& value)
     value = parsed;
     return true;
 }
+
+// A value read with one of the variable's own converters; value is left alone when that fails.
+template <class T>
+bool ReadWith(mpBaseVariable* variable, bool (mpBaseVariable::*convert)(T&), T& value)
+{
+    T read{};
+    if (!variable || !(variable->*convert)(read))
+        return false;
+    value = read;
+    return true;
+}
 } // namespace
 
 cbGlobalSettings* cbGlobalSettings::ms_pInstance = nullptr;
@@ -218,12 +229,7 @@ bool cbGlobalSettings::GetBool(const char* path, bool& value)
 
 bool cbGlobalSettings::GetInt(const char* path, u32& value)
 {
-    mpBaseVariable* variable = FindVariable(path);
-    u32 read = 0;
-    if (!variable || !variable->GetAsU32(read))
-        return false;
-    value = read;
-    return true;
+    return ReadWith(FindVariable(path), &mpBaseVariable::GetAsU32, value);
 }
 
 bool cbGlobalSettings::GetInt(const char* path, s32& value)
@@ -237,22 +243,12 @@ bool cbGlobalSettings::GetInt(const char* path, s32& value)
 
 bool cbGlobalSettings::GetIntSigned(const char* path, s32& value)
 {
-    mpBaseVariable* variable = FindVariable(path);
-    s32 read = 0;
-    if (!variable || !variable->GetAsS32(read))
-        return false;
-    value = read;
-    return true;
+    return ReadWith(FindVariable(path), &mpBaseVariable::GetAsS32, value);
 }
 
 bool cbGlobalSettings::GetFloat(const char* path, f32& value)
 {
-    mpBaseVariable* variable = FindVariable(path);
-    f32 read = 0.0f;
-    if (!variable || !variable->GetAsF32(read))
-        return false;
-    value = read;
-    return true;
+    return ReadWith(FindVariable(path), &mpBaseVariable::GetAsF32, value);
 }
 
 bool cbGlobalSettings::GetString(const char* path, oxString& value)
@@ -282,11 +278,7 @@ bool cbGlobalSettings::GetColor(const char* path, mgColor& value)
     }                                                                         \
     P cbGlobalSettings::GetPointOrAdd(const char* path, const P& defaultValue) \
     {                                                                         \
-        P value = defaultValue;                                               \
-        if (GetPoint(path, value))                                            \
-            return value;                                                     \
-        StoreDefault(path, defaultValue);                                     \
-        return defaultValue;                                                  \
+        return GetOrAdd<P>(path, defaultValue, &cbGlobalSettings::GetPoint);  \
     }
 
 bool cbGlobalSettings::GetEnumValue(const char* path, const oxEnumTextBase& table, s32& value)
@@ -302,6 +294,16 @@ bool cbGlobalSettings::GetEnumValue(const char* path, const oxEnumTextBase& tabl
 }
 
 // --- OrAdd -----------------------------------------------------------------------------
+template <class T>
+T cbGlobalSettings::GetOrAdd(const char* path, const T& defaultValue, bool (cbGlobalSettings::*get)(const char*, T&))
+{
+    T value = defaultValue;
+    if ((this->*get)(path, value))
+        return value;
+    StoreDefault(path, defaultValue);
+    return defaultValue;
+}
+
 // Writes the default's text into the setting, made as an owned variable of T when the
 // path holds none. A setting that exists but could not be read is overwritten.
 template <class T>
@@ -333,47 +335,27 @@ void cbGlobalSettings::StoreDefaultText(const char* path, const oxString& text, 
 
 bool cbGlobalSettings::GetBoolOrAdd(const char* path, bool defaultValue)
 {
-    bool value = defaultValue;
-    if (GetBool(path, value))
-        return value;
-    StoreDefault(path, defaultValue);
-    return defaultValue;
+    return GetOrAdd<bool>(path, defaultValue, &cbGlobalSettings::GetBool);
 }
 
 s32 cbGlobalSettings::GetUIntOrAdd(const char* path, s32 defaultValue)
 {
-    s32 value = defaultValue;
-    if (GetIntSigned(path, value))
-        return value;
-    StoreDefault(path, defaultValue);
-    return defaultValue;
+    return GetOrAdd<s32>(path, defaultValue, &cbGlobalSettings::GetIntSigned);
 }
 
 u32 cbGlobalSettings::GetUIntOrAddUnsigned(const char* path, u32 defaultValue)
 {
-    u32 value = defaultValue;
-    if (GetInt(path, value))
-        return value;
-    StoreDefault(path, defaultValue);
-    return defaultValue;
+    return GetOrAdd<u32>(path, defaultValue, &cbGlobalSettings::GetInt);
 }
 
 f32 cbGlobalSettings::GetFloatOrAdd(const char* path, f32 defaultValue)
 {
-    f32 value = defaultValue;
-    if (GetFloat(path, value))
-        return value;
-    StoreDefault(path, defaultValue);
-    return defaultValue;
+    return GetOrAdd<f32>(path, defaultValue, &cbGlobalSettings::GetFloat);
 }
 
 mgColor cbGlobalSettings::GetColorOrAdd(const char* path, const mgColor& defaultValue)
 {
-    mgColor value = defaultValue;
-    if (GetColor(path, value))
-        return value;
-    StoreDefault(path, defaultValue);
-    return defaultValue;
+    return GetOrAdd<mgColor>(path, defaultValue, &cbGlobalSettings::GetColor);
 }
 
 CB_POINT_GETTERS(P2f)

@@ -137,7 +137,9 @@ private:
     mpBaseVariable* FindVariable(const char* path);
     bool GetEnumValue(const char* path, const oxEnumTextBase& table, s32& value);
     void AddEnumValue(const char* path, const oxEnumTextBase& table, s32 value);
-    // OrAdd's second half (defined in the .cpp).
+    // The OrAdd getters (defined in the .cpp): what get reads, else the default stored.
+    template <class T>
+    T GetOrAdd(const char* path, const T& defaultValue, bool (cbGlobalSettings::*get)(const char*, T&));
     template <class T>
     void StoreDefault(const char* path, const T& defaultValue);
     void StoreDefaultText(const char* path, const oxString& text, mpProperty* created);

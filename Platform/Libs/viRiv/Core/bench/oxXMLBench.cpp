@@ -4,6 +4,7 @@
 
 #include <expat.h>
 
+#include <ctime>
 #include <string>
 #include <utility>
 
@@ -110,4 +111,54 @@ void BM_ExpatParseOnly(benchmark::State& state)
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
 }
 BENCHMARK(BM_ExpatParseOnly)->Unit(benchmark::kMillisecond);
+
+// CPU time of this thread, in seconds: waits for a busy machine's other work are not counted.
+double ThreadSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+// The two parsers in turn on the same document (our reader with the bank's pools and
+// its texts in the table, expat parsing only), so a load change on the machine hits
+// both alike. The reported time is ours (thread CPU time); "ratio" is ours over expat's.
+void BM_XMLReaderOverExpat(benchmark::State& state)
+{
+    cbXMLBank::Create();
+    Table();
+    const std::string& text = LargeDocument();
+    auto parse = [&]() {
+        oxXML* doc = OX_NEW(0) oxXML();
+        const bool ok = doc->ParseText(text.c_str(), (u32)text.size(), nullptr, nullptr);
+        return std::make_pair(doc, ok);
+    };
+    OX_DELETE(parse().first);
+    double ours = 0.0;
+    double expat = 0.0;
+    for (auto _ : state)
+    {
+        const double start = ThreadSeconds();
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        const XML_Status status = XML_Parse(parser, text.c_str(), (int)text.size(), 1);
+        XML_ParserFree(parser);
+        const double middle = ThreadSeconds();
+        auto [doc, ok] = parse();
+        const double end = ThreadSeconds();
+        if (status != XML_STATUS_OK || !ok || doc->FindPath("City")->GetChildCount() != 40000)
+            state.SkipWithError("parse failed");
+        OX_DELETE(doc);
+        const double expatTime = middle - start;
+        const double ourTime = end - middle;
+        expat += expatTime;
+        ours += ourTime;
+        state.SetIterationTime(ourTime);
+    }
+    if (expat > 0.0)
+        state.counters["ratio"] = ours / expat;
+    state.counters["expat_ms"] = benchmark::Counter(expat * 1000.0, benchmark::Counter::kAvgIterations);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+    cbXMLBank::Destroy();
+}
+BENCHMARK(BM_XMLReaderOverExpat)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -6,29 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "oxLog.h"
 #include "oxString.h"
+#include "tfRecordingLog.h"
 
 namespace
 {
-// Keeps the assertions made during a test instead of writing them.
-class EnumTestLog : public oxLog
-{
-public:
-    struct Record
-    {
-        std::string m_sCondition;
-        std::string m_sText;
-    };
-
-    void Post(const oxLogMessage&, bool) override {}
-    bool PostAssert(const oxLogMessage& message) override
-    {
-        m_Asserts.push_back({message.m_pCondition ? message.m_pCondition : "", message.m_szText});
-        return true;
-    }
-    std::vector<Record> m_Asserts;
-};
+using EnumTestLog = tfRecordingLog;
 
 class EnumTextTest : public ::testing::Test
 {
@@ -91,7 +74,7 @@ TEST_F(EnumTextTest, DeclarationTablesGiveNamesAndValues)
         oxEnumTextBase table(c.declarations);
         ExpectTable(table, c.expected);
     }
-    EXPECT_TRUE(m_Log.m_Asserts.empty());
+    EXPECT_TRUE(m_Log.m_Records.empty());
 }
 
 TEST_F(EnumTextTest, MalformedExplicitValuesAreReportedAndGiveZero)
@@ -113,22 +96,22 @@ TEST_F(EnumTextTest, MalformedExplicitValuesAreReportedAndGiveZero)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.declaration);
-        m_Log.m_Asserts.clear();
+        m_Log.m_Records.clear();
         const char* const declarations[] = {c.declaration, "tsEBad_NEXT", nullptr, "tsEBad_"};
         oxEnumTextBase table(declarations);
         ExpectTable(table, {{"X", c.value}, {"NEXT", c.value + 1}});
-        ASSERT_EQ(c.conditions.size(), m_Log.m_Asserts.size());
+        ASSERT_EQ(c.conditions.size(), m_Log.m_Records.size());
         for (size_t i = 0; i < c.conditions.size(); ++i)
-            EXPECT_EQ(c.conditions[i], m_Log.m_Asserts[i].m_sCondition);
+            EXPECT_EQ(c.conditions[i], m_Log.m_Records[i].m_sCondition);
     }
     // The texts name the bad declaration.
-    m_Log.m_Asserts.clear();
+    m_Log.m_Records.clear();
     const char* const bad[] = {"tsEBad_Y = abc", nullptr, "tsEBad_"};
     oxEnumTextBase table(bad);
-    ASSERT_EQ(1u, m_Log.m_Asserts.size());
+    ASSERT_EQ(1u, m_Log.m_Records.size());
     EXPECT_EQ("oxEnum Declaration :\nFailed to decode value \"abc\".\nExplicit initialization with logical value is "
               "forbidden in oxEnum:\nOnly integer or hexadecimal constants are allowed.",
-              m_Log.m_Asserts[0].m_sText);
+              m_Log.m_Records[0].m_sText);
 }
 
 TEST_F(EnumTextTest, FromTextIsExactAndCaseSensitive)
@@ -222,7 +205,7 @@ TEST_F(EnumTextTest, EnumReadsNamesThenIntegers)
             EXPECT_EQ(c.value, e.GetValue());
         }
     }
-    EXPECT_TRUE(m_Log.m_Asserts.empty());
+    EXPECT_TRUE(m_Log.m_Records.empty());
 }
 
 TEST_F(EnumTextTest, ReadingAnUnsetValueIsReported)
@@ -233,15 +216,15 @@ TEST_F(EnumTextTest, ReadingAnUnsetValueIsReported)
     u32 pos = 0;
     EXPECT_FALSE(failed.ReadText(oxString("nothing"), pos));
     EXPECT_EQ((s32)0xCDCDCDCD, failed.GetValue());
-    ASSERT_EQ(2u, m_Log.m_Asserts.size());
-    for (const EnumTestLog::Record& r : m_Log.m_Asserts)
+    ASSERT_EQ(2u, m_Log.m_Records.size());
+    for (const EnumTestLog::Record& r : m_Log.m_Records)
     {
         EXPECT_EQ("IsValid()", r.m_sCondition);
         EXPECT_EQ("oxEnum : accessing not initialized value (-842150451)", r.m_sText);
     }
     oxEnum<tsEHand> set(tsEHand_TWO);
     EXPECT_EQ(2, set.GetValue());
-    EXPECT_EQ(2u, m_Log.m_Asserts.size());
+    EXPECT_EQ(2u, m_Log.m_Records.size());
 }
 
 TEST_F(EnumTextTest, EnumWritesNamesOrNumbers)

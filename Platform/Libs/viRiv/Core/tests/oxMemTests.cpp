@@ -15,6 +15,7 @@
 #include "oxMem.h"
 #include "oxMemAllocator.h"
 #include "oxMemScopes.h"
+#include "tfRecordingLog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -24,23 +25,16 @@
 namespace
 {
 // Keeps every report; ErrorBuild does not end the process while it is installed.
-class MemTestLog : public oxLog
+class MemTestLog : public tfRecordingLog
 {
 public:
-    struct Record
-    {
-        s32 type;
-        std::string module;
-        std::string text;
-        std::string condition;
-    };
-
     MemTestLog() { oxSetExitProcessHook([](void*, s32) {}, nullptr); }
     ~MemTestLog() override { oxSetExitProcessHook(nullptr, nullptr); }
 
-    void Post(const oxLogMessage& m, bool) override
+    // onPost runs once, after the next report is kept.
+    void Post(const oxLogMessage& m, bool withTime) override
     {
-        Keep(m, m.m_iType);
+        tfRecordingLog::Post(m, withTime);
         if (onPost)
         {
             std::function<void()> once = std::move(onPost);
@@ -48,37 +42,8 @@ public:
             once();
         }
     }
-    bool PostAssert(const oxLogMessage& m) override
-    {
-        Keep(m, oxLogType_ASSERT);
-        return true;
-    }
 
-    size_t Count(s32 type, const char* module = nullptr) const
-    {
-        size_t n = 0;
-        for (const Record& r : records)
-            n += r.type == type && (!module || r.module == module);
-        return n;
-    }
-    const Record* Last(s32 type) const
-    {
-        for (size_t i = records.size(); i > 0; --i)
-            if (records[i - 1].type == type)
-                return &records[i - 1];
-        return nullptr;
-    }
-
-    std::vector<Record> records;
     std::function<void()> onPost;
-
-private:
-    void Keep(const oxLogMessage& m, s32 type)
-    {
-        const oxLogModule* module = GetModule(m.m_uModule);
-        records.push_back(
-            Record{type, module ? module->m_sName : std::string(), m.m_szText, m.m_pCondition ? m.m_pCondition : ""});
-    }
 };
 
 std::string Hex(const void* p)
@@ -137,7 +102,7 @@ TEST_F(MemTest, GetSizeAndTotalsFollowEveryBlock)
     EXPECT_EQ(mem.GetLiveBlockCount(), 0u);
     for (const Case& c : cases)
         EXPECT_EQ(mem.GetAllocatorLiveBlocks(c.allocator), 0u);
-    EXPECT_TRUE(log.records.empty());
+    EXPECT_TRUE(log.m_Records.empty());
 }
 
 TEST_F(MemTest, TotalsAreKeptBeyondFourGigabytes)
@@ -186,20 +151,20 @@ TEST_F(MemTest, UnknownAddressesAreReportedAndChangeNothing)
         for (const Op& op : ops)
         {
             SCOPED_TRACE(op.name);
-            log.records.clear();
+            log.m_Records.clear();
             op.run(address);
-            ASSERT_EQ(log.records.size(), 1u);
-            EXPECT_EQ(log.records[0].type, oxLogType_ERROR_BUILD);
-            EXPECT_EQ(log.records[0].module, "MEMORY");
-            EXPECT_EQ(log.records[0].text, "game/City.cpp(12) : Address " + Hex(address) + " not found in hash table");
+            ASSERT_EQ(log.m_Records.size(), 1u);
+            EXPECT_EQ(log.m_Records[0].m_iType, oxLogType_ERROR_BUILD);
+            EXPECT_EQ(log.m_Records[0].m_sModule, "MEMORY");
+            EXPECT_EQ(log.m_Records[0].m_sText, "game/City.cpp(12) : Address " + Hex(address) + " not found in hash table");
             EXPECT_EQ(mem.GetTotalBytes(), total);
             EXPECT_EQ(mem.GetLiveBlockCount(), 1u);
         }
     }
     // Freeing nothing is not an error.
-    log.records.clear();
+    log.m_Records.clear();
     mem.FreeBlock(nullptr, E_ALLOC_RAW, __FILE__, __LINE__);
-    EXPECT_TRUE(log.records.empty());
+    EXPECT_TRUE(log.m_Records.empty());
     mem.FreeBlock(kept, E_ALLOC_RAW, __FILE__, __LINE__);
 }
 
@@ -222,19 +187,19 @@ TEST_F(MemTest, BadRequestsAreRefusedWithAnAssertion)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
-        log.records.clear();
+        log.m_Records.clear();
         EXPECT_EQ(mem.AllocateBlock(16, 1, c.allocator, c.kind, __FILE__, __LINE__), nullptr);
         const MemTestLog::Record* r = log.Last(oxLogType_ASSERT);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(r->module, "CORE");
-        EXPECT_EQ(r->condition, c.condition);
-        EXPECT_EQ(r->text, c.text);
+        EXPECT_EQ(r->m_sModule, "CORE");
+        EXPECT_EQ(r->m_sCondition, c.condition);
+        EXPECT_EQ(r->m_sText, c.text);
         EXPECT_EQ(mem.GetTotalBytes(), 0u);
         EXPECT_EQ(mem.GetLiveBlockCount(), 0u);
     }
     // Reallocation into a missing allocator is refused as well; the block stays.
     void* p = mem.AllocateBlock(16, 1, 0, E_ALLOC_RAW, __FILE__, __LINE__);
-    log.records.clear();
+    log.m_Records.clear();
     EXPECT_EQ(mem.ReallocateBlock(p, 32, 40, __FILE__, __LINE__), nullptr);
     EXPECT_EQ(log.Count(oxLogType_ASSERT), 1u);
     EXPECT_TRUE(mem.IsBlockAllocated(p, __FILE__, __LINE__));
@@ -247,19 +212,19 @@ TEST_F(MemTest, BreakOnAllocationAssertsAtThatNumber)
     void* blocks[4];
     for (int i = 0; i < 4; ++i)
     {
-        log.records.clear();
+        log.m_Records.clear();
         blocks[i] = mem.AllocateBlock(8, 1, 7, E_ALLOC_RAW, __FILE__, __LINE__);
         ASSERT_NE(blocks[i], nullptr); // the allocation goes on
         EXPECT_EQ(log.Count(oxLogType_ASSERT), i == 2 ? 1u : 0u) << i;
     }
     const MemTestLog::Record* r = nullptr;
-    log.records.clear();
+    log.m_Records.clear();
     mem.SetBreak(4, 7);
     void* extra = mem.AllocateBlock(8, 1, 7, E_ALLOC_RAW, __FILE__, __LINE__);
     r = log.Last(oxLogType_ASSERT);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->condition, "m_Stats.CheckBreakOnAlloc()");
-    EXPECT_EQ(r->text, "You requested a break on this allocation number 4");
+    EXPECT_EQ(r->m_sCondition, "m_Stats.CheckBreakOnAlloc()");
+    EXPECT_EQ(r->m_sText, "You requested a break on this allocation number 4");
     for (void* b : blocks)
         mem.FreeBlock(b, E_ALLOC_RAW, __FILE__, __LINE__);
     mem.FreeBlock(extra, E_ALLOC_RAW, __FILE__, __LINE__);
@@ -364,8 +329,8 @@ TEST(MemNodeAlloc, CorruptedFreeListIsDumpedAndAbandoned)
     EXPECT_EQ(st.st_size, 200);
     const MemTestLog::Record* r = log.Last(oxLogType_ERROR);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->module, "MEMORY");
-    EXPECT_NE(r->text.find("Corrupt"), std::string::npos);
+    EXPECT_EQ(r->m_sModule, "MEMORY");
+    EXPECT_NE(r->m_sText.find("Corrupt"), std::string::npos);
     nodes.Release(b, 64);
 }
 
@@ -507,7 +472,7 @@ TEST_F(MemTest, ReallocationKeepsContents)
         mem.FreeBlock(q, E_ALLOC_RAW, __FILE__, __LINE__);
         EXPECT_EQ(mem.GetAllocatorSystemBytes(30), u64(mem.GetAllocatorChunkCount(30)) * 16 * 32);
     }
-    log.records.clear();
+    log.m_Records.clear();
     ASSERT_EQ(mem.GetLiveBlockCount(), 0u);
 }
 
@@ -517,14 +482,14 @@ TEST_F(MemTest, ReallocatingNullAllocatesAndAnotherAllocatorIsOverruled)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(mem.GetAllocatorBytes(18), 48u);
     EXPECT_EQ(mem.GetBlockCount(p, __FILE__, __LINE__), 1u);
-    EXPECT_TRUE(log.records.empty());
+    EXPECT_TRUE(log.m_Records.empty());
 
     void* q = mem.ReallocateBlock(p, 56, 19, __FILE__, __LINE__);
     ASSERT_NE(q, nullptr);
     const MemTestLog::Record* r = log.Last(oxLogType_ASSERT);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->condition, "index == _AllocatorNumber");
-    EXPECT_EQ(r->text, "You ask a realloc in a different allocator (18 != 19)");
+    EXPECT_EQ(r->m_sCondition, "index == _AllocatorNumber");
+    EXPECT_EQ(r->m_sText, "You ask a realloc in a different allocator (18 != 19)");
     EXPECT_EQ(mem.GetAllocatorBytes(18), 56u);
     EXPECT_EQ(mem.GetAllocatorBytes(19), 0u);
     mem.FreeBlock(q, E_ALLOC_RAW, __FILE__, __LINE__);
@@ -598,7 +563,7 @@ TEST(MemSetup, AnAllocatorInUseKeepsItsNodeSize)
     EXPECT_STREQ(mem.GetAllocatorName(31), "Late");
     EXPECT_EQ(mem.GetAllocatorNodeSize(31), 64u);
     EXPECT_EQ(mem.GetAllocatorGrowth(31), 8);
-    EXPECT_EQ(log.Count(oxLogType_WARNING, "MEMORY"), 1u);
+    EXPECT_EQ(log.CountFrom(oxLogType_WARNING, "MEMORY"), 1u);
     mem.FreeBlock(p, E_ALLOC_RAW, __FILE__, __LINE__);
     EXPECT_EQ(log.Count(oxLogType_ERROR_BUILD), 0u);
 
@@ -634,8 +599,8 @@ TEST(MemLeaks, DestructionReportsTheBlocksStillRegistered)
         if (leaks)
         {
             const MemTestLog::Record* r = log.Last(oxLogType_ASSERT);
-            EXPECT_EQ(r->condition, "m_NbElements == 0");
-            EXPECT_EQ(r->text, std::to_string(leaks) + " Memory leaks detected !");
+            EXPECT_EQ(r->m_sCondition, "m_NbElements == 0");
+            EXPECT_EQ(r->m_sText, std::to_string(leaks) + " Memory leaks detected !");
         }
     }
 }
@@ -703,7 +668,7 @@ TEST_F(MemTest, ThreadsShareOneManager)
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(mem.GetTotalBytes(), 0u);
     EXPECT_EQ(mem.GetLiveBlockCount(), 0u);
-    EXPECT_TRUE(log.records.empty());
+    EXPECT_TRUE(log.m_Records.empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -780,16 +745,16 @@ TEST(MemGlobal, LogMemoryStatusPostsFourLinesOnlyWhenAsked)
 {
     MemTestLog log;
     oxMem::LogMemoryStatus(false);
-    EXPECT_TRUE(log.records.empty());
+    EXPECT_TRUE(log.m_Records.empty());
     oxMem::LogMemoryStatus(true);
     const char* prefixes[] = {"Available physical memory = ", "Available addressable virtual memory = ",
                               "Total physical memory = ", "Total addressable virtual memory = "};
-    ASSERT_EQ(log.records.size(), 4u);
+    ASSERT_EQ(log.m_Records.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
     {
-        const std::string& text = log.records[i].text;
-        EXPECT_EQ(log.records[i].type, oxLogType_ERROR);
-        EXPECT_EQ(log.records[i].module, "CORE");
+        const std::string& text = log.m_Records[i].m_sText;
+        EXPECT_EQ(log.m_Records[i].m_iType, oxLogType_ERROR);
+        EXPECT_EQ(log.m_Records[i].m_sModule, "CORE");
         ASSERT_EQ(text.rfind(prefixes[i], 0), 0u) << text;
         double gb = 0;
         EXPECT_EQ(sscanf(text.c_str() + strlen(prefixes[i]), "%lfGb", &gb), 1);
@@ -819,7 +784,7 @@ TEST(MemScopes, AllocationsAreCountedForTheScopeOnTop)
     EXPECT_EQ(scopes.GetScopeBytes("Roads"), 50);
     scopes.Pop(atRoads);
     EXPECT_EQ(scopes.GetDepth(), 1);
-    ASSERT_GE(log.Count(oxLogType_INFO, "MEMORY"), 1u);
+    ASSERT_GE(log.CountFrom(oxLogType_INFO, "MEMORY"), 1u);
     OX_FREE(b); // freed under City now
     EXPECT_EQ(scopes.GetScopeBytes("City"), 100 - 50);
     scopes.Pop(atCity);

@@ -15,53 +15,12 @@
 #include "oxLog.h"
 #include "oxMD5.h"
 #include "oxSHA1.h"
+#include "tfRecordingLog.h"
 #include "tfTestSupport.h"
 
 namespace oxPackTest
 {
-// Records every report; ErrorBuild reports are kept instead of ending the process.
-class RecordingLog : public oxLog
-{
-public:
-    struct Record
-    {
-        s32 m_iType;
-        std::string m_sModule;
-        std::string m_sText;
-    };
-
-    void Post(const oxLogMessage& message, bool) override { Keep(message, message.m_iType); }
-    bool PostAssert(const oxLogMessage& message) override
-    {
-        Keep(message, oxLogType_ASSERT);
-        return true;
-    }
-
-    size_t Count(s32 type) const
-    {
-        size_t n = 0;
-        for (const Record& r : m_Records)
-            n += r.m_iType == type;
-        return n;
-    }
-    bool Contains(s32 type, const std::string& text) const
-    {
-        for (const Record& r : m_Records)
-            if (r.m_iType == type && r.m_sText.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    void Clear() { m_Records.clear(); }
-
-    std::vector<Record> m_Records;
-
-private:
-    void Keep(const oxLogMessage& message, s32 type)
-    {
-        const oxLogModule* module = GetModule(message.m_uModule);
-        m_Records.push_back(Record{type, module ? module->m_sName : std::string(), message.m_szText});
-    }
-};
+using RecordingLog = tfRecordingLog;
 
 // A fresh folder under the test run's temporary root.
 inline std::string MakeTempFolder(const std::string& name)

@@ -4,42 +4,13 @@
 // tables need.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "mmPnt.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
-#include "oxLog.h"
 #include "oxMem.h"
+#include "tfRecordingLog.h"
 
-class mmGeometryTestLog : public oxLog
-{
-public:
-    struct Record
-    {
-        s32 m_iType;
-        std::string m_sCondition;
-        std::string m_sText;
-    };
-
-    void Post(const oxLogMessage& message, bool) override { m_Records.push_back({message.m_iType, "", message.m_szText}); }
-    bool PostAssert(const oxLogMessage& message) override
-    {
-        m_Records.push_back({oxLogType_ASSERT, message.m_pCondition ? message.m_pCondition : "", message.m_szText});
-        return true; // every site keeps reporting
-    }
-    std::vector<std::string> Conditions() const
-    {
-        std::vector<std::string> out;
-        for (const Record& r : m_Records)
-            if (r.m_iType == oxLogType_ASSERT)
-                out.push_back(r.m_sCondition);
-        return out;
-    }
-
-    std::vector<Record> m_Records;
-};
+using mmGeometryTestLog = tfRecordingLog;
 
 inline void mmEnsureFixedStringTable()
 {

@@ -56,20 +56,6 @@ bool PatchString(std::vector<u8>& bytes, const char* from, const char* to)
     return false;
 }
 
-mpBaseVariable* Variable(mpPropertyTree& tree, const char* path)
-{
-    mpProperty* node = tree.FindByPath(path);
-    return node ? node->GetRawVariable() : nullptr;
-}
-
-std::string Text(mpPropertyTree& tree, const char* path)
-{
-    oxString text;
-    if (mpBaseVariable* variable = Variable(tree, path))
-        variable->ToString(text);
-    return text.c_str();
-}
-
 void SetText(mpPropertyTree& tree, const char* path, const char* text)
 {
     ASSERT_NE(nullptr, Variable(tree, path)) << path;

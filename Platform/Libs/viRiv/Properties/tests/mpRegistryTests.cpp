@@ -14,21 +14,6 @@
 
 namespace
 {
-std::string Text(mpPropertyTree& tree, const char* path)
-{
-    mpProperty* node = tree.FindByPath(path);
-    oxString text;
-    if (node && node->GetRawVariable())
-        node->GetRawVariable()->ToString(text);
-    return text.c_str();
-}
-
-mpBaseVariable* Variable(mpPropertyTree& tree, const char* path)
-{
-    mpProperty* node = tree.FindByPath(path);
-    return node ? node->GetRawVariable() : nullptr;
-}
-
 // Each test uses its own key below the store's root.
 class RegistryKey
 {

@@ -5,67 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
 #include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "mpRestrictionManager.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
-#include "oxLog.h"
 #include "oxMem.h"
+#include "oxString.h"
+#include "tfRecordingLog.h"
 
-class mpTreeTestLog : public oxLog
-{
-public:
-    struct Record
-    {
-        s32 m_iType;
-        std::string m_sModule;
-        std::string m_sText;
-        std::string m_sCondition;
-    };
-
-    void Post(const oxLogMessage& message, bool) override { Keep(message, message.m_iType); }
-    bool PostAssert(const oxLogMessage& message) override
-    {
-        Keep(message, oxLogType_ASSERT);
-        return true; // every site keeps reporting
-    }
-
-    size_t CountAsserts() const
-    {
-        size_t n = 0;
-        for (const Record& r : m_Records)
-            n += r.m_iType == oxLogType_ASSERT;
-        return n;
-    }
-    // Asserts whose text begins with prefix.
-    size_t CountAsserts(const std::string& prefix) const
-    {
-        size_t n = 0;
-        for (const Record& r : m_Records)
-            n += r.m_iType == oxLogType_ASSERT && r.m_sText.compare(0, prefix.size(), prefix) == 0;
-        return n;
-    }
-    const Record* FindAssert(const std::string& prefix) const
-    {
-        for (const Record& r : m_Records)
-            if (r.m_iType == oxLogType_ASSERT && r.m_sText.compare(0, prefix.size(), prefix) == 0)
-                return &r;
-        return nullptr;
-    }
-    void Clear() { m_Records.clear(); }
-
-    std::vector<Record> m_Records;
-
-private:
-    void Keep(const oxLogMessage& message, s32 type)
-    {
-        const oxLogModule* module = GetModule(message.m_uModule);
-        m_Records.push_back(Record{type, module ? module->m_sName : std::string(), message.m_szText,
-                                   message.m_pCondition ? message.m_pCondition : ""});
-    }
-};
+using mpTreeTestLog = tfRecordingLog;
 
 // Interned names must outlive every test (enumeration tables keep theirs for the run):
 // one table, destroyed with the core's global objects at exit.
@@ -73,6 +25,22 @@ inline void mpTreeEnsureStringTable()
 {
     if (!oxFixedStringTable::GetSelf())
         oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+}
+
+// The variable at path, or null.
+inline mpBaseVariable* Variable(mpPropertyTree& tree, const char* path)
+{
+    mpProperty* node = tree.FindByPath(path);
+    return node ? node->GetRawVariable() : nullptr;
+}
+
+// The text of the variable at path ("" when there is none).
+inline std::string Text(mpPropertyTree& tree, const char* path)
+{
+    oxString text;
+    if (mpBaseVariable* variable = Variable(tree, path))
+        variable->ToString(text);
+    return text.c_str();
 }
 
 class mpTreeTest : public ::testing::Test

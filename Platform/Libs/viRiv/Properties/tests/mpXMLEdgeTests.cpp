@@ -18,20 +18,6 @@
 
 namespace
 {
-mpBaseVariable* Variable(mpPropertyTree& tree, const char* path)
-{
-    mpProperty* node = tree.FindByPath(path);
-    return node ? node->GetRawVariable() : nullptr;
-}
-
-std::string Text(mpPropertyTree& tree, const char* path)
-{
-    oxString text;
-    if (mpBaseVariable* variable = Variable(tree, path))
-        variable->ToString(text);
-    return text.c_str();
-}
-
 std::vector<std::string> AttributeNames(const oxXMLElement* element)
 {
     std::vector<std::string> names;

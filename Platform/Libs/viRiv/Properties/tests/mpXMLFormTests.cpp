@@ -15,18 +15,6 @@ class mpXMLFormTest : public mpTreeTest
 {
 };
 
-namespace
-{
-std::string Text(mpPropertyTree& tree, const char* path)
-{
-    mpProperty* node = tree.FindByPath(path);
-    oxString text;
-    if (node && node->GetRawVariable())
-        node->GetRawVariable()->ToString(text);
-    return text.c_str();
-}
-} // namespace
-
 TEST_F(mpXMLFormTest, ValuesRoundTripThroughFiles)
 {
     const std::string longText(5000, 'x');

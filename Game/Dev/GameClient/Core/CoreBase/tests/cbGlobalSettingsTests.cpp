@@ -58,6 +58,19 @@ const char* TypeName(cbGlobalSettings& settings, const char* path)
     return node && node->GetRawVariable() ? node->GetRawVariable()->GetTypeName() : "";
 }
 
+// Reads path through get into a value preset to start; a failed read must leave it alone.
+// got: the value read, or sentinel when nothing was found.
+template <class T>
+bool ReadAs(cbGlobalSettings& settings, bool (cbGlobalSettings::*get)(const char*, T&), const char* path, T start,
+            f64 sentinel, f64& got)
+{
+    T v = start;
+    const bool found = (settings.*get)(path, v);
+    EXPECT_TRUE(found || v == start) << "a failed read changed the value";
+    got = found ? (f64)v : sentinel;
+    return found;
+}
+
 // Settings with the property types registered, as after the core's start-up.
 class cbGlobalSettingsTest : public ::testing::Test
 {
@@ -157,36 +170,15 @@ TEST_F(cbGlobalSettingsTest, GettersConvertOrKeepTheCallersValue)
         const s32 sentinel = 12345;
         f64 got = 0;
         bool found = false;
+        cbGlobalSettings& settings = Settings();
         switch (c.m_eKind)
         {
-        case INT:
-        {
-            u32 v = sentinel;
-            found = Settings().GetInt(c.m_pPath, v);
-            got = v;
-            break;
-        }
+        case INT: found = ReadAs<u32>(settings, &cbGlobalSettings::GetInt, c.m_pPath, sentinel, sentinel, got); break;
         case INT_SIGNED:
-        {
-            s32 v = sentinel;
-            found = Settings().GetIntSigned(c.m_pPath, v);
-            got = v;
+            found = ReadAs<s32>(settings, &cbGlobalSettings::GetIntSigned, c.m_pPath, sentinel, sentinel, got);
             break;
-        }
-        case FLOAT:
-        {
-            f32 v = sentinel;
-            found = Settings().GetFloat(c.m_pPath, v);
-            got = v;
-            break;
-        }
-        case BOOL:
-        {
-            bool v = false;
-            found = Settings().GetBool(c.m_pPath, v);
-            got = found ? (f64)v : sentinel;
-            break;
-        }
+        case FLOAT: found = ReadAs<f32>(settings, &cbGlobalSettings::GetFloat, c.m_pPath, sentinel, sentinel, got); break;
+        case BOOL: found = ReadAs<bool>(settings, &cbGlobalSettings::GetBool, c.m_pPath, false, sentinel, got); break;
         }
         EXPECT_EQ(c.m_bFound, found);
         EXPECT_EQ(c.m_bFound ? c.m_fValue : (f64)sentinel, got);
