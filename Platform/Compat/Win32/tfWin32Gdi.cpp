@@ -1,5 +1,6 @@
 // GDI objects without drawing: bitmaps know their size and depth from the file headers,
 // device contexts remember what is selected, blits are counted. Also the module lookup.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -325,6 +326,8 @@ HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT
             return nullptr;
         }
         std::string path = tfWin32Detail::ToUtf8(name);
+        // The system takes either separator; folder listings hand out backslashes.
+        std::replace(path.begin(), path.end(), '\\', '/');
         switch (type)
         {
         case IMAGE_BITMAP:

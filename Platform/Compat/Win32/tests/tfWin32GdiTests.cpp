@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -101,6 +103,13 @@ TEST_F(Win32Gdi, LoadImageReadsGoodBitmapHeaders)
         EXPECT_EQ(1, info.bmPlanes);
         EXPECT_TRUE(DeleteObject(bmp));
         EXPECT_EQ(0, GetObjectW(bmp, sizeof(info), &info));
+
+        // Backslashes separate folders as well (folder listings give them).
+        std::u16string backslashed = path;
+        std::replace(backslashed.begin(), backslashed.end(), u'/', u'\\');
+        HBITMAP again = (HBITMAP)LoadImageW(nullptr, backslashed.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+        ASSERT_NE(nullptr, again) << c.name;
+        EXPECT_TRUE(DeleteObject(again));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "oxLog.h" // the math sources report through it
+#include "mmPntFwd.h"
 #include "oxStream.h"
 #include "oxTypes.h"
 
@@ -422,15 +423,6 @@ inline mmPnt4<T> operator*(T s, const mmPnt4<T>& p)
 }
 
 // ---------------------------------------------------------------------------
-typedef mmPnt2<f32> P2f;
-typedef mmPnt3<f32> P3f;
-typedef mmPnt4<f32> P4f;
-typedef mmPnt2<s32> P2s32;
-typedef mmPnt3<s32> P3s32;
-typedef mmPnt4<s32> P4s32;
-typedef mmPnt2<u32> P2u32;
-typedef mmPnt3<u32> P3u32;
-typedef mmPnt4<u32> P4u32;
 
 // Text forms exist for the float points (defined in mmText.cpp).
 template <>
