@@ -8,6 +8,7 @@
 #include "amaMainApplication.h"
 #include "amaStaticInit.h"
 #include "camActionMapper.h"
+#include "camEvent.h"
 #include "amaMainController.h"
 #include "mgEngineDx.h"
 #include "oxCrashReport.h"
@@ -53,20 +54,20 @@ void PostMouse(s32 kind, const POINT& point, s32 wheel)
         ainInputManager::s_GetInstance()->OnMouse(kind, point.x, point.y, wheel);
 }
 
-// Mouse kinds of the input manager, by message.
+// Event kinds of the input manager, by message.
 s32 MouseKind(UINT message)
 {
     switch (message)
     {
-    case WM_MOUSEMOVE: return 4;
-    case WM_LBUTTONDOWN: return 8;
-    case WM_LBUTTONUP: return 9;
-    case WM_LBUTTONDBLCLK: return 10;
-    case WM_MBUTTONDOWN: return 11;
-    case WM_MBUTTONUP: return 12;
-    case WM_RBUTTONDOWN: return 13;
-    case WM_RBUTTONUP: return 14;
-    case WM_RBUTTONDBLCLK: return 15;
+    case WM_MOUSEMOVE: return camEEventKind_MOUSEMOVE;
+    case WM_LBUTTONDOWN: return camEEventKind_LBUTTONDOWN;
+    case WM_LBUTTONUP: return camEEventKind_LBUTTONUP;
+    case WM_LBUTTONDBLCLK: return camEEventKind_LBUTTONDBLCLK;
+    case WM_MBUTTONDOWN: return camEEventKind_MBUTTONDOWN;
+    case WM_MBUTTONUP: return camEEventKind_MBUTTONUP;
+    case WM_RBUTTONDOWN: return camEEventKind_RBUTTONDOWN;
+    case WM_RBUTTONUP: return camEEventKind_RBUTTONUP;
+    case WM_RBUTTONDBLCLK: return camEEventKind_RBUTTONDBLCLK;
     default: return -1;
     }
 }
@@ -279,13 +280,13 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return DefWindowProcW(window, message, wParam, lParam);
 
     case WM_KEYDOWN:
-        PostKey(2, wParam);
+        PostKey(camEEventKind_KEYDOWN, wParam);
         return 1;
     case WM_KEYUP:
-        PostKey(3, wParam);
+        PostKey(camEEventKind_KEYUP, wParam);
         return 1;
     case WM_CHAR:
-        PostKey(1, wParam);
+        PostKey(camEEventKind_CHAR, wParam);
         return 1;
 
     case WM_SYSKEYDOWN:
@@ -322,7 +323,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     {
         POINT point;
         if (IsPointInClient(lParam, point, true))
-            PostMouse(7, point, (s32)(s16)HIWORD(wParam));
+            PostMouse(camEEventKind_MOUSEWHEEL, point, (s32)(s16)HIWORD(wParam));
         return 1;
     }
 

@@ -90,12 +90,6 @@ u32 GetSettingUInt(const char* path)
         settings->GetInt(path, value);
     return value;
 }
-
-// Key code of a key-down event without modifier: kind 2, key shifted by 8, bit 16 set.
-u32 KeyDownCode(u32 virtualKey)
-{
-    return 2u | (virtualKey << 8) | 0x10000u;
-}
 } // namespace
 
 amaMainApplication* amaMainApplication::ms_pInstance = nullptr;
@@ -383,7 +377,7 @@ bool amaMainApplication::PostInit()
         mapper->AddActionToMap(action, "GAME");
         mapper->AddActionToMap(action, "SCREENGENERIC");
         mapper->SetCallback(action, callback);
-        mapper->AddEvent(action, KeyDownCode(key));
+        mapper->AddEvent(action, camEvent::s_MakeKeyCode(camEEventKind_KEYDOWN, key));
     };
     if (m_bOwnWindow)
         bind("ToggleWin32FullScreen",
