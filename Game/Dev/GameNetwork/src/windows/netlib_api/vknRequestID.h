@@ -1,0 +1,13 @@
+#pragma once
+// The request counter shared by every service of every connection. Requests
+// are numbered from 1; 0 never names a request, since a request sent with id 0
+// takes the id of the last packet received.
+#include <atomic>
+
+#include "oxTypes.h"
+
+// Atomic so that a second thread making requests cannot hand out one id twice.
+extern std::atomic<u32> gLastRequestID;
+
+// Advances the counter and returns the new id, stepping over 0 after a wrap.
+u32 vknNextRequestID();
