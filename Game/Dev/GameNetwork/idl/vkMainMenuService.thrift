@@ -1,6 +1,7 @@
-// Main menu. Its messages join with the screens that use them.
+// Main menu: planets, regions and cities of the player. Its messages join
+// with the screens that use them.
 include "rzsRpc.thrift"
 
 service vkMainMenuService extends rzsRpc.rzsRpc
 {
-} (vk.start = " planets, regions and cities of the player", vk.end = "110:180")
+} (vk.start = "110", vk.end = "180")

@@ -11,3 +11,11 @@ extern std::atomic<u32> gLastRequestID;
 
 // Advances the counter and returns the new id, stepping over 0 after a wrap.
 u32 vknNextRequestID();
+
+class vknContainer;
+class vknPipeManager;
+
+// Stamps a freshly built request record with the next id and appends it to
+// the outgoing queue; returns the id. The record is built before the counter
+// moves, so a failed allocation uses up no id.
+u32 vknQueueRequest(vknPipeManager* pipes, vknContainer* record);
