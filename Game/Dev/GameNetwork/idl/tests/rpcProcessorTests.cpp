@@ -193,7 +193,10 @@ TEST_P(ProcessorHugeClaim, FailsAtOnceQueuesNothingAndAllocatesNothingLarge)
     const size_t largest = StopAllocationProbe();
     EXPECT_FALSE(ok);
     EXPECT_EQ(c.m_Pipes.Incoming().GetMessageCount(), 0u);
-    EXPECT_LT(largest, size_t(2) * bytes.size() + 4096);
+    if (AllocationProbeWorks())
+    {
+        EXPECT_LT(largest, size_t(2) * bytes.size() + 4096);
+    }
     EXPECT_EQ(log.CountFrom(oxLogType_ERROR, "NETWORK"), 1u);
     EXPECT_EQ(c.InputLeft(), "");
 

@@ -183,6 +183,22 @@ std::string Hex(const std::string& bytes)
 }
 
 // ---- allocation probe: the test program's malloc family forwards to glibc's ----
+// (not under AddressSanitizer, which brings its own malloc)
+#if defined(__SANITIZE_ADDRESS__)
+void StartAllocationProbe()
+{
+}
+
+size_t StopAllocationProbe()
+{
+    return 0;
+}
+
+bool AllocationProbeWorks()
+{
+    return false;
+}
+#else
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
 extern "C" void* __libc_realloc(void*, size_t);
@@ -232,3 +248,9 @@ size_t StopAllocationProbe()
     s_bProbing.store(false);
     return s_uLargest.load();
 }
+
+bool AllocationProbeWorks()
+{
+    return true;
+}
+#endif

@@ -79,3 +79,5 @@ std::string Hex(const std::string& bytes);
 // Largest single block asked of the allocator while the probe runs.
 void StartAllocationProbe();
 size_t StopAllocationProbe();
+// False where the probe cannot see allocations (sanitizer builds).
+bool AllocationProbeWorks();
