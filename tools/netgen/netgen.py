@@ -173,7 +173,7 @@ def gen_records(s):
     for m in s.methods:
         h.append("\nclass %s : public vknContainer\n{\npublic:\n" % m.record)
         if m.args:
-            h.append("    %s(%s);\n" % (m.record, m.params()))
+            h.append("    %s%s(%s);\n" % ("explicit " if len(m.args) == 1 else "", m.record, m.params()))
             inits = ", ".join("%s(%s)" % (field_name(a["name"]), a["name"]) for a in m.args)
             c.append("\n%s::%s(%s)\n    : %s\n{\n}\n" % (m.record, m.record, m.params(), inits))
         h.append("    vknEContainer GetType() const override { return %s; }\n" % m.enum)
