@@ -38,8 +38,8 @@ bool SetNonBlocking(int fd, bool on)
 } // namespace
 
 ctSocket::ctSocket()
-    : m_bOpen(false), m_iHandle(-1), m_uReceiveBufferSize(E_RECEIVE_BLOCK_SIZE), m_uStagingPos(0),
-      m_pReceiveBlock(nullptr), m_bConnecting(false), m_pStopFlag(nullptr),
+    : m_bOpen(false), m_iHandle(-1), m_uReceiveBufferSize(E_RECEIVE_BLOCK_SIZE), m_pReceiveBlock(nullptr),
+      m_uStagedBegin(0), m_uStagedEnd(0), m_bConnecting(false), m_pStopFlag(nullptr),
       m_uConnectLimitMs(E_DEFAULT_CONNECT_LIMIT_MS), m_uStallLimitMs(E_DEFAULT_STALL_LIMIT_MS), m_uReceiveCalls(0)
 {
     Reset();
@@ -60,8 +60,7 @@ void ctSocket::Reset()
     m_iHandle = -1;
     m_bOpen = false;
     m_bConnecting = false;
-    m_Staging.clear();
-    m_uStagingPos = 0;
+    m_uStagedBegin = m_uStagedEnd = 0;
     m_uReceiveBufferSize = E_RECEIVE_BLOCK_SIZE;
     if (!m_pReceiveBlock)
         m_pReceiveBlock = new u8[E_RECEIVE_BLOCK_SIZE];
@@ -223,21 +222,6 @@ u32 ctSocket::SendAll(const u8* data, u32 length)
     return sent;
 }
 
-void ctSocket::Stage(const u8* data, u32 count)
-{
-    if (m_uStagingPos == m_Staging.size())
-    {
-        m_Staging.clear();
-        m_uStagingPos = 0;
-    }
-    else if (m_uStagingPos > (1u << 20) && m_uStagingPos * 2 > m_Staging.size())
-    {
-        m_Staging.erase(m_Staging.begin(), m_Staging.begin() + (ptrdiff_t)m_uStagingPos);
-        m_uStagingPos = 0;
-    }
-    m_Staging.insert(m_Staging.end(), data, data + count);
-}
-
 u32 ctSocket::ReceiveExactly(u8* dest, u32 length)
 {
     if (!m_bOpen)
@@ -252,8 +236,8 @@ u32 ctSocket::ReceiveExactly(u8* dest, u32 length)
         const u32 take = std::min<u32>(GetStagedCount(), length - copied);
         if (take)
         {
-            std::memcpy(dest + copied, m_Staging.data() + m_uStagingPos, take);
-            m_uStagingPos += take;
+            std::memcpy(dest + copied, m_pReceiveBlock + m_uStagedBegin, take);
+            m_uStagedBegin += take;
             copied += take;
         }
         if (copied == length)
@@ -272,11 +256,13 @@ u32 ctSocket::ReceiveExactly(u8* dest, u32 length)
                 continue;
             }
         }
+        // Everything staged has been handed out by now: the block is free.
+        m_uStagedBegin = m_uStagedEnd = 0;
         const ssize_t n = ::recv(m_iHandle, m_pReceiveBlock, E_RECEIVE_BLOCK_SIZE, 0);
         ++m_uReceiveCalls;
         if (n > 0)
         {
-            Stage(m_pReceiveBlock, (u32)n);
+            m_uStagedEnd = (u32)n;
             lastProgress = NowMs();
         }
         else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))

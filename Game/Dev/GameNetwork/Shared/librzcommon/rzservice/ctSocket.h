@@ -9,7 +9,6 @@
 // that makes no progress for the stall limit throws.
 #include <atomic>
 #include <string>
-#include <vector>
 
 #include "oxTypes.h"
 
@@ -54,7 +53,7 @@ public:
 
     bool IsOpen() const { return m_bOpen; }
     int GetHandle() const { return m_iHandle; }
-    u32 GetStagedCount() const { return (u32)(m_Staging.size() - m_uStagingPos); }
+    u32 GetStagedCount() const { return m_uStagedEnd - m_uStagedBegin; }
     // Number of system receives so far (each reads what is there, up to the block).
     u64 GetReceiveCallCount() const { return m_uReceiveCalls; }
 
@@ -68,15 +67,16 @@ private:
     // Waits up to one slice for events; throws (kind) when stopped or when no progress
     // was made for the stall limit since lastProgressMs.
     void WaitSlice(short events, s32 kind, u64 lastProgressMs);
-    void Stage(const u8* data, u32 count);
 
     bool m_bOpen;
     int m_iHandle;
     std::string m_sAddress; // "a.b.c.d:port" of the server
     u32 m_uReceiveBufferSize;
-    std::vector<u8> m_Staging;
-    size_t m_uStagingPos;
+    // Staged bytes are [begin, end) of the receive block: each system receive fills the
+    // block only once everything staged before has been handed out.
     u8* m_pReceiveBlock;
+    u32 m_uStagedBegin;
+    u32 m_uStagedEnd;
     bool m_bConnecting;
     const std::atomic<bool>* m_pStopFlag;
     u32 m_uConnectLimitMs;

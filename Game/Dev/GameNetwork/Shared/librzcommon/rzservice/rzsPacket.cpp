@@ -47,6 +47,26 @@ rzsPacket& rzsPacket::operator=(const rzsPacket& other)
     return *this;
 }
 
+rzsPacket::rzsPacket(rzsPacket&& other) noexcept
+    : m_bOwnsPayload(other.m_bOwnsPayload), m_Header(other.m_Header), m_pPayload(other.m_pPayload)
+{
+    other.m_pPayload = nullptr;
+    other.m_bOwnsPayload = false;
+}
+
+rzsPacket& rzsPacket::operator=(rzsPacket&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    Free();
+    m_Header = other.m_Header; // loads were checked when other's header was made
+    m_pPayload = other.m_pPayload;
+    m_bOwnsPayload = other.m_bOwnsPayload;
+    other.m_pPayload = nullptr;
+    other.m_bOwnsPayload = false;
+    return *this;
+}
+
 rzsPacket::~rzsPacket()
 {
     Free();

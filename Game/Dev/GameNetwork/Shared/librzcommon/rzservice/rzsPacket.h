@@ -11,6 +11,9 @@ public:
     rzsPacket();
     rzsPacket(const rzsPacket& other);
     rzsPacket& operator=(const rzsPacket& other);
+    // Moves hand the payload over without copying it.
+    rzsPacket(rzsPacket&& other) noexcept;
+    rzsPacket& operator=(rzsPacket&& other) noexcept;
     ~rzsPacket();
 
     // A zero-filled payload of length bytes; false when memory is refused.

@@ -139,12 +139,12 @@ void rzsPacketTransport::Deliver(rzsPacket& packet)
     if (packet.GetLength() > E_AUTHORIZED_SIZE)
         return;
     Inflate(packet);
-    PushReady(packet);
+    PushReady(std::move(packet));
 }
 
 void rzsPacketTransport::DeliverFragment(rzsPacket& packet)
 {
-    const rzsPacketHeader& header = packet.GetHeader();
+    const rzsPacketHeader header(packet.GetHeader()); // the packet moves into the map below
     const u8 count = header.GetPartCount();
     const u8 number = header.GetPartNumber();
     const u32 requestId = header.GetRequestId();
@@ -172,7 +172,7 @@ void rzsPacketTransport::DeliverFragment(rzsPacket& packet)
         ProtocolError("too many unfinished bytes, request", requestId);
     m_uUnfinishedBytes = m_uUnfinishedBytes - replaced + packet.GetLength();
     entry.m_uBytes = entry.m_uBytes - replaced + packet.GetLength();
-    entry.m_Parts[number] = packet; // a repeated number replaces its earlier copy
+    entry.m_Parts[number] = std::move(packet); // a repeated number replaces its earlier copy
 
     if (entry.m_Parts.size() == count)
         Assemble(requestId, entry, header);
@@ -189,12 +189,19 @@ void rzsPacketTransport::Assemble(u32 requestId, Unfinished& entry, const rzsPac
             ProtocolError("fragment longer than the first, request", requestId);
     const u32 total = (count - 1) * stride + entry.m_Parts[(u8)count].GetLength();
 
-    rzsPacket message;
-    if (!message.Allocate(total))
+    u8* block = rzsPacket::s_Alloc(total);
+    if (!block)
         return; // the entry stays, full
+    rzsPacket message;
+    message.Adopt(block, total);
     for (auto& part : entry.m_Parts)
-        std::memcpy(message.GetPayload() + (part.first - 1) * stride, part.second.GetPayload(),
-                    part.second.GetLength());
+    {
+        u8* to = block + (part.first - 1) * stride;
+        const u32 length = part.second.GetLength();
+        std::memcpy(to, part.second.GetPayload(), length);
+        if (part.first < count && length < stride)
+            std::memset(to + length, 0, stride - length); // a short middle fragment leaves a gap
+    }
 
     rzsPacketHeader header(lastHeader);
     header.SetPacketType(phmPacketInfo::E_TYPE_SPLITTABLE);
@@ -207,7 +214,7 @@ void rzsPacketTransport::Assemble(u32 requestId, Unfinished& entry, const rzsPac
     m_Reassembly.erase(requestId); // entry is gone after this
 
     Inflate(message);
-    PushReady(message);
+    PushReady(std::move(message));
 }
 
 void rzsPacketTransport::Inflate(rzsPacket& packet)
@@ -234,10 +241,10 @@ void rzsPacketTransport::Inflate(rzsPacket& packet)
     packet.Adopt(out, (u32)produced);
 }
 
-void rzsPacketTransport::PushReady(const rzsPacket& packet)
+void rzsPacketTransport::PushReady(rzsPacket&& packet)
 {
     OX_CRITICAL_SECTION_SCOPE(m_ReadyLock);
-    m_Ready.push_back(packet);
+    m_Ready.push_back(std::move(packet));
 }
 
 u32 rzsPacketTransport::GetReadyCount()

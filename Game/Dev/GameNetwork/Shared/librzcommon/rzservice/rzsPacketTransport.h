@@ -67,7 +67,7 @@ private:
     void DeliverFragment(rzsPacket& packet);
     void Assemble(u32 requestId, Unfinished& entry, const rzsPacketHeader& lastHeader);
     static void Inflate(rzsPacket& packet);
-    void PushReady(const rzsPacket& packet);
+    void PushReady(rzsPacket&& packet);
 
     ctSocket m_Socket;
     u8* m_pReceiveBuffer;
