@@ -54,12 +54,12 @@ rzsPacket::rzsPacket(rzsPacket&& other) noexcept
     other.m_bOwnsPayload = false;
 }
 
-rzsPacket& rzsPacket::operator=(rzsPacket&& other) noexcept
+rzsPacket& rzsPacket::operator=(rzsPacket&& other)
 {
     if (this == &other)
         return *this;
+    m_Header = other.m_Header; // first: it may refuse, and nothing has changed then
     Free();
-    m_Header = other.m_Header; // loads were checked when other's header was made
     m_pPayload = other.m_pPayload;
     m_bOwnsPayload = other.m_bOwnsPayload;
     other.m_pPayload = nullptr;

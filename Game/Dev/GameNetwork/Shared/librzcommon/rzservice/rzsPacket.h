@@ -13,7 +13,7 @@ public:
     rzsPacket& operator=(const rzsPacket& other);
     // Moves hand the payload over without copying it.
     rzsPacket(rzsPacket&& other) noexcept;
-    rzsPacket& operator=(rzsPacket&& other) noexcept;
+    rzsPacket& operator=(rzsPacket&& other); // throws like the header assignment
     ~rzsPacket();
 
     // A zero-filled payload of length bytes; false when memory is refused.

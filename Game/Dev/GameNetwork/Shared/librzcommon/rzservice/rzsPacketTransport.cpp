@@ -111,7 +111,7 @@ bool rzsPacketTransport::Receive()
         return false;
     if (length > E_AUTHORIZED_SIZE)
     {
-        OX_WARNING("NETWORK", "Dropped a packet of %u bytes, above the authorized size", length);
+        OX_ERROR("NETWORK", "Dropped a packet of %u bytes, above the authorized size", length);
         return false;
     }
 
@@ -226,7 +226,7 @@ void rzsPacketTransport::Inflate(rzsPacket& packet)
     const u32 size = ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3];
     if (size > E_MAX_INFLATED_SIZE)
     {
-        OX_WARNING("NETWORK", "Compressed payload announces %u bytes, above the limit: kept as received", size);
+        OX_ERROR("NETWORK", "Compressed payload announces %u bytes, above the limit: kept as received", size);
         return;
     }
     u8* out = rzsPacket::s_Alloc(size);

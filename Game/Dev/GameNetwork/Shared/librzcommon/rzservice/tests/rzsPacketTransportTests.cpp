@@ -259,6 +259,8 @@ TEST_F(TransportFixture, ReceivedPlainPacketsAndDrops)
         EXPECT_EQ(std::vector<u8>({1, 2, 3}), Front());
         m_Transport.RemoveFront();
     }
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "Dropped a packet of 10001 bytes, above the authorized size"));
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "Dropped a packet of 10240 bytes, above the authorized size"));
     // An empty payload is dropped.
     Feed(Packet(Header(0, 3), {}));
     EXPECT_FALSE(m_Transport.Receive());
@@ -375,6 +377,8 @@ TEST_F(TransportFixture, CompressedPayloads)
         EXPECT_EQ(c.m_Expected, Front());
         m_Transport.RemoveFront();
     }
+    EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "Compressed payload announces 16777217 bytes"));
+    EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "Compressed payload announces 4294967295 bytes"));
 }
 
 namespace
