@@ -126,6 +126,14 @@ void BM_ReceiveShuffledCompressedMessage(benchmark::State& state)
     transport.GetSocket().Attach(fds[0]);
     std::vector<u8> out(m.m_Plain.size());
     rzsPacket message; // kept, as the network thread keeps its copy of the front packet
+    // One message before the clock: the first large blocks come fresh from the system
+    // (page faults) until the allocator keeps them; the figure is the steady state.
+    WriteAll(fds[1], m.m_Stream);
+    while (transport.GetReadyCount() == 0)
+        transport.Receive();
+    transport.CopyFront(message);
+    transport.RemoveFront();
+
     double receiveTotal = 0, inflateTotal = 0;
     for (auto _ : state)
     {
@@ -165,6 +173,8 @@ void BM_UncompressAlone(benchmark::State& state)
 {
     const Message& m = GetMessage();
     std::vector<u8> out(m.m_Plain.size());
+    uLongf warm = out.size();
+    uncompress(out.data(), &warm, m.m_Payload.data() + 8, m.m_Payload.size() - 8);
     for (auto _ : state)
     {
         uLongf produced = out.size();
