@@ -287,6 +287,9 @@ void Record(State& s, const char* name, const char* format, ...)
     va_start(args, format);
     vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);
+    // The call log is for tests; a long run keeps only the latest calls.
+    if (s.m_Calls.size() >= 65536)
+        s.m_Calls.erase(s.m_Calls.begin(), s.m_Calls.begin() + 32768);
     s.m_Calls.push_back(tfMilesCall{name, buffer});
 }
 
