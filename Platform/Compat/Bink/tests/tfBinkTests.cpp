@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,14 @@ TEST_F(Bink, BadContainersDoNotOpen)
         EXPECT_EQ(BinkOpen(path.c_str(), 0), nullptr) << c.name;
     }
     EXPECT_EQ(BinkOpen(Temp("absent.tfmv").c_str(), 0), nullptr);
+    // Past 2^31 - 1 bytes, whatever the header says (a sparse file uses no disk).
+    tfBinkMovieHeader big;
+    big.width = 8192, big.height = 8192, big.frames = 8;
+    const std::string huge = Temp("huge.tfmv");
+    ASSERT_TRUE(tfBinkWriteFile(huge, tfBinkContainer(big)));
+    ASSERT_EQ(truncate(huge.c_str(), 32 + 8LL * 8192 * 8192 * 4), 0);
+    EXPECT_EQ(BinkOpen(huge.c_str(), 0), nullptr);
+    std::remove(huge.c_str());
     const std::string path = Temp("good.tfmv");
     ASSERT_TRUE(tfBinkWriteFile(path, ok));
     HBINK b = BinkOpen(path.c_str(), 0);

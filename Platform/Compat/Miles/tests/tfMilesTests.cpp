@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tfMiles.h"
@@ -296,7 +297,10 @@ TEST_F(Miles, StreamsThatDoNotOpen)
     ASSERT_EQ(fread(bytes.data(), 1, bytes.size(), f), bytes.size());
     fclose(f);
     ASSERT_TRUE(tfSound::WriteBytes(cut, bytes));
-    for (const std::string& path : {garbage, empty, cut, TempFile("missing.ogg"), std::string()})
+    const std::string huge = TempFile("miles_huge.wav");
+    ASSERT_TRUE(tfSound::WriteBytes(huge, tfSound::Wav(22050, 1, 100)));
+    ASSERT_EQ(truncate(huge.c_str(), 0x80000000LL), 0); // sparse
+    for (const std::string& path : {garbage, empty, cut, huge, TempFile("missing.ogg"), std::string()})
         EXPECT_EQ(AIL_open_stream(m_hDriver, path.c_str(), 0), nullptr) << path;
     tfMilesFailStreamOpen(true);
     EXPECT_EQ(AIL_open_stream(m_hDriver, ogg.c_str(), 0), nullptr);

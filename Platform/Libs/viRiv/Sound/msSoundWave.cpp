@@ -124,7 +124,9 @@ bool msSoundWave::CreateHandle()
 void msSoundWave::SetData()
 {
     const msSoundDatabaseElement* e = m_poDatabaseElement;
-    AIL_set_sample_file(m_hSampleHandle, e ? e->GetSampleData() : nullptr, 0, e ? e->GetDataSize() : 0);
+    if (!AIL_set_sample_file(m_hSampleHandle, e ? e->GetSampleData() : nullptr, 0, e ? e->GetDataSize() : 0) && e &&
+        e->GetSampleData())
+        OX_ERROR("SOUND", "msSoundWave::SetData () : cannot read sound file %s", e->GetFileName().c_str());
 }
 
 void msSoundWave::SetVolumeFactor(f32 factor)

@@ -1,6 +1,7 @@
 #include "msSoundWaveStream.h"
 
 #include "msSoundEngine.h"
+#include "oxLog.h"
 #include "tfMiles.h"
 
 void msSoundWaveStream::ReleaseHandle()
@@ -66,6 +67,8 @@ bool msSoundWaveStream::CreateHandle()
     const std::string name = m_poDatabaseElement ? m_poDatabaseElement->GetFileName() : std::string();
     m_hStream = AIL_open_stream(msSoundEngine::GetDigitalDriver(), name.c_str(), 0);
     m_hSampleHandle = m_hStream ? AIL_stream_sample_handle(m_hStream) : nullptr;
+    if (!m_hStream)
+        OX_ERROR("SOUND", "msSoundWaveStream::CreateHandle () : cannot open stream %s", name.c_str());
     return m_hStream != nullptr;
 }
 

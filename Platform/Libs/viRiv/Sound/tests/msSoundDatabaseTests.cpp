@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 
 #include "msSoundTestFixture.h"
 #include "msSoundWave3D.h"
@@ -178,6 +180,8 @@ TEST_F(DatabaseTest, StreamThatCannotOpenNamesNothing)
     tfMilesFailStreamOpen(true);
     const msSoundHandle h = Db().AddNewSound("Streamy", -1);
     EXPECT_EQ(Db().GetSound(h), nullptr);
+    EXPECT_TRUE(m_pLog->Has(oxLogType_ERROR, "msSoundWaveStream::CreateHandle () : cannot open stream " +
+                                                 Db().FindElement("Streamy")->GetFileName()));
     EXPECT_EQ(Db().GetStreamingSlot(0), 0xFFFFFFFFu);
     EXPECT_EQ(Db().FindElement("Streamy")->GetRefCount(), 0u);
 }
@@ -208,10 +212,10 @@ TEST_F(DatabaseTest, BadSoundFilesPlayNothingAndGo)
         const char* name;
         bool loaded;
         s32 channels, rate, bits;
-        bool errorLogged;
-    } cases[] = {{"Missing", false, -1, -1, -1, true},
-                 {"Broken", true, 1, 22050, 8, false},
-                 {"Truncated", true, 1, 22050, 16, false}};
+        const char* error; // start of the logged Error, null for none
+    } cases[] = {{"Missing", false, -1, -1, -1, "msSoundDatabaseElement::Load () : cannot find file "},
+                 {"Broken", true, 1, 22050, 8, "msSoundWave::SetData () : cannot read sound file "},
+                 {"Truncated", true, 1, 22050, 16, nullptr}};
     for (const Case& c : cases)
     {
         m_pLog->Clear();
@@ -222,14 +226,36 @@ TEST_F(DatabaseTest, BadSoundFilesPlayNothingAndGo)
         EXPECT_EQ(e->GetChannels(), c.channels) << c.name;
         EXPECT_EQ(e->GetSampleRate(), c.rate) << c.name;
         EXPECT_EQ(e->GetBits(), c.bits) << c.name;
-        const std::string text =
-            std::string("msSoundDatabaseElement::Load () : cannot find file ") + e->GetFileName();
-        EXPECT_EQ(m_pLog->Has(oxLogType_ERROR, text), c.errorLogged) << c.name;
+        if (c.error)
+        {
+            EXPECT_TRUE(m_pLog->Has(oxLogType_ERROR, c.error + e->GetFileName())) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(m_pLog->Count(oxLogType_ERROR), 0u) << c.name;
+        }
         EXPECT_EQ(m_pLog->Count(oxLogType_ERROR_BUILD), 0u);
         Frame(20);
         Frame(20);
         EXPECT_EQ(Sound(h), nullptr) << c.name;
     }
+}
+
+TEST_F(DatabaseTest, FilesPastTwoGigabytesAreRefused)
+{
+    const std::string big = Temp("huge.wav");
+    FILE* f = fopen(big.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    ASSERT_EQ(truncate(big.c_str(), 0x80000000LL), 0); // sparse: no disk is used
+    const msSoundHandle sample = Db().Add2DSound("Huge", big.c_str());
+    ASSERT_NE(Sound(sample), nullptr);
+    EXPECT_FALSE(Db().FindElement("Huge")->IsLoaded());
+    EXPECT_TRUE(m_pLog->Has(oxLogType_ERROR, "msSoundDatabaseElement::Load () : file too large " + big));
+    EXPECT_EQ(Db().GetMemoryInUse(), Db().FindElement("Eager")->GetDataSize());
+    const msSoundHandle stream = Db().AddStreamSound("HugeStream", big.c_str());
+    EXPECT_EQ(Sound(stream), nullptr);
+    std::remove(big.c_str());
 }
 
 TEST_F(DatabaseTest, ClearAndPauseByCategory)

@@ -255,3 +255,18 @@ TEST_F(SaveTest, ReadOnlyTargetIsFalse)
     chmod(target.c_str(), 0644);
 }
 } // namespace
+
+namespace
+{
+TEST_F(FreshEngineTest, DatabaseAndSoundFilesAreFoundWithoutCase)
+{
+    // Data paths are looked up without case, as the game's own names differ in case from the files.
+    ASSERT_TRUE(m_pEngine->LoadDataBase("PLATFORM/LIBS/VIRIV/SOUND/TESTS/DATA/SOUNDDB.INI", false));
+    EXPECT_NE(Db().FindElement("Eager"), nullptr) << "includes too";
+    const msSoundHandle h = m_pEngine->PlaySound("Hum"); // its file name is written in upper case
+    EXPECT_TRUE(Db().FindElement("Hum")->IsLoaded());
+    Frame(50);
+    EXPECT_NEAR(tfMilesMeterPeak(0), 0.5f, 1e-3);
+    EXPECT_TRUE(m_pEngine->IsPlaying(h));
+}
+} // namespace
