@@ -285,7 +285,7 @@ bool tfBinkWriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)
         return false;
-    const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return fclose(f) == 0 && ok;
 }
 

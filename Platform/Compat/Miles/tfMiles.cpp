@@ -293,8 +293,9 @@ void Record(State& s, const char* name, const char* format, ...)
     s.m_Calls.push_back(tfMilesCall{name, buffer});
 }
 
-uint32_t IdOf(const tfMilesSample* p) { return p ? p->m_uId : 0; }
-uint32_t IdOf(const tfMilesStream* p) { return p ? p->m_uId : 0; }
+// Ids of live handles only: a released handle is never read.
+uint32_t IdOf(tfMilesSample* p) { return p && S().m_Samples.count(p) ? p->m_uId : 0; }
+uint32_t IdOf(tfMilesStream* p) { return p && S().m_Streams.count(p) ? p->m_uId : 0; }
 
 tfMilesSample* Live(State& s, HSAMPLE h) { return h && s.m_Samples.count(h) ? h : nullptr; }
 tfMilesStream* Live(State& s, HSTREAM h) { return h && s.m_Streams.count(h) ? h : nullptr; }

@@ -55,7 +55,7 @@ inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
     FILE* f = fopen(path.c_str(), "wb");
     if (!f)
         return false;
-    const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return fclose(f) == 0 && ok;
 }
 
