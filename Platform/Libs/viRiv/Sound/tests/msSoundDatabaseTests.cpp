@@ -283,3 +283,32 @@ TEST_F(DatabaseTest, AddSoundFromFileRegistersTheTitle)
     EXPECT_EQ(Db().AddSoundFromFile("tone100"), e);
 }
 } // namespace
+
+namespace
+{
+TEST_F(DatabaseTest, NoSampleMeansNoInstanceAndNoReferenceLeft)
+{
+    tfMilesFailSampleAllocation(true);
+    const msSoundHandle h = Db().AddNewSound("Beep", -1);
+    EXPECT_TRUE(h.IsValid());
+    EXPECT_EQ(Db().GetSound(h), nullptr);
+    EXPECT_EQ(Db().GetNbPlayingSounds(), 0);
+    EXPECT_EQ(Db().FindElement("Beep")->GetRefCount(), 0u);
+}
+
+TEST_F(DatabaseTest, KeptDataOutlivesItsInstances)
+{
+    msSoundDatabaseElement* beep = Db().FindElement("Beep");
+    beep->GetVariables().bKeepInMemory = true;
+    const msSoundHandle h = Db().AddNewSound("Beep", -1);
+    Db().ClearSound(h);
+    EXPECT_EQ(beep->GetRefCount(), 0u);
+    EXPECT_TRUE(beep->IsLoaded());
+    m_pLog->Clear();
+    beep->RemoveRef();
+    const tfRecordingLog::Record* r = m_pLog->FindAssert("msSoundDatabaseElement::RemoveRef () : refcount already 0");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->m_sCondition, "m_uRefCount>0");
+    EXPECT_TRUE(beep->IsLoaded());
+}
+} // namespace
