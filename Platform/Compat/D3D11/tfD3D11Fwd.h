@@ -5,6 +5,7 @@
 enum DXGI_FORMAT : uint32_t;
 struct DXGI_MODE_DESC;
 struct D3D11_MAPPED_SUBRESOURCE;
+struct D3D11_BOX;
 class IDXGIFactory1;
 class IDXGIAdapter1;
 class IDXGIOutput;
