@@ -345,6 +345,57 @@ TEST_F(D3D11ResourceTest, InjectedFailuresDebugLayerAndFormatTable)
     EXPECT_EQ(nullptr, tfDxgiGetFormatInfo((DXGI_FORMAT)100));
 }
 
+TEST_F(D3D11ResourceTest, ViewsAddressTheirOwnSubresource)
+{
+    // Two slices of three levels; the view names level 1 of slice 1 (subresource 4).
+    D3D11_TEXTURE2D_DESC desc = TexDesc(8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, 3, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET);
+    desc.ArraySize = 2;
+    ID3D11Texture2D* target = nullptr;
+    ASSERT_EQ(S_OK, m_pDevice->CreateTexture2D(&desc, nullptr, &target));
+    D3D11_RENDER_TARGET_VIEW_DESC view{DXGI_FORMAT_UNKNOWN, 1, 1, 1, 1};
+    ID3D11RenderTargetView* rtv = nullptr;
+    ASSERT_EQ(S_OK, m_pDevice->CreateRenderTargetView(target, &view, &rtv));
+    const float white[4] = {1, 1, 1, 1};
+    m_pContext->ClearRenderTargetView(rtv, white);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    ID3D11Texture2D* staging = nullptr;
+    ASSERT_EQ(S_OK, m_pDevice->CreateTexture2D(&desc, nullptr, &staging));
+    m_pContext->CopyResource(staging, target);
+    for (UINT sub = 0; sub < 6; ++sub)
+    {
+        D3D11_MAPPED_SUBRESOURCE mapped{};
+        ASSERT_EQ(S_OK, m_pContext->Map(staging, sub, D3D11_MAP_READ, 0, &mapped));
+        EXPECT_EQ(sub == 4 ? 0xFF : 0x00, static_cast<uint8_t*>(mapped.pData)[0]) << "subresource " << sub;
+        m_pContext->Unmap(staging, sub);
+    }
+    // A view past the levels or slices is refused.
+    D3D11_RENDER_TARGET_VIEW_DESC outside{DXGI_FORMAT_UNKNOWN, 3, 1, 0, 1};
+    ID3D11RenderTargetView* refused = nullptr;
+    EXPECT_EQ(E_INVALIDARG, m_pDevice->CreateRenderTargetView(target, &outside, &refused));
+
+    // A region copy moves only the box, at the destination point.
+    desc = TexDesc(4, 4, DXGI_FORMAT_R8_UNORM, 1, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE);
+    ID3D11Texture2D* a = nullptr;
+    ID3D11Texture2D* b = nullptr;
+    ASSERT_EQ(S_OK, m_pDevice->CreateTexture2D(&desc, nullptr, &a));
+    ASSERT_EQ(S_OK, m_pDevice->CreateTexture2D(&desc, nullptr, &b));
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    ASSERT_EQ(S_OK, m_pContext->Map(a, 0, D3D11_MAP_WRITE, 0, &mapped));
+    for (int i = 0; i < 16; ++i)
+        static_cast<uint8_t*>(mapped.pData)[i] = (uint8_t)(i + 1);
+    m_pContext->Unmap(a, 0);
+    const D3D11_BOX box{1, 1, 0, 3, 2, 1}; // texels (1,1) and (2,1): 6 and 7
+    m_pContext->CopySubresourceRegion(b, 0, 0, 3, 0, a, 0, &box);
+    ASSERT_EQ(S_OK, m_pContext->Map(b, 0, D3D11_MAP_READ, 0, &mapped));
+    const uint8_t expected[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 7, 0, 0};
+    EXPECT_EQ(0, std::memcmp(expected, mapped.pData, 16));
+    m_pContext->Unmap(b, 0);
+    for (IUnknown* o : std::initializer_list<IUnknown*>{a, b, staging, rtv, target})
+        o->Release();
+}
+
 TEST(D3D11SwapChainBufferTest, BufferIsARealTextureAndBlocksResizeWhileHeld)
 {
     tfWin32Reset();

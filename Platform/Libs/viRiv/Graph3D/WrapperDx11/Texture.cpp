@@ -4,6 +4,7 @@
 
 #include "mgEngineDx.h"
 #include "mgHResult.h"
+#include "mgSharedCreate.h"
 #include "oxMem.h"
 #include "tfD3D11.h"
 
@@ -43,13 +44,6 @@ void SafeRelease(T*& p)
     }
 }
 
-void DeleteTexture(Texture* texture)
-{
-    if (!texture)
-        return;
-    texture->~Texture();
-    oxMem::Free(texture, 1, s_Header, __LINE__);
-}
 } // namespace
 
 bool GetTextureUsageDesc(s32 usage, TextureUsageDesc& out)
@@ -65,10 +59,7 @@ bool GetTextureUsageDesc(s32 usage, TextureUsageDesc& out)
 
 boost::shared_ptr<Texture> Texture::s_Create()
 {
-    void* block = oxMem::Allocate(sizeof(Texture), 1, 0, 1, s_Header, __LINE__);
-    if (!block)
-        return boost::shared_ptr<Texture>();
-    return boost::shared_ptr<Texture>(new (block) Texture(), &DeleteTexture);
+    return mgCreateShared<Texture>(s_Header);
 }
 
 Texture::Texture() : m_eFormat(DXGI_FORMAT_UNKNOWN)
