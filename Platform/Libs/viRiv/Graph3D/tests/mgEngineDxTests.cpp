@@ -756,3 +756,30 @@ TEST_F(EngineTest, ErrorCodesReachTheEngineHandler)
     if (oxErrorRegistry* registry = oxErrorRegistry::s_GetInstance())
         EXPECT_STREQ("Shader parsing error", registry->Lookup((s32)0x80000145).m_pName);
 }
+
+TEST_F(EngineTest, WithoutAWindowTheEngineOpensItsOwn)
+{
+    StartSettings(640, 480);
+    ASSERT_TRUE(m_pEngine->InitDXGI());
+    ASSERT_TRUE(m_pEngine->Begin3D(nullptr));
+    HWND own = m_pEngine->GetWindow();
+    ASSERT_NE(nullptr, own);
+    char16_t title[32] = {};
+    GetWindowTextW(own, title, 32);
+    EXPECT_EQ(std::u16string(u"Engine"), title);
+    EXPECT_EQ((LONG_PTR)(WS_VISIBLE | WS_OVERLAPPEDWINDOW), GetWindowLongPtrW(own, GWL_STYLE));
+    RECT client{};
+    GetClientRect(own, &client);
+    EXPECT_EQ(640, client.right - client.left);
+    EXPECT_EQ(640u, m_pEngine->GetBackBufferWidth());
+    // The window's procedure is the engine's: a destroyed window quits the loop.
+    DestroyWindow(own);
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    m_pEngine->ReleaseDevice();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"VIRiv Example";
+    EXPECT_NE(0, RegisterClassExW(&wc)) << "the engine's class is unregistered with the device";
+}
