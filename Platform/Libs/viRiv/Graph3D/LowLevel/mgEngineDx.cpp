@@ -971,8 +971,8 @@ void mgEngineDx::PopMatrices()
 {
     if (m_ProjMatrixStack.empty() || m_ViewMatrixStack.empty())
     {
-        OX_ASSERT(!m_ProjMatrixStack.empty(), "CORE", "");
-        OX_ASSERT(!m_ViewMatrixStack.empty(), "CORE", "");
+        OX_ASSERT(!m_ProjMatrixStack.empty(), "CORE", "%s", "");
+        OX_ASSERT(!m_ViewMatrixStack.empty(), "CORE", "%s", "");
         return;
     }
     SetViewMatrix(m_ViewMatrixStack.back());

@@ -9,7 +9,7 @@ mgResourceAllocManager* mgResourceAllocManager::ms_pInstance = nullptr;
 
 mgResourceAllocManager::mgResourceAllocManager()
 {
-    OX_ASSERT(ms_pInstance == 0, "CORE", "");
+    OX_ASSERT(ms_pInstance == 0, "CORE", "%s", "");
     ms_pInstance = this;
 }
 

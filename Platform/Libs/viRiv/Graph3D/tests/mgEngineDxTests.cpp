@@ -753,8 +753,9 @@ TEST_F(EngineTest, ErrorCodesReachTheEngineHandler)
     EXPECT_TRUE(m_Log.Find(oxLogType_ERROR, "Graph Error Filename = mgThing.cpp, Line = 42, Info = details"));
     EXPECT_EQ(u"Assertion failed : x > 0", shown.m_sCaption);
     tfWin32SetMessageBoxHook(nullptr, nullptr);
-    if (oxErrorRegistry* registry = oxErrorRegistry::s_GetInstance())
-        EXPECT_STREQ("Shader parsing error", registry->Lookup((s32)0x80000145).m_pName);
+    oxErrorRegistry* registry = oxErrorRegistry::s_GetInstance();
+    ASSERT_NE(nullptr, registry);
+    EXPECT_STREQ("Shader parsing error", registry->Lookup((s32)0x80000145).m_pName);
 }
 
 TEST_F(EngineTest, WithoutAWindowTheEngineOpensItsOwn)
