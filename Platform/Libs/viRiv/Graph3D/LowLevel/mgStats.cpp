@@ -271,12 +271,23 @@ void mgStats::Draw()
     }
     if (m_uFlags & E_NODEALLOCATOR)
     {
+        const char* wide = "______________";
         m_Table.Clear();
-        std::snprintf(text, sizeof(text), " _%-16.16s___%-12.12s___%-12.12s___%-12.12s___%-12.12s_ \n", rule,
-                      "______________", "______________", "______________", "______________");
+        std::snprintf(text, sizeof(text),
+                      " _%-16.16s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___"
+                      "%-12.12s_ \n",
+                      rule, wide, wide, wide, wide, wide, wide, wide, wide, wide);
         m_Table += text;
-        std::snprintf(text, sizeof(text), "|_%-16.16s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|\n",
-                      "Allocator_NAME__", "_Blocks__", "_Refill__", "__Hits___", "__Miss___");
+        std::snprintf(text, sizeof(text),
+                      "|_%-16.16s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_"
+                      "%-12.12s_|\n",
+                      "Allocator_NAME__", "_Blocks__", "_Refill__", "__Hits___", "Hits_1/2_", "Hits_1/4_", "__Miss___",
+                      "Miss_1.5_", "Miss_2.0_", "AvgMissSz");
+        m_Table += text;
+        std::snprintf(text, sizeof(text),
+                      "| %-16.16s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | "
+                      "%-12.12s |\n",
+                      "", "", "", "", "", "", "", "", "", "");
         m_Table += text;
         DrawTable(m_Table.c_str(), line);
         line += 2;
@@ -284,5 +295,10 @@ void mgStats::Draw()
         for (u32 number = 0; number <= E_OX_MEM_INFOBLOCK_ROW; ++number)
             if (oxMem::FormatSizeRow(row, sizeof(row), number))
                 DrawTable(row, ++line);
+        std::snprintf(text, sizeof(text),
+                      "|_%-16.16s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_"
+                      "%-12.12s_|\n\n\n",
+                      rule, wide, wide, wide, wide, wide, wide, wide, wide, wide);
+        DrawTable(text, ++line);
     }
 }

@@ -123,6 +123,16 @@ TEST_F(StatsTest, OverlayDrawsOnlyTheChosenFigures)
     stats->SetFlags(mgStats::E_PRIMITIVEDETAIL);
     stats->Draw();
     EXPECT_NE(nullptr, std::strstr(m_pFont->GetLastDrawnText(), "Font> :        2 Prim,        3 Triangles\n"));
+    // The core's allocator table ends with its totals line.
+    stats->SetFlags(mgStats::E_ALLOCATOR);
+    stats->Draw();
+    EXPECT_NE(nullptr, std::strstr(m_pFont->GetLastDrawnText(), "  Total            : "));
+    stats->SetFlags(mgStats::E_NODEALLOCATOR);
+    const u32 before = m_pFont->GetDrawnTextCount();
+    stats->Draw();
+    EXPECT_GE(m_pFont->GetDrawnTextCount(), before + 4) << "header and closing rule, shadowed";
+    EXPECT_EQ(0, std::strncmp(m_pFont->GetLastDrawnText(), "|__________________|_", 21));
+
     stats->ResetCounters();
     EXPECT_EQ(1u, stats->m_Primitives.size()) << "names stay at zero";
     EXPECT_EQ(0u, stats->m_Primitives.begin()->second.m_uPrimitives);
