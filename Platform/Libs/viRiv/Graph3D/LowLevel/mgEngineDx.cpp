@@ -288,8 +288,13 @@ bool mgEngineDx::Begin3D(HWND* window)
 
 HRESULT mgEngineDx::CreateDevice()
 {
+    // A device made again keeps the DXGI objects, the mode list and the window.
     if (m_pDevice)
-        ReleaseDevice();
+    {
+        m_bRenderable = 0;
+        ReleaseSwapChainAndContext();
+        ReleaseD3DDevice();
+    }
     // Full screen needs a listed mode; without one the device starts windowed.
     if (!m_Settings.m_bWindowed && m_uModeCount == 0)
     {
@@ -397,6 +402,38 @@ void mgEngineDx::ReleaseStates()
     SafeRelease(m_pDepthStencilState);
 }
 
+void mgEngineDx::ReleaseSwapChainAndContext()
+{
+    ReleaseStates();
+    ReleaseBackBuffers();
+    if (m_pDeviceContext)
+    {
+        OX_DELETE(m_pDeviceContext); // flushes, clears the state and releases the context
+        m_pDeviceContext = nullptr;
+        m_pImmediateContext = nullptr;
+    }
+    SafeRelease(m_pImmediateContext);
+    if (m_pSwapChain)
+    {
+        m_pSwapChain->SetFullscreenState(FALSE, nullptr);
+        ClipCursor(nullptr);
+        SafeRelease(m_pSwapChain);
+    }
+}
+
+void mgEngineDx::ReleaseD3DDevice()
+{
+    if (!m_pDevice)
+        return;
+    ID3D11Debug* debug = nullptr;
+    if (SUCCEEDED(m_pDevice->QueryInterface(IID_ID3D11Debug, reinterpret_cast<void**>(&debug))) && debug)
+    {
+        debug->ReportLiveDeviceObjects(D3D11_RLDO_DETAIL);
+        debug->Release();
+    }
+    SafeRelease(m_pDevice);
+}
+
 void mgEngineDx::ReleaseDevice()
 {
     // Fonts go with the device's resources, also when the device never came.
@@ -413,34 +450,11 @@ void mgEngineDx::ReleaseDevice()
     m_pModes = nullptr;
     m_uModeCount = 0;
     m_uCurrentMode = 0;
-    ReleaseStates();
-    ReleaseBackBuffers();
-    if (m_pDeviceContext)
-    {
-        OX_DELETE(m_pDeviceContext); // flushes, clears the state and releases the context
-        m_pDeviceContext = nullptr;
-        m_pImmediateContext = nullptr;
-    }
-    SafeRelease(m_pImmediateContext);
-    if (m_pSwapChain)
-    {
-        m_pSwapChain->SetFullscreenState(FALSE, nullptr);
-        ClipCursor(nullptr);
-        SafeRelease(m_pSwapChain);
-    }
+    ReleaseSwapChainAndContext();
     SafeRelease(m_pDXGIOutput);
     SafeRelease(m_pDXGIAdapter);
     SafeRelease(m_pDXGIFactory);
-    if (m_pDevice)
-    {
-        ID3D11Debug* debug = nullptr;
-        if (SUCCEEDED(m_pDevice->QueryInterface(IID_ID3D11Debug, reinterpret_cast<void**>(&debug))) && debug)
-        {
-            debug->ReportLiveDeviceObjects(D3D11_RLDO_DETAIL);
-            debug->Release();
-        }
-        SafeRelease(m_pDevice);
-    }
+    ReleaseD3DDevice();
     if (m_bWindowClassRegistered)
     {
         UnregisterClassA(s_WindowClass, GetModuleHandleW(nullptr));

@@ -303,6 +303,8 @@ private:
 
     void RegisterErrorCodes();
     void ReleaseStates();
+    void ReleaseSwapChainAndContext();
+    void ReleaseD3DDevice();
 
     // Engine-window input.
     s32 m_iMouseX = 0;

@@ -276,6 +276,14 @@ TEST_F(EngineTest, StartUpBuildsTheEngineTargets)
     EXPECT_EQ(S_OK, log[0].m_Result);
     EXPECT_STREQ("Present", log[1].m_pCall);
     EXPECT_EQ(0, log[1].m_aArgs[0]);
+
+    // A second start on the same window replaces the device and keeps the mode list.
+    const int live = tfD3D11GetLiveObjectCount();
+    const u32 modes = m_pEngine->GetVideoModeCount();
+    ASSERT_TRUE(m_pEngine->Create3D(&hWnd));
+    EXPECT_EQ(live, tfD3D11GetLiveObjectCount());
+    EXPECT_EQ(modes, m_pEngine->GetVideoModeCount());
+    EXPECT_EQ(hWnd, m_pEngine->GetWindow());
 }
 
 TEST_F(EngineTest, ReleaseDeviceTwiceAndNoLiveObjects)
