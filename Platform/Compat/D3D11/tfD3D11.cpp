@@ -470,7 +470,7 @@ public:
     {
         m_hAssociated = WindowHandle;
         m_uAssociationFlags = Flags;
-        return S_OK;
+        return Answer("MakeWindowAssociation", this, S_OK, {(int64_t)(intptr_t)WindowHandle, Flags});
     }
 
 private:
