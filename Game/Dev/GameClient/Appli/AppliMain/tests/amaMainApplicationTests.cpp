@@ -61,9 +61,9 @@ struct ScreenCase
 int ScreenScenario(const ScreenCase& c)
 {
     amaMainApplication* application = StartApplication(c.m_pArguments);
-    u32 width = 0, height = 0;
-    g_pEngine->GetResolution(width, height);
-    if (width != c.m_uWidth || height != c.m_uHeight)
+    s32 width = 0, height = 0;
+    g_pEngine->GetFullScreenSize(width, height);
+    if (width != (s32)c.m_uWidth || height != (s32)c.m_uHeight)
         return Finish(application, 1);
     if (g_pEngine->IsWindowed() != c.m_bWindowed)
         return Finish(application, 2);
@@ -143,15 +143,15 @@ int WindowProcedureScenario()
     // Minimising leaves the viewport alone and makes the application inactive.
     s32 x = 0, y = 0;
     u32 width = 0, height = 0;
-    g_pEngine->GetViewport(x, y, width, height);
+    g_pEngine->GetWindowRect(x, y, width, height);
     SendMessageW(window, WM_SIZE, SIZE_MINIMIZED, 0);
     u32 w2 = 0, h2 = 0;
-    g_pEngine->GetViewport(x, y, w2, h2);
-    if (w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsActive())
+    g_pEngine->GetWindowRect(x, y, w2, h2);
+    if (w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsRenderable())
         return Finish(application, 5);
     SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600));
-    g_pEngine->GetViewport(x, y, w2, h2);
-    if (w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsActive())
+    g_pEngine->GetWindowRect(x, y, w2, h2);
+    if (w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsRenderable())
         return Finish(application, 6);
 
     // Alt+Enter toggles the screen mode and is not passed on; Alt alone opens no menu.
@@ -176,7 +176,7 @@ int FocusScenario()
         return Finish(application, 1);
     // Losing focus in full screen goes windowed and minimises the window (through the queue).
     SendMessageW(window, WM_KILLFOCUS, 0, 0);
-    if (!g_pEngine->IsWindowed() || g_pEngine->HasFocus())
+    if (!g_pEngine->IsWindowed() || g_pEngine->IsActive())
         return Finish(application, 2);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
@@ -185,7 +185,7 @@ int FocusScenario()
         return Finish(application, 3);
     // Gaining it back restores full screen, once.
     SendMessageW(window, WM_SETFOCUS, 0, 0);
-    if (g_pEngine->IsWindowed() || !g_pEngine->HasFocus())
+    if (g_pEngine->IsWindowed() || !g_pEngine->IsActive())
         return Finish(application, 4);
     SendMessageW(window, WM_SETFOCUS, 0, 0);
     if (g_pEngine->IsWindowed())
