@@ -296,7 +296,7 @@ void Peer::CloseClient()
     }
 }
 
-FullListener::FullListener() : m_iListen(LoopbackSocket()), m_uPort(0)
+FullListener::FullListener() : m_iListen(LoopbackSocket()), m_uPort(0), m_bFull(false)
 {
     ::listen(m_iListen, 0);
     m_uPort = BoundPort(m_iListen);
@@ -315,7 +315,10 @@ FullListener::FullListener() : m_iListen(LoopbackSocket()), m_uPort(0)
             continue;
         pollfd p = {fd, POLLOUT, 0};
         if (::poll(&p, 1, 200) == 0)
+        {
+            m_bFull = true;
             break;
+        }
     }
 }
 

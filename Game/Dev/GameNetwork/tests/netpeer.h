@@ -105,10 +105,13 @@ public:
     FullListener();
     ~FullListener();
     u16 GetPort() const { return m_uPort; }
+    // True once a filling connect stayed pending.
+    bool IsFull() const { return m_bFull; }
 
 private:
     int m_iListen;
     u16 m_uPort;
+    bool m_bFull;
     std::vector<int> m_Fillers;
 };
 

@@ -350,6 +350,7 @@ TEST_F(ConnectionTest, RefusedPortKeepsConnecting)
 TEST_F(ConnectionTest, FullBacklogConnectIsStoppedByDisconnect)
 {
     FullListener full;
+    ASSERT_TRUE(full.IsFull());
     ASSERT_TRUE(m_Conn.ConnectTo("127.0.0.1", full.GetPort()));
     EXPECT_TRUE(m_Conn.IsConnecting());
     EXPECT_FALSE(m_Conn.IsConnected());
