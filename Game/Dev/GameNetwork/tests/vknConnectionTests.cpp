@@ -502,3 +502,25 @@ TEST(Connection, NotCreatedHasNoServicesAndDoesNotConnect)
     EXPECT_TRUE(c.Destroy());
     EXPECT_EQ(c.Login(), nullptr);
 }
+
+TEST_F(ConnectionTest, UnknownCallDoesNotDisturbTheNextPacket)
+{
+    Connect();
+    const std::string bogus = WrittenWith([](std::shared_ptr<apache::thrift::protocol::TProtocol> p) {
+        p->writeMessageBegin("NoSuchCall", apache::thrift::protocol::T_CALL, 0);
+        p->writeStructBegin("args");
+        p->writeFieldBegin("x", apache::thrift::protocol::T_STRING, 1);
+        p->writeString("junk");
+        p->writeFieldEnd();
+        p->writeFieldStop();
+        p->writeStructEnd();
+        p->writeMessageEnd();
+    });
+    ASSERT_TRUE(m_Peer.SendRaw(Frame(ServiceHeader(3, 1), bogus) + Frame(ServiceHeader(3, 2), NotifyLoginBytes("next"))));
+    vknContainer* raw = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (raw = m_Conn.PopMessage()) != nullptr; }));
+    std::unique_ptr<vknContainer> record(raw);
+    EXPECT_EQ(record->GetRequestID(), 2u);
+    EXPECT_EQ(static_cast<vkLoginService_NotifyLogin_data_t*>(record.get())->m_strCookie, "next");
+    EXPECT_EQ(m_Conn.GetMessageCount(), 0u);
+}
