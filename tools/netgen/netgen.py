@@ -7,7 +7,9 @@ next to the wire code that thrift generates from the same files:
   <Service>Records.h/.cpp      one queued record per method
   <Service>Handler.h/.cpp      the handler that queues notifications
   <Service>Requests.h/.cpp     the script-facing object with one method per request
+  vknEContainerValues.cpp      every type id with its name, in order
   vknSendRows.cpp              request type id -> service and client writer
+  vknSendFunctions.h           the send functions, client lookups and table filler
   vknServiceComponents.h/.cpp  the bundle of each service
 
 Every method carries its record type id and direction as annotations
@@ -148,22 +150,36 @@ class Writer:
             fh.write(text)
 
 
-def gen_enum(services):
-    lines = [HEADER, "#pragma once\n", '#include "oxTypes.h"\n\n', "enum vknEContainer : s32\n{\n"]
-    lines.append("    ___VKNEVENTS_START = 0,\n")
-    for n, v in EVENTS:
-        lines.append("    %s = %d,\n" % (n, v))
-    lines.append("    ___VKNEVENTS_END = 3,\n")
+def enum_entries(services):
+    entries = [("___VKNEVENTS_START", 0)] + EVENTS + [("___VKNEVENTS_END", 3)]
     count = 4
     for s in services:
         up = s.name.upper()
-        lines.append("    ___%s_START = %d,\n" % (up, s.start))
-        for m in s.methods:
-            lines.append("    %s = %d,\n" % (m.enum, m.type_id))
-        lines.append("    ___%s_END = %d,\n" % (up, s.end))
+        entries.append(("___%s_START" % up, s.start))
+        entries += [(m.enum, m.type_id) for m in s.methods]
+        entries.append(("___%s_END" % up, s.end))
         count = s.end + 1
-    lines.append("    vknEContainer_COUNT = %d\n};\n" % count)
+    entries.append(("vknEContainer_COUNT", count))
+    return entries
+
+
+def gen_enum(services):
+    entries = enum_entries(services)
+    lines = [HEADER, "#pragma once\n", '#include "oxTypes.h"\n\n', "enum vknEContainer : s32\n{\n"]
+    lines += ["    %s = %d,\n" % e for e in entries[:-1]]
+    lines.append("    %s = %d\n};\n" % entries[-1])
+    lines.append("\nstruct vknEContainerValue\n{\n    const char* m_pName;\n    s32 m_iValue;\n};\n\n"
+                 "// Every name of the enumeration with its value, in declaration order.\n"
+                 "const vknEContainerValue* vknGetContainerValues(u32& count);\n")
     return "".join(lines)
+
+
+def gen_enum_values(services):
+    c = [HEADER, '#include "vknEContainer.h"\n\nnamespace\n{\nconst vknEContainerValue s_Values[] = {\n']
+    c += ['    {"%s", %s},\n' % (n, n) for n, _ in enum_entries(services)]
+    c.append("};\n} // namespace\n\nconst vknEContainerValue* vknGetContainerValues(u32& count)\n{\n"
+             "    count = static_cast<u32>(sizeof(s_Values) / sizeof(s_Values[0]));\n    return s_Values;\n}\n")
+    return "".join(c)
 
 
 def gen_records(s):
@@ -221,8 +237,29 @@ def gen_requests(s):
     return "".join(h), "".join(c)
 
 
+def gen_send_functions_header(services):
+    h = [HEADER, "#pragma once\n", '#include "oxTypes.h"\n\n',
+         "class rzsThriftManager;\nclass vknContainer;\nclass vknSendTable;\n"]
+    for s in services:
+        h.append("class %sClient;\n" % s.name)
+    h.append("\n// The manager's client of each service; null when it holds none.\n")
+    for s in services:
+        h.append("%sClient* vknGetClient_%s(rzsThriftManager& manager);\n" % (s.name, s.name))
+    h.append("\n// Write the record through its service's client and send it under a header\n"
+             "// carrying the record's request id. The record stays the caller's.\n")
+    for s in services:
+        for m in s.methods:
+            if m.request:
+                h.append("void vknSend_%s_%s(rzsThriftManager& manager, vknContainer& record);\n" % (s.name, m.name))
+    h.append("\n// Adds every send function under its type id, in ascending order.\n"
+             "void vknFillSendTable(vknSendTable& table);\n")
+    return "".join(h)
+
+
 def gen_send_rows(services):
-    c = [HEADER, '#include "vknSendRow.h"\n\n#include "phmServiceId.h"\n']
+    c = [HEADER, '#include "vknSendRow.h"\n\n#include "oxLog.h"\n#include "phmServiceId.h"\n'
+         '#include "rzsPacketHeader.h"\n#include "rzsServiceComponents.h"\n#include "rzsThriftManager.h"\n'
+         '#include "vknSendFunctions.h"\n#include "vknSendTable.h"\n']
     for s in services:
         c.append('#include "%s.h"\n#include "%sRecords.h"\n' % (s.name, s.name))
     c.append("\nnamespace\n{\n")
@@ -241,9 +278,34 @@ def gen_send_rows(services):
                 c.append("    const %s& rec = *r;\n" % m.record)
             c.append("    c->%s(%s);\n    return true;\n}\n\n" % (m.name, fields))
             rows.append("    {%s, &gServId_%s, &%s},\n" % (m.enum, s.key, fn))
+    c.append("// Writes and sends one record; a manager without the service's client or a\n"
+             "// record of another type sends nothing.\n"
+             "void SendThrough(rzsThriftManager& manager, rzsRpcClient* client, const phmServiceId& service,\n"
+             "                 bool (*write)(rzsRpcClient&, const vknContainer&), vknContainer& record)\n{\n"
+             "    if (!client || !write(*client, record))\n    {\n"
+             "        OX_ERROR(\"NETWORK\", \"Dropped a request of type %d: no matching client on service %s\",\n"
+             "                 static_cast<s32>(record.GetType()), service.GetName());\n        return;\n    }\n"
+             "    rzsPacketHeader header;\n    header.SetRequestId(record.GetRequestID());\n"
+             "    manager.Send(service, header);\n}\n\n")
     c.append("const vknSendRow s_Rows[] = {\n%s};\n} // namespace\n\n" % "".join(rows))
     c.append("const vknSendRow* vknGetSendRows(u32& count)\n{\n"
              "    count = static_cast<u32>(sizeof(s_Rows) / sizeof(s_Rows[0]));\n    return s_Rows;\n}\n")
+    for s in services:
+        c.append("\n%sClient* vknGetClient_%s(rzsThriftManager& manager)\n{\n"
+                 "    rzsServiceComponents* bundle = manager.FindService(gServId_%s);\n"
+                 "    return bundle ? dynamic_cast<%sClient*>(bundle->GetClient()) : nullptr;\n}\n"
+                 % (s.name, s.name, s.key, s.name))
+    fill = []
+    for s in services:
+        for m in s.methods:
+            if not m.request:
+                continue
+            fn = "vknSend_%s_%s" % (s.name, m.name)
+            c.append("\nvoid %s(rzsThriftManager& manager, vknContainer& record)\n{\n"
+                     "    SendThrough(manager, vknGetClient_%s(manager), gServId_%s, &Write_%s_%s, record);\n}\n"
+                     % (fn, s.name, s.key, s.name, m.name))
+            fill.append("    table.Add(%s, &%s);\n" % (m.enum, fn))
+    c.append("\nvoid vknFillSendTable(vknSendTable& table)\n{\n%s}\n" % "".join(fill))
     return "".join(c)
 
 
@@ -269,7 +331,8 @@ def gen_components(services):
 
 def outputs(names):
     """File names written for the given service names (for the build script)."""
-    files = ["vknEContainer.h", "vknSendRows.cpp", "vknServiceComponents.h", "vknServiceComponents.cpp"]
+    files = ["vknEContainer.h", "vknEContainerValues.cpp", "vknSendRows.cpp", "vknSendFunctions.h",
+             "vknServiceComponents.h", "vknServiceComponents.cpp"]
     for n in names:
         for part in ("Records", "Handler", "Requests"):
             files += ["%s%s.h" % (n, part), "%s%s.cpp" % (n, part)]
@@ -289,6 +352,8 @@ def main(argv):
     os.makedirs(a.out, exist_ok=True)
     w = Writer(a.out)
     w.write("vknEContainer.h", gen_enum(services))
+    w.write("vknEContainerValues.cpp", gen_enum_values(services))
+    w.write("vknSendFunctions.h", gen_send_functions_header(services))
     for s in services:
         for part, gen in (("Records", gen_records), ("Handler", gen_handler), ("Requests", gen_requests)):
             hdr, src = gen(s)

@@ -183,8 +183,8 @@ std::string Hex(const std::string& bytes)
 }
 
 // ---- allocation probe: the test program's malloc family forwards to glibc's ----
-// (not under AddressSanitizer, which brings its own malloc)
-#if defined(__SANITIZE_ADDRESS__)
+// (not under AddressSanitizer or ThreadSanitizer, which bring their own malloc)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 void StartAllocationProbe()
 {
 }

@@ -180,8 +180,19 @@ bool ctSocket::IsDataAvailable()
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
 }
 
+bool ctSocket::WaitReadable(u32 ms)
+{
+    if (!m_bOpen)
+        return false;
+    if (GetStagedCount() > 0)
+        return true;
+    pollfd p = {m_iHandle, POLLIN, 0};
+    return ::poll(&p, 1, (int)ms) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
 void ctSocket::WaitSlice(short events, s32 kind, u64 lastProgressMs)
 {
+    m_uWaitSlices.fetch_add(1);
     pollfd p = {m_iHandle, events, 0};
     const int r = ::poll(&p, 1, E_WAIT_SLICE_MS);
     if (r < 0 && errno != EINTR)

@@ -45,6 +45,8 @@ public:
     bool WaitPending();
     // Never waits: staged bytes, or the socket readable (data, end or error).
     bool IsDataAvailable();
+    // Waits up to ms for the same condition; false at once when not open.
+    bool WaitReadable(u32 ms);
     // The whole block, or an exception; 0 when the socket is not open.
     u32 SendAll(const u8* data, u32 length);
     // Exactly length bytes into dest, or an exception; 0 when the socket is not open
@@ -56,6 +58,8 @@ public:
     u32 GetStagedCount() const { return m_uStagedEnd - m_uStagedBegin; }
     // Number of system receives so far (each reads what is there, up to the block).
     u64 GetReceiveCallCount() const { return m_uReceiveCalls; }
+    // Waits begun inside a send or receive (readable from another thread).
+    u64 GetWaitSliceCount() const { return m_uWaitSlices.load(); }
 
     // The owner's stop flag, looked at between wait slices (null: none).
     void SetStopFlag(const std::atomic<bool>* flag) { m_pStopFlag = flag; }
@@ -82,4 +86,5 @@ private:
     u32 m_uConnectLimitMs;
     u32 m_uStallLimitMs;
     u64 m_uReceiveCalls;
+    std::atomic<u64> m_uWaitSlices{0};
 };

@@ -1,13 +1,22 @@
 #pragma once
-// Network manager of one connection: the memory buffers and compact protocols
+// Network manager of one connection: its thread connects, drains the outgoing
+// queue through the send table (at most E_THROTTLE_COUNT requests per window
+// of E_THROTTLE_WINDOW_S seconds) and reads and dispatches incoming packets.
+// It owns the transport and socket, the memory buffers and compact protocols
 // the services write into and read from, the map of service bundles, and the
-// identity of the packet being dispatched. The thread, socket and packet
-// sending join later.
+// reference header: the header of the last packet received, whose identity
+// goes out with every later request.
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "oxTypes.h"
 #include "phmServiceId.h"
+#include "rzcThread.h"
+#include "rzsPacketHeader.h"
+#include "rzsPacketTransport.h"
 
 namespace apache::thrift
 {
@@ -22,17 +31,38 @@ class TMemoryBuffer;
 } // namespace apache::thrift
 class rzsRpcProcessor;
 class rzsServiceComponents;
+class vknContainer;
+class vknPipeManager;
+class vknSendTable;
 
-class rzsThriftManager
+// What the manager needs of the connection that owns it.
+class rzsConnectionOwner
+{
+public:
+    virtual ~rzsConnectionOwner() {}
+    virtual vknPipeManager* GetPipeManager() = 0;
+    // Called on the network thread once a connection has ended with a socket
+    // error; the outgoing queue is already empty by then.
+    virtual void OnConnectionLost() = 0;
+};
+
+class rzsThriftManager : public rzcThread
 {
 public:
     // Limits on sizes read from the peer; a message can never claim more than
     // it holds in any case (see FillInputBuffer).
     static constexpr s32 E_MAX_STRING_BYTES = 16 * 1024 * 1024;
     static constexpr s32 E_MAX_CONTAINER_ELEMENTS = 1024 * 1024;
+    static constexpr u32 E_THROTTLE_COUNT = 100;
+    static constexpr s64 E_THROTTLE_WINDOW_S = 6;
+    static constexpr u32 E_IDLE_WAIT_MS = 100;
 
-    rzsThriftManager();
-    virtual ~rzsThriftManager();
+    // Whole seconds of a steady clock.
+    typedef std::function<s64()> Clock;
+    static s64 s_SteadySeconds();
+
+    explicit rzsThriftManager(rzsConnectionOwner* owner = nullptr);
+    ~rzsThriftManager() override; // stops and waits for the thread first
     rzsThriftManager(const rzsThriftManager&) = delete;
     rzsThriftManager& operator=(const rzsThriftManager&) = delete;
 
@@ -54,16 +84,53 @@ public:
     void FillInputBuffer(const u8* data, u32 size);
     void ClearInputBuffer();
 
-    // One received payload of a service: it becomes the packet being
-    // dispatched, is read by the service's processor, and the input buffer is
-    // emptied afterwards (with any answer written into it, so none is read back).
-    // False, with an Error on "NETWORK", when no service has that id or the
-    // message cannot be decoded; the payload is dropped.
+    // One received payload of a service: it is read by the service's processor
+    // and the input buffer is emptied afterwards (with any answer written into
+    // it, so none is read back). False, with an Error on "NETWORK", when no
+    // service has that id or the message cannot be decoded; the payload is dropped.
     bool DispatchPayload(const phmServiceId& service, u32 requestID, const u8* data, u32 size);
 
-    // Request id of the packet being dispatched (the reference header's).
-    u32 GetReferenceRequestID() const { return m_uReferenceRequestID; }
-    void SetReferenceRequestID(u32 id) { m_uReferenceRequestID = id; }
+    // Request id of the reference header (the packet being dispatched).
+    u32 GetReferenceRequestID() const { return m_ReferenceHeader.GetRequestId(); }
+    void SetReferenceRequestID(u32 id) { m_ReferenceHeader.SetRequestId(id); }
+    const rzsPacketHeader& GetReferenceHeader() const { return m_ReferenceHeader; }
+
+    // The thread body: connects, then sends and receives until stopped or the
+    // connection fails. Always false (the thread ends).
+    bool Run() override;
+    // Reads and handles at most one packet; true when a finished one was taken.
+    bool PollIncoming();
+    // Sends what the output buffer holds under the header, stamped with the
+    // service and the reference header's identity (see SendPacket).
+    bool Send(const phmServiceId& service, rzsPacketHeader& header);
+    // Sends the output buffer's bytes under the header and empties the buffer
+    // whatever happens. True when the transport returned without an exception.
+    bool SendPacket(rzsPacketHeader& header);
+    // Stops and waits for the thread (unless called on it), closes the socket,
+    // clears connected.
+    void Close();
+
+    void SetHost(const std::string& host, s32 port)
+    {
+        m_sHost = host;
+        m_iPort = port;
+    }
+    const std::string& GetHost() const { return m_sHost; }
+    s32 GetPort() const { return m_iPort; }
+
+    void SetInitialised(bool on) { m_bInitialised.store(on); }
+    bool IsInitialised() const { return m_bInitialised.load(); }
+    void SetConnected(bool on) { m_bConnected.store(on); }
+    bool IsConnected() const { return m_bConnected.load(); }
+    rzsConnectionOwner* GetOwner() const { return m_pOwner; }
+    rzsPacketTransport& GetTransport() { return m_Transport; }
+
+    // Replaces the throttle's clock and starts a new window on it (set before
+    // the thread starts).
+    void SetClock(Clock clock);
+    // The table used instead of the process's current one (null: current).
+    void SetSendTable(const vknSendTable* table) { m_pSendTable = table; }
+    u32 GetSendCount() const { return m_uSendCount; }
 
     const std::shared_ptr<apache::thrift::transport::TMemoryBuffer>& GetInputBuffer() const { return m_pInputBuffer; }
     const std::shared_ptr<apache::thrift::transport::TMemoryBuffer>& GetOutputBuffer() const { return m_pOutputBuffer; }
@@ -71,8 +138,28 @@ public:
     const std::shared_ptr<apache::thrift::protocol::TProtocol>& GetOutputProtocol() const { return m_pOutputProtocol; }
 
 private:
+    // One request off the outgoing queue through its send function; false when
+    // the queue was empty.
+    bool SendOldest(vknPipeManager& pipes);
+    // False while the current window has used up its requests.
+    bool MaySend();
+    // PollIncoming, then up to E_IDLE_WAIT_MS for the socket to become readable.
+    void PollOrWait();
+    void CloseSocket();
+    void ClearOutputBuffer();
+
+    std::atomic<bool> m_bInitialised;
+    std::atomic<bool> m_bConnected;
+    rzsConnectionOwner* m_pOwner;
     std::map<phmServiceId, rzsServiceComponents*> m_Services; // bundles belong to the connection
-    u32 m_uReferenceRequestID;
+    rzsPacketHeader m_ReferenceHeader;
+    rzsPacketTransport m_Transport;
+    u32 m_uSendCount;
+    s64 m_iWindowStart;
+    Clock m_Clock;
+    const vknSendTable* m_pSendTable;
+    std::string m_sHost;
+    s32 m_iPort;
     std::shared_ptr<apache::thrift::transport::TMemoryBuffer> m_pInputBuffer;
     std::shared_ptr<apache::thrift::protocol::TProtocol> m_pInputProtocol;
     std::shared_ptr<apache::thrift::transport::TMemoryBuffer> m_pOutputBuffer;
