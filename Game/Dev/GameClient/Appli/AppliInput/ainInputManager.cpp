@@ -54,7 +54,7 @@ ainInputManager::ainInputManager() : m_pActionMapper(OX_NEW(E_POOL_APPLI) camAct
 {
     OX_ASSERT(!ms_pInstance, "APPLI", "ainInputManager: an instance exists already");
     ms_pInstance = this;
-    amaSchedulerManager::s_SetFrameHandlerSource(amaEFrameSlot_INPUT, &InputFrameHandler);
+    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_INPUT, &InputFrameHandler);
 }
 
 ainInputManager::~ainInputManager()

@@ -5,7 +5,7 @@
 #include "cmBaseManager.h"
 #include "cmNameRegistry.h"
 
-class amaClassIdentificationManager : public cmBaseManager
+class amaClassIdentificationManager : public cmBaseManager, public cmRegistrySet
 {
 public:
     amaClassIdentificationManager();
@@ -21,22 +21,6 @@ public:
     static amaClassIdentificationManager* s_GetInstance();
     static bool s_HasInstance() { return ms_pInstance != nullptr; }
 
-    cmManagerRegistry& GetManagers() { return m_oManagers; }
-    cmComponentManagerRegistry& GetComponentManagers() { return m_oComponentManagers; }
-    cmDomainManagerRegistry& GetDomainManagers() { return m_oDomainManagers; }
-    cmComponentPoolRegistry& GetComponentPools() { return m_oComponentPools; }
-    cmSectionPoolRegistry& GetSectionPools() { return m_oSectionPools; }
-    cmEntityPatternRegistry& GetEntityPatterns() { return m_oEntityPatterns; }
-
 private:
     static amaClassIdentificationManager* ms_pInstance;
-
-    // Built in this order, destroyed in the reverse one.
-    cmManagerRegistry m_oManagers;
-    cmComponentManagerRegistry m_oComponentManagers;
-    cmDomainManagerRegistry m_oDomainManagers;
-    cmComponentPoolRegistry m_oComponentPools;
-    cmSectionPoolRegistry m_oSectionPools;
-    cmEntityPatternRegistry m_oEntityPatterns;
-    cmSeventhRegistry m_oSeventh;
 };

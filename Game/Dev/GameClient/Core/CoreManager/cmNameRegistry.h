@@ -74,3 +74,25 @@ using cmComponentPoolRegistry = cmNameRegistry<ceComponentPool, 4>;
 using cmSectionPoolRegistry = cmNameRegistry<cePrototypeSectionPool, 5>;
 using cmEntityPatternRegistry = cmNameRegistry<ceEntityPattern, 6>;
 using cmSeventhRegistry = cmNameRegistry<void, 7>;
+
+// The seven registries together, built in this order and destroyed in the
+// reverse one; whoever owns a set makes its registries the live ones.
+class cmRegistrySet
+{
+public:
+    cmManagerRegistry& GetManagers() { return m_oManagers; }
+    cmComponentManagerRegistry& GetComponentManagers() { return m_oComponentManagers; }
+    cmDomainManagerRegistry& GetDomainManagers() { return m_oDomainManagers; }
+    cmComponentPoolRegistry& GetComponentPools() { return m_oComponentPools; }
+    cmSectionPoolRegistry& GetSectionPools() { return m_oSectionPools; }
+    cmEntityPatternRegistry& GetEntityPatterns() { return m_oEntityPatterns; }
+
+private:
+    cmManagerRegistry m_oManagers;
+    cmComponentManagerRegistry m_oComponentManagers;
+    cmDomainManagerRegistry m_oDomainManagers;
+    cmComponentPoolRegistry m_oComponentPools;
+    cmSectionPoolRegistry m_oSectionPools;
+    cmEntityPatternRegistry m_oEntityPatterns;
+    cmSeventhRegistry m_oSeventh;
+};

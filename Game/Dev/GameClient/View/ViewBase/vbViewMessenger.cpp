@@ -1,6 +1,6 @@
 #include "vbViewMessenger.h"
 
-#include "amaSchedulerManager.h"
+#include "cglFrameSlots.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -48,7 +48,7 @@ vbViewMessenger::vbViewMessenger()
     OX_ASSERT(!ms_pInstance, "VIEW", "vbViewMessenger: an instance exists already");
     ms_pInstance = this;
     m_sName = "vbViewMessenger";
-    amaSchedulerManager::s_SetFrameHandlerSource(amaEFrameSlot_VIEWMESSENGER, &ViewMessengerFrameHandler);
+    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_VIEWMESSENGER, &ViewMessengerFrameHandler);
 }
 
 vbViewMessenger::~vbViewMessenger()

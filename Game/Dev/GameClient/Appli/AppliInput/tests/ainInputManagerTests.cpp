@@ -206,11 +206,11 @@ TEST(ainInputManager, UpdateIsTheSchedulersInputSlot)
     cbEnsureStringTable();
     {
         ainInputManager input;
-        amaSchedulerManager::FrameHandlerSource source = amaSchedulerManager::s_GetFrameHandlerSource(amaEFrameSlot_INPUT);
+        cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_INPUT);
         ASSERT_NE(nullptr, source);
         EXPECT_TRUE(static_cast<bool>(source()));
     }
-    amaSchedulerManager::FrameHandlerSource source = amaSchedulerManager::s_GetFrameHandlerSource(amaEFrameSlot_INPUT);
+    cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_INPUT);
     ASSERT_NE(nullptr, source);
     EXPECT_FALSE(static_cast<bool>(source())); // no input manager: no handler
 }

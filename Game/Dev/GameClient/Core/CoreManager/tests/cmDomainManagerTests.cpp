@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "../../CoreBase/tests/cbTestLog.h"
-#include "amaClassIdentificationManager.h"
 #include "cbSave.h"
 #include "ceComponentManager.h"
 #include "cmDomainManager.h"
+#include "cmNameRegistry.h"
 #include "oxStreamBin.h"
 
 namespace
@@ -59,7 +59,7 @@ protected:
         cbEnsureStringTable();
         cbSave::s_uCurrentVersion = 21;
         cbSave::s_SetChunkSizeState(nullptr, nullptr);
-        m_pRegistry = std::make_unique<amaClassIdentificationManager>();
+        m_pRegistry = std::make_unique<cmRegistrySet>();
         m_pDomain = std::make_unique<cmDomainManager>();
         for (cmBaseManager* m : std::initializer_list<cmBaseManager*>{&m_X, &m_Y, &m_C})
             m->Init();
@@ -109,7 +109,7 @@ protected:
         StringTable() { cbEnsureStringTable(); }
     } m_StringTable;
     Journal m_Journal;
-    std::unique_ptr<amaClassIdentificationManager> m_pRegistry;
+    std::unique_ptr<cmRegistrySet> m_pRegistry;
     std::unique_ptr<cmDomainManager> m_pDomain;
     PartManager m_X{"X", &m_Journal, 11};
     PartManager m_Y{"Y", &m_Journal, 22};

@@ -7,7 +7,7 @@ extern "C"
 #include <lua.h>
 }
 
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "../../../Core/CoreBase/tests/cbTestLog.h"
 #include "ascScriptManager.h"
 #include "cbGlobalSettings.h"
 #include "csLuaState.h"

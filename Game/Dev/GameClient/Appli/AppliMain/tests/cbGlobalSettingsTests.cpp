@@ -5,7 +5,7 @@
 
 #include "amaCommandLine.h"
 #include "cbGlobalSettings.h"
-#include "cbTestLog.h"
+#include "../../../Core/CoreBase/tests/cbTestLog.h"
 #include "cglSettingsReader.h"
 #include "mmPnt.h"
 #include "mpBaseVariable.h"

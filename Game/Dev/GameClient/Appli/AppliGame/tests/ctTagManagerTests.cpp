@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "../../../Core/CoreBase/tests/cbTestLog.h"
 #include "agTagManager.h"
 #include "tfTestSupport.h"
 
