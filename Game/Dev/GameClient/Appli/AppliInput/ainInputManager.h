@@ -9,6 +9,7 @@
 #include "camEvent.h"
 #include "cglTimeDesc.h"
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 #include "oxCriticalSection.h"
 
 class camActionMapper;
@@ -54,9 +55,12 @@ struct ainInputRecord
     camEvent m_oEvent;
 };
 
-class ainInputManager : public cmBaseManager
+class ainInputManager : public cmBaseManager, public cmManagerInstance<ainInputManager>
 {
 public:
+    static constexpr const char* s_szInstanceName = "ainInputManager";
+    static constexpr const char* s_szInstanceModule = "APPLI";
+
     // Creates the action mapper and registers Update as the scheduler's input slot.
     ainInputManager();
     ~ainInputManager() override;
@@ -93,10 +97,6 @@ public:
     typedef bool (*KeyToggledFn)(u32 virtualKey);
     static void s_SetKeyToggledSource(KeyToggledFn source);
 
-    // Reports "NULL pointer!" (condition "ms_pInstance") when missing.
-    static ainInputManager* s_GetInstance();
-    static bool s_HasInstance() { return ms_pInstance != nullptr; }
-
 private:
     void Queue(const ainInputRecord& record);
     f32 GetCurrentTime() const;
@@ -111,6 +111,4 @@ private:
     std::vector<ainInputRecord> m_vQueue;
     oxCriticalSection m_oQueueLock;
     camActionMapper* m_pActionMapper;
-
-    static ainInputManager* ms_pInstance;
 };

@@ -3,11 +3,15 @@
 // component managers, domain managers, pools and entity patterns. Created second
 // by the main controller; every name registration happens within its life.
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 #include "cmNameRegistry.h"
 
-class amaClassIdentificationManager : public cmBaseManager, public cmRegistrySet
+class amaClassIdentificationManager : public cmBaseManager, public cmManagerInstance<amaClassIdentificationManager>, public cmRegistrySet
 {
 public:
+    static constexpr const char* s_szInstanceName = "amaClassIdentificationManager";
+    static constexpr const char* s_szInstanceModule = "AppliMain";
+
     amaClassIdentificationManager();
     ~amaClassIdentificationManager() override;
 
@@ -17,10 +21,5 @@ public:
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
 
-    // Null (reported) when there is none.
-    static amaClassIdentificationManager* s_GetInstance();
-    static bool s_HasInstance() { return ms_pInstance != nullptr; }
-
 private:
-    static amaClassIdentificationManager* ms_pInstance;
 };

@@ -19,25 +19,13 @@ struct amaEditorExchangeManager::Connection
     boost::signals2::connection m_oConnection;
 };
 
-amaEditorExchangeManager* amaEditorExchangeManager::ms_pInstance = nullptr;
-
 amaEditorExchangeManager::amaEditorExchangeManager()
 {
-    OX_ASSERT(!ms_pInstance, "APPLI", "amaEditorExchangeManager: an instance exists already");
-    ms_pInstance = this;
 }
 
 amaEditorExchangeManager::~amaEditorExchangeManager()
 {
     Disconnect();
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
-}
-
-amaEditorExchangeManager* amaEditorExchangeManager::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, "APPLI", "NULL pointer!");
-    return ms_pInstance;
 }
 
 bool amaEditorExchangeManager::Init()

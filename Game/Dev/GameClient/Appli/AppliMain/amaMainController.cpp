@@ -66,8 +66,6 @@ void DeleteObject(T*& object)
 }
 } // namespace
 
-amaMainController* amaMainController::ms_pInstance = nullptr;
-
 amaMainController::amaMainController()
     : m_iExitCode(0)
     , m_bQuit(0)
@@ -84,22 +82,12 @@ amaMainController::amaMainController()
     , m_pLocalizationManager(nullptr)
     , m_pSoundManager(nullptr)
 {
-    OX_ASSERT(!ms_pInstance, kModule, "amaMainController: an instance exists already");
-    ms_pInstance = this;
 }
 
 amaMainController::~amaMainController()
 {
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
     m_oChunkSizes.clear();
     m_pSaveStream.reset();
-}
-
-amaMainController* amaMainController::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, kModule, "NULL pointer!");
-    return ms_pInstance;
 }
 
 amaSchedulerManager* amaMainController::GetSchedulerManager() const

@@ -34,33 +34,20 @@ struct amaSchedulerManager::Connections
     cglTimerSignal::ConnectionList m_vConnections;
 };
 
-amaSchedulerManager* amaSchedulerManager::ms_pInstance = nullptr;
-
 amaSchedulerManager::amaSchedulerManager()
     : m_pFirstSignal(OX_NEW(E_POOL_APPLI) cglTimerSignal())
     , m_pSecondSignal(OX_NEW(E_POOL_APPLI) cglTimerSignal())
     , m_pConnections(OX_NEW(E_POOL_APPLI) Connections())
 {
-    OX_ASSERT(!ms_pInstance, "UNKNOWN", "amaSchedulerManager: an instance exists already");
-    if (!ms_pInstance)
-        ms_pInstance = this;
     m_sName = "amaSchedulerManager";
 }
 
 amaSchedulerManager::~amaSchedulerManager()
 {
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
     DropConnections();
     OX_DELETE(m_pConnections);
     OX_DELETE(m_pSecondSignal);
     OX_DELETE(m_pFirstSignal);
-}
-
-amaSchedulerManager* amaSchedulerManager::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, "UNKNOWN", "NULL pointer!");
-    return ms_pInstance;
 }
 
 bool amaSchedulerManager::Init()

@@ -4,12 +4,16 @@
 #include "cglFrameSlots.h"
 #include "cglTimer.h"
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 
 class cglTimerSignal;
 
-class amaSchedulerManager : public cmBaseManager
+class amaSchedulerManager : public cmBaseManager, public cmManagerInstance<amaSchedulerManager>
 {
 public:
+    static constexpr const char* s_szInstanceName = "amaSchedulerManager";
+    static constexpr const char* s_szInstanceModule = "UNKNOWN";
+
     amaSchedulerManager();
     ~amaSchedulerManager() override;
 
@@ -29,8 +33,6 @@ public:
     cglTimer& GetTimer() { return m_oTimer; }
     const cglTimer& GetTimer() const { return m_oTimer; }
 
-    static amaSchedulerManager* s_GetInstance();
-
 private:
     struct Connections;
 
@@ -40,6 +42,4 @@ private:
     cglTimerSignal* m_pSecondSignal;
     cglTimer m_oTimer;
     Connections* m_pConnections; // what Ignite connected
-
-    static amaSchedulerManager* ms_pInstance;
 };

@@ -4,10 +4,14 @@
 // destruction). The entity manager, domain controller and game manager it will
 // own come with their own issues.
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 
-class awdWorldManager : public cmBaseManager
+class awdWorldManager : public cmBaseManager, public cmManagerInstance<awdWorldManager>
 {
 public:
+    static constexpr const char* s_szInstanceName = "awdWorldManager";
+    static constexpr const char* s_szInstanceModule = "APPLI";
+
     awdWorldManager();
     ~awdWorldManager() override;
 
@@ -20,10 +24,5 @@ public:
     // Slot 13 (DestroyScene): broadcasts 5, then 6, with the scene id.
     bool Reset(s32 sceneId) override;
 
-    // Reports "NULL pointer!" (condition "ms_pInstance") when missing.
-    static awdWorldManager* s_GetInstance();
-    static bool s_HasInstance() { return ms_pInstance != nullptr; }
-
 private:
-    static awdWorldManager* ms_pInstance;
 };

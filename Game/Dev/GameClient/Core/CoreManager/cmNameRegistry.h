@@ -27,6 +27,22 @@ public:
 
     static cmNameRegistry* s_GetInstance() { return s_pInstance; }
 
+    // Enters object under its name in the live registry. An empty name needs no
+    // entry (true); no live registry means nobody can find it (false).
+    static bool s_Register(const oxFixedString& name, T* object)
+    {
+        if (name.IsEmpty())
+            return true;
+        return s_pInstance && s_pInstance->Insert(name, object);
+    }
+    // Removes only object's own entry: a refused homonym must not remove the registered one.
+    static bool s_Unregister(const oxFixedString& name, const T* object)
+    {
+        if (!name.IsEmpty() && s_pInstance)
+            s_pInstance->EraseObject(name, object);
+        return true;
+    }
+
     // False (nothing changed) when the name is empty or already taken.
     bool Insert(const oxFixedString& name, T* object)
     {
