@@ -12,6 +12,7 @@
 // outlives its children; Release returns the new count of the object itself.
 #include <cstdint>
 
+#include "tfD3D11Fwd.h"
 #include "tfWin32.h"
 
 typedef int32_t HRESULT;
@@ -32,16 +33,6 @@ typedef uint64_t SIZE_T;
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 
 // ---- DXGI values ----
-enum DXGI_FORMAT : uint32_t
-{
-    DXGI_FORMAT_UNKNOWN = 0,
-    DXGI_FORMAT_R8G8B8A8_UNORM = 28,
-    DXGI_FORMAT_R8G8B8A8_UNORM_SRGB = 29,
-    DXGI_FORMAT_D24_UNORM_S8_UINT = 45,
-    DXGI_FORMAT_B5G6R5_UNORM = 85,
-    DXGI_FORMAT_B8G8R8A8_UNORM = 87,
-};
-
 enum DXGI_MODE_SCANLINE_ORDER : uint32_t
 {
     DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED = 0,

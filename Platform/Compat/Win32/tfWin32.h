@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tfWin32Fwd.h"
+
 #define WINAPI
 #define CALLBACK
 #define APIENTRY
@@ -42,14 +44,12 @@ typedef void (*FARPROC)();
 #define FALSE 0
 #endif
 
-struct HWND__;
 struct HINSTANCE__;
 struct HICON__;
 struct HBRUSH__;
 struct HBITMAP__;
 struct HDC__;
 struct HMENU__;
-typedef HWND__* HWND;
 typedef HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
 typedef HICON__* HICON;

@@ -12,11 +12,11 @@
 #include "oxGlobals.h"
 #include "oxMem.h"
 #include "oxPath.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxString.h"
 #include "oxTimer.h"
 #include "oxVector.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -55,12 +55,12 @@ private:
 };
 
 // A log whose assertion sites fall silent after their first report.
-class SilencingLog : public oxStrTestLog
+class SilencingLog : public tfRecordingLog
 {
 public:
     bool PostAssert(const oxLogMessage& message) override
     {
-        oxStrTestLog::PostAssert(message);
+        tfRecordingLog::PostAssert(message);
         return false;
     }
 };
@@ -150,7 +150,7 @@ TEST(GlobalObjectList, NullRegistrationAssertsOncePerSiteAndIsSkipped)
         EXPECT_EQ(nullptr, list.Add(nullptr));
     list.Add(OX_NEW(0) Recorder(&journal, 2));
 
-    const oxStrTestLog::Record* r = log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r) << "one report for the site";
     EXPECT_EQ("CORE", r->m_sModule);
     EXPECT_EQ("_pInit != 0", r->m_sCondition);
@@ -226,13 +226,13 @@ TEST(CoreStart, ClockExistsOnlyAfterStartClock)
         {
             int failure = 0;
             {
-                oxStrTestLog log;
+                tfRecordingLog log;
                 if (oxGlobals::GetClock() != nullptr || oxGlobals::GetTime() != 0)
                     failure = 1;
                 // Both accessors report.
                 if (!failure && log.Count(oxLogType_ASSERT) != 2)
                     failure = 2;
-                for (const oxStrTestLog::Record& r : log.m_Records)
+                for (const tfRecordingLog::Record& r : log.m_Records)
                     if (!failure && (r.m_sModule != "CORE" || r.m_sCondition != "m_pClock" ||
                                      r.m_sText != "StartClock not called yet"))
                         failure = 5;

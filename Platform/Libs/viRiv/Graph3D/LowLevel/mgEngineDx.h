@@ -15,10 +15,9 @@
 
 #include "oxGlobals.h"
 #include "oxTypes.h"
+#include "tfD3D11Fwd.h"
+#include "tfWin32Fwd.h"
 
-struct HWND__;
-typedef HWND__* HWND;
-enum DXGI_FORMAT : uint32_t;
 struct DXGI_MODE_DESC;
 class IDXGIFactory1;
 class IDXGIAdapter1;
@@ -44,7 +43,7 @@ struct mgVideoSettings
     // Full-screen size (the resolution).
     u32 m_uResolutionWidth = 800;
     u32 m_uResolutionHeight = 600;
-    DXGI_FORMAT m_eBackBufferFormat = static_cast<DXGI_FORMAT>(28); // R8G8B8A8_UNORM
+    DXGI_FORMAT m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
     u32 m_uSampleCount = 1;
     u32 m_uSampleQuality = 0;
 };

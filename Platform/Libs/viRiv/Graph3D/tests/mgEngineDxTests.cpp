@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "mgEngineDx.h"
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxCriticalSection.h"
 #include "oxMem.h"
 #include "tfD3D11Control.h"
@@ -91,7 +91,7 @@ protected:
         return fullscreen != FALSE;
     }
 
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
     mgEngineDx* m_pEngine = nullptr;
 };
 
@@ -114,7 +114,7 @@ TEST_F(EngineTest, GlobalAccessorReportsAMissingEngine)
     OX_DELETE(engine);
     EXPECT_EQ(nullptr, g_pEngine);
     ASSERT_EQ(1u, m_Log.Count(oxLogType_ASSERT));
-    const mgTestLog::Record& r = m_Log.m_Records.back();
+    const tfRecordingLog::Record& r = m_Log.m_Records.back();
     EXPECT_EQ("CORE", r.m_sModule);
     EXPECT_EQ("g_pEng != 0", r.m_sCondition);
     EXPECT_EQ("Global graph object is not initialized", r.m_sText);
@@ -189,7 +189,7 @@ TEST_F(EngineTest, DeviceCreationFailuresAreLogged)
         c.m_pArrange();
         EXPECT_FALSE(m_pEngine->CreateDevice());
         EXPECT_FALSE(m_pEngine->HasDevice());
-        const mgTestLog::Record* r = m_Log.Find(oxLogType_ERROR, c.m_pMessage);
+        const tfRecordingLog::Record* r = m_Log.Find(oxLogType_ERROR, c.m_pMessage);
         ASSERT_NE(nullptr, r);
         EXPECT_EQ("GRAPH3D", r->m_sModule);
         EXPECT_EQ(0, tfD3D11GetLiveObjectCount()) << "a failed creation keeps nothing";
@@ -390,7 +390,7 @@ TEST_F(EngineTest, SwapChainFailuresWhileTogglingAreLogged)
 
     tfD3D11SetFullscreenFails(true);
     ASSERT_TRUE(m_pEngine->ToggleFullScreen());
-    const mgTestLog::Record* r = m_Log.Find(oxLogType_ERROR, "Swap chain : Error changing Fullscreen state");
+    const tfRecordingLog::Record* r = m_Log.Find(oxLogType_ERROR, "Swap chain : Error changing Fullscreen state");
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("GRAPH3D", r->m_sModule);
     EXPECT_TRUE(m_pEngine->IsWindowed()) << "back to a usable window";

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "amaClassIdentificationManager.h"
 
 namespace
@@ -12,11 +12,11 @@ class amaClassIdentificationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         m_pRegistry = std::make_unique<amaClassIdentificationManager>();
     }
 
-    cbTestLog m_Log;
+    tfRecordingLog m_Log;
     std::unique_ptr<amaClassIdentificationManager> m_pRegistry;
 };
 } // namespace

@@ -21,7 +21,7 @@
 #include "tfD3D11Control.h"
 #include "tfSteamApi.h"
 #include "tfSteamControl.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 #include "tfWin32Control.h"
 
 namespace fs = std::filesystem;

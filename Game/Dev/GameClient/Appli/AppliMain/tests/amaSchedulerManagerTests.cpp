@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../Core/CoreGameLoop/tests/cglTestClock.h"
-#include "../../../Core/CoreGameLoop/tests/cglTestLog.h"
+#include "TestSupport/cglTestClock.h"
+#include "TestSupport/tfStringTable.h"
 #include "amaSchedulerManager.h"
 #include "cglSettingsReader.h"
 #include "cglTimerSignal.h"
@@ -113,7 +113,7 @@ protected:
         return context;
     }
 
-    cglTestLog m_Log;
+    tfStringTableLog m_Log;
     cglTestClock m_Clock;
     cglTestNightDay m_NightDay;
     cglScopedGraphics m_Graphics;

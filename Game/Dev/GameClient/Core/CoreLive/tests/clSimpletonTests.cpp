@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "clSimpleton.h"
 
 namespace
@@ -10,8 +10,8 @@ const char* kWrongState = "wrong/corrupted internal state.";
 
 TEST(clSimpleton, StepsFromTheWrongStageAreReportedButTaken)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     {
         clSimpleton s;
         EXPECT_EQ(clSimpleton::EState_INSTANCE, s.GetInternalState());

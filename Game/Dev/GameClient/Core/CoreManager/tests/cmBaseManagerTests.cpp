@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cbSave.h"
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "ceComponentManager.h"
 #include "cmBaseManager.h"
 #include "cmDomainManager.h"
@@ -41,7 +41,7 @@ class cmManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         cbSave::s_uCurrentVersion = 21;
         cbSave::s_SetChunkSizeState(nullptr, nullptr);
         m_pRegistry = std::make_unique<cmRegistrySet>();
@@ -52,7 +52,7 @@ protected:
         cbSave::s_uCurrentVersion = 0;
     }
 
-    cbTestLog m_Log;
+    tfRecordingLog m_Log;
     std::unique_ptr<cmRegistrySet> m_pRegistry;
     Journal m_Journal;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "cbSave.h"
 #include "ceComponentManager.h"
 #include "cmDomainManager.h"
@@ -56,7 +56,7 @@ class cmDomainManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         cbSave::s_uCurrentVersion = 21;
         cbSave::s_SetChunkSizeState(nullptr, nullptr);
         m_pRegistry = std::make_unique<cmRegistrySet>();
@@ -102,11 +102,11 @@ protected:
     size_t BuildErrors() const { return m_Log.Count(oxLogType_ERROR_BUILD); }
 
     static constexpr u32 kMarker = 0x600DF00Du;
-    cbTestLog m_Log;
+    tfRecordingLog m_Log;
     // The members below intern their names at construction.
     struct StringTable
     {
-        StringTable() { cbEnsureStringTable(); }
+        StringTable() { tfEnsureStringTable(); }
     } m_StringTable;
     Journal m_Journal;
     std::unique_ptr<cmRegistrySet> m_pRegistry;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "cmNameRegistry.h"
 #include "lbLiveController.h"
 
@@ -11,8 +11,8 @@ const char* kWrongState = "wrong/corrupted internal state.";
 
 TEST(lbLiveController, LifeCycleAsTheMainControllerDrivesIt)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     cmRegistrySet registry;
     {
         lbLiveController live;
@@ -45,8 +45,8 @@ TEST(lbLiveController, LifeCycleAsTheMainControllerDrivesIt)
 
 TEST(lbLiveController, ExitWithoutInitIsCorruption)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     lbLiveController live;
     live.Init();
     live.Exit();

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "sbSceneManager.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 TEST(sbSceneManager, CreationFileIsKeptOnlyWhenItExists)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     sbSceneManager* scenes = sbSceneManager::s_CreateInstance();
     ASSERT_NE(nullptr, scenes);
     EXPECT_EQ(scenes, sbSceneManager::s_GetInstance());
