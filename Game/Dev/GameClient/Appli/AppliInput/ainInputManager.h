@@ -1,8 +1,7 @@
 #pragma once
 // Receives the main window's keyboard and mouse messages, queues them as input
 // events (merging runs of mouse moves and wheel turns) and, once a frame, hands
-// them to the action mapper. The interface layer, which gets the first look at
-// each event, joins with the interface issue.
+// them to the action mapper. No interface layer looks at the events first.
 #include <cstdint>
 #include <vector>
 
@@ -66,7 +65,7 @@ public:
     ~ainInputManager() override;
 
     // Base Init, then the action mapper's Init and its maps "GAME",
-    // "SCREENGENERIC" and "PROFILER" (until the view's map manager takes over).
+    // "SCREENGENERIC" and "PROFILER" (no view map manager chooses the maps).
     bool Init() override;
     bool Exit() override;
     // Base Ignite; the last input time becomes the largest float.

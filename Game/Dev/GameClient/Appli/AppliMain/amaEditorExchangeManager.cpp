@@ -48,7 +48,7 @@ bool amaEditorExchangeManager::Ignite(const cmIgniteContext& context)
     if (vbViewMessenger::s_HasInstance())
     {
         m_pConnection = OX_NEW(E_POOL_APPLI) Connection();
-        // The editor's reactions to view messages come with the editor; none for now.
+        // Connected so the editor's place in the view messages is held; it reacts to none.
         m_pConnection->m_oConnection = vbViewMessenger::s_GetInstance()->Connect([](const cmeMessage&) {});
     }
     return result;

@@ -1,6 +1,6 @@
 #pragma once
-// Exchange point between the game and the in-game layout editor. Its layout
-// operations come with the editor issue; here only its life cycle.
+// Exchange point between the game and the in-game layout editor: its life cycle
+// and its connection to the view messenger; it offers no layout operation.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 

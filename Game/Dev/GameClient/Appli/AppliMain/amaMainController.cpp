@@ -204,7 +204,7 @@ void amaMainController::ProcessMessages()
         {
         case vbEMessageType_ONLOADSCENE:
         case vbEMessageType_ONSAVESCENE:
-            // City saves come with the save-file support; until then the request is refused aloud.
+            // This build reads and writes no city saves: the request is refused aloud.
             OX_ERROR(kModule, "Scene %s of \"%s\" (scene %d) is not available in this build",
                      type == vbEMessageType_ONLOADSCENE ? "load" : "save", message->m_Text.c_str(),
                      params.m_iSceneId);

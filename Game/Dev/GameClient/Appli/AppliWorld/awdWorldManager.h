@@ -1,8 +1,7 @@
 #pragma once
 // Owner of the world. Scene creation and destruction are announced to every
 // manager with the broadcasts 4 (created), 5 and 6 (before and after the
-// destruction). The entity manager, domain controller and game manager it will
-// own come with their own issues.
+// destruction). It owns no entity manager, domain controller or game manager.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 

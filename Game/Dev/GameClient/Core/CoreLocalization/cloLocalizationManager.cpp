@@ -10,8 +10,7 @@ cloLocalizationManager::~cloLocalizationManager()
     // Only our own registration: a newer instance that replaced this one stays reachable.
 }
 
-// The text tables (language choice, loading from "data/localization", lookups)
-// come with the localisation layer.
+// The life cycle is the base manager's: no table is loaded.
 bool cloLocalizationManager::Init() { return cmBaseManager::Init(); }
 bool cloLocalizationManager::Exit() { return cmBaseManager::Exit(); }
 bool cloLocalizationManager::Ignite(const cmIgniteContext& context) { return cmBaseManager::Ignite(context); }

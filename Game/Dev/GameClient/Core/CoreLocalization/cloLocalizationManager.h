@@ -1,6 +1,6 @@
 #pragma once
-// Owner of the localised text tables. The tables, the language choice and the
-// lookups come with the localisation issue; here the singleton and life cycle.
+// Owner of the localised text tables: the single instance and its life cycle;
+// it holds no tables and chooses no language.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 

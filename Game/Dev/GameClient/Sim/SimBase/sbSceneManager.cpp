@@ -32,5 +32,5 @@ void sbSceneManager::SetCreationSettingsFile(const char* path)
         m_sCreationSettingsFile = path;
     else
         OX_ERROR("SimBase", "[sbSceneManager] : \"%s\" SceneCreationConfigFile not exists.", path);
-    // Reading the chosen settings into the scenes comes with the simulation's scenes.
+    // The file is only chosen here: no scene reads it.
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The simulation's scene manager. Its scenes and their creation settings come
-// with the simulation issue; here the singleton and the choice of the
-// scene-creation settings file.
+// The simulation's scene manager: the singleton and the choice of the
+// scene-creation settings file; it holds no scenes and reads no settings.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "oxString.h"
