@@ -58,7 +58,8 @@ function(tf_add_library target)
   foreach(dep IN LISTS A_PUBLIC_DEPS A_PRIVATE_DEPS)
     if(NOT TARGET ${dep})
       message(FATAL_ERROR "tf_add_library(${target}): dependency '${dep}' is not a target. "
-        "Declare it before ${target} (TF_SUBDIRS in the top CMakeLists.txt lists the folders in dependency order).")
+        "Declare it before ${target}: folders join the build in dependency order (TF_SUBDIRS in the top "
+        "CMakeLists.txt, then the layer folders in Game/Dev/GameClient/CMakeLists.txt).")
     endif()
   endforeach()
   tf_check_header_names(${target} ${folders})

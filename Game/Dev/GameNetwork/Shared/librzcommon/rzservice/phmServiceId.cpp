@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "rzcException.h"
+
 namespace
 {
 const char* const s_ServiceNames[phmServiceId::E_SERVICE_COUNT + 1] = {
@@ -9,20 +11,47 @@ const char* const s_ServiceNames[phmServiceId::E_SERVICE_COUNT + 1] = {
 };
 } // namespace
 
-phmServiceId::phmServiceId() : m_uIndex(0), m_szName{} {}
+phmServiceId::phmServiceId() : m_Index(0), m_Name(E_NAME_LENGTH) {}
 
-phmServiceId::phmServiceId(const char* name) : m_uIndex(E_UNKNOWN_INDEX), m_szName{}
+phmServiceId::phmServiceId(const char* name) : m_Index(E_UNKNOWN_INDEX), m_Name(E_NAME_LENGTH)
 {
     if (!name)
         name = "";
-    std::strncpy(m_szName, name, E_NAME_LENGTH);
-    m_szName[E_NAME_LENGTH] = '\0';
+    m_Name = name; // throws for a name longer than the field
     for (u32 i = 1; i <= E_SERVICE_COUNT; ++i)
         if (std::strcmp(name, s_ServiceNames[i]) == 0)
         {
-            m_uIndex = (u8)i;
+            m_Index.Set((u8)i);
             break;
         }
+}
+
+phmServiceId::phmServiceId(const phmServiceId& other) : m_Index(other.m_Index), m_Name(other.m_Name) {}
+
+phmServiceId& phmServiceId::operator=(const phmServiceId& other)
+{
+    if (this != &other)
+    {
+        m_Name = other.m_Name;
+        m_Index = other.m_Index;
+    }
+    return *this;
+}
+
+u32 phmServiceId::ToBuffer(u8* buffer, u32 size) const
+{
+    return m_Index.ToBuffer(buffer, size);
+}
+
+u32 phmServiceId::FromBuffer(const u8* buffer, u32 size)
+{
+    phmUInt8 index;
+    const u32 done = index.FromBuffer(buffer, size);
+    if (index.Get() > E_SERVICE_COUNT)
+        RZ_THROW_FORMAT();
+    m_Index = index;
+    m_Name = s_ServiceNames[index.Get()];
+    return done;
 }
 
 const char* phmServiceId::s_GetTableName(u32 index)

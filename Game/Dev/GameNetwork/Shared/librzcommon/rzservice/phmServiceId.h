@@ -2,9 +2,10 @@
 // Names one online service: an index from the fixed service table and the
 // service's name. Only the index travels and identifies; two ids compare by
 // index alone.
-#include "oxTypes.h"
+#include "phmScalarFields.h"
+#include "phmString.h"
 
-class phmServiceId
+class phmServiceId : public phmInterface
 {
 public:
     enum : u32
@@ -17,24 +18,29 @@ public:
     // Index 0, empty name.
     phmServiceId();
     // Index of the name in the table (exact comparison), E_UNKNOWN_INDEX when absent.
-    // A name longer than the field is cut to it (and, not being in the table, unknown).
+    // Throws "Invalid format" for a name longer than the field.
     explicit phmServiceId(const char* name);
-    phmServiceId(const phmServiceId& other) = default;
-    phmServiceId& operator=(const phmServiceId& other) = default;
+    phmServiceId(const phmServiceId& other);
+    phmServiceId& operator=(const phmServiceId& other);
 
-    u8 GetIndex() const { return m_uIndex; }
-    const char* GetName() const { return m_szName; }
+    u8 GetIndex() const { return m_Index.Get(); }
+    const char* GetName() const { return m_Name.Get(); }
 
-    bool operator==(const phmServiceId& other) const { return m_uIndex == other.m_uIndex; }
-    bool operator!=(const phmServiceId& other) const { return m_uIndex != other.m_uIndex; }
-    bool operator<(const phmServiceId& other) const { return m_uIndex < other.m_uIndex; }
+    bool operator==(const phmServiceId& other) const { return GetIndex() == other.GetIndex(); }
+    bool operator!=(const phmServiceId& other) const { return GetIndex() != other.GetIndex(); }
+    bool operator<(const phmServiceId& other) const { return GetIndex() < other.GetIndex(); }
+
+    // The index byte only.
+    u32 ToBuffer(u8* buffer, u32 size) const override;
+    // Reads the index byte and takes the name from the table; an index past it throws.
+    u32 FromBuffer(const u8* buffer, u32 size) override;
 
     // Name of a table index (0: ""); null for an index past the table.
     static const char* s_GetTableName(u32 index);
 
 private:
-    u8 m_uIndex;
-    char m_szName[E_NAME_LENGTH + 1];
+    phmUInt8 m_Index;
+    phmString m_Name;
 };
 
 // The eight services.

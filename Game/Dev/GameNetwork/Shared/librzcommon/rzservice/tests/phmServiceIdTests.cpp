@@ -4,6 +4,7 @@
 #include <string>
 
 #include "phmServiceId.h"
+#include "rzcException.h"
 
 TEST(phmServiceId, GlobalsCarryTheirServiceNumbers)
 {
@@ -30,7 +31,6 @@ TEST(phmServiceId, GlobalsCarryTheirServiceNumbers)
 TEST(phmServiceId, NamesOutsideTheTableAreUnknown)
 {
     const std::string sixteen(16, 'X');
-    const std::string seventeen = std::string("LOGIN") + std::string(12, 'Y');
     struct Case
     {
         const char* m_pName;
@@ -43,7 +43,6 @@ TEST(phmServiceId, NamesOutsideTheTableAreUnknown)
         {"", 9, ""},                 // the empty name is not searched
         {nullptr, 9, ""},
         {sixteen.c_str(), 9, sixteen},
-        {seventeen.c_str(), 9, seventeen.substr(0, 16)}, // cut to the field, still terminated
     };
     for (const Case& c : cases)
     {
@@ -52,6 +51,12 @@ TEST(phmServiceId, NamesOutsideTheTableAreUnknown)
         EXPECT_EQ(c.m_uIndex, id.GetIndex());
         EXPECT_EQ(c.m_sStored, id.GetName());
     }
+}
+
+TEST(phmServiceId, NameLongerThanTheFieldIsRefused)
+{
+    const std::string seventeen = std::string("LOGIN") + std::string(12, 'Y');
+    EXPECT_THROW(phmServiceId id(seventeen.c_str()), rzFormatException);
 }
 
 TEST(phmServiceId, DefaultAndComparison)

@@ -1,0 +1,31 @@
+#pragma once
+// Compact protocol for reading what a peer sent. libthrift allocates a string
+// of the length the peer claims before it looks at the bytes present, and
+// resizes a list of structs to the claimed count unchecked; here every length
+// and count is checked against the unread bytes of the buffer first, so a
+// short message cannot make the reader allocate much more than its own size.
+#include <thrift/protocol/TCompactProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+class rzsBoundedCompactProtocol : public apache::thrift::protocol::TCompactProtocolT<apache::thrift::transport::TMemoryBuffer>
+{
+public:
+    rzsBoundedCompactProtocol(std::shared_ptr<apache::thrift::transport::TMemoryBuffer> buffer, int32_t stringLimit,
+                              int32_t containerLimit);
+
+    uint32_t readMessageBegin_virt(std::string& name, apache::thrift::protocol::TMessageType& type,
+                                   int32_t& seqid) override;
+    uint32_t readString_virt(std::string& str) override;
+    uint32_t readBinary_virt(std::string& str) override;
+    uint32_t readListBegin_virt(apache::thrift::protocol::TType& elemType, uint32_t& size) override;
+    uint32_t readSetBegin_virt(apache::thrift::protocol::TType& elemType, uint32_t& size) override;
+    uint32_t readMapBegin_virt(apache::thrift::protocol::TType& keyType, apache::thrift::protocol::TType& valType,
+                               uint32_t& size) override;
+    // Skips through the checked reads above rather than the unchecked ones.
+    uint32_t skip_virt(apache::thrift::protocol::TType type) override;
+
+private:
+    // Throws when a length varint at offset (after skip bytes) claims more than follows it.
+    void CheckLengthAt(uint32_t skip, uint32_t varints) const;
+    void CheckCount(uint64_t count, uint32_t minBytesEach) const;
+};
