@@ -4,48 +4,86 @@
 #include <atomic>
 #include <vector>
 
-#include "tfD3D11Control.h"
+#include "tfD3D11Internal.h"
 
-namespace
+namespace tfD3D11
 {
-struct StandInState
+State& GetState()
 {
-    std::atomic<bool> m_bCreateDeviceFails{false};
-    std::atomic<bool> m_bCreateFactoryFails{false};
-    std::atomic<bool> m_bResizeTargetFails{false};
-    std::atomic<bool> m_bFullscreenFails{false};
-    std::atomic<UINT> m_uOutputCount{1};
-    std::atomic<uint64_t> m_uPresents{0};
-    std::atomic<int> m_iLive{0};
-};
-
-StandInState& State()
-{
-    static StandInState s_State;
+    static State s_State;
     return s_State;
 }
 
-// Reference counting shared by every stand-in object.
-template <class Interface>
-class RefCounted : public Interface
+HRESULT InjectedFailure(const char* call)
 {
-public:
-    ULONG AddRef() override { return ++m_uRef; }
-    ULONG Release() override
+    State& s = GetState();
+    if (!s.m_bAnyCallFails.load(std::memory_order_relaxed))
+        return S_OK;
+    std::lock_guard<std::mutex> lock(s.m_Lock);
+    for (const auto& entry : s.m_vFailingCalls)
+        if (entry.first == call)
+            return entry.second;
+    return S_OK;
+}
+
+void Log(const tfD3D11Call& call)
+{
+    enum : size_t
     {
-        const ULONG left = --m_uRef;
-        if (left == 0)
-            delete this;
-        return left;
+        E_KEPT = 65536
+    };
+    State& s = GetState();
+    std::lock_guard<std::mutex> lock(s.m_Lock);
+    if (s.m_vLog.size() < E_KEPT)
+        s.m_vLog.push_back(call);
+    else
+        s.m_vLog[s.m_uLogNext] = call;
+    s.m_uLogNext = (s.m_uLogNext + 1) % E_KEPT;
+    ++s.m_uLogTotal;
+    // Counts by name: names are literals, so the pointer is enough most of the time.
+    for (auto& entry : s.m_vCallCounts)
+        if (entry.first == call.m_pCall || std::strcmp(entry.first, call.m_pCall) == 0)
+        {
+            ++entry.second;
+            return;
+        }
+    s.m_vCallCounts.emplace_back(call.m_pCall, 1);
+}
+} // namespace tfD3D11
+
+namespace
+{
+using namespace tfD3D11;
+
+State& StateRef()
+{
+    return GetState();
+}
+
+void LogResult(const char* name, const IUnknown* object, HRESULT hr, std::initializer_list<int64_t> args = {})
+{
+    tfD3D11Call call;
+    call.m_pCall = name;
+    call.m_uObject = IdOf(object);
+    call.m_Result = hr;
+    int i = 0;
+    for (int64_t a : args)
+        call.m_aArgs[i++] = a;
+    Log(call);
+}
+
+// Applies an injected failure to a result about to be answered, and logs it.
+HRESULT Answer(const char* name, const IUnknown* object, HRESULT hr, std::initializer_list<int64_t> args = {})
+{
+    if (SUCCEEDED(hr))
+    {
+        const HRESULT injected = InjectedFailure(name);
+        if (FAILED(injected))
+            hr = injected;
     }
-
-protected:
-    RefCounted() { ++State().m_iLive; }
-    ~RefCounted() override { --State().m_iLive; }
-
-private:
-    std::atomic<ULONG> m_uRef{1};
-};
+    LogResult(name, object, hr, args);
+    return hr;
+}
 
 // The listed sizes; every mode is progressive.
 struct ModeSize
@@ -122,7 +160,18 @@ public:
     {
         if (!pNumModes)
             return DXGI_ERROR_INVALID_CALL;
-        const std::vector<DXGI_MODE_DESC> modes = BuildModeList(EnumFormat, Flags);
+        std::vector<DXGI_MODE_DESC> modes;
+        {
+            State& st = StateRef();
+            std::lock_guard<std::mutex> lock(st.m_Lock);
+            if (st.m_bCustomModes)
+                modes = st.m_vModes;
+        }
+        if (!StateRef().m_bCustomModes)
+            modes = BuildModeList(EnumFormat, Flags);
+        const HRESULT injected = Answer("GetDisplayModeList", this, S_OK, {EnumFormat, Flags, pDesc ? *pNumModes : -1});
+        if (FAILED(injected))
+            return injected;
         if (!pDesc)
         {
             *pNumModes = (UINT)modes.size();
@@ -151,10 +200,12 @@ public:
         if (!ppOutput)
             return E_INVALIDARG;
         *ppOutput = nullptr;
-        if (Output >= State().m_uOutputCount.load())
-            return DXGI_ERROR_NOT_FOUND;
-        *ppOutput = new OutputImpl(this);
-        return S_OK;
+        if (Output >= StateRef().m_uOutputCount.load())
+            return Answer("EnumOutputs", this, DXGI_ERROR_NOT_FOUND, {Output});
+        const HRESULT hr = Answer("EnumOutputs", this, S_OK, {Output});
+        if (SUCCEEDED(hr))
+            *ppOutput = new OutputImpl(this);
+        return hr;
     }
 
     HRESULT GetDesc1(DXGI_ADAPTER_DESC1* pDesc) override
@@ -163,73 +214,23 @@ public:
             return E_INVALIDARG;
         *pDesc = DXGI_ADAPTER_DESC1{};
         CopyText(pDesc->Description, 128, u"Headless Adapter");
+        pDesc->VendorId = 0x1AF4;
+        pDesc->DeviceId = 0x1050;
         pDesc->DedicatedVideoMemory = 256ull * 1024 * 1024;
         pDesc->SharedSystemMemory = 512ull * 1024 * 1024;
-        return S_OK;
+        {
+            State& st = StateRef();
+            std::lock_guard<std::mutex> lock(st.m_Lock);
+            if (st.m_bCustomAdapter)
+                *pDesc = st.m_Adapter;
+        }
+        return Answer("GetDesc1", this, S_OK);
     }
 
 private:
     ~AdapterImpl() override { m_pFactory->Release(); }
     IUnknown* m_pFactory;
 };
-
-class DeviceImpl;
-
-class ContextImpl final : public RefCounted<ID3D11DeviceContext>
-{
-public:
-    explicit ContextImpl(DeviceImpl* device);
-    void GetDevice(ID3D11Device** ppDevice) override;
-    void ClearState() override {}
-    void Flush() override {}
-
-private:
-    ~ContextImpl() override;
-    DeviceImpl* m_pDevice;
-};
-
-class DeviceImpl final : public RefCounted<ID3D11Device>
-{
-public:
-    explicit DeviceImpl(D3D_FEATURE_LEVEL level) : m_eLevel(level) {}
-
-    void GetImmediateContext(ID3D11DeviceContext** ppImmediateContext) override
-    {
-        if (!ppImmediateContext)
-            return;
-        if (m_pContext)
-            m_pContext->AddRef();
-        else
-            m_pContext = new ContextImpl(this);
-        *ppImmediateContext = m_pContext;
-    }
-    D3D_FEATURE_LEVEL GetFeatureLevel() override { return m_eLevel; }
-
-    void ForgetContext() { m_pContext = nullptr; }
-
-private:
-    D3D_FEATURE_LEVEL m_eLevel;
-    ContextImpl* m_pContext = nullptr; // weak: the context holds the device, not the reverse
-};
-
-ContextImpl::ContextImpl(DeviceImpl* device) : m_pDevice(device)
-{
-    m_pDevice->AddRef();
-}
-
-ContextImpl::~ContextImpl()
-{
-    m_pDevice->ForgetContext();
-    m_pDevice->Release();
-}
-
-void ContextImpl::GetDevice(ID3D11Device** ppDevice)
-{
-    if (!ppDevice)
-        return;
-    m_pDevice->AddRef();
-    *ppDevice = m_pDevice;
-}
 
 bool ClientSize(HWND hWnd, UINT& width, UINT& height)
 {
@@ -244,19 +245,47 @@ bool ClientSize(HWND hWnd, UINT& width, UINT& height)
 class SwapChainImpl final : public RefCounted<IDXGISwapChain>
 {
 public:
-    SwapChainImpl(DeviceImpl* device, const DXGI_SWAP_CHAIN_DESC& desc) : m_pDevice(device), m_Desc(desc)
+    SwapChainImpl(ID3D11Device* device, const DXGI_SWAP_CHAIN_DESC& desc) : m_pDevice(device), m_Desc(desc)
     {
         m_pDevice->AddRef();
     }
 
+    HRESULT GetBuffer(UINT Buffer, ID3D11Texture2D** ppSurface) override
+    {
+        if (!ppSurface)
+            return Answer("GetBuffer", this, E_INVALIDARG, {Buffer});
+        *ppSurface = nullptr;
+        if (Buffer != 0)
+            return Answer("GetBuffer", this, DXGI_ERROR_INVALID_CALL, {Buffer});
+        const HRESULT hr = Answer("GetBuffer", this, S_OK, {Buffer});
+        if (FAILED(hr))
+            return hr;
+        if (!m_pBuffer)
+        {
+            D3D11_TEXTURE2D_DESC desc{};
+            desc.Width = m_Desc.BufferDesc.Width;
+            desc.Height = m_Desc.BufferDesc.Height;
+            desc.MipLevels = 1;
+            desc.ArraySize = 1;
+            desc.Format = m_Desc.BufferDesc.Format;
+            desc.SampleDesc = m_Desc.SampleDesc;
+            desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+            m_pBuffer = NewTexture2D(m_pDevice, desc);
+        }
+        m_pBuffer->AddRef();
+        *ppSurface = m_pBuffer;
+        return S_OK;
+    }
+
     HRESULT Present(UINT SyncInterval, UINT Flags) override
     {
-        if (SyncInterval > 4)
-            return DXGI_ERROR_INVALID_CALL;
-        if (!IsWindow(m_Desc.OutputWindow))
-            return DXGI_ERROR_INVALID_CALL;
-        ++State().m_uPresents;
-        return S_OK;
+        HRESULT hr = S_OK;
+        if (SyncInterval > 4 || !IsWindow(m_Desc.OutputWindow))
+            hr = DXGI_ERROR_INVALID_CALL;
+        hr = Answer("Present", this, hr, {SyncInterval, Flags});
+        if (SUCCEEDED(hr))
+            ++StateRef().m_uPresents;
+        return hr;
     }
 
     HRESULT GetDesc(DXGI_SWAP_CHAIN_DESC* pDesc) override
@@ -269,8 +298,20 @@ public:
 
     HRESULT ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat, UINT SwapChainFlags) override
     {
-        if (!IsWindow(m_Desc.OutputWindow))
-            return DXGI_ERROR_INVALID_CALL;
+        HRESULT hr = S_OK;
+        // Buffers still referenced outside the swap chain forbid the resize.
+        if (!IsWindow(m_Desc.OutputWindow) || (m_pBuffer && m_pBuffer->AddRef() > 2))
+            hr = DXGI_ERROR_INVALID_CALL;
+        if (m_pBuffer)
+            m_pBuffer->Release();
+        hr = Answer("ResizeBuffers", this, hr, {BufferCount, Width, Height, NewFormat, SwapChainFlags});
+        if (FAILED(hr))
+            return hr;
+        if (m_pBuffer)
+        {
+            m_pBuffer->Release();
+            m_pBuffer = nullptr;
+        }
         if (Width == 0 || Height == 0)
         {
             UINT w = 0, h = 0;
@@ -293,8 +334,11 @@ public:
 
     HRESULT ResizeTarget(const DXGI_MODE_DESC* pNewTargetParameters) override
     {
-        if (!pNewTargetParameters || State().m_bResizeTargetFails.load())
-            return DXGI_ERROR_INVALID_CALL;
+        if (!pNewTargetParameters || StateRef().m_bResizeTargetFails.load())
+            return Answer("ResizeTarget", this, DXGI_ERROR_INVALID_CALL);
+        if (FAILED(Answer("ResizeTarget", this, S_OK,
+                          {pNewTargetParameters->Width, pNewTargetParameters->Height, pNewTargetParameters->Format})))
+            return InjectedFailure("ResizeTarget");
         HWND hWnd = m_Desc.OutputWindow;
         if (!IsWindow(hWnd))
             return DXGI_ERROR_INVALID_CALL;
@@ -323,13 +367,15 @@ public:
     {
         if (!IsWindow(m_Desc.OutputWindow))
             return DXGI_ERROR_INVALID_CALL;
+        if (FAILED(Answer("SetFullscreenState", this, S_OK, {Fullscreen, (int64_t)IdOf(pTarget)})))
+            return InjectedFailure("SetFullscreenState");
         if (!Fullscreen)
         {
             m_bFullscreen = false;
             m_Desc.Windowed = TRUE;
             return S_OK;
         }
-        if (State().m_bFullscreenFails.load() || (!pTarget && State().m_uOutputCount.load() == 0))
+        if (StateRef().m_bFullscreenFails.load() || (!pTarget && StateRef().m_uOutputCount.load() == 0))
             return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
         m_bFullscreen = true;
         m_Desc.Windowed = FALSE;
@@ -347,18 +393,24 @@ public:
         {
             *ppTarget = nullptr;
             if (m_bFullscreen)
-                *ppTarget = new OutputImpl(m_pDevice);
+                *ppTarget = new OutputImpl(m_pDevice); // the output keeps the device as its parent
         }
         return S_OK;
     }
 
 private:
-    ~SwapChainImpl() override { m_pDevice->Release(); }
+    ~SwapChainImpl() override
+    {
+        if (m_pBuffer)
+            m_pBuffer->Release();
+        m_pDevice->Release();
+    }
 
     UINT TargetWidth() const { return m_bHasTarget && m_Target.Width ? m_Target.Width : TF_D3D11_DESKTOP_WIDTH; }
     UINT TargetHeight() const { return m_bHasTarget && m_Target.Height ? m_Target.Height : TF_D3D11_DESKTOP_HEIGHT; }
 
-    DeviceImpl* m_pDevice;
+    ID3D11Device* m_pDevice;
+    ID3D11Texture2D* m_pBuffer = nullptr; // buffer 0, made on the first GetBuffer
     DXGI_SWAP_CHAIN_DESC m_Desc;
     DXGI_MODE_DESC m_Target{};
     bool m_bHasTarget = false;
@@ -374,22 +426,27 @@ public:
             return E_INVALIDARG;
         *ppAdapter = nullptr;
         if (Adapter != 0)
-            return DXGI_ERROR_NOT_FOUND;
-        *ppAdapter = new AdapterImpl(this);
-        return S_OK;
+            return Answer("EnumAdapters1", this, DXGI_ERROR_NOT_FOUND, {Adapter});
+        const HRESULT hr = Answer("EnumAdapters1", this, S_OK, {Adapter});
+        if (SUCCEEDED(hr))
+            *ppAdapter = new AdapterImpl(this);
+        return hr;
     }
 
     HRESULT CreateSwapChain(IUnknown* pDevice, DXGI_SWAP_CHAIN_DESC* pDesc, IDXGISwapChain** ppSwapChain) override
     {
         if (ppSwapChain)
             *ppSwapChain = nullptr;
-        DeviceImpl* device = dynamic_cast<DeviceImpl*>(pDevice);
+        ID3D11Device* device = dynamic_cast<ID3D11Device*>(pDevice);
         if (!device || !pDesc || !ppSwapChain)
-            return E_INVALIDARG;
+            return Answer("CreateSwapChain", this, E_INVALIDARG);
         if (!IsWindow(pDesc->OutputWindow) || pDesc->BufferCount == 0 || pDesc->SampleDesc.Count == 0)
-            return DXGI_ERROR_INVALID_CALL;
+            return Answer("CreateSwapChain", this, DXGI_ERROR_INVALID_CALL);
         if (pDesc->BufferDesc.Format == DXGI_FORMAT_UNKNOWN)
-            return E_INVALIDARG;
+            return Answer("CreateSwapChain", this, E_INVALIDARG);
+        if (FAILED(Answer("CreateSwapChain", this, S_OK,
+                          {pDesc->BufferDesc.Width, pDesc->BufferDesc.Height, pDesc->BufferDesc.Format, pDesc->Windowed})))
+            return InjectedFailure("CreateSwapChain");
         DXGI_SWAP_CHAIN_DESC desc = *pDesc;
         desc.Windowed = TRUE; // full screen is entered below, like a later SetFullscreenState
         SwapChainImpl* swapChain = new SwapChainImpl(device, desc);
@@ -413,7 +470,7 @@ public:
     {
         m_hAssociated = WindowHandle;
         m_uAssociationFlags = Flags;
-        return S_OK;
+        return Answer("MakeWindowAssociation", this, S_OK, {(int64_t)(intptr_t)WindowHandle, Flags});
     }
 
 private:
@@ -427,7 +484,7 @@ HRESULT CreateDXGIFactory1(IDXGIFactory1** ppFactory)
     if (!ppFactory)
         return E_INVALIDARG;
     *ppFactory = nullptr;
-    if (State().m_bCreateFactoryFails.load())
+    if (StateRef().m_bCreateFactoryFails.load())
         return E_FAIL;
     *ppFactory = new FactoryImpl();
     return S_OK;
@@ -461,14 +518,16 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HM
         if (!found)
             return E_INVALIDARG;
     }
-    if (State().m_bCreateDeviceFails.load())
+    if (StateRef().m_bCreateDeviceFails.load())
         return E_FAIL;
     if (pFeatureLevel)
         *pFeatureLevel = level;
     if (!ppDevice && !ppImmediateContext)
         return S_FALSE; // parameters checked, nothing created
 
-    DeviceImpl* device = new DeviceImpl(level);
+    if (FAILED(Answer("D3D11CreateDevice", nullptr, S_OK, {DriverType, Flags, level})))
+        return InjectedFailure("D3D11CreateDevice");
+    ID3D11Device* device = NewDevice(level);
     if (ppImmediateContext)
         device->GetImmediateContext(ppImmediateContext);
     if (ppDevice)
@@ -478,48 +537,178 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HM
     return S_OK;
 }
 
+HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HMODULE Software,
+                                      UINT Flags, const D3D_FEATURE_LEVEL* pFeatureLevels, UINT FeatureLevels,
+                                      UINT SDKVersion, const DXGI_SWAP_CHAIN_DESC* pSwapChainDesc,
+                                      IDXGISwapChain** ppSwapChain, ID3D11Device** ppDevice,
+                                      D3D_FEATURE_LEVEL* pFeatureLevel, ID3D11DeviceContext** ppImmediateContext)
+{
+    if (ppSwapChain)
+        *ppSwapChain = nullptr;
+    if (ppSwapChain && !pSwapChainDesc)
+        return E_INVALIDARG;
+    ID3D11Device* device = nullptr;
+    ID3D11DeviceContext* context = nullptr;
+    HRESULT hr = D3D11CreateDevice(pAdapter, DriverType, Software, Flags, pFeatureLevels, FeatureLevels, SDKVersion,
+                                   &device, pFeatureLevel, ppImmediateContext ? &context : nullptr);
+    if (FAILED(hr))
+        return hr;
+    if (ppSwapChain)
+    {
+        // The swap chain comes from the factory that made the adapter (a new one without adapter).
+        IDXGIFactory1* factory = nullptr;
+        hr = CreateDXGIFactory1(&factory);
+        if (SUCCEEDED(hr))
+        {
+            DXGI_SWAP_CHAIN_DESC desc = *pSwapChainDesc;
+            hr = factory->CreateSwapChain(device, &desc, ppSwapChain);
+            factory->Release();
+        }
+        if (FAILED(hr))
+        {
+            if (context)
+                context->Release();
+            device->Release();
+            return hr;
+        }
+    }
+    if (ppImmediateContext)
+        *ppImmediateContext = context;
+    if (ppDevice)
+        *ppDevice = device;
+    else
+        device->Release();
+    return S_OK;
+}
+
+void tfD3D11SetCallFails(const char* call, HRESULT hr)
+{
+    State& s = StateRef();
+    std::lock_guard<std::mutex> lock(s.m_Lock);
+    auto& list = s.m_vFailingCalls;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->first == call)
+        {
+            list.erase(it);
+            break;
+        }
+    if (FAILED(hr))
+        list.emplace_back(call, hr);
+    s.m_bAnyCallFails = !list.empty();
+}
+
+void tfD3D11SetModes(const DXGI_MODE_DESC* modes, UINT count)
+{
+    State& s = StateRef();
+    std::lock_guard<std::mutex> lock(s.m_Lock);
+    s.m_bCustomModes = true;
+    s.m_vModes.assign(modes, modes + count);
+}
+
+void tfD3D11UseDefaultModes()
+{
+    State& s = StateRef();
+    std::lock_guard<std::mutex> lock(s.m_Lock);
+    s.m_bCustomModes = false;
+    s.m_vModes.clear();
+}
+
+void tfD3D11SetAdapterDesc(const DXGI_ADAPTER_DESC1& desc)
+{
+    State& s = StateRef();
+    std::lock_guard<std::mutex> lock(s.m_Lock);
+    s.m_bCustomAdapter = true;
+    s.m_Adapter = desc;
+}
+
+bool tfD3D11WasContextShared()
+{
+    return StateRef().m_bContextShared.load();
+}
+
+std::vector<tfD3D11Call> tfD3D11GetCallLog()
+{
+    State& s = StateRef();
+    std::lock_guard<std::mutex> lock(s.m_Lock);
+    if (s.m_uLogTotal <= s.m_vLog.size())
+        return s.m_vLog;
+    std::vector<tfD3D11Call> out(s.m_vLog.begin() + (long)s.m_uLogNext, s.m_vLog.end());
+    out.insert(out.end(), s.m_vLog.begin(), s.m_vLog.begin() + (long)s.m_uLogNext);
+    return out;
+}
+
+uint64_t tfD3D11CountCalls(const char* call)
+{
+    State& s = StateRef();
+    std::lock_guard<std::mutex> lock(s.m_Lock);
+    for (const auto& entry : s.m_vCallCounts)
+        if (std::strcmp(entry.first, call) == 0)
+            return entry.second;
+    return 0;
+}
+
+void tfD3D11ClearCallLog()
+{
+    State& s = StateRef();
+    std::lock_guard<std::mutex> lock(s.m_Lock);
+    s.m_vLog.clear();
+    s.m_uLogNext = 0;
+    s.m_uLogTotal = 0;
+    s.m_vCallCounts.clear();
+}
+
 void tfD3D11SetCreateDeviceFails(bool fails)
 {
-    State().m_bCreateDeviceFails = fails;
+    StateRef().m_bCreateDeviceFails = fails;
 }
 
 void tfD3D11SetCreateFactoryFails(bool fails)
 {
-    State().m_bCreateFactoryFails = fails;
+    StateRef().m_bCreateFactoryFails = fails;
 }
 
 void tfD3D11SetResizeTargetFails(bool fails)
 {
-    State().m_bResizeTargetFails = fails;
+    StateRef().m_bResizeTargetFails = fails;
 }
 
 void tfD3D11SetFullscreenFails(bool fails)
 {
-    State().m_bFullscreenFails = fails;
+    StateRef().m_bFullscreenFails = fails;
 }
 
 void tfD3D11SetOutputCount(UINT count)
 {
-    State().m_uOutputCount = count;
+    StateRef().m_uOutputCount = count;
 }
 
 void tfD3D11Reset()
 {
-    StandInState& s = State();
+    State& s = StateRef();
     s.m_bCreateDeviceFails = false;
     s.m_bCreateFactoryFails = false;
     s.m_bResizeTargetFails = false;
     s.m_bFullscreenFails = false;
     s.m_uOutputCount = 1;
     s.m_uPresents = 0;
+    s.m_bContextShared = false;
+    {
+        std::lock_guard<std::mutex> lock(s.m_Lock);
+        s.m_vFailingCalls.clear();
+        s.m_bAnyCallFails = false;
+        s.m_bCustomModes = false;
+        s.m_vModes.clear();
+        s.m_bCustomAdapter = false;
+    }
+    tfD3D11ClearCallLog();
 }
 
 uint64_t tfD3D11GetPresentCount()
 {
-    return State().m_uPresents.load();
+    return StateRef().m_uPresents.load();
 }
 
 int tfD3D11GetLiveObjectCount()
 {
-    return State().m_iLive.load();
+    return StateRef().m_iLive.load();
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Control of the headless Direct3D 11 / DXGI stand-in, for tests.
+#include <vector>
+
 #include "tfD3D11.h"
 
 // Failure switches (all off after tfD3D11Reset).
@@ -7,15 +9,52 @@ void tfD3D11SetCreateDeviceFails(bool fails);   // D3D11CreateDevice answers E_F
 void tfD3D11SetCreateFactoryFails(bool fails);  // CreateDXGIFactory1 answers E_FAIL
 void tfD3D11SetResizeTargetFails(bool fails);   // IDXGISwapChain::ResizeTarget answers DXGI_ERROR_INVALID_CALL
 void tfD3D11SetFullscreenFails(bool fails);     // SetFullscreenState(TRUE) answers DXGI_ERROR_NOT_CURRENTLY_AVAILABLE
+// Any call by its log name ("CreateTexture2D", "ResizeBuffers", "GetDisplayModeList", "EnumAdapters1"...)
+// answers hr from now on (S_OK clears it); the failure is logged like a real result.
+void tfD3D11SetCallFails(const char* call, HRESULT hr);
 // Outputs of the virtual adapter (1 by default; 0: no display attached).
 void tfD3D11SetOutputCount(UINT count);
+// Replaces the output's mode list: GetDisplayModeList then gives exactly these records, whatever
+// the format asked (so a filter sees foreign formats and scaled modes too). Count 0 lists nothing.
+void tfD3D11SetModes(const DXGI_MODE_DESC* modes, UINT count);
+// Back to the built-in list (sizes from 640x480 to the 1920x1080 desktop, per listed format).
+void tfD3D11UseDefaultModes();
+// Replaces the adapter description given by GetDesc1.
+void tfD3D11SetAdapterDesc(const DXGI_ADAPTER_DESC1& desc);
 
-// Clears the switches and the counters. Objects still alive stay valid.
+// Clears the switches, the mode list, the adapter, the counters and the call log. Objects
+// still alive stay valid.
 void tfD3D11Reset();
 // Presents of every swap chain since the last reset.
 uint64_t tfD3D11GetPresentCount();
-// Stand-in objects currently alive (factories, adapters, outputs, devices, contexts, swap chains).
+// Stand-in objects currently alive (factories, adapters, outputs, devices, contexts, swap chains,
+// resources, views, states, layouts).
 int tfD3D11GetLiveObjectCount();
+// True once two threads were inside calls of one immediate context at the same time.
+bool tfD3D11WasContextShared();
+
+// ---- Call log ----
+// One record per call of a context, a device, a swap chain, a factory or an output.
+struct tfD3D11Call
+{
+    const char* m_pCall = nullptr; // the method's name, "DrawIndexed"
+    uint32_t m_uObject = 0;        // id of the object called
+    uint32_t m_aIds[4] = {};       // ids of the objects passed, in order (0: null)
+    int64_t m_aArgs[6] = {};       // numeric arguments, in order
+    HRESULT m_Result = S_OK;       // void calls: S_OK, or E_INVALIDARG when the call was ignored
+    // Bound state, recorded at draws.
+    uint32_t m_uTopology = 0;
+    uint32_t m_uInputLayout = 0;
+    uint32_t m_uIndexBuffer = 0;
+    uint32_t m_uVertexBuffer0 = 0;
+    uint32_t m_uRenderTarget0 = 0;
+    uint32_t m_uDepthStencil = 0;
+};
+// The recorded calls since the last clear, oldest first (the newest 65536 are kept).
+std::vector<tfD3D11Call> tfD3D11GetCallLog();
+// Calls named so since the last clear (counts beyond the kept records too).
+uint64_t tfD3D11CountCalls(const char* call);
+void tfD3D11ClearCallLog();
 
 // The virtual desktop.
 enum : UINT

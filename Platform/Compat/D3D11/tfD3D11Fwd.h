@@ -1,14 +1,24 @@
 #pragma once
-// The DXGI pixel formats, for headers that only name a format (tfD3D11.h
-// declares the rest of the stand-in).
+// Forward declarations of the Direct3D 11 / DXGI stand-in's types, for headers that only pass them on.
 #include <cstdint>
 
-enum DXGI_FORMAT : uint32_t
-{
-    DXGI_FORMAT_UNKNOWN = 0,
-    DXGI_FORMAT_R8G8B8A8_UNORM = 28,
-    DXGI_FORMAT_R8G8B8A8_UNORM_SRGB = 29,
-    DXGI_FORMAT_D24_UNORM_S8_UINT = 45,
-    DXGI_FORMAT_B5G6R5_UNORM = 85,
-    DXGI_FORMAT_B8G8R8A8_UNORM = 87,
-};
+enum DXGI_FORMAT : uint32_t;
+struct DXGI_MODE_DESC;
+struct D3D11_MAPPED_SUBRESOURCE;
+struct D3D11_BOX;
+class IDXGIFactory1;
+class IDXGIAdapter1;
+class IDXGIOutput;
+class IDXGISwapChain;
+class ID3D11Device;
+class ID3D11DeviceContext;
+class ID3D11Resource;
+class ID3D11Buffer;
+class ID3D11Texture2D;
+class ID3D11RenderTargetView;
+class ID3D11DepthStencilView;
+class ID3D11ShaderResourceView;
+class ID3D11InputLayout;
+class ID3D11RasterizerState;
+class ID3D11BlendState;
+class ID3D11DepthStencilState;

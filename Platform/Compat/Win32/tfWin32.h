@@ -178,6 +178,8 @@ typedef BOOL(WINAPI* tfSetLayeredWindowAttributesFn)(HWND, COLORREF, BYTE, DWORD
 #define WM_MOVE 0x0003
 #define WM_SIZE 0x0005
 #define WM_ACTIVATE 0x0006
+#define WM_CANCELMODE 0x001F
+#define WM_NCACTIVATE 0x0086
 #define WM_SETFOCUS 0x0007
 #define WM_KILLFOCUS 0x0008
 #define WM_ENABLE 0x000A
@@ -694,6 +696,74 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // the default button (IDOK for MB_OK / MB_OKCANCEL) unless a test hook answers.
 int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 inline int MessageBox(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) { return MessageBoxW(hWnd, lpText, lpCaption, uType); }
+
+// ---- ANSI forms (8-bit texts taken byte for byte as code points) ----
+struct WNDCLASSEXA
+{
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    const char* lpszMenuName;
+    const char* lpszClassName;
+    HICON hIconSm;
+};
+ATOM RegisterClassExA(const WNDCLASSEXA* lpwcx);
+BOOL UnregisterClassA(const char* lpClassName, HINSTANCE hInstance);
+HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWindowName, DWORD dwStyle, int X, int Y,
+                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex);
+LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+int MessageBoxA(HWND hWnd, const char* lpText, const char* lpCaption, UINT uType);
+
+// The restored placement of a window (its rectangle when neither minimised nor maximised).
+struct WINDOWPLACEMENT
+{
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
+
+// Display devices: one primary device by default (tfWin32SetDisplay changes it).
+#define DISPLAY_DEVICE_ATTACHED_TO_DESKTOP 0x00000001u
+#define DISPLAY_DEVICE_PRIMARY_DEVICE 0x00000004u
+#define ENUM_CURRENT_SETTINGS ((DWORD)-1)
+#define ENUM_REGISTRY_SETTINGS ((DWORD)-2)
+struct DISPLAY_DEVICEA
+{
+    DWORD cb;
+    char DeviceName[32];
+    char DeviceString[128];
+    DWORD StateFlags;
+    char DeviceID[128];
+    char DeviceKey[128];
+};
+struct DEVMODEA
+{
+    char dmDeviceName[32];
+    uint16_t dmSpecVersion;
+    uint16_t dmDriverVersion;
+    uint16_t dmSize;
+    uint16_t dmDriverExtra;
+    DWORD dmFields;
+    DWORD dmBitsPerPel;
+    DWORD dmPelsWidth;
+    DWORD dmPelsHeight;
+    DWORD dmDisplayFlags;
+    DWORD dmDisplayFrequency;
+};
+BOOL EnumDisplayDevicesA(const char* lpDevice, DWORD iDevNum, DISPLAY_DEVICEA* lpDisplayDevice, DWORD dwFlags);
+BOOL EnumDisplaySettingsA(const char* lpszDeviceName, DWORD iModeNum, DEVMODEA* lpDevMode);
 void OutputDebugStringW(LPCWSTR lpOutputString);
 void OutputDebugStringA(LPCSTR lpOutputString);
 BOOL IsDebuggerPresent();

@@ -59,3 +59,7 @@ void tfWin32SetLayeredWindowsSupported(bool supported);
 int tfWin32GetBlockedWaiters();
 // Live windows, for tests.
 int tfWin32GetWindowCount();
+
+// The display seen by EnumDisplayDevicesA / EnumDisplaySettingsA: with a primary device, its current
+// mode; without one the enumeration ends with no primary device. Reset: a primary 1920x1080, 60 Hz, 32 bits.
+void tfWin32SetDisplay(bool hasPrimary, DWORD width, DWORD height, DWORD frequency, DWORD bitsPerPixel);

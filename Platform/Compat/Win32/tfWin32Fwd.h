@@ -1,5 +1,4 @@
 #pragma once
-// The window handle type, for headers that only pass windows around
-// (tfWin32.h declares the rest of the stand-in).
+// Forward declarations of the Win32 stand-in's handle types, for headers that only pass them on.
 struct HWND__;
 typedef HWND__* HWND;

@@ -553,6 +553,7 @@ void tfWin32RemoveCloseSignals()
 void tfWin32Reset()
 {
     tfWin32Detail::ResetWindows();
+    tfWin32SetDisplay(true, 1920, 1080, 60, 32);
     {
         MessageQueue& q = Queue();
         std::lock_guard<std::mutex> g(q.lock);

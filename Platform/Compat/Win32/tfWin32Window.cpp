@@ -359,6 +359,9 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     HWND hwnd = nullptr;
     WNDPROC proc = nullptr;
     CREATESTRUCTW cs = {};
+    // The desktop as parent makes a top-level window.
+    if (hWndParent == GetDesktopWindow())
+        hWndParent = nullptr;
     {
         WindowTable& t = Table();
         Guard g(t.lock);

@@ -58,6 +58,9 @@ public:
     // --- Process-wide manager (created on first use, thread-safe) ---
     static void* Allocate(size_t elementSize, size_t count, u32 allocator, s32 kind, const char* file, s32 line);
     static void Free(void* pointer, s32 kind, const char* file, s32 line);
+    // Zero-filled raw block (null on failure) and its release; defined in oxMemZeroed.cpp.
+    static void* AllocateZeroed(size_t size, u32 allocator, const char* file, s32 line);
+    static void FreeZeroed(void* pointer, const char* file, s32 line);
     static void* Reallocate(void* pointer, size_t newSize, u32 allocator, const char* file, s32 line);
     static size_t GetSize(void* pointer, const char* file, s32 line);
     static bool IsAllocated(void* pointer, const char* file, s32 line);

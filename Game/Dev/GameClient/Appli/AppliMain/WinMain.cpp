@@ -84,7 +84,7 @@ bool IsKeyToggled(u32 virtualKey)
 bool IsWindowActive()
 {
     mgEngineDx* engine = Engine();
-    return engine && engine->IsActive();
+    return engine && engine->IsRenderable();
 }
 void GetClientCursorPos(s32& x, s32& y)
 {
@@ -216,7 +216,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         {
             if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)
             {
-                engine->SetActive(true);
+                engine->SetRenderable(true);
                 application->SetInactive("false");
                 const u32 width = LOWORD(lParam);
                 const u32 height = HIWORD(lParam);
@@ -224,14 +224,14 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
                 {
                     s32 x = 0, y = 0;
                     u32 oldWidth = 0, oldHeight = 0;
-                    engine->GetViewport(x, y, oldWidth, oldHeight);
-                    engine->SetViewport(x, y, width, height);
-                    engine->ResizeSwapChain();
+                    engine->GetWindowRect(x, y, oldWidth, oldHeight);
+                    engine->SetWindowRect(x, y, width, height);
+                    engine->OnWindowResize();
                 }
             }
             else if (wParam == SIZE_MINIMIZED)
             {
-                engine->SetActive(false);
+                engine->SetRenderable(false);
                 application->SetInactive("true");
             }
         }
@@ -243,13 +243,13 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             if (LOWORD(wParam) != 0)
             {
                 application->MuteSound(false);
+                engine->SetRenderable(true);
                 engine->SetActive(true);
-                engine->SetFocus(true);
             }
             else
             {
                 application->MuteSound(true);
-                engine->SetFocus(false);
+                engine->SetActive(false);
             }
         }
         return DefWindowProcW(window, message, wParam, lParam);
@@ -257,7 +257,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_SETFOCUS:
         if (engine)
         {
-            engine->SetFocus(true);
+            engine->SetActive(true);
             if (s_bRestoreFullScreen)
             {
                 engine->ToggleFullScreen();
@@ -269,13 +269,14 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_KILLFOCUS:
         if (engine)
         {
-            engine->SetFocus(false);
             if (!engine->IsWindowed())
             {
                 engine->ToggleFullScreen();
                 PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
                 s_bRestoreFullScreen = 1;
             }
+            // After the toggle, which activates the engine again.
+            engine->SetActive(false);
         }
         return DefWindowProcW(window, message, wParam, lParam);
 

@@ -247,7 +247,7 @@ bool amaMainApplication::InitCore()
 
     StartStep("engine");
     mgEngineDx* engine = mgEngineDx::s_CreateIfAbsent();
-    engine->Init();
+    engine->CreateControllers();
     StartStep("video-mode filter");
     engine->SetVideoModeFilter(&amaMainApplication::AcceptVideoMode);
 
@@ -339,27 +339,32 @@ bool amaMainApplication::InitDirect3D()
     if (!engine)
         return false;
     mgVideoSettings creation = engine->GetVideoSettings();
-    creation.m_bWindowed = true;
-    creation.m_iViewportX = 0;
-    creation.m_iViewportY = 0;
-    creation.m_uViewportWidth = 800;
-    creation.m_uViewportHeight = 600;
-    creation.m_uResolutionWidth = 800;
-    creation.m_uResolutionHeight = 600;
+    creation.m_bWindowed = 1;
+    creation.m_bVSync = 0;
+    creation.m_bReserved = 0;
+    creation.m_uAdapter = 0;
+    creation.m_iWindowX = 0;
+    creation.m_iWindowY = 0;
+    creation.m_uWindowWidth = 800;
+    creation.m_uWindowHeight = 600;
+    creation.m_iFullScreenWidth = 800;
+    creation.m_iFullScreenHeight = 600;
     creation.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
     engine->SetVideoSettings(creation);
 
-    if (!engine->CreateDevice())
+    if (!engine->InitDXGI())
     {
         MessageBoxW(nullptr, u"Init error !", u"DirectX 11 Error", MB_ICONERROR);
         return false;
     }
     engine->SetShaderCacheFolder(oxUniFileFunc::GetFolderUtf8(3, "live/shadercache").c_str());
-    if (!engine->CreateSwapChain(m_hWnd))
+    if (!engine->Create3D(&m_hWnd))
         return false;
+    engine->SetStatsMask(0);
+    engine->ShowStats(true);
     // Installing no font would only assert; the font controller has logged why it is missing.
     if (mgFontDx* font = engine->GetFontCtrl()->LoadFont(kDebugFont, 256, 1, 1, false))
-        engine->SetDebugFont(font);
+        engine->SetFont(font);
     else
         OX_WARNING(kModule, "No debug font (\"%s\"): debug text stays off", kDebugFont);
     return true;
@@ -405,16 +410,16 @@ void amaMainApplication::ApplyScreenSettings()
     if (width == 0 || height == 0)
     {
         u32 refresh = 0;
-        DXGI_FORMAT format = DXGI_FORMAT_UNKNOWN;
-        if (!engine->GetDesktopMode(width, height, refresh, format))
+        u32 bitsPerPixel = 0;
+        if (!engine->GetDesktopMode(width, height, refresh, bitsPerPixel))
         {
             OX_ERROR(kModule, "Error retrieving desktop mode (using default resolution).");
             width = 800;
             height = 600;
         }
     }
-    engine->SetResolution(width, height);
-    engine->SetViewport(0, 0, width, height);
+    engine->SetFullScreenSize((s32)width, (s32)height);
+    engine->SetWindowRect(0, 0, width, height);
 
     if (m_bOwnWindow)
     {
@@ -457,7 +462,7 @@ bool amaMainApplication::Frame(bool)
         m_pUGCManager->Update();
         m_pUGCManager->PostUpdate();
     }
-    if (!m_bProcessEvenInactive && mgEngineDx::s_GetInstance() && !mgEngineDx::s_GetInstance()->IsActive())
+    if (!m_bProcessEvenInactive && mgEngineDx::s_GetInstance() && !mgEngineDx::s_GetInstance()->IsRenderable())
         return true;
     return m_pMainController ? m_pMainController->Update() : false;
 }
@@ -575,6 +580,6 @@ void amaMainApplication::Shutdown()
     if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
     {
         ShutdownStep("engine");
-        engine->Shutdown();
+        engine->ReleaseDevice();
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "oxFixedString.h"
+#include "oxFixedStringMap.h"
 #include "oxHDFile.h"
 #include "oxMem.h"
 #include "TestSupport/tfRecordingLog.h"
@@ -337,4 +338,19 @@ TEST(FixedStringTableLife, NestedTableHandsTheRoleBack)
     EXPECT_EQ(outer, oxFixedStringTable::GetSelf());
     OX_DELETE(outer);
     EXPECT_EQ(nullptr, oxFixedStringTable::GetSelf());
+}
+
+TEST_F(FixedStringTest, MapByNameInsertsDefaultsAndKeepsTextOrder)
+{
+    oxFixedStringMap<s32> map;
+    map["Texture"] += 5;
+    map[oxFixedString("IndexBuffer")] -= 2;
+    map["Texture"] += 1;
+    EXPECT_EQ(0, map["VertexBuffer"]);
+    std::vector<std::string> names;
+    for (const auto& entry : map)
+        names.push_back(entry.first.c_str());
+    EXPECT_EQ((std::vector<std::string>{"IndexBuffer", "Texture", "VertexBuffer"}), names);
+    EXPECT_EQ(6, map.at(oxFixedString("Texture")));
+    EXPECT_EQ(-2, map.at(oxFixedString("IndexBuffer")));
 }

@@ -1,11 +1,17 @@
 #include "mgEngineDx.h"
 
-#include <chrono>
+#include <cstring>
 #include <string>
-#include <vector>
 
+#include <boost/signals2/signal.hpp>
+
+#include "DeviceContext.h"
+#include "Texture.h"
 #include "mgFontCtrl.h"
+#include "mgHResult.h"
+#include "mgStats.h"
 #include "oxCriticalSection.h"
+#include "oxError.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "tfD3D11.h"
@@ -16,9 +22,13 @@ namespace
 mgEngineDx* s_pEngine = nullptr;
 
 const char* const s_Module = "GRAPH3D";
+const char* const s_WindowClass = "VIRiv Example";
 
-// Formats whose modes are listed; the filter decides which of them the game offers.
-const DXGI_FORMAT s_ModeFormats[] = {DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_B8G8R8A8_UNORM};
+std::string& WindowName()
+{
+    static std::string s_Name = "Engine";
+    return s_Name;
+}
 
 template <class T>
 void SafeRelease(T*& p)
@@ -30,142 +40,86 @@ void SafeRelease(T*& p)
     }
 }
 
-u64 SteadyMs()
+void DeleteStats(mgStats* stats)
 {
-    using namespace std::chrono;
-    return (u64)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    OX_DELETE(stats);
 }
 
-struct CallbackSlot
+const DXGI_MODE_DESC& ZeroMode()
 {
-    u32 m_uId;
-    mgEngineDx::Callback m_Callback;
-};
+    static const DXGI_MODE_DESC s_Zero{};
+    return s_Zero;
+}
 } // namespace
 
-struct mgEngineDx::Impl
+// The four signals, each with its lock, and the resize lock.
+struct mgEngineDx::Signals
 {
-    mgVideoSettings m_Settings;
+    boost::signals2::signal<void()> m_LostDevice;
+    boost::signals2::signal<void()> m_ResetDevice;
+    boost::signals2::signal<void()> m_WindowResize;
+    boost::signals2::signal<void(u32, u32)> m_VideoModeChange;
+    oxCriticalSection m_LostDeviceLock;
+    oxCriticalSection m_ResetDeviceLock;
+    oxCriticalSection m_WindowResizeLock;
+    oxCriticalSection m_VideoModeChangeLock;
+    oxCriticalSection m_ResizeLock;
+    // Depth of signal firing: a listener may not resize from inside one.
+    s32 m_iFiring = 0;
 
-    IDXGIFactory1* m_pFactory = nullptr;
-    IDXGIAdapter1* m_pAdapter = nullptr;
-    IDXGIOutput* m_pOutput = nullptr;
-    ID3D11Device* m_pDevice = nullptr;
-    ID3D11DeviceContext* m_pContext = nullptr;
-    IDXGISwapChain* m_pSwapChain = nullptr;
-    HWND m_hWnd = nullptr;
-    bool m_bWindowedLayoutApplied = false; // the window shows our windowed layout
-    // Windowed placement kept while in full screen (the viewport follows WM_SIZE meanwhile).
-    bool m_bSavedPlacement = false;
-    s32 m_iSavedX = 0;
-    s32 m_iSavedY = 0;
-    u32 m_uSavedWidth = 0;
-    u32 m_uSavedHeight = 0;
-
-    std::vector<DXGI_MODE_DESC> m_vAllModes; // as the output listed them
-    std::vector<DXGI_MODE_DESC> m_vModes;    // what the filter kept
-    VideoModeFilter m_Filter;
-
-    u32 m_uBackBufferWidth = 0;
-    u32 m_uBackBufferHeight = 0;
-    oxCriticalSection m_DeviceContextLock;
-
-    Callback m_OnGainFocus;
-    Callback m_OnLoseFocus;
-    std::vector<CallbackSlot> m_vLostDevice;
-    std::vector<CallbackSlot> m_vWindowResize;
-    u32 m_uNextCallbackId = 1;
-
-    ClockMs m_Clock;
-    u64 m_uLastMeasureMs = 0;
-    u32 m_uFramesSinceMeasure = 0;
-    f32 m_fFps = 0.f;
-    bool m_bFpsSampling = false;
-    std::vector<f32> m_vFpsSamples;
-
-    std::string m_sShaderCacheFolder;
-    mgFontCtrl* m_pFontCtrl = nullptr;
-    mgFontDx* m_pDebugFont = nullptr;
-
-    u64 Now() const { return m_Clock ? m_Clock() : SteadyMs(); }
-
-    void ApplyFilter()
+    template <class Signal, class... Args>
+    void Fire(oxCriticalSection& lock, Signal& signal, Args... args)
     {
-        m_vModes.clear();
-        for (const DXGI_MODE_DESC& mode : m_vAllModes)
-            if (!m_Filter || m_Filter(mode))
-                m_vModes.push_back(mode);
+        oxCriticalSectionScope guard(lock);
+        ++m_iFiring;
+        signal(args...);
+        --m_iFiring;
     }
+};
 
-    static void Fire(const std::vector<CallbackSlot>& slots)
-    {
-        // A copy, so that a callback may connect or disconnect.
-        const std::vector<CallbackSlot> copy = slots;
-        for (const CallbackSlot& slot : copy)
-            if (slot.m_Callback)
-                slot.m_Callback();
-    }
-
-    // The listed mode of exactly the full-screen size (back-buffer format and highest
-    // refresh preferred); a bare record of that size when the list has none.
-    DXGI_MODE_DESC FullScreenMode() const
-    {
-        const u32 w = m_Settings.m_uResolutionWidth;
-        const u32 h = m_Settings.m_uResolutionHeight;
-        const DXGI_MODE_DESC* best = nullptr;
-        for (const DXGI_MODE_DESC& mode : m_vModes)
-        {
-            if (mode.Width != w || mode.Height != h)
-                continue;
-            if (!best)
-            {
-                best = &mode;
-                continue;
-            }
-            const bool formatBetter = mode.Format == m_Settings.m_eBackBufferFormat &&
-                                      best->Format != m_Settings.m_eBackBufferFormat;
-            const bool sameFormat = (mode.Format == m_Settings.m_eBackBufferFormat) ==
-                                    (best->Format == m_Settings.m_eBackBufferFormat);
-            const u64 hz = mode.RefreshRate.Denominator ? (u64)mode.RefreshRate.Numerator * 1000 / mode.RefreshRate.Denominator : 0;
-            const u64 bestHz = best->RefreshRate.Denominator
-                                   ? (u64)best->RefreshRate.Numerator * 1000 / best->RefreshRate.Denominator
-                                   : 0;
-            if (formatBetter || (sameFormat && hz > bestHz))
-                best = &mode;
-        }
-        if (best)
-            return *best;
-        DXGI_MODE_DESC mode{};
-        mode.Width = w;
-        mode.Height = h;
-        mode.RefreshRate = DXGI_RATIONAL{0, 1};
-        mode.Format = m_Settings.m_eBackBufferFormat;
-        return mode;
-    }
+struct mgEngineDx::AdapterInfo
+{
+    DXGI_ADAPTER_DESC1 m_Desc{};
+    std::string m_sDescription;
 };
 
 mgEngineDx::mgEngineDx()
-    : m_pImpl(OX_NEW(2) Impl()), m_pPrevious(s_pEngine), m_bActive(1), m_bWindowed(1), m_bFocus(0), m_bInScene(0),
-      m_uDisplaySwitches(E_DISPLAY_DEFAULT)
+    : m_pSignals(new Signals()), m_BackgroundColor(128, 128, 128, 255), m_pAdapterInfo(new AdapterInfo()),
+      m_pColorTarget(new boost::shared_ptr<WrapperDx11::Texture>()),
+      m_pDepthTarget(new boost::shared_ptr<WrapperDx11::Texture>()), m_pPrevious(s_pEngine)
 {
+    for (mmMatrix44* m : {&m_World, &m_View, &m_InvView, &m_Proj, &m_ViewProj, &m_WorldViewProj})
+        m->SetIdentity();
+    m_CameraPos = P3f(0.f, 0.f, 0.f);
+    m_ViewDir = P3f(0.f, -1.f, 0.f);
+    m_ObjectViewDir = P3f(0.f, -1.f, 0.f);
     if (s_pEngine)
     {
         static bool s_bSite = true;
-        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "g_pEng == 0",
-                          "Global graph object is already initialized");
+        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "g_pEng == 0", "Global graph object is already initialized");
     }
     s_pEngine = this;
-    m_bWindowed = m_pImpl->m_Settings.m_bWindowed ? 1 : 0;
-    m_pImpl->m_pFontCtrl = OX_NEW(2) mgFontCtrl();
-    m_pImpl->m_uLastMeasureMs = m_pImpl->Now();
+    oxMem::SetupEngineAllocators();
+    WindowName() = "Engine";
+    oxGlobals::StartClock();
+    m_pStats = boost::shared_ptr<mgStats>(OX_NEW(0) mgStats(), &DeleteStats);
+    RegisterErrorCodes();
+    m_uLastStatsTime = GetTimeMs();
 }
 
 mgEngineDx::~mgEngineDx()
 {
-    Shutdown();
-    OX_DELETE(m_pImpl->m_pFontCtrl);
-    OX_DELETE(m_pImpl);
-    m_pImpl = nullptr;
+    ReleaseDevice();
+    m_pStats.reset();
+    OX_DELETE(m_pFontCtrl);
+    m_pFontCtrl = nullptr;
+    OX_DELETE(m_pFullViewport);
+    OX_DELETE(m_pMainViewport);
+    m_pFullViewport = m_pMainViewport = nullptr;
+    delete m_pColorTarget;
+    delete m_pDepthTarget;
+    delete m_pAdapterInfo;
+    delete m_pSignals;
     if (s_pEngine == this)
         s_pEngine = m_pPrevious;
 }
@@ -187,666 +141,1055 @@ mgEngineDx* mgGetEngine()
     if (!s_pEngine)
     {
         static bool s_bSite = true;
-        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "g_pEng != 0",
-                          "Global graph object is not initialized");
+        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "g_pEng != 0", "Global graph object is not initialized");
     }
     return s_pEngine;
 }
 
-bool mgEngineDx::Init()
+// ---- Life cycle ----
+
+void mgEngineDx::CreateControllers()
 {
-    Impl& d = *m_pImpl;
-    m_bActive = 1;
-    m_bInScene = 0;
-    m_uDisplaySwitches = E_DISPLAY_DEFAULT;
-    d.m_bFpsSampling = false;
-    d.m_vFpsSamples.clear();
-    d.m_fFps = 0.f;
-    d.m_uFramesSinceMeasure = 0;
-    d.m_uLastMeasureMs = d.Now();
-    return true;
+    if (!m_pMainViewport)
+        m_pMainViewport = OX_NEW(22) mgViewport();
+    if (!m_pFullViewport)
+        m_pFullViewport = OX_NEW(22) mgViewport();
+    // Camera and texture controllers, effect factory, macro table, shader parser and mesh
+    // loader arrive with their own classes; their accessors report them missing until then.
+    if (!m_pFontCtrl)
+        m_pFontCtrl = OX_NEW(26) mgFontCtrl();
+    RegisterCommands();
 }
 
-void mgEngineDx::Shutdown()
+bool mgEngineDx::InitDXGI()
 {
-    ReleaseDevice();
-    m_pImpl->m_pDebugFont = nullptr;
-    m_pImpl->m_pFontCtrl->DestroyAll();
-}
-
-void mgEngineDx::ReleaseDevice()
-{
-    Impl& d = *m_pImpl;
-    if (d.m_pDevice)
-        Impl::Fire(d.m_vLostDevice);
-    if (d.m_pSwapChain)
-    {
-        // A swap chain must leave full screen before it goes.
-        BOOL fullscreen = FALSE;
-        d.m_pSwapChain->GetFullscreenState(&fullscreen, nullptr);
-        if (fullscreen)
-        {
-            d.m_pSwapChain->SetFullscreenState(FALSE, nullptr);
-            ClipCursor(nullptr);
-        }
-        SafeRelease(d.m_pSwapChain);
-    }
-    if (d.m_pContext)
-        d.m_pContext->ClearState();
-    SafeRelease(d.m_pContext);
-    SafeRelease(d.m_pDevice);
-    SafeRelease(d.m_pOutput);
-    SafeRelease(d.m_pAdapter);
-    SafeRelease(d.m_pFactory);
-    d.m_vAllModes.clear();
-    d.m_vModes.clear();
-    d.m_hWnd = nullptr;
-    d.m_bWindowedLayoutApplied = false;
-    d.m_bSavedPlacement = false;
-    d.m_uBackBufferWidth = 0;
-    d.m_uBackBufferHeight = 0;
-}
-
-// ---- Device ----
-
-void mgEngineDx::SetVideoSettings(const mgVideoSettings& settings)
-{
-    m_pImpl->m_Settings = settings;
-    m_bWindowed = settings.m_bWindowed ? 1 : 0;
-}
-
-const mgVideoSettings& mgEngineDx::GetVideoSettings() const
-{
-    return m_pImpl->m_Settings;
-}
-
-bool mgEngineDx::CreateDevice()
-{
-    Impl& d = *m_pImpl;
-    if (d.m_pDevice)
-        ReleaseDevice();
-
-    if (FAILED(CreateDXGIFactory1(&d.m_pFactory)))
+    SafeRelease(m_pDXGIOutput);
+    SafeRelease(m_pDXGIAdapter);
+    SafeRelease(m_pDXGIFactory);
+    if (FAILED(CreateDXGIFactory1(&m_pDXGIFactory)))
     {
         OX_ERROR(s_Module, "CreateDXGIFactory1 Failed!");
         return false;
     }
-    if (FAILED(d.m_pFactory->EnumAdapters1(0, &d.m_pAdapter)))
+    // Alt+Enter belongs to the host's window procedure.
+    m_pDXGIFactory->MakeWindowAssociation(m_hWnd, DXGI_MWA_NO_ALT_ENTER);
+    if (FAILED(m_pDXGIFactory->EnumAdapters1(0, &m_pDXGIAdapter)))
     {
         OX_ERROR(s_Module, "m_pDXGIFactory->EnumAdapters1 Failed!");
-        ReleaseDevice();
         return false;
     }
-    if (FAILED(d.m_pAdapter->EnumOutputs(0, &d.m_pOutput)))
+    m_pAdapterInfo->m_Desc = DXGI_ADAPTER_DESC1{};
+    m_pDXGIAdapter->GetDesc1(&m_pAdapterInfo->m_Desc);
+    const DXGI_ADAPTER_DESC1& desc = m_pAdapterInfo->m_Desc;
+    m_uDedicatedVideoMemory = desc.DedicatedVideoMemory > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)desc.DedicatedVideoMemory;
+    m_uSharedSystemMemory = desc.SharedSystemMemory > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)desc.SharedSystemMemory;
+    m_pAdapterInfo->m_sDescription.clear();
+    for (size_t i = 0; i < 128 && desc.Description[i]; ++i)
+        m_pAdapterInfo->m_sDescription.push_back(desc.Description[i] < 0x100 ? (char)desc.Description[i] : '?');
+    if (FAILED(m_pDXGIAdapter->EnumOutputs(0, &m_pDXGIOutput)))
     {
         OX_ERROR(s_Module, "m_pDXGIAdapter->EnumOutputs Failed!");
-        ReleaseDevice();
         return false;
     }
+    EnumDisplayModes();
+    return true;
+}
 
-    d.m_vAllModes.clear();
-    for (DXGI_FORMAT format : s_ModeFormats)
+void mgEngineDx::EnumDisplayModes()
+{
+    if (m_pModes)
+        oxMem::Free(m_pModes, E_ALLOC_RAW, __FILE__, __LINE__);
+    m_pModes = nullptr;
+    m_uModeCount = 0;
+    m_uCurrentMode = 0;
+    if (!m_pDXGIOutput)
+        return;
+    UINT count = 0;
+    if (FAILED(m_pDXGIOutput->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &count, nullptr)))
     {
-        UINT count = 0;
-        if (FAILED(d.m_pOutput->GetDisplayModeList(format, DXGI_ENUM_MODES_SCALING, &count, nullptr)))
-        {
-            OX_ERROR(s_Module, "m_pDXGIOutput->GetDisplayModeList Failed!");
-            continue;
-        }
-        std::vector<DXGI_MODE_DESC> modes(count);
-        if (count && FAILED(d.m_pOutput->GetDisplayModeList(format, DXGI_ENUM_MODES_SCALING, &count, modes.data())))
-        {
-            OX_ERROR(s_Module, "GetDisplayModeList for populating DXGI_MODE_DESC Array Failed!");
-            continue;
-        }
-        modes.resize(count);
-        d.m_vAllModes.insert(d.m_vAllModes.end(), modes.begin(), modes.end());
+        OX_ERROR(s_Module, "m_pDXGIOutput->GetDisplayModeList Failed!");
+        return;
     }
-    d.ApplyFilter();
+    if (count == 0)
+        return;
+    DXGI_MODE_DESC* modes =
+        static_cast<DXGI_MODE_DESC*>(oxMem::Allocate(sizeof(DXGI_MODE_DESC), count, 0, E_ALLOC_RAW, __FILE__, __LINE__));
+    std::memset(modes, 0, sizeof(DXGI_MODE_DESC) * count);
+    if (FAILED(m_pDXGIOutput->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &count, modes)))
+    {
+        OX_ERROR(s_Module, "GetDisplayModeList for populating DXGI_MODE_DESC Array Failed!");
+        oxMem::Free(modes, E_ALLOC_RAW, __FILE__, __LINE__);
+        return;
+    }
+    u32 kept = count;
+    if (m_VideoModeFilter)
+    {
+        kept = 0;
+        for (UINT i = 0; i < count; ++i)
+            if (m_VideoModeFilter(modes[i]))
+                modes[kept++] = modes[i];
+    }
+    m_pModes = modes;
+    m_uModeCount = kept;
+    if (kept == 0)
+        OX_ERROR(s_Module, "mgEngineDx::EnumDisplayModes: no display mode accepted (%u listed); full screen is unavailable",
+                 (u32)count);
+}
+
+bool mgEngineDx::Create3D(HWND* window)
+{
+    if (Begin3D(window))
+        return true;
+    const char* text = "Failed to create D3D device";
+    MessageBoxA(nullptr, text, "Error", MB_ICONERROR);
+    OX_ERROR("MAINAPPLICATION", "%s", text);
+    return false;
+}
+
+bool mgEngineDx::Init(HWND* window)
+{
+    return InitDXGI() && Begin3D(window);
+}
+
+bool mgEngineDx::Begin3D(HWND* window)
+{
+    if (m_Settings.m_uWindowWidth == 0 || m_Settings.m_uWindowHeight == 0)
+    {
+        m_Settings.m_uWindowWidth = 800;
+        m_Settings.m_uWindowHeight = 600;
+    }
+    if (window)
+    {
+        m_hWnd = *window;
+        if (!m_hWnd)
+        {
+            OX_ASSERT(m_hWnd, "CORE", "Begin3D(): Window handle is NULL !");
+            return false;
+        }
+        m_uWindowStyle = (u32)GetWindowLongPtrA(m_hWnd, GWL_STYLE);
+    }
+    else if (!CreateEngineWindow())
+    {
+        // A failure of the platform, not of the program: reported, and start-up fails.
+        OX_ERROR(s_Module, "Error creating engine window");
+        return false;
+    }
+    if (FAILED(CreateDevice()))
+    {
+        OX_ERROR(s_Module, "Failed to initialize 3D environment");
+        return false;
+    }
+    // Text cache sizing, the engine bank, shader-model macros, the font shader, default
+    // textures and the shapes come with their controllers.
+    if (m_pStats)
+        m_pStats->OnResetDevice();
+    return true;
+}
+
+HRESULT mgEngineDx::CreateDevice()
+{
+    // A device made again keeps the DXGI objects, the mode list and the window.
+    if (m_pDevice)
+    {
+        m_bRenderable = 0;
+        ReleaseSwapChainAndContext();
+        ReleaseD3DDevice();
+    }
+    // Full screen needs a listed mode; without one the device starts windowed.
+    if (!m_Settings.m_bWindowed && m_uModeCount == 0)
+    {
+        OX_ERROR(s_Module, "mgEngineDx::CreateDevice: no display mode for full screen, starting windowed");
+        m_Settings.m_bWindowed = 1;
+    }
+    DXGI_SWAP_CHAIN_DESC desc{};
+    desc.OutputWindow = m_hWnd;
+    desc.SampleDesc.Count = m_Settings.m_uSampleCount;
+    desc.SampleDesc.Quality = m_Settings.m_uSampleQuality;
+    desc.BufferCount = 1;
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
+    desc.Flags = DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH;
+    desc.Windowed = m_Settings.m_bWindowed ? TRUE : FALSE;
+    if (m_Settings.m_bWindowed)
+    {
+        desc.BufferDesc.Width = m_Settings.m_uWindowWidth;
+        desc.BufferDesc.Height = m_Settings.m_uWindowHeight;
+        desc.BufferDesc.RefreshRate = DXGI_RATIONAL{0, 1};
+        desc.BufferDesc.Format = m_Settings.m_eBackBufferFormat;
+    }
+    else
+        desc.BufferDesc = GetCurrentVideoMode();
+    m_uBackBufferWidth = desc.BufferDesc.Width;
+    m_uBackBufferHeight = desc.BufferDesc.Height;
 
     const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1, D3D_FEATURE_LEVEL_10_0};
     D3D_FEATURE_LEVEL obtained = D3D_FEATURE_LEVEL_10_0;
-    if (FAILED(D3D11CreateDevice(d.m_pAdapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, levels, 3, D3D11_SDK_VERSION,
-                                 &d.m_pDevice, &obtained, &d.m_pContext)))
+    const HRESULT hr = D3D11CreateDeviceAndSwapChain(m_pDXGIAdapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, levels, 3,
+                                                     D3D11_SDK_VERSION, &desc, &m_pSwapChain, &m_pDevice, &obtained,
+                                                     &m_pImmediateContext);
+    if (FAILED(hr))
     {
-        OX_ERROR(s_Module, "D3D11CreateDevice Failed!");
-        ReleaseDevice();
-        return false;
+        MG_CHECK_HR(hr, "\"D3D11CreateDeviceAndSwapChain Failed!\"");
+        return hr;
     }
+    // The context's current states, then the engine's rasterizer state in place of its own.
+    m_pImmediateContext->RSGetState(&m_pRasterizerState);
+    m_pImmediateContext->OMGetBlendState(&m_pBlendState, m_afBlendFactor, &m_uSampleMask);
+    m_pImmediateContext->OMGetDepthStencilState(&m_pDepthStencilState, &m_uStencilRef);
+    D3D11_RASTERIZER_DESC rs{};
+    rs.FillMode = D3D11_FILL_SOLID;
+    rs.CullMode = D3D11_CULL_BACK;
+    rs.FrontCounterClockwise = TRUE;
+    rs.DepthClipEnable = TRUE;
+    SafeRelease(m_pRasterizerState);
+    MG_CHECK_HR(m_pDevice->CreateRasterizerState(&rs, &m_pRasterizerState), "\"CreateRasterizerState Failed!\"");
+    m_pDeviceContext = OX_NEW(0) DeviceContext(m_pImmediateContext, m_pStats.get());
+    m_pDeviceContext->ApplyRenderStates();
+    m_uMultisampleCount = 8;
+    CreateBackBuffers();
+    m_bRenderable = 1;
+    return S_OK;
+}
+
+HRESULT mgEngineDx::CreateBackBuffers()
+{
+    using namespace WrapperDx11;
+    const bool multisampled = m_Settings.m_uSampleCount >= 2;
+    *m_pColorTarget = Texture::s_Create();
+    if (*m_pColorTarget)
+        (*m_pColorTarget)->Create(m_uBackBufferWidth, m_uBackBufferHeight, DXGI_FORMAT_R8G8B8A8_UNORM, 1,
+                                  multisampled ? TextureUsage_RENDERTARGET | TextureUsage_MULTISAMPLED
+                                               : TextureUsage_RENDERTARGET);
+    *m_pDepthTarget = Texture::s_Create();
+    if (*m_pDepthTarget)
+        (*m_pDepthTarget)->Create(m_uBackBufferWidth, m_uBackBufferHeight, DXGI_FORMAT_D24_UNORM_S8_UINT, 1,
+                                  multisampled ? TextureUsage_DEPTHSTENCIL | TextureUsage_MULTISAMPLED
+                                               : TextureUsage_DEPTHSTENCIL);
+    SafeRelease(m_pBackBuffer);
+    if (m_pSwapChain)
+        MG_CHECK_HR(m_pSwapChain->GetBuffer(0, &m_pBackBuffer), "\"Get Back Buffer Failed!\"");
+    if (m_pDeviceContext)
+    {
+        m_pDeviceContext->SetRenderTarget(*m_pColorTarget ? (*m_pColorTarget)->GetRenderTargetView() : nullptr,
+                                          *m_pDepthTarget ? (*m_pDepthTarget)->GetDepthStencilView() : nullptr);
+        const mgViewport full(0.f, 0.f, (f32)m_uBackBufferWidth, (f32)m_uBackBufferHeight, 0.f, 1.f);
+        if (m_pFullViewport)
+            *m_pFullViewport = full;
+        if (m_pMainViewport)
+            *m_pMainViewport = full;
+        m_pDeviceContext->SetViewport(full);
+    }
+    return S_OK;
+}
+
+void mgEngineDx::ReleaseBackBuffers()
+{
+    if (m_pDeviceContext)
+    {
+        m_pDeviceContext->Flush();
+        m_pDeviceContext->PopRenderTarget();
+        m_pDeviceContext->SetRenderTarget(nullptr, nullptr);
+    }
+    m_pColorTarget->reset();
+    m_pDepthTarget->reset();
+    SafeRelease(m_pBackBuffer);
+}
+
+void mgEngineDx::ReleaseStates()
+{
+    SafeRelease(m_pRasterizerState);
+    SafeRelease(m_pBlendState);
+    SafeRelease(m_pDepthStencilState);
+}
+
+void mgEngineDx::ReleaseSwapChainAndContext()
+{
+    ReleaseStates();
+    ReleaseBackBuffers();
+    if (m_pDeviceContext)
+    {
+        OX_DELETE(m_pDeviceContext); // flushes, clears the state and releases the context
+        m_pDeviceContext = nullptr;
+        m_pImmediateContext = nullptr;
+    }
+    SafeRelease(m_pImmediateContext);
+    if (m_pSwapChain)
+    {
+        m_pSwapChain->SetFullscreenState(FALSE, nullptr);
+        ClipCursor(nullptr);
+        SafeRelease(m_pSwapChain);
+    }
+}
+
+void mgEngineDx::ReleaseD3DDevice()
+{
+    if (!m_pDevice)
+        return;
+    ID3D11Debug* debug = nullptr;
+    if (SUCCEEDED(m_pDevice->QueryInterface(IID_ID3D11Debug, reinterpret_cast<void**>(&debug))) && debug)
+    {
+        debug->ReportLiveDeviceObjects(D3D11_RLDO_DETAIL);
+        debug->Release();
+    }
+    SafeRelease(m_pDevice);
+}
+
+void mgEngineDx::ReleaseDevice()
+{
+    // Fonts go with the device's resources, also when the device never came.
+    m_pFont = nullptr;
+    if (m_pFontCtrl)
+        m_pFontCtrl->DestroyAll();
+    if (!m_pDevice && !m_pDXGIFactory)
+        return;
+    m_bRenderable = 0;
+    if (m_pStats)
+        m_pStats->OnLostDevice();
+    if (m_pModes)
+        oxMem::Free(m_pModes, E_ALLOC_RAW, __FILE__, __LINE__);
+    m_pModes = nullptr;
+    m_uModeCount = 0;
+    m_uCurrentMode = 0;
+    ReleaseSwapChainAndContext();
+    SafeRelease(m_pDXGIOutput);
+    SafeRelease(m_pDXGIAdapter);
+    SafeRelease(m_pDXGIFactory);
+    ReleaseD3DDevice();
+    if (m_bWindowClassRegistered)
+    {
+        UnregisterClassA(s_WindowClass, GetModuleHandleW(nullptr));
+        m_bWindowClassRegistered = false;
+    }
+    m_hWnd = nullptr;
+    m_uBackBufferWidth = m_uBackBufferHeight = 0;
+}
+
+// ---- Device ----
+
+void mgEngineDx::GetVideoMemory(bool fromDescription, u32& dedicated, u32& shared) const
+{
+    if (fromDescription)
+    {
+        const DXGI_ADAPTER_DESC1& d = m_pAdapterInfo->m_Desc;
+        dedicated = d.DedicatedVideoMemory > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)d.DedicatedVideoMemory;
+        shared = d.SharedSystemMemory > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)d.SharedSystemMemory;
+        return;
+    }
+    dedicated = m_uDedicatedVideoMemory;
+    shared = m_uSharedSystemMemory;
+}
+
+const char* mgEngineDx::GetAdapterDescription() const
+{
+    return m_pAdapterInfo->m_sDescription.c_str();
+}
+
+u32 mgEngineDx::GetVendorId() const
+{
+    return m_pAdapterInfo->m_Desc.VendorId;
+}
+
+u32 mgEngineDx::GetDeviceId() const
+{
+    return m_pAdapterInfo->m_Desc.DeviceId;
+}
+
+const boost::shared_ptr<WrapperDx11::Texture>& mgEngineDx::GetColorTarget() const
+{
+    return *m_pColorTarget;
+}
+
+const boost::shared_ptr<WrapperDx11::Texture>& mgEngineDx::GetDepthTarget() const
+{
+    return *m_pDepthTarget;
+}
+
+// ---- Settings and video modes ----
+
+void mgEngineDx::SetWindowRect(s32 x, s32 y, u32 width, u32 height)
+{
+    m_Settings.m_iWindowX = x;
+    m_Settings.m_iWindowY = y;
+    m_Settings.m_uWindowWidth = width;
+    m_Settings.m_uWindowHeight = height;
+}
+
+void mgEngineDx::GetWindowRect(s32& x, s32& y, u32& width, u32& height) const
+{
+    x = m_Settings.m_iWindowX;
+    y = m_Settings.m_iWindowY;
+    width = m_Settings.m_uWindowWidth;
+    height = m_Settings.m_uWindowHeight;
+}
+
+void mgEngineDx::SetFullScreenSize(s32 width, s32 height)
+{
+    m_Settings.m_iFullScreenWidth = width;
+    m_Settings.m_iFullScreenHeight = height;
+}
+
+void mgEngineDx::GetFullScreenSize(s32& width, s32& height) const
+{
+    width = m_Settings.m_iFullScreenWidth;
+    height = m_Settings.m_iFullScreenHeight;
+}
+
+void mgEngineDx::Set3D(u32 adapter, const char* deviceType, u32 depth, s32 a, s32 b)
+{
+    m_Settings.m_uAdapter = adapter;
+    if (deviceType)
+    {
+        if (std::strcmp(deviceType, "REF") == 0)
+            m_Settings.m_uDeviceType = 2;
+        else if (std::strcmp(deviceType, "HAL") == 0)
+            m_Settings.m_uDeviceType = 1;
+        else if (std::strcmp(deviceType, "UNK") == 0)
+            m_Settings.m_uDeviceType = 0;
+    }
+    m_Settings.m_iReservedA = b;
+    m_Settings.m_iReservedB = a;
+    m_Settings.m_eBackBufferFormat =
+        depth == 32 ? DXGI_FORMAT_R8G8B8A8_UNORM : (depth == 16 ? DXGI_FORMAT_B5G6R5_UNORM : DXGI_FORMAT_UNKNOWN);
+    m_Settings.m_bReserved = 1;
+}
+
+bool mgEngineDx::GetDesktopMode(u32& width, u32& height, u32& refreshRate, u32& bitsPerPixel)
+{
+    width = height = refreshRate = bitsPerPixel = 0;
+    DISPLAY_DEVICEA device{};
+    device.cb = sizeof(device);
+    for (DWORD i = 0; EnumDisplayDevicesA(nullptr, i, &device, 0); ++i)
+    {
+        if (!(device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE))
+            continue;
+        DEVMODEA mode{};
+        mode.dmSize = sizeof(mode);
+        if (!EnumDisplaySettingsA(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode))
+            return false;
+        width = mode.dmPelsWidth;
+        height = mode.dmPelsHeight;
+        refreshRate = mode.dmDisplayFrequency;
+        bitsPerPixel = mode.dmBitsPerPel;
+        return true;
+    }
+    return false;
+}
+
+const DXGI_MODE_DESC& mgEngineDx::GetVideoMode(u32 index) const
+{
+    if (index < m_uModeCount)
+        return m_pModes[index];
+    if (m_uModeCount == 0)
+    {
+        // There is no first record to fall back on.
+        OX_ERROR(s_Module, "mgEngineDx::GetVideoMode: no video mode available (index %d)", (s32)index);
+        return ZeroMode();
+    }
+    OX_ERROR(s_Module,
+             "Bad video mode index %d (there are only %d available modes). Selecting lowest video mode available...",
+             (s32)index, (s32)m_uModeCount);
+    return m_pModes[0];
+}
+
+bool mgEngineDx::HasVideoMode(u32 width, u32 height) const
+{
+    for (u32 i = 0; i < m_uModeCount; ++i)
+        if (m_pModes[i].Width == width && m_pModes[i].Height == height)
+            return true;
+    return false;
+}
+
+bool mgEngineDx::SelectVideoModeBySize()
+{
+    for (u32 i = 0; i < m_uModeCount; ++i)
+        if ((s32)m_pModes[i].Width == m_Settings.m_iFullScreenWidth &&
+            (s32)m_pModes[i].Height == m_Settings.m_iFullScreenHeight)
+        {
+            m_uCurrentMode = i;
+            return true;
+        }
+    return false;
+}
+
+bool mgEngineDx::SelectClosestVideoMode()
+{
+    const s32 w = m_Settings.m_iFullScreenWidth;
+    const s32 h = m_Settings.m_iFullScreenHeight;
+    const f32 ratio = (f32)w / (f32)h;
+    // Signed scores: a mode far from the request scores below zero and never wins.
+    s64 best = 0;
+    bool found = false;
+    for (u32 i = 0; i < m_uModeCount; ++i)
+    {
+        const DXGI_MODE_DESC& m = m_pModes[i];
+        const s64 dw = (s64)m.Width - w;
+        const s64 dh = (s64)m.Height - h;
+        const s64 score = ((f32)m.Width / (f32)m.Height == ratio ? 100000 : 0) + 20000 - (dw < 0 ? -dw : dw) -
+                          (dh < 0 ? -dh : dh);
+        if (score > best)
+        {
+            best = score;
+            m_uCurrentMode = i;
+            found = true;
+        }
+    }
+    if (!found)
+        return false;
+    const DXGI_MODE_DESC& chosen = m_pModes[m_uCurrentMode];
+    m_Settings.m_iFullScreenWidth = (s32)chosen.Width;
+    m_Settings.m_iFullScreenHeight = (s32)chosen.Height;
+    m_Settings.m_uWindowWidth = chosen.Width;
+    m_Settings.m_uWindowHeight = chosen.Height;
     return true;
 }
 
-bool mgEngineDx::CreateSwapChain(HWND hWnd)
+bool mgEngineDx::ToggleFullScreen()
 {
-    Impl& d = *m_pImpl;
-    if (!d.m_pDevice)
-    {
-        OX_ERROR(s_Module, "CreateSwapChain(): no device (CreateDevice first)");
+    m_Settings.m_bWindowed = m_Settings.m_bWindowed ? 0 : 1;
+    if (!m_hWnd || !IsWindow(m_hWnd))
         return false;
-    }
-    if (!hWnd || !IsWindow(hWnd))
+    if (!m_Settings.m_bWindowed)
     {
-        OX_ERROR(s_Module, "CreateSwapChain(): Window handle is NULL !");
-        return false;
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof(placement);
+        if (GetWindowPlacement(m_hWnd, &placement))
+        {
+            const RECT& r = placement.rcNormalPosition;
+            SetWindowRect(r.left, r.top, (u32)(r.right - r.left), (u32)(r.bottom - r.top));
+        }
+        if (!SelectVideoModeBySize() && !SelectClosestVideoMode())
+        {
+            // Nothing to show full screen: stay windowed rather than claim a mode we are not in.
+            OX_ERROR(s_Module, "mgEngineDx::ToggleFullScreen: no video mode for %dx%d, staying windowed",
+                     m_Settings.m_iFullScreenWidth, m_Settings.m_iFullScreenHeight);
+            m_Settings.m_bWindowed = 1;
+            return false;
+        }
     }
-    if (d.m_pSwapChain)
+    if (m_Settings.m_bWindowed)
     {
-        BOOL fullscreen = FALSE;
-        d.m_pSwapChain->GetFullscreenState(&fullscreen, nullptr);
-        if (fullscreen)
-            d.m_pSwapChain->SetFullscreenState(FALSE, nullptr);
-        SafeRelease(d.m_pSwapChain);
-    }
-
-    mgVideoSettings& s = d.m_Settings;
-    s.m_bWindowed = m_bWindowed != 0;
-    DXGI_SWAP_CHAIN_DESC desc{};
-    if (m_bWindowed)
-    {
-        desc.BufferDesc.Width = s.m_uViewportWidth ? s.m_uViewportWidth : 800;
-        desc.BufferDesc.Height = s.m_uViewportHeight ? s.m_uViewportHeight : 600;
-        desc.BufferDesc.RefreshRate = DXGI_RATIONAL{0, 1};
-        desc.BufferDesc.Format = s.m_eBackBufferFormat;
+        SetWindowLongPtrA(m_hWnd, GWL_STYLE, (LONG_PTR)(WS_VISIBLE | WS_OVERLAPPEDWINDOW));
+        SetWindowPos(m_hWnd, HWND_NOTOPMOST, m_Settings.m_iWindowX, m_Settings.m_iWindowY, (int)m_Settings.m_uWindowWidth,
+                     (int)m_Settings.m_uWindowHeight, SWP_SHOWWINDOW);
     }
     else
-        desc.BufferDesc = d.FullScreenMode();
-    desc.SampleDesc = DXGI_SAMPLE_DESC{s.m_uSampleCount ? s.m_uSampleCount : 1, s.m_uSampleQuality};
-    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    desc.BufferCount = 1;
-    desc.OutputWindow = hWnd;
-    desc.Windowed = m_bWindowed ? TRUE : FALSE;
-    desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
-    desc.Flags = DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH;
-
-    // Alt+Enter belongs to the application's window procedure.
-    d.m_pFactory->MakeWindowAssociation(hWnd, DXGI_MWA_NO_ALT_ENTER);
-    if (FAILED(d.m_pFactory->CreateSwapChain(d.m_pDevice, &desc, &d.m_pSwapChain)))
     {
-        OX_ERROR(s_Module, "CreateSwapChain Failed!");
-        return false;
+        SetWindowLongPtrA(m_hWnd, GWL_STYLE, (LONG_PTR)(WS_POPUP | WS_VISIBLE | WS_SYSMENU));
+        SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, m_Settings.m_iFullScreenWidth, m_Settings.m_iFullScreenHeight, 0);
+        if (m_pSwapChain)
+        {
+            const HRESULT hr = m_pSwapChain->ResizeTarget(&GetCurrentVideoMode());
+            if (FAILED(hr))
+            {
+                MG_CHECK_HR(hr, "\"Swap chain : Error resizing target\"");
+                return true;
+            }
+        }
     }
-    d.m_hWnd = hWnd;
-    d.m_bWindowedLayoutApplied = false;
-    d.m_bSavedPlacement = false;
-    DXGI_SWAP_CHAIN_DESC created{};
-    d.m_pSwapChain->GetDesc(&created);
-    d.m_uBackBufferWidth = created.BufferDesc.Width;
-    d.m_uBackBufferHeight = created.BufferDesc.Height;
+    if (!m_pSwapChain)
+        return true;
+    const HRESULT hr =
+        m_pSwapChain->SetFullscreenState(m_Settings.m_bWindowed ? FALSE : TRUE, m_Settings.m_bWindowed ? nullptr : m_pDXGIOutput);
+    if (FAILED(hr))
+    {
+        MG_CHECK_HR(hr, "\"Swap chain : Error changing Fullscreen state\"");
+        return true;
+    }
+    if (m_Settings.m_bWindowed)
+        ClipCursor(nullptr);
+    else
+    {
+        const RECT clip{0, 0, (LONG)m_Settings.m_iFullScreenWidth, (LONG)m_Settings.m_iFullScreenHeight};
+        ClipCursor(&clip);
+    }
+    m_bActive = 1;
     return true;
 }
 
-bool mgEngineDx::HasDevice() const
+bool mgEngineDx::SetVideoMode(u32 index)
 {
-    return m_pImpl->m_pDevice != nullptr;
-}
-
-ID3D11Device* mgEngineDx::GetDX11Device() const
-{
-    return m_pImpl->m_pDevice;
-}
-
-ID3D11DeviceContext* mgEngineDx::GetDX11Context() const
-{
-    return m_pImpl->m_pContext;
-}
-
-IDXGISwapChain* mgEngineDx::GetSwapChain() const
-{
-    return m_pImpl->m_pSwapChain;
-}
-
-HWND mgEngineDx::GetWindow() const
-{
-    return m_pImpl->m_hWnd;
-}
-
-oxCriticalSection& mgEngineDx::GetDeviceContextLock()
-{
-    return m_pImpl->m_DeviceContextLock;
-}
-
-void mgEngineDx::RestoreRenderStates()
-{
-    // Nothing is bound on the headless device, so there is nothing to put back yet.
-}
-
-// ---- Video modes ----
-
-void mgEngineDx::SetVideoModeFilter(VideoModeFilter filter)
-{
-    m_pImpl->m_Filter = std::move(filter);
-    m_pImpl->ApplyFilter();
-}
-
-u32 mgEngineDx::GetVideoModeCount() const
-{
-    return (u32)m_pImpl->m_vModes.size();
-}
-
-bool mgEngineDx::GetVideoMode(u32 index, DXGI_MODE_DESC& out) const
-{
-    if (index >= m_pImpl->m_vModes.size())
-        return false;
-    out = m_pImpl->m_vModes[index];
+    if (m_Settings.m_bWindowed || index == m_uCurrentMode || index >= m_uModeCount)
+        return true;
+    m_uCurrentMode = index;
+    m_Settings.m_iFullScreenWidth = (s32)m_pModes[index].Width;
+    m_Settings.m_iFullScreenHeight = (s32)m_pModes[index].Height;
+    if (m_pSwapChain)
+    {
+        const HRESULT hr = m_pSwapChain->ResizeTarget(&m_pModes[index]);
+        if (FAILED(hr))
+        {
+            MG_CHECK_HR(hr, "\"Swap chain : Error resizing target\"");
+            return true;
+        }
+    }
+    OnWindowResize();
+    const RECT clip{0, 0, (LONG)m_Settings.m_iFullScreenWidth, (LONG)m_Settings.m_iFullScreenHeight};
+    ClipCursor(&clip);
+    m_pSignals->Fire(m_pSignals->m_VideoModeChangeLock, m_pSignals->m_VideoModeChange, m_uBackBufferWidth,
+                     m_uBackBufferHeight);
     return true;
 }
 
-bool mgEngineDx::GetDesktopMode(u32& width, u32& height, u32& refreshRate, DXGI_FORMAT& format)
+void mgEngineDx::OnWindowResize()
 {
-    width = height = refreshRate = 0;
-    format = DXGI_FORMAT_UNKNOWN;
-
-    // Works before the device exists: a factory of its own when the engine has none.
-    IDXGIFactory1* factory = m_pImpl->m_pFactory;
-    if (factory)
-        factory->AddRef();
-    else if (FAILED(CreateDXGIFactory1(&factory)))
-        return false;
-    IDXGIAdapter1* adapter = nullptr;
-    IDXGIOutput* output = nullptr;
-    bool found = false;
-    DXGI_OUTPUT_DESC desc{};
-    if (SUCCEEDED(factory->EnumAdapters1(0, &adapter)) && SUCCEEDED(adapter->EnumOutputs(0, &output)) &&
-        SUCCEEDED(output->GetDesc(&desc)))
+    Signals& s = *m_pSignals;
+    if (s.m_iFiring > 0)
     {
-        width = (u32)(desc.DesktopCoordinates.right - desc.DesktopCoordinates.left);
-        height = (u32)(desc.DesktopCoordinates.bottom - desc.DesktopCoordinates.top);
-        found = width != 0 && height != 0;
-        // The desktop's refresh rate and format: its size's listed mode of highest refresh.
-        UINT count = 0;
-        if (found && SUCCEEDED(output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &count, nullptr)))
-        {
-            std::vector<DXGI_MODE_DESC> modes(count);
-            if (count && SUCCEEDED(output->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &count, modes.data())))
-                for (UINT i = 0; i < count; ++i)
-                {
-                    const DXGI_MODE_DESC& m = modes[i];
-                    if (m.Width != width || m.Height != height || m.RefreshRate.Denominator == 0)
-                        continue;
-                    const u32 hz = (m.RefreshRate.Numerator + m.RefreshRate.Denominator / 2) / m.RefreshRate.Denominator;
-                    if (hz >= refreshRate)
-                    {
-                        refreshRate = hz;
-                        format = m.Format;
-                    }
-                }
-        }
+        // The buffers are being rebuilt around this very signal.
+        OX_ERROR(s_Module, "mgEngineDx::OnWindowResize: refused from inside a device signal");
+        return;
     }
-    SafeRelease(output);
-    SafeRelease(adapter);
-    SafeRelease(factory);
-    if (!found)
-        width = height = refreshRate = 0;
-    return found;
-}
-
-// ---- Size and placement ----
-
-void mgEngineDx::SetResolution(u32 width, u32 height)
-{
-    m_pImpl->m_Settings.m_uResolutionWidth = width;
-    m_pImpl->m_Settings.m_uResolutionHeight = height;
-}
-
-void mgEngineDx::GetResolution(u32& width, u32& height) const
-{
-    width = m_pImpl->m_Settings.m_uResolutionWidth;
-    height = m_pImpl->m_Settings.m_uResolutionHeight;
-}
-
-void mgEngineDx::SetViewport(s32 x, s32 y, u32 width, u32 height)
-{
-    mgVideoSettings& s = m_pImpl->m_Settings;
-    s.m_iViewportX = x;
-    s.m_iViewportY = y;
-    s.m_uViewportWidth = width;
-    s.m_uViewportHeight = height;
-}
-
-void mgEngineDx::GetViewport(s32& x, s32& y, u32& width, u32& height) const
-{
-    const mgVideoSettings& s = m_pImpl->m_Settings;
-    x = s.m_iViewportX;
-    y = s.m_iViewportY;
-    width = s.m_uViewportWidth;
-    height = s.m_uViewportHeight;
-}
-
-bool mgEngineDx::ResizeSwapChain()
-{
-    Impl& d = *m_pImpl;
-    if (!d.m_pSwapChain)
-        return false;
-    const mgVideoSettings& s = d.m_Settings;
-    const u32 width = m_bWindowed ? s.m_uViewportWidth : s.m_uResolutionWidth;
-    const u32 height = m_bWindowed ? s.m_uViewportHeight : s.m_uResolutionHeight;
-
-    Impl::Fire(d.m_vLostDevice);
-    bool ok = true;
+    oxCriticalSectionScope resize(s.m_ResizeLock);
+    s.Fire(s.m_LostDeviceLock, s.m_LostDevice);
+    ReleaseBackBuffers();
+    if (m_pSwapChain)
     {
-        oxCriticalSectionScope lock(d.m_DeviceContextLock);
-        if (FAILED(d.m_pSwapChain->ResizeBuffers(1, width, height, s.m_eBackBufferFormat,
-                                                 m_bWindowed ? 0 : DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH)))
+        const DXGI_FORMAT format = m_uModeCount ? GetCurrentVideoMode().Format : DXGI_FORMAT_UNKNOWN;
+        if (m_Settings.m_bWindowed)
         {
-            OX_ERROR(s_Module, "Swap chain : Error resizing buffers (%s)", m_bWindowed ? "Windowed" : "Fullscreen");
-            ok = false;
+            const HRESULT hr =
+                m_pSwapChain->ResizeBuffers(1, m_Settings.m_uWindowWidth, m_Settings.m_uWindowHeight, format, 0);
+            MG_CHECK_HR(hr, "\"OnWindowResize : Swap chain error resizing buffers (Windowed)\"");
+            m_uBackBufferWidth = m_Settings.m_uWindowWidth;
+            m_uBackBufferHeight = m_Settings.m_uWindowHeight;
         }
-        DXGI_SWAP_CHAIN_DESC desc{};
-        d.m_pSwapChain->GetDesc(&desc);
-        d.m_uBackBufferWidth = desc.BufferDesc.Width;
-        d.m_uBackBufferHeight = desc.BufferDesc.Height;
+        else
+        {
+            const HRESULT hr = m_pSwapChain->ResizeBuffers(1, (UINT)m_Settings.m_iFullScreenWidth,
+                                                           (UINT)m_Settings.m_iFullScreenHeight, format,
+                                                           DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH);
+            MG_CHECK_HR(hr, "\"OnWindowResize : Swap chain error resizing buffers (Fullscreen)\"");
+            m_uBackBufferWidth = (u32)m_Settings.m_iFullScreenWidth;
+            m_uBackBufferHeight = (u32)m_Settings.m_iFullScreenHeight;
+        }
+        CreateBackBuffers();
     }
-    Impl::Fire(d.m_vWindowResize);
-    return ok;
-}
-
-u32 mgEngineDx::GetBackBufferWidth() const
-{
-    return m_pImpl->m_uBackBufferWidth;
-}
-
-u32 mgEngineDx::GetBackBufferHeight() const
-{
-    return m_pImpl->m_uBackBufferHeight;
+    s.Fire(s.m_ResetDeviceLock, s.m_ResetDevice);
+    s.Fire(s.m_WindowResizeLock, s.m_WindowResize);
 }
 
 mgScreenRect mgEngineDx::GetScreenRect() const
 {
     mgScreenRect rect;
-    rect.m_fRight = (f32)m_pImpl->m_uBackBufferWidth;
-    rect.m_fBottom = (f32)m_pImpl->m_uBackBufferHeight;
+    rect.m_fRight = (f32)m_uBackBufferWidth;
+    rect.m_fBottom = (f32)m_uBackBufferHeight;
     return rect;
 }
 
-// ---- Windowed / full screen ----
-
-bool mgEngineDx::IsWindowed() const
-{
-    return m_bWindowed != 0;
-}
-
-void mgEngineDx::SetWindowed(bool windowed)
-{
-    m_bWindowed = windowed ? 1 : 0;
-    m_pImpl->m_Settings.m_bWindowed = windowed;
-}
-
-bool mgEngineDx::ToggleFullScreen()
-{
-    Impl& d = *m_pImpl;
-    HWND hWnd = d.m_hWnd;
-    if (hWnd && !IsWindow(hWnd))
-        hWnd = nullptr;
-
-    // Leaving windowed mode: keep the window's place and client size for the way back,
-    // but only when it shows our windowed layout (not the bare window of start-up).
-    if (m_bWindowed && hWnd && d.m_bWindowedLayoutApplied)
-    {
-        RECT outer{}, client{};
-        if (GetWindowRect(hWnd, &outer) && GetClientRect(hWnd, &client) && client.right > client.left &&
-            client.bottom > client.top)
-        {
-            d.m_bSavedPlacement = true;
-            d.m_iSavedX = outer.left;
-            d.m_iSavedY = outer.top;
-            d.m_uSavedWidth = (u32)(client.right - client.left);
-            d.m_uSavedHeight = (u32)(client.bottom - client.top);
-        }
-    }
-
-    SetWindowed(m_bWindowed == 0);
-    if (!hWnd)
-        return false;
-    if (m_bWindowed && d.m_bSavedPlacement)
-    {
-        SetViewport(d.m_iSavedX, d.m_iSavedY, d.m_uSavedWidth, d.m_uSavedHeight);
-        d.m_bSavedPlacement = false;
-    }
-    ApplyWindowLayout();
-    if (d.m_pSwapChain)
-        ResizeSwapChain();
-    m_bActive = 1;
-    return true;
-}
-
-void mgEngineDx::ApplyWindowLayout()
-{
-    Impl& d = *m_pImpl;
-    HWND hWnd = d.m_hWnd;
-    const mgVideoSettings& s = d.m_Settings;
-
-    if (m_bWindowed)
-    {
-        if (d.m_pSwapChain && FAILED(d.m_pSwapChain->SetFullscreenState(FALSE, nullptr)))
-            OX_ERROR(s_Module, "Swap chain : Error changing Fullscreen state");
-        const DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-        SetWindowLongPtrW(hWnd, GWL_STYLE, (LONG_PTR)style);
-        const u32 width = s.m_uViewportWidth ? s.m_uViewportWidth : 800;
-        const u32 height = s.m_uViewportHeight ? s.m_uViewportHeight : 600;
-        RECT rc{0, 0, (LONG)width, (LONG)height};
-        AdjustWindowRect(&rc, style, FALSE);
-        SetWindowPos(hWnd, HWND_NOTOPMOST, s.m_iViewportX, s.m_iViewportY, rc.right - rc.left, rc.bottom - rc.top,
-                     SWP_SHOWWINDOW | SWP_FRAMECHANGED);
-        ClipCursor(nullptr);
-        d.m_bWindowedLayoutApplied = true;
-        return;
-    }
-
-    const DWORD style = WS_POPUP | WS_VISIBLE | WS_SYSMENU;
-    SetWindowLongPtrW(hWnd, GWL_STYLE, (LONG_PTR)style);
-    SetWindowPos(hWnd, HWND_NOTOPMOST, 0, 0, (int)s.m_uResolutionWidth, (int)s.m_uResolutionHeight,
-                 SWP_SHOWWINDOW | SWP_FRAMECHANGED);
-    d.m_bWindowedLayoutApplied = false;
-    if (d.m_pSwapChain)
-    {
-        const DXGI_MODE_DESC mode = d.FullScreenMode();
-        // The display keeps its mode when the target cannot be resized; full screen still follows.
-        if (FAILED(d.m_pSwapChain->ResizeTarget(&mode)))
-            OX_ERROR(s_Module, "Swap chain : Error resizing target");
-        if (FAILED(d.m_pSwapChain->SetFullscreenState(TRUE, d.m_pOutput)))
-        {
-            OX_ERROR(s_Module, "Swap chain : Error changing Fullscreen state");
-            // Stay usable: back to the windowed layout rather than a borderless window
-            // over a swap chain that is still windowed.
-            SetWindowed(true);
-            ApplyWindowLayout();
-            return;
-        }
-    }
-    RECT clip{0, 0, (LONG)s.m_uResolutionWidth, (LONG)s.m_uResolutionHeight};
-    ClipCursor(&clip);
-}
-
-// ---- Focus and activity ----
-
-void mgEngineDx::SetFocus(bool focus)
-{
-    if ((m_bFocus != 0) == focus)
-        return;
-    m_bFocus = focus ? 1 : 0;
-    const Callback& callback = focus ? m_pImpl->m_OnGainFocus : m_pImpl->m_OnLoseFocus;
-    if (callback)
-        callback();
-}
-
-bool mgEngineDx::HasFocus() const
-{
-    return m_bFocus != 0;
-}
-
-void mgEngineDx::SetFocusCallbacks(Callback onGainFocus, Callback onLoseFocus)
-{
-    m_pImpl->m_OnGainFocus = std::move(onGainFocus);
-    m_pImpl->m_OnLoseFocus = std::move(onLoseFocus);
-}
-
-bool mgEngineDx::IsActive() const
-{
-    return m_bActive != 0;
-}
+// ---- Activity ----
 
 void mgEngineDx::SetActive(bool active)
 {
-    m_bActive = active ? 1 : 0;
+    if (!m_bActive && active)
+    {
+        m_bActive = 1;
+        if (m_pOnActivate)
+            m_pOnActivate();
+    }
+    else if (m_bActive && !active)
+    {
+        m_bActive = 0;
+        if (m_pOnDeactivate)
+            m_pOnDeactivate();
+    }
+}
+
+void mgEngineDx::SetActivationCallbacks(ActivationCallback onActivate, ActivationCallback onDeactivate)
+{
+    m_pOnActivate = onActivate;
+    m_pOnDeactivate = onDeactivate;
 }
 
 // ---- Frame ----
 
-void mgEngineDx::BeginScene()
+void mgEngineDx::FlushPipeline()
 {
+    DeviceContext* context = m_pDeviceContext;
+    if (!context)
+        return;
+    OX_ASSERT(context->InScene() == false, "CORE",
+              "Pipeline should not be flushed between BeginScene() / EndScene() calls.");
+    context->Flush();
+}
+
+void mgEngineDx::BeginScene(bool flush)
+{
+    if (flush)
+        FlushPipeline();
+    if (m_pDeviceContext)
+        m_pDeviceContext->BeginScene();
+    ++m_uFrameCounter;
     m_bInScene = 1;
+    if (m_bShowStats && m_pStats && m_pFont)
+        m_pStats->BeginFrame();
 }
 
 void mgEngineDx::EndScene()
 {
-    Impl& d = *m_pImpl;
+    OX_ASSERT(m_pFont, "CORE", "mgEngineDx::EndScene(): m_pFont is a null pointer");
+    UpdateFrameStats();
+    if (m_bShowStats && m_pStats && m_pFont)
+        m_pStats->Draw();
     m_bInScene = 0;
-    ++d.m_uFramesSinceMeasure;
-    const u64 now = d.Now();
-    const u64 elapsed = now >= d.m_uLastMeasureMs ? now - d.m_uLastMeasureMs : 0;
-    if (elapsed > 1000)
+    if (m_pDeviceContext)
+        m_pDeviceContext->EndScene();
+    // Once a second: the controllers' upkeep (the font text cache comes with the font renderer).
+    const u64 now = GetTimeMs();
+    if (!m_bUpkeepStarted)
     {
-        d.m_fFps = (f32)((f64)d.m_uFramesSinceMeasure * 1000.0 / (f64)elapsed);
-        d.m_uFramesSinceMeasure = 0;
-        d.m_uLastMeasureMs = now;
-        if (d.m_bFpsSampling)
-            d.m_vFpsSamples.push_back(d.m_fFps);
+        m_bUpkeepStarted = true;
+        m_uLastUpkeep = now;
     }
+    else if (now - m_uLastUpkeep > 1000)
+        m_uLastUpkeep = now;
 }
 
-bool mgEngineDx::Present()
+void mgEngineDx::UpdateFrameStats()
 {
-    Impl& d = *m_pImpl;
-    if (!d.m_pSwapChain)
-        return false;
-    oxCriticalSectionScope lock(d.m_DeviceContextLock);
-    return SUCCEEDED(d.m_pSwapChain->Present(d.m_Settings.m_bVSync ? 1 : 0, 0));
+    const u64 now = GetTimeMs();
+    const u64 elapsed = now >= m_uLastStatsTime ? now - m_uLastStatsTime : 0;
+    m_fElapsed = (f32)elapsed;
+    if (elapsed <= 1000)
+        return;
+    m_fFps = (f32)m_uFrameCounter * 1000.f / m_fElapsed;
+    // No frame began since the last figures: no time per frame to give.
+    m_fMsPerFrame = m_uFrameCounter ? m_fElapsed / (f32)m_uFrameCounter : 0.f;
+    m_uFrameCounter = 0;
+    m_uLastStatsTime = now;
+    if (m_bFpsHistory)
+        m_vFpsHistory.push_back(m_fFps);
 }
 
-bool mgEngineDx::IsInScene() const
+void mgEngineDx::Present()
 {
-    return m_bInScene != 0;
+    ResolveBackBuffer();
+    if (!m_pSwapChain || !m_pDeviceContext)
+        return;
+    m_pDeviceContext->Lock();
+    m_pSwapChain->Present(m_Settings.m_bVSync ? 1 : 0, 0);
+    m_pDeviceContext->Unlock();
+}
+
+void mgEngineDx::ResolveBackBuffer()
+{
+    if (!m_pDeviceContext || !*m_pColorTarget || !m_pBackBuffer)
+        return;
+    WrapperDx11::Texture& colour = **m_pColorTarget;
+    m_pDeviceContext->ResolveSubresource(m_pBackBuffer, colour.GetResource(), colour.GetFormat());
 }
 
 void mgEngineDx::SetClock(ClockMs clock)
 {
-    Impl& d = *m_pImpl;
-    d.m_Clock = std::move(clock);
-    d.m_uFramesSinceMeasure = 0;
-    d.m_uLastMeasureMs = d.Now();
+    m_Clock = std::move(clock);
+    m_uFrameCounter = 0;
+    m_uLastStatsTime = GetTimeMs();
+    m_bUpkeepStarted = false;
 }
 
-void mgEngineDx::StartFpsSampling(bool on, u32 reserve)
+u64 mgEngineDx::GetTimeMs() const
 {
-    Impl& d = *m_pImpl;
-    d.m_bFpsSampling = on;
-    d.m_vFpsSamples.clear();
-    if (on)
-        d.m_vFpsSamples.reserve(reserve);
+    if (m_Clock)
+        return m_Clock();
+    const s64 t = oxGlobals::GetTime();
+    return t > 0 ? (u64)t : 0;
+}
+
+void mgEngineDx::SetFpsHistory(bool on, u32 capacity)
+{
+    m_bFpsHistory = on;
+    m_vFpsHistory.clear();
+    (void)capacity; // a deque grows without reserving
 }
 
 f32 mgEngineDx::GetAverageFps() const
 {
-    const std::vector<f32>& samples = m_pImpl->m_vFpsSamples;
-    if (samples.empty())
+    if (m_vFpsHistory.empty())
         return 0.f;
-    f64 sum = 0.0;
-    for (f32 v : samples)
+    f32 sum = 0.f;
+    for (f32 v : m_vFpsHistory)
         sum += v;
-    return (f32)(sum / (f64)samples.size());
+    return sum / (f32)m_vFpsHistory.size();
 }
 
-f32 mgEngineDx::GetFps() const
+// ---- Transforms ----
+
+void mgEngineDx::SetWorldMatrix(const mmMatrix44& m)
 {
-    return m_pImpl->m_fFps;
+    m_World = m;
+    m_bWorldChanged = true;
+    m_bObjectViewDirDirty = true;
 }
 
-u32 mgEngineDx::GetFpsSampleCount() const
+void mgEngineDx::SetViewMatrix(const mmMatrix44& m)
 {
-    return (u32)m_pImpl->m_vFpsSamples.size();
+    m_View = m;
+    m_InvView.Invert(m);
+    mmMatrix44::TransformPoint(m_CameraPos, m_InvView, P3f(0.f, 0.f, 0.f));
+    mmMatrix44::TransformNormal(m_ViewDir, m_InvView, P3f(0.f, 0.f, 1.f));
+    m_bObjectViewDirDirty = true;
+    m_bViewProjChanged = true;
 }
 
-// ---- Display switches ----
-
-u32 mgEngineDx::GetDisplaySwitches() const
+void mgEngineDx::SetProjMatrix(const mmMatrix44& m)
 {
-    return m_uDisplaySwitches;
+    m_Proj = m;
+    m_bViewProjChanged = true;
 }
 
-void mgEngineDx::SetDisplaySwitches(u32 switches)
+const mmMatrix44& mgEngineDx::GetViewProjMatrix()
 {
-    m_uDisplaySwitches = switches;
+    if (m_bViewProjChanged)
+    {
+        m_ViewProj = m_Proj;
+        m_ViewProj *= m_View;
+        m_bWorldChanged = true;
+        m_bViewProjChanged = false;
+    }
+    return m_ViewProj;
 }
 
-void mgEngineDx::SetDisplaySwitch(u32 bits, bool on)
+const mmMatrix44& mgEngineDx::GetWorldViewProjMatrix()
 {
+    GetViewProjMatrix();
+    if (m_bWorldChanged)
+    {
+        m_WorldViewProj = m_ViewProj;
+        m_WorldViewProj *= m_World;
+        m_bWorldChanged = false;
+    }
+    return m_WorldViewProj;
+}
+
+const P3f& mgEngineDx::GetObjectSpaceViewDir()
+{
+    if (m_bObjectViewDirDirty)
+    {
+        mmMatrix44 rotation = m_World;
+        rotation.SetTranslation(P3f(0.f, 0.f, 0.f));
+        mmMatrix44 inverse(true);
+        if (!inverse.Invert(rotation))
+            inverse.SetIdentity();
+        mmMatrix44::TransformNormal(m_ObjectViewDir, inverse, m_ViewDir);
+        m_bObjectViewDirDirty = false;
+    }
+    return m_ObjectViewDir;
+}
+
+void mgEngineDx::PushMatrices()
+{
+    m_ViewMatrixStack.push_back(m_View);
+    m_ProjMatrixStack.push_back(m_Proj);
+}
+
+void mgEngineDx::PopMatrices()
+{
+    if (m_ProjMatrixStack.empty() || m_ViewMatrixStack.empty())
+    {
+        OX_ASSERT(!m_ProjMatrixStack.empty(), "CORE", "%s", "");
+        OX_ASSERT(!m_ViewMatrixStack.empty(), "CORE", "%s", "");
+        return;
+    }
+    SetViewMatrix(m_ViewMatrixStack.back());
+    m_Proj = m_ProjMatrixStack.back();
+    m_bViewProjChanged = true;
+    m_ViewMatrixStack.pop_back();
+    m_ProjMatrixStack.pop_back();
+}
+
+// ---- Viewports ----
+
+const mgViewport& mgEngineDx::GetViewport()
+{
+    if (m_pDeviceContext)
+        m_pDeviceContext->GetViewport(m_Viewport);
+    return m_Viewport;
+}
+
+f32 mgEngineDx::GetAspectRatio()
+{
+    const mgViewport& v = GetViewport();
+    return v.m_fWidth / v.m_fHeight;
+}
+
+void mgEngineDx::SetMainViewport(const mgViewport& viewport)
+{
+    if (m_pMainViewport)
+        *m_pMainViewport = viewport;
+}
+
+// ---- Signals ----
+
+boost::signals2::connection mgEngineDx::ConnectOnLostDevice(const Callback& callback)
+{
+    oxCriticalSectionScope guard(m_pSignals->m_LostDeviceLock);
+    return m_pSignals->m_LostDevice.connect(callback);
+}
+
+boost::signals2::connection mgEngineDx::ConnectOnResetDevice(const Callback& callback)
+{
+    oxCriticalSectionScope guard(m_pSignals->m_ResetDeviceLock);
+    return m_pSignals->m_ResetDevice.connect(callback);
+}
+
+boost::signals2::connection mgEngineDx::ConnectOnWindowResize(const Callback& callback)
+{
+    oxCriticalSectionScope guard(m_pSignals->m_WindowResizeLock);
+    return m_pSignals->m_WindowResize.connect(callback);
+}
+
+boost::signals2::connection mgEngineDx::ConnectOnVideoModeChange(const VideoModeCallback& callback)
+{
+    oxCriticalSectionScope guard(m_pSignals->m_VideoModeChangeLock);
+    return m_pSignals->m_VideoModeChange.connect(callback);
+}
+
+void mgEngineDx::OnLostDevice()
+{
+    if (m_pStats)
+        m_pStats->OnLostDevice();
+    m_pSignals->Fire(m_pSignals->m_LostDeviceLock, m_pSignals->m_LostDevice);
+}
+
+void mgEngineDx::OnResetDevice()
+{
+    if (m_pStats)
+        m_pStats->OnResetDevice();
+    m_pSignals->Fire(m_pSignals->m_ResetDeviceLock, m_pSignals->m_ResetDevice);
+}
+
+// ---- Statistics ----
+
+void mgEngineDx::ShowFrameRate(bool on)
+{
+    SetStatsFlag(mgStats::E_FPS | mgStats::E_NBTRI | mgStats::E_PRIM, on);
     if (on)
-        m_uDisplaySwitches |= bits;
-    else
-        m_uDisplaySwitches &= ~bits;
+        m_bShowStats = true;
 }
 
-bool mgEngineDx::IsDisplaySwitchOn(u32 bits) const
+void mgEngineDx::ShowMemoryStats(bool on)
 {
-    return bits != 0 && (m_uDisplaySwitches & bits) == bits;
+    SetStatsFlag(mgStats::E_MEMORY, on);
+    if (on)
+        m_bShowStats = true;
 }
 
-// ---- Notifications ----
-
-u32 mgEngineDx::ConnectOnLostDevice(Callback callback)
+void mgEngineDx::ShowAllocatorStats(bool on)
 {
-    const u32 id = m_pImpl->m_uNextCallbackId++;
-    m_pImpl->m_vLostDevice.push_back(CallbackSlot{id, std::move(callback)});
-    return id;
+    SetStatsFlag(mgStats::E_ALLOCATOR, on);
+    if (on)
+        m_bShowStats = true;
 }
 
-u32 mgEngineDx::ConnectOnWindowResize(Callback callback)
+void mgEngineDx::ShowNodeAllocatorStats(bool on)
 {
-    const u32 id = m_pImpl->m_uNextCallbackId++;
-    m_pImpl->m_vWindowResize.push_back(CallbackSlot{id, std::move(callback)});
-    return id;
+    SetStatsFlag(mgStats::E_NODEALLOCATOR, on);
+    if (on)
+        m_bShowStats = true;
 }
 
-void mgEngineDx::Disconnect(u32 id)
+void mgEngineDx::SetStatsFlag(u32 mask, bool on)
 {
-    for (std::vector<CallbackSlot>* slots : {&m_pImpl->m_vLostDevice, &m_pImpl->m_vWindowResize})
-        for (auto it = slots->begin(); it != slots->end(); ++it)
-            if (it->m_uId == id)
-            {
-                slots->erase(it);
-                return;
-            }
+    if (m_pStats)
+        m_pStats->SetFlag(mask, on);
 }
 
-// ---- Services ----
-
-void mgEngineDx::SetShaderCacheFolder(const char* folder)
+u32 mgEngineDx::GetStatsMask() const
 {
-    m_pImpl->m_sShaderCacheFolder = folder ? folder : "";
+    return m_pStats ? m_pStats->GetFlags() : 0;
 }
 
-const char* mgEngineDx::GetShaderCacheFolder() const
+void mgEngineDx::SetStatsMask(u32 mask)
 {
-    return m_pImpl->m_sShaderCacheFolder.c_str();
+    if (m_pStats)
+        m_pStats->SetFlags(mask);
+}
+
+void mgEngineDx::AddStatsLog(const char* text)
+{
+    if (m_pStats)
+        m_pStats->AddLog(text);
+}
+
+// ---- Controllers ----
+
+void mgEngineDx::SetFont(mgFontDx* _pFont)
+{
+    if (!_pFont)
+    {
+        OX_ASSERT(_pFont, "CORE", "_pFont is a NULL pointer");
+        return;
+    }
+    m_pFont = _pFont;
+}
+
+mgFontDx* mgEngineDx::GetFont() const
+{
+    OX_ASSERT(m_pFont, "CORE", "m_pFont is a NULL pointer, (m_pFont without 3D engine!)");
+    return m_pFont;
 }
 
 mgFontCtrl* mgEngineDx::GetFontCtrl() const
 {
-    return m_pImpl->m_pFontCtrl;
+    OX_ASSERT(m_pFontCtrl, "CORE", "m_pFontCtrl is a NULL pointer, (Font controller without 3D engine!)");
+    return m_pFontCtrl;
 }
 
-void mgEngineDx::SetDebugFont(mgFontDx* font)
+mgShape2D* mgEngineDx::GetShape2D() const
 {
-    if (!font)
-    {
-        static bool s_bSite = true;
-        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "_pFont", "_pFont is a NULL pointer");
-        return;
-    }
-    m_pImpl->m_pDebugFont = font;
+    OX_ASSERT(m_pShape2D, "CORE", "m_pShape2D is a NULL pointer, (Shape2D without 3D engine!)");
+    return m_pShape2D;
 }
 
-mgFontDx* mgEngineDx::GetDebugFont() const
+mgShape3D* mgEngineDx::GetShape3D() const
 {
-    return m_pImpl->m_pDebugFont;
+    OX_ASSERT(m_pShape3D, "CORE", "m_pShape3D is a NULL pointer, (Shape3D without 3D engine!)");
+    return m_pShape3D;
+}
+
+mgTextureCtrl* mgEngineDx::GetTextureCtrl() const
+{
+    OX_ASSERT(m_pTextureCtrl, "CORE", "m_pTextureCtrl is a NULL pointer, (Texture without 3D engine!)");
+    return m_pTextureCtrl;
+}
+
+mgCameraCtrl* mgEngineDx::GetCameraCtrl() const
+{
+    OX_ASSERT(m_pCameraCtrl, "CORE", "m_pCameraCtrl is a NULL pointer, (Camera without 3D engine!)");
+    return m_pCameraCtrl;
+}
+
+namespace
+{
+std::string& ShaderCacheFolder()
+{
+    static std::string s_Folder;
+    return s_Folder;
+}
+} // namespace
+
+void mgEngineDx::SetShaderCacheFolder(const char* folder)
+{
+    ShaderCacheFolder() = folder ? folder : "";
+}
+
+const char* mgEngineDx::GetShaderCacheFolder() const
+{
+    return ShaderCacheFolder().c_str();
+}
+
+void mgEngineDx::SetDisplaySwitch(u32 bits, bool on)
+{
+    m_uDisplaySwitches = on ? (m_uDisplaySwitches | bits) : (m_uDisplaySwitches & ~bits);
+}
+
+// ---- Window name ----
+
+const char* mgEngineDx::GetWindowName()
+{
+    return WindowName().c_str();
+}
+
+void mgEngineDx::SetWindowName(const char* name)
+{
+    WindowName() = name ? name : "";
 }

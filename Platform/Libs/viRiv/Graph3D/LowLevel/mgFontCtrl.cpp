@@ -1,6 +1,8 @@
 #include "mgFontCtrl.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +42,7 @@ mgFontDx::mgFontDx(u32 textureSize, u32 styleFlags, u32 maxTextures, bool preloa
 mgFontDx::~mgFontDx()
 {
     OX_DELETE(m_pGlyphs);
+    std::free(m_pLastText);
 }
 
 u32 mgFontDx::GetGlyphCount() const
@@ -179,4 +182,18 @@ bool mgFontCtrl::Owns(const mgFontDx* font) const
 {
     const auto& fonts = m_pFonts->m_vFonts;
     return font && std::find(fonts.begin(), fonts.end(), font) != fonts.end();
+}
+
+void mgFontDx::DrawText(f32, f32, const mgColor&, const char* text)
+{
+    if (!text || !*text)
+        return;
+    ++m_uDrawnTexts;
+    std::free(m_pLastText);
+    m_pLastText = strdup(text);
+}
+
+const char* mgFontDx::GetLastDrawnText() const
+{
+    return m_pLastText ? m_pLastText : "";
 }

@@ -6,6 +6,7 @@
 // Font file, little-endian: version (1), bitmap width, bitmap height, font height,
 // ascent, largest glyph width, largest glyph height (u32 each), n, n UTF-16 code
 // units, n again, n rectangles x0 y0 x1 y1 (u16 each), then the 16-bit bitmap.
+#include "mpColor.h"
 #include "oxTypes.h"
 
 class mgFontCtrl;
@@ -34,6 +35,11 @@ public:
     u32 GetGlyphCount() const;
     // False when the character is not in the font.
     bool GetGlyph(char16_t ch, Glyph& out) const;
+    // Draws text at a screen position. Glyph pages and the font shader come with the font
+    // renderer; until then the texts are only counted and the last one kept.
+    void DrawText(f32 x, f32 y, const mgColor& colour, const char* text);
+    u32 GetDrawnTextCount() const { return m_uDrawnTexts; }
+    const char* GetLastDrawnText() const;
 
 private:
     friend class mgFontCtrl;
@@ -55,6 +61,8 @@ private:
     u32 m_uMaxCharWidth = 0;
     u32 m_uMaxCharHeight = 0;
     GlyphMap* m_pGlyphs;
+    u32 m_uDrawnTexts = 0;
+    char* m_pLastText = nullptr;
 };
 
 class mgFontCtrl

@@ -55,7 +55,11 @@ std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes
 class FontTest : public testing::Test
 {
 protected:
-    void SetUp() override { m_pEngine = OX_NEW(2) mgEngineDx(); }
+    void SetUp() override
+    {
+        m_pEngine = OX_NEW(2) mgEngineDx();
+        m_pEngine->CreateControllers();
+    }
     void TearDown() override { OX_DELETE(m_pEngine); }
 
     tfRecordingLog m_Log;
@@ -88,11 +92,11 @@ TEST_F(FontTest, LoadsTheGlyphTableOfAFontFile)
     EXPECT_TRUE(ctrl->Owns(font));
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 
-    m_pEngine->SetDebugFont(font);
-    EXPECT_EQ(font, m_pEngine->GetDebugFont());
-    m_pEngine->Shutdown(); // fonts go with the engine's resources
+    m_pEngine->SetFont(font);
+    EXPECT_EQ(font, m_pEngine->GetFont());
+    m_pEngine->ReleaseDevice(); // fonts go with the engine's resources
     EXPECT_EQ(0u, ctrl->GetFontCount());
-    EXPECT_EQ(nullptr, m_pEngine->GetDebugFont());
+    EXPECT_EQ(nullptr, m_pEngine->GetFont());
 }
 
 TEST_F(FontTest, BadFontFilesGiveNullAndAnError)
@@ -140,12 +144,12 @@ TEST_F(FontTest, NullDebugFontIsReportedAndIgnored)
     const std::string path = WriteFile("debug2.fnt", SmallFont());
     mgFontDx* font = m_pEngine->GetFontCtrl()->LoadFont(path.c_str(), 256, 1, 1, false);
     ASSERT_NE(nullptr, font);
-    m_pEngine->SetDebugFont(font);
+    m_pEngine->SetFont(font);
     m_pEngine->SetFont(nullptr);
     const tfRecordingLog::Record* r = m_Log.Find(oxLogType_ASSERT, "_pFont is a NULL pointer");
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("_pFont", r->m_sCondition);
-    EXPECT_EQ(font, m_pEngine->GetDebugFont());
+    EXPECT_EQ(font, m_pEngine->GetFont());
 }
 
 TEST_F(FontTest, TheControllerDestroysItsFonts)

@@ -63,10 +63,10 @@ struct ScreenCase
 int ScreenScenario(const ScreenCase& c)
 {
     amaMainApplication* application = StartApplication(c.m_pArguments);
-    u32 width = 0, height = 0;
-    g_pEngine->GetResolution(width, height);
-    if (width != c.m_uWidth || height != c.m_uHeight)
-        return Finish(application, TF_CHILD_FAILED(1, "width != c.m_uWidth || height != c.m_uHeight", width << "x" << height << " for " << c.m_pArguments));
+    s32 width = 0, height = 0;
+    g_pEngine->GetFullScreenSize(width, height);
+    if (width != (s32)c.m_uWidth || height != (s32)c.m_uHeight)
+        return Finish(application, TF_CHILD_FAILED(1, "width != (s32)c.m_uWidth || height != (s32)c.m_uHeight", width << "x" << height << " for " << c.m_pArguments));
     if (g_pEngine->IsWindowed() != c.m_bWindowed)
         return Finish(application, TF_CHILD_FAILED(2, "g_pEngine->IsWindowed() != c.m_bWindowed", "windowed " << g_pEngine->IsWindowed() << " for " << c.m_pArguments));
     // F2's handler: with full screen refused by the settings it stays windowed.
@@ -145,16 +145,16 @@ int WindowProcedureScenario()
     // Minimising leaves the viewport alone and makes the application inactive.
     s32 x = 0, y = 0;
     u32 width = 0, height = 0;
-    g_pEngine->GetViewport(x, y, width, height);
+    g_pEngine->GetWindowRect(x, y, width, height);
     SendMessageW(window, WM_SIZE, SIZE_MINIMIZED, 0);
     u32 w2 = 0, h2 = 0;
-    g_pEngine->GetViewport(x, y, w2, h2);
-    if (w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsActive())
-        return Finish(application, TF_CHILD_FAILED(5, "w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsActive()", w2 << "x" << h2 << " inactive " << application->IsInactive()));
+    g_pEngine->GetWindowRect(x, y, w2, h2);
+    if (w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsRenderable())
+        return Finish(application, TF_CHILD_FAILED(5, "w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsRenderable()", w2 << "x" << h2 << " inactive " << application->IsInactive()));
     SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600));
-    g_pEngine->GetViewport(x, y, w2, h2);
-    if (w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsActive())
-        return Finish(application, TF_CHILD_FAILED(6, "w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsActive()", w2 << "x" << h2 << " inactive " << application->IsInactive()));
+    g_pEngine->GetWindowRect(x, y, w2, h2);
+    if (w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsRenderable())
+        return Finish(application, TF_CHILD_FAILED(6, "w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsRenderable()", w2 << "x" << h2 << " inactive " << application->IsInactive()));
 
     // Alt+Enter toggles the screen mode and is not passed on; Alt alone opens no menu.
     const bool windowed = g_pEngine->IsWindowed();
@@ -178,8 +178,8 @@ int FocusScenario()
         return Finish(application, TF_CHILD_FAILED(1, "g_pEngine->IsWindowed()", ""));
     // Losing focus in full screen goes windowed and minimises the window (through the queue).
     SendMessageW(window, WM_KILLFOCUS, 0, 0);
-    if (!g_pEngine->IsWindowed() || g_pEngine->HasFocus())
-        return Finish(application, TF_CHILD_FAILED(2, "!g_pEngine->IsWindowed() || g_pEngine->HasFocus()", ""));
+    if (!g_pEngine->IsWindowed() || g_pEngine->IsActive())
+        return Finish(application, TF_CHILD_FAILED(2, "!g_pEngine->IsWindowed() || g_pEngine->IsActive()", ""));
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&message);
@@ -187,8 +187,8 @@ int FocusScenario()
         return Finish(application, TF_CHILD_FAILED(3, "!application->IsInactive()", ""));
     // Gaining it back restores full screen, once.
     SendMessageW(window, WM_SETFOCUS, 0, 0);
-    if (g_pEngine->IsWindowed() || !g_pEngine->HasFocus())
-        return Finish(application, TF_CHILD_FAILED(4, "g_pEngine->IsWindowed() || !g_pEngine->HasFocus()", ""));
+    if (g_pEngine->IsWindowed() || !g_pEngine->IsActive())
+        return Finish(application, TF_CHILD_FAILED(4, "g_pEngine->IsWindowed() || !g_pEngine->IsActive()", ""));
     SendMessageW(window, WM_SETFOCUS, 0, 0);
     if (g_pEngine->IsWindowed())
         return Finish(application, TF_CHILD_FAILED(5, "g_pEngine->IsWindowed()", ""));

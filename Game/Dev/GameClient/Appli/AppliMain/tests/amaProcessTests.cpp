@@ -372,3 +372,13 @@ TEST(amaProcessDeathTest, LoopHandlesOneMessageOrOneFramePerPassAndIgnoresQuitMe
     EXPECT_EXIT(std::exit(LoopScenario()), ::testing::ExitedWithCode(0), "");
 }
 } // namespace
+
+TEST(amaProcessDeathTest, HundredFramesEndCleanlyWithNoLiveGraphicsObjects)
+{
+    EXPECT_EXIT(
+        {
+            const int code = RunEntry("Platform/QuitAfterFrames=100");
+            std::exit(code == 0 && tfD3D11GetLiveObjectCount() == 0 ? 0 : 100 + code);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,488 @@
+// The stand-in device: buffers and 2D textures with real bytes, views over their
+// subresources, state objects, input layouts and the debug layer.
+#include "tfD3D11Internal.h"
+
+namespace tfD3D11
+{
+namespace
+{
+class BufferImpl final : public DeviceChild<ID3D11Buffer>
+{
+public:
+    BufferImpl(ID3D11Device* device, const D3D11_BUFFER_DESC& desc) : DeviceChild(device), m_Desc(desc)
+    {
+        m_Data.m_eDimension = D3D11_RESOURCE_DIMENSION_BUFFER;
+        m_Data.m_eUsage = desc.Usage;
+        m_Data.m_uBindFlags = desc.BindFlags;
+        m_Data.m_uCpuAccess = desc.CPUAccessFlags;
+        m_Data.m_uMiscFlags = desc.MiscFlags;
+        Subresource sub;
+        sub.m_uWidth = desc.ByteWidth;
+        sub.m_uHeight = 1;
+        sub.m_uRowPitch = desc.ByteWidth;
+        sub.m_uRowCount = 1;
+        sub.m_vBytes.assign(desc.ByteWidth, 0);
+        m_Data.m_vSubresources.push_back(std::move(sub));
+    }
+    void GetType(D3D11_RESOURCE_DIMENSION* p) override
+    {
+        if (p)
+            *p = D3D11_RESOURCE_DIMENSION_BUFFER;
+    }
+    void GetDesc(D3D11_BUFFER_DESC* p) override
+    {
+        if (p)
+            *p = m_Desc;
+    }
+    ResourceData m_Data;
+
+private:
+    D3D11_BUFFER_DESC m_Desc;
+};
+
+class Texture2DImpl final : public DeviceChild<ID3D11Texture2D>
+{
+public:
+    Texture2DImpl(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& desc) : DeviceChild(device), m_Desc(desc)
+    {
+        if (m_Desc.MipLevels == 0)
+            m_Desc.MipLevels = FullMipCount(desc.Width, desc.Height);
+        ResourceData& d = m_Data;
+        d.m_eDimension = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+        d.m_eUsage = desc.Usage;
+        d.m_uBindFlags = desc.BindFlags;
+        d.m_uCpuAccess = desc.CPUAccessFlags;
+        d.m_uMiscFlags = desc.MiscFlags;
+        d.m_eFormat = desc.Format;
+        d.m_uMipLevels = m_Desc.MipLevels;
+        d.m_uArraySize = desc.ArraySize;
+        d.m_uSampleCount = desc.SampleDesc.Count;
+        for (UINT slice = 0; slice < desc.ArraySize; ++slice)
+            for (UINT mip = 0; mip < m_Desc.MipLevels; ++mip)
+            {
+                Subresource sub;
+                sub.m_uWidth = desc.Width >> mip ? desc.Width >> mip : 1;
+                sub.m_uHeight = desc.Height >> mip ? desc.Height >> mip : 1;
+                tfDxgiComputePitch(desc.Format, sub.m_uWidth, sub.m_uHeight, sub.m_uRowPitch, sub.m_uRowCount);
+                sub.m_vBytes.assign((size_t)sub.m_uRowPitch * sub.m_uRowCount, 0);
+                d.m_vSubresources.push_back(std::move(sub));
+            }
+    }
+    void GetType(D3D11_RESOURCE_DIMENSION* p) override
+    {
+        if (p)
+            *p = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
+    }
+    void GetDesc(D3D11_TEXTURE2D_DESC* p) override
+    {
+        if (p)
+            *p = m_Desc;
+    }
+    ResourceData m_Data;
+
+private:
+    D3D11_TEXTURE2D_DESC m_Desc;
+};
+
+template <class Interface>
+class ViewImpl final : public DeviceChild<Interface>
+{
+public:
+    ViewImpl(ID3D11Device* device, ID3D11Resource* resource, const D3D11_VIEW_DESC& desc) : DeviceChild<Interface>(device)
+    {
+        m_Data.m_pResource = resource;
+        m_Data.m_pResource->AddRef();
+        m_Data.m_Desc = desc;
+    }
+    void GetResource(ID3D11Resource** pp) override
+    {
+        if (!pp)
+            return;
+        m_Data.m_pResource->AddRef();
+        *pp = m_Data.m_pResource;
+    }
+    void GetDesc(D3D11_VIEW_DESC* p) override
+    {
+        if (p)
+            *p = m_Data.m_Desc;
+    }
+    ViewData m_Data;
+
+private:
+    ~ViewImpl() override { m_Data.m_pResource->Release(); }
+};
+
+template <class Interface, class Desc>
+class StateImpl final : public DeviceChild<Interface>
+{
+public:
+    StateImpl(ID3D11Device* device, const Desc& desc) : DeviceChild<Interface>(device), m_Desc(desc) {}
+    void GetDesc(Desc* p) override
+    {
+        if (p)
+            *p = m_Desc;
+    }
+
+private:
+    Desc m_Desc;
+};
+
+class InputLayoutImpl final : public DeviceChild<ID3D11InputLayout>
+{
+public:
+    using DeviceChild::DeviceChild;
+};
+
+class DeviceImpl;
+
+class DebugImpl final : public RefCounted<ID3D11Debug>
+{
+public:
+    explicit DebugImpl(ID3D11Device* device) : m_pDevice(device) { m_pDevice->AddRef(); }
+    HRESULT ReportLiveDeviceObjects(D3D11_RLDO_FLAGS Flags) override
+    {
+        tfD3D11Call call;
+        call.m_pCall = "ReportLiveDeviceObjects";
+        call.m_uObject = TfId();
+        call.m_aArgs[0] = GetState().m_iLive.load();
+        call.m_aArgs[1] = Flags;
+        Log(call);
+        return S_OK;
+    }
+
+private:
+    ~DebugImpl() override { m_pDevice->Release(); }
+    ID3D11Device* m_pDevice;
+};
+
+HRESULT Finish(tfD3D11Call& call, HRESULT hr)
+{
+    if (SUCCEEDED(hr))
+    {
+        const HRESULT injected = InjectedFailure(call.m_pCall);
+        if (FAILED(injected))
+            hr = injected;
+    }
+    call.m_Result = hr;
+    Log(call);
+    return hr;
+}
+
+bool FormatKnown(DXGI_FORMAT format)
+{
+    const tfDxgiFormatInfo* info = tfDxgiGetFormatInfo(format);
+    return info && info->m_uBitsPerPixel != 0;
+}
+
+// The usage rules of creation shared by buffers and textures.
+bool UsageAllowed(D3D11_USAGE usage, UINT bind, UINT cpu, bool hasData)
+{
+    switch (usage)
+    {
+    case D3D11_USAGE_DEFAULT:
+        return cpu == 0;
+    case D3D11_USAGE_IMMUTABLE:
+        return cpu == 0 && hasData;
+    case D3D11_USAGE_DYNAMIC:
+        return cpu == D3D11_CPU_ACCESS_WRITE && (bind & (D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL)) == 0;
+    case D3D11_USAGE_STAGING:
+        return bind == 0 && cpu != 0;
+    }
+    return false;
+}
+
+class DeviceImpl final : public RefCounted<ID3D11Device>
+{
+public:
+    explicit DeviceImpl(D3D_FEATURE_LEVEL level) : m_eLevel(level) {}
+
+    void GetImmediateContext(ID3D11DeviceContext** pp) override
+    {
+        if (!pp)
+            return;
+        if (m_pContext)
+            m_pContext->AddRef();
+        else
+            m_pContext = NewContext(this);
+        *pp = m_pContext;
+    }
+    D3D_FEATURE_LEVEL GetFeatureLevel() override { return m_eLevel; }
+    void ForgetContext() { m_pContext = nullptr; }
+
+    HRESULT QueryInterface(TF_IID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_INVALIDARG;
+        *ppv = nullptr;
+        if (riid != IID_ID3D11Debug)
+            return E_NOINTERFACE;
+        *ppv = static_cast<ID3D11Debug*>(new DebugImpl(this));
+        return S_OK;
+    }
+
+    HRESULT CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInit,
+                         ID3D11Buffer** ppBuffer) override
+    {
+        tfD3D11Call call;
+        call.m_pCall = "CreateBuffer";
+        call.m_uObject = TfId();
+        if (ppBuffer)
+            *ppBuffer = nullptr;
+        if (!pDesc)
+            return Finish(call, E_INVALIDARG);
+        call.m_aArgs[0] = pDesc->ByteWidth;
+        call.m_aArgs[1] = pDesc->Usage;
+        call.m_aArgs[2] = pDesc->BindFlags;
+        call.m_aArgs[3] = pDesc->CPUAccessFlags;
+        if (pDesc->ByteWidth == 0 || !UsageAllowed(pDesc->Usage, pDesc->BindFlags, pDesc->CPUAccessFlags, pInit != nullptr) ||
+            (pInit && !pInit->pSysMem) ||
+            ((pDesc->BindFlags & D3D11_BIND_CONSTANT_BUFFER) && pDesc->ByteWidth % 16 != 0))
+            return Finish(call, E_INVALIDARG);
+        if (!ppBuffer)
+            return Finish(call, S_FALSE);
+        HRESULT hr = Finish(call, S_OK);
+        if (FAILED(hr))
+            return hr;
+        BufferImpl* buffer = new BufferImpl(this, *pDesc);
+        if (pInit)
+            std::memcpy(buffer->m_Data.m_vSubresources[0].m_vBytes.data(), pInit->pSysMem, pDesc->ByteWidth);
+        *ppBuffer = buffer;
+        call.m_aIds[0] = buffer->TfId();
+        return S_OK;
+    }
+
+    HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInit,
+                            ID3D11Texture2D** ppTexture) override
+    {
+        tfD3D11Call call;
+        call.m_pCall = "CreateTexture2D";
+        call.m_uObject = TfId();
+        if (ppTexture)
+            *ppTexture = nullptr;
+        if (!pDesc)
+            return Finish(call, E_INVALIDARG);
+        const D3D11_TEXTURE2D_DESC& d = *pDesc;
+        call.m_aArgs[0] = d.Width;
+        call.m_aArgs[1] = d.Height;
+        call.m_aArgs[2] = d.MipLevels;
+        call.m_aArgs[3] = d.ArraySize;
+        call.m_aArgs[4] = d.Format;
+        call.m_aArgs[5] = d.SampleDesc.Count;
+        const bool cube = (d.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) != 0;
+        const bool multisampled = d.SampleDesc.Count > 1;
+        bool ok = d.Width >= 1 && d.Height >= 1 && d.Width <= 16384 && d.Height <= 16384 && d.ArraySize >= 1 &&
+                  d.ArraySize <= 2048 && FormatKnown(d.Format) && d.SampleDesc.Count >= 1 && d.SampleDesc.Count <= 32 &&
+                  d.MipLevels <= FullMipCount(d.Width, d.Height) &&
+                  UsageAllowed(d.Usage, d.BindFlags, d.CPUAccessFlags, pInit != nullptr);
+        // Cube maps are arrays of six faces (or multiples), square.
+        if (cube)
+            ok = ok && d.ArraySize % 6 == 0 && d.Width == d.Height;
+        // One level, no initial data and no CPU access for multisampled textures.
+        if (multisampled)
+            ok = ok && d.MipLevels == 1 && !pInit && d.Usage == D3D11_USAGE_DEFAULT && !cube;
+        const tfDxgiFormatInfo* info = tfDxgiGetFormatInfo(d.Format);
+        if (ok && info->m_uBlockBytes && (d.BindFlags & (D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL)))
+            ok = false;
+        if (!ok)
+            return Finish(call, E_INVALIDARG);
+        if (!ppTexture)
+            return Finish(call, S_FALSE);
+        Texture2DImpl* texture = new Texture2DImpl(this, d);
+        if (pInit)
+        {
+            // One record per subresource; rows copied at the source pitch.
+            std::vector<Subresource>& subs = texture->m_Data.m_vSubresources;
+            for (size_t i = 0; i < subs.size(); ++i)
+            {
+                const D3D11_SUBRESOURCE_DATA& src = pInit[i];
+                Subresource& dst = subs[i];
+                if (!src.pSysMem || src.SysMemPitch < dst.m_uRowPitch)
+                {
+                    texture->Release();
+                    return Finish(call, E_INVALIDARG);
+                }
+                for (UINT row = 0; row < dst.m_uRowCount; ++row)
+                    std::memcpy(dst.m_vBytes.data() + (size_t)row * dst.m_uRowPitch,
+                                static_cast<const uint8_t*>(src.pSysMem) + (size_t)row * src.SysMemPitch,
+                                dst.m_uRowPitch);
+            }
+        }
+        const HRESULT hr = Finish(call, S_OK);
+        if (FAILED(hr))
+        {
+            texture->Release();
+            return hr;
+        }
+        *ppTexture = texture;
+        return S_OK;
+    }
+
+    template <class Interface>
+    HRESULT CreateView(const char* name, UINT bindFlag, ID3D11Resource* pResource, const D3D11_VIEW_DESC* pDesc,
+                       Interface** ppView)
+    {
+        tfD3D11Call call;
+        call.m_pCall = name;
+        call.m_uObject = TfId();
+        call.m_aIds[0] = IdOf(pResource);
+        if (ppView)
+            *ppView = nullptr;
+        ResourceData* data = pResource ? DataOf(pResource) : nullptr;
+        if (!data || !(data->m_uBindFlags & bindFlag))
+            return Finish(call, E_INVALIDARG);
+        D3D11_VIEW_DESC desc{};
+        if (pDesc)
+            desc = *pDesc;
+        else
+            desc.MipLevels = (UINT)-1;
+        if (desc.Format == DXGI_FORMAT_UNKNOWN)
+            desc.Format = data->m_eFormat;
+        if (desc.MipLevels == (UINT)-1 || desc.MipLevels == 0)
+            desc.MipLevels = data->m_uMipLevels > desc.MostDetailedMip ? data->m_uMipLevels - desc.MostDetailedMip : 0;
+        if (desc.ArraySize == 0)
+            desc.ArraySize = data->m_uArraySize > desc.FirstArraySlice ? data->m_uArraySize - desc.FirstArraySlice : 0;
+        if (bindFlag != D3D11_BIND_SHADER_RESOURCE)
+            desc.MipLevels = 1;
+        call.m_aArgs[0] = desc.Format;
+        call.m_aArgs[1] = desc.MostDetailedMip;
+        call.m_aArgs[2] = desc.FirstArraySlice;
+        call.m_aArgs[3] = desc.ArraySize;
+        const tfDxgiFormatInfo* viewInfo = tfDxgiGetFormatInfo(desc.Format);
+        const tfDxgiFormatInfo* resInfo = tfDxgiGetFormatInfo(data->m_eFormat);
+        bool ok = desc.MipLevels >= 1 && desc.MostDetailedMip + desc.MipLevels <= data->m_uMipLevels &&
+                  desc.ArraySize >= 1 && desc.FirstArraySlice + desc.ArraySize <= data->m_uArraySize;
+        // Buffers are viewed as raw bytes; textures in their own typeless family.
+        if (data->m_eDimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D)
+            ok = ok && viewInfo && resInfo && viewInfo->m_uBitsPerPixel &&
+                 (desc.Format == data->m_eFormat || viewInfo->m_eTypeless == resInfo->m_eTypeless);
+        if (!ok)
+            return Finish(call, E_INVALIDARG);
+        if (!ppView)
+            return Finish(call, S_FALSE);
+        const HRESULT hr = Finish(call, S_OK);
+        if (FAILED(hr))
+            return hr;
+        *ppView = new ViewImpl<Interface>(this, pResource, desc);
+        return S_OK;
+    }
+
+    HRESULT CreateRenderTargetView(ID3D11Resource* r, const D3D11_VIEW_DESC* d, ID3D11RenderTargetView** pp) override
+    {
+        return CreateView("CreateRenderTargetView", D3D11_BIND_RENDER_TARGET, r, d, pp);
+    }
+    HRESULT CreateDepthStencilView(ID3D11Resource* r, const D3D11_VIEW_DESC* d, ID3D11DepthStencilView** pp) override
+    {
+        return CreateView("CreateDepthStencilView", D3D11_BIND_DEPTH_STENCIL, r, d, pp);
+    }
+    HRESULT CreateShaderResourceView(ID3D11Resource* r, const D3D11_VIEW_DESC* d, ID3D11ShaderResourceView** pp) override
+    {
+        return CreateView("CreateShaderResourceView", D3D11_BIND_SHADER_RESOURCE, r, d, pp);
+    }
+
+    HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* pElements, UINT count, const void* pCode, SIZE_T length,
+                              ID3D11InputLayout** pp) override
+    {
+        tfD3D11Call call;
+        call.m_pCall = "CreateInputLayout";
+        call.m_uObject = TfId();
+        call.m_aArgs[0] = count;
+        call.m_aArgs[1] = (int64_t)length;
+        if (pp)
+            *pp = nullptr;
+        if ((count && !pElements) || count > 32 || !pCode || length == 0)
+            return Finish(call, E_INVALIDARG);
+        if (!pp)
+            return Finish(call, S_FALSE);
+        const HRESULT hr = Finish(call, S_OK);
+        if (SUCCEEDED(hr))
+            *pp = new InputLayoutImpl(this);
+        return hr;
+    }
+
+    template <class Interface, class Desc>
+    HRESULT CreateState(const char* name, const Desc* pDesc, Interface** pp)
+    {
+        tfD3D11Call call;
+        call.m_pCall = name;
+        call.m_uObject = TfId();
+        if (pp)
+            *pp = nullptr;
+        if (!pDesc)
+            return Finish(call, E_INVALIDARG);
+        if (!pp)
+            return Finish(call, S_FALSE);
+        const HRESULT hr = Finish(call, S_OK);
+        if (SUCCEEDED(hr))
+            *pp = new StateImpl<Interface, Desc>(this, *pDesc);
+        return hr;
+    }
+    HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* d, ID3D11RasterizerState** pp) override
+    {
+        if (d && (d->FillMode < D3D11_FILL_WIREFRAME || d->FillMode > D3D11_FILL_SOLID || d->CullMode < D3D11_CULL_NONE ||
+                  d->CullMode > D3D11_CULL_BACK))
+            d = nullptr;
+        return CreateState("CreateRasterizerState", d, pp);
+    }
+    HRESULT CreateBlendState(const D3D11_BLEND_DESC* d, ID3D11BlendState** pp) override
+    {
+        return CreateState("CreateBlendState", d, pp);
+    }
+    HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* d, ID3D11DepthStencilState** pp) override
+    {
+        return CreateState("CreateDepthStencilState", d, pp);
+    }
+
+private:
+    D3D_FEATURE_LEVEL m_eLevel;
+    ID3D11DeviceContext* m_pContext = nullptr; // weak: the context holds the device, not the reverse
+};
+} // namespace
+
+UINT FullMipCount(UINT width, UINT height)
+{
+    UINT size = width > height ? width : height;
+    UINT count = 1;
+    while (size > 1)
+    {
+        size >>= 1;
+        ++count;
+    }
+    return count;
+}
+
+ResourceData* DataOf(ID3D11Resource* resource)
+{
+    if (auto* b = dynamic_cast<BufferImpl*>(resource))
+        return &b->m_Data;
+    if (auto* t = dynamic_cast<Texture2DImpl*>(resource))
+        return &t->m_Data;
+    return nullptr;
+}
+
+ViewData* ViewDataOf(ID3D11View* view)
+{
+    if (auto* v = dynamic_cast<ViewImpl<ID3D11RenderTargetView>*>(view))
+        return &v->m_Data;
+    if (auto* v = dynamic_cast<ViewImpl<ID3D11DepthStencilView>*>(view))
+        return &v->m_Data;
+    if (auto* v = dynamic_cast<ViewImpl<ID3D11ShaderResourceView>*>(view))
+        return &v->m_Data;
+    return nullptr;
+}
+
+ID3D11Texture2D* NewTexture2D(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& desc)
+{
+    return new Texture2DImpl(device, desc);
+}
+
+ID3D11Device* NewDevice(D3D_FEATURE_LEVEL level)
+{
+    return new DeviceImpl(level);
+}
+
+void ForgetContext(ID3D11Device* device)
+{
+    if (auto* d = dynamic_cast<DeviceImpl*>(device))
+        d->ForgetContext();
+}
+} // namespace tfD3D11

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "Texture.h"
+#include "mgEngineDx.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "oxMem.h"
+#include "tfD3D11Control.h"
+#include "tfWin32Control.h"
+
+namespace
+{
+class TextureTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tfWin32Reset();
+        tfD3D11Reset();
+        m_pEngine = OX_NEW(2) mgEngineDx();
+        m_pEngine->CreateControllers();
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"TextureTestClass";
+        RegisterClassExW(&wc);
+        m_hWnd = CreateWindowExW(0, u"TextureTestClass", u"t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+        mgVideoSettings s;
+        s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
+        s.m_uWindowWidth = 64;
+        s.m_uWindowHeight = 32;
+        m_pEngine->SetVideoSettings(s);
+        ASSERT_TRUE(m_pEngine->Init(&m_hWnd));
+    }
+    void TearDown() override
+    {
+        OX_DELETE(m_pEngine);
+        EXPECT_EQ(0, tfD3D11GetLiveObjectCount());
+        tfWin32Reset();
+        tfD3D11Reset();
+    }
+    tfRecordingLog m_Log;
+    mgEngineDx* m_pEngine = nullptr;
+    HWND m_hWnd = nullptr;
+};
+} // namespace
+
+TEST_F(TextureTest, UsageKindsGiveTheirDescriptions)
+{
+    struct Case
+    {
+        s32 m_iUsage;
+        D3D11_USAGE m_eUsage;
+        UINT m_uBind, m_uCpu, m_uSamples;
+        DXGI_FORMAT m_eFormat;
+    };
+    const Case cases[] = {
+        {WrapperDx11::TextureUsage_DEFAULT, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 1, DXGI_FORMAT_R8G8B8A8_UNORM},
+        {WrapperDx11::TextureUsage_DYNAMIC, D3D11_USAGE_DYNAMIC, D3D11_BIND_SHADER_RESOURCE, D3D11_CPU_ACCESS_WRITE, 1,
+         DXGI_FORMAT_R8G8B8A8_UNORM},
+        {WrapperDx11::TextureUsage_STAGING_READWRITE, D3D11_USAGE_STAGING, 0,
+         D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE, 1, DXGI_FORMAT_R8G8B8A8_UNORM},
+        {WrapperDx11::TextureUsage_RENDERTARGET | WrapperDx11::TextureUsage_MULTISAMPLED, D3D11_USAGE_DEFAULT,
+         D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE, 0, 8, DXGI_FORMAT_R8G8B8A8_UNORM},
+        {WrapperDx11::TextureUsage_DEPTHSTENCIL_SHADERRESOURCE, D3D11_USAGE_DEFAULT,
+         D3D11_BIND_DEPTH_STENCIL | D3D11_BIND_SHADER_RESOURCE, 0, 1, DXGI_FORMAT_R24G8_TYPELESS},
+    };
+    for (const Case& c : cases)
+    {
+        WrapperDx11::TexturePtr texture = WrapperDx11::Texture::s_Create();
+        ASSERT_TRUE(texture);
+        ASSERT_TRUE(texture->Create(16, 8, c.m_eFormat, 1, c.m_iUsage)) << c.m_iUsage;
+        D3D11_TEXTURE2D_DESC desc{};
+        texture->GetResource()->GetDesc(&desc);
+        EXPECT_EQ(c.m_eUsage, desc.Usage) << c.m_iUsage;
+        EXPECT_EQ(c.m_uBind, desc.BindFlags) << c.m_iUsage;
+        EXPECT_EQ(c.m_uCpu, desc.CPUAccessFlags) << c.m_iUsage;
+        EXPECT_EQ(c.m_uSamples, desc.SampleDesc.Count) << c.m_iUsage;
+        EXPECT_EQ(c.m_iUsage, texture->GetUsage());
+    }
+    // A depth texture of a typeless format is read and written through its typed twins.
+    WrapperDx11::TexturePtr depth = WrapperDx11::Texture::s_Create();
+    ASSERT_TRUE(depth->Create(16, 8, DXGI_FORMAT_R24G8_TYPELESS, 1, WrapperDx11::TextureUsage_DEPTHSTENCIL_SHADERRESOURCE));
+    D3D11_VIEW_DESC view{};
+    ASSERT_NE(nullptr, depth->GetShaderResourceView());
+    depth->GetShaderResourceView()->GetDesc(&view);
+    EXPECT_EQ(DXGI_FORMAT_R24_UNORM_X8_TYPELESS, view.Format);
+    ASSERT_NE(nullptr, depth->GetDepthStencilView());
+    depth->GetDepthStencilView()->GetDesc(&view);
+    EXPECT_EQ(DXGI_FORMAT_D24_UNORM_S8_UINT, view.Format);
+}
+
+TEST_F(TextureTest, CreationFailureIsAnHResultAssertion)
+{
+    WrapperDx11::TexturePtr texture = WrapperDx11::Texture::s_Create();
+    m_Log.Clear();
+    EXPECT_FALSE(texture->Create(0, 8, DXGI_FORMAT_R8G8B8A8_UNORM, 1, WrapperDx11::TextureUsage_DEFAULT));
+    EXPECT_EQ(nullptr, texture->GetResource());
+    EXPECT_EQ(nullptr, texture->GetShaderResourceView());
+    EXPECT_TRUE(m_Log.Find(oxLogType_ASSERT, "hr code: 80070057\n\"Error creating 2D map texture\""));
+}
