@@ -14,40 +14,107 @@ if(TF_SANITIZE)
   target_link_options(tf_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# tf_add_library(<target> DIR <folder> [SOURCES ...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
-# Sources default to every .cpp under the folder except tests/ and bench/.
+# Include convention: a source includes a header by its file name alone
+# ("cmBaseManager.h"), found through the header roots of its own library and of
+# the libraries it links; a library never sees the headers of a library above
+# it, so an upward include fails to compile. Test support is the one exception:
+# tests include it as "TestSupport/<file>.h". Header file names are therefore
+# unique in the tree, which the configure checks (tf_check_header_names).
+
+# tf_add_library(<target> [DIR <folder> | DIRS <folder>...] [SOURCES ...]
+#                [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_DIRS ...])
+# Sources default to every .cpp under the folders except tests/ and bench/.
+# With DIR the folder itself is the header root; with DIRS every folder below
+# them that holds a header is one. Every dependency must already be a target:
+# a missing one stops the configure.
 function(tf_add_library target)
-  cmake_parse_arguments(A "" "DIR" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;INCLUDE_DIRS" ${ARGN})
-  if(NOT A_DIR)
-    set(A_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  cmake_parse_arguments(A "" "DIR" "DIRS;SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;INCLUDE_DIRS" ${ARGN})
+  set(roots "")
+  if(A_DIRS)
+    set(folders ${A_DIRS})
+    foreach(folder IN LISTS folders)
+      file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${folder}/*.h")
+      list(FILTER headers EXCLUDE REGEX "/(tests|bench)/")
+      foreach(h IN LISTS headers)
+        get_filename_component(d "${h}" DIRECTORY)
+        list(APPEND roots "${d}")
+      endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES roots)
+  else()
+    if(NOT A_DIR)
+      set(A_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+    set(folders "${A_DIR}")
+    set(roots "${A_DIR}")
   endif()
   if(NOT A_SOURCES)
-    file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS "${A_DIR}/*.cpp" "${A_DIR}/*.c")
+    foreach(folder IN LISTS folders)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.c")
+      list(APPEND A_SOURCES ${found})
+    endforeach()
     list(FILTER A_SOURCES EXCLUDE REGEX "/(tests|bench)/")
   endif()
+  foreach(dep IN LISTS A_PUBLIC_DEPS A_PRIVATE_DEPS)
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "tf_add_library(${target}): dependency '${dep}' is not a target. "
+        "Declare it before ${target}: folders join the build in dependency order (TF_SUBDIRS in the top "
+        "CMakeLists.txt, then the layer folders in Game/Dev/GameClient/CMakeLists.txt).")
+    endif()
+  endforeach()
+  tf_check_header_names(${target} ${folders})
   add_library(${target} STATIC ${A_SOURCES})
-  target_include_directories(${target} PUBLIC "${A_DIR}" ${A_INCLUDE_DIRS})
+  target_include_directories(${target} PUBLIC ${roots} ${A_INCLUDE_DIRS})
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_DEPS} PRIVATE tf_options ${A_PRIVATE_DEPS})
 endfunction()
 
-# tf_add_tests(<library> PREFIX <name.> [DIR <tests folder>] [DEPS ...])
-# One GoogleTest executable per library; CTest names carry the prefix.
+# tf_check_header_names(<owner> <folder>...): stops the configure when a header
+# under the folders has the file name of one seen before (in any library).
+function(tf_check_header_names owner)
+  foreach(folder IN LISTS ARGN)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${folder}/*.h")
+    list(FILTER headers EXCLUDE REGEX "/(tests|bench)/")
+    foreach(h IN LISTS headers)
+      get_filename_component(name "${h}" NAME)
+      get_property(other GLOBAL PROPERTY "TF_HEADER_${name}")
+      if(other AND NOT other STREQUAL h)
+        message(FATAL_ERROR "${owner}: header file name '${name}' is used twice:\n  ${other}\n  ${h}\n"
+          "Headers are included by file name, so each name must be unique.")
+      endif()
+      set_property(GLOBAL PROPERTY "TF_HEADER_${name}" "${h}")
+    endforeach()
+  endforeach()
+endfunction()
+
+# tf_add_tests(<library> PREFIX <name.> [DIR <tests folder> | DIRS <tests folder>...] [DEPS ...])
+# One GoogleTest executable per library (<library>_tests) from the .cpp files
+# of the test folders; CTest names carry the prefix. TF_TEST_DATA_DIR is the
+# data/ folder of the first test folder.
 function(tf_add_tests lib)
   if(NOT TF_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "PREFIX;DIR" "DEPS" ${ARGN})
-  if(NOT A_DIR)
-    set(A_DIR "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  cmake_parse_arguments(A "" "PREFIX;DIR" "DIRS;DEPS" ${ARGN})
+  if(NOT A_DIRS)
+    if(A_DIR)
+      set(A_DIRS "${A_DIR}")
+    else()
+      set(A_DIRS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    endif()
   endif()
-  file(GLOB A_SOURCES CONFIGURE_DEPENDS "${A_DIR}/*.cpp")
+  set(A_SOURCES "")
+  foreach(dir IN LISTS A_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND A_SOURCES ${found})
+  endforeach()
   if(NOT A_SOURCES)
     return()
   endif()
+  list(GET A_DIRS 0 first_dir)
   set(exe ${lib}_tests)
   add_executable(${exe} ${A_SOURCES})
   target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} tf_testmain GTest::gtest tf_options)
-  target_compile_definitions(${exe} PRIVATE TF_TEST_DATA_DIR="${A_DIR}/data")
+  target_compile_definitions(${exe} PRIVATE TF_TEST_DATA_DIR="${first_dir}/data")
   gtest_discover_tests(${exe} TEST_PREFIX "${A_PREFIX}" DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 300)
 endfunction()

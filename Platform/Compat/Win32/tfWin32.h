@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tfWin32Fwd.h"
+
 #define WINAPI
 #define CALLBACK
 #define APIENTRY
@@ -42,14 +44,12 @@ typedef void (*FARPROC)();
 #define FALSE 0
 #endif
 
-struct HWND__;
 struct HINSTANCE__;
 struct HICON__;
 struct HBRUSH__;
 struct HBITMAP__;
 struct HDC__;
 struct HMENU__;
-typedef HWND__* HWND;
 typedef HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
 typedef HICON__* HICON;
@@ -655,8 +655,6 @@ DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWait
                                 DWORD dwWakeMask);
 LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-void Sleep(DWORD dwMilliseconds);
-DWORD GetTickCount();
 
 inline BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return PostMessageW(hWnd, Msg, wParam, lParam); }
 inline LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return SendMessageW(hWnd, Msg, wParam, lParam); }

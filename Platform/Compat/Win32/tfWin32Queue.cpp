@@ -504,19 +504,6 @@ LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wPara
     return lpPrevWndFunc ? lpPrevWndFunc(hWnd, Msg, wParam, lParam) : 0;
 }
 
-void Sleep(DWORD dwMilliseconds)
-{
-    if (dwMilliseconds == 0)
-        std::this_thread::yield();
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
-}
-
-DWORD GetTickCount()
-{
-    return NowMs();
-}
-
 SHORT GetKeyState(int nVirtKey)
 {
     KeyTable& k = Keys();

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {

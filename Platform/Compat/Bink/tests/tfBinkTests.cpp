@@ -9,7 +9,7 @@
 #include "tfBink.h"
 #include "tfBinkControl.h"
 #include "tfMilesControl.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {

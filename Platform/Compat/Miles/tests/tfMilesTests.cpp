@@ -6,8 +6,8 @@
 
 #include "tfMiles.h"
 #include "tfMilesControl.h"
-#include "tfSoundFiles.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfSoundFiles.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {

@@ -8,7 +8,8 @@
 #include "oxCrashReport.h"
 #include "oxPath.h"
 #include "tfSteamControl.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -19,18 +20,6 @@ struct Recorder
     std::vector<ItemInstalled_t> m_vSeen;
     void OnInstalled(ItemInstalled_t* p) { m_vSeen.push_back(*p); }
 };
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class SteamTest : public testing::Test
 {
@@ -51,7 +40,7 @@ protected:
     void MakeItem(PublishedFileId_t id, const std::vector<std::pair<std::string, std::string>>& files)
     {
         for (const auto& f : files)
-            WriteText(m_sFolder + "/workshop/" + std::to_string(id) + "/" + f.first, f.second);
+            tfWriteBytes(m_sFolder + "/workshop/" + std::to_string(id) + "/" + f.first, f.second);
     }
 
     std::string m_sFolder;
@@ -138,7 +127,7 @@ TEST_F(SteamTest, WorkshopWithoutFolderHasNoItems)
 
 TEST_F(SteamTest, WorkshopAnswersFromTheSteamFolder)
 {
-    WriteText(m_sFolder + "/subscribed.txt", "101\n\n  202 \r\nnot-a-number\n0\n101\n-5\n303");
+    tfWriteBytes(m_sFolder + "/subscribed.txt", "101\n\n  202 \r\nnot-a-number\n0\n101\n-5\n303");
     MakeItem(101, {{"workshopitem.txt", "a.txt->Data/Mods\n"}, {"a.txt", "12345"}, {"sub/b.bin", "xyz"}});
     ASSERT_TRUE(SteamAPI_Init());
     ISteamUGC* ugc = SteamUGC();
@@ -167,7 +156,7 @@ TEST_F(SteamTest, WorkshopAnswersFromTheSteamFolder)
 
 TEST_F(SteamTest, SubscribingRecordsTheItemAndReportsAnInstalledOne)
 {
-    WriteText(m_sFolder + "/subscribed.txt", "1"); // no final line break
+    tfWriteBytes(m_sFolder + "/subscribed.txt", "1"); // no final line break
     MakeItem(77, {{"workshopitem.txt", ""}});
     ASSERT_TRUE(SteamAPI_Init());
     Recorder recorder;
@@ -178,7 +167,7 @@ TEST_F(SteamTest, SubscribingRecordsTheItemAndReportsAnInstalledOne)
     EXPECT_NE(0u, SteamUGC()->SubscribeItem(88)); // no folder: subscribed, nothing installed
     EXPECT_NE(0u, SteamUGC()->SubscribeItem(77)); // already listed: not added twice
     EXPECT_EQ(0u, SteamUGC()->SubscribeItem(0));
-    EXPECT_EQ("1\n77\n88\n", ReadText(m_sFolder + "/subscribed.txt"));
+    EXPECT_EQ("1\n77\n88\n", tfReadBytes(m_sFolder + "/subscribed.txt"));
 
     EXPECT_TRUE(recorder.m_vSeen.empty());
     SteamAPI_RunCallbacks();
@@ -203,7 +192,7 @@ TEST_F(SteamTest, MiniDumpGoesToTheUserFolderWithTheComment)
     const std::string userFolder =
         std::string(tfTestTempRoot()) + "/home/.local/state/Kestrel Softworks/Townforge/";
     ASSERT_EQ(0u, path.find(userFolder)) << path;
-    const std::string report = ReadText(path);
+    const std::string report = tfReadBytes(path);
     EXPECT_NE(std::string::npos, report.find("Reason: Townforge mini dump; exception 0xC0000005, build 20150505\n"))
         << report;
     fs::remove(path);

@@ -11,7 +11,7 @@
 
 #include "oxLog.h"
 #include "oxStringUtils.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 #include "tfWin32TestUtil.h"
 
 namespace

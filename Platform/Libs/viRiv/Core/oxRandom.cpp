@@ -175,9 +175,10 @@ u32 oxRandom::GetInt(u32 n)
 
 f32 oxRandom::ToUnitFloat(u32 draw)
 {
-    // The product is taken in extended precision; 2^32 - 1 maps exactly onto 1.
-    const long double scale = (long double)(1.0 / 4294967295.0);
-    return (f32)((long double)draw * scale);
+    // The product is rounded to double precision (the start-up thread's 53-bit
+    // floating-point setting), then to float; 2^32 - 1 maps exactly onto 1.
+    const double scale = 1.0 / 4294967295.0;
+    return (f32)((double)draw * scale);
 }
 
 f32 oxRandom::GetUnitFloat()

@@ -1,5 +1,6 @@
 #include "oxThread.h"
 
+#include <chrono>
 #include <cstring>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -39,6 +40,14 @@ void oxSetThreadingEnabled(bool enabled)
 bool oxIsThreadingEnabled()
 {
     return s_bThreadingEnabled.load();
+}
+
+void oxSleepCurrentThread(u32 milliseconds)
+{
+    if (milliseconds == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void oxSetCurrentThreadName(const char* name)

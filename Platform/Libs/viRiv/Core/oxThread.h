@@ -18,6 +18,8 @@ void oxSetCurrentThreadName(const char* name);
 void oxGetCurrentThreadName(char* buffer, u32 size);
 // A small number identifying the calling thread (the kernel thread id).
 u32 oxGetCurrentThreadId();
+// Suspends the calling thread for at least that long; 0 only gives way to other threads.
+void oxSleepCurrentThread(u32 milliseconds);
 
 class oxEvent;
 

@@ -48,27 +48,15 @@ u32 ToUpperChar(u32 c)
 }
 } // namespace
 
-ainInputManager* ainInputManager::ms_pInstance = nullptr;
-
 ainInputManager::ainInputManager() : m_pActionMapper(OX_NEW(E_POOL_APPLI) camActionMapper())
 {
-    OX_ASSERT(!ms_pInstance, "APPLI", "ainInputManager: an instance exists already");
-    ms_pInstance = this;
-    amaSchedulerManager::s_SetFrameHandlerSource(amaEFrameSlot_INPUT, &InputFrameHandler);
+    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_INPUT, &InputFrameHandler);
 }
 
 ainInputManager::~ainInputManager()
 {
     OX_DELETE(m_pActionMapper);
     m_pActionMapper = nullptr;
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
-}
-
-ainInputManager* ainInputManager::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, "APPLI", "NULL pointer!");
-    return ms_pInstance;
 }
 
 void ainInputManager::s_SetKeyToggledSource(KeyToggledFn source) { s_pfnKeyToggled = source; }

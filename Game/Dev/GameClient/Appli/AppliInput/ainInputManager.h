@@ -1,14 +1,14 @@
 #pragma once
 // Receives the main window's keyboard and mouse messages, queues them as input
 // events (merging runs of mouse moves and wheel turns) and, once a frame, hands
-// them to the action mapper. The interface layer, which gets the first look at
-// each event, joins with the interface issue.
+// them to the action mapper. No interface layer looks at the events first.
 #include <cstdint>
 #include <vector>
 
 #include "camEvent.h"
 #include "cglTimeDesc.h"
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 #include "oxCriticalSection.h"
 
 class camActionMapper;
@@ -54,15 +54,18 @@ struct ainInputRecord
     camEvent m_oEvent;
 };
 
-class ainInputManager : public cmBaseManager
+class ainInputManager : public cmBaseManager, public cmManagerInstance<ainInputManager>
 {
 public:
+    static constexpr const char* s_szInstanceName = "ainInputManager";
+    static constexpr const char* s_szInstanceModule = "APPLI";
+
     // Creates the action mapper and registers Update as the scheduler's input slot.
     ainInputManager();
     ~ainInputManager() override;
 
     // Base Init, then the action mapper's Init and its maps "GAME",
-    // "SCREENGENERIC" and "PROFILER" (until the view's map manager takes over).
+    // "SCREENGENERIC" and "PROFILER" (no view map manager chooses the maps).
     bool Init() override;
     bool Exit() override;
     // Base Ignite; the last input time becomes the largest float.
@@ -93,10 +96,6 @@ public:
     typedef bool (*KeyToggledFn)(u32 virtualKey);
     static void s_SetKeyToggledSource(KeyToggledFn source);
 
-    // Reports "NULL pointer!" (condition "ms_pInstance") when missing.
-    static ainInputManager* s_GetInstance();
-    static bool s_HasInstance() { return ms_pInstance != nullptr; }
-
 private:
     void Queue(const ainInputRecord& record);
     f32 GetCurrentTime() const;
@@ -111,6 +110,4 @@ private:
     std::vector<ainInputRecord> m_vQueue;
     oxCriticalSection m_oQueueLock;
     camActionMapper* m_pActionMapper;
-
-    static ainInputManager* ms_pInstance;
 };

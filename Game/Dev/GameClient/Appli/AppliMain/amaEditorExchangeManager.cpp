@@ -19,25 +19,13 @@ struct amaEditorExchangeManager::Connection
     boost::signals2::connection m_oConnection;
 };
 
-amaEditorExchangeManager* amaEditorExchangeManager::ms_pInstance = nullptr;
-
 amaEditorExchangeManager::amaEditorExchangeManager()
 {
-    OX_ASSERT(!ms_pInstance, "APPLI", "amaEditorExchangeManager: an instance exists already");
-    ms_pInstance = this;
 }
 
 amaEditorExchangeManager::~amaEditorExchangeManager()
 {
     Disconnect();
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
-}
-
-amaEditorExchangeManager* amaEditorExchangeManager::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, "APPLI", "NULL pointer!");
-    return ms_pInstance;
 }
 
 bool amaEditorExchangeManager::Init()
@@ -60,7 +48,7 @@ bool amaEditorExchangeManager::Ignite(const cmIgniteContext& context)
     if (vbViewMessenger::s_HasInstance())
     {
         m_pConnection = OX_NEW(E_POOL_APPLI) Connection();
-        // The editor's reactions to view messages come with the editor; none for now.
+        // Connected so the editor's place in the view messages is held; it reacts to none.
         m_pConnection->m_oConnection = vbViewMessenger::s_GetInstance()->Connect([](const cmeMessage&) {});
     }
     return result;

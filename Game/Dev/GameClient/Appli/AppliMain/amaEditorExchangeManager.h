@@ -1,11 +1,15 @@
 #pragma once
-// Exchange point between the game and the in-game layout editor. Its layout
-// operations come with the editor issue; here only its life cycle.
+// Exchange point between the game and the in-game layout editor: its life cycle
+// and its connection to the view messenger; it offers no layout operation.
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 
-class amaEditorExchangeManager : public cmBaseManager
+class amaEditorExchangeManager : public cmBaseManager, public cmManagerInstance<amaEditorExchangeManager>
 {
 public:
+    static constexpr const char* s_szInstanceName = "amaEditorExchangeManager";
+    static constexpr const char* s_szInstanceModule = "APPLI";
+
     amaEditorExchangeManager();
     ~amaEditorExchangeManager() override;
 
@@ -20,16 +24,10 @@ public:
     bool CanSave(s32 sceneId) override;
     bool Reset(s32 sceneId) override;
 
-    // Reports "NULL pointer!" (condition "ms_pInstance") when missing.
-    static amaEditorExchangeManager* s_GetInstance();
-    static bool s_HasInstance() { return ms_pInstance != nullptr; }
-
 private:
     struct Connection;
 
     void Disconnect();
 
     Connection* m_pConnection = nullptr; // to the view messenger, while ignited
-
-    static amaEditorExchangeManager* ms_pInstance;
 };

@@ -389,7 +389,7 @@ bool amaMainApplication::PostInit()
              [this](const camEvent& event) { return ToggleWin32FullScreen(event); }, VK_F2);
     // Left empty on purpose: the core's memory report has no key of its own.
     bind("DumpMemoryReport", [](const camEvent&) { return true; }, VK_F3);
-    // The track manager comes with the simulation; without it there is nothing to dump.
+    // There is no track manager in this build, so there is nothing to dump.
     bind("DumpTrackAndPathReport",
          [](const camEvent&) {
              OX_WARNING(kModule, "DumpTrackAndPathReport: no track manager in this build");
@@ -455,7 +455,7 @@ s32 amaMainApplication::Run()
 bool amaMainApplication::Frame(bool)
 {
     if (m_bInactive)
-        Sleep(1);
+        oxSleepCurrentThread(1);
     SteamAPI_RunCallbacks();
     if (m_pUGCManager)
     {

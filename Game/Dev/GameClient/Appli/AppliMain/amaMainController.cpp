@@ -66,8 +66,6 @@ void DeleteObject(T*& object)
 }
 } // namespace
 
-amaMainController* amaMainController::ms_pInstance = nullptr;
-
 amaMainController::amaMainController()
     : m_iExitCode(0)
     , m_bQuit(0)
@@ -84,22 +82,12 @@ amaMainController::amaMainController()
     , m_pLocalizationManager(nullptr)
     , m_pSoundManager(nullptr)
 {
-    OX_ASSERT(!ms_pInstance, kModule, "amaMainController: an instance exists already");
-    ms_pInstance = this;
 }
 
 amaMainController::~amaMainController()
 {
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
     m_oChunkSizes.clear();
     m_pSaveStream.reset();
-}
-
-amaMainController* amaMainController::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, kModule, "NULL pointer!");
-    return ms_pInstance;
 }
 
 amaSchedulerManager* amaMainController::GetSchedulerManager() const
@@ -216,7 +204,7 @@ void amaMainController::ProcessMessages()
         {
         case vbEMessageType_ONLOADSCENE:
         case vbEMessageType_ONSAVESCENE:
-            // City saves come with the save-file support; until then the request is refused aloud.
+            // This build reads and writes no city saves: the request is refused aloud.
             OX_ERROR(kModule, "Scene %s of \"%s\" (scene %d) is not available in this build",
                      type == vbEMessageType_ONLOADSCENE ? "load" : "save", message->m_Text.c_str(),
                      params.m_iSceneId);

@@ -7,6 +7,7 @@
 
 #include "cbVersion.h"
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 #include "oxTypes.h"
 
 class amaSchedulerManager;
@@ -21,9 +22,12 @@ class cloLocalizationManager;
 class sdbSoundManager;
 class oxStreamBin;
 
-class amaMainController
+class amaMainController : public cmManagerInstance<amaMainController>
 {
 public:
+    static constexpr const char* s_szInstanceName = "amaMainController";
+    static constexpr const char* s_szInstanceModule = "AppliMain";
+
     enum : s32
     {
         E_SAVE_VERSION = 37,
@@ -71,10 +75,6 @@ public:
     lbLiveController* GetLiveController() const { return m_pLiveController; }
     sdbSoundManager* GetSoundManager() const { return m_pSoundManager; }
 
-    // Null (reported) when there is none.
-    static amaMainController* s_GetInstance();
-    static bool s_HasInstance() { return ms_pInstance != nullptr; }
-
 private:
     s32 m_iExitCode;
     u8 m_bQuit;
@@ -93,6 +93,4 @@ private:
     sdbSoundManager* m_pSoundManager;
     std::shared_ptr<oxStreamBin> m_pSaveStream;
     std::map<u32, u32> m_oChunkSizes;
-
-    static amaMainController* ms_pInstance;
 };

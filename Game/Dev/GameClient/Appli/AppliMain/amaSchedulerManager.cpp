@@ -18,15 +18,13 @@ enum : u32
 
 const f32 kDefaultDeltaLimit = 5.0f;
 
-amaSchedulerManager::FrameHandlerSource s_pSources[amaEFrameSlot_COUNT] = {};
-
 // Collects the handlers of the slots [first, last) in slot order.
 cglTimerSignal::HandlerList CollectHandlers(s32 first, s32 last)
 {
     cglTimerSignal::HandlerList handlers;
     for (s32 slot = first; slot < last; ++slot)
-        if (s_pSources[slot])
-            handlers.push_back(s_pSources[slot]());
+        if (cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetFrameHandlerSource((cglEFrameSlot)slot))
+            handlers.push_back(source());
     return handlers;
 }
 } // namespace
@@ -36,33 +34,20 @@ struct amaSchedulerManager::Connections
     cglTimerSignal::ConnectionList m_vConnections;
 };
 
-amaSchedulerManager* amaSchedulerManager::ms_pInstance = nullptr;
-
 amaSchedulerManager::amaSchedulerManager()
     : m_pFirstSignal(OX_NEW(E_POOL_APPLI) cglTimerSignal())
     , m_pSecondSignal(OX_NEW(E_POOL_APPLI) cglTimerSignal())
     , m_pConnections(OX_NEW(E_POOL_APPLI) Connections())
 {
-    OX_ASSERT(!ms_pInstance, "UNKNOWN", "amaSchedulerManager: an instance exists already");
-    if (!ms_pInstance)
-        ms_pInstance = this;
     m_sName = "amaSchedulerManager";
 }
 
 amaSchedulerManager::~amaSchedulerManager()
 {
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
     DropConnections();
     OX_DELETE(m_pConnections);
     OX_DELETE(m_pSecondSignal);
     OX_DELETE(m_pFirstSignal);
-}
-
-amaSchedulerManager* amaSchedulerManager::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, "UNKNOWN", "NULL pointer!");
-    return ms_pInstance;
 }
 
 bool amaSchedulerManager::Init()
@@ -98,9 +83,9 @@ bool amaSchedulerManager::Ignite(const cmIgniteContext& context)
     DropConnections(); // a second Ignite must not run the handlers twice
 
     cglTimerSignal::ConnectionList& connections = m_pConnections->m_vConnections;
-    m_pFirstSignal->ConnectFront(CollectHandlers(amaEFrameSlot_SCRIPT, amaEFrameSlot_ENTITY), &connections);
-    m_pFirstSignal->ConnectBack(CollectHandlers(amaEFrameSlot_ENTITY, amaEFrameSlot_INTERFACE), &connections);
-    m_pSecondSignal->ConnectBack(CollectHandlers(amaEFrameSlot_INTERFACE, amaEFrameSlot_COUNT), &connections);
+    m_pFirstSignal->ConnectFront(CollectHandlers(cglEFrameSlot_SCRIPT, cglEFrameSlot_ENTITY), &connections);
+    m_pFirstSignal->ConnectBack(CollectHandlers(cglEFrameSlot_ENTITY, cglEFrameSlot_INTERFACE), &connections);
+    m_pSecondSignal->ConnectBack(CollectHandlers(cglEFrameSlot_INTERFACE, cglEFrameSlot_COUNT), &connections);
     return true;
 }
 
@@ -123,16 +108,4 @@ void amaSchedulerManager::DropConnections()
     for (boost::signals2::connection& c : m_pConnections->m_vConnections)
         c.disconnect();
     m_pConnections->m_vConnections.clear();
-}
-
-void amaSchedulerManager::s_SetFrameHandlerSource(amaEFrameSlot slot, FrameHandlerSource source)
-{
-    OX_ASSERT(slot >= 0 && slot < amaEFrameSlot_COUNT, "APPLI", "amaSchedulerManager: bad frame slot %d", (int)slot);
-    if (slot >= 0 && slot < amaEFrameSlot_COUNT)
-        s_pSources[slot] = source;
-}
-
-amaSchedulerManager::FrameHandlerSource amaSchedulerManager::s_GetFrameHandlerSource(amaEFrameSlot slot)
-{
-    return slot >= 0 && slot < amaEFrameSlot_COUNT ? s_pSources[slot] : nullptr;
 }

@@ -1,36 +1,18 @@
 #pragma once
 // The scheduler: owns the game-loop timer and the two per-frame update signals,
 // and fixes the order in which the framework's managers run each frame.
+#include "cglFrameSlots.h"
 #include "cglTimer.h"
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 
 class cglTimerSignal;
 
-// The frame handlers the scheduler connects at its Ignite, in their order.
-enum amaEFrameSlot : s32
-{
-    // front of the first signal
-    amaEFrameSlot_SCRIPT = 0,
-    amaEFrameSlot_INPUT,
-    amaEFrameSlot_COMMAND,
-    amaEFrameSlot_CURSOR,
-    // back of the first signal
-    amaEFrameSlot_ENTITY,
-    amaEFrameSlot_VIEWMESSENGER,
-    amaEFrameSlot_SIMMESSENGER,
-    amaEFrameSlot_VIEWSTATE,
-    // back of the second signal
-    amaEFrameSlot_INTERFACE,
-    amaEFrameSlot_DISPLAY,
-    amaEFrameSlot_COUNT
-};
-
-class amaSchedulerManager : public cmBaseManager
+class amaSchedulerManager : public cmBaseManager, public cmManagerInstance<amaSchedulerManager>
 {
 public:
-    // Finds a slot's manager through its accessor (at Ignite) and gives its frame
-    // handler; an empty handler when the manager is missing.
-    typedef cglTimerHandler (*FrameHandlerSource)();
+    static constexpr const char* s_szInstanceName = "amaSchedulerManager";
+    static constexpr const char* s_szInstanceModule = "UNKNOWN";
 
     amaSchedulerManager();
     ~amaSchedulerManager() override;
@@ -38,7 +20,7 @@ public:
     // Base Init, then the timer's clock, delta limit ("Timer/LimitDeltaCPUTime", 5 s
     // by default) and delta override (the video recorder's frame time).
     bool Init() override;
-    // Base Ignite, then the slots' handlers connected in their order.
+    // Base Ignite, then the handlers of the frame slots (cglFrameSlots) connected in their order.
     bool Ignite(const cmIgniteContext& context) override;
     // Drops the scheduler's own connections, then the base Stop.
     bool Stop() override;
@@ -51,12 +33,6 @@ public:
     cglTimer& GetTimer() { return m_oTimer; }
     const cglTimer& GetTimer() const { return m_oTimer; }
 
-    static amaSchedulerManager* s_GetInstance();
-
-    // The managers of later subsystems register how they are found; null clears a slot.
-    static void s_SetFrameHandlerSource(amaEFrameSlot slot, FrameHandlerSource source);
-    static FrameHandlerSource s_GetFrameHandlerSource(amaEFrameSlot slot);
-
 private:
     struct Connections;
 
@@ -66,6 +42,4 @@ private:
     cglTimerSignal* m_pSecondSignal;
     cglTimer m_oTimer;
     Connections* m_pConnections; // what Ignite connected
-
-    static amaSchedulerManager* ms_pInstance;
 };

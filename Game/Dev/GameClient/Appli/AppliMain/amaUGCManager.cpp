@@ -4,8 +4,7 @@
 
 amaUGCManager* amaUGCManager::ms_pInstance = nullptr;
 
-// Registration with the workshop and the synchronisation of the installed items
-// come with the workshop issue.
+// Nothing registers with the workshop and no installed item is synchronised.
 amaUGCManager::amaUGCManager()
 {
     OX_ASSERT(!ms_pInstance, "amaUGCManager", "amaUGCManager: an instance exists already");

@@ -1,7 +1,7 @@
 #pragma once
-// Installs the subscribed workshop items. The workshop handling comes with its
-// own issue; here the singleton, construction, shutdown and the two per-frame
-// hooks of the main loop, which do nothing.
+// The subscribed workshop items' installer: the singleton, construction,
+// shutdown and the two per-frame hooks of the main loop, which do nothing (no
+// workshop item is handled).
 class amaUGCManager
 {
 public:

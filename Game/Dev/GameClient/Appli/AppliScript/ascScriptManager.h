@@ -1,6 +1,7 @@
 #pragma once
-// The script manager the main controller creates. Its script tables, script
-// folders, start script and per-frame update come with the script issue.
+// The script manager the main controller creates: the core script manager's Lua
+// state and life cycle under the name "ascScriptManager", without script tables,
+// script folders, start script or per-frame update.
 #include "csScriptManager.h"
 
 class ascScriptManager : public csScriptManager

@@ -14,24 +14,12 @@ enum : s32
 };
 } // namespace
 
-awdWorldManager* awdWorldManager::ms_pInstance = nullptr;
-
 awdWorldManager::awdWorldManager()
 {
-    OX_ASSERT(!ms_pInstance, "APPLI", "awdWorldManager: an instance exists already");
-    ms_pInstance = this;
 }
 
 awdWorldManager::~awdWorldManager()
 {
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
-}
-
-awdWorldManager* awdWorldManager::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, "APPLI", "NULL pointer!");
-    return ms_pInstance;
 }
 
 bool awdWorldManager::Init() { return cmBaseManager::Init(); }

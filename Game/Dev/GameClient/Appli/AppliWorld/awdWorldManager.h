@@ -1,13 +1,16 @@
 #pragma once
 // Owner of the world. Scene creation and destruction are announced to every
 // manager with the broadcasts 4 (created), 5 and 6 (before and after the
-// destruction). The entity manager, domain controller and game manager it will
-// own come with their own issues.
+// destruction). It owns no entity manager, domain controller or game manager.
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 
-class awdWorldManager : public cmBaseManager
+class awdWorldManager : public cmBaseManager, public cmManagerInstance<awdWorldManager>
 {
 public:
+    static constexpr const char* s_szInstanceName = "awdWorldManager";
+    static constexpr const char* s_szInstanceModule = "APPLI";
+
     awdWorldManager();
     ~awdWorldManager() override;
 
@@ -20,10 +23,5 @@ public:
     // Slot 13 (DestroyScene): broadcasts 5, then 6, with the scene id.
     bool Reset(s32 sceneId) override;
 
-    // Reports "NULL pointer!" (condition "ms_pInstance") when missing.
-    static awdWorldManager* s_GetInstance();
-    static bool s_HasInstance() { return ms_pInstance != nullptr; }
-
 private:
-    static awdWorldManager* ms_pInstance;
 };

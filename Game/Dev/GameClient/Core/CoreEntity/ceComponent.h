@@ -1,5 +1,5 @@
 #pragma once
-// Base of the components that make up an entity. For now it carries what the
+// Base of the components that make up an entity. It carries what the
 // messengers need: its entity and the message hook.
 #include "oxTypes.h"
 

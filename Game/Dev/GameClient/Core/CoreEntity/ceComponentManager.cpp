@@ -12,45 +12,13 @@ ceComponentManager::ceComponentManager() = default;
 ceComponentManager::~ceComponentManager()
 {
     // A manager deleted without Exit must not stay reachable by name.
-    if (!m_sName.IsEmpty())
-        if (cmComponentManagerRegistry* registry = cmComponentManagerRegistry::s_GetInstance())
-            registry->EraseObject(m_sName, this);
+    cmComponentManagerRegistry::s_Unregister(m_sName, this);
 }
 
-mpIterator& ceComponentManager::GetProperties(mpIterator& out)
-{
-    if (mpPropertySet<ceComponentManager>* set = s_GetPropertySet())
-        set->MakeIterator(out, this);
-    return out;
-}
+CM_IMPLEMENT_MANAGER_PROPERTIES(ceComponentManager)
 
-mpProperty* ceComponentManager::GetProperty(const char* name)
-{
-    mpPropertySet<ceComponentManager>* set = s_GetPropertySet();
-    if (!set || !name)
-        return nullptr;
-    mpProperty* node = set->FindByPath(name);
-    if (node)
-        node->GetVariable(this);
-    return node;
-}
-
-bool ceComponentManager::Register()
-{
-    if (m_sName.IsEmpty())
-        return true;
-    cmComponentManagerRegistry* registry = cmComponentManagerRegistry::s_GetInstance();
-    return registry && registry->Insert(m_sName, this);
-}
-
-bool ceComponentManager::Unregister()
-{
-    if (m_sName.IsEmpty())
-        return true;
-    if (cmComponentManagerRegistry* registry = cmComponentManagerRegistry::s_GetInstance())
-        registry->EraseObject(m_sName, this);
-    return true;
-}
+bool ceComponentManager::Register() { return cmComponentManagerRegistry::s_Register(m_sName, this); }
+bool ceComponentManager::Unregister() { return cmComponentManagerRegistry::s_Unregister(m_sName, this); }
 
 void ceComponentManager::OnEntityAdded(ceEntity*) {}
 void ceComponentManager::OnEntityRemoved(ceEntity*) {}

@@ -13,8 +13,6 @@ public:
     ceComponentManager();
     ~ceComponentManager() override;
 
-    mpIterator& GetProperties(mpIterator& out) override;
-    mpProperty* GetProperty(const char* name) override;
     bool Register() override;
     bool Unregister() override;
 
@@ -25,8 +23,5 @@ public:
     virtual void OnComponentRemoved(ceEntity* entity, ceComponent* component);
 
     // Class property set: cmBaseManager's, nothing added.
-    static mpPropertySet<ceComponentManager>* s_GetPropertySet();
-    static void s_CreatePropertySet();
-    static void s_FillPropertySet(mpPropertySet<ceComponentManager>& set);
-    static mpPropertySet<ceComponentManager>* ms_pPropertySet;
+    CM_DECLARE_MANAGER_PROPERTIES(ceComponentManager)
 };

@@ -1,7 +1,7 @@
 #pragma once
 // An entity: the list of its components, in the order of its pattern's pools.
-// It does not own them (their pools do). For now it carries what the messengers
-// need: validity and the hand-over of a message to every component.
+// It does not own them (their pools do). It carries what the messengers need:
+// validity and the hand-over of a message to every component.
 #include "oxTypes.h"
 #include "oxVector.h"
 

@@ -2,8 +2,8 @@
 // What the game loop needs of the graphics layer, which is built above this
 // library: the night/day cycle behind the timer's raster 3, and the video
 // recorder's fixed frame time. The graphics side registers both functions when
-// its managers start and clears them when they go; until then the game loop
-// behaves as without a graphics manager.
+// its managers start and clears them when they go; while none is registered the
+// game loop behaves as without a graphics manager.
 #include "oxTypes.h"
 
 // The night/day cycle as seen by the timer.

@@ -2,30 +2,15 @@
 
 #include "oxLog.h"
 
-cloLocalizationManager* cloLocalizationManager::ms_pInstance = nullptr;
-
-cloLocalizationManager::cloLocalizationManager()
-{
-    OX_ASSERT(( NULL == ms_pInstance ), "APPLI", "[cloLocalizationManager] Corruption!");
-    ms_pInstance = this;
-}
+cloLocalizationManager::cloLocalizationManager() = default;
 
 cloLocalizationManager::~cloLocalizationManager()
 {
-    OX_ASSERT(( this == ms_pInstance ), "APPLI", "[cloLocalizationManager] Corruption!");
+    OX_ASSERT(( this == s_FindInstance() ), "APPLI", "[cloLocalizationManager] Corruption!");
     // Only our own registration: a newer instance that replaced this one stays reachable.
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
 }
 
-cloLocalizationManager* cloLocalizationManager::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, "APPLI", "NULL pointer!");
-    return ms_pInstance;
-}
-
-// The text tables (language choice, loading from "data/localization", lookups)
-// come with the localisation layer.
+// The life cycle is the base manager's: no table is loaded.
 bool cloLocalizationManager::Init() { return cmBaseManager::Init(); }
 bool cloLocalizationManager::Exit() { return cmBaseManager::Exit(); }
 bool cloLocalizationManager::Ignite(const cmIgniteContext& context) { return cmBaseManager::Ignite(context); }

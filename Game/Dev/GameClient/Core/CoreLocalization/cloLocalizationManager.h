@@ -1,11 +1,17 @@
 #pragma once
-// Owner of the localised text tables. The tables, the language choice and the
-// lookups come with the localisation issue; here the singleton and life cycle.
+// Owner of the localised text tables: the single instance and its life cycle;
+// it holds no tables and chooses no language.
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 
-class cloLocalizationManager : public cmBaseManager
+class cloLocalizationManager : public cmBaseManager, public cmManagerInstance<cloLocalizationManager>
 {
 public:
+    static constexpr const char* s_szInstanceName = "cloLocalizationManager";
+    static constexpr const char* s_szInstanceModule = "APPLI";
+    static constexpr const char* s_szInstanceTaken = "[cloLocalizationManager] Corruption!";
+    static constexpr bool s_bInstanceReplaced = true;
+
     // A second instance is reported ("[cloLocalizationManager] Corruption!") and replaces the first.
     cloLocalizationManager();
     ~cloLocalizationManager() override;
@@ -15,12 +21,6 @@ public:
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
 
-    // Reports "NULL pointer!" (condition "ms_pInstance") when missing.
-    static cloLocalizationManager* s_GetInstance();
-    static bool s_HasInstance() { return ms_pInstance != nullptr; }
-
 private:
     oxFixedString m_sLanguage; // empty until the tables exist
-
-    static cloLocalizationManager* ms_pInstance;
 };

@@ -15,9 +15,7 @@ cmBaseManager::cmBaseManager() = default;
 cmBaseManager::~cmBaseManager()
 {
     // A manager deleted without Exit must not stay reachable by name.
-    if (!m_sName.IsEmpty())
-        if (cmManagerRegistry* registry = cmManagerRegistry::s_GetInstance())
-            registry->EraseObject(m_sName, this);
+    cmManagerRegistry::s_Unregister(m_sName, this);
     if (m_pPropertySet)
         OX_DELETE(m_pPropertySet);
     m_pPropertySet = nullptr;
@@ -25,23 +23,7 @@ cmBaseManager::~cmBaseManager()
 
 void cmBaseManager::OnNotify(s32, s32, void*) {}
 
-mpIterator& cmBaseManager::GetProperties(mpIterator& out)
-{
-    if (mpPropertySet<cmBaseManager>* registry = GetPropertyRegistry())
-        registry->MakeIterator(out, this);
-    return out;
-}
-
-mpProperty* cmBaseManager::GetProperty(const char* name)
-{
-    mpPropertySet<cmBaseManager>* registry = GetPropertyRegistry();
-    if (!registry || !name)
-        return nullptr;
-    mpProperty* node = registry->FindByPath(name);
-    if (node)
-        node->GetVariable(this); // binds the node's variable to this manager
-    return node;
-}
+CM_IMPLEMENT_MANAGER_PROPERTIES(cmBaseManager)
 
 bool cmBaseManager::Init()
 {
@@ -69,25 +51,8 @@ bool cmBaseManager::Stop()
     return true;
 }
 
-bool cmBaseManager::Register()
-{
-    if (m_sName.IsEmpty())
-        return true;
-    cmManagerRegistry* registry = cmManagerRegistry::s_GetInstance();
-    if (!registry)
-        return false; // no class identification manager: nobody can find it by name
-    return registry->Insert(m_sName, this);
-}
-
-bool cmBaseManager::Unregister()
-{
-    if (m_sName.IsEmpty())
-        return true;
-    // Only our own entry: a refused homonym must not remove the registered one.
-    if (cmManagerRegistry* registry = cmManagerRegistry::s_GetInstance())
-        registry->EraseObject(m_sName, this);
-    return true;
-}
+bool cmBaseManager::Register() { return cmManagerRegistry::s_Register(m_sName, this); }
+bool cmBaseManager::Unregister() { return cmManagerRegistry::s_Unregister(m_sName, this); }
 
 bool cmBaseManager::Serialize(oxStreamIO& stream, cbSave&)
 {

@@ -19,45 +19,13 @@ cmDomainManager::cmDomainManager() = default;
 cmDomainManager::~cmDomainManager()
 {
     // A domain deleted without Exit must not stay reachable by name.
-    if (!m_sName.IsEmpty())
-        if (cmDomainManagerRegistry* registry = cmDomainManagerRegistry::s_GetInstance())
-            registry->EraseObject(m_sName, this);
+    cmDomainManagerRegistry::s_Unregister(m_sName, this);
 }
 
-mpIterator& cmDomainManager::GetProperties(mpIterator& out)
-{
-    if (mpPropertySet<cmDomainManager>* set = s_GetPropertySet())
-        set->MakeIterator(out, this);
-    return out;
-}
+CM_IMPLEMENT_MANAGER_PROPERTIES(cmDomainManager)
 
-mpProperty* cmDomainManager::GetProperty(const char* name)
-{
-    mpPropertySet<cmDomainManager>* set = s_GetPropertySet();
-    if (!set || !name)
-        return nullptr;
-    mpProperty* node = set->FindByPath(name);
-    if (node)
-        node->GetVariable(this);
-    return node;
-}
-
-bool cmDomainManager::Register()
-{
-    if (m_sName.IsEmpty())
-        return true;
-    cmDomainManagerRegistry* registry = cmDomainManagerRegistry::s_GetInstance();
-    return registry && registry->Insert(m_sName, this);
-}
-
-bool cmDomainManager::Unregister()
-{
-    if (m_sName.IsEmpty())
-        return true;
-    if (cmDomainManagerRegistry* registry = cmDomainManagerRegistry::s_GetInstance())
-        registry->EraseObject(m_sName, this);
-    return true;
-}
+bool cmDomainManager::Register() { return cmDomainManagerRegistry::s_Register(m_sName, this); }
+bool cmDomainManager::Unregister() { return cmDomainManagerRegistry::s_Unregister(m_sName, this); }
 
 bool cmDomainManager::Serialize(oxStreamIO& stream, cbSave&)
 {

@@ -12,8 +12,6 @@ public:
     cmDomainManager();
     ~cmDomainManager() override;
 
-    mpIterator& GetProperties(mpIterator& out) override;
-    mpProperty* GetProperty(const char* name) override;
     bool Register() override;
     bool Unregister() override;
     bool Serialize(oxStreamIO& stream, cbSave& save) override;
@@ -35,10 +33,7 @@ public:
 
     // The class property set, derived from ceComponentManager's.
     static void CreatePropertyRegistry();
-    static mpPropertySet<cmDomainManager>* s_GetPropertySet();
-    static void s_CreatePropertySet();
-    static void s_FillPropertySet(mpPropertySet<cmDomainManager>& set);
-    static mpPropertySet<cmDomainManager>* ms_pPropertySet;
+    CM_DECLARE_MANAGER_PROPERTIES(cmDomainManager)
 
 private:
     bool WriteScene(oxStreamIO& stream, cbSave& save);

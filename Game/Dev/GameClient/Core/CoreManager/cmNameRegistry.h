@@ -27,6 +27,22 @@ public:
 
     static cmNameRegistry* s_GetInstance() { return s_pInstance; }
 
+    // Enters object under its name in the live registry. An empty name needs no
+    // entry (true); no live registry means nobody can find it (false).
+    static bool s_Register(const oxFixedString& name, T* object)
+    {
+        if (name.IsEmpty())
+            return true;
+        return s_pInstance && s_pInstance->Insert(name, object);
+    }
+    // Removes only object's own entry: a refused homonym must not remove the registered one.
+    static bool s_Unregister(const oxFixedString& name, const T* object)
+    {
+        if (!name.IsEmpty() && s_pInstance)
+            s_pInstance->EraseObject(name, object);
+        return true;
+    }
+
     // False (nothing changed) when the name is empty or already taken.
     bool Insert(const oxFixedString& name, T* object)
     {
@@ -74,3 +90,25 @@ using cmComponentPoolRegistry = cmNameRegistry<ceComponentPool, 4>;
 using cmSectionPoolRegistry = cmNameRegistry<cePrototypeSectionPool, 5>;
 using cmEntityPatternRegistry = cmNameRegistry<ceEntityPattern, 6>;
 using cmSeventhRegistry = cmNameRegistry<void, 7>;
+
+// The seven registries together, built in this order and destroyed in the
+// reverse one; whoever owns a set makes its registries the live ones.
+class cmRegistrySet
+{
+public:
+    cmManagerRegistry& GetManagers() { return m_oManagers; }
+    cmComponentManagerRegistry& GetComponentManagers() { return m_oComponentManagers; }
+    cmDomainManagerRegistry& GetDomainManagers() { return m_oDomainManagers; }
+    cmComponentPoolRegistry& GetComponentPools() { return m_oComponentPools; }
+    cmSectionPoolRegistry& GetSectionPools() { return m_oSectionPools; }
+    cmEntityPatternRegistry& GetEntityPatterns() { return m_oEntityPatterns; }
+
+private:
+    cmManagerRegistry m_oManagers;
+    cmComponentManagerRegistry m_oComponentManagers;
+    cmDomainManagerRegistry m_oDomainManagers;
+    cmComponentPoolRegistry m_oComponentPools;
+    cmSectionPoolRegistry m_oSectionPools;
+    cmEntityPatternRegistry m_oEntityPatterns;
+    cmSeventhRegistry m_oSeventh;
+};

@@ -27,12 +27,8 @@ int LuaPanic(lua_State* L)
 }
 } // namespace
 
-csScriptManager* csScriptManager::ms_pInstance = nullptr;
-
 csScriptManager::csScriptManager()
 {
-    OX_ASSERT(!ms_pInstance, "SCRIPT", "csScriptManager: an instance exists already");
-    ms_pInstance = this;
 }
 
 csScriptManager::~csScriptManager()
@@ -42,14 +38,6 @@ csScriptManager::~csScriptManager()
         OX_DELETE(m_pLuaState);
         m_pLuaState = nullptr;
     }
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
-}
-
-csScriptManager* csScriptManager::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, "SCRIPT", "NULL pointer!");
-    return ms_pInstance;
 }
 
 void* csScriptManager::LuaAlloc(void*, void* block, size_t oldSize, size_t newSize)

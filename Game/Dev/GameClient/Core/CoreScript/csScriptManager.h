@@ -2,12 +2,16 @@
 // Owner of the game's Lua state. Lua's memory goes through the core memory
 // manager (pool 9 "_LUA"); chunks run through csLuaState, which logs failures.
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 
 class csLuaState;
 
-class csScriptManager : public cmBaseManager
+class csScriptManager : public cmBaseManager, public cmManagerInstance<csScriptManager>
 {
 public:
+    static constexpr const char* s_szInstanceName = "csScriptManager";
+    static constexpr const char* s_szInstanceModule = "SCRIPT";
+
     csScriptManager();
     ~csScriptManager() override;
 
@@ -22,10 +26,7 @@ public:
     // Null before Init and after Exit.
     csLuaState* GetLuaState() const { return m_pLuaState; }
 
-    // Reports "NULL pointer!" when there is none.
-    static csScriptManager* s_GetInstance();
     // No report: for callers that may run without a script manager (the log).
-    static csScriptManager* s_FindInstance() { return ms_pInstance; }
 
     // Lua allocation function over the core memory manager.
     static void* LuaAlloc(void* user, void* block, size_t oldSize, size_t newSize);
@@ -34,5 +35,4 @@ protected:
     csLuaState* m_pLuaState = nullptr;
 
 private:
-    static csScriptManager* ms_pInstance;
 };

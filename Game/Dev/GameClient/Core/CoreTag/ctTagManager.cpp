@@ -30,8 +30,6 @@ struct ctTagManager::NameMap
     std::unordered_map<std::string, ctTag*> m_oMap;
 };
 
-ctTagManager* ctTagManager::ms_pInstance = nullptr;
-
 // ---------------------------------------------------------------------------
 // ctTag
 
@@ -82,8 +80,6 @@ bool ctTag::IsDescendantOf(const ctTag* ancestor, const ctTag* tag)
 
 ctTagManager::ctTagManager() : m_pNames(OX_NEW(E_POOL_APPLI) NameMap())
 {
-    OX_ASSERT(!ms_pInstance, "CoreTag", "ctTagManager: an instance exists already");
-    ms_pInstance = this;
 }
 
 ctTagManager::~ctTagManager()
@@ -91,8 +87,6 @@ ctTagManager::~ctTagManager()
     DeleteTags();
     OX_DELETE(m_pNames);
     m_pNames = nullptr;
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
 }
 
 bool ctTagManager::Stop()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cmBaseManager.h"
+#include "cmManagerInstance.h"
 #include "oxFixedString.h"
 
 class oxXMLElement;
@@ -43,9 +44,12 @@ private:
     std::vector<ctTag*> m_vChildren;
 };
 
-class ctTagManager : public cmBaseManager
+class ctTagManager : public cmBaseManager, public cmManagerInstance<ctTagManager>
 {
 public:
+    static constexpr const char* s_szInstanceName = "ctTagManager";
+    static constexpr const char* s_szInstanceModule = "CoreTag";
+
     ctTagManager();
     ~ctTagManager() override;
 
@@ -60,8 +64,7 @@ public:
     ctTag* GetTagByIndex(u32 index) const { return index < m_vTags.size() ? m_vTags[index] : nullptr; }
 
     // Null (without a report) until the game manager creates the tag manager.
-    static ctTagManager* s_GetInstance() { return ms_pInstance; }
-    static bool s_HasInstance() { return ms_pInstance != nullptr; }
+    static ctTagManager* s_GetInstance() { return s_FindInstance(); }
 
 private:
     struct NameMap;
@@ -70,6 +73,4 @@ private:
 
     NameMap* m_pNames;
     std::vector<ctTag*> m_vTags;
-
-    static ctTagManager* ms_pInstance;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The live controller the main controller creates. The live managers and the
-// live random source join with the live issue; until then the list stays empty.
+// The live controller the main controller creates; its list of live managers
+// is empty and it has no live random source.
 #include "clLiveController.h"
 
 class lbLiveController : public clLiveController

@@ -35,7 +35,7 @@ public:
     // 255 while nothing is saved.
     u8 GetMutedVolume() const { return m_uMutedVolume; }
 
-    // Whether a sound engine exists (never, until the sound issue).
+    // Whether a sound engine exists (this build has none: always false).
     bool HasEngine() const { return m_pEngine != nullptr; }
 
     // Reports "Instance not created" (module "SOUNDBASE") when missing.

@@ -1,6 +1,6 @@
 #include "vbViewMessenger.h"
 
-#include "amaSchedulerManager.h"
+#include "cglFrameSlots.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -41,44 +41,14 @@ bool IsSceneBound(const cmeMessage& message)
 }
 } // namespace
 
-vbViewMessenger* vbViewMessenger::ms_pInstance = nullptr;
-
 vbViewMessenger::vbViewMessenger()
 {
-    OX_ASSERT(!ms_pInstance, "VIEW", "vbViewMessenger: an instance exists already");
-    ms_pInstance = this;
     m_sName = "vbViewMessenger";
-    amaSchedulerManager::s_SetFrameHandlerSource(amaEFrameSlot_VIEWMESSENGER, &ViewMessengerFrameHandler);
+    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_VIEWMESSENGER, &ViewMessengerFrameHandler);
 }
 
 vbViewMessenger::~vbViewMessenger()
 {
-    if (ms_pInstance == this)
-        ms_pInstance = nullptr;
-}
-
-vbViewMessenger* vbViewMessenger::s_GetInstance()
-{
-    OX_ASSERT(ms_pInstance, "VIEW", "NULL pointer!");
-    return ms_pInstance;
-}
-
-vbViewMessenger* vbViewMessenger::s_Create()
-{
-    if (ms_pInstance)
-        return ms_pInstance;
-    vbViewMessenger* messenger = OX_NEW(E_POOL_APPLI) vbViewMessenger();
-    messenger->Init();
-    return messenger;
-}
-
-void vbViewMessenger::s_Destroy()
-{
-    vbViewMessenger* messenger = ms_pInstance;
-    if (!messenger)
-        return;
-    messenger->Exit();
-    OX_DELETE(messenger);
 }
 
 void vbViewMessenger::OnNotify(s32 type, s32, void*)

@@ -2,6 +2,7 @@
 // The view's messenger: scene, selection, cursor and camera messages. One
 // instance; it registers its per-frame update with the scheduler while it lives.
 #include "cmMessenger.h"
+#include "cmManagerInstance.h"
 
 enum vbEMessageType : s32
 {
@@ -21,9 +22,12 @@ enum vbEMessageType : s32
     vbEMessageType_COUNT
 };
 
-class vbViewMessenger : public cmMessenger
+class vbViewMessenger : public cmMessenger, public cmManagerInstance<vbViewMessenger>
 {
 public:
+    static constexpr const char* s_szInstanceName = "vbViewMessenger";
+    static constexpr const char* s_szInstanceModule = "VIEW";
+
     vbViewMessenger(); // name "vbViewMessenger"
     ~vbViewMessenger() override;
 
@@ -33,15 +37,5 @@ public:
     // Components of the message's entity get code 2.
     void SendToEntity(const cmeMessage& message) override;
 
-    // Reports "NULL pointer!" (condition "ms_pInstance") when missing.
-    static vbViewMessenger* s_GetInstance();
-    static bool s_HasInstance() { return ms_pInstance != nullptr; }
-
-    // Creation for the owners that have none of their own yet (the controller,
-    // tests): allocated from pool 1 and initialised; s_Destroy exits and frees it.
-    static vbViewMessenger* s_Create();
-    static void s_Destroy();
-
 private:
-    static vbViewMessenger* ms_pInstance;
 };

@@ -3,7 +3,7 @@
 
 #include "rpcTestSupport.h"
 #include "rzsRpcHandler.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "vkBackupAnticheatServiceRequests.h"
 #include "vkChatServiceRecords.h"
 #include "vkChatServiceRequests.h"

@@ -3,7 +3,7 @@
 
 #include "rpcTestSupport.h"
 #include "rzsRpc.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "vkLoginServiceRecords.h"
 #include "vknServiceComponents.h"
 

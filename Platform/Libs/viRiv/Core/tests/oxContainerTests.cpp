@@ -8,7 +8,7 @@
 #include "oxAutoPtr.h"
 #include "oxMem.h"
 #include "oxSTLAllocator.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxStreamBin.h"
 #include "oxStringMap.h"
 #include "oxVector.h"
@@ -19,7 +19,7 @@ class ContainerTest : public ::testing::Test
 {
 protected:
     static u64 Bytes(u32 allocator) { return oxMem::s_GetInstance()->GetAllocatorBytes(allocator); }
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 
 int g_HandlerCalls = 0;
@@ -250,7 +250,7 @@ TEST_F(ContainerTest, HashKey)
     EXPECT_TRUE(m_Log.m_Records.empty());
 
     EXPECT_EQ(0u, oxStringMap::HashKey(oxString()));
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("key is a NULL string !\n", r->m_sText);
     EXPECT_EQ("p", r->m_sCondition);

@@ -22,8 +22,9 @@
 #include "oxGlobals.h"
 #include "oxLog.h"
 #include "oxPath.h"
-#include "oxStrTestLog.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -39,12 +40,6 @@ oxEDialogAnswer KeepDialog(void* user, const oxDialogRequest& request)
 {
     static_cast<std::vector<std::string>*>(user)->push_back(std::string(request.m_pTitle) + "|" + request.m_pText);
     return request.m_eDefaultAnswer;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> FilesIn(const std::string& folder)
@@ -103,7 +98,7 @@ protected:
     std::string m_sLocal;
     oxCrashTime m_Time;
     std::vector<std::string> m_Dialogs;
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 } // namespace
 
@@ -134,7 +129,7 @@ TEST_F(CrashReportTest, FatalSignalsWriteAReportAndEndTheProcess)
         const std::vector<std::string> files = FilesIn(m_sLocal + "/" + directory);
         ASSERT_EQ(1u, files.size());
         EXPECT_TRUE(std::regex_match(files[0], s_DumpName)) << files[0];
-        const std::string report = ReadText(m_sLocal + "/" + directory + files[0]);
+        const std::string report = tfReadBytes(m_sLocal + "/" + directory + files[0]);
         EXPECT_EQ(0u, report.find("Townforge mini dump\n"));
         EXPECT_NE(std::string::npos, report.find(std::string("Reason: signal ") + std::to_string(c.m_iSignal) +
                                                  " (" + c.m_pName + ")"));
@@ -160,7 +155,7 @@ TEST_F(CrashReportTest, ErrorBuildWritesAReportBeforeTheProcessEnds)
     const std::vector<std::string> files = FilesIn(m_sLocal + "/errorbuild");
     ASSERT_EQ(1u, files.size());
     EXPECT_EQ("15-02-01_213005_BugReport.dmp", files[0]);
-    EXPECT_NE(std::string::npos, ReadText(m_sLocal + "/errorbuild/" + files[0]).find("Reason: ErrorBuild\n"));
+    EXPECT_NE(std::string::npos, tfReadBytes(m_sLocal + "/errorbuild/" + files[0]).find("Reason: ErrorBuild\n"));
 }
 
 TEST_F(CrashReportTest, ReportsAreNamedByTimeUnderTheDumpFolder)
@@ -186,7 +181,7 @@ TEST_F(CrashReportTest, ReportsAreNamedByTimeUnderTheDumpFolder)
         oxCoreInterface::MiniDumpWriteDump(&anything);
         const std::string expected = m_sLocal + "/" + c.m_pExpected;
         EXPECT_EQ(expected, oxGetLastMiniDumpPath());
-        const std::string report = ReadText(expected);
+        const std::string report = tfReadBytes(expected);
         EXPECT_EQ(0u, report.find("Townforge mini dump\nReason: requested\n"));
         EXPECT_NE(std::string::npos, report.find("Time: 2015-02-01 21:30:05\n"));
         EXPECT_NE(std::string::npos, report.find("Backtrace:\n"));
@@ -243,7 +238,7 @@ TEST_F(CrashReportTest, RequestedReportsAreWrittenOncePerRun)
     EXPECT_EQ(1, oxWriteMiniDump(&fatal));
     EXPECT_EQ((std::vector<std::string>{"15-02-01_213005_BugReport.dmp", "15-02-01_213007_BugReport.dmp"}),
               FilesIn(m_sLocal + "/once"));
-    EXPECT_NE(std::string::npos, ReadText(oxGetLastMiniDumpPath()).find("Reason: test\n"));
+    EXPECT_NE(std::string::npos, tfReadBytes(oxGetLastMiniDumpPath()).find("Reason: test\n"));
 }
 
 TEST_F(CrashReportTest, AFolderThatCannotBeMadeIsShownAndTheProgramGoesOn)

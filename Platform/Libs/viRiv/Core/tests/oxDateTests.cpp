@@ -3,14 +3,14 @@
 #include <ctime>
 
 #include "oxDate.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxStreamBin.h"
 
 namespace
 {
-bool HasRecord(const oxStrTestLog& log, s32 type, const char* text)
+bool HasRecord(const tfRecordingLog& log, s32 type, const char* text)
 {
-    for (const oxStrTestLog::Record& r : log.m_Records)
+    for (const tfRecordingLog::Record& r : log.m_Records)
         if (r.m_iType == type && r.m_sText.find(text) != std::string::npos)
             return true;
     return false;
@@ -19,7 +19,7 @@ bool HasRecord(const oxStrTestLog& log, s32 type, const char* text)
 class DateTest : public ::testing::Test
 {
 protected:
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 
 void ExpectFields(const oxDate& d, u32 y, u32 mo, u32 da, u32 h, u32 mi, u32 s)

@@ -92,7 +92,7 @@ TEST(DigestTest, FileMd5ReadsTheWholeFileAndMissingGivesEmpty)
 {
     const std::string folder = oxPackTest::MakeTempFolder("digest_md5");
     const std::string content = oxPackTest::MakeContent(5000, 3); // several 1024-byte blocks
-    oxPackTest::WriteBytes(folder + "/f.bin", content);
+    tfWriteBytes(folder + "/f.bin", content);
     u8 d[E_OX_MD5_SIZE];
     oxMD5::Compute(content.data(), content.size(), d);
     EXPECT_EQ(std::string(oxFileDigest::ToHex(d).c_str()),

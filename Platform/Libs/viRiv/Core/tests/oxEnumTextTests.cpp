@@ -1,5 +1,6 @@
 #include "oxEnumText.h"
 #include "oxGlobals.h"
+#include "TestSupport/tfStringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "oxString.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 namespace
 {
@@ -19,8 +20,7 @@ protected:
     void SetUp() override
     {
         // Registered before any enumeration table, so destroyed after them at shutdown.
-        if (!oxFixedStringTable::GetSelf())
-            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+        tfEnsureStringTable();
     }
     EnumTestLog m_Log;
 };

@@ -83,7 +83,7 @@ TEST_F(FilePackTest, WrittenPackReopensChecksAndExtracts)
     const std::string digest = WritePack(path, items);
 
     // The close digest is the SHA-1 of the whole file, 40 upper-case digits.
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = tfReadBytes(path);
     u8 whole[E_OX_SHA1_SIZE];
     oxSHA1::Compute(bytes.data(), bytes.size(), whole);
     EXPECT_EQ(std::string(oxSHA1::ToString(whole).c_str()), digest);
@@ -130,7 +130,7 @@ TEST_F(FilePackTest, WrittenPackReopensChecksAndExtracts)
     std::vector<RawEntry> raw;
     for (const Item& it : items)
         raw.push_back(RawEntry{it.key, it.content, !it.store});
-    WriteBytes(PathOf("raw.pak"), BuildPack(raw));
+    tfWriteBytes(PathOf("raw.pak"), BuildPack(raw));
     oxFilePack rawPack;
     ASSERT_TRUE(rawPack.Open(oxString(PathOf("raw.pak").c_str()), oxString("rb")));
     EXPECT_TRUE(rawPack.CheckValidity());
@@ -142,7 +142,7 @@ TEST_F(FilePackTest, AnyChangedByteAfterTheHeaderFailsTheCheck)
 {
     const std::string path = PathOf("flip.pak");
     WritePack(path, {{"a.txt", "a.txt", "alpha alpha alpha", true}, {"b.txt", "b.txt", MakeContent(5000, 3), false}});
-    const std::string original = ReadBytes(path);
+    const std::string original = tfReadBytes(path);
     const u32 fat = GetU32(original, 32);
 
     struct FlipCase
@@ -164,7 +164,7 @@ TEST_F(FilePackTest, AnyChangedByteAfterTheHeaderFailsTheCheck)
     {
         std::string bytes = original;
         bytes[c.at] ^= 0x01;
-        WriteBytes(path, bytes);
+        tfWriteBytes(path, bytes);
         oxFilePack pack;
         if (!pack.Open(oxString(path.c_str()), oxString("rb")))
         {
@@ -195,7 +195,7 @@ TEST_F(FilePackTest, SameKeyTwiceKeepsTheLaterEntryAndItsDeadBytes)
     const std::string path = PathOf("twice.pak");
     const std::string first = MakeContent(4000, 5), second = "second content";
     WritePack(path, {{"dir/x.txt", "dir/x.txt", first, true}, {"DIR\\X.TXT", "dir/x.txt", second, true}});
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = tfReadBytes(path);
     oxFilePack pack;
     ASSERT_TRUE(pack.Open(oxString(path.c_str()), oxString("rb")));
     EXPECT_EQ(1u, pack.GetFileTable().size());
@@ -237,7 +237,7 @@ TEST_F(FilePackTest, ReadPackKeepsAddedAndDeletedEntriesInMemory)
 {
     const std::string path = PathOf("readonly.pak");
     WritePack(path, {{"keep.txt", "keep.txt", "keep", true}});
-    const std::string before = ReadBytes(path);
+    const std::string before = tfReadBytes(path);
     {
         oxFilePack pack;
         ASSERT_TRUE(pack.Open(oxString(path.c_str()), oxString("r")));
@@ -245,7 +245,7 @@ TEST_F(FilePackTest, ReadPackKeepsAddedAndDeletedEntriesInMemory)
         EXPECT_TRUE(pack.DeleteFile(oxString("keep.txt")));
         EXPECT_TRUE(pack.Close());
     }
-    EXPECT_EQ(before, ReadBytes(path));
+    EXPECT_EQ(before, tfReadBytes(path));
 }
 
 TEST_F(FilePackTest, DeletedEntriesAreWrittenAndCannotBeExtracted)
@@ -281,7 +281,7 @@ TEST_F(FilePackTest, OlderVersionsAndNamelessEntriesRead)
     for (u32 version : {1u, 2u, 3u})
     {
         const std::string path = PathOf(("v" + std::to_string(version) + ".pak").c_str());
-        WriteBytes(path, BuildPack(entries, version));
+        tfWriteBytes(path, BuildPack(entries, version));
         oxFilePack pack;
         ASSERT_TRUE(pack.Open(oxString(path.c_str()), oxString("rb"))) << version;
         EXPECT_EQ(4u, pack.GetFileTable().size()) << version; // the nameless entry is dropped
@@ -326,7 +326,7 @@ TEST_F(FilePackTest, EntryContentIsCheckedAgainstItsDigest)
         }
         ResealPack(damaged);
         const std::string path = PathOf("digest.pak");
-        WriteBytes(path, damaged);
+        tfWriteBytes(path, damaged);
         oxFilePack pack;
         ASSERT_TRUE(pack.Open(oxString(path.c_str()), oxString("rb")));
         EXPECT_TRUE(pack.CheckValidity());
@@ -384,7 +384,7 @@ TEST_P(DamagedPackTest, IsRefusedWithAnError)
 {
     const DamageCase& c = s_DamageCases[GetParam()];
     const std::string path = PathOf("damaged.pak");
-    WriteBytes(path, c.make());
+    tfWriteBytes(path, c.make());
     oxFilePack pack;
     EXPECT_FALSE(pack.Open(oxString(path.c_str()), oxString("rb"), true)) << c.what;
     EXPECT_FALSE(pack.IsOpen());
@@ -402,7 +402,7 @@ TEST_F(FilePackTest, TableOfAGibibyteIsRefusedBeforeReading)
     SetU32(header, 32, 48);
     SetU32(header, 36, 1);
     const std::string path = PathOf("huge.pak");
-    WriteBytes(path, header);
+    tfWriteBytes(path, header);
     ASSERT_EQ(0, truncate(path.c_str(), 48 + (off_t)0x40000000));
     oxFilePack pack;
     EXPECT_FALSE(pack.Open(oxString(path.c_str()), oxString("rb")));
@@ -425,7 +425,7 @@ TEST_F(FilePackTest, PassPhraseIsASettingWhoseDefaultOpensExistingPacks)
 {
     EXPECT_EQ(std::string("quintbeam"), oxFilePack::GetPassPhrase().c_str());
     const std::string old = PathOf("old.pak");
-    WriteBytes(old, GoodPack()); // written with the built-in phrase
+    tfWriteBytes(old, GoodPack()); // written with the built-in phrase
     {
         oxFilePack pack;
         ASSERT_TRUE(pack.Open(oxString(old.c_str()), oxString("rb")));

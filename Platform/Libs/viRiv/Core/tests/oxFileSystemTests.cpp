@@ -49,7 +49,7 @@ protected:
     std::string WritePack(const std::string& name, const std::vector<RawEntry>& entries, u32 version = 3)
     {
         const std::string path = PathOf(name);
-        WriteBytes(path, BuildPack(entries, version));
+        tfWriteBytes(path, BuildPack(entries, version));
         return path;
     }
 
@@ -132,14 +132,14 @@ TEST_F(FileSystemTest, DamagedPacksAndPatchesAreNotRegistered)
     // A patch whose content does not match its digest.
     std::string bytes = BuildPack({{"packtest/a.txt", "patched"}, {"packtest/b.txt", "new"}});
     bytes[50] ^= 0x40;
-    WriteBytes(PathOf("base_1.patch"), bytes);
+    tfWriteBytes(PathOf("base_1.patch"), bytes);
     EXPECT_FALSE(fs.AddPack(oxString(PathOf("base_1.patch").c_str()), 0, oxString(), true));
     EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "does not match its digest"));
 
     // A pack that does not open at all.
     std::string broken = BuildPack({{"packtest/c.txt", "c"}});
     SetU32(broken, 4, 4);
-    WriteBytes(PathOf("broken.pak"), broken);
+    tfWriteBytes(PathOf("broken.pak"), broken);
     EXPECT_FALSE(fs.AddPack(oxString(PathOf("broken.pak").c_str()), 0, oxString(), true));
     EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "failed to open pack archive <"));
     EXPECT_FALSE(fs.AddPack(oxString(PathOf("missing.pak").c_str()), 0, oxString(), true));
@@ -185,8 +185,8 @@ class LookupTest : public FileSystemTest, public ::testing::WithParamInterface<s
 TEST_P(LookupTest, FileOpensFromTheSourceTheModeGives)
 {
     const LookupCase& c = s_LookupCases[GetParam()];
-    WriteBytes(PathOf("both.txt"), "disk");
-    WriteBytes(PathOf("diskonly.txt"), "disk");
+    tfWriteBytes(PathOf("both.txt"), "disk");
+    tfWriteBytes(PathOf("diskonly.txt"), "disk");
     std::vector<RawEntry> entries;
     for (const char* name : {"both.txt", "packonly.txt", "inner.pak"})
     {
@@ -211,7 +211,7 @@ TEST_F(FileSystemTest, DiskFirstSkipsKeysPresentOnDisk)
 {
     oxFileSystem& fs = MakeFs(oxEFileSystemMode_DISKFIRST);
     // Per-user keys resolve under the test's own folders.
-    WriteBytes(oxUniFileFunc::GetFolderUtf8(3, "mods/a.txt"), "disk a");
+    tfWriteBytes(oxUniFileFunc::GetFolderUtf8(3, "mods/a.txt"), "disk a");
     const std::string pak = WritePack("mods.pak", {{"mods/a.txt", "pack a"}, {"mods/b.txt", "pack b", true}});
     ASSERT_TRUE(fs.AddPack(oxString(pak.c_str()), 3, oxString(), true));
     EXPECT_FALSE(fs.HasFile(oxString("mods/a.txt")));
@@ -249,9 +249,9 @@ TEST_F(FileSystemTest, StoredEntriesAreReadInPlaceThroughAView)
     // it is first read.
     oxPackedFileRef third;
     ASSERT_TRUE(fs.GetFileRef(oxString("packtest/third.bin"), third));
-    std::string bytes = ReadBytes(pak);
+    std::string bytes = tfReadBytes(pak);
     bytes[third.m_FileInfo.m_Info.m_OffsetInPak + 17] ^= 0x01;
-    WriteBytes(pak, bytes);
+    tfWriteBytes(pak, bytes);
     EXPECT_EQ("<failed>", ReadThroughFile("packtest/third.bin"));
     EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "does not match its digest"));
     // And a pack cut short after registration is never read past its end.
@@ -381,7 +381,7 @@ TEST_F(FileSystemTest, RegisterPackTakesPacksThenPatches)
     EXPECT_FALSE(fs->HasFile(oxString("packtest/r/d.txt")));
 
     // A bad pack among them fails the whole call but not the others.
-    WriteBytes(PathOf("paks/world_bad.pak"), "not a pack");
+    tfWriteBytes(PathOf("paks/world_bad.pak"), "not a pack");
     EXPECT_FALSE(oxPackApi::RegisterPack(oxString(PathOf("paks/world").c_str())));
     EXPECT_EQ("patched a", ReadThroughFile("packtest/r/a.txt"));
 }

@@ -26,7 +26,7 @@ protected:
 TEST_F(FileStreamTest, WritingReplacesTheTargetOnlyWhenClosed)
 {
     const oxString target = PathOf("data.bin");
-    WriteBytes(target.c_str(), "old content");
+    tfWriteBytes(target.c_str(), "old content");
     {
         oxFile file;
         ASSERT_TRUE(file.Open(target, oxString("wb")));
@@ -37,17 +37,17 @@ TEST_F(FileStreamTest, WritingReplacesTheTargetOnlyWhenClosed)
         EXPECT_EQ(1u, file.Serialize(&value, 4, 1));
         file.Flush();
         // Meanwhile the target is untouched and the bytes sit in the temporary file.
-        EXPECT_EQ("old content", ReadBytes(target.c_str()));
+        EXPECT_EQ("old content", tfReadBytes(target.c_str()));
         EXPECT_EQ(7u, std::filesystem::file_size(std::string(target.c_str()) + ".tmp"));
     } // the destructor commits
-    EXPECT_EQ(std::string("new\x04\x03\x02\x01", 7), ReadBytes(target.c_str()));
+    EXPECT_EQ(std::string("new\x04\x03\x02\x01", 7), tfReadBytes(target.c_str()));
     EXPECT_FALSE(std::filesystem::exists(std::string(target.c_str()) + ".tmp"));
 
     oxFile file;
     ASSERT_TRUE(file.Open(target, oxString("wb")));
     file.Write("abandoned", 9, 1);
     EXPECT_TRUE(file.Close(true));
-    EXPECT_EQ(std::string("new\x04\x03\x02\x01", 7), ReadBytes(target.c_str()));
+    EXPECT_EQ(std::string("new\x04\x03\x02\x01", 7), tfReadBytes(target.c_str()));
     EXPECT_FALSE(std::filesystem::exists(std::string(target.c_str()) + ".tmp"));
 }
 
@@ -58,12 +58,12 @@ TEST_F(FileStreamTest, WritingCreatesTheFolders)
     EXPECT_EQ(std::string((m_Folder + "/out/sub/file.bin.tmp").c_str()), file.GetName().c_str());
     EXPECT_EQ(5, file.Printf("%d-%s", 12, "ab"));
     EXPECT_TRUE(file.Close());
-    EXPECT_EQ("12-ab", ReadBytes(m_Folder + "/out/sub/file.bin"));
+    EXPECT_EQ("12-ab", tfReadBytes(m_Folder + "/out/sub/file.bin"));
 }
 
 TEST_F(FileStreamTest, DiskReadsSeekAndHaveNoMemory)
 {
-    WriteBytes(m_Folder + "/r.bin", "0123456789");
+    tfWriteBytes(m_Folder + "/r.bin", "0123456789");
     oxFile file;
     ASSERT_TRUE(file.Open(PathOf("r.bin"), oxString("rb")));
     EXPECT_TRUE(file.IsOpen());
@@ -95,7 +95,7 @@ TEST_F(FileStreamTest, DiskReadsSeekAndHaveNoMemory)
 TEST_F(FileStreamTest, ViewsStartOnTheGranularity)
 {
     const std::string content = MakeContent(200000, 13);
-    WriteBytes(m_Folder + "/m.bin", content);
+    tfWriteBytes(m_Folder + "/m.bin", content);
     oxFileMap map;
     ASSERT_TRUE(map.Open(PathOf("m.bin"), oxString("rb")));
     EXPECT_EQ(65536u, oxFileMap::GetAllocationGranularity());
@@ -153,7 +153,7 @@ TEST_F(FileStreamTest, TextModeReadsLineEndsAsLineFeeds)
     for (const Case& c : cases)
     {
         const oxString path = PathOf("text.txt");
-        WriteBytes(path.c_str(), c.onDisk);
+        tfWriteBytes(path.c_str(), c.onDisk);
         oxHDFile file;
         ASSERT_TRUE(file.Open(path, oxString(c.mode), 0)) << c.mode;
         char buffer[32] = {};

@@ -14,12 +14,13 @@
 
 #include "oxDate.h"
 #include "oxFileUtils.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxStreamBin.h"
 #include "oxStringMap.h"
 #include "oxStringUtils.h"
 #include "oxVector.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -48,20 +49,6 @@ std::string Backslashed(std::string s)
         if (c == '/')
             c = '\\';
     return s;
-}
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 std::vector<std::string> Texts(const oxStringList& list)
@@ -162,7 +149,7 @@ protected:
     std::string m_Root;
     std::string m_User;
     std::string m_UserRoot;
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 } // namespace
 
@@ -379,7 +366,7 @@ TEST(FilePathText, ShellRules)
 
 TEST(FilePathText, MatchSpec)
 {
-    oxStrTestLog log;
+    tfRecordingLog log;
     struct Case
     {
         const char* name;
@@ -436,7 +423,7 @@ TEST(FilePathText, FileNameHelpers)
 
 TEST_F(FileTest, FileKinds)
 {
-    WriteFile(At("f.txt"), "abc");
+    tfWriteBytes(At("f.txt"), "abc");
     fs::create_directories(At("d"));
     struct Case
     {
@@ -468,7 +455,7 @@ TEST_F(FileTest, FileKinds)
 
 TEST_F(FileTest, CreateDirectory)
 {
-    WriteFile(At("file"), "x");
+    tfWriteBytes(At("file"), "x");
     EXPECT_FALSE(oxFileFunc::CreateDirectory(Ox("file")));
     EXPECT_TRUE(oxFileFunc::CreateDirectory(Ox("a\\b\\c")));
     EXPECT_TRUE(fs::is_directory(At("a/b/c")));
@@ -483,12 +470,12 @@ TEST_F(FileTest, CreateDirectory)
 
 TEST_F(FileTest, CopyFileOntoReadOnlyFile)
 {
-    WriteFile(At("src.txt"), "new content");
-    WriteFile(At("dst.txt"), "old");
+    tfWriteBytes(At("src.txt"), "new content");
+    tfWriteBytes(At("dst.txt"), "old");
     ASSERT_EQ(0, chmod(At("dst.txt").c_str(), 0444));
     EXPECT_FALSE(oxFileFunc::IsWritable(Ox("dst.txt")));
     EXPECT_TRUE(oxFileFunc::CopyFile(Ox("dst.txt"), Ox("src.txt")));
-    EXPECT_EQ("new content", ReadFile(At("dst.txt")));
+    EXPECT_EQ("new content", tfReadBytes(At("dst.txt")));
     EXPECT_TRUE(oxFileFunc::IsWritable(Ox("dst.txt")));
     // No temporary file left behind.
     EXPECT_EQ(2, std::distance(fs::directory_iterator(m_Root), fs::directory_iterator()));
@@ -496,17 +483,17 @@ TEST_F(FileTest, CopyFileOntoReadOnlyFile)
 
 TEST_F(FileTest, CopyFileAcrossPathTypes)
 {
-    WriteFile(At("src.bin"), std::string("\0\x01\x02", 3));
+    tfWriteBytes(At("src.bin"), std::string("\0\x01\x02", 3));
     fs::create_directories(m_UserRoot);
     EXPECT_TRUE(oxFileFunc::CopyFile((m_User + "/copy.bin").c_str(), Ox("src.bin"), 3, 0));
-    EXPECT_EQ(std::string("\0\x01\x02", 3), ReadFile(m_UserRoot + "/copy.bin"));
+    EXPECT_EQ(std::string("\0\x01\x02", 3), tfReadBytes(m_UserRoot + "/copy.bin"));
     EXPECT_TRUE(oxFileFunc::CopyFile(Ox("back.bin"), (m_User + "/copy.bin").c_str(), 0, 3));
     EXPECT_EQ(3u, oxFileFunc::GetFileSize(Ox("back.bin")));
 }
 
 TEST_F(FileTest, CopyFileFailuresAreReported)
 {
-    WriteFile(At("src.txt"), "x");
+    tfWriteBytes(At("src.txt"), "x");
     struct Case
     {
         std::string dest;
@@ -523,7 +510,7 @@ TEST_F(FileTest, CopyFileFailuresAreReported)
         SCOPED_TRACE(c.dest);
         m_Log.Clear();
         EXPECT_FALSE(oxFileFunc::CopyFile(c.dest.c_str(), c.src.c_str()));
-        const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ERROR);
+        const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ERROR);
         ASSERT_NE(nullptr, r);
         EXPECT_NE(std::string::npos, r->m_sText.find(c.message)) << r->m_sText;
     }
@@ -531,8 +518,8 @@ TEST_F(FileTest, CopyFileFailuresAreReported)
 
 TEST_F(FileTest, NamesResolveWithoutCase)
 {
-    WriteFile(At("Sub/MixedCase.TXT"), "hello");
-    WriteFile(At("Sub/\xc3\x89t\xc3\xa9.txt"), "utf8"); // "Été.txt" as the system stores it
+    tfWriteBytes(At("Sub/MixedCase.TXT"), "hello");
+    tfWriteBytes(At("Sub/\xc3\x89t\xc3\xa9.txt"), "utf8"); // "Été.txt" as the system stores it
     struct Case
     {
         std::string path;
@@ -556,10 +543,10 @@ TEST_F(FileTest, NamesResolveWithoutCase)
     EXPECT_EQ(5u, oxFileFunc::GetFileSize(Ox("SUB/mixedcase.txt")));
     // A new file goes into the folder that exists under another case.
     EXPECT_TRUE(oxFileFunc::CopyFile(Ox("SUB/New.txt"), Ox("sub/MIXEDCASE.TXT")));
-    EXPECT_EQ("hello", ReadFile(At("Sub/New.txt")));
+    EXPECT_EQ("hello", tfReadBytes(At("Sub/New.txt")));
     EXPECT_FALSE(fs::exists(At("SUB")));
     // Per-user names too.
-    WriteFile(m_UserRoot + "/Live/Bench.XML", "<b/>");
+    tfWriteBytes(m_UserRoot + "/Live/Bench.XML", "<b/>");
     EXPECT_TRUE(oxFileFunc::FileExist((m_User + "/live/bench.xml").c_str(), 3));
     std::string content;
     EXPECT_TRUE(oxFileFunc::ReadWholeFile((m_User + "/LIVE/BENCH.xml").c_str(), 3, content));
@@ -568,13 +555,13 @@ TEST_F(FileTest, NamesResolveWithoutCase)
 
 TEST_F(FileTest, CaseLookupSeesFolderChanges)
 {
-    WriteFile(At("Old/A.txt"), "a");
+    tfWriteBytes(At("Old/A.txt"), "a");
     // An old folder: its listing may be kept.
     const timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     ASSERT_EQ(0, utimensat(AT_FDCWD, At("Old").c_str(), past, 0));
     EXPECT_TRUE(oxFileFunc::FileExist(Ox("old/a.txt")));
     EXPECT_FALSE(oxFileFunc::FileExist(Ox("old/b.txt")));
-    WriteFile(At("Old/B.txt"), "b");
+    tfWriteBytes(At("Old/B.txt"), "b");
     EXPECT_TRUE(oxFileFunc::FileExist(Ox("old/b.txt")));
     fs::rename(At("Old/A.txt"), At("Old/C.txt"));
     EXPECT_FALSE(oxFileFunc::FileExist(Ox("old/a.txt")));
@@ -584,7 +571,7 @@ TEST_F(FileTest, CaseLookupSeesFolderChanges)
 TEST_F(FileTest, ListingsAreSortedWithoutCase)
 {
     for (const char* name : {"b.txt", "A.txt", "c.TXT", "_x.txt", "D.doc", "Sub/z.txt", "Sub/Deeper/y.txt"})
-        WriteFile(At(std::string("L/") + name), "1");
+        tfWriteBytes(At(std::string("L/") + name), "1");
     fs::create_directories(At("L/empty"));
     const std::string l = Listed("L");
     struct Case
@@ -622,11 +609,11 @@ TEST_F(FileTest, ListingsAreSortedWithoutCase)
 
 TEST_F(FileTest, InstallFolderListingMergesPacksOnce)
 {
-    WriteFile(At("data/a.xml"), "disk a");
-    WriteFile(At("data/C.xml"), "disk c");
-    WriteFile(At("Paks/z.pak"), "1");
-    WriteFile(At("Paks/a.pak"), "1");
-    WriteFile(At("Paks/b_1.patch"), "1");
+    tfWriteBytes(At("data/a.xml"), "disk a");
+    tfWriteBytes(At("data/C.xml"), "disk c");
+    tfWriteBytes(At("Paks/z.pak"), "1");
+    tfWriteBytes(At("Paks/a.pak"), "1");
+    tfWriteBytes(At("Paks/b_1.patch"), "1");
     FakePacks packs;
     packs.m_Files = {{"data/a.xml", "pack a"}, {"data/b.xml", "pack b"}, {"data/sub/d.xml", "pack d"}};
     oxFileFunc::SetPackedFiles(&packs);
@@ -668,19 +655,19 @@ TEST_F(FileTest, PackedFilesCountAsFiles)
     EXPECT_TRUE(oxFileFunc::ReadWholeFile("data/only.txt", 0, content));
     EXPECT_EQ("packed!", content);
     EXPECT_TRUE(oxFileFunc::CopyFile("out.txt", "data/only.txt"));
-    EXPECT_EQ("packed!", ReadFile(At("out.txt")));
+    EXPECT_EQ("packed!", tfReadBytes(At("out.txt")));
     fs::create_directories(m_UserRoot);
     EXPECT_TRUE(oxFileFunc::CopyFile((m_User + "/out.txt").c_str(), "data/only.txt", 3, 0));
-    EXPECT_EQ("packed!", ReadFile(m_UserRoot + "/out.txt"));
+    EXPECT_EQ("packed!", tfReadBytes(m_UserRoot + "/out.txt"));
 
     // Packs first: a copy between install names ignores the disk file.
-    WriteFile(At("data/only.txt"), "disk");
+    tfWriteBytes(At("data/only.txt"), "disk");
     packs.m_uMode = oxPackedFiles::E_MODE_PAKFIRST;
     EXPECT_TRUE(oxFileFunc::CopyFile("out2.txt", "data/only.txt"));
-    EXPECT_EQ("packed!", ReadFile(At("out2.txt")));
+    EXPECT_EQ("packed!", tfReadBytes(At("out2.txt")));
     packs.m_uMode = oxPackedFiles::E_MODE_DISKFIRST;
     EXPECT_TRUE(oxFileFunc::CopyFile("out3.txt", "data/only.txt"));
-    EXPECT_EQ("disk", ReadFile(At("out3.txt")));
+    EXPECT_EQ("disk", tfReadBytes(At("out3.txt")));
 
     fs::remove(At("data/only.txt"));
     packs.m_uMode = oxPackedFiles::E_MODE_DISKONLY;
@@ -697,7 +684,7 @@ TEST_F(FileTest, PackedFilesCountAsFiles)
 TEST_F(FileTest, ClimbingOutOfTheBaseFolderIsRefused)
 {
     fs::create_directories(At("inner"));
-    WriteFile(At("victim.txt"), "keep me");
+    tfWriteBytes(At("victim.txt"), "keep me");
     fs::create_directories(m_UserRoot);
     ScopedCwd cwd(At("inner"));
     m_Log.Clear();
@@ -714,7 +701,7 @@ TEST_F(FileTest, ClimbingOutOfTheBaseFolderIsRefused)
     EXPECT_EQ(7u, m_Log.Count(oxLogType_ERROR));
     for (const auto& r : m_Log.m_Records)
         EXPECT_NE(std::string::npos, r.m_sText.find("climbs out of its base folder")) << r.m_sText;
-    EXPECT_EQ("keep me", ReadFile(At("victim.txt")));
+    EXPECT_EQ("keep me", tfReadBytes(At("victim.txt")));
     EXPECT_FALSE(fs::exists(At("copy.txt")));
     EXPECT_FALSE(fs::exists(oxUniFileFunc::GetFolderUtf8(3) + "/../evil"));
 
@@ -731,7 +718,7 @@ TEST_F(FileTest, NumberedFileNames)
     const std::string shots = m_User + "/shots";
     for (const char* name : {"shot001.png", "shot007.png", "shot-5.png", "shot99999999999.png", "shotabc.png",
                              "other042.png", "shot010.jpg"})
-        WriteFile(m_UserRoot + "/shots/" + name, "");
+        tfWriteBytes(m_UserRoot + "/shots/" + name, "");
     EXPECT_EQ(8u, oxFileFunc::GetNextFreeIndex(shots.c_str(), "shot", "png", 3));
     EXPECT_EQ(shots + "/shot008.png", Text(oxFileFunc::MakeNumberedFileName((shots + "/shot.png").c_str(), 3)));
     EXPECT_EQ(11u, oxFileFunc::GetNextFreeIndex(shots.c_str(), "shot", "jpg", 3));
@@ -748,7 +735,7 @@ TEST_F(FileTest, FileDatesRoundTripInLocalTime)
     const std::string savedTz = oldTz ? oldTz : "";
     setenv("TZ", "XST5XDT,M3.2.0,M11.1.0", 1); // 5 hours west, 4 in summer
     tzset();
-    WriteFile(At("dated.txt"), "x");
+    tfWriteBytes(At("dated.txt"), "x");
     struct Case
     {
         u32 y, mo, d, h, mi, s;
@@ -788,34 +775,34 @@ TEST_F(FileTest, FileDatesRoundTripInLocalTime)
 
 TEST_F(FileTest, DigestAndCrc)
 {
-    WriteFile(At("digits.txt"), "123456789");
-    WriteFile(At("abc.txt"), "abc");
-    WriteFile(At("empty.txt"), "");
+    tfWriteBytes(At("digits.txt"), "123456789");
+    tfWriteBytes(At("abc.txt"), "abc");
+    tfWriteBytes(At("empty.txt"), "");
     const std::string zeros(40, '0');
     EXPECT_EQ(0xCBF43926u, oxFileFunc::GetFileCRC(Ox("digits.txt")));
     EXPECT_EQ("A9993E364706816ABA3E25717850C26C9CD0D89D", Text(oxFileFunc::GetFileDigest(Ox("abc.txt"))));
     EXPECT_EQ(zeros, Text(oxFileFunc::GetFileDigest(Ox("missing.txt"))));
     EXPECT_EQ(zeros, Text(oxFileFunc::GetFileDigest(Ox("empty.txt"))));
     EXPECT_EQ(0u, oxFileFunc::GetFileCRC(Ox("missing.txt")));
-    WriteFile(m_UserRoot + "/abc.txt", "abc");
+    tfWriteBytes(m_UserRoot + "/abc.txt", "abc");
     EXPECT_EQ(0x352441C2u, oxFileFunc::GetFileCRC((m_User + "/abc.txt").c_str(), 3));
 }
 
 TEST_F(FileTest, CopyDirectory)
 {
-    WriteFile(At("src/a.txt"), "a");
-    WriteFile(At("src/Sub/b.txt"), "b");
+    tfWriteBytes(At("src/a.txt"), "a");
+    tfWriteBytes(At("src/Sub/b.txt"), "b");
     fs::create_directories(At("src/emptydir"));
     EXPECT_TRUE(oxFileFunc::CopyDirectory(Ox("dst"), Ox("src")));
-    EXPECT_EQ("a", ReadFile(At("dst/a.txt")));
-    EXPECT_EQ("b", ReadFile(At("dst/Sub/b.txt")));
+    EXPECT_EQ("a", tfReadBytes(At("dst/a.txt")));
+    EXPECT_EQ("b", tfReadBytes(At("dst/Sub/b.txt")));
     EXPECT_TRUE(fs::is_directory(At("dst/emptydir")));
 
     // A folder in the way of one file: that file fails, the others are copied, and the result says so.
     fs::create_directories(At("dst2/a.txt"));
     m_Log.Clear();
     EXPECT_FALSE(oxFileFunc::CopyDirectory(Ox("dst2"), Ox("src")));
-    EXPECT_EQ("b", ReadFile(At("dst2/Sub/b.txt")));
+    EXPECT_EQ("b", tfReadBytes(At("dst2/Sub/b.txt")));
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
 
     EXPECT_FALSE(oxFileFunc::CopyDirectory(Ox("dst3"), Ox("nosuch")));
@@ -824,23 +811,23 @@ TEST_F(FileTest, CopyDirectory)
 
 TEST_F(FileTest, MoveFile)
 {
-    WriteFile(At("a.txt"), "A");
-    WriteFile(At("b.txt"), "B");
+    tfWriteBytes(At("a.txt"), "A");
+    tfWriteBytes(At("b.txt"), "B");
     EXPECT_TRUE(oxFileFunc::MoveFile(Ox("b.txt"), Ox("a.txt")));
     EXPECT_FALSE(fs::exists(At("a.txt")));
-    EXPECT_EQ("A", ReadFile(At("b.txt")));
+    EXPECT_EQ("A", tfReadBytes(At("b.txt")));
     fs::create_directories(m_UserRoot);
     EXPECT_TRUE(oxFileFunc::MoveFile((m_User + "/moved.txt").c_str(), Ox("b.txt"), 3, 0));
-    EXPECT_EQ("A", ReadFile(m_UserRoot + "/moved.txt"));
+    EXPECT_EQ("A", tfReadBytes(m_UserRoot + "/moved.txt"));
     m_Log.Clear();
     EXPECT_FALSE(oxFileFunc::MoveFile(Ox("c.txt"), Ox("missing.txt")));
 }
 
 TEST_F(FileTest, DeletingAndSizes)
 {
-    WriteFile(At("d/one.txt"), "1");
-    WriteFile(At("d/two.txt"), "22");
-    WriteFile(At("d/sub/three.txt"), "333");
+    tfWriteBytes(At("d/one.txt"), "1");
+    tfWriteBytes(At("d/two.txt"), "22");
+    tfWriteBytes(At("d/sub/three.txt"), "333");
     EXPECT_EQ(6u, oxFileFunc::GetDirectorySize(Ox("d")));
     EXPECT_FALSE(oxFileFunc::RemoveDirectory(Ox("d/sub")));
     EXPECT_TRUE(oxFileFunc::DeleteFilesInDirectory(Ox("d")));
@@ -849,7 +836,7 @@ TEST_F(FileTest, DeletingAndSizes)
     EXPECT_TRUE(oxFileFunc::DeleteFile(Ox("d/sub/three.txt")));
     EXPECT_FALSE(oxFileFunc::DeleteFile(Ox("d/sub/three.txt")));
     EXPECT_TRUE(oxFileFunc::RemoveDirectory(Ox("d/sub")));
-    WriteFile(At("tree/x/y/z.txt"), "z");
+    tfWriteBytes(At("tree/x/y/z.txt"), "z");
     EXPECT_TRUE(oxFileFunc::DeleteDirectoryTree(Ox("tree")));
     EXPECT_FALSE(fs::exists(At("tree")));
     EXPECT_FALSE(oxFileFunc::DeleteDirectoryTree(Ox("tree")));
@@ -857,7 +844,7 @@ TEST_F(FileTest, DeletingAndSizes)
 
 TEST_F(FileTest, WritableFlag)
 {
-    WriteFile(At("w.txt"), "w");
+    tfWriteBytes(At("w.txt"), "w");
     EXPECT_TRUE(oxFileFunc::IsWritable(Ox("w.txt")));
     EXPECT_TRUE(oxFileFunc::SetWritable(Ox("w.txt"), false));
     EXPECT_FALSE(oxFileFunc::IsWritable(Ox("w.txt")));
@@ -879,7 +866,7 @@ TEST_F(FileTest, WorkingDirectoryAndFullPaths)
     oxString rel;
     EXPECT_TRUE(oxFileFunc::GetRelativePath(rel, m_Root.c_str(), At("sub/x.txt").c_str())); // a folder
     EXPECT_EQ(".\\sub\\x.txt", Text(rel));
-    WriteFile(At("p2/tool.exe"), "");
+    tfWriteBytes(At("p2/tool.exe"), "");
     oxVString folders;
     folders.push_back(At("p1").c_str());
     folders.push_back(At("p2").c_str());

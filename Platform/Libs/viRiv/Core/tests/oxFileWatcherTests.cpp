@@ -11,8 +11,8 @@
 #include "oxFileUtils.h"
 #include "oxFileWatcher.h"
 #include "oxHDFile.h"
-#include "oxStrTestLog.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +44,7 @@ class FileWatcherTest : public ::testing::Test
 protected:
     oxFileWatcher m_Watcher;
     Calls m_Calls;
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 
 class FileWatcherDiskTest : public FileWatcherTest

@@ -11,10 +11,10 @@
 #include "oxFixedStringMap.h"
 #include "oxHDFile.h"
 #include "oxMem.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxStreamBin.h"
 #include "oxString.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -34,7 +34,7 @@ protected:
         return lines;
     }
 
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
     oxFixedStringTable* m_pTable = nullptr;
 };
 } // namespace
@@ -121,7 +121,7 @@ TEST_F(FixedStringTest, CountsAndReleaseAtTheLastReference)
     m_pTable->RemoveString("never");
     m_pTable->RemoveString("");
     m_pTable->RemoveString(nullptr);
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ERROR_BUILD);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ERROR_BUILD);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ(" oxFixedStringTable::RemoveString ( ): string never not referenced", r->m_sText);
     EXPECT_EQ("CORE", r->m_sModule);
@@ -130,7 +130,7 @@ TEST_F(FixedStringTest, CountsAndReleaseAtTheLastReference)
 TEST_F(FixedStringTest, ReferenceToAnUnknownTextAssertsThenInterns)
 {
     const char* p = m_pTable->AddRef("Stray");
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("oxFixedStringTable : oxFixedStringTable is not initialized", r->m_sText);
     EXPECT_EQ("it != m_mapStringCount.end()", r->m_sCondition);
@@ -301,7 +301,7 @@ TEST(FixedStringWithoutTable, HandlesAssertAndStayEmpty)
 {
     if (oxFixedStringTable::GetSelf())
         GTEST_SKIP() << "a process-wide table was installed by an earlier test in this run";
-    oxStrTestLog log;
+    tfRecordingLog log;
     ASSERT_EQ(nullptr, oxFixedStringTable::GetSelf());
     const oxFixedString h("Road");
     EXPECT_EQ(oxFixedStringTable::GetEmptyText(), h.c_str());
@@ -321,7 +321,7 @@ TEST(FixedStringTableLife, NestedTableHandsTheRoleBack)
 {
     if (oxFixedStringTable::GetSelf())
         GTEST_SKIP() << "a process-wide table was installed by an earlier test in this run";
-    oxStrTestLog log;
+    tfRecordingLog log;
     oxFixedStringTable* outer = OX_NEW(1) oxFixedStringTable();
     const oxFixedString road("Road");
     oxFixedStringTable* inner = OX_NEW(1) oxFixedStringTable();
@@ -329,7 +329,7 @@ TEST(FixedStringTableLife, NestedTableHandsTheRoleBack)
 
     // A handle whose text the current table lacks: reported, then interned there.
     EXPECT_STREQ("Road", road.GetStr().c_str());
-    const oxStrTestLog::Record* r = log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("oxFixedString::GetStr(): Road is not referenced in oxFixedStringTable", r->m_sText);
     EXPECT_EQ(1, inner->GetCount("Road"));

@@ -12,11 +12,12 @@
 #include "oxGlobals.h"
 #include "oxMem.h"
 #include "oxPath.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfChildCheck.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxString.h"
 #include "oxTimer.h"
 #include "oxVector.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -55,12 +56,12 @@ private:
 };
 
 // A log whose assertion sites fall silent after their first report.
-class SilencingLog : public oxStrTestLog
+class SilencingLog : public tfRecordingLog
 {
 public:
     bool PostAssert(const oxLogMessage& message) override
     {
-        oxStrTestLog::PostAssert(message);
+        tfRecordingLog::PostAssert(message);
         return false;
     }
 };
@@ -150,7 +151,7 @@ TEST(GlobalObjectList, NullRegistrationAssertsOncePerSiteAndIsSkipped)
         EXPECT_EQ(nullptr, list.Add(nullptr));
     list.Add(OX_NEW(0) Recorder(&journal, 2));
 
-    const oxStrTestLog::Record* r = log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r) << "one report for the site";
     EXPECT_EQ("CORE", r->m_sModule);
     EXPECT_EQ("_pInit != 0", r->m_sCondition);
@@ -226,26 +227,26 @@ TEST(CoreStart, ClockExistsOnlyAfterStartClock)
         {
             int failure = 0;
             {
-                oxStrTestLog log;
+                tfRecordingLog log;
                 if (oxGlobals::GetClock() != nullptr || oxGlobals::GetTime() != 0)
-                    failure = 1;
+                    failure = TF_CHILD_FAILED(1, "oxGlobals::GetClock() != nullptr || oxGlobals::GetTime() != 0", "");
                 // Both accessors report.
                 if (!failure && log.Count(oxLogType_ASSERT) != 2)
-                    failure = 2;
-                for (const oxStrTestLog::Record& r : log.m_Records)
+                    failure = TF_CHILD_FAILED(2, "log.Count(oxLogType_ASSERT) != 2", log.Count(oxLogType_ASSERT) << " assertions");
+                for (const tfRecordingLog::Record& r : log.m_Records)
                     if (!failure && (r.m_sModule != "CORE" || r.m_sCondition != "m_pClock" ||
                                      r.m_sText != "StartClock not called yet"))
-                        failure = 5;
+                        failure = TF_CHILD_FAILED(5, "r.m_sModule != \"CORE\" || r.m_sCondition != \"m_pClock\" || r.m_sText != \"StartClock not called yet\"", r.m_sModule << ", " << r.m_sCondition << ", " << r.m_sText);
             }
             oxGlobals::StartClock();
             oxTimer* clock = oxGlobals::GetClock();
             oxGlobals::StartClock(); // a second call keeps the same clock
             if (!failure && (!clock || clock != oxGlobals::GetClock() || !oxGlobals::GetChronoManager()))
-                failure = 3;
+                failure = TF_CHILD_FAILED(3, "!clock || clock != oxGlobals::GetClock() || !oxGlobals::GetChronoManager()", "");
             const s64 t0 = oxGlobals::GetTime();
             const s64 t1 = oxGlobals::GetTime();
             if (!failure && (t0 < 0 || t1 < t0))
-                failure = 4;
+                failure = TF_CHILD_FAILED(4, "t0 < 0 || t1 < t0", t0 << ", " << t1);
             ChildExit(failure);
         },
         ::testing::ExitedWithCode(0), "");
@@ -260,7 +261,7 @@ TEST(CoreStart, OversizedErrorFileOfEarlierRunGoesBeforeTheFirstLine)
             int failure = 0;
             oxErrorRegistry* registry = oxErrorRegistry::s_GetInstance();
             if (!registry || !registry->IsFileCheckPending())
-                failure = 1;
+                failure = TF_CHILD_FAILED(1, "!registry || !registry->IsFileCheckPending()", "");
             oxUniFileFunc::StoreDirName("Kestrel Softworks/Townforge");
             const std::string folder = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA);
             std::filesystem::create_directories(folder);
@@ -272,9 +273,9 @@ TEST(CoreStart, OversizedErrorFileOfEarlierRunGoesBeforeTheFirstLine)
             std::error_code ec;
             const auto size = std::filesystem::file_size(folder + "/Error.log", ec);
             if (!failure && (ec || size > 200))
-                failure = 2;
+                failure = TF_CHILD_FAILED(2, "ec || size > 200", "size " << size << ", " << ec.message());
             if (!failure && registry->IsFileCheckPending())
-                failure = 3;
+                failure = TF_CHILD_FAILED(3, "registry->IsFileCheckPending()", "");
             ChildExit(failure);
         },
         ::testing::ExitedWithCode(0), "");

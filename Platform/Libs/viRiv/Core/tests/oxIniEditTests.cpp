@@ -8,7 +8,8 @@
 
 #include "oxIniEditable.h"
 #include "oxPath.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -26,20 +27,6 @@ const char* const kOriginal = "; Game options\n"
                               "Volume=5 ; percent\n"
                               "Name = \"a;b\" ; quoted\n";
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class IniEditTest : public ::testing::Test
 {
 protected:
@@ -51,12 +38,12 @@ protected:
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir);
         m_Path = m_Dir + "/options.ini";
-        WriteBytes(m_Path, kOriginal);
+        tfWriteBytes(m_Path, kOriginal);
     }
 
     oxString Path() const { return oxString(m_Path.c_str()); }
 
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
     std::string m_Dir;
     std::string m_Path;
 };
@@ -111,14 +98,14 @@ TEST_F(IniEditTest, SavingAppliesEditsToTheLinesAndKeepsTheRest)
     };
     for (const Case& c : cases)
     {
-        WriteBytes(m_Path, kOriginal);
+        tfWriteBytes(m_Path, kOriginal);
         fs::remove(m_Path + ".bak");
         oxIniEditable edit;
         ASSERT_TRUE(edit.Init(Path())) << c.name;
         EXPECT_EQ(c.result, c.edit(edit)) << c.name;
         EXPECT_TRUE(edit.Save(true)) << c.name;
-        EXPECT_EQ(c.expected, ReadBytes(m_Path)) << c.name;
-        EXPECT_EQ(kOriginal, ReadBytes(m_Path + ".bak")) << c.name;
+        EXPECT_EQ(c.expected, tfReadBytes(m_Path)) << c.name;
+        EXPECT_EQ(kOriginal, tfReadBytes(m_Path + ".bak")) << c.name;
         EXPECT_EQ(0u, edit.GetPendingCount(oxIniEditable::E_EDIT_CHANGED)) << c.name;
     }
     EXPECT_TRUE(m_Log.m_Records.empty());
@@ -170,11 +157,11 @@ TEST_F(IniEditTest, SaveLeavesMissingAndReadOnlyFilesAlone)
     EXPECT_TRUE(edit.SetS32("Video", "Width", 1));
     EXPECT_FALSE(edit.Save(false));
     EXPECT_FALSE(edit.Rewrite(false, false));
-    EXPECT_EQ(kOriginal, ReadBytes(m_Path));
+    EXPECT_EQ(kOriginal, tfReadBytes(m_Path));
     fs::permissions(m_Path, fs::perms::owner_write, fs::perm_options::add);
     // The edit stayed applied to the lines in memory and goes out with the next save.
     ASSERT_TRUE(edit.Save(false));
-    EXPECT_NE(std::string::npos, ReadBytes(m_Path).find("Width = 1      ; pixels\n"));
+    EXPECT_NE(std::string::npos, tfReadBytes(m_Path).find("Width = 1      ; pixels\n"));
 }
 
 TEST_F(IniEditTest, RewriteWritesTheSectionsInMemory)
@@ -183,19 +170,19 @@ TEST_F(IniEditTest, RewriteWritesTheSectionsInMemory)
     ASSERT_TRUE(edit.Init(Path()));
     // Nothing changed: the file (with its comments) is not touched.
     EXPECT_TRUE(edit.Rewrite(true, true));
-    EXPECT_EQ(kOriginal, ReadBytes(m_Path));
+    EXPECT_EQ(kOriginal, tfReadBytes(m_Path));
 
     EXPECT_TRUE(edit.SetS32("Video", "Width", 1024));
     EXPECT_TRUE(edit.Rewrite(true, true));
     EXPECT_EQ("[VIDEO]\nWIDTH = 1024\nHEIGHT = 600\nFULLSCREEN = 1\n\n"
               "[AUDIO]\nVOLUMEMAX = 10\nVOLUME = 5\nNAME = \"a;b\"\n\n",
-              ReadBytes(m_Path));
-    EXPECT_EQ(kOriginal, ReadBytes(m_Path + ".bak"));
+              tfReadBytes(m_Path));
+    EXPECT_EQ(kOriginal, tfReadBytes(m_Path + ".bak"));
 
     // Later edits apply to what was written.
     EXPECT_TRUE(edit.SetS32("Audio", "Volume", 7));
     ASSERT_TRUE(edit.Save(false));
-    EXPECT_NE(std::string::npos, ReadBytes(m_Path).find("\nVOLUME = 7\n"));
+    EXPECT_NE(std::string::npos, tfReadBytes(m_Path).find("\nVOLUME = 7\n"));
     EXPECT_TRUE(m_Log.m_Records.empty());
 }
 

@@ -9,8 +9,9 @@
 
 #include "oxINI.h"
 #include "oxPath.h"
-#include "oxStrTestLog.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -21,20 +22,6 @@ const std::string kIniDir = std::string(TF_TEST_DATA_DIR) + "/ini";
 oxString Fixture(const char* name)
 {
     return oxString((kIniDir + "/" + name).c_str());
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 class IniTest : public ::testing::Test
@@ -52,7 +39,7 @@ protected:
 
     bool HasRecord(s32 type, const std::string& part) const
     {
-        for (const oxStrTestLog::Record& r : m_Log.m_Records)
+        for (const tfRecordingLog::Record& r : m_Log.m_Records)
             if (r.m_iType == type && r.m_sText.find(part) != std::string::npos)
                 return true;
         return false;
@@ -64,7 +51,7 @@ protected:
         return ini.GetValue().c_str();
     }
 
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
     std::string m_Dir;
 };
 } // namespace
@@ -159,7 +146,7 @@ TEST_F(IniTest, GetPV2sNeverReadsPastTheValuesPresent)
 
     EXPECT_FALSE(ini.GetPV2s("Rain", "Pair", a, b, c, d)); // three values only
     EXPECT_EQ((std::vector<f32>{1, 2, 3, 0}), (std::vector<f32>{a, b, c, d}));
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_TRUE(r);
     EXPECT_EQ("oxINI::GetPV2s () : Invalid number of elements", r->m_sText);
     EXPECT_EQ("u32NbElements >= 4", r->m_sCondition);
@@ -222,7 +209,7 @@ TEST_F(IniTest, FileDeclarationsLookForTheFile)
 {
     const std::string path = m_Dir + "/files.ini";
     const std::string folder = "\"" + kIniDir + "\" .ini";
-    WriteBytes(path, "[Files]\n"
+    tfWriteBytes(path, "[Files]\n"
                      "Empty =\n"
                      "Empty#TYPE = FILE " + folder + "\n"
                      "Present = sounds\n"
@@ -432,7 +419,7 @@ TEST_F(IniTest, MisuseIsReportedWithTheCallersName)
     {
         m_Log.Clear();
         c.call(ini);
-        const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+        const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
         ASSERT_TRUE(r) << c.name;
         EXPECT_EQ(std::string(c.name) + " () : Object NOT correctly initialized", r->m_sText);
         EXPECT_EQ("IsInitialized ()", r->m_sCondition);
@@ -460,7 +447,7 @@ TEST_F(IniTest, ScrambledFilesReadAsPlainOnes)
     const std::string scrambled = m_Dir + "/scrambled.ini";
     const std::string plain = m_Dir + "/plain.ini";
     ASSERT_TRUE(oxINI::WriteScrambledCopy(Fixture("sounds.ini"), oxString(scrambled.c_str())));
-    const std::string bytes = ReadBytes(scrambled);
+    const std::string bytes = tfReadBytes(scrambled);
     ASSERT_FALSE(bytes.empty());
     EXPECT_NE(0, (u8)bytes[0] & 0x80);
 
@@ -470,14 +457,14 @@ TEST_F(IniTest, ScrambledFilesReadAsPlainOnes)
     EXPECT_EQ("a;b", Value(ini, "Rain", "Quoted"));
 
     ASSERT_TRUE(oxINI::WriteUnscrambledCopy(oxString(scrambled.c_str()), oxString(plain.c_str())));
-    EXPECT_EQ(ReadBytes(kIniDir + "/sounds.ini"), ReadBytes(plain));
+    EXPECT_EQ(tfReadBytes(kIniDir + "/sounds.ini"), tfReadBytes(plain));
     EXPECT_FALSE(oxINI::WriteUnscrambledCopy(oxString(""), oxString(plain.c_str())));
 }
 
 TEST_F(IniTest, WindowsLineEndsAndEditorMarksReadLikeTheRest)
 {
     const std::string path = m_Dir + "/crlf.ini";
-    WriteBytes(path, "\xEF\xBB\xBF[Crlf]\r\nKey = value\r\nQuoted = \"q\" \r\n");
+    tfWriteBytes(path, "\xEF\xBB\xBF[Crlf]\r\nKey = value\r\nQuoted = \"q\" \r\n");
     oxINI ini;
     ASSERT_TRUE(ini.Init(oxString(path.c_str())));
     EXPECT_EQ("value", Value(ini, "Crlf", "Key"));

@@ -9,7 +9,7 @@
 #include "oxGlobals.h"
 #include "oxInstruction.h"
 #include "oxPath.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxVector.h"
 
 namespace
@@ -236,9 +236,9 @@ TEST_F(InstructionTest, FilesSkipCommentsAndBlankLines)
 
 TEST_F(InstructionTest, UnreadableAndSelfIncludingFilesAreRefusedCleanly)
 {
-    oxStrTestLog log;
+    tfRecordingLog log;
     EXPECT_FALSE(m_Table.ExecuteFile(Data("absent.txt").c_str()));
-    const oxStrTestLog::Record* r = log.Only(oxLogType_ERROR);
+    const tfRecordingLog::Record* r = log.Only(oxLogType_ERROR);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("Can't read " + Data("absent.txt"), r->m_sText);
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR_BUILD));
@@ -251,7 +251,7 @@ TEST_F(InstructionTest, UnreadableAndSelfIncludingFilesAreRefusedCleanly)
 
 TEST(InstructionInitTest, TheCoreTableIsMadeOnce)
 {
-    oxStrTestLog log;
+    tfRecordingLog log;
     if (!oxInstruction::s_GetInstance())
         InitDecodeInstruction();
     oxInstruction* table = oxInstruction::s_GetInstance();
@@ -271,7 +271,7 @@ TEST(InstructionInitTest, TheCoreTableIsMadeOnce)
     InitDecodeInstruction();
     EXPECT_EQ(table, oxInstruction::s_GetInstance());
     EXPECT_EQ(count, table->GetCount());
-    const oxStrTestLog::Record* r = log.Only(oxLogType_ERROR_BUILD);
+    const tfRecordingLog::Record* r = log.Only(oxLogType_ERROR_BUILD);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("CORE", r->m_sModule);
     EXPECT_EQ("InitDecodeInstruction appel\xE9 deux fois", r->m_sText);

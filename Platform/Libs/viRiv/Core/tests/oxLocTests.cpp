@@ -11,7 +11,8 @@
 #include "Loc/lcFileL.h"
 #include "Loc/oxLocInterface.h"
 #include "oxPath.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -20,20 +21,6 @@ namespace
 const std::string kLocDir = std::string(TF_TEST_DATA_DIR) + "/loc";
 
 typedef std::vector<std::pair<std::string, std::u16string>> Fields;
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 enum class Encoding
 {
@@ -91,25 +78,25 @@ protected:
     oxString Write(const std::string& name, const std::u16string& text, Encoding encoding = Encoding::LittleWithMark)
     {
         const std::string path = m_Dir + "/" + name;
-        WriteBytes(path, Encode(text, encoding));
+        tfWriteBytes(path, Encode(text, encoding));
         return oxString(path.c_str());
     }
     oxString CopyFixture(const char* name)
     {
         const std::string path = m_Dir + "/" + name;
-        WriteBytes(path, ReadBytes(kLocDir + "/" + name));
+        tfWriteBytes(path, tfReadBytes(kLocDir + "/" + name));
         return oxString(path.c_str());
     }
 
     bool HasRecord(s32 type, const std::string& part) const
     {
-        for (const oxStrTestLog::Record& r : m_Log.m_Records)
+        for (const tfRecordingLog::Record& r : m_Log.m_Records)
             if (r.m_iType == type && r.m_sText.find(part) != std::string::npos)
                 return true;
         return false;
     }
 
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
     std::string m_Dir;
 };
 
@@ -140,7 +127,7 @@ TEST_F(LocTest, ReadsBothVersionsInEveryByteOrder)
     CopyFixture("common.txt"); // the English file includes it
     for (const Case& c : cases)
     {
-        const std::u16string text = lcFileL::DecodeUtf16(ReadBytes(kLocDir + "/" + c.fixture));
+        const std::u16string text = lcFileL::DecodeUtf16(tfReadBytes(kLocDir + "/" + c.fixture));
         for (Encoding e : encodings)
         {
             const oxString path = Write(c.fixture, text, e);
@@ -282,7 +269,7 @@ TEST_F(LocTest, SaveWritesVersionThreeWithTheMark)
     EXPECT_TRUE(file.IsModified());
     ASSERT_TRUE(file.Save());
     EXPECT_FALSE(file.IsModified());
-    const std::string bytes = ReadBytes(en.c_str());
+    const std::string bytes = tfReadBytes(en.c_str());
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ("\xFF\xFE", bytes.substr(0, 2));
     std::u16string expected = u"#FILE_VERSION 3\r\n\r\n";
@@ -312,7 +299,7 @@ TEST_F(LocTest, SaveWritesVersionThreeWithTheMark)
     EXPECT_FALSE(again.Save());
     EXPECT_TRUE(again.IsModified());
     EXPECT_TRUE(HasRecord(oxLogType_ERROR, "' (File is write-protected)"));
-    EXPECT_EQ(bytes, ReadBytes(en.c_str()));
+    EXPECT_EQ(bytes, tfReadBytes(en.c_str()));
 }
 
 TEST_F(LocTest, ReferencesAreReplacedByTheirTexts)

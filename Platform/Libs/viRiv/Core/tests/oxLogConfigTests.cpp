@@ -15,7 +15,7 @@
 #include "oxFixedString.h"
 #include "oxLog.h"
 #include "oxMem.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,7 @@
 
 #include "oxDialog.h"
 #include "oxLog.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {

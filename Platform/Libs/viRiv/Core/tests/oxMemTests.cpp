@@ -15,7 +15,7 @@
 #include "oxMem.h"
 #include "oxMemAllocator.h"
 #include "oxMemScopes.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

@@ -15,8 +15,9 @@
 #include "oxLog.h"
 #include "oxMD5.h"
 #include "oxSHA1.h"
-#include "tfRecordingLog.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace oxPackTest
 {
@@ -29,19 +30,6 @@ inline std::string MakeTempFolder(const std::string& name)
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p.string();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), (std::streamsize)bytes.size());
-}
-
-inline std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void PutU32(std::string& out, u32 v)

@@ -24,9 +24,9 @@ protected:
 
 TEST_F(PackApiTest, ToolWritesAPackThatReopensValid)
 {
-    WriteBytes(m_Folder + "/src/b.txt", "bravo");
-    WriteBytes(m_Folder + "/src/a.txt", MakeContent(10000, 1));
-    WriteBytes(m_Folder + "/src/Sub/C.txt", "");
+    tfWriteBytes(m_Folder + "/src/b.txt", "bravo");
+    tfWriteBytes(m_Folder + "/src/a.txt", MakeContent(10000, 1));
+    tfWriteBytes(m_Folder + "/src/Sub/C.txt", "");
     {
         oxPack pack;
         ASSERT_TRUE(pack.Open(PathOf("out/tool.pak"), oxString("w")));
@@ -81,8 +81,8 @@ TEST_F(PackApiTest, WithoutAPackEverythingAnswersSafely)
 
 TEST_F(PackApiTest, Sha1OfFiles)
 {
-    WriteBytes(m_Folder + "/abc.txt", "abc");
-    WriteBytes(m_Folder + "/empty.txt", "");
+    tfWriteBytes(m_Folder + "/abc.txt", "abc");
+    tfWriteBytes(m_Folder + "/empty.txt", "");
     EXPECT_EQ("A9993E364706816ABA3E25717850C26C9CD0D89D", std::string(oxPackApi::GetSHA1(PathOf("abc.txt")).c_str()));
     EXPECT_EQ("0", std::string(oxPackApi::GetSHA1(PathOf("empty.txt")).c_str()));
     EXPECT_EQ("0", std::string(oxPackApi::GetSHA1(PathOf("missing.txt")).c_str()));

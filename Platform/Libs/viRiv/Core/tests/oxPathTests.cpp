@@ -8,9 +8,9 @@
 
 #include "oxFileUtils.h"
 #include "oxPath.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxStringUtils.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -92,7 +92,7 @@ protected:
     }
     void TearDown() override { oxUniFileFunc::StoreDirName(kGameDir); }
 
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 } // namespace
 
@@ -199,7 +199,7 @@ TEST_F(PathTest, ChangedWorkingDirectoryKeepsTheInstallFolder)
         ScopedCwd cwd(std::string(tfTestTempRoot()) + "/elsewhere");
         m_Log.Clear();
         EXPECT_EQ(install, oxUniFileFunc::GetFolderUtf8(0));
-        const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+        const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
         ASSERT_NE(nullptr, r);
         EXPECT_NE(std::string::npos, r->m_sText.find("Application has changed Working directory from"));
     }
@@ -346,7 +346,7 @@ TEST_F(PathTest, BadConvertedNamesAssertAndGoOn)
         SCOPED_TRACE(c.narrow);
         m_Log.Clear();
         EXPECT_EQ(c.back, Text(ConvertFilenameToUniString(c.narrow)));
-        const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+        const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
         ASSERT_NE(nullptr, r);
         EXPECT_EQ(c.condition, r->m_sCondition);
     }

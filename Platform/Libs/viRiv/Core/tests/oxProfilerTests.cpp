@@ -10,7 +10,7 @@
 
 #include "oxPath.h"
 #include "oxProbase.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxThread.h"
 
 namespace
@@ -542,11 +542,11 @@ TEST_F(ProfilerTest, CustomDumpAndNodeValuesInAverageAndMaximumMode)
 
 TEST_F(ProfilerTest, ReportsWithoutFramesAssertAndStayEmpty)
 {
-    oxStrTestLog log;
+    tfRecordingLog log;
     Section("A", 1); // no frame counted
     EXPECT_FALSE(oxProfileManager::DumpCSV("Profile/noframe.csv", m_uMain, false));
     EXPECT_EQ("", ReadReport("Profile/noframe.csv"));
-    const oxStrTestLog::Record* r = log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("CORE", r->m_sModule);
     EXPECT_EQ("CSV dump will fail, no process occured since the last reset.", r->m_sText);
@@ -557,7 +557,7 @@ TEST_F(ProfilerTest, ReportsWithoutFramesAssertAndStayEmpty)
     oxProfileNameMap values;
     EXPECT_FLOAT_EQ(0.0f, oxProfileManager::GetNodeValue(values, m_uMain, "A", 0));
     ASSERT_EQ(2u, log.Count(oxLogType_ASSERT));
-    for (const oxStrTestLog::Record& rec : log.m_Records)
+    for (const tfRecordingLog::Record& rec : log.m_Records)
         EXPECT_EQ("_uNbCustomFrame != 0", rec.m_sCondition);
 
     EXPECT_FALSE(oxProfileManager::DumpCSV("Profile/nothread.csv", 0x7F0000FFu, true));

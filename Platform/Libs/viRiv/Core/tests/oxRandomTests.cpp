@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "oxRandom.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -154,6 +155,20 @@ TEST(RandomTest, UnitFloatCoversZeroToOne)
         EXPECT_FLOAT_EQ(c.expected, oxRandom::ToUnitFloat(c.draw)) << c.draw;
     EXPECT_EQ(0.0f, oxRandom::ToUnitFloat(0));
     EXPECT_EQ(1.0f, oxRandom::ToUnitFloat(0xFFFFFFFFu));
+    // Near 1 the product's own rounding decides the float: in double precision,
+    // not in extended precision (which gives 0x3F7FFFFD and 0x3F7FFFFF).
+    const struct
+    {
+        u32 draw;
+        u32 bits;
+    } nearOne[] = {{4294966655u, 0x3F7FFFFEu}, {4294967167u, 0x3F800000u}};
+    for (const auto& c : nearOne)
+    {
+        const f32 v = oxRandom::ToUnitFloat(c.draw);
+        u32 bits = 0;
+        std::memcpy(&bits, &v, sizeof(bits));
+        EXPECT_EQ(c.bits, bits) << c.draw;
+    }
 
     oxRandom r(31337), twin(31337);
     double sum = 0;

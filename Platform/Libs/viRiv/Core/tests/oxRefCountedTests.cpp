@@ -5,7 +5,7 @@
 
 #include "oxMem.h"
 #include "oxRefCounted.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 namespace
 {
@@ -71,7 +71,7 @@ protected:
     // Blocks of the allocator the counted objects come from.
     static u32 LiveBlocks() { return oxMem::s_GetInstance()->GetAllocatorLiveBlocks(0); }
 
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
     Journal m_Journal;
 };
 } // namespace

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "oxSerializeTag.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxStreamBin.h"
 
 namespace
 {
-bool HasRecord(const oxStrTestLog& log, s32 type, const char* text)
+bool HasRecord(const tfRecordingLog& log, s32 type, const char* text)
 {
-    for (const oxStrTestLog::Record& r : log.m_Records)
+    for (const tfRecordingLog::Record& r : log.m_Records)
         if (r.m_iType == type && r.m_sText.find(text) != std::string::npos)
             return true;
     return false;
@@ -34,7 +34,7 @@ std::vector<u8> WriteChunk(u32 version, const u8* payload, u32 size)
 class SerializeTest : public ::testing::Test
 {
 protected:
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 } // namespace
 
@@ -239,7 +239,7 @@ TEST_F(SerializeTest, PlainObjectsGoAsOneBlock)
     r.CopyFromBuffer(w.GetBuffer(), 6); // two bytes short
     Plain q{};
     EXPECT_EQ(0u, r.SerializeObject(q));
-    const oxStrTestLog::Record* a = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* a = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, a);
     EXPECT_EQ("w == 1", a->m_sCondition);
     EXPECT_EQ("size_t w = Serialize(&_Object, sizeof(_Object), 1) has failed", a->m_sText);

@@ -13,7 +13,7 @@
 #include "oxPath.h"
 #include "oxProcessMemProfiler.h"
 #include "oxStatsAccumulator.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 namespace
 {
@@ -311,7 +311,7 @@ TEST_F(StatsTest, DumpWritesTheSumOfEachStatistic)
 
 TEST_F(StatsTest, DumpToAPlaceThatCannotBeWrittenFails)
 {
-    oxStrTestLog log;
+    tfRecordingLog log;
     // A plain file where the dump wants a folder.
     const std::string blocker = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, "blocker");
     std::filesystem::create_directories(std::filesystem::path(blocker).parent_path());

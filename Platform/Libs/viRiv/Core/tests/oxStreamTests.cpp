@@ -9,15 +9,15 @@
 
 #include "oxBuffer.h"
 #include "oxString.h"
-#include "tfTestSupport.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxStreamBin.h"
 
 namespace
 {
-bool HasRecord(const oxStrTestLog& log, s32 type, const char* text)
+bool HasRecord(const tfRecordingLog& log, s32 type, const char* text)
 {
-    for (const oxStrTestLog::Record& r : log.m_Records)
+    for (const tfRecordingLog::Record& r : log.m_Records)
         if (r.m_iType == type && r.m_sText.find(text) != std::string::npos)
             return true;
     return false;
@@ -65,7 +65,7 @@ public:
 class StreamTest : public ::testing::Test
 {
 protected:
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 } // namespace
 

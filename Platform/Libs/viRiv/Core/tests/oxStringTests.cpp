@@ -4,7 +4,7 @@
 #include <string>
 
 #include "oxMem.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxStreamBin.h"
 #include "oxString.h"
 
@@ -13,7 +13,7 @@ namespace
 class StringTest : public ::testing::Test
 {
 protected:
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 
 std::string Text(const oxString& s)
@@ -180,7 +180,7 @@ TEST_F(StringTest, AssignRangeCopiesAndRejectsReversedBounds)
     dst = "keep";
     EXPECT_FALSE(dst.Assign(src, 4, 1));
     EXPECT_EQ("keep", Text(dst));
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("from <= last", r->m_sCondition);
     EXPECT_EQ("CORE", r->m_sModule);
@@ -199,7 +199,7 @@ TEST_F(StringTest, ForceLengthLowersWithinTheBuffer)
 
     s.ForceLength(16); // the buffer has 16 characters: index 16 is outside
     EXPECT_EQ("ab", Text(s));
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("ForceLength can only lower size", r->m_sText);
     EXPECT_EQ("_Size<m_SizeAllocated", r->m_sCondition);
@@ -456,7 +456,7 @@ TEST_F(StringTest, WrongStoredLengthIsReportedAndRepaired)
     s.TrimRight();
     EXPECT_EQ("ab", Text(s));
     EXPECT_EQ(2u, s.GetLength());
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("m_StrLength == strlen (m_pData)", r->m_sCondition);
 }
@@ -533,7 +533,7 @@ TEST_F(StringTest, RemoveComment)
     oxString s("a;b");
     s.RemoveComment(nullptr);
     EXPECT_EQ("a;b", Text(s));
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("oxStringBasic<>::RemoveComment() : Invalid parameter", r->m_sText);
 
@@ -552,7 +552,7 @@ TEST_F(StringTest, ByteOrderSwapIsForWideStringsOnly)
     oxString s("ab");
     s.MakeIntelByteOrder();
     EXPECT_EQ("ab", Text(s));
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ERROR_BUILD);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ERROR_BUILD);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("MakeIntelByteOrder not defined", r->m_sText);
 }
@@ -814,7 +814,7 @@ TEST_F(StringTest, FormatAssignsUpTo8191Characters)
         {
             EXPECT_EQ(-1, r);
             EXPECT_EQ("before", Text(s));
-            const oxStrTestLog::Record* rec = m_Log.Only(oxLogType_ERROR_BUILD);
+            const tfRecordingLog::Record* rec = m_Log.Only(oxLogType_ERROR_BUILD);
             ASSERT_NE(nullptr, rec) << c.length;
             EXPECT_EQ("CORE", rec->m_sModule);
             EXPECT_EQ("Sprintf overflow : " + std::string(512, 'x'), rec->m_sText);
@@ -845,7 +845,7 @@ TEST_F(StringTest, WideFormatHasTheSameLimit)
         {
             EXPECT_EQ(-1, r);
             EXPECT_EQ(u"before", Text(s));
-            const oxStrTestLog::Record* rec = m_Log.Only(oxLogType_ERROR_BUILD);
+            const tfRecordingLog::Record* rec = m_Log.Only(oxLogType_ERROR_BUILD);
             ASSERT_NE(nullptr, rec);
             EXPECT_EQ("Sprintf overflow : " + std::string(512, 'y'), rec->m_sText);
         }
@@ -900,7 +900,7 @@ TEST_F(StringTest, SprintfQuickWritesIntoTheExistingBuffer)
     EXPECT_EQ(buffer, s.GetBuffer());
     EXPECT_EQ("", Text(s));
     EXPECT_EQ(0u, s.GetLength());
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ERROR_BUILD);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ERROR_BUILD);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("sprintfQuick overflow : %s!", r->m_sText);
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxSystem.h"
 
 namespace
@@ -177,13 +177,13 @@ TEST_F(SystemInfoTest, BenchmarkScoreFromTheTimeOfTenPasses)
 
 TEST_F(SystemInfoTest, BenchmarkPassWantsWholeGroupsOfFour)
 {
-    oxStrTestLog log;
+    tfRecordingLog log;
     const f32 before = oxSystem::GetBenchmarkAccumulator();
     oxSystem::BenchmarkPass(8); // outside a run: nothing to add, no complaint
     EXPECT_EQ(before, oxSystem::GetBenchmarkAccumulator());
     EXPECT_EQ(0u, log.Count(oxLogType_ASSERT));
     oxSystem::BenchmarkPass(6);
-    const oxStrTestLog::Record* r = log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("(ks % 4) == 0", r->m_sCondition);
     EXPECT_EQ("CORE", r->m_sModule);

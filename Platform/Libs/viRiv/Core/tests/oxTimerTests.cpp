@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxTimer.h"
 
 namespace
@@ -95,7 +95,7 @@ TEST(TimerTest, CpuCalibrationChoosesItsMeasurement)
 
 TEST(TimerTest, FailedCpuCalibrationIsReportedAndNotKept)
 {
-    oxStrTestLog log;
+    tfRecordingLog log;
     const bool wasCalibrated = oxCpuTimer::IsCalibrated();
     const f64 msPerTick = oxCpuTimer::GetMsPerTick();
     EXPECT_FALSE(oxCpuTimer::Calibrate(0, [](u32) -> s64 { return 0; }));

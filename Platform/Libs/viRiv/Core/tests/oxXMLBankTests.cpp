@@ -279,7 +279,7 @@ TEST_F(XMLBankTest, SingleInstance)
     EXPECT_EQ(m_pBank, cbXMLBank::s_CreateInstance());
     cbXMLBank::Destroy();
     EXPECT_EQ(nullptr, cbXMLBank::s_GetInstance());
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("NULL pointer!", r->m_sText);
     cbXMLBank::Destroy(); // nothing to do

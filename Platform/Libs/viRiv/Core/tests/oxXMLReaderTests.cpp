@@ -114,7 +114,7 @@ TEST_F(XMLReaderTest, RejectsWithTheErrorTexts)
         EXPECT_EQ(0u, doc.GetChildCount()) << c.text; // a failed load leaves the document empty
         EXPECT_EQ(1u, doc.GetErrorFlag()) << c.text;
         EXPECT_STREQ(c.message, doc.GetLastError().c_str()) << c.text;
-        const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ERROR);
+        const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ERROR);
         ASSERT_NE(nullptr, r) << c.text;
         EXPECT_EQ("CORE", r->m_sModule);
         if (c.token)

@@ -9,9 +9,9 @@
 
 #include "oxFixedString.h"
 #include "oxMem.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxXML.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 class XMLTestBase : public ::testing::Test
 {
@@ -103,6 +103,6 @@ protected:
         return false;
     }
 
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
     oxFixedStringTable* m_pTable = nullptr;
 };

@@ -107,7 +107,7 @@ TEST_F(XMLTreeTest, AttributesAreCaseSensitiveAndReplacedWithAnAssertion)
     EXPECT_EQ(e->GetAttribute(0), again);
     EXPECT_STREQ("9", again->GetValue());
     EXPECT_EQ(2u, e->GetAttributeCount());
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("Adding attribute \"Key\" which already exists with value \"1\".\n  => Replacing value with \"9\"",
               r->m_sText);
@@ -144,7 +144,7 @@ TEST_F(XMLTreeTest, RemovingAndMovingKeepSiblingLinks)
     EXPECT_FALSE(root->RemoveChild(b)); // no longer a child (the pointer is not followed)
 
     EXPECT_FALSE(root->RemoveChild("zz"));
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("Child element zz not found", r->m_sText);
 
@@ -227,7 +227,7 @@ TEST_F(XMLTreeTest, InheritsLineWithoutOverloadingIsAsserted)
     doc.AddChild("A", "1");
     const std::string text = Write(doc);
     EXPECT_NE(std::string::npos, text.find("<Inherits file = \"base.xml\"/>"));
-    const oxStrTestLog::Record* r = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* r = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("Should be equal...", r->m_sText);
     EXPECT_EQ(std::string::npos, Write(doc, false).find("Inherits"));

@@ -14,27 +14,16 @@
 
 #include "oxDate.h"
 #include "oxFileZipDir.h"
-#include "oxStrTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxStreamBin.h"
 #include "oxZipStream.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-std::vector<u8> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::vector<u8>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-}
-
 u32 Le32(const std::vector<u8>& b, size_t at)
 {
     return (u32)b[at] | ((u32)b[at + 1] << 8) | ((u32)b[at + 2] << 16) | ((u32)b[at + 3] << 24);
@@ -150,7 +139,7 @@ protected:
     }
 
     std::string m_sFolder;
-    oxStrTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 
 const std::vector<Entry>& SampleEntries()
@@ -183,7 +172,7 @@ TEST_F(ZipTest, ModesWriteTheirSignaturesAndReadBack)
         SCOPED_TRACE(c.m_pMode);
         const std::string path = PathOf((std::string(c.m_pMode) + ".zip").c_str());
         ASSERT_TRUE(Write(path, c.m_pMode, SampleEntries()));
-        const std::vector<u8> bytes = ReadBytes(path);
+        const std::vector<u8> bytes = tfReadBytes<std::vector<u8>>(path);
         ASSERT_GE(bytes.size(), 4u);
         EXPECT_EQ(0, memcmp(bytes.data(), c.m_First, 4));
         // End record, central headers and local headers all in the mode's form.
@@ -239,7 +228,7 @@ TEST_F(ZipTest, IndexMatchesNamesWithoutCaseOrSeparator)
 
     // Never built: the assertion, and no answer.
     EXPECT_FALSE(zip.HasFile(oxString("readme.txt")));
-    const oxStrTestLog::Record* record = m_Log.Only(oxLogType_ASSERT);
+    const tfRecordingLog::Record* record = m_Log.Only(oxLogType_ASSERT);
     ASSERT_NE(nullptr, record);
     EXPECT_EQ("m_Fat.size()", record->m_sCondition);
     EXPECT_EQ("BuildFat() need to be called first", record->m_sText);
@@ -326,9 +315,9 @@ TEST_F(ZipTest, AdditionsCopyThroughRoundsOf8192Bytes)
 TEST_F(ZipTest, OpeningSomethingElseFailsAndForgetsTheName)
 {
     fs::create_directories(PathOf("folder.zip"));
-    WriteBytes(PathOf("garbage.zip"), std::vector<u8>(300, 0x51));
-    const std::vector<u8> standard = ReadBytes(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
-    WriteBytes(PathOf("truncated.zip"), std::vector<u8>(standard.begin(), standard.begin() + 200));
+    tfWriteBytes(PathOf("garbage.zip"), std::vector<u8>(300, 0x51));
+    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
+    tfWriteBytes(PathOf("truncated.zip"), std::vector<u8>(standard.begin(), standard.begin() + 200));
     struct Case
     {
         const char* m_pName;
@@ -357,7 +346,7 @@ TEST_F(ZipTest, OpeningSomethingElseFailsAndForgetsTheName)
         }
     }
     // The archive that could not be added to is untouched.
-    EXPECT_EQ(std::vector<u8>(300, 0x51), ReadBytes(PathOf("garbage.zip")));
+    EXPECT_EQ(std::vector<u8>(300, 0x51), tfReadBytes<std::vector<u8>>(PathOf("garbage.zip")));
 }
 
 TEST_F(ZipTest, AddingToAnArchiveKeepsItsEntries)
@@ -377,7 +366,7 @@ TEST_F(ZipTest, AddingToAnArchiveKeepsItsEntries)
         std::vector<Entry> second = {{"added/later.bin", Pattern(3000, 9), oxDate(2030, 1, 2, 3, 4, 6), false}};
         ASSERT_TRUE(Write(path, c.m_pFirst, first));
         ASSERT_TRUE(Write(path, c.m_pSecond, second));
-        const std::vector<std::string> letters = SignatureLetters(ReadBytes(path));
+        const std::vector<std::string> letters = SignatureLetters(tfReadBytes<std::vector<u8>>(path));
         ASSERT_EQ(7u, letters.size());
         EXPECT_EQ(c.m_pLetters, letters[0]);
         EXPECT_EQ(c.m_pLetters, letters[1]);
@@ -391,14 +380,14 @@ TEST_F(ZipTest, AddingToAnArchiveKeepsItsEntries)
 TEST_F(ZipTest, ANewArchiveReplacesTheFileOnlyWhenClosed)
 {
     const std::string path = PathOf("replace.zip");
-    WriteBytes(path, {1, 2, 3});
+    tfWriteBytes(path, std::vector<u8>{1, 2, 3});
     {
         oxFileZipDir zip;
         ASSERT_TRUE(zip.Open(oxString(path.c_str()), oxString("w")));
         oxStreamBin source;
         source.CopyFromBuffer("abc", 3);
         ASSERT_TRUE(zip.AddFile(oxString("a"), source, 3, true));
-        EXPECT_EQ(std::vector<u8>({1, 2, 3}), ReadBytes(path));
+        EXPECT_EQ(std::vector<u8>({1, 2, 3}), tfReadBytes<std::vector<u8>>(path));
     } // the destructor closes
     ExpectEntries(path, {{"a", "abc", oxDate(), true}});
     EXPECT_FALSE(fs::exists(path + ".tmp"));
@@ -422,7 +411,7 @@ TEST_F(ZipTest, AShortSourceAddsNothingAndTheArchiveGoesOn)
 TEST_F(ZipTest, DamagedEntriesFailWithoutCrashing)
 {
     // Offsets inside standard.zip of the first entry (Textures/A.DDS, deflated, 30 + 14 bytes of header).
-    const std::vector<u8> standard = ReadBytes(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
+    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
     const u32 stored = Le32(standard, 18);
     struct Case
     {
@@ -448,14 +437,14 @@ TEST_F(ZipTest, DamagedEntriesFailWithoutCrashing)
             bytes[central + (c.m_uAt == 14 ? 16 : 8)] ^= c.m_uValue;
         }
         const std::string path = PathOf((std::string(c.m_pName) + ".zip").c_str());
-        WriteBytes(path, bytes);
+        tfWriteBytes(path, bytes);
         m_Log.Clear();
         oxFileZipDir zip;
         ASSERT_TRUE(zip.Open(oxString(path.c_str()), oxString("r")));
         zip.BuildFat();
         EXPECT_FALSE(zip.ExtractFile(oxString("Textures/A.DDS")));
         bool found = false;
-        for (const oxStrTestLog::Record& r : m_Log.m_Records)
+        for (const tfRecordingLog::Record& r : m_Log.m_Records)
             found = found || r.m_sText.find(c.m_pMessage) != std::string::npos;
         EXPECT_TRUE(found);
         // The other entries still read.
@@ -465,12 +454,12 @@ TEST_F(ZipTest, DamagedEntriesFailWithoutCrashing)
 
 TEST_F(ZipTest, AnEntryClaimingAnImpossibleSizeIsRefused)
 {
-    std::vector<u8> bytes = ReadBytes(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
+    std::vector<u8> bytes = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
     const size_t central = Le32(bytes, bytes.size() - 22 - 15 + 16);
     // Uncompressed size of the first central record: 4 GiB - 1 from a few hundred bytes.
     bytes[central + 24] = bytes[central + 25] = bytes[central + 26] = bytes[central + 27] = 0xFF;
     const std::string path = PathOf("huge.zip");
-    WriteBytes(path, bytes);
+    tfWriteBytes(path, bytes);
     oxFileZipDir zip;
     ASSERT_TRUE(zip.Open(oxString(path.c_str()), oxString("r")));
     zip.BuildFat();
@@ -572,7 +561,7 @@ TEST_F(ZipTest, MoreEntriesThanTheEndRecordCounts)
     put(bytes, 0, 2), put(bytes, 0, 2), put(bytes, 0xFFFF, 2), put(bytes, 0xFFFF, 2);
     put(bytes, (u32)central.size(), 4), put(bytes, centralOffset, 4), put(bytes, 0, 2);
     const std::string path = PathOf("many.zip");
-    WriteBytes(path, bytes);
+    tfWriteBytes(path, bytes);
 
     oxFileZipDir zip;
     ASSERT_TRUE(zip.Open(oxString(path.c_str()), oxString("r")));
@@ -630,6 +619,6 @@ TEST_F(ZipTest, CentralDirectoryWritesAreTranslatedAcrossAnySplit)
         for (const std::vector<u8>* part : {&zip64End, &zip64Value, &locator, &end})
             expected.insert(expected.end(), part->begin(), part->end());
         expected[expected.size() - 4] = 'Q', expected[expected.size() - 3] = 'L';
-        EXPECT_EQ(expected, ReadBytes(path));
+        EXPECT_EQ(expected, tfReadBytes<std::vector<u8>>(path));
     }
 }

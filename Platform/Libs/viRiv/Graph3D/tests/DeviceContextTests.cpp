@@ -5,7 +5,7 @@
 
 #include "DeviceContext.h"
 #include "mgStats.h"
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxMem.h"
 #include "tfD3D11Control.h"
 
@@ -46,7 +46,7 @@ protected:
         return t;
     }
 
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
     ID3D11Device* m_pDevice = nullptr;
     mgStats* m_pStats = nullptr;
     DeviceContext* m_pContext = nullptr;

@@ -2,7 +2,7 @@
 
 #include "Texture.h"
 #include "mgEngineDx.h"
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxMem.h"
 #include "tfD3D11Control.h"
 #include "tfWin32Control.h"
@@ -39,7 +39,7 @@ protected:
         tfWin32Reset();
         tfD3D11Reset();
     }
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
     mgEngineDx* m_pEngine = nullptr;
     HWND m_hWnd = nullptr;
 };

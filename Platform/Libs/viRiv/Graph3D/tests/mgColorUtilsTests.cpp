@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "mgUtils.h"
 #include "mpColor.h"
 #include "tfD3D11.h"
@@ -91,7 +91,7 @@ TEST(ColourTest, ParseReadsThreeOrFourNumbers)
 
 TEST(FormatUtilsTest, TextureMemoryAndFormatNames)
 {
-    mgTestLog log;
+    tfRecordingLog log;
     struct Case
     {
         u32 w, h, mips;

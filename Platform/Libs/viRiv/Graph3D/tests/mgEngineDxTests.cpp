@@ -7,7 +7,7 @@
 #include "Texture.h"
 #include "mgEngineDx.h"
 #include "mgStats.h"
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxError.h"
 #include "oxInstruction.h"
 #include "oxMem.h"
@@ -101,7 +101,7 @@ protected:
         return fullscreen != FALSE;
     }
 
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
     mgEngineDx* m_pEngine = nullptr;
     HWND m_hWnd = nullptr;
 };
@@ -125,7 +125,7 @@ TEST_F(EngineTest, GlobalAccessorReportsAMissingEngine)
     OX_DELETE(engine);
     EXPECT_EQ(nullptr, g_pEngine);
     ASSERT_EQ(1u, m_Log.Count(oxLogType_ASSERT));
-    const mgTestLog::Record& r = m_Log.m_Records.back();
+    const tfRecordingLog::Record& r = m_Log.m_Records.back();
     EXPECT_EQ("CORE", r.m_sModule);
     EXPECT_EQ("g_pEng != 0", r.m_sCondition);
     EXPECT_EQ("Global graph object is not initialized", r.m_sText);
@@ -206,7 +206,7 @@ TEST_F(EngineTest, DxgiStartUpFailuresAreLogged)
         m_Log.Clear();
         c.m_pArrange();
         EXPECT_EQ(c.m_bInitResult, m_pEngine->InitDXGI());
-        const mgTestLog::Record* r = m_Log.Find(oxLogType_ERROR, c.m_pMessage);
+        const tfRecordingLog::Record* r = m_Log.Find(oxLogType_ERROR, c.m_pMessage);
         ASSERT_NE(nullptr, r);
         EXPECT_EQ("GRAPH3D", r->m_sModule);
         m_pEngine->ReleaseDevice();
@@ -223,13 +223,13 @@ TEST_F(EngineTest, DeviceCreationFailureIsReportedAndShown)
     m_Log.Clear();
     EXPECT_FALSE(m_pEngine->Create3D(&hWnd));
     EXPECT_FALSE(m_pEngine->IsRenderable());
-    const mgTestLog::Record* hr = m_Log.FindIf([](const mgTestLog::Record& r) {
+    const tfRecordingLog::Record* hr = m_Log.FindIf([](const tfRecordingLog::Record& r) {
         return r.m_iType == oxLogType_ASSERT && r.m_sCondition == "(((HRESULT)(hRet)) >= 0)" &&
                r.m_sText == "hr code: 80004005\n\"D3D11CreateDeviceAndSwapChain Failed!\"";
     });
     EXPECT_NE(nullptr, hr);
     EXPECT_TRUE(m_Log.Find(oxLogType_ERROR, "Failed to initialize 3D environment"));
-    const mgTestLog::Record* shown = m_Log.Find(oxLogType_ERROR, "Failed to create D3D device");
+    const tfRecordingLog::Record* shown = m_Log.Find(oxLogType_ERROR, "Failed to create D3D device");
     ASSERT_NE(nullptr, shown);
     EXPECT_EQ("MAINAPPLICATION", shown->m_sModule);
 
@@ -420,7 +420,7 @@ TEST_F(EngineTest, ToggleFullScreenAndBack)
     tfD3D11SetResizeTargetFails(true);
     m_Log.Clear();
     EXPECT_TRUE(m_pEngine->ToggleFullScreen());
-    EXPECT_EQ(1u, m_Log.CountIf([](const mgTestLog::Record& r) {
+    EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
                   return r.m_sText.find("\"Swap chain : Error resizing target\"") != std::string::npos;
               }));
 }

@@ -7,9 +7,9 @@
 
 #include "mgEngineDx.h"
 #include "mgFontCtrl.h"
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxMem.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override { OX_DELETE(m_pEngine); }
 
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
     mgEngineDx* m_pEngine = nullptr;
 };
 } // namespace
@@ -131,7 +131,7 @@ TEST_F(FontTest, BadFontFilesGiveNullAndAnError)
         m_Log.Clear();
         EXPECT_EQ(nullptr, m_pEngine->GetFontCtrl()->LoadFont(c.m_sPath.c_str(), 256, 1, 1, false));
         bool found = false;
-        for (const mgTestLog::Record& r : m_Log.m_Records)
+        for (const tfRecordingLog::Record& r : m_Log.m_Records)
             found |= r.m_iType == oxLogType_ERROR && r.m_sModule == "GRAPH3D" &&
                      (c.m_sMessage.empty() || r.m_sText == c.m_sMessage);
         EXPECT_TRUE(found);
@@ -146,7 +146,7 @@ TEST_F(FontTest, NullDebugFontIsReportedAndIgnored)
     ASSERT_NE(nullptr, font);
     m_pEngine->SetFont(font);
     m_pEngine->SetFont(nullptr);
-    const mgTestLog::Record* r = m_Log.Find(oxLogType_ASSERT, "_pFont is a NULL pointer");
+    const tfRecordingLog::Record* r = m_Log.Find(oxLogType_ASSERT, "_pFont is a NULL pointer");
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("_pFont", r->m_sCondition);
     EXPECT_EQ(font, m_pEngine->GetFont());

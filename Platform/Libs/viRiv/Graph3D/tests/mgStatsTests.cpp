@@ -8,7 +8,7 @@
 #include "mgFontCtrl.h"
 #include "mgResourceAlloc.h"
 #include "mgStats.h"
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxFixedString.h"
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override { OX_DELETE(m_pEngine); }
 
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
     mgEngineDx* m_pEngine = nullptr;
     mgFontDx* m_pFont = nullptr;
 };
@@ -77,7 +77,7 @@ TEST_F(StatsTest, DecrementingAnUnknownCategoryGoesNegativeWithTheAssertion)
     mgResourceAllocManager* manager = m_pEngine->GetStats()->GetAllocManager();
     manager->Decrement("VertexBuffer", 100);
     EXPECT_EQ(-100, manager->GetCategories().at(oxFixedString("VertexBuffer")).m_AllocatedMemory);
-    const mgTestLog::Record* r = m_Log.Find(oxLogType_ASSERT, "Trying to decrement non allocated stats");
+    const tfRecordingLog::Record* r = m_Log.Find(oxLogType_ASSERT, "Trying to decrement non allocated stats");
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("m_AllocatedMemory >= 0", r->m_sCondition);
     // A record releases once, and only what it holds.

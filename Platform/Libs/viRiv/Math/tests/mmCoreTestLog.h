@@ -1,6 +1,6 @@
 #pragma once
 // Log that keeps the reports of the math tests instead of writing them.
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 using mmCoreTestLog = tfRecordingLog;
 

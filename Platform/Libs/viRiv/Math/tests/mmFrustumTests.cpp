@@ -177,7 +177,7 @@ TEST_F(mmFrustumTest, ScreenRectangleInEitherOrder)
 
 TEST(mmEFrustumPlane, NamesForTheEnumerationTables)
 {
-    mmEnsureFixedStringTable();
+    tfEnsureStringTable();
     const oxEnumText<mmEFrustumPlane>* table = oxEnumText<mmEFrustumPlane>::s_GetInstance();
     const char* names[] = {"TOP", "BOTTOM", "LEFT", "RIGHT", "NEAR", "FAR", "MAX"};
     for (s32 v = 0; v <= mmEFrustumPlane_MAX; ++v)

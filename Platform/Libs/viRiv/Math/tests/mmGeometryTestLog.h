@@ -8,16 +8,10 @@
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfStringTable.h"
 
 using mmGeometryTestLog = tfRecordingLog;
 
-inline void mmEnsureFixedStringTable()
-{
-    // Registered before any enumeration table, so destroyed after them at shutdown.
-    if (!oxFixedStringTable::GetSelf())
-        oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
-}
 
 #define MM_EXPECT_P3_NEAR(expected, actual, tolerance)        \
     do                                                        \

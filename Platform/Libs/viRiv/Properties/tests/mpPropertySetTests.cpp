@@ -11,7 +11,7 @@
 #include "mpPropertySet.h"
 #include "mpTreeTestSupport.h"
 #include "oxStreamBin.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {

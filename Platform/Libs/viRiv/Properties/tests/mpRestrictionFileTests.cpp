@@ -10,7 +10,7 @@
 #include "mpGenre.h"
 #include "mpRestriction.h"
 #include "mpTreeTestSupport.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "mpTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "mpVariable.h"
 #include "oxGlobals.h"
 #include "oxStreamBin.h"
@@ -47,26 +47,19 @@ inline std::string mpText(mpBaseVariable* variable)
     return out.c_str();
 }
 
-// Interned names must outlive every test (enumeration tables keep theirs for the run).
-inline void mpEnsureStringTable()
-{
-    // Registered with the core, which destroys it at shutdown after the enumeration tables.
-    if (!oxFixedStringTable::GetSelf())
-        oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
-}
 
 // Every test of the library runs with a recording log.
 class mpPropertyTest : public testing::Test
 {
 protected:
-    mpPropertyTest() { mpEnsureStringTable(); }
+    mpPropertyTest() { tfEnsureStringTable(); }
 
     // Every variable a test makes goes back to the property pool.
     void SetUp() override { m_uBlocksAtStart = PropertyBlocks(); }
     void TearDown() override { EXPECT_EQ(m_uBlocksAtStart, PropertyBlocks()) << "property blocks leaked"; }
     static u32 PropertyBlocks() { return oxMem::s_GetInstance()->GetAllocatorLiveBlocks(E_MP_ALLOCATOR); }
 
-    mpTestLog m_Log;
+    tfRecordingLog m_Log;
     u32 m_uBlocksAtStart = 0;
 
     bool Asserted(const char* text) const { return m_Log.Has(oxLogType_ASSERT, text); }

@@ -15,17 +15,10 @@
 #include "oxGlobals.h"
 #include "oxMem.h"
 #include "oxString.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfStringTable.h"
 
 using mpTreeTestLog = tfRecordingLog;
 
-// Interned names must outlive every test (enumeration tables keep theirs for the run):
-// one table, destroyed with the core's global objects at exit.
-inline void mpTreeEnsureStringTable()
-{
-    if (!oxFixedStringTable::GetSelf())
-        oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
-}
 
 // The variable at path, or null.
 inline mpBaseVariable* Variable(mpPropertyTree& tree, const char* path)
@@ -50,7 +43,7 @@ protected:
     // of the property pool may be left.
     mpTreeTest()
     {
-        mpTreeEnsureStringTable();
+        tfEnsureStringTable();
         m_uBlocksAtStart = PropertyBlocks();
     }
     ~mpTreeTest() override { EXPECT_EQ(m_uBlocksAtStart, PropertyBlocks()) << "property pool blocks leaked"; }

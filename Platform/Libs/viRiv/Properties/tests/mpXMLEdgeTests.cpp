@@ -14,7 +14,8 @@
 #include "mpTreeTestSupport.h"
 #include "mpXMLSerializer.h"
 #include "oxXML.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace
 {
@@ -24,14 +25,6 @@ std::vector<std::string> AttributeNames(const oxXMLElement* element)
     for (u32 i = 0; element && i < element->GetAttributeCount(); ++i)
         names.push_back(element->GetAttribute(i)->GetName());
     return names;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Reads an XML text into tree in the given mode.
@@ -122,7 +115,7 @@ TEST_F(mpXMLEdgeTest, AttributesOfAnElementComeInTheirOrder)
     mpIterator it;
     tree.GetIterator(it);
     ASSERT_TRUE(mpIteratorSerializeXMLFile(it, file.c_str(), 3));
-    const std::string text = ReadFile(file);
+    const std::string text = tfReadBytes(file);
     size_t last = 0;
     for (const char* expected : {"Type=\"f32\"", "Flag=\"16\"", "Restriction=\"Limit_f32\"", "Min=\"-1.5\"",
                                  "Max=\"10\"", "Help=\"how fast\""})
@@ -264,7 +257,7 @@ TEST_F(mpXMLEdgeTest, TreeOfInheritedValuesWritesOnlyTheDeclaration)
     mpIterator it;
     tree.GetIterator(it);
     ASSERT_TRUE(mpIteratorSerializeXMLFile(it, file.c_str(), 3));
-    const std::string text = ReadFile(file);
+    const std::string text = tfReadBytes(file);
     EXPECT_EQ(0u, text.find("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>")) << text;
     EXPECT_EQ(1, std::count(text.begin(), text.end(), '<')) << text;
 }

@@ -9,7 +9,7 @@
 #include "mpTreeTestSupport.h"
 #include "mpXMLSerializer.h"
 #include "oxXML.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 class mpXMLFormTest : public mpTreeTest
 {

@@ -14,8 +14,8 @@
 #include "oxMem.h"
 #include "tfMiles.h"
 #include "tfMilesControl.h"
-#include "tfRecordingLog.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfTestSupport.h"
 
 class SoundLog : public tfRecordingLog
 {

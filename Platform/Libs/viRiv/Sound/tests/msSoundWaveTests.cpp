@@ -2,7 +2,7 @@
 #include "msSoundTestFixture.h"
 #include "msSoundWave3D.h"
 #include "msSoundWaveStream.h"
-#include "tfSoundFiles.h"
+#include "TestSupport/tfSoundFiles.h"
 
 namespace
 {

@@ -15,8 +15,8 @@
 #include "oxMem.h"
 #include "tfBinkControl.h"
 #include "tfMilesControl.h"
-#include "tfRecordingLog.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "ainInputManager.h"
 #include "amaSchedulerManager.h"
 #include "camActionMapper.h"
@@ -14,7 +14,7 @@ namespace
 // Interned names need the table before any member is built.
 struct StringTableFirst
 {
-    StringTableFirst() { cbEnsureStringTable(); }
+    StringTableFirst() { tfEnsureStringTable(); }
 };
 
 std::set<u32> g_KeysDown;
@@ -38,7 +38,7 @@ class InputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         g_KeysDown.clear();
         g_KeysToggled.clear();
         camActionMapper::s_SetKeyDownSource(&KeyDown);
@@ -62,7 +62,7 @@ protected:
     }
 
     StringTableFirst m_oTable; // the managers below intern their names
-    cbTestLog m_oLog;
+    tfRecordingLog m_oLog;
     amaSchedulerManager m_oScheduler; // the clock of the input times
     ainInputManager m_oInput;
 };
@@ -90,7 +90,7 @@ TEST_F(InputTest, F2DownReachesTheFullScreenToggle)
     m_oInput.Update(desc);
     EXPECT_EQ(1, calls);
     EXPECT_EQ(0u, m_oInput.GetQueuedCount());
-    for (const cbTestLog::Record& r : m_oLog.m_Records)
+    for (const tfRecordingLog::Record& r : m_oLog.m_Records)
         ADD_FAILURE() << r.m_sModule << ": " << r.m_sText;
 }
 
@@ -202,15 +202,15 @@ TEST_F(InputTest, LastInputTimeIsLargestUntilTheFirstFrame)
 
 TEST(ainInputManager, UpdateIsTheSchedulersInputSlot)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     {
         ainInputManager input;
-        amaSchedulerManager::FrameHandlerSource source = amaSchedulerManager::s_GetFrameHandlerSource(amaEFrameSlot_INPUT);
+        cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_INPUT);
         ASSERT_NE(nullptr, source);
         EXPECT_TRUE(static_cast<bool>(source()));
     }
-    amaSchedulerManager::FrameHandlerSource source = amaSchedulerManager::s_GetFrameHandlerSource(amaEFrameSlot_INPUT);
+    cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_INPUT);
     ASSERT_NE(nullptr, source);
     EXPECT_FALSE(static_cast<bool>(source())); // no input manager: no handler
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "amaCommandLine.h"
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
@@ -37,7 +37,7 @@ void Collect(mpProperty* node, std::vector<std::pair<std::string, std::string>>&
 class amaCommandLineTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { cbEnsureStringTable(); }
+    void SetUp() override { tfEnsureStringTable(); }
     void TearDown() override
     {
         // Leave a plain process command line behind.
@@ -52,7 +52,7 @@ protected:
             argv.push_back(a.data());
         tfWin32SetCommandLine((int)argv.size(), argv.data());
     }
-    cbTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 } // namespace
 

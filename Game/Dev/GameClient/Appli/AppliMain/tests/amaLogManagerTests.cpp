@@ -8,7 +8,7 @@ extern "C"
 #include <lua.h>
 }
 
-#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "amaLogManager.h"
 #include "amaLogModules.h"
 #include "ascScriptManager.h"
@@ -19,7 +19,7 @@ namespace
 // Interned names need the table before any member is built.
 struct StringTableFirst
 {
-    StringTableFirst() { cbEnsureStringTable(); }
+    StringTableFirst() { tfEnsureStringTable(); }
 };
 
 // The application log with its file writes and debugger output kept in memory.
@@ -28,7 +28,7 @@ class RecordingLogManager : public amaLogManager
 public:
     RecordingLogManager()
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         SetDebugOutputSink([](void*, const char*) {}, nullptr);
         SetDisplayMessageBox(false);
     }
@@ -84,8 +84,8 @@ protected:
 
 TEST(amaLogModules, SetupRegistersTheFourModules)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     amaLogModules modules;
     EXPECT_EQ(&modules, amaLogModules::s_GetInstance());
     modules.Setup();

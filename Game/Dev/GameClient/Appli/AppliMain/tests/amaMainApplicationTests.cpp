@@ -1,6 +1,7 @@
 // The application after a real start-up, each case in a child process (the
 // start-up replaces the process log and owns process-wide singletons). A child
-// exits with 0 when every check held, else with the number of the failed check.
+// exits with 0 when every check held, else with the number of the failed check,
+// which it prints on its stderr with the values involved.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "oxPath.h"
 #include "tfD3D11.h"
 #include "tfWin32Control.h"
+#include "TestSupport/tfChildCheck.h"
 
 namespace
 {
@@ -39,7 +41,7 @@ amaMainApplication* StartApplication(const char* arguments, HWND adopt = nullptr
     params.m_hWnd = adopt;
     params.m_pWndProc = &MainWndProc;
     if (!application->Init(params))
-        std::exit(100);
+        std::exit(TF_CHILD_FAILED(100, "!application->Init(params)", "arguments " << arguments));
     return application;
 }
 
@@ -64,9 +66,9 @@ int ScreenScenario(const ScreenCase& c)
     s32 width = 0, height = 0;
     g_pEngine->GetFullScreenSize(width, height);
     if (width != (s32)c.m_uWidth || height != (s32)c.m_uHeight)
-        return Finish(application, 1);
+        return Finish(application, TF_CHILD_FAILED(1, "width != (s32)c.m_uWidth || height != (s32)c.m_uHeight", width << "x" << height << " for " << c.m_pArguments));
     if (g_pEngine->IsWindowed() != c.m_bWindowed)
-        return Finish(application, 2);
+        return Finish(application, TF_CHILD_FAILED(2, "g_pEngine->IsWindowed() != c.m_bWindowed", "windowed " << g_pEngine->IsWindowed() << " for " << c.m_pArguments));
     // F2's handler: with full screen refused by the settings it stays windowed.
     application->ToggleWin32FullScreen(camEvent());
     if (!c.m_bWindowed || !g_pEngine->IsWindowed())
@@ -97,13 +99,13 @@ int AdoptedWindowScenario()
     HWND window = CreateWindowExW(0, u"Host", u"host", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
     amaMainApplication* application = StartApplication("Application/Win32FullScreen=1", window);
     if (application->IsOwnWindow() || application->GetWindow() != window)
-        return Finish(application, 1);
+        return Finish(application, TF_CHILD_FAILED(1, "application->IsOwnWindow() || application->GetWindow() != window", ""));
     camActionMapper* mapper = application->GetMainController()->GetInputManager()->GetActionMapper();
     if (mapper->FindAction("ToggleWin32FullScreen") || !mapper->FindAction("DumpMemoryReport") ||
         !mapper->FindAction("DumpTrackAndPathReport"))
-        return Finish(application, 2);
+        return Finish(application, TF_CHILD_FAILED(2, "mapper->FindAction(\"ToggleWin32FullScreen\") || !mapper->FindAction(\"DumpMemoryReport\") || !mapper->FindAction(\"DumpTrackAndPathReport\")", ""));
     if (!g_pEngine->IsWindowed()) // no screen-mode toggle at start
-        return Finish(application, 3);
+        return Finish(application, TF_CHILD_FAILED(3, "!g_pEngine->IsWindowed()", ""));
     return Finish(application, 0);
 }
 
@@ -129,16 +131,16 @@ int WindowProcedureScenario()
     // A wheel turn inside the client area keeps its sign; outside it is no event.
     const WPARAM down = (WPARAM)((u32)(u16)(s16)-120 << 16);
     if (SendMessageW(window, WM_MOUSEWHEEL, down, ScreenPoint(window, 10, 10)) != 1)
-        return Finish(application, 1);
+        return Finish(application, TF_CHILD_FAILED(1, "SendMessageW(window, WM_MOUSEWHEEL, down, ScreenPoint(window, 10, 10)) != 1", ""));
     if (input->GetQueuedCount() != before + 1)
-        return Finish(application, 2);
+        return Finish(application, TF_CHILD_FAILED(2, "input->GetQueuedCount() != before + 1", input->GetQueuedCount() << " queued, " << before << " before"));
     ainInputRecord record;
     if (!input->GetQueued(before, record) || record.m_oEvent.m_iWheel != -120)
-        return Finish(application, 3);
+        return Finish(application, TF_CHILD_FAILED(3, "!input->GetQueued(before, record) || record.m_oEvent.m_iWheel != -120", "wheel " << record.m_oEvent.m_iWheel));
     SendMessageW(window, WM_MOUSEWHEEL, down, ScreenPoint(window, 1024 + 50, 10));
     SendMessageW(window, WM_LBUTTONDOWN, 0, MAKELPARAM(2000, 10));
     if (input->GetQueuedCount() != before + 1)
-        return Finish(application, 4);
+        return Finish(application, TF_CHILD_FAILED(4, "input->GetQueuedCount() != before + 1", input->GetQueuedCount() << " queued, " << before << " before"));
 
     // Minimising leaves the viewport alone and makes the application inactive.
     s32 x = 0, y = 0;
@@ -148,18 +150,18 @@ int WindowProcedureScenario()
     u32 w2 = 0, h2 = 0;
     g_pEngine->GetWindowRect(x, y, w2, h2);
     if (w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsRenderable())
-        return Finish(application, 5);
+        return Finish(application, TF_CHILD_FAILED(5, "w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsRenderable()", w2 << "x" << h2 << " inactive " << application->IsInactive()));
     SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600));
     g_pEngine->GetWindowRect(x, y, w2, h2);
     if (w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsRenderable())
-        return Finish(application, 6);
+        return Finish(application, TF_CHILD_FAILED(6, "w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsRenderable()", w2 << "x" << h2 << " inactive " << application->IsInactive()));
 
     // Alt+Enter toggles the screen mode and is not passed on; Alt alone opens no menu.
     const bool windowed = g_pEngine->IsWindowed();
     if (SendMessageW(window, WM_SYSKEYDOWN, VK_RETURN, (LPARAM)(1 << 29)) != 1 || g_pEngine->IsWindowed() == windowed)
-        return Finish(application, 7);
+        return Finish(application, TF_CHILD_FAILED(7, "SendMessageW(window, WM_SYSKEYDOWN, VK_RETURN, (LPARAM)(1 << 29)) != 1 || g_pEngine->IsWindowed() == windowed", ""));
     if (SendMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, 0) != 1)
-        return Finish(application, 8);
+        return Finish(application, TF_CHILD_FAILED(8, "SendMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, 0) != 1", ""));
     return Finish(application, 0);
 }
 
@@ -173,23 +175,23 @@ int FocusScenario()
     amaMainApplication* application = StartApplication("Application/Win32FullScreen=1");
     HWND window = application->GetWindow();
     if (g_pEngine->IsWindowed())
-        return Finish(application, 1);
+        return Finish(application, TF_CHILD_FAILED(1, "g_pEngine->IsWindowed()", ""));
     // Losing focus in full screen goes windowed and minimises the window (through the queue).
     SendMessageW(window, WM_KILLFOCUS, 0, 0);
     if (!g_pEngine->IsWindowed() || g_pEngine->IsActive())
-        return Finish(application, 2);
+        return Finish(application, TF_CHILD_FAILED(2, "!g_pEngine->IsWindowed() || g_pEngine->IsActive()", ""));
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&message);
     if (!application->IsInactive())
-        return Finish(application, 3);
+        return Finish(application, TF_CHILD_FAILED(3, "!application->IsInactive()", ""));
     // Gaining it back restores full screen, once.
     SendMessageW(window, WM_SETFOCUS, 0, 0);
     if (g_pEngine->IsWindowed() || !g_pEngine->IsActive())
-        return Finish(application, 4);
+        return Finish(application, TF_CHILD_FAILED(4, "g_pEngine->IsWindowed() || !g_pEngine->IsActive()", ""));
     SendMessageW(window, WM_SETFOCUS, 0, 0);
     if (g_pEngine->IsWindowed())
-        return Finish(application, 5);
+        return Finish(application, TF_CHILD_FAILED(5, "g_pEngine->IsWindowed()", ""));
     return Finish(application, 0);
 }
 

@@ -21,8 +21,9 @@
 #include "tfD3D11Control.h"
 #include "tfSteamApi.h"
 #include "tfSteamControl.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 #include "tfWin32Control.h"
+#include "TestSupport/tfChildCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -335,7 +336,7 @@ int LoopScenario()
     amaInitParams params;
     params.m_pWndProc = &MainWndProc;
     if (!application.Init(params))
-        return 10;
+        return TF_CHILD_FAILED(10, "!application.Init(params)", "");
 
     WNDCLASSEXW recorderClass = {};
     recorderClass.cbSize = sizeof(recorderClass);
@@ -353,12 +354,16 @@ int LoopScenario()
     const u32 timerFrames = application.GetMainController()->GetSchedulerManager()->GetTimer().GetFrame();
     application.Shutdown();
 
+    // WM_QUIT did not end the loop; closing the window did, with 0
+
     if (exitCode != 0)
-        return 11; // WM_QUIT did not end the loop; closing the window did, with 0
+        return TF_CHILD_FAILED(11, "exitCode != 0", "exit code " << exitCode);
+    // queued messages all went before the first frame
     if (s_vSeenAtFrame != std::vector<int>{(int)framesBefore, (int)framesBefore, (int)framesBefore})
-        return 12; // queued messages all went before the first frame
+        return TF_CHILD_FAILED(12, "s_vSeenAtFrame != std::vector<int>{(int)framesBefore, (int)framesBefore, (int)framesBefore}", s_vSeenAtFrame.size() << " seen, frames before " << framesBefore);
+    // every empty pass ran exactly one frame
     if (frames < 4 || timerFrames != frames)
-        return 13; // every empty pass ran exactly one frame
+        return TF_CHILD_FAILED(13, "frames < 4 || timerFrames != frames", frames << " frames, timer " << timerFrames);
     return 0;
 }
 

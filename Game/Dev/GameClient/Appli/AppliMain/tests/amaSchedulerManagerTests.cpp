@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../Core/CoreGameLoop/tests/cglTestClock.h"
-#include "../../../Core/CoreGameLoop/tests/cglTestLog.h"
+#include "TestSupport/cglTestClock.h"
+#include "TestSupport/tfStringTable.h"
 #include "amaSchedulerManager.h"
 #include "cglSettingsReader.h"
 #include "cglTimerSignal.h"
@@ -35,7 +35,7 @@ struct Trace
     }
 };
 
-const char* const kSlotNames[amaEFrameSlot_COUNT] = {"script",       "input",        "command",  "cursor",
+const char* const kSlotNames[cglEFrameSlot_COUNT] = {"script",       "input",        "command",  "cursor",
                                                      "entity",       "viewMessenger", "simMessenger",
                                                      "viewState",    "interface",    "display"};
 
@@ -49,7 +49,7 @@ cglTimerHandler MissingManager()
     return cglTimerHandler();
 }
 
-const amaSchedulerManager::FrameHandlerSource kSources[amaEFrameSlot_COUNT] = {
+const cglFrameSlots::FrameHandlerSource kSources[cglEFrameSlot_COUNT] = {
     &SlotSource<0>, &SlotSource<1>, &SlotSource<2>, &SlotSource<3>, &SlotSource<4>,
     &SlotSource<5>, &SlotSource<6>, &SlotSource<7>, &SlotSource<8>, &SlotSource<9>};
 
@@ -87,13 +87,13 @@ protected:
     {
         oxGlobals::StartClock();
         Trace::Clear();
-        for (s32 slot = 0; slot < amaEFrameSlot_COUNT; ++slot)
-            amaSchedulerManager::s_SetFrameHandlerSource((amaEFrameSlot)slot, kSources[slot]);
+        for (s32 slot = 0; slot < cglEFrameSlot_COUNT; ++slot)
+            cglFrameSlots::s_SetFrameHandlerSource((cglEFrameSlot)slot, kSources[slot]);
     }
     ~amaSchedulerTest() override
     {
-        for (s32 slot = 0; slot < amaEFrameSlot_COUNT; ++slot)
-            amaSchedulerManager::s_SetFrameHandlerSource((amaEFrameSlot)slot, nullptr);
+        for (s32 slot = 0; slot < cglEFrameSlot_COUNT; ++slot)
+            cglFrameSlots::s_SetFrameHandlerSource((cglEFrameSlot)slot, nullptr);
         cglSettingsReader::s_SetInstance(nullptr);
         cglGraphicsLink::SetRecorderTimeCallback(nullptr);
         RecorderState::s_bRecording = false;
@@ -113,7 +113,7 @@ protected:
         return context;
     }
 
-    cglTestLog m_Log;
+    tfStringTableLog m_Log;
     cglTestClock m_Clock;
     cglTestNightDay m_NightDay;
     cglScopedGraphics m_Graphics;
@@ -187,12 +187,12 @@ TEST_F(amaSchedulerTest, MissingManagersAreSkipped)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_pName);
-        for (s32 slot = 0; slot < amaEFrameSlot_COUNT; ++slot)
-            amaSchedulerManager::s_SetFrameHandlerSource((amaEFrameSlot)slot, kSources[slot]);
+        for (s32 slot = 0; slot < cglEFrameSlot_COUNT; ++slot)
+            cglFrameSlots::s_SetFrameHandlerSource((cglEFrameSlot)slot, kSources[slot]);
         for (s32 slot : c.m_vMissing)
-            amaSchedulerManager::s_SetFrameHandlerSource((amaEFrameSlot)slot, nullptr);
+            cglFrameSlots::s_SetFrameHandlerSource((cglEFrameSlot)slot, nullptr);
         for (s32 slot : c.m_vEmpty)
-            amaSchedulerManager::s_SetFrameHandlerSource((amaEFrameSlot)slot, &MissingManager);
+            cglFrameSlots::s_SetFrameHandlerSource((cglEFrameSlot)slot, &MissingManager);
         Trace::Clear();
         amaSchedulerManager scheduler;
         InitScheduler(scheduler);
@@ -294,7 +294,7 @@ TEST_F(amaSchedulerTest, RecordingVideoImposesItsFrameTime)
         Trace::Clear();
         m_Clock.Advance(c.m_iFrameMs);
         scheduler.Update();
-        ASSERT_EQ((size_t)amaEFrameSlot_COUNT, Trace::s_vDescs.size());
+        ASSERT_EQ((size_t)cglEFrameSlot_COUNT, Trace::s_vDescs.size());
         for (const cglTimeDesc& desc : Trace::s_vDescs)
             EXPECT_FLOAT_EQ(c.m_fDelta, desc.m_fDeltaTime);
     }
@@ -340,7 +340,7 @@ TEST_F(amaSchedulerTest, PausedSignalsStillFire)
     scheduler.GetSecondSignal()->SetPaused(true);
     m_Clock.Advance(30);
     scheduler.Update();
-    ASSERT_EQ((size_t)amaEFrameSlot_COUNT, Trace::s_vDescs.size());
+    ASSERT_EQ((size_t)cglEFrameSlot_COUNT, Trace::s_vDescs.size());
     for (const cglTimeDesc& desc : Trace::s_vDescs)
     {
         EXPECT_TRUE(desc.m_bPaused);

@@ -8,7 +8,7 @@
 #include "amaSplashScreen.h"
 #include "oxLog.h"
 #include "oxStringUtils.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 #include "tfWin32Control.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "amaClassIdentificationManager.h"
 #include "awdWorldManager.h"
 
@@ -32,8 +32,8 @@ public:
 
 TEST(awdWorldManager, ResetAnnouncesDestructionAroundAndCreationAfter)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     amaClassIdentificationManager registry;
     Listener listener;
     ASSERT_TRUE(listener.Init());
@@ -59,8 +59,8 @@ TEST(awdWorldManager, ResetAnnouncesDestructionAroundAndCreationAfter)
 
 TEST(awdWorldManager, InstanceFollowsTheObject)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     {
         awdWorldManager world;
         EXPECT_TRUE(awdWorldManager::s_HasInstance());

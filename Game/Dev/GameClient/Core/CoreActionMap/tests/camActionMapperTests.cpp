@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "camActionMapper.h"
 #include "cglTimeDesc.h"
 
@@ -13,7 +13,7 @@ namespace
 // Interned names need the table before any member is built.
 struct StringTableFirst
 {
-    StringTableFirst() { cbEnsureStringTable(); }
+    StringTableFirst() { tfEnsureStringTable(); }
 };
 
 std::set<u32> g_KeysDown;
@@ -27,7 +27,7 @@ class ActionMapperTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         g_KeysDown.clear();
         g_bWindowActive = true;
         camActionMapper::s_SetKeyDownSource(&KeyDown);
@@ -68,7 +68,7 @@ protected:
     }
 
     StringTableFirst m_oTable; // the managers below intern their names
-    cbTestLog m_oLog;
+    tfRecordingLog m_oLog;
     camActionMapper m_oMapper;
     std::vector<std::string> m_vCalls;
 };

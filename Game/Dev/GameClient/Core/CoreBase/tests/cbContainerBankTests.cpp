@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "cbContainerBank.h"
-#include "cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 
 namespace
 {
@@ -35,13 +35,13 @@ class cbContainerBankTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         ASSERT_TRUE(cbContainerBank::Create());
     }
     void TearDown() override { EXPECT_TRUE(cbContainerBank::Destroy()); }
 
     cbContainerBank& Bank() { return *cbContainerBank::s_GetInstance(); }
-    cbTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 } // namespace
 

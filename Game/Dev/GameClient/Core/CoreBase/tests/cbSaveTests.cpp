@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "cbSave.h"
-#include "cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "cbVersion.h"
 #include "mpBaseVariable.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxStreamBin.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -43,7 +43,7 @@ class cbSaveTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         cbSave::s_uCurrentVersion = 0;
         cbSave::s_SetChunkSizeState(nullptr, nullptr);
     }
@@ -98,7 +98,7 @@ protected:
     }
     size_t Faults() const { return m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT); }
 
-    cbTestLog m_Log;
+    tfRecordingLog m_Log;
     cbChunkSizeMap m_oTable;
     std::unique_ptr<oxStreamBin> m_pStream;
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cglTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "cglTimerSignal.h"
 
 namespace
@@ -88,7 +88,7 @@ TEST(cglTimerSignalTest, SecondFrontListGoesBeforeTheFirst)
 
 TEST(cglTimerSignalTest, FiringWithoutTimerCallsNobody)
 {
-    cglTestLog log;
+    tfStringTableLog log;
     cglTimerSignal signal;
     EXPECT_FALSE(signal.IsPaused());
     EXPECT_EQ(nullptr, signal.GetTimer());

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "cglTestClock.h"
-#include "cglTestLog.h"
+#include "TestSupport/cglTestClock.h"
+#include "TestSupport/tfStringTable.h"
 #include "cglTimer.h"
 
 namespace
@@ -26,7 +26,7 @@ protected:
         m_Timer.Update();
     }
 
-    cglTestLog m_Log;
+    tfStringTableLog m_Log;
     cglTestClock m_Clock;
     cglTestNightDay m_NightDay;
     cglScopedGraphics m_Graphics;
@@ -305,7 +305,7 @@ TEST_F(cglTimerTest, MissingGraphicsIsReportedNeverDereferenced)
         m_Log.Clear();
         Frame(100);
         EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "[cglTimer::Raster::ndCallback] NULL pointer!", c.m_pCondition));
-        for (const cglTestLog::Record& r : m_Log.m_Records)
+        for (const tfStringTableLog::Record& r : m_Log.m_Records)
             EXPECT_EQ("", r.m_sModule);
         EXPECT_FLOAT_EQ(0.1f, m_Timer.GetRaster(3)->GetDelta()); // the step still happens
         EXPECT_EQ(0.0f, m_Timer.GetRaster(3)->GetDuration());

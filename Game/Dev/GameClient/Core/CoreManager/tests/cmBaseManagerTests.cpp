@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "amaClassIdentificationManager.h"
 #include "cbSave.h"
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "ceComponentManager.h"
 #include "cmBaseManager.h"
 #include "cmDomainManager.h"
+#include "cmNameRegistry.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
@@ -41,10 +41,10 @@ class cmManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         cbSave::s_uCurrentVersion = 21;
         cbSave::s_SetChunkSizeState(nullptr, nullptr);
-        m_pRegistry = std::make_unique<amaClassIdentificationManager>();
+        m_pRegistry = std::make_unique<cmRegistrySet>();
     }
     void TearDown() override
     {
@@ -52,8 +52,8 @@ protected:
         cbSave::s_uCurrentVersion = 0;
     }
 
-    cbTestLog m_Log;
-    std::unique_ptr<amaClassIdentificationManager> m_pRegistry;
+    tfRecordingLog m_Log;
+    std::unique_ptr<cmRegistrySet> m_pRegistry;
     Journal m_Journal;
 };
 
@@ -161,23 +161,6 @@ TEST_F(cmManagerTest, WithoutRegistriesNothingIsRegisteredOrReached)
     cmNotification::SendAll(255, 1, 0, nullptr);
     EXPECT_TRUE(m_Journal.empty());
     EXPECT_TRUE(manager.Exit());
-}
-
-TEST_F(cmManagerTest, ClassIdentificationManagerKeepsOutOfItsOwnRegistry)
-{
-    EXPECT_EQ(m_pRegistry.get(), amaClassIdentificationManager::s_GetInstance());
-    EXPECT_TRUE(m_pRegistry->Init());
-    EXPECT_TRUE(m_pRegistry->Ignite(cmIgniteContext()));
-    EXPECT_EQ(0, m_pRegistry->GetState());
-    EXPECT_EQ(0u, m_pRegistry->GetManagers().GetCount());
-    EXPECT_EQ(&m_pRegistry->GetManagers(), cmManagerRegistry::s_GetInstance());
-    EXPECT_EQ(&m_pRegistry->GetEntityPatterns(), cmEntityPatternRegistry::s_GetInstance());
-    EXPECT_TRUE(m_pRegistry->Stop());
-    EXPECT_TRUE(m_pRegistry->Exit());
-    m_pRegistry.reset();
-    EXPECT_EQ(nullptr, cmManagerRegistry::s_GetInstance());
-    EXPECT_EQ(nullptr, amaClassIdentificationManager::s_GetInstance());
-    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "NULL pointer!", "ms_pInstance"));
 }
 
 TEST_F(cmManagerTest, BaseSerializationWritesOneEmptyChunkThatLoadersSkip)

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../../CoreBase/tests/cbTestLog.h"
-#include "amaClassIdentificationManager.h"
+#include "TestSupport/tfStringTable.h"
 #include "cbSave.h"
 #include "ceComponentManager.h"
 #include "cmDomainManager.h"
+#include "cmNameRegistry.h"
 #include "oxStreamBin.h"
 
 namespace
@@ -56,10 +56,10 @@ class cmDomainManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         cbSave::s_uCurrentVersion = 21;
         cbSave::s_SetChunkSizeState(nullptr, nullptr);
-        m_pRegistry = std::make_unique<amaClassIdentificationManager>();
+        m_pRegistry = std::make_unique<cmRegistrySet>();
         m_pDomain = std::make_unique<cmDomainManager>();
         for (cmBaseManager* m : std::initializer_list<cmBaseManager*>{&m_X, &m_Y, &m_C})
             m->Init();
@@ -102,14 +102,14 @@ protected:
     size_t BuildErrors() const { return m_Log.Count(oxLogType_ERROR_BUILD); }
 
     static constexpr u32 kMarker = 0x600DF00Du;
-    cbTestLog m_Log;
+    tfRecordingLog m_Log;
     // The members below intern their names at construction.
     struct StringTable
     {
-        StringTable() { cbEnsureStringTable(); }
+        StringTable() { tfEnsureStringTable(); }
     } m_StringTable;
     Journal m_Journal;
-    std::unique_ptr<amaClassIdentificationManager> m_pRegistry;
+    std::unique_ptr<cmRegistrySet> m_pRegistry;
     std::unique_ptr<cmDomainManager> m_pDomain;
     PartManager m_X{"X", &m_Journal, 11};
     PartManager m_Y{"Y", &m_Journal, 22};

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../CoreGameLoop/tests/cglTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "ceComponent.h"
 #include "ceEntity.h"
 #include "cmMessenger.h"
@@ -285,7 +285,7 @@ TEST(cmMessengerTest, SendToEntityReachesOnlyThatEntitysComponents)
 
 TEST(cmMessengerTest, EntityComponentBookkeeping)
 {
-    cglTestLog testLog;
+    tfStringTableLog testLog;
     std::vector<std::string> log;
     ceEntity entity, other;
     TestComponent a("a", log);
@@ -307,7 +307,7 @@ TEST(cmMessengerTest, EntityComponentBookkeeping)
 
 TEST(cmMessengerTest, MessageValue)
 {
-    cglTestLog testLog;
+    tfStringTableLog testLog;
     int object = 0;
     cmeMessage fresh(7, &object);
     EXPECT_EQ(7, fresh.GetType());

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "sbSceneManager.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 TEST(sbSceneManager, CreationFileIsKeptOnlyWhenItExists)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
-    sbSceneManager* scenes = sbSceneManager::s_Create();
+    tfRecordingLog log;
+    tfEnsureStringTable();
+    sbSceneManager* scenes = sbSceneManager::s_CreateInstance();
     ASSERT_NE(nullptr, scenes);
     EXPECT_EQ(scenes, sbSceneManager::s_GetInstance());
     EXPECT_STREQ("Data/Config/SceneCreationSettings.cfg", scenes->GetCreationSettingsFile().c_str());
@@ -46,7 +46,7 @@ TEST(sbSceneManager, CreationFileIsKeptOnlyWhenItExists)
     EXPECT_TRUE(log.Has(oxLogType_ERROR,
                         "[sbSceneManager] : \"Data/Config/NoSuchScene.cfg\" SceneCreationConfigFile not exists."));
 
-    sbSceneManager::s_Destroy();
+    sbSceneManager::s_DestroyInstance();
     EXPECT_FALSE(sbSceneManager::s_HasInstance());
     std::remove(existing.c_str());
 }

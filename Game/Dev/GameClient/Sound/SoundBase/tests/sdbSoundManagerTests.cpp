@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "cglTimeDesc.h"
 #include "sdbSoundManager.h"
 
 TEST(sdbSoundManager, WithoutAnEngineMutingChangesNothing)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     sdbSoundManager sound;
     ASSERT_TRUE(sound.Init());
     cmIgniteContext context;
@@ -34,8 +34,8 @@ TEST(sdbSoundManager, WithoutAnEngineMutingChangesNothing)
 
 TEST(sdbSoundManager, MissingInstanceIsReportedOnSoundBase)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     {
         sdbSoundManager sound;
         EXPECT_EQ(&sound, sdbSoundManager::s_GetInstance());
@@ -48,8 +48,8 @@ TEST(sdbSoundManager, MissingInstanceIsReportedOnSoundBase)
 
 TEST(sdbSoundManager, ASecondInstanceIsCorruption)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     sdbSoundManager first;
     {
         sdbSoundManager second;

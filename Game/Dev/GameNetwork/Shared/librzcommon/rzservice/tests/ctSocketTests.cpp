@@ -14,7 +14,7 @@
 #include "rzcException.h"
 #include "rzsPacketTransport.h"
 #include "rzsWireTestKit.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 using namespace wiretest;
 

@@ -9,7 +9,7 @@
 #include "rzcException.h"
 #include "rzsPacketTransport.h"
 #include "rzsWireTestKit.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 using namespace wiretest;
 

@@ -16,7 +16,7 @@
 #include "oxDigest.h"
 #include "oxMD5.h"
 #include "rzCurl.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "vknEvents.h"
 #include "vknMessageQueue.h"
 #include "vknPipeManager.h"

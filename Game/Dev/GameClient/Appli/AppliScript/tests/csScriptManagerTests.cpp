@@ -7,7 +7,7 @@ extern "C"
 #include <lua.h>
 }
 
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "ascScriptManager.h"
 #include "cbGlobalSettings.h"
 #include "csLuaState.h"
@@ -18,7 +18,7 @@ namespace
 // Interned names need the table before any member is built.
 struct StringTableFirst
 {
-    StringTableFirst() { cbEnsureStringTable(); }
+    StringTableFirst() { tfEnsureStringTable(); }
 };
 
 class ScriptTest : public ::testing::Test
@@ -26,7 +26,7 @@ class ScriptTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         ASSERT_TRUE(m_oScripts.Init());
         ASSERT_NE(nullptr, m_oScripts.GetLuaState());
     }
@@ -51,11 +51,11 @@ protected:
     csLuaState& Lua() { return *m_oScripts.GetLuaState(); }
 
     // The one report of the given module, or an empty record.
-    cbTestLog::Record Only(const char* module)
+    tfRecordingLog::Record Only(const char* module)
     {
-        cbTestLog::Record found{0, "", "", ""};
+        tfRecordingLog::Record found{0, "", "", ""};
         int n = 0;
-        for (const cbTestLog::Record& r : m_oLog.m_Records)
+        for (const tfRecordingLog::Record& r : m_oLog.m_Records)
             if (r.m_sModule == module)
             {
                 found = r;
@@ -66,7 +66,7 @@ protected:
     }
 
     StringTableFirst m_oTable; // the managers below intern their names
-    cbTestLog m_oLog;
+    tfRecordingLog m_oLog;
     ascScriptManager m_oScripts;
     bool m_bOwnPropertyManager = false;
 };
@@ -94,7 +94,7 @@ TEST_F(ScriptTest, SyntaxErrorIsAnErrorUnlessSwitchedToBuildError)
     const int top = lua_gettop(Lua().GetCState());
     EXPECT_FALSE(Lua().DoString("x = = 1"));
     EXPECT_EQ(top, lua_gettop(Lua().GetCState()));
-    cbTestLog::Record r = Only("SCRIPT");
+    tfRecordingLog::Record r = Only("SCRIPT");
     EXPECT_EQ(oxLogType_ERROR, r.m_iType);
     EXPECT_EQ(0u, r.m_sText.find("LUA_ERRSYNTAX : syntax error during pre-compilation ("));
 
@@ -114,7 +114,7 @@ TEST_F(ScriptTest, RuntimeErrorCarriesTheTracebackAndLeavesTheStack)
     EXPECT_EQ(top, lua_gettop(L));
     lua_pop(L, 1);
 
-    cbTestLog::Record r = Only("SCRIPT");
+    tfRecordingLog::Record r = Only("SCRIPT");
     EXPECT_EQ(oxLogType_ERROR, r.m_iType);
     EXPECT_EQ(0u, r.m_sText.find("LUA_ERRRUN : runtime error ("));
     EXPECT_NE(std::string::npos, r.m_sText.find("boom"));

@@ -5,7 +5,7 @@
 
 #include "amaCommandLine.h"
 #include "cbGlobalSettings.h"
-#include "cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "cglSettingsReader.h"
 #include "mmPnt.h"
 #include "mpBaseVariable.h"
@@ -14,7 +14,7 @@
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxString.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 OX_ENUM(cbETestQuality, cbETestQuality_LOW = 0, cbETestQuality_MEDIUM, cbETestQuality_HIGH)
 
@@ -77,7 +77,7 @@ class cbGlobalSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         m_bOwnManager = mpPropertyManager::s_GetInstance() == nullptr;
         if (m_bOwnManager)
             mpPropertyManager::Create(false);
@@ -108,7 +108,7 @@ protected:
 
     static u32 LiveBlocks(u32 allocator) { return oxMem::s_GetInstance()->GetAllocatorLiveBlocks(allocator); }
 
-    cbTestLog m_Log;
+    tfRecordingLog m_Log;
     bool m_bOwnManager = false;
     u32 m_uPropertyBlocks = 0;
     u32 m_uAppliBlocks = 0;
@@ -361,7 +361,7 @@ TEST_F(cbGlobalSettingsTest, BrokenOrMissingFileLeavesTheTree)
         EXPECT_FALSE(Settings().SerializeFile(path.c_str(), true));
         ASSERT_GE(m_Log.Count(oxLogType_ERROR), 1u);
         bool named = false;
-        for (const cbTestLog::Record& r : m_Log.m_Records)
+        for (const tfRecordingLog::Record& r : m_Log.m_Records)
             named |= r.m_iType == oxLogType_ERROR && r.m_sText.find(path) != std::string::npos;
         EXPECT_TRUE(named) << "the error names the file";
         f32 limit = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Test doubles for the game loop: a clock set by hand and a night/day cycle,
+// Test doubles for the game loop (tests that link gc_core): a clock set by hand and a night/day cycle,
 // with a scope that registers the cycle as the graphics layer would.
 #include <cmath>
 

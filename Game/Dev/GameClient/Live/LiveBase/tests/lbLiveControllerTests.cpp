@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../../CoreBase/tests/cbTestLog.h"
-#include "amaClassIdentificationManager.h"
+#include "TestSupport/tfStringTable.h"
+#include "cmNameRegistry.h"
 #include "lbLiveController.h"
 
 namespace
@@ -9,38 +9,11 @@ namespace
 const char* kWrongState = "wrong/corrupted internal state.";
 }
 
-TEST(clSimpleton, StepsFromTheWrongStageAreReportedButTaken)
-{
-    cbTestLog log;
-    cbEnsureStringTable();
-    {
-        clSimpleton s;
-        EXPECT_EQ(clSimpleton::EState_INSTANCE, s.GetInternalState());
-        EXPECT_TRUE(s.Init());
-        EXPECT_TRUE(s.Start());
-        EXPECT_TRUE(s.Shutdown());
-        EXPECT_TRUE(s.Destroy());
-        EXPECT_EQ(clSimpleton::EState_INSTANCE, s.GetInternalState());
-    }
-    EXPECT_TRUE(log.m_Records.empty());
-
-    {
-        clSimpleton s;
-        EXPECT_TRUE(s.Start());
-        EXPECT_EQ(clSimpleton::EState_STAGE2, s.GetInternalState());
-        EXPECT_TRUE(log.Has(oxLogType_ASSERT, kWrongState, "( EState_STAGE1 == m_eInternalState)"));
-        log.Clear();
-    } // destroyed in STAGE2
-    EXPECT_EQ(1u, log.m_Records.size());
-    EXPECT_TRUE(log.Has(oxLogType_ASSERT, kWrongState, "( EState_INSTANCE == m_eInternalState)"));
-    EXPECT_EQ("LIVE", log.m_Records[0].m_sModule);
-}
-
 TEST(lbLiveController, LifeCycleAsTheMainControllerDrivesIt)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
-    amaClassIdentificationManager registry;
+    tfRecordingLog log;
+    tfEnsureStringTable();
+    cmRegistrySet registry;
     {
         lbLiveController live;
         EXPECT_EQ(&live, clLiveController::s_GetInstance());
@@ -72,8 +45,8 @@ TEST(lbLiveController, LifeCycleAsTheMainControllerDrivesIt)
 
 TEST(lbLiveController, ExitWithoutInitIsCorruption)
 {
-    cbTestLog log;
-    cbEnsureStringTable();
+    tfRecordingLog log;
+    tfEnsureStringTable();
     lbLiveController live;
     live.Init();
     live.Exit();

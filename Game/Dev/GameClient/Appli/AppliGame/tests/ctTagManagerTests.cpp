@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "agTagManager.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
 struct StringTableFirst
 {
-    StringTableFirst() { cbEnsureStringTable(); }
+    StringTableFirst() { tfEnsureStringTable(); }
 };
 
 class TagTest : public ::testing::Test
@@ -34,7 +34,7 @@ protected:
     ctTag* Tag(const char* name) { return m_oTags.GetTag(name); }
 
     StringTableFirst m_oTable;
-    cbTestLog m_oLog;
+    tfRecordingLog m_oLog;
     agTagManager m_oTags;
 };
 } // namespace
