@@ -1,6 +1,7 @@
 #include "csLuaState.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "LuaPlus.h"
@@ -73,13 +74,13 @@ csLuaState::~csLuaState()
     LuaPlus::LuaState::Destroy(m_pLuaState);
 }
 
-s32 csLuaState::PCall()
+s32 csLuaState::PCall(int arguments)
 {
     lua_State* L = m_pState;
-    const int base = lua_gettop(L); // the chunk
+    const int base = lua_gettop(L) - arguments; // the chunk, below its arguments
     lua_pushcfunction(L, &TracebackHandler);
     lua_insert(L, base);
-    const int status = lua_pcall(L, 0, LUA_MULTRET, base);
+    const int status = lua_pcall(L, arguments, LUA_MULTRET, base);
     lua_remove(L, base);
     if (status != 0)
         lua_gc(L, LUA_GCCOLLECT, 0);
@@ -144,6 +145,66 @@ bool csLuaState::DoString(const char* text)
         return false;
     }
     return true;
+}
+
+bool csLuaState::DoMethod(const char* table, const char* method, const char* signature, ...)
+{
+    if (!m_pState || !method)
+        return false;
+    // A fixed chunk: the names and values arrive as arguments.
+    static const char kCaller[] =
+        "local g, m = ...\n"
+        "local t = _G\n"
+        "if g then\n"
+        "  t = _G[g]\n"
+        "  if t == nil then error(\"attempt to index global '\" .. g .. \"' (a nil value)\", 0) end\n"
+        "  local f = t[m]\n"
+        "  if f == nil then error(\"attempt to call method '\" .. m .. \"' (a nil value)\", 0) end\n"
+        "  return f(t, select(3, ...))\n"
+        "end\n"
+        "local f = t[m]\n"
+        "if f == nil then error(\"attempt to call global '\" .. m .. \"' (a nil value)\", 0) end\n"
+        "return f(select(3, ...))";
+    lua_State* L = m_pState;
+    const int top = lua_gettop(L);
+    // The chunk is named after the call it makes.
+    char name[160];
+    std::snprintf(name, sizeof(name), "=%s%s%s", table ? table : "", table ? ":" : "", method);
+    s32 status = luaL_loadbuffer(L, kCaller, sizeof(kCaller) - 1, name);
+    if (status == 0)
+    {
+        int n = 2;
+        if (table)
+            lua_pushstring(L, table);
+        else
+            lua_pushnil(L);
+        lua_pushstring(L, method);
+        va_list list;
+        va_start(list, signature);
+        for (const char* c = signature ? signature : ""; *c && lua_checkstack(L, 2); ++c, ++n)
+        {
+            switch (*c)
+            {
+            case 's':
+            {
+                const char* text = va_arg(list, const char*);
+                if (text)
+                    lua_pushstring(L, text);
+                else
+                    lua_pushnil(L);
+                break;
+            }
+            case 'i': lua_pushnumber(L, va_arg(list, s32)); break;
+            case 'd': lua_pushnumber(L, va_arg(list, double)); break;
+            default: lua_pushnil(L); break;
+            }
+        }
+        va_end(list);
+        status = PCall(n);
+    }
+    ReportError(status);
+    lua_settop(L, top);
+    return status == 0;
 }
 
 bool csLuaState::DoStringRef(const oxString& text) { return DoString(text.c_str()); }

@@ -33,6 +33,12 @@ public:
     bool DoString(const char* text);
     bool DoStringRef(const oxString& text);
 
+    // Runs table:method(arguments), or the global function method(arguments)
+    // when table is null, with the arguments pushed as values (never formatted
+    // into Lua text). Letters: s text, i 32-bit integer, d double. Errors are
+    // reported as DoString reports them; true on success.
+    bool DoMethod(const char* table, const char* method, const char* signature, ...);
+
     // Calls the function of that name in the table (or the global of that name)
     // with the arguments the signature describes, then stores the results in the
     // output pointers that follow them. Always true; failures are logged.
@@ -53,7 +59,7 @@ public:
 
 private:
     // Protected call of the chunk on the top of the stack, with a traceback handler.
-    s32 PCall();
+    s32 PCall(int arguments = 0);
     // Loads and runs a buffer; the status.
     s32 RunBuffer(const char* data, size_t size, const char* name);
 
