@@ -261,8 +261,7 @@ void ascScriptManager::RunPendingLevelScript()
         return;
     // Companion scripts belong to the game's own levels only: a city file loaded
     // from elsewhere never brings code along.
-    oxString key = oxFileFunc::MakeKeyPath(m_sPendingLevelScript);
-    oxFileFunc::Canonicalize(key);
+    const oxString key = oxFileFunc::MakeKeyPath(m_sPendingLevelScript); // lower case, '/', relative
     const char* const kLevels = "data/level/";
     if (std::char_traits<char>::compare(key.c_str(), kLevels, 11) != 0 || key.GetLength() <= 11 ||
         key.Find(oxString("..")) >= 0)
