@@ -112,7 +112,12 @@ bool csLuaState::DoFile(const oxString& path, u32 pathType)
     {
         oxStreamBin stream;
         if (stream.LoadFile(path, pathType))
-            status = RunBuffer(reinterpret_cast<const char*>(stream.GetBuffer()), stream.GetSize(), path.c_str());
+        {
+            // "@" marks a file: messages then name it in full ("path:line:").
+            oxString chunkName("@");
+            chunkName += path;
+            status = RunBuffer(reinterpret_cast<const char*>(stream.GetBuffer()), stream.GetSize(), chunkName.c_str());
+        }
         else
             lua_pushstring(m_pState, path.c_str()); // the report names the file, not a stale value
         ReportError(status);

@@ -44,7 +44,7 @@ TEST_F(csLuaStateTest, FileRunsAndErrorsCarryTheTraceback)
     const auto* r = m_oLog.FindIf([](const cbTestLog::Record& r) { return r.m_sModule == "SCRIPT"; });
     ASSERT_NE(nullptr, r);
     EXPECT_EQ(0u, r->m_sText.find("LUA_ERRRUN : runtime error ("));
-    EXPECT_NE(std::string::npos, r->m_sText.find("bad.lua\"]:2: deep"));
+    EXPECT_NE(std::string::npos, r->m_sText.find("bad.lua:2: deep"));
     EXPECT_NE(std::string::npos, r->m_sText.find("stack traceback"));
 }
 
