@@ -303,11 +303,16 @@ int BoundDispatch(lua_State* L)
     return n;
 }
 
+// Gives the closure stored under the name the environment that holds the
+// "__object" key the table dispatch reads.
+void SetKeyEnvironment(LuaPlus::LuaObject& table, const char* name);
+
 // Stores the table-form closure of the member under the name in the Meta table.
 template <class Ptr>
 void RegisterMethod(LuaPlus::LuaObject& meta, const char* name, Ptr member)
 {
     meta.RegisterHelper(name, &TableDispatch<Ptr>, 0, &member, sizeof(member));
+    SetKeyEnvironment(meta, name);
 }
 
 // Stores the bound-form closure of the object's member under the name.

@@ -11,7 +11,6 @@ std::unordered_set<const void*>& Registry()
     static std::unordered_set<const void*>* s_pRegistry = new std::unordered_set<const void*>();
     return *s_pRegistry;
 }
-u32 s_uGeneration = 1;
 } // namespace
 
 csScriptTarget::~csScriptTarget()
@@ -32,5 +31,3 @@ csScriptTarget* csScriptTarget::s_Find(const void* address)
         return nullptr;
     return static_cast<csScriptTarget*>(const_cast<void*>(address));
 }
-
-u32 csScriptTarget::s_GetGeneration() { return s_uGeneration; }

@@ -17,5 +17,8 @@ public:
     // The registered object at that address, or null.
     static csScriptTarget* s_Find(const void* address);
     // Changes whenever the registry changes (for the dispatch caches).
-    static u32 s_GetGeneration();
+    static u32 s_GetGeneration() { return s_uGeneration; }
+
+private:
+    static inline u32 s_uGeneration = 1;
 };
