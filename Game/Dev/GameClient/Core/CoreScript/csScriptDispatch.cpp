@@ -23,8 +23,7 @@ csScriptTarget* FindSelf(lua_State* L)
     case LUA_TTABLE:
     {
         // The key comes from the closure's environment (set at registration),
-        // which spares hashing the name on every call. The value read stays on
-        // the stack above the arguments: it is dropped with the call's frame.
+        // which spares hashing the name on every call.
         lua_rawgeti(L, LUA_ENVIRONINDEX, 1);
         lua_rawget(L, 1);
         address = lua_touserdata(L, -1);
@@ -42,6 +41,7 @@ csScriptTarget* FindSelf(lua_State* L)
             }
             address = lua_touserdata(L, -1);
         }
+        lua_pop(L, 1); // a missing argument must stay missing
         break;
     }
     default: luaL_argerror(L, 1, kSelfError); break;

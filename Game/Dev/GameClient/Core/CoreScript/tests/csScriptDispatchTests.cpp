@@ -234,3 +234,9 @@ TEST_F(csDispatchTest, BoundFunctionsTakeArgumentsFromOne)
     EXPECT_EQ("0", Eval("select('#', live.Touch())"));
     EXPECT_EQ(1, m_oProbe.m_iCalls);
 }
+
+TEST_F(csDispatchTest, MissingArgumentsStayMissing)
+{
+    EXPECT_NE(std::string::npos, Eval("Probe:Handle()").find("bad argument #1 to 'Handle' (bad argument)"));
+    EXPECT_EQ("nil", Eval("Probe:Same()"));
+}
