@@ -37,7 +37,8 @@ public:
     // Runs every *.lua below the folder but those under its Exclude.xml entries.
     void RunScriptFolder(const oxString& folder);
 
-    // An extra object created after the built-in ones (the test table); owned.
+    // An extra object created after the built-in ones (the test table); owned
+    // and freed with OX_DELETE, so made with OX_NEW.
     // Only before Init.
     void AppendScriptApi(ascScriptBaseAPI* api);
     const std::vector<ascScriptBaseAPI*>& GetScriptApis() const { return m_vScriptApis; }

@@ -13,6 +13,7 @@
 #include "cbSave.h"
 #include "csLuaState.h"
 #include "mpPropertyManager.h"
+#include "oxMem.h"
 #include "tfTestSupport.h"
 
 namespace
@@ -155,8 +156,8 @@ TEST_F(ascScriptManagerTest, AFailingScriptDoesNotStopTheFolder)
 TEST_F(ascScriptManagerTest, LifeCycleRunsInListOrderAndAndsResults)
 {
     m_pScripts = new ascScriptManager();
-    m_pScripts->AppendScriptApi(new NotingApi("A", true));
-    m_pScripts->AppendScriptApi(new NotingApi("B", false));
+    m_pScripts->AppendScriptApi(OX_NEW(1) NotingApi("A", true));
+    m_pScripts->AppendScriptApi(OX_NEW(1) NotingApi("B", false));
     EXPECT_FALSE(m_pScripts->Init());
     EXPECT_TRUE(m_pScripts->Ignite(cmIgniteContext())) << "Register results are not failures of the table";
     L = m_pScripts->GetLuaState()->GetCState();

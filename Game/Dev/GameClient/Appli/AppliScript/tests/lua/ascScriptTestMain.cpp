@@ -89,7 +89,7 @@ public:
         cbGlobalSettings::Create();
         {
             ascScriptManager scripts;
-            scripts.AppendScriptApi(new ascTestAPI(&log));
+            scripts.AppendScriptApi(OX_NEW(1) ascTestAPI(&log));
             ASSERT_TRUE(scripts.Init());
             ASSERT_TRUE(scripts.Ignite(cmIgniteContext()));
             Run(scripts, log);
