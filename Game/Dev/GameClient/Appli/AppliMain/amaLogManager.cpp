@@ -46,6 +46,13 @@ void amaLogManager::BuildEchoLine(const char* text, std::string& out)
     out += "\")";
 }
 
+void amaLogManager::BuildEchoText(const char* text, std::string& out)
+{
+    out.clear();
+    for (const char* p = text ? text : ""; *p; ++p)
+        out += (*p == '\r' || *p == '\n') ? ' ' : *p;
+}
+
 void amaLogManager::EchoToConsole(const oxLogMessage& message)
 {
     oxCriticalSectionScope guard(GetLock());
@@ -60,7 +67,8 @@ void amaLogManager::EchoToConsole(const oxLogMessage& message)
         return;
 
     m_bEchoing = true;
-    BuildEchoLine(message.m_szText, m_sLuaLine);
-    state->DoString(m_sLuaLine.c_str());
+    // The function is called with the text pushed: a message can never become code.
+    BuildEchoText(message.m_szText, m_sLuaLine);
+    state->DoMethod(nullptr, "CONSOLE_SetText", "s", m_sLuaLine.c_str());
     m_bEchoing = false;
 }

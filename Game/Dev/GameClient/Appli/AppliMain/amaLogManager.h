@@ -20,10 +20,13 @@ public:
 
     // The Lua line that echoes a message text: CONSOLE_SetText("<escaped text>").
     static void BuildEchoLine(const char* text, std::string& out);
+    // The text the console receives: the message on one line (line breaks become
+    // blanks). It is passed to CONSOLE_SetText as a value, never as Lua text.
+    static void BuildEchoText(const char* text, std::string& out);
 
 private:
     void EchoToConsole(const oxLogMessage& message);
 
-    std::string m_sLuaLine; // the Lua line being built
+    std::string m_sLuaLine; // the text being echoed
     bool m_bEchoing = false; // guards against echoing the echo's own reports
 };

@@ -19,6 +19,7 @@
 #include "sbSceneManager.h"
 #include "sdbSoundManager.h"
 #include "vbViewMessenger.h"
+#include "vknNetapiWinsock.h"
 
 namespace
 {
@@ -132,6 +133,8 @@ bool amaMainController::CreateManagers()
         Step("Init", name);
         ok = member->Init() && ok;
     };
+    // The script manager starts the network stack while it opens its modules.
+    csScriptManager::s_pNetworkStartup = [] { Netapi_WinsockInit(); };
     make(m_pRegistry, "amaClassIdentificationManager");
     make(m_pSchedulerManager, "amaSchedulerManager");
     make(m_pScriptManager, "ascScriptManager");

@@ -1,13 +1,10 @@
 #include "csScriptManager.h"
 
-extern "C"
-{
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
+#include "LuaPlus.h"
 #include "csLuaState.h"
+#include "csScriptDispatch.h"
+#include "csScriptDoc.h"
+#include "netlib_lua.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -25,14 +22,34 @@ int LuaPanic(lua_State* L)
     OX_ERROR_BUILD("SCRIPT", "PANIC: unprotected error in call to Lua API (%s)", message ? message : "");
     return 0;
 }
+
+// Opens netapi (after the network start-up seam) and lxp inside a protected call.
+int OpenModules(lua_State* L)
+{
+    lua_pushcfunction(L, &luaopen_netapi);
+    lua_call(L, 0, 0);
+    return 0;
+}
 } // namespace
+
+void (*csScriptManager::s_pNetworkStartup)() = nullptr;
+void* (*csScriptManager::s_pSayneteEntity)(const lsnSaynete*) = nullptr;
 
 csScriptManager::csScriptManager()
 {
+    m_sLogPiece.Reserve(4096);
+    m_sLogText.Reserve(4096);
+    // States made from now on allocate through the core memory manager.
+    LuaState::SetDefaultAllocFunction(&csScriptManager::LuaAlloc, this);
 }
 
 csScriptManager::~csScriptManager()
 {
+    if (m_pScriptDoc)
+    {
+        OX_DELETE(m_pScriptDoc);
+        m_pScriptDoc = nullptr;
+    }
     if (m_pLuaState)
     {
         OX_DELETE(m_pLuaState);
@@ -59,17 +76,62 @@ bool csScriptManager::Init()
     if (m_pLuaState)
         return result; // a second Init keeps the running state
 
-    lua_State* L = lua_newstate(&csScriptManager::LuaAlloc, this);
-    if (!L)
+    LuaState::SetDefaultAllocFunction(&csScriptManager::LuaAlloc, this);
+    LuaState* state = LuaState::Create(true, false);
+    if (!state)
         return false;
-    lua_atpanic(L, &LuaPanic);
-    luaL_openlibs(L);
-    m_pLuaState = OX_NEW(E_POOL_APPLI) csLuaState(L);
+    state->AtPanic(&LuaPanic);
+    m_pLuaState = OX_NEW(E_POOL_APPLI) csLuaState(state);
+    try
+    {
+        LuaObject globals = state->GetGlobals();
+        globals.Register("LOG_INFO", &LuaLogInfo);
+        globals.Register("LOG_WARNING", &LuaLogWarning);
+        globals.Register("LOG_ERROR", &LuaLogError);
+        globals.Register("LOG_ERROR_BUILD", &LuaLogErrorBuild);
+        globals.Register("help", &LuaHelp);
+        globals.Register("GetCurrentSayneteEntity", &LuaGetCurrentSayneteEntity);
+    }
+    catch (const LuaException& e)
+    {
+        m_pLuaState->ReportException(e);
+    }
+
+    m_pScriptDoc = OX_NEW(E_POOL_APPLI) csScriptDoc();
+
+    RegisterObject("ScriptManager", this);
+    try
+    {
+        LuaObject meta = state->GetGlobal("MetaScriptManager");
+        csScriptDispatch::RegisterMethod(meta, "LOG_CUSTOM", &csScriptManager::LogCustom);
+    }
+    catch (const LuaException& e)
+    {
+        m_pLuaState->ReportException(e);
+    }
+    m_pScriptDoc->AddFunction("ScriptManager", "LOG_CUSTOM", "");
+
+    // The network start-up belongs to the network layer; it runs once it is wired.
+    if (s_pNetworkStartup)
+        s_pNetworkStartup();
+    lua_State* L = state->GetCState();
+    if (lua_cpcall(L, &OpenModules, nullptr) != 0)
+    {
+        m_pLuaState->ReportError(LUA_ERRRUN);
+        lua_pop(L, 1);
+    }
+    if (luaplus_openlxp(L) != 0)
+        OX_ERROR("SCRIPT", "%s", "The lxp module could not be opened");
     return result;
 }
 
 bool csScriptManager::Exit()
 {
+    if (m_pScriptDoc)
+    {
+        OX_DELETE(m_pScriptDoc);
+        m_pScriptDoc = nullptr;
+    }
     if (m_pLuaState)
     {
         OX_DELETE(m_pLuaState);
@@ -81,11 +143,170 @@ bool csScriptManager::Exit()
 bool csScriptManager::Ignite(const cmIgniteContext& context)
 {
     cmBaseManager::Ignite(context);
+    m_pCurrentSaynete = nullptr;
     return true;
 }
 
 bool csScriptManager::Stop()
 {
+    if (m_pLuaState)
+        m_pLuaState->DoString("NETWORK:Disconnect()");
+    m_pCurrentSaynete = nullptr;
     cmBaseManager::Stop();
     return true;
+}
+
+bool csScriptManager::ProcessPending()
+{
+    if (!m_pLuaState)
+        return true;
+    // Copies: a script may queue more and move the entries.
+    for (size_t i = 0; i < m_vPendingFiles.size(); ++i)
+    {
+        const oxString path = m_vPendingFiles[i];
+        m_pLuaState->DoFile(path);
+    }
+    m_vPendingFiles.clear();
+    for (size_t i = 0; i < m_vPendingStrings.size(); ++i)
+    {
+        const oxString chunk = m_vPendingStrings[i];
+        m_pLuaState->DoStringRef(chunk);
+    }
+    m_vPendingStrings.clear();
+    return true;
+}
+
+void csScriptManager::QueueFile(const oxString& path) { m_vPendingFiles.push_back(path); }
+void csScriptManager::QueueString(const oxString& chunk) { m_vPendingStrings.push_back(chunk); }
+
+void csScriptManager::RegisterObject(const char* name, csScriptTarget* object)
+{
+    if (!m_pLuaState || !name)
+        return;
+    csScriptTarget::s_Add(object);
+    oxString metaName("Meta");
+    metaName += name;
+    try
+    {
+        LuaObject globals = m_pLuaState->GetLuaState()->GetGlobals();
+        LuaObject meta = globals.CreateTable(metaName.c_str());
+        meta.SetObject("__index", meta);
+        LuaObject table = globals.CreateTable(name);
+        table.SetLightUserData("__object", object);
+        table.SetMetaTable(meta);
+    }
+    catch (const LuaException& e)
+    {
+        m_pLuaState->ReportException(e);
+    }
+    if (m_pScriptDoc)
+        m_pScriptDoc->AddTable(name);
+}
+
+void csScriptManager::UnregisterObject(const char* name)
+{
+    if (!m_pLuaState || !name)
+        return;
+    oxString metaName("Meta");
+    metaName += name;
+    try
+    {
+        LuaObject globals = m_pLuaState->GetLuaState()->GetGlobals();
+        globals.SetNil(metaName.c_str());
+        globals.SetNil(name);
+    }
+    catch (const LuaException& e)
+    {
+        m_pLuaState->ReportException(e);
+    }
+    if (m_pScriptDoc)
+        m_pScriptDoc->RemoveTable(name);
+}
+
+void* csScriptManager::GetCurrentSayneteEntity() const
+{
+    if (!m_pCurrentSaynete || !s_pSayneteEntity)
+        return nullptr;
+    return s_pSayneteEntity(m_pCurrentSaynete);
+}
+
+void csScriptManager::LogCustom(const char*, s32) {}
+
+const oxString& csScriptManager::BuildLogText(lua_State* L)
+{
+    m_sLogText.Clear();
+    const int top = lua_gettop(L);
+    for (int i = 1; i <= top; ++i)
+    {
+        switch (luaplus_type(L, i))
+        {
+        case LUA_TWSTRING:
+        {
+            const std::string text = luaplus_wtoutf8(lua_towstring(L, i), lua_wstrlen(L, i));
+            m_sLogPiece = text.c_str();
+            break;
+        }
+        case LUA_TNUMBER: m_sLogPiece.Format("%f", lua_tonumber(L, i)); break;
+        case LUA_TSTRING: m_sLogPiece = lua_tostring(L, i); break;
+        default: m_sLogPiece = " <<incorrect argument>> "; break;
+        }
+        m_sLogText += m_sLogPiece;
+    }
+    return m_sLogText;
+}
+
+void csScriptManager::LogFromLua(lua_State* L, s32 type)
+{
+    if (type == oxLogType_INFO)
+        return;
+    BuildLogText(L);
+    if (type == oxLogType_WARNING)
+        return;
+    if (type == oxLogType_ERROR)
+        OX_ERROR("LUA", "%s", m_sLogText.c_str());
+    else
+        OX_ERROR_BUILD("LUA", "%s", m_sLogText.c_str());
+}
+
+// The globals raise nothing: they only read the stack and log.
+int csScriptManager::LuaLogInfo(lua_State*)
+{
+    s_FindInstance();
+    return 0;
+}
+
+int csScriptManager::LuaLogWarning(lua_State* L)
+{
+    if (csScriptManager* self = s_FindInstance())
+        self->LogFromLua(L, oxLogType_WARNING);
+    return 0;
+}
+
+int csScriptManager::LuaLogError(lua_State* L)
+{
+    if (csScriptManager* self = s_FindInstance())
+        self->LogFromLua(L, oxLogType_ERROR);
+    return 0;
+}
+
+int csScriptManager::LuaLogErrorBuild(lua_State* L)
+{
+    if (csScriptManager* self = s_FindInstance())
+        self->LogFromLua(L, oxLogType_ERROR_BUILD);
+    return 0;
+}
+
+int csScriptManager::LuaHelp(lua_State*)
+{
+    if (csScriptManager* self = s_FindInstance())
+        if (self->m_pScriptDoc)
+            self->m_pScriptDoc->Dump();
+    return 0;
+}
+
+int csScriptManager::LuaGetCurrentSayneteEntity(lua_State* L)
+{
+    csScriptManager* self = s_FindInstance();
+    lua_pushlightuserdata(L, self ? self->GetCurrentSayneteEntity() : nullptr);
+    return 1;
 }

@@ -206,3 +206,30 @@ TEST_F(LogEchoTest, AFailingEchoIsReportedOnceWithoutLooping)
     EXPECT_NE(std::string::npos, m_oLog.m_vLines[1].find("LUA_ERRRUN : runtime error ("));
     EXPECT_NE(std::string::npos, m_oLog.m_vLines[1].find("console down"));
 }
+
+TEST_F(LogEchoTest, MessageTextNeverBecomesCode)
+{
+    amaLogManager::s_bEchoToConsole = true;
+    OX_INFO("APPLI", "%s", "\")..os.exit()--");
+    OX_INFO("APPLI", "%s", "a\\nb ]] [[ '");
+    amaLogManager::s_bEchoToConsole = false;
+    const std::vector<std::string> echoed = Echoed();
+    ASSERT_EQ(2u, echoed.size());
+    EXPECT_EQ("\")..os.exit()--", echoed[0]);
+    EXPECT_EQ("a\\nb ]] [[ '", echoed[1]);
+}
+
+TEST(amaLogManager, EchoTextKeepsOneLine)
+{
+    const struct
+    {
+        const char* text;
+        const char* echoed;
+    } cases[] = {{"a\r\nb", "a  b"}, {"q\"'\\", "q\"'\\"}, {"", ""}, {"\n", " "}};
+    for (const auto& c : cases)
+    {
+        std::string out;
+        amaLogManager::BuildEchoText(c.text, out);
+        EXPECT_EQ(c.echoed, out) << c.text;
+    }
+}

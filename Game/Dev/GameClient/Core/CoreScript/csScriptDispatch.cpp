@@ -1,0 +1,108 @@
+#include "csScriptDispatch.h"
+
+namespace csScriptDispatch
+{
+const char* const kSelfError = "must be userdata or a table with a userdata member called __object";
+
+void KeepMessage(char* out, size_t size, const char* text)
+{
+    std::strncpy(out, text ? text : "", size - 1);
+    out[size - 1] = 0;
+}
+
+csScriptTarget* FindSelf(lua_State* L)
+{
+    const void* address = nullptr;
+    switch (lua_type(L, 1))
+    {
+    case LUA_TUSERDATA:
+        // The object is the pointer in the block's first word.
+        if (lua_objlen(L, 1) >= sizeof(void*))
+            std::memcpy(&address, lua_touserdata(L, 1), sizeof(address));
+        break;
+    case LUA_TTABLE:
+    {
+        // The key comes from the closure's environment (set at registration),
+        // which spares hashing the name on every call.
+        lua_rawgeti(L, LUA_ENVIRONINDEX, 1);
+        lua_rawget(L, 1);
+        address = lua_touserdata(L, -1);
+        if (!address)
+        {
+            lua_pop(L, 1);
+            lua_pushliteral(L, "__object");
+            lua_rawget(L, 1);
+            const int type = lua_type(L, -1);
+            if (type != LUA_TLIGHTUSERDATA && type != LUA_TUSERDATA)
+            {
+                // Raised without a position prefix: the text is the whole message.
+                lua_pushliteral(L, "The table does not have a userdata member called __object.");
+                lua_error(L);
+            }
+            address = lua_touserdata(L, -1);
+        }
+        lua_pop(L, 1); // a missing argument must stay missing
+        break;
+    }
+    default: luaL_argerror(L, 1, kSelfError); break;
+    }
+    // Only objects that were registered and still live are served; the last one
+    // found is remembered until the registry changes.
+    static const void* s_pLastAddress = nullptr;
+    static csScriptTarget* s_pLastTarget = nullptr;
+    static u32 s_uLastGeneration = 0;
+    csScriptTarget* target;
+    if (address && address == s_pLastAddress && s_uLastGeneration == csScriptTarget::s_GetGeneration())
+        target = s_pLastTarget;
+    else
+    {
+        target = csScriptTarget::s_Find(address);
+        s_pLastAddress = address;
+        s_pLastTarget = target;
+        s_uLastGeneration = csScriptTarget::s_GetGeneration();
+    }
+    if (!target)
+        luaL_argerror(L, 1, kSelfError);
+    return target;
+}
+
+void SetKeyEnvironment(LuaPlus::LuaObject& table, const char* name)
+{
+    lua_State* L = table.GetCState();
+    if (!L)
+        return;
+    auto fn = [&](lua_State* S) {
+        table.Push(S);
+        lua_getfield(S, -1, name);
+        if (!lua_iscfunction(S, -1))
+            return;
+        // One shared environment per state: { "__object" }.
+        static char s_cKey;
+        lua_pushlightuserdata(S, &s_cKey);
+        lua_rawget(S, LUA_REGISTRYINDEX);
+        if (!lua_istable(S, -1))
+        {
+            lua_pop(S, 1);
+            lua_createtable(S, 1, 0);
+            lua_pushliteral(S, "__object");
+            lua_rawseti(S, -2, 1);
+            lua_pushlightuserdata(S, &s_cKey);
+            lua_pushvalue(S, -2);
+            lua_rawset(S, LUA_REGISTRYINDEX);
+        }
+        lua_setfenv(S, -2);
+    };
+    LuaPlus::RunProtected(L, fn);
+}
+
+csScriptTarget* CheckBound(lua_State* L, csScriptTarget* target)
+{
+    csScriptTarget* found = csScriptTarget::s_Find(target);
+    if (!found)
+    {
+        lua_pushliteral(L, "The bound object no longer exists.");
+        lua_error(L);
+    }
+    return found;
+}
+} // namespace csScriptDispatch
