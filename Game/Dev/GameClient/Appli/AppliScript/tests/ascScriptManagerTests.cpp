@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../Core/CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "LuaPlus.h"
 #include "ascScriptBaseAPI.h"
 #include "ascScriptManager.h"
@@ -14,7 +15,7 @@
 #include "csLuaState.h"
 #include "mpPropertyManager.h"
 #include "oxMem.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -56,7 +57,7 @@ class ascScriptManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         m_oBefore = fs::current_path();
         m_oRoot = fs::path(tfTestTempRoot()) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(m_oRoot);
@@ -113,7 +114,7 @@ protected:
     }
     size_t Errors() { return m_oLog.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD); }
 
-    cbTestLog m_oLog;
+    tfRecordingLog m_oLog;
     fs::path m_oBefore, m_oRoot;
     std::vector<std::string> m_vCalls;
     ascScriptManager* m_pScripts = nullptr;
@@ -220,7 +221,7 @@ TEST_F(ascScriptManagerTest, MissingNetworkUpdateLogsEveryFrameAndGoesOn)
     Start(false);
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_TRUE(m_pScripts->Update());
-    EXPECT_EQ(3u, m_oLog.CountIf([](const cbTestLog::Record& r) {
+    EXPECT_EQ(3u, m_oLog.CountIf([](const tfRecordingLog::Record& r) {
         return r.m_sText.rfind("LUA_ERRRUN : runtime error (", 0) == 0 && r.m_sText.find("NETWORK_Update") != std::string::npos;
     }));
 }

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "csScriptTestFixture.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -41,7 +41,7 @@ TEST_F(csLuaStateTest, FileRunsAndErrorsCarryTheTraceback)
     const int top = lua_gettop(L);
     EXPECT_FALSE(Lua().DoFile(oxString(bad.c_str())));
     EXPECT_EQ(top, lua_gettop(L));
-    const auto* r = m_oLog.FindIf([](const cbTestLog::Record& r) { return r.m_sModule == "SCRIPT"; });
+    const auto* r = m_oLog.FindIf([](const tfRecordingLog::Record& r) { return r.m_sModule == "SCRIPT"; });
     ASSERT_NE(nullptr, r);
     EXPECT_EQ(0u, r->m_sText.find("LUA_ERRRUN : runtime error ("));
     EXPECT_NE(std::string::npos, r->m_sText.find("bad.lua:2: deep"));

@@ -4,9 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "csScriptDoc.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ std::string DumpIn(const csScriptDoc& doc, const char* name)
 
 TEST(csScriptDoc, TableNamesCompareWithoutCase)
 {
-    cbTestLog log;
+    tfRecordingLog log;
     csScriptDoc doc;
     doc.AddTable("City");
     doc.AddTable("city");
@@ -56,7 +57,7 @@ TEST(csScriptDoc, TableNamesCompareWithoutCase)
 
 TEST(csScriptDoc, FunctionsKeepTheFirstText)
 {
-    cbTestLog log;
+    tfRecordingLog log;
     csScriptDoc doc;
     doc.AddTable("T");
     doc.AddFunction("T", "F", "first");
@@ -71,7 +72,7 @@ TEST(csScriptDoc, FunctionsKeepTheFirstText)
 
 TEST(csScriptDoc, RemovedTableCanComeBack)
 {
-    cbTestLog log;
+    tfRecordingLog log;
     csScriptDoc doc;
     doc.AddTable("A");
     doc.AddTable("B");
@@ -103,14 +104,14 @@ TEST(csScriptDoc, NamesArePaddedOrCutToSixty)
 
 TEST(csScriptDoc, EmptyDumpWritesAnEmptyFile)
 {
-    cbTestLog log;
+    tfRecordingLog log;
     csScriptDoc doc;
     EXPECT_EQ("", DumpIn(doc, "empty"));
 }
 
 TEST(csScriptDoc, DumpOfThreeTablesMatchesTheReference)
 {
-    cbTestLog log;
+    tfRecordingLog log;
     csScriptDoc doc;
     doc.AddTable("FileSystem");
     doc.AddFunction("FileSystem", "IsDirectory", "");

@@ -5,7 +5,7 @@
 
 #include "csScriptDoc.h"
 #include "csScriptTestFixture.h"
-#include "tfTestSupport.h"
+#include "TestSupport/tfTestSupport.h"
 
 namespace
 {
@@ -141,7 +141,7 @@ TEST_F(csScriptManagerCoreTest, HelpWritesTheReferenceAndNamesIt)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(std::string::npos, text.str().find("ScriptManager:LOG_CUSTOM()"));
-    const auto* r = m_oLog.FindIf([](const cbTestLog::Record& r) { return r.m_sText.find("ScriptDoc.txt") != std::string::npos; });
+    const auto* r = m_oLog.FindIf([](const tfRecordingLog::Record& r) { return r.m_sText.find("ScriptDoc.txt") != std::string::npos; });
     ASSERT_NE(nullptr, r);
     EXPECT_NE(std::string::npos, r->m_sText.find((folder / "ScriptDoc.txt").string()));
 }

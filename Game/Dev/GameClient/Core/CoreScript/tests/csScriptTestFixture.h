@@ -7,7 +7,8 @@
 
 #include "LuaPlus.h"
 #include "cbGlobalSettings.h"
-#include "../../CoreBase/tests/cbTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "mpPropertyManager.h"
@@ -17,7 +18,7 @@ class csScriptFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cbEnsureStringTable();
+        tfEnsureStringTable();
         m_pScripts = new csScriptManager();
         ASSERT_TRUE(m_pScripts->Init());
         ASSERT_NE(nullptr, m_pScripts->GetLuaState());
@@ -67,7 +68,7 @@ protected:
         return out;
     }
 
-    cbTestLog m_oLog;
+    tfRecordingLog m_oLog;
     csScriptManager* m_pScripts = nullptr;
     lua_State* L = nullptr;
     bool m_bOwnPropertyManager = false;

@@ -19,7 +19,7 @@
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 extern "C"
 {

@@ -2,7 +2,7 @@
 
 #include "ascScriptManager.h"
 #include "csLuaState.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 namespace
 {
