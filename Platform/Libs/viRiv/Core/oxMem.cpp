@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unordered_map>
@@ -367,6 +369,8 @@ struct oxMemThreadCache
     oxMemThreadCache* m_pNextOfThread = nullptr;   // the thread's own
     std::atomic<u64> m_TotalBytes{0};              // unpublished change of the manager's total
     s64 m_TotalRoom = 0;
+    std::atomic<u64> m_HeapBytes[E_OX_MAX_ALLOCATORS] = {}; // unpublished system bytes of heap blocks
+    std::atomic<u64> m_HeaderBytes{0};             // unpublished record bytes of heap blocks
     const oxMemChunkInfo* m_pHint = nullptr;       // the chunk last looked up, valid for m_HintEpoch
     u64 m_HintEpoch = 0;
     oxMemCacheList m_Lists[E_OX_MAX_ALLOCATORS];
@@ -404,9 +408,35 @@ struct oxMemHookContext
     u32 m_Allocator;
 };
 
-struct oxMemShard
+// Held for a few loads and stores only.
+class oxMemSpinLock
 {
-    std::mutex m_Mutex;
+public:
+    void lock()
+    {
+        for (u32 spins = 0; m_bLocked.exchange(true, std::memory_order_acquire); ++spins)
+        {
+            while (m_bLocked.load(std::memory_order_relaxed))
+            {
+                if (spins++ > 64)
+                    std::this_thread::yield();
+#if defined(__x86_64__) || defined(__i386__)
+                else
+                    __builtin_ia32_pause();
+#endif
+            }
+        }
+    }
+    void unlock() { m_bLocked.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_bLocked{false};
+};
+
+// One cache line each: threads working on different shards do not slow each other down.
+struct alignas(64) oxMemShard
+{
+    oxMemSpinLock m_Mutex;
     oxMemHashTable m_Table{k_ShardHashPower};
 };
 
@@ -501,6 +531,74 @@ struct oxMem::State
     {
         ChangeBytes(c, c ? &c->m_Rows[row].m_Bytes : nullptr, c ? &c->m_Rows[row].m_BytesRoom : nullptr,
                     m_Rows[row].m_Bytes, m_RowPeak[row], change);
+    }
+
+    // A system-byte figure that other code also changes directly (chunks): the peak is checked
+    // against the published figure plus the thread's own change at every rise.
+    static void ChangeShared(oxMemThreadCache* c, std::atomic<u64>* local, std::atomic<u64>& published,
+                             std::atomic<u64>& peak, s64 change)
+    {
+        if (!c)
+        {
+            const u64 now = published.fetch_add(u64(change), std::memory_order_relaxed) + u64(change);
+            if (change > 0 && s64(now) > 0)
+                RaiseTo(peak, now);
+            return;
+        }
+        s64 mine = s64(local->load(std::memory_order_relaxed)) + change;
+        if (mine > k_PublishBytes || mine < -k_PublishBytes)
+        {
+            published.fetch_add(u64(mine), std::memory_order_relaxed);
+            mine = 0;
+        }
+        local->store(u64(mine), std::memory_order_relaxed);
+        if (change > 0)
+        {
+            const s64 seen = s64(published.load(std::memory_order_relaxed)) + mine;
+            if (seen > 0 && u64(seen) > peak.load(std::memory_order_relaxed))
+                RaiseTo(peak, u64(seen));
+        }
+    }
+
+    void HeapBytes(oxMemThreadCache* c, u32 a, s64 change)
+    {
+        oxMemNodeAlloc& nodes = m_Allocators[a].GetNodeAlloc();
+        ChangeShared(c, c ? &c->m_HeapBytes[a] : nullptr, nodes.SystemBytesFigure(), nodes.SystemPeakFigure(), change);
+    }
+
+    void HeaderBytes(oxMemThreadCache* c, s64 change)
+    {
+        ChangeShared(c, c ? &c->m_HeaderBytes : nullptr, m_RecordBytes, m_RecordPeak, change);
+    }
+
+    // Publishes the thread's heap bytes of allocator a before its chunks grow, so that the
+    // peak taken with the new chunk counts them.
+    void PublishHeap(oxMemThreadCache* c, u32 a)
+    {
+        if (!c)
+            return;
+        const u64 mine = c->m_HeapBytes[a].exchange(0, std::memory_order_relaxed);
+        if (mine)
+            m_Allocators[a].GetNodeAlloc().SystemBytesFigure().fetch_add(mine, std::memory_order_relaxed);
+    }
+
+    // Sums of the figures kept partly per thread.
+    u64 SystemBytesOf(u32 a) const
+    {
+        oxMemRegistryLock lock;
+        u64 sum = m_Allocators[a].GetNodeAlloc().GetSystemBytes();
+        for (const oxMemThreadCache* c = m_pCaches; c; c = c->m_pNextOfOwner)
+            sum += c->m_HeapBytes[a].load(std::memory_order_relaxed);
+        return sum;
+    }
+
+    u64 RecordBytes() const
+    {
+        oxMemRegistryLock lock;
+        u64 sum = m_RecordBytes.load(std::memory_order_relaxed);
+        for (const oxMemThreadCache* c = m_pCaches; c; c = c->m_pNextOfOwner)
+            sum += c->m_HeaderBytes.load(std::memory_order_relaxed);
+        return sum;
     }
 
     OX_MEM_INLINE void TotalBytes(oxMemThreadCache* c, s64 change)
@@ -681,6 +779,9 @@ struct oxMem::State
             }
         m_TotalBytes.fetch_add(c->m_TotalBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
         c->m_TotalBytes.store(0, std::memory_order_relaxed);
+        for (u32 a = 0; a < E_OX_MAX_ALLOCATORS; ++a)
+            PublishHeap(c, a);
+        m_RecordBytes.fetch_add(c->m_HeaderBytes.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
         for (oxMemThreadCache** link = &m_pCaches; *link; link = &(*link)->m_pNextOfOwner)
         {
             if (*link == c)
@@ -839,6 +940,7 @@ struct oxMem::State
                 if (!l.m_pHead)
                 {
                     oxMemLockScope lock(al.GetLock());
+                    PublishHeap(c, a);
                     DropList(l, al.GetGeneration());
                     l.m_Count = u32(al.GetNodeAlloc().GetBatch(&l.m_pHead, k_CacheBatch));
                 }
@@ -942,7 +1044,7 @@ struct oxMem::State
     // ---- system heap blocks ----
 
     // A heap block with its record in front, registered; null when the system refuses.
-    void* TakeHeap(u32 a, u64 raw, u64 elementSize, u32 count, const char* file, s32 line)
+    void* TakeHeap(oxMemThreadCache* c, u32 a, u64 raw, u64 elementSize, u32 count, const char* file, s32 line)
     {
         if (raw > ~u64(0) - k_HeapHeader)
             return nullptr;
@@ -956,8 +1058,8 @@ struct oxMem::State
         b->m_pAddress = base + k_HeapHeader;
         b->m_pFile = file;
         b->m_Line = line;
-        m_Allocators[a].GetNodeAlloc().AddSystemBytes(raw);
-        AddRecordBytes(s64(k_HeapHeader));
+        HeapBytes(c, a, s64(raw));
+        HeaderBytes(c, s64(k_HeapHeader));
         Register(b);
         return b->m_pAddress;
     }
@@ -965,7 +1067,7 @@ struct oxMem::State
     void Register(oxMemBlock* b)
     {
         oxMemShard& shard = m_Shards[ShardOf(b->m_pAddress)];
-        std::lock_guard<std::mutex> g(shard.m_Mutex);
+        std::lock_guard<oxMemSpinLock> g(shard.m_Mutex);
         shard.m_Table.Insert(b);
     }
 
@@ -973,17 +1075,17 @@ struct oxMem::State
     oxMemBlock* Unregister(const void* p)
     {
         oxMemShard& shard = m_Shards[ShardOf(p)];
-        std::lock_guard<std::mutex> g(shard.m_Mutex);
+        std::lock_guard<oxMemSpinLock> g(shard.m_Mutex);
         oxMemBlock* b = shard.m_Table.Find(p);
         if (b)
             shard.m_Table.Remove(b);
         return b;
     }
 
-    void ReleaseHeap(oxMemBlock* b)
+    void ReleaseHeap(oxMemThreadCache* c, oxMemBlock* b)
     {
-        m_Allocators[b->m_Allocator].GetNodeAlloc().SubSystemBytes(b->GetRawSize());
-        AddRecordBytes(-s64(k_HeapHeader));
+        HeapBytes(c, b->m_Allocator, -s64(b->GetRawSize()));
+        HeaderBytes(c, -s64(k_HeapHeader));
         b->~oxMemBlock();
         free(b);
     }
@@ -1002,7 +1104,7 @@ struct oxMem::State
             return true;
         }
         oxMemShard& shard = m_Shards[ShardOf(p)];
-        std::lock_guard<std::mutex> g(shard.m_Mutex);
+        std::lock_guard<oxMemSpinLock> g(shard.m_Mutex);
         const oxMemBlock* b = shard.m_Table.Find(p);
         if (!b)
             return false;
@@ -1093,7 +1195,7 @@ const char* FileOf(const char* file)
 oxMem::oxMem() : m_pState(nullptr)
 {
     // Parts come from the system heap: the manager cannot allocate through itself.
-    m_pState = new (malloc(sizeof(State))) State();
+    m_pState = new (aligned_alloc(alignof(State), (sizeof(State) + alignof(State) - 1) & ~(alignof(State) - 1))) State();
     SetupOwner(oxEMemAllocatorOwner_CORE);
 }
 
@@ -1150,7 +1252,7 @@ oxMem::~oxMem()
 
     // Leaked nodes go with their chunks; leaked heap blocks are released here.
     for (oxMemShard& shard : s.m_Shards)
-        shard.m_Table.Drain([&](oxMemBlock* b) { s.ReleaseHeap(b); });
+        shard.m_Table.Drain([&](oxMemBlock* b) { s.ReleaseHeap(nullptr, b); });
     for (u32 a = 0; a < E_OX_MAX_ALLOCATORS; ++a)
     {
         oxMemLockScope lock(s.m_Allocators[a].GetLock());
@@ -1206,7 +1308,7 @@ void* oxMem::AllocateBlock(size_t elementSize, size_t count, u32 allocator, s32 
     if (threshold != 0 && raw <= threshold)
         p = s.TakeNode(c, allocator, raw, elementSize, u32(count), file, line);
     else
-        p = s.TakeHeap(allocator, raw, elementSize, u32(count), file, line);
+        p = s.TakeHeap(c, allocator, raw, elementSize, u32(count), file, line);
     if (!p)
     {
         // The record taken for the request goes back, as it would for any failed request.
@@ -1257,7 +1359,7 @@ void oxMem::ReleaseBlock(void* pointer, const char* file, s32 line, u64* freedBy
     {
         const u64 bytes = b->GetBytes();
         s.OnFreed(c, b->m_Allocator, bytes);
-        s.ReleaseHeap(b);
+        s.ReleaseHeap(c, b);
         *freedBytes = bytes;
         return;
     }
@@ -1319,7 +1421,7 @@ void* oxMem::ResizeBlock(void* pointer, size_t newSize, u32 allocator, const cha
         }
         else
         {
-            result = s.TakeHeap(index, newRaw, newSize, 1, rec->m_pFile, rec->m_Line);
+            result = s.TakeHeap(c, index, newRaw, newSize, 1, rec->m_pFile, rec->m_Line);
             if (!result)
                 return refused(newRaw);
             memcpy(result, pointer, size_t(before < newSize ? before : newSize));
@@ -1353,7 +1455,7 @@ void* oxMem::ResizeBlock(void* pointer, size_t newSize, u32 allocator, const cha
             return refused(newRaw);
         }
         memcpy(result, pointer, size_t(before < newSize ? before : newSize));
-        s.ReleaseHeap(b);
+        s.ReleaseHeap(c, b);
     }
     else
     {
@@ -1367,9 +1469,7 @@ void* oxMem::ResizeBlock(void* pointer, size_t newSize, u32 allocator, const cha
         b->m_pAddress = base + k_HeapHeader;
         b->m_ElementSize = newSize;
         b->m_Count = 1;
-        oxMemNodeAlloc& nodes = s.m_Allocators[index].GetNodeAlloc();
-        nodes.SubSystemBytes(oldRaw);
-        nodes.AddSystemBytes(newRaw);
+        s.HeapBytes(c, index, s64(newRaw) - s64(oldRaw));
         s.Register(b);
         result = b->m_pAddress;
     }
@@ -1521,7 +1621,8 @@ bool oxMem::FormatUsage(char* buffer, size_t bufferSize, u32 number, oxMemUsageT
     const bool info = number == E_OX_MEM_INFOBLOCK_ROW;
     const u64 systemBytes = info ? GetInfoBlockSystemBytes() : GetAllocatorSystemBytes(number);
     const u64 systemPeak =
-        info ? m_pState->m_RecordPeak.load(std::memory_order_relaxed) : GetAllocatorSystemPeakBytes(number);
+        info ? std::max(m_pState->m_RecordPeak.load(std::memory_order_relaxed), systemBytes)
+             : GetAllocatorSystemPeakBytes(number);
     totals.allocations += st.m_AllocCounter;
     totals.peakBytes += st.m_PeakSize;
     totals.systemBytes += systemBytes;
@@ -1630,12 +1731,18 @@ u64 oxMem::GetAllocatorAllocationCount(u32 number) const
 
 u64 oxMem::GetAllocatorSystemBytes(u32 number) const
 {
-    OX_MEM_ALLOCATOR_READ(a.GetNodeAlloc().GetSystemBytes());
+    if (number >= E_OX_MAX_ALLOCATORS)
+        return 0;
+    return m_pState->SystemBytesOf(number);
 }
 
 u64 oxMem::GetAllocatorSystemPeakBytes(u32 number) const
 {
-    OX_MEM_ALLOCATOR_READ(a.GetNodeAlloc().GetSystemPeakBytes());
+    if (number >= E_OX_MAX_ALLOCATORS)
+        return 0;
+    const u64 now = m_pState->SystemBytesOf(number);
+    const u64 peak = m_pState->m_Allocators[number].GetNodeAlloc().GetSystemPeakBytes();
+    return peak > now ? peak : now;
 }
 
 u32 oxMem::GetAllocatorNodeSize(u32 number) const
@@ -1655,7 +1762,7 @@ s32 oxMem::GetAllocatorChunkCount(u32 number) const
 
 u64 oxMem::GetInfoBlockSystemBytes() const
 {
-    return m_pState->m_RecordBytes.load(std::memory_order_relaxed);
+    return m_pState->RecordBytes();
 }
 
 // =============================================================================================

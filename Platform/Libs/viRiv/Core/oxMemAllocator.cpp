@@ -182,11 +182,9 @@ void oxMemNodeAlloc::AddSystemBytes(u64 bytes)
 
 void oxMemNodeAlloc::SubSystemBytes(u64 bytes)
 {
-    // Clamped: a figure below zero would be a bookkeeping fault, not a reason to wrap.
-    u64 cur = m_SystemBytes.load(std::memory_order_relaxed);
-    while (!m_SystemBytes.compare_exchange_weak(cur, bytes <= cur ? cur - bytes : 0, std::memory_order_relaxed))
-    {
-    }
+    // Not clamped: a manager keeps part of the figure per thread, so the stored part may dip
+    // below zero while the sum stays right.
+    m_SystemBytes.fetch_sub(bytes, std::memory_order_relaxed);
 }
 
 void oxMemNodeAlloc::Grow(s32 n)

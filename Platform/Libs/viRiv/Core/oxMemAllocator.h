@@ -146,6 +146,9 @@ public:
     u32 GetThreshold() const { return m_Threshold; }
     s32 GetGrowth() const { return m_Growth; }
     u64 GetSystemBytes() const { return m_SystemBytes.load(std::memory_order_relaxed); }
+    // The figures themselves, for a manager that keeps part of them per thread.
+    std::atomic<u64>& SystemBytesFigure() { return m_SystemBytes; }
+    std::atomic<u64>& SystemPeakFigure() { return m_SystemPeak; }
     u64 GetSystemPeakBytes() const { return m_SystemPeak.load(std::memory_order_relaxed); }
     void* GetFreeListHead() const { return m_pFreeList; }
 
