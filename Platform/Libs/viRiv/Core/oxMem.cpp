@@ -796,15 +796,17 @@ struct oxMem::State
 
     // ---- the common case, inlined into the entry points ----
 
-    // One object or raw block served from the thread's cache; null when anything is out of the
-    // ordinary (the full path then handles, checks and reports it).
+    // A block served from the thread's cache; null when anything is out of the ordinary (the
+    // full path then handles, checks and reports it).
     OX_MEM_INLINE void* AllocateFast(u32 a, s32 kind, size_t elementSize, size_t count, const char* file, s32 line)
     {
-        if (a >= E_OX_MAX_ALLOCATORS || kind == E_ALLOC_UNKNOWN || count != 1)
+        u64 bytes;
+        if (a >= E_OX_MAX_ALLOCATORS || kind == E_ALLOC_UNKNOWN || count > 0xFFFFFFFFu ||
+            __builtin_mul_overflow(u64(elementSize), u64(count), &bytes))
             return nullptr;
         oxMemAllocator& al = m_Allocators[a];
         const u32 threshold = al.GetThreshold();
-        const u64 raw = oxMemBlock::RoundUp16(elementSize);
+        const u64 raw = oxMemBlock::RoundUp16(bytes);
         if (raw - 1 >= threshold || al.m_BreakOnAlloc.load(std::memory_order_relaxed) != ~u64(0))
             return nullptr;
         oxMemThreadCache* c = Cache();
@@ -823,11 +825,11 @@ struct oxMem::State
         OX_MEM_POISON(node, info->m_NodeSize);
         OX_MEM_UNPOISON(node, raw);
         rec->m_ElementSize = elementSize;
-        rec->m_Count = 1;
+        rec->m_Count = u32(count);
         rec->m_pFile = file;
         rec->m_Line = line;
         rec->m_State.store(oxMemNodeRecord::k_Live, std::memory_order_release);
-        OnAllocated(c, a, elementSize, threshold);
+        OnAllocated(c, a, bytes, threshold);
         return node;
     }
 
@@ -1812,7 +1814,7 @@ void* oxMem::Allocate(size_t elementSize, size_t count, u32 allocator, s32 kind,
     {
         if (void* p = mem->m_pState->AllocateFast(allocator, kind, elementSize, count, file, line))
         {
-            oxMemScopes::s_OnAllocate(u64(elementSize));
+            oxMemScopes::s_OnAllocate(u64(elementSize) * count);
             return p;
         }
     }

@@ -3,7 +3,7 @@
 // allocate+free pair with several blocks alive at once.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <malloc.h>
 
@@ -72,7 +72,7 @@ void BM_OxMemAllocateFree(benchmark::State& state)
 // The path game code takes (oxMem::Allocate + oxMem::Free on the process-wide manager) against
 // malloc/free, timed batch by batch in turn so that both see the same machine load. Allocator
 // 39 ("SceneGraph", 256-byte nodes) serves 16 to 256 bytes from nodes and 4096 from the heap.
-// Counters: ox_ns and malloc_ns per allocate+free pair (per thread); time_ratio = ox_ns /
+// Counters: ox_ns and malloc_ns, thread CPU time per allocate+free pair; time_ratio = ox_ns /
 // malloc_ns; throughput_ratio = its inverse, oxMem's operations per second over malloc's.
 const u32 k_BenchAllocator = 39;
 
@@ -80,18 +80,31 @@ const u32 k_BenchAllocator = 39;
 // both sides would mostly time the kernel's page faults.
 const int k_KeepFreedPages = mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
-template <class A, class F>
-double TimeBatch(void** blocks, size_t bytes, A&& allocate, F&& release)
+const int k_Rounds = 16; // batches per timed stretch
+
+// Thread CPU time, so that a thread put aside by the system does not count.
+double ThreadNs()
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < k_Batch; ++i)
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
+
+template <class A, class F>
+double TimeBatches(void** blocks, size_t bytes, A&& allocate, F&& release)
+{
+    const double start = ThreadNs();
+    for (int round = 0; round < k_Rounds; ++round)
     {
-        blocks[i] = allocate(bytes);
-        benchmark::DoNotOptimize(blocks[i]);
+        for (int i = 0; i < k_Batch; ++i)
+        {
+            blocks[i] = allocate(bytes);
+            benchmark::DoNotOptimize(blocks[i]);
+        }
+        for (int i = k_Batch; i > 0; --i)
+            release(blocks[i - 1]);
     }
-    for (int i = k_Batch; i > 0; --i)
-        release(blocks[i - 1]);
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    return ThreadNs() - start;
 }
 
 void BM_OxMemAgainstMalloc(benchmark::State& state)
@@ -102,20 +115,20 @@ void BM_OxMemAgainstMalloc(benchmark::State& state)
     double oxNs = 0, mallocNs = 0;
     for (auto _ : state)
     {
-        mallocNs += TimeBatch(blocks, bytes, [](size_t n) { return malloc(n); }, [](void* p) { free(p); });
-        oxNs += TimeBatch(
+        mallocNs += TimeBatches(blocks, bytes, [](size_t n) { return malloc(n); }, [](void* p) { free(p); });
+        oxNs += TimeBatches(
             blocks, bytes,
             [](size_t n) { return oxMem::Allocate(n, 1, k_BenchAllocator, E_ALLOC_RAW, __FILE__, __LINE__); },
             [](void* p) { oxMem::Free(p, E_ALLOC_RAW, __FILE__, __LINE__); });
     }
-    const double pairs = double(state.iterations()) * k_Batch;
+    const double pairs = double(state.iterations()) * k_Batch * k_Rounds;
     state.counters["ox_ns"] = benchmark::Counter(oxNs / pairs, benchmark::Counter::kAvgThreads);
     state.counters["malloc_ns"] = benchmark::Counter(mallocNs / pairs, benchmark::Counter::kAvgThreads);
     if (state.threads() == 1)
         state.counters["time_ratio"] = oxNs / mallocNs;
     else
         state.counters["throughput_ratio"] = benchmark::Counter(mallocNs / oxNs, benchmark::Counter::kAvgThreads);
-    state.SetItemsProcessed(state.iterations() * k_Batch * 2);
+    state.SetItemsProcessed(state.iterations() * k_Batch * k_Rounds * 2);
 }
 } // namespace
 
