@@ -876,7 +876,8 @@ struct oxMem::State
         }
         const u64 epoch = m_ChunkEpoch.load(std::memory_order_acquire);
         const oxMemChunkInfo* hint = c->m_pHint;
-        if (hint && uintptr_t(p) - uintptr_t(hint->m_pBase) < hint->m_Span && c->m_HintEpoch == epoch)
+        // The epoch first: the hint's chunk may be gone.
+        if (hint && c->m_HintEpoch == epoch && uintptr_t(p) - uintptr_t(hint->m_pBase) < hint->m_Span)
             return hint;
         const oxMemChunkInfo* info = PageFind(p);
         if (!info || info->m_pOwner != this)
