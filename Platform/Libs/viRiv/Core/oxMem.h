@@ -37,10 +37,6 @@ enum oxEMemAllocatorOwner : s32
     oxEMemAllocatorOwner_VIDEO = 5,
 };
 
-class oxCriticalSection;
-class oxMemAllocator;
-class oxMemHashTable;
-class oxMemNodeAlloc;
 struct oxMemStats;
 
 // Running totals of the usage rows (memory display).
@@ -127,15 +123,15 @@ public:
     s32 GetAllocatorChunkCount(u32 number) const;
     u64 GetInfoBlockSystemBytes() const;
 
+    struct State; // allocators, chunk records, heap records, per-thread statistics
+
 private:
-    u64 m_TotalBytes;
-    u64 m_PeakTotalBytes;
-    oxMemAllocator* m_pAllocators; // E_OX_MAX_ALLOCATORS records
-    oxMemHashTable* m_pHashTable;
-    oxMemNodeAlloc* m_pInfoBlockAlloc;
-    oxMemStats* m_pInfoBlockStats;
-    u32 m_FailedAllocations;
-    oxCriticalSection* m_pLock;
+    // FreeBlock and ReallocateBlock that also give the bytes the block had (0 when unknown),
+    // for the per-thread allocation scopes.
+    void ReleaseBlock(void* pointer, const char* file, s32 line, u64* freedBytes);
+    void* ResizeBlock(void* pointer, size_t newSize, u32 allocator, const char* file, s32 line, u64* oldBytes);
+
+    State* m_pState;
 };
 
 void* oxMemMalloc(size_t bytes);

@@ -6,28 +6,10 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "oxCriticalSection.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxMemReport.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define OX_MEM_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OX_MEM_ASAN 1
-#endif
-#endif
-
-#ifdef OX_MEM_ASAN
-#include <sanitizer/asan_interface.h>
-// Free nodes (except their link word) and the unused tail of a node are poisoned, so the
-// sanitizer sees use-after-free and overruns inside chunks too.
-#define OX_MEM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define OX_MEM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define OX_MEM_POISON(p, n) ((void)(p), (void)(n))
-#define OX_MEM_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace
 {
@@ -146,7 +128,8 @@ void oxMemStats::OnResize(u64 newBytes, u64 oldBytes)
 
 oxMemNodeAlloc::oxMemNodeAlloc()
     : m_ppChunks(nullptr), m_ChunkCount(0), m_pFreeList(nullptr), m_TotalNodes(0), m_Threshold(64), m_NodeSize(64),
-      m_Growth(128), m_SystemBytes(0), m_SystemPeak(0), m_pName("NoName"), m_Flag(0)
+      m_Growth(128), m_SystemBytes(0), m_SystemPeak(0), m_pName("NoName"), m_Hook(nullptr), m_pHookContext(nullptr),
+      m_Flag(0)
 {
 }
 
@@ -158,7 +141,11 @@ oxMemNodeAlloc::~oxMemNodeAlloc()
 void oxMemNodeAlloc::FreeChunks()
 {
     for (s32 i = 0; i < m_ChunkCount; ++i)
+    {
+        if (m_Hook)
+            m_Hook(m_pHookContext, static_cast<char*>(m_ppChunks[i]), 0, m_NodeSize, 0, false);
         free(m_ppChunks[i]);
+    }
     free(m_ppChunks);
     m_ppChunks = nullptr;
     m_ChunkCount = 0;
@@ -170,7 +157,7 @@ void oxMemNodeAlloc::Reset(u32 nodeSize, s32 growth, u8 flag)
 {
     const u64 chunkBytes = u64(m_NodeSize) * u64(m_TotalNodes);
     FreeChunks();
-    m_SystemBytes = chunkBytes <= m_SystemBytes ? m_SystemBytes - chunkBytes : 0;
+    SubSystemBytes(chunkBytes);
     m_NodeSize = u32(oxMemBlock::RoundUp16(nodeSize));
     m_Threshold = m_NodeSize;
     m_Growth = growth;
@@ -186,9 +173,18 @@ void oxMemNodeAlloc::Configure(u32 nodeSize, s32 growth)
 
 void oxMemNodeAlloc::AddSystemBytes(u64 bytes)
 {
-    m_SystemBytes += bytes;
-    if (m_SystemBytes > m_SystemPeak)
-        m_SystemPeak = m_SystemBytes;
+    const u64 now = m_SystemBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    u64 peak = m_SystemPeak.load(std::memory_order_relaxed);
+    while (now > peak && !m_SystemPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed))
+    {
+    }
+}
+
+void oxMemNodeAlloc::SubSystemBytes(u64 bytes)
+{
+    // Not clamped: a manager keeps part of the figure per thread, so the stored part may dip
+    // below zero while the sum stays right.
+    m_SystemBytes.fetch_sub(bytes, std::memory_order_relaxed);
 }
 
 void oxMemNodeAlloc::Grow(s32 n)
@@ -196,7 +192,22 @@ void oxMemNodeAlloc::Grow(s32 n)
     if (m_NodeSize == 0 || n <= 0)
         return;
     const u64 bytes = u64(n) * m_NodeSize;
-    char* chunk = static_cast<char*>(malloc(bytes));
+    char* chunk = nullptr;
+    if (m_Hook)
+    {
+        // Page aligned, so each page of the address space belongs to at most one chunk.
+        if (bytes < (u64(1) << 32))
+            chunk = static_cast<char*>(aligned_alloc(4096, (bytes + 4095) & ~u64(4095)));
+        if (chunk && !m_Hook(m_pHookContext, chunk, bytes, m_NodeSize, n, true))
+        {
+            free(chunk);
+            chunk = nullptr;
+        }
+    }
+    else
+    {
+        chunk = static_cast<char*>(malloc(bytes));
+    }
     if (!chunk)
     {
         OX_MEM_REPORT("MEMORY", oxLogType_ERROR_BUILD, "can't allocate Node size of %llu", (unsigned long long)bytes);
@@ -297,13 +308,53 @@ void oxMemNodeAlloc::Release(void* memory, u64 bytes)
     if (!IsNode(bytes))
     {
         free(memory);
-        m_SystemBytes = bytes <= m_SystemBytes ? m_SystemBytes - bytes : 0;
+        SubSystemBytes(bytes);
         return;
     }
     OX_MEM_POISON(memory, m_NodeSize);
     OX_MEM_UNPOISON(memory, sizeof(void*));
     SetNext(memory, m_pFreeList);
     m_pFreeList = memory;
+}
+
+s32 oxMemNodeAlloc::GetBatch(void** head, s32 n)
+{
+    *head = nullptr;
+    if (m_Threshold == 0 || n <= 0)
+        return 0;
+    void** tail = head;
+    s32 taken = 0;
+    while (taken < n)
+    {
+        if (m_pFreeList && *static_cast<const u32*>(m_pFreeList) == k_CorruptMark)
+            OnCorruptFreeList();
+        if (!m_pFreeList)
+        {
+            if (taken > 0)
+                break; // what we have serves; grow on the next batch
+            Grow(m_Growth);
+            if (!m_pFreeList)
+                break;
+        }
+        void* node = m_pFreeList;
+        m_pFreeList = NextOf(node);
+        *tail = node;
+        tail = static_cast<void**>(node);
+        ++taken;
+    }
+    *tail = nullptr;
+    return taken;
+}
+
+void oxMemNodeAlloc::ReleaseBatch(void* head)
+{
+    if (!head)
+        return;
+    void* last = head;
+    while (NextOf(last))
+        last = NextOf(last);
+    SetNext(last, m_pFreeList);
+    m_pFreeList = head;
 }
 
 void* oxMemNodeAlloc::Resize(void* memory, u64 newBytes, u64 oldBytes)
@@ -318,7 +369,7 @@ void* oxMemNodeAlloc::Resize(void* memory, u64 newBytes, u64 oldBytes)
         void* moved = realloc(memory, newBytes ? newBytes : 1);
         if (!moved)
             return nullptr;
-        m_SystemBytes = oldBytes <= m_SystemBytes ? m_SystemBytes - oldBytes : 0;
+        SubSystemBytes(oldBytes);
         AddSystemBytes(newBytes);
         return moved;
     }
@@ -341,8 +392,17 @@ void* oxMemNodeAlloc::Resize(void* memory, u64 newBytes, u64 oldBytes)
 // ---------------------------------------------------------------------------------------------
 // oxMemAllocator
 
-oxMemAllocator::oxMemAllocator() : m_Number(0), m_pName("NoName")
+oxMemAllocator::oxMemAllocator() : m_Number(0), m_pName("NoName"), m_pLock(nullptr)
 {
+    // From the system heap: the manager cannot allocate through itself.
+    m_pLock = new (malloc(sizeof(oxCriticalSection))) oxCriticalSection();
+    OnNodesChanged(false);
+}
+
+oxMemAllocator::~oxMemAllocator()
+{
+    m_pLock->~oxCriticalSection();
+    free(m_pLock);
 }
 
 void oxMemAllocator::SetName(const char* name)
@@ -351,60 +411,11 @@ void oxMemAllocator::SetName(const char* name)
     m_NodeAlloc.SetName(name);
 }
 
-oxMemBlock* oxMemAllocator::Allocate(oxMemBlock* block, u64 elementSize, u32 count, s32 kind, const char* file,
-                                     s32 line)
+void oxMemAllocator::OnNodesChanged(bool chunksDropped)
 {
-    (void)kind;
-    OX_MEM_ASSERT(m_Stats.CheckBreakOnAlloc(), "m_Stats.CheckBreakOnAlloc()", "CORE",
-                  "You requested a break on this allocation number %llu", (unsigned long long)m_Stats.m_AllocCounter);
-    const u64 raw = block->Init(elementSize, count, u32(m_Number));
-    void* memory = m_NodeAlloc.Get(raw);
-    if (!memory)
-    {
-        oxMem::LogMemoryStatus(true);
-        OX_MEM_REPORT("MEMORY", oxLogType_ERROR_BUILD, "%s(%d) : Request for allocation failed. Out of memory (need %llu)",
-                      file ? file : "", line, (unsigned long long)raw);
-        return nullptr;
-    }
-    block->m_pAddress = memory;
-    const u64 bytes = block->GetBytes();
-    m_Stats.OnAlloc(bytes);
-    m_Stats.Classify(bytes, m_NodeAlloc);
-    return block;
-}
-
-void oxMemAllocator::Free(oxMemBlock* block, s32 kind, const char* file, s32 line)
-{
-    (void)kind;
-    (void)file;
-    (void)line;
-    m_Stats.OnFree(block->GetBytes());
-    m_NodeAlloc.Release(block->m_pAddress, block->GetRawSize());
-}
-
-bool oxMemAllocator::Reallocate(oxMemBlock* block, u64 newElementSize, const char* file, s32 line)
-{
-    const u64 oldBytes = block->GetBytes();
-    const u64 oldRaw = block->GetRawSize();
-    const u64 oldElementSize = block->m_ElementSize;
-    const u32 oldCount = block->m_Count;
-    // The new size is the block's new size in bytes: it becomes a block of one element.
-    block->m_Count = 1;
-    void* oldAddress = nullptr;
-    const u64 newRaw = block->SetSize(newElementSize, &oldAddress);
-    void* memory = m_NodeAlloc.Resize(oldAddress, newRaw, oldRaw);
-    if (!memory)
-    {
-        OX_MEM_REPORT("MEMORY", oxLogType_ERROR_BUILD,
-                      "%s(%d) : Request for reallocation failed. Out of memory (need %llu)", file ? file : "", line,
-                      (unsigned long long)newRaw);
-        block->m_ElementSize = oldElementSize;
-        block->m_Count = oldCount;
-        return false;
-    }
-    block->m_pAddress = memory;
-    m_Stats.OnResize(newElementSize, oldBytes);
-    return true;
+    m_Threshold.store(m_NodeAlloc.GetThreshold(), std::memory_order_relaxed);
+    if (chunksDropped)
+        m_Generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 // ---------------------------------------------------------------------------------------------

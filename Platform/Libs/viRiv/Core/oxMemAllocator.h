@@ -1,9 +1,32 @@
 #pragma once
 // Pieces inside the memory manager: block records, node allocators, statistics and the
-// address table. None of them locks: the manager's lock covers them.
+// address table. A node allocator's chunks and free list are guarded by its allocator's lock
+// in the manager; only its system-byte figures are atomic.
+#include <atomic>
+
 #include "oxTypes.h"
 
-// Describes one live block. Blocks carry no header; the record is found by address.
+#if defined(__SANITIZE_ADDRESS__)
+#define OX_MEM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OX_MEM_ASAN 1
+#endif
+#endif
+
+#ifdef OX_MEM_ASAN
+#include <sanitizer/asan_interface.h>
+// Free nodes (except their link word) and the unused tail of a node are poisoned, so the
+// sanitizer sees use-after-free and overruns inside chunks too.
+#define OX_MEM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define OX_MEM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define OX_MEM_POISON(p, n) ((void)(p), (void)(n))
+#define OX_MEM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// Describes one live block of the system heap; node blocks are described by the record table
+// of their chunk (oxMemNodeRecord).
 struct oxMemBlock
 {
     u64 m_ElementSize;
@@ -11,6 +34,8 @@ struct oxMemBlock
     u32 m_Allocator;
     void* m_pAddress;
     oxMemBlock* m_pNext; // next record of the same hash bucket
+    const char* m_pFile; // where the block was allocated, for the leak report
+    s32 m_Line;
 
     // Stores the three fields; returns the raw size (bytes rounded up to 16).
     u64 Init(u64 elementSize, u32 count, u32 allocator);
@@ -22,7 +47,28 @@ struct oxMemBlock
     static u64 RoundUp16(u64 bytes) { return (bytes + 15) & ~u64(15); }
 };
 
+// One record per node of a chunk: found from the node's address in O(1) (address -> chunk
+// through the page map, then the node index). The state changes by compare-and-swap, so a
+// double free is seen by exactly one of two racing frees.
+struct oxMemNodeRecord
+{
+    enum : u32
+    {
+        k_Free = 0,
+        k_Live = 1,
+    };
+    u64 m_ElementSize;
+    u32 m_Count;
+    std::atomic<u32> m_State;
+    const char* m_pFile;
+    s32 m_Line;
+};
+
 class oxMemNodeAlloc;
+
+// Called when a node allocator gets a chunk from the system (added) or gives it back.
+// Returning false from an addition refuses the chunk.
+typedef bool (*oxMemChunkHook)(void* context, char* chunk, u64 bytes, u32 nodeSize, s32 nodes, bool added);
 
 struct oxMemStats
 {
@@ -72,6 +118,21 @@ public:
 
     void* Get(u64 bytes);
     void Release(void* memory, u64 bytes);
+    // Takes up to n free nodes as one list linked through their first word, in free-list order
+    // (growing when needed); returns how many. Free nodes keep their poisoning.
+    s32 GetBatch(void** head, s32 n);
+    // Puts a list of free nodes (linked through their first word, null-terminated) in front
+    // of the free list, keeping its order.
+    void ReleaseBatch(void* head);
+    // Chunks come 4 KiB aligned and are announced to the hook (the manager's page map).
+    void SetChunkHook(oxMemChunkHook hook, void* context)
+    {
+        m_Hook = hook;
+        m_pHookContext = context;
+    }
+    // System-heap blocks served outside the lock count here (relaxed atomics).
+    void AddSystemBytes(u64 bytes);
+    void SubSystemBytes(u64 bytes);
     // Moves or resizes a block; null (old block untouched) when the system heap refuses.
     void* Resize(void* memory, u64 newBytes, u64 oldBytes);
 
@@ -84,13 +145,15 @@ public:
     u32 GetNodeSize() const { return m_NodeSize; }
     u32 GetThreshold() const { return m_Threshold; }
     s32 GetGrowth() const { return m_Growth; }
-    u64 GetSystemBytes() const { return m_SystemBytes; }
-    u64 GetSystemPeakBytes() const { return m_SystemPeak; }
+    u64 GetSystemBytes() const { return m_SystemBytes.load(std::memory_order_relaxed); }
+    // The figures themselves, for a manager that keeps part of them per thread.
+    std::atomic<u64>& SystemBytesFigure() { return m_SystemBytes; }
+    std::atomic<u64>& SystemPeakFigure() { return m_SystemPeak; }
+    u64 GetSystemPeakBytes() const { return m_SystemPeak.load(std::memory_order_relaxed); }
     void* GetFreeListHead() const { return m_pFreeList; }
 
 private:
     void FreeChunks();
-    void AddSystemBytes(u64 bytes);
     void OnCorruptFreeList();
 
     void** m_ppChunks;
@@ -100,35 +163,51 @@ private:
     u32 m_Threshold;
     u32 m_NodeSize;
     s32 m_Growth;
-    u64 m_SystemBytes;
-    u64 m_SystemPeak;
+    std::atomic<u64> m_SystemBytes;
+    std::atomic<u64> m_SystemPeak;
     const char* m_pName;
+    oxMemChunkHook m_Hook;
+    void* m_pHookContext;
     u8 m_Flag;
 };
+
+// One numbered allocator: its name, node allocator and lock. Statistics live in the manager
+// (per thread, summed when read). The threshold, generation and break number are read without
+// the lock on the fast path.
+class oxCriticalSection;
 
 class oxMemAllocator
 {
 public:
     oxMemAllocator();
+    ~oxMemAllocator();
+    oxMemAllocator(const oxMemAllocator&) = delete;
+    oxMemAllocator& operator=(const oxMemAllocator&) = delete;
 
     void SetNumber(s32 number) { m_Number = number; }
     s32 GetNumber() const { return m_Number; }
     void SetName(const char* name);
     const char* GetName() const { return m_pName; }
 
-    oxMemBlock* Allocate(oxMemBlock* block, u64 elementSize, u32 count, s32 kind, const char* file, s32 line);
-    void Free(oxMemBlock* block, s32 kind, const char* file, s32 line);
-    bool Reallocate(oxMemBlock* block, u64 newElementSize, const char* file, s32 line);
-
-    oxMemStats& GetStats() { return m_Stats; }
-    const oxMemStats& GetStats() const { return m_Stats; }
     oxMemNodeAlloc& GetNodeAlloc() { return m_NodeAlloc; }
     const oxMemNodeAlloc& GetNodeAlloc() const { return m_NodeAlloc; }
+    oxCriticalSection* GetLock() const { return m_pLock; }
+
+    // Requests up to this many bytes are nodes (0: none). Mirrors the node allocator.
+    u32 GetThreshold() const { return m_Threshold.load(std::memory_order_relaxed); }
+    // Changes whenever the chunks are dropped: nodes cached by threads are then forgotten.
+    u32 GetGeneration() const { return m_Generation.load(std::memory_order_acquire); }
+    // Call under the lock after changing the node allocator.
+    void OnNodesChanged(bool chunksDropped);
+
+    std::atomic<u64> m_BreakOnAlloc{~u64(0)};
 
 private:
     s32 m_Number;
-    oxMemStats m_Stats;
     const char* m_pName;
+    oxCriticalSection* m_pLock;
+    std::atomic<u32> m_Threshold{0};
+    std::atomic<u32> m_Generation{1};
     oxMemNodeAlloc m_NodeAlloc;
 };
 
@@ -155,6 +234,21 @@ public:
                 f(b);
     }
     s32 GetCount() const { return m_NbElements; }
+    // Unlinks every record, handing each to f (which may release it).
+    template <class F>
+    void Drain(F&& f)
+    {
+        for (u32 i = 0; i < m_BucketCount; ++i)
+        {
+            while (oxMemBlock* b = m_ppBuckets[i])
+            {
+                m_ppBuckets[i] = b->m_pNext;
+                b->m_pNext = nullptr;
+                --m_NbElements;
+                f(b);
+            }
+        }
+    }
 
 private:
     u32 Bucket(const void* address) const { return u32((uintptr_t(address) >> 4) & (m_BucketCount - 1)); }
