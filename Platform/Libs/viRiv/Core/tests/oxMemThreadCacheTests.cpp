@@ -19,7 +19,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxMemAllocator.h"
-#include "tfRecordingLog.h"
+#include "TestSupport/tfRecordingLog.h"
 
 namespace
 {
