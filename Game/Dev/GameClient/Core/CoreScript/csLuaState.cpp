@@ -102,12 +102,13 @@ bool csLuaState::ReportError(s32 status)
                ReadSwitch("Errors/LUA/ConsiderCompilSyntaxErrorAsBuildError") ? oxLogType_ERROR_BUILD : oxLogType_ERROR,
                "LUA_ERRSYNTAX : syntax error during pre-compilation (%s)", message);
         break;
-    case LUA_ERRMEM: OX_ERROR_BUILD("SCRIPT", "LUA_ERRMEM : memory allocation error (%s)", message); break;
+    // What a script does is outside data: its failures end the call, never the process.
+    case LUA_ERRMEM: OX_ERROR("SCRIPT", "LUA_ERRMEM : memory allocation error (%s)", message); break;
     case LUA_ERRERR:
-        OX_ERROR_BUILD("SCRIPT", "LUA_ERRERR : error while running the error handler function (%s)", message);
+        OX_ERROR("SCRIPT", "LUA_ERRERR : error while running the error handler function (%s)", message);
         break;
-    case LUA_ERRFILE: OX_ERROR_BUILD("SCRIPT", "LUA_ERRFILE : file error (%s)", message); break;
-    default: OX_ERROR_BUILD("SCRIPT", "%s", message); break;
+    case LUA_ERRFILE: OX_ERROR("SCRIPT", "LUA_ERRFILE : file error (%s)", message); break;
+    default: OX_ERROR("SCRIPT", "%s", message); break;
     }
     return false;
 }
