@@ -876,7 +876,9 @@ const oxFixedString& oxXMLParser::Intern(const char* text, size_t length)
     {
         entry.m_Text.AssignHashed(text, (u32)length, hash);
         entry.m_uHash = hash;
-        entry.m_uLength = (u32)length;
+        // The length of what was kept: a text the table could not take is never compared
+        // past its end.
+        entry.m_uLength = (u32)strlen(entry.m_Text.c_str());
     }
     return entry.m_Text;
 }

@@ -668,3 +668,15 @@ TEST_F(XMLReaderTest, ExternalDeclarations)
     EXPECT_FALSE(missing.LoadFromFile((dir + "/doc.xml").c_str()));
     EXPECT_STREQ("none.dtd: External DTD include error", missing.GetLastError().c_str());
 }
+
+TEST_F(XMLReaderTest, NamesTheTableCannotKeepAreNotComparedPastTheirEnd)
+{
+    // Without a string table no name is kept: a repeated name must not be compared with
+    // the empty text as if that held it (the sanitizer build sees the overread).
+    OX_DELETE(m_pTable);
+    m_pTable = nullptr;
+    ASSERT_EQ(nullptr, oxFixedStringTable::GetSelf());
+    oxXML doc;
+    doc.Parse("<r><abcdefg/><abcdefg/></r>");
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR_BUILD));
+}
