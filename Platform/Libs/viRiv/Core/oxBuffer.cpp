@@ -79,6 +79,8 @@ bool oxBuffer::Serialize(oxStreamIO& stream)
         return true;
     // The stored size is checked against the bytes present before anything is reserved.
     const u32 left = stream.GetBytesLeft();
+    if (left == 0xFFFFFFFFu)
+        return ReadInPieces(stream, size);
     if (size > left)
     {
         OX_ERROR("CORE", "oxBuffer::Serialize: stored size %u exceeds the %u bytes left in the stream", size, left);
@@ -105,5 +107,44 @@ bool oxBuffer::Serialize(oxStreamIO& stream)
         Free();
         return false;
     }
+    return true;
+}
+
+bool oxBuffer::ReadInPieces(oxStreamIO& stream, u32 size)
+{
+    // The stream cannot tell its length, so the stored size is not trusted: the block grows
+    // only as bytes arrive, at most doubling what was read, never by more than it holds.
+    u8* data = nullptr;
+    u32 capacity = 0;
+    u32 done = 0;
+    while (done < size)
+    {
+        if (done == capacity)
+        {
+            const u32 step = capacity < E_STREAM_PIECE_SIZE ? (u32)E_STREAM_PIECE_SIZE : capacity;
+            const u32 grown = size - capacity < step ? size : capacity + step;
+            u8* larger = static_cast<u8*>(data ? OX_REALLOC(data, grown, 0) : OX_MALLOC(grown, 0));
+            if (!larger)
+            {
+                if (data)
+                    OX_FREE(data);
+                OX_ERROR("CORE", "oxBuffer::Serialize: no memory for a block of %u bytes", size);
+                return false;
+            }
+            data = larger;
+            capacity = grown;
+        }
+        const u32 got = stream.Serialize(data + done, 1, capacity - done);
+        done += got;
+        if (done < capacity)
+        {
+            OX_FREE(data);
+            OX_ERROR("CORE", "oxBuffer::Serialize: the stream ends inside a block of %u bytes", size);
+            return false;
+        }
+    }
+    m_pData = data;
+    m_uSize = size;
+    m_bOwner = true;
     return true;
 }

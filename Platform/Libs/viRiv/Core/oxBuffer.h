@@ -9,6 +9,12 @@ class oxStreamIO;
 class oxBuffer
 {
 public:
+    enum : u32
+    {
+        // Largest step a block read from a stream of unknown length grows by.
+        E_STREAM_PIECE_SIZE = 1u << 20,
+    };
+
     oxBuffer() = default;
     oxBuffer(const void* source, u32 size);
     ~oxBuffer();
@@ -30,6 +36,8 @@ public:
     bool IsOwner() const { return m_bOwner; }
 
 private:
+    bool ReadInPieces(oxStreamIO& stream, u32 size);
+
     u8* m_pData = nullptr;
     u32 m_uSize = 0;
     bool m_bOwner = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -23,6 +24,8 @@ struct oxZipReadHolder
 {
     unzFile m_Handle = nullptr;
     oxZipDiskStream m_Stream;
+    u64 m_uListable = ~0ull; // whole central records, when the directory is damaged
+    u64 m_uCurrent = 0;      // index of the current entry in a walk
 
     explicit operator bool() const { return m_Handle != nullptr; }
 };
@@ -32,7 +35,7 @@ struct oxZipWriteHolder
     zipFile m_Handle = nullptr;
     oxZipDiskStream m_Stream;
     std::string m_sTarget;    // system path of the archive
-    std::string m_sTemporary; // a new archive is written here and renamed on a good close
+    std::string m_sTemporary; // the archive is written here and renamed over the target on a good close
 
     explicit operator bool() const { return m_Handle != nullptr; }
 };
@@ -184,6 +187,16 @@ bool oxFileZipDir::Open(const oxString& name, const oxString& mode)
         {
             OX_DELETE(m_pUnzip);
             m_pUnzip = nullptr;
+            return false;
+        }
+        // One damaged record would take its neighbours' bytes for its own: list only the
+        // records before it.
+        u64 whole = 0;
+        if (oxZipDiskStream::CheckCentralDirectory(diskPath.c_str(), whole) != oxZipDiskStream::E_CENTRAL_WHOLE)
+        {
+            OX_ERROR("CORE", "oxFileZipDir: damaged central directory in <%s>, only its first %llu entries are read",
+                     name.c_str(), (unsigned long long)whole);
+            m_pUnzip->m_uListable = whole;
         }
         return IsOpen();
     }
@@ -198,15 +211,36 @@ bool oxFileZipDir::Open(const oxString& name, const oxString& mode)
             OX_ERROR("CORE", "zipOpen has failed - file:<%s> mode:<%s>", name.c_str(), mode.c_str());
             return false;
         }
+        const std::string temporary = diskPath + ".tmp";
+        if (append)
+        {
+            // Only a whole archive is added to, and only through a copy: the file itself
+            // changes when the new archive closed well, or never.
+            u64 whole = 0;
+            if (oxZipDiskStream::CheckCentralDirectory(diskPath.c_str(), whole) != oxZipDiskStream::E_CENTRAL_WHOLE)
+            {
+                OX_ERROR("CORE", "zipOpen has failed - file:<%s> mode:<%s>: not a whole archive, left as it is",
+                         name.c_str(), mode.c_str());
+                return false;
+            }
+            std::error_code ec;
+            std::filesystem::copy_file(diskPath, temporary, std::filesystem::copy_options::overwrite_existing, ec);
+            if (ec)
+            {
+                OX_ERROR("CORE", "zipOpen has failed - file:<%s> mode:<%s>: %s", name.c_str(), mode.c_str(),
+                         ec.message().c_str());
+                unlink(temporary.c_str());
+                return false;
+            }
+        }
         m_pZip = OX_NEW(0) oxZipWriteHolder;
         m_pZip->m_Stream.SetWriteAlternative(m_bAlternativeSignatures);
         m_pZip->m_sTarget = diskPath;
-        if (!append)
-            m_pZip->m_sTemporary = diskPath + ".tmp";
+        m_pZip->m_sTemporary = temporary;
         zlib_filefunc64_def functions;
         m_pZip->m_Stream.FillFileFunc(functions);
-        m_pZip->m_Handle = zipOpen2_64(append ? diskPath.c_str() : m_pZip->m_sTemporary.c_str(),
-                                       append ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE, nullptr, &functions);
+        m_pZip->m_Handle = zipOpen2_64(temporary.c_str(), append ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE,
+                                       nullptr, &functions);
         if (!*m_pZip)
         {
             OX_ERROR("CORE", "zipOpen has failed - file:<%s> mode:<%s>", name.c_str(), mode.c_str());
@@ -279,7 +313,9 @@ void oxFileZipDir::BuildFat()
     if (!name.m_pText)
         return;
     unzFile handle = m_pUnzip->m_Handle;
-    for (int err = unzGoToFirstFile(handle); err == UNZ_OK; err = unzGoToNextFile(handle))
+    u64 listed = 0;
+    for (int err = unzGoToFirstFile(handle); err == UNZ_OK && listed < m_pUnzip->m_uListable;
+         err = unzGoToNextFile(handle), ++listed)
     {
         oxZipFatEntry entry;
         unz64_file_pos pos;
@@ -313,12 +349,18 @@ bool oxFileZipDir::LocateFile(const oxString& name)
 
 bool oxFileZipDir::GoToFirstFile()
 {
-    return m_pUnzip && unzGoToFirstFile(m_pUnzip->m_Handle) == UNZ_OK;
+    if (!m_pUnzip || m_pUnzip->m_uListable == 0)
+        return false;
+    m_pUnzip->m_uCurrent = 0;
+    return unzGoToFirstFile(m_pUnzip->m_Handle) == UNZ_OK;
 }
 
 bool oxFileZipDir::GoToNextFile()
 {
-    return m_pUnzip && unzGoToNextFile(m_pUnzip->m_Handle) == UNZ_OK;
+    if (!m_pUnzip || m_pUnzip->m_uCurrent + 1 >= m_pUnzip->m_uListable)
+        return false;
+    ++m_pUnzip->m_uCurrent;
+    return unzGoToNextFile(m_pUnzip->m_Handle) == UNZ_OK;
 }
 
 bool oxFileZipDir::GoToFilePos(const oxZipFatEntry& entry)

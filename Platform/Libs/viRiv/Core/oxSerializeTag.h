@@ -3,7 +3,8 @@
 //   u32 version | 0x80000000, u16 0xBEBE, payload, u16 0xEDED.
 // The constructor opens the chunk, the destructor checks or writes the end marker.
 // In read mode GetVersion gives the stored version, so payload code can read
-// older layouts. IsValid turns false once a marker or the version was refused.
+// older layouts. IsValid turns false once a marker or the version was refused; a
+// stored word without the flag bit is refused like a bad marker.
 #include "oxTypes.h"
 
 class oxStreamIO;

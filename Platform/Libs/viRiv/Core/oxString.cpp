@@ -1538,13 +1538,28 @@ bool oxStringBasic<T>::SerializeStr(oxStreamIO& stream)
         if (stream.Serialize(&n, 4, 1) != 1)
             return false;
         // Refuse a count the stream cannot hold before reserving memory for it.
-        if (n / sizeof(T) > stream.GetBytesLeft() || n > 0x7ffffff0u)
+        const u32 left = stream.GetBytesLeft();
+        if (n > 0x7ffffff0u || (left != 0xFFFFFFFFu && n / sizeof(T) > left))
             return false;
-        if (!Reserve(n + 1))
-            return false;
+        // A stream of unknown length gets room only as bytes arrive, so a false count
+        // fails after one bounded piece.
+        const u32 piece = 1u << 16;
+        u32 done = 0;
         bool ok = true;
-        if (n)
-            ok = stream.Serialize(m_pData, 1, n) == n;
+        do
+        {
+            u32 target = n;
+            if (left == 0xFFFFFFFFu && n - done > (done < piece ? piece : done))
+                target = done + (done < piece ? piece : done);
+            if (!Reserve(target + 1))
+                return false;
+            if (target > done)
+            {
+                const u32 want = target - done;
+                ok = stream.Serialize((u8*)m_pData + done, 1, want) == want;
+                done = target;
+            }
+        } while (ok && done < n);
         const u32 chars = n / (u32)sizeof(T);
         m_pData[ok ? chars : 0] = 0;
         m_StrLength = I_StrLen(m_pData);

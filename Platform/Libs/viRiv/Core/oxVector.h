@@ -35,7 +35,21 @@ public:
         {
             if (reading)
             {
-                if (count > stream.GetBytesLeft() / 4)
+                const u32 left = stream.GetBytesLeft();
+                if (left == 0xFFFFFFFFu)
+                {
+                    // Unknown length: one string at a time, so a false count stops at the data's end.
+                    this->clear();
+                    for (u32 i = 0; i < count; ++i)
+                    {
+                        T text;
+                        if (!text.SerializeStr(stream))
+                            return false;
+                        this->push_back(std::move(text));
+                    }
+                    return true;
+                }
+                if (count > left / 4)
                     return false;
                 this->resize(count);
             }
@@ -51,7 +65,26 @@ public:
             static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>, "only plain values go raw");
             if (reading)
             {
-                if ((u64)count * sizeof(T) > stream.GetBytesLeft())
+                const u32 left = stream.GetBytesLeft();
+                if (left == 0xFFFFFFFFu)
+                {
+                    // Unknown length: grow by bounded batches as elements arrive.
+                    const u32 batch = (1u << 16) / (u32)sizeof(T) + 1;
+                    this->clear();
+                    for (u32 done = 0; done < count;)
+                    {
+                        const u32 n = count - done < batch ? count - done : batch;
+                        this->resize(done + n);
+                        if (stream.Serialize(this->data() + done, (u32)sizeof(T), n) != n)
+                        {
+                            this->resize(done);
+                            return false;
+                        }
+                        done += n;
+                    }
+                    return true;
+                }
+                if ((u64)count * sizeof(T) > left)
                     return false;
                 this->resize(count);
             }

@@ -3,11 +3,13 @@
 // that builds the tree through oxXMLElement::MergeChild.
 //
 // The parser keeps open elements on an explicit stack, so deep nesting ends with
-// "parser stack overflow" instead of exhausting the machine stack. Include and
-// inheritance cycles end at the input-stack limit ("Too Many include levels").
+// "parser stack overflow" instead of exhausting the machine stack. A file already being
+// read is not included again ("Include cycle"), and the nesting, the count of included
+// inputs and their bytes are bounded: reaching any of these limits fails the load.
 #include "oxXMLReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +89,37 @@ struct Input
 // Shared by nested parses (an include callback may parse on the same thread); only
 // touched under the parse lock.
 std::vector<Input*>* s_pInputs = nullptr;
+
+// Paths compared as the file layer finds them: either separator, repeated or "./"
+// components, and letter case do not matter.
+std::string PathKey(const char* path)
+{
+    std::string key;
+    const char* p = path;
+    while (*p)
+    {
+        if (*p == '/' || *p == '\\')
+        {
+            ++p;
+            continue;
+        }
+        const char* start = p;
+        while (*p && *p != '/' && *p != '\\')
+            ++p;
+        if (p - start == 1 && *start == '.')
+            continue;
+        if (!key.empty() || *path == '/' || *path == '\\')
+            key.push_back('/');
+        for (const char* c = start; c < p; ++c)
+            key.push_back((char)tolower((unsigned char)*c));
+    }
+    return key;
+}
+
+bool SamePath(const oxString& a, const oxString& b)
+{
+    return PathKey(a.c_str()) == PathKey(b.c_str());
+}
 
 std::vector<Input*>& Inputs()
 {
@@ -323,6 +356,7 @@ private:
     bool ParseStartTag(std::vector<Frame>& frames);
     bool ParseInclude(bool inherit, std::vector<Frame>& frames);
     bool Include(const std::string& name, bool inherit, bool direct);
+    bool CountInclude(const std::string& name, u64 bytes, bool newInput);
     void ApplyContent(Frame& frame);
     // Interns length characters of text (a name, or a text without zeros).
     const oxFixedString& Intern(const char* text, size_t length);
@@ -335,6 +369,8 @@ private:
     void* m_pUserData;
     size_t m_uRootIndex;
     u32 m_uLevel = 0;
+    u32 m_uIncludedInputs = 0;
+    u64 m_uIncludedBytes = 0;
     Mode m_eMode = M_TAG;
     Tok m_eLook = T_END;
     bool m_bHasLook = false;
@@ -840,7 +876,9 @@ const oxFixedString& oxXMLParser::Intern(const char* text, size_t length)
     {
         entry.m_Text.AssignHashed(text, (u32)length, hash);
         entry.m_uHash = hash;
-        entry.m_uLength = (u32)length;
+        // The length of what was kept: a text the table could not take is never compared
+        // past its end.
+        entry.m_uLength = (u32)strlen(entry.m_Text.c_str());
     }
     return entry.m_Text;
 }
@@ -1285,10 +1323,7 @@ bool oxXMLParser::Include(const std::string& name, bool inherit, bool direct)
 {
     std::vector<Input*>& inputs = Inputs();
     if (inputs.size() - 1 >= (size_t)E_OX_XML_MAX_SAVED_INPUTS)
-    {
-        Report("Too Many include levels (while trying to include %s)", name.c_str());
-        return true;
-    }
+        return Abort("Too Many include levels (while trying to include %s)", name.c_str());
     if (inherit && m_uLevel == 0)
     {
         m_pDoc->m_bAllowOverloading = true;
@@ -1316,6 +1351,13 @@ bool oxXMLParser::Include(const std::string& name, bool inherit, bool direct)
         return false;
     }
 
+    // Any input still being read, by this parse or one it runs in, may not come back.
+    for (const Input* open : inputs)
+        if (!(open->m_bRoot && open->m_strSource == "Buffer") && SamePath(open->m_strSource, fullPath))
+            return Abort("Include cycle: %s", fullPath.c_str());
+    if (!CountInclude(name, 0, true))
+        return false;
+
     if (m_pCallback && !direct)
     {
         oxString text;
@@ -1325,6 +1367,8 @@ bool oxXMLParser::Include(const std::string& name, bool inherit, bool direct)
             OX_ERROR("CORE", "Failed to open included file %s", fullPath.c_str());
             return false;
         }
+        if (m_bAborted || !CountInclude(name, text.GetLength(), false))
+            return false;
         if (!text.IsEmpty())
             PushInput(text.c_str(), text.GetLength(), fullPath, false, inherit);
         else
@@ -1340,6 +1384,8 @@ bool oxXMLParser::Include(const std::string& name, bool inherit, bool direct)
         {
             // Text mode turns CR LF into LF, so fewer bytes than the size may come.
             const u32 size = file.GetSize();
+            if (!CountInclude(name, size, false))
+                return false;
             buffer.resize(size);
             const u32 got = size ? file.Read(buffer.data(), 1, size) : 0;
             read = size == 0 || got != 0;
@@ -1352,6 +1398,16 @@ bool oxXMLParser::Include(const std::string& name, bool inherit, bool direct)
         }
     }
     PushInput(buffer.data(), (u32)buffer.size(), fullPath, false, inherit);
+    return true;
+}
+
+bool oxXMLParser::CountInclude(const std::string& name, u64 bytes, bool newInput)
+{
+    if (newInput && ++m_uIncludedInputs > (u32)E_OX_XML_MAX_INCLUDED_INPUTS)
+        return Abort("Too many included inputs (while trying to include %s)", name.c_str());
+    m_uIncludedBytes += bytes;
+    if (m_uIncludedBytes > k_OxXMLMaxIncludedBytes)
+        return Abort("Too many included bytes (while trying to include %s)", name.c_str());
     return true;
 }
 

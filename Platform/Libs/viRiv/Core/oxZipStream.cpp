@@ -199,6 +199,98 @@ void oxZipDiskStream::FindAlternativeSignatures(int fd, u64 fileSize, oxVector<u
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
+oxZipDiskStream::ECentral oxZipDiskStream::CheckCentralDirectory(int fd, u64 fileSize, u64& outWhole)
+{
+    outWhole = 0;
+    if (fileSize < E_END_RECORD_SIZE)
+        return E_CENTRAL_MISSING;
+    const u64 tailSize = std::min<u64>(fileSize, E_MAX_COMMENT + E_END_RECORD_SIZE);
+    const u64 tailStart = fileSize - tailSize;
+    oxVector<u8> tail((size_t)tailSize);
+    if (!ReadAt(fd, tailStart, tail.data(), tail.size()))
+        return E_CENTRAL_MISSING;
+    // The last end-record signature, as minizip searches; its fixed part must be whole.
+    u64 endPos = fileSize;
+    for (size_t i = tail.size() - 3; i-- > 0;)
+        if (IsEither(&tail[i], s_End))
+        {
+            endPos = tailStart + i;
+            break;
+        }
+    if (endPos == fileSize || endPos + E_END_RECORD_SIZE > fileSize)
+        return E_CENTRAL_MISSING;
+    const u8* end = &tail[(size_t)(endPos - tailStart)];
+    u64 entries = Le16(end + 10);
+    u64 centralSize = Le32(end + 12);
+    u64 centralOffset = Le32(end + 16);
+    u64 centralEnd = endPos;
+    bool zip64 = false;
+    if (endPos >= E_ZIP64_LOCATOR_SIZE)
+    {
+        u8 locator[E_ZIP64_LOCATOR_SIZE];
+        u8 record[E_ZIP64_END_SIZE];
+        if (ReadAt(fd, endPos - E_ZIP64_LOCATOR_SIZE, locator, sizeof(locator)) && IsStandard(locator, s_Zip64Locator))
+        {
+            const u64 recordPos = Le64(locator + 8);
+            if (recordPos + E_ZIP64_END_SIZE > endPos || !ReadAt(fd, recordPos, record, sizeof(record)) ||
+                !IsStandard(record, s_Zip64End))
+                return E_CENTRAL_DAMAGED;
+            zip64 = true;
+            entries = Le64(record + 32);
+            centralSize = Le64(record + 40);
+            centralOffset = Le64(record + 48);
+            centralEnd = recordPos;
+        }
+    }
+    // Several disks, or a directory that does not end where the end record starts.
+    if (Le16(end + 4) != 0 || Le16(end + 6) != 0 || Le16(end + 8) != Le16(end + 10) || centralSize > centralEnd ||
+        centralOffset > centralEnd - centralSize)
+        return E_CENTRAL_DAMAGED;
+    const u64 centralStart = centralEnd - centralSize;
+    const u64 before = centralStart - centralOffset;
+
+    Window window(fd);
+    u64 pos = centralStart;
+    u8 fixed[E_CENTRAL_FIXED_SIZE];
+    while (pos < centralEnd)
+    {
+        if (pos + E_CENTRAL_FIXED_SIZE > centralEnd ||
+            !window.Read(pos, fixed, sizeof(fixed)) || !IsEither(fixed, s_Central))
+            return E_CENTRAL_DAMAGED;
+        const u64 size = E_CENTRAL_FIXED_SIZE + (u64)Le16(fixed + 28) + Le16(fixed + 30) + Le16(fixed + 32);
+        // The record and the local header it points at must lie where the format puts them.
+        if (pos + size > centralEnd || (u64)Le32(fixed + 42) + before >= centralStart)
+            return E_CENTRAL_DAMAGED;
+        pos += size;
+        ++outWhole;
+    }
+    // The 16-bit count stops at 65535 (minizip then walks the directory to its end).
+    const bool counted = zip64 ? outWhole == entries : entries == 0xFFFF ? outWhole >= entries : outWhole == entries;
+    if (!counted)
+        return E_CENTRAL_DAMAGED;
+    // The end record's comment must be whole too.
+    if (endPos + E_END_RECORD_SIZE + Le16(end + 20) > fileSize)
+        return E_CENTRAL_DAMAGED;
+    return E_CENTRAL_WHOLE;
+}
+
+oxZipDiskStream::ECentral oxZipDiskStream::CheckCentralDirectory(const char* path, u64& outWhole)
+{
+    outWhole = 0;
+    int fd;
+    do
+        fd = open(path, O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return E_CENTRAL_MISSING;
+    struct stat st;
+    ECentral result = E_CENTRAL_MISSING;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        result = CheckCentralDirectory(fd, (u64)st.st_size, outWhole);
+    close(fd);
+    return result;
+}
+
 bool oxZipDiskStream::Open(const char* path, int mode)
 {
     CloseFile();

@@ -46,6 +46,19 @@ public:
     // Positions whose signature bytes are shown as PK to the reader (tests).
     const oxVector<u64>& GetTranslatedPositions() const { return m_Translate; }
 
+    // What the end record and the central directory of a file amount to.
+    enum ECentral : u32
+    {
+        E_CENTRAL_WHOLE = 0,   // end record found, every record inside the directory, counts agree
+        E_CENTRAL_DAMAGED = 1, // end record found, but the records do not fill the directory as stated
+        E_CENTRAL_MISSING = 2, // no readable end record: not an archive
+    };
+    // Walks the central directory of either signature form. Each record's own lengths are
+    // checked against the directory's size and the end record before the next is read;
+    // outWhole receives the number of whole records before any damage.
+    static ECentral CheckCentralDirectory(int fd, u64 fileSize, u64& outWhole);
+    static ECentral CheckCentralDirectory(const char* path, u64& outWhole);
+
     // Finds, in an open file, the positions of the signatures written in the QL form:
     // end record, central headers and the local headers they point at.
     static void FindAlternativeSignatures(int fd, u64 fileSize, oxVector<u64>& out);

@@ -48,10 +48,18 @@ bool mpBaseVariable::Copy(mpBaseVariable* source)
     return true;
 }
 
-bool mpBaseVariable::BeginRecord(oxStreamIO& stream, bool skip, u32& position)
+bool mpBaseVariable::BeginRecord(oxStreamIO& stream, bool skip, u32& position, bool* refused)
 {
-    mpUtilsTag::Open(stream, 0);
+    bool framed = true;
+    mpUtilsTag::Open(stream, 0, &framed);
     const bool reading = stream.GetSerializeMode() == oxStreamIO::E_IO_READ;
+    if (reading && !framed)
+    {
+        // Nothing after a damaged begin marker can be trusted, not even the end position.
+        if (refused)
+            *refused = true;
+        return false;
+    }
     // Writing leaves a placeholder that EndRecord replaces with the end position.
     position = stream.Tell();
     u32 word = position;
@@ -71,8 +79,14 @@ bool mpBaseVariable::BeginRecord(oxStreamIO& stream, bool skip, u32& position)
     }
     if ((s32)type != GetFullType())
     {
-        OX_ERROR_BUILD("PROPERTIES", "Type is incompatible. Expecting %d, found %d", GetFullType(), (s32)type);
+        OX_ERROR("PROPERTIES", "Type is incompatible. Expecting %d, found %d", GetFullType(), (s32)type);
         stream.Seek((s32)position, oxStream::E_SEEK_BEGIN);
+        if (refused)
+        {
+            // The record is stepped over whole, so the next one reads as usual.
+            *refused = true;
+            mpUtilsTag::CloseTag(stream);
+        }
         return false;
     }
     return true;

@@ -106,9 +106,11 @@ protected:
     // Variable record around the typed payload. BeginRecord opens the frame and moves the
     // end-position and type words; it answers true when the payload follows, false when it
     // must be left alone (skip, or a stored type other than ours: the stream then stands at
-    // the record's end). EndRecord patches the end position when writing and closes the
-    // frame; it answers whether the end marker passed.
-    bool BeginRecord(oxStreamIO& stream, bool skip, u32& position);
+    // the record's end). With refused given, a damaged frame or a stored type other than
+    // ours sets it (the read fails; the stream then stands past the record when its frame
+    // was sound). EndRecord patches the end position when writing and closes the frame; it
+    // answers whether the end marker passed.
+    bool BeginRecord(oxStreamIO& stream, bool skip, u32& position, bool* refused = nullptr);
     bool EndRecord(oxStreamIO& stream, u32 position, bool payloadWritten);
     // Runs store with READONLY cleared and no restriction, then restores both.
     template <class F>

@@ -34,8 +34,8 @@ const char* RequireAttribute(const oxXMLElement* element, const char* name, cons
 {
     const char* value = GetAttribute(element, name);
     if (!value)
-        OX_ERROR_BUILD("PROPERTIES", "Restriction %s of <%s>: missing \"%s\"", restriction.GetName(),
-                       element->GetName(), name);
+        OX_ERROR("PROPERTIES", "Restriction %s of <%s>: missing \"%s\"", restriction.GetName(), element->GetName(),
+                 name);
     return value;
 }
 
@@ -348,14 +348,14 @@ bool mpLimitRestriction<T>::SerializeXML(oxXMLElement* element, s32 mode)
     // A missing bound leaves that side open instead of clamping every value to 0.
     if (!min)
     {
-        OX_ERROR_BUILD("PROPERTIES", "Restriction %s of <%s>: missing bound \"Min\"", GetName(), element->GetName());
+        OX_ERROR("PROPERTIES", "Restriction %s of <%s>: missing bound \"Min\"", GetName(), element->GetName());
         m_Min = LowestBound<T>();
     }
     else if (*min)
         ParseBound(min, m_Min);
     if (!max)
     {
-        OX_ERROR_BUILD("PROPERTIES", "Restriction %s of <%s>: missing bound \"Max\"", GetName(), element->GetName());
+        OX_ERROR("PROPERTIES", "Restriction %s of <%s>: missing bound \"Max\"", GetName(), element->GetName());
         m_Max = HighestBound<T>();
     }
     else if (*max)

@@ -46,14 +46,14 @@ bool CheckVariableFrame(oxStreamIO& stream, u32 limit, u32& outEnd)
               ReadU32(stream, type);
     if (!ok || marker != mpUtilsTag::E_BEGIN_MARKER)
     {
-        OX_ERROR_BUILD("PROPERTIES", "%s", kInvalidTag);
+        OX_ERROR("PROPERTIES", "%s", kInvalidTag);
         SeekTo(stream, start);
         return false;
     }
     if ((u64)end < (u64)start + 13 || (u64)end + 4 > (u64)limit)
     {
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, end position %u outside its record (%u to %u)",
-                       end, start, limit);
+        OX_ERROR("PROPERTIES", "Properties => Corrupted file, end position %u outside its record (%u to %u)", end,
+                 start, limit);
         SeekTo(stream, start);
         return false;
     }
@@ -61,7 +61,7 @@ bool CheckVariableFrame(oxStreamIO& stream, u32 limit, u32& outEnd)
     u32 endMarker = 0;
     if (stream.Tell() != end || !ReadU32(stream, endMarker) || endMarker != mpUtilsTag::E_END_MARKER)
     {
-        OX_ERROR_BUILD("PROPERTIES", "%s", kInvalidTag);
+        OX_ERROR("PROPERTIES", "%s", kInvalidTag);
         SeekTo(stream, start);
         return false;
     }
@@ -94,7 +94,7 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
         ok = typeName.SerializeStr(stream) && ReadU32(stream, flags);
     if (!ok || stream.Tell() > end)
     {
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, son entry cut short before %u", end);
+        OX_ERROR("PROPERTIES", "Properties => Corrupted file, son entry cut short before %u", end);
         return false;
     }
     if (invertSavable)
@@ -142,9 +142,10 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
     if (stream.Tell() != end)
     {
         // The stored record and the tree disagree about this son's content.
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, son <%s> ends at %u instead of %u", name.c_str(),
-                       stream.Tell(), end);
+        OX_ERROR("PROPERTIES", "Properties => Corrupted file, son <%s> ends at %u instead of %u", name.c_str(),
+                 stream.Tell(), end);
         SeekTo(stream, end);
+        return false;
     }
     if (callback.m_pFunction)
         callback.m_pFunction(son, instance, callback.m_pUserData);
@@ -160,22 +161,26 @@ bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeC
     u8 version = 0;
     if (!ReadU32(stream, marker) || marker != mpUtilsTag::E_BEGIN_MARKER)
     {
-        OX_ERROR_BUILD("PROPERTIES", "%s", kInvalidTag);
+        OX_ERROR("PROPERTIES", "%s", kInvalidTag);
         return false;
     }
     if (stream.Serialize(&version, 1, 1) != 1)
     {
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, record cut short");
+        OX_ERROR("PROPERTIES", "Properties => Corrupted file, record cut short");
         return false;
     }
     if (version > E_MP_TREE_RECORD_VERSION)
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Wrong file version");
+    {
+        // A newer layout cannot be read with this one.
+        OX_ERROR("PROPERTIES", "Properties => Wrong file version");
+        return false;
+    }
 
     bool allOk = true;
     u32 word = 0;
     if (!PeekU32(stream, word))
     {
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, record cut short");
+        OX_ERROR("PROPERTIES", "Properties => Corrupted file, record cut short");
         return false;
     }
     const bool storedVariable = word == mpUtilsTag::E_BEGIN_MARKER;
@@ -185,21 +190,21 @@ bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeC
         u32 end = 0;
         if (!CheckVariableFrame(stream, limit, end))
             return false;
-        if (variable)
-            variable->Serialize(stream, false);
+        if (variable && !variable->Serialize(stream, false))
+            allOk = false;
         // A stored value the tree has no variable for is stepped over.
         SeekTo(stream, end + 4);
     }
     else if (variable)
     {
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, no value stored for <%s>", node.GetName().c_str());
+        OX_ERROR("PROPERTIES", "Properties => Corrupted file, no value stored for <%s>", node.GetName().c_str());
         allOk = false;
     }
 
     u32 count = 0;
     if (!ReadU32(stream, count))
     {
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, record cut short");
+        OX_ERROR("PROPERTIES", "Properties => Corrupted file, record cut short");
         return false;
     }
     const bool invertSavable = version == 0;
@@ -210,8 +215,8 @@ bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeC
         // The entry must end before the parent's end marker.
         if (!ReadU32(stream, end) || end <= entryStart || (u64)end + 4 > (u64)limit)
         {
-            OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, end position %u outside its record (%u to %u)",
-                           end, entryStart, limit);
+            OX_ERROR("PROPERTIES", "Properties => Corrupted file, end position %u outside its record (%u to %u)",
+                     end, entryStart, limit);
             return false;
         }
         if (!ReadSonEntry(node, stream, mode, callback, instance, end, invertSavable))
@@ -222,7 +227,7 @@ bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeC
     }
     if (!ReadU32(stream, marker) || marker != mpUtilsTag::E_END_MARKER || stream.Tell() > limit)
     {
-        OX_ERROR_BUILD("PROPERTIES", "%s", kInvalidTag);
+        OX_ERROR("PROPERTIES", "%s", kInvalidTag);
         return false;
     }
     return allOk;

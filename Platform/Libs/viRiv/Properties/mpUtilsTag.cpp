@@ -3,15 +3,24 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 
-u8 mpUtilsTag::Open(oxStreamIO& stream, u8 version)
+u8 mpUtilsTag::Open(oxStreamIO& stream, u8 version, bool* valid)
 {
+    bool ok = true;
     u32 marker = E_BEGIN_MARKER;
     if (stream.Serialize(&marker, 4, 1) != 1 || marker != E_BEGIN_MARKER)
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, Invalid tag");
+    {
+        OX_ERROR("PROPERTIES", "Properties => Corrupted file, Invalid tag");
+        ok = false;
+    }
     u8 stored = version;
     stream.Serialize(&stored, 1, 1);
-    if (stream.IsReading() && stored > version)
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Wrong file version");
+    if (ok && stream.IsReading() && stored > version)
+    {
+        OX_ERROR("PROPERTIES", "Properties => Wrong file version");
+        ok = false;
+    }
+    if (valid)
+        *valid = ok;
     return stored;
 }
 
@@ -20,13 +29,13 @@ bool mpUtilsTag::CloseTag(oxStreamIO& stream)
     u32 marker = E_END_MARKER;
     if (stream.Serialize(&marker, 4, 1) != 1 || marker != E_END_MARKER)
     {
-        OX_ERROR_BUILD("PROPERTIES", "Properties => Corrupted file, Invalid tag");
+        OX_ERROR("PROPERTIES", "Properties => Corrupted file, Invalid tag");
         return false;
     }
     return true;
 }
 
-mpUtilsTag::mpUtilsTag(oxStreamIO& stream, u8 version) : m_Stream(stream), m_Version(Open(stream, version))
+mpUtilsTag::mpUtilsTag(oxStreamIO& stream, u8 version) : m_Stream(stream), m_Version(Open(stream, version, &m_bValid))
 {
 }
 

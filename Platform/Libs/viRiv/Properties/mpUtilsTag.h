@@ -3,7 +3,8 @@
 //   u32 0xBEBEBEBE, u8 version, ... content ..., u32 0xEDEDEDED
 // Opening writes (or reads and checks) the begin marker and the version;
 // closing does the same with the end marker. A wrong marker or a stored
-// version newer than the expected one is reported and reading goes on.
+// version newer than the expected one is reported as an error and the tag
+// is not valid: the read that opened it fails.
 #include "oxTypes.h"
 
 class oxStreamIO;
@@ -27,13 +28,16 @@ public:
     bool Close();
     // Version stored in the stream (reading) or written.
     u8 GetVersion() const { return m_Version; }
+    // False once the begin marker or the version was refused.
+    bool IsValid() const { return m_bValid; }
 
     // The two halves, for records whose opening and closing lie in different functions.
-    static u8 Open(oxStreamIO& stream, u8 version);
+    static u8 Open(oxStreamIO& stream, u8 version, bool* valid = nullptr);
     static bool CloseTag(oxStreamIO& stream);
 
 private:
     oxStreamIO& m_Stream;
+    bool m_bValid = true;
     u8 m_Version;
     bool m_bClosed = false;
     bool m_bCloseResult = true;

@@ -203,8 +203,9 @@ template <class T>
 bool mpVariable<T>::Serialize(oxStreamIO& stream, bool skip)
 {
     u32 position = 0;
-    if (!BeginRecord(stream, skip, position))
-        return EndRecord(stream, position, false);
+    bool refused = false;
+    if (!BeginRecord(stream, skip, position, &refused))
+        return !refused && EndRecord(stream, position, false);
     const bool reading = stream.GetSerializeMode() == oxStreamIO::E_IO_READ;
     T value = GetDefaultValue();
     if (!reading || mpIsVectorValue<T>)

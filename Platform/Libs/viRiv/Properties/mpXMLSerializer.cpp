@@ -184,6 +184,7 @@ bool DescribesValue(const oxXMLElement& element)
 
 bool ReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
 {
+    bool result = true; // damaged data fail the read; what is sound is still read
     if (mpBaseVariable* variable = node.GetVariable(instance))
         mpSerializeVariableXML(*variable, element, mode);
     for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
@@ -202,8 +203,10 @@ bool ReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
                     {
                         // A kind whose data are missing would refuse every value (the kind
                         // reported it); a Limit opens its missing side and stays useful.
-                        if (restriction->SerializeXML(child, 1) || IsLimit(*restriction))
+                        const bool whole = restriction->SerializeXML(child, 1);
+                        if (whole || IsLimit(*restriction))
                             restrictions->AddRestriction(path, restriction);
+                        result = result && whole;
                     }
             son = node.AddSon(child->GetName(), nullptr);
             if (!son)
@@ -231,7 +234,7 @@ bool ReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
         if (!ReadNode(*son, child, mode, instance))
             return false;
     }
-    return true;
+    return result;
 }
 } // namespace
 

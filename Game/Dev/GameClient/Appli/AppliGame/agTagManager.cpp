@@ -29,12 +29,16 @@ bool agTagManager::LoadFile(const char* path)
     {
         if (bit == 0)
         {
-            OX_ERROR_BUILD("AppliTag", "Maximum number of tag parent reached <%d>, check <Tag.cfg>", index);
+            OX_ERROR("AppliTag", "Maximum number of tag parent reached <%d>, check <Tag.cfg>", index);
+            result = false;
             break;
         }
         ctTag* tag = DeclareTag(element->GetName());
         if (!tag)
-            continue; // a repeated family name uses no bit
+        {
+            result = false; // a repeated family name uses no bit
+            continue;
+        }
         result = tag->Load(*element, nullptr, bit) && result;
         bit >>= 1;
     }

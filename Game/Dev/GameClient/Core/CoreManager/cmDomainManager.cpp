@@ -84,22 +84,21 @@ bool cmDomainManager::ReadScene(oxStreamIO& stream, cbSave& save)
         tag.Skip();
         return false;
     }
-    std::vector<oxFixedString> managerNames(managerCount);
-    std::vector<oxFixedString> componentNames(componentCount);
-    for (oxFixedString& name : managerNames)
+    // Names are added as they are read: on a stream of unknown length the counts are not
+    // checked above, so nothing is reserved from them.
+    std::vector<oxFixedString> managerNames;
+    std::vector<oxFixedString> componentNames;
+    for (u64 i = 0; i < (u64)managerCount + componentCount; ++i)
+    {
+        oxFixedString name;
         if (!name.Serialize(stream))
         {
             OX_ERROR("CoreManager", "cmDomainManager <%s>: corrupted scene chunk", m_sName.c_str());
             tag.Skip();
             return false;
         }
-    for (oxFixedString& name : componentNames)
-        if (!name.Serialize(stream))
-        {
-            OX_ERROR("CoreManager", "cmDomainManager <%s>: corrupted scene chunk", m_sName.c_str());
-            tag.Skip();
-            return false;
-        }
+        (i < managerCount ? managerNames : componentNames).push_back(name);
+    }
 
     cmManagerRegistry* managers = cmManagerRegistry::s_GetInstance();
     cmComponentManagerRegistry* components = cmComponentManagerRegistry::s_GetInstance();

@@ -51,7 +51,10 @@ bool ctTag::Load(const oxXMLElement& element, ctTag* parent, u32 family)
     {
         ctTag* tag = manager->DeclareTag(child->GetName());
         if (!tag)
-            continue; // reported; its subtree is skipped
+        {
+            result = false; // reported; its subtree is skipped
+            continue;
+        }
         result = tag->Load(*child, this, family) && result;
         m_vChildren.push_back(tag);
     }
@@ -115,7 +118,7 @@ ctTag* ctTagManager::DeclareTag(const char* name)
     const std::string key = LowerKey(name);
     if (m_pNames->m_oMap.count(key))
     {
-        OX_ERROR_BUILD("CoreTag", "Tag <%s> is already declared", name ? name : "");
+        OX_ERROR("CoreTag", "Tag <%s> is already declared", name ? name : "");
         return nullptr;
     }
     ctTag* tag = OX_NEW(E_POOL_APPLI) ctTag(name ? name : "");

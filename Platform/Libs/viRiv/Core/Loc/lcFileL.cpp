@@ -1,6 +1,7 @@
 #include "Loc/lcFileL.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "oxFile.h"
 #include "oxFileUtils.h"
@@ -144,10 +145,23 @@ void lcFileL::Clear()
     m_strFolder.Clear();
 }
 
-void lcFileL::SetText(const char* id, const oxUniString& text)
+bool lcFileL::SetText(const char* id, const oxUniString& text)
 {
+    return SetText(id, text.c_str(), text.GetLength());
+}
+
+bool lcFileL::SetText(const char* id, const char16_t* text, size_t length)
+{
+    if (!text)
+        length = 0;
+    if (std::u16string_view(text ? text : u"", length).find(u'\0') != std::u16string_view::npos)
+    {
+        OX_ERROR("CORE", "The text of field '%s' holds a U+0000 character: refused", id ? id : "");
+        return false;
+    }
     m_uModified = 1;
-    lcFieldHandlerL::SetText(id, text);
+    lcFieldHandlerL::SetText(id ? id : "", oxUniString(std::u16string(text ? text : u"", length).c_str()));
+    return true;
 }
 
 std::u16string lcFileL::DecodeUtf16(const std::string& bytes)
@@ -250,15 +264,24 @@ bool lcFileL::ReadVersion3(const std::u16string& text, size_t pos, const oxStrin
     bool active = false;     // a field is taking words
     bool hasWords = false;
     oxString id;
+    bool idHasZero = false;
+    int idLine = 0;
     size_t textStart = 0;
     size_t lastEnd = 0;
 
     auto store = [&]() {
         if (!active)
             return;
-        const std::u16string body = hasWords ? text.substr(textStart, lastEnd - textStart) : std::u16string();
-        StoreField(id, oxUniString(body.c_str()), path);
         active = false;
+        const std::u16string body = hasWords ? text.substr(textStart, lastEnd - textStart) : std::u16string();
+        // A U+0000 would cut the identifier or the text: the field is left out, not cut.
+        if (idHasZero || body.find(u'\0') != std::u16string::npos)
+        {
+            OX_ERROR("CORE", "Field '%s' holds a U+0000 character and is skipped, fic(%s) line(%d)", id.c_str(),
+                     path.c_str(), idLine);
+            return;
+        }
+        StoreField(id, oxUniString(body.c_str()), path);
     };
     auto skipRestOfLine = [&](size_t& p) {
         while (p < n && !IsLineEnd(text[p]))
@@ -296,6 +319,8 @@ bool lcFileL::ReadVersion3(const std::u16string& text, size_t pos, const oxStrin
                 OX_ERROR("CORE", "Two fields #FIELD_ID without text between, fic(%s),line(%d)", path.c_str(), line);
             store();
             id = Narrow(text.substr(idStart, idEnd - idStart));
+            idHasZero = text.find(u'\0', idStart) < idEnd;
+            idLine = line;
             skipRestOfLine(pos);
             for (int k = 0; k < 2 && pos < n && IsLineEnd(text[pos]); ++k)
                 ++pos;
@@ -314,6 +339,12 @@ bool lcFileL::ReadVersion3(const std::u16string& text, size_t pos, const oxStrin
             {
                 OX_ERROR("CORE", "Unable to decode key #INCLUDE, fic(%s) line(%d)\nFile name not found", path.c_str(),
                          line);
+                return false;
+            }
+            if (text.find(u'\0', nameStart) < nameEnd)
+            {
+                OX_ERROR("CORE", "Unable to decode key #INCLUDE, fic(%s) line(%d)\nFile name holds a U+0000 character",
+                         path.c_str(), line);
                 return false;
             }
             // folder\name.extension of the file being read
@@ -357,6 +388,7 @@ bool lcFileL::ReadVersion3(const std::u16string& text, size_t pos, const oxStrin
 bool lcFileL::ReadVersion2(const std::u16string& text, size_t pos, const oxString& path)
 {
     bool hasField = false, hasText = false, hasModified = false;
+    bool skipping = false; // the current field held a U+0000 and is left out
     lcFieldL* current = nullptr;
     while (pos < text.size())
     {
@@ -399,9 +431,26 @@ bool lcFileL::ReadVersion2(const std::u16string& text, size_t pos, const oxStrin
         }
 
         const oxString narrowKey = Narrow(key);
+        const bool fieldLine = narrowKey.EqualsNoCase("FIELD_ID");
+        if (skipping && !fieldLine)
+            continue;
+        skipping = false;
+        if (value.find(u'\0') != std::u16string::npos &&
+            (fieldLine || (hasField && narrowKey.EqualsNoCase("TEXT"))))
+        {
+            const oxString shownId = fieldLine ? Narrow(value) : current ? current->GetId() : oxString();
+            OX_ERROR("CORE", "Field '%s' holds a U+0000 character and is skipped, fic(%s) line(%d)", shownId.c_str(),
+                     path.c_str(), lineNumber);
+            if (!fieldLine && current)
+                RemoveField(current->GetId().c_str());
+            current = nullptr;
+            hasField = false;
+            skipping = true;
+            continue;
+        }
         if (narrowKey.EqualsNoCase("FILE_VERSION"))
             m_uVersion = (u32)strtoul(Narrow(value).c_str(), nullptr, 10);
-        else if (narrowKey.EqualsNoCase("FIELD_ID"))
+        else if (fieldLine)
         {
             if (hasField && (!hasModified || !hasText))
             {
@@ -474,11 +523,41 @@ std::string lcFileL::BuildFileBytes() const
     return bytes;
 }
 
+std::string lcFileL::FindUnwritableField() const
+{
+    // What the loader reads as a word: a run without blanks. An identifier must be one such
+    // word, and no word of a text may be one the loader takes for a keyword or a comment.
+    for (u32 i = 0; i < GetNbFields(); ++i)
+    {
+        const lcFieldL* field = GetField(i);
+        const oxString& id = field->GetId();
+        if (id.IsEmpty())
+            return "a field has an empty identifier";
+        for (const char* c = id.c_str(); *c; ++c)
+            if (IsBlank16((char16_t)(unsigned char)*c))
+                return std::string("the identifier '") + id.c_str() + "' holds a blank";
+        const std::u16string body(field->GetText().c_str(), field->GetText().GetLength());
+        size_t pos = 0, start = 0, end = 0;
+        while (NextWord16(body, pos, start, end))
+            if (EqualsNoCase16(body, start, end, "#FIELD_ID") || EqualsNoCase16(body, start, end, "#INCLUDE") ||
+                (end - start >= 2 && body[start] == u'#' && body[start + 1] == u'='))
+                return std::string("the text of '") + id.c_str() + "' holds the word '" +
+                       Utf8(body.substr(start, end - start)) + "' that the file format reserves";
+    }
+    return std::string();
+}
+
 bool lcFileL::Save()
 {
     if (!m_uModified)
         return true;
     const oxString path = GetPath();
+    const std::string unwritable = FindUnwritableField();
+    if (!unwritable.empty())
+    {
+        OX_ERROR("CORE", "Error saving file '%s': %s", path.c_str(), unwritable.c_str());
+        return false;
+    }
     // Writing goes through a temporary file renamed over the target, which a
     // read-only file would not stop: ask first, as opening it would have.
     const bool protectedFile = oxFileFunc::ExistsOnDisk(path, 0) && !oxFileFunc::IsWritable(path, 0);

@@ -28,8 +28,11 @@ public:
 
     bool Load(const oxString& path, bool fromHardDisk);
     bool LoadOwn(bool fromHardDisk) { return Load(GetPath(), fromHardDisk); }
+    // Refuses (error, nothing written) a table the loader would not read back as it is.
     bool Save();
-    void SetText(const char* id, const oxUniString& text);
+    // False (and nothing changed) for a text holding U+0000, which no file can carry.
+    bool SetText(const char* id, const oxUniString& text);
+    bool SetText(const char* id, const char16_t* text, size_t length);
     // folder + "\" + name + "." + extension
     oxString GetPath() const;
     void Clear();
@@ -52,6 +55,8 @@ private:
     bool LoadText(const oxString& path, bool fromHardDisk, oxVector<oxString>& loading);
     bool ReadVersion3(const std::u16string& text, size_t pos, const oxString& path, oxVector<oxString>& loading);
     bool ReadVersion2(const std::u16string& text, size_t pos, const oxString& path);
+    // Why the table cannot be written so that it reads back (empty when it can).
+    std::string FindUnwritableField() const;
 
     oxString m_strExtension;
     oxString m_strName;

@@ -462,3 +462,95 @@ TEST_F(LocTest, LineBreaksConvertToTheOldForm)
     for (const auto& c : cases)
         EXPECT_EQ(c.second, U16(lcFileL::ConvertLineBreaksToBR(oxUniString(c.first.c_str()))));
 }
+
+TEST_F(LocTest, FieldsHoldingUPlus0000AreSkippedAndTheSavedFileLoadsAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::u16string text; // empty: the fixture of that name
+        int line;
+        Fields kept;
+    };
+    const std::u16string zero(1, u'\0');
+    const Case cases[] = {
+        {"loc_empty_id.txt", u"", 1, {}}, // carriage returns alone do not count as lines
+        {"loc_keyword_in_text.txt", u"", 2, {}},
+        {"zero in a later text.txt",
+         u"#FILE_VERSION 3\r\n#FIELD_ID One\r\nfirst\r\n#FIELD_ID Two\r\nsec" + zero + u"ond\r\n#FIELD_ID Three\r\nthird\r\n",
+         4,
+         {{"One", u"first"}, {"Three", u"third"}}},
+        {"zero in an old text.txt",
+         u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"x" + zero + u"y\"\r\nLAST_MODIFIED=\"1\"\r\n"
+         u"FIELD_ID=\"B\"\r\nTEXT=\"b\"\r\nLAST_MODIFIED=\"1\"\r\n",
+         3,
+         {{"B", u"b"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Log.Clear();
+        const oxString path = c.text.empty() ? CopyFixture(c.name) : Write(c.name, c.text);
+        lcFileL file(oxString("out"), oxString("txt"), oxString(m_Dir.c_str()));
+        EXPECT_TRUE(file.Load(path, true));
+        EXPECT_EQ(c.kept, FieldsOf(file));
+        EXPECT_TRUE(HasRecord(oxLogType_ERROR, "holds a U+0000 character and is skipped, fic(" + std::string(path.c_str()) +
+                                                   ") line(" + std::to_string(c.line) + ")"));
+        // What is saved loads again, with the same fields.
+        EXPECT_TRUE(file.SetText("Added", oxUniString(u"new")));
+        ASSERT_TRUE(file.Save());
+        m_Log.Clear();
+        lcFileL again;
+        ASSERT_TRUE(again.Load(file.GetPath(), true));
+        Fields expected = c.kept;
+        expected.emplace_back("Added", u"new");
+        for (auto& f : expected)
+            for (char& ch : f.first)
+                ch = (char)toupper((unsigned char)ch);
+        EXPECT_EQ(expected, FieldsOf(again));
+        EXPECT_TRUE(m_Log.m_Records.empty());
+    }
+}
+
+TEST_F(LocTest, SetTextRefusesUPlus0000)
+{
+    lcFileL file(oxString("en"), oxString("txt"), oxString(m_Dir.c_str()));
+    const char16_t text[] = {u'a', u'\0', u'b'};
+    EXPECT_FALSE(file.SetText("Id", text, 3));
+    EXPECT_EQ(0u, file.GetNbFields());
+    EXPECT_FALSE(file.IsModified());
+    EXPECT_TRUE(HasRecord(oxLogType_ERROR, "The text of field 'Id' holds a U+0000 character: refused"));
+    EXPECT_TRUE(file.SetText("Id", text, 1));
+    EXPECT_EQ(Fields({{"Id", u"a"}}), FieldsOf(file));
+}
+
+TEST_F(LocTest, TablesTheLoaderWouldNotReadBackAreNotSaved)
+{
+    struct Case
+    {
+        const char* id;
+        std::u16string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", u"text", "a field has an empty identifier"},
+        {"Two words", u"text", "the identifier 'Two words' holds a blank"},
+        {"Keyword", u"see\r\n#include", "the text of 'Keyword' holds the word '#include' that the file format reserves"},
+        {"Field", u"a #FIELD_ID b", "holds the word '#FIELD_ID'"},
+        {"Comment", u"x #=y", "holds the word '#=y'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        m_Log.Clear();
+        const std::string target = m_Dir + "/refused.txt";
+        fs::remove(target);
+        lcFileL file(oxString("refused"), oxString("txt"), oxString(m_Dir.c_str()));
+        ASSERT_TRUE(file.SetText("Good", oxUniString(u"fine")));
+        ASSERT_TRUE(file.SetText(c.id, oxUniString(c.text.c_str())));
+        EXPECT_FALSE(file.Save());
+        EXPECT_TRUE(file.IsModified());
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_TRUE(HasRecord(oxLogType_ERROR, c.reason));
+    }
+}

@@ -155,18 +155,25 @@ TEST_F(SerializeTest, NestedChunksRoundTrip)
     EXPECT_TRUE(m_Log.m_Records.empty());
 }
 
-TEST_F(SerializeTest, WordWithoutFlagHasNoMarkers)
+TEST_F(SerializeTest, WordWithoutFlagIsRefusedLikeABadMarker)
 {
-    const u8 bytes[] = {0x05, 0x00, 0x00, 0x00, 9, 9};
-    oxStreamBin s;
-    s.CopyFromBuffer(bytes, sizeof(bytes));
+    // Written chunks always carry the flag: a word without it cannot be trusted to have markers.
+    for (u8 version : {0, 1, 5})
     {
-        oxSerializeTag tag(s, 6);
-        EXPECT_EQ(5u, tag.GetVersion());
-        EXPECT_EQ(4u, s.Tell());
+        SCOPED_TRACE(version);
+        m_Log.Clear();
+        const u8 bytes[] = {version, 0x00, 0x00, 0x00, 9, 9};
+        oxStreamBin s;
+        s.CopyFromBuffer(bytes, sizeof(bytes));
+        {
+            oxSerializeTag tag(s, 6);
+            EXPECT_FALSE(tag.IsValid());
+            EXPECT_EQ(4u, s.Tell());
+        }
+        EXPECT_EQ(4u, s.Tell()); // no end marker is looked for either
+        ASSERT_EQ(1u, m_Log.m_Records.size());
+        EXPECT_TRUE(HasRecord(m_Log, oxLogType_ERROR, "oxSerializeTag: Corrupted file, Invalid tag"));
     }
-    EXPECT_EQ(4u, s.Tell());
-    EXPECT_TRUE(m_Log.m_Records.empty());
 }
 
 TEST_F(SerializeTest, ModuleHeader)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <malloc.h>
 #include <numeric>
 #include <vector>
 
@@ -8,6 +12,7 @@
 #include <string>
 
 #include "oxBuffer.h"
+#include "oxVector.h"
 #include "oxString.h"
 #include "TestSupport/tfTestSupport.h"
 #include "TestSupport/tfRecordingLog.h"
@@ -483,4 +488,158 @@ TEST_F(StreamTest, LoadFileFromDisk)
         EXPECT_TRUE(s.IsOwner());
         EXPECT_EQ(0, memcmp(content.data(), s.GetData(), c.size));
     }
+}
+
+namespace
+{
+// Bytes served through a buffered stream, which cannot tell its length (a save streamed
+// out of a pack). The callback notes the largest memory mapping seen while it runs, that
+// is, while a reader holds whatever it reserved from a stored count.
+struct StreamedSource
+{
+    std::vector<u8> m_Bytes;
+    size_t m_Served = 0;
+    size_t m_PeakMapped = 0;
+
+    void Attach(oxStreamBin& stream, u32 chunk = 64)
+    {
+        stream.Allocate(chunk);
+        stream.SetBuffered(true);
+        stream.SetChunkSize(chunk);
+        stream.SetChunkFill(0);
+        stream.SetSerializeMode(oxStreamIO::E_IO_READ);
+        stream.SetReadBufferedCallBack([this](void* destination, u32 maximum) -> u32 {
+            m_PeakMapped = std::max(m_PeakMapped, mallinfo2().hblkhd);
+            const u32 n = (u32)std::min<size_t>(maximum, m_Bytes.size() - m_Served);
+            memcpy(destination, m_Bytes.data() + m_Served, n);
+            m_Served += n;
+            return n;
+        });
+    }
+};
+
+std::vector<u8> ReadDataFile(const char* name)
+{
+    std::ifstream in(std::string(TF_TEST_DATA_DIR) + "/save/" + name, std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<u8> Le32(std::vector<u8> bytes, u32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back((u8)(value >> (8 * i)));
+    return bytes;
+}
+} // namespace
+
+TEST_F(StreamTest, StoredCountsOnStreamsOfUnknownLengthReserveOnlyWhatArrives)
+{
+    const std::vector<u8> repro = ReadDataFile("save_oxbuffer_oom.bin");
+    ASSERT_EQ(20u, repro.size());
+    // A tagged block (version 1) claiming the same 3.46 GB as the damaged save, 8 bytes present.
+    const std::vector<u8> taggedClaim =
+        Le32(Le32({0x01, 0x00, 0x00, 0x80, 0xBE, 0xBE}, 0xCE800000u), 0x01020304u);
+    using Reader = std::function<bool(oxStreamBin&)>;
+    const Reader block = [](oxStreamBin& s) {
+        oxBuffer b;
+        const bool ok = b.Serialize(s);
+        EXPECT_EQ(nullptr, b.GetData());
+        return ok;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<u8> bytes;
+        Reader reader;
+        const char* message; // null: the reader fails without a report of its own
+    };
+    const Case cases[] = {
+        // The block starts after the 12 header bytes; its tag word lacks the flag bit.
+        {"save_oxbuffer_oom.bin", std::vector<u8>(repro.begin() + 12, repro.end()), block,
+         "oxSerializeTag: Corrupted file, Invalid tag"},
+        {"tagged block claiming 3.46 GB", taggedClaim, block, "the stream ends inside a block of 3464495104 bytes"},
+        {"string claiming 2 GB", Le32({}, 0x7FFFFF00u), [](oxStreamBin& s) { return oxString().SerializeStr(s); },
+         nullptr},
+        {"vector of words claiming 4 GB", Le32(Le32({}, 0x3FFFFFFFu), 7),
+         [](oxStreamBin& s) { return oxVector<u32>().Serialize(s); }, nullptr},
+        {"vector of strings claiming 1G entries", Le32(Le32({}, 0x3FFFFFFFu), 0),
+         [](oxStreamBin& s) { return oxVString().Serialize(s); }, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Log.Clear();
+        StreamedSource source;
+        source.m_Bytes = c.bytes;
+        oxStreamBin s;
+        source.Attach(s);
+        ASSERT_EQ(0xFFFFFFFFu, s.GetBytesLeft());
+        const size_t before = mallinfo2().hblkhd;
+        EXPECT_FALSE(c.reader(s));
+        // At most one bounded piece beyond what was mapped before (the stream's own chunk aside).
+        EXPECT_LE(source.m_PeakMapped, before + 4 * (size_t)oxBuffer::E_STREAM_PIECE_SIZE);
+        if (c.message)
+        {
+            EXPECT_TRUE(HasRecord(m_Log, oxLogType_ERROR, c.message));
+        }
+    }
+}
+
+TEST_F(StreamTest, LargeBlocksStreamedInPiecesReadBackWhole)
+{
+    // Sizes around the piece boundaries: the block is assembled across several growths.
+    const u32 piece = oxBuffer::E_STREAM_PIECE_SIZE;
+    for (u32 size : {1u, piece, 2 * piece + 17})
+    {
+        SCOPED_TRACE(size);
+        const std::vector<u8> payload = Pattern(size);
+        oxStreamBin written;
+        written.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        ASSERT_TRUE(oxBuffer(payload.data(), size).Serialize(written));
+        StreamedSource source;
+        source.m_Bytes.assign(written.GetBuffer(), written.GetBuffer() + written.GetSize());
+        oxStreamBin s;
+        source.Attach(s, 1u << 16);
+        oxBuffer read;
+        ASSERT_TRUE(read.Serialize(s));
+        EXPECT_TRUE(read.IsOwner());
+        ASSERT_EQ(size, read.GetSize());
+        EXPECT_EQ(0, memcmp(payload.data(), read.GetData(), size));
+        EXPECT_EQ(source.m_Bytes.size(), source.m_Served);
+    }
+    EXPECT_TRUE(m_Log.m_Records.empty());
+}
+
+TEST_F(StreamTest, StringsAndVectorsStreamedInPiecesReadBackWhole)
+{
+    oxString longText;
+    for (int i = 0; i < 30000; ++i)
+        longText.AppendChar((char)('a' + i % 26));
+    oxVString texts;
+    texts.push_back(oxString("one"));
+    texts.push_back(longText);
+    oxVector<u32> words(70000);
+    std::iota(words.begin(), words.end(), 5u);
+
+    oxStreamBin written;
+    written.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    ASSERT_TRUE(longText.SerializeStr(written));
+    ASSERT_TRUE(texts.Serialize(written));
+    ASSERT_TRUE(words.Serialize(written));
+
+    StreamedSource source;
+    source.m_Bytes.assign(written.GetBuffer(), written.GetBuffer() + written.GetSize());
+    oxStreamBin s;
+    source.Attach(s);
+    oxString text;
+    oxVString readTexts;
+    oxVector<u32> readWords;
+    ASSERT_TRUE(text.SerializeStr(s));
+    ASSERT_TRUE(readTexts.Serialize(s));
+    ASSERT_TRUE(readWords.Serialize(s));
+    EXPECT_STREQ(longText.c_str(), text.c_str());
+    ASSERT_EQ(2u, readTexts.size());
+    EXPECT_STREQ("one", readTexts[0].c_str());
+    EXPECT_STREQ(longText.c_str(), readTexts[1].c_str());
+    EXPECT_TRUE(readWords == words);
 }

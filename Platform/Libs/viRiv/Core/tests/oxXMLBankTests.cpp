@@ -217,13 +217,14 @@ TEST_F(XMLBankTest, IncludeCyclesEnd)
     WriteFile(dir + "/x.xml", "<X/><include file=\"y.xml\"/>");
     WriteFile(dir + "/y.xml", "<Y/><include file=\"x.xml\"/>");
     WriteFile(dir + "/self.xml", "<Inherits file=\"self.xml\"/><S>1</S>");
-    oxXMLPtr x = m_pBank->GetXML((dir + "/x.xml").c_str());
-    ASSERT_TRUE(x);
-    EXPECT_EQ(1u, x->GetErrorFlag());
-    EXPECT_TRUE(Logged(oxLogType_ERROR, "Too Many include levels"));
-    oxXMLPtr self = m_pBank->GetXML((dir + "/self.xml").c_str());
-    ASSERT_TRUE(self);
-    EXPECT_STREQ("1", self->FindPath("S")->GetData());
+    // A cycle through the bank's nested loads is found too, and fails every document on it.
+    EXPECT_FALSE(m_pBank->GetXML((dir + "/x.xml").c_str()));
+    EXPECT_TRUE(Logged(oxLogType_ERROR, "Include cycle: "));
+    EXPECT_FALSE(m_pBank->IsLoaded((dir + "/x.xml").c_str()));
+    EXPECT_FALSE(m_pBank->IsLoaded((dir + "/y.xml").c_str()));
+    m_Log.Clear();
+    EXPECT_FALSE(m_pBank->GetXML((dir + "/self.xml").c_str()));
+    EXPECT_TRUE(Logged(oxLogType_ERROR, "Include cycle: "));
 }
 
 TEST_F(XMLBankTest, PoolsLiveWithTheBank)

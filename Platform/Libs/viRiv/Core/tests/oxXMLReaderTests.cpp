@@ -2,6 +2,7 @@
 // document type declarations it stores.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -275,24 +276,137 @@ TEST_F(XMLReaderTest, IncludeNestingLimitAndCycles)
     for (int i = 0; i <= 16; ++i)
         WriteFile(dir + "/inc" + std::to_string(i) + ".xml",
                   "<L" + std::to_string(i) + "/>\n<include file=\"inc" + std::to_string(i + 1) + ".xml\"/>");
+    // Fifteen nested includes load; the sixteenth fails the whole load.
+    oxXML within;
+    EXPECT_FALSE(within.LoadFromFile((dir + "/inc1.xml").c_str()));
+    WriteFile(dir + "/inc16.xml", "<L16/>");
+    EXPECT_TRUE(within.LoadFromFile((dir + "/inc1.xml").c_str()));
+    EXPECT_EQ(16u, within.GetChildCount());
+    EXPECT_EQ(0u, within.GetErrorFlag());
+
     oxXML doc;
-    ASSERT_TRUE(doc.LoadFromFile((dir + "/inc0.xml").c_str()));
-    EXPECT_EQ(16u, doc.GetChildCount()); // L0..L15; the 16th nested include is skipped
-    EXPECT_STREQ("L15", doc.GetChild(15)->GetName());
+    EXPECT_FALSE(doc.LoadFromFile((dir + "/inc0.xml").c_str()));
+    EXPECT_EQ(1u, doc.GetErrorFlag());
     EXPECT_STREQ("Too Many include levels (while trying to include inc16.xml)", doc.GetLastError().c_str());
 
-    // A file that includes itself, or inherits itself, stops at the same limit.
+    // A file that includes or inherits a file still being read is refused at once.
     WriteFile(dir + "/self.xml", "<S/><include file=\"self.xml\"/>");
-    oxXML self;
-    ASSERT_TRUE(self.LoadFromFile((dir + "/self.xml").c_str()));
-    EXPECT_EQ(16u, self.GetChildCount());
-    EXPECT_STREQ("Too Many include levels (while trying to include self.xml)", self.GetLastError().c_str());
-
+    WriteFile(dir + "/x.xml", "<X/><include file=\"y.xml\"/>");
+    WriteFile(dir + "/y.xml", "<Y/><include file=\"X.xml\"/>");
     WriteFile(dir + "/selfinherit.xml", "<Inherits file=\"selfinherit.xml\"/><S>1</S>");
-    oxXML inherit;
-    ASSERT_TRUE(inherit.LoadFromFile((dir + "/selfinherit.xml").c_str()));
-    EXPECT_EQ("S=\"1\"", DumpDoc(inherit));
-    EXPECT_EQ(1u, inherit.GetErrorFlag());
+    const struct
+    {
+        const char* file;
+        const char* cycle;
+    } cases[] = {{"self.xml", "self.xml"}, {"x.xml", "X.xml"}, {"selfinherit.xml", "selfinherit.xml"}};
+    for (const auto& c : cases)
+    {
+        m_Log.Clear();
+        oxXML cyclic;
+        EXPECT_FALSE(cyclic.LoadFromFile((dir + "/" + c.file).c_str())) << c.file;
+        EXPECT_EQ(1u, cyclic.GetErrorFlag()) << c.file;
+        EXPECT_EQ("Include cycle: " + dir + "/" + c.cycle, cyclic.GetLastError().c_str()) << c.file;
+        EXPECT_TRUE(Logged(oxLogType_ERROR, "Include cycle: ")) << c.file;
+    }
+}
+
+TEST_F(XMLReaderTest, HostileIncludesFailFast)
+{
+    // Inputs that made the reader's work grow as k^15: each fails with a limit report.
+    struct Callback
+    {
+        std::string text;
+        u32 calls = 0;
+        static bool Answer(oxXML*, oxString& out, const oxString&, const oxString&, u32, void* user)
+        {
+            Callback* self = static_cast<Callback*>(user);
+            ++self->calls;
+            out = self->text.c_str();
+            return true;
+        }
+    };
+    const struct
+    {
+        const char* file;
+        bool withCallback; // the file holds the document, "####", then the text every include answers
+        const char* error;
+    } cases[] = {
+        {"xml_include_amplification.xml", true, "Include cycle: "},
+        {"a2.xml", false, "Include cycle: "},
+        {"a3.xml", false, "Include cycle: "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        m_Log.Clear();
+        const std::string path = Data(std::string("hostile/") + c.file);
+        oxXML doc;
+        bool ok;
+        Callback callback;
+        if (c.withCallback)
+        {
+            const std::string all = ReadFile(path);
+            const size_t cut = all.find("####");
+            ASSERT_NE(std::string::npos, cut);
+            callback.text = all.substr(cut + 5);
+            ok = doc.Parse(all.substr(0, cut).c_str(), &Callback::Answer, &callback);
+            // The first chain down reaches the depth limit and ends the parse there.
+            EXPECT_LE(callback.calls, (u32)E_OX_XML_MAX_SAVED_INPUTS);
+        }
+        else
+            ok = doc.LoadFromFile(path.c_str());
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(1u, doc.GetErrorFlag());
+        EXPECT_EQ(0u, doc.GetChildCount());
+        EXPECT_EQ(0, strncmp(c.error, doc.GetLastError().c_str(), strlen(c.error))) << doc.GetLastError().c_str();
+        EXPECT_TRUE(Logged(oxLogType_ERROR, c.error));
+    }
+}
+
+TEST_F(XMLReaderTest, IncludedInputsAndBytesAreBounded)
+{
+    // A wide include tree stays within the depth limit but not within the input count.
+    struct Callback
+    {
+        std::string text;
+        static bool Answer(oxXML*, oxString& out, const oxString&, const oxString&, u32, void* user)
+        {
+            out = static_cast<Callback*>(user)->text.c_str();
+            return true;
+        }
+    };
+    std::string wide = "<r>";
+    for (u32 i = 0; i < (u32)E_OX_XML_MAX_INCLUDED_INPUTS; ++i)
+        wide += "<include file=\"p" + std::to_string(i) + "\"/>";
+    const struct
+    {
+        std::string document;
+        std::string answer;
+        const char* error;
+    } cases[] = {
+        {wide + "</r>", "<p/>", nullptr},
+        {wide + "<include file=\"last\"/></r>", "<p/>", "Too many included inputs (while trying to include last)"},
+        {"<r><include file=\"big\"/></r>", "<p>" + std::string(k_OxXMLMaxIncludedBytes, 'x') + "</p>",
+         "Too many included bytes (while trying to include big)"},
+    };
+    for (const auto& c : cases)
+    {
+        m_Log.Clear();
+        Callback callback{c.answer};
+        oxXML doc;
+        const bool ok = doc.Parse(c.document.c_str(), &Callback::Answer, &callback);
+        EXPECT_EQ(c.error == nullptr, ok);
+        if (c.error)
+        {
+            EXPECT_STREQ(c.error, doc.GetLastError().c_str());
+            EXPECT_EQ(1u, doc.GetErrorFlag());
+        }
+        else
+        {
+            ASSERT_EQ(1u, doc.GetChildCount());
+            EXPECT_EQ((u32)E_OX_XML_MAX_INCLUDED_INPUTS, doc.GetChild(0)->GetChildCount());
+        }
+    }
 }
 
 TEST_F(XMLReaderTest, FailedIncludes)
@@ -553,4 +667,16 @@ TEST_F(XMLReaderTest, ExternalDeclarations)
     oxXML missing;
     EXPECT_FALSE(missing.LoadFromFile((dir + "/doc.xml").c_str()));
     EXPECT_STREQ("none.dtd: External DTD include error", missing.GetLastError().c_str());
+}
+
+TEST_F(XMLReaderTest, NamesTheTableCannotKeepAreNotComparedPastTheirEnd)
+{
+    // Without a string table no name is kept: a repeated name must not be compared with
+    // the empty text as if that held it (the sanitizer build sees the overread).
+    OX_DELETE(m_pTable);
+    m_pTable = nullptr;
+    ASSERT_EQ(nullptr, oxFixedStringTable::GetSelf());
+    oxXML doc;
+    doc.Parse("<r><abcdefg/><abcdefg/></r>");
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR_BUILD));
 }

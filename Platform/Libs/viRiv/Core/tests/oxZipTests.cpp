@@ -24,6 +24,13 @@ namespace fs = std::filesystem;
 
 namespace
 {
+bool LoggedPart(const tfRecordingLog& log, const char* part)
+{
+    return log.FindIf([&](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_ERROR && r.m_sText.find(part) != std::string::npos;
+    }) != nullptr;
+}
+
 u32 Le32(const std::vector<u8>& b, size_t at)
 {
     return (u32)b[at] | ((u32)b[at + 1] << 8) | ((u32)b[at + 2] << 16) | ((u32)b[at + 3] << 24);
@@ -621,4 +628,113 @@ TEST_F(ZipTest, CentralDirectoryWritesAreTranslatedAcrossAnySplit)
         expected[expected.size() - 4] = 'Q', expected[expected.size() - 3] = 'L';
         EXPECT_EQ(expected, tfReadBytes<std::vector<u8>>(path));
     }
+}
+
+TEST_F(ZipTest, AddingToWhatIsNotAWholeArchiveLeavesTheFileAsItWas)
+{
+    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
+    // The second central record claims a name running past the directory.
+    std::vector<u8> swallowing = standard;
+    swallowing[282 + 28] = 0xF0;
+    struct Case
+    {
+        const char* m_pName;
+        std::vector<u8> m_Bytes;
+    };
+    const Case cases[] = {
+        {"zip_append_nonarchive.zip", tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/zip_append_nonarchive.zip")},
+        {"zip_append_central_swallow.zip",
+         tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/zip_append_central_swallow.zip")},
+        {"second record swallowing the rest", swallowing},
+        {"end record cut", std::vector<u8>(standard.begin(), standard.end() - 20)},
+        {"comment cut", std::vector<u8>(standard.begin(), standard.end() - 5)},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_FALSE(c.m_Bytes.empty());
+        for (const char* mode : {"wa", "wapk"})
+        {
+            SCOPED_TRACE(std::string(c.m_pName) + " " + mode);
+            m_Log.Clear();
+            const std::string path = PathOf("target.zip");
+            tfWriteBytes(path, c.m_Bytes);
+            oxFileZipDir zip;
+            EXPECT_FALSE(zip.Open(oxString(path.c_str()), oxString(mode)));
+            EXPECT_FALSE(zip.IsOpen());
+            EXPECT_TRUE(LoggedPart(m_Log, "not a whole archive, left as it is"));
+            EXPECT_EQ(c.m_Bytes, tfReadBytes<std::vector<u8>>(path));
+            EXPECT_FALSE(fs::exists(path + ".tmp"));
+        }
+    }
+}
+
+TEST_F(ZipTest, AFailedAdditionLeavesTheArchiveAsItWas)
+{
+    // The archive is rewritten through a copy: a close that fails keeps the original.
+    const std::string path = PathOf("keep.zip");
+    ASSERT_TRUE(Write(path, "w", {SampleEntries()[0]}));
+    const std::vector<u8> before = tfReadBytes<std::vector<u8>>(path);
+    {
+        oxFileZipDir zip;
+        ASSERT_TRUE(zip.Open(oxString(path.c_str()), oxString("wa")));
+        oxStreamBin source;
+        source.CopyFromBuffer("abc", 3);
+        ASSERT_TRUE(zip.AddFile(oxString("b"), source, 3, true));
+        EXPECT_EQ(before, tfReadBytes<std::vector<u8>>(path));
+        ASSERT_TRUE(fs::exists(path + ".tmp"));
+        // The copy vanishes under the writer: the close cannot put it in place.
+        fs::remove(path + ".tmp");
+        EXPECT_FALSE(zip.Close());
+    }
+    EXPECT_EQ(before, tfReadBytes<std::vector<u8>>(path));
+}
+
+TEST_F(ZipTest, ADamagedCentralDirectoryListsItsWholeRecordsOnly)
+{
+    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
+    std::vector<u8> thirdDamaged = standard;
+    thirdDamaged[338 + 30] = 0xF0; // extra field length of "dir/"
+    std::vector<u8> secondDamaged = standard;
+    secondDamaged[282 + 28] = 0xF0;
+    struct Case
+    {
+        const char* m_pName;
+        std::vector<u8> m_Bytes;
+        std::vector<const char*> m_Listed;
+    };
+    const Case cases[] = {
+        {"zip_append_central_swallow.zip",
+         tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/zip_append_central_swallow.zip"),
+         {}},
+        {"second record damaged", secondDamaged, {"Textures/A.DDS"}},
+        {"third record damaged", thirdDamaged, {"Textures/A.DDS", "readme.txt"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        m_Log.Clear();
+        const std::string path = PathOf("damaged.zip");
+        tfWriteBytes(path, c.m_Bytes);
+        oxFileZipDir zip;
+        ASSERT_TRUE(zip.Open(oxString(path.c_str()), oxString("r")));
+        EXPECT_TRUE(LoggedPart(m_Log, "damaged central directory in <"));
+        zip.BuildFat();
+        EXPECT_EQ(c.m_Listed.size(), zip.GetFat().size());
+        for (const char* name : c.m_Listed)
+            EXPECT_TRUE(zip.HasFile(oxString(name))) << name;
+        // A walk stops at the same place.
+        size_t walked = 0;
+        for (bool more = zip.GoToFirstFile(); more; more = zip.GoToNextFile())
+            ++walked;
+        EXPECT_EQ(c.m_Listed.size(), walked);
+        if (!c.m_Listed.empty())
+        {
+            EXPECT_TRUE(zip.ExtractFile(oxString("Textures/A.DDS")));
+        }
+    }
+    // A whole directory reports nothing.
+    m_Log.Clear();
+    oxFileZipDir whole;
+    ASSERT_TRUE(whole.Open(oxString((std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip").c_str()), oxString("r")));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }

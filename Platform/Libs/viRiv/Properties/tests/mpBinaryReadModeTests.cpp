@@ -201,7 +201,7 @@ TEST_F(mpBinaryReadModeTest, UnregisteredTypeNameLeavesASonWithoutVariable)
     mpPropertyManager::s_GetInstance()->SetFallbackCreator(nullptr);
 }
 
-// Version 0 trees stored the SAVABLE bit inverted; newer versions are reported and read on.
+// Version 0 trees stored the SAVABLE bit inverted; a newer version is reported and the read fails.
 TEST_F(mpBinaryReadModeTest, RecordVersionDecidesTheMeaningOfSavable)
 {
     const struct
@@ -227,17 +227,20 @@ TEST_F(mpBinaryReadModeTest, RecordVersionDecidesTheMeaningOfSavable)
         bytes[4] = version;
         mpPropertyTree target;
         u32 consumed = 0;
-        EXPECT_TRUE(ReadTree(target, bytes, 1, &consumed));
-        EXPECT_EQ(bytes.size(), consumed);
+        const bool read = ReadTree(target, bytes, 1, &consumed);
         if (version > 1)
         {
+            EXPECT_FALSE(read);
             ASSERT_EQ(1u, m_Log.m_Records.size());
             EXPECT_EQ("Properties => Wrong file version", m_Log.m_Records[0].m_sText);
-            EXPECT_EQ(oxLogType_ERROR_BUILD, m_Log.m_Records[0].m_iType);
+            EXPECT_EQ(oxLogType_ERROR, m_Log.m_Records[0].m_iType);
             EXPECT_EQ("PROPERTIES", m_Log.m_Records[0].m_sModule);
+            EXPECT_EQ(nullptr, Variable(target, "Saved"));
+            continue;
         }
-        else
-            EXPECT_TRUE(m_Log.m_Records.empty());
+        EXPECT_TRUE(read);
+        EXPECT_EQ(bytes.size(), consumed);
+        EXPECT_TRUE(m_Log.m_Records.empty());
         for (const auto& son : sons)
         {
             ASSERT_NE(nullptr, Variable(target, son.m_pPath)) << son.m_pPath;

@@ -260,17 +260,19 @@ TEST_F(mpVariableTest, RecordOfAnotherTypeIsSkippedWithAnError)
     stream.Seek(0, oxStream::E_SEEK_BEGIN);
     stream.SetSerializeMode(oxStreamIO::E_IO_READ);
 
+    // The read fails with an error, never an end of the process.
     mpVarHolder v = mpMakeDyn<f32>(2.5f);
-    EXPECT_TRUE(v->Serialize(stream, false));
+    EXPECT_FALSE(v->Serialize(stream, false));
     EXPECT_EQ(2.5f, mpValueOf<f32>(v.get()));
     EXPECT_EQ(first, stream.Tell());
-    ASSERT_EQ(1u, m_Log.Count(oxLogType_ERROR_BUILD));
-    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR_BUILD, "Type is incompatible. Expecting 9, found 3"));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR_BUILD));
+    ASSERT_EQ(1u, m_Log.Count(oxLogType_ERROR));
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "Type is incompatible. Expecting 9, found 3"));
     EXPECT_EQ("PROPERTIES", m_Log.Last()->m_sModule);
     // The next record reads as usual.
     EXPECT_TRUE(v->Serialize(stream, false));
     EXPECT_EQ(6.5f, mpValueOf<f32>(v.get()));
-    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR_BUILD));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
 }
 
 TEST_F(mpVariableTest, SkipJumpsOverTheValue)
@@ -313,11 +315,12 @@ TEST_F(mpVariableTest, BrokenFramesAreReported)
         size_t offset;
         u8 value;
         const char* message;
+        u8 valueAfter; // a damaged begin frame is not read past
     };
     const Case cases[] = {
-        {"begin marker", 0, 0x00, "Properties => Corrupted file, Invalid tag"},
-        {"newer version", 4, 1, "Properties => Wrong file version"},
-        {"end marker", 14, 0x00, "Properties => Corrupted file, Invalid tag"},
+        {"begin marker", 0, 0x00, "Properties => Corrupted file, Invalid tag", 0},
+        {"newer version", 4, 1, "Properties => Wrong file version", 0},
+        {"end marker", 14, 0x00, "Properties => Corrupted file, Invalid tag", 3},
     };
     for (const Case& c : cases)
     {
@@ -329,9 +332,11 @@ TEST_F(mpVariableTest, BrokenFramesAreReported)
         ASSERT_TRUE(in.CopyFromBuffer(broken.data(), (u32)broken.size()));
         in.SetSerializeMode(oxStreamIO::E_IO_READ);
         mpVarHolder v = mpMakeDyn<u8>(0);
-        v->Serialize(in, false);
-        EXPECT_TRUE(m_Log.Has(oxLogType_ERROR_BUILD, c.message));
-        EXPECT_EQ(3, mpValueOf<u8>(v.get())); // reading goes on
+        EXPECT_FALSE(v->Serialize(in, false));
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
+        EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, c.message));
+        EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR_BUILD));
+        EXPECT_EQ(c.valueAfter, mpValueOf<u8>(v.get()));
     }
 }
 

@@ -308,7 +308,8 @@ TEST_F(mpXMLEdgeTest, RestrictionsReadFromElements)
                             "<Where Restriction=\"Directory\">d</Where>"
                             "<Mode Restriction=\"enum\" Vals=\"Fast|Slow\">Slow</Mode>";
     mpPropertyTree tree;
-    EXPECT_TRUE(ReadText(tree, xml.c_str(), 1));
+    // Damaged restrictions fail the read (with an error each); the rest is read all the same.
+    EXPECT_FALSE(ReadText(tree, xml.c_str(), 1));
 
     // Registered for the path and given to the new variable.
     ASSERT_NE(nullptr, Variable(tree, "Level")->GetRestriction());
@@ -341,11 +342,16 @@ TEST_F(mpXMLEdgeTest, RestrictionsReadFromElements)
 
     std::vector<std::string> reports;
     for (const mpTreeTestLog::Record& r : m_Log.m_Records)
+    {
+        EXPECT_EQ(oxLogType_ERROR, r.m_iType) << r.m_sText;
         reports.push_back(r.m_sText);
+    }
     const std::vector<std::string> expected = {
         "Restriction Limit_f32 of <Cap>: missing bound \"Max\"",
         "Restriction Enum of <Choice>: missing \"Vals\"",
         "Restriction Directory of <Where>: missing \"Path\"",
     };
     EXPECT_EQ(expected, reports);
+    mpPropertyTree sound;
+    EXPECT_TRUE(ReadText(sound, "<Whole Type=\"s32\" Restriction=\"Limit_s32\" Min=\"0\" Max=\"10\">4</Whole>", 1));
 }

@@ -81,14 +81,16 @@ TEST_F(TagTest, NamesDifferingInCaseAreOneTag)
     EXPECT_EQ(Tag("vehicle"), Tag("Vehicle"));
     EXPECT_EQ(nullptr, Tag("Bus"));
     EXPECT_EQ(nullptr, m_oTags.DeclareTag("CAR"));
-    EXPECT_TRUE(m_oLog.Has(oxLogType_ERROR_BUILD, "Tag <CAR> is already declared"));
+    EXPECT_TRUE(m_oLog.Has(oxLogType_ERROR, "Tag <CAR> is already declared"));
 }
 
 TEST_F(TagTest, RepeatedNamesAreReportedAndTheirSubtreesSkipped)
 {
-    // A child repeating its parent's name, and a family named twice (which uses no bit).
-    EXPECT_TRUE(Load("<A><A><Deep/></A><A1/></A><A/><B/>"));
-    EXPECT_EQ(2u, m_oLog.Count(oxLogType_ERROR_BUILD, "Tag <A> is already declared"));
+    // A child repeating its parent's name, and a family named twice (which uses no bit):
+    // reported as errors of the file, whose load fails, and the rest is kept.
+    EXPECT_FALSE(Load("<A><A><Deep/></A><A1/></A><A/><B/>"));
+    EXPECT_EQ(2u, m_oLog.Count(oxLogType_ERROR, "Tag <A> is already declared"));
+    EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR_BUILD));
     EXPECT_EQ(nullptr, Tag("Deep"));
     EXPECT_EQ(3u, m_oTags.GetTagCount());
     EXPECT_EQ(1u, Tag("A")->GetChildren().size());
@@ -100,11 +102,11 @@ TEST_F(TagTest, TheThirtyThirdFamilyEndsTheLoad)
     std::string xml;
     for (int i = 0; i < 34; ++i)
         xml += "<F" + std::to_string(i) + "/>";
-    Load(xml);
+    EXPECT_FALSE(Load(xml));
     EXPECT_EQ(32u, m_oTags.GetTagCount());
     EXPECT_EQ(0x1u, Tag("F31")->GetFamily());
     EXPECT_EQ(nullptr, Tag("F32"));
-    EXPECT_TRUE(m_oLog.Has(oxLogType_ERROR_BUILD, "Maximum number of tag parent reached <32>, check <Tag.cfg>"));
+    EXPECT_TRUE(m_oLog.Has(oxLogType_ERROR, "Maximum number of tag parent reached <32>, check <Tag.cfg>"));
     EXPECT_EQ(1u, m_oLog.m_Records.size());
     EXPECT_EQ("AppliTag", m_oLog.m_Records[0].m_sModule);
 }

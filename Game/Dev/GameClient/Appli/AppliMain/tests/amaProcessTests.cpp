@@ -227,6 +227,46 @@ TEST(amaProcess, BrokenSettingsFileIsReportedAndTheGameStartsOnDefaults)
     EXPECT_NE(std::string::npos, result.m_sLog.find("Shutdown: engine")) << result.m_sLog;
 }
 
+TEST(amaProcess, DamagedSettingsDataAreErrorsNeverTheEndOfTheGame)
+{
+    // Damage the property reader or the XML reader once reported by ending the process.
+    const struct
+    {
+        const char* name;
+        const char* settings;
+        const char* report;
+    } cases[] = {
+        {"restriction", "<Damaged Type=\"s32\" Restriction=\"Limit_s32\" Min=\"0\">4</Damaged>",
+         "Restriction Limit_s32 of <Damaged>: missing bound \"Max\""},
+        {"enumeration", "<Mode Type=\"oxString\" Restriction=\"Enum\">a</Mode>", "Restriction Enum of <Mode>: missing \"Vals\""},
+        {"cycle", "<A Type=\"u32\">1</A><include file=\"GlobalSettings.cfg\"/>", "Include cycle: "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProcessRun run(std::string("damaged_") + c.name);
+        run.SetSettingsFile(c.settings);
+        const RunResult result = run.Run({"Platform/QuitAfterFrames=2"});
+        EXPECT_EQ(0, result.m_iExitCode) << result.m_sLog;
+        // Logged as an error of the data, and the read failed.
+        bool reported = false;
+        std::istringstream lines(result.m_sLog);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.find(c.report) == std::string::npos)
+                continue;
+            reported = true;
+            EXPECT_NE(std::string::npos, line.find("Error")) << line;
+            EXPECT_EQ(std::string::npos, line.find("ErrorBuild")) << line;
+        }
+        EXPECT_TRUE(reported) << result.m_sLog;
+        EXPECT_NE(std::string::npos, result.m_sLog.find("\"Data/Config/GlobalSettings.cfg\" could not be read"))
+            << result.m_sLog;
+        EXPECT_EQ(std::string::npos, result.m_sLog.find("ErrorBuild")) << result.m_sLog;
+        EXPECT_NE(std::string::npos, result.m_sLog.find("Shutdown: engine")) << result.m_sLog;
+    }
+}
+
 TEST(amaProcess, MalformedArgumentsAreIgnored)
 {
     ProcessRun run("badargs");

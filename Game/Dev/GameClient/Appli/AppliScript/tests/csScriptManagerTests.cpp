@@ -4,6 +4,7 @@
 
 extern "C"
 {
+#include <lauxlib.h>
 #include <lua.h>
 }
 
@@ -131,6 +132,32 @@ TEST_F(ScriptTest, ErrorWithoutMessageIsNamedSo)
 {
     EXPECT_FALSE(Lua().DoString("error(nil)"));
     EXPECT_EQ("LUA_ERRRUN : runtime error ((error with no message))", Only("SCRIPT").m_sText);
+}
+
+TEST_F(ScriptTest, OtherLuaFailuresAreErrorsOfTheScript)
+{
+    // A script's failures end its call, never the process.
+    const struct
+    {
+        s32 status;
+        const char* text;
+    } cases[] = {
+        {LUA_ERRMEM, "LUA_ERRMEM : memory allocation error (m)"},
+        {LUA_ERRERR, "LUA_ERRERR : error while running the error handler function (m)"},
+        {LUA_ERRFILE, "LUA_ERRFILE : file error (m)"},
+        {99, "m"},
+    };
+    lua_State* L = Lua().GetCState();
+    for (const auto& c : cases)
+    {
+        m_oLog.Clear();
+        lua_pushstring(L, "m");
+        EXPECT_FALSE(Lua().ReportError(c.status));
+        lua_pop(L, 1);
+        const tfRecordingLog::Record r = Only("SCRIPT");
+        EXPECT_EQ(oxLogType_ERROR, r.m_iType) << c.text;
+        EXPECT_EQ(c.text, r.m_sText);
+    }
 }
 
 TEST_F(ScriptTest, ExitClosesTheStateAndInitMakesANewOne)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +233,33 @@ TEST_F(cmDomainManagerTest, DamagedDomainChunkIsRefusedWithoutCrash)
         EXPECT_EQ(0u, BuildErrors());
         EXPECT_LE(m_pIn->Tell(), (u32)bytes.size());
     }
+}
+
+TEST_F(cmDomainManagerTest, CountsOnAStreamOfUnknownLengthReserveNothing)
+{
+    // A save streamed out of a pack cannot tell its length: a damaged count is not reserved.
+    m_pDomain->AddManager(&m_X);
+    auto out = Save();
+    std::vector<u8> bytes(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+    bytes[7] = 0xFF; // manager count 0xFF000001
+    m_pIn = std::make_unique<oxStreamBin>();
+    m_pIn->Allocate(64);
+    m_pIn->SetBuffered(true);
+    m_pIn->SetChunkSize(64);
+    m_pIn->SetChunkFill(0);
+    m_pIn->SetSerializeMode(oxStreamIO::E_IO_READ);
+    size_t served = 0;
+    m_pIn->SetReadBufferedCallBack([&](void* destination, u32 maximum) -> u32 {
+        const u32 n = (u32)std::min<size_t>(maximum, bytes.size() - served);
+        memcpy(destination, bytes.data() + served, n);
+        served += n;
+        return n;
+    });
+    ASSERT_EQ(0xFFFFFFFFu, m_pIn->GetBytesLeft());
+    cbSave save(21, 0);
+    EXPECT_FALSE(m_pDomain->SceneSerialize(*m_pIn, save));
+    EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "cmDomainManager <>: corrupted scene chunk"));
+    EXPECT_EQ(0u, BuildErrors());
 }
 
 TEST_F(cmDomainManagerTest, SceneCallsReachManagersBeforeComponentManagers)

@@ -1,0 +1,200 @@
+// Writes the starting corpus of every harness with the project's own writers:
+//   tf_fuzz_seeds <folder>   makes <folder>/<harness>/seed-N files.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Loc/lcFileL.h"
+#include "mpBaseVariable.h"
+#include "mpPropertySet.h"
+#include "mpSerializeBinary.h"
+#include "mpXMLSerializer.h"
+#include "oxBuffer.h"
+#include "oxFileZipDir.h"
+#include "oxFilePack.h"
+#include "oxIniEditable.h"
+#include "oxSerializeTag.h"
+#include "oxStreamBin.h"
+#include "oxVector.h"
+#include "oxXML.h"
+#include "tfFuzzProperties.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path g_Root;
+
+void Seed(const char* harness, int number, const std::string& bytes)
+{
+    const fs::path folder = g_Root / harness;
+    fs::create_directories(folder);
+    tfFuzzWriteFile((folder / ("seed-" + std::to_string(number))).c_str(), bytes.data(), bytes.size());
+}
+
+std::string Bytes(oxStreamBin& stream)
+{
+    return std::string((const char*)stream.GetBuffer(), stream.GetSize());
+}
+
+void XmlSeeds()
+{
+    const char* texts[] = {
+        "<City Name=\"Harbour\"><District Id=\"1\">North<Street>Main</Street></District>"
+        "<Budget Tax=\"12\"/><![CDATA[<raw>]]></City>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE R [<!ELEMENT R ANY>]>\n<R><A>&lt;1&gt;</A><B/></R>",
+    };
+    int n = 0;
+    for (const char* text : texts)
+    {
+        oxXML xml;
+        oxString written;
+        if (xml.Parse(text) && xml.WriteToString(written, false))
+            Seed("fuzz_xml", n++, written.c_str());
+    }
+    Seed("fuzz_xml", n++, "<r><include file=\"part\"/></r>####<part>text</part>");
+}
+
+void IniSeeds()
+{
+    tfFuzzWriteFile("seed.ini", "", 0);
+    oxIniEditable ini;
+    ini.Init(oxString("seed.ini"));
+    ini.SetString("Display", "Width", "1024");
+    ini.SetBool("Display", "FullScreen", true);
+    ini.SetS32("Game", "Speed", -3);
+    ini.SetF32("Game", "Zoom", 1.5f);
+    ini.Save(false);
+    const std::string text = tfFuzzReadFile("seed.ini");
+    Seed("fuzz_ini", 0, text);
+    std::string scrambled = text;
+    oxINI::Scramble(scrambled);
+    Seed("fuzz_ini", 1, scrambled);
+}
+
+void LocSeeds()
+{
+    lcFileL file(oxString("seed"), oxString("txt"), oxString("."));
+    file.SetText("Menu_Title", oxUniString(u"Townforge"));
+    file.SetText("Menu_Help", oxUniString(u"First line\r\n  second line \u20ac"));
+    file.SetText("Quote", oxUniString(u"Press &Menu_Title. now"));
+    Seed("fuzz_loc", 0, file.BuildFileBytes());
+    Seed("fuzz_loc", 1, std::string("FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"x<BR>y\"\r\nLAST_MODIFIED=\"1\"\r\n"));
+}
+
+void FillTree(mpPropertyTree& tree)
+{
+    tree.CreateRoot();
+    tree.AddVariable("Application/ScreenWidth", (u32*)nullptr, mpEFlag_SAVABLE, "Width");
+    tree.AddVariable("Application/Name", (oxString*)nullptr, mpEFlag_SAVABLE);
+    tree.AddVariable("Timer/Limit", (f32*)nullptr, 0);
+    tree.AddVariable("Lists/Values", (oxVector<s32>*)nullptr, mpEFlag_SAVABLE);
+}
+
+void PropertySeeds()
+{
+    mpPropertyTree tree;
+    FillTree(tree);
+    oxStreamBin stream;
+    stream.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    mpSerializePropertySet(tree, stream, 3);
+    Seed("fuzz_propbin", 0, Bytes(stream));
+
+    oxXML document;
+    mpSerializeXML(*tree.GetRoot(), &document, 3, nullptr);
+    oxString text;
+    document.WriteToString(text, false);
+    Seed("fuzz_propxml", 0, text.c_str());
+    Seed("fuzz_propxml", 1, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/GlobalSettings.cfg"));
+    Seed("fuzz_propxml", 2,
+         "<Level Type=\"s32\" Restriction=\"Limit_s32\" Min=\"0\" Max=\"10\">4</Level>"
+         "<Mode Type=\"oxString\" Restriction=\"Enum\" Vals=\"Fast|Slow\">Slow</Mode>");
+}
+
+void SaveSeeds()
+{
+    oxStreamBin stream;
+    stream.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    {
+        oxSerializeTag tag(stream, 2);
+        const char block[] = "saved block of bytes";
+        oxBuffer buffer(block, sizeof(block));
+        buffer.Serialize(stream);
+        oxVector<u32> words = {1, 2, 3, 0xFFFFFFFFu};
+        words.Serialize(stream);
+        oxVString texts;
+        texts.push_back(oxString("first"));
+        texts.push_back(oxString(""));
+        texts.Serialize(stream);
+        oxString text("last");
+        text.SerializeStr(stream);
+    }
+    Seed("fuzz_save", 0, Bytes(stream));
+}
+
+void ZipSeeds()
+{
+    const char* modes[] = {"w", "wpk"};
+    int n = 0;
+    for (const char* mode : modes)
+    {
+        {
+            oxFileZipDir zip;
+            zip.Open(oxString("seed.zip"), oxString(mode));
+            const std::string content(600, 'z');
+            oxStreamBin source;
+            source.CopyFromBuffer(content.data(), (u32)content.size());
+            zip.AddFile(oxString("Textures/Stone.dds"), source, (u32)content.size(), false);
+            oxStreamBin small;
+            small.CopyFromBuffer("stored", 6);
+            zip.AddFile(oxString("Config/stored.cfg"), small, 6, true);
+            zip.Close();
+        }
+        Seed("fuzz_zip", n++, tfFuzzReadFile("seed.zip"));
+    }
+}
+
+void PackSeeds()
+{
+    {
+        oxFilePack pack;
+        pack.Open(oxString("seed.pak"), oxString("wb"));
+        const std::string content(700, 'p');
+        oxStreamBin big;
+        big.CopyFromBuffer(content.data(), (u32)content.size());
+        pack.AddFile(oxString("data/big.bin"), &big, (u32)content.size(), false);
+        oxStreamBin small;
+        small.CopyFromBuffer("stored", 6);
+        pack.AddFile(oxString("data/small.txt"), &small, 6, true);
+        pack.Close();
+    }
+    Seed("fuzz_pack", 0, tfFuzzReadFile("seed.pak"));
+}
+
+void LogConfigSeeds()
+{
+    Seed("fuzz_logcfg", 0, tfFuzzReadFile(TF_SOURCE_DIR "/LogConfig.cfg"));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    g_Root = argv[1];
+    tfFuzzSetUpProperties(true);
+    XmlSeeds();
+    IniSeeds();
+    LocSeeds();
+    PropertySeeds();
+    SaveSeeds();
+    ZipSeeds();
+    PackSeeds();
+    LogConfigSeeds();
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Shared by the fuzz harnesses. The log stays quiet, except that an ErrorBuild (an end of
+// the process) raised while reading outside data ends the run as a finding. Harnesses run
+// inside a scratch folder (tools/fuzz.sh): their files are relative names.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "oxFixedString.h"
+#include "oxGlobals.h"
+#include "oxLog.h"
+#include "oxMem.h"
+
+class tfFuzzLog : public oxLog
+{
+public:
+    void Post(const oxLogMessage& message, bool) override
+    {
+        if (message.m_iType != oxLogType_ERROR_BUILD)
+            return;
+        fprintf(stderr, "ErrorBuild on outside data: %s\n", message.m_szText);
+        abort();
+    }
+    bool PostAssert(const oxLogMessage&) override { return true; }
+};
+
+// The process log and the string table the game always has, made once and kept
+// (reachable) for the whole run.
+inline void tfFuzzSetUp()
+{
+    static tfFuzzLog* s_pLog = new tfFuzzLog();
+    (void)s_pLog;
+    if (!oxFixedStringTable::GetSelf())
+        oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+}
+
+#define TF_FUZZ_CHECK(cond)                                                                 \
+    do                                                                                      \
+    {                                                                                       \
+        if (!(cond))                                                                        \
+        {                                                                                   \
+            fprintf(stderr, "%s:%d: what was written does not read back: %s\n", __FILE__, __LINE__, #cond); \
+            abort();                                                                        \
+        }                                                                                   \
+    } while (0)
+
+inline void tfFuzzWriteFile(const char* path, const void* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), (std::streamsize)size);
+}
+
+inline std::string tfFuzzReadFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Builds one fuzz harness (build-fuzz/, clang with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs it for the given number of seconds inside a
+# scratch folder, with HOME and the XDG folders pointed there: some readers create and
+# delete files where their input points. Seeds are written first by the project's writers.
+#   sh tools/fuzz.sh <harness> <seconds>      for example: sh tools/fuzz.sh fuzz_xml 60
+# The scratch folder is removed after a clean run and kept (with the finding) otherwise.
+set -eu
+if [ $# -ne 2 ]; then
+  echo "usage: $0 <harness> <seconds>" >&2
+  echo "harnesses: fuzz_pack fuzz_xml fuzz_ini fuzz_loc fuzz_propbin fuzz_propxml fuzz_save fuzz_zip fuzz_logcfg" >&2
+  exit 2
+fi
+harness=$1
+seconds=$2
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TF_FUZZ_BUILD_DIR:-$root/build-fuzz}
+cc=${CC:-clang-14}
+cxx=${CXX:-clang++-14}
+
+if [ ! -f "$build/build.ninja" ]; then
+  CC=$cc CXX=$cxx cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTF_FUZZ=ON \
+    -DTF_BUILD_TESTS=OFF -DTF_BUILD_BENCHMARKS=OFF
+fi
+cmake --build "$build" -j3 --target "$harness" tf_fuzz_seeds
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tffuzz.$harness.XXXXXX")
+mkdir -p "$scratch/home" "$scratch/work" "$scratch/corpus" "$scratch/seeds"
+export HOME="$scratch/home"
+export XDG_DATA_HOME="$HOME/.local/share"
+export XDG_STATE_HOME="$HOME/.local/state"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_CACHE_HOME="$HOME/.cache"
+export XDG_PICTURES_DIR="$HOME/Pictures"
+cd "$scratch/work"
+# The seed writer keeps its managers to the end of the process: no leak report for them.
+ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/tf_fuzz_seeds" "$scratch/seeds"
+
+set +e
+"$build/fuzz/$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  -artifact_prefix="$scratch/" "$scratch/corpus" "$scratch/seeds/$harness"
+rc=$?
+set -e
+cd "$root"
+if [ $rc -eq 0 ]; then
+  rm -rf "$scratch"
+  echo "$harness: no finding in $seconds s"
+else
+  echo "$harness: finding (exit $rc); input and folder kept in $scratch" >&2
+fi
+exit $rc
