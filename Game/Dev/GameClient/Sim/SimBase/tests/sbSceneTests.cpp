@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <boost/signals2/connection.hpp>
@@ -8,9 +9,26 @@
 #include "sbSceneManager.h"
 #include "sbSimMessenger.h"
 #include "sbSimTestFixture.h"
+#include "tfTestSupport.h"
 
 namespace
 {
+const char* const k_EntitiesSettings =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<GAME>\n"
+    "\t<SceneDimension>1000 2000 3</SceneDimension>\n"
+    "\t<SerializableEntities>\n"
+    "\t\t<XML>Good<Entity><Name>Good</Name></Entity></XML>\n"
+    "\t\t<XML>NoDefinition</XML>\n"
+    "\t\t<XML>TwoRoots<Entity/><Entity/></XML>\n"
+    "\t\t<Other>NotAnEntity<Entity/></Other>\n"
+    "\t\t<xml>LowerCase<Entity/></xml>\n"
+    "\t</SerializableEntities>\n"
+    "</GAME>\n"
+    "<EARTHVIEW>\n"
+    "\t<SceneDimension>10, 20, 30</SceneDimension>\n"
+    "</EARTHVIEW>\n";
+
 class sbSceneTest : public sbSimTest
 {
 protected:
@@ -24,7 +42,18 @@ protected:
         m_oScenes.Exit();
         sbSimTest::TearDown();
     }
-    static std::string Data(const char* name) { return std::string(TF_TEST_DATA_DIR) + "/" + name; }
+    // Written into the test folder (the library's test data folder is another layer's).
+    static std::string Data(const char* name, const char* text = nullptr)
+    {
+        const std::string path = std::string(tfTestTempRoot()) + "/" + name;
+        if (text)
+            if (FILE* f = std::fopen(path.c_str(), "w"))
+            {
+                std::fputs(text, f);
+                std::fclose(f);
+            }
+        return path;
+    }
 
     sbSceneManager m_oScenes;
 };
@@ -54,7 +83,7 @@ TEST_F(sbSceneTest, WithoutSettingsEverySceneHasTheDefaultDimension)
 
 TEST_F(sbSceneTest, SettingsFileGivesDimensionsAndParsableEntitiesOnly)
 {
-    ASSERT_TRUE(m_oScenes.LoadCreationSettings(Data("SceneSettings_Entities.cfg").c_str()));
+    ASSERT_TRUE(m_oScenes.LoadCreationSettings(Data("SceneSettings_Entities.cfg", k_EntitiesSettings).c_str()));
     ExpectDimension(m_oScenes.GetSceneDimension(sbESceneType_GAME), 1000.0f, 2000.0f, 3.0f);
     ExpectDimension(m_oScenes.GetSceneDimension(sbESceneType_EARTHVIEW), 10.0f, 20.0f, 30.0f);
     // Scenes missing from the file keep (or fall back to) the defaults.
