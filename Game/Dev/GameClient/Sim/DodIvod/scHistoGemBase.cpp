@@ -56,6 +56,7 @@ bool scHistoGemBase::SceneSerialize(oxStreamIO& stream, cbSave&)
         if (left != 0xFFFFFFFFu && (u64)count * E_RECORD_BYTES > left)
         {
             OX_ERROR("DodIvod", "%s: %u history records cannot fit in %u bytes", m_szLuaName, count, left);
+            tag.Skip();
             return false;
         }
         m_vRecords.resize(count);

@@ -461,7 +461,10 @@ bool scTimeManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     }
     if (version >= 2 && stream.SerializeF32(m_fEllapsedSecondsSinceCreate) != 1)
         return false;
-    return SerializeTimers(stream, save, version);
+    const bool result = SerializeTimers(stream, save, version);
+    if (!result && stream.IsLoading())
+        tag.Skip(); // what is left of a refused chunk is not read
+    return result;
 }
 
 bool scTimeManager::SerializeTimers(oxStreamIO& stream, cbSave& save, u16)
@@ -475,10 +478,13 @@ bool scTimeManager::SerializeTimers(oxStreamIO& stream, cbSave& save, u16)
         OX_ERROR(k_Module, "scTimeManager::SceneSerialize : %u timer configurations cannot fit", configCount);
         return false;
     }
+    // Read into a copy: nothing changes until the counts are known to fit.
+    std::vector<scTimerConfig> configs;
     if (reading)
-        m_vTimerConfigs.resize(configCount);
+        configs.resize(configCount);
+    std::vector<scTimerConfig>& list = reading ? configs : m_vTimerConfigs;
     bool result = true;
-    for (scTimerConfig& config : m_vTimerConfigs)
+    for (scTimerConfig& config : list)
         result = config.Serialize(stream) && result;
     oxFixedString simName = m_SimTimerName;
     oxFixedString activeName = m_ActiveTimerName;
@@ -502,6 +508,7 @@ bool scTimeManager::SerializeTimers(oxStreamIO& stream, cbSave& save, u16)
         OX_ERROR(k_Module, "scTimeManager::SceneSerialize : %u timers cannot fit", timerCount);
         return false;
     }
+    m_vTimerConfigs.swap(configs);
     for (u32 i = 0; i < timerCount; ++i)
     {
         oxFixedString name;

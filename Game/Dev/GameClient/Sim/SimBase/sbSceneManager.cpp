@@ -113,6 +113,7 @@ bool sbSceneManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
         if (left != 0xFFFFFFFFu && (u64)count * E_OLD_POINT_SIZE > left)
         {
             OX_ERROR("SimBase", "[sbSceneManager] : %u old scene points cannot fit in %u bytes", count, left);
+            tag.Skip();
             return false;
         }
         for (u32 i = 0; i < count; ++i)
