@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "../../../Sim/SimBase/tests/sbGolden.h"
 #include "../../../Sim/SimBase/tests/sbRecordingManagers.h"
 #include "../../../Sim/SimBase/tests/sbSimTestFixture.h"
 #include "awdDomainController.h"
@@ -146,5 +147,39 @@ TEST_F(awdDomainControllerTest, FailingDomainInitStillCreatesTheOthers)
     EXPECT_FALSE(controller.Init());
     EXPECT_EQ(k_Domains, DomainsOf("Init"));
     EXPECT_NE(nullptr, controller.GetViewManager()->GetDisplayManager());
+    controller.Exit();
+}
+
+// The controller's two chunks with the real domains of a new city: its own
+// (the simulation's part, then the display's) and its scene chunk (view,
+// simulation, display).
+TEST_F(awdDomainControllerTest, GoldenChunks)
+{
+    cbTestLog log;
+    sbCallJournal::Current() = nullptr;
+    sbSimManager::s_ResetFactory();
+    awdDomainController::s_ResetFactory();
+    awdDomainController controller;
+    ASSERT_TRUE(controller.Init());
+    cbSave save(E_SAVE_VERSION, 0);
+    const struct
+    {
+        const char* file;
+        bool scene;
+    } chunks[] = {{"domain_controller_v1.bin", false}, {"domain_controller_scene_v0.bin", true}};
+    for (const auto& c : chunks)
+    {
+        SCOPED_TRACE(c.file);
+        auto out = NewWriter();
+        ASSERT_TRUE(c.scene ? controller.SceneSerialize(*out, save) : controller.Serialize(*out, save));
+        const std::string path = sbGoldenPath("AppliWorld", c.file);
+        sbExpectGolden(path, BytesOf(*out));
+        std::vector<u8> golden;
+        ASSERT_TRUE(sbReadGolden(path, golden));
+        auto in = ReaderOf(golden.data(), (u32)golden.size());
+        EXPECT_TRUE(c.scene ? controller.SceneSerialize(*in, save) : controller.Serialize(*in, save));
+        EXPECT_EQ(in->GetSize(), in->Tell());
+    }
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
     controller.Exit();
 }

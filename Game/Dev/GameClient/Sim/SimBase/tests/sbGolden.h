@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@
 // (TF_TEST_DATA_DIR is <layer>/<first sub-folder>/tests/data).
 inline std::string sbGoldenPath(const char* subFolder, const char* file)
 {
-    return std::string(TF_TEST_DATA_DIR) + "/../../../" + subFolder + "/tests/data/" + file;
+    // Folded without the file system: the first sub-folder need not have a data folder.
+    const std::filesystem::path path = std::filesystem::path(TF_TEST_DATA_DIR) / ".." / ".." / ".." / subFolder /
+                                       "tests" / "data" / file;
+    return path.lexically_normal().string();
 }
 
 inline bool sbReadGolden(const std::string& path, std::vector<u8>& bytes)
