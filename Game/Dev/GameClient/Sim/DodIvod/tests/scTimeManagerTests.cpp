@@ -256,3 +256,34 @@ TEST_F(scTimeManagerTest, LuaExport)
     }
     lua_close(L);
 }
+
+namespace
+{
+std::vector<s32> g_Heard;
+void HearFirst() { g_Heard.push_back(scTimeManager::s_GetListenedFlag()); }
+void HearSecond() { g_Heard.push_back(10 + scTimeManager::s_GetListenedFlag()); }
+} // namespace
+
+TEST_F(scTimeManagerTest, ListenersHearEveryCallBeforeAndAfter)
+{
+    scTimeManager time;
+    time.SetConfigFile(WriteConfig("T:City").c_str());
+    ASSERT_TRUE(time.Init());
+    g_Heard.clear();
+    scTimeManager::AddSimFunctionListener(&HearFirst);
+    scTimeManager::AddSimFunctionListener(&HearSecond);
+    scTimeManager::AddSimFunctionListener(&HearFirst); // listed once
+    scSimFunction* each = time.FindSimFunction(Name("Each"));
+    ASSERT_NE(nullptr, each);
+    time.RegisterSimFunction(Name("Each"), [] {});
+    time.ResetTimers();
+    time.Update(scFrame(1.0f, 1.0f));
+    EXPECT_EQ((std::vector<s32>{1, 11, 0, 10}), g_Heard);
+    EXPECT_EQ(each, scTimeManager::s_GetListenedFunction());
+    scTimeManager::RemoveSimFunctionListener(&HearFirst);
+    scTimeManager::RemoveSimFunctionListener(&HearSecond);
+    g_Heard.clear();
+    time.Update(scFrame(1.0f, 1.0f));
+    EXPECT_TRUE(g_Heard.empty());
+    time.Exit();
+}

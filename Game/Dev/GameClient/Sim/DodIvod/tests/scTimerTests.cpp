@@ -283,3 +283,43 @@ TEST_F(scTimerTest, SavedPathsAreNotTrusted)
     EXPECT_TRUE(configured.SceneSerialize(*in, save));
     EXPECT_STREQ("Data/Config/Time/SimTimer.cfg", configured.GetTimerSettingFile().c_str());
 }
+
+namespace
+{
+f32 g_CameraX = 0.0f;
+bool MovingCamera(f32 (&matrix)[16])
+{
+    for (f32& value : matrix)
+        value = 0.0f;
+    matrix[12] = g_CameraX;
+    return true;
+}
+} // namespace
+
+TEST_F(scTimerTest, NoStepInAFrameInWhichTheCameraMoved)
+{
+    Make("<StepTime>1</StepTime><TurnStepCount>10</TurnStepCount>");
+    m_oTimer.Reset();
+    scTimer::s_SetCameraFrameSource(&MovingCamera);
+    const struct
+    {
+        f32 cameraX;
+        u32 turn; // after the frame
+        f32 ellapsed;
+    } frames[] = {{0.0f, 1, 1.0f}, {5.0f, 1, 1.0f}, {5.0f, 1, 2.0f}, {6.0f, 1, 2.0f}, {6.0f, 1, 3.0f}};
+    u32 step = 0;
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE(f.cameraX);
+        g_CameraX = f.cameraX;
+        const bool moves = m_oTimer.GetEllapsedSecondsSinceCreate() == f.ellapsed;
+        m_oTimer.Update(scFrame(1.0f, 1.0f));
+        EXPECT_EQ(f.turn, m_oTimer.GetTurn());
+        EXPECT_EQ(f.ellapsed, m_oTimer.GetEllapsedSecondsSinceCreate());
+        EXPECT_EQ(moves ? 0.0f : 1.0f, m_oTimer.GetDeltaTime());
+        if (!moves)
+            ++step;
+    }
+    EXPECT_EQ(step - 1, m_oTimer.GetStep());
+    scTimer::s_SetCameraFrameSource(nullptr);
+}
