@@ -266,3 +266,29 @@ TEST_F(scGoldenTest, HistoryChunks)
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
     history.Exit();
 }
+
+TEST_F(scGoldenTest, HistoryRefusesRecordCountsBeyondItsChunk)
+{
+    cbTestLog log;
+    cbSave save(E_SAVE_VERSION, 0);
+    scHistoryManager history;
+    ASSERT_TRUE(history.Init());
+    history.GetCityHistory().RecordStep(2, 2);
+    auto out = NewWriter();
+    {
+        cbSerializeTag chunk(*out, 1);
+        cbSerializeTag city(*out, 0);
+        u32 count = 0x40000000u;
+        out->SerializeU32(count);
+    }
+    u32 marker = 0xBEEFu;
+    out->SerializeU32(marker);
+    auto in = ReaderOf(*out);
+    history.SceneSerialize(*in, save);
+    u32 after = 0;
+    in->SerializeU32(after);
+    EXPECT_EQ(marker, after);
+    EXPECT_EQ(1u, history.GetCityHistory().GetRecords().size()); // not resized
+    EXPECT_EQ(1u, log.CountFrom(oxLogType_ERROR, "DodIvod"));
+    history.Exit();
+}
