@@ -101,6 +101,7 @@ public:
     }
 
     cmRegistrySet& GetRegistries() { return m_oRegistries; }
+    cePrototypeSectionPool* GetEntitySectionPool() { return &m_oEntitySections; }
 
 private:
     cmRegistrySet m_oRegistries;

@@ -6,8 +6,11 @@
 #include "oxVector.h"
 
 class ceEntity;
+class ceEntityManager;
 class ceEntityPattern;
 class cePrototypeSection;
+class oxStreamIO;
+class oxXML;
 
 class ceEntityPrototype
 {
@@ -20,6 +23,12 @@ public:
     // Empties the prototype (sections destroyed and deleted, entity list emptied
     // with a report when it was not).
     void Clear();
+    // Builds from a parsed design file; false without an ENTITY section or its pattern.
+    bool Create(oxXML* document);
+    // Binary form under that name.
+    bool Serialize(const char* name, oxStreamIO& stream);
+    bool IsGenerated() const;
+    void SetGenerated(bool generated);
 
     // Takes ownership of the section.
     void AddSection(cePrototypeSection* section);
@@ -38,6 +47,8 @@ public:
     const oxVector<ceEntity*>& GetEntities() const { return m_vpEntity; }
 
 private:
+    bool FindPattern(ceEntityManager* manager);
+
     oxString m_Filename;
     oxVector<ceEntity*> m_vpEntity;
     oxVector<cePrototypeSection*> m_vpSection;

@@ -12,7 +12,7 @@ cePrototypeSection::cePrototypeSection()
 
 cePrototypeSection::~cePrototypeSection() = default;
 
-bool cePrototypeSection::Create(oxXmlDocument*, oxXmlElement*) { return true; }
+bool cePrototypeSection::Create(oxXML*, oxXMLElement*) { return true; }
 bool cePrototypeSection::Destroy() { return true; }
 
 bool cePrototypeSection::Serialize(oxStreamIO& stream)

@@ -7,8 +7,8 @@
 class cePrototypeSectionPool;
 class ceEntityPrototype;
 class oxStreamIO;
-class oxXmlDocument;
-class oxXmlElement;
+class oxXML;
+class oxXMLElement;
 
 class cePrototypeSection
 {
@@ -18,7 +18,7 @@ public:
     cePrototypeSection(const cePrototypeSection&) = delete;
     cePrototypeSection& operator=(const cePrototypeSection&) = delete;
 
-    virtual bool Create(oxXmlDocument* document, oxXmlElement* element);
+    virtual bool Create(oxXML* document, oxXMLElement* element);
     // Right before the prototype deletes the section.
     virtual bool Destroy();
     virtual bool Serialize(oxStreamIO& stream);
@@ -47,7 +47,7 @@ public:
     virtual bool Register();
     virtual bool Unregister();
     virtual cePrototypeSection* CreateSection() = 0;
-    virtual cePrototypeSection* CreateSection(oxXmlDocument* document, oxXmlElement* element) = 0;
+    virtual cePrototypeSection* CreateSection(oxXML* document, oxXMLElement* element) = 0;
     virtual cePrototypeSection* GetDefaultSection() { return nullptr; }
 
     void SetName(const char* name) { m_Name = name; }
@@ -85,7 +85,7 @@ public:
         return true;
     }
     cePrototypeSection* CreateSection() override { return new T(); }
-    cePrototypeSection* CreateSection(oxXmlDocument* document, oxXmlElement* element) override
+    cePrototypeSection* CreateSection(oxXML* document, oxXMLElement* element) override
     {
         T* section = new T();
         section->Create(document, element);

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <cstdio>
+
 #include "cbSave.h"
+#include "cmNameRegistry.h"
+#include "oxXML.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 
@@ -14,7 +18,27 @@ cePsEntity::cePsEntity()
 
 cePsEntity::~cePsEntity() = default;
 
-bool cePsEntity::Create(oxXmlDocument*, oxXmlElement*) { return true; }
+bool cePsEntity::Create(oxXML* document, oxXMLElement* element)
+{
+    if (!element)
+        return true;
+    oxString text;
+    if (element->GetChildText("Type", text))
+        m_EntityType = text.c_str();
+    cmComponentPoolRegistry* pools = cmComponentPoolRegistry::s_GetInstance();
+    for (int n = 1;; ++n)
+    {
+        char child[32];
+        std::snprintf(child, sizeof(child), "WithOptional%d", n);
+        if (!element->GetChildText(child, text))
+            break;
+        if (!pools || !pools->Find(oxFixedString(text.c_str())))
+            OX_ERROR("CoreEntity", "<%hs> could not find optional component <%s>. Check spelling.",
+                     document ? document->GetFileName().c_str() : "", text.c_str());
+        m_vOptionalComponent.push_back(oxFixedString(text.c_str()));
+    }
+    return true;
+}
 
 bool cePsEntity::HasOptionalComponent(const oxFixedString& name) const
 {

@@ -10,7 +10,7 @@ public:
     cePsEntity();
     ~cePsEntity() override;
 
-    bool Create(oxXmlDocument* document, oxXmlElement* element) override;
+    bool Create(oxXML* document, oxXMLElement* element) override;
     bool Serialize(oxStreamIO& stream) override;
 
     bool HasOptionalComponent(const oxFixedString& name) const;
