@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "aenEntityManager.h"
 #include "awdDomainController.h"
 #include "cbSave.h"
 #include "oxLog.h"
@@ -36,7 +37,12 @@ awdWorldManager::~awdWorldManager()
 bool awdWorldManager::Init()
 {
     bool result = cmBaseManager::Init();
-    // The entity manager comes first once it exists.
+    // The entity manager comes first.
+    if (!m_pEntityManager)
+    {
+        m_pEntityManager = OX_NEW(E_POOL_APPLI) aenEntityManager();
+        result = m_pEntityManager->Init() && result;
+    }
     m_pDomainController = OX_NEW(E_POOL_APPLI) awdDomainController();
     result = m_pDomainController->Init() && result;
     return result;
@@ -51,12 +57,20 @@ bool awdWorldManager::Exit()
         OX_DELETE(m_pDomainController);
         m_pDomainController = nullptr;
     }
+    if (m_pEntityManager)
+    {
+        result = m_pEntityManager->Exit() && result;
+        OX_DELETE(m_pEntityManager);
+        m_pEntityManager = nullptr;
+    }
     return cmBaseManager::Exit() && result;
 }
 
 bool awdWorldManager::Ignite(const cmIgniteContext& context)
 {
     bool result = cmBaseManager::Ignite(context);
+    if (m_pEntityManager)
+        result = m_pEntityManager->Ignite(context) && result;
     if (m_pDomainController)
         result = m_pDomainController->Ignite(context) && result;
     return result;
@@ -66,6 +80,8 @@ bool awdWorldManager::Stop()
 {
     if (m_pDomainController)
         m_pDomainController->Stop();
+    if (m_pEntityManager)
+        m_pEntityManager->Stop();
     cmBaseManager::Stop();
     return true;
 }
@@ -101,7 +117,9 @@ bool awdWorldManager::CanSave(s32 sceneId)
 bool awdWorldManager::Reset(s32 sceneId)
 {
     cmNotification::SendAll(cmNotification::E_NOTIFY_ALL, E_NOTIFY_SCENE_DESTROY_PRE, sceneId, nullptr);
-    const bool result = m_pDomainController ? m_pDomainController->SceneDestroy(sceneId) : true;
+    bool result = m_pDomainController ? m_pDomainController->SceneDestroy(sceneId) : true;
+    if (m_pEntityManager)
+        result = m_pEntityManager->Reset(sceneId) && result;
     cmNotification::SendAll(cmNotification::E_NOTIFY_ALL, E_NOTIFY_SCENE_DESTROY_POST, sceneId, nullptr);
     return result;
 }

@@ -6,6 +6,7 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 
+class aenEntityManager;
 class awdDomainController;
 
 class awdWorldManager : public cmBaseManager, public cmManagerInstance<awdWorldManager>
@@ -34,7 +35,9 @@ public:
     bool Reset(s32 sceneId) override;
 
     awdDomainController* GetDomainController() const { return m_pDomainController; }
+    aenEntityManager* GetEntityManager() const { return m_pEntityManager; }
 
 private:
+    aenEntityManager* m_pEntityManager = nullptr;
     awdDomainController* m_pDomainController = nullptr;
 };

@@ -29,7 +29,7 @@ void ceComponent::BindPool(const char* name)
 {
     cmComponentPoolRegistry* registry = cmComponentPoolRegistry::s_GetInstance();
     m_pComponentPool = (registry && name) ? registry->Find(oxFixedString(name)) : nullptr;
-    OX_ASSERT(m_pComponentPool, "CoreEntity", "Can't find pool <%hs> (try with capital letters?)", name ? name : "");
+    OX_ASSERT(m_pComponentPool, "CoreEntity", "Can't find pool <%s> (try with capital letters?)", name ? name : "");
 }
 
 bool ceComponent::Create(ceEntity* entity, ceEntityPrototype* prototype)

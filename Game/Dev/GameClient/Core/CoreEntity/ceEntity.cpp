@@ -165,7 +165,7 @@ bool ceEntity::Serialize(oxStreamIO& stream, cbSave* save)
         }
         // Without a chunk around it, the unknown component's size is unknown: the rest
         // of this entity's components cannot be read; they count as absent from the save.
-        OX_ERROR("CoreEntity", "ceEntity: saved component <%hs> is not in the entity; its other components are not read",
+        OX_ERROR("CoreEntity", "ceEntity: saved component <%s> is not in the entity; its other components are not read",
                  name.c_str());
         tag.Skip();
         break;

@@ -14,6 +14,13 @@ namespace
 const char* const kModule = "CoreEntity";
 const char* const kInstallData = "/install/data/";
 
+void KeepSourceText(ceEntityPrototype* prototype, oxXML* document)
+{
+    oxString text;
+    if (document && document->WriteToString(text, true, oxEXMLOutput_INDENTED))
+        prototype->SetSourceText(text.c_str());
+}
+
 std::string Lowered(const char* path)
 {
     std::string key = path ? path : "";
@@ -140,6 +147,7 @@ ceEntityPrototype* ceEntityManager::CreatePrototypeFromXML(const char* name, oxX
             cached->Create(document);
         cached->SetFilename(name);
         cached->SetGenerated(true);
+        KeepSourceText(cached, document);
         return cached;
     }
     if (!document)
@@ -152,6 +160,7 @@ ceEntityPrototype* ceEntityManager::CreatePrototypeFromXML(const char* name, oxX
         return nullptr;
     }
     prototype->SetGenerated(true);
+    KeepSourceText(prototype, document);
     m_mapPrototype[key] = prototype;
     return prototype;
 }
@@ -204,7 +213,7 @@ ceEntityPattern* ceEntityManager::GetPattern(const char* name) const
     for (ceEntityPattern* pattern : m_vpEntityPattern)
         if (pattern && pattern->GetName() == key)
             return pattern;
-    OX_ERROR(kModule, "Can't find pattern <%hs>", name ? name : "");
+    OX_ERROR(kModule, "Can't find pattern <%s>", name ? name : "");
     return nullptr;
 }
 
@@ -213,7 +222,7 @@ ceEntity* ceEntityManager::CreateEntity(ceEntityPrototype* prototype, bool liste
     auto* entity = new ceEntity();
     if (!prototype || !entity->Init(prototype))
     {
-        OX_ERROR(kModule, "Entity creation error <%hs>", prototype ? prototype->GetFilename().c_str() : "");
+        OX_ERROR(kModule, "Entity creation error <%s>", prototype ? prototype->GetFilename().c_str() : "");
         delete entity;
         return nullptr;
     }

@@ -52,6 +52,7 @@ public:
     ceEntityPrototype* ReadPrototype(const char* name, oxStreamIO& stream);
     u32 GetPrototypeCount() const { return (u32)m_mapPrototype.size(); }
     bool IsFailedPrototype(const char* key) const;
+    const std::unordered_map<std::string, ceEntityPrototype*>& GetPrototypes() const { return m_mapPrototype; }
 
     // Lower case, '/' separators, cut at the first "/install/data/"; empty when
     // the result leaves the data tree (absolute, drive, "..").

@@ -46,7 +46,7 @@ bool ceEntityPattern::AddPool(const oxFixedString& name, bool optional)
         return false;
     if (pool->GetScene() != m_iScene)
     {
-        OX_ERROR("CoreEntity", "Component pool <%hs> scene %d does not match with entity pattern scene %d", name.c_str(),
+        OX_ERROR("CoreEntity", "Component pool <%s> scene %d does not match with entity pattern scene %d", name.c_str(),
                  pool->GetScene(), m_iScene);
         return false;
     }

@@ -29,6 +29,9 @@ public:
     bool Serialize(const char* name, oxStreamIO& stream);
     bool IsGenerated() const;
     void SetGenerated(bool generated);
+    // The XML text a generated prototype was built from (saved with the city).
+    const oxString& GetSourceText() const { return m_sSourceText; }
+    void SetSourceText(const char* text) { m_sSourceText = text ? text : ""; }
 
     // Takes ownership of the section.
     void AddSection(cePrototypeSection* section);
@@ -50,6 +53,7 @@ private:
     bool FindPattern(ceEntityManager* manager);
 
     oxString m_Filename;
+    oxString m_sSourceText;
     oxVector<ceEntity*> m_vpEntity;
     oxVector<cePrototypeSection*> m_vpSection;
     ceEntityPattern* m_pPattern;

@@ -26,7 +26,7 @@ void cePrototypeSection::BindPool(const char* name)
 {
     cmSectionPoolRegistry* registry = cmSectionPoolRegistry::s_GetInstance();
     m_pSectionPool = (registry && name) ? registry->Find(oxFixedString(name)) : nullptr;
-    OX_ASSERT(m_pSectionPool, "ENTITYSECTION", "Can't find pool <%hs> (try with capital letters?)", name ? name : "");
+    OX_ASSERT(m_pSectionPool, "ENTITYSECTION", "Can't find pool <%s> (try with capital letters?)", name ? name : "");
 }
 
 cePrototypeSectionPool::cePrototypeSectionPool()

@@ -33,7 +33,7 @@ bool cePsEntity::Create(oxXML* document, oxXMLElement* element)
         if (!element->GetChildText(child, text))
             break;
         if (!pools || !pools->Find(oxFixedString(text.c_str())))
-            OX_ERROR("CoreEntity", "<%hs> could not find optional component <%s>. Check spelling.",
+            OX_ERROR("CoreEntity", "<%s> could not find optional component <%s>. Check spelling.",
                      document ? document->GetFileName().c_str() : "", text.c_str());
         m_vOptionalComponent.push_back(oxFixedString(text.c_str()));
     }
