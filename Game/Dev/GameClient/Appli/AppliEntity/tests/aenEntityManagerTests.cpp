@@ -12,6 +12,7 @@
 #include "aenEntityTables.h"
 #include "cbSave.h"
 #include "ceComponent.h"
+#include "ceComponentManager.h"
 #include "ceEntity.h"
 #include "ceEntityPattern.h"
 #include "ceEntityPrototype.h"
@@ -25,6 +26,7 @@
 #include "oxMem.h"
 #include "oxStreamBin.h"
 #include "sbSimMessenger.h"
+#include "tfGolden.h"
 #include "tfRecordingLog.h"
 
 namespace
@@ -243,8 +245,12 @@ TEST_F(AppliEntityTest, ScenePartAtSaveVersions)
     {
         s32 m_iVersion;
         const char* m_pName;
+        const char* m_pFile;
     };
-    const Case cases[] = {{20, "chunk around"}, {22, "no chunk"}, {25, "chunk around v4"}, {30, "empty chunk first"}};
+    const Case cases[] = {{20, "chunk around", "entities_v20.bin"},
+                          {22, "no chunk", "entities_v22.bin"},
+                          {25, "chunk around v4", "entities_v25.bin"},
+                          {30, "empty chunk first", "entities_v30.bin"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_pName);
@@ -262,6 +268,7 @@ TEST_F(AppliEntityTest, ScenePartAtSaveVersions)
         }
         manager->DestroyAllEntities();
         const std::vector<u8> bytes(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+        tfExpectGolden(tfGoldenPath("AppliEntity", c.m_pFile), bytes);
         if (c.m_iVersion == 30)
             EXPECT_EQ(std::vector<u8>({4, 0, 0, 3}), std::vector<u8>(bytes.begin(), bytes.begin() + 4)); // version 4, nothing inside
 
@@ -278,6 +285,30 @@ TEST_F(AppliEntityTest, ScenePartAtSaveVersions)
         EXPECT_EQ(77u, static_cast<Stone*>(loaded->GetComponentByName("STONE"))->m_uValue);
         manager->DestroyAllEntities();
     }
+}
+
+class Counter : public ceComponentManager
+{
+public:
+    void OnComponentRemoved(ceEntity*, ceComponent*) override { ++m_iRemoved; }
+    int m_iRemoved = 0;
+};
+
+TEST_F(AppliEntityTest, SceneResetTakesComponentsFromTheirManagers)
+{
+    Counter counter;
+    stones.SetManager(&counter);
+    WriteDesign("stone.class", "STONES");
+    ceEntity* enabled = manager->CreateEntity("data/stone.class", true);
+    manager->EnableEntity(enabled);
+    manager->CreateEntity("data/stone.class", true); // never enabled
+    EXPECT_TRUE(manager->Reset(1));                   // another scene: nothing
+    EXPECT_EQ(2u, manager->GetListedEntities().size());
+    EXPECT_TRUE(manager->Reset(0));
+    EXPECT_TRUE(manager->GetListedEntities().empty());
+    EXPECT_EQ(1, counter.m_iRemoved);
+    EXPECT_EQ(2, g_iDestroyed);
+    stones.SetManager(nullptr);
 }
 
 TEST_F(AppliEntityTest, MissingPrototypeFailsTheLoadAndLeavesNoEntity)
