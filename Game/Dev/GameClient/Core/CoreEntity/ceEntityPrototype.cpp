@@ -6,6 +6,7 @@
 #include "ceEntityManager.h"
 #include "cePrototypeSection.h"
 #include "cePsEntity.h"
+#include "ctTagContainer.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
 #include "cmNameRegistry.h"
@@ -20,6 +21,8 @@ ceEntityPrototype::~ceEntityPrototype() { Clear(); }
 
 void ceEntityPrototype::Clear()
 {
+    delete m_pTagContainer;
+    m_pTagContainer = nullptr;
     OX_ASSERT(m_vpEntity.empty(), "ENTITYPROTOTYPE", "Some entities are still referenced in prototype");
     m_vpEntity.clear();
     for (cePrototypeSection* section : m_vpSection)
@@ -95,6 +98,10 @@ bool ceEntityPrototype::Create(oxXML* document)
     ceEntityManager* manager = ceEntityManager::s_FindInstance();
     // The document holds the file's root element; its children are the sections.
     oxXMLElement* root = document->GetFirstChild();
+    m_pTagContainer = new ctTagContainer();
+    oxString tags;
+    if (root && root->GetChildText("Tag", tags))
+        m_pTagContainer->SetTagsFromText(tags.c_str());
     for (oxXMLElement* element = root ? root->GetFirstChild() : nullptr; element; element = element->GetNextSibling())
     {
         cePrototypeSectionPool* pool = manager ? manager->GetPrototypeSectionPool(element->GetName()) : nullptr;
@@ -127,9 +134,13 @@ bool ceEntityPrototype::Serialize(const char* name, oxStreamIO& stream)
     if (reading)
         m_Filename = name ? name : "";
     ceEntityManager* manager = ceEntityManager::s_FindInstance();
-    // Tags: an empty text until tag containers hold them.
-    oxString tags;
+    // Tags as their text of names.
+    if (!m_pTagContainer)
+        m_pTagContainer = new ctTagContainer();
+    oxString tags(m_pTagContainer->GetTagsText().c_str());
     tags.SerializeStr(stream);
+    if (reading)
+        m_pTagContainer->SetTagsFromText(tags.c_str());
     u32 count = (u32)m_vpSection.size();
     stream.SerializeU32(count);
     if (reading)

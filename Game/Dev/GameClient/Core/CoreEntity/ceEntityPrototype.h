@@ -7,6 +7,7 @@
 
 class ceEntity;
 class ceEntityManager;
+class ctTagContainer;
 class ceEntityPattern;
 class cePrototypeSection;
 class oxStreamIO;
@@ -41,6 +42,8 @@ public:
     u32 GetSectionCount() const { return (u32)m_vpSection.size(); }
 
     ceEntityPattern* GetPattern() const { return m_pPattern; }
+    // Null until the prototype is built or read.
+    ctTagContainer* GetTagContainer() const { return m_pTagContainer; }
     void SetPattern(ceEntityPattern* pattern) { m_pPattern = pattern; }
     const oxString& GetFilename() const { return m_Filename; }
     void SetFilename(const char* name) { m_Filename = name; }
@@ -57,4 +60,5 @@ private:
     oxVector<ceEntity*> m_vpEntity;
     oxVector<cePrototypeSection*> m_vpSection;
     ceEntityPattern* m_pPattern;
+    ctTagContainer* m_pTagContainer = nullptr;
 };
