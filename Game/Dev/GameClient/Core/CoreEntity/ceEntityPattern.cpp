@@ -53,6 +53,7 @@ bool ceEntityPattern::AddPool(const oxFixedString& name, bool optional)
     if (std::find(m_vpComponentPool.begin(), m_vpComponentPool.end(), pool) != m_vpComponentPool.end())
         return false;
     m_vpComponentPool.push_back(pool);
+    m_vKindKnown.clear();
     m_vbOptional.push_back(optional);
     m_vvpComponent.emplace_back();
     return true;
@@ -64,6 +65,7 @@ bool ceEntityPattern::RemovePool(const oxFixedString& name)
         if (m_vpComponentPool[i]->GetName() == name)
         {
             m_vpComponentPool.erase(m_vpComponentPool.begin() + (std::ptrdiff_t)i);
+            m_vKindKnown.clear();
             m_vbOptional.erase(m_vbOptional.begin() + (std::ptrdiff_t)i);
             m_vvpComponent.erase(m_vvpComponent.begin() + (std::ptrdiff_t)i);
             return true;
@@ -217,10 +219,37 @@ void ceEntityPattern::SendToComponents(ceEntity* entity, s32 code, const cmeMess
             component->OnMessage(code, message);
 }
 
+const oxVector<u32>& ceEntityPattern::KindPools(s32 typeId) const
+{
+    if ((size_t)typeId >= m_vKindKnown.size())
+    {
+        m_vKindKnown.resize((size_t)typeId + 1, false);
+        m_vKindPools.resize((size_t)typeId + 1);
+    }
+    if (!m_vKindKnown[(size_t)typeId])
+    {
+        oxVector<u32>& pools = m_vKindPools[(size_t)typeId];
+        pools.clear();
+        for (u32 i = 0; i < m_vpComponentPool.size(); ++i)
+            if (m_vpComponentPool[i]->IsKindOf(typeId))
+                pools.push_back(i);
+        m_vKindKnown[(size_t)typeId] = true;
+    }
+    return m_vKindPools[(size_t)typeId];
+}
+
 ceComponent* ceEntityPattern::GetComponent(const ceEntity* entity, s32 typeId) const
 {
     if (!entity->IsValid())
         return nullptr;
+    // Type ids are small; others take the plain walk.
+    if (typeId >= 0 && typeId < 4096)
+    {
+        for (u32 i : KindPools(typeId))
+            if (ceComponent* component = At(i, entity->GetIndex()))
+                return component;
+        return nullptr;
+    }
     for (u32 i = 0; i < m_vpComponentPool.size(); ++i)
         if (m_vpComponentPool[i]->IsKindOf(typeId))
             if (ceComponent* component = At(i, entity->GetIndex()))

@@ -66,6 +66,12 @@ private:
     static void EnableComponent(ceComponentPool* pool, ceEntity* entity, ceComponent* component);
     static void DisableComponent(ceComponentPool* pool, ceEntity* entity, ceComponent* component);
 
+    // Per type id, the pools that are of that kind, in pattern order; filled on
+    // first use and forgotten when the pool list changes.
+    const oxVector<u32>& KindPools(s32 typeId) const;
+    mutable oxVector<oxVector<u32>> m_vKindPools;
+    mutable oxVector<bool> m_vKindKnown;
+
     s32 m_iSlotCount;
     oxVector<bool> m_vbOptional;
     oxVector<bool> m_vbEmptySlot;

@@ -212,6 +212,7 @@ TEST_F(PatternTest, PoolAddedAfterTheSlotsReadsAsNoComponent)
     ceEntityPattern* pattern = world.AddPattern("A", {"PARTa"});
     ceEntity entity;
     entity.Init(world.AddPrototype(pattern));
+    EXPECT_EQ(nullptr, entity.GetComponent(1)); // the kind lookup knows no such pool yet
     EXPECT_TRUE(pattern->AddPool(oxFixedString("PARTl"), false));
     EXPECT_FALSE(pattern->AddPool(oxFixedString("PARTl"), false));
     EXPECT_EQ(nullptr, entity.GetComponentByName("PARTl"));
@@ -226,9 +227,16 @@ TEST_F(PatternTest, PoolAddedAfterTheSlotsReadsAsNoComponent)
     ceEntity later;
     later.Init(world.AddPrototype(pattern));
     EXPECT_NE(nullptr, later.GetComponentByName("PARTl"));
+    EXPECT_EQ(later.GetComponentByName("PARTl"), later.GetComponent(1));
     later.Destroy();
     EXPECT_TRUE(pattern->RemovePool(oxFixedString("PARTl")));
     EXPECT_FALSE(pattern->RemovePool(oxFixedString("PARTl")));
+    // The kind lookup forgets the removed pool.
+    ceEntity last;
+    last.Init(world.AddPrototype(pattern));
+    EXPECT_EQ(nullptr, last.GetComponent(1));
+    EXPECT_NE(nullptr, last.GetComponent(0));
+    last.Destroy();
 }
 
 TEST_F(PatternTest, PrototypeChangeToTheSamePatternRecreatesAllButKept)
