@@ -2,6 +2,7 @@
 #include "aenEntityTables.h"
 
 #include "cePsEntity.h"
+#include "dbPsDisplay.h"
 #include "cePrototypeSection.h"
 
 namespace
@@ -16,7 +17,7 @@ cePrototypeSectionPool* Make()
 // Rows whose section class belongs to a later subsystem have no creator yet.
 const aenSectionPoolRow g_aSectionPoolRows[35] = {
     {"Entity", "ENTITY", &Make<cePsEntity>},
-    {"Display", "DISPLAY", nullptr},
+    {"Display", "DISPLAY", &Make<dbPsDisplay>},
     {"TransportLine", "TRANSPORTLINE", nullptr},
     {"JobProvider", "JOBPROVIDER", nullptr},
     {"CitizenHome", "CITIZENHOME", nullptr},
