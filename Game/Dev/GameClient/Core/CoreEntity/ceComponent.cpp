@@ -1,16 +1,90 @@
 #include "ceComponent.h"
 
-#include "ceEntity.h"
+#include "cbSave.h"
+#include "ceComponentPool.h"
+#include "cmNameRegistry.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
 
 ceComponent::ceComponent()
-    : m_pEntity(nullptr)
+    : m_uFlags(E_FLAG_IDLE)
+    , m_pEntity(nullptr)
+    , m_pComponentPool(nullptr)
 {
 }
 
-ceComponent::~ceComponent()
-{
-    if (m_pEntity)
-        m_pEntity->RemoveComponent(this);
-}
+ceComponent::~ceComponent() = default;
 
+void ceComponent::OnPreEnable() {}
+void ceComponent::PostLoad(cbSave*) {}
+void ceComponent::OnPrototypeChanged(ceEntityPrototype*) {}
+bool ceComponent::IsKeptOnPrototypeChange() const { return false; }
 void ceComponent::OnMessage(s32, const cmeMessage&) {}
+bool ceComponent::OnCreate(ceEntity*, ceEntityPrototype*) { return true; }
+bool ceComponent::OnDestroy() { return true; }
+void ceComponent::OnEnable(bool) {}
+bool ceComponent::Serialize(oxStreamIO&, cbSave*) { return true; }
+
+void ceComponent::BindPool(const char* name)
+{
+    cmComponentPoolRegistry* registry = cmComponentPoolRegistry::s_GetInstance();
+    m_pComponentPool = (registry && name) ? registry->Find(oxFixedString(name)) : nullptr;
+    OX_ASSERT(m_pComponentPool, "CoreEntity", "Can't find pool <%s> (try with capital letters?)", name ? name : "");
+}
+
+bool ceComponent::Create(ceEntity* entity, ceEntityPrototype* prototype)
+{
+    OX_ASSERT(m_pComponentPool, "CoreEntity", "Component has no pool. Did you forget ceComponent::BindPool() ?");
+    m_uFlags = (m_uFlags & ~E_FLAG_IDLE) | E_FLAG_CREATED;
+    m_pEntity = entity;
+    return OnCreate(entity, prototype);
+}
+
+bool ceComponent::Destroy()
+{
+    const bool result = OnDestroy();
+    m_uFlags = (m_uFlags & ~E_FLAG_CREATED) | E_FLAG_IDLE;
+    return result;
+}
+
+void ceComponent::SetEnabled(bool enable)
+{
+    if (enable)
+        m_uFlags |= E_FLAG_ENABLED;
+    else
+        m_uFlags &= ~E_FLAG_ENABLED;
+    OnEnable(enable);
+}
+
+const char* ceComponent::GetTypeName() const
+{
+    return m_pComponentPool ? m_pComponentPool->GetName().c_str() : "";
+}
+
+bool ceComponent::IsKindOf(s32 typeId) const
+{
+    return m_pComponentPool && m_pComponentPool->IsKindOf(typeId);
+}
+
+bool ceComponent::SerializeChunk(oxStreamIO& stream, cbSave* save)
+{
+    const s32 version = save ? save->GetVersion() : 0;
+    if (version < 17)
+    {
+        // Two words older saves kept there, unused.
+        u32 unused[2] = {0, 0};
+        stream.Serialize(unused, 4, 2);
+    }
+    auto body = [&]() {
+        if (save)
+            save->RegisterObject(this);
+        stream.SerializeU32(m_uFlags);
+        return Serialize(stream, save);
+    };
+    if (version > 21)
+    {
+        cbSerializeTag tag(stream, 0);
+        return body();
+    }
+    return body();
+}

@@ -1,26 +1,67 @@
 #pragma once
-// Base of the components that make up an entity. It carries what the
-// messengers need: its entity and the message hook.
+// Base of every component. A component belongs to one entity and lives in the
+// pool of its class; the pool is found by name when the component is built.
 #include "oxTypes.h"
 
 class ceEntity;
+class ceEntityPrototype;
+class ceComponentPool;
 class cmeMessage;
+class cbSave;
+class oxStreamIO;
 
 class ceComponent
 {
 public:
+    enum : u32
+    {
+        E_FLAG_IDLE = 0x1,
+        E_FLAG_CREATED = 0x2,
+        E_FLAG_ENABLED = 0x10,
+    };
+
     ceComponent();
     virtual ~ceComponent();
     ceComponent(const ceComponent&) = delete;
     ceComponent& operator=(const ceComponent&) = delete;
 
-    ceEntity* GetEntity() const { return m_pEntity; }
-
-    // A message handed to the entity's components; code is the messenger's domain
-    // (0 simulation, 2 view). The base does nothing.
+    // Hooks, in their call order over a component's life; the base does nothing.
+    virtual void OnPreEnable();
+    virtual void PostLoad(cbSave* save);
+    virtual void OnPrototypeChanged(ceEntityPrototype* prototype);
+    virtual bool IsKeptOnPrototypeChange() const;
+    // A message handed to the entity's components; code is the messenger's domain.
     virtual void OnMessage(s32 code, const cmeMessage& message);
+    virtual bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype);
+    virtual bool OnDestroy();
+    virtual void OnEnable(bool enable);
+    // The component's own data in a save.
+    virtual bool Serialize(oxStreamIO& stream, cbSave* save);
+
+    // Finds the pool registered under name (exact case); null when absent.
+    void BindPool(const char* name);
+    // Called by the pool right after it made the component.
+    bool Create(ceEntity* entity, ceEntityPrototype* prototype);
+    // OnDestroy, then idle whatever it answered.
+    bool Destroy();
+    // The enabled bit is set before OnEnable runs.
+    void SetEnabled(bool enable);
+
+    bool IsEnabled() const { return (m_uFlags & E_FLAG_ENABLED) != 0; }
+    bool TestFlags(u32 mask) const { return (m_uFlags & mask) != 0; }
+    u32 GetFlags() const { return m_uFlags; }
+    ceEntity* GetEntity() const { return m_pEntity; }
+    ceComponentPool* GetPool() const { return m_pComponentPool; }
+    // The pool's registered name; empty without a pool.
+    const char* GetTypeName() const;
+    // False without a pool.
+    bool IsKindOf(s32 typeId) const;
+
+    // Save record around Serialize, whose layout depends on the save version.
+    bool SerializeChunk(oxStreamIO& stream, cbSave* save);
 
 private:
-    friend class ceEntity;
+    u32 m_uFlags;
     ceEntity* m_pEntity;
+    ceComponentPool* m_pComponentPool;
 };

@@ -1,37 +1,69 @@
 #pragma once
-// An entity: the list of its components, in the order of its pattern's pools.
-// It does not own them (their pools do). It carries what the messengers need:
-// validity and the hand-over of a message to every component.
+// An entity: a slot in its pattern's component tables, built from a prototype.
+// It owns nothing; its components live in their pools.
 #include "oxTypes.h"
 #include "oxVector.h"
 
 class ceComponent;
+class ceEntityPattern;
+class ceEntityPrototype;
+class cePrototypeSection;
 class cmeMessage;
+class cbSave;
+class oxStreamIO;
 
 class ceEntity
 {
 public:
+    enum : u32
+    {
+        E_FLAG_IDLE = 0x1,
+        E_FLAG_CREATED = 0x2,
+        E_FLAG_ENABLED = 0x10,
+        E_FLAG_DESTROYED = 0x100,
+    };
+
     ceEntity();
-    virtual ~ceEntity();
+    ~ceEntity();
     ceEntity(const ceEntity&) = delete;
     ceEntity& operator=(const ceEntity&) = delete;
 
-    // Valid from construction until Destroy.
-    bool IsValid() const { return m_bValid; }
-    // Detaches every component and leaves the entity invalid.
-    void Destroy();
+    // False (nothing changed) when the prototype has no pattern.
+    bool Init(ceEntityPrototype* prototype);
+    // Components destroyed through the pattern, slot freed; managers are not told.
+    bool Destroy();
+    bool SetPrototype(ceEntityPrototype* prototype);
+    void Enable();
+    void Disable();
 
-    // Appends a component (which must not belong to another entity); false when refused.
-    bool AddComponent(ceComponent* component);
-    u32 GetComponentCount() const { return (u32)m_vpComponents.size(); }
-    ceComponent* GetComponentAt(u32 index) const;
-    // Takes the component out of the list (a component leaving on its destruction does it).
-    bool RemoveComponent(ceComponent* component);
+    bool IsValid() const { return !(m_uFlags & E_FLAG_IDLE) && (m_uFlags & (E_FLAG_CREATED | E_FLAG_ENABLED)); }
+    bool IsEnabled() const { return (m_uFlags & E_FLAG_ENABLED) != 0; }
+    bool IsFlagged() const { return (m_uFlags & E_FLAG_DESTROYED) != 0; }
+    void SetFlagged() { m_uFlags |= E_FLAG_DESTROYED; }
+    u32 GetFlags() const { return m_uFlags; }
+
+    s32 GetIndex() const { return m_iIndex; }
+    void SetIndex(s32 index) { m_iIndex = index; }
+    ceEntityPattern* GetPattern() const { return m_pPattern; }
+    void SetPattern(ceEntityPattern* pattern) { m_pPattern = pattern; }
+    ceEntityPrototype* GetPrototype() const { return m_pPrototype; }
+    s32 GetScene() const;
+    cePrototypeSection* GetPrototypeSection(s32 kind, bool useDefault) const;
+
+    ceComponent* GetComponentExact(s32 typeId) const;
+    ceComponent* GetComponent(s32 typeId) const;
+    ceComponent* GetComponentByName(const char* name) const;
+    // Non-null components in pattern order, appended.
+    void GatherComponents(oxVector<ceComponent*>& list) const;
 
     // Calls OnMessage (code, message) on each component in order; nothing for an invalid entity.
     void SendToComponents(s32 code, const cmeMessage& message);
 
+    bool Serialize(oxStreamIO& stream, cbSave* save);
+
 private:
-    oxVector<ceComponent*> m_vpComponents;
-    bool m_bValid;
+    s32 m_iIndex;
+    u32 m_uFlags;
+    ceEntityPattern* m_pPattern;
+    ceEntityPrototype* m_pPrototype;
 };

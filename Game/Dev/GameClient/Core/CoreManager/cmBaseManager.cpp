@@ -69,6 +69,7 @@ bool cmBaseManager::SceneSerialize(oxStreamIO& stream, cbSave&)
 bool cmBaseManager::CanSave(s32) { return true; }
 bool cmBaseManager::Reset(s32) { return true; }
 bool cmBaseManager::IsBusy() { return false; }
+bool cmBaseManager::ExportToLua(lua_State*, s32) { return false; }
 
 mpPropertyTree& cmBaseManager::GetOwnPropertySet()
 {

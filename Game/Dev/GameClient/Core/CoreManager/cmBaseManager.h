@@ -13,6 +13,7 @@ class mpPropertyTree;
 template <class Class>
 class mpPropertySet;
 class cglTimerSignal;
+struct lua_State;
 class camActionMapper;
 
 // What the main controller hands to every Ignite.
@@ -87,10 +88,15 @@ public:
     virtual bool CanSave(s32 arg);
     virtual bool Reset(s32 arg);
     virtual bool IsBusy();
+    // Fills the Lua table at the given stack index of the state with the manager's
+    // state; false when the manager has nothing to show (the base).
+    virtual bool ExportToLua(lua_State* state, s32 tableIndex);
 
     // Same slots as CanSave and Reset under their scene names.
     bool CreateScene(s32 sceneId) { return CanSave(sceneId); }
     bool DestroyScene(s32 sceneId) { return Reset(sceneId); }
+    bool SceneCreate(s32 sceneType) { return CanSave(sceneType); }
+    bool SceneDestroy(s32 sceneType) { return Reset(sceneType); }
 
     s32 GetState() const { return m_iState; }
     const oxFixedString& GetName() const { return m_sName; }

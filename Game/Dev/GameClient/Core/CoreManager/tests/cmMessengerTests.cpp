@@ -9,6 +9,7 @@
 #include "ceComponent.h"
 #include "ceEntity.h"
 #include "cmMessenger.h"
+#include "TestSupport/ceTestWorld.h"
 
 namespace
 {
@@ -222,31 +223,62 @@ TEST(cmMessengerTest, ResetNotificationDropsWhatTheMessengerDoesNotKeep)
     }
 }
 
+// Components of three test classes, each naming itself in the shared log.
+std::vector<std::string>* g_pComponentLog = nullptr;
+
+template <char Name>
 class TestComponent : public ceComponent
 {
 public:
-    TestComponent(const char* name, std::vector<std::string>& log)
-        : m_pName(name)
-        , m_Log(log)
+    TestComponent() { BindPool(s_PoolName()); }
+    static const char* s_PoolName()
     {
+        static const char name[] = {'T', 'E', 'S', 'T', Name, 0};
+        return name;
     }
     void OnMessage(s32 code, const cmeMessage& message) override
     {
-        m_Log.push_back(std::string(m_pName) + ":" + std::to_string(code) + ":" + message.m_Text.c_str());
+        if (g_pComponentLog)
+            g_pComponentLog->push_back(std::string(1, Name) + ":" + std::to_string(code) + ":" + message.m_Text.c_str());
     }
-    const char* m_pName;
-    std::vector<std::string>& m_Log;
+};
+
+// Two entities: the first holds a and b (pattern AB), the other c (pattern C).
+struct MessengerWorld
+{
+    MessengerWorld()
+    {
+        tfEnsureStringTable();
+        g_pComponentLog = &m_Log;
+        m_oWorld.AddPool<TestComponent<'a'>>("TESTa", 0);
+        m_oWorld.AddPool<TestComponent<'b'>>("TESTb", 1);
+        m_oWorld.AddPool<TestComponent<'c'>>("TESTc", 2);
+        m_pAB = m_oWorld.AddPrototype(m_oWorld.AddPattern("AB", {"TESTa", "TESTb"}));
+        m_pC = m_oWorld.AddPrototype(m_oWorld.AddPattern("C", {"TESTc"}));
+    }
+    ~MessengerWorld()
+    {
+        entity.Destroy();
+        other.Destroy();
+        g_pComponentLog = nullptr;
+    }
+    std::vector<std::string> m_Log;
+    ceTestWorld m_oWorld;
+    ceEntityPrototype* m_pAB;
+    ceEntityPrototype* m_pC;
+    ceEntity entity, other;
 };
 
 TEST(cmMessengerTest, SendToEntityReachesOnlyThatEntitysComponents)
 {
-    std::vector<std::string> log;
-    ceEntity entity, other;
-    TestComponent a("a", log), b("b", log), c("c", log);
-    ASSERT_TRUE(entity.AddComponent(&a));
-    ASSERT_TRUE(entity.AddComponent(&b));
-    ASSERT_TRUE(other.AddComponent(&c));
-    EXPECT_EQ(&entity, a.GetEntity());
+    MessengerWorld world;
+    std::vector<std::string>& log = world.m_Log;
+    ceEntity& entity = world.entity;
+    ASSERT_TRUE(entity.Init(world.m_pAB));
+    ASSERT_TRUE(world.other.Init(world.m_pC));
+    ceComponent* a = entity.GetComponentByName("TESTa");
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(&entity, a->GetEntity());
 
     struct Case
     {
@@ -273,12 +305,12 @@ TEST(cmMessengerTest, SendToEntityReachesOnlyThatEntitysComponents)
         EXPECT_EQ(0u, messenger.GetMessageCount());
     }
 
-    // A destroyed entity is no longer valid and ignores messages.
+    // A destroyed entity is no longer valid, has no components and ignores messages.
     TestMessenger messenger(0);
     log.clear();
     entity.Destroy();
     EXPECT_FALSE(entity.IsValid());
-    EXPECT_EQ(nullptr, a.GetEntity());
+    EXPECT_EQ(nullptr, entity.GetComponentByName("TESTa"));
     messenger.SendToEntity(Named("m", 0, &entity));
     EXPECT_TRUE(log.empty());
 }
@@ -286,23 +318,36 @@ TEST(cmMessengerTest, SendToEntityReachesOnlyThatEntitysComponents)
 TEST(cmMessengerTest, EntityComponentBookkeeping)
 {
     tfStringTableLog testLog;
-    std::vector<std::string> log;
-    ceEntity entity, other;
-    TestComponent a("a", log);
-    EXPECT_TRUE(entity.AddComponent(&a));
-    EXPECT_FALSE(other.AddComponent(&a)); // belongs to an entity already
-    EXPECT_FALSE(entity.AddComponent(nullptr));
-    EXPECT_EQ(2u, testLog.Count(oxLogType_ASSERT));
+    MessengerWorld world;
+    ceEntity& entity = world.entity;
+    ceEntity& other = world.other;
+    // Each entity of a pattern gets components of its own.
+    ASSERT_TRUE(entity.Init(world.m_pAB));
+    ASSERT_TRUE(other.Init(world.m_pAB));
+    ceComponent* a = entity.GetComponentByName("TESTa");
+    ASSERT_NE(nullptr, a);
+    EXPECT_NE(a, other.GetComponentByName("TESTa"));
+    EXPECT_EQ(&other, other.GetComponentByName("TESTa")->GetEntity());
+    // A pool the pattern does not have gives nothing.
+    EXPECT_EQ(nullptr, entity.GetComponentByName("TESTc"));
+    EXPECT_EQ(0u, testLog.Count(oxLogType_ASSERT));
     {
-        TestComponent gone("gone", log);
-        entity.AddComponent(&gone);
-        EXPECT_EQ(2u, entity.GetComponentCount());
-    } // leaves its entity when destroyed
-    EXPECT_EQ(1u, entity.GetComponentCount());
-    EXPECT_EQ(&a, entity.GetComponentAt(0));
-    EXPECT_EQ(nullptr, entity.GetComponentAt(1));
+        oxVector<ceComponent*> list;
+        entity.GatherComponents(list);
+        ASSERT_EQ(2u, list.size());
+        EXPECT_EQ(a, list[0]);
+    }
+    // Destroying one entity leaves the other's components.
+    other.Destroy();
+    {
+        oxVector<ceComponent*> list;
+        entity.GatherComponents(list);
+        EXPECT_EQ(2u, list.size());
+    }
     entity.Destroy();
-    EXPECT_FALSE(entity.AddComponent(&a));
+    oxVector<ceComponent*> list;
+    entity.GatherComponents(list);
+    EXPECT_TRUE(list.empty());
 }
 
 TEST(cmMessengerTest, MessageValue)

@@ -1,0 +1,539 @@
+#include "aenEntityManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <boost/signals2/connection.hpp>
+#include <lua.hpp>
+
+#include "aenEntityTables.h"
+#include "awdDomainController.h"
+#include "awdWorldManager.h"
+#include "cbGlobalSettings.h"
+#include "cbSave.h"
+#include "ceComponent.h"
+#include "ceEntity.h"
+#include "ceEntityPattern.h"
+#include "ceEntityPrototype.h"
+#include "cePrototypeSection.h"
+#include "cglFrameSlots.h"
+#include "cmMessenger.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "oxXML.h"
+#include "sbSimMessenger.h"
+
+namespace
+{
+const char* const kModule = "AppliEntity";
+
+enum : s32
+{
+    E_MESSAGE_ENTITY_DESTROYED = 0,
+};
+
+cglTimerHandler EntityFrameHandler()
+{
+    aenEntityManager* manager = aenEntityManager::s_GetAppliInstance();
+    if (!manager)
+        return cglTimerHandler();
+    return [manager](const cglTimeDesc& time) { manager->Update(time); };
+}
+
+ceEntityPattern::NameList ToNames(const aenEntityManager::NameList& names)
+{
+    ceEntityPattern::NameList list;
+    for (const std::string& name : names)
+        list.push_back(oxFixedString(name.c_str()));
+    return list;
+}
+
+ceEntityPattern::NameList ToNames(std::initializer_list<const char*> names)
+{
+    ceEntityPattern::NameList list;
+    for (const char* name : names)
+        list.push_back(oxFixedString(name));
+    return list;
+}
+
+awdDomainController* DomainController()
+{
+    awdWorldManager* world = awdWorldManager::s_FindInstance();
+    return world ? world->GetDomainController() : nullptr;
+}
+} // namespace
+
+aenEntityManager::aenEntityManager()
+{
+    m_sName = "aenEntityManager";
+    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_ENTITY, &EntityFrameHandler);
+}
+
+aenEntityManager::~aenEntityManager()
+{
+    if (cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_ENTITY) == &EntityFrameHandler)
+        cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_ENTITY, nullptr);
+    DestroyAllEntities();
+    DeletePatternsAndPools();
+}
+
+aenEntityManager* aenEntityManager::s_GetAppliInstance()
+{
+    return static_cast<aenEntityManager*>(ceEntityManager::s_FindInstance());
+}
+
+bool aenEntityManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = ceEntityManager::Ignite(context);
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        messenger->Connect([this](const cmeMessage& message) { OnBuildingDestroyed(message); });
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->GetBoolOrAdd("Entity/FileWatch", false);
+    RegisterPrototypeSectionPools();
+    CreateEntityPatterns();
+    ReadConversionTable();
+    return result;
+}
+
+void aenEntityManager::DeletePatternsAndPools()
+{
+    for (ceEntityPattern* pattern : m_vpEntityPattern)
+        if (pattern)
+        {
+            pattern->Unregister();
+            delete pattern;
+        }
+    m_vpEntityPattern.clear();
+    for (cePrototypeSectionPool* pool : m_vpOwnedPools)
+    {
+        pool->Exit();
+        delete pool;
+    }
+    m_vpOwnedPools.clear();
+    m_vpPrototypeSectionPool.clear();
+}
+
+bool aenEntityManager::Stop()
+{
+    DestroyAllEntities();
+    for (oxVector<ceEntity*>& buffer : m_vDestroyedEntities)
+        buffer.clear();
+    m_vHandles.clear();
+    // Prototypes go before the pools that made their sections.
+    const bool result = ceEntityManager::Stop();
+    DeletePatternsAndPools();
+    return result;
+}
+
+void aenEntityManager::RegisterPrototypeSectionPools()
+{
+    m_vpPrototypeSectionPool.assign(E_SECTION_POOL_COUNT, nullptr);
+    for (u32 i = 0; i < E_SECTION_POOL_COUNT; ++i)
+    {
+        const aenSectionPoolRow& row = g_aSectionPoolRows[i];
+        if (!row.m_pfnCreate)
+            continue;
+        cePrototypeSectionPool* pool = row.m_pfnCreate();
+        pool->SetElementName(row.m_pElementName);
+        pool->SetName(row.m_pName);
+        pool->SetTypeId((s32)i);
+        pool->Init();
+        m_vpPrototypeSectionPool[i] = pool;
+        m_vpOwnedPools.push_back(pool);
+    }
+    for (u32 i = 0; i < E_SECTION_POOL_COUNT; ++i)
+        if (!m_vpPrototypeSectionPool[i])
+            OX_ERROR(kModule, "Null pointer, missing prototype section <%s> declaration", g_aSectionPoolRows[i].m_pName);
+}
+
+void aenEntityManager::CreateEntityPatterns()
+{
+    m_vpEntityPattern.assign(E_PATTERN_COUNT, nullptr);
+    for (u32 i = 0; i < E_PATTERN_COUNT; ++i)
+    {
+        const aenPatternRow& row = g_aPatternRows[i];
+        auto* pattern = new ceEntityPattern();
+        pattern->SetName(row.m_pName);
+        pattern->SetId((s32)i);
+        pattern->SetScene(row.m_iScene);
+        pattern->Build(ToNames(row.m_Mandatory), ToNames(row.m_Optional));
+        pattern->Register();
+        m_vpEntityPattern[i] = pattern;
+    }
+}
+
+void aenEntityManager::ReadConversionTable()
+{
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    if (!settings)
+    {
+        m_vConversions.clear();
+        return;
+    }
+    ReadConversionTable([settings](const char* path) {
+        oxString text;
+        settings->GetString(path, text);
+        return std::string(text.c_str());
+    });
+}
+
+void aenEntityManager::ReadConversionTable(const std::function<std::string(const char*)>& read)
+{
+    m_vConversions.clear();
+    for (int k = 0;; ++k)
+    {
+        char from[96], to[96];
+        std::snprintf(from, sizeof(from), "PrototypeConversionTool/Convert%d/From", k);
+        std::snprintf(to, sizeof(to), "PrototypeConversionTool/Convert%d/To", k);
+        const std::string fromText = read(from);
+        const std::string toText = read(to);
+        if (fromText.empty() || toText.empty())
+            break;
+        m_vConversions.emplace_back(fromText, toText);
+    }
+}
+
+std::string aenEntityManager::ConvertPath(const std::string& path) const
+{
+    for (const auto& conversion : m_vConversions)
+    {
+        const size_t at = path.find(conversion.first);
+        if (at != std::string::npos)
+            return path.substr(0, at) + conversion.second + path.substr(at + conversion.first.size());
+    }
+    return path;
+}
+
+ceEntityPattern* aenEntityManager::FindEntityPattern(const char* name) const
+{
+    const oxFixedString key(name ? name : "");
+    for (ceEntityPattern* pattern : m_vpEntityPattern)
+        if (pattern && pattern->GetName() == key)
+            return pattern;
+    return nullptr;
+}
+
+bool aenEntityManager::AddEntityPattern(const char* name, const NameList& mandatory, const NameList& optional)
+{
+    if (!name || !name[0] || FindEntityPattern(name))
+        return false;
+    auto* pattern = new ceEntityPattern();
+    pattern->SetName(name);
+    pattern->SetId((s32)m_vpEntityPattern.size());
+    pattern->Build(ToNames(mandatory), ToNames(optional));
+    pattern->Register();
+    m_vpEntityPattern.push_back(pattern);
+    return true;
+}
+
+bool aenEntityManager::ExtendEntityPattern(const char* name, const NameList& mandatory, const NameList& optional)
+{
+    ceEntityPattern* pattern = (name && name[0]) ? FindEntityPattern(name) : nullptr;
+    if (!pattern)
+        return false;
+    pattern->AddPools(ToNames(mandatory), ToNames(optional));
+    return true;
+}
+
+bool aenEntityManager::ReduceEntityPattern(const char* name, const NameList& mandatory, const NameList& optional)
+{
+    ceEntityPattern* pattern = (name && name[0]) ? FindEntityPattern(name) : nullptr;
+    if (!pattern)
+        return false;
+    pattern->RemovePools(ToNames(mandatory), ToNames(optional));
+    return true;
+}
+
+bool aenEntityManager::RemoveEntityPattern(const char* name)
+{
+    ceEntityPattern* pattern = FindEntityPattern(name);
+    if (!pattern || pattern->GetId() < (s32)E_PATTERN_COUNT)
+        return false;
+    m_vpEntityPattern.erase(std::find(m_vpEntityPattern.begin(), m_vpEntityPattern.end(), pattern));
+    pattern->Unregister();
+    delete pattern;
+    return true;
+}
+
+bool aenEntityManager::AddPrototypeSectionPool(cePrototypeSectionPool* pool, const char* name)
+{
+    if (!pool || std::find(m_vpPrototypeSectionPool.begin(), m_vpPrototypeSectionPool.end(), pool) !=
+                     m_vpPrototypeSectionPool.end())
+        return false;
+    const oxFixedString key(name ? name : "");
+    for (cePrototypeSectionPool* listed : m_vpPrototypeSectionPool)
+        if (listed && listed->GetElementName() == key)
+            return false;
+    pool->SetTypeId((s32)m_vpPrototypeSectionPool.size());
+    pool->SetElementName(key.c_str());
+    m_vpPrototypeSectionPool.push_back(pool);
+    return true;
+}
+
+bool aenEntityManager::RemovePrototypeSectionPool(cePrototypeSectionPool* pool)
+{
+    auto it = std::find(m_vpPrototypeSectionPool.begin(), m_vpPrototypeSectionPool.end(), pool);
+    if (!pool || it == m_vpPrototypeSectionPool.end())
+        return false;
+    m_vpPrototypeSectionPool.erase(it);
+    return true;
+}
+
+void aenEntityManager::EnableEntity(ceEntity* entity)
+{
+    if (!entity || entity->IsEnabled())
+        return;
+    entity->Enable();
+    if (awdDomainController* controller = DomainController())
+        controller->OnEntityAdded(entity);
+}
+
+void aenEntityManager::DisableEntity(ceEntity* entity)
+{
+    if (!entity)
+        return;
+    if (awdDomainController* controller = DomainController())
+        controller->OnEntityRemoved(entity);
+    entity->Disable();
+}
+
+bool aenEntityManager::Reset(s32 scene)
+{
+    // From the last to the first; enabled components are taken from their managers
+    // before the entity goes, without the whole-entity notice.
+    for (size_t i = m_vpListedEntity.size(); i-- > 0;)
+    {
+        ceEntity* entity = m_vpListedEntity[i];
+        if (entity->GetScene() != scene)
+            continue;
+        m_vpListedEntity.erase(m_vpListedEntity.begin() + (std::ptrdiff_t)i);
+        DestroyEntity(entity, false);
+    }
+    return true;
+}
+
+void aenEntityManager::Update(const cglTimeDesc&)
+{
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+    {
+        u32 cursor = messenger->GetFirstMessageIndex();
+        while (const cmeMessage* message = messenger->GetNextMessage(cursor))
+        {
+            if (message->GetType() != E_MESSAGE_ENTITY_DESTROYED || !message->GetData())
+                continue;
+            auto* entity = static_cast<ceEntity*>(message->GetData());
+            auto has = [entity](const oxVector<ceEntity*>& v) { return std::find(v.begin(), v.end(), entity) != v.end(); };
+            if (!has(m_vDestroyedEntities[0]) && !has(m_vDestroyedEntities[1]))
+                m_vDestroyedEntities[m_iDestroyBuffer].push_back(entity);
+        }
+    }
+    m_iDestroyBuffer = 1 - m_iDestroyBuffer;
+    oxVector<ceEntity*> batch;
+    batch.swap(m_vDestroyedEntities[m_iDestroyBuffer]);
+    for (ceEntity* entity : batch)
+    {
+        auto listed = std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), entity);
+        if (listed != m_vpListedEntity.end())
+            m_vpListedEntity.erase(listed);
+        m_vHandles.erase(std::remove_if(m_vHandles.begin(), m_vHandles.end(),
+                                        [entity](const auto& h) { return h.second == entity; }),
+                         m_vHandles.end());
+        DestroyEntity(entity, true);
+    }
+}
+
+u32 aenEntityManager::GetEntityHandle(ceEntity* entity)
+{
+    for (const auto& handle : m_vHandles)
+        if (handle.second == entity)
+            return handle.first;
+    m_vHandles.emplace_back(m_uNextHandle, entity);
+    return m_uNextHandle++;
+}
+
+ceEntity* aenEntityManager::FindEntityByHandle(u32 handle) const
+{
+    for (const auto& entry : m_vHandles)
+        if (entry.first == handle)
+            return entry.second;
+    return nullptr;
+}
+
+void aenEntityManager::OnBuildingDestroyed(const cmeMessage& message)
+{
+    if (message.GetType() != E_MESSAGE_ENTITY_DESTROYED || !message.GetData())
+        return;
+    auto* entity = static_cast<ceEntity*>(message.GetData());
+    entity->SetFlagged();
+    if (!entity->IsEnabled())
+        return;
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr;
+    lua_State* state = lua ? lua->GetCState() : nullptr;
+    if (!state)
+        return;
+    const std::string company = m_fnCompanyName ? m_fnCompanyName(entity) : std::string();
+    // Values are pushed, never formatted into code.
+    const int top = lua_gettop(state);
+    lua_getglobal(state, "OnBuildingDestroyed");
+    if (!lua_isfunction(state, -1))
+    {
+        lua_settop(state, top);
+        return;
+    }
+    lua_pushnumber(state, (lua_Number)GetEntityHandle(entity));
+    lua_pushlstring(state, company.data(), company.size());
+    const int status = lua_pcall(state, 2, 0, 0);
+    if (status != 0)
+        lua->ReportError(status);
+    lua_settop(state, top);
+}
+
+bool aenEntityManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
+{
+    const s32 version = save.GetVersion();
+    if (version <= 20)
+    {
+        cbSerializeTag tag(stream, 3);
+        return SerializeEntities(stream, save, tag.GetVersion());
+    }
+    if (version <= 23)
+        return SerializeEntities(stream, save, 3);
+    if (version <= 25)
+    {
+        cbSerializeTag tag(stream, 4);
+        return SerializeEntities(stream, save, 4);
+    }
+    u32 body = 4;
+    {
+        cbSerializeTag tag(stream, 4);
+        body = tag.GetVersion();
+    }
+    return SerializeEntities(stream, save, body);
+}
+
+bool aenEntityManager::SerializeEntities(oxStreamIO& stream, cbSave& save, u32 body)
+{
+    m_vLoadedEntities.clear();
+    m_vLoadedEntities.reserve(8192);
+    const s32 scene = save.GetHeaderId();
+    if (!stream.IsLoading())
+    {
+        std::vector<std::pair<std::string, ceEntityPrototype*>> written;
+        for (const auto& entry : GetPrototypes())
+            if (entry.second->GetPattern() && entry.second->GetPattern()->GetScene() == scene)
+                written.emplace_back(entry.first, entry.second);
+        // A stable order: the cache is a hash map.
+        std::sort(written.begin(), written.end());
+        u32 count = (u32)written.size();
+        stream.SerializeU32(count);
+        for (auto& [key, prototype] : written)
+        {
+            oxString path(key.c_str());
+            path.SerializeStr(stream);
+            u8 generated = prototype->IsGenerated() ? 1 : 0;
+            if (body >= 2)
+                stream.SerializeU8(generated);
+            if (body >= 2 && generated)
+            {
+                oxString text(prototype->GetSourceText().c_str());
+                text.SerializeStr(stream);
+            }
+            u32 enabled = 0;
+            for (ceEntity* entity : prototype->GetEntities())
+                if (entity->IsEnabled())
+                {
+                    m_vLoadedEntities.push_back(entity);
+                    ++enabled;
+                }
+            stream.SerializeU32(enabled);
+            if (body >= 4)
+                save.RegisterObject(prototype);
+        }
+        bool result = true;
+        for (ceEntity* entity : m_vLoadedEntities)
+            result = entity->Serialize(stream, &save) && result;
+        return result;
+    }
+
+    bool result = true;
+    u32 count = 0;
+    stream.SerializeU32(count);
+    // Each entry takes at least its path's length word and its entity count.
+    if ((u64)count * 8u > stream.GetBytesLeft())
+    {
+        OX_ERROR("LOAD", "aenEntityManager: %u prototype entries cannot fit in the save", count);
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        oxString read;
+        if (!read.SerializeStr(stream))
+            return false;
+        const std::string path = ConvertPath(read.c_str());
+        u8 generated = 0;
+        ceEntityPrototype* prototype = nullptr;
+        if (body >= 2)
+        {
+            stream.SerializeU8(generated);
+            if (generated)
+            {
+                oxString text;
+                if (!text.SerializeStr(stream))
+                    return false;
+                oxXML document;
+                if (document.Parse(text.c_str()))
+                    prototype = CreatePrototypeFromXML(path.c_str(), &document);
+            }
+        }
+        u32 entities = 0;
+        stream.SerializeU32(entities);
+        if ((u64)entities * 4u > stream.GetBytesLeft())
+        {
+            OX_ERROR("LOAD", "aenEntityManager: %u entities cannot fit in the save", entities);
+            result = false;
+            break;
+        }
+        if (!generated && entities)
+            prototype = GetPrototype(path.c_str());
+        if (!prototype && entities)
+        {
+            OX_ERROR("LOAD", "Missing prototype file <%s>", path.c_str());
+            result = false;
+        }
+        if (body >= 4)
+            save.RegisterObject(prototype);
+        for (u32 n = 0; n < entities; ++n)
+            m_vLoadedEntities.push_back(prototype ? CreateEntity(prototype, false) : nullptr);
+        if (count >= 10 && i % (count / 10) == 0)
+            save.AddPercent(10.0f);
+    }
+    if (result)
+        for (ceEntity*& entity : m_vLoadedEntities)
+        {
+            if (entity)
+                result = entity->Serialize(stream, &save) && result;
+            else
+            {
+                cbSerializeTag skipped(stream, 0xFFFF);
+                skipped.Skip();
+            }
+        }
+    m_vLoadedEntities.erase(std::remove(m_vLoadedEntities.begin(), m_vLoadedEntities.end(), nullptr),
+                            m_vLoadedEntities.end());
+    save.ResolvePointers(false);
+    if (result)
+    {
+        m_vpListedEntity.insert(m_vpListedEntity.end(), m_vLoadedEntities.begin(), m_vLoadedEntities.end());
+        return true;
+    }
+    for (ceEntity* entity : m_vLoadedEntities)
+    {
+        entity->Destroy();
+        delete entity;
+    }
+    m_vLoadedEntities.clear();
+    return false;
+}

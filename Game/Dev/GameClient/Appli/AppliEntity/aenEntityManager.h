@@ -1,0 +1,82 @@
+#pragma once
+// The game's entity manager: the built-in section pools and patterns, the
+// entity part of a city save, deferred destruction of destroyed buildings and
+// the notices to the domain controller when entities are enabled or disabled.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ceEntityManager.h"
+
+class cbSave;
+class ceEntity;
+class cmeMessage;
+
+class aenEntityManager : public ceEntityManager
+{
+public:
+    enum : u32
+    {
+        E_SECTION_POOL_COUNT = 35,
+        E_PATTERN_COUNT = 37,
+    };
+    using NameList = std::vector<std::string>;
+    // The company name of an entity (the company-agent component fills it once it exists).
+    using CompanyNameSource = std::function<std::string(ceEntity*)>;
+
+    aenEntityManager();
+    ~aenEntityManager() override;
+
+    static aenEntityManager* s_GetAppliInstance();
+
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    bool Reset(s32 scene) override;
+    void EnableEntity(ceEntity* entity) override;
+    void DisableEntity(ceEntity* entity) override;
+    void Update(const cglTimeDesc& time) override;
+
+    void RegisterPrototypeSectionPools();
+    void CreateEntityPatterns();
+    void ReadConversionTable();
+    // The same from any reader of settings texts (empty when absent).
+    void ReadConversionTable(const std::function<std::string(const char*)>& read);
+    // The first pair whose From occurs in the path renames that occurrence.
+    std::string ConvertPath(const std::string& path) const;
+    const std::vector<std::pair<std::string, std::string>>& GetConversions() const { return m_vConversions; }
+
+    bool AddEntityPattern(const char* name, const NameList& mandatory, const NameList& optional);
+    bool ExtendEntityPattern(const char* name, const NameList& mandatory, const NameList& optional);
+    bool ReduceEntityPattern(const char* name, const NameList& mandatory, const NameList& optional);
+    bool RemoveEntityPattern(const char* name);
+    bool AddPrototypeSectionPool(cePrototypeSectionPool* pool, const char* name);
+    bool RemovePrototypeSectionPool(cePrototypeSectionPool* pool);
+    ceEntityPattern* FindEntityPattern(const char* name) const;
+
+    // Handler of every simulation message: marks destroyed entities and calls the
+    // script hook for the enabled ones.
+    void OnBuildingDestroyed(const cmeMessage& message);
+    void SetCompanyNameSource(const CompanyNameSource& source) { m_fnCompanyName = source; }
+    // A 32-bit handle standing for the entity in scripts.
+    u32 GetEntityHandle(ceEntity* entity);
+    ceEntity* FindEntityByHandle(u32 handle) const;
+
+    // The entity part of a city save with body version B.
+    bool SerializeEntities(oxStreamIO& stream, cbSave& save, u32 bodyVersion);
+    const oxVector<ceEntity*>& GetLoadedEntities() const { return m_vLoadedEntities; }
+    const oxVector<ceEntity*>& GetListedEntities() const { return m_vpListedEntity; }
+
+private:
+    void DeletePatternsAndPools();
+
+    s32 m_iDestroyBuffer = 0;
+    oxVector<ceEntity*> m_vDestroyedEntities[2];
+    oxVector<ceEntity*> m_vLoadedEntities;
+    std::vector<std::pair<std::string, std::string>> m_vConversions;
+    std::vector<cePrototypeSectionPool*> m_vpOwnedPools;
+    CompanyNameSource m_fnCompanyName;
+    std::vector<std::pair<u32, ceEntity*>> m_vHandles;
+    u32 m_uNextHandle = 1;
+};

@@ -1,0 +1,299 @@
+#include "ceEntityManager.h"
+
+#include <algorithm>
+
+#include "ceEntity.h"
+#include "ceEntityPattern.h"
+#include "ceEntityPrototype.h"
+#include "cePrototypeSection.h"
+#include "oxLog.h"
+#include "oxXML.h"
+
+namespace
+{
+const char* const kModule = "CoreEntity";
+const char* const kInstallData = "/install/data/";
+
+void KeepSourceText(ceEntityPrototype* prototype, oxXML* document)
+{
+    oxString text;
+    if (document && document->WriteToString(text, true, oxEXMLOutput_INDENTED))
+        prototype->SetSourceText(text.c_str());
+}
+
+std::string Lowered(const char* path)
+{
+    std::string key = path ? path : "";
+    for (char& c : key)
+    {
+        if (c == '\\')
+            c = '/';
+        else if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    }
+    return key;
+}
+} // namespace
+
+ceEntityManager::ceEntityManager() { m_sName = "ceEntityManager"; }
+
+ceEntityManager::~ceEntityManager()
+{
+    for (auto& entry : m_mapPrototype)
+        delete entry.second;
+}
+
+bool ceEntityManager::Init() { return cmBaseManager::Init(); }
+bool ceEntityManager::Exit() { return cmBaseManager::Exit(); }
+bool ceEntityManager::Ignite(const cmIgniteContext& context) { return cmBaseManager::Ignite(context); }
+
+bool ceEntityManager::Stop()
+{
+    for (auto& entry : m_mapPrototype)
+    {
+        entry.second->Clear();
+        delete entry.second;
+    }
+    m_mapPrototype.clear();
+    m_vFailedPrototype.clear();
+    return cmBaseManager::Stop();
+}
+
+std::string ceEntityManager::s_NormalisePath(const char* path, bool* unsafe)
+{
+    if (unsafe)
+        *unsafe = false;
+    std::string key = Lowered(path);
+    const size_t at = key.find(kInstallData);
+    if (at != std::string::npos)
+        key.erase(0, at + 9); // keeps "data/..."
+    if (key.empty())
+        return key;
+    bool bad = key[0] == '/' || key.find(':') != std::string::npos;
+    for (size_t start = 0; !bad && start <= key.size();)
+    {
+        size_t end = key.find('/', start);
+        if (end == std::string::npos)
+            end = key.size();
+        if (key.compare(start, end - start, "..") == 0)
+            bad = true;
+        start = end + 1;
+    }
+    if (!bad)
+        return key;
+    if (unsafe)
+        *unsafe = true;
+    return std::string();
+}
+
+bool ceEntityManager::IsFailedPrototype(const char* key) const
+{
+    return std::find(m_vFailedPrototype.begin(), m_vFailedPrototype.end(), std::string(key ? key : "")) !=
+           m_vFailedPrototype.end();
+}
+
+ceEntityPrototype* ceEntityManager::FindPrototype(const char* key) const
+{
+    auto it = m_mapPrototype.find(key ? key : "");
+    return it == m_mapPrototype.end() ? nullptr : it->second;
+}
+
+ceEntityPrototype* ceEntityManager::GetPrototype(const char* path)
+{
+    bool unsafe = false;
+    const std::string key = s_NormalisePath(path, &unsafe);
+    if (unsafe)
+    {
+        OX_ERROR(kModule, "ceEntityManager: prototype path <%s> leaves the data folder", path);
+        return nullptr;
+    }
+    if (key.empty() || IsFailedPrototype(key.c_str()))
+        return nullptr;
+    if (ceEntityPrototype* cached = FindPrototype(key.c_str()))
+        return cached;
+    oxXML document;
+    const std::string file = m_sDataRoot.empty() ? key : m_sDataRoot + "/" + key;
+    ceEntityPrototype* prototype = nullptr;
+    if (document.LoadFromFile(file.c_str()))
+    {
+        document.SetFileName(key.c_str());
+        prototype = new ceEntityPrototype();
+        if (!prototype->Create(&document))
+        {
+            prototype->Clear();
+            delete prototype;
+            prototype = nullptr;
+        }
+    }
+    if (!prototype)
+    {
+        m_vFailedPrototype.push_back(key);
+        return nullptr;
+    }
+    m_mapPrototype[key] = prototype;
+    return prototype;
+}
+
+ceEntityPrototype* ceEntityManager::CreatePrototypeFromXML(const char* name, oxXML* document)
+{
+    if (!name || name[0] != '#')
+        return GetPrototype(name);
+    const std::string key = Lowered(name);
+    if (ceEntityPrototype* cached = FindPrototype(key.c_str()))
+    {
+        // Rebuilt in place: pointers to it stay valid.
+        cached->Clear();
+        if (document)
+            cached->Create(document);
+        cached->SetFilename(name);
+        cached->SetGenerated(true);
+        KeepSourceText(cached, document);
+        return cached;
+    }
+    if (!document)
+        return nullptr;
+    auto* prototype = new ceEntityPrototype();
+    if (!prototype->Create(document))
+    {
+        prototype->Clear();
+        delete prototype;
+        return nullptr;
+    }
+    prototype->SetGenerated(true);
+    KeepSourceText(prototype, document);
+    m_mapPrototype[key] = prototype;
+    return prototype;
+}
+
+ceEntityPrototype* ceEntityManager::ReadPrototype(const char* name, oxStreamIO& stream)
+{
+    bool unsafe = false;
+    const std::string key = (name && name[0] == '#') ? Lowered(name) : s_NormalisePath(name, &unsafe);
+    if (unsafe || key.empty())
+    {
+        if (unsafe)
+            OX_ERROR(kModule, "ceEntityManager: prototype path <%s> leaves the data folder", name);
+        return nullptr;
+    }
+    if (ceEntityPrototype* cached = FindPrototype(key.c_str()))
+    {
+        cached->Clear();
+        cached->Serialize(key.c_str(), stream);
+        return cached;
+    }
+    auto* prototype = new ceEntityPrototype();
+    if (!prototype->Serialize(key.c_str(), stream))
+    {
+        prototype->Clear();
+        delete prototype;
+        return nullptr;
+    }
+    m_mapPrototype[key] = prototype;
+    return prototype;
+}
+
+cePrototypeSectionPool* ceEntityManager::GetPrototypeSectionPool(u32 id) const
+{
+    OX_ASSERT(id < m_vpPrototypeSectionPool.size(), kModule, "Prototype pool index out of range");
+    return id < m_vpPrototypeSectionPool.size() ? m_vpPrototypeSectionPool[id] : nullptr;
+}
+
+cePrototypeSectionPool* ceEntityManager::GetPrototypeSectionPool(const char* elementName) const
+{
+    const oxFixedString name(elementName ? elementName : "");
+    for (cePrototypeSectionPool* pool : m_vpPrototypeSectionPool)
+        if (pool && pool->GetElementName() == name)
+            return pool;
+    return nullptr;
+}
+
+ceEntityPattern* ceEntityManager::GetPattern(const char* name) const
+{
+    const oxFixedString key(name ? name : "");
+    for (ceEntityPattern* pattern : m_vpEntityPattern)
+        if (pattern && pattern->GetName() == key)
+            return pattern;
+    OX_ERROR(kModule, "Can't find pattern <%s>", name ? name : "");
+    return nullptr;
+}
+
+ceEntity* ceEntityManager::CreateEntity(ceEntityPrototype* prototype, bool listed)
+{
+    auto* entity = new ceEntity();
+    if (!prototype || !entity->Init(prototype))
+    {
+        OX_ERROR(kModule, "Entity creation error <%s>", prototype ? prototype->GetFilename().c_str() : "");
+        delete entity;
+        return nullptr;
+    }
+    if (listed)
+        m_vpListedEntity.push_back(entity);
+    return entity;
+}
+
+ceEntity* ceEntityManager::CreateEntity(const char* path, bool listed)
+{
+    ceEntityPrototype* prototype = GetPrototype(path);
+    return prototype ? CreateEntity(prototype, listed) : nullptr;
+}
+
+void ceEntityManager::EnableEntity(ceEntity* entity)
+{
+    if (entity)
+        entity->Enable();
+}
+
+void ceEntityManager::DisableEntity(ceEntity* entity)
+{
+    if (entity)
+        entity->Disable();
+}
+
+bool ceEntityManager::ChangePrototype(ceEntity* entity, ceEntityPrototype* prototype)
+{
+    return entity && entity->SetPrototype(prototype);
+}
+
+bool ceEntityManager::ChangePrototype(ceEntity* entity, const char* path)
+{
+    ceEntityPrototype* prototype = GetPrototype(path);
+    return prototype && ChangePrototype(entity, prototype);
+}
+
+void ceEntityManager::Update(const cglTimeDesc&) {}
+
+bool ceEntityManager::HasEntity(const ceEntity* entity) const
+{
+    return std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), entity) != m_vpListedEntity.end();
+}
+
+void ceEntityManager::DestroyEntity(ceEntity* entity, bool disable)
+{
+    if (!entity)
+        return;
+    if (entity->IsEnabled())
+    {
+        if (disable)
+            DisableEntity(entity);
+        else
+            entity->Disable(); // managers must not keep components about to be freed; no whole-entity notice
+    }
+    entity->Destroy();
+    delete entity;
+}
+
+void ceEntityManager::ReleaseEntity(ceEntity* entity)
+{
+    auto it = std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), entity);
+    if (it != m_vpListedEntity.end())
+        m_vpListedEntity.erase(it);
+    DestroyEntity(entity, true);
+}
+
+void ceEntityManager::DestroyAllEntities()
+{
+    oxVector<ceEntity*> listed;
+    listed.swap(m_vpListedEntity);
+    for (ceEntity* entity : listed)
+        DestroyEntity(entity, true);
+}

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport/tfStringTable.h"
+#include "ceComponent.h"
+#include "ceComponentManager.h"
+#include "ceEntity.h"
+#include "TestSupport/ceTestWorld.h"
+
+namespace
+{
+std::vector<std::string> g_Events;
+
+// A component that records its hooks; Failing answers false to OnDestroy.
+template <char Name, bool Failing = false, bool Kept = false>
+class Probe : public ceComponent
+{
+public:
+    Probe() { BindPool(s_PoolName()); }
+    ~Probe() override { g_Events.push_back(std::string("delete ") + Name); }
+    static const char* s_PoolName()
+    {
+        static const char name[] = {'P', 'R', 'O', 'B', 'E', Name, 0};
+        return name;
+    }
+    bool OnCreate(ceEntity* entity, ceEntityPrototype*) override
+    {
+        // The entity is still idle while its components are made.
+        m_bEntityLookupWhileCreating = entity && entity->GetComponentByName(s_PoolName()) != nullptr;
+        m_iCountDuringCreate = GetPool() ? GetPool()->GetComponentCount() : -1;
+        m_bLastDuringCreate = GetPool() && GetPool()->GetComponent(GetPool()->GetComponentCount() - 1) == this;
+        g_Events.push_back(std::string("create ") + Name);
+        return true;
+    }
+    bool OnDestroy() override
+    {
+        g_Events.push_back(std::string("destroy ") + Name);
+        return !Failing;
+    }
+    void OnPreEnable() override { g_Events.push_back(std::string("preenable ") + Name); }
+    void OnEnable(bool enable) override
+    {
+        m_bEnabledSeen = IsEnabled();
+        g_Events.push_back(std::string(enable ? "enable " : "disable ") + Name);
+    }
+    bool IsKeptOnPrototypeChange() const override { return Kept; }
+    void OnPrototypeChanged(ceEntityPrototype*) override { g_Events.push_back(std::string("changed ") + Name); }
+
+    bool m_bEntityLookupWhileCreating = false;
+    s32 m_iCountDuringCreate = -1;
+    bool m_bLastDuringCreate = false;
+    bool m_bEnabledSeen = false;
+};
+
+class RecordingManager : public ceComponentManager
+{
+public:
+    void SetName(const char* name) { m_sName = name; }
+    void OnComponentAdded(ceEntity*, ceComponent* component) override
+    {
+        g_Events.push_back(std::string("added ") + component->GetTypeName());
+    }
+    void OnComponentRemoved(ceEntity*, ceComponent* component) override
+    {
+        g_Events.push_back(std::string("removed ") + component->GetTypeName());
+    }
+};
+
+struct EntityTest : ::testing::Test
+{
+    void SetUp() override { g_Events.clear(); }
+    tfStringTableLog log;
+    ceTestWorld world;
+};
+
+TEST_F(EntityTest, EntityLifeCycleFlagsAndIndex)
+{
+    world.AddPool<Probe<'a'>>("PROBEa", 0);
+    ceEntityPrototype* prototype = world.AddPrototype(world.AddPattern("A", {"PROBEa"}));
+    ceEntity entity;
+    EXPECT_EQ(1u, entity.GetFlags());
+    EXPECT_FALSE(entity.IsValid());
+    EXPECT_EQ(-1, entity.GetIndex());
+    ASSERT_TRUE(entity.Init(prototype));
+    EXPECT_TRUE(entity.IsValid());
+    EXPECT_EQ(0, entity.GetIndex());
+    EXPECT_EQ(1u, prototype->GetEntities().size());
+    EXPECT_TRUE(entity.Destroy());
+    EXPECT_FALSE(entity.IsValid());
+    EXPECT_EQ(-1, entity.GetIndex());
+    EXPECT_TRUE(prototype->GetEntities().empty());
+    EXPECT_EQ(0u, log.Count(oxLogType_ASSERT));
+
+    // A prototype without a pattern is refused and leaves the entity idle.
+    ceEntity orphan;
+    EXPECT_FALSE(orphan.Init(world.AddPrototype(nullptr)));
+    EXPECT_EQ(1u, orphan.GetFlags());
+}
+
+TEST_F(EntityTest, ComponentDestroyAnswersOnDestroyAndStaysIdle)
+{
+    ceComponentPool* failing = world.AddPool<Probe<'f', true>>("PROBEf", 0);
+    ceComponentPool* fine = world.AddPool<Probe<'g'>>("PROBEg", 1);
+    struct Case
+    {
+        ceComponentPool* m_pPool;
+        bool m_bResult;
+    };
+    for (const Case& c : {Case{failing, false}, Case{fine, true}})
+    {
+        SCOPED_TRACE(c.m_pPool->GetName().c_str());
+        ceComponent* component = c.m_pPool->CreateComponent(nullptr, nullptr);
+        EXPECT_TRUE(component->TestFlags(ceComponent::E_FLAG_CREATED));
+        EXPECT_FALSE(component->TestFlags(ceComponent::E_FLAG_IDLE));
+        EXPECT_EQ(c.m_bResult, component->Destroy());
+        EXPECT_TRUE(component->TestFlags(ceComponent::E_FLAG_IDLE));
+        EXPECT_FALSE(component->TestFlags(ceComponent::E_FLAG_CREATED));
+        c.m_pPool->DestroyComponent(component);
+    }
+}
+
+TEST_F(EntityTest, OnEnableSeesTheEnabledBit)
+{
+    ceComponentPool* pool = world.AddPool<Probe<'a'>>("PROBEa", 0);
+    auto* component = static_cast<Probe<'a'>*>(pool->CreateComponent(nullptr, nullptr));
+    component->SetEnabled(true);
+    EXPECT_TRUE(component->m_bEnabledSeen);
+    component->SetEnabled(false);
+    EXPECT_FALSE(component->m_bEnabledSeen);
+    pool->DestroyComponent(component);
+}
+
+TEST_F(EntityTest, KindOfWalksTheParentPools)
+{
+    ceComponentPool* root = world.AddPool<Probe<'r'>>("PROBEr", 10);
+    ceComponentPool* middle = world.AddPool<Probe<'m'>>("PROBEm", 11, 0, root);
+    ceComponentPool* leaf = world.AddPool<Probe<'l'>>("PROBEl", 12, 0, middle);
+    world.AddPool<Probe<'u'>>("PROBEu", 13);
+    struct Case
+    {
+        const char* m_pName;
+        s32 m_iTypeId;
+        bool m_bExpected;
+    };
+    const Case cases[] = {
+        {"own", 11, true}, {"ancestor", 10, true}, {"derived", 12, false}, {"unrelated", 13, false}};
+    ceComponent* component = middle->CreateComponent(nullptr, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        EXPECT_EQ(c.m_bExpected, middle->IsKindOf(c.m_iTypeId));
+        EXPECT_EQ(c.m_bExpected, component->IsKindOf(c.m_iTypeId));
+    }
+    EXPECT_TRUE(leaf->IsKindOf(10));
+    middle->DestroyComponent(component);
+}
+
+TEST_F(EntityTest, RegistryNames)
+{
+    ceComponentPool* first = world.AddPool<Probe<'a'>>("SCZCOJOBPROVIDER", 0);
+    ceTypedComponentPool<Probe<'a'>> twin;
+    twin.SetName("SCZCOJOBPROVIDER");
+    EXPECT_FALSE(twin.Register());
+    EXPECT_EQ(first, world.GetRegistries().GetComponentPools().Find(oxFixedString("SCZCOJOBPROVIDER")));
+
+    const u32 count = world.GetRegistries().GetComponentPools().GetCount();
+    ceTypedComponentPool<Probe<'a'>> unnamed;
+    EXPECT_TRUE(unnamed.Register());
+    EXPECT_EQ(count, world.GetRegistries().GetComponentPools().GetCount());
+
+    RecordingManager manager1, manager2;
+    manager1.SetName("SAMEMANAGER");
+    manager2.SetName("SAMEMANAGER");
+    EXPECT_TRUE(manager1.Register());
+    EXPECT_FALSE(manager2.Register());
+    EXPECT_EQ(&manager1, world.GetRegistries().GetComponentManagers().Find(oxFixedString("SAMEMANAGER")));
+    manager1.Unregister();
+
+    // Lookups are case-sensitive.
+    Probe<'x'> lower; // binds "PROBEx", which nobody registered
+    EXPECT_EQ(nullptr, lower.GetPool());
+    EXPECT_EQ(1u, log.Count(oxLogType_ASSERT, "Can't find pool <PROBEx> (try with capital letters?)"));
+    lower.BindPool("sczcojobprovider");
+    EXPECT_EQ(nullptr, lower.GetPool());
+    lower.BindPool("SCZCOJOBPROVIDER");
+    EXPECT_EQ(first, lower.GetPool());
+}
+} // namespace

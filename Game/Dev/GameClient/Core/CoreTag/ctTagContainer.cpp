@@ -1,0 +1,116 @@
+#include "ctTagContainer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cbSave.h"
+#include "ctTagManager.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+
+namespace
+{
+bool IsSeparator(unsigned char c)
+{
+    return c == 9 || c == 10 || c == 13 || (c >= 32 && c <= 34) || c == 37 || (c >= 39 && c <= 47) ||
+           (c >= 58 && c <= 63) || (c >= 91 && c <= 94) || c == 96 || c == 123 || c == 125;
+}
+
+ctTag* FindTag(const std::string& word)
+{
+    ctTagManager* manager = ctTagManager::s_GetInstance();
+    return manager ? manager->GetTag(word.c_str()) : nullptr;
+}
+} // namespace
+
+bool ctTagContainer::HasTag(const ctTag* tag) const
+{
+    return std::find(m_vpTag.begin(), m_vpTag.end(), tag) != m_vpTag.end();
+}
+
+bool ctTagContainer::HasTag(const char* name) const
+{
+    ctTag* tag = FindTag(name ? name : "");
+    return tag && HasTag(tag);
+}
+
+void ctTagContainer::AddTag(ctTag* tag)
+{
+    if (tag && !HasTag(tag))
+        m_vpTag.push_back(tag);
+}
+
+void ctTagContainer::Sort()
+{
+    std::stable_sort(m_vpTag.begin(), m_vpTag.end(),
+                     [](const ctTag* a, const ctTag* b) { return a->GetFamily() > b->GetFamily(); });
+}
+
+std::string ctTagContainer::GetTagsText() const
+{
+    std::string text;
+    for (const ctTag* tag : m_vpTag)
+    {
+        if (!text.empty())
+            text += ';';
+        text += tag->GetName().c_str();
+    }
+    return text;
+}
+
+void ctTagContainer::SetTagsFromText(const char* text)
+{
+    m_vpTag.clear();
+    const char* p = text ? text : "";
+    while (*p)
+    {
+        while (*p && IsSeparator((unsigned char)*p))
+            ++p;
+        const char* start = p;
+        while (*p && !IsSeparator((unsigned char)*p))
+            ++p;
+        if (p == start)
+            continue;
+        const std::string word(start, p);
+        ctTag* tag = FindTag(word);
+        if (!tag)
+        {
+            // An old spelling kept in many design files.
+            std::string corrected = word;
+            const size_t at = corrected.find("Fundation");
+            if (at != std::string::npos)
+            {
+                corrected.insert(at + 1, "o");
+                tag = FindTag(corrected);
+            }
+        }
+        if (!tag)
+        {
+            OX_ERROR("CoreTag", "Tag <%s> is not defined in tag list, check Tags.cfg", word.c_str());
+            continue;
+        }
+        m_vpTag.push_back(tag);
+    }
+    Sort();
+}
+
+bool ctTagContainer::SerializeTags(oxStreamIO& stream, cbSave& save)
+{
+    u32 count = (u32)m_vpTag.size();
+    stream.SerializeU32(count);
+    if (stream.IsLoading())
+    {
+        // Each reference takes 4 bytes.
+        if ((u64)count * 4u > stream.GetBytesLeft())
+        {
+            OX_ERROR("CoreTag", "ctTagContainer: %u tags cannot fit in %u bytes", count, stream.GetBytesLeft());
+            return false;
+        }
+        m_vpTag.assign(count, nullptr);
+    }
+    for (ctTag*& tag : m_vpTag)
+        save.SerializePointer(tag);
+    if (stream.IsLoading())
+        m_vpTag.erase(std::remove(m_vpTag.begin(), m_vpTag.end(), nullptr), m_vpTag.end());
+    return true;
+}

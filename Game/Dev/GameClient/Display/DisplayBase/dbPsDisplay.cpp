@@ -1,0 +1,83 @@
+#include "dbPsDisplay.h"
+
+#include <cstring>
+
+#include "cbSave.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "oxXML.h"
+
+namespace
+{
+void ReadText(const oxXMLElement* element, const char* path, oxString& value)
+{
+    oxString text;
+    if (element->GetChildText(path, text))
+        value = text;
+}
+
+void ReadBool(const oxXMLElement* element, const char* path, bool& value)
+{
+    oxString text;
+    if (element->GetChildText(path, text))
+        value = std::strcmp(text.c_str(), "1") == 0 || strcasecmp(text.c_str(), "true") == 0;
+}
+
+bool Flag(oxStreamIO& stream, bool& value)
+{
+    u8 byte = value ? 1 : 0;
+    const bool ok = stream.SerializeU8(byte) == 1;
+    value = byte != 0;
+    return ok;
+}
+} // namespace
+
+dbPsDisplay::dbPsDisplay() { BindPool("DISPLAY"); }
+dbPsDisplay::~dbPsDisplay() = default;
+
+bool dbPsDisplay::Create(oxXML*, oxXMLElement* element)
+{
+    if (!element)
+        return true;
+    ReadText(element, "Model", m_sModel);
+    ReadText(element, "Placeholder", m_sPlaceholder);
+    ReadText(element, "Fundament/Model", m_sFundamentModel);
+    ReadText(element, "Thumb", m_sThumb);
+    ReadBool(element, "EditModeOnly", m_bEditModeOnly);
+    ReadBool(element, "Fundament/Use", m_bFundamentUse);
+    ReadText(element, "SelectionLayer", m_sSelectionLayer);
+    ReadText(element, "MKT/WebLink1Name", m_sWebLink1Name);
+    ReadText(element, "MKT/WebLink1URL", m_sWebLink1Url);
+    ReadText(element, "MKT/WebLink2Name", m_sWebLink2Name);
+    ReadText(element, "MKT/WebLink2URL", m_sWebLink2Url);
+    ReadText(element, "MKT/Description", m_sDescription);
+    ReadText(element, "PlacementModel", m_sPlacementModel);
+    return true;
+}
+
+bool dbPsDisplay::Serialize(oxStreamIO& stream)
+{
+    cbSerializeTag tag(stream, 6);
+    const u16 version = tag.GetVersion();
+    if (version == 0)
+    {
+        // The property-tree form of the oldest data is not read here.
+        OX_ERROR("DisplayBase", "dbPsDisplay: section data of version 0 cannot be read");
+        tag.Skip();
+        return false;
+    }
+    bool ok = m_sModel.SerializeStr(stream) && m_sPlaceholder.SerializeStr(stream) && Flag(stream, m_bFundamentUse) &&
+              m_sFundamentModel.SerializeStr(stream) && Flag(stream, m_bEditModeOnly);
+    if (ok && version >= 2)
+        ok = m_sThumb.SerializeStr(stream);
+    if (ok && version >= 3)
+        ok = m_sSelectionLayer.SerializeStr(stream);
+    if (ok && version >= 4)
+        ok = m_sWebLink1Name.SerializeStr(stream) && m_sWebLink1Url.SerializeStr(stream) &&
+             m_sDescription.SerializeStr(stream);
+    if (ok && version >= 5)
+        ok = m_sPlacementModel.SerializeStr(stream);
+    if (ok && version >= 6)
+        ok = m_sWebLink2Name.SerializeStr(stream) && m_sWebLink2Url.SerializeStr(stream);
+    return ok;
+}

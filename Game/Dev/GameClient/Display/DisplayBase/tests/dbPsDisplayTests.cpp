@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cbSave.h"
+#include "TestSupport/ceTestWorld.h"
+#include "dbPsDisplay.h"
+#include "oxStreamBin.h"
+#include "TestSupport/tfGolden.h"
+#include "TestSupport/tfRecordingLog.h"
+
+namespace
+{
+std::shared_ptr<oxStreamBin> Writer()
+{
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    return out;
+}
+
+std::shared_ptr<oxStreamBin> Reader(oxStreamBin& written)
+{
+    auto in = std::make_shared<oxStreamBin>();
+    in->CopyFromBuffer(written.GetBuffer(), written.GetSize());
+    in->Seek(0, oxStream::E_SEEK_BEGIN);
+    in->SetSerializeMode(oxStreamIO::E_IO_READ);
+    return in;
+}
+
+void Str(oxStreamIO& stream, const char* text)
+{
+    oxString value(text);
+    value.SerializeStr(stream);
+}
+
+struct DisplaySectionTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        cbSave::s_uCurrentVersion = 30;
+        cbSave::s_SetChunkSizeState(nullptr, nullptr);
+        pool.SetName("DISPLAY");
+        pool.SetElementName("Display");
+        pool.SetTypeId(1);
+        pool.Init();
+    }
+    void TearDown() override
+    {
+        pool.Exit();
+        cbSave::s_uCurrentVersion = 0;
+    }
+    tfRecordingLog log;
+    ceTestWorld world;
+    ceTypedPrototypeSectionPool<dbPsDisplay> pool;
+};
+
+TEST_F(DisplaySectionTest, CurrentFormIsGolden)
+{
+    dbPsDisplay section;
+    EXPECT_EQ(&pool, section.GetPool());
+    section.m_sModel = "house.nif";
+    section.m_sPlaceholder = "box.nif";
+    section.m_bFundamentUse = false;
+    section.m_sFundamentModel = "base.nif";
+    section.m_bEditModeOnly = true;
+    section.m_sThumb = "thumb.png";
+    section.m_sSelectionLayer = "sel";
+    section.m_sWebLink1Name = "one";
+    section.m_sWebLink1Url = "http://one";
+    section.m_sDescription = "desc";
+    section.m_sPlacementModel = "place.nif";
+    section.m_sWebLink2Name = "two";
+    section.m_sWebLink2Url = "http://two";
+    auto out = Writer();
+    ASSERT_TRUE(section.Serialize(*out));
+    tfExpectGolden(tfGoldenPath("DisplayBase", "display_v6.bin"),
+                   std::vector<unsigned char>(out->GetBuffer(), out->GetBuffer() + out->GetSize()));
+    dbPsDisplay read;
+    auto in = Reader(*out);
+    ASSERT_TRUE(read.Serialize(*in));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    EXPECT_STREQ("house.nif", read.GetModel()->c_str());
+    EXPECT_FALSE(read.UsesFundament());
+    EXPECT_TRUE(read.IsEditModeOnly());
+    EXPECT_STREQ("http://two", read.m_sWebLink2Url.c_str());
+    EXPECT_STREQ("place.nif", read.GetPlacementModel()->c_str());
+}
+
+TEST_F(DisplaySectionTest, OlderVersionsReadWhatTheyHold)
+{
+    struct Case
+    {
+        u16 m_uVersion;
+        const char* m_pThumb;
+        const char* m_pLayer;
+        const char* m_pDescription;
+        const char* m_pPlacement;
+        const char* m_pLink2;
+    };
+    const Case cases[] = {
+        {1, "", "", "", "", ""},
+        {2, "t", "", "", "", ""},
+        {3, "t", "l", "", "", ""},
+        {4, "t", "l", "d", "", ""},
+        {5, "t", "l", "d", "p", ""},
+        {6, "t", "l", "d", "p", "w2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_uVersion);
+        auto out = Writer();
+        {
+            cbSerializeTag tag(*out, c.m_uVersion);
+            Str(*out, "m");
+            Str(*out, "ph");
+            u8 use = 1, edit = 0;
+            out->SerializeU8(use);
+            Str(*out, "fm");
+            out->SerializeU8(edit);
+            if (c.m_uVersion >= 2)
+                Str(*out, "t");
+            if (c.m_uVersion >= 3)
+                Str(*out, "l");
+            if (c.m_uVersion >= 4)
+            {
+                Str(*out, "w1");
+                Str(*out, "u1");
+                Str(*out, "d");
+            }
+            if (c.m_uVersion >= 5)
+                Str(*out, "p");
+            if (c.m_uVersion >= 6)
+            {
+                Str(*out, "w2");
+                Str(*out, "u2");
+            }
+        }
+        dbPsDisplay read;
+        auto in = Reader(*out);
+        EXPECT_TRUE(read.Serialize(*in));
+        EXPECT_EQ(in->GetSize(), in->Tell());
+        EXPECT_STREQ("m", read.GetModel()->c_str());
+        EXPECT_STREQ("fm", read.GetFundamentModel()->c_str());
+        EXPECT_STREQ(c.m_pThumb, read.GetThumb()->c_str());
+        EXPECT_STREQ(c.m_pLayer, read.GetSelectionLayer()->c_str());
+        EXPECT_STREQ(c.m_pDescription, read.m_sDescription.c_str());
+        EXPECT_STREQ(c.m_pPlacement, read.GetPlacementModel()->c_str());
+        EXPECT_STREQ(c.m_pLink2, read.m_sWebLink2Name.c_str());
+    }
+
+    // Version 0 holds a property tree, not read here: reported, skipped, refused.
+    auto out = Writer();
+    {
+        cbSerializeTag tag(*out, 0);
+        Str(*out, "tree");
+    }
+    dbPsDisplay read;
+    auto in = Reader(*out);
+    EXPECT_FALSE(read.Serialize(*in));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+}
+} // namespace

@@ -1,0 +1,8 @@
+#include "ebEditorManager.h"
+
+ebEditorManager::ebEditorManager()
+{
+    m_sName = "ebEditorManager";
+}
+
+ebEditorManager::~ebEditorManager() = default;

@@ -1,0 +1,15 @@
+#pragma once
+// The editor domain: the building and placement editors. Its tools come later;
+// here the domain the controller drives (it takes no part in scene saves).
+#include "cmDomainManager.h"
+#include "cmManagerInstance.h"
+
+class ebEditorManager : public cmDomainManager, public cmManagerInstance<ebEditorManager>
+{
+public:
+    static constexpr const char* s_szInstanceName = "ebEditorManager";
+    static constexpr const char* s_szInstanceModule = "EDITOR";
+
+    ebEditorManager(); // name "ebEditorManager"
+    ~ebEditorManager() override;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The running city's history. Recorded like a gem district's; it is prepared
+// once before its first record and completes every step, and takes no step notices.
+#include "scHistoGemBase.h"
+
+class scHistoCity : public scHistoGemBase
+{
+public:
+    scHistoCity(); // published as "HistoCity"
+    ~scHistoCity() override;
+
+    void Reset() override;
+    void NotifyStep(u32 turn, u32 step) override;
+
+    bool IsPrepared() const { return m_bPrepared; }
+    void Prepare() { m_bPrepared = true; }
+    void CompleteStep() { ++m_uCompletedSteps; }
+    u32 GetCompletedSteps() const { return m_uCompletedSteps; }
+
+private:
+    bool m_bPrepared = false;
+    u32 m_uCompletedSteps = 0;
+};

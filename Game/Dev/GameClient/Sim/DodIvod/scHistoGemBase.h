@@ -1,0 +1,77 @@
+#pragma once
+// The recorded history of a gem district: one record per history step, saved
+// with the city and published to the scripts. The city's history records the
+// same way (scHistoCity).
+#include <vector>
+
+#include "oxString.h"
+#include "oxTypes.h"
+
+class cbSave;
+class oxStreamIO;
+class oxXMLElement;
+struct lua_State;
+
+// The history's text export: where a text block starts and ends.
+class scHistoTextWriter
+{
+public:
+    void Reset() { m_uDepth = 0; m_uBlocks = 0; }
+    void Start() { ++m_uDepth; }
+    void End()
+    {
+        if (m_uDepth)
+            --m_uDepth;
+        ++m_uBlocks;
+    }
+    u32 GetDepth() const { return m_uDepth; }
+    u32 GetBlockCount() const { return m_uBlocks; }
+
+private:
+    u32 m_uDepth = 0;
+    u32 m_uBlocks = 0;
+};
+
+struct scHistoRecord
+{
+    u32 m_uTurn = 0;
+    u32 m_uStep = 0;
+};
+
+class scHistoGemBase
+{
+public:
+    enum : u16
+    {
+        E_CHUNK_VERSION = 0,
+    };
+
+    // The table field the history publishes into ("HistoGem").
+    explicit scHistoGemBase(const char* luaName = "HistoGem");
+    virtual ~scHistoGemBase();
+
+    virtual void Reset();
+    virtual void Release();
+    virtual void Ignite();
+    virtual void Stop();
+    // The records: a count, then turn and step of each.
+    virtual bool SceneSerialize(oxStreamIO& stream, cbSave& save);
+    virtual void WriteAsText(oxString& text, scHistoTextWriter& writer);
+    virtual void Clear();
+    virtual void NotifyStep(u32 turn, u32 step);
+    virtual void RecordStep(u32 turn, u32 step);
+    // Sets table[name] = {Count, Turn, Step, Notices} for the table at the index.
+    virtual void PublishToLua(lua_State* state, s32 tableIndex);
+    // The history's figures as child elements of the element.
+    virtual void WriteProperties(oxXMLElement* element) const;
+
+    const std::vector<scHistoRecord>& GetRecords() const { return m_vRecords; }
+    u32 GetStepNoticeCount() const { return m_uStepNotices; }
+    bool IsIgnited() const { return m_bIgnited; }
+
+protected:
+    const char* m_szLuaName;
+    std::vector<scHistoRecord> m_vRecords;
+    u32 m_uStepNotices = 0;
+    bool m_bIgnited = false;
+};

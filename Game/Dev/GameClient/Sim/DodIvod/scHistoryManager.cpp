@@ -1,0 +1,208 @@
+#include "scHistoryManager.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "cbSave.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "oxStreamIO.h"
+#include "oxXML.h"
+#include "scTimeManager.h"
+
+namespace
+{
+enum : s32
+{
+    E_NOTIFY_POST_LOAD = 15,
+    E_SCENE_CITY = 0,
+};
+} // namespace
+
+scHistoryManager::scHistoryManager()
+    : m_sOnSceneCreate("Sim:OnSceneCreate()")
+    , m_sOnSceneDestroy("Sim:OnSceneDestroy()")
+    , m_sOnPreUpdate("Sim:OnPreUpdate()")
+    , m_sOnPostUpdate("Sim:OnPostUpdate()")
+    , m_sOnPostLoad("Sim:OnPostLoad()")
+{
+    m_sName = "scHistoryManager";
+}
+
+scHistoryManager::~scHistoryManager() = default;
+
+void scHistoryManager::ResetAll()
+{
+    m_oHistoCity.Reset();
+    m_oHistoGem.Reset();
+    m_oTextWriter.Reset();
+}
+
+void scHistoryManager::RunLua(const oxString& text)
+{
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    if (scripts && scripts->GetLuaState())
+        scripts->GetLuaState()->DoStringRef(text);
+}
+
+bool scHistoryManager::Init()
+{
+    const bool result = cmBaseManager::Init();
+    ResetAll();
+    return result;
+}
+
+bool scHistoryManager::Exit()
+{
+    cmBaseManager::Exit();
+    m_oHistoCity.Release();
+    m_oHistoGem.Release();
+    m_oTextWriter.Reset();
+    return true;
+}
+
+bool scHistoryManager::Ignite(const cmIgniteContext&)
+{
+    m_oHistoCity.Ignite();
+    m_oHistoGem.Ignite();
+    if (scTimeManager* time = scTimeManager::s_FindInstance())
+    {
+        oxFixedString name;
+        name = "UpdateHistory";
+        time->RegisterSimFunction(name, [this] { UpdateFromSim(); });
+    }
+    return true;
+}
+
+bool scHistoryManager::Stop()
+{
+    m_oHistoCity.Stop();
+    m_oHistoGem.Stop();
+    return true;
+}
+
+bool scHistoryManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    if (tag.GetVersion() == 0)
+    {
+        if (stream.IsLoading())
+            tag.Skip();
+        return true;
+    }
+    m_oHistoCity.SceneSerialize(stream, save);
+    m_oHistoGem.SceneSerialize(stream, save);
+    return true;
+}
+
+bool scHistoryManager::CanSave(s32 sceneType)
+{
+    if (sceneType != E_SCENE_CITY)
+        return true;
+    ResetAll();
+    RunLua(m_sOnSceneCreate);
+    return true;
+}
+
+bool scHistoryManager::Reset(s32 sceneType)
+{
+    if (sceneType != E_SCENE_CITY)
+        return true;
+    m_oHistoCity.Release();
+    m_oHistoGem.Release();
+    m_oTextWriter.Reset();
+    RunLua(m_sOnSceneDestroy);
+    return true;
+}
+
+void scHistoryManager::OnNotify(s32 type, s32, void* data)
+{
+    if (type != E_NOTIFY_POST_LOAD)
+        return;
+    ResetAll();
+    RunLua(m_sOnPostLoad);
+    UpdateFromSim();
+    if (data)
+        static_cast<cbSave*>(data)->AddPercent(10.0f);
+}
+
+bool scHistoryManager::IsCityTimerActive() const
+{
+    const scTimeManager* time = scTimeManager::s_FindInstance();
+    return time && time->GetActiveTimer() == time->GetCityTimer();
+}
+
+scHistoGemBase& scHistoryManager::GetCurrentHistory()
+{
+    if (IsCityTimerActive())
+        return m_oHistoCity;
+    return m_oHistoGem;
+}
+
+void scHistoryManager::UpdateFromSim()
+{
+    const scTimeManager* time = scTimeManager::s_FindInstance();
+    UpdateHistory(time ? time->GetActiveTurn() : 0, time ? time->GetActiveStep() : 0);
+}
+
+void scHistoryManager::UpdateHistory(u32 turn, u32 step)
+{
+    if (IsCityTimerActive() && !m_oHistoCity.IsPrepared())
+        m_oHistoCity.Prepare();
+    scHistoGemBase& current = GetCurrentHistory();
+    current.NotifyStep(turn, step);
+    m_oHistoCity.CompleteStep();
+    current.RecordStep(turn, step);
+
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    lua_State* L = scripts && scripts->GetLuaState() ? scripts->GetLuaState()->GetCState() : nullptr;
+    if (!L)
+        return;
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_GLOBALSINDEX, "Sim");
+    if (lua_istable(L, -1))
+        PublishToLua(L, lua_gettop(L));
+    lua_settop(L, top);
+}
+
+void scHistoryManager::PublishToLua(lua_State* state, s32 tableIndex)
+{
+    RunLua(m_sOnPreUpdate);
+    m_oHistoCity.PublishToLua(state, tableIndex);
+    if (!IsCityTimerActive())
+        m_oHistoGem.PublishToLua(state, tableIndex);
+    RunLua(m_sOnPostUpdate);
+}
+
+void scHistoryManager::NotifyStep(u32 turn, u32 step) { GetCurrentHistory().NotifyStep(turn, step); }
+
+void scHistoryManager::WriteVarBlock(oxString& text)
+{
+    m_oTextWriter.Start();
+    GetCurrentHistory().WriteAsText(text, m_oTextWriter);
+    m_oTextWriter.End();
+}
+
+void scHistoryManager::ClearHistory()
+{
+    m_oTextWriter.Reset();
+    m_oHistoCity.Clear();
+    m_oHistoGem.Clear();
+}
+
+void scHistoryManager::GetSimState(oxString& out) const
+{
+    oxXML document;
+    oxXMLElement* root = document.AddChild("SimState");
+    if (root)
+    {
+        m_oHistoCity.WriteProperties(root->AddChild("HistoCity"));
+        m_oHistoGem.WriteProperties(root->AddChild("HistoGem"));
+    }
+    out = "";
+    if (!document.WriteToString(out, true, oxEXMLOutput_COMPACT))
+        out = "";
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The recorded history of the running city and of the current gem district:
+// one record at every "UpdateHistory" step, into the history of the active
+// timer, published to the scripts' "Sim" table; the scripts also hear of the
+// city scene's creation, destruction and loading.
+#include "cmBaseManager.h"
+#include "cmManagerInstance.h"
+#include "oxString.h"
+#include "scHistoCity.h"
+#include "scHistoGemBase.h"
+
+class scHistoryManager : public cmBaseManager, public cmManagerInstance<scHistoryManager>
+{
+public:
+    static constexpr const char* s_szInstanceName = "scHistoryManager";
+    static constexpr const char* s_szInstanceModule = "DodIvod";
+
+    enum : u16
+    {
+        E_CHUNK_VERSION = 1,
+    };
+
+    scHistoryManager(); // name "scHistoryManager"
+    ~scHistoryManager() override;
+
+    // 15 (a city was loaded): fresh histories, "Sim:OnPostLoad()", one update.
+    void OnNotify(s32 type, s32 param, void* data) override;
+    bool Init() override;
+    bool Exit() override;
+    // Registers "UpdateHistory" with the time manager.
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    // The city history's chunk, then the gem history's; a version-0 chunk is skipped.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    bool CanSave(s32 sceneType) override; // SceneCreate: the city scene only
+    bool Reset(s32 sceneType) override;   // SceneDestroy: the city scene only
+
+    virtual void WriteVarBlock(oxString& text);
+    virtual void ClearHistory();
+    virtual void NotifyStep(u32 turn, u32 step);
+    virtual void UpdateHistory(u32 turn, u32 step);
+    // Between "Sim:OnPreUpdate()" and "Sim:OnPostUpdate()": the city history,
+    // and the gem history too while a gem timer is active.
+    virtual void PublishToLua(lua_State* state, s32 tableIndex);
+
+    // The "UpdateHistory" step: the active timer's turn and step.
+    void UpdateFromSim();
+    // The histories' figures under a root "SimState", as XML text without a declaration.
+    void GetSimState(oxString& out) const;
+
+    scHistoCity& GetCityHistory() { return m_oHistoCity; }
+    scHistoGemBase& GetGemHistory() { return m_oHistoGem; }
+    const scHistoTextWriter& GetTextWriter() const { return m_oTextWriter; }
+
+private:
+    bool IsCityTimerActive() const;
+    scHistoGemBase& GetCurrentHistory();
+    void ResetAll();
+    void RunLua(const oxString& text);
+
+    scHistoGemBase m_oHistoGem;
+    scHistoCity m_oHistoCity;
+    scHistoTextWriter m_oTextWriter;
+    oxString m_sOnSceneCreate;
+    oxString m_sOnSceneDestroy;
+    oxString m_sOnPreUpdate;
+    oxString m_sOnPostUpdate;
+    oxString m_sOnPostLoad;
+};

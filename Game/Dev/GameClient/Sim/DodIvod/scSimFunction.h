@@ -1,0 +1,42 @@
+#pragma once
+// A named simulation step of a timer: when in the turn it runs (trigger step,
+// sub-step, repetition) and whether it may run; the call itself is a script
+// function (a native callback or a Lua table's function).
+#include "csScriptFunction.h"
+#include "oxTypes.h"
+
+class oxXMLElement;
+
+class scSimFunction : public csScriptFunction
+{
+public:
+    scSimFunction() = default;
+    explicit scSimFunction(const char* name) : csScriptFunction(name) {}
+    ~scSimFunction() override;
+
+    // "ScriptTable", "SimTriggerStep", "SimSubStep", "ModuloAfter" and "IsActive"
+    // below the element; missing ones keep their values. False when one present
+    // cannot be read (that one keeps its value).
+    bool ReadProperties(const oxXMLElement* element);
+
+    const oxString& GetName() const { return m_sFunctionName; }
+    void SetName(const char* name) { SetFunctionName(name); }
+    s32 GetSimTriggerStep() const { return m_iSimTriggerStep; }
+    void SetSimTriggerStep(s32 step) { m_iSimTriggerStep = step; }
+    s32 GetSimSubStep() const { return m_iSimSubStep; }
+    void SetSimSubStep(s32 subStep) { m_iSimSubStep = subStep; }
+    u32 GetModuloAfter() const { return m_uModuloAfter; }
+    void SetModuloAfter(u32 modulo) { m_uModuloAfter = modulo; }
+    bool IsActive() const { return m_bIsActive; }
+    void SetActive(bool active) { m_bIsActive = active; }
+    bool IsEnabled() const { return m_bIsEnabled; }
+    void SetEnabled(bool enabled) { m_bIsEnabled = enabled; }
+    bool IsCPPFunction() const { return HasCallback(); }
+
+private:
+    s32 m_iSimTriggerStep = -1;
+    s32 m_iSimSubStep = 0;
+    u32 m_uModuloAfter = 0xFFFFFFFFu;
+    bool m_bIsActive = true;
+    bool m_bIsEnabled = false;
+};

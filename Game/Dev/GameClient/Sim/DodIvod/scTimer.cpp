@@ -1,0 +1,491 @@
+#include "scTimer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cbGlobalSettings.h"
+#include "cbSave.h"
+#include "cglTimeDesc.h"
+#include "cmNotification.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxStreamIO.h"
+#include "oxXML.h"
+#include "sbConfigXML.h"
+#include "scSimFunction.h"
+#include "scTimeManager.h"
+#include "scTimerConfig.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_SIM = 7,
+    E_MAX_SUBSTEPS = 0xFFFFFFFFu,
+};
+
+enum : s32
+{
+    E_NOTIFY_NEW_TURN = 10,
+    E_NOTIFY_CALL_PRE = 34,
+    E_NOTIFY_CALL_POST = 35,
+};
+
+const char* const k_Module = "TIMEMANAGER";
+} // namespace
+
+scTimer::CameraFrameSource scTimer::s_pfnCameraFrame = nullptr;
+f32 scTimer::s_CameraMatrix[16] = {};
+
+void scTimer::s_SetCameraFrameSource(CameraFrameSource source) { s_pfnCameraFrame = source; }
+
+bool scTimer::s_IsDataPath(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    std::string p(path);
+    for (char& c : p)
+        if (c == '\\')
+            c = '/';
+    if (p[0] == '/' || p.find(':') != std::string::npos)
+        return false;
+    if (p.size() < 5 || strncasecmp(p.c_str(), "data/", 5) != 0)
+        return false;
+    size_t start = 0;
+    while (start <= p.size())
+    {
+        const size_t end = p.find('/', start);
+        const std::string part = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+scTimer::scTimer() : m_vSpeedTable{0.0f, 1.0f} {}
+
+scTimer::~scTimer()
+{
+    for (scSimFunction* function : m_vpSimFunctions)
+        OX_DELETE(function);
+    if (m_pComputeState)
+        OX_DELETE(m_pComputeState);
+}
+
+bool scTimer::Init()
+{
+    m_vSpeedTable.assign({0.0f, 1.0f});
+    SetSpeedIndex(1);
+    SerializeSettings(true);
+    m_fSubStepTime = m_uNbSubStepByStep ? m_fStepTime / (f32)m_uNbSubStepByStep : m_fStepTime;
+    LoadSimFunctions();
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+    {
+        u32 period = m_uStepsBetweenComputeState;
+        if (settings->GetInt("Sim/StepsBetweenComputeState", period))
+            m_uStepsBetweenComputeState = period;
+    }
+    m_vstrStepName.clear();
+    m_vstrStepName.reserve(m_uTurnStepCount);
+    for (u32 step = 0; step < m_uTurnStepCount; ++step)
+    {
+        char name[256];
+        std::snprintf(name, sizeof(name), "%s : Step %02u", m_Name.c_str(), step);
+        m_vstrStepName.emplace_back();
+        m_vstrStepName.back() = name;
+    }
+    return true;
+}
+
+bool scTimer::Exit()
+{
+    for (scSimFunction* function : m_vpSimFunctions)
+        OX_DELETE(function);
+    m_vpSimFunctions.clear();
+    if (m_pComputeState)
+        OX_DELETE(m_pComputeState);
+    m_pComputeState = nullptr;
+    return true;
+}
+
+bool scTimer::Reset()
+{
+    m_uTurn = 0;
+    m_fCarriedTime = 0.0f;
+    m_fEllapsedSecondsSinceCreate = 0.0f;
+    m_fDeltaTime = 0.0f;
+    m_uStep = m_uTurnStepCount - 1;
+    m_uSubStep = m_uNbSubStepByStep - 1;
+    return true;
+}
+
+void scTimer::SetConfig(const scTimerConfig& config)
+{
+    m_Name = config.m_Name;
+    m_SimFunctionFile = config.m_SimFunctionFile;
+    m_TimerSettingFile = config.m_TimerSettingFile;
+    m_bConfigured = true;
+}
+
+void scTimer::SetSpeedIndex(u32 index)
+{
+    m_uPreviousSpeedIndex = m_uSpeedIndex;
+    const u32 size = (u32)m_vSpeedTable.size();
+    m_uSpeedIndex = index < size ? index : (size ? size - 1 : 0);
+}
+
+f32 scTimer::GetSpeedMultiplier() const
+{
+    return m_uSpeedIndex < m_vSpeedTable.size() ? m_vSpeedTable[m_uSpeedIndex] : 0.0f;
+}
+
+f32 scTimer::GetAbsoluteTime() const
+{
+    return (((f32)m_uSubStep * m_fSubStepTime + m_fCarriedTime) / m_fStepTime + (f32)m_uStep) /
+           (f32)m_uTurnStepCount;
+}
+
+const oxFixedString& scTimer::GetStepName(u32 _iStep) const
+{
+    static const oxFixedString s_Empty;
+    OX_ASSERT(_iStep<m_vstrStepName.size(), k_Module, "%s", "");
+    return _iStep < m_vstrStepName.size() ? m_vstrStepName[_iStep] : s_Empty;
+}
+
+bool scTimer::SetStepTime(f32 stepTime)
+{
+    if (!(stepTime > 0.0f) || !std::isfinite(stepTime))
+    {
+        OX_ERROR(k_Module, "scTimer <%s>: step time %g refused", m_Name.c_str(), (double)stepTime);
+        return false;
+    }
+    m_fStepTime = stepTime;
+    return true;
+}
+
+bool scTimer::SetTurnStepCount(u32 count)
+{
+    if (count == 0)
+    {
+        OX_ERROR(k_Module, "scTimer <%s>: a turn of 0 steps refused", m_Name.c_str());
+        return false;
+    }
+    m_uTurnStepCount = count;
+    return true;
+}
+
+scSimFunction* scTimer::FindSimFunction(const oxFixedString& name) const
+{
+    for (scSimFunction* function : m_vpSimFunctions)
+        if (function->GetName() == name.c_str())
+            return function;
+    return nullptr;
+}
+
+scSimFunction* scTimer::FindOrCreateSimFunction(const oxFixedString& name)
+{
+    if (scSimFunction* found = FindSimFunction(name))
+        return found;
+    scSimFunction* function = OX_NEW(E_POOL_SIM) scSimFunction(name.c_str());
+    m_vpSimFunctions.push_back(function);
+    return function;
+}
+
+void scTimer::RegisterSimFunction(const oxFixedString& name, const Callback& callback)
+{
+    FindOrCreateSimFunction(name)->SetCallback(callback);
+}
+
+void scTimer::SetComputeStateFunction(const Callback& callback)
+{
+    if (m_pComputeState)
+        OX_DELETE(m_pComputeState);
+    m_pComputeState = OX_NEW(E_POOL_SIM) scSimFunction("DoCommandSimState");
+    m_pComputeState->SetCallback(callback);
+}
+
+bool scTimer::CameraMoved()
+{
+    f32 matrix[16];
+    if (!s_pfnCameraFrame || !s_pfnCameraFrame(matrix))
+        return false;
+    if (std::memcmp(matrix, s_CameraMatrix, sizeof(matrix)) == 0)
+        return false;
+    bool moved = false;
+    for (u32 i = 0; i < 16; ++i)
+        moved = moved || matrix[i] != s_CameraMatrix[i];
+    std::memcpy(s_CameraMatrix, matrix, sizeof(matrix));
+    return moved;
+}
+
+void scTimer::CallSimFunction(scSimFunction* function)
+{
+    scTimeManager* manager = scTimeManager::s_FindInstance();
+    if (manager && !manager->IsCallAllowed())
+        return;
+    if (manager)
+        manager->OnNotify(E_NOTIFY_CALL_PRE, 0, function);
+    function->Call();
+    if (manager)
+        manager->OnNotify(E_NOTIFY_CALL_POST, 0, function);
+}
+
+void scTimer::Update(const cglTimeDesc& time)
+{
+    const bool moved = CameraMoved();
+    if (m_bIsPaused || moved)
+        m_fDeltaTime = 0.0f;
+    else
+    {
+        m_fEllapsedSecondsSinceCreate += time.m_fDeltaTime;
+        const f32 delta = time.m_fGameDeltaTime * GetSpeedMultiplier();
+        m_fDeltaTime = delta;
+        f32 total = delta + m_fCarriedTime;
+        if (!(total > 0.0f) || !std::isfinite(total))
+            total = 0.0f;
+        const f32 quotient = total / m_fSubStepTime;
+        u32 count = quotient >= 4294967040.0f ? (u32)E_MAX_SUBSTEPS : (u32)quotient;
+        m_fCarriedTime = total - (f32)count * m_fSubStepTime;
+        if (m_fCarriedTime < 0.0f || m_fCarriedTime >= m_fSubStepTime)
+            m_fCarriedTime = std::fmod(total, m_fSubStepTime);
+        const u32 cap = m_uNbSubStepByStep <= 1 ? 1 : m_uNbSubStepByStep;
+        if (count > cap)
+            count = cap;
+
+        scTimeManager* manager = scTimeManager::s_FindInstance();
+        for (u32 i = 0; i < count; ++i)
+        {
+            bool newStep = true;
+            if (m_uNbSubStepByStep <= 1)
+                ++m_uStep;
+            else
+            {
+                if (++m_uSubStep >= m_uNbSubStepByStep)
+                    m_uSubStep = 0;
+                newStep = m_uSubStep == 0;
+                if (newStep)
+                    ++m_uStep;
+            }
+            if (newStep && m_uStep >= m_uTurnStepCount)
+            {
+                ++m_uTurn;
+                m_uStep = 0;
+                cmNotification::SendAll(cmNotification::E_NOTIFY_MANAGERS, E_NOTIFY_NEW_TURN, (s32)m_uTurn, nullptr);
+            }
+            GetStepName(m_uStep); // the step's profiling name
+            if (!m_bEnableCalls || (manager && !manager->IsCallAllowed()))
+                continue;
+            // A function may register others while it runs: walk by index.
+            for (size_t f = 0; f < m_vpSimFunctions.size(); ++f)
+            {
+                scSimFunction* function = m_vpSimFunctions[f];
+                if (!function->IsActive() || !function->IsEnabled())
+                    continue;
+                if (m_uNbSubStepByStep > 1 && function->GetSimSubStep() != (s32)m_uSubStep &&
+                    function->GetSimSubStep() != -1)
+                    continue;
+                const u32 trigger = (u32)function->GetSimTriggerStep();
+                if (m_uStep != trigger)
+                {
+                    const u32 modulo = function->GetModuloAfter();
+                    const s32 difference = (s32)(m_uStep - trigger);
+                    if (modulo == 0 || difference <= 0 || (u32)difference % modulo != 0)
+                        continue;
+                }
+                CallSimFunction(function);
+            }
+            if (m_pComputeState && m_uStepsBetweenComputeState != 0 &&
+                (m_uTurnStepCount * m_uTurn + m_uStep) % m_uStepsBetweenComputeState == 0)
+                CallSimFunction(m_pComputeState);
+        }
+    }
+    if (m_bExecuteGarbageCollect)
+        if (csScriptManager* scripts = csScriptManager::s_FindInstance())
+            if (scripts->GetLuaState())
+                scripts->GetLuaState()->CollectGarbage();
+}
+
+// --- files -------------------------------------------------------------------------
+
+bool scTimer::ReadSettings(const oxXMLElement* document)
+{
+    bool result = true;
+    result = sbReadXMLValue(document, "Time/ExecuteGarbageCollect", m_bExecuteGarbageCollect) >= 0 && result;
+    result = sbReadXMLValue(document, "Time/EnableCalls", m_bEnableCalls) >= 0 && result;
+    f32 stepTime = m_fStepTime;
+    const s32 stepRead = sbReadXMLValue(document, "Time/StepTime", stepTime);
+    result = stepRead >= 0 && result;
+    if (stepRead > 0)
+        result = SetStepTime(stepTime) && result;
+    result = sbReadXMLValue(document, "Time/NbSubStepByStep", m_uNbSubStepByStep) >= 0 && result;
+    u32 turnSteps = m_uTurnStepCount;
+    const s32 turnRead = sbReadXMLValue(document, "Time/TurnStepCount", turnSteps);
+    result = turnRead >= 0 && result;
+    if (turnRead > 0)
+        result = SetTurnStepCount(turnSteps) && result;
+    result = sbReadXMLValue(document, "Time/ProfilePerfs", m_bProfilePerfs) >= 0 && result;
+    // The index is applied before the multipliers are appended.
+    u32 index = m_uSpeedIndex;
+    const s32 indexRead = sbReadXMLValue(document, "Time/Speed/Index", index);
+    result = indexRead >= 0 && result;
+    if (indexRead > 0)
+        SetSpeedIndex(index);
+
+    m_vSpeedTable.resize(2);
+    for (u32 k = 0;; ++k)
+    {
+        char path[64];
+        std::snprintf(path, sizeof(path), "Time/Speed/Multiplier%u", k);
+        f32 multiplier = 0.0f;
+        const s32 read = sbReadXMLValue(document, path, multiplier);
+        if (read == 0)
+            break;
+        if (read < 0)
+        {
+            result = false;
+            break;
+        }
+        m_vSpeedTable.push_back(multiplier > 0.0f && std::isfinite(multiplier) ? multiplier : 0.0f);
+    }
+    return result;
+}
+
+bool scTimer::WriteSettings()
+{
+    oxXML document;
+    char text[64];
+    auto put = [&](const char* path, const char* value) {
+        if (oxXMLElement* element = sbFindOrAddXMLPath(&document, path))
+            element->SetData(value);
+    };
+    put("Time/ExecuteGarbageCollect", m_bExecuteGarbageCollect ? "1" : "0");
+    put("Time/EnableCalls", m_bEnableCalls ? "1" : "0");
+    std::snprintf(text, sizeof(text), "%.10g", (double)m_fStepTime);
+    put("Time/StepTime", text);
+    std::snprintf(text, sizeof(text), "%u", m_uNbSubStepByStep);
+    put("Time/NbSubStepByStep", text);
+    std::snprintf(text, sizeof(text), "%u", m_uTurnStepCount);
+    put("Time/TurnStepCount", text);
+    put("Time/ProfilePerfs", m_bProfilePerfs ? "1" : "0");
+    std::snprintf(text, sizeof(text), "%u", m_uSpeedIndex);
+    put("Time/Speed/Index", text);
+    std::snprintf(text, sizeof(text), "%u", m_uStep);
+    put("Time/StepCount", text);
+    std::snprintf(text, sizeof(text), "%u", m_uSubStep);
+    put("Time/CurrentSubStep", text);
+    std::snprintf(text, sizeof(text), "%u", m_uTurn);
+    put("Time/TurnCount", text);
+    std::snprintf(text, sizeof(text), "%u", m_uDayAndNightDuration);
+    put("Time/DayAndNight/Duration", text);
+    oxXMLElement* speed = sbFindOrAddXMLPath(&document, "Time/Speed");
+    for (size_t i = 2; speed && i < m_vSpeedTable.size(); ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "Multiplier%u", (u32)(i - 2));
+        std::snprintf(text, sizeof(text), "%.10g", (double)m_vSpeedTable[i]);
+        speed->AddChild(name, text);
+    }
+    return document.SaveToFile(m_TimerSettingFile.c_str());
+}
+
+bool scTimer::SerializeSettings(bool load)
+{
+    if (!load)
+    {
+        if (!s_IsDataPath(m_TimerSettingFile.c_str()))
+        {
+            OX_ERROR(k_Module, "scTimer <%s>: settings file <%s> is outside the data folder", m_Name.c_str(),
+                     m_TimerSettingFile.c_str());
+            return false;
+        }
+        return WriteSettings();
+    }
+    std::shared_ptr<oxXML> document = sbLoadConfigXML(m_TimerSettingFile.c_str());
+    if (!document)
+        return false;
+    return ReadSettings(document.get());
+}
+
+bool scTimer::LoadSimFunctions()
+{
+    std::shared_ptr<oxXML> document = sbLoadConfigXML(m_SimFunctionFile.c_str());
+    if (!document)
+        return false;
+    bool all = true;
+    for (const oxXMLElement* element = document->GetFirstChild(); element; element = element->GetNextSibling())
+    {
+        if (oxString(element->GetName()).DiffersNoCase("SimFunction"))
+            continue;
+        oxFixedString name;
+        name = element->GetData();
+        scSimFunction* function = FindOrCreateSimFunction(name);
+        all = function->ReadProperties(element) && all;
+        if (all)
+            function->SetEnabled(true);
+    }
+    return all;
+}
+
+bool scTimer::SceneSerialize(oxStreamIO& stream, cbSave&)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    const u16 version = tag.GetVersion();
+    const bool reading = stream.IsLoading();
+    bool complete = true;
+    if (version >= 4)
+    {
+        complete = stream.SerializeU32(m_uSubStep) == 1 && complete;
+        complete = stream.SerializeU32(m_uNbSubStepByStep) == 1 && complete;
+    }
+    if (version >= 3)
+        complete = stream.SerializeF32(m_fDeltaTime) == 1 && complete;
+    if (version >= 2)
+    {
+        complete = stream.SerializeF32(m_fEllapsedSecondsSinceCreate) == 1 && complete;
+        complete = stream.SerializeU32(m_uDayAndNightDuration) == 1 && complete;
+    }
+    if (version >= 1)
+    {
+        oxFixedString name = m_Name;
+        oxFixedString functions = m_SimFunctionFile;
+        oxFixedString settings = m_TimerSettingFile;
+        complete = name.Serialize(stream) && complete;
+        complete = functions.Serialize(stream) && complete;
+        complete = settings.Serialize(stream) && complete;
+        complete = stream.SerializeF32(m_fCarriedTime) == 1 && complete;
+        complete = stream.SerializeU32(m_uStep) == 1 && complete;
+        complete = stream.SerializeU32(m_uTurn) == 1 && complete;
+        if (reading)
+        {
+            m_fCarriedTime = 0.0f;
+            m_Name = name;
+            // Saved paths are outside input: a configured timer keeps its own.
+            if (!m_bConfigured)
+            {
+                const bool safe = (functions.IsEmpty() || s_IsDataPath(functions.c_str())) &&
+                                  (settings.IsEmpty() || s_IsDataPath(settings.c_str()));
+                if (safe)
+                {
+                    m_SimFunctionFile = functions;
+                    m_TimerSettingFile = settings;
+                }
+                else
+                    OX_ERROR(k_Module, "scTimer <%s>: saved file paths outside the data folder refused",
+                             m_Name.c_str());
+            }
+        }
+    }
+    if (reading && !complete)
+        OX_ERROR(k_Module, "scTimer <%s>: incomplete timer chunk", m_Name.c_str());
+    SerializeSettings(true);
+    return complete;
+}

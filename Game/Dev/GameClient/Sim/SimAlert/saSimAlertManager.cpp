@@ -1,0 +1,8 @@
+#include "saSimAlertManager.h"
+
+saSimAlertManager::saSimAlertManager()
+{
+    m_sName = "saSimAlertManager";
+}
+
+saSimAlertManager::~saSimAlertManager() = default;

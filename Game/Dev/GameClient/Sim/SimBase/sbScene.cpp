@@ -1,0 +1,176 @@
+#include "sbScene.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "cbSave.h"
+#include "oxMem.h"
+#include "oxStreamIO.h"
+#include "oxXML.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_SIM = 7,
+};
+
+const char* const k_SceneTypeNames[sbESceneType_COUNT] = {
+    "GAME", "EARTHVIEW", "BUILDINGEDITOR", "PLAYBACKSAYNETE", "AVATAREDITOR",
+};
+
+// Three numbers separated by blanks or commas; false unless all three are there.
+bool ParseDimension(const char* text, sbSceneDimension& out)
+{
+    if (!text)
+        return false;
+    f32 values[3];
+    const char* p = text;
+    for (f32& value : values)
+    {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == ',')
+            ++p;
+        char* end = nullptr;
+        const double read = std::strtod(p, &end);
+        if (end == p || !std::isfinite(read))
+            return false;
+        value = (f32)read;
+        p = end;
+    }
+    out.m_fX = values[0];
+    out.m_fY = values[1];
+    out.m_fZ = values[2];
+    return true;
+}
+} // namespace
+
+const char* sbGetSceneTypeName(s32 sceneType)
+{
+    return sceneType >= 0 && sceneType < sbESceneType_COUNT ? k_SceneTypeNames[sceneType] : nullptr;
+}
+
+bool sbFindSceneType(const char* name, s32& sceneType)
+{
+    if (!name)
+        return false;
+    for (s32 i = 0; i < sbESceneType_COUNT; ++i)
+        if (std::strcmp(name, k_SceneTypeNames[i]) == 0)
+        {
+            sceneType = i;
+            return true;
+        }
+    return false;
+}
+
+// --- creation settings -----------------------------------------------------------
+
+sbSceneCreationSettings::sbSceneCreationSettings() = default;
+sbSceneCreationSettings::~sbSceneCreationSettings() = default;
+
+void sbSceneCreationSettings::Reset()
+{
+    m_oDimension = sbSceneDimension();
+    m_vEntityNames.clear();
+    m_vEntityDocuments.clear();
+}
+
+bool sbSceneCreationSettings::Read(const oxXMLElement* element)
+{
+    Reset();
+    if (!element)
+        return false;
+    if (const oxXMLElement* dimension = element->FindPath("SceneDimension"))
+        ParseDimension(dimension->GetData(), m_oDimension);
+    const oxXMLElement* entities = element->FindPath("SerializableEntities");
+    for (const oxXMLElement* entry = entities ? entities->GetFirstChild() : nullptr; entry;
+         entry = entry->GetNextSibling())
+    {
+        if (!entry->GetNameFS().c_str() || oxString(entry->GetName()).DiffersNoCase("XML"))
+            continue;
+        oxString text;
+        for (const oxXMLElement* part = entry->GetFirstChild(); part; part = part->GetNextSibling())
+            part->Write(text, false, 0, oxEXMLOutput_INDENTED);
+        auto document = std::make_shared<oxXML>();
+        if (text.IsEmpty() || !document->Parse(text.c_str()))
+            continue;
+        m_vEntityNames.emplace_back(entry->GetData());
+        m_vEntityDocuments.push_back(document);
+    }
+    return true;
+}
+
+// --- scene -------------------------------------------------------------------------
+
+sbScene::sbScene() = default;
+
+sbScene::~sbScene()
+{
+    Exit();
+}
+
+bool sbScene::Init()
+{
+    if (!m_pCreationSettings)
+        m_pCreationSettings = OX_NEW(E_POOL_SIM) sbSceneCreationSettings();
+    return true;
+}
+
+bool sbScene::Exit()
+{
+    if (m_pCreationSettings)
+        OX_DELETE(m_pCreationSettings);
+    m_pCreationSettings = nullptr;
+    return true;
+}
+
+bool sbScene::ReadSettings(const oxXMLElement* element)
+{
+    if (!m_pCreationSettings)
+        Init();
+    if (!m_pCreationSettings->Read(element))
+        return false;
+    m_oDimension = m_pCreationSettings->GetSceneDimension();
+    return true;
+}
+
+void sbScene::SetDimension(f32 x, f32 y, f32 z)
+{
+    m_oDimension.m_fX = x;
+    m_oDimension.m_fY = y;
+    m_oDimension.m_fZ = z;
+}
+
+void sbScene::MarkCreated()
+{
+    m_iCreated = 1;
+    m_uCreationCount = 1;
+}
+
+void sbScene::MarkDestroyed()
+{
+    m_iCreated = 0;
+    m_uCreationCount = 0;
+}
+
+bool sbScene::SceneSerialize(oxStreamIO& stream, cbSave&)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    const bool reading = stream.IsLoading();
+    sbSceneDimension dimension = m_oDimension;
+    bool complete = stream.SerializeF32(dimension.m_fX) == 1 && stream.SerializeF32(dimension.m_fY) == 1 &&
+                    stream.SerializeF32(dimension.m_fZ) == 1;
+    u32 count = m_uCreationCount;
+    if (tag.GetVersion() >= 1)
+        complete = stream.SerializeU32(count) == 1 && complete;
+    if (!reading)
+        return complete;
+    if (!complete)
+        return false;
+    m_oDimension = dimension;
+    m_iCreated = 1;
+    m_uCreationCount = tag.GetVersion() >= 1 ? count + 1 : 1;
+    return true;
+}

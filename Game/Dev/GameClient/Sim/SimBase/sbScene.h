@@ -1,0 +1,95 @@
+#pragma once
+// One world the game can show (the city, the planet view, the editors...): its
+// extent, whether it exists, how often it was created or loaded, and the
+// entities created with it.
+#include <memory>
+#include <vector>
+
+#include "oxString.h"
+#include "oxTypes.h"
+
+class cbSave;
+class oxStreamIO;
+class oxXML;
+class oxXMLElement;
+
+enum sbESceneType : s32
+{
+    sbESceneType_GAME = 0,
+    sbESceneType_EARTHVIEW,
+    sbESceneType_BUILDINGEDITOR,
+    sbESceneType_PLAYBACKSAYNETE,
+    sbESceneType_AVATAREDITOR,
+    sbESceneType_COUNT
+};
+
+// The value name without the common prefix ("GAME", ...); null out of range.
+const char* sbGetSceneTypeName(s32 sceneType);
+// The scene type of a value name (exact case); false for any other text.
+bool sbFindSceneType(const char* name, s32& sceneType);
+
+struct sbSceneDimension
+{
+    f32 m_fX = 4096.0f;
+    f32 m_fY = 4096.0f;
+    f32 m_fZ = 1.0f;
+};
+
+// What a scene is created with: its dimension and its serialisable entities.
+class sbSceneCreationSettings
+{
+public:
+    sbSceneCreationSettings();
+    ~sbSceneCreationSettings();
+
+    // Back to the defaults, then the element's "SceneDimension" and its
+    // "SerializableEntities"/"XML" entries; entries whose definition does not
+    // parse are skipped. False only without an element.
+    bool Read(const oxXMLElement* element);
+    void Reset();
+
+    const sbSceneDimension& GetSceneDimension() const { return m_oDimension; }
+    const std::vector<oxString>& GetEntityNames() const { return m_vEntityNames; }
+    const std::vector<std::shared_ptr<oxXML>>& GetEntityDocuments() const { return m_vEntityDocuments; }
+
+private:
+    sbSceneDimension m_oDimension;
+    std::vector<oxString> m_vEntityNames;
+    std::vector<std::shared_ptr<oxXML>> m_vEntityDocuments;
+};
+
+class sbScene
+{
+public:
+    enum : u16
+    {
+        E_CHUNK_VERSION = 1,
+    };
+
+    sbScene();
+    virtual ~sbScene();
+
+    // Creates the creation settings; true.
+    virtual bool Init();
+    // Deletes them.
+    virtual bool Exit();
+    // The settings read from the element; on success the scene takes their dimension.
+    bool ReadSettings(const oxXMLElement* element);
+    // Dimension, then (from version 1) the creation count; reading marks the scene
+    // created and counts the load.
+    virtual bool SceneSerialize(oxStreamIO& stream, cbSave& save);
+
+    const sbSceneDimension& GetDimension() const { return m_oDimension; }
+    void SetDimension(f32 x, f32 y, f32 z);
+    bool IsCreated() const { return m_iCreated != 0; }
+    u32 GetCreationCount() const { return m_uCreationCount; }
+    void MarkCreated();
+    void MarkDestroyed();
+    sbSceneCreationSettings* GetCreationSettings() const { return m_pCreationSettings; }
+
+private:
+    sbSceneDimension m_oDimension;
+    s32 m_iCreated = 0;
+    u32 m_uCreationCount = 0;
+    sbSceneCreationSettings* m_pCreationSettings = nullptr;
+};

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <boost/signals2/connection.hpp>
+
+#include "oxXML.h"
+#include "sbSceneManager.h"
+#include "sbSimMessenger.h"
+#include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/tfTestSupport.h"
+
+namespace
+{
+const char* const k_EntitiesSettings =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<GAME>\n"
+    "\t<SceneDimension>1000 2000 3</SceneDimension>\n"
+    "\t<SerializableEntities>\n"
+    "\t\t<XML>Good<Entity><Name>Good</Name></Entity></XML>\n"
+    "\t\t<XML>NoDefinition</XML>\n"
+    "\t\t<XML>TwoRoots<Entity/><Entity/></XML>\n"
+    "\t\t<Other>NotAnEntity<Entity/></Other>\n"
+    "\t\t<xml>LowerCase<Entity/></xml>\n"
+    "\t</SerializableEntities>\n"
+    "</GAME>\n"
+    "<EARTHVIEW>\n"
+    "\t<SceneDimension>10, 20, 30</SceneDimension>\n"
+    "</EARTHVIEW>\n";
+
+class sbSceneTest : public sbSimTest
+{
+protected:
+    void SetUp() override
+    {
+        sbSimTest::SetUp();
+        ASSERT_TRUE(m_oScenes.Init());
+    }
+    void TearDown() override
+    {
+        m_oScenes.Exit();
+        sbSimTest::TearDown();
+    }
+    // Written into the test folder (the library's test data folder is another layer's).
+    static std::string Data(const char* name, const char* text = nullptr)
+    {
+        const std::string path = std::string(tfTestTempRoot()) + "/" + name;
+        if (text)
+            if (FILE* f = std::fopen(path.c_str(), "w"))
+            {
+                std::fputs(text, f);
+                std::fclose(f);
+            }
+        return path;
+    }
+
+    sbSceneManager m_oScenes;
+};
+
+void ExpectDimension(const sbSceneDimension& d, f32 x, f32 y, f32 z)
+{
+    EXPECT_EQ(x, d.m_fX);
+    EXPECT_EQ(y, d.m_fY);
+    EXPECT_EQ(z, d.m_fZ);
+}
+} // namespace
+
+TEST_F(sbSceneTest, WithoutSettingsEverySceneHasTheDefaultDimension)
+{
+    EXPECT_FALSE(m_oScenes.LoadCreationSettings(Data("NoSuchSettings.cfg").c_str()));
+    for (s32 type = 0; type < sbESceneType_COUNT; ++type)
+    {
+        SCOPED_TRACE(type);
+        ExpectDimension(m_oScenes.GetSceneDimension(type), 4096.0f, 4096.0f, 1.0f);
+        ASSERT_NE(nullptr, m_oScenes.GetSceneCreationSettings(type));
+        EXPECT_TRUE(m_oScenes.GetSceneCreationSettings(type)->GetEntityNames().empty());
+        EXPECT_FALSE(m_oScenes.IsSceneCreated(type));
+    }
+    EXPECT_EQ(nullptr, m_oScenes.GetSceneCreationSettings(5));
+    EXPECT_EQ(nullptr, m_oScenes.GetSceneCreationSettings(-1));
+}
+
+TEST_F(sbSceneTest, SettingsFileGivesDimensionsAndParsableEntitiesOnly)
+{
+    ASSERT_TRUE(m_oScenes.LoadCreationSettings(Data("SceneSettings_Entities.cfg", k_EntitiesSettings).c_str()));
+    ExpectDimension(m_oScenes.GetSceneDimension(sbESceneType_GAME), 1000.0f, 2000.0f, 3.0f);
+    ExpectDimension(m_oScenes.GetSceneDimension(sbESceneType_EARTHVIEW), 10.0f, 20.0f, 30.0f);
+    // Scenes missing from the file keep (or fall back to) the defaults.
+    ExpectDimension(m_oScenes.GetSceneDimension(sbESceneType_AVATAREDITOR), 4096.0f, 4096.0f, 1.0f);
+
+    const sbSceneCreationSettings* game = m_oScenes.GetSceneCreationSettings(sbESceneType_GAME);
+    // An entry without a definition gives no document and is skipped; the
+    // reader takes several top-level elements as one document.
+    ASSERT_EQ(3u, game->GetEntityNames().size());
+    EXPECT_STREQ("Good", game->GetEntityNames()[0].c_str());
+    EXPECT_STREQ("TwoRoots", game->GetEntityNames()[1].c_str());
+    EXPECT_STREQ("LowerCase", game->GetEntityNames()[2].c_str());
+    ASSERT_EQ(3u, game->GetEntityDocuments().size());
+    const oxXMLElement* name = game->GetEntityDocuments()[0]->FindPath("Entity/Name");
+    ASSERT_NE(nullptr, name);
+    EXPECT_STREQ("Good", name->GetData());
+}
+
+TEST_F(sbSceneTest, SceneHooksMarkOnlyTheirScene)
+{
+    const s32 types[] = {sbESceneType_EARTHVIEW, sbESceneType_GAME, sbESceneType_AVATAREDITOR};
+    for (s32 created : types)
+    {
+        SCOPED_TRACE(created);
+        EXPECT_TRUE(m_oScenes.SceneCreate(created));
+        for (s32 type = 0; type < sbESceneType_COUNT; ++type)
+        {
+            EXPECT_EQ(type == created, m_oScenes.IsSceneCreated(type));
+            EXPECT_EQ(type == created ? 1u : 0u, m_oScenes.GetSceneCreationCount(type));
+        }
+        EXPECT_TRUE(m_oScenes.SceneDestroy(created));
+        EXPECT_FALSE(m_oScenes.IsSceneCreated(created));
+    }
+    // Out of range: nothing, no failure.
+    EXPECT_TRUE(m_oScenes.SceneCreate(9));
+}
+
+TEST_F(sbSceneTest, DimensionByName)
+{
+    const struct
+    {
+        const char* name;
+        bool result;
+        s32 type;
+    } cases[] = {{"EARTHVIEW", true, 1}, {"AVATAREDITOR", true, 4}, {"earthview", false, -1}, {"Nope", false, -1},
+                 {nullptr, false, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        EXPECT_EQ(c.result, m_oScenes.SetSceneDimensionByName(c.name, 7.0f, 8.0f, 9.0f));
+        if (c.result)
+            ExpectDimension(m_oScenes.GetSceneDimension(c.type), 7.0f, 8.0f, 9.0f);
+    }
+    ExpectDimension(m_oScenes.GetSceneDimension(0), 4096.0f, 4096.0f, 1.0f);
+}
+
+TEST_F(sbSceneTest, EachLoadCountsOneMoreCreation)
+{
+    m_oScenes.SceneCreate(sbESceneType_GAME);
+    m_oScenes.SetSceneDimension(sbESceneType_GAME, 100.0f, 200.0f, 2.0f);
+    sbSceneManager loaded;
+    ASSERT_TRUE(loaded.Init());
+    sbSceneManager* from = &m_oScenes;
+    for (u32 expected : {2u, 3u, 4u})
+    {
+        auto out = NewWriter();
+        cbSave save(E_SAVE_VERSION, sbESceneType_GAME);
+        ASSERT_TRUE(from->SceneSerialize(*out, save));
+        auto in = ReaderOf(*out);
+        ASSERT_TRUE(loaded.SceneSerialize(*in, save));
+        EXPECT_TRUE(loaded.IsSceneCreated(sbESceneType_GAME));
+        EXPECT_EQ(expected, loaded.GetSceneCreationCount(sbESceneType_GAME));
+        ExpectDimension(loaded.GetSceneDimension(sbESceneType_GAME), 100.0f, 200.0f, 2.0f);
+        from = &loaded;
+    }
+    loaded.Exit();
+}
+
+TEST_F(sbSceneTest, SaveRefusesBadHeaderIdsAndOldPointCounts)
+{
+    tfRecordingLog log;
+    for (s32 headerId : {-1, 5, 1000})
+    {
+        SCOPED_TRACE(headerId);
+        auto out = NewWriter();
+        cbSave save(E_SAVE_VERSION, headerId);
+        EXPECT_FALSE(m_oScenes.SceneSerialize(*out, save));
+        auto in = ReaderOf(*out);
+        EXPECT_FALSE(m_oScenes.SceneSerialize(*in, save));
+    }
+    EXPECT_EQ(6u, log.CountFrom(oxLogType_ERROR, "SimBase"));
+
+    // A version-1 chunk: its points are read and dropped; a count beyond the chunk is refused.
+    const struct
+    {
+        u32 count;
+        u32 stored;
+        bool result;
+    } cases[] = {{2, 2, true}, {0, 0, true}, {0x20000000u, 1, false}, {3, 2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        log.Clear();
+        auto out = NewWriter();
+        {
+            cbSerializeTag chunk(*out, 1);
+            u32 count = c.count;
+            out->SerializeU32(count);
+            for (u32 i = 0; i < c.stored * 3; ++i)
+            {
+                f32 value = (f32)i;
+                out->SerializeF32(value);
+            }
+        }
+        u32 marker = 0xC0FFEEu;
+        out->SerializeU32(marker);
+        auto in = ReaderOf(*out);
+        cbSave load(E_SAVE_VERSION, 0);
+        EXPECT_EQ(c.result, m_oScenes.SceneSerialize(*in, load));
+        u32 after = 0;
+        in->SerializeU32(after);
+        EXPECT_EQ(marker, after); // the chunk is left whole
+        EXPECT_FALSE(m_oScenes.IsSceneCreated(0));
+    }
+}
+
+TEST_F(sbSceneTest, MessengerKeepsBroadcastsAFrameAndDropsThemBeforeADestruction)
+{
+    sbSimMessenger messenger;
+    ASSERT_TRUE(messenger.Init());
+    EXPECT_EQ(&messenger, sbSimMessenger::s_GetInstance());
+    u32 heard = 0;
+    auto connection = messenger.Connect([&](const cmeMessage&) { ++heard; });
+    messenger.Send(cmeMessage(0, nullptr));
+    messenger.Send(cmeMessage(3, nullptr));
+    EXPECT_EQ(2u, heard);
+    EXPECT_EQ(2u, messenger.GetMessageCount());
+    messenger.Update();
+    EXPECT_EQ(2u, messenger.GetMessageCount());
+    messenger.OnNotify(4, 0, nullptr); // creation: kept
+    EXPECT_EQ(2u, messenger.GetMessageCount());
+    messenger.OnNotify(5, 0, nullptr);
+    EXPECT_EQ(0u, messenger.GetMessageCount());
+    // Entity delivery neither signals nor keeps.
+    messenger.SendToEntity(cmeMessage(6, nullptr));
+    EXPECT_EQ(2u, heard);
+    EXPECT_EQ(0u, messenger.GetMessageCount());
+    connection.disconnect();
+    messenger.Exit();
+}

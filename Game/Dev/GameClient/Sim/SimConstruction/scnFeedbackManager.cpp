@@ -1,0 +1,8 @@
+#include "scnFeedbackManager.h"
+
+scnFeedbackManager::scnFeedbackManager()
+{
+    m_sName = "scnFeedbackManager";
+}
+
+scnFeedbackManager::~scnFeedbackManager() = default;

@@ -1,0 +1,8 @@
+#include "sltLayoutManager.h"
+
+sltLayoutManager::sltLayoutManager()
+{
+    m_sName = "sltLayoutManager";
+}
+
+sltLayoutManager::~sltLayoutManager() = default;

@@ -1,0 +1,8 @@
+#include "slvLevelManager.h"
+
+slvLevelManager::slvLevelManager()
+{
+    m_sName = "slvLevelManager";
+}
+
+slvLevelManager::~slvLevelManager() = default;

@@ -1,0 +1,8 @@
+#include "snetNetworkManager.h"
+
+snetNetworkManager::snetNetworkManager()
+{
+    m_sName = "snetNetworkManager";
+}
+
+snetNetworkManager::~snetNetworkManager() = default;

@@ -1,0 +1,8 @@
+#include "spAreaManager.h"
+
+spAreaManager::spAreaManager()
+{
+    m_sName = "spAreaManager";
+}
+
+spAreaManager::~spAreaManager() = default;

@@ -1,0 +1,8 @@
+#include "splPlayerManager.h"
+
+splPlayerManager::splPlayerManager()
+{
+    m_sName = "splPlayerManager";
+}
+
+splPlayerManager::~splPlayerManager() = default;

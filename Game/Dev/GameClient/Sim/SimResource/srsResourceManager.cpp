@@ -1,0 +1,8 @@
+#include "srsResourceManager.h"
+
+srsResourceManager::srsResourceManager()
+{
+    m_sName = "srsResourceManager";
+}
+
+srsResourceManager::~srsResourceManager() = default;

@@ -1,0 +1,8 @@
+#include "ssfSurfaceManager.h"
+
+ssfSurfaceManager::ssfSurfaceManager(sbSimLinks* links) : m_pSimLinks(links)
+{
+    m_sName = "ssfSurfaceManager";
+}
+
+ssfSurfaceManager::~ssfSurfaceManager() = default;

@@ -1,0 +1,8 @@
+#include "stTransportManager.h"
+
+stTransportManager::stTransportManager(sbSimLinks* links) : m_pSimLinks(links)
+{
+    m_sName = "stTransportManager";
+}
+
+stTransportManager::~stTransportManager() = default;

@@ -1,0 +1,30 @@
+#pragma once
+// The view domain: states, cameras and cursors over the simulation. Its
+// sub-managers come later; here the domain the controller drives and links to
+// the display and the simulation.
+#include "cmDomainManager.h"
+#include "cmManagerInstance.h"
+
+class dbDisplayManager;
+class sbSimManager;
+
+class vbViewManager : public cmDomainManager, public cmManagerInstance<vbViewManager>
+{
+public:
+    static constexpr const char* s_szInstanceName = "vbViewManager";
+    static constexpr const char* s_szInstanceModule = "VIEW";
+
+    vbViewManager(); // name "vbViewManager"
+    ~vbViewManager() override;
+
+    // Stores the simulation manager, itself and the display manager in the view context.
+    void SetDomainLinks(dbDisplayManager* display, sbSimManager* sim);
+    sbSimManager* GetSimManager() const { return m_pSimManager; }
+    vbViewManager* GetViewManager() const { return m_pSelf; }
+    dbDisplayManager* GetDisplayManager() const { return m_pDisplayManager; }
+
+private:
+    sbSimManager* m_pSimManager = nullptr;
+    vbViewManager* m_pSelf = nullptr;
+    dbDisplayManager* m_pDisplayManager = nullptr;
+};
