@@ -1,6 +1,8 @@
 #include "DeviceContext.h"
 
+#include "IndexBuffer.h"
 #include "Texture.h"
+#include "VertexBuffer.h"
 #include "mgEngineDx.h"
 #include "mgStats.h"
 #include "oxLog.h"
@@ -185,6 +187,16 @@ void DeviceContext::SetVertexBuffer(u32 slot, ID3D11Buffer* buffer, u32 stride, 
 {
     oxCriticalSectionScope lock(m_Lock);
     m_pContext->IASetVertexBuffers(slot, 1, &buffer, &stride, &byteOffset);
+}
+
+void DeviceContext::SetIndexBuffer(const WrapperDx11::IndexBuffer& buffer, u32 byteOffset)
+{
+    SetIndexBuffer(buffer.GetBuffer(), buffer.GetElementSize(), byteOffset);
+}
+
+void DeviceContext::SetVertexBuffer(u32 slot, const WrapperDx11::VertexBuffer& buffer, u32 byteOffset)
+{
+    SetVertexBuffer(slot, buffer.GetBuffer(), buffer.GetElementSize(), byteOffset);
 }
 
 void DeviceContext::UnbindGeometry()

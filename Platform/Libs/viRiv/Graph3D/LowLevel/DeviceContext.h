@@ -16,6 +16,8 @@ class mgStats;
 namespace WrapperDx11
 {
 class Texture;
+class IndexBuffer;
+class VertexBuffer;
 }
 
 class DeviceContext
@@ -61,6 +63,8 @@ public:
     // The buffer classes forward here with their element size (4: 32-bit indices).
     void SetIndexBuffer(ID3D11Buffer* buffer, u32 elementSize, u32 byteOffset);
     void SetVertexBuffer(u32 slot, ID3D11Buffer* buffer, u32 stride, u32 byteOffset);
+    void SetIndexBuffer(const WrapperDx11::IndexBuffer& buffer, u32 byteOffset);
+    void SetVertexBuffer(u32 slot, const WrapperDx11::VertexBuffer& buffer, u32 byteOffset);
     void UnbindGeometry();
     // Map types 1 to 5 pass through, any other becomes 0 (refused by Direct3D: null data).
     void* MapBuffer(ID3D11Buffer* buffer, u32 mapType, u32 subresource);

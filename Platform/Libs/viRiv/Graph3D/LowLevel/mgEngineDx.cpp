@@ -7,6 +7,7 @@
 
 #include "DeviceContext.h"
 #include "Texture.h"
+#include "mgCamera.h"
 #include "mgFontCtrl.h"
 #include "mgHResult.h"
 #include "mgStats.h"
@@ -113,6 +114,8 @@ mgEngineDx::~mgEngineDx()
     m_pStats.reset();
     OX_DELETE(m_pFontCtrl);
     m_pFontCtrl = nullptr;
+    OX_DELETE(m_pCameraCtrl);
+    m_pCameraCtrl = nullptr;
     OX_DELETE(m_pFullViewport);
     OX_DELETE(m_pMainViewport);
     m_pFullViewport = m_pMainViewport = nullptr;
@@ -154,10 +157,12 @@ void mgEngineDx::CreateControllers()
         m_pMainViewport = OX_NEW(22) mgViewport();
     if (!m_pFullViewport)
         m_pFullViewport = OX_NEW(22) mgViewport();
-    // Camera and texture controllers, effect factory, macro table, shader parser and mesh
+    // Texture controller, effect factory, macro table, shader parser and mesh
     // loader arrive with their own classes; their accessors report them missing until then.
     if (!m_pFontCtrl)
         m_pFontCtrl = OX_NEW(26) mgFontCtrl();
+    if (!m_pCameraCtrl)
+        m_pCameraCtrl = OX_NEW(26) mgCameraCtrl();
     RegisterCommands();
 }
 

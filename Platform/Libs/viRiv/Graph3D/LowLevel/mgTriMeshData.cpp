@@ -1,0 +1,318 @@
+#include "mgTriMeshData.h"
+
+#include <cfloat>
+#include <cmath>
+#include <type_traits>
+
+#include "mgAssertText.h"
+#include "mgSharedCreate.h"
+#include "mmUtils.h"
+#include "oxFile.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+
+namespace
+{
+const char* const k_Header = "Graph3D/LowLevel/mgTriMeshData";
+const u32 k_Magic = 0x54445254; // "TRDT"
+const u32 k_PackerVersion = 100;
+const f64 k_PositionSteps = 65535.0;
+
+// An array as a 32-bit entry count and the entries. The stored count is checked against
+// the bytes left before anything is reserved; the array is left as it was on failure.
+template <class T>
+bool SerializeArray(oxStreamIO& stream, oxVector<T>& array)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "arrays are stored as raw entries");
+    u32 count = (u32)array.size();
+    if (stream.SerializeU32(count) != 1)
+        return false;
+    if (!stream.IsLoading())
+        return count == 0 || stream.Serialize(array.data(), (u32)sizeof(T), count) == count;
+    const u32 left = stream.GetBytesLeft();
+    if (count > left / sizeof(T))
+    {
+        OX_ERROR("GRAPH3D", "mgTriMeshData: %u entries of %u bytes do not fit in the %u bytes left", count,
+                 (u32)sizeof(T), left);
+        return false;
+    }
+    oxVector<T> read(count);
+    if (count != 0 && stream.Serialize(read.data(), (u32)sizeof(T), count) != count)
+        return false;
+    array.swap(read);
+    return true;
+}
+
+u8 PackUnit(f32 v)
+{
+    f32 s = (v * 0.5f + 0.5f) * 255.0f;
+    s = s < 0.0f ? 0.0f : (s > 255.0f ? 255.0f : s); // a stray length must not overflow the byte
+    return (u8)s;
+}
+
+f32 UnpackUnit(u8 b)
+{
+    return (f32)b * (1.0f / 255.0f) * 2.0f - 1.0f;
+}
+
+// The components of unit vectors as three byte arrays.
+void PackVectors(const oxVector<P3f>& in, oxVector<u8> out[3])
+{
+    for (int c = 0; c < 3; ++c)
+        out[c].resize(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        out[0][i] = PackUnit(in[i].x);
+        out[1][i] = PackUnit(in[i].y);
+        out[2][i] = PackUnit(in[i].z);
+    }
+}
+
+void UnpackVectors(const oxVector<u8> in[3], oxVector<P3f>& out)
+{
+    out.resize(in[0].size());
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        P3f v(UnpackUnit(in[0][i]), UnpackUnit(in[1][i]), UnpackUnit(in[2][i]));
+        const f32 length = v.Length();
+        out[i] = length > 0.0f ? P3f(v.x / length, v.y / length, v.z / length) : P3f(0.0f, 0.0f, 0.0f);
+    }
+}
+
+bool SameLength(size_t n, size_t vertices)
+{
+    return n == 0 || n == vertices;
+}
+} // namespace
+
+boost::shared_ptr<mgTriMeshData> mgTriMeshData::s_Create()
+{
+    return mgCreateShared<mgTriMeshData>(k_Header);
+}
+
+mgTriMeshData::mgTriMeshData(const char* path)
+{
+    LoadFromFile(path);
+}
+
+void mgTriMeshData::AddTriangle(u16 i0, u16 i1, u16 i2)
+{
+    m_vIndices.push_back(i0);
+    m_vIndices.push_back(i1);
+    m_vIndices.push_back(i2);
+}
+
+bool mgTriMeshData::Append(const mgTriMeshData& other)
+{
+    if (&other == this)
+    {
+        const mgTriMeshData copy(other);
+        return Append(copy);
+    }
+    const u32 base = GetVertexCount();
+    bool fits = true;
+    for (u16 index : other.m_vIndices)
+    {
+        const u32 shifted = base + index;
+        fits = fits && shifted <= k_MaxIndex;
+        m_vIndices.push_back((u16)shifted);
+    }
+    auto add = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    add(m_vPositions, other.m_vPositions);
+    add(m_vNormals, other.m_vNormals);
+    add(m_vBinormals, other.m_vBinormals);
+    add(m_vTangents, other.m_vTangents);
+    for (u32 c = 0; c < k_TexChannelCount; ++c)
+        add(m_avTexCoords[c], other.m_avTexCoords[c]);
+    add(m_vColors, other.m_vColors);
+    return fits;
+}
+
+mmAABB mgTriMeshData::GetAABB() const
+{
+    P3f lo(FLT_MAX, FLT_MAX, FLT_MAX);
+    P3f hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const P3f& p : m_vPositions)
+    {
+        lo = P3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = P3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    return mmAABB(lo, hi);
+}
+
+bool mgTriMeshData::Serialize(oxStreamIO& stream)
+{
+    const bool reading = stream.IsLoading();
+    u32 magic = k_Magic;
+    if (stream.SerializeU32(magic) != 1)
+        return false;
+    MG_ASSERT_TEXT(magic == k_Magic, "Magic == Header", "CORE", "data is not a trimeshdata object, wrong version");
+    u32 version = k_CurrentVersion;
+    if (stream.SerializeU32(version) != 1)
+        return false;
+    MG_ASSERT_TEXT(version >= 100, "Version >= 100", "CORE", "wrong version");
+    if (!reading)
+        version = k_CurrentVersion;
+
+    if (version < 103)
+    {
+        // Old plain arrays, read into a copy so that a refused array leaves the mesh as it was.
+        mgTriMeshData read(*this);
+        bool ok = SerializeArray(stream, read.m_vPositions) && SerializeArray(stream, read.m_vNormals) &&
+                  SerializeArray(stream, read.m_avTexCoords[0]) && SerializeArray(stream, read.m_avTexCoords[1]) &&
+                  SerializeArray(stream, read.m_vColors) && SerializeArray(stream, read.m_vBinormals) &&
+                  SerializeArray(stream, read.m_vTangents);
+        for (u32 c = 2; ok && c < k_TexChannelCount; ++c)
+        {
+            if (version > 100)
+                ok = SerializeArray(stream, read.m_avTexCoords[c]);
+            else
+                read.m_avTexCoords[c].clear();
+        }
+        if (!ok)
+            return false;
+        *this = read;
+    }
+    else if (!SerializePacked(stream))
+    {
+        return false;
+    }
+    if (version >= 102)
+    {
+        oxString unused;
+        if (!unused.SerializeStr(stream))
+            return false;
+    }
+    if (version >= 104 && !SerializeArray(stream, m_vIndices))
+        return false;
+    if (version >= 105 && !m_Name.SerializeStr(stream))
+        return false;
+    return true;
+}
+
+bool mgTriMeshData::SerializePacked(oxStreamIO& stream)
+{
+    u32 version = k_PackerVersion;
+    if (!stream.SerializeModuleHeader(version, k_PackerVersion, 'M', 'P', 'A', 'K', "mgMeshPacker"))
+        return false;
+
+    oxVector<u16> q[3];
+    P3f scale(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    P3f minimum(FLT_MAX, FLT_MAX, FLT_MAX);
+    oxVector<u8> normals[3], binormals[3], tangents[3];
+    oxVector<u32> halves[k_TexChannelCount];
+    oxVector<mgColor> colours;
+
+    const bool reading = stream.IsLoading();
+    if (!reading)
+    {
+        for (const P3f& p : m_vPositions)
+            minimum = P3f(std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z));
+        for (const P3f& p : m_vPositions)
+        {
+            const P3f d(p.x - minimum.x, p.y - minimum.y, p.z - minimum.z);
+            scale = P3f(std::max(scale.x, d.x), std::max(scale.y, d.y), std::max(scale.z, d.z));
+        }
+        const f32 scales[3] = {scale.x, scale.y, scale.z};
+        const f32 lows[3] = {minimum.x, minimum.y, minimum.z};
+        for (int a = 0; a < 3; ++a)
+        {
+            q[a].resize(m_vPositions.size());
+            for (size_t i = 0; i < m_vPositions.size(); ++i)
+            {
+                const f32 v = a == 0 ? m_vPositions[i].x : (a == 1 ? m_vPositions[i].y : m_vPositions[i].z);
+                if (scales[a] == 0.0f)
+                {
+                    q[a][i] = 0;
+                    continue;
+                }
+                const f32 t = (v - lows[a]) / scales[a];
+                q[a][i] = (u16)(t * k_PositionSteps);
+            }
+        }
+        PackVectors(m_vNormals, normals);
+        PackVectors(m_vBinormals, binormals);
+        PackVectors(m_vTangents, tangents);
+        for (u32 c = 0; c < k_TexChannelCount; ++c)
+        {
+            halves[c].resize(m_avTexCoords[c].size());
+            mmUtils::FloatToHalfArray(reinterpret_cast<u16*>(halves[c].data()),
+                                      reinterpret_cast<const f32*>(m_avTexCoords[c].data()),
+                                      (u32)m_avTexCoords[c].size() * 2);
+        }
+        colours = m_vColors;
+    }
+
+    bool ok = SerializeArray(stream, q[0]) && SerializeArray(stream, q[1]) && SerializeArray(stream, q[2]) &&
+              stream.SerializeObject(scale) == 1 && stream.SerializeObject(minimum) == 1;
+    for (int c = 0; ok && c < 3; ++c)
+        ok = SerializeArray(stream, normals[c]);
+    for (int c = 0; ok && c < 3; ++c)
+        ok = SerializeArray(stream, binormals[c]);
+    for (int c = 0; ok && c < 3; ++c)
+        ok = SerializeArray(stream, tangents[c]);
+    for (u32 c = 0; ok && c < k_TexChannelCount; ++c)
+        ok = SerializeArray(stream, halves[c]);
+    ok = ok && SerializeArray(stream, colours);
+    if (!ok || !reading)
+        return ok;
+
+    // Every array must describe the same vertices, or the mesh keeps what it had.
+    const size_t n = q[0].size();
+    bool same = q[1].size() == n && q[2].size() == n && SameLength(colours.size(), n);
+    for (const oxVector<u8>* v : {normals, binormals, tangents})
+        same = same && SameLength(v[0].size(), n) && v[1].size() == v[0].size() && v[2].size() == v[0].size();
+    for (u32 c = 0; c < k_TexChannelCount; ++c)
+        same = same && SameLength(halves[c].size(), n);
+    if (!same)
+    {
+        OX_ERROR("GRAPH3D", "mgMeshPacker: the stored arrays do not have one length");
+        return false;
+    }
+
+    const f32 steps = 65537.0f / 4294967296.0f;
+    const P3f k(scale.x * steps, scale.y * steps, scale.z * steps);
+    m_vPositions.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        m_vPositions[i] = P3f((f32)q[0][i] * k.x + minimum.x, (f32)q[1][i] * k.y + minimum.y,
+                              (f32)q[2][i] * k.z + minimum.z);
+    UnpackVectors(normals, m_vNormals);
+    UnpackVectors(binormals, m_vBinormals);
+    UnpackVectors(tangents, m_vTangents);
+    for (u32 c = 0; c < k_TexChannelCount; ++c)
+    {
+        m_avTexCoords[c].resize(halves[c].size());
+        mmUtils::HalfToFloatArray(reinterpret_cast<f32*>(m_avTexCoords[c].data()),
+                                  reinterpret_cast<const u16*>(halves[c].data()), (u32)halves[c].size() * 2);
+    }
+    m_vColors.swap(colours);
+    return true;
+}
+
+bool mgTriMeshData::LoadFromFile(const char* path)
+{
+    oxFile file;
+    if (!path || !file.Open(path, "rb"))
+    {
+        OX_ERROR("CORE", "failed to open file <%s>", path ? path : "");
+        return false;
+    }
+    file.SetSerializeMode(oxStreamIO::E_IO_READ);
+    const bool ok = Serialize(file);
+    file.Close();
+    return ok;
+}
+
+bool mgTriMeshData::SaveToFile(const char* path)
+{
+    oxFile file;
+    if (!path || !file.Open(path, "wb"))
+    {
+        OX_ERROR("CORE", "failed to open file <%s>", path ? path : "");
+        return false;
+    }
+    file.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    const bool ok = Serialize(file);
+    file.Close();
+    return ok;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// Engine on the headless stand-in plus helpers for stored forms: write an object into bytes,
+// read bytes into an object, and compare with the files of tests/data. With
+// TF_WRITE_FORM_FILES=1 in the environment a missing-or-different file is written instead
+// (used once to make the files, which are then checked by hand).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mgEngineDx.h"
+#include "mgTestLog.h"
+#include "oxFixedString.h"
+#include "oxGlobals.h"
+#include "oxMem.h"
+#include "oxStreamBin.h"
+#include "tfD3D11Control.h"
+#include "tfWin32Control.h"
+
+typedef std::vector<u8> mgBytes;
+
+inline std::string mgFormPath(const std::string& name)
+{
+    return std::string(TF_TEST_DATA_DIR) + "/forms/" + name;
+}
+
+inline mgBytes mgReadFormFile(const std::string& name)
+{
+    mgBytes out;
+    FILE* f = std::fopen(mgFormPath(name).c_str(), "rb");
+    if (!f)
+        return out;
+    u8 chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
+        out.insert(out.end(), chunk, chunk + n);
+    std::fclose(f);
+    return out;
+}
+
+// The bytes equal the file; writes the file instead when asked to.
+inline void mgExpectFormFile(const mgBytes& bytes, const std::string& name)
+{
+    const char* write = std::getenv("TF_WRITE_FORM_FILES");
+    if (write && std::strcmp(write, "1") == 0 && mgReadFormFile(name) != bytes)
+    {
+        FILE* f = std::fopen(mgFormPath(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr) << name;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(mgReadFormFile(name), bytes) << name;
+}
+
+template <class F>
+mgBytes mgWriteForm(F&& serialize, bool* result = nullptr)
+{
+    oxStreamBin stream;
+    stream.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    const bool ok = serialize(stream);
+    if (result)
+        *result = ok;
+    return mgBytes(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
+}
+
+template <class F>
+bool mgReadForm(const mgBytes& bytes, F&& serialize)
+{
+    oxStreamBin stream;
+    stream.CopyFromBuffer(bytes.empty() ? "" : (const void*)bytes.data(), (u32)bytes.size());
+    stream.SetSerializeMode(oxStreamIO::E_IO_READ);
+    return serialize(stream);
+}
+
+// Little-endian byte builder for hand-made fixtures.
+struct mgByteWriter
+{
+    mgBytes m_Bytes;
+    mgByteWriter& U8(u8 v)
+    {
+        m_Bytes.push_back(v);
+        return *this;
+    }
+    mgByteWriter& U16(u16 v) { return Raw(&v, 2); }
+    mgByteWriter& U32(u32 v) { return Raw(&v, 4); }
+    mgByteWriter& F32(f32 v) { return Raw(&v, 4); }
+    mgByteWriter& Raw(const void* p, size_t n)
+    {
+        const u8* b = static_cast<const u8*>(p);
+        m_Bytes.insert(m_Bytes.end(), b, b + n);
+        return *this;
+    }
+    // Opening of a versioned chunk; Close writes its end marker.
+    mgByteWriter& Tag(u32 version) { return U32(version | 0x80000000u).U16(0xBEBE); }
+    mgByteWriter& Close() { return U16(0xEDED); }
+    mgByteWriter& Str(const char* s)
+    {
+        U32((u32)std::strlen(s) + 1);
+        return Raw(s, std::strlen(s) + 1);
+    }
+};
+
+class mgEngineFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!oxFixedStringTable::GetSelf())
+            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+        tfWin32Reset();
+        tfD3D11Reset();
+        m_pEngine = OX_NEW(2) mgEngineDx();
+        m_pEngine->CreateControllers();
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"FormTestClass";
+        RegisterClassExW(&wc);
+        m_hWnd = CreateWindowExW(0, u"FormTestClass", u"t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+        mgVideoSettings s;
+        s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
+        s.m_uWindowWidth = 64;
+        s.m_uWindowHeight = 32;
+        m_pEngine->SetVideoSettings(s);
+        ASSERT_TRUE(m_pEngine->Init(&m_hWnd));
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        OX_DELETE(m_pEngine);
+        EXPECT_EQ(0, tfD3D11GetLiveObjectCount());
+        tfWin32Reset();
+        tfD3D11Reset();
+    }
+    mgTestLog m_Log;
+    mgEngineDx* m_pEngine = nullptr;
+    HWND m_hWnd = nullptr;
+};

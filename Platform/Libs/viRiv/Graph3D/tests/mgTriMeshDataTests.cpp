@@ -1,0 +1,205 @@
+#include <cmath>
+
+#include "mgFormFixture.h"
+#include "mgTriMeshData.h"
+
+namespace
+{
+class TriMeshTest : public testing::Test
+{
+protected:
+    mgTestLog m_Log;
+};
+
+// The small triangle of the hand-made files: positions, normals up, two channels, colours.
+mgTriMeshData Triangle()
+{
+    mgTriMeshData m;
+    m.m_vPositions = {P3f(0, 0, 0), P3f(1, 0, 0), P3f(0, 2, 0)};
+    m.m_vNormals = {P3f(0, 0, 1), P3f(0, 0, 1), P3f(0, 0, 1)};
+    m.m_avTexCoords[0] = {P2f(0, 0), P2f(1, 0), P2f(0, 1)};
+    m.m_avTexCoords[1] = {P2f(0.5f, 0.5f), P2f(0.5f, 0.5f), P2f(0.5f, 0.5f)};
+    m.m_vColors = {mgColor::FromARGB(0xFF0000FF), mgColor::FromARGB(0xFF00FF00), mgColor::FromARGB(0xFFFF0000)};
+    return m;
+}
+
+void ExpectNear(const P3f& a, const P3f& b, f32 tolerance, const char* what)
+{
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+void ExpectSameAsTriangle(const mgTriMeshData& m, bool packed, const char* what)
+{
+    const mgTriMeshData t = Triangle();
+    ASSERT_EQ(3u, m.GetVertexCount()) << what;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        ExpectNear(t.m_vPositions[i], m.m_vPositions[i], packed ? 2.0f / 65535 : 0.0f, what);
+        ExpectNear(t.m_vNormals[i], m.m_vNormals[i], packed ? 1.0f / 127 : 0.0f, what);
+        EXPECT_EQ(t.m_avTexCoords[0][i], m.m_avTexCoords[0][i]) << what;
+        EXPECT_EQ(t.m_avTexCoords[1][i], m.m_avTexCoords[1][i]) << what;
+        EXPECT_EQ(t.m_vColors[i].GetARGB(), m.m_vColors[i].GetARGB()) << what;
+    }
+    for (u32 c = 2; c < mgTriMeshData::k_TexChannelCount; ++c)
+        EXPECT_TRUE(m.m_avTexCoords[c].empty()) << what << c;
+    EXPECT_TRUE(m.m_vBinormals.empty()) << what;
+    EXPECT_TRUE(m.m_vTangents.empty()) << what;
+}
+} // namespace
+
+TEST_F(TriMeshTest, CurrentFormEqualsItsFile)
+{
+    mgTriMeshData m = Triangle();
+    m.m_vBinormals = {P3f(1, 0, 0), P3f(1, 0, 0), P3f(-1, 0, 0)};
+    m.m_vTangents = {P3f(0, 1, 0), P3f(0, -1, 0), P3f(0, 1, 0)};
+    m.m_avTexCoords[7] = {P2f(0.25f, -2), P2f(3, 4), P2f(-0.5f, 0.125f)};
+    m.AddTriangle(0, 1, 2);
+    m.m_Name = "roof";
+    bool ok = false;
+    const mgBytes bytes = mgWriteForm([&](oxStreamIO& s) { return m.Serialize(s); }, &ok);
+    EXPECT_TRUE(ok);
+    mgExpectFormFile(bytes, "trdt_v105.bin");
+
+    mgTriMeshData back;
+    ASSERT_TRUE(mgReadForm(bytes, [&](oxStreamIO& s) { return back.Serialize(s); }));
+    EXPECT_EQ(m.m_vIndices, back.m_vIndices);
+    EXPECT_STREQ("roof", back.m_Name.c_str());
+    EXPECT_EQ(m.m_avTexCoords[7], back.m_avTexCoords[7]);
+    ExpectNear(P3f(-1, 0, 0), back.m_vBinormals[2], 1.0f / 127, "binormal");
+    ExpectNear(P3f(0, -1, 0), back.m_vTangents[1], 1.0f / 127, "tangent");
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+TEST_F(TriMeshTest, OlderFormsReadAndRewriteAsCurrent)
+{
+    struct Case
+    {
+        const char* m_pFile;
+        bool m_bPacked;
+        u32 m_uIndices;
+    };
+    const Case cases[] = {
+        {"trdt_v100.bin", false, 0}, {"trdt_v101.bin", false, 0}, {"trdt_v102.bin", false, 0},
+        {"trdt_v103.bin", true, 0},  {"trdt_v104.bin", true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        mgTriMeshData m;
+        ASSERT_TRUE(mgReadForm(mgReadFormFile(c.m_pFile), [&](oxStreamIO& s) { return m.Serialize(s); })) << c.m_pFile;
+        ExpectSameAsTriangle(m, c.m_bPacked, c.m_pFile);
+        EXPECT_EQ(c.m_uIndices, (u32)m.m_vIndices.size()) << c.m_pFile;
+        // Rewritten, it is the current form of the same fields.
+        mgTriMeshData again;
+        const mgBytes current = mgWriteForm([&](oxStreamIO& s) { return m.Serialize(s); });
+        ASSERT_TRUE(mgReadForm(current, [&](oxStreamIO& s) { return again.Serialize(s); })) << c.m_pFile;
+        EXPECT_EQ(105u, current[4]) << c.m_pFile;
+        ExpectSameAsTriangle(again, true, c.m_pFile);
+    }
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+TEST_F(TriMeshTest, PackingStaysWithinOneStep)
+{
+    mgTriMeshData m;
+    for (u32 i = 0; i < 200; ++i)
+    {
+        const f32 a = (f32)i * 0.37f;
+        m.m_vPositions.push_back(P3f(std::sin(a) * 13.7f - 40.0f, std::cos(a * 1.3f) * 0.01f, 7.25f));
+        P3f n(std::sin(a), std::cos(a * 0.7f), std::sin(a * 2.1f) + 0.01f);
+        m.m_vNormals.push_back(n.Normalize());
+    }
+    const P3f scale = m.GetAABB().GetMax() - m.GetAABB().GetMin();
+    mgTriMeshData back;
+    ASSERT_TRUE(mgReadForm(mgWriteForm([&](oxStreamIO& s) { return m.Serialize(s); }),
+                           [&](oxStreamIO& s) { return back.Serialize(s); }));
+    for (u32 i = 0; i < 200; ++i)
+    {
+        EXPECT_LE(std::fabs(back.m_vPositions[i].x - m.m_vPositions[i].x), scale.x / 65535 * 1.01f) << i;
+        EXPECT_LE(std::fabs(back.m_vPositions[i].y - m.m_vPositions[i].y), scale.y / 65535 * 1.01f) << i;
+        // One shared z is stored as 0 and comes back exactly.
+        EXPECT_EQ(7.25f, back.m_vPositions[i].z) << i;
+        ExpectNear(m.m_vNormals[i], back.m_vNormals[i], 1.0f / 127 * 1.5f, "normal");
+    }
+}
+
+TEST_F(TriMeshTest, AppendShiftsIndicesAndReportsOverflow)
+{
+    mgTriMeshData a = Triangle();
+    a.AddTriangle(0, 1, 2);
+    mgTriMeshData b = Triangle();
+    b.AddTriangle(2, 1, 0);
+    EXPECT_TRUE(a.Append(b));
+    EXPECT_EQ((oxVector<u16>{0, 1, 2, 5, 4, 3}), a.m_vIndices);
+    EXPECT_EQ(6u, a.m_vColors.size());
+
+    mgTriMeshData big, other;
+    big.m_vPositions.resize(30000);
+    other.m_vPositions.resize(40000);
+    other.AddTriangle(0, 1, 39999);
+    EXPECT_FALSE(big.Append(other));
+    EXPECT_EQ(70000u, big.GetVertexCount());
+    EXPECT_EQ((oxVector<u16>{30000, 30001, (u16)69999}), big.m_vIndices);
+
+    const mmAABB empty = mgTriMeshData().GetAABB();
+    EXPECT_EQ(FLT_MAX, empty.GetMin().x);
+    EXPECT_EQ(-FLT_MAX, empty.GetMax().z);
+    EXPECT_EQ(P3f(1, 2, 0), Triangle().GetAABB().GetMax());
+}
+
+TEST_F(TriMeshTest, DamagedFormsFailAndKeepTheMesh)
+{
+    const mgBytes good = mgReadFormFile("trdt_v104.bin");
+    auto changed = [&](size_t at, std::initializer_list<u8> bytes) {
+        mgBytes b = good;
+        size_t i = at;
+        for (u8 v : bytes)
+            b[i++] = v;
+        return b;
+    };
+    // Offsets in the v104 file: header 8, code 8, x array at 16 (count, 3 entries), y at 26.
+    struct Case
+    {
+        const char* m_pName;
+        mgBytes m_Bytes;
+        const char* m_pReport;
+    };
+    const Case cases[] = {
+        {"wrong packer code", changed(8, {'M', 'P', 'A', 'X'}), "Serialize Error : Stream content is not a <mgMeshPacker>"},
+        {"old packer", changed(12, {99}), "Serialize Error : module <mgMeshPacker> version is too old (99) expected (100)"},
+        {"count past the end", changed(16, {0xFF, 0xFF, 0xFF, 0x7F}), "do not fit"},
+        {"unequal arrays", changed(26, {2}), nullptr},
+        {"truncated", mgBytes(good.begin(), good.begin() + 40), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        m_Log.Clear();
+        mgTriMeshData m = Triangle();
+        m.m_vPositions[0] = P3f(5, 5, 5);
+        EXPECT_FALSE(mgReadForm(c.m_Bytes, [&](oxStreamIO& s) { return m.Serialize(s); })) << c.m_pName;
+        EXPECT_EQ(P3f(5, 5, 5), m.m_vPositions[0]) << c.m_pName;
+        EXPECT_EQ(3u, m.GetVertexCount()) << c.m_pName;
+        if (c.m_pReport)
+        {
+            EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, c.m_pReport)) << c.m_pName;
+        }
+    }
+    m_Log.Clear();
+    mgTriMeshData m;
+    mgReadForm(changed(0, {'X'}), [&](oxStreamIO& s) { return m.Serialize(s); });
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "data is not a trimeshdata object, wrong version", "Magic == Header"));
+}
+
+TEST_F(TriMeshTest, FilesOfTheirOwn)
+{
+    const std::string path = testing::TempDir() + "tri_mesh_file.bin";
+    mgTriMeshData m = Triangle();
+    ASSERT_TRUE(m.SaveToFile(path.c_str()));
+    mgTriMeshData loaded(path.c_str());
+    ExpectSameAsTriangle(loaded, true, "file");
+    std::remove(path.c_str());
+    mgTriMeshData missing;
+    EXPECT_FALSE(missing.LoadFromFile((testing::TempDir() + "no/such/file.bin").c_str()));
+    EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "failed to open file <"));
+}
