@@ -180,8 +180,10 @@ void ResizeFloat(const std::vector<float>& src, size_t sw, size_t sh, std::vecto
 
 HRESULT CompressImage(const Image& src, const Image& dst, Codec codec, float threshold)
 {
+    // RGBA8 sources are read as they are; other formats go through floats once.
+    const bool bytes = src.format == (DXGI_FORMAT)28 || src.format == (DXGI_FORMAT)29;
     std::vector<float> texels;
-    if (!ToFloat(src, texels))
+    if (!bytes && !ToFloat(src, texels))
         return kNotImpl;
     const size_t bw = (src.width + 3) / 4, bh = (src.height + 3) / 4;
     const size_t blockBytes = (codec == Codec::BC1 || codec == Codec::BC4) ? 8 : 16;
@@ -196,9 +198,12 @@ HRESULT CompressImage(const Image& src, const Image& dst, Codec codec, float thr
             {
                 const size_t x = std::min(bx * 4 + (i & 3), src.width - 1);
                 const size_t y = std::min(by * 4 + (i >> 2), src.height - 1);
-                for (int c = 0; c < 4; ++c)
-                    block[i * 4 + c] =
-                        (uint8_t)(std::clamp(texels[(y * src.width + x) * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+                if (bytes)
+                    std::memcpy(block + i * 4, src.pixels + y * src.rowPitch + x * 4, 4);
+                else
+                    for (int c = 0; c < 4; ++c)
+                        block[i * 4 + c] =
+                            (uint8_t)(std::clamp(texels[(y * src.width + x) * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
             }
             uint8_t* out = dst.pixels + by * dst.rowPitch + bx * blockBytes;
             switch (codec)
