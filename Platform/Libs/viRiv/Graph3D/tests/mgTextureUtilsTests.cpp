@@ -234,3 +234,18 @@ TEST_F(TextureUtilsTest, SavedImagesLoadBack)
     ASSERT_TRUE(back && back->GetResource());
     EXPECT_EQ(6u, back->GetWidth());
 }
+
+TEST_F(TextureUtilsTest, SurfaceWithoutResourceGivesEmptyOrFalse)
+{
+    SurfacePtr none = Surface::s_Create(0, 4, DXGI_FORMAT_R8G8B8A8_UNORM); // cannot be made
+    ASSERT_TRUE(none);
+    ASSERT_EQ(nullptr, none->GetResource());
+    D3D11_MAPPED_SUBRESOURCE m;
+    EXPECT_FALSE(none->Map(m));
+    EXPECT_EQ(nullptr, m.pData);
+    EXPECT_FALSE(mgTextureUtils::SaveAs((m_Dir / "x.png").string().c_str(), mgImageFile_PNG, none));
+    EXPECT_FALSE(mgTextureUtils::SaveJPEG((m_Dir / "x.jpg").string().c_str(), none, 0));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir / "x.png"));
+    EXPECT_EQ(nullptr, mgTextureUtils::CopyRedToAlpha(none));
+    EXPECT_FALSE(mgTextureUtils::SaveAs("x.png", mgImageFile_PNG, SurfacePtr()));
+}
