@@ -243,6 +243,15 @@ struct mmMatrix44
             out.z /= out.w;
         }
     }
+    // (x, y, z, 1) * M with x, y, z divided by the resulting w (not when w is 0).
+    static void TransformHomogeneous(P3f& out, const mmMatrix44& mat, const P3f& p)
+    {
+        P4f r;
+        TransformCoord(r, mat, P4f(p, 1.f));
+        out.x = r.x;
+        out.y = r.y;
+        out.z = r.z;
+    }
     // plane (a, b, c, d) * transpose(inverse(M)).
     static void TransformPlane(P4f& out, const mmMatrix44& mat, const P4f& plane);
 

@@ -110,6 +110,17 @@ struct mmPnt2
     static T Dot(const mmPnt2& a, const mmPnt2& b) { return a.x * b.x + a.y * b.y; }
     T LengthSq() const { return x * x + y * y; }
     T Length() const { return T(std::sqrt(x * x + y * y)); }
+    // In place; a zero vector stays zero.
+    mmPnt2& Normalize()
+    {
+        const T len = Length();
+        if (len != T(0))
+        {
+            x = T(x / len);
+            y = T(y / len);
+        }
+        return *this;
+    }
     T SquaredDistance(const mmPnt2& o) const { return (o.x - x) * (o.x - x) + (o.y - y) * (o.y - y); }
 
     // Stored form: one 8-byte block (x, y).

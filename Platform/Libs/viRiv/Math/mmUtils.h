@@ -11,6 +11,12 @@ inline constexpr f32 oxTwoPi = 6.2831855f;
 inline constexpr f32 mmPi = 3.1415927f;
 inline constexpr f32 mmHalfPi = 1.5707964f;
 
+// Pitch of a unit direction: acos(z) + pi/2.
+inline f32 mmDirectionToPitch(const P3f& dir)
+{
+    return std::acos(dir.z) + mmHalfPi;
+}
+
 namespace mmUtils
 {
 // True when a and b are at most maxUlps representable floats apart

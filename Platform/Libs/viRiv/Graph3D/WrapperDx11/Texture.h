@@ -1,11 +1,19 @@
 #pragma once
 // The engine's handle on one 2D texture: the resource, its description, its usage kind
 // and its three views (made on first request). Always held by boost::shared_ptr and made
-// by s_Create. Loading from files, mip chains and saving come with the texture work.
-#include <boost/shared_ptr.hpp>
+// by s_Create. Builds itself from image files (DDS, then the system codecs, then TGA),
+// makes mip chains and block-compressed copies, and writes itself out as DDS or images.
+#include <utility>
 
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
+
+#include "oxString.h"
 #include "oxTypes.h"
-#include "tfD3D11Fwd.h"
+#include "tfD3D11.h"
+
+class oxStreamBin;
+class oxStreamIO;
 
 namespace WrapperDx11
 {
@@ -35,6 +43,18 @@ struct TextureUsageDesc
 // False for a value outside the table (the record is then left as it was).
 bool GetTextureUsageDesc(s32 usage, TextureUsageDesc& out);
 
+class Surface;
+
+// Image types of Texture::SaveSurfaceToFile.
+enum TextureImageType : u32
+{
+    TextureImage_BMP = 0,
+    TextureImage_JPEG = 1,
+    TextureImage_TGA = 2,
+    TextureImage_PNG = 3,
+    TextureImage_DDS = 4,
+};
+
 class Texture
 {
 public:
@@ -47,8 +67,43 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // 0 for a plain texture (and render textures).
+    // Builds the texture from an image file (through the packs when they hold it) and
+    // reloads it whenever the file watcher reports the file changed.
+    virtual bool CreateFromFile(const oxString& fileName, u32 levels);
+    // levels 0: a one-level image gets a full chain; a chain is kept as it is.
+    virtual bool CreateFromStream(oxStreamBin& stream, u32 levels);
+    // An image type outside 0 to 4 writes nothing and answers true.
+    virtual bool SaveSurfaceToFile(const oxString& fileName, u32 imageType, u32 level);
+    // Appends the texture as DDS to the stream.
+    virtual bool SaveDDS(oxStreamBin& stream);
+    virtual bool SaveDDS(const oxString& fileName);
+    virtual void SetMinLOD(u32 level);
+    virtual u32 GetMinLOD() const { return m_MinLOD; }
+    // 0 for a plain texture (and render textures), 1 volume, 2 cube, 3 surface.
     virtual s32 GetType() const { return 0; }
+
+    bool LoadFromFile(const oxString& fileName, u32 levels);
+    void OnFileChanged(const oxString& fileName);
+    // A block-compressed copy of another texture (levels 0: a full chain).
+    bool CreateBCn(const Texture& source, DXGI_FORMAT format, u32 levels);
+    bool CreateWithMips(const Texture& source, u32 levels);
+    // Takes the other texture's resource (with a reference of its own).
+    void ShareResource(const Texture& other);
+    // Adopts the resource without adding a reference.
+    void SetResource(ID3D11Texture2D* resource);
+    bool Serialize(oxStreamIO& stream);
+
+    void CopySubresource(const Texture& source, u32 sourceLevel);
+    void CopyFrom(const Texture& source, u32 destinationLevel);
+    // The level in a new single-level staging surface (at least 4x4 for block formats).
+    boost::shared_ptr<Surface> ExtractMipLevel(u32 level) const;
+    // Halves the texture by dropping its top level; refused (reported, texture kept) when
+    // it has a single level, as no smaller chain would remain.
+    bool DropTopMipLevel();
+    // Drops k top levels; refused unless k is below the level count.
+    bool DropTopMipLevels(u32 count);
+    // Each level resampled from the level above it.
+    void BuildMipChain();
 
     // Releases what the texture holds, then creates the resource (no initial data) on the
     // engine's device; false (with the HRESULT assertion) when it cannot be made.
@@ -63,23 +118,47 @@ public:
     ID3D11DepthStencilView* GetDepthStencilView();
 
     s32 GetUsage() const { return m_iUsage; }
-    u32 GetWidth() const { return m_uWidth; }
-    u32 GetHeight() const { return m_uHeight; }
-    u32 GetMipLevels() const { return m_uMipLevels; }
-    DXGI_FORMAT GetFormat() const { return m_eFormat; }
-    u32 GetSampleCount() const { return m_uSampleCount; }
+    u32 GetWidth() const { return m_Desc.Width; }
+    u32 GetHeight() const { return m_Desc.Height; }
+    std::pair<u32, u32> GetSize() const { return {m_Desc.Width, m_Desc.Height}; }
+    // 0 without resource.
+    u32 GetMipLevels() const { return m_pResource ? m_Desc.MipLevels : 0; }
+    DXGI_FORMAT GetFormat() const { return m_Desc.Format; }
+    u32 GetSampleCount() const { return m_Desc.SampleDesc.Count; }
+    f32 GetBytesPerPixel() const;
+    const D3D11_TEXTURE2D_DESC& GetDesc() const { return m_Desc; }
+
+    const oxString& GetName() const { return m_Name; }
+    void SetName(const oxString& name) { m_Name = name; }
+    bool IsRescalable() const { return m_bRescalable; }
+    void SetRescalable(bool rescalable) { m_bRescalable = rescalable; }
+    const oxString* GetCacheKey() const { return m_pCacheKey; }
+    void SetCacheKey(const oxString* key) { m_pCacheKey = key; }
+
+    // Writes the description a usage kind gives (cube: the texture-cube flag).
+    static void FillDescription(D3D11_TEXTURE2D_DESC& desc, s32 usage, bool cube);
+    // Reads the resource's description back; derives the usage kind when still unknown.
+    void UpdateDescription();
+
+protected:
+    D3D11_TEXTURE2D_DESC m_Desc{};
 
 private:
+    // Level 0 and the chain below it from a decoded image, under the device-context lock.
+    bool CreateFromImage(const void* image, u32 levels);
+    bool ShrinkBy(u32 count);
+
+    u32 m_MinLOD = 0;
+    const oxString* m_pCacheKey = nullptr;
+    oxString m_Name;
+    bool m_bRescalable = true;
+    boost::signals2::connection m_FileWatch;
+
     ID3D11Texture2D* m_pResource = nullptr;
     ID3D11ShaderResourceView* m_pShaderResourceView = nullptr;
     ID3D11RenderTargetView* m_pRenderTargetView = nullptr;
     ID3D11DepthStencilView* m_pDepthStencilView = nullptr;
     s32 m_iUsage = TextureUsage_UNKNOWN;
-    u32 m_uWidth = 0;
-    u32 m_uHeight = 0;
-    u32 m_uMipLevels = 0;
-    DXGI_FORMAT m_eFormat;
-    u32 m_uSampleCount = 1;
 };
 
 typedef boost::shared_ptr<Texture> TexturePtr;

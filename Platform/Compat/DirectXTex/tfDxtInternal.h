@@ -1,0 +1,35 @@
+#pragma once
+// Helpers shared by the stand-in's readers, writers and codecs.
+#include <string>
+#include <vector>
+
+#include "tfDirectXTex.h"
+
+namespace tfdxt
+{
+// Largest side and mip count a reader accepts.
+constexpr size_t kMaxSide = 16384;
+constexpr size_t kMaxArray = 2048;
+
+void Count(const char* name, uint64_t n = 1);
+size_t FullChain(size_t width, size_t height);
+// Checks a metadata for sizes, mips and array against the limits.
+bool MetadataValid(const DirectX::TexMetadata& m);
+
+// RGBA float texels of one image (unpacked from its format), and back.
+bool LoadRow(const DirectX::Image& img, size_t y, float* rgba);
+bool StoreRow(const DirectX::Image& img, size_t y, const float* rgba);
+bool IsRowFormat(DXGI_FORMAT fmt);
+
+// One 4x4 block of RGBA8 texels in raster order.
+void EncodeBC1(const uint8_t rgba[64], uint8_t out[8], bool allowAlpha, uint8_t alphaRef);
+void EncodeBC2(const uint8_t rgba[64], uint8_t out[16]);
+void EncodeBC3(const uint8_t rgba[64], uint8_t out[16]);
+void DecodeBC1(const uint8_t in[8], uint8_t rgba[64], bool allowAlpha);
+void DecodeBC2(const uint8_t in[16], uint8_t rgba[64]);
+void DecodeBC3(const uint8_t in[16], uint8_t rgba[64]);
+void DecodeBC4(const uint8_t in[8], uint8_t* out, size_t stride);
+
+std::string NarrowPath(const wchar_t* path);
+HRESULT WriteFile(const wchar_t* path, const void* data, size_t size);
+} // namespace tfdxt

@@ -1,0 +1,391 @@
+// Block compression of whole images, mip chains, resizing and format conversion.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "tfDxtInternal.h"
+
+using namespace DirectX;
+
+namespace
+{
+constexpr HRESULT kNotImpl = (HRESULT)0x80004001;
+
+enum class Codec
+{
+    None,
+    BC1,
+    BC2,
+    BC3,
+    BC4,
+    BC5
+};
+
+Codec CodecOf(DXGI_FORMAT fmt)
+{
+    switch ((uint32_t)fmt)
+    {
+    case 71: case 72: return Codec::BC1;
+    case 74: case 75: return Codec::BC2;
+    case 77: case 78: return Codec::BC3;
+    case 80: return Codec::BC4;
+    case 83: return Codec::BC5;
+    default: return Codec::None;
+    }
+}
+
+DXGI_FORMAT NaturalOf(DXGI_FORMAT fmt)
+{
+    switch ((uint32_t)fmt)
+    {
+    case 80: return (DXGI_FORMAT)61;
+    case 83: return (DXGI_FORMAT)49;
+    default: return IsSRGB(fmt) ? (DXGI_FORMAT)29 : (DXGI_FORMAT)28;
+    }
+}
+
+// Same layout (items, mips, cube) in another format.
+TexMetadata WithFormat(const TexMetadata& md, DXGI_FORMAT fmt)
+{
+    TexMetadata out = md;
+    out.format = fmt;
+    return out;
+}
+
+bool ImagesMatch(const Image* images, size_t n, const TexMetadata& md)
+{
+    if (!images || n == 0 || n > md.arraySize * md.mipLevels)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!images[i].pixels || images[i].format != md.format || images[i].width == 0 || images[i].height == 0)
+            return false;
+    return true;
+}
+
+// Decodes one compressed image into an RGBA8 image (format 28 layout).
+void DecodeImage(const Image& src, Codec codec, std::vector<uint8_t>& rgba)
+{
+    rgba.assign(src.width * src.height * 4, 0);
+    const size_t bw = (src.width + 3) / 4, bh = (src.height + 3) / 4;
+    const size_t blockBytes = (codec == Codec::BC1 || codec == Codec::BC4) ? 8 : 16;
+    uint8_t block[64];
+    const char* name = codec == Codec::BC1 ? "bc1-decode" : codec == Codec::BC2 ? "bc2-decode"
+                     : codec == Codec::BC3 ? "bc3-decode" : codec == Codec::BC4 ? "bc4-decode" : "bc5-decode";
+    for (size_t by = 0; by < bh; ++by)
+        for (size_t bx = 0; bx < bw; ++bx)
+        {
+            const uint8_t* in = src.pixels + by * src.rowPitch + bx * blockBytes;
+            switch (codec)
+            {
+            case Codec::BC1: tfdxt::DecodeBC1(in, block, true); break;
+            case Codec::BC2: tfdxt::DecodeBC2(in, block); break;
+            case Codec::BC3: tfdxt::DecodeBC3(in, block); break;
+            case Codec::BC4:
+                std::memset(block, 0, sizeof block);
+                tfdxt::DecodeBC4(in, block, 4);
+                break;
+            case Codec::BC5:
+                std::memset(block, 0, sizeof block);
+                tfdxt::DecodeBC4(in, block, 4);
+                tfdxt::DecodeBC4(in + 8, block + 1, 4);
+                break;
+            default: break;
+            }
+            for (int i = 0; i < 16; ++i)
+            {
+                const size_t x = bx * 4 + (i & 3), y = by * 4 + (i >> 2);
+                if (x < src.width && y < src.height)
+                    std::memcpy(&rgba[(y * src.width + x) * 4], block + i * 4, 4);
+            }
+        }
+    tfdxt::Count(name, bw * bh);
+}
+
+// Float RGBA texels of an uncompressed image.
+bool ToFloat(const Image& img, std::vector<float>& out)
+{
+    out.resize(img.width * img.height * 4);
+    for (size_t y = 0; y < img.height; ++y)
+        if (!tfdxt::LoadRow(img, y, &out[y * img.width * 4]))
+            return false;
+    return true;
+}
+
+bool FromFloat(const Image& img, const std::vector<float>& in)
+{
+    for (size_t y = 0; y < img.height; ++y)
+        if (!tfdxt::StoreRow(img, y, &in[y * img.width * 4]))
+            return false;
+    return true;
+}
+
+struct Tap
+{
+    size_t index;
+    float weight;
+};
+
+// Filter taps of one axis: area average when shrinking, linear when enlarging.
+std::vector<std::vector<Tap>> Taps(size_t src, size_t dst, bool wrap)
+{
+    std::vector<std::vector<Tap>> taps(dst);
+    const double scale = (double)src / (double)dst;
+    for (size_t i = 0; i < dst; ++i)
+    {
+        if (scale >= 1.0)
+        {
+            const double a = i * scale, b = (i + 1) * scale;
+            for (size_t j = (size_t)a; j < src && (double)j < b; ++j)
+            {
+                const double w = std::min(b, (double)j + 1) - std::max(a, (double)j);
+                if (w > 0)
+                    taps[i].push_back({j, (float)(w / scale)});
+            }
+        }
+        else
+        {
+            const double c = (i + 0.5) * scale - 0.5;
+            const double f = std::floor(c);
+            const double t = c - f;
+            auto at = [&](long long k) -> size_t {
+                if (wrap)
+                    return (size_t)(((k % (long long)src) + (long long)src) % (long long)src);
+                return (size_t)std::clamp<long long>(k, 0, (long long)src - 1);
+            };
+            taps[i].push_back({at((long long)f), (float)(1.0 - t)});
+            taps[i].push_back({at((long long)f + 1), (float)t});
+        }
+    }
+    return taps;
+}
+
+void ResizeFloat(const std::vector<float>& src, size_t sw, size_t sh, std::vector<float>& dst, size_t dw, size_t dh,
+                 bool wrap)
+{
+    const auto tx = Taps(sw, dw, wrap), ty = Taps(sh, dh, wrap);
+    std::vector<float> mid(dw * sh * 4, 0.0f);
+    for (size_t y = 0; y < sh; ++y)
+        for (size_t x = 0; x < dw; ++x)
+            for (const Tap& t : tx[x])
+                for (int c = 0; c < 4; ++c)
+                    mid[(y * dw + x) * 4 + c] += src[(y * sw + t.index) * 4 + c] * t.weight;
+    dst.assign(dw * dh * 4, 0.0f);
+    for (size_t y = 0; y < dh; ++y)
+        for (const Tap& t : ty[y])
+            for (size_t x = 0; x < dw; ++x)
+                for (int c = 0; c < 4; ++c)
+                    dst[(y * dw + x) * 4 + c] += mid[(t.index * dw + x) * 4 + c] * t.weight;
+}
+
+HRESULT CompressImage(const Image& src, const Image& dst, Codec codec, float threshold)
+{
+    // RGBA8 sources are read as they are; other formats go through floats once.
+    const bool bytes = src.format == (DXGI_FORMAT)28 || src.format == (DXGI_FORMAT)29;
+    std::vector<float> texels;
+    if (!bytes && !ToFloat(src, texels))
+        return kNotImpl;
+    const size_t bw = (src.width + 3) / 4, bh = (src.height + 3) / 4;
+    const size_t blockBytes = (codec == Codec::BC1 || codec == Codec::BC4) ? 8 : 16;
+    const float ref = threshold * 255.0f;
+    const uint8_t alphaRef = (uint8_t)std::clamp(std::ceil(ref), 0.0f, 255.0f);
+    uint8_t block[64];
+    for (size_t by = 0; by < bh; ++by)
+        for (size_t bx = 0; bx < bw; ++bx)
+        {
+            // Texels past the edge repeat the last row and column.
+            for (int i = 0; i < 16; ++i)
+            {
+                const size_t x = std::min(bx * 4 + (i & 3), src.width - 1);
+                const size_t y = std::min(by * 4 + (i >> 2), src.height - 1);
+                if (bytes)
+                    std::memcpy(block + i * 4, src.pixels + y * src.rowPitch + x * 4, 4);
+                else
+                    for (int c = 0; c < 4; ++c)
+                        block[i * 4 + c] =
+                            (uint8_t)(std::clamp(texels[(y * src.width + x) * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+            }
+            uint8_t* out = dst.pixels + by * dst.rowPitch + bx * blockBytes;
+            switch (codec)
+            {
+            case Codec::BC1: tfdxt::EncodeBC1(block, out, true, alphaRef); break;
+            case Codec::BC2: tfdxt::EncodeBC2(block, out); break;
+            case Codec::BC3: tfdxt::EncodeBC3(block, out); break;
+            default: return kNotImpl;
+            }
+        }
+    tfdxt::Count(codec == Codec::BC1 ? "bc1-encode" : codec == Codec::BC2 ? "bc2-encode" : "bc3-encode", bw * bh);
+    return S_OK;
+}
+} // namespace
+
+namespace DirectX
+{
+HRESULT Decompress(const Image* cImages, size_t nimages, const TexMetadata& md, DXGI_FORMAT format,
+                   ScratchImage& images)
+{
+    images.Release();
+    const Codec codec = CodecOf(md.format);
+    if (!ImagesMatch(cImages, nimages, md) || codec == Codec::None)
+        return E_INVALIDARG;
+    if (format == DXGI_FORMAT_UNKNOWN)
+        format = NaturalOf(md.format);
+    if (IsCompressed(format) || !tfdxt::IsRowFormat(format))
+        return E_INVALIDARG;
+    ScratchImage out;
+    HRESULT hr = out.Initialize(WithFormat(md, format));
+    if (FAILED(hr))
+        return hr;
+    std::vector<uint8_t> rgba;
+    std::vector<float> texels;
+    for (size_t i = 0; i < nimages; ++i)
+    {
+        DecodeImage(cImages[i], codec, rgba);
+        const Image& dst = out.GetImages()[i];
+        if (dst.width != cImages[i].width || dst.height != cImages[i].height)
+            return E_INVALIDARG;
+        texels.resize(rgba.size());
+        for (size_t k = 0; k < rgba.size(); ++k)
+            texels[k] = rgba[k] / 255.0f;
+        if (codec == Codec::BC4 || codec == Codec::BC5)
+            for (size_t k = 0; k < texels.size(); k += 4)
+                texels[k + 3] = 1.0f;
+        FromFloat(dst, texels);
+    }
+    images = std::move(out);
+    return S_OK;
+}
+
+HRESULT Compress(const Image* srcImages, size_t nimages, const TexMetadata& md, DXGI_FORMAT format,
+                 TEX_COMPRESS_FLAGS, float threshold, ScratchImage& cImages)
+{
+    cImages.Release();
+    if (!ImagesMatch(srcImages, nimages, md) || IsCompressed(md.format) || !tfdxt::IsRowFormat(md.format))
+        return E_INVALIDARG;
+    const Codec codec = CodecOf(format);
+    if (codec != Codec::BC1 && codec != Codec::BC2 && codec != Codec::BC3)
+        return kNotImpl;
+    ScratchImage out;
+    HRESULT hr = out.Initialize(WithFormat(md, format));
+    if (FAILED(hr))
+        return hr;
+    for (size_t i = 0; i < nimages; ++i)
+    {
+        hr = CompressImage(srcImages[i], out.GetImages()[i], codec, threshold);
+        if (FAILED(hr))
+            return hr;
+    }
+    cImages = std::move(out);
+    return S_OK;
+}
+
+HRESULT GenerateMipMaps(const Image* srcImages, size_t nimages, const TexMetadata& md, TEX_FILTER_FLAGS filter,
+                        size_t levels, ScratchImage& mipChain, bool)
+{
+    mipChain.Release();
+    if (!ImagesMatch(srcImages, nimages, md) || IsCompressed(md.format) || !tfdxt::IsRowFormat(md.format))
+        return E_INVALIDARG;
+    const size_t full = tfdxt::FullChain(md.width, md.height);
+    if (levels == 0)
+        levels = full;
+    if (levels > full || levels < 1)
+        return E_INVALIDARG;
+    TexMetadata chainMd = md;
+    chainMd.mipLevels = levels;
+    ScratchImage out;
+    HRESULT hr = out.Initialize(chainMd);
+    if (FAILED(hr))
+        return hr;
+    const bool wrap = (filter & TEX_FILTER_WRAP) == TEX_FILTER_WRAP;
+    const bool point = (filter & 0xF00000) == TEX_FILTER_POINT;
+    for (size_t item = 0; item < md.arraySize; ++item)
+    {
+        const size_t srcIndex = md.ComputeIndex(0, item, 0);
+        if (srcIndex >= nimages)
+            return E_INVALIDARG;
+        std::vector<float> level, next;
+        if (!ToFloat(srcImages[srcIndex], level))
+            return E_INVALIDARG;
+        FromFloat(*out.GetImage(0, item, 0), level);
+        // Copy the base level's bytes exactly (no round trip through floats).
+        for (size_t y = 0; y < md.height; ++y)
+        {
+            const Image* d = out.GetImage(0, item, 0);
+            std::memcpy(d->pixels + y * d->rowPitch, srcImages[srcIndex].pixels + y * srcImages[srcIndex].rowPitch,
+                        d->rowPitch);
+        }
+        size_t w = md.width, h = md.height;
+        for (size_t l = 1; l < levels; ++l)
+        {
+            const size_t nw = std::max<size_t>(w / 2, 1), nh = std::max<size_t>(h / 2, 1);
+            if (point)
+            {
+                next.assign(nw * nh * 4, 0.0f);
+                for (size_t y = 0; y < nh; ++y)
+                    for (size_t x = 0; x < nw; ++x)
+                        std::memcpy(&next[(y * nw + x) * 4], &level[((y * h / nh) * w + x * w / nw) * 4],
+                                    4 * sizeof(float));
+            }
+            else
+                ResizeFloat(level, w, h, next, nw, nh, wrap);
+            FromFloat(*out.GetImage(l, item, 0), next);
+            level.swap(next);
+            w = nw, h = nh;
+        }
+    }
+    mipChain = std::move(out);
+    return S_OK;
+}
+
+HRESULT Resize(const Image* srcImages, size_t nimages, const TexMetadata& md, size_t width, size_t height,
+               TEX_FILTER_FLAGS filter, ScratchImage& result)
+{
+    result.Release();
+    if (!ImagesMatch(srcImages, nimages, md) || IsCompressed(md.format) || !tfdxt::IsRowFormat(md.format) ||
+        width == 0 || height == 0 || width > tfdxt::kMaxSide || height > tfdxt::kMaxSide)
+        return E_INVALIDARG;
+    TexMetadata outMd = md;
+    outMd.width = width;
+    outMd.height = height;
+    outMd.mipLevels = 1;
+    ScratchImage out;
+    HRESULT hr = out.Initialize(outMd);
+    if (FAILED(hr))
+        return hr;
+    const bool wrap = (filter & TEX_FILTER_WRAP) == TEX_FILTER_WRAP;
+    for (size_t item = 0; item < md.arraySize; ++item)
+    {
+        const size_t srcIndex = md.ComputeIndex(0, item, 0);
+        if (srcIndex >= nimages)
+            return E_INVALIDARG;
+        std::vector<float> src, dst;
+        ToFloat(srcImages[srcIndex], src);
+        ResizeFloat(src, md.width, md.height, dst, width, height, wrap);
+        FromFloat(*out.GetImage(0, item, 0), dst);
+    }
+    result = std::move(out);
+    return S_OK;
+}
+
+HRESULT Convert(const Image* srcImages, size_t nimages, const TexMetadata& md, DXGI_FORMAT format, TEX_FILTER_FLAGS,
+                float threshold, ScratchImage& result)
+{
+    result.Release();
+    if (!ImagesMatch(srcImages, nimages, md) || IsCompressed(md.format) || IsCompressed(format))
+        return E_INVALIDARG;
+    if (!tfdxt::IsRowFormat(md.format) || !tfdxt::IsRowFormat(format))
+        return kNotImpl;
+    ScratchImage out;
+    HRESULT hr = out.Initialize(WithFormat(md, format));
+    if (FAILED(hr))
+        return hr;
+    std::vector<float> texels;
+    for (size_t i = 0; i < nimages; ++i)
+    {
+        ToFloat(srcImages[i], texels);
+        FromFloat(out.GetImages()[i], texels);
+    }
+    result = std::move(out);
+    return S_OK;
+}
+} // namespace DirectX
