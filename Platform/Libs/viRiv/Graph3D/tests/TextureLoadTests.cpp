@@ -11,7 +11,7 @@
 #include "Surface.h"
 #include "Texture.h"
 #include "mgEngineDx.h"
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxFileUtils.h"
 #include "oxFileWatcher.h"
 #include "oxMem.h"
@@ -90,7 +90,7 @@ protected:
         s->Unmap();
         return out;
     }
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
     mgEngineDx* m_pEngine = nullptr;
     HWND m_hWnd = nullptr;
     std::filesystem::path m_Dir;

@@ -10,7 +10,7 @@ namespace
 class VertexDeclarationTest : public testing::Test
 {
 protected:
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 
 VertexDeclarationPtr MakeDeclaration()

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "mgEngineDx.h"
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
@@ -136,7 +136,7 @@ protected:
         tfWin32Reset();
         tfD3D11Reset();
     }
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
     mgEngineDx* m_pEngine = nullptr;
     HWND m_hWnd = nullptr;
 };

@@ -7,7 +7,7 @@
 
 #include "Texture.h"
 #include "mgEngineDx.h"
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "mgTextureCache.h"
 #include "oxDate.h"
 #include "oxFileZipDir.h"
@@ -79,7 +79,7 @@ protected:
             ++n;
         return n;
     }
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
     mgEngineDx* m_pEngine = nullptr;
     HWND m_hWnd = nullptr;
     std::filesystem::path m_Dir;

@@ -6,7 +6,7 @@
 
 #include "DeviceContext.h"
 #include "mgEngineDx.h"
-#include "mgTestLog.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "mgTextureUtils.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
@@ -77,7 +77,7 @@ protected:
         s->Unmap();
         return v;
     }
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
     mgEngineDx* m_pEngine = nullptr;
     HWND m_hWnd = nullptr;
     std::filesystem::path m_Dir;

@@ -8,7 +8,7 @@ namespace
 class TriMeshTest : public testing::Test
 {
 protected:
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 
 // The small triangle of the hand-made files: positions, normals up, two channels, colours.

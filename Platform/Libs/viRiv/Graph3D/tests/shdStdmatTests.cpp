@@ -13,7 +13,7 @@ protected:
         if (!oxFixedStringTable::GetSelf())
             oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
     }
-    mgTestLog m_Log;
+    tfRecordingLog m_Log;
 };
 
 boost::shared_ptr<shdTexture> Texture(const char* file)
