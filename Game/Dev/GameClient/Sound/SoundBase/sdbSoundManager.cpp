@@ -1,11 +1,21 @@
 #include "sdbSoundManager.h"
 
+#include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
+#include "cglTimer.h"
+#include "msSoundEngine.h"
 #include "oxLog.h"
+
+namespace
+{
+const char kUseSound[] = "Sound/SoundManager/UseSound";
+const char kMasterVolume[] = "Sound/MasterVolume";
+const char kDatabase[] = "DATA/Sound/SoundDB.INI";
+} // namespace
 
 sdbSoundManager::sdbSoundManager() = default;
 
-sdbSoundManager::~sdbSoundManager() = default;
+sdbSoundManager::~sdbSoundManager() { m_Connection.disconnect(); }
 
 sdbSoundManager* sdbSoundManager::s_GetInstance()
 {
@@ -13,21 +23,71 @@ sdbSoundManager* sdbSoundManager::s_GetInstance()
     return static_cast<sdbSoundManager*>(ms_pInstance);
 }
 
-// Without a sound engine there is nothing to start: the base steps only.
-bool sdbSoundManager::Init() { return cmDomainManager::Init(); }
-bool sdbSoundManager::Exit() { return cmDomainManager::Exit(); }
-bool sdbSoundManager::Ignite(const cmIgniteContext& context) { return cmDomainManager::Ignite(context); }
+bool sdbSoundManager::Init()
+{
+    const bool ok = cmDomainManager::Init();
+    bool useSound = true;
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->GetBool(kUseSound, useSound);
+    if (useSound && !m_pEngine)
+        m_pEngine = std::make_unique<msSoundEngine>();
+    return ok;
+}
+
+bool sdbSoundManager::Ignite(const cmIgniteContext& context)
+{
+    const bool base = cmDomainManager::Ignite(context);
+    if (!m_pEngine)
+        return base;
+    // Connected before the start: Stop and Exit break it whether or not the start works.
+    if (context.m_pFirstSignal && !m_Connection.connected())
+        m_Connection = cglTimer::Connect(context.m_pFirstSignal, [this](const cglTimeDesc& desc) { Update(desc); });
+
+    msSoundEngineInitParams params;
+    params.s32Unused = 2;
+    params.u32OutputRate = 22050;
+    params.s32OutputBits = 16;
+    params.strRedistDirectory = "Miles";
+    params.bUnusedFlag = true;
+    params.bPreference = false;
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    if (!(m_pEngine->Init(params) && base))
+    {
+        m_pEngine.reset();
+        if (settings)
+            settings->GetBoolOrAdd(kUseSound, false);
+        return false;
+    }
+    if (msSoundEngine::IsKernelInitialized())
+        m_pEngine->LoadDataBase(kDatabase, false);
+    u8 volume = 100;
+    if (settings)
+        settings->GetUInt8(kMasterVolume, volume);
+    m_pEngine->SetMasterVolume(volume);
+    return true;
+}
 
 bool sdbSoundManager::Stop()
 {
-    // The engine connection and the sub-managers' Stop join here with the sound engine.
+    m_Connection.disconnect();
     return cmDomainManager::Stop();
 }
 
-void sdbSoundManager::Update(const cglTimeDesc&)
+bool sdbSoundManager::Exit()
+{
+    m_Connection.disconnect();
+    const bool ok = cmDomainManager::Exit();
+    m_pEngine.reset();
+    m_uMutedVolume = E_NO_MUTED_VOLUME;
+    return ok;
+}
+
+void sdbSoundManager::Update(const cglTimeDesc& timeDesc)
 {
     if (!m_pEngine)
         return;
+    if (!timeDesc.m_bPaused)
+        m_pEngine->Update(timeDesc.m_fGameDeltaTime);
 }
 
 void sdbSoundManager::UpdateListener(const f32*, const f32*)
@@ -44,22 +104,22 @@ void sdbSoundManager::SetMuted(bool muted)
     {
         if (m_uMutedVolume == E_NO_MUTED_VOLUME)
         {
-            m_uMutedVolume = GetMasterVolume();
-            SetMasterVolume(0);
+            m_uMutedVolume = m_pEngine->GetMasterVolume();
+            m_pEngine->SetMasterVolume(0);
         }
     }
     else if (m_uMutedVolume != E_NO_MUTED_VOLUME)
     {
-        SetMasterVolume(m_uMutedVolume);
+        m_pEngine->SetMasterVolume(m_uMutedVolume);
         m_uMutedVolume = E_NO_MUTED_VOLUME;
     }
 }
 
-u8 sdbSoundManager::GetMasterVolume() const { return m_pEngine ? m_uMasterVolume : 0; }
+u8 sdbSoundManager::GetMasterVolume() const { return m_pEngine ? m_pEngine->GetMasterVolume() : 0; }
 
 void sdbSoundManager::SetMasterVolume(u8 volume)
 {
     if (!m_pEngine)
         return;
-    m_uMasterVolume = volume > 100 ? 100 : volume;
+    m_pEngine->SetMasterVolume(volume > 100 ? 100 : volume);
 }
