@@ -4,6 +4,7 @@
 #include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
 #include "cglTimerSignal.h"
+#include "msSoundDatabase.h"
 #include "msSoundEngine.h"
 #include "sdbSoundManager.h"
 #include "tfMilesControl.h"
@@ -140,6 +141,11 @@ TEST(sdbSoundManager, MasterVolumeAndMuting)
         ASSERT_TRUE(sound.HasEngine());
         EXPECT_TRUE(sound.IsTimerConnected());
         EXPECT_EQ(c.m_uExpected, sound.GetMasterVolume());
+        // The game's own database (tests run from the source root) loads without a report.
+        ASSERT_NE(nullptr, sound.GetEngine()->GetDataBase());
+        EXPECT_NE(nullptr, sound.GetEngine()->GetDataBase()->FindElement("Click"));
+        EXPECT_NE(nullptr, sound.GetEngine()->GetDataBase()->FindElement("Chime"));
+        EXPECT_EQ(0u, log.CountIf([](const auto& r) { return r.m_iType == oxLogType_ERROR; }));
 
         // Unmuting alone changes nothing; two mutes and one unmute give back the earlier volume.
         sound.SetMuted(false);
