@@ -5,6 +5,7 @@
 #include "cglTimer.h"
 #include "msSoundEngine.h"
 #include "oxLog.h"
+#include "sdbSoundStreamManager.h"
 
 namespace
 {
@@ -15,7 +16,18 @@ const char kDatabase[] = "DATA/Sound/SoundDB.INI";
 
 sdbSoundManager::sdbSoundManager() = default;
 
-sdbSoundManager::~sdbSoundManager() { m_Connection.disconnect(); }
+sdbSoundManager::~sdbSoundManager()
+{
+    m_Connection.disconnect();
+    DestroySubManagers();
+}
+
+void sdbSoundManager::DestroySubManagers()
+{
+    if (m_pStreamManager)
+        m_pStreamManager->Exit();
+    m_pStreamManager.reset();
+}
 
 sdbSoundManager* sdbSoundManager::s_GetInstance()
 {
@@ -31,6 +43,11 @@ bool sdbSoundManager::Init()
         settings->GetBool(kUseSound, useSound);
     if (useSound && !m_pEngine)
         m_pEngine = std::make_unique<msSoundEngine>();
+    if (m_pEngine && !m_pStreamManager)
+    {
+        m_pStreamManager = std::make_unique<sdbSoundStreamManager>();
+        m_pStreamManager->Setup(m_pPropertySet);
+    }
     return ok;
 }
 
@@ -53,6 +70,7 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
     if (!(m_pEngine->Init(params) && base))
     {
+        DestroySubManagers();
         m_pEngine.reset();
         if (settings)
             settings->GetBoolOrAdd(kUseSound, false);
@@ -64,6 +82,7 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
     if (settings)
         settings->GetUInt8(kMasterVolume, volume);
     m_pEngine->SetMasterVolume(volume);
+    m_pStreamManager->Ignite(context);
     return true;
 }
 
@@ -77,6 +96,7 @@ bool sdbSoundManager::Exit()
 {
     m_Connection.disconnect();
     const bool ok = cmDomainManager::Exit();
+    DestroySubManagers();
     m_pEngine.reset();
     m_uMutedVolume = E_NO_MUTED_VOLUME;
     return ok;
@@ -86,6 +106,9 @@ void sdbSoundManager::Update(const cglTimeDesc& timeDesc)
 {
     if (!m_pEngine)
         return;
+    // Fades go on while the game is paused; everything else waits.
+    if (m_pStreamManager)
+        m_pStreamManager->Update(timeDesc);
     if (!timeDesc.m_bPaused)
         m_pEngine->Update(timeDesc.m_fGameDeltaTime);
 }

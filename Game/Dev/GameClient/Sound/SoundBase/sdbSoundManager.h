@@ -11,6 +11,7 @@
 
 class cglTimeDesc;
 class msSoundEngine;
+class sdbSoundStreamManager;
 
 class sdbSoundManager : public clSingleton<sdbSoundManager, cmDomainManager>
 {
@@ -44,13 +45,18 @@ public:
     // Whether a sound engine exists (sound on and started).
     bool HasEngine() const { return m_pEngine != nullptr; }
     msSoundEngine* GetEngine() const { return m_pEngine.get(); }
+    // Null while sound is off or the engine failed to start.
+    sdbSoundStreamManager* GetStreamManager() const { return m_pStreamManager.get(); }
     bool IsTimerConnected() const { return m_Connection.connected(); }
 
     // Reports "Instance not created" (module "SOUNDBASE") when missing.
     static sdbSoundManager* s_GetInstance();
 
 private:
+    void DestroySubManagers();
+
     std::unique_ptr<msSoundEngine> m_pEngine;
+    std::unique_ptr<sdbSoundStreamManager> m_pStreamManager;
     boost::signals2::connection m_Connection;
     u8 m_uMutedVolume = E_NO_MUTED_VOLUME;
 };

@@ -7,6 +7,10 @@
 #include "msSoundDatabase.h"
 #include "msSoundEngine.h"
 #include "sdbSoundManager.h"
+#include "sdbSoundStreamManager.h"
+#include "sdbSoundStreamStack.h"
+#include "TestSupport/tfSoundFiles.h"
+#include "TestSupport/tfTestSupport.h"
 #include "tfMilesControl.h"
 
 namespace
@@ -36,6 +40,7 @@ TEST(sdbSoundManager, WithoutAnEngineMutingChangesNothing)
     cmIgniteContext context;
     ASSERT_TRUE(sound.Ignite(context));
     EXPECT_FALSE(sound.HasEngine());
+    EXPECT_EQ(nullptr, sound.GetStreamManager());
 
     // Deactivated twice, then activated, then an unmute without a mute.
     const bool steps[] = {true, true, false, false};
@@ -100,6 +105,7 @@ TEST(sdbSoundManager, FailingDriverLeavesNoEngineAndNoTimerCall)
             context.m_pFirstSignal = &signal;
             EXPECT_FALSE(sound.Ignite(context));
             EXPECT_FALSE(sound.HasEngine());
+            EXPECT_EQ(nullptr, sound.GetStreamManager());
             bool use = true;
             EXPECT_TRUE(settings.Get().GetBool("Sound/SoundManager/UseSound", use));
             EXPECT_EQ(useSound == 1, use); // created false when absent, kept when present
@@ -141,6 +147,8 @@ TEST(sdbSoundManager, MasterVolumeAndMuting)
         ASSERT_TRUE(sound.HasEngine());
         EXPECT_TRUE(sound.IsTimerConnected());
         EXPECT_EQ(c.m_uExpected, sound.GetMasterVolume());
+        ASSERT_NE(nullptr, sound.GetStreamManager());
+        EXPECT_EQ(100, sound.GetStreamManager()->GetVolume());
         // The game's own database (tests run from the source root) loads without a report.
         ASSERT_NE(nullptr, sound.GetEngine()->GetDataBase());
         EXPECT_NE(nullptr, sound.GetEngine()->GetDataBase()->FindElement("Click"));
@@ -164,4 +172,39 @@ TEST(sdbSoundManager, MasterVolumeAndMuting)
         EXPECT_FALSE(sound.HasEngine());
         tfMilesReset();
     }
+}
+
+TEST(sdbSoundManager, PausedFrameFadesStreamsOnly)
+{
+    tfRecordingLog log;
+    tfEnsureStringTable();
+    tfMilesReset();
+    tfSettingsScope settings(1);
+    sdbSoundManager sound;
+    ASSERT_TRUE(sound.Init());
+    cmIgniteContext context;
+    ASSERT_TRUE(sound.Ignite(context));
+    msSoundDatabase& db = *sound.GetEngine()->GetDataBase();
+    const std::string ogg = std::string(tfTestTempRoot()) + "/paused_tune.ogg";
+    ASSERT_TRUE(tfSound::WriteOgg(ogg, 8000, 1, 16000));
+    db.ClearSound(db.AddStreamSound("Tune", ogg.c_str())); // known to the database, not playing
+
+    sdbSoundStreamManager& streams = *sound.GetStreamManager();
+    ASSERT_TRUE(streams.PlayTrack(sdbSoundStreamManagerEHandle_MUSIC, "Tune"));
+    streams.PlayFade(sdbSoundStreamManagerEHandle_MUSIC, "Tune", 0.1f, false);
+    const msSoundHandle click = sound.GetEngine()->PlaySound("Click");
+    ASSERT_NE(nullptr, db.GetSound(click));
+    tfMilesAdvance(5000); // the click has ended and the fade is silent
+
+    cglTimeDesc desc;
+    desc.m_bPaused = true;
+    desc.m_fGameDeltaTime = 5.0f;
+    sound.Update(desc);
+    EXPECT_EQ(0u, streams.GetStack(sdbSoundStreamManagerEHandle_MUSIC)->GetEntryCount());
+    EXPECT_NE(nullptr, db.GetSound(click)) << "the engine waits while paused";
+    desc.m_bPaused = false;
+    sound.Update(desc);
+    EXPECT_EQ(nullptr, db.GetSound(click));
+    EXPECT_TRUE(sound.Exit());
+    tfMilesReset();
 }
