@@ -5,6 +5,7 @@
 #include "cglTimer.h"
 #include "msSoundEngine.h"
 #include "oxLog.h"
+#include "sdbSound2DObjectManager.h"
 #include "sdbSoundStreamManager.h"
 
 namespace
@@ -27,6 +28,9 @@ void sdbSoundManager::DestroySubManagers()
     if (m_pStreamManager)
         m_pStreamManager->Exit();
     m_pStreamManager.reset();
+    if (m_p2DManager)
+        m_p2DManager->Exit();
+    m_p2DManager.reset();
 }
 
 sdbSoundManager* sdbSoundManager::s_GetInstance()
@@ -47,6 +51,8 @@ bool sdbSoundManager::Init()
     {
         m_pStreamManager = std::make_unique<sdbSoundStreamManager>();
         m_pStreamManager->Setup(m_pPropertySet);
+        m_p2DManager = std::make_unique<sdbSound2DObjectManager>();
+        m_p2DManager->Init();
     }
     return ok;
 }
@@ -83,6 +89,7 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
         settings->GetUInt8(kMasterVolume, volume);
     m_pEngine->SetMasterVolume(volume);
     m_pStreamManager->Ignite(context);
+    m_p2DManager->Ignite(context);
     return true;
 }
 
@@ -109,8 +116,11 @@ void sdbSoundManager::Update(const cglTimeDesc& timeDesc)
     // Fades go on while the game is paused; everything else waits.
     if (m_pStreamManager)
         m_pStreamManager->Update(timeDesc);
-    if (!timeDesc.m_bPaused)
-        m_pEngine->Update(timeDesc.m_fGameDeltaTime);
+    if (timeDesc.m_bPaused)
+        return;
+    if (m_p2DManager)
+        m_p2DManager->Update(timeDesc);
+    m_pEngine->Update(timeDesc.m_fGameDeltaTime);
 }
 
 void sdbSoundManager::UpdateListener(const f32*, const f32*)

@@ -11,6 +11,7 @@
 
 class cglTimeDesc;
 class msSoundEngine;
+class sdbSound2DObjectManager;
 class sdbSoundStreamManager;
 
 class sdbSoundManager : public clSingleton<sdbSoundManager, cmDomainManager>
@@ -47,6 +48,7 @@ public:
     msSoundEngine* GetEngine() const { return m_pEngine.get(); }
     // Null while sound is off or the engine failed to start.
     sdbSoundStreamManager* GetStreamManager() const { return m_pStreamManager.get(); }
+    sdbSound2DObjectManager* Get2DManager() const { return m_p2DManager.get(); }
     bool IsTimerConnected() const { return m_Connection.connected(); }
 
     // Reports "Instance not created" (module "SOUNDBASE") when missing.
@@ -57,6 +59,7 @@ private:
 
     std::unique_ptr<msSoundEngine> m_pEngine;
     std::unique_ptr<sdbSoundStreamManager> m_pStreamManager;
+    std::unique_ptr<sdbSound2DObjectManager> m_p2DManager;
     boost::signals2::connection m_Connection;
     u8 m_uMutedVolume = E_NO_MUTED_VOLUME;
 };
