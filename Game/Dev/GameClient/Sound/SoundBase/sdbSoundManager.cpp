@@ -6,6 +6,7 @@
 #include "msSoundEngine.h"
 #include "oxLog.h"
 #include "sdbSound2DObjectManager.h"
+#include "sdbSound3DObjectManager.h"
 #include "sdbSoundStreamManager.h"
 
 namespace
@@ -31,6 +32,9 @@ void sdbSoundManager::DestroySubManagers()
     if (m_p2DManager)
         m_p2DManager->Exit();
     m_p2DManager.reset();
+    if (m_p3DManager)
+        m_p3DManager->Exit();
+    m_p3DManager.reset();
 }
 
 sdbSoundManager* sdbSoundManager::s_GetInstance()
@@ -53,6 +57,8 @@ bool sdbSoundManager::Init()
         m_pStreamManager->Setup(m_pPropertySet);
         m_p2DManager = std::make_unique<sdbSound2DObjectManager>();
         m_p2DManager->Init();
+        m_p3DManager = std::make_unique<sdbSound3DObjectManager>();
+        m_p3DManager->Setup(m_pPropertySet);
     }
     return ok;
 }
@@ -90,12 +96,15 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
     m_pEngine->SetMasterVolume(volume);
     m_pStreamManager->Ignite(context);
     m_p2DManager->Ignite(context);
+    m_p3DManager->Ignite(context);
     return true;
 }
 
 bool sdbSoundManager::Stop()
 {
     m_Connection.disconnect();
+    if (m_p3DManager)
+        m_p3DManager->Stop();
     return cmDomainManager::Stop();
 }
 

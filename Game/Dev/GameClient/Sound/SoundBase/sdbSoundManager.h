@@ -12,6 +12,7 @@
 class cglTimeDesc;
 class msSoundEngine;
 class sdbSound2DObjectManager;
+class sdbSound3DObjectManager;
 class sdbSoundStreamManager;
 
 class sdbSoundManager : public clSingleton<sdbSoundManager, cmDomainManager>
@@ -49,6 +50,7 @@ public:
     // Null while sound is off or the engine failed to start.
     sdbSoundStreamManager* GetStreamManager() const { return m_pStreamManager.get(); }
     sdbSound2DObjectManager* Get2DManager() const { return m_p2DManager.get(); }
+    sdbSound3DObjectManager* Get3DManager() const { return m_p3DManager.get(); }
     bool IsTimerConnected() const { return m_Connection.connected(); }
 
     // Reports "Instance not created" (module "SOUNDBASE") when missing.
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<msSoundEngine> m_pEngine;
     std::unique_ptr<sdbSoundStreamManager> m_pStreamManager;
     std::unique_ptr<sdbSound2DObjectManager> m_p2DManager;
+    std::unique_ptr<sdbSound3DObjectManager> m_p3DManager;
     boost::signals2::connection m_Connection;
     u8 m_uMutedVolume = E_NO_MUTED_VOLUME;
 };
