@@ -241,6 +241,20 @@ bool cbGlobalSettings::GetInt(const char* path, s32& value)
     return true;
 }
 
+bool cbGlobalSettings::GetUInt8(const char* path, u8& value)
+{
+    u32 read = 0;
+    if (!GetInt(path, read))
+        return false;
+    if (read > 255u)
+    {
+        OX_ERROR("CORE", "cbGlobalSettings : '%s' is %u, above 255.", path, read);
+        return false;
+    }
+    value = (u8)read;
+    return true;
+}
+
 bool cbGlobalSettings::GetIntSigned(const char* path, s32& value)
 {
     return ReadWith(FindVariable(path), &mpBaseVariable::GetAsS32, value);

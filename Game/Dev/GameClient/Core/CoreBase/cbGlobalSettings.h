@@ -57,6 +57,8 @@ public:
     // Signed 32-bit conversion (a float is truncated toward zero).
     bool GetIntSigned(const char* path, s32& value);
     bool GetFloat(const char* path, f32& value);
+    // A value above 255 is reported as an error and leaves the variable alone (false).
+    bool GetUInt8(const char* path, u8& value);
     bool GetString(const char* path, oxString& value);
     bool GetFixedString(const char* path, oxFixedString& value);
     bool GetColor(const char* path, mgColor& value);

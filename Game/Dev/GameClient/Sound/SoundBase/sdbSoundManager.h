@@ -1,10 +1,19 @@
 #pragma once
-// The game's single owner of sound. There is no sound engine yet: every
-// operation that needs it does nothing, and the sub-managers stay null.
+// The game's single owner of sound: decides in Init whether sound is on, starts
+// the engine and loads the database in Ignite, and mutes on request. Without an
+// engine every operation that needs it does nothing.
+#include <memory>
+
+#include <boost/signals2/connection.hpp>
+
 #include "clSingleton.h"
 #include "cmDomainManager.h"
 
 class cglTimeDesc;
+class msSoundEngine;
+class sdbSound2DObjectManager;
+class sdbSound3DObjectManager;
+class sdbSoundStreamManager;
 
 class sdbSoundManager : public clSingleton<sdbSoundManager, cmDomainManager>
 {
@@ -20,7 +29,7 @@ public:
     bool Init() override;
     bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
-    // Disconnects from the engine (when it exists), stops the sub-managers, then the base Stop.
+    // Disconnects from the timer whenever connected (also after a failed engine start).
     bool Stop() override;
 
     // Frame handler: the stream manager always, the others and the engine unless paused.
@@ -35,14 +44,25 @@ public:
     // 255 while nothing is saved.
     u8 GetMutedVolume() const { return m_uMutedVolume; }
 
-    // Whether a sound engine exists (this build has none: always false).
+    // Whether a sound engine exists (sound on and started).
     bool HasEngine() const { return m_pEngine != nullptr; }
+    msSoundEngine* GetEngine() const { return m_pEngine.get(); }
+    // Null while sound is off or the engine failed to start.
+    sdbSoundStreamManager* GetStreamManager() const { return m_pStreamManager.get(); }
+    sdbSound2DObjectManager* Get2DManager() const { return m_p2DManager.get(); }
+    sdbSound3DObjectManager* Get3DManager() const { return m_p3DManager.get(); }
+    bool IsTimerConnected() const { return m_Connection.connected(); }
 
     // Reports "Instance not created" (module "SOUNDBASE") when missing.
     static sdbSoundManager* s_GetInstance();
 
 private:
-    void* m_pEngine = nullptr; // the sound engine; none yet
-    u8 m_uMasterVolume = 0;
+    void DestroySubManagers();
+
+    std::unique_ptr<msSoundEngine> m_pEngine;
+    std::unique_ptr<sdbSoundStreamManager> m_pStreamManager;
+    std::unique_ptr<sdbSound2DObjectManager> m_p2DManager;
+    std::unique_ptr<sdbSound3DObjectManager> m_p3DManager;
+    boost::signals2::connection m_Connection;
     u8 m_uMutedVolume = E_NO_MUTED_VOLUME;
 };

@@ -186,6 +186,33 @@ TEST_F(cbGlobalSettingsTest, GettersConvertOrKeepTheCallersValue)
     EXPECT_EQ("abc", Text(Settings(), "Values/Text"));
 }
 
+TEST_F(cbGlobalSettingsTest, UInt8KeepsTheCallersValueOutOfRange)
+{
+    LoadDefaultFile();
+    struct Case
+    {
+        const char* m_pPath;
+        bool m_bFound;
+        u8 m_uValue;
+        bool m_bError;
+    } cases[] = {
+        {"Values/Float27", true, 2, false},
+        {"Application/ScreenWidth", false, 7, true}, // 800 does not fit
+        {"Values/AllBits", false, 7, true},
+        {"Values/Text", false, 7, false},
+        {"Missing/Path", false, 7, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pPath);
+        m_Log.Clear();
+        u8 value = 7;
+        EXPECT_EQ(c.m_bFound, Settings().GetUInt8(c.m_pPath, value));
+        EXPECT_EQ(c.m_uValue, value);
+        EXPECT_EQ(c.m_bError ? 1u : 0u, m_Log.CountIf([](const auto& r) { return r.m_iType == oxLogType_ERROR; }));
+    }
+}
+
 TEST_F(cbGlobalSettingsTest, OrAddCreatesTheSettingWithTheDefault)
 {
     // No file, no arguments.

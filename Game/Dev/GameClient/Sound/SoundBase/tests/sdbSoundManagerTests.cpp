@@ -1,18 +1,46 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport/tfStringTable.h"
+#include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
+#include "cglTimerSignal.h"
+#include "msSoundDatabase.h"
+#include "msSoundEngine.h"
 #include "sdbSoundManager.h"
+#include "sdbSoundStreamManager.h"
+#include "sdbSoundStreamStack.h"
+#include "TestSupport/tfSoundFiles.h"
+#include "TestSupport/tfTestSupport.h"
+#include "tfMilesControl.h"
+
+namespace
+{
+// Global settings for one test; UseSound given unless left absent.
+class tfSettingsScope
+{
+public:
+    explicit tfSettingsScope(int useSound)
+    {
+        cbGlobalSettings::Create();
+        if (useSound >= 0)
+            cbGlobalSettings::s_GetInstance()->GetBoolOrAdd("Sound/SoundManager/UseSound", useSound != 0);
+    }
+    ~tfSettingsScope() { cbGlobalSettings::Destroy(); }
+    cbGlobalSettings& Get() { return *cbGlobalSettings::s_GetInstance(); }
+};
+} // namespace
 
 TEST(sdbSoundManager, WithoutAnEngineMutingChangesNothing)
 {
     tfRecordingLog log;
     tfEnsureStringTable();
+    tfSettingsScope settings(0);
     sdbSoundManager sound;
     ASSERT_TRUE(sound.Init());
     cmIgniteContext context;
     ASSERT_TRUE(sound.Ignite(context));
     EXPECT_FALSE(sound.HasEngine());
+    EXPECT_EQ(nullptr, sound.GetStreamManager());
 
     // Deactivated twice, then activated, then an unmute without a mute.
     const bool steps[] = {true, true, false, false};
@@ -56,4 +84,127 @@ TEST(sdbSoundManager, ASecondInstanceIsCorruption)
         EXPECT_EQ(&second, sdbSoundManager::s_GetInstance());
     }
     EXPECT_TRUE(log.Has(oxLogType_ASSERT, "Corruption!", "ms_pInstance == NULL"));
+}
+
+TEST(sdbSoundManager, FailingDriverLeavesNoEngineAndNoTimerCall)
+{
+    for (int useSound : {-1, 1})
+    {
+        SCOPED_TRACE(useSound);
+        tfRecordingLog log;
+        tfEnsureStringTable();
+        tfMilesReset();
+        tfMilesFailDriver(true);
+        tfSettingsScope settings(useSound);
+        cglTimerSignal signal;
+        {
+            sdbSoundManager sound;
+            ASSERT_TRUE(sound.Init());
+            EXPECT_TRUE(sound.HasEngine());
+            cmIgniteContext context;
+            context.m_pFirstSignal = &signal;
+            EXPECT_FALSE(sound.Ignite(context));
+            EXPECT_FALSE(sound.HasEngine());
+            EXPECT_EQ(nullptr, sound.GetStreamManager());
+            bool use = true;
+            EXPECT_TRUE(settings.Get().GetBool("Sound/SoundManager/UseSound", use));
+            EXPECT_EQ(useSound == 1, use); // created false when absent, kept when present
+            sound.SetMuted(true);
+            sound.SetMasterVolume(50);
+            EXPECT_EQ(0, sound.GetMasterVolume());
+            EXPECT_TRUE(sound.Stop());
+            EXPECT_FALSE(sound.IsTimerConnected());
+            EXPECT_TRUE(sound.Exit());
+        }
+        // A deleted manager must not be called (the sanitizer builds catch a call).
+        EXPECT_EQ(0u, signal.GetHandlerCount());
+        signal.Fire();
+        tfMilesReset();
+    }
+}
+
+TEST(sdbSoundManager, MasterVolumeAndMuting)
+{
+    struct Case
+    {
+        int m_iVolume; // -1: no setting
+        u8 m_uExpected;
+    } cases[] = {{-1, 100}, {80, 80}};
+    for (const Case& c : cases)
+    {
+        tfRecordingLog log;
+        tfEnsureStringTable();
+        tfMilesReset();
+        tfSettingsScope settings(1);
+        if (c.m_iVolume >= 0)
+            settings.Get().GetUIntOrAdd("Sound/MasterVolume", (u32)c.m_iVolume);
+        cglTimerSignal signal;
+        sdbSoundManager sound;
+        ASSERT_TRUE(sound.Init());
+        cmIgniteContext context;
+        context.m_pFirstSignal = &signal;
+        ASSERT_TRUE(sound.Ignite(context));
+        ASSERT_TRUE(sound.HasEngine());
+        EXPECT_TRUE(sound.IsTimerConnected());
+        EXPECT_EQ(c.m_uExpected, sound.GetMasterVolume());
+        ASSERT_NE(nullptr, sound.GetStreamManager());
+        EXPECT_EQ(100, sound.GetStreamManager()->GetVolume());
+        // The game's own database (tests run from the source root) loads without a report.
+        ASSERT_NE(nullptr, sound.GetEngine()->GetDataBase());
+        EXPECT_NE(nullptr, sound.GetEngine()->GetDataBase()->FindElement("Click"));
+        EXPECT_NE(nullptr, sound.GetEngine()->GetDataBase()->FindElement("Chime"));
+        EXPECT_EQ(0u, log.CountIf([](const auto& r) { return r.m_iType == oxLogType_ERROR; }));
+
+        // Unmuting alone changes nothing; two mutes and one unmute give back the earlier volume.
+        sound.SetMuted(false);
+        EXPECT_EQ(c.m_uExpected, sound.GetMasterVolume());
+        sound.SetMuted(true);
+        sound.SetMuted(true);
+        EXPECT_EQ(0, sound.GetMasterVolume());
+        EXPECT_EQ(c.m_uExpected, sound.GetMutedVolume());
+        sound.SetMuted(false);
+        EXPECT_EQ(c.m_uExpected, sound.GetMasterVolume());
+        EXPECT_EQ(sdbSoundManager::E_NO_MUTED_VOLUME, sound.GetMutedVolume());
+
+        EXPECT_TRUE(sound.Stop());
+        EXPECT_FALSE(sound.IsTimerConnected());
+        EXPECT_TRUE(sound.Exit());
+        EXPECT_FALSE(sound.HasEngine());
+        tfMilesReset();
+    }
+}
+
+TEST(sdbSoundManager, PausedFrameFadesStreamsOnly)
+{
+    tfRecordingLog log;
+    tfEnsureStringTable();
+    tfMilesReset();
+    tfSettingsScope settings(1);
+    sdbSoundManager sound;
+    ASSERT_TRUE(sound.Init());
+    cmIgniteContext context;
+    ASSERT_TRUE(sound.Ignite(context));
+    msSoundDatabase& db = *sound.GetEngine()->GetDataBase();
+    const std::string ogg = std::string(tfTestTempRoot()) + "/paused_tune.ogg";
+    ASSERT_TRUE(tfSound::WriteOgg(ogg, 8000, 1, 16000));
+    db.ClearSound(db.AddStreamSound("Tune", ogg.c_str())); // known to the database, not playing
+
+    sdbSoundStreamManager& streams = *sound.GetStreamManager();
+    ASSERT_TRUE(streams.PlayTrack(sdbSoundStreamManagerEHandle_MUSIC, "Tune"));
+    streams.PlayFade(sdbSoundStreamManagerEHandle_MUSIC, "Tune", 0.1f, false);
+    const msSoundHandle click = sound.GetEngine()->PlaySound("Click");
+    ASSERT_NE(nullptr, db.GetSound(click));
+    tfMilesAdvance(5000); // the click has ended and the fade is silent
+
+    cglTimeDesc desc;
+    desc.m_bPaused = true;
+    desc.m_fGameDeltaTime = 5.0f;
+    sound.Update(desc);
+    EXPECT_EQ(0u, streams.GetStack(sdbSoundStreamManagerEHandle_MUSIC)->GetEntryCount());
+    EXPECT_NE(nullptr, db.GetSound(click)) << "the engine waits while paused";
+    desc.m_bPaused = false;
+    sound.Update(desc);
+    EXPECT_EQ(nullptr, db.GetSound(click));
+    EXPECT_TRUE(sound.Exit());
+    tfMilesReset();
 }
