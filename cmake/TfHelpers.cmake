@@ -119,9 +119,25 @@ function(tf_add_tests lib)
   add_executable(${exe} ${A_SOURCES})
   target_link_libraries(${exe} PRIVATE ${lib} ${A_DEPS} tf_testmain GTest::gtest tf_options)
   target_compile_definitions(${exe} PRIVATE TF_TEST_DATA_DIR="${first_dir}/data")
+  tf_test_build_settings(${exe})
   gtest_discover_tests(${exe} TEST_PREFIX "${A_PREFIX}" DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 300)
 endfunction()
+
+# tf_test_build_settings(<executable>): the precompiled header and, with
+# TF_UNITY_TESTS, the unity batches every test executable shares. tf_add_tests
+# calls it; a test executable declared by hand calls it too.
+function(tf_test_build_settings exe)
+  target_precompile_headers(${exe} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:${TF_TESTSUPPORT_DIR}/tfTestPch.h>")
+  if(TF_UNITY_TESTS)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${TF_UNITY_TESTS_BATCH})
+  endif()
+endfunction()
+
+set(TF_TESTSUPPORT_DIR "${CMAKE_CURRENT_LIST_DIR}/../Platform/Libs/TestSupport")
+cmake_path(NORMAL_PATH TF_TESTSUPPORT_DIR)
 
 # tf_add_benchmark(<name> SOURCES ... DEPS ...): built, never run by ctest.
 function(tf_add_benchmark name)

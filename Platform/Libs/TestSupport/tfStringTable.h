@@ -20,3 +20,10 @@ class tfStringTableLog : public tfRecordingLog
 public:
     tfStringTableLog() { tfEnsureStringTable(); }
 };
+
+// A first member that makes sure the table exists before the later members
+// of a fixture intern names as they are built.
+struct tfStringTableFirst
+{
+    tfStringTableFirst() { tfEnsureStringTable(); }
+};

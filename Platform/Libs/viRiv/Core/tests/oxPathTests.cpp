@@ -12,19 +12,11 @@
 #include "oxStringUtils.h"
 #include "TestSupport/tfTestSupport.h"
 
+#include "oxTestHelpers.h"
+
 namespace
 {
 const char* const kGameDir = "Kestrel Softworks/Townforge";
-
-std::string Text(const oxString& s)
-{
-    return s.c_str();
-}
-
-std::u16string Text(const oxUniString& s)
-{
-    return s.c_str();
-}
 
 std::string Env(const char* name)
 {

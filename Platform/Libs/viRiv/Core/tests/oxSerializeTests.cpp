@@ -7,16 +7,10 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "oxStreamBin.h"
 
+#include "oxTestHelpers.h"
+
 namespace
 {
-bool HasRecord(const tfRecordingLog& log, s32 type, const char* text)
-{
-    for (const tfRecordingLog::Record& r : log.m_Records)
-        if (r.m_iType == type && r.m_sText.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
 const u8 k_Payload[5] = {1, 2, 3, 4, 5};
 
 // A version-3 chunk around the payload, as written.

@@ -18,16 +18,10 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "oxStreamBin.h"
 
+#include "oxTestHelpers.h"
+
 namespace
 {
-bool HasRecord(const tfRecordingLog& log, s32 type, const char* text)
-{
-    for (const tfRecordingLog::Record& r : log.m_Records)
-        if (r.m_iType == type && r.m_sText.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
 std::vector<u8> Pattern(size_t n)
 {
     std::vector<u8> bytes(n);

@@ -8,6 +8,8 @@
 #include "oxStreamBin.h"
 #include "oxString.h"
 
+#include "oxTestHelpers.h"
+
 namespace
 {
 class StringTest : public ::testing::Test
@@ -15,16 +17,6 @@ class StringTest : public ::testing::Test
 protected:
     tfRecordingLog m_Log;
 };
-
-std::string Text(const oxString& s)
-{
-    return s.c_str();
-}
-
-std::u16string Text(const oxUniString& s)
-{
-    return s.c_str();
-}
 
 // A string whose buffer is exactly the 16-character minimum, holding text.
 oxString Small(const char* text)

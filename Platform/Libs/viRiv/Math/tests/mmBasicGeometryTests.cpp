@@ -6,9 +6,10 @@
 #include "mmGeometryTestLog.h"
 #include "mmPrimitives.h"
 
+#include "mmTestHelpers.h"
+
 namespace
 {
-const mmAABB kUnit(P3f(0, 0, 0), P3f(1, 1, 1));
 
 TEST(mmBasicGeometry, BoxIntersectionTouchingAndUnion)
 {

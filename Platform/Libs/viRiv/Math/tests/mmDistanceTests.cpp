@@ -5,9 +5,10 @@
 #include "mmGeometryTestLog.h"
 #include "mmPrimitives.h"
 
+#include "mmTestHelpers.h"
+
 namespace
 {
-const f32 kRoot2 = 1.4142135f;
 
 TEST(mmDistance, PointToLineAndSegment)
 {

@@ -11,11 +11,11 @@
 #include "mmSphere.h"
 #include "oxStreamBin.h"
 
+#include "mmTestHelpers.h"
+
 namespace
 {
-const f32 kRoot2 = 1.4142135f;
 const f32 kHalfRoot2 = 0.70710677f;
-const mmAABB kUnit(P3f(0, 0, 0), P3f(1, 1, 1));
 
 TEST(mmIntersection, BoxesTouchingOrApart)
 {

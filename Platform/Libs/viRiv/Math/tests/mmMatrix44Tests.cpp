@@ -6,17 +6,10 @@
 #include "mmMatrix44.h"
 #include "mmQuat.h"
 
+#include "mmTestHelpers.h"
+
 namespace
 {
-const f32 kPi = 3.14159265f;
-
-bool Near(const mmMatrix44& a, const mmMatrix44& b, f32 eps = 1e-5f)
-{
-    for (u32 i = 0; i < 16; ++i)
-        if (!mmNear(a.m[i], b.m[i], eps))
-            return false;
-    return true;
-}
 
 mmMatrix44 Translation(const P3f& t)
 {
@@ -30,13 +23,6 @@ mmMatrix44 RotationZ(f32 a)
     mmMatrix44 m;
     m.SetRotation(a);
     return m;
-}
-
-P3f Apply(const mmMatrix44& m, const P3f& p)
-{
-    P3f out;
-    mmMatrix44::TransformPoint(out, m, p);
-    return out;
 }
 
 TEST(mmMatrix44, MultiplyAppliesTheSecondFactorFirst)

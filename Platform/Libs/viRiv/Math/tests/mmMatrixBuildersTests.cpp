@@ -7,24 +7,10 @@
 #include "mmQuat.h"
 #include "mmUtils.h"
 
+#include "mmTestHelpers.h"
+
 namespace
 {
-const f32 kPi = 3.14159265f;
-
-bool Near(const mmMatrix44& a, const mmMatrix44& b, f32 eps = 1e-5f)
-{
-    for (u32 i = 0; i < 16; ++i)
-        if (!mmNear(a.m[i], b.m[i], eps))
-            return false;
-    return true;
-}
-
-P3f Apply(const mmMatrix44& m, const P3f& p)
-{
-    P3f out;
-    mmMatrix44::TransformPoint(out, m, p);
-    return out;
-}
 
 TEST(mmMatrixBuilders, AxisRotationsTurnCounterclockwise)
 {

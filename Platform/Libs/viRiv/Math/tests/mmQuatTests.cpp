@@ -7,9 +7,10 @@
 #include "mmMatrix44.h"
 #include "mmQuat.h"
 
+#include "mmTestHelpers.h"
+
 namespace
 {
-const f32 kPi = 3.14159265f;
 
 bool Near(const mmQuat& a, const mmQuat& b, f32 eps = 1e-6f)
 {

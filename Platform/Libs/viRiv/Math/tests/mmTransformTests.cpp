@@ -6,9 +6,10 @@
 #include "mmMatrix44.h"
 #include "mmTransform.h"
 
+#include "mmTestHelpers.h"
+
 namespace
 {
-const f32 kPi = 3.14159265f;
 
 mmQuat AxisAngle(const P3f& axis, f32 angle)
 {

@@ -6,9 +6,10 @@
 #include "mmCoreTestLog.h"
 #include "mmUtils.h"
 
+#include "mmTestHelpers.h"
+
 namespace
 {
-const f32 kPi = 3.14159265f;
 
 TEST(mmUtils, AlmostEqualsCountsRepresentableSteps)
 {

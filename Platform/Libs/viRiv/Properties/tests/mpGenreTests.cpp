@@ -12,7 +12,7 @@ class mpGenreTest : public mpPropertyTest
 {
 };
 
-struct Building
+struct Depot
 {
     s32 m_iWorkers = 0;
     f32 m_fHeight = 0;
@@ -45,23 +45,23 @@ struct Building
     }
 };
 
-typedef mpSVariable<s32, Building> WorkersVar;
-typedef const oxString& (Building::*NameGetter)() const;
-typedef void (Building::*NameSetter)(const oxString&);
-typedef mpProtectedVariable<oxString, Building, NameGetter, NameSetter> NameVar;
-typedef mpProtectedVariable<s32, Building, s32 (Building::*)(), void (Building::*)(s32)> ProtectedWorkersVar;
+typedef mpSVariable<s32, Depot> WorkersVar;
+typedef const oxString& (Depot::*NameGetter)() const;
+typedef void (Depot::*NameSetter)(const oxString&);
+typedef mpProtectedVariable<oxString, Depot, NameGetter, NameSetter> NameVar;
+typedef mpProtectedVariable<s32, Depot, s32 (Depot::*)(), void (Depot::*)(s32)> ProtectedWorkersVar;
 
 mpVarHolder MakeWorkers(u32 flags = 0)
 {
-    return mpHold(mpNewObject<WorkersVar>(MP_SOURCE_LINE, &Building::m_iWorkers, flags));
+    return mpHold(mpNewObject<WorkersVar>(MP_SOURCE_LINE, &Depot::m_iWorkers, flags));
 }
 mpVarHolder MakeName(u32 flags = 0)
 {
-    return mpHold(mpNewObject<NameVar>(MP_SOURCE_LINE, &Building::GetName, &Building::SetName, flags));
+    return mpHold(mpNewObject<NameVar>(MP_SOURCE_LINE, &Depot::GetName, &Depot::SetName, flags));
 }
 mpVarHolder MakeProtectedWorkers(u32 flags = 0)
 {
-    return mpHold(mpNewProtectedVariable<Building>(&Building::GetWorkers, &Building::SetWorkers, flags, MP_SOURCE_LINE));
+    return mpHold(mpNewProtectedVariable<Depot>(&Depot::GetWorkers, &Depot::SetWorkers, flags, MP_SOURCE_LINE));
 }
 
 // A value reached through two callables.
@@ -92,7 +92,7 @@ TEST_F(mpGenreTest, GenresAndInstances)
 {
     s32 value = 0;
     Slope slope;
-    Building building;
+    Depot building;
     struct Case
     {
         const char* what;
@@ -166,7 +166,7 @@ TEST_F(mpGenreTest, DynamicDefaults)
 
 TEST_F(mpGenreTest, MemberVariablesFollowTheirBinding)
 {
-    Building a, b;
+    Depot a, b;
     a.m_iWorkers = 10;
     b.m_iWorkers = 20;
     mpVarHolder v = MakeWorkers();
@@ -184,7 +184,7 @@ TEST_F(mpGenreTest, MemberVariablesFollowTheirBinding)
 
 TEST_F(mpGenreTest, StorageSharingOfMemberVariables)
 {
-    Building a, b;
+    Depot a, b;
     mpVarHolder v = MakeWorkers();
     mpVarHolder w = MakeWorkers();
     EXPECT_TRUE(v->SharesStorageWith(w.get())); // both unbound, same member
@@ -204,7 +204,7 @@ TEST_F(mpGenreTest, StorageSharingOfMemberVariables)
     EXPECT_TRUE(ref->FromString(oxString("33")));
     EXPECT_EQ(33, a.m_iWorkers);
 
-    mpVarHolder height = mpHold(mpNewObject<mpSVariable<f32, Building>>(MP_SOURCE_LINE, &Building::m_fHeight, 0u));
+    mpVarHolder height = mpHold(mpNewObject<mpSVariable<f32, Depot>>(MP_SOURCE_LINE, &Depot::m_fHeight, 0u));
     EXPECT_FALSE(height->SharesStorageWith(v.get()));
 
     // Accessor variables share when getter, setter and object are the same.
@@ -237,7 +237,7 @@ TEST_F(mpGenreTest, StandAloneCopiesOfMemberVariables)
         {"static", [] { return MakeWorkers(mpEFlag_CDATA); }, "42"},
         {"protected", [] { return MakeName(mpEFlag_CDATA); }, "Town hall"},
     };
-    Building building;
+    Depot building;
     building.m_iWorkers = 42;
     building.m_sName = "Town hall";
     for (const Case& c : cases)
@@ -309,14 +309,14 @@ TEST_F(mpGenreTest, UnboundMemberVariablesStopAfterTheReport)
 
 TEST_F(mpGenreTest, AccessorVariablesShareOneReadCache)
 {
-    Building building;
+    Depot building;
     building.m_sName = "North";
     building.m_sOwner = "South";
     // Two fields with accessors of the same types share one instantiation, hence one cache.
-    typedef mpProtectedVariable<oxString, Building, oxString (Building::*)(), void (Building::*)(oxString)> Owner;
-    mpVarHolder first = mpHold(mpNewObject<Owner>(MP_SOURCE_LINE, &Building::GetOwner, &Building::SetOwner, 0u));
-    mpVarHolder second = mpHold(mpNewObject<Owner>(MP_SOURCE_LINE, &Building::GetOwner, &Building::SetOwner, 0u));
-    Building other;
+    typedef mpProtectedVariable<oxString, Depot, oxString (Depot::*)(), void (Depot::*)(oxString)> Owner;
+    mpVarHolder first = mpHold(mpNewObject<Owner>(MP_SOURCE_LINE, &Depot::GetOwner, &Depot::SetOwner, 0u));
+    mpVarHolder second = mpHold(mpNewObject<Owner>(MP_SOURCE_LINE, &Depot::GetOwner, &Depot::SetOwner, 0u));
+    Depot other;
     other.m_sOwner = "East";
     first->SetInstance(&building);
     second->SetInstance(&other);
@@ -335,7 +335,7 @@ TEST_F(mpGenreTest, AccessorVariablesShareOneReadCache)
 
 TEST_F(mpGenreTest, AccessorSetterRunsOnlyForAcceptedValues)
 {
-    Building building;
+    Depot building;
     building.m_sName = "Old";
     mpVarHolder v = MakeName(mpEFlag_READONLY | mpEFlag_INHERITED);
     building.m_pWatched = v.get();
@@ -391,7 +391,7 @@ TEST_F(mpGenreTest, FunctorVariablesReachTheirTarget)
 
 TEST_F(mpGenreTest, ProtectedCopyIsBoundToTheSameObject)
 {
-    Building a, b;
+    Depot a, b;
     a.m_iWorkers = 4;
     b.m_iWorkers = 8;
     mpVarHolder v = MakeProtectedWorkers();

@@ -19,7 +19,7 @@ std::string ValueText(mpBaseVariable* variable)
     return text.c_str();
 }
 
-void SetText(mpPropertyTree& tree, const char* path, const char* text)
+void SetVariableText(mpPropertyTree& tree, const char* path, const char* text)
 {
     tree.FindByPath(path)->GetRawVariable()->FromString(oxString(text));
 }
@@ -228,15 +228,15 @@ TEST_F(mpIteratorTest, CopyValuesByNameMatchesNamesWithoutCase)
     mpPropertyTree source;
     for (const char* path : {"Size/Width", "Size/Height", "Extra"})
         source.AddVariable(path, (s32*)nullptr, 0u);
-    SetText(source, "Size/Width", "640");
-    SetText(source, "Size/Height", "480");
-    SetText(source, "Extra", "9");
+    SetVariableText(source, "Size/Width", "640");
+    SetVariableText(source, "Size/Height", "480");
+    SetVariableText(source, "Extra", "9");
 
     mpPropertyTree target;
     for (const char* path : {"Other", "size/depth", "size/width", "SIZE/HEIGHT"})
         target.AddVariable(path, (s32*)nullptr, 0u);
-    SetText(target, "Other", "1");
-    SetText(target, "Size/Depth", "2");
+    SetVariableText(target, "Other", "1");
+    SetVariableText(target, "Size/Depth", "2");
 
     mpIterator from;
     mpIterator to;
@@ -262,10 +262,10 @@ TEST_F(mpIteratorTest, CopyValuesInOrderWalksBothTreesInStep)
 {
     mpPropertyTree source;
     Fill(source);
-    SetText(source, "A/x", "1");
-    SetText(source, "A/y", "2");
-    SetText(source, "B/C/z", "3");
-    SetText(source, "D", "4");
+    SetVariableText(source, "A/x", "1");
+    SetVariableText(source, "A/y", "2");
+    SetVariableText(source, "B/C/z", "3");
+    SetVariableText(source, "D", "4");
 
     mpPropertyTree same;
     Fill(same);

@@ -11,7 +11,7 @@
 
 namespace
 {
-struct Engine
+struct CarEngine
 {
     s32 m_iPower = 0;
 };
@@ -19,9 +19,9 @@ struct Engine
 struct Car
 {
     s32 m_iSpeed = 0;
-    Engine m_Engine;
-    Engine* m_pSpare = nullptr;
-    oxVector<Engine> m_Wheels;
+    CarEngine m_Engine;
+    CarEngine* m_pSpare = nullptr;
+    oxVector<CarEngine> m_Wheels;
 };
 
 template <class T>
@@ -30,7 +30,7 @@ mpBaseVariable* NewDyn(u32 flags = 0)
     return mpNewObject<mpDynVariable<T>>(MP_SOURCE_LINE, flags);
 }
 
-std::vector<std::string> Names(const mpProperty* node)
+std::vector<std::string> SonNames(const mpProperty* node)
 {
     std::vector<std::string> out;
     for (s32 i = 0; i < node->GetChildCount(); ++i)
@@ -38,7 +38,7 @@ std::vector<std::string> Names(const mpProperty* node)
     return out;
 }
 
-class mpPropertyTest : public mpTreeTest
+class mpPropertyNodeTest : public mpTreeTest
 {
 protected:
     mpPropertyTree m_Tree;
@@ -60,7 +60,7 @@ private:
 };
 } // namespace
 
-TEST_F(mpPropertyTest, SplitPathAcceptsOneLeadingAndOneClosingSeparator)
+TEST_F(mpPropertyNodeTest, SplitPathAcceptsOneLeadingAndOneClosingSeparator)
 {
     struct Case
     {
@@ -95,7 +95,7 @@ TEST_F(mpPropertyTest, SplitPathAcceptsOneLeadingAndOneClosingSeparator)
     }
 }
 
-TEST_F(mpPropertyTest, FindSonIgnoresCaseAndGivesIndex)
+TEST_F(mpPropertyNodeTest, FindSonIgnoresCaseAndGivesIndex)
 {
     Root()->AddSon("JobProvider", nullptr);
     mpProperty* count = Root()->AddSon("WorkerCount", nullptr);
@@ -116,7 +116,7 @@ TEST_F(mpPropertyTest, FindSonIgnoresCaseAndGivesIndex)
     EXPECT_EQ(nullptr, leaf.FindSon("x"));
 }
 
-TEST_F(mpPropertyTest, GetPathAppendsNamesWithClosingSeparator)
+TEST_F(mpPropertyNodeTest, GetPathAppendsNamesWithClosingSeparator)
 {
     mpProperty* count = Root()->AddSon("JobProvider", nullptr)->AddSon("WorkerCount", nullptr);
     oxString text("path=");
@@ -134,7 +134,7 @@ TEST_F(mpPropertyTest, GetPathAppendsNamesWithClosingSeparator)
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
-TEST_F(mpPropertyTest, GetPathOfRootReportsAndLeavesText)
+TEST_F(mpPropertyNodeTest, GetPathOfRootReportsAndLeavesText)
 {
     oxString text("keep");
     EXPECT_FALSE(Root()->GetPath(text));
@@ -147,7 +147,7 @@ TEST_F(mpPropertyTest, GetPathOfRootReportsAndLeavesText)
     EXPECT_FALSE(Root()->GetPathComponents(components));
 }
 
-TEST_F(mpPropertyTest, PathIsCachedUntilDetach)
+TEST_F(mpPropertyNodeTest, PathIsCachedUntilDetach)
 {
     mpProperty* a = Root()->AddSon("A", nullptr);
     oxString first;
@@ -165,7 +165,7 @@ TEST_F(mpPropertyTest, PathIsCachedUntilDetach)
     OX_DELETE(a);
 }
 
-TEST_F(mpPropertyTest, DuplicateSonReplacesOldOneInPlace)
+TEST_F(mpPropertyNodeTest, DuplicateSonReplacesOldOneInPlace)
 {
     Root()->AddSon("First", nullptr);
     mpProperty* old = Root()->AddSon("Middle", nullptr);
@@ -175,7 +175,7 @@ TEST_F(mpPropertyTest, DuplicateSonReplacesOldOneInPlace)
 
     mpProperty* replacement = Root()->AddSon("middle", nullptr);
     EXPECT_EQ(replacement, Root()->GetChild(1));
-    EXPECT_EQ((std::vector<std::string>{"First", "middle", "Last"}), Names(Root()));
+    EXPECT_EQ((std::vector<std::string>{"First", "middle", "Last"}), SonNames(Root()));
     EXPECT_FALSE(replacement->HasChildren());
     // Old son, its son, that son's variable and the old son's sons vector are gone; one new node.
     EXPECT_EQ(blocksBefore - 4 + 1, PropertyBlocks());
@@ -184,7 +184,7 @@ TEST_F(mpPropertyTest, DuplicateSonReplacesOldOneInPlace)
     EXPECT_EQ("Assert", r->m_sCondition);
 }
 
-TEST_F(mpPropertyTest, NamelessSonIsRefused)
+TEST_F(mpPropertyNodeTest, NamelessSonIsRefused)
 {
     mpProperty* son = OX_NEW(38) mpProperty(Root(), nullptr);
     EXPECT_EQ(nullptr, Root()->AddSon(son));
@@ -197,7 +197,7 @@ TEST_F(mpPropertyTest, NamelessSonIsRefused)
     EXPECT_EQ(son, Root()->FindSon("named"));
 }
 
-TEST_F(mpPropertyTest, RemovingOnlySonLeavesNoChildren)
+TEST_F(mpPropertyNodeTest, RemovingOnlySonLeavesNoChildren)
 {
     mpProperty* son = Root()->AddSon("Only", nullptr);
     s32 index = -1;
@@ -212,7 +212,7 @@ TEST_F(mpPropertyTest, RemovingOnlySonLeavesNoChildren)
     OX_DELETE(son);
 }
 
-TEST_F(mpPropertyTest, DetachOfRootFailsAndOfSonRemovesIt)
+TEST_F(mpPropertyNodeTest, DetachOfRootFailsAndOfSonRemovesIt)
 {
     EXPECT_FALSE(Root()->Detach());
     mpProperty* a = Root()->AddSon("A", nullptr);
@@ -224,7 +224,7 @@ TEST_F(mpPropertyTest, DetachOfRootFailsAndOfSonRemovesIt)
     OX_DELETE(a);
 }
 
-TEST_F(mpPropertyTest, SetVariableReturnsPreviousAndAppliesPathRestriction)
+TEST_F(mpPropertyNodeTest, SetVariableReturnsPreviousAndAppliesPathRestriction)
 {
     mpRestrictionManager* restrictions = mpRestrictionManager::s_GetInstance();
     ASSERT_NE(nullptr, restrictions);
@@ -260,7 +260,7 @@ TEST_F(mpPropertyTest, SetVariableReturnsPreviousAndAppliesPathRestriction)
     EXPECT_FALSE(plain->GetRestriction());
 }
 
-TEST_F(mpPropertyTest, GetVariableWithNullInstanceDependsOnGenre)
+TEST_F(mpPropertyNodeTest, GetVariableWithNullInstanceDependsOnGenre)
 {
     static s32 s_Value = 0;
     struct Case
@@ -296,41 +296,41 @@ TEST_F(mpPropertyTest, GetVariableWithNullInstanceDependsOnGenre)
     EXPECT_EQ(nullptr, bound->GetInstance());
 }
 
-TEST_F(mpPropertyTest, AggregatedNodesReachMemberObjects)
+TEST_F(mpPropertyNodeTest, AggregatedNodesReachMemberObjects)
 {
     Car car;
     car.m_iSpeed = 1;
     car.m_Engine.m_iPower = 2;
-    Engine spare;
+    CarEngine spare;
     spare.m_iPower = 3;
     car.m_pSpare = &spare;
     car.m_Wheels.resize(2);
     car.m_Wheels[1].m_iPower = 4;
-    Engine fixed;
+    CarEngine fixed;
     fixed.m_iPower = 5;
 
     struct Case
     {
         const char* name;
         mpAccessMethodPtr method;
-        Engine* expected;      // for &car
+        CarEngine* expected;      // for &car
         bool boundForNull;     // bound even without an instance
     };
     const Case cases[] = {
-        {"Engine", mpMakeAccessMethod<mpMemberAggregation<Car, Engine>>(&Car::m_Engine), &car.m_Engine, false},
-        {"Spare", mpMakeAccessMethod<mpMemberPtrAggregation<Car, Engine>>(&Car::m_pSpare), &spare, false},
-        {"Wheel1", mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<Car, Engine>>(&Car::m_Wheels, 1u),
+        {"Engine", mpMakeAccessMethod<mpMemberAggregation<Car, CarEngine>>(&Car::m_Engine), &car.m_Engine, false},
+        {"Spare", mpMakeAccessMethod<mpMemberPtrAggregation<Car, CarEngine>>(&Car::m_pSpare), &spare, false},
+        {"Wheel1", mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<Car, CarEngine>>(&Car::m_Wheels, 1u),
          &car.m_Wheels[1], false},
-        {"Wheel2", mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<Car, Engine>>(&Car::m_Wheels, 2u), nullptr,
+        {"Wheel2", mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<Car, CarEngine>>(&Car::m_Wheels, 2u), nullptr,
          false},
-        {"Fixed", mpMakeAccessMethod<mpAccessSimplePtr<Engine>>(&fixed), &fixed, true},
+        {"Fixed", mpMakeAccessMethod<mpAccessSimplePtr<CarEngine>>(&fixed), &fixed, true},
     };
     for (const Case& c : cases)
     {
         mpProperty* node = Root()->AddAggregatedSon(c.name, nullptr, c.method);
         ASSERT_TRUE(node->IsAggregated());
         EXPECT_EQ(c.expected, node->GetInstance(&car)) << c.name;
-        node->SetVariable(mpNewObject<mpSVariable<s32, Engine>>(MP_SOURCE_LINE, &Engine::m_iPower, 0u), nullptr);
+        node->SetVariable(mpNewObject<mpSVariable<s32, CarEngine>>(MP_SOURCE_LINE, &CarEngine::m_iPower, 0u), nullptr);
         mpBaseVariable* variable = node->GetVariable(&car);
         EXPECT_EQ(c.expected != nullptr, variable != nullptr) << c.name;
         if (variable)
@@ -346,15 +346,15 @@ TEST_F(mpPropertyTest, AggregatedNodesReachMemberObjects)
     EXPECT_EQ(nullptr, Root()->FindSon("Spare")->GetVariable(&car));
 }
 
-TEST_F(mpPropertyTest, VectorElementBeyondSizeHidesEveryVariableBelow)
+TEST_F(mpPropertyNodeTest, VectorElementBeyondSizeHidesEveryVariableBelow)
 {
     Car car;
     car.m_Wheels.resize(1);
     mpProperty* wheel = Root()->AddAggregatedSon(
-        "Wheel3", nullptr, mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<Car, Engine>>(&Car::m_Wheels, 3u));
+        "Wheel3", nullptr, mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<Car, CarEngine>>(&Car::m_Wheels, 3u));
     mpProperty* power = wheel->AddSon("Power", nullptr);
     power->SetSourceProperty(wheel);
-    power->SetVariable(mpNewObject<mpSVariable<s32, Engine>>(MP_SOURCE_LINE, &Engine::m_iPower, 0u), nullptr);
+    power->SetVariable(mpNewObject<mpSVariable<s32, CarEngine>>(MP_SOURCE_LINE, &CarEngine::m_iPower, 0u), nullptr);
     EXPECT_EQ(nullptr, power->GetVariable(&car));
     EXPECT_FALSE(wheel->HasDescendantVariable(&car, nullptr, nullptr));
 
@@ -367,7 +367,7 @@ TEST_F(mpPropertyTest, VectorElementBeyondSizeHidesEveryVariableBelow)
     EXPECT_EQ(9, value);
 }
 
-TEST_F(mpPropertyTest, HasDescendantVariableHonoursPredicate)
+TEST_F(mpPropertyNodeTest, HasDescendantVariableHonoursPredicate)
 {
     mpProperty* a = Root()->AddSon("A", nullptr);
     a->AddSon("Hidden", nullptr)->SetVariable(NewDyn<s32>(mpEFlag_DEBUG), nullptr);

@@ -9,11 +9,6 @@
 
 namespace
 {
-struct StringTableFirst
-{
-    StringTableFirst() { tfEnsureStringTable(); }
-};
-
 class TagTest : public ::testing::Test
 {
 protected:
@@ -33,7 +28,7 @@ protected:
     }
     ctTag* Tag(const char* name) { return m_oTags.GetTag(name); }
 
-    StringTableFirst m_oTable;
+    tfStringTableFirst m_oTable;
     tfRecordingLog m_oLog;
     agTagManager m_oTags;
 };

@@ -11,12 +11,6 @@
 
 namespace
 {
-// Interned names need the table before any member is built.
-struct StringTableFirst
-{
-    StringTableFirst() { tfEnsureStringTable(); }
-};
-
 std::set<u32> g_KeysDown;
 std::set<u32> g_KeysToggled;
 
@@ -61,7 +55,7 @@ protected:
         return out;
     }
 
-    StringTableFirst m_oTable; // the managers below intern their names
+    tfStringTableFirst m_oTable; // the managers below intern their names
     tfRecordingLog m_oLog;
     amaSchedulerManager m_oScheduler; // the clock of the input times
     ainInputManager m_oInput;

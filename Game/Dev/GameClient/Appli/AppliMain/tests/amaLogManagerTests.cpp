@@ -16,12 +16,6 @@ extern "C"
 
 namespace
 {
-// Interned names need the table before any member is built.
-struct StringTableFirst
-{
-    StringTableFirst() { tfEnsureStringTable(); }
-};
-
 // The application log with its file writes and debugger output kept in memory.
 class RecordingLogManager : public amaLogManager
 {
@@ -76,7 +70,7 @@ protected:
         return out;
     }
 
-    StringTableFirst m_oTable; // the managers below intern their names
+    tfStringTableFirst m_oTable; // the managers below intern their names
     RecordingLogManager m_oLog;
     ascScriptManager m_oScripts;
 };

@@ -16,12 +16,6 @@ extern "C"
 
 namespace
 {
-// Interned names need the table before any member is built.
-struct StringTableFirst
-{
-    StringTableFirst() { tfEnsureStringTable(); }
-};
-
 class ScriptTest : public ::testing::Test
 {
 protected:
@@ -66,7 +60,7 @@ protected:
         return found;
     }
 
-    StringTableFirst m_oTable; // the managers below intern their names
+    tfStringTableFirst m_oTable; // the managers below intern their names
     tfRecordingLog m_oLog;
     ascScriptManager m_oScripts;
     bool m_bOwnPropertyManager = false;

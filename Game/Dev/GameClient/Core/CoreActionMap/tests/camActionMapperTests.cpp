@@ -10,12 +10,6 @@
 
 namespace
 {
-// Interned names need the table before any member is built.
-struct StringTableFirst
-{
-    StringTableFirst() { tfEnsureStringTable(); }
-};
-
 std::set<u32> g_KeysDown;
 bool g_bWindowActive = true;
 
@@ -67,7 +61,7 @@ protected:
         return m_oMapper.ProcessEvent(e);
     }
 
-    StringTableFirst m_oTable; // the managers below intern their names
+    tfStringTableFirst m_oTable; // the managers below intern their names
     tfRecordingLog m_oLog;
     camActionMapper m_oMapper;
     std::vector<std::string> m_vCalls;
