@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Fixture(const char* name)
+std::string LogConfigFixture(const char* name)
 {
     return std::string(TF_TEST_DATA_DIR) + "/logcfg/" + name;
 }
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(LogConfigTest, FullConfigurationAppliesMasksSwitchesAndFolders)
 {
-    ASSERT_TRUE(m_pLog->LoadConfig(Fixture("full.cfg").c_str()));
+    ASSERT_TRUE(m_pLog->LoadConfig(LogConfigFixture("full.cfg").c_str()));
     EXPECT_EQ(m_pLog->GetDefaultGlobalMask(), 0x13);
     EXPECT_FALSE(m_pLog->GetDisplayMessageBox());
     EXPECT_EQ(m_pLog->GetMiniDumpDirectory(), "Dumps/");
@@ -129,7 +129,7 @@ TEST_F(LogConfigTest, FullConfigurationAppliesMasksSwitchesAndFolders)
 TEST_F(LogConfigTest, FileDescriptionsSharedBufferedAndImmediate)
 {
     MakeFile("Log/Net/Net004.log");
-    ASSERT_TRUE(m_pLog->LoadConfig(Fixture("full.cfg").c_str()));
+    ASSERT_TRUE(m_pLog->LoadConfig(LogConfigFixture("full.cfg").c_str()));
 
     const oxLogFile* sim = Module("SIM").m_pFile;
     const oxLogFile* net = Module("NETWORK").m_pFile;
@@ -205,7 +205,7 @@ TEST_F(LogConfigTest, NumberedNameFollowsHighestNumberOnDisk)
     // Through the configuration: the run after 001 and 007 writes 008.
     MakeFile("Log/Default_001.log");
     MakeFile("Log/Default_007.log");
-    EXPECT_FALSE(m_pLog->LoadConfig(Fixture("nolines.cfg").c_str())); // no "Line": false, still applied
+    EXPECT_FALSE(m_pLog->LoadConfig(LogConfigFixture("nolines.cfg").c_str())); // no "Line": false, still applied
     EXPECT_EQ(m_pLog->GetDefaultFile()->m_sFileName, "Log/Default_008.log");
     EXPECT_EQ(m_pLog->GetDefaultGlobalMask(), 5);
     EXPECT_TRUE(m_pLog->GetDisplayMessageBox()); // "zero" is not a number: default kept
@@ -247,7 +247,7 @@ TEST_F(LogConfigTest, RotationKeepsCountAndLeavesOtherFilesAlone)
     for (const auto& f : own)
         MakeFile("Log/" + f.first, f.second);
     MakeFile("Log/Simple.log", 9999);
-    ASSERT_TRUE(m_pLog->LoadConfig(Fixture("rotate.cfg").c_str()));
+    ASSERT_TRUE(m_pLog->LoadConfig(LogConfigFixture("rotate.cfg").c_str()));
     EXPECT_EQ(Module("SIM").m_pFile->m_sFileName, "Log/Sim004.log");
     EXPECT_FALSE(Exists("Log/Sim001.log"));
     EXPECT_TRUE(Exists("Log/Simple.log"));
@@ -267,7 +267,7 @@ TEST_F(LogConfigTest, BrokenConfigurationIsLoggedAndDefaultsStay)
         m_pLog->SetDisplayMessageBox(false);
         const u64 errors = m_pLog->GetErrorCount();
 
-        EXPECT_FALSE(m_pLog->LoadConfig(Fixture(name).c_str()));
+        EXPECT_FALSE(m_pLog->LoadConfig(LogConfigFixture(name).c_str()));
         EXPECT_GT(m_pLog->GetErrorCount(), errors);
         EXPECT_EQ(m_pLog->GetDefaultGlobalMask(), -1);
         EXPECT_TRUE(m_pLog->GetDisplayMessageBox());
@@ -294,7 +294,7 @@ TEST_F(LogConfigTest, RecordsMadeLaterAreNamedBeforeTheirFirstLine)
     EXPECT_TRUE(Exists("Log/Early_.log"));
     EXPECT_FALSE(early->m_bNameResolved);
 
-    ASSERT_TRUE(m_pLog->LoadConfig(Fixture("rotate.cfg").c_str()));
+    ASSERT_TRUE(m_pLog->LoadConfig(LogConfigFixture("rotate.cfg").c_str()));
     EXPECT_EQ(early->m_sFileName, "Log/Early_001.log"); // every module's record is named by the load
 
     oxLogFile* later = m_pLog->NewFileRecord();

@@ -3,19 +3,7 @@
 #include <string>
 
 #include "oxStringUtils.h"
-
-namespace
-{
-std::string Text(const oxString& s)
-{
-    return s.c_str();
-}
-
-std::u16string Text(const oxUniString& s)
-{
-    return s.c_str();
-}
-} // namespace
+#include "oxTestHelpers.h"
 
 TEST(StringUtilCompare, NullEmptyAndCase)
 {

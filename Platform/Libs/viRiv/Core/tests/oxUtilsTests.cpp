@@ -13,15 +13,10 @@
 #include "oxUtils.h"
 #include "TestSupport/tfTestSupport.h"
 
+#include "oxTestHelpers.h"
+
 namespace
 {
-bool HasRecord(const tfRecordingLog& log, s32 type, const char* text)
-{
-    for (const tfRecordingLog::Record& r : log.m_Records)
-        if (r.m_iType == type && r.m_sText.find(text) != std::string::npos)
-            return true;
-    return false;
-}
 
 class UtilsTest : public ::testing::Test
 {

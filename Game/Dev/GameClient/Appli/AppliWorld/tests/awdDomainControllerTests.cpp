@@ -12,9 +12,9 @@
 
 namespace
 {
-using Names = std::vector<std::string>;
+using DomainNames = std::vector<std::string>;
 
-const Names k_Domains = {"dbDisplayManager", "sbSimManager", "vbViewManager", "ebEditorManager"};
+const DomainNames k_Domains = {"dbDisplayManager", "sbSimManager", "vbViewManager", "ebEditorManager"};
 
 class awdDomainControllerTest : public sbSimTest
 {
@@ -39,9 +39,9 @@ protected:
         sbSimTest::TearDown();
     }
     // The calls of one kind that reached the four domains.
-    Names DomainsOf(const std::string& kind) const
+    DomainNames DomainsOf(const std::string& kind) const
     {
-        Names names;
+        DomainNames names;
         for (const std::string& name : m_oJournal.Of(kind))
             if (std::find(k_Domains.begin(), k_Domains.end(), name) != k_Domains.end())
                 names.push_back(name);
@@ -86,7 +86,7 @@ TEST_F(awdDomainControllerTest, DomainsInTheirOrdersAndLinked)
     const struct
     {
         const char* kind;
-        Names expected;
+        DomainNames expected;
     } cases[] = {
         {"Init", k_Domains},
         {"Ignite", {"sbSimManager", "dbDisplayManager", "vbViewManager", "ebEditorManager"}},
@@ -112,7 +112,7 @@ TEST_F(awdDomainControllerTest, EntityEventsReachTheSimulationAfterTheDisplay)
     const struct
     {
         const char* kind;
-        Names expected;
+        DomainNames expected;
     } cases[] = {
         // Each domain is journalled as the call enters it, its sub-managers after it.
         {"EntityAdded",
