@@ -1,18 +1,14 @@
 #include "sdbSound2DObjectManager.h"
 
-#include <strings.h>
-
 #include "cbGlobalSettings.h"
-#include "msSoundEngine.h"
+#include "sdbNamedSoundObjects.h"
 #include "sdbSoundObject.h"
+
+namespace named = sdbNamedSoundObjects;
 
 namespace
 {
 const char kVolume2D[] = "Sound/Sound2D/Volume";
-
-msSoundEngine* Engine() { return msSoundEngine::IsKernelInitialized() ? msSoundEngine::GetInstance() : nullptr; }
-
-bool Usable(const char* name) { return Engine() && name && *name; }
 } // namespace
 
 sdbSound2DObjectManager::sdbSound2DObjectManager() = default;
@@ -36,7 +32,7 @@ bool sdbSound2DObjectManager::Exit()
 
 void sdbSound2DObjectManager::Update(const cglTimeDesc&)
 {
-    if (!Engine())
+    if (!named::Engine())
         return;
     for (size_t i = 0; i < m_Objects.size();)
     {
@@ -45,72 +41,28 @@ void sdbSound2DObjectManager::Update(const cglTimeDesc&)
             ++i;
             continue;
         }
-        m_Objects[i]->Stop();
-        m_Objects[i]->Release();
-        m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(i));
+        named::Discard(m_Objects, i);
     }
 }
 
 void sdbSound2DObjectManager::SetVolume(u8 volume)
 {
-    if (msSoundEngine* engine = Engine())
+    if (msSoundEngine* engine = named::Engine())
     {
         sdbSoundObjectManager::SetVolume(volume);
         engine->Set2DVolume(volume);
     }
 }
 
-sdbSoundObject* sdbSound2DObjectManager::FindFirst(const char* name)
-{
-    for (auto& object : m_Objects)
-        if (strcasecmp(object->GetName().c_str(), name) == 0)
-            return object.get();
-    return nullptr;
-}
-
-bool sdbSound2DObjectManager::IsSoundPlaying(const char* name) { return Usable(name) && FindFirst(name); }
-
-void sdbSound2DObjectManager::PlaySound(const char* name)
-{
-    if (!Usable(name))
-        return;
-    auto object = std::make_unique<sdbSoundObject>();
-    object->Create(name);
-    object->SetVolume(m_uVolume);
-    object->Play();
-    m_Objects.push_back(std::move(object));
-}
-
-void sdbSound2DObjectManager::PauseSound(const char* name)
-{
-    if (sdbSoundObject* object = Usable(name) ? FindFirst(name) : nullptr)
-        object->Pause();
-}
-
-void sdbSound2DObjectManager::ResumeSound(const char* name)
-{
-    if (sdbSoundObject* object = Usable(name) ? FindFirst(name) : nullptr)
-        object->Resume();
-}
-
-void sdbSound2DObjectManager::StopSound(const char* name)
-{
-    if (!Usable(name))
-        return;
-    for (size_t i = 0; i < m_Objects.size(); ++i)
-    {
-        if (strcasecmp(m_Objects[i]->GetName().c_str(), name) != 0)
-            continue;
-        m_Objects[i]->Stop();
-        m_Objects[i]->Release();
-        m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-    }
-}
+bool sdbSound2DObjectManager::IsSoundPlaying(const char* name) { return named::IsPlaying(m_Objects, name); }
+void sdbSound2DObjectManager::PlaySound(const char* name) { named::Play(m_Objects, name, m_uVolume); }
+void sdbSound2DObjectManager::PauseSound(const char* name) { named::Pause(m_Objects, name); }
+void sdbSound2DObjectManager::ResumeSound(const char* name) { named::Resume(m_Objects, name); }
+void sdbSound2DObjectManager::StopSound(const char* name) { named::StopFirst(m_Objects, name); }
 
 void sdbSound2DObjectManager::Fade(const char* name, f32 seconds, bool fadeIn)
 {
-    if (!Usable(name))
+    if (!named::Usable(name))
         return;
     for (auto& object : m_Objects)
         if (strcasecmp(object->GetName().c_str(), name) == 0)

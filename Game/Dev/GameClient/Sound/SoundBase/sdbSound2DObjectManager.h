@@ -30,7 +30,5 @@ public:
     size_t GetObjectCount() const { return m_Objects.size(); }
 
 private:
-    sdbSoundObject* FindFirst(const char* name);
-
     std::vector<std::unique_ptr<sdbSoundObject>> m_Objects;
 };

@@ -1,20 +1,16 @@
 #include "sdbSound3DObjectManager.h"
 
-#include <strings.h>
-
 #include "cbGlobalSettings.h"
 #include "msSoundDatabase.h"
-#include "msSoundEngine.h"
 #include "sdbListenerSettings.h"
+#include "sdbNamedSoundObjects.h"
 #include "sdbSoundObject.h"
+
+namespace named = sdbNamedSoundObjects;
 
 namespace
 {
 const char kVolume3D[] = "Sound/Sound3D/Volume";
-
-msSoundEngine* Engine() { return msSoundEngine::IsKernelInitialized() ? msSoundEngine::GetInstance() : nullptr; }
-
-bool Usable(const char* name) { return Engine() && name && *name; }
 } // namespace
 
 sdbSound3DObjectManager::sdbSound3DObjectManager() = default;
@@ -72,7 +68,7 @@ bool sdbSound3DObjectManager::Exit()
 
 void sdbSound3DObjectManager::SetVolume(u8 volume)
 {
-    msSoundEngine* engine = Engine();
+    msSoundEngine* engine = named::Engine();
     if (!engine)
         return;
     sdbSoundObjectManager::SetVolume(volume);
@@ -81,50 +77,8 @@ void sdbSound3DObjectManager::SetVolume(u8 volume)
         db->Set3DVolume(volume);
 }
 
-sdbSound3DObject* sdbSound3DObjectManager::FindFirst(const char* name)
-{
-    for (auto& object : m_Objects)
-        if (strcasecmp(object->GetName().c_str(), name) == 0)
-            return object.get();
-    return nullptr;
-}
-
-bool sdbSound3DObjectManager::IsSoundPlaying(const char* name) { return Usable(name) && FindFirst(name); }
-
-void sdbSound3DObjectManager::PlaySound(const char* name)
-{
-    if (!Usable(name))
-        return;
-    auto object = std::make_unique<sdbSound3DObject>();
-    object->Create(name);
-    object->SetVolume(m_uVolume);
-    object->Play();
-    m_Objects.push_back(std::move(object));
-}
-
-void sdbSound3DObjectManager::PauseSound(const char* name)
-{
-    if (sdbSound3DObject* object = Usable(name) ? FindFirst(name) : nullptr)
-        object->Pause();
-}
-
-void sdbSound3DObjectManager::ResumeSound(const char* name)
-{
-    if (sdbSound3DObject* object = Usable(name) ? FindFirst(name) : nullptr)
-        object->Resume();
-}
-
-void sdbSound3DObjectManager::StopSound(const char* name)
-{
-    if (!Usable(name))
-        return;
-    for (size_t i = 0; i < m_Objects.size(); ++i)
-    {
-        if (strcasecmp(m_Objects[i]->GetName().c_str(), name) != 0)
-            continue;
-        m_Objects[i]->Stop();
-        m_Objects[i]->Release();
-        m_Objects.erase(m_Objects.begin() + static_cast<std::ptrdiff_t>(i));
-        return;
-    }
-}
+bool sdbSound3DObjectManager::IsSoundPlaying(const char* name) { return named::IsPlaying(m_Objects, name); }
+void sdbSound3DObjectManager::PlaySound(const char* name) { named::Play(m_Objects, name, m_uVolume); }
+void sdbSound3DObjectManager::PauseSound(const char* name) { named::Pause(m_Objects, name); }
+void sdbSound3DObjectManager::ResumeSound(const char* name) { named::Resume(m_Objects, name); }
+void sdbSound3DObjectManager::StopSound(const char* name) { named::StopFirst(m_Objects, name); }

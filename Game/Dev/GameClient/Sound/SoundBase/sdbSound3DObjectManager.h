@@ -32,7 +32,6 @@ public:
     size_t GetObjectCount() const { return m_Objects.size(); }
 
 private:
-    sdbSound3DObject* FindFirst(const char* name);
     void DestroyListener();
 
     mpPropertyTree* m_pPropertySet = nullptr;

@@ -9,6 +9,7 @@
 
 #include "DeviceContext.h"
 #include "mgEngineDx.h"
+#include "mgDeviceContextLock.h"
 #include "mgHResult.h"
 #include "mgSharedCreate.h"
 #include "oxFileUtils.h"
@@ -21,31 +22,6 @@ using WrapperDx11::Texture;
 
 namespace
 {
-ID3D11Device* EngineDevice()
-{
-    mgEngineDx* engine = mgEngineDx::s_GetInstance();
-    return engine ? engine->GetDX11Device() : nullptr;
-}
-
-class ContextLock
-{
-public:
-    ContextLock() : m_pCtx(mgDevCtx())
-    {
-        if (m_pCtx)
-            m_pCtx->Lock();
-    }
-    ~ContextLock()
-    {
-        if (m_pCtx)
-            m_pCtx->Unlock();
-    }
-    ID3D11DeviceContext* Raw() const { return m_pCtx ? m_pCtx->GetDX11DeviceContext() : nullptr; }
-
-private:
-    DeviceContext* m_pCtx;
-};
-
 std::wstring Wide(const oxString& name)
 {
     std::wstring out;
@@ -196,8 +172,8 @@ mgTextureUtils::SurfacePtr mgTextureUtils::LoadFromFileStream(const oxString& fi
     md.miscFlags = 0;
     ID3D11Resource* resource = nullptr;
     {
-        ContextLock lock;
-        hr = DirectX::CreateTextureEx(EngineDevice(), image.GetImages(), 1, md, D3D11_USAGE_STAGING, 0,
+        mgDeviceContextLock lock;
+        hr = DirectX::CreateTextureEx(mgEngineDevice(), image.GetImages(), 1, md, D3D11_USAGE_STAGING, 0,
                                       D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE, 0, false, &resource);
     }
     if (SUCCEEDED(hr) && surface)
@@ -232,9 +208,9 @@ void mgTextureUtils::Copy(Surface& destination, const Texture& source, bool line
             ctx->CopyResource(destination.GetResource(), source.GetResource());
         return;
     }
-    ContextLock lock;
+    mgDeviceContextLock lock;
     DirectX::ScratchImage captured, plain, sized, out;
-    HRESULT hr = DirectX::CaptureTexture(EngineDevice(), lock.Raw(), source.GetResource(), captured);
+    HRESULT hr = DirectX::CaptureTexture(mgEngineDevice(), lock.Raw(), source.GetResource(), captured);
     MG_CHECK_HR(hr, "\"mgTextureUtils::Copy : src CaptureTexture error\"");
     if (FAILED(hr))
         return;
@@ -404,7 +380,7 @@ bool mgTextureUtils::SaveAs(const oxString& fileName, u32 imageType, const Surfa
 {
     if (!surface || !surface->GetResource())
         return false;
-    ContextLock lock;
+    mgDeviceContextLock lock;
     oxUniString resolved;
     std::wstring path = Wide(fileName);
     if (oxFileFunc::ResolvePath(fileName, resolved, pathType))
@@ -415,7 +391,7 @@ bool mgTextureUtils::SaveAs(const oxString& fileName, u32 imageType, const Surfa
             path += (wchar_t)*p;
     }
     DirectX::ScratchImage image;
-    HRESULT hr = DirectX::CaptureTexture(EngineDevice(), lock.Raw(), surface->GetResource(), image);
+    HRESULT hr = DirectX::CaptureTexture(mgEngineDevice(), lock.Raw(), surface->GetResource(), image);
     MG_CHECK_HR(hr, "\"mgTextureUtils::SaveAs capture error\"");
     if (FAILED(hr))
         return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mgEngineDx.h"
+#include "mgDeviceContextLock.h"
 #include "mgHResult.h"
 #include "mgSharedCreate.h"
 #include "oxMem.h"
@@ -168,32 +169,6 @@ ID3D11Device* DeviceOf(ID3D11Texture2D* resource)
     return device;
 }
 
-ID3D11Device* EngineDevice()
-{
-    mgEngineDx* engine = mgEngineDx::s_GetInstance();
-    return engine ? engine->GetDX11Device() : nullptr;
-}
-
-// Holds the device-context lock for the kit's upload and capture calls.
-class ContextLock
-{
-public:
-    ContextLock() : m_pCtx(mgDevCtx())
-    {
-        if (m_pCtx)
-            m_pCtx->Lock();
-    }
-    ~ContextLock()
-    {
-        if (m_pCtx)
-            m_pCtx->Unlock();
-    }
-    ID3D11DeviceContext* Raw() const { return m_pCtx ? m_pCtx->GetDX11DeviceContext() : nullptr; }
-
-private:
-    DeviceContext* m_pCtx;
-};
-
 constexpr u32 s_MipFilter = DirectX::TEX_FILTER_LINEAR | DirectX::TEX_FILTER_SEPARATE_ALPHA;
 
 std::wstring WidePath(const oxString& name)
@@ -283,7 +258,7 @@ bool Texture::CreateFromImage(const void* imagePtr, u32 levels)
 {
     DirectX::ScratchImage& image = *(DirectX::ScratchImage*)imagePtr;
     const DirectX::TexMetadata md = image.GetMetadata();
-    ID3D11Device* device = EngineDevice();
+    ID3D11Device* device = mgEngineDevice();
     DirectX::ScratchImage chain;
     const DirectX::ScratchImage* use = &image;
     if (levels != 0 && levels != md.mipLevels)
@@ -318,7 +293,7 @@ bool Texture::CreateFromImage(const void* imagePtr, u32 levels)
     }
     ID3D11Resource* resource = nullptr;
     {
-        ContextLock lock;
+        mgDeviceContextLock lock;
         const HRESULT hr = DirectX::CreateTexture(device, use->GetImages(), use->GetImageCount(), use->GetMetadata(),
                                                   &resource);
         MG_CHECK_HR(hr, "\"Texture::CreateFromStream : create error\"");
@@ -379,10 +354,10 @@ void Texture::OnFileChanged(const oxString& fileName)
 
 bool Texture::CreateBCn(const Texture& source, DXGI_FORMAT format, u32 levels)
 {
-    ContextLock lock;
+    mgDeviceContextLock lock;
     ReleaseResources();
     DirectX::ScratchImage captured, plain, mips, packed;
-    HRESULT hr = DirectX::CaptureTexture(EngineDevice(), lock.Raw(), source.GetResource(), captured);
+    HRESULT hr = DirectX::CaptureTexture(mgEngineDevice(), lock.Raw(), source.GetResource(), captured);
     MG_CHECK_HR(hr, "\"Texture::CreateBCn : src CaptureTexture error\"");
     if (FAILED(hr))
         return false;
@@ -418,7 +393,7 @@ bool Texture::CreateBCn(const Texture& source, DXGI_FORMAT format, u32 levels)
         MG_CHECK_HR(hr, "\"Texture::CreateBCn : compress error\"");
     }
     ID3D11Resource* resource = nullptr;
-    hr = DirectX::CreateTexture(EngineDevice(), packed.GetImages(), packed.GetImageCount(), packed.GetMetadata(),
+    hr = DirectX::CreateTexture(mgEngineDevice(), packed.GetImages(), packed.GetImageCount(), packed.GetMetadata(),
                                 &resource);
     MG_CHECK_HR(hr, "\"Texture::CreateBCn : create texture error\"");
     m_pResource = static_cast<ID3D11Texture2D*>(resource);
@@ -538,9 +513,9 @@ void Texture::BuildMipChain()
 {
     if (!m_pResource)
         return;
-    ContextLock lock;
+    mgDeviceContextLock lock;
     DirectX::ScratchImage level;
-    if (FAILED(DirectX::CaptureTexture(EngineDevice(), lock.Raw(), m_pResource, level)))
+    if (FAILED(DirectX::CaptureTexture(mgEngineDevice(), lock.Raw(), m_pResource, level)))
         return;
     DirectX::TexMetadata md = level.GetMetadata();
     md.mipLevels = 1;
@@ -565,8 +540,8 @@ namespace
 // The texture's levels as images, through a capture under the context lock.
 bool Capture(ID3D11Texture2D* resource, DirectX::ScratchImage& out)
 {
-    ContextLock lock;
-    return SUCCEEDED(DirectX::CaptureTexture(EngineDevice(), lock.Raw(), resource, out));
+    mgDeviceContextLock lock;
+    return SUCCEEDED(DirectX::CaptureTexture(mgEngineDevice(), lock.Raw(), resource, out));
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "Surface.h"
 #include "Texture.h"
 #include "mgEngineDx.h"
+#include "mgEngineTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "oxFileUtils.h"
 #include "oxFileWatcher.h"
@@ -32,40 +33,23 @@ std::vector<uint8_t> ReadData(const std::string& name)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-class TextureLoadTest : public testing::Test
+class TextureLoadTest : public mgEngineTest
 {
 protected:
+    TextureLoadTest() : mgEngineTest(u"TextureLoadTestClass") {}
     void SetUp() override
     {
-        tfWin32Reset();
-        tfD3D11Reset();
         tfDirectXTexResetCounters();
-        m_pEngine = OX_NEW(2) mgEngineDx();
-        m_pEngine->CreateControllers();
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = u"TextureLoadTestClass";
-        RegisterClassExW(&wc);
-        m_hWnd = CreateWindowExW(0, u"TextureLoadTestClass", u"t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
-        mgVideoSettings s;
-        s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
-        s.m_uWindowWidth = 64;
-        s.m_uWindowHeight = 32;
-        m_pEngine->SetVideoSettings(s);
-        ASSERT_TRUE(m_pEngine->Init(&m_hWnd));
+        mgEngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_Dir = std::filesystem::temp_directory_path() / ("tex_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_Dir);
-        m_Log.Clear();
     }
     void TearDown() override
     {
         std::filesystem::remove_all(m_Dir);
-        OX_DELETE(m_pEngine);
-        EXPECT_EQ(0, tfD3D11GetLiveObjectCount());
-        tfWin32Reset();
-        tfD3D11Reset();
+        mgEngineTest::TearDown();
     }
     TexturePtr Load(const std::string& name, u32 levels)
     {
@@ -90,9 +74,6 @@ protected:
         s->Unmap();
         return out;
     }
-    tfRecordingLog m_Log;
-    mgEngineDx* m_pEngine = nullptr;
-    HWND m_hWnd = nullptr;
     std::filesystem::path m_Dir;
 };
 } // namespace

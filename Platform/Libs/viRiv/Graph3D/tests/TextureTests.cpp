@@ -2,6 +2,7 @@
 
 #include "Texture.h"
 #include "mgEngineDx.h"
+#include "mgEngineTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "oxMem.h"
 #include "tfD3D11Control.h"
@@ -9,39 +10,10 @@
 
 namespace
 {
-class TextureTest : public testing::Test
+class TextureTest : public mgEngineTest
 {
 protected:
-    void SetUp() override
-    {
-        tfWin32Reset();
-        tfD3D11Reset();
-        m_pEngine = OX_NEW(2) mgEngineDx();
-        m_pEngine->CreateControllers();
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = u"TextureTestClass";
-        RegisterClassExW(&wc);
-        m_hWnd = CreateWindowExW(0, u"TextureTestClass", u"t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
-        mgVideoSettings s;
-        s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
-        s.m_uWindowWidth = 64;
-        s.m_uWindowHeight = 32;
-        m_pEngine->SetVideoSettings(s);
-        ASSERT_TRUE(m_pEngine->Init(&m_hWnd));
-    }
-    void TearDown() override
-    {
-        OX_DELETE(m_pEngine);
-        EXPECT_EQ(0, tfD3D11GetLiveObjectCount());
-        tfWin32Reset();
-        tfD3D11Reset();
-    }
-    tfRecordingLog m_Log;
-    mgEngineDx* m_pEngine = nullptr;
-    HWND m_hWnd = nullptr;
+    TextureTest() : mgEngineTest(u"TextureTestClass") {}
 };
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "mgEngineDx.h"
+#include "mgEngineTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
@@ -103,40 +104,15 @@ struct mgByteWriter
     }
 };
 
-class mgEngineFixture : public testing::Test
+// Form tests also need the shared string table.
+class mgEngineFixture : public mgEngineTest
 {
 protected:
+    mgEngineFixture() : mgEngineTest(u"FormTestClass") {}
     void SetUp() override
     {
         if (!oxFixedStringTable::GetSelf())
             oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
-        tfWin32Reset();
-        tfD3D11Reset();
-        m_pEngine = OX_NEW(2) mgEngineDx();
-        m_pEngine->CreateControllers();
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = u"FormTestClass";
-        RegisterClassExW(&wc);
-        m_hWnd = CreateWindowExW(0, u"FormTestClass", u"t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
-        mgVideoSettings s;
-        s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
-        s.m_uWindowWidth = 64;
-        s.m_uWindowHeight = 32;
-        m_pEngine->SetVideoSettings(s);
-        ASSERT_TRUE(m_pEngine->Init(&m_hWnd));
-        m_Log.Clear();
+        mgEngineTest::SetUp();
     }
-    void TearDown() override
-    {
-        OX_DELETE(m_pEngine);
-        EXPECT_EQ(0, tfD3D11GetLiveObjectCount());
-        tfWin32Reset();
-        tfD3D11Reset();
-    }
-    tfRecordingLog m_Log;
-    mgEngineDx* m_pEngine = nullptr;
-    HWND m_hWnd = nullptr;
 };

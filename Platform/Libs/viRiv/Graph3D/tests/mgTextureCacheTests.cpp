@@ -7,6 +7,7 @@
 
 #include "Texture.h"
 #include "mgEngineDx.h"
+#include "mgEngineTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "mgTextureCache.h"
 #include "oxDate.h"
@@ -21,41 +22,24 @@ using WrapperDx11::TexturePtr;
 
 namespace
 {
-class TextureCacheTest : public testing::Test
+class TextureCacheTest : public mgEngineTest
 {
 protected:
+    TextureCacheTest() : mgEngineTest(u"TextureCacheTestClass") {}
     void SetUp() override
     {
         setenv("TZ", "UTC", 1);
         tzset();
-        tfWin32Reset();
-        tfD3D11Reset();
-        m_pEngine = OX_NEW(2) mgEngineDx();
-        m_pEngine->CreateControllers();
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = u"TextureCacheTestClass";
-        RegisterClassExW(&wc);
-        m_hWnd = CreateWindowExW(0, u"TextureCacheTestClass", u"t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
-        mgVideoSettings s;
-        s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
-        s.m_uWindowWidth = 64;
-        s.m_uWindowHeight = 32;
-        m_pEngine->SetVideoSettings(s);
-        ASSERT_TRUE(m_pEngine->Init(&m_hWnd));
+        mgEngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_Dir = std::filesystem::temp_directory_path() / ("texcache_" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_Dir);
-        m_Log.Clear();
     }
     void TearDown() override
     {
         std::filesystem::remove_all(m_Dir);
-        OX_DELETE(m_pEngine);
-        EXPECT_EQ(0, tfD3D11GetLiveObjectCount());
-        tfWin32Reset();
-        tfD3D11Reset();
+        mgEngineTest::TearDown();
     }
     static TexturePtr Solid(DXGI_FORMAT format, u32 size)
     {
@@ -79,9 +63,6 @@ protected:
             ++n;
         return n;
     }
-    tfRecordingLog m_Log;
-    mgEngineDx* m_pEngine = nullptr;
-    HWND m_hWnd = nullptr;
     std::filesystem::path m_Dir;
 };
 } // namespace

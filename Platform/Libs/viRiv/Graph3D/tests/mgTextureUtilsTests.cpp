@@ -6,6 +6,7 @@
 
 #include "DeviceContext.h"
 #include "mgEngineDx.h"
+#include "mgEngineTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "mgTextureUtils.h"
 #include "oxMem.h"
@@ -19,39 +20,22 @@ using WrapperDx11::SurfacePtr;
 
 namespace
 {
-class TextureUtilsTest : public testing::Test
+class TextureUtilsTest : public mgEngineTest
 {
 protected:
+    TextureUtilsTest() : mgEngineTest(u"TextureUtilsTestClass") {}
     void SetUp() override
     {
-        tfWin32Reset();
-        tfD3D11Reset();
-        m_pEngine = OX_NEW(2) mgEngineDx();
-        m_pEngine->CreateControllers();
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = u"TextureUtilsTestClass";
-        RegisterClassExW(&wc);
-        m_hWnd = CreateWindowExW(0, u"TextureUtilsTestClass", u"t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
-        mgVideoSettings s;
-        s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
-        s.m_uWindowWidth = 64;
-        s.m_uWindowHeight = 32;
-        m_pEngine->SetVideoSettings(s);
-        ASSERT_TRUE(m_pEngine->Init(&m_hWnd));
+        mgEngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_Dir = std::filesystem::temp_directory_path() / ("texutils_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_Dir);
-        m_Log.Clear();
     }
     void TearDown() override
     {
         std::filesystem::remove_all(m_Dir);
-        OX_DELETE(m_pEngine);
-        EXPECT_EQ(0, tfD3D11GetLiveObjectCount());
-        tfWin32Reset();
-        tfD3D11Reset();
+        mgEngineTest::TearDown();
     }
     // A format-28 surface whose texel (x, y) is (x, y, x + y, 255).
     static SurfacePtr Pattern(u32 w, u32 h)
@@ -77,9 +61,6 @@ protected:
         s->Unmap();
         return v;
     }
-    tfRecordingLog m_Log;
-    mgEngineDx* m_pEngine = nullptr;
-    HWND m_hWnd = nullptr;
     std::filesystem::path m_Dir;
 };
 } // namespace

@@ -13,6 +13,7 @@
 #include "msSoundWave.h"
 #include "sdbSound2DObjectManager.h"
 #include "sdbSoundObject.h"
+#include "sdbSoundTestEngine.h"
 #include "tfMilesControl.h"
 
 namespace
@@ -36,14 +37,7 @@ protected:
         fprintf(f, "[Hum]\nFILENAME = %s\nLOOP = 1\nVOLUME = 80\n\n", longWav.c_str());
         fprintf(f, "[Far]\nFILENAME = %s\nUSE_3D = 1\nLOOP = 1\n\n", longWav.c_str());
         fclose(f);
-        m_pEngine = std::make_unique<msSoundEngine>();
-        msSoundEngineInitParams params;
-        params.u32OutputRate = 22050;
-        params.s32OutputBits = 16;
-        params.s32Unused = 2;
-        params.strRedistDirectory = "Miles";
-        ASSERT_TRUE(m_pEngine->Init(params));
-        ASSERT_TRUE(m_pEngine->LoadDataBase(ini.c_str(), false));
+        ASSERT_NO_FATAL_FAILURE(sdbStartTestEngine(m_pEngine, ini));
         ASSERT_TRUE(m_Sounds.Init());
         m_Sounds.SetVolume(100);
     }
@@ -51,9 +45,7 @@ protected:
     {
         m_Sounds.Exit();
         EXPECT_EQ(0, Db().GetNbPlayingSounds());
-        m_pEngine.reset();
-        EXPECT_EQ(0u, tfMilesLiveSamples());
-        tfMilesReset();
+        sdbStopTestEngine(m_pEngine);
     }
     msSoundDatabase& Db() { return *m_pEngine->GetDataBase(); }
     size_t SlotsInUse()

@@ -13,6 +13,7 @@
 #include "msSoundWave.h"
 #include "sdbSoundStreamManager.h"
 #include "sdbSoundStreamStack.h"
+#include "sdbSoundTestEngine.h"
 #include "tfMilesControl.h"
 
 namespace
@@ -45,22 +46,13 @@ protected:
         fprintf(f, "[Blip]\nFILENAME = %s\nUSE_STREAMING = 1\n\n", shortOgg.c_str());
         fclose(f);
 
-        m_pEngine = std::make_unique<msSoundEngine>();
-        msSoundEngineInitParams params;
-        params.u32OutputRate = 22050;
-        params.s32OutputBits = 16;
-        params.s32Unused = 2;
-        params.strRedistDirectory = "Miles";
-        ASSERT_TRUE(m_pEngine->Init(params));
-        ASSERT_TRUE(m_pEngine->LoadDataBase(m_sIni.c_str(), false));
+        ASSERT_NO_FATAL_FAILURE(sdbStartTestEngine(m_pEngine, m_sIni));
         ASSERT_TRUE(m_Streams.Setup(nullptr));
     }
     void TearDown() override
     {
         m_Streams.Exit();
-        m_pEngine.reset();
-        EXPECT_EQ(0u, tfMilesLiveSamples());
-        tfMilesReset();
+        sdbStopTestEngine(m_pEngine);
     }
 
     msSoundDatabase& Db() { return *m_pEngine->GetDataBase(); }
