@@ -18,6 +18,12 @@ protected:
         if (!mpPropertyManager::s_GetInstance())
             mpPropertyManager::Create(true);
     }
+    void TearDown() override
+    {
+        mgEngineFixture::TearDown();
+        if (mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Destroy();
+    }
 };
 
 void ExpectNear(const P3f& expected, const P3f& actual, f32 tolerance = 1e-5f)

@@ -36,7 +36,12 @@ protected:
         ASSERT_NE(nullptr, m_pFont);
         m_pEngine->SetFont(m_pFont);
     }
-    void TearDown() override { OX_DELETE(m_pEngine); }
+    void TearDown() override
+    {
+        OX_DELETE(m_pEngine);
+        if (mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Destroy();
+    }
 
     tfRecordingLog m_Log;
     mgEngineDx* m_pEngine = nullptr;
