@@ -18,6 +18,8 @@
 #include "oxSerializeTag.h"
 #include "oxStreamBin.h"
 #include "oxVector.h"
+#include "rzsPacketHeader.h"
+#include "tfDirectXTex.h"
 #include "oxXML.h"
 #include "tfFuzzProperties.h"
 
@@ -177,6 +179,54 @@ void LogConfigSeeds()
 {
     Seed("fuzz_logcfg", 0, tfFuzzReadFile(TF_SOURCE_DIR "/LogConfig.cfg"));
 }
+// Packets as the transport writes them: one whole message, then a message in two fragments.
+void PacketSeeds()
+{
+    const u32 headerSize = rzsPacketHeader::s_GetSize();
+    auto packet = [&](u8 type, u32 requestId, u8 count, u8 number, const std::string& payload) {
+        rzsPacketHeader header;
+        header.m_ServiceId = gServId_LOGIN;
+        header.SetPacketType(type);
+        header.SetRequestId(requestId);
+        header.SetPartCount(count);
+        header.SetPartNumber(number);
+        header.SetPayloadLength((u32)payload.size());
+        std::string out(headerSize, '\0');
+        header.ToBuffer(reinterpret_cast<u8*>(out.data()), headerSize);
+        return out + payload;
+    };
+    Seed("fuzz_packet", 0, packet(1, 7, 1, 1, "one whole message"));
+    Seed("fuzz_packet", 1, packet(3, 8, 2, 1, "first half, ") + packet(3, 8, 2, 2, "second half"));
+}
+
+// The service messages of the wire tests, each addressed to every service (first byte).
+void RpcSeeds()
+{
+    int number = 0;
+    for (const auto& entry : fs::directory_iterator(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data"))
+    {
+        const std::string message = tfFuzzReadFile(entry.path().c_str());
+        for (char service = 0; service < 8; ++service)
+            Seed("fuzz_rpc", number++, std::string(1, service) + message);
+    }
+}
+
+// A small picture with a gradient, written as DDS and as TGA.
+void ImageSeeds()
+{
+    using namespace DirectX;
+    ScratchImage image;
+    if (FAILED(image.Initialize2D(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 4, 1, 1)))
+        return;
+    for (size_t i = 0; i < image.GetPixelsSize(); ++i)
+        image.GetPixels()[i] = (uint8_t)(i * 7);
+    Blob dds;
+    if (SUCCEEDED(SaveToDDSMemory(image.GetImages(), image.GetImageCount(), image.GetMetadata(), DDS_FLAGS_NONE, dds)))
+        Seed("fuzz_image", 0, std::string((const char*)dds.GetBufferPointer(), dds.GetBufferSize()));
+    Blob tga;
+    if (SUCCEEDED(SaveToTGAMemory(*image.GetImage(0, 0, 0), tga)))
+        Seed("fuzz_image", 1, std::string((const char*)tga.GetBufferPointer(), tga.GetBufferSize()));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,5 +246,8 @@ int main(int argc, char** argv)
     ZipSeeds();
     PackSeeds();
     LogConfigSeeds();
+    PacketSeeds();
+    RpcSeeds();
+    ImageSeeds();
     return 0;
 }

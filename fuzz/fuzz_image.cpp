@@ -1,0 +1,41 @@
+// Texture files: the input is read as a DDS file and as a TGA file, metadata first and
+// then the pixels; every image a load reports must lie inside the pixels it made.
+#include "tfDirectXTex.h"
+#include "tfFuzzSupport.h"
+
+using namespace DirectX;
+
+namespace
+{
+void CheckImages(const ScratchImage& image)
+{
+    const Image* images = image.GetImages();
+    const uint8_t* begin = image.GetPixels();
+    const uint8_t* end = begin + image.GetPixelsSize();
+    for (size_t i = 0; i < image.GetImageCount(); ++i)
+    {
+        TF_FUZZ_CHECK(images[i].pixels >= begin);
+        TF_FUZZ_CHECK(images[i].pixels + images[i].slicePitch <= end);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tfFuzzSetUp();
+    {
+        TexMetadata meta;
+        GetMetadataFromDDSMemory(data, size, DDS_FLAGS_NONE, meta);
+        ScratchImage image;
+        if (SUCCEEDED(LoadFromDDSMemory(data, size, DDS_FLAGS_NONE, &meta, image)))
+            CheckImages(image);
+    }
+    {
+        TexMetadata meta;
+        GetMetadataFromTGAMemory(data, size, meta);
+        ScratchImage image;
+        if (SUCCEEDED(LoadFromTGAMemory(data, size, &meta, image)))
+            CheckImages(image);
+    }
+    return 0;
+}
