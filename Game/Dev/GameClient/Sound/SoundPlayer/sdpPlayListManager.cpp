@@ -183,6 +183,12 @@ bool sdpPlayListManager::Stop()
     return cmBaseManager::Stop();
 }
 
+bool sdpPlayListManager::Exit()
+{
+    m_Connection.disconnect();
+    return cmBaseManager::Exit();
+}
+
 void sdpPlayListManager::Update(const cglTimeDesc& timeDesc)
 {
     if (!timeDesc.m_bPaused && m_pCurrent)

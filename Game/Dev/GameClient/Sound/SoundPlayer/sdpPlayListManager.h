@@ -24,6 +24,8 @@ public:
     // Connects the end-of-track handler in the sound group of the first frame signal.
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
+    // Also lets go of the timer when Stop was left out.
+    bool Exit() override;
     // Once a frame: an unpaused frame lets the current list move on from an ended track.
     void Update(const cglTimeDesc& timeDesc);
     bool IsTimerConnected() const { return m_Connection.connected(); }

@@ -48,8 +48,15 @@ TEST(lmdLivePlaylistManager, OneLifeCycleAndOneRegisteredInstance)
         sdpPlayListManager::s_GetInstance()->Create("Jazz", "", "");
         EXPECT_EQ("Jazz", live.GetCurrent());
 
-        // Ignited again and destroyed without a Stop: the timer forgets the manager.
+        // Exit without a Stop lets go of the timer too.
+        live.Init();
         live.Ignite(context);
+        EXPECT_TRUE(live.Exit());
+        EXPECT_EQ(0u, signal.GetHandlerCount());
+        // Ignited again and destroyed without a Stop: the timer forgets the manager.
+        live.Init();
+        live.Ignite(context);
+        EXPECT_EQ(1u, signal.GetHandlerCount());
     }
     EXPECT_EQ(0u, signal.GetHandlerCount());
     EXPECT_EQ(nullptr, sdpPlayListManager::s_GetInstance());
