@@ -4,6 +4,10 @@
 #include "tfMiles.h"
 #include "tfMilesControl.h"
 
+// The system's Ogg Vorbis decoder keeps its stream description when libsndfile gives up
+// on a damaged Ogg header: that loss is the library's, not a finding of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
 namespace
 {
 HDIGDRIVER Driver()
