@@ -19,6 +19,8 @@
 #include "oxStreamBin.h"
 #include "oxVector.h"
 #include "rzsPacketHeader.h"
+#include "sdpPlayList.h"
+#include "TestSupport/tfSoundFiles.h"
 #include "tfDirectXTex.h"
 #include "oxXML.h"
 #include "tfFuzzProperties.h"
@@ -227,6 +229,31 @@ void ImageSeeds()
     if (SUCCEEDED(SaveToTGAMemory(*image.GetImage(0, 0, 0), tga)))
         Seed("fuzz_image", 1, std::string((const char*)tga.GetBufferPointer(), tga.GetBufferSize()));
 }
+// Play lists as the game saves them, and the same text with Windows line ends.
+void M3uSeeds()
+{
+    sdpPlayList list;
+    list.AddTrack("Theme", "\\music\\theme.ogg", 180, true);
+    list.AddTrack("", "plain.ogg", 0, true);
+    list.AddTrack("Rain, heavy", "Data/Sound/rain.ogg", -1, true);
+    const std::string text = list.WriteText();
+    Seed("fuzz_m3u", 0, text);
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Seed("fuzz_m3u", 1, crlf);
+}
+
+// WAV images of the sound tests (16-bit stereo, 8-bit mono) and a short Ogg file.
+void WavSeeds()
+{
+    const std::vector<uint8_t> stereo = tfSound::Wav(22050, 2, 64);
+    Seed("fuzz_wav", 0, std::string(stereo.begin(), stereo.end()));
+    const std::vector<uint8_t> mono = tfSound::Wav(8000, 1, 100, 0.25f, 8);
+    Seed("fuzz_wav", 1, std::string(mono.begin(), mono.end()));
+    if (tfSound::WriteOgg("seed.ogg", 8000, 1, 400))
+        Seed("fuzz_wav", 2, tfFuzzReadFile("seed.ogg"));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -249,5 +276,7 @@ int main(int argc, char** argv)
     PacketSeeds();
     RpcSeeds();
     ImageSeeds();
+    M3uSeeds();
+    WavSeeds();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "sdbSound3DObjectManager.h"
 
 #include "cbGlobalSettings.h"
+#include "mpPropertySet.h"
 #include "msSoundDatabase.h"
 #include "sdbListenerSettings.h"
 #include "sdbNamedSoundObjects.h"
@@ -11,6 +12,21 @@ namespace named = sdbNamedSoundObjects;
 namespace
 {
 const char kVolume3D[] = "Sound/Sound3D/Volume";
+
+struct ListenerVariable
+{
+    const char* m_szPath;
+    f32 sdbListenerSettings::*m_pMember;
+    const char* m_szHelp;
+};
+const ListenerVariable kListenerVariables[] = {
+    {"Sound/Listener/Coeff", &sdbListenerSettings::m_fCoeff,
+     "0.0 => listener is on the camera\n1.0 => listener is on the camera target"},
+    {"Sound/Listener/CinematicCoeff", &sdbListenerSettings::m_fCinematicCoeff,
+     "Distance between the camera and the Listener (centimeters)"},
+    {"Sound/Listener/Doppler_Factor", &sdbListenerSettings::m_fDopplerFactor, nullptr},
+    {"Sound/Listener/Rolloff_Factor", &sdbListenerSettings::m_fRolloffFactor, nullptr},
+};
 } // namespace
 
 sdbSound3DObjectManager::sdbSound3DObjectManager() = default;
@@ -18,6 +34,7 @@ sdbSound3DObjectManager::sdbSound3DObjectManager() = default;
 sdbSound3DObjectManager::~sdbSound3DObjectManager()
 {
     m_Objects.clear();
+    ForgetProperties();
     DestroyListener();
 }
 
@@ -27,6 +44,10 @@ bool sdbSound3DObjectManager::Setup(mpPropertyTree* propertySet)
     m_pListener = std::make_unique<sdbListenerSettings>();
     m_pListener->Init();
     m_pPropertySet = propertySet;
+    if (m_pPropertySet)
+        for (const ListenerVariable& variable : kListenerVariables)
+            m_pPropertySet->AddVariable(variable.m_szPath, &(m_pListener.get()->*variable.m_pMember), 0,
+                                        variable.m_szHelp);
     return ok;
 }
 
@@ -59,9 +80,18 @@ void sdbSound3DObjectManager::DestroyListener()
     m_pListener.reset();
 }
 
+void sdbSound3DObjectManager::ForgetProperties()
+{
+    // The variables point into the listener settings, which go with them.
+    if (m_pPropertySet && m_pListener)
+        for (const ListenerVariable& variable : kListenerVariables)
+            m_pPropertySet->RemovePath(variable.m_szPath);
+    m_pPropertySet = nullptr;
+}
+
 bool sdbSound3DObjectManager::Exit()
 {
-    m_pPropertySet = nullptr;
+    ForgetProperties();
     DestroyListener();
     return cmBaseManager::Exit();
 }

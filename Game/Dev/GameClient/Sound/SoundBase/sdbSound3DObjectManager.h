@@ -25,7 +25,8 @@ public:
     void PauseSound(const char* name) override;
     void ResumeSound(const char* name) override;
     void StopSound(const char* name) override;
-    // Init, then the listener settings.
+    // Init, then the listener settings, whose four values become variables of the
+    // property set (removed again by Exit).
     virtual bool Setup(mpPropertyTree* propertySet);
 
     sdbListenerSettings* GetListenerSettings() const { return m_pListener.get(); }
@@ -33,6 +34,7 @@ public:
 
 private:
     void DestroyListener();
+    void ForgetProperties();
 
     mpPropertyTree* m_pPropertySet = nullptr;
     std::unique_ptr<sdbListenerSettings> m_pListener;

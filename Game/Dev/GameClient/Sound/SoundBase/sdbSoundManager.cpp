@@ -2,18 +2,23 @@
 
 #include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
-#include "cglTimer.h"
+#include "cbSave.h"
+#include "msSoundWave3D.h"
+#include "mpPropertySet.h"
 #include "msSoundEngine.h"
 #include "oxLog.h"
 #include "sdbSound2DObjectManager.h"
 #include "sdbSound3DObjectManager.h"
 #include "sdbSoundStreamManager.h"
+#include "sdbTimerGroup.h"
 
 namespace
 {
 const char kUseSound[] = "Sound/SoundManager/UseSound";
 const char kMasterVolume[] = "Sound/MasterVolume";
 const char kDatabase[] = "DATA/Sound/SoundDB.INI";
+const char kDebugShow[] = "Sound/SoundManager/Debug/Show";
+const f32 kDistancePriorityFactor = 0.625f;
 } // namespace
 
 sdbSoundManager::sdbSoundManager() = default;
@@ -45,21 +50,31 @@ sdbSoundManager* sdbSoundManager::s_GetInstance()
 
 bool sdbSoundManager::Init()
 {
-    const bool ok = cmDomainManager::Init();
+    bool ok = cmDomainManager::Init();
     bool useSound = true;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
         settings->GetBool(kUseSound, useSound);
     if (useSound && !m_pEngine)
         m_pEngine = std::make_unique<msSoundEngine>();
-    if (m_pEngine && !m_pStreamManager)
+    // Made whether or not sound is on: Ignite drops them when there is no engine.
+    mpPropertyTree& properties = GetOwnPropertySet();
+    if (!m_p2DManager)
+    {
+        m_p2DManager = std::make_unique<sdbSound2DObjectManager>();
+        ok = m_p2DManager->Init() && ok;
+    }
+    if (!m_pStreamManager)
     {
         m_pStreamManager = std::make_unique<sdbSoundStreamManager>();
-        m_pStreamManager->Setup(m_pPropertySet);
-        m_p2DManager = std::make_unique<sdbSound2DObjectManager>();
-        m_p2DManager->Init();
-        m_p3DManager = std::make_unique<sdbSound3DObjectManager>();
-        m_p3DManager->Setup(m_pPropertySet);
+        ok = m_pStreamManager->Setup(&properties) && ok;
     }
+    if (!m_p3DManager)
+    {
+        m_p3DManager = std::make_unique<sdbSound3DObjectManager>();
+        ok = m_p3DManager->Setup(&properties) && ok;
+    }
+    msSoundWave3D::SetDistancePriorityFactor(kDistancePriorityFactor);
+    properties.AddVariable(kDebugShow, &m_bDebugShow, 0, "");
     return ok;
 }
 
@@ -67,10 +82,14 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
 {
     const bool base = cmDomainManager::Ignite(context);
     if (!m_pEngine)
+    {
+        DestroySubManagers();
         return base;
+    }
     // Connected before the start: Stop and Exit break it whether or not the start works.
-    if (context.m_pFirstSignal && !m_Connection.connected())
-        m_Connection = cglTimer::Connect(context.m_pFirstSignal, [this](const cglTimeDesc& desc) { Update(desc); });
+    if (!m_Connection.connected())
+        m_Connection = sdbConnectInGroup(context.m_pFirstSignal, sdbTIMER_GROUP,
+                                         [this](const cglTimeDesc& desc) { Update(desc); });
 
     msSoundEngineInitParams params;
     params.s32Unused = 2;
@@ -82,7 +101,7 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
     if (!(m_pEngine->Init(params) && base))
     {
-        DestroySubManagers();
+        // The sub-managers stay: without an engine they ignore every request.
         m_pEngine.reset();
         if (settings)
             settings->GetBoolOrAdd(kUseSound, false);
@@ -93,11 +112,12 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
     u8 volume = 100;
     if (settings)
         settings->GetUInt8(kMasterVolume, volume);
-    m_pEngine->SetMasterVolume(volume);
-    m_pStreamManager->Ignite(context);
-    m_p2DManager->Ignite(context);
-    m_p3DManager->Ignite(context);
-    return true;
+    bool ok = true;
+    ok = m_p3DManager->Ignite(context) && ok;
+    ok = m_p2DManager->Ignite(context) && ok;
+    ok = m_pStreamManager->Ignite(context) && ok;
+    m_pEngine->SetMasterVolume(volume > 100 ? 100 : volume);
+    return ok;
 }
 
 bool sdbSoundManager::Stop()
@@ -105,14 +125,18 @@ bool sdbSoundManager::Stop()
     m_Connection.disconnect();
     if (m_p3DManager)
         m_p3DManager->Stop();
+    if (m_p2DManager)
+        m_p2DManager->Stop();
+    if (m_pStreamManager)
+        m_pStreamManager->Stop();
     return cmDomainManager::Stop();
 }
 
 bool sdbSoundManager::Exit()
 {
     m_Connection.disconnect();
-    const bool ok = cmDomainManager::Exit();
     DestroySubManagers();
+    const bool ok = cmDomainManager::Exit();
     m_pEngine.reset();
     m_uMutedVolume = E_NO_MUTED_VOLUME;
     return ok;
@@ -127,6 +151,8 @@ void sdbSoundManager::Update(const cglTimeDesc& timeDesc)
         m_pStreamManager->Update(timeDesc);
     if (timeDesc.m_bPaused)
         return;
+    if (m_p3DManager)
+        m_p3DManager->Update(timeDesc);
     if (m_p2DManager)
         m_p2DManager->Update(timeDesc);
     m_pEngine->Update(timeDesc.m_fGameDeltaTime);
@@ -164,4 +190,24 @@ void sdbSoundManager::SetMasterVolume(u8 volume)
     if (!m_pEngine)
         return;
     m_pEngine->SetMasterVolume(volume > 100 ? 100 : volume);
+}
+
+bool sdbSoundManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
+{
+    cbSerializeTag tag(stream, 0);
+    return cmDomainManager::SceneSerialize(stream, save);
+}
+
+bool sdbSoundManager::SerializeSounds(oxStreamIO& stream, cbSave& save)
+{
+    if (!m_pEngine)
+        return true;
+    bool ok = true;
+    if (m_p3DManager)
+        ok = m_p3DManager->SerializeSounds(stream, save) && ok;
+    if (m_p2DManager)
+        ok = m_p2DManager->SerializeSounds(stream, save) && ok;
+    if (m_pStreamManager)
+        ok = m_pStreamManager->SerializeSounds(stream, save) && ok;
+    return ok;
 }

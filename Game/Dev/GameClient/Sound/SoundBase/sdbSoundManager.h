@@ -28,9 +28,15 @@ public:
 
     bool Init() override;
     bool Exit() override;
+    // Connects the frame handler in the sound group of the first frame signal.
     bool Ignite(const cmIgniteContext& context) override;
     // Disconnects from the timer whenever connected (also after a failed engine start).
     bool Stop() override;
+    // One chunk around the domain's scene data; no sound state is saved.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+
+    // With an engine: the 3D, 2D and stream managers' SerializeSounds, in this order.
+    virtual bool SerializeSounds(oxStreamIO& stream, cbSave& save);
 
     // Frame handler: the stream manager always, the others and the engine unless paused.
     void Update(const cglTimeDesc& timeDesc);
@@ -52,6 +58,8 @@ public:
     sdbSound2DObjectManager* Get2DManager() const { return m_p2DManager.get(); }
     sdbSound3DObjectManager* Get3DManager() const { return m_p3DManager.get(); }
     bool IsTimerConnected() const { return m_Connection.connected(); }
+    // Target of "Sound/SoundManager/Debug/Show".
+    bool IsDebugShown() const { return m_bDebugShow; }
 
     // Reports "Instance not created" (module "SOUNDBASE") when missing.
     static sdbSoundManager* s_GetInstance();
@@ -65,4 +73,5 @@ private:
     std::unique_ptr<sdbSound3DObjectManager> m_p3DManager;
     boost::signals2::connection m_Connection;
     u8 m_uMutedVolume = E_NO_MUTED_VOLUME;
+    bool m_bDebugShow = false;
 };

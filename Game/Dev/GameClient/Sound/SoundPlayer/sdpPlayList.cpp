@@ -6,7 +6,12 @@
 #include <strings.h>
 
 #include "oxLog.h"
+#include "msSoundDatabase.h"
+#include "msSoundDatabaseElement.h"
+#include "msSoundEngine.h"
 #include "oxRandom.h"
+#include "sdbSoundManager.h"
+#include "sdbSoundStreamManager.h"
 
 namespace
 {
@@ -15,17 +20,37 @@ const size_t kExtInfLength = sizeof(kExtInf) - 1;
 
 bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-std::string Join(const std::vector<const sdpSoundFile*>& tracks)
+const f32 kCrossFadeSeconds = 2.0f;
+const s32 kMusic = sdbSoundStreamManagerEHandle_MUSIC;
+
+// The stream manager, or null while there is no sound.
+sdbSoundStreamManager* Streams()
 {
-    std::string out;
-    for (size_t i = 0; i < tracks.size(); ++i)
-    {
-        if (i)
-            out += ';';
-        out += tracks[i]->GetTitle();
-    }
-    return out;
+    if (!sdbSoundManager::s_HasInstance())
+        return nullptr;
+    sdbSoundManager* sound = sdbSoundManager::s_GetInstance();
+    return sound ? sound->GetStreamManager() : nullptr;
 }
+
+msSoundDatabase* Database()
+{
+    if (!msSoundEngine::IsKernelInitialized())
+        return nullptr;
+    return msSoundEngine::GetInstance()->GetDataBase();
+}
+
+// Declares name as a streamed sound of file that plays once. The declaration makes
+// an instance, which is given back at once: a track holds no stream slot until it plays.
+void DeclareStream(msSoundDatabase& db, const std::string& name, const std::string& file)
+{
+    const msSoundHandle handle = db.AddStreamSound(name.c_str(), file.c_str());
+    if (!handle.IsValid())
+        return;
+    if (msSoundDatabaseElement* element = db.FindElement(name.c_str()))
+        element->GetVariables().bLoop = false;
+    db.ClearSound(handle);
+}
+
 } // namespace
 
 std::string sdpSoundFile::GetFullPath(const std::string& listFile) const
@@ -35,6 +60,80 @@ std::string sdpSoundFile::GetFullPath(const std::string& listFile) const
     const size_t cut = listFile.find_last_of("\\/");
     const std::string folder = cut == std::string::npos ? std::string(".") : listFile.substr(0, cut);
     return folder + m_sPath;
+}
+
+void sdpSoundFile::Declare(const std::string& listFile) const
+{
+    msSoundDatabase* db = Database();
+    if (!db || m_sTitle.empty())
+        return;
+    const std::string full = GetFullPath(listFile);
+    msSoundDatabaseElement* element = db->FindElement(m_sTitle.c_str());
+    if (!element)
+    {
+        DeclareStream(*db, m_sTitle, full);
+        return;
+    }
+    const std::string known = element->GetFileName();
+    if (known != m_sPath && known != full)
+    {
+        // The title names another file: the track's file takes its place.
+        element->SetStreamDescription(m_sTitle.c_str(), full.c_str());
+        DeclareStream(*db, m_sTitle, full);
+    }
+    else if (element->GetVariables().bLoop)
+        OX_ERROR("SOUNDPLAYER", "sdpSoundFile : Sound '%s' already exists and is looping.", m_sTitle.c_str());
+}
+
+bool sdpSoundFile::Play()
+{
+    sdbSoundStreamManager* streams = Streams();
+    if (!streams)
+        return false;
+    streams->PlayTrack(kMusic, m_sTitle.c_str());
+    return true;
+}
+
+bool sdpSoundFile::Stop()
+{
+    sdbSoundStreamManager* streams = Streams();
+    if (!streams)
+        return false;
+    streams->StopTrack(kMusic, m_sTitle.c_str());
+    return true;
+}
+
+bool sdpSoundFile::Fade(f32 seconds, bool fadeIn)
+{
+    sdbSoundStreamManager* streams = Streams();
+    if (!streams)
+        return false;
+    streams->PlayFade(kMusic, m_sTitle.c_str(), seconds, fadeIn);
+    return true;
+}
+
+bool sdpSoundFile::Pause()
+{
+    sdbSoundStreamManager* streams = Streams();
+    if (!streams)
+        return false;
+    streams->PauseSound(m_sTitle.c_str());
+    return true;
+}
+
+bool sdpSoundFile::Resume()
+{
+    sdbSoundStreamManager* streams = Streams();
+    if (!streams)
+        return false;
+    streams->ResumeSound(m_sTitle.c_str());
+    return true;
+}
+
+void sdpSoundFile::SetMusicVolume(u8 volume)
+{
+    if (sdbSoundStreamManager* streams = Streams())
+        streams->SetVolume(volume);
 }
 
 sdpPlayList::sdpPlayList() : m_sName("PlayList") {}
@@ -120,6 +219,7 @@ void sdpPlayList::AddTrack(const std::string& title, const std::string& path, s3
 {
     m_Tracks.push_back(std::make_unique<sdpSoundFile>(path, title, length));
     sdpSoundFile* track = m_Tracks.back().get();
+    track->Declare(m_sFile);
     if (!queue)
         return;
     if (!m_bShuffle)
@@ -181,10 +281,12 @@ void sdpPlayList::SetShuffle(bool shuffle)
 
 // No stream manager plays music yet: the state changes, nothing sounds, and a
 // selection reports false as it does when sound is off.
-bool sdpPlayList::Select(sdpSoundFile* track)
+bool sdpPlayList::PlayTrack(sdpSoundFile* track)
 {
-    if (m_bPlaying && m_pCurrent)
+    if (m_bPlaying)
     {
+        if (m_pCurrent)
+            m_pCurrent->FadeOut(kCrossFadeSeconds);
         m_pCurrent = nullptr;
         m_bPlaying = false;
     }
@@ -192,7 +294,7 @@ bool sdpPlayList::Select(sdpSoundFile* track)
         return false;
     m_bPlaying = true;
     m_pCurrent = track;
-    return false;
+    return track->FadeIn(kCrossFadeSeconds);
 }
 
 s32 sdpPlayList::FindInQueue(const sdpSoundFile* track) const
@@ -203,7 +305,7 @@ s32 sdpPlayList::FindInQueue(const sdpSoundFile* track) const
     return -1;
 }
 
-bool sdpPlayList::Step(bool forward)
+bool sdpPlayList::Advance(bool forward)
 {
     const s32 at = FindInQueue(m_pCurrent);
     const s32 count = static_cast<s32>(m_ReadQueue.size());
@@ -219,76 +321,133 @@ bool sdpPlayList::Step(bool forward)
     }
     if (next)
     {
-        Select(next);
+        PlayTrack(next);
         return true;
     }
+    if (m_pCurrent)
+        m_pCurrent->FadeOut(kCrossFadeSeconds);
     m_pCurrent = nullptr;
     m_bPlaying = false;
     return false;
 }
 
-bool sdpPlayList::StepForward() { return Step(true); }
-bool sdpPlayList::StepBackward() { return Step(false); }
-
 bool sdpPlayList::Play()
 {
     RebuildReadQueue();
-    return !m_ReadQueue.empty() && Select(m_ReadQueue.front());
+    return !m_ReadQueue.empty() && PlayTrack(m_ReadQueue.front());
 }
 
-bool sdpPlayList::PlayTrack(const std::string& title)
+sdpSoundFile* sdpPlayList::FindTrack(const std::string& title) const
 {
     for (sdpSoundFile* track : m_ReadQueue)
-        if (SameText(track->GetTitle(), title))
-            return Select(track);
-    return false;
+        if (track && SameText(track->GetTitle(), title))
+            return track;
+    return nullptr;
 }
 
-void sdpPlayList::FadeToTrack(const std::string& title, f32)
+bool sdpPlayList::SelectTrack(const std::string& title)
 {
-    sdpSoundFile* found = nullptr;
-    for (sdpSoundFile* track : m_ReadQueue)
-        if (SameText(track->GetTitle(), title))
-        {
-            found = track;
-            break;
-        }
+    sdpSoundFile* track = FindTrack(title);
+    return track && PlayTrack(track);
+}
+
+void sdpPlayList::FadeToTrack(const std::string& title, f32 seconds)
+{
+    sdpSoundFile* found = FindTrack(title);
+    if (m_bPlaying && m_pCurrent)
+        m_pCurrent->FadeOut(seconds);
+    if (found)
+        found->FadeIn(seconds);
     m_pCurrent = found;
 }
 
-void sdpPlayList::Stop()
+bool sdpPlayList::Stop()
 {
-    if (m_pCurrent)
-        m_bPlaying = false;
+    if (!m_pCurrent && !m_bPlaying)
+        return false;
+    m_bPlaying = false;
+    return m_pCurrent && m_pCurrent->Stop();
 }
 
-std::string sdpPlayList::Pause()
+void sdpPlayList::Pause(std::string& out)
 {
     if (!m_pCurrent || !m_bPlaying)
-        return std::string();
-    m_bPlaying = false;
-    return m_pCurrent->GetTitle();
+        return;
+    if (m_pCurrent->Pause())
+    {
+        m_bPlaying = false;
+        out = m_pCurrent->GetTitle();
+    }
 }
 
-std::string sdpPlayList::Resume()
+void sdpPlayList::Resume(std::string& out)
 {
     if (!m_pCurrent)
-        return std::string();
+        return;
     m_bPlaying = true;
-    return m_pCurrent->GetTitle();
+    if (m_pCurrent->Resume())
+        out = m_pCurrent->GetTitle();
+}
+
+void sdpPlayList::NextTrack(std::string& out)
+{
+    Advance(true);
+    out = GetCurrentTitle();
+}
+
+void sdpPlayList::PreviousTrack(std::string& out)
+{
+    Advance(false);
+    out = GetCurrentTitle();
+}
+
+void sdpPlayList::GetCurrentTrackName(std::string& out) const { out = GetCurrentTitle(); }
+
+void sdpPlayList::Update()
+{
+    if (!m_bPlaying || !m_pCurrent)
+        return;
+    sdbSoundStreamManager* streams = Streams();
+    if (streams && !streams->IsSoundPlaying(m_pCurrent->GetTitle().c_str()))
+        Advance(true);
 }
 
 std::string sdpPlayList::GetCurrentTitle() const { return m_pCurrent ? m_pCurrent->GetTitle() : std::string(); }
 
+void sdpPlayList::GetTrackNames(std::string& out) const
+{
+    out.clear();
+    for (size_t i = 0; i < m_Tracks.size(); ++i)
+    {
+        if (i)
+            out += ';';
+        out += m_Tracks[i]->GetTitle();
+    }
+}
+
+void sdpPlayList::GetPlayOrderNames(std::string& out) const
+{
+    out.clear();
+    for (size_t i = 0; i < m_ReadQueue.size(); ++i)
+    {
+        if (!m_ReadQueue[i])
+            continue;
+        out += m_ReadQueue[i]->GetTitle();
+        if (i + 1 < m_ReadQueue.size())
+            out += ';';
+    }
+}
+
 std::string sdpPlayList::GetTrackNames() const
 {
-    std::vector<const sdpSoundFile*> tracks;
-    for (const auto& track : m_Tracks)
-        tracks.push_back(track.get());
-    return Join(tracks);
+    std::string out;
+    GetTrackNames(out);
+    return out;
 }
 
 std::string sdpPlayList::GetPlayOrderNames() const
 {
-    return Join(std::vector<const sdpSoundFile*>(m_ReadQueue.begin(), m_ReadQueue.end()));
+    std::string out;
+    GetPlayOrderNames(out);
+    return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Music play lists: named track lists read from and written to .m3u files,
-// with a read queue (list order or shuffled) and a playing state.
-#include <algorithm>
+// Music play lists: named track lists read from and written to .m3u files, with a
+// playing order (list order or shuffled) and a playing state. Tracks play on the
+// music channel of the sound manager's stream manager, with two-second cross-fades.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +10,8 @@
 
 class oxRandom;
 
-// One track of a list.
+// One track of a list. Its title is the name under which it is declared in the
+// sound database and played, found and removed.
 class sdpSoundFile
 {
 public:
@@ -23,6 +24,19 @@ public:
     s32 GetLength() const { return m_iLength; }
     // A path beginning with a backslash is relative to the list file's folder.
     std::string GetFullPath(const std::string& listFile) const;
+    // Makes the title a streamed sound of the database that ends by itself.
+    void Declare(const std::string& listFile) const;
+
+    // False, and nothing sounds, without a sound manager or stream manager.
+    bool Play();
+    bool Stop();
+    bool Fade(f32 seconds, bool fadeIn);
+    bool FadeIn(f32 seconds) { return Fade(seconds, true); }
+    bool FadeOut(f32 seconds) { return Fade(seconds, false); }
+    bool Pause();
+    bool Resume();
+    // The stream manager's volume, which every stream takes.
+    static void SetMusicVolume(u8 volume);
 
 private:
     std::string m_sPath;
@@ -40,8 +54,8 @@ public:
     void SetName(const std::string& name) { m_sName = name; }
     const std::string& GetFile() const { return m_sFile; }
     void SetFile(const std::string& file) { m_sFile = file; }
-    u32 GetChannel() const { return m_uChannel; }
-    void SetChannel(u32 channel) { m_uChannel = channel; }
+    s32 GetChannel() const { return m_iChannel; }
+    void SetChannel(s32 channel) { m_iChannel = channel; }
 
     // Reads the list's file; false (and a "SOUNDPLAYER" error) when it cannot be read.
     bool Load();
@@ -58,14 +72,28 @@ public:
     void Clear();
     void RebuildReadQueue();
 
+    // Rebuilds the playing order and plays its first track.
     bool Play();
-    bool PlayTrack(const std::string& title);
-    bool StepForward();
-    bool StepBackward();
+    // The common step: fades the current track out (when playing) and the given one in.
+    bool PlayTrack(sdpSoundFile* track);
+    // The next or previous track of the playing order; at an end without loop the list stops.
+    bool Advance(bool forward);
+    // Plays the first track of the playing order with that title.
+    bool SelectTrack(const std::string& title);
+    // First track of the playing order with that title; null when there is none.
+    sdpSoundFile* FindTrack(const std::string& title) const;
+    // Cross-fades to the title over the given time; an unknown title leaves none current.
     void FadeToTrack(const std::string& title, f32 seconds);
-    void Stop();
-    std::string Pause();
-    std::string Resume();
+    // Stops the current track at once; it stays current.
+    bool Stop();
+    // Give the current title in out when they act; out is left alone otherwise.
+    void Pause(std::string& out);
+    void Resume(std::string& out);
+    void NextTrack(std::string& out);
+    void PreviousTrack(std::string& out);
+    void GetCurrentTrackName(std::string& out) const;
+    // Once a frame: a current track that no longer plays leads to the next one.
+    void Update();
 
     void SetLoop(bool loop) { m_bLoop = loop; }
     void SetShuffle(bool shuffle);
@@ -73,6 +101,8 @@ public:
     bool IsShuffle() const { return m_bShuffle; }
     bool IsPlaying() const { return m_bPlaying; }
     std::string GetCurrentTitle() const;
+    void GetTrackNames(std::string& out) const;
+    void GetPlayOrderNames(std::string& out) const;
     std::string GetTrackNames() const;
     std::string GetPlayOrderNames() const;
     u32 GetTrackCount() const { return static_cast<u32>(m_Tracks.size()); }
@@ -82,12 +112,10 @@ public:
     void SetRandom(oxRandom* random) { m_pRandom = random; }
 
 private:
-    bool Select(sdpSoundFile* track);
-    bool Step(bool forward);
     s32 FindInQueue(const sdpSoundFile* track) const;
     u32 Draw(u32 n);
 
-    u32 m_uChannel = 0;
+    s32 m_iChannel = 0;
     std::vector<std::unique_ptr<sdpSoundFile>> m_Tracks;
     std::string m_sFile;
     std::string m_sName;

@@ -2,7 +2,10 @@
 
 #include <strings.h>
 
+#include "cglTimeDesc.h"
 #include "oxLog.h"
+#include "sdbSoundStreamManager.h"
+#include "sdbTimerGroup.h"
 #include "sdpPlayList.h"
 
 namespace
@@ -19,11 +22,24 @@ std::string BaseName(const std::string& file)
         name.erase(dot);
     return name;
 }
+// An empty or unknown name is the music channel.
+s32 ChannelOf(const std::string& name)
+{
+    if (SameText(name, "AMBIANCE"))
+        return sdbSoundStreamManagerEHandle_AMBIANCE;
+    if (SameText(name, "SOUND"))
+        return sdbSoundStreamManagerEHandle_SOUND;
+    return sdbSoundStreamManagerEHandle_MUSIC;
+}
 } // namespace
 
 sdpPlayListManager::sdpPlayListManager() = default;
 
-sdpPlayListManager::~sdpPlayListManager() { RemoveAll(); }
+sdpPlayListManager::~sdpPlayListManager()
+{
+    m_Connection.disconnect();
+    RemoveAll();
+}
 
 sdpPlayListManager* sdpPlayListManager::s_GetInstance() { return static_cast<sdpPlayListManager*>(ms_pInstance); }
 
@@ -36,8 +52,8 @@ sdpPlayList* sdpPlayListManager::Create(const std::string& name, const std::stri
     auto list = std::make_unique<sdpPlayList>();
     list->SetName(free);
     list->SetFile(file);
-    // Only the music channel plays lists; other names keep the value for scripts.
-    (void)channel;
+    // Kept for scripts; lists always play on the music channel.
+    list->SetChannel(ChannelOf(channel));
     m_pCurrent = list.get();
     m_Lists.push_back(std::move(list));
     return m_pCurrent;
@@ -151,3 +167,119 @@ bool sdpPlayListManager::Save(const std::string& name, const std::string& folder
     list->SetName(listName);
     return list->SaveTo(folder + listName + ".m3u");
 }
+
+bool sdpPlayListManager::Ignite(const cmIgniteContext& context)
+{
+    const bool ok = cmBaseManager::Ignite(context);
+    if (!m_Connection.connected())
+        m_Connection = sdbConnectInGroup(context.m_pFirstSignal, sdbTIMER_GROUP,
+                                         [this](const cglTimeDesc& desc) { Update(desc); });
+    return ok;
+}
+
+bool sdpPlayListManager::Stop()
+{
+    m_Connection.disconnect();
+    return cmBaseManager::Stop();
+}
+
+bool sdpPlayListManager::Exit()
+{
+    m_Connection.disconnect();
+    return cmBaseManager::Exit();
+}
+
+void sdpPlayListManager::Update(const cglTimeDesc& timeDesc)
+{
+    if (!timeDesc.m_bPaused && m_pCurrent)
+        m_pCurrent->Update();
+}
+
+void sdpPlayListManager::AddTrack(const std::string& title, const std::string& path, s32 length)
+{
+    if (m_pCurrent)
+        m_pCurrent->AddTrack(title, path, length, true);
+}
+
+bool sdpPlayListManager::RemoveTrack(const std::string& title) { return m_pCurrent && m_pCurrent->RemoveTrack(title); }
+
+void sdpPlayListManager::Clear()
+{
+    if (m_pCurrent)
+        m_pCurrent->Clear();
+}
+
+bool sdpPlayListManager::Play() { return m_pCurrent && m_pCurrent->Play(); }
+
+bool sdpPlayListManager::PlayTrack(const std::string& title) { return m_pCurrent && m_pCurrent->SelectTrack(title); }
+
+std::string sdpPlayListManager::NextTrack()
+{
+    std::string title;
+    if (m_pCurrent && m_pCurrent->IsPlaying())
+        m_pCurrent->NextTrack(title);
+    return title;
+}
+
+std::string sdpPlayListManager::PreviousTrack()
+{
+    std::string title;
+    if (m_pCurrent && m_pCurrent->IsPlaying())
+        m_pCurrent->PreviousTrack(title);
+    return title;
+}
+
+void sdpPlayListManager::FadeToTrack(const std::string& title, f32 seconds)
+{
+    if (m_pCurrent && m_pCurrent->IsPlaying())
+        m_pCurrent->FadeToTrack(title, seconds);
+}
+
+std::string sdpPlayListManager::GetCurrentTrack() const
+{
+    return m_pCurrent ? m_pCurrent->GetCurrentTitle() : std::string();
+}
+
+void sdpPlayListManager::Loop(bool loop)
+{
+    if (m_pCurrent)
+        m_pCurrent->SetLoop(loop);
+}
+
+void sdpPlayListManager::Shuffle(bool shuffle)
+{
+    if (m_pCurrent)
+        m_pCurrent->SetShuffle(shuffle);
+}
+
+bool sdpPlayListManager::IsLooping() const { return m_pCurrent && m_pCurrent->IsLooping(); }
+bool sdpPlayListManager::IsShuffle() const { return m_pCurrent && m_pCurrent->IsShuffle(); }
+bool sdpPlayListManager::IsPlaying() const { return m_pCurrent && m_pCurrent->IsPlaying(); }
+
+std::string sdpPlayListManager::GetTrackList() const
+{
+    return m_pCurrent ? m_pCurrent->GetTrackNames() : std::string();
+}
+
+std::string sdpPlayListManager::GetReadQueue() const
+{
+    return m_pCurrent ? m_pCurrent->GetPlayOrderNames() : std::string();
+}
+
+std::string sdpPlayListManager::Pause()
+{
+    std::string title;
+    if (m_pCurrent)
+        m_pCurrent->Pause(title);
+    return title;
+}
+
+std::string sdpPlayListManager::Resume()
+{
+    std::string title;
+    if (m_pCurrent)
+        m_pCurrent->Resume(title);
+    return title;
+}
+
+bool sdpPlayListManager::StopPlaying() { return m_pCurrent && m_pCurrent->Stop(); }

@@ -174,10 +174,10 @@ TEST(sdpPlayList, StepsEndOrLoop)
         list.Play();
         EXPECT_TRUE(list.IsPlaying());
         EXPECT_EQ("a", list.GetCurrentTitle());
-        EXPECT_TRUE(list.StepForward());
-        EXPECT_TRUE(list.StepForward());
+        EXPECT_TRUE(list.Advance(true));
+        EXPECT_TRUE(list.Advance(true));
         EXPECT_EQ("c", list.GetCurrentTitle());
-        EXPECT_EQ(loop, list.StepForward());
+        EXPECT_EQ(loop, list.Advance(true));
         EXPECT_EQ(loop, list.IsPlaying());
         EXPECT_EQ(loop ? "a" : "", list.GetCurrentTitle());
     }
@@ -188,31 +188,48 @@ TEST(sdpPlayList, StepBackwardFromTheFirst)
     sdpPlayList list;
     AddThree(list);
     list.Play();
-    EXPECT_FALSE(list.StepBackward());
+    EXPECT_FALSE(list.Advance(false));
     EXPECT_EQ("", list.GetCurrentTitle());
     list.Play();
     list.SetLoop(true);
-    EXPECT_TRUE(list.StepBackward());
+    EXPECT_TRUE(list.Advance(false));
     EXPECT_EQ("c", list.GetCurrentTitle());
 }
 
-TEST(sdpPlayList, NamesSelectionStopPauseAndResume)
+TEST(sdpPlayList, WithoutSoundTheFlagsStillChange)
 {
     sdpPlayList list;
     AddThree(list);
     EXPECT_EQ("a;b;c", list.GetTrackNames());
     EXPECT_EQ("a;b;c", list.GetPlayOrderNames());
-    EXPECT_EQ("", list.Pause());
-    list.PlayTrack("B");
+    std::string out = "unchanged";
+    list.Pause(out);
+    EXPECT_EQ("unchanged", out);
+    // The selection sets the state but reports that nothing sounds.
+    EXPECT_FALSE(list.SelectTrack("B"));
+    EXPECT_TRUE(list.IsPlaying());
     EXPECT_EQ("b", list.GetCurrentTitle());
-    EXPECT_FALSE(list.PlayTrack("none"));
+    EXPECT_FALSE(list.SelectTrack("none"));
     EXPECT_EQ("b", list.GetCurrentTitle());
-    list.Stop();
+    // No track operation works: the pause is refused and the list keeps playing.
+    list.Pause(out);
+    EXPECT_EQ("unchanged", out);
+    EXPECT_TRUE(list.IsPlaying());
+    EXPECT_FALSE(list.Stop());
     EXPECT_FALSE(list.IsPlaying());
     EXPECT_EQ("b", list.GetCurrentTitle());
-    EXPECT_EQ("b", list.Resume());
+    list.Resume(out);
+    EXPECT_EQ("unchanged", out);
     EXPECT_TRUE(list.IsPlaying());
-    EXPECT_EQ("b", list.Pause());
+    list.GetCurrentTrackName(out);
+    EXPECT_EQ("b", out);
+}
+
+TEST(sdpPlayList, StopWithNothingCurrentOrPlaying)
+{
+    sdpPlayList list;
+    AddThree(list);
+    EXPECT_FALSE(list.Stop());
     EXPECT_FALSE(list.IsPlaying());
 }
 
@@ -220,7 +237,7 @@ TEST(sdpPlayList, RemoveTrackRefusedWhilePlaying)
 {
     sdpPlayList list;
     AddThree(list);
-    list.PlayTrack("b");
+    list.SelectTrack("b");
     EXPECT_FALSE(list.RemoveTrack("b"));
     EXPECT_EQ(3u, list.GetTrackCount());
     list.Stop();

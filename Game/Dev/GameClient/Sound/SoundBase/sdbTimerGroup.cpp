@@ -1,0 +1,10 @@
+#include "sdbTimerGroup.h"
+
+#include "cglTimerSignal.h"
+
+boost::signals2::connection sdbConnectInGroup(cglTimerSignal* signal, s32 group, const cglTimerHandler& handler)
+{
+    if (!signal || !handler)
+        return boost::signals2::connection();
+    return signal->GetSignal().connect(group, handler);
+}
