@@ -422,6 +422,14 @@ bool ciScaleformManager::OnMouseButton(bool down, s32 button, s32 x, s32 y)
     return hit || HasFocus();
 }
 
+bool ciScaleformManager::ExecuteRecordedClick(const ciMouseClickText& click)
+{
+    ciCommandLink* commands = ciCommandLink::s_GetInstance();
+    if (commands && commands->IsReplaying())
+        OnMouseButton(click.m_bPressed, 0, click.m_iX, click.m_iY);
+    return true;
+}
+
 bool ciScaleformManager::OnKey(u32 kind, u32 virtualKey, u32 character, u32 wideCharacter, u32 modifiers)
 {
     if (!m_bActive)

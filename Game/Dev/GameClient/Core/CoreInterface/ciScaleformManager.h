@@ -18,6 +18,7 @@ class GFxRenderConfig;
 class GFxParseControl;
 class GFxRendererD3D11;
 class ciAllocator;
+struct ciMouseClickText;
 class ciCommandHandler;
 class ciTranslator;
 class cglTimeDesc;
@@ -68,6 +69,9 @@ public:
     // kind: 2 key down, other values key up or character.
     bool OnKey(u32 kind, u32 virtualKey, u32 character, u32 wideCharacter, u32 modifiers);
     bool HasFocus() const;
+    // A recorded left click carried out: during a replay it reaches the movies as
+    // the left button at its position; otherwise nothing happens. Always true.
+    bool ExecuteRecordedClick(const ciMouseClickText& click);
 
     GFxLoader* GetLoader() const { return m_pLoader; }
     GFxMovieView* FindMovie(const char* name) const;

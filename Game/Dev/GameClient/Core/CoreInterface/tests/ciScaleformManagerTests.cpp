@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cglTimeDesc.h"
+#include "ciMouseClickText.h"
 #include "ciScaleformManager.h"
 #include "ciTestDoubles.h"
 #include "tfGFx.h"
@@ -247,6 +248,40 @@ TEST_F(CiManagerFixture, LeftClicksAreRecordedOnlyLiveWithFullRecord)
     commands.m_bFullRecord = false;
     m_pManager->OnMouseButton(true, 0, 1, 2);
     EXPECT_TRUE(commands.m_vPosted.empty());
+}
+
+TEST_F(CiManagerFixture, RecordedClicksReplayIntoTheInterfaceOnly)
+{
+    Start();
+    ciTestCommands commands;
+    ASSERT_NE(Shown("main.txt"), nullptr);
+    // Live, with everything recorded: one command per press and release, and
+    // carrying them out changes nothing.
+    m_pManager->OnMouseButton(true, 0, 40, 40);
+    m_pManager->OnMouseButton(false, 0, 40, 40);
+    ASSERT_EQ(commands.m_vPosted.size(), 2u);
+    tfGFxClearCallLog();
+    for (const ciTestCommands::Posted& posted : std::vector<ciTestCommands::Posted>(commands.m_vPosted))
+    {
+        ciMouseClickText click;
+        ASSERT_TRUE(click.Parse(posted.m_sA1.c_str(), posted.m_sA2.c_str()));
+        EXPECT_TRUE(m_pManager->ExecuteRecordedClick(click));
+    }
+    EXPECT_TRUE(tfGFxGetCallLog().empty());
+    EXPECT_EQ(commands.m_vPosted.size(), 2u);
+
+    // In a replay the press reaches the movies at its position and is not recorded again.
+    commands.m_bReplaying = true;
+    ciMouseClickText press;
+    ASSERT_TRUE(press.Parse("640", "480"));
+    EXPECT_TRUE(m_pManager->ExecuteRecordedClick(press));
+    ciMouseClickText release;
+    ASSERT_TRUE(release.Parse("100640", "100480"));
+    EXPECT_TRUE(m_pManager->ExecuteRecordedClick(release));
+    const std::string view = "View.HandleEvent " + ciTestData("main.txt") + " ";
+    EXPECT_EQ(tfGFxFindCalls("View.HandleEvent"),
+              (std::vector<std::string>{view + "2 640 480 0 0 0 0 0 0", view + "3 640 480 0 0 0 0 0 0"}));
+    EXPECT_EQ(commands.m_vPosted.size(), 2u);
 }
 
 TEST_F(CiManagerFixture, RenderingDrawsVisibleMoviesUnderTheLock)
