@@ -103,6 +103,12 @@ bool vinInterfaceManager::OnTextInput(const camEvent& event, u16 ascii, u16 unic
     return m_pScaleform && m_pScaleform->OnKey(event.GetKind(), event.GetKey(), ascii, unicode, specialKeys);
 }
 
+void vinInterfaceManager::SetActive(bool active)
+{
+    if (m_pScaleform)
+        m_pScaleform->SetActive(active);
+}
+
 bool vinInterfaceManager::IsCapturingInput() const { return m_pScaleform && m_pScaleform->HasFocus(); }
 
 void vinInterfaceManager::Update(const cglTimeDesc& timeDesc)

@@ -45,6 +45,9 @@ public:
     // The frame handler: advances the movies and collects the script garbage.
     void Update(const cglTimeDesc& timeDesc);
 
+    // Suspends (false) or resumes the movies' advance and input.
+    void SetActive(bool active);
+
     void SetKeyFilter(const KeyFilter& filter) { m_fnKeyFilter = filter; }
     ciScaleformManager* GetScaleformManager() const { return m_pScaleform; }
 

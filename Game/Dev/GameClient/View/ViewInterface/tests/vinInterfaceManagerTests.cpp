@@ -111,5 +111,12 @@ TEST_F(VinFixture, TheFrameSlotAdvancesTheMovies)
     desc.m_fDeltaTime = 0.25f;
     handler(desc);
     EXPECT_EQ(movie->GetTime(), 0.25f);
+    // A suspended interface neither advances nor takes input.
+    m_oManager.SetActive(false);
+    handler(desc);
+    EXPECT_EQ(movie->GetTime(), 0.25f);
+    EXPECT_FALSE(m_oManager.OnMouseButton(true, 0, 20, 20));
+    m_oManager.SetActive(true);
+    EXPECT_TRUE(m_oManager.OnMouseButton(true, 0, 20, 20));
 }
 } // namespace
