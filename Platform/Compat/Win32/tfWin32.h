@@ -664,6 +664,13 @@ inline LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) 
 // High bit: key down; low bit: toggled (each press flips it).
 SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
+// The 256 key states (bit 0x80 down, bit 0x01 toggled) of the calling thread.
+BOOL GetKeyboardState(BYTE* lpKeyState);
+// Characters of a key under a fixed US layout: Shift and Caps Lock for letters, Shift for digits
+// and punctuation, Num Lock for the number pad, Ctrl+letter as a control character, nothing for
+// Ctrl+Alt. 1 with the character written, 0 when the key gives none.
+int ToAscii(UINT uVirtKey, UINT uScanCode, const BYTE* lpKeyState, WORD* lpChar, UINT uFlags);
+int ToUnicode(UINT wVirtKey, UINT wScanCode, const BYTE* lpKeyState, LPWSTR pwszBuff, int cchBuff, UINT wFlags);
 
 // ---- GDI (nothing is drawn) ----
 // LR_LOADFROMFILE: IMAGE_BITMAP reads the .bmp headers (size and depth); IMAGE_ICON / IMAGE_CURSOR

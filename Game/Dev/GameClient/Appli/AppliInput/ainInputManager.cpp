@@ -6,6 +6,9 @@
 #include "camActionMapper.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "tfWin32.h"
+#include "vbActionMapManager.h"
+#include "vinInterfaceManager.h"
 
 namespace
 {
@@ -18,6 +21,7 @@ enum : u32
 enum : u32
 {
     E_VK_MBUTTON = 0x04,
+    E_VK_RETURN = 0x0D,
     E_VK_SHIFT = 0x10,
     E_VK_CONTROL = 0x11,
     E_VK_MENU = 0x12,
@@ -48,7 +52,7 @@ u32 ToUpperChar(u32 c)
 }
 } // namespace
 
-ainInputManager::ainInputManager() : m_pActionMapper(OX_NEW(E_POOL_APPLI) camActionMapper())
+ainInputManager::ainInputManager() : m_pActionMapper(OX_NEW(E_POOL_APPLI) vbActionMapManager())
 {
     cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_INPUT, &InputFrameHandler);
 }
@@ -72,13 +76,7 @@ bool ainInputManager::Init()
 {
     const bool result = cmBaseManager::Init();
     if (m_pActionMapper && m_pActionMapper->GetState() == E_STATE_CREATED)
-    {
         m_pActionMapper->Init();
-        // The maps the view's action-map manager makes; the application binds to the first two.
-        for (const char* name : {"GAME", "SCREENGENERIC", "PROFILER"})
-            if (!m_pActionMapper->FindMap(name))
-                m_pActionMapper->CreateMap(name);
-    }
     return result;
 }
 
@@ -132,13 +130,22 @@ void ainInputManager::OnKey(s32 kind, uintptr_t wParam)
 
     ainInputRecord record;
     record.m_eType = ainEInputMessageType_ACTION;
+    GetKeyboardState(m_aKeyboardState);
     record.m_oEvent.m_uCode = camEvent::s_MakeKeyCode(uKind, c, modifiers);
-    // The character of a character message; key messages get theirs from the
-    // keyboard layout once the interface's text input exists.
     if (uKind == camEEventKind_CHAR)
     {
+        // A character message already holds its character (it is no key code).
         record.m_uAscii = key < 0x80 ? (u16)key : 0;
         record.m_uUnicode = (u16)key;
+    }
+    else
+    {
+        WORD ascii = 0;
+        if (ToAscii(key, m_uScanCode, m_aKeyboardState, &ascii, 0) == 1)
+            record.m_uAscii = ascii;
+        char16_t wide[2] = {};
+        if (ToUnicode(key, m_uScanCode, m_aKeyboardState, wide, 1, 0) == 1)
+            record.m_uUnicode = (u16)wide[0];
     }
     u32 special = 0;
     if (camActionMapper::s_IsKeyDown(E_VK_SHIFT))
@@ -239,21 +246,69 @@ void ainInputManager::Update(const cglTimeDesc& timeDesc)
         records.swap(m_vQueue);
     }
 
-    // Without the interface layer nothing is taken before the action mapper.
+    vinInterfaceManager* ui = vinInterfaceManager::s_FindInstance();
     for (ainInputRecord& record : records)
     {
         if (record.m_eType != ainEInputMessageType_ACTION)
             continue;
-        record.m_oEvent.m_pTimeDesc = &m_oTimeDesc;
-        if (!(record.m_oEvent.m_uCode & camEEventFlag_MOUSE))
+        camEvent& event = record.m_oEvent;
+        event.m_pTimeDesc = &m_oTimeDesc;
+        bool handled = false;
+        if (event.m_uCode & camEEventFlag_MOUSE)
+        {
+            if (ui)
+            {
+                switch (event.GetKind())
+                {
+                case camEEventKind_MOUSEMOVE:
+                    handled = ui->OnMouseMove(event.m_iX, event.m_iY);
+                    break;
+                case camEEventKind_MOUSEWHEEL:
+                    handled = ui->OnMouseWheel(event.m_iWheel, event.m_iX, event.m_iY);
+                    break;
+                case camEEventKind_LBUTTONDOWN:
+                case camEEventKind_LBUTTONUP:
+                    handled = ui->OnMouseButton(event.GetKind() == camEEventKind_LBUTTONDOWN, 0, event.m_iX, event.m_iY);
+                    break;
+                case camEEventKind_MBUTTONDOWN:
+                case camEEventKind_MBUTTONUP:
+                    handled = ui->OnMouseButton(event.GetKind() == camEEventKind_MBUTTONDOWN, 2, event.m_iX, event.m_iY);
+                    break;
+                case camEEventKind_RBUTTONDOWN:
+                case camEEventKind_RBUTTONUP:
+                    handled = ui->OnMouseButton(event.GetKind() == camEEventKind_RBUTTONDOWN, 1, event.m_iX, event.m_iY);
+                    break;
+                default: // double clicks go to the game only
+                    break;
+                }
+            }
+        }
+        else
+        {
             m_bEventConsumed = false;
-        if (m_pActionMapper)
-            m_pActionMapper->ProcessEvent(record.m_oEvent);
+            const u32 kind = event.GetKind();
+            const bool ctrlEnter = (kind == camEEventKind_KEYDOWN || kind == camEEventKind_KEYUP) &&
+                                   event.GetKey() == E_VK_RETURN && (event.m_uCode & camEEventFlag_CTRL);
+            if (ui && !ctrlEnter)
+            {
+                bool consumed = false;
+                ui->FilterKey(event, record.m_uAscii, record.m_uUnicode, record.m_uSpecialKeys, consumed);
+                if (consumed)
+                    m_bEventConsumed = true;
+            }
+            if (m_bEventConsumed)
+                continue;
+            if (ui)
+                handled = ui->OnTextInput(event, record.m_uAscii, record.m_uUnicode, record.m_uSpecialKeys,
+                                          record.m_uExtra);
+        }
+        if (!handled && m_pActionMapper)
+            m_pActionMapper->ProcessEvent(event);
     }
 
     if (m_fLastInputTime == FLT_MAX)
         m_fLastInputTime = GetCurrentTime();
 
-    if (m_pActionMapper)
+    if (m_pActionMapper && !(ui && ui->IsCapturingInput()))
         m_pActionMapper->ProcessHeld(m_oTimeDesc);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Receives the main window's keyboard and mouse messages, queues them as input
 // events (merging runs of mouse moves and wheel turns) and, once a frame, hands
-// them to the action mapper. No interface layer looks at the events first.
+// them first to the interface and then, for what it did not take, to the
+// action mapper.
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "oxCriticalSection.h"
 
 class camActionMapper;
+class vbActionMapManager;
 
 enum ainEInputMessageType : s32
 {
@@ -60,12 +62,12 @@ public:
     static constexpr const char* s_szInstanceName = "ainInputManager";
     static constexpr const char* s_szInstanceModule = "APPLI";
 
-    // Creates the action mapper and registers Update as the scheduler's input slot.
+    // Creates the action mapper (the view's action-map manager) and registers
+    // Update as the scheduler's input slot.
     ainInputManager();
     ~ainInputManager() override;
 
-    // Base Init, then the action mapper's Init and its maps "GAME",
-    // "SCREENGENERIC" and "PROFILER" (no view map manager chooses the maps).
+    // Base Init, then the action mapper's Init (its maps "GAME", "SCREENGENERIC", "PROFILER").
     bool Init() override;
     bool Exit() override;
     // Base Ignite; the last input time becomes the largest float.
@@ -77,7 +79,8 @@ public:
     // Mouse kinds as in camEEventKind (4 move, 7 wheel, 8.. buttons).
     void OnMouse(s32 kind, s32 x, s32 y, s32 wheel);
 
-    // The frame handler (first update signal): drains the queue into the action mapper.
+    // The frame handler (first update signal): drains the queue into the
+    // interface, then into the action mapper.
     void Update(const cglTimeDesc& timeDesc);
 
     f32 GetLastInputTime() const { return m_fLastInputTime; }
@@ -109,5 +112,7 @@ private:
     cglTimeDesc m_oTimeDesc;
     std::vector<ainInputRecord> m_vQueue;
     oxCriticalSection m_oQueueLock;
-    camActionMapper* m_pActionMapper;
+    u8 m_aKeyboardState[256] = {};
+    u32 m_uScanCode = 0;
+    vbActionMapManager* m_pActionMapper;
 };

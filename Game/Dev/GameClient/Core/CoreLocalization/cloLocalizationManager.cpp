@@ -1,6 +1,24 @@
 #include "cloLocalizationManager.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "Loc/lcDataHandlerL.h"
+#include "Loc/lcFileL.h"
+#include "cbGlobalSettings.h"
 #include "oxLog.h"
+#include "oxMem.h"
+
+lcDataHandlerL* cloLocalizationManager::ms_pDataHandler = nullptr;
+
+namespace
+{
+std::string& TableFolder()
+{
+    static std::string s_sFolder = "data/localization";
+    return s_sFolder;
+}
+} // namespace
 
 cloLocalizationManager::cloLocalizationManager() = default;
 
@@ -10,8 +28,118 @@ cloLocalizationManager::~cloLocalizationManager()
     // Only our own registration: a newer instance that replaced this one stays reachable.
 }
 
-// The life cycle is the base manager's: no table is loaded.
-bool cloLocalizationManager::Init() { return cmBaseManager::Init(); }
-bool cloLocalizationManager::Exit() { return cmBaseManager::Exit(); }
+void cloLocalizationManager::s_SetTableFolder(const char* folder) { TableFolder() = folder ? folder : ""; }
+
+oxString cloLocalizationManager::s_GetLocaleLanguage()
+{
+    const char* value = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* v = std::getenv(name);
+        if (v && *v)
+        {
+            value = v;
+            break;
+        }
+    }
+    if (!value)
+        return oxString();
+    std::string language(value);
+    const size_t cut = language.find_first_of("_.@");
+    if (cut != std::string::npos)
+        language.resize(cut);
+    if (language == "C" || language == "POSIX")
+        return oxString();
+    return oxString(language.c_str());
+}
+
+bool cloLocalizationManager::s_IsValidLanguage(const oxString& language)
+{
+    if (language.IsEmpty())
+        return false;
+    for (const char* p = language.c_str(); *p; ++p)
+    {
+        const char c = *p;
+        const bool good = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '_';
+        if (!good)
+            return false;
+    }
+    return true;
+}
+
+bool cloLocalizationManager::Init()
+{
+    const bool result = cmBaseManager::Init();
+    if (!result)
+        return result;
+
+    OX_ASSERT(( NULL == ms_pDataHandler ), "APPLI", "[cloLocalizationManager] Corruption!");
+    // The earlier handler is replaced; it is freed rather than lost.
+    if (ms_pDataHandler)
+        OX_DELETE(ms_pDataHandler);
+    ms_pDataHandler = OX_NEW(0) lcDataHandlerL();
+
+    oxString language;
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    if (!settings || !settings->GetString("Localization/Language", language) || language.IsEmpty())
+        language = s_GetLocaleLanguage();
+
+    m_sLanguage = oxFixedString();
+    if (!language.IsEmpty())
+    {
+        if (!s_IsValidLanguage(language))
+        {
+            OX_ERROR("APPLI", "Invalid language <%s>: only letters, digits, '-' and '_' are accepted", language.c_str());
+            return result;
+        }
+        m_sLanguage = oxFixedString(language.c_str());
+        ms_pDataHandler->LoadFolder(oxString(TableFolder().c_str()), language);
+    }
+    return result;
+}
+
+bool cloLocalizationManager::Exit()
+{
+    if (ms_pDataHandler)
+    {
+        OX_DELETE(ms_pDataHandler);
+        ms_pDataHandler = nullptr;
+    }
+    return cmBaseManager::Exit();
+}
+
 bool cloLocalizationManager::Ignite(const cmIgniteContext& context) { return cmBaseManager::Ignite(context); }
-bool cloLocalizationManager::Stop() { return cmBaseManager::Stop(); }
+
+bool cloLocalizationManager::Stop()
+{
+    if (ms_pDataHandler)
+        for (u32 i = 0; i < ms_pDataHandler->GetNbFiles(); ++i)
+            ms_pDataHandler->GetFile(i)->Clear();
+    return cmBaseManager::Stop();
+}
+
+const oxUniString* cloLocalizationManager::GetText(const char* key) const
+{
+    if (!ms_pDataHandler || !key)
+        return nullptr;
+    lcFieldL* field = ms_pDataHandler->FindField(key, true);
+    return field ? &field->GetText() : nullptr;
+}
+
+const oxUniString* cloLocalizationManager::GetTextW(const char16_t* key) const
+{
+    if (!ms_pDataHandler || !key)
+        return nullptr;
+    lcFieldL* field = ms_pDataHandler->FindField(key, true);
+    return field ? &field->GetText() : nullptr;
+}
+
+bool cloLocalizationManager::GetTextCopy(const char* key, oxUniString& out) const
+{
+    const oxUniString* text = GetText(key);
+    if (!text)
+        return false;
+    out = *text;
+    return true;
+}

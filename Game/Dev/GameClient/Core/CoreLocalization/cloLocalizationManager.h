@@ -1,8 +1,13 @@
 #pragma once
-// Owner of the localised text tables: the single instance and its life cycle;
-// it holds no tables and chooses no language.
+// Owner of the localised text tables of the chosen language: the language is
+// the setting "Localization/Language", else the user's locale; every table of
+// that language is loaded from the localisation folder and answers lookups by
+// key (keys without case, the current table first).
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "oxString.h"
+
+class lcDataHandlerL;
 
 class cloLocalizationManager : public cmBaseManager, public cmManagerInstance<cloLocalizationManager>
 {
@@ -16,11 +21,32 @@ public:
     cloLocalizationManager();
     ~cloLocalizationManager() override;
 
+    // Base Init, then a new data handler and the tables of the language.
     bool Init() override;
+    // Deletes the data handler, then the base Exit.
     bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
+    // Empties every loaded table, then the base Stop.
     bool Stop() override;
 
+    // The text of the key, or null (no handler, or no table holds it).
+    const oxUniString* GetText(const char* key) const;
+    const oxUniString* GetTextW(const char16_t* key) const;
+    bool GetTextCopy(const char* key, oxUniString& out) const;
+
+    // The language the tables were chosen for (empty when none).
+    const oxFixedString& GetLanguage() const { return m_sLanguage; }
+
+    // The folder the tables are read from ("data/localization").
+    static void s_SetTableFolder(const char* folder);
+    // Language of the user's locale: the first set of LC_ALL, LC_MESSAGES, LANG,
+    // cut before '_', '.' or '@' ("fr_FR.UTF-8" gives "fr"); "C" and "POSIX" name none.
+    static oxString s_GetLocaleLanguage();
+    // Only letters, digits, '-' and '_' make a language (it becomes a file extension).
+    static bool s_IsValidLanguage(const oxString& language);
+
+    static lcDataHandlerL* ms_pDataHandler;
+
 private:
-    oxFixedString m_sLanguage; // empty until the tables exist
+    oxFixedString m_sLanguage;
 };

@@ -1,0 +1,121 @@
+#include "vinInterfaceManager.h"
+
+#include "camEvent.h"
+#include "cglFrameSlots.h"
+#include "cglTimeDesc.h"
+#include "ciScaleformManager.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "oxMem.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_VIEW = 1,
+};
+
+cglTimerHandler InterfaceFrameHandler()
+{
+    vinInterfaceManager* manager = vinInterfaceManager::s_FindInstance();
+    if (!manager)
+        return cglTimerHandler();
+    return [manager](const cglTimeDesc& desc) { manager->Update(desc); };
+}
+} // namespace
+
+vinInterfaceManager::vinInterfaceManager()
+{
+    m_sName = "vinInterfaceManager";
+    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_INTERFACE, &InterfaceFrameHandler);
+}
+
+vinInterfaceManager::~vinInterfaceManager()
+{
+    if (m_pScaleform)
+    {
+        m_pScaleform->Stop();
+        m_pScaleform->Exit();
+        OX_DELETE(m_pScaleform);
+        m_pScaleform = nullptr;
+    }
+    if (cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_INTERFACE) == &InterfaceFrameHandler &&
+        s_FindInstance() == this)
+        cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_INTERFACE, nullptr);
+}
+
+bool vinInterfaceManager::Init()
+{
+    const bool result = cmBaseManager::Init();
+    if (!m_pScaleform)
+    {
+        m_pScaleform = OX_NEW(E_POOL_VIEW) ciScaleformManager();
+        m_pScaleform->Init();
+    }
+    return result;
+}
+
+bool vinInterfaceManager::Exit()
+{
+    if (m_pScaleform)
+    {
+        m_pScaleform->Exit();
+        OX_DELETE(m_pScaleform);
+        m_pScaleform = nullptr;
+    }
+    return cmBaseManager::Exit();
+}
+
+bool vinInterfaceManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = cmBaseManager::Ignite(context);
+    if (m_pScaleform)
+        m_pScaleform->Ignite(context);
+    return result;
+}
+
+bool vinInterfaceManager::Stop()
+{
+    if (m_pScaleform)
+        m_pScaleform->Stop();
+    return cmBaseManager::Stop();
+}
+
+bool vinInterfaceManager::OnMouseMove(s32 x, s32 y) { return m_pScaleform && m_pScaleform->OnMouseMove(x, y); }
+
+bool vinInterfaceManager::OnMouseWheel(s32 delta, s32 x, s32 y)
+{
+    return m_pScaleform && m_pScaleform->OnMouseWheel(delta, x, y);
+}
+
+bool vinInterfaceManager::OnMouseButton(bool down, s32 button, s32 x, s32 y)
+{
+    return m_pScaleform && m_pScaleform->OnMouseButton(down, button, x, y);
+}
+
+bool vinInterfaceManager::FilterKey(const camEvent& event, u16 ascii, u16 unicode, u32 specialKeys, bool& consumed)
+{
+    return m_fnKeyFilter ? m_fnKeyFilter(event, ascii, unicode, specialKeys, consumed) : false;
+}
+
+bool vinInterfaceManager::OnTextInput(const camEvent& event, u16 ascii, u16 unicode, u32 specialKeys, u32)
+{
+    return m_pScaleform && m_pScaleform->OnKey(event.GetKind(), event.GetKey(), ascii, unicode, specialKeys);
+}
+
+void vinInterfaceManager::SetActive(bool active)
+{
+    if (m_pScaleform)
+        m_pScaleform->SetActive(active);
+}
+
+bool vinInterfaceManager::IsCapturingInput() const { return m_pScaleform && m_pScaleform->HasFocus(); }
+
+void vinInterfaceManager::Update(const cglTimeDesc& timeDesc)
+{
+    if (m_pScaleform)
+        m_pScaleform->Advance(timeDesc);
+    if (csScriptManager* scripts = csScriptManager::s_FindInstance())
+        if (csLuaState* lua = scripts->GetLuaState())
+            lua->CollectGarbage();
+}

@@ -1,0 +1,385 @@
+#pragma once
+// Headless stand-in for the interface-movie kit: a loader with its states,
+// movie definitions and views, input events, advance, display, viewport and
+// variables. A movie file is a small text description:
+//     movie <width> <height>
+//     shape <name> <left> <top> <width> <height>
+//     text <name> <left> <top> <width> <height> <text to the end of the line>
+//     var <path> <value to the end of the line>
+//     image <reference>
+// Lines starting with '#' and blank lines are skipped. Everything is
+// deterministic and every call is written to the log of tfGFxControl.h.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ID3D11Device;
+class GFxMovieView;
+class GFxRendererD3D11;
+
+// Intrusive reference count; objects start with one reference.
+class GFxRefCountBase
+{
+public:
+    GFxRefCountBase() = default;
+    GFxRefCountBase(const GFxRefCountBase&) = delete;
+    GFxRefCountBase& operator=(const GFxRefCountBase&) = delete;
+    void AddRef() { ++m_iRefCount; }
+    void Release()
+    {
+        if (--m_iRefCount == 0)
+            delete this;
+    }
+    int GetRefCount() const { return m_iRefCount; }
+
+protected:
+    virtual ~GFxRefCountBase() = default;
+
+private:
+    int m_iRefCount = 1;
+};
+
+// The kit's memory comes from here once installed (GFxSetSysAlloc).
+class GFxSysAlloc
+{
+public:
+    virtual ~GFxSysAlloc() = default;
+    virtual void* Alloc(size_t size, size_t align) = 0;
+    virtual void* Realloc(void* p, size_t oldSize, size_t newSize, size_t align) = 0;
+    virtual bool Free(void* p, size_t size, size_t align) = 0;
+};
+void GFxSetSysAlloc(GFxSysAlloc* alloc);
+GFxSysAlloc* GFxGetSysAlloc();
+
+// A readable file handed to the kit by a file opener.
+class GFxFile : public GFxRefCountBase
+{
+public:
+    enum
+    {
+        Seek_Set = 0,
+        Seek_Cur = 1,
+        Seek_End = 2,
+    };
+    virtual const char* GetFilePath() = 0;
+    virtual int GetLength() = 0;
+    virtual int Tell() = 0;
+    // Bytes copied (at most n).
+    virtual int Read(void* buffer, int n) = 0;
+    // Bytes skipped (at most n).
+    virtual int SkipBytes(int n) = 0;
+    virtual int BytesAvailable() = 0;
+    // The new position.
+    virtual int Seek(int offset, int origin) = 0;
+};
+
+// Loader and movie states, by type number.
+enum GFxStateType
+{
+    GFxState_RenderConfig = 1,
+    GFxState_ParseControl = 2,
+    GFxState_Translator = 3,
+    GFxState_Log = 4,
+    GFxState_ActionControl = 6,
+    GFxState_UserEventHandler = 7,
+    GFxState_FSCommandHandler = 8,
+    GFxState_FileOpener = 10,
+};
+
+class GFxState : public GFxRefCountBase
+{
+public:
+    explicit GFxState(GFxStateType type) : m_eType(type) {}
+    GFxStateType GetStateType() const { return m_eType; }
+
+private:
+    GFxStateType m_eType;
+};
+
+class GFxFileOpener : public GFxState
+{
+public:
+    GFxFileOpener() : GFxState(GFxState_FileOpener) {}
+    // A new file (one reference for the caller) or null. The default reads the disk.
+    virtual GFxFile* OpenFile(const char* url);
+};
+
+class GFxTranslator : public GFxState
+{
+public:
+    GFxTranslator() : GFxState(GFxState_Translator) {}
+    // True with result set when the text is to be shown differently.
+    virtual bool Translate(const std::u16string& text, std::u16string& result) = 0;
+};
+
+class GFxLog : public GFxState
+{
+public:
+    enum MessageKind
+    {
+        Log_Message = 0,
+        Log_Script = 1,
+    };
+    GFxLog() : GFxState(GFxState_Log) {}
+    virtual void LogMessageVarg(MessageKind kind, const char* text) = 0;
+};
+
+class GFxFSCommandHandler : public GFxState
+{
+public:
+    GFxFSCommandHandler() : GFxState(GFxState_FSCommandHandler) {}
+    virtual void Callback(GFxMovieView* movie, const char* command, const char* args) = 0;
+};
+
+class GFxUserEventHandler : public GFxState
+{
+public:
+    GFxUserEventHandler() : GFxState(GFxState_UserEventHandler) {}
+    virtual void HandleEvent(GFxMovieView* movie, int eventId) = 0;
+};
+
+class GFxActionControl : public GFxState
+{
+public:
+    explicit GFxActionControl(unsigned flags) : GFxState(GFxState_ActionControl), m_uFlags(flags) {}
+    unsigned GetActionFlags() const { return m_uFlags; }
+    void SetActionFlags(unsigned flags) { m_uFlags = flags; }
+
+private:
+    unsigned m_uFlags;
+};
+
+class GFxParseControl : public GFxState
+{
+public:
+    GFxParseControl() : GFxState(GFxState_ParseControl) {}
+};
+
+// Draws movies on the D3D11 stand-in's device and counts what it drew.
+class GFxRendererD3D11 : public GFxRefCountBase
+{
+public:
+    struct Stats
+    {
+        unsigned m_uTriangles = 0;
+        unsigned m_uPrimitives = 0;
+    };
+    static GFxRendererD3D11* CreateRenderer();
+    // Binds the device (null unbinds); false for null.
+    bool SetDependentVideoMode(ID3D11Device* device);
+    void ReleaseResources();
+    ID3D11Device* GetDevice() const { return m_pDevice; }
+    // The counters since the last reset.
+    void GetRenderStats(Stats& out, bool reset);
+    // One shape drawn as two triangles.
+    void DrawRect();
+
+private:
+    GFxRendererD3D11() = default;
+    ~GFxRendererD3D11() override;
+    ID3D11Device* m_pDevice = nullptr;
+    Stats m_oStats;
+};
+
+class GFxRenderConfig : public GFxState
+{
+public:
+    enum
+    {
+        RF_EdgeAA = 0x10,
+    };
+    GFxRenderConfig(GFxRendererD3D11* renderer, unsigned flags);
+    ~GFxRenderConfig() override;
+    unsigned GetRenderFlags() const { return m_uFlags; }
+    GFxRendererD3D11* GetRenderer() const { return m_pRenderer; }
+    void SetRenderer(GFxRendererD3D11* renderer);
+
+private:
+    GFxRendererD3D11* m_pRenderer;
+    unsigned m_uFlags;
+};
+
+// Input event sent to a movie.
+struct GFxEvent
+{
+    enum EventType
+    {
+        None = 0,
+        MouseMove = 1,
+        MouseDown = 2,
+        MouseUp = 3,
+        MouseWheel = 4,
+        KeyDown = 5,
+        KeyUp = 6,
+    };
+    EventType m_eType = None;
+    float m_fX = 0.0f;
+    float m_fY = 0.0f;
+    int m_iButton = 0;
+    int m_iWheelDelta = 0;
+    unsigned m_uKeyCode = 0;
+    unsigned m_uAscii = 0;
+    unsigned m_uWideChar = 0;
+    unsigned m_uModifiers = 0;
+};
+
+struct GFxRect
+{
+    float m_fLeft = 0.0f;
+    float m_fTop = 0.0f;
+    float m_fRight = 0.0f;
+    float m_fBottom = 0.0f;
+    bool Contains(float x, float y) const { return x >= m_fLeft && x < m_fRight && y >= m_fTop && y < m_fBottom; }
+};
+
+class GFxMovieDef : public GFxRefCountBase
+{
+public:
+    struct Shape
+    {
+        std::string m_sName;
+        GFxRect m_oRect;
+        bool m_bText = false;
+        std::u16string m_sText;
+    };
+    struct Image
+    {
+        std::string m_sReference;
+        int m_iBytes = -1; // -1 when the opener gave nothing
+    };
+
+    const std::string& GetFileURL() const { return m_sURL; }
+    float GetWidth() const { return m_fWidth; }
+    float GetHeight() const { return m_fHeight; }
+    const std::vector<Shape>& GetShapes() const { return m_vShapes; }
+    const std::vector<Image>& GetImages() const { return m_vImages; }
+    // A new view (one reference for the caller) or null.
+    GFxMovieView* CreateInstance(bool initFirstFrame);
+
+private:
+    friend class GFxLoader;
+    friend class GFxMovieView;
+    GFxMovieDef();
+    ~GFxMovieDef() override;
+    std::vector<GFxState*> m_vStates; // the loader's states when it was loaded
+    std::string m_sURL;
+    float m_fWidth = 0.0f;
+    float m_fHeight = 0.0f;
+    std::vector<Shape> m_vShapes;
+    std::vector<std::pair<std::string, std::string>> m_vVariables;
+    std::vector<Image> m_vImages;
+};
+
+class GFxLoader
+{
+public:
+    enum
+    {
+        LoadAll = 0,
+    };
+    // The JPEG and zlib support the loader is built with, and its default opener.
+    GFxLoader(bool jpegSupport, bool zlibSupport, GFxFileOpener* defaultOpener);
+    ~GFxLoader();
+    GFxLoader(const GFxLoader&) = delete;
+    GFxLoader& operator=(const GFxLoader&) = delete;
+
+    void SetState(GFxStateType type, GFxState* state);
+    GFxState* GetState(GFxStateType type) const;
+    // A new definition (one reference for the caller) or null: the file is opened
+    // through the file opener, its images too, its texts pass through the translator.
+    GFxMovieDef* CreateMovie(const char* url, unsigned flags = LoadAll);
+
+private:
+    std::vector<GFxState*> m_vStates;
+};
+
+class GFxMovieView : public GFxRefCountBase
+{
+public:
+    enum ScaleModeType
+    {
+        SM_NoScale = 0,
+        SM_ShowAll = 1,
+        SM_ExactFit = 2,
+        SM_NoBorder = 3,
+    };
+    enum AlignType
+    {
+        Align_Center = 0,
+    };
+    enum HitTestType
+    {
+        HitTest_Bounds = 0,
+        HitTest_Shapes = 1,
+    };
+    struct Viewport
+    {
+        int m_iBufferWidth = 0;
+        int m_iBufferHeight = 0;
+        int m_iLeft = 0;
+        int m_iTop = 0;
+        int m_iWidth = 0;
+        int m_iHeight = 0;
+    };
+
+    GFxMovieDef* GetMovieDef() const { return m_pDef; }
+    void SetState(GFxStateType type, GFxState* state);
+    // Its own state, else the one its loader had.
+    GFxState* GetState(GFxStateType type) const;
+
+    void SetViewport(int bufferWidth, int bufferHeight, int left, int top, int width, int height);
+    const Viewport& GetViewport() const { return m_oViewport; }
+    void SetBackgroundAlpha(float alpha);
+    float GetBackgroundAlpha() const { return m_fBackgroundAlpha; }
+    void SetViewScaleMode(ScaleModeType mode);
+    ScaleModeType GetViewScaleMode() const { return m_eScaleMode; }
+    void SetViewAlignment(AlignType align);
+    AlignType GetViewAlignment() const { return m_eAlign; }
+    void SetVisible(bool visible);
+    bool GetVisible() const { return m_bVisible; }
+
+    // Moves the movie's clock; returns the time to the next frame.
+    float Advance(float deltaSeconds, unsigned frameCatchUpCount = 2);
+    float GetTime() const { return m_fTime; }
+    unsigned GetAdvanceCount() const { return m_uAdvanceCount; }
+    void Display();
+
+    // Buttons press shapes, a press on a text field focuses it ("Selection.getFocus"
+    // gives "_level0.<name>"), characters of key events go to the focused field.
+    void HandleEvent(const GFxEvent& event);
+    // True when a shape of the movie (in movie coordinates scaled to the viewport) holds the point.
+    bool HitTest(float x, float y, HitTestType type = HitTest_Shapes) const;
+
+    // "Selection.getFocus" and the "var" lines of the movie; false for an unknown path.
+    bool GetVariable(const char* path, std::string& value) const;
+    void SetVariable(const char* path, const char* value);
+    // Text of a text field, or false.
+    bool GetText(const char* name, std::u16string& text) const;
+    const std::string& GetLastPressedShape() const { return m_sLastPressed; }
+
+private:
+    friend class GFxMovieDef;
+    friend struct tfGFxViewAccess;
+    explicit GFxMovieView(GFxMovieDef* def);
+    ~GFxMovieView() override;
+    void MapToMovie(float x, float y, float& mx, float& my) const;
+    const char* Name() const;
+
+    GFxMovieDef* m_pDef;
+    std::vector<GFxState*> m_vStates;
+    std::vector<GFxMovieDef::Shape> m_vShapes;
+    std::vector<std::pair<std::string, std::string>> m_vVariables;
+    Viewport m_oViewport;
+    float m_fBackgroundAlpha = 1.0f;
+    ScaleModeType m_eScaleMode = SM_ShowAll;
+    AlignType m_eAlign = Align_Center;
+    bool m_bVisible = true;
+    float m_fTime = 0.0f;
+    unsigned m_uAdvanceCount = 0;
+    int m_iFocus = -1;
+    std::string m_sLastPressed;
+    // Test faults: the next Advance throws.
+    int m_iAdvanceFault = 0; // 0 none, 1 standard exception, 2 other
+    std::string m_sAdvanceFault;
+};

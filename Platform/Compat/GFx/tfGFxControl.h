@@ -1,0 +1,23 @@
+#pragma once
+// Control of the headless interface kit, for tests: the ordered log of calls
+// with their arguments, failure switches and fault injection.
+#include <string>
+#include <vector>
+
+class GFxMovieView;
+
+// Every kit call so far, e.g. "Loader.SetState 10", "View.Advance MAIN 0.5 2".
+const std::vector<std::string>& tfGFxGetCallLog();
+void tfGFxClearCallLog();
+// Entries of the log that start with the prefix.
+std::vector<std::string> tfGFxFindCalls(const std::string& prefix);
+
+// When on, CreateInstance gives null.
+void tfGFxSetInstanceFails(bool fails);
+// The next Advance of the movie throws: a standard exception with the text, or,
+// with null, an exception of no standard type.
+void tfGFxFailNextAdvance(GFxMovieView* movie, const char* text);
+// Loaders, definitions and views alive.
+int tfGFxGetLiveCount();
+// Clears the log, the switches and the installed allocator.
+void tfGFxReset();
