@@ -846,7 +846,11 @@ void mgEngineDx::EndScene()
         m_uLastUpkeep = now;
     }
     else if (now - m_uLastUpkeep > 1000)
+    {
+        if (m_pCameraCtrl)
+            m_pCameraCtrl->Update();
         m_uLastUpkeep = now;
+    }
 }
 
 void mgEngineDx::UpdateFrameStats()
