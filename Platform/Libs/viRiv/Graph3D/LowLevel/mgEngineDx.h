@@ -122,6 +122,8 @@ public:
     ID3D11Device* GetDX11Device() const { return m_pDevice; }
     DeviceContext* GetDeviceContext() const { return m_pDeviceContext; }
     IDXGISwapChain* GetSwapChain() const { return m_pSwapChain; }
+    // The swap chain's buffer 0; null without back buffers.
+    ID3D11Texture2D* GetBackBuffer() const { return m_pBackBuffer; }
     HWND GetWindow() const { return m_hWnd; }
     bool HasDevice() const { return m_pDevice != nullptr; }
     // Dedicated video memory and shared system memory (bytes, clamped to 32 bits) taken at
