@@ -31,6 +31,7 @@ class mgShape2D;
 class mgShape3D;
 class mgTextureCtrl;
 class mgCameraCtrl;
+class mgVideoLink;
 class mgEngineBank;
 struct oxErrorRecord;
 class oxVString;
@@ -262,6 +263,8 @@ public:
     mgShape3D* GetShape3D() const;
     mgTextureCtrl* GetTextureCtrl() const;
     mgCameraCtrl* GetCameraCtrl() const;
+    // The movie player's link to this engine, registered by CreateControllers.
+    mgVideoLink* GetVideoLink() const { return m_pVideoLink; }
     mgEngineBank* GetEngineBank() const { return m_pEngineBank; }
     void SetShaderCacheFolder(const char* folder);
     const char* GetShaderCacheFolder() const;
@@ -336,6 +339,7 @@ private:
     // Controllers.
     mgFontDx* m_pFont = nullptr;
     mgCameraCtrl* m_pCameraCtrl = nullptr;
+    mgVideoLink* m_pVideoLink = nullptr;
     mgTextureCtrl* m_pTextureCtrl = nullptr;
     mgShape2D* m_pShape2D = nullptr;
     mgShape3D* m_pShape3D = nullptr;
