@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tfDxtInternal.h"
@@ -223,6 +224,11 @@ void ResizeFloat(const std::vector<float>& src, size_t sw, size_t sh, std::vecto
 
 HRESULT CompressImage(const Image& src, const Image& dst, Codec codec, float threshold)
 {
+    switch (codec)
+    {
+    case Codec::BC1: case Codec::BC2: case Codec::BC3: case Codec::BC4: case Codec::BC5: case Codec::BC7: break;
+    default: return kNotImpl;
+    }
     // RGBA8 sources are read as they are; other formats go through floats once.
     const bool bytes = src.format == (DXGI_FORMAT)28 || src.format == (DXGI_FORMAT)29;
     std::vector<float> texels;
@@ -232,37 +238,55 @@ HRESULT CompressImage(const Image& src, const Image& dst, Codec codec, float thr
     const size_t blockBytes = BlockBytes(codec);
     const float ref = threshold * 255.0f;
     const uint8_t alphaRef = (uint8_t)std::clamp(std::ceil(ref), 0.0f, 255.0f);
-    uint8_t block[64];
-    for (size_t by = 0; by < bh; ++by)
-        for (size_t bx = 0; bx < bw; ++bx)
-        {
-            // Texels past the edge repeat the last row and column.
-            for (int i = 0; i < 16; ++i)
+    // Rows of blocks [first, end); every block depends on its own texels only, so the bytes
+    // are the same however the rows are shared among threads.
+    auto encodeRows = [&](size_t first, size_t end) {
+        uint8_t block[64];
+        for (size_t by = first; by < end; ++by)
+            for (size_t bx = 0; bx < bw; ++bx)
             {
-                const size_t x = std::min(bx * 4 + (i & 3), src.width - 1);
-                const size_t y = std::min(by * 4 + (i >> 2), src.height - 1);
-                if (bytes)
-                    std::memcpy(block + i * 4, src.pixels + y * src.rowPitch + x * 4, 4);
-                else
-                    for (int c = 0; c < 4; ++c)
-                        block[i * 4 + c] =
-                            (uint8_t)(std::clamp(texels[(y * src.width + x) * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+                // Texels past the edge repeat the last row and column.
+                for (int i = 0; i < 16; ++i)
+                {
+                    const size_t x = std::min(bx * 4 + (i & 3), src.width - 1);
+                    const size_t y = std::min(by * 4 + (i >> 2), src.height - 1);
+                    if (bytes)
+                        std::memcpy(block + i * 4, src.pixels + y * src.rowPitch + x * 4, 4);
+                    else
+                        for (int c = 0; c < 4; ++c)
+                            block[i * 4 + c] = (uint8_t)(
+                                std::clamp(texels[(y * src.width + x) * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+                }
+                uint8_t* out = dst.pixels + by * dst.rowPitch + bx * blockBytes;
+                switch (codec)
+                {
+                case Codec::BC1: tfdxt::EncodeBC1(block, out, true, alphaRef); break;
+                case Codec::BC2: tfdxt::EncodeBC2(block, out); break;
+                case Codec::BC3: tfdxt::EncodeBC3(block, out); break;
+                case Codec::BC4: tfdxt::EncodeBC4(block, 4, out); break;
+                case Codec::BC5:
+                    tfdxt::EncodeBC4(block, 4, out);
+                    tfdxt::EncodeBC4(block + 1, 4, out + 8);
+                    break;
+                default: tfdxt::EncodeBC7(block, out); break;
+                }
             }
-            uint8_t* out = dst.pixels + by * dst.rowPitch + bx * blockBytes;
-            switch (codec)
-            {
-            case Codec::BC1: tfdxt::EncodeBC1(block, out, true, alphaRef); break;
-            case Codec::BC2: tfdxt::EncodeBC2(block, out); break;
-            case Codec::BC3: tfdxt::EncodeBC3(block, out); break;
-            case Codec::BC4: tfdxt::EncodeBC4(block, 4, out); break;
-            case Codec::BC5:
-                tfdxt::EncodeBC4(block, 4, out);
-                tfdxt::EncodeBC4(block + 1, 4, out + 8);
-                break;
-            case Codec::BC7: tfdxt::EncodeBC7(block, out); break;
-            default: return kNotImpl;
-            }
-        }
+    };
+    // Large images are shared among a few threads, in bands of at least 16 block rows.
+    const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min({hardware, (size_t)8, std::max<size_t>(1, bw * bh / 4096), bh / 16 + 1});
+    if (workers <= 1)
+        encodeRows(0, bh);
+    else
+    {
+        std::vector<std::thread> threads;
+        const size_t band = (bh + workers - 1) / workers;
+        for (size_t first = band; first < bh; first += band)
+            threads.emplace_back(encodeRows, first, std::min(bh, first + band));
+        encodeRows(0, std::min(bh, band));
+        for (std::thread& t : threads)
+            t.join();
+    }
     tfdxt::Count((std::string(CodecName(codec)) + "-encode").c_str(), bw * bh);
     return S_OK;
 }

@@ -395,3 +395,52 @@ TEST(HalfFloats, ConvertBothWays)
         EXPECT_EQ(h, tfdxt::FloatToHalf(tfdxt::HalfToFloat(h))) << h;
     EXPECT_TRUE(std::isinf(tfdxt::HalfToFloat(0x7C00)));
 }
+
+TEST(BptcDecode, ArbitraryBitsStayInsideTheBlock)
+{
+    // Every mode byte, the rest from a fixed sequence: decoding reads 16 bytes and writes
+    // 16 texels, whatever the bits say (the sanitizer build checks the bounds).
+    uint32_t state = 12345u;
+    auto next = [&] { state = state * 1664525u + 1013904223u; return (uint8_t)(state >> 24); };
+    uint8_t block[16], rgba[64];
+    uint16_t halves[48];
+    for (unsigned first = 0; first < 256; ++first)
+        for (int round = 0; round < 4; ++round)
+        {
+            block[0] = (uint8_t)first;
+            for (int i = 1; i < 16; ++i)
+                block[i] = next();
+            tfdxt::DecodeBC7(block, rgba);
+            tfdxt::DecodeBC6H(block, halves, false);
+            for (uint16_t h : halves)
+                EXPECT_LE(h, 0x7BFFu); // unsigned blocks never make a sign, infinity or NaN
+            tfdxt::DecodeBC6H(block, halves, true);
+            for (uint16_t h : halves)
+                EXPECT_LE(h & 0x7FFFu, 0x7BFFu);
+        }
+}
+
+TEST(BlockEncode, LargeImagesEqualTheirBlocksEncodedOneByOne)
+{
+    // 512x256 with ragged texels: large enough to be shared between two threads where the
+    // machine has them; every block must be the one the single-block encoder makes.
+    ScratchImage img = MakeRgba(512, 256, [](size_t x, size_t y, int c) {
+        return (int)((x * 7 + y * 13 + (size_t)c * 50 + ((x * y) >> 3)) & 0xFF);
+    });
+    ScratchImage packed;
+    ASSERT_EQ(S_OK, Compress(img.GetImages(), 1, img.GetMetadata(), (DXGI_FORMAT)77, TEX_COMPRESS_DEFAULT, 1.0f,
+                             packed));
+    const Image& src = *img.GetImages();
+    const Image& out = *packed.GetImages();
+    uint8_t block[64], expected[16];
+    size_t differing = 0;
+    for (size_t by = 0; by < 64; ++by)
+        for (size_t bx = 0; bx < 128; ++bx)
+        {
+            for (int r = 0; r < 4; ++r)
+                std::memcpy(block + r * 16, src.pixels + (by * 4 + r) * src.rowPitch + bx * 16, 16);
+            tfdxt::EncodeBC3(block, expected);
+            differing += std::memcmp(expected, out.pixels + by * out.rowPitch + bx * 16, 16) != 0;
+        }
+    EXPECT_EQ(0u, differing);
+}
