@@ -1,5 +1,6 @@
 // Texture files: the input is read as a DDS file and as a TGA file, metadata first and
-// then the pixels; every image a load reports must lie inside the pixels it made.
+// then the pixels; every image a load reports must lie inside the pixels it made. Block
+// images are decoded too, so every block decoder meets arbitrary bits.
 #include "tfDirectXTex.h"
 #include "tfFuzzSupport.h"
 
@@ -28,7 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GetMetadataFromDDSMemory(data, size, DDS_FLAGS_NONE, meta);
         ScratchImage image;
         if (SUCCEEDED(LoadFromDDSMemory(data, size, DDS_FLAGS_NONE, &meta, image)))
+        {
             CheckImages(image);
+            ScratchImage decoded;
+            if (IsCompressed(image.GetMetadata().format) &&
+                SUCCEEDED(Decompress(image.GetImages(), image.GetImageCount(), image.GetMetadata(),
+                                     DXGI_FORMAT_UNKNOWN, decoded)))
+                CheckImages(decoded);
+        }
     }
     {
         TexMetadata meta;

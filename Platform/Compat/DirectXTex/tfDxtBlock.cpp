@@ -1,4 +1,4 @@
-// Block codecs BC1, BC2, BC3 (both ways) and BC4 (decoding; BC5 is two BC4 blocks).
+// Block codecs BC1, BC2, BC3 and BC4 (BC5 is two BC4 blocks), both ways.
 // The encoder fits the endpoints along the colours' main axis and picks each texel's
 // nearest palette entry of the exact palette the decoder makes, so encoding is deterministic.
 #include <algorithm>
@@ -300,5 +300,10 @@ void DecodeBC3(const uint8_t in[16], uint8_t rgba[64])
 void DecodeBC4(const uint8_t in[8], uint8_t* out, size_t stride)
 {
     DecodeAlpha(in, out, stride);
+}
+
+void EncodeBC4(const uint8_t* values, size_t stride, uint8_t out[8])
+{
+    EncodeAlpha(values, stride, out);
 }
 } // namespace tfdxt

@@ -29,6 +29,20 @@ void DecodeBC1(const uint8_t in[8], uint8_t rgba[64], bool allowAlpha);
 void DecodeBC2(const uint8_t in[16], uint8_t rgba[64]);
 void DecodeBC3(const uint8_t in[16], uint8_t rgba[64]);
 void DecodeBC4(const uint8_t in[8], uint8_t* out, size_t stride);
+// One channel of 16 texels, every stride bytes (BC5 is two of these blocks).
+void EncodeBC4(const uint8_t* values, size_t stride, uint8_t out[8]);
+void DecodeBC7(const uint8_t in[16], uint8_t rgba[64]);
+void EncodeBC7(const uint8_t rgba[64], uint8_t out[16]);
+// Three half floats per texel.
+void DecodeBC6H(const uint8_t in[16], uint16_t rgbHalf[48], bool isSigned);
+// Block building and table checks for the tests: mode is 0-13 for the modes 1-14,
+// fields r0 g0 b0 r1 ... b3 then the partition.
+void PackBC6H(unsigned mode, const int fields[13], const uint8_t indices[16], uint8_t out[16]);
+bool Bc6LayoutsAreWhole(std::string& problem);
+unsigned Bc7SubsetOf(unsigned subsets, unsigned partition, unsigned texel);
+bool Bc7IsAnchor(unsigned subsets, unsigned partition, unsigned texel);
+float HalfToFloat(uint16_t h);
+uint16_t FloatToHalf(float f);
 
 std::string NarrowPath(const wchar_t* path);
 HRESULT WriteFile(const wchar_t* path, const void* data, size_t size);

@@ -30,11 +30,51 @@ void Wr16(uint8_t* p, uint32_t v)
 
 namespace tfdxt
 {
+float HalfToFloat(uint16_t h)
+{
+    const uint32_t exponent = (h >> 10) & 31, mantissa = h & 1023;
+    float v;
+    if (exponent == 0)
+        v = std::ldexp((float)mantissa, -24);
+    else if (exponent == 31)
+    {
+        const uint32_t bits = 0x7F800000u | (mantissa << 13);
+        std::memcpy(&v, &bits, 4);
+    }
+    else
+        v = std::ldexp((float)(mantissa | 1024), (int)exponent - 25);
+    return (h & 0x8000) ? -v : v;
+}
+
+// Round to nearest, ties to even; too large becomes infinity.
+uint16_t FloatToHalf(float f)
+{
+    uint32_t x;
+    std::memcpy(&x, &f, 4);
+    const uint16_t sign = (uint16_t)((x >> 16) & 0x8000);
+    const uint32_t a = x & 0x7FFFFFFFu;
+    if (a >= 0x7F800000u)
+        return sign | (a > 0x7F800000u ? 0x7E00 : 0x7C00);
+    if (a >= 0x477FF000u) // 65520 and above
+        return sign | 0x7C00;
+    if (a < 0x38800000u) // below the smallest normal half
+    {
+        float v;
+        std::memcpy(&v, &a, 4);
+        return sign | (uint16_t)std::nearbyint(v * 16777216.0f);
+    }
+    uint32_t h = ((((a >> 23) - 127 + 15) << 10) | ((a & 0x7FFFFFu) >> 13));
+    const uint32_t rest = a & 0x1FFF;
+    if (rest > 0x1000 || (rest == 0x1000 && (h & 1)))
+        ++h;
+    return sign | (uint16_t)h;
+}
+
 bool IsRowFormat(DXGI_FORMAT fmt)
 {
     switch ((uint32_t)fmt)
     {
-    case 2: case 11: case 24: case 28: case 29: case 41: case 49: case 56: case 61: case 65:
+    case 2: case 10: case 11: case 24: case 28: case 29: case 41: case 49: case 56: case 61: case 65:
     case 85: case 86: case 87: case 88: case 91: case 93:
         return true;
     default:
@@ -51,6 +91,10 @@ bool LoadRow(const DirectX::Image& img, size_t y, float* out)
         switch ((uint32_t)img.format)
         {
         case 2: std::memcpy(out, p + x * 16, 16); break;
+        case 10:
+            for (int c = 0; c < 4; ++c)
+                out[c] = HalfToFloat(Rd16(p + x * 8 + c * 2));
+            break;
         case 11:
             for (int c = 0; c < 4; ++c)
                 out[c] = Rd16(p + x * 8 + c * 2) / 65535.0f;
@@ -107,6 +151,10 @@ bool StoreRow(const DirectX::Image& img, size_t y, const float* in)
         switch ((uint32_t)img.format)
         {
         case 2: std::memcpy(p + x * 16, in, 16); break;
+        case 10:
+            for (int c = 0; c < 4; ++c)
+                Wr16(p + x * 8 + c * 2, FloatToHalf(in[c]));
+            break;
         case 11:
             for (int c = 0; c < 4; ++c)
                 Wr16(p + x * 8 + c * 2, ToBits(in[c], 65535));

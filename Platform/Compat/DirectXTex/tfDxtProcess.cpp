@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "tfDxtInternal.h"
@@ -19,7 +21,10 @@ enum class Codec
     BC2,
     BC3,
     BC4,
-    BC5
+    BC5,
+    BC6HU,
+    BC6HS,
+    BC7
 };
 
 Codec CodecOf(DXGI_FORMAT fmt)
@@ -31,6 +36,9 @@ Codec CodecOf(DXGI_FORMAT fmt)
     case 77: case 78: return Codec::BC3;
     case 80: return Codec::BC4;
     case 83: return Codec::BC5;
+    case 95: return Codec::BC6HU;
+    case 96: return Codec::BC6HS;
+    case 98: case 99: return Codec::BC7;
     default: return Codec::None;
     }
 }
@@ -41,6 +49,7 @@ DXGI_FORMAT NaturalOf(DXGI_FORMAT fmt)
     {
     case 80: return (DXGI_FORMAT)61;
     case 83: return (DXGI_FORMAT)49;
+    case 95: case 96: return (DXGI_FORMAT)10;
     default: return IsSRGB(fmt) ? (DXGI_FORMAT)29 : (DXGI_FORMAT)28;
     }
 }
@@ -63,43 +72,78 @@ bool ImagesMatch(const Image* images, size_t n, const TexMetadata& md)
     return true;
 }
 
-// Decodes one compressed image into an RGBA8 image (format 28 layout).
-void DecodeImage(const Image& src, Codec codec, std::vector<uint8_t>& rgba)
+size_t BlockBytes(Codec codec)
 {
-    rgba.assign(src.width * src.height * 4, 0);
+    return (codec == Codec::BC1 || codec == Codec::BC4) ? 8 : 16;
+}
+
+const char* CodecName(Codec codec)
+{
+    switch (codec)
+    {
+    case Codec::BC1: return "bc1";
+    case Codec::BC2: return "bc2";
+    case Codec::BC3: return "bc3";
+    case Codec::BC4: return "bc4";
+    case Codec::BC5: return "bc5";
+    case Codec::BC6HU:
+    case Codec::BC6HS: return "bc6h";
+    case Codec::BC7: return "bc7";
+    default: return "none";
+    }
+}
+
+// Decodes one compressed image into RGBA floats, row after row.
+void DecodeImage(const Image& src, Codec codec, std::vector<float>& texels)
+{
+    texels.assign(src.width * src.height * 4, 0.0f);
     const size_t bw = (src.width + 3) / 4, bh = (src.height + 3) / 4;
-    const size_t blockBytes = (codec == Codec::BC1 || codec == Codec::BC4) ? 8 : 16;
+    const size_t blockBytes = BlockBytes(codec);
     uint8_t block[64];
-    const char* name = codec == Codec::BC1 ? "bc1-decode" : codec == Codec::BC2 ? "bc2-decode"
-                     : codec == Codec::BC3 ? "bc3-decode" : codec == Codec::BC4 ? "bc4-decode" : "bc5-decode";
+    uint16_t halves[48];
+    float values[64];
     for (size_t by = 0; by < bh; ++by)
         for (size_t bx = 0; bx < bw; ++bx)
         {
             const uint8_t* in = src.pixels + by * src.rowPitch + bx * blockBytes;
+            std::memset(block, 0, sizeof block);
             switch (codec)
             {
             case Codec::BC1: tfdxt::DecodeBC1(in, block, true); break;
             case Codec::BC2: tfdxt::DecodeBC2(in, block); break;
             case Codec::BC3: tfdxt::DecodeBC3(in, block); break;
-            case Codec::BC4:
-                std::memset(block, 0, sizeof block);
-                tfdxt::DecodeBC4(in, block, 4);
-                break;
+            case Codec::BC4: tfdxt::DecodeBC4(in, block, 4); break;
             case Codec::BC5:
-                std::memset(block, 0, sizeof block);
                 tfdxt::DecodeBC4(in, block, 4);
                 tfdxt::DecodeBC4(in + 8, block + 1, 4);
                 break;
+            case Codec::BC7: tfdxt::DecodeBC7(in, block); break;
             default: break;
+            }
+            if (codec == Codec::BC6HU || codec == Codec::BC6HS)
+            {
+                tfdxt::DecodeBC6H(in, halves, codec == Codec::BC6HS);
+                for (int i = 0; i < 16; ++i)
+                {
+                    for (int c = 0; c < 3; ++c)
+                        values[i * 4 + c] = tfdxt::HalfToFloat(halves[i * 3 + c]);
+                    values[i * 4 + 3] = 1.0f;
+                }
+            }
+            else
+            {
+                const bool opaque = codec == Codec::BC4 || codec == Codec::BC5;
+                for (int i = 0; i < 64; ++i)
+                    values[i] = (opaque && (i & 3) == 3) ? 1.0f : block[i] / 255.0f;
             }
             for (int i = 0; i < 16; ++i)
             {
                 const size_t x = bx * 4 + (i & 3), y = by * 4 + (i >> 2);
                 if (x < src.width && y < src.height)
-                    std::memcpy(&rgba[(y * src.width + x) * 4], block + i * 4, 4);
+                    std::memcpy(&texels[(y * src.width + x) * 4], values + i * 4, 16);
             }
         }
-    tfdxt::Count(name, bw * bh);
+    tfdxt::Count((std::string(CodecName(codec)) + "-decode").c_str(), bw * bh);
 }
 
 // Float RGBA texels of an uncompressed image.
@@ -180,41 +224,70 @@ void ResizeFloat(const std::vector<float>& src, size_t sw, size_t sh, std::vecto
 
 HRESULT CompressImage(const Image& src, const Image& dst, Codec codec, float threshold)
 {
+    switch (codec)
+    {
+    case Codec::BC1: case Codec::BC2: case Codec::BC3: case Codec::BC4: case Codec::BC5: case Codec::BC7: break;
+    default: return kNotImpl;
+    }
     // RGBA8 sources are read as they are; other formats go through floats once.
     const bool bytes = src.format == (DXGI_FORMAT)28 || src.format == (DXGI_FORMAT)29;
     std::vector<float> texels;
     if (!bytes && !ToFloat(src, texels))
         return kNotImpl;
     const size_t bw = (src.width + 3) / 4, bh = (src.height + 3) / 4;
-    const size_t blockBytes = (codec == Codec::BC1 || codec == Codec::BC4) ? 8 : 16;
+    const size_t blockBytes = BlockBytes(codec);
     const float ref = threshold * 255.0f;
     const uint8_t alphaRef = (uint8_t)std::clamp(std::ceil(ref), 0.0f, 255.0f);
-    uint8_t block[64];
-    for (size_t by = 0; by < bh; ++by)
-        for (size_t bx = 0; bx < bw; ++bx)
-        {
-            // Texels past the edge repeat the last row and column.
-            for (int i = 0; i < 16; ++i)
+    // Rows of blocks [first, end); every block depends on its own texels only, so the bytes
+    // are the same however the rows are shared among threads.
+    auto encodeRows = [&](size_t first, size_t end) {
+        uint8_t block[64];
+        for (size_t by = first; by < end; ++by)
+            for (size_t bx = 0; bx < bw; ++bx)
             {
-                const size_t x = std::min(bx * 4 + (i & 3), src.width - 1);
-                const size_t y = std::min(by * 4 + (i >> 2), src.height - 1);
-                if (bytes)
-                    std::memcpy(block + i * 4, src.pixels + y * src.rowPitch + x * 4, 4);
-                else
-                    for (int c = 0; c < 4; ++c)
-                        block[i * 4 + c] =
-                            (uint8_t)(std::clamp(texels[(y * src.width + x) * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+                // Texels past the edge repeat the last row and column.
+                for (int i = 0; i < 16; ++i)
+                {
+                    const size_t x = std::min(bx * 4 + (i & 3), src.width - 1);
+                    const size_t y = std::min(by * 4 + (i >> 2), src.height - 1);
+                    if (bytes)
+                        std::memcpy(block + i * 4, src.pixels + y * src.rowPitch + x * 4, 4);
+                    else
+                        for (int c = 0; c < 4; ++c)
+                            block[i * 4 + c] = (uint8_t)(
+                                std::clamp(texels[(y * src.width + x) * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+                }
+                uint8_t* out = dst.pixels + by * dst.rowPitch + bx * blockBytes;
+                switch (codec)
+                {
+                case Codec::BC1: tfdxt::EncodeBC1(block, out, true, alphaRef); break;
+                case Codec::BC2: tfdxt::EncodeBC2(block, out); break;
+                case Codec::BC3: tfdxt::EncodeBC3(block, out); break;
+                case Codec::BC4: tfdxt::EncodeBC4(block, 4, out); break;
+                case Codec::BC5:
+                    tfdxt::EncodeBC4(block, 4, out);
+                    tfdxt::EncodeBC4(block + 1, 4, out + 8);
+                    break;
+                default: tfdxt::EncodeBC7(block, out); break;
+                }
             }
-            uint8_t* out = dst.pixels + by * dst.rowPitch + bx * blockBytes;
-            switch (codec)
-            {
-            case Codec::BC1: tfdxt::EncodeBC1(block, out, true, alphaRef); break;
-            case Codec::BC2: tfdxt::EncodeBC2(block, out); break;
-            case Codec::BC3: tfdxt::EncodeBC3(block, out); break;
-            default: return kNotImpl;
-            }
-        }
-    tfdxt::Count(codec == Codec::BC1 ? "bc1-encode" : codec == Codec::BC2 ? "bc2-encode" : "bc3-encode", bw * bh);
+    };
+    // Large images are shared among a few threads, in bands of at least 16 block rows.
+    const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min({hardware, (size_t)8, std::max<size_t>(1, bw * bh / 4096), bh / 16 + 1});
+    if (workers <= 1)
+        encodeRows(0, bh);
+    else
+    {
+        std::vector<std::thread> threads;
+        const size_t band = (bh + workers - 1) / workers;
+        for (size_t first = band; first < bh; first += band)
+            threads.emplace_back(encodeRows, first, std::min(bh, first + band));
+        encodeRows(0, std::min(bh, band));
+        for (std::thread& t : threads)
+            t.join();
+    }
+    tfdxt::Count((std::string(CodecName(codec)) + "-encode").c_str(), bw * bh);
     return S_OK;
 }
 } // namespace
@@ -236,20 +309,13 @@ HRESULT Decompress(const Image* cImages, size_t nimages, const TexMetadata& md, 
     HRESULT hr = out.Initialize(WithFormat(md, format));
     if (FAILED(hr))
         return hr;
-    std::vector<uint8_t> rgba;
     std::vector<float> texels;
     for (size_t i = 0; i < nimages; ++i)
     {
-        DecodeImage(cImages[i], codec, rgba);
         const Image& dst = out.GetImages()[i];
         if (dst.width != cImages[i].width || dst.height != cImages[i].height)
             return E_INVALIDARG;
-        texels.resize(rgba.size());
-        for (size_t k = 0; k < rgba.size(); ++k)
-            texels[k] = rgba[k] / 255.0f;
-        if (codec == Codec::BC4 || codec == Codec::BC5)
-            for (size_t k = 0; k < texels.size(); k += 4)
-                texels[k + 3] = 1.0f;
+        DecodeImage(cImages[i], codec, texels);
         FromFloat(dst, texels);
     }
     images = std::move(out);
@@ -262,8 +328,9 @@ HRESULT Compress(const Image* srcImages, size_t nimages, const TexMetadata& md, 
     cImages.Release();
     if (!ImagesMatch(srcImages, nimages, md) || IsCompressed(md.format) || !tfdxt::IsRowFormat(md.format))
         return E_INVALIDARG;
+    // No encoder for the half-float blocks: refused, the caller reports it.
     const Codec codec = CodecOf(format);
-    if (codec != Codec::BC1 && codec != Codec::BC2 && codec != Codec::BC3)
+    if (codec == Codec::None || codec == Codec::BC6HU || codec == Codec::BC6HS)
         return kNotImpl;
     ScratchImage out;
     HRESULT hr = out.Initialize(WithFormat(md, format));

@@ -1,5 +1,7 @@
 // Block compression of a 1024x1024 image through Compress (images, edge handling, counters)
-// against the bare per-block encoder over the same texels.
+// against the bare per-block encoder over the same texels and, when it is installed, against
+// libsquish's CompressImage with the matching flags (range fit: the endpoints from the
+// colours' main axis, as our encoder does).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +11,10 @@
 #include <vector>
 
 #include "tfDxtInternal.h"
+
+#ifdef TF_HAVE_SQUISH
+#include <squish.h>
+#endif
 
 namespace
 {
@@ -64,6 +70,24 @@ void BareBlocks(benchmark::State& state, bool bc3)
     }
 }
 
+#ifdef TF_HAVE_SQUISH
+void SquishBlocks(benchmark::State& state, bool bc3)
+{
+    const DirectX::Image& img = *Source().GetImages();
+    std::vector<uint8_t> out(kSide * kSide);
+    const int flags = (bc3 ? squish::kDxt5 : squish::kDxt1) | squish::kColourRangeFit;
+    for (auto _ : state)
+    {
+        squish::CompressImage(img.pixels, (int)kSide, (int)kSide, (int)img.rowPitch, out.data(), flags);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+void SquishBC1(benchmark::State& s) { SquishBlocks(s, false); }
+void SquishBC3(benchmark::State& s) { SquishBlocks(s, true); }
+BENCHMARK(SquishBC1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SquishBC3)->Unit(benchmark::kMillisecond);
+#endif
+
 void CompressBC1(benchmark::State& s) { Compress(s, (DXGI_FORMAT)71); }
 void CompressBC3(benchmark::State& s) { Compress(s, (DXGI_FORMAT)77); }
 void BareBC1(benchmark::State& s) { BareBlocks(s, false); }
@@ -99,6 +123,10 @@ int main(int argc, char** argv)
         if (whole != reporter.m_Times.end() && bare != reporter.m_Times.end() && whole->second > 0)
             std::printf("%s: Compress runs at %.2fx the speed of the bare block encoder\n", codec,
                         bare->second / whole->second);
+        const auto squish = reporter.m_Times.find(std::string("Squish") + codec);
+        if (whole != reporter.m_Times.end() && squish != reporter.m_Times.end() && whole->second > 0)
+            std::printf("%s: Compress runs at %.2fx the speed of libsquish (wanted: at least 0.90x)\n", codec,
+                        squish->second / whole->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -102,8 +102,11 @@ public:
     // Takes ownership.
     void Add(mgCamera* camera);
     u32 GetCount() const { return (u32)m_vCameras.size(); }
-    void Update() {}
+    // The engine's once-a-second hook; the cameras placed here need no upkeep yet.
+    void Update() { ++m_uUpdates; }
+    u32 GetUpdateCount() const { return m_uUpdates; }
 
 private:
     oxVector<mgCamera*> m_vCameras;
+    u32 m_uUpdates = 0;
 };

@@ -8,6 +8,7 @@
 #include "DeviceContext.h"
 #include "Texture.h"
 #include "mgCamera.h"
+#include "mgVideoLink.h"
 #include "mgFontCtrl.h"
 #include "mgHResult.h"
 #include "mgStats.h"
@@ -110,6 +111,11 @@ mgEngineDx::mgEngineDx()
 
 mgEngineDx::~mgEngineDx()
 {
+    // The movies' textures go before the device.
+    if (mvEngineLink::Get() == m_pVideoLink)
+        mvEngineLink::Set(nullptr);
+    OX_DELETE(m_pVideoLink);
+    m_pVideoLink = nullptr;
     ReleaseDevice();
     m_pStats.reset();
     OX_DELETE(m_pFontCtrl);
@@ -163,6 +169,11 @@ void mgEngineDx::CreateControllers()
         m_pFontCtrl = OX_NEW(26) mgFontCtrl();
     if (!m_pCameraCtrl)
         m_pCameraCtrl = OX_NEW(26) mgCameraCtrl();
+    if (!m_pVideoLink)
+    {
+        m_pVideoLink = OX_NEW(26) mgVideoLink();
+        mvEngineLink::Set(m_pVideoLink);
+    }
     RegisterCommands();
 }
 
@@ -846,7 +857,11 @@ void mgEngineDx::EndScene()
         m_uLastUpkeep = now;
     }
     else if (now - m_uLastUpkeep > 1000)
+    {
+        if (m_pCameraCtrl)
+            m_pCameraCtrl->Update();
         m_uLastUpkeep = now;
+    }
 }
 
 void mgEngineDx::UpdateFrameStats()

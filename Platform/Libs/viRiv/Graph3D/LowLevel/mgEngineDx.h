@@ -31,6 +31,7 @@ class mgShape2D;
 class mgShape3D;
 class mgTextureCtrl;
 class mgCameraCtrl;
+class mgVideoLink;
 class mgEngineBank;
 struct oxErrorRecord;
 class oxVString;
@@ -122,6 +123,8 @@ public:
     ID3D11Device* GetDX11Device() const { return m_pDevice; }
     DeviceContext* GetDeviceContext() const { return m_pDeviceContext; }
     IDXGISwapChain* GetSwapChain() const { return m_pSwapChain; }
+    // The swap chain's buffer 0; null without back buffers.
+    ID3D11Texture2D* GetBackBuffer() const { return m_pBackBuffer; }
     HWND GetWindow() const { return m_hWnd; }
     bool HasDevice() const { return m_pDevice != nullptr; }
     // Dedicated video memory and shared system memory (bytes, clamped to 32 bits) taken at
@@ -260,6 +263,8 @@ public:
     mgShape3D* GetShape3D() const;
     mgTextureCtrl* GetTextureCtrl() const;
     mgCameraCtrl* GetCameraCtrl() const;
+    // The movie player's link to this engine, registered by CreateControllers.
+    mgVideoLink* GetVideoLink() const { return m_pVideoLink; }
     mgEngineBank* GetEngineBank() const { return m_pEngineBank; }
     void SetShaderCacheFolder(const char* folder);
     const char* GetShaderCacheFolder() const;
@@ -334,6 +339,7 @@ private:
     // Controllers.
     mgFontDx* m_pFont = nullptr;
     mgCameraCtrl* m_pCameraCtrl = nullptr;
+    mgVideoLink* m_pVideoLink = nullptr;
     mgTextureCtrl* m_pTextureCtrl = nullptr;
     mgShape2D* m_pShape2D = nullptr;
     mgShape3D* m_pShape3D = nullptr;

@@ -10,6 +10,7 @@
 #include "DeviceContext.h"
 #include "mgEngineDx.h"
 #include "mgDeviceContextLock.h"
+#include "mgAssertText.h"
 #include "mgHResult.h"
 #include "mgSharedCreate.h"
 #include "oxFileUtils.h"
@@ -374,6 +375,107 @@ mgTextureUtils::SurfacePtr mgTextureUtils::AddWrapBorder(const SurfacePtr& sourc
             std::memcpy(&out[((size_t)y * w + x) * 4], &inner[((size_t)sy * iw + sx) * 4], 4);
         }
     return FromRgba(w, h, out);
+}
+
+mgTextureUtils::SurfacePtr mgTextureUtils::CombineColourAlpha(const SurfacePtr& colour, const SurfacePtr& alpha)
+{
+    if (!colour || !alpha || !colour->GetResource() || !alpha->GetResource())
+        return SurfacePtr();
+    const u32 w = std::max(colour->GetWidth(), alpha->GetWidth());
+    const u32 h = std::max(colour->GetHeight(), alpha->GetHeight());
+    const std::vector<u8> c = Rgba(Resize(colour, w, h, true));
+    const std::vector<u8> a = Rgba(Resize(alpha, w, h, true));
+    if (c.size() != (size_t)w * h * 4 || a.size() != c.size())
+        return SurfacePtr();
+    std::vector<u8> out(c.size());
+    for (size_t i = 0; i < c.size(); i += 4)
+    {
+        mgColor ct, at;
+        std::memcpy(&ct, &c[i], 4);
+        std::memcpy(&at, &a[i], 4);
+        f32 cf[4], af[4];
+        ct.ToVector4(cf);
+        at.ToVector4(af);
+        mgColor result;
+        result.FromVector4(cf[0], cf[1], cf[2], 0.5f * af[0] + 0.3f * af[1] + 0.2f * af[2]);
+        std::memcpy(&out[i], &result, 4);
+    }
+    return FromRgba(w, h, out);
+}
+
+bool mgTextureUtils::MirrorSurface8Bit(const SurfacePtr& surface, bool horizontal)
+{
+    if (!surface || !surface->GetResource())
+        return false;
+    const DXGI_FORMAT format = surface->GetFormat();
+    MG_ASSERT_TEXT(format == DXGI_FORMAT_R8_UNORM || format == DXGI_FORMAT_A8_UNORM,
+                   "_pSurface->GetFormat() == DXGI_FORMAT_R8_UNORM || _pSurface->GetFormat() == DXGI_FORMAT_A8_UNORM",
+                   "Graph3D", "Invalid format : should be an 8 bits per pixel format.");
+    // Other formats move whole texels; a block format has no texel to move.
+    const size_t bytes = DirectX::BitsPerPixel(format) / 8;
+    if (bytes == 0 || IsCompressedFormat(format))
+        return false;
+    const SurfacePtr before = Clone(surface);
+    D3D11_MAPPED_SUBRESOURCE from, to;
+    if (!before || !before->Map(from))
+        return false;
+    if (!surface->Map(to))
+    {
+        before->Unmap();
+        return false;
+    }
+    const u32 w = surface->GetWidth(), h = surface->GetHeight();
+    for (u32 y = 0; y < h; ++y)
+        for (u32 x = 0; x < w; ++x)
+        {
+            const u32 sx = horizontal ? w - 1 - x : x, sy = horizontal ? y : h - 1 - y;
+            std::memcpy((u8*)to.pData + (size_t)y * to.RowPitch + x * bytes,
+                        (const u8*)from.pData + (size_t)sy * from.RowPitch + sx * bytes, bytes);
+        }
+    surface->Unmap();
+    before->Unmap();
+    return true;
+}
+
+bool mgTextureUtils::MirrorTexture8Bit(Texture& texture, bool horizontal)
+{
+    const SurfacePtr level = texture.ExtractMipLevel(0);
+    if (!level || !level->GetResource() ||
+        (level->GetFormat() != DXGI_FORMAT_R8_UNORM && level->GetFormat() != DXGI_FORMAT_A8_UNORM))
+        return false;
+    if (!MirrorSurface8Bit(level, horizontal))
+        return false;
+    level->CopyToTexture(texture, 0);
+    return true;
+}
+
+mgTextureUtils::SurfacePtr mgTextureUtils::CaptureBackBuffer()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    ID3D11Texture2D* back = engine ? engine->GetBackBuffer() : nullptr;
+    DeviceContext* ctx = mgDevCtx();
+    if (!back || !ctx)
+    {
+        OX_ERROR("GRAPH3D", "mgTextureUtils::CaptureBackBuffer : no back buffer");
+        return SurfacePtr();
+    }
+    D3D11_TEXTURE2D_DESC desc;
+    back->GetDesc(&desc);
+    SurfacePtr surface = Surface::s_Create(engine->GetBackBufferWidth(), engine->GetBackBufferHeight(), desc.Format);
+    if (!surface || !surface->GetResource())
+        return surface;
+    if (engine->GetMultisampleCount() < 2)
+    {
+        ctx->CopyResource(surface->GetResource(), back);
+        return surface;
+    }
+    TexturePtr resolved = Texture::s_Create();
+    if (!resolved || !resolved->Create(surface->GetWidth(), surface->GetHeight(), desc.Format, 1,
+                                       WrapperDx11::TextureUsage_DEFAULT))
+        return surface;
+    ctx->ResolveSubresource(resolved->GetResource(), back, desc.Format);
+    ctx->CopyResource(surface->GetResource(), resolved->GetResource());
+    return surface;
 }
 
 bool mgTextureUtils::SaveAs(const oxString& fileName, u32 imageType, const SurfacePtr& surface, u32 pathType)

@@ -54,6 +54,16 @@ public:
     static SurfacePtr MoveBlueToAlpha(const SurfacePtr& surface);
     static SurfacePtr GreyFromGreen(const SurfacePtr& surface);
     static SurfacePtr AddWrapBorder(const SurfacePtr& source, u32 border);
+    // Colour from the first image, alpha a weighted grey of the second, both at the larger size.
+    static SurfacePtr CombineColourAlpha(const SurfacePtr& colour, const SurfacePtr& alpha);
+    // In place, left-right or top-bottom; meant for 8-bit formats (other formats are reported
+    // and mirrored by whole texels, block formats not at all).
+    static bool MirrorSurface8Bit(const SurfacePtr& surface, bool horizontal);
+    // Level 0 mirrored and copied back; false unless the format is 8-bit.
+    static bool MirrorTexture8Bit(WrapperDx11::Texture& texture, bool horizontal);
+    // A surface of the back buffer's size and format holding its texels (resolved first
+    // when the engine multisamples); empty without a device or back buffer.
+    static SurfacePtr CaptureBackBuffer();
 
     static bool SaveAs(const oxString& fileName, u32 imageType, const SurfacePtr& surface, u32 pathType = 0);
     static bool SaveJPEG(const oxString& fileName, const SurfacePtr& surface, s32 jpegFlags, u32 pathType = 0);

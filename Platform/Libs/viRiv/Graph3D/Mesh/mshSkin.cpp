@@ -10,6 +10,7 @@
 #include "oxMem.h"
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
+#include "tfD3D11.h"
 
 namespace
 {
@@ -483,6 +484,35 @@ void mshSkinSplit::Split(oxVector<mshSkinSplit>& parts, u32 maxBones, const oxVe
 WrapperDx11::IndexBufferPtr mshSkinSplit::CreateIndexBuffer() const
 {
     return WrapperDx11::IndexBuffer::s_Create((u32)m_vIndices.size(), m_vIndices.data(), false, false, false);
+}
+
+WrapperDx11::VertexBufferPtr mshSkinSplit::CreateVertexBuffer(const mshSkinVertexWriter& writer, u32 stride) const
+{
+    const u32 count = (u32)m_VertexMap.size();
+    if (count == 0 || stride == 0 || !writer)
+    {
+        OX_ERROR("GRAPH3D", "mshSkinSplit::CreateVertexBuffer: %u vertices of %u bytes cannot make a buffer", count,
+                 stride);
+        return WrapperDx11::VertexBufferPtr();
+    }
+    WrapperDx11::VertexBufferPtr vb =
+        WrapperDx11::VertexBuffer::s_Create(count, stride, "vtx/SkinSplit", nullptr, false, false);
+    if (!vb || !vb->GetBuffer())
+        return WrapperDx11::VertexBufferPtr();
+    WrapperDx11::Buffer staging;
+    if (!staging.Create(nullptr, stride, count, WrapperDx11::BufferKind_STAGING))
+        return WrapperDx11::VertexBufferPtr();
+    u8* vertices = static_cast<u8*>(staging.Map(D3D11_MAP_WRITE));
+    if (!vertices)
+    {
+        OX_ERROR("GRAPH3D", "mshSkinSplit::CreateVertexBuffer: the staging copy cannot be written");
+        return WrapperDx11::VertexBufferPtr();
+    }
+    for (const auto& [source, target] : m_VertexMap)
+        writer(target, source, vertices);
+    staging.Unmap();
+    vb->CopyFrom(staging, 0, 0, 0);
+    return vb;
 }
 
 WrapperDx11::VertexBufferPtr mshSkinSplit::CreateSkinVertexBuffer(const oxVector<mshVertexWeights>& weights) const

@@ -2,6 +2,7 @@
 // Skinned meshes: the skin model (bind data and per-vertex weights), the instance that
 // turns current bone matrices into the palette, CPU skinning, several skins applied in
 // sequence, and the split of a skinned sub-mesh into parts that fit the shader's palette.
+#include <functional>
 #include <map>
 
 #include <boost/shared_ptr.hpp>
@@ -128,6 +129,10 @@ private:
     oxVector<mshSkin*> m_vSkins;
 };
 
+// The geometry builder's per-vertex writer: puts source vertex `source` at vertex `target`
+// of `vertices`, in the layout of the declaration the buffer follows.
+typedef std::function<void(u32 target, u32 source, u8* vertices)> mshSkinVertexWriter;
+
 class mshSkinSplit
 {
 public:
@@ -140,6 +145,9 @@ public:
     bool AddBone(u32 bone);
     bool TryAddTriangle(const oxVector<mshVertexWeights>& weights, u16 v0, u16 v1, u16 v2);
     WrapperDx11::IndexBufferPtr CreateIndexBuffer() const;
+    // One vertex of stride bytes per mapped vertex, written through a staging copy; empty
+    // pointer (with a report) when the part maps no vertex or a buffer cannot be made.
+    WrapperDx11::VertexBufferPtr CreateVertexBuffer(const mshSkinVertexWriter& writer, u32 stride) const;
     // Palette slots and weights per mapped vertex: 4 bytes then 4 half floats.
     WrapperDx11::VertexBufferPtr CreateSkinVertexBuffer(const oxVector<mshVertexWeights>& weights) const;
 

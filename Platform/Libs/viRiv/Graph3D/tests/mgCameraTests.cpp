@@ -197,3 +197,23 @@ TEST_F(CameraTest, EngineKeepsACameraController)
     ctrl->Add(OX_NEW(0) mgCamera());
     EXPECT_EQ(1u, ctrl->GetCount());
 }
+
+TEST_F(CameraTest, ControllerIsUpdatedOnceASecondAtTheEndOfAFrame)
+{
+    mgCameraCtrl* ctrl = m_pEngine->GetCameraCtrl();
+    ASSERT_NE(nullptr, ctrl);
+    u64 now = 20000;
+    m_pEngine->SetClock([&] { return now; });
+    // Milliseconds before each frame's end, and the updates counted after it.
+    const struct
+    {
+        u64 m_uAdvance;
+        u32 m_uUpdates;
+    } frames[] = {{0, 0}, {600, 0}, {400, 0}, {1, 1}, {1000, 1}, {5, 2}, {3000, 3}};
+    for (const auto& f : frames)
+    {
+        now += f.m_uAdvance;
+        m_pEngine->EndScene();
+        EXPECT_EQ(f.m_uUpdates, ctrl->GetUpdateCount()) << "at " << now;
+    }
+}

@@ -230,3 +230,117 @@ TEST_F(TextureUtilsTest, SurfaceWithoutResourceGivesEmptyOrFalse)
     EXPECT_EQ(nullptr, mgTextureUtils::CopyRedToAlpha(none));
     EXPECT_FALSE(mgTextureUtils::SaveAs("x.png", mgImageFile_PNG, SurfacePtr()));
 }
+
+TEST_F(TextureUtilsTest, CombinedImageTakesAlphaFromAWeightedGrey)
+{
+    // Colour 4x2 of the pattern; alpha 2x4 of one colour: the result is 4x4.
+    SurfacePtr colour = Pattern(4, 2);
+    SurfacePtr alpha = mgTextureUtils::FillColor(Surface::s_Create(2, 4, DXGI_FORMAT_R8G8B8A8_UNORM),
+                                                 mgColor(0, 0, 0, 0));
+    {
+        // Bytes 0, 1, 2 of format 28 are 200, 100, 50: floats f0 = 50, f1 = 100, f2 = 200 (/ 255).
+        D3D11_MAPPED_SUBRESOURCE m;
+        ASSERT_TRUE(alpha->Map(m));
+        for (u32 y = 0; y < 4; ++y)
+            for (u32 x = 0; x < 2; ++x)
+            {
+                u8* t = (u8*)m.pData + y * m.RowPitch + x * 4;
+                t[0] = 200, t[1] = 100, t[2] = 50, t[3] = 7;
+            }
+        alpha->Unmap();
+    }
+    SurfacePtr out = mgTextureUtils::CombineColourAlpha(colour, alpha);
+    ASSERT_TRUE(out && out->GetResource());
+    EXPECT_EQ(4u, out->GetWidth());
+    EXPECT_EQ(4u, out->GetHeight());
+    EXPECT_EQ(DXGI_FORMAT_R8G8B8A8_UNORM, out->GetFormat());
+    const f32 grey = 0.5f * (50.f / 255.f) + 0.3f * (100.f / 255.f) + 0.2f * (200.f / 255.f);
+    const u32 a = (u32)(grey * 255.99f);
+    SurfacePtr stretched = mgTextureUtils::Resize(colour, 4, 4, true);
+    for (u32 y = 0; y < 4; ++y)
+        EXPECT_EQ((Texel(stretched, 3, y) & 0x00FFFFFFu) | (a << 24), Texel(out, 3, y)) << y;
+    EXPECT_EQ(nullptr, mgTextureUtils::CombineColourAlpha(colour, SurfacePtr()));
+}
+
+TEST_F(TextureUtilsTest, EightBitSurfacesMirrorInPlace)
+{
+    // A 3x2 surface of bytes 1 2 3 / 4 5 6, mirrored each way.
+    struct Case
+    {
+        DXGI_FORMAT m_eFormat;
+        bool m_bHorizontal;
+        u8 m_aExpected[6];
+    };
+    const Case cases[] = {{DXGI_FORMAT_R8_UNORM, true, {3, 2, 1, 6, 5, 4}},
+                          {DXGI_FORMAT_A8_UNORM, false, {4, 5, 6, 1, 2, 3}}};
+    for (const Case& c : cases)
+    {
+        SurfacePtr s = Surface::s_Create(3, 2, c.m_eFormat);
+        ASSERT_TRUE(s && s->GetResource());
+        D3D11_MAPPED_SUBRESOURCE m;
+        ASSERT_TRUE(s->Map(m));
+        for (u32 i = 0; i < 6; ++i)
+            ((u8*)m.pData)[(i / 3) * m.RowPitch + i % 3] = (u8)(i + 1);
+        s->Unmap();
+        EXPECT_TRUE(mgTextureUtils::MirrorSurface8Bit(s, c.m_bHorizontal));
+        ASSERT_TRUE(s->Map(m));
+        for (u32 i = 0; i < 6; ++i)
+            EXPECT_EQ(c.m_aExpected[i], ((u8*)m.pData)[(i / 3) * m.RowPitch + i % 3]) << c.m_bHorizontal << i;
+        s->Unmap();
+    }
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+
+    // A 32-bit surface is reported and mirrored by whole texels.
+    SurfacePtr wide = Pattern(4, 2);
+    const u32 first = Texel(wide, 0, 1);
+    EXPECT_TRUE(mgTextureUtils::MirrorSurface8Bit(wide, true));
+    EXPECT_EQ(first, Texel(wide, 3, 1));
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "Invalid format : should be an 8 bits per pixel format.",
+                          "_pSurface->GetFormat() == DXGI_FORMAT_R8_UNORM || _pSurface->GetFormat() == "
+                          "DXGI_FORMAT_A8_UNORM"));
+}
+
+TEST_F(TextureUtilsTest, EightBitTextureMirrorsItsTopLevel)
+{
+    WrapperDx11::TexturePtr t = WrapperDx11::Texture::s_Create();
+    ASSERT_TRUE(t->Create(4, 4, DXGI_FORMAT_R8_UNORM, 3, WrapperDx11::TextureUsage_DEFAULT));
+    SurfacePtr level = Surface::s_Create(4, 4, DXGI_FORMAT_R8_UNORM);
+    D3D11_MAPPED_SUBRESOURCE m;
+    ASSERT_TRUE(level->Map(m));
+    for (u32 y = 0; y < 4; ++y)
+        for (u32 x = 0; x < 4; ++x)
+            ((u8*)m.pData)[y * m.RowPitch + x] = (u8)(y * 4 + x);
+    level->Unmap();
+    level->CopyToTexture(*t, 0);
+    EXPECT_TRUE(mgTextureUtils::MirrorTexture8Bit(*t, false));
+    SurfacePtr back = t->ExtractMipLevel(0);
+    ASSERT_TRUE(back->Map(m));
+    EXPECT_EQ(12, ((u8*)m.pData)[0]); // (0, 0) shows old row 3
+    EXPECT_EQ(2, ((u8*)m.pData)[3 * m.RowPitch + 2]); // (2, 3) shows old row 0
+    back->Unmap();
+
+    WrapperDx11::TexturePtr colour = WrapperDx11::Texture::s_Create();
+    ASSERT_TRUE(colour->Create(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, 1, WrapperDx11::TextureUsage_DEFAULT));
+    EXPECT_FALSE(mgTextureUtils::MirrorTexture8Bit(*colour, true));
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+TEST_F(TextureUtilsTest, BackBufferCaptureHoldsTheLastFrame)
+{
+    const f32 colour[4] = {1.f, 0.f, 0.5f, 1.f};
+    m_pEngine->GetDeviceContext()->Clear(colour, 1.f, 0);
+    m_pEngine->ResolveBackBuffer();
+    tfD3D11ClearCallLog();
+    SurfacePtr shot = mgTextureUtils::CaptureBackBuffer();
+    ASSERT_TRUE(shot && shot->GetResource());
+    EXPECT_EQ(64u, shot->GetWidth());
+    EXPECT_EQ(32u, shot->GetHeight());
+    EXPECT_EQ(DXGI_FORMAT_R8G8B8A8_UNORM, shot->GetFormat());
+    // The engine multisamples: resolved into a plain texture first.
+    EXPECT_GE(m_pEngine->GetMultisampleCount(), 2u);
+    EXPECT_EQ(1u, tfD3D11CountCalls("ResolveSubresource"));
+    const u32 texel = Texel(shot, 63, 31);
+    EXPECT_EQ(0xFFu, texel & 0xFF);
+    EXPECT_EQ(0x00u, (texel >> 8) & 0xFF);
+    EXPECT_NEAR(128, (int)((texel >> 16) & 0xFF), 1);
+}

@@ -214,6 +214,39 @@ TEST_F(SkinTest, ThirteenBonesNeverFitATwelveBonePart)
     EXPECT_EQ(6u, parts[1].CreateIndexBuffer()->GetCount());
 }
 
+TEST_F(SkinTest, PartVerticesAreWrittenInThePartNumbering)
+{
+    oxVector<mshVertexWeights> weights(10, Weights({{0, 1.f}}));
+    mshSkinSplit part(4);
+    ASSERT_TRUE(part.TryAddTriangle(weights, 9, 4, 7));
+    ASSERT_TRUE(part.TryAddTriangle(weights, 7, 2, 9));
+    // The writer stores the source index and its own vertex number (8 bytes per vertex).
+    std::vector<std::pair<u32, u32>> calls;
+    auto writer = [&](u32 target, u32 source, u8* vertices) {
+        calls.emplace_back(target, source);
+        const u32 record[2] = {source * 100, target};
+        std::memcpy(vertices + target * 8, record, 8);
+    };
+    tfD3D11ClearCallLog();
+    WrapperDx11::VertexBufferPtr vb = part.CreateVertexBuffer(writer, 8);
+    ASSERT_TRUE(vb && vb->GetBuffer());
+    EXPECT_STREQ("vtx/SkinSplit", vb->GetName().c_str());
+    EXPECT_EQ(WrapperDx11::BufferKind_STATIC_VERTEX, vb->GetKind());
+    EXPECT_EQ(1u, tfD3D11CountCalls("CopyResource"));
+    EXPECT_EQ(4u, calls.size());
+    u32 stored[8] = {};
+    ASSERT_TRUE(vb->ReadBack(stored));
+    // First use numbers the vertices: 9 → 0, 4 → 1, 7 → 2, 2 → 3.
+    const u32 expected[8] = {900, 0, 400, 1, 700, 2, 200, 3};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(expected[i], stored[i]) << i;
+
+    // A part without vertices, or a stride of 0, makes no buffer.
+    EXPECT_EQ(nullptr, mshSkinSplit(4).CreateVertexBuffer(writer, 8));
+    EXPECT_EQ(nullptr, part.CreateVertexBuffer(writer, 0));
+    EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "0 vertices of 8 bytes cannot make a buffer"));
+}
+
 TEST_F(SkinTest, NormalsFollowTheAveragedFaces)
 {
     mgTriMeshData mesh;
