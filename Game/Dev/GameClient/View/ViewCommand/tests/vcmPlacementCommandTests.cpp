@@ -1,0 +1,160 @@
+#include "vcmViewTestReceivers.h"
+
+#include "oxXML.h"
+#include "vcmCommandCursorPlacement.h"
+#include "vcmCommandOpenPlacement.h"
+
+TEST_F(vcmViewCommandFixture, OpenPlacementNormalisesItsClassText)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        bool ok;
+        const char* placementClass;
+        const char* options;
+    } cases[] = {
+        {"Internal/Particle/Particle.class", "", true, "data/design/internal/particle/particle.class", ""},
+        {"/Data/Design/x", "opt", true, "data/design/x", "opt"},
+        {"\\DATA\\design\\Road\\a.class", nullptr, true, "data/design/road/a.class", ""},
+        {"mods/data/design/b.class", nullptr, true, "mods/data/design/b.class", ""},
+        {"CLOSE", "ignored", true, "close", "kept"},
+        {"Validate", nullptr, true, "validate", "kept"},
+        {"", "x", false, "", "kept"},
+        {nullptr, "x", false, "", "kept"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first ? c.first : "(null)");
+        vcmCommandOpenPlacement command(&m_Desc);
+        oxString keep("kept");
+        // The options a command had before Init, to see which forms leave them.
+        oxXML doc;
+        ASSERT_TRUE(doc.Parse("<C><PlacementOptions>kept</PlacementOptions></C>"));
+        ASSERT_TRUE(command.Serialize(doc.GetFirstChild(), true));
+        EXPECT_EQ(c.ok, InitWith(command, c.first, c.second));
+        if (c.ok)
+            EXPECT_STREQ(c.placementClass, command.GetPlacementClass().c_str());
+        EXPECT_STREQ(c.options, command.GetPlacementOptions().c_str());
+        EXPECT_TRUE(command.IsBlocking());
+    }
+}
+
+TEST_F(vcmViewCommandFixture, OpenPlacementClosesOrRequestsThePlacementCursor)
+{
+    vcmCommandOpenPlacement close(&m_Desc);
+    ASSERT_TRUE(InitWith(close, "close", nullptr));
+    m_Receivers.m_iCurrentCursor = vcmECursorKind_PLACEMENT;
+    EXPECT_TRUE(close.Execute());
+    EXPECT_EQ((std::vector<std::string>{"SetCursorActive 1 off", "SetCursor 0"}), m_Receivers.m_Journal);
+    EXPECT_TRUE(m_Messages.empty());
+
+    m_Receivers.m_Journal.clear();
+    m_Receivers.m_iCurrentCursor = vcmECursorKind_PLAY;
+    EXPECT_TRUE(close.Execute());
+    EXPECT_EQ((std::vector<std::string>{"SetCursorActive 1 off"}), m_Receivers.m_Journal);
+
+    m_Receivers.m_Journal.clear();
+    vcmCommandOpenPlacement open(&m_Desc);
+    ASSERT_TRUE(InitWith(open, "Road/A.class", "<Opt/>"));
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ((std::vector<std::string>{"Class data/design/road/a.class | <Opt/>"}), m_Receivers.m_Journal);
+    ASSERT_EQ(1u, m_Messages.size());
+    EXPECT_EQ(vbEMessageType_REQUESTCURSORCHANGE, m_Messages[0].GetType());
+    EXPECT_STREQ("PLACEMENT", m_Messages[0].m_Name.c_str());
+}
+
+TEST_F(vcmViewCommandFixture, OpenPlacementOptionsComeBackAsTextFromElements)
+{
+    oxXML doc;
+    ASSERT_TRUE(doc.Parse("<Command>OPENPLACEMENT<PlacementClass>data/design/x</PlacementClass>"
+                          "<PlacementOptions><Road Lanes=\"2\"/></PlacementOptions></Command>"));
+    vcmCommandOpenPlacement command(&m_Desc);
+    ASSERT_TRUE(command.Serialize(doc.GetFirstChild(), true));
+    const std::string options = command.GetPlacementOptions().c_str();
+    EXPECT_NE(std::string::npos, options.find("<PlacementOptions>")) << options;
+    EXPECT_NE(std::string::npos, options.find("Lanes=\"2\"")) << options;
+
+    // Options held as text read back once, not doubled.
+    vcmCommandOpenPlacement written(&m_Desc);
+    ASSERT_TRUE(InitWith(written, "x", "<Road Lanes=\"2\"/>"));
+    oxXML out;
+    oxXMLElement* element = out.AddChild("Command", "OPENPLACEMENT");
+    ASSERT_TRUE(written.Serialize(element, false));
+    vcmCommandOpenPlacement read(&m_Desc);
+    ASSERT_TRUE(read.Serialize(element, true));
+    EXPECT_STREQ("<Road Lanes=\"2\"/>", read.GetPlacementOptions().c_str());
+}
+
+TEST_F(vcmViewCommandFixture, CursorPlacementReadsItsEventAndOverrides)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        bool ok;
+        s32 type;
+        f32 height;
+        const char* mode;
+    } cases[] = {
+        {"mousedownleft", nullptr, true, vcmECommandEventType_MOUSEDOWNLEFT, 1.5f, ""},
+        {"MouseUpLeft", "", true, vcmECommandEventType_MOUSEUPLEFT, 1.5f, ""},
+        {"MouseDownLeft", "<HeightOffset>7.25</HeightOffset>", true, vcmECommandEventType_MOUSEDOWNLEFT, 7.25f, ""},
+        {"MouseDownLeft", "<P><HeightOffset>4</HeightOffset><CommandType>MOUSEDOWNRIGHT</CommandType></P>", true,
+         vcmECommandEventType_MOUSEDOWNRIGHT, 4.0f, ""},
+        {"MouseDownLeft", "<HeightOffset>7.25</Height", true, vcmECommandEventType_MOUSEDOWNLEFT, 1.5f, ""},
+        {"SETMODE", "Grid", true, vcmECommandEventType_SETMODE, 0.0f, "Grid"},
+        {"SetOptions", nullptr, true, vcmECommandEventType_SETOPTIONS, 0.0f, ""},
+        {"SUPPR", nullptr, true, vcmECommandEventType_SUPPR, 1.5f, ""},
+        {"3", nullptr, true, vcmECommandEventType_SUPPR, 1.5f, ""},
+        {"Suppress", nullptr, false, 0, 0.0f, ""},
+        {nullptr, nullptr, false, 0, 0.0f, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.first ? c.first : "(null)") + " / " + (c.second ? c.second : "(null)"));
+        vcmCommandCursorPlacement command(&m_Desc);
+        ASSERT_EQ(c.ok, InitWith(command, c.first, c.second));
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(c.type, command.GetCommandType().GetValue());
+        EXPECT_FLOAT_EQ(c.height, command.GetHeightOffset());
+        EXPECT_STREQ(c.mode, command.GetPlacementMode().c_str());
+        EXPECT_FALSE(command.IsBlocking());
+    }
+}
+
+TEST_F(vcmViewCommandFixture, CursorPlacementPushesItsValuesBeforeTheEvent)
+{
+    vcmCommandCursorPlacement down(&m_Desc);
+    ASSERT_TRUE(InitWith(down, "MouseDownLeft", nullptr));
+    m_Receivers.m_fHeight = 9.0f; // changed after posting: the posted value wins
+    m_Receivers.m_bPlacementActive = false;
+    EXPECT_TRUE(down.Execute());
+    EXPECT_EQ((std::vector<std::string>{"Height 1.500000", "Rotation 0.250000", "DownLeft", "SetCursor 0"}),
+              m_Receivers.m_Journal);
+
+    m_Receivers.m_Journal.clear();
+    m_Receivers.m_bPlacementActive = true;
+    EXPECT_TRUE(down.Execute());
+    EXPECT_EQ(3u, m_Receivers.m_Journal.size()); // still placing: the cursor stays
+
+    m_Receivers.m_Journal.clear();
+    m_Receivers.m_bPlacementActive = false;
+    m_Receivers.m_States["LANDSCAPE"] = 4;
+    m_Receivers.m_StateCursor[4] = 6;
+    vcmCommandCursorPlacement right(&m_Desc);
+    ASSERT_TRUE(InitWith(right, "MouseDownRight", nullptr));
+    EXPECT_TRUE(right.Execute());
+    EXPECT_EQ("SetCursor 6", m_Receivers.m_Journal.back());
+
+    vcmCommandCursorPlacement mode(&m_Desc);
+    ASSERT_TRUE(InitWith(mode, "SetMode", "Grid"));
+    EXPECT_FALSE(mode.Execute()); // no tool takes it
+    m_Receivers.m_ToolAccepts[12] = true;
+    EXPECT_TRUE(mode.Execute());
+
+    vcmCommandCursorPlacement other(&m_Desc);
+    ASSERT_TRUE(InitWith(other, "SUPPR", nullptr));
+    EXPECT_FALSE(other.Execute());
+}

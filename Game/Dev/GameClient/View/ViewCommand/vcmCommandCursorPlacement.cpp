@@ -1,0 +1,138 @@
+#include "vcmCommandCursorPlacement.h"
+
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "oxXML.h"
+#include "vcmCommandOpenPlacement.h"
+#include "vcmCommandText.h"
+#include "vcmViewReceivers.h"
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(vcmCommandCursorPlacement, ccmCommand)
+CCM_IMPLEMENT_COMMAND_PROPERTIES(vcmCommandCursorPlacement)
+
+void vcmCommandCursorPlacement::s_FillPropertySet(mpPropertySet<vcmCommandCursorPlacement>& set)
+{
+    set.AddVariable("MouseRayP0", &vcmCommandCursorPlacement::m_vRayOrigin, 0, "");
+    set.AddVariable("MouseRayVec", &vcmCommandCursorPlacement::m_vRayDirection, 0, "");
+    set.AddVariable("HeightOffset", &vcmCommandCursorPlacement::m_fHeightOffset, 0, "");
+    set.AddVariable("RotationAngle", &vcmCommandCursorPlacement::m_fRotationAngle, 0, "");
+    set.AddVariable("CommandType", &vcmCommandCursorPlacement::m_eCommandType, 0, "");
+    set.AddVariable("PlacementMode", &vcmCommandCursorPlacement::m_strPlacementMode, 0, "");
+}
+
+vcmCommandCursorPlacement::vcmCommandCursorPlacement(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
+
+ccmCommand* vcmCommandCursorPlacement::Clone()
+{
+    return OX_NEW(E_POOL) vcmCommandCursorPlacement(m_pDesc);
+}
+
+bool vcmCommandCursorPlacement::Init(const oxString* first, const oxString* second)
+{
+    if (!first)
+        return false;
+    static const struct
+    {
+        const char* text;
+        vcmECommandEventType type;
+    } s_Events[] = {
+        {"MouseDownLeft", vcmECommandEventType_MOUSEDOWNLEFT}, {"MouseUpLeft", vcmECommandEventType_MOUSEUPLEFT},
+        {"MouseDownRight", vcmECommandEventType_MOUSEDOWNRIGHT}, {"SetMode", vcmECommandEventType_SETMODE},
+        {"SetOptions", vcmECommandEventType_SETOPTIONS},
+    };
+    bool known = false;
+    for (const auto& e : s_Events)
+        if (vcmEqualsNoCase(first->c_str(), e.text))
+        {
+            m_eCommandType = e.type;
+            known = true;
+            break;
+        }
+    if (!known)
+    {
+        s32 value = 0;
+        if (!vcmReadEnumText(*oxEnumText<vcmECommandEventType>::s_GetInstance(), first->c_str(), value))
+            return false;
+        m_eCommandType.SetValue(value);
+    }
+    if (m_eCommandType == vcmECommandEventType_SETMODE || m_eCommandType == vcmECommandEventType_SETOPTIONS)
+    {
+        m_strPlacementMode = second ? second->c_str() : "";
+        return true;
+    }
+    vcmViewReceivers& receivers = GetReceivers();
+    m_fHeightOffset = receivers.GetHeightOffset();
+    m_fRotationAngle = receivers.GetRotationAngle();
+    receivers.GetCursorRay(m_vRayOrigin, m_vRayDirection);
+    if (second && !second->IsEmpty())
+    {
+        oxXML overrides;
+        if (overrides.Parse(second->c_str()))
+        {
+            mpIterator it;
+            GetIterator(it);
+            it.SerializeXML(&overrides, 0);
+            if (oxXMLElement* root = overrides.GetFirstChild())
+            {
+                mpIterator inner;
+                GetIterator(inner);
+                inner.SerializeXML(root, 0);
+            }
+        }
+    }
+    return true;
+}
+
+bool vcmCommandCursorPlacement::Serialize(oxXMLElement* element, bool load)
+{
+    bool result = ccmCommand::Serialize(element, load);
+    if (load)
+        result = vcmReadElementsAsText(element, "PlacementMode", m_strPlacementMode) && result;
+    return result;
+}
+
+bool vcmCommandCursorPlacement::Execute()
+{
+    vcmViewReceivers& receivers = GetReceivers();
+    if (!m_eCommandType.IsValid())
+        return false;
+    switch (m_eCommandType.GetValue())
+    {
+    case vcmECommandEventType_MOUSEDOWNLEFT:
+        receivers.SetHeightOffset(m_fHeightOffset);
+        receivers.SetRotationAngle(m_fRotationAngle);
+        receivers.PlacementMouseDownLeft(m_vRayOrigin, m_vRayDirection);
+        if (!receivers.IsPlacementActive())
+            receivers.SetCursor(vcmECursorKind_PLAY);
+        return true;
+    case vcmECommandEventType_MOUSEUPLEFT:
+        receivers.SetHeightOffset(m_fHeightOffset);
+        receivers.SetRotationAngle(m_fRotationAngle);
+        receivers.PlacementMouseUpLeft(m_vRayOrigin, m_vRayDirection);
+        return true;
+    case vcmECommandEventType_MOUSEDOWNRIGHT:
+        receivers.SetHeightOffset(m_fHeightOffset);
+        receivers.SetRotationAngle(m_fRotationAngle);
+        receivers.PlacementMouseDownRight(m_vRayOrigin, m_vRayDirection);
+        if (!receivers.IsPlacementActive())
+        {
+            const s32 landscape = receivers.FindState("LANDSCAPE");
+            if (landscape >= 0)
+                receivers.SetCursor(receivers.GetStateCursorKind(landscape));
+        }
+        return true;
+    case vcmECommandEventType_SETMODE:
+    {
+        bool taken = false;
+        for (s32 tool = 0; tool < E_PLACEMENT_TOOL_COUNT; ++tool)
+            taken = receivers.SetPlacementMode(tool, m_strPlacementMode) || taken;
+        return taken;
+    }
+    case vcmECommandEventType_SETOPTIONS:
+        receivers.SetPlacementOptions(m_strPlacementMode);
+        return true;
+    default:
+        return false;
+    }
+}

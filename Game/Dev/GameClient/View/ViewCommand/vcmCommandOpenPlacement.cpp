@@ -1,0 +1,85 @@
+#include "vcmCommandOpenPlacement.h"
+
+#include "cmeMessage.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "oxXML.h"
+#include "vbViewMessenger.h"
+#include "vcmCommandText.h"
+#include "vcmViewReceivers.h"
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(vcmCommandOpenPlacement, ccmCommand)
+CCM_IMPLEMENT_COMMAND_PROPERTIES(vcmCommandOpenPlacement)
+
+void vcmCommandOpenPlacement::s_FillPropertySet(mpPropertySet<vcmCommandOpenPlacement>& set)
+{
+    set.AddVariable("PlacementClass", &vcmCommandOpenPlacement::m_strPlacementClass, 0, "");
+    set.AddVariable("PlacementOptions", &vcmCommandOpenPlacement::m_strPlacementOptions, 0, "");
+}
+
+bool vcmReadElementsAsText(oxXMLElement* element, const char* childName, oxString& value)
+{
+    oxXMLElement* child = element ? element->FindPath(childName) : nullptr;
+    // A child holding only text was read by the property system already;
+    // appending it again would double the value.
+    if (!child || !child->GetFirstChild())
+        return true;
+    oxString text;
+    if (!child->Write(text, false, 0, oxEXMLOutput_INDENTED))
+        return false;
+    value += text;
+    return true;
+}
+
+vcmCommandOpenPlacement::vcmCommandOpenPlacement(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
+
+ccmCommand* vcmCommandOpenPlacement::Clone()
+{
+    return OX_NEW(E_POOL) vcmCommandOpenPlacement(m_pDesc);
+}
+
+bool vcmCommandOpenPlacement::Init(const oxString* first, const oxString* second)
+{
+    if (!first || first->IsEmpty())
+        return false;
+    std::string path(first->c_str());
+    for (char& c : path)
+        c = c == '\\' ? '/' : (char)tolower((unsigned char)c);
+    if (path == "close" || path == "validate")
+    {
+        m_strPlacementClass = path.c_str();
+        return true;
+    }
+    if (!path.empty() && path[0] == '/')
+        path.erase(0, 1);
+    if (path.find("data/design/") == std::string::npos)
+        path = "data/design/" + path;
+    m_strPlacementClass = path.c_str();
+    m_strPlacementOptions = second ? second->c_str() : "";
+    return true;
+}
+
+bool vcmCommandOpenPlacement::Serialize(oxXMLElement* element, bool load)
+{
+    bool result = ccmCommand::Serialize(element, load);
+    if (load)
+        result = vcmReadElementsAsText(element, "PlacementOptions", m_strPlacementOptions) && result;
+    return result;
+}
+
+bool vcmCommandOpenPlacement::Execute()
+{
+    vcmViewReceivers& receivers = GetReceivers();
+    if (vcmEqualsNoCase(m_strPlacementClass.c_str(), "close"))
+    {
+        receivers.SetCursorActive(vcmECursorKind_PLACEMENT, false);
+        if (receivers.GetCurrentCursorKind() == vcmECursorKind_PLACEMENT)
+            receivers.SetCursor(vcmECursorKind_PLAY);
+        return true;
+    }
+    receivers.SetPlacementCursorClass(m_strPlacementClass, m_strPlacementOptions);
+    cmeMessage message(vbEMessageType_REQUESTCURSORCHANGE);
+    message.m_Name = "PLACEMENT";
+    SendViewMessage(message);
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Opens the placement cursor on a design class with its placement options, or
+// closes it ("close").
+#include "oxString.h"
+#include "vcmCommandBase.h"
+
+class vcmCommandOpenPlacement : public vcmCommandBase
+{
+    CCM_DECLARE_COMMAND_PROPERTIES(vcmCommandOpenPlacement)
+
+public:
+    explicit vcmCommandOpenPlacement(ccmCommandDesc* desc);
+    bool Execute() override;
+    ccmCommand* Clone() override;
+    bool Init(const oxString* first, const oxString* second) override;
+    bool IsBlocking() override { return true; }
+    bool Serialize(oxXMLElement* element, bool load) override;
+
+    const oxString& GetPlacementClass() const { return m_strPlacementClass; }
+    const oxString& GetPlacementOptions() const { return m_strPlacementOptions; }
+
+protected:
+    oxString m_strPlacementClass;
+    oxString m_strPlacementOptions;
+};
+
+// Reads a text property back from a child written as XML elements: when the
+// named child holds elements, its XML text is appended to the value. False
+// when the text could not be made.
+bool vcmReadElementsAsText(oxXMLElement* element, const char* childName, oxString& value);

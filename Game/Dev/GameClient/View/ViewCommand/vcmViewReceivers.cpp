@@ -1,0 +1,12 @@
+#include "vcmViewReceivers.h"
+
+void vcmViewReceivers::GetCursorRay(P3f& origin, P3f& direction) const
+{
+    origin = P3f(0.0f, 0.0f, 0.0f);
+    direction = P3f(0.0f, 0.0f, 0.0f);
+}
+
+void vcmViewReceivers::Pick(const P3f&, const P3f&, std::vector<vcmPickHit>& hits)
+{
+    hits.clear();
+}
