@@ -13,6 +13,7 @@
 #include "csScriptManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxProbase.h"
 #include "oxStreamIO.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -305,6 +306,9 @@ void scTimer::Update(const cglTimeDesc& time)
             count = cap;
 
         scTimeManager* manager = scTimeManager::s_FindInstance();
+        // Samples taken inside the simulation functions count, whatever the
+        // profiler's pause; the pause comes back after the last sub-step.
+        const bool profilerPaused = oxProfileManager::IsPaused();
         for (u32 i = 0; i < count; ++i)
         {
             bool newStep = true;
@@ -318,6 +322,7 @@ void scTimer::Update(const cglTimeDesc& time)
                 if (newStep)
                     ++m_uStep;
             }
+            oxProfileManager::SetPaused(false);
             if (newStep && m_uStep >= m_uTurnStepCount)
             {
                 ++m_uTurn;
@@ -344,12 +349,17 @@ void scTimer::Update(const cglTimeDesc& time)
                     if (modulo == 0 || difference <= 0 || (u32)difference % modulo != 0)
                         continue;
                 }
+                const u64 before = m_bProfilePerfs ? oxProfileManager::ReadClock() : 0;
                 CallSimFunction(function);
+                if (m_bProfilePerfs)
+                    (void)(oxProfileManager::ReadClock() - before); // measured, not kept
             }
             if (m_pComputeState && m_uStepsBetweenComputeState != 0 &&
                 (m_uTurnStepCount * m_uTurn + m_uStep) % m_uStepsBetweenComputeState == 0)
                 CallSimFunction(m_pComputeState);
         }
+        if (count)
+            oxProfileManager::SetPaused(profilerPaused);
     }
     if (m_bExecuteGarbageCollect)
         if (csScriptManager* scripts = csScriptManager::s_FindInstance())
