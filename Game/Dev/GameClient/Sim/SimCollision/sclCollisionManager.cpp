@@ -388,8 +388,11 @@ bool sclCollisionManager::ReadPatches(oxStreamIO& stream, cbSave& save, u16 vers
     if (version >= 1)
         complete = complete && stream.SerializeU32(size.x) == 1 && stream.SerializeU32(size.y) == 1;
     // The saved grid must describe itself: patches of some size covering the saved scene.
-    const bool sound = complete && patchSize > 0 && (u64)countX * countY <= E_MAX_PATCHES &&
-                       countX == CountFor(size.x, patchSize) && countY == CountFor(size.y, patchSize);
+    // A grid saved before it was ever built has no patches at all: an empty grid.
+    const bool unbuilt = countX == 0 && countY == 0;
+    const bool sound = complete && (unbuilt || (patchSize > 0 && (u64)countX * countY <= E_MAX_PATCHES &&
+                                                countX == CountFor(size.x, patchSize) &&
+                                                countY == CountFor(size.y, patchSize)));
     if (!sound)
     {
         OX_ERROR("Sim", "[sclCollisionManager] saved grid refused: %u x %u patches of %u for (%u,%u)", countX, countY,

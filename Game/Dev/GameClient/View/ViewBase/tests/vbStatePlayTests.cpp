@@ -4,6 +4,7 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "cglTimeDesc.h"
 #include "cglTimerSignal.h"
+#include "mpPropertyManager.h"
 #include "oxMem.h"
 #include "sbScene.h"
 #include "sbSceneManager.h"
@@ -19,6 +20,23 @@ namespace
 class vbStatePlayTest : public sbSimTest
 {
 protected:
+    // The city's managers register their class property sets with it; it frees them.
+    void SetUp() override
+    {
+        sbSimTest::SetUp();
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwnsProperties = true;
+        }
+    }
+    void TearDown() override
+    {
+        if (m_bOwnsProperties && mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Destroy();
+        sbSimTest::TearDown();
+    }
+    bool m_bOwnsProperties = false;
     static cglTimeDesc Frame(f32 seconds)
     {
         cglTimeDesc time;
