@@ -2,6 +2,7 @@
 
 #include "ceComponent.h"
 #include "ceComponentPool.h"
+#include "sbCoBasePosition.h"
 
 namespace
 {
@@ -10,17 +11,15 @@ enum : int
     E_TYPE_ENTITY_POSITION = 0,
     E_TYPE_FOREST_POSITION = 39,
 };
-sbPositionShapeReader s_pfnPositionShapeReader = nullptr;
 } // namespace
-
-void sbSetPositionShapeReader(sbPositionShapeReader reader) { s_pfnPositionShapeReader = reader; }
 
 sclCollisionShape* sbShapeOfPositionComponent(ceComponent* component)
 {
-    if (!component || !component->GetPool() || !s_pfnPositionShapeReader)
+    if (!component || !component->GetPool())
         return nullptr;
     const int type = component->GetPool()->GetTypeId();
     if (type != E_TYPE_ENTITY_POSITION && type != E_TYPE_FOREST_POSITION)
         return nullptr;
-    return s_pfnPositionShapeReader(component);
+    // The pools of these two types make position components only.
+    return static_cast<sbCoBasePosition*>(component)->GetCollisionShape();
 }

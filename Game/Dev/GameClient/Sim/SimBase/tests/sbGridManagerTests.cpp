@@ -10,7 +10,7 @@
 #include "TestSupport/tfGolden.h"
 #include "ceComponent.h"
 #include "oxLog.h"
-#include "sbCollisionLinks.h"
+#include "sbCoBasePosition.h"
 #include "sbEntityPositionManager.h"
 #include "sbGridManager.h"
 #include "sbMoveContext.h"
@@ -71,17 +71,16 @@ ceEntity* FakeEntity(int& tag) { return reinterpret_cast<ceEntity*>(&tag); }
 
 sbTestFootprint* s_pGridTestShape = nullptr;
 
-class sbGridTestPosition : public ceComponent
+class sbGridTestPosition : public sbCoBasePosition
 {
 public:
     sbGridTestPosition() { BindPool("SBCOENTITYPOSITION"); }
+    sclCollisionShape* GetCollisionShape() override
+    {
+        sbCallJournal::Add("Shape sclCollisionManager");
+        return s_pGridTestShape;
+    }
 };
-
-sclCollisionShape* ReadTestShape(ceComponent*)
-{
-    sbCallJournal::Add("Shape sclCollisionManager");
-    return s_pGridTestShape;
-}
 
 class sbGridManagerTest : public sbSimTest
 {
@@ -144,7 +143,6 @@ TEST_F(sbGridManagerTest, ComponentEventsReachGridAndTransportInTheirOrders)
     int tag = 0;
     sbTestFootprint shape(P2f(0, 0), P2f(1, 0), 10, 10, FakeEntity(tag));
     s_pGridTestShape = &shape;
-    sbSetPositionShapeReader(&ReadTestShape);
     sbGridTestPosition component;
     grid.OnComponentAdded(nullptr, &component);
     EXPECT_EQ(FakeEntity(tag), grid.PickEntityAt(P2f(1, 1))); // filed
@@ -159,7 +157,6 @@ TEST_F(sbGridManagerTest, ComponentEventsReachGridAndTransportInTheirOrders)
         if (call.rfind("Shape", 0) == 0 || call.rfind("Component", 0) == 0)
             relevant.push_back(call);
     EXPECT_EQ(expected, relevant);
-    sbSetPositionShapeReader(nullptr);
     s_pGridTestShape = nullptr;
     grid.Stop();
     grid.Exit();

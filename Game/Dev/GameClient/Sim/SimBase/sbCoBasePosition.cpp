@@ -1,0 +1,4 @@
+#include "sbCoBasePosition.h"
+
+sbCoBasePosition::sbCoBasePosition() = default;
+sbCoBasePosition::~sbCoBasePosition() = default;
