@@ -11,6 +11,7 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
 #include "mmMatrix44.h"
+#include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
 #include "sbGridManager.h"
 #include "sbMoveContext.h"
@@ -288,4 +289,43 @@ TEST_F(sbEntityPositionTest, PositionChunksOfEachVersion)
         if (r.x == 4)
             EXPECT_EQ(-1.0f, loaded->GetDirection().y);
     }
+}
+
+TEST_F(sbEntityPositionTest, EditorPositionAnnouncesOnceAndSavesBothMatrices)
+{
+    tfRecordingLog log;
+    m_pWorld->AddPool<sbCoEditorPosition>("SBCOEDITORPOSITION", sbCoEditorPosition::E_COMPONENT_TYPE);
+    sbGridManager grid(nullptr);
+    sbCoEditorPosition editor;
+    u32 heard = 0;
+    auto connection = grid.ConnectMoveCallback([&](ceEntity*, const sbMoveContext& move) {
+        ++heard;
+        EXPECT_NE(nullptr, move.m_pMatrix);
+        editor.SetPosition(P3f(9, 9, 9)); // moves it again from inside the announcement
+    });
+    editor.SetPosition(P3f(1, 2, 3));
+    EXPECT_EQ(1u, heard);
+    P3f at;
+    editor.CopyTranslation(at);
+    EXPECT_EQ(9.0f, at.x);
+    connection.disconnect();
+    editor.Validate();
+    editor.SetPosition(P3f(4, 5, 6));
+    mmMatrix44 validated;
+    editor.GetValidatedMatrix(validated, true);
+    EXPECT_EQ(9.0f, validated.GetTranslation().x);
+
+    auto out = NewWriter();
+    ASSERT_TRUE(editor.Serialize(*out, nullptr));
+    tfExpectGolden(Golden("editor_position_v0.bin"), BytesOf(*out));
+    auto in = ReaderOf(*out);
+    sbCoEditorPosition loaded;
+    ASSERT_TRUE(loaded.Serialize(*in, nullptr));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    mmMatrix44 local;
+    loaded.GetMatrix(local, true);
+    EXPECT_EQ(4.0f, local.GetTranslation().x);
+    loaded.GetValidatedMatrix(validated, true);
+    EXPECT_EQ(9.0f, validated.GetTranslation().x);
+    EXPECT_TRUE(loaded.IsValidated());
 }
