@@ -3,7 +3,10 @@
 #include "cbSave.h"
 #include "oxStreamIO.h"
 
-sbPsEntityPosition::sbPsEntityPosition() = default;
+sbPsEntityPosition::sbPsEntityPosition()
+{
+    BindPool("ENTITYPOSITION");
+}
 sbPsEntityPosition::~sbPsEntityPosition() = default;
 
 bool sbPsEntityPosition::Create(oxXML*, oxXMLElement*)

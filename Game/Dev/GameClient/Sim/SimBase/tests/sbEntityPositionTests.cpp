@@ -31,11 +31,16 @@ protected:
         sbSimTest::SetUp();
         m_pWorld = std::make_unique<ceTestWorld>();
         m_pPool = m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
+        m_oSections.SetName("ENTITYPOSITION");
+        m_oSections.SetElementName("EntityPosition");
+        m_oSections.SetTypeId(sbPsEntityPosition::E_SECTION_TYPE);
+        m_oSections.Init();
     }
     void TearDown() override
     {
         while (m_pPool->GetComponentCount() > 0)
             m_pPool->DestroyComponent(m_pPool->GetComponent(0));
+        m_oSections.Exit();
         m_pWorld.reset();
         sbSimTest::TearDown();
     }
@@ -51,8 +56,22 @@ protected:
 
     std::unique_ptr<ceTestWorld> m_pWorld;
     ceComponentPool* m_pPool = nullptr;
+    ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oSections;
 };
 } // namespace
+
+TEST_F(sbEntityPositionTest, SectionIsFoundInItsPrototype)
+{
+    ceEntityPrototype prototype;
+    auto* section = new sbPsEntityPosition();
+    section->SetShapeSize(P3f(6, 4, 10));
+    prototype.AddSection(section);
+    auto* position = static_cast<sbCoEntityPosition*>(m_pPool->CreateComponent(nullptr, &prototype));
+    EXPECT_EQ(section, position->GetSection());
+    EXPECT_NE(nullptr, position->GetCollisionShape());
+    EXPECT_EQ(6.0f, position->GetShapeSize().x);
+    m_pPool->DestroyComponent(position);
+}
 
 TEST_F(sbEntityPositionTest, DirectionsAndOrientations)
 {
