@@ -5,7 +5,9 @@
 #include "cbSave.h"
 #include "ceEntityPrototype.h"
 #include "mmMatrix44.h"
+#include "mpPropertyManager.h"
 #include "oxStreamIO.h"
+#include "sbPropertyXML.h"
 #include "sbGridManager.h"
 #include "sbMoveContext.h"
 #include "sbPlacementQuery.h"
@@ -17,6 +19,25 @@ namespace
 {
 constexpr f32 k_TwoPi = 6.28318530717958647692f;
 } // namespace
+
+MP_IMPLEMENT_PROPERTY_SET(sbCoEntityPosition)
+
+void sbCoEntityPosition::s_FillPropertySet(mpPropertySet<sbCoEntityPosition>& set)
+{
+    set.AddVariable("EntityPosition/Position", &sbCoEntityPosition::GetPosition, &sbCoEntityPosition::SetPosition,
+                    mpEFlag_READONLY);
+    set.AddVariable("EntityPosition/Orientation", &sbCoEntityPosition::GetOrientation,
+                    &sbCoEntityPosition::SetOrientation, mpEFlag_READONLY);
+}
+
+mpProperty* sbCoEntityPosition::GetProperty(const char* path)
+{
+    mpPropertySet<sbCoEntityPosition>* set = sbGetClassPropertySet<sbCoEntityPosition>();
+    mpProperty* node = set && path ? set->FindByPath(path) : nullptr;
+    if (node)
+        node->GetVariable(this);
+    return node;
+}
 
 sbCoEntityPosition::sbCoEntityPosition()
 {

@@ -4,13 +4,18 @@
 // one, its collision shape. Every change is announced on the move signal.
 #include <memory>
 
+#include "mpPropertySet.h"
 #include "sbCoBasePosition.h"
+
+class mpProperty;
 
 class sbPositionCollisionShape;
 class sbPsEntityPosition;
 
 class sbCoEntityPosition : public sbCoBasePosition
 {
+    MP_DECLARE_PROPERTY_SET(sbCoEntityPosition)
+
 public:
     enum : u16
     {
@@ -55,6 +60,9 @@ public:
     // In [0, 2 pi).
     f32 GetOrientation() const;
     void GetAxes(P2f& forward, P2f& left) const;
+
+    // "EntityPosition/Position" and "EntityPosition/Orientation" (radians), both read-only.
+    mpProperty* GetProperty(const char* path);
 
     // The section's MustConnectToRoad; true without a section.
     bool NeedsRoad() const;

@@ -1,7 +1,55 @@
 #include "sbPsEntityPosition.h"
 
 #include "cbSave.h"
+#include "oxLog.h"
+#include "mpPropertyManager.h"
 #include "oxStreamIO.h"
+#include "sbPropertyXML.h"
+
+MP_IMPLEMENT_PROPERTY_SET(sbPsEntityPosition)
+
+void sbPsEntityPosition::s_FillPropertySet(mpPropertySet<sbPsEntityPosition>& set)
+{
+    set.AddVariable("EntityPosition/CollisionShape/Dimension", &sbPsEntityPosition::GetDimension,
+                    &sbPsEntityPosition::SetDimension, 0, "");
+    set.AddVariable("EntityPosition/CollisionShape/Height", &sbPsEntityPosition::GetHeight,
+                    &sbPsEntityPosition::SetHeight, 0, "");
+    const struct
+    {
+        const char* path;
+        bool sbPsEntityPosition::*member;
+    } flags[] = {
+        {"EntityPosition/CollisionShape/Use", &sbPsEntityPosition::m_bUseCollisionShape},
+        {"EntityPosition/UsePlugOrientationForSnap", &sbPsEntityPosition::m_bUsePlugOrientationForSnap},
+        {"EntityPosition/AllowSnapAround", &sbPsEntityPosition::m_bAllowSnapAround},
+        {"EntityPosition/GardenAsCarpet", &sbPsEntityPosition::m_bGardenAsCarpet},
+        {"EntityPosition/MustConnectToRoad", &sbPsEntityPosition::m_bMustConnectToRoad},
+    };
+    for (const auto& f : flags)
+        set.AddVariable(f.path, f.member, 0, "");
+    set.AddVariable("EntityPosition/CollisionShape/FundamentHeight", &sbPsEntityPosition::m_fFundamentHeight, 0, "");
+    const struct
+    {
+        const char* path;
+        bool sbPsEntityPosition::*member;
+    } later[] = {
+        {"EntityPosition/UseWaterBorderOrientation", &sbPsEntityPosition::m_bUseWaterBorderOrientation},
+        {"EntityPosition/RoadBuilding", &sbPsEntityPosition::m_bRoadBuilding},
+        {"EntityPosition/PlugValidationMustMatchTracks", &sbPsEntityPosition::m_bPlugValidationMustMatchTracks},
+        {"EntityPosition/SnapOnTerrainOnly", &sbPsEntityPosition::m_bSnapOnTerrainOnly},
+    };
+    for (const auto& f : later)
+        set.AddVariable(f.path, f.member, 0, "");
+}
+
+mpProperty* sbPsEntityPosition::GetProperty(const char* path)
+{
+    mpPropertySet<sbPsEntityPosition>* set = sbGetClassPropertySet<sbPsEntityPosition>();
+    mpProperty* node = set && path ? set->FindByPath(path) : nullptr;
+    if (node)
+        node->GetVariable(this);
+    return node;
+}
 
 sbPsEntityPosition::sbPsEntityPosition()
 {
@@ -9,8 +57,12 @@ sbPsEntityPosition::sbPsEntityPosition()
 }
 sbPsEntityPosition::~sbPsEntityPosition() = default;
 
-bool sbPsEntityPosition::Create(oxXML*, oxXMLElement*)
+bool sbPsEntityPosition::Create(oxXML*, oxXMLElement* element)
 {
+    if (element)
+        if (mpPropertySet<sbPsEntityPosition>* set = sbGetClassPropertySet<sbPsEntityPosition>())
+            if (!sbReadPropertiesXML(set->GetRoot(), this, element, false))
+                OX_ERROR("SimBase", "[sbPsEntityPosition] a value of the ENTITYPOSITION section could not be read");
     return true;
 }
 

@@ -3,9 +3,14 @@
 // flags the placement tools and the road rules read.
 #include "cePrototypeSection.h"
 #include "mmPnt.h"
+#include "mpPropertySet.h"
+
+class mpProperty;
 
 class sbPsEntityPosition : public cePrototypeSection
 {
+    MP_DECLARE_PROPERTY_SET(sbPsEntityPosition)
+
 public:
     enum : u16
     {
@@ -19,7 +24,10 @@ public:
     sbPsEntityPosition();
     ~sbPsEntityPosition() override;
 
+    // The class properties below the element ("EntityPosition/..."); missing ones keep
+    // their defaults. Every section is accepted.
     bool Create(oxXML* document, oxXMLElement* element) override;
+    mpProperty* GetProperty(const char* path);
     // Fields added by later versions keep their defaults in older chunks.
     bool Serialize(oxStreamIO& stream) override;
 
@@ -30,6 +38,11 @@ public:
         m_oSize = P2f(size.x, size.y);
         m_fHeight = size.z;
     }
+
+    P2f GetDimension() const { return m_oSize; }
+    void SetDimension(const P2f& size) { m_oSize = size; }
+    f32 GetHeight() const { return m_fHeight; }
+    void SetHeight(f32 height) { m_fHeight = height; }
 
     P2f m_oSize{0.0f, 0.0f};
     f32 m_fHeight = 40.0f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
 #include "mmMatrix44.h"
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
+#include "oxXML.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
 #include "sbGridManager.h"
@@ -71,6 +75,41 @@ TEST_F(sbEntityPositionTest, SectionIsFoundInItsPrototype)
     EXPECT_NE(nullptr, position->GetCollisionShape());
     EXPECT_EQ(6.0f, position->GetShapeSize().x);
     m_pPool->DestroyComponent(position);
+}
+
+TEST_F(sbEntityPositionTest, SectionAndPositionProperties)
+{
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<ENTITYPOSITION><EntityPosition><CollisionShape><Dimension>12 8</Dimension>"
+                               "<Height>30</Height><Use>0</Use></CollisionShape>"
+                               "<MustConnectToRoad>false</MustConnectToRoad><RoadBuilding>1</RoadBuilding>"
+                               "</EntityPosition></ENTITYPOSITION>"));
+    sbPsEntityPosition section;
+    EXPECT_TRUE(section.Create(&document, document.GetFirstChild()));
+    EXPECT_EQ(12.0f, section.GetShapeSize().x);
+    EXPECT_EQ(8.0f, section.GetShapeSize().y);
+    EXPECT_EQ(30.0f, section.GetShapeSize().z);
+    EXPECT_FALSE(section.m_bUseCollisionShape);
+    EXPECT_FALSE(section.m_bMustConnectToRoad);
+    EXPECT_TRUE(section.m_bRoadBuilding);
+    EXPECT_EQ(40.0f, section.m_fFundamentHeight);
+    for (const char* path : {"EntityPosition/CollisionShape/Dimension", "EntityPosition/SnapOnTerrainOnly",
+                             "EntityPosition/PlugValidationMustMatchTracks", "EntityPosition/CollisionShape/FundamentHeight"})
+        EXPECT_NE(nullptr, section.GetProperty(path)) << path;
+
+    sbCoEntityPosition* position = NewPosition();
+    position->SetPositionAndDirection(P3f(1, 2, 3), P2f(0, -1));
+    mpProperty* orientation = position->GetProperty("EntityPosition/Orientation");
+    ASSERT_NE(nullptr, orientation);
+    f32 radians = 0;
+    ASSERT_TRUE(orientation->GetVariable(position)->GetAsF32(radians));
+    EXPECT_NEAR(4.71238898f, radians, 1e-5f);
+    EXPECT_TRUE(orientation->GetVariable(position)->HasFlag(mpEFlag_READONLY));
+    mpProperty* where = position->GetProperty("EntityPosition/Position");
+    ASSERT_NE(nullptr, where);
+    oxString text;
+    ASSERT_TRUE(where->GetVariable(position)->ToString(text));
+    EXPECT_NE(nullptr, std::strstr(text.c_str(), "3")) << text.c_str();
 }
 
 TEST_F(sbEntityPositionTest, DirectionsAndOrientations)
