@@ -5,6 +5,8 @@
 
 class scHistoCity : public scHistoGemBase
 {
+    MP_DECLARE_PROPERTY_SET(scHistoCity)
+
 public:
     scHistoCity(); // published as "HistoCity"
     ~scHistoCity() override;
@@ -16,6 +18,7 @@ public:
     void Prepare() { m_bPrepared = true; }
     void CompleteStep() { ++m_uCompletedSteps; }
     u32 GetCompletedSteps() const { return m_uCompletedSteps; }
+    void WriteProperties(oxXMLElement* element) override;
 
 private:
     bool m_bPrepared = false;

@@ -1,5 +1,18 @@
 #include "scHistoGemBase.h"
 
+#include "mpPropertyManager.h"
+#include "sbPropertyXML.h"
+
+MP_IMPLEMENT_PROPERTY_SET(scHistoGemBase)
+
+void scHistoGemBase::s_FillPropertySet(mpPropertySet<scHistoGemBase>& set)
+{
+    set.AddVariable("Count", &scHistoGemBase::GetRecordCount, &scHistoGemBase::SetNothing, mpEFlag_READONLY);
+    set.AddVariable("Turn", &scHistoGemBase::GetLastTurn, &scHistoGemBase::SetNothing, mpEFlag_READONLY);
+    set.AddVariable("Step", &scHistoGemBase::GetLastStep, &scHistoGemBase::SetNothing, mpEFlag_READONLY);
+    set.AddVariable("StepNotices", &scHistoGemBase::m_uStepNotices, mpEFlag_READONLY);
+}
+
 #include <cstdio>
 
 extern "C" {
@@ -99,15 +112,8 @@ void scHistoGemBase::PublishToLua(lua_State* L, s32 tableIndex)
     lua_setfield(L, tableIndex, m_szLuaName);
 }
 
-void scHistoGemBase::WriteProperties(oxXMLElement* element) const
+void scHistoGemBase::WriteProperties(oxXMLElement* element)
 {
-    if (!element)
-        return;
-    char text[32];
-    std::snprintf(text, sizeof(text), "%u", (u32)m_vRecords.size());
-    element->AddChild("Count", text);
-    std::snprintf(text, sizeof(text), "%u", m_vRecords.empty() ? 0u : m_vRecords.back().m_uTurn);
-    element->AddChild("Turn", text);
-    std::snprintf(text, sizeof(text), "%u", m_vRecords.empty() ? 0u : m_vRecords.back().m_uStep);
-    element->AddChild("Step", text);
+    if (mpPropertySet<scHistoGemBase>* set = sbGetClassPropertySet<scHistoGemBase>())
+        sbWritePropertiesXML(set->GetRoot(), this, element);
 }

@@ -4,6 +4,7 @@
 // same way (scHistoCity).
 #include <vector>
 
+#include "mpPropertySet.h"
 #include "oxString.h"
 #include "oxTypes.h"
 
@@ -40,6 +41,8 @@ struct scHistoRecord
 
 class scHistoGemBase
 {
+    MP_DECLARE_PROPERTY_SET(scHistoGemBase)
+
 public:
     enum : u16
     {
@@ -62,14 +65,21 @@ public:
     virtual void RecordStep(u32 turn, u32 step);
     // Sets table[name] = {Count, Turn, Step, Notices} for the table at the index.
     virtual void PublishToLua(lua_State* state, s32 tableIndex);
-    // The history's figures as child elements of the element.
-    virtual void WriteProperties(oxXMLElement* element) const;
+    // The history's class properties as child elements of the element.
+    virtual void WriteProperties(oxXMLElement* element);
 
     const std::vector<scHistoRecord>& GetRecords() const { return m_vRecords; }
     u32 GetStepNoticeCount() const { return m_uStepNotices; }
     bool IsIgnited() const { return m_bIgnited; }
 
+    // Figures shown as read-only properties: the record count, the last record's turn and step.
+    u32 GetRecordCount() const { return (u32)m_vRecords.size(); }
+    u32 GetLastTurn() const { return m_vRecords.empty() ? 0u : m_vRecords.back().m_uTurn; }
+    u32 GetLastStep() const { return m_vRecords.empty() ? 0u : m_vRecords.back().m_uStep; }
+
 protected:
+    void SetNothing(u32) {}
+
     const char* m_szLuaName;
     std::vector<scHistoRecord> m_vRecords;
     u32 m_uStepNotices = 0;

@@ -8,7 +8,10 @@ extern "C" {
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "oxStreamIO.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "oxXML.h"
+#include "sbPropertyXML.h"
 #include "scTimeManager.h"
 
 namespace
@@ -19,6 +22,19 @@ enum : s32
     E_SCENE_CITY = 0,
 };
 } // namespace
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(scHistoryManager, cmBaseManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(scHistoryManager)
+
+void scHistoryManager::s_FillPropertySet(mpPropertySet<scHistoryManager>& set)
+{
+    if (mpPropertySet<scHistoCity>* city = sbGetClassPropertySet<scHistoCity, scHistoGemBase>())
+        set.Aggregate(city, mpMakeAccessMethod<mpMemberAggregation<scHistoryManager, scHistoCity>>(&scHistoryManager::m_oHistoCity),
+                      "HistoCity");
+    if (mpPropertySet<scHistoGemBase>* gem = sbGetClassPropertySet<scHistoGemBase>())
+        set.Aggregate(gem, mpMakeAccessMethod<mpMemberAggregation<scHistoryManager, scHistoGemBase>>(&scHistoryManager::m_oHistoGem),
+                      "HistoGem");
+}
 
 scHistoryManager::scHistoryManager()
     : m_sOnSceneCreate("Sim:OnSceneCreate()")
@@ -193,15 +209,13 @@ void scHistoryManager::ClearHistory()
     m_oHistoGem.Clear();
 }
 
-void scHistoryManager::GetSimState(oxString& out) const
+void scHistoryManager::GetSimState(oxString& out)
 {
     oxXML document;
     oxXMLElement* root = document.AddChild("SimState");
     if (root)
-    {
-        m_oHistoCity.WriteProperties(root->AddChild("HistoCity"));
-        m_oHistoGem.WriteProperties(root->AddChild("HistoGem"));
-    }
+        if (mpPropertySet<scHistoryManager>* set = sbGetClassPropertySet<scHistoryManager, cmBaseManager>())
+            sbWritePropertiesXML(set->GetRoot(), this, root);
     out = "";
     if (!document.WriteToString(out, true, oxEXMLOutput_COMPACT))
         out = "";

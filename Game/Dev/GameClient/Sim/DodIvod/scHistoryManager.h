@@ -23,6 +23,8 @@ public:
     scHistoryManager(); // name "scHistoryManager"
     ~scHistoryManager() override;
 
+    CM_DECLARE_MANAGER_PROPERTIES(scHistoryManager)
+
     // 15 (a city was loaded): fresh histories, "Sim:OnPostLoad()", one update.
     void OnNotify(s32 type, s32 param, void* data) override;
     bool Init() override;
@@ -45,8 +47,9 @@ public:
 
     // The "UpdateHistory" step: the active timer's turn and step.
     void UpdateFromSim();
-    // The histories' figures under a root "SimState", as XML text without a declaration.
-    void GetSimState(oxString& out) const;
+    // The class properties ("HistoCity", "HistoGem") under a root "SimState", as
+    // XML text without a declaration.
+    void GetSimState(oxString& out);
 
     scHistoCity& GetCityHistory() { return m_oHistoCity; }
     scHistoGemBase& GetGemHistory() { return m_oHistoGem; }

@@ -1,21 +1,44 @@
 #include "scSimFunction.h"
 
-#include "oxFixedString.h"
-#include "sbConfigXML.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "sbPropertyXML.h"
+
+MP_IMPLEMENT_PROPERTY_SET(scSimFunction)
+
+void scSimFunction::s_FillPropertySet(mpPropertySet<scSimFunction>& set)
+{
+    set.AddVariable("Name", &scSimFunction::GetName, &scSimFunction::SetNameProperty, mpEFlag_READONLY);
+    set.AddVariable("ScriptTable", &scSimFunction::GetScriptTableProperty, &scSimFunction::SetScriptTableProperty, 0);
+    set.AddVariable("SimTriggerStep", &scSimFunction::m_iSimTriggerStep, 0);
+    set.AddVariable("SimSubStep", &scSimFunction::m_iSimSubStep, 0);
+    set.AddVariable("ModuloAfter", &scSimFunction::m_uModuloAfter, 0);
+    set.AddVariable("IsActive", &scSimFunction::m_bIsActive, 0);
+    set.AddVariable("IsCPPFunction", &scSimFunction::IsCPPFunction, &scSimFunction::SetCPPFunctionProperty,
+                    mpEFlag_READONLY);
+    set.AddVariable("IsEnabled", &scSimFunction::m_bIsEnabled, mpEFlag_READONLY);
+}
 
 scSimFunction::~scSimFunction() = default;
 
+mpIterator& scSimFunction::GetProperties(mpIterator& out)
+{
+    if (mpPropertySet<scSimFunction>* set = sbGetClassPropertySet<scSimFunction>())
+        set->MakeIterator(out, this);
+    return out;
+}
+
+mpProperty* scSimFunction::GetProperty(const char* name)
+{
+    mpPropertySet<scSimFunction>* set = sbGetClassPropertySet<scSimFunction>();
+    mpProperty* node = set && name ? set->FindByPath(name) : nullptr;
+    if (node)
+        node->GetVariable(this);
+    return node;
+}
+
 bool scSimFunction::ReadProperties(const oxXMLElement* element)
 {
-    bool result = true;
-    oxFixedString table;
-    const s32 tableRead = sbReadXMLValue(element, "ScriptTable", table);
-    if (tableRead > 0)
-        SetScriptTable(table.c_str());
-    result = tableRead >= 0 && result;
-    result = sbReadXMLValue(element, "SimTriggerStep", m_iSimTriggerStep) >= 0 && result;
-    result = sbReadXMLValue(element, "SimSubStep", m_iSimSubStep) >= 0 && result;
-    result = sbReadXMLValue(element, "ModuloAfter", m_uModuloAfter) >= 0 && result;
-    result = sbReadXMLValue(element, "IsActive", m_bIsActive) >= 0 && result;
-    return result;
+    mpPropertySet<scSimFunction>* set = sbGetClassPropertySet<scSimFunction>();
+    return set && sbReadPropertiesXML(set->GetRoot(), this, element, false);
 }

@@ -3,21 +3,29 @@
 // sub-step, repetition) and whether it may run; the call itself is a script
 // function (a native callback or a Lua table's function).
 #include "csScriptFunction.h"
+#include "mpPropertySet.h"
 #include "oxTypes.h"
 
+class mpIterator;
+class mpProperty;
 class oxXMLElement;
 
 class scSimFunction : public csScriptFunction
 {
+    MP_DECLARE_PROPERTY_SET(scSimFunction)
+
 public:
     scSimFunction() = default;
     explicit scSimFunction(const char* name) : csScriptFunction(name) {}
     ~scSimFunction() override;
 
-    // "ScriptTable", "SimTriggerStep", "SimSubStep", "ModuloAfter" and "IsActive"
-    // below the element; missing ones keep their values. False when one present
-    // cannot be read (that one keeps its value).
+    // The class properties below the element ("ScriptTable", "SimTriggerStep",
+    // "SimSubStep", "ModuloAfter", "IsActive"; the read-only ones are not taken
+    // from files); missing ones keep their values. False when one present cannot
+    // be read (that one keeps its value).
     bool ReadProperties(const oxXMLElement* element);
+    virtual mpIterator& GetProperties(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* name);
 
     const oxString& GetName() const { return m_sFunctionName; }
     void SetName(const char* name) { SetFunctionName(name); }
@@ -32,6 +40,12 @@ public:
     bool IsEnabled() const { return m_bIsEnabled; }
     void SetEnabled(bool enabled) { m_bIsEnabled = enabled; }
     bool IsCPPFunction() const { return HasCallback(); }
+
+private:
+    const oxString& GetScriptTableProperty() const { return m_sScriptTable; }
+    void SetScriptTableProperty(const oxString& table) { SetScriptTable(table.c_str()); }
+    void SetNameProperty(const oxString& name) { SetName(name.c_str()); }
+    void SetCPPFunctionProperty(bool) {}
 
 private:
     s32 m_iSimTriggerStep = -1;

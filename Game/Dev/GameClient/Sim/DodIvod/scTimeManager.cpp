@@ -1,6 +1,7 @@
 #include "scTimeManager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 extern "C" {
 #include <lua.h>
@@ -11,8 +12,11 @@ extern "C" {
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
+#include "sbPropertyXML.h"
 #include "scSimFunction.h"
 #include "scTimer.h"
 
@@ -43,6 +47,29 @@ bool CountFits(oxStreamIO& stream, u32 count, u32 leastBytes)
     return left == 0xFFFFFFFFu || (u64)count * leastBytes <= left;
 }
 } // namespace
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(scTimeManager, cmBaseManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(scTimeManager)
+
+void scTimeManager::s_FillPropertySet(mpPropertySet<scTimeManager>& set)
+{
+    set.AddVariable("Time/GenerateProfileLog", &scTimeManager::m_bGenerateProfileLog, 0);
+    set.AddVariable("Time/TurnStepCount", &scTimeManager::GetActiveTurnStepCount, &scTimeManager::SetNothing,
+                    mpEFlag_READONLY);
+    set.AddVariable("Time/Speed/Index", &scTimeManager::GetActiveSpeedIndexProperty,
+                    &scTimeManager::SetActiveSpeedIndexProperty, 0);
+    set.AddVariable("Time/StepCount", &scTimeManager::GetActiveStep, &scTimeManager::SetNothing, mpEFlag_READONLY);
+    set.AddVariable("Time/TurnCount", &scTimeManager::GetActiveTurn, &scTimeManager::SetNothing, mpEFlag_READONLY);
+    set.AddVariable("Time/ProfileByStep", &scTimeManager::m_bProfileByStep, 0);
+    mpPropertySet<scTimer>* timers = sbGetClassPropertySet<scTimer>();
+    for (u32 n = 1; timers && n <= E_PROPERTY_TIMERS; ++n)
+    {
+        char path[32];
+        std::snprintf(path, sizeof(path), "Time/Timer%02u", n);
+        set.Aggregate(timers, mpMakeAccessMethod<sbPointerVectorAccess<scTimeManager, scTimer>>(&scTimeManager::m_vpTimers, n - 1),
+                      path);
+    }
+}
 
 std::vector<scTimeManager::Listener>* scTimeManager::s_pListeners = nullptr;
 scSimFunction* scTimeManager::s_pListenedFunction = nullptr;
@@ -149,9 +176,8 @@ bool scTimeManager::LoadConfig()
         OX_ERROR(k_Module, "scTimeManager: cannot read <%s>", m_sConfigFile.c_str());
         return false;
     }
-    bool result = true;
-    result = sbReadXMLValue(document.get(), "Time/GenerateProfileLog", m_bGenerateProfileLog) >= 0 && result;
-    result = sbReadXMLValue(document.get(), "Time/ProfileByStep", m_bProfileByStep) >= 0 && result;
+    mpPropertySet<scTimeManager>* set = sbGetClassPropertySet<scTimeManager, cmBaseManager>();
+    bool result = set && sbReadPropertiesXML(set->GetRoot(), this, document.get(), false);
     result = sbReadXMLValue(document.get(), "TimeManager/Config/SimTimerName", m_SimTimerName) >= 0 && result;
     const oxXMLElement* list = document->FindPath("TimeManager/TimerList");
     const oxXMLElement* entry = list ? list->GetFirstChild() : nullptr;
@@ -337,7 +363,8 @@ void scTimeManager::GetStepsSince(u32 turn, u32 step, u32& turns, u32& steps, u3
 {
     if (!m_pActiveTimer || m_pActiveTimer->GetTurnStepCount() == 0)
     {
-        turns = steps = total = 0xFFFFFFFFu;
+        // Nothing has passed on no clock: callers subtract and divide by these.
+        turns = steps = total = 0;
         return;
     }
     const u32 perTurn = m_pActiveTimer->GetTurnStepCount();

@@ -37,8 +37,15 @@ public:
         E_RESERVED = 50,
     };
 
+    enum : u32
+    {
+        E_PROPERTY_TIMERS = 20, // "Time/Timer01" to "Time/Timer20"
+    };
+
     scTimeManager(); // name "scTimeManager"
     ~scTimeManager() override;
+
+    CM_DECLARE_MANAGER_PROPERTIES(scTimeManager)
 
     void OnNotify(s32 type, s32 param, void* data) override;
     // Reads the configuration, makes its timers, takes the sim timer as the
@@ -111,6 +118,9 @@ public:
     bool GetProfileByStep() const { return m_bProfileByStep; }
 
 private:
+    u32 GetActiveSpeedIndexProperty() const { return GetSpeedIndex(); }
+    void SetActiveSpeedIndexProperty(u32 index) { SetSpeedIndex(index); }
+    void SetNothing(u32) {}
     bool SerializeTimers(oxStreamIO& stream, cbSave& save, u16 version);
     void DestroyTimers();
 

@@ -13,9 +13,13 @@
 #include "csScriptManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxProbase.h"
 #include "oxStreamIO.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
+#include "sbPropertyXML.h"
 #include "scSimFunction.h"
 #include "scTimeManager.h"
 #include "scTimerConfig.h"
@@ -37,6 +41,48 @@ enum : s32
 
 const char* const k_Module = "TIMEMANAGER";
 } // namespace
+
+MP_IMPLEMENT_PROPERTY_SET(scTimer)
+
+void scTimer::s_FillPropertySet(mpPropertySet<scTimer>& set)
+{
+    set.AddVariable("Time/ExecuteGarbageCollect", &scTimer::m_bExecuteGarbageCollect, 0);
+    set.AddVariable("Time/EnableCalls", &scTimer::m_bEnableCalls, 0);
+    set.AddVariable("Time/StepTime", &scTimer::GetStepTime, &scTimer::SetStepTimeProperty, 0);
+    set.AddVariable("Time/NbSubStepByStep", &scTimer::m_uNbSubStepByStep, 0);
+    set.AddVariable("Time/TurnStepCount", &scTimer::GetTurnStepCount, &scTimer::SetTurnStepCountProperty, 0);
+    set.AddVariable("Time/ProfilePerfs", &scTimer::m_bProfilePerfs, 0);
+    set.AddVariable("Time/Speed/Index", &scTimer::GetSpeedIndex, &scTimer::SetSpeedIndexProperty, 0);
+    set.AddVariable("Time/StepCount", &scTimer::m_uStep, mpEFlag_READONLY);
+    set.AddVariable("Time/CurrentSubStep", &scTimer::m_uSubStep, mpEFlag_READONLY);
+    set.AddVariable("Time/TurnCount", &scTimer::m_uTurn, mpEFlag_READONLY);
+    set.AddVariable("Time/DayAndNight/Duration", &scTimer::m_uDayAndNightDuration, mpEFlag_READONLY);
+    mpPropertySet<scSimFunction>* functions = sbGetClassPropertySet<scSimFunction>();
+    for (u32 n = 1; functions && n <= E_PROPERTY_FUNCTIONS; ++n)
+    {
+        char path[32];
+        std::snprintf(path, sizeof(path), "SimFunction/%02u", n);
+        set.Aggregate(functions,
+                      mpMakeAccessMethod<sbPointerVectorAccess<scTimer, scSimFunction>>(&scTimer::m_vpSimFunctions, n - 1),
+                      path);
+    }
+}
+
+mpIterator& scTimer::GetProperties(mpIterator& out)
+{
+    if (mpPropertySet<scTimer>* set = sbGetClassPropertySet<scTimer>())
+        set->MakeIterator(out, this);
+    return out;
+}
+
+mpProperty* scTimer::GetProperty(const char* name)
+{
+    mpPropertySet<scTimer>* set = sbGetClassPropertySet<scTimer>();
+    mpProperty* node = set && name ? set->FindByPath(name) : nullptr;
+    if (node)
+        node->GetVariable(this);
+    return node;
+}
 
 scTimer::CameraFrameSource scTimer::s_pfnCameraFrame = nullptr;
 f32 scTimer::s_CameraMatrix[16] = {};
@@ -260,6 +306,9 @@ void scTimer::Update(const cglTimeDesc& time)
             count = cap;
 
         scTimeManager* manager = scTimeManager::s_FindInstance();
+        // Samples taken inside the simulation functions count, whatever the
+        // profiler's pause; the pause comes back after the last sub-step.
+        const bool profilerPaused = oxProfileManager::IsPaused();
         for (u32 i = 0; i < count; ++i)
         {
             bool newStep = true;
@@ -273,6 +322,7 @@ void scTimer::Update(const cglTimeDesc& time)
                 if (newStep)
                     ++m_uStep;
             }
+            oxProfileManager::SetPaused(false);
             if (newStep && m_uStep >= m_uTurnStepCount)
             {
                 ++m_uTurn;
@@ -299,12 +349,17 @@ void scTimer::Update(const cglTimeDesc& time)
                     if (modulo == 0 || difference <= 0 || (u32)difference % modulo != 0)
                         continue;
                 }
+                const u64 before = m_bProfilePerfs ? oxProfileManager::ReadClock() : 0;
                 CallSimFunction(function);
+                if (m_bProfilePerfs)
+                    (void)(oxProfileManager::ReadClock() - before); // measured, not kept
             }
             if (m_pComputeState && m_uStepsBetweenComputeState != 0 &&
                 (m_uTurnStepCount * m_uTurn + m_uStep) % m_uStepsBetweenComputeState == 0)
                 CallSimFunction(m_pComputeState);
         }
+        if (count)
+            oxProfileManager::SetPaused(profilerPaused);
     }
     if (m_bExecuteGarbageCollect)
         if (csScriptManager* scripts = csScriptManager::s_FindInstance())
@@ -316,27 +371,9 @@ void scTimer::Update(const cglTimeDesc& time)
 
 bool scTimer::ReadSettings(const oxXMLElement* document)
 {
-    bool result = true;
-    result = sbReadXMLValue(document, "Time/ExecuteGarbageCollect", m_bExecuteGarbageCollect) >= 0 && result;
-    result = sbReadXMLValue(document, "Time/EnableCalls", m_bEnableCalls) >= 0 && result;
-    f32 stepTime = m_fStepTime;
-    const s32 stepRead = sbReadXMLValue(document, "Time/StepTime", stepTime);
-    result = stepRead >= 0 && result;
-    if (stepRead > 0)
-        result = SetStepTime(stepTime) && result;
-    result = sbReadXMLValue(document, "Time/NbSubStepByStep", m_uNbSubStepByStep) >= 0 && result;
-    u32 turnSteps = m_uTurnStepCount;
-    const s32 turnRead = sbReadXMLValue(document, "Time/TurnStepCount", turnSteps);
-    result = turnRead >= 0 && result;
-    if (turnRead > 0)
-        result = SetTurnStepCount(turnSteps) && result;
-    result = sbReadXMLValue(document, "Time/ProfilePerfs", m_bProfilePerfs) >= 0 && result;
-    // The index is applied before the multipliers are appended.
-    u32 index = m_uSpeedIndex;
-    const s32 indexRead = sbReadXMLValue(document, "Time/Speed/Index", index);
-    result = indexRead >= 0 && result;
-    if (indexRead > 0)
-        SetSpeedIndex(index);
+    // The index is applied here, before the multipliers are appended.
+    mpPropertySet<scTimer>* set = sbGetClassPropertySet<scTimer>();
+    bool result = set && sbReadPropertiesXML(set->GetRoot(), this, document, false);
 
     m_vSpeedTable.resize(2);
     for (u32 k = 0;; ++k)
@@ -361,29 +398,8 @@ bool scTimer::WriteSettings()
 {
     oxXML document;
     char text[64];
-    auto put = [&](const char* path, const char* value) {
-        if (oxXMLElement* element = sbFindOrAddXMLPath(&document, path))
-            element->SetData(value);
-    };
-    put("Time/ExecuteGarbageCollect", m_bExecuteGarbageCollect ? "1" : "0");
-    put("Time/EnableCalls", m_bEnableCalls ? "1" : "0");
-    std::snprintf(text, sizeof(text), "%.10g", (double)m_fStepTime);
-    put("Time/StepTime", text);
-    std::snprintf(text, sizeof(text), "%u", m_uNbSubStepByStep);
-    put("Time/NbSubStepByStep", text);
-    std::snprintf(text, sizeof(text), "%u", m_uTurnStepCount);
-    put("Time/TurnStepCount", text);
-    put("Time/ProfilePerfs", m_bProfilePerfs ? "1" : "0");
-    std::snprintf(text, sizeof(text), "%u", m_uSpeedIndex);
-    put("Time/Speed/Index", text);
-    std::snprintf(text, sizeof(text), "%u", m_uStep);
-    put("Time/StepCount", text);
-    std::snprintf(text, sizeof(text), "%u", m_uSubStep);
-    put("Time/CurrentSubStep", text);
-    std::snprintf(text, sizeof(text), "%u", m_uTurn);
-    put("Time/TurnCount", text);
-    std::snprintf(text, sizeof(text), "%u", m_uDayAndNightDuration);
-    put("Time/DayAndNight/Duration", text);
+    mpPropertySet<scTimer>* set = sbGetClassPropertySet<scTimer>();
+    const bool written = set && sbWritePropertiesXML(set->GetRoot(), this, &document);
     oxXMLElement* speed = sbFindOrAddXMLPath(&document, "Time/Speed");
     for (size_t i = 2; speed && i < m_vSpeedTable.size(); ++i)
     {
@@ -392,7 +408,7 @@ bool scTimer::WriteSettings()
         std::snprintf(text, sizeof(text), "%.10g", (double)m_vSpeedTable[i]);
         speed->AddChild(name, text);
     }
-    return document.SaveToFile(m_TimerSettingFile.c_str());
+    return document.SaveToFile(m_TimerSettingFile.c_str()) && written;
 }
 
 bool scTimer::SerializeSettings(bool load)

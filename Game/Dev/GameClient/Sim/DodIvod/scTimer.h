@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "mpPropertySet.h"
 #include "oxFixedString.h"
 #include "oxRandom.h"
 #include "oxString.h"
@@ -14,6 +15,8 @@
 
 class cbSave;
 class cglTimeDesc;
+class mpIterator;
+class mpProperty;
 class oxStreamIO;
 class scSimFunction;
 class scTimerConfig;
@@ -30,6 +33,8 @@ struct scSimStateRecord
 
 class scTimer
 {
+    MP_DECLARE_PROPERTY_SET(scTimer)
+
 public:
     typedef std::function<void()> Callback;
     // Fills the active camera's 16-float frame matrix; false when there is none.
@@ -39,12 +44,19 @@ public:
     {
         E_CHUNK_VERSION = 4,
     };
+    enum : u32
+    {
+        E_PROPERTY_FUNCTIONS = 100, // "SimFunction/01" to "SimFunction/100"
+    };
 
     scTimer();
     ~scTimer();
     scTimer(const scTimer&) = delete;
     scTimer& operator=(const scTimer&) = delete;
 
+    // Answer from the class property set, bound to this timer.
+    virtual mpIterator& GetProperties(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* name);
     virtual bool OnCreate() { return true; }
     virtual bool OnRelease() { return true; }
     // Speed table {0, 1}, index 1, the settings file, the sub-step time, the
@@ -127,6 +139,9 @@ private:
     bool CameraMoved();
     void CallSimFunction(scSimFunction* function);
     bool ReadSettings(const class oxXMLElement* document);
+    void SetStepTimeProperty(f32 stepTime) { SetStepTime(stepTime); }
+    void SetTurnStepCountProperty(u32 count) { SetTurnStepCount(count); }
+    void SetSpeedIndexProperty(u32 index) { SetSpeedIndex(index); }
     bool WriteSettings();
 
     f32 m_fStepTime = 5.0f;

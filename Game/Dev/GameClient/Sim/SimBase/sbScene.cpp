@@ -1,5 +1,7 @@
 #include "sbScene.h"
 
+#include "mpPropertyManager.h"
+#include "sbPropertyXML.h"
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,29 +22,6 @@ const char* const k_SceneTypeNames[sbESceneType_COUNT] = {
     "GAME", "EARTHVIEW", "BUILDINGEDITOR", "PLAYBACKSAYNETE", "AVATAREDITOR",
 };
 
-// Three numbers separated by blanks or commas; false unless all three are there.
-bool ParseDimension(const char* text, sbSceneDimension& out)
-{
-    if (!text)
-        return false;
-    f32 values[3];
-    const char* p = text;
-    for (f32& value : values)
-    {
-        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == ',')
-            ++p;
-        char* end = nullptr;
-        const double read = std::strtod(p, &end);
-        if (end == p || !std::isfinite(read))
-            return false;
-        value = (f32)read;
-        p = end;
-    }
-    out.m_fX = values[0];
-    out.m_fY = values[1];
-    out.m_fZ = values[2];
-    return true;
-}
 } // namespace
 
 const char* sbGetSceneTypeName(s32 sceneType)
@@ -65,6 +44,14 @@ bool sbFindSceneType(const char* name, s32& sceneType)
 
 // --- creation settings -----------------------------------------------------------
 
+MP_IMPLEMENT_PROPERTY_SET(sbSceneCreationSettings)
+
+void sbSceneCreationSettings::s_FillPropertySet(mpPropertySet<sbSceneCreationSettings>& set)
+{
+    set.AddVariable("SceneDimension", &sbSceneCreationSettings::GetDimensionProperty,
+                    &sbSceneCreationSettings::SetDimensionProperty, mpEFlag_READONLY);
+}
+
 sbSceneCreationSettings::sbSceneCreationSettings() = default;
 sbSceneCreationSettings::~sbSceneCreationSettings() = default;
 
@@ -80,8 +67,9 @@ bool sbSceneCreationSettings::Read(const oxXMLElement* element)
     Reset();
     if (!element)
         return false;
-    if (const oxXMLElement* dimension = element->FindPath("SceneDimension"))
-        ParseDimension(dimension->GetData(), m_oDimension);
+    // A dimension that does not read keeps the default; the file is the game's own.
+    if (mpPropertySet<sbSceneCreationSettings>* set = sbGetClassPropertySet<sbSceneCreationSettings>())
+        sbReadPropertiesXML(set->GetRoot(), this, element, true);
     const oxXMLElement* entities = element->FindPath("SerializableEntities");
     for (const oxXMLElement* entry = entities ? entities->GetFirstChild() : nullptr; entry;
          entry = entry->GetNextSibling())

@@ -2,6 +2,8 @@
 // One world the game can show (the city, the planet view, the editors...): its
 // extent, whether it exists, how often it was created or loaded, and the
 // entities created with it.
+#include "mmPnt.h"
+#include "mpPropertySet.h"
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,8 @@ struct sbSceneDimension
 // What a scene is created with: its dimension and its serialisable entities.
 class sbSceneCreationSettings
 {
+    MP_DECLARE_PROPERTY_SET(sbSceneCreationSettings)
+
 public:
     sbSceneCreationSettings();
     ~sbSceneCreationSettings();
@@ -53,6 +57,14 @@ public:
     const std::vector<std::shared_ptr<oxXML>>& GetEntityDocuments() const { return m_vEntityDocuments; }
 
 private:
+    P3f GetDimensionProperty() const { return P3f(m_oDimension.m_fX, m_oDimension.m_fY, m_oDimension.m_fZ); }
+    void SetDimensionProperty(const P3f& value)
+    {
+        m_oDimension.m_fX = value.x;
+        m_oDimension.m_fY = value.y;
+        m_oDimension.m_fZ = value.z;
+    }
+
     sbSceneDimension m_oDimension;
     std::vector<oxString> m_vEntityNames;
     std::vector<std::shared_ptr<oxXML>> m_vEntityDocuments;

@@ -1,10 +1,14 @@
 #pragma once
 // The simulation's data layers (values over the map). Layers come later; here
 // the manager the simulation drives and saves.
+#include <memory>
+#include <vector>
+
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 
 struct sbSimLinks;
+class slaLayerBase;
 
 class slaLayerManager : public ceComponentManager, public cmManagerInstance<slaLayerManager>
 {
@@ -16,8 +20,15 @@ public:
     explicit slaLayerManager(sbSimLinks* links);
     ~slaLayerManager() override;
 
+    // Makes the height-map and soil-map layers.
+    bool Init() override;
+    bool Exit() override;
+
     sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
+    // The layer of that layer name value, or none.
+    slaLayerBase* FindLayerById(s32 layerName) const;
 
 private:
     sbSimLinks* m_pSimLinks;
+    std::vector<std::unique_ptr<slaLayerBase>> m_vpLayers;
 };

@@ -1,8 +1,177 @@
 #include "slvLevelManager.h"
 
+#include "cbSave.h"
+#include "ceComponent.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxStreamIO.h"
+#include "sclCollisionManager.h"
+#include "slaLayerBase.h"
+#include "slaLayerManager.h"
+#include "slvCoLevel.h"
+#include "slvForestManager.h"
+
+namespace
+{
+enum : s32
+{
+    E_NOTIFY_POST_LOAD = 15,
+    E_NOTIFY_LEVEL_COLLISION = 30,
+    E_SCENE_CITY = 0,
+};
+enum : u32
+{
+    E_POOL_SIM = 7,
+};
+} // namespace
+
+slvLevelManager::WaterLevelSource slvLevelManager::s_pfnWaterLevel = nullptr;
+
+void slvLevelManager::s_SetWaterLevelSource(WaterLevelSource source) { s_pfnWaterLevel = source; }
+
+f32 slvLevelManager::GetWaterLevel()
+{
+    return s_pfnWaterLevel ? s_pfnWaterLevel() : 0.0f;
+}
+
 slvLevelManager::slvLevelManager()
 {
     m_sName = "slvLevelManager";
 }
 
-slvLevelManager::~slvLevelManager() = default;
+slvLevelManager::~slvLevelManager()
+{
+    if (m_pForestManager)
+        OX_DELETE(m_pForestManager);
+}
+
+bool slvLevelManager::Init()
+{
+    bool result = ceComponentManager::Init();
+    if (!m_pForestManager)
+        m_pForestManager = OX_NEW(E_POOL_SIM) slvForestManager();
+    result = m_pForestManager->Init() && result;
+    return result;
+}
+
+bool slvLevelManager::Exit()
+{
+    const bool result = ceComponentManager::Exit();
+    if (m_pForestManager)
+    {
+        m_pForestManager->Exit();
+        OX_DELETE(m_pForestManager);
+        m_pForestManager = nullptr;
+    }
+    return result;
+}
+
+bool slvLevelManager::Ignite(const cmIgniteContext& context)
+{
+    bool result = ceComponentManager::Ignite(context);
+    if (slaLayerManager* layers = slaLayerManager::s_FindInstance())
+    {
+        m_pHeightLayer = layers->FindLayerById(slaELayerName_Heightmap);
+        m_pSoilLayer = layers->FindLayerById(slaELayerName_Soilmap);
+    }
+    if (!m_pHeightLayer || !m_pSoilLayer)
+    {
+        OX_ERROR("SimLevel", "Cannot find heightmap and/or soilmap layer");
+        result = false;
+    }
+    if (m_pForestManager)
+        result = m_pForestManager->Ignite(context) && result;
+    return result;
+}
+
+bool slvLevelManager::Stop()
+{
+    bool result = ceComponentManager::Stop();
+    if (m_pForestManager)
+        result = m_pForestManager->Stop() && result;
+    m_pHeightLayer = nullptr;
+    m_pSoilLayer = nullptr;
+    return result;
+}
+
+f32 slvLevelManager::GetHeight(f32 x, f32 y, bool withWater) const
+{
+    const f32 terrain = m_pHeightLayer ? m_pHeightLayer->GetHeight(x, y) : 0.0f;
+    if (!withWater)
+        return terrain;
+    const f32 water = GetWaterLevel();
+    return water > terrain ? water : terrain;
+}
+
+void slvLevelManager::OnNotify(s32 type, s32 param, void* data)
+{
+    ceComponentManager::OnNotify(type, param, data);
+    if (type == E_NOTIFY_POST_LOAD)
+    {
+        sclCollisionManager* grid = sclCollisionManager::s_FindInstance();
+        if (grid && m_pLevelComponent)
+            if (sclCollisionShape* shape = m_pLevelComponent->GetCollisionShape())
+                grid->InsertShape(shape);
+    }
+    else if (type == E_NOTIFY_LEVEL_COLLISION && m_pLevelComponent)
+        m_pLevelComponent->SetCollisionOn(param == 0);
+}
+
+bool slvLevelManager::CanSave(s32 sceneType)
+{
+    if (sceneType == E_SCENE_CITY && m_pForestManager)
+        m_pForestManager->CanSave(sceneType);
+    return true;
+}
+
+bool slvLevelManager::Reset(s32 sceneType)
+{
+    if (sceneType == E_SCENE_CITY)
+    {
+        if (m_pForestManager)
+            m_pForestManager->Reset(sceneType);
+        m_pLevelComponent = nullptr;
+    }
+    return true;
+}
+
+void slvLevelManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
+{
+    ceComponentManager::OnComponentAdded(entity, component);
+    if (!component || !component->IsKindOf(slvCoLevel::E_COMPONENT_TYPE))
+        return;
+    slvCoLevel* level = static_cast<slvCoLevel*>(component);
+    if (sclCollisionShape* shape = level->GetCollisionShape())
+        if (sclCollisionManager* grid = sclCollisionManager::s_FindInstance())
+            grid->InsertShape(shape);
+    m_pLevelComponent = level;
+}
+
+void slvLevelManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
+{
+    ceComponentManager::OnComponentRemoved(entity, component);
+    if (!component || !component->IsKindOf(slvCoLevel::E_COMPONENT_TYPE))
+        return;
+    slvCoLevel* level = static_cast<slvCoLevel*>(component);
+    if (sclCollisionShape* shape = level->GetCollisionShape())
+        if (sclCollisionManager* grid = sclCollisionManager::s_FindInstance())
+            grid->RemoveShape(shape);
+    if (m_pLevelComponent == level)
+        m_pLevelComponent = nullptr;
+}
+
+bool slvLevelManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    if (save.GetHeaderId() != E_SCENE_CITY)
+        return true;
+    const u16 version = tag.GetVersion();
+    bool result = true;
+    if (version >= 1 && m_pForestManager)
+        result = m_pForestManager->SceneSerialize(stream, save) && result;
+    if (version >= 2)
+        save.SerializePointer(m_pLevelComponent);
+    return result;
+}

@@ -1,15 +1,60 @@
 #pragma once
-// Terrain height and water. Its level comes later; here the manager the
-// simulation drives and saves.
-#include "cmBaseManager.h"
+// The ground of the current scene: terrain height and water, the height-map
+// and soil-map layers, the level entity's component, and the forests.
+#include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 
-class slvLevelManager : public cmBaseManager, public cmManagerInstance<slvLevelManager>
+class slaLayerBase;
+class slvCoLevel;
+class slvForestManager;
+
+class slvLevelManager : public ceComponentManager, public cmManagerInstance<slvLevelManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "slvLevelManager";
     static constexpr const char* s_szInstanceModule = "SimLevel";
 
-    slvLevelManager();
+    enum : u16
+    {
+        E_CHUNK_VERSION = 2,
+    };
+
+    slvLevelManager(); // name "slvLevelManager"
     ~slvLevelManager() override;
+
+    // 15: the level's shape is filed again; 30: the level's collision is switched to the inverse of param.
+    void OnNotify(s32 type, s32 param, void* data) override;
+    bool Init() override;
+    bool Exit() override;
+    // Binds the two layers ("Cannot find heightmap and/or soilmap layer" when one is
+    // missing, and false); the forests are ignited in every case.
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    bool CanSave(s32 sceneType) override; // SceneCreate
+    bool Reset(s32 sceneType) override;   // SceneDestroy
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+
+    // The terrain height; with water, the water level when it is above the terrain.
+    // 0 without a height layer (before Ignite, after Stop).
+    f32 GetHeight(f32 x, f32 y, bool withWater) const;
+    // 0 until the graphics side gives a water level.
+    static f32 GetWaterLevel();
+    // Where the water level comes from once the graphics side exists (none: 0).
+    typedef f32 (*WaterLevelSource)();
+    static void s_SetWaterLevelSource(WaterLevelSource source);
+
+    slaLayerBase* GetHeightLayer() const { return m_pHeightLayer; }
+    slaLayerBase* GetSoilLayer() const { return m_pSoilLayer; }
+    slvForestManager* GetForestManager() const { return m_pForestManager; }
+    slvCoLevel* GetLevelComponent() const { return m_pLevelComponent; }
+
+private:
+    slaLayerBase* m_pHeightLayer = nullptr;
+    slvForestManager* m_pForestManager = nullptr;
+    slaLayerBase* m_pSoilLayer = nullptr;
+    slvCoLevel* m_pLevelComponent = nullptr;
+
+    static WaterLevelSource s_pfnWaterLevel;
 };

@@ -6,3 +6,9 @@ ssfSurfaceManager::ssfSurfaceManager(sbSimLinks* links) : m_pSimLinks(links)
 }
 
 ssfSurfaceManager::~ssfSurfaceManager() = default;
+
+void ssfSurfaceManager::OnCollisionChanged(const sclCollisionShape* shape)
+{
+    if (shape)
+        ++m_uChangeCounter;
+}

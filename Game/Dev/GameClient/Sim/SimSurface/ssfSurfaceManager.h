@@ -5,6 +5,7 @@
 #include "cmManagerInstance.h"
 
 struct sbSimLinks;
+class sclCollisionShape;
 
 class ssfSurfaceManager : public ceComponentManager, public cmManagerInstance<ssfSurfaceManager>
 {
@@ -18,6 +19,11 @@ public:
 
     sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
 
+    // A shape left the collision grid: the change counter moves on (not for null).
+    void OnCollisionChanged(const sclCollisionShape* shape);
+    u32 GetChangeCounter() const { return m_uChangeCounter; }
+
 private:
     sbSimLinks* m_pSimLinks;
+    u32 m_uChangeCounter = 0;
 };

@@ -1,11 +1,65 @@
 #include "vbViewManager.h"
 
+#include "oxMem.h"
+#include "vbState.h"
+#include "vbStateManager.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_VIEW = 1,
+};
+} // namespace
+
 vbViewManager::vbViewManager()
 {
     m_sName = "vbViewManager";
 }
 
-vbViewManager::~vbViewManager() = default;
+vbViewManager::~vbViewManager()
+{
+    if (m_pStateManager)
+        OX_DELETE(m_pStateManager);
+}
+
+bool vbViewManager::Init()
+{
+    const bool result = cmDomainManager::Init();
+    if (!m_pStateManager)
+    {
+        m_pStateManager = OX_NEW(E_POOL_VIEW) vbStateManager();
+        m_pStateManager->Init();
+        m_pStateManager->AddState(OX_NEW(E_POOL_VIEW) vbStatePlay());
+    }
+    return result;
+}
+
+bool vbViewManager::Exit()
+{
+    if (m_pStateManager)
+    {
+        m_pStateManager->Exit();
+        OX_DELETE(m_pStateManager);
+        m_pStateManager = nullptr;
+    }
+    return cmDomainManager::Exit();
+}
+
+bool vbViewManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = cmDomainManager::Ignite(context);
+    if (m_pStateManager)
+        m_pStateManager->Ignite(context);
+    return result;
+}
+
+bool vbViewManager::Stop()
+{
+    if (m_pStateManager)
+        m_pStateManager->Stop();
+    return cmDomainManager::Stop();
+}
 
 void vbViewManager::SetDomainLinks(dbDisplayManager* display, sbSimManager* sim)
 {

@@ -7,6 +7,7 @@
 
 class dbDisplayManager;
 class sbSimManager;
+class vbStateManager;
 
 class vbViewManager : public cmDomainManager, public cmManagerInstance<vbViewManager>
 {
@@ -16,6 +17,13 @@ public:
 
     vbViewManager(); // name "vbViewManager"
     ~vbViewManager() override;
+
+    // The state manager, with the play state as its current state.
+    bool Init() override;
+    bool Exit() override;
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    vbStateManager* GetStateManager() const { return m_pStateManager; }
 
     // Stores the simulation manager, itself and the display manager in the view context.
     void SetDomainLinks(dbDisplayManager* display, sbSimManager* sim);
@@ -27,4 +35,5 @@ private:
     sbSimManager* m_pSimManager = nullptr;
     vbViewManager* m_pSelf = nullptr;
     dbDisplayManager* m_pDisplayManager = nullptr;
+    vbStateManager* m_pStateManager = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "awdDomainController.h"
 #include "dbDisplayManager.h"
 #include "ebEditorManager.h"
+#include "mpPropertyManager.h"
 #include "vbViewManager.h"
 
 namespace
@@ -22,6 +23,12 @@ protected:
     void SetUp() override
     {
         sbSimTest::SetUp();
+        // The managers' class property sets are registered with it and freed with it.
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwnsPropertyManager = true;
+        }
         sbCallJournal::Current() = &m_oJournal;
         sbSimManager::s_SetFactory(sbMakeRecordingSimFactory());
         awdDomainFactory f;
@@ -36,8 +43,11 @@ protected:
         awdDomainController::s_ResetFactory();
         sbSimManager::s_ResetFactory();
         sbCallJournal::Current() = nullptr;
+        if (m_bOwnsPropertyManager && mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Destroy();
         sbSimTest::TearDown();
     }
+    bool m_bOwnsPropertyManager = false;
     // The calls of one kind that reached the four domains.
     DomainNames DomainsOf(const std::string& kind) const
     {
@@ -121,12 +131,13 @@ TEST_F(awdDomainControllerTest, EntityEventsReachTheSimulationAfterTheDisplay)
         {"EntityRemoved",
          {"dbDisplayManager", "sbSimManager", "ssfSurfaceManager", "spAreaManager", "sltLayoutManager",
           "stTransportManager", "slaLayerManager", "sbGridManager", "vbViewManager", "ebEditorManager"}},
+        // The transport manager hears of components through the grid manager.
         {"ComponentAdded",
-         {"dbDisplayManager", "sbSimManager", "sbGridManager", "slaLayerManager", "sltLayoutManager",
-          "spAreaManager", "vbViewManager", "ebEditorManager"}},
+         {"dbDisplayManager", "sbSimManager", "sbGridManager", "stTransportManager", "slaLayerManager",
+          "sltLayoutManager", "spAreaManager", "vbViewManager", "ebEditorManager"}},
         {"ComponentRemoved",
          {"dbDisplayManager", "sbSimManager", "spAreaManager", "sltLayoutManager", "slaLayerManager",
-          "sbGridManager", "vbViewManager", "ebEditorManager"}},
+          "sbGridManager", "stTransportManager", "vbViewManager", "ebEditorManager"}},
     };
     controller.OnEntityAdded(nullptr);
     controller.OnEntityRemoved(nullptr);

@@ -6,6 +6,7 @@
 #include "TestSupport/tfStringTable.h"
 #include "amaClassIdentificationManager.h"
 #include "awdWorldManager.h"
+#include "mpPropertyManager.h"
 
 namespace
 {
@@ -28,12 +29,37 @@ public:
     }
     std::vector<Notice> m_vNotices;
 };
+
+// The world's managers register their class property sets with it; it frees them.
+class WorldPropertyManagerScope
+{
+public:
+    WorldPropertyManagerScope()
+    {
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwned = true;
+        }
+    }
+    ~WorldPropertyManagerScope()
+    {
+        if (m_bOwned && mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Destroy();
+    }
+    WorldPropertyManagerScope(const WorldPropertyManagerScope&) = delete;
+    WorldPropertyManagerScope& operator=(const WorldPropertyManagerScope&) = delete;
+
+private:
+    bool m_bOwned = false;
+};
 } // namespace
 
 TEST(awdWorldManager, ResetAnnouncesDestructionAroundAndCreationAfter)
 {
     tfRecordingLog log;
     tfEnsureStringTable();
+    WorldPropertyManagerScope properties;
     amaClassIdentificationManager registry;
     Listener listener;
     ASSERT_TRUE(listener.Init());
@@ -61,6 +87,7 @@ TEST(awdWorldManager, InstanceFollowsTheObject)
 {
     tfRecordingLog log;
     tfEnsureStringTable();
+    WorldPropertyManagerScope properties;
     {
         awdWorldManager world;
         EXPECT_TRUE(awdWorldManager::s_HasInstance());

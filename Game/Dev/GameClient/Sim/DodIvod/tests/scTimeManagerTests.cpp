@@ -187,11 +187,23 @@ TEST_F(scTimeManagerTest, QueriesWithoutATimer)
     EXPECT_EQ(0xFFFFFFFFu, perTurn);
     EXPECT_EQ(0u, absolute);
     EXPECT_FALSE(time.GetTurnAndStep(turn, step));
-    time.GetStepsSince(1, 1, turns, steps, total);
-    EXPECT_EQ(0xFFFFFFFFu, total);
-    time.GetTurnsStepsSince(1, 1, turns, steps);
-    EXPECT_EQ(0u, turns);
-    EXPECT_EQ(0u, steps);
+    const struct
+    {
+        u32 turn, step;
+    } since[] = {{1, 1}, {0, 0}, {0xFFFFFFFFu, 7}};
+    for (const auto& c : since)
+    {
+        SCOPED_TRACE(c.turn);
+        turns = steps = total = 5;
+        time.GetStepsSince(c.turn, c.step, turns, steps, total);
+        EXPECT_EQ(0u, turns);
+        EXPECT_EQ(0u, steps);
+        EXPECT_EQ(0u, total);
+        turns = steps = 5;
+        time.GetTurnsStepsSince(c.turn, c.step, turns, steps);
+        EXPECT_EQ(0u, turns);
+        EXPECT_EQ(0u, steps);
+    }
     EXPECT_TRUE(time.IsPaused());
     EXPECT_EQ(0u, time.GetActiveTurn());
     EXPECT_EQ(0.0f, time.GetSpeedMultiplier());

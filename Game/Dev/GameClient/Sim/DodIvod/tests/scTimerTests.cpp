@@ -11,6 +11,7 @@ extern "C" {
 #include "csScriptManager.h"
 #include "scClockTestSupport.h"
 #include "scSimFunction.h"
+#include "oxProbase.h"
 #include "scTimer.h"
 #include "scTimerConfig.h"
 
@@ -69,6 +70,38 @@ TEST_F(scTimerTest, ZeroGameDeltaRunsNothingButCountsRealTime)
     m_oTimer.Update(scFrame(0.5f, 30.0f));
     EXPECT_EQ(0.5f, m_oTimer.GetEllapsedSecondsSinceCreate());
     EXPECT_EQ(0u, m_oTimer.GetTurn());
+}
+
+TEST_F(scTimerTest, ProfilerRunsInsideTheStepsAndItsPauseComesBack)
+{
+    Make("<StepTime>1</StepTime><TurnStepCount>4</TurnStepCount>",
+         "<SimFunction>Probe<SimTriggerStep>-1</SimTriggerStep><ModuloAfter>1</ModuloAfter></SimFunction>");
+    const struct
+    {
+        bool pausedBefore;
+        f32 gameDelta;
+        std::vector<bool> pausedInside;
+    } cases[] = {
+        {true, 1.0f, {false}},
+        {false, 1.0f, {false}},
+        {true, 0.0f, {}}, // no sub-step: the pause is left alone
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pausedBefore);
+        std::vector<bool> inside;
+        oxFixedString probe;
+        probe = "Probe";
+        m_oTimer.RegisterSimFunction(probe, [&] { inside.push_back(oxProfileManager::IsPaused()); });
+        m_oTimer.Reset();
+        m_oTimer.Update(scFrame(1.0f, 1.0f)); // turn 1, step 0
+        inside.clear();
+        oxProfileManager::SetPaused(c.pausedBefore);
+        m_oTimer.Update(scFrame(1.0f, c.gameDelta));
+        EXPECT_EQ(c.pausedInside, inside);
+        EXPECT_EQ(c.pausedBefore, oxProfileManager::IsPaused());
+    }
+    oxProfileManager::SetPaused(false);
 }
 
 TEST_F(scTimerTest, SubStepsPerFrameAreCappedAndTheRemainderCarried)

@@ -88,8 +88,9 @@ TEST_F(sbSimManagerTest, LifeCycleAndSceneOrders)
         {"EntityRemoved",
          {"ssfSurfaceManager", "spAreaManager", "sltLayoutManager", "stTransportManager", "slaLayerManager",
           "sbGridManager"}},
-        {"ComponentAdded", {"sbGridManager", "slaLayerManager", "sltLayoutManager", "spAreaManager"}},
-        {"ComponentRemoved", {"spAreaManager", "sltLayoutManager", "slaLayerManager", "sbGridManager"}},
+        // The transport manager hears of components through the grid manager.
+        {"ComponentAdded", {"sbGridManager", "stTransportManager", "slaLayerManager", "sltLayoutManager", "spAreaManager"}},
+        {"ComponentRemoved", {"spAreaManager", "sltLayoutManager", "slaLayerManager", "sbGridManager", "stTransportManager"}},
     };
     for (const auto& c : cases)
     {

@@ -1,0 +1,32 @@
+#pragma once
+// Base of the components that place an entity: the position operations the
+// rest of the system calls, with neutral answers, so that any entity can be
+// asked where it stands.
+#include "ceComponent.h"
+#include "mmPnt.h"
+
+class mmMatrix44;
+class sclCollisionShape;
+class stConnectorBuilding;
+struct sbPlacementQuery;
+
+class sbCoBasePosition : public ceComponent
+{
+public:
+    sbCoBasePosition();
+    ~sbCoBasePosition() override;
+
+    virtual stConnectorBuilding* GetPlug() { return nullptr; }
+    // True; nothing written.
+    virtual bool LocalToWorld(sbPlacementQuery& out, const sbPlacementQuery& in, s32 a, s32 b);
+    // (0, 0, 0).
+    virtual void CopyPosition(P3f& out) const;
+    // Level -1; the altitude is left alone.
+    virtual void GetAltitude(f32& altitude, s32& level, void* unused) const;
+    // Identity.
+    virtual void GetMatrix(mmMatrix44& out) const;
+    virtual void SetMatrix(const mmMatrix44& matrix);
+    // The shape the collision grid files; none here.
+    virtual sclCollisionShape* GetCollisionShape() { return nullptr; }
+    virtual void OnPositionHook(void*) {}
+};

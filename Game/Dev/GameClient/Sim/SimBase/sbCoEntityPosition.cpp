@@ -1,0 +1,220 @@
+#include "sbCoEntityPosition.h"
+
+#include <cmath>
+
+#include "cbSave.h"
+#include "ceEntityPrototype.h"
+#include "mmMatrix44.h"
+#include "mpPropertyManager.h"
+#include "oxStreamIO.h"
+#include "sbPropertyXML.h"
+#include "sbGridManager.h"
+#include "sbMoveContext.h"
+#include "sbPlacementQuery.h"
+#include "sbPositionCollisionShape.h"
+#include "sbPsEntityPosition.h"
+#include "stConnectorBuilding.h"
+
+namespace
+{
+constexpr f32 k_TwoPi = 6.28318530717958647692f;
+} // namespace
+
+MP_IMPLEMENT_PROPERTY_SET(sbCoEntityPosition)
+
+void sbCoEntityPosition::s_FillPropertySet(mpPropertySet<sbCoEntityPosition>& set)
+{
+    set.AddVariable("EntityPosition/Position", &sbCoEntityPosition::GetPosition, &sbCoEntityPosition::SetPosition,
+                    mpEFlag_READONLY);
+    set.AddVariable("EntityPosition/Orientation", &sbCoEntityPosition::GetOrientation,
+                    &sbCoEntityPosition::SetOrientation, mpEFlag_READONLY);
+}
+
+mpProperty* sbCoEntityPosition::GetProperty(const char* path)
+{
+    mpPropertySet<sbCoEntityPosition>* set = sbGetClassPropertySet<sbCoEntityPosition>();
+    mpProperty* node = set && path ? set->FindByPath(path) : nullptr;
+    if (node)
+        node->GetVariable(this);
+    return node;
+}
+
+sbCoEntityPosition::sbCoEntityPosition()
+{
+    BindPool("SBCOENTITYPOSITION");
+}
+
+sbCoEntityPosition::~sbCoEntityPosition() = default;
+
+bool sbCoEntityPosition::OnCreate(ceEntity*, ceEntityPrototype* prototype)
+{
+    m_pSection = prototype ? static_cast<const sbPsEntityPosition*>(
+                                 prototype->GetSection(sbPsEntityPosition::E_SECTION_TYPE, false))
+                           : nullptr;
+    if (m_pSection && m_pSection->m_bUseCollisionShape)
+        CreateCollisionShape();
+    m_pPlug = std::make_unique<stConnectorBuilding>();
+    m_pPlug->Init(this);
+    return true;
+}
+
+bool sbCoEntityPosition::OnDestroy()
+{
+    m_pSection = nullptr;
+    if (m_pPlug)
+        m_pPlug->Reset();
+    m_pPlug.reset();
+    m_pShape.reset();
+    return true;
+}
+
+void sbCoEntityPosition::CreateCollisionShape()
+{
+    if (!m_pShape)
+        m_pShape = std::make_unique<sbPositionCollisionShape>(this);
+}
+
+void sbCoEntityPosition::DestroyCollisionShape()
+{
+    m_pShape.reset();
+}
+
+sclCollisionShape* sbCoEntityPosition::GetCollisionShape()
+{
+    return m_pShape.get();
+}
+
+P3f sbCoEntityPosition::GetShapeSize() const
+{
+    return m_pSection ? m_pSection->GetShapeSize() : P3f(0.0f, 0.0f, 40.0f);
+}
+
+f32 sbCoEntityPosition::GetFundamentHeight() const
+{
+    return m_pSection ? m_pSection->m_fFundamentHeight : 40.0f;
+}
+
+void sbCoEntityPosition::SetPositionAndDirection(const P3f& position, const P2f& direction)
+{
+    m_oPosition = position;
+    const f32 length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    m_oDirection = length > 0.0f ? P2f(direction.x / length, direction.y / length) : direction;
+    mmMatrix44 matrix;
+    GetMatrix(matrix);
+    if (sbGridManager* grid = sbGridManager::s_FindInstance())
+    {
+        sbMoveContext move;
+        move.m_pMatrix = &matrix;
+        grid->FireMove(GetEntity(), move);
+    }
+}
+
+void sbCoEntityPosition::SetOrientation(f32 radians)
+{
+    SetDirection(P2f(std::cos(radians), std::sin(radians)));
+}
+
+f32 sbCoEntityPosition::GetOrientation() const
+{
+    f32 angle = std::atan2(m_oDirection.y, m_oDirection.x);
+    if (angle < 0.0f)
+        angle += k_TwoPi;
+    return angle;
+}
+
+void sbCoEntityPosition::GetAxes(P2f& forward, P2f& left) const
+{
+    forward = m_oDirection;
+    left = P2f(-m_oDirection.y, m_oDirection.x);
+}
+
+void sbCoEntityPosition::GetMatrix(mmMatrix44& out) const
+{
+    out.SetIdentity();
+    out.SetAxisX(P3f(m_oDirection.x, m_oDirection.y, 0.0f));
+    out.SetAxisY(P3f(-m_oDirection.y, m_oDirection.x, 0.0f));
+    out.SetAxisZ(P3f(0.0f, 0.0f, 1.0f));
+    out.SetTranslation(m_oPosition);
+}
+
+void sbCoEntityPosition::SetMatrix(const mmMatrix44& matrix)
+{
+    const P3f axis = matrix.GetAxisX();
+    SetPositionAndDirection(matrix.GetTranslation(), P2f(axis.x, axis.y));
+}
+
+void sbCoEntityPosition::GetAltitude(f32& altitude, s32& level, void*) const
+{
+    altitude = m_oPosition.z;
+    level = 0;
+}
+
+bool sbCoEntityPosition::LocalToWorld(sbPlacementQuery& out, const sbPlacementQuery& in, s32, s32)
+{
+    const f32 c = m_oDirection.x, s = m_oDirection.y;
+    const P3f& p = in.m_oPoint;
+    out.m_oPoint = P3f(m_oPosition.x + p.x * c - p.y * s, m_oPosition.y + p.x * s + p.y * c, m_oPosition.z + p.z);
+    auto turn = [c, s](const P3f& d) { return P3f(d.x * c - d.y * s, d.x * s + d.y * c, d.z); };
+    if (out.m_pFirstDirection && in.m_pFirstDirection)
+        *out.m_pFirstDirection = turn(*in.m_pFirstDirection);
+    if (out.m_pSecondDirection && in.m_pSecondDirection)
+        *out.m_pSecondDirection = turn(*in.m_pSecondDirection);
+    return true;
+}
+
+bool sbCoEntityPosition::NeedsRoad() const
+{
+    return m_pSection ? m_pSection->m_bMustConnectToRoad : true;
+}
+
+bool sbCoEntityPosition::IsConnected() const
+{
+    if (m_pSection && !m_pSection->m_bMustConnectToRoad)
+        return true;
+    return m_pPlug && m_pPlug->IsConnected(-1);
+}
+
+bool sbCoEntityPosition::Serialize(oxStreamIO& stream, cbSave* save)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    const u16 version = tag.GetVersion();
+    bool complete = true;
+    if (version >= 2)
+    {
+        u8 hasShape = m_pShape ? 1 : 0;
+        complete = stream.SerializeU8(hasShape) == 1;
+        if (stream.IsLoading())
+        {
+            if (hasShape)
+                CreateCollisionShape();
+            else
+                DestroyCollisionShape();
+        }
+        if (hasShape && m_pShape && save)
+            complete = m_pShape->Serialize(*save, nullptr) && complete;
+    }
+    // Stored as they are: a load announces nothing.
+    complete = stream.SerializeF32(m_oPosition.x) == 1 && complete;
+    complete = stream.SerializeF32(m_oPosition.y) == 1 && complete;
+    complete = stream.SerializeF32(m_oPosition.z) == 1 && complete;
+    complete = stream.SerializeF32(m_oDirection.x) == 1 && complete;
+    complete = stream.SerializeF32(m_oDirection.y) == 1 && complete;
+    if (version >= 1)
+    {
+        if (!m_pPlug)
+        {
+            m_pPlug = std::make_unique<stConnectorBuilding>();
+            m_pPlug->Init(this);
+        }
+        if (!m_pPlug->Serialize(stream, save) && stream.IsLoading())
+        {
+            m_pPlug->Reset();
+            m_pPlug->Init(this);
+            if (save)
+                save->AddUnique(this);
+        }
+    }
+    return complete;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Where a placed entity stands: a world point and a unit direction on the
+// ground, its plug on the transport network and, when its section asks for
+// one, its collision shape. Every change is announced on the move signal.
+#include <memory>
+
+#include "mpPropertySet.h"
+#include "sbCoBasePosition.h"
+
+class mpProperty;
+
+class sbPositionCollisionShape;
+class sbPsEntityPosition;
+
+class sbCoEntityPosition : public sbCoBasePosition
+{
+    MP_DECLARE_PROPERTY_SET(sbCoEntityPosition)
+
+public:
+    enum : u16
+    {
+        E_CHUNK_VERSION = 2,
+    };
+    enum : s32
+    {
+        E_COMPONENT_TYPE = 0, // SBCOENTITYPOSITION
+    };
+
+    sbCoEntityPosition();
+    ~sbCoEntityPosition() override;
+
+    // Takes the ENTITYPOSITION section; the shape when it asks for one; the plug.
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    bool OnDestroy() override;
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
+
+    stConnectorBuilding* GetPlug() override { return m_pPlug.get(); }
+    bool LocalToWorld(sbPlacementQuery& out, const sbPlacementQuery& in, s32 a, s32 b) override;
+    void CopyPosition(P3f& out) const override { out = m_oPosition; }
+    // The position's height, level 0.
+    void GetAltitude(f32& altitude, s32& level, void* unused) const override;
+    void GetMatrix(mmMatrix44& out) const override;
+    // Position from the translation, direction from the first axis; announced.
+    void SetMatrix(const mmMatrix44& matrix) override;
+    sclCollisionShape* GetCollisionShape() override;
+
+    const P3f& GetPosition() const { return m_oPosition; }
+    const P2f& GetDirection() const { return m_oDirection; }
+    const sbPsEntityPosition* GetSection() const { return m_pSection; }
+    void SetSection(const sbPsEntityPosition* section) { m_pSection = section; }
+    // The section's box (size x, size y, height); 0, 0, 40 without a section.
+    P3f GetShapeSize() const;
+    f32 GetFundamentHeight() const;
+
+    // The direction is made unit (a zero one is kept as it is); then announced.
+    void SetPositionAndDirection(const P3f& position, const P2f& direction);
+    void SetPosition(const P3f& position) { SetPositionAndDirection(position, m_oDirection); }
+    void SetDirection(const P2f& direction) { SetPositionAndDirection(m_oPosition, direction); }
+    void SetOrientation(f32 radians);
+    // In [0, 2 pi).
+    f32 GetOrientation() const;
+    void GetAxes(P2f& forward, P2f& left) const;
+
+    // "EntityPosition/Position" and "EntityPosition/Orientation" (radians), both read-only.
+    mpProperty* GetProperty(const char* path);
+
+    // The section's MustConnectToRoad; true without a section.
+    bool NeedsRoad() const;
+    // True when the section says no road is needed; else the plug's answer.
+    bool IsConnected() const;
+
+    // Makes (or drops) the collision shape, as a section or a save asks.
+    void CreateCollisionShape();
+    void DestroyCollisionShape();
+
+private:
+    P3f m_oPosition{0.0f, 0.0f, 0.0f};
+    P2f m_oDirection{1.0f, 0.0f};
+    std::unique_ptr<sbPositionCollisionShape> m_pShape;
+    std::unique_ptr<stConnectorBuilding> m_pPlug;
+    const sbPsEntityPosition* m_pSection = nullptr;
+};

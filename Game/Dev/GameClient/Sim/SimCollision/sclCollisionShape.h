@@ -1,0 +1,96 @@
+#pragma once
+// What the collision grid files: any shape that can give its 2-D boxes and be
+// tested exactly against a polygon, an oriented rectangle or a point.
+#include <vector>
+
+#include "mmPnt.h"
+#include "mpPropertySet.h"
+#include "oxEnumText.h"
+#include "oxTypes.h"
+
+class cbSave;
+class ceEntity;
+class mpIterator;
+class mpProperty;
+class ssfOrientedRect;
+class ssfPolygon;
+class sclCollisionShape;
+
+OX_ENUM(sclECollisionType,
+        sclECollisionType_ENTITYPOS = 0,
+        sclECollisionType_TRANSPORTLINE,
+        sclECollisionType_SURFACE,
+        sclECollisionType_FOREST,
+        sclECollisionType_TRANSPORTJUNCTION,
+        sclECollisionType_TERRAINBORDER,
+        sclECollisionType_COUNT)
+
+// A 2-D box: minimum corner, then maximum corner.
+struct sclBox2D
+{
+    f32 x0 = 0.0f;
+    f32 y0 = 0.0f;
+    f32 x1 = 0.0f;
+    f32 y1 = 0.0f;
+};
+
+struct sclSegment2D
+{
+    P2f a;
+    P2f b;
+};
+
+struct sclSegment3D
+{
+    P3f a;
+    P3f b;
+};
+
+struct sclEdgeDistance
+{
+    f32 m_fDistance = 0.0f;
+    s32 m_iEdge = 0;
+    sclCollisionShape* m_pShape = nullptr;
+};
+
+class sclCollisionShape
+{
+    MP_DECLARE_PROPERTY_SET(sclCollisionShape)
+
+public:
+    sclCollisionShape() = default;
+    sclCollisionShape(const sclCollisionShape&) = delete;
+    sclCollisionShape& operator=(const sclCollisionShape&) = delete;
+
+    virtual mpIterator& GetIterator(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* name);
+    virtual ~sclCollisionShape();
+    // The 2-D bounding box grown by margin on all four sides.
+    virtual void GetBoundingBox(sclBox2D& out, f32 margin) const = 0;
+    // Emptied, then the bounding box; shapes made of pieces give one box a piece.
+    virtual void GetBoxes(std::vector<sclBox2D>& out, f32 margin) const;
+    virtual bool IntersectsPolygon(const ssfPolygon& polygon) const = 0;
+    virtual bool IntersectsRect(const ssfOrientedRect& rect) const = 0;
+    virtual bool ContainsPoint(const P2f& point) const = 0;
+    virtual bool IsType(sclECollisionType type) const = 0;
+    virtual sclECollisionType GetType() const = 0;
+    // A chunk of version 0; the shape's address is registered with the save so
+    // that references to it are found again on load.
+    virtual bool Serialize(cbSave& save, void* context);
+    virtual ceEntity* GetEntity() const { return nullptr; }
+    virtual void CollectNearestEdges(std::vector<sclEdgeDistance>& out, const P2f& point) = 0;
+    virtual void GetEdge(s32 edge, sclSegment2D& out) const = 0;
+    virtual void GetEdge3D(const s32& edge, sclSegment3D& out) const = 0;
+    virtual s32 GetEdgeCount() const = 0;
+    virtual s32 GetCrossEdgeCount() const { return 0; }
+    virtual bool IsEdgeSnappable(s32) const { return true; }
+    virtual bool IsEdgeCollidable(s32) const { return true; }
+    virtual f32 GetArea() const { return 0.0f; }
+
+    // Used only by the collision grid, to report a shape once per query.
+    u32 GetQueryStamp() const { return m_uQueryStamp; }
+    void SetQueryStamp(u32 stamp) { m_uQueryStamp = stamp; }
+
+private:
+    u32 m_uQueryStamp = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// One data layer over the map, known by its layer name value. The height layer
+// answers the terrain height of the landscape attached to it, 0 without one.
+#include <functional>
+
+#include "oxTypes.h"
+
+enum : s32
+{
+    slaELayerName_Heightmap = 15,
+    slaELayerName_Soilmap = 29,
+};
+
+class slaLayerBase
+{
+public:
+    typedef std::function<f32(f32 x, f32 y)> HeightSource;
+
+    explicit slaLayerBase(s32 layerName) : m_iLayerName(layerName) {}
+    virtual ~slaLayerBase() = default;
+
+    s32 GetLayerName() const { return m_iLayerName; }
+    // The terrain height at (x, y); 0 when no landscape is attached.
+    f32 GetHeight(f32 x, f32 y) const { return m_fnLandscape ? m_fnLandscape(x, y) : 0.0f; }
+    // Attaches (or, empty, detaches) the landscape's height map.
+    void SetLandscape(const HeightSource& source) { m_fnLandscape = source; }
+
+private:
+    s32 m_iLayerName;
+    HeightSource m_fnLandscape;
+};

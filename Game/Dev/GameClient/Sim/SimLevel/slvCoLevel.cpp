@@ -1,0 +1,8 @@
+#include "slvCoLevel.h"
+
+slvCoLevel::slvCoLevel()
+{
+    BindPool("SLVCOLEVEL");
+}
+
+slvCoLevel::~slvCoLevel() = default;

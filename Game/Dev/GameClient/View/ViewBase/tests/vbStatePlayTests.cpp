@@ -1,0 +1,121 @@
+// The play state drives the city's managers each frame.
+#include <gtest/gtest.h>
+
+#include "TestSupport/sbSimTestFixture.h"
+#include "cglTimeDesc.h"
+#include "cglTimerSignal.h"
+#include "mpPropertyManager.h"
+#include "oxMem.h"
+#include "sbScene.h"
+#include "sbSceneManager.h"
+#include "sbSimLinks.h"
+#include "scCityManager.h"
+#include "scTimeManager.h"
+#include "vbState.h"
+#include "vbStateManager.h"
+#include "vbViewManager.h"
+
+namespace
+{
+class vbStatePlayTest : public sbSimTest
+{
+protected:
+    // The city's managers register their class property sets with it; it frees them.
+    void SetUp() override
+    {
+        sbSimTest::SetUp();
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            m_bOwnsProperties = true;
+        }
+    }
+    void TearDown() override
+    {
+        if (m_bOwnsProperties && mpPropertyManager::s_GetInstance())
+            mpPropertyManager::Destroy();
+        sbSimTest::TearDown();
+    }
+    bool m_bOwnsProperties = false;
+    static cglTimeDesc Frame(f32 seconds)
+    {
+        cglTimeDesc time;
+        time.m_fDeltaTime = seconds;
+        time.m_fGameDeltaTime = seconds;
+        return time;
+    }
+};
+} // namespace
+
+TEST_F(vbStatePlayTest, CityRunsOnlyWhileItsSceneExistsAndTheFlagIsClear)
+{
+    tfRecordingLog log; // the clock's configuration may be missing here
+    sbSceneManager scenes;
+    ASSERT_TRUE(scenes.Init());
+    sbSimLinks links;
+    scCityManager city(&links);
+    city.Init();
+    scTimeManager* clock = city.GetTimeManager();
+    ASSERT_NE(nullptr, clock);
+    vbStateManager states;
+    states.AddState(OX_NEW(1) vbStatePlay());
+    ASSERT_NE(nullptr, states.FindState("Play"));
+    EXPECT_EQ(states.FindState("Play"), states.GetCurrentState());
+    EXPECT_EQ(nullptr, states.FindState("play"));
+
+    const struct
+    {
+        s32 createdScene; // -1: none
+        bool flag;
+        bool runs;
+    } cases[] = {
+        {sbESceneType_GAME, false, true},
+        {sbESceneType_GAME, true, false},
+        {sbESceneType_EARTHVIEW, false, false},
+        {-1, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.createdScene);
+        for (s32 type = 0; type < sbESceneType_COUNT; ++type)
+            scenes.Reset(type);
+        if (c.createdScene >= 0)
+            scenes.CanSave(c.createdScene);
+        states.SetFlag(c.flag);
+        const f32 before = clock->GetEllapsedSecondsSinceCreate();
+        states.Update(Frame(0.5f));
+        EXPECT_EQ(c.runs ? before + 0.5f : before, clock->GetEllapsedSecondsSinceCreate());
+    }
+    city.Exit();
+    scenes.Exit();
+}
+
+TEST_F(vbStatePlayTest, ViewManagerUpdatesThePlayStateOnTheFrameSignalOnceIgnited)
+{
+    tfRecordingLog log;
+    sbSceneManager scenes;
+    ASSERT_TRUE(scenes.Init());
+    scenes.CanSave(sbESceneType_GAME);
+    sbSimLinks links;
+    scCityManager city(&links);
+    city.Init();
+    scTimeManager* clock = city.GetTimeManager();
+    ASSERT_NE(nullptr, clock);
+
+    vbViewManager view;
+    view.Init();
+    ASSERT_NE(nullptr, view.GetStateManager());
+    cglTimerSignal signal;
+    cmIgniteContext context;
+    context.m_pFirstSignal = &signal;
+    signal.Fire(); // not ignited yet
+    EXPECT_EQ(0.0f, clock->GetEllapsedSecondsSinceCreate());
+    view.Ignite(context);
+    EXPECT_EQ(1u, signal.GetHandlerCount());
+    view.Stop();
+    EXPECT_EQ(0u, signal.GetHandlerCount());
+    view.Exit();
+    EXPECT_EQ(nullptr, view.GetStateManager());
+    city.Exit();
+    scenes.Exit();
+}
