@@ -7,11 +7,16 @@
 #include <utility>
 #include <vector>
 
+#include <boost/signals2/connection.hpp>
+
 #include "ceEntityManager.h"
 
 class cbSave;
 class ceEntity;
 class cmeMessage;
+template <class T>
+class oxStringBasic;
+typedef oxStringBasic<char> oxString;
 
 class aenEntityManager : public ceEntityManager
 {
@@ -34,9 +39,24 @@ public:
     bool Stop() override;
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     bool Reset(s32 scene) override;
+    // Scene creation (slot 12): the entities of that scene's creation settings,
+    // created and enabled.
+    bool CanSave(s32 scene) override;
     void EnableEntity(ceEntity* entity) override;
     void DisableEntity(ceEntity* entity) override;
     void Update(const cglTimeDesc& time) override;
+
+    // After a city's managers have read their scene data: the components read
+    // enabled, the loaded entities told, old junctions rebuilt.
+    bool PostLoad(cbSave& save);
+    // Junctions disabled in order and enabled again from the last, other entities
+    // rebound to their own prototype.
+    void FixOldJunctions(const std::vector<ceEntity*>& entities);
+    // Rank of an entity in the old-save order: junctions first, transport lines last.
+    static s32 s_GetPositionRank(const ceEntity* entity);
+    bool IsWatchingClassFiles() const { return m_FileWatchConnection.connected(); }
+    // Handler of the design-file watch.
+    void OnClassFileChanged(const oxString& path);
 
     void RegisterPrototypeSectionPools();
     void CreateEntityPatterns();
@@ -79,4 +99,5 @@ private:
     CompanyNameSource m_fnCompanyName;
     std::vector<std::pair<u32, ceEntity*>> m_vHandles;
     u32 m_uNextHandle = 1;
+    boost::signals2::connection m_FileWatchConnection;
 };
