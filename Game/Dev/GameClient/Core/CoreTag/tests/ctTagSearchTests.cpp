@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ceEntity.h"
 #include "ceEntityManager.h"
 #include "ceEntityPrototype.h"
+#include "ctTagContainer.h"
 #include "ctTagManager.h"
 #include "ctTagScorer.h"
 #include "ctTagSearch.h"
@@ -304,6 +306,78 @@ TEST_F(TagSearchTest, ChunkFormAndCounts)
     manager.GetEntitiesFromSearch(entities, byA1);
     ASSERT_EQ(1u, entities.size());
     EXPECT_EQ(on, entities[0]);
+    cbSave::s_uCurrentVersion = 0;
+}
+} // namespace
+
+namespace
+{
+// Tag pointers of a save resolve through the tag names saved in index order.
+TEST(TagManagerSaveTest, LostTagReadsAsNullOthersResolve)
+{
+    tfStringTableLog log;
+    cbSave::s_uCurrentVersion = 30;
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    {
+        ctTagManager tags;
+        oxXML a, b;
+        a.Parse("<A><A1/><A2/></A>");
+        b.Parse("<B/>");
+        tags.DeclareTag("A")->Load(*a.GetFirstChild(), nullptr, 0x80000000u);
+        tags.DeclareTag("B")->Load(*b.GetFirstChild(), nullptr, 0x40000000u);
+        cbSave save(30, 0);
+        save.SetStream(out);
+        ASSERT_TRUE(tags.Serialize(*out, save));
+        ctTagContainer container;
+        container.SetTagsFromText("A1 A2 B");
+        ASSERT_TRUE(container.SerializeTags(*out, save));
+        tags.Stop();
+    }
+    std::vector<unsigned char> bytes(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+    // The manager's chunk (names in index order, each with its object id), then the references.
+    tfExpectGolden(tfGoldenPath("CoreTag", "tag_manager.bin"), bytes);
+
+    // The tag file lost A1.
+    ctTagManager tags;
+    oxXML a, b;
+    a.Parse("<A><A2/></A>");
+    b.Parse("<B/>");
+    tags.DeclareTag("A")->Load(*a.GetFirstChild(), nullptr, 0x80000000u);
+    tags.DeclareTag("B")->Load(*b.GetFirstChild(), nullptr, 0x40000000u);
+    auto in = std::make_shared<oxStreamBin>();
+    in->CopyFromBuffer(bytes.data(), (u32)bytes.size());
+    in->Seek(0, oxStream::E_SEEK_BEGIN);
+    in->SetSerializeMode(oxStreamIO::E_IO_READ);
+    cbSave save(30, 0);
+    save.SetStream(in);
+    ASSERT_TRUE(tags.Serialize(*in, save));
+    ctTagContainer container;
+    ASSERT_TRUE(container.SerializeTags(*in, save));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    EXPECT_EQ(0u, save.GetPendingCount());
+    ASSERT_EQ(2u, container.GetTags().size());
+    EXPECT_EQ(tags.GetTag("A2"), container.GetTags()[0]);
+    EXPECT_EQ(tags.GetTag("B"), container.GetTags()[1]);
+    tags.Stop();
+
+    // A count the chunk cannot hold is refused.
+    auto bad = std::make_shared<oxStreamBin>();
+    bad->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    {
+        cbSerializeTag chunk(*bad, 0);
+        u32 count = 1000000;
+        bad->SerializeU32(count);
+    }
+    auto badIn = std::make_shared<oxStreamBin>();
+    badIn->CopyFromBuffer(bad->GetBuffer(), bad->GetSize());
+    badIn->Seek(0, oxStream::E_SEEK_BEGIN);
+    badIn->SetSerializeMode(oxStreamIO::E_IO_READ);
+    cbSave badSave(30, 0);
+    badSave.SetStream(badIn);
+    EXPECT_FALSE(tags.Serialize(*badIn, badSave));
+    EXPECT_EQ(badIn->GetSize(), badIn->Tell());
     cbSave::s_uCurrentVersion = 0;
 }
 } // namespace
