@@ -6,6 +6,7 @@
 #include <boost/signals2/connection.hpp>
 #include <lua.hpp>
 
+#include "aenComponentFactory.h"
 #include "aenEntityTables.h"
 #include "awdDomainController.h"
 #include "awdWorldManager.h"
@@ -87,6 +88,8 @@ aenEntityManager::~aenEntityManager()
         cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_ENTITY, nullptr);
     DestroyAllEntities();
     DeletePatternsAndPools();
+    m_FileWatchConnection.disconnect();
+    delete m_pComponentFactory;
 }
 
 aenEntityManager* aenEntityManager::s_GetAppliInstance()
@@ -94,9 +97,31 @@ aenEntityManager* aenEntityManager::s_GetAppliInstance()
     return static_cast<aenEntityManager*>(ceEntityManager::s_FindInstance());
 }
 
+bool aenEntityManager::Init()
+{
+    bool result = ceEntityManager::Init();
+    if (!m_pComponentFactory)
+        m_pComponentFactory = new aenComponentFactory();
+    return m_pComponentFactory->Init() && result;
+}
+
+bool aenEntityManager::Exit()
+{
+    bool result = true;
+    if (m_pComponentFactory)
+    {
+        result = m_pComponentFactory->Exit();
+        delete m_pComponentFactory;
+        m_pComponentFactory = nullptr;
+    }
+    return ceEntityManager::Exit() && result;
+}
+
 bool aenEntityManager::Ignite(const cmIgniteContext& context)
 {
-    const bool result = ceEntityManager::Ignite(context);
+    bool result = ceEntityManager::Ignite(context);
+    if (m_pComponentFactory)
+        result = m_pComponentFactory->Ignite(context) && result;
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Connect([this](const cmeMessage& message) { OnBuildingDestroyed(message); });
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
@@ -140,7 +165,9 @@ bool aenEntityManager::Stop()
     // Prototypes go before the pools that made their sections.
     const bool result = ceEntityManager::Stop();
     DeletePatternsAndPools();
-    return result;
+    // Component pools go after the patterns that list them.
+    const bool factory = m_pComponentFactory ? m_pComponentFactory->Stop() : true;
+    return factory && result;
 }
 
 void aenEntityManager::RegisterPrototypeSectionPools()

@@ -11,6 +11,7 @@
 
 #include "ceEntityManager.h"
 
+class aenComponentFactory;
 class cbSave;
 class ceEntity;
 class cmeMessage;
@@ -35,6 +36,10 @@ public:
 
     static aenEntityManager* s_GetAppliInstance();
 
+    // Base Init, then the component factory is made and initialised.
+    bool Init() override;
+    bool Exit() override;
+    // The factory's pools exist before the built-in patterns bind to them.
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
@@ -54,6 +59,7 @@ public:
     void FixOldJunctions(const std::vector<ceEntity*>& entities);
     // Rank of an entity in the old-save order: junctions first, transport lines last.
     static s32 s_GetPositionRank(const ceEntity* entity);
+    aenComponentFactory* GetComponentFactory() const { return m_pComponentFactory; }
     bool IsWatchingClassFiles() const { return m_FileWatchConnection.connected(); }
     // Handler of the design-file watch.
     void OnClassFileChanged(const oxString& path);
@@ -100,4 +106,5 @@ private:
     std::vector<std::pair<u32, ceEntity*>> m_vHandles;
     u32 m_uNextHandle = 1;
     boost::signals2::connection m_FileWatchConnection;
+    aenComponentFactory* m_pComponentFactory = nullptr;
 };

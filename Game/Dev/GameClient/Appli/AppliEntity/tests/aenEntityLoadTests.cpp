@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "aenComponentFactory.h"
 #include "aenEntityManager.h"
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
@@ -127,6 +128,19 @@ struct AppliLoadTest : ::testing::Test
     std::unique_ptr<aenEntityManager> manager;
     std::filesystem::path root;
 };
+
+TEST_F(AppliLoadTest, TheManagerDrivesItsComponentFactory)
+{
+    aenComponentFactory* factory = manager->GetComponentFactory();
+    ASSERT_NE(nullptr, factory);
+    EXPECT_EQ(factory, aenComponentFactory::s_GetInstance());
+    // Ignited with the manager: the catalogue's slots exist (rows without class stay empty).
+    EXPECT_EQ((size_t)aenComponentFactory::E_BUILTIN_COUNT, factory->GetPools().size());
+    manager->Stop();
+    EXPECT_TRUE(factory->GetPools().empty());
+    manager->Ignite(cmIgniteContext());
+    EXPECT_EQ((size_t)aenComponentFactory::E_BUILTIN_COUNT, factory->GetPools().size());
+}
 
 TEST_F(AppliLoadTest, PositionRanksOfOldSaves)
 {
