@@ -4,6 +4,7 @@
 // the notices to the domain controller when entities are enabled or disabled.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,28 @@ public:
     // Handler of the design-file watch.
     void OnClassFileChanged(const oxString& path);
 
+    // On notification 11 (every manager ignited): the prototype database is brought
+    // up to date.
+    void OnNotify(s32 type, s32 param, void* data) override;
+    // With the settings "Entity/PrototypesDB/Mode", "Entity/PrototypesDB/File" and
+    // "Sim/SubFolder".
+    void UpdatePrototypesDB();
+    // Reads the unchanged prototypes from the database, parses the class files under
+    // "Data/Design/Buildings/" + subFolder that it cannot serve, and rewrites it when
+    // anything was parsed or it could not be read. True when it was written.
+    bool UpdatePrototypesDB(const char* fileName, s32 mode, const char* subFolder);
+    // Reads the database's prototypes whose class file is unchanged (digests by
+    // normalised path, removed from the map when served) and lists in toParse the class
+    // files to parse. False when the file could not be read.
+    bool LoadPrototypesDB(const char* fileName, s32 mode, std::unordered_map<std::string, std::string>& digests,
+                          std::vector<std::string>& toParse);
+    // Where the database lives: a relative name is taken in the per-user local
+    // application-data folder (the install folder may be read-only).
+    static std::string s_GetPrototypesDBPath(const char* fileName);
+    // Upper-case SHA-1 of a file's content; empty when it cannot be read.
+    static std::string s_GetFileDigest(const std::string& diskPath);
+    u32 GetPrototypesReadFromDB() const { return m_uPrototypesReadFromDB; }
+
     void RegisterPrototypeSectionPools();
     void CreateEntityPatterns();
     void ReadConversionTable();
@@ -107,4 +130,5 @@ private:
     u32 m_uNextHandle = 1;
     boost::signals2::connection m_FileWatchConnection;
     aenComponentFactory* m_pComponentFactory = nullptr;
+    u32 m_uPrototypesReadFromDB = 0;
 };

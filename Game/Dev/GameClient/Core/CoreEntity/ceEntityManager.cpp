@@ -9,6 +9,7 @@
 #include "ceEntityPattern.h"
 #include "ceEntityPrototype.h"
 #include "cePrototypeSection.h"
+#include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxXML.h"
 
@@ -117,7 +118,7 @@ ceEntityPrototype* ceEntityManager::GetPrototype(const char* path)
     if (ceEntityPrototype* cached = FindPrototype(key.c_str()))
         return cached;
     oxXML document;
-    const std::string file = m_sDataRoot.empty() ? key : m_sDataRoot + "/" + key;
+    const std::string file = GetDiskPath(key);
     ceEntityPrototype* prototype = nullptr;
     if (document.LoadFromFile(file.c_str()))
     {
@@ -388,4 +389,9 @@ u32 ceEntityManager::CountEntitiesWithTags(const char* first, const char* second
             search.AddRequest(name, ctTagRequest::ctETagMode_INCLUDE, false);
         }
     return any ? CountEntitiesWithTags(search) : 0;
+}
+
+std::string ceEntityManager::GetDiskPath(const std::string& key) const
+{
+    return oxFileFunc::ResolveCase(m_sDataRoot.empty() ? key : m_sDataRoot + "/" + key);
 }

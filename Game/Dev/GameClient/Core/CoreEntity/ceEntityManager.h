@@ -85,6 +85,9 @@ public:
 
     // Folder the relative design-file paths are read from (the working folder when empty).
     void SetDataRoot(const char* root) { m_sDataRoot = root ? root : ""; }
+    const std::string& GetDataRoot() const { return m_sDataRoot; }
+    // The file on disk of a normalised key (letter case resolved against the disk).
+    std::string GetDiskPath(const std::string& key) const;
 
 
 protected:
