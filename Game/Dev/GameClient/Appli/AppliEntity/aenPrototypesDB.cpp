@@ -31,6 +31,21 @@ enum : s32
     E_SKIPPED_RECORD = 0xFFFF,
 };
 
+// The whole content of a file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& out)
+{
+    out.clear();
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return false;
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+        return false;
+    out.resize((size_t)size);
+    file.seekg(0);
+    return (size == 0 || file.read(&out[0], size)) && file.gcount() == size;
+}
+
 bool SameDigest(const std::string& a, const std::string& b)
 {
     return !a.empty() && a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
@@ -72,10 +87,9 @@ std::string aenEntityManager::s_GetPrototypesDBPath(const char* fileName)
 
 std::string aenEntityManager::s_GetFileDigest(const std::string& diskPath)
 {
-    std::ifstream file(diskPath, std::ios::binary);
-    if (!file)
+    std::string content;
+    if (!ReadFileBytes(diskPath, content))
         return std::string();
-    const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     u8 digest[E_OX_SHA1_SIZE];
     if (!oxSHA1::Compute(content.data(), content.size(), digest))
         return std::string();
@@ -110,7 +124,10 @@ bool aenEntityManager::UpdatePrototypesDB(const char* fileName, s32 mode, const 
     ListClassFiles(diskFolder, files);
     for (const std::filesystem::path& path : files)
     {
-        const std::string relative = folder + "/" + std::filesystem::relative(path, diskFolder).generic_string();
+        // The part below the searched folder (the listing starts with its disk path).
+        const std::string below = path.generic_string().substr(std::min(path.generic_string().size(),
+                                                                         diskFolder.size() + 1));
+        const std::string relative = folder + "/" + below;
         const std::string key = s_NormalisePath(relative.c_str());
         if (!key.empty())
             digests[key] = s_GetFileDigest(path.string());
@@ -180,11 +197,8 @@ bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
 {
     if (!fileName || !*fileName)
         return false;
-    std::ifstream file(s_GetPrototypesDBPath(fileName), std::ios::binary);
-    if (!file)
-        return false;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
+    std::string bytes;
+    if (!ReadFileBytes(s_GetPrototypesDBPath(fileName), bytes) || bytes.empty())
         return false;
     oxStreamBin stream;
     stream.CopyFromBuffer(reinterpret_cast<const u8*>(bytes.data()), (u32)bytes.size());
