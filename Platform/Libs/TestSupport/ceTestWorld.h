@@ -12,17 +12,32 @@
 #include "cePsEntity.h"
 #include "ceTypedComponentPool.h"
 #include "cmNameRegistry.h"
+#include "mpPropertyManager.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
 
-// Names are interned: the fixed-string table must exist before any member.
+// Names are interned: the fixed-string table must exist before any member. Section
+// and tag classes keep their values in class property sets, which need the property
+// manager (made here when the test has none, and removed with the world).
 struct ceTestStringTable
 {
     ceTestStringTable()
     {
         if (!oxFixedStringTable::GetSelf())
             oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(false);
+            mpPropertyManager::s_GetInstance()->RegisterTypes();
+            m_bOwnsPropertyManager = true;
+        }
     }
+    ~ceTestStringTable()
+    {
+        if (m_bOwnsPropertyManager)
+            mpPropertyManager::Destroy();
+    }
+    bool m_bOwnsPropertyManager = false;
 };
 
 class ceTestWorld : private ceTestStringTable

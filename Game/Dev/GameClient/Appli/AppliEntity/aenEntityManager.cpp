@@ -6,6 +6,7 @@
 #include <boost/signals2/connection.hpp>
 #include <lua.hpp>
 
+#include "aenComponentFactory.h"
 #include "aenEntityTables.h"
 #include "awdDomainController.h"
 #include "awdWorldManager.h"
@@ -19,7 +20,11 @@
 #include "cglFrameSlots.h"
 #include "cmMessenger.h"
 #include "csLuaState.h"
+#include "cmNotification.h"
 #include "csScriptManager.h"
+#include "oxFileWatcher.h"
+#include "sbScene.h"
+#include "sbSceneManager.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
@@ -32,6 +37,12 @@ const char* const kModule = "AppliEntity";
 enum : s32
 {
     E_MESSAGE_ENTITY_DESTROYED = 0,
+    E_NOTIFY_SCENE_LOADED = 26,
+    E_NOTIFY_SCENE_LOAD_DONE = 28,
+    E_TYPE_TRANSPORTLINE = 1,
+    E_TYPE_TRANSPORTJUNCTION = 2,
+    E_TYPE_BASEPOSITION = 26,
+    E_SAVE_VERSION_OLD_JUNCTIONS = 20,
 };
 
 cglTimerHandler EntityFrameHandler()
@@ -77,6 +88,8 @@ aenEntityManager::~aenEntityManager()
         cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_ENTITY, nullptr);
     DestroyAllEntities();
     DeletePatternsAndPools();
+    m_FileWatchConnection.disconnect();
+    delete m_pComponentFactory;
 }
 
 aenEntityManager* aenEntityManager::s_GetAppliInstance()
@@ -84,13 +97,38 @@ aenEntityManager* aenEntityManager::s_GetAppliInstance()
     return static_cast<aenEntityManager*>(ceEntityManager::s_FindInstance());
 }
 
+bool aenEntityManager::Init()
+{
+    bool result = ceEntityManager::Init();
+    if (!m_pComponentFactory)
+        m_pComponentFactory = new aenComponentFactory();
+    return m_pComponentFactory->Init() && result;
+}
+
+bool aenEntityManager::Exit()
+{
+    bool result = true;
+    if (m_pComponentFactory)
+    {
+        result = m_pComponentFactory->Exit();
+        delete m_pComponentFactory;
+        m_pComponentFactory = nullptr;
+    }
+    return ceEntityManager::Exit() && result;
+}
+
 bool aenEntityManager::Ignite(const cmIgniteContext& context)
 {
-    const bool result = ceEntityManager::Ignite(context);
+    bool result = ceEntityManager::Ignite(context);
+    if (m_pComponentFactory)
+        result = m_pComponentFactory->Ignite(context) && result;
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Connect([this](const cmeMessage& message) { OnBuildingDestroyed(message); });
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->GetBoolOrAdd("Entity/FileWatch", false);
+        if (settings->GetBoolOrAdd("Entity/FileWatch", false) && !m_FileWatchConnection.connected())
+            if (oxFileWatcher* watcher = oxFileWatcher::GetInstance())
+                m_FileWatchConnection =
+                    watcher->Connect(oxString("*.class"), [this](const oxString& path) { OnClassFileChanged(path); });
     RegisterPrototypeSectionPools();
     CreateEntityPatterns();
     ReadConversionTable();
@@ -115,8 +153,11 @@ void aenEntityManager::DeletePatternsAndPools()
     m_vpPrototypeSectionPool.clear();
 }
 
+void aenEntityManager::OnClassFileChanged(const oxString&) {}
+
 bool aenEntityManager::Stop()
 {
+    m_FileWatchConnection.disconnect();
     DestroyAllEntities();
     for (oxVector<ceEntity*>& buffer : m_vDestroyedEntities)
         buffer.clear();
@@ -124,7 +165,9 @@ bool aenEntityManager::Stop()
     // Prototypes go before the pools that made their sections.
     const bool result = ceEntityManager::Stop();
     DeletePatternsAndPools();
-    return result;
+    // Component pools go after the patterns that list them.
+    const bool factory = m_pComponentFactory ? m_pComponentFactory->Stop() : true;
+    return factory && result;
 }
 
 void aenEntityManager::RegisterPrototypeSectionPools()
@@ -312,6 +355,115 @@ bool aenEntityManager::Reset(s32 scene)
         DestroyEntity(entity, false);
     }
     return true;
+}
+
+bool aenEntityManager::CanSave(s32 scene)
+{
+    sbSceneManager* scenes = sbSceneManager::s_FindInstance();
+    const sbSceneCreationSettings* settings = scenes ? scenes->GetSceneCreationSettings(scene) : nullptr;
+    if (!settings)
+        return true;
+    const std::vector<oxString>& names = settings->GetEntityNames();
+    const auto& documents = settings->GetEntityDocuments();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        ceEntityPrototype* prototype = FindPrototype(names[i].c_str());
+        if (!prototype)
+            prototype = CreatePrototypeFromXML(names[i].c_str(), i < documents.size() ? documents[i].get() : nullptr);
+        if (!prototype)
+            continue;
+        if (ceEntity* entity = CreateEntity(prototype, true))
+            entity->Enable();
+    }
+    return true;
+}
+
+bool aenEntityManager::PostLoad(cbSave& save)
+{
+    // The components the load read and that their entities keep enabled.
+    const std::vector<void*> components = save.GetUniqueList();
+    const size_t componentCount = components.size();
+    for (size_t i = 0; i < componentCount; ++i)
+    {
+        if (auto* component = static_cast<ceComponent*>(components[i]))
+        {
+            component->OnPreEnable();
+            ceComponentPool* pool = component->GetPool();
+            if (ceComponentManager* owner = pool ? pool->GetManager() : nullptr)
+                owner->OnComponentAdded(component->GetEntity(), component);
+            component->SetEnabled(true);
+        }
+        if (componentCount >= 10 && i % (componentCount / 10) == 0)
+            save.AddPercent(5.0f);
+    }
+    // Entities of generated prototypes first.
+    std::stable_sort(m_vLoadedEntities.begin(), m_vLoadedEntities.end(), [](ceEntity* a, ceEntity* b) {
+        const bool first = a->GetPrototype() && a->GetPrototype()->IsGenerated();
+        const bool second = b->GetPrototype() && b->GetPrototype()->IsGenerated();
+        return first && !second;
+    });
+    const size_t entityCount = m_vLoadedEntities.size();
+    for (size_t i = 0; i < entityCount; ++i)
+    {
+        ceEntity* entity = m_vLoadedEntities[i];
+        if (entity->IsEnabled())
+        {
+            oxVector<ceComponent*> parts;
+            entity->GatherComponents(parts);
+            for (ceComponent* component : parts)
+                if (component->IsEnabled())
+                    component->PostLoad(&save);
+        }
+        if (entityCount >= 10 && i % (entityCount / 10) == 0)
+            save.AddPercent(5.0f);
+    }
+    cmNotification::SendAll(cmNotification::E_NOTIFY_ALL, E_NOTIFY_SCENE_LOADED, 0, &save);
+    if (save.GetVersion() < E_SAVE_VERSION_OLD_JUNCTIONS)
+    {
+        std::vector<void*>& sortable = save.GetSortableList();
+        sortable.assign(m_vLoadedEntities.begin(), m_vLoadedEntities.end());
+        save.Sort([](void* a, void* b) {
+            const s32 first = s_GetPositionRank(static_cast<ceEntity*>(a));
+            const s32 second = s_GetPositionRank(static_cast<ceEntity*>(b));
+            if (first != second)
+                return first < second;
+            return std::greater<void*>()(a, b);
+        });
+        std::vector<ceEntity*> ordered;
+        ordered.reserve(sortable.size());
+        for (void* entity : sortable)
+            ordered.push_back(static_cast<ceEntity*>(entity));
+        FixOldJunctions(ordered);
+    }
+    cmNotification::SendAll(cmNotification::E_NOTIFY_ALL, E_NOTIFY_SCENE_LOAD_DONE, 0, &save);
+    return true;
+}
+
+s32 aenEntityManager::s_GetPositionRank(const ceEntity* entity)
+{
+    const ceComponent* position = entity ? entity->GetComponent(E_TYPE_BASEPOSITION) : nullptr;
+    const s32 type = (position && position->GetPool()) ? position->GetPool()->GetTypeId() : 0;
+    switch (type)
+    {
+    case E_TYPE_TRANSPORTJUNCTION: return 0;
+    case 0: return 1;
+    case E_TYPE_TRANSPORTLINE: return 3;
+    default: return 2;
+    }
+}
+
+void aenEntityManager::FixOldJunctions(const std::vector<ceEntity*>& entities)
+{
+    for (ceEntity* entity : entities)
+    {
+        if (s_GetPositionRank(entity) == 0)
+            DisableEntity(entity);
+        else
+            ChangePrototype(entity, entity->GetPrototype());
+    }
+    for (size_t i = entities.size(); i-- > 0;)
+        if (s_GetPositionRank(entities[i]) == 0)
+            EnableEntity(entities[i]);
 }
 
 void aenEntityManager::Update(const cglTimeDesc&)

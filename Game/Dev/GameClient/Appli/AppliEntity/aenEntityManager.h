@@ -4,14 +4,21 @@
 // the notices to the domain controller when entities are enabled or disabled.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include <boost/signals2/connection.hpp>
+
 #include "ceEntityManager.h"
 
+class aenComponentFactory;
 class cbSave;
 class ceEntity;
 class cmeMessage;
+template <class T>
+class oxStringBasic;
+typedef oxStringBasic<char> oxString;
 
 class aenEntityManager : public ceEntityManager
 {
@@ -30,13 +37,55 @@ public:
 
     static aenEntityManager* s_GetAppliInstance();
 
+    // Base Init, then the component factory is made and initialised.
+    bool Init() override;
+    bool Exit() override;
+    // The factory's pools exist before the built-in patterns bind to them.
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     bool Reset(s32 scene) override;
+    // Scene creation (slot 12): the entities of that scene's creation settings,
+    // created and enabled.
+    bool CanSave(s32 scene) override;
     void EnableEntity(ceEntity* entity) override;
     void DisableEntity(ceEntity* entity) override;
     void Update(const cglTimeDesc& time) override;
+
+    // After a city's managers have read their scene data: the components read
+    // enabled, the loaded entities told, old junctions rebuilt.
+    bool PostLoad(cbSave& save);
+    // Junctions disabled in order and enabled again from the last, other entities
+    // rebound to their own prototype.
+    void FixOldJunctions(const std::vector<ceEntity*>& entities);
+    // Rank of an entity in the old-save order: junctions first, transport lines last.
+    static s32 s_GetPositionRank(const ceEntity* entity);
+    aenComponentFactory* GetComponentFactory() const { return m_pComponentFactory; }
+    bool IsWatchingClassFiles() const { return m_FileWatchConnection.connected(); }
+    // Handler of the design-file watch.
+    void OnClassFileChanged(const oxString& path);
+
+    // On notification 11 (every manager ignited): the prototype database is brought
+    // up to date.
+    void OnNotify(s32 type, s32 param, void* data) override;
+    // With the settings "Entity/PrototypesDB/Mode", "Entity/PrototypesDB/File" and
+    // "Sim/SubFolder".
+    void UpdatePrototypesDB();
+    // Reads the unchanged prototypes from the database, parses the class files under
+    // "Data/Design/Buildings/" + subFolder that it cannot serve, and rewrites it when
+    // anything was parsed or it could not be read. True when it was written.
+    bool UpdatePrototypesDB(const char* fileName, s32 mode, const char* subFolder);
+    // Reads the database's prototypes whose class file is unchanged (digests by
+    // normalised path, removed from the map when served) and lists in toParse the class
+    // files to parse. False when the file could not be read.
+    bool LoadPrototypesDB(const char* fileName, s32 mode, std::unordered_map<std::string, std::string>& digests,
+                          std::vector<std::string>& toParse);
+    // Where the database lives: a relative name is taken in the per-user local
+    // application-data folder (the install folder may be read-only).
+    static std::string s_GetPrototypesDBPath(const char* fileName);
+    // Upper-case SHA-1 of a file's content; empty when it cannot be read.
+    static std::string s_GetFileDigest(const std::string& diskPath);
+    u32 GetPrototypesReadFromDB() const { return m_uPrototypesReadFromDB; }
 
     void RegisterPrototypeSectionPools();
     void CreateEntityPatterns();
@@ -79,4 +128,7 @@ private:
     CompanyNameSource m_fnCompanyName;
     std::vector<std::pair<u32, ceEntity*>> m_vHandles;
     u32 m_uNextHandle = 1;
+    boost::signals2::connection m_FileWatchConnection;
+    aenComponentFactory* m_pComponentFactory = nullptr;
+    u32 m_uPrototypesReadFromDB = 0;
 };

@@ -144,8 +144,10 @@ void cbSave::RegisterObject(const void* object)
         SerializeId(id);
         return;
     }
+    // A null object stands for its id too (a tag or prototype the game no longer has):
+    // pointers to it read as null at once instead of holding the stored id.
     u32 id = 0;
-    if (SerializeId(id) && id != 0 && object)
+    if (SerializeId(id) && id != 0)
         m_oLoaded[id] = const_cast<void*>(object);
 }
 

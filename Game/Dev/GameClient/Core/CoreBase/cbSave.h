@@ -58,7 +58,8 @@ public:
     void SetFullData(bool fullData) { m_bFullData = fullData ? 1 : 0; }
     bool IsFullData() const { return m_bFullData != 0; }
 
-    // Write: stores the object's id. Read: the stored id now stands for object.
+    // Write: stores the object's id. Read: the stored id now stands for object (also
+    // for a null object: pointers with that id then read as null).
     void RegisterObject(const void* object);
     // Write: stores the pointee's id (0 for null). Read: null for 0, the registered
     // object for a known id; an unknown id is left in the slot and queued for

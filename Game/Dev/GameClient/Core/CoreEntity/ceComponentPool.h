@@ -29,10 +29,18 @@ public:
     virtual s32 GetComponentCount() const = 0;
 
     void SetName(const char* name) { m_Name = name; }
-    void SetTypeId(s32 typeId) { m_iTypeId = typeId; }
+    void SetTypeId(s32 typeId)
+    {
+        m_iTypeId = typeId;
+        ++s_uKindStamp;
+    }
     void SetManager(ceComponentManager* manager) { m_pManager = manager; }
     void SetScene(s32 scene) { m_iScene = scene; }
-    void SetParentPool(ceComponentPool* parent) { m_pParentPool = parent; }
+    void SetParentPool(ceComponentPool* parent)
+    {
+        m_pParentPool = parent;
+        ++s_uKindStamp;
+    }
 
     const oxFixedString& GetName() const { return m_Name; }
     s32 GetTypeId() const { return m_iTypeId; }
@@ -42,8 +50,13 @@ public:
 
     // Own type id, or one of an ancestor pool.
     bool IsKindOf(s32 typeId) const;
+    // Changes whenever a type id or a parent link changes anywhere, so that tables
+    // built from the kinds of pools know when to be rebuilt.
+    static u32 s_GetKindStamp() { return s_uKindStamp; }
 
 protected:
+    static inline u32 s_uKindStamp = 1;
+
     oxFixedString m_Name;
     s32 m_iTypeId;
     ceComponentManager* m_pManager;

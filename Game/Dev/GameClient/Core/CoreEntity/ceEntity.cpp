@@ -84,11 +84,6 @@ ceComponent* ceEntity::GetComponentExact(s32 typeId) const
     return (m_pPattern && IsValid()) ? m_pPattern->GetComponentExact(this, typeId) : nullptr;
 }
 
-ceComponent* ceEntity::GetComponent(s32 typeId) const
-{
-    return (m_pPattern && IsValid()) ? m_pPattern->GetComponent(this, typeId) : nullptr;
-}
-
 ceComponent* ceEntity::GetComponentByName(const char* name) const
 {
     return (m_pPattern && IsValid()) ? m_pPattern->GetComponentByName(this, oxFixedString(name)) : nullptr;

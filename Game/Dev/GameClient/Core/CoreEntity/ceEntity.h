@@ -51,7 +51,8 @@ public:
     cePrototypeSection* GetPrototypeSection(s32 kind, bool useDefault) const;
 
     ceComponent* GetComponentExact(s32 typeId) const;
-    ceComponent* GetComponent(s32 typeId) const;
+    // Of that kind (own id or an ancestor's); on the hot path of every manager.
+    inline ceComponent* GetComponent(s32 typeId) const;
     ceComponent* GetComponentByName(const char* name) const;
     // Non-null components in pattern order, appended.
     void GatherComponents(oxVector<ceComponent*>& list) const;
@@ -67,3 +68,10 @@ private:
     ceEntityPattern* m_pPattern;
     ceEntityPrototype* m_pPrototype;
 };
+
+#include "ceEntityPattern.h"
+
+inline ceComponent* ceEntity::GetComponent(s32 typeId) const
+{
+    return (m_pPattern && IsValid()) ? m_pPattern->FindComponent(m_iIndex, typeId) : nullptr;
+}

@@ -1,11 +1,15 @@
 #include "ceEntityManager.h"
 
+#include "ctTagScorer.h"
+#include "ctTagSearch.h"
+
 #include <algorithm>
 
 #include "ceEntity.h"
 #include "ceEntityPattern.h"
 #include "ceEntityPrototype.h"
 #include "cePrototypeSection.h"
+#include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxXML.h"
 
@@ -56,6 +60,8 @@ bool ceEntityManager::Stop()
     }
     m_mapPrototype.clear();
     m_vFailedPrototype.clear();
+    // Finished searches name the deleted prototypes.
+    m_mapTagSearch.clear();
     return cmBaseManager::Stop();
 }
 
@@ -112,7 +118,7 @@ ceEntityPrototype* ceEntityManager::GetPrototype(const char* path)
     if (ceEntityPrototype* cached = FindPrototype(key.c_str()))
         return cached;
     oxXML document;
-    const std::string file = m_sDataRoot.empty() ? key : m_sDataRoot + "/" + key;
+    const std::string file = GetDiskPath(key);
     ceEntityPrototype* prototype = nullptr;
     if (document.LoadFromFile(file.c_str()))
     {
@@ -296,4 +302,96 @@ void ceEntityManager::DestroyAllEntities()
     listed.swap(m_vpListedEntity);
     for (ceEntity* entity : listed)
         DestroyEntity(entity, true);
+}
+
+std::vector<ceEntityPrototype*> ceEntityManager::GetPrototypesInOrder() const
+{
+    std::vector<std::pair<std::string, ceEntityPrototype*>> entries(m_mapPrototype.begin(), m_mapPrototype.end());
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ceEntityPrototype*> prototypes;
+    prototypes.reserve(entries.size());
+    for (const auto& entry : entries)
+        prototypes.push_back(entry.second);
+    return prototypes;
+}
+
+bool ceEntityManager::SearchPrototypeVector(ctTagSearch& search)
+{
+    if (search.GetState() != ctTagSearch::E_STATE_NOT_RUN)
+        return search.GetState() == ctTagSearch::E_STATE_FOUND;
+    search.Sort();
+    if (search.GetRequests().empty() && !search.IsMatchAll())
+    {
+        search.SetState(ctTagSearch::E_STATE_EMPTY);
+        return false;
+    }
+    oxString key;
+    search.ToString(key);
+    std::unique_ptr<ctTagSearch>& entry = m_mapTagSearch[key.c_str()];
+    if (!entry)
+        entry = std::make_unique<ctTagSearch>();
+    if (entry->GetRequests().empty())
+    {
+        ctTagScorer scorer(search);
+        scorer.Run(GetPrototypesInOrder());
+        *entry = search;
+    }
+    else
+        search = *entry;
+    const bool found = !search.GetResults().empty();
+    search.SetState(found ? ctTagSearch::E_STATE_FOUND : ctTagSearch::E_STATE_EMPTY);
+    return found;
+}
+
+bool ceEntityManager::SearchPrototypeVectorFromTagRequest(const char* text, oxVector<ceEntityPrototype*>& out)
+{
+    ctTagSearch search;
+    oxXML document;
+    bool read = false;
+    if (text && document.Parse(text))
+        read = search.ReadXML(document.GetFirstChild() ? document.GetFirstChild() : &document, true);
+    if (!read)
+        OX_ERROR("SIM", "ceEntityManager::SearchPrototypeVectorFromTagRequest : can't decode \"%s\"", text ? text : "");
+    const bool found = SearchPrototypeVector(search);
+    out = search.GetResults();
+    return found;
+}
+
+void ceEntityManager::GetEntitiesFromSearch(oxVector<ceEntity*>& out, ctTagSearch& search)
+{
+    out.clear();
+    SearchPrototypeVector(search);
+    oxVector<ceEntity*> enabled;
+    for (ceEntityPrototype* prototype : search.GetResults())
+    {
+        prototype->GetEnabledEntities(enabled);
+        out.insert(out.end(), enabled.begin(), enabled.end());
+    }
+}
+
+u32 ceEntityManager::CountEntitiesWithTags(ctTagSearch& search)
+{
+    SearchPrototypeVector(search);
+    u32 count = 0;
+    for (ceEntityPrototype* prototype : search.GetResults())
+        count += prototype->CountEnabledEntities();
+    return count;
+}
+
+u32 ceEntityManager::CountEntitiesWithTags(const char* first, const char* second, const char* third)
+{
+    ctTagSearch search;
+    bool any = false;
+    for (const char* name : {first, second, third})
+        if (name && *name)
+        {
+            any = true;
+            search.AddRequest(name, ctTagRequest::ctETagMode_INCLUDE, false);
+        }
+    return any ? CountEntitiesWithTags(search) : 0;
+}
+
+std::string ceEntityManager::GetDiskPath(const std::string& key) const
+{
+    return oxFileFunc::ResolveCase(m_sDataRoot.empty() ? key : m_sDataRoot + "/" + key);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Owns the entity prototypes (cached by normalised design-file path) and makes
 // entities from them. Lists the section pools and patterns the application made.
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +15,7 @@ class ceEntity;
 class ceEntityPattern;
 class ceEntityPrototype;
 class cePrototypeSectionPool;
+class ctTagSearch;
 class cglTimeDesc;
 class oxXML;
 class oxStreamIO;
@@ -66,8 +69,25 @@ public:
     const oxVector<cePrototypeSectionPool*>& GetPrototypeSectionPools() const { return m_vpPrototypeSectionPool; }
     const oxVector<ceEntityPattern*>& GetEntityPatterns() const { return m_vpEntityPattern; }
 
+    // Runs the search over the cached prototypes (once per search object; a repeated
+    // search text takes the finished copy); true when it found prototypes.
+    bool SearchPrototypeVector(ctTagSearch& search);
+    // A "TagSearch" XML text run as a fresh search; its results are copied out.
+    bool SearchPrototypeVectorFromTagRequest(const char* text, oxVector<ceEntityPrototype*>& out);
+    // The enabled entities of the prototypes found, prototype by prototype.
+    void GetEntitiesFromSearch(oxVector<ceEntity*>& out, ctTagSearch& search);
+    u32 CountEntitiesWithTags(ctTagSearch& search);
+    // One non-exact Include request per non-empty name; 0 when all are empty.
+    u32 CountEntitiesWithTags(const char* first, const char* second = nullptr, const char* third = nullptr);
+    u32 GetTagSearchCacheSize() const { return (u32)m_mapTagSearch.size(); }
+    // The cached prototypes in key order.
+    std::vector<ceEntityPrototype*> GetPrototypesInOrder() const;
+
     // Folder the relative design-file paths are read from (the working folder when empty).
     void SetDataRoot(const char* root) { m_sDataRoot = root ? root : ""; }
+    const std::string& GetDataRoot() const { return m_sDataRoot; }
+    // The file on disk of a normalised key (letter case resolved against the disk).
+    std::string GetDiskPath(const std::string& key) const;
 
 
 protected:
@@ -78,5 +98,6 @@ protected:
 private:
     std::unordered_map<std::string, ceEntityPrototype*> m_mapPrototype;
     oxVector<std::string> m_vFailedPrototype;
+    std::map<std::string, std::unique_ptr<ctTagSearch>> m_mapTagSearch;
     std::string m_sDataRoot;
 };

@@ -53,7 +53,7 @@ bool ceEntityPattern::AddPool(const oxFixedString& name, bool optional)
     if (std::find(m_vpComponentPool.begin(), m_vpComponentPool.end(), pool) != m_vpComponentPool.end())
         return false;
     m_vpComponentPool.push_back(pool);
-    m_vKindKnown.clear();
+    ForgetKinds();
     m_vbOptional.push_back(optional);
     m_vvpComponent.emplace_back();
     return true;
@@ -65,7 +65,7 @@ bool ceEntityPattern::RemovePool(const oxFixedString& name)
         if (m_vpComponentPool[i]->GetName() == name)
         {
             m_vpComponentPool.erase(m_vpComponentPool.begin() + (std::ptrdiff_t)i);
-            m_vKindKnown.clear();
+            ForgetKinds();
             m_vbOptional.erase(m_vbOptional.begin() + (std::ptrdiff_t)i);
             m_vvpComponent.erase(m_vvpComponent.begin() + (std::ptrdiff_t)i);
             return true;
@@ -118,6 +118,8 @@ void ceEntityPattern::Set(u32 pool, s32 slot, ceComponent* component)
         if (!component)
             return;
         table.resize((size_t)slot + 1, nullptr);
+        // The kind table points into the tables' storage.
+        ForgetKinds();
     }
     table[(size_t)slot] = component;
 }
@@ -219,42 +221,49 @@ void ceEntityPattern::SendToComponents(ceEntity* entity, s32 code, const cmeMess
             component->OnMessage(code, message);
 }
 
-const oxVector<u32>& ceEntityPattern::KindPools(s32 typeId) const
+void ceEntityPattern::RebuildKinds() const
 {
-    if ((size_t)typeId >= m_vKindKnown.size())
+    m_vKindSlot.clear();
+    m_vKindExtra.clear();
+    s32 highest = -1;
+    for (const ceComponentPool* pool : m_vpComponentPool)
+        for (const ceComponentPool* kind = pool; kind; kind = kind->GetParentPool())
+            highest = std::max(highest, kind->GetTypeId());
+    m_vKindSlot.assign((size_t)(highest + 1), KindSlot{nullptr, 0, 0, 0});
+    for (s32 typeId = 0; typeId <= highest; ++typeId)
     {
-        m_vKindKnown.resize((size_t)typeId + 1, false);
-        m_vKindPools.resize((size_t)typeId + 1);
-    }
-    if (!m_vKindKnown[(size_t)typeId])
-    {
-        oxVector<u32>& pools = m_vKindPools[(size_t)typeId];
-        pools.clear();
+        KindSlot& kind = m_vKindSlot[(size_t)typeId];
+        bool first = true;
+        kind.m_uExtraFirst = (u32)m_vKindExtra.size();
         for (u32 i = 0; i < m_vpComponentPool.size(); ++i)
-            if (m_vpComponentPool[i]->IsKindOf(typeId))
-                pools.push_back(i);
-        m_vKindKnown[(size_t)typeId] = true;
+        {
+            if (!m_vpComponentPool[i]->IsKindOf(typeId))
+                continue;
+            if (first)
+            {
+                kind.m_ppData = m_vvpComponent[i].data();
+                kind.m_uSize = (u32)m_vvpComponent[i].size();
+                first = false;
+            }
+            else
+                m_vKindExtra.push_back(i);
+        }
+        kind.m_uExtraCount = (u32)m_vKindExtra.size() - kind.m_uExtraFirst;
     }
-    return m_vKindPools[(size_t)typeId];
+    m_uKindStamp = ceComponentPool::s_GetKindStamp();
+}
+
+ceComponent* ceEntityPattern::FindInFurtherPools(s32 slot, const KindSlot& kind) const
+{
+    for (u32 k = kind.m_uExtraFirst; k < kind.m_uExtraFirst + kind.m_uExtraCount; ++k)
+        if (ceComponent* component = At(m_vKindExtra[k], slot))
+            return component;
+    return nullptr;
 }
 
 ceComponent* ceEntityPattern::GetComponent(const ceEntity* entity, s32 typeId) const
 {
-    if (!entity->IsValid())
-        return nullptr;
-    // Type ids are small; others take the plain walk.
-    if (typeId >= 0 && typeId < 4096)
-    {
-        for (u32 i : KindPools(typeId))
-            if (ceComponent* component = At(i, entity->GetIndex()))
-                return component;
-        return nullptr;
-    }
-    for (u32 i = 0; i < m_vpComponentPool.size(); ++i)
-        if (m_vpComponentPool[i]->IsKindOf(typeId))
-            if (ceComponent* component = At(i, entity->GetIndex()))
-                return component;
-    return nullptr;
+    return entity->IsValid() ? FindComponent(entity->GetIndex(), typeId) : nullptr;
 }
 
 ceComponent* ceEntityPattern::GetComponentExact(const ceEntity* entity, s32 typeId) const

@@ -1,12 +1,12 @@
 #pragma once
 // One kind of entity: the ordered pools of its components, and per pool a table
 // of components indexed by the entity's slot.
+#include "ceComponentPool.h"
 #include "oxFixedString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 
 class ceComponent;
-class ceComponentPool;
 class ceEntity;
 class cePsEntity;
 class cmeMessage;
@@ -54,6 +54,8 @@ public:
     void SendToComponents(ceEntity* entity, s32 code, const cmeMessage& message);
 
     ceComponent* GetComponent(const ceEntity* entity, s32 typeId) const;
+    // The component of that kind (own id or an ancestor's) in the slot, no validity test.
+    inline ceComponent* FindComponent(s32 slot, s32 typeId) const;
     ceComponent* GetComponentExact(const ceEntity* entity, s32 typeId) const;
     ceComponent* GetComponentByName(const ceEntity* entity, const oxFixedString& name) const;
     void GatherComponents(const ceEntity* entity, oxVector<ceComponent*>& list) const;
@@ -66,11 +68,23 @@ private:
     static void EnableComponent(ceComponentPool* pool, ceEntity* entity, ceComponent* component);
     static void DisableComponent(ceComponentPool* pool, ceEntity* entity, ceComponent* component);
 
-    // Per type id, the pools that are of that kind, in pattern order; filled on
-    // first use and forgotten when the pool list changes.
-    const oxVector<u32>& KindPools(s32 typeId) const;
-    mutable oxVector<oxVector<u32>> m_vKindPools;
-    mutable oxVector<bool> m_vKindKnown;
+    // Per type id, where the components of that kind are: the table of the first pool
+    // of that kind (its data and size), and the further pools of that kind in
+    // m_vKindExtra. Read on every component lookup, so it is a flat table indexed by
+    // the id; rebuilt when the pool list, a table's storage or any pool's kind changes.
+    struct KindSlot
+    {
+        ceComponent* const* m_ppData;
+        u32 m_uSize;
+        u32 m_uExtraFirst;
+        u32 m_uExtraCount;
+    };
+    void RebuildKinds() const;
+    void ForgetKinds() { m_uKindStamp = 0; }
+    ceComponent* FindInFurtherPools(s32 slot, const KindSlot& kind) const;
+    mutable oxVector<KindSlot> m_vKindSlot;
+    mutable oxVector<u32> m_vKindExtra;
+    mutable u32 m_uKindStamp = 0;
 
     s32 m_iSlotCount;
     oxVector<bool> m_vbOptional;
@@ -81,3 +95,16 @@ private:
     oxVector<ceComponentPool*> m_vpComponentPool;
     oxVector<oxVector<ceComponent*>> m_vvpComponent;
 };
+
+inline ceComponent* ceEntityPattern::FindComponent(s32 slot, s32 typeId) const
+{
+    if (m_uKindStamp != ceComponentPool::s_GetKindStamp())
+        RebuildKinds();
+    if ((u32)typeId >= (u32)m_vKindSlot.size())
+        return nullptr;
+    const KindSlot& kind = m_vKindSlot[(size_t)typeId];
+    if ((u32)slot < kind.m_uSize)
+        if (ceComponent* component = kind.m_ppData[(u32)slot])
+            return component;
+    return kind.m_uExtraCount ? FindInFurtherPools(slot, kind) : nullptr;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // What one kind of game object is made of: its sections, its pattern and the
 // entities made from it.
+#include <functional>
+
 #include "oxString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
@@ -12,6 +14,10 @@ class ceEntityPattern;
 class cePrototypeSection;
 class oxStreamIO;
 class oxXML;
+class oxXMLElement;
+class mpBaseVariable;
+class mpIterator;
+class mpPropertyTree;
 
 class ceEntityPrototype
 {
@@ -28,6 +34,21 @@ public:
     bool Create(oxXML* document);
     // Binary form under that name.
     bool Serialize(const char* name, oxStreamIO& stream);
+    // A section's variable (by the element name before the first '/' or '\'), else the
+    // tags', else an extra property; null when none has the path.
+    mpBaseVariable* GetProperty(const char* path);
+    // Hands the visitor the tags' iterator, each section's, then the extra
+    // properties'; the visitor's last answer.
+    bool Visit(const std::function<bool(mpIterator&)>& visitor);
+    // Design-file values no section declares; null until one is read or added.
+    mpPropertyTree* GetExtraPropertySet() const { return m_pExtraPropertySet; }
+    // Made when missing, so that scripts and editors can add values.
+    mpPropertyTree* EnsureExtraPropertySet();
+    mpBaseVariable* AddExtraProperty(const char* path, const char* value, s32 typeNumber, u32 flags);
+    bool RemoveExtraProperty(const char* path);
+    void GetEnabledEntities(oxVector<ceEntity*>& out) const;
+    u32 CountEnabledEntities() const;
+
     bool IsGenerated() const;
     void SetGenerated(bool generated);
     // The XML text a generated prototype was built from (saved with the city).
@@ -54,6 +75,9 @@ public:
 
 private:
     bool FindPattern(ceEntityManager* manager);
+    // True when a section or the tags declare the path.
+    bool IsKnownPath(const char* path);
+    void ReadExtraProperties(oxXMLElement* element, const oxString& parentPath);
 
     oxString m_Filename;
     oxString m_sSourceText;
@@ -61,4 +85,5 @@ private:
     oxVector<cePrototypeSection*> m_vpSection;
     ceEntityPattern* m_pPattern;
     ctTagContainer* m_pTagContainer = nullptr;
+    mpPropertyTree* m_pExtraPropertySet = nullptr;
 };

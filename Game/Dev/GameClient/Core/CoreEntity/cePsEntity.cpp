@@ -6,9 +6,19 @@
 
 #include "cbSave.h"
 #include "cmNameRegistry.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxXML.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+
+CE_IMPLEMENT_SECTION_PROPERTIES(cePsEntity, cePrototypeSection)
+
+void cePsEntity::s_FillPropertySet(mpPropertySet<cePsEntity>& set)
+{
+    set.AddVariable("Entity/Type", &cePsEntity::m_EntityType, mpEFlag_READONLY, "");
+}
 
 cePsEntity::cePsEntity()
     : m_bGenerated(false)

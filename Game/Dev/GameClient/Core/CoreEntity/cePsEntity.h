@@ -6,6 +6,8 @@
 
 class cePsEntity : public cePrototypeSection
 {
+    CE_DECLARE_SECTION_PROPERTIES(cePsEntity)
+
 public:
     cePsEntity();
     ~cePsEntity() override;

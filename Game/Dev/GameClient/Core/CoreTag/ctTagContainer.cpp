@@ -5,6 +5,9 @@
 
 #include "cbSave.h"
 #include "ctTagManager.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 
@@ -22,6 +25,38 @@ ctTag* FindTag(const std::string& word)
     return manager ? manager->GetTag(word.c_str()) : nullptr;
 }
 } // namespace
+
+MP_IMPLEMENT_PROPERTY_SET(ctTagContainer)
+
+void ctTagContainer::s_FillPropertySet(mpPropertySet<ctTagContainer>& set)
+{
+    set.AddVariable("Tag", &ctTagContainer::GetTagsValue, &ctTagContainer::SetTagsValue, mpEFlag_NONE, "");
+}
+
+oxString ctTagContainer::GetTagsValue() const { return oxString(GetTagsText().c_str()); }
+void ctTagContainer::SetTagsValue(const oxString& text) { SetTagsFromText(text.c_str()); }
+
+void ctTagContainer::GetIterator(mpIterator& out)
+{
+    if (mpPropertySet<ctTagContainer>* set = s_GetPropertySet())
+        set->MakeIterator(out, this);
+    else
+        out = mpIterator();
+}
+
+mpBaseVariable* ctTagContainer::GetProperty(const char* path)
+{
+    mpPropertySet<ctTagContainer>* set = s_GetPropertySet();
+    mpProperty* node = (set && path) ? set->FindByPath(path) : nullptr;
+    return node ? node->GetVariable(this) : nullptr;
+}
+
+bool ctTagContainer::Serialize(oxStreamIO& stream)
+{
+    mpIterator iterator;
+    GetIterator(iterator);
+    return iterator.IsValid() && iterator.SerializeAll(stream, stream.IsLoading() ? 0 : 2);
+}
 
 bool ctTagContainer::HasTag(const ctTag* tag) const
 {

@@ -3,10 +3,15 @@
 // manager's tags; read from and written to a text of tag names.
 #include <string>
 
+#include "oxString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 
 class ctTag;
+class mpBaseVariable;
+class mpIterator;
+template <class Class>
+class mpPropertySet;
 class cbSave;
 class oxStreamIO;
 
@@ -29,9 +34,24 @@ public:
     // twice); undeclared words are reported and skipped. Sorted afterwards.
     void SetTagsFromText(const char* text);
 
+    // The property "Tag" (the text of names) of this container.
+    void GetIterator(mpIterator& out);
+    mpBaseVariable* GetProperty(const char* path);
+    // All properties through the iterator (the "Tag" text).
+    bool Serialize(oxStreamIO& stream);
+
+    static mpPropertySet<ctTagContainer>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<ctTagContainer>& set);
+    static mpPropertySet<ctTagContainer>* ms_pPropertySet;
+
     // The tags as object references of a save; unresolved ones are dropped on reading.
     bool SerializeTags(oxStreamIO& stream, cbSave& save);
 
 private:
+    // The "Tag" variable's accessors.
+    oxString GetTagsValue() const;
+    void SetTagsValue(const oxString& text);
+
     oxVector<ctTag*> m_vpTag;
 };

@@ -4,7 +4,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "cbSave.h"
 #include "oxLog.h"
+#include "oxStreamIO.h"
 #include "oxMem.h"
 #include "oxXML.h"
 
@@ -126,4 +128,42 @@ ctTag* ctTagManager::DeclareTag(const char* name)
     m_pNames->m_oMap.emplace(key, tag);
     m_vTags.push_back(tag);
     return tag;
+}
+
+bool ctTagManager::Serialize(oxStreamIO& stream, cbSave& save)
+{
+    cbSerializeTag chunk(stream, 0);
+    if (!stream.IsLoading())
+    {
+        u32 count = (u32)m_vTags.size();
+        stream.SerializeU32(count);
+        for (ctTag* tag : m_vTags)
+        {
+            oxString name(tag->GetName().c_str());
+            name.SerializeStr(stream);
+            save.RegisterObject(tag);
+        }
+        return true;
+    }
+    u32 count = 0;
+    stream.SerializeU32(count);
+    // Each entry holds at least a name's length and an object id.
+    const u32 left = stream.GetBytesLeft();
+    if (!chunk.IsValid() || (left != 0xFFFFFFFFu && (u64)count * 8u > left))
+    {
+        OX_ERROR("CoreTag", "ctTagManager: %u saved tags cannot fit in %u bytes", count, left);
+        chunk.Skip();
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        oxString name;
+        if (!name.SerializeStr(stream))
+        {
+            chunk.Skip();
+            return false;
+        }
+        save.RegisterObject(GetTag(name.c_str()));
+    }
+    return true;
 }

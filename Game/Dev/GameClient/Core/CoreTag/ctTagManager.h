@@ -55,6 +55,10 @@ public:
 
     // Deletes every tag, then the base Stop.
     bool Stop() override;
+    // The tag names in index order, each registered with the save so that tag
+    // pointers of the save resolve to the current tags (null for a name the current
+    // tag file lacks).
+    bool Serialize(oxStreamIO& stream, cbSave& save) override;
 
     // Null when none has that name (compared without case).
     ctTag* GetTag(const char* name) const;

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "cbSave.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
@@ -31,6 +34,25 @@ bool Flag(oxStreamIO& stream, bool& value)
     return ok;
 }
 } // namespace
+
+CE_IMPLEMENT_SECTION_PROPERTIES(dbPsDisplay, cePrototypeSection)
+
+void dbPsDisplay::s_FillPropertySet(mpPropertySet<dbPsDisplay>& set)
+{
+    set.AddVariable("Display/Model", &dbPsDisplay::m_sModel, mpEFlag_NONE, "");
+    set.AddVariable("Display/Placeholder", &dbPsDisplay::m_sPlaceholder, mpEFlag_NONE, "");
+    set.AddVariable("Display/Fundament/Model", &dbPsDisplay::m_sFundamentModel, mpEFlag_NONE, "");
+    set.AddVariable("Display/Thumb", &dbPsDisplay::m_sThumb, mpEFlag_NONE, "");
+    set.AddVariable("Display/EditModeOnly", &dbPsDisplay::m_bEditModeOnly, mpEFlag_NONE, "");
+    set.AddVariable("Display/Fundament/Use", &dbPsDisplay::m_bFundamentUse, mpEFlag_NONE, "");
+    set.AddVariable("Display/SelectionLayer", &dbPsDisplay::m_sSelectionLayer, mpEFlag_NONE, "");
+    set.AddVariable("Display/MKT/WebLink1Name", &dbPsDisplay::m_sWebLink1Name, mpEFlag_NONE, "");
+    set.AddVariable("Display/MKT/WebLink1URL", &dbPsDisplay::m_sWebLink1Url, mpEFlag_NONE, "");
+    set.AddVariable("Display/MKT/WebLink2Name", &dbPsDisplay::m_sWebLink2Name, mpEFlag_NONE, "");
+    set.AddVariable("Display/MKT/WebLink2URL", &dbPsDisplay::m_sWebLink2Url, mpEFlag_NONE, "");
+    set.AddVariable("Display/MKT/Description", &dbPsDisplay::m_sDescription, mpEFlag_NONE, "");
+    set.AddVariable("Display/PlacementModel", &dbPsDisplay::m_sPlacementModel, mpEFlag_NONE, "");
+}
 
 dbPsDisplay::dbPsDisplay() { BindPool("DISPLAY"); }
 dbPsDisplay::~dbPsDisplay() = default;
@@ -61,10 +83,10 @@ bool dbPsDisplay::Serialize(oxStreamIO& stream)
     const u16 version = tag.GetVersion();
     if (version == 0)
     {
-        // The property-tree form of the oldest data is not read here.
-        OX_ERROR("DisplayBase", "dbPsDisplay: section data of version 0 cannot be read");
-        tag.Skip();
-        return false;
+        // The oldest data: the section's properties as a tree.
+        mpIterator iterator;
+        GetIterator(iterator);
+        return iterator.IsValid() && iterator.SerializeAll(stream, stream.IsLoading() ? 0 : 3);
     }
     bool ok = m_sModel.SerializeStr(stream) && m_sPlaceholder.SerializeStr(stream) && Flag(stream, m_bFundamentUse) &&
               m_sFundamentModel.SerializeStr(stream) && Flag(stream, m_bEditModeOnly);

@@ -5,6 +5,8 @@
 
 class dbPsDisplay : public cePrototypeSection
 {
+    CE_DECLARE_SECTION_PROPERTIES(dbPsDisplay)
+
 public:
     dbPsDisplay();
     ~dbPsDisplay() override;

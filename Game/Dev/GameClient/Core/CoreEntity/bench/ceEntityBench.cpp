@@ -1,6 +1,8 @@
 // Component lookup through the pattern's tables against a hash-map lookup.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +13,19 @@
 
 namespace
 {
+// The same spread of type ids for both lookups, without a division in the loop.
+struct TypeCycle
+{
+    TypeCycle()
+    {
+        for (u32 i = 0; i < 32; ++i)
+            m_aType[i] = (s32)((i * 7u) % 20u);
+    }
+    s32 Next() { return m_aType[m_uAt++ & 31u]; }
+    s32 m_aType[32];
+    u32 m_uAt = 0;
+};
+
 template <int N>
 class Piece : public ceComponent
 {
@@ -33,12 +48,9 @@ void LookupThroughPattern(benchmark::State& state)
         names.push_back("PIECE" + std::to_string(i));
     ceEntity entity;
     entity.Init(world.AddPrototype(world.AddPattern("TWENTY", names)));
-    s32 type = 0;
+    TypeCycle types;
     for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(entity.GetComponent(type));
-        type = (type + 7) % 20;
-    }
+        benchmark::DoNotOptimize(entity.GetComponent(types.Next()));
     entity.Destroy();
 }
 
@@ -48,14 +60,42 @@ void LookupThroughMap(benchmark::State& state)
     std::vector<ceComponent> components(20);
     for (s32 i = 0; i < 20; ++i)
         map[i] = &components[(size_t)i];
-    s32 type = 0;
+    TypeCycle types;
     for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(map.find(type)->second);
-        type = (type + 7) % 20;
-    }
+        benchmark::DoNotOptimize(map.find(types.Next())->second);
 }
 } // namespace
 
 BENCHMARK(LookupThroughPattern);
 BENCHMARK(LookupThroughMap);
+
+namespace
+{
+// Keeps each benchmark's time per iteration for the speed ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.iterations > 0)
+                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> m_Times;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto pattern = reporter.m_Times.find("LookupThroughPattern");
+    const auto map = reporter.m_Times.find("LookupThroughMap");
+    if (pattern != reporter.m_Times.end() && map != reporter.m_Times.end() && pattern->second > 0.0)
+        std::printf("GetComponent speed against the hash map: %.2fx (target at least 1.0x)\n",
+                    map->second / pattern->second);
+    return 0;
+}

@@ -253,6 +253,9 @@ TEST_F(EntityManagerTest, BinaryPrototypeRoundTrip)
     EXPECT_EQ(pattern, read->GetPattern());
     EXPECT_TRUE(read->IsGenerated());
     EXPECT_EQ(1u, static_cast<cePsEntity*>(read->GetSection(0, false))->m_vOptionalComponent.size());
+    // No section declares the optional names: they also travel as extra properties.
+    ASSERT_NE(nullptr, read->GetExtraPropertySet());
+    EXPECT_NE(nullptr, read->GetProperty("Entity/WithOptional1"));
 
     // A chunk of version 0 carries nothing that is read.
     std::vector<u8> empty = {0, 0, 0, 4};

@@ -167,6 +167,37 @@ TEST_F(PatternTest, LookupsByKindExactAndName)
     EXPECT_EQ(nullptr, entity.GetComponentByName("PARTp"));
 }
 
+// Lookups by kind follow parent links set after the first lookup, and tables that grow
+// as entities are added (their storage moves).
+TEST_F(PatternTest, LookupsByKindFollowRelinkingAndGrowingTables)
+{
+    ceComponentPool* parent = world.AddPool<Part<'p'>>("PARTp", 3);
+    ceComponentPool* child = world.AddPool<Part<'c'>>("PARTc", 4);
+    ceEntityPrototype* prototype = world.AddPrototype(world.AddPattern("RELINK", {"PARTc"}));
+    ceEntity entities[40];
+    ASSERT_TRUE(entities[0].Init(prototype));
+    EXPECT_EQ(nullptr, entities[0].GetComponent(3));
+    child->SetParentPool(parent);
+    ceComponent* first = entities[0].GetComponentByName("PARTc");
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, entities[0].GetComponent(3));
+    for (int i = 1; i < 40; ++i)
+        ASSERT_TRUE(entities[i].Init(prototype));
+    for (int i = 0; i < 40; ++i)
+    {
+        ceComponent* own = entities[i].GetComponentByName("PARTc");
+        ASSERT_NE(nullptr, own);
+        EXPECT_EQ(own, entities[i].GetComponent(4));
+        EXPECT_EQ(own, entities[i].GetComponent(3));
+        EXPECT_EQ(nullptr, entities[i].GetComponent(-1));
+        EXPECT_EQ(nullptr, entities[i].GetComponent(5));
+    }
+    child->SetParentPool(nullptr);
+    EXPECT_EQ(nullptr, entities[7].GetComponent(3));
+    for (ceEntity& entity : entities)
+        entity.Destroy();
+}
+
 TEST_F(PatternTest, EnableAndDisableTellTheManagersInOrder)
 {
     world.AddPool<Part<'a'>>("PARTa", 0, 0, nullptr, &manager);

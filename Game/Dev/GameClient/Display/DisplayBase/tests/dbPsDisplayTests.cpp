@@ -7,6 +7,8 @@
 #include "cbSave.h"
 #include "TestSupport/ceTestWorld.h"
 #include "dbPsDisplay.h"
+#include "mpBaseVariable.h"
+#include "mpIterator.h"
 #include "oxStreamBin.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
@@ -111,6 +113,7 @@ TEST_F(DisplaySectionTest, OlderVersionsReadWhatTheyHold)
     {
         SCOPED_TRACE(c.m_uVersion);
         auto out = Writer();
+        const std::string golden = "display_v" + std::to_string(c.m_uVersion) + ".bin";
         {
             cbSerializeTag tag(*out, c.m_uVersion);
             Str(*out, "m");
@@ -137,6 +140,9 @@ TEST_F(DisplaySectionTest, OlderVersionsReadWhatTheyHold)
                 Str(*out, "u2");
             }
         }
+        if (c.m_uVersion < 6)
+            tfExpectGolden(tfGoldenPath("DisplayBase", golden.c_str()),
+                           std::vector<unsigned char>(out->GetBuffer(), out->GetBuffer() + out->GetSize()));
         dbPsDisplay read;
         auto in = Reader(*out);
         EXPECT_TRUE(read.Serialize(*in));
@@ -150,16 +156,61 @@ TEST_F(DisplaySectionTest, OlderVersionsReadWhatTheyHold)
         EXPECT_STREQ(c.m_pLink2, read.m_sWebLink2Name.c_str());
     }
 
-    // Version 0 holds a property tree, not read here: reported, skipped, refused.
+}
+
+// The oldest chunks hold the section's properties as a tree.
+TEST_F(DisplaySectionTest, VersionZeroIsAPropertyTree)
+{
+    dbPsDisplay section;
+    section.m_sModel = "old.nif";
+    section.m_bFundamentUse = false;
+    section.m_sFundamentModel = "base.nif";
+    section.m_sWebLink2Url = "http://two";
+    section.m_sPlacementModel = "place.nif";
     auto out = Writer();
     {
         cbSerializeTag tag(*out, 0);
-        Str(*out, "tree");
+        mpIterator iterator;
+        section.GetIterator(iterator);
+        ASSERT_TRUE(iterator.SerializeAll(*out, 3));
     }
+    tfExpectGolden(tfGoldenPath("DisplayBase", "display_v0.bin"),
+                   std::vector<unsigned char>(out->GetBuffer(), out->GetBuffer() + out->GetSize()));
     dbPsDisplay read;
     auto in = Reader(*out);
-    EXPECT_FALSE(read.Serialize(*in));
+    ASSERT_TRUE(read.Serialize(*in));
     EXPECT_EQ(in->GetSize(), in->Tell());
-    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+    EXPECT_STREQ("old.nif", read.GetModel()->c_str());
+    EXPECT_FALSE(read.UsesFundament());
+    EXPECT_STREQ("base.nif", read.GetFundamentModel()->c_str());
+    EXPECT_STREQ("http://two", read.m_sWebLink2Url.c_str());
+    EXPECT_STREQ("place.nif", read.GetPlacementModel()->c_str());
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+
+    // A damaged tree is refused and the stream still ends after the chunk.
+    auto bad = Writer();
+    {
+        cbSerializeTag tag(*bad, 0);
+        Str(*bad, "tree");
+    }
+    dbPsDisplay refused;
+    auto badIn = Reader(*bad);
+    EXPECT_FALSE(refused.Serialize(*badIn));
+    EXPECT_EQ(badIn->GetSize(), badIn->Tell());
+}
+
+TEST_F(DisplaySectionTest, PropertiesByPath)
+{
+    dbPsDisplay section;
+    section.m_sThumb = "t.png";
+    mpBaseVariable* thumb = section.GetProperty("Display/Thumb");
+    ASSERT_NE(nullptr, thumb);
+    oxString text;
+    thumb->ToString(text);
+    EXPECT_STREQ("t.png", text.c_str());
+    ASSERT_TRUE(thumb->FromString(oxString("u.png")));
+    EXPECT_STREQ("u.png", section.GetThumb()->c_str());
+    EXPECT_NE(nullptr, section.GetProperty("Display/Fundament/Use"));
+    EXPECT_EQ(nullptr, section.GetProperty("Display/Nothing"));
 }
 } // namespace

@@ -1,0 +1,290 @@
+// The prototype database of the application's entity manager: every cached
+// prototype in its binary form beside the SHA-1 of the class file it came from.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <strings.h>
+#include <unistd.h>
+
+#include "aenEntityManager.h"
+#include "aenPrototypesDB.h"
+#include "cbGlobalSettings.h"
+#include "cbSave.h"
+#include "ceEntityPrototype.h"
+#include "oxFileUtils.h"
+#include "oxLog.h"
+#include "oxPath.h"
+#include "oxSHA1.h"
+#include "oxStreamBin.h"
+
+namespace
+{
+const char* const kModule = "AppliEntity";
+
+enum : s32
+{
+    E_NOTIFY_ALL_IGNITED = 11,
+    E_DB_VERSION = 7,
+    E_SKIPPED_RECORD = 0xFFFF,
+};
+
+// The whole content of a file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& out)
+{
+    out.clear();
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        return false;
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+        return false;
+    out.resize((size_t)size);
+    file.seekg(0);
+    return (size == 0 || file.read(&out[0], size)) && file.gcount() == size;
+}
+
+bool SameDigest(const std::string& a, const std::string& b)
+{
+    return !a.empty() && a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+// Each "*.class" file under the folder (recursively), in name order.
+void ListClassFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& out)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+    {
+        if (!it->is_regular_file(error))
+            continue;
+        const std::string extension = it->path().extension().string();
+        if (strcasecmp(extension.c_str(), ".class") == 0)
+            out.push_back(it->path());
+    }
+    std::sort(out.begin(), out.end());
+}
+} // namespace
+
+void aenEntityManager::OnNotify(s32 type, s32 param, void* data)
+{
+    ceEntityManager::OnNotify(type, param, data);
+    if (type == E_NOTIFY_ALL_IGNITED)
+        UpdatePrototypesDB();
+}
+
+std::string aenEntityManager::s_GetPrototypesDBPath(const char* fileName)
+{
+    const std::string name = fileName ? fileName : "";
+    if (name.empty() || name[0] == '/')
+        return name;
+    return oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA) + "/" + name;
+}
+
+std::string aenEntityManager::s_GetFileDigest(const std::string& diskPath)
+{
+    std::string content;
+    if (!ReadFileBytes(diskPath, content))
+        return std::string();
+    u8 digest[E_OX_SHA1_SIZE];
+    if (!oxSHA1::Compute(content.data(), content.size(), digest))
+        return std::string();
+    return oxSHA1::ToString(digest).c_str();
+}
+
+void aenEntityManager::UpdatePrototypesDB()
+{
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    if (!settings)
+        return;
+    const aenEPrototypesDBSerializeMode mode =
+        settings->GetEnumOrAdd("Entity/PrototypesDB/Mode", aenEPrototypesDBSerializeMode_UPDATE);
+    oxString file, subFolder;
+    settings->GetString("Entity/PrototypesDB/File", file);
+    settings->GetString("Sim/SubFolder", subFolder);
+    UpdatePrototypesDB(file.c_str(), (s32)mode, subFolder.c_str());
+}
+
+bool aenEntityManager::UpdatePrototypesDB(const char* fileName, s32 mode, const char* subFolder)
+{
+    m_uPrototypesReadFromDB = 0;
+    if (!fileName || !*fileName || mode == aenEPrototypesDBSerializeMode_NONE)
+        return false;
+    // Class files by normalised path, with their current digest.
+    std::unordered_map<std::string, std::string> digests;
+    std::string folder = "Data/Design/Buildings";
+    if (subFolder && *subFolder)
+        folder = folder + "/" + subFolder;
+    const std::string diskFolder = GetDiskPath(s_NormalisePath(folder.c_str()));
+    std::vector<std::filesystem::path> files;
+    ListClassFiles(diskFolder, files);
+    for (const std::filesystem::path& path : files)
+    {
+        // The part below the searched folder (the listing starts with its disk path).
+        const std::string below = path.generic_string().substr(std::min(path.generic_string().size(),
+                                                                         diskFolder.size() + 1));
+        const std::string relative = folder + "/" + below;
+        const std::string key = s_NormalisePath(relative.c_str());
+        if (!key.empty())
+            digests[key] = s_GetFileDigest(path.string());
+    }
+
+    std::vector<std::string> toParse;
+    bool needsWriting = !LoadPrototypesDB(fileName, mode, digests, toParse);
+    for (const auto& entry : digests)
+        if (std::find(toParse.begin(), toParse.end(), entry.first) == toParse.end())
+            toParse.push_back(entry.first);
+    std::sort(toParse.begin(), toParse.end());
+    if (!toParse.empty())
+    {
+        needsWriting = true;
+        for (const std::string& key : toParse)
+            GetPrototype(key.c_str());
+    }
+    if (!needsWriting)
+        return false;
+
+    // The whole database is built in memory, written to a temporary file and moved
+    // over the old one, so that a failed write never leaves a cut database.
+    const std::vector<ceEntityPrototype*> prototypes = GetPrototypesInOrder();
+    std::vector<std::string> keys;
+    for (const auto& entry : GetPrototypes())
+        keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    auto stream = std::make_shared<oxStreamBin>();
+    stream->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    {
+        cbSerializeTag chunk(*stream, E_DB_VERSION);
+        u32 count = (u32)keys.size();
+        stream->SerializeU32(count);
+        for (const std::string& key : keys)
+        {
+            oxString path(key.c_str());
+            oxString digest(s_GetFileDigest(GetDiskPath(key)).c_str());
+            path.SerializeStr(*stream);
+            digest.SerializeStr(*stream);
+        }
+        for (size_t i = 0; i < keys.size(); ++i)
+            prototypes[i]->Serialize(keys[i].c_str(), *stream);
+    }
+    const std::string target = s_GetPrototypesDBPath(fileName);
+    const std::string temporary = target + ".tmp" + std::to_string((long)getpid());
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), error);
+    bool written = false;
+    if (FILE* out = std::fopen(temporary.c_str(), "wb"))
+    {
+        written = std::fwrite(stream->GetBuffer(), 1, stream->GetSize(), out) == stream->GetSize();
+        written = std::fclose(out) == 0 && written;
+    }
+    if (written)
+        written = std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!written)
+    {
+        std::remove(temporary.c_str());
+        OX_ERROR(kModule, "[aenEntityManager] : \"%s\" can't be open for wrinting.", fileName);
+    }
+    return written;
+}
+
+bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
+                                        std::unordered_map<std::string, std::string>& digests,
+                                        std::vector<std::string>& toParse)
+{
+    if (!fileName || !*fileName)
+        return false;
+    std::string bytes;
+    if (!ReadFileBytes(s_GetPrototypesDBPath(fileName), bytes) || bytes.empty())
+        return false;
+    oxStreamBin stream;
+    stream.CopyFromBuffer(reinterpret_cast<const u8*>(bytes.data()), (u32)bytes.size());
+    stream.Seek(0, oxStream::E_SEEK_BEGIN);
+    stream.SetSerializeMode(oxStreamIO::E_IO_READ);
+
+    cbSerializeTag chunk(stream, E_DB_VERSION);
+    if (!chunk.IsValid() || chunk.GetVersion() < E_DB_VERSION)
+    {
+        chunk.Skip();
+        return false;
+    }
+    u32 count = 0;
+    stream.SerializeU32(count);
+    // Each pair holds two strings of at least their length word.
+    const u32 left = stream.GetBytesLeft();
+    if (left != 0xFFFFFFFFu && (u64)count * 8u > left)
+    {
+        OX_ERROR(kModule, "[aenEntityManager] : prototype database <%s> lists %u prototypes in %u bytes", fileName,
+                 count, left);
+        chunk.Skip();
+        return false;
+    }
+    const bool force = mode == aenEPrototypesDBSerializeMode_FORCE;
+    std::vector<std::string> decisions;
+    decisions.reserve(count);
+    for (u32 i = 0; i < count; ++i)
+    {
+        oxString path, digest;
+        if (!path.SerializeStr(stream) || !digest.SerializeStr(stream))
+        {
+            chunk.Skip();
+            return false;
+        }
+        bool unsafe = false;
+        const std::string key = s_NormalisePath(path.c_str(), &unsafe);
+        if (unsafe || key.empty())
+        {
+            // A path outside the data tree is never read.
+            OX_ERROR(kModule, "[aenEntityManager] : prototype database <%s> names <%s> outside the data folder",
+                     fileName, path.c_str());
+            decisions.emplace_back();
+            continue;
+        }
+        auto known = digests.find(key);
+        if (known != digests.end())
+        {
+            if (force || !SameDigest(digest.c_str(), known->second))
+            {
+                decisions.emplace_back();
+                toParse.push_back(key);
+            }
+            else
+            {
+                decisions.push_back(key);
+                digests.erase(known);
+            }
+            continue;
+        }
+        std::error_code error;
+        const std::string disk = GetDiskPath(key);
+        if (!std::filesystem::is_regular_file(disk, error))
+        {
+            decisions.emplace_back();
+            continue;
+        }
+        if (!force && SameDigest(s_GetFileDigest(disk), digest.c_str()))
+            decisions.push_back(key);
+        else
+        {
+            decisions.emplace_back();
+            toParse.push_back(key);
+        }
+    }
+    for (const std::string& key : decisions)
+    {
+        if (key.empty())
+        {
+            cbSerializeTag skipped(stream, E_SKIPPED_RECORD);
+            skipped.Skip();
+            continue;
+        }
+        if (ReadPrototype(key.c_str(), stream))
+            ++m_uPrototypesReadFromDB;
+        else
+            toParse.push_back(key); // its record is skipped by its own chunk; the class file is parsed
+    }
+    return true;
+}

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "aenComponentCreator.h"
+#include "aenComponentFactory.h"
+#include "ceComponent.h"
+#include "ceComponentManager.h"
+#include "cmNameRegistry.h"
+#include "oxGlobals.h"
+#include "oxMem.h"
+#include "TestSupport/tfRecordingLog.h"
+
+namespace
+{
+class CataloguePiece : public ceComponent
+{
+};
+
+struct ComponentFactoryTest : ::testing::Test
+{
+    ComponentFactoryTest()
+    {
+        if (!oxFixedStringTable::GetSelf())
+            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+    }
+    void SetUp() override
+    {
+        registries = std::make_unique<cmRegistrySet>();
+        factory = std::make_unique<aenComponentFactory>();
+        for (s32 id = 0; id < aenComponentFactory::E_BUILTIN_COUNT; ++id)
+            factory->SetCreator(id, &aenMakeTypedPool<CataloguePiece>);
+    }
+    void TearDown() override
+    {
+        factory->Stop();
+        factory.reset();
+        for (const std::string& name : m_vRegistered)
+            cmComponentManagerRegistry::s_Unregister(oxFixedString(name.c_str()), &manager);
+        registries.reset();
+    }
+    // Every manager of the catalogue, except the one named.
+    void RegisterManagersBut(const char* missing)
+    {
+        std::set<std::string> names;
+        for (s32 id = 0; id < aenComponentFactory::E_BUILTIN_COUNT; ++id)
+            names.insert(aenComponentFactory::s_GetRow(id).m_pManager);
+        for (const std::string& name : names)
+            if (name != missing && cmComponentManagerRegistry::s_Register(oxFixedString(name.c_str()), &manager))
+                m_vRegistered.push_back(name);
+    }
+
+    tfRecordingLog log;
+    std::unique_ptr<cmRegistrySet> registries;
+    ceComponentManager manager;
+    std::unique_ptr<aenComponentFactory> factory;
+    std::vector<std::string> m_vRegistered;
+};
+
+TEST_F(ComponentFactoryTest, EveryRowMakesItsPoolAtItsId)
+{
+    RegisterManagersBut("stHubManager");
+    ASSERT_TRUE(factory->Ignite(cmIgniteContext()));
+    ASSERT_EQ((size_t)aenComponentFactory::E_BUILTIN_COUNT, factory->GetPools().size());
+    for (s32 id = 0; id < aenComponentFactory::E_BUILTIN_COUNT; ++id)
+    {
+        const char* name = aenComponentFactory::s_GetRow(id).m_pName;
+        SCOPED_TRACE(name);
+        ceComponentPool* pool = factory->GetPool(id);
+        ASSERT_NE(nullptr, pool);
+        EXPECT_EQ(id, pool->GetTypeId());
+        EXPECT_EQ(pool, cmComponentPoolRegistry::s_GetInstance()->Find(oxFixedString(name)));
+        EXPECT_EQ(aenComponentFactory::s_GetRow(id).m_iScene, pool->GetScene());
+    }
+    // One report for the missing manager; its pool exists without one.
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Cant't find component manager <stHubManager> associated with <STCOHUB>"));
+    EXPECT_EQ(nullptr, factory->GetPool(82)->GetManager());
+    EXPECT_EQ(&manager, factory->GetPool(81)->GetManager());
+
+    // Kind-of through the parent links.
+    s32 links = 0;
+    for (ceComponentPool* pool : factory->GetPools())
+        links += pool->GetParentPool() ? 1 : 0;
+    EXPECT_EQ(aenComponentFactory::E_PARENT_LINK_COUNT, links);
+    ceComponentPool* metro = cmComponentPoolRegistry::s_GetInstance()->Find(oxFixedString("VPLZCOMULTIMETRO"));
+    ASSERT_NE(nullptr, metro);
+    const struct
+    {
+        s32 m_iId;
+        bool m_bKind;
+    } kinds[] = {{79, true}, {44, true}, {41, true}, {26, true}, {42, false}, {0, false}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(k.m_bKind, metro->IsKindOf(k.m_iId)) << k.m_iId;
+}
+
+TEST_F(ComponentFactoryTest, RowsWithoutClassReportTheirMissingPool)
+{
+    RegisterManagersBut("");
+    factory->SetCreator(3, nullptr);
+    factory->SetCreator(82, nullptr);
+    factory->Ignite(cmIgniteContext());
+    EXPECT_EQ(2u, log.Count(oxLogType_ERROR));
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing component pool <STCOPATH> declaration"));
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing component pool <STCOHUB> declaration"));
+    EXPECT_EQ(nullptr, factory->GetPool(3));
+    EXPECT_NE(nullptr, factory->GetPool(4));
+}
+
+TEST_F(ComponentFactoryTest, PluginPoolsTakeIdsNeverGivenBefore)
+{
+    RegisterManagersBut("");
+    factory->Ignite(cmIgniteContext());
+    ceTypedComponentPool<CataloguePiece> first, second, third;
+    ASSERT_TRUE(factory->RegisterPluginPool(&first, "sbSimManager"));
+    ASSERT_TRUE(factory->RegisterPluginPool(&second, "noSuchManager"));
+    EXPECT_EQ(83, first.GetTypeId());
+    EXPECT_EQ(84, second.GetTypeId());
+    EXPECT_EQ(&manager, first.GetManager());
+    EXPECT_EQ(nullptr, second.GetManager());
+    EXPECT_FALSE(factory->RegisterPluginPool(&first, "sbSimManager"));
+    ASSERT_TRUE(factory->UnregisterPluginPool(&first));
+    EXPECT_FALSE(factory->UnregisterPluginPool(&first));
+    EXPECT_EQ(&second, factory->GetPool(83));
+    EXPECT_EQ(84, second.GetTypeId());
+    ASSERT_TRUE(factory->RegisterPluginPool(&third, ""));
+    EXPECT_EQ(85, third.GetTypeId());
+    EXPECT_TRUE(factory->UnregisterPluginPool(&second));
+    EXPECT_TRUE(factory->UnregisterPluginPool(&third));
+}
+
+TEST_F(ComponentFactoryTest, StopThenIgniteRebuildsEveryPool)
+{
+    RegisterManagersBut("");
+    factory->Ignite(cmIgniteContext());
+    ASSERT_NE(nullptr, factory->GetPool(10));
+    factory->Stop();
+    EXPECT_TRUE(factory->GetPools().empty());
+    EXPECT_EQ(nullptr, cmComponentPoolRegistry::s_GetInstance()->Find(oxFixedString("SCZCOSATISFACTION")));
+    factory->Ignite(cmIgniteContext());
+    ASSERT_EQ((size_t)aenComponentFactory::E_BUILTIN_COUNT, factory->GetPools().size());
+    for (s32 id = 0; id < aenComponentFactory::E_BUILTIN_COUNT; ++id)
+        ASSERT_NE(nullptr, factory->GetPool(id)) << id;
+    EXPECT_EQ(factory->GetPool(10),
+              cmComponentPoolRegistry::s_GetInstance()->Find(oxFixedString("SCZCOSATISFACTION")));
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+}
+} // namespace

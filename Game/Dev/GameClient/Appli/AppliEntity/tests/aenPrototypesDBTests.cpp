@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "aenEntityManager.h"
+#include "aenPrototypesDB.h"
+#include "cbSave.h"
+#include "ceComponent.h"
+#include "ceTypedComponentPool.h"
+#include "cmNameRegistry.h"
+#include "oxGlobals.h"
+#include "oxMem.h"
+#include "oxPath.h"
+#include "oxStreamBin.h"
+#include "TestSupport/tfGolden.h"
+#include "TestSupport/tfRecordingLog.h"
+
+namespace
+{
+class DatabaseBrick : public ceComponent
+{
+public:
+    DatabaseBrick() { BindPool("DATABASEBRICK"); }
+};
+
+struct PrototypesDBTest : ::testing::Test
+{
+    PrototypesDBTest()
+    {
+        if (!oxFixedStringTable::GetSelf())
+            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+    }
+    void SetUp() override
+    {
+        cbSave::s_uCurrentVersion = 30;
+        cbSave::s_SetChunkSizeState(nullptr, nullptr);
+        registries = std::make_unique<cmRegistrySet>();
+        bricks.SetName("DATABASEBRICK");
+        bricks.SetTypeId(0);
+        bricks.Init();
+        root = std::filesystem::temp_directory_path() /
+               ("tf_aendb_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "data" / "design" / "buildings" / "shops");
+        database = (root / "prototypes.db").string();
+        for (const char* name : {"a", "b", "shops/c"})
+            Write(name, "WALLS");
+        manager = std::make_unique<aenEntityManager>();
+        manager->Init();
+        Restart();
+        log.Clear();
+    }
+    void TearDown() override
+    {
+        manager->Stop();
+        manager->Exit();
+        manager.reset();
+        bricks.Exit();
+        registries.reset();
+        std::filesystem::remove_all(root);
+        cbSave::s_uCurrentVersion = 0;
+    }
+    // A fresh cache, as at the next start.
+    void Restart()
+    {
+        manager->Stop();
+        manager->Ignite(cmIgniteContext());
+        manager->SetDataRoot(root.string().c_str());
+        manager->AddEntityPattern("WALLS", {"DATABASEBRICK"}, {});
+        log.Clear(); // the start's reports of catalogue rows without class
+    }
+    void Write(const char* name, const char* pattern, const char* extra = "")
+    {
+        std::ofstream(root / "data" / "design" / "buildings" / (std::string(name) + ".class"))
+            << "<X><Entity><Type>" << pattern << "</Type></Entity>" << extra << "</X>";
+    }
+    std::string Bytes() const
+    {
+        std::ifstream file(database, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+    bool Update(s32 mode = aenEPrototypesDBSerializeMode_UPDATE)
+    {
+        return manager->UpdatePrototypesDB(database.c_str(), mode, "");
+    }
+
+    tfRecordingLog log;
+    std::unique_ptr<cmRegistrySet> registries;
+    ceTypedComponentPool<DatabaseBrick> bricks;
+    std::unique_ptr<aenEntityManager> manager;
+    std::filesystem::path root;
+    std::string database;
+};
+
+TEST_F(PrototypesDBTest, FirstStartParsesAndWritesThenUnchangedFilesAreRead)
+{
+    EXPECT_TRUE(Update());
+    EXPECT_EQ(0u, manager->GetPrototypesReadFromDB());
+    EXPECT_EQ(3u, manager->GetPrototypeCount());
+    const std::string first = Bytes();
+    tfExpectGolden(tfGoldenPath("AppliEntity", "prototypes_db.bin"), std::vector<u8>(first.begin(), first.end()));
+
+    Restart();
+    EXPECT_FALSE(Update()); // nothing parsed: not rewritten
+    EXPECT_EQ(3u, manager->GetPrototypesReadFromDB());
+    EXPECT_EQ(3u, manager->GetPrototypeCount());
+    EXPECT_NE(nullptr, manager->FindPrototype("data/design/buildings/shops/c.class"));
+    EXPECT_EQ(first, Bytes());
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+}
+
+TEST_F(PrototypesDBTest, ChangesDecideWhatIsParsedAndWhetherItIsRewritten)
+{
+    struct Case
+    {
+        const char* m_pName;
+        void (*m_pChange)(PrototypesDBTest&);
+        s32 m_iMode;
+        u32 m_uRead;
+        bool m_bRewritten;
+        u32 m_uCached;
+    };
+    const Case cases[] = {
+        {"edited file", [](PrototypesDBTest& t) { t.Write("a", "WALLS", "<Note>new</Note>"); },
+         aenEPrototypesDBSerializeMode_UPDATE, 2, true, 3},
+        {"new file", [](PrototypesDBTest& t) { t.Write("d", "WALLS"); }, aenEPrototypesDBSerializeMode_UPDATE, 3, true,
+         4},
+        {"deleted file",
+         [](PrototypesDBTest& t) {
+             std::filesystem::remove(t.root / "data" / "design" / "buildings" / "b.class");
+         },
+         aenEPrototypesDBSerializeMode_UPDATE, 2, false, 2},
+        {"force", [](PrototypesDBTest&) {}, aenEPrototypesDBSerializeMode_FORCE, 0, true, 3},
+        {"none", [](PrototypesDBTest&) {}, aenEPrototypesDBSerializeMode_NONE, 0, false, 0},
+        {"digests in lower case",
+         [](PrototypesDBTest& t) {
+             std::string bytes = t.Bytes();
+             for (const char* name : {"a", "b", "shops/c"})
+             {
+                 const std::string digest = aenEntityManager::s_GetFileDigest(
+                     (t.root / "data" / "design" / "buildings" / (std::string(name) + ".class")).string());
+                 std::string lower = digest;
+                 for (char& c : lower)
+                     c = (char)std::tolower((unsigned char)c);
+                 const size_t at = bytes.find(digest);
+                 ASSERT_NE(std::string::npos, at);
+                 bytes.replace(at, digest.size(), lower);
+             }
+             std::ofstream(t.database, std::ios::binary) << bytes;
+         },
+         aenEPrototypesDBSerializeMode_UPDATE, 3, false, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        for (const char* name : {"a", "b", "shops/c"})
+            Write(name, "WALLS");
+        std::filesystem::remove(root / "data" / "design" / "buildings" / "d.class");
+        std::filesystem::remove(database);
+        Restart();
+        ASSERT_TRUE(Update());
+        c.m_pChange(*this);
+        const std::string before = Bytes();
+        Restart();
+        EXPECT_EQ(c.m_bRewritten, Update(c.m_iMode));
+        EXPECT_EQ(c.m_uRead, manager->GetPrototypesReadFromDB());
+        EXPECT_EQ(c.m_uCached, manager->GetPrototypeCount());
+        // Forced, the same files give the same bytes; changed files give others.
+        if (!c.m_bRewritten)
+            EXPECT_EQ(before, Bytes());
+        else if (c.m_iMode != aenEPrototypesDBSerializeMode_FORCE)
+            EXPECT_NE(before, Bytes());
+    }
+    // An empty name leaves everything as it was.
+    Restart();
+    EXPECT_FALSE(manager->UpdatePrototypesDB("", aenEPrototypesDBSerializeMode_UPDATE, ""));
+    EXPECT_EQ(0u, manager->GetPrototypeCount());
+}
+
+TEST_F(PrototypesDBTest, OlderOrDamagedDatabasesAreRebuilt)
+{
+    struct Case
+    {
+        const char* m_pName;
+        std::string m_sBytes;
+    };
+    std::vector<Case> cases;
+    {
+        oxStreamBin older;
+        older.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        {
+            cbSerializeTag chunk(older, 6);
+            u32 count = 0;
+            older.SerializeU32(count);
+        }
+        cases.push_back({"version 6", std::string((const char*)older.GetBuffer(), older.GetSize())});
+    }
+    {
+        oxStreamBin huge;
+        huge.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        {
+            cbSerializeTag chunk(huge, 7);
+            u32 count = 0x10000000u;
+            huge.SerializeU32(count);
+        }
+        cases.push_back({"count past the end", std::string((const char*)huge.GetBuffer(), huge.GetSize())});
+    }
+    {
+        oxStreamBin outside;
+        outside.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        {
+            cbSerializeTag chunk(outside, 7);
+            u32 count = 1;
+            outside.SerializeU32(count);
+            oxString path("../../etc/passwd"), digest("00");
+            path.SerializeStr(outside);
+            digest.SerializeStr(outside);
+            cbSerializeTag record(outside, 1);
+        }
+        cases.push_back({"path outside the data", std::string((const char*)outside.GetBuffer(), outside.GetSize())});
+    }
+    cases.push_back({"cut", "\x07"});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        std::ofstream(database, std::ios::binary) << c.m_sBytes;
+        Restart();
+        EXPECT_TRUE(Update());
+        EXPECT_EQ(0u, manager->GetPrototypesReadFromDB());
+        EXPECT_EQ(3u, manager->GetPrototypeCount());
+        Restart();
+        EXPECT_FALSE(Update());
+        EXPECT_EQ(3u, manager->GetPrototypesReadFromDB());
+    }
+}
+
+TEST_F(PrototypesDBTest, RelativeNamesLiveInTheLocalApplicationData)
+{
+    const std::string path = aenEntityManager::s_GetPrototypesDBPath("Prototypes.db");
+    ASSERT_LT(15u, path.size());
+    EXPECT_EQ("/Prototypes.db", path.substr(path.size() - 14));
+    EXPECT_EQ(0u, path.find(oxUniFileFunc::GetFolderUtf8(3)));
+    EXPECT_EQ("/abs/p.db", aenEntityManager::s_GetPrototypesDBPath("/abs/p.db"));
+}
+} // namespace
