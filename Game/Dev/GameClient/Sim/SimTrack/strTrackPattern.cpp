@@ -477,7 +477,8 @@ bool strTrackPattern::BuildFromLayout(const sltLayoutDefinition* definition)
         {
             strPsJunction* c = m_vpTracks[j]->GetJunction(0);
             strPsJunction* d = m_vpTracks[j]->GetJunction(1);
-            duplicate = (a == c && b == d) || (a == d && b == c);
+            // A track missing an end was reported and keeps its place.
+            duplicate = a && b && c && d && ((a == c && b == d) || (a == d && b == c));
         }
         if (!duplicate)
         {

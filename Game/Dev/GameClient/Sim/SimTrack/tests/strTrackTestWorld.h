@@ -77,6 +77,7 @@ protected:
     // The track manager ignited on a configuration file ("" for none).
     strTrackManager& StartTracks(const std::string& config)
     {
+        m_pTracks.reset();
         m_pTracks = std::make_unique<strTrackManager>();
         m_pTracks->SetConfigFile(config.c_str());
         m_pTracks->Init();
