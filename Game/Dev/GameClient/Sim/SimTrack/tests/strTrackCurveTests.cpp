@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr f32 kPi = 3.14159265f;
+constexpr f32 kTrackCurvePi = 3.14159265f;
 
 struct TrackConfigCurve : ::testing::Test
 {
@@ -42,7 +42,7 @@ TEST_F(TrackConfigCurve, CornerBecomesAnArc)
     EXPECT_NEAR(2.0f, centre.y, 1e-5f);
     EXPECT_NEAR(10.0f, arcs[0].m_End.x, 1e-5f);
     EXPECT_NEAR(2.0f, arcs[0].m_End.y, 1e-5f);
-    EXPECT_NEAR(16.0f + kPi, strTrackCurve::GetLength(curve), 1e-4f);
+    EXPECT_NEAR(16.0f + kTrackCurvePi, strTrackCurve::GetLength(curve), 1e-4f);
 }
 
 TEST_F(TrackConfigCurve, PointsAlongTheCourse)
@@ -58,8 +58,8 @@ TEST_F(TrackConfigCurve, PointsAlongTheCourse)
     const f32 h = std::sqrt(2.0f);
     const Case cases[] = {
         {4.0f, P2f(4, 0), P2f(1, 0)},
-        {8.0f + kPi / 2.0f, P2f(8 + h, 2 - h), P2f(h / 2, h / 2)},
-        {12.0f + kPi, P2f(10, 6), P2f(0, 1)},
+        {8.0f + kTrackCurvePi / 2.0f, P2f(8 + h, 2 - h), P2f(h / 2, h / 2)},
+        {12.0f + kTrackCurvePi, P2f(10, 6), P2f(0, 1)},
         {length + 50.0f, P2f(10, 10), P2f(0, 1)}, // past the end
     };
     for (const Case& c : cases)
