@@ -119,7 +119,7 @@ bool strPsJunction::Serialize(oxStreamIO& stream, cbSave& save)
     cbSerializeTag tag(stream, 0);
     if (!tag.IsValid())
         return false;
-    save.RegisterObject(this);
+    save.RegisterObject(this, strESaveTag_JUNCTION);
     stream.SerializeF32(m_LocalPos.x);
     stream.SerializeF32(m_LocalPos.y);
     stream.SerializeF32(m_LocalPos.z);
@@ -145,7 +145,7 @@ bool strPsJunction::Serialize(oxStreamIO& stream, cbSave& save)
     u32 docking = (u32)m_eDocking;
     stream.SerializeU32(docking);
     m_eDocking = (sbEDockingPos)docking;
-    save.SerializePointer(m_pPlug);
+    save.SerializePointer(m_pPlug, strESaveTag_PLUG);
     return true;
 }
 

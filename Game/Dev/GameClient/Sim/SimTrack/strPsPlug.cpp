@@ -75,7 +75,7 @@ bool strPsPlug::Serialize(oxStreamIO& stream, cbSave& save)
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     if (!tag.IsValid())
         return false;
-    save.RegisterObject(this);
+    save.RegisterObject(this, strESaveTag_PLUG);
     stream.SerializeF32(m_LocalPos.x);
     stream.SerializeF32(m_LocalPos.y);
     stream.SerializeF32(m_LocalPos.z);
@@ -104,7 +104,7 @@ bool strPsPlug::Serialize(oxStreamIO& stream, cbSave& save)
         m_vpJunctions.assign(count, nullptr);
     }
     for (strPsJunction*& junction : m_vpJunctions)
-        save.SerializePointer(junction);
+        save.SerializePointer(junction, strESaveTag_JUNCTION);
     if (tag.GetVersion() >= 2)
         m_HubPrototype.Serialize(stream);
     if (tag.GetVersion() >= 3)

@@ -118,13 +118,13 @@ bool strPsTrack::Serialize(oxStreamIO& stream, cbSave& save)
     u8 zeros[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     if (old)
         stream.Serialize(zeros, 1, 8);
-    save.RegisterObject(this);
+    save.RegisterObject(this, strESaveTag_TRACK);
     u32 orientation = (u32)m_eOrientation;
     stream.SerializeU32(orientation);
     m_eOrientation = (strETrackOrientation)(s32)orientation;
-    save.SerializePointer(m_pParams);
-    save.SerializePointer(m_apJunction[0]);
-    save.SerializePointer(m_apJunction[1]);
+    save.SerializePointer(m_pParams, strESaveTag_PARAMS);
+    save.SerializePointer(m_apJunction[0], strESaveTag_JUNCTION);
+    save.SerializePointer(m_apJunction[1], strESaveTag_JUNCTION);
     m_Live.Serialize(stream, save.GetVersion());
     u8 spare = 0;
     stream.SerializeU8(spare);

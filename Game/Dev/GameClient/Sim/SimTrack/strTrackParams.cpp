@@ -113,7 +113,7 @@ bool strTrackParams::Serialize(oxStreamIO& stream, cbSave& save)
     if (!tag.IsValid())
         return false;
     const bool reading = stream.IsLoading();
-    save.RegisterObject(this);
+    save.RegisterObject(this, strESaveTag_PARAMS);
     stream.SerializeU32(m_uCapacity);
     if (tag.GetVersion() >= 1)
         stream.SerializeF32(m_fMaxTrafficJamRatio);

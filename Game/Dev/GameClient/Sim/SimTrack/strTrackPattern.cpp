@@ -524,7 +524,7 @@ bool strTrackPattern::Serialize(oxStreamIO& stream, cbSave& save)
     if (!tag.IsValid())
         return false;
     const bool reading = stream.IsLoading();
-    save.RegisterObject(this);
+    save.RegisterObject(this, strESaveTag_PATTERN);
     stream.SerializeF32(m_fTrackWidth);
     m_Name.Serialize(stream);
 

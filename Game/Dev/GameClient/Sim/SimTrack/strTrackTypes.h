@@ -104,3 +104,14 @@ bool strReadProperties(mpIterator& iterator, oxXMLElement* element);
 // Skips blanks, takes an optional '-' and decimal digits; false, with the value
 // unchanged, when no digit was taken.
 bool strParseNextS32(s32& value, const char* text, u32& position);
+
+// Class tags of the track objects in saves: a saved pointer resolves only to
+// an object registered with the tag it expects.
+enum strESaveTag : u32
+{
+    strESaveTag_PARAMS = 0x53525054u,   // "TPRS"
+    strESaveTag_PATTERN = 0x54415054u,  // "TPAT"
+    strESaveTag_JUNCTION = 0x4e554a54u, // "TJUN"
+    strESaveTag_PLUG = 0x554c5054u,     // "TPLU"
+    strESaveTag_TRACK = 0x41525454u,    // "TTRA"
+};

@@ -351,3 +351,43 @@ TEST_F(TrackConfigSave, LayoutsSectionRoundTrip)
     EXPECT_TRUE(refused.GetLayoutFiles().empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(TrackConfigSave, PointersResolveOnlyToTheirClass)
+{
+    // Parameters registered as id 1; a track whose junction pointers also name id 1.
+    auto out = NewWriter();
+    cbSave save(E_SAVE_VERSION, 0);
+    save.SetStream(out);
+    strTrackParams params = MakeParams();
+    ASSERT_TRUE(params.Serialize(*out, save));
+    u32 trackId = 2, orientation = 0, paramsId = 1, length = 1;
+    out->SerializeU32(trackId);
+    out->SerializeU32(orientation);
+    out->SerializeU32(paramsId);
+    out->SerializeU32(paramsId);
+    out->SerializeU32(paramsId);
+    out->SerializeU32(length);
+    u8 zero = 0;
+    out->SerializeU8(zero);
+    f32 width = 0.0f;
+    out->SerializeF32(width);
+    out->SerializeU8(zero);
+    out->SerializeU8(zero);
+
+    auto in = ReaderOf(*out);
+    cbSave load(E_SAVE_VERSION, 0);
+    load.SetStream(in);
+    strTrackParams readParams;
+    strPsTrack track;
+    ASSERT_TRUE(readParams.Serialize(*in, load));
+    const size_t before = m_Log.Count(oxLogType_ERROR);
+    ASSERT_TRUE(track.Serialize(*in, load));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    EXPECT_EQ(&readParams, track.GetParams());
+    EXPECT_EQ(nullptr, track.GetJunction(0));
+    EXPECT_EQ(nullptr, track.GetJunction(1));
+    EXPECT_EQ(before + 2, m_Log.Count(oxLogType_ERROR));
+}
+} // namespace
