@@ -48,7 +48,7 @@ public:
     bool m_bVehicleFilter = false;
 };
 
-class strPsJunction
+class strPsJunction final
 {
     STR_DECLARE_PROPERTY_SET(strPsJunction)
 public:

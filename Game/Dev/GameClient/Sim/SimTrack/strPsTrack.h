@@ -19,7 +19,7 @@ class strPsJunction;
 class strTrackParams;
 class strTrackPattern;
 
-class strPsTrack
+class strPsTrack final
 {
     STR_DECLARE_PROPERTY_SET(strPsTrack)
 public:
