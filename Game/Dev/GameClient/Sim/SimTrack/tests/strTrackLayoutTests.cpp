@@ -152,6 +152,49 @@ TEST_F(TrackConfigLayout, InvalidTracksAreReportedAndKept)
     EXPECT_EQ(0u, pattern->GetMetaLanes().size());
 }
 
+TEST_F(TrackConfigLayout, RoadSectionLanesAreSortedAndLinkedSideBySide)
+{
+    for (bool roadSection : {true, false})
+    {
+        sltLayoutDefinition definition;
+        definition.SetFileName("Lanes.layout");
+        if (roadSection)
+            definition.SetTagText("RoadSectionNormal");
+        // Listed from the highest y down; the steep one rises 80 degrees.
+        AddJunction(definition, "A0", 0.0f, 5.0f);
+        AddJunction(definition, "A1", 40.0f, 5.0f);
+        AddJunction(definition, "B0", 0.0f, 0.0f);
+        AddJunction(definition, "B1", 40.0f, 0.0f);
+        AddJunction(definition, "C0", 0.0f, -5.0f);
+        AddJunction(definition, "C1", 40.0f, -5.0f);
+        AddJunction(definition, "S0", 10.0f, 10.0f);
+        AddJunction(definition, "S1", 11.0f, 16.0f);
+        AddTrack(definition, "A", "A0", "A1");
+        AddTrack(definition, "B", "B0", "B1");
+        AddTrack(definition, "C", "C0", "C1", "Walk");
+        AddTrack(definition, "S", "S0", "S1");
+        auto pattern = Build(definition);
+        const auto& lanes = pattern->GetMetaLanes();
+        if (!roadSection)
+        {
+            EXPECT_EQ(4u, lanes.size());
+            for (const smtPsMetaLane* lane : lanes)
+                EXPECT_EQ(nullptr, lane->GetSide(0));
+            continue;
+        }
+        ASSERT_EQ(3u, lanes.size());
+        EXPECT_FLOAT_EQ(-5.0f, lanes[0]->GetEnd(0)->GetLocalPos().y);
+        EXPECT_FLOAT_EQ(0.0f, lanes[1]->GetEnd(0)->GetLocalPos().y);
+        EXPECT_FLOAT_EQ(5.0f, lanes[2]->GetEnd(0)->GetLocalPos().y);
+        // B and A share parameters and orientation (NORMAL): B is A's side 0.
+        EXPECT_EQ(lanes[1], lanes[2]->GetSide(0));
+        EXPECT_EQ(lanes[2], lanes[1]->GetSide(1));
+        // C walks on other parameters: no link.
+        EXPECT_EQ(nullptr, lanes[0]->GetSide(1));
+        EXPECT_EQ(nullptr, lanes[1]->GetSide(0));
+    }
+}
+
 TEST_F(TrackConfigLayout, DuplicateTracksKeepTheFirst)
 {
     sltLayoutDefinition definition;

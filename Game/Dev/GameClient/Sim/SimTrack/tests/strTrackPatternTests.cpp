@@ -128,6 +128,28 @@ TEST_F(TrackConfigPattern, PlugsAreSortedByX)
     EXPECT_EQ(nullptr, none->GetPlug(strEPlugType_END, true));
 }
 
+TEST_F(TrackConfigPattern, PlugsOfEqualXKeepTheirOrder)
+{
+    auto pattern = Read("<TRACKPATTERN>P<Plug><LocalPos>5,1,0</LocalPos></Plug><Plug><LocalPos>5,2,0</LocalPos></Plug>"
+                        "<Plug><LocalPos>1,0,0</LocalPos></Plug><Plug><LocalPos>5,3,0</LocalPos></Plug></TRACKPATTERN>");
+    ASSERT_EQ(4u, pattern->GetPlugs().size());
+    const f32 ys[4] = {0.0f, 1.0f, 2.0f, 3.0f};
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(ys[i], pattern->GetPlugs()[i]->GetLocalPos().y);
+}
+
+TEST_F(TrackConfigPattern, StopDropsTheConfigurationAndIgniteReadsItAgain)
+{
+    ASSERT_EQ(7u, m_pTracks->GetParams().size());
+    m_pTracks->Stop();
+    EXPECT_EQ(0u, m_pTracks->GetParams().size());
+    EXPECT_EQ(nullptr, m_pTracks->FindParams("Road"));
+    cmIgniteContext context;
+    m_pTracks->Ignite(context);
+    EXPECT_EQ(7u, m_pTracks->GetParams().size());
+    EXPECT_EQ(0, m_pTracks->FindParams("Road")->GetIndex());
+}
+
 TEST_F(TrackConfigPattern, ValidationStates)
 {
     struct Case
