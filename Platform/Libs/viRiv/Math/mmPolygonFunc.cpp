@@ -380,3 +380,15 @@ void TriangulateGpc(mmPolygon2D& out, const mmPolygon2D& polygon)
     gpc_free_polygon(&source);
 }
 } // namespace mmPolygonFunc
+
+bool mmGeom2D::AppendDistinctPoint(oxVector<P2f>& points, const P2f& point)
+{
+    if (!points.empty())
+    {
+        const P2f& last = points.back();
+        if (std::fabs(last.x - point.x) < 0.01f && std::fabs(last.y - point.y) < 0.01f)
+            return false;
+    }
+    points.push_back(point);
+    return true;
+}

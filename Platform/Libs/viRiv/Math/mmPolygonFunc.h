@@ -64,3 +64,11 @@ void ToGpcPolygon(gpc_polygon& polygon, const mmPolygon2D& points);
 void ToVertexList(gpc_vertex_list& contour, const mmPolygon2D& points);
 void FreeVertexList(gpc_vertex_list& contour);
 } // namespace mmPolygonFunc
+
+// Plane helpers of the layout and track geometry.
+namespace mmGeom2D
+{
+// Appends point unless the list's last point lies within 0.01 of it in both x
+// and y; true when appended.
+bool AppendDistinctPoint(oxVector<P2f>& points, const P2f& point);
+} // namespace mmGeom2D

@@ -4,6 +4,8 @@
 #include "cePsEntity.h"
 #include "dbPsDisplay.h"
 #include "cePrototypeSection.h"
+#include "sltPsLayoutEntry.h"
+#include "sltPsLayouts.h"
 
 namespace
 {
@@ -24,11 +26,11 @@ const aenSectionPoolRow g_aSectionPoolRows[35] = {
     {"BudgetAgent", "BUDGETAGENT", nullptr},
     {"Layer", "LAYER", nullptr},
     {"Culture", "CULTURE", nullptr},
-    {"Layouts", "LAYOUTS", nullptr},
+    {"Layouts", "LAYOUTS", &Make<sltPsLayouts>},
     {"EarthViewArea", "EARTHVIEWAREA", nullptr},
     {"ResourceComponent", "RESOURCEAGENT", nullptr},
     {"Landscape", "LANDSCAPE", nullptr},
-    {"LayoutEntry", "LAYOUTENTRY", nullptr},
+    {"LayoutEntry", "LAYOUTENTRY", &Make<sltPsLayoutEntry>},
     {"Construction", "CONSTRUCTION", nullptr},
     {"Company", "COMPANY", nullptr},
     {"ParkEntrance", "PARKENTRANCE", nullptr},

@@ -116,6 +116,7 @@ void cbSave::ClearRelocation()
     m_oWriteIds.clear();
     m_uNextId = 1;
     m_oLoaded.clear();
+    m_oLoadedTags.clear();
     m_vPending.clear();
     m_vUnique.clear();
     m_vIndexed.clear();
@@ -134,7 +135,7 @@ u32 cbSave::GetWriteId(const void* object)
 
 bool cbSave::SerializeId(u32& id) { return m_pStream->SerializeObject(id) == 1; }
 
-void cbSave::RegisterObject(const void* object)
+void cbSave::RegisterObject(const void* object, u32 typeTag)
 {
     if (!m_pStream)
         return;
@@ -148,10 +149,29 @@ void cbSave::RegisterObject(const void* object)
     // pointers to it read as null at once instead of holding the stored id.
     u32 id = 0;
     if (SerializeId(id) && id != 0)
+    {
         m_oLoaded[id] = const_cast<void*>(object);
+        if (typeTag)
+            m_oLoadedTags[id] = typeTag;
+        else
+            m_oLoadedTags.erase(id);
+    }
 }
 
-void cbSave::SerializePointerSlot(void* slot, void* value, AssignFunction assign)
+void* cbSave::LoadedFor(u32 id, void* object, u32 expectedTag)
+{
+    if (!expectedTag || !object)
+        return object;
+    auto tag = m_oLoadedTags.find(id);
+    const u32 registered = tag != m_oLoadedTags.end() ? tag->second : 0;
+    if (registered == expectedTag)
+        return object;
+    OX_ERROR(kModule, "cbSave: object %u of <%s> is not of the expected kind (%08x, registered as %08x)", id,
+             m_sPath.c_str(), expectedTag, registered);
+    return nullptr;
+}
+
+void cbSave::SerializePointerSlot(void* slot, void* value, AssignFunction assign, u32 expectedTag)
 {
     if (!m_pStream)
         return;
@@ -170,12 +190,12 @@ void cbSave::SerializePointerSlot(void* slot, void* value, AssignFunction assign
     auto found = m_oLoaded.find(id);
     if (found != m_oLoaded.end())
     {
-        assign(slot, found->second);
+        assign(slot, LoadedFor(id, found->second, expectedTag));
         return;
     }
     // Kept as it was stored until its target registers.
     assign(slot, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
-    m_vPending.push_back(Fixup{slot, assign, id});
+    m_vPending.push_back(Fixup{slot, assign, id, expectedTag});
 }
 
 void cbSave::SkipPointer()
@@ -217,7 +237,7 @@ bool cbSave::ResolvePointers(bool final)
         auto found = m_oLoaded.find(it->m_uId);
         if (found != m_oLoaded.end())
         {
-            it->m_pfnAssign(it->m_pSlot, found->second);
+            it->m_pfnAssign(it->m_pSlot, LoadedFor(it->m_uId, found->second, it->m_uTag));
             continue;
         }
         all = false;

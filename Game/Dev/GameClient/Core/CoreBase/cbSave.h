@@ -60,7 +60,10 @@ public:
 
     // Write: stores the object's id. Read: the stored id now stands for object (also
     // for a null object: pointers with that id then read as null).
-    void RegisterObject(const void* object);
+    void RegisterObject(const void* object) { RegisterObject(object, 0); }
+    // The same with a tag of the object's class: pointers asked for with a tag
+    // resolve to it only when the tags agree.
+    void RegisterObject(const void* object, u32 typeTag);
     // Write: stores the pointee's id (0 for null). Read: null for 0, the registered
     // object for a known id; an unknown id is left in the slot and queued for
     // ResolvePointers. The pointee must have been registered through the same address.
@@ -68,7 +71,14 @@ public:
     void SerializePointer(T*& pointer)
     {
         void* value = const_cast<void*>(static_cast<const void*>(pointer));
-        SerializePointerSlot(&pointer, value, &s_AssignSlot<T>);
+        SerializePointerSlot(&pointer, value, &s_AssignSlot<T>, 0);
+    }
+    // Read: an object registered with another tag gives null (reported).
+    template <class T>
+    void SerializePointer(T*& pointer, u32 expectedTag)
+    {
+        void* value = const_cast<void*>(static_cast<const void*>(pointer));
+        SerializePointerSlot(&pointer, value, &s_AssignSlot<T>, expectedTag);
     }
     // 4 zero bytes, or 4 bytes dropped.
     void SkipPointer();
@@ -113,6 +123,7 @@ private:
         void* m_pSlot;
         AssignFunction m_pfnAssign;
         u32 m_uId;
+        u32 m_uTag;
     };
 
     template <class T>
@@ -121,7 +132,9 @@ private:
         *static_cast<T**>(slot) = static_cast<T*>(object);
     }
 
-    void SerializePointerSlot(void* slot, void* value, AssignFunction assign);
+    void SerializePointerSlot(void* slot, void* value, AssignFunction assign, u32 expectedTag);
+    // The loaded object of an id for a slot expecting that tag (0: any); null, reported, on a mismatch.
+    void* LoadedFor(u32 id, void* object, u32 expectedTag);
     bool SerializeHeader();
     void ClearRelocation();
     bool IsReading() const;
@@ -144,6 +157,7 @@ private:
     std::unordered_map<const void*, u32> m_oWriteIds; // writing: object -> id
     u32 m_uNextId = 1;
     std::unordered_map<u32, void*> m_oLoaded; // reading: id -> object
+    std::unordered_map<u32, u32> m_oLoadedTags; // reading: id -> class tag, for tagged registrations
     std::vector<Fixup> m_vPending;
     std::vector<void*> m_vUnique;
     std::vector<void*> m_vIndexed;

@@ -289,3 +289,22 @@ TEST(mmPolygonFunc, ConversionsToAndFromTheKit)
     EXPECT_TRUE(list.empty());
 }
 } // namespace
+
+TEST(mmGeom2DTests, AppendDistinctPointSkipsNearDuplicates)
+{
+    struct Case
+    {
+        P2f m_Point;
+        bool m_bAppended;
+    };
+    const Case cases[] = {{P2f(1, 1), true},         {P2f(1.005f, 0.995f), false}, {P2f(1.02f, 1), true},
+                          {P2f(1.02f, 1.02f), true}, {P2f(1.02f, 1.0201f), false}};
+    oxVector<P2f> points;
+    size_t expected = 0;
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.m_bAppended, mmGeom2D::AppendDistinctPoint(points, c.m_Point)) << c.m_Point.x;
+        expected += c.m_bAppended ? 1 : 0;
+        EXPECT_EQ(expected, points.size());
+    }
+}

@@ -124,7 +124,7 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // The rows of later subsystems report their missing section classes.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(33u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(31u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
     EXPECT_EQ(manager->GetPrototypeSectionPool(1u), manager->GetPrototypeSectionPool("Display"));
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <RESOURCEAGENT> declaration"));
 }

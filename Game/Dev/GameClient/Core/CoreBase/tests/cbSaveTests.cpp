@@ -620,6 +620,52 @@ TEST_F(cbSaveTest, UnresolvedPointersStayPendingUntilTheFinalPass)
     EXPECT_EQ(0u, Faults());
 }
 
+TEST_F(cbSaveTest, TaggedPointersResolveOnlyToTheirClass)
+{
+    // Three nodes point at a (registered with tag 7): asked for as 7, as 9 and untagged;
+    // the last two resolve only later, through the queue.
+    Node a{1}, b{2}, c{3};
+    b.m_pNext = &a;
+    c.m_pNext = &a;
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave writer(37, 0);
+    writer.SetStream(out);
+    writer.RegisterObject(&a, 7);
+    writer.SerializePointer(b.m_pNext, 7);
+    writer.SerializePointer(b.m_pNext, 9);
+    writer.SerializePointer(c.m_pNext);
+
+    cbSave reader(37, 0);
+    reader.SetStream(ReadBack(*out));
+    Node loaded, same, other;
+    reader.RegisterObject(&loaded, 7);
+    reader.SerializePointer(same.m_pNext, 7);
+    reader.SerializePointer(other.m_pNext, 9);
+    Node untagged;
+    reader.SerializePointer(untagged.m_pNext);
+    EXPECT_EQ(&loaded, same.m_pNext);
+    EXPECT_EQ(nullptr, other.m_pNext);
+    EXPECT_EQ(&loaded, untagged.m_pNext);
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
+
+    // A queued pointer is checked when it resolves.
+    auto later = std::make_shared<oxStreamBin>();
+    later->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave laterWriter(37, 0);
+    laterWriter.SetStream(later);
+    laterWriter.SerializePointer(b.m_pNext, 9);
+    laterWriter.RegisterObject(&a, 7);
+    cbSave laterReader(37, 0);
+    laterReader.SetStream(ReadBack(*later));
+    Node waiting;
+    laterReader.SerializePointer(waiting.m_pNext, 9);
+    laterReader.RegisterObject(&loaded, 7);
+    EXPECT_TRUE(laterReader.ResolvePointers(true));
+    EXPECT_EQ(nullptr, waiting.m_pNext);
+    EXPECT_EQ(2u, m_Log.Count(oxLogType_ERROR));
+}
+
 TEST_F(cbSaveTest, SkippedPointerListsQueueNothing)
 {
     auto out = std::make_shared<oxStreamBin>();

@@ -1,0 +1,120 @@
+#pragma once
+// Layout entries: the base of every entry of a building layout, and the
+// junction, track and plug kinds that the track patterns read.
+#include "ctTagContainer.h"
+#include "mmPnt.h"
+#include "mmTransform.h"
+#include "oxFixedString.h"
+#include "oxString.h"
+#include "sltLayoutTypes.h"
+#include "sltTrackLiveParams.h"
+#include "strTrackTypes.h"
+
+class oxXMLElement;
+class sltLayoutDefinition;
+
+class sltLayoutEntry
+{
+    STR_DECLARE_PROPERTY_SET(sltLayoutEntry)
+public:
+    sltLayoutEntry() = default;
+    explicit sltLayoutEntry(sltELayoutEntryType type) : m_eType(type) {}
+
+    virtual mpIterator& GetProperties(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* path);
+    virtual ~sltLayoutEntry() = default;
+    virtual bool IsType(sltELayoutEntryType type) const { return m_eType == type; }
+    virtual void SetDefinition(sltLayoutDefinition* definition) { m_pDefinition = definition; }
+    // Reads (save false) or writes (save true) the properties; true.
+    virtual bool Serialize(oxXMLElement* element, bool save);
+    virtual void SetExtendedHeightQuery(bool on) { m_bExtendedHeightQuery = on; }
+
+    const oxString& GetID() const { return m_ID; }
+    void SetID(const oxString& id) { m_ID = id; }
+    const oxString& GetPrototypeFile() const { return m_PrototypeFile; }
+    void SetPrototypeFile(const oxString& path) { m_PrototypeFile = path; }
+    const P3f& GetPosition() const { return m_Position; }
+    void SetPosition(const P3f& position) { m_Position = position; }
+    void SetRotation(const mmQuat& rotation) { m_Rotation.Set(rotation.x, rotation.y, rotation.z, rotation.w); }
+    void SetScale(const P3f& scale) { m_Scale = scale; }
+    mmTransform GetPRS() const;
+    sltELayoutEntryType GetType() const { return m_eType; }
+    void SetType(sltELayoutEntryType type) { m_eType = type; }
+    sbEDockingPos GetDocking() const { return m_eDocking; }
+    void SetDocking(sbEDockingPos docking) { m_eDocking = docking; }
+    sltELayoutEntryControl GetControl() const { return m_eControl; }
+    void SetControl(sltELayoutEntryControl control) { m_eControl = control; }
+    bool GetExtendedHeightQuery() const { return m_bExtendedHeightQuery; }
+    const ctTagContainer& GetTags() const { return m_Tags; }
+    ctTagContainer& GetTags() { return m_Tags; }
+    oxString GetTagsText() const;
+    void SetTagsText(const oxString& text);
+    sltLayoutDefinition* GetDefinition() const { return m_pDefinition; }
+
+    oxString m_ID;
+    oxString m_PrototypeFile;
+    P3f m_Position{0.0f, 0.0f, 0.0f};
+    P4f m_Rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    P3f m_Scale{1.0f, 1.0f, 1.0f};
+    sltELayoutEntryPositionType m_ePositionType = sltELayoutEntryPositionType_UNDEFINED;
+    sltELayoutEntryOrientationType m_eOrientationType = sltELayoutEntryOrientationType_UNDEFINED;
+    bool m_bExtendedHeightQuery = true;
+    sltELayoutEntryType m_eType = sltELayoutEntryType_UNDEFINED;
+    sbEDockingPos m_eDocking = sbEDockingPos_STRETCH;
+    sltELayoutEntryControl m_eControl = sltELayoutEntryControl_ADD;
+    sltLayoutDefinition* m_pDefinition = nullptr;
+    ctTagContainer m_Tags;
+};
+
+class sltLayoutEntryDummy : public sltLayoutEntry
+{
+public:
+    sltLayoutEntryDummy() : sltLayoutEntry(sltELayoutEntryType_DUMMY) {}
+};
+
+class sltLayoutEntryJunction : public sltLayoutEntry
+{
+    STR_DECLARE_PROPERTY_SET(sltLayoutEntryJunction)
+public:
+    sltLayoutEntryJunction() : sltLayoutEntry(sltELayoutEntryType_JUNCTION) {}
+    mpIterator& GetProperties(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
+
+    oxString m_PlugID;
+    bool m_bIsAddress = false;
+    strEJunctionClassType m_eJunctionType = strEJunctionClassType_BASE;
+};
+
+class sltLayoutEntryTrack : public sltLayoutEntry
+{
+    STR_DECLARE_PROPERTY_SET(sltLayoutEntryTrack)
+public:
+    sltLayoutEntryTrack() : sltLayoutEntry(sltELayoutEntryType_TRACK) {}
+    mpIterator& GetProperties(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
+
+    // The junction entry of the same definition named for that end (0 start,
+    // 1 end), looked up once and kept.
+    sltLayoutEntryJunction* GetJunction(u32 end) const;
+    void SetJunctionID(u32 end, const oxString& id);
+
+    oxString m_JunctionStart;
+    oxString m_JunctionEnd;
+    mutable sltLayoutEntryJunction* m_apJunction[2] = {nullptr, nullptr};
+    oxString m_TrackType = "Pavement";
+    strETrackOrientation m_eOrientation = strETrackOrientation_NORMAL;
+    sltTrackLiveParams m_Live;
+};
+
+class sltLayoutEntryPlug : public sltLayoutEntry
+{
+    STR_DECLARE_PROPERTY_SET(sltLayoutEntryPlug)
+public:
+    sltLayoutEntryPlug() : sltLayoutEntry(sltELayoutEntryType_PLUG) {}
+    mpIterator& GetProperties(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
+
+    bool m_bIsAttach = true;
+    oxFixedString m_HubPrototype;
+    strEPlugAttachment m_eAttachmentType = strEPlugAttachment_DEFAULT;
+};

@@ -1,0 +1,87 @@
+#pragma once
+// The track layer's registry: vehicle types (children of the tag "Vehicle"),
+// their colours, the capacity-reduction factors, and the parameter sets and
+// patterns of SimTracks.cfg plus the patterns built from layout files.
+#include <string>
+
+#include "ceComponentManager.h"
+#include "cmManagerInstance.h"
+#include "mpColor.h"
+#include "oxVector.h"
+#include "strTrackTypes.h"
+
+class ctTag;
+class strTrackParams;
+class strTrackPattern;
+class stConnectorBase;
+
+class strTrackManager : public ceComponentManager, public cmManagerInstance<strTrackManager>
+{
+public:
+    static constexpr const char* s_szInstanceName = "strTrackManager";
+    static constexpr const char* s_szInstanceModule = "SimTrack";
+    static constexpr u32 E_NO_VEHICLE = 0xFFFFFFFFu;
+    static constexpr const char* s_szConfigFile = "Data/Config/SimTracks.cfg";
+
+    strTrackManager();
+    ~strTrackManager() override;
+
+    CM_DECLARE_MANAGER_PROPERTIES(strTrackManager)
+
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    bool CanSave(s32 arg) override;
+    bool Reset(s32 keep) override;
+
+    // Vehicle types.
+    u32 GetVehicleTypeId(const char* name, bool warn) const;
+    const char* GetVehicleTypeName(u32 index) const;
+    ctTag* GetVehicleTag(u32 index) const;
+    u32 GetVehicleTypeCount() const;
+    mgColor GetVehicleColor(u32 index) const;
+    f32 GetCapacityReduction(smtECapacityReduction reduction) const;
+
+    // Parameter sets and patterns.
+    strTrackParams* FindParams(const char* name) const;
+    strTrackParams* FindParams(const oxFixedString& normalisedName) const;
+    strTrackPattern* FindOrLoadPattern(const char* name);
+    const oxVector<strTrackPattern*>& GetPatterns() const { return m_vpPattern; }
+    const oxVector<strTrackParams*>& GetParams() const { return m_vpParams; }
+    u32 GetConfigPatternCount() const { return m_uConfigPatternCount; }
+    oxVector<stConnectorBase*>& GetConnectors() { return m_vpConnector; }
+
+    // The configuration file read by Ignite (tests point it elsewhere).
+    void SetConfigFile(const char* path) { m_sConfigFile = path ? path : ""; }
+
+    static constexpr mgColor s_DefaultVehicleColor = mgColor(128, 56, 175, 200);
+
+    bool m_bRenderTrackConnection = false;
+    bool m_bRenderTrackCurved = false;
+    bool m_bRenderPlug = false;
+    bool m_bRenderBuildingCollision = false;
+    bool m_bRenderMetaTrack = false;
+    bool m_bRenderMetaJunction = false;
+    bool m_bRenderMetaTrackSpawn = false;
+    bool m_bRenderMetaLaneConnection = false;
+    bool m_bRenderMetaTrackSpeed = false;
+
+private:
+    void ReadConfiguration();
+    void ReadVehicleColors(class oxXMLElement* root);
+    void ReadCapacityReductions(class oxXMLElement* root);
+    void DestroyPatterns(oxVector<strTrackPattern*>& list, u32 from);
+    void DestroyParams(oxVector<strTrackParams*>& list);
+    // A pattern name that is no configured pattern must be a plain path below data/.
+    static bool IsLoadablePatternPath(const std::string& name);
+
+    oxVector<strTrackPattern*> m_vpPattern;
+    oxVector<strTrackParams*> m_vpParams;
+    oxVector<stConnectorBase*> m_vpConnector;
+    ctTag* m_pVehicleTag = nullptr;
+    oxVector<strTrackParams*> m_vpRestoredParams;
+    oxVector<strTrackPattern*> m_vpRestoredPattern;
+    u32 m_uConfigPatternCount = 0;
+    f32 m_afCapacityReduction[smtECapacityReduction_COUNT] = {1.0f / 3.0f, 2.0f / 3.0f, 5.0f / 9.0f, 0.0f};
+    oxVector<mgColor> m_vVehicleColor;
+    std::string m_sConfigFile = s_szConfigFile;
+};
