@@ -6,7 +6,7 @@
 #include "oxStreamIO.h"
 #include "sbPropertyXML.h"
 
-MP_IMPLEMENT_PROPERTY_SET(sbPsEntityPosition)
+CE_IMPLEMENT_SECTION_PROPERTIES(sbPsEntityPosition, cePrototypeSection)
 
 void sbPsEntityPosition::s_FillPropertySet(mpPropertySet<sbPsEntityPosition>& set)
 {
@@ -42,15 +42,6 @@ void sbPsEntityPosition::s_FillPropertySet(mpPropertySet<sbPsEntityPosition>& se
         set.AddVariable(f.path, f.member, 0, "");
 }
 
-mpProperty* sbPsEntityPosition::GetProperty(const char* path)
-{
-    mpPropertySet<sbPsEntityPosition>* set = sbGetClassPropertySet<sbPsEntityPosition>();
-    mpProperty* node = set && path ? set->FindByPath(path) : nullptr;
-    if (node)
-        node->GetVariable(this);
-    return node;
-}
-
 sbPsEntityPosition::sbPsEntityPosition()
 {
     BindPool("ENTITYPOSITION");
@@ -60,7 +51,7 @@ sbPsEntityPosition::~sbPsEntityPosition() = default;
 bool sbPsEntityPosition::Create(oxXML*, oxXMLElement* element)
 {
     if (element)
-        if (mpPropertySet<sbPsEntityPosition>* set = sbGetClassPropertySet<sbPsEntityPosition>())
+        if (mpPropertySet<sbPsEntityPosition>* set = sbGetClassPropertySet<sbPsEntityPosition, cePrototypeSection>())
             if (!sbReadPropertiesXML(set->GetRoot(), this, element, false))
                 OX_ERROR("SimBase", "[sbPsEntityPosition] a value of the ENTITYPOSITION section could not be read");
     return true;

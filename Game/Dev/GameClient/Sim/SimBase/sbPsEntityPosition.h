@@ -9,7 +9,7 @@ class mpProperty;
 
 class sbPsEntityPosition : public cePrototypeSection
 {
-    MP_DECLARE_PROPERTY_SET(sbPsEntityPosition)
+    CE_DECLARE_SECTION_PROPERTIES(sbPsEntityPosition)
 
 public:
     enum : u16
@@ -27,7 +27,6 @@ public:
     // The class properties below the element ("EntityPosition/..."); missing ones keep
     // their defaults. Every section is accepted.
     bool Create(oxXML* document, oxXMLElement* element) override;
-    mpProperty* GetProperty(const char* path);
     // Fields added by later versions keep their defaults in older chunks.
     bool Serialize(oxStreamIO& stream) override;
 

@@ -16,8 +16,7 @@ namespace
 constexpr u32 kMinNameBytes = 4;
 } // namespace
 
-MP_IMPLEMENT_PROPERTY_SET(sltPsLayouts)
-STR_IMPLEMENT_PROPERTY_OWNER(sltPsLayouts)
+CE_IMPLEMENT_SECTION_PROPERTIES(sltPsLayouts, cePrototypeSection)
 
 void sltPsLayouts::s_FillPropertySet(mpPropertySet<sltPsLayouts>& set)
 {

@@ -8,13 +8,11 @@
 
 class sltPsLayouts : public cePrototypeSection
 {
-    STR_DECLARE_PROPERTY_SET(sltPsLayouts)
+    CE_DECLARE_SECTION_PROPERTIES(sltPsLayouts)
 public:
     sltPsLayouts();
     ~sltPsLayouts() override;
 
-    virtual mpIterator& GetIterator(mpIterator& out);
-    virtual mpProperty* GetProperty(const char* path);
     bool Create(oxXML* document, oxXMLElement* element) override;
     bool Destroy() override;
     // Chunk of version 0; false (logged) for a chunk that cannot be right.

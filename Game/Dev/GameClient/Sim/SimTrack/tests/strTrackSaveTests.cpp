@@ -20,13 +20,17 @@ struct TrackConfigSave : sbSimTest
     void SetUp() override
     {
         sbSimTest::SetUp();
-        mpPropertyManager::Create(false);
+        m_bOwnsPropertyManager = !mpPropertyManager::s_GetInstance();
+        if (m_bOwnsPropertyManager)
+            mpPropertyManager::Create(false);
     }
     void TearDown() override
     {
-        mpPropertyManager::Destroy();
+        if (m_bOwnsPropertyManager)
+            mpPropertyManager::Destroy();
         sbSimTest::TearDown();
     }
+    bool m_bOwnsPropertyManager = false;
     static std::string Golden(const char* file) { return tfGoldenPath("SimTrack", file); }
     static std::shared_ptr<oxStreamBin> ReadGolden(const char* file)
     {

@@ -31,7 +31,10 @@ protected:
 
     void SetUp() override
     {
-        mpPropertyManager::Create(false);
+        // The test program may already run one for every test.
+        m_bOwnsPropertyManager = !mpPropertyManager::s_GetInstance();
+        if (m_bOwnsPropertyManager)
+            mpPropertyManager::Create(false);
         m_pRegistry = std::make_unique<cmRegistrySet>();
         m_pTags = std::make_unique<ctTagManager>();
         m_pTags->Init();
@@ -48,8 +51,10 @@ protected:
         m_pTracks.reset();
         m_pTags.reset();
         m_pRegistry.reset();
-        mpPropertyManager::Destroy();
+        if (m_bOwnsPropertyManager)
+            mpPropertyManager::Destroy();
     }
+    bool m_bOwnsPropertyManager = false;
 
     // Declares every top-level element of the text as a root tag with its tree.
     void LoadTags(const char* text)
