@@ -460,6 +460,7 @@ struct D3D11_INPUT_ELEMENT_DESC
 enum TF_IID : uint32_t
 {
     IID_ID3D11Debug = 1,
+    IID_ID3D11ShaderReflection = 2,
 };
 
 class IUnknown
