@@ -168,6 +168,21 @@ protected:
     uint64_t m_uErrorsBefore = 0;
 
 public:
+    // For case tables written as free functions.
+    ID3D11Device* DevicePublic() const { return m_Device; }
+    ID3D11DeviceContext* ContextPublic() const { return m_Context; }
+    template <class... A>
+    ID3D11Texture2D* TexturePublic(A... a)
+    {
+        return Texture(a...);
+    }
+    template <class... A>
+    ID3D11Buffer* BufferPublic(A... a)
+    {
+        return Buffer(a...);
+    }
+    ID3D11ShaderResourceView* ResourceViewPublic(ID3D11Texture2D* t, UINT firstMip) { return ResourceView(t, firstMip); }
+
     ~tfGlRig() override
     {
         if (m_Context)
