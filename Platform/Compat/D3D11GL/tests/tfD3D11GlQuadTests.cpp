@@ -1,4 +1,11 @@
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tfGlTestRig.h"
+
+extern char** environ;
 
 namespace
 {
@@ -124,6 +131,123 @@ TEST_F(GlQuad, TexturedQuadHitsTheExpectedTexels)
     const std::pair<UINT, UINT> outside[] = {{0, 0}, {23, 40}, {56, 40}, {40, 31}, {40, 48}, {63, 63}};
     for (const auto& p : outside)
         EXPECT_EQ(tfRgbaText(At(frame, 64, p.first, p.second)), tfRgbaText(clear)) << p.first << "," << p.second;
+}
+
+// Runs this test program again for the frame-writing test below, with extra environment.
+std::vector<uint8_t> FrameFromChild(const std::string& file, const std::vector<std::string>& extraEnv)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    env.push_back("TF_GL_FRAME_FILE=" + file);
+    for (const std::string& e : extraEnv)
+        env.push_back(e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=GlQuad.WritesTheFrameForAParent";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0)
+        return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(GlQuad, WritesTheFrameForAParent)
+{
+    const char* file = std::getenv("TF_GL_FRAME_FILE");
+    if (!file)
+        GTEST_SKIP() << "run by FrameIsTheSameInOtherProcesses";
+    const std::vector<uint8_t> frame = DrawQuadFrame();
+    ASSERT_FALSE(frame.empty());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(frame.data()), (std::streamsize)frame.size());
+}
+
+TEST_F(GlQuad, FrameIsTheSameInOtherProcesses)
+{
+    if (std::getenv("TF_GL_FRAME_FILE"))
+        GTEST_SKIP() << "inside a child run";
+    const std::vector<uint8_t> here = DrawQuadFrame();
+    ASSERT_FALSE(here.empty());
+    char folder[] = "/tmp/tfglframeXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string base = folder;
+    const std::vector<uint8_t> other = FrameFromChild(base + "/other.bin", {});
+    const std::vector<uint8_t> oneThread = FrameFromChild(base + "/one.bin", {"LP_NUM_THREADS=1"});
+    EXPECT_EQ(other, here) << "another process";
+    EXPECT_EQ(oneThread, here) << "one rasteriser thread";
+    std::remove((base + "/other.bin").c_str());
+    std::remove((base + "/one.bin").c_str());
+    rmdir(folder);
+}
+
+struct PresentCapture
+{
+    std::vector<uint8_t> m_vBytes;
+    UINT m_uWidth = 0, m_uHeight = 0;
+    DXGI_FORMAT m_eFormat = DXGI_FORMAT_UNKNOWN;
+    static void Take(void* user, const uint8_t* bytes, UINT width, UINT height, UINT pitch, DXGI_FORMAT format)
+    {
+        auto* self = static_cast<PresentCapture*>(user);
+        self->m_vBytes.assign(bytes, bytes + (size_t)pitch * height);
+        self->m_uWidth = width;
+        self->m_uHeight = height;
+        self->m_eFormat = format;
+    }
+};
+
+TEST_F(GlQuad, PresentHandsTheDrawnBackBufferToTheReader)
+{
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"tfGlPresent";
+    RegisterClassExW(&wc);
+    HWND window = CreateWindowExW(0, u"tfGlPresent", u"", 0, 0, 0, 16, 16, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    tfGlRef<IDXGIFactory1> factory;
+    ASSERT_EQ(CreateDXGIFactory1(&factory), S_OK);
+    DXGI_SWAP_CHAIN_DESC desc{};
+    desc.BufferDesc = {16, 8, {60, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
+    desc.SampleDesc = {1, 0};
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    desc.BufferCount = 1;
+    desc.OutputWindow = window;
+    desc.Windowed = TRUE;
+    tfGlRef<IDXGISwapChain> chain;
+    ASSERT_EQ(factory->CreateSwapChain(m_Device, &desc, &chain), S_OK);
+    tfGlRef<ID3D11Texture2D> back;
+    ASSERT_EQ(chain->GetBuffer(0, &back), S_OK);
+    tfGlRef<ID3D11RenderTargetView> rtv;
+    rtv.p = TargetView(back);
+    const float colour[4] = {0.2f, 0.4f, 0.6f, 1.f};
+    m_Context->ClearRenderTargetView(rtv, colour);
+    PresentCapture capture;
+    tfD3D11SetPresentReader(&PresentCapture::Take, &capture);
+    EXPECT_EQ(chain->Present(0, 0), S_OK);
+    tfD3D11SetPresentReader(nullptr, nullptr);
+    ASSERT_EQ(capture.m_uWidth, 16u);
+    ASSERT_EQ(capture.m_uHeight, 8u);
+    EXPECT_EQ(capture.m_eFormat, DXGI_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(tfRgbaText(At(capture.m_vBytes, 16, 15, 7)), "51,102,153,255");
+    DestroyWindow(window);
+}
+
+TEST_F(GlQuad, NullBackendRecordsTheDrawWithoutDrawing)
+{
+    ASSERT_STREQ(tfD3D11SelectBackend("null"), "null");
+    tfD3D11ClearCallLog();
+    const std::vector<uint8_t> frame = DrawQuadFrame();
+    ASSERT_STREQ(tfD3D11SelectBackend("gl"), "gl");
+    ASSERT_EQ(frame.size(), 64u * 64u * 4u);
+    EXPECT_EQ(tfRgbaText(At(frame, 64, 40, 40)), "0,51,102,255"); // the clear colour: nothing drawn
+    EXPECT_EQ(tfD3D11CountCalls("Draw"), 1u);
 }
 
 TEST_F(GlQuad, SameFrameTwiceGivesTheSameBytes)
