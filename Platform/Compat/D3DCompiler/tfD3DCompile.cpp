@@ -7,11 +7,13 @@
 #include <spirv_cross/spirv_cross_c.h>
 
 #include <atomic>
+#include <map>
 #include <cstring>
 #include <mutex>
 #include <sstream>
 
 #include "tfD3DCompiler.h"
+#include "tfD3DCompilerControl.h"
 #include "tfD3DCompilerInternal.h"
 #include "tfShaderBlob.h"
 
@@ -72,10 +74,14 @@ private:
             return nullptr;
         }
         // userData marks a result the handler must take back.
+        m_bOpened = true;
         return new IncludeResult(name, static_cast<const char*>(data), bytes, this);
     }
     ID3DInclude* m_pHandler;
     std::string m_sFailed;
+
+public:
+    bool m_bOpened = false;
 };
 
 void SetError(ID3DBlob** out, const std::string& text)
@@ -160,6 +166,22 @@ bool HasFunction(const glslang::TIntermediate& code, const std::string& entry)
     return false;
 }
 
+// Compiled containers by their whole input (exact keys: no two inputs share an entry).
+std::mutex s_CacheLock;
+std::map<std::string, std::vector<uint8_t>> s_Cache;
+uint64_t s_uCacheHits = 0;
+
+std::string CacheKey(const void* src, SIZE_T size, const D3D_SHADER_MACRO* defines, const char* entry,
+                     const char* target, UINT flags)
+{
+    std::string key = std::string(entry) + '\0' + target + '\0' + std::to_string(flags) + '\0';
+    for (const D3D_SHADER_MACRO* m = defines; m && m->Name; ++m)
+        key += std::string(m->Name) + '=' + (m->Definition ? m->Definition : "1") + '\0';
+    key += '\0';
+    key.append(static_cast<const char*>(src), size);
+    return key;
+}
+
 std::once_flag s_InitOnce;
 std::mutex s_CompileLock; // glslang's front end keeps process-wide tables
 } // namespace
@@ -184,6 +206,17 @@ HRESULT Compile(const void* src, SIZE_T size, const char* name, const D3D_SHADER
     {
         SetError(errors, "error: an entry point is required\n");
         return E_FAIL;
+    }
+    const std::string key = CacheKey(src, size, defines, entry, target, flags1);
+    {
+        std::lock_guard<std::mutex> lock(s_CacheLock);
+        auto found = s_Cache.find(key);
+        if (found != s_Cache.end())
+        {
+            ++s_uCacheHits;
+            *code = new Blob(found->second);
+            return S_OK;
+        }
     }
     std::call_once(s_InitOnce, [] { glslang::InitializeProcess(); });
     std::lock_guard<std::mutex> lock(s_CompileLock);
@@ -251,7 +284,13 @@ HRESULT Compile(const void* src, SIZE_T size, const char* name, const D3D_SHADER
         SetError(errors, "error: " + reflectError + "\n");
         return E_FAIL;
     }
-    *code = new Blob(tfShaderBlobWrite(blob));
+    std::vector<uint8_t> bytes = tfShaderBlobWrite(blob);
+    if (!includer.m_bOpened) // included files may change between compiles: not cached
+    {
+        std::lock_guard<std::mutex> lock(s_CacheLock);
+        s_Cache[key] = bytes;
+    }
+    *code = new Blob(std::move(bytes));
     const std::string warnings = FormatLog(shader.getInfoLog());
     if (errors && !warnings.empty())
         SetError(errors, warnings);
@@ -271,6 +310,19 @@ HRESULT D3DCompile(const void* pSrcData, SIZE_T SrcDataSize, const char* pSource
     (void)Flags2;
     return tfD3DCompiler::Compile(pSrcData, SrcDataSize, pSourceName, pDefines, pInclude, pEntrypoint, pTarget, Flags1,
                                   ppCode, ppErrorMsgs);
+}
+
+uint64_t tfD3DCompilerCacheHits()
+{
+    std::lock_guard<std::mutex> lock(tfD3DCompiler::s_CacheLock);
+    return tfD3DCompiler::s_uCacheHits;
+}
+
+void tfD3DCompilerClearCache()
+{
+    std::lock_guard<std::mutex> lock(tfD3DCompiler::s_CacheLock);
+    tfD3DCompiler::s_Cache.clear();
+    tfD3DCompiler::s_uCacheHits = 0;
 }
 
 HRESULT D3DCreateBlob(SIZE_T Size, ID3DBlob** ppBlob)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tfD3DCompiler.h"
+#include "tfD3DCompilerControl.h"
 
 namespace
 {
@@ -267,6 +268,35 @@ TEST(D3DCompilerCompile, IncludesAndMacrosReachTheSource)
     EXPECT_EQ(r.m_hr, S_OK) << r.m_sErrors;
     EXPECT_EQ(files.m_vAsked, std::vector<std::string>{"common.hlsl"});
     EXPECT_EQ(files.m_iOpen, 0);
+}
+
+TEST(D3DCompilerCompile, CacheAnswersTheSameInputOnly)
+{
+    tfD3DCompilerClearCache();
+    const std::string src = "float4 main(float4 p : POSITION) : SV_Position { return p * SCALE; }";
+    const D3D_SHADER_MACRO two[] = {{"SCALE", "2"}, {nullptr, nullptr}};
+    const D3D_SHADER_MACRO three[] = {{"SCALE", "3"}, {nullptr, nullptr}};
+    CompileResult a, b, c;
+    CompileText(src, "main", "vs_5_0", a, nullptr, two);
+    CompileText(src, "main", "vs_5_0", b, nullptr, two);
+    ASSERT_EQ(a.m_hr, S_OK) << a.m_sErrors;
+    ASSERT_EQ(b.m_hr, S_OK);
+    EXPECT_EQ(tfD3DCompilerCacheHits(), 1u);
+    const std::string bytesA(static_cast<char*>(a.m_pCode->GetBufferPointer()), a.m_pCode->GetBufferSize());
+    EXPECT_EQ(bytesA, std::string(static_cast<char*>(b.m_pCode->GetBufferPointer()), b.m_pCode->GetBufferSize()));
+    CompileText(src, "main", "vs_5_0", c, nullptr, three); // other macros: compiled anew
+    ASSERT_EQ(c.m_hr, S_OK);
+    EXPECT_EQ(tfD3DCompilerCacheHits(), 1u);
+    EXPECT_NE(bytesA, std::string(static_cast<char*>(c.m_pCode->GetBufferPointer()), c.m_pCode->GetBufferSize()));
+    // Sources with includes are compiled every time: the included file may have changed.
+    FileTable files;
+    files.m_Files["k.hlsl"] = "#define K 1\n";
+    CompileResult d, e;
+    CompileText("#include \"k.hlsl\"\n" + src, "main", "vs_5_0", d, &files, two);
+    CompileText("#include \"k.hlsl\"\n" + src, "main", "vs_5_0", e, &files, two);
+    EXPECT_EQ(e.m_hr, S_OK);
+    EXPECT_EQ(files.m_vAsked.size(), 2u);
+    EXPECT_EQ(tfD3DCompilerCacheHits(), 1u);
 }
 
 TEST(D3DCompilerCompile, FailuresCarryTheirText)
