@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -170,6 +171,17 @@ private:
     Program* ProgramFor(const PipelineState& state, uint32_t ids[3]);
     GLuint SamplerFor(ID3D11SamplerState* state);
     bool BindVertexInput(const PipelineState& state, const Program& program);
+    // False when a vertex or instance the draw reads lies past the end of its buffer.
+    void Refused(const tfD3D11Call& call)
+    {
+        if (m_RefusedLogged.insert(call.m_pCall).second)
+            OX_ERROR("GRAPH3D", "%s reads vertices past the end of a bound vertex buffer; not drawn", call.m_pCall);
+    }
+    std::set<std::string> m_RefusedLogged;
+    bool InRange(const PipelineState& state, uint64_t lastVertex, uint64_t lastInstance, bool any) const;
+    UINT m_auSlotEnd[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};     // bytes one element reads
+    UINT m_auSlotDivisor[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {}; // 0: per vertex
+    bool m_abSlotUsed[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
     void ApplyState(const PipelineState& state);
     void BindResources(const PipelineState& state, const Program& program);
 
@@ -727,8 +739,11 @@ bool GlBackend::BindVertexInput(const PipelineState& state, const Program& progr
         glDisableVertexArrayAttrib(m_uVao, a);
     m_vEnabledAttributes.clear();
     LayoutData* layout = state.m_pLayout ? LayoutDataOf(state.m_pLayout) : nullptr;
-    bool slotUsed[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
-    UINT slotDivisor[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
+    bool* slotUsed = m_abSlotUsed;
+    UINT* slotDivisor = m_auSlotDivisor;
+    std::fill(std::begin(m_abSlotUsed), std::end(m_abSlotUsed), false);
+    std::fill(std::begin(m_auSlotDivisor), std::end(m_auSlotDivisor), 0u);
+    std::fill(std::begin(m_auSlotEnd), std::end(m_auSlotEnd), 0u);
     UINT running[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
     for (const tfShaderParameter& in : program.m_vVertexInputs)
     {
@@ -762,6 +777,7 @@ bool GlBackend::BindVertexInput(const PipelineState& state, const Program& progr
                     glEnableVertexArrayAttrib(m_uVao, loc);
                     m_vEnabledAttributes.push_back(loc);
                     slotUsed[e.InputSlot] = true;
+                    m_auSlotEnd[e.InputSlot] = std::max(m_auSlotEnd[e.InputSlot], offset + f.m_uBytes);
                     slotDivisor[e.InputSlot] = e.InputSlotClass == D3D11_INPUT_PER_INSTANCE_DATA ? e.InstanceDataStepRate : 0;
                     break;
                 }
@@ -785,6 +801,25 @@ bool GlBackend::BindVertexInput(const PipelineState& state, const Program& progr
         glVertexArrayBindingDivisor(m_uVao, slot, slotDivisor[slot]);
         if (!m)
             return false; // no buffer bound: Direct3D would read zeros; nothing is drawn here
+    }
+    return true;
+}
+
+bool GlBackend::InRange(const PipelineState& state, uint64_t lastVertex, uint64_t lastInstance, bool any) const
+{
+    if (!any)
+        return true;
+    for (UINT slot = 0; slot < D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++slot)
+    {
+        if (!m_abSlotUsed[slot])
+            continue;
+        ResourceData* data = state.m_ppVertexBuffers[slot] ? DataOf(state.m_ppVertexBuffers[slot]) : nullptr;
+        if (!data)
+            return false;
+        const uint64_t last = m_auSlotDivisor[slot] ? lastInstance / m_auSlotDivisor[slot] : lastVertex;
+        const uint64_t end = state.m_pOffsets[slot] + last * state.m_pStrides[slot] + m_auSlotEnd[slot];
+        if (end > data->m_vSubresources[0].m_vBytes.size())
+            return false;
     }
     return true;
 }
@@ -1051,8 +1086,22 @@ void GlBackend::Draw(const tfD3D11Call& call, const PipelineState& state)
         const GLint base = (GLint)(instanced ? a[3] : a[2]);
         const GLuint baseInstance = instanced ? (GLuint)a[4] : 0;
         const uint64_t end = state.m_uIndexOffset + (uint64_t)(start + count) * (wide ? 4 : 2);
-        if (end > ib->m_vSubresources[0].m_vBytes.size())
+        const std::vector<uint8_t>& indexBytes = ib->m_vSubresources[0].m_vBytes;
+        if (count <= 0 || start < 0 || end > indexBytes.size())
             return; // reads past the buffer: refused rather than read out of bounds
+        int64_t highest = 0;
+        for (GLsizei i = 0; i < count; ++i)
+        {
+            const size_t at = (size_t)(state.m_uIndexOffset + (uint64_t)(start + i) * (wide ? 4 : 2));
+            uint32_t index = 0;
+            std::memcpy(&index, indexBytes.data() + at, wide ? 4 : 2);
+            highest = std::max<int64_t>(highest, (int64_t)index + base);
+        }
+        if (highest < 0 || !InRange(state, (uint64_t)highest, baseInstance + (uint64_t)instances - 1, instances > 0))
+        {
+            Refused(call);
+            return;
+        }
         glVertexArrayElementBuffer(m_uVao, m->m_uBuffer);
         glDrawElementsInstancedBaseVertexBaseInstance(
             mode, count, type, reinterpret_cast<const void*>((uintptr_t)(state.m_uIndexOffset + start * (wide ? 4 : 2))),
@@ -1065,6 +1114,13 @@ void GlBackend::Draw(const tfD3D11Call& call, const PipelineState& state)
         const GLsizei instances = instanced ? (GLsizei)a[1] : 1;
         const GLint first = (GLint)(instanced ? a[2] : a[1]);
         const GLuint baseInstance = instanced ? (GLuint)a[3] : 0;
+        if (count <= 0 || instances <= 0 ||
+            !InRange(state, (uint64_t)first + (uint64_t)count - 1, baseInstance + (uint64_t)instances - 1, true))
+        {
+            if (count > 0 && instances > 0)
+                Refused(call);
+            return;
+        }
         glDrawArraysInstancedBaseInstance(mode, first, count, instances, baseInstance);
     }
     for (const auto& c : colour)

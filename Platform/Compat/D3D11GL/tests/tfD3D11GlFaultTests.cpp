@@ -13,6 +13,7 @@ float4 main(float4 pos : SV_Position) : SV_Target { return float4(0, 1, 0, 1); }
 class GlFaults : public tfGlRig
 {
 protected:
+    uint32_t m_iFirstIndex = 0;
     // A full-target pair of triangles on an 8x8 target cleared black; returns pixel (4, 4) after the draw.
     tfRgba DrawWith(ID3D11PixelShader* ps, UINT indexCount, UINT startIndex)
     {
@@ -22,7 +23,7 @@ protected:
         tfGlRef<ID3D11InputLayout> layout;
         layout.p = Layout({{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0}}, vsCode);
         const float v[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1, 0};
-        const uint32_t indices[] = {0, 1, 2, 1, 3, 2};
+        const uint32_t indices[] = {m_iFirstIndex, 1, 2, 1, 3, 2};
         tfGlRef<ID3D11Buffer> vb, ib;
         vb.p = Buffer(v, sizeof(v), D3D11_BIND_VERTEX_BUFFER);
         ib.p = Buffer(indices, sizeof(indices), D3D11_BIND_INDEX_BUFFER);
@@ -68,6 +69,14 @@ TEST_F(GlFaults, ForeignShaderBytesDrawNothingAndLogOnce)
                   return r.m_iType == oxLogType_ERROR && r.m_sText.find("Shader program") != std::string::npos;
               }),
               1u);
+}
+
+TEST_F(GlFaults, IndexPastTheVertexBufferIsRefused)
+{
+    tfGlRef<ID3D11PixelShader> ps;
+    ps.p = PixelShader(kFaultPs);
+    m_iFirstIndex = 7; // index 7 of 4 vertices
+    EXPECT_EQ(tfRgbaText(DrawWith(ps, 6, 0)), "0,0,0,255");
 }
 
 TEST_F(GlFaults, IndexRangePastTheBufferIsRefused)
