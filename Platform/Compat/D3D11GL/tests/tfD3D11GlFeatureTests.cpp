@@ -38,6 +38,24 @@ SamplerState nearest : register(s0);
 float4 main(float4 pos : SV_Position) : SV_Target { return sky.Sample(nearest, direction); }
 )";
 
+// Passes each triangle on, moved 16 pixels right, its colour taken from a constant buffer.
+const char* kShiftGs = R"(
+cbuffer Paint : register(b3) { float4 paint; };
+struct VOut { float4 pos : SV_Position; float4 col : COLOR0; float2 uv : TEXCOORD0; };
+[maxvertexcount(3)]
+void main(triangle VOut tri[3], inout TriangleStream<VOut> stream)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        VOut v = tri[i];
+        v.pos.x += 1.0;
+        v.col = paint;
+        stream.Append(v);
+    }
+    stream.RestartStrip();
+}
+)";
+
 struct Vertex
 {
     float x, y, z, r, g, b, a;
@@ -348,6 +366,26 @@ const FeatureCase kCases[] = {
              f.Draw(GlFeatures::Rect(16.f * i, 0, 16.f * (i + 1), 32, 0, kGreen));
          }
          return {{8, 16, {200, 50, 35, 255}}, {24, 16, {40, 210, 7, 255}}};
+     }},
+    {"geometry shader between the stages",
+     [](GlFeatures& f) -> std::vector<Probe> {
+         f.Begin();
+         tfGlRef<ID3DBlob> code;
+         code.p = f.CompilePublic(kShiftGs, "gs_5_0");
+         tfGlRef<ID3D11GeometryShader> gs;
+         if (code)
+         {
+             EXPECT_EQ(f.DevicePublic()->CreateGeometryShader(code->GetBufferPointer(), code->GetBufferSize(), nullptr, &gs), S_OK);
+         }
+         const float paint[4] = {1.f, 0.f, 0.f, 1.f};
+         tfGlRef<ID3D11Buffer> cb;
+         cb.p = f.BufferPublic(paint, 16, D3D11_BIND_CONSTANT_BUFFER);
+         ID3D11Buffer* cbs[] = {cb};
+         f.ContextPublic()->GSSetConstantBuffers(3, 1, cbs);
+         f.ContextPublic()->GSSetShader(gs, nullptr, 0);
+         f.Draw(GlFeatures::Rect(0, 0, 8, 8, 0, kGreen));
+         f.ContextPublic()->GSSetShader(nullptr, nullptr, 0);
+         return {{20, 4, kRed}, {4, 4, kBlue}};
      }},
     {"two render targets at once",
      [](GlFeatures& f) -> std::vector<Probe> {

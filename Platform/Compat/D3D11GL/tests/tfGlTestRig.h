@@ -181,6 +181,7 @@ public:
     {
         return Buffer(a...);
     }
+    ID3DBlob* CompilePublic(const std::string& src, const char* target) { return Compile(src, target); }
     ID3D11ShaderResourceView* ResourceViewPublic(ID3D11Texture2D* t, UINT firstMip) { return ResourceView(t, firstMip); }
 
     ~tfGlRig() override
