@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -13,6 +14,7 @@
 #include <strings.h>
 
 #include "oxLog.h"
+#include "tfDirectXTex.h"
 #include "tfD3D11GlInternal.h"
 #include "tfD3D11Gl.h"
 #include "tfD3D11Internal.h"
@@ -123,9 +125,22 @@ bool FormatOf(DXGI_FORMAT f, GlFormat& out)
     }
 }
 
+std::atomic<bool> s_bForceCpuDecode{false};
+
 // A resource's GL copy and which side holds the newest bytes.
+bool IsS3tc(DXGI_FORMAT f)
+{
+    return f >= DXGI_FORMAT_BC1_TYPELESS && f <= DXGI_FORMAT_BC3_UNORM_SRGB;
+}
+
+bool IsSrgb(DXGI_FORMAT f)
+{
+    return f == DXGI_FORMAT_BC1_UNORM_SRGB || f == DXGI_FORMAT_BC2_UNORM_SRGB || f == DXGI_FORMAT_BC3_UNORM_SRGB;
+}
+
 struct Mirror
 {
+    bool m_bDecodeOnCpu = false; // block-compressed bytes decoded to RGBA before upload
     GLuint m_uTexture = 0;
     GLuint m_uBuffer = 0;
     GLenum m_eTarget = 0;
@@ -185,6 +200,7 @@ private:
     void ApplyState(const PipelineState& state);
     void BindResources(const PipelineState& state, const Program& program);
 
+    bool m_bS3tc = false;
     EGLDisplay m_Display = EGL_NO_DISPLAY;
     EGLContext m_Context = EGL_NO_CONTEXT;
     GLuint m_uVao = 0;
@@ -231,6 +247,14 @@ bool GlBackend::Start(std::string& why)
     }
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m_sRenderer = renderer ? renderer : "";
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i)
+    {
+        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, (GLuint)i));
+        if (e && std::strcmp(e, "GL_EXT_texture_compression_s3tc") == 0)
+            m_bS3tc = true;
+    }
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glCreateVertexArrays(1, &m_uVao);
     glBindVertexArray(m_uVao);
@@ -294,6 +318,11 @@ Mirror* GlBackend::MirrorOf(ResourceData& data)
     if (data.m_eDimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D || data.m_vSubresources.empty() ||
         !FormatOf(data.m_eFormat, m->m_Format))
         return m; // not mirrored: draws that need it skip it
+    if (IsS3tc(data.m_eFormat) && (!m_bS3tc || s_bForceCpuDecode))
+    {
+        m->m_bDecodeOnCpu = true;
+        FormatOf(IsSrgb(data.m_eFormat) ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM, m->m_Format);
+    }
     const Subresource& top = data.m_vSubresources[0];
     const GLsizei w = (GLsizei)top.m_uWidth, h = (GLsizei)top.m_uHeight;
     if (data.m_uSampleCount > 1)
@@ -347,6 +376,24 @@ void GlBackend::Upload(ResourceData& data, Mirror& m)
         {
             const Subresource& sub = data.m_vSubresources[mip + slice * data.m_uMipLevels];
             const GLsizei w = (GLsizei)sub.m_uWidth, h = (GLsizei)sub.m_uHeight;
+            DirectX::ScratchImage decoded;
+            const uint8_t* bytes = sub.m_vBytes.data();
+            UINT rowPitch = sub.m_uRowPitch;
+            if (m.m_bDecodeOnCpu)
+            {
+                DirectX::Image image{sub.m_uWidth, sub.m_uHeight, data.m_eFormat, sub.m_uRowPitch,
+                                     sub.m_vBytes.size(), const_cast<uint8_t*>(sub.m_vBytes.data())};
+                DirectX::TexMetadata meta;
+                meta.width = sub.m_uWidth;
+                meta.height = sub.m_uHeight;
+                meta.depth = meta.arraySize = meta.mipLevels = 1;
+                meta.format = data.m_eFormat;
+                const DXGI_FORMAT to = IsSrgb(data.m_eFormat) ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM;
+                if (FAILED(DirectX::Decompress(&image, 1, meta, to, decoded)) || !decoded.GetImages())
+                    continue;
+                bytes = decoded.GetImages()->pixels;
+                rowPitch = (UINT)decoded.GetImages()->rowPitch;
+            }
             if (m.m_Format.m_bCompressed)
             {
                 if (m.m_eTarget == GL_TEXTURE_2D)
@@ -358,13 +405,12 @@ void GlBackend::Upload(ResourceData& data, Mirror& m)
                                                   sub.m_vBytes.data());
                 continue;
             }
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)(sub.m_uRowPitch / m.m_Format.m_uBytes));
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)(rowPitch / m.m_Format.m_uBytes));
             if (m.m_eTarget == GL_TEXTURE_2D)
-                glTextureSubImage2D(m.m_uTexture, (GLint)mip, 0, 0, w, h, m.m_Format.m_eFormat, m.m_Format.m_eType,
-                                    sub.m_vBytes.data());
+                glTextureSubImage2D(m.m_uTexture, (GLint)mip, 0, 0, w, h, m.m_Format.m_eFormat, m.m_Format.m_eType, bytes);
             else
                 glTextureSubImage3D(m.m_uTexture, (GLint)mip, 0, 0, (GLint)slice, w, h, 1, m.m_Format.m_eFormat,
-                                    m.m_Format.m_eType, sub.m_vBytes.data());
+                                    m.m_Format.m_eType, bytes);
         }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
@@ -1190,6 +1236,11 @@ uint64_t tfD3D11GlErrorCount()
     using namespace tfD3D11Gl;
     std::lock_guard<std::mutex> lock(s_Lock);
     return s_pBackend ? s_pBackend->m_uErrors : 0;
+}
+
+void tfD3D11GlDecodeBlocksOnCpu(bool always)
+{
+    tfD3D11Gl::s_bForceCpuDecode = always;
 }
 
 std::string tfD3D11GlRenderer()

@@ -18,3 +18,6 @@ bool tfD3D11GlAvailable(std::string* whyNot);
 uint64_t tfD3D11GlErrorCount();
 // The renderer string of the context ("llvmpipe ..."), empty without one.
 std::string tfD3D11GlRenderer();
+// BC1 to BC3 go up as S3TC when the context offers it, else decoded on the CPU; tests force the
+// second path for textures made from now on.
+void tfD3D11GlDecodeBlocksOnCpu(bool always);

@@ -197,6 +197,28 @@ std::vector<Probe> SampleTexture(GlFeatures& f, ID3D11Texture2D* texture, UINT f
     return {};
 }
 
+std::vector<Probe> BlockTextures(GlFeatures& f)
+{
+    f.Begin(1, false, kTexturedPs);
+    // BC1: colour 0 red, colour 1 blue; the top row uses colour 1, the rest colour 0.
+    const uint8_t bc1[8] = {0x00, 0xF8, 0x1F, 0x00, 0x55, 0x00, 0x00, 0x00};
+    D3D11_SUBRESOURCE_DATA init1{bc1, 8, 0};
+    tfGlRef<ID3D11Texture2D> t1;
+    t1.p = f.TexturePublic(4, 4, DXGI_FORMAT_BC1_UNORM, D3D11_BIND_SHADER_RESOURCE, 1, 1, 1, 0, &init1);
+    D3D11_VIEWPORT left{0, 0, 16, 32, 0, 1};
+    f.ContextPublic()->RSSetViewports(1, &left);
+    SampleTexture(f, t1);
+    // BC3: alpha 0 = 200 everywhere; colour 0 green everywhere.
+    const uint8_t bc3[16] = {200, 100, 0, 0, 0, 0, 0, 0, 0xE0, 0x07, 0x00, 0x00, 0, 0, 0, 0};
+    D3D11_SUBRESOURCE_DATA init3{bc3, 16, 0};
+    tfGlRef<ID3D11Texture2D> t3;
+    t3.p = f.TexturePublic(4, 4, DXGI_FORMAT_BC3_UNORM, D3D11_BIND_SHADER_RESOURCE, 1, 1, 1, 0, &init3);
+    D3D11_VIEWPORT right{16, 0, 16, 32, 0, 1};
+    f.ContextPublic()->RSSetViewports(1, &right);
+    SampleTexture(f, t3);
+    return {{4, 2, {0, 0, 255, 255}}, {4, 20, kRed}, {12, 30, kRed}, {20, 2, {0, 255, 0, 200}}, {28, 30, {0, 255, 0, 200}}};
+}
+
 const FeatureCase kCases[] = {
     {"alpha blending",
      [](GlFeatures& f) -> std::vector<Probe> {
@@ -311,25 +333,13 @@ const FeatureCase kCases[] = {
          return {{8, 8, kGreen}, {23, 23, kGreen}, {7, 8, kBlue}, {24, 24, kBlue}};
      }},
     {"BC1 and BC3 textures",
+     [](GlFeatures& f) -> std::vector<Probe> { return BlockTextures(f); }},
+    {"BC1 and BC3 textures decoded on the CPU",
      [](GlFeatures& f) -> std::vector<Probe> {
-         f.Begin(1, false, kTexturedPs);
-         // BC1: colour 0 red, colour 1 blue; the top row uses colour 1, the rest colour 0.
-         const uint8_t bc1[8] = {0x00, 0xF8, 0x1F, 0x00, 0x55, 0x00, 0x00, 0x00};
-         D3D11_SUBRESOURCE_DATA init1{bc1, 8, 0};
-         tfGlRef<ID3D11Texture2D> t1;
-         t1.p = f.TexturePublic(4, 4, DXGI_FORMAT_BC1_UNORM, D3D11_BIND_SHADER_RESOURCE, 1, 1, 1, 0, &init1);
-         D3D11_VIEWPORT left{0, 0, 16, 32, 0, 1};
-         f.ContextPublic()->RSSetViewports(1, &left);
-         SampleTexture(f, t1);
-         // BC3: alpha 0 = 200 everywhere; colour 0 green everywhere.
-         const uint8_t bc3[16] = {200, 100, 0, 0, 0, 0, 0, 0, 0xE0, 0x07, 0x00, 0x00, 0, 0, 0, 0};
-         D3D11_SUBRESOURCE_DATA init3{bc3, 16, 0};
-         tfGlRef<ID3D11Texture2D> t3;
-         t3.p = f.TexturePublic(4, 4, DXGI_FORMAT_BC3_UNORM, D3D11_BIND_SHADER_RESOURCE, 1, 1, 1, 0, &init3);
-         D3D11_VIEWPORT right{16, 0, 16, 32, 0, 1};
-         f.ContextPublic()->RSSetViewports(1, &right);
-         SampleTexture(f, t3);
-         return {{4, 2, {0, 0, 255, 255}}, {4, 20, kRed}, {12, 30, kRed}, {20, 2, {0, 255, 0, 200}}, {28, 30, {0, 255, 0, 200}}};
+         tfD3D11GlDecodeBlocksOnCpu(true);
+         std::vector<Probe> probes = BlockTextures(f);
+         tfD3D11GlDecodeBlocksOnCpu(false);
+         return probes;
      }},
     {"cube map face",
      [](GlFeatures& f) -> std::vector<Probe> {
