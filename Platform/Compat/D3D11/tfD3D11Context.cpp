@@ -309,11 +309,15 @@ public:
         }
         for (int i = 0; i < 4; ++i)
             g.Arg(i, (int64_t)std::lround(c[i] * 255.f));
-        if (Backend* backend = GetBackend())
-            if (backend->ClearTarget(*data, view->m_Desc, c))
-                return;
+        Backend* backend = GetBackend();
+        if (backend && backend->ClearTarget(*data, view->m_Desc, c))
+            return;
+        if (backend)
+            backend->BeforeCpuAccess(*data);
         for (UINT s = 0; s < view->m_Desc.ArraySize; ++s)
             FillSubresource(data->m_vSubresources[view->m_Desc.MostDetailedMip + (view->m_Desc.FirstArraySlice + s) * data->m_uMipLevels], texel);
+        if (backend)
+            backend->AfterCpuWrite(*data);
     }
     void ClearDepthStencilView(ID3D11DepthStencilView* dsv, UINT flags, float depth, uint8_t stencil) override
     {
