@@ -14,6 +14,8 @@ class GlFaults : public tfGlRig
 {
 protected:
     uint32_t m_iFirstIndex = 0;
+    UINT m_uPlainCount = 0; // non-zero: a plain Draw of this many vertices instead
+    UINT m_uProbe = 4;      // the pixel read: (probe, probe)
     // A full-target pair of triangles on an 8x8 target cleared black; returns pixel (4, 4) after the draw.
     tfRgba DrawWith(ID3D11PixelShader* ps, UINT indexCount, UINT startIndex)
     {
@@ -45,9 +47,14 @@ protected:
         m_Context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
         m_Context->VSSetShader(vs, nullptr, 0);
         m_Context->PSSetShader(ps, nullptr, 0);
-        m_Context->DrawIndexed(indexCount, startIndex, 0);
-        m_Context->DrawIndexed(indexCount, startIndex, 0);
-        return At(Read(target), 8, 4, 4);
+        if (m_uPlainCount)
+            m_Context->Draw(m_uPlainCount, 0);
+        else
+        {
+            m_Context->DrawIndexed(indexCount, startIndex, 0);
+            m_Context->DrawIndexed(indexCount, startIndex, 0);
+        }
+        return At(Read(target), 8, m_uProbe, m_uProbe);
     }
 };
 
@@ -76,6 +83,17 @@ TEST_F(GlFaults, IndexPastTheVertexBufferIsRefused)
     tfGlRef<ID3D11PixelShader> ps;
     ps.p = PixelShader(kFaultPs);
     m_iFirstIndex = 7; // index 7 of 4 vertices
+    EXPECT_EQ(tfRgbaText(DrawWith(ps, 6, 0)), "0,0,0,255");
+}
+
+TEST_F(GlFaults, PlainDrawPastTheVertexBufferIsRefused)
+{
+    tfGlRef<ID3D11PixelShader> ps;
+    ps.p = PixelShader(kFaultPs);
+    m_uProbe = 2; // inside the first triangle (upper left)
+    m_uPlainCount = 3; // the buffer holds 4 vertices
+    EXPECT_EQ(tfRgbaText(DrawWith(ps, 6, 0)), "0,255,0,255");
+    m_uPlainCount = 6;
     EXPECT_EQ(tfRgbaText(DrawWith(ps, 6, 0)), "0,0,0,255");
 }
 
