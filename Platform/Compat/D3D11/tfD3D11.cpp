@@ -139,6 +139,8 @@ void CopyText(char16_t* out, size_t capacity, const char16_t* text)
 
 class FactoryImpl;
 class AdapterImpl;
+tfD3D11PresentReader s_pPresentReader = nullptr;
+void* s_pPresentUser = nullptr;
 
 class OutputImpl final : public RefCounted<IDXGIOutput>
 {
@@ -284,7 +286,10 @@ public:
             hr = DXGI_ERROR_INVALID_CALL;
         hr = Answer("Present", this, hr, {SyncInterval, Flags});
         if (SUCCEEDED(hr))
+        {
             ++StateRef().m_uPresents;
+            HandToReader();
+        }
         return hr;
     }
 
@@ -294,6 +299,24 @@ public:
             return E_INVALIDARG;
         *pDesc = m_Desc;
         return S_OK;
+    }
+
+    void HandToReader()
+    {
+        tfD3D11PresentReader reader;
+        void* user;
+        {
+            std::lock_guard<std::mutex> lock(StateRef().m_Lock);
+            reader = s_pPresentReader;
+            user = s_pPresentUser;
+        }
+        ResourceData* data = m_pBuffer ? DataOf(m_pBuffer) : nullptr;
+        if (!reader || !data || data->m_vSubresources.empty())
+            return;
+        if (Backend* backend = GetBackend())
+            backend->BeforeCpuAccess(*data);
+        const Subresource& sub = data->m_vSubresources[0];
+        reader(user, sub.m_vBytes.data(), sub.m_uWidth, sub.m_uHeight, sub.m_uRowPitch, data->m_eFormat);
     }
 
     HRESULT ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat, UINT SwapChainFlags) override
@@ -701,6 +724,13 @@ void tfD3D11Reset()
         s.m_bCustomAdapter = false;
     }
     tfD3D11ClearCallLog();
+}
+
+void tfD3D11SetPresentReader(tfD3D11PresentReader reader, void* user)
+{
+    std::lock_guard<std::mutex> lock(tfD3D11::GetState().m_Lock);
+    s_pPresentReader = reader;
+    s_pPresentUser = user;
 }
 
 uint64_t tfD3D11GetPresentCount()

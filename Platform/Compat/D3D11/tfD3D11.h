@@ -428,21 +428,106 @@ struct D3D11_RASTERIZER_DESC
     BOOL AntialiasedLineEnable;
 };
 
+enum D3D11_BLEND : uint32_t
+{
+    D3D11_BLEND_ZERO = 1,
+    D3D11_BLEND_ONE = 2,
+    D3D11_BLEND_SRC_COLOR = 3,
+    D3D11_BLEND_INV_SRC_COLOR = 4,
+    D3D11_BLEND_SRC_ALPHA = 5,
+    D3D11_BLEND_INV_SRC_ALPHA = 6,
+    D3D11_BLEND_DEST_ALPHA = 7,
+    D3D11_BLEND_INV_DEST_ALPHA = 8,
+    D3D11_BLEND_DEST_COLOR = 9,
+    D3D11_BLEND_INV_DEST_COLOR = 10,
+    D3D11_BLEND_BLEND_FACTOR = 14,
+    D3D11_BLEND_INV_BLEND_FACTOR = 15,
+};
+
+enum D3D11_BLEND_OP : uint32_t
+{
+    D3D11_BLEND_OP_ADD = 1,
+    D3D11_BLEND_OP_SUBTRACT = 2,
+    D3D11_BLEND_OP_REV_SUBTRACT = 3,
+    D3D11_BLEND_OP_MIN = 4,
+    D3D11_BLEND_OP_MAX = 5,
+};
+
+enum D3D11_COMPARISON_FUNC : uint32_t
+{
+    D3D11_COMPARISON_NEVER = 1,
+    D3D11_COMPARISON_LESS = 2,
+    D3D11_COMPARISON_EQUAL = 3,
+    D3D11_COMPARISON_LESS_EQUAL = 4,
+    D3D11_COMPARISON_GREATER = 5,
+    D3D11_COMPARISON_NOT_EQUAL = 6,
+    D3D11_COMPARISON_GREATER_EQUAL = 7,
+    D3D11_COMPARISON_ALWAYS = 8,
+};
+
+#define D3D11_DEPTH_WRITE_MASK_ZERO 0u
+#define D3D11_DEPTH_WRITE_MASK_ALL 1u
+#define D3D11_COLOR_WRITE_ENABLE_ALL 15u
+
+// Blend of every target. Zero factors and operations (a zeroed description) mean ONE, ZERO, ADD.
 struct D3D11_BLEND_DESC
 {
     BOOL AlphaToCoverageEnable;
     BOOL IndependentBlendEnable;
     BOOL BlendEnable; // of every target
-    UINT RenderTargetWriteMask;
+    UINT RenderTargetWriteMask; // 0 is taken as every channel
+    D3D11_BLEND SrcBlend;
+    D3D11_BLEND DestBlend;
+    D3D11_BLEND_OP BlendOp;
+    D3D11_BLEND SrcBlendAlpha;
+    D3D11_BLEND DestBlendAlpha;
+    D3D11_BLEND_OP BlendOpAlpha;
 };
 
 struct D3D11_DEPTH_STENCIL_DESC
 {
     BOOL DepthEnable;
     UINT DepthWriteMask;
-    UINT DepthFunc;
+    UINT DepthFunc; // D3D11_COMPARISON_FUNC; 0 is taken as LESS
     BOOL StencilEnable;
 };
+
+enum D3D11_FILTER : uint32_t
+{
+    D3D11_FILTER_MIN_MAG_MIP_POINT = 0,
+    D3D11_FILTER_MIN_MAG_POINT_MIP_LINEAR = 0x1,
+    D3D11_FILTER_MIN_MAG_MIP_LINEAR = 0x15,
+    D3D11_FILTER_ANISOTROPIC = 0x55,
+};
+
+enum D3D11_TEXTURE_ADDRESS_MODE : uint32_t
+{
+    D3D11_TEXTURE_ADDRESS_WRAP = 1,
+    D3D11_TEXTURE_ADDRESS_MIRROR = 2,
+    D3D11_TEXTURE_ADDRESS_CLAMP = 3,
+    D3D11_TEXTURE_ADDRESS_BORDER = 4,
+    D3D11_TEXTURE_ADDRESS_MIRROR_ONCE = 5,
+};
+
+struct D3D11_SAMPLER_DESC
+{
+    D3D11_FILTER Filter;
+    D3D11_TEXTURE_ADDRESS_MODE AddressU;
+    D3D11_TEXTURE_ADDRESS_MODE AddressV;
+    D3D11_TEXTURE_ADDRESS_MODE AddressW;
+    float MipLODBias;
+    UINT MaxAnisotropy;
+    D3D11_COMPARISON_FUNC ComparisonFunc;
+    float BorderColor[4];
+    float MinLOD;
+    float MaxLOD;
+};
+
+typedef RECT D3D11_RECT;
+#define D3D11_INPUT_PER_VERTEX_DATA 0u
+#define D3D11_INPUT_PER_INSTANCE_DATA 1u
+#define D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT 14u
+#define D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT 16u
 
 struct D3D11_INPUT_ELEMENT_DESC
 {
@@ -460,6 +545,7 @@ struct D3D11_INPUT_ELEMENT_DESC
 enum TF_IID : uint32_t
 {
     IID_ID3D11Debug = 1,
+    IID_ID3D11ShaderReflection = 2,
 };
 
 class IUnknown
@@ -553,6 +639,25 @@ public:
     virtual void GetDesc(D3D11_DEPTH_STENCIL_DESC* pDesc) = 0;
 };
 
+class ID3D11SamplerState : public ID3D11DeviceChild
+{
+public:
+    virtual void GetDesc(D3D11_SAMPLER_DESC* pDesc) = 0;
+};
+
+// Shaders hold the bytes the shader compiler stand-in made; the GL back end draws with them.
+class ID3D11VertexShader : public ID3D11DeviceChild
+{
+};
+class ID3D11PixelShader : public ID3D11DeviceChild
+{
+};
+class ID3D11GeometryShader : public ID3D11DeviceChild
+{
+};
+class ID3D11ClassLinkage;
+class ID3D11ClassInstance;
+
 class ID3D11Debug : public IUnknown
 {
 public:
@@ -636,6 +741,14 @@ public:
     virtual HRESULT CreateBlendState(const D3D11_BLEND_DESC* pDesc, ID3D11BlendState** ppState) = 0;
     virtual HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* pDesc,
                                             ID3D11DepthStencilState** ppState) = 0;
+    virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* pDesc, ID3D11SamplerState** ppState) = 0;
+    // The bytes are kept as given (class linkage is not supported and must be null).
+    virtual HRESULT CreateVertexShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                       ID3D11ClassLinkage* pClassLinkage, ID3D11VertexShader** ppVertexShader) = 0;
+    virtual HRESULT CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                      ID3D11ClassLinkage* pClassLinkage, ID3D11PixelShader** ppPixelShader) = 0;
+    virtual HRESULT CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
+                                         ID3D11ClassLinkage* pClassLinkage, ID3D11GeometryShader** ppGeometryShader) = 0;
 };
 
 // Every call is written to the call log (tfD3D11Control.h). Getters add a reference to
@@ -689,6 +802,20 @@ public:
     virtual void DrawInstanced(UINT VertexCountPerInstance, UINT InstanceCount, UINT StartVertexLocation,
                                UINT StartInstanceLocation) = 0;
     virtual void DrawInstancedIndirect(ID3D11Buffer* pBufferForArgs, UINT AlignedByteOffsetForArgs) = 0;
+    virtual void VSSetShader(ID3D11VertexShader* pVertexShader, ID3D11ClassInstance* const* ppClassInstances,
+                             UINT NumClassInstances) = 0;
+    virtual void PSSetShader(ID3D11PixelShader* pPixelShader, ID3D11ClassInstance* const* ppClassInstances,
+                             UINT NumClassInstances) = 0;
+    virtual void GSSetShader(ID3D11GeometryShader* pShader, ID3D11ClassInstance* const* ppClassInstances,
+                             UINT NumClassInstances) = 0;
+    virtual void VSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers) = 0;
+    virtual void PSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers) = 0;
+    virtual void GSSetConstantBuffers(UINT StartSlot, UINT NumBuffers, ID3D11Buffer* const* ppConstantBuffers) = 0;
+    virtual void VSSetShaderResources(UINT StartSlot, UINT NumViews,
+                                      ID3D11ShaderResourceView* const* ppShaderResourceViews) = 0;
+    virtual void VSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) = 0;
+    virtual void PSSetSamplers(UINT StartSlot, UINT NumSamplers, ID3D11SamplerState* const* ppSamplers) = 0;
+    virtual void RSSetScissorRects(UINT NumRects, const D3D11_RECT* pRects) = 0;
 };
 
 // The typed form of the factory creation (no interface identifiers here).

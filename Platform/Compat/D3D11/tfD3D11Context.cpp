@@ -309,8 +309,15 @@ public:
         }
         for (int i = 0; i < 4; ++i)
             g.Arg(i, (int64_t)std::lround(c[i] * 255.f));
+        Backend* backend = GetBackend();
+        if (backend && backend->ClearTarget(*data, view->m_Desc, c))
+            return;
+        if (backend)
+            backend->BeforeCpuAccess(*data);
         for (UINT s = 0; s < view->m_Desc.ArraySize; ++s)
             FillSubresource(data->m_vSubresources[view->m_Desc.MostDetailedMip + (view->m_Desc.FirstArraySlice + s) * data->m_uMipLevels], texel);
+        if (backend)
+            backend->AfterCpuWrite(*data);
     }
     void ClearDepthStencilView(ID3D11DepthStencilView* dsv, UINT flags, float depth, uint8_t stencil) override
     {
@@ -326,6 +333,9 @@ public:
             g.Fail();
             return;
         }
+        if (Backend* backend = GetBackend())
+            if (backend->ClearDepth(*data, view->m_Desc, flags, depth, stencil))
+                return;
         const bool d = flags & D3D11_CLEAR_DEPTH;
         const bool st = flags & D3D11_CLEAR_STENCIL;
         for (UINT s = 0; s < view->m_Desc.ArraySize; ++s)
@@ -389,7 +399,7 @@ public:
         {
             if (i < 4)
                 g.Id(i, views[i]);
-            Bind(m_apSrv[start + i], views[i]);
+            Bind(m_aStage[SHADER_PIXEL].m_apViews[start + i], views[i]);
         }
     }
     void IASetInputLayout(ID3D11InputLayout* l) override
@@ -434,6 +444,8 @@ public:
                 g.Arg(3, offsets[0]);
             }
             Bind(m_apVertexBuffers[start + i], buffers[i]);
+            m_auStrides[start + i] = strides[i];
+            m_auOffsets[start + i] = offsets[i];
         }
     }
     void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY t) override
@@ -486,6 +498,9 @@ public:
         const HRESULT injected = InjectedFailure("Map");
         if (FAILED(injected))
             return g.Result(injected);
+        if (type != D3D11_MAP_WRITE_DISCARD && type != D3D11_MAP_WRITE_NO_OVERWRITE)
+            if (Backend* backend = GetBackend())
+                backend->BeforeCpuAccess(*data);
         sub.m_bMapped = true;
         out->pData = sub.m_vBytes.data();
         out->RowPitch = sub.m_uRowPitch;
@@ -504,6 +519,8 @@ public:
             return;
         }
         data->m_vSubresources[index].m_bMapped = false;
+        if (Backend* backend = GetBackend())
+            backend->AfterCpuWrite(*data);
     }
     void UpdateSubresource(ID3D11Resource* r, UINT index, const D3D11_BOX* box, const void* src, UINT rowPitch,
                            UINT depthPitch) override
@@ -522,8 +539,13 @@ public:
         }
         Subresource& sub = data->m_vSubresources[index];
         D3D11_BOX whole{0, 0, 0, sub.m_uWidth, sub.m_uHeight, 1};
+        Backend* backend = GetBackend();
+        if (backend)
+            backend->BeforeCpuAccess(*data);
         if (!CopyRect(sub, data->m_eFormat, box ? *box : whole, 0, 0, static_cast<const uint8_t*>(src), rowPitch))
             g.Fail();
+        else if (backend)
+            backend->AfterCpuWrite(*data);
     }
     void CopyResource(ID3D11Resource* dst, ID3D11Resource* src) override
     {
@@ -545,8 +567,13 @@ public:
                 g.Fail();
                 return;
             }
+        Backend* backend = GetBackend();
+        if (backend)
+            backend->BeforeCpuAccess(*s);
         for (size_t i = 0; i < d->m_vSubresources.size(); ++i)
             d->m_vSubresources[i].m_vBytes = s->m_vSubresources[i].m_vBytes;
+        if (backend)
+            backend->AfterCpuWrite(*d);
     }
     void CopySubresourceRegion(ID3D11Resource* dst, UINT di, UINT x, UINT y, UINT z, ID3D11Resource* src, UINT si,
                                const D3D11_BOX* box) override
@@ -588,8 +615,16 @@ public:
         else
             offset = (size_t)b.top * ss.m_uRowPitch + (size_t)b.left * info->m_uBitsPerPixel / 8;
         D3D11_BOX target{x, y, 0, x + (b.right - b.left), y + (b.bottom - b.top), 1};
+        Backend* backend = GetBackend();
+        if (backend)
+        {
+            backend->BeforeCpuAccess(*s);
+            backend->BeforeCpuAccess(*d);
+        }
         if (!CopyRect(d->m_vSubresources[di], d->m_eFormat, target, 0, 0, ss.m_vBytes.data() + offset, ss.m_uRowPitch))
             g.Fail();
+        else if (backend)
+            backend->AfterCpuWrite(*d);
     }
     void ResolveSubresource(ID3D11Resource* dst, UINT di, ID3D11Resource* src, UINT si, DXGI_FORMAT f) override
     {
@@ -611,7 +646,15 @@ public:
             g.Fail();
             return;
         }
+        Backend* backend = GetBackend();
+        if (backend)
+        {
+            backend->BeforeCpuAccess(*s);
+            backend->BeforeCpuAccess(*d);
+        }
         d->m_vSubresources[di].m_vBytes = s->m_vSubresources[si].m_vBytes;
+        if (backend)
+            backend->AfterCpuWrite(*d);
     }
     void SetResourceMinLOD(ID3D11Resource* r, float lod) override
     {
@@ -693,8 +736,165 @@ private:
         c.m_uRenderTarget0 = IdOf(m_apRtv[0]);
         c.m_uDepthStencil = IdOf(m_pDsv);
         if (Backend* backend = GetBackend())
-            backend->OnDraw(c);
+        {
+            PipelineState p;
+            p.m_pViewports = m_vViewports.data();
+            p.m_uViewports = (UINT)m_vViewports.size();
+            p.m_pScissors = m_vScissors.data();
+            p.m_uScissors = (UINT)m_vScissors.size();
+            p.m_ppTargets = m_apRtv;
+            p.m_pDepth = m_pDsv;
+            p.m_ppVertexBuffers = m_apVertexBuffers;
+            p.m_pStrides = m_auStrides;
+            p.m_pOffsets = m_auOffsets;
+            p.m_pIndexBuffer = m_pIndexBuffer;
+            p.m_eIndexFormat = m_eIndexFormat;
+            p.m_uIndexOffset = m_uIndexOffset;
+            p.m_pLayout = m_pLayout;
+            p.m_eTopology = m_eTopology;
+            p.m_pRasterizer = m_pRasterizer;
+            p.m_pBlend = m_pBlend;
+            p.m_pBlendFactor = m_afBlendFactor;
+            p.m_uSampleMask = m_uSampleMask;
+            p.m_pDepthState = m_pDepthState;
+            p.m_uStencilRef = m_uStencilRef;
+            p.m_pVertexShader = m_pVs;
+            p.m_pPixelShader = m_pPs;
+            p.m_pGeometryShader = m_pGs;
+            for (int st = 0; st < 3; ++st)
+                p.m_aStages[st] = StageState{m_aStage[st].m_apViews, m_aStage[st].m_apSamplers, m_aStage[st].m_apBuffers};
+            backend->Draw(c, p);
+        }
     }
+
+    // ---- Shader stages ----
+    template <class T>
+    void SetShader(const char* name, T*& slot, T* shader, UINT instances)
+    {
+        Guard g(this, name);
+        g.Id(0, shader);
+        g.Arg(0, instances);
+        Bind(slot, shader);
+    }
+    void SetBuffers(const char* name, int stage, UINT start, UINT n, ID3D11Buffer* const* buffers)
+    {
+        Guard g(this, name);
+        g.Arg(0, start);
+        g.Arg(1, n);
+        if (start > D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT ||
+            n > D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT - start || (n && !buffers))
+        {
+            g.Fail();
+            return;
+        }
+        for (UINT i = 0; i < n; ++i)
+        {
+            if (i < 4)
+                g.Id(i, buffers[i]);
+            ResourceData* d = buffers[i] ? DataOf(buffers[i]) : nullptr;
+            if (buffers[i] && (!d || !(d->m_uBindFlags & D3D11_BIND_CONSTANT_BUFFER)))
+            {
+                g.Fail(); // Direct3D binds nothing in that slot
+                Bind(m_aStage[stage].m_apBuffers[start + i], (ID3D11Buffer*)nullptr);
+                continue;
+            }
+            Bind(m_aStage[stage].m_apBuffers[start + i], buffers[i]);
+        }
+    }
+    void SetViews(const char* name, int stage, UINT start, UINT n, ID3D11ShaderResourceView* const* views)
+    {
+        Guard g(this, name);
+        g.Arg(0, start);
+        g.Arg(1, n);
+        if (start > D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT ||
+            n > D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT - start || (n && !views))
+        {
+            g.Fail();
+            return;
+        }
+        for (UINT i = 0; i < n; ++i)
+        {
+            if (i < 4)
+                g.Id(i, views[i]);
+            Bind(m_aStage[stage].m_apViews[start + i], views[i]);
+        }
+    }
+    void SetSamplers(const char* name, int stage, UINT start, UINT n, ID3D11SamplerState* const* samplers)
+    {
+        Guard g(this, name);
+        g.Arg(0, start);
+        g.Arg(1, n);
+        if (start > D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT || n > D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT - start ||
+            (n && !samplers))
+        {
+            g.Fail();
+            return;
+        }
+        for (UINT i = 0; i < n; ++i)
+        {
+            if (i < 4)
+                g.Id(i, samplers[i]);
+            Bind(m_aStage[stage].m_apSamplers[start + i], samplers[i]);
+        }
+    }
+
+public:
+    void VSSetShader(ID3D11VertexShader* s, ID3D11ClassInstance* const*, UINT n) override
+    {
+        SetShader("VSSetShader", m_pVs, s, n);
+    }
+    void PSSetShader(ID3D11PixelShader* s, ID3D11ClassInstance* const*, UINT n) override
+    {
+        SetShader("PSSetShader", m_pPs, s, n);
+    }
+    void GSSetShader(ID3D11GeometryShader* s, ID3D11ClassInstance* const*, UINT n) override
+    {
+        SetShader("GSSetShader", m_pGs, s, n);
+    }
+    void VSSetConstantBuffers(UINT start, UINT n, ID3D11Buffer* const* b) override
+    {
+        SetBuffers("VSSetConstantBuffers", SHADER_VERTEX, start, n, b);
+    }
+    void PSSetConstantBuffers(UINT start, UINT n, ID3D11Buffer* const* b) override
+    {
+        SetBuffers("PSSetConstantBuffers", SHADER_PIXEL, start, n, b);
+    }
+    void GSSetConstantBuffers(UINT start, UINT n, ID3D11Buffer* const* b) override
+    {
+        SetBuffers("GSSetConstantBuffers", SHADER_GEOMETRY, start, n, b);
+    }
+    void VSSetShaderResources(UINT start, UINT n, ID3D11ShaderResourceView* const* v) override
+    {
+        SetViews("VSSetShaderResources", SHADER_VERTEX, start, n, v);
+    }
+    void VSSetSamplers(UINT start, UINT n, ID3D11SamplerState* const* s) override
+    {
+        SetSamplers("VSSetSamplers", SHADER_VERTEX, start, n, s);
+    }
+    void PSSetSamplers(UINT start, UINT n, ID3D11SamplerState* const* s) override
+    {
+        SetSamplers("PSSetSamplers", SHADER_PIXEL, start, n, s);
+    }
+    void RSSetScissorRects(UINT n, const D3D11_RECT* rects) override
+    {
+        Guard g(this, "RSSetScissorRects");
+        g.Arg(0, n);
+        if (n > 16 || (n && !rects))
+        {
+            g.Fail();
+            return;
+        }
+        m_vScissors.assign(rects, rects + n);
+        if (n)
+        {
+            g.Arg(1, rects[0].left);
+            g.Arg(2, rects[0].top);
+            g.Arg(3, rects[0].right);
+            g.Arg(4, rects[0].bottom);
+        }
+    }
+
+private:
 
     // Copies a rectangle of texels (blocks for BC formats) from rows at srcPitch into the subresource.
     static bool CopyRect(Subresource& dst, DXGI_FORMAT format, const D3D11_BOX& box, UINT, UINT, const uint8_t* src,
@@ -731,8 +931,19 @@ private:
     {
         for (auto& v : m_apRtv)
             Bind(v, (ID3D11RenderTargetView*)nullptr);
-        for (auto& v : m_apSrv)
-            Bind(v, (ID3D11ShaderResourceView*)nullptr);
+        for (auto& st : m_aStage)
+        {
+            for (auto& v : st.m_apViews)
+                Bind(v, (ID3D11ShaderResourceView*)nullptr);
+            for (auto& v : st.m_apSamplers)
+                Bind(v, (ID3D11SamplerState*)nullptr);
+            for (auto& v : st.m_apBuffers)
+                Bind(v, (ID3D11Buffer*)nullptr);
+        }
+        Bind(m_pVs, (ID3D11VertexShader*)nullptr);
+        Bind(m_pPs, (ID3D11PixelShader*)nullptr);
+        Bind(m_pGs, (ID3D11GeometryShader*)nullptr);
+        m_vScissors.clear();
         for (auto& b : m_apVertexBuffers)
             Bind(b, (ID3D11Buffer*)nullptr);
         Bind(m_pDsv, (ID3D11DepthStencilView*)nullptr);
@@ -759,7 +970,19 @@ private:
     std::vector<D3D11_VIEWPORT> m_vViewports;
     ID3D11RenderTargetView* m_apRtv[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT] = {};
     ID3D11DepthStencilView* m_pDsv = nullptr;
-    ID3D11ShaderResourceView* m_apSrv[D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT] = {};
+    struct Stage
+    {
+        ID3D11ShaderResourceView* m_apViews[D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT] = {};
+        ID3D11SamplerState* m_apSamplers[D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT] = {};
+        ID3D11Buffer* m_apBuffers[D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT] = {};
+    };
+    Stage m_aStage[3];
+    ID3D11VertexShader* m_pVs = nullptr;
+    ID3D11PixelShader* m_pPs = nullptr;
+    ID3D11GeometryShader* m_pGs = nullptr;
+    std::vector<D3D11_RECT> m_vScissors;
+    UINT m_auStrides[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
+    UINT m_auOffsets[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
     ID3D11Buffer* m_apVertexBuffers[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
     ID3D11Buffer* m_pIndexBuffer = nullptr;
     DXGI_FORMAT m_eIndexFormat = DXGI_FORMAT_UNKNOWN;
@@ -790,5 +1013,11 @@ void SetBackend(Backend* backend)
 Backend* GetBackend()
 {
     return s_pBackend;
+}
+
+ResourceData::~ResourceData()
+{
+    if (m_pBackendData && s_pBackend)
+        s_pBackend->ResourceGone(*this);
 }
 } // namespace tfD3D11

@@ -33,6 +33,12 @@ int tfD3D11GetLiveObjectCount();
 // True once two threads were inside calls of one immediate context at the same time.
 bool tfD3D11WasContextShared();
 
+// Hands the back buffer to the reader at every successful Present (null: no reader). The
+// bytes are the buffer's rows, top first, in its format; they are valid during the call only.
+typedef void (*tfD3D11PresentReader)(void* user, const uint8_t* bytes, UINT width, UINT height, UINT rowPitch,
+                                     DXGI_FORMAT format);
+void tfD3D11SetPresentReader(tfD3D11PresentReader reader, void* user);
+
 // ---- Call log ----
 // One record per call of a context, a device, a swap chain, a factory or an output.
 struct tfD3D11Call

@@ -122,6 +122,7 @@ public:
         if (p)
             *p = m_Desc;
     }
+    const Desc& DescRef() const { return m_Desc; }
 
 private:
     Desc m_Desc;
@@ -130,7 +131,30 @@ private:
 class InputLayoutImpl final : public DeviceChild<ID3D11InputLayout>
 {
 public:
-    using DeviceChild::DeviceChild;
+    InputLayoutImpl(ID3D11Device* device, const D3D11_INPUT_ELEMENT_DESC* elements, UINT count) : DeviceChild(device)
+    {
+        m_Data.m_vNames.reserve(count);
+        for (UINT i = 0; i < count; ++i)
+            m_Data.m_vNames.push_back(elements[i].SemanticName ? elements[i].SemanticName : "");
+        for (UINT i = 0; i < count; ++i)
+        {
+            m_Data.m_vElements.push_back(elements[i]);
+            m_Data.m_vElements.back().SemanticName = m_Data.m_vNames[i].c_str();
+        }
+    }
+    LayoutData m_Data;
+};
+
+template <class Interface>
+class ShaderImpl final : public DeviceChild<Interface>
+{
+public:
+    ShaderImpl(ID3D11Device* device, ShaderStage stage, const void* code, SIZE_T length) : DeviceChild<Interface>(device)
+    {
+        m_Data.m_eStage = stage;
+        m_Data.m_vCode.assign(static_cast<const uint8_t*>(code), static_cast<const uint8_t*>(code) + length);
+    }
+    ShaderData m_Data;
 };
 
 class DeviceImpl;
@@ -391,11 +415,14 @@ public:
             *pp = nullptr;
         if ((count && !pElements) || count > 32 || !pCode || length == 0)
             return Finish(call, E_INVALIDARG);
+        for (UINT i = 0; i < count; ++i)
+            if (!pElements[i].SemanticName || pElements[i].InputSlot >= D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT)
+                return Finish(call, E_INVALIDARG);
         if (!pp)
             return Finish(call, S_FALSE);
         const HRESULT hr = Finish(call, S_OK);
         if (SUCCEEDED(hr))
-            *pp = new InputLayoutImpl(this);
+            *pp = new InputLayoutImpl(this, pElements, count);
         return hr;
     }
 
@@ -430,6 +457,45 @@ public:
     HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* d, ID3D11DepthStencilState** pp) override
     {
         return CreateState("CreateDepthStencilState", d, pp);
+    }
+    HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* d, ID3D11SamplerState** pp) override
+    {
+        return CreateState("CreateSamplerState", d, pp);
+    }
+
+    template <class Interface>
+    HRESULT CreateShader(const char* name, ShaderStage stage, const void* code, SIZE_T length,
+                         ID3D11ClassLinkage* linkage, Interface** pp)
+    {
+        tfD3D11Call call;
+        call.m_pCall = name;
+        call.m_uObject = TfId();
+        call.m_aArgs[0] = (int64_t)length;
+        if (pp)
+            *pp = nullptr;
+        if (!code || length == 0 || linkage || length > (SIZE_T(1) << 28))
+            return Finish(call, E_INVALIDARG);
+        if (!pp)
+            return Finish(call, S_FALSE);
+        const HRESULT hr = Finish(call, S_OK);
+        if (SUCCEEDED(hr))
+            *pp = new ShaderImpl<Interface>(this, stage, code, length);
+        return hr;
+    }
+    HRESULT CreateVertexShader(const void* code, SIZE_T length, ID3D11ClassLinkage* linkage,
+                               ID3D11VertexShader** pp) override
+    {
+        return CreateShader("CreateVertexShader", SHADER_VERTEX, code, length, linkage, pp);
+    }
+    HRESULT CreatePixelShader(const void* code, SIZE_T length, ID3D11ClassLinkage* linkage,
+                              ID3D11PixelShader** pp) override
+    {
+        return CreateShader("CreatePixelShader", SHADER_PIXEL, code, length, linkage, pp);
+    }
+    HRESULT CreateGeometryShader(const void* code, SIZE_T length, ID3D11ClassLinkage* linkage,
+                                 ID3D11GeometryShader** pp) override
+    {
+        return CreateShader("CreateGeometryShader", SHADER_GEOMETRY, code, length, linkage, pp);
     }
 
 private:
@@ -468,6 +534,46 @@ ViewData* ViewDataOf(ID3D11View* view)
     if (auto* v = dynamic_cast<ViewImpl<ID3D11ShaderResourceView>*>(view))
         return &v->m_Data;
     return nullptr;
+}
+
+ShaderData* ShaderDataOf(ID3D11DeviceChild* shader)
+{
+    if (auto* v = dynamic_cast<ShaderImpl<ID3D11VertexShader>*>(shader))
+        return &v->m_Data;
+    if (auto* p = dynamic_cast<ShaderImpl<ID3D11PixelShader>*>(shader))
+        return &p->m_Data;
+    if (auto* g = dynamic_cast<ShaderImpl<ID3D11GeometryShader>*>(shader))
+        return &g->m_Data;
+    return nullptr;
+}
+
+LayoutData* LayoutDataOf(ID3D11InputLayout* layout)
+{
+    auto* l = dynamic_cast<InputLayoutImpl*>(layout);
+    return l ? &l->m_Data : nullptr;
+}
+
+template <class Interface, class Desc>
+static const Desc* DescOf(Interface* state)
+{
+    auto* s = dynamic_cast<StateImpl<Interface, Desc>*>(state);
+    return s ? &s->DescRef() : nullptr;
+}
+const D3D11_RASTERIZER_DESC* RasterizerDescOf(ID3D11RasterizerState* s)
+{
+    return DescOf<ID3D11RasterizerState, D3D11_RASTERIZER_DESC>(s);
+}
+const D3D11_BLEND_DESC* BlendDescOf(ID3D11BlendState* s)
+{
+    return DescOf<ID3D11BlendState, D3D11_BLEND_DESC>(s);
+}
+const D3D11_DEPTH_STENCIL_DESC* DepthStencilDescOf(ID3D11DepthStencilState* s)
+{
+    return DescOf<ID3D11DepthStencilState, D3D11_DEPTH_STENCIL_DESC>(s);
+}
+const D3D11_SAMPLER_DESC* SamplerDescOf(ID3D11SamplerState* s)
+{
+    return DescOf<ID3D11SamplerState, D3D11_SAMPLER_DESC>(s);
 }
 
 ID3D11Texture2D* NewTexture2D(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& desc)

@@ -117,6 +117,11 @@ struct Subresource
 // What buffers and textures share: usage rules and subresources.
 struct ResourceData
 {
+    ResourceData() = default;
+    ResourceData(const ResourceData&) = delete;
+    ResourceData& operator=(const ResourceData&) = delete;
+    ~ResourceData(); // tells the back end its mirror can go
+    void* m_pBackendData = nullptr; // the back end's mirror of the resource
     D3D11_RESOURCE_DIMENSION m_eDimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
     D3D11_USAGE m_eUsage = D3D11_USAGE_DEFAULT;
     UINT m_uBindFlags = 0;
@@ -146,13 +151,91 @@ struct ViewData
 };
 ViewData* ViewDataOf(ID3D11View* view);
 
-// The back end behind the context: nothing yet. A drawing back end receives each draw
-// with the bound state here.
+// Shader objects: the stage and the compiled bytes as given.
+enum ShaderStage : uint32_t
+{
+    SHADER_VERTEX = 0,
+    SHADER_PIXEL = 1,
+    SHADER_GEOMETRY = 2,
+};
+struct ShaderData
+{
+    ShaderStage m_eStage = SHADER_VERTEX;
+    std::vector<uint8_t> m_vCode;
+};
+ShaderData* ShaderDataOf(ID3D11DeviceChild* shader);
+
+// An input layout's elements (semantic names kept in m_vNames).
+struct LayoutData
+{
+    std::vector<D3D11_INPUT_ELEMENT_DESC> m_vElements;
+    std::vector<std::string> m_vNames;
+};
+LayoutData* LayoutDataOf(ID3D11InputLayout* layout);
+
+// Description behind a state object made here (null for anything else).
+const D3D11_RASTERIZER_DESC* RasterizerDescOf(ID3D11RasterizerState* state);
+const D3D11_BLEND_DESC* BlendDescOf(ID3D11BlendState* state);
+const D3D11_DEPTH_STENCIL_DESC* DepthStencilDescOf(ID3D11DepthStencilState* state);
+const D3D11_SAMPLER_DESC* SamplerDescOf(ID3D11SamplerState* state);
+
+// What one shader stage sees.
+struct StageState
+{
+    ID3D11ShaderResourceView* const* m_ppViews = nullptr;   // D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT
+    ID3D11SamplerState* const* m_ppSamplers = nullptr;      // D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT
+    ID3D11Buffer* const* m_ppConstantBuffers = nullptr;     // D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT
+};
+
+// The context's bound state, handed to the back end at each draw.
+struct PipelineState
+{
+    const D3D11_VIEWPORT* m_pViewports = nullptr;
+    UINT m_uViewports = 0;
+    const D3D11_RECT* m_pScissors = nullptr;
+    UINT m_uScissors = 0;
+    ID3D11RenderTargetView* const* m_ppTargets = nullptr; // D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT
+    ID3D11DepthStencilView* m_pDepth = nullptr;
+    ID3D11Buffer* const* m_ppVertexBuffers = nullptr; // D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT
+    const UINT* m_pStrides = nullptr;
+    const UINT* m_pOffsets = nullptr;
+    ID3D11Buffer* m_pIndexBuffer = nullptr;
+    DXGI_FORMAT m_eIndexFormat = DXGI_FORMAT_UNKNOWN;
+    UINT m_uIndexOffset = 0;
+    ID3D11InputLayout* m_pLayout = nullptr;
+    D3D11_PRIMITIVE_TOPOLOGY m_eTopology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+    ID3D11RasterizerState* m_pRasterizer = nullptr;
+    ID3D11BlendState* m_pBlend = nullptr;
+    const float* m_pBlendFactor = nullptr;
+    UINT m_uSampleMask = 0xFFFFFFFFu;
+    ID3D11DepthStencilState* m_pDepthState = nullptr;
+    UINT m_uStencilRef = 0;
+    ID3D11VertexShader* m_pVertexShader = nullptr;
+    ID3D11PixelShader* m_pPixelShader = nullptr;
+    ID3D11GeometryShader* m_pGeometryShader = nullptr;
+    StageState m_aStages[3]; // by ShaderStage
+};
+
+// The back end behind the context. The null back end (none set) keeps the bytes on the CPU
+// only; a drawing back end mirrors resources, draws, and keeps both copies in step through
+// the hooks below.
 class Backend
 {
 public:
     virtual ~Backend() = default;
-    virtual void OnDraw(const tfD3D11Call& draw) = 0;
+    // Each draw with the bound state.
+    virtual void OnDraw(const tfD3D11Call& draw) {}
+    virtual void Draw(const tfD3D11Call& draw, const PipelineState& state) { OnDraw(draw); }
+    // True when the back end cleared the target itself (the CPU bytes are then stale until read).
+    virtual bool ClearTarget(ResourceData& data, const D3D11_VIEW_DESC& view, const float colour[4]) { return false; }
+    virtual bool ClearDepth(ResourceData& data, const D3D11_VIEW_DESC& view, UINT flags, float depth, uint8_t stencil)
+    {
+        return false;
+    }
+    // Before the CPU reads or partly rewrites the bytes; after it wrote them.
+    virtual void BeforeCpuAccess(ResourceData& data) {}
+    virtual void AfterCpuWrite(ResourceData& data) {}
+    virtual void ResourceGone(ResourceData& data) {}
 };
 void SetBackend(Backend* backend);
 Backend* GetBackend();
