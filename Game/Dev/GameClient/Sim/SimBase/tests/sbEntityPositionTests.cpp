@@ -19,6 +19,7 @@
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
 #include "oxXML.h"
+#include "ceEntity.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
 #include "sbGridManager.h"
@@ -78,6 +79,21 @@ public:
 
 private:
     f32 m_fValue;
+};
+
+// Stands for the display: answers the local-bounds request with a fixed box.
+class sbBoundsAnswer : public ceComponent
+{
+public:
+    sbBoundsAnswer() { BindPool("SBBOUNDSANSWER"); }
+    void OnMessage(s32, const cmeMessage& message) override
+    {
+        if (message.GetType() != sbCoEntityPosition::E_MESSAGE_LOCAL_BOUNDS)
+            return;
+        sbLocalBoundsReply* reply = message.GetParam<sbLocalBoundsReply*>(0);
+        reply->m_pBox->Set(P3f(-1.0f, -1.0f, 0.0f), P3f(1.0f, 1.0f, 30.0f));
+        reply->m_bHandled = true;
+    }
 };
 
 bool sbNearPoint(const P3f& a, const P3f& b) { return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f; }
@@ -590,4 +606,36 @@ TEST(sbPlacementQueryTest, TransformGoesThroughItsMatrix)
     EXPECT_TRUE(sbNearPoint(d, b));
     EXPECT_NEAR(1.0f, std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z), 1e-5f);
     EXPECT_FALSE(sbNearPoint(P3f(0, 1, 0), a)); // turned, not the identity's second axis
+}
+
+TEST_F(sbEntityPositionTest, LocalBoundsAnsweredByTheEntityDisplay)
+{
+    m_pWorld->AddPool<sbBoundsAnswer>("SBBOUNDSANSWER", 91);
+    ceEntityPattern* pattern = m_pWorld->AddPattern("BOXED", {"SBCOENTITYPOSITION", "SBBOUNDSANSWER"});
+    ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern);
+    auto* section = new sbPsEntityPosition();
+    section->SetShapeSize(P3f(6.0f, 4.0f, 10.0f));
+    prototype->AddSection(section);
+    ceEntity entity;
+    ASSERT_TRUE(entity.Init(prototype));
+    auto* position = static_cast<sbCoEntityPosition*>(entity.GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, position);
+    // The display's box wins over the section's; without a messenger only the section is read.
+    const struct
+    {
+        bool messenger;
+        P3f min, max;
+    } cases[] = {{true, P3f(-1, -1, 0), P3f(1, 1, 30)}, {false, P3f(-3, -2, -5), P3f(3, 2, 5)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.messenger);
+        std::unique_ptr<sbSimMessenger> messenger;
+        if (c.messenger)
+            messenger = std::make_unique<sbSimMessenger>();
+        mmAABB box;
+        position->GetLocalBounds(box);
+        EXPECT_TRUE(sbNearPoint(c.min, box.GetMin()));
+        EXPECT_TRUE(sbNearPoint(c.max, box.GetMax()));
+    }
+    entity.Destroy();
 }
