@@ -1,10 +1,24 @@
 #include "aenComponentFactory.h"
 
+#include "aenComponentCreator.h"
+#include "saCoSimAlert.h"
+#include "sbCoBasePosition.h"
+#include "sbCoEditorPosition.h"
+#include "sbCoEntityPosition.h"
+#include "slvCoLevel.h"
+
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
 // its typed pool). Rows of classes not built yet have no creator.
 namespace
 {
+// The base position is never placed alone, but its pool must name its components.
+class aenBasePositionPiece : public sbCoBasePosition
+{
+public:
+    aenBasePositionPiece() { BindPool("SBCOBASEPOSITION"); }
+};
+
 enum : s32
 {
     E_GAME = 0,
@@ -13,7 +27,7 @@ enum : s32
 };
 
 const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
-    {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, nullptr}, // 0
+    {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, &aenMakeTypedPool<sbCoEntityPosition>}, // 0
     {"STCOTRANSPORTLINE", "SBCOBASEPOSITION", "stTransportManager", E_GAME, nullptr}, // 1
     {"STCOTRANSPORTJUNCTION", "SBCOBASEPOSITION", "stTransportManager", E_GAME, nullptr}, // 2
     {"STCOPATH", nullptr, "stPathfinder", E_GAME, nullptr}, // 3
@@ -25,7 +39,8 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, nullptr}, // 9
     {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 10
     {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr}, // 11
-    {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 12
+    {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
+     &aenMakeTypedPool<sbCoEditorPosition>}, // 12
     {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 13
     {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, nullptr}, // 14
     {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr}, // 15
@@ -39,7 +54,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr}, // 23
     {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, nullptr}, // 24
     {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr}, // 25
-    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, nullptr}, // 26
+    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>}, // 26
     {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr}, // 27
     {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 28
     {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 29
@@ -82,8 +97,8 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, nullptr}, // 66
     {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, nullptr}, // 67
     {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, nullptr}, // 68
-    {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, nullptr}, // 69
-    {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, nullptr}, // 70
+    {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>}, // 69
+    {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>}, // 70
     {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, nullptr}, // 71
     {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, nullptr}, // 72
     {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 73

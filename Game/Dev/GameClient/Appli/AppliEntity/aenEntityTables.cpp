@@ -4,6 +4,7 @@
 #include "cePsEntity.h"
 #include "dbPsDisplay.h"
 #include "cePrototypeSection.h"
+#include "sbPsEntityPosition.h"
 #include "sltPsLayoutEntry.h"
 #include "sltPsLayouts.h"
 
@@ -40,7 +41,7 @@ const aenSectionPoolRow g_aSectionPoolRows[35] = {
     {"PlacingZone", "PLACINGZONE", nullptr},
     {"SurfaceOperation", "SURFACEOPERATION", nullptr},
     {"TransportFoundation", "TRANSPORTFOUNDATION", nullptr},
-    {"EntityPosition", "ENTITYPOSITION", nullptr},
+    {"EntityPosition", "ENTITYPOSITION", &Make<sbPsEntityPosition>},
     {"Project", "PROJECT", nullptr},
     {"TouristActivity", "TOURISTACTIVITY", nullptr},
     {"TransportRoute", "TRANSPORTROUTE", nullptr},

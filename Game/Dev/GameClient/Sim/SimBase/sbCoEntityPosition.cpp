@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "LuaPlus.h"
 #include "cbSave.h"
+#include "cmeMessage.h"
 #include "ceEntityPrototype.h"
+#include "mmAABB.h"
 #include "mmMatrix44.h"
 #include "mpPropertyManager.h"
 #include "oxStreamIO.h"
@@ -13,6 +16,9 @@
 #include "sbPlacementQuery.h"
 #include "sbPositionCollisionShape.h"
 #include "sbPsEntityPosition.h"
+#include "sbSimMessenger.h"
+#include "slaLayerBase.h"
+#include "slaLayerManager.h"
 #include "stConnectorBuilding.h"
 
 namespace
@@ -172,6 +178,57 @@ bool sbCoEntityPosition::IsConnected() const
     if (m_pSection && !m_pSection->m_bMustConnectToRoad)
         return true;
     return m_pPlug && m_pPlug->IsConnected(-1);
+}
+
+bool sbCoEntityPosition::HasRoadAccess()
+{
+    if (m_pSection && !m_pSection->m_bMustConnectToRoad)
+        return true;
+    slaLayerManager* layers = slaLayerManager::s_FindInstance();
+    slaLayerBase* layer = layers ? layers->FindLayerById(slaELayerName_ActiveCityLinkInterCity_road) : nullptr;
+    return layer && layer->GetValue(this, nullptr) != 0.0f;
+}
+
+void sbCoEntityPosition::GetPlugDirection(P2f& out) const
+{
+    if (!m_pPlug || !m_pPlug->GetPlugDirection(out))
+        out = P2f(0.0f, 0.0f);
+}
+
+void sbCoEntityPosition::RefreshPlugLines()
+{
+    if (m_pPlug)
+        m_pPlug->RefreshLines();
+}
+
+void sbCoEntityPosition::GetLocalBounds(mmAABB& out)
+{
+    out.Reset();
+    sbLocalBoundsReply reply;
+    reply.m_pBox = &out;
+    sbSimMessenger* messenger = sbSimMessenger::s_FindInstance();
+    if (messenger && GetEntity())
+    {
+        cmeMessage message(E_MESSAGE_LOCAL_BOUNDS, GetEntity());
+        message.SetParam<sbLocalBoundsReply*>(0, &reply);
+        messenger->SendToEntity(message);
+    }
+    if (reply.m_bHandled || !m_pSection)
+        return;
+    const P3f size = m_pSection->GetShapeSize();
+    out.AddPoint(P3f(size.x * 0.5f, size.y * 0.5f, size.z * 0.5f));
+    out.AddPoint(P3f(-size.x * 0.5f, -size.y * 0.5f, -size.z * 0.5f));
+}
+
+void sbCoEntityPosition::OnMessage(s32, const cmeMessage& message)
+{
+    if (message.GetType() != E_MESSAGE_SCRIPT_INFO)
+        return;
+    LuaPlus::LuaObject* table = message.GetParam<LuaPlus::LuaObject*>(0);
+    if (!table || !table->IsTable())
+        return;
+    LuaPlus::LuaObject info = table->CreateTable("EntityPosition");
+    info.SetBoolean("IsPluggedToRoad", m_pPlug && m_pPlug->IsConnected(-1));
 }
 
 bool sbCoEntityPosition::Serialize(oxStreamIO& stream, cbSave* save)

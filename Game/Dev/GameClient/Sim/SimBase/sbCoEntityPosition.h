@@ -8,9 +8,17 @@
 #include "sbCoBasePosition.h"
 
 class mpProperty;
+struct mmAABB;
 
 class sbPositionCollisionShape;
 class sbPsEntityPosition;
+
+// The reply places of the local-bounds message.
+struct sbLocalBoundsReply
+{
+    bool m_bHandled = false;
+    mmAABB* m_pBox = nullptr;
+};
 
 class sbCoEntityPosition : public sbCoBasePosition
 {
@@ -25,6 +33,13 @@ public:
     {
         E_COMPONENT_TYPE = 0, // SBCOENTITYPOSITION
     };
+    // Simulation messages a position sends or answers. Their parameter block holds,
+    // at offset 0, a LuaPlus::LuaObject* (script information) or an sbLocalBoundsReply*.
+    enum : s32
+    {
+        E_MESSAGE_SCRIPT_INFO = 13,
+        E_MESSAGE_LOCAL_BOUNDS = 15,
+    };
 
     sbCoEntityPosition();
     ~sbCoEntityPosition() override;
@@ -33,6 +48,8 @@ public:
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     bool OnDestroy() override;
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
+    // Script information: "EntityPosition" = { IsPluggedToRoad = ... } in the given table.
+    void OnMessage(s32 code, const cmeMessage& message) override;
 
     stConnectorBuilding* GetPlug() override { return m_pPlug.get(); }
     bool LocalToWorld(sbPlacementQuery& out, const sbPlacementQuery& in, s32 a, s32 b) override;
@@ -68,6 +85,16 @@ public:
     bool NeedsRoad() const;
     // True when the section says no road is needed; else the plug's answer.
     bool IsConnected() const;
+    // True when the section says no road is needed; else whether the road
+    // city-link layer has a value here (false without that layer).
+    bool HasRoadAccess();
+    // Outward direction of the connected (else the first) plug; (0, 0) without plugs.
+    void GetPlugDirection(P2f& out) const;
+    // After a building's homes, jobs or budget changed.
+    void RefreshPlugLines();
+    // The display's box when the display answers; else the section's box centred
+    // on the origin; else empty.
+    void GetLocalBounds(mmAABB& out);
 
     // Makes (or drops) the collision shape, as a section or a save asks.
     void CreateCollisionShape();

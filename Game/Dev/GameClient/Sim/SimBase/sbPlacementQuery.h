@@ -4,6 +4,9 @@
 #include "mmPnt.h"
 #include "oxTypes.h"
 
+struct mmMatrix44;
+struct mmTransform;
+
 struct sbPlacementQuery
 {
     P3f m_oPoint;
@@ -19,4 +22,11 @@ struct sbPlacementQuery
         m_iFirst = a;
         m_iSecond = b;
     }
+
+    // With both directions: first axis = -second, second axis = first, third =
+    // first x second, translation = the point. Identity otherwise.
+    void GetMatrix(mmMatrix44& out) const;
+    // The inverse of GetMatrix; each direction (made unit) only where the record has one.
+    void SetMatrix(const mmMatrix44& matrix);
+    void SetTransform(const mmTransform& transform);
 };

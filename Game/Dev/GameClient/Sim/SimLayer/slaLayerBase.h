@@ -3,10 +3,14 @@
 // answers the terrain height of the landscape attached to it, 0 without one.
 #include <functional>
 
+#include "mmPnt.h"
 #include "oxTypes.h"
+
+class sbCoBasePosition;
 
 enum : s32
 {
+    slaELayerName_ActiveCityLinkInterCity_road = 1,
     slaELayerName_Heightmap = 15,
     slaELayerName_Soilmap = 29,
 };
@@ -24,6 +28,11 @@ public:
     f32 GetHeight(f32 x, f32 y) const { return m_fnLandscape ? m_fnLandscape(x, y) : 0.0f; }
     // Attaches (or, empty, detaches) the landscape's height map.
     void SetLandscape(const HeightSource& source) { m_fnLandscape = source; }
+
+    // The value at the position of a component (the second argument is unused).
+    virtual f32 GetValue(sbCoBasePosition* position, void* unused) const;
+    // The value at a point (x and y used); 0 for a layer without data.
+    virtual f32 GetValueAt(const P3f& position) const;
 
 private:
     s32 m_iLayerName;

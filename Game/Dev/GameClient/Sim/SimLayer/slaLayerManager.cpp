@@ -2,6 +2,8 @@
 
 #include "slaLayerBase.h"
 
+#include "sbCoBasePosition.h"
+
 slaLayerManager::slaLayerManager(sbSimLinks* links) : m_pSimLinks(links)
 {
     m_sName = "slaLayerManager";
@@ -33,3 +35,26 @@ slaLayerBase* slaLayerManager::FindLayerById(s32 layerName) const
             return layer.get();
     return nullptr;
 }
+
+void slaLayerManager::AddLayer(std::unique_ptr<slaLayerBase> layer)
+{
+    if (!layer)
+        return;
+    for (auto& existing : m_vpLayers)
+        if (existing->GetLayerName() == layer->GetLayerName())
+        {
+            existing = std::move(layer);
+            return;
+        }
+    m_vpLayers.push_back(std::move(layer));
+}
+
+f32 slaLayerBase::GetValue(sbCoBasePosition* position, void*) const
+{
+    P3f point(0.0f, 0.0f, 0.0f);
+    if (position)
+        position->CopyPosition(point);
+    return GetValueAt(point);
+}
+
+f32 slaLayerBase::GetValueAt(const P3f&) const { return 0.0f; }

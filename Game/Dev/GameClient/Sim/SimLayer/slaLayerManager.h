@@ -27,6 +27,8 @@ public:
     sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
     // The layer of that layer name value, or none.
     slaLayerBase* FindLayerById(s32 layerName) const;
+    // Adds a layer, replacing one of the same layer name.
+    void AddLayer(std::unique_ptr<slaLayerBase> layer);
 
 private:
     sbSimLinks* m_pSimLinks;

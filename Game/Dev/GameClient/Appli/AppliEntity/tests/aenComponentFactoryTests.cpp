@@ -12,6 +12,10 @@
 #include "cmNameRegistry.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
+#include "saCoSimAlert.h"
+#include "sbCoEditorPosition.h"
+#include "sbCoEntityPosition.h"
+#include "slvCoLevel.h"
 #include "TestSupport/tfRecordingLog.h"
 
 namespace
@@ -108,6 +112,31 @@ TEST_F(ComponentFactoryTest, RowsWithoutClassReportTheirMissingPool)
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing component pool <STCOHUB> declaration"));
     EXPECT_EQ(nullptr, factory->GetPool(3));
     EXPECT_NE(nullptr, factory->GetPool(4));
+}
+
+TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
+{
+    const struct
+    {
+        s32 m_iId;
+        bool (*m_fnIsOfClass)(ceComponentPool*);
+    } rows[] = {
+        {0, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sbCoEntityPosition>*>(p) != nullptr; }},
+        {12, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sbCoEditorPosition>*>(p) != nullptr; }},
+        {69, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<saCoSimAlert>*>(p) != nullptr; }},
+        {70, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoLevel>*>(p) != nullptr; }},
+        {26, [](ceComponentPool* p) { return p != nullptr; }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_iId);
+        aenComponentRow::Creator creator = aenComponentFactory::s_GetRow(row.m_iId).m_pCreator;
+        ASSERT_NE(nullptr, creator);
+        std::unique_ptr<ceComponentPool> pool(creator());
+        EXPECT_TRUE(row.m_fnIsOfClass(pool.get()));
+    }
+    // A row of a class not built yet still has none.
+    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(82).m_pCreator);
 }
 
 TEST_F(ComponentFactoryTest, PluginPoolsTakeIdsNeverGivenBefore)

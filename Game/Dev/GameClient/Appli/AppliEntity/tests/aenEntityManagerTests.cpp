@@ -25,6 +25,7 @@
 #include "oxGlobals.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
+#include "sbPsEntityPosition.h"
 #include "sbSimMessenger.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
@@ -124,9 +125,12 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // The rows of later subsystems report their missing section classes.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(31u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(30u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
     EXPECT_EQ(manager->GetPrototypeSectionPool(1u), manager->GetPrototypeSectionPool("Display"));
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <RESOURCEAGENT> declaration"));
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <ENTITYPOSITION> declaration"));
+    EXPECT_NE(nullptr, dynamic_cast<ceTypedPrototypeSectionPool<sbPsEntityPosition>*>(
+                           manager->GetPrototypeSectionPool(sbPsEntityPosition::E_SECTION_TYPE)));
 }
 
 TEST_F(AppliEntityTest, PatternRegistration)

@@ -11,10 +11,15 @@
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
+#include "LuaPlus.h"
+#include "cmeMessage.h"
+#include "mmAABB.h"
+#include "mmTransform.h"
 #include "mmMatrix44.h"
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
 #include "oxXML.h"
+#include "ceEntity.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
 #include "sbGridManager.h"
@@ -22,6 +27,9 @@
 #include "sbPlacementQuery.h"
 #include "sbPositionCollisionShape.h"
 #include "sbPsEntityPosition.h"
+#include "sbSimMessenger.h"
+#include "slaLayerBase.h"
+#include "slaLayerManager.h"
 #include "ssfOrientedRect.h"
 #include "stConnectorBuilding.h"
 
@@ -62,6 +70,33 @@ protected:
     ceComponentPool* m_pPool = nullptr;
     ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oSections;
 };
+// A road city-link layer answering one value everywhere.
+class sbFlatCityLinkLayer : public slaLayerBase
+{
+public:
+    explicit sbFlatCityLinkLayer(f32 value) : slaLayerBase(slaELayerName_ActiveCityLinkInterCity_road), m_fValue(value) {}
+    f32 GetValueAt(const P3f&) const override { return m_fValue; }
+
+private:
+    f32 m_fValue;
+};
+
+// Stands for the display: answers the local-bounds request with a fixed box.
+class sbBoundsAnswer : public ceComponent
+{
+public:
+    sbBoundsAnswer() { BindPool("SBBOUNDSANSWER"); }
+    void OnMessage(s32, const cmeMessage& message) override
+    {
+        if (message.GetType() != sbCoEntityPosition::E_MESSAGE_LOCAL_BOUNDS)
+            return;
+        sbLocalBoundsReply* reply = message.GetParam<sbLocalBoundsReply*>(0);
+        reply->m_pBox->Set(P3f(-1.0f, -1.0f, 0.0f), P3f(1.0f, 1.0f, 30.0f));
+        reply->m_bHandled = true;
+    }
+};
+
+bool sbNearPoint(const P3f& a, const P3f& b) { return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f; }
 } // namespace
 
 TEST_F(sbEntityPositionTest, SectionIsFoundInItsPrototype)
@@ -386,4 +421,221 @@ TEST_F(sbEntityPositionTest, EditorPositionAnnouncesOnceAndSavesBothMatrices)
     loaded.GetValidatedMatrix(validated, true);
     EXPECT_EQ(9.0f, validated.GetTranslation().x);
     EXPECT_TRUE(loaded.IsValidated());
+}
+
+TEST_F(sbEntityPositionTest, RoadAccessGoesToTheSectionThenTheCityLinkLayer)
+{
+    sbPsEntityPosition noRoad, road;
+    noRoad.m_bMustConnectToRoad = false;
+    // layer: -1 no layer manager, 0 manager without the layer, else a layer of that value.
+    const struct
+    {
+        const sbPsEntityPosition* section;
+        f32 layer;
+        bool access;
+    } cases[] = {{&noRoad, -1.0f, true}, {&road, -1.0f, false}, {nullptr, -1.0f, false}, {&road, 0.0f, false},
+                 {&road, 1.0f, true},    {nullptr, 2.0f, true},   {&noRoad, 0.0f, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.layer);
+        std::unique_ptr<slaLayerManager> layers;
+        if (c.layer >= 0.0f)
+        {
+            layers = std::make_unique<slaLayerManager>(nullptr);
+            layers->Init();
+            layers->AddLayer(std::make_unique<sbFlatCityLinkLayer>(c.layer));
+            if (c.layer == 0.0f)
+                layers->Exit();
+        }
+        sbCoEntityPosition* position = NewPosition(c.section);
+        EXPECT_EQ(c.access, position->HasRoadAccess());
+        if (layers && c.layer > 0.0f)
+            layers->Exit();
+    }
+}
+
+TEST_F(sbEntityPositionTest, PlugDirectionAndLinesWithoutPlugs)
+{
+    sbCoEntityPosition* position = NewPosition();
+    P2f direction(7.0f, 7.0f);
+    position->GetPlugDirection(direction);
+    EXPECT_EQ(0.0f, direction.x);
+    EXPECT_EQ(0.0f, direction.y);
+    position->RefreshPlugLines();
+    position->Destroy();
+    direction = P2f(3.0f, 3.0f);
+    position->GetPlugDirection(direction);
+    EXPECT_EQ(0.0f, direction.x);
+    position->RefreshPlugLines();
+}
+
+TEST_F(sbEntityPositionTest, LocalBoundsFromTheSectionOrEmpty)
+{
+    sbPsEntityPosition section;
+    section.SetShapeSize(P3f(6.0f, 4.0f, 10.0f));
+    sbSimMessenger messenger;
+    const struct
+    {
+        const sbPsEntityPosition* section;
+        bool empty;
+        P3f min, max;
+    } cases[] = {{&section, false, P3f(-3, -2, -5), P3f(3, 2, 5)}, {nullptr, true, P3f(), P3f()}};
+    for (const auto& c : cases)
+    {
+        sbCoEntityPosition* position = NewPosition(c.section);
+        position->SetPosition(P3f(100.0f, 50.0f, 8.0f)); // the box stays local
+        mmAABB box(P3f(1, 1, 1), P3f(2, 2, 2));
+        position->GetLocalBounds(box);
+        EXPECT_EQ(c.empty, box.IsEmpty());
+        if (!c.empty)
+        {
+            EXPECT_TRUE(sbNearPoint(c.min, box.GetMin()));
+            EXPECT_TRUE(sbNearPoint(c.max, box.GetMax()));
+        }
+    }
+}
+
+TEST_F(sbEntityPositionTest, ScriptInformationFillsTheEntityPositionTable)
+{
+    LuaPlus::LuaState* state = LuaPlus::LuaState::Create(false);
+    ASSERT_NE(nullptr, state);
+    sbPsEntityPosition noRoad, road;
+    noRoad.m_bMustConnectToRoad = false;
+    const struct
+    {
+        s32 type;
+        const sbPsEntityPosition* section;
+        bool filled;
+    } cases[] = {{13, &road, true}, {13, &noRoad, true}, {13, nullptr, true}, {15, &road, false}, {0, nullptr, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        sbCoEntityPosition* position = NewPosition(c.section);
+        LuaPlus::LuaObject table;
+        table.AssignNewTable(state->GetCState());
+        cmeMessage message(c.type, nullptr);
+        message.SetParam<LuaPlus::LuaObject*>(0, &table);
+        position->OnMessage(0, message);
+        LuaPlus::LuaObject info = table["EntityPosition"];
+        ASSERT_EQ(c.filled, info.IsTable());
+        if (c.filled)
+        {
+            // No plug is ever connected yet, whatever the section says.
+            ASSERT_TRUE(info["IsPluggedToRoad"].IsBoolean());
+            EXPECT_FALSE(info["IsPluggedToRoad"].GetBoolean());
+        }
+    }
+    // No table, or a value that is not one: nothing happens.
+    sbCoEntityPosition* position = NewPosition(&road);
+    cmeMessage empty(13, nullptr);
+    position->OnMessage(0, empty);
+    LuaPlus::LuaObject number;
+    number.AssignNil(state->GetCState());
+    empty.SetParam<LuaPlus::LuaObject*>(0, &number);
+    position->OnMessage(0, empty);
+    EXPECT_TRUE(number.IsNil());
+    number = LuaPlus::LuaObject();
+    LuaPlus::LuaState::Destroy(state);
+}
+
+TEST(sbPlacementQueryTest, MatrixOfBothDirectionsAndItsInverse)
+{
+    P3f first(0.0f, 1.0f, 0.0f), second(-1.0f, 0.0f, 0.0f);
+    sbPlacementQuery query;
+    query.m_oPoint = P3f(5.0f, 6.0f, 7.0f);
+    mmMatrix44 matrix;
+    query.GetMatrix(matrix);
+    EXPECT_TRUE(sbNearPoint(P3f(1, 0, 0), matrix.GetAxisX())); // identity without directions
+    EXPECT_TRUE(sbNearPoint(P3f(0, 0, 0), matrix.GetTranslation()));
+    query.Set(&first, nullptr, 0, 0);
+    query.GetMatrix(matrix);
+    EXPECT_TRUE(sbNearPoint(P3f(0, 0, 0), matrix.GetTranslation()));
+
+    query.Set(&first, &second, 3, 4);
+    query.GetMatrix(matrix);
+    EXPECT_TRUE(sbNearPoint(P3f(1, 0, 0), matrix.GetAxisX()));
+    EXPECT_TRUE(sbNearPoint(P3f(0, 1, 0), matrix.GetAxisY()));
+    EXPECT_TRUE(sbNearPoint(P3f(0, 0, 1), matrix.GetAxisZ()));
+    EXPECT_TRUE(sbNearPoint(P3f(5, 6, 7), matrix.GetTranslation()));
+
+    // Back from a scaled, turned matrix: unit directions, each where there is a place.
+    mmMatrix44 turned;
+    turned.SetIdentity();
+    turned.SetAxisX(P3f(0.0f, 2.0f, 0.0f));
+    turned.SetAxisY(P3f(-3.0f, 0.0f, 0.0f));
+    turned.SetTranslation(P3f(1.0f, 2.0f, 3.0f));
+    const struct
+    {
+        bool withFirst, withSecond;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& c : cases)
+    {
+        P3f a(9, 9, 9), b(9, 9, 9);
+        sbPlacementQuery back;
+        back.Set(c.withFirst ? &a : nullptr, c.withSecond ? &b : nullptr, 0, 0);
+        back.SetMatrix(turned);
+        EXPECT_TRUE(sbNearPoint(P3f(1, 2, 3), back.m_oPoint));
+        EXPECT_TRUE(sbNearPoint(c.withFirst ? P3f(-1, 0, 0) : P3f(9, 9, 9), a));
+        EXPECT_TRUE(sbNearPoint(c.withSecond ? P3f(0, -1, 0) : P3f(9, 9, 9), b));
+    }
+    // SetMatrix undoes GetMatrix.
+    P3f a, b;
+    sbPlacementQuery round;
+    round.Set(&a, &b, 0, 0);
+    round.SetMatrix(matrix);
+    EXPECT_TRUE(sbNearPoint(first, a));
+    EXPECT_TRUE(sbNearPoint(second, b));
+    EXPECT_TRUE(sbNearPoint(P3f(5, 6, 7), round.m_oPoint));
+}
+
+TEST(sbPlacementQueryTest, TransformGoesThroughItsMatrix)
+{
+    mmTransform transform;
+    transform.m_Position = P3f(4.0f, -2.0f, 1.0f);
+    transform.SetRotationAxisAngle(P3f(0.0f, 0.0f, 1.0f), 1.5707963f);
+    mmMatrix44 matrix;
+    transform.GetMatrix(matrix);
+    P3f a, b, c, d;
+    sbPlacementQuery byTransform, byMatrix;
+    byTransform.Set(&a, &b, 0, 0);
+    byMatrix.Set(&c, &d, 0, 0);
+    byTransform.SetTransform(transform);
+    byMatrix.SetMatrix(matrix);
+    EXPECT_TRUE(sbNearPoint(P3f(4, -2, 1), byTransform.m_oPoint));
+    EXPECT_TRUE(sbNearPoint(c, a));
+    EXPECT_TRUE(sbNearPoint(d, b));
+    EXPECT_NEAR(1.0f, std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z), 1e-5f);
+    EXPECT_FALSE(sbNearPoint(P3f(0, 1, 0), a)); // turned, not the identity's second axis
+}
+
+TEST_F(sbEntityPositionTest, LocalBoundsAnsweredByTheEntityDisplay)
+{
+    m_pWorld->AddPool<sbBoundsAnswer>("SBBOUNDSANSWER", 91);
+    ceEntityPattern* pattern = m_pWorld->AddPattern("BOXED", {"SBCOENTITYPOSITION", "SBBOUNDSANSWER"});
+    ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern);
+    auto* section = new sbPsEntityPosition();
+    section->SetShapeSize(P3f(6.0f, 4.0f, 10.0f));
+    prototype->AddSection(section);
+    ceEntity entity;
+    ASSERT_TRUE(entity.Init(prototype));
+    auto* position = static_cast<sbCoEntityPosition*>(entity.GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, position);
+    // The display's box wins over the section's; without a messenger only the section is read.
+    const struct
+    {
+        bool messenger;
+        P3f min, max;
+    } cases[] = {{true, P3f(-1, -1, 0), P3f(1, 1, 30)}, {false, P3f(-3, -2, -5), P3f(3, 2, 5)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.messenger);
+        std::unique_ptr<sbSimMessenger> messenger;
+        if (c.messenger)
+            messenger = std::make_unique<sbSimMessenger>();
+        mmAABB box;
+        position->GetLocalBounds(box);
+        EXPECT_TRUE(sbNearPoint(c.min, box.GetMin()));
+        EXPECT_TRUE(sbNearPoint(c.max, box.GetMax()));
+    }
+    entity.Destroy();
 }
