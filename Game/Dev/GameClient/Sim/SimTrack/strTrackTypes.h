@@ -114,4 +114,7 @@ enum strESaveTag : u32
     strESaveTag_JUNCTION = 0x4e554a54u, // "TJUN"
     strESaveTag_PLUG = 0x554c5054u,     // "TPLU"
     strESaveTag_TRACK = 0x41525454u,    // "TTRA"
+    strESaveTag_LANE = 0x4b525454u,      // "TTRK": a track of the lane graph
+    strESaveTag_LANENODE = 0x434e4a54u,  // "TJNC": a junction of the lane graph
+    strESaveTag_CONNECTOR = 0x4e4e4f43u, // "CONN"
 };

@@ -1,0 +1,71 @@
+#pragma once
+// Nodes of the traffic graph: where metatracks begin and end, at a plug or
+// at a point of the owner's track pattern, with the labels of the search
+// in progress. Two subclasses add a place along an own metatrack and stops.
+#include "oxVector.h"
+#include "stPFMetaValue.h"
+
+class stConnectorBase;
+class stConnectorPlug;
+class smtMetaTrack;
+
+class smtMetaJunction
+{
+public:
+    // Class tree of the metajunctions; each answers for itself and its bases.
+    enum EClassType : s32
+    {
+        E_CLASS_BASE = 0,
+        E_CLASS_TRAFFIC = 1,
+        E_CLASS_TRAFFICSIDEWAY = 2,
+    };
+    static constexpr u16 E_NO_LABEL = 0xFFFF;
+    static constexpr s32 E_AT_PLUG = -1;
+
+    smtMetaJunction() = default;
+    smtMetaJunction(const smtMetaJunction&) = delete;
+    smtMetaJunction& operator=(const smtMetaJunction&) = delete;
+    virtual ~smtMetaJunction() = default;
+
+    virtual bool Init(void* reference, s32 index, stConnectorBase* owner);
+    virtual void ClearLanes() { m_vpLanes.clear(); }
+    virtual bool IsKindOf(s32 classType) const { return classType == E_CLASS_BASE; }
+    virtual s32 GetClassType() const { return E_CLASS_BASE; }
+
+    stConnectorBase* GetOwner() const { return m_pOwner; }
+    void SetReference(void* reference, s32 index)
+    {
+        m_pReference = reference;
+        m_iIndex = index;
+    }
+    s32 GetIndex() const { return m_iIndex; }
+    bool IsAtPlug() const { return m_iIndex == E_AT_PLUG && m_pReference; }
+    stConnectorPlug* GetPlug() const
+    {
+        return m_iIndex == E_AT_PLUG ? static_cast<stConnectorPlug*>(m_pReference) : nullptr;
+    }
+    void* GetPatternPoint() const { return m_iIndex != E_AT_PLUG ? m_pReference : nullptr; }
+
+    const oxVector<smtMetaTrack*>& GetLanes() const { return m_vpLanes; }
+    void AddLane(smtMetaTrack* lane);
+    void RemoveLane(smtMetaTrack* lane);
+
+    // Labels hold only for the stamp they were stored with; another stamp
+    // empties the store first.
+    u16 FindLabelIndex(u16 vehicle, u16 subKey) const;
+    u16 StoreLabel(u32 stamp, const stPFMetaValue& label, bool replace);
+    stPFMetaValue* FindLabel(u32 stamp, u16 vehicle, u16 subKey);
+    stPFMetaValue* GetLabel(u16 index) { return index < m_vLabels.size() ? &m_vLabels[index] : nullptr; }
+    u32 GetLabelCount() const { return (u32)m_vLabels.size(); }
+    u32 GetStamp() const { return m_uStamp; }
+
+protected:
+    void TakeStamp(u32 stamp);
+
+    stConnectorBase* m_pOwner = nullptr;
+    void* m_pReference = nullptr;
+    s32 m_iIndex = E_AT_PLUG;
+    oxVector<smtMetaTrack*> m_vpLanes;
+    u32 m_uStamp = 0;
+    oxVector<stPFMetaValue> m_vLabels;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Metajunctions of the traffic: a point along a line's own metatrack, and a
+// stop beside a line where travellers board and leave routes.
+#include "smtMetaJunction.h"
+
+class strJunctionTraffic : public smtMetaJunction
+{
+public:
+    bool IsKindOf(s32 classType) const override
+    {
+        return classType == E_CLASS_TRAFFIC || smtMetaJunction::IsKindOf(classType);
+    }
+    s32 GetClassType() const override { return E_CLASS_TRAFFIC; }
+
+    f32 GetDistance() const { return m_fDistance; }
+    void SetDistance(f32 distance) { m_fDistance = distance; }
+    smtMetaTrack* GetMetaTrack() const { return m_pMetaTrack; }
+    void SetMetaTrack(smtMetaTrack* track) { m_pMetaTrack = track; }
+    u32 GetSection() const { return m_uSection; }
+    void SetSection(u32 section) { m_uSection = section; }
+    u32 GetLaneMask() const { return m_uLaneMask; }
+    void SetLaneMask(u32 mask) { m_uLaneMask = mask; }
+
+protected:
+    f32 m_fDistance = 0.0f;
+    smtMetaTrack* m_pMetaTrack = nullptr;
+    u32 m_uSection = 0;
+    u32 m_uLaneMask = 0xFFFFFFFFu;
+};
+
+class strJunctionTrafficSideway : public strJunctionTraffic
+{
+public:
+    bool IsKindOf(s32 classType) const override
+    {
+        return classType == E_CLASS_TRAFFICSIDEWAY || strJunctionTraffic::IsKindOf(classType);
+    }
+    s32 GetClassType() const override { return E_CLASS_TRAFFICSIDEWAY; }
+
+    // Route-stop lists are the transport routes' own; listed once each.
+    void AddStopList(void* list);
+    void RemoveStopList(void* list);
+    const oxVector<void*>& GetStopLists() const { return m_vpStopLists; }
+    void SetPortal(void* portal) { m_pPortal = portal; }
+    void* GetPortal() const { return m_pPortal; }
+
+protected:
+    oxVector<void*> m_vpStopLists;
+    void* m_pPortal = nullptr;
+};
