@@ -21,6 +21,10 @@
 #include "rzsPacketHeader.h"
 #include "sdpPlayList.h"
 #include "TestSupport/tfSoundFiles.h"
+#include "cbSave.h"
+#include "ctTagContainer.h"
+#include "ctTagSearch.h"
+#include "tfFuzzTags.h"
 #include "tfDirectXTex.h"
 #include "oxXML.h"
 #include "tfFuzzProperties.h"
@@ -254,6 +258,35 @@ void WavSeeds()
     if (tfSound::WriteOgg("seed.ogg", 8000, 1, 400))
         Seed("fuzz_wav", 2, tfFuzzReadFile("seed.ogg"));
 }
+
+void TagSeeds()
+{
+    ctTagManager tags;
+    tfFuzzDeclareTags(tags);
+    ctTagSearch search;
+    search.AddRequest("A1", ctTagRequest::ctETagMode_INCLUDE, true);
+    search.AddRequest("A", ctTagRequest::ctETagMode_OPTIONAL, false);
+    search.AddRequest("B", ctTagRequest::ctETagMode_EXCLUDE, true);
+    oxStreamBin searchStream;
+    searchStream.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    search.Serialize(searchStream);
+    Seed("fuzz_tagsearch", 0, Bytes(searchStream));
+
+    cbSave::s_uCurrentVersion = 30;
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    auto saved = std::make_shared<oxStreamBin>();
+    saved->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    {
+        cbSave save(30, 0);
+        save.SetStream(saved);
+        tags.Serialize(*saved, save);
+        ctTagContainer container;
+        container.SetTagsFromText("A1 A2 B");
+        container.SerializeTags(*saved, save);
+    }
+    Seed("fuzz_tagmanager", 0, Bytes(*saved));
+    tags.Stop();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -278,5 +311,6 @@ int main(int argc, char** argv)
     ImageSeeds();
     M3uSeeds();
     WavSeeds();
+    TagSeeds();
     return 0;
 }

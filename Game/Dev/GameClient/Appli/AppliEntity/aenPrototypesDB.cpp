@@ -1,12 +1,13 @@
 // The prototype database of the application's entity manager: every cached
 // prototype in its binary form beside the SHA-1 of the class file it came from.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <strings.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "aenEntityManager.h"
@@ -31,19 +32,36 @@ enum : s32
     E_SKIPPED_RECORD = 0xFFFF,
 };
 
-// The whole content of a file; false when it cannot be read.
+// The whole content of a file; false when it cannot be read. Plain descriptors: the
+// digests read every class file at start-up and a stream object per file costs more
+// than the read itself.
 bool ReadFileBytes(const std::string& path, std::string& out)
 {
     out.clear();
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const std::streamoff size = file.tellg();
-    if (size < 0)
-        return false;
-    out.resize((size_t)size);
-    file.seekg(0);
-    return (size == 0 || file.read(&out[0], size)) && file.gcount() == size;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;
+    if (ok)
+    {
+        out.resize((size_t)info.st_size);
+        size_t done = 0;
+        while (ok && done < out.size())
+        {
+            const ssize_t n = ::read(fd, &out[done], out.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ok = false; // cut short while being read
+            else
+                done += (size_t)n;
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        out.clear();
+    return ok;
 }
 
 bool SameDigest(const std::string& a, const std::string& b)

@@ -9,10 +9,12 @@
 
 #include "aenEntityManager.h"
 #include "aenPrototypesDB.h"
+#include "cbGlobalSettings.h"
 #include "cbSave.h"
 #include "ceComponent.h"
 #include "ceTypedComponentPool.h"
 #include "cmNameRegistry.h"
+#include "mpPropertyManager.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
 #include "oxPath.h"
@@ -247,5 +249,55 @@ TEST_F(PrototypesDBTest, RelativeNamesLiveInTheLocalApplicationData)
     EXPECT_EQ("/Prototypes.db", path.substr(path.size() - 14));
     EXPECT_EQ(0u, path.find(oxUniFileFunc::GetFolderUtf8(3)));
     EXPECT_EQ("/abs/p.db", aenEntityManager::s_GetPrototypesDBPath("/abs/p.db"));
+}
+
+// The start-up notification takes the database name, mode and sub-folder from the settings.
+TEST_F(PrototypesDBTest, AllIgnitedNotificationFollowsTheSettings)
+{
+    struct Case
+    {
+        const char* m_pName;
+        const char* m_pSettings; // null: no settings at all
+        s32 m_iNotification;
+        bool m_bWritten;
+        u32 m_uParsed;
+    };
+    const std::string file = "<File>" + database + "</File>";
+    const std::string update = "<Entity><PrototypesDB>" + file + "</PrototypesDB></Entity>";
+    const std::string none = "<Entity><PrototypesDB>" + file + "<Mode>NONE</Mode></PrototypesDB></Entity>";
+    const std::string shops = update + "<Sim><SubFolder>shops</SubFolder></Sim>";
+    const Case cases[] = {
+        {"no settings", nullptr, 11, false, 0},
+        {"default mode", update.c_str(), 11, true, 3},
+        {"other notification", update.c_str(), 10, false, 0},
+        {"mode none", none.c_str(), 11, false, 0},
+        {"no file name", "<Entity><PrototypesDB><Mode>FORCE</Mode></PrototypesDB></Entity>", 11, false, 0},
+        {"sub-folder", shops.c_str(), 11, true, 1},
+    };
+    const bool ownProperties = mpPropertyManager::s_GetInstance() == nullptr;
+    if (ownProperties)
+    {
+        mpPropertyManager::Create(false);
+        mpPropertyManager::s_GetInstance()->RegisterTypes();
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        std::filesystem::remove(database);
+        Restart();
+        if (c.m_pSettings)
+        {
+            const std::filesystem::path settingsFile = root / "settings.cfg";
+            std::ofstream(settingsFile) << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n" << c.m_pSettings;
+            ASSERT_TRUE(cbGlobalSettings::Create());
+            ASSERT_TRUE(cbGlobalSettings::s_GetInstance()->SerializeFile(settingsFile.string().c_str(), true));
+        }
+        manager->OnNotify(c.m_iNotification, 0, nullptr);
+        cbGlobalSettings::Destroy();
+        EXPECT_EQ(c.m_bWritten, std::filesystem::exists(database));
+        EXPECT_EQ(c.m_uParsed, manager->GetPrototypeCount());
+    }
+    if (ownProperties)
+        mpPropertyManager::Destroy();
 }
 } // namespace
