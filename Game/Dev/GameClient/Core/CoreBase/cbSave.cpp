@@ -251,6 +251,20 @@ bool cbSave::ResolvePointers(bool final)
     return all;
 }
 
+void cbSave::CancelPending(void* slot)
+{
+    for (auto it = m_vPending.begin(); it != m_vPending.end();)
+    {
+        if (it->m_pSlot == slot)
+        {
+            it->m_pfnAssign(slot, nullptr);
+            it = m_vPending.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
 bool cbSave::AddUnique(void* object)
 {
     if (std::find(m_vUnique.begin(), m_vUnique.end(), object) != m_vUnique.end())

@@ -88,6 +88,8 @@ public:
     // Final: the others become null and the queue is emptied. False when any stayed.
     bool ResolvePointers(bool final);
     u32 GetPendingCount() const { return (u32)m_vPending.size(); }
+    // Drops the queued fixups of a slot (nulled), for a slot about to move or go away.
+    void CancelPending(void* slot);
 
     // The list of unique objects: appended when not yet listed; true when appended.
     bool AddUnique(void* object);

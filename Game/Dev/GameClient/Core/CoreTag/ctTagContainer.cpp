@@ -144,7 +144,17 @@ bool ctTagContainer::SerializeTags(oxStreamIO& stream, cbSave& save)
         m_vpTag.assign(count, nullptr);
     }
     for (ctTag*& tag : m_vpTag)
+    {
+        const u32 pending = save.GetPendingCount();
         save.SerializePointer(tag);
+        // The tag chunk is read before any container: a reference it did not
+        // register is damage, and its queued fixup must not outlive the compaction.
+        if (save.GetPendingCount() != pending)
+        {
+            OX_ERROR("CoreTag", "ctTagContainer: a tag reference names no saved tag");
+            save.CancelPending(&tag);
+        }
+    }
     if (stream.IsLoading())
         m_vpTag.erase(std::remove(m_vpTag.begin(), m_vpTag.end(), nullptr), m_vpTag.end());
     return true;

@@ -6,6 +6,8 @@
 #include "TestSupport/tfStringTable.h"
 #include "ctTagContainer.h"
 #include "ctTagManager.h"
+#include "cbSave.h"
+#include "oxStreamBin.h"
 #include "oxXML.h"
 
 namespace
@@ -76,5 +78,41 @@ TEST_F(TagTest, JoinedTextReadsBack)
     EXPECT_TRUE(copy.HasTag("shop"));
     EXPECT_FALSE(copy.HasTag("Zone"));
     EXPECT_FALSE(copy.HasTag("Castle"));
+}
+} // namespace
+
+namespace
+{
+// A saved container whose first reference names an id no tag was registered under:
+// the reference is dropped at once, and the final pointer pass never writes into
+// the compacted list.
+TEST_F(TagTest, ReferenceToAnUnsavedTagIsDroppedBeforeTheListCloses)
+{
+    ctTag* shop = manager.GetTag("Shop");
+    ctTag* park = manager.GetTag("Park");
+    ASSERT_NE(nullptr, shop);
+    ASSERT_NE(nullptr, park);
+    auto bytes = std::make_shared<oxStreamBin>();
+    bytes->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    const u32 words[] = {5u, 6u, 3u, 99u, 5u, 6u}; // ids of Shop, Park; 3 references
+    for (u32 word : words)
+    {
+        u32 value = word;
+        bytes->SerializeU32(value);
+    }
+    bytes->Seek(0, oxStream::E_SEEK_BEGIN);
+    bytes->SetSerializeMode(oxStreamIO::E_IO_READ);
+    cbSave save(30, 0);
+    save.SetStream(bytes);
+    save.RegisterObject(shop);
+    save.RegisterObject(park);
+    ctTagContainer container;
+    ASSERT_TRUE(container.SerializeTags(*bytes, save));
+    EXPECT_EQ(0u, save.GetPendingCount());
+    save.ResolvePointers(true);
+    ASSERT_EQ(2u, container.GetTags().size());
+    EXPECT_EQ(shop, container.GetTags()[0]);
+    EXPECT_EQ(park, container.GetTags()[1]);
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "ctTagContainer: a tag reference names no saved tag"));
 }
 } // namespace
