@@ -190,7 +190,9 @@ bool amaMainController::IgniteManagers()
     ignite(m_pWorldManager, "awdWorldManager");
     ignite(m_pScriptManager, "ascScriptManager");
     ignite(m_pInputManager, "ainInputManager");
-    ignite(m_pInterfaceManager, "vinInterfaceManager");
+    // The view's interface is no framework object: it stays out of the logged order.
+    if (m_pInterfaceManager)
+        ok = m_pInterfaceManager->Ignite(m_oIgniteContext) && ok;
     ignite(m_pEditorExchangeManager, "amaEditorExchangeManager");
     // The live controller is ignited through its domain-manager base.
     ignite(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
@@ -286,7 +288,8 @@ bool amaMainController::StopManagers()
     stop(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
     stop(m_pEditorExchangeManager, "amaEditorExchangeManager");
     stop(m_pWorldManager, "awdWorldManager");
-    stop(m_pInterfaceManager, "vinInterfaceManager");
+    if (m_pInterfaceManager)
+        ok = m_pInterfaceManager->Stop() && ok;
     stop(m_pInputManager, "ainInputManager");
     stop(m_pScriptManager, "ascScriptManager");
     stop(m_pRegistry, "amaClassIdentificationManager");
@@ -310,7 +313,11 @@ bool amaMainController::DeleteManagers()
     remove(m_pLiveController, "lbLiveController");
     remove(m_pEditorExchangeManager, "amaEditorExchangeManager");
     remove(m_pWorldManager, "awdWorldManager");
-    remove(m_pInterfaceManager, "vinInterfaceManager");
+    if (m_pInterfaceManager)
+    {
+        ok = m_pInterfaceManager->Exit() && ok;
+        DeleteObject(m_pInterfaceManager);
+    }
     if (m_pEngineLink)
     {
         ciScaleformManager::s_SetMessageBoxHandler(nullptr);
