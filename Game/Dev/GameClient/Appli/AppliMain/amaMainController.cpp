@@ -7,7 +7,12 @@
 #include "ainInputManager.h"
 #include "ascScriptManager.h"
 #include "awdWorldManager.h"
+#include "amaEngineInterfaceLink.h"
+#include "ciScaleformManager.h"
 #include "cloLocalizationManager.h"
+#include "mgEngineDx.h"
+#include "tfWin32.h"
+#include "vinInterfaceManager.h"
 #include "cmMessenger.h"
 #include "cmNotification.h"
 #include "cmeMessage.h"
@@ -31,6 +36,12 @@ enum : u32
 const char* const kModule = "AppliMain";
 
 // Every life-cycle step is logged, so a run's log shows the orders.
+// The interface's messages to the player go to a plain system message box.
+void ShowInterfaceMessage(const char* text)
+{
+    MessageBoxA(nullptr, text ? text : "", "Townforge", MB_OK);
+}
+
 void Step(const char* what, const char* object)
 {
     OX_INFO(kModule, "%s %s", what, object);
@@ -155,6 +166,14 @@ bool amaMainController::IgniteManagers()
     m_oIgniteContext.m_pActionMapper = m_pInputManager ? m_pInputManager->GetActionMapper() : nullptr;
 
     bool ok = true;
+    // The interface movies need the engine registered before they are made.
+    if (!m_pInterfaceManager)
+    {
+        m_pEngineLink = OX_NEW(E_POOL_APPLI) amaEngineInterfaceLink(mgEngineDx::s_GetInstance());
+        ciScaleformManager::s_SetMessageBoxHandler(&ShowInterfaceMessage);
+        m_pInterfaceManager = OX_NEW(E_POOL_APPLI) vinInterfaceManager();
+        ok = m_pInterfaceManager->Init() && ok;
+    }
     auto ignite = [this, &ok](cmBaseManager* manager, const char* name) {
         if (!manager)
             return;
@@ -171,6 +190,9 @@ bool amaMainController::IgniteManagers()
     ignite(m_pWorldManager, "awdWorldManager");
     ignite(m_pScriptManager, "ascScriptManager");
     ignite(m_pInputManager, "ainInputManager");
+    // The view's interface is no framework object: it stays out of the logged order.
+    if (m_pInterfaceManager)
+        ok = m_pInterfaceManager->Ignite(m_oIgniteContext) && ok;
     ignite(m_pEditorExchangeManager, "amaEditorExchangeManager");
     // The live controller is ignited through its domain-manager base.
     ignite(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
@@ -266,6 +288,8 @@ bool amaMainController::StopManagers()
     stop(static_cast<cmDomainManager*>(m_pLiveController), "lbLiveController");
     stop(m_pEditorExchangeManager, "amaEditorExchangeManager");
     stop(m_pWorldManager, "awdWorldManager");
+    if (m_pInterfaceManager)
+        ok = m_pInterfaceManager->Stop() && ok;
     stop(m_pInputManager, "ainInputManager");
     stop(m_pScriptManager, "ascScriptManager");
     stop(m_pRegistry, "amaClassIdentificationManager");
@@ -289,6 +313,16 @@ bool amaMainController::DeleteManagers()
     remove(m_pLiveController, "lbLiveController");
     remove(m_pEditorExchangeManager, "amaEditorExchangeManager");
     remove(m_pWorldManager, "awdWorldManager");
+    if (m_pInterfaceManager)
+    {
+        ok = m_pInterfaceManager->Exit() && ok;
+        DeleteObject(m_pInterfaceManager);
+    }
+    if (m_pEngineLink)
+    {
+        ciScaleformManager::s_SetMessageBoxHandler(nullptr);
+        DeleteObject(m_pEngineLink);
+    }
     remove(m_pInputManager, "ainInputManager");
     remove(m_pScriptManager, "ascScriptManager");
     remove(m_pSchedulerManager, "amaSchedulerManager");

@@ -21,6 +21,8 @@ class lbLiveController;
 class cloLocalizationManager;
 class sdbSoundManager;
 class oxStreamBin;
+class vinInterfaceManager;
+class amaEngineInterfaceLink;
 
 class amaMainController : public cmManagerInstance<amaMainController>
 {
@@ -92,5 +94,8 @@ private:
     cloLocalizationManager* m_pLocalizationManager;
     sdbSoundManager* m_pSoundManager;
     std::shared_ptr<oxStreamBin> m_pSaveStream;
+    // Made once the engine has its device, just before the ignition.
+    amaEngineInterfaceLink* m_pEngineLink = nullptr;
+    vinInterfaceManager* m_pInterfaceManager = nullptr;
     std::map<u32, u32> m_oChunkSizes;
 };

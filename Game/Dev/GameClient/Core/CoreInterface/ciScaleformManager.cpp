@@ -6,7 +6,7 @@
 
 #include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
-#include "ciCommandLink.h"
+#include "ccmGameCommandLink.h"
 #include "ciEngineLink.h"
 #include "ciKitStates.h"
 #include "ciMouseClickText.h"
@@ -397,12 +397,12 @@ bool ciScaleformManager::OnMouseButton(bool down, s32 button, s32 x, s32 y)
 {
     if (!m_bActive)
         return false;
-    ciCommandLink* commands = ciCommandLink::s_GetInstance();
+    ccmGameCommandLink* commands = ccmGameCommandLink::s_GetInstance();
     if (commands && button == 0 && commands->IsFullRecord() && !commands->IsReplaying())
     {
         std::string a1, a2;
         ciMouseClickText::s_Format(down, x, y, a1, a2);
-        commands->CreateCommand(s_uClickCommandType, a1.c_str(), a2.c_str());
+        commands->PostCommandByName(s_szClickCommandName, a1.c_str(), a2.c_str());
     }
     bool hit = false;
     for (auto& entry : m_mMovies)
@@ -424,7 +424,7 @@ bool ciScaleformManager::OnMouseButton(bool down, s32 button, s32 x, s32 y)
 
 bool ciScaleformManager::ExecuteRecordedClick(const ciMouseClickText& click)
 {
-    ciCommandLink* commands = ciCommandLink::s_GetInstance();
+    ccmGameCommandLink* commands = ccmGameCommandLink::s_GetInstance();
     if (commands && commands->IsReplaying())
         OnMouseButton(click.m_bPressed, 0, click.m_iX, click.m_iY);
     return true;

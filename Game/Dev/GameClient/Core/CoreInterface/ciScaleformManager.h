@@ -28,8 +28,8 @@ class ciScaleformManager : public cmBaseManager, public cmManagerInstance<ciScal
 public:
     static constexpr const char* s_szInstanceName = "ciScaleformManager";
     static constexpr const char* s_szInstanceModule = "SCALEFORMMANAGER";
-    // Command type of a recorded interface click.
-    static constexpr u32 s_uClickCommandType = 36;
+    // Name under which a recorded interface click is posted (command type 36).
+    static constexpr const char* s_szClickCommandName = "UIMOUSECLICK";
 
     ciScaleformManager();
     ~ciScaleformManager() override;

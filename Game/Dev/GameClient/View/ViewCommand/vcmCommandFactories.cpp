@@ -11,6 +11,7 @@
 #include "vcmCommandOpenPlacement.h"
 #include "vcmCommandScene.h"
 #include "vcmCommandTime.h"
+#include "vcmCommandUIMouseClick.h"
 #include "vcmECommandType.h"
 
 namespace
@@ -34,6 +35,11 @@ vcmCommandFactories::Factory* vcmFactoryTable()
         &vcmMakePrototype<vcmCommandDisplaySimInfo>,
         &vcmMakePrototype<vcmCommandCursorBuildingEditor>,
     };
+    static const bool s_bLateSlots = [] {
+        s_Table[vcmECommandType_UIMOUSECLICK] = &vcmMakePrototype<vcmCommandUIMouseClick>;
+        return true;
+    }();
+    (void)s_bLateSlots;
     return s_Table;
 }
 } // namespace

@@ -237,7 +237,8 @@ TEST_F(CiManagerFixture, LeftClicksAreRecordedOnlyLiveWithFullRecord)
     m_pManager->OnMouseButton(true, 1, 640, 480);
     m_pManager->OnMouseButton(false, 2, 640, 480);
     ASSERT_EQ(commands.m_vPosted.size(), 2u);
-    EXPECT_EQ(commands.m_vPosted[0].m_uType, 36u);
+    EXPECT_EQ(commands.m_vPosted[0].m_sType, "UIMOUSECLICK");
+    EXPECT_EQ(commands.m_vPosted[1].m_sType, "UIMOUSECLICK");
     EXPECT_EQ(commands.m_vPosted[0].m_sA1 + "," + commands.m_vPosted[0].m_sA2, "640,480");
     EXPECT_EQ(commands.m_vPosted[1].m_sA1 + "," + commands.m_vPosted[1].m_sA2, "100640,100480");
 

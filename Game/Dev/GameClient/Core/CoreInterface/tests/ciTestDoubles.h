@@ -8,7 +8,7 @@
 #include "TestSupport/tfStringTable.h"
 #include "TestSupport/tfTestSupport.h"
 #include "cbGlobalSettings.h"
-#include "ciCommandLink.h"
+#include "ccmGameCommandLink.h"
 #include "ciEngineLink.h"
 #include "mpPropertyManager.h"
 #include "tfD3D11.h"
@@ -64,13 +64,13 @@ public:
     void ConnectOnWindowResize(const std::function<void()>& handler) override { m_fnResize = handler; }
 };
 
-// Records the commands the interface posts.
-class ciTestCommands : public ciCommandLink
+// Records the commands the interface posts, standing in for the game command manager.
+class ciTestCommands : public ccmGameCommandLink
 {
 public:
     struct Posted
     {
-        u32 m_uType;
+        std::string m_sType;
         std::string m_sA1;
         std::string m_sA2;
     };
@@ -78,13 +78,13 @@ public:
     bool m_bReplaying = false;
     std::vector<Posted> m_vPosted;
 
-    ciTestCommands() { s_SetInstance(this); }
-    ~ciTestCommands() override { s_SetInstance(nullptr); }
+    ciTestCommands() { s_Register(this); }
     bool IsFullRecord() const override { return m_bFullRecord; }
     bool IsReplaying() const override { return m_bReplaying; }
-    bool CreateCommand(u32 type, const char* a1, const char* a2) override
+    bool IsRecording() const override { return !m_bReplaying; }
+    bool PostCommandByName(const char* typeName, const char* a1, const char* a2) override
     {
-        m_vPosted.push_back(Posted{type, a1 ? a1 : "", a2 ? a2 : ""});
+        m_vPosted.push_back(Posted{typeName ? typeName : "", a1 ? a1 : "", a2 ? a2 : ""});
         return true;
     }
 };
