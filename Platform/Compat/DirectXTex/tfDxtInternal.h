@@ -21,10 +21,18 @@ bool LoadRow(const DirectX::Image& img, size_t y, float* rgba);
 bool StoreRow(const DirectX::Image& img, size_t y, const float* rgba);
 bool IsRowFormat(DXGI_FORMAT fmt);
 
-// One 4x4 block of RGBA8 texels in raster order.
-void EncodeBC1(const uint8_t rgba[64], uint8_t out[8], bool allowAlpha, uint8_t alphaRef);
-void EncodeBC2(const uint8_t rgba[64], uint8_t out[16]);
-void EncodeBC3(const uint8_t rgba[64], uint8_t out[16]);
+// One 4x4 block of RGBA8 texels in raster order; mask bit i set: texel i lies inside the image.
+// BC1 texels with alpha below alphaRef become transparent (none when allowAlpha is false).
+enum class Codec3
+{
+    BC1,
+    BC2,
+    BC3
+};
+int SquishFlags(Codec3 codec);
+void EncodeBC1(const uint8_t rgba[64], uint8_t out[8], bool allowAlpha, uint8_t alphaRef, int mask = 0xFFFF);
+void EncodeBC2(const uint8_t rgba[64], uint8_t out[16], int mask = 0xFFFF);
+void EncodeBC3(const uint8_t rgba[64], uint8_t out[16], int mask = 0xFFFF);
 void DecodeBC1(const uint8_t in[8], uint8_t rgba[64], bool allowAlpha);
 void DecodeBC2(const uint8_t in[16], uint8_t rgba[64]);
 void DecodeBC3(const uint8_t in[16], uint8_t rgba[64]);

@@ -245,11 +245,16 @@ HRESULT CompressImage(const Image& src, const Image& dst, Codec codec, float thr
         for (size_t by = first; by < end; ++by)
             for (size_t bx = 0; bx < bw; ++bx)
             {
-                // Texels past the edge repeat the last row and column.
+                // Texels past the edge repeat the last row and column; the mask keeps them
+                // out of the BC1-BC3 endpoint fit, as libsquish's own image call does.
+                int mask = 0;
                 for (int i = 0; i < 16; ++i)
                 {
-                    const size_t x = std::min(bx * 4 + (i & 3), src.width - 1);
-                    const size_t y = std::min(by * 4 + (i >> 2), src.height - 1);
+                    const size_t ix = bx * 4 + (i & 3), iy = by * 4 + (i >> 2);
+                    if (ix < src.width && iy < src.height)
+                        mask |= 1 << i;
+                    const size_t x = std::min(ix, src.width - 1);
+                    const size_t y = std::min(iy, src.height - 1);
                     if (bytes)
                         std::memcpy(block + i * 4, src.pixels + y * src.rowPitch + x * 4, 4);
                     else
@@ -260,9 +265,9 @@ HRESULT CompressImage(const Image& src, const Image& dst, Codec codec, float thr
                 uint8_t* out = dst.pixels + by * dst.rowPitch + bx * blockBytes;
                 switch (codec)
                 {
-                case Codec::BC1: tfdxt::EncodeBC1(block, out, true, alphaRef); break;
-                case Codec::BC2: tfdxt::EncodeBC2(block, out); break;
-                case Codec::BC3: tfdxt::EncodeBC3(block, out); break;
+                case Codec::BC1: tfdxt::EncodeBC1(block, out, true, alphaRef, mask); break;
+                case Codec::BC2: tfdxt::EncodeBC2(block, out, mask); break;
+                case Codec::BC3: tfdxt::EncodeBC3(block, out, mask); break;
                 case Codec::BC4: tfdxt::EncodeBC4(block, 4, out); break;
                 case Codec::BC5:
                     tfdxt::EncodeBC4(block, 4, out);

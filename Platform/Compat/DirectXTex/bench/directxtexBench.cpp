@@ -1,7 +1,6 @@
-// Block compression of a 1024x1024 image through Compress (images, edge handling, counters)
-// against the bare per-block encoder over the same texels and, when it is installed, against
-// libsquish's CompressImage with the matching flags (range fit: the endpoints from the
-// colours' main axis, as our encoder does).
+// Block compression of a 1024x1024 image through Compress (images, edge masks, alpha reference,
+// threads, counters) against libsquish's CompressImage with the same fixed flags. Reference 0.5
+// is libsquish's own BC1 transparency rule, so both make the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,9 +11,7 @@
 
 #include "tfDxtInternal.h"
 
-#ifdef TF_HAVE_SQUISH
 #include <squish.h>
-#endif
 
 namespace
 {
@@ -43,59 +40,31 @@ void Compress(benchmark::State& state, DXGI_FORMAT format)
     for (auto _ : state)
     {
         DirectX::ScratchImage out;
-        DirectX::Compress(src.GetImages(), 1, src.GetMetadata(), format, DirectX::TEX_COMPRESS_DEFAULT, 1.0f, out);
+        DirectX::Compress(src.GetImages(), 1, src.GetMetadata(), format, DirectX::TEX_COMPRESS_DEFAULT, 0.5f, out);
         benchmark::DoNotOptimize(out.GetPixels());
     }
 }
 
-void BareBlocks(benchmark::State& state, bool bc3)
+void SquishImage(benchmark::State& state, tfdxt::Codec3 codec)
 {
     const DirectX::Image& img = *Source().GetImages();
     std::vector<uint8_t> out(kSide * kSide);
-    uint8_t block[64];
-    for (auto _ : state)
-    {
-        uint8_t* o = out.data();
-        for (size_t by = 0; by < kSide / 4; ++by)
-            for (size_t bx = 0; bx < kSide / 4; ++bx)
-            {
-                for (int r = 0; r < 4; ++r)
-                    std::memcpy(block + r * 16, img.pixels + (by * 4 + r) * img.rowPitch + bx * 16, 16);
-                if (bc3)
-                    tfdxt::EncodeBC3(block, o), o += 16;
-                else
-                    tfdxt::EncodeBC1(block, o, true, 255), o += 8;
-            }
-        benchmark::DoNotOptimize(out.data());
-    }
-}
-
-#ifdef TF_HAVE_SQUISH
-void SquishBlocks(benchmark::State& state, bool bc3)
-{
-    const DirectX::Image& img = *Source().GetImages();
-    std::vector<uint8_t> out(kSide * kSide);
-    const int flags = (bc3 ? squish::kDxt5 : squish::kDxt1) | squish::kColourRangeFit;
+    const int flags = tfdxt::SquishFlags(codec);
     for (auto _ : state)
     {
         squish::CompressImage(img.pixels, (int)kSide, (int)kSide, (int)img.rowPitch, out.data(), flags);
         benchmark::DoNotOptimize(out.data());
     }
 }
-void SquishBC1(benchmark::State& s) { SquishBlocks(s, false); }
-void SquishBC3(benchmark::State& s) { SquishBlocks(s, true); }
-BENCHMARK(SquishBC1)->Unit(benchmark::kMillisecond);
-BENCHMARK(SquishBC3)->Unit(benchmark::kMillisecond);
-#endif
 
+void SquishBC1(benchmark::State& s) { SquishImage(s, tfdxt::Codec3::BC1); }
+void SquishBC3(benchmark::State& s) { SquishImage(s, tfdxt::Codec3::BC3); }
 void CompressBC1(benchmark::State& s) { Compress(s, (DXGI_FORMAT)71); }
 void CompressBC3(benchmark::State& s) { Compress(s, (DXGI_FORMAT)77); }
-void BareBC1(benchmark::State& s) { BareBlocks(s, false); }
-void BareBC3(benchmark::State& s) { BareBlocks(s, true); }
 BENCHMARK(CompressBC1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareBC1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SquishBC1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompressBC3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareBC3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SquishBC3)->Unit(benchmark::kMillisecond);
 
 class Reporter : public benchmark::ConsoleReporter
 {
@@ -119,10 +88,18 @@ int main(int argc, char** argv)
     for (const char* codec : {"BC1", "BC3"})
     {
         const auto whole = reporter.m_Times.find(std::string("Compress") + codec);
-        const auto bare = reporter.m_Times.find(std::string("Bare") + codec);
-        if (whole != reporter.m_Times.end() && bare != reporter.m_Times.end() && whole->second > 0)
-            std::printf("%s: Compress runs at %.2fx the speed of the bare block encoder\n", codec,
-                        bare->second / whole->second);
+        // Both sides must make the same blocks for the ratio to mean anything.
+        const bool bc3 = codec[2] == '3';
+        const DirectX::ScratchImage& src = Source();
+        DirectX::ScratchImage ours;
+        DirectX::Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)(bc3 ? 77 : 71),
+                          DirectX::TEX_COMPRESS_DEFAULT, 0.5f, ours);
+        std::vector<uint8_t> theirs(ours.GetPixelsSize());
+        squish::CompressImage(src.GetPixels(), (int)kSide, (int)kSide, (int)src.GetImages()->rowPitch, theirs.data(),
+                              tfdxt::SquishFlags(bc3 ? tfdxt::Codec3::BC3 : tfdxt::Codec3::BC1));
+        const bool same = ours.GetPixelsSize() == theirs.size() &&
+                          std::memcmp(ours.GetPixels(), theirs.data(), theirs.size()) == 0;
+        std::printf("%s: Compress and libsquish make %s bytes\n", codec, same ? "the same" : "DIFFERENT");
         const auto squish = reporter.m_Times.find(std::string("Squish") + codec);
         if (whole != reporter.m_Times.end() && squish != reporter.m_Times.end() && whole->second > 0)
             std::printf("%s: Compress runs at %.2fx the speed of libsquish (wanted: at least 0.90x)\n", codec,

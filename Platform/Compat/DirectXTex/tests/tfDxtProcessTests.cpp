@@ -3,6 +3,9 @@
 #include <cstring>
 #include <thread>
 
+#include <squish.h>
+
+#include "tfDxtInternal.h"
 #include "tfDxtTestSupport.h"
 #include "tfD3D11Control.h"
 
@@ -60,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BlockCase{"bc1 one third", 71, kFourColour, 3, 0xFFAA0055},
                     BlockCase{"bc1 three-colour middle", 71, kThreeColour, 2, 0xFF7F007F},
                     BlockCase{"bc1 three-colour transparent", 71, kThreeColour, 3, 0x00000000},
-                    // Alpha 255 and 0, eight values: index 2 of texel 0 is 6/7 of the way to 255.
-                    BlockCase{"bc3 eight alphas", 77, Bc3({255, 0, 0x02, 0, 0, 0, 0, 0}, kFourColour), 0, 0xDB0000FF},
+                    // Alpha 255 and 0, eight values: index 2 of texel 0 is 6/7 of 255, rounded down.
+                    BlockCase{"bc3 eight alphas", 77, Bc3({255, 0, 0x02, 0, 0, 0, 0, 0}, kFourColour), 0, 0xDA0000FF},
                     // Alpha 0 and 255, six values: index 6 is 0, index 7 is 255.
                     BlockCase{"bc3 six alphas zero", 77, Bc3({0, 255, 0x06, 0, 0, 0, 0, 0}, kFourColour), 0, 0x000000FF},
                     BlockCase{"bc3 six alphas full", 77, Bc3({0, 255, 0x38, 0, 0, 0, 0, 0}, kFourColour), 1, 0xFFFF0000},
@@ -76,17 +79,60 @@ uint8_t Pattern(size_t x, size_t y, int c)
 
 TEST(Compress, SixteenBySixteenMatchesStoredBlocks)
 {
+    // Reference 0.5: the left half of the pattern is transparent in BC1, the right half opaque.
     ScratchImage src = MakeRgba(16, 16, Pattern);
     for (auto [format, file] : {std::pair<uint32_t, const char*>{71, "pattern16.bc1"}, {77, "pattern16.bc3"}})
     {
         ScratchImage out;
         ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)format, TEX_COMPRESS_DEFAULT,
-                                 1.0f, out));
+                                 0.5f, out));
         const std::vector<uint8_t> golden = ReadFixture(file);
         ASSERT_EQ(golden.size(), out.GetPixelsSize()) << file;
         EXPECT_EQ(0, std::memcmp(golden.data(), out.GetPixels(), golden.size())) << file;
     }
 }
+
+struct SquishCase
+{
+    uint32_t format;
+    tfdxt::Codec3 codec;
+    size_t width, height;
+};
+
+class SquishImages : public testing::TestWithParam<SquishCase>
+{
+};
+
+// Compress and Decompress give libsquish's own image bytes for the fixed flags, ragged edges
+// included (at reference 0.5 the BC1 transparency rule is libsquish's own).
+TEST_P(SquishImages, GiveLibsquishBytes)
+{
+    const SquishCase& c = GetParam();
+    ScratchImage src = MakeRgba(c.width, c.height, [](size_t x, size_t y, int ch) {
+        return ch == 3 ? (int)((x * 37 + y * 11) & 0xFF) : (int)((x * 29 + y * 17 + (size_t)ch * 80) & 0xFF);
+    });
+    ScratchImage packed, back;
+    ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)c.format, TEX_COMPRESS_DEFAULT,
+                             0.5f, packed));
+    const int flags = tfdxt::SquishFlags(c.codec);
+    std::vector<uint8_t> expected(packed.GetPixelsSize());
+    squish::CompressImage(src.GetPixels(), (int)c.width, (int)c.height, (int)src.GetImages()->rowPitch,
+                          expected.data(), flags);
+    ASSERT_EQ(0, std::memcmp(expected.data(), packed.GetPixels(), expected.size()));
+
+    ASSERT_EQ(S_OK, Decompress(packed.GetImages(), 1, packed.GetMetadata(), DXGI_FORMAT_UNKNOWN, back));
+    std::vector<uint8_t> texels(c.width * c.height * 4);
+    squish::DecompressImage(texels.data(), (int)c.width, (int)c.height, expected.data(), flags);
+    EXPECT_EQ(0, std::memcmp(texels.data(), back.GetPixels(), texels.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, SquishImages,
+                         testing::Values(SquishCase{71, tfdxt::Codec3::BC1, 16, 16},
+                                         SquishCase{71, tfdxt::Codec3::BC1, 10, 6},
+                                         SquishCase{74, tfdxt::Codec3::BC2, 13, 9},
+                                         SquishCase{77, tfdxt::Codec3::BC3, 16, 16},
+                                         SquishCase{77, tfdxt::Codec3::BC3, 7, 5}),
+                         [](const auto& i) { return "Case" + std::to_string(i.index); });
 
 TEST(Compress, GradientComesBackClose)
 {
@@ -131,7 +177,8 @@ TEST_P(Bc1AlphaReference, DecidesTransparency)
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, Bc1AlphaReference,
                          testing::Values(AlphaRefCase{1.0f, 254, 0}, AlphaRefCase{1.0f, 255, 255},
-                                         AlphaRefCase{0.5f, 200, 255}, AlphaRefCase{0.5f, 100, 0}),
+                                         AlphaRefCase{1.0f, 128, 0}, AlphaRefCase{0.5f, 200, 255},
+                                         AlphaRefCase{0.5f, 100, 0}, AlphaRefCase{0.0f, 0, 255}),
                          [](const auto& i) { return "Case" + std::to_string(i.index); });
 
 TEST(Compress, EdgeBlocksKeepSizeAndColours)

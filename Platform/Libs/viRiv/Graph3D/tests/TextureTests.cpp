@@ -71,3 +71,23 @@ TEST_F(TextureTest, CreationFailureIsAnHResultAssertion)
     EXPECT_EQ(nullptr, texture->GetShaderResourceView());
     EXPECT_TRUE(m_Log.Find(oxLogType_ASSERT, "hr code: 80070057\n\"Error creating 2D map texture\""));
 }
+
+TEST_F(TextureTest, BlockCompressionWithoutEncoderIsRefusedWithAnAssertion)
+{
+    WrapperDx11::TexturePtr source = WrapperDx11::Texture::s_Create();
+    ASSERT_TRUE(source->Create(8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, 1, WrapperDx11::TextureUsage_DEFAULT));
+    // BC1 goes through; the half-float blocks have no encoder.
+    const std::pair<u32, bool> cases[] = {{71, true}, {95, false}, {96, false}};
+    for (const auto& [format, made] : cases)
+    {
+        WrapperDx11::TexturePtr packed = WrapperDx11::Texture::s_Create();
+        m_Log.Clear();
+        EXPECT_EQ(made, packed->CreateBCn(*source, (DXGI_FORMAT)format, 1)) << format;
+        EXPECT_EQ(!made, m_Log.Find(oxLogType_ASSERT, "hr code: 80004001\n\"Texture::CreateBCn : compress error\"") != nullptr)
+            << format;
+        if (made)
+        {
+            EXPECT_EQ((DXGI_FORMAT)format, packed->GetFormat());
+        }
+    }
+}
