@@ -1,8 +1,297 @@
 #include "splPlayerManager.h"
 
-splPlayerManager::splPlayerManager()
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "cbGlobalSettings.h"
+#include "oxFileUtils.h"
+#include "oxHDFile.h"
+#include "oxLog.h"
+#include "oxPath.h"
+#include "oxXML.h"
+
+namespace
 {
-    m_sName = "splPlayerManager";
+constexpr oxEPathType kPlayerPathType = oxPathTypeValues::E_LOCAL_APPDATA;
+
+bool ListHas(const splPlayerManager::TagList& list, const oxFixedString& tag)
+{
+    return std::find(list.begin(), list.end(), tag) != list.end();
 }
+void ListAdd(splPlayerManager::TagList& list, const oxFixedString& tag)
+{
+    if (!ListHas(list, tag))
+        list.push_back(tag);
+}
+void ListRemoveFirst(splPlayerManager::TagList& list, const oxFixedString& tag)
+{
+    auto it = std::find(list.begin(), list.end(), tag);
+    if (it != list.end())
+        list.erase(it);
+}
+const splPlayerManager::TagList& EmptyTags()
+{
+    static const splPlayerManager::TagList s_empty;
+    return s_empty;
+}
+oxString ToSlashes(const oxString& path)
+{
+    oxString out = path;
+    for (u32 i = 0; i < out.GetLength(); ++i)
+        if (out[i] == '\\')
+            out[i] = '/';
+    return out;
+}
+} // namespace
+
+splPlayerManager::splPlayerManager() { m_sName = "splPlayerManager"; }
 
 splPlayerManager::~splPlayerManager() = default;
+
+const char* splPlayerManager::s_GetProfileRoot() { return "live/PlayerProfile"; }
+
+bool splPlayerManager::Init()
+{
+    const bool result = ceComponentManager::Init();
+    oxFileFunc::CreateDirectory(s_GetProfileRoot(), kPlayerPathType);
+    LoadAllPlayers();
+    ReadCurrentInfo();
+    if (m_uCurrentPlayer != E_NO_PLAYER && m_uCurrentPlayer >= m_vPlayer.size() && !m_vPlayer.empty())
+    {
+        // A damaged or stale file must not leave every player operation failing.
+        OX_ERROR("SIM", "splPlayerManager::Init: current player <%d> names no player, player 0 is taken",
+                 (s32)m_uCurrentPlayer);
+        m_uCurrentPlayer = 0;
+    }
+    if (m_vPlayer.empty() || m_uCurrentPlayer == E_NO_PLAYER)
+        CreatePlayer(u"Default");
+    ReadLockModes();
+    return result;
+}
+
+void splPlayerManager::LoadAllPlayers()
+{
+    oxVString folders;
+    oxFileFunc::ListFilesToVector(folders, s_GetProfileRoot(), "*.*", true, false, kPlayerPathType);
+    m_vPlayer.clear();
+    m_vPlayer.resize(folders.size());
+    for (size_t i = 0; i < folders.size(); ++i)
+        m_vPlayer[i].SetFolderAndLoad(ToSlashes(folders[i]));
+}
+
+void splPlayerManager::ReadCurrentInfo()
+{
+    oxString path = s_GetProfileRoot();
+    path += "/CurrentInfo.xml";
+    if (!oxFileFunc::FileExist(path, kPlayerPathType))
+        return;
+    oxXML doc;
+    if (!doc.LoadFromFile(path.c_str(), nullptr, nullptr, kPlayerPathType))
+        return;
+    oxXMLElement* element = doc.FindPath("CurrentPlayer");
+    if (!element)
+        return;
+    const char* text = element->GetData();
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text ? text : "", &end, 10);
+    if (end && end != text)
+        m_uCurrentPlayer = (u32)value;
+}
+
+void splPlayerManager::WriteCurrentInfo()
+{
+    oxString path = s_GetProfileRoot();
+    path += "/CurrentInfo.xml";
+    oxHDFile file;
+    if (!file.Open(path, "wt", kPlayerPathType))
+        return;
+    file.Printf("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n\n");
+    file.Printf("<CurrentPlayer>%d</CurrentPlayer>\n", (s32)m_uCurrentPlayer);
+    file.Close();
+}
+
+void splPlayerManager::s_SplitModes(const char* text, TagList& out)
+{
+    out.clear();
+    const std::string all = text ? text : "";
+    size_t start = 0;
+    while (true)
+    {
+        const size_t end = all.find(';', start);
+        std::string item = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const size_t first = item.find_first_not_of(" \t");
+        const size_t last = item.find_last_not_of(" \t");
+        item = first == std::string::npos ? std::string() : item.substr(first, last - first + 1);
+        out.push_back(oxFixedString(item.c_str()));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+void splPlayerManager::ReadLockModes()
+{
+    oxString text;
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    if (!settings || !settings->GetString("Sim/DefaultLockBuildingConditionMode", text) || text.IsEmpty())
+        text = "player_lock_all";
+    m_DefaultLockMode = oxFixedString(text.c_str());
+    m_CurLockMode = m_DefaultLockMode;
+
+    oxString possible;
+    if (!settings || !settings->GetString("Sim/PossibleLockBuildingConditionMode", possible) || possible.IsEmpty())
+        possible = "player_lock_all";
+    s_SplitModes(possible.c_str(), m_vPossibleLockModes);
+
+    if (!ListHas(m_vPossibleLockModes, m_DefaultLockMode))
+        OX_ERROR("SIM",
+                 "Default lockbuildingmode <%s> not found in 'PossibleLockBuildingConditionMode' parameters in "
+                 "globalSettings!",
+                 m_DefaultLockMode.c_str());
+}
+
+bool splPlayerManager::CurrentPlayerValid(const char* operation)
+{
+    // The condition text is part of the report.
+    // clang-format off
+    OX_ASSERT(m_uCurrentPlayer<m_vPlayer.size(), "SIM",
+              "splPlayerManager::%s: invalid Current player <%d> or invalid player array size <%d>", operation,
+              (s32)m_uCurrentPlayer, (s32)m_vPlayer.size());
+    // clang-format on
+    return m_uCurrentPlayer < m_vPlayer.size();
+}
+
+bool splPlayerManager::CheckConditionTag(const oxFixedString& tag)
+{
+    if (ListHas(m_vLevelTags, tag) || ListHas(m_vTempTags, tag))
+        return true;
+    if (!CurrentPlayerValid("CheckConditionTag"))
+        return false;
+    const splPlayer& player = m_vPlayer[m_uCurrentPlayer];
+    return player.HasProfileConditionTag(tag) || player.HasServerConditionTag(tag);
+}
+
+bool splPlayerManager::CheckServerConditionTag(const oxFixedString& tag)
+{
+    if (!CurrentPlayerValid("CheckServerConditionTag"))
+        return false;
+    return m_vPlayer[m_uCurrentPlayer].HasServerConditionTag(tag);
+}
+
+void splPlayerManager::AddLevelConditionTag(const oxFixedString& tag) { ListAdd(m_vLevelTags, tag); }
+void splPlayerManager::AddTempConditionTag(const oxFixedString& tag) { ListAdd(m_vTempTags, tag); }
+
+void splPlayerManager::AddProfileConditionTag(const oxFixedString& tag)
+{
+    if (CurrentPlayerValid("AddProfileConditionTag"))
+        m_vPlayer[m_uCurrentPlayer].AddProfileConditionTag(tag);
+}
+
+void splPlayerManager::AddServerConditionTag(const oxFixedString& tag)
+{
+    if (CurrentPlayerValid("AddServerConditionTag"))
+        m_vPlayer[m_uCurrentPlayer].AddServerConditionTag(tag);
+}
+
+void splPlayerManager::AddServerConditionTags(const TagList& tags)
+{
+    if (CurrentPlayerValid("AddServerConditionTags"))
+        m_vPlayer[m_uCurrentPlayer].AddServerConditionTags(tags);
+}
+
+void splPlayerManager::RemoveConditionTag(const oxFixedString& tag)
+{
+    ListRemoveFirst(m_vLevelTags, tag);
+    ListRemoveFirst(m_vTempTags, tag);
+    if (CurrentPlayerValid("RemoveConditionTag"))
+        m_vPlayer[m_uCurrentPlayer].RemoveConditionTag(tag);
+}
+
+const splPlayerManager::TagList& splPlayerManager::GetProfileConditionTags()
+{
+    if (!CurrentPlayerValid("GetProfileConditionTags"))
+        return EmptyTags();
+    return m_vPlayer[m_uCurrentPlayer].GetProfileConditionTags();
+}
+
+const splPlayerManager::TagList& splPlayerManager::GetServerConditionTags()
+{
+    if (!CurrentPlayerValid("GetServerConditionTags"))
+        return EmptyTags();
+    return m_vPlayer[m_uCurrentPlayer].GetServerConditionTags();
+}
+
+void splPlayerManager::GetAllConditionTags(TagList& out)
+{
+    out.clear();
+    out.insert(out.end(), m_vLevelTags.begin(), m_vLevelTags.end());
+    if (m_uCurrentPlayer < m_vPlayer.size())
+    {
+        splPlayer& player = m_vPlayer[m_uCurrentPlayer];
+        out.insert(out.end(), player.GetProfileConditionTags().begin(), player.GetProfileConditionTags().end());
+        out.insert(out.end(), player.GetServerConditionTags().begin(), player.GetServerConditionTags().end());
+    }
+}
+
+void splPlayerManager::ResetLevelConditions()
+{
+    m_vLevelTags.clear();
+    m_vTempTags.clear();
+}
+
+splPlayer* splPlayerManager::GetCurrentPlayer()
+{
+    if (!CurrentPlayerValid("GetCurrentPlayer"))
+        return nullptr;
+    return &m_vPlayer[m_uCurrentPlayer];
+}
+
+oxUniString splPlayerManager::GetCurrentPlayerName()
+{
+    if (!CurrentPlayerValid("GetCurrentPlayerName"))
+        return oxUniString();
+    return m_vPlayer[m_uCurrentPlayer].GetName();
+}
+
+void splPlayerManager::GetPlayerNames(oxVector<oxUniString>& out) const
+{
+    out.clear();
+    for (const splPlayer& player : m_vPlayer)
+        out.push_back(player.GetName());
+}
+
+void splPlayerManager::SelectPlayer(const oxUniString& name)
+{
+    for (u32 i = 0; i < m_vPlayer.size(); ++i)
+    {
+        if (m_vPlayer[i].GetName() == name)
+        {
+            ResetLevelConditions();
+            m_uCurrentPlayer = i;
+            WriteCurrentInfo();
+            return;
+        }
+    }
+}
+
+void splPlayerManager::CreatePlayer(const oxUniString& name)
+{
+    splPlayer player;
+    player.SetName(name);
+    char folder[512];
+    for (u32 n = 0;; ++n)
+    {
+        snprintf(folder, sizeof(folder), "%s/%s%d", s_GetProfileRoot(), "Player", (s32)n);
+        if (!oxFileFunc::IsDirectory(folder, kPlayerPathType))
+            break;
+    }
+    oxFileFunc::CreateDirectory(folder, kPlayerPathType);
+    player.SetFolder(folder);
+    m_vPlayer.push_back(player);
+    m_uCurrentPlayer = (u32)m_vPlayer.size() - 1;
+    SelectPlayer(name);
+    if (splPlayer* current = GetCurrentPlayer())
+        current->Save();
+    WriteCurrentInfo();
+}
