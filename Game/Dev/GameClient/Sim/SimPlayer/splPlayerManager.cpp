@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cbGlobalSettings.h"
+#include "ctTagManager.h"
 #include "oxFileUtils.h"
 #include "oxHDFile.h"
 #include "oxLog.h"
@@ -69,6 +70,57 @@ bool splPlayerManager::Init()
     ReadLockModes();
     return result;
 }
+
+bool splPlayerManager::Ignite(const cmIgniteContext& context)
+{
+    ceComponentManager::Ignite(context);
+    SetDefaultLocaleChoiceTag();
+    oxString text;
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    if (!settings || !settings->GetString("Sim/DriveOnLeftTags", text))
+        text.Clear();
+    m_DriveOnLeftTags.SetTagsFromText(text.c_str());
+    return true;
+}
+
+bool splPlayerManager::Stop() { return true; }
+
+bool splPlayerManager::Reset(s32)
+{
+    m_vLevelTags.clear();
+    m_vTempTags.clear();
+    return true;
+}
+
+void splPlayerManager::SetLocaleChoiceTag(ctTag* tag, bool applyNow)
+{
+    if (applyNow)
+    {
+        m_pLocaleChoiceTag = tag;
+        m_pPendingLocaleChoiceTag = nullptr;
+    }
+    else
+        m_pPendingLocaleChoiceTag = tag;
+}
+
+void splPlayerManager::SetDefaultLocaleChoiceTag()
+{
+    ctTagManager* tags = ctTagManager::s_GetInstance();
+    m_pLocaleChoiceTag = tags ? tags->GetTag("LocaleChoice_Default") : nullptr;
+    // Comes from the data: reported, and traffic keeps to the right.
+    if (!m_pLocaleChoiceTag)
+        OX_ERROR("SimPlayer", "Cannot find localechoice tag <LocaleChoice_Default>, check tags.cfg");
+}
+
+void splPlayerManager::ApplyPendingLocaleChoice()
+{
+    if (!m_pPendingLocaleChoiceTag)
+        return;
+    m_pLocaleChoiceTag = m_pPendingLocaleChoiceTag;
+    m_pPendingLocaleChoiceTag = nullptr;
+}
+
+bool splPlayerManager::IsDriveOnRight() const { return !m_DriveOnLeftTags.HasTag(m_pLocaleChoiceTag); }
 
 void splPlayerManager::LoadAllPlayers()
 {

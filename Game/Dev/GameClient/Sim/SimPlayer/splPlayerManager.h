@@ -3,10 +3,13 @@
 // of the city, temporary ones, and the current player's profile and server tags.
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
+#include "ctTagContainer.h"
 #include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
 #include "splPlayer.h"
+
+class ctTag;
 
 class splPlayerManager : public ceComponentManager, public cmManagerInstance<splPlayerManager>
 {
@@ -21,6 +24,10 @@ public:
     ~splPlayerManager() override;
 
     bool Init() override;
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    // Leaving any scene drops the level and temporary tags.
+    bool Reset(s32 sceneType) override;
 
     // Tags
     bool CheckConditionTag(const oxFixedString& tag);
@@ -56,6 +63,17 @@ public:
     // Items of a ';' list with blanks and tabs cut at both ends.
     static void s_SplitModes(const char* text, TagList& out);
 
+    // Locale choice (also the side of the road traffic keeps to)
+    // Now: taken at once and any pending choice dropped; otherwise kept for the next loaded city.
+    void SetLocaleChoiceTag(ctTag* tag, bool applyNow);
+    void SetDefaultLocaleChoiceTag();
+    ctTag* GetLocaleChoiceTag() const { return m_pLocaleChoiceTag; }
+    ctTag* GetPendingLocaleChoiceTag() const { return m_pPendingLocaleChoiceTag; }
+    // A pending choice replaces the current one and is dropped (a city was loaded).
+    void ApplyPendingLocaleChoice();
+    bool IsDriveOnRight() const;
+    const ctTagContainer& GetDriveOnLeftTags() const { return m_DriveOnLeftTags; }
+
     // "live/PlayerProfile" in the local application-data folder.
     static const char* s_GetProfileRoot();
 
@@ -73,4 +91,7 @@ private:
     TagList m_vTempTags;
     oxFixedString m_CurLockMode;
     TagList m_vPossibleLockModes;
+    ctTag* m_pLocaleChoiceTag = nullptr;
+    ctTag* m_pPendingLocaleChoiceTag = nullptr;
+    ctTagContainer m_DriveOnLeftTags;
 };

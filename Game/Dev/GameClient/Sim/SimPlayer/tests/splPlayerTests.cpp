@@ -1,12 +1,18 @@
 // Local player profiles and the player manager's tags and players.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "cbGlobalSettings.h"
+#include "cmBaseManager.h"
+#include "ctTagManager.h"
 #include "oxFileUtils.h"
 #include "oxHDFile.h"
 #include "oxPath.h"
@@ -283,4 +289,150 @@ TEST_F(splPlayerTest, LockModeListsAreTrimmed)
             got.push_back(mode.c_str());
         EXPECT_EQ(got, c.expected) << c.text;
     }
+}
+
+namespace
+{
+// Settings of the player manager, read from a file as the application does.
+void PlayerTestSettings(const char* body)
+{
+    const std::string path = std::string(std::getenv("HOME")) + "/PlayerSettings.cfg";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string text = std::string("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n") + body;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    ASSERT_TRUE(cbGlobalSettings::Create());
+    ASSERT_TRUE(cbGlobalSettings::s_GetInstance()->SerializeFile(path.c_str(), true));
+}
+
+class splLocaleTest : public splPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        splPlayerTest::SetUp();
+        m_pTags = std::make_unique<ctTagManager>();
+        for (const char* name : {"LocaleChoice_Default", "LocaleChoice_UK", "LocaleChoice_JP"})
+            m_pTags->DeclareTag(name);
+    }
+    void TearDown() override
+    {
+        cbGlobalSettings::Destroy();
+        m_pTags.reset();
+        splPlayerTest::TearDown();
+    }
+    std::unique_ptr<ctTagManager> m_pTags;
+};
+} // namespace
+
+TEST_F(splLocaleTest, DriveSideFollowsLocaleChoice)
+{
+    PlayerTestSettings("<Sim><DriveOnLeftTags>LocaleChoice_UK LocaleChoice_JP</DriveOnLeftTags></Sim>\n");
+    splPlayerManager manager;
+    ASSERT_TRUE(manager.Init());
+    ASSERT_TRUE(manager.Ignite(cmIgniteContext()));
+    ASSERT_NE(manager.GetLocaleChoiceTag(), nullptr);
+    EXPECT_STREQ(manager.GetLocaleChoiceTag()->GetName().c_str(), "LocaleChoice_Default");
+    EXPECT_EQ(manager.GetDriveOnLeftTags().GetTags().size(), 2u);
+    struct Case
+    {
+        const char* tag;
+        bool right;
+    };
+    for (const Case& c :
+         {Case{"LocaleChoice_UK", false}, Case{"LocaleChoice_JP", false}, Case{"LocaleChoice_Default", true}})
+    {
+        manager.SetLocaleChoiceTag(m_pTags->GetTag(c.tag), true);
+        EXPECT_EQ(manager.IsDriveOnRight(), c.right) << c.tag;
+    }
+    manager.Exit();
+}
+
+TEST_F(splLocaleTest, PendingChoiceWaitsForTheNextCity)
+{
+    splPlayerManager manager;
+    ASSERT_TRUE(manager.Init());
+    ASSERT_TRUE(manager.Ignite(cmIgniteContext()));
+    ctTag* uk = m_pTags->GetTag("LocaleChoice_UK");
+    ctTag* jp = m_pTags->GetTag("LocaleChoice_JP");
+    manager.SetLocaleChoiceTag(uk, false);
+    EXPECT_STREQ(manager.GetLocaleChoiceTag()->GetName().c_str(), "LocaleChoice_Default");
+    EXPECT_EQ(manager.GetPendingLocaleChoiceTag(), uk);
+    manager.SetLocaleChoiceTag(jp, true); // taken now: the pending one is dropped
+    EXPECT_EQ(manager.GetLocaleChoiceTag(), jp);
+    EXPECT_EQ(manager.GetPendingLocaleChoiceTag(), nullptr);
+    manager.SetLocaleChoiceTag(uk, false);
+    manager.ApplyPendingLocaleChoice();
+    EXPECT_EQ(manager.GetLocaleChoiceTag(), uk);
+    EXPECT_EQ(manager.GetPendingLocaleChoiceTag(), nullptr);
+    manager.Exit();
+}
+
+TEST_F(splLocaleTest, MissingDefaultLocaleIsReportedAndDrivesRight)
+{
+    m_pTags.reset();
+    m_pTags = std::make_unique<ctTagManager>();
+    tfRecordingLog log;
+    splPlayerManager manager;
+    ASSERT_TRUE(manager.Init());
+    ASSERT_TRUE(manager.Ignite(cmIgniteContext()));
+    EXPECT_EQ(manager.GetLocaleChoiceTag(), nullptr);
+    EXPECT_TRUE(manager.IsDriveOnRight());
+    const tfRecordingLog::Record* report = log.FindIf([](const tfRecordingLog::Record& r) {
+        return r.m_sText == "Cannot find localechoice tag <LocaleChoice_Default>, check tags.cfg";
+    });
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->m_iType, oxLogType_ERROR);
+    manager.Exit();
+}
+
+TEST_F(splLocaleTest, LockModesFromSettings)
+{
+    struct Case
+    {
+        const char* label;
+        const char* body;
+        const char* current;
+        size_t possible;
+        size_t errors;
+    };
+    const std::vector<Case> cases = {
+        {"default among possible",
+         "<Sim><DefaultLockBuildingConditionMode>b</DefaultLockBuildingConditionMode>"
+         "<PossibleLockBuildingConditionMode>a; b</PossibleLockBuildingConditionMode></Sim>\n",
+         "b", 2, 0},
+        {"default not among possible",
+         "<Sim><DefaultLockBuildingConditionMode>c</DefaultLockBuildingConditionMode>"
+         "<PossibleLockBuildingConditionMode>a;b</PossibleLockBuildingConditionMode></Sim>\n",
+         "c", 2, 1},
+        {"nothing set", "<Sim></Sim>\n", "player_lock_all", 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        PlayerTestSettings(c.body);
+        tfRecordingLog log;
+        splPlayerManager manager;
+        ASSERT_TRUE(manager.Init());
+        EXPECT_STREQ(manager.GetCurLockBuildingConditionMode().c_str(), c.current) << c.label;
+        EXPECT_EQ(manager.GetPossibleLockBuildingConditionModes().size(), c.possible) << c.label;
+        EXPECT_EQ(log.CountIf([](const tfRecordingLog::Record& r) { return r.m_iType == oxLogType_ERROR; }), c.errors)
+            << c.label;
+        manager.Exit();
+        cbGlobalSettings::Destroy();
+    }
+}
+
+TEST_F(splLocaleTest, LeavingASceneDropsLevelAndTemporaryTags)
+{
+    splPlayerManager manager;
+    ASSERT_TRUE(manager.Init());
+    manager.AddLevelConditionTag("L");
+    manager.AddTempConditionTag("T");
+    manager.AddProfileConditionTag("P");
+    EXPECT_TRUE(manager.SceneDestroy(0));
+    EXPECT_FALSE(manager.CheckConditionTag("L"));
+    EXPECT_FALSE(manager.CheckConditionTag("T"));
+    EXPECT_TRUE(manager.CheckConditionTag("P"));
+    manager.Exit();
 }
