@@ -6,6 +6,9 @@
 #include "oxFile.h"
 #include "oxFileUtils.h"
 #include "oxHDFile.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxPath.h"
 #include "oxXML.h"
 
@@ -37,6 +40,38 @@ oxString FileIn(const oxString& folder, const char* name)
     return path;
 }
 } // namespace
+
+MP_IMPLEMENT_PROPERTY_SET(splPlayer)
+
+void splPlayer::s_FillPropertySet(mpPropertySet<splPlayer>& set)
+{
+    set.AddVariable("Name", &splPlayer::GetNameValue, &splPlayer::SetNameValue, 0);
+    set.AddVariable("Achievement/ConditionTags", &splPlayer::m_vProfileTags, 0);
+}
+
+mpIterator& splPlayer::GetProperties(mpIterator& out)
+{
+    if (mpPropertySet<splPlayer>* set = s_GetPropertySet())
+        set->MakeIterator(out, this);
+    return out;
+}
+
+mpProperty* splPlayer::GetProperty(const char* name)
+{
+    mpPropertySet<splPlayer>* set = s_GetPropertySet();
+    mpProperty* node = (set && name) ? set->FindByPath(name) : nullptr;
+    if (node)
+        node->GetVariable(this);
+    return node;
+}
+
+void splPlayer::SetNameValue(const oxString& name)
+{
+    oxUniString wide;
+    for (u32 i = 0; i < name.GetLength(); ++i)
+        wide.AppendChar((char16_t)(u8)name[i]);
+    SetName(wide);
+}
 
 splPlayer::splPlayer() = default;
 splPlayer::~splPlayer() = default;

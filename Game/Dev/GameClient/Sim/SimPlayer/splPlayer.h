@@ -5,6 +5,11 @@
 #include "oxString.h"
 #include "oxVector.h"
 
+class mpIterator;
+class mpProperty;
+template <class Class>
+class mpPropertySet;
+
 class splPlayer
 {
 public:
@@ -12,6 +17,14 @@ public:
 
     splPlayer();
     virtual ~splPlayer();
+
+    // "Name" and "Achievement/ConditionTags".
+    virtual mpIterator& GetProperties(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* name);
+    static mpPropertySet<splPlayer>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<splPlayer>& set);
+    static mpPropertySet<splPlayer>* ms_pPropertySet;
 
     void SetName(const oxUniString& name);
     const oxUniString& GetName() const { return m_strName; }
@@ -39,6 +52,10 @@ public:
     static void s_DecodeName(const u8* bytes, u32 size, oxUniString& out);
 
 private:
+    // The 8-bit name as a property: a write goes through SetName so both forms agree.
+    oxString GetNameValue() const { return m_strNameA; }
+    void SetNameValue(const oxString& name);
+
     oxString m_strFolder;
     oxUniString m_strName;
     oxString m_strNameA;

@@ -1,11 +1,16 @@
 #include "splPlayerManager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cbGlobalSettings.h"
 #include "ctTagManager.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "sbPropertyXML.h"
 #include "oxFileUtils.h"
 #include "oxHDFile.h"
 #include "oxLog.h"
@@ -44,7 +49,63 @@ oxString ToSlashes(const oxString& path)
             out[i] = '/';
     return out;
 }
+// The index-th player of the manager's vector; null while the vector is shorter.
+class splPlayerAccess : public mpAggregationAccessMethod<splPlayerManager, splPlayer>
+{
+public:
+    explicit splPlayerAccess(u32 index) : m_uIndex(index) {}
+    splPlayer* GetMember(splPlayerManager* owner) const override
+    {
+        return owner ? owner->GetPlayer(m_uIndex) : nullptr;
+    }
+
+private:
+    u32 m_uIndex;
+};
 } // namespace
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(splPlayerManager, ceComponentManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(splPlayerManager)
+
+void splPlayerManager::s_FillPropertySet(mpPropertySet<splPlayerManager>& set)
+{
+    set.AddVariable("CurrentPlayer", &splPlayerManager::m_uCurrentPlayer, 0);
+    if (mpPropertySet<splPlayer>* players = sbGetClassPropertySet<splPlayer>())
+    {
+        for (u32 i = 0; i < E_PROPERTY_PLAYERS; ++i)
+        {
+            char path[16];
+            std::snprintf(path, sizeof(path), "Player%02u", i);
+            set.Aggregate(players, mpMakeAccessMethod<splPlayerAccess>(i), path);
+        }
+    }
+    set.AddVariable("LevelConditionsTags", &splPlayerManager::m_vLevelTags, 0);
+    set.AddVariable("TempConditionsTags", &splPlayerManager::m_vTempTags, 0);
+    set.AddVariable("HackAllVisible", &splPlayerManager::m_bHackAllVisible, 0);
+    set.AddVariable("HackAllUnlocked", &splPlayerManager::m_bHackAllUnlocked, 0);
+    set.AddVariable("HackAllPaid", &splPlayerManager::m_bHackAllPaid, 0);
+    set.AddVariable("HackAllBuyable", &splPlayerManager::m_bHackAllBuyable, 0);
+    set.AddVariable("LogLuaSavedExecAtLoading", &splPlayerManager::m_bLogLuaSavedExecAtLoading, 0);
+    set.AddVariable("LocaleChoiceTag", &splPlayerManager::GetLocaleChoiceName, &splPlayerManager::SetLocaleChoiceName,
+                    0);
+    if (mpPropertySet<ctTagContainer>* tags = sbGetClassPropertySet<ctTagContainer>())
+        set.Aggregate(tags,
+                      mpMakeAccessMethod<mpMemberAggregation<splPlayerManager, ctTagContainer>>(
+                          &splPlayerManager::m_DriveOnLeftTags),
+                      "DriveOnLeftTags");
+}
+
+oxString splPlayerManager::GetLocaleChoiceName() const
+{
+    return oxString(m_pLocaleChoiceTag ? m_pLocaleChoiceTag->GetName().c_str() : "");
+}
+
+void splPlayerManager::SetLocaleChoiceName(const oxString& name)
+{
+    ctTagManager* tags = ctTagManager::s_GetInstance();
+    if (ctTag* tag = tags ? tags->GetTag(name.c_str()) : nullptr)
+        m_pLocaleChoiceTag = tag;
+}
 
 splPlayerManager::splPlayerManager() { m_sName = "splPlayerManager"; }
 

@@ -20,8 +20,20 @@ public:
 
     typedef splPlayer::TagList TagList;
 
+    enum : u32
+    {
+        E_PROPERTY_PLAYERS = 100, // "Player00" to "Player99"
+    };
+
     splPlayerManager();
     ~splPlayerManager() override;
+    CM_DECLARE_MANAGER_PROPERTIES(splPlayerManager)
+
+    // Read by the script layer's building checks; the computed rights stay as they are.
+    bool IsHackAllVisible() const { return m_bHackAllVisible; }
+    bool IsHackAllUnlocked() const { return m_bHackAllUnlocked; }
+    bool IsHackAllPaid() const { return m_bHackAllPaid; }
+    bool IsHackAllBuyable() const { return m_bHackAllBuyable; }
 
     bool Init() override;
     bool Ignite(const cmIgniteContext& context) override;
@@ -78,14 +90,21 @@ public:
     static const char* s_GetProfileRoot();
 
 private:
+    oxString GetLocaleChoiceName() const;
+    void SetLocaleChoiceName(const oxString& name);
     bool CurrentPlayerValid(const char* operation);
     void LoadAllPlayers();
     void ReadCurrentInfo();
     void WriteCurrentInfo();
     void ReadLockModes();
 
+    bool m_bHackAllVisible = false;
+    bool m_bHackAllUnlocked = false;
+    bool m_bHackAllPaid = false;
+    bool m_bHackAllBuyable = false;
     oxFixedString m_DefaultLockMode;
     oxVector<splPlayer> m_vPlayer;
+    bool m_bLogLuaSavedExecAtLoading = false;
     u32 m_uCurrentPlayer = E_NO_PLAYER;
     TagList m_vLevelTags;
     TagList m_vTempTags;

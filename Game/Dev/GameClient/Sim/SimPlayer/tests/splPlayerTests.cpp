@@ -13,6 +13,8 @@
 #include "cbGlobalSettings.h"
 #include "cmBaseManager.h"
 #include "ctTagManager.h"
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
 #include "oxFileUtils.h"
 #include "oxHDFile.h"
 #include "oxPath.h"
@@ -434,5 +436,65 @@ TEST_F(splLocaleTest, LeavingASceneDropsLevelAndTemporaryTags)
     EXPECT_FALSE(manager.CheckConditionTag("L"));
     EXPECT_FALSE(manager.CheckConditionTag("T"));
     EXPECT_TRUE(manager.CheckConditionTag("P"));
+    manager.Exit();
+}
+
+namespace
+{
+std::string PlayerPropertyText(splPlayerManager& manager, const char* path)
+{
+    mpProperty* node = manager.GetProperty(path);
+    if (!node)
+        return "<no node>";
+    mpBaseVariable* variable = node->GetVariable(&manager);
+    oxString text;
+    if (!variable || !variable->ToString(text))
+        return "<no value>";
+    return text.c_str();
+}
+bool PlayerPropertySet(splPlayerManager& manager, const char* path, const char* value)
+{
+    mpProperty* node = manager.GetProperty(path);
+    mpBaseVariable* variable = node ? node->GetVariable(&manager) : nullptr;
+    return variable && variable->FromString(oxString(value));
+}
+} // namespace
+
+TEST_F(splLocaleTest, PropertyPaths)
+{
+    splPlayerManager manager;
+    ASSERT_TRUE(manager.Init());
+    ASSERT_TRUE(manager.Ignite(cmIgniteContext()));
+    manager.AddLevelConditionTag("Harbour");
+    manager.AddProfileConditionTag("Medal");
+
+    struct Case
+    {
+        const char* path;
+        std::string value;
+    };
+    const std::vector<Case> cases = {
+        {"CurrentPlayer", "0"},
+        {"Player00/Name", "Default"},
+        {"LocaleChoiceTag", "LocaleChoice_Default"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerPropertyText(manager, c.path), c.value) << c.path;
+    EXPECT_NE(PlayerPropertyText(manager, "LevelConditionsTags").find("Harbour"), std::string::npos);
+    EXPECT_NE(PlayerPropertyText(manager, "Player00/Achievement/ConditionTags").find("Medal"), std::string::npos);
+    // A player the vector does not hold has no value.
+    EXPECT_EQ(PlayerPropertyText(manager, "Player01/Name"), "<no value>");
+
+    // Writes: a known tag is taken, an unknown one leaves the choice; the name keeps both forms.
+    EXPECT_TRUE(PlayerPropertySet(manager, "LocaleChoiceTag", "LocaleChoice_UK"));
+    EXPECT_EQ(PlayerPropertyText(manager, "LocaleChoiceTag"), "LocaleChoice_UK");
+    PlayerPropertySet(manager, "LocaleChoiceTag", "NoSuchTag");
+    EXPECT_EQ(PlayerPropertyText(manager, "LocaleChoiceTag"), "LocaleChoice_UK");
+    EXPECT_TRUE(PlayerPropertySet(manager, "Player00/Name", "Ann"));
+    EXPECT_EQ(std::u16string(manager.GetCurrentPlayerName().c_str()), u"Ann");
+    EXPECT_FALSE(manager.IsHackAllPaid());
+    EXPECT_TRUE(PlayerPropertySet(manager, "HackAllPaid", "1"));
+    EXPECT_TRUE(manager.IsHackAllPaid());
+    EXPECT_FALSE(manager.IsHackAllVisible());
     manager.Exit();
 }
