@@ -116,6 +116,17 @@ const char* splPlayerManager::s_GetProfileRoot() { return "live/PlayerProfile"; 
 bool splPlayerManager::Init()
 {
     const bool result = ceComponentManager::Init();
+    if (oxUniFileFunc::GetUserDirName().IsEmpty())
+    {
+        // No per-user folder yet (a tool or test without the application's folders):
+        // one "Default" player kept in memory, nothing read or written.
+        m_vPlayer.clear();
+        m_vPlayer.resize(1);
+        m_vPlayer[0].SetName(u"Default");
+        m_uCurrentPlayer = 0;
+        ReadLockModes();
+        return result;
+    }
     oxFileFunc::CreateDirectory(s_GetProfileRoot(), kPlayerPathType);
     LoadAllPlayers();
     ReadCurrentInfo();
