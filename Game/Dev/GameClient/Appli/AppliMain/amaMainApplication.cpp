@@ -38,6 +38,7 @@
 #include "oxStringUtils.h"
 #include "oxThread.h"
 #include "sdbSoundManager.h"
+#include "amaRenderBackend.h"
 #include "tfD3D11.h"
 #include "tfSteamApi.h"
 
@@ -338,6 +339,8 @@ bool amaMainApplication::InitDirect3D()
     mgEngineDx* engine = g_pEngine;
     if (!engine)
         return false;
+    // The device below is made on the back end the settings name.
+    amaSelectRenderBackend(Settings());
     mgVideoSettings creation = engine->GetVideoSettings();
     creation.m_bWindowed = 1;
     creation.m_bVSync = 0;

@@ -1,10 +1,14 @@
 #include "sdbSoundManager.h"
 
+#include <string>
+
 #include "cbGlobalSettings.h"
+#include "cloLocalizationManager.h"
 #include "cglTimeDesc.h"
 #include "cbSave.h"
 #include "msSoundWave3D.h"
 #include "mpPropertySet.h"
+#include "msSoundDatabaseElement.h"
 #include "msSoundEngine.h"
 #include "oxLog.h"
 #include "sdbSound2DObjectManager.h"
@@ -18,7 +22,13 @@ const char kUseSound[] = "Sound/SoundManager/UseSound";
 const char kMasterVolume[] = "Sound/MasterVolume";
 const char kDatabase[] = "DATA/Sound/SoundDB.INI";
 const char kDebugShow[] = "Sound/SoundManager/Debug/Show";
+const char kLocalizationRoot[] = "Data/Localize/Lang_";
 const f32 kDistancePriorityFactor = 0.625f;
+
+std::string LocalizationPrefix(void* context)
+{
+    return static_cast<const sdbSoundManager*>(context)->GetLocalizationFolder().c_str();
+}
 } // namespace
 
 sdbSoundManager::sdbSoundManager() = default;
@@ -26,7 +36,32 @@ sdbSoundManager::sdbSoundManager() = default;
 sdbSoundManager::~sdbSoundManager()
 {
     m_Connection.disconnect();
+    UninstallLocalization();
     DestroySubManagers();
+}
+
+void sdbSoundManager::UninstallLocalization()
+{
+    // The database must never call back into a manager that has gone.
+    if (m_bLocalizationInstalled)
+        msSetSoundLocalizePrefixCallback(nullptr, nullptr);
+    m_bLocalizationInstalled = false;
+}
+
+bool sdbSoundManager::s_BuildLocalizationFolder(const oxString& language, oxString& folder)
+{
+    folder = oxString();
+    if (language.IsEmpty())
+        return true;
+    if (!cloLocalizationManager::s_IsValidLanguage(language))
+    {
+        OX_ERROR("SOUNDBASE", "Invalid language <%s> for localised sounds: only letters, digits, '-' and '_' are accepted",
+                 language.c_str());
+        return false;
+    }
+    const std::string text = std::string(kLocalizationRoot) + language.c_str() + "/";
+    folder = oxString(text.c_str());
+    return true;
 }
 
 void sdbSoundManager::DestroySubManagers()
@@ -75,6 +110,10 @@ bool sdbSoundManager::Init()
     }
     msSoundWave3D::SetDistancePriorityFactor(kDistancePriorityFactor);
     properties.AddVariable(kDebugShow, &m_bDebugShow, 0, "");
+    oxString language;
+    if (const cloLocalizationManager* localization = cloLocalizationManager::s_FindInstance())
+        language = oxString(localization->GetLanguage().c_str());
+    s_BuildLocalizationFolder(language, m_sLocalizationFolder);
     return ok;
 }
 
@@ -108,7 +147,15 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
         return false;
     }
     if (msSoundEngine::IsKernelInitialized())
+    {
         m_pEngine->LoadDataBase(kDatabase, false);
+        // Without a language localised sounds keep their plain file names.
+        if (!m_sLocalizationFolder.IsEmpty())
+        {
+            msSetSoundLocalizePrefixCallback(&LocalizationPrefix, this);
+            m_bLocalizationInstalled = true;
+        }
+    }
     u8 volume = 100;
     if (settings)
         settings->GetUInt8(kMasterVolume, volume);
@@ -135,6 +182,7 @@ bool sdbSoundManager::Stop()
 bool sdbSoundManager::Exit()
 {
     m_Connection.disconnect();
+    UninstallLocalization();
     DestroySubManagers();
     const bool ok = cmDomainManager::Exit();
     m_pEngine.reset();

@@ -8,6 +8,7 @@
 
 #include "clSingleton.h"
 #include "cmDomainManager.h"
+#include "oxString.h"
 
 class cglTimeDesc;
 class msSoundEngine;
@@ -61,17 +62,30 @@ public:
     // Target of "Sound/SoundManager/Debug/Show".
     bool IsDebugShown() const { return m_bDebugShow; }
 
+    // Folder of the current language's sound files ("Data/Localize/Lang_<code>/"),
+    // built in Init; empty when no usable language is known.
+    const oxString& GetLocalizationFolder() const { return m_sLocalizationFolder; }
+    // Whether the database asks this manager for the folder of localised files.
+    bool IsLocalizationInstalled() const { return m_bLocalizationInstalled; }
+    // The folder of a language code into folder. An empty code gives an empty folder;
+    // a code other than letters, digits, '-' and '_' is logged and refused (false),
+    // as it would otherwise steer file paths.
+    static bool s_BuildLocalizationFolder(const oxString& language, oxString& folder);
+
     // Reports "Instance not created" (module "SOUNDBASE") when missing.
     static sdbSoundManager* s_GetInstance();
 
 private:
     void DestroySubManagers();
+    void UninstallLocalization();
 
     std::unique_ptr<msSoundEngine> m_pEngine;
     std::unique_ptr<sdbSoundStreamManager> m_pStreamManager;
     std::unique_ptr<sdbSound2DObjectManager> m_p2DManager;
     std::unique_ptr<sdbSound3DObjectManager> m_p3DManager;
     boost::signals2::connection m_Connection;
+    oxString m_sLocalizationFolder;
+    bool m_bLocalizationInstalled = false;
     u8 m_uMutedVolume = E_NO_MUTED_VOLUME;
     bool m_bDebugShow = false;
 };

@@ -1,0 +1,32 @@
+#include "amaRenderBackend.h"
+
+#include <strings.h>
+
+#include "cbGlobalSettings.h"
+#include "oxLog.h"
+#include "oxString.h"
+#include "tfD3D11Gl.h"
+
+namespace
+{
+const char kBackendSetting[] = "Render/Backend";
+} // namespace
+
+const char* amaParseRenderBackend(const char* value)
+{
+    if (!value || !*value || strcasecmp(value, "gl") == 0)
+        return "gl";
+    if (strcasecmp(value, "null") == 0)
+        return "null";
+    OX_ERROR("APPLI", "Setting \"%s\" has the unknown value <%s> (gl or null): the null back end is used",
+             kBackendSetting, value);
+    return "null";
+}
+
+const char* amaSelectRenderBackend(cbGlobalSettings* settings)
+{
+    oxString value;
+    if (settings)
+        settings->GetString(kBackendSetting, value);
+    return tfD3D11SelectBackend(amaParseRenderBackend(value.c_str()));
+}
