@@ -30,23 +30,7 @@ public:                                                              \
 
 // In the class's source, beside MP_IMPLEMENT_DERIVED_PROPERTY_SET (which needs
 // mpPropertyManager.h and mpPropertySet.h).
-#define CCM_IMPLEMENT_COMMAND_PROPERTIES(Class)                               \
-    mpIterator& Class::GetIterator(mpIterator& out)                           \
-    {                                                                         \
-        if (mpPropertySet<Class>* set = s_GetPropertySet())                   \
-            set->MakeIterator(out, this);                                     \
-        return out;                                                           \
-    }                                                                         \
-    mpProperty* Class::GetProperty(const char* path)                          \
-    {                                                                         \
-        mpPropertySet<Class>* set = s_GetPropertySet();                       \
-        if (!set || !path)                                                    \
-            return nullptr;                                                   \
-        mpProperty* node = set->FindByPath(path);                             \
-        if (node)                                                             \
-            node->GetVariable(this);                                          \
-        return node;                                                          \
-    }
+#define CCM_IMPLEMENT_COMMAND_PROPERTIES(Class) MP_IMPLEMENT_PROPERTY_ACCESSORS(Class, GetIterator)
 
 class ccmCommand
 {

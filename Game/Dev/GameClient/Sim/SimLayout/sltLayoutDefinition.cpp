@@ -20,23 +20,7 @@ void sltLayoutDefinition::s_FillPropertySet(mpPropertySet<sltLayoutDefinition>& 
     set.AddVariable("FilterType", &sltLayoutDefinition::m_eFilterType, 0, "");
 }
 
-mpIterator& sltLayoutDefinition::GetProperties(mpIterator& out)
-{
-    if (mpPropertySet<sltLayoutDefinition>* set = s_GetPropertySet())
-        set->MakeIterator(out, this);
-    return out;
-}
-
-mpProperty* sltLayoutDefinition::GetProperty(const char* path)
-{
-    mpPropertySet<sltLayoutDefinition>* set = s_GetPropertySet();
-    if (!set || !path)
-        return nullptr;
-    mpProperty* node = set->FindByPath(path);
-    if (node)
-        node->GetVariable(this);
-    return node;
-}
+MP_IMPLEMENT_PROPERTY_ACCESSORS(sltLayoutDefinition, GetProperties)
 
 sltLayoutDefinition::~sltLayoutDefinition() { Clear(); }
 

@@ -7,23 +7,7 @@
 #include "oxXML.h"
 #include "sltLayoutDefinition.h"
 
-#define SLT_IMPLEMENT_ENTRY_PROPERTIES(Class)                                 \
-    mpIterator& Class::GetProperties(mpIterator& out)                         \
-    {                                                                         \
-        if (mpPropertySet<Class>* set = s_GetPropertySet())                   \
-            set->MakeIterator(out, this);                                     \
-        return out;                                                           \
-    }                                                                         \
-    mpProperty* Class::GetProperty(const char* path)                          \
-    {                                                                         \
-        mpPropertySet<Class>* set = s_GetPropertySet();                       \
-        if (!set || !path)                                                    \
-            return nullptr;                                                   \
-        mpProperty* node = set->FindByPath(path);                             \
-        if (node)                                                             \
-            node->GetVariable(this);                                          \
-        return node;                                                          \
-    }
+#define SLT_IMPLEMENT_ENTRY_PROPERTIES(Class) MP_IMPLEMENT_PROPERTY_ACCESSORS(Class, GetProperties)
 
 MP_IMPLEMENT_PROPERTY_SET(sltLayoutEntry)
 SLT_IMPLEMENT_ENTRY_PROPERTIES(sltLayoutEntry)

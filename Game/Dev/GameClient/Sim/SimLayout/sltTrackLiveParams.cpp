@@ -15,23 +15,7 @@ void sltTrackLiveParams::s_FillPropertySet(mpPropertySet<sltTrackLiveParams>& se
     set.AddVariable("RoadToSidewayJunction", &sltTrackLiveParams::m_bRoadToSidewayJunction, 0, "");
 }
 
-mpIterator& sltTrackLiveParams::GetProperties(mpIterator& out)
-{
-    if (mpPropertySet<sltTrackLiveParams>* set = s_GetPropertySet())
-        set->MakeIterator(out, this);
-    return out;
-}
-
-mpProperty* sltTrackLiveParams::GetProperty(const char* path)
-{
-    mpPropertySet<sltTrackLiveParams>* set = s_GetPropertySet();
-    if (!set || !path)
-        return nullptr;
-    mpProperty* node = set->FindByPath(path);
-    if (node)
-        node->GetVariable(this);
-    return node;
-}
+MP_IMPLEMENT_PROPERTY_ACCESSORS(sltTrackLiveParams, GetProperties)
 
 bool sltTrackLiveParams::Serialize(oxStreamIO& stream, s32 saveVersion)
 {

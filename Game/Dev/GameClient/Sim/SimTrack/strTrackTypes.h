@@ -79,23 +79,7 @@ public:                                                       \
 
 // GetIterator and GetProperty over the class property set, bound to this
 // object; placed beside MP_IMPLEMENT_PROPERTY_SET in the class's source.
-#define STR_IMPLEMENT_PROPERTY_OWNER(Class)                                   \
-    mpIterator& Class::GetIterator(mpIterator& out)                           \
-    {                                                                         \
-        if (mpPropertySet<Class>* set = s_GetPropertySet())                   \
-            set->MakeIterator(out, this);                                     \
-        return out;                                                           \
-    }                                                                         \
-    mpProperty* Class::GetProperty(const char* path)                          \
-    {                                                                         \
-        mpPropertySet<Class>* set = s_GetPropertySet();                       \
-        if (!set || !path)                                                    \
-            return nullptr;                                                   \
-        mpProperty* node = set->FindByPath(path);                             \
-        if (node)                                                             \
-            node->GetVariable(this);                                          \
-        return node;                                                          \
-    }
+#define STR_IMPLEMENT_PROPERTY_OWNER(Class) MP_IMPLEMENT_PROPERTY_ACCESSORS(Class, GetIterator)
 
 class oxXMLElement;
 // Reads the bound properties of an iterator's object from an XML element.
