@@ -1,7 +1,7 @@
 #include "agCommandTestSupport.h"
 
 #include "TestSupport/tfGolden.h"
-#include "ciEngineLink.h"
+#include "TestSupport/ciTestEngineLink.h"
 #include "ciScaleformManager.h"
 #include "tfGFx.h"
 #include "tfGFxControl.h"
@@ -15,27 +15,6 @@ std::string agClickEvent(const char* kind)
 {
     return std::string("View.HandleEvent ") + s_szClickPanel + " " + kind + " 640 480 0 0 0 0 0 0";
 }
-// A fixed 800 x 600 screen without a device: enough for the movies to take events.
-class agClickScreen : public ciEngineLink
-{
-public:
-    agClickScreen() { s_SetInstance(this); }
-    ~agClickScreen() override { s_SetInstance(nullptr); }
-    bool CanAdvanceInterface() const override { return true; }
-    bool CanRenderInterface() const override { return false; }
-    void GetScreenSize(f32& width, f32& height) const override
-    {
-        width = 800.0f;
-        height = 600.0f;
-    }
-    ID3D11Device* GetDX11Device() const override { return nullptr; }
-    void LockDeviceContext() override {}
-    void UnlockDeviceContext() override {}
-    void RestoreRenderStates() override {}
-    void SetInterfaceStatistics(u32, u32) override {}
-    void ConnectOnLostDevice(const std::function<void()>&) override {}
-    void ConnectOnWindowResize(const std::function<void()>&) override {}
-};
 } // namespace
 
 // The game command manager with everything recorded and a live interface
@@ -81,7 +60,7 @@ protected:
         return manager;
     }
 
-    agClickScreen m_Screen;
+    ciTestEngineLink m_Screen{800.0f, 600.0f, false};
     ciScaleformManager* m_pInterface = nullptr;
 };
 

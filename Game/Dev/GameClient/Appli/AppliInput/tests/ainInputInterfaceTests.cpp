@@ -9,7 +9,7 @@
 #include "ainInputManager.h"
 #include "amaSchedulerManager.h"
 #include "camActionMapper.h"
-#include "ciEngineLink.h"
+#include "TestSupport/ciTestEngineLink.h"
 #include "ciScaleformManager.h"
 #include "tfGFx.h"
 #include "tfGFxControl.h"
@@ -20,28 +20,6 @@ namespace
 {
 std::set<u32> g_UiKeysDown;
 bool UiKeyDown(u32 key) { return g_UiKeysDown.count(key) != 0; }
-
-// A 400x300 screen and no device: movies fill it exactly.
-class AinUiEngine : public ciEngineLink
-{
-public:
-    AinUiEngine() { s_SetInstance(this); }
-    ~AinUiEngine() override { s_SetInstance(nullptr); }
-    bool CanAdvanceInterface() const override { return true; }
-    bool CanRenderInterface() const override { return true; }
-    void GetScreenSize(f32& width, f32& height) const override
-    {
-        width = 400.0f;
-        height = 300.0f;
-    }
-    ID3D11Device* GetDX11Device() const override { return nullptr; }
-    void LockDeviceContext() override {}
-    void UnlockDeviceContext() override {}
-    void RestoreRenderStates() override {}
-    void SetInterfaceStatistics(u32, u32) override {}
-    void ConnectOnLostDevice(const std::function<void()>&) override {}
-    void ConnectOnWindowResize(const std::function<void()>&) override {}
-};
 
 enum : s32
 {
@@ -113,7 +91,7 @@ protected:
 
     tfStringTableFirst m_oTable;
     tfRecordingLog m_oLog;
-    AinUiEngine m_oEngine;
+    ciTestEngineLink m_oEngine{400.0f, 300.0f, true};
     amaSchedulerManager m_oScheduler;
     ainInputManager m_oInput;
     vinInterfaceManager m_oUi;

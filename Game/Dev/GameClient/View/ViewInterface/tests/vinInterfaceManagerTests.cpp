@@ -7,7 +7,7 @@
 #include "camEvent.h"
 #include "cglFrameSlots.h"
 #include "cglTimeDesc.h"
-#include "ciEngineLink.h"
+#include "TestSupport/ciTestEngineLink.h"
 #include "ciScaleformManager.h"
 #include "oxString.h"
 #include "tfGFx.h"
@@ -16,34 +16,12 @@
 
 namespace
 {
-// An engine without a device: enough for movies, input and advance.
-class VinEngine : public ciEngineLink
-{
-public:
-    VinEngine() { s_SetInstance(this); }
-    ~VinEngine() override { s_SetInstance(nullptr); }
-    bool CanAdvanceInterface() const override { return true; }
-    bool CanRenderInterface() const override { return true; }
-    void GetScreenSize(f32& width, f32& height) const override
-    {
-        width = 400.0f;
-        height = 300.0f;
-    }
-    ID3D11Device* GetDX11Device() const override { return nullptr; }
-    void LockDeviceContext() override {}
-    void UnlockDeviceContext() override {}
-    void RestoreRenderStates() override {}
-    void SetInterfaceStatistics(u32, u32) override {}
-    void ConnectOnLostDevice(const std::function<void()>&) override {}
-    void ConnectOnWindowResize(const std::function<void()>&) override {}
-};
-
 const char* const kVinMovie = "Game/Dev/GameClient/Core/CoreInterface/tests/data/main.txt";
 
 struct VinFixture : ::testing::Test
 {
     tfStringTableLog m_oLog;
-    VinEngine m_oEngine;
+    ciTestEngineLink m_oEngine{400.0f, 300.0f, true};
     vinInterfaceManager m_oManager;
     void SetUp() override
     {
