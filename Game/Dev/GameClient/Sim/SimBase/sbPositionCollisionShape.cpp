@@ -34,19 +34,7 @@ void sbPositionCollisionShape::GetBoundingBox(sclBox2D& out, f32 margin) const
     GetFootprint(rect);
     P2f c[4];
     rect.GetCorners(c);
-    out.x0 = out.x1 = c[0].x;
-    out.y0 = out.y1 = c[0].y;
-    for (const P2f& p : c)
-    {
-        out.x0 = std::min(out.x0, p.x);
-        out.y0 = std::min(out.y0, p.y);
-        out.x1 = std::max(out.x1, p.x);
-        out.y1 = std::max(out.y1, p.y);
-    }
-    out.x0 -= margin;
-    out.y0 -= margin;
-    out.x1 += margin;
-    out.y1 += margin;
+    out = sclBox2D::s_Around(c, 4, margin);
 }
 
 bool sbPositionCollisionShape::IntersectsPolygon(const ssfPolygon& polygon) const

@@ -32,6 +32,26 @@ struct sclBox2D
     f32 y0 = 0.0f;
     f32 x1 = 0.0f;
     f32 y1 = 0.0f;
+
+    // The smallest box around the points, grown by margin on every side.
+    static sclBox2D s_Around(const P2f* points, u32 count, f32 margin)
+    {
+        sclBox2D box;
+        box.x0 = box.x1 = points[0].x;
+        box.y0 = box.y1 = points[0].y;
+        for (u32 i = 1; i < count; ++i)
+        {
+            box.x0 = points[i].x < box.x0 ? points[i].x : box.x0;
+            box.y0 = points[i].y < box.y0 ? points[i].y : box.y0;
+            box.x1 = points[i].x > box.x1 ? points[i].x : box.x1;
+            box.y1 = points[i].y > box.y1 ? points[i].y : box.y1;
+        }
+        box.x0 -= margin;
+        box.y0 -= margin;
+        box.x1 += margin;
+        box.y1 += margin;
+        return box;
+    }
 };
 
 struct sclSegment2D
