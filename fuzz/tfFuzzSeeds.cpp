@@ -1,6 +1,7 @@
 // Writes the starting corpus of every harness with the project's own writers:
 //   tf_fuzz_seeds <folder>   makes <folder>/<harness>/seed-N files.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "ctTagContainer.h"
 #include "ctTagSearch.h"
 #include "tfFuzzTags.h"
+#include "tfD3DCompiler.h"
 #include "tfDirectXTex.h"
 #include "oxXML.h"
 #include "tfFuzzProperties.h"
@@ -289,6 +291,50 @@ void TagSeeds()
 }
 } // namespace
 
+// A vertex and a pixel shader with buffers, a nested struct, a texture and semantics.
+void ShaderSeeds()
+{
+    const char* const sources[] = {
+        R"(
+struct Light { float3 dir; float power; };
+cbuffer Frame : register(b1) { float4x4 view; Light light; float weights[3]; };
+struct VIn { float3 pos : POSITION; float2 uv : TEXCOORD0; float3 n : NORMAL; };
+struct VOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; float3 n : NORMAL; };
+VOut main(VIn v)
+{
+    VOut o;
+    o.pos = mul(float4(v.pos, 1), view);
+    o.uv = v.uv;
+    o.n = v.n * light.power * weights[1];
+    return o;
+}
+)",
+        R"(
+Texture2D tex : register(t0);
+SamplerState smp : register(s0);
+cbuffer Tint : register(b0) { float4 tint; };
+struct VOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+float4 main(VOut i) : SV_Target { return tex.Sample(smp, i.uv) * tint; }
+)"};
+    const char* const targets[] = {"vs_5_0", "ps_5_0"};
+    for (int n = 0; n < 2; ++n)
+    {
+        ID3DBlob* code = nullptr;
+        ID3DBlob* errors = nullptr;
+        if (SUCCEEDED(D3DCompile(sources[n], strlen(sources[n]), "seed.hlsl", nullptr, nullptr, "main", targets[n], 0,
+                                 0, &code, &errors)) &&
+            code)
+            Seed("fuzz_shader", n, std::string((const char*)code->GetBufferPointer(), code->GetBufferSize()));
+        else
+            fprintf(stderr, "shader seed %d: %s\n", n,
+                    errors ? (const char*)errors->GetBufferPointer() : "no compiler output");
+        if (code)
+            code->Release();
+        if (errors)
+            errors->Release();
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -312,5 +358,6 @@ int main(int argc, char** argv)
     M3uSeeds();
     WavSeeds();
     TagSeeds();
+    ShaderSeeds();
     return 0;
 }
