@@ -234,7 +234,7 @@ HRESULT Compile(const void* src, SIZE_T size, const char* name, const D3D_SHADER
     glslang::TShader shader(stage);
     shader.setStringsWithLengthsAndNames(&text, &length, names, 1);
     shader.setPreamble(preamble.c_str());
-    shader.setEntryPoint("main");
+    shader.setEntryPoint(entry);
     shader.setSourceEntryPoint(entry);
     shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientVulkan, 100);
     shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
@@ -258,15 +258,17 @@ HRESULT Compile(const void* src, SIZE_T size, const char* name, const D3D_SHADER
     program.addShader(&shader);
     const bool linked = program.link(messages);
     const std::string linkLog = program.getInfoLog();
+    // The linker only warns about a missing entry point; the caller asked for that function.
+    const bool found = linked ? HasFunction(*program.getIntermediate(stage), entry)
+                              : HasFunction(*shader.getIntermediate(), entry);
+    if (!found)
+    {
+        SetError(errors, sourceName + ": error: entry point '" + entry + "' not found\n");
+        return E_FAIL;
+    }
     if (!linked || !program.mapIO())
     {
         SetError(errors, FormatLog(std::string(shader.getInfoLog()) + program.getInfoLog()));
-        return E_FAIL;
-    }
-    // The linker only warns about a missing entry point; the caller asked for that function.
-    if (!HasFunction(*program.getIntermediate(stage), entry))
-    {
-        SetError(errors, sourceName + ": error: entry point '" + entry + "' not found\n");
         return E_FAIL;
     }
     glslang::SpvOptions options;

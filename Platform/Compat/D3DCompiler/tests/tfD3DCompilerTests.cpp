@@ -331,4 +331,26 @@ TEST(D3DCompilerCompile, FailuresCarryTheirText)
         }
     }
 }
+
+// Effect files keep several entry points in one source and name each.
+TEST(D3DCompilerCompile, NamedEntryPointsOfOneSourceEachCompile)
+{
+    const char* source = "float4 VSMain(float3 p : POSITION) : SV_Position { return float4(p, 1); }\n"
+                         "float4 PSMain() : SV_Target { return float4(1, 0, 0, 1); }\n";
+    const struct
+    {
+        const char* entry;
+        const char* target;
+        bool compiles;
+    } cases[] = {{"VSMain", "vs_5_0", true}, {"PSMain", "ps_5_0", true}, {"main", "vs_5_0", false}, {"GSMain", "vs_5_0", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        CompileResult r;
+        CompileText(source, c.entry, c.target, r);
+        EXPECT_EQ(c.compiles, SUCCEEDED(r.m_hr)) << r.m_sErrors;
+        EXPECT_EQ(c.compiles, r.m_pCode != nullptr);
+    }
+}
 } // namespace
+
