@@ -335,6 +335,14 @@ float4 main(VOut i) : SV_Target { return tex.Sample(smp, i.uv) * tint; }
     }
 }
 
+// The interface tests' movie descriptions.
+void MovieSeeds()
+{
+    Seed("fuzz_movie", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Core/CoreInterface/tests/data/main.txt"));
+    Seed("fuzz_movie", 1, tfFuzzReadFile(TF_SOURCE_DIR "/Platform/Compat/GFx/tests/data/panel.txt"));
+    Seed("fuzz_movie", 2, tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/clickpanel.txt"));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -359,5 +367,6 @@ int main(int argc, char** argv)
     WavSeeds();
     TagSeeds();
     ShaderSeeds();
+    MovieSeeds();
     return 0;
 }
