@@ -286,15 +286,8 @@ bool amaUGCManager::OnItemInstalled(u64 uItemId)
     folder[sizeof(folder) - 1] = 0;
     OX_ASSERT(!bLegacyItem, kModule, "Legacy item format not implemented.");
     const bool installed = InstallItem(folder, uItemId);
-    std::error_code ec;
     if (installed)
         AddInstalled(uItemId);
-    else if (m_oInstalled.count(uItemId) && !fs::exists(RecordPath(uItemId), ec))
-    {
-        // A failed update removed the record: the item is no longer installed.
-        m_oInstalled.erase(uItemId);
-        m_uInstalledFlags |= E_INSTALLED_CHANGED;
-    }
     return installed;
 }
 
@@ -391,6 +384,9 @@ bool amaUGCManager::InstallItem(const char* pszFolder, u64 uItemId)
             for (const fs::path& path : owned)
                 DeleteRegularFile(path);
             DeleteRegularFile(record);
+            // Without its record the item is no longer installed.
+            if (m_oInstalled.erase(uItemId))
+                m_uInstalledFlags |= E_INSTALLED_CHANGED;
         }
     }
     return bResult;
