@@ -163,6 +163,19 @@ TEST_F(spAreaManagerTest, ScriptTableChecksItsArguments)
     EXPECT_TRUE(m_pAreas->GetAreas().empty()) << "the script functions build nothing";
 }
 
+TEST_F(spAreaManagerTest, ScriptFunctionsAreDocumented)
+{
+    csScriptDoc* doc = m_pScripts->GetScriptDoc();
+    ASSERT_NE(nullptr, doc);
+    const s32 table = doc->FindTable("AreaMgr");
+    ASSERT_GE(table, 0);
+    const auto& functions = doc->GetTables()[table]->GetFunctions();
+    const char* const names[] = {"AddContinent", "AddCity", "AddRegion"};
+    ASSERT_EQ(std::size(names), functions.size());
+    for (size_t i = 0; i < functions.size(); ++i)
+        EXPECT_STREQ(names[i], functions[i]->GetName().c_str());
+}
+
 TEST_F(spAreaManagerTest, NothingIsSavedWithTheScene)
 {
     m_pAreas->AddArea(spEAreaClassID_CITY);
