@@ -326,18 +326,14 @@ bool amaUGCManager::InstallItem(const char* pszFolder, u64 uItemId)
     std::string text;
     while (bResult && std::getline(in, text))
     {
-        if (text.size() > kMaxLine)
-        {
-            bResult = false;
-            break;
-        }
         UGCLine line;
-        if (!SplitLine(text, line))
+        if (text.size() <= kMaxLine && !SplitLine(text, line))
             continue;
         fs::path source;
         fs::path target;
-        if (!LineSource(line, itemFolder, source) || !LineTarget(line, target))
+        if (text.size() > kMaxLine || !LineSource(line, itemFolder, source) || !LineTarget(line, target))
         {
+            text.resize(std::min(text.size(), kMaxLine));
             OX_ERROR(kModule, "Workshop item %llu: refused line <%s>", (unsigned long long)uItemId, text.c_str());
             bResult = false;
             break;

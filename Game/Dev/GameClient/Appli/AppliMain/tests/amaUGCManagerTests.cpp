@@ -67,7 +67,11 @@ protected:
         m_pManager->GetInstalledItems(ids);
         return std::vector<u64>(ids.begin(), ids.end());
     }
-    static bool Exists(const std::string& path) { return fs::exists(path); }
+    static bool Exists(const std::string& path)
+    {
+        std::error_code ec;
+        return fs::exists(path, ec);
+    }
 
     std::string m_sSteam;
     fs::path m_oBefore;
@@ -223,6 +227,11 @@ TEST_F(amaUGCManagerTest, LinesLeavingTheirFoldersFailTheItem)
     }
     WriteItemFile(id, "workshopitem.txt", "a.txt->" + absolute + "\n");
     WriteItemFile(id, "a.txt", "a");
+    subscribed += std::to_string(id++) + "\n";
+    // A line longer than a list line may be is refused whole, not cut into pieces.
+    const std::string longLine = "a.txt->Data/" + std::string(1100, 'd');
+    WriteItemFile(id, "workshopitem.txt", longLine + "\n");
+    WriteItemFile(id, "a.txt", "a");
     subscribed += std::to_string(id) + "\n";
     Subscribe(subscribed);
     tfRecordingLog log;
@@ -236,8 +245,9 @@ TEST_F(amaUGCManagerTest, LinesLeavingTheirFoldersFailTheItem)
         ++id;
     }
     EXPECT_FALSE(Exists(absolute + "/a.txt"));
+    EXPECT_FALSE(Exists("Data/" + std::string(1100, 'd')));
     EXPECT_TRUE(Installed().empty());
-    EXPECT_EQ(std::size(cases) + 1, log.Count(oxLogType_ERROR));
+    EXPECT_EQ(std::size(cases) + 2, log.Count(oxLogType_ERROR));
 }
 
 TEST_F(amaUGCManagerTest, UninstallDeletesOnlyInsideTheDataFolder)
