@@ -14,14 +14,15 @@
 
 namespace
 {
+
+size_t ErrorsNamed(const tfRecordingLog& log, const std::string& text) { return log.Count(oxLogType_ERROR, text); }
+} // namespace
+
 struct PluginDllTest : ::testing::Test
 {
     tfStringTableLog m_oLog;
     apTestPlugin::ScopedModule m_oModule;
 };
-
-size_t ErrorsNamed(const tfRecordingLog& log, const std::string& text) { return log.Count(oxLogType_ERROR, text); }
-} // namespace
 
 TEST_F(PluginDllTest, ModuleDescriptionAndClassCounts)
 {

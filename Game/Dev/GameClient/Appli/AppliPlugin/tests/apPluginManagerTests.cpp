@@ -17,6 +17,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
+} // namespace
+
 struct PluginManagerTest : ::testing::Test
 {
     void SetUp() override
@@ -53,7 +55,6 @@ struct PluginManagerTest : ::testing::Test
     fs::path m_oRoot;
     bool m_bOwnsBank = false;
 };
-} // namespace
 
 TEST_F(PluginManagerTest, ConfigurationNamesModulesByBaseName)
 {

@@ -35,13 +35,14 @@ size_t Occurrences(const List& list, const T* object)
     return (size_t)std::count_if(list.begin(), list.end(), [&](const auto* p) { return (const void*)p == (const void*)object; });
 }
 
+} // namespace
+
 struct RegistrarTest : ::testing::Test
 {
     tfStringTableLog m_oLog;
     apTestPlugin::ScopedModule m_oModule;
     apTestPlugin::World m_oWorld;
 };
-} // namespace
 
 TEST_F(RegistrarTest, ObjectsJoinTheirOwnersOnceAndLeaveThemAtStop)
 {

@@ -25,6 +25,8 @@ apPluginManager* g_pScriptPluginManager = nullptr;
 
 apPluginManager* ScriptPluginManager() { return g_pScriptPluginManager; }
 
+} // namespace
+
 class PluginMgrScriptTest : public ::testing::Test
 {
 protected:
@@ -80,7 +82,6 @@ protected:
     lua_State* L = nullptr;
     bool m_bOwnPropertyManager = false;
 };
-} // namespace
 
 TEST_F(PluginMgrScriptTest, CreatePluginDllWithoutGameManagerAnswersFalse)
 {
