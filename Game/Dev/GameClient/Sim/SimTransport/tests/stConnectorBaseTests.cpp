@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "TestSupport/tfRecordingLog.h"
-#include "cmNotification.h"
 #include "sltLayoutDefinition.h"
 #include "smtMetaLane.h"
 #include "smtPsMetaLane.h"
@@ -48,19 +47,6 @@ bool stMatchOffsets(stEConnectorKind firstKind, std::vector<f32> first, stEConne
     return stConnectorBase::PlugsMatch(&plugA, &plugB);
 }
 
-// Records the broadcasts it is sent.
-class stNotificationListener : public cmNotification
-{
-public:
-    void OnNotify(s32 type, s32 param, void* data) override { m_vSeen.push_back({type, param, data}); }
-    struct Seen
-    {
-        s32 m_iType;
-        s32 m_iParam;
-        void* m_pData;
-    };
-    std::vector<Seen> m_vSeen;
-};
 using ConnectorBase = stConnectorTest;
 } // namespace
 

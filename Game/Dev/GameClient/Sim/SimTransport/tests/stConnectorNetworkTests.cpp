@@ -274,8 +274,11 @@ TEST_F(ConnectorNetwork, ClearReleasesAttachedPlugsAndLanes)
     stConnectorLine building;
     building.Init(OwnerOf(entity));
     a.m_Line.AttachPlug(building.GetEndPlug(0));
+    ASSERT_NE(nullptr, a.m_Line.GetEndPlug(0)->GetMetaJunction());
     a.m_Line.ResetMetaObjects();
     EXPECT_EQ(2u, a.m_Line.GetPlugCount());
+    // The freed metajunction is not left on the plug.
+    EXPECT_EQ(nullptr, a.m_Line.GetEndPlug(0)->GetMetaJunction());
     EXPECT_EQ(nullptr, building.GetEndPlug(0)->GetLinkedConnector());
     EXPECT_TRUE(a.m_Line.GetMetaTracks().empty());
     EXPECT_TRUE(a.m_Line.GetMetaJunctions().empty());
