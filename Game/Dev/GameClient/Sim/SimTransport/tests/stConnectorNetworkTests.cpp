@@ -317,3 +317,31 @@ TEST_F(ConnectorNetwork, CollectMetaTracksOfPath)
     listed.Exit();
     extra.Exit();
 }
+
+TEST_F(ConnectorNetwork, ResetMetaTracksDropsTheirPaths)
+{
+    ceEntity* entity = NewPieceEntity();
+    stConnectorLine line;
+    line.Init(OwnerOf(entity));
+    auto* a = new smtMetaTrack();
+    auto* b = new smtMetaTrack();
+    line.AddMetaTrack(a);
+    line.AddMetaTrack(b);
+    stPath first;
+    stPath second;
+    stPathNode2 node;
+    a->AddPath(&first, node, nullptr);
+    a->AddPath(&second, node, nullptr);
+    b->AddPath(&second, node, nullptr);
+    oxVector<stPath*> collected;
+    line.CollectPaths(collected);
+    ASSERT_EQ(2u, collected.size());
+    line.ResetMetaTracks(false);
+    EXPECT_TRUE(a->GetPaths().empty());
+    EXPECT_TRUE(b->GetPaths().empty());
+    EXPECT_FALSE(a->HasPath(&first));
+    collected.clear();
+    line.CollectPaths(collected);
+    EXPECT_TRUE(collected.empty());
+    line.Exit();
+}
