@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "smtMetaJunction.h"
@@ -11,6 +12,7 @@
 #include "stCompressedPathNode.h"
 #include "strTrackManager.h"
 
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(stPathfinder, ceComponentManager)
 CM_IMPLEMENT_MANAGER_PROPERTIES(stPathfinder)
 
 void stPathfinder::s_FillPropertySet(mpPropertySet<stPathfinder>&) {}
@@ -24,6 +26,8 @@ bool stPFSearchParams::IsVehicleAllowed(u32 vehicleType) const
             return true;
     return false;
 }
+
+u32 stPathfinder::s_uLastStamp = 0;
 
 stPathfinder::stPathfinder()
 {
@@ -143,7 +147,9 @@ bool stPathfinder::Setup(stPFSearchParams& params)
     }
     m_vOpen.clear();
     m_vResults.clear();
-    ++m_uStamp;
+    // Stamps come from one counter for every finder, so that labels left in
+    // the junctions by another finder never pass for this search's.
+    m_uStamp = ++s_uLastStamp;
     m_TestedConnectors.clear();
 
     stPFMetaValue start;
@@ -463,9 +469,12 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
         result.m_pJunction = junction;
         result.m_uIndex = index;
         HeapPush(m_vResults, result);
-        if (params.m_AcceptDestination && params.m_AcceptDestination(junction, index, this, params.m_pContext) &&
-            next.m_uVehicle < m_vfTimeLimit.size())
+        if (params.m_AcceptDestination && params.m_AcceptDestination(junction, index, this, params.m_pContext))
+        {
+            if (next.m_uVehicle >= m_vfTimeLimit.size())
+                m_vfTimeLimit.resize(next.m_uVehicle + 1u, params.m_fMaxCost);
             m_vfTimeLimit[next.m_uVehicle] = next.m_fTime;
+        }
         if (!continueThrough)
             return;
     }

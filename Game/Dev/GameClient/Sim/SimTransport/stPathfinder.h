@@ -104,6 +104,7 @@ private:
     stPFSearchParams* m_pParams = nullptr;
     stPFSearchParams::CrossingCostFn m_CrossingCost;
     u32 m_uStamp = 0;
+    static u32 s_uLastStamp;
     oxVector<stPFMetaNode> m_vOpen;
     oxVector<stPFMetaNode> m_vResults;
     oxVector<f32> m_vfTimeLimit;
