@@ -56,7 +56,14 @@ public:
     strETrackOrientation GetOrientation() const { return m_eOrientation; }
     void SetOrientation(strETrackOrientation orientation) { m_eOrientation = orientation; }
     strTrackParams* GetParams() const { return m_pParams; }
-    void SetParams(strTrackParams* params) { m_pParams = params; }
+    void SetParams(strTrackParams* params)
+    {
+        m_pParams = params;
+        RefreshParams();
+    }
+    // Takes the parameter set's speeds, capacity and jam ratio again; the
+    // search reads the copies (call after editing a set lanes use).
+    void RefreshParams();
 
     f32 GetMaxSpeed(u32 vehicleType) const;
     bool HasTrafficBehaviour(stETrafficBehaviour behaviour) const;
@@ -79,7 +86,10 @@ public:
 
 private:
     bool PassesDirection(bool reverse) const;
+    void CopyCache(const smtMetaLane& other);
     f32 GetJamRatio() const;
+
+    static constexpr u32 E_CACHED_VEHICLES = 8;
 
     oxVector<Entry> m_aPrototypes;
     f32 m_fLength = 0.0f;
@@ -88,4 +98,9 @@ private:
     strETrackOrientation m_eOrientation = strETrackOrientation_NONE;
     strTrackParams* m_pParams = nullptr;
     smtMetaLaneEnd* m_apEndLink[2] = {nullptr, nullptr};
+    // Copies of the parameter set's values read by every search step.
+    f32 m_afSpeed[E_CACHED_VEHICLES] = {};
+    u64 m_uVehicleMask = 0;
+    u32 m_uCapacity = 0;
+    f32 m_fJamRatio = 1.0f;
 };

@@ -95,12 +95,11 @@ bool stPathfinder::IsEndPoint(stConnectorBase*) const { return false; }
 
 void stPathfinder::ExpandJunction(smtMetaJunction* junction, u16 labelIndex)
 {
-    // Copy: an expansion may not change the junction's list, but be safe
-    // against a metatrack detaching itself.
-    const oxVector<smtMetaTrack*> tracks = junction->GetLanes();
-    for (smtMetaTrack* track : tracks)
-        if (track)
-            track->ExpandSearch(junction, labelIndex);
+    // Expansion only reads the graph, so the list is walked in place.
+    const oxVector<smtMetaTrack*>& tracks = junction->GetLanes();
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i])
+            tracks[i]->ExpandSearch(junction, labelIndex);
 }
 
 // ---------------------------------------------------------------- search
