@@ -9,6 +9,7 @@
 #include "oxLog.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "stConnectorBase.h"
 #include "stCompressedPathNode.h"
 #include "strTrackManager.h"
 
@@ -89,17 +90,18 @@ stPFMetaNode stPathfinder::HeapPop(oxVector<stPFMetaNode>& heap)
 
 // ---------------------------------------------------------------- seams
 
-void stPathfinder::CollectSourceJunctions(stConnectorBase*, oxVector<smtMetaJunction*>&) const {}
+void stPathfinder::CollectSourceJunctions(stConnectorBase* connector, oxVector<smtMetaJunction*>& out) const
+{
+    for (smtMetaJunction* junction : connector->GetMetaJunctions())
+        out.push_back(junction);
+}
 
-bool stPathfinder::IsEndPoint(stConnectorBase*) const { return false; }
+bool stPathfinder::IsEndPoint(stConnectorBase* connector) const { return connector && connector->IsEndPoint(); }
 
 void stPathfinder::ExpandJunction(smtMetaJunction* junction, u16 labelIndex)
 {
-    // Expansion only reads the graph, so the list is walked in place.
-    const oxVector<smtMetaTrack*>& tracks = junction->GetLanes();
-    for (size_t i = 0; i < tracks.size(); ++i)
-        if (tracks[i])
-            tracks[i]->ExpandSearch(junction, labelIndex);
+    const stPFMetaValue* label = junction->GetLabel(labelIndex);
+    junction->Expand(label ? label->m_pTrack : nullptr, labelIndex);
 }
 
 // ---------------------------------------------------------------- search
@@ -149,7 +151,6 @@ bool stPathfinder::Setup(stPFSearchParams& params)
     // Stamps come from one counter for every finder, so that labels left in
     // the junctions by another finder never pass for this search's.
     m_uStamp = ++s_uLastStamp;
-    m_TestedConnectors.clear();
 
     stPFMetaValue start;
     start.m_fCost = params.m_fStartCost;
@@ -372,6 +373,11 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
     if (!params.IsVehicleAllowed(label.m_uVehicle))
         return;
     stConnectorBase* owner = junction->GetOwner();
+    if (owner && owner->GetSearchStamp() != m_uStamp)
+    {
+        owner->SetSearchStamp(m_uStamp);
+        owner->SetTested(false);
+    }
 
     u16 step = label.m_uStep;
     if (const oxVector<stCompressedPathNode>* waypoints = params.m_pRestoreWaypoints)
@@ -411,16 +417,17 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
         }
         else if (!params.m_pDstConnector)
         {
-            if (m_TestedConnectors.count(owner))
+            if (!owner || owner->IsTested())
                 endPointTest = true;
             else if (params.m_IsDestination && params.m_IsDestination(owner, this, params.m_pContext))
             {
+                // Left unmarked: a later arrival here asks again.
                 destination = true;
                 continueThrough = !IsEndPoint(owner);
             }
             else
             {
-                m_TestedConnectors.emplace(owner, m_uStamp);
+                owner->SetTested(true);
                 endPointTest = true;
             }
         }

@@ -3,8 +3,6 @@
 // search over metajunctions and metatracks, with two costs per label,
 // per-vehicle limits and caller-supplied destination tests and crossing
 // costs. Also the manager of the path components.
-#include <unordered_map>
-
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxVector.h"
@@ -113,8 +111,6 @@ private:
     smtMetaJunction* m_pFallbackJunction = nullptr;
     u16 m_uFallbackIndex = 0;
     f32 m_fFallbackCost = 0.0f;
-    // Connectors the destination test refused in the running search.
-    std::unordered_map<stConnectorBase*, u32> m_TestedConnectors;
     oxVector<stPFSearchParams> m_vPresets;
     oxVector<stPathNode2>* m_pScratchNodes = nullptr;
     stPFStatistics m_Statistics;

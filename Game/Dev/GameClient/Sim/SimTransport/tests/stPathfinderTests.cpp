@@ -5,27 +5,29 @@
 #include <set>
 
 #include "TestSupport/tfRecordingLog.h"
+#include "stConnectorBase.h"
 #include "stPathfinder.h"
 #include "stTrafficTestGraph.h"
 #include "strJunctionTraffic.h"
 
 namespace
 {
-// Connectors are only compared by the search; distinct addresses stand in.
-stConnectorBase* FakeConnector(u32 n)
-{
-    static char slots[16];
-    return reinterpret_cast<stConnectorBase*>(&slots[n]);
-}
-
-class stSearchTestFinder : public stPathfinder
+// A connector with no plugs: the search reads only its flags.
+class stSearchTestConnector : public stConnectorBase
 {
 public:
-    std::set<stConnectorBase*> m_EndPoints;
-
-protected:
-    bool IsEndPoint(stConnectorBase* connector) const override { return m_EndPoints.count(connector) != 0; }
+    u32 GetPlugCount() const override { return 0; }
+    stConnectorPlug* GetPlug(u32) const override { return nullptr; }
 };
+
+stConnectorBase* FakeConnector(u32 n)
+{
+    static stSearchTestConnector connectors[8];
+    connectors[n].SetEndPoint(false);
+    return &connectors[n];
+}
+
+using stSearchTestFinder = stPathfinder;
 
 stTrafficTestLane Walk(f32 speed = 1.0f) { return stTrafficTestLane{{{0, speed}, {1, speed}}}; }
 
@@ -207,9 +209,9 @@ TEST(TrafficSearchFinder, DestinationTestPerConnector)
         bool m_bAnswer;
         u32 m_uAsked;
     };
-    // Accepted, each vehicle asks twice from the start, once from each stop
-    // and twice from the far end.
-    for (const Case c : {Case{false, 1}, Case{true, 12}})
+    // Accepted, each vehicle asks at both stops from the start (a stop or the
+    // far end reached over the track does not turn back onto it).
+    for (const Case c : {Case{false, 1}, Case{true, 4}})
     {
         stTrafficTestGraph graph;
         smtMetaJunction* s = graph.AddJunction();
@@ -242,7 +244,7 @@ TEST(TrafficSearchFinder, EndPointsStopArrivals)
     smtMetaTrack* track = graph.Connect(s, e, 100.0f, {Walk()});
     strJunctionTraffic* stop = AddStop(graph, track, 20.0f, FakeConnector(4));
     stSearchTestFinder finder;
-    finder.m_EndPoints.insert(FakeConnector(4));
+    FakeConnector(4)->SetEndPoint(true);
     stPFSearchParams params;
     params.m_pSrcJunction = s;
     params.m_vuStartVehicles = {0};
