@@ -11,6 +11,7 @@
 #include "smtMetaTrack.h"
 #include "stConnectorBase.h"
 #include "stCompressedPathNode.h"
+#include "stPathNode2.h"
 #include "strTrackManager.h"
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(stPathfinder, ceComponentManager)
@@ -37,8 +38,23 @@ stPathfinder::stPathfinder()
     smtMetaTrack::SetPathfinder(this);
 }
 
+const oxVector<stPathNode2>& stPathfinder::s_GetEmptyNodes()
+{
+    static const oxVector<stPathNode2> empty;
+    return empty;
+}
+
+oxVector<stPathNode2>& stPathfinder::GetScratchNodes()
+{
+    if (!m_pScratchNodes)
+        m_pScratchNodes = new oxVector<stPathNode2>();
+    return *m_pScratchNodes;
+}
+
 stPathfinder::~stPathfinder()
 {
+    delete m_pScratchNodes;
+    ReleaseMessengerLink();
     if (smtMetaTrack::GetPathfinder() == this)
         smtMetaTrack::SetPathfinder(nullptr);
 }
