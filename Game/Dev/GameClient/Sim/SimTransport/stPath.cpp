@@ -365,11 +365,14 @@ void stPath::SetNodes(const oxVector<stPathNode2>& nodes, smtMetaJunction* sourc
     m_vNode = nodes;
     m_pSource = source;
     m_pDestination = destination;
-    if (!nodes.empty())
-    {
-        m_uStartVehicleType = nodes[0].m_uVehicleType;
-        m_uStartLineId = nodes[0].m_uLineId;
-    }
+    m_vOtherVehicleType.clear();
+    if (nodes.empty())
+        return;
+    m_uStartVehicleType = nodes[0].m_uVehicleType;
+    m_uStartLineId = nodes[0].m_uLineId;
+    for (size_t i = nodes.size(); i-- > 0;)
+        if (nodes[i].m_uVehicleType != m_uStartVehicleType)
+            AddOtherVehicle(nodes[i].m_uVehicleType);
 }
 
 // ---------------------------------------------------------------- saves
