@@ -4,6 +4,7 @@
 
 #include "oxMem.h"
 #include "smtMetaLaneEnd.h"
+#include "smtMetaTrack.h"
 #include "smtPsMetaLane.h"
 #include "strPsJunction.h"
 #include "strPsTrack.h"
@@ -301,6 +302,66 @@ bool smtMetaLane::GetLoadCost(u32 vehicleType, bool reverse, f32& value) const
         return false;
     value = GetOccupancy() / speed;
     return true;
+}
+
+f32 smtMetaLane::GetReductionValue(smtECapacityReduction kind) { return ReductionValue(kind); }
+
+void smtMetaLane::GetEndLoads(const smtMetaTrackLineSections& sections, u32 section, const f32 fractions[2],
+                              f32 loads[2], f32* jamRatio) const
+{
+    if (jamRatio)
+        *jamRatio = GetJamRatio();
+    const u32 count = sections.GetSectionCount();
+    u32 n = section;
+    while (n > 0 && n < count && !sections.StartsPatternPiece(n))
+        --n;
+    f32 factors[2] = {1.0f, 1.0f};
+    const s32 type = n < count ? sections.GetSectionType(n) : stETransportSectionType_NONE;
+    s32 kind = -1;
+    bool atEnd = false;
+    if (m_eOrientation == strETrackOrientation_REVERT && sections.IsJunctionEnd(0))
+    {
+        if (type == stETransportSectionType_BEGINBORDER)
+        {
+            bool nextPiece = false;
+            for (u32 s = n + 1; s < count && !nextPiece; ++s)
+                nextPiece = sections.StartsPatternPiece(s);
+            kind = nextPiece ? smtECapacityReduction_HEAVY : smtECapacityReduction_HEAVYWITHFADE;
+        }
+        else if (type == stETransportSectionType_RUNBEGIN || type == stETransportSectionType_RUNMIDDLE)
+            kind = smtECapacityReduction_LIGHT;
+    }
+    else if (m_eOrientation == strETrackOrientation_NORMAL && sections.IsJunctionEnd(1))
+    {
+        atEnd = true;
+        if (type == stETransportSectionType_RUNEND || type == stETransportSectionType_RUNMIDDLE)
+            kind = n == 0 ? smtECapacityReduction_HEAVYWITHFADE : smtECapacityReduction_HEAVY;
+        else
+        {
+            bool decided = false;
+            bool lookedAtActive = true;
+            bool lookedAny = false;
+            for (u32 s = n + 1; s < count; ++s)
+            {
+                lookedAny = true;
+                lookedAtActive = sections.IsSectionActive(s);
+                if (lookedAtActive && sections.StartsPatternPiece(s))
+                {
+                    const s32 t = sections.GetSectionType(s);
+                    if (t == stETransportSectionType_RUNEND || t == stETransportSectionType_RUNMIDDLE)
+                        kind = smtECapacityReduction_LIGHT;
+                    decided = true;
+                    break;
+                }
+            }
+            if (!decided && (!lookedAny || !lookedAtActive) && type == stETransportSectionType_BEGINBORDER)
+                kind = smtECapacityReduction_HEAVY;
+        }
+    }
+    if (kind >= 0)
+        ComputeReduction((smtECapacityReduction)kind, atEnd, fractions, factors);
+    for (u32 i = 0; i < 2; ++i)
+        loads[i] = Ratio(m_uCount, (f64)m_uCapacity * (f64)factors[i]);
 }
 
 void smtMetaLane::ComputeReduction(smtECapacityReduction kind, bool atEnd, const f32 fractions[2], f32 factors[2])

@@ -5,6 +5,7 @@
 #include "strTrackTypes.h"
 
 class smtMetaLaneEnd;
+class smtMetaTrackLineSections;
 class smtMetaTrack;
 class smtPsMetaLane;
 class stConnectorLine;
@@ -77,11 +78,15 @@ public:
     bool GetCost(u32 vehicleType, bool reverse, bool ignoreJam, f32& cost) const;
     bool GetWeightedCost(u32 vehicleType, bool reverse, bool useJamRatio, f32 weight, f32& cost) const;
     bool GetLoadCost(u32 vehicleType, bool reverse, f32& value) const;
-    void GetEndLoads(stConnectorLine* line, u32 section, const f32 fractions[2], f32 loads[2],
+    // The loads at both ends, with the capacity lost near junctions; sections
+    // are those of the line that owns the lane's metatrack.
+    void GetEndLoads(const smtMetaTrackLineSections& sections, u32 section, const f32 fractions[2], f32 loads[2],
                      f32* jamRatio) const;
 
     // The capacity factors at both ends for one reduction kind; atEnd says
     // whether the reduction sits at the lane's end (else its start).
+    // The track manager's reduction value of a kind (its defaults without one).
+    static f32 GetReductionValue(smtECapacityReduction kind);
     static void ComputeReduction(smtECapacityReduction kind, bool atEnd, const f32 fractions[2], f32 factors[2]);
 
 private:
