@@ -13,6 +13,7 @@
 #include "sltPsLayouts.h"
 #include "smtMetaJunction.h"
 #include "stConnectorPlug.h"
+#include "stConnectorSave.h"
 #include "strPsJunction.h"
 #include "strPsTrack.h"
 #include "strTrackBase.h"
@@ -80,17 +81,24 @@ bool stConnectorBase::Serialize(oxStreamIO& stream, cbSave& save)
     const u16 version = tag.GetVersion();
     const bool loading = stream.IsLoading();
     save.RegisterObject(this, strESaveTag_CONNECTOR);
-    save.SerializePointer(m_pOwner);
+    // The component that made the connector is registered ahead of it; an
+    // unknown owner leaves the one it was made by.
+    ceComponent* const madeBy = m_pOwner;
+    if (!stReadKnownPointer(save, m_pOwner, 0) || !m_pOwner)
+        m_pOwner = madeBy;
     if (version == 3 || version == 4)
         stream.SerializeU8(m_bSimple);
-    if (version >= 2)
-        save.SerializePointer(m_pTrackPattern, strESaveTag_PATTERN);
+    if (version >= 2 && !stReadKnownPointer(save, m_pTrackPattern, strESaveTag_PATTERN))
+    {
+        // Patterns are saved ahead of the scene: one not known is not there.
+        OX_ERROR(kConnectorChannel, "Connector: its pattern is not in the save, the piece is rebuilt");
+        m_pTrackPattern = nullptr;
+        AskRebuild(save);
+    }
     if (!loading || version >= 4)
         return true;
     if (version >= 2)
     {
-        // Patterns are fixed up with the save's pointers; an obsolete one is
-        // known once the pointer is resolved, so check what is known now.
         if (m_pTrackPattern && m_pTrackPattern->IsObsolete())
             AskRebuild(save);
         return true;

@@ -9,6 +9,20 @@
 
 void stConnectorBase::DeleteMetaObjects()
 {
+    // A plug must not keep a metajunction that is freed here.
+    for (u32 i = 0; i < GetPlugCount(); ++i)
+    {
+        stConnectorPlug* plug = GetPlug(i);
+        smtMetaJunction* held = plug ? plug->GetMetaJunction() : nullptr;
+        if (!held)
+            continue;
+        for (const smtMetaJunction* owned : m_vpMetaJunctions)
+            if (owned == held)
+            {
+                plug->SetMetaJunction(nullptr);
+                break;
+            }
+    }
     for (smtMetaJunction*& junction : m_vpMetaJunctions)
     {
         if (!junction)

@@ -7,6 +7,7 @@
 #include "oxStreamIO.h"
 #include "smtMetaJunction.h"
 #include "stConnectorBase.h"
+#include "stConnectorSave.h"
 #include "strTrackTypes.h"
 
 namespace
@@ -121,7 +122,10 @@ bool stConnectorPlug::Serialize(oxStreamIO& stream, cbSave& save)
         return true;
     if (version >= 2)
         save.SerializePointer(m_pPsPlug, strESaveTag_PLUG);
-    save.SerializePointer(m_pOwner, strESaveTag_CONNECTOR);
+    // The owner reads ahead of its plugs; a plug never takes an unknown one.
+    stConnectorBase* const madeBy = m_pOwner;
+    if (!stReadKnownPointer(save, m_pOwner, strESaveTag_CONNECTOR) || !m_pOwner)
+        m_pOwner = madeBy;
     save.SerializePointer(m_pLinkedConnector, strESaveTag_CONNECTOR);
     save.SerializePointer(m_pLinkedPlug, strESaveTag_CONNECTORPLUG);
     if (version >= 1)
