@@ -117,7 +117,19 @@ bool stPathfinder::IsEndPoint(stConnectorBase* connector) const { return connect
 void stPathfinder::ExpandJunction(smtMetaJunction* junction, u16 labelIndex)
 {
     const stPFMetaValue* label = junction->GetLabel(labelIndex);
-    junction->Expand(label ? label->m_pTrack : nullptr, labelIndex);
+    smtMetaTrack* arrival = label ? label->m_pTrack : nullptr;
+    if (junction->GetClassType() != smtMetaJunction::E_CLASS_BASE)
+    {
+        junction->Expand(arrival, labelIndex);
+        return;
+    }
+    // The plain junction's rule (every lane but the arrival), walked in place:
+    // a search step only stores labels, it never changes the lane lists, and
+    // this is the hottest loop of the search.
+    const oxVector<smtMetaTrack*>& tracks = junction->GetLanes();
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i] && tracks[i] != arrival)
+            tracks[i]->ExpandSearch(junction, labelIndex);
 }
 
 // ---------------------------------------------------------------- search
