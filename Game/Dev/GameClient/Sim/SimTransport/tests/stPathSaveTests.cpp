@@ -318,6 +318,7 @@ TEST_F(TrafficSearchSave, CountsPastTheChunkAreRefused)
     };
     const Case cases[] = {
         {"waypoints", [](oxStreamIO& s) { u32 count = 1000000; s.SerializeU32(count); }},
+        {"old steps", [](oxStreamIO& s) { u32 pairs = 1000000; s.SerializeU32(pairs); }},
         {"runs",
          [](oxStreamIO& s)
          {
@@ -328,7 +329,7 @@ TEST_F(TrafficSearchSave, CountsPastTheChunkAreRefused)
     };
     for (const Case& c : cases)
     {
-        const std::vector<u8> bytes = OldPath(13, c.m_Tail);
+        const std::vector<u8> bytes = OldPath(c.m_pWhat[0] == 'o' ? 9 : 13, c.m_Tail);
         auto in = ReaderOf(bytes.data(), (u32)bytes.size());
         cbSave load(E_SAVE_VERSION, 0);
         load.SetStream(in);
@@ -337,6 +338,38 @@ TEST_F(TrafficSearchSave, CountsPastTheChunkAreRefused)
         EXPECT_EQ(in->GetSize(), in->Tell()) << c.m_pWhat;
         EXPECT_TRUE(read.GetCompressed().empty());
     }
+}
+
+TEST_F(TrafficSearchSave, OtherVehicleCountPastTheChunk)
+{
+    auto old = NewWriter();
+    {
+        cbSerializeTag tag(*old, 14);
+        u32 id = 0, count = 70000;
+        old->SerializeU32(id);
+        old->SerializeU32(count);
+    }
+    auto in = ReaderOf(*old);
+    cbSave load(E_SAVE_VERSION, 0);
+    load.SetStream(in);
+    stPath read;
+    EXPECT_FALSE(read.Serialize(*in, load));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    EXPECT_TRUE(read.GetOtherVehicleTypes().empty());
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Path: 70000 other vehicle types run past the end of the chunk"));
+}
+
+TEST_F(TrafficSearchSave, GameSceneEndForgetsTheComponents)
+{
+    stPathfinder finder;
+    stCoPath first;
+    finder.AddPathComponent(&first);
+    finder.GetStatistics().m_uSearches = 3;
+    EXPECT_TRUE(finder.Reset(1)); // another scene: kept
+    EXPECT_EQ(1u, finder.GetPathComponents().size());
+    EXPECT_TRUE(finder.Reset(0));
+    EXPECT_TRUE(finder.GetPathComponents().empty());
+    EXPECT_EQ(0u, finder.GetStatistics().m_uSearches);
 }
 
 TEST_F(TrafficSearchSave, OwnersOfAnotherKindReadAsNone)
