@@ -13,6 +13,7 @@
 #include "stPath.h"
 #include "stPathfinder.h"
 #include "stTrafficTestGraph.h"
+#include "strJunctionTraffic.h"
 
 namespace
 {
@@ -32,7 +33,8 @@ struct stPathWorld
         for (u32 i = 0; i < 7; ++i)
         {
             connectors.push_back(std::make_unique<stPathTestConnector>());
-            smtMetaJunction* j = graph.AddJunction();
+            // Traffic points: a search from a connector starts only at those.
+            smtMetaJunction* j = graph.AddJunction<strJunctionTraffic>();
             j->Init(nullptr, 0, connectors.back().get());
             junctions.push_back(j);
         }
@@ -309,6 +311,41 @@ TEST_F(TrafficSearchPath, LaterGapsShift)
     EXPECT_EQ(expected, world.Sequence(*path));
     for (size_t i = 0; i + 1 < path->GetNodeList().size(); ++i)
         EXPECT_NE(nullptr, path->GetNodeList()[i].m_pMetaTrack) << i;
+}
+
+TEST_F(TrafficSearchPath, RestoreFollowsTheWaypoints)
+{
+    // Saved along the detour b - e - c although b - c is shorter: the
+    // restored path keeps to the waypoints' connectors.
+    stPathWorld world;
+    // The destination is a stop along c - d with a connector of its own.
+    stPathTestConnector stopOwner;
+    strJunctionTraffic* stop = world.graph.AddJunction<strJunctionTraffic>();
+    stop->Init(nullptr, 0, &stopOwner);
+    stop->SetMetaTrack(world.cd);
+    stop->SetDistance(5.0f);
+    world.cd->AddIntermediate(stop);
+    for (u32 i = 0; i < world.junctions.size(); ++i)
+        world.connectors[i]->AddMetaJunction(world.junctions[i]);
+    stCoPath component;
+    stPath* path = component.AdoptPath(new stPath(&component));
+    const u32 order[] = {0, 1, 4, 2};
+    for (u32 i : order)
+        path->GetCompressed().push_back({0, 0xFFFF, world.connectors[i].get()});
+    path->GetCompressed().push_back({0, 0xFFFF, &stopOwner});
+    world.finder.AddPathComponent(&component);
+    world.finder.RestoreAllPaths(false);
+    ASSERT_FALSE(path->IsInvalid());
+    const std::vector<smtMetaJunction*> expected = {world.junctions[0], world.junctions[1], world.junctions[4],
+                                                    world.junctions[2], stop};
+    EXPECT_EQ(expected, world.Sequence(*path));
+    EXPECT_TRUE(path->GetCompressed().empty());
+    EXPECT_FLOAT_EQ(10.0f + 8.0f + 8.0f + 5.0f, path->ComputeLength());
+    EXPECT_TRUE(world.be->HasPath(path));
+    EXPECT_FALSE(world.bc->HasPath(path));
+    EXPECT_FALSE(world.finder.GetIgnoreSaturation());
+    for (auto& connector : world.connectors)
+        connector->GetMetaJunctions().clear();
 }
 
 TEST_F(TrafficSearchPath, UnrepairableGapClearsItsPaths)
