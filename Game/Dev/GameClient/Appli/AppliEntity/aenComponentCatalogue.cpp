@@ -7,6 +7,7 @@
 #include "sbCoEntityPosition.h"
 #include "sltCoLayouts.h"
 #include "slvCoLevel.h"
+#include "stCoPath.h"
 
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
@@ -31,7 +32,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, &aenMakeTypedPool<sbCoEntityPosition>}, // 0
     {"STCOTRANSPORTLINE", "SBCOBASEPOSITION", "stTransportManager", E_GAME, nullptr}, // 1
     {"STCOTRANSPORTJUNCTION", "SBCOBASEPOSITION", "stTransportManager", E_GAME, nullptr}, // 2
-    {"STCOPATH", nullptr, "stPathfinder", E_GAME, nullptr}, // 3
+    {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>}, // 3
     {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 4
     {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 5
     {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 6

@@ -4,6 +4,7 @@
 
 #include "oxMem.h"
 #include "smtMetaLaneEnd.h"
+#include "smtMetaTrack.h"
 #include "smtPsMetaLane.h"
 #include "strPsJunction.h"
 #include "strPsTrack.h"
@@ -48,6 +49,34 @@ f32 Ratio(u32 count, f64 capacity)
 
 smtMetaLane::smtMetaLane(const smtMetaLane& other) { *this = other; }
 
+void smtMetaLane::CopyCache(const smtMetaLane& other)
+{
+    for (u32 i = 0; i < E_CACHED_VEHICLES; ++i)
+        m_afSpeed[i] = other.m_afSpeed[i];
+    m_uVehicleMask = other.m_uVehicleMask;
+    m_uCapacity = other.m_uCapacity;
+    m_fJamRatio = other.m_fJamRatio;
+}
+
+void smtMetaLane::RefreshParams()
+{
+    for (f32& speed : m_afSpeed)
+        speed = 0.0f;
+    m_uVehicleMask = 0;
+    m_uCapacity = m_pParams ? m_pParams->GetCapacity() : 0;
+    m_fJamRatio = m_pParams ? m_pParams->GetMaxTrafficJamRatio() : 1.0f;
+    if (!m_pParams)
+        return;
+    for (const strTrackVehicleParams& record : m_pParams->GetVehicleParams())
+    {
+        const u32 vehicle = (u32)record.m_iVehicleType;
+        if (vehicle < 64)
+            m_uVehicleMask |= 1ull << vehicle;
+        if (vehicle < E_CACHED_VEHICLES)
+            m_afSpeed[vehicle] = m_pParams->GetMaxSpeed(vehicle);
+    }
+}
+
 smtMetaLane& smtMetaLane::operator=(const smtMetaLane& other)
 {
     if (this == &other)
@@ -58,6 +87,7 @@ smtMetaLane& smtMetaLane::operator=(const smtMetaLane& other)
     m_fCapacityFactor = other.m_fCapacityFactor;
     m_eOrientation = other.m_eOrientation;
     m_pParams = other.m_pParams;
+    CopyCache(other);
     for (u32 i = 0; i < 2; ++i)
     {
         OX_DELETE(m_apEndLink[i]);
@@ -78,6 +108,7 @@ smtMetaLane& smtMetaLane::operator=(smtMetaLane&& other) noexcept
     m_fCapacityFactor = other.m_fCapacityFactor;
     m_eOrientation = other.m_eOrientation;
     m_pParams = other.m_pParams;
+    CopyCache(other);
     for (u32 i = 0; i < 2; ++i)
     {
         OX_DELETE(m_apEndLink[i]);
@@ -108,7 +139,7 @@ bool smtMetaLane::AddPrototype(smtPsMetaLane* prototype, u32 startSection)
     if (const smtPsMetaLane::TrackEntry* first = prototype->GetFirstEntry())
         if (first->m_pTrack)
         {
-            m_pParams = first->m_pTrack->GetParams();
+            SetParams(first->m_pTrack->GetParams());
             const strETrackOrientation orientation = first->m_pTrack->GetOrientation();
             m_eOrientation = first->m_bReversed ? InvertOrientation(orientation) : orientation;
         }
@@ -156,14 +187,24 @@ bool smtMetaLane::DecrementCount()
     return true;
 }
 
-f32 smtMetaLane::GetMaxSpeed(u32 vehicleType) const { return m_pParams ? m_pParams->GetMaxSpeed(vehicleType) : 0.0f; }
+f32 smtMetaLane::GetMaxSpeed(u32 vehicleType) const
+{
+    if (vehicleType < E_CACHED_VEHICLES)
+        return m_afSpeed[vehicleType];
+    return m_pParams ? m_pParams->GetMaxSpeed(vehicleType) : 0.0f;
+}
 
 bool smtMetaLane::HasTrafficBehaviour(stETrafficBehaviour behaviour) const
 {
     return m_pParams && m_pParams->GetTrafficBehaviour() == behaviour;
 }
 
-bool smtMetaLane::CarriesVehicle(u32 vehicleType) const { return m_pParams && m_pParams->HasVehicle(vehicleType); }
+bool smtMetaLane::CarriesVehicle(u32 vehicleType) const
+{
+    if (vehicleType < 64)
+        return (m_uVehicleMask >> vehicleType) & 1u;
+    return m_pParams && m_pParams->HasVehicle(vehicleType);
+}
 
 bool smtMetaLane::PassesDirection(bool reverse) const
 {
@@ -200,19 +241,20 @@ bool smtMetaLane::IsTrafficEnabled() const
     return track && track->GetLiveSettings().m_bTrafficEnabled;
 }
 
-f32 smtMetaLane::GetJamRatio() const { return m_pParams ? m_pParams->GetMaxTrafficJamRatio() : 1.0f; }
+f32 smtMetaLane::GetJamRatio() const { return m_fJamRatio; }
 
 f32 smtMetaLane::GetOccupancy(f32* jamRatio) const
 {
     if (jamRatio)
         *jamRatio = GetJamRatio();
-    const f64 capacity = m_pParams ? (f64)m_pParams->GetCapacity() * (f64)m_fCapacityFactor : 0.0;
-    return Ratio(m_uCount, capacity);
+    if (m_uCount == 0)
+        return 0.0f;
+    return Ratio(m_uCount, (f64)m_uCapacity * (f64)m_fCapacityFactor);
 }
 
 f32 smtMetaLane::GetLoad(f32* jamRatio, u32 excludedVehicle) const
 {
-    if (m_pParams && m_pParams->HasVehicle(excludedVehicle))
+    if (CarriesVehicle(excludedVehicle))
     {
         if (jamRatio)
             *jamRatio = 1.0f;
@@ -260,6 +302,66 @@ bool smtMetaLane::GetLoadCost(u32 vehicleType, bool reverse, f32& value) const
         return false;
     value = GetOccupancy() / speed;
     return true;
+}
+
+f32 smtMetaLane::GetReductionValue(smtECapacityReduction kind) { return ReductionValue(kind); }
+
+void smtMetaLane::GetEndLoads(const smtMetaTrackLineSections& sections, u32 section, const f32 fractions[2],
+                              f32 loads[2], f32* jamRatio) const
+{
+    if (jamRatio)
+        *jamRatio = GetJamRatio();
+    const u32 count = sections.GetSectionCount();
+    u32 n = section;
+    while (n > 0 && n < count && !sections.StartsPatternPiece(n))
+        --n;
+    f32 factors[2] = {1.0f, 1.0f};
+    const s32 type = n < count ? sections.GetSectionType(n) : stETransportSectionType_NONE;
+    s32 kind = -1;
+    bool atEnd = false;
+    if (m_eOrientation == strETrackOrientation_REVERT && sections.IsJunctionEnd(0))
+    {
+        if (type == stETransportSectionType_BEGINBORDER)
+        {
+            bool nextPiece = false;
+            for (u32 s = n + 1; s < count && !nextPiece; ++s)
+                nextPiece = sections.StartsPatternPiece(s);
+            kind = nextPiece ? smtECapacityReduction_HEAVY : smtECapacityReduction_HEAVYWITHFADE;
+        }
+        else if (type == stETransportSectionType_RUNBEGIN || type == stETransportSectionType_RUNMIDDLE)
+            kind = smtECapacityReduction_LIGHT;
+    }
+    else if (m_eOrientation == strETrackOrientation_NORMAL && sections.IsJunctionEnd(1))
+    {
+        atEnd = true;
+        if (type == stETransportSectionType_RUNEND || type == stETransportSectionType_RUNMIDDLE)
+            kind = n == 0 ? smtECapacityReduction_HEAVYWITHFADE : smtECapacityReduction_HEAVY;
+        else
+        {
+            bool decided = false;
+            bool lookedAtActive = true;
+            bool lookedAny = false;
+            for (u32 s = n + 1; s < count; ++s)
+            {
+                lookedAny = true;
+                lookedAtActive = sections.IsSectionActive(s);
+                if (lookedAtActive && sections.StartsPatternPiece(s))
+                {
+                    const s32 t = sections.GetSectionType(s);
+                    if (t == stETransportSectionType_RUNEND || t == stETransportSectionType_RUNMIDDLE)
+                        kind = smtECapacityReduction_LIGHT;
+                    decided = true;
+                    break;
+                }
+            }
+            if (!decided && (!lookedAny || !lookedAtActive) && type == stETransportSectionType_BEGINBORDER)
+                kind = smtECapacityReduction_HEAVY;
+        }
+    }
+    if (kind >= 0)
+        ComputeReduction((smtECapacityReduction)kind, atEnd, fractions, factors);
+    for (u32 i = 0; i < 2; ++i)
+        loads[i] = Ratio(m_uCount, (f64)m_uCapacity * (f64)factors[i]);
 }
 
 void smtMetaLane::ComputeReduction(smtECapacityReduction kind, bool atEnd, const f32 fractions[2], f32 factors[2])

@@ -5,6 +5,7 @@
 #include "strTrackTypes.h"
 
 class smtMetaLaneEnd;
+class smtMetaTrackLineSections;
 class smtMetaTrack;
 class smtPsMetaLane;
 class stConnectorLine;
@@ -56,7 +57,14 @@ public:
     strETrackOrientation GetOrientation() const { return m_eOrientation; }
     void SetOrientation(strETrackOrientation orientation) { m_eOrientation = orientation; }
     strTrackParams* GetParams() const { return m_pParams; }
-    void SetParams(strTrackParams* params) { m_pParams = params; }
+    void SetParams(strTrackParams* params)
+    {
+        m_pParams = params;
+        RefreshParams();
+    }
+    // Takes the parameter set's speeds, capacity and jam ratio again; the
+    // search reads the copies (call after editing a set lanes use).
+    void RefreshParams();
 
     f32 GetMaxSpeed(u32 vehicleType) const;
     bool HasTrafficBehaviour(stETrafficBehaviour behaviour) const;
@@ -70,16 +78,23 @@ public:
     bool GetCost(u32 vehicleType, bool reverse, bool ignoreJam, f32& cost) const;
     bool GetWeightedCost(u32 vehicleType, bool reverse, bool useJamRatio, f32 weight, f32& cost) const;
     bool GetLoadCost(u32 vehicleType, bool reverse, f32& value) const;
-    void GetEndLoads(stConnectorLine* line, u32 section, const f32 fractions[2], f32 loads[2],
+    // The loads at both ends, with the capacity lost near junctions; sections
+    // are those of the line that owns the lane's metatrack.
+    void GetEndLoads(const smtMetaTrackLineSections& sections, u32 section, const f32 fractions[2], f32 loads[2],
                      f32* jamRatio) const;
 
     // The capacity factors at both ends for one reduction kind; atEnd says
     // whether the reduction sits at the lane's end (else its start).
+    // The track manager's reduction value of a kind (its defaults without one).
+    static f32 GetReductionValue(smtECapacityReduction kind);
     static void ComputeReduction(smtECapacityReduction kind, bool atEnd, const f32 fractions[2], f32 factors[2]);
 
 private:
     bool PassesDirection(bool reverse) const;
+    void CopyCache(const smtMetaLane& other);
     f32 GetJamRatio() const;
+
+    static constexpr u32 E_CACHED_VEHICLES = 8;
 
     oxVector<Entry> m_aPrototypes;
     f32 m_fLength = 0.0f;
@@ -88,4 +103,9 @@ private:
     strETrackOrientation m_eOrientation = strETrackOrientation_NONE;
     strTrackParams* m_pParams = nullptr;
     smtMetaLaneEnd* m_apEndLink[2] = {nullptr, nullptr};
+    // Copies of the parameter set's values read by every search step.
+    f32 m_afSpeed[E_CACHED_VEHICLES] = {};
+    u64 m_uVehicleMask = 0;
+    u32 m_uCapacity = 0;
+    f32 m_fJamRatio = 1.0f;
 };

@@ -17,10 +17,30 @@ class stPath;
 class stPathfinder;
 struct stPathNode2;
 
+// The owning line's sections, as the metatrack reads them; the line
+// component that builds the lanes provides it.
+class smtMetaTrackLineSections
+{
+public:
+    virtual ~smtMetaTrackLineSections() = default;
+    virtual u32 GetSectionCount() const = 0;
+    // The section's segment in world space.
+    virtual bool GetSectionSegment(u32 section, P3f& start, P3f& end) const = 0;
+    virtual f32 GetSectionLength(u32 section) const = 0;
+    virtual s32 GetSectionType(u32 section) const = 0;
+    // The section starts a new piece of the track pattern.
+    virtual bool StartsPatternPiece(u32 section) const = 0;
+    virtual bool IsSectionActive(u32 section) const = 0;
+    // The line's end plug there joins a junction of more than two plugs.
+    virtual bool IsJunctionEnd(u32 end) const = 0;
+};
+
 class smtMetaTrack
 {
 public:
     static constexpr u32 E_DEFAULT_FLAGS = 0x10000000u;
+
+    using LineSections = smtMetaTrackLineSections;
 
     smtMetaTrack() = default;
     smtMetaTrack(const smtMetaTrack&) = delete;
@@ -87,6 +107,20 @@ public:
 
     // Distances and geometry.
     f32 GetDistanceOf(const smtMetaJunction* junction) const;
+    void SetLineSections(const LineSections* sections) { m_pSections = sections; }
+    const LineSections* GetLineSections() const { return m_pSections; }
+    bool IsLineOwned() const;
+    // The plug of line at end joins a junction connector of more than two plugs.
+    static bool IsJunctionEnd(const stConnectorLine* line, u32 end);
+    // Squared plane distance to the nearest section (FLT_MAX and section -1
+    // when none is allowed); along is the distance from the start.
+    f32 FindNearestPoint(const P2f& point, f32& along, s32& section, const oxVector<u32>* allowed) const;
+    u32 FindSectionAtDistance(f32 distance) const;
+    // Extends each lane by the lane of other that lies at the same place
+    // across the road; false when the lane counts differ or no line owns us.
+    bool MergeLanes(u32 ownEnd, u32 otherEnd, smtMetaTrack* other);
+    void UpdateCapacityFactors();
+    void GetLaneEndLoads(u32 lane, u32 section, const f32 fractions[2], f32 loads[2], f32& jamRatio) const;
 
     // Lanes, load and cost.
     bool HasLaneForVehicle(u32 vehicleType) const;
@@ -104,6 +138,9 @@ public:
     bool HasPath(const stPath* path) const { return m_PathSet.count(const_cast<stPath*>(path)) != 0; }
     const oxVector<stPath*>& GetPaths() const { return m_aPaths; }
     void CollectPaths(oxVector<stPath*>& out) const;
+    // Every path lets go of this metatrack (with notify, as removed here).
+    void ClearPaths(bool notify);
+    void InvalidatePathsAt(const smtMetaJunction* junction);
 
 protected:
     // Where a departure from the given junction starts; false when the
@@ -121,6 +158,7 @@ protected:
     oxVector<stPath*> m_aPaths;
     // Membership of m_aPaths, so that registering many paths stays linear.
     std::unordered_set<stPath*> m_PathSet;
+    const LineSections* m_pSections = nullptr;
 
     static stPathfinder* s_pPathfinder;
 };

@@ -4,13 +4,17 @@
 #include <cmath>
 
 #include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "stConnectorBase.h"
 #include "stCompressedPathNode.h"
+#include "stPathNode2.h"
 #include "strTrackManager.h"
 
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(stPathfinder, ceComponentManager)
 CM_IMPLEMENT_MANAGER_PROPERTIES(stPathfinder)
 
 void stPathfinder::s_FillPropertySet(mpPropertySet<stPathfinder>&) {}
@@ -25,6 +29,8 @@ bool stPFSearchParams::IsVehicleAllowed(u32 vehicleType) const
     return false;
 }
 
+u32 stPathfinder::s_uLastStamp = 0;
+
 stPathfinder::stPathfinder()
 {
     m_sName = s_szInstanceName;
@@ -32,8 +38,23 @@ stPathfinder::stPathfinder()
     smtMetaTrack::SetPathfinder(this);
 }
 
+const oxVector<stPathNode2>& stPathfinder::s_GetEmptyNodes()
+{
+    static const oxVector<stPathNode2> empty;
+    return empty;
+}
+
+oxVector<stPathNode2>& stPathfinder::GetScratchNodes()
+{
+    if (!m_pScratchNodes)
+        m_pScratchNodes = new oxVector<stPathNode2>();
+    return *m_pScratchNodes;
+}
+
 stPathfinder::~stPathfinder()
 {
+    delete m_pScratchNodes;
+    ReleaseMessengerLink();
     if (smtMetaTrack::GetPathfinder() == this)
         smtMetaTrack::SetPathfinder(nullptr);
 }
@@ -85,18 +106,30 @@ stPFMetaNode stPathfinder::HeapPop(oxVector<stPFMetaNode>& heap)
 
 // ---------------------------------------------------------------- seams
 
-void stPathfinder::CollectSourceJunctions(stConnectorBase*, oxVector<smtMetaJunction*>&) const {}
+void stPathfinder::CollectSourceJunctions(stConnectorBase* connector, oxVector<smtMetaJunction*>& out) const
+{
+    for (smtMetaJunction* junction : connector->GetMetaJunctions())
+        out.push_back(junction);
+}
 
-bool stPathfinder::IsEndPoint(stConnectorBase*) const { return false; }
+bool stPathfinder::IsEndPoint(stConnectorBase* connector) const { return connector && connector->IsEndPoint(); }
 
 void stPathfinder::ExpandJunction(smtMetaJunction* junction, u16 labelIndex)
 {
-    // Copy: an expansion may not change the junction's list, but be safe
-    // against a metatrack detaching itself.
-    const oxVector<smtMetaTrack*> tracks = junction->GetLanes();
-    for (smtMetaTrack* track : tracks)
-        if (track)
-            track->ExpandSearch(junction, labelIndex);
+    const stPFMetaValue* label = junction->GetLabel(labelIndex);
+    smtMetaTrack* arrival = label ? label->m_pTrack : nullptr;
+    if (junction->GetClassType() != smtMetaJunction::E_CLASS_BASE)
+    {
+        junction->Expand(arrival, labelIndex);
+        return;
+    }
+    // The plain junction's rule (every lane but the arrival), walked in place:
+    // a search step only stores labels, it never changes the lane lists, and
+    // this is the hottest loop of the search.
+    const oxVector<smtMetaTrack*>& tracks = junction->GetLanes();
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i] && tracks[i] != arrival)
+            tracks[i]->ExpandSearch(junction, labelIndex);
 }
 
 // ---------------------------------------------------------------- search
@@ -143,8 +176,9 @@ bool stPathfinder::Setup(stPFSearchParams& params)
     }
     m_vOpen.clear();
     m_vResults.clear();
-    ++m_uStamp;
-    m_TestedConnectors.clear();
+    // Stamps come from one counter for every finder, so that labels left in
+    // the junctions by another finder never pass for this search's.
+    m_uStamp = ++s_uLastStamp;
 
     stPFMetaValue start;
     start.m_fCost = params.m_fStartCost;
@@ -367,6 +401,11 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
     if (!params.IsVehicleAllowed(label.m_uVehicle))
         return;
     stConnectorBase* owner = junction->GetOwner();
+    if (owner && owner->GetSearchStamp() != m_uStamp)
+    {
+        owner->SetSearchStamp(m_uStamp);
+        owner->SetTested(false);
+    }
 
     u16 step = label.m_uStep;
     if (const oxVector<stCompressedPathNode>* waypoints = params.m_pRestoreWaypoints)
@@ -406,16 +445,17 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
         }
         else if (!params.m_pDstConnector)
         {
-            if (m_TestedConnectors.count(owner))
+            if (!owner || owner->IsTested())
                 endPointTest = true;
             else if (params.m_IsDestination && params.m_IsDestination(owner, this, params.m_pContext))
             {
+                // Left unmarked: a later arrival here asks again.
                 destination = true;
                 continueThrough = !IsEndPoint(owner);
             }
             else
             {
-                m_TestedConnectors.emplace(owner, m_uStamp);
+                owner->SetTested(true);
                 endPointTest = true;
             }
         }
@@ -463,9 +503,12 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
         result.m_pJunction = junction;
         result.m_uIndex = index;
         HeapPush(m_vResults, result);
-        if (params.m_AcceptDestination && params.m_AcceptDestination(junction, index, this, params.m_pContext) &&
-            next.m_uVehicle < m_vfTimeLimit.size())
+        if (params.m_AcceptDestination && params.m_AcceptDestination(junction, index, this, params.m_pContext))
+        {
+            if (next.m_uVehicle >= m_vfTimeLimit.size())
+                m_vfTimeLimit.resize(next.m_uVehicle + 1u, params.m_fMaxCost);
             m_vfTimeLimit[next.m_uVehicle] = next.m_fTime;
+        }
         if (!continueThrough)
             return;
     }

@@ -3,8 +3,6 @@
 // search over metajunctions and metatracks, with two costs per label,
 // per-vehicle limits and caller-supplied destination tests and crossing
 // costs. Also the manager of the path components.
-#include <unordered_map>
-
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxVector.h"
@@ -13,9 +11,14 @@
 #include "stPFMetaValue.h"
 #include "stPFSearchParams.h"
 
+class ceComponent;
+class ceEntity;
+class cmeMessage;
 class smtMetaJunction;
 class smtMetaTrack;
+class stCoPath;
 class stConnectorBase;
+class stPath;
 struct stPathNode2;
 
 // Counters of the searches run; names and timings come later.
@@ -76,11 +79,43 @@ public:
     void SetIgnoreSaturation(bool ignore) { m_bIgnoreSaturation = ignore; }
     bool GetIgnoreSaturation() const { return m_bIgnoreSaturation; }
     oxVector<stPathNode2>& GetScratchNodes();
+    // The list handed out for a path that has no nodes to give.
+    static const oxVector<stPathNode2>& s_GetEmptyNodes();
     const stPFStatistics& GetStatistics() const { return m_Statistics; }
     stPFStatistics& GetStatistics() { return m_Statistics; }
     const stPFSearchParams* GetCurrentParams() const { return m_pParams; }
     // Steps a search prepared with Iterative; true while it keeps running.
     bool DoIterativeStep();
+
+    // Manager duties.
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    bool Reset(s32 sceneType) override;
+    bool CanSave(s32 sceneType) override;
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    void OnNotify(s32 type, s32 param, void* data) override;
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+    // A message of the simulation messenger: types 1, 2, 4 and 5 with a clear
+    // flag word release the paths of the entity they carry.
+    void OnSimMessage(const cmeMessage& message);
+
+    // Path components, in the order they were added.
+    const oxVector<stCoPath*>& GetPathComponents() const { return m_vpPathComponents; }
+    void AddPathComponent(stCoPath* component);
+    void RemovePathComponent(stCoPath* component);
+    // Recomputes every stored path along its waypoints; convert turns the
+    // waypoint lists of old saves into the present form first.
+    void RestoreAllPaths(bool convert);
+    // Re-routes the broken stretches of the listed paths; returns the
+    // number of searches run.
+    u32 RepairPaths(const oxVector<stPath*>& paths);
+    u32 RepairInvalidPaths();
+    // The budget of a gap search from the time the gap took before.
+    static f32 GetGapBudget(f32 timeTaken);
+    void SetInspectedEntity(ceEntity* entity) { m_pInspectedEntity = entity; }
+    ceEntity* GetInspectedEntity() const { return m_pInspectedEntity; }
+    static const oxVector<stPathNode2>& GetEmptyNodes() { return s_GetEmptyNodes(); }
 
 protected:
     // Connector seams, so that the search does not depend on how a connector
@@ -104,6 +139,7 @@ private:
     stPFSearchParams* m_pParams = nullptr;
     stPFSearchParams::CrossingCostFn m_CrossingCost;
     u32 m_uStamp = 0;
+    static u32 s_uLastStamp;
     oxVector<stPFMetaNode> m_vOpen;
     oxVector<stPFMetaNode> m_vResults;
     oxVector<f32> m_vfTimeLimit;
@@ -112,11 +148,20 @@ private:
     smtMetaJunction* m_pFallbackJunction = nullptr;
     u16 m_uFallbackIndex = 0;
     f32 m_fFallbackCost = 0.0f;
-    // Connectors the destination test refused in the running search.
-    std::unordered_map<stConnectorBase*, u32> m_TestedConnectors;
     oxVector<stPFSearchParams> m_vPresets;
     oxVector<stPathNode2>* m_pScratchNodes = nullptr;
     stPFStatistics m_Statistics;
     smtMetaJunction* m_pLastPopped = nullptr;
     u16 m_uLastPoppedIndex = 0;
+
+    oxVector<stCoPath*> m_vpPathComponents;
+    // A loaded list before its entries are checked to be path components.
+    oxVector<ceComponent*> m_vpLoadedComponents;
+    bool m_bLoadedListPending = false;
+    ceEntity* m_pInspectedEntity = nullptr;
+    struct MessengerLink;
+    MessengerLink* m_pMessengerLink = nullptr;
+
+    void TakeLoadedList();
+    void ReleaseMessengerLink();
 };

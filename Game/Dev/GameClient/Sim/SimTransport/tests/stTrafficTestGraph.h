@@ -89,6 +89,42 @@ public:
         return m_vTracks.back().get();
     }
 
+    // A size x size grid of junctions joined to their right and lower
+    // neighbours; lengths and speeds vary deterministically, and every
+    // oneWayEvery-th edge (0: none) runs only from its first junction.
+    struct GridEdge
+    {
+        u32 m_uFrom;
+        u32 m_uTo;
+        f32 m_fLength;
+        f32 m_fSpeed;
+        bool m_bOneWay;
+    };
+    std::vector<GridEdge> BuildGrid(u32 size, u32 oneWayEvery)
+    {
+        std::vector<smtMetaJunction*> nodes;
+        for (u32 i = 0; i < size * size; ++i)
+            nodes.push_back(AddJunction());
+        std::vector<GridEdge> edges;
+        u32 k = 0;
+        for (u32 y = 0; y < size; ++y)
+            for (u32 x = 0; x < size; ++x)
+                for (u32 dir = 0; dir < 2; ++dir)
+                {
+                    const u32 nx = x + (dir == 0 ? 1 : 0), ny = y + (dir == 1 ? 1 : 0);
+                    if (nx >= size || ny >= size)
+                        continue;
+                    ++k;
+                    GridEdge edge{y * size + x, ny * size + nx, 10.0f + (f32)((x * 7 + y * 13 + dir * 5) % 17) * 3.0f,
+                                  5.0f + (f32)(k % 4) * 2.5f, oneWayEvery != 0 && k % oneWayEvery == 0};
+                    stTrafficTestLane lane{{{0, edge.m_fSpeed}}};
+                    lane.m_eOrientation = edge.m_bOneWay ? strETrackOrientation_NORMAL : strETrackOrientation_BOTH;
+                    Connect(nodes[edge.m_uFrom], nodes[edge.m_uTo], edge.m_fLength, {lane});
+                    edges.push_back(edge);
+                }
+        return edges;
+    }
+
     std::vector<std::unique_ptr<smtMetaJunction>> m_vJunctions;
     std::vector<std::unique_ptr<strTrackParams>> m_vParams;
     std::vector<std::unique_ptr<strPsTrack>> m_vPsTracks;
