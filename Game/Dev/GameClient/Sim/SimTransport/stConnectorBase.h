@@ -108,6 +108,9 @@ public:
 
     smtMetaJunction* FindMetaJunction(const stConnectorPlug* plug) const;
     smtMetaTrack* FindMetaTrack(const smtMetaJunction* start, const smtMetaJunction* end) const;
+    // Paths of other connectors' metatracks that start or end at the plug's
+    // metajunction are invalidated.
+    void RefreshPlugMetaTracks(stConnectorPlug* plug);
     void ResetMetaTracks(bool notify);
     void CollectPaths(oxVector<stPath*>& paths) const;
     f32 GetMaxLaneOccupancy(f32* jamRatio, u16 vehicleType) const;

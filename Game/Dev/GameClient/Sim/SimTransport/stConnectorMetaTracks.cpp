@@ -76,19 +76,29 @@ f32 stConnectorBase::GetMaxOccupancy(f32& jamRatio, u16 vehicleType)
     return result;
 }
 
+void stConnectorBase::RefreshPlugMetaTracks(stConnectorPlug* plug)
+{
+    smtMetaJunction* junction = plug ? plug->GetMetaJunction() : nullptr;
+    if (!junction)
+        return;
+    const oxVector<smtMetaTrack*> lanes = junction->GetLanes();
+    for (smtMetaTrack* track : lanes)
+        if (track && track->GetOwner() != this)
+            track->InvalidatePathsAt(junction);
+    // A sideway metajunction sits on a metatrack of its own.
+    if (junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFIC))
+    {
+        smtMetaTrack* own = static_cast<strJunctionTraffic*>(junction)->GetMetaTrack();
+        if (own && own->GetOwner() != this)
+            own->InvalidatePathsAt(junction);
+    }
+}
+
 void stConnectorBase::ResetMetaTracks(bool notify)
 {
-    (void)notify;
-    // The metatracks forget their paths and the load those paths put on
-    // them; the paths themselves are invalidated by their owners.
     for (smtMetaTrack* track : m_vpMetaTracks)
-    {
-        if (!track)
-            continue;
-        const oxVector<stPath*> paths = track->GetPaths();
-        for (stPath* path : paths)
-            track->RemovePath(path);
-    }
+        if (track)
+            track->ClearPaths(notify);
 }
 
 void stConnectorBase::CollectPaths(oxVector<stPath*>& paths) const
@@ -147,11 +157,11 @@ void stConnectorBase::GetLaneEndLoads(const smtPsMetaLane* lane, u32 section, co
         const s32 index = track ? track->FindLaneIndex(lane, section) : -1;
         if (index >= 0)
         {
-            // Both ends carry the lane's occupancy; a line's load profile
-            // along the lane is the metatrack's to give.
-            (void)fractions;
-            startLoad = track->GetLaneOccupancy((u32)index, &jamRatio);
-            endLoad = startLoad;
+            const f32 along[2] = {fractions.x, fractions.y};
+            f32 loads[2] = {0.0f, 0.0f};
+            track->GetLaneEndLoads((u32)index, section, along, loads, jamRatio);
+            startLoad = loads[0];
+            endLoad = loads[1];
             return;
         }
     }
