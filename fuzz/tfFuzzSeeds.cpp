@@ -343,6 +343,20 @@ void MovieSeeds()
     Seed("fuzz_movie", 2, tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/clickpanel.txt"));
 }
 
+// Connector and lane-graph chunks as the tests' writers saved them, behind
+// the byte that picks their reader.
+void ConnectorSeeds()
+{
+    const char* files[4] = {
+        TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTransport/tests/data/connector_junction_v1.bin",
+        TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTransport/tests/data/connector_line_v2.bin",
+        TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTransport/tests/data/connector_plug_v5.bin",
+        TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTrack/tests/data/lane_graph_save37.bin",
+    };
+    for (int i = 0; i < 4; ++i)
+        Seed("fuzz_connector", i, std::string(1, (char)i) + tfFuzzReadFile(files[i]));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -368,5 +382,6 @@ int main(int argc, char** argv)
     TagSeeds();
     ShaderSeeds();
     MovieSeeds();
+    ConnectorSeeds();
     return 0;
 }

@@ -5,8 +5,10 @@
 #include "sbCoBasePosition.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
+#include "sltCoLayouts.h"
 #include "slvCoLevel.h"
 #include "spCoArea.h"
+#include "stCoPath.h"
 
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
@@ -31,7 +33,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, &aenMakeTypedPool<sbCoEntityPosition>}, // 0
     {"STCOTRANSPORTLINE", "SBCOBASEPOSITION", "stTransportManager", E_GAME, nullptr}, // 1
     {"STCOTRANSPORTJUNCTION", "SBCOBASEPOSITION", "stTransportManager", E_GAME, nullptr}, // 2
-    {"STCOPATH", nullptr, "stPathfinder", E_GAME, nullptr}, // 3
+    {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>}, // 3
     {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 4
     {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 5
     {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 6
@@ -47,7 +49,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr}, // 15
     {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr}, // 16
     {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 17
-    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, nullptr}, // 18
+    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>}, // 18
     {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr}, // 19
     {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 20
     {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>}, // 21

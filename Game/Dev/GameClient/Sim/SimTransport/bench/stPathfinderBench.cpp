@@ -1,0 +1,132 @@
+// The path finder over a 100 x 100 junction grid, searched from a corner over
+// the whole grid, against Boost's Dijkstra on the same grid as an adjacency
+// list weighted length / speed. The ratio counter is the first over the second.
+#include <benchmark/benchmark.h>
+
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../tests/stTrafficTestGraph.h"
+#include "oxFixedString.h"
+#include "oxGlobals.h"
+#include "oxMem.h"
+#include "stPathfinder.h"
+
+namespace
+{
+constexpr u32 kGridSize = 100;
+
+using BenchGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                                         boost::property<boost::edge_weight_t, double>>;
+
+// Parameter sets hold interned names: the table comes before the graph.
+struct BenchStrings
+{
+    BenchStrings()
+    {
+        if (!oxFixedStringTable::GetSelf())
+            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+    }
+};
+
+struct BenchWorld : BenchStrings
+{
+    BenchWorld()
+    {
+        edges = graph.BuildGrid(kGridSize, 7);
+        reference = BenchGraph(kGridSize * kGridSize);
+        for (const auto& edge : edges)
+        {
+            const double weight = (double)edge.m_fLength / (double)edge.m_fSpeed;
+            boost::add_edge(edge.m_uFrom, edge.m_uTo, weight, reference);
+            if (!edge.m_bOneWay)
+                boost::add_edge(edge.m_uTo, edge.m_uFrom, weight, reference);
+        }
+        distance.assign(kGridSize * kGridSize, 0.0);
+    }
+
+    f32 Search()
+    {
+        stPFSearchParams params;
+        params.m_pSrcJunction = graph.m_vJunctions[0].get();
+        params.m_vuStartVehicles = {0};
+        params.m_fMaxCost = FLT_MAX;
+        finder.PFSearch(params);
+        const stPFMetaValue* far = graph.m_vJunctions.back()->FindLabel(finder.GetSearchStamp(), 0, 0xFFFF);
+        return far ? far->m_fCost : -1.0f;
+    }
+
+    double Reference()
+    {
+        boost::dijkstra_shortest_paths(reference, 0, boost::distance_map(distance.data()));
+        return distance.back();
+    }
+
+    stTrafficTestGraph graph;
+    std::vector<stTrafficTestGraph::GridEdge> edges;
+    BenchGraph reference;
+    std::vector<double> distance;
+    stPathfinder finder;
+};
+
+BenchWorld& World()
+{
+    static BenchWorld world;
+    return world;
+}
+
+void BM_PFSearchGrid(benchmark::State& state)
+{
+    BenchWorld& world = World();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(world.Search());
+}
+BENCHMARK(BM_PFSearchGrid)->Unit(benchmark::kMillisecond);
+
+void BM_BoostDijkstraGrid(benchmark::State& state)
+{
+    BenchWorld& world = World();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(world.Reference());
+}
+BENCHMARK(BM_BoostDijkstraGrid)->Unit(benchmark::kMillisecond);
+
+// Both in turn, best of several rounds each; also checks the far corner.
+void BM_PFSearchOverDijkstra(benchmark::State& state)
+{
+    BenchWorld& world = World();
+    using Clock = std::chrono::steady_clock;
+    double ratio = 0.0;
+    for (auto _ : state)
+    {
+        double best[2] = {1e30, 1e30};
+        f32 found = 0.0f;
+        double expected = 0.0;
+        for (int round = 0; round < 5; ++round)
+        {
+            auto t0 = Clock::now();
+            found = world.Search();
+            auto t1 = Clock::now();
+            expected = world.Reference();
+            auto t2 = Clock::now();
+            best[0] = std::min(best[0], std::chrono::duration<double>(t1 - t0).count());
+            best[1] = std::min(best[1], std::chrono::duration<double>(t2 - t1).count());
+        }
+        if (std::fabs(found - expected) > 1e-5 * expected)
+        {
+            state.SkipWithError("far-corner costs differ");
+            return;
+        }
+        ratio = best[0] / best[1];
+    }
+    state.counters["ratio"] = ratio;
+}
+BENCHMARK(BM_PFSearchOverDijkstra)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+BENCHMARK_MAIN();

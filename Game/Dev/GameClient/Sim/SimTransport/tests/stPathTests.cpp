@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <memory>
+#include <vector>
+
+#include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/tfGolden.h"
+#include "mmPnt.h"
+#include "stCoPath.h"
+#include "stConnectorBase.h"
+#include "stPFMetaNode.h"
+#include "stPath.h"
+#include "stPathfinder.h"
+#include "stTrafficTestGraph.h"
+#include "strJunctionTraffic.h"
+
+namespace
+{
+class stPathTestConnector : public stConnectorBase
+{
+public:
+    u32 GetPlugCount() const override { return 0; }
+    stConnectorPlug* GetPlug(u32) const override { return nullptr; }
+};
+
+// A chain a - b - c - d with detours a - g - b, b - e - c and c - f - d, each junction
+// with its own connector; vehicle 0 walks everywhere, vehicle 2 drives.
+struct stPathWorld
+{
+    stPathWorld()
+    {
+        for (u32 i = 0; i < 7; ++i)
+        {
+            connectors.push_back(std::make_unique<stPathTestConnector>());
+            // Traffic points: a search from a connector starts only at those.
+            smtMetaJunction* j = graph.AddJunction<strJunctionTraffic>();
+            j->Init(nullptr, 0, connectors.back().get());
+            junctions.push_back(j);
+        }
+        const stTrafficTestLane lane{{{0, 1.0f}, {2, 4.0f}}};
+        ab = graph.Connect(junctions[0], junctions[1], 10.0f, {lane});
+        bc = graph.Connect(junctions[1], junctions[2], 10.0f, {lane});
+        cd = graph.Connect(junctions[2], junctions[3], 10.0f, {lane});
+        be = graph.Connect(junctions[1], junctions[4], 8.0f, {lane});
+        ec = graph.Connect(junctions[4], junctions[2], 8.0f, {lane});
+        cf = graph.Connect(junctions[2], junctions[5], 9.0f, {lane});
+        fd = graph.Connect(junctions[5], junctions[3], 9.0f, {lane});
+        ag = graph.Connect(junctions[0], junctions[6], 7.0f, {lane});
+        gb = graph.Connect(junctions[6], junctions[1], 7.0f, {lane});
+    }
+
+    // The cheapest way from junction a to junction b for the vehicle.
+    stPFMetaNode Find(u32 from, u32 to, u16 vehicle)
+    {
+        stPFSearchParams params;
+        params.m_pSrcJunction = junctions[from];
+        params.m_vuStartVehicles = {vehicle};
+        params.m_fMaxCost = 1000.0f;
+        params.m_bExplore = true;
+        finder.PFSearch(params);
+        stPFMetaNode node;
+        node.m_pJunction = junctions[to];
+        const stPFMetaValue* label = junctions[to]->FindLabel(finder.GetSearchStamp(), vehicle, 0xFFFF);
+        node.m_uIndex = label ? junctions[to]->FindLabelIndex(vehicle, 0xFFFF) : stPFMetaNode::E_NO_INDEX;
+        return node;
+    }
+
+    // Takes a metatrack out of the graph, as an edit of the network would.
+    void Remove(smtMetaTrack* track)
+    {
+        for (u32 i = 0; i < 2; ++i)
+            track->GetEnd(i)->RemoveLane(track);
+    }
+
+    std::vector<smtMetaJunction*> Sequence(const stPath& path) const
+    {
+        std::vector<smtMetaJunction*> out;
+        for (const stPathNode2& node : path.GetNodeList())
+            out.push_back(node.m_pJunction);
+        return out;
+    }
+
+    stPathfinder finder;
+    stTrafficTestGraph graph;
+    std::vector<std::unique_ptr<stPathTestConnector>> connectors;
+    std::vector<smtMetaJunction*> junctions;
+    smtMetaTrack *ab, *bc, *cd, *be, *ec, *cf, *fd, *ag, *gb;
+};
+
+struct TrafficSearchPath : sbSimTest
+{
+    static std::string Golden(const char* file) { return tfGoldenPath("SimTransport", file); }
+    tfRecordingLog m_Log;
+};
+
+TEST_F(TrafficSearchPath, OneNodeHasNoLengthAndNoCost)
+{
+    stPathWorld world;
+    stPath path;
+    stPathNode2 node;
+    node.m_pJunction = world.junctions[0];
+    path.SetNodes({node}, world.junctions[0], world.junctions[0]);
+    EXPECT_FALSE(path.IsInvalid());
+    EXPECT_EQ(0.0f, path.ComputeLength());
+    EXPECT_EQ(FLT_MAX, path.ComputeCost());
+}
+
+TEST_F(TrafficSearchPath, NoResultLeavesThePathEmpty)
+{
+    stPathWorld world;
+    stPath path;
+    stPFMetaNode none;
+    none.m_pJunction = world.junctions[0];
+    none.m_uIndex = stPFMetaNode::E_NO_INDEX;
+    path.SetFromSearchResult(none, false);
+    EXPECT_TRUE(path.IsInvalid());
+    EXPECT_TRUE(path.GetNodes(true).empty());
+    EXPECT_EQ(&stPathfinder::s_GetEmptyNodes(), &path.GetNodes(true));
+}
+
+TEST_F(TrafficSearchPath, ResultBuildsNodesAndLoadsTheTracks)
+{
+    stPathWorld world;
+    stPath path;
+    path.SetFromSearchResult(world.Find(0, 3, 0), false);
+    ASSERT_FALSE(path.IsInvalid());
+    const std::vector<smtMetaJunction*> expected = {world.junctions[0], world.junctions[1], world.junctions[2],
+                                                    world.junctions[3]};
+    EXPECT_EQ(expected, world.Sequence(path));
+    EXPECT_EQ(0, path.GetStartVehicleType());
+    EXPECT_FLOAT_EQ(30.0f, path.ComputeLength());
+    EXPECT_FLOAT_EQ(30.0f, path.ComputeCost());
+    EXPECT_FLOAT_EQ(20.0f, path.GetNodeList()[2].m_fCost);
+    for (smtMetaTrack* track : {world.ab, world.bc, world.cd})
+    {
+        EXPECT_TRUE(track->HasPath(&path));
+        EXPECT_EQ(1u, track->GetPathStepCount());
+        EXPECT_EQ(1u, path.CountNodesOn(track));
+    }
+    EXPECT_EQ(0u, world.be->GetPathStepCount());
+
+    path.Clear(nullptr, false, false);
+    EXPECT_TRUE(path.IsInvalid());
+    for (smtMetaTrack* track : {world.ab, world.bc, world.cd})
+    {
+        EXPECT_FALSE(track->HasPath(&path));
+        EXPECT_EQ(0u, track->GetPathStepCount());
+        EXPECT_EQ(0u, track->GetLane(0)->GetCount());
+    }
+}
+
+TEST_F(TrafficSearchPath, ClearWithARemovedTrackByKind)
+{
+    struct Case
+    {
+        stEPathKind m_eKind;
+        bool m_bKeepsNodes;
+    };
+    const Case cases[] = {{stEPathKind_CITIZEN, true},
+                          {stEPathKind_RESOURCE, true},
+                          {stEPathKind_AUTOMATICROUTE, false},
+                          {stEPathKind_PARKENTRANCE, false}};
+    for (const Case& c : cases)
+    {
+        stPathWorld world;
+        stPath path;
+        path.SetFromSearchResult(world.Find(0, 3, 0), false);
+        path.SetKind(c.m_eKind);
+        path.Clear(world.bc, false, false);
+        EXPECT_TRUE(path.IsInvalid()) << c.m_eKind;
+        EXPECT_EQ(c.m_bKeepsNodes, path.IsBroken()) << c.m_eKind;
+        EXPECT_EQ(c.m_bKeepsNodes ? 4u : 0u, path.GetNodeList().size()) << c.m_eKind;
+        EXPECT_FALSE(world.bc->HasPath(&path));
+        // Only the removed track forgets a broken path.
+        EXPECT_EQ(c.m_bKeepsNodes, world.ab->HasPath(&path)) << c.m_eKind;
+    }
+}
+
+TEST_F(TrafficSearchPath, OrientationTables)
+{
+    using O = strETrackOrientation;
+    const O n = strETrackOrientation_NONE, f = strETrackOrientation_NORMAL, r = strETrackOrientation_REVERT,
+            b = strETrackOrientation_BOTH;
+    const O inverse[][2] = {{n, n}, {f, r}, {r, f}, {b, b}};
+    for (const auto& row : inverse)
+        EXPECT_EQ(row[1], Inverse(row[0])) << row[0];
+    const O merge[][3] = {{n, r, r}, {r, n, r}, {n, n, n}, {f, r, b}, {f, f, f}, {r, r, r}, {b, f, b}, {n, b, b}};
+    for (const auto& row : merge)
+        EXPECT_EQ(row[2], Merge(row[0], row[1])) << row[0] << " " << row[1];
+}
+
+TEST_F(TrafficSearchPath, PolygonAreas)
+{
+    const oxVector<P2f> counter = {P2f(0, 0), P2f(1, 0), P2f(1, 1), P2f(0, 1)};
+    const oxVector<P2f> clockwise = {P2f(0, 0), P2f(0, 1), P2f(1, 1), P2f(1, 0)};
+    EXPECT_FLOAT_EQ(1.0f, PolygonArea2D(counter));
+    EXPECT_FLOAT_EQ(1.0f, PolygonArea2D(clockwise));
+    EXPECT_EQ(0.0f, PolygonArea2D({P2f(0, 0), P2f(3, 4)}));
+    const oxVector<P3f> triangle = {P3f(0, 0, 5), P3f(4, 0, -2), P3f(0, 3, 9)};
+    EXPECT_FLOAT_EQ(6.0f, PolygonArea3D(triangle));
+}
+
+TEST_F(TrafficSearchPath, PathVectorIsCutLoose)
+{
+    stPathWorld world;
+    auto path = std::make_unique<stPath>();
+    path->SetFromSearchResult(world.Find(0, 2, 0), false);
+    std::shared_ptr<stPathVector> handle = path->GetPathVector();
+    EXPECT_EQ(handle, path->GetPathVector());
+    EXPECT_TRUE(handle->IsValid());
+    path->Clear(nullptr, false, false);
+    EXPECT_EQ(nullptr, handle->GetPath());
+    std::shared_ptr<stPathVector> second = path->GetPathVector();
+    EXPECT_NE(handle, second);
+    path.reset();
+    EXPECT_EQ(nullptr, second->GetPath());
+    EXPECT_FALSE(second->IsValid());
+}
+
+TEST_F(TrafficSearchPath, EmptyComponent)
+{
+    stCoPath component;
+    EXPECT_TRUE(component.HasInvalidPath());
+    EXPECT_EQ(0.0f, component.ComputeTotalCost());
+    EXPECT_EQ(nullptr, component.FindPath(0));
+}
+
+TEST_F(TrafficSearchPath, ComponentFindsAndCosts)
+{
+    stPathWorld world;
+    stCoPath component;
+    const stPFMetaNode toD = world.Find(0, 3, 0);
+    stPath* first = component.AddPath(toD.m_pJunction, toD.m_uIndex);
+    const stPFMetaNode toC = world.Find(0, 2, 2);
+    stPath* second = component.AddPath(toC.m_pJunction, toC.m_uIndex);
+    stPath* third = component.AddPath(toC.m_pJunction, toC.m_uIndex);
+    first->SetId(1);
+    second->SetId(0);
+    third->SetId(0);
+    EXPECT_EQ(second, component.FindPath(0));
+    EXPECT_FALSE(component.HasInvalidPath());
+    EXPECT_FLOAT_EQ(30.0f + 5.0f + 5.0f, component.ComputeTotalCost());
+    component.SortPathsById();
+    EXPECT_EQ(first, component.GetPaths()[2]);
+    EXPECT_EQ(second, component.GetPaths()[0]);
+    EXPECT_EQ(3u, world.ab->GetPathStepCount()); // one walk and two drives
+
+    // A path held by no component is not freed here.
+    stPath stranger;
+    EXPECT_FALSE(component.RemovePath(&stranger));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Path component: a path it does not hold is not removed"));
+    EXPECT_TRUE(component.RemovePath(first));
+    EXPECT_EQ(2u, component.GetPaths().size());
+    component.ClearPaths();
+    EXPECT_EQ(0u, world.ab->GetPathStepCount());
+    EXPECT_EQ(0u, world.ab->GetLane(0)->GetCount());
+}
+
+TEST_F(TrafficSearchPath, GapBudgets)
+{
+    const f32 cases[][2] = {{0.0f, 900.0f}, {20.0f, 50.0f}, {100.0f, 150.0f}, {33.0f, 50.0f}, {40.0f, 60.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c[1], stPathfinder::GetGapBudget(c[0])) << c[0];
+}
+
+TEST_F(TrafficSearchPath, SharedGapIsSearchedOnce)
+{
+    stPathWorld world;
+    stCoPath component;
+    std::vector<stPath*> paths;
+    for (u32 i = 0; i < 2; ++i)
+    {
+        const stPFMetaNode result = world.Find(0, 3, 0);
+        paths.push_back(component.AddPath(result.m_pJunction, result.m_uIndex));
+        paths.back()->ComputeCost();
+    }
+    world.Remove(world.bc);
+    for (stPath* path : paths)
+        path->Clear(world.bc, false, false);
+    EXPECT_EQ(1u, world.finder.RepairPaths({paths[0], paths[1]}));
+    const std::vector<smtMetaJunction*> expected = {world.junctions[0], world.junctions[1], world.junctions[4],
+                                                    world.junctions[2], world.junctions[3]};
+    for (stPath* path : paths)
+    {
+        EXPECT_FALSE(path->IsInvalid());
+        EXPECT_EQ(expected, world.Sequence(*path));
+        EXPECT_TRUE(world.be->HasPath(path));
+    }
+    EXPECT_EQ(2u, world.ec->GetPathStepCount());
+}
+
+TEST_F(TrafficSearchPath, LaterGapsShift)
+{
+    stPathWorld world;
+    stCoPath component;
+    const stPFMetaNode result = world.Find(0, 3, 0);
+    stPath* path = component.AddPath(result.m_pJunction, result.m_uIndex);
+    path->ComputeCost();
+    // Two gaps with a linked node between them: the first repair adds a
+    // node, so the second gap's nodes have moved by one.
+    for (smtMetaTrack* track : {world.ab, world.cd})
+    {
+        world.Remove(track);
+        path->Clear(track, false, false);
+    }
+    EXPECT_EQ(2u, world.finder.RepairPaths({path}));
+    ASSERT_FALSE(path->IsInvalid());
+    const std::vector<smtMetaJunction*> expected = {world.junctions[0], world.junctions[6], world.junctions[1],
+                                                    world.junctions[2], world.junctions[5], world.junctions[3]};
+    EXPECT_EQ(expected, world.Sequence(*path));
+    for (size_t i = 0; i + 1 < path->GetNodeList().size(); ++i)
+        EXPECT_NE(nullptr, path->GetNodeList()[i].m_pMetaTrack) << i;
+}
+
+TEST_F(TrafficSearchPath, RestoreFollowsTheWaypoints)
+{
+    // Saved along the detour b - e - c although b - c is shorter: the
+    // restored path keeps to the waypoints' connectors.
+    stPathWorld world;
+    // The destination is a stop along c - d with a connector of its own.
+    stPathTestConnector stopOwner;
+    strJunctionTraffic* stop = world.graph.AddJunction<strJunctionTraffic>();
+    stop->Init(nullptr, 0, &stopOwner);
+    stop->SetMetaTrack(world.cd);
+    stop->SetDistance(5.0f);
+    world.cd->AddIntermediate(stop);
+    for (u32 i = 0; i < world.junctions.size(); ++i)
+        world.connectors[i]->AddMetaJunction(world.junctions[i]);
+    stCoPath component;
+    stPath* path = component.AdoptPath(new stPath(&component));
+    const u32 order[] = {0, 1, 4, 2};
+    for (u32 i : order)
+        path->GetCompressed().push_back({0, 0xFFFF, world.connectors[i].get()});
+    path->GetCompressed().push_back({0, 0xFFFF, &stopOwner});
+    world.finder.AddPathComponent(&component);
+    world.finder.RestoreAllPaths(false);
+    ASSERT_FALSE(path->IsInvalid());
+    const std::vector<smtMetaJunction*> expected = {world.junctions[0], world.junctions[1], world.junctions[4],
+                                                    world.junctions[2], stop};
+    EXPECT_EQ(expected, world.Sequence(*path));
+    EXPECT_TRUE(path->GetCompressed().empty());
+    EXPECT_FLOAT_EQ(10.0f + 8.0f + 8.0f + 5.0f, path->ComputeLength());
+    EXPECT_TRUE(world.be->HasPath(path));
+    EXPECT_FALSE(world.bc->HasPath(path));
+    EXPECT_FALSE(world.finder.GetIgnoreSaturation());
+    for (auto& connector : world.connectors)
+        connector->GetMetaJunctions().clear();
+}
+
+TEST_F(TrafficSearchPath, UnrepairableGapClearsItsPaths)
+{
+    stPathWorld world;
+    stCoPath component;
+    const stPFMetaNode result = world.Find(0, 3, 0);
+    stPath* path = component.AddPath(result.m_pJunction, result.m_uIndex);
+    path->ComputeCost();
+    for (smtMetaTrack* track : {world.ab, world.ag})
+        world.Remove(track);
+    path->Clear(world.ab, false, false);
+    EXPECT_EQ(1u, world.finder.RepairPaths({path}));
+    EXPECT_TRUE(path->IsInvalid());
+    EXPECT_TRUE(path->GetNodeList().empty());
+    EXPECT_EQ(0u, world.bc->GetPathStepCount());
+}
+} // namespace
