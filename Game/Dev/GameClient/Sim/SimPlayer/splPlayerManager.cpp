@@ -681,7 +681,8 @@ void splPlayerManager::OnNotify(s32 type, s32 param, void* data)
     UpdateAllBuildingProtoRight();
     for (splPsMenuCondition* section : m_vpMenuConditions)
     {
-        if (m_bOldSave && section->m_bVisible && section->m_bUnlocked)
+        // A newer save lists every prototype still never built: the others were built.
+        if (!m_bOldSave || (section->m_bVisible && section->m_bUnlocked))
             section->m_bNeverBuilt = false;
         section->m_bBecameVisible = false;
         section->m_bBecameUnlocked = false;
