@@ -33,6 +33,8 @@
 
 namespace fs = std::filesystem;
 
+void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+
 namespace
 {
 fs::path g_Root;
@@ -368,5 +370,6 @@ int main(int argc, char** argv)
     TagSeeds();
     ShaderSeeds();
     MovieSeeds();
+    tfFuzzPlayerSeeds(&Seed);
     return 0;
 }

@@ -88,6 +88,10 @@ TEST_F(splChunkTest, CurrentChunkRoundTrip)
         ASSERT_TRUE(m_pPlayers->SceneSerialize(*out, save));
     }
     tfExpectGolden(Golden("player_chunk_v7.bin"), BytesOf(*out));
+    const std::vector<u8> bytes = BytesOf(*out);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Harbour"), std::string::npos);
+    EXPECT_EQ(text.find("Passing"), std::string::npos);
 
     Forget();
     m_pPlayers->AddTempConditionTag("Passing");
