@@ -33,6 +33,8 @@
 
 namespace fs = std::filesystem;
 
+void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+
 namespace
 {
 fs::path g_Root;
@@ -383,5 +385,6 @@ int main(int argc, char** argv)
     ShaderSeeds();
     MovieSeeds();
     ConnectorSeeds();
+    tfFuzzPlayerSeeds(&Seed);
     return 0;
 }

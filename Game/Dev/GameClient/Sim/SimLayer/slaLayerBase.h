@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "mmPnt.h"
+#include "oxString.h"
 #include "oxTypes.h"
 
 class sbCoBasePosition;
@@ -20,10 +21,12 @@ class slaLayerBase
 public:
     typedef std::function<f32(f32 x, f32 y)> HeightSource;
 
-    explicit slaLayerBase(s32 layerName) : m_iLayerName(layerName) {}
+    explicit slaLayerBase(s32 layerName, const char* name = "") : m_iLayerName(layerName), m_sName(name ? name : "") {}
     virtual ~slaLayerBase() = default;
 
     s32 GetLayerName() const { return m_iLayerName; }
+    // The layer's name as the data and the scripts spell it.
+    const oxString& GetName() const { return m_sName; }
     // The terrain height at (x, y); 0 when no landscape is attached.
     f32 GetHeight(f32 x, f32 y) const { return m_fnLandscape ? m_fnLandscape(x, y) : 0.0f; }
     // Attaches (or, empty, detaches) the landscape's height map.
@@ -36,5 +39,6 @@ public:
 
 private:
     s32 m_iLayerName;
+    oxString m_sName;
     HeightSource m_fnLandscape;
 };

@@ -2,6 +2,8 @@
 
 #include "slaLayerBase.h"
 
+#include <strings.h>
+
 #include "sbCoBasePosition.h"
 
 slaLayerManager::slaLayerManager(sbSimLinks* links) : m_pSimLinks(links)
@@ -16,8 +18,8 @@ bool slaLayerManager::Init()
     const bool result = ceComponentManager::Init();
     if (m_vpLayers.empty())
     {
-        m_vpLayers.push_back(std::make_unique<slaLayerBase>(slaELayerName_Heightmap));
-        m_vpLayers.push_back(std::make_unique<slaLayerBase>(slaELayerName_Soilmap));
+        m_vpLayers.push_back(std::make_unique<slaLayerBase>(slaELayerName_Heightmap, "Heightmap"));
+        m_vpLayers.push_back(std::make_unique<slaLayerBase>(slaELayerName_Soilmap, "Soilmap"));
     }
     return result;
 }
@@ -32,6 +34,16 @@ slaLayerBase* slaLayerManager::FindLayerById(s32 layerName) const
 {
     for (const auto& layer : m_vpLayers)
         if (layer->GetLayerName() == layerName)
+            return layer.get();
+    return nullptr;
+}
+
+slaLayerBase* slaLayerManager::FindLayerByString(const char* name) const
+{
+    if (!name || !name[0])
+        return nullptr;
+    for (const auto& layer : m_vpLayers)
+        if (strcasecmp(layer->GetName().c_str(), name) == 0)
             return layer.get();
     return nullptr;
 }

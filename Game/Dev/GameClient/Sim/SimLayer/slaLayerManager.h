@@ -27,6 +27,9 @@ public:
     sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
     // The layer of that layer name value, or none.
     slaLayerBase* FindLayerById(s32 layerName) const;
+    // The layer of that name, compared without case, or none.
+    slaLayerBase* FindLayerByString(const char* name) const;
+    bool HasLayer(const char* name) const { return FindLayerByString(name) != nullptr; }
     // Adds a layer, replacing one of the same layer name.
     void AddLayer(std::unique_ptr<slaLayerBase> layer);
 

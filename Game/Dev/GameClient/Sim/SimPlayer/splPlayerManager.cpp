@@ -5,7 +5,19 @@
 #include <cstdlib>
 #include <string>
 
+#include <unordered_map>
+
 #include "cbGlobalSettings.h"
+#include "cbSave.h"
+#include "ceEntityManager.h"
+#include "ceEntityPattern.h"
+#include "ceEntityPrototype.h"
+#include "csScriptManager.h"
+#include "oxStreamIO.h"
+#include "scBudgetAccount.h"
+#include "scBudgetManager.h"
+#include "scTimeManager.h"
+#include "splPsMenuCondition.h"
 #include "ctTagManager.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -107,7 +119,11 @@ void splPlayerManager::SetLocaleChoiceName(const oxString& name)
         m_pLocaleChoiceTag = tag;
 }
 
-splPlayerManager::splPlayerManager() { m_sName = "splPlayerManager"; }
+splPlayerManager::splPlayerManager() : m_ConditionSetPrefix("ConditionSet"), m_DefaultLockMode("player_lock_all")
+{
+    m_sName = "splPlayerManager";
+    m_CurLockMode = m_DefaultLockMode;
+}
 
 splPlayerManager::~splPlayerManager() = default;
 
@@ -156,6 +172,15 @@ bool splPlayerManager::Ignite(const cmIgniteContext& context)
 }
 
 bool splPlayerManager::Stop() { return true; }
+
+bool splPlayerManager::Exit()
+{
+    const bool result = ceComponentManager::Exit();
+    m_vpMenuConditions.clear();
+    return result;
+}
+
+bool splPlayerManager::CanSave(s32) { return true; }
 
 bool splPlayerManager::Reset(s32)
 {
@@ -360,6 +385,8 @@ void splPlayerManager::GetAllConditionTags(TagList& out)
 
 void splPlayerManager::ResetLevelConditions()
 {
+    for (splPsMenuCondition* section : m_vpMenuConditions)
+        section->ResetRights();
     m_vLevelTags.clear();
     m_vTempTags.clear();
 }
@@ -394,6 +421,7 @@ void splPlayerManager::SelectPlayer(const oxUniString& name)
             ResetLevelConditions();
             m_uCurrentPlayer = i;
             WriteCurrentInfo();
+            UpdateAllBuildingProtoRight();
             return;
         }
     }
@@ -418,4 +446,359 @@ void splPlayerManager::CreatePlayer(const oxUniString& name)
     if (splPlayer* current = GetCurrentPlayer())
         current->Save();
     WriteCurrentInfo();
+}
+
+// ---- sections and rights
+
+namespace
+{
+enum : s32
+{
+    E_NOTIFY_POST_LOAD = 15,
+    E_SCENE_CITY = 0,
+};
+
+splPsMenuCondition* ConditionsOfPrototype(ceEntityPrototype* prototype)
+{
+    if (!prototype)
+        return nullptr;
+    return dynamic_cast<splPsMenuCondition*>(prototype->GetSection(splPsMenuCondition::E_SECTION_TYPE, false));
+}
+
+splPsMenuCondition* ConditionsNamed(const oxString& name)
+{
+    ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    return entities ? ConditionsOfPrototype(entities->FindPrototype(name.c_str())) : nullptr;
+}
+
+// The entity manager's names of the prototypes, for the saved lists.
+std::unordered_map<const ceEntityPrototype*, std::string> PrototypeNames()
+{
+    std::unordered_map<const ceEntityPrototype*, std::string> names;
+    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+        for (const auto& entry : entities->GetPrototypes())
+            if (entry.second)
+                names.emplace(entry.second, entry.first);
+    return names;
+}
+
+// The cached gem account, while the budget manager still lists it.
+scBudgetAccount* LiveAccount(scBudgetAccount* account)
+{
+    scBudgetManager* budget = scBudgetManager::s_FindInstance();
+    if (!account || !budget)
+        return nullptr;
+    for (u32 i = 0; i < budget->GetAccountCount(); ++i)
+        if (budget->GetAccount(i) == account)
+            return account;
+    return nullptr;
+}
+
+void SetFlagsByName(const oxVString& names, bool splPsMenuCondition::*flag)
+{
+    for (const oxString& name : names)
+        if (splPsMenuCondition* section = ConditionsNamed(name))
+            section->*flag = true;
+}
+} // namespace
+
+void splPlayerManager::RegisterMenuCondition(splPsMenuCondition* section)
+{
+    if (section && std::find(m_vpMenuConditions.begin(), m_vpMenuConditions.end(), section) == m_vpMenuConditions.end())
+        m_vpMenuConditions.push_back(section);
+}
+
+void splPlayerManager::UnregisterMenuCondition(splPsMenuCondition* section)
+{
+    auto it = std::find(m_vpMenuConditions.begin(), m_vpMenuConditions.end(), section);
+    if (it != m_vpMenuConditions.end())
+        m_vpMenuConditions.erase(it);
+}
+
+void splPlayerManager::RefreshCostCache()
+{
+    for (splPsMenuCondition* section : m_vpMenuConditions)
+    {
+        f64 cost = 0.0;
+        if (!section->GetPlacingZoneCost(cost) || cost < 0.0)
+            cost = 0.0;
+        section->m_sbFarmEstimationConstructionCost = cost;
+        section->m_pGemAccount = section->FindGemAccount();
+    }
+}
+
+void splPlayerManager::UpdateAllBuildingProtoRight()
+{
+    scBudgetManager* budget = scBudgetManager::s_FindInstance();
+    const f64 money = budget ? budget->GetCash() : 0.0;
+    u32 turn = 0, step = 0;
+    scTimeManager* clock = scTimeManager::s_FindInstance();
+    const bool timed = clock && clock->GetTurnAndStep(turn, step);
+    // A section may leave the list while another one is refreshed: walk a copy.
+    const oxVector<splPsMenuCondition*> sections = m_vpMenuConditions;
+    for (splPsMenuCondition* psplPsMenuCondition : sections)
+    {
+        if (std::find(m_vpMenuConditions.begin(), m_vpMenuConditions.end(), psplPsMenuCondition) ==
+            m_vpMenuConditions.end())
+            continue;
+        // clang-format off
+        OX_ASSERT(psplPsMenuCondition->m_sbFarmEstimationConstructionCost >= 0.0f, "SIM",
+                  "splPlayerManager::UpdateAllBuildingProtoRight: ensure cahce inited");
+        // clang-format on
+        const f64 cached = psplPsMenuCondition->m_sbFarmEstimationConstructionCost;
+        const f64 cost = cached > 0.0 ? cached : psplPsMenuCondition->GetConstructionCost();
+        bool buyable = true;
+        if (cost > 0.0)
+        {
+            if (scBudgetAccount* gem = LiveAccount(psplPsMenuCondition->m_pGemAccount))
+                buyable = cost <= gem->GetMoney();
+            else
+                buyable = cost <= money;
+        }
+        psplPsMenuCondition->SetLastTurnAndStep(timed ? (s32)turn : -1, timed ? (s32)step : -1);
+        psplPsMenuCondition->ApplyRights(buyable, false);
+    }
+}
+
+void splPlayerManager::SetCurLockBuildingConditionMode(const oxFixedString& mode)
+{
+    for (splPsMenuCondition* section : m_vpMenuConditions)
+        section->SetMode(mode);
+    m_CurLockMode = mode;
+}
+
+void splPlayerManager::ClearAllNotificationFlags()
+{
+    for (splPsMenuCondition* section : m_vpMenuConditions)
+    {
+        section->m_bNeverBuilt = false;
+        section->m_bBecameVisible = false;
+        section->m_bBecameUnlocked = false;
+        section->m_bJustUnlocked = false;
+    }
+}
+
+bool splPlayerManager::TakeJustUnlockedOrVisible(const oxVector<ceEntityPrototype*>& prototypes)
+{
+    bool any = false;
+    for (ceEntityPrototype* prototype : prototypes)
+    {
+        splPsMenuCondition* section = ConditionsOfPrototype(prototype);
+        if (section && section->m_bJustUnlocked)
+        {
+            section->m_bJustUnlocked = false;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void splPlayerManager::KeepBuildableProtos(oxVector<ceEntityPrototype*>& prototypes)
+{
+    prototypes.erase(std::remove_if(prototypes.begin(), prototypes.end(),
+                                    [](ceEntityPrototype* prototype) {
+                                        splPsMenuCondition* section = ConditionsOfPrototype(prototype);
+                                        return section && !section->IsBuildable(false);
+                                    }),
+                     prototypes.end());
+}
+
+void splPlayerManager::RemoveBuildingMapZoneProtos(oxVector<ceEntityPrototype*>& prototypes)
+{
+    prototypes.erase(std::remove_if(prototypes.begin(), prototypes.end(),
+                                    [](ceEntityPrototype* prototype) {
+                                        ceEntityPattern* pattern = prototype ? prototype->GetPattern() : nullptr;
+                                        return pattern && pattern->GetName() == "BUILDINGMAPZONE";
+                                    }),
+                     prototypes.end());
+}
+
+void splPlayerManager::ClearNewsLists()
+{
+    m_vNewsNeverBuilt.clear();
+    m_vNewsBecameVisible.clear();
+    m_vNewsBecameUnlocked.clear();
+    m_vNewsJustUnlocked.clear();
+}
+
+void splPlayerManager::SetSavedLuaCode(const oxVString& code)
+{
+    m_vSavedLuaCode = code;
+    m_uSavedLuaCodeLength = 0;
+    for (const oxString& text : m_vSavedLuaCode)
+        m_uSavedLuaCodeLength += text.GetLength();
+}
+
+void splPlayerManager::RunSavedLuaCode()
+{
+    if (m_vSavedLuaCode.empty())
+        return;
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    if (!scripts)
+    {
+        OX_ERROR("SIM", "splPlayerManager: no script manager, the city's %u saved Lua strings are not run",
+                 (u32)m_vSavedLuaCode.size());
+        return;
+    }
+    // A save may come from anyone: each string runs on its own, fenced and bounded.
+    for (u32 i = 0; i < m_vSavedLuaCode.size(); ++i)
+    {
+        const oxString& text = m_vSavedLuaCode[i];
+        oxString error;
+        if (!scripts->RunSandboxed(text.c_str(), text.GetLength(), "=SavedLuaCode", E_SAVED_LUA_INSTRUCTION_LIMIT,
+                                   &error))
+            OX_ERROR("SIM", "splPlayerManager: saved Lua code %u refused: %s", i + 1, error.c_str());
+    }
+}
+
+void splPlayerManager::FillNewsLists()
+{
+    ClearNewsLists();
+    const auto names = PrototypeNames();
+    for (splPsMenuCondition* section : m_vpMenuConditions)
+    {
+        auto it = names.find(section->GetPrototype());
+        if (it == names.end())
+            continue;
+        const oxString name(it->second.c_str());
+        if (section->m_bNeverBuilt)
+            m_vNewsNeverBuilt.push_back(name);
+        if (section->m_bBecameVisible)
+            m_vNewsBecameVisible.push_back(name);
+        if (section->m_bBecameUnlocked)
+            m_vNewsBecameUnlocked.push_back(name);
+        if (section->m_bJustUnlocked)
+            m_vNewsJustUnlocked.push_back(name);
+    }
+}
+
+void splPlayerManager::OnNotify(s32 type, s32 param, void* data)
+{
+    ceComponentManager::OnNotify(type, param, data);
+    if (type != E_NOTIFY_POST_LOAD)
+        return;
+    RefreshCostCache();
+    UpdateAllBuildingProtoRight();
+    for (splPsMenuCondition* section : m_vpMenuConditions)
+    {
+        // A newer save lists every prototype still never built: the others were built.
+        if (!m_bOldSave || (section->m_bVisible && section->m_bUnlocked))
+            section->m_bNeverBuilt = false;
+        section->m_bBecameVisible = false;
+        section->m_bBecameUnlocked = false;
+        section->m_bJustUnlocked = false;
+    }
+    // The saved flags replace the ones just computed.
+    SetFlagsByName(m_vNewsNeverBuilt, &splPsMenuCondition::m_bNeverBuilt);
+    SetFlagsByName(m_vNewsBecameVisible, &splPsMenuCondition::m_bBecameVisible);
+    SetFlagsByName(m_vNewsBecameUnlocked, &splPsMenuCondition::m_bBecameUnlocked);
+    SetFlagsByName(m_vNewsJustUnlocked, &splPsMenuCondition::m_bJustUnlocked);
+    ClearNewsLists();
+    if (data)
+        static_cast<cbSave*>(data)->AddPercent(10.0f);
+}
+
+bool splPlayerManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    if (save.GetHeaderId() != E_SCENE_CITY)
+        return true;
+    const u16 version = tag.GetVersion();
+    oxVString visibleLatched, unlockLatched, visible, unlocked;
+    u8 reserved = 0;
+
+    if (!stream.IsLoading())
+    {
+        FillNewsLists();
+        if (m_uCurrentPlayer < m_vPlayer.size() && !m_vPlayer[m_uCurrentPlayer].GetFolder().IsEmpty())
+            m_vPlayer[m_uCurrentPlayer].Save();
+        const auto names = PrototypeNames();
+        for (splPsMenuCondition* section : m_vpMenuConditions)
+        {
+            auto it = names.find(section->GetPrototype());
+            if (it == names.end())
+                continue;
+            const oxString name(it->second.c_str());
+            if (section->GetCurrentEntry().m_VisibleConditions.IsLatched())
+                visibleLatched.push_back(name);
+            if (section->GetCurrentEntry().m_UnlockConditions.IsLatched())
+                unlockLatched.push_back(name);
+            if (section->m_bVisible)
+                visible.push_back(name);
+            if (section->m_bUnlocked)
+                unlocked.push_back(name);
+        }
+        save.SerializePointer(m_pLocaleChoiceTag);
+        bool ok = m_vSavedLuaCode.Serialize(stream);
+        ok = ok && m_vNewsNeverBuilt.Serialize(stream) && m_vNewsBecameVisible.Serialize(stream) &&
+             m_vNewsBecameUnlocked.Serialize(stream) && m_vNewsJustUnlocked.Serialize(stream);
+        ok = ok && visibleLatched.Serialize(stream) && unlockLatched.Serialize(stream);
+        ok = ok && stream.SerializeU8(reserved) == 1;
+        ok = ok && splSerializeNameList(stream, m_vLevelTags);
+        ok = ok && visible.Serialize(stream) && unlocked.Serialize(stream);
+        ClearNewsLists();
+        return ok;
+    }
+
+    bool ok = true;
+    if (version >= 7)
+        save.SerializePointer(m_pLocaleChoiceTag);
+    else
+        SetDefaultLocaleChoiceTag();
+    if (m_pPendingLocaleChoiceTag)
+    {
+        // A late fixup must not overwrite the player's pending choice.
+        save.CancelPending(&m_pLocaleChoiceTag);
+        ApplyPendingLocaleChoice();
+    }
+    if (version >= 6)
+    {
+        oxVString code;
+        ok = code.Serialize(stream);
+        if (ok)
+        {
+            SetSavedLuaCode(code);
+            RunSavedLuaCode();
+        }
+    }
+    ClearNewsLists();
+    if (version >= 5)
+    {
+        m_bOldSave = false;
+        ok = ok && m_vNewsNeverBuilt.Serialize(stream) && m_vNewsBecameVisible.Serialize(stream) &&
+             m_vNewsBecameUnlocked.Serialize(stream) && m_vNewsJustUnlocked.Serialize(stream);
+    }
+    else
+        m_bOldSave = true;
+    ResetLevelConditions();
+    if (version >= 4)
+        ok = ok && visibleLatched.Serialize(stream) && unlockLatched.Serialize(stream);
+    if (version >= 3)
+        ok = ok && stream.SerializeU8(reserved) == 1;
+    if (version >= 1)
+    {
+        ok = ok && splSerializeNameList(stream, m_vLevelTags);
+        ok = ok && visible.Serialize(stream) && unlocked.Serialize(stream);
+    }
+    if (!ok)
+    {
+        OX_ERROR("SIM", "splPlayerManager::SceneSerialize: the players' part of the city could not be read");
+        ClearNewsLists();
+        m_vLevelTags.clear();
+        tag.Skip();
+        return false;
+    }
+    for (const oxString& name : visibleLatched)
+        if (splPsMenuCondition* section = ConditionsNamed(name))
+            section->GetCurrentEntry().m_VisibleConditions.SetLatch(true);
+    for (const oxString& name : unlockLatched)
+        if (splPsMenuCondition* section = ConditionsNamed(name))
+            section->GetCurrentEntry().m_UnlockConditions.SetLatch(true);
+    SetFlagsByName(visible, &splPsMenuCondition::m_bVisible);
+    SetFlagsByName(unlocked, &splPsMenuCondition::m_bUnlocked);
+    for (splPlayer& player : m_vPlayer)
+        player.ClearServerConditionTags();
+    return true;
 }

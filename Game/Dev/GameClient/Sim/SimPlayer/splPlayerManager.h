@@ -9,7 +9,9 @@
 #include "oxVector.h"
 #include "splPlayer.h"
 
+class ceEntityPrototype;
 class ctTag;
+class splPsMenuCondition;
 
 class splPlayerManager : public ceComponentManager, public cmManagerInstance<splPlayerManager>
 {
@@ -23,6 +25,11 @@ public:
     enum : u32
     {
         E_PROPERTY_PLAYERS = 100, // "Player00" to "Player99"
+        E_SAVED_LUA_INSTRUCTION_LIMIT = 1000000,
+    };
+    enum : u16
+    {
+        E_CHUNK_VERSION = 7,
     };
 
     splPlayerManager();
@@ -36,8 +43,15 @@ public:
     bool IsHackAllBuyable() const { return m_bHackAllBuyable; }
 
     bool Init() override;
+    // Base Exit, then the registered sections are forgotten.
+    bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
+    // After a city was loaded (15): costs, rights, then the news flags of the save.
+    void OnNotify(s32 type, s32 param, void* data) override;
+    // The city's part: locale choice, saved Lua code, news and latch lists, level tags, rights.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    bool CanSave(s32 sceneType) override; // SceneCreate
     // Leaving any scene drops the level and temporary tags.
     bool Reset(s32 sceneType) override;
 
@@ -56,7 +70,29 @@ public:
     const TagList& GetProfileConditionTags();
     const TagList& GetServerConditionTags();
     void GetAllConditionTags(TagList& out);
+    // Every section resets its rights; the level and temporary tags are emptied.
     void ResetLevelConditions();
+
+    // Sections and rights
+    void RegisterMenuCondition(splPsMenuCondition* section);
+    void UnregisterMenuCondition(splPsMenuCondition* section);
+    const oxVector<splPsMenuCondition*>& GetMenuConditions() const { return m_vpMenuConditions; }
+    void UpdateAllBuildingProtoRight();
+    void RefreshCostCache();
+    void SetCurLockBuildingConditionMode(const oxFixedString& mode);
+    void ClearAllNotificationFlags();
+    // Takes the just-unlocked flag of the listed prototypes; true when one had it.
+    bool TakeJustUnlockedOrVisible(const oxVector<ceEntityPrototype*>& prototypes);
+    void KeepBuildableProtos(oxVector<ceEntityPrototype*>& prototypes);
+    void RemoveBuildingMapZoneProtos(oxVector<ceEntityPrototype*>& prototypes);
+    const oxFixedString& GetConditionSetPrefix() const { return m_ConditionSetPrefix; }
+    bool IsOldSave() const { return m_bOldSave; }
+    void ClearNewsLists();
+
+    // Lua code saved with the city and run, each string in a sandbox, when it is loaded.
+    void SetSavedLuaCode(const oxVString& code);
+    const oxVString& GetSavedLuaCode() const { return m_vSavedLuaCode; }
+    u32 GetSavedLuaCodeLength() const { return m_uSavedLuaCodeLength; }
 
     // Players
     splPlayer* GetCurrentPlayer();
@@ -102,15 +138,27 @@ private:
     bool m_bHackAllUnlocked = false;
     bool m_bHackAllPaid = false;
     bool m_bHackAllBuyable = false;
+    oxFixedString m_ConditionSetPrefix;
     oxFixedString m_DefaultLockMode;
     oxVector<splPlayer> m_vPlayer;
     bool m_bLogLuaSavedExecAtLoading = false;
+    oxVString m_vSavedLuaCode;
+    u32 m_uSavedLuaCodeLength = 0;
     u32 m_uCurrentPlayer = E_NO_PLAYER;
     TagList m_vLevelTags;
     TagList m_vTempTags;
     oxFixedString m_CurLockMode;
+    oxVector<splPsMenuCondition*> m_vpMenuConditions;
     TagList m_vPossibleLockModes;
     ctTag* m_pLocaleChoiceTag = nullptr;
     ctTag* m_pPendingLocaleChoiceTag = nullptr;
     ctTagContainer m_DriveOnLeftTags;
+    bool m_bOldSave = true;
+    oxVString m_vNewsNeverBuilt;
+    oxVString m_vNewsBecameVisible;
+    oxVString m_vNewsBecameUnlocked;
+    oxVString m_vNewsJustUnlocked;
+
+    void RunSavedLuaCode();
+    void FillNewsLists();
 };

@@ -1,8 +1,14 @@
 #pragma once
-// Resource types and their city totals. Its resources come later; here the
-// manager the city drives.
+// Resource types and their city totals. The resource agents come later; here
+// the manager the city drives and its types found by name.
+#include <memory>
+#include <vector>
+
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "oxFixedString.h"
+
+class srsResourceType;
 
 class srsResourceManager : public cmBaseManager, public cmManagerInstance<srsResourceManager>
 {
@@ -12,4 +18,14 @@ public:
 
     srsResourceManager();
     ~srsResourceManager() override;
+
+    // The type of that name (compared in lower case), or null.
+    srsResourceType* FindResourceType(const char* name) const;
+    srsResourceType* FindResourceType(const oxFixedString& name) const { return FindResourceType(name.c_str()); }
+    // The type of that name, made when missing.
+    srsResourceType* AddResourceType(const char* name);
+    u32 GetResourceTypeCount() const { return (u32)m_vpTypes.size(); }
+
+private:
+    std::vector<std::unique_ptr<srsResourceType>> m_vpTypes;
 };
