@@ -8,6 +8,7 @@
 #include "sltPsLayoutEntry.h"
 #include "sltPsLayouts.h"
 #include "spPsArea.h"
+#include "splPsMenuCondition.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ const aenSectionPoolRow g_aSectionPoolRows[35] = {
     {"WorkerBarrack", "WORKERBARRACK", nullptr},
     {"GemTourismJobProvider", "GEMTOURISMJOBPROVIDER", nullptr},
     {"GemTourismWorker", "GEMTOURISMWORKER", nullptr},
-    {"Conditions", "CONDITIONS", nullptr},
+    {"Conditions", "CONDITIONS", &Make<splPsMenuCondition>},
     {"GemTourismSmallCompany", "GEMTOURISMSMALLCOMPANY", nullptr},
     {"GemDomain", "GEMDOMAIN", nullptr},
     {"View", "VIEW", nullptr},
