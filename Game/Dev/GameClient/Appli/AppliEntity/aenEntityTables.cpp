@@ -7,6 +7,7 @@
 #include "sbPsEntityPosition.h"
 #include "sltPsLayoutEntry.h"
 #include "sltPsLayouts.h"
+#include "stPsTransportLine.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ cePrototypeSectionPool* Make()
 const aenSectionPoolRow g_aSectionPoolRows[35] = {
     {"Entity", "ENTITY", &Make<cePsEntity>},
     {"Display", "DISPLAY", &Make<dbPsDisplay>},
-    {"TransportLine", "TRANSPORTLINE", nullptr},
+    {"TransportLine", "TRANSPORTLINE", &Make<stPsTransportLine>},
     {"JobProvider", "JOBPROVIDER", nullptr},
     {"CitizenHome", "CITIZENHOME", nullptr},
     {"BudgetAgent", "BUDGETAGENT", nullptr},
