@@ -5,6 +5,7 @@
 #include "sbCoBasePosition.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
+#include "sltCoLayouts.h"
 #include "slvCoLevel.h"
 
 // The component catalogue: one row per type id (the pool's registered name, its
@@ -46,7 +47,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr}, // 15
     {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr}, // 16
     {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 17
-    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, nullptr}, // 18
+    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>}, // 18
     {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr}, // 19
     {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 20
     {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr}, // 21

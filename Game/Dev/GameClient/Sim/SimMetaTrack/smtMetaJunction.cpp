@@ -1,5 +1,10 @@
 #include "smtMetaJunction.h"
 
+#include "smtMetaTrack.h"
+#include "stConnectorBase.h"
+#include "stConnectorPlug.h"
+#include "strPsJunction.h"
+
 bool smtMetaJunction::Init(void* reference, s32 index, stConnectorBase* owner)
 {
     m_pReference = reference;
@@ -66,4 +71,47 @@ stPFMetaValue* smtMetaJunction::FindLabel(u32 stamp, u16 vehicle, u16 subKey)
     TakeStamp(stamp);
     const u16 index = FindLabelIndex(vehicle, subKey);
     return index == E_NO_LABEL ? nullptr : &m_vLabels[index];
+}
+
+void smtMetaJunction::GetPosition(P3f& out) const
+{
+    out.Set(0.0f, 0.0f, 0.0f);
+    if (m_iIndex == E_AT_PLUG)
+    {
+        if (const stConnectorPlug* plug = GetPlug())
+            out = plug->GetPosition();
+        return;
+    }
+    const strPsJunction* point = static_cast<const strPsJunction*>(m_pReference);
+    if (point && m_pOwner)
+        m_pOwner->ToWorldPosition(out, point->GetLocalPos(), m_iIndex, point->GetDocking());
+}
+
+bool smtMetaJunction::CarriesVehicle(u16 vehicleType) const
+{
+    if (m_iIndex == E_AT_PLUG)
+    {
+        if (!GetPlug())
+            return false;
+        for (const smtMetaTrack* lane : m_vpLanes)
+            if (lane && lane->HasLaneForVehicle(vehicleType))
+                return true;
+        return false;
+    }
+    const strPsJunction* point = static_cast<const strPsJunction*>(m_pReference);
+    if (!point)
+        return false;
+    for (u32 listed : point->GetAllowedVehicles())
+        if (listed == vehicleType)
+            return true;
+    return false;
+}
+
+void smtMetaJunction::Expand(smtMetaTrack* arrival, u16 labelIndex)
+{
+    // The search may change the lane list while it expands; walk a copy.
+    const oxVector<smtMetaTrack*> lanes = m_vpLanes;
+    for (smtMetaTrack* lane : lanes)
+        if (lane && lane != arrival)
+            lane->ExpandSearch(this, labelIndex);
 }

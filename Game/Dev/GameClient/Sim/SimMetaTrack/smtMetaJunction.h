@@ -2,6 +2,7 @@
 // Nodes of the traffic graph: where metatracks begin and end, at a plug or
 // at a point of the owner's track pattern, with the labels of the search
 // in progress. Two subclasses add a place along an own metatrack and stops.
+#include "mmPnt.h"
 #include "oxVector.h"
 #include "stPFMetaValue.h"
 
@@ -31,6 +32,9 @@ public:
     virtual void ClearLanes() { m_vpLanes.clear(); }
     virtual bool IsKindOf(s32 classType) const { return classType == E_CLASS_BASE; }
     virtual s32 GetClassType() const { return E_CLASS_BASE; }
+    // Offers every continuation of label i to the search: each lane but the
+    // one the search arrived by expands itself from here.
+    virtual void Expand(smtMetaTrack* arrival, u16 labelIndex);
 
     stConnectorBase* GetOwner() const { return m_pOwner; }
     void SetReference(void* reference, s32 index)
@@ -39,6 +43,12 @@ public:
         m_iIndex = index;
     }
     s32 GetIndex() const { return m_iIndex; }
+    void* GetReference() const { return m_pReference; }
+    bool Serves(const void* reference, s32 index) const { return m_pReference == reference && m_iIndex == index; }
+    // At a plug its position; at a pattern point the owner's world point of
+    // it on its section; else (0, 0, 0).
+    void GetPosition(P3f& out) const;
+    bool CarriesVehicle(u16 vehicleType) const;
     bool IsAtPlug() const { return m_iIndex == E_AT_PLUG && m_pReference; }
     stConnectorPlug* GetPlug() const
     {

@@ -1,5 +1,7 @@
 #include "strJunctionTraffic.h"
 
+#include "smtMetaTrack.h"
+
 void strJunctionTrafficSideway::AddStopList(void* list)
 {
     for (void* listed : m_vpStopLists)
@@ -16,4 +18,20 @@ void strJunctionTrafficSideway::RemoveStopList(void* list)
             m_vpStopLists.erase(it);
             return;
         }
+}
+
+void strJunctionTraffic::Expand(smtMetaTrack* arrival, u16 labelIndex)
+{
+    const stConnectorBase* arrivedFrom = arrival ? arrival->GetOwner() : nullptr;
+    const oxVector<smtMetaTrack*> lanes = m_vpLanes;
+    for (smtMetaTrack* lane : lanes)
+    {
+        if (!lane || lane == arrival)
+            continue;
+        if (arrivedFrom && lane->GetOwner() == arrivedFrom)
+            continue;
+        lane->ExpandSearch(this, labelIndex);
+    }
+    if (m_pMetaTrack && m_pMetaTrack != arrival)
+        m_pMetaTrack->ExpandSearch(this, labelIndex);
 }

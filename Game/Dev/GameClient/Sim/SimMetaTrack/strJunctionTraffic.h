@@ -11,6 +11,9 @@ public:
         return classType == E_CLASS_TRAFFIC || smtMetaJunction::IsKindOf(classType);
     }
     s32 GetClassType() const override { return E_CLASS_TRAFFIC; }
+    // Arriving over a lane of one connector, the search does not turn back
+    // into another lane of that connector here.
+    void Expand(smtMetaTrack* arrival, u16 labelIndex) override;
 
     f32 GetDistance() const { return m_fDistance; }
     void SetDistance(f32 distance) { m_fDistance = distance; }

@@ -1,6 +1,12 @@
 #include "strTrackBase.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "cbSave.h"
+#include "stConnectorBase.h"
+#include "stConnectorLine.h"
+#include "strTrackCurve.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "strPsJunction.h"
@@ -46,6 +52,34 @@ strETrackOrientation Union(strETrackOrientation a, strETrackOrientation b)
         return a;
     return strETrackOrientation_BOTH;
 }
+
+// The world point of one end of a pattern track's piece, placed by a
+// connector for a section; the local point itself without a connector.
+P3f PlaceJunctionPoint(const stConnectorBase* owner, const strPsJunction* point, s32 section)
+{
+    if (!point)
+        return P3f(0.0f, 0.0f, 0.0f);
+    P3f out = point->GetLocalPos();
+    if (owner)
+        owner->ToWorldPosition(out, point->GetLocalPos(), section, point->GetDocking());
+    return out;
+}
+
+// Squared distance from p to the segment [a, b] and the parameter of the foot.
+f32 SegmentDistanceSq(const P3f& p, const P3f& a, const P3f& b, f32& t)
+{
+    const f32 dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    const f32 lengthSq = dx * dx + dy * dy + dz * dz;
+    t = 0.0f;
+    if (lengthSq > 0.0f)
+    {
+        t = ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / lengthSq;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    }
+    const f32 fx = a.x + dx * t - p.x, fy = a.y + dy * t - p.y, fz = a.z + dz * t - p.z;
+    return fx * fx + fy * fy + fz * fz;
+}
+
 } // namespace
 
 strTrackFlood* strTrackFlood::ms_pInstalled = nullptr;
@@ -324,4 +358,141 @@ void strJunctionBase::GetAllowedOrientations(strETrackOrientation& mask) const
             o = Reversed(o);
         mask = Union(mask, o);
     }
+}
+
+void strTrackBase::GetSectionPoints(u32 k, P3f& start, P3f& end) const
+{
+    const strPsTrack* prototype = GetSectionPrototype(k);
+    const strPsJunction* from = prototype ? prototype->GetJunction(0) : nullptr;
+    const strPsJunction* to = prototype ? prototype->GetJunction(1) : nullptr;
+    const u32 count = GetSectionCount();
+    const s32 lineSection = (s32)(m_uFirstSection + k);
+    // Points inside the track are fitted by its line, then placed by it.
+    auto inner = [&](const strPsJunction* own, const strPsJunction* other) {
+        P3f local = own ? own->GetLocalPos() : P3f(0.0f, 0.0f, 0.0f);
+        if (m_pOwner && m_pOwner->IsKindOf(stEConnectorKind_LINE))
+            static_cast<const stConnectorLine*>(m_pOwner)->AdjustSectionPoint(local, own, other, (u32)lineSection);
+        P3f out = local;
+        if (m_pOwner)
+            m_pOwner->ToWorldPosition(out, local, lineSection, own ? own->GetDocking() : sbEDockingPos_NONE);
+        return out;
+    };
+    if (k == 0 && m_apJunction[0])
+        start = PlaceJunctionPoint(m_apJunction[0]->GetOwner(), from, (s32)m_apJunction[0]->GetSection());
+    else
+        start = inner(from, to);
+    if (k + 1 >= count && m_apJunction[1])
+        end = PlaceJunctionPoint(m_apJunction[1]->GetOwner(), to, (s32)m_apJunction[1]->GetSection());
+    else
+        end = inner(to, from);
+}
+
+void strTrackBase::ComputePosition(f32 distance, P3f* position, P3f* direction, bool followOrientation) const
+{
+    const bool reverse = followOrientation && GetOrientation() == strETrackOrientation_REVERT;
+    if (reverse)
+        distance = GetLength() - distance;
+    u32 k = 0;
+    f32 offset = 0.0f;
+    f32 sectionLength = 1.0f;
+    FindSection(distance, k, offset, sectionLength);
+    // A zero-length section stays at its start rather than dividing by nothing.
+    const f32 t = sectionLength > 0.0f ? offset / sectionLength : 0.0f;
+    P3f start(0.0f, 0.0f, 0.0f);
+    P3f end(0.0f, 0.0f, 0.0f);
+    if (GetSectionCount() > 0)
+        GetSectionPoints(k, start, end);
+    const strPsTrack* prototype = GetSectionPrototype(k);
+    const oxVector<P3f>* shape = prototype ? prototype->GetControlPoints() : nullptr;
+    P3f point;
+    P3f way;
+    if (shape && !shape->empty() && sectionLength > 0.0f)
+    {
+        strTrackCurve curve;
+        curve.m_pControlPoints = shape;
+        curve.m_Start = start;
+        curve.m_End = end;
+        strTrackCurve::GetPointAtDistance(curve, offset, sectionLength, point, &way);
+    }
+    else
+    {
+        way.Set(end.x - start.x, end.y - start.y, end.z - start.z);
+        point.Set(start.x + way.x * t, start.y + way.y * t, start.z + way.z * t);
+    }
+    if (reverse)
+        way.Set(-way.x, -way.y, -way.z);
+    if (position)
+        *position = point;
+    if (direction)
+        *direction = way;
+}
+
+f32 strTrackBase::ProjectPoint(const P3f& point, f32& distanceAlong, const oxVector<u32>* excludedSections) const
+{
+    f32 best = FLT_MAX;
+    bool found = false;
+    f32 along = 0.0f;
+    const u32 count = GetSectionCount();
+    for (u32 k = 0; k < count; ++k)
+    {
+        const u32 lineSection = m_uFirstSection + k;
+        bool excluded = false;
+        if (excludedSections)
+            for (u32 listed : *excludedSections)
+                if (listed == lineSection)
+                {
+                    excluded = true;
+                    break;
+                }
+        if (excluded)
+            continue;
+        P3f start;
+        P3f end;
+        GetSectionPoints(k, start, end);
+        f32 t = 0.0f;
+        const f32 d = std::sqrt(SegmentDistanceSq(point, start, end, t));
+        if (d < best)
+        {
+            best = d;
+            found = true;
+            const f32 before = k == 0 ? 0.0f : m_vfSectionLength[k - 1];
+            along = before + GetSectionLength(k) * t;
+        }
+    }
+    if (found)
+        distanceAlong = along;
+    return best;
+}
+
+bool strTrackBase::Intersects(const strTrackBase* _pOther) const
+{
+    OX_ASSERT(_pOther, kTrackChannel, "[strTrackBase] : NULL pointer.");
+    if (!_pOther)
+        return false;
+    P3f a0(0.0f, 0.0f, 0.0f), a1(0.0f, 0.0f, 0.0f), b0(0.0f, 0.0f, 0.0f), b1(0.0f, 0.0f, 0.0f);
+    if (m_apJunction[0])
+        m_apJunction[0]->GetPosition(a0);
+    if (m_apJunction[1])
+        m_apJunction[1]->GetPosition(a1);
+    if (_pOther->m_apJunction[0])
+        _pOther->m_apJunction[0]->GetPosition(b0);
+    if (_pOther->m_apJunction[1])
+        _pOther->m_apJunction[1]->GetPosition(b1);
+    const f32 rx = a1.x - a0.x, ry = a1.y - a0.y;
+    const f32 sx = b1.x - b0.x, sy = b1.y - b0.y;
+    const f32 denominator = rx * sy - ry * sx;
+    if (denominator == 0.0f)
+        return false;
+    const f32 qx = b0.x - a0.x, qy = b0.y - a0.y;
+    const f32 u = (qx * sy - qy * sx) / denominator;
+    const f32 v = (qx * ry - qy * rx) / denominator;
+    return u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f;
+}
+
+void strJunctionBase::GetPosition(P3f& out) const
+{
+    out.Set(0.0f, 0.0f, 0.0f);
+    if (!m_pOwner)
+        return;
+    out = PlaceJunctionPoint(m_pOwner, m_pPrototype, (s32)m_uSection);
 }

@@ -4,6 +4,7 @@
 // lists the tracks that touch it. Subclasses add the traffic state.
 #include <memory>
 
+#include "mmPnt.h"
 #include "oxVector.h"
 #include "strTrackTypes.h"
 
@@ -90,6 +91,16 @@ public:
         return junction == m_apJunction[0] ? m_apJunction[1] : m_apJunction[0];
     }
     bool AllowsVehicle(u16 vehicleType) const;
+
+    // Distance from the point to the nearest section chord not excluded (line
+    // section indices); FLT_MAX, along untouched, when every one is excluded.
+    f32 ProjectPoint(const P3f& point, f32& distanceAlong, const oxVector<u32>* excludedSections) const;
+    // Where the lane lies at a distance from its start, and which way it runs.
+    void ComputePosition(f32 distance, P3f* position, P3f* direction, bool followOrientation) const;
+    // Whether the chords between the two tracks' junctions cross in the plane.
+    bool Intersects(const strTrackBase* _pOther) const;
+    // World points at the start and end of section k.
+    void GetSectionPoints(u32 k, P3f& start, P3f& end) const;
     // The direction rule of the first section; NONE without one.
     strETrackOrientation GetOrientation() const;
 
@@ -116,6 +127,8 @@ public:
     // The class of the pattern junction; BASE without one.
     virtual void GetClassType(strEJunctionClassType& out) const;
     virtual bool Serialize(oxStreamIO& stream, cbSave& save);
+    // World position: placed by the owner for its section; (0, 0, 0) without one.
+    virtual void GetPosition(P3f& out) const;
     virtual void NotifyTracks(strTrackBase* except, const strPropagateRequest& request);
 
     u32 GetTrackCount() const { return (u32)m_vpTrack.size(); }

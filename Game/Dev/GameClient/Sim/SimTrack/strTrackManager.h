@@ -14,6 +14,10 @@ class ctTag;
 class strTrackParams;
 class strTrackPattern;
 class stConnectorBase;
+class stConnectorLine;
+class smtMetaJunction;
+class smtMetaTrack;
+class stPath;
 
 class strTrackManager : public ceComponentManager, public cmManagerInstance<strTrackManager>
 {
@@ -45,10 +49,23 @@ public:
     strTrackParams* FindParams(const char* name) const;
     strTrackParams* FindParams(const oxFixedString& normalisedName) const;
     strTrackPattern* FindOrLoadPattern(const char* name);
+    // A pattern already held, never loaded.
+    strTrackPattern* FindPattern(const char* name) const;
     const oxVector<strTrackPattern*>& GetPatterns() const { return m_vpPattern; }
     const oxVector<strTrackParams*>& GetParams() const { return m_vpParams; }
     u32 GetConfigPatternCount() const { return m_uConfigPatternCount; }
     oxVector<stConnectorBase*>& GetConnectors() { return m_vpConnector; }
+
+    // Connectors of the position, line and junction components.
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+
+    // Metajunction of class 0, 1 or 2; null for any other value.
+    static smtMetaJunction* CreateMetaJunction(s32 classType);
+    // The metajunction a pattern junction of that class gets.
+    static smtMetaJunction* CreateMetaJunctionForJunctionClass(strEJunctionClassType classType);
+    static stConnectorBase* FindJunctionConnectorBetween(const stConnectorLine* a, const stConnectorLine* b);
+    void CollectMetaTracksOfPath(const stPath* path, const stConnectorBase* extra, oxVector<smtMetaTrack*>& out) const;
 
     // The configuration file read by Ignite (tests point it elsewhere).
     void SetConfigFile(const char* path) { m_sConfigFile = path ? path : ""; }

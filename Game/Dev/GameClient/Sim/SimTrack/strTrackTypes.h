@@ -101,4 +101,6 @@ enum strESaveTag : u32
     strESaveTag_LANE = 0x4b525454u,      // "TTRK": a track of the lane graph
     strESaveTag_LANENODE = 0x434e4a54u,  // "TJNC": a junction of the lane graph
     strESaveTag_CONNECTOR = 0x4e4e4f43u, // "CONN"
+    strESaveTag_CONNECTORPLUG = 0x474c5043u, // "CPLG": a plug of a connector
+    strESaveTag_METALANE = 0x4e414c4du,      // "MLAN"
 };

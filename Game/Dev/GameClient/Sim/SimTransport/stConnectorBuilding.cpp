@@ -5,7 +5,7 @@
 
 bool stConnectorBuilding::Serialize(oxStreamIO& stream, cbSave*)
 {
-    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    cbSerializeTag tag(stream, E_BUILDING_CHUNK_VERSION);
     return tag.IsValid();
 }
 

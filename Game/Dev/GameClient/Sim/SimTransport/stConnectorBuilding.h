@@ -2,36 +2,37 @@
 // The plug of a building on the transport network. Its plugs come later; here
 // the least a building position needs: set up, reset, saved, never connected.
 #include "mmPnt.h"
-#include "oxTypes.h"
+#include "stConnectorBase.h"
 
 class cbSave;
 class oxStreamIO;
 
-class stConnectorBuilding
+class stConnectorBuilding : public stConnectorBase
 {
 public:
     enum : u16
     {
-        E_CHUNK_VERSION = 5,
+        E_BUILDING_CHUNK_VERSION = 5,
     };
     enum : s32
     {
         E_CLASS_TYPE = 3,
     };
 
-    stConnectorBuilding() = default;
-    virtual ~stConnectorBuilding() = default;
+    stConnectorBuilding() : stConnectorBase(stEConnectorKind_BUILDING) {}
+    ~stConnectorBuilding() override = default;
 
-    bool Init(void* owner)
+    bool IsKindOf(stEConnectorKind kind) const override
     {
-        m_pOwner = owner;
-        return true;
+        return kind == stEConnectorKind_BUILDING || stConnectorBase::IsKindOf(kind);
     }
     void Reset() { m_pOwner = nullptr; }
+    using stConnectorBase::Serialize;
     // Its base chunk, empty while it has no plugs.
     virtual bool Serialize(oxStreamIO& stream, cbSave* save);
     bool IsConnected(s32 vehicleType) const;
-    u32 GetPlugCount() const { return 0; }
+    u32 GetPlugCount() const override { return 0; }
+    stConnectorPlug* GetPlug(u32) const override { return nullptr; }
     // The outward direction of the first connected plug, else of the first plug;
     // false (out untouched) without plugs.
     bool GetPlugDirection(P2f& out) const
@@ -41,8 +42,4 @@ public:
     }
     // Has every line on its plugs rebuilt; nothing to do without plugs.
     void RefreshLines() {}
-    void* GetOwner() const { return m_pOwner; }
-
-private:
-    void* m_pOwner = nullptr;
 };

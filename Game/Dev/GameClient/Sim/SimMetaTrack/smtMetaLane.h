@@ -1,0 +1,91 @@
+#pragma once
+// One lane of a metatrack: a chain of lane prototypes along the sections of
+// the owner, with the traffic state the search and the live traffic read.
+#include "oxVector.h"
+#include "strTrackTypes.h"
+
+class smtMetaLaneEnd;
+class smtMetaTrack;
+class smtPsMetaLane;
+class stConnectorLine;
+class strPsJunction;
+class strTrackParams;
+
+class smtMetaLane
+{
+public:
+    struct Entry
+    {
+        smtPsMetaLane* m_pPrototype = nullptr;
+        u32 m_uStartSection = 0;
+    };
+
+    smtMetaLane() = default;
+    smtMetaLane(const smtMetaLane& other);
+    smtMetaLane& operator=(const smtMetaLane& other);
+    smtMetaLane(smtMetaLane&& other) noexcept;
+    smtMetaLane& operator=(smtMetaLane&& other) noexcept;
+    ~smtMetaLane();
+
+    void Clear();
+
+    bool AddPrototype(smtPsMetaLane* prototype, u32 startSection);
+    void AppendPrototype(smtPsMetaLane* prototype, u32 startSection);
+    const Entry* GetLastEntry() const { return m_aPrototypes.empty() ? nullptr : &m_aPrototypes.back(); }
+    const oxVector<Entry>& GetEntries() const { return m_aPrototypes; }
+    smtPsMetaLane* GetPrototypeAt(u32 section) const;
+    bool IsPrototypeAt(const smtPsMetaLane* prototype, u32 section) const
+    {
+        return prototype && GetPrototypeAt(section) == prototype;
+    }
+
+    void SetEndLink(u32 index, strPsJunction* junction, s32 section, smtMetaTrack* track);
+    smtMetaLaneEnd* GetEndLink(u32 index) const { return index < 2 ? m_apEndLink[index] : nullptr; }
+
+    void ResetCount() { m_uCount = 0; }
+    void IncrementCount() { ++m_uCount; }
+    bool DecrementCount();
+    u32 GetCount() const { return m_uCount; }
+
+    void ResetLength() { m_fLength = 0.0f; }
+    void AddLength(f32 length) { m_fLength += length; }
+    f32 GetLength() const { return m_fLength; }
+
+    void SetCapacityFactor(f32 factor) { m_fCapacityFactor = factor; }
+    f32 GetCapacityFactor() const { return m_fCapacityFactor; }
+    strETrackOrientation GetOrientation() const { return m_eOrientation; }
+    void SetOrientation(strETrackOrientation orientation) { m_eOrientation = orientation; }
+    strTrackParams* GetParams() const { return m_pParams; }
+    void SetParams(strTrackParams* params) { m_pParams = params; }
+
+    f32 GetMaxSpeed(u32 vehicleType) const;
+    bool HasTrafficBehaviour(stETrafficBehaviour behaviour) const;
+    bool CanCarry(u32 vehicleType, bool reverse) const;
+    bool CarriesVehicle(u32 vehicleType) const;
+    f32 GetWidth() const;
+    bool IsTrafficEnabled() const;
+
+    f32 GetOccupancy(f32* jamRatio = nullptr) const;
+    f32 GetLoad(f32* jamRatio, u32 excludedVehicle) const;
+    bool GetCost(u32 vehicleType, bool reverse, bool ignoreJam, f32& cost) const;
+    bool GetWeightedCost(u32 vehicleType, bool reverse, bool useJamRatio, f32 weight, f32& cost) const;
+    bool GetLoadCost(u32 vehicleType, bool reverse, f32& value) const;
+    void GetEndLoads(stConnectorLine* line, u32 section, const f32 fractions[2], f32 loads[2],
+                     f32* jamRatio) const;
+
+    // The capacity factors at both ends for one reduction kind; atEnd says
+    // whether the reduction sits at the lane's end (else its start).
+    static void ComputeReduction(smtECapacityReduction kind, bool atEnd, const f32 fractions[2], f32 factors[2]);
+
+private:
+    bool PassesDirection(bool reverse) const;
+    f32 GetJamRatio() const;
+
+    oxVector<Entry> m_aPrototypes;
+    f32 m_fLength = 0.0f;
+    u32 m_uCount = 0;
+    f32 m_fCapacityFactor = 1.0f;
+    strETrackOrientation m_eOrientation = strETrackOrientation_NONE;
+    strTrackParams* m_pParams = nullptr;
+    smtMetaLaneEnd* m_apEndLink[2] = {nullptr, nullptr};
+};

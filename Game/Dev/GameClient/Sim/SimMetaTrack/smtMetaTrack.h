@@ -1,0 +1,126 @@
+#pragma once
+// An edge of the traffic graph: a bundle of parallel lanes joining two
+// metajunctions, owned by one connector. It prices crossings for the path
+// finder, carries the load of the paths that use it and places things
+// along its length.
+#include <unordered_set>
+
+#include "mmPntFwd.h"
+#include "oxVector.h"
+#include "smtMetaLane.h"
+
+class smtMetaJunction;
+class smtPsMetaLane;
+class stConnectorBase;
+class stConnectorLine;
+class stPath;
+class stPathfinder;
+struct stPathNode2;
+
+class smtMetaTrack
+{
+public:
+    static constexpr u32 E_DEFAULT_FLAGS = 0x10000000u;
+
+    smtMetaTrack() = default;
+    smtMetaTrack(const smtMetaTrack&) = delete;
+    smtMetaTrack& operator=(const smtMetaTrack&) = delete;
+    virtual ~smtMetaTrack();
+
+    virtual bool SetOwner(stConnectorBase* owner)
+    {
+        m_pOwner = owner;
+        return true;
+    }
+    virtual void Clear();
+    virtual bool IsKindOf(s32 kind) const { return kind == 0; }
+    virtual s32 GetHook() const { return 0; }
+    // Offers every continuation of the label at labelIndex in from to the
+    // registered path finder.
+    virtual void ExpandSearch(smtMetaJunction* from, u16 labelIndex);
+    virtual void RegisterPathStep(stPath* path, const stPathNode2& node, smtMetaJunction* to);
+    virtual void UnregisterPath(stPath* path);
+
+    static void SetPathfinder(stPathfinder* pathfinder) { s_pPathfinder = pathfinder; }
+    static stPathfinder* GetPathfinder() { return s_pPathfinder; }
+
+    // Structure.
+    void SetEnds(smtMetaJunction* start, smtMetaJunction* end)
+    {
+        m_apEnd[0] = start;
+        m_apEnd[1] = end;
+    }
+    void SetEnd(u32 index, smtMetaJunction* end)
+    {
+        if (index < 2)
+            m_apEnd[index] = end;
+    }
+    smtMetaJunction* GetEnd(u32 index) const { return index < 2 ? m_apEnd[index] : nullptr; }
+    smtMetaJunction* GetOtherEnd(const smtMetaJunction* junction) const
+    {
+        return junction == m_apEnd[0] ? m_apEnd[1] : m_apEnd[0];
+    }
+    void SetEndSection(u32 index, u32 section)
+    {
+        if (index < 2)
+            m_aEndSection[index] = section;
+    }
+    u32 GetEndSection(u32 index) const { return index < 2 ? m_aEndSection[index] : 0; }
+    bool AddLane(smtPsMetaLane* prototype, u32 startSection);
+    void SetLength(f32 length) { m_fLength = length; }
+    f32 GetLength() const { return m_fLength; }
+    stConnectorBase* GetOwner() const { return m_pOwner; }
+    u32 GetPathStepCount() const { return m_uPathStepCount; }
+    const oxVector<smtMetaJunction*>& GetIntermediates() const { return m_aIntermediates; }
+    u32 GetLaneCount() const { return (u32)m_aLanes.size(); }
+    smtMetaLane* GetLane(u32 index) { return index < m_aLanes.size() ? &m_aLanes[index] : nullptr; }
+    const smtMetaLane* GetLane(u32 index) const { return index < m_aLanes.size() ? &m_aLanes[index] : nullptr; }
+    s32 FindLaneIndex(const smtPsMetaLane* prototype, u32 section) const;
+
+    u32 GetFlags() const { return m_uFlags; }
+    void AddFlags(u32 bits) { m_uFlags |= bits; }
+    void RemoveFlags(u32 bits) { m_uFlags &= ~bits; }
+    void ResetFlags() { m_uFlags = E_DEFAULT_FLAGS; }
+
+    void AddIntermediate(smtMetaJunction* junction);
+    void RemoveIntermediate(smtMetaJunction* junction);
+
+    // Distances and geometry.
+    f32 GetDistanceOf(const smtMetaJunction* junction) const;
+
+    // Lanes, load and cost.
+    bool HasLaneForVehicle(u32 vehicleType) const;
+    u32 GetLaneMask(bool reverse) const;
+    bool GetBestLaneCost(u32 vehicleType, bool reverse, bool ignoreJam, u32 laneMask, f32& cost) const;
+    bool GetBestWeightedLaneCost(u32 vehicleType, bool reverse, bool useJamRatio, f32 weight, u32 laneMask,
+                                 f32& cost) const;
+    f32 GetLaneLoad(u32 index, f32* jamRatio, u32 excludedVehicle) const;
+    f32 GetLaneOccupancy(u32 index, f32* jamRatio) const;
+    f32 GetMaxLoadRatio(f32& jamRatio, u32 excludedVehicle) const;
+
+    // Paths.
+    void AddPath(stPath* path, const stPathNode2& node, smtMetaJunction* to);
+    bool RemovePath(stPath* path);
+    bool HasPath(const stPath* path) const { return m_PathSet.count(const_cast<stPath*>(path)) != 0; }
+    const oxVector<stPath*>& GetPaths() const { return m_aPaths; }
+    void CollectPaths(oxVector<stPath*>& out) const;
+
+protected:
+    // Where a departure from the given junction starts; false when the
+    // junction can be neither an end nor a point along this metatrack.
+    bool GetDeparture(const smtMetaJunction* from, f32& distance, u32& laneMask) const;
+
+    u32 m_uFlags = E_DEFAULT_FLAGS;
+    u32 m_uPathStepCount = 0;
+    u32 m_aEndSection[2] = {0, 0};
+    stConnectorBase* m_pOwner = nullptr;
+    f32 m_fLength = 0.0f;
+    smtMetaJunction* m_apEnd[2] = {nullptr, nullptr};
+    oxVector<smtMetaLane> m_aLanes;
+    oxVector<smtMetaJunction*> m_aIntermediates;
+    oxVector<stPath*> m_aPaths;
+    // Membership of m_aPaths, so that registering many paths stays linear.
+    std::unordered_set<stPath*> m_PathSet;
+
+    static stPathfinder* s_pPathfinder;
+};

@@ -1,0 +1,222 @@
+#include "stConnectorJunction.h"
+
+#include <algorithm>
+
+#include "cbSave.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "smtMetaJunction.h"
+#include "smtMetaTrack.h"
+#include "stConnectorPlug.h"
+#include "strTrackTypes.h"
+
+namespace
+{
+const char* const kJunctionChannel = "SimTransport";
+} // namespace
+
+stConnectorJunction::~stConnectorJunction() = default;
+
+bool stConnectorJunction::Init(ceComponent* owner)
+{
+    if (!stConnectorBase::Init(owner))
+        return false;
+    m_pCentralPlug = new stConnectorPlug();
+    m_pCentralPlug->SetOwner(this);
+    smtMetaJunction* junction = new smtMetaJunction();
+    junction->Init(m_pCentralPlug, smtMetaJunction::E_AT_PLUG, this);
+    m_pCentralPlug->SetMetaJunction(junction);
+    AddMetaJunction(junction);
+    return true;
+}
+
+bool stConnectorJunction::Exit()
+{
+    DeleteMetaObjects();
+    if (m_pCentralPlug)
+    {
+        if (smtMetaJunction* junction = m_pCentralPlug->GetMetaJunction())
+        {
+            RemoveMetaJunction(junction);
+            for (smtMetaTrack* track : junction->GetLanes())
+            {
+                if (!track)
+                    continue;
+                for (u32 end = 0; end < 2; ++end)
+                    if (track->GetEnd(end) == junction)
+                        track->SetEnd(end, nullptr);
+            }
+            junction->ClearLanes();
+            delete junction;
+            m_pCentralPlug->SetMetaJunction(nullptr);
+        }
+        delete m_pCentralPlug;
+        m_pCentralPlug = nullptr;
+    }
+    return true;
+}
+
+void stConnectorJunction::DeleteMetaObjects()
+{
+    // The lane links across the junction are built by the network update.
+    m_vpLinks.clear();
+}
+
+stConnectorPlug* stConnectorJunction::GetPlug(u32 index) const
+{
+    if (index == 0)
+        return m_pCentralPlug;
+    return index - 1 < m_vpAttachedPlugs.size() ? m_vpAttachedPlugs[index - 1] : nullptr;
+}
+
+void stConnectorJunction::AttachPlugTo(stConnectorPlug* plug, stConnectorPlug* target)
+{
+    if (plug && target && target == m_pCentralPlug)
+        AttachPlug(plug);
+}
+
+void stConnectorJunction::AttachPlug(stConnectorPlug* plug)
+{
+    if (!plug)
+        return;
+    if (m_pCentralPlug)
+        plug->SetPosition(m_pCentralPlug->GetPosition());
+    plug->SetLinkedConnector(this);
+    if (!HasPlug(plug))
+        m_vpAttachedPlugs.push_back(plug);
+}
+
+void stConnectorJunction::UnlinkPlug(stConnectorPlug* plug)
+{
+    if (plug)
+        plug->SetLinkedPlug(nullptr);
+}
+
+void stConnectorJunction::DetachPlug(stConnectorPlug* plug)
+{
+    if (!plug)
+        return;
+    const s32 index = FindPlugIndex(plug);
+    if (index >= 0)
+        m_vpAttachedPlugs.erase(m_vpAttachedPlugs.begin() + index);
+    plug->SetLinkedConnector(nullptr);
+}
+
+s32 stConnectorJunction::FindPlugIndex(const stConnectorPlug* plug) const
+{
+    for (u32 i = 0; i < m_vpAttachedPlugs.size(); ++i)
+        if (m_vpAttachedPlugs[i] == plug)
+            return (s32)i;
+    return -1;
+}
+
+void stConnectorJunction::SetHeight(f32 z)
+{
+    if (!m_pCentralPlug)
+        return;
+    P3f position = m_pCentralPlug->GetPosition();
+    position.z = z;
+    m_pCentralPlug->SetPosition(position);
+    for (stConnectorPlug* plug : m_vpAttachedPlugs)
+        if (plug)
+            plug->SetPosition(position);
+}
+
+void stConnectorJunction::SortPlugsByAngle()
+{
+    std::sort(m_vpAttachedPlugs.begin(), m_vpAttachedPlugs.end(),
+              [](const stConnectorPlug* a, const stConnectorPlug* b) {
+                  return a && b ? stConnectorPlug::IsBeforeByAngle(a, b) : (a != nullptr && b == nullptr);
+              });
+}
+
+f32 stConnectorJunction::GetMaxOccupancy(f32& jamRatio, u16 vehicleType)
+{
+    jamRatio = 1.0f;
+    smtMetaJunction* centre = m_pCentralPlug ? m_pCentralPlug->GetMetaJunction() : nullptr;
+    if (!centre)
+        return 0.0f;
+    f32 result = 0.0f;
+    f32 best = -1.0f;
+    for (smtMetaTrack* track : centre->GetLanes())
+    {
+        if (!track)
+            continue;
+        f32 ratio = 1.0f;
+        const f32 load = track->GetMaxLoadRatio(ratio, vehicleType);
+        // A jam ratio of 0 or below would divide by nothing.
+        if (ratio <= 0.0f)
+            continue;
+        if (load / ratio > best)
+        {
+            best = load / ratio;
+            result = load;
+            jamRatio = ratio;
+        }
+    }
+    return result;
+}
+
+f32 stConnectorJunction::GetOccupancy(f32& jamRatio, u16 vehicleType)
+{
+    jamRatio = 1.0f;
+    smtMetaJunction* centre = m_pCentralPlug ? m_pCentralPlug->GetMetaJunction() : nullptr;
+    if (!centre)
+        return 0.0f;
+    f32 loadSum = 0.0f;
+    f32 ratioSum = 0.0f;
+    u32 count = 0;
+    for (smtMetaTrack* track : centre->GetLanes())
+    {
+        if (!track)
+            continue;
+        f32 ratio = 1.0f;
+        loadSum += track->GetMaxLoadRatio(ratio, vehicleType);
+        ratioSum += ratio;
+        ++count;
+    }
+    if (count == 0)
+        return 0.0f;
+    jamRatio = ratioSum / (f32)count;
+    return loadSum / (f32)count;
+}
+
+bool stConnectorJunction::Serialize(oxStreamIO& stream, cbSave& save)
+{
+    cbSerializeTag tag(stream, E_JUNCTION_CHUNK_VERSION);
+    if (!tag.IsValid())
+    {
+        OX_ERROR(kJunctionChannel, "Junction connector: damaged chunk, the junction is rebuilt");
+        AskRebuild(save);
+        return false;
+    }
+    const u16 version = tag.GetVersion();
+    const bool loading = stream.IsLoading();
+    if (!stConnectorBase::Serialize(stream, save))
+        return false;
+    if (!m_pCentralPlug)
+    {
+        m_pCentralPlug = new stConnectorPlug();
+        m_pCentralPlug->SetOwner(this);
+    }
+    if (!m_pCentralPlug->Serialize(stream, save))
+    {
+        OX_ERROR(kJunctionChannel, "Junction connector: its central plug cannot be read, the junction is rebuilt");
+        AskRebuild(save);
+        return false;
+    }
+    if (!loading || version >= 1)
+        return true;
+    u32 count = 0;
+    stream.SerializeU32(count);
+    if ((u64)count * 4u > stream.GetBytesLeft())
+    {
+        OX_ERROR(kJunctionChannel, "Junction connector: %u attached plugs run past the end of the save", count);
+        AskRebuild(save);
+        return false;
+    }
+    m_vpAttachedPlugs.assign(count, nullptr);
+    for (u32 i = 0; i < count; ++i)
+        save.SerializePointer(m_vpAttachedPlugs[i], strESaveTag_CONNECTORPLUG);
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The connector of a transport line: a plug at each end, the building plugs
+// attached along it and the inner plugs its pattern defines.
+#include "stConnectorBase.h"
+
+class stConnectorLine : public stConnectorBase
+{
+public:
+    static constexpr u16 E_LINE_CHUNK_VERSION = 2;
+
+    stConnectorLine() : stConnectorBase(stEConnectorKind_LINE) {}
+    ~stConnectorLine() override;
+
+    bool Init(ceComponent* owner) override;
+    bool Exit() override;
+    bool IsKindOf(stEConnectorKind kind) const override
+    {
+        return kind == stEConnectorKind_LINE || stConnectorBase::IsKindOf(kind);
+    }
+    bool Serialize(oxStreamIO& stream, cbSave& save) override;
+    void ResetMetaObjects() override;
+    void RefreshTrackPattern() override;
+    // A plug of another connector, joined to one of ours, lets go.
+    void OnPlugChanged(stConnectorPlug* plug) override;
+    u32 GetPlugCount() const override { return (u32)m_vpAttachedPlugs.size() + 2; }
+    stConnectorPlug* GetPlug(u32 index) const override;
+    void AttachPlug(stConnectorPlug* plug) override;
+    void DetachPlug(stConnectorPlug* plug) override;
+    void DeleteMetaObjects() override;
+
+    stConnectorPlug* GetEndPlug(u32 index) const { return index < 2 ? m_apEndPlug[index] : nullptr; }
+    const oxVector<stConnectorPlug*>& GetAttachedPlugs() const { return m_vpAttachedPlugs; }
+    const oxVector<stConnectorPlug*>& GetInnerPlugs() const { return m_vpInnerPlugs; }
+    // Takes ownership.
+    void AddInnerPlug(stConnectorPlug* plug) { m_vpInnerPlugs.push_back(plug); }
+
+    // Our plug gives up its metajunction for the other plug's.
+    bool MergeJunctionAtPlug(stConnectorPlug* own, stConnectorPlug* other);
+    // Our plug gets a metajunction of its own again.
+    bool SplitJunctionAtPlug(stConnectorPlug* own, stConnectorPlug* other);
+    void ReconnectEnds();
+    // Fits a local pattern point of a section to the line's cut of that
+    // section (own point first); the line's section geometry is not kept
+    // here yet, so the point stays as given.
+    void AdjustSectionPoint(P3f& local, const strPsJunction* own, const strPsJunction* other, u32 section) const
+    {
+        (void)local;
+        (void)own;
+        (void)other;
+        (void)section;
+    }
+
+private:
+    void FreeInnerPlugs();
+
+    stConnectorPlug* m_apEndPlug[2] = {nullptr, nullptr};
+    oxVector<stConnectorPlug*> m_vpAttachedPlugs;
+    oxVector<stConnectorPlug*> m_vpInnerPlugs;
+};

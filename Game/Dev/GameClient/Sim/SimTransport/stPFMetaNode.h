@@ -1,0 +1,18 @@
+#pragma once
+// An entry of the search's open lists and of its result list: a label of a
+// metajunction with the cost it had when it was queued.
+#include "oxTypes.h"
+
+class smtMetaJunction;
+
+struct stPFMetaNode
+{
+    static constexpr u16 E_NO_INDEX = 0xFFFF;
+
+    f32 m_fPriority = 0.0f;
+    f32 m_fCost = 0.0f;
+    smtMetaJunction* m_pJunction = nullptr;
+    u16 m_uIndex = E_NO_INDEX;
+
+    f32 GetKey() const { return m_fPriority + m_fCost; }
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The caller's description of one search of the traffic graph; the search
+// writes its results back into it.
+#include <functional>
+
+#include "oxVector.h"
+#include "stPFCrossingCost.h"
+#include "stPFMetaNode.h"
+#include "stPFMetaValue.h"
+
+class smtMetaJunction;
+class smtMetaTrack;
+class stConnectorBase;
+class stPathfinder;
+struct stCompressedPathNode;
+
+class stPFSearchParams
+{
+public:
+    using IsDestinationFn = std::function<bool(stConnectorBase*, stPathfinder*, void*)>;
+    using AcceptDestinationFn = std::function<bool(smtMetaJunction*, u16, stPathfinder*, void*)>;
+    using OnLabelFn = std::function<void(smtMetaJunction*, const stPFMetaValue&, bool)>;
+    using CrossingCostFn =
+        std::function<bool(smtMetaTrack*, f32, f32, u16, bool, u32, u32, stPFCrossingCost&)>;
+
+    static constexpr f32 E_DEFAULT_MAX_COST = 300.0f;
+
+    bool IsVehicleAllowed(u32 vehicleType) const;
+    bool HasSource() const
+    {
+        return m_pSrcConnector || !m_vpSrcConnectors.empty() || m_pSrcJunction || !m_vpSrcJunctions.empty();
+    }
+
+    f32 m_fMaxCost = E_DEFAULT_MAX_COST;
+    oxVector<f32> m_vfMaxTimeByVehicle;
+    void* m_pContext = nullptr;
+    u16 m_uResultIndex = stPFMetaNode::E_NO_INDEX;
+    bool m_bAllowLoops = false;
+    bool m_bStopAtEndPoints = false;
+    bool m_bExplore = false;
+    bool m_bCostOrdered = true;
+    bool m_bIterative = false;
+    oxVector<u32> m_vuStartVehicles;
+    oxVector<u32> m_vuAllowedVehicles;
+    f32 m_fStartCost = 0.0f;
+    u32 m_uTrackMask = 0xFFFFFFFFu;
+    IsDestinationFn m_IsDestination;
+    stConnectorBase* m_pSrcConnector = nullptr;
+    stConnectorBase* m_pDstConnector = nullptr;
+    oxVector<stConnectorBase*> m_vpSrcConnectors;
+    const oxVector<stCompressedPathNode>* m_pRestoreWaypoints = nullptr;
+    bool m_bKeepLowestBest = true;
+    AcceptDestinationFn m_AcceptDestination;
+    OnLabelFn m_OnLabel;
+    CrossingCostFn m_CrossingCost;
+    smtMetaJunction* m_pSrcJunction = nullptr;
+    smtMetaJunction* m_pDstJunction = nullptr;
+    oxVector<smtMetaJunction*> m_vpSrcJunctions;
+    oxVector<stPFMetaNode>* m_pResults = nullptr;
+    const oxVector<smtMetaJunction*>* m_pDestinationJunctions = nullptr;
+};

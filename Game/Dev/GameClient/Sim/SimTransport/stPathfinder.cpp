@@ -1,0 +1,477 @@
+#include "stPathfinder.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "mpIterator.h"
+#include "mpPropertySet.h"
+#include "oxLog.h"
+#include "smtMetaJunction.h"
+#include "smtMetaTrack.h"
+#include "stCompressedPathNode.h"
+#include "strTrackManager.h"
+
+CM_IMPLEMENT_MANAGER_PROPERTIES(stPathfinder)
+
+void stPathfinder::s_FillPropertySet(mpPropertySet<stPathfinder>&) {}
+
+bool stPFSearchParams::IsVehicleAllowed(u32 vehicleType) const
+{
+    if (m_vuAllowedVehicles.empty())
+        return true;
+    for (u32 allowed : m_vuAllowedVehicles)
+        if ((allowed & 0xFFFFu) == (vehicleType & 0xFFFFu))
+            return true;
+    return false;
+}
+
+stPathfinder::stPathfinder()
+{
+    m_sName = s_szInstanceName;
+    m_vOpen.reserve(256);
+    smtMetaTrack::SetPathfinder(this);
+}
+
+stPathfinder::~stPathfinder()
+{
+    if (smtMetaTrack::GetPathfinder() == this)
+        smtMetaTrack::SetPathfinder(nullptr);
+}
+
+u32 stPathfinder::AddSearchPreset(const stPFSearchParams& params)
+{
+    m_vPresets.push_back(params);
+    return (u32)m_vPresets.size() - 1;
+}
+
+// ---------------------------------------------------------------- open lists
+
+void stPathfinder::HeapPush(oxVector<stPFMetaNode>& heap, const stPFMetaNode& node)
+{
+    heap.push_back(node);
+    size_t child = heap.size() - 1;
+    while (child > 0)
+    {
+        const size_t parent = (child - 1) / 2;
+        if (!(heap[child].GetKey() < heap[parent].GetKey()))
+            break;
+        std::swap(heap[child], heap[parent]);
+        child = parent;
+    }
+}
+
+stPFMetaNode stPathfinder::HeapPop(oxVector<stPFMetaNode>& heap)
+{
+    const stPFMetaNode top = heap.front();
+    heap.front() = heap.back();
+    heap.pop_back();
+    const size_t count = heap.size();
+    size_t parent = 0;
+    for (;;)
+    {
+        const size_t left = parent * 2 + 1;
+        if (left >= count)
+            break;
+        size_t best = left;
+        if (left + 1 < count && heap[left + 1].GetKey() < heap[left].GetKey())
+            best = left + 1;
+        if (!(heap[best].GetKey() < heap[parent].GetKey()))
+            break;
+        std::swap(heap[best], heap[parent]);
+        parent = best;
+    }
+    return top;
+}
+
+// ---------------------------------------------------------------- seams
+
+void stPathfinder::CollectSourceJunctions(stConnectorBase*, oxVector<smtMetaJunction*>&) const {}
+
+bool stPathfinder::IsEndPoint(stConnectorBase*) const { return false; }
+
+void stPathfinder::ExpandJunction(smtMetaJunction* junction, u16 labelIndex)
+{
+    // Copy: an expansion may not change the junction's list, but be safe
+    // against a metatrack detaching itself.
+    const oxVector<smtMetaTrack*> tracks = junction->GetLanes();
+    for (smtMetaTrack* track : tracks)
+        if (track)
+            track->ExpandSearch(junction, labelIndex);
+}
+
+// ---------------------------------------------------------------- search
+
+f32 stPathfinder::GetTimeLimit(u16 vehicle) const
+{
+    return vehicle < m_vfTimeLimit.size() ? m_vfTimeLimit[vehicle] : (m_pParams ? m_pParams->m_fMaxCost : FLT_MAX);
+}
+
+bool stPathfinder::IsOverLimit(const stPFMetaValue& label) const
+{
+    return label.m_fCost > m_pParams->m_fMaxCost || label.m_fTime > GetTimeLimit(label.m_uVehicle);
+}
+
+void stPathfinder::SeedJunction(smtMetaJunction* junction, const stPFMetaValue& start)
+{
+    if (!junction)
+        return;
+    for (u32 vehicle : m_pParams->m_vuStartVehicles)
+    {
+        stPFMetaValue label = start;
+        label.m_uVehicle = (u16)(vehicle & 0xFFFFu);
+        const u16 index = junction->StoreLabel(m_uStamp, label, true);
+        if (index == smtMetaJunction::E_NO_LABEL)
+            continue;
+        stPFMetaNode node;
+        node.m_fCost = label.m_fCost;
+        node.m_pJunction = junction;
+        node.m_uIndex = index;
+        HeapPush(m_vOpen, node);
+    }
+}
+
+bool stPathfinder::Setup(stPFSearchParams& params)
+{
+    m_pParams = &params;
+    m_CrossingCost = params.m_CrossingCost;
+    if (!params.HasSource())
+    {
+        OX_ERROR(s_szInstanceModule, "%s", s_szInvalidParams);
+        ++m_Statistics.m_uInvalid;
+        m_pParams = nullptr;
+        return false;
+    }
+    m_vOpen.clear();
+    m_vResults.clear();
+    ++m_uStamp;
+    m_TestedConnectors.clear();
+
+    stPFMetaValue start;
+    start.m_fCost = params.m_fStartCost;
+    start.m_fTime = 0.0f;
+    start.m_uSubKey = stPFMetaValue::E_NO_ROUTE;
+    start.m_uPredIndex = 0;
+    start.m_uStep = 0;
+
+    if (!params.m_pSrcJunction && params.m_vpSrcJunctions.empty())
+    {
+        oxVector<stConnectorBase*> sources = params.m_vpSrcConnectors;
+        if (sources.empty())
+            sources.push_back(params.m_pSrcConnector);
+        oxVector<smtMetaJunction*> junctions;
+        for (stConnectorBase* connector : sources)
+        {
+            if (!connector)
+                continue;
+            junctions.clear();
+            CollectSourceJunctions(connector, junctions);
+            for (smtMetaJunction* junction : junctions)
+                if (junction && junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFIC))
+                    SeedJunction(junction, start);
+        }
+    }
+    else if (!params.m_vpSrcJunctions.empty())
+    {
+        for (smtMetaJunction* junction : params.m_vpSrcJunctions)
+            SeedJunction(junction, start);
+    }
+    else
+        SeedJunction(params.m_pSrcJunction, start);
+
+    m_bExact = (params.m_IsDestination || params.m_pDstConnector) && !params.m_bExplore;
+    m_pFallbackJunction = nullptr;
+    m_uFallbackIndex = 0;
+    m_fFallbackCost = params.m_bKeepLowestBest ? FLT_MAX : -FLT_MAX;
+    m_pLastPopped = nullptr;
+    m_uLastPoppedIndex = 0;
+
+    // One limit per vehicle type; a short list is padded with the cost limit.
+    u32 vehicleCount = (u32)params.m_vfMaxTimeByVehicle.size();
+    if (strTrackManager* tracks = strTrackManager::s_FindInstance())
+        vehicleCount = std::max(vehicleCount, tracks->GetVehicleTypeCount());
+    m_vfTimeLimit.assign(vehicleCount, params.m_fMaxCost);
+    for (u32 i = 0; i < params.m_vfMaxTimeByVehicle.size(); ++i)
+        m_vfTimeLimit[i] = params.m_vfMaxTimeByVehicle[i];
+    return true;
+}
+
+bool stPathfinder::PopLive(stPFMetaNode& node)
+{
+    while (!m_vOpen.empty())
+    {
+        node = HeapPop(m_vOpen);
+        ++m_Statistics.m_uPopped;
+        m_pLastPopped = node.m_pJunction;
+        m_uLastPoppedIndex = node.m_uIndex;
+        const stPFMetaValue* label = node.m_pJunction->GetLabel(node.m_uIndex);
+        if (label && node.m_pJunction->GetStamp() == m_uStamp && label->m_fCost == node.m_fCost)
+            return true;
+        ++m_Statistics.m_uStale;
+    }
+    return false;
+}
+
+void stPathfinder::ExpandOne(const stPFMetaNode& node)
+{
+    ++m_Statistics.m_uExpanded;
+    ExpandJunction(node.m_pJunction, node.m_uIndex);
+    if (m_bExact || !m_vResults.empty())
+        return;
+    const stPFMetaValue* label = node.m_pJunction->GetLabel(node.m_uIndex);
+    if (!label)
+        return;
+    const bool better = m_pParams->m_bKeepLowestBest ? label->m_fCost < m_fFallbackCost
+                                                     : label->m_fCost > m_fFallbackCost;
+    if (better)
+    {
+        m_pFallbackJunction = node.m_pJunction;
+        m_uFallbackIndex = node.m_uIndex;
+        m_fFallbackCost = label->m_fCost;
+    }
+}
+
+bool stPathfinder::Finish()
+{
+    stPFSearchParams& params = *m_pParams;
+    if (!m_bExact && m_pFallbackJunction)
+    {
+        stPFMetaNode fallback;
+        fallback.m_fCost = m_fFallbackCost;
+        fallback.m_pJunction = m_pFallbackJunction;
+        fallback.m_uIndex = m_uFallbackIndex;
+        HeapPush(m_vResults, fallback);
+    }
+    ++m_Statistics.m_uSearches;
+    if (m_vResults.empty())
+    {
+        ++m_Statistics.m_uFailed;
+        m_pParams = nullptr;
+        return false;
+    }
+    m_Statistics.m_uResults += m_vResults.size();
+    if (params.m_pResults)
+    {
+        while (!m_vResults.empty())
+        {
+            stPFMetaNode result = HeapPop(m_vResults);
+            result.m_fPriority = result.m_fCost;
+            params.m_pResults->push_back(result);
+        }
+    }
+    else
+    {
+        const stPFMetaNode first = HeapPop(m_vResults);
+        params.m_pDstJunction = first.m_pJunction;
+        params.m_uResultIndex = first.m_uIndex;
+        params.m_pDstConnector = first.m_pJunction->GetOwner();
+        m_vResults.clear();
+    }
+    m_pParams = nullptr;
+    return true;
+}
+
+bool stPathfinder::PFSearch(stPFSearchParams& params)
+{
+    if (m_pParams && m_pParams->m_bIterative)
+        return false;
+    if (!Setup(params))
+        return false;
+    if (params.m_bIterative)
+        return true;
+    stPFMetaNode node;
+    while (PopLive(node))
+        ExpandOne(node);
+    return Finish();
+}
+
+bool stPathfinder::DoIterativeStep()
+{
+    if (!m_pParams || !m_pParams->m_bIterative)
+        return false;
+    stPFMetaNode node;
+    if (PopLive(node))
+        ExpandOne(node);
+    if (!m_vOpen.empty())
+        return true;
+    Finish();
+    return false;
+}
+
+bool stPathfinder::TestTrackMask(u32 mask) const { return m_pParams && (m_pParams->m_uTrackMask & mask) != 0; }
+
+bool stPathfinder::IsOnChain(smtMetaJunction* junction, const stPFMetaValue& label) const
+{
+    smtMetaJunction* at = label.m_pPredJunction;
+    u16 index = label.m_uPredIndex;
+    // A chain never holds more steps than labels exist; the bound only
+    // guards against a cycle in corrupted links.
+    for (u32 guard = 0; at && guard < 1000000u; ++guard)
+    {
+        const stPFMetaValue* pred = at->GetLabel(index);
+        if (!pred)
+            return false;
+        if (at == junction && pred->SameKey(label.m_uVehicle, label.m_uSubKey))
+            return true;
+        at = pred->m_pPredJunction;
+        index = pred->m_uPredIndex;
+    }
+    return false;
+}
+
+u32 stPathfinder::CountOnChain(smtMetaTrack* track, smtMetaJunction* junction, const stPFMetaValue& label)
+{
+    if (!m_pParams || !m_pParams->m_bAllowLoops)
+        return 0;
+    u32 count = 0;
+    smtMetaJunction* at = label.m_pPredJunction;
+    u16 index = label.m_uPredIndex;
+    for (u32 guard = 0; at && guard < 1000000u; ++guard)
+    {
+        const stPFMetaValue* pred = at->GetLabel(index);
+        if (!pred)
+            break;
+        if (at == junction && pred->m_pTrack == track && pred->SameKey(label.m_uVehicle, label.m_uSubKey))
+            ++count;
+        at = pred->m_pPredJunction;
+        index = pred->m_uPredIndex;
+    }
+    return count;
+}
+
+bool stPathfinder::DefaultCrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 vehicle, u32 laneMask,
+                                       stPFCrossingCost& out) const
+{
+    f32 factor = FLT_MAX;
+    if (!track->GetBestLaneCost(vehicle, from > to, m_bIgnoreSaturation, laneMask, factor))
+        return false;
+    out.m_fCost = std::fabs(to - from) * factor;
+    out.m_fTime = out.m_fCost;
+    return true;
+}
+
+bool stPathfinder::GetCrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 vehicle, bool onLine, u32 loopCount,
+                                   u32 laneMask, stPFCrossingCost& out)
+{
+    if (m_CrossingCost)
+        return m_CrossingCost(track, from, to, vehicle, onLine, loopCount, laneMask, out);
+    return DefaultCrossingCost(track, from, to, vehicle, laneMask, out);
+}
+
+void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& label,
+                                const stPFCrossingCost& crossing, bool arrival)
+{
+    if (!m_pParams || !junction)
+        return;
+    stPFSearchParams& params = *m_pParams;
+    ++m_Statistics.m_uCandidates;
+    if (!params.IsVehicleAllowed(label.m_uVehicle))
+        return;
+    stConnectorBase* owner = junction->GetOwner();
+
+    u16 step = label.m_uStep;
+    if (const oxVector<stCompressedPathNode>* waypoints = params.m_pRestoreWaypoints)
+    {
+        const u32 count = (u32)waypoints->size();
+        if (step >= count)
+            return;
+        if ((*waypoints)[step].m_pOwner != owner)
+        {
+            if (step + 1u >= count)
+                return;
+            const stCompressedPathNode& next = (*waypoints)[step + 1u];
+            if (next.m_pOwner != owner && label.m_pTrack)
+                return;
+            if (next.SameKey(label.m_uVehicle, label.m_uSubKey))
+                ++step;
+        }
+    }
+
+    bool destination = false;
+    bool continueThrough = false;
+    bool endPointTest = false;
+    if (m_bExact)
+    {
+        if (params.m_pDestinationJunctions)
+        {
+            if (owner == params.m_pDstConnector)
+                for (smtMetaJunction* listed : *params.m_pDestinationJunctions)
+                    if (listed == junction)
+                    {
+                        destination = true;
+                        break;
+                    }
+        }
+        else if (!arrival)
+        {
+        }
+        else if (!params.m_pDstConnector)
+        {
+            if (m_TestedConnectors.count(owner))
+                endPointTest = true;
+            else if (params.m_IsDestination && params.m_IsDestination(owner, this, params.m_pContext))
+            {
+                destination = true;
+                continueThrough = !IsEndPoint(owner);
+            }
+            else
+            {
+                m_TestedConnectors.emplace(owner, m_uStamp);
+                endPointTest = true;
+            }
+        }
+        else if (owner == params.m_pDstConnector)
+            destination = true;
+        else
+            endPointTest = true;
+    }
+    else if (arrival && params.m_bStopAtEndPoints)
+        endPointTest = true;
+    if (endPointTest && IsEndPoint(owner))
+        return;
+
+    stPFMetaValue next = label;
+    next.m_fCost += crossing.m_fCost;
+    next.m_fTime += crossing.m_fTime;
+    next.m_uStep = step;
+
+    if (const stPFMetaValue* existing = junction->FindLabel(m_uStamp, next.m_uVehicle, next.m_uSubKey))
+        if (existing->m_fCost <= next.m_fCost)
+        {
+            if (params.m_OnLabel)
+                params.m_OnLabel(junction, next, false);
+            return;
+        }
+
+    const bool over = IsOverLimit(next);
+    if (m_bExact && over)
+        return;
+
+    const bool replace = !(params.m_bAllowLoops && IsOnChain(junction, label));
+    const u16 index = junction->StoreLabel(m_uStamp, next, replace);
+    if (index == smtMetaJunction::E_NO_LABEL)
+        return;
+    ++m_Statistics.m_uStored;
+    if (params.m_OnLabel)
+        params.m_OnLabel(junction, next, true);
+
+    if (!m_bExact && over)
+        destination = true;
+    if (destination)
+    {
+        stPFMetaNode result;
+        result.m_fCost = next.m_fCost;
+        result.m_pJunction = junction;
+        result.m_uIndex = index;
+        HeapPush(m_vResults, result);
+        if (params.m_AcceptDestination && params.m_AcceptDestination(junction, index, this, params.m_pContext) &&
+            next.m_uVehicle < m_vfTimeLimit.size())
+            m_vfTimeLimit[next.m_uVehicle] = next.m_fTime;
+        if (!continueThrough)
+            return;
+    }
+    stPFMetaNode node;
+    node.m_fCost = next.m_fCost;
+    node.m_pJunction = junction;
+    node.m_uIndex = index;
+    HeapPush(m_vOpen, node);
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The one search engine of the traffic graph: a label-setting best-first
+// search over metajunctions and metatracks, with two costs per label,
+// per-vehicle limits and caller-supplied destination tests and crossing
+// costs. Also the manager of the path components.
+#include <unordered_map>
+
+#include "ceComponentManager.h"
+#include "cmManagerInstance.h"
+#include "oxVector.h"
+#include "stPFCrossingCost.h"
+#include "stPFMetaNode.h"
+#include "stPFMetaValue.h"
+#include "stPFSearchParams.h"
+
+class smtMetaJunction;
+class smtMetaTrack;
+class stConnectorBase;
+struct stPathNode2;
+
+// Counters of the searches run; names and timings come later.
+struct stPFStatistics
+{
+    u32 m_uSearches = 0;
+    u32 m_uFailed = 0;
+    u32 m_uInvalid = 0;
+    u64 m_uPopped = 0;
+    u64 m_uExpanded = 0;
+    u64 m_uStale = 0;
+    u64 m_uCandidates = 0;
+    u64 m_uStored = 0;
+    u64 m_uResults = 0;
+
+    void Reset() { *this = stPFStatistics(); }
+};
+
+class stPathfinder : public ceComponentManager, public cmManagerInstance<stPathfinder>
+{
+public:
+    static constexpr const char* s_szInstanceName = "stPathfinder";
+    static constexpr const char* s_szInstanceModule = "SimTransport";
+    static constexpr const char* s_szInvalidParams =
+        "Invalid stPFSearchParams, either specify SrcConnector or SrcJunction";
+
+    stPathfinder();
+    ~stPathfinder() override;
+
+    CM_DECLARE_MANAGER_PROPERTIES(stPathfinder)
+
+    bool PFSearch(stPFSearchParams& params);
+
+    // The relaxation step, called by the expansion of a metatrack for each
+    // continuation it offers.
+    virtual void AddCandidate(smtMetaJunction* junction, const stPFMetaValue& label, const stPFCrossingCost& crossing,
+                              bool arrival);
+    // The active crossing cost: the search's own when it gives one.
+    virtual bool GetCrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 vehicle, bool onLine, u32 loopCount,
+                                 u32 laneMask, stPFCrossingCost& out);
+    // How often the label's chain already reached junction over track
+    // (0 unless loops are allowed).
+    virtual u32 CountOnChain(smtMetaTrack* track, smtMetaJunction* junction, const stPFMetaValue& label);
+    virtual bool TestTrackMask(u32 mask) const;
+
+    bool IsOnChain(smtMetaJunction* junction, const stPFMetaValue& label) const;
+    bool DefaultCrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 vehicle, u32 laneMask,
+                             stPFCrossingCost& out) const;
+
+    u32 GetSearchStamp() const { return m_uStamp; }
+    u32 AddSearchPreset(const stPFSearchParams& params);
+    const stPFSearchParams* GetSearchPreset(u32 index) const
+    {
+        return index < m_vPresets.size() ? &m_vPresets[index] : nullptr;
+    }
+    u32 GetSearchPresetCount() const { return (u32)m_vPresets.size(); }
+    void SetCrossingCost(const stPFSearchParams::CrossingCostFn& cost) { m_CrossingCost = cost; }
+    void SetIgnoreSaturation(bool ignore) { m_bIgnoreSaturation = ignore; }
+    bool GetIgnoreSaturation() const { return m_bIgnoreSaturation; }
+    oxVector<stPathNode2>& GetScratchNodes();
+    const stPFStatistics& GetStatistics() const { return m_Statistics; }
+    stPFStatistics& GetStatistics() { return m_Statistics; }
+    const stPFSearchParams* GetCurrentParams() const { return m_pParams; }
+    // Steps a search prepared with Iterative; true while it keeps running.
+    bool DoIterativeStep();
+
+protected:
+    // Connector seams, so that the search does not depend on how a connector
+    // keeps its metajunctions.
+    virtual void CollectSourceJunctions(stConnectorBase* connector, oxVector<smtMetaJunction*>& out) const;
+    virtual bool IsEndPoint(stConnectorBase* connector) const;
+    virtual void ExpandJunction(smtMetaJunction* junction, u16 labelIndex);
+
+private:
+    bool Setup(stPFSearchParams& params);
+    void SeedJunction(smtMetaJunction* junction, const stPFMetaValue& start);
+    void ExpandOne(const stPFMetaNode& node);
+    bool PopLive(stPFMetaNode& node);
+    bool Finish();
+    bool IsOverLimit(const stPFMetaValue& label) const;
+    f32 GetTimeLimit(u16 vehicle) const;
+
+    static void HeapPush(oxVector<stPFMetaNode>& heap, const stPFMetaNode& node);
+    static stPFMetaNode HeapPop(oxVector<stPFMetaNode>& heap);
+
+    stPFSearchParams* m_pParams = nullptr;
+    stPFSearchParams::CrossingCostFn m_CrossingCost;
+    u32 m_uStamp = 0;
+    oxVector<stPFMetaNode> m_vOpen;
+    oxVector<stPFMetaNode> m_vResults;
+    oxVector<f32> m_vfTimeLimit;
+    bool m_bExact = false;
+    bool m_bIgnoreSaturation = false;
+    smtMetaJunction* m_pFallbackJunction = nullptr;
+    u16 m_uFallbackIndex = 0;
+    f32 m_fFallbackCost = 0.0f;
+    // Connectors the destination test refused in the running search.
+    std::unordered_map<stConnectorBase*, u32> m_TestedConnectors;
+    oxVector<stPFSearchParams> m_vPresets;
+    oxVector<stPathNode2>* m_pScratchNodes = nullptr;
+    stPFStatistics m_Statistics;
+    smtMetaJunction* m_pLastPopped = nullptr;
+    u16 m_uLastPoppedIndex = 0;
+};
