@@ -5,6 +5,7 @@
 #include "dbPsDisplay.h"
 #include "cePrototypeSection.h"
 #include "sbPsEntityPosition.h"
+#include "scPsBudgetAgent.h"
 #include "sltPsLayoutEntry.h"
 #include "sltPsLayouts.h"
 #include "stPsTransportLine.h"
@@ -25,7 +26,7 @@ const aenSectionPoolRow g_aSectionPoolRows[35] = {
     {"TransportLine", "TRANSPORTLINE", &Make<stPsTransportLine>},
     {"JobProvider", "JOBPROVIDER", nullptr},
     {"CitizenHome", "CITIZENHOME", nullptr},
-    {"BudgetAgent", "BUDGETAGENT", nullptr},
+    {"BudgetAgent", "BUDGETAGENT", &Make<scPsBudgetAgent>},
     {"Layer", "LAYER", nullptr},
     {"Culture", "CULTURE", nullptr},
     {"Layouts", "LAYOUTS", &Make<sltPsLayouts>},

@@ -11,6 +11,7 @@ class oxStreamIO;
 class sclCollisionTemplate;
 class ssfOrientedRect;
 class ssfPolygon;
+class stCoTransportLine;
 class stTransportSection;
 
 class sclSectionVolume
@@ -37,6 +38,9 @@ public:
     bool GetIntersectionFlag() const { return m_bIntersection != 0; }
     // AllowIntersection of the foundation the section stands on; true without one.
     void UpdateIntersectionFlag(const stTransportSection& section);
+    // One box per box of the template named after the road width, mapped onto the
+    // section; none when the section has no width.
+    void BuildFromTemplate(s32 section, const stCoTransportLine& line);
 
     // footprint is raised by any overlap of footprints met on the way.
     bool Intersects(const sclSectionVolume& other, u8* footprint) const;
