@@ -7,6 +7,7 @@
 #include "ctTagManager.h"
 #include "sltLayoutMarker.h"
 #include "stTransportSection.h"
+#include "strTrackManager.h"
 
 namespace
 {
@@ -330,4 +331,40 @@ TEST_F(TransportLineSection, MarkerCountPastTheChunkIsRefused)
     EXPECT_FALSE(back.SerializeCompact(*in, reader, true, nullptr));
     EXPECT_TRUE(back.GetMarkers().empty());
     EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR));
+}
+
+TEST_F(TransportLineSection, PatternNamesGoThroughTheConfinedLookup)
+{
+    strTrackManager tracks;
+    for (const char* name : {"../../etc/passwd", "data/../../secret.layout", "/abs/path"})
+    {
+        auto out = NewWriter();
+        {
+            cbSerializeTag tag(*out, 3);
+            f32 geometry[] = {0, 0, 0, 1, 0, 0, 1, 1, 5};
+            for (f32& v : geometry)
+                out->SerializeF32(v);
+            s32 type = -1;
+            f32 part[] = {0, 1};
+            out->SerializeS32(type);
+            out->SerializeF32(part[0]);
+            out->SerializeF32(part[1]);
+            u8 has = 1;
+            out->SerializeU8(has);
+            oxFixedString pattern(name);
+            pattern.Serialize(*out);
+            u8 active = 1;
+            out->SerializeU8(active);
+        }
+        cbSave reader(E_SAVE_VERSION, 0);
+        auto in = ReaderOf(*out);
+        reader.SetStream(in);
+        stTransportSection s;
+        s.SetTrackPattern(reinterpret_cast<strTrackPattern*>(&tracks));
+        ASSERT_TRUE(s.Serialize(*in, reader, true)) << name;
+        EXPECT_EQ(in->GetSize(), in->Tell());
+        EXPECT_EQ(nullptr, s.GetTrackPattern()) << name;
+        EXPECT_EQ(5.0f, s.GetLength());
+    }
+    EXPECT_EQ(6u, m_oLog.Count(oxLogType_ERROR)); // the lookup's refusal and the section's
 }
