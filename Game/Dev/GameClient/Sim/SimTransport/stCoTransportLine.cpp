@@ -514,6 +514,129 @@ bool stCoTransportLine::IsLinkedTo(const sbCoBasePosition* other) const
     return false;
 }
 
+s32 stCoTransportLine::FindSectionAtLayoutPosition(f32 distance, s32 start, bool exact) const
+{
+    const s32 count = (s32)m_aSections.size();
+    if (start < 0 || start >= count)
+        return -1;
+    s32 i = start;
+    while (i > 0 && m_aSections[i].GetLayoutStart() > 0.0f)
+        --i;
+    const f32 dx = GetDimension().x;
+    const f32 fraction = std::fabs(dx) > kTiny ? distance / dx : 0.0f;
+    s32 scanned = -1;
+    for (; i < count; ++i)
+    {
+        const stTransportSection& s = m_aSections[i];
+        if (!s.IsActive())
+            continue;
+        if (scanned >= 0 && s.GetLayoutStart() == 0.0f && m_aSections[scanned].GetLayoutEnd() != 0.0f)
+            return exact ? -1 : scanned;
+        const f32 u = s.IsReversed() ? 1.0f - fraction : fraction;
+        if (s.GetLayoutStart() <= u && u <= s.GetLayoutEnd())
+            return i;
+        scanned = i;
+    }
+    if (scanned >= 0)
+        return scanned;
+    return exact ? -1 : start;
+}
+
+bool stCoTransportLine::IsStraightLine() const
+{
+    const stConnectorPlug* begin = GetPlug(0);
+    if (!begin || Cross(begin->GetDirection(), begin->GetSide()) < 0.999f)
+        return false;
+    const P2f along = -begin->GetDirection();
+    for (const stTransportSection& s : m_aFullSections)
+        if (s.GetDirection().Dot(along) < 0.999f)
+            return false;
+    return true;
+}
+
+s32 stCoTransportLine::NearestPointOnCentreLine(const P3f& point, P3f& out, bool full, bool borderRange) const
+{
+    oxVector<P3f> polyline;
+    CollectCentrePoints3D(polyline, full, borderRange);
+    if (polyline.size() < 2)
+    {
+        out = P3f(point.x, point.y, 0.0f);
+        return -1;
+    }
+    s32 base = 0;
+    if (!full)
+    {
+        const s32 first =
+            FindSectionIndex(borderRange ? stETransportSectionType_BEGINBORDER : stETransportSectionType_BEGINCUT, false);
+        base = first < 0 ? 0 : first;
+    }
+    f32 best = FLT_MAX;
+    s32 index = -1;
+    const P2f p = Flat(point);
+    for (u32 i = 0; i + 1 < polyline.size(); ++i)
+    {
+        const P3f& a = polyline[i];
+        const P3f& b = polyline[i + 1];
+        const P2f ab = Flat(b - a);
+        const f32 l = ab.Dot(ab);
+        f32 t = l > 0.0f ? (p - Flat(a)).Dot(ab) / l : 0.0f;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        const P3f q = a + (b - a) * t;
+        const f32 d = Flat(q).SquaredDistance(p);
+        if (d < best)
+        {
+            best = d;
+            out = q;
+            index = base + (s32)i;
+        }
+    }
+    return index;
+}
+
+void stCoTransportLine::RemoveMarkerEverywhere(const sltLayoutMarker* marker)
+{
+    for (oxVector<stTransportSection>* sections : {&m_aSections, &m_aFullSections})
+        for (stTransportSection& s : *sections)
+            s.RemoveMarker(marker);
+}
+
+s32 stCoTransportLine::FindSectionWithMarker(const sltLayoutMarker* marker, bool full) const
+{
+    const oxVector<stTransportSection>& sections = GetSections(full);
+    for (u32 i = 0; i < sections.size(); ++i)
+        if (sections[i].HasMarker(marker))
+            return (s32)i;
+    return -1;
+}
+
+void stCoTransportLine::FindSectionsWithMarker(const sltLayoutMarker* marker, oxVector<s32>& out) const
+{
+    for (u32 i = 0; i < m_aSections.size(); ++i)
+        if (m_aSections[i].HasMarker(marker))
+            out.push_back((s32)i);
+}
+
+void stCoTransportLine::ClearAllMarkers()
+{
+    for (oxVector<stTransportSection>* sections : {&m_aSections, &m_aFullSections})
+        for (stTransportSection& s : *sections)
+            s.ClearMarkers();
+}
+
+void stCoTransportLine::AdoptAllMarkers()
+{
+    for (oxVector<stTransportSection>* sections : {&m_aSections, &m_aFullSections})
+        for (stTransportSection& s : *sections)
+            s.AdoptMarkers(this);
+}
+
+void stCoTransportLine::SetAllMarkersOwner()
+{
+    for (oxVector<stTransportSection>* sections : {&m_aSections, &m_aFullSections})
+        for (stTransportSection& s : *sections)
+            s.SetMarkersOwner(this);
+}
+
 // ---- slopes
 
 f32 stCoTransportLine::GetSlopeAngle(s32 index, bool* flat) const

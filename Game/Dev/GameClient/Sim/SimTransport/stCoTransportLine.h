@@ -119,6 +119,21 @@ public:
     void GetEndSlopes(f32& start, f32& end, s32 index) const;
     bool CheckSlope(f32 limit);
     bool IsLinkedTo(const sbCoBasePosition* other) const;
+    // The section of a layout run carrying that distance along the tile; -1 when
+    // none (exact) or the last one scanned.
+    s32 FindSectionAtLayoutPosition(f32 distance, s32 start, bool exact) const;
+    bool IsStraightLine() const;
+    // The nearest point of the centre line in the plane (height along the segment);
+    // -1, with the point at height 0, when the line has no segment.
+    s32 NearestPointOnCentreLine(const P3f& point, P3f& out, bool full, bool borderRange) const;
+
+    // Markers over both arrays.
+    void RemoveMarkerEverywhere(const sltLayoutMarker* marker);
+    s32 FindSectionWithMarker(const sltLayoutMarker* marker, bool full) const;
+    void FindSectionsWithMarker(const sltLayoutMarker* marker, oxVector<s32>& out) const;
+    void ClearAllMarkers();
+    void AdoptAllMarkers();
+    void SetAllMarkersOwner();
 
     // The end plug's position raised by the road height offset.
     P3f GetRoadEndPoint() const;

@@ -19,6 +19,8 @@
 #include "sclSectionVolume.h"
 #include "ceEntityPrototype.h"
 #include "sclCollisionTemplate.h"
+#include "sltLayoutMarker.h"
+#include "stTransportFeedbackManager.h"
 
 namespace
 {
@@ -664,4 +666,104 @@ TEST_F(TransportLineComponent, TemplateVolumeOfTheRoadWidth)
     sclSectionVolume none;
     none.BuildFromTemplate(0, line);
     EXPECT_TRUE(none.IsEmpty());
+}
+
+TEST_F(TransportLineComponent, LayoutPositionsCentreLineAndStraightness)
+{
+    // Two runs of one tile: [0, 0.5], [0.5, 1], then [0, 1].
+    stCoTransportLine& line = MakeLine({{0, 0, N}, {20, 0, N}, {40, 0, N}}, 80);
+    line.GetSection(0)->SetLayoutEnd(0.5f);
+    line.GetSection(1)->SetLayoutStart(0.5f);
+    struct Case
+    {
+        f32 distance;
+        s32 start;
+        bool exact;
+        s32 result;
+    };
+    const Case cases[] = {
+        {10, 0, true, 0}, {30, 0, true, 1}, {30, 1, true, 1}, // walks back to the run's first section
+        {50, 0, true, -1}, {50, 0, false, 1},                // the next run stops the scan
+        {30, 2, true, 2}, {30, 5, true, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, line.FindSectionAtLayoutPosition(c.distance, c.start, c.exact))
+            << c.distance << " " << c.start << " " << c.exact;
+
+    P3f nearest;
+    EXPECT_EQ(1, line.NearestPointOnCentreLine(P3f(25, 7, 3), nearest, false, false));
+    EXPECT_EQ(P3f(25, 0, 0), nearest);
+    EXPECT_EQ(2, line.NearestPointOnCentreLine(P3f(95, -7, 3), nearest, true, false));
+    EXPECT_EQ(P3f(80, 0, 0), nearest);
+    stCoTransportLine& empty = MakeLine({}, 0);
+    EXPECT_EQ(-1, empty.NearestPointOnCentreLine(P3f(1, 2, 3), nearest, true, false));
+    EXPECT_EQ(P3f(1, 2, 0), nearest);
+
+    // The begin plug looks back along the line with its side across it.
+    line.GetPlug(0)->SetSide(P2f(0, -1));
+    EXPECT_TRUE(line.IsStraightLine());
+    line.GetSection(1, true)->SetDirection(P2f(0.8f, 0.6f));
+    EXPECT_FALSE(line.IsStraightLine());
+}
+
+TEST_F(TransportLineComponent, MarkersOverBothArrays)
+{
+    stCoTransportLine& line = MakeLine({{0, 0, N}, {10, 0, N}}, 20);
+    stCoTransportLine& other = MakeLine({{0, 0, N}}, 5);
+    int tagA = 0, tagB = 0;
+    ctTag* a = reinterpret_cast<ctTag*>(&tagA);
+    ctTag* b = reinterpret_cast<ctTag*>(&tagB);
+    sltLayoutMarkerPtr own = line.GetSection(1, true)->AddMarker(a, b, &line);
+    line.GetSection(1)->CopyMarkersFrom(line.GetSection(1, true)->GetMarkers());
+    sltLayoutMarkerPtr foreign = line.GetSection(0)->AddMarker(b, a, &other);
+    EXPECT_EQ(1, line.FindSectionWithMarker(own.get(), true));
+    EXPECT_EQ(1, line.FindSectionWithMarker(own.get(), false));
+    EXPECT_EQ(-1, line.FindSectionWithMarker(foreign.get(), true));
+    oxVector<s32> found;
+    line.FindSectionsWithMarker(own.get(), found);
+    EXPECT_EQ((oxVector<s32>{1}), found);
+    line.AdoptAllMarkers();
+    EXPECT_EQ(own, line.GetSection(1)->GetMarkers()[0]);
+    EXPECT_NE(foreign, line.GetSection(0)->GetMarkers()[0]);
+    EXPECT_EQ(&line, line.GetSection(0)->GetMarkers()[0]->m_pOwner);
+    line.GetSection(0)->GetMarkers()[0]->m_pOwner = &other;
+    line.SetAllMarkersOwner();
+    EXPECT_EQ(&line, line.GetSection(0)->GetMarkers()[0]->m_pOwner);
+    line.RemoveMarkerEverywhere(own.get());
+    EXPECT_EQ(-1, line.FindSectionWithMarker(own.get(), true));
+    EXPECT_EQ(-1, line.FindSectionWithMarker(own.get(), false));
+    line.ClearAllMarkers();
+    EXPECT_TRUE(line.GetSection(0)->GetMarkers().empty());
+}
+
+TEST_F(TransportLineComponent, SlopesAndTheirCheck)
+{
+    // 10 up over 20 (0.5), then 20 up over 20 (1.0).
+    stCoTransportLine& line = MakeLine({{0, 0, N}, {20, 10, N}}, 40, 30.0f);
+    EXPECT_NEAR(std::atan2(-10.0f, 20.0f), line.GetSlopeAngle(0, nullptr), 1e-5f);
+    f32 start = 0, end = 0;
+    line.GetEndSlopes(start, end, 0);
+    EXPECT_NEAR(std::atan2(-10.0f, 20.0f), start, 1e-5f);
+    EXPECT_NEAR((std::atan2(-10.0f, 20.0f) + std::atan2(-20.0f, 20.0f)) * 0.5f, end, 1e-5f);
+    m_pPrototype->m_fMaxSlope = 2.0f;
+    EXPECT_TRUE(line.CheckSlope(0.0f));
+    EXPECT_FALSE(line.CheckSlope(0.8f));
+    EXPECT_TRUE(line.CheckSlope(3.0f)); // a limit above the section's own does not raise it
+    m_pPrototype->m_fMaxSlope = 0.9f;
+    EXPECT_FALSE(line.CheckSlope(0.0f));
+
+    // Only previews post the feedback, at the steep section's midpoint.
+    scnFeedbackManager definitions;
+    definitions.AddDefinition(new scnFeedbackDefinition("ERROR_ROAD_SLOPE_TOO_HIGH"));
+    stTransportFeedbackManager feedbacks;
+    feedbacks.OnNotify(11, 0, nullptr);
+    EXPECT_FALSE(line.CheckSlope(0.0f));
+    EXPECT_EQ(0u, feedbacks.GetFeedbackCount());
+    line.m_uPreviewStamp = 3;
+    EXPECT_FALSE(line.CheckSlope(0.0f));
+    ASSERT_EQ(1u, feedbacks.GetFeedbackCount());
+    u32 position = 0;
+    scnPlacementFeedback* posted = feedbacks.FindFeedback(nullptr, position);
+    ASSERT_NE(nullptr, posted);
+    EXPECT_EQ(P3f(30, 0, 20), posted->m_vPosition);
 }
