@@ -63,4 +63,6 @@ void RayToSegment(const mmRay& ray, mmSegment& out);
 
 // --- 2-D. End points count; parallel segments give false.
 bool SegmentIntersectSegment2D(P2f& out, const P2f& a0, const P2f& a1, const P2f& b0, const P2f& b1);
+// True when n . (V - origin) > 0 for every point; false at the first that is not.
+bool AllPointsInFront(const P3f& n, const P3f& origin, const P3f* points, u32 count);
 } // namespace mmIntersection

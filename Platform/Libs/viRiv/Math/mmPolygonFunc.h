@@ -71,4 +71,10 @@ namespace mmGeom2D
 // Appends point unless the list's last point lies within 0.01 of it in both x
 // and y; true when appended.
 bool AppendDistinctPoint(oxVector<P2f>& points, const P2f& point);
+// True when n . (V - origin) > 0 for every point (0 fails); true for no points.
+bool AllOnPositiveSide(const P2f& n, const P2f& origin, const P2f* points, u32 count);
+// Separating-edge test of two convex polygons given clockwise (the left normal
+// of each edge points out): true when an edge of either has all of the other
+// strictly outside it.
+bool ConvexPolygonsSeparated(const P2f* a, u32 countA, const P2f* b, u32 countB);
 } // namespace mmGeom2D

@@ -6,6 +6,8 @@
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
 #include "sltCoLayouts.h"
+#include "sltCoSectionLayouts.h"
+#include "stCoTransportLine.h"
 #include "slvCoLevel.h"
 #include "spCoArea.h"
 #include "stCoPath.h"
@@ -31,7 +33,7 @@ enum : s32
 
 const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, &aenMakeTypedPool<sbCoEntityPosition>}, // 0
-    {"STCOTRANSPORTLINE", "SBCOBASEPOSITION", "stTransportManager", E_GAME, nullptr}, // 1
+    {"STCOTRANSPORTLINE", "SBCOBASEPOSITION", "stTransportManager", E_GAME, &aenMakeTypedPool<stCoTransportLine>}, // 1
     {"STCOTRANSPORTJUNCTION", "SBCOBASEPOSITION", "stTransportManager", E_GAME, nullptr}, // 2
     {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>}, // 3
     {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 4
@@ -86,7 +88,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr}, // 52
     {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, nullptr}, // 53
     {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, nullptr}, // 54
-    {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, nullptr}, // 55
+    {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>}, // 55
     {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, nullptr}, // 56
     {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr}, // 57
     {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, nullptr}, // 58

@@ -5,10 +5,12 @@
 #include "dbPsDisplay.h"
 #include "cePrototypeSection.h"
 #include "sbPsEntityPosition.h"
+#include "scPsBudgetAgent.h"
 #include "sltPsLayoutEntry.h"
 #include "sltPsLayouts.h"
 #include "spPsArea.h"
 #include "splPsMenuCondition.h"
+#include "stPsTransportLine.h"
 
 namespace
 {
@@ -23,10 +25,10 @@ cePrototypeSectionPool* Make()
 const aenSectionPoolRow g_aSectionPoolRows[35] = {
     {"Entity", "ENTITY", &Make<cePsEntity>},
     {"Display", "DISPLAY", &Make<dbPsDisplay>},
-    {"TransportLine", "TRANSPORTLINE", nullptr},
+    {"TransportLine", "TRANSPORTLINE", &Make<stPsTransportLine>},
     {"JobProvider", "JOBPROVIDER", nullptr},
     {"CitizenHome", "CITIZENHOME", nullptr},
-    {"BudgetAgent", "BUDGETAGENT", nullptr},
+    {"BudgetAgent", "BUDGETAGENT", &Make<scPsBudgetAgent>},
     {"Layer", "LAYER", nullptr},
     {"Culture", "CULTURE", nullptr},
     {"Layouts", "LAYOUTS", &Make<sltPsLayouts>},

@@ -118,12 +118,32 @@ void cbSave::ClearRelocation()
     m_oLoaded.clear();
     m_oLoadedTags.clear();
     m_vPending.clear();
+    m_oShared.clear();
     m_vUnique.clear();
     m_vIndexed.clear();
     m_vSortable.clear();
 }
 
 bool cbSave::IsReading() const { return m_pStream && m_pStream->IsLoading(); }
+
+void cbSave::RecordShared(u32 key, const std::shared_ptr<void>& object)
+{
+    if (key != 0)
+        m_oShared[key] = object;
+}
+
+std::shared_ptr<void> cbSave::FindShared(u32 key)
+{
+    if (key == 0)
+        return nullptr;
+    auto found = m_oShared.find(key);
+    if (found == m_oShared.end())
+    {
+        OX_ERROR(kModule, "Can't relocate weak ptr on the fly, serialize shared_ptr before wreak_ptr");
+        return nullptr;
+    }
+    return found->second;
+}
 
 u32 cbSave::GetWriteId(const void* object)
 {

@@ -91,6 +91,14 @@ public:
     // Drops the queued fixups of a slot (nulled), for a slot about to move or go away.
     void CancelPending(void* slot);
 
+    // Shared (reference-counted) objects are stored as a 32-bit key: the object's id.
+    // Write: the key of the object (0 for null). Read: the first holder records the
+    // object it made under its key; later holders find it. An unknown non-zero key is
+    // reported and gives null.
+    u32 GetSharedKey(const void* object) { return object ? GetWriteId(object) : 0; }
+    void RecordShared(u32 key, const std::shared_ptr<void>& object);
+    std::shared_ptr<void> FindShared(u32 key);
+
     // The list of unique objects: appended when not yet listed; true when appended.
     bool AddUnique(void* object);
     const std::vector<void*>& GetUniqueList() const { return m_vUnique; }
@@ -161,6 +169,7 @@ private:
     std::unordered_map<u32, void*> m_oLoaded; // reading: id -> object
     std::unordered_map<u32, u32> m_oLoadedTags; // reading: id -> class tag, for tagged registrations
     std::vector<Fixup> m_vPending;
+    std::unordered_map<u32, std::shared_ptr<void>> m_oShared; // reading: key -> shared object
     std::vector<void*> m_vUnique;
     std::vector<void*> m_vIndexed;
     std::vector<void*> m_vSortable;

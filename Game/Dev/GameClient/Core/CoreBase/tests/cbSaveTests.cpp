@@ -712,4 +712,27 @@ TEST_F(cbSaveTest, ObjectListsAndClose)
     EXPECT_TRUE(save.GetIndexedList().empty());
     EXPECT_TRUE(save.GetSortableList().empty());
 }
+TEST_F(cbSaveTest, SharedObjectsAreKeyedByIdAndUnknownKeysGiveNull)
+{
+    auto first = std::make_shared<int>(7);
+    auto second = std::make_shared<int>(9);
+    cbSave writer(37, 0);
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    writer.SetStream(out);
+    const u32 k1 = writer.GetSharedKey(first.get());
+    EXPECT_EQ(k1, writer.GetSharedKey(first.get()));
+    EXPECT_NE(k1, writer.GetSharedKey(second.get()));
+    EXPECT_EQ(0u, writer.GetSharedKey(nullptr));
+
+    cbSave reader(37, 0);
+    reader.RecordShared(k1, first);
+    EXPECT_EQ(first, reader.FindShared(k1));
+    EXPECT_EQ(nullptr, reader.FindShared(0));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    EXPECT_EQ(nullptr, reader.FindShared(k1 + 40));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Can't relocate weak ptr on the fly, serialize shared_ptr before wreak_ptr"));
+    reader.Close();
+    EXPECT_EQ(nullptr, reader.FindShared(k1));
+}
 } // namespace

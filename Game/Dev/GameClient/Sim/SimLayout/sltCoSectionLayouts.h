@@ -1,0 +1,45 @@
+#pragma once
+// The layouts component of a transport line: for each cut section, the tags the
+// layouts placed there and the layouts placed on it.
+#include "oxVector.h"
+#include "sltCoLayouts.h"
+
+class ctTag;
+class sltLayoutDefinition;
+
+class sltCoSectionLayouts : public sltCoLayouts
+{
+public:
+    enum : s32
+    {
+        E_SECTION_LAYOUTS_TYPE = 55, // SLTCOSECTIONLAYOUTS
+    };
+
+    struct Placement
+    {
+        sltLayoutDefinition* m_pDefinition = nullptr; // kept by the layout manager
+    };
+    struct Section
+    {
+        oxVector<ctTag*> m_aTags;
+        oxVector<Placement> m_aPlacements;
+    };
+
+    sltCoSectionLayouts();
+    ~sltCoSectionLayouts() override;
+
+    // Brings the placements up to date with the line; nothing to do until the
+    // candidate search places layouts by itself.
+    virtual void Refresh(bool force) { (void)force; }
+
+    u32 GetSectionCount() const { return (u32)m_aSections.size(); }
+    void SetSectionCount(u32 count) { m_aSections.resize(count); }
+    Section* GetSection(u32 index) { return index < m_aSections.size() ? &m_aSections[index] : nullptr; }
+    const Section* GetSection(u32 index) const { return index < m_aSections.size() ? &m_aSections[index] : nullptr; }
+    bool HasLayoutData() const { return !m_aSections.empty(); }
+    // The definition of the first layout placed on the section; null when none.
+    sltLayoutDefinition* GetFirstDefinition(u32 index) const;
+
+private:
+    oxVector<Section> m_aSections;
+};

@@ -1,0 +1,171 @@
+#pragma once
+// The component of a road or rail piece: its line connector, its sections as
+// drawn (the full array) and cut back where junctions take over (the cut
+// array), the position queries of layouts, tools and display, and its save.
+#include <functional>
+
+#include "oxVector.h"
+#include "sbCoBasePosition.h"
+#include "stConnectorBase.h"
+#include "stTransportSection.h"
+
+class ceEntityPrototype;
+struct mmAABB;
+class sclTransportLineShape;
+class stConnectorLine;
+class stConnectorPlug;
+class stPsTransportLine;
+class strTrackPattern;
+
+// A section's frame in the walking direction.
+struct stSectionFrame
+{
+    P3f m_vStart{0, 0, 0};
+    P3f m_vEnd{0, 0, 0};
+    P2f m_vDirection{0, 0};
+    P2f m_vStartStep{0, 0}; // border step across the road at the start
+    P2f m_vEndStep{0, 0};
+    f32 m_fLength = 0.0f;
+};
+
+// What ComputeEntryPosition gives back.
+struct stEntryPosition
+{
+    P3f m_vPoint{0, 0, 0};
+    P3f m_vDirection{0, 0, 0};
+    P3f m_vAcross{0, 0, 0};
+    f32 m_fSlope = 0.0f;
+};
+
+// The ground quad of a layout-local box on a section.
+struct stEntryQuad
+{
+    P2f m_aCorners[4];
+    f32 m_fZStart = 0.0f;
+    f32 m_fZEnd = 0.0f;
+    f32 m_fHeight = 0.0f;
+};
+
+// Corners across the road where a short line meets its begin junction: left
+// edge, left kerb, right kerb, right edge.
+struct stJunctionLimitCorners
+{
+    P3f m_aPoints[4];
+};
+
+class stCoTransportLine : public sbCoBasePosition, public stConnectorOwner
+{
+public:
+    enum : s32
+    {
+        E_COMPONENT_TYPE = 1,
+        E_SECTION_TRANSPORTLINE = 2,
+        E_SECTION_BUDGETAGENT = 5,
+    };
+    enum : u16
+    {
+        E_CHUNK_VERSION = 11,
+    };
+    // The junction limit of a short line's begin plug, given by the junction side.
+    using JunctionLimitFinder = std::function<bool(const stCoTransportLine&, stJunctionLimitCorners&)>;
+    static JunctionLimitFinder s_fnFindBeginLimit;
+
+    stCoTransportLine();
+    ~stCoTransportLine() override;
+
+    // Component slots.
+    void OnPrototypeChanged(ceEntityPrototype* prototype) override;
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    bool OnDestroy() override;
+    void OnEnable(bool enable) override;
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
+    sclCollisionShape* GetCollisionShape() override;
+    virtual bool AnswersHook() const { return true; }
+
+    // Position interface.
+    stConnectorBase* GetConnector() override;
+    bool ComputeEntryPosition(P3f& out, const P3f& local, s32 section, sbEDockingPos docking) override;
+    bool ComputeEntryPosition(stEntryPosition& out, const P3f& local, s32 section, u32 docking) const;
+    void GetCenter(P3f& out) const;
+    void GetHeightAt(f32& height, s32& section, const P3f& point) const;
+    // The owner component of the connector linked behind plug 0, then plug 1.
+    void CollectLinkedComponents(oxVector<ceComponent*>& out) const;
+
+    // Sections (the cut array unless full is set).
+    oxVector<stTransportSection>& GetSections(bool full = false) { return full ? m_aFullSections : m_aSections; }
+    const oxVector<stTransportSection>& GetSections(bool full = false) const
+    {
+        return full ? m_aFullSections : m_aSections;
+    }
+    stTransportSection* GetSection(u32 index, bool full = false);
+    const stTransportSection* GetSection(u32 index, bool full = false) const;
+    u32 GetSectionCount(bool full = false) const { return (u32)GetSections(full).size(); }
+    s32 FindSectionIndex(stETransportSectionType type, bool fallback) const;
+    stSectionFrame ComputeSectionFrame(s32 index, bool reversed, bool full) const;
+    void GetSectionSegment(P3f& start, P3f& end, f32& length, s32 index, bool swap, bool full) const;
+    void GetSectionMidpoint(P3f& out, s32 index, bool full) const;
+    f32 GetLength(bool full) const;
+    void UpdateActiveFlags();
+    void UpdateUpkeepCost();
+    // Plane lengths from each start to the next (never below 0.00001).
+    void UpdateLengths(bool full);
+    // Every cut section gets the pattern of the first layout placed on it.
+    void AssignSectionPatterns();
+    void ClearSections();
+    void CollectCentrePoints3D(oxVector<P3f>& out, bool full, bool borderRange) const;
+    s32 FindSectionContaining(const P3f& point) const;
+    bool ComputeEntryQuad(stEntryQuad& out, const mmAABB& box, s32 section, u32 docking) const;
+    f32 GetSlopeAngle(s32 index, bool* flat) const;
+    void GetEndSlopes(f32& start, f32& end, s32 index) const;
+    bool CheckSlope(f32 limit);
+    bool IsLinkedTo(const sbCoBasePosition* other) const;
+    // The section of a layout run carrying that distance along the tile; -1 when
+    // none (exact) or the last one scanned.
+    s32 FindSectionAtLayoutPosition(f32 distance, s32 start, bool exact) const;
+    bool IsStraightLine() const;
+    // The nearest point of the centre line in the plane (height along the segment);
+    // -1, with the point at height 0, when the line has no segment.
+    s32 NearestPointOnCentreLine(const P3f& point, P3f& out, bool full, bool borderRange) const;
+
+    // Markers over both arrays.
+    void RemoveMarkerEverywhere(const sltLayoutMarker* marker);
+    s32 FindSectionWithMarker(const sltLayoutMarker* marker, bool full) const;
+    void FindSectionsWithMarker(const sltLayoutMarker* marker, oxVector<s32>& out) const;
+    void ClearAllMarkers();
+    void AdoptAllMarkers();
+    void SetAllMarkersOwner();
+
+    // The end plug's position raised by the road height offset.
+    P3f GetRoadEndPoint() const;
+    stConnectorPlug* GetPlug(u32 index) const;
+
+    stPsTransportLine* GetPrototypeSection() const { return m_pPrototypeSection; }
+    void SetPrototypeSection(stPsTransportLine* section) { m_pPrototypeSection = section; }
+    sclTransportLineShape* GetShape() const { return m_pCollisionShape; }
+    stConnectorLine* GetLineConnector() const { return m_pConnector; }
+    s32 GetUpkeepCost() const { return m_iUpkeepCost; }
+    bool IsTooShort() const { return m_bTooShort != 0; }
+    void SetTooShort(bool tooShort) { m_bTooShort = tooShort ? 1 : 0; }
+
+    u32 m_uPreviewStamp = 0;
+    stCoTransportLine* m_pPreviewSource = nullptr;
+
+    // The record of the full array at shared + i - first serves as template of cut
+    // section i for first <= i < end; -1 everywhere when nothing is shared.
+    void ComputeSharedRun(s32& shared, s32& first, s32& end) const;
+
+private:
+    bool SerializeArray(oxStreamIO& stream, cbSave& save, oxVector<stTransportSection>& sections, bool compact,
+                        bool ownMarkers);
+    bool ComputeJunctionEntry(stEntryPosition& out, const P3f& local, s32 section, f32 f) const;
+    void QueueRebuild(cbSave& save);
+    P2f GetDimension() const;
+
+    s32 m_iUpkeepCost = 0;
+    u8 m_bTooShort = 0;
+    sclTransportLineShape* m_pCollisionShape = nullptr;
+    stPsTransportLine* m_pPrototypeSection = nullptr;
+    oxVector<stTransportSection> m_aSections;
+    stConnectorLine* m_pConnector = nullptr;
+    oxVector<stTransportSection> m_aFullSections;
+};
