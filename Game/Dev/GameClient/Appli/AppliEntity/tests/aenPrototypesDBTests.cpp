@@ -185,6 +185,33 @@ TEST_F(PrototypesDBTest, ChangesDecideWhatIsParsedAndWhetherItIsRewritten)
     EXPECT_EQ(0u, manager->GetPrototypeCount());
 }
 
+// Class files around and past the size the digests read at once: an unchanged file is
+// still recognised and an edit of its last bytes still seen.
+TEST_F(PrototypesDBTest, ClassFilesOfAnySizeAreDigestedWhole)
+{
+    const std::string frame = "<X><Entity><Type>WALLS</Type></Entity><Note></Note></X>";
+    for (const size_t size : {4095u, 4096u, 4097u, 8192u, 20000u})
+    {
+        SCOPED_TRACE(size);
+        const std::string note(size - frame.size(), 'n');
+        Write("a", "WALLS", ("<Note>" + note + "</Note>").c_str());
+        ASSERT_EQ(size, std::filesystem::file_size(root / "data" / "design" / "buildings" / "a.class"));
+        std::filesystem::remove(database);
+        Restart();
+        ASSERT_TRUE(Update());
+        Restart();
+        EXPECT_FALSE(Update());
+        EXPECT_EQ(3u, manager->GetPrototypesReadFromDB());
+        std::string edited = note;
+        edited.back() = 'm';
+        Write("a", "WALLS", ("<Note>" + edited + "</Note>").c_str());
+        Restart();
+        EXPECT_TRUE(Update());
+        EXPECT_EQ(2u, manager->GetPrototypesReadFromDB());
+        EXPECT_EQ(3u, manager->GetPrototypeCount());
+    }
+}
+
 TEST_F(PrototypesDBTest, OlderOrDamagedDatabasesAreRebuilt)
 {
     struct Case
