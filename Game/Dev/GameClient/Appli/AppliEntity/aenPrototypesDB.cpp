@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <strings.h>
+#include <unordered_set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -339,6 +340,8 @@ bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
     const bool force = mode == aenEPrototypesDBSerializeMode_FORCE;
     std::vector<std::string> decisions;
     decisions.reserve(count);
+    // A path listed twice is read once: its second record is skipped.
+    std::unordered_set<std::string> decided;
     for (u32 i = 0; i < count; ++i)
     {
         oxString path, digest;
@@ -349,6 +352,11 @@ bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
         }
         bool unsafe = false;
         const std::string key = s_NormalisePath(path.c_str(), &unsafe);
+        if (!unsafe && !key.empty() && !decided.insert(key).second)
+        {
+            decisions.emplace_back();
+            continue;
+        }
         if (unsafe || key.empty())
         {
             // A path outside the data tree is never read.
