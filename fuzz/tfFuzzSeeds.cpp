@@ -30,6 +30,7 @@
 #include "tfDirectXTex.h"
 #include "oxXML.h"
 #include "tfFuzzProperties.h"
+#include "tfFuzzEntities.h"
 
 namespace fs = std::filesystem;
 
@@ -359,6 +360,29 @@ void ConnectorSeeds()
         Seed("fuzz_connector", i, std::string(1, (char)i) + tfFuzzReadFile(files[i]));
 }
 
+// Records of prototypes made from class files, as the prototype database stores them.
+void PrototypeRecordSeeds()
+{
+    cbSave::s_uCurrentVersion = 30;
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    tfFuzzEntityWorld world;
+    size_t count = 0;
+    const char* const* texts = tfFuzzPrototypeTexts(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        oxXML document;
+        const std::string name = "#seed" + std::to_string(i);
+        ceEntityPrototype* prototype =
+            document.Parse(texts[i]) ? world.manager.CreatePrototypeFromXML(name.c_str(), &document) : nullptr;
+        if (!prototype)
+            continue;
+        oxStreamBin out;
+        out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        prototype->Serialize(name.c_str(), out);
+        Seed("fuzz_protorecord", (int)i, Bytes(out));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -386,5 +410,6 @@ int main(int argc, char** argv)
     MovieSeeds();
     ConnectorSeeds();
     tfFuzzPlayerSeeds(&Seed);
+    PrototypeRecordSeeds();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "mpProperty.h"
 
 #include <strings.h>
+#include <typeinfo>
 
 #include "mpBaseVariable.h"
 #include "mpRestrictionManager.h"
@@ -8,9 +9,27 @@
 
 namespace
 {
+// strcasecmp's equality for the names of a tree, inlined: a son search compares the name
+// with every son and most comparisons fail within a few characters.
 bool SameName(const oxFixedString& name, const char* text)
 {
-    return strcasecmp(name.c_str(), text ? text : "") == 0;
+    const char* a = name.c_str();
+    const char* b = text ? text : "";
+    if (a == b)
+        return true;
+    for (;; ++a, ++b)
+    {
+        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
+        if (x != y)
+        {
+            x = x >= 'A' && x <= 'Z' ? (unsigned char)(x + 32) : x;
+            y = y >= 'A' && y <= 'Z' ? (unsigned char)(y + 32) : y;
+            if (x != y)
+                return false;
+        }
+        if (x == 0)
+            return true;
+    }
 }
 
 bool IsSeparator(char c)
@@ -199,6 +218,38 @@ mpBaseVariable* mpProperty::SetVariable(mpBaseVariable* variable, const oxVStrin
 mpProperty* mpProperty::FindSon(const char* name, s32* outIndex) const
 {
     return m_pvpSon ? m_pvpSon->FindByName(name, outIndex) : nullptr;
+}
+
+mpProperty* mpProperty::AddMissingSon(const char* name)
+{
+    // Nodes of another kind make their sons their own way.
+    if (typeid(*this) != typeid(mpProperty))
+        return AddSon(name, nullptr);
+    if (!m_pvpSon)
+        ReserveSons(1);
+    if (!m_pvpSon)
+        return nullptr;
+    void* block = oxMem::Allocate(sizeof(mpProperty), 1, 38, E_ALLOC_OBJECT, __FILE__, __LINE__);
+    if (!block)
+        return nullptr;
+    mpProperty* son = new (block) mpProperty(this, nullptr);
+    son->SetName(name);
+    m_pvpSon->push_back(son);
+    return son;
+}
+
+void mpProperty::ReserveSons(u32 count)
+{
+    if (count == 0)
+        return;
+    if (!m_pvpSon)
+    {
+        void* block = oxMem::Allocate(sizeof(mpPropertyVector), 1, 38, E_ALLOC_OBJECT, __FILE__, __LINE__);
+        if (!block)
+            return;
+        m_pvpSon = new (block) mpPropertyVector();
+    }
+    m_pvpSon->reserve(m_pvpSon->size() + count);
 }
 
 bool mpProperty::IndexOfSon(const mpProperty* son, s32& outIndex) const

@@ -217,6 +217,11 @@ public:
     mpProperty* AddAggregatedSon(const char* name, mpProperty* sourceProperty, const mpAccessMethodPtr& method);
 
     mpProperty* FindSon(const char* name, s32* outIndex = nullptr) const;
+    // AddSon(name, nullptr) for a name the caller has just looked for and not found:
+    // plain nodes skip the second search of their sons.
+    mpProperty* AddMissingSon(const char* name);
+    // Room for count more sons, for a reader that knows how many follow.
+    void ReserveSons(u32 count);
     bool IndexOfSon(const mpProperty* son, s32& outIndex) const;
     // Takes son out (not deleted); true when it was a son.
     bool RemoveSon(mpProperty* son);

@@ -15,9 +15,17 @@ mpPropertyManager* mpPropertyManager::ms_pInstance = nullptr;
 namespace
 {
 // Letter case ignored; a null or empty name sorts before every other name.
+// Transparent: lookups by a plain text build no key string.
 struct TypeNameLess
 {
-    bool operator()(const oxString& a, const oxString& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+    using is_transparent = void;
+    static const char* Text(const oxString& s) { return s.c_str(); }
+    static const char* Text(const char* s) { return s ? s : ""; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        return strcasecmp(Text(a), Text(b)) < 0;
+    }
 };
 
 template <class T>
@@ -184,7 +192,7 @@ mpBaseVariable* mpPropertyManager::CreateVariable(const char* typeName) const
 {
     if (!m_oCreators)
         return nullptr;
-    auto it = m_oCreators->find(oxString(typeName));
+    auto it = m_oCreators->find(typeName ? typeName : "");
     return it == m_oCreators->end() ? nullptr : it->second();
 }
 

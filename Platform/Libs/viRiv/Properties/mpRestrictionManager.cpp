@@ -145,6 +145,33 @@ bool mpRestrictionManager::ApplyRestriction(const oxVString& path, mpBaseVariabl
     return true;
 }
 
+bool mpRestrictionManager::ApplyRestriction(const mpProperty& node, mpBaseVariable* variable) const
+{
+    if (!variable || m_pImpl->m_Top.m_Sons.empty())
+        return false;
+    // Nodes from this one up to (not including) the root, then walked from the top.
+    const mpProperty* chain[32];
+    size_t depth = 0;
+    for (const mpProperty* at = &node; at && at->GetParent(); at = at->GetParent())
+    {
+        if (depth == sizeof(chain) / sizeof(chain[0]))
+        {
+            oxVString path;
+            return node.GetPathComponents(path) && ApplyRestriction(path, variable);
+        }
+        chain[depth++] = at;
+    }
+    if (depth == 0)
+        return false;
+    const PathNode* found = &m_pImpl->m_Top;
+    while (depth > 0 && found)
+        found = found->FindSon(chain[--depth]->GetName().c_str());
+    if (!found || !found->m_pRestriction || found->m_pRestriction->GetFullType() != variable->GetType())
+        return false;
+    variable->SetRestriction(found->m_pRestriction);
+    return true;
+}
+
 // ---------------------------------------------------------------- file and folder records
 
 namespace

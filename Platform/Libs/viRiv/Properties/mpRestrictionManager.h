@@ -10,6 +10,7 @@
 #include "oxTypes.h"
 
 class mpBaseVariable;
+class mpProperty;
 #include "oxString.h"
 class oxVString;
 
@@ -44,6 +45,8 @@ public:
     // Gives the restriction of the path to variable when it applies to the variable's
     // value type (element type for vectors); false, variable unchanged, otherwise.
     bool ApplyRestriction(const oxVString& path, mpBaseVariable* variable) const;
+    // The same for the path of node (names from below its root), without building it.
+    bool ApplyRestriction(const mpProperty& node, mpBaseVariable* variable) const;
 
     // A new File restriction sharing the listing record of its folder and patterns
     // ("sg", ".sg" and "*.sg" are one pattern). The second form splits patterns on ';'.

@@ -1,10 +1,13 @@
 #include "mpSerializeBinary.h"
 
+#include <strings.h>
+
 #include "mpBaseVariable.h"
 #include "mpIterator.h"
 #include "mpProperty.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "mpRestrictionManager.h"
 #include "mpUtilsTag.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
@@ -81,17 +84,56 @@ bool PeekU32(oxStreamIO& stream, u32& value)
 bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback, void* instance,
               u32 limit);
 
+// A stored text read as oxString::SerializeStr reads it (count of bytes with the closing
+// zero, then the bytes; the text stops at its first zero), kept on the stack when short:
+// the names of a big tree would otherwise cost three heap blocks per node.
+class StoredText
+{
+public:
+    bool Read(oxStreamIO& stream)
+    {
+        const u32 start = stream.Tell();
+        u32 n = 0;
+        if (!ReadU32(stream, n))
+            return false;
+        const u32 left = stream.GetBytesLeft();
+        if (n > 0x7ffffff0u || (left != 0xFFFFFFFFu && n > left))
+            return false;
+        if (n >= sizeof(m_Inline))
+        {
+            // Rare long text: the string reader's own bounded growth.
+            SeekTo(stream, start);
+            m_pText = nullptr;
+            if (!m_Long.SerializeStr(stream))
+                return false;
+            m_pText = m_Long.c_str();
+            return true;
+        }
+        if (n > 0 && stream.Serialize(m_Inline, 1, n) != n)
+            return false;
+        m_Inline[n] = 0;
+        m_pText = m_Inline;
+        return true;
+    }
+    const char* c_str() const { return m_pText; }
+
+private:
+    char m_Inline[200];
+    oxString m_Long;
+    const char* m_pText = "";
+};
+
 // A son entry whose frame is sound: the name and description, then the son's record.
 // False when the son's subtree had to be abandoned (the caller resumes at end).
 bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback,
-                  void* instance, u32 end, bool invertSavable)
+                  void* instance, u32 end, bool invertSavable, s32 index)
 {
-    oxString name, help, typeName;
+    StoredText name, help, typeName;
     u8 hasVariable = 0;
     u32 flags = 0;
-    bool ok = name.SerializeStr(stream) && stream.Serialize(&hasVariable, 1, 1) == 1 && help.SerializeStr(stream);
+    bool ok = name.Read(stream) && stream.Serialize(&hasVariable, 1, 1) == 1 && help.Read(stream);
     if (ok && hasVariable)
-        ok = typeName.SerializeStr(stream) && ReadU32(stream, flags);
+        ok = typeName.Read(stream) && ReadU32(stream, flags);
     if (!ok || stream.Tell() > end)
     {
         OX_ERROR("PROPERTIES", "Properties => Corrupted file, son entry cut short before %u", end);
@@ -100,7 +142,10 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
     if (invertSavable)
         flags ^= mpEFlag_SAVABLE;
 
-    mpProperty* son = node.FindSon(name.c_str());
+    // A record read into the tree that wrote it lists the sons in the tree's order.
+    mpProperty* son = node.GetChild(index);
+    if (!son || strcasecmp(son->GetName().c_str(), name.c_str()) != 0)
+        son = node.FindSon(name.c_str());
     if (!son)
     {
         if (mode != 1)
@@ -108,14 +153,12 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
             SeekTo(stream, end);
             return true;
         }
-        son = node.AddSon(name.c_str(), nullptr);
+        son = node.AddMissingSon(name.c_str());
         if (!son)
         {
             SeekTo(stream, end);
             return true;
         }
-        oxVString path;
-        son->GetPathComponents(path);
         if (hasVariable)
         {
             mpBaseVariable* variable = nullptr;
@@ -123,7 +166,11 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
             {
                 variable = manager->CreateVariable(typeName.c_str());
                 if (!variable && manager->GetFallbackCreator())
+                {
+                    oxVString path;
+                    son->GetPathComponents(path);
                     variable = manager->GetFallbackCreator()(path);
+                }
             }
             if (!variable)
             {
@@ -132,7 +179,10 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
                 return true;
             }
             variable->SetFlags(variable->GetFlags() | (flags & 0xFFu));
-            son->SetVariable(variable, &path);
+            // The restriction of the son's path, found from the nodes themselves.
+            son->SetVariable(variable, nullptr);
+            if (const mpRestrictionManager* restrictions = mpRestrictionManager::s_GetInstance())
+                restrictions->ApplyRestriction(*son, variable);
         }
         // Branches keep their help too: the writer stores it for every son.
         son->SetHelp(help.c_str());
@@ -208,6 +258,13 @@ bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeC
         return false;
     }
     const bool invertSavable = version == 0;
+    // Each son entry holds at least its end position, two text counts and a flag byte.
+    // Room is made only for a count the known bytes can hold.
+    const u32 here = stream.Tell();
+    const u32 left = stream.GetBytesLeft();
+    if (mode == 1 && count > 0 && left != 0xFFFFFFFFu && here <= limit && (u64)count * 13u <= left &&
+        (u64)count * 13u <= (u64)(limit - here))
+        node.ReserveSons(count);
     for (u32 i = 0; i < count; ++i)
     {
         const u32 entryStart = stream.Tell();
@@ -219,7 +276,7 @@ bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeC
                      end, entryStart, limit);
             return false;
         }
-        if (!ReadSonEntry(node, stream, mode, callback, instance, end, invertSavable))
+        if (!ReadSonEntry(node, stream, mode, callback, instance, end, invertSavable, (s32)i))
         {
             allOk = false;
             SeekTo(stream, end);

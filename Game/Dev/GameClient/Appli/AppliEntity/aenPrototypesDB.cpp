@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <strings.h>
+#include <unordered_set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,13 +33,12 @@ enum : s32
     E_SKIPPED_RECORD = 0xFFFF,
 };
 
-// The whole content of a file; false when it cannot be read. Plain descriptors: the
-// digests read every class file at start-up and a stream object per file costs more
-// than the read itself.
-bool ReadFileBytes(const std::string& path, std::string& out)
+// The whole content of an open file (closed here); false when it cannot be read. Plain
+// descriptors: the digests read every class file at start-up and a stream object per
+// file costs more than the read itself.
+bool ReadDescriptorBytes(int fd, std::string& out)
 {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info;
@@ -64,12 +64,109 @@ bool ReadFileBytes(const std::string& path, std::string& out)
     return ok;
 }
 
+bool ReadFileBytes(const std::string& path, std::string& out)
+{
+    return ReadDescriptorBytes(::open(path.c_str(), O_RDONLY | O_CLOEXEC), out);
+}
+
+// Upper-case hex of the digest bytes in order: oxSHA1::ToString's text.
+std::string DigestText(const u8 digest[E_OX_SHA1_SIZE])
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text(2 * E_OX_SHA1_SIZE, '0');
+    for (int i = 0; i < E_OX_SHA1_SIZE; ++i)
+    {
+        text[2 * i] = kHex[digest[i] >> 4];
+        text[2 * i + 1] = kHex[digest[i] & 15];
+    }
+    return text;
+}
+
+// Digests of the listed class files one after another: the open folder, the byte
+// buffer and the SHA-1 context serve every file, and each file is opened by its name
+// in its folder instead of walking the whole path again.
+class ClassFileDigester
+{
+public:
+    ClassFileDigester() = default;
+    ClassFileDigester(const ClassFileDigester&) = delete;
+    ClassFileDigester& operator=(const ClassFileDigester&) = delete;
+    ~ClassFileDigester()
+    {
+        if (m_Folder >= 0)
+            ::close(m_Folder);
+    }
+
+    // Empty when the file cannot be read.
+    std::string Digest(const std::filesystem::path& path)
+    {
+        const std::string folder = path.parent_path().string();
+        if (folder != m_FolderName || m_Folder < 0)
+        {
+            if (m_Folder >= 0)
+                ::close(m_Folder);
+            m_FolderName = folder;
+            m_Folder = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        const int fd = m_Folder >= 0 ? ::openat(m_Folder, path.filename().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                                     : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        u8 digest[E_OX_SHA1_SIZE];
+        if (!ReadListedFile(fd) || !m_Context.Start() || !m_Context.Update(m_Bytes.data(), m_Bytes.size()) ||
+            !m_Context.Finish(digest))
+            return std::string();
+        return DigestText(digest);
+    }
+
+private:
+    // The listing found a regular file: it is read until a read comes back short, which
+    // for a regular file is its end (no size query first). Non-blocking, so that a file
+    // swapped for a pipe since the listing fails instead of waiting.
+    bool ReadListedFile(int fd)
+    {
+        m_Bytes.clear();
+        if (fd < 0)
+            return false;
+        if (m_Bytes.capacity() < 4096)
+            m_Bytes.reserve(4096);
+        bool ok = true;
+        for (;;)
+        {
+            const size_t done = m_Bytes.size();
+            const size_t room = m_Bytes.capacity() - done;
+            m_Bytes.resize(m_Bytes.capacity());
+            const ssize_t n = ::read(fd, &m_Bytes[done], room);
+            if (n < 0 && errno == EINTR)
+            {
+                m_Bytes.resize(done);
+                continue;
+            }
+            if (n < 0)
+            {
+                ok = false;
+                break;
+            }
+            m_Bytes.resize(done + (size_t)n);
+            if ((size_t)n < room)
+                break;
+            m_Bytes.reserve(2 * m_Bytes.capacity());
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    std::string m_FolderName;
+    int m_Folder = -1;
+    std::string m_Bytes;
+    oxSHA1 m_Context;
+};
+
 bool SameDigest(const std::string& a, const std::string& b)
 {
     return !a.empty() && a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-// Each "*.class" file under the folder (recursively), in name order.
+// Each "*.class" file under the folder (recursively), in listing order: the digests go
+// into a map and whatever is parsed is sorted first.
 void ListClassFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& out)
 {
     std::error_code error;
@@ -84,7 +181,6 @@ void ListClassFiles(const std::filesystem::path& folder, std::vector<std::filesy
         if (strcasecmp(extension.c_str(), ".class") == 0)
             out.push_back(it->path());
     }
-    std::sort(out.begin(), out.end());
 }
 } // namespace
 
@@ -140,6 +236,7 @@ bool aenEntityManager::UpdatePrototypesDB(const char* fileName, s32 mode, const 
     const std::string diskFolder = GetDiskPath(s_NormalisePath(folder.c_str()));
     std::vector<std::filesystem::path> files;
     ListClassFiles(diskFolder, files);
+    ClassFileDigester digester;
     for (const std::filesystem::path& path : files)
     {
         // The part below the searched folder (the listing starts with its disk path).
@@ -148,7 +245,7 @@ bool aenEntityManager::UpdatePrototypesDB(const char* fileName, s32 mode, const 
         const std::string relative = folder + "/" + below;
         const std::string key = s_NormalisePath(relative.c_str());
         if (!key.empty())
-            digests[key] = s_GetFileDigest(path.string());
+            digests[key] = digester.Digest(path);
     }
 
     std::vector<std::string> toParse;
@@ -216,11 +313,11 @@ bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
     if (!fileName || !*fileName)
         return false;
     std::string bytes;
-    if (!ReadFileBytes(s_GetPrototypesDBPath(fileName), bytes) || bytes.empty())
+    if (!ReadFileBytes(s_GetPrototypesDBPath(fileName), bytes) || bytes.empty() || bytes.size() >= 0xFFFFFFFFu)
         return false;
+    // Read in place: the bytes outlive the stream.
     oxStreamBin stream;
-    stream.CopyFromBuffer(reinterpret_cast<const u8*>(bytes.data()), (u32)bytes.size());
-    stream.Seek(0, oxStream::E_SEEK_BEGIN);
+    stream.UseBuffer(bytes.data(), (u32)bytes.size());
     stream.SetSerializeMode(oxStreamIO::E_IO_READ);
 
     cbSerializeTag chunk(stream, E_DB_VERSION);
@@ -243,6 +340,8 @@ bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
     const bool force = mode == aenEPrototypesDBSerializeMode_FORCE;
     std::vector<std::string> decisions;
     decisions.reserve(count);
+    // A path listed twice is read once: its second record is skipped.
+    std::unordered_set<std::string> decided;
     for (u32 i = 0; i < count; ++i)
     {
         oxString path, digest;
@@ -253,6 +352,11 @@ bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
         }
         bool unsafe = false;
         const std::string key = s_NormalisePath(path.c_str(), &unsafe);
+        if (!unsafe && !key.empty() && !decided.insert(key).second)
+        {
+            decisions.emplace_back();
+            continue;
+        }
         if (unsafe || key.empty())
         {
             // A path outside the data tree is never read.

@@ -181,14 +181,16 @@ ceEntityPrototype* ceEntityManager::ReadPrototype(const char* name, oxStreamIO& 
             OX_ERROR(kModule, "ceEntityManager: prototype path <%s> leaves the data folder", name);
         return nullptr;
     }
+    // A record without content (cut, or an empty chunk) reads without error but gives no
+    // pattern: that is no prototype.
     if (ceEntityPrototype* cached = FindPrototype(key.c_str()))
     {
         cached->Clear();
-        cached->Serialize(key.c_str(), stream);
-        return cached;
+        const bool read = cached->Serialize(key.c_str(), stream);
+        return read && cached->GetPattern() ? cached : nullptr;
     }
     auto* prototype = new ceEntityPrototype();
-    if (!prototype->Serialize(key.c_str(), stream))
+    if (!prototype->Serialize(key.c_str(), stream) || !prototype->GetPattern())
     {
         prototype->Clear();
         delete prototype;

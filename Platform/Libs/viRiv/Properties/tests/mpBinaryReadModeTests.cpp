@@ -8,6 +8,7 @@
 
 #include "mpPropertySet.h"
 #include "mpSerializeBinary.h"
+#include "mpTestRestriction.h"
 #include "mpTreeTestSupport.h"
 #include "oxStreamBin.h"
 
@@ -288,4 +289,103 @@ TEST_F(mpBinaryReadModeTest, SubtreesHoldingOnlyInheritedValuesCostNothing)
     const std::vector<u8> empty = WriteTree(source);
     const std::vector<u8> expected = {0xBE, 0xBE, 0xBE, 0xBE, 1, 0, 0, 0, 0, 0xED, 0xED, 0xED, 0xED};
     EXPECT_EQ(expected, empty);
+}
+
+// A son the reader creates gets the restriction registered for its path (names compare
+// without case), as one attached through its path components does.
+TEST_F(mpBinaryReadModeTest, CreatedSonsTakeTheRestrictionOfTheirPath)
+{
+    mpRestrictionManager* restrictions = mpRestrictionManager::s_GetInstance();
+    ASSERT_NE(nullptr, restrictions);
+    const mpRestrictionPtr speed(new mpTestLimit<s32>(0, 10));
+    const mpRestrictionPtr mass(new mpTestLimit<f32>(0.0f, 1.0f));
+    restrictions->AddRestriction("Limits/Speed", speed);
+    restrictions->AddRestriction("Limits/Mass", mass);
+
+    struct Case
+    {
+        const char* path;
+        const mpRestrictionPtr* expected; // null: none
+    };
+    const Case cases[] = {
+        {"Limits/Speed", &speed},
+        {"limits/SPEED", &speed},
+        {"Limits/Speed/Deeper", nullptr},
+        {"Speed", nullptr},
+        {"Other/Limits/Speed", nullptr},
+        {"Limits/Mass", nullptr}, // a restriction of another value type
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        mpPropertyTree source;
+        source.AddVariable(c.path, (s32*)nullptr, 0);
+        SetText(source, c.path, "4");
+        mpPropertyTree target;
+        ASSERT_TRUE(ReadTree(target, WriteTree(source), 1));
+        mpBaseVariable* variable = Variable(target, c.path);
+        ASSERT_NE(nullptr, variable);
+        if (c.expected)
+            EXPECT_EQ(*c.expected, variable->GetRestriction());
+        else
+            EXPECT_FALSE(variable->GetRestriction());
+    }
+}
+
+// Names and help texts of any length come back whole, on both sides of the length the
+// reader keeps without a heap block.
+TEST_F(mpBinaryReadModeTest, LongNamesAndHelpTextsReadBackWhole)
+{
+    for (const size_t length : {1u, 198u, 199u, 200u, 300u, 5000u})
+    {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        const std::string help(length, 'h');
+        mpPropertyTree source;
+        source.AddVariable(name.c_str(), (s32*)nullptr, 0, help.c_str());
+        source.AddVariable("Tail", (s32*)nullptr, 0, help.c_str());
+        SetText(source, name.c_str(), "6");
+        SetText(source, "Tail", "7");
+        const std::vector<u8> bytes = WriteTree(source);
+        mpPropertyTree target;
+        u32 consumed = 0;
+        ASSERT_TRUE(ReadTree(target, bytes, 1, &consumed));
+        EXPECT_EQ(bytes.size(), consumed);
+        ASSERT_NE(nullptr, target.FindByPath(name.c_str()));
+        EXPECT_EQ(help, target.FindByPath(name.c_str())->GetHelp().c_str());
+        EXPECT_EQ("6", Text(target, name.c_str()));
+        EXPECT_EQ("7", Text(target, "Tail"));
+        EXPECT_EQ(help, target.FindByPath("Tail")->GetHelp().c_str());
+    }
+}
+
+// Values land by name whatever the order of the reading tree's sons (and their case).
+TEST_F(mpBinaryReadModeTest, ValuesLandByNameWhateverTheOrderOfTheSons)
+{
+    mpPropertyTree source;
+    for (const char* path : {"Alpha", "Beta", "Gamma"})
+        source.AddVariable(path, (s32*)nullptr, 0);
+    SetText(source, "Alpha", "1");
+    SetText(source, "Beta", "2");
+    SetText(source, "Gamma", "3");
+    const std::vector<u8> bytes = WriteTree(source);
+
+    const std::vector<std::vector<const char*>> orders = {
+        {"gamma", "BETA", "alpha"}, {"Beta", "Alpha", "Gamma"}, {"Alpha", "Gamma", "Beta"}};
+    for (const std::vector<const char*>& order : orders)
+    {
+        mpPropertyTree target;
+        target.CreateRoot();
+        for (const char* path : order)
+            target.AddVariable(path, (s32*)nullptr, 0);
+        oxStreamBin stream;
+        stream.CopyFromBuffer(bytes.data(), (u32)bytes.size());
+        stream.Seek(0, oxStream::E_SEEK_BEGIN);
+        stream.SetSerializeMode(oxStreamIO::E_IO_READ);
+        EXPECT_TRUE(mpSerializePropertySet(target, stream, 0));
+        EXPECT_EQ("1", Text(target, "Alpha"));
+        EXPECT_EQ("2", Text(target, "Beta"));
+        EXPECT_EQ("3", Text(target, "Gamma"));
+        EXPECT_EQ(3, target.GetRoot()->GetChildCount());
+    }
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "mpIntersector.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
 #include "mpRestrictionManager.h"
@@ -398,4 +400,42 @@ TEST_F(mpPropertyNodeTest, HasDescendantVariableHonoursPredicate)
         EXPECT_EQ(c.index, index);
     }
     EXPECT_FALSE(b->GetChild(0)->HasDescendantVariable(instance, nullptr, nullptr));
+}
+
+// A son added for a name the caller found missing is the kind of son the node makes.
+TEST_F(mpPropertyNodeTest, AddMissingSonMakesTheSonsOfTheNodesKind)
+{
+    mpProperty* first = Root()->AddSon("First", nullptr);
+    mpProperty* added = Root()->AddMissingSon("Second");
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(Root(), added->GetParent());
+    EXPECT_STREQ("Second", added->GetName().c_str());
+    EXPECT_EQ(first, Root()->GetChild(0));
+    EXPECT_EQ(added, Root()->GetChild(1));
+    EXPECT_EQ(added, Root()->FindSon("second"));
+    EXPECT_EQ(typeid(mpProperty), typeid(*added));
+
+    mpIntersectProperty result(nullptr, nullptr);
+    mpProperty* son = result.AddMissingSon("Member");
+    ASSERT_NE(nullptr, son);
+    EXPECT_EQ(typeid(mpIntersectProperty), typeid(*son));
+    EXPECT_EQ(son, result.FindSon("MEMBER"));
+}
+
+// Son names compare without case for ASCII letters only, as the C library does.
+TEST_F(mpPropertyNodeTest, SonNamesCompareWithoutCaseForAsciiLetters)
+{
+    mpProperty* son = Root()->AddSon("Tag_\xc3\xa9t\xc3\xa9", nullptr);
+    struct Case
+    {
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Tag_\xc3\xa9t\xc3\xa9", true}, {"TAG_\xc3\xa9T\xc3\xa9", true}, {"tag_\xc3\x89t\xc3\x89", false},
+        {"Tag_", false},                 {"Tag_\xc3\xa9t\xc3\xa9x", false}, {"", false},
+        {"Tag@\xc3\xa9t\xc3\xa9", false}, // '@' and '`' are no letters
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.found ? son : nullptr, Root()->FindSon(c.name)) << c.name;
 }

@@ -139,7 +139,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.iterations > 0)
+            // With repetitions the mean stands for the benchmark (never the spread figures).
+            if (run.iterations > 0 && (run.run_type != Run::RT_Aggregate || run.aggregate_name == "mean"))
                 m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }

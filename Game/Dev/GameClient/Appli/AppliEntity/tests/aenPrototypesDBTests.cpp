@@ -12,6 +12,8 @@
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
 #include "ceComponent.h"
+#include "ceEntityPrototype.h"
+#include "mpBaseVariable.h"
 #include "ceTypedComponentPool.h"
 #include "cmNameRegistry.h"
 #include "mpPropertyManager.h"
@@ -183,6 +185,108 @@ TEST_F(PrototypesDBTest, ChangesDecideWhatIsParsedAndWhetherItIsRewritten)
     Restart();
     EXPECT_FALSE(manager->UpdatePrototypesDB("", aenEPrototypesDBSerializeMode_UPDATE, ""));
     EXPECT_EQ(0u, manager->GetPrototypeCount());
+}
+
+// Class files around and past the size the digests read at once: an unchanged file is
+// still recognised and an edit of its last bytes still seen.
+TEST_F(PrototypesDBTest, ClassFilesOfAnySizeAreDigestedWhole)
+{
+    const std::string frame = "<X><Entity><Type>WALLS</Type></Entity><Note></Note></X>";
+    for (const size_t size : {4095u, 4096u, 4097u, 8192u, 20000u})
+    {
+        SCOPED_TRACE(size);
+        const std::string note(size - frame.size(), 'n');
+        Write("a", "WALLS", ("<Note>" + note + "</Note>").c_str());
+        ASSERT_EQ(size, std::filesystem::file_size(root / "data" / "design" / "buildings" / "a.class"));
+        std::filesystem::remove(database);
+        Restart();
+        ASSERT_TRUE(Update());
+        Restart();
+        EXPECT_FALSE(Update());
+        EXPECT_EQ(3u, manager->GetPrototypesReadFromDB());
+        std::string edited = note;
+        edited.back() = 'm';
+        Write("a", "WALLS", ("<Note>" + edited + "</Note>").c_str());
+        Restart();
+        EXPECT_TRUE(Update());
+        EXPECT_EQ(2u, manager->GetPrototypesReadFromDB());
+        EXPECT_EQ(3u, manager->GetPrototypeCount());
+    }
+}
+
+// Two entries naming one class file (paths compare without case): the first is read, the
+// second skipped, so that one prototype is never read over with another's record.
+TEST_F(PrototypesDBTest, AClassFileListedTwiceIsReadOnce)
+{
+    Write("b", "WALLS", "<Note>bee</Note>");
+    ASSERT_TRUE(Update());
+    std::string bytes = Bytes();
+    const std::string from = "data/design/buildings/b.class";
+    const std::string to = "DATA/DESIGN/BUILDINGS/A.CLASS";
+    const size_t at = bytes.find(from);
+    ASSERT_NE(std::string::npos, at);
+    bytes.replace(at, from.size(), to);
+    std::ofstream(database, std::ios::binary | std::ios::trunc) << bytes;
+
+    Restart();
+    EXPECT_TRUE(Update()); // b was not served: parsed, and the database written again
+    EXPECT_EQ(2u, manager->GetPrototypesReadFromDB());
+    EXPECT_EQ(3u, manager->GetPrototypeCount());
+    ceEntityPrototype* a = manager->FindPrototype("data/design/buildings/a.class");
+    ceEntityPrototype* b = manager->FindPrototype("data/design/buildings/b.class");
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(nullptr, a->GetProperty("Note"));
+    ASSERT_NE(nullptr, b->GetProperty("Note"));
+    oxString note;
+    b->GetProperty("Note")->ToString(note);
+    EXPECT_STREQ("bee", note.c_str());
+    Restart();
+    EXPECT_FALSE(Update());
+    EXPECT_EQ(3u, manager->GetPrototypesReadFromDB());
+}
+
+// A record that cannot be read is stepped over as a chunk: the records after it are still
+// read and its class file is parsed.
+TEST_F(PrototypesDBTest, ARecordThatFailsIsSkippedAndItsClassFileParsed)
+{
+    ASSERT_TRUE(Update());
+    std::string bytes = Bytes();
+    const std::string section("Entity\0", 7);
+    const size_t first = bytes.find(section);
+    ASSERT_NE(std::string::npos, first);
+    const size_t second = bytes.find(section, first + 1); // the record of b
+    ASSERT_NE(std::string::npos, second);
+    bytes[second + 5] = 'x';
+    std::ofstream(database, std::ios::binary | std::ios::trunc) << bytes;
+
+    Restart();
+    EXPECT_TRUE(Update());
+    EXPECT_EQ(2u, manager->GetPrototypesReadFromDB());
+    EXPECT_EQ(3u, manager->GetPrototypeCount());
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR,
+                             "Prototype <data/design/buildings/b.class> : error while loading section <Entitx>"));
+    Restart();
+    EXPECT_FALSE(Update());
+    EXPECT_EQ(3u, manager->GetPrototypesReadFromDB());
+}
+
+// A write that fails is reported and leaves the database as it was, never cut short.
+TEST_F(PrototypesDBTest, AFailedWriteLeavesTheOldDatabaseWhole)
+{
+    ASSERT_TRUE(Update());
+    const std::string before = Bytes();
+    // The temporary file cannot be made where a folder of its name stands.
+    const std::string temporary = database + ".tmp" + std::to_string((long)::getpid());
+    std::filesystem::create_directories(temporary + "/blocked");
+    Write("a", "WALLS", "<Note>changed</Note>");
+    Restart();
+    log.Clear();
+    EXPECT_FALSE(Update());
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "[aenEntityManager] : \"" + database + "\" can't be open for wrinting."));
+    EXPECT_EQ(before, Bytes());
+    EXPECT_TRUE(std::filesystem::is_directory(temporary + "/blocked"));
+    std::filesystem::remove_all(temporary);
 }
 
 TEST_F(PrototypesDBTest, OlderOrDamagedDatabasesAreRebuilt)

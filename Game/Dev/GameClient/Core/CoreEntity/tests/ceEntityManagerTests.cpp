@@ -270,3 +270,49 @@ TEST_F(EntityManagerTest, BinaryPrototypeRoundTrip)
     cbSave::s_uCurrentVersion = 0;
 }
 } // namespace
+
+// Records that give no prototype of a pattern (nothing, an empty chunk, a record cut
+// short) are refused and leave nothing cached under their name.
+TEST_F(EntityManagerTest, RecordsWithoutAPrototypeAreRefused)
+{
+    cbSave::s_uCurrentVersion = 30;
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<House><Entity><Type>BUILDING</Type></Entity></House>"));
+    ceEntityPrototype* made = manager.CreatePrototypeFromXML("#whole", &document);
+    ASSERT_NE(nullptr, made);
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    ASSERT_TRUE(made->Serialize("#whole", out));
+    const std::vector<u8> whole(out.GetBuffer(), out.GetBuffer() + out.GetSize());
+
+    struct Case
+    {
+        const char* m_pName;
+        std::vector<u8> m_vBytes;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"empty chunk", {0, 0, 0, 4}},
+        {"cut record", std::vector<u8>(whole.begin(), whole.begin() + whole.size() / 2)},
+    };
+    auto read = [&](const std::vector<u8>& bytes) {
+        oxStreamBin in;
+        if (!bytes.empty())
+            in.CopyFromBuffer(bytes.data(), (u32)bytes.size());
+        in.Seek(0, oxStream::E_SEEK_BEGIN);
+        in.SetSerializeMode(oxStreamIO::E_IO_READ);
+        return manager.ReadPrototype("data/design/record.class", in);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        EXPECT_EQ(nullptr, read(c.m_vBytes));
+        EXPECT_EQ(nullptr, manager.FindPrototype("data/design/record.class"));
+        // Read over a cached prototype of that name, it is refused too.
+        ASSERT_NE(nullptr, read(whole));
+        EXPECT_EQ(nullptr, read(c.m_vBytes));
+        manager.Stop();
+    }
+    cbSave::s_uCurrentVersion = 0;
+}

@@ -381,3 +381,36 @@ TEST(TagManagerSaveTest, LostTagReadsAsNullOthersResolve)
     cbSave::s_uCurrentVersion = 0;
 }
 } // namespace
+
+// Without a declared "Deprecated" tag no prototype counts as deprecated: a class naming
+// that (undeclared) tag is found like any other.
+TEST(TagSearchWithoutDeprecatedTest, NothingCountsAsDeprecated)
+{
+    tfStringTableLog log;
+    ceTestWorld world;
+    ctTagManager tags;
+    ceEntityManager manager;
+    world.AddPool<SearchStone>("SEARCHSTONE", 0);
+    manager.AddEntityPattern(world.AddPattern("STONES", {"SEARCHSTONE"}));
+    manager.AddPrototypeSectionPool(world.GetEntitySectionPool());
+    oxXML a;
+    ASSERT_TRUE(a.Parse("<A><A1/></A>"));
+    tags.DeclareTag("A")->Load(*a.GetFirstChild(), nullptr, 0x80000000u);
+    for (const char* text : {"A1 Deprecated", "A1"})
+    {
+        oxXML document;
+        const std::string xml = std::string("<X><Entity><Type>STONES</Type></Entity><Tag>") + text + "</Tag></X>";
+        ASSERT_TRUE(document.Parse(xml.c_str()));
+        ASSERT_NE(nullptr, manager.CreatePrototypeFromXML(text[2] ? "#old" : "#a1", &document));
+    }
+    ctTagSearch all;
+    all.SetMatchAll(true);
+    manager.SearchPrototypeVector(all);
+    EXPECT_EQ(2u, all.GetResults().size());
+    ctTagSearch byA1;
+    ASSERT_TRUE(byA1.AddRequest("A1", ctTagRequest::ctETagMode_INCLUDE, true));
+    manager.SearchPrototypeVector(byA1);
+    EXPECT_EQ(2u, byA1.GetResults().size());
+    manager.DestroyAllEntities();
+    manager.Stop();
+}
