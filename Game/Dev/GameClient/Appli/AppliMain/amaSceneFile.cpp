@@ -244,6 +244,8 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
     if (result && streamed)
     {
         packOpen = pack.Open(oxString(name), oxString("wb"), false, pathKind);
+        if (packOpen)
+            pack.SetGameVersion((u32)m_oVersion.m_iBuildNumber);
         if (!packOpen || !addCommands(pack) || !pack.AddFile(oxString(kGameData), &stream, 0, false))
         {
             OX_ERROR(kModule, "Can't create archive <%s>", name);
@@ -270,7 +272,8 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
         cbSave::s_uCurrentVersion = (u32)save.GetVersion();
         Notify(E_NOTIFY_SAVE_STEP, 3, nullptr);
         s32 record = sceneId;
-        result = stream.SerializeS32(record) == 1;
+        if (save.GetVersion() >= E_VERSION_SCENE_RECORD)
+            result = stream.SerializeS32(record) == 1;
         if (save.GetVersion() >= E_VERSION_WORKSHOP)
         {
             std::vector<u64> items;
@@ -317,7 +320,9 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
                     result = table.SerializeU32(entry.first) == 1 && result;
                     result = table.SerializeU32(entry.second) == 1 && result;
                 }
-                if (!entries.empty() && !pack.oxFilePack::AddFile(oxString(kChunkSizes), &table, table.Tell(), false))
+                const u32 tableSize = table.Tell();
+                table.Seek(0, oxStream::E_SEEK_BEGIN);
+                if (!entries.empty() && !pack.oxFilePack::AddFile(oxString(kChunkSizes), &table, tableSize, false))
                 {
                     OX_ERROR(kModule, "Unable to pak chunkSize.bin");
                     result = false;
@@ -335,6 +340,7 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
         }
         else
         {
+            pack.SetGameVersion((u32)m_oVersion.m_iBuildNumber);
             result = addCommands(pack);
             const u32 size = stream.Tell();
             stream.Seek(0, oxStream::E_SEEK_BEGIN);
@@ -402,6 +408,8 @@ bool amaSceneFile::OpenForReading(const char* path, oxEPathType pathKind, cbSave
     m_oChunkSizes.clear();
     if (source.m_bPack && source.m_bTable)
     {
+        // Streamed: the entry is inflated piece by piece into the 256 KiB chunk.
+        PrepareStream(true);
         std::shared_ptr<oxStreamBin> table = pack->ExtractFile(oxString(kChunkSizes));
         const u32 size = table ? table->GetSize() : 0;
         bool ok = table && size % 8 == 0;
@@ -422,8 +430,6 @@ bool amaSceneFile::OpenForReading(const char* path, oxEPathType pathKind, cbSave
             m_oChunkSizes.clear();
             return false;
         }
-        // Streamed: the entry is inflated piece by piece into the 256 KiB chunk.
-        PrepareStream(true);
         u32 produced = 0;
         if (!pack->Extract(oxString(kGameData), m_pStream->GetBuffer(), (u32)E_STREAM_RESERVE, &produced))
         {
