@@ -8,6 +8,9 @@
 #include "oxLog.h"
 #include "oxMem.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 enum : u32
@@ -309,4 +312,118 @@ int csScriptManager::LuaGetCurrentSayneteEntity(lua_State* L)
     csScriptManager* self = s_FindInstance();
     lua_pushlightuserdata(L, self ? self->GetCurrentSayneteEntity() : nullptr);
     return 1;
+}
+
+namespace
+{
+// Names that open files, run processes, inspect or replace environments, or load code.
+const char* const kSandboxBlocked[] = {
+    "os",      "io",       "debug",   "package", "require",    "module",        "dofile",
+    "loadfile", "loadstring", "load", "setfenv", "getfenv", "FileSystem", "MetaFileSystem",
+};
+
+// The budget of a sandboxed run, shared by every coroutine it starts: each hook
+// call spends one step; once it is spent every instruction fails, so neither a
+// pcall inside the chunk nor a new coroutine keeps it alive.
+s64 g_iSandboxBudget = 0;
+int g_iSandboxStep = 1;
+bool g_bSandboxOverLimit = false;
+
+void SandboxCountHook(lua_State* L, lua_Debug*)
+{
+    g_iSandboxBudget -= g_iSandboxStep;
+    if (g_iSandboxBudget > 0 && !g_bSandboxOverLimit)
+        return;
+    g_bSandboxOverLimit = true;
+    lua_sethook(L, &SandboxCountHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "instruction limit reached");
+}
+
+// __index of a sandbox environment: the real globals minus the blocked names.
+int SandboxIndex(lua_State* L)
+{
+    if (lua_type(L, 2) == LUA_TSTRING && csScriptManager::s_IsSandboxBlocked(lua_tostring(L, 2)))
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushvalue(L, 2);
+    lua_gettable(L, lua_upvalueindex(1));
+    return 1;
+}
+} // namespace
+
+bool csScriptManager::s_IsSandboxBlocked(const char* name)
+{
+    if (!name)
+        return false;
+    for (const char* blocked : kSandboxBlocked)
+        if (std::strcmp(blocked, name) == 0)
+            return true;
+    return false;
+}
+
+bool csScriptManager::RunSandboxed(const char* text, u32 length, const char* chunkName, u32 instructionLimit,
+                                   oxString* error)
+{
+    if (error)
+        error->Clear();
+    lua_State* L = m_pLuaState ? m_pLuaState->GetCState() : nullptr;
+    if (!L || !text)
+    {
+        if (error)
+            *error = "no Lua state";
+        return false;
+    }
+    const int top = lua_gettop(L);
+    if (luaL_loadbuffer(L, text, length, chunkName ? chunkName : "=sandbox") != 0)
+    {
+        if (error)
+            *error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "load failed";
+        lua_settop(L, top);
+        return false;
+    }
+    // Its own environment, reading through the filter; _G names the environment itself.
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    lua_pushcclosure(L, &SandboxIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, -2, "_G");
+    lua_setfenv(L, -2);
+
+    lua_Hook oldHook = lua_gethook(L);
+    const int oldMask = lua_gethookmask(L);
+    const int oldCount = lua_gethookcount(L);
+    const s64 outerBudget = g_iSandboxBudget;
+    const int outerStep = g_iSandboxStep;
+    const bool outerOverLimit = g_bSandboxOverLimit;
+    g_iSandboxBudget = instructionLimit ? (s64)instructionLimit : 1;
+    g_iSandboxStep = (int)std::min<s64>(g_iSandboxBudget, 1000);
+    g_bSandboxOverLimit = false;
+    lua_sethook(L, &SandboxCountHook, LUA_MASKCOUNT, g_iSandboxStep);
+    const int status = lua_pcall(L, 0, 0, 0);
+    const bool overLimit = g_bSandboxOverLimit;
+    lua_sethook(L, oldHook, oldMask, oldCount);
+    g_iSandboxBudget = outerBudget;
+    g_iSandboxStep = outerStep;
+    g_bSandboxOverLimit = outerOverLimit;
+    if (status != 0)
+    {
+        if (error)
+        {
+            if (overLimit)
+                *error = "instruction limit reached";
+            else
+                *error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "error";
+        }
+        lua_settop(L, top);
+        return false;
+    }
+    lua_settop(L, top);
+    return true;
 }

@@ -40,6 +40,15 @@ public:
     void RegisterObject(const char* name, csScriptTarget* object);
     void UnregisterObject(const char* name);
 
+    // Runs a chunk that came from outside (a saved city) protected, in an
+    // environment of its own: reads see the globals except the ones that reach
+    // files, processes, the debugger or code loading; writes stay in that
+    // environment. Past instructionLimit Lua instructions it is stopped. False
+    // with the reason in error when it did not load, failed or was stopped.
+    bool RunSandboxed(const char* text, u32 length, const char* chunkName, u32 instructionLimit, oxString* error);
+    // Globals a sandboxed chunk never sees.
+    static bool s_IsSandboxBlocked(const char* name);
+
     void QueueFile(const oxString& path);
     void QueueString(const oxString& chunk);
 
