@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "LuaPlus.h"
+#include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
@@ -34,7 +35,9 @@ typedef ascScriptBaseAPI* (*ApiFactory)();
 // 17 Ambiance, Music, SoundManager, Sound2D, Playlist   18 Display, DisplayDebug
 // 19 State  20 Transport, Section, Bus, Metro  21 Placement, PlacingZone
 // 22 Config  23 AvatarEditor  24 Input  25 Editor  26 SteamAchievement
-const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {};
+const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ascPluginMgrAPI::s_Create,
+};
 
 cglTimerHandler ScriptFrameHandler()
 {

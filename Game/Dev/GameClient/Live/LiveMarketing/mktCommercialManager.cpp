@@ -1,0 +1,5 @@
+#include "mktCommercialManager.h"
+
+mktCommercialManager::mktCommercialManager() = default;
+
+mktCommercialManager::~mktCommercialManager() = default;

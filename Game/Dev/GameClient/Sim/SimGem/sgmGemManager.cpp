@@ -1,0 +1,7 @@
+#include "sgmGemManager.h"
+
+sgmGemManager::sgmGemManager() = default;
+
+sgmGemManager::~sgmGemManager() = default;
+
+bool sgmGemManager::IsGemType(s32 gemType) { return gemType == E_GEM_TYPE_ANY; }
