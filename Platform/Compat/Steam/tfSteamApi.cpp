@@ -74,10 +74,10 @@ bool ParseId(const std::string& line, PublishedFileId_t& id)
     return true;
 }
 
-std::vector<PublishedFileId_t> ReadSubscribed()
+std::vector<PublishedFileId_t> ReadIdList(const char* name)
 {
     std::vector<PublishedFileId_t> ids;
-    std::ifstream in(SteamFolder() + "/subscribed.txt");
+    std::ifstream in(SteamFolder() + "/" + name);
     std::string line;
     while (in && std::getline(in, line))
     {
@@ -86,6 +86,11 @@ std::vector<PublishedFileId_t> ReadSubscribed()
             ids.push_back(id);
     }
     return ids;
+}
+
+std::vector<PublishedFileId_t> ReadSubscribed()
+{
+    return ReadIdList("subscribed.txt");
 }
 
 void Queue(int number, const void* data, uint32 size)
@@ -112,7 +117,7 @@ public:
     }
 
     bool GetItemInstallInfo(PublishedFileId_t nPublishedFileID, uint64* punSizeOnDisk, char* pchFolder,
-                            uint32 cchFolderSize, uint32* punTimeStamp) override
+                            uint32 cchFolderSize, uint32* punTimeStamp, bool* pbLegacyItem) override
     {
         if (nPublishedFileID == 0)
             return false;
@@ -146,6 +151,11 @@ public:
             *punSizeOnDisk = size;
         if (punTimeStamp)
             *punTimeStamp = (uint32)std::clamp<int64_t>(newest, 0, UINT32_MAX);
+        if (pbLegacyItem)
+        {
+            const std::vector<PublishedFileId_t> legacy = ReadIdList("legacy.txt");
+            *pbLegacyItem = std::find(legacy.begin(), legacy.end(), nPublishedFileID) != legacy.end();
+        }
         return true;
     }
 

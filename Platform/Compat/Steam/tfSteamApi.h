@@ -5,6 +5,7 @@
 //   <local app data>/Kestrel Softworks/Townforge/steam/
 //     subscribed.txt      one decimal 64-bit item id per line (subscription order)
 //     workshop/<id>/      the installed folder of an item
+//     legacy.txt          ids (same form) of installed items in the old one-file format
 // A missing folder or file means no items. Callbacks are queued (by the stand-in
 // itself or by tfSteamQueueCallback) and delivered only inside SteamAPI_RunCallbacks,
 // on the caller's thread. Every call is meant for the main thread.
@@ -90,9 +91,10 @@ public:
     // Fills at most cMaxEntries ids in subscription order; returns how many were written.
     virtual uint32 GetSubscribedItems(PublishedFileId_t* pvecPublishedFileID, uint32 cMaxEntries) = 0;
     // False when the item has no installed folder, or its folder does not fit the buffer.
-    // Size on disk: the bytes of its files; time stamp: the newest file date (Unix seconds).
+    // Size on disk: the bytes of its files; time stamp: the newest file date (Unix seconds);
+    // legacy flag: the item is listed in legacy.txt. Every out pointer may be null.
     virtual bool GetItemInstallInfo(PublishedFileId_t nPublishedFileID, uint64* punSizeOnDisk, char* pchFolder,
-                                    uint32 cchFolderSize, uint32* punTimeStamp) = 0;
+                                    uint32 cchFolderSize, uint32* punTimeStamp, bool* pbLegacyItem) = 0;
     // Adds the item to subscribed.txt; when its folder exists, ItemInstalled_t is queued.
     // Returns a call handle (0 for a bad id).
     virtual SteamAPICall_t SubscribeItem(PublishedFileId_t nPublishedFileID) = 0;

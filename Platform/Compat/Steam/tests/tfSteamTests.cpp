@@ -122,7 +122,7 @@ TEST_F(SteamTest, WorkshopWithoutFolderHasNoItems)
     PublishedFileId_t ids[4] = {};
     EXPECT_EQ(0u, ugc->GetSubscribedItems(ids, 4));
     char folder[256];
-    EXPECT_FALSE(ugc->GetItemInstallInfo(7, nullptr, folder, sizeof(folder), nullptr));
+    EXPECT_FALSE(ugc->GetItemInstallInfo(7, nullptr, folder, sizeof(folder), nullptr, nullptr));
 }
 
 TEST_F(SteamTest, WorkshopAnswersFromTheSteamFolder)
@@ -144,14 +144,34 @@ TEST_F(SteamTest, WorkshopAnswersFromTheSteamFolder)
     uint64 size = 0;
     uint32 stamp = 0;
     char folder[1024];
-    ASSERT_TRUE(ugc->GetItemInstallInfo(101, &size, folder, sizeof(folder), &stamp));
+    ASSERT_TRUE(ugc->GetItemInstallInfo(101, &size, folder, sizeof(folder), &stamp, nullptr));
     EXPECT_EQ(m_sFolder + "/workshop/101", std::string(folder));
     EXPECT_EQ(std::string("a.txt->Data/Mods\n").size() + 5 + 3, size);
     EXPECT_GT(stamp, 1500000000u);
-    EXPECT_FALSE(ugc->GetItemInstallInfo(202, &size, folder, sizeof(folder), &stamp)) << "subscribed, not installed";
+    EXPECT_FALSE(ugc->GetItemInstallInfo(202, &size, folder, sizeof(folder), &stamp, nullptr)) << "subscribed, not installed";
 
     char tiny[8];
-    EXPECT_FALSE(ugc->GetItemInstallInfo(101, &size, tiny, sizeof(tiny), &stamp)) << "the folder does not fit";
+    EXPECT_FALSE(ugc->GetItemInstallInfo(101, &size, tiny, sizeof(tiny), &stamp, nullptr)) << "the folder does not fit";
+}
+
+TEST_F(SteamTest, LegacyFlagComesFromTheLegacyList)
+{
+    tfWriteBytes(m_sFolder + "/legacy.txt", "5\nx\n");
+    MakeItem(5, {{"old.bin", "1"}});
+    MakeItem(6, {{"workshopitem.txt", ""}});
+    ASSERT_TRUE(SteamAPI_Init());
+    struct Case
+    {
+        PublishedFileId_t m_uId;
+        bool m_bLegacy;
+    };
+    for (const Case& c : {Case{5, true}, Case{6, false}})
+    {
+        bool legacy = !c.m_bLegacy;
+        char folder[1024];
+        ASSERT_TRUE(SteamUGC()->GetItemInstallInfo(c.m_uId, nullptr, folder, sizeof(folder), nullptr, &legacy));
+        EXPECT_EQ(c.m_bLegacy, legacy) << c.m_uId;
+    }
 }
 
 TEST_F(SteamTest, SubscribingRecordsTheItemAndReportsAnInstalledOne)

@@ -6,6 +6,7 @@
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
 #include "slvCoLevel.h"
+#include "spCoArea.h"
 
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
@@ -49,7 +50,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, nullptr}, // 18
     {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr}, // 19
     {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 20
-    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr}, // 21
+    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>}, // 21
     {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr}, // 22
     {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr}, // 23
     {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, nullptr}, // 24

@@ -7,6 +7,7 @@
 #include "sbPsEntityPosition.h"
 #include "sltPsLayoutEntry.h"
 #include "sltPsLayouts.h"
+#include "spPsArea.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ const aenSectionPoolRow g_aSectionPoolRows[35] = {
     {"Layer", "LAYER", nullptr},
     {"Culture", "CULTURE", nullptr},
     {"Layouts", "LAYOUTS", &Make<sltPsLayouts>},
-    {"EarthViewArea", "EARTHVIEWAREA", nullptr},
+    {"EarthViewArea", "EARTHVIEWAREA", &Make<spPsArea>},
     {"ResourceComponent", "RESOURCEAGENT", nullptr},
     {"Landscape", "LANDSCAPE", nullptr},
     {"LayoutEntry", "LAYOUTENTRY", &Make<sltPsLayoutEntry>},

@@ -1,10 +1,19 @@
 #pragma once
-// Planet areas. Its areas come later; here the manager the simulation drives
-// and saves.
+// Planet areas: the manager owns every area object, made and destroyed for the
+// area components, and serves the "AreaMgr" script table. Nothing is saved:
+// areas are rebuilt from their entities.
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
+#include "csScriptTarget.h"
+#include "oxVector.h"
+#include "spArea.h"
 
-class spAreaManager : public ceComponentManager, public cmManagerInstance<spAreaManager>
+namespace LuaPlus
+{
+class LuaObject;
+}
+
+class spAreaManager : public ceComponentManager, public csScriptTarget, public cmManagerInstance<spAreaManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "spAreaManager";
@@ -12,4 +21,29 @@ public:
 
     spAreaManager();
     ~spAreaManager() override;
+
+    // Base Ignite, then the script table.
+    bool Ignite(const cmIgniteContext& context) override;
+    // Every area destroyed in list order, then the base Exit.
+    bool Exit() override;
+    // Nothing written or read.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+
+    // The new area of that class, appended; null for a class that names none or an
+    // area whose Init fails.
+    spArea* AddArea(const oxEnum<spEAreaClassID>& areaClass);
+    // Nothing for an area the manager does not hold.
+    void DestroyArea(spArea* area);
+
+    const oxVector<spArea*>& GetAreas() const { return m_vAreas; }
+
+    // Script functions: arguments are checked, nothing more is done yet.
+    void AddContinent(LuaPlus::LuaObject object);
+    void AddCity(LuaPlus::LuaObject object, s32 id);
+    void AddRegion(LuaPlus::LuaObject object, s32 id);
+
+private:
+    void RegisterScript();
+
+    oxVector<spArea*> m_vAreas;
 };

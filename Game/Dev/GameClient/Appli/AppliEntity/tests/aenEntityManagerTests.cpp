@@ -125,7 +125,7 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // The rows of later subsystems report their missing section classes.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(30u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(29u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
     EXPECT_EQ(manager->GetPrototypeSectionPool(1u), manager->GetPrototypeSectionPool("Display"));
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <RESOURCEAGENT> declaration"));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <ENTITYPOSITION> declaration"));
