@@ -6,6 +6,8 @@
 #include "agGameCommandManager.h"
 #include "agTagManager.h"
 #include "amaMainApplication.h"
+#include "apPluginManager.h"
+#include "ascPluginMgrAPI.h"
 #include "amaMainController.h"
 #include "cbSave.h"
 #include "mpIterator.h"
@@ -13,6 +15,9 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "lsmMissionManager.h"
+#include "mktCommercialManager.h"
+#include "scBudgetManager.h"
 #include "scHistoryManager.h"
 #include "scTimeManager.h"
 #include "splPlayerManager.h"
@@ -53,6 +58,13 @@ bool SaveLevelThroughController(const char* path)
     amaMainApplication* application = amaMainApplication::s_GetInstance();
     amaMainController* controller = application ? application->GetMainController() : nullptr;
     return controller && controller->SaveScene(path, 0, true, nullptr, 0);
+}
+
+// The plug-in script table reaches the plug-in manager through the game manager.
+apPluginManager* CurrentPluginManager()
+{
+    agGameManager* game = agGameManager::s_FindInstance();
+    return game ? game->GetPluginManager() : nullptr;
 }
 
 bool EndsWithLvl(const oxString& name)
@@ -110,6 +122,11 @@ void agGameManager::s_SetLevelSaver(const LevelSaver& saver)
     LevelSaverSlot() = saver;
 }
 
+apPluginManager* agGameManager::GetPluginManager() const
+{
+    return dynamic_cast<apPluginManager*>(m_pPluginManager);
+}
+
 agGameCommandManager* agGameManager::GetCommandManager() const
 {
     return dynamic_cast<agGameCommandManager*>(m_pCommandManager);
@@ -135,11 +152,12 @@ bool agGameManager::Init()
         if (member)
             result = member->Init() && result;
     };
-    make(m_pPluginManager, factory.m_fnPlugin ? factory.m_fnPlugin() : nullptr);
+    make(m_pPluginManager, MakeSubManager<apPluginManager>(factory.m_fnPlugin));
     make(m_pCommandManager, MakeSubManager<agGameCommandManager>(factory.m_fnCommand));
     make(m_pCommandEditionManager, MakeSubManager<agGameCommandEditionManager>(factory.m_fnCommandEdition));
     make(m_pTagManager, MakeSubManager<agTagManager>(factory.m_fnTag));
-    make(m_pCommercialManager, factory.m_fnCommercial ? factory.m_fnCommercial() : nullptr);
+    make(m_pCommercialManager, MakeSubManager<mktCommercialManager>(factory.m_fnCommercial));
+    ascPluginMgrAPI::s_SetPluginManagerSource(&CurrentPluginManager);
     return result;
 }
 
@@ -209,6 +227,10 @@ void agGameManager::ResetSimulation()
         time->ResetTimers();
     if (scHistoryManager* history = scHistoryManager::s_FindInstance())
         history->ClearHistory();
+    if (lsmMissionManager::s_HasInstance())
+        lsmMissionManager::s_GetInstance()->StopMissions("");
+    if (scBudgetManager* budget = scBudgetManager::s_FindInstance())
+        budget->ResetAccounts();
     if (splPlayerManager* players = splPlayerManager::s_FindInstance())
         players->ResetLevelConditions();
 }

@@ -10,6 +10,7 @@
 #include "cmManagerInstance.h"
 #include "oxString.h"
 
+class apPluginManager;
 class agGameCommandManager;
 class agGameCommandEditionManager;
 class agTagManager;
@@ -63,7 +64,7 @@ public:
 
     const oxString& GetLevelName() const { return m_sLevelName; }
     void SetLevelName(const oxString& name) { m_sLevelName = name; }
-    cmBaseManager* GetPluginManager() const { return m_pPluginManager; }
+    apPluginManager* GetPluginManager() const;
     agGameCommandManager* GetCommandManager() const;
     agGameCommandEditionManager* GetCommandEditionManager() const;
     agTagManager* GetTagManager() const;

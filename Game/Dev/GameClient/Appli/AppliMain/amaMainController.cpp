@@ -304,6 +304,25 @@ void amaMainController::BindSceneFile()
                                        : cbSave::ProgressCallback();
     hooks.m_fnStepProgress = script ? cbSave::ProgressCallback([script](f32 v) { script->LoadingSubProgress(v); })
                                     : cbSave::ProgressCallback();
+    hooks.m_fnGetWorkshopItems = [](std::vector<u64>& out) {
+        out.clear();
+        if (amaUGCManager* workshop = amaUGCManager::s_GetInstance())
+        {
+            oxVector<u64> ids;
+            workshop->GetInstalledItems(ids);
+            out.assign(ids.begin(), ids.end());
+        }
+    };
+    hooks.m_fnCheckWorkshopItems = [](std::vector<u64>& items) {
+        amaUGCManager* workshop = amaUGCManager::s_GetInstance();
+        if (!workshop)
+            return items.empty();
+        oxVector<u64> ids;
+        ids.assign(items.begin(), items.end());
+        const bool available = workshop->CheckRequiredItems(ids);
+        items.assign(ids.begin(), ids.end());
+        return available;
+    };
     hooks.m_fnCommandFile = [](const char* savePath) {
         std::string disk;
         if (!agGameCommandManager::ResolveCommandFilePath(agGameCommandManager::GetCommandFilePath(savePath).c_str(),
