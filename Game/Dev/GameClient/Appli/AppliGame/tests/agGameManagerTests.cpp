@@ -12,6 +12,7 @@
 #include "mpPropertyManager.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
+#include "splPlayerManager.h"
 
 namespace
 {
@@ -248,5 +249,26 @@ TEST_F(agGameManagerTest, ChunkOfVersionZeroHoldsTheCommandsOnlyAndLeavesTheTags
         EXPECT_EQ(c.m_uTagAfter, tag.m_uWord) << c.m_uChunkVersion;
     }
     EXPECT_EQ(0u, m_oLog.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD));
+    game.Exit();
+}
+
+TEST_F(agGameManagerTest, LevelSaveResetsTheLevelConditionsFirstUnlessTheNameIsRefused)
+{
+    splPlayerManager players;
+    agGameManager game;
+    ASSERT_TRUE(game.Init());
+    struct Case
+    {
+        const char* m_szName;
+        size_t m_uTagsLeft;
+    };
+    const Case cases[] = {{"Bay", 0}, {"../Bay", 1}};
+    for (const Case& c : cases)
+    {
+        players.AddLevelConditionTag(oxFixedString("Port"));
+        game.SetLevelName(oxString(c.m_szName));
+        game.SaveAsLevelResetSim(true);
+        EXPECT_EQ(c.m_uTagsLeft, players.GetLevelConditionTags().size()) << c.m_szName;
+    }
     game.Exit();
 }

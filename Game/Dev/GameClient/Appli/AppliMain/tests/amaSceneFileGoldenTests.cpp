@@ -51,7 +51,7 @@ TEST_F(amaSceneFileGoldenTest, Version37EntriesAndStreamStartMatchTheCheckedInBy
     EXPECT_TRUE(table == Entry("again.sav", "chunksize.bin"));
 }
 
-TEST_F(amaSceneFileGoldenTest, OlderSaveFilesLoad)
+TEST_F(amaSceneFileGoldenTest, CheckedInSaveFilesOfEveryLayoutLoad)
 {
     struct Case
     {
@@ -61,6 +61,7 @@ TEST_F(amaSceneFileGoldenTest, OlderSaveFilesLoad)
         bool m_bTable;  // the chunk sizes stand in their own entry from version 36 on
     };
     const Case cases[] = {
+        {"save_v37.sav", 37, true, true},
         {"save_v36.sav", 36, true, true},
         {"save_v35.sav", 35, true, false},
         {"save_v20.sav", 20, true, false},
