@@ -31,6 +31,7 @@
 #include "oxXML.h"
 #include "tfFuzzProperties.h"
 #include "tfFuzzEntities.h"
+#include "tfFuzzCitySave.h"
 
 namespace fs = std::filesystem;
 
@@ -383,6 +384,25 @@ void PrototypeRecordSeeds()
     }
 }
 
+// City saves from the save writer: streamed, one-piece and plain.
+void CitySaveSeeds()
+{
+    tfFuzzCityPart world, live;
+    world.m_vData = {1, 2, 3};
+    world.m_vScene = {10, 20, 30, 40};
+    live.m_vScene = {5};
+    amaSceneFile file;
+    tfFuzzBindCity(file, world, live);
+    int n = 0;
+    for (s32 version : {37, 36, 35, 20, 8})
+    {
+        file.SetSaveVersion(version);
+        if (!file.SaveScene("seed.sav", 0, true, nullptr, 0))
+            continue;
+        Seed("fuzz_citysave", n++, tfFuzzReadFile("seed.sav"));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -411,5 +431,6 @@ int main(int argc, char** argv)
     ConnectorSeeds();
     tfFuzzPlayerSeeds(&Seed);
     PrototypeRecordSeeds();
+    CitySaveSeeds();
     return 0;
 }

@@ -8,6 +8,11 @@
 #include "ascScriptManager.h"
 #include "awdWorldManager.h"
 #include "amaEngineInterfaceLink.h"
+#include "amaSceneFile.h"
+#include "amaUGCManager.h"
+#include "aenEntityManager.h"
+#include "agGameCommandManager.h"
+#include "vbStateManager.h"
 #include "ciScaleformManager.h"
 #include "cloLocalizationManager.h"
 #include "mgEngineDx.h"
@@ -93,13 +98,13 @@ amaMainController::amaMainController()
     , m_pLiveController(nullptr)
     , m_pLocalizationManager(nullptr)
     , m_pSoundManager(nullptr)
+    , m_pSceneFile(std::make_unique<amaSceneFile>())
 {
 }
 
 amaMainController::~amaMainController()
 {
-    m_oChunkSizes.clear();
-    m_pSaveStream.reset();
+    m_pSceneFile.reset();
 }
 
 amaSchedulerManager* amaMainController::GetSchedulerManager() const
@@ -199,9 +204,8 @@ bool amaMainController::IgniteManagers()
 
     cmNotification::SendAll(255, 11, 0, nullptr);
 
-    m_pSaveStream = std::make_shared<oxStreamBin>();
     const u32 reserve = m_iSaveVersion < 36 ? (u32)E_SAVE_STREAM_OLD_RESERVE : (u32)E_SAVE_STREAM_RESERVE;
-    m_pSaveStream->Reserve(reserve); // reports when memory is refused
+    m_pSceneFile->MakeStream(reserve);
     return ok;
 }
 
@@ -228,11 +232,11 @@ void amaMainController::ProcessMessages()
         switch (type)
         {
         case vbEMessageType_ONLOADSCENE:
+            LoadScene(message->m_Text.c_str(), params.m_iSceneId, (oxEPathType)params.m_iPathKind);
+            break;
         case vbEMessageType_ONSAVESCENE:
-            // This build reads and writes no city saves: the request is refused aloud.
-            OX_ERROR(kModule, "Scene %s of \"%s\" (scene %d) is not available in this build",
-                     type == vbEMessageType_ONLOADSCENE ? "load" : "save", message->m_Text.c_str(),
-                     params.m_iSceneId);
+            SaveScene(message->m_Text.c_str(), params.m_iSceneId, params.m_bFlag != 0, nullptr,
+                      (oxEPathType)params.m_iPathKind);
             break;
         case vbEMessageType_ONDESTROYSCENE:
             if (m_pWorldManager)
@@ -267,14 +271,91 @@ bool amaMainController::ResetWorld(s32 sceneId)
 
 u32 amaMainController::GetSaveStreamPosition() const
 {
-    return m_pSaveStream ? m_pSaveStream->Tell() : 0u;
+    return m_pSceneFile->GetStreamPosition();
+}
+
+oxStreamBin* amaMainController::GetSaveStream() const
+{
+    return m_pSceneFile->GetStream();
+}
+
+std::unordered_map<u32, u32>& amaMainController::GetChunkSizes()
+{
+    return m_pSceneFile->GetChunkSizes();
+}
+
+void amaMainController::BindSceneFile()
+{
+    amaSceneFileHooks& hooks = m_pSceneFile->GetHooks();
+    m_pSceneFile->SetSaveVersion(m_iSaveVersion);
+    m_pSceneFile->SetProgramVersion(m_oVersion);
+    hooks.m_pWorld = m_pWorldManager;
+    hooks.m_pLive = m_pLiveController ? static_cast<cmDomainManager*>(m_pLiveController) : nullptr;
+    hooks.m_fnViewStateFlag = [] {
+        const vbStateManager* states = vbStateManager::s_FindInstance();
+        return states && states->IsFlagSet();
+    };
+    hooks.m_fnCompleteLoad = [this](cbSave& save) {
+        aenEntityManager* entities = m_pWorldManager ? m_pWorldManager->GetEntityManager() : nullptr;
+        return entities ? entities->PostLoad(save) : true;
+    };
+    ascScriptManager* script = m_pScriptManager;
+    hooks.m_fnOverallProgress = script ? cbSave::ProgressCallback([script](f32 v) { script->LoadingProgress(v); })
+                                       : cbSave::ProgressCallback();
+    hooks.m_fnStepProgress = script ? cbSave::ProgressCallback([script](f32 v) { script->LoadingSubProgress(v); })
+                                    : cbSave::ProgressCallback();
+    hooks.m_fnGetWorkshopItems = [](std::vector<u64>& out) {
+        out.clear();
+        if (amaUGCManager* workshop = amaUGCManager::s_GetInstance())
+        {
+            oxVector<u64> ids;
+            workshop->GetInstalledItems(ids);
+            out.assign(ids.begin(), ids.end());
+        }
+    };
+    hooks.m_fnCheckWorkshopItems = [](std::vector<u64>& items) {
+        amaUGCManager* workshop = amaUGCManager::s_GetInstance();
+        if (!workshop)
+            return items.empty();
+        oxVector<u64> ids;
+        ids.assign(items.begin(), items.end());
+        const bool available = workshop->CheckRequiredItems(ids);
+        items.assign(ids.begin(), ids.end());
+        return available;
+    };
+    hooks.m_fnCommandFile = [](const char* savePath) {
+        std::string disk;
+        if (!agGameCommandManager::ResolveCommandFilePath(agGameCommandManager::GetCommandFilePath(savePath).c_str(),
+                                                          disk))
+            disk.clear();
+        return disk;
+    };
+}
+
+bool amaMainController::SaveScene(const char* path, s32 sceneId, bool fullData, char* digestOut,
+                                  oxEPathType pathKind)
+{
+    BindSceneFile();
+    return m_pSceneFile->SaveScene(path, sceneId, fullData, digestOut, pathKind);
+}
+
+bool amaMainController::LoadScene(const char* path, s32 sceneId, oxEPathType pathKind)
+{
+    BindSceneFile();
+    return m_pSceneFile->LoadScene(path, sceneId, pathKind);
+}
+
+bool amaMainController::CheckSceneFile(const char* path)
+{
+    BindSceneFile();
+    return m_pSceneFile->CheckSceneFile(path);
 }
 
 bool amaMainController::StopManagers()
 {
     if (m_pWorldManager)
         m_pWorldManager->DestroyScene(0);
-    m_pSaveStream.reset();
+    m_pSceneFile->ReleaseStream();
 
     bool ok = true;
     auto stop = [&ok](cmBaseManager* manager, const char* name) {

@@ -2,12 +2,13 @@
 // Owner of the ten framework objects: creates and initialises them in a fixed
 // order, ignites them once Direct3D exists, runs the per-frame update, reacts to
 // the view messenger's scene messages and stops and deletes them in reverse.
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "cbVersion.h"
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "oxPath.h"
 #include "oxTypes.h"
 
 class amaSchedulerManager;
@@ -23,6 +24,7 @@ class sdbSoundManager;
 class oxStreamBin;
 class vinInterfaceManager;
 class amaEngineInterfaceLink;
+class amaSceneFile;
 
 class amaMainController : public cmManagerInstance<amaMainController>
 {
@@ -55,15 +57,22 @@ public:
     s32 GetExitCode() const { return m_iExitCode; }
     bool IsQuitRequested() const { return m_bQuit != 0; }
     bool ResetWorld(s32 sceneId);
+
+    // City saves: a pack of the scene stream, its chunk-size table and the command
+    // recording. digestOut (41 bytes, may be null) receives the pack's digest text.
+    bool SaveScene(const char* path, s32 sceneId, bool fullData, char* digestOut, oxEPathType pathKind);
+    bool LoadScene(const char* path, s32 sceneId, oxEPathType pathKind);
+    // Whether the save's header, scene and workshop items allow a load.
+    bool CheckSceneFile(const char* path);
     bool StopManagers();
     bool DeleteManagers();
 
     // Write position of the save stream (0 without one).
     u32 GetSaveStreamPosition() const;
-    oxStreamBin* GetSaveStream() const { return m_pSaveStream.get(); }
+    oxStreamBin* GetSaveStream() const;
     s32 GetSaveVersion() const { return m_iSaveVersion; }
     const cbVersion& GetVersion() const { return m_oVersion; }
-    std::map<u32, u32>& GetChunkSizes() { return m_oChunkSizes; }
+    std::unordered_map<u32, u32>& GetChunkSizes();
     const cmIgniteContext& GetIgniteContext() const { return m_oIgniteContext; }
 
     amaSchedulerManager* GetSchedulerManager() const;
@@ -93,9 +102,12 @@ private:
     lbLiveController* m_pLiveController;
     cloLocalizationManager* m_pLocalizationManager;
     sdbSoundManager* m_pSoundManager;
-    std::shared_ptr<oxStreamBin> m_pSaveStream;
+    // The save stream and its chunk-size table, reused between saves.
+    std::unique_ptr<amaSceneFile> m_pSceneFile;
     // Made once the engine has its device, just before the ignition.
     amaEngineInterfaceLink* m_pEngineLink = nullptr;
     vinInterfaceManager* m_pInterfaceManager = nullptr;
-    std::map<u32, u32> m_oChunkSizes;
+
+    // Points the scene file at the managers of this run.
+    void BindSceneFile();
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "aenEntityManager.h"
+#include "agGameManager.h"
 #include "awdDomainController.h"
 #include "cbSave.h"
 #include "oxLog.h"
@@ -22,6 +23,31 @@ enum : s32
     E_NOTIFY_SCENE_DESTROY_PRE = 5,
     E_NOTIFY_SCENE_DESTROY_POST = 6,
 };
+
+awdWorldFactory& WorldFactory()
+{
+    static awdWorldFactory s_Factory;
+    return s_Factory;
+}
+
+template <class Real>
+cmBaseManager* MakeOwned(const std::function<cmBaseManager*()>& make)
+{
+    if (make)
+        return make();
+    return OX_NEW(E_POOL_APPLI) Real();
+}
+
+// Exits, frees and clears one owned manager.
+bool Release(cmBaseManager*& manager)
+{
+    if (!manager)
+        return true;
+    const bool result = manager->Exit();
+    OX_DELETE(manager);
+    manager = nullptr;
+    return result;
+}
 } // namespace
 
 awdWorldManager::awdWorldManager()
@@ -30,58 +56,75 @@ awdWorldManager::awdWorldManager()
 
 awdWorldManager::~awdWorldManager()
 {
-    if (m_pDomainController)
+    if (m_pEntityManager || m_pDomainController || m_pGameManager)
         Exit();
+}
+
+void awdWorldManager::s_SetFactory(const awdWorldFactory& factory)
+{
+    WorldFactory() = factory;
+}
+
+void awdWorldManager::s_ResetFactory()
+{
+    WorldFactory() = awdWorldFactory();
+}
+
+awdDomainController* awdWorldManager::GetDomainController() const
+{
+    return dynamic_cast<awdDomainController*>(m_pDomainController);
+}
+
+aenEntityManager* awdWorldManager::GetEntityManager() const
+{
+    return dynamic_cast<aenEntityManager*>(m_pEntityManager);
+}
+
+agGameManager* awdWorldManager::GetGameManager() const
+{
+    return dynamic_cast<agGameManager*>(m_pGameManager);
 }
 
 bool awdWorldManager::Init()
 {
     bool result = cmBaseManager::Init();
-    // The entity manager comes first.
-    if (!m_pEntityManager)
-    {
-        m_pEntityManager = OX_NEW(E_POOL_APPLI) aenEntityManager();
-        result = m_pEntityManager->Init() && result;
-    }
-    m_pDomainController = OX_NEW(E_POOL_APPLI) awdDomainController();
-    result = m_pDomainController->Init() && result;
+    const awdWorldFactory& factory = WorldFactory();
+    // Each one is initialised before the next one exists.
+    auto make = [&result](cmBaseManager*& member, cmBaseManager* made) {
+        if (member)
+            return;
+        member = made;
+        if (member)
+            result = member->Init() && result;
+    };
+    make(m_pEntityManager, MakeOwned<aenEntityManager>(factory.m_fnEntity));
+    make(m_pDomainController, MakeOwned<awdDomainController>(factory.m_fnDomain));
+    make(m_pGameManager, MakeOwned<agGameManager>(factory.m_fnGame));
     return result;
 }
 
 bool awdWorldManager::Exit()
 {
-    bool result = true;
-    if (m_pDomainController)
-    {
-        result = m_pDomainController->Exit();
-        OX_DELETE(m_pDomainController);
-        m_pDomainController = nullptr;
-    }
-    if (m_pEntityManager)
-    {
-        result = m_pEntityManager->Exit() && result;
-        OX_DELETE(m_pEntityManager);
-        m_pEntityManager = nullptr;
-    }
+    bool result = Release(m_pGameManager);
+    result = Release(m_pDomainController) && result;
+    result = Release(m_pEntityManager) && result;
     return cmBaseManager::Exit() && result;
 }
 
 bool awdWorldManager::Ignite(const cmIgniteContext& context)
 {
     bool result = cmBaseManager::Ignite(context);
-    if (m_pEntityManager)
-        result = m_pEntityManager->Ignite(context) && result;
-    if (m_pDomainController)
-        result = m_pDomainController->Ignite(context) && result;
+    for (cmBaseManager* manager : {m_pEntityManager, m_pDomainController, m_pGameManager})
+        if (manager)
+            result = manager->Ignite(context) && result;
     return result;
 }
 
 bool awdWorldManager::Stop()
 {
-    if (m_pDomainController)
-        m_pDomainController->Stop();
-    if (m_pEntityManager)
-        m_pEntityManager->Stop();
+    for (cmBaseManager* manager : {m_pGameManager, m_pEntityManager, m_pDomainController})
+        if (manager)
+            manager->Stop();
     cmBaseManager::Stop();
     return true;
 }
@@ -91,24 +134,41 @@ bool awdWorldManager::Serialize(oxStreamIO& stream, cbSave& save)
     cbSerializeTag tag(stream, 1);
     if (!tag.IsValid())
         return false;
-    return m_pDomainController ? m_pDomainController->Serialize(stream, save) : true;
+    bool result = true;
+    // Chunks of version 0 predate the game manager's part.
+    if (tag.GetVersion() > 0 && m_pGameManager)
+        result = m_pGameManager->Serialize(stream, save) && result;
+    if (m_pDomainController)
+        result = m_pDomainController->Serialize(stream, save) && result;
+    return result;
 }
 
 bool awdWorldManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 {
+    auto both = [&]() {
+        bool result = true;
+        if (m_pEntityManager)
+            result = m_pEntityManager->SceneSerialize(stream, save) && result;
+        if (m_pDomainController)
+            result = m_pDomainController->SceneSerialize(stream, save) && result;
+        return result;
+    };
     if (save.GetVersion() < E_VERSION_NO_SCENE_CHUNK)
     {
         cbSerializeTag tag(stream, 0);
         if (!tag.IsValid())
             return false;
-        return m_pDomainController ? m_pDomainController->SceneSerialize(stream, save) : true;
+        return both();
     }
-    return m_pDomainController ? m_pDomainController->SceneSerialize(stream, save) : true;
+    return both();
 }
 
 bool awdWorldManager::CanSave(s32 sceneId)
 {
-    const bool created = m_pDomainController ? m_pDomainController->SceneCreate(sceneId) : true;
+    bool created = true;
+    for (cmBaseManager* manager : {m_pGameManager, m_pDomainController, m_pEntityManager})
+        if (manager)
+            created = manager->CreateScene(sceneId) && created;
     cmNotification::SendAll(cmNotification::E_NOTIFY_ALL, E_NOTIFY_SCENE_CREATED, sceneId,
                             reinterpret_cast<void*>(static_cast<uintptr_t>(created)));
     return true;
@@ -117,9 +177,10 @@ bool awdWorldManager::CanSave(s32 sceneId)
 bool awdWorldManager::Reset(s32 sceneId)
 {
     cmNotification::SendAll(cmNotification::E_NOTIFY_ALL, E_NOTIFY_SCENE_DESTROY_PRE, sceneId, nullptr);
-    bool result = m_pDomainController ? m_pDomainController->SceneDestroy(sceneId) : true;
-    if (m_pEntityManager)
-        result = m_pEntityManager->Reset(sceneId) && result;
+    bool result = true;
+    for (cmBaseManager* manager : {m_pDomainController, m_pEntityManager, m_pGameManager})
+        if (manager)
+            result = manager->DestroyScene(sceneId) && result;
     cmNotification::SendAll(cmNotification::E_NOTIFY_ALL, E_NOTIFY_SCENE_DESTROY_POST, sceneId, nullptr);
     return result;
 }

@@ -1,13 +1,25 @@
 #pragma once
-// Owner of the world: the domain controller (and, with their own issues, the
-// entity manager before it and the game manager after it). Scene creation and
-// destruction are announced to every manager with the broadcasts 4 (created),
-// 5 and 6 (before and after the destruction).
+// Owner of the world: the entity manager, the domain controller and the game
+// manager, made in that order. Every life-cycle and save step is passed to them
+// in a fixed order; scene creation and destruction are announced to every
+// manager with the broadcasts 4 (created), 5 and 6 (before and after the
+// destruction).
+#include <functional>
+
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 
 class aenEntityManager;
 class awdDomainController;
+class agGameManager;
+
+// How the three owned managers are made; an empty member makes the real one.
+struct awdWorldFactory
+{
+    std::function<cmBaseManager*()> m_fnEntity;
+    std::function<cmBaseManager*()> m_fnDomain;
+    std::function<cmBaseManager*()> m_fnGame;
+};
 
 class awdWorldManager : public cmBaseManager, public cmManagerInstance<awdWorldManager>
 {
@@ -29,15 +41,22 @@ public:
     bool Stop() override;
     bool Serialize(oxStreamIO& stream, cbSave& save) override;
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
-    // Slot 12 (CreateScene): the domains, then broadcast 4 with the scene id; returns true.
+    // Slot 12 (CreateScene): game, domains, entities, then broadcast 4 with the scene
+    // id and the AND of their answers; returns true.
     bool CanSave(s32 sceneId) override;
-    // Slot 13 (DestroyScene): broadcast 5, the domains, then broadcast 6.
+    // Slot 13 (DestroyScene): broadcast 5, domains, entities, game, then broadcast 6.
     bool Reset(s32 sceneId) override;
 
-    awdDomainController* GetDomainController() const { return m_pDomainController; }
-    aenEntityManager* GetEntityManager() const { return m_pEntityManager; }
+    awdDomainController* GetDomainController() const;
+    aenEntityManager* GetEntityManager() const;
+    agGameManager* GetGameManager() const;
+
+    // For the next Init (tests give recording managers).
+    static void s_SetFactory(const awdWorldFactory& factory);
+    static void s_ResetFactory();
 
 private:
-    aenEntityManager* m_pEntityManager = nullptr;
-    awdDomainController* m_pDomainController = nullptr;
+    cmBaseManager* m_pEntityManager = nullptr;
+    cmBaseManager* m_pDomainController = nullptr;
+    cmBaseManager* m_pGameManager = nullptr;
 };

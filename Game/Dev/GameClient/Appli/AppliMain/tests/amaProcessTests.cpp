@@ -170,9 +170,10 @@ std::vector<std::string> ExpectedOrder()
     }
     e.push_back("Start-up: Direct3D");
     e.push_back("Start-up: ignite");
-    // Scheduler, registry, (tag manager: none yet), localisation, sound, world, script,
-    // input, editor exchange, live controller.
-    for (const char* object : {"amaSchedulerManager", "amaClassIdentificationManager", "cloLocalizationManager",
+    // Scheduler, registry, tag manager (the game manager's), localisation, sound, world,
+    // script, input, editor exchange, live controller.
+    for (const char* object : {"amaSchedulerManager", "amaClassIdentificationManager", "ctTagManager",
+                               "cloLocalizationManager",
                                "sdbSoundManager", "awdWorldManager", "ascScriptManager", "ainInputManager",
                                "amaEditorExchangeManager", "lbLiveController"})
         e.push_back(std::string("Ignite ") + object);
