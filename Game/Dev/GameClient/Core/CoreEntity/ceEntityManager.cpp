@@ -186,8 +186,19 @@ ceEntityPrototype* ceEntityManager::ReadPrototype(const char* name, oxStreamIO& 
     if (ceEntityPrototype* cached = FindPrototype(key.c_str()))
     {
         cached->Clear();
-        const bool read = cached->Serialize(key.c_str(), stream);
-        return read && cached->GetPattern() ? cached : nullptr;
+        if (cached->Serialize(key.c_str(), stream) && cached->GetPattern())
+            return cached;
+        // Entities may point at it: it stays, and takes its class file again instead of
+        // staying empty.
+        cached->Clear();
+        oxXML document;
+        if (key[0] != '#' && document.LoadFromFile(GetDiskPath(key).c_str()))
+        {
+            document.SetFileName(key.c_str());
+            if (!cached->Create(&document))
+                cached->Clear();
+        }
+        return nullptr;
     }
     auto* prototype = new ceEntityPrototype();
     if (!prototype->Serialize(key.c_str(), stream) || !prototype->GetPattern())

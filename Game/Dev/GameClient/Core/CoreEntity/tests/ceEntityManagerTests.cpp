@@ -273,6 +273,25 @@ TEST_F(EntityManagerTest, BinaryPrototypeRoundTrip)
 
 // Records that give no prototype of a pattern (nothing, an empty chunk, a record cut
 // short) are refused and leave nothing cached under their name.
+TEST_F(EntityManagerTest, RefusedRecordOverACachedPrototypeTakesItsClassFileAgain)
+{
+    cbSave::s_uCurrentVersion = 30;
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    WriteFile("data/design/house.class", kHouse);
+    ceEntityPrototype* cached = manager.GetPrototype("data/design/house.class");
+    ASSERT_NE(nullptr, cached);
+    ASSERT_NE(nullptr, cached->GetPattern());
+    oxStreamBin in;
+    const u8 cut[] = {0, 0, 0, 4};
+    in.CopyFromBuffer(cut, sizeof(cut));
+    in.Seek(0, oxStream::E_SEEK_BEGIN);
+    in.SetSerializeMode(oxStreamIO::E_IO_READ);
+    EXPECT_EQ(nullptr, manager.ReadPrototype("data/design/house.class", in));
+    // Same object, parsed again from its file: not left cleared.
+    EXPECT_EQ(cached, manager.GetPrototype("data/design/house.class"));
+    EXPECT_NE(nullptr, cached->GetPattern());
+}
+
 TEST_F(EntityManagerTest, RecordsWithoutAPrototypeAreRefused)
 {
     cbSave::s_uCurrentVersion = 30;
