@@ -67,26 +67,35 @@ u32 stPathfinder::AddSearchPreset(const stPFSearchParams& params)
 
 // ---------------------------------------------------------------- open lists
 
+// Both sift with a hole instead of swaps: the same comparisons, so the same
+// order of equal keys, with half the stores.
 void stPathfinder::HeapPush(oxVector<stPFMetaNode>& heap, const stPFMetaNode& node)
 {
     heap.push_back(node);
+    stPFMetaNode* data = heap.data();
+    const f32 key = node.GetKey();
     size_t child = heap.size() - 1;
     while (child > 0)
     {
         const size_t parent = (child - 1) / 2;
-        if (!(heap[child].GetKey() < heap[parent].GetKey()))
+        if (!(key < data[parent].GetKey()))
             break;
-        std::swap(heap[child], heap[parent]);
+        data[child] = data[parent];
         child = parent;
     }
+    data[child] = node;
 }
 
 stPFMetaNode stPathfinder::HeapPop(oxVector<stPFMetaNode>& heap)
 {
     const stPFMetaNode top = heap.front();
-    heap.front() = heap.back();
+    const stPFMetaNode last = heap.back();
     heap.pop_back();
     const size_t count = heap.size();
+    if (count == 0)
+        return top;
+    stPFMetaNode* data = heap.data();
+    const f32 key = last.GetKey();
     size_t parent = 0;
     for (;;)
     {
@@ -94,13 +103,22 @@ stPFMetaNode stPathfinder::HeapPop(oxVector<stPFMetaNode>& heap)
         if (left >= count)
             break;
         size_t best = left;
-        if (left + 1 < count && heap[left + 1].GetKey() < heap[left].GetKey())
-            best = left + 1;
-        if (!(heap[best].GetKey() < heap[parent].GetKey()))
+        f32 bestKey = data[left].GetKey();
+        if (left + 1 < count)
+        {
+            const f32 rightKey = data[left + 1].GetKey();
+            if (rightKey < bestKey)
+            {
+                best = left + 1;
+                bestKey = rightKey;
+            }
+        }
+        if (!(bestKey < key))
             break;
-        std::swap(heap[best], heap[parent]);
+        data[parent] = data[best];
         parent = best;
     }
+    data[parent] = last;
     return top;
 }
 
@@ -126,10 +144,24 @@ void stPathfinder::ExpandJunction(smtMetaJunction* junction, u16 labelIndex)
     // The plain junction's rule (every lane but the arrival), walked in place:
     // a search step only stores labels, it never changes the lane lists, and
     // this is the hottest loop of the search.
+    // The metatracks lie apart in memory: ask for all of them before the first
+    // is walked, so that their misses overlap instead of queueing.
     const oxVector<smtMetaTrack*>& tracks = junction->GetLanes();
-    for (size_t i = 0; i < tracks.size(); ++i)
-        if (tracks[i] && tracks[i] != arrival)
-            tracks[i]->ExpandSearch(junction, labelIndex);
+    smtMetaTrack* const* lanes = tracks.data();
+    const size_t count = tracks.size();
+    for (size_t i = 0; i < count; ++i)
+        __builtin_prefetch(lanes[i]);
+    // Then, one level down, their lane records and far ends.
+    for (size_t i = 0; i < count; ++i)
+        if (lanes[i] && lanes[i] != arrival)
+        {
+            __builtin_prefetch(lanes[i]->GetLane(0));
+            __builtin_prefetch(lanes[i]->GetEnd(0));
+            __builtin_prefetch(lanes[i]->GetEnd(1));
+        }
+    for (size_t i = 0; i < count; ++i)
+        if (lanes[i] && lanes[i] != arrival)
+            lanes[i]->ExpandSearch(junction, labelIndex);
 }
 
 // ---------------------------------------------------------------- search
@@ -239,7 +271,13 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
         m_uLastPoppedIndex = node.m_uIndex;
         const stPFMetaValue* label = node.m_pJunction->GetLabel(node.m_uIndex);
         if (label && node.m_pJunction->GetStamp() == m_uStamp && label->m_fCost == node.m_fCost)
+        {
+            // The next top is most often the next junction expanded: start
+            // fetching it while this one is walked.
+            if (!m_vOpen.empty())
+                __builtin_prefetch(m_vOpen.front().m_pJunction);
             return true;
+        }
         ++m_Statistics.m_uStale;
     }
     return false;
@@ -474,7 +512,8 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
     next.m_fTime += crossing.m_fTime;
     next.m_uStep = step;
 
-    if (const stPFMetaValue* existing = junction->FindLabel(m_uStamp, next.m_uVehicle, next.m_uSubKey))
+    stPFMetaValue* existing = junction->FindLabel(m_uStamp, next.m_uVehicle, next.m_uSubKey);
+    if (existing)
         if (existing->m_fCost <= next.m_fCost)
         {
             if (params.m_OnLabel)
@@ -486,8 +525,17 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
     if (m_bExact && over)
         return;
 
+    // The label found above is the one a replacing store would overwrite:
+    // write it in place rather than search the store a second time.
     const bool replace = !(params.m_bAllowLoops && IsOnChain(junction, label));
-    const u16 index = junction->StoreLabel(m_uStamp, next, replace);
+    u16 index = smtMetaJunction::E_NO_LABEL;
+    if (replace && existing)
+    {
+        *existing = next;
+        index = (u16)(existing - junction->GetLabel(0));
+    }
+    else
+        index = junction->StoreLabel(m_uStamp, next, false);
     if (index == smtMetaJunction::E_NO_LABEL)
         return;
     ++m_Statistics.m_uStored;
