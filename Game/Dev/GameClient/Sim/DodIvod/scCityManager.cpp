@@ -3,23 +3,28 @@
 #include "cbSave.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
+#include "scBudgetManager.h"
 #include "scHistoryManager.h"
+#include "sczCitizenManager.h"
+#include "sgmCityGemsManager.h"
 #include "scTimeManager.h"
 #include "snetNetworkManager.h"
 #include "splPlayerManager.h"
 #include "srsResourceManager.h"
+#include "stoTouristManager.h"
 
 namespace
 {
 enum : u32
 {
     E_POOL_SIM = 7,
+    E_POOL_GEM = 15,
 };
 
 template <class M>
-bool Create(M*& slot)
+bool Create(M*& slot, u32 pool = E_POOL_SIM)
 {
-    slot = OX_NEW(E_POOL_SIM) M();
+    slot = OX_NEW(pool) M();
     return slot->Init();
 }
 
@@ -41,7 +46,8 @@ scCityManager::scCityManager(sbSimLinks* links) : m_pSimLinks(links)
 
 scCityManager::~scCityManager()
 {
-    if (m_pPlayerManager || m_pTimeManager || m_pHistoryManager)
+    if (m_pPlayerManager || m_pTimeManager || m_pCitizenManager || m_pBudgetManager || m_pResourceManager ||
+        m_pCityGemsManager || m_pTouristManager || m_pNetworkManager || m_pHistoryManager)
         Exit();
 }
 
@@ -50,7 +56,11 @@ bool scCityManager::Init()
     bool result = cmBaseManager::Init();
     result = Create(m_pPlayerManager) && result;
     result = Create(m_pTimeManager) && result;
+    result = Create(m_pCitizenManager) && result;
+    result = Create(m_pBudgetManager) && result;
     result = Create(m_pResourceManager) && result;
+    result = Create(m_pCityGemsManager) && result;
+    result = Create(m_pTouristManager, E_POOL_GEM) && result;
     result = Create(m_pNetworkManager) && result;
     result = Create(m_pHistoryManager) && result;
     return result;
@@ -58,10 +68,15 @@ bool scCityManager::Init()
 
 bool scCityManager::Exit()
 {
-    Release(m_pHistoryManager);
-    Release(m_pNetworkManager);
+    // Same order as Stop.
+    Release(m_pCityGemsManager);
     Release(m_pResourceManager);
+    Release(m_pBudgetManager);
+    Release(m_pCitizenManager);
     Release(m_pTimeManager);
+    Release(m_pTouristManager);
+    Release(m_pNetworkManager);
+    Release(m_pHistoryManager);
     Release(m_pPlayerManager);
     cmBaseManager::Exit();
     return true;
@@ -70,7 +85,9 @@ bool scCityManager::Exit()
 bool scCityManager::Ignite(const cmIgniteContext& context)
 {
     bool result = cmBaseManager::Ignite(context);
-    cmBaseManager* managers[] = {m_pPlayerManager, m_pTimeManager, m_pNetworkManager, m_pHistoryManager};
+    cmBaseManager* managers[] = {m_pPlayerManager,   m_pTimeManager,    m_pCitizenManager,
+                                 m_pBudgetManager,   m_pCityGemsManager, m_pTouristManager,
+                                 m_pNetworkManager,  m_pHistoryManager};
     for (cmBaseManager* manager : managers)
         if (manager)
             result = manager->Ignite(context) && result;
@@ -79,7 +96,8 @@ bool scCityManager::Ignite(const cmIgniteContext& context)
 
 bool scCityManager::Stop()
 {
-    cmBaseManager* managers[] = {m_pHistoryManager, m_pNetworkManager, m_pResourceManager, m_pTimeManager,
+    cmBaseManager* managers[] = {m_pCityGemsManager, m_pResourceManager, m_pBudgetManager, m_pCitizenManager,
+                                 m_pTimeManager,     m_pTouristManager,  m_pNetworkManager, m_pHistoryManager,
                                  m_pPlayerManager};
     for (cmBaseManager* manager : managers)
         if (manager)
@@ -104,8 +122,9 @@ bool scCityManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 bool scCityManager::CanSave(s32 sceneType)
 {
     bool result = true;
-    cmBaseManager* managers[] = {m_pPlayerManager, m_pTimeManager, m_pResourceManager, m_pNetworkManager,
-                                 m_pHistoryManager};
+    cmBaseManager* managers[] = {m_pPlayerManager,  m_pTimeManager,    m_pCitizenManager,
+                                 m_pBudgetManager,  m_pResourceManager, m_pCityGemsManager,
+                                 m_pTouristManager, m_pNetworkManager,  m_pHistoryManager};
     for (cmBaseManager* manager : managers)
         if (manager)
             result = manager->SceneCreate(sceneType) && result;
@@ -115,8 +134,9 @@ bool scCityManager::CanSave(s32 sceneType)
 bool scCityManager::Reset(s32 sceneType)
 {
     bool result = true;
-    cmBaseManager* managers[] = {m_pHistoryManager, m_pNetworkManager, m_pResourceManager, m_pTimeManager,
-                                 m_pPlayerManager};
+    cmBaseManager* managers[] = {m_pCityGemsManager, m_pResourceManager, m_pBudgetManager,
+                                 m_pCitizenManager,  m_pTimeManager,     m_pTouristManager,
+                                 m_pNetworkManager,  m_pHistoryManager,  m_pPlayerManager};
     for (cmBaseManager* manager : managers)
         if (manager)
             result = manager->SceneDestroy(sceneType) && result;

@@ -1,7 +1,7 @@
 #pragma once
-// The city's managers: players, the clock, resources, the online state and the
-// history, created in that order and driven together. Its per-frame update
-// advances the clock.
+// The city's managers: players, the clock, citizens, budget, resources, city
+// gems, tourists, the online state and the history, created in that order and
+// driven together. Its per-frame update advances the clock.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 
@@ -12,6 +12,10 @@ class scTimeManager;
 class srsResourceManager;
 class snetNetworkManager;
 class scHistoryManager;
+class sczCitizenManager;
+class scBudgetManager;
+class sgmCityGemsManager;
+class stoTouristManager;
 
 class scCityManager : public cmBaseManager, public cmManagerInstance<scCityManager>
 {
@@ -44,6 +48,9 @@ public:
     sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
     splPlayerManager* GetPlayerManager() const { return m_pPlayerManager; }
     scTimeManager* GetTimeManager() const { return m_pTimeManager; }
+    sczCitizenManager* GetCitizenManager() const { return m_pCitizenManager; }
+    scBudgetManager* GetBudgetManager() const { return m_pBudgetManager; }
+    stoTouristManager* GetTouristManager() const { return m_pTouristManager; }
     srsResourceManager* GetResourceManager() const { return m_pResourceManager; }
     snetNetworkManager* GetNetworkManager() const { return m_pNetworkManager; }
     scHistoryManager* GetHistoryManager() const { return m_pHistoryManager; }
@@ -52,7 +59,12 @@ private:
     sbSimLinks* m_pSimLinks;
     splPlayerManager* m_pPlayerManager = nullptr;
     scTimeManager* m_pTimeManager = nullptr;
+    sczCitizenManager* m_pCitizenManager = nullptr;
+    scBudgetManager* m_pBudgetManager = nullptr;
     srsResourceManager* m_pResourceManager = nullptr;
+    // No getter: reached through its own instance.
+    sgmCityGemsManager* m_pCityGemsManager = nullptr;
+    stoTouristManager* m_pTouristManager = nullptr;
     snetNetworkManager* m_pNetworkManager = nullptr;
     scHistoryManager* m_pHistoryManager = nullptr;
 };

@@ -1,8 +1,76 @@
 #include "stTransportManager.h"
 
+#include "oxMem.h"
+#include "stTransportRouteManager.h"
+
+namespace
+{
+enum : u32
+{
+    E_POOL_SIM = 7,
+};
+} // namespace
+
 stTransportManager::stTransportManager(sbSimLinks* links) : m_pSimLinks(links)
 {
     m_sName = "stTransportManager";
 }
 
-stTransportManager::~stTransportManager() = default;
+stTransportManager::~stTransportManager()
+{
+    if (m_pRouteManager)
+        Exit();
+}
+
+bool stTransportManager::Init()
+{
+    bool result = ceComponentManager::Init();
+    if (!m_pRouteManager)
+        m_pRouteManager = OX_NEW(E_POOL_SIM) stTransportRouteManager();
+    result = m_pRouteManager->Init() && result;
+    return result;
+}
+
+bool stTransportManager::Exit()
+{
+    if (m_pRouteManager)
+    {
+        m_pRouteManager->Exit();
+        OX_DELETE(m_pRouteManager);
+        m_pRouteManager = nullptr;
+    }
+    ceComponentManager::Exit();
+    return true;
+}
+
+bool stTransportManager::Ignite(const cmIgniteContext& context)
+{
+    bool result = ceComponentManager::Ignite(context);
+    if (m_pRouteManager)
+        result = m_pRouteManager->Ignite(context) && result;
+    return result;
+}
+
+bool stTransportManager::Stop()
+{
+    if (m_pRouteManager)
+        m_pRouteManager->Stop();
+    ceComponentManager::Stop();
+    return true;
+}
+
+bool stTransportManager::CanSave(s32 sceneType)
+{
+    if (sceneType != 0)
+        return true;
+    if (m_pRouteManager)
+        m_pRouteManager->SceneCreate(sceneType);
+    return true;
+}
+
+bool stTransportManager::Reset(s32 sceneType)
+{
+    if (sceneType != 0)
+        return true;
+    return m_pRouteManager ? m_pRouteManager->SceneDestroy(sceneType) : true;
+}

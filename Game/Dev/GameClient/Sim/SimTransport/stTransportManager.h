@@ -5,6 +5,7 @@
 #include "cmManagerInstance.h"
 
 struct sbSimLinks;
+class stTransportRouteManager;
 
 class stTransportManager : public ceComponentManager, public cmManagerInstance<stTransportManager>
 {
@@ -16,8 +17,19 @@ public:
     explicit stTransportManager(sbSimLinks* links);
     ~stTransportManager() override;
 
+    // Its sub-managers are made and initialised here and freed by Exit.
+    bool Init() override;
+    bool Exit() override;
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    // Scene create and destroy: only the city's own scene (0) reaches the sub-managers.
+    bool CanSave(s32 sceneType) override;
+    bool Reset(s32 sceneType) override;
+
     sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
+    stTransportRouteManager* GetRouteManager() const { return m_pRouteManager; }
 
 private:
     sbSimLinks* m_pSimLinks;
+    stTransportRouteManager* m_pRouteManager = nullptr;
 };

@@ -11,11 +11,28 @@
 #include "awdDomainController.h"
 #include "cmNameRegistry.h"
 #include "mpPropertyManager.h"
+#include "scCityManager.h"
 #include "sgmCityGemsManager.h"
+#include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 
 namespace apTestPlugin
 {
+// A city and a road network without their own managers: the world below
+// provides the gems and route owners the plug-in joins.
+class BareCity : public scCityManager
+{
+public:
+    explicit BareCity(sbSimLinks* links) : scCityManager(links) {}
+    bool Init() override { return cmBaseManager::Init(); }
+};
+class BareTransport : public stTransportManager
+{
+public:
+    explicit BareTransport(sbSimLinks* links) : stTransportManager(links) {}
+    bool Init() override { return ceComponentManager::Init(); }
+};
+
 class World
 {
 public:
@@ -26,7 +43,12 @@ public:
         m_bOwnsPropertyManager = mpPropertyManager::s_GetInstance() == nullptr;
         if (m_bOwnsPropertyManager)
             mpPropertyManager::Create(false);
-        sbSimManager::s_SetFactory(sbMakeRecordingSimFactory());
+        sbSimManagerFactory sim = sbMakeRecordingSimFactory();
+        sim.m_fnCity = [](sbSimLinks* links) { return static_cast<scCityManager*>(OX_NEW(7) BareCity(links)); };
+        sim.m_fnTransport = [](sbSimLinks* links) {
+            return static_cast<stTransportManager*>(OX_NEW(7) BareTransport(links));
+        };
+        sbSimManager::s_SetFactory(sim);
         awdDomainFactory f;
         f.m_fnDisplay = [] { return static_cast<dbDisplayManager*>(nullptr); };
         f.m_fnSim = [] { return static_cast<sbSimManager*>(OX_NEW(1) sbRecordingComponents<sbSimManager>()); };
