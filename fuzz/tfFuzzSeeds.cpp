@@ -387,6 +387,14 @@ void SimChunkSeeds()
     }
 }
 
+// Command files as the command manager's writer recorded them.
+void CommandSeeds()
+{
+    Seed("fuzz_commands", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/Commands.xml"));
+    Seed("fuzz_commands", 1,
+         tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/UIMouseClick.Commands.xml"));
+}
+
 // Records of prototypes made from class files, as the prototype database stores them.
 void PrototypeRecordSeeds()
 {
@@ -440,6 +448,7 @@ int main(int argc, char** argv)
     tfFuzzSetUpProperties(true);
     XmlSeeds();
     SimChunkSeeds();
+    CommandSeeds();
     IniSeeds();
     LocSeeds();
     PropertySeeds();
