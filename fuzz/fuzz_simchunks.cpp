@@ -1,7 +1,8 @@
 // Save chunks of the simulation's managers and components. The first byte picks
 // the reader: 0 one alert, 1 an alert component, 2 the alert manager (its list
 // may name the one registered component only), 3 the grid manager, 4 track
-// parameters, 5 track parameters followed by a track pattern. The rest is the save.
+// parameters, 5 track parameters followed by a track pattern, 6 the level manager
+// (its level component may be the one registered component only). The rest is the save.
 #include <memory>
 
 #include "cbSave.h"
@@ -12,6 +13,9 @@
 #include "saCoSimAlert.h"
 #include "saSimAlert.h"
 #include "saSimAlertManager.h"
+#include "slaLayerManager.h"
+#include "slvCoLevel.h"
+#include "slvLevelManager.h"
 #include "sbGridManager.h"
 #include "sbSceneManager.h"
 #include "strTrackParams.h"
@@ -25,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 6;
+    const u8 reader = data[0] % 7;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -74,6 +78,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             grid.Exit();
         }
         scenes.Exit();
+    }
+    else if (reader == 6)
+    {
+        slaLayerManager layers(nullptr);
+        TF_FUZZ_CHECK(layers.Init());
+        {
+            slvLevelManager level;
+            TF_FUZZ_CHECK(level.Init());
+            slvCoLevel component;
+            save.RegisterObject(&component);
+            level.SceneSerialize(*stream, save);
+            save.ResolvePointers(true);
+            TF_FUZZ_CHECK(!level.GetLevelComponent() || level.GetLevelComponent() == &component);
+            level.Reset(0);
+            level.Exit();
+        }
+        layers.Exit();
     }
     else
     {

@@ -385,6 +385,20 @@ void SimChunkSeeds()
         const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/") + f.file;
         Seed("fuzz_simchunks", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
     }
+    // The level chunks follow the id of the level component, as the save registered it.
+    cbSave::s_uCurrentVersion = 21;
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    auto ids = std::make_shared<oxStreamBin>();
+    ids->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(37, 0);
+    save.SetStream(ids);
+    int component = 0;
+    save.RegisterObject(&component);
+    for (const char* file : {"level_v0.bin", "level_v1.bin", "level_v2.bin"})
+    {
+        const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimLevel/tests/data/") + file;
+        Seed("fuzz_simchunks", n++, std::string(1, (char)6) + Bytes(*ids) + tfFuzzReadFile(path.c_str()));
+    }
 }
 
 // Command files as the command manager's writer recorded them.
