@@ -361,6 +361,54 @@ void ConnectorSeeds()
         Seed("fuzz_connector", i, std::string(1, (char)i) + tfFuzzReadFile(files[i]));
 }
 
+// Simulation save chunks as the tests' writers saved them, behind the byte that
+// picks their reader.
+void SimChunkSeeds()
+{
+    const struct
+    {
+        char reader;
+        const char* file;
+    } files[] = {
+        {0, "Sim/SimAlert/tests/data/alert_v0.bin"},
+        {1, "Sim/SimAlert/tests/data/alert_component_v0.bin"},
+        {2, "Sim/SimAlert/tests/data/alert_manager_v0.bin"},
+        {3, "Sim/SimBase/tests/data/grid_manager_v0.bin"},
+        {3, "Sim/SimBase/tests/data/grid_manager_v1.bin"},
+        {3, "Sim/SimBase/tests/data/grid_manager_v2.bin"},
+        {4, "Sim/SimTrack/tests/data/track_params_v1.bin"},
+        {5, "Sim/SimTrack/tests/data/track_pattern_v0.bin"},
+    };
+    int n = 0;
+    for (const auto& f : files)
+    {
+        const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/") + f.file;
+        Seed("fuzz_simchunks", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
+    }
+    // The level chunks follow the id of the level component, as the save registered it.
+    cbSave::s_uCurrentVersion = 21;
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    auto ids = std::make_shared<oxStreamBin>();
+    ids->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(37, 0);
+    save.SetStream(ids);
+    int component = 0;
+    save.RegisterObject(&component);
+    for (const char* file : {"level_v0.bin", "level_v1.bin", "level_v2.bin"})
+    {
+        const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimLevel/tests/data/") + file;
+        Seed("fuzz_simchunks", n++, std::string(1, (char)6) + Bytes(*ids) + tfFuzzReadFile(path.c_str()));
+    }
+}
+
+// Command files as the command manager's writer recorded them.
+void CommandSeeds()
+{
+    Seed("fuzz_commands", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/Commands.xml"));
+    Seed("fuzz_commands", 1,
+         tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/UIMouseClick.Commands.xml"));
+}
+
 // Records of prototypes made from class files, as the prototype database stores them.
 void PrototypeRecordSeeds()
 {
@@ -413,6 +461,8 @@ int main(int argc, char** argv)
     g_Root = argv[1];
     tfFuzzSetUpProperties(true);
     XmlSeeds();
+    SimChunkSeeds();
+    CommandSeeds();
     IniSeeds();
     LocSeeds();
     PropertySeeds();

@@ -1,0 +1,111 @@
+// Save chunks of the simulation's managers and components. The first byte picks
+// the reader: 0 one alert, 1 an alert component, 2 the alert manager (its list
+// may name the one registered component only), 3 the grid manager, 4 track
+// parameters, 5 track parameters followed by a track pattern, 6 the level manager
+// (its level component may be the one registered component only). The rest is the save.
+#include <memory>
+
+#include "cbSave.h"
+#include "cmBaseManager.h"
+#include "cmNameRegistry.h"
+#include "mpPropertyManager.h"
+#include "oxStreamBin.h"
+#include "saCoSimAlert.h"
+#include "saSimAlert.h"
+#include "saSimAlertManager.h"
+#include "slaLayerManager.h"
+#include "slvCoLevel.h"
+#include "slvLevelManager.h"
+#include "sbGridManager.h"
+#include "sbSceneManager.h"
+#include "strTrackParams.h"
+#include "strTrackPattern.h"
+#include "tfFuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tfFuzzSetUp();
+    if (size < 1)
+        return 0;
+    if (!mpPropertyManager::s_GetInstance())
+        mpPropertyManager::Create(false);
+    const u8 reader = data[0] % 7;
+    cbSave::s_uCurrentVersion = 21;
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    auto stream = std::make_shared<oxStreamBin>();
+    if (size > 1)
+        stream->CopyFromBuffer(data + 1, (u32)(size - 1));
+    stream->Seek(0, oxStream::E_SEEK_BEGIN);
+    stream->SetSerializeMode(oxStreamIO::E_IO_READ);
+    cmRegistrySet registries;
+    cbSave save(37, 0);
+    save.SetStream(stream);
+    if (reader == 0)
+    {
+        saSimAlert alert;
+        alert.Serialize(*stream, nullptr);
+    }
+    else if (reader == 1)
+    {
+        saCoSimAlert alerts;
+        save.RegisterObject(&alerts);
+        alerts.Serialize(*stream, &save);
+        save.ResolvePointers(true);
+    }
+    else if (reader == 2)
+    {
+        saSimAlertManager manager;
+        saCoSimAlert alerts;
+        save.RegisterObject(&alerts);
+        manager.SceneSerialize(*stream, save);
+        save.ResolvePointers(true);
+        manager.OnNotify(15, 0, nullptr);
+        for (saCoSimAlert* component : manager.GetAll())
+            TF_FUZZ_CHECK(component == &alerts);
+        manager.Reset(0);
+    }
+    else if (reader == 3)
+    {
+        sbSceneManager scenes;
+        TF_FUZZ_CHECK(scenes.Init());
+        {
+            sbGridManager grid(nullptr);
+            TF_FUZZ_CHECK(grid.Init());
+            cmIgniteContext context;
+            grid.Ignite(context);
+            grid.SceneSerialize(*stream, save);
+            save.ResolvePointers(true);
+            grid.Exit();
+        }
+        scenes.Exit();
+    }
+    else if (reader == 6)
+    {
+        slaLayerManager layers(nullptr);
+        TF_FUZZ_CHECK(layers.Init());
+        {
+            slvLevelManager level;
+            TF_FUZZ_CHECK(level.Init());
+            slvCoLevel component;
+            save.RegisterObject(&component);
+            level.SceneSerialize(*stream, save);
+            save.ResolvePointers(true);
+            TF_FUZZ_CHECK(!level.GetLevelComponent() || level.GetLevelComponent() == &component);
+            level.Reset(0);
+            level.Exit();
+        }
+        layers.Exit();
+    }
+    else
+    {
+        strTrackParams params;
+        const bool ok = params.Serialize(*stream, save);
+        if (reader == 5 && ok)
+        {
+            strTrackPattern pattern;
+            pattern.Serialize(*stream, save);
+            save.ResolvePointers(true);
+        }
+    }
+    return 0;
+}
