@@ -241,6 +241,11 @@ void sclCollisionManager::ResetStamps()
 
 void sclCollisionManager::AdvanceStamp()
 {
+    if (m_bStampsReadFromSave)
+    {
+        m_bStampsReadFromSave = false;
+        ResetStamps();
+    }
     if (++m_uQueryStamp == 0)
         ResetStamps();
 }
@@ -430,7 +435,10 @@ bool sclCollisionManager::ReadPatches(oxStreamIO& stream, cbSave& save, u16 vers
                 save.SerializePointer(entry.m_pShape);
             }
         }
-    ResetStamps();
+    // Entries may still hold save ids until the save resolves its pointers: the shapes'
+    // stamps are reset at the next query instead.
+    m_uQueryStamp = 1;
+    m_bStampsReadFromSave = true;
     return true;
 }
 

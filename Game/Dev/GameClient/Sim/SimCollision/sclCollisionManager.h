@@ -96,6 +96,7 @@ private:
     ssfOrientedRect m_oScratchRect;
     std::vector<sclCollisionTemplate*> m_vpTemplates;
     bool m_bPatchDisplay = false;
+    bool m_bStampsReadFromSave = false;
     bool m_bForestDisplay = false;
     std::vector<sclBox2D> m_vScratchBoxes; // reused by InsertShape
 

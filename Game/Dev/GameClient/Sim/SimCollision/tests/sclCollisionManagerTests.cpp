@@ -319,6 +319,30 @@ TEST_F(sclCollisionTest, GridChunkRoundTripAndOlderVersion)
     EXPECT_EQ(64u, m_oGrid.GetPatches().size());
 }
 
+TEST_F(sclCollisionTest, GridReadBeforeItsShapesResolvesThemLater)
+{
+    sclTestBoxShape a({Box(-10, -10, 10, 10)});
+    m_oGrid.InsertShape(&a);
+    auto out = NewWriter();
+    cbSave save(E_SAVE_VERSION, 0);
+    save.SetStream(out);
+    ASSERT_TRUE(m_oGrid.SceneSerialize(*out, save));
+    a.Serialize(save, nullptr);
+    m_oGrid.RemoveShape(&a);
+
+    // The grid chunk comes first here: its entries hold save ids until the shape is read.
+    auto in = ReaderOf(*out);
+    cbSave load(E_SAVE_VERSION, 0);
+    load.SetStream(in);
+    ASSERT_TRUE(m_oGrid.SceneSerialize(*in, load));
+    sclTestBoxShape a2({Box(-10, -10, 10, 10)});
+    a2.SetQueryStamp(7);
+    a2.Serialize(load, nullptr);
+    EXPECT_TRUE(load.ResolvePointers(true));
+    EXPECT_EQ(4u, EntriesOf(&a2));
+    EXPECT_EQ(1u, Query(Box(-1, -1, 1, 1), &a2));
+}
+
 TEST_F(sclCollisionTest, OtherScenesSaveAnEmptyChunkAndLeaveTheGrid)
 {
     sclTestBoxShape a({Box(-10, -10, 10, 10)});
