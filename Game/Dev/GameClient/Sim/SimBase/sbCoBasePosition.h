@@ -4,9 +4,11 @@
 // asked where it stands.
 #include "ceComponent.h"
 #include "mmPnt.h"
+#include "strTrackTypes.h"
 
 class mmMatrix44;
 class sclCollisionShape;
+class stConnectorBase;
 class stConnectorBuilding;
 struct sbPlacementQuery;
 
@@ -29,4 +31,16 @@ public:
     // The shape the collision grid files; none here.
     virtual sclCollisionShape* GetCollisionShape() { return nullptr; }
     virtual void OnPositionHook(void*) {}
+    // The node of the transport graph the component carries; none here.
+    virtual stConnectorBase* GetConnector() { return nullptr; }
+    // The world point of a local pattern point on a section of the piece;
+    // false, with the point left alone, when the component places nothing.
+    virtual bool ComputeEntryPosition(P3f& out, const P3f& local, s32 section, sbEDockingPos docking)
+    {
+        (void)out;
+        (void)local;
+        (void)section;
+        (void)docking;
+        return false;
+    }
 };

@@ -109,9 +109,8 @@ bool smtMetaJunction::CarriesVehicle(u16 vehicleType) const
 
 void smtMetaJunction::Expand(smtMetaTrack* arrival, u16 labelIndex)
 {
-    // The search may change the lane list while it expands; walk a copy.
-    const oxVector<smtMetaTrack*> lanes = m_vpLanes;
-    for (smtMetaTrack* lane : lanes)
+    // Expanding only records labels, so the lane list stays as it is.
+    for (smtMetaTrack* lane : m_vpLanes)
         if (lane && lane != arrival)
             lane->ExpandSearch(this, labelIndex);
 }

@@ -23,8 +23,7 @@ void strJunctionTrafficSideway::RemoveStopList(void* list)
 void strJunctionTraffic::Expand(smtMetaTrack* arrival, u16 labelIndex)
 {
     const stConnectorBase* arrivedFrom = arrival ? arrival->GetOwner() : nullptr;
-    const oxVector<smtMetaTrack*> lanes = m_vpLanes;
-    for (smtMetaTrack* lane : lanes)
+    for (smtMetaTrack* lane : m_vpLanes)
     {
         if (!lane || lane == arrival)
             continue;

@@ -26,10 +26,14 @@ stConnectorBase* ConnectorOf(ceComponent* component)
 {
     if (!component || !CarriesConnector(component))
         return nullptr;
+    if (sbCoBasePosition* position = dynamic_cast<sbCoBasePosition*>(component))
+    {
+        if (stConnectorBase* connector = position->GetConnector())
+            return connector;
+        return position->GetPlug();
+    }
     if (stConnectorOwner* owner = dynamic_cast<stConnectorOwner*>(component))
         return owner->GetConnector();
-    if (sbCoBasePosition* position = dynamic_cast<sbCoBasePosition*>(component))
-        return position->GetPlug();
     return nullptr;
 }
 } // namespace

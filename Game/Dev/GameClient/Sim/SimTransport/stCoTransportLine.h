@@ -3,6 +3,7 @@
 // drawn (the full array) and cut back where junctions take over (the cut
 // array), the position queries of layouts, tools and display, and its save.
 #include <functional>
+#include <memory>
 
 #include "oxVector.h"
 #include "sbCoBasePosition.h"
@@ -14,6 +15,7 @@ struct mmAABB;
 class sclTransportLineShape;
 class stConnectorLine;
 class stConnectorPlug;
+class stLineBuildSections;
 class stPsTransportLine;
 class strTrackPattern;
 
@@ -90,6 +92,9 @@ public:
     void GetHeightAt(f32& height, s32& section, const P3f& point) const;
     // The owner component of the connector linked behind plug 0, then plug 1.
     void CollectLinkedComponents(oxVector<ceComponent*>& out) const;
+    // The cut sections as lane building reads them; the view must outlive
+    // the lanes built from it.
+    std::unique_ptr<stLineBuildSections> NewLaneSections() const;
 
     // Sections (the cut array unless full is set).
     oxVector<stTransportSection>& GetSections(bool full = false) { return full ? m_aFullSections : m_aSections; }

@@ -8,6 +8,7 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxString.h"
+#include "sbCoBasePosition.h"
 #include "sltCoLayouts.h"
 #include "sltLayoutDefinition.h"
 #include "sltPsLayouts.h"
@@ -160,7 +161,9 @@ smtMetaJunction* stConnectorBase::FindMetaJunction(const stConnectorPlug* plug) 
 void stConnectorBase::ToWorldPosition(P3f& out, const P3f& local, s32 section, sbEDockingPos docking) const
 {
     out = local;
-    if (stConnectorOwner* owner = dynamic_cast<stConnectorOwner*>(m_pOwner))
+    if (sbCoBasePosition* position = dynamic_cast<sbCoBasePosition*>(m_pOwner))
+        position->ComputeEntryPosition(out, local, section, docking);
+    else if (stConnectorOwner* owner = dynamic_cast<stConnectorOwner*>(m_pOwner))
         owner->ComputeEntryPosition(out, local, section, docking);
 }
 

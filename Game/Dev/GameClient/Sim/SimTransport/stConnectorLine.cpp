@@ -7,6 +7,8 @@
 #include "oxStreamIO.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "stCoTransportLine.h"
+#include "stLineBuildContext.h"
 #include "stConnectorPlug.h"
 #include "strTrackTypes.h"
 
@@ -28,6 +30,8 @@ void RemoveFrom(oxVector<stConnectorPlug*>& list, stConnectorPlug* plug)
 // A saved count of 4-byte pointers must fit in what the save still holds.
 bool PointerCountFits(oxStreamIO& stream, u32 count) { return (u64)count * 4u <= stream.GetBytesLeft(); }
 } // namespace
+
+stConnectorLine::stConnectorLine() : stConnectorBase(stEConnectorKind_LINE) {}
 
 stConnectorLine::~stConnectorLine() = default;
 
@@ -119,6 +123,15 @@ void stConnectorLine::ResetMetaObjects()
         if (plug)
             plug->ClearMetaLanes();
     DeleteMetaObjects();
+}
+
+void stConnectorLine::BuildFromPattern()
+{
+    auto* line = dynamic_cast<stCoTransportLine*>(m_pOwner);
+    if (!line || !m_vpMetaTracks.empty() || !m_vpMetaJunctions.empty())
+        return;
+    m_pLaneSections = line->NewLaneSections();
+    stLineBuildContext::BuildLanes(*this, *m_pLaneSections);
 }
 
 void stConnectorLine::DeleteMetaObjects()

@@ -1,14 +1,18 @@
 #pragma once
 // The connector of a transport line: a plug at each end, the building plugs
 // attached along it and the inner plugs its pattern defines.
+#include <memory>
+
 #include "stConnectorBase.h"
+
+class stLineBuildSections;
 
 class stConnectorLine : public stConnectorBase
 {
 public:
     static constexpr u16 E_LINE_CHUNK_VERSION = 2;
 
-    stConnectorLine() : stConnectorBase(stEConnectorKind_LINE) {}
+    stConnectorLine();
     ~stConnectorLine() override;
 
     bool Init(ceComponent* owner) override;
@@ -27,6 +31,9 @@ public:
     void AttachPlug(stConnectorPlug* plug) override;
     void DetachPlug(stConnectorPlug* plug) override;
     void DeleteMetaObjects() override;
+    // Builds the lanes from the owning line's section patterns. A connector
+    // still holding metaobjects is left alone: they are reset first.
+    void BuildFromPattern() override;
 
     stConnectorPlug* GetEndPlug(u32 index) const { return index < 2 ? m_apEndPlug[index] : nullptr; }
     const oxVector<stConnectorPlug*>& GetAttachedPlugs() const { return m_vpAttachedPlugs; }
@@ -56,4 +63,6 @@ private:
     stConnectorPlug* m_apEndPlug[2] = {nullptr, nullptr};
     oxVector<stConnectorPlug*> m_vpAttachedPlugs;
     oxVector<stConnectorPlug*> m_vpInnerPlugs;
+    // What the built metatracks read the line's sections through.
+    std::unique_ptr<stLineBuildSections> m_pLaneSections;
 };
