@@ -132,6 +132,17 @@ public:
     // -1, with the point at height 0, when the line has no segment.
     s32 NearestPointOnCentreLine(const P3f& point, P3f& out, bool full, bool borderRange) const;
 
+    // Queries of the line's course (stCoTransportLineQueries.cpp).
+    void CollectCentrePoints(oxVector<P2f>& out, bool full) const;
+    s32 FindSectionCrossedBy(const P3f& point, const P2f& direction) const;
+    bool LocatePointOnSections(f32& distance, s32& index, const P3f& point, s32 start, bool forward, bool full,
+                               bool tolerant) const;
+    bool FindSectionSpan(const P3f& a, const P3f& b, f32 width, bool clip, f32& maximum) const;
+    void BuildSidePolyline(const P3f& a, const P3f& b, oxVector<P2f>& out, bool offset, bool side) const;
+    void BuildSidePolyline3D(const P3f& a, const P3f& b, oxVector<P3f>& out, bool offset, bool side) const;
+    void CollectJunctionNeighbours(u32 end, oxVector<stConnectorBase*>& out) const;
+    void NotifyGridMoved() const;
+
     // Markers over both arrays.
     void RemoveMarkerEverywhere(const sltLayoutMarker* marker);
     s32 FindSectionWithMarker(const sltLayoutMarker* marker, bool full) const;
