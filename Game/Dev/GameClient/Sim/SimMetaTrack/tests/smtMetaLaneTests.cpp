@@ -10,12 +10,12 @@ namespace
 {
 smtMetaLane LaneWithLoad(stTrafficTestGraph& graph, u32 capacity, f32 jam, f32 factor, u32 count)
 {
-    stTrafficTestLane spec;
-    spec.m_vSpeeds = {{1, 10.0f}};
-    spec.m_uCapacity = capacity;
-    spec.m_fJamRatio = jam;
+    stTrafficTestLane desc;
+    desc.m_vSpeeds = {{1, 10.0f}};
+    desc.m_uCapacity = capacity;
+    desc.m_fJamRatio = jam;
     smtMetaLane lane;
-    lane.AddPrototype(graph.MakePrototype(spec), 0);
+    lane.AddPrototype(graph.MakePrototype(desc), 0);
     lane.SetCapacityFactor(factor);
     for (u32 i = 0; i < count; ++i)
         lane.IncrementCount();
@@ -104,11 +104,11 @@ TEST(TrafficSearchLane, DirectionGatesTheCost)
     };
     for (const Case& c : cases)
     {
-        stTrafficTestLane spec;
-        spec.m_vSpeeds = {{0, 2.0f}};
-        spec.m_eOrientation = c.m_eOrientation;
+        stTrafficTestLane desc;
+        desc.m_vSpeeds = {{0, 2.0f}};
+        desc.m_eOrientation = c.m_eOrientation;
         smtMetaLane lane;
-        lane.AddPrototype(graph.MakePrototype(spec, c.m_bReversedInPrototype), 0);
+        lane.AddPrototype(graph.MakePrototype(desc, c.m_bReversedInPrototype), 0);
         f32 cost = 0.0f;
         EXPECT_EQ(c.m_bForward, lane.GetCost(0, false, false, cost)) << c.m_eOrientation;
         EXPECT_EQ(c.m_bBackward, lane.GetCost(0, true, false, cost)) << c.m_eOrientation;
@@ -120,9 +120,9 @@ TEST(TrafficSearchLane, DirectionGatesTheCost)
 TEST(TrafficSearchLane, PrototypeBySection)
 {
     stTrafficTestGraph graph;
-    stTrafficTestLane spec;
-    smtPsMetaLane* first = graph.MakePrototype(spec);
-    smtPsMetaLane* second = graph.MakePrototype(spec);
+    stTrafficTestLane desc;
+    smtPsMetaLane* first = graph.MakePrototype(desc);
+    smtPsMetaLane* second = graph.MakePrototype(desc);
     smtMetaLane lane;
     EXPECT_EQ(nullptr, lane.GetPrototypeAt(0));
     lane.AddPrototype(first, 0);

@@ -50,20 +50,20 @@ protected:
     }
 
     // Sections along x (border straight across, scaled as given); end plug at endX.
-    stCoTransportLine& Road(std::initializer_list<QuerySectionSpec> specs, f32 endX, f32 endZ = 0.0f)
+    stCoTransportLine& Road(std::initializer_list<QuerySectionSpec> descs, f32 endX, f32 endZ = 0.0f)
     {
         auto line = std::make_unique<stCoTransportLine>();
         EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
         line->SetPrototypeSection(m_pLineSection.get());
         oxVector<stTransportSection>& cut = line->GetSections(false);
-        for (const QuerySectionSpec& spec : specs)
+        for (const QuerySectionSpec& desc : descs)
         {
             stTransportSection s;
-            s.SetStart(P3f(spec.x, 0.0f, spec.z));
+            s.SetStart(P3f(desc.x, 0.0f, desc.z));
             s.SetDirection(P2f(1, 0));
             s.SetBorder(P2f(0, 1));
-            s.SetBorderScale(spec.borderScale);
-            s.SetType(spec.type);
+            s.SetBorderScale(desc.borderScale);
+            s.SetType(desc.type);
             cut.push_back(s);
         }
         for (u32 i = 0; i < cut.size(); ++i)

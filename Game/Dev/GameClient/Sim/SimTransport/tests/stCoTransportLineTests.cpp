@@ -55,20 +55,20 @@ protected:
     }
 
     // Sections along x starting at the given x and height; the end plug at endX.
-    stCoTransportLine& MakeLine(std::initializer_list<LineSectionSpec> specs, f32 endX, f32 endZ = 0.0f)
+    stCoTransportLine& MakeLine(std::initializer_list<LineSectionSpec> descs, f32 endX, f32 endZ = 0.0f)
     {
         auto line = std::make_unique<stCoTransportLine>();
         EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
         line->SetPrototypeSection(m_pPrototype.get());
         oxVector<stTransportSection>& cut = line->GetSections(false);
-        for (const LineSectionSpec& spec : specs)
+        for (const LineSectionSpec& desc : descs)
         {
             stTransportSection s;
-            s.SetStart(P3f(spec.x, 0.0f, spec.z));
+            s.SetStart(P3f(desc.x, 0.0f, desc.z));
             s.SetDirection(P2f(1, 0));
             s.SetBorder(P2f(0, 1));
             s.SetBorderScale(1.0f);
-            s.SetType(spec.type);
+            s.SetType(desc.type);
             cut.push_back(s);
         }
         for (u32 i = 0; i < cut.size(); ++i)
