@@ -1,6 +1,7 @@
 // Reading a command file of 10,000 commands, against parsing the same file
 // alone: the reader should stay within twice the parse.
 #include <benchmark/benchmark.h>
+#include "TestSupport/tfBenchRatio.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -75,3 +76,9 @@ void BM_ReadCommandFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadCommandFile)->Unit(benchmark::kMillisecond);
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return tfRunBenchmarksWithRatio(argc, argv, "BM_ReadCommandFile", "BM_ParseCommandFile",
+                                    "reading the command file over parsing it alone (target: at most 2)");
+}

@@ -1,6 +1,7 @@
 // Rectangle queries on the collision grid against a linear scan of the same
 // boxes: 10,000 shapes in a 4096 scene, 200 x 200 query rectangles.
 #include <benchmark/benchmark.h>
+#include "TestSupport/tfBenchRatio.h"
 
 #include <memory>
 #include <random>
@@ -109,3 +110,9 @@ void LinearScan(benchmark::State& state)
 
 BENCHMARK(GridQuery);
 BENCHMARK(LinearScan);
+
+int main(int argc, char** argv)
+{
+    return tfRunBenchmarksWithRatio(argc, argv, "LinearScan", "GridQuery",
+                                    "a scan of every box over the grid's query (how many times faster the grid is)");
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A console reporter that keeps each benchmark's CPU time per iteration, so that a
+// benchmark program can print the ratio of two of them after the run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class tfBenchRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
+                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // The time of `numerator` over that of `denominator`; nothing when either did not run.
+    void PrintRatio(const char* numerator, const char* denominator, const char* meaning) const
+    {
+        const auto top = m_Times.find(numerator);
+        const auto bottom = m_Times.find(denominator);
+        if (top != m_Times.end() && bottom != m_Times.end() && bottom->second > 0.0)
+            std::printf("ratio %.2f: %s\n", top->second / bottom->second, meaning);
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+
+// Runs the benchmarks named on the command line, then prints the ratio.
+inline int tfRunBenchmarksWithRatio(int argc, char** argv, const char* numerator, const char* denominator,
+                                    const char* meaning)
+{
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio(numerator, denominator, meaning);
+    return 0;
+}
