@@ -421,6 +421,10 @@ bool sclCollisionManager::ReadPatches(oxStreamIO& stream, cbSave& save, u16 vers
                 (left != 0xFFFFFFFFu && (u64)count * E_ENTRY_BYTES > left))
             {
                 OX_ERROR("Sim", "[sclCollisionManager] saved patch (%u,%u) refused", x, y);
+                // Entries read so far may wait for their shapes: their slots go with the patches.
+                for (sclCollisionPatch& read : m_vPatches)
+                    for (sclCollisionPatchEntry& entry : read)
+                        save.CancelPending(&entry.m_pShape);
                 ClearEntries();
                 return false;
             }

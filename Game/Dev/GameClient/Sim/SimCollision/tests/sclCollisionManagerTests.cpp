@@ -1,4 +1,5 @@
 // The collision patch grid: filing, queries, stamps, sizes, templates and saves.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -327,6 +328,7 @@ TEST_F(sclCollisionTest, GridReadBeforeItsShapesResolvesThemLater)
     cbSave save(E_SAVE_VERSION, 0);
     save.SetStream(out);
     ASSERT_TRUE(m_oGrid.SceneSerialize(*out, save));
+    const u32 gridBytes = out->Tell();
     a.Serialize(save, nullptr);
     m_oGrid.RemoveShape(&a);
 
@@ -341,6 +343,16 @@ TEST_F(sclCollisionTest, GridReadBeforeItsShapesResolvesThemLater)
     EXPECT_TRUE(load.ResolvePointers(true));
     EXPECT_EQ(4u, EntriesOf(&a2));
     EXPECT_EQ(1u, Query(Box(-1, -1, 1, 1), &a2));
+
+    // The last patch claims more entries than the chunk holds: the refused grid leaves
+    // no slot of the patches read before it waiting in the save.
+    std::vector<u8> cut = BytesOf(*out);
+    std::fill(cut.begin() + gridBytes - 4, cut.begin() + gridBytes, 0xFF);
+    auto cutIn = ReaderOf(cut.data(), (u32)cut.size());
+    cbSave cutLoad(E_SAVE_VERSION, 0);
+    cutLoad.SetStream(cutIn);
+    EXPECT_FALSE(m_oGrid.SceneSerialize(*cutIn, cutLoad));
+    EXPECT_EQ(0u, cutLoad.GetPendingCount());
 }
 
 TEST_F(sclCollisionTest, OtherScenesSaveAnEmptyChunkAndLeaveTheGrid)
