@@ -15,6 +15,7 @@ struct mmAABB;
 class sclTransportLineShape;
 class stConnectorLine;
 class stConnectorPlug;
+class stCoTransportJunction;
 class stLineBuildSections;
 class stPsTransportLine;
 class strTrackPattern;
@@ -150,6 +151,35 @@ public:
     void ClearAllMarkers();
     void AdoptAllMarkers();
     void SetAllMarkersOwner();
+
+    // Building, cutting and joining (stCoTransportLineBuild.cpp): the transport
+    // manager calls these in a fixed order when the network changes.
+    void FitEnds();
+    void MergeShortSections();
+    void ResetCutSections();
+    void SyncLayerValues();
+    void SmoothJunctionSlopes();
+    void PlaceLayoutRuns();
+    void BuildLayoutRuns();
+    void CutAtDistance(s32 start, f32 distance, stETransportSectionType type);
+    s32 SplitSection(s32 index, f32 offset, const P2f& border, f32 height, stETransportSectionType type);
+    void CopyFrom(stCoTransportLine& source, u32 first, u32 last);
+    void CopyFromDistances(stCoTransportLine& source, f32 from, f32 to);
+    void TruncateAfter(u32 index, bool clearMarkers);
+    void TruncateBefore(u32 count, bool clearMarkers);
+    void ReverseInto(stCoTransportLine& target) const;
+    void JoinWith(stConnectorPlug* ownPlug, stCoTransportLine& other, stConnectorPlug* otherPlug);
+    void UpdateJoinBorder(u32 index);
+    void SetAllSections(const oxVector<stTransportSection>& sections);
+    bool IsStraightJunctionEnd(u32 end) const;
+    stCoTransportLine* FindPreviewSource() const;
+
+    // Cuts at the junctions (stCoTransportLineCuts.cpp).
+    void CheckTooShort();
+    bool ConstrainJunctionHeights();
+    void CutAtJunctions();
+    // The junction component plugged at end 0 or 1; null when none.
+    stCoTransportJunction* GetJunctionAt(u32 end) const;
 
     // The end plug's position raised by the road height offset.
     P3f GetRoadEndPoint() const;
