@@ -316,11 +316,8 @@ TEST_F(NetworkGeometryJunction, OutlineIsAJunctionShapeWithEdges)
         s32 edge;
         f32 distanceSq;
     } const cases[] = {
-        {P2f(2, 1), true, 0, 1.f},
-        {P2f(3.5f, 2), true, 1, 0.25f},
-        {P2f(2, 5), false, 2, 4.f},
-        {P2f(-3, 1), false, 3, 9.f},
-        {P2f(7, 7), false, 1, 25.f}, // nearest to the corner (4, 3), shared by edges 1 and 2: the first wins
+        {P2f(2, 1), true, 0, 1.f},   {P2f(3.5f, 2), true, 1, 0.25f}, {P2f(2, 5), false, 2, 4.f},
+        {P2f(-3, 1), false, 3, 9.f}, {P2f(7, 7), false, 1, 25.f}, // nearest to the corner (4, 3), shared by edges 1 and 2: the first wins
     };
     for (const auto& c : cases)
     {
@@ -400,7 +397,11 @@ TEST_F(NetworkGeometryJunction, OutlinesMeetOnlyWhereTheirHeightsDo)
         f32 aLow, aHigh, bLow, bHigh;
         bool meet;
     } const cases[] = {
-        {0, 0, 0, 0, true}, {0, 1, 1, 2, true}, {0, 1, 1.5f, 2, false}, {3, 4, 0, 2, false}, {-FLT_MAX, FLT_MAX, 9, 9, true},
+        {0, 0, 0, 0, true},
+        {0, 1, 1, 2, true},
+        {0, 1, 1.5f, 2, false},
+        {3, 4, 0, 2, false},
+        {-FLT_MAX, FLT_MAX, 9, 9, true},
     };
     for (const auto& c : cases)
     {
@@ -419,17 +420,16 @@ TEST_F(NetworkGeometryJunction, ReachIsTheFarthestOutlinePointLeftOfTheSegment)
     EXPECT_EQ(-FLT_MAX, reach);
 
     // A box from x 2 to 6 and y 3 to 8, and a spike far right up to y 50.
-    j.GetOutline()->SetPoints(
-        JcPoints({P2f(2, 3), P2f(6, 3), P2f(20, 40), P2f(21, 50), P2f(6, 8), P2f(2, 8)}));
+    j.GetOutline()->SetPoints(JcPoints({P2f(2, 3), P2f(6, 3), P2f(20, 40), P2f(21, 50), P2f(6, 8), P2f(2, 8)}));
     struct
     {
         P2f a, b;
         bool found;
         f32 reach;
     } const cases[] = {
-        {P2f(0, 0), P2f(10, 0), true, 50.f},   // edges reaching into the span count with both ends
-        {P2f(0, 0), P2f(4, 0), true, 8.f},     // the spike's edges lie beyond b
-        {P2f(10, 0), P2f(0, 0), true, -3.f},   // reversed: left is now -y
+        {P2f(0, 0), P2f(10, 0), true, 50.f},       // edges reaching into the span count with both ends
+        {P2f(0, 0), P2f(4, 0), true, 8.f},         // the spike's edges lie beyond b
+        {P2f(10, 0), P2f(0, 0), true, -3.f},       // reversed: left is now -y
         {P2f(-9, 0), P2f(-5, 0), false, -FLT_MAX}, // every edge beyond b
         {P2f(30, 0), P2f(40, 0), false, -FLT_MAX}, // every edge before a
         {P2f(0, 0), P2f(0, 0), false, -FLT_MAX},   // no direction
@@ -582,8 +582,8 @@ TEST_F(NetworkGeometryJunction, LimitCountCheckedAgainstTheChunk)
     EXPECT_TRUE(read.GetLimits().empty());
     EXPECT_TRUE(JcQueued(reader, &read));
     EXPECT_EQ(1u, m_oJcLog.CountIf([](const tfRecordingLog::Record& r) {
-                  return r.m_iType == oxLogType_ERROR && r.m_sText.find("limit count 40000000") != std::string::npos;
-              }));
+        return r.m_iType == oxLogType_ERROR && r.m_sText.find("limit count 40000000") != std::string::npos;
+    }));
 }
 
 // A connector that cannot be read is replaced by a fresh one; the limits after
@@ -681,4 +681,32 @@ TEST_F(NetworkGeometryJunction, LoadedSectionIndexCheckedAgainstTheLine)
     lonely.GetLimits().push_back(JcSeededLimit(9));
     EXPECT_EQ(0u, lonely.CheckLimitSections(nullptr));
     EXPECT_EQ(9u, lonely.GetLimits()[0].m_uSectionIndex);
+}
+
+// The shape's own save: its registration, then the polygon; pointers saved to
+// it afterwards find the loaded outline.
+TEST_F(NetworkGeometryJunction, OutlineSaveRegistersTheShape)
+{
+    stCoTransportJunction& source = JcFilledJunction();
+    auto out = NewWriter();
+    cbSave writer(E_SAVE_VERSION, 0);
+    writer.SetStream(out);
+    ASSERT_TRUE(source.GetOutline()->Serialize(writer, nullptr));
+    sclCollisionShape* reference = source.GetOutline();
+    writer.SerializePointer(reference);
+
+    stCoTransportJunction& read = MakeJunction(P3f(0, 0, 0));
+    auto in = ReaderOf(*out);
+    cbSave reader(E_SAVE_VERSION, 0);
+    reader.SetStream(in);
+    ASSERT_TRUE(read.GetOutline()->Serialize(reader, nullptr));
+    sclCollisionShape* loaded = nullptr;
+    reader.SerializePointer(loaded);
+    reader.ResolvePointers(true);
+    EXPECT_EQ(read.GetOutline(), loaded);
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    EXPECT_EQ(source.GetOutline()->GetPoints(), read.GetOutline()->GetPoints());
+    EXPECT_EQ(2.7f, read.GetOutline()->GetMinHeight());
+    EXPECT_EQ(2.7f, read.GetOutline()->GetMaxHeight());
+    EXPECT_FLOAT_EQ(40.f, read.GetOutline()->GetArea());
 }
