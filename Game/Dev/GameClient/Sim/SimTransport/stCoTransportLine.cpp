@@ -794,8 +794,8 @@ bool stCoTransportLine::SerializeArray(oxStreamIO& stream, cbSave& save, oxVecto
 
 void stCoTransportLine::QueueRebuild(cbSave& save)
 {
-    ceEntity* entity = GetEntity();
-    save.AddUnique(entity ? (void*)entity : (void*)this);
+    // A component, never its entity: the post-load pass enables each entry.
+    save.AddUnique(static_cast<ceComponent*>(this));
 }
 
 bool stCoTransportLine::Serialize(oxStreamIO& stream, cbSave* savePointer)

@@ -64,10 +64,11 @@ bool stConnectorBase::Exit()
 
 ceEntity* stConnectorBase::GetEntity() const { return m_pOwner ? m_pOwner->GetEntity() : nullptr; }
 
+// The save's unique list holds components: the post-load pass enables each entry.
 void stConnectorBase::AskRebuild(cbSave& save) const
 {
-    if (ceEntity* entity = GetEntity())
-        save.AddUnique(entity);
+    if (m_pOwner)
+        save.AddUnique(m_pOwner);
 }
 
 bool stConnectorBase::Serialize(oxStreamIO& stream, cbSave& save)

@@ -413,7 +413,8 @@ TEST_F(TransportLineComponent, SharedRunOutsideTheFullArrayIsRefused)
     cbSave reader(E_SAVE_VERSION, 0);
     ASSERT_TRUE(Read(back, bytes, reader));
     EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR));
-    EXPECT_EQ(1u, reader.GetUniqueList().size());
+    ASSERT_EQ(1u, reader.GetUniqueList().size());
+    EXPECT_EQ(static_cast<void*>(static_cast<ceComponent*>(&back)), reader.GetUniqueList()[0]);
     ASSERT_EQ(3u, back.GetSectionCount(false));
     EXPECT_EQ(P3f(20, 0, 3), back.GetSection(2)->GetStart());
 }
