@@ -17,6 +17,8 @@
 #include "oxXML.h"
 #include "sbSimMessenger.h"
 #include "scnTransportFoundationManager.h"
+#include "sclSectionVolume.h"
+#include "sclTransportLineShape.h"
 #include "sltCoSectionLayouts.h"
 #include "sltLayoutMarker.h"
 #include "stCoTransportLine.h"
@@ -271,6 +273,11 @@ protected:
     ceEntityPrototype* m_pRoadPrototype = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntityStore;
     std::vector<ceEntity*> m_vEntities;
+};
+
+// The same frame for the layout runs and their tags.
+class NetworkGeometryLayoutRuns : public NetworkGeometryLineBuild
+{
 };
 } // namespace
 
@@ -558,7 +565,7 @@ TEST_F(NetworkGeometryLineBuild, SmoothJunctionSlopesWithoutLengthChangesNothing
 
 // ---- layout runs
 
-TEST_F(NetworkGeometryLineBuild, PlaceLayoutRunsCountsTilesBetweenTheBorders)
+TEST_F(NetworkGeometryLayoutRuns, PlaceLayoutRunsCountsTilesBetweenTheBorders)
 {
     const struct
     {
@@ -619,7 +626,7 @@ TEST_F(NetworkGeometryLineBuild, PlaceLayoutRunsCountsTilesBetweenTheBorders)
     EXPECT_EQ(0u, m_oLog.CountTypes(-1));
 }
 
-TEST_F(NetworkGeometryLineBuild, PlaceLayoutRunsWithoutATileLengthGivesOneTile)
+TEST_F(NetworkGeometryLayoutRuns, PlaceLayoutRunsWithoutATileLengthGivesOneTile)
 {
     for (f32 tile : {0.0f, -40.0f, NAN})
     {
@@ -635,7 +642,7 @@ TEST_F(NetworkGeometryLineBuild, PlaceLayoutRunsWithoutATileLengthGivesOneTile)
     }
 }
 
-TEST_F(NetworkGeometryLineBuild, BuildLayoutRunsSharesTileParts)
+TEST_F(NetworkGeometryLayoutRuns, BuildLayoutRunsSharesTileParts)
 {
     ctTag* a = m_pTags->DeclareTag("LboRunMarkA");
     ctTag* b = m_pTags->DeclareTag("LboRunMarkB");
@@ -1013,7 +1020,7 @@ TEST_F(NetworkGeometryLineBuild, CopyAndJoinTellTheLineWhoseSectionsItTook)
 
 // ---- run tags
 
-TEST_F(NetworkGeometryLineBuild, RunTagsByRunKindAndStraightEnds)
+TEST_F(NetworkGeometryLayoutRuns, RunTagsByRunKindAndStraightEnds)
 {
     LoadRoadSectionTags();
     const char* const no = "";
@@ -1079,7 +1086,7 @@ TEST_F(NetworkGeometryLineBuild, RunTagsByRunKindAndStraightEnds)
     }
 }
 
-TEST_F(NetworkGeometryLineBuild, RunTagListCarriesMarkersThenFoundation)
+TEST_F(NetworkGeometryLayoutRuns, RunTagListCarriesMarkersThenFoundation)
 {
     LoadRoadSectionTags();
     oxXML document;
@@ -1108,4 +1115,62 @@ TEST_F(NetworkGeometryLineBuild, RunTagListCarriesMarkersThenFoundation)
             names.push_back(tag->GetName().c_str());
         EXPECT_EQ(expected[i], names);
     }
+}
+
+// ---- layer values
+
+TEST_F(NetworkGeometryLineBuild, SyncLayerValuesCopiesTheSharedRunAndMapsTheRest)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<LboSectionSpec> cut;
+        std::vector<f32> values;
+    } cases[] = {
+        // Full 2 takes cut 4 by rank although its midpoint lies on cut 5.
+        {"shared run",
+         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {40, 0, 0, N}, {80, 0, 0, N}, {90, 0, 0, N}, {140, 0, 0, EC},
+          {145, 0, 0, EB}},
+         {2, 3, 4, 6}},
+        {"a run middle shares nothing",
+         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {40, 0, 0, RM}, {140, 0, 0, EC}, {145, 0, 0, EB}},
+         {2, 3, 3, 4}},
+        {"no shared start",
+         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {45, 0, 0, N}, {101, 0, 0, N}, {140, 0, 0, EC}, {145, 0, 0, EB}},
+         {2, 3, 3, 5}},
+        {"without junctions", {{0, 0, 0, N}, {40, 0, 0, N}, {80, 0, 0, N}, {120, 0, 0, N}}, {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stCoTransportLine& line = MakeLine(c.cut, P3f(168, 0, 0));
+        line.GetSections(true) = AlongX({0, 40, 80, 120}, 168).GetSections(true);
+        oxVector<stTransportSection>& cut = line.GetSections(false);
+        for (size_t i = 0; i < cut.size(); ++i)
+            cut[i].GetLayerValues().m_aFirst = {(f32)i};
+        for (stTransportSection& s : line.GetSections(true))
+            s.GetLayerValues().m_aFirst = {-1.0f};
+        line.ResetCutSections();
+        std::vector<f32> values;
+        for (const stTransportSection& s : line.GetSections(true))
+            values.push_back(s.GetLayerValues().m_aFirst.empty() ? -2.0f : s.GetLayerValues().m_aFirst[0]);
+        EXPECT_EQ(c.values, values);
+        ExpectNear({0, 40, 80, 120}, Starts(line, false));
+        EXPECT_EQ(4u, line.GetSectionCount(false));
+    }
+}
+
+TEST_F(NetworkGeometryLineBuild, CopyAndJoinCarryTheCollisionVolumes)
+{
+    stCoTransportLine& source = AlongX({0, 40}, 80);
+    source.GetShape()->AppendVolume(sclSectionVolume());
+    source.GetShape()->AppendVolume(sclSectionVolume());
+    stCoTransportLine& copy = AlongX({0}, 80);
+    copy.CopyFrom(source, 0, 1);
+    EXPECT_EQ(2u, copy.GetShape()->GetVolumeCount());
+    stCoTransportLine& other = AlongX({80}, 120);
+    other.GetShape()->AppendVolume(sclSectionVolume());
+    copy.GetPlug(1)->SetPosition(P3f(120, 0, 0));
+    copy.JoinWith(copy.GetPlug(1), other, other.GetPlug(0));
+    EXPECT_EQ(3u, copy.GetShape()->GetVolumeCount());
 }
