@@ -1174,3 +1174,62 @@ TEST_F(NetworkGeometryLineBuild, CopyAndJoinCarryTheCollisionVolumes)
     copy.JoinWith(copy.GetPlug(1), other, other.GetPlug(0));
     EXPECT_EQ(3u, copy.GetShape()->GetVolumeCount());
 }
+
+TEST_F(NetworkGeometryLineBuild, BordersAlongTheRoadNeverGiveAnUnboundedScale)
+{
+    const struct
+    {
+        const char* name;
+        void (*act)(stCoTransportLine&);
+        size_t section;
+        bool full;
+    } cases[] = {
+        {"split with a border along the road",
+         [](stCoTransportLine& line) { line.SplitSection(0, 10.0f, P2f(1, 0), 0.0f, RM); }, 1, false},
+        {"cut where the border steps cancel out",
+         [](stCoTransportLine& line) {
+             // The next section's border is turned round: halfway the blend is zero.
+             line.GetSections(false)[1].SetBorderScale(-1.0f);
+             line.CutAtDistance(0, 20.0f, RM);
+         },
+         1, false},
+        {"join border at the begin plug along the road",
+         [](stCoTransportLine& line) {
+             line.GetPlug(0)->SetSide(line.GetPlug(0)->GetDirection());
+             line.UpdateJoinBorder(0);
+         },
+         0, true},
+        {"merge into a section with a border along it",
+         [](stCoTransportLine& line) {
+             line.GetSections(true)[0].SetBorder(P2f(1, 0));
+             line.GetSections(true)[1].SetLength(10.0f);
+             line.GetSections(true)[1].SetBorder(P2f(1, 0));
+             line.GetPlug(1)->SetPosition(P3f(50, 0, 0));
+             line.MergeShortSections();
+         },
+         0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stCoTransportLine& line = AlongX({0, 40}, 80);
+        c.act(line);
+        const stTransportSection& s = line.GetSections(c.full)[c.section];
+        EXPECT_TRUE(AllFinite(line));
+        // The step across the road still has an offset of 1.
+        const P2f step = s.GetBorder() * s.GetBorderScale();
+        EXPECT_NEAR(1.0f, s.GetDirection().x * step.y - s.GetDirection().y * step.x, 1e-5f);
+    }
+}
+
+TEST_F(NetworkGeometryLineBuild, MergeShortSectionsWithoutATileLengthMergesNothing)
+{
+    for (f32 tile : {0.0f, -40.0f, NAN})
+    {
+        SCOPED_TRACE(tile);
+        stCoTransportLine& line = AlongX({0, 1, 2}, 3, Prototype(tile));
+        line.MergeShortSections();
+        EXPECT_EQ(3u, line.GetSectionCount(true));
+        EXPECT_TRUE(AllFinite(line));
+    }
+}
