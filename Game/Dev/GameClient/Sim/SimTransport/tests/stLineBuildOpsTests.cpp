@@ -56,7 +56,7 @@ public:
     std::vector<cmeMessage> m_vMessages;
 };
 
-struct LboSectionSpec
+struct LboSectionRow
 {
     f32 x;
     f32 y;
@@ -117,14 +117,14 @@ protected:
 
     // Sections starting at the given points, the end plug at the end point;
     // plugs face out of the line with their sides to its left.
-    static void Fill(stCoTransportLine& line, const std::vector<LboSectionSpec>& specs, const P3f& end)
+    static void Fill(stCoTransportLine& line, const std::vector<LboSectionRow>& rows, const P3f& end)
     {
         oxVector<stTransportSection>& sections = line.GetSections(true);
         sections.clear();
-        for (size_t i = 0; i < specs.size(); ++i)
+        for (size_t i = 0; i < rows.size(); ++i)
         {
-            const P3f start(specs[i].x, specs[i].y, specs[i].z);
-            const P3f next = i + 1 < specs.size() ? P3f(specs[i + 1].x, specs[i + 1].y, specs[i + 1].z) : end;
+            const P3f start(rows[i].x, rows[i].y, rows[i].z);
+            const P3f next = i + 1 < rows.size() ? P3f(rows[i + 1].x, rows[i + 1].y, rows[i + 1].z) : end;
             P2f d(next.x - start.x, next.y - start.y);
             const f32 length = d.Length();
             if (length > 0.0f)
@@ -137,7 +137,7 @@ protected:
             s.SetBorder(P2f(-d.y, d.x));
             s.SetBorderScale(1.0f);
             s.SetLength(length);
-            s.SetType(specs[i].type);
+            s.SetType(rows[i].type);
             sections.push_back(s);
         }
         line.GetSections(false) = sections;
@@ -154,27 +154,27 @@ protected:
         finish->SetPosition(end);
     }
 
-    stCoTransportLine& MakeLine(const std::vector<LboSectionSpec>& specs, const P3f& end,
+    stCoTransportLine& MakeLine(const std::vector<LboSectionRow>& rows, const P3f& end,
                                 stPsTransportLine* prototype = nullptr)
     {
         auto line = std::make_unique<stCoTransportLine>();
         EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
         line->SetPrototypeSection(prototype ? prototype : Prototype());
-        Fill(*line, specs, end);
+        Fill(*line, rows, end);
         m_vLines.push_back(std::move(line));
         return *m_vLines.back();
     }
     // A line along x with sections starting at xs.
     stCoTransportLine& AlongX(const std::vector<f32>& xs, f32 endX, stPsTransportLine* prototype = nullptr)
     {
-        std::vector<LboSectionSpec> specs;
+        std::vector<LboSectionRow> rows;
         for (f32 x : xs)
-            specs.push_back({x, 0, 0, N});
-        return MakeLine(specs, P3f(endX, 0, 0), prototype);
+            rows.push_back({x, 0, 0, N});
+        return MakeLine(rows, P3f(endX, 0, 0), prototype);
     }
 
     // A line in an entity that also holds the section layouts and a message recorder.
-    stCoTransportLine& EntityLine(const std::vector<LboSectionSpec>& specs, const P3f& end)
+    stCoTransportLine& EntityLine(const std::vector<LboSectionRow>& rows, const P3f& end)
     {
         if (!m_pRoadPrototype)
         {
@@ -188,7 +188,7 @@ protected:
         m_vEntities.push_back(entity);
         auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
         line->SetPrototypeSection(Prototype());
-        Fill(*line, specs, end);
+        Fill(*line, rows, end);
         return *line;
     }
     static sltCoSectionLayouts* LayoutsOf(const stCoTransportLine& line)
@@ -511,7 +511,7 @@ TEST_F(NetworkGeometryLineBuild, SmoothJunctionSlopesLowersSpikesNextToTheCuts)
     const struct
     {
         const char* name;
-        std::vector<LboSectionSpec> specs;
+        std::vector<LboSectionRow> rows;
         f32 endX;
         std::vector<f32> heights;
     } cases[] = {
@@ -539,7 +539,7 @@ TEST_F(NetworkGeometryLineBuild, SmoothJunctionSlopesLowersSpikesNextToTheCuts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        stCoTransportLine& line = MakeLine(c.specs, P3f(c.endX, 0, 0));
+        stCoTransportLine& line = MakeLine(c.rows, P3f(c.endX, 0, 0));
         line.GetPrototypeSection()->m_fMaxSlope = 0.5f;
         line.SmoothJunctionSlopes();
         std::vector<f32> heights;
@@ -570,7 +570,7 @@ TEST_F(NetworkGeometryLayoutRuns, PlaceLayoutRunsCountsTilesBetweenTheBorders)
     const struct
     {
         const char* name;
-        std::vector<LboSectionSpec> specs;
+        std::vector<LboSectionRow> rows;
         f32 endX;
         std::vector<s32> types;
         std::vector<f32> starts;
@@ -618,7 +618,7 @@ TEST_F(NetworkGeometryLayoutRuns, PlaceLayoutRunsCountsTilesBetweenTheBorders)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        stCoTransportLine& line = MakeLine(c.specs, P3f(c.endX, 0, 0));
+        stCoTransportLine& line = MakeLine(c.rows, P3f(c.endX, 0, 0));
         line.PlaceLayoutRuns();
         EXPECT_EQ(c.types, Types(line));
         ExpectNear(c.starts, Starts(line, false));
@@ -1049,10 +1049,10 @@ TEST_F(NetworkGeometryLayoutRuns, RunTagsByRunKindAndStraightEnds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<LboSectionSpec> specs;
+        std::vector<LboSectionRow> rows;
         for (size_t i = 0; i < c.types.size(); ++i)
-            specs.push_back({10.0f * i, 0, 0, c.types[i]});
-        stCoTransportLine& line = EntityLine(specs, P3f(10.0f * c.types.size(), 0, 0));
+            rows.push_back({10.0f * i, 0, 0, c.types[i]});
+        stCoTransportLine& line = EntityLine(rows, P3f(10.0f * c.types.size(), 0, 0));
         // A straight end meets one other line of the same width.
         if (c.straightBegin)
         {
@@ -1124,7 +1124,7 @@ TEST_F(NetworkGeometryLineBuild, SyncLayerValuesCopiesTheSharedRunAndMapsTheRest
     const struct
     {
         const char* name;
-        std::vector<LboSectionSpec> cut;
+        std::vector<LboSectionRow> cut;
         std::vector<f32> values;
     } cases[] = {
         // Full 2 takes cut 4 by rank although its midpoint lies on cut 5.
