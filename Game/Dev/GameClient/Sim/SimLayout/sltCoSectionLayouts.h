@@ -31,6 +31,9 @@ public:
     // Brings the placements up to date with the line; nothing to do until the
     // candidate search places layouts by itself.
     virtual void Refresh(bool force) { (void)force; }
+    // The tags the line gives a cut section (its run's kind, markers and
+    // foundation); the section list grows to hold the index.
+    virtual void SetSectionTags(const oxVector<ctTag*>& tags, u32 index, u32 flags);
 
     u32 GetSectionCount() const { return (u32)m_aSections.size(); }
     void SetSectionCount(u32 count) { m_aSections.resize(count); }

@@ -69,6 +69,12 @@ public:
     {
         E_CHUNK_VERSION = 11,
     };
+    // Simulation message sent to a line that took sections of another (data:
+    // its entity; parameter 0: the other line's entity).
+    enum : s32
+    {
+        E_MESSAGE_SECTIONS_TAKEN = 7,
+    };
     // The junction limit of a short line's begin plug, given by the junction side.
     using JunctionLimitFinder = std::function<bool(const stCoTransportLine&, stJunctionLimitCorners&)>;
     static JunctionLimitFinder s_fnFindBeginLimit;
@@ -205,6 +211,9 @@ private:
                         bool ownMarkers);
     bool ComputeJunctionEntry(stEntryPosition& out, const P3f& local, s32 section, f32 f) const;
     void QueueRebuild(cbSave& save);
+    // The full sections back to front, turned round (stCoTransportLineBuild.cpp).
+    void ReverseSections(oxVector<stTransportSection>& out) const;
+    void SendSectionsTaken(const stCoTransportLine& other) const;
     P2f GetDimension() const;
 
     s32 m_iUpkeepCost = 0;
