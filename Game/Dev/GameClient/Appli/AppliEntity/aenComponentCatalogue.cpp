@@ -7,6 +7,7 @@
 #include "sbCoEntityPosition.h"
 #include "sltCoLayouts.h"
 #include "sltCoSectionLayouts.h"
+#include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
 #include "slvCoLevel.h"
 #include "spCoArea.h"
@@ -34,7 +35,7 @@ enum : s32
 const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, &aenMakeTypedPool<sbCoEntityPosition>}, // 0
     {"STCOTRANSPORTLINE", "SBCOBASEPOSITION", "stTransportManager", E_GAME, &aenMakeTypedPool<stCoTransportLine>}, // 1
-    {"STCOTRANSPORTJUNCTION", "SBCOBASEPOSITION", "stTransportManager", E_GAME, nullptr}, // 2
+    {"STCOTRANSPORTJUNCTION", "SBCOBASEPOSITION", "stTransportManager", E_GAME, &aenMakeTypedPool<stCoTransportJunction>}, // 2
     {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>}, // 3
     {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 4
     {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 5

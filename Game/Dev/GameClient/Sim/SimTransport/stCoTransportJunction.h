@@ -55,6 +55,8 @@ public:
     bool OnDestroy() override;
     void OnEnable(bool enable) override;
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
+    // Section indices read from the save are checked once the lines are known.
+    void PostLoad(cbSave* save) override;
     void OnPositionHook(void* arg) override;
     stConnectorBase* GetConnector() override;
     sclCollisionShape* GetCollisionShape() override;
@@ -97,7 +99,12 @@ public:
     void SetLimitCount(u32 count);
     void CopyLayerValues(const stCoTransportJunction& source) { m_oLayerValues = source.m_oLayerValues; }
     const slaTransportLayerValues& GetLayerValues() const { return m_oLayerValues; }
+    slaTransportLayerValues& GetLayerValues() { return m_oLayerValues; }
     void NotifyMoved();
+    // Every limit whose plugged line lacks its section goes back to its
+    // defaults; the junction is then queued on the save (when given) for a
+    // rebuild. Returns the number of limits reset.
+    u32 CheckLimitSections(cbSave* save);
 
     stConnectorJunction* GetJunctionConnector() const { return m_pConnector; }
     stJunctionOutline* GetOutline() const { return m_pOutline; }
@@ -115,6 +122,7 @@ private:
     void ComputeCurvedCorners();
     void ComputeKerbTangents();
     bool ComputeCuts();
+    void DropRetiredConnector();
 
     u32 m_uPreviewStamp = 0;
     bool m_bInvalid = false;
@@ -123,4 +131,7 @@ private:
     oxVector<stJunctionPlugBounds> m_aPlugBounds;
     stJunctionOutline* m_pOutline = nullptr;
     slaTransportLayerValues m_oLayerValues;
+    // A connector that failed to load: kept until the junction goes, as the
+    // save may already have handed out pointers into it.
+    stConnectorJunction* m_pRetiredConnector = nullptr;
 };
