@@ -617,3 +617,32 @@ TEST_F(NetworkGeometryLineCuts, FeedbackWaitsForItsDefinitions)
     EXPECT_EQ(0u, m_pFeedbacks->GetFeedbackCount());
     EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR_BUILD));
 }
+
+TEST_F(NetworkGeometryLineCuts, BorderToBorderLengthGivesTheTiles)
+{
+    // Borders 5 in from both plugs; the tile is 40 long.
+    struct Case
+    {
+        f32 borderToBorder;
+        bool middle;
+    };
+    const Case cases[] = {{60, true}, {56, false}, {50, false}};
+    for (const Case& c : cases)
+    {
+        const f32 length = c.borderToBorder + 10;
+        stCoTransportLine& line = Between({{0, 0, kCutNone}}, length, {0, 10, 10, 10, 5},
+                                          {0, length - 10, length - 10, length - 10, length - 5});
+        line.CutAtJunctions();
+        const s32 middle = line.FindSectionIndex(stETransportSectionType_RUNMIDDLE, false);
+        EXPECT_EQ(c.middle, middle >= 0) << c.borderToBorder;
+        if (middle < 0)
+        {
+            EXPECT_EQ(5u, line.GetSectionCount(false));
+            continue;
+        }
+        // Half way between the borders: 30 along from the begin border at 5.
+        EXPECT_EQ(P3f(35, 0, 0), line.GetSection((u32)middle)->GetStart());
+        EXPECT_EQ(kBeginCut, line.GetSection((u32)middle - 1)->GetType());
+        EXPECT_EQ(6u, line.GetSectionCount(false));
+    }
+}
