@@ -646,3 +646,44 @@ TEST_F(NetworkGeometryLineCuts, BorderToBorderLengthGivesTheTiles)
         EXPECT_EQ(6u, line.GetSectionCount(false));
     }
 }
+
+TEST_F(NetworkGeometryLineCuts, NothingUndefinedReachesAHeight)
+{
+    const f32 nan = std::nanf("");
+    struct Case
+    {
+        const char* name;
+        f32 beginZ;      // the begin junction's height
+        f32 cutDistance; // at the begin limit
+        f32 cutX;        // the begin limit's cut point
+    };
+    const Case cases[] = {
+        {"junction height", nan, 10, 10},
+        {"cut distance", 1, nan, 10},
+        {"cut point", 1, 10, nan},
+    };
+    for (const Case& c : cases)
+    {
+        stCoTransportLine& line = Between({{0, 0, kCutNone}, {30, 0, kCutNone}}, 60, {0, c.cutDistance, c.cutX, 10, 5},
+                                          {1, 20, 50, 50, 55});
+        m_pBegin->GetJunctionConnector()->GetCentralPlug()->SetPosition(P3f(0, 0, c.beginZ));
+        Rebuild(line, true, true);
+        line.CheckTooShort();
+        EXPECT_FALSE(line.IsTooShort()) << c.name;
+        line.ConstrainJunctionHeights();
+        for (const stCoTransportJunction* junction : {m_pBegin, m_pEnd})
+        {
+            const stJunctionPlugBounds& bounds = junction->GetPlugBounds()[0];
+            EXPECT_FALSE(std::isnan(bounds.m_fMinHeight) || std::isnan(bounds.m_fMaxHeight)) << c.name;
+            EXPECT_FALSE(std::isnan(bounds.m_fHeight)) << c.name;
+        }
+        line.CutAtJunctions();
+        ExpectFiniteSections(line);
+        ExpectSameSections(line.GetSections(true), line.GetSections(false));
+        // Too short as well: the heights asked of the junctions stay defined.
+        line.SetTooShort(true);
+        line.ConstrainJunctionHeights();
+        EXPECT_FALSE(std::isnan(m_pBegin->GetPlugBounds()[0].m_fHeight)) << c.name;
+        EXPECT_FALSE(std::isnan(m_pEnd->GetPlugBounds()[0].m_fHeight)) << c.name;
+    }
+}
