@@ -32,19 +32,14 @@ f32 RoadRaise()
     return ruler ? ruler->GetRoadHeightOffset() : 0.0f;
 }
 
-f32 JunctionHeight(const stCoTransportJunction* junction)
-{
-    const stConnectorJunction* connector = junction ? junction->GetJunctionConnector() : nullptr;
-    const stConnectorPlug* centre = connector ? connector->GetCentralPlug() : nullptr;
-    return centre ? centre->GetPosition().z : 0.0f;
-}
-
 P3f JunctionPosition(const stCoTransportJunction* junction)
 {
     const stConnectorJunction* connector = junction ? junction->GetJunctionConnector() : nullptr;
     const stConnectorPlug* centre = connector ? connector->GetCentralPlug() : nullptr;
     return centre ? centre->GetPosition() : P3f(0, 0, 0);
 }
+
+f32 JunctionHeight(const stCoTransportJunction* junction) { return JunctionPosition(junction).z; }
 
 const void* EntityOf(const stCoTransportLine* line) { return line ? (const void*)line->GetEntity() : nullptr; }
 
