@@ -325,7 +325,7 @@ class NetworkGeometryCorners : public JgGeometryKit
 class NetworkGeometryJunctionGolden : public JgGeometryKit
 {
 };
-class NetworkGeometryCuts : public JgGeometryKit
+class NetworkGeometryJunctionCuts : public JgGeometryKit
 {
 };
 } // namespace
@@ -754,7 +754,7 @@ TEST_F(NetworkGeometryJunctionGolden, Tee)
 
 // A road of ten sections of 4 into the "+": the corners, 10 back, lie on its
 // eighth section; the cut follows them one section per pass.
-TEST_F(NetworkGeometryCuts, CutMovesOneSectionPerPass)
+TEST_F(NetworkGeometryJunctionCuts, CutMovesOneSectionPerPass)
 {
     struct Case
     {
@@ -805,7 +805,7 @@ TEST_F(NetworkGeometryCuts, CutMovesOneSectionPerPass)
 // A road shorter than the corners: the junction falls back to plain
 // cross-sections, with the invalid-junction feedback naming the newest
 // preview's source (the later plug on equal stamps) when previewed.
-TEST_F(NetworkGeometryCuts, TooShortRoadMakesTheJunctionInvalid)
+TEST_F(NetworkGeometryJunctionCuts, TooShortRoadMakesTheJunctionInvalid)
 {
     struct Case
     {
