@@ -53,14 +53,35 @@ TEST(NetworkGeometryCornerCurve, TangentsByCase)
         // 60 and 40: both clamped to 25, g = 100 clamped to 90.
         {"clamped", {0, -60}, {0, 1}, {-40, 0}, {1, 0}, 4, 25.0f, 25.0f, 5.0f},
         // Parallel: half of the chord of 10 is 5, lengthened by 3 - 2*4/9.
-        {"parallel", {0, 0}, {1, 0}, {0, 10}, {1, 0}, 3, 5.0f * (3.0f - 8.0f / 9.0f), 5.0f * (3.0f - 8.0f / 9.0f),
+        {"parallel",
+         {0, 0},
+         {1, 0},
+         {0, 10},
+         {1, 0},
+         3,
+         5.0f * (3.0f - 8.0f / 9.0f),
+         5.0f * (3.0f - 8.0f / 9.0f),
          1.0f},
         // The meeting point lies behind p0 (t = -10): half the chord, sqrt(200)/2.
-        {"behind", {0, 10}, {0, 1}, {-10, 0}, {1, 0}, 3, 7.0710678f * (3.0f - 2.0f * 6.0710678f / 9.0f),
-         7.0710678f * (3.0f - 2.0f * 6.0710678f / 9.0f), 1.0f + 4.0f * (14.142136f - 10.0f) / 80.0f},
+        {"behind",
+         {0, 10},
+         {0, 1},
+         {-10, 0},
+         {1, 0},
+         3,
+         7.0710678f * (3.0f - 2.0f * 6.0710678f / 9.0f),
+         7.0710678f * (3.0f - 2.0f * 6.0710678f / 9.0f),
+         1.0f + 4.0f * (14.142136f - 10.0f) / 80.0f},
         // t = 0.05 < 0.1: half the chord (0.5 * sqrt(0.05^2 + 4^2) = 2.0001562).
-        {"too close", {0, -0.05f}, {0, 1}, {-4, 0}, {1, 0}, 3, 2.0001562f * (3.0f - 2.0f * 1.0001562f / 9.0f),
-         2.0001562f * (3.0f - 2.0f * 1.0001562f / 9.0f), 1.0f},
+        {"too close",
+         {0, -0.05f},
+         {0, 1},
+         {-4, 0},
+         {1, 0},
+         3,
+         2.0001562f * (3.0f - 2.0f * 1.0001562f / 9.0f),
+         2.0001562f * (3.0f - 2.0f * 1.0001562f / 9.0f),
+         1.0f},
         // Tangents under 1 are tripled; g = 1 is raised to 10.
         {"tiny", {0, -0.5f}, {0, 1}, {-0.5f, 0}, {1, 0}, 3, 1.5f, 1.5f, 1.0f},
         // 5.5 gets the factor 3 - 2*4.5/9 = 2; 10 keeps its length.
@@ -95,7 +116,7 @@ TEST(NetworkGeometryCornerCurve, HermitePoints)
         {1.0f, p1},
         {0.5f, P2f(-20.0f + 5.0f, -20.0f + 5.0f)},
         {0.25f, P2f(-10.0f * 27.0f / 32.0f + 0.0f - 30.0f * 5.0f / 32.0f + 40.0f * 3.0f / 64.0f,
-                     -30.0f * 27.0f / 32.0f + 40.0f * 9.0f / 64.0f - 10.0f * 5.0f / 32.0f)},
+                    -30.0f * 27.0f / 32.0f + 40.0f * 9.0f / 64.0f - 10.0f * 5.0f / 32.0f)},
     };
     for (const Case& c : cases)
         JgExpectNear(c.expected, stCoTransportJunction::EvaluateCorner(p0, t0, p1, t1, c.s), 1e-4f, "hermite");
@@ -163,7 +184,8 @@ protected:
         P3f c;
         junction.GetCenter(c);
         const P3f far(c.x - d.x * length, c.y - d.y * length, c.z);
-        stCoTransportLine& line = endsHere ? MakeStraightLine(far, c, count, road) : MakeStraightLine(c, far, count, road);
+        stCoTransportLine& line =
+            endsHere ? MakeStraightLine(far, c, count, road) : MakeStraightLine(c, far, count, road);
         // The kit derives the direction from the points; the angle cases need it exact.
         const P2f along = endsHere ? d : -d;
         const P2f left(-along.y, along.x);
@@ -258,9 +280,9 @@ protected:
         {
             const stJunctionLimit& l = junction.GetLimits()[i];
             const stJunctionPlugBounds& b = junction.GetPlugBounds()[i];
-            std::snprintf(buffer, sizeof(buffer), "limit %u section %u angle %.4f curved %d cut %.3f extents %.3f %.3f\n",
-                          i, l.m_uSectionIndex, l.m_fAngle, l.m_bCurvedCorner ? 1 : 0, l.m_fCutDistance,
-                          b.m_fLeftExtent, b.m_fRightExtent);
+            std::snprintf(buffer, sizeof(buffer),
+                          "limit %u section %u angle %.4f curved %d cut %.3f extents %.3f %.3f\n", i, l.m_uSectionIndex,
+                          l.m_fAngle, l.m_bCurvedCorner ? 1 : 0, l.m_fCutDistance, b.m_fLeftExtent, b.m_fRightExtent);
             out += buffer;
             point("left edge", l.m_vLeftEdgeCorner);
             point("left kerb", l.m_vLeftKerbCorner);
@@ -305,8 +327,8 @@ protected:
         {
             EXPECT_TRUE(JgFinite(l.m_vLeftEdgeCorner) && JgFinite(l.m_vRightEdgeCorner) &&
                         JgFinite(l.m_vLeftKerbCorner) && JgFinite(l.m_vRightKerbCorner) &&
-                        JgFinite(l.m_vLeftKerbTangent) && JgFinite(l.m_vRightKerbTangent) &&
-                        JgFinite(l.m_vCutPoint) && std::isfinite(l.m_fCutDistance) && std::isfinite(l.m_fAngle));
+                        JgFinite(l.m_vLeftKerbTangent) && JgFinite(l.m_vRightKerbTangent) && JgFinite(l.m_vCutPoint) &&
+                        std::isfinite(l.m_fCutDistance) && std::isfinite(l.m_fAngle));
         }
         for (const stJunctionPlugBounds& b : junction.GetPlugBounds())
             EXPECT_TRUE(std::isfinite(b.m_fLeftExtent) && std::isfinite(b.m_fRightExtent));
@@ -320,14 +342,11 @@ protected:
 };
 
 class NetworkGeometryCorners : public JgGeometryKit
-{
-};
+{};
 class NetworkGeometryJunctionGolden : public JgGeometryKit
-{
-};
+{};
 class NetworkGeometryJunctionCuts : public JgGeometryKit
-{
-};
+{};
 } // namespace
 
 // The corner from a road arriving from the west to a second road at the
@@ -495,8 +514,8 @@ TEST_F(NetworkGeometryCorners, SetbackByWidth)
         f32 width;
         f32 setback;
     };
-    const Case cases[] = {{5.0f, 10.0f}, {10.0f, 10.0f}, {25.0f, 15.0f}, {20.0f, kJgThird}, {40.0f, 20.0f},
-                          {60.0f, 20.0f}};
+    const Case cases[] = {{5.0f, 10.0f},     {10.0f, 10.0f}, {25.0f, 15.0f},
+                          {20.0f, kJgThird}, {40.0f, 20.0f}, {60.0f, 20.0f}};
     for (const Case& c : cases)
     {
         stPsTransportLine* road = AddRoadSection(40.0f, c.width, c.width / 4.0f, c.width / 4.0f);
@@ -516,8 +535,10 @@ TEST_F(NetworkGeometryCorners, SetbackByWidth)
             EXPECT_NEAR(-c.setback, l->m_vLeftEdgeCorner.Dot(d), 1e-4f) << c.width;
             EXPECT_NEAR(-c.setback, l->m_vRightEdgeCorner.Dot(d), 1e-4f) << c.width;
             EXPECT_NEAR(c.width / 2.0f, std::fabs(JgCross(d, l->m_vLeftEdgeCorner)), 1e-4f) << c.width;
-            EXPECT_NEAR(c.width / 4.0f, std::fabs(JgCross(d, l->m_vLeftEdgeCorner)) -
-                                            std::fabs(JgCross(d, l->m_vLeftKerbCorner)), 1e-4f) << c.width;
+            EXPECT_NEAR(c.width / 4.0f,
+                        std::fabs(JgCross(d, l->m_vLeftEdgeCorner)) - std::fabs(JgCross(d, l->m_vLeftKerbCorner)),
+                        1e-4f)
+                << c.width;
         }
     }
 }
@@ -716,9 +737,9 @@ TEST_F(NetworkGeometryJunctionGolden, Tee)
     // the crossing of the outer edges, or the curve's ends with 5 samples.
     const f32 c1 = -curveX(1.0f / 6.0f); // west to east: the curve mirrored
     const f32 c2 = -curveX(2.0f / 6.0f);
-    const P2f outline[] = {P2f(r, 10),   P2f(r, -10),  P2f(10, -10),  P2f(10, -10), P2f(-10, -10),
-                           P2f(-10, -10), P2f(-r, -10), P2f(-r, 10),   P2f(-r, 10),  P2f(c1, 10),
-                           P2f(c2, 10),  P2f(0, 10),   P2f(-c2, 10),  P2f(-c1, 10), P2f(r, 10)};
+    const P2f outline[] = {P2f(r, 10),    P2f(r, -10),  P2f(10, -10), P2f(10, -10), P2f(-10, -10),
+                           P2f(-10, -10), P2f(-r, -10), P2f(-r, 10),  P2f(-r, 10),  P2f(c1, 10),
+                           P2f(c2, 10),   P2f(0, 10),   P2f(-c2, 10), P2f(-c1, 10), P2f(r, 10)};
     oxVector<P2f> points;
     junction.BuildOutlinePoints(points);
     ASSERT_EQ(sizeof(outline) / sizeof(outline[0]), points.size());
@@ -730,8 +751,8 @@ TEST_F(NetworkGeometryJunctionGolden, Tee)
     // previous road (the crossing of the kerb lines, or 5 curve samples) and
     // that road's right kerb corner; with an offset each end also moved that
     // far out along its road.
-    const P2f kerbs[] = {P2f(r, -5), P2f(5, -5),  P2f(5, -10), P2f(-5, -10), P2f(-5, -5), P2f(-r, -5), P2f(-r, 5),
-                         P2f(c1, 5), P2f(c2, 5),  P2f(0, 5),   P2f(-c2, 5),  P2f(-c1, 5), P2f(r, 5)};
+    const P2f kerbs[] = {P2f(r, -5), P2f(5, -5), P2f(5, -10), P2f(-5, -10), P2f(-5, -5), P2f(-r, -5), P2f(-r, 5),
+                         P2f(c1, 5), P2f(c2, 5), P2f(0, 5),   P2f(-c2, 5),  P2f(-c1, 5), P2f(r, 5)};
     oxVector<u32> starts;
     junction.BuildKerbOutline(points, starts, 0.0f);
     ASSERT_EQ(sizeof(kerbs) / sizeof(kerbs[0]), points.size());
@@ -820,10 +841,9 @@ TEST_F(NetworkGeometryJunctionCuts, TooShortRoadMakesTheJunctionInvalid)
         m_pJgFeedbacks->ClearFeedbacks();
         stCoTransportJunction& junction = MakeJunction(P3f(0, 0, 0));
         junction.SetPreviewStamp(c.stamp);
-        stCoTransportLine* arms[4] = {&Road(junction, JgDirection(0.0), true, 8.0f),
-                                      &Road(junction, JgDirection(90.0), true),
-                                      &Road(junction, JgDirection(180.0), false),
-                                      &Road(junction, JgDirection(270.0), false)};
+        stCoTransportLine* arms[4] = {
+            &Road(junction, JgDirection(0.0), true, 8.0f), &Road(junction, JgDirection(90.0), true),
+            &Road(junction, JgDirection(180.0), false), &Road(junction, JgDirection(270.0), false)};
         const u32 stamps[4] = {2, 7, 9, 7};
         for (u32 i = 0; i < 4; ++i)
             Preview(*arms[i], stamps[i], c.sources && i != 2); // east: newest, but no source
