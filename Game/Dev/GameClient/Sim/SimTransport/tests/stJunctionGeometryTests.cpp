@@ -878,3 +878,48 @@ TEST_F(NetworkGeometryJunctionCuts, TooShortRoadMakesTheJunctionInvalid)
         }
     }
 }
+
+// The west road of a "+" in two sections, 70 and 30 long, the border between
+// them at x = -30. Upright, the corners (10 back) lie on the inner section
+// and the cut stays there, 20 into it. Slanted along (1.9, 1), the border
+// still leaves every corner on the inner section (at y = 10 it stands at
+// x = -11), but the nearest of them, the left edge corner, lies only 1/11 of
+// the way from that border: cut 30/11, and the cut line across the road at
+// x = -30 + 30/11 would reach past the border on the left: the cut moves out
+// to the outer section, whose limit points all lie beyond its near end, so
+// the cut stays at that end (70).
+TEST_F(NetworkGeometryJunctionCuts, CutLinePastTheFarBorderMovesOut)
+{
+    struct Case
+    {
+        f32 slant;
+        u32 section;
+        f32 cut;
+        P2f point;
+    };
+    const Case cases[] = {{0.0f, 1, 20.0f, P2f(-10, 0)}, {1.9f, 0, 70.0f, P2f(-30, 0)}};
+    for (const Case& c : cases)
+    {
+        stCoTransportJunction& junction = MakeJunction(P3f(0, 0, 0));
+        stCoTransportLine& west = Road(junction, JgDirection(0.0), true, 100.0f, 2);
+        Road(junction, JgDirection(90.0), true);
+        Road(junction, JgDirection(180.0), false);
+        Road(junction, JgDirection(270.0), false);
+        for (bool full : {false, true})
+        {
+            oxVector<stTransportSection>& sections = west.GetSections(full);
+            sections[0].SetLength(70.0f);
+            sections[1].SetStart(P3f(-30, 0, 0));
+            sections[1].SetLength(30.0f);
+            sections[1].SetBorder(P2f(c.slant, 1.0f));
+        }
+        junction.UpdateGeometry();
+        EXPECT_FALSE(junction.IsInvalid()) << c.slant;
+        const stJunctionLimit* l = junction.GetLimitFor(west.GetPlug(E_END));
+        ASSERT_NE(nullptr, l);
+        EXPECT_EQ(c.section, l->m_uSectionIndex) << c.slant;
+        EXPECT_NEAR(c.cut, l->m_fCutDistance, 1e-3f) << c.slant;
+        JgExpectNear(c.point, l->m_vCutPoint, 1e-3f, "cut point");
+        JgExpectNear(P2f(-10, 10), l->m_vLeftEdgeCorner, 1e-4f, "left edge");
+    }
+}
