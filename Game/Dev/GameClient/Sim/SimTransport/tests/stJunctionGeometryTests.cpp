@@ -923,3 +923,31 @@ TEST_F(NetworkGeometryJunctionCuts, CutLinePastTheFarBorderMovesOut)
         JgExpectNear(P2f(-10, 10), l->m_vLeftEdgeCorner, 1e-4f, "left edge");
     }
 }
+
+// A road flagged too short shows its limit across the road in the outline
+// (right edge, right kerb, left kerb, left edge) instead of its cut ends.
+TEST_F(NetworkGeometryJunctionGolden, TooShortRoadOutlinesItsLimit)
+{
+    stCoTransportJunction& junction = MakeJunction(P3f(0, 0, 0));
+    stCoTransportLine& west = Road(junction, JgDirection(0.0), true);
+    Road(junction, JgDirection(90.0), true);
+    Road(junction, JgDirection(180.0), false);
+    junction.UpdateGeometry();
+    ASSERT_FALSE(junction.IsInvalid());
+    oxVector<P2f> before;
+    junction.BuildOutlinePoints(before);
+    west.SetTooShort(true);
+    oxVector<P2f> after;
+    junction.BuildOutlinePoints(after);
+    // West is plug 0, walked last: its own end, then the curved corner to east.
+    ASSERT_EQ(before.size() + 2, after.size());
+    const stJunctionLimit* l = junction.GetLimitFor(west.GetPlug(E_END));
+    ASSERT_NE(nullptr, l);
+    const u32 at = (u32)before.size() - 9;
+    JgExpectNear(l->m_vRightEdgeCorner, after[at], 0.0f, "right edge");
+    JgExpectNear(l->m_vRightKerbCorner, after[at + 1], 0.0f, "right kerb");
+    JgExpectNear(l->m_vLeftKerbCorner, after[at + 2], 0.0f, "left kerb");
+    JgExpectNear(l->m_vLeftEdgeCorner, after[at + 3], 0.0f, "left edge");
+    for (u32 i = 0; i < at; ++i)
+        JgExpectNear(before[i], after[i], 0.0f, "other roads");
+}
