@@ -951,3 +951,37 @@ TEST_F(NetworkGeometryJunctionGolden, TooShortRoadOutlinesItsLimit)
     for (u32 i = 0; i < at; ++i)
         JgExpectNear(before[i], after[i], 0.0f, "other roads");
 }
+
+// Pavements of 2 on the line's left and 6 on its right: a road ending at the
+// junction keeps its sides, one beginning there shows them swapped. At right
+// angles the edge corners stay 10 back at 10 across, the kerb corners stand
+// the side's pavement further in.
+TEST_F(NetworkGeometryCorners, PavementsBySide)
+{
+    stPsTransportLine* road = AddRoadSection(40.0f, 20.0f, 2.0f, 6.0f);
+    stCoTransportJunction& junction = MakeJunction(P3f(0, 0, 0));
+    struct Arm
+    {
+        f64 degrees;
+        bool endsHere;
+        stCoTransportLine* line;
+    };
+    Arm arms[] = {{0.0, true, nullptr}, {90.0, false, nullptr}, {180.0, true, nullptr}, {270.0, false, nullptr}};
+    for (Arm& arm : arms)
+        arm.line = &Road(junction, JgDirection(arm.degrees), arm.endsHere, 40.0f, 1, road);
+    junction.UpdateGeometry();
+    ASSERT_FALSE(junction.IsInvalid());
+    for (const Arm& arm : arms)
+    {
+        const stJunctionLimit* l = junction.GetLimitFor(arm.line->GetPlug(arm.endsHere ? E_END : E_BEGIN));
+        ASSERT_NE(nullptr, l);
+        const P2f d = JgDirection(arm.degrees);
+        const P2f left(-d.y, d.x);
+        const f32 leftPavement = arm.endsHere ? 2.0f : 6.0f;
+        const f32 rightPavement = arm.endsHere ? 6.0f : 2.0f;
+        JgExpectNear(-d * 10.0f + left * 10.0f, l->m_vLeftEdgeCorner, 1e-4f, "left edge");
+        JgExpectNear(-d * 10.0f - left * 10.0f, l->m_vRightEdgeCorner, 1e-4f, "right edge");
+        JgExpectNear(-d * 10.0f + left * (10.0f - leftPavement), l->m_vLeftKerbCorner, 1e-4f, "left kerb");
+        JgExpectNear(-d * 10.0f - left * (10.0f - rightPavement), l->m_vRightKerbCorner, 1e-4f, "right kerb");
+    }
+}
