@@ -97,13 +97,14 @@ P3f CentreOf(const stCoTransportJunction& junction)
 }
 
 // The entity to name in a feedback: the source of the most recent preview
-// among the given lines; later lines win ties.
-const void* PreviewSourceEntity(stCoTransportLine* const* lines, u32 count)
+// among the lines of `count` plugs from `first` on (cyclically); later plugs
+// win ties.
+const void* NewestSourceEntity(const stCoTransportJunction& junction, u32 first, u32 count, u32 plugs)
 {
     const stCoTransportLine* best = nullptr;
-    for (u32 i = 0; i < count; ++i)
+    for (u32 k = 0; k < count && plugs > 0; ++k)
     {
-        const stCoTransportLine* line = lines[i];
+        const stCoTransportLine* line = junction.GetPluggedLine((first + k) % plugs);
         if (!line || !line->m_pPreviewSource)
             continue;
         if (!best || line->m_uPreviewStamp >= best->m_uPreviewStamp)
@@ -119,8 +120,7 @@ void PostFeedback(scnEFeedbackStandardInfo error, const void* entity, const P3f&
 }
 
 // Samples of a corner curve, ends excluded, appended.
-void AppendCurveSamples(oxVector<P2f>& out, const P2f& p0, const P2f& d0, const P2f& p1, const P2f& d1,
-                        u32 plugCount)
+void AppendCurveSamples(oxVector<P2f>& out, const P2f& p0, const P2f& d0, const P2f& p1, const P2f& d1, u32 plugCount)
 {
     f32 t = 0.0f;
     f32 u = 0.0f;
@@ -245,13 +245,8 @@ bool stCoTransportJunction::BuildPass()
     if (m_bInvalid)
     {
         if (m_uPreviewStamp != 0)
-        {
-            oxVector<stCoTransportLine*> lines;
-            for (u32 i = 0; i < plugs; ++i)
-                lines.push_back(GetPluggedLine(i));
             PostFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_INVALID_JUNCTION,
-                         PreviewSourceEntity(lines.data(), (u32)lines.size()), CentreOf(*this));
-        }
+                         NewestSourceEntity(*this, 0, plugs, plugs), CentreOf(*this));
         return true;
     }
     if (moved)
@@ -273,7 +268,6 @@ bool stCoTransportJunction::BuildPass()
         // Of two roads only, the outer side of a sharp bend says nothing new.
         if (m_uPreviewStamp == 0 || (plugs == 2 && angle < 0.0f))
             continue;
-        stCoTransportLine* lines[2] = {GetPluggedLine(i), GetPluggedLine(next)};
         P3f position = CentreOf(*this);
         f32 t = 0.0f;
         f32 u = 0.0f;
@@ -285,7 +279,7 @@ bool stCoTransportJunction::BuildPass()
             const P2f corner = right + a.m_vDirection * t;
             position = P3f(corner.x, corner.y, position.z);
         }
-        PostFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_ACUTE_ANGLE, PreviewSourceEntity(lines, 2), position);
+        PostFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_ACUTE_ANGLE, NewestSourceEntity(*this, i, 2, plugs), position);
     }
     return true;
 }
