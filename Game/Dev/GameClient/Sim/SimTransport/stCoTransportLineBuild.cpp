@@ -125,8 +125,8 @@ void stCoTransportLine::FitEnds()
     oxVector<stTransportSection>& sections = m_aFullSections;
     if (sections.empty())
         return;
-    const stConnectorPlug* begin = GetPlug(0);
-    const stConnectorPlug* finish = GetPlug(1);
+    stConnectorPlug* begin = GetPlug(0);
+    stConnectorPlug* finish = GetPlug(1);
     const P3f endPosition = finish ? finish->GetPosition() : GetRoadEndPoint();
     if (begin)
     {
@@ -142,15 +142,13 @@ void stCoTransportLine::FitEnds()
         sections.pop_back();
     if (sections.size() > 1 && sections.front().GetLength() < 0.001f)
         sections.erase(sections.begin());
-    stConnectorPlug* beginPlug = GetPlug(0);
-    stConnectorPlug* endPlug = GetPlug(1);
-    if (beginPlug)
-        beginPlug->SetDirection(-sections.front().GetDirection());
-    if (endPlug)
-        endPlug->SetDirection(sections.back().GetDirection());
-    if (beginPlug)
-        SetBorderWithCross(sections.front(), -beginPlug->GetSide(),
-                           BuildCross(beginPlug->GetDirection(), beginPlug->GetSide()));
+    if (finish)
+        finish->SetDirection(sections.back().GetDirection());
+    if (begin)
+    {
+        begin->SetDirection(-sections.front().GetDirection());
+        SetBorderWithCross(sections.front(), -begin->GetSide(), BuildCross(begin->GetDirection(), begin->GetSide()));
+    }
 }
 
 void stCoTransportLine::MergeShortSections()

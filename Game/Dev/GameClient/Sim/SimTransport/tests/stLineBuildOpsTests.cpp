@@ -17,6 +17,8 @@
 #include "oxXML.h"
 #include "sbSimMessenger.h"
 #include "scnTransportFoundationManager.h"
+#include "sclSectionVolume.h"
+#include "sclTransportLineShape.h"
 #include "sltCoSectionLayouts.h"
 #include "sltLayoutMarker.h"
 #include "stCoTransportLine.h"
@@ -54,7 +56,7 @@ public:
     std::vector<cmeMessage> m_vMessages;
 };
 
-struct LboSectionSpec
+struct LboSectionRow
 {
     f32 x;
     f32 y;
@@ -115,14 +117,14 @@ protected:
 
     // Sections starting at the given points, the end plug at the end point;
     // plugs face out of the line with their sides to its left.
-    static void Fill(stCoTransportLine& line, const std::vector<LboSectionSpec>& specs, const P3f& end)
+    static void Fill(stCoTransportLine& line, const std::vector<LboSectionRow>& rows, const P3f& end)
     {
         oxVector<stTransportSection>& sections = line.GetSections(true);
         sections.clear();
-        for (size_t i = 0; i < specs.size(); ++i)
+        for (size_t i = 0; i < rows.size(); ++i)
         {
-            const P3f start(specs[i].x, specs[i].y, specs[i].z);
-            const P3f next = i + 1 < specs.size() ? P3f(specs[i + 1].x, specs[i + 1].y, specs[i + 1].z) : end;
+            const P3f start(rows[i].x, rows[i].y, rows[i].z);
+            const P3f next = i + 1 < rows.size() ? P3f(rows[i + 1].x, rows[i + 1].y, rows[i + 1].z) : end;
             P2f d(next.x - start.x, next.y - start.y);
             const f32 length = d.Length();
             if (length > 0.0f)
@@ -135,7 +137,7 @@ protected:
             s.SetBorder(P2f(-d.y, d.x));
             s.SetBorderScale(1.0f);
             s.SetLength(length);
-            s.SetType(specs[i].type);
+            s.SetType(rows[i].type);
             sections.push_back(s);
         }
         line.GetSections(false) = sections;
@@ -152,27 +154,27 @@ protected:
         finish->SetPosition(end);
     }
 
-    stCoTransportLine& MakeLine(const std::vector<LboSectionSpec>& specs, const P3f& end,
+    stCoTransportLine& MakeLine(const std::vector<LboSectionRow>& rows, const P3f& end,
                                 stPsTransportLine* prototype = nullptr)
     {
         auto line = std::make_unique<stCoTransportLine>();
         EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
         line->SetPrototypeSection(prototype ? prototype : Prototype());
-        Fill(*line, specs, end);
+        Fill(*line, rows, end);
         m_vLines.push_back(std::move(line));
         return *m_vLines.back();
     }
     // A line along x with sections starting at xs.
     stCoTransportLine& AlongX(const std::vector<f32>& xs, f32 endX, stPsTransportLine* prototype = nullptr)
     {
-        std::vector<LboSectionSpec> specs;
+        std::vector<LboSectionRow> rows;
         for (f32 x : xs)
-            specs.push_back({x, 0, 0, N});
-        return MakeLine(specs, P3f(endX, 0, 0), prototype);
+            rows.push_back({x, 0, 0, N});
+        return MakeLine(rows, P3f(endX, 0, 0), prototype);
     }
 
     // A line in an entity that also holds the section layouts and a message recorder.
-    stCoTransportLine& EntityLine(const std::vector<LboSectionSpec>& specs, const P3f& end)
+    stCoTransportLine& EntityLine(const std::vector<LboSectionRow>& rows, const P3f& end)
     {
         if (!m_pRoadPrototype)
         {
@@ -186,7 +188,7 @@ protected:
         m_vEntities.push_back(entity);
         auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
         line->SetPrototypeSection(Prototype());
-        Fill(*line, specs, end);
+        Fill(*line, rows, end);
         return *line;
     }
     static sltCoSectionLayouts* LayoutsOf(const stCoTransportLine& line)
@@ -271,6 +273,11 @@ protected:
     ceEntityPrototype* m_pRoadPrototype = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntityStore;
     std::vector<ceEntity*> m_vEntities;
+};
+
+// The same frame for the layout runs and their tags.
+class NetworkGeometryLayoutRuns : public NetworkGeometryLineBuild
+{
 };
 } // namespace
 
@@ -504,7 +511,7 @@ TEST_F(NetworkGeometryLineBuild, SmoothJunctionSlopesLowersSpikesNextToTheCuts)
     const struct
     {
         const char* name;
-        std::vector<LboSectionSpec> specs;
+        std::vector<LboSectionRow> rows;
         f32 endX;
         std::vector<f32> heights;
     } cases[] = {
@@ -532,7 +539,7 @@ TEST_F(NetworkGeometryLineBuild, SmoothJunctionSlopesLowersSpikesNextToTheCuts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        stCoTransportLine& line = MakeLine(c.specs, P3f(c.endX, 0, 0));
+        stCoTransportLine& line = MakeLine(c.rows, P3f(c.endX, 0, 0));
         line.GetPrototypeSection()->m_fMaxSlope = 0.5f;
         line.SmoothJunctionSlopes();
         std::vector<f32> heights;
@@ -558,12 +565,12 @@ TEST_F(NetworkGeometryLineBuild, SmoothJunctionSlopesWithoutLengthChangesNothing
 
 // ---- layout runs
 
-TEST_F(NetworkGeometryLineBuild, PlaceLayoutRunsCountsTilesBetweenTheBorders)
+TEST_F(NetworkGeometryLayoutRuns, PlaceLayoutRunsCountsTilesBetweenTheBorders)
 {
     const struct
     {
         const char* name;
-        std::vector<LboSectionSpec> specs;
+        std::vector<LboSectionRow> rows;
         f32 endX;
         std::vector<s32> types;
         std::vector<f32> starts;
@@ -611,7 +618,7 @@ TEST_F(NetworkGeometryLineBuild, PlaceLayoutRunsCountsTilesBetweenTheBorders)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        stCoTransportLine& line = MakeLine(c.specs, P3f(c.endX, 0, 0));
+        stCoTransportLine& line = MakeLine(c.rows, P3f(c.endX, 0, 0));
         line.PlaceLayoutRuns();
         EXPECT_EQ(c.types, Types(line));
         ExpectNear(c.starts, Starts(line, false));
@@ -619,7 +626,7 @@ TEST_F(NetworkGeometryLineBuild, PlaceLayoutRunsCountsTilesBetweenTheBorders)
     EXPECT_EQ(0u, m_oLog.CountTypes(-1));
 }
 
-TEST_F(NetworkGeometryLineBuild, PlaceLayoutRunsWithoutATileLengthGivesOneTile)
+TEST_F(NetworkGeometryLayoutRuns, PlaceLayoutRunsWithoutATileLengthGivesOneTile)
 {
     for (f32 tile : {0.0f, -40.0f, NAN})
     {
@@ -635,7 +642,7 @@ TEST_F(NetworkGeometryLineBuild, PlaceLayoutRunsWithoutATileLengthGivesOneTile)
     }
 }
 
-TEST_F(NetworkGeometryLineBuild, BuildLayoutRunsSharesTileParts)
+TEST_F(NetworkGeometryLayoutRuns, BuildLayoutRunsSharesTileParts)
 {
     ctTag* a = m_pTags->DeclareTag("LboRunMarkA");
     ctTag* b = m_pTags->DeclareTag("LboRunMarkB");
@@ -1013,7 +1020,7 @@ TEST_F(NetworkGeometryLineBuild, CopyAndJoinTellTheLineWhoseSectionsItTook)
 
 // ---- run tags
 
-TEST_F(NetworkGeometryLineBuild, RunTagsByRunKindAndStraightEnds)
+TEST_F(NetworkGeometryLayoutRuns, RunTagsByRunKindAndStraightEnds)
 {
     LoadRoadSectionTags();
     const char* const no = "";
@@ -1042,10 +1049,10 @@ TEST_F(NetworkGeometryLineBuild, RunTagsByRunKindAndStraightEnds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<LboSectionSpec> specs;
+        std::vector<LboSectionRow> rows;
         for (size_t i = 0; i < c.types.size(); ++i)
-            specs.push_back({10.0f * i, 0, 0, c.types[i]});
-        stCoTransportLine& line = EntityLine(specs, P3f(10.0f * c.types.size(), 0, 0));
+            rows.push_back({10.0f * i, 0, 0, c.types[i]});
+        stCoTransportLine& line = EntityLine(rows, P3f(10.0f * c.types.size(), 0, 0));
         // A straight end meets one other line of the same width.
         if (c.straightBegin)
         {
@@ -1079,7 +1086,7 @@ TEST_F(NetworkGeometryLineBuild, RunTagsByRunKindAndStraightEnds)
     }
 }
 
-TEST_F(NetworkGeometryLineBuild, RunTagListCarriesMarkersThenFoundation)
+TEST_F(NetworkGeometryLayoutRuns, RunTagListCarriesMarkersThenFoundation)
 {
     LoadRoadSectionTags();
     oxXML document;
@@ -1107,5 +1114,122 @@ TEST_F(NetworkGeometryLineBuild, RunTagListCarriesMarkersThenFoundation)
         for (const ctTag* tag : layouts->GetSection(i)->m_aTags)
             names.push_back(tag->GetName().c_str());
         EXPECT_EQ(expected[i], names);
+    }
+}
+
+// ---- layer values
+
+TEST_F(NetworkGeometryLineBuild, SyncLayerValuesCopiesTheSharedRunAndMapsTheRest)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<LboSectionRow> cut;
+        std::vector<f32> values;
+    } cases[] = {
+        // Full 2 takes cut 4 by rank although its midpoint lies on cut 5.
+        {"shared run",
+         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {40, 0, 0, N}, {80, 0, 0, N}, {90, 0, 0, N}, {140, 0, 0, EC},
+          {145, 0, 0, EB}},
+         {2, 3, 4, 6}},
+        {"a run middle shares nothing",
+         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {40, 0, 0, RM}, {140, 0, 0, EC}, {145, 0, 0, EB}},
+         {2, 3, 3, 4}},
+        {"no shared start",
+         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {45, 0, 0, N}, {101, 0, 0, N}, {140, 0, 0, EC}, {145, 0, 0, EB}},
+         {2, 3, 3, 5}},
+        {"without junctions", {{0, 0, 0, N}, {40, 0, 0, N}, {80, 0, 0, N}, {120, 0, 0, N}}, {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stCoTransportLine& line = MakeLine(c.cut, P3f(168, 0, 0));
+        line.GetSections(true) = AlongX({0, 40, 80, 120}, 168).GetSections(true);
+        oxVector<stTransportSection>& cut = line.GetSections(false);
+        for (size_t i = 0; i < cut.size(); ++i)
+            cut[i].GetLayerValues().m_aFirst = {(f32)i};
+        for (stTransportSection& s : line.GetSections(true))
+            s.GetLayerValues().m_aFirst = {-1.0f};
+        line.ResetCutSections();
+        std::vector<f32> values;
+        for (const stTransportSection& s : line.GetSections(true))
+            values.push_back(s.GetLayerValues().m_aFirst.empty() ? -2.0f : s.GetLayerValues().m_aFirst[0]);
+        EXPECT_EQ(c.values, values);
+        ExpectNear({0, 40, 80, 120}, Starts(line, false));
+        EXPECT_EQ(4u, line.GetSectionCount(false));
+    }
+}
+
+TEST_F(NetworkGeometryLineBuild, CopyAndJoinCarryTheCollisionVolumes)
+{
+    stCoTransportLine& source = AlongX({0, 40}, 80);
+    source.GetShape()->AppendVolume(sclSectionVolume());
+    source.GetShape()->AppendVolume(sclSectionVolume());
+    stCoTransportLine& copy = AlongX({0}, 80);
+    copy.CopyFrom(source, 0, 1);
+    EXPECT_EQ(2u, copy.GetShape()->GetVolumeCount());
+    stCoTransportLine& other = AlongX({80}, 120);
+    other.GetShape()->AppendVolume(sclSectionVolume());
+    copy.GetPlug(1)->SetPosition(P3f(120, 0, 0));
+    copy.JoinWith(copy.GetPlug(1), other, other.GetPlug(0));
+    EXPECT_EQ(3u, copy.GetShape()->GetVolumeCount());
+}
+
+TEST_F(NetworkGeometryLineBuild, BordersAlongTheRoadNeverGiveAnUnboundedScale)
+{
+    const struct
+    {
+        const char* name;
+        void (*act)(stCoTransportLine&);
+        size_t section;
+        bool full;
+    } cases[] = {
+        {"split with a border along the road",
+         [](stCoTransportLine& line) { line.SplitSection(0, 10.0f, P2f(1, 0), 0.0f, RM); }, 1, false},
+        {"cut where the border steps cancel out",
+         [](stCoTransportLine& line) {
+             // The next section's border is turned round: halfway the blend is zero.
+             line.GetSections(false)[1].SetBorderScale(-1.0f);
+             line.CutAtDistance(0, 20.0f, RM);
+         },
+         1, false},
+        {"join border at the begin plug along the road",
+         [](stCoTransportLine& line) {
+             line.GetPlug(0)->SetSide(line.GetPlug(0)->GetDirection());
+             line.UpdateJoinBorder(0);
+         },
+         0, true},
+        {"merge into a section with a border along it",
+         [](stCoTransportLine& line) {
+             line.GetSections(true)[0].SetBorder(P2f(1, 0));
+             line.GetSections(true)[1].SetLength(10.0f);
+             line.GetSections(true)[1].SetBorder(P2f(1, 0));
+             line.GetPlug(1)->SetPosition(P3f(50, 0, 0));
+             line.MergeShortSections();
+         },
+         0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stCoTransportLine& line = AlongX({0, 40}, 80);
+        c.act(line);
+        const stTransportSection& s = line.GetSections(c.full)[c.section];
+        EXPECT_TRUE(AllFinite(line));
+        // The step across the road still has an offset of 1.
+        const P2f step = s.GetBorder() * s.GetBorderScale();
+        EXPECT_NEAR(1.0f, s.GetDirection().x * step.y - s.GetDirection().y * step.x, 1e-5f);
+    }
+}
+
+TEST_F(NetworkGeometryLineBuild, MergeShortSectionsWithoutATileLengthMergesNothing)
+{
+    for (f32 tile : {0.0f, -40.0f, NAN})
+    {
+        SCOPED_TRACE(tile);
+        stCoTransportLine& line = AlongX({0, 1, 2}, 3, Prototype(tile));
+        line.MergeShortSections();
+        EXPECT_EQ(3u, line.GetSectionCount(true));
+        EXPECT_TRUE(AllFinite(line));
     }
 }
