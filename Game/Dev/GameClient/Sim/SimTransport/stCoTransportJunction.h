@@ -124,6 +124,11 @@ private:
     bool ComputeCuts();
     void DropRetiredConnector();
 
+    // A non-zero value replaces the computed pass cap (tests reach the cap
+    // through it; the passes end well before it otherwise).
+    static u32 s_uPassCapOverride;
+    friend struct stJunctionGeometryProbe;
+
     u32 m_uPreviewStamp = 0;
     bool m_bInvalid = false;
     stConnectorJunction* m_pConnector = nullptr;

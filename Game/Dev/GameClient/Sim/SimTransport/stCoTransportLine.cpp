@@ -14,6 +14,7 @@
 #include "sclTransportLineShape.h"
 #include "sltCoSectionLayouts.h"
 #include "sltLayoutDefinition.h"
+#include "stCoTransportJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "stInterpolator.h"
@@ -55,8 +56,6 @@ u32 UpkeepOf(const ceEntityPrototype* prototype)
     return budget ? budget->GetUpkeepCost() : 0;
 }
 } // namespace
-
-stCoTransportLine::JunctionLimitFinder stCoTransportLine::s_fnFindBeginLimit;
 
 stCoTransportLine::stCoTransportLine() { BindPool("STCOTRANSPORTLINE"); }
 
@@ -393,8 +392,9 @@ bool stCoTransportLine::ComputeEntryPosition(stEntryPosition& out, const P3f& lo
 bool stCoTransportLine::ComputeJunctionEntry(stEntryPosition& out, const P3f& local, s32 section, f32 f) const
 {
     (void)f;
-    stJunctionLimitCorners limit;
-    if (!s_fnFindBeginLimit || !s_fnFindBeginLimit(*this, limit))
+    const stCoTransportJunction* junction = GetJunctionAt(0);
+    const stJunctionLimit* limit = junction ? junction->GetLimitFor(GetPlug(0)) : nullptr;
+    if (!limit)
         return false;
     const P2f dimension = GetDimension();
     const P2f pavement = m_pPrototypeSection ? m_pPrototypeSection->GetPavementWidth() : P2f(5.0f, 5.0f);
@@ -402,10 +402,10 @@ bool stCoTransportLine::ComputeJunctionEntry(stEntryPosition& out, const P3f& lo
     const f32 px = pavement.x;
     const f32 py = pavement.y;
     const f32 y = local.y;
-    const P3f& leftEdge = limit.m_aPoints[0];
-    const P3f& leftKerb = limit.m_aPoints[1];
-    const P3f& rightKerb = limit.m_aPoints[2];
-    const P3f& rightEdge = limit.m_aPoints[3];
+    const P3f leftEdge(limit->m_vLeftEdgeCorner.x, limit->m_vLeftEdgeCorner.y, 0.0f);
+    const P3f leftKerb(limit->m_vLeftKerbCorner.x, limit->m_vLeftKerbCorner.y, 0.0f);
+    const P3f rightKerb(limit->m_vRightKerbCorner.x, limit->m_vRightKerbCorner.y, 0.0f);
+    const P3f rightEdge(limit->m_vRightEdgeCorner.x, limit->m_vRightEdgeCorner.y, 0.0f);
     // Each piece falls back to its own corner when its width is zero.
     auto along = [](const P3f& from, const P3f& to, f32 offset, f32 width) {
         return std::fabs(width) > kTiny ? from + (to - from) * (offset / width) : from;

@@ -2,7 +2,6 @@
 // The component of a road or rail piece: its line connector, its sections as
 // drawn (the full array) and cut back where junctions take over (the cut
 // array), the position queries of layouts, tools and display, and its save.
-#include <functional>
 #include <memory>
 
 #include "oxVector.h"
@@ -49,13 +48,6 @@ struct stEntryQuad
     f32 m_fHeight = 0.0f;
 };
 
-// Corners across the road where a short line meets its begin junction: left
-// edge, left kerb, right kerb, right edge.
-struct stJunctionLimitCorners
-{
-    P3f m_aPoints[4];
-};
-
 class stCoTransportLine : public sbCoBasePosition, public stConnectorOwner
 {
 public:
@@ -75,10 +67,6 @@ public:
     {
         E_MESSAGE_SECTIONS_TAKEN = 7,
     };
-    // The junction limit of a short line's begin plug, given by the junction side.
-    using JunctionLimitFinder = std::function<bool(const stCoTransportLine&, stJunctionLimitCorners&)>;
-    static JunctionLimitFinder s_fnFindBeginLimit;
-
     stCoTransportLine();
     ~stCoTransportLine() override;
 

@@ -74,3 +74,13 @@ bool stTransportManager::Reset(s32 sceneType)
         return true;
     return m_pRouteManager ? m_pRouteManager->SceneDestroy(sceneType) : true;
 }
+
+bool stTransportManager::IsInRebuildList(const ceComponent* component) const
+{
+    if (!component)
+        return false;
+    for (const ceComponent* c : m_vpRebuildList)
+        if (c == component)
+            return true;
+    return false;
+}

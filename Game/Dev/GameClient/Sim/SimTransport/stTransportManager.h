@@ -3,7 +3,9 @@
 // drives and saves.
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
+#include "oxVector.h"
 
+class ceComponent;
 struct sbSimLinks;
 class stTransportRouteManager;
 
@@ -29,7 +31,15 @@ public:
     sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
     stTransportRouteManager* GetRouteManager() const { return m_pRouteManager; }
 
+    // The lines and junctions of the area being rebuilt. A line only decides a
+    // junction's height when the junction is rebuilt with it.
+    void SetRebuildList(const oxVector<ceComponent*>& components) { m_vpRebuildList = components; }
+    void ClearRebuildList() { m_vpRebuildList.clear(); }
+    const oxVector<ceComponent*>& GetRebuildList() const { return m_vpRebuildList; }
+    bool IsInRebuildList(const ceComponent* component) const;
+
 private:
     sbSimLinks* m_pSimLinks;
     stTransportRouteManager* m_pRouteManager = nullptr;
+    oxVector<ceComponent*> m_vpRebuildList;
 };

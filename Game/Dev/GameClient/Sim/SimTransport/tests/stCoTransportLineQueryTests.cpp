@@ -4,89 +4,24 @@
 #include <memory>
 #include <vector>
 
-#include "TestSupport/ceTestWorld.h"
-#include "TestSupport/sbSimTestFixture.h"
 #include "sbGridManager.h"
 #include "sbMoveContext.h"
 #include "stCoTransportLine.h"
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
+#include "stLineTestFixture.h"
 #include "stPsTransportLine.h"
 
 namespace
 {
-struct QuerySectionSpec
-{
-    f32 x;
-    f32 z;
-    stETransportSectionType type;
-    f32 borderScale;
-};
-
 constexpr stETransportSectionType kPlain = stETransportSectionType_NONE;
 
-class TransportLineQueries : public sbSimTest
+class TransportLineQueries : public stLineTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        sbSimTest::SetUp();
-        m_pWorld = std::make_unique<ceTestWorld>();
-        m_oPool.SetName("TRANSPORTLINE");
-        m_oPool.SetElementName("TransportLine");
-        m_oPool.SetTypeId(2);
-        m_oPool.Init();
-        m_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", 1);
-        m_pLineSection = std::make_unique<stPsTransportLine>();
-    }
-    void TearDown() override
-    {
-        m_vOwned.clear();
-        m_pLineSection.reset();
-        m_oPool.Exit();
-        m_pWorld.reset();
-        sbSimTest::TearDown();
-    }
-
-    // Sections along x (border straight across, scaled as given); end plug at endX.
-    stCoTransportLine& Road(std::initializer_list<QuerySectionSpec> descs, f32 endX, f32 endZ = 0.0f)
-    {
-        auto line = std::make_unique<stCoTransportLine>();
-        EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
-        line->SetPrototypeSection(m_pLineSection.get());
-        oxVector<stTransportSection>& cut = line->GetSections(false);
-        for (const QuerySectionSpec& desc : descs)
-        {
-            stTransportSection s;
-            s.SetStart(P3f(desc.x, 0.0f, desc.z));
-            s.SetDirection(P2f(1, 0));
-            s.SetBorder(P2f(0, 1));
-            s.SetBorderScale(desc.borderScale);
-            s.SetType(desc.type);
-            cut.push_back(s);
-        }
-        for (u32 i = 0; i < cut.size(); ++i)
-            cut[i].SetLength((i + 1 < cut.size() ? cut[i + 1].GetStart().x : endX) - cut[i].GetStart().x);
-        line->GetSections(true) = cut;
-        stConnectorPlug* begin = line->GetPlug(0);
-        stConnectorPlug* end = line->GetPlug(1);
-        begin->SetPosition(cut.empty() ? P3f(0, 0, 0) : cut[0].GetStart());
-        begin->SetDirection(P2f(-1, 0));
-        begin->SetSide(P2f(0, 1));
-        end->SetPosition(P3f(endX, 0, endZ));
-        end->SetDirection(P2f(1, 0));
-        end->SetSide(P2f(0, 1));
-        m_vOwned.push_back(std::move(line));
-        return *m_vOwned.back();
-    }
     // Three sections of 10 from x 0 to 30.
-    stCoTransportLine& ThreeTens() { return Road({{0, 0, kPlain, 1}, {10, 0, kPlain, 1}, {20, 0, kPlain, 1}}, 30); }
-
-    std::unique_ptr<ceTestWorld> m_pWorld;
-    ceTypedPrototypeSectionPool<stPsTransportLine> m_oPool;
-    std::unique_ptr<stPsTransportLine> m_pLineSection;
-    std::vector<std::unique_ptr<stCoTransportLine>> m_vOwned;
+    stCoTransportLine& ThreeTens() { return MakeLine({{0, 0, kPlain, 1}, {10, 0, kPlain, 1}, {20, 0, kPlain, 1}}, 30); }
 };
 
 void ExpectPoints3(const std::vector<P3f>& expected, const oxVector<P3f>& got, const char* label)
@@ -115,7 +50,7 @@ TEST_F(TransportLineQueries, SectionCrossedByALine)
 {
     stCoTransportLine& road = ThreeTens();
     // The same slanted query on a road whose last section is nearly empty.
-    stCoTransportLine& stub = Road({{0, 0, kPlain, 1}, {10, 0, kPlain, 1}}, 10.0005f);
+    stCoTransportLine& stub = MakeLine({{0, 0, kPlain, 1}, {10, 0, kPlain, 1}}, 10.0005f);
     struct Case
     {
         const char* label;
@@ -198,8 +133,8 @@ TEST_F(TransportLineQueries, SpanAcrossTheSections)
 {
     stCoTransportLine& road = ThreeTens();
     // The middle section's border step is half as wide across: the road stands out twice as far there.
-    stCoTransportLine& pinched = Road({{0, 0, kPlain, 1}, {10, 0, kPlain, 0.5f}, {20, 0, kPlain, 1}}, 30);
-    stCoTransportLine& empty = Road({}, 30);
+    stCoTransportLine& pinched = MakeLine({{0, 0, kPlain, 1}, {10, 0, kPlain, 0.5f}, {20, 0, kPlain, 1}}, 30);
+    stCoTransportLine& empty = MakeLine({}, 30);
     struct Case
     {
         const char* label;
@@ -233,8 +168,8 @@ TEST_F(TransportLineQueries, SpanAcrossTheSections)
 TEST_F(TransportLineQueries, SidePolylines)
 {
     stCoTransportLine& road =
-        Road({{0, 0, kPlain, 1}, {10, 2, kPlain, 1}, {20, 4, kPlain, 1}}, 30, 6);
-    stCoTransportLine& empty = Road({}, 30);
+        MakeLine({{0, 0, kPlain, 1}, {10, 2, kPlain, 1}, {20, 4, kPlain, 1}}, 30, 6);
+    stCoTransportLine& empty = MakeLine({}, 30);
     struct Case
     {
         const char* label;
@@ -280,7 +215,7 @@ TEST_F(TransportLineQueries, SidePolylines)
 
 TEST_F(TransportLineQueries, CentrePointsInThePlane)
 {
-    stCoTransportLine& cutRoad = Road({{0, 3, kPlain, 1},
+    stCoTransportLine& cutRoad = MakeLine({{0, 3, kPlain, 1},
                                        {5, 3, stETransportSectionType_BEGINBORDER, 1},
                                        {8, 3, stETransportSectionType_BEGINCUT, 1},
                                        {12, 3, kPlain, 1},

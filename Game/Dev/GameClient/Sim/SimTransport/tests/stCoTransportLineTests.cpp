@@ -3,17 +3,18 @@
 #include <cmath>
 #include <memory>
 
-#include "TestSupport/ceTestWorld.h"
-#include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
 #include "mmAABB.h"
 #include "sclCollisionManager.h"
 #include "sclTransportLineShape.h"
+#include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
+#include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "stPsTransportLine.h"
 #include "stInterpolator.h"
+#include "stLineTestFixture.h"
 #include "strTrackPattern.h"
 #include "ssfPolygon.h"
 #include "sclSectionVolume.h"
@@ -24,69 +25,9 @@
 
 namespace
 {
-struct LineSectionSpec
-{
-    f32 x;
-    f32 z;
-    stETransportSectionType type;
-};
-
-class TransportLineComponent : public sbSimTest
+class TransportLineComponent : public stLineTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        sbSimTest::SetUp();
-        m_pWorld = std::make_unique<ceTestWorld>();
-        m_oSections.SetName("TRANSPORTLINE");
-        m_oSections.SetElementName("TransportLine");
-        m_oSections.SetTypeId(2);
-        m_oSections.Init();
-        m_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", 1);
-        m_pPrototype = std::make_unique<stPsTransportLine>();
-    }
-    void TearDown() override
-    {
-        m_vLines.clear();
-        m_pPrototype.reset();
-        m_oSections.Exit();
-        m_pWorld.reset();
-        sbSimTest::TearDown();
-    }
-
-    // Sections along x starting at the given x and height; the end plug at endX.
-    stCoTransportLine& MakeLine(std::initializer_list<LineSectionSpec> descs, f32 endX, f32 endZ = 0.0f)
-    {
-        auto line = std::make_unique<stCoTransportLine>();
-        EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
-        line->SetPrototypeSection(m_pPrototype.get());
-        oxVector<stTransportSection>& cut = line->GetSections(false);
-        for (const LineSectionSpec& desc : descs)
-        {
-            stTransportSection s;
-            s.SetStart(P3f(desc.x, 0.0f, desc.z));
-            s.SetDirection(P2f(1, 0));
-            s.SetBorder(P2f(0, 1));
-            s.SetBorderScale(1.0f);
-            s.SetType(desc.type);
-            cut.push_back(s);
-        }
-        for (u32 i = 0; i < cut.size(); ++i)
-            cut[i].SetLength((i + 1 < cut.size() ? cut[i + 1].GetStart().x : endX) - cut[i].GetStart().x);
-        line->GetSections(true) = cut;
-        stConnectorPlug* begin = line->GetPlug(0);
-        stConnectorPlug* end = line->GetPlug(1);
-        begin->SetPosition(cut.empty() ? P3f(0, 0, 0) : cut[0].GetStart());
-        begin->SetDirection(P2f(-1, 0));
-        begin->SetSide(P2f(0, 1));
-        end->SetPosition(P3f(endX, 0, endZ));
-        end->SetDirection(P2f(1, 0));
-        end->SetSide(P2f(0, 1));
-        m_vLines.push_back(std::move(line));
-        return *m_vLines.back();
-    }
-    static constexpr stETransportSectionType N = stETransportSectionType_NONE;
-
     std::vector<u8> Write(stCoTransportLine& line, s32 saveVersion = E_SAVE_VERSION)
     {
         auto out = NewWriter();
@@ -103,20 +44,7 @@ protected:
         EXPECT_EQ(in->GetSize(), in->Tell());
         return ok;
     }
-    stCoTransportLine& Blank()
-    {
-        auto line = std::make_unique<stCoTransportLine>();
-        EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
-        line->SetPrototypeSection(m_pPrototype.get());
-        m_vLines.push_back(std::move(line));
-        return *m_vLines.back();
-    }
-
     tfRecordingLog m_oLog;
-    std::unique_ptr<ceTestWorld> m_pWorld;
-    ceTypedPrototypeSectionPool<stPsTransportLine> m_oSections;
-    std::unique_ptr<stPsTransportLine> m_pPrototype;
-    std::vector<std::unique_ptr<stCoTransportLine>> m_vLines;
 };
 } // namespace
 
@@ -212,25 +140,33 @@ TEST_F(TransportLineComponent, ZeroDivisorsGiveTheNearestDefinedPoint)
         EXPECT_TRUE(std::isfinite(p.m_vPoint.x) && std::isfinite(p.m_vPoint.z));
         EXPECT_EQ(P3f(0, 2, 0), p.m_vPoint);
     }
-    // The junction form with pavements that leave no width in the middle.
+    // The junction form with pavements that leave no width in the middle; a
+    // short line without a begin junction keeps the section form.
     m_pPrototype->m_vDimension = P2f(40, 10);
     m_pPrototype->m_vPavementWidth = P2f(5, 5);
     line.GetSection(0)->SetLayoutStart(0);
     line.GetSection(0)->SetLayoutEnd(1);
     line.SetTooShort(true);
-    stCoTransportLine::s_fnFindBeginLimit = [](const stCoTransportLine&, stJunctionLimitCorners& c) {
-        c.m_aPoints[0] = P3f(0, 5, 0);
-        c.m_aPoints[1] = P3f(0, 0, 0);
-        c.m_aPoints[2] = P3f(0, 0, 0);
-        c.m_aPoints[3] = P3f(0, -5, 0);
-        return true;
-    };
     stEntryPosition p;
+    ASSERT_TRUE(line.ComputeEntryPosition(p, P3f(0, 5, 0), 0, 0));
+    EXPECT_EQ(P3f(0, 5, 0), p.m_vPoint);
+    m_pWorld->AddPool<stCoTransportJunction>("STCOTRANSPORTJUNCTION", 2);
+    stCoTransportJunction junction;
+    ASSERT_TRUE(junction.OnCreate(nullptr, nullptr));
+    junction.GetJunctionConnector()->AttachPlug(line.GetPlug(0));
+    junction.GetLimits().resize(1);
+    stJunctionLimit& limit = junction.GetLimits()[0];
+    limit.m_vLeftEdgeCorner = P2f(0, 5);
+    limit.m_vLeftKerbCorner = P2f(0, 0);
+    limit.m_vRightKerbCorner = P2f(0, 0);
+    limit.m_vRightEdgeCorner = P2f(0, -5);
+    ASSERT_EQ(&junction, line.GetJunctionAt(0));
     ASSERT_TRUE(line.ComputeEntryPosition(p, P3f(0, 0, 1), 0, 0));
     EXPECT_EQ(P3f(0, 0, 1), p.m_vPoint);
     ASSERT_TRUE(line.ComputeEntryPosition(p, P3f(0, 5, 0), 0, 0));
     EXPECT_EQ(P3f(0, -5, 0), p.m_vPoint); // right edge
-    stCoTransportLine::s_fnFindBeginLimit = nullptr;
+    junction.GetJunctionConnector()->DetachPlug(line.GetPlug(0));
+    junction.OnDestroy();
 }
 
 TEST_F(TransportLineComponent, HeightsUnderPoints)
