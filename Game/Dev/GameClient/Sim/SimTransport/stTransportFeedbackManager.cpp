@@ -67,7 +67,8 @@ void stTransportFeedbackManager::AddFeedback(scnEFeedbackStandardInfo error, con
     const s32 i = (s32)error - scnEFeedbackStandardInfo_ERROR_ROAD_COLLISION;
     if (i < 0 || i >= (s32)m_vpFeedbackDefinition.size())
     {
-        OX_ERROR_BUILD("SimTransport", "Invalid feedback error <%s>", ErrorName(error));
+        // The definitions come from data: a missing one must not end a road rebuild.
+        OX_ERROR("SimTransport", "Invalid feedback error <%s>", ErrorName(error));
         return;
     }
     const scnFeedbackDefinition* definition = m_vpFeedbackDefinition[i];

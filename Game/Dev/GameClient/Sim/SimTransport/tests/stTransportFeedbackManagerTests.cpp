@@ -52,8 +52,8 @@ TEST_F(TransportLineFeedback, EveryErrorInvalidBeforeTheDefinitionsAreLoaded)
     for (s32 e = 6; e <= 18; ++e)
         m_pFeedbacks->AddFeedback((scnEFeedbackStandardInfo)e, &object, P3f(1, 2, 3));
     EXPECT_EQ(0u, m_pFeedbacks->GetFeedbackCount());
-    EXPECT_EQ(13u, m_oLog.Count(oxLogType_ERROR_BUILD));
-    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR_BUILD, "Invalid feedback error <ERROR_ROAD_TOO_LONG>"));
+    EXPECT_EQ(13u, m_oLog.Count(oxLogType_ERROR));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "Invalid feedback error <ERROR_ROAD_TOO_LONG>"));
 }
 
 TEST_F(TransportLineFeedback, RoadErrorRangeAfterLoading)
@@ -75,10 +75,10 @@ TEST_F(TransportLineFeedback, RoadErrorRangeAfterLoading)
     int object = 0;
     for (const Case& c : cases)
     {
-        const size_t reportsBefore = m_oLog.Count(oxLogType_ERROR_BUILD);
+        const size_t reportsBefore = m_oLog.Count(oxLogType_ERROR);
         const u32 before = m_pFeedbacks->GetFeedbackCount();
         m_pFeedbacks->AddFeedback((scnEFeedbackStandardInfo)c.error, &object, P3f(0, 0, 0));
-        EXPECT_EQ(c.reported ? 1u : 0u, m_oLog.Count(oxLogType_ERROR_BUILD) - reportsBefore) << c.error;
+        EXPECT_EQ(c.reported ? 1u : 0u, m_oLog.Count(oxLogType_ERROR) - reportsBefore) << c.error;
         EXPECT_EQ(before + (c.added ? 1u : 0u), m_pFeedbacks->GetFeedbackCount()) << c.error;
     }
 }
