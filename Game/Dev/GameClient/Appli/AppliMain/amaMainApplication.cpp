@@ -38,6 +38,7 @@
 #include "oxStringUtils.h"
 #include "oxThread.h"
 #include "sdbSoundManager.h"
+#include "strTrackManager.h"
 #include "amaRenderBackend.h"
 #include "tfD3D11.h"
 #include "tfSteamApi.h"
@@ -392,10 +393,12 @@ bool amaMainApplication::PostInit()
              [this](const camEvent& event) { return ToggleWin32FullScreen(event); }, VK_F2);
     // Left empty on purpose: the core's memory report has no key of its own.
     bind("DumpMemoryReport", [](const camEvent&) { return true; }, VK_F3);
-    // There is no track manager in this build, so there is nothing to dump.
     bind("DumpTrackAndPathReport",
          [](const camEvent&) {
-             OX_WARNING(kModule, "DumpTrackAndPathReport: no track manager in this build");
+             if (strTrackManager* tracks = strTrackManager::s_FindInstance())
+                 tracks->DumpTrackAndPathReport();
+             else
+                 OX_WARNING(kModule, "DumpTrackAndPathReport: no track manager in this build");
              return true;
          },
          VK_F4);

@@ -21,6 +21,8 @@ public:
     // Citizens whose richness id is the given one (1 to 4); 0 for any other id.
     u32 GetCitizenCountByRichness(u32 richness) const;
     void SetCitizenCountByRichness(u32 richness, u32 count);
+    u32 GetCitizenHomeCount() const { return m_uCitizenHomeCount; }
+    void SetCitizenHomeCount(u32 count) { m_uCitizenHomeCount = count; }
 
 private:
     u32 m_uCitizenCount = 0;
@@ -28,5 +30,6 @@ private:
     u32 m_uRichness2Count = 0;
     u32 m_uRichness3Count = 0;
     u32 m_uRichness4Count = 0;
+    u32 m_uCitizenHomeCount = 0;
     u32* RichnessSlot(u32 richness);
 };

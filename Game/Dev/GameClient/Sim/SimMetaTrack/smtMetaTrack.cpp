@@ -80,6 +80,14 @@ f32 smtMetaTrack::GetDistanceOf(const smtMetaJunction* junction) const
         if (point->GetMetaTrack() == this)
             return point->GetDistance();
     }
+    // A junction-point end stands for the junctions linked to it.
+    for (u32 end = 0; end < 2; ++end)
+    {
+        const smtMetaJunction* holder = m_apEnd[end];
+        if (holder && holder->IsKindOf(smtMetaJunction::E_CLASS_TRAFFICSIDEWAY) &&
+            static_cast<const strJunctionTrafficSideway*>(holder)->IsLinkedTo(junction))
+            return end == 0 ? 0.0f : m_fLength;
+    }
     return 0.0f;
 }
 

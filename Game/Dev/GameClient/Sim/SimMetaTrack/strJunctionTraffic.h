@@ -47,7 +47,17 @@ public:
     void SetPortal(void* portal) { m_pPortal = portal; }
     void* GetPortal() const { return m_pPortal; }
 
+    // Portals and route stops keep the junction lists a stop is linked to;
+    // their owners answer for them through these tests.
+    using LinkTest = bool (*)(const void* holder, const smtMetaJunction* junction);
+    static void SetLinkTests(LinkTest portalTest, LinkTest stopListTest);
+    // The junction is one of the portal's, or of the first stop list's route.
+    bool IsLinkedTo(const smtMetaJunction* junction) const;
+
 protected:
     oxVector<void*> m_vpStopLists;
     void* m_pPortal = nullptr;
+
+    static LinkTest s_pfnPortalTest;
+    static LinkTest s_pfnStopListTest;
 };

@@ -7,10 +7,12 @@
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "mpColor.h"
+#include "oxString.h"
 #include "oxVector.h"
 #include "strTrackTypes.h"
 
 class ctTag;
+class oxHDFile;
 class strTrackParams;
 class strTrackPattern;
 class stConnectorBase;
@@ -55,6 +57,12 @@ public:
     const oxVector<strTrackParams*>& GetParams() const { return m_vpParams; }
     u32 GetConfigPatternCount() const { return m_uConfigPatternCount; }
     oxVector<stConnectorBase*>& GetConnectors() { return m_vpConnector; }
+
+    // The track-and-path report: counts of the live network and its paths,
+    // written to a dated CSV file of the user's local folder. Returns the
+    // file name, empty when the file could not be opened.
+    oxString DumpTrackAndPathReport();
+    void WriteTrackAndPathReport(oxHDFile& file) const;
 
     // Connectors of the position, line and junction components.
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;

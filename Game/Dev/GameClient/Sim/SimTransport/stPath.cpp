@@ -12,9 +12,11 @@
 #include "oxStreamIO.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "stCoTransportRoute.h"
 #include "stConnectorBase.h"
 #include "stPFMetaNode.h"
 #include "stPathfinder.h"
+#include "stRouteLane.h"
 #include "strJunctionTraffic.h"
 #include "strTrackManager.h"
 
@@ -320,7 +322,7 @@ void stPath::Compress(oxVector<stCompressedPathNode>& out) const
     }
 }
 
-void stPath::SetRouteLane(smtMetaTrack* lane)
+void stPath::SetRouteLane(stRouteLane* lane)
 {
     if (lane == m_pRouteLane)
         return;
@@ -330,7 +332,7 @@ void stPath::SetRouteLane(smtMetaTrack* lane)
 
 void stPath::DeleteRouteLane()
 {
-    smtMetaTrack* lane = m_pRouteLane;
+    stRouteLane* lane = m_pRouteLane;
     if (!lane)
         return;
     m_pRouteLane = nullptr;
@@ -340,6 +342,88 @@ void stPath::DeleteRouteLane()
         path->Clear(lane, false, false);
     lane->Clear();
     delete lane;
+}
+
+void stPath::CreateRouteLane(stCoTransportRoute* route, stRouteStop* fromStop, stRouteStop* toStop)
+{
+    if (IsInvalid())
+        return;
+    if (!route)
+    {
+        OX_ERROR(kModule, "Path %u: a route lane needs a route", m_uId);
+        return;
+    }
+    if (route->IndexOfStop(fromStop) < 0 || route->IndexOfStop(toStop) < 0)
+    {
+        OX_ERROR(kModule, "Path %u: the stops of its route lane are not stops of line %u", m_uId, route->GetLineId());
+        return;
+    }
+    DeleteRouteLane();
+    stRouteLane* lane = new stRouteLane();
+    lane->Bind(this, route);
+    lane->SetEnds(m_pSource, m_pDestination);
+    lane->SetStops(fromStop, toStop);
+    m_pRouteLane = lane;
+}
+
+void stPath::UseRouteLane(stPath* routePath, stRouteStop* fromStop, stRouteStop* toStop, stCoTransportRoute* route)
+{
+    stRouteLane* lane = routePath ? routePath->GetRouteLane() : nullptr;
+    if (!route || !lane || lane->GetRoute() != route)
+    {
+        OX_ERROR(kModule, "Path %u: no route lane of that route to ride", m_uId);
+        return;
+    }
+    const s32 k = route->IndexOfStop(toStop);
+    if (k < 0)
+    {
+        OX_ERROR(kModule, "Path %u: the stop to leave line %u at is not on it", m_uId, route->GetLineId());
+        return;
+    }
+    // The first span of the route's lanes that boards at fromStop and gets
+    // as far as toStop (or beyond it on the line).
+    s32 first = -1, closing = -1, closingStop = -1;
+    for (u32 i = 0; i < m_vNode.size() && closing < 0; ++i)
+    {
+        const stRouteLane* onLane = stRouteLane::s_AsLaneOf(m_vNode[i].m_pMetaTrack, route);
+        if (!onLane || !onLane->HasBothStops())
+        {
+            first = -1;
+            continue;
+        }
+        if (first < 0 && onLane->GetStop(0) == fromStop)
+            first = (s32)i;
+        if (first < 0)
+            continue;
+        const s32 reached = route->IndexOfStop(onLane->GetStop(1));
+        if (onLane->GetStop(1) == toStop || reached >= k)
+        {
+            closing = (s32)i;
+            closingStop = reached;
+        }
+    }
+    if (first < 0 || closing < 0)
+        return;
+    for (s32 i = first; i <= closing; ++i)
+        if (stRouteLane* riddenLane = stRouteLane::s_AsLaneOf(m_vNode[i].m_pMetaTrack, route))
+            riddenLane->RemovePath(this);
+    m_vNode.erase(m_vNode.begin() + first + 1, m_vNode.begin() + closing + 1);
+    // Leaving before the lane's end: the path goes on along the old lane.
+    if (k < closingStop)
+    {
+        const stPathNode2 onward = m_vNode[first];
+        m_vNode.insert(m_vNode.begin() + first + 1, onward);
+    }
+    stPathNode2& boarding = m_vNode[first];
+    boarding.m_pJunction = lane->GetEnd(0);
+    boarding.m_pMetaTrack = lane;
+    smtMetaJunction* alighting = nullptr;
+    if ((u32)first + 1 < m_vNode.size())
+    {
+        m_vNode[first + 1].m_pJunction = lane->GetEnd(1);
+        alighting = lane->GetEnd(1);
+    }
+    lane->AddPath(this, boarding, alighting);
 }
 
 std::shared_ptr<stPathVector> stPath::GetPathVector()

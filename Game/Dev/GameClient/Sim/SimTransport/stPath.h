@@ -15,7 +15,10 @@ class oxStreamIO;
 class smtMetaJunction;
 class smtMetaTrack;
 class stCoPath;
+class stCoTransportRoute;
 class stPath;
+class stRouteLane;
+class stRouteStop;
 struct stPFMetaNode;
 
 // A gem-specific context attached to a path by its gem manager.
@@ -65,7 +68,7 @@ public:
     bool IsBroken() const { return m_bBroken; }
     void SetBroken(bool broken) { m_bBroken = broken; }
     stCoPath* GetOwner() const { return m_pOwner; }
-    smtMetaTrack* GetRouteLane() const { return m_pRouteLane; }
+    stRouteLane* GetRouteLane() const { return m_pRouteLane; }
     oxVector<stCompressedPathNode>& GetCompressed() { return m_vCompressed; }
     const oxVector<stCompressedPathNode>& GetCompressed() const { return m_vCompressed; }
     std::shared_ptr<stPathAttachment>& GetAttachment() { return m_spAttachment; }
@@ -93,9 +96,15 @@ public:
     void Clear(smtMetaTrack* removed, bool fullDetach, bool keepRouteLane);
     void UpdateNodesOn(const smtMetaTrack* track);
     void Compress(oxVector<stCompressedPathNode>& out) const;
+    // A new lane for this leg of route, from the path's source to its
+    // destination between the two stops; nothing for an invalid path.
+    void CreateRouteLane(stCoTransportRoute* route, stRouteStop* fromStop, stRouteStop* toStop);
     void DeleteRouteLane();
     // Takes ownership of a lane the path's line vehicles run on.
-    void SetRouteLane(smtMetaTrack* lane);
+    void SetRouteLane(stRouteLane* lane);
+    // Puts the ride on route from fromStop to toStop onto routePath's lane:
+    // the stretch over the route's lanes becomes one step.
+    void UseRouteLane(stPath* routePath, stRouteStop* fromStop, stRouteStop* toStop, stCoTransportRoute* route);
 
     std::shared_ptr<stPathVector> GetPathVector();
     void ReleasePathVector();
@@ -123,7 +132,7 @@ private:
     stCoPath* m_pOwner = nullptr;
     std::weak_ptr<stPathVector> m_wpPathVector;
     std::shared_ptr<stPathAttachment> m_spAttachment;
-    smtMetaTrack* m_pRouteLane = nullptr;
+    stRouteLane* m_pRouteLane = nullptr;
     oxVector<stCompressedPathNode> m_vCompressed;
     oxVector<stPathNode2> m_vNode;
     smtMetaJunction* m_pSource = nullptr;

@@ -17,8 +17,6 @@
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(stPathfinder, ceComponentManager)
 CM_IMPLEMENT_MANAGER_PROPERTIES(stPathfinder)
 
-void stPathfinder::s_FillPropertySet(mpPropertySet<stPathfinder>&) {}
-
 bool stPFSearchParams::IsVehicleAllowed(u32 vehicleType) const
 {
     if (m_vuAllowedVehicles.empty())

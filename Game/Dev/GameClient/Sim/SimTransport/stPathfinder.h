@@ -14,6 +14,7 @@
 class ceComponent;
 class ceEntity;
 class cmeMessage;
+class oxHDFile;
 class smtMetaJunction;
 class smtMetaTrack;
 class stCoPath;
@@ -164,4 +165,21 @@ private:
 
     void TakeLoadedList();
     void ReleaseMessengerLink();
+
+    // Debug properties, the stepped search's debug hook and the path report.
+public:
+    // "Pathfinder/_DoIterativeStep" reads false; any write asks for one step.
+    bool GetIterativeStepRequest() const { return false; }
+    void SetIterativeStepRequest(const bool&) { m_bIterativeStepRequested = true; }
+    bool IsIterativeStepRequested() const { return m_bIterativeStepRequested; }
+    bool GetRoadSelectionPath() const { return m_bRoadSelectionPath; }
+    void SetRoadSelectionPath(bool enabled) { m_bRoadSelectionPath = enabled; }
+    // Called by the debug render each frame: runs a requested step.
+    void DrawDebug();
+    // The path lines of the track-and-path report, over every path component.
+    void WritePathReport(oxHDFile& file) const;
+
+private:
+    bool m_bIterativeStepRequested = false;
+    bool m_bRoadSelectionPath = true;
 };
