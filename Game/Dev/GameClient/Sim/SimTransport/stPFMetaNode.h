@@ -13,6 +13,9 @@ struct stPFMetaNode
     f32 m_fCost = 0.0f;
     smtMetaJunction* m_pJunction = nullptr;
     u16 m_uIndex = E_NO_INDEX;
+    // The junction's slot, so that the search reads its labels without the
+    // junction (kept in the entry's padding).
+    u32 m_uSlot = 0;
 
     f32 GetKey() const { return m_fPriority + m_fCost; }
 };

@@ -2,11 +2,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
+#include "smtJunctionSlot.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stConnectorBase.h"
@@ -164,6 +167,209 @@ void stPathfinder::ExpandJunction(smtMetaJunction* junction, u16 labelIndex)
             lanes[i]->ExpandSearch(junction, labelIndex);
 }
 
+// ---------------------------------------------------------------- compact graph
+
+namespace
+{
+// One lane of a crossing, as the default crossing cost reads it, for one
+// direction of travel.
+struct stPFCompactLane
+{
+    const smtMetaLane* m_pLane;
+    f32 m_afSpeed[smtMetaLane::E_CACHED_VEHICLES];
+    f32 m_fLoad; // occupancy, at least 1
+    bool m_bPasses;
+    bool m_bJammed;
+};
+
+// A metatrack leaving a plain junction from one of its ends, toward the
+// other end; a null target leaves the crossing to the metatrack itself.
+struct stPFCompactEdge
+{
+    smtMetaTrack* m_pTrack;
+    smtMetaJunction* m_pTarget;
+    u64 m_uVehicles; // what the lanes carry, below type 64
+    u32 m_uTargetSlot;
+    u32 m_uLaneBegin;
+    f32 m_fFrom;
+    f32 m_fTo;
+    u16 m_uLaneCount;
+    bool m_bReverse;
+};
+
+// Shared by every finder, like the labels: records are rebuilt per junction
+// when the graph generation moved on, and the arrays are emptied only between
+// expansions.
+std::vector<stPFCompactEdge> s_vCompactEdges;
+std::vector<stPFCompactLane> s_vCompactLanes;
+u32 s_uCompactGeneration = 0;
+u32 s_uExpanding = 0;
+
+void ForgetStaleCompactGraph()
+{
+    if (s_uExpanding == 0 && s_uCompactGeneration != smtGraphGeneration::Get())
+    {
+        s_vCompactEdges.clear();
+        s_vCompactLanes.clear();
+        s_uCompactGeneration = smtGraphGeneration::Get();
+    }
+}
+
+void BuildCompactRecord(smtJunctionSlot& slot)
+{
+    smtMetaJunction* junction = slot.m_pJunction;
+    slot.m_uGraphGeneration = smtGraphGeneration::Get();
+    const oxVector<smtMetaTrack*>& tracks = junction->GetLanes();
+    if (junction->GetClassType() != smtMetaJunction::E_CLASS_BASE || tracks.size() >= smtJunctionSlot::E_OWN_EXPANSION)
+    {
+        slot.m_uEdgeCount = smtJunctionSlot::E_OWN_EXPANSION;
+        return;
+    }
+    slot.m_uEdgeBegin = (u32)s_vCompactEdges.size();
+    for (smtMetaTrack* track : tracks)
+    {
+        if (!track)
+            continue;
+        stPFCompactEdge edge{};
+        edge.m_pTrack = track;
+        smtMetaJunction* const ends[2] = {track->GetEnd(0), track->GetEnd(1)};
+        if (typeid(*track) != typeid(smtMetaTrack) || !track->GetIntermediates().empty() ||
+            (ends[0] != junction && ends[1] != junction))
+        {
+            s_vCompactEdges.push_back(edge);
+            continue;
+        }
+        // Departing from an end: the other end is the only continuation.
+        const u32 target = ends[0] == junction ? 1u : 0u;
+        if (!ends[target] || ends[target] == junction)
+            continue;
+        edge.m_pTarget = ends[target];
+        edge.m_uTargetSlot = ends[target]->GetSlotIndex();
+        edge.m_fFrom = ends[0] == junction ? 0.0f : track->GetLength();
+        edge.m_fTo = target == 0 ? 0.0f : track->GetLength();
+        edge.m_bReverse = edge.m_fFrom > edge.m_fTo;
+        edge.m_uLaneBegin = (u32)s_vCompactLanes.size();
+        const oxVector<smtMetaLane>& lanes = track->GetLanes();
+        if (lanes.size() >= 0xFFFFu)
+        {
+            edge.m_pTarget = nullptr;
+            s_vCompactEdges.push_back(edge);
+            continue;
+        }
+        for (const smtMetaLane& lane : lanes)
+        {
+            stPFCompactLane compact{};
+            compact.m_pLane = &lane;
+            for (u32 v = 0; v < smtMetaLane::E_CACHED_VEHICLES; ++v)
+                compact.m_afSpeed[v] = lane.GetCachedSpeeds()[v];
+            f32 jam = 1.0f;
+            const f32 occupancy = lane.GetOccupancy(&jam);
+            compact.m_fLoad = occupancy > 1.0f ? occupancy : 1.0f;
+            compact.m_bJammed = compact.m_fLoad > jam;
+            const strETrackOrientation orientation = lane.GetOrientation();
+            compact.m_bPasses = edge.m_bReverse ? orientation != strETrackOrientation_NORMAL
+                                                : orientation != strETrackOrientation_REVERT;
+            edge.m_uVehicles |= lane.GetVehicleMask();
+            s_vCompactLanes.push_back(compact);
+        }
+        edge.m_uLaneCount = (u16)lanes.size();
+        s_vCompactEdges.push_back(edge);
+    }
+    const size_t count = s_vCompactEdges.size() - slot.m_uEdgeBegin;
+    if (count >= smtJunctionSlot::E_OWN_EXPANSION)
+    {
+        slot.m_uEdgeCount = smtJunctionSlot::E_OWN_EXPANSION;
+        return;
+    }
+    slot.m_uEdgeCount = (u16)count;
+}
+
+bool CarriesOnEdge(const stPFCompactEdge& edge, u32 vehicle)
+{
+    if (vehicle < 64)
+        return (edge.m_uVehicles >> vehicle) & 1u;
+    for (u32 i = 0; i < edge.m_uLaneCount; ++i)
+        if (s_vCompactLanes[edge.m_uLaneBegin + i].m_pLane->CarriesVehicle(vehicle))
+            return true;
+    return false;
+}
+
+// The metatrack's lowest lane cost factor, from the copies.
+bool BestCompactFactor(const stPFCompactEdge& edge, u32 vehicle, bool ignoreJam, f32& factor)
+{
+    factor = FLT_MAX;
+    bool found = false;
+    const stPFCompactLane* lanes = s_vCompactLanes.data() + edge.m_uLaneBegin;
+    for (u32 i = 0; i < edge.m_uLaneCount; ++i)
+    {
+        const stPFCompactLane& lane = lanes[i];
+        if (!lane.m_bPasses)
+            continue;
+        const f32 speed =
+            vehicle < smtMetaLane::E_CACHED_VEHICLES ? lane.m_afSpeed[vehicle] : lane.m_pLane->GetMaxSpeed(vehicle);
+        if (speed == 0.0f || (!ignoreJam && lane.m_bJammed))
+            continue;
+        found = true;
+        factor = std::min(factor, lane.m_fLoad / speed);
+    }
+    return found;
+}
+} // namespace
+
+// The plain junction's expansion over the compact records: the same offers,
+// in the same order, as the metatracks' own expansion with the default
+// crossing cost.
+void stPathfinder::ExpandCompact(const stPFMetaNode& node)
+{
+    smtJunctionSlot& slot = smtJunctionSlots::Get(node.m_uSlot);
+    if (slot.m_uGraphGeneration != smtGraphGeneration::Get())
+    {
+        ForgetStaleCompactGraph();
+        BuildCompactRecord(slot);
+    }
+    if (slot.m_uEdgeCount == smtJunctionSlot::E_OWN_EXPANSION)
+    {
+        ExpandJunction(node.m_pJunction, node.m_uIndex);
+        return;
+    }
+    const stPFMetaValue* first = smtMetaJunction::GetLabel(slot, node.m_uIndex);
+    if (!first)
+        return;
+    smtMetaTrack* const arrival = first->m_pTrack;
+    ++s_uExpanding;
+    const u32 begin = slot.m_uEdgeBegin;
+    const u32 count = slot.m_uEdgeCount;
+    for (u32 k = 0; k < count; ++k)
+        __builtin_prefetch(&smtJunctionSlots::Get(s_vCompactEdges[begin + k].m_uTargetSlot));
+    for (u32 k = 0; k < count; ++k)
+    {
+        // A copy: a callback may rebuild records and grow the arrays.
+        const stPFCompactEdge edge = s_vCompactEdges[begin + k];
+        if (edge.m_pTrack == arrival)
+            continue;
+        if (!edge.m_pTarget)
+        {
+            edge.m_pTrack->ExpandSearch(node.m_pJunction, node.m_uIndex);
+            continue;
+        }
+        const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
+        if (!label || label->m_uSubKey != stPFMetaValue::E_NO_ROUTE || !CarriesOnEdge(edge, label->m_uVehicle))
+            continue;
+        f32 factor = FLT_MAX;
+        if (!BestCompactFactor(edge, label->m_uVehicle, m_bIgnoreSaturation, factor))
+            continue;
+        stPFMetaValue next = *label;
+        next.m_uPredIndex = node.m_uIndex;
+        next.m_pPredJunction = node.m_pJunction;
+        next.m_pTrack = edge.m_pTrack;
+        stPFCrossingCost crossing;
+        crossing.m_fCost = std::fabs(edge.m_fTo - edge.m_fFrom) * factor;
+        crossing.m_fTime = crossing.m_fCost;
+        Relax(edge.m_pTarget, edge.m_uTargetSlot, next, crossing, false);
+    }
+    --s_uExpanding;
+}
+
 // ---------------------------------------------------------------- search
 
 f32 stPathfinder::GetTimeLimit(u16 vehicle) const
@@ -191,6 +397,7 @@ void stPathfinder::SeedJunction(smtMetaJunction* junction, const stPFMetaValue& 
         node.m_fCost = label.m_fCost;
         node.m_pJunction = junction;
         node.m_uIndex = index;
+        node.m_uSlot = junction->GetSlotIndex();
         HeapPush(m_vOpen, node);
     }
 }
@@ -211,6 +418,7 @@ bool stPathfinder::Setup(stPFSearchParams& params)
     // Stamps come from one counter for every finder, so that labels left in
     // the junctions by another finder never pass for this search's.
     m_uStamp = ++s_uLastStamp;
+    ForgetStaleCompactGraph();
 
     stPFMetaValue start;
     start.m_fCost = params.m_fStartCost;
@@ -269,13 +477,14 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
         ++m_Statistics.m_uPopped;
         m_pLastPopped = node.m_pJunction;
         m_uLastPoppedIndex = node.m_uIndex;
-        const stPFMetaValue* label = node.m_pJunction->GetLabel(node.m_uIndex);
-        if (label && node.m_pJunction->GetStamp() == m_uStamp && label->m_fCost == node.m_fCost)
+        smtJunctionSlot& slot = smtJunctionSlots::Get(node.m_uSlot);
+        const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
+        if (label && slot.m_uStamp == m_uStamp && label->m_fCost == node.m_fCost)
         {
             // The next top is most often the next junction expanded: start
             // fetching it while this one is walked.
             if (!m_vOpen.empty())
-                __builtin_prefetch(m_vOpen.front().m_pJunction);
+                __builtin_prefetch(&smtJunctionSlots::Get(m_vOpen.front().m_uSlot));
             return true;
         }
         ++m_Statistics.m_uStale;
@@ -286,10 +495,16 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
 void stPathfinder::ExpandOne(const stPFMetaNode& node)
 {
     ++m_Statistics.m_uExpanded;
-    ExpandJunction(node.m_pJunction, node.m_uIndex);
+    // The compact walk stands for the virtual expansion steps and the default
+    // crossing cost only: a derived finder or a crossing-cost callback takes
+    // the general walk.
+    if (!m_CrossingCost && typeid(*this) == typeid(stPathfinder))
+        ExpandCompact(node);
+    else
+        ExpandJunction(node.m_pJunction, node.m_uIndex);
     if (m_bExact || !m_vResults.empty())
         return;
-    const stPFMetaValue* label = node.m_pJunction->GetLabel(node.m_uIndex);
+    const stPFMetaValue* label = smtMetaJunction::GetLabel(smtJunctionSlots::Get(node.m_uSlot), node.m_uIndex);
     if (!label)
         return;
     const bool better = m_pParams->m_bKeepLowestBest ? label->m_fCost < m_fFallbackCost
@@ -434,11 +649,20 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
 {
     if (!m_pParams || !junction)
         return;
+    Relax(junction, junction->GetSlotIndex(), label, crossing, arrival);
+}
+
+void stPathfinder::Relax(smtMetaJunction* junction, u32 slotIndex, const stPFMetaValue& label,
+                         const stPFCrossingCost& crossing, bool arrival)
+{
+    if (!m_pParams)
+        return;
+    smtJunctionSlot& slot = smtJunctionSlots::Get(slotIndex);
     stPFSearchParams& params = *m_pParams;
     ++m_Statistics.m_uCandidates;
     if (!params.IsVehicleAllowed(label.m_uVehicle))
         return;
-    stConnectorBase* owner = junction->GetOwner();
+    stConnectorBase* owner = slot.m_pOwner;
     if (owner && owner->GetSearchStamp() != m_uStamp)
     {
         owner->SetSearchStamp(m_uStamp);
@@ -512,7 +736,9 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
     next.m_fTime += crossing.m_fTime;
     next.m_uStep = step;
 
-    stPFMetaValue* existing = junction->FindLabel(m_uStamp, next.m_uVehicle, next.m_uSubKey);
+    smtMetaJunction::TakeStamp(slot, m_uStamp);
+    const u16 found = smtMetaJunction::FindLabelIndex(slot, next.m_uVehicle, next.m_uSubKey);
+    stPFMetaValue* existing = found == smtMetaJunction::E_NO_LABEL ? nullptr : smtMetaJunction::GetLabel(slot, found);
     if (existing)
         if (existing->m_fCost <= next.m_fCost)
         {
@@ -532,10 +758,10 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
     if (replace && existing)
     {
         *existing = next;
-        index = (u16)(existing - junction->GetLabel(0));
+        index = found;
     }
     else
-        index = junction->StoreLabel(m_uStamp, next, false);
+        index = smtMetaJunction::StoreLabel(slot, m_uStamp, next, false);
     if (index == smtMetaJunction::E_NO_LABEL)
         return;
     ++m_Statistics.m_uStored;
@@ -550,6 +776,7 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
         result.m_fCost = next.m_fCost;
         result.m_pJunction = junction;
         result.m_uIndex = index;
+        result.m_uSlot = slotIndex;
         HeapPush(m_vResults, result);
         if (params.m_AcceptDestination && params.m_AcceptDestination(junction, index, this, params.m_pContext))
         {
@@ -564,5 +791,6 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
     node.m_fCost = next.m_fCost;
     node.m_pJunction = junction;
     node.m_uIndex = index;
+    node.m_uSlot = slotIndex;
     HeapPush(m_vOpen, node);
 }

@@ -128,6 +128,9 @@ private:
     bool Setup(stPFSearchParams& params);
     void SeedJunction(smtMetaJunction* junction, const stPFMetaValue& start);
     void ExpandOne(const stPFMetaNode& node);
+    void ExpandCompact(const stPFMetaNode& node);
+    void Relax(smtMetaJunction* junction, u32 slot, const stPFMetaValue& label, const stPFCrossingCost& crossing,
+               bool arrival);
     bool PopLive(stPFMetaNode& node);
     bool Finish();
     bool IsOverLimit(const stPFMetaValue& label) const;
