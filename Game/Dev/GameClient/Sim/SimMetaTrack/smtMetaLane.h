@@ -89,10 +89,6 @@ public:
     bool HasTrafficBehaviour(stETrafficBehaviour behaviour) const;
     bool CanCarry(u32 vehicleType, bool reverse) const;
     bool CarriesVehicle(u32 vehicleType) const;
-    // The vehicle types below 64 the lane carries, one bit each, and the
-    // speeds of the first E_CACHED_VEHICLES types.
-    u64 GetVehicleMask() const { return m_uVehicleMask; }
-    const f32* GetCachedSpeeds() const { return m_afSpeed; }
     f32 GetWidth() const;
     bool IsTrafficEnabled() const;
 

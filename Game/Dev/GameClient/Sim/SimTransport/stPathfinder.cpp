@@ -125,6 +125,69 @@ stPFMetaNode stPathfinder::HeapPop(oxVector<stPFMetaNode>& heap)
     return top;
 }
 
+namespace
+{
+// The open list's own sift, with the same comparisons on the same keys as the
+// node heap (priority + cost with priority 0 is the cost), so equal keys pop
+// in the same order; its entries are half the size.
+void OpenPush(oxVector<stPFOpenEntry>& heap, const stPFOpenEntry& entry)
+{
+    heap.push_back(entry);
+    stPFOpenEntry* data = heap.data();
+    const f32 key = entry.m_fCost;
+    size_t child = heap.size() - 1;
+    while (child > 0)
+    {
+        const size_t parent = (child - 1) / 2;
+        if (!(key < data[parent].m_fCost))
+            break;
+        data[child] = data[parent];
+        child = parent;
+    }
+    data[child] = entry;
+}
+
+stPFOpenEntry OpenPop(oxVector<stPFOpenEntry>& heap)
+{
+    const stPFOpenEntry top = heap.front();
+    const stPFOpenEntry last = heap.back();
+    heap.pop_back();
+    const size_t count = heap.size();
+    if (count == 0)
+        return top;
+    stPFOpenEntry* data = heap.data();
+    const f32 key = last.m_fCost;
+    size_t parent = 0;
+    // Where both children exist the smaller is picked without a branch (the
+    // right one only when strictly smaller, as before): that choice is the
+    // one the processor cannot predict.
+    for (;;)
+    {
+        const size_t left = parent * 2 + 1;
+        if (left + 1 >= count)
+        {
+            if (left < count && data[left].m_fCost < key)
+            {
+                data[parent] = data[left];
+                parent = left;
+            }
+            break;
+        }
+        const f32 leftKey = data[left].m_fCost;
+        const f32 rightKey = data[left + 1].m_fCost;
+        const bool right = rightKey < leftKey;
+        const size_t best = left + (right ? 1u : 0u);
+        const f32 bestKey = right ? rightKey : leftKey;
+        if (!(bestKey < key))
+            break;
+        data[parent] = data[best];
+        parent = best;
+    }
+    data[parent] = last;
+    return top;
+}
+} // namespace
+
 // ---------------------------------------------------------------- seams
 
 void stPathfinder::CollectSourceJunctions(stConnectorBase* connector, oxVector<smtMetaJunction*>& out) const
@@ -171,37 +234,25 @@ void stPathfinder::ExpandJunction(smtMetaJunction* junction, u16 labelIndex)
 
 namespace
 {
-// One lane of a crossing, as the default crossing cost reads it, for one
-// direction of travel.
-struct stPFCompactLane
-{
-    const smtMetaLane* m_pLane;
-    f32 m_afSpeed[smtMetaLane::E_CACHED_VEHICLES];
-    f32 m_fLoad; // occupancy, at least 1
-    bool m_bPasses;
-    bool m_bJammed;
-};
-
-// A metatrack leaving a plain junction from one of its ends, toward the
-// other end; a null target leaves the crossing to the metatrack itself.
+// A metatrack leaving a plain junction from one of its ends, toward the other
+// end, with the default crossing cost's lane factors of the cached vehicle
+// types (asked of the metatrack itself when the record is built). An entry
+// without the compact flag leaves the crossing to the metatrack.
 struct stPFCompactEdge
 {
     smtMetaTrack* m_pTrack;
-    smtMetaJunction* m_pTarget;
-    u64 m_uVehicles; // what the lanes carry, below type 64
+    f32 m_afFactor[smtMetaLane::E_CACHED_VEHICLES];
     u32 m_uTargetSlot;
-    u32 m_uLaneBegin;
-    f32 m_fFrom;
-    f32 m_fTo;
-    u16 m_uLaneCount;
+    f32 m_fSpan; // |to - from|
+    u8 m_uUsable; // carries the vehicle type and has a lane it may take
+    bool m_bCompact;
     bool m_bReverse;
 };
 
 // Shared by every finder, like the labels: records are rebuilt per junction
-// when the graph generation moved on, and the arrays are emptied only between
+// when the graph generation moved on, and the array is emptied only between
 // expansions.
 std::vector<stPFCompactEdge> s_vCompactEdges;
-std::vector<stPFCompactLane> s_vCompactLanes;
 u32 s_uCompactGeneration = 0;
 u32 s_uExpanding = 0;
 
@@ -210,7 +261,6 @@ void ForgetStaleCompactGraph()
     if (s_uExpanding == 0 && s_uCompactGeneration != smtGraphGeneration::Get())
     {
         s_vCompactEdges.clear();
-        s_vCompactLanes.clear();
         s_uCompactGeneration = smtGraphGeneration::Get();
     }
 }
@@ -243,76 +293,26 @@ void BuildCompactRecord(smtJunctionSlot& slot)
         const u32 target = ends[0] == junction ? 1u : 0u;
         if (!ends[target] || ends[target] == junction)
             continue;
-        edge.m_pTarget = ends[target];
+        edge.m_bCompact = true;
         edge.m_uTargetSlot = ends[target]->GetSlotIndex();
-        edge.m_fFrom = ends[0] == junction ? 0.0f : track->GetLength();
-        edge.m_fTo = target == 0 ? 0.0f : track->GetLength();
-        edge.m_bReverse = edge.m_fFrom > edge.m_fTo;
-        edge.m_uLaneBegin = (u32)s_vCompactLanes.size();
-        const oxVector<smtMetaLane>& lanes = track->GetLanes();
-        if (lanes.size() >= 0xFFFFu)
+        const f32 from = ends[0] == junction ? 0.0f : track->GetLength();
+        const f32 to = target == 0 ? 0.0f : track->GetLength();
+        edge.m_fSpan = std::fabs(to - from);
+        edge.m_bReverse = from > to;
+        for (u32 v = 0; v < smtMetaLane::E_CACHED_VEHICLES; ++v)
         {
-            edge.m_pTarget = nullptr;
-            s_vCompactEdges.push_back(edge);
-            continue;
+            f32 factor = FLT_MAX;
+            if (track->HasLaneForVehicle(v) && track->GetBestLaneCost(v, edge.m_bReverse, false, 0xFFFFFFFFu, factor))
+            {
+                edge.m_uUsable |= (u8)(1u << v);
+                edge.m_afFactor[v] = factor;
+            }
         }
-        for (const smtMetaLane& lane : lanes)
-        {
-            stPFCompactLane compact{};
-            compact.m_pLane = &lane;
-            for (u32 v = 0; v < smtMetaLane::E_CACHED_VEHICLES; ++v)
-                compact.m_afSpeed[v] = lane.GetCachedSpeeds()[v];
-            f32 jam = 1.0f;
-            const f32 occupancy = lane.GetOccupancy(&jam);
-            compact.m_fLoad = occupancy > 1.0f ? occupancy : 1.0f;
-            compact.m_bJammed = compact.m_fLoad > jam;
-            const strETrackOrientation orientation = lane.GetOrientation();
-            compact.m_bPasses = edge.m_bReverse ? orientation != strETrackOrientation_NORMAL
-                                                : orientation != strETrackOrientation_REVERT;
-            edge.m_uVehicles |= lane.GetVehicleMask();
-            s_vCompactLanes.push_back(compact);
-        }
-        edge.m_uLaneCount = (u16)lanes.size();
         s_vCompactEdges.push_back(edge);
     }
     const size_t count = s_vCompactEdges.size() - slot.m_uEdgeBegin;
-    if (count >= smtJunctionSlot::E_OWN_EXPANSION)
-    {
-        slot.m_uEdgeCount = smtJunctionSlot::E_OWN_EXPANSION;
-        return;
-    }
-    slot.m_uEdgeCount = (u16)count;
-}
-
-bool CarriesOnEdge(const stPFCompactEdge& edge, u32 vehicle)
-{
-    if (vehicle < 64)
-        return (edge.m_uVehicles >> vehicle) & 1u;
-    for (u32 i = 0; i < edge.m_uLaneCount; ++i)
-        if (s_vCompactLanes[edge.m_uLaneBegin + i].m_pLane->CarriesVehicle(vehicle))
-            return true;
-    return false;
-}
-
-// The metatrack's lowest lane cost factor, from the copies.
-bool BestCompactFactor(const stPFCompactEdge& edge, u32 vehicle, bool ignoreJam, f32& factor)
-{
-    factor = FLT_MAX;
-    bool found = false;
-    const stPFCompactLane* lanes = s_vCompactLanes.data() + edge.m_uLaneBegin;
-    for (u32 i = 0; i < edge.m_uLaneCount; ++i)
-    {
-        const stPFCompactLane& lane = lanes[i];
-        if (!lane.m_bPasses)
-            continue;
-        const f32 speed =
-            vehicle < smtMetaLane::E_CACHED_VEHICLES ? lane.m_afSpeed[vehicle] : lane.m_pLane->GetMaxSpeed(vehicle);
-        if (speed == 0.0f || (!ignoreJam && lane.m_bJammed))
-            continue;
-        found = true;
-        factor = std::min(factor, lane.m_fLoad / speed);
-    }
-    return found;
+    slot.m_uEdgeCount =
+        count >= smtJunctionSlot::E_OWN_EXPANSION ? smtJunctionSlot::E_OWN_EXPANSION : (u16)count;
 }
 } // namespace
 
@@ -343,29 +343,38 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
         __builtin_prefetch(&smtJunctionSlots::Get(s_vCompactEdges[begin + k].m_uTargetSlot));
     for (u32 k = 0; k < count; ++k)
     {
-        // A copy: a callback may rebuild records and grow the arrays.
+        // A copy: a callback may rebuild records and grow the array.
         const stPFCompactEdge edge = s_vCompactEdges[begin + k];
         if (edge.m_pTrack == arrival)
             continue;
-        if (!edge.m_pTarget)
+        if (!edge.m_bCompact)
         {
             edge.m_pTrack->ExpandSearch(node.m_pJunction, node.m_uIndex);
             continue;
         }
         const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
-        if (!label || label->m_uSubKey != stPFMetaValue::E_NO_ROUTE || !CarriesOnEdge(edge, label->m_uVehicle))
+        if (!label || label->m_uSubKey != stPFMetaValue::E_NO_ROUTE)
             continue;
+        const u16 vehicle = label->m_uVehicle;
         f32 factor = FLT_MAX;
-        if (!BestCompactFactor(edge, label->m_uVehicle, m_bIgnoreSaturation, factor))
+        if (vehicle < smtMetaLane::E_CACHED_VEHICLES && !m_bIgnoreSaturation)
+        {
+            if (!((edge.m_uUsable >> vehicle) & 1u))
+                continue;
+            factor = edge.m_afFactor[vehicle];
+        }
+        else if (!edge.m_pTrack->HasLaneForVehicle(vehicle) ||
+                 !edge.m_pTrack->GetBestLaneCost(vehicle, edge.m_bReverse, m_bIgnoreSaturation, 0xFFFFFFFFu, factor))
             continue;
         stPFMetaValue next = *label;
         next.m_uPredIndex = node.m_uIndex;
         next.m_pPredJunction = node.m_pJunction;
         next.m_pTrack = edge.m_pTrack;
         stPFCrossingCost crossing;
-        crossing.m_fCost = std::fabs(edge.m_fTo - edge.m_fFrom) * factor;
+        crossing.m_fCost = edge.m_fSpan * factor;
         crossing.m_fTime = crossing.m_fCost;
-        Relax(edge.m_pTarget, edge.m_uTargetSlot, next, crossing, false);
+        smtJunctionSlot& target = smtJunctionSlots::Get(edge.m_uTargetSlot);
+        Relax(target.m_pJunction, edge.m_uTargetSlot, next, crossing, false);
     }
     --s_uExpanding;
 }
@@ -393,12 +402,11 @@ void stPathfinder::SeedJunction(smtMetaJunction* junction, const stPFMetaValue& 
         const u16 index = junction->StoreLabel(m_uStamp, label, true);
         if (index == smtMetaJunction::E_NO_LABEL)
             continue;
-        stPFMetaNode node;
-        node.m_fCost = label.m_fCost;
-        node.m_pJunction = junction;
-        node.m_uIndex = index;
-        node.m_uSlot = junction->GetSlotIndex();
-        HeapPush(m_vOpen, node);
+        stPFOpenEntry entry;
+        entry.m_fCost = label.m_fCost;
+        entry.m_uIndex = index;
+        entry.m_uSlot = junction->GetSlotIndex();
+        OpenPush(m_vOpen, entry);
     }
 }
 
@@ -473,11 +481,16 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
 {
     while (!m_vOpen.empty())
     {
-        node = HeapPop(m_vOpen);
+        const stPFOpenEntry entry = OpenPop(m_vOpen);
+        smtJunctionSlot& slot = smtJunctionSlots::Get(entry.m_uSlot);
+        node.m_fPriority = 0.0f;
+        node.m_fCost = entry.m_fCost;
+        node.m_pJunction = slot.m_pJunction;
+        node.m_uIndex = entry.m_uIndex;
+        node.m_uSlot = entry.m_uSlot;
         ++m_Statistics.m_uPopped;
         m_pLastPopped = node.m_pJunction;
         m_uLastPoppedIndex = node.m_uIndex;
-        smtJunctionSlot& slot = smtJunctionSlots::Get(node.m_uSlot);
         const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
         if (label && slot.m_uStamp == m_uStamp && label->m_fCost == node.m_fCost)
         {
@@ -787,10 +800,9 @@ void stPathfinder::Relax(smtMetaJunction* junction, u32 slotIndex, const stPFMet
         if (!continueThrough)
             return;
     }
-    stPFMetaNode node;
-    node.m_fCost = next.m_fCost;
-    node.m_pJunction = junction;
-    node.m_uIndex = index;
-    node.m_uSlot = slotIndex;
-    HeapPush(m_vOpen, node);
+    stPFOpenEntry entry;
+    entry.m_fCost = next.m_fCost;
+    entry.m_uIndex = index;
+    entry.m_uSlot = slotIndex;
+    OpenPush(m_vOpen, entry);
 }

@@ -143,7 +143,7 @@ private:
     stPFSearchParams::CrossingCostFn m_CrossingCost;
     u32 m_uStamp = 0;
     static u32 s_uLastStamp;
-    oxVector<stPFMetaNode> m_vOpen;
+    oxVector<stPFOpenEntry> m_vOpen;
     oxVector<stPFMetaNode> m_vResults;
     oxVector<f32> m_vfTimeLimit;
     bool m_bExact = false;
