@@ -52,7 +52,9 @@ private:
 // Counts every change of what the path finder's adjacency records copy:
 // lane lists of junctions, ends, lengths and lanes of metatracks, and the
 // lane states the default crossing cost reads. Never 0, so that a record
-// of generation 0 is never current.
+// of generation 0 is never current. Loads (lane counts and capacity
+// factors) change often and only the crossing costs: they have a count of
+// their own, so that the records' structure outlives them.
 class smtGraphGeneration
 {
 public:
@@ -62,8 +64,18 @@ public:
         if (++s_uValue == 0)
             Wrap();
     }
+    static u32 GetLoad() { return s_uLoadValue; }
+    static void TouchLoad()
+    {
+        if (++s_uLoadValue == 0)
+        {
+            s_uLoadValue = 1;
+            Touch();
+        }
+    }
 
 private:
     static void Wrap();
     static inline u32 s_uValue = 1;
+    static inline u32 s_uLoadValue = 1;
 };

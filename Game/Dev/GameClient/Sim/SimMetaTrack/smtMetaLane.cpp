@@ -189,7 +189,7 @@ bool smtMetaLane::DecrementCount()
     if (m_uCount == 0)
         return false;
     --m_uCount;
-    smtGraphGeneration::Touch();
+    smtGraphGeneration::TouchLoad();
     return true;
 }
 

@@ -49,12 +49,12 @@ public:
     void ResetCount()
     {
         m_uCount = 0;
-        smtGraphGeneration::Touch();
+        smtGraphGeneration::TouchLoad();
     }
     void IncrementCount()
     {
         ++m_uCount;
-        smtGraphGeneration::Touch();
+        smtGraphGeneration::TouchLoad();
     }
     bool DecrementCount();
     u32 GetCount() const { return m_uCount; }
@@ -66,7 +66,7 @@ public:
     void SetCapacityFactor(f32 factor)
     {
         m_fCapacityFactor = factor;
-        smtGraphGeneration::Touch();
+        smtGraphGeneration::TouchLoad();
     }
     f32 GetCapacityFactor() const { return m_fCapacityFactor; }
     strETrackOrientation GetOrientation() const { return m_eOrientation; }

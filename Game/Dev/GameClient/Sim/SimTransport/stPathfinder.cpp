@@ -236,14 +236,16 @@ namespace
 {
 // A metatrack leaving a plain junction from one of its ends, toward the other
 // end, with the default crossing cost's lane factors of the cached vehicle
-// types (asked of the metatrack itself when the record is built). An entry
-// without the compact flag leaves the crossing to the metatrack.
+// types, asked of the metatrack itself at first use under the present loads.
+// An entry without the compact flag leaves the crossing to the metatrack.
 struct stPFCompactEdge
 {
     smtMetaTrack* m_pTrack;
     f32 m_afFactor[smtMetaLane::E_CACHED_VEHICLES];
     u32 m_uTargetSlot;
     f32 m_fSpan; // |to - from|
+    u32 m_uLoadGeneration; // of the factors asked so far
+    u8 m_uAsked;
     u8 m_uUsable; // carries the vehicle type and has a lane it may take
     bool m_bCompact;
     bool m_bReverse;
@@ -299,20 +301,38 @@ void BuildCompactRecord(smtJunctionSlot& slot)
         const f32 to = target == 0 ? 0.0f : track->GetLength();
         edge.m_fSpan = std::fabs(to - from);
         edge.m_bReverse = from > to;
-        for (u32 v = 0; v < smtMetaLane::E_CACHED_VEHICLES; ++v)
-        {
-            f32 factor = FLT_MAX;
-            if (track->HasLaneForVehicle(v) && track->GetBestLaneCost(v, edge.m_bReverse, false, 0xFFFFFFFFu, factor))
-            {
-                edge.m_uUsable |= (u8)(1u << v);
-                edge.m_afFactor[v] = factor;
-            }
-        }
         s_vCompactEdges.push_back(edge);
     }
     const size_t count = s_vCompactEdges.size() - slot.m_uEdgeBegin;
     slot.m_uEdgeCount =
         count >= smtJunctionSlot::E_OWN_EXPANSION ? smtJunctionSlot::E_OWN_EXPANSION : (u16)count;
+}
+
+// The default crossing cost's factor of a cached vehicle type, kept until
+// the loads change.
+bool CompactFactor(stPFCompactEdge& edge, u32 vehicle, f32& factor)
+{
+    const u32 load = smtGraphGeneration::GetLoad();
+    if (edge.m_uLoadGeneration != load)
+    {
+        edge.m_uLoadGeneration = load;
+        edge.m_uAsked = 0;
+        edge.m_uUsable = 0;
+    }
+    const u8 bit = (u8)(1u << vehicle);
+    if (!(edge.m_uAsked & bit))
+    {
+        edge.m_uAsked |= bit;
+        f32 asked = FLT_MAX;
+        if (edge.m_pTrack->HasLaneForVehicle(vehicle) &&
+            edge.m_pTrack->GetBestLaneCost(vehicle, edge.m_bReverse, false, 0xFFFFFFFFu, asked))
+        {
+            edge.m_uUsable |= bit;
+            edge.m_afFactor[vehicle] = asked;
+        }
+    }
+    factor = edge.m_afFactor[vehicle];
+    return (edge.m_uUsable & bit) != 0;
 }
 } // namespace
 
@@ -359,9 +379,8 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
         f32 factor = FLT_MAX;
         if (vehicle < smtMetaLane::E_CACHED_VEHICLES && !m_bIgnoreSaturation)
         {
-            if (!((edge.m_uUsable >> vehicle) & 1u))
+            if (!CompactFactor(s_vCompactEdges[begin + k], vehicle, factor))
                 continue;
-            factor = edge.m_afFactor[vehicle];
         }
         else if (!edge.m_pTrack->HasLaneForVehicle(vehicle) ||
                  !edge.m_pTrack->GetBestLaneCost(vehicle, edge.m_bReverse, m_bIgnoreSaturation, 0xFFFFFFFFu, factor))
