@@ -270,7 +270,10 @@ void ForgetStaleCompactGraph()
 void BuildCompactRecord(smtJunctionSlot& slot)
 {
     smtMetaJunction* junction = slot.m_pJunction;
-    slot.m_uGraphGeneration = smtGraphGeneration::Get();
+    // Built beside entries of an older generation (the array could not be
+    // emptied inside an expansion), the record serves this expansion only.
+    slot.m_uGraphGeneration =
+        s_uCompactGeneration == smtGraphGeneration::Get() ? smtGraphGeneration::Get() : 0u;
     const oxVector<smtMetaTrack*>& tracks = junction->GetLanes();
     if (junction->GetClassType() != smtMetaJunction::E_CLASS_BASE || tracks.size() >= smtJunctionSlot::E_OWN_EXPANSION)
     {
@@ -361,6 +364,15 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     const u32 count = slot.m_uEdgeCount;
     for (u32 k = 0; k < count; ++k)
         __builtin_prefetch(&smtJunctionSlots::Get(s_vCompactEdges[begin + k].m_uTargetSlot));
+    // One step ahead: the far ends of the next top, whose entries were asked
+    // for when this node was popped.
+    if (!m_vOpen.empty())
+    {
+        const smtJunctionSlot& next = smtJunctionSlots::Get(m_vOpen.front().m_uSlot);
+        if (next.m_uGraphGeneration == smtGraphGeneration::Get() && next.m_uEdgeCount != smtJunctionSlot::E_OWN_EXPANSION)
+            for (u32 k = 0; k < next.m_uEdgeCount; ++k)
+                __builtin_prefetch(&smtJunctionSlots::Get(s_vCompactEdges[next.m_uEdgeBegin + k].m_uTargetSlot));
+    }
     for (u32 k = 0; k < count; ++k)
     {
         // A copy: a callback may rebuild records and grow the array.
@@ -514,9 +526,20 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
         if (label && slot.m_uStamp == m_uStamp && label->m_fCost == node.m_fCost)
         {
             // The next top is most often the next junction expanded: start
-            // fetching it while this one is walked.
+            // fetching it, and its continuations when its slot is at hand
+            // (it was written when the entry was pushed), while this one is
+            // walked.
             if (!m_vOpen.empty())
-                __builtin_prefetch(&smtJunctionSlots::Get(m_vOpen.front().m_uSlot));
+            {
+                const smtJunctionSlot& next = smtJunctionSlots::Get(m_vOpen.front().m_uSlot);
+                if (next.m_uGraphGeneration == smtGraphGeneration::Get() &&
+                    next.m_uEdgeCount != smtJunctionSlot::E_OWN_EXPANSION && next.m_uEdgeCount > 0)
+                {
+                    const stPFCompactEdge* edges = s_vCompactEdges.data() + next.m_uEdgeBegin;
+                    __builtin_prefetch(edges);
+                    __builtin_prefetch(edges + next.m_uEdgeCount - 1);
+                }
+            }
             return true;
         }
         ++m_Statistics.m_uStale;
