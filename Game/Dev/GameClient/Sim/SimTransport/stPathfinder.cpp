@@ -237,24 +237,31 @@ namespace
 // A metatrack leaving a plain junction from one of its ends, toward the other
 // end, with the default crossing cost's lane factors of the cached vehicle
 // types, asked of the metatrack itself at first use under the present loads.
+// The first usable type's factor is kept in the entry, the others in a side
+// array, so that two entries share a cache line.
 // An entry without the compact flag leaves the crossing to the metatrack.
 struct stPFCompactEdge
 {
     smtMetaTrack* m_pTrack;
-    f32 m_afFactor[smtMetaLane::E_CACHED_VEHICLES];
     u32 m_uTargetSlot;
     f32 m_fSpan; // |to - from|
     u32 m_uLoadGeneration; // of the factors asked so far
+    f32 m_fFirstFactor;
+    u8 m_uFirstVehicle;
     u8 m_uAsked;
     u8 m_uUsable; // carries the vehicle type and has a lane it may take
     bool m_bCompact;
     bool m_bReverse;
 };
+static_assert(sizeof(stPFCompactEdge) <= 32, "two compact entries per cache line");
+constexpr u8 E_NO_FIRST_VEHICLE = 0xFF;
 
 // Shared by every finder, like the labels: records are rebuilt per junction
 // when the graph generation moved on, and the array is emptied only between
 // expansions.
 std::vector<stPFCompactEdge> s_vCompactEdges;
+// E_CACHED_VEHICLES factors per entry, grown when a second type is asked.
+std::vector<f32> s_vCompactFactors;
 u32 s_uCompactGeneration = 0;
 u32 s_uExpanding = 0;
 
@@ -263,6 +270,7 @@ void ForgetStaleCompactGraph()
     if (s_uExpanding == 0 && s_uCompactGeneration != smtGraphGeneration::Get())
     {
         s_vCompactEdges.clear();
+        s_vCompactFactors.clear();
         s_uCompactGeneration = smtGraphGeneration::Get();
     }
 }
@@ -313,14 +321,16 @@ void BuildCompactRecord(smtJunctionSlot& slot)
 
 // The default crossing cost's factor of a cached vehicle type, kept until
 // the loads change.
-bool CompactFactor(stPFCompactEdge& edge, u32 vehicle, f32& factor)
+bool CompactFactor(u32 entry, u32 vehicle, f32& factor)
 {
+    stPFCompactEdge& edge = s_vCompactEdges[entry];
     const u32 load = smtGraphGeneration::GetLoad();
     if (edge.m_uLoadGeneration != load)
     {
         edge.m_uLoadGeneration = load;
         edge.m_uAsked = 0;
         edge.m_uUsable = 0;
+        edge.m_uFirstVehicle = E_NO_FIRST_VEHICLE;
     }
     const u8 bit = (u8)(1u << vehicle);
     if (!(edge.m_uAsked & bit))
@@ -331,11 +341,25 @@ bool CompactFactor(stPFCompactEdge& edge, u32 vehicle, f32& factor)
             edge.m_pTrack->GetBestLaneCost(vehicle, edge.m_bReverse, false, 0xFFFFFFFFu, asked))
         {
             edge.m_uUsable |= bit;
-            edge.m_afFactor[vehicle] = asked;
+            if (edge.m_uFirstVehicle == E_NO_FIRST_VEHICLE)
+            {
+                edge.m_uFirstVehicle = (u8)vehicle;
+                edge.m_fFirstFactor = asked;
+            }
+            else
+            {
+                const size_t needed = ((size_t)entry + 1) * smtMetaLane::E_CACHED_VEHICLES;
+                if (s_vCompactFactors.size() < needed)
+                    s_vCompactFactors.resize(std::max(needed, s_vCompactFactors.size() * 2));
+                s_vCompactFactors[(size_t)entry * smtMetaLane::E_CACHED_VEHICLES + vehicle] = asked;
+            }
         }
     }
-    factor = edge.m_afFactor[vehicle];
-    return (edge.m_uUsable & bit) != 0;
+    if (!(edge.m_uUsable & bit))
+        return false;
+    factor = vehicle == edge.m_uFirstVehicle ? edge.m_fFirstFactor
+                                             : s_vCompactFactors[(size_t)entry * smtMetaLane::E_CACHED_VEHICLES + vehicle];
+    return true;
 }
 } // namespace
 
@@ -391,7 +415,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
         f32 factor = FLT_MAX;
         if (vehicle < smtMetaLane::E_CACHED_VEHICLES && !m_bIgnoreSaturation)
         {
-            if (!CompactFactor(s_vCompactEdges[begin + k], vehicle, factor))
+            if (!CompactFactor(begin + k, vehicle, factor))
                 continue;
         }
         else if (!edge.m_pTrack->HasLaneForVehicle(vehicle) ||
