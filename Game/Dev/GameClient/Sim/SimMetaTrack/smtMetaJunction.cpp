@@ -5,11 +5,19 @@
 #include "stConnectorPlug.h"
 #include "strPsJunction.h"
 
+smtMetaJunction::~smtMetaJunction()
+{
+    smtJunctionSlots::Release(m_uSlot);
+    smtGraphGeneration::Touch();
+}
+
 bool smtMetaJunction::Init(void* reference, s32 index, stConnectorBase* owner)
 {
     m_pReference = reference;
     m_iIndex = index;
     m_pOwner = owner;
+    GetSlot().m_pOwner = owner;
+    smtGraphGeneration::Touch();
     return true;
 }
 
@@ -19,6 +27,7 @@ void smtMetaJunction::AddLane(smtMetaTrack* lane)
         if (listed == lane)
             return;
     m_vpLanes.push_back(lane);
+    smtGraphGeneration::Touch();
 }
 
 void smtMetaJunction::RemoveLane(smtMetaTrack* lane)
@@ -27,50 +36,50 @@ void smtMetaJunction::RemoveLane(smtMetaTrack* lane)
         if (*it == lane)
         {
             m_vpLanes.erase(it);
+            smtGraphGeneration::Touch();
             return;
         }
 }
 
-void smtMetaJunction::TakeStamp(u32 stamp)
-{
-    if (stamp == m_uStamp)
-        return;
-    m_vLabels.clear();
-    m_uStamp = stamp;
-}
-
 u16 smtMetaJunction::FindLabelIndex(u16 vehicle, u16 subKey) const
 {
-    // Labels never reach 0xFFFF entries: the store refuses to grow that far.
-    for (u32 i = (u32)m_vLabels.size(); i-- > 0;)
-        if (m_vLabels[i].SameKey(vehicle, subKey))
-            return (u16)i;
-    return E_NO_LABEL;
+    return FindLabelIndex(GetSlot(), vehicle, subKey);
+}
+
+u16 smtMetaJunction::StoreLabel(smtJunctionSlot& slot, u32 stamp, const stPFMetaValue& label, bool replace)
+{
+    TakeStamp(slot, stamp);
+    if (replace)
+    {
+        const u16 index = FindLabelIndex(slot, label.m_uVehicle, label.m_uSubKey);
+        if (index != E_NO_LABEL)
+        {
+            *GetLabel(slot, index) = label;
+            return index;
+        }
+    }
+    const u32 count = slot.m_uLabelCount;
+    if (count >= E_NO_LABEL)
+        return E_NO_LABEL;
+    if (count == 0)
+        slot.m_FirstLabel = label;
+    else
+        slot.m_pJunction->m_vMoreLabels.push_back(label);
+    slot.m_uLabelCount = (u16)(count + 1);
+    return (u16)count;
 }
 
 u16 smtMetaJunction::StoreLabel(u32 stamp, const stPFMetaValue& label, bool replace)
 {
-    TakeStamp(stamp);
-    if (replace)
-    {
-        const u16 index = FindLabelIndex(label.m_uVehicle, label.m_uSubKey);
-        if (index != E_NO_LABEL)
-        {
-            m_vLabels[index] = label;
-            return index;
-        }
-    }
-    if (m_vLabels.size() >= E_NO_LABEL)
-        return E_NO_LABEL;
-    m_vLabels.push_back(label);
-    return (u16)(m_vLabels.size() - 1);
+    return StoreLabel(GetSlot(), stamp, label, replace);
 }
 
 stPFMetaValue* smtMetaJunction::FindLabel(u32 stamp, u16 vehicle, u16 subKey)
 {
-    TakeStamp(stamp);
-    const u16 index = FindLabelIndex(vehicle, subKey);
-    return index == E_NO_LABEL ? nullptr : &m_vLabels[index];
+    smtJunctionSlot& slot = GetSlot();
+    TakeStamp(slot, stamp);
+    const u16 index = FindLabelIndex(slot, vehicle, subKey);
+    return index == E_NO_LABEL ? nullptr : GetLabel(slot, index);
 }
 
 void smtMetaJunction::GetPosition(P3f& out) const

@@ -4,6 +4,7 @@
 // in progress. Two subclasses add a place along an own metatrack and stops.
 #include "mmPnt.h"
 #include "oxVector.h"
+#include "smtJunctionSlot.h"
 #include "stPFMetaValue.h"
 
 class stConnectorBase;
@@ -23,13 +24,17 @@ public:
     static constexpr u16 E_NO_LABEL = 0xFFFF;
     static constexpr s32 E_AT_PLUG = -1;
 
-    smtMetaJunction() = default;
+    smtMetaJunction() : m_uSlot(smtJunctionSlots::Acquire(this)) { smtGraphGeneration::Touch(); }
     smtMetaJunction(const smtMetaJunction&) = delete;
     smtMetaJunction& operator=(const smtMetaJunction&) = delete;
-    virtual ~smtMetaJunction() = default;
+    virtual ~smtMetaJunction();
 
     virtual bool Init(void* reference, s32 index, stConnectorBase* owner);
-    virtual void ClearLanes() { m_vpLanes.clear(); }
+    virtual void ClearLanes()
+    {
+        m_vpLanes.clear();
+        smtGraphGeneration::Touch();
+    }
     virtual bool IsKindOf(s32 classType) const { return classType == E_CLASS_BASE; }
     virtual s32 GetClassType() const { return E_CLASS_BASE; }
     // Offers every continuation of label i to the search: each lane but the
@@ -61,21 +66,65 @@ public:
     void RemoveLane(smtMetaTrack* lane);
 
     // Labels hold only for the stamp they were stored with; another stamp
-    // empties the store first.
+    // empties the store first. The first label lives in the junction's slot,
+    // further ones (other vehicles, loops) beside the junction.
     u16 FindLabelIndex(u16 vehicle, u16 subKey) const;
     u16 StoreLabel(u32 stamp, const stPFMetaValue& label, bool replace);
     stPFMetaValue* FindLabel(u32 stamp, u16 vehicle, u16 subKey);
-    stPFMetaValue* GetLabel(u16 index) { return index < m_vLabels.size() ? &m_vLabels[index] : nullptr; }
-    u32 GetLabelCount() const { return (u32)m_vLabels.size(); }
-    u32 GetStamp() const { return m_uStamp; }
+    stPFMetaValue* GetLabel(u16 index)
+    {
+        smtJunctionSlot& slot = GetSlot();
+        if (index >= slot.m_uLabelCount)
+            return nullptr;
+        return index == 0 ? &slot.m_FirstLabel : &m_vMoreLabels[index - 1u];
+    }
+    u32 GetLabelCount() const { return GetSlot().m_uLabelCount; }
+    u32 GetStamp() const { return GetSlot().m_uStamp; }
+
+    // The same operations on a slot the caller already holds, so that the
+    // search does not read the junction itself for them.
+    u32 GetSlotIndex() const { return m_uSlot; }
+    smtJunctionSlot& GetSlot() const { return smtJunctionSlots::Get(m_uSlot); }
+    static void TakeStamp(smtJunctionSlot& slot, u32 stamp)
+    {
+        if (stamp == slot.m_uStamp)
+            return;
+        if (slot.m_uLabelCount > 1)
+            slot.m_pJunction->m_vMoreLabels.clear();
+        slot.m_uLabelCount = 0;
+        slot.m_uStamp = stamp;
+    }
+    static u16 FindLabelIndex(const smtJunctionSlot& slot, u16 vehicle, u16 subKey)
+    {
+        // Labels never reach 0xFFFF entries: the store refuses to grow that far.
+        const u32 count = slot.m_uLabelCount;
+        if (count > 1)
+        {
+            const oxVector<stPFMetaValue>& more = slot.m_pJunction->m_vMoreLabels;
+            for (u32 i = count - 1; i > 0; --i)
+                if (more[i - 1].SameKey(vehicle, subKey))
+                    return (u16)i;
+        }
+        if (count > 0 && slot.m_FirstLabel.SameKey(vehicle, subKey))
+            return 0;
+        return E_NO_LABEL;
+    }
+    static stPFMetaValue* GetLabel(smtJunctionSlot& slot, u16 index)
+    {
+        if (index >= slot.m_uLabelCount)
+            return nullptr;
+        return index == 0 ? &slot.m_FirstLabel : &slot.m_pJunction->m_vMoreLabels[index - 1u];
+    }
+    static u16 StoreLabel(smtJunctionSlot& slot, u32 stamp, const stPFMetaValue& label, bool replace);
 
 protected:
-    void TakeStamp(u32 stamp);
+    void TakeStamp(u32 stamp) { TakeStamp(GetSlot(), stamp); }
 
     stConnectorBase* m_pOwner = nullptr;
     void* m_pReference = nullptr;
     s32 m_iIndex = E_AT_PLUG;
     oxVector<smtMetaTrack*> m_vpLanes;
-    u32 m_uStamp = 0;
-    oxVector<stPFMetaValue> m_vLabels;
+    u32 m_uSlot;
+    // Labels after the first, for the stamp of the slot.
+    oxVector<stPFMetaValue> m_vMoreLabels;
 };

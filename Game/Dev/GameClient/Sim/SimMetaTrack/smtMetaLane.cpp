@@ -60,6 +60,7 @@ void smtMetaLane::CopyCache(const smtMetaLane& other)
 
 void smtMetaLane::RefreshParams()
 {
+    smtGraphGeneration::Touch();
     for (f32& speed : m_afSpeed)
         speed = 0.0f;
     m_uVehicleMask = 0;
@@ -88,6 +89,7 @@ smtMetaLane& smtMetaLane::operator=(const smtMetaLane& other)
     m_eOrientation = other.m_eOrientation;
     m_pParams = other.m_pParams;
     CopyCache(other);
+    smtGraphGeneration::Touch();
     for (u32 i = 0; i < 2; ++i)
     {
         OX_DELETE(m_apEndLink[i]);
@@ -109,6 +111,7 @@ smtMetaLane& smtMetaLane::operator=(smtMetaLane&& other) noexcept
     m_eOrientation = other.m_eOrientation;
     m_pParams = other.m_pParams;
     CopyCache(other);
+    smtGraphGeneration::Touch();
     for (u32 i = 0; i < 2; ++i)
     {
         OX_DELETE(m_apEndLink[i]);
@@ -124,6 +127,7 @@ void smtMetaLane::Clear()
 {
     m_aPrototypes.clear();
     m_uCount = 0;
+    smtGraphGeneration::Touch();
     for (smtMetaLaneEnd*& link : m_apEndLink)
     {
         OX_DELETE(link);
@@ -142,6 +146,7 @@ bool smtMetaLane::AddPrototype(smtPsMetaLane* prototype, u32 startSection)
             SetParams(first->m_pTrack->GetParams());
             const strETrackOrientation orientation = first->m_pTrack->GetOrientation();
             m_eOrientation = first->m_bReversed ? InvertOrientation(orientation) : orientation;
+            smtGraphGeneration::Touch();
         }
     return true;
 }
@@ -184,6 +189,7 @@ bool smtMetaLane::DecrementCount()
     if (m_uCount == 0)
         return false;
     --m_uCount;
+    smtGraphGeneration::TouchLoad();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // One lane of a metatrack: a chain of lane prototypes along the sections of
 // the owner, with the traffic state the search and the live traffic read.
 #include "oxVector.h"
+#include "smtJunctionSlot.h"
 #include "strTrackTypes.h"
 
 class smtMetaLaneEnd;
@@ -15,6 +16,8 @@ class strTrackParams;
 class smtMetaLane
 {
 public:
+    static constexpr u32 E_CACHED_VEHICLES = 8;
+
     struct Entry
     {
         smtPsMetaLane* m_pPrototype = nullptr;
@@ -43,8 +46,16 @@ public:
     void SetEndLink(u32 index, strPsJunction* junction, s32 section, smtMetaTrack* track);
     smtMetaLaneEnd* GetEndLink(u32 index) const { return index < 2 ? m_apEndLink[index] : nullptr; }
 
-    void ResetCount() { m_uCount = 0; }
-    void IncrementCount() { ++m_uCount; }
+    void ResetCount()
+    {
+        m_uCount = 0;
+        smtGraphGeneration::TouchLoad();
+    }
+    void IncrementCount()
+    {
+        ++m_uCount;
+        smtGraphGeneration::TouchLoad();
+    }
     bool DecrementCount();
     u32 GetCount() const { return m_uCount; }
 
@@ -52,10 +63,18 @@ public:
     void AddLength(f32 length) { m_fLength += length; }
     f32 GetLength() const { return m_fLength; }
 
-    void SetCapacityFactor(f32 factor) { m_fCapacityFactor = factor; }
+    void SetCapacityFactor(f32 factor)
+    {
+        m_fCapacityFactor = factor;
+        smtGraphGeneration::TouchLoad();
+    }
     f32 GetCapacityFactor() const { return m_fCapacityFactor; }
     strETrackOrientation GetOrientation() const { return m_eOrientation; }
-    void SetOrientation(strETrackOrientation orientation) { m_eOrientation = orientation; }
+    void SetOrientation(strETrackOrientation orientation)
+    {
+        m_eOrientation = orientation;
+        smtGraphGeneration::Touch();
+    }
     strTrackParams* GetParams() const { return m_pParams; }
     void SetParams(strTrackParams* params)
     {
@@ -93,8 +112,6 @@ private:
     bool PassesDirection(bool reverse) const;
     void CopyCache(const smtMetaLane& other);
     f32 GetJamRatio() const;
-
-    static constexpr u32 E_CACHED_VEHICLES = 8;
 
     oxVector<Entry> m_aPrototypes;
     f32 m_fLength = 0.0f;

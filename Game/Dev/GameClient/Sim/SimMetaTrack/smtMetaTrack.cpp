@@ -22,7 +22,7 @@
 
 stPathfinder* smtMetaTrack::s_pPathfinder = nullptr;
 
-smtMetaTrack::~smtMetaTrack() = default;
+smtMetaTrack::~smtMetaTrack() { smtGraphGeneration::Touch(); }
 
 void smtMetaTrack::Clear()
 {
@@ -30,12 +30,14 @@ void smtMetaTrack::Clear()
     for (smtMetaLane& lane : m_aLanes)
         lane.Clear();
     m_aLanes.clear();
+    smtGraphGeneration::Touch();
 }
 
 bool smtMetaTrack::AddLane(smtPsMetaLane* prototype, u32 startSection)
 {
     m_aLanes.emplace_back();
     m_aLanes.back().AddPrototype(prototype, startSection);
+    smtGraphGeneration::Touch();
     return true;
 }
 
@@ -53,6 +55,7 @@ void smtMetaTrack::AddIntermediate(smtMetaJunction* junction)
         return;
     if (std::find(m_aIntermediates.begin(), m_aIntermediates.end(), junction) == m_aIntermediates.end())
         m_aIntermediates.push_back(junction);
+    smtGraphGeneration::Touch();
     std::stable_sort(m_aIntermediates.begin(), m_aIntermediates.end(),
                      [this](const smtMetaJunction* a, const smtMetaJunction* b)
                      { return GetDistanceOf(a) < GetDistanceOf(b); });
@@ -63,6 +66,7 @@ void smtMetaTrack::RemoveIntermediate(smtMetaJunction* junction)
     auto it = std::find(m_aIntermediates.begin(), m_aIntermediates.end(), junction);
     if (it != m_aIntermediates.end())
         m_aIntermediates.erase(it);
+    smtGraphGeneration::Touch();
 }
 
 f32 smtMetaTrack::GetDistanceOf(const smtMetaJunction* junction) const

@@ -69,11 +69,13 @@ public:
     {
         m_apEnd[0] = start;
         m_apEnd[1] = end;
+        smtGraphGeneration::Touch();
     }
     void SetEnd(u32 index, smtMetaJunction* end)
     {
         if (index < 2)
             m_apEnd[index] = end;
+        smtGraphGeneration::Touch();
     }
     smtMetaJunction* GetEnd(u32 index) const { return index < 2 ? m_apEnd[index] : nullptr; }
     smtMetaJunction* GetOtherEnd(const smtMetaJunction* junction) const
@@ -87,11 +89,16 @@ public:
     }
     u32 GetEndSection(u32 index) const { return index < 2 ? m_aEndSection[index] : 0; }
     bool AddLane(smtPsMetaLane* prototype, u32 startSection);
-    void SetLength(f32 length) { m_fLength = length; }
+    void SetLength(f32 length)
+    {
+        m_fLength = length;
+        smtGraphGeneration::Touch();
+    }
     f32 GetLength() const { return m_fLength; }
     stConnectorBase* GetOwner() const { return m_pOwner; }
     u32 GetPathStepCount() const { return m_uPathStepCount; }
     const oxVector<smtMetaJunction*>& GetIntermediates() const { return m_aIntermediates; }
+    const oxVector<smtMetaLane>& GetLanes() const { return m_aLanes; }
     u32 GetLaneCount() const { return (u32)m_aLanes.size(); }
     smtMetaLane* GetLane(u32 index) { return index < m_aLanes.size() ? &m_aLanes[index] : nullptr; }
     const smtMetaLane* GetLane(u32 index) const { return index < m_aLanes.size() ? &m_aLanes[index] : nullptr; }

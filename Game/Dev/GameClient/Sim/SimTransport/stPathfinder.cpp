@@ -2,11 +2,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
+#include "smtJunctionSlot.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stConnectorBase.h"
@@ -120,6 +123,69 @@ stPFMetaNode stPathfinder::HeapPop(oxVector<stPFMetaNode>& heap)
     return top;
 }
 
+namespace
+{
+// The open list's own sift, with the same comparisons on the same keys as the
+// node heap (priority + cost with priority 0 is the cost), so equal keys pop
+// in the same order; its entries are half the size.
+void OpenPush(oxVector<stPFOpenEntry>& heap, const stPFOpenEntry& entry)
+{
+    heap.push_back(entry);
+    stPFOpenEntry* data = heap.data();
+    const f32 key = entry.m_fCost;
+    size_t child = heap.size() - 1;
+    while (child > 0)
+    {
+        const size_t parent = (child - 1) / 2;
+        if (!(key < data[parent].m_fCost))
+            break;
+        data[child] = data[parent];
+        child = parent;
+    }
+    data[child] = entry;
+}
+
+stPFOpenEntry OpenPop(oxVector<stPFOpenEntry>& heap)
+{
+    const stPFOpenEntry top = heap.front();
+    const stPFOpenEntry last = heap.back();
+    heap.pop_back();
+    const size_t count = heap.size();
+    if (count == 0)
+        return top;
+    stPFOpenEntry* data = heap.data();
+    const f32 key = last.m_fCost;
+    size_t parent = 0;
+    // Where both children exist the smaller is picked without a branch (the
+    // right one only when strictly smaller, as before): that choice is the
+    // one the processor cannot predict.
+    for (;;)
+    {
+        const size_t left = parent * 2 + 1;
+        if (left + 1 >= count)
+        {
+            if (left < count && data[left].m_fCost < key)
+            {
+                data[parent] = data[left];
+                parent = left;
+            }
+            break;
+        }
+        const f32 leftKey = data[left].m_fCost;
+        const f32 rightKey = data[left + 1].m_fCost;
+        const bool right = rightKey < leftKey;
+        const size_t best = left + (right ? 1u : 0u);
+        const f32 bestKey = right ? rightKey : leftKey;
+        if (!(bestKey < key))
+            break;
+        data[parent] = data[best];
+        parent = best;
+    }
+    data[parent] = last;
+    return top;
+}
+} // namespace
+
 // ---------------------------------------------------------------- seams
 
 void stPathfinder::CollectSourceJunctions(stConnectorBase* connector, oxVector<smtMetaJunction*>& out) const
@@ -162,6 +228,210 @@ void stPathfinder::ExpandJunction(smtMetaJunction* junction, u16 labelIndex)
             lanes[i]->ExpandSearch(junction, labelIndex);
 }
 
+// ---------------------------------------------------------------- compact graph
+
+namespace
+{
+// A metatrack leaving a plain junction from one of its ends, toward the other
+// end, with the default crossing cost's lane factors of the cached vehicle
+// types, asked of the metatrack itself at first use under the present loads.
+// The first usable type's factor is kept in the entry, the others in a side
+// array, so that two entries share a cache line.
+// An entry without the compact flag leaves the crossing to the metatrack.
+struct stPFCompactEdge
+{
+    smtMetaTrack* m_pTrack;
+    u32 m_uTargetSlot;
+    f32 m_fSpan; // |to - from|
+    u32 m_uLoadGeneration; // of the factors asked so far
+    f32 m_fFirstFactor;
+    u8 m_uFirstVehicle;
+    u8 m_uAsked;
+    u8 m_uUsable; // carries the vehicle type and has a lane it may take
+    bool m_bCompact;
+    bool m_bReverse;
+};
+static_assert(sizeof(stPFCompactEdge) <= 32, "two compact entries per cache line");
+constexpr u8 E_NO_FIRST_VEHICLE = 0xFF;
+
+// Shared by every finder, like the labels: records are rebuilt per junction
+// when the graph generation moved on, and the array is emptied only between
+// expansions.
+std::vector<stPFCompactEdge> s_vCompactEdges;
+// E_CACHED_VEHICLES factors per entry, grown when a second type is asked.
+std::vector<f32> s_vCompactFactors;
+u32 s_uCompactGeneration = 0;
+u32 s_uExpanding = 0;
+
+void ForgetStaleCompactGraph()
+{
+    if (s_uExpanding == 0 && s_uCompactGeneration != smtGraphGeneration::Get())
+    {
+        s_vCompactEdges.clear();
+        s_vCompactFactors.clear();
+        s_uCompactGeneration = smtGraphGeneration::Get();
+    }
+}
+
+void BuildCompactRecord(smtJunctionSlot& slot)
+{
+    smtMetaJunction* junction = slot.m_pJunction;
+    // Built beside entries of an older generation (the array could not be
+    // emptied inside an expansion), the record serves this expansion only.
+    slot.m_uGraphGeneration =
+        s_uCompactGeneration == smtGraphGeneration::Get() ? smtGraphGeneration::Get() : 0u;
+    const oxVector<smtMetaTrack*>& tracks = junction->GetLanes();
+    if (junction->GetClassType() != smtMetaJunction::E_CLASS_BASE || tracks.size() >= smtJunctionSlot::E_OWN_EXPANSION)
+    {
+        slot.m_uEdgeCount = smtJunctionSlot::E_OWN_EXPANSION;
+        return;
+    }
+    slot.m_uEdgeBegin = (u32)s_vCompactEdges.size();
+    for (smtMetaTrack* track : tracks)
+    {
+        if (!track)
+            continue;
+        stPFCompactEdge edge{};
+        edge.m_pTrack = track;
+        smtMetaJunction* const ends[2] = {track->GetEnd(0), track->GetEnd(1)};
+        if (typeid(*track) != typeid(smtMetaTrack) || !track->GetIntermediates().empty() ||
+            (ends[0] != junction && ends[1] != junction))
+        {
+            s_vCompactEdges.push_back(edge);
+            continue;
+        }
+        // Departing from an end: the other end is the only continuation.
+        const u32 target = ends[0] == junction ? 1u : 0u;
+        if (!ends[target] || ends[target] == junction)
+            continue;
+        edge.m_bCompact = true;
+        edge.m_uTargetSlot = ends[target]->GetSlotIndex();
+        const f32 from = ends[0] == junction ? 0.0f : track->GetLength();
+        const f32 to = target == 0 ? 0.0f : track->GetLength();
+        edge.m_fSpan = std::fabs(to - from);
+        edge.m_bReverse = from > to;
+        s_vCompactEdges.push_back(edge);
+    }
+    const size_t count = s_vCompactEdges.size() - slot.m_uEdgeBegin;
+    slot.m_uEdgeCount =
+        count >= smtJunctionSlot::E_OWN_EXPANSION ? smtJunctionSlot::E_OWN_EXPANSION : (u16)count;
+}
+
+// The default crossing cost's factor of a cached vehicle type, kept until
+// the loads change.
+bool CompactFactor(u32 entry, u32 vehicle, f32& factor)
+{
+    stPFCompactEdge& edge = s_vCompactEdges[entry];
+    const u32 load = smtGraphGeneration::GetLoad();
+    if (edge.m_uLoadGeneration != load)
+    {
+        edge.m_uLoadGeneration = load;
+        edge.m_uAsked = 0;
+        edge.m_uUsable = 0;
+        edge.m_uFirstVehicle = E_NO_FIRST_VEHICLE;
+    }
+    const u8 bit = (u8)(1u << vehicle);
+    if (!(edge.m_uAsked & bit))
+    {
+        edge.m_uAsked |= bit;
+        f32 asked = FLT_MAX;
+        if (edge.m_pTrack->HasLaneForVehicle(vehicle) &&
+            edge.m_pTrack->GetBestLaneCost(vehicle, edge.m_bReverse, false, 0xFFFFFFFFu, asked))
+        {
+            edge.m_uUsable |= bit;
+            if (edge.m_uFirstVehicle == E_NO_FIRST_VEHICLE)
+            {
+                edge.m_uFirstVehicle = (u8)vehicle;
+                edge.m_fFirstFactor = asked;
+            }
+            else
+            {
+                const size_t needed = ((size_t)entry + 1) * smtMetaLane::E_CACHED_VEHICLES;
+                if (s_vCompactFactors.size() < needed)
+                    s_vCompactFactors.resize(std::max(needed, s_vCompactFactors.size() * 2));
+                s_vCompactFactors[(size_t)entry * smtMetaLane::E_CACHED_VEHICLES + vehicle] = asked;
+            }
+        }
+    }
+    if (!(edge.m_uUsable & bit))
+        return false;
+    factor = vehicle == edge.m_uFirstVehicle ? edge.m_fFirstFactor
+                                             : s_vCompactFactors[(size_t)entry * smtMetaLane::E_CACHED_VEHICLES + vehicle];
+    return true;
+}
+} // namespace
+
+// The plain junction's expansion over the compact records: the same offers,
+// in the same order, as the metatracks' own expansion with the default
+// crossing cost.
+void stPathfinder::ExpandCompact(const stPFMetaNode& node)
+{
+    smtJunctionSlot& slot = smtJunctionSlots::Get(node.m_uSlot);
+    if (slot.m_uGraphGeneration != smtGraphGeneration::Get())
+    {
+        ForgetStaleCompactGraph();
+        BuildCompactRecord(slot);
+    }
+    if (slot.m_uEdgeCount == smtJunctionSlot::E_OWN_EXPANSION)
+    {
+        ExpandJunction(node.m_pJunction, node.m_uIndex);
+        return;
+    }
+    const stPFMetaValue* first = smtMetaJunction::GetLabel(slot, node.m_uIndex);
+    if (!first)
+        return;
+    smtMetaTrack* const arrival = first->m_pTrack;
+    ++s_uExpanding;
+    const u32 begin = slot.m_uEdgeBegin;
+    const u32 count = slot.m_uEdgeCount;
+    for (u32 k = 0; k < count; ++k)
+        __builtin_prefetch(&smtJunctionSlots::Get(s_vCompactEdges[begin + k].m_uTargetSlot));
+    // One step ahead: the far ends of the next top, whose entries were asked
+    // for when this node was popped.
+    if (!m_vOpen.empty())
+    {
+        const smtJunctionSlot& next = smtJunctionSlots::Get(m_vOpen.front().m_uSlot);
+        if (next.m_uGraphGeneration == smtGraphGeneration::Get() && next.m_uEdgeCount != smtJunctionSlot::E_OWN_EXPANSION)
+            for (u32 k = 0; k < next.m_uEdgeCount; ++k)
+                __builtin_prefetch(&smtJunctionSlots::Get(s_vCompactEdges[next.m_uEdgeBegin + k].m_uTargetSlot));
+    }
+    for (u32 k = 0; k < count; ++k)
+    {
+        // A copy: a callback may rebuild records and grow the array.
+        const stPFCompactEdge edge = s_vCompactEdges[begin + k];
+        if (edge.m_pTrack == arrival)
+            continue;
+        if (!edge.m_bCompact)
+        {
+            edge.m_pTrack->ExpandSearch(node.m_pJunction, node.m_uIndex);
+            continue;
+        }
+        const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
+        if (!label || label->m_uSubKey != stPFMetaValue::E_NO_ROUTE)
+            continue;
+        const u16 vehicle = label->m_uVehicle;
+        f32 factor = FLT_MAX;
+        if (vehicle < smtMetaLane::E_CACHED_VEHICLES && !m_bIgnoreSaturation)
+        {
+            if (!CompactFactor(begin + k, vehicle, factor))
+                continue;
+        }
+        else if (!edge.m_pTrack->HasLaneForVehicle(vehicle) ||
+                 !edge.m_pTrack->GetBestLaneCost(vehicle, edge.m_bReverse, m_bIgnoreSaturation, 0xFFFFFFFFu, factor))
+            continue;
+        stPFMetaValue next = *label;
+        next.m_uPredIndex = node.m_uIndex;
+        next.m_pPredJunction = node.m_pJunction;
+        next.m_pTrack = edge.m_pTrack;
+        stPFCrossingCost crossing;
+        crossing.m_fCost = edge.m_fSpan * factor;
+        crossing.m_fTime = crossing.m_fCost;
+        smtJunctionSlot& target = smtJunctionSlots::Get(edge.m_uTargetSlot);
+        Relax(target.m_pJunction, edge.m_uTargetSlot, next, crossing, false);
+    }
+    --s_uExpanding;
+}
+
 // ---------------------------------------------------------------- search
 
 f32 stPathfinder::GetTimeLimit(u16 vehicle) const
@@ -185,11 +455,11 @@ void stPathfinder::SeedJunction(smtMetaJunction* junction, const stPFMetaValue& 
         const u16 index = junction->StoreLabel(m_uStamp, label, true);
         if (index == smtMetaJunction::E_NO_LABEL)
             continue;
-        stPFMetaNode node;
-        node.m_fCost = label.m_fCost;
-        node.m_pJunction = junction;
-        node.m_uIndex = index;
-        HeapPush(m_vOpen, node);
+        stPFOpenEntry entry;
+        entry.m_fCost = label.m_fCost;
+        entry.m_uIndex = index;
+        entry.m_uSlot = junction->GetSlotIndex();
+        OpenPush(m_vOpen, entry);
     }
 }
 
@@ -209,6 +479,7 @@ bool stPathfinder::Setup(stPFSearchParams& params)
     // Stamps come from one counter for every finder, so that labels left in
     // the junctions by another finder never pass for this search's.
     m_uStamp = ++s_uLastStamp;
+    ForgetStaleCompactGraph();
 
     stPFMetaValue start;
     start.m_fCost = params.m_fStartCost;
@@ -263,17 +534,34 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
 {
     while (!m_vOpen.empty())
     {
-        node = HeapPop(m_vOpen);
+        const stPFOpenEntry entry = OpenPop(m_vOpen);
+        smtJunctionSlot& slot = smtJunctionSlots::Get(entry.m_uSlot);
+        node.m_fPriority = 0.0f;
+        node.m_fCost = entry.m_fCost;
+        node.m_pJunction = slot.m_pJunction;
+        node.m_uIndex = entry.m_uIndex;
+        node.m_uSlot = entry.m_uSlot;
         ++m_Statistics.m_uPopped;
         m_pLastPopped = node.m_pJunction;
         m_uLastPoppedIndex = node.m_uIndex;
-        const stPFMetaValue* label = node.m_pJunction->GetLabel(node.m_uIndex);
-        if (label && node.m_pJunction->GetStamp() == m_uStamp && label->m_fCost == node.m_fCost)
+        const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
+        if (label && slot.m_uStamp == m_uStamp && label->m_fCost == node.m_fCost)
         {
             // The next top is most often the next junction expanded: start
-            // fetching it while this one is walked.
+            // fetching it, and its continuations when its slot is at hand
+            // (it was written when the entry was pushed), while this one is
+            // walked.
             if (!m_vOpen.empty())
-                __builtin_prefetch(m_vOpen.front().m_pJunction);
+            {
+                const smtJunctionSlot& next = smtJunctionSlots::Get(m_vOpen.front().m_uSlot);
+                if (next.m_uGraphGeneration == smtGraphGeneration::Get() &&
+                    next.m_uEdgeCount != smtJunctionSlot::E_OWN_EXPANSION && next.m_uEdgeCount > 0)
+                {
+                    const stPFCompactEdge* edges = s_vCompactEdges.data() + next.m_uEdgeBegin;
+                    __builtin_prefetch(edges);
+                    __builtin_prefetch(edges + next.m_uEdgeCount - 1);
+                }
+            }
             return true;
         }
         ++m_Statistics.m_uStale;
@@ -284,10 +572,16 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
 void stPathfinder::ExpandOne(const stPFMetaNode& node)
 {
     ++m_Statistics.m_uExpanded;
-    ExpandJunction(node.m_pJunction, node.m_uIndex);
+    // The compact walk stands for the virtual expansion steps and the default
+    // crossing cost only: a derived finder or a crossing-cost callback takes
+    // the general walk.
+    if (!m_CrossingCost && typeid(*this) == typeid(stPathfinder))
+        ExpandCompact(node);
+    else
+        ExpandJunction(node.m_pJunction, node.m_uIndex);
     if (m_bExact || !m_vResults.empty())
         return;
-    const stPFMetaValue* label = node.m_pJunction->GetLabel(node.m_uIndex);
+    const stPFMetaValue* label = smtMetaJunction::GetLabel(smtJunctionSlots::Get(node.m_uSlot), node.m_uIndex);
     if (!label)
         return;
     const bool better = m_pParams->m_bKeepLowestBest ? label->m_fCost < m_fFallbackCost
@@ -432,11 +726,20 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
 {
     if (!m_pParams || !junction)
         return;
+    Relax(junction, junction->GetSlotIndex(), label, crossing, arrival);
+}
+
+void stPathfinder::Relax(smtMetaJunction* junction, u32 slotIndex, const stPFMetaValue& label,
+                         const stPFCrossingCost& crossing, bool arrival)
+{
+    if (!m_pParams)
+        return;
+    smtJunctionSlot& slot = smtJunctionSlots::Get(slotIndex);
     stPFSearchParams& params = *m_pParams;
     ++m_Statistics.m_uCandidates;
     if (!params.IsVehicleAllowed(label.m_uVehicle))
         return;
-    stConnectorBase* owner = junction->GetOwner();
+    stConnectorBase* owner = slot.m_pOwner;
     if (owner && owner->GetSearchStamp() != m_uStamp)
     {
         owner->SetSearchStamp(m_uStamp);
@@ -510,7 +813,9 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
     next.m_fTime += crossing.m_fTime;
     next.m_uStep = step;
 
-    stPFMetaValue* existing = junction->FindLabel(m_uStamp, next.m_uVehicle, next.m_uSubKey);
+    smtMetaJunction::TakeStamp(slot, m_uStamp);
+    const u16 found = smtMetaJunction::FindLabelIndex(slot, next.m_uVehicle, next.m_uSubKey);
+    stPFMetaValue* existing = found == smtMetaJunction::E_NO_LABEL ? nullptr : smtMetaJunction::GetLabel(slot, found);
     if (existing)
         if (existing->m_fCost <= next.m_fCost)
         {
@@ -530,10 +835,10 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
     if (replace && existing)
     {
         *existing = next;
-        index = (u16)(existing - junction->GetLabel(0));
+        index = found;
     }
     else
-        index = junction->StoreLabel(m_uStamp, next, false);
+        index = smtMetaJunction::StoreLabel(slot, m_uStamp, next, false);
     if (index == smtMetaJunction::E_NO_LABEL)
         return;
     ++m_Statistics.m_uStored;
@@ -548,6 +853,7 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
         result.m_fCost = next.m_fCost;
         result.m_pJunction = junction;
         result.m_uIndex = index;
+        result.m_uSlot = slotIndex;
         HeapPush(m_vResults, result);
         if (params.m_AcceptDestination && params.m_AcceptDestination(junction, index, this, params.m_pContext))
         {
@@ -558,9 +864,9 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
         if (!continueThrough)
             return;
     }
-    stPFMetaNode node;
-    node.m_fCost = next.m_fCost;
-    node.m_pJunction = junction;
-    node.m_uIndex = index;
-    HeapPush(m_vOpen, node);
+    stPFOpenEntry entry;
+    entry.m_fCost = next.m_fCost;
+    entry.m_uIndex = index;
+    entry.m_uSlot = slotIndex;
+    OpenPush(m_vOpen, entry);
 }

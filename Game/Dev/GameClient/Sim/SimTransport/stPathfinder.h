@@ -129,6 +129,9 @@ private:
     bool Setup(stPFSearchParams& params);
     void SeedJunction(smtMetaJunction* junction, const stPFMetaValue& start);
     void ExpandOne(const stPFMetaNode& node);
+    void ExpandCompact(const stPFMetaNode& node);
+    void Relax(smtMetaJunction* junction, u32 slot, const stPFMetaValue& label, const stPFCrossingCost& crossing,
+               bool arrival);
     bool PopLive(stPFMetaNode& node);
     bool Finish();
     bool IsOverLimit(const stPFMetaValue& label) const;
@@ -141,7 +144,7 @@ private:
     stPFSearchParams::CrossingCostFn m_CrossingCost;
     u32 m_uStamp = 0;
     static u32 s_uLastStamp;
-    oxVector<stPFMetaNode> m_vOpen;
+    oxVector<stPFOpenEntry> m_vOpen;
     oxVector<stPFMetaNode> m_vResults;
     oxVector<f32> m_vfTimeLimit;
     bool m_bExact = false;

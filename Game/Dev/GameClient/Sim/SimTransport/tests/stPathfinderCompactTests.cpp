@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "stPathfinder.h"
+#include "stTrafficTestGraph.h"
+#include "strJunctionTraffic.h"
+
+namespace
+{
+// A derived finder takes the general walk (virtual expansion steps), so it is
+// the reference the compact records must agree with.
+class stGeneralWalkFinder : public stPathfinder
+{
+};
+
+// Every label of the current stamp, with junctions and metatracks as indices,
+// and the results in their order.
+struct CompactSnapshot
+{
+    using Label = std::tuple<u32, u32, f32, f32, u16, u16, u16, u16, s32, s32>;
+    bool m_bFound = false;
+    std::vector<Label> m_vLabels;
+    std::vector<std::tuple<s32, u16, f32>> m_vResults;
+
+    bool operator==(const CompactSnapshot& other) const
+    {
+        return m_bFound == other.m_bFound && m_vLabels == other.m_vLabels && m_vResults == other.m_vResults;
+    }
+};
+
+s32 IndexOfJunction(const stTrafficTestGraph& graph, const smtMetaJunction* junction)
+{
+    for (size_t i = 0; i < graph.m_vJunctions.size(); ++i)
+        if (graph.m_vJunctions[i].get() == junction)
+            return (s32)i;
+    return -1;
+}
+
+s32 IndexOfTrack(const stTrafficTestGraph& graph, const smtMetaTrack* track)
+{
+    for (size_t i = 0; i < graph.m_vTracks.size(); ++i)
+        if (graph.m_vTracks[i].get() == track)
+            return (s32)i;
+    return -1;
+}
+
+CompactSnapshot TakeCompactSnapshot(stTrafficTestGraph& graph, stPathfinder& finder, bool found,
+                                    const oxVector<stPFMetaNode>& results)
+{
+    CompactSnapshot snapshot;
+    snapshot.m_bFound = found;
+    for (u32 j = 0; j < graph.m_vJunctions.size(); ++j)
+    {
+        smtMetaJunction* junction = graph.m_vJunctions[j].get();
+        if (junction->GetStamp() != finder.GetSearchStamp())
+            continue;
+        for (u32 i = 0; i < junction->GetLabelCount(); ++i)
+        {
+            const stPFMetaValue* label = junction->GetLabel((u16)i);
+            snapshot.m_vLabels.emplace_back(j, i, label->m_fCost, label->m_fTime, label->m_uVehicle, label->m_uSubKey,
+                                            label->m_uPredIndex, label->m_uStep,
+                                            IndexOfJunction(graph, label->m_pPredJunction),
+                                            IndexOfTrack(graph, label->m_pTrack));
+        }
+    }
+    for (const stPFMetaNode& result : results)
+        snapshot.m_vResults.emplace_back(IndexOfJunction(graph, result.m_pJunction), result.m_uIndex, result.m_fCost);
+    return snapshot;
+}
+
+// Runs one search with a fresh finder of the given kind (the metatracks call
+// the finder constructed last, so one lives at a time).
+template <class Finder>
+CompactSnapshot RunCompactSearch(stTrafficTestGraph& graph, const std::function<void(stPFSearchParams&)>& setup,
+                                 bool ignoreSaturation)
+{
+    Finder finder;
+    finder.SetIgnoreSaturation(ignoreSaturation);
+    oxVector<stPFMetaNode> results;
+    stPFSearchParams params;
+    params.m_pResults = &results;
+    setup(params);
+    bool found = finder.PFSearch(params);
+    if (params.m_bIterative)
+    {
+        u32 guard = 0;
+        while (finder.DoIterativeStep() && ++guard < 1000000u)
+        {
+        }
+        found = !results.empty();
+    }
+    return TakeCompactSnapshot(graph, finder, found, results);
+}
+
+struct CompactCaseGraph
+{
+    stTrafficTestGraph graph;
+    smtMetaTrack* m_pTwoLanes = nullptr;
+    smtMetaTrack* m_pJammed = nullptr;
+    smtMetaTrack* m_pWithStop = nullptr;
+    strJunctionTraffic* m_pStop = nullptr;
+    // Lists the first metatrack but is not yet registered along it.
+    strJunctionTraffic* m_pSpareStop = nullptr;
+
+    smtMetaJunction* At(u32 index) { return graph.m_vJunctions[index].get(); }
+
+    // A 4 x 4 grid with the odd cases beside it: two lanes of opposite
+    // directions (one carrying a vehicle type past the cached speeds), a
+    // jammed lane, a loop, a metatrack with a stop along it, and a stop that
+    // is the end of a metatrack.
+    CompactCaseGraph()
+    {
+        graph.BuildGrid(4, 3);
+        stTrafficTestLane forward{{{0, 4.0f}, {9, 3.0f}}, strETrackOrientation_NORMAL};
+        stTrafficTestLane backward{{{0, 12.0f}, {1, 2.0f}}, strETrackOrientation_REVERT};
+        m_pTwoLanes = graph.Connect(At(0), At(15), 40.0f, {forward, backward});
+        m_pJammed = graph.Connect(At(3), At(12), 5.0f, {stTrafficTestLane{{{0, 20.0f}, {1, 20.0f}}}});
+        for (u32 i = 0; i < 150; ++i)
+            m_pJammed->GetLane(0)->IncrementCount();
+        graph.Connect(At(5), At(5), 10.0f, {stTrafficTestLane{{{0, 10.0f}}}});
+        m_pWithStop = graph.Connect(At(1), At(14), 30.0f, {stTrafficTestLane{{{0, 6.0f}, {1, 3.0f}}}});
+        m_pStop = graph.AddJunction<strJunctionTraffic>();
+        m_pStop->SetMetaTrack(m_pWithStop);
+        m_pStop->SetDistance(12.0f);
+        m_pStop->AddLane(m_pWithStop);
+        m_pWithStop->AddIntermediate(m_pStop);
+        smtMetaJunction* beyond = graph.AddJunction();
+        graph.Connect(m_pStop, beyond, 7.0f, {stTrafficTestLane{{{0, 7.0f}, {1, 7.0f}}}});
+        graph.Connect(beyond, At(10), 9.0f, {stTrafficTestLane{{{0, 3.0f}}}});
+        m_pSpareStop = graph.AddJunction<strJunctionTraffic>();
+        m_pSpareStop->SetMetaTrack(graph.m_vTracks[0].get());
+        m_pSpareStop->SetDistance(1.0f);
+        m_pSpareStop->AddLane(graph.m_vTracks[0].get());
+    }
+};
+
+struct CompactSearchCase
+{
+    const char* m_szName;
+    std::function<void(stPFSearchParams&, CompactCaseGraph&)> m_Setup;
+    bool m_bIgnoreSaturation;
+};
+
+std::vector<CompactSearchCase> CompactSearchCases()
+{
+    auto sources = [](stPFSearchParams& params, CompactCaseGraph& world)
+    {
+        params.m_vpSrcJunctions = {world.At(0), world.At(15)};
+        params.m_vuStartVehicles = {0, 1, 9};
+        params.m_fMaxCost = FLT_MAX;
+    };
+    return {
+        {"whole graph, three vehicle types", sources, false},
+        {"ignoring saturation", sources, true},
+        {"cost limit leaves a frontier",
+         [sources](stPFSearchParams& params, CompactCaseGraph& world)
+         {
+             sources(params, world);
+             params.m_fMaxCost = 6.0f;
+         },
+         false},
+        {"time limit of one vehicle type",
+         [sources](stPFSearchParams& params, CompactCaseGraph& world)
+         {
+             sources(params, world);
+             params.m_vfMaxTimeByVehicle = {4.0f};
+         },
+         false},
+        {"allowed vehicle types",
+         [sources](stPFSearchParams& params, CompactCaseGraph& world)
+         {
+             sources(params, world);
+             params.m_vuAllowedVehicles = {0, 9};
+         },
+         false},
+        {"loops allowed",
+         [sources](stPFSearchParams& params, CompactCaseGraph& world)
+         {
+             sources(params, world);
+             params.m_bAllowLoops = true;
+         },
+         false},
+        {"highest fallback",
+         [](stPFSearchParams& params, CompactCaseGraph& world)
+         {
+             params.m_pSrcJunction = world.At(6);
+             params.m_vuStartVehicles = {0};
+             params.m_fMaxCost = FLT_MAX;
+             params.m_bKeepLowestBest = false;
+         },
+         false},
+        {"exact, with a cost limit",
+         [sources](stPFSearchParams& params, CompactCaseGraph& world)
+         {
+             sources(params, world);
+             params.m_fMaxCost = 8.0f;
+             params.m_IsDestination = [](stConnectorBase*, stPathfinder*, void*) { return true; };
+         },
+         false},
+        {"stepped",
+         [sources](stPFSearchParams& params, CompactCaseGraph& world)
+         {
+             sources(params, world);
+             params.m_bIterative = true;
+         },
+         false},
+    };
+}
+
+TEST(TrafficSearchCompact, CompactWalkMatchesTheGeneralWalk)
+{
+    for (const CompactSearchCase& c : CompactSearchCases())
+    {
+        CompactCaseGraph world;
+        auto setup = [&](stPFSearchParams& params) { c.m_Setup(params, world); };
+        const CompactSnapshot general = RunCompactSearch<stGeneralWalkFinder>(world.graph, setup, c.m_bIgnoreSaturation);
+        // Twice: the second search reads records built by the first.
+        for (u32 round = 0; round < 2; ++round)
+        {
+            const CompactSnapshot compact = RunCompactSearch<stPathfinder>(world.graph, setup, c.m_bIgnoreSaturation);
+            EXPECT_TRUE(compact == general) << c.m_szName << ", round " << round;
+        }
+        EXPECT_GT(general.m_vLabels.size(), 4u) << c.m_szName;
+    }
+}
+
+TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
+{
+    struct Case
+    {
+        const char* m_szName;
+        std::function<void(CompactCaseGraph&)> m_Change;
+    };
+    const std::vector<Case> cases = {
+        {"lane loaded", [](CompactCaseGraph& w)
+         {
+             for (u32 i = 0; i < 40; ++i)
+                 w.graph.m_vTracks[0]->GetLane(0)->IncrementCount();
+         }},
+        {"lane unloaded", [](CompactCaseGraph& w)
+         {
+             while (w.m_pJammed->GetLane(0)->DecrementCount())
+             {
+             }
+         }},
+        {"load reset", [](CompactCaseGraph& w) { w.m_pJammed->GetLane(0)->ResetCount(); }},
+        {"capacity factor", [](CompactCaseGraph& w) { w.m_pJammed->GetLane(0)->SetCapacityFactor(100.0f); }},
+        {"orientation", [](CompactCaseGraph& w)
+         { w.graph.m_vTracks[0]->GetLane(0)->SetOrientation(strETrackOrientation_REVERT); }},
+        {"speed refreshed", [](CompactCaseGraph& w)
+         {
+             smtMetaLane* lane = w.graph.m_vTracks[0]->GetLane(0);
+             lane->GetParams()->m_vVehicles[0].m_fMaxSpeed = 100.0f;
+             lane->RefreshParams();
+         }},
+        {"length", [](CompactCaseGraph& w) { w.graph.m_vTracks[0]->SetLength(1.0f); }},
+        {"lane removed from a junction", [](CompactCaseGraph& w) { w.At(0)->RemoveLane(w.graph.m_vTracks[0].get()); }},
+        {"lanes cleared", [](CompactCaseGraph& w) { w.At(0)->ClearLanes(); }},
+        {"end moved", [](CompactCaseGraph& w) { w.m_pTwoLanes->SetEnd(1, w.At(11)); }},
+        {"ends swapped", [](CompactCaseGraph& w) { w.m_pTwoLanes->SetEnds(w.At(15), w.At(0)); }},
+        {"metatrack added", [](CompactCaseGraph& w)
+         { w.graph.Connect(w.At(0), w.At(10), 1.0f, {stTrafficTestLane{{{0, 50.0f}}}}); }},
+        {"lane added to a metatrack", [](CompactCaseGraph& w)
+         {
+             w.graph.m_vTracks[0]->AddLane(w.graph.MakePrototype(stTrafficTestLane{{{0, 90.0f}}}), 0);
+         }},
+        {"stop registered along a metatrack",
+         [](CompactCaseGraph& w) { w.graph.m_vTracks[0]->AddIntermediate(w.m_pSpareStop); }},
+        {"stop removed", [](CompactCaseGraph& w) { w.m_pWithStop->RemoveIntermediate(w.m_pStop); }},
+    };
+    auto setup = [](CompactCaseGraph& world)
+    {
+        return [&world](stPFSearchParams& params)
+        {
+            params.m_pSrcJunction = world.At(0);
+            params.m_vuStartVehicles = {0, 1, 9};
+            params.m_fMaxCost = FLT_MAX;
+        };
+    };
+    for (const Case& c : cases)
+    {
+        CompactCaseGraph world;
+        const CompactSnapshot before = RunCompactSearch<stPathfinder>(world.graph, setup(world), false);
+        c.m_Change(world);
+        const CompactSnapshot after = RunCompactSearch<stPathfinder>(world.graph, setup(world), false);
+        const CompactSnapshot general = RunCompactSearch<stGeneralWalkFinder>(world.graph, setup(world), false);
+        EXPECT_TRUE(after == general) << c.m_szName;
+        EXPECT_FALSE(after == before) << c.m_szName << " changed nothing the search sees";
+    }
+}
+
+TEST(TrafficSearchCompact, DestroyedJunctionLeavesNoLabelsToItsSuccessor)
+{
+    stPFMetaValue label;
+    label.m_uVehicle = 3;
+    label.m_fCost = 2.0f;
+    u32 slot = 0;
+    {
+        smtMetaJunction gone;
+        slot = gone.GetSlotIndex();
+        ASSERT_EQ(0, gone.StoreLabel(77, label, false));
+        ASSERT_EQ(1u, gone.GetLabelCount());
+    }
+    smtMetaJunction next;
+    EXPECT_EQ(slot, next.GetSlotIndex());
+    EXPECT_EQ(0u, next.GetLabelCount());
+    EXPECT_EQ(0u, next.GetStamp());
+    EXPECT_EQ(nullptr, next.GetLabel(0));
+    EXPECT_EQ(nullptr, next.FindLabel(77, 3, stPFMetaValue::E_NO_ROUTE));
+    EXPECT_EQ(nullptr, next.GetOwner());
+}
+
+TEST(TrafficSearchCompact, LabelsPastTheFirstFollowTheStamp)
+{
+    smtMetaJunction junction;
+    stPFMetaValue label;
+    const u16 vehicles[] = {4, 0, 9, 2};
+    for (u16 i = 0; i < 4; ++i)
+    {
+        label.m_uVehicle = vehicles[i];
+        label.m_fCost = (f32)i;
+        ASSERT_EQ(i, junction.StoreLabel(5, label, true));
+    }
+    for (u16 i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(i, junction.FindLabelIndex(vehicles[i], stPFMetaValue::E_NO_ROUTE));
+        EXPECT_EQ((f32)i, junction.GetLabel(i)->m_fCost);
+    }
+    // A replacing store of a later key overwrites it in place; an appending
+    // one adds a further label that wins the look-up.
+    label.m_uVehicle = 9;
+    label.m_fCost = 10.0f;
+    EXPECT_EQ(2, junction.StoreLabel(5, label, true));
+    EXPECT_EQ(10.0f, junction.GetLabel(2)->m_fCost);
+    EXPECT_EQ(4, junction.StoreLabel(5, label, false));
+    EXPECT_EQ(4, junction.FindLabelIndex(9, stPFMetaValue::E_NO_ROUTE));
+    // Another stamp empties the store, and the first label is slot 0 again.
+    label.m_uVehicle = 2;
+    EXPECT_EQ(nullptr, junction.FindLabel(6, 4, stPFMetaValue::E_NO_ROUTE));
+    EXPECT_EQ(0u, junction.GetLabelCount());
+    EXPECT_EQ(0, junction.StoreLabel(6, label, false));
+    EXPECT_EQ(1, junction.StoreLabel(6, label, false));
+    EXPECT_EQ(1, junction.FindLabelIndex(2, stPFMetaValue::E_NO_ROUTE));
+    EXPECT_EQ(nullptr, junction.GetLabel(2));
+}
+} // namespace
