@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "TestSupport/ceTestWorld.h"
@@ -625,13 +626,14 @@ TEST_F(TransportLineComponent, ShapeCrossEdgeMustNameASection)
         ASSERT_TRUE(line.GetShape()->sclCollisionShape::Serialize(writer, nullptr));
         ssfPolygon outline;
         outline.Serialize(*out);
-        u32 volumes = 2, edges = 3;
+        u32 volumes = 2, edges = 4;
         out->SerializeU32(volumes);
         sclSectionVolume empty;
         empty.Serialize(*out, writer);
         empty.Serialize(*out, writer);
         out->SerializeU32(edges);
-        for (s32 edge : {1, 7, -9})
+        // The least integer has no positive counterpart: it names no section either.
+        for (s32 edge : {1, 7, -9, std::numeric_limits<s32>::min()})
             out->SerializeS32(edge);
     }
     cbSave reader(E_SAVE_VERSION, 0);
@@ -640,7 +642,24 @@ TEST_F(TransportLineComponent, ShapeCrossEdgeMustNameASection)
     ASSERT_TRUE(line.GetShape()->Serialize(reader, nullptr));
     ASSERT_EQ(1, line.GetShape()->GetCrossEdgeCount());
     EXPECT_EQ(1, line.GetShape()->GetCrossEdges()[0]);
-    EXPECT_EQ(2u, m_oLog.Count(oxLogType_ERROR));
+    EXPECT_EQ(3u, m_oLog.Count(oxLogType_ERROR));
+}
+
+TEST_F(TransportLineComponent, UnknownSectionPatternIdsReadAsNone)
+{
+    // The pattern is not registered ahead of the line, as a damaged save would have it.
+    strTrackPattern pattern;
+    stCoTransportLine& line = MakeLine({{0, 1, N}, {10, 2, N}}, 20);
+    line.GetSection(1)->SetTrackPattern(&pattern);
+    line.GetSection(1, true)->SetTrackPattern(&pattern);
+    const std::vector<u8> bytes = Write(line);
+    stCoTransportLine& back = Blank();
+    cbSave reader(E_SAVE_VERSION, 0);
+    ASSERT_TRUE(Read(back, bytes, reader));
+    EXPECT_EQ(0u, reader.GetPendingCount());
+    EXPECT_EQ(nullptr, back.GetSection(1)->GetTrackPattern());
+    EXPECT_EQ(nullptr, back.GetSection(1, true)->GetTrackPattern());
+    EXPECT_EQ(2u, m_oLog.Count(oxLogType_ERROR, "Section: its pattern is not in the save"));
 }
 
 TEST_F(TransportLineComponent, TemplateVolumeOfTheRoadWidth)
