@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -410,6 +411,30 @@ TEST_F(TransportLineComponent, SharedRunOutsideTheFullArrayIsRefused)
             at = i;
     ASSERT_NE(0u, at);
     bytes[at + 4] = 2; // the shared run now starts at full section 2: 2 + 2 - 0 is past the end
+    stCoTransportLine& back = Blank();
+    cbSave reader(E_SAVE_VERSION, 0);
+    ASSERT_TRUE(Read(back, bytes, reader));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR));
+    EXPECT_EQ(1u, reader.GetUniqueList().size());
+    ASSERT_EQ(3u, back.GetSectionCount(false));
+    EXPECT_EQ(P3f(20, 0, 3), back.GetSection(2)->GetStart());
+}
+
+TEST_F(TransportLineComponent, SharedRunFarOutsideTheIntegersIsRefused)
+{
+    // shared + row - first leaves 32 bits: the rows are refused, never wrapped back in
+    // (an overflow under the undefined-behaviour checker before).
+    stCoTransportLine& line = MakeLine({{0, 1, N}, {10, 2, N}, {20, 3, N}}, 30);
+    std::vector<u8> bytes = Write(line);
+    const u8 pattern[] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+    size_t at = 0;
+    for (size_t i = 0; i + sizeof(pattern) <= bytes.size(); ++i)
+        if (std::equal(pattern, pattern + sizeof(pattern), bytes.begin() + i))
+            at = i;
+    ASSERT_NE(0u, at);
+    const s32 shared = std::numeric_limits<s32>::max(), first = -std::numeric_limits<s32>::max();
+    std::memcpy(&bytes[at + 4], &shared, 4);
+    std::memcpy(&bytes[at + 8], &first, 4);
     stCoTransportLine& back = Blank();
     cbSave reader(E_SAVE_VERSION, 0);
     ASSERT_TRUE(Read(back, bytes, reader));

@@ -176,6 +176,20 @@ TEST_F(ConnectorSave, SavedOwnerOtherThanTheMakerIsRefused)
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Connector: its saved owner is not the component that made it"));
 }
 
+// An old line chunk's attached plugs may name the line's own end plug: leaving then
+// still asks every plug while the meta objects go (a use after free under the
+// address checker before).
+TEST_F(ConnectorSave, OwnPlugAmongTheAttachedOnesOutlivesTheExit)
+{
+    stPieceOwnerDouble* owner = OwnerOf(NewPieceEntity());
+    stConnectorLine line;
+    ASSERT_TRUE(line.Init(owner));
+    line.AttachPlug(line.GetEndPlug(0));
+    ASSERT_EQ(3u, line.GetPlugCount());
+    EXPECT_TRUE(line.Exit());
+    EXPECT_EQ(nullptr, line.GetEndPlug(0));
+}
+
 // Reading the same obsolete piece twice queues its entity once.
 TEST_F(ConnectorSave, ObsoletePatternQueuesOnce)
 {
