@@ -22,7 +22,9 @@ struct FuzzCommandWorld
         cbGlobalSettings::Create();
         oxUniFileFunc::StoreApplicationDirName();
         signal.SetTimer(&timer);
-        manager = OX_NEW(1) agGameCommandManager();
+        // On the plain heap: the leak checker does not look for pointers inside the
+        // engine's pooled memory, so what the manager holds would read as leaked.
+        manager = new agGameCommandManager();
         manager->Init();
         cmIgniteContext context;
         context.m_pFirstSignal = &signal;

@@ -36,6 +36,7 @@
 namespace fs = std::filesystem;
 
 void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzTransportSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -479,6 +480,7 @@ int main(int argc, char** argv)
     ShaderSeeds();
     MovieSeeds();
     ConnectorSeeds();
+    tfFuzzTransportSeeds(&Seed);
     tfFuzzPlayerSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();

@@ -18,13 +18,22 @@ public:
                 m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    // The time of `numerator` over that of `denominator`; nothing when either did not run.
-    void PrintRatio(const char* numerator, const char* denominator, const char* meaning) const
+    // The time of `numerator` over that of `denominator`; false when either did not run.
+    bool GetRatio(const char* numerator, const char* denominator, double& ratio) const
     {
         const auto top = m_Times.find(numerator);
         const auto bottom = m_Times.find(denominator);
-        if (top != m_Times.end() && bottom != m_Times.end() && bottom->second > 0.0)
-            std::printf("ratio %.2f: %s\n", top->second / bottom->second, meaning);
+        if (top == m_Times.end() || bottom == m_Times.end() || !(bottom->second > 0.0))
+            return false;
+        ratio = top->second / bottom->second;
+        return true;
+    }
+    // The same ratio printed; nothing when either did not run.
+    void PrintRatio(const char* numerator, const char* denominator, const char* meaning) const
+    {
+        double ratio = 0.0;
+        if (GetRatio(numerator, denominator, ratio))
+            std::printf("ratio %.2f: %s\n", ratio, meaning);
     }
 
 private:

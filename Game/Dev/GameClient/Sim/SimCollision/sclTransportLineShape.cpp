@@ -433,7 +433,7 @@ bool sclTransportLineShape::Serialize(cbSave& save, void* context)
                 oxVector<s32> kept;
                 for (s32 edge : m_aCrossEdges)
                 {
-                    const s32 section = edge >= 0 ? edge : -edge;
+                    const s64 section = edge >= 0 ? (s64)edge : -(s64)edge;
                     if (section < sections)
                         kept.push_back(edge);
                     else

@@ -865,9 +865,10 @@ bool stCoTransportLine::Serialize(oxStreamIO& stream, cbSave* savePointer)
                 const stTransportSection* model = nullptr;
                 if (first <= i && i < end)
                 {
-                    const s32 t = shared + i - first;
-                    if (t >= 0 && t < (s32)m_aFullSections.size())
-                        model = &m_aFullSections[t];
+                    // Saved values may be anything: no overflow on the way to the index.
+                    const s64 t = (s64)shared + i - first;
+                    if (t >= 0 && t < (s64)m_aFullSections.size())
+                        model = &m_aFullSections[(size_t)t];
                     else
                     {
                         refused = true;

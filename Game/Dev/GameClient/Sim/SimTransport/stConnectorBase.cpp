@@ -88,6 +88,12 @@ bool stConnectorBase::Serialize(oxStreamIO& stream, cbSave& save)
     ceComponent* const madeBy = m_pOwner;
     if (!stReadKnownPointer(save, m_pOwner, 0) || !m_pOwner)
         m_pOwner = madeBy;
+    else if (madeBy && m_pOwner != madeBy)
+    {
+        // An id may name any object of the save: only the maker is known to be a component.
+        OX_ERROR(kConnectorChannel, "Connector: its saved owner is not the component that made it");
+        m_pOwner = madeBy;
+    }
     if (version == 3 || version == 4)
         stream.SerializeU8(m_bSimple);
     if (version >= 2 && !stReadKnownPointer(save, m_pTrackPattern, strESaveTag_PATTERN))

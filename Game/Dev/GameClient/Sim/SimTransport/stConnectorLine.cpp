@@ -58,13 +58,16 @@ void stConnectorLine::FreeInnerPlugs()
 
 bool stConnectorLine::Exit()
 {
+    // The meta objects go first: their teardown asks every plug, and a damaged save
+    // may list the line's own plugs among the attached ones.
+    const bool done = stConnectorBase::Exit();
     for (stConnectorPlug*& plug : m_apEndPlug)
     {
         delete plug;
         plug = nullptr;
     }
     FreeInnerPlugs();
-    return stConnectorBase::Exit();
+    return done;
 }
 
 stConnectorPlug* stConnectorLine::GetPlug(u32 index) const

@@ -547,6 +547,9 @@ bool stPath::Serialize(oxStreamIO& stream, cbSave& save)
     const u16 v = tag.GetVersion();
     save.RegisterObject(this);
     auto refuse = [&]() {
+        // Owners still waiting for their objects must not be written into freed waypoints.
+        for (stCompressedPathNode& entry : m_vCompressed)
+            save.CancelPending(&entry.m_pOwner);
         oxVector<stCompressedPathNode>().swap(m_vCompressed);
         tag.Skip();
         return false;

@@ -7,6 +7,7 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "sltLayoutMarker.h"
+#include "stConnectorSave.h"
 #include "strTrackManager.h"
 #include "strTrackPattern.h"
 
@@ -24,6 +25,28 @@ bool F32s(oxStreamIO& stream, std::initializer_list<f32*> values)
     for (f32* v : values)
         ok = stream.SerializeF32(*v) == 1 && ok;
     return ok;
+}
+
+// A stored section type; an unknown one is reported and refuses the record.
+bool StoreType(s32 stored, stETransportSectionType& type)
+{
+    if (stored < stETransportSectionType_NONE || stored > stETransportSectionType_RUNMIDDLE)
+    {
+        OX_ERROR(kModule, "Section type %d is unknown", stored);
+        return false;
+    }
+    type = (stETransportSectionType)stored;
+    return true;
+}
+
+// Patterns are saved ahead of the scene and registered with their tag: an id that
+// names none of them reads as no pattern (reported), never as an unresolved slot.
+void SerializePattern(cbSave& save, strTrackPattern*& pattern)
+{
+    if (stReadKnownPointer(save, pattern, strESaveTag_PATTERN))
+        return;
+    OX_ERROR(kModule, "Section: its pattern is not in the save");
+    pattern = nullptr;
 }
 
 strTrackPattern* PatternNamed(const oxFixedString& name)
@@ -178,11 +201,12 @@ bool stTransportSection::Serialize(oxStreamIO& stream, cbSave& save, bool ownMar
     {
         s32 type = m_eType;
         ok = stream.SerializeS32(type) == 1 && ok;
-        m_eType = (stETransportSectionType)type;
+        if (reading && ok)
+            ok = StoreType(type, m_eType);
         ok = F32s(stream, {&m_fLayoutStart, &m_fLayoutEnd}) && ok;
     }
     if (version >= 5)
-        save.SerializePointer(m_pTrackPattern);
+        SerializePattern(save, m_pTrackPattern);
     else if (reading && version >= 2)
     {
         u8 has = 0;
@@ -237,8 +261,9 @@ bool stTransportSection::SerializeCompact(oxStreamIO& stream, cbSave& save, bool
     }
     s8 type = (s8)m_eType;
     ok = stream.Serialize(&type, 1, 1) == 1 && ok;
-    m_eType = (stETransportSectionType)(s32)type;
-    save.SerializePointer(m_pTrackPattern);
+    if (reading && ok)
+        ok = StoreType(type, m_eType);
+    SerializePattern(save, m_pTrackPattern);
     if (reading)
         m_bActive = 1;
     ok = ok && m_oFoundation.Serialize(stream, save) && m_oLayerValues.Serialize(stream, save);

@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "ceComponent.h"
 #include "ceEntity.h"
 #include "TestSupport/ceTestWorld.h"
+#include "TestSupport/tfBenchRatio.h"
 
 namespace
 {
@@ -69,33 +69,14 @@ void LookupThroughMap(benchmark::State& state)
 BENCHMARK(LookupThroughPattern);
 BENCHMARK(LookupThroughMap);
 
-namespace
-{
-// Keeps each benchmark's time per iteration for the speed ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> m_Times;
-};
-} // namespace
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    tfBenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto pattern = reporter.m_Times.find("LookupThroughPattern");
-    const auto map = reporter.m_Times.find("LookupThroughMap");
-    if (pattern != reporter.m_Times.end() && map != reporter.m_Times.end() && pattern->second > 0.0)
-        std::printf("GetComponent speed against the hash map: %.2fx (target at least 1.0x)\n",
-                    map->second / pattern->second);
+    double speed = 0.0;
+    if (reporter.GetRatio("LookupThroughMap", "LookupThroughPattern", speed))
+        std::printf("GetComponent speed against the hash map: %.2fx (target at least 1.0x)\n", speed);
     return 0;
 }

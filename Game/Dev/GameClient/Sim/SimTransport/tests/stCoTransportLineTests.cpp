@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 #include "TestSupport/tfGolden.h"
@@ -355,6 +357,30 @@ TEST_F(TransportLineComponent, SharedRunOutsideTheFullArrayIsRefused)
     EXPECT_EQ(P3f(20, 0, 3), back.GetSection(2)->GetStart());
 }
 
+TEST_F(TransportLineComponent, SharedRunFarOutsideTheIntegersIsRefused)
+{
+    // shared + row - first leaves 32 bits: the rows are refused, never wrapped back in
+    // (an overflow under the undefined-behaviour checker before).
+    stCoTransportLine& line = MakeLine({{0, 1, N}, {10, 2, N}, {20, 3, N}}, 30);
+    std::vector<u8> bytes = Write(line);
+    const u8 pattern[] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+    size_t at = 0;
+    for (size_t i = 0; i + sizeof(pattern) <= bytes.size(); ++i)
+        if (std::equal(pattern, pattern + sizeof(pattern), bytes.begin() + i))
+            at = i;
+    ASSERT_NE(0u, at);
+    const s32 shared = std::numeric_limits<s32>::max(), first = -std::numeric_limits<s32>::max();
+    std::memcpy(&bytes[at + 4], &shared, 4);
+    std::memcpy(&bytes[at + 8], &first, 4);
+    stCoTransportLine& back = Blank();
+    cbSave reader(E_SAVE_VERSION, 0);
+    ASSERT_TRUE(Read(back, bytes, reader));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR));
+    EXPECT_EQ(1u, reader.GetUniqueList().size());
+    ASSERT_EQ(3u, back.GetSectionCount(false));
+    EXPECT_EQ(P3f(20, 0, 3), back.GetSection(2)->GetStart());
+}
+
 TEST_F(TransportLineComponent, SectionCountPastTheChunkIsRefused)
 {
     stCoTransportLine& line = MakeLine({{0, 1, N}}, 10);
@@ -562,13 +588,14 @@ TEST_F(TransportLineComponent, ShapeCrossEdgeMustNameASection)
         ASSERT_TRUE(line.GetShape()->sclCollisionShape::Serialize(writer, nullptr));
         ssfPolygon outline;
         outline.Serialize(*out);
-        u32 volumes = 2, edges = 3;
+        u32 volumes = 2, edges = 4;
         out->SerializeU32(volumes);
         sclSectionVolume empty;
         empty.Serialize(*out, writer);
         empty.Serialize(*out, writer);
         out->SerializeU32(edges);
-        for (s32 edge : {1, 7, -9})
+        // The least integer has no positive counterpart: it names no section either.
+        for (s32 edge : {1, 7, -9, std::numeric_limits<s32>::min()})
             out->SerializeS32(edge);
     }
     cbSave reader(E_SAVE_VERSION, 0);
@@ -577,7 +604,24 @@ TEST_F(TransportLineComponent, ShapeCrossEdgeMustNameASection)
     ASSERT_TRUE(line.GetShape()->Serialize(reader, nullptr));
     ASSERT_EQ(1, line.GetShape()->GetCrossEdgeCount());
     EXPECT_EQ(1, line.GetShape()->GetCrossEdges()[0]);
-    EXPECT_EQ(2u, m_oLog.Count(oxLogType_ERROR));
+    EXPECT_EQ(3u, m_oLog.Count(oxLogType_ERROR));
+}
+
+TEST_F(TransportLineComponent, UnknownSectionPatternIdsReadAsNone)
+{
+    // The pattern is not registered ahead of the line, as a damaged save would have it.
+    strTrackPattern pattern;
+    stCoTransportLine& line = MakeLine({{0, 1, N}, {10, 2, N}}, 20);
+    line.GetSection(1)->SetTrackPattern(&pattern);
+    line.GetSection(1, true)->SetTrackPattern(&pattern);
+    const std::vector<u8> bytes = Write(line);
+    stCoTransportLine& back = Blank();
+    cbSave reader(E_SAVE_VERSION, 0);
+    ASSERT_TRUE(Read(back, bytes, reader));
+    EXPECT_EQ(0u, reader.GetPendingCount());
+    EXPECT_EQ(nullptr, back.GetSection(1)->GetTrackPattern());
+    EXPECT_EQ(nullptr, back.GetSection(1, true)->GetTrackPattern());
+    EXPECT_EQ(2u, m_oLog.Count(oxLogType_ERROR, "Section: its pattern is not in the save"));
 }
 
 TEST_F(TransportLineComponent, TemplateVolumeOfTheRoadWidth)

@@ -146,6 +146,50 @@ TEST_F(ConnectorSave, BaseChunkOfEveryVersion)
     complete->SetObsolete(false);
 }
 
+// The saved owner id may name any object of the save: only the component that made
+// the connector is taken, another is reported and the maker kept.
+TEST_F(ConnectorSave, SavedOwnerOtherThanTheMakerIsRefused)
+{
+    strTrackPattern* complete = Pattern("Complete");
+    stPieceOwnerDouble* maker = OwnerOf(NewPieceEntity());
+    stPieceOwnerDouble* other = OwnerOf(NewPieceEntity());
+    const struct
+    {
+        stPieceOwnerDouble* m_pNamed;
+        size_t m_uErrors;
+    } cases[] = {{maker, 0}, {other, 1}};
+    for (const auto& c : cases)
+    {
+        const size_t before = m_Log.Count(oxLogType_ERROR);
+        stSaveBench bench;
+        cbSave& save = bench.Writer(E_SAVE_VERSION, maker, complete);
+        stWriteOldBase(*bench.m_pOut, save, 4, maker, complete, 1, "");
+        // The id written for the maker now stands for the named component.
+        cbSave& load = bench.Reader(bench.Written(), E_SAVE_VERSION, c.m_pNamed, complete);
+        stConnectorLine line;
+        ASSERT_TRUE(line.Init(maker));
+        EXPECT_TRUE(line.stConnectorBase::Serialize(*bench.m_pIn, load));
+        EXPECT_EQ(maker, line.GetOwner());
+        EXPECT_EQ(c.m_uErrors, m_Log.Count(oxLogType_ERROR) - before);
+        line.Exit();
+    }
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Connector: its saved owner is not the component that made it"));
+}
+
+// An old line chunk's attached plugs may name the line's own end plug: leaving then
+// still asks every plug while the meta objects go (a use after free under the
+// address checker before).
+TEST_F(ConnectorSave, OwnPlugAmongTheAttachedOnesOutlivesTheExit)
+{
+    stPieceOwnerDouble* owner = OwnerOf(NewPieceEntity());
+    stConnectorLine line;
+    ASSERT_TRUE(line.Init(owner));
+    line.AttachPlug(line.GetEndPlug(0));
+    ASSERT_EQ(3u, line.GetPlugCount());
+    EXPECT_TRUE(line.Exit());
+    EXPECT_EQ(nullptr, line.GetEndPlug(0));
+}
+
 // Reading the same obsolete piece twice queues its entity once.
 TEST_F(ConnectorSave, ObsoletePatternQueuesOnce)
 {

@@ -309,6 +309,31 @@ TEST_F(TrafficSearchSave, BadRunListsRefuseTheChunk)
     EXPECT_EQ(3u, m_Log.CountFrom(oxLogType_ERROR, "SimTransport"));
 }
 
+TEST_F(TrafficSearchSave, RefusedRunsLeaveNoOwnerWaiting)
+{
+    // Owners of ids not registered yet wait for their objects; a refused chunk frees
+    // its waypoints, so none may still wait to be written into them.
+    const std::vector<u8> bytes = OldPath(13,
+                                          [](oxStreamIO& s)
+                                          {
+                                              u32 count = 2, ids[2] = {7, 8}, runs = 1;
+                                              s.SerializeU32(count);
+                                              s.Serialize(ids, 4, 2);
+                                              s.SerializeU32(runs);
+                                              u16 mode[2] = {1, 0xFFFF};
+                                              s.Serialize(mode, 2, 2);
+                                              s32 first = 3;
+                                              s.SerializeS32(first);
+                                          });
+    auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+    cbSave load(E_SAVE_VERSION, 0);
+    load.SetStream(in);
+    stPath read;
+    EXPECT_FALSE(read.Serialize(*in, load));
+    EXPECT_TRUE(read.GetCompressed().empty());
+    EXPECT_EQ(0u, load.GetPendingCount());
+}
+
 TEST_F(TrafficSearchSave, CountsPastTheChunkAreRefused)
 {
     struct Case

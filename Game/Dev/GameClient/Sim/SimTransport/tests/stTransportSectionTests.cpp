@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "TestSupport/sbSimTestFixture.h"
@@ -367,4 +368,91 @@ TEST_F(TransportLineSection, PatternNamesGoThroughTheConfinedLookup)
         EXPECT_EQ(5.0f, s.GetLength());
     }
     EXPECT_EQ(6u, m_oLog.Count(oxLogType_ERROR)); // the lookup's refusal and the section's
+}
+
+TEST_F(TransportLineSection, PatternIdsNameOnlyKnownPatterns)
+{
+    // The written pattern's id is read back standing for an object registered with or
+    // without the pattern tag, or for nothing yet: only a known pattern is taken, and
+    // no slot is left waiting, in both record forms.
+    strTrackPattern* const written = reinterpret_cast<strTrackPattern*>(&m_aLineStandIns[0]);
+    u32 readBack = 0;
+    const struct
+    {
+        bool compact;
+        bool registered;
+        u32 tag;
+        bool kept;
+    } cases[] = {{false, true, strESaveTag_PATTERN, true},
+                 {false, true, 0, false},
+                 {false, true, strESaveTag_CONNECTOR, false},
+                 {false, false, 0, false},
+                 {true, true, strESaveTag_PATTERN, true},
+                 {true, true, 0, false},
+                 {true, false, 0, false}};
+    for (const auto& c : cases)
+    {
+        stTransportSection s = Sample(0.0f);
+        s.SetTrackPattern(written);
+        auto out = NewWriter();
+        cbSave writer(E_SAVE_VERSION, 0);
+        writer.SetStream(out);
+        if (c.registered)
+            writer.RegisterObject(written, strESaveTag_PATTERN);
+        ASSERT_TRUE(c.compact ? s.SerializeCompact(*out, writer, true, nullptr) : s.Serialize(*out, writer, true));
+        cbSave reader(E_SAVE_VERSION, 0);
+        auto in = ReaderOf(*out);
+        reader.SetStream(in);
+        if (c.registered)
+            reader.RegisterObject(&readBack, c.tag);
+        stTransportSection back;
+        ASSERT_TRUE(c.compact ? back.SerializeCompact(*in, reader, true, nullptr) : back.Serialize(*in, reader, true));
+        EXPECT_EQ(in->GetSize(), in->Tell());
+        EXPECT_EQ(c.kept ? reinterpret_cast<strTrackPattern*>(&readBack) : nullptr, back.GetTrackPattern())
+            << c.compact << " " << c.registered << " " << c.tag;
+        EXPECT_EQ(0u, reader.GetPendingCount());
+    }
+    EXPECT_EQ(5u, m_oLog.Count(oxLogType_ERROR));
+    EXPECT_EQ(2u, m_oLog.Count(oxLogType_ERROR, "Section: its pattern is not in the save"));
+}
+
+TEST_F(TransportLineSection, UnknownTypesRefuseTheRecord)
+{
+    // The stored type of a written record replaced by another value.
+    const struct
+    {
+        bool compact;
+        s32 type;
+        bool good;
+    } cases[] = {{false, stETransportSectionType_NONE, true}, {false, stETransportSectionType_RUNMIDDLE, true},
+                 {false, 7, false},  {false, -2, false},
+                 {false, 100000, false}, {true, stETransportSectionType_BEGINBORDER, true},
+                 {true, 7, false},   {true, -128, false}};
+    for (const auto& c : cases)
+    {
+        stTransportSection s = Sample(0.0f); // of type RUNEND
+        auto out = NewWriter();
+        cbSave writer(E_SAVE_VERSION, 0);
+        writer.SetStream(out);
+        ASSERT_TRUE(c.compact ? s.SerializeCompact(*out, writer, false, nullptr) : s.Serialize(*out, writer, false));
+        std::vector<u8> bytes = BytesOf(*out);
+        // The chunked record keeps it as 4 bytes after its header and 9 values, the
+        // compact one as a byte after 11 values.
+        const size_t at = c.compact ? 44 : 40;
+        ASSERT_EQ((u8)stETransportSectionType_RUNEND, bytes[at]);
+        if (c.compact)
+            bytes[at] = (u8)(s8)c.type;
+        else
+            std::memcpy(&bytes[at], &c.type, 4);
+        cbSave reader(E_SAVE_VERSION, 0);
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        reader.SetStream(in);
+        stTransportSection back;
+        EXPECT_EQ(c.good, c.compact ? back.SerializeCompact(*in, reader, false, nullptr) : back.Serialize(*in, reader, false))
+            << c.compact << " " << c.type;
+        if (c.good)
+            EXPECT_EQ(c.type, (s32)back.GetType());
+    }
+    EXPECT_EQ(5u, m_oLog.Count(oxLogType_ERROR));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "Section type 100000 is unknown"));
 }

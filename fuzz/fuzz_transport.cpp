@@ -1,0 +1,111 @@
+// Transport save chunks, picked by the first byte (see tfFuzzTransport.h): the line
+// component, one section, a centre line, the line's collision shape, a path, a path
+// component, the path finder's component list and a junction limit list. Once pointers
+// are resolved, every pointer read names one of the objects registered ahead of the
+// chunk, or is null. A chunk that reads is written today's way; that is read back and
+// written again to the same bytes.
+#include <memory>
+#include <string>
+
+#include "oxStreamBin.h"
+#include "tfFuzzSupport.h"
+#include "tfFuzzTransport.h"
+
+namespace
+{
+// Every pointer the chunk read names an object it was allowed to name.
+void CheckPointers(tfFuzzTransportSet& set, u8 reader)
+{
+    auto checkSection = [&set](const stTransportSection& s) {
+        TF_FUZZ_CHECK(!s.GetTrackPattern() || s.GetTrackPattern() == &set.pattern);
+    };
+    auto checkPath = [&set](const stPath& path) {
+        for (const stCompressedPathNode& node : path.GetCompressed())
+            TF_FUZZ_CHECK(!node.m_pOwner || node.m_pOwner == &set.connectors[0] ||
+                          node.m_pOwner == &set.connectors[1]);
+    };
+    switch (reader)
+    {
+    case tfFuzzTransport_LINE:
+        TF_FUZZ_CHECK(set.line->GetLineConnector()->GetOwner() == set.line.get());
+        TF_FUZZ_CHECK(!set.line->GetLineConnector()->GetTrackPattern() ||
+                      set.line->GetLineConnector()->GetTrackPattern() == &set.pattern);
+        for (bool full : {false, true})
+            for (const stTransportSection& s : set.line->GetSections(full))
+                checkSection(s);
+        break;
+    case tfFuzzTransport_SECTION:
+        checkSection(set.sections[0]);
+        checkSection(set.sections[1]);
+        break;
+    case tfFuzzTransport_PATH:
+        checkPath(set.path);
+        break;
+    case tfFuzzTransport_PATHCOMPONENT:
+        for (const stPath* path : set.component.GetPaths())
+        {
+            TF_FUZZ_CHECK(path->GetOwner() == &set.component);
+            checkPath(*path);
+        }
+        break;
+    case tfFuzzTransport_PATHLIST:
+        for (const stCoPath* listed : set.finder.GetPathComponents())
+            TF_FUZZ_CHECK(listed == &set.listed[0] || listed == &set.listed[1]);
+        break;
+    default:
+        break;
+    }
+}
+
+// Reads the chunk; when it reads, writes it today's way into written.
+bool ReadAndWrite(u8 reader, u8 options, u8 versions, const uint8_t* data, size_t size, std::string& written)
+{
+    u32 chunkFileVersion = 0;
+    s32 saveVersion = 0;
+    tfFuzzTransportVersions(versions, chunkFileVersion, saveVersion);
+    cbSave::s_uCurrentVersion = chunkFileVersion;
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    auto in = std::make_shared<oxStreamBin>();
+    if (size > 0)
+        in->CopyFromBuffer(data, (u32)size);
+    in->Seek(0, oxStream::E_SEEK_BEGIN);
+    in->SetSerializeMode(oxStreamIO::E_IO_READ);
+    tfFuzzTransportSet set;
+    cbSave load(saveVersion, 0);
+    load.SetStream(in);
+    const bool ok = tfFuzzTransportSerialize(set, reader, options, *in, load);
+    load.ResolvePointers(true);
+    if (reader == tfFuzzTransport_PATHLIST)
+        set.finder.OnNotify(26, 0, &load);
+    CheckPointers(set, reader);
+    if (!ok)
+        return false;
+
+    tfFuzzTransportVersions(tfFuzzTransportCurrentVersionByte, chunkFileVersion, saveVersion);
+    cbSave::s_uCurrentVersion = chunkFileVersion;
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave store(saveVersion, 0);
+    store.SetStream(out);
+    TF_FUZZ_CHECK(tfFuzzTransportSerialize(set, reader, options, *out, store));
+    written.assign((const char*)out->GetBuffer(), out->GetSize());
+    return true;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tfFuzzSetUp();
+    if (size < 2)
+        return 0;
+    const u8 reader = data[0] % tfFuzzTransport_COUNT;
+    const u8 options = data[0] / tfFuzzTransport_COUNT;
+    std::string first;
+    if (!ReadAndWrite(reader, options, data[1], data + 2, size - 2, first))
+        return 0;
+    std::string second;
+    TF_FUZZ_CHECK(ReadAndWrite(reader, options, tfFuzzTransportCurrentVersionByte, (const uint8_t*)first.data(),
+                               first.size(), second));
+    TF_FUZZ_CHECK(first == second);
+    return 0;
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The transport chunks of the transport harness and its seeds. An input is two bytes
+// and the save: the first byte picks the reader (byte % 8) and its options (byte / 8),
+// the second the chunk layout (bit 0: the old tagged layout) and the save version
+// (1 + (byte >> 1) % 37). The save starts with the ids of the objects its chunk may
+// point at, in the order tfFuzzTransportSerialize registers them.
+#include <memory>
+
+#include "TestSupport/ceTestWorld.h"
+#include "cbSave.h"
+#include "ceComponent.h"
+#include "oxStreamIO.h"
+#include "sclTransportLineShape.h"
+#include "stCoPath.h"
+#include "stCoTransportLine.h"
+#include "stConnectorLine.h"
+#include "stInterpolator.h"
+#include "stJunctionLimit.h"
+#include "stPath.h"
+#include "stPathfinder.h"
+#include "stTransportSection.h"
+#include "strTrackPattern.h"
+#include "strTrackTypes.h"
+
+enum tfFuzzTransportReader : u8
+{
+    tfFuzzTransport_LINE,          // the line component chunk
+    tfFuzzTransport_SECTION,       // one or two sections (options: see the reader)
+    tfFuzzTransport_INTERPOLATOR,  // a straight, curved or broken centre line (options % 3)
+    tfFuzzTransport_SHAPE,         // the line's collision shape
+    tfFuzzTransport_PATH,          // one path
+    tfFuzzTransport_PATHCOMPONENT, // a path component
+    tfFuzzTransport_PATHLIST,      // the path finder's list of path components
+    tfFuzzTransport_LIMITS,        // a junction limit list
+    tfFuzzTransport_COUNT,
+};
+
+// The second byte of an input written today: the inline layout and save version 37.
+constexpr u8 tfFuzzTransportCurrentVersionByte = 36 << 1;
+
+inline void tfFuzzTransportVersions(u8 selector, u32& chunkFileVersion, s32& saveVersion)
+{
+    chunkFileVersion = (selector & 1) ? 20 : 21;
+    saveVersion = 1 + (s32)((selector >> 1) % 37);
+}
+
+class tfFuzzTransportOther : public ceComponent
+{
+};
+
+// The pools the components bind to, made once and kept for the whole run.
+inline void tfFuzzTransportPools()
+{
+    static ceTestWorld* s_pWorld = nullptr;
+    if (s_pWorld)
+        return;
+    s_pWorld = new ceTestWorld();
+    s_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", 1);
+    s_pWorld->AddPool<stCoPath>("STCOPATH", 3);
+}
+
+// Everything one reading or writing works on: the chunk's objects and those its
+// pointers may name.
+struct tfFuzzTransportSet
+{
+    tfFuzzTransportSet()
+    {
+        tfFuzzTransportPools();
+        line = std::make_unique<stCoTransportLine>();
+        line->OnCreate(nullptr, nullptr);
+        templateSection.SetStart(P3f(4.0f, 5.0f, 6.0f));
+        templateSection.SetDirection(P2f(0.0f, 1.0f));
+        templateSection.SetBorder(P2f(-1.0f, 0.0f));
+        templateSection.SetBorderScale(1.0f);
+        templateSection.SetLength(8.0f);
+    }
+    ~tfFuzzTransportSet()
+    {
+        component.ClearPaths();
+        line->OnDestroy();
+    }
+
+    std::unique_ptr<stCoTransportLine> line;
+    strTrackPattern pattern;
+    stConnectorLine connectors[2];
+    stCoPath listed[2];
+    tfFuzzTransportOther other;
+    stTransportSection sections[2];
+    stTransportSection templateSection;
+    stLinearInterpolator linear;
+    stCurveInterpolator curve;
+    stPolylineInterpolator polyline;
+    stPath path;
+    stCoPath component;
+    stPathfinder finder;
+    oxVector<stJunctionLimit> limits;
+};
+
+// Registers the objects the chunk may point at, then reads or writes the chunk
+// (the stream's mode). Pointers are left to the caller's ResolvePointers.
+inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 options, oxStreamIO& stream,
+                                     cbSave& save)
+{
+    switch (reader)
+    {
+    case tfFuzzTransport_LINE:
+        save.RegisterObject(static_cast<ceComponent*>(set.line.get()));
+        save.RegisterObject(&set.pattern, strESaveTag_PATTERN);
+        return set.line->Serialize(stream, &save);
+    case tfFuzzTransport_SECTION:
+    {
+        save.RegisterObject(set.line.get());
+        save.RegisterObject(&set.pattern, strESaveTag_PATTERN);
+        // Options: 1 the compact record, 2 a second section, 4 a template for the last
+        // one (compact only), 8 the second owns its markers (else it finds the first's),
+        // 16 the first finds its markers instead of owning them.
+        const bool compact = (options & 1) != 0;
+        const u32 count = (options & 2) ? 2 : 1;
+        for (u32 i = 0; i < count; ++i)
+        {
+            stTransportSection& s = set.sections[i];
+            const bool own = i == 0 ? !(options & 16) : (options & 8) != 0;
+            const stTransportSection* model = compact && (options & 4) && i + 1 == count ? &set.templateSection : nullptr;
+            const bool ok = compact ? s.SerializeCompact(stream, save, own, model) : s.Serialize(stream, save, own);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+    case tfFuzzTransport_INTERPOLATOR:
+    {
+        stInterpolator* shapes[3] = {&set.linear, &set.curve, &set.polyline};
+        return shapes[options % 3]->Serialize(stream, save);
+    }
+    case tfFuzzTransport_SHAPE:
+        return set.line->GetShape()->Serialize(save, nullptr);
+    case tfFuzzTransport_PATH:
+        save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
+        save.RegisterObject(&set.connectors[1], strESaveTag_CONNECTOR);
+        return set.path.Serialize(stream, save);
+    case tfFuzzTransport_PATHCOMPONENT:
+        save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
+        save.RegisterObject(&set.connectors[1], strESaveTag_CONNECTOR);
+        return set.component.Serialize(stream, &save);
+    case tfFuzzTransport_PATHLIST:
+        save.RegisterObject(static_cast<ceComponent*>(&set.listed[0]));
+        save.RegisterObject(static_cast<ceComponent*>(&set.other));
+        save.RegisterObject(static_cast<ceComponent*>(&set.listed[1]));
+        return set.finder.SceneSerialize(stream, save);
+    case tfFuzzTransport_LIMITS:
+        return stJunctionLimit::SerializeList(stream, set.limits);
+    default:
+        return false;
+    }
+}
