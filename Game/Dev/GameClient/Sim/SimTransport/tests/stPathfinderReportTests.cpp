@@ -20,7 +20,7 @@
 
 namespace
 {
-struct stReportPathSpec
+struct stReportPathShape
 {
     u32 m_uKind;
     u32 m_uId;
@@ -47,13 +47,13 @@ struct TrafficSearchReport : sbSimTest
         return text.str();
     }
 
-    stPath* MakePath(stCoPath& component, const stReportPathSpec& spec)
+    stPath* MakePath(stCoPath& component, const stReportPathShape& shape)
     {
         stPath* path = component.AdoptPath(new stPath(&component));
-        path->SetKind(spec.m_uKind);
-        path->SetId(spec.m_uId);
+        path->SetKind(shape.m_uKind);
+        path->SetId(shape.m_uId);
         oxVector<stPathNode2> nodes;
-        for (u16 vehicle : spec.m_vVehicles)
+        for (u16 vehicle : shape.m_vVehicles)
         {
             stPathNode2 node;
             node.m_uVehicleType = vehicle;
@@ -62,7 +62,7 @@ struct TrafficSearchReport : sbSimTest
         }
         smtMetaJunction* end = m_Graph.AddJunction();
         path->SetNodes(nodes, end, end);
-        path->SetBroken(spec.m_bBroken);
+        path->SetBroken(shape.m_bBroken);
         return path;
     }
 
@@ -86,22 +86,22 @@ TEST_F(TrafficSearchReport, CountsEveryPathOfEveryComponent)
     sczCitizenManager citizens;
     citizens.SetCitizenCount(12);
     stCoPath first, second, empty;
-    const stReportPathSpec firstPaths[] = {
+    const stReportPathShape firstPaths[] = {
         {stEPathKind_CITIZEN, 0, {0, 0, 2}, false},  // to work, on foot
         {stEPathKind_CITIZEN, 1, {2, 0}, false},     // back, by car
         {stEPathKind_CITIZEN, 1, {}, false},         // no nodes: invalid, still a citizen path
         {stEPathKind_RESOURCE, 0, {5, 5, 5, 5}, false},
     };
-    const stReportPathSpec secondPaths[] = {
+    const stReportPathShape secondPaths[] = {
         {stEPathKind_GEMROUTE, 0, {3}, false},
         {stEPathKind_AUTOMATICROUTE, 0, {0, 0}, true}, // broken: invalid
         {stEPathKind_PARKENTRANCE, 2, {2, 2}, false},
         {9, 0, {0}, false},
     };
-    for (const stReportPathSpec& spec : firstPaths)
-        MakePath(first, spec);
-    for (const stReportPathSpec& spec : secondPaths)
-        MakePath(second, spec);
+    for (const stReportPathShape& shape : firstPaths)
+        MakePath(first, shape);
+    for (const stReportPathShape& shape : secondPaths)
+        MakePath(second, shape);
     // A path that lost its ends has nodes but is invalid.
     stPath* lost = MakePath(second, {stEPathKind_RESOURCE, 0, {0, 0}, false});
     lost->SetNodes(lost->GetNodeList(), nullptr, nullptr);
