@@ -10,6 +10,9 @@ f32 mmAngleDifference(f32 a, f32 b);
 
 namespace mmGeom2D
 {
+// z of the 3-D cross product: positive when b turns left of a.
+inline f32 Cross(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
+
 struct Rect
 {
     f32 minX;

@@ -184,3 +184,9 @@ void sbPlacementRuler::ExtendSegment(P3f& a, P3f& b, s32 ends) const
         b.y += uy;
     }
 }
+
+f32 sbPlacementRuler::s_GetRoadHeightOffset()
+{
+    const sbPlacementRuler* ruler = s_FindInstance();
+    return ruler ? ruler->GetRoadHeightOffset() : 0.0f;
+}

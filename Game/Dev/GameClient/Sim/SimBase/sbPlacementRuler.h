@@ -37,6 +37,8 @@ public:
     f32 GetCollisionTolerance() const { return m_fCollisionTolerance; }
     f32 GetSnapToPavementHeight() const { return m_fSnapToPavementHeight; }
     f32 GetRoadHeightOffset() const { return m_fRoadHeightOffset; }
+    // The running ruler's road height offset; 0 without a ruler.
+    static f32 s_GetRoadHeightOffset();
     f32 GetTerraformCost() const { return m_fTerraformCost; }
     f32 GetDefaultDigDepth() const { return m_fDefaultDigDepth; }
     f32 GetDefaultLevelWidth() const { return m_fDefaultLevelWidth; }

@@ -32,7 +32,7 @@ constexpr u32 kOutlineSampleSteps = 6;
 constexpr f32 kTiny = 1e-6f;
 constexpr f32 kUnitSlack = 1e-4f;
 
-f32 Cross(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
+using mmGeom2D::Cross;
 bool IsFinite(const P2f& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 P2f PlaneOf(const P3f& p) { return P2f(p.x, p.y); }
 // Perpendiculars of d pointing toward the centre line from each side.

@@ -1,4 +1,5 @@
 #include "stCoTransportLine.h"
+#include "mmGeom2D.h"
 
 #include <cfloat>
 #include <cmath>
@@ -31,15 +32,10 @@ constexpr f32 kTiny = 1e-6f;
 // A stored section takes at least this many bytes in either form.
 constexpr u32 kMinSectionBytes = 8;
 
-f32 Cross(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
+using mmGeom2D::Cross;
 P2f Flat(const P3f& p) { return P2f(p.x, p.y); }
 P2f Lerp(const P2f& a, const P2f& b, f32 f) { return a + (b - a) * f; }
 
-f32 RoadHeightOffset()
-{
-    const sbPlacementRuler* ruler = sbPlacementRuler::s_FindInstance();
-    return ruler ? ruler->GetRoadHeightOffset() : 0.0f;
-}
 
 stPsTransportLine* LineSectionOf(const ceEntityPrototype* prototype)
 {
@@ -138,7 +134,7 @@ P3f stCoTransportLine::GetRoadEndPoint() const
 {
     const stConnectorPlug* plug = GetPlug(1);
     P3f end = plug ? plug->GetPosition() : P3f(0, 0, 0);
-    end.z += RoadHeightOffset();
+    end.z += sbPlacementRuler::s_GetRoadHeightOffset();
     return end;
 }
 

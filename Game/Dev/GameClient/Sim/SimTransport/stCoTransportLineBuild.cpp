@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ceEntity.h"
+#include "mmGeom2D.h"
 #include "ctTagManager.h"
 #include "oxLog.h"
 #include "sbPlacementRuler.h"
@@ -27,14 +28,9 @@ const char* const kBuildChannel = "SimTransport";
 constexpr f32 kBuildMinCross = 1e-6f;
 constexpr f32 kBuildMinLength = 0.00001f;
 
-f32 BuildCross(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
+using mmGeom2D::Cross;
 P2f BuildFlat(const P3f& p) { return P2f(p.x, p.y); }
 
-f32 BuildHeightOffset()
-{
-    const sbPlacementRuler* ruler = sbPlacementRuler::s_FindInstance();
-    return ruler ? ruler->GetRoadHeightOffset() : 0.0f;
-}
 
 // Sets the border and its scale 1 / c. A border (nearly) along the section
 // would give an unbounded step: the section's perpendicular stands in for it.
@@ -52,7 +48,7 @@ void SetBorderWithCross(stTransportSection& section, const P2f& border, f32 c)
     {
         const P2f perpendicular(-d.y / length, d.x / length);
         section.SetBorder(perpendicular);
-        section.SetBorderScale(1.0f / BuildCross(d, perpendicular));
+        section.SetBorderScale(1.0f / Cross(d, perpendicular));
         return;
     }
     // No direction either: keep the border, with a neutral scale.
@@ -62,7 +58,7 @@ void SetBorderWithCross(stTransportSection& section, const P2f& border, f32 c)
 
 void SetBorder(stTransportSection& section, const P2f& border)
 {
-    SetBorderWithCross(section, border, BuildCross(section.GetDirection(), border));
+    SetBorderWithCross(section, border, Cross(section.GetDirection(), border));
 }
 
 // Points the section at end and sets its length and border scale again.
@@ -131,7 +127,7 @@ void stCoTransportLine::FitEnds()
     if (begin)
     {
         P3f start = begin->GetPosition();
-        start.z += BuildHeightOffset();
+        start.z += sbPlacementRuler::s_GetRoadHeightOffset();
         sections[0].SetStart(start);
     }
     const u32 n = (u32)sections.size();
@@ -147,7 +143,7 @@ void stCoTransportLine::FitEnds()
     if (begin)
     {
         begin->SetDirection(-sections.front().GetDirection());
-        SetBorderWithCross(sections.front(), -begin->GetSide(), BuildCross(begin->GetDirection(), begin->GetSide()));
+        SetBorderWithCross(sections.front(), -begin->GetSide(), Cross(begin->GetDirection(), begin->GetSide()));
     }
 }
 
@@ -258,7 +254,7 @@ void stCoTransportLine::SyncLayerValues()
         for (s32 c = 0; c < cutCount; ++c)
         {
             const stSectionFrame& f = frames[c];
-            if (BuildCross(f.m_vEndStep, BuildFlat(midpoint) - BuildFlat(f.m_vEnd)) >= 0.0f)
+            if (Cross(f.m_vEndStep, BuildFlat(midpoint) - BuildFlat(f.m_vEnd)) >= 0.0f)
             {
                 m_aFullSections[i].CopyLayerValuesFrom(m_aSections[c].GetLayerValues());
                 break;
@@ -697,7 +693,7 @@ void stCoTransportLine::UpdateJoinBorder(u32 index)
     {
         const stConnectorPlug* begin = GetPlug(0);
         if (begin)
-            SetBorderWithCross(section, -begin->GetSide(), BuildCross(begin->GetDirection(), begin->GetSide()));
+            SetBorderWithCross(section, -begin->GetSide(), Cross(begin->GetDirection(), begin->GetSide()));
         return;
     }
     const P2f sum = m_aFullSections[index - 1].GetDirection() + section.GetDirection();

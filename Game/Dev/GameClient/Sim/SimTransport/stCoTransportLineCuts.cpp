@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ceEntity.h"
+#include "mmGeom2D.h"
 #include "sbPlacementRuler.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
@@ -23,14 +24,9 @@ constexpr f32 kKerbBorderCross = 0.05f;
 // A border closer than this to the road direction cannot be crossed.
 constexpr f32 kParallelCross = 0.0001f;
 
-f32 CrossOf(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
+using mmGeom2D::Cross;
 P2f PlaneOf(const P3f& p) { return P2f(p.x, p.y); }
 
-f32 RoadRaise()
-{
-    const sbPlacementRuler* ruler = sbPlacementRuler::s_FindInstance();
-    return ruler ? ruler->GetRoadHeightOffset() : 0.0f;
-}
 
 P3f JunctionPosition(const stCoTransportJunction* junction)
 {
@@ -120,7 +116,7 @@ stTransportSection MakeCutSection(const stTransportSection& from, const P3f& sta
     s.SetStart(start);
     s.SetDirection(direction);
     s.SetBorder(border);
-    s.SetBorderScale(1.0f / CrossOf(direction, border));
+    s.SetBorderScale(1.0f / Cross(direction, border));
     s.SetType(type);
     s.SetFoundation(from.GetFoundation());
     s.CopyLayerValuesFrom(from.GetLayerValues());
@@ -292,7 +288,7 @@ void stCoTransportLine::CutAtJunctions()
 
         // The new sections of each end, in the forward direction of its cut section.
         stTransportSection made[2][3];
-        const f32 raise = RoadRaise();
+        const f32 raise = sbPlacementRuler::s_GetRoadHeightOffset();
         for (u32 i = 0; i < 2 && !failed; ++i)
         {
             const stJunctionLimit* limit = ends[i].m_pLimit;
@@ -302,17 +298,17 @@ void stCoTransportLine::CutAtJunctions()
             const P2f direction = from.GetDirection();
             const P2f across(-direction.y, direction.x);
             P2f border = limit->m_vLeftKerbTangent - limit->m_vRightKerbTangent;
-            if (std::fabs(CrossOf(border, direction)) < kKerbBorderCross)
+            if (std::fabs(Cross(border, direction)) < kKerbBorderCross)
                 border = limit->m_vLeftEdgeCorner - limit->m_vRightEdgeCorner;
             const f32 borderLength = border.Length();
-            const f32 acrossCross = CrossOf(direction, across);
+            const f32 acrossCross = Cross(direction, across);
             if (!(borderLength > 0.0f) || !(std::fabs(acrossCross) >= kParallelCross))
             {
                 failed = true;
                 break;
             }
             border = border / borderLength;
-            const f32 crossing = CrossOf(direction, border);
+            const f32 crossing = Cross(direction, border);
             if (!(std::fabs(crossing) >= kParallelCross))
             {
                 failed = true;
@@ -320,7 +316,7 @@ void stCoTransportLine::CutAtJunctions()
             }
             // The axis through the cut point meets the border line through the right kerb tangent.
             const P2f cut = limit->m_vCutPoint;
-            const f32 s = CrossOf(limit->m_vRightKerbTangent - cut, border) / crossing;
+            const f32 s = Cross(limit->m_vRightKerbTangent - cut, border) / crossing;
             const P2f onBorder = cut + direction * s;
             const f32 z = JunctionHeight(ends[i].m_pJunction) + raise;
             if (!std::isfinite(onBorder.x) || !std::isfinite(onBorder.y) || !std::isfinite(z))

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "sbGridManager.h"
+#include "mmGeom2D.h"
 #include "sbMoveContext.h"
 #include "stCoTransportLine.h"
 #include "stConnectorJunction.h"
@@ -19,7 +20,7 @@ constexpr f32 kTolerance = 0.05f;
 constexpr f32 kMinStep = 0.001f;
 constexpr f32 kDivisor = 1e-9f;
 
-f32 CrossOf(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
+using mmGeom2D::Cross;
 P2f PlaneOf(const P3f& p) { return P2f(p.x, p.y); }
 bool IsFinite(const P3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -94,10 +95,10 @@ s32 stCoTransportLine::FindSectionCrossedBy(const P3f& point, const P2f& directi
         const stSectionFrame f = ComputeSectionFrame(i, false, false);
         const P2f s = PlaneOf(f.m_vStart);
         const P2f d = PlaneOf(f.m_vEnd) - s;
-        const f32 c = CrossOf(d, direction);
+        const f32 c = Cross(d, direction);
         if (std::fabs(c) < kParallel)
             continue;
-        const f32 t = CrossOf(p - s, direction) / c;
+        const f32 t = Cross(p - s, direction) / c;
         if (!(t >= 0.0f && t <= 1.0f))
             continue;
         const f32 distance = (s + d * t).SquaredDistance(p);
@@ -118,10 +119,10 @@ s32 stCoTransportLine::FindSectionCrossedBy(const P3f& point, const P2f& directi
             const stTransportSection& section = m_aSections[i];
             const P2f s = PlaneOf(section.GetStart());
             const P2f u = section.GetDirection();
-            const f32 c = CrossOf(u, direction);
+            const f32 c = Cross(u, direction);
             if (std::fabs(c) < kParallel)
                 continue;
-            const f32 t = CrossOf(p - s, direction) / c;
+            const f32 t = Cross(p - s, direction) / c;
             const f32 length = section.GetLength();
             const bool accepted = pass == 0 ? t <= length : t >= -length;
             if (!accepted)
@@ -152,13 +153,13 @@ bool stCoTransportLine::LocatePointOnSections(f32& distance, s32& index, const P
             return false;
         const stSectionFrame f = ComputeSectionFrame(i, forward, full);
         const P2f a = PlaneOf(f.m_vStart);
-        const f32 h = CrossOf(p - a, f.m_vStartStep);
+        const f32 h = Cross(p - a, f.m_vStartStep);
         bool accept = h >= (tolerant ? -kTolerance : 0.0f);
         if (tolerant && (i == (forward ? n - 1 : 0) || step == n))
             accept = true;
         if (!accept)
             continue;
-        const f32 beta = CrossOf(f.m_vDirection, p - a);
+        const f32 beta = Cross(f.m_vDirection, p - a);
         const P2f a2 = a + f.m_vStartStep * beta;
         const P2f b2 = PlaneOf(f.m_vEnd) + f.m_vEndStep * beta;
         const f32 span = (b2 - a2).Dot(f.m_vDirection);

@@ -46,8 +46,7 @@ f32 stJunctionOutline::GetSurfaceHeight() const
         return m_fMinHeight > -FLT_MAX ? m_fMinHeight : 0.f;
     P3f centre;
     m_pOwner->GetCenter(centre);
-    const sbPlacementRuler* ruler = sbPlacementRuler::s_FindInstance();
-    return centre.z + (ruler ? ruler->GetRoadHeightOffset() : 0.f);
+    return centre.z + sbPlacementRuler::s_GetRoadHeightOffset();
 }
 
 void stJunctionOutline::Rebuild(sclBox2D& out)
