@@ -1,6 +1,7 @@
 // Transport save chunks, picked by the first byte (see tfFuzzTransport.h): the line
 // component, one section, a centre line, the line's collision shape, a path, a path
-// component, the path finder's component list and a junction limit list. Once pointers
+// component, the path finder's component list, a junction limit list and the junction
+// component. Once pointers
 // are resolved, every pointer read names one of the objects registered ahead of the
 // chunk, or is null. A chunk that reads is written today's way; that is read back and
 // written again to the same bytes.
@@ -52,6 +53,13 @@ void CheckPointers(tfFuzzTransportSet& set, u8 reader)
         for (const stCoPath* listed : set.finder.GetPathComponents())
             TF_FUZZ_CHECK(listed == &set.listed[0] || listed == &set.listed[1]);
         break;
+    case tfFuzzTransport_JUNCTION:
+    {
+        const stConnectorJunction* connector = set.junction->GetJunctionConnector();
+        TF_FUZZ_CHECK(connector && connector->GetOwner() == set.junction.get());
+        TF_FUZZ_CHECK(!connector->GetTrackPattern() || connector->GetTrackPattern() == &set.pattern);
+        break;
+    }
     default:
         break;
     }

@@ -10,6 +10,7 @@
 #include "sltLayoutMarker.h"
 #include "smtMetaJunction.h"
 #include "stConnectorPlug.h"
+#include "stJunctionOutline.h"
 #include "tfFuzzSupport.h"
 #include "tfFuzzTransport.h"
 
@@ -171,6 +172,25 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         set.limits[1].m_fAngle = 0.5f;
         write(set, tfFuzzTransport_LIMITS, 0);
     }
+    {
+        // A bare junction, then one with layer values, the invalid flag, an outline
+        // with its heights and two limits.
+        tfFuzzTransportSet set;
+        write(set, tfFuzzTransport_JUNCTION, 0);
+        stCoTransportJunction& junction = *set.junction;
+        junction.GetJunctionConnector()->SetTrackPattern(&set.pattern);
+        junction.GetLayerValues().m_aFirst = {1.5f, 2.0f};
+        junction.GetLayerValues().m_aSecond = {7.0f};
+        junction.SetInvalid(true);
+        junction.GetOutline()->SetPoints(oxVector<P2f>({P2f(0, 0), P2f(10, 0), P2f(10, 8), P2f(0, 8)}));
+        junction.GetOutline()->SetHeightRange(2.5f, 3.0f);
+        junction.GetLimits().resize(2);
+        junction.GetLimits()[0].m_uSectionIndex = 2;
+        junction.GetLimits()[0].m_vLeftKerbCorner = P2f(1, 2);
+        junction.GetLimits()[1].m_bCurvedCorner = true;
+        junction.GetLimits()[1].m_fAngle = 1.25f;
+        write(set, tfFuzzTransport_JUNCTION, 0);
+    }
 
     // The tests' stored chunks. Ids ahead of them name the objects the chunk points at
     // (ids the chunk does not use are far out of its range).
@@ -202,6 +222,9 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         {tfFuzzTransport_LIMITS, 0, 16, true, {}, "SimTransport/tests/data/junction_limits_save16.bin"},
         {tfFuzzTransport_LIMITS, 0, 17, true, {}, "SimTransport/tests/data/junction_limits_save17.bin"},
         {tfFuzzTransport_LIMITS, 0, 37, false, {}, "SimTransport/tests/data/junction_limits_save37.bin"},
+        {tfFuzzTransport_JUNCTION, 0, 16, true, {3, 1000}, "SimTransport/tests/data/junction_save16.bin"},
+        {tfFuzzTransport_JUNCTION, 0, 17, true, {3, 1000}, "SimTransport/tests/data/junction_save17.bin"},
+        {tfFuzzTransport_JUNCTION, 0, 37, false, {3, 1000}, "SimTransport/tests/data/junction_save37.bin"},
     };
     for (const auto& s : stored)
     {

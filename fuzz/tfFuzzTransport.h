@@ -1,6 +1,6 @@
 #pragma once
 // The transport chunks of the transport harness and its seeds. An input is two bytes
-// and the save: the first byte picks the reader (byte % 8) and its options (byte / 8),
+// and the save: the first byte picks the reader (byte % 9) and its options (byte / 8),
 // the second the chunk layout (bit 0: the old tagged layout) and the save version
 // (1 + (byte >> 1) % 37). The save starts with the ids of the objects its chunk may
 // point at, in the order tfFuzzTransportSerialize registers them.
@@ -12,6 +12,8 @@
 #include "oxStreamIO.h"
 #include "sclTransportLineShape.h"
 #include "stCoPath.h"
+#include "stCoTransportJunction.h"
+#include "stConnectorJunction.h"
 #include "stCoTransportLine.h"
 #include "stConnectorLine.h"
 #include "stInterpolator.h"
@@ -32,6 +34,7 @@ enum tfFuzzTransportReader : u8
     tfFuzzTransport_PATHCOMPONENT, // a path component
     tfFuzzTransport_PATHLIST,      // the path finder's list of path components
     tfFuzzTransport_LIMITS,        // a junction limit list
+    tfFuzzTransport_JUNCTION,      // the junction component chunk
     tfFuzzTransport_COUNT,
 };
 
@@ -57,6 +60,7 @@ inline void tfFuzzTransportPools()
     s_pWorld = new ceTestWorld();
     s_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", 1);
     s_pWorld->AddPool<stCoPath>("STCOPATH", 3);
+    s_pWorld->AddPool<stCoTransportJunction>("STCOTRANSPORTJUNCTION", stCoTransportJunction::E_COMPONENT_TYPE);
 }
 
 // Everything one reading or writing works on: the chunk's objects and those its
@@ -68,6 +72,8 @@ struct tfFuzzTransportSet
         tfFuzzTransportPools();
         line = std::make_unique<stCoTransportLine>();
         line->OnCreate(nullptr, nullptr);
+        junction = std::make_unique<stCoTransportJunction>();
+        junction->OnCreate(nullptr, nullptr);
         templateSection.SetStart(P3f(4.0f, 5.0f, 6.0f));
         templateSection.SetDirection(P2f(0.0f, 1.0f));
         templateSection.SetBorder(P2f(-1.0f, 0.0f));
@@ -77,10 +83,13 @@ struct tfFuzzTransportSet
     ~tfFuzzTransportSet()
     {
         component.ClearPaths();
+        // The junction may hold the line's plugs: it goes first.
+        junction->OnDestroy();
         line->OnDestroy();
     }
 
     std::unique_ptr<stCoTransportLine> line;
+    std::unique_ptr<stCoTransportJunction> junction;
     strTrackPattern pattern;
     stConnectorLine connectors[2];
     stCoPath listed[2];
@@ -149,6 +158,10 @@ inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 opti
         return set.finder.SceneSerialize(stream, save);
     case tfFuzzTransport_LIMITS:
         return stJunctionLimit::SerializeList(stream, set.limits);
+    case tfFuzzTransport_JUNCTION:
+        save.RegisterObject(static_cast<ceComponent*>(set.junction.get()));
+        save.RegisterObject(&set.pattern, strESaveTag_PATTERN);
+        return set.junction->Serialize(stream, &save);
     default:
         return false;
     }
