@@ -381,6 +381,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     if (!first)
         return;
     smtMetaTrack* const arrival = first->m_pTrack;
+    const bool quickRefusal = m_pParams && !m_pParams->m_OnLabel && !m_pParams->m_pRestoreWaypoints;
     ++s_uExpanding;
     const u32 begin = slot.m_uEdgeBegin;
     const u32 count = slot.m_uEdgeCount;
@@ -419,14 +420,29 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
         else if (!edge.m_pTrack->HasLaneForVehicle(vehicle) ||
                  !edge.m_pTrack->GetBestLaneCost(vehicle, edge.m_bReverse, m_bIgnoreSaturation, 0xFFFFFFFFu, factor))
             continue;
-        stPFMetaValue next = *label;
-        next.m_uPredIndex = node.m_uIndex;
-        next.m_pPredJunction = node.m_pJunction;
-        next.m_pTrack = edge.m_pTrack;
         stPFCrossingCost crossing;
         crossing.m_fCost = edge.m_fSpan * factor;
         crossing.m_fTime = crossing.m_fCost;
         smtJunctionSlot& target = smtJunctionSlots::Get(edge.m_uTargetSlot);
+        // Most offers reach a junction already labelled as cheaply: refuse
+        // them here, with Relax's own sum and comparison, when nothing would
+        // watch the refusal (a departure is never an arrival, and the owner's
+        // test mark is only read after Relax has stamped it).
+        if (quickRefusal && target.m_uStamp == m_uStamp && target.m_uLabelCount == 1 &&
+            target.m_FirstLabel.SameKey(vehicle, label->m_uSubKey))
+        {
+            f32 cost = label->m_fCost;
+            cost += crossing.m_fCost;
+            if (target.m_FirstLabel.m_fCost <= cost)
+            {
+                ++m_Statistics.m_uCandidates;
+                continue;
+            }
+        }
+        stPFMetaValue next = *label;
+        next.m_uPredIndex = node.m_uIndex;
+        next.m_pPredJunction = node.m_pJunction;
+        next.m_pTrack = edge.m_pTrack;
         Relax(target.m_pJunction, edge.m_uTargetSlot, next, crossing, false);
     }
     --s_uExpanding;

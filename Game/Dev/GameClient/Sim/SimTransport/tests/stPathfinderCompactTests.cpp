@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <functional>
 #include <map>
@@ -294,6 +295,33 @@ TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
         EXPECT_TRUE(after == general) << c.m_szName;
         EXPECT_FALSE(after == before) << c.m_szName << " changed nothing the search sees";
     }
+}
+
+// A label observer is told of every offer, refused ones too: the compact
+// walk must not drop refusals it could settle without Relax.
+TEST(TrafficSearchCompact, LabelObserverHearsEveryOffer)
+{
+    using Offer = std::tuple<s32, f32, bool>;
+    auto observe = [](stTrafficTestGraph& graph, std::vector<Offer>& offers, smtMetaJunction* source)
+    {
+        return [&graph, &offers, source](stPFSearchParams& params)
+        {
+            params.m_pSrcJunction = source;
+            params.m_vuStartVehicles = {0};
+            params.m_fMaxCost = FLT_MAX;
+            params.m_OnLabel = [&graph, &offers](smtMetaJunction* junction, const stPFMetaValue& label, bool stored)
+            { offers.emplace_back(IndexOfJunction(graph, junction), label.m_fCost, stored); };
+        };
+    };
+    CompactCaseGraph world;
+    std::vector<Offer> general;
+    std::vector<Offer> compact;
+    RunCompactSearch<stGeneralWalkFinder>(world.graph, observe(world.graph, general, world.At(6)), false);
+    RunCompactSearch<stPathfinder>(world.graph, observe(world.graph, compact, world.At(6)), false);
+    EXPECT_EQ(compact, general);
+    const size_t refused = (size_t)std::count_if(general.begin(), general.end(),
+                                                 [](const Offer& offer) { return !std::get<2>(offer); });
+    EXPECT_GT(refused, 4u);
 }
 
 TEST(TrafficSearchCompact, DestroyedJunctionLeavesNoLabelsToItsSuccessor)
