@@ -21,16 +21,7 @@ const char* const kJunctionChannel = "SimTransport";
 
 stCoTransportJunction::stCoTransportJunction() { BindPool("STCOTRANSPORTJUNCTION"); }
 
-stCoTransportJunction::~stCoTransportJunction()
-{
-    if (m_pConnector)
-    {
-        m_pConnector->Exit();
-        delete m_pConnector;
-    }
-    DropRetiredConnector();
-    delete m_pOutline;
-}
+stCoTransportJunction::~stCoTransportJunction() { stCoTransportJunction::OnDestroy(); }
 
 void stCoTransportJunction::DropRetiredConnector()
 {
@@ -47,13 +38,8 @@ bool stCoTransportJunction::OnCreate(ceEntity* entity, ceEntityPrototype* protot
 {
     (void)entity;
     (void)prototype;
-    delete m_pOutline;
+    stCoTransportJunction::OnDestroy();
     m_pOutline = new stJunctionOutline(this);
-    if (m_pConnector)
-    {
-        m_pConnector->Exit();
-        delete m_pConnector;
-    }
     m_pConnector = new stConnectorJunction();
     m_pConnector->Init(this);
     return true;
