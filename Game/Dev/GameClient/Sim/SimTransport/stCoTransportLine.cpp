@@ -36,7 +36,6 @@ using mmGeom2D::Cross;
 P2f Flat(const P3f& p) { return P2f(p.x, p.y); }
 P2f Lerp(const P2f& a, const P2f& b, f32 f) { return a + (b - a) * f; }
 
-
 stPsTransportLine* LineSectionOf(const ceEntityPrototype* prototype)
 {
     return prototype ? dynamic_cast<stPsTransportLine*>(

@@ -31,7 +31,6 @@ constexpr f32 kBuildMinLength = 0.00001f;
 using mmGeom2D::Cross;
 P2f BuildFlat(const P3f& p) { return P2f(p.x, p.y); }
 
-
 // Sets the border and its scale 1 / c. A border (nearly) along the section
 // would give an unbounded step: the section's perpendicular stands in for it.
 void SetBorderWithCross(stTransportSection& section, const P2f& border, f32 c)

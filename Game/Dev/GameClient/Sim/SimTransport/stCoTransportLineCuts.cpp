@@ -27,7 +27,6 @@ constexpr f32 kParallelCross = 0.0001f;
 using mmGeom2D::Cross;
 P2f PlaneOf(const P3f& p) { return P2f(p.x, p.y); }
 
-
 P3f JunctionPosition(const stCoTransportJunction* junction)
 {
     const stConnectorJunction* connector = junction ? junction->GetJunctionConnector() : nullptr;
@@ -39,8 +38,8 @@ f32 JunctionHeight(const stCoTransportJunction* junction) { return JunctionPosit
 
 const void* EntityOf(const stCoTransportLine* line) { return line ? (const void*)line->GetEntity() : nullptr; }
 
-// Before the feedback definitions are loaded the manager would take any error
-// for a fault and end the process; the rebuild has to go on, unseen.
+// Before the feedback definitions are loaded every error would be reported as
+// unknown; the rebuild goes on unseen.
 void PostFeedback(scnEFeedbackStandardInfo error, const void* object, const P3f& position)
 {
     stTransportFeedbackManager* feedbacks = stTransportFeedbackManager::s_FindInstance();
