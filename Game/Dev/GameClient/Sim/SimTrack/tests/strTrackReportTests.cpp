@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../SimTransport/tests/stTrafficTestGraph.h"
+#include "TestSupport/tfTestSupport.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "oxHDFile.h"
 #include "oxPath.h"
@@ -52,7 +53,7 @@ struct TrafficSearchTrackReport : sbSimTest
 {
     std::string Write(const strTrackManager& tracks)
     {
-        const std::string path = ::testing::TempDir() + "trackreport.csv";
+        const std::string path = std::string(tfTestTempRoot()) + "/trackreport.csv";
         {
             oxHDFile file;
             EXPECT_TRUE(file.OpenNarrow(path.c_str(), "wt"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/tfTestSupport.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "mpProperty.h"
@@ -33,7 +34,7 @@ struct TrafficSearchReport : sbSimTest
     // The report of finder as written to a file.
     std::string Report(const stPathfinder& finder)
     {
-        const std::string path = ::testing::TempDir() + "pathreport.csv";
+        const std::string path = std::string(tfTestTempRoot()) + "/pathreport.csv";
         {
             oxHDFile file;
             EXPECT_TRUE(file.OpenNarrow(path.c_str(), "wt"));
