@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "TestSupport/tfTestSupport.h"
 #include "mgFormFixture.h"
 #include "mgTriMeshData.h"
 
@@ -193,13 +194,13 @@ TEST_F(TriMeshTest, DamagedFormsFailAndKeepTheMesh)
 
 TEST_F(TriMeshTest, FilesOfTheirOwn)
 {
-    const std::string path = testing::TempDir() + "tri_mesh_file.bin";
+    const std::string path = std::string(tfTestTempRoot()) + "/tri_mesh_file.bin";
     mgTriMeshData m = Triangle();
     ASSERT_TRUE(m.SaveToFile(path.c_str()));
     mgTriMeshData loaded(path.c_str());
     ExpectSameAsTriangle(loaded, true, "file");
     std::remove(path.c_str());
     mgTriMeshData missing;
-    EXPECT_FALSE(missing.LoadFromFile((testing::TempDir() + "no/such/file.bin").c_str()));
+    EXPECT_FALSE(missing.LoadFromFile((std::string(tfTestTempRoot()) + "/no/such/file.bin").c_str()));
     EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "failed to open file <"));
 }
