@@ -132,12 +132,12 @@ void OpenPush(oxVector<stPFOpenEntry>& heap, const stPFOpenEntry& entry)
 {
     heap.push_back(entry);
     stPFOpenEntry* data = heap.data();
-    const f32 key = entry.m_fCost;
+    const u32 key = entry.m_uKey;
     size_t child = heap.size() - 1;
     while (child > 0)
     {
         const size_t parent = (child - 1) / 2;
-        if (!(key < data[parent].m_fCost))
+        if (!(key < data[parent].m_uKey))
             break;
         data[child] = data[parent];
         child = parent;
@@ -154,7 +154,7 @@ stPFOpenEntry OpenPop(oxVector<stPFOpenEntry>& heap)
     if (count == 0)
         return top;
     stPFOpenEntry* data = heap.data();
-    const f32 key = last.m_fCost;
+    const u32 key = last.m_uKey;
     size_t parent = 0;
     // Where both children exist the smaller is picked without a branch (the
     // right one only when strictly smaller, as before): that choice is the
@@ -164,18 +164,18 @@ stPFOpenEntry OpenPop(oxVector<stPFOpenEntry>& heap)
         const size_t left = parent * 2 + 1;
         if (left + 1 >= count)
         {
-            if (left < count && data[left].m_fCost < key)
+            if (left < count && data[left].m_uKey < key)
             {
                 data[parent] = data[left];
                 parent = left;
             }
             break;
         }
-        const f32 leftKey = data[left].m_fCost;
-        const f32 rightKey = data[left + 1].m_fCost;
+        const u32 leftKey = data[left].m_uKey;
+        const u32 rightKey = data[left + 1].m_uKey;
         const bool right = rightKey < leftKey;
         const size_t best = left + (right ? 1u : 0u);
-        const f32 bestKey = right ? rightKey : leftKey;
+        const u32 bestKey = right ? rightKey : leftKey;
         if (!(bestKey < key))
             break;
         data[parent] = data[best];
@@ -241,15 +241,15 @@ namespace
 struct stPFCompactEdge
 {
     smtMetaTrack* m_pTrack;
-    u32 m_uTargetSlot;
+    smtJunctionSlot* m_pTarget;
     f32 m_fSpan; // |to - from|
     u32 m_uLoadGeneration; // of the factors asked so far
     f32 m_fFirstFactor;
     u8 m_uFirstVehicle;
     u8 m_uAsked;
     u8 m_uUsable; // carries the vehicle type and has a lane it may take
-    bool m_bCompact;
-    bool m_bReverse;
+    bool m_bCompact : 1;
+    bool m_bReverse : 1;
 };
 static_assert(sizeof(stPFCompactEdge) <= 32, "two compact entries per cache line");
 constexpr u8 E_NO_FIRST_VEHICLE = 0xFF;
@@ -292,6 +292,8 @@ void BuildCompactRecord(smtJunctionSlot& slot)
         if (!track)
             continue;
         stPFCompactEdge edge{};
+        edge.m_bCompact = false;
+        edge.m_bReverse = false;
         edge.m_pTrack = track;
         smtMetaJunction* const ends[2] = {track->GetEnd(0), track->GetEnd(1)};
         if (typeid(*track) != typeid(smtMetaTrack) || !track->GetIntermediates().empty() ||
@@ -305,7 +307,7 @@ void BuildCompactRecord(smtJunctionSlot& slot)
         if (!ends[target] || ends[target] == junction)
             continue;
         edge.m_bCompact = true;
-        edge.m_uTargetSlot = ends[target]->GetSlotIndex();
+        edge.m_pTarget = &ends[target]->GetSlot();
         const f32 from = ends[0] == junction ? 0.0f : track->GetLength();
         const f32 to = target == 0 ? 0.0f : track->GetLength();
         edge.m_fSpan = std::fabs(to - from);
@@ -366,7 +368,7 @@ bool CompactFactor(u32 entry, u32 vehicle, f32& factor)
 // crossing cost.
 void stPathfinder::ExpandCompact(const stPFMetaNode& node)
 {
-    smtJunctionSlot& slot = smtJunctionSlots::Get(node.m_uSlot);
+    smtJunctionSlot& slot = *node.m_pSlot;
     if (slot.m_uGraphGeneration != smtGraphGeneration::Get())
     {
         ForgetStaleCompactGraph();
@@ -386,15 +388,15 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     const u32 begin = slot.m_uEdgeBegin;
     const u32 count = slot.m_uEdgeCount;
     for (u32 k = 0; k < count; ++k)
-        __builtin_prefetch(&smtJunctionSlots::Get(s_vCompactEdges[begin + k].m_uTargetSlot));
+        __builtin_prefetch(s_vCompactEdges[begin + k].m_pTarget);
     // One step ahead: the far ends of the next top, whose entries were asked
     // for when this node was popped.
     if (!m_vOpen.empty())
     {
-        const smtJunctionSlot& next = smtJunctionSlots::Get(m_vOpen.front().m_uSlot);
+        const smtJunctionSlot& next = *m_vOpen.front().m_pSlot;
         if (next.m_uGraphGeneration == smtGraphGeneration::Get() && next.m_uEdgeCount != smtJunctionSlot::E_OWN_EXPANSION)
             for (u32 k = 0; k < next.m_uEdgeCount; ++k)
-                __builtin_prefetch(&smtJunctionSlots::Get(s_vCompactEdges[next.m_uEdgeBegin + k].m_uTargetSlot));
+                __builtin_prefetch(s_vCompactEdges[next.m_uEdgeBegin + k].m_pTarget);
     }
     for (u32 k = 0; k < count; ++k)
     {
@@ -423,7 +425,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
         stPFCrossingCost crossing;
         crossing.m_fCost = edge.m_fSpan * factor;
         crossing.m_fTime = crossing.m_fCost;
-        smtJunctionSlot& target = smtJunctionSlots::Get(edge.m_uTargetSlot);
+        smtJunctionSlot& target = *edge.m_pTarget;
         // Most offers reach a junction already labelled as cheaply: refuse
         // them here, with Relax's own sum and comparison, when nothing would
         // watch the refusal (a departure is never an arrival, and the owner's
@@ -443,7 +445,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
         next.m_uPredIndex = node.m_uIndex;
         next.m_pPredJunction = node.m_pJunction;
         next.m_pTrack = edge.m_pTrack;
-        Relax(target.m_pJunction, edge.m_uTargetSlot, next, crossing, false);
+        Relax(target.m_pJunction, target, next, crossing, false);
     }
     --s_uExpanding;
 }
@@ -472,9 +474,9 @@ void stPathfinder::SeedJunction(smtMetaJunction* junction, const stPFMetaValue& 
         if (index == smtMetaJunction::E_NO_LABEL)
             continue;
         stPFOpenEntry entry;
-        entry.m_fCost = label.m_fCost;
+        entry.SetCost(label.m_fCost);
         entry.m_uIndex = index;
-        entry.m_uSlot = junction->GetSlotIndex();
+        entry.m_pSlot = &junction->GetSlot();
         OpenPush(m_vOpen, entry);
     }
 }
@@ -551,12 +553,12 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
     while (!m_vOpen.empty())
     {
         const stPFOpenEntry entry = OpenPop(m_vOpen);
-        smtJunctionSlot& slot = smtJunctionSlots::Get(entry.m_uSlot);
+        smtJunctionSlot& slot = *entry.m_pSlot;
         node.m_fPriority = 0.0f;
-        node.m_fCost = entry.m_fCost;
+        node.m_fCost = entry.GetCost();
         node.m_pJunction = slot.m_pJunction;
         node.m_uIndex = entry.m_uIndex;
-        node.m_uSlot = entry.m_uSlot;
+        node.m_pSlot = entry.m_pSlot;
         ++m_Statistics.m_uPopped;
         m_pLastPopped = node.m_pJunction;
         m_uLastPoppedIndex = node.m_uIndex;
@@ -569,7 +571,7 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
             // walked.
             if (!m_vOpen.empty())
             {
-                const smtJunctionSlot& next = smtJunctionSlots::Get(m_vOpen.front().m_uSlot);
+                const smtJunctionSlot& next = *m_vOpen.front().m_pSlot;
                 if (next.m_uGraphGeneration == smtGraphGeneration::Get() &&
                     next.m_uEdgeCount != smtJunctionSlot::E_OWN_EXPANSION && next.m_uEdgeCount > 0)
                 {
@@ -597,7 +599,7 @@ void stPathfinder::ExpandOne(const stPFMetaNode& node)
         ExpandJunction(node.m_pJunction, node.m_uIndex);
     if (m_bExact || !m_vResults.empty())
         return;
-    const stPFMetaValue* label = smtMetaJunction::GetLabel(smtJunctionSlots::Get(node.m_uSlot), node.m_uIndex);
+    const stPFMetaValue* label = smtMetaJunction::GetLabel(*node.m_pSlot, node.m_uIndex);
     if (!label)
         return;
     const bool better = m_pParams->m_bKeepLowestBest ? label->m_fCost < m_fFallbackCost
@@ -742,15 +744,14 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
 {
     if (!m_pParams || !junction)
         return;
-    Relax(junction, junction->GetSlotIndex(), label, crossing, arrival);
+    Relax(junction, junction->GetSlot(), label, crossing, arrival);
 }
 
-void stPathfinder::Relax(smtMetaJunction* junction, u32 slotIndex, const stPFMetaValue& label,
+void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const stPFMetaValue& label,
                          const stPFCrossingCost& crossing, bool arrival)
 {
     if (!m_pParams)
         return;
-    smtJunctionSlot& slot = smtJunctionSlots::Get(slotIndex);
     stPFSearchParams& params = *m_pParams;
     ++m_Statistics.m_uCandidates;
     if (!params.IsVehicleAllowed(label.m_uVehicle))
@@ -869,7 +870,7 @@ void stPathfinder::Relax(smtMetaJunction* junction, u32 slotIndex, const stPFMet
         result.m_fCost = next.m_fCost;
         result.m_pJunction = junction;
         result.m_uIndex = index;
-        result.m_uSlot = slotIndex;
+        result.m_pSlot = &slot;
         HeapPush(m_vResults, result);
         if (params.m_AcceptDestination && params.m_AcceptDestination(junction, index, this, params.m_pContext))
         {
@@ -881,8 +882,8 @@ void stPathfinder::Relax(smtMetaJunction* junction, u32 slotIndex, const stPFMet
             return;
     }
     stPFOpenEntry entry;
-    entry.m_fCost = next.m_fCost;
+    entry.SetCost(next.m_fCost);
     entry.m_uIndex = index;
-    entry.m_uSlot = slotIndex;
+    entry.m_pSlot = &slot;
     OpenPush(m_vOpen, entry);
 }

@@ -130,7 +130,7 @@ private:
     void SeedJunction(smtMetaJunction* junction, const stPFMetaValue& start);
     void ExpandOne(const stPFMetaNode& node);
     void ExpandCompact(const stPFMetaNode& node);
-    void Relax(smtMetaJunction* junction, u32 slot, const stPFMetaValue& label, const stPFCrossingCost& crossing,
+    void Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const stPFMetaValue& label, const stPFCrossingCost& crossing,
                bool arrival);
     bool PopLive(stPFMetaNode& node);
     bool Finish();
