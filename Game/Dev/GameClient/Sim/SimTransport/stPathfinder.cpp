@@ -319,9 +319,9 @@ void BuildCompactRecord(smtJunctionSlot& slot)
         count >= smtJunctionSlot::E_OWN_EXPANSION ? smtJunctionSlot::E_OWN_EXPANSION : (u16)count;
 }
 
-// The default crossing cost's factor of a cached vehicle type, kept until
-// the loads change.
-bool CompactFactor(u32 entry, u32 vehicle, f32& factor)
+// Asks the metatrack for the factor of a cached vehicle type under the
+// present loads and keeps the answer in the entry.
+__attribute__((noinline)) void AskCompactFactor(u32 entry, u32 vehicle)
 {
     stPFCompactEdge& edge = s_vCompactEdges[entry];
     const u32 load = smtGraphGeneration::GetLoad();
@@ -355,6 +355,17 @@ bool CompactFactor(u32 entry, u32 vehicle, f32& factor)
             }
         }
     }
+}
+
+// The default crossing cost's factor of a cached vehicle type, kept until
+// the loads change.
+inline bool CompactFactor(u32 entry, u32 vehicle, f32& factor)
+{
+    const u8 bit = (u8)(1u << vehicle);
+    if (s_vCompactEdges[entry].m_uLoadGeneration != smtGraphGeneration::GetLoad() ||
+        !(s_vCompactEdges[entry].m_uAsked & bit))
+        AskCompactFactor(entry, vehicle);
+    const stPFCompactEdge& edge = s_vCompactEdges[entry];
     if (!(edge.m_uUsable & bit))
         return false;
     factor = vehicle == edge.m_uFirstVehicle ? edge.m_fFirstFactor
@@ -383,69 +394,111 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     if (!first)
         return;
     smtMetaTrack* const arrival = first->m_pTrack;
-    const bool quickRefusal = m_pParams && !m_pParams->m_OnLabel && !m_pParams->m_pRestoreWaypoints;
+    const u16 vehicle = first->m_uVehicle;
+    const bool continues = first->m_uSubKey == stPFMetaValue::E_NO_ROUTE;
+    // The common offer (an empty junction, or one holding a single label of
+    // this key, under no observer, waypoint list, loop rule or destination
+    // list) is relaxed here with Relax's own sums and stores; every other
+    // offer goes through Relax.
+    const stPFSearchParams* params = m_pParams;
+    const bool direct = params && !params->m_OnLabel && !params->m_pRestoreWaypoints &&
+                        !params->m_pDestinationJunctions && !params->m_bAllowLoops &&
+                        params->IsVehicleAllowed(vehicle);
+    const bool cached = vehicle < smtMetaLane::E_CACHED_VEHICLES && !m_bIgnoreSaturation;
+    const f32 maxCost = params ? params->m_fMaxCost : FLT_MAX;
+    // An accepted destination lowers the limit: read again after Relax.
+    f32 timeLimit = GetTimeLimit(vehicle);
     ++s_uExpanding;
     const u32 begin = slot.m_uEdgeBegin;
     const u32 count = slot.m_uEdgeCount;
+    // Read again after every call out of this loop: a callback may rebuild
+    // records and grow the array.
+    const stPFCompactEdge* edges = s_vCompactEdges.data() + begin;
     for (u32 k = 0; k < count; ++k)
-        __builtin_prefetch(s_vCompactEdges[begin + k].m_pTarget);
-    // One step ahead: the far ends of the next top, whose entries were asked
-    // for when this node was popped.
-    if (!m_vOpen.empty())
-    {
-        const smtJunctionSlot& next = *m_vOpen.front().m_pSlot;
-        if (next.m_uGraphGeneration == smtGraphGeneration::Get() && next.m_uEdgeCount != smtJunctionSlot::E_OWN_EXPANSION)
-            for (u32 k = 0; k < next.m_uEdgeCount; ++k)
-                __builtin_prefetch(s_vCompactEdges[next.m_uEdgeBegin + k].m_pTarget);
-    }
+        __builtin_prefetch(edges[k].m_pTarget);
     for (u32 k = 0; k < count; ++k)
     {
-        // A copy: a callback may rebuild records and grow the array.
-        const stPFCompactEdge edge = s_vCompactEdges[begin + k];
-        if (edge.m_pTrack == arrival)
+        const stPFCompactEdge& edge = edges[k];
+        smtMetaTrack* const track = edge.m_pTrack;
+        if (track == arrival)
             continue;
         if (!edge.m_bCompact)
         {
-            edge.m_pTrack->ExpandSearch(node.m_pJunction, node.m_uIndex);
+            track->ExpandSearch(node.m_pJunction, node.m_uIndex);
+            edges = s_vCompactEdges.data() + begin;
+            timeLimit = GetTimeLimit(vehicle);
             continue;
         }
         const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
-        if (!label || label->m_uSubKey != stPFMetaValue::E_NO_ROUTE)
+        if (!label || !continues)
             continue;
-        const u16 vehicle = label->m_uVehicle;
         f32 factor = FLT_MAX;
-        if (vehicle < smtMetaLane::E_CACHED_VEHICLES && !m_bIgnoreSaturation)
+        if (cached)
         {
             if (!CompactFactor(begin + k, vehicle, factor))
                 continue;
         }
-        else if (!edge.m_pTrack->HasLaneForVehicle(vehicle) ||
-                 !edge.m_pTrack->GetBestLaneCost(vehicle, edge.m_bReverse, m_bIgnoreSaturation, 0xFFFFFFFFu, factor))
+        else if (!track->HasLaneForVehicle(vehicle) ||
+                 !track->GetBestLaneCost(vehicle, edge.m_bReverse, m_bIgnoreSaturation, 0xFFFFFFFFu, factor))
             continue;
-        stPFCrossingCost crossing;
-        crossing.m_fCost = edge.m_fSpan * factor;
-        crossing.m_fTime = crossing.m_fCost;
+        const f32 crossingCost = edge.m_fSpan * factor;
         smtJunctionSlot& target = *edge.m_pTarget;
-        // Most offers reach a junction already labelled as cheaply: refuse
-        // them here, with Relax's own sum and comparison, when nothing would
-        // watch the refusal (a departure is never an arrival, and the owner's
-        // test mark is only read after Relax has stamped it).
-        if (quickRefusal && target.m_uStamp == m_uStamp && target.m_uLabelCount == 1 &&
-            target.m_FirstLabel.SameKey(vehicle, label->m_uSubKey))
+        if (direct)
         {
-            f32 cost = label->m_fCost;
-            cost += crossing.m_fCost;
-            if (target.m_FirstLabel.m_fCost <= cost)
+            const bool current = target.m_uStamp == m_uStamp;
+            if (!current || (target.m_uLabelCount == 1 && target.m_FirstLabel.SameKey(vehicle, label->m_uSubKey)))
             {
-                ++m_Statistics.m_uCandidates;
-                continue;
+                f32 cost = label->m_fCost;
+                cost += crossingCost;
+                // Most offers reach a junction already labelled as cheaply.
+                // A departure is never an arrival, and the owner's test mark
+                // is only read after Relax has stamped it: the refusal is
+                // seen by no one.
+                if (current && target.m_FirstLabel.m_fCost <= cost)
+                {
+                    ++m_Statistics.m_uCandidates;
+                    continue;
+                }
+                f32 time = label->m_fTime;
+                time += crossingCost;
+                if (!(cost > maxCost || time > timeLimit))
+                {
+                    ++m_Statistics.m_uCandidates;
+                    if (stConnectorBase* owner = target.m_pOwner)
+                        if (owner->GetSearchStamp() != m_uStamp)
+                        {
+                            owner->SetSearchStamp(m_uStamp);
+                            owner->SetTested(false);
+                        }
+                    smtMetaJunction::TakeStamp(target, m_uStamp);
+                    stPFMetaValue& stored = target.m_FirstLabel;
+                    stored = *label;
+                    stored.m_fCost = cost;
+                    stored.m_fTime = time;
+                    stored.m_uPredIndex = node.m_uIndex;
+                    stored.m_pPredJunction = node.m_pJunction;
+                    stored.m_pTrack = track;
+                    target.m_uLabelCount = 1;
+                    ++m_Statistics.m_uStored;
+                    stPFOpenEntry entry;
+                    entry.SetCost(cost);
+                    entry.m_uIndex = 0;
+                    entry.m_pSlot = &target;
+                    OpenPush(m_vOpen, entry);
+                    continue;
+                }
             }
         }
+        stPFCrossingCost crossing;
+        crossing.m_fCost = crossingCost;
+        crossing.m_fTime = crossingCost;
         stPFMetaValue next = *label;
         next.m_uPredIndex = node.m_uIndex;
         next.m_pPredJunction = node.m_pJunction;
-        next.m_pTrack = edge.m_pTrack;
+        next.m_pTrack = track;
         Relax(target.m_pJunction, target, next, crossing, false);
+        edges = s_vCompactEdges.data() + begin;
+        timeLimit = GetTimeLimit(vehicle);
     }
     --s_uExpanding;
 }
@@ -565,21 +618,6 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
         const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
         if (label && slot.m_uStamp == m_uStamp && label->m_fCost == node.m_fCost)
         {
-            // The next top is most often the next junction expanded: start
-            // fetching it, and its continuations when its slot is at hand
-            // (it was written when the entry was pushed), while this one is
-            // walked.
-            if (!m_vOpen.empty())
-            {
-                const smtJunctionSlot& next = *m_vOpen.front().m_pSlot;
-                if (next.m_uGraphGeneration == smtGraphGeneration::Get() &&
-                    next.m_uEdgeCount != smtJunctionSlot::E_OWN_EXPANSION && next.m_uEdgeCount > 0)
-                {
-                    const stPFCompactEdge* edges = s_vCompactEdges.data() + next.m_uEdgeBegin;
-                    __builtin_prefetch(edges);
-                    __builtin_prefetch(edges + next.m_uEdgeCount - 1);
-                }
-            }
             return true;
         }
         ++m_Statistics.m_uStale;

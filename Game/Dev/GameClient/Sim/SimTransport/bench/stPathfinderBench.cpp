@@ -97,6 +97,10 @@ void BM_BoostDijkstraGrid(benchmark::State& state)
 BENCHMARK(BM_BoostDijkstraGrid)->Unit(benchmark::kMillisecond);
 
 // Both in turn, best of several rounds each; also checks the far corner.
+// Each timed run follows an untimed run of the same side, so that both are
+// timed with their own data in the caches, as when each runs alone; the
+// turns spread the machine's noise over both, and the best round of each
+// drops it.
 void BM_PFSearchOverDijkstra(benchmark::State& state)
 {
     BenchWorld& world = World();
@@ -107,15 +111,18 @@ void BM_PFSearchOverDijkstra(benchmark::State& state)
         double best[2] = {1e30, 1e30};
         f32 found = 0.0f;
         double expected = 0.0;
-        for (int round = 0; round < 5; ++round)
+        for (int round = 0; round < 15; ++round)
         {
+            world.Search();
             auto t0 = Clock::now();
             found = world.Search();
             auto t1 = Clock::now();
-            expected = world.Reference();
+            world.Reference();
             auto t2 = Clock::now();
+            expected = world.Reference();
+            auto t3 = Clock::now();
             best[0] = std::min(best[0], std::chrono::duration<double>(t1 - t0).count());
-            best[1] = std::min(best[1], std::chrono::duration<double>(t2 - t1).count());
+            best[1] = std::min(best[1], std::chrono::duration<double>(t3 - t2).count());
         }
         if (std::fabs(found - expected) > 1e-5 * expected)
         {

@@ -205,6 +205,16 @@ std::vector<CompactSearchCase> CompactSearchCases()
              params.m_IsDestination = [](stConnectorBase*, stPathfinder*, void*) { return true; };
          },
          false},
+        // Frontier labels become destinations; accepting them lowers the
+        // vehicle's time limit while the walk goes on.
+        {"accepted frontier lowers a time limit",
+         [sources](stPFSearchParams& params, CompactCaseGraph& world)
+         {
+             sources(params, world);
+             params.m_vfMaxTimeByVehicle = {9.0f, 9.0f};
+             params.m_AcceptDestination = [](smtMetaJunction*, u16, stPathfinder*, void*) { return true; };
+         },
+         false},
         {"stepped",
          [sources](stPFSearchParams& params, CompactCaseGraph& world)
          {
