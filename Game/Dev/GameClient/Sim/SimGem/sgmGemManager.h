@@ -2,7 +2,11 @@
 // Base of the managers that run one gem district (ski resort, beach, bus and
 // metro networks). A derived manager names its gem and says which gem kinds it
 // belongs to.
+#include <memory>
+
 #include "cmBaseManager.h"
+
+class stPathAttachment;
 
 class sgmGemManager : public cmBaseManager
 {
@@ -22,6 +26,11 @@ public:
     virtual bool IsGemType(s32 gemType);
 
     const oxFixedString& GetGemName() const { return m_GemName; }
+
+    // A new, empty context for a path, which then reads its own record; a
+    // gem that keeps none on paths makes nothing. The attachment's maker
+    // name is this manager's name.
+    virtual std::shared_ptr<stPathAttachment> MakePathAttachment();
 
 protected:
     oxFixedString m_GemName; // set by the derived constructor

@@ -560,7 +560,11 @@ void smtMetaTrack::ClearPaths(bool notify)
     const oxVector<stPath*> paths = m_aPaths;
     for (stPath* path : paths)
         if (path)
+        {
+            if (s_pPathForgetter)
+                s_pPathForgetter->ForgetPath(path);
             path->Clear(notify ? this : nullptr, false, false);
+        }
     m_aPaths.clear();
     m_PathSet.clear();
     m_uPathStepCount = 0;

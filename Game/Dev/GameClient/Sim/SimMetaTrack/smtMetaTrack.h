@@ -64,6 +64,17 @@ public:
     static void SetPathfinder(stPathfinder* pathfinder) { s_pPathfinder = pathfinder; }
     static stPathfinder* GetPathfinder() { return s_pPathfinder; }
 
+    // The live traffic controller, while one exists, drops what it keeps of
+    // each path a metatrack clears, before the path is cleared.
+    class PathForgetter
+    {
+    public:
+        virtual ~PathForgetter() = default;
+        virtual void ForgetPath(stPath* path) = 0;
+    };
+    static void SetPathForgetter(PathForgetter* forgetter) { s_pPathForgetter = forgetter; }
+    static PathForgetter* GetPathForgetter() { return s_pPathForgetter; }
+
     // Structure.
     void SetEnds(smtMetaJunction* start, smtMetaJunction* end)
     {
@@ -168,4 +179,5 @@ protected:
     const LineSections* m_pSections = nullptr;
 
     static stPathfinder* s_pPathfinder;
+    static inline PathForgetter* s_pPathForgetter = nullptr;
 };

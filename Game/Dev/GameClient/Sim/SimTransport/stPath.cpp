@@ -10,6 +10,8 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
+#include "sgmCityGemsManager.h"
+#include "sgmGemManager.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stCoTransportRoute.h"
@@ -603,13 +605,27 @@ bool stPath::Serialize(oxStreamIO& stream, cbSave& save)
             m_spAttachment.reset();
             if (hasAttachment)
             {
-                // No gem manager makes attachments here: the rest is unknown.
                 oxFixedString maker;
                 maker.Serialize(stream);
-                OX_ERROR(kModule, "Path %u: no maker for the attachment <%s>, the rest of the path is skipped",
-                         m_uId, maker.c_str());
-                tag.Skip();
-                return true;
+                sgmCityGemsManager* gems = sgmCityGemsManager::s_FindInstance();
+                sgmGemManager* gem = gems ? gems->FindGemManagerByName(maker) : nullptr;
+                std::shared_ptr<stPathAttachment> attachment = gem ? gem->MakePathAttachment() : nullptr;
+                if (!attachment)
+                {
+                    // The record's layout belongs to its maker: the rest is unknown.
+                    OX_ERROR(kModule, "Path %u: no maker for the attachment <%s>, the rest of the path is skipped",
+                             m_uId, maker.c_str());
+                    tag.Skip();
+                    return true;
+                }
+                if (!attachment->Serialize(stream, save))
+                {
+                    OX_ERROR(kModule, "Path %u: the attachment of <%s> could not be read, the rest of the path is skipped",
+                             m_uId, maker.c_str());
+                    tag.Skip();
+                    return true;
+                }
+                m_spAttachment = attachment;
             }
         }
         else if (hasAttachment)

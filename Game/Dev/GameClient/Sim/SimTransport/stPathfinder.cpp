@@ -584,6 +584,15 @@ bool stPathfinder::Setup(stPFSearchParams& params)
     else
         SeedJunction(params.m_pSrcJunction, start);
 
+    // The queue of a search that is not cost-ordered holds metatrack
+    // positions only: its junction entries are dropped, so such a search
+    // expands nothing and fails. Said aloud, since no caller means it.
+    if (!params.m_bCostOrdered)
+    {
+        OX_ERROR(s_szInstanceModule, "%s", s_szNotCostOrdered);
+        m_vOpen.clear();
+    }
+
     m_bExact = (params.m_IsDestination || params.m_pDstConnector) && !params.m_bExplore;
     m_pFallbackJunction = nullptr;
     m_uFallbackIndex = 0;

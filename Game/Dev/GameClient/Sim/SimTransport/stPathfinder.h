@@ -45,6 +45,9 @@ public:
     static constexpr const char* s_szInstanceModule = "SimTransport";
     static constexpr const char* s_szInvalidParams =
         "Invalid stPFSearchParams, either specify SrcConnector or SrcJunction";
+    static constexpr const char* s_szNotCostOrdered =
+        "stPFSearchParams: CostOrdered is cleared, and the first-in-first-out list takes no junctions: nothing is "
+        "searched";
 
     stPathfinder();
     ~stPathfinder() override;

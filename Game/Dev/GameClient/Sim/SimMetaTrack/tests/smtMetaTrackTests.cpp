@@ -232,6 +232,53 @@ TEST(TrafficSearchMetaTrack, ManyPathsRegisterAndLeave)
     EXPECT_TRUE(track->GetPaths().empty());
 }
 
+TEST(TrafficSearchMetaTrack, ClearedPathsAreForgottenFirst)
+{
+    // Hears each path while it is still registered on the metatrack.
+    struct Forgetter : smtMetaTrack::PathForgetter
+    {
+        void ForgetPath(stPath* path) override
+        {
+            m_vHeard.push_back(path);
+            m_vStillOnTrack.push_back(m_pTrack->HasPath(path) && !path->IsInvalid());
+        }
+        smtMetaTrack* m_pTrack = nullptr;
+        std::vector<stPath*> m_vHeard;
+        std::vector<bool> m_vStillOnTrack;
+    };
+    stTrafficTestGraph graph;
+    smtMetaJunction* a = graph.AddJunction();
+    smtMetaJunction* b = graph.AddJunction();
+    smtMetaTrack* track = graph.Connect(a, b, 10.0f, {stTrafficTestLane{{{0, 1.0f}}}});
+    stPathNode2 node;
+    node.m_pJunction = a;
+    node.m_pMetaTrack = track;
+    stPathNode2 last;
+    last.m_pJunction = b;
+    stPath first, second;
+    for (stPath* path : {&first, &second})
+    {
+        path->SetNodes({node, last}, a, b);
+        track->AddPath(path, node, b);
+    }
+    Forgetter forgetter;
+    forgetter.m_pTrack = track;
+    smtMetaTrack::SetPathForgetter(&forgetter);
+    track->ClearPaths(true);
+    smtMetaTrack::SetPathForgetter(nullptr);
+    EXPECT_EQ((std::vector<stPath*>{&first, &second}), forgetter.m_vHeard);
+    EXPECT_EQ((std::vector<bool>{true, true}), forgetter.m_vStillOnTrack);
+    EXPECT_TRUE(track->GetPaths().empty());
+    EXPECT_TRUE(first.IsInvalid());
+
+    // Without a controller the paths are cleared all the same.
+    second.SetNodes({node, last}, a, b);
+    track->AddPath(&second, node, b);
+    track->ClearPaths(false);
+    EXPECT_TRUE(track->GetPaths().empty());
+    EXPECT_EQ(2u, forgetter.m_vHeard.size());
+}
+
 TEST(TrafficSearchMetaTrack, CapacityFactorsNearJunctions)
 {
     const f32 h = 1.0f - 1.0f / 3.0f, l = 1.0f - 2.0f / 3.0f;

@@ -6,6 +6,8 @@
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
+#include "sgmCityGemsManager.h"
+#include "sgmGemManager.h"
 #include "smtMetaJunction.h"
 #include "stCoPath.h"
 #include "stConnectorBase.h"
@@ -395,6 +397,119 @@ TEST_F(TrafficSearchSave, GameSceneEndForgetsTheComponents)
     EXPECT_TRUE(finder.Reset(0));
     EXPECT_TRUE(finder.GetPathComponents().empty());
     EXPECT_EQ(0u, finder.GetStatistics().m_uSearches);
+}
+
+// A gem context on a path: one number, and a record that can be made to fail.
+class stSavedAttachment : public stPathAttachment
+{
+public:
+    const char* GetMakerName() const override { return "tfPathGemManager"; }
+    bool Serialize(oxStreamIO& stream, cbSave&) override
+    {
+        stream.SerializeU32(m_uValue);
+        return !m_bRefuse;
+    }
+    u32 m_uValue = 0;
+    bool m_bRefuse = false;
+};
+
+class stAttachingGem : public sgmGemManager
+{
+public:
+    stAttachingGem()
+    {
+        m_sName = "tfPathGemManager";
+        m_GemName = "GemPaths";
+    }
+    std::shared_ptr<stPathAttachment> MakePathAttachment() override
+    {
+        if (!m_bMakes)
+            return {};
+        auto made = std::make_shared<stSavedAttachment>();
+        made->m_bRefuse = m_bRefuse;
+        return made;
+    }
+    bool m_bMakes = true;
+    bool m_bRefuse = false;
+};
+
+TEST_F(TrafficSearchSave, AttachmentsAreMadeByTheirGem)
+{
+    stPath path;
+    Fill(path, {kWalk, kWalk});
+    path.SetKind(stEPathKind_RESOURCE);
+    path.SetData(6);
+    auto attachment = std::make_shared<stSavedAttachment>();
+    attachment->m_uValue = 0xA11CE;
+    path.SetAttachment(attachment);
+    auto out = NewWriter();
+    {
+        cbSave save(E_SAVE_VERSION, 0);
+        RegisterConnectors(save, false);
+        save.SetStream(out);
+        ASSERT_TRUE(path.Serialize(*out, save));
+    }
+    const std::vector<u8> bytes = BytesOf(*out);
+
+    enum Gems
+    {
+        E_NONE,
+        E_NOT_REGISTERED,
+        E_MAKES_NOTHING,
+        E_RECORD_REFUSED,
+        E_MAKES_IT
+    };
+    const struct
+    {
+        const char* m_szName;
+        Gems m_eGems;
+        bool m_bRead;
+    } cases[] = {
+        {"no city gems manager", E_NONE, false},
+        {"maker not registered", E_NOT_REGISTERED, false},
+        {"maker keeps nothing on paths", E_MAKES_NOTHING, false},
+        {"record refused", E_RECORD_REFUSED, false},
+        {"maker registered", E_MAKES_IT, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_szName);
+        std::unique_ptr<sgmCityGemsManager> gems;
+        stAttachingGem gem;
+        gem.m_bMakes = c.m_eGems != E_MAKES_NOTHING;
+        gem.m_bRefuse = c.m_eGems == E_RECORD_REFUSED;
+        if (c.m_eGems != E_NONE)
+        {
+            gems = std::make_unique<sgmCityGemsManager>();
+            if (c.m_eGems != E_NOT_REGISTERED)
+                gems->RegisterGemManager(&gem);
+        }
+        const size_t errors = m_Log.Count(oxLogType_ERROR);
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        cbSave load(E_SAVE_VERSION, 0);
+        RegisterConnectors(load, true);
+        load.SetStream(in);
+        stPath read;
+        ASSERT_TRUE(read.Serialize(*in, load));
+        // Skipped or read, the chunk is used up.
+        EXPECT_EQ(in->GetSize(), in->Tell());
+        if (c.m_bRead)
+        {
+            auto* got = dynamic_cast<stSavedAttachment*>(read.GetAttachment().get());
+            ASSERT_NE(nullptr, got);
+            EXPECT_EQ(0xA11CEu, got->m_uValue);
+            EXPECT_EQ((u32)stEPathKind_RESOURCE, read.GetKind());
+            EXPECT_EQ(6u, read.GetData());
+            EXPECT_EQ(2u, read.GetCompressed().size());
+            EXPECT_EQ(errors, m_Log.Count(oxLogType_ERROR));
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, read.GetAttachment());
+            EXPECT_TRUE(read.GetCompressed().empty());
+            EXPECT_EQ(errors + 1, m_Log.Count(oxLogType_ERROR));
+        }
+    }
 }
 
 TEST_F(TrafficSearchSave, OwnersOfAnotherKindReadAsNone)

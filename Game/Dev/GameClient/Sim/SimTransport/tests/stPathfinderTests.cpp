@@ -69,6 +69,32 @@ TEST(TrafficSearchFinder, NoStartVehicleFindsNothing)
     EXPECT_TRUE(finder.PFSearch(params));
 }
 
+TEST(TrafficSearchFinder, NotCostOrderedSearchesNothing)
+{
+    tfRecordingLog log;
+    stTrafficTestGraph graph;
+    smtMetaJunction* a = graph.AddJunction();
+    smtMetaJunction* b = graph.AddJunction();
+    graph.Connect(a, b, 10.0f, {Walk()});
+    stSearchTestFinder finder;
+    for (bool explore : {true, false})
+    {
+        SCOPED_TRACE(explore);
+        stPFSearchParams params;
+        params.m_pSrcJunction = a;
+        params.m_vuStartVehicles = {0};
+        params.m_bCostOrdered = false;
+        params.m_bExplore = explore;
+        params.m_pDstConnector = explore ? nullptr : FakeConnector(0);
+        const stPFStatistics before = finder.GetStatistics();
+        EXPECT_FALSE(finder.PFSearch(params));
+        EXPECT_EQ(before.m_uExpanded, finder.GetStatistics().m_uExpanded);
+        EXPECT_EQ(before.m_uFailed + 1, finder.GetStatistics().m_uFailed);
+        EXPECT_EQ(nullptr, finder.GetCurrentParams());
+    }
+    EXPECT_EQ(2u, log.Count(oxLogType_ERROR, stPathfinder::s_szNotCostOrdered));
+}
+
 TEST(TrafficSearchFinder, EqualCostNeverReplaces)
 {
     // Two ways of cost 20 to d: the first label stays, the second is reported
