@@ -357,21 +357,6 @@ __attribute__((noinline)) void AskCompactFactor(u32 entry, u32 vehicle)
     }
 }
 
-// The default crossing cost's factor of a cached vehicle type, kept until
-// the loads change.
-inline bool CompactFactor(u32 entry, u32 vehicle, f32& factor)
-{
-    const u8 bit = (u8)(1u << vehicle);
-    if (s_vCompactEdges[entry].m_uLoadGeneration != smtGraphGeneration::GetLoad() ||
-        !(s_vCompactEdges[entry].m_uAsked & bit))
-        AskCompactFactor(entry, vehicle);
-    const stPFCompactEdge& edge = s_vCompactEdges[entry];
-    if (!(edge.m_uUsable & bit))
-        return false;
-    factor = vehicle == edge.m_uFirstVehicle ? edge.m_fFirstFactor
-                                             : s_vCompactFactors[(size_t)entry * smtMetaLane::E_CACHED_VEHICLES + vehicle];
-    return true;
-}
 } // namespace
 
 // The plain junction's expansion over the compact records: the same offers,
@@ -405,6 +390,8 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                         !params->m_pDestinationJunctions && !params->m_bAllowLoops &&
                         params->IsVehicleAllowed(vehicle);
     const bool cached = vehicle < smtMetaLane::E_CACHED_VEHICLES && !m_bIgnoreSaturation;
+    const u8 vehicleBit = cached ? (u8)(1u << vehicle) : 0;
+    const u32 load = smtGraphGeneration::GetLoad();
     const f32 maxCost = params ? params->m_fMaxCost : FLT_MAX;
     // An accepted destination lowers the limit: read again after Relax.
     f32 timeLimit = GetTimeLimit(vehicle);
@@ -435,8 +422,14 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
         f32 factor = FLT_MAX;
         if (cached)
         {
-            if (!CompactFactor(begin + k, vehicle, factor))
+            // Asking writes into the entry but never grows the array.
+            if (edge.m_uLoadGeneration != load || !(edge.m_uAsked & vehicleBit))
+                AskCompactFactor(begin + k, vehicle);
+            if (!(edge.m_uUsable & vehicleBit))
                 continue;
+            factor = vehicle == edge.m_uFirstVehicle
+                         ? edge.m_fFirstFactor
+                         : s_vCompactFactors[(size_t)(begin + k) * smtMetaLane::E_CACHED_VEHICLES + vehicle];
         }
         else if (!track->HasLaneForVehicle(vehicle) ||
                  !track->GetBestLaneCost(vehicle, edge.m_bReverse, m_bIgnoreSaturation, 0xFFFFFFFFu, factor))
@@ -547,6 +540,7 @@ bool stPathfinder::Setup(stPFSearchParams& params)
     }
     m_vOpen.clear();
     m_vResults.clear();
+    m_bPlainFinder = typeid(*this) == typeid(stPathfinder);
     // Stamps come from one counter for every finder, so that labels left in
     // the junctions by another finder never pass for this search's.
     m_uStamp = ++s_uLastStamp;
@@ -640,7 +634,7 @@ void stPathfinder::ExpandOne(const stPFMetaNode& node)
     // The compact walk stands for the virtual expansion steps and the default
     // crossing cost only: a derived finder or a crossing-cost callback takes
     // the general walk.
-    if (!m_CrossingCost && typeid(*this) == typeid(stPathfinder))
+    if (!m_CrossingCost && m_bPlainFinder)
         ExpandCompact(node);
     else
         ExpandJunction(node.m_pJunction, node.m_uIndex);

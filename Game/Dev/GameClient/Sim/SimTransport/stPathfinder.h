@@ -152,6 +152,7 @@ private:
     oxVector<f32> m_vfTimeLimit;
     bool m_bExact = false;
     bool m_bIgnoreSaturation = false;
+    bool m_bPlainFinder = true; // not a derived finder: the compact walk may serve
     smtMetaJunction* m_pFallbackJunction = nullptr;
     u16 m_uFallbackIndex = 0;
     f32 m_fFallbackCost = 0.0f;

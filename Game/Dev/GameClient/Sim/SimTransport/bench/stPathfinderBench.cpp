@@ -106,6 +106,8 @@ void BM_PFSearchOverDijkstra(benchmark::State& state)
     BenchWorld& world = World();
     using Clock = std::chrono::steady_clock;
     double ratio = 0.0;
+    double bestSearch = 0.0;
+    double bestDijkstra = 0.0;
     for (auto _ : state)
     {
         double best[2] = {1e30, 1e30};
@@ -130,8 +132,12 @@ void BM_PFSearchOverDijkstra(benchmark::State& state)
             return;
         }
         ratio = best[0] / best[1];
+        bestSearch = best[0];
+        bestDijkstra = best[1];
     }
     state.counters["ratio"] = ratio;
+    state.counters["search_ms"] = bestSearch * 1e3;
+    state.counters["dijkstra_ms"] = bestDijkstra * 1e3;
 }
 BENCHMARK(BM_PFSearchOverDijkstra)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
