@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "../../SimTransport/tests/stTrafficTestGraph.h"
@@ -174,19 +175,32 @@ TEST(TrafficSearchMetaTrack, MaxLoadRatioPicksTheFullestLane)
     EXPECT_FLOAT_EQ(0.0f, track->GetMaxLoadRatio(jam, 0));
 }
 
+// One metatrack a -> b and the two nodes of a path that crosses it.
+struct stOneTrackPath
+{
+    explicit stOneTrackPath(std::vector<stTrafficTestLane> lanes = {stTrafficTestLane{{{0, 1.0f}}}})
+    {
+        a = graph.AddJunction();
+        b = graph.AddJunction();
+        track = graph.Connect(a, b, 10.0f, lanes);
+        node.m_pJunction = a;
+        node.m_pMetaTrack = track;
+        last.m_pJunction = b;
+    }
+    stTrafficTestGraph graph;
+    smtMetaJunction* a = nullptr;
+    smtMetaJunction* b = nullptr;
+    smtMetaTrack* track = nullptr;
+    stPathNode2 node;
+    stPathNode2 last;
+};
+
 TEST(TrafficSearchMetaTrack, RegistrationCountsEachNode)
 {
-    stTrafficTestGraph graph;
-    smtMetaJunction* a = graph.AddJunction();
-    smtMetaJunction* b = graph.AddJunction();
     stTrafficTestLane slow{{{0, 1.0f}}}, fast{{{0, 2.0f}}};
-    smtMetaTrack* track = graph.Connect(a, b, 10.0f, {slow, fast});
+    stOneTrackPath world({slow, fast});
+    auto [a, b, track, node, last] = std::tie(world.a, world.b, world.track, world.node, world.last);
     stPath path;
-    stPathNode2 node;
-    node.m_pJunction = a;
-    node.m_pMetaTrack = track;
-    stPathNode2 last;
-    last.m_pJunction = b;
     path.SetNodes({node, node, last}, a, b);
     track->AddPath(&path, node, b);
     track->AddPath(&path, node, b);
@@ -203,15 +217,8 @@ TEST(TrafficSearchMetaTrack, RegistrationCountsEachNode)
 
 TEST(TrafficSearchMetaTrack, ManyPathsRegisterAndLeave)
 {
-    stTrafficTestGraph graph;
-    smtMetaJunction* a = graph.AddJunction();
-    smtMetaJunction* b = graph.AddJunction();
-    smtMetaTrack* track = graph.Connect(a, b, 10.0f, {stTrafficTestLane{{{0, 1.0f}}}});
-    stPathNode2 node;
-    node.m_pJunction = a;
-    node.m_pMetaTrack = track;
-    stPathNode2 last;
-    last.m_pJunction = b;
+    stOneTrackPath world;
+    auto [a, b, track, node, last] = std::tie(world.a, world.b, world.track, world.node, world.last);
     std::vector<std::unique_ptr<stPath>> paths(2000);
     for (auto& path : paths)
     {
@@ -246,15 +253,8 @@ TEST(TrafficSearchMetaTrack, ClearedPathsAreForgottenFirst)
         std::vector<stPath*> m_vHeard;
         std::vector<bool> m_vStillOnTrack;
     };
-    stTrafficTestGraph graph;
-    smtMetaJunction* a = graph.AddJunction();
-    smtMetaJunction* b = graph.AddJunction();
-    smtMetaTrack* track = graph.Connect(a, b, 10.0f, {stTrafficTestLane{{{0, 1.0f}}}});
-    stPathNode2 node;
-    node.m_pJunction = a;
-    node.m_pMetaTrack = track;
-    stPathNode2 last;
-    last.m_pJunction = b;
+    stOneTrackPath world;
+    auto [a, b, track, node, last] = std::tie(world.a, world.b, world.track, world.node, world.last);
     stPath first, second;
     for (stPath* path : {&first, &second})
     {

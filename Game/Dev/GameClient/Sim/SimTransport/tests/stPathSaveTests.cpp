@@ -72,6 +72,17 @@ struct TrafficSearchSave : sbSimTest
             m_RegisterBytes = BytesOf(*side);
     }
 
+    // Reads a path chunk back over the registered connectors; true when the
+    // chunk reads and every byte of it is used.
+    bool Load(const std::vector<u8>& bytes, stPath& read)
+    {
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        cbSave load(E_SAVE_VERSION, 0);
+        RegisterConnectors(load, true);
+        load.SetStream(in);
+        return read.Serialize(*in, load) && in->GetSize() == in->Tell();
+    }
+
     std::vector<std::unique_ptr<stSaveTestConnector>> m_vConnectors;
     std::vector<std::unique_ptr<smtMetaJunction>> m_vJunctions;
     std::vector<u8> m_RegisterBytes;
@@ -100,13 +111,8 @@ TEST_F(TrafficSearchSave, PathRoundTrip)
 
     std::vector<u8> golden;
     ASSERT_TRUE(tfReadGolden(Golden("path_v14.bin"), golden));
-    auto in = ReaderOf(golden.data(), (u32)golden.size());
-    cbSave load(E_SAVE_VERSION, 0);
-    RegisterConnectors(load, true);
-    load.SetStream(in);
     stPath read;
-    ASSERT_TRUE(read.Serialize(*in, load));
-    EXPECT_EQ(in->GetSize(), in->Tell());
+    ASSERT_TRUE(Load(golden, read));
     EXPECT_EQ(5u, read.GetId());
     EXPECT_EQ((u32)stEPathKind_RESOURCE, read.GetKind());
     EXPECT_EQ(9u, read.GetData());
@@ -485,14 +491,9 @@ TEST_F(TrafficSearchSave, AttachmentsAreMadeByTheirGem)
                 gems->RegisterGemManager(&gem);
         }
         const size_t errors = m_Log.Count(oxLogType_ERROR);
-        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
-        cbSave load(E_SAVE_VERSION, 0);
-        RegisterConnectors(load, true);
-        load.SetStream(in);
-        stPath read;
-        ASSERT_TRUE(read.Serialize(*in, load));
         // Skipped or read, the chunk is used up.
-        EXPECT_EQ(in->GetSize(), in->Tell());
+        stPath read;
+        ASSERT_TRUE(Load(bytes, read));
         if (c.m_bRead)
         {
             auto* got = dynamic_cast<stSavedAttachment*>(read.GetAttachment().get());
