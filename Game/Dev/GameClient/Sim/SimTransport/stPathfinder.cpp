@@ -393,7 +393,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     const u8 vehicleBit = cached ? (u8)(1u << vehicle) : 0;
     const u32 load = smtGraphGeneration::GetLoad();
     const f32 maxCost = params ? params->m_fMaxCost : FLT_MAX;
-    // An accepted destination lowers the limit: read again after Relax.
+    // Accepting a destination changes its limit: read again after Relax.
     f32 timeLimit = GetTimeLimit(vehicle);
     ++s_uExpanding;
     const u32 begin = slot.m_uEdgeBegin;
