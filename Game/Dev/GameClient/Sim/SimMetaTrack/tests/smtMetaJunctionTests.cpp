@@ -84,6 +84,19 @@ TEST(ConnectorMetaJunction, LabelStoreByStamp)
     EXPECT_EQ(nullptr, junction.GetLabel(1));
 }
 
+// Label indices are 16 bits with 0xFFFF meaning none: the store stops one short.
+TEST(ConnectorMetaJunction, LabelStoreRefusesTheNoLabelIndex)
+{
+    smtMetaJunction junction;
+    for (u32 i = 0; i < smtMetaJunction::E_NO_LABEL; ++i)
+        ASSERT_EQ(i, junction.StoreLabel(3, LabelOf(1, 0xFFFF, (f32)i), false));
+    EXPECT_EQ(smtMetaJunction::E_NO_LABEL, junction.StoreLabel(3, LabelOf(1, 0xFFFF, 1.0f), false));
+    EXPECT_EQ((u32)smtMetaJunction::E_NO_LABEL, junction.GetLabelCount());
+    // Replacing in place still works when full.
+    EXPECT_EQ(smtMetaJunction::E_NO_LABEL - 1u, junction.StoreLabel(3, LabelOf(1, 0xFFFF, 0.5f), true));
+    EXPECT_FLOAT_EQ(0.5f, junction.GetLabel(smtMetaJunction::E_NO_LABEL - 1u)->m_fCost);
+}
+
 TEST(ConnectorMetaJunction, ReferenceAndLanes)
 {
     int plugStandIn = 0;
