@@ -68,76 +68,23 @@ u32 stPathfinder::AddSearchPreset(const stPFSearchParams& params)
 
 // ---------------------------------------------------------------- open lists
 
-// Both sift with a hole instead of swaps: the same comparisons, so the same
-// order of equal keys, with half the stores.
-void stPathfinder::HeapPush(oxVector<stPFMetaNode>& heap, const stPFMetaNode& node)
-{
-    heap.push_back(node);
-    stPFMetaNode* data = heap.data();
-    const f32 key = node.GetKey();
-    size_t child = heap.size() - 1;
-    while (child > 0)
-    {
-        const size_t parent = (child - 1) / 2;
-        if (!(key < data[parent].GetKey()))
-            break;
-        data[child] = data[parent];
-        child = parent;
-    }
-    data[child] = node;
-}
-
-stPFMetaNode stPathfinder::HeapPop(oxVector<stPFMetaNode>& heap)
-{
-    const stPFMetaNode top = heap.front();
-    const stPFMetaNode last = heap.back();
-    heap.pop_back();
-    const size_t count = heap.size();
-    if (count == 0)
-        return top;
-    stPFMetaNode* data = heap.data();
-    const f32 key = last.GetKey();
-    size_t parent = 0;
-    for (;;)
-    {
-        const size_t left = parent * 2 + 1;
-        if (left >= count)
-            break;
-        size_t best = left;
-        f32 bestKey = data[left].GetKey();
-        if (left + 1 < count)
-        {
-            const f32 rightKey = data[left + 1].GetKey();
-            if (rightKey < bestKey)
-            {
-                best = left + 1;
-                bestKey = rightKey;
-            }
-        }
-        if (!(bestKey < key))
-            break;
-        data[parent] = data[best];
-        parent = best;
-    }
-    data[parent] = last;
-    return top;
-}
-
 namespace
 {
-// The open list's own sift, with the same comparisons on the same keys as the
-// node heap (priority + cost with priority 0 is the cost), so equal keys pop
-// in the same order; its entries are half the size.
-void OpenPush(oxVector<stPFOpenEntry>& heap, const stPFOpenEntry& entry)
+// Binary min-heap sifts that move a hole instead of swapping. The right child
+// is taken only when strictly smaller, and the hole stops at the first child
+// that is not smaller than the entry moved: one order of equal keys for the
+// open list and the results alike.
+template <class Entry, class KeyOf>
+void HeapPush(oxVector<Entry>& heap, const Entry& entry, KeyOf keyOf)
 {
     heap.push_back(entry);
-    stPFOpenEntry* data = heap.data();
-    const u32 key = entry.m_uKey;
+    Entry* data = heap.data();
+    const auto key = keyOf(entry);
     size_t child = heap.size() - 1;
     while (child > 0)
     {
         const size_t parent = (child - 1) / 2;
-        if (!(key < data[parent].m_uKey))
+        if (!(key < keyOf(data[parent])))
             break;
         data[child] = data[parent];
         child = parent;
@@ -145,37 +92,37 @@ void OpenPush(oxVector<stPFOpenEntry>& heap, const stPFOpenEntry& entry)
     data[child] = entry;
 }
 
-stPFOpenEntry OpenPop(oxVector<stPFOpenEntry>& heap)
+template <class Entry, class KeyOf>
+Entry HeapPop(oxVector<Entry>& heap, KeyOf keyOf)
 {
-    const stPFOpenEntry top = heap.front();
-    const stPFOpenEntry last = heap.back();
+    const Entry top = heap.front();
+    const Entry last = heap.back();
     heap.pop_back();
     const size_t count = heap.size();
     if (count == 0)
         return top;
-    stPFOpenEntry* data = heap.data();
-    const u32 key = last.m_uKey;
+    Entry* data = heap.data();
+    const auto key = keyOf(last);
     size_t parent = 0;
-    // Where both children exist the smaller is picked without a branch (the
-    // right one only when strictly smaller, as before): that choice is the
-    // one the processor cannot predict.
+    // Where both children exist the smaller is picked without a branch: that
+    // choice is the one the processor cannot predict.
     for (;;)
     {
         const size_t left = parent * 2 + 1;
         if (left + 1 >= count)
         {
-            if (left < count && data[left].m_uKey < key)
+            if (left < count && keyOf(data[left]) < key)
             {
                 data[parent] = data[left];
                 parent = left;
             }
             break;
         }
-        const u32 leftKey = data[left].m_uKey;
-        const u32 rightKey = data[left + 1].m_uKey;
+        const auto leftKey = keyOf(data[left]);
+        const auto rightKey = keyOf(data[left + 1]);
         const bool right = rightKey < leftKey;
         const size_t best = left + (right ? 1u : 0u);
-        const u32 bestKey = right ? rightKey : leftKey;
+        const auto bestKey = right ? rightKey : leftKey;
         if (!(bestKey < key))
             break;
         data[parent] = data[best];
@@ -184,6 +131,16 @@ stPFOpenEntry OpenPop(oxVector<stPFOpenEntry>& heap)
     data[parent] = last;
     return top;
 }
+
+// Priority + cost for results; the open list's priorities are all 0, so its
+// entries carry the cost alone, as an integer key.
+f32 ResultKey(const stPFMetaNode& node) { return node.GetKey(); }
+u32 OpenKey(const stPFOpenEntry& entry) { return entry.m_uKey; }
+
+void OpenPush(oxVector<stPFOpenEntry>& heap, const stPFOpenEntry& entry) { HeapPush(heap, entry, OpenKey); }
+stPFOpenEntry OpenPop(oxVector<stPFOpenEntry>& heap) { return HeapPop(heap, OpenKey); }
+void ResultPush(oxVector<stPFMetaNode>& heap, const stPFMetaNode& node) { HeapPush(heap, node, ResultKey); }
+stPFMetaNode ResultPop(oxVector<stPFMetaNode>& heap) { return HeapPop(heap, ResultKey); }
 } // namespace
 
 // ---------------------------------------------------------------- seams
@@ -662,7 +619,7 @@ bool stPathfinder::Finish()
         fallback.m_fCost = m_fFallbackCost;
         fallback.m_pJunction = m_pFallbackJunction;
         fallback.m_uIndex = m_uFallbackIndex;
-        HeapPush(m_vResults, fallback);
+        ResultPush(m_vResults, fallback);
     }
     ++m_Statistics.m_uSearches;
     if (m_vResults.empty())
@@ -676,14 +633,14 @@ bool stPathfinder::Finish()
     {
         while (!m_vResults.empty())
         {
-            stPFMetaNode result = HeapPop(m_vResults);
+            stPFMetaNode result = ResultPop(m_vResults);
             result.m_fPriority = result.m_fCost;
             params.m_pResults->push_back(result);
         }
     }
     else
     {
-        const stPFMetaNode first = HeapPop(m_vResults);
+        const stPFMetaNode first = ResultPop(m_vResults);
         params.m_pDstJunction = first.m_pJunction;
         params.m_uResultIndex = first.m_uIndex;
         params.m_pDstConnector = first.m_pJunction->GetOwner();
@@ -912,7 +869,7 @@ void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const
         result.m_pJunction = junction;
         result.m_uIndex = index;
         result.m_pSlot = &slot;
-        HeapPush(m_vResults, result);
+        ResultPush(m_vResults, result);
         if (params.m_AcceptDestination && params.m_AcceptDestination(junction, index, this, params.m_pContext))
         {
             if (next.m_uVehicle >= m_vfTimeLimit.size())

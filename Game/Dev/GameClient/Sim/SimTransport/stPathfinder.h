@@ -140,9 +140,6 @@ private:
     bool IsOverLimit(const stPFMetaValue& label) const;
     f32 GetTimeLimit(u16 vehicle) const;
 
-    static void HeapPush(oxVector<stPFMetaNode>& heap, const stPFMetaNode& node);
-    static stPFMetaNode HeapPop(oxVector<stPFMetaNode>& heap);
-
     stPFSearchParams* m_pParams = nullptr;
     stPFSearchParams::CrossingCostFn m_CrossingCost;
     u32 m_uStamp = 0;
