@@ -38,6 +38,17 @@ protected:
         EXPECT_TRUE(line.Serialize(*out, &writer));
         return BytesOf(*out);
     }
+    // Where the cut count 3 is followed by the run {shared, first, end} =
+    // {0, 0, 3} in a three-section line's bytes; 0 when it is not there.
+    static size_t FindWholeRun(const std::vector<u8>& bytes)
+    {
+        const u8 pattern[] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+        size_t at = 0;
+        for (size_t i = 0; i + sizeof(pattern) <= bytes.size(); ++i)
+            if (std::equal(pattern, pattern + sizeof(pattern), bytes.begin() + i))
+                at = i;
+        return at;
+    }
     bool Read(stCoTransportLine& line, const std::vector<u8>& bytes, cbSave& reader)
     {
         auto in = ReaderOf(bytes.data(), (u32)bytes.size());
@@ -339,12 +350,7 @@ TEST_F(TransportLineComponent, SharedRunOutsideTheFullArrayIsRefused)
 {
     stCoTransportLine& line = MakeLine({{0, 1, N}, {10, 2, N}, {20, 3, N}}, 30);
     std::vector<u8> bytes = Write(line);
-    // Find the {shared, first, end} = {0, 0, 3} triple after the cut count 3.
-    const u8 pattern[] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0};
-    size_t at = 0;
-    for (size_t i = 0; i + sizeof(pattern) <= bytes.size(); ++i)
-        if (std::equal(pattern, pattern + sizeof(pattern), bytes.begin() + i))
-            at = i;
+    const size_t at = FindWholeRun(bytes);
     ASSERT_NE(0u, at);
     bytes[at + 4] = 2; // the shared run now starts at full section 2: 2 + 2 - 0 is past the end
     stCoTransportLine& back = Blank();
@@ -363,11 +369,7 @@ TEST_F(TransportLineComponent, SharedRunFarOutsideTheIntegersIsRefused)
     // (an overflow under the undefined-behaviour checker before).
     stCoTransportLine& line = MakeLine({{0, 1, N}, {10, 2, N}, {20, 3, N}}, 30);
     std::vector<u8> bytes = Write(line);
-    const u8 pattern[] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0};
-    size_t at = 0;
-    for (size_t i = 0; i + sizeof(pattern) <= bytes.size(); ++i)
-        if (std::equal(pattern, pattern + sizeof(pattern), bytes.begin() + i))
-            at = i;
+    const size_t at = FindWholeRun(bytes);
     ASSERT_NE(0u, at);
     const s32 shared = std::numeric_limits<s32>::max(), first = -std::numeric_limits<s32>::max();
     std::memcpy(&bytes[at + 4], &shared, 4);
