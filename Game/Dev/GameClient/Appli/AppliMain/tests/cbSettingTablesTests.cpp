@@ -111,6 +111,7 @@ void cbValueAndDefault(cbGlobalSettings& settings, const cbSettingDecl& row, std
     value = readText.c_str();
     def = defaultText.c_str();
 }
+} // namespace
 
 // Global settings with the property types registered, as after the core's start-up.
 class cbSettingTablesTest : public ::testing::Test
@@ -159,7 +160,6 @@ protected:
     tfRecordingLog m_Log;
     bool m_bOwnManager = false;
 };
-} // namespace
 
 TEST(cbSettingTables, EveryDeclaredDefaultReadsInItsTypeAndRangeAndEveryPathOnce)
 {
