@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "aenComponentFactory.h"
+#include "aenEntitySettings.h"
 #include "aenEntityTables.h"
 #include "awdDomainController.h"
 #include "awdWorldManager.h"
@@ -124,11 +125,13 @@ bool aenEntityManager::Ignite(const cmIgniteContext& context)
         result = m_pComponentFactory->Ignite(context) && result;
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Connect([this](const cmeMessage& message) { OnBuildingDestroyed(message); });
+    bool watch = false;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        if (settings->GetBoolOrAdd("Entity/FileWatch", false) && !m_FileWatchConnection.connected())
-            if (oxFileWatcher* watcher = oxFileWatcher::GetInstance())
-                m_FileWatchConnection =
-                    watcher->Connect(oxString("*.class"), [this](const oxString& path) { OnClassFileChanged(path); });
+        settings->Read(cbDeclared(kEntitySettings, "Entity/FileWatch"), watch);
+    if (watch && !m_FileWatchConnection.connected())
+        if (oxFileWatcher* watcher = oxFileWatcher::GetInstance())
+            m_FileWatchConnection =
+                watcher->Connect(oxString("*.class"), [this](const oxString& path) { OnClassFileChanged(path); });
     RegisterPrototypeSectionPools();
     CreateEntityPatterns();
     ReadConversionTable();

@@ -12,6 +12,8 @@
 
 #include "ceEntityManager.h"
 
+struct cbSettingTable;
+
 class aenComponentFactory;
 class cbSave;
 class ceEntity;
@@ -23,6 +25,8 @@ typedef oxStringBasic<char> oxString;
 class aenEntityManager : public ceEntityManager
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     enum : u32
     {
         E_SECTION_POOL_COUNT = 35,

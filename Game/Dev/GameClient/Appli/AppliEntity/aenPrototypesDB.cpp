@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "aenEntityManager.h"
+#include "aenEntitySettings.h"
 #include "aenPrototypesDB.h"
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
@@ -215,11 +216,11 @@ void aenEntityManager::UpdatePrototypesDB()
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
     if (!settings)
         return;
-    const aenEPrototypesDBSerializeMode mode =
-        settings->GetEnumOrAdd("Entity/PrototypesDB/Mode", aenEPrototypesDBSerializeMode_UPDATE);
+    aenEPrototypesDBSerializeMode mode = aenEPrototypesDBSerializeMode_UPDATE;
+    settings->Read(cbDeclared(kEntitySettings, "Entity/PrototypesDB/Mode"), mode);
     oxString file, subFolder;
-    settings->GetString("Entity/PrototypesDB/File", file);
-    settings->GetString("Sim/SubFolder", subFolder);
+    settings->Read(cbDeclared(kEntitySettings, "Entity/PrototypesDB/File"), file);
+    settings->Read(cbDeclared(kEntitySettings, "Sim/SubFolder"), subFolder);
     UpdatePrototypesDB(file.c_str(), (s32)mode, subFolder.c_str());
 }
 
@@ -410,3 +411,5 @@ bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
     }
     return true;
 }
+
+cbSettingTable aenEntityManager::s_GetSettings() { return cbMakeSettingTable(kEntitySettings); }

@@ -9,6 +9,7 @@
 
 #include "amaLogManager.h"
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "cglFrameSlots.h"
 #include "cbSave.h"
 #include "cbXMLBank.h"
@@ -34,6 +35,19 @@
 #include "vcmCommandFactories.h"
 #include "vcmECommandType.h"
 #include "vcmViewReceivers.h"
+
+namespace
+{
+// The settings agGameCommandManager reads.
+constexpr cbSettingDecl kGameCommandSettings[] = {
+    cbSettingDecl::Bool("Command/FullRecord", "0").Added(),
+    cbSettingDecl::Bool("Command/FastReplay", "0").Added(),
+    cbSettingDecl::Bool("Sim/AntiCheat", "0"),
+    cbSettingDecl::Bool("Sim/AntiCheatDebug", "0"),
+};
+} // namespace
+
+cbSettingTable agGameCommandManager::s_GetSettings() { return cbMakeSettingTable(kGameCommandSettings); }
 
 namespace
 {
@@ -88,7 +102,7 @@ agGameCommandManager::agGameCommandManager()
 {
     m_sName = "agGameCommandManager";
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->GetBool("Command/FullRecord", m_bFullRecord);
+        settings->Read(cbDeclared(kGameCommandSettings, "Command/FullRecord"), m_bFullRecord);
     ccmGameCommandLink::s_Register(this);
     vcmCommandConsole::s_SetEchoSwitch(&amaLogManager::s_bEchoToConsole);
     cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_COMMAND, &agCommandFrameHandler);
@@ -155,8 +169,10 @@ bool agGameCommandManager::Ignite(const cmIgniteContext& context)
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
     if (settings)
     {
-        settings->GetBoolOrAdd("Command/FullRecord", false);
-        settings->GetBoolOrAdd("Command/FastReplay", false);
+        // Read here so that both switches are in the tree from now on.
+        bool value = false;
+        settings->Read(cbDeclared(kGameCommandSettings, "Command/FullRecord"), value);
+        settings->Read(cbDeclared(kGameCommandSettings, "Command/FastReplay"), value);
     }
     m_pTimer = context.m_pFirstSignal ? context.m_pFirstSignal->GetTimer() : nullptr;
     if (scTimeManager* time = scTimeManager::s_FindInstance())
@@ -165,8 +181,8 @@ bool agGameCommandManager::Ignite(const cmIgniteContext& context)
     m_bAntiCheatDebug = false;
     if (settings)
     {
-        settings->GetBool("Sim/AntiCheat", m_bAntiCheat);
-        settings->GetBool("Sim/AntiCheatDebug", m_bAntiCheatDebug);
+        settings->Read(cbDeclared(kGameCommandSettings, "Sim/AntiCheat"), m_bAntiCheat);
+        settings->Read(cbDeclared(kGameCommandSettings, "Sim/AntiCheatDebug"), m_bAntiCheatDebug);
     }
     return result;
 }
@@ -472,7 +488,7 @@ bool agGameCommandManager::SerializeCommandFile(const char* path, bool load)
 
     bool fast = false;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->GetBool("Command/FastReplay", fast);
+        settings->Read(cbDeclared(kGameCommandSettings, "Command/FastReplay"), fast);
     if (fast && !m_vRecord.empty())
     {
         u32 previousRead = m_vRecord[0]->GetFrameID();
@@ -602,7 +618,7 @@ bool agGameCommandManager::Serialize(oxStreamIO& stream, cbSave& save)
         return true;
     bool fullRecord = false;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->GetBool("Command/FullRecord", fullRecord);
+        settings->Read(cbDeclared(kGameCommandSettings, "Command/FullRecord"), fullRecord);
     if (stream.IsReading())
     {
         if (m_eState == E_STATE_RECORDING && !fullRecord)

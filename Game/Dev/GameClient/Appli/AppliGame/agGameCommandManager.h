@@ -12,6 +12,8 @@
 #include "ccmCommandManager.h"
 #include "ccmGameCommandLink.h"
 
+struct cbSettingTable;
+
 class cbSave;
 class cglTimer;
 class oxStreamIO;
@@ -20,6 +22,8 @@ class vcmCommandEdition;
 class agGameCommandManager : public ccmCommandManager, public ccmGameCommandLink
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     enum : s32
     {
         E_STATE_IDLE = 0,

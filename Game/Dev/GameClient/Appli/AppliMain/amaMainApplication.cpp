@@ -15,6 +15,7 @@
 #include "camEvent.h"
 #include "cbContainerBank.h"
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "cbXMLBank.h"
 #include "cglTimer.h"
 #include "cglTimerSignal.h"
@@ -42,6 +43,21 @@
 #include "amaRenderBackend.h"
 #include "tfD3D11.h"
 #include "tfSteamApi.h"
+
+namespace
+{
+// The settings amaMainApplication reads.
+constexpr cbSettingDecl kApplicationSettings[] = {
+    cbSettingDecl::U32("Application/ScreenWidth", "0"),
+    cbSettingDecl::U32("Application/ScreenHeight", "0"),
+    cbSettingDecl::Bool("Application/Win32FullScreen", "1"),
+    cbSettingDecl::Bool("Application/ProcessEvenInactive", "0"),
+    cbSettingDecl::Bool("Application/UseThreading", "1"),
+    cbSettingDecl::Bool("DumpFixedStringTable", "0"),
+};
+} // namespace
+
+cbSettingTable amaMainApplication::s_GetSettings() { return cbMakeSettingTable(kApplicationSettings); }
 
 namespace
 {
@@ -77,19 +93,15 @@ cbGlobalSettings* Settings()
     return cbGlobalSettings::s_GetInstanceIfAny();
 }
 
-bool GetSettingBool(const char* path, bool defaultValue)
+// The setting's value, or its default without settings.
+template <class T>
+T ReadSetting(const cbSettingDecl& setting)
 {
-    bool value = defaultValue;
+    T value{};
     if (cbGlobalSettings* settings = Settings())
-        settings->GetBool(path, value);
-    return value;
-}
-
-u32 GetSettingUInt(const char* path)
-{
-    u32 value = 0;
-    if (cbGlobalSettings* settings = Settings())
-        settings->GetInt(path, value);
+        settings->Read(setting, value);
+    else
+        cbReadSettingDefault(setting, value);
     return value;
 }
 } // namespace
@@ -151,8 +163,9 @@ bool amaMainApplication::Init(const amaInitParams& params)
 
     ok = InitCore() && ok;
 
-    m_bProcessEvenInactive = GetSettingBool("Application/ProcessEvenInactive", false) ? 1 : 0;
-    if (!GetSettingBool("Application/UseThreading", true))
+    m_bProcessEvenInactive =
+        ReadSetting<bool>(cbDeclared(kApplicationSettings, "Application/ProcessEvenInactive")) ? 1 : 0;
+    if (!ReadSetting<bool>(cbDeclared(kApplicationSettings, "Application/UseThreading")))
         oxSetThreadingEnabled(false);
 
     ok = ok && CreateController();
@@ -411,8 +424,8 @@ void amaMainApplication::ApplyScreenSettings()
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (!engine)
         return;
-    u32 width = GetSettingUInt("Application/ScreenWidth");
-    u32 height = GetSettingUInt("Application/ScreenHeight");
+    u32 width = ReadSetting<u32>(cbDeclared(kApplicationSettings, "Application/ScreenWidth"));
+    u32 height = ReadSetting<u32>(cbDeclared(kApplicationSettings, "Application/ScreenHeight"));
     if (width == 0 || height == 0)
     {
         u32 refresh = 0;
@@ -429,7 +442,7 @@ void amaMainApplication::ApplyScreenSettings()
 
     if (m_bOwnWindow)
     {
-        m_bForceWindowed = GetSettingBool("Application/Win32FullScreen", true) ? 0 : 1;
+        m_bForceWindowed = ReadSetting<bool>(cbDeclared(kApplicationSettings, "Application/Win32FullScreen")) ? 0 : 1;
         ToggleWin32FullScreen(camEvent());
     }
 }
@@ -544,7 +557,7 @@ void amaMainApplication::Shutdown()
     if (ms_pInstance == this)
         ms_pInstance = nullptr;
 
-    if (Settings() && GetSettingBool("DumpFixedStringTable", false))
+    if (Settings() && ReadSetting<bool>(cbDeclared(kApplicationSettings, "DumpFixedStringTable")))
     {
         ShutdownStep("fixed-string table dump");
         oxFile file;

@@ -6,6 +6,8 @@
 #include "oxTypes.h"
 #include "tfWin32.h"
 
+struct cbSettingTable;
+
 template <class T>
 class oxStringBasic;
 typedef oxStringBasic<char> oxString;
@@ -30,6 +32,8 @@ struct amaInitParams
 class amaMainApplication
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     amaMainApplication();
     virtual ~amaMainApplication();
     amaMainApplication(const amaMainApplication&) = delete;

@@ -3,14 +3,20 @@
 #include <strings.h>
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "oxLog.h"
 #include "oxString.h"
 #include "tfD3D11Gl.h"
 
 namespace
 {
-const char kBackendSetting[] = "Render/Backend";
+constexpr cbSettingDecl kRenderBackendSettings[] = {
+    cbSettingDecl::String("Render/Backend", "gl"),
+};
+constexpr const char* kBackendSetting = cbDeclared(kRenderBackendSettings, "Render/Backend").m_szPath;
 } // namespace
+
+cbSettingTable amaGetRenderBackendSettings() { return cbMakeSettingTable(kRenderBackendSettings); }
 
 const char* amaParseRenderBackend(const char* value)
 {
@@ -27,6 +33,6 @@ const char* amaSelectRenderBackend(cbGlobalSettings* settings)
 {
     oxString value;
     if (settings)
-        settings->GetString(kBackendSetting, value);
+        settings->Read(cbDeclared(kRenderBackendSettings, "Render/Backend"), value);
     return tfD3D11SelectBackend(amaParseRenderBackend(value.c_str()));
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The drawing back end of the Direct3D stand-in, chosen by the setting "Render/Backend".
 class cbGlobalSettings;
+struct cbSettingTable;
+
+// The settings the back-end choice reads.
+cbSettingTable amaGetRenderBackendSettings();
 
 // The back end a setting value names: "gl" for an absent or empty value and for "gl",
 // "null" for "null" (both without case). Any other value is logged as an error and

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cbSettingDecl.h"
 #include "cglGraphicsLink.h"
 #include "cglSettingsReader.h"
 #include "cglTimerSignal.h"
@@ -11,12 +12,20 @@
 
 namespace
 {
+// The settings amaSchedulerManager reads.
+constexpr cbSettingDecl kSchedulerSettings[] = {
+    cbSettingDecl::F32("Timer/LimitDeltaCPUTime", "5", 0.0),
+};
+} // namespace
+
+cbSettingTable amaSchedulerManager::s_GetSettings() { return cbMakeSettingTable(kSchedulerSettings); }
+
+namespace
+{
 enum : u32
 {
     E_POOL_APPLI = 1,
 };
-
-const f32 kDefaultDeltaLimit = 5.0f;
 
 // Collects the handlers of the slots [first, last) in slot order.
 cglTimerSignal::HandlerList CollectHandlers(s32 first, s32 last)
@@ -56,9 +65,12 @@ bool amaSchedulerManager::Init()
 
     m_oTimer.SetClock(oxGlobals::GetClock());
 
-    f32 limit = kDefaultDeltaLimit;
+    // Read through the game loop's settings link, which tests fill with their own values.
+    const cbSettingDecl& setting = cbDeclared(kSchedulerSettings, "Timer/LimitDeltaCPUTime");
+    f32 limit = 0.0f;
+    cbReadSettingDefault(setting, limit);
     f32 read = limit;
-    if (cglSettingsReader::s_GetFloat("Timer/LimitDeltaCPUTime", read))
+    if (cglSettingsReader::s_GetFloat(setting.m_szPath, read))
     {
         // A negative or not-a-number limit would hand out negative or undefined deltas.
         if (std::isfinite(read) && read >= 0.0f)

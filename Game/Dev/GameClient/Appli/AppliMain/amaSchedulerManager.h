@@ -6,6 +6,8 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 
+struct cbSettingTable;
+
 class cglTimerSignal;
 
 class amaSchedulerManager : public cmBaseManager, public cmManagerInstance<amaSchedulerManager>
@@ -13,6 +15,8 @@ class amaSchedulerManager : public cmBaseManager, public cmManagerInstance<amaSc
 public:
     static constexpr const char* s_szInstanceName = "amaSchedulerManager";
     static constexpr const char* s_szInstanceModule = "UNKNOWN";
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
 
     amaSchedulerManager();
     ~amaSchedulerManager() override;

@@ -7,6 +7,7 @@
 #include "ascScriptBaseAPI.h"
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
+#include "cbSettingDecl.h"
 #include "cbXMLBank.h"
 #include "cglFrameSlots.h"
 #include "csLuaState.h"
@@ -15,6 +16,16 @@
 #include "oxMem.h"
 #include "oxStringMap.h"
 #include "oxXML.h"
+
+namespace
+{
+// The settings ascScriptManager reads.
+constexpr cbSettingDecl kScriptSettings[] = {
+    cbSettingDecl::String("LuaRun", ""),
+};
+} // namespace
+
+cbSettingTable ascScriptManager::s_GetSettings() { return cbMakeSettingTable(kScriptSettings); }
 
 namespace
 {
@@ -121,7 +132,7 @@ bool ascScriptManager::Ignite(const cmIgniteContext& context)
 
     oxString start;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        if (!settings->GetString("LuaRun", start))
+        if (!settings->Read(cbDeclared(kScriptSettings, "LuaRun"), start))
             start.Clear();
     m_bProcessEnabled = false;
     if (!start.IsEmpty() && oxFileFunc::FileExist(start) && m_pLuaState && m_pLuaState->DoFile(start))

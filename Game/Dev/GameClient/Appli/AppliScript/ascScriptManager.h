@@ -9,11 +9,15 @@
 #include "csScriptManager.h"
 #include "oxString.h"
 
+struct cbSettingTable;
+
 class ascScriptBaseAPI;
 
 class ascScriptManager : public csScriptManager
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     // Number of script-table objects the manager creates, in their order.
     static constexpr u32 s_uApiSlots = 26;
 

@@ -1,5 +1,6 @@
 #include "cbGlobalSettings.h"
 
+#include "cbSettingDecl.h"
 #include "cglSettingsReader.h"
 #include "mmPnt.h"
 #include "mpColor.h"
@@ -389,6 +390,127 @@ void cbGlobalSettings::AddEnumValue(const char* path, const oxEnumTextBase& tabl
     oxString text;
     mpEnumToString(table, value, text);
     StoreDefaultText(path, text, FindVariable(path) ? nullptr : m_oSettings->AddVariable(path, (oxString*)nullptr, 0));
+}
+
+// --- declared settings ---------------------------------------------------------------
+namespace
+{
+template <class T>
+bool InRange(const cbSettingDecl& setting, const T& value)
+{
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+        return !((f64)value < setting.m_fMin || (f64)value > setting.m_fMax);
+    else
+        return true;
+}
+} // namespace
+
+template <class T>
+bool cbGlobalSettings::ReadDeclared(const cbSettingDecl& setting, T& value,
+                                    bool (cbGlobalSettings::*get)(const char*, T&))
+{
+    const char* path = setting.m_szPath;
+    T fallback{};
+    if (!cbReadSettingDefault(setting, fallback))
+    {
+        OX_ERROR(
+            kModule,
+            "cbGlobalSettings: setting \"%s\" is declared as %s with the default \"%s\", which can't be read as asked",
+            path, cbSettingFileType(setting.m_eType), setting.m_szDefault ? setting.m_szDefault : "");
+        return false;
+    }
+    value = fallback;
+    const bool present = FindVariable(path) != nullptr;
+    T read = fallback;
+    const bool converted = (this->*get)(path, read);
+    if (converted && InRange(setting, read))
+    {
+        value = read;
+        return true;
+    }
+    if (converted)
+    {
+        oxString text;
+        mpValueToString(read, text);
+        OX_WARNING(kModule, "cbGlobalSettings: setting \"%s\" is %s, outside [%g, %g]; using the default \"%s\"", path,
+                   text.c_str(), setting.m_fMin, setting.m_fMax, setting.m_szDefault);
+    }
+    else if (setting.m_bAddWhenMissing)
+        StoreDefault(path, fallback); // reports a value it overwrites
+    else if (present)
+    {
+        oxString old;
+        FindVariable(path)->ToString(old);
+        OX_WARNING(kModule,
+                   "cbGlobalSettings: setting \"%s\" holds \"%s\", which is no %s value; using the default \"%s\"",
+                   path, old.c_str(), cbSettingFileType(setting.m_eType), setting.m_szDefault);
+    }
+    return false;
+}
+
+bool cbGlobalSettings::Read(const cbSettingDecl& setting, bool& value)
+{
+    return ReadDeclared(setting, value, &cbGlobalSettings::GetBool);
+}
+
+bool cbGlobalSettings::Read(const cbSettingDecl& setting, u32& value)
+{
+    return ReadDeclared<u32>(setting, value, &cbGlobalSettings::GetInt);
+}
+
+bool cbGlobalSettings::Read(const cbSettingDecl& setting, s32& value)
+{
+    return ReadDeclared(setting, value, &cbGlobalSettings::GetIntSigned);
+}
+
+bool cbGlobalSettings::Read(const cbSettingDecl& setting, u8& value)
+{
+    return ReadDeclared(setting, value, &cbGlobalSettings::GetUInt8);
+}
+
+bool cbGlobalSettings::Read(const cbSettingDecl& setting, f32& value)
+{
+    return ReadDeclared(setting, value, &cbGlobalSettings::GetFloat);
+}
+
+bool cbGlobalSettings::Read(const cbSettingDecl& setting, oxString& value)
+{
+    return ReadDeclared(setting, value, &cbGlobalSettings::GetString);
+}
+
+bool cbGlobalSettings::ReadEnum(const cbSettingDecl& setting, s32& value)
+{
+    const char* path = setting.m_szPath;
+    const oxEnumTextBase* names = setting.m_pfnEnumNames ? setting.m_pfnEnumNames() : nullptr;
+    s32 fallback = 0;
+    if (setting.m_eType != cbESettingType_ENUM || !names ||
+        !mpEnumFromString(*names, fallback, oxString(setting.m_szDefault ? setting.m_szDefault : "")))
+    {
+        OX_ERROR(
+            kModule,
+            "cbGlobalSettings: setting \"%s\" is declared as %s with the default \"%s\", which can't be read as asked",
+            path, cbSettingFileType(setting.m_eType), setting.m_szDefault ? setting.m_szDefault : "");
+        return false;
+    }
+    value = fallback;
+    const bool present = FindVariable(path) != nullptr;
+    s32 read = fallback;
+    if (GetEnumValue(path, *names, read))
+    {
+        value = read;
+        return true;
+    }
+    if (setting.m_bAddWhenMissing)
+        AddEnumValue(path, *names, fallback); // reports a value it overwrites
+    else if (present)
+    {
+        oxString old;
+        FindVariable(path)->ToString(old);
+        OX_WARNING(kModule,
+                   "cbGlobalSettings: setting \"%s\" holds \"%s\", which names no value; using the default \"%s\"",
+                   path, old.c_str(), setting.m_szDefault);
+    }
+    return false;
 }
 
 // --- economy factor ---------------------------------------------------------------------

@@ -3,12 +3,16 @@
 // ("Application/ScreenWidth", "Timer/LimitDeltaCPUTime"), filled from
 // "Data/Config/GlobalSettings.cfg" and then overridden by the command line.
 //
-// Every reader brings its own default: a Get leaves the caller's variable alone
-// when the path is missing or does not convert; the OrAdd getters also create
-// the missing setting (in memory only) so the tree ends up listing every option
-// the program asked for. Names in paths are compared without case.
+// The program's readers declare the settings they read in tables (cbSettingDecl.h)
+// and read a row with Read, which brings the row's default and range. The Get
+// family leaves the caller's variable alone when the path is missing or does not
+// convert; the OrAdd getters also create the missing setting (in memory only) so
+// the tree ends up listing every option the program asked for. Names in paths are
+// compared without case.
 //
 // Main thread only; there is no lock.
+#include <type_traits>
+
 #include "mmPntFwd.h"
 #include "oxEnumText.h"
 #include "oxTypes.h"
@@ -22,6 +26,7 @@ class mpPropertyTree;
 class mpBaseVariable;
 class mpProperty;
 struct mgColor;
+struct cbSettingDecl;
 
 class cbGlobalSettings
 {
@@ -111,6 +116,28 @@ public:
         return defaultValue;
     }
 
+    // --- Declared settings (cbSettingDecl.h): value takes the row's default, then the
+    // setting's value when it is present, converts and lies in the row's range (true).
+    // A present value that does not convert or lies outside the range is reported as a
+    // warning and the default used (false). Rows made with Added() store the default
+    // when no readable value is found, as the OrAdd getters do. A row of another type
+    // than the variable is an error and leaves value alone.
+    bool Read(const cbSettingDecl& setting, bool& value);
+    bool Read(const cbSettingDecl& setting, u32& value);
+    bool Read(const cbSettingDecl& setting, s32& value);
+    bool Read(const cbSettingDecl& setting, u8& value);
+    bool Read(const cbSettingDecl& setting, f32& value);
+    bool Read(const cbSettingDecl& setting, oxString& value);
+    template <class E>
+    requires std::is_enum_v<E>
+    bool Read(const cbSettingDecl& setting, E& value)
+    {
+        s32 raw = (s32)value;
+        const bool read = ReadEnum(setting, raw);
+        value = static_cast<E>(raw);
+        return read;
+    }
+
     // The tree itself (debug views, tests).
     mpPropertyTree& GetSettings() { return *m_oSettings; }
 
@@ -125,6 +152,9 @@ private:
     mpBaseVariable* FindVariable(const char* path);
     bool GetEnumValue(const char* path, const oxEnumTextBase& table, s32& value);
     void AddEnumValue(const char* path, const oxEnumTextBase& table, s32 value);
+    bool ReadEnum(const cbSettingDecl& setting, s32& value);
+    template <class T>
+    bool ReadDeclared(const cbSettingDecl& setting, T& value, bool (cbGlobalSettings::*get)(const char*, T&));
     // The OrAdd getters (defined in the .cpp): what get reads, else the default stored.
     template <class T>
     T GetOrAdd(const char* path, const T& defaultValue, bool (cbGlobalSettings::*get)(const char*, T&));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "ccmCommand.h"
 #include "ccmPluginCommandSet.h"
 #include "cglTimeDesc.h"
@@ -15,6 +16,17 @@ namespace
 // The command step: the 32-bit float nearest 0.02 s, used in double precision.
 const f64 s_dCommandStep = (f64)0.02f;
 } // namespace
+
+namespace
+{
+// The settings ccmCommandManager reads.
+constexpr cbSettingDecl kCommandSettings[] = {
+    cbSettingDecl::Bool("Command/LogCommand", "0").Added(),
+    cbSettingDecl::Bool("Command/RealTime", "0").Added(),
+};
+} // namespace
+
+cbSettingTable ccmCommandManager::s_GetSettings() { return cbMakeSettingTable(kCommandSettings); }
 
 bool ccmCommandManager::FixedStringLess::operator()(const oxFixedString& a, const oxFixedString& b) const
 {
@@ -42,8 +54,8 @@ bool ccmCommandManager::Ignite(const cmIgniteContext& context)
     const bool result = cmBaseManager::Ignite(context);
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
     {
-        m_bLogCommand = settings->GetBoolOrAdd("Command/LogCommand", false);
-        m_bRealTime = settings->GetBoolOrAdd("Command/RealTime", false);
+        settings->Read(cbDeclared(kCommandSettings, "Command/LogCommand"), m_bLogCommand);
+        settings->Read(cbDeclared(kCommandSettings, "Command/RealTime"), m_bRealTime);
     }
     return result;
 }

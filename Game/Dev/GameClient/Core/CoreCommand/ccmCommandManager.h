@@ -11,6 +11,8 @@
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"
 
+struct cbSettingTable;
+
 class ccmCommand;
 class ccmCommandDesc;
 class ccmPluginCommandSet;
@@ -24,6 +26,8 @@ class ccmCommandManager : public cmBaseManager, public cmManagerInstance<ccmComm
 public:
     static constexpr const char* s_szInstanceName = "ccmCommandManager";
     static constexpr const char* s_szInstanceModule = "CoreCommand";
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
 
     struct FixedStringLess
     {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "ciScaleformManager.h"
 #include "cloLocalizationManager.h"
 #include "csLuaState.h"
@@ -17,6 +18,16 @@
 extern "C"
 {
 #include <lua.h>
+
+    namespace
+    {
+    // The settings ciFileOpener reads.
+    constexpr cbSettingDecl kFileOpenerSettings[] = {
+        cbSettingDecl::Bool("Interface/ScaleformImagesCheck", "0"),
+    };
+    } // namespace
+
+    cbSettingTable ciFileOpener::s_GetSettings() { return cbMakeSettingTable(kFileOpenerSettings); }
 }
 
 // ---- allocator ----
@@ -93,11 +104,11 @@ int ciMemoryFile::Seek(int offset, int origin)
 // ---- file opener ----
 namespace
 {
-bool SettingOn(const char* path)
+bool SettingOn(const cbSettingDecl& setting)
 {
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
     bool value = false;
-    return settings && settings->GetBool(path, value) && value;
+    return settings && settings->Read(setting, value) && value;
 }
 
 std::string Lower(std::string text)
@@ -144,7 +155,7 @@ bool ciFileOpener::ResolveFile(const oxString& reference, oxString& path)
 
     if (extension == "png" || extension == "tga")
     {
-        if (SettingOn("Interface/ScaleformImagesCheck"))
+        if (SettingOn(cbDeclared(kFileOpenerSettings, "Interface/ScaleformImagesCheck")))
         {
             ciScaleformManager::s_ShowMessageBox(
                 (std::string("[SCALEFORM] Bad image format : ") + reference.c_str() + ". Please use dds image.").c_str());

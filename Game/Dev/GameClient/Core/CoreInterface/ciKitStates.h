@@ -7,6 +7,8 @@
 #include "oxTypes.h"
 #include "tfGFx.h"
 
+struct cbSettingTable;
+
 class oxStreamBin;
 struct lua_State;
 
@@ -54,6 +56,8 @@ private:
 class ciFileOpener : public GFxFileOpener
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     GFxFile* OpenFile(const char* url) override;
 
     // The path to open for a reference; false when nothing is to be opened

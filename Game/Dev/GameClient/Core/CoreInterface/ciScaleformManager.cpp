@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "cglTimeDesc.h"
 #include "ccmGameCommandLink.h"
 #include "ciEngineLink.h"
@@ -14,6 +15,17 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "tfGFx.h"
+
+namespace
+{
+// The settings ciScaleformManager reads.
+constexpr cbSettingDecl kScaleformSettings[] = {
+    cbSettingDecl::S32("Interface/Activate", "1").Added(),
+    cbSettingDecl::Bool("Interface/ScaleformNoScale", "0"),
+};
+} // namespace
+
+cbSettingTable ciScaleformManager::s_GetSettings() { return cbMakeSettingTable(kScaleformSettings); }
 
 namespace
 {
@@ -85,7 +97,9 @@ bool ciScaleformManager::Init()
     }
 
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
-    const s32 activate = settings ? settings->GetUIntOrAdd("Interface/Activate", 1) : 1;
+    s32 activate = 1;
+    if (settings)
+        settings->Read(cbDeclared(kScaleformSettings, "Interface/Activate"), activate);
     if (activate == 0)
         return result;
 
@@ -241,7 +255,7 @@ void ciScaleformManager::UpdateMovieParam(GFxMovieView* pMovie, f32 width, f32 h
     pMovie->SetViewport(w, h, 0, 0, w, h);
     bool noScale = false;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->GetBool("Interface/ScaleformNoScale", noScale);
+        settings->Read(cbDeclared(kScaleformSettings, "Interface/ScaleformNoScale"), noScale);
     pMovie->SetViewScaleMode(noScale ? GFxMovieView::SM_NoScale : GFxMovieView::SM_ExactFit);
     pMovie->SetViewAlignment(GFxMovieView::Align_Center);
 }

@@ -11,6 +11,8 @@
 #include "oxFixedString.h"
 #include "oxString.h"
 
+struct cbSettingTable;
+
 class GFxLoader;
 class GFxMovieDef;
 class GFxMovieView;
@@ -28,6 +30,8 @@ class ciScaleformManager : public cmBaseManager, public cmManagerInstance<ciScal
 public:
     static constexpr const char* s_szInstanceName = "ciScaleformManager";
     static constexpr const char* s_szInstanceModule = "SCALEFORMMANAGER";
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     // Name under which a recorded interface click is posted (command type 36).
     static constexpr const char* s_szClickCommandName = "UIMOUSECLICK";
 

@@ -6,8 +6,19 @@
 #include "Loc/lcDataHandlerL.h"
 #include "Loc/lcFileL.h"
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "oxLog.h"
 #include "oxMem.h"
+
+namespace
+{
+// The settings cloLocalizationManager reads.
+constexpr cbSettingDecl kLocalizationSettings[] = {
+    cbSettingDecl::String("Localization/Language", ""),
+};
+} // namespace
+
+cbSettingTable cloLocalizationManager::s_GetSettings() { return cbMakeSettingTable(kLocalizationSettings); }
 
 lcDataHandlerL* cloLocalizationManager::ms_pDataHandler = nullptr;
 
@@ -82,7 +93,8 @@ bool cloLocalizationManager::Init()
 
     oxString language;
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
-    if (!settings || !settings->GetString("Localization/Language", language) || language.IsEmpty())
+    if (!settings || !settings->Read(cbDeclared(kLocalizationSettings, "Localization/Language"), language) ||
+        language.IsEmpty())
         language = s_GetLocaleLanguage();
 
     m_sLanguage = oxFixedString();

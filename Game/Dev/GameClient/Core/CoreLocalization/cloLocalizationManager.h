@@ -7,6 +7,8 @@
 #include "cmManagerInstance.h"
 #include "oxString.h"
 
+struct cbSettingTable;
+
 class lcDataHandlerL;
 
 class cloLocalizationManager : public cmBaseManager, public cmManagerInstance<cloLocalizationManager>
@@ -16,6 +18,8 @@ public:
     static constexpr const char* s_szInstanceModule = "APPLI";
     static constexpr const char* s_szInstanceTaken = "[cloLocalizationManager] Corruption!";
     static constexpr bool s_bInstanceReplaced = true;
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
 
     // A second instance is reported ("[cloLocalizationManager] Corruption!") and replaces the first.
     cloLocalizationManager();

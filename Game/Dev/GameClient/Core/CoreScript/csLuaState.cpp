@@ -6,9 +6,21 @@
 
 #include "LuaPlus.h"
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxStreamBin.h"
+
+namespace
+{
+// The settings csLuaState reads.
+constexpr cbSettingDecl kLuaStateSettings[] = {
+    cbSettingDecl::Bool("Errors/LUA/ConsiderRuntimeErrorAsBuildError", "0"),
+    cbSettingDecl::Bool("Errors/LUA/ConsiderCompilSyntaxErrorAsBuildError", "0"),
+};
+} // namespace
+
+cbSettingTable csLuaState::s_GetSettings() { return cbMakeSettingTable(kLuaStateSettings); }
 
 namespace
 {
@@ -34,12 +46,12 @@ int TracebackHandler(lua_State* L)
 }
 
 // A setting that turns a Lua error into a build error; false when absent.
-bool ReadSwitch(const char* path)
+bool ReadSwitch(const cbSettingDecl& setting)
 {
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
     bool value = false;
-    if (settings && !settings->GetBool(path, value))
-        value = false;
+    if (settings)
+        settings->Read(setting, value);
     return value;
 }
 
@@ -226,12 +238,17 @@ bool csLuaState::ReportError(s32 status)
     switch (status)
     {
     case LUA_ERRRUN:
-        OX_LOG("SCRIPT", ReadSwitch("Errors/LUA/ConsiderRuntimeErrorAsBuildError") ? oxLogType_ERROR_BUILD : oxLogType_ERROR,
+        OX_LOG("SCRIPT",
+               ReadSwitch(cbDeclared(kLuaStateSettings, "Errors/LUA/ConsiderRuntimeErrorAsBuildError"))
+                   ? oxLogType_ERROR_BUILD
+                   : oxLogType_ERROR,
                "LUA_ERRRUN : runtime error (%s)", message);
         break;
     case LUA_ERRSYNTAX:
         OX_LOG("SCRIPT",
-               ReadSwitch("Errors/LUA/ConsiderCompilSyntaxErrorAsBuildError") ? oxLogType_ERROR_BUILD : oxLogType_ERROR,
+               ReadSwitch(cbDeclared(kLuaStateSettings, "Errors/LUA/ConsiderCompilSyntaxErrorAsBuildError"))
+                   ? oxLogType_ERROR_BUILD
+                   : oxLogType_ERROR,
                "LUA_ERRSYNTAX : syntax error during pre-compilation (%s)", message);
         break;
     case LUA_ERRMEM: OX_ERROR("SCRIPT", "LUA_ERRMEM : memory allocation error (%s)", message); break;

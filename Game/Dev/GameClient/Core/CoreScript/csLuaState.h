@@ -7,6 +7,8 @@
 #include "oxString.h"
 #include "oxTypes.h"
 
+struct cbSettingTable;
+
 struct lua_State;
 namespace LuaPlus
 {
@@ -18,6 +20,8 @@ class LuaException;
 class csLuaState
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     // Takes ownership of a state made by the script manager.
     explicit csLuaState(LuaPlus::LuaState* state);
     ~csLuaState();

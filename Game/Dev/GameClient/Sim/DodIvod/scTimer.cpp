@@ -7,6 +7,7 @@
 
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
+#include "cbSettingDecl.h"
 #include "cglTimeDesc.h"
 #include "cmNotification.h"
 #include "csLuaState.h"
@@ -23,6 +24,16 @@
 #include "scSimFunction.h"
 #include "scTimeManager.h"
 #include "scTimerConfig.h"
+
+namespace
+{
+// The settings scTimer reads.
+constexpr cbSettingDecl kTimerSettings[] = {
+    cbSettingDecl::U32("Sim/StepsBetweenComputeState", "0"),
+};
+} // namespace
+
+cbSettingTable scTimer::s_GetSettings() { return cbMakeSettingTable(kTimerSettings); }
 
 namespace
 {
@@ -135,7 +146,7 @@ bool scTimer::Init()
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
     {
         u32 period = m_uStepsBetweenComputeState;
-        if (settings->GetInt("Sim/StepsBetweenComputeState", period))
+        if (settings->Read(cbDeclared(kTimerSettings, "Sim/StepsBetweenComputeState"), period))
             m_uStepsBetweenComputeState = period;
     }
     m_vstrStepName.clear();

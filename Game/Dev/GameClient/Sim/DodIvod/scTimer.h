@@ -13,6 +13,8 @@
 #include "oxString.h"
 #include "oxTypes.h"
 
+struct cbSettingTable;
+
 class cbSave;
 class cglTimeDesc;
 class mpIterator;
@@ -36,6 +38,8 @@ class scTimer
     MP_DECLARE_PROPERTY_SET(scTimer)
 
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     typedef std::function<void()> Callback;
     // Fills the active camera's 16-float frame matrix; false when there is none.
     typedef bool (*CameraFrameSource)(f32 (&matrix)[16]);

@@ -2,12 +2,23 @@
 
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
+#include "cbSettingDecl.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
+
+namespace
+{
+// The settings sbSceneManager reads.
+constexpr cbSettingDecl kSceneSettings[] = {
+    cbSettingDecl::F32("TerrainBorderMargin", "0").Added(),
+};
+} // namespace
+
+cbSettingTable sbSceneManager::s_GetSettings() { return cbMakeSettingTable(kSceneSettings); }
 
 namespace
 {
@@ -63,7 +74,7 @@ bool sbSceneManager::Ignite(const cmIgniteContext& context)
     const bool result = cmBaseManager::Ignite(context);
     LoadCreationSettings(s_szDefaultCreationSettingsFile);
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        m_fTerrainBorderMargin = settings->GetFloatOrAdd("TerrainBorderMargin", 0.0f);
+        settings->Read(cbDeclared(kSceneSettings, "TerrainBorderMargin"), m_fTerrainBorderMargin);
     return result;
 }
 

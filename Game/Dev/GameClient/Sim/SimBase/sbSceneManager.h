@@ -9,11 +9,15 @@
 #include "oxString.h"
 #include "sbScene.h"
 
+struct cbSettingTable;
+
 class sbSceneManager : public cmBaseManager, public cmManagerInstance<sbSceneManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "sbSceneManager";
     static constexpr const char* s_szInstanceModule = "SimBase";
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
 
     enum : u16
     {

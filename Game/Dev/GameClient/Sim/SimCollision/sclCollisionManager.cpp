@@ -5,6 +5,7 @@
 
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
+#include "cbSettingDecl.h"
 #include "ceComponent.h"
 #include "ceComponentPool.h"
 #include "mpIterator.h"
@@ -18,6 +19,16 @@
 #include "sbSceneManager.h"
 #include "sclCollisionTemplate.h"
 #include "ssfSurfaceManager.h"
+
+namespace
+{
+// The settings sclCollisionManager reads.
+constexpr cbSettingDecl kCollisionSettings[] = {
+    cbSettingDecl::Bool("Render/CollisionPatch", "0").Added(),
+};
+} // namespace
+
+cbSettingTable sclCollisionManager::s_GetSettings() { return cbMakeSettingTable(kCollisionSettings); }
 
 namespace
 {
@@ -113,7 +124,7 @@ bool sclCollisionManager::Ignite(const cmIgniteContext& context)
     ComputePatchCounts();
     m_vPatches.resize((size_t)m_iPatchCountX * m_iPatchCountY);
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        m_bPatchDisplay = settings->GetBoolOrAdd("Render/CollisionPatch", false);
+        settings->Read(cbDeclared(kCollisionSettings, "Render/CollisionPatch"), m_bPatchDisplay);
     return result;
 }
 

@@ -11,6 +11,8 @@
 #include "sclCollisionPatch.h"
 #include "ssfOrientedRect.h"
 
+struct cbSettingTable;
+
 class sclCollisionTemplate;
 
 class sclCollisionManager : public ceComponentManager, public cmManagerInstance<sclCollisionManager>
@@ -18,6 +20,8 @@ class sclCollisionManager : public ceComponentManager, public cmManagerInstance<
 public:
     static constexpr const char* s_szInstanceName = "sclCollisionManager";
     static constexpr const char* s_szInstanceModule = "SimCollision";
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
 
     enum : u16
     {

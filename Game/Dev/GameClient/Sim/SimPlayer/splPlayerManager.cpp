@@ -9,6 +9,7 @@
 
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
+#include "cbSettingDecl.h"
 #include "ceEntityManager.h"
 #include "ceEntityPattern.h"
 #include "ceEntityPrototype.h"
@@ -28,6 +29,18 @@
 #include "oxLog.h"
 #include "oxPath.h"
 #include "oxXML.h"
+
+namespace
+{
+// The settings splPlayerManager reads.
+constexpr cbSettingDecl kPlayerSettings[] = {
+    cbSettingDecl::String("Sim/DriveOnLeftTags", ""),
+    cbSettingDecl::String("Sim/DefaultLockBuildingConditionMode", "player_lock_all"),
+    cbSettingDecl::String("Sim/PossibleLockBuildingConditionMode", "player_lock_all"),
+};
+} // namespace
+
+cbSettingTable splPlayerManager::s_GetSettings() { return cbMakeSettingTable(kPlayerSettings); }
 
 namespace
 {
@@ -165,7 +178,7 @@ bool splPlayerManager::Ignite(const cmIgniteContext& context)
     SetDefaultLocaleChoiceTag();
     oxString text;
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
-    if (!settings || !settings->GetString("Sim/DriveOnLeftTags", text))
+    if (!settings || !settings->Read(cbDeclared(kPlayerSettings, "Sim/DriveOnLeftTags"), text))
         text.Clear();
     m_DriveOnLeftTags.SetTagsFromText(text.c_str());
     return true;
@@ -283,13 +296,15 @@ void splPlayerManager::ReadLockModes()
 {
     oxString text;
     cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
-    if (!settings || !settings->GetString("Sim/DefaultLockBuildingConditionMode", text) || text.IsEmpty())
+    if (!settings || !settings->Read(cbDeclared(kPlayerSettings, "Sim/DefaultLockBuildingConditionMode"), text) ||
+        text.IsEmpty())
         text = "player_lock_all";
     m_DefaultLockMode = oxFixedString(text.c_str());
     m_CurLockMode = m_DefaultLockMode;
 
     oxString possible;
-    if (!settings || !settings->GetString("Sim/PossibleLockBuildingConditionMode", possible) || possible.IsEmpty())
+    if (!settings || !settings->Read(cbDeclared(kPlayerSettings, "Sim/PossibleLockBuildingConditionMode"), possible) ||
+        possible.IsEmpty())
         possible = "player_lock_all";
     s_SplitModes(possible.c_str(), m_vPossibleLockModes);
 

@@ -9,6 +9,8 @@
 #include "oxVector.h"
 #include "splPlayer.h"
 
+struct cbSettingTable;
+
 class ceEntityPrototype;
 class ctTag;
 class splPsMenuCondition;
@@ -18,6 +20,8 @@ class splPlayerManager : public ceComponentManager, public cmManagerInstance<spl
 public:
     static constexpr const char* s_szInstanceName = "splPlayerManager";
     static constexpr const char* s_szInstanceModule = "SimPlayer";
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     static constexpr u32 E_NO_PLAYER = 0xFFFFFFFFu;
 
     typedef splPlayer::TagList TagList;

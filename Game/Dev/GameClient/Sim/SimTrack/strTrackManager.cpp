@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "ctTagManager.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -18,6 +19,24 @@
 #include "sltLayoutManager.h"
 #include "strTrackParams.h"
 #include "strTrackPattern.h"
+
+namespace
+{
+// The settings strTrackManager reads.
+constexpr cbSettingDecl kTrackSettings[] = {
+    cbSettingDecl::Bool("Render/TrackConnection", "0").Added(),
+    cbSettingDecl::Bool("Render/TrackCurved", "0").Added(),
+    cbSettingDecl::Bool("Render/TrackPlug", "0").Added(),
+    cbSettingDecl::Bool("Render/MetaTrack", "0").Added(),
+    cbSettingDecl::Bool("Render/MetaTrackJunction", "0").Added(),
+    cbSettingDecl::Bool("Render/MetaTrackSpawn", "0").Added(),
+    cbSettingDecl::Bool("Render/MetaLaneConnection", "0").Added(),
+    cbSettingDecl::Bool("Render/MetaTrackSpeed", "0").Added(),
+    cbSettingDecl::Bool("Render/Buildings/BuildingCollision", "0").Added(),
+};
+} // namespace
+
+cbSettingTable strTrackManager::s_GetSettings() { return cbMakeSettingTable(kTrackSettings); }
 
 namespace
 {
@@ -73,15 +92,15 @@ bool strTrackManager::Ignite(const cmIgniteContext& context)
     m_uConfigPatternCount = (u32)m_vpPattern.size();
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
     {
-        m_bRenderTrackConnection = settings->GetBoolOrAdd("Render/TrackConnection", false);
-        m_bRenderTrackCurved = settings->GetBoolOrAdd("Render/TrackCurved", false);
-        m_bRenderPlug = settings->GetBoolOrAdd("Render/TrackPlug", false);
-        m_bRenderMetaTrack = settings->GetBoolOrAdd("Render/MetaTrack", false);
-        m_bRenderMetaJunction = settings->GetBoolOrAdd("Render/MetaTrackJunction", false);
-        m_bRenderMetaTrackSpawn = settings->GetBoolOrAdd("Render/MetaTrackSpawn", false);
-        m_bRenderMetaLaneConnection = settings->GetBoolOrAdd("Render/MetaLaneConnection", false);
-        m_bRenderMetaTrackSpeed = settings->GetBoolOrAdd("Render/MetaTrackSpeed", false);
-        m_bRenderBuildingCollision = settings->GetBoolOrAdd("Render/Buildings/BuildingCollision", false);
+        settings->Read(cbDeclared(kTrackSettings, "Render/TrackConnection"), m_bRenderTrackConnection);
+        settings->Read(cbDeclared(kTrackSettings, "Render/TrackCurved"), m_bRenderTrackCurved);
+        settings->Read(cbDeclared(kTrackSettings, "Render/TrackPlug"), m_bRenderPlug);
+        settings->Read(cbDeclared(kTrackSettings, "Render/MetaTrack"), m_bRenderMetaTrack);
+        settings->Read(cbDeclared(kTrackSettings, "Render/MetaTrackJunction"), m_bRenderMetaJunction);
+        settings->Read(cbDeclared(kTrackSettings, "Render/MetaTrackSpawn"), m_bRenderMetaTrackSpawn);
+        settings->Read(cbDeclared(kTrackSettings, "Render/MetaLaneConnection"), m_bRenderMetaLaneConnection);
+        settings->Read(cbDeclared(kTrackSettings, "Render/MetaTrackSpeed"), m_bRenderMetaTrackSpeed);
+        settings->Read(cbDeclared(kTrackSettings, "Render/Buildings/BuildingCollision"), m_bRenderBuildingCollision);
     }
     return result;
 }

@@ -11,6 +11,8 @@
 #include "oxVector.h"
 #include "strTrackTypes.h"
 
+struct cbSettingTable;
+
 class ctTag;
 class oxHDFile;
 class strTrackParams;
@@ -26,6 +28,8 @@ class strTrackManager : public ceComponentManager, public cmManagerInstance<strT
 public:
     static constexpr const char* s_szInstanceName = "strTrackManager";
     static constexpr const char* s_szInstanceModule = "SimTrack";
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     static constexpr u32 E_NO_VEHICLE = 0xFFFFFFFFu;
     static constexpr const char* s_szConfigFile = "Data/Config/SimTracks.cfg";
 

@@ -1,19 +1,45 @@
 #include "sdbListenerSettings.h"
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "msSoundEngine.h"
 #include "msSoundListener.h"
+#include "oxLog.h"
+
+namespace
+{
+// The settings sdbListenerSettings reads.
+constexpr cbSettingDecl kListenerSettings[] = {
+    cbSettingDecl::F32("Sound/Listener/Coeff", "0.75"),
+    cbSettingDecl::F32("Sound/Listener/CinematicCoeff", "800"),
+    cbSettingDecl::F32("Sound/Listener/Rolloff_Factor", "1"),
+    cbSettingDecl::F32("Sound/Listener/Doppler_Factor", "1"),
+};
+} // namespace
+
+cbSettingTable sdbListenerSettings::s_GetSettings() { return cbMakeSettingTable(kListenerSettings); }
+
+namespace
+{
+// A read value of 0 keeps the member as it is, with a warning.
+void ReadNonZero(cbGlobalSettings& settings, const cbSettingDecl& setting, f32& member)
+{
+    f32 value = 0.0f;
+    if (!settings.Read(setting, value))
+        return;
+    if (value != 0.0f)
+        member = value;
+    else
+        OX_WARNING("SOUNDBASE", "Setting \"%s\" is 0, which is not used: keeping %g", setting.m_szPath, (double)member);
+}
+} // namespace
 
 bool sdbListenerSettings::Init()
 {
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
     {
-        f32 value = 0.0f;
-        if (settings->GetFloat("Sound/Listener/Coeff", value) && value != 0.0f)
-            m_fCoeff = value;
-        value = 0.0f;
-        if (settings->GetFloat("Sound/Listener/CinematicCoeff", value) && value != 0.0f)
-            m_fCinematicCoeff = value;
+        ReadNonZero(*settings, cbDeclared(kListenerSettings, "Sound/Listener/Coeff"), m_fCoeff);
+        ReadNonZero(*settings, cbDeclared(kListenerSettings, "Sound/Listener/CinematicCoeff"), m_fCinematicCoeff);
     }
     return clSimpleton::Init();
 }
@@ -30,8 +56,8 @@ bool sdbListenerSettings::Start()
     f32 rolloff = 1.0f, doppler = 1.0f;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
     {
-        settings->GetFloat("Sound/Listener/Rolloff_Factor", rolloff);
-        settings->GetFloat("Sound/Listener/Doppler_Factor", doppler);
+        settings->Read(cbDeclared(kListenerSettings, "Sound/Listener/Rolloff_Factor"), rolloff);
+        settings->Read(cbDeclared(kListenerSettings, "Sound/Listener/Doppler_Factor"), doppler);
     }
     m_fRolloffFactor = rolloff;
     m_fDopplerFactor = doppler;

@@ -4,9 +4,13 @@
 #include "clSimpleton.h"
 #include "oxTypes.h"
 
+struct cbSettingTable;
+
 class sdbListenerSettings : public clSimpleton
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     // Reads the placement coefficients; 0 or absent keeps the default.
     bool Init() override;
     // Applies the rolloff and doppler factors (1.0 when absent) to the engine's listener.

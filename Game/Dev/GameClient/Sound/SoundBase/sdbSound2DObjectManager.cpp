@@ -1,15 +1,24 @@
 #include "sdbSound2DObjectManager.h"
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "sdbNamedSoundObjects.h"
 #include "sdbSoundObject.h"
+
+namespace
+{
+// The settings sdbSound2DObjectManager reads.
+constexpr cbSettingDecl kSound2DSettings[] = {
+    cbSettingDecl::U8("Sound/Sound2D/Volume", "100"),
+};
+} // namespace
+
+cbSettingTable sdbSound2DObjectManager::s_GetSettings() { return cbMakeSettingTable(kSound2DSettings); }
 
 namespace named = sdbNamedSoundObjects;
 
 namespace
-{
-const char kVolume2D[] = "Sound/Sound2D/Volume";
-} // namespace
+{} // namespace
 
 sdbSound2DObjectManager::sdbSound2DObjectManager() = default;
 sdbSound2DObjectManager::~sdbSound2DObjectManager() { StopAll(); }
@@ -19,7 +28,7 @@ bool sdbSound2DObjectManager::Ignite(const cmIgniteContext& context)
     const bool ok = cmBaseManager::Ignite(context);
     u8 volume = 100;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->GetUInt8(kVolume2D, volume);
+        settings->Read(cbDeclared(kSound2DSettings, "Sound/Sound2D/Volume"), volume);
     SetVolume(volume);
     return ok;
 }

@@ -5,11 +5,15 @@
 
 #include "sdbSoundObjectManager.h"
 
+struct cbSettingTable;
+
 class sdbSoundObject;
 
 class sdbSound2DObjectManager : public sdbSoundObjectManager
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     sdbSound2DObjectManager();
     ~sdbSound2DObjectManager() override;
 

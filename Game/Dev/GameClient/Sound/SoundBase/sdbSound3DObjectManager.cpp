@@ -1,17 +1,27 @@
 #include "sdbSound3DObjectManager.h"
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "mpPropertySet.h"
 #include "msSoundDatabase.h"
 #include "sdbListenerSettings.h"
 #include "sdbNamedSoundObjects.h"
 #include "sdbSoundObject.h"
 
+namespace
+{
+// The settings sdbSound3DObjectManager reads.
+constexpr cbSettingDecl kSound3DSettings[] = {
+    cbSettingDecl::U8("Sound/Sound3D/Volume", "100"),
+};
+} // namespace
+
+cbSettingTable sdbSound3DObjectManager::s_GetSettings() { return cbMakeSettingTable(kSound3DSettings); }
+
 namespace named = sdbNamedSoundObjects;
 
 namespace
 {
-const char kVolume3D[] = "Sound/Sound3D/Volume";
 
 struct ListenerVariable
 {
@@ -57,7 +67,7 @@ bool sdbSound3DObjectManager::Ignite(const cmIgniteContext& context)
     const bool listener = m_pListener && m_pListener->Start();
     u8 volume = 100;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->GetUInt8(kVolume3D, volume);
+        settings->Read(cbDeclared(kSound3DSettings, "Sound/Sound3D/Volume"), volume);
     SetVolume(volume);
     return ok && listener;
 }

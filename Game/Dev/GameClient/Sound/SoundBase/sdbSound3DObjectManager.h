@@ -6,6 +6,8 @@
 
 #include "sdbSoundObjectManager.h"
 
+struct cbSettingTable;
+
 class mpPropertyTree;
 class sdbListenerSettings;
 class sdbSound3DObject;
@@ -13,6 +15,8 @@ class sdbSound3DObject;
 class sdbSound3DObjectManager : public sdbSoundObjectManager
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     sdbSound3DObjectManager();
     ~sdbSound3DObjectManager() override;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "cloLocalizationManager.h"
 #include "cglTimeDesc.h"
 #include "cbSave.h"
@@ -18,8 +19,17 @@
 
 namespace
 {
-const char kUseSound[] = "Sound/SoundManager/UseSound";
-const char kMasterVolume[] = "Sound/MasterVolume";
+// The settings sdbSoundManager reads.
+constexpr cbSettingDecl kSoundSettings[] = {
+    cbSettingDecl::Bool("Sound/SoundManager/UseSound", "1"),
+    cbSettingDecl::U8("Sound/MasterVolume", "100"),
+};
+} // namespace
+
+cbSettingTable sdbSoundManager::s_GetSettings() { return cbMakeSettingTable(kSoundSettings); }
+
+namespace
+{
 const char kDatabase[] = "DATA/Sound/SoundDB.INI";
 const char kDebugShow[] = "Sound/SoundManager/Debug/Show";
 const char kLocalizationRoot[] = "Data/Localize/Lang_";
@@ -88,7 +98,7 @@ bool sdbSoundManager::Init()
     bool ok = cmDomainManager::Init();
     bool useSound = true;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->GetBool(kUseSound, useSound);
+        settings->Read(cbDeclared(kSoundSettings, "Sound/SoundManager/UseSound"), useSound);
     if (useSound && !m_pEngine)
         m_pEngine = std::make_unique<msSoundEngine>();
     // Made whether or not sound is on: Ignite drops them when there is no engine.
@@ -142,8 +152,9 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
     {
         // The sub-managers stay: without an engine they ignore every request.
         m_pEngine.reset();
+        // An absent switch is stored as off, so the tree tells that sound did not start.
         if (settings)
-            settings->GetBoolOrAdd(kUseSound, false);
+            settings->GetBoolOrAdd(cbDeclared(kSoundSettings, "Sound/SoundManager/UseSound").m_szPath, false);
         return false;
     }
     if (msSoundEngine::IsKernelInitialized())
@@ -158,7 +169,7 @@ bool sdbSoundManager::Ignite(const cmIgniteContext& context)
     }
     u8 volume = 100;
     if (settings)
-        settings->GetUInt8(kMasterVolume, volume);
+        settings->Read(cbDeclared(kSoundSettings, "Sound/MasterVolume"), volume);
     bool ok = true;
     ok = m_p3DManager->Ignite(context) && ok;
     ok = m_p2DManager->Ignite(context) && ok;

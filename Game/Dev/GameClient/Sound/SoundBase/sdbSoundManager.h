@@ -10,6 +10,8 @@
 #include "cmDomainManager.h"
 #include "oxString.h"
 
+struct cbSettingTable;
+
 class cglTimeDesc;
 class msSoundEngine;
 class sdbSound2DObjectManager;
@@ -19,6 +21,8 @@ class sdbSoundStreamManager;
 class sdbSoundManager : public clSingleton<sdbSoundManager, cmDomainManager>
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     enum : u8
     {
         E_NO_MUTED_VOLUME = 255,

@@ -1,6 +1,7 @@
 #include "sdbSoundStreamManager.h"
 
 #include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "msSoundDatabase.h"
 #include "msSoundDatabaseElement.h"
 #include "msSoundEngine.h"
@@ -9,7 +10,16 @@
 
 namespace
 {
-const char kStreamVolume[] = "Sound/Stream/Volume";
+// The settings sdbSoundStreamManager reads.
+constexpr cbSettingDecl kStreamSettings[] = {
+    cbSettingDecl::U8("Sound/Stream/Volume", "100"),
+};
+} // namespace
+
+cbSettingTable sdbSoundStreamManager::s_GetSettings() { return cbMakeSettingTable(kStreamSettings); }
+
+namespace
+{
 
 msSoundDatabase* Database()
 {
@@ -37,7 +47,7 @@ bool sdbSoundStreamManager::Ignite(const cmIgniteContext& context)
     const bool ok = cmBaseManager::Ignite(context);
     u8 volume = 100;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->GetUInt8(kStreamVolume, volume);
+        settings->Read(cbDeclared(kStreamSettings, "Sound/Stream/Volume"), volume);
     SetVolume(volume);
     return ok;
 }

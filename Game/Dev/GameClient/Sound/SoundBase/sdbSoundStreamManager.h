@@ -7,6 +7,8 @@
 
 #include "sdbSoundObjectManager.h"
 
+struct cbSettingTable;
+
 class mpPropertyTree;
 class sdbSoundStreamStack;
 
@@ -21,6 +23,8 @@ enum sdbSoundStreamManagerEHandle : s32
 class sdbSoundStreamManager : public sdbSoundObjectManager
 {
 public:
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
     sdbSoundStreamManager();
     ~sdbSoundStreamManager() override;
 

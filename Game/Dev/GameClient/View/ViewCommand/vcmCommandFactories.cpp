@@ -22,24 +22,75 @@ ccmCommand* vcmMakePrototype(ccmCommandDesc* desc)
     return OX_NEW(vcmCommandBase::E_POOL) Command(desc);
 }
 
+struct vcmFactoryRow
+{
+    vcmECommandType m_eType;
+    vcmCommandFactories::Factory m_pMake; // null: the type has no command class
+};
+
+// One row per command type, in the order of the enumeration.
+constexpr vcmFactoryRow s_aFactoryRows[] = {
+    {vcmECommandType_OPENPLACEMENT, &vcmMakePrototype<vcmCommandOpenPlacement>},
+    {vcmECommandType_CURSORPLACEMENT, &vcmMakePrototype<vcmCommandCursorPlacement>},
+    {vcmECommandType_CURSORPLAY, &vcmMakePrototype<vcmCommandCursorPlay>},
+    {vcmECommandType_CHANGESTATE, &vcmMakePrototype<vcmCommandChangeState>},
+    {vcmECommandType_SCENE, &vcmMakePrototype<vcmCommandScene>},
+    {vcmECommandType_CONSOLE, &vcmMakePrototype<vcmCommandConsole>},
+    {vcmECommandType_TIME, &vcmMakePrototype<vcmCommandTime>},
+    {vcmECommandType_DISPLAYSIMINFO, &vcmMakePrototype<vcmCommandDisplaySimInfo>},
+    {vcmECommandType_CURSORBUILDINGEDITOR, &vcmMakePrototype<vcmCommandCursorBuildingEditor>},
+    {vcmECommandType_CURSORBEPLACEMENT, nullptr},
+    {vcmECommandType_EDITIONMOVEENTITY, nullptr},
+    {vcmECommandType_EDITIONPLACEENTITY, nullptr},
+    {vcmECommandType_SCREENSHOT, nullptr},
+    {vcmECommandType_LANDSCAPE, nullptr},
+    {vcmECommandType_CLIPBOARD, nullptr},
+    {vcmECommandType_PLAYBACKPLACEMENT, nullptr},
+    {vcmECommandType_FORESTEDITION, nullptr},
+    {vcmECommandType_CURSORAVATAR, nullptr},
+    {vcmECommandType_CURSORVISIT, nullptr},
+    {vcmECommandType_LEVELSCREENSHOT, nullptr},
+    {vcmECommandType_PROJECTOPENPLACEMENT, nullptr},
+    {vcmECommandType_GATHERSTATISTICS, nullptr},
+    {vcmECommandType_BUDGET, nullptr},
+    {vcmECommandType_CHANGECAMERA, nullptr},
+    {vcmECommandType_MEGASCREENSHOT, nullptr},
+    {vcmECommandType_CITYBUDGET, nullptr},
+    {vcmECommandType_SIMSTATE, nullptr},
+    {vcmECommandType_GEMTOURISM, nullptr},
+    {vcmECommandType_RESOURCE, nullptr},
+    {vcmECommandType_BLUEPRINT, nullptr},
+    {vcmECommandType_SIMPROFILE, nullptr},
+    {vcmECommandType_GAMEMODE, nullptr},
+    {vcmECommandType_EDITIONGROUP, nullptr},
+    {vcmECommandType_EDITIONCHANGEPROPERTY, nullptr},
+    {vcmECommandType_BUS, nullptr},
+    {vcmECommandType_METRO, nullptr},
+    {vcmECommandType_UIMOUSECLICK, &vcmMakePrototype<vcmCommandUIMouseClick>},
+};
+
+consteval bool vcmEveryRowAtItsType()
+{
+    for (u32 index = 0; index < (u32)vcmECommandType_COUNT; ++index)
+        if ((u32)s_aFactoryRows[index].m_eType != index)
+            return false;
+    return true;
+}
+
+static_assert(sizeof(s_aFactoryRows) / sizeof(s_aFactoryRows[0]) == (size_t)vcmECommandType_COUNT,
+              "the factory table has one row per command type");
+static_assert(vcmEveryRowAtItsType(), "each factory row sits at the index of the type it names");
+
+// The slots in use: the declared rows, which tests may refill.
 vcmCommandFactories::Factory* vcmFactoryTable()
 {
-    static vcmCommandFactories::Factory s_Table[vcmECommandType_COUNT] = {
-        &vcmMakePrototype<vcmCommandOpenPlacement>,
-        &vcmMakePrototype<vcmCommandCursorPlacement>,
-        &vcmMakePrototype<vcmCommandCursorPlay>,
-        &vcmMakePrototype<vcmCommandChangeState>,
-        &vcmMakePrototype<vcmCommandScene>,
-        &vcmMakePrototype<vcmCommandConsole>,
-        &vcmMakePrototype<vcmCommandTime>,
-        &vcmMakePrototype<vcmCommandDisplaySimInfo>,
-        &vcmMakePrototype<vcmCommandCursorBuildingEditor>,
-    };
-    static const bool s_bLateSlots = [] {
-        s_Table[vcmECommandType_UIMOUSECLICK] = &vcmMakePrototype<vcmCommandUIMouseClick>;
+    static vcmCommandFactories::Factory s_Table[vcmECommandType_COUNT] = {};
+    static const bool s_bFilled = [] {
+        for (const vcmFactoryRow& row : s_aFactoryRows)
+            s_Table[row.m_eType] = row.m_pMake;
         return true;
     }();
-    (void)s_bLateSlots;
+    (void)s_bFilled;
     return s_Table;
 }
 } // namespace

@@ -1,0 +1,102 @@
+#include "vcmViewTestReceivers.h"
+
+#include <typeinfo>
+
+#include "vcmCommandChangeState.h"
+#include "vcmCommandConsole.h"
+#include "vcmCommandCursorBuildingEditor.h"
+#include "vcmCommandCursorPlacement.h"
+#include "vcmCommandCursorPlay.h"
+#include "vcmCommandDisplaySimInfo.h"
+#include "vcmCommandFactories.h"
+#include "vcmCommandOpenPlacement.h"
+#include "vcmCommandScene.h"
+#include "vcmCommandTime.h"
+#include "vcmCommandUIMouseClick.h"
+#include "vcmECommandType.h"
+
+namespace
+{
+struct vcmBuiltType
+{
+    vcmECommandType type;
+    const std::type_info* commandClass;
+};
+
+// The command types that have a class, each with the class it makes.
+const vcmBuiltType s_aBuiltTypes[] = {
+    {vcmECommandType_OPENPLACEMENT, &typeid(vcmCommandOpenPlacement)},
+    {vcmECommandType_CURSORPLACEMENT, &typeid(vcmCommandCursorPlacement)},
+    {vcmECommandType_CURSORPLAY, &typeid(vcmCommandCursorPlay)},
+    {vcmECommandType_CHANGESTATE, &typeid(vcmCommandChangeState)},
+    {vcmECommandType_SCENE, &typeid(vcmCommandScene)},
+    {vcmECommandType_CONSOLE, &typeid(vcmCommandConsole)},
+    {vcmECommandType_TIME, &typeid(vcmCommandTime)},
+    {vcmECommandType_DISPLAYSIMINFO, &typeid(vcmCommandDisplaySimInfo)},
+    {vcmECommandType_CURSORBUILDINGEDITOR, &typeid(vcmCommandCursorBuildingEditor)},
+    {vcmECommandType_UIMOUSECLICK, &typeid(vcmCommandUIMouseClick)},
+};
+
+const vcmBuiltType* vcmFindBuiltType(u32 type)
+{
+    for (const vcmBuiltType& built : s_aBuiltTypes)
+        if ((u32)built.type == type)
+            return &built;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(vcmViewCommandFixture, FactoryMakesTheClassOfEachTypeAndNothingForTheOthers)
+{
+    const oxEnumTextBase& names = *oxEnumText<vcmECommandType>::s_GetInstance();
+    for (u32 type = 0; type < (u32)vcmECommandType_COUNT; ++type)
+    {
+        const oxFixedString* name = names.GetText((s32)type);
+        ASSERT_NE(nullptr, name) << type;
+        SCOPED_TRACE(name->c_str());
+        vcmCommandFactories::Factory factory = vcmCommandFactories::s_Get(type);
+        const vcmBuiltType* built = vcmFindBuiltType(type);
+        if (!built)
+        {
+            EXPECT_EQ(nullptr, factory);
+            continue;
+        }
+        ASSERT_NE(nullptr, factory);
+        ccmCommandDesc desc(*name, (s32)type);
+        ccmCommand* prototype = factory(&desc);
+        ASSERT_NE(nullptr, prototype);
+        EXPECT_TRUE(typeid(*prototype) == *built->commandClass) << typeid(*prototype).name();
+        EXPECT_EQ(&desc, prototype->GetDesc());
+        ccmCommand* copy = prototype->Clone();
+        ASSERT_NE(nullptr, copy);
+        EXPECT_TRUE(typeid(*copy) == *built->commandClass) << typeid(*copy).name();
+        EXPECT_EQ(&desc, copy->GetDesc());
+        OX_DELETE(copy);
+        OX_DELETE(prototype);
+    }
+}
+
+TEST_F(vcmViewCommandFixture, FactoryRefusesTypesOutOfRangeForReadingAndFilling)
+{
+    const u32 outside[] = {(u32)vcmECommandType_COUNT, (u32)vcmECommandType_COUNT + 1, 0x7FFFFFFFu, 0xFFFFFFFFu};
+    vcmCommandFactories::Factory kept = vcmCommandFactories::s_Get(0);
+    ASSERT_NE(nullptr, kept);
+    for (u32 type : outside)
+    {
+        SCOPED_TRACE(type);
+        vcmCommandFactories::s_Set(type, kept);
+        EXPECT_EQ(nullptr, vcmCommandFactories::s_Get(type));
+    }
+    EXPECT_EQ(kept, vcmCommandFactories::s_Get(0));
+}
+
+TEST_F(vcmViewCommandFixture, FactorySlotCanBeFilledAndEmptiedAgain)
+{
+    const u32 empty = (u32)vcmECommandType_METRO;
+    ASSERT_EQ(nullptr, vcmCommandFactories::s_Get(empty));
+    vcmCommandFactories::Factory maker = vcmCommandFactories::s_Get(vcmECommandType_TIME);
+    vcmCommandFactories::s_Set(empty, maker);
+    EXPECT_EQ(maker, vcmCommandFactories::s_Get(empty));
+    vcmCommandFactories::s_Set(empty, nullptr);
+    EXPECT_EQ(nullptr, vcmCommandFactories::s_Get(empty));
+}
