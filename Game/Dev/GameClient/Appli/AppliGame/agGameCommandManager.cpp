@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "amaLogManager.h"
 #include "cbGlobalSettings.h"
 #include "cglFrameSlots.h"
 #include "cbSave.h"
@@ -90,8 +89,7 @@ agGameCommandManager::agGameCommandManager()
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
         settings->GetBool("Command/FullRecord", m_bFullRecord);
     ccmGameCommandLink::s_Register(this);
-    vcmCommandConsole::s_SetEchoSwitch(&amaLogManager::s_bEchoToConsole);
-    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_COMMAND, &agCommandFrameHandler);
+    cglFrameSlots::s_SetSlot(cglEFrameSlot_COMMAND, &agCommandFrameHandler);
 }
 
 agGameCommandManager::~agGameCommandManager()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cbGlobalSettings.h"
+#include "cglLinks.h"
 #include "cglTimeDesc.h"
 #include "ccmGameCommandLink.h"
 #include "ciEngineLink.h"
@@ -18,7 +19,6 @@
 namespace
 {
 const char* const kModule = "SCALEFORMMANAGER";
-ciScaleformManager::MessageBoxFn s_pfnMessageBox = nullptr;
 
 // Does nothing with the movies' user events.
 class ciUserEventHandler : public GFxUserEventHandler
@@ -43,12 +43,10 @@ std::string Upper(std::string text)
 }
 } // namespace
 
-void ciScaleformManager::s_SetMessageBoxHandler(MessageBoxFn handler) { s_pfnMessageBox = handler; }
-
 void ciScaleformManager::s_ShowMessageBox(const char* text)
 {
-    if (s_pfnMessageBox)
-        s_pfnMessageBox(text);
+    if (const cglLinks::MessageBoxFn show = cglLinks::s_Get().m_pfnMessageBox)
+        show(text);
     else
         OX_ERROR(kModule, "%s", text);
 }
