@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cglGraphicsLink.h"
+#include "cglLinks.h"
 #include "oxTimer.h"
 
 class cglTestClock : public oxTimer
@@ -49,17 +50,17 @@ public:
     explicit cglScopedGraphics(Kind kind, cglTestNightDay* nightDay = nullptr)
     {
         s_pNightDay = nightDay;
-        m_pPrevious = cglGraphicsLink::GetNightDaySource();
+        m_pPrevious = cglLinks::s_Get().m_pfnNightDaySource;
         if (kind == E_NONE)
-            cglGraphicsLink::SetNightDaySource(nullptr);
+            cglLinks::s_Get().m_pfnNightDaySource = nullptr;
         else if (kind == E_NO_NIGHTDAY)
-            cglGraphicsLink::SetNightDaySource(&NoNightDay);
+            cglLinks::s_Get().m_pfnNightDaySource = &NoNightDay;
         else
-            cglGraphicsLink::SetNightDaySource(&WithNightDay);
+            cglLinks::s_Get().m_pfnNightDaySource = &WithNightDay;
     }
     ~cglScopedGraphics()
     {
-        cglGraphicsLink::SetNightDaySource(m_pPrevious);
+        cglLinks::s_Get().m_pfnNightDaySource = m_pPrevious;
         s_pNightDay = nullptr;
     }
 
@@ -76,5 +77,5 @@ private:
     }
 
     static inline cglTestNightDay* s_pNightDay = nullptr;
-    cglGraphicsLink::NightDaySourceFn m_pPrevious;
+    cglLinks::NightDaySourceFn m_pPrevious;
 };

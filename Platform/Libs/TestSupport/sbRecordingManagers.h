@@ -151,9 +151,9 @@ std::function<Real*()> Plain()
 }
 
 template <class Real, class Recorder>
-std::function<Real*(sbSimLinks*)> Linked()
+std::function<Real*(sbSimManagerLinks*)> Linked()
 {
-    return [](sbSimLinks* links) { return static_cast<Real*>(OX_NEW(E_POOL_SIM) Recorder(links)); };
+    return [](sbSimManagerLinks* links) { return static_cast<Real*>(OX_NEW(E_POOL_SIM) Recorder(links)); };
 }
 } // namespace sbRecordingDetail
 

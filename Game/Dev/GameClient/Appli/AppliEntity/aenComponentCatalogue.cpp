@@ -15,7 +15,7 @@
 
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
-// its typed pool). Rows of classes not built yet have no creator.
+// its typed pool). Rows of classes the program lacks have no creator.
 namespace
 {
 // The base position is never placed alone, but its pool must name its components.

@@ -16,7 +16,7 @@ struct aenComponentRow
     const char* m_pParent;  // parent pool name, or null
     const char* m_pManager; // registered name of the manager
     s32 m_iScene;           // 0 game, 1 earth view, 2 building editor
-    Creator m_pCreator;     // the typed pool of the row's class; null until that class exists
+    Creator m_pCreator;     // the typed pool of the row's class; null when the program lacks that class
 };
 
 class aenComponentFactory : public cmBaseManager

@@ -80,13 +80,13 @@ awdDomainController* DomainController()
 aenEntityManager::aenEntityManager()
 {
     m_sName = "aenEntityManager";
-    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_ENTITY, &EntityFrameHandler);
+    cglFrameSlots::s_SetSlot(cglEFrameSlot_ENTITY, &EntityFrameHandler);
 }
 
 aenEntityManager::~aenEntityManager()
 {
-    if (cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_ENTITY) == &EntityFrameHandler)
-        cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_ENTITY, nullptr);
+    if (cglFrameSlots::s_GetSlot(cglEFrameSlot_ENTITY) == &EntityFrameHandler)
+        cglFrameSlots::s_SetSlot(cglEFrameSlot_ENTITY, nullptr);
     DestroyAllEntities();
     DeletePatternsAndPools();
     m_FileWatchConnection.disconnect();

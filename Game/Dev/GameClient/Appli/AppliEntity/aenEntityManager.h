@@ -33,7 +33,7 @@ public:
         E_PATTERN_COUNT = 37,
     };
     using NameList = std::vector<std::string>;
-    // The company name of an entity (the company-agent component fills it once it exists).
+    // Where an entity's company name comes from; without a source no entity has one.
     using CompanyNameSource = std::function<std::string(ceEntity*)>;
 
     aenEntityManager();

@@ -21,7 +21,7 @@ cePrototypeSectionPool* Make()
 }
 } // namespace
 
-// Rows whose section class belongs to a later subsystem have no creator yet.
+// Rows whose section class the program lacks have no creator.
 const aenSectionPoolRow g_aSectionPoolRows[35] = {
     {"Entity", "ENTITY", &Make<cePsEntity>},
     {"Display", "DISPLAY", &Make<dbPsDisplay>},

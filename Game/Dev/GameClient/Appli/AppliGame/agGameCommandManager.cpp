@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "amaLogManager.h"
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
 #include "cglFrameSlots.h"
@@ -104,8 +103,7 @@ agGameCommandManager::agGameCommandManager()
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
         settings->Read(cbDeclared(kGameCommandSettings, "Command/FullRecord"), m_bFullRecord);
     ccmGameCommandLink::s_Register(this);
-    vcmCommandConsole::s_SetEchoSwitch(&amaLogManager::s_bEchoToConsole);
-    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_COMMAND, &agCommandFrameHandler);
+    cglFrameSlots::s_SetSlot(cglEFrameSlot_COMMAND, &agCommandFrameHandler);
 }
 
 agGameCommandManager::~agGameCommandManager()

@@ -54,7 +54,7 @@ u32 ToUpperChar(u32 c)
 
 ainInputManager::ainInputManager() : m_pActionMapper(OX_NEW(E_POOL_APPLI) vbActionMapManager())
 {
-    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_INPUT, &InputFrameHandler);
+    cglFrameSlots::s_SetSlot(cglEFrameSlot_INPUT, &InputFrameHandler);
 }
 
 ainInputManager::~ainInputManager()

@@ -7,7 +7,6 @@
 #include "ainInputManager.h"
 #include "amaMainApplication.h"
 #include "amaStaticInit.h"
-#include "camActionMapper.h"
 #include "camEvent.h"
 #include "amaMainController.h"
 #include "mgEngineDx.h"
@@ -72,38 +71,6 @@ s32 MouseKind(UINT message)
     }
 }
 
-// What the input layer asks of the window system.
-bool IsKeyDown(u32 virtualKey)
-{
-    return (GetAsyncKeyState((int)virtualKey) & 0x8000) != 0;
-}
-bool IsKeyToggled(u32 virtualKey)
-{
-    return (GetKeyState((int)virtualKey) & 1) != 0;
-}
-bool IsWindowActive()
-{
-    mgEngineDx* engine = Engine();
-    return engine && engine->IsRenderable();
-}
-void GetClientCursorPos(s32& x, s32& y)
-{
-    POINT point = {0, 0};
-    GetCursorPos(&point);
-    if (!amaMainApplication::IsShutDown())
-        ScreenToClient(amaMainApplication::s_GetInstance()->GetWindow(), &point);
-    x = (s32)point.x;
-    y = (s32)point.y;
-}
-
-void ConnectInputSources()
-{
-    camActionMapper::s_SetKeyDownSource(&IsKeyDown);
-    camActionMapper::s_SetWindowActiveSource(&IsWindowActive);
-    camActionMapper::s_SetCursorPosSource(&GetClientCursorPos);
-    ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
-}
-
 s32 RunApplication(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand)
 {
     OX_ASSERT(amaStaticInitDone(), "MAINAPPLICATION", "Static initialisation did not run");
@@ -119,7 +86,6 @@ s32 RunApplication(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR comman
     }
 
     amaMainApplication::RegisterAllocators();
-    ConnectInputSources();
     amaMainApplication* application = OX_NEW(1) amaMainApplication();
     application->SetInstanceHandle(GetModuleHandleW(nullptr));
 

@@ -51,7 +51,7 @@ void amaEngineInterfaceLink::UnlockDeviceContext()
 
 void amaEngineInterfaceLink::RestoreRenderStates()
 {
-    // The engine keeps no saved state set to put back yet: its passes set what they draw with.
+    // The engine keeps no saved state set to put back: its passes set what they draw with.
 }
 
 void amaEngineInterfaceLink::SetInterfaceStatistics(u32 triangles, u32 primitives)

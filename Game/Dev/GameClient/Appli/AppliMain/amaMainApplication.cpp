@@ -7,6 +7,7 @@
 #include "amaCommandLine.h"
 #include "amaLogManager.h"
 #include "amaMainController.h"
+#include "amaWireLinks.h"
 #include "amaSchedulerManager.h"
 #include "amaSplashScreen.h"
 #include "amaUGCManager.h"
@@ -179,6 +180,9 @@ bool amaMainApplication::Init(const amaInitParams& params)
     StartStep("destroy splash screen");
     OX_DELETE(m_pSplash);
     m_pSplash = nullptr;
+
+    // Start-up is over: the links no provider filled are named once.
+    amaLogUnfilledLinks();
     return ok;
 }
 

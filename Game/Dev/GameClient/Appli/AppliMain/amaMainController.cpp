@@ -10,13 +10,12 @@
 #include "amaEngineInterfaceLink.h"
 #include "amaSceneFile.h"
 #include "amaUGCManager.h"
+#include "amaWireLinks.h"
 #include "aenEntityManager.h"
 #include "agGameCommandManager.h"
 #include "vbStateManager.h"
-#include "ciScaleformManager.h"
 #include "cloLocalizationManager.h"
 #include "mgEngineDx.h"
-#include "tfWin32.h"
 #include "vinInterfaceManager.h"
 #include "cmMessenger.h"
 #include "cmNotification.h"
@@ -29,7 +28,6 @@
 #include "sbSceneManager.h"
 #include "sdbSoundManager.h"
 #include "vbViewMessenger.h"
-#include "vknNetapiWinsock.h"
 
 namespace
 {
@@ -41,12 +39,6 @@ enum : u32
 const char* const kModule = "AppliMain";
 
 // Every life-cycle step is logged, so a run's log shows the orders.
-// The interface's messages to the player go to a plain system message box.
-void ShowInterfaceMessage(const char* text)
-{
-    MessageBoxA(nullptr, text ? text : "", "Townforge", MB_OK);
-}
-
 void Step(const char* what, const char* object)
 {
     OX_INFO(kModule, "%s %s", what, object);
@@ -149,8 +141,8 @@ bool amaMainController::CreateManagers()
         Step("Init", name);
         ok = member->Init() && ok;
     };
-    // The script manager starts the network stack while it opens its modules.
-    csScriptManager::s_pNetworkStartup = [] { Netapi_WinsockInit(); };
+    // The links records are filled before any manager is made.
+    amaWireLinks();
     make(m_pRegistry, "amaClassIdentificationManager");
     make(m_pSchedulerManager, "amaSchedulerManager");
     make(m_pScriptManager, "ascScriptManager");
@@ -175,7 +167,6 @@ bool amaMainController::IgniteManagers()
     if (!m_pInterfaceManager)
     {
         m_pEngineLink = OX_NEW(E_POOL_APPLI) amaEngineInterfaceLink(mgEngineDx::s_GetInstance());
-        ciScaleformManager::s_SetMessageBoxHandler(&ShowInterfaceMessage);
         m_pInterfaceManager = OX_NEW(E_POOL_APPLI) vinInterfaceManager();
         ok = m_pInterfaceManager->Init() && ok;
     }
@@ -187,7 +178,7 @@ bool amaMainController::IgniteManagers()
     };
     ignite(m_pSchedulerManager, "amaSchedulerManager");
     ignite(m_pRegistry, "amaClassIdentificationManager");
-    // The tag manager belongs to the game manager; it is ignited here once it exists.
+    // The tag manager belongs to the game manager; it is ignited here when it exists.
     ignite(ctTagManager::s_HasInstance() ? ctTagManager::s_GetInstance() : nullptr, "ctTagManager");
     ignite(cloLocalizationManager::s_HasInstance() ? cloLocalizationManager::s_GetInstance() : nullptr,
            "cloLocalizationManager");
@@ -400,10 +391,7 @@ bool amaMainController::DeleteManagers()
         DeleteObject(m_pInterfaceManager);
     }
     if (m_pEngineLink)
-    {
-        ciScaleformManager::s_SetMessageBoxHandler(nullptr);
         DeleteObject(m_pEngineLink);
-    }
     remove(m_pInputManager, "ainInputManager");
     remove(m_pScriptManager, "ascScriptManager");
     remove(m_pSchedulerManager, "amaSchedulerManager");
@@ -413,5 +401,6 @@ bool amaMainController::DeleteManagers()
         Step("Delete", "amaLogModules");
         DeleteObject(m_pLogModules);
     }
+    amaUnwireLinks();
     return ok;
 }

@@ -32,7 +32,7 @@ cglTimerSignal::HandlerList CollectHandlers(s32 first, s32 last)
 {
     cglTimerSignal::HandlerList handlers;
     for (s32 slot = first; slot < last; ++slot)
-        if (cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetFrameHandlerSource((cglEFrameSlot)slot))
+        if (cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetSlot((cglEFrameSlot)slot))
             handlers.push_back(source());
     return handlers;
 }

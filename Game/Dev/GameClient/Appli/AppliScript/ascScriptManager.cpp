@@ -102,14 +102,14 @@ bool ascScriptManager::Init()
     m_vExtraApis.clear();
     for (ascScriptBaseAPI* api : m_vScriptApis)
         result = api->Init() && result;
-    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_SCRIPT, &ScriptFrameHandler);
+    cglFrameSlots::s_SetSlot(cglEFrameSlot_SCRIPT, &ScriptFrameHandler);
     return result;
 }
 
 bool ascScriptManager::Exit()
 {
-    if (cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_SCRIPT) == &ScriptFrameHandler)
-        cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_SCRIPT, nullptr);
+    if (cglFrameSlots::s_GetSlot(cglEFrameSlot_SCRIPT) == &ScriptFrameHandler)
+        cglFrameSlots::s_SetSlot(cglEFrameSlot_SCRIPT, nullptr);
     bool result = true;
     for (ascScriptBaseAPI* api : m_vScriptApis)
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cglLinks.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -14,10 +15,6 @@ enum : u32
 };
 
 const char* kModule = "ACTIONMAPPER";
-
-camActionMapper::WindowActiveFn s_pfnWindowActive = nullptr;
-camActionMapper::KeyDownFn s_pfnKeyDown = nullptr;
-camActionMapper::CursorPosFn s_pfnCursorPos = nullptr;
 
 template <class T>
 auto FindByName(const std::vector<T*>& items, const char* name)
@@ -214,18 +211,22 @@ void camActionMapper::ProcessHeld(const cglTimeDesc& timeDesc)
             return;
 }
 
-void camActionMapper::s_SetWindowActiveSource(WindowActiveFn source) { s_pfnWindowActive = source; }
-void camActionMapper::s_SetKeyDownSource(KeyDownFn source) { s_pfnKeyDown = source; }
-void camActionMapper::s_SetCursorPosSource(CursorPosFn source) { s_pfnCursorPos = source; }
+bool camActionMapper::s_IsWindowActive()
+{
+    const cglLinks::WindowActiveFn source = cglLinks::s_Get().m_pfnWindowActive;
+    return source ? source() : true;
+}
 
-bool camActionMapper::s_IsWindowActive() { return s_pfnWindowActive ? s_pfnWindowActive() : true; }
-
-bool camActionMapper::s_IsKeyDown(u32 virtualKey) { return s_pfnKeyDown ? s_pfnKeyDown(virtualKey) : false; }
+bool camActionMapper::s_IsKeyDown(u32 virtualKey)
+{
+    const cglLinks::KeyDownFn source = cglLinks::s_Get().m_pfnKeyDown;
+    return source ? source(virtualKey) : false;
+}
 
 void camActionMapper::s_GetCursorPos(s32& x, s32& y)
 {
     x = 0;
     y = 0;
-    if (s_pfnCursorPos)
-        s_pfnCursorPos(x, y);
+    if (const cglLinks::CursorPosFn source = cglLinks::s_Get().m_pfnCursorPos)
+        source(x, y);
 }

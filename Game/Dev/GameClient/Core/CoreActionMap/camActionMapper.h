@@ -10,13 +10,6 @@
 class camActionMapper : public cmBaseManager
 {
 public:
-    // Whether the game window is active (dispatch is ignored while it is not).
-    typedef bool (*WindowActiveFn)();
-    // Whether a virtual key (or mouse button key) is down, for the held-event poll.
-    typedef bool (*KeyDownFn)(u32 virtualKey);
-    // Cursor position in client coordinates, for held mouse events.
-    typedef void (*CursorPosFn)(s32& x, s32& y);
-
     camActionMapper();
     ~camActionMapper() override; // deletes every map and action
 
@@ -47,11 +40,8 @@ public:
     // Rebuilds the maps' event tables when something changed.
     void RebuildEvents();
 
-    // Platform queries, registered by the engine and input layers; without a
-    // registered source the window counts as active and no key is down.
-    static void s_SetWindowActiveSource(WindowActiveFn source);
-    static void s_SetKeyDownSource(KeyDownFn source);
-    static void s_SetCursorPosSource(CursorPosFn source);
+    // Window-system queries through the entries of cglLinks; with an entry empty
+    // the window counts as active, no key is down and the cursor is at 0, 0.
     static bool s_IsWindowActive();
     static bool s_IsKeyDown(u32 virtualKey);
     static void s_GetCursorPos(s32& x, s32& y);

@@ -28,7 +28,7 @@ const char* const kModule = "APPLI";
 
 f64 s_fGlobalEconomyFactor = 1.0;
 
-// The game loop reads "Timer/LimitDeltaCPUTime" through this link while settings exist.
+// The game loop reads "Timer/LimitDeltaCPUTime" through this reader; it misses while no settings exist.
 class cbSettingsReaderLink : public cglSettingsReader
 {
 public:
@@ -95,7 +95,6 @@ bool cbGlobalSettings::Create()
         ms_pInstance = nullptr;
         return false;
     }
-    cglSettingsReader::s_SetInstance(&s_ReaderLink);
     return true;
 }
 
@@ -103,12 +102,12 @@ void cbGlobalSettings::Destroy()
 {
     if (!ms_pInstance)
         return;
-    if (cglSettingsReader::s_GetInstance() == &s_ReaderLink)
-        cglSettingsReader::s_SetInstance(nullptr);
     cbGlobalSettings* instance = ms_pInstance;
     ms_pInstance = nullptr;
     OX_DELETE(instance);
 }
+
+const cglSettingsReader* cbGlobalSettings::s_GetSettingsReader() { return &s_ReaderLink; }
 
 cbGlobalSettings* cbGlobalSettings::s_GetInstance()
 {

@@ -27,6 +27,7 @@ class mpBaseVariable;
 class mpProperty;
 struct mgColor;
 struct cbSettingDecl;
+class cglSettingsReader;
 
 class cbGlobalSettings
 {
@@ -39,6 +40,9 @@ public:
     static cbGlobalSettings* s_GetInstance();
     // The instance or null, without a report (for code that may run without settings).
     static cbGlobalSettings* s_GetInstanceIfAny() { return ms_pInstance; }
+    // The game loop's reader over the instance (it misses while there is none),
+    // which amaWireLinks puts in cglLinks.
+    static const cglSettingsReader* s_GetSettingsReader();
 
     virtual ~cbGlobalSettings();
 

@@ -30,6 +30,6 @@ public:
     typedef cglTimerHandler (*FrameHandlerSource)();
 
     // Null clears a slot; a slot out of range is reported and ignored.
-    static void s_SetFrameHandlerSource(cglEFrameSlot slot, FrameHandlerSource source);
-    static FrameHandlerSource s_GetFrameHandlerSource(cglEFrameSlot slot);
+    static void s_SetSlot(cglEFrameSlot slot, FrameHandlerSource source);
+    static FrameHandlerSource s_GetSlot(cglEFrameSlot slot);
 };

@@ -1,37 +1,14 @@
 #include "cglGraphicsLink.h"
 
-namespace
-{
-cglGraphicsLink::NightDaySourceFn s_pNightDaySource = nullptr;
-cglGraphicsLink::RecorderTimeFn s_pRecorderTime = nullptr;
-} // namespace
+#include "cglLinks.h"
 
 cglNightDayClock::~cglNightDayClock() = default;
 
-void cglGraphicsLink::SetNightDaySource(NightDaySourceFn source)
-{
-    s_pNightDaySource = source;
-}
-
-cglGraphicsLink::NightDaySourceFn cglGraphicsLink::GetNightDaySource()
-{
-    return s_pNightDaySource;
-}
-
-void cglGraphicsLink::SetRecorderTimeCallback(RecorderTimeFn callback)
-{
-    s_pRecorderTime = callback;
-}
-
-cglGraphicsLink::RecorderTimeFn cglGraphicsLink::GetRecorderTimeCallback()
-{
-    return s_pRecorderTime;
-}
-
 cglNightDayClock* cglGraphicsLink::FindNightDayClock(bool* pHasGraphics)
 {
+    const cglLinks::NightDaySourceFn source = cglLinks::s_Get().m_pfnNightDaySource;
     bool hasGraphics = false;
-    cglNightDayClock* clock = s_pNightDaySource ? s_pNightDaySource(&hasGraphics) : nullptr;
+    cglNightDayClock* clock = source ? source(&hasGraphics) : nullptr;
     if (clock)
         hasGraphics = true;
     if (pHasGraphics)
@@ -41,5 +18,6 @@ cglNightDayClock* cglGraphicsLink::FindNightDayClock(bool* pHasGraphics)
 
 bool cglGraphicsLink::RecorderTime(f32& delta)
 {
-    return s_pRecorderTime ? s_pRecorderTime(delta) : false;
+    const cglLinks::RecorderTimeFn recorder = cglLinks::s_Get().m_pfnRecorderTime;
+    return recorder ? recorder(delta) : false;
 }

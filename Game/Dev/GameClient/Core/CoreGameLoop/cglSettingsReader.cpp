@@ -1,27 +1,16 @@
 #include "cglSettingsReader.h"
 
-namespace
-{
-const cglSettingsReader* s_pReader = nullptr;
-}
+#include "cglLinks.h"
 
 cglSettingsReader::~cglSettingsReader()
 {
-    if (s_pReader == this)
-        s_pReader = nullptr;
-}
-
-void cglSettingsReader::s_SetInstance(const cglSettingsReader* reader)
-{
-    s_pReader = reader;
-}
-
-const cglSettingsReader* cglSettingsReader::s_GetInstance()
-{
-    return s_pReader;
+    cglLinks& links = cglLinks::s_Get();
+    if (links.m_pSettingsReader == this)
+        links.m_pSettingsReader = nullptr;
 }
 
 bool cglSettingsReader::s_GetFloat(const char* path, f32& value)
 {
-    return s_pReader ? s_pReader->GetFloat(path, value) : false;
+    const cglSettingsReader* reader = cglLinks::s_Get().m_pSettingsReader;
+    return reader ? reader->GetFloat(path, value) : false;
 }

@@ -6,6 +6,7 @@
 
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
+#include "cglLinks.h"
 #include "cglTimeDesc.h"
 #include "ccmGameCommandLink.h"
 #include "ciEngineLink.h"
@@ -30,7 +31,6 @@ cbSettingTable ciScaleformManager::s_GetSettings() { return cbMakeSettingTable(k
 namespace
 {
 const char* const kModule = "SCALEFORMMANAGER";
-ciScaleformManager::MessageBoxFn s_pfnMessageBox = nullptr;
 
 // Does nothing with the movies' user events.
 class ciUserEventHandler : public GFxUserEventHandler
@@ -55,12 +55,10 @@ std::string Upper(std::string text)
 }
 } // namespace
 
-void ciScaleformManager::s_SetMessageBoxHandler(MessageBoxFn handler) { s_pfnMessageBox = handler; }
-
 void ciScaleformManager::s_ShowMessageBox(const char* text)
 {
-    if (s_pfnMessageBox)
-        s_pfnMessageBox(text);
+    if (const cglLinks::MessageBoxFn show = cglLinks::s_Get().m_pfnMessageBox)
+        show(text);
     else
         OX_ERROR(kModule, "%s", text);
 }

@@ -83,9 +83,8 @@ public:
     u32 GetMovieDefCount() const { return (u32)m_mMovieDefs.size(); }
     ciTranslator* GetTranslator() const { return m_pTranslator; }
 
-    // Shows a message to the player; without a handler it is logged as an error.
-    typedef void (*MessageBoxFn)(const char* text);
-    static void s_SetMessageBoxHandler(MessageBoxFn handler);
+    // Shows a message to the player through the message-box entry of cglLinks;
+    // with that entry empty it is logged as an error.
     static void s_ShowMessageBox(const char* text);
 
 private:

@@ -1,6 +1,7 @@
 #include "csScriptManager.h"
 
 #include "LuaPlus.h"
+#include "cglLinks.h"
 #include "csLuaState.h"
 #include "csScriptDispatch.h"
 #include "csScriptDoc.h"
@@ -34,9 +35,6 @@ int OpenModules(lua_State* L)
     return 0;
 }
 } // namespace
-
-void (*csScriptManager::s_pNetworkStartup)() = nullptr;
-void* (*csScriptManager::s_pSayneteEntity)(const lsnSaynete*) = nullptr;
 
 csScriptManager::csScriptManager()
 {
@@ -114,9 +112,9 @@ bool csScriptManager::Init()
     }
     m_pScriptDoc->AddFunction("ScriptManager", "LOG_CUSTOM", "");
 
-    // The network start-up belongs to the network layer; it runs once it is wired.
-    if (s_pNetworkStartup)
-        s_pNetworkStartup();
+    // The network start-up entry of cglLinks runs before the modules open.
+    if (const cglLinks::NetworkStartupFn startup = cglLinks::s_Get().m_pfnNetworkStartup)
+        startup();
     lua_State* L = state->GetCState();
     if (lua_cpcall(L, &OpenModules, nullptr) != 0)
     {
@@ -228,9 +226,10 @@ void csScriptManager::UnregisterObject(const char* name)
 
 void* csScriptManager::GetCurrentSayneteEntity() const
 {
-    if (!m_pCurrentSaynete || !s_pSayneteEntity)
+    const cglLinks::SayneteEntityFn entity = cglLinks::s_Get().m_pfnSayneteEntity;
+    if (!m_pCurrentSaynete || !entity)
         return nullptr;
-    return s_pSayneteEntity(m_pCurrentSaynete);
+    return entity(m_pCurrentSaynete);
 }
 
 void csScriptManager::LogCustom(const char*, s32) {}

@@ -59,12 +59,9 @@ public:
     // The saynete whose Lua code runs (set by the live scenes around the call).
     void SetCurrentSaynete(lsnSaynete* saynete) { m_pCurrentSaynete = saynete; }
     lsnSaynete* GetCurrentSaynete() const { return m_pCurrentSaynete; }
+    // The entity of the current saynete through the saynete entry of cglLinks;
+    // null when no saynete runs or the entry is empty.
     void* GetCurrentSayneteEntity() const;
-
-    // Seams filled by the layers that own them: the entity of a saynete (live
-    // scenes) and the network start-up run before the netapi module opens.
-    static void (*s_pNetworkStartup)();
-    static void* (*s_pSayneteEntity)(const lsnSaynete* saynete);
 
     // ScriptManager:LOG_CUSTOM(text, number): arguments are checked, nothing more.
     void LogCustom(const char* text, s32 value);

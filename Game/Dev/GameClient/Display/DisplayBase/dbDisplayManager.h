@@ -1,7 +1,6 @@
 #pragma once
-// The display domain: what draws the simulation each frame. Its render passes
-// and display managers come later; here the domain the controller drives and
-// links to the view and the simulation.
+// The display domain: the domain manager the controller drives, linked to the
+// view and the simulation. It has no render passes or display sub-managers.
 #include "cmDomainManager.h"
 #include "cmManagerInstance.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The editor domain: the building and placement editors. Its tools come later;
-// here the domain the controller drives (it takes no part in scene saves).
+// The editor domain of the building and placement editors: the domain manager
+// the controller drives, with no editing tools (it takes no part in scene saves).
 #include "cmDomainManager.h"
 #include "cmManagerInstance.h"
 

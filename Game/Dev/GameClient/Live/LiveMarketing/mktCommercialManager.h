@@ -1,6 +1,6 @@
 #pragma once
 // The commercial billboard manager: a game manager the game manager creates,
-// drives and deletes. The billboards' pictures come later.
+// drives and deletes. It holds no billboard pictures.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// An account of the city's budget: the city's own or a company's. Only the
-// figures the unlock rules read are kept for now.
+// An account of the city's budget: the city's own or a company's. It keeps the
+// figures the unlock rules read.
 #include "oxFixedString.h"
 
 class mpIterator;

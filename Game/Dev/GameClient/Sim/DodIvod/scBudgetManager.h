@@ -1,6 +1,6 @@
 #pragma once
 // The city's money: the city account and the company accounts the gem
-// companies register. Budget agents and the budget steps come later.
+// companies register. It runs no budget agents or budget steps.
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"

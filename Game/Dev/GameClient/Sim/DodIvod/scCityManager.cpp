@@ -39,10 +39,7 @@ void Release(M*& slot)
 }
 } // namespace
 
-scCityManager::scCityManager(sbSimLinks* links) : m_pSimLinks(links)
-{
-    m_sName = "scCityManager";
-}
+scCityManager::scCityManager(sbSimManagerLinks* links) : m_pSimLinks(links) { m_sName = "scCityManager"; }
 
 scCityManager::~scCityManager()
 {

@@ -5,7 +5,7 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 
-struct sbSimLinks;
+struct sbSimManagerLinks;
 class cglTimeDesc;
 class splPlayerManager;
 class scTimeManager;
@@ -28,7 +28,7 @@ public:
         E_CHUNK_VERSION = 0,
     };
 
-    explicit scCityManager(sbSimLinks* links);
+    explicit scCityManager(sbSimManagerLinks* links);
     ~scCityManager() override;
 
     // Each manager is made and initialised whatever the others answered.
@@ -45,7 +45,7 @@ public:
     // Once a frame while the city scene runs: the clock first.
     void Update(const cglTimeDesc& time);
 
-    sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
+    sbSimManagerLinks* GetSimLinks() const { return m_pSimLinks; }
     splPlayerManager* GetPlayerManager() const { return m_pPlayerManager; }
     scTimeManager* GetTimeManager() const { return m_pTimeManager; }
     sczCitizenManager* GetCitizenManager() const { return m_pCitizenManager; }
@@ -56,7 +56,7 @@ public:
     scHistoryManager* GetHistoryManager() const { return m_pHistoryManager; }
 
 private:
-    sbSimLinks* m_pSimLinks;
+    sbSimManagerLinks* m_pSimLinks;
     splPlayerManager* m_pPlayerManager = nullptr;
     scTimeManager* m_pTimeManager = nullptr;
     sczCitizenManager* m_pCitizenManager = nullptr;

@@ -21,6 +21,7 @@
 #include "oxXML.h"
 #include "sbConfigXML.h"
 #include "sbPropertyXML.h"
+#include "sbSimLinks.h"
 #include "scSimFunction.h"
 #include "scTimeManager.h"
 #include "scTimerConfig.h"
@@ -95,10 +96,7 @@ mpProperty* scTimer::GetProperty(const char* name)
     return node;
 }
 
-scTimer::CameraFrameSource scTimer::s_pfnCameraFrame = nullptr;
 f32 scTimer::s_CameraMatrix[16] = {};
-
-void scTimer::s_SetCameraFrameSource(CameraFrameSource source) { s_pfnCameraFrame = source; }
 
 bool scTimer::s_IsDataPath(const char* path)
 {
@@ -270,8 +268,10 @@ void scTimer::SetComputeStateFunction(const Callback& callback)
 
 bool scTimer::CameraMoved()
 {
+    // The camera frame entry of sbSimLinks; empty: the camera never moves.
+    const sbSimLinks::CameraFrameFn cameraFrame = sbSimLinks::s_Get().m_pfnCameraFrame;
     f32 matrix[16];
-    if (!s_pfnCameraFrame || !s_pfnCameraFrame(matrix))
+    if (!cameraFrame || !cameraFrame(matrix))
         return false;
     if (std::memcmp(matrix, s_CameraMatrix, sizeof(matrix)) == 0)
         return false;

@@ -41,8 +41,6 @@ public:
     // The settings this class reads, with their defaults.
     static cbSettingTable s_GetSettings();
     typedef std::function<void()> Callback;
-    // Fills the active camera's 16-float frame matrix; false when there is none.
-    typedef bool (*CameraFrameSource)(f32 (&matrix)[16]);
 
     enum : u16
     {
@@ -134,8 +132,6 @@ public:
     void SetCarriedTime(f32 carried) { m_fCarriedTime = carried; }
     void SetNbSubStepByStep(u32 count) { m_uNbSubStepByStep = count; }
 
-    // Where the update finds the active camera (none: the camera never moves).
-    static void s_SetCameraFrameSource(CameraFrameSource source);
     // A path the timer may read or write: relative, below "Data/", no "..".
     static bool s_IsDataPath(const char* path);
 
@@ -177,6 +173,5 @@ private:
     f32 m_fDeltaTime = 0.0f;
     bool m_bConfigured = false;
 
-    static CameraFrameSource s_pfnCameraFrame;
     static f32 s_CameraMatrix[16];
 };

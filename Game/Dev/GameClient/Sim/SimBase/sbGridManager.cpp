@@ -26,7 +26,9 @@ struct sbGridManager::MoveSignal
     boost::signals2::signal<void(ceEntity*, const sbMoveContext&)> m_Signal;
 };
 
-sbGridManager::sbGridManager(sbSimLinks* links) : m_pSimLinks(links), m_pMoveSignal(std::make_unique<MoveSignal>())
+sbGridManager::sbGridManager(sbSimManagerLinks* links)
+    : m_pSimLinks(links)
+    , m_pMoveSignal(std::make_unique<MoveSignal>())
 {
     m_sName = "sbGridManager";
 }

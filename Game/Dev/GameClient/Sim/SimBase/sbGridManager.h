@@ -11,7 +11,7 @@
 #include "cmManagerInstance.h"
 #include "mmPnt.h"
 
-struct sbSimLinks;
+struct sbSimManagerLinks;
 struct sbMoveContext;
 class sbEntityPositionManager;
 class sbPlacementRuler;
@@ -31,7 +31,7 @@ public:
     typedef std::function<void(ceEntity*, const sbMoveContext&)> MoveCallback;
 
     // The links block is read after construction, once the simulation manager filled it.
-    explicit sbGridManager(sbSimLinks* links);
+    explicit sbGridManager(sbSimManagerLinks* links);
     ~sbGridManager() override;
 
     bool Init() override;
@@ -54,7 +54,7 @@ public:
     // The entity whose shape holds the point first in the grid's query order.
     ceEntity* PickEntityAt(const P2f& point);
 
-    sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
+    sbSimManagerLinks* GetSimLinks() const { return m_pSimLinks; }
     sclCollisionManager* GetCollisionManager() const { return m_pCollisionManager; }
     sbPlacementRuler* GetPlacementRuler() const { return m_pPlacementRuler; }
     sbEntityPositionManager* GetEntityPositionManager() const { return m_pEntityPositionManager; }
@@ -62,7 +62,7 @@ public:
 private:
     struct MoveSignal;
 
-    sbSimLinks* m_pSimLinks;
+    sbSimManagerLinks* m_pSimLinks;
     std::unique_ptr<MoveSignal> m_pMoveSignal;
     sbPlacementRuler* m_pPlacementRuler = nullptr;
     sclCollisionManager* m_pCollisionManager = nullptr;

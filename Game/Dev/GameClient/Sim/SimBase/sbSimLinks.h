@@ -1,16 +1,44 @@
 #pragma once
-// The managers the simulation's sub-managers reach one another through. The
-// simulation manager owns the block and fills it while it creates them; a
-// sub-manager keeps the block's address and reads it after construction.
-class sbSimManager;
-class stTransportManager;
-class scCityManager;
-class scuCultureManager;
+// What gc_sim asks of the display, view and live layers built above it, in one
+// record. amaWireLinks (gc_appli) fills at start-up every entry the program has a
+// provider for; tests fill the entries they need. Each caller treats an empty
+// entry as "no provider" and behaves as its comment says; the program logs the
+// entries it leaves empty once start-up is over. What gc_sim asks of gc_core's
+// callers above is in cglLinks.
+#include <vector>
+
+#include "cglLinks.h"
+#include "mmPnt.h"
+
+class ceEntityPrototype;
 
 struct sbSimLinks
 {
-    sbSimManager* m_pSimManager = nullptr;
-    stTransportManager* m_pTransportManager = nullptr;
-    scCityManager* m_pCityManager = nullptr;
-    scuCultureManager* m_pCultureManager = nullptr;
+    // The active camera's frame into matrix; false when no camera is active.
+    typedef bool (*CameraFrameFn)(f32 (&matrix)[16]);
+    // The current water level.
+    typedef f32 (*WaterLevelFn)();
+    // Draws an axis-aligned debug box in an RGBA colour with a render context.
+    typedef void (*BoxDrawerFn)(const P3f& min, const P3f& max, const u8 (&rgba)[4], void* renderContext);
+    // A placing zone's estimated construction cost: true, with the cost, when
+    // the prototype has a placing zone.
+    typedef bool (*PlacingZoneCostFn)(const ceEntityPrototype* prototype, f64& cost);
+
+    // The camera manager's active camera, read by the timer's update. Empty: the
+    // camera never moves.
+    CameraFrameFn m_pfnCameraFrame = nullptr;
+    // The graphics manager's water, read by the level manager. Empty: the water
+    // level is 0.
+    WaterLevelFn m_pfnWaterLevel = nullptr;
+    // The display's debug drawing, used by the collision grid's Render. Empty:
+    // Render draws nothing.
+    BoxDrawerFn m_pfnBoxDrawer = nullptr;
+    // The view's placing-zone section, asked by the menu conditions. Empty: no
+    // prototype has a placing-zone cost.
+    PlacingZoneCostFn m_pfnPlacingZoneCost = nullptr;
+
+    // The record the program and the tests fill.
+    static sbSimLinks& s_Get();
+    // Every entry, in declaration order.
+    void ListEntries(std::vector<cglLinkEntry>& out) const;
 };

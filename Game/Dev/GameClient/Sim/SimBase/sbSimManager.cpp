@@ -38,7 +38,7 @@ M* Make(const std::function<M*()>& make)
 }
 
 template <class M>
-M* Make(const std::function<M*(sbSimLinks*)>& make, sbSimLinks* links)
+M* Make(const std::function<M*(sbSimManagerLinks*)>& make, sbSimManagerLinks* links)
 {
     return make ? make(links) : OX_NEW(E_POOL_SIM) M(links);
 }

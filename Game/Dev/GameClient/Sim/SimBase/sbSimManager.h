@@ -6,7 +6,7 @@
 
 #include "cmDomainManager.h"
 #include "cmManagerInstance.h"
-#include "sbSimLinks.h"
+#include "sbSimManagerLinks.h"
 
 class slaLayerManager;
 class sbGridManager;
@@ -24,16 +24,16 @@ class saSimAlertManager;
 struct sbSimManagerFactory
 {
     std::function<sbSimMessenger*()> m_fnMessenger;
-    std::function<sbGridManager*(sbSimLinks*)> m_fnGrid;
-    std::function<slaLayerManager*(sbSimLinks*)> m_fnLayer;
-    std::function<scuCultureManager*(sbSimLinks*)> m_fnCulture;
-    std::function<scCityManager*(sbSimLinks*)> m_fnCity;
+    std::function<sbGridManager*(sbSimManagerLinks*)> m_fnGrid;
+    std::function<slaLayerManager*(sbSimManagerLinks*)> m_fnLayer;
+    std::function<scuCultureManager*(sbSimManagerLinks*)> m_fnCulture;
+    std::function<scCityManager*(sbSimManagerLinks*)> m_fnCity;
     std::function<slvLevelManager*()> m_fnLevel;
     std::function<sbSceneManager*()> m_fnScene;
     std::function<sltLayoutManager*()> m_fnLayout;
     std::function<spAreaManager*()> m_fnArea;
-    std::function<stTransportManager*(sbSimLinks*)> m_fnTransport;
-    std::function<ssfSurfaceManager*(sbSimLinks*)> m_fnSurface;
+    std::function<stTransportManager*(sbSimManagerLinks*)> m_fnTransport;
+    std::function<ssfSurfaceManager*(sbSimManagerLinks*)> m_fnSurface;
     std::function<scnFeedbackManager*()> m_fnFeedback;
     std::function<saSimAlertManager*()> m_fnAlert;
 };
@@ -78,7 +78,7 @@ public:
     ssfSurfaceManager* GetSurfaceManager() const { return m_pSurfaceManager; }
     scnFeedbackManager* GetFeedbackManager() const { return m_pFeedbackManager; }
     saSimAlertManager* GetAlertManager() const { return m_pAlertManager; }
-    const sbSimLinks& GetSimLinks() const { return m_oLinks; }
+    const sbSimManagerLinks& GetSimLinks() const { return m_oLinks; }
 
     // For the next Init of any simulation manager (tests give recording managers).
     static void s_SetFactory(const sbSimManagerFactory& factory);
@@ -88,7 +88,7 @@ private:
     slaLayerManager* m_pLayerManager = nullptr;
     sbGridManager* m_pGridManager = nullptr;
     sbSimMessenger* m_pMessenger = nullptr;
-    sbSimLinks m_oLinks;
+    sbSimManagerLinks m_oLinks;
     slvLevelManager* m_pLevelManager = nullptr;
     sbSceneManager* m_pSceneManager = nullptr;
     sltLayoutManager* m_pLayoutManager = nullptr;

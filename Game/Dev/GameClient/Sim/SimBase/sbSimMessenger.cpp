@@ -22,7 +22,7 @@ cglTimerHandler SimMessengerFrameHandler()
 sbSimMessenger::sbSimMessenger()
 {
     m_sName = "sbSimMessenger";
-    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_SIMMESSENGER, &SimMessengerFrameHandler);
+    cglFrameSlots::s_SetSlot(cglEFrameSlot_SIMMESSENGER, &SimMessengerFrameHandler);
 }
 
 sbSimMessenger::~sbSimMessenger() = default;

@@ -1,6 +1,6 @@
 #pragma once
-// The city's citizens. For now only the counts the unlock rules read: all
-// citizens and those of each richness level (1 to 4).
+// The city's citizens as the counts the unlock rules read: all citizens and
+// those of each richness level (1 to 4).
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 

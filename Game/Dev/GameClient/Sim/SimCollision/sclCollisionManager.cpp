@@ -7,6 +7,7 @@
 #include "cbSave.h"
 #include "cbSettingDecl.h"
 #include "ceComponent.h"
+#include "sbSimLinks.h"
 #include "ceComponentPool.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -64,10 +65,6 @@ bool FitsScene(f32 width, f32 height, u32 patch, u32& outWidth, u32& outHeight)
     return (u64)CountFor(outWidth, p) * CountFor(outHeight, p) <= sclCollisionManager::E_MAX_PATCHES;
 }
 } // namespace
-
-sclCollisionManager::BoxDrawer sclCollisionManager::s_pfnBoxDrawer = nullptr;
-
-void sclCollisionManager::s_SetBoxDrawer(BoxDrawer drawer) { s_pfnBoxDrawer = drawer; }
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(sclCollisionManager, ceComponentManager)
 CM_IMPLEMENT_MANAGER_PROPERTIES(sclCollisionManager)
@@ -371,7 +368,8 @@ sclCollisionTemplate* sclCollisionManager::GetNamedTemplate(const oxString& name
 
 void sclCollisionManager::Render(void* renderContext)
 {
-    if (!s_pfnBoxDrawer)
+    const sbSimLinks::BoxDrawerFn drawBox = sbSimLinks::s_Get().m_pfnBoxDrawer;
+    if (!drawBox)
         return;
     static const u8 k_Colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
     if (m_bPatchDisplay)
@@ -385,12 +383,12 @@ void sclCollisionManager::Render(void* renderContext)
                 const f32 z0 = 0.1f * (f32)(x + y);
                 sclBox2D rect;
                 GetPatchRect((s32)x, (s32)y, rect);
-                s_pfnBoxDrawer(P3f(rect.x0, rect.y0, z0), P3f(rect.x1, rect.y1, z0 + 100.0f), colour, renderContext);
+                drawBox(P3f(rect.x0, rect.y0, z0), P3f(rect.x1, rect.y1, z0 + 100.0f), colour, renderContext);
                 for (const sclCollisionPatchEntry& entry : m_vPatches[index])
-                    s_pfnBoxDrawer(P3f(entry.m_oBox.x0, entry.m_oBox.y0, z0),
-                                   P3f(entry.m_oBox.x1, entry.m_oBox.y1, z0 + 100.0f), colour, renderContext);
+                    drawBox(P3f(entry.m_oBox.x0, entry.m_oBox.y0, z0),
+                            P3f(entry.m_oBox.x1, entry.m_oBox.y1, z0 + 100.0f), colour, renderContext);
             }
-    // The forest shapes draw themselves once the forest manager has them.
+    // The forest shapes are not drawn: the forest manager holds none.
 }
 
 // --- save ------------------------------------------------------------------------------

@@ -35,10 +35,6 @@ public:
         E_MAX_PATCHES = 1048576,
     };
 
-    // How the debug drawing reaches the engine: an axis-aligned box, min and max
-    // corners, colour as red, green, blue, alpha.
-    typedef void (*BoxDrawer)(const P3f& min, const P3f& max, const u8 (&rgba)[4], void* renderContext);
-
     sclCollisionManager(); // name "sclCollisionManager"
     ~sclCollisionManager() override;
 
@@ -68,6 +64,8 @@ public:
     void GetPatchRect(s32 x, s32 y, sclBox2D& out) const;
     sclCollisionTemplate* GetNamedTemplate(const oxString& name);
     ssfOrientedRect& GetScratchRect() { return m_oScratchRect; }
+    // Debug drawing through the box drawer entry of sbSimLinks (min and max
+    // corners, colour as red, green, blue, alpha); nothing while it is empty.
     void Render(void* renderContext);
 
     // The grid's size in world units; refused (kept) unless finite, above 0 and
@@ -79,8 +77,6 @@ public:
     u32 GetQueryStamp() const { return m_uQueryStamp; }
     void SetQueryStamp(u32 stamp) { m_uQueryStamp = stamp; }
     bool IsPatchDisplayOn() const { return m_bPatchDisplay; }
-
-    static void s_SetBoxDrawer(BoxDrawer drawer);
 
 private:
     void ComputePatchCounts();
@@ -103,6 +99,4 @@ private:
     bool m_bStampsReadFromSave = false;
     bool m_bForestDisplay = false;
     std::vector<sclBox2D> m_vScratchBoxes; // reused by InsertShape
-
-    static BoxDrawer s_pfnBoxDrawer;
 };

@@ -1,8 +1,5 @@
 #include "scuCultureManager.h"
 
-scuCultureManager::scuCultureManager(sbSimLinks* links) : m_pSimLinks(links)
-{
-    m_sName = "scuCultureManager";
-}
+scuCultureManager::scuCultureManager(sbSimManagerLinks* links) : m_pSimLinks(links) { m_sName = "scuCultureManager"; }
 
 scuCultureManager::~scuCultureManager() = default;

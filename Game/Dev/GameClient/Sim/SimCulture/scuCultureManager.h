@@ -1,10 +1,10 @@
 #pragma once
-// The cultures of the citizens. Its cultures come later; here the manager the
-// simulation drives (it is not saved with the simulation).
+// The manager of the citizens' cultures: the simulation drives it (it is not
+// saved with the simulation); it holds no culture.
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 
-struct sbSimLinks;
+struct sbSimManagerLinks;
 
 class scuCultureManager : public ceComponentManager, public cmManagerInstance<scuCultureManager>
 {
@@ -13,11 +13,11 @@ public:
     static constexpr const char* s_szInstanceModule = "SimCulture";
 
     // The links block is read after construction, once the simulation manager filled it.
-    explicit scuCultureManager(sbSimLinks* links);
+    explicit scuCultureManager(sbSimManagerLinks* links);
     ~scuCultureManager() override;
 
-    sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
+    sbSimManagerLinks* GetSimLinks() const { return m_pSimLinks; }
 
 private:
-    sbSimLinks* m_pSimLinks;
+    sbSimManagerLinks* m_pSimLinks;
 };

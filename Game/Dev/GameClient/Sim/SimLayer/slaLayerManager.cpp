@@ -6,10 +6,7 @@
 
 #include "sbCoBasePosition.h"
 
-slaLayerManager::slaLayerManager(sbSimLinks* links) : m_pSimLinks(links)
-{
-    m_sName = "slaLayerManager";
-}
+slaLayerManager::slaLayerManager(sbSimManagerLinks* links) : m_pSimLinks(links) { m_sName = "slaLayerManager"; }
 
 slaLayerManager::~slaLayerManager() = default;
 

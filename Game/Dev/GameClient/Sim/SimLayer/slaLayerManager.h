@@ -1,13 +1,13 @@
 #pragma once
-// The simulation's data layers (values over the map). Layers come later; here
-// the manager the simulation drives and saves.
+// The manager of the simulation's data layers (values over the map), which the
+// simulation drives and saves.
 #include <memory>
 #include <vector>
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 
-struct sbSimLinks;
+struct sbSimManagerLinks;
 class slaLayerBase;
 
 class slaLayerManager : public ceComponentManager, public cmManagerInstance<slaLayerManager>
@@ -17,14 +17,14 @@ public:
     static constexpr const char* s_szInstanceModule = "SimLayer";
 
     // The links block is read after construction, once the simulation manager filled it.
-    explicit slaLayerManager(sbSimLinks* links);
+    explicit slaLayerManager(sbSimManagerLinks* links);
     ~slaLayerManager() override;
 
     // Makes the height-map and soil-map layers.
     bool Init() override;
     bool Exit() override;
 
-    sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
+    sbSimManagerLinks* GetSimLinks() const { return m_pSimLinks; }
     // The layer of that layer name value, or none.
     slaLayerBase* FindLayerById(s32 layerName) const;
     // The layer of that name, compared without case, or none.
@@ -34,6 +34,6 @@ public:
     void AddLayer(std::unique_ptr<slaLayerBase> layer);
 
 private:
-    sbSimLinks* m_pSimLinks;
+    sbSimManagerLinks* m_pSimLinks;
     std::vector<std::unique_ptr<slaLayerBase>> m_vpLayers;
 };

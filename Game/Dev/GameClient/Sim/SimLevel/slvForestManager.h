@@ -1,6 +1,6 @@
 #pragma once
-// The forests of the city. Its forests come later; here what the level manager
-// drives: the life cycle, the scene hooks and its part of the level's save.
+// The forests of the city as the level manager drives them: the life cycle, the
+// scene hooks and its part of the level's save. It holds no forest.
 #include "cmBaseManager.h"
 
 class slvForestManager : public cmBaseManager

@@ -5,6 +5,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
+#include "sbSimLinks.h"
 #include "sclCollisionManager.h"
 #include "slaLayerBase.h"
 #include "slaLayerManager.h"
@@ -25,13 +26,10 @@ enum : u32
 };
 } // namespace
 
-slvLevelManager::WaterLevelSource slvLevelManager::s_pfnWaterLevel = nullptr;
-
-void slvLevelManager::s_SetWaterLevelSource(WaterLevelSource source) { s_pfnWaterLevel = source; }
-
 f32 slvLevelManager::GetWaterLevel()
 {
-    return s_pfnWaterLevel ? s_pfnWaterLevel() : 0.0f;
+    const sbSimLinks::WaterLevelFn water = sbSimLinks::s_Get().m_pfnWaterLevel;
+    return water ? water() : 0.0f;
 }
 
 slvLevelManager::slvLevelManager()

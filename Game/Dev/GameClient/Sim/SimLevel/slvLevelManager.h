@@ -39,11 +39,8 @@ public:
     // The terrain height; with water, the water level when it is above the terrain.
     // 0 without a height layer (before Ignite, after Stop).
     f32 GetHeight(f32 x, f32 y, bool withWater) const;
-    // 0 until the graphics side gives a water level.
+    // The water level entry of sbSimLinks; 0 while that entry is empty.
     static f32 GetWaterLevel();
-    // Where the water level comes from once the graphics side exists (none: 0).
-    typedef f32 (*WaterLevelSource)();
-    static void s_SetWaterLevelSource(WaterLevelSource source);
 
     slaLayerBase* GetHeightLayer() const { return m_pHeightLayer; }
     slaLayerBase* GetSoilLayer() const { return m_pSoilLayer; }
@@ -55,6 +52,4 @@ private:
     slvForestManager* m_pForestManager = nullptr;
     slaLayerBase* m_pSoilLayer = nullptr;
     slvCoLevel* m_pLevelComponent = nullptr;
-
-    static WaterLevelSource s_pfnWaterLevel;
 };

@@ -48,16 +48,16 @@ public:
     void* GetPortal() const { return m_pPortal; }
 
     // Portals and route stops keep the junction lists a stop is linked to;
-    // their owners answer for them through these tests.
+    // their owners answer for them through this junction's two tests (null: no
+    // junction is linked through that holder).
     using LinkTest = bool (*)(const void* holder, const smtMetaJunction* junction);
-    static void SetLinkTests(LinkTest portalTest, LinkTest stopListTest);
+    void SetLinkTests(LinkTest portalTest, LinkTest stopListTest);
     // The junction is one of the portal's, or of the first stop list's route.
     bool IsLinkedTo(const smtMetaJunction* junction) const;
 
 protected:
     oxVector<void*> m_vpStopLists;
     void* m_pPortal = nullptr;
-
-    static LinkTest s_pfnPortalTest;
-    static LinkTest s_pfnStopListTest;
+    LinkTest m_pfnPortalTest = nullptr;
+    LinkTest m_pfnStopListTest = nullptr;
 };

@@ -37,7 +37,7 @@ public:
 
     const oxVector<spArea*>& GetAreas() const { return m_vAreas; }
 
-    // Script functions: arguments are checked, nothing more is done yet.
+    // Script functions: arguments are checked, nothing more is done.
     void AddContinent(LuaPlus::LuaObject object);
     void AddCity(LuaPlus::LuaObject object, s32 id);
     void AddRegion(LuaPlus::LuaObject object, s32 id);

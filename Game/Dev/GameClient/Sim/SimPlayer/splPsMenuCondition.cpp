@@ -9,6 +9,7 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
+#include "sbSimLinks.h"
 #include "scBudgetAccount.h"
 #include "scBudgetManager.h"
 #include "scTimeManager.h"
@@ -46,8 +47,6 @@ f64 CityMoney()
     return budget ? budget->GetCash() : 0.0;
 }
 } // namespace
-
-splPsMenuCondition::PlacingZoneCostFunction splPsMenuCondition::s_pfnPlacingZoneCost = nullptr;
 
 // ---- mode entries
 
@@ -297,7 +296,8 @@ scBudgetAccount* splPsMenuCondition::FindGemAccount() const
 bool splPsMenuCondition::GetPlacingZoneCost(f64& cost) const
 {
     ceEntityPrototype* prototype = GetPrototype();
-    return s_pfnPlacingZoneCost && prototype && s_pfnPlacingZoneCost(prototype, cost);
+    const sbSimLinks::PlacingZoneCostFn zoneCost = sbSimLinks::s_Get().m_pfnPlacingZoneCost;
+    return zoneCost && prototype && zoneCost(prototype, cost);
 }
 
 void splPsMenuCondition::ApplyRights(bool buyable, bool record)

@@ -46,12 +46,6 @@ public:
         E_SECTION_TYPE = 29, // CONDITIONS
         E_MAX_CONDITION_SETS = 20,
     };
-    // The view side's estimate of a placing zone's construction cost: true, with
-    // the cost, when the prototype has a placing zone.
-    typedef bool (*PlacingZoneCostFunction)(const ceEntityPrototype* prototype, f64& cost);
-    static void s_SetPlacingZoneCostFunction(PlacingZoneCostFunction function) { s_pfnPlacingZoneCost = function; }
-    static PlacingZoneCostFunction s_GetPlacingZoneCostFunction() { return s_pfnPlacingZoneCost; }
-
     splPsMenuCondition();
     ~splPsMenuCondition() override;
 
@@ -74,7 +68,8 @@ public:
     u32 CountPlacedEntities() const;
     // The gem's company account, looked up now; null without a gem name or account.
     scBudgetAccount* FindGemAccount() const;
-    // The placing-zone estimate, when the prototype has a zone.
+    // The placing-zone estimate through the placing-zone cost entry of sbSimLinks,
+    // when the prototype has a zone; false while that entry is empty.
     bool GetPlacingZoneCost(f64& cost) const;
     // The prototype file the reports name.
     const char* GetDocumentPath() const { return m_sDocumentPath.c_str(); }
@@ -122,6 +117,4 @@ private:
     oxString m_sDocumentPath;
     // Set while the rights are being refreshed: a prototype that needs itself answers its last rights.
     bool m_bRefreshing = false;
-
-    static PlacingZoneCostFunction s_pfnPlacingZoneCost;
 };

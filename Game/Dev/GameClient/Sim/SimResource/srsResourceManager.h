@@ -1,6 +1,6 @@
 #pragma once
-// Resource types and their city totals. The resource agents come later; here
-// the manager the city drives and its types found by name.
+// Resource types and their city totals: the manager the city drives and its
+// types found by name. It runs no resource agents.
 #include <memory>
 #include <vector>
 

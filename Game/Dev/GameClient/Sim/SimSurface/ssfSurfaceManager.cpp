@@ -1,9 +1,6 @@
 #include "ssfSurfaceManager.h"
 
-ssfSurfaceManager::ssfSurfaceManager(sbSimLinks* links) : m_pSimLinks(links)
-{
-    m_sName = "ssfSurfaceManager";
-}
+ssfSurfaceManager::ssfSurfaceManager(sbSimManagerLinks* links) : m_pSimLinks(links) { m_sName = "ssfSurfaceManager"; }
 
 ssfSurfaceManager::~ssfSurfaceManager() = default;
 

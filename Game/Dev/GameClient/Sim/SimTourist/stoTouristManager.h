@@ -1,6 +1,6 @@
 #pragma once
-// Tourists of the gem districts. For now only the counts the unlock rules
-// read, per gem and per richness level; 0 without gem tourism data.
+// Tourists of the gem districts: the counts the unlock rules read, per gem and
+// per richness level; 0 without gem tourism data.
 #include <memory>
 #include <vector>
 

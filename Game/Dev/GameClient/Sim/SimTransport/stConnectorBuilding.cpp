@@ -11,5 +11,5 @@ bool stConnectorBuilding::Serialize(oxStreamIO& stream, cbSave*)
 
 bool stConnectorBuilding::IsConnected(s32) const
 {
-    return false; // no plug reaches the network yet
+    return false; // no plug reaches the network
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The plug of a building on the transport network. Its plugs come later; here
-// the least a building position needs: set up, reset, saved, never connected.
+// The plug of a building on the transport network, as a building position uses
+// it: set up, reset and saved, never connected to the network.
 #include "mmPnt.h"
 #include "stConnectorBase.h"
 

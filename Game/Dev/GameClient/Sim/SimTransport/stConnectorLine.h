@@ -47,8 +47,8 @@ public:
     bool SplitJunctionAtPlug(stConnectorPlug* own, stConnectorPlug* other);
     void ReconnectEnds();
     // Fits a local pattern point of a section to the line's cut of that
-    // section (own point first); the line's section geometry is not kept
-    // here yet, so the point stays as given.
+    // section (own point first); the line keeps no section geometry, so the
+    // point stays as given.
     void AdjustSectionPoint(P3f& local, const strPsJunction* own, const strPsJunction* other, u32 section) const
     {
         (void)local;

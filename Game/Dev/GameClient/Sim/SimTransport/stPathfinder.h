@@ -22,7 +22,7 @@ class stConnectorBase;
 class stPath;
 struct stPathNode2;
 
-// Counters of the searches run; names and timings come later.
+// Counters of the searches run (no names or timings).
 struct stPFStatistics
 {
     u32 m_uSearches = 0;

@@ -11,7 +11,7 @@ enum : u32
 };
 } // namespace
 
-stTransportManager::stTransportManager(sbSimLinks* links) : m_pSimLinks(links)
+stTransportManager::stTransportManager(sbSimManagerLinks* links) : m_pSimLinks(links)
 {
     m_sName = "stTransportManager";
 }

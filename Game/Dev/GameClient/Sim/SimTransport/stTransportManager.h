@@ -1,12 +1,12 @@
 #pragma once
-// The road network. Its network comes later; here the manager the simulation
-// drives and saves.
+// The road network's manager: the simulation drives and saves it; it holds no
+// network of its own.
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxVector.h"
 
 class ceComponent;
-struct sbSimLinks;
+struct sbSimManagerLinks;
 class stTransportRouteManager;
 
 class stTransportManager : public ceComponentManager, public cmManagerInstance<stTransportManager>
@@ -16,7 +16,7 @@ public:
     static constexpr const char* s_szInstanceModule = "SimTransport";
 
     // The links block is read after construction, once the simulation manager filled it.
-    explicit stTransportManager(sbSimLinks* links);
+    explicit stTransportManager(sbSimManagerLinks* links);
     ~stTransportManager() override;
 
     // Its sub-managers are made and initialised here and freed by Exit.
@@ -28,7 +28,7 @@ public:
     bool CanSave(s32 sceneType) override;
     bool Reset(s32 sceneType) override;
 
-    sbSimLinks* GetSimLinks() const { return m_pSimLinks; }
+    sbSimManagerLinks* GetSimLinks() const { return m_pSimLinks; }
     stTransportRouteManager* GetRouteManager() const { return m_pRouteManager; }
 
     // The lines and junctions of the area being rebuilt. A line only decides a
@@ -39,7 +39,7 @@ public:
     bool IsInRebuildList(const ceComponent* component) const;
 
 private:
-    sbSimLinks* m_pSimLinks;
+    sbSimManagerLinks* m_pSimLinks;
     stTransportRouteManager* m_pRouteManager = nullptr;
     oxVector<ceComponent*> m_vpRebuildList;
 };

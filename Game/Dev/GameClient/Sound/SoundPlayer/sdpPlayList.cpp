@@ -279,7 +279,7 @@ void sdpPlayList::SetShuffle(bool shuffle)
     RebuildReadQueue();
 }
 
-// No stream manager plays music yet: the state changes, nothing sounds, and a
+// No stream manager plays music: the state changes, nothing sounds, and a
 // selection reports false as it does when sound is off.
 bool sdpPlayList::PlayTrack(sdpSoundFile* track)
 {

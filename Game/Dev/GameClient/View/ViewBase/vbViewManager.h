@@ -1,7 +1,7 @@
 #pragma once
-// The view domain: states, cameras and cursors over the simulation. Its
-// sub-managers come later; here the domain the controller drives and links to
-// the display and the simulation.
+// The view domain (states, cameras and cursors over the simulation): the domain
+// manager the controller drives, linked to the display and the simulation. It
+// has no sub-managers.
 #include "cmDomainManager.h"
 #include "cmManagerInstance.h"
 

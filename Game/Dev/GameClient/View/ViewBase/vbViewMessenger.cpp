@@ -44,7 +44,7 @@ bool IsSceneBound(const cmeMessage& message)
 vbViewMessenger::vbViewMessenger()
 {
     m_sName = "vbViewMessenger";
-    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_VIEWMESSENGER, &ViewMessengerFrameHandler);
+    cglFrameSlots::s_SetSlot(cglEFrameSlot_VIEWMESSENGER, &ViewMessengerFrameHandler);
 }
 
 vbViewMessenger::~vbViewMessenger()

@@ -4,8 +4,7 @@
 #include "csScriptManager.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
-
-bool* vcmCommandConsole::ms_pEchoSwitch = nullptr;
+#include "vbViewLinks.h"
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(vcmCommandConsole, ccmCommand)
 CCM_IMPLEMENT_COMMAND_PROPERTIES(vcmCommandConsole)
@@ -32,12 +31,13 @@ bool vcmCommandConsole::Init(const oxString* first, const oxString*)
 
 bool vcmCommandConsole::Execute()
 {
-    if (ms_pEchoSwitch)
-        *ms_pEchoSwitch = true;
+    bool* echo = vbViewLinks::s_Get().m_pLogEchoSwitch;
+    if (echo)
+        *echo = true;
     csScriptManager* scripts = csScriptManager::s_FindInstance();
     if (scripts && scripts->GetLuaState())
         scripts->GetLuaState()->DoStringRef(m_strCommandLua);
-    if (ms_pEchoSwitch)
-        *ms_pEchoSwitch = false;
+    if (echo)
+        *echo = false;
     return true;
 }

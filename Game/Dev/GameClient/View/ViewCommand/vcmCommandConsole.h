@@ -1,6 +1,6 @@
 #pragma once
 // Runs a console line of Lua at a command step, with the log echoed to the
-// in-game console while it runs.
+// in-game console while it runs (the echo switch entry of vbViewLinks).
 #include "oxString.h"
 #include "vcmCommandBase.h"
 
@@ -16,11 +16,6 @@ public:
 
     const oxString& GetCommandLua() const { return m_strCommandLua; }
 
-    // The log's console-echo switch, given by the application at start-up.
-    static void s_SetEchoSwitch(bool* flag) { ms_pEchoSwitch = flag; }
-    static bool* s_GetEchoSwitch() { return ms_pEchoSwitch; }
-
 private:
     oxString m_strCommandLua;
-    static bool* ms_pEchoSwitch;
 };

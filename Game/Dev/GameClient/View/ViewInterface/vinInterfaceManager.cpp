@@ -27,7 +27,7 @@ cglTimerHandler InterfaceFrameHandler()
 vinInterfaceManager::vinInterfaceManager()
 {
     m_sName = "vinInterfaceManager";
-    cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_INTERFACE, &InterfaceFrameHandler);
+    cglFrameSlots::s_SetSlot(cglEFrameSlot_INTERFACE, &InterfaceFrameHandler);
 }
 
 vinInterfaceManager::~vinInterfaceManager()
@@ -39,9 +39,8 @@ vinInterfaceManager::~vinInterfaceManager()
         OX_DELETE(m_pScaleform);
         m_pScaleform = nullptr;
     }
-    if (cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_INTERFACE) == &InterfaceFrameHandler &&
-        s_FindInstance() == this)
-        cglFrameSlots::s_SetFrameHandlerSource(cglEFrameSlot_INTERFACE, nullptr);
+    if (cglFrameSlots::s_GetSlot(cglEFrameSlot_INTERFACE) == &InterfaceFrameHandler && s_FindInstance() == this)
+        cglFrameSlots::s_SetSlot(cglEFrameSlot_INTERFACE, nullptr);
 }
 
 bool vinInterfaceManager::Init()

@@ -102,7 +102,7 @@ public:
     // Takes ownership.
     void Add(mgCamera* camera);
     u32 GetCount() const { return (u32)m_vCameras.size(); }
-    // The engine's once-a-second hook; the cameras placed here need no upkeep yet.
+    // The engine's once-a-second hook; the cameras placed here need no upkeep: it only counts.
     void Update() { ++m_uUpdates; }
     u32 GetUpdateCount() const { return m_uUpdates; }
 

@@ -135,7 +135,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         std::unique_ptr<ceComponentPool> pool(creator());
         EXPECT_TRUE(row.m_fnIsOfClass(pool.get()));
     }
-    // A row of a class not built yet still has none.
+    // A row of a class the program lacks has none.
     EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(82).m_pCreator);
 }
 

@@ -55,7 +55,7 @@ TEST_F(agCommandFixture, RegistersThirtySevenNamedTypesAndPostsByName)
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Can't post command <NOPE, a, b>"));
     manager.PostCommand("time", "3", nullptr); // names are exact
     EXPECT_EQ(2u, m_Log.CountTypes(oxLogType_ERROR));
-    manager.PostCommand("BUDGET", "a", "b"); // a slot without its class yet
+    manager.PostCommand("BUDGET", "a", "b"); // a slot without a class
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Command index out of range"));
     oxString a("x");
     EXPECT_EQ(nullptr, manager.CreateCommand(37, false, &a, nullptr));

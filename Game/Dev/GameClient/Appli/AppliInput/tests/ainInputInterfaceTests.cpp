@@ -9,6 +9,7 @@
 #include "ainInputManager.h"
 #include "amaSchedulerManager.h"
 #include "camActionMapper.h"
+#include "cglLinks.h"
 #include "TestSupport/ciTestEngineLink.h"
 #include "ciScaleformManager.h"
 #include "tfGFx.h"
@@ -42,7 +43,7 @@ protected:
         tfWin32Reset();
         tfGFxReset();
         g_UiKeysDown.clear();
-        camActionMapper::s_SetKeyDownSource(&UiKeyDown);
+        cglLinks::s_Get().m_pfnKeyDown = &UiKeyDown;
         ASSERT_TRUE(m_oInput.Init());
         ASSERT_TRUE(m_oUi.Init());
         m_pMovie = m_oUi.GetScaleformManager()->CreateMovie(oxString(kUiMovie));
@@ -55,7 +56,7 @@ protected:
         m_oUi.Stop();
         m_oUi.Exit();
         m_oInput.Exit();
-        camActionMapper::s_SetKeyDownSource(nullptr);
+        cglLinks::s_Get().m_pfnKeyDown = nullptr;
         tfGFxReset();
         tfWin32Reset();
     }

@@ -8,6 +8,7 @@
 #include "ainInputManager.h"
 #include "amaSchedulerManager.h"
 #include "camActionMapper.h"
+#include "cglLinks.h"
 
 namespace
 {
@@ -35,14 +36,14 @@ protected:
         tfEnsureStringTable();
         g_KeysDown.clear();
         g_KeysToggled.clear();
-        camActionMapper::s_SetKeyDownSource(&KeyDown);
+        cglLinks::s_Get().m_pfnKeyDown = &KeyDown;
         ainInputManager::s_SetKeyToggledSource(&KeyToggled);
         ASSERT_TRUE(m_oInput.Init());
     }
     void TearDown() override
     {
         m_oInput.Exit();
-        camActionMapper::s_SetKeyDownSource(nullptr);
+        cglLinks::s_Get().m_pfnKeyDown = nullptr;
         ainInputManager::s_SetKeyToggledSource(nullptr);
     }
 
@@ -200,11 +201,11 @@ TEST(ainInputManager, UpdateIsTheSchedulersInputSlot)
     tfEnsureStringTable();
     {
         ainInputManager input;
-        cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_INPUT);
+        cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetSlot(cglEFrameSlot_INPUT);
         ASSERT_NE(nullptr, source);
         EXPECT_TRUE(static_cast<bool>(source()));
     }
-    cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_INPUT);
+    cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetSlot(cglEFrameSlot_INPUT);
     ASSERT_NE(nullptr, source);
     EXPECT_FALSE(static_cast<bool>(source())); // no input manager: no handler
 }

@@ -17,6 +17,7 @@
 #include "amaMainApplication.h"
 #include "amaMainController.h"
 #include "amaSchedulerManager.h"
+#include "amaWireLinks.h"
 #include "oxPath.h"
 #include "tfD3D11Control.h"
 #include "tfSteamApi.h"
@@ -215,6 +216,38 @@ TEST(amaProcess, HeadlessRunLogsStartUpAndShutdownInOrder)
         const std::string got = i < lines.size() ? lines[i] : "(nothing)";
         ASSERT_EQ(want, got) << "order line " << i << "\n" << result.m_sLog;
     }
+}
+
+// The program names, once and in record order, exactly the links amaWireLinks leaves empty.
+TEST(amaProcess, HeadlessRunNamesEachEmptyLinkOnce)
+{
+    amaWireLinks();
+    std::vector<std::string> expected;
+    for (const cglLinkEntry& entry : amaListLinks())
+        if (!entry.m_bFilled)
+            expected.push_back(std::string("Link left empty: ") + entry.m_pRecord + ", " + entry.m_pName +
+                               " (provider: " + entry.m_pFiller + ")");
+    amaUnwireLinks();
+    ASSERT_FALSE(expected.empty());
+
+    ProcessRun run("links");
+    const RunResult result = run.Run({"Platform/QuitAfterFrames=2"});
+    EXPECT_EQ(0, result.m_iExitCode);
+    std::vector<std::string> logged;
+    std::istringstream lines(result.m_sLog);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t at = line.find("Link left empty: ");
+        if (at != std::string::npos)
+        {
+            EXPECT_NE(std::string::npos, line.find("APPLIMAIN")) << line;
+            logged.push_back(line.substr(at));
+        }
+    }
+    EXPECT_EQ(expected, logged) << result.m_sLog;
 }
 
 TEST(amaProcess, BrokenSettingsFileIsReportedAndTheGameStartsOnDefaults)

@@ -10,6 +10,7 @@
 #include "TestSupport/cglTestClock.h"
 #include "TestSupport/tfStringTable.h"
 #include "amaSchedulerManager.h"
+#include "cglLinks.h"
 #include "cglSettingsReader.h"
 #include "cglTimerSignal.h"
 #include "oxGlobals.h"
@@ -88,14 +89,14 @@ protected:
         oxGlobals::StartClock();
         Trace::Clear();
         for (s32 slot = 0; slot < cglEFrameSlot_COUNT; ++slot)
-            cglFrameSlots::s_SetFrameHandlerSource((cglEFrameSlot)slot, kSources[slot]);
+            cglFrameSlots::s_SetSlot((cglEFrameSlot)slot, kSources[slot]);
     }
     ~amaSchedulerTest() override
     {
         for (s32 slot = 0; slot < cglEFrameSlot_COUNT; ++slot)
-            cglFrameSlots::s_SetFrameHandlerSource((cglEFrameSlot)slot, nullptr);
-        cglSettingsReader::s_SetInstance(nullptr);
-        cglGraphicsLink::SetRecorderTimeCallback(nullptr);
+            cglFrameSlots::s_SetSlot((cglEFrameSlot)slot, nullptr);
+        cglLinks::s_Get().m_pSettingsReader = nullptr;
+        cglLinks::s_Get().m_pfnRecorderTime = nullptr;
         RecorderState::s_bRecording = false;
     }
 
@@ -188,11 +189,11 @@ TEST_F(amaSchedulerTest, MissingManagersAreSkipped)
     {
         SCOPED_TRACE(c.m_pName);
         for (s32 slot = 0; slot < cglEFrameSlot_COUNT; ++slot)
-            cglFrameSlots::s_SetFrameHandlerSource((cglEFrameSlot)slot, kSources[slot]);
+            cglFrameSlots::s_SetSlot((cglEFrameSlot)slot, kSources[slot]);
         for (s32 slot : c.m_vMissing)
-            cglFrameSlots::s_SetFrameHandlerSource((cglEFrameSlot)slot, nullptr);
+            cglFrameSlots::s_SetSlot((cglEFrameSlot)slot, nullptr);
         for (s32 slot : c.m_vEmpty)
-            cglFrameSlots::s_SetFrameHandlerSource((cglEFrameSlot)slot, &MissingManager);
+            cglFrameSlots::s_SetSlot((cglEFrameSlot)slot, &MissingManager);
         Trace::Clear();
         amaSchedulerManager scheduler;
         InitScheduler(scheduler);
@@ -249,7 +250,7 @@ TEST_F(amaSchedulerTest, DeltaLimitFromSettings)
         TestSettings settings;
         if (c.m_bHasValue)
             settings.m_Values["Timer/LimitDeltaCPUTime"] = c.m_fValue;
-        cglSettingsReader::s_SetInstance(c.m_bHasReader ? &settings : nullptr);
+        cglLinks::s_Get().m_pSettingsReader = c.m_bHasReader ? &settings : nullptr;
         m_Log.Clear();
         amaSchedulerManager scheduler;
         InitScheduler(scheduler);
@@ -289,7 +290,7 @@ TEST_F(amaSchedulerTest, RecordingVideoImposesItsFrameTime)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.m_bRegistered << c.m_bRecording << c.m_iFrameMs);
-        cglGraphicsLink::SetRecorderTimeCallback(c.m_bRegistered ? &RecorderState::Time : nullptr);
+        cglLinks::s_Get().m_pfnRecorderTime = c.m_bRegistered ? &RecorderState::Time : nullptr;
         RecorderState::s_bRecording = c.m_bRecording;
         Trace::Clear();
         m_Clock.Advance(c.m_iFrameMs);

@@ -6,6 +6,7 @@
 #include "amaCommandLine.h"
 #include "cbGlobalSettings.h"
 #include "TestSupport/tfStringTable.h"
+#include "cglLinks.h"
 #include "cglSettingsReader.h"
 #include "mmPnt.h"
 #include "mpBaseVariable.h"
@@ -417,6 +418,7 @@ TEST_F(cbGlobalSettingsTest, LoadingReplacesTheTree)
 TEST_F(cbGlobalSettingsTest, GameLoopReadsThroughTheSettings)
 {
     LoadDefaultFile();
+    cglLinks::s_Get().m_pSettingsReader = cbGlobalSettings::s_GetSettingsReader();
     f32 limit = 0;
     EXPECT_TRUE(cglSettingsReader::s_GetFloat("Timer/LimitDeltaCPUTime", limit));
     EXPECT_EQ(5.0f, limit);
@@ -424,6 +426,7 @@ TEST_F(cbGlobalSettingsTest, GameLoopReadsThroughTheSettings)
     limit = 1;
     EXPECT_FALSE(cglSettingsReader::s_GetFloat("Timer/LimitDeltaCPUTime", limit));
     EXPECT_EQ(1.0f, limit);
+    cglLinks::s_Get().m_pSettingsReader = nullptr;
 }
 
 TEST(cbGlobalEconomyFactor, StartsAtOneAndKeepsWhatIsSet)

@@ -105,7 +105,7 @@ TEST_F(PluginDllTest, StaticEntryPointsMatchWithoutCase)
 TEST_F(PluginDllTest, ClassesBindByKind)
 {
     apTestPlugin::World world;
-    m_oLog.Clear(); // the entity manager's reports of classes not built yet
+    m_oLog.Clear(); // the entity manager's reports of classes the program lacks
     apPluginDll dll;
     ASSERT_TRUE(dll.Load(apTestPlugin::k_szFileName));
     ASSERT_EQ((u32)apTestPlugin::E_CLASS_COUNT, dll.GetClassCount());

@@ -26,7 +26,7 @@ struct PluginManagerTest : ::testing::Test
         m_bOwnsBank = cbXMLBank::Create();
         m_oRoot = fs::path(tfTestTempRoot()) / "plugins" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(m_oRoot);
-        m_oLog.Clear(); // the entity manager's reports of classes not built yet
+        m_oLog.Clear(); // the entity manager's reports of classes the program lacks
     }
     void TearDown() override
     {

@@ -23,13 +23,13 @@ namespace apTestPlugin
 class BareCity : public scCityManager
 {
 public:
-    explicit BareCity(sbSimLinks* links) : scCityManager(links) {}
+    explicit BareCity(sbSimManagerLinks* links) : scCityManager(links) {}
     bool Init() override { return cmBaseManager::Init(); }
 };
 class BareTransport : public stTransportManager
 {
 public:
-    explicit BareTransport(sbSimLinks* links) : stTransportManager(links) {}
+    explicit BareTransport(sbSimManagerLinks* links) : stTransportManager(links) {}
     bool Init() override { return ceComponentManager::Init(); }
 };
 
@@ -44,8 +44,8 @@ public:
         if (m_bOwnsPropertyManager)
             mpPropertyManager::Create(false);
         sbSimManagerFactory sim = sbMakeRecordingSimFactory();
-        sim.m_fnCity = [](sbSimLinks* links) { return static_cast<scCityManager*>(OX_NEW(7) BareCity(links)); };
-        sim.m_fnTransport = [](sbSimLinks* links) {
+        sim.m_fnCity = [](sbSimManagerLinks* links) { return static_cast<scCityManager*>(OX_NEW(7) BareCity(links)); };
+        sim.m_fnTransport = [](sbSimManagerLinks* links) {
             return static_cast<stTransportManager*>(OX_NEW(7) BareTransport(links));
         };
         sbSimManager::s_SetFactory(sim);

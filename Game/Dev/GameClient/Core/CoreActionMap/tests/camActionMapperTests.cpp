@@ -6,6 +6,7 @@
 
 #include "TestSupport/tfStringTable.h"
 #include "camActionMapper.h"
+#include "cglLinks.h"
 #include "cglTimeDesc.h"
 
 namespace
@@ -24,15 +25,15 @@ protected:
         tfEnsureStringTable();
         g_KeysDown.clear();
         g_bWindowActive = true;
-        camActionMapper::s_SetKeyDownSource(&KeyDown);
-        camActionMapper::s_SetWindowActiveSource(&WindowActive);
+        cglLinks::s_Get().m_pfnKeyDown = &KeyDown;
+        cglLinks::s_Get().m_pfnWindowActive = &WindowActive;
         for (const char* map : {"GAME", "SCREENGENERIC", "PROFILER"})
             ASSERT_TRUE(m_oMapper.CreateMap(map));
     }
     void TearDown() override
     {
-        camActionMapper::s_SetKeyDownSource(nullptr);
-        camActionMapper::s_SetWindowActiveSource(nullptr);
+        cglLinks::s_Get().m_pfnKeyDown = nullptr;
+        cglLinks::s_Get().m_pfnWindowActive = nullptr;
     }
 
     // An action that records the codes it receives under its name.

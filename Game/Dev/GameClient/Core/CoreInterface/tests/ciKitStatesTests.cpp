@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cglLinks.h"
 #include "ciKitStates.h"
 #include "ciMouseClickText.h"
 #include "ciScaleformManager.h"
@@ -126,9 +127,9 @@ struct CiOpenerFixture : ::testing::Test
     void SetUp() override
     {
         Boxes().clear();
-        ciScaleformManager::s_SetMessageBoxHandler(&Box);
+        cglLinks::s_Get().m_pfnMessageBox = &Box;
     }
-    void TearDown() override { ciScaleformManager::s_SetMessageBoxHandler(nullptr); }
+    void TearDown() override { cglLinks::s_Get().m_pfnMessageBox = nullptr; }
 };
 
 TEST_F(CiOpenerFixture, ReferencesResolveToTheGameFolders)

@@ -10,7 +10,7 @@
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
-#include "sbSimLinks.h"
+#include "sbSimManagerLinks.h"
 #include "scBudgetManager.h"
 #include "scCityManager.h"
 #include "scHistoryManager.h"
@@ -68,7 +68,7 @@ class scCityManagerTest : public sbSimTest
 TEST_F(scCityManagerTest, EachManagerIsLiveFromInitUntilExit)
 {
     tfRecordingLog log; // the clock's configuration file is missing here
-    sbSimLinks links;
+    sbSimManagerLinks links;
     scCityManager city(&links);
     const std::vector<scCityOwned> table = scCityOwnedTable();
     for (const scCityOwned& row : table)
@@ -110,7 +110,7 @@ TEST_F(scCityManagerTest, ManagersAreMadeInTheirOrder)
     auto history = std::make_unique<scHistoryManager>();
     log.Clear();
     {
-        sbSimLinks links;
+        sbSimManagerLinks links;
         scCityManager city(&links);
         city.Init();
         // The earlier ones keep their place.
@@ -148,7 +148,7 @@ TEST_F(scCityManagerTest, CityMoneyConditionReadsTheCityBudget)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.cash);
-        sbSimLinks links;
+        sbSimManagerLinks links;
         scCityManager city(&links);
         city.Init();
         ASSERT_NE(nullptr, city.GetBudgetManager());
@@ -169,7 +169,7 @@ TEST_F(scCityManagerTest, CityMoneyConditionReadsTheCityBudget)
 
 TEST_F(scCityManagerTest, TransportManagerOwnsTheRouteManager)
 {
-    sbSimLinks links;
+    sbSimManagerLinks links;
     stTransportManager transport(&links);
     EXPECT_EQ(nullptr, stTransportRouteManager::s_FindInstance());
     EXPECT_TRUE(transport.Init());

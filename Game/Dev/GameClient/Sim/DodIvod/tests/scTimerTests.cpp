@@ -10,6 +10,7 @@ extern "C" {
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "scClockTestSupport.h"
+#include "sbSimLinks.h"
 #include "scSimFunction.h"
 #include "oxProbase.h"
 #include "scTimer.h"
@@ -333,7 +334,7 @@ TEST_F(scTimerTest, NoStepInAFrameInWhichTheCameraMoved)
 {
     Make("<StepTime>1</StepTime><TurnStepCount>10</TurnStepCount>");
     m_oTimer.Reset();
-    scTimer::s_SetCameraFrameSource(&MovingCamera);
+    sbSimLinks::s_Get().m_pfnCameraFrame = &MovingCamera;
     const struct
     {
         f32 cameraX;
@@ -354,5 +355,5 @@ TEST_F(scTimerTest, NoStepInAFrameInWhichTheCameraMoved)
             ++step;
     }
     EXPECT_EQ(step - 1, m_oTimer.GetStep());
-    scTimer::s_SetCameraFrameSource(nullptr);
+    sbSimLinks::s_Get().m_pfnCameraFrame = nullptr;
 }

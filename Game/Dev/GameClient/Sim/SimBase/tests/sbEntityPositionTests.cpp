@@ -520,7 +520,7 @@ TEST_F(sbEntityPositionTest, ScriptInformationFillsTheEntityPositionTable)
         ASSERT_EQ(c.filled, info.IsTable());
         if (c.filled)
         {
-            // No plug is ever connected yet, whatever the section says.
+            // No plug is ever connected, whatever the section says.
             ASSERT_TRUE(info["IsPluggedToRoad"].IsBoolean());
             EXPECT_FALSE(info["IsPluggedToRoad"].GetBoolean());
         }

@@ -9,6 +9,7 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
 #include "oxLog.h"
+#include "sbSimLinks.h"
 #include "slaLayerBase.h"
 #include "slaLayerManager.h"
 #include "slvCoLevel.h"
@@ -30,11 +31,11 @@ protected:
         m_pPool = m_pWorld->AddPool<slvCoLevel>("SLVCOLEVEL", slvCoLevel::E_COMPONENT_TYPE, 0, nullptr, &m_oLevel);
         ASSERT_TRUE(m_oLayers.Init());
         ASSERT_TRUE(m_oLevel.Init());
-        slvLevelManager::s_SetWaterLevelSource(&LevelTestWater);
+        sbSimLinks::s_Get().m_pfnWaterLevel = &LevelTestWater;
     }
     void TearDown() override
     {
-        slvLevelManager::s_SetWaterLevelSource(nullptr);
+        sbSimLinks::s_Get().m_pfnWaterLevel = nullptr;
         m_oLevel.Exit();
         m_oLayers.Exit();
         while (m_pPool->GetComponentCount() > 0)

@@ -26,21 +26,25 @@ bool IsListed(const void* holder, const smtMetaJunction* junction)
     return false;
 }
 
+// Empties the junction lists after each test.
 struct smtLinkTestsInstalled
 {
-    smtLinkTestsInstalled() { strJunctionTrafficSideway::SetLinkTests(&IsListed, &IsListed); }
-    ~smtLinkTestsInstalled()
-    {
-        strJunctionTrafficSideway::SetLinkTests(nullptr, nullptr);
-        LinkedLists().clear();
-    }
+    ~smtLinkTestsInstalled() { LinkedLists().clear(); }
 };
+
+// A stop whose holders answer through the lists above.
+strJunctionTrafficSideway* AddListedStop(stTrafficTestGraph& graph)
+{
+    auto* stop = graph.AddJunction<strJunctionTrafficSideway>();
+    stop->SetLinkTests(&IsListed, &IsListed);
+    return stop;
+}
 
 TEST(TrafficSearchMetaTrack, LinkedJunctionsOfAStop)
 {
     smtLinkTestsInstalled installed;
     stTrafficTestGraph graph;
-    auto* stop = graph.AddJunction<strJunctionTrafficSideway>();
+    auto* stop = AddListedStop(graph);
     smtMetaJunction* viaPortal = graph.AddJunction();
     smtMetaJunction* viaRoute = graph.AddJunction();
     smtMetaJunction* unlinked = graph.AddJunction();
@@ -59,6 +63,13 @@ TEST(TrafficSearchMetaTrack, LinkedJunctionsOfAStop)
     EXPECT_FALSE(stop->IsLinkedTo(unlinked));
     EXPECT_FALSE(stop->IsLinkedTo(nullptr));
 
+    // The tests belong to each stop: one on the same portal without them links nothing.
+    auto* bare = graph.AddJunction<strJunctionTrafficSideway>();
+    bare->SetPortal(&portal);
+    bare->AddStopList(&firstList);
+    EXPECT_FALSE(bare->IsLinkedTo(viaPortal));
+    EXPECT_FALSE(bare->IsLinkedTo(viaRoute));
+
     stop->SetPortal(nullptr);
     EXPECT_FALSE(stop->IsLinkedTo(viaPortal));
     EXPECT_TRUE(stop->IsLinkedTo(viaRoute));
@@ -68,8 +79,8 @@ TEST(TrafficSearchMetaTrack, DistanceOfJunctionsLinkedToAnEnd)
 {
     smtLinkTestsInstalled installed;
     stTrafficTestGraph graph;
-    auto* start = graph.AddJunction<strJunctionTrafficSideway>();
-    auto* end = graph.AddJunction<strJunctionTrafficSideway>();
+    auto* start = AddListedStop(graph);
+    auto* end = AddListedStop(graph);
     auto* plainEnd = graph.AddJunction<strJunctionTraffic>();
     smtMetaJunction* both = graph.AddJunction();
     smtMetaJunction* endOnly = graph.AddJunction();
@@ -97,7 +108,8 @@ TEST(TrafficSearchMetaTrack, DistanceOfJunctionsLinkedToAnEnd)
         EXPECT_EQ(c.distance, c.track->GetDistanceOf(c.element)) << "case " << (&c - cases);
 
     // Without anyone answering for the lists nothing is linked.
-    strJunctionTrafficSideway::SetLinkTests(nullptr, nullptr);
+    start->SetLinkTests(nullptr, nullptr);
+    end->SetLinkTests(nullptr, nullptr);
     EXPECT_EQ(0.0f, track->GetDistanceOf(endOnly));
 }
 } // namespace

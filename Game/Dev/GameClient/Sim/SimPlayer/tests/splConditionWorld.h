@@ -15,6 +15,7 @@
 #include "ceEntityPrototype.h"
 #include "ctTagManager.h"
 #include "oxXML.h"
+#include "sbSimLinks.h"
 #include "scBudgetAccount.h"
 #include "scBudgetManager.h"
 #include "sczCitizenManager.h"
@@ -73,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        splPsMenuCondition::s_SetPlacingZoneCostFunction(nullptr);
+        sbSimLinks::s_Get().m_pfnPlacingZoneCost = nullptr;
         m_pEntities->DestroyAllEntities();
         m_pEntities->Stop();
         m_pEntities.reset();

@@ -281,24 +281,24 @@ TEST_F(splSectionTest, BuyableFromCostMoneyGemAccountAndPlacingZone)
         {"cheap zone", "1000", nullptr, 5.0, -1.0, 4.0, true},
     };
     static f64 s_zoneCost = -1.0;
-    splPsMenuCondition::s_SetPlacingZoneCostFunction([](const ceEntityPrototype*, f64& cost) {
+    sbSimLinks::s_Get().m_pfnPlacingZoneCost = [](const ceEntityPrototype*, f64& cost) {
         if (s_zoneCost < 0.0)
             return false;
         cost = s_zoneCost;
         return true;
-    });
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
         TearDown();
         SetUp();
         s_zoneCost = c.zoneCost;
-        splPsMenuCondition::s_SetPlacingZoneCostFunction([](const ceEntityPrototype*, f64& cost) {
+        sbSimLinks::s_Get().m_pfnPlacingZoneCost = [](const ceEntityPrototype*, f64& cost) {
             if (s_zoneCost < 0.0)
                 return false;
             cost = s_zoneCost;
             return true;
-        });
+        };
         splPsMenuCondition* section = Section(
             Prototype("priced", c.tags, std::string("<ConstructionCost>") + c.cost + "</ConstructionCost>"));
         m_pBudget->SetCash(c.cityMoney);

@@ -8,7 +8,7 @@
 #include "oxMem.h"
 #include "sbScene.h"
 #include "sbSceneManager.h"
-#include "sbSimLinks.h"
+#include "sbSimManagerLinks.h"
 #include "scCityManager.h"
 #include "scTimeManager.h"
 #include "vbState.h"
@@ -52,7 +52,7 @@ TEST_F(vbStatePlayTest, CityRunsOnlyWhileItsSceneExistsAndTheFlagIsClear)
     tfRecordingLog log; // the clock's configuration may be missing here
     sbSceneManager scenes;
     ASSERT_TRUE(scenes.Init());
-    sbSimLinks links;
+    sbSimManagerLinks links;
     scCityManager city(&links);
     city.Init();
     scTimeManager* clock = city.GetTimeManager();
@@ -96,7 +96,7 @@ TEST_F(vbStatePlayTest, ViewManagerUpdatesThePlayStateOnTheFrameSignalOnceIgnite
     sbSceneManager scenes;
     ASSERT_TRUE(scenes.Init());
     scenes.CanSave(sbESceneType_GAME);
-    sbSimLinks links;
+    sbSimManagerLinks links;
     scCityManager city(&links);
     city.Init();
     scTimeManager* clock = city.GetTimeManager();

@@ -6,6 +6,7 @@ extern "C" {
 
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "vbViewLinks.h"
 #include "vcmCommandConsole.h"
 #include "vcmCommandCursorBuildingEditor.h"
 #include "vcmCommandDisplaySimInfo.h"
@@ -26,7 +27,7 @@ TEST_F(vcmViewCommandFixture, ConsoleRunsItsLineWithTheEchoUpAndAlwaysSucceeds)
     csScriptManager* scripts = csScriptManager::s_CreateInstance();
     ASSERT_NE(nullptr, scripts);
     lua_register(scripts->GetLuaState()->GetCState(), "ReadEcho", &vcmInfoReadEcho);
-    vcmCommandConsole::s_SetEchoSwitch(&s_bInfoEcho);
+    vbViewLinks::s_Get().m_pLogEchoSwitch = &s_bInfoEcho;
     struct Case
     {
         const char* line;
@@ -51,7 +52,7 @@ TEST_F(vcmViewCommandFixture, ConsoleRunsItsLineWithTheEchoUpAndAlwaysSucceeds)
     }
     vcmCommandConsole refused(&m_Desc);
     EXPECT_FALSE(InitWith(refused, nullptr, "x"));
-    vcmCommandConsole::s_SetEchoSwitch(nullptr);
+    vbViewLinks::s_Get().m_pLogEchoSwitch = nullptr;
     csScriptManager::s_DestroyInstance();
 }
 

@@ -81,7 +81,7 @@ TEST_F(VinFixture, TheFrameSlotAdvancesTheMovies)
     GFxMovieView* movie = m_oManager.GetScaleformManager()->CreateMovie(oxString(kVinMovie));
     ASSERT_NE(movie, nullptr);
     movie->SetVisible(true);
-    cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetFrameHandlerSource(cglEFrameSlot_INTERFACE);
+    cglFrameSlots::FrameHandlerSource source = cglFrameSlots::s_GetSlot(cglEFrameSlot_INTERFACE);
     ASSERT_NE(source, nullptr);
     cglTimerHandler handler = source();
     ASSERT_TRUE(handler);

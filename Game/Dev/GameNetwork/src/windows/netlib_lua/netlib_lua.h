@@ -1,6 +1,6 @@
 #pragma once
-// The network layer's Lua module: the global table netapi. Its requests come
-// with the network transport; for now the table is opened empty.
+// The network layer's Lua module: the global table netapi, opened empty (it
+// holds no requests).
 struct lua_State;
 
 // Opens the module in the state; leaves the netapi table on the stack (one result).

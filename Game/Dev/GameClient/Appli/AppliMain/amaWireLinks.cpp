@@ -1,0 +1,87 @@
+#include "amaWireLinks.h"
+
+#include "ainInputManager.h"
+#include "amaLogManager.h"
+#include "amaMainApplication.h"
+#include "cbGlobalSettings.h"
+#include "mgEngineDx.h"
+#include "oxLog.h"
+#include "sbSimLinks.h"
+#include "tfWin32.h"
+#include "vbViewLinks.h"
+#include "vknNetapiWinsock.h"
+
+namespace
+{
+const char* const kModule = "APPLIMAIN";
+
+// What the input layer asks of the window system.
+bool IsKeyDown(u32 virtualKey) { return (GetAsyncKeyState((int)virtualKey) & 0x8000) != 0; }
+bool IsKeyToggled(u32 virtualKey) { return (GetKeyState((int)virtualKey) & 1) != 0; }
+bool IsWindowActive()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    return engine && engine->IsRenderable();
+}
+void GetClientCursorPos(s32& x, s32& y)
+{
+    POINT point = {0, 0};
+    GetCursorPos(&point);
+    if (!amaMainApplication::IsShutDown())
+        ScreenToClient(amaMainApplication::s_GetInstance()->GetWindow(), &point);
+    x = (s32)point.x;
+    y = (s32)point.y;
+}
+
+// The interface's messages to the player go to a plain system message box.
+void ShowInterfaceMessage(const char* text) { MessageBoxA(nullptr, text ? text : "", "Townforge", MB_OK); }
+
+// The script manager starts the network stack while it opens its modules.
+void StartNetwork() { Netapi_WinsockInit(); }
+} // namespace
+
+void amaWireLinks()
+{
+    cglLinks& core = cglLinks::s_Get();
+    core.m_pfnWindowActive = &IsWindowActive;
+    core.m_pfnKeyDown = &IsKeyDown;
+    core.m_pfnCursorPos = &GetClientCursorPos;
+    core.m_pfnMessageBox = &ShowInterfaceMessage;
+    core.m_pSettingsReader = cbGlobalSettings::s_GetSettingsReader();
+    core.m_pfnNetworkStartup = &StartNetwork;
+
+    vbViewLinks::s_Get().m_pLogEchoSwitch = &amaLogManager::s_bEchoToConsole;
+
+    ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
+}
+
+void amaUnwireLinks()
+{
+    cglLinks& core = cglLinks::s_Get();
+    core.m_pfnWindowActive = nullptr;
+    core.m_pfnKeyDown = nullptr;
+    core.m_pfnCursorPos = nullptr;
+    core.m_pfnMessageBox = nullptr;
+    core.m_pSettingsReader = nullptr;
+    core.m_pfnNetworkStartup = nullptr;
+
+    vbViewLinks::s_Get().m_pLogEchoSwitch = nullptr;
+
+    ainInputManager::s_SetKeyToggledSource(nullptr);
+}
+
+std::vector<cglLinkEntry> amaListLinks()
+{
+    std::vector<cglLinkEntry> entries;
+    cglLinks::s_Get().ListEntries(entries);
+    sbSimLinks::s_Get().ListEntries(entries);
+    vbViewLinks::s_Get().ListEntries(entries);
+    return entries;
+}
+
+void amaLogUnfilledLinks()
+{
+    for (const cglLinkEntry& entry : amaListLinks())
+        if (!entry.m_bFilled)
+            OX_INFO(kModule, "Link left empty: %s, %s (provider: %s)", entry.m_pRecord, entry.m_pName, entry.m_pFiller);
+}

@@ -1,0 +1,133 @@
+// The links records as the program wires them: which entries amaWireLinks fills,
+// which it leaves empty, what unwiring empties, and the start-up report.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "amaLogManager.h"
+#include "amaWireLinks.h"
+#include "camActionMapper.h"
+#include "cbGlobalSettings.h"
+#include "cglLinks.h"
+#include "ciScaleformManager.h"
+#include "sbSimLinks.h"
+#include "tfWin32.h"
+#include "tfWin32Control.h"
+#include "vbViewLinks.h"
+#include "TestSupport/tfRecordingLog.h"
+
+namespace
+{
+// The entries the shipped program has no provider for, in record order.
+const std::vector<std::string> kEmptyInTheProgram = {
+    "cglLinks, night/day source (provider: the graphics manager)",
+    "cglLinks, recorder time (provider: the video recorder)",
+    "cglLinks, saynete entity (provider: the live scenes (gc_live))",
+    "sbSimLinks, camera frame (provider: the camera manager)",
+    "sbSimLinks, water level (provider: the graphics manager's water)",
+    "sbSimLinks, collision box drawer (provider: the display manager (gc_display))",
+    "sbSimLinks, placing-zone cost (provider: the placing-zone section (gc_view))",
+};
+
+std::string Describe(const cglLinkEntry& entry)
+{
+    return std::string(entry.m_pRecord) + ", " + entry.m_pName + " (provider: " + entry.m_pFiller + ")";
+}
+
+std::vector<std::string> EntriesFilled(bool filled)
+{
+    std::vector<std::string> out;
+    for (const cglLinkEntry& entry : amaListLinks())
+        if (entry.m_bFilled == filled)
+            out.push_back(Describe(entry));
+    return out;
+}
+
+f32 TestWater() { return 2.5f; }
+
+// What the message box hook saw.
+struct BoxSeen
+{
+    int m_iCalls = 0;
+    std::u16string m_sText;
+    std::u16string m_sCaption;
+};
+
+int RecordBox(void* user, HWND, LPCWSTR text, LPCWSTR caption, UINT)
+{
+    BoxSeen* seen = static_cast<BoxSeen*>(user);
+    ++seen->m_iCalls;
+    seen->m_sText = text ? text : u"";
+    seen->m_sCaption = caption ? caption : u"";
+    return IDOK;
+}
+
+class amaWiredLinks : public testing::Test
+{
+protected:
+    void SetUp() override { amaWireLinks(); }
+    void TearDown() override { amaUnwireLinks(); }
+};
+} // namespace
+
+TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
+{
+    EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
+    // Every other entry is filled: 14 in all.
+    EXPECT_EQ(14u, amaListLinks().size());
+    EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
+}
+
+TEST_F(amaWiredLinks, StartUpReportLogsEachEmptyEntryOnceAsInformation)
+{
+    tfRecordingLog log;
+    amaLogUnfilledLinks();
+    std::vector<std::string> texts;
+    for (const tfRecordingLog::Record& record : log.m_Records)
+    {
+        EXPECT_EQ(oxLogType_INFO, record.m_iType) << record.m_sText;
+        EXPECT_EQ("APPLIMAIN", record.m_sModule) << record.m_sText;
+        texts.push_back(record.m_sText);
+    }
+    std::vector<std::string> expected;
+    for (const std::string& entry : kEmptyInTheProgram)
+        expected.push_back("Link left empty: " + entry);
+    EXPECT_EQ(expected, texts);
+}
+
+TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)
+{
+    // The echo switch is the log manager's own flag.
+    EXPECT_EQ(&amaLogManager::s_bEchoToConsole, vbViewLinks::s_Get().m_pLogEchoSwitch);
+    // The settings reader is the global settings' own.
+    EXPECT_EQ(cbGlobalSettings::s_GetSettingsReader(), cglLinks::s_Get().m_pSettingsReader);
+    // The key state is the window system's.
+    tfWin32SetKeyState('K', true);
+    EXPECT_TRUE(camActionMapper::s_IsKeyDown('K'));
+    tfWin32SetKeyState('K', false);
+    EXPECT_FALSE(camActionMapper::s_IsKeyDown('K'));
+    // The interface's messages go to a system message box.
+    BoxSeen seen;
+    tfWin32SetMessageBoxHook(&RecordBox, &seen);
+    ciScaleformManager::s_ShowMessageBox("Saved");
+    tfWin32SetMessageBoxHook(nullptr, nullptr);
+    EXPECT_EQ(1, seen.m_iCalls);
+    EXPECT_EQ(u"Saved", seen.m_sText);
+    EXPECT_EQ(u"Townforge", seen.m_sCaption);
+}
+
+TEST(amaWireLinks, UnwiringEmptiesWhatWiringFilledAndKeepsWhatOthersFilled)
+{
+    sbSimLinks::s_Get().m_pfnWaterLevel = &TestWater;
+    amaWireLinks();
+    amaUnwireLinks();
+    std::vector<std::string> filled = EntriesFilled(true);
+    EXPECT_EQ(std::vector<std::string>{"sbSimLinks, water level (provider: the graphics manager's water)"}, filled);
+    // With the key entry empty no key is down, whatever the window system says.
+    tfWin32SetKeyState('K', true);
+    EXPECT_FALSE(camActionMapper::s_IsKeyDown('K'));
+    tfWin32SetKeyState('K', false);
+    sbSimLinks::s_Get().m_pfnWaterLevel = nullptr;
+    EXPECT_TRUE(EntriesFilled(true).empty());
+}

@@ -1,0 +1,35 @@
+#include "sbSimLinks.h"
+
+namespace
+{
+struct EntryRow
+{
+    const char* m_pName;
+    const char* m_pFiller;
+    bool (*m_pfnFilled)(const sbSimLinks& links);
+};
+
+const EntryRow kRows[] = {
+    {"camera frame", "the camera manager", [](const sbSimLinks& l) { return l.m_pfnCameraFrame != nullptr; }},
+    {"water level", "the graphics manager's water", [](const sbSimLinks& l) { return l.m_pfnWaterLevel != nullptr; }},
+    {"collision box drawer", "the display manager (gc_display)",
+     [](const sbSimLinks& l) { return l.m_pfnBoxDrawer != nullptr; }},
+    {"placing-zone cost", "the placing-zone section (gc_view)",
+     [](const sbSimLinks& l) { return l.m_pfnPlacingZoneCost != nullptr; }},
+};
+
+// Every entry is one pointer: an entry added without its row stops the build here.
+static_assert(sizeof(sbSimLinks) == sizeof(kRows) / sizeof(kRows[0]) * sizeof(void*),
+              "each entry of sbSimLinks needs its row in kRows");
+
+// Constant-initialised, so it is empty before any static constructor runs.
+constinit sbSimLinks s_Links;
+} // namespace
+
+sbSimLinks& sbSimLinks::s_Get() { return s_Links; }
+
+void sbSimLinks::ListEntries(std::vector<cglLinkEntry>& out) const
+{
+    for (const EntryRow& row : kRows)
+        out.push_back(cglLinkEntry{"sbSimLinks", row.m_pName, row.m_pFiller, row.m_pfnFilled(*this)});
+}
