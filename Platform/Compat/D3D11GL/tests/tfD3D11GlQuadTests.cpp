@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "tfGlTestRig.h"
+#include "TestSupport/tfFileBytes.h"
 
 extern char** environ;
 
@@ -155,8 +156,7 @@ std::vector<uint8_t> FrameFromChild(const std::string& file, const std::vector<s
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return tfReadBytes<std::vector<uint8_t>>(file);
 }
 
 TEST_F(GlQuad, WritesTheFrameForAParent)

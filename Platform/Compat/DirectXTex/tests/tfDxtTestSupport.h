@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "tfDirectXTex.h"
+#include "TestSupport/tfFileBytes.h"
 
 inline std::vector<uint8_t> ReadFixture(const std::string& name)
 {
-    std::ifstream f(std::string(TF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return tfReadBytes<std::vector<uint8_t>>(std::string(TF_TEST_DATA_DIR) + "/" + name);
 }
 
 // Texel (x, y) of an R8G8B8A8 image as one 32-bit value 0xAABBGGRR.

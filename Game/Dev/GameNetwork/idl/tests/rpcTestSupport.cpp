@@ -7,6 +7,7 @@
 
 #include "vknServiceComponents.h"
 #include "rzsRpcHandler.h"
+#include "TestSupport/tfFileBytes.h"
 
 using apache::thrift::protocol::T_STOP;
 using apache::thrift::protocol::T_STRUCT;
@@ -164,10 +165,7 @@ std::string WireWriter::Bytes() const
 
 std::string ReadDataFile(const std::string& name)
 {
-    std::ifstream in(std::string(TF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return tfReadBytes(std::string(TF_TEST_DATA_DIR) + "/" + name);
 }
 
 std::string Hex(const std::string& bytes)

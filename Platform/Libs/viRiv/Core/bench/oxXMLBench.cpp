@@ -5,10 +5,10 @@
 #include <expat.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <utility>
 
-#include "cbXMLBank.h"
 #include "oxFixedString.h"
 #include "oxMem.h"
 #include "oxXML.h"
@@ -47,14 +47,41 @@ oxFixedStringTable& Table()
     return *holder.m_pTable;
 }
 
-// range(0): node pools of the bank installed; range(1): a fresh fixed-string table for every
+// The XML node pools installed for the scope, with the block sizes the game's document
+// bank gives them.
+struct InstalledPools
+{
+    oxXMLNodePool* m_pPools[oxEXMLNodeKind_COUNT] = {};
+    InstalledPools()
+    {
+        const s32 perBlock[oxEXMLNodeKind_COUNT] = {5000, 10000, 1000, 500};
+        for (u32 k = 0; k < oxEXMLNodeKind_COUNT; ++k)
+        {
+            m_pPools[k] = oxXMLNodePool::Create((oxEXMLNodeKind)k, perBlock[k]);
+            if (m_pPools[k])
+                m_pPools[k]->Install();
+        }
+    }
+    ~InstalledPools()
+    {
+        for (u32 k = 0; k < oxEXMLNodeKind_COUNT; ++k)
+            if (oxXMLNodePool::GetInstalled((oxEXMLNodeKind)k) == m_pPools[k])
+                oxXMLNodePool::Uninstall((oxEXMLNodeKind)k);
+        for (s32 k = oxEXMLNodeKind_COUNT - 1; k >= 0; --k)
+            if (m_pPools[k])
+                m_pPools[k]->Retire();
+    }
+};
+
+// range(0): node pools installed; range(1): a fresh fixed-string table for every
 // parse (every text interned anew) instead of one already holding the document's texts.
 void BM_XMLReaderBuildsTree(benchmark::State& state)
 {
     const bool pools = state.range(0) != 0;
     const bool freshTable = state.range(1) != 0;
+    std::unique_ptr<InstalledPools> installed;
     if (pools)
-        cbXMLBank::Create();
+        installed = std::make_unique<InstalledPools>();
     const std::string& text = LargeDocument();
     oxFixedStringTable* table = nullptr;
     auto parse = [&]() {
@@ -87,8 +114,6 @@ void BM_XMLReaderBuildsTree(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
-    if (pools)
-        cbXMLBank::Destroy();
 }
 BENCHMARK(BM_XMLReaderBuildsTree)
     ->ArgNames({"pools", "fresh_table"})
@@ -120,12 +145,12 @@ double ThreadSeconds()
     return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
-// The two parsers in turn on the same document (our reader with the bank's pools and
+// The two parsers in turn on the same document (our reader with the node pools installed and
 // its texts in the table, expat parsing only), so a load change on the machine hits
 // both alike. The reported time is ours (thread CPU time); "ratio" is ours over expat's.
 void BM_XMLReaderOverExpat(benchmark::State& state)
 {
-    cbXMLBank::Create();
+    InstalledPools installed;
     Table();
     const std::string& text = LargeDocument();
     auto parse = [&]() {
@@ -158,7 +183,6 @@ void BM_XMLReaderOverExpat(benchmark::State& state)
         state.counters["ratio"] = ours / expat;
     state.counters["expat_ms"] = benchmark::Counter(expat * 1000.0, benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
-    cbXMLBank::Destroy();
 }
 BENCHMARK(BM_XMLReaderOverExpat)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

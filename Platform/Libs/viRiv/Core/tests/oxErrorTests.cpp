@@ -10,6 +10,7 @@
 #include "oxError.h"
 #include "oxPath.h"
 #include "oxString.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace
 {
@@ -67,13 +68,7 @@ protected:
     }
 
     std::string DefaultFile() const { return m_Folder + "/Error.log"; }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string ReadFile(const std::string& path) { return tfReadBytes(path); }
     static size_t CountLines(const std::string& text)
     {
         size_t n = 0;

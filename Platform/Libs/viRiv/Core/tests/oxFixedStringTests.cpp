@@ -15,6 +15,7 @@
 #include "oxStreamBin.h"
 #include "oxString.h"
 #include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace
 {
@@ -166,10 +167,7 @@ TEST_F(FixedStringTest, DumpToTheTableFile)
         ASSERT_TRUE(m_pTable->Dump(file));
         file.Close();
     }
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    EXPECT_EQ((std::vector<std::string>{"Canal", "Rail", "Road"}), Lines(all.str()));
+    EXPECT_EQ((std::vector<std::string>{"Canal", "Rail", "Road"}), Lines(tfReadBytes(path)));
 }
 
 TEST_F(FixedStringTest, SerialisationRestoresTheSameHandle)

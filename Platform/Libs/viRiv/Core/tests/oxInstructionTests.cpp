@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "oxInstruction.h"
 #include "oxPath.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 #include "oxVector.h"
 
 namespace
@@ -42,12 +44,10 @@ std::string Data(const char* name)
 
 std::string ReadInstall(const std::string& name)
 {
-    std::ifstream in(oxUniFileFunc::GetInstallFolderUtf8() + "/" + name);
-    if (!in)
+    const std::string path = oxUniFileFunc::GetInstallFolderUtf8() + "/" + name;
+    if (!std::filesystem::exists(path))
         return "<missing>";
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return tfReadBytes(path);
 }
 
 // Removes a file the test writes into the installation folder, restoring one that was there.
@@ -56,12 +56,9 @@ class InstallFileGuard
 public:
     explicit InstallFileGuard(const std::string& name) : m_Path(oxUniFileFunc::GetInstallFolderUtf8() + "/" + name)
     {
-        std::ifstream in(m_Path);
-        if (in)
+        if (std::filesystem::exists(m_Path))
         {
-            std::stringstream text;
-            text << in.rdbuf();
-            m_Saved = text.str();
+            m_Saved = tfReadBytes(m_Path);
             m_bExisted = true;
         }
         std::remove(m_Path.c_str());

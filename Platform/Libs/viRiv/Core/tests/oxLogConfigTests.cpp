@@ -16,6 +16,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -66,10 +67,7 @@ protected:
     bool Exists(const std::string& relative) const { return fs::exists(fs::path(m_Root) / relative); }
     std::string Read(const std::string& relative) const
     {
-        std::ifstream in(fs::path(m_Root) / relative, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return tfReadBytes((fs::path(m_Root) / relative).string());
     }
     std::set<std::string> Folder(const std::string& relative) const
     {

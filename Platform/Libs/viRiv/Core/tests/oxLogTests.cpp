@@ -16,6 +16,7 @@
 #include "oxDialog.h"
 #include "oxLog.h"
 #include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace
 {
@@ -84,10 +85,7 @@ protected:
 
     std::string ReadLog(const std::string& relative) const
     {
-        std::ifstream in(m_Root + "/" + relative, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return tfReadBytes(m_Root + "/" + relative);
     }
     bool LogExists(const std::string& relative) const { return std::filesystem::exists(m_Root + "/" + relative); }
 

@@ -11,6 +11,7 @@
 #include "oxPath.h"
 #include "oxProbase.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 #include "oxThread.h"
 
 namespace
@@ -39,10 +40,7 @@ const char* const k_Names[] = {"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7"};
 
 std::string ReadReport(const char* name)
 {
-    std::ifstream in(oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, name));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return tfReadBytes(oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, name));
 }
 
 std::vector<std::string> Lines(const std::string& text)

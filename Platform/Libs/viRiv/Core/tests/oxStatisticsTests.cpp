@@ -14,6 +14,7 @@
 #include "oxProcessMemProfiler.h"
 #include "oxStatsAccumulator.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace
 {
@@ -21,10 +22,7 @@ const u64 k_MiB = 1048576;
 
 std::string ReadAppData(const char* name)
 {
-    std::ifstream in(oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, name));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return tfReadBytes(oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, name));
 }
 
 // A derived scope profiler whose nodes keep a value, as the save code keeps the pack size.

@@ -16,6 +16,7 @@
 #include "oxString.h"
 #include "TestSupport/tfTestSupport.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 #include "oxStreamBin.h"
 
 #include "oxTestHelpers.h"
@@ -514,8 +515,7 @@ struct StreamedSource
 
 std::vector<u8> ReadDataFile(const char* name)
 {
-    std::ifstream in(std::string(TF_TEST_DATA_DIR) + "/save/" + name, std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/save/" + name);
 }
 
 std::vector<u8> Le32(std::vector<u8> bytes, u32 value)

@@ -11,7 +11,7 @@
 #include "oxXML.h"
 #include "oxXMLDTD.h"
 #include "oxXMLReader.h"
-#include "oxXMLTestSupport.h"
+#include "TestSupport/oxXMLTestSupport.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include "oxMemoryPool.h"
 #include "oxXML.h"
-#include "oxXMLTestSupport.h"
+#include "TestSupport/oxXMLTestSupport.h"
 
 namespace
 {

@@ -500,8 +500,7 @@ TEST_F(ZipTest, ExtractingToAFolderRefusesNamesThatLeaveIt)
         "out/inner/fine/..dots../b.txt", "out/inner/folder", "out/inner/good", "out/inner/good/a.txt",
     };
     EXPECT_EQ(expected, written);
-    std::ifstream in(target + "/good/a.txt");
-    EXPECT_EQ("good", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    EXPECT_EQ("good", tfReadBytes(target + "/good/a.txt"));
 }
 
 TEST_F(ZipTest, MisuseIsReportedAndRefused)

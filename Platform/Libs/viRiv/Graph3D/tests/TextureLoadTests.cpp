@@ -13,6 +13,7 @@
 #include "mgEngineDx.h"
 #include "mgEngineTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 #include "oxFileUtils.h"
 #include "oxFileWatcher.h"
 #include "oxMem.h"
@@ -29,8 +30,7 @@ namespace
 {
 std::vector<uint8_t> ReadData(const std::string& name)
 {
-    std::ifstream f(std::string(TF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return tfReadBytes<std::vector<uint8_t>>(std::string(TF_TEST_DATA_DIR) + "/" + name);
 }
 
 class TextureLoadTest : public mgEngineTest

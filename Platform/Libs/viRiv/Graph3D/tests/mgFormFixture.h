@@ -14,6 +14,7 @@
 #include "mgEngineDx.h"
 #include "mgEngineTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
@@ -30,16 +31,7 @@ inline std::string mgFormPath(const std::string& name)
 
 inline mgBytes mgReadFormFile(const std::string& name)
 {
-    mgBytes out;
-    FILE* f = std::fopen(mgFormPath(name).c_str(), "rb");
-    if (!f)
-        return out;
-    u8 chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0)
-        out.insert(out.end(), chunk, chunk + n);
-    std::fclose(f);
-    return out;
+    return tfReadBytes<mgBytes>(mgFormPath(name));
 }
 
 // The bytes equal the file; writes the file instead when asked to.

@@ -9,6 +9,7 @@
 #include "mgResourceAlloc.h"
 #include "mgStats.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxFixedString.h"
@@ -177,8 +178,5 @@ TEST_F(StatsTest, LogIsAppendedToEngineStatsLog)
     stats->AddLog("line two");
     OX_DELETE(m_pEngine); // the log is written when the statistics go
     m_pEngine = nullptr;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ("Frame in ms\n\nline one\nline two\n", text.str());
+    EXPECT_EQ("Frame in ms\n\nline one\nline two\n", tfReadBytes(path));
 }

@@ -7,6 +7,7 @@
 #include "msSoundTestFixture.h"
 #include "msSoundWave3D.h"
 #include "oxFileUtils.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace
 {
@@ -14,10 +15,7 @@ using EngineTest = SoundEngineTest;
 
 std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return tfReadBytes(path);
 }
 
 TEST(SoundEngine, DatabaseNeedsTheKernel)

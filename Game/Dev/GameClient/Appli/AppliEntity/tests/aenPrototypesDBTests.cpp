@@ -23,6 +23,7 @@
 #include "oxStreamBin.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace
 {
@@ -86,8 +87,7 @@ struct PrototypesDBTest : ::testing::Test
     }
     std::string Bytes() const
     {
-        std::ifstream file(database, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return tfReadBytes(database);
     }
     bool Update(s32 mode = aenEPrototypesDBSerializeMode_UPDATE)
     {

@@ -13,6 +13,7 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
 #include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 #include "agGameCommandManager.h"
 #include "cbGlobalSettings.h"
 #include "ccmCommandDesc.h"
@@ -105,13 +106,7 @@ protected:
     {
         return oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA) + "/" + name;
     }
-    static std::string ReadText(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string ReadText(const std::string& path) { return tfReadBytes(path); }
     static void WriteText(const std::string& path, const std::string& text)
     {
         std::error_code error;

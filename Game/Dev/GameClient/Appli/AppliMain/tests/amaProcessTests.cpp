@@ -25,6 +25,7 @@
 #include "TestSupport/tfTestSupport.h"
 #include "tfWin32Control.h"
 #include "TestSupport/tfChildCheck.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -32,10 +33,7 @@ namespace
 {
 std::string ReadFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return tfReadBytes(path.string());
 }
 
 void WriteFile(const fs::path& path, const std::string& text)

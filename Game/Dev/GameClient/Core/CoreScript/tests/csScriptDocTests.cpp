@@ -8,6 +8,7 @@
 #include "TestSupport/tfStringTable.h"
 #include "csScriptDoc.h"
 #include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace
 {
@@ -20,10 +21,7 @@ std::string Text(const csScriptDoc& doc)
 
 std::string ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return tfReadBytes(path.string());
 }
 
 // Runs Dump in a folder of its own and gives the file it wrote.

@@ -6,6 +6,7 @@
 #include "csScriptDoc.h"
 #include "csScriptTestFixture.h"
 #include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace
 {
@@ -137,10 +138,7 @@ TEST_F(csScriptManagerCoreTest, HelpWritesTheReferenceAndNamesIt)
     std::filesystem::current_path(folder);
     ASSERT_EQ("", Fails("help()"));
     std::filesystem::current_path(before);
-    std::ifstream in(folder / "ScriptDoc.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(std::string::npos, text.str().find("ScriptManager:LOG_CUSTOM()"));
+    EXPECT_NE(std::string::npos, tfReadBytes((folder / "ScriptDoc.txt").string()).find("ScriptManager:LOG_CUSTOM()"));
     const auto* r = m_oLog.FindIf([](const tfRecordingLog::Record& r) { return r.m_sText.find("ScriptDoc.txt") != std::string::npos; });
     ASSERT_NE(nullptr, r);
     EXPECT_NE(std::string::npos, r->m_sText.find((folder / "ScriptDoc.txt").string()));

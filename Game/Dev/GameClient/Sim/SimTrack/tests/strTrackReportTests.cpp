@@ -8,6 +8,7 @@
 #include "../../SimTransport/tests/stTrafficTestGraph.h"
 #include "TestSupport/tfTestSupport.h"
 #include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/tfFileBytes.h"
 #include "oxHDFile.h"
 #include "oxPath.h"
 #include "sczCitizenManager.h"
@@ -43,10 +44,7 @@ private:
 
 std::string strReadReportFile(const std::string& path)
 {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return tfReadBytes(path);
 }
 
 struct TrafficSearchTrackReport : sbSimTest

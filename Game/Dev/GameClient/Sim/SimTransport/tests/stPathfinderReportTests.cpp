@@ -10,6 +10,7 @@
 #include "TestSupport/tfTestSupport.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 #include "mpProperty.h"
 #include "mpBaseVariable.h"
 #include "oxHDFile.h"
@@ -41,11 +42,9 @@ struct TrafficSearchReport : sbSimTest
             finder.WritePathReport(file);
             file.Close();
         }
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
+        const std::string text = tfReadBytes(path);
         std::remove(path.c_str());
-        return text.str();
+        return text;
     }
 
     stPath* MakePath(stCoPath& component, const stReportPathShape& shape)

@@ -17,6 +17,7 @@
 #include "oxMD5.h"
 #include "rzCurl.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -210,8 +211,7 @@ void WriteLocal(const std::string& name, const std::string& bytes)
 
 std::string ReadLocal(const std::string& name)
 {
-    std::ifstream in(LocalPath(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return tfReadBytes(LocalPath(name));
 }
 
 // A server that takes connections and never answers.

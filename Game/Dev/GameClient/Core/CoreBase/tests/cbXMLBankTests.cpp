@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "oxMemoryPool.h"
 #include "oxPath.h"
 #include "oxXML.h"
-#include "oxXMLTestSupport.h"
+#include "TestSupport/oxXMLTestSupport.h"
 
 namespace
 {
@@ -42,6 +43,12 @@ protected:
     {
         std::replace(s.begin(), s.end(), '/', '\\');
         return s;
+    }
+    // The bank's own samples beside these tests, by absolute path (tests run from the source root).
+    static std::string Data(const std::string& relative)
+    {
+        return std::filesystem::current_path().string() + "/Game/Dev/GameClient/Core/CoreBase/tests/data/xml/" +
+               relative;
     }
 
     cbXMLBank* m_pBank = nullptr;
@@ -204,11 +211,11 @@ TEST_F(XMLBankTest, IncludedFilesUseTheInstallFolder)
     // A document of the local application data folder includes a file of the install folder.
     const std::string folder = oxUniFileFunc::GetFolderUtf8(3);
     WriteFile(folder + "/xmlbank/doc3.xml",
-              "<D3><include file=\"../Platform/Libs/viRiv/Core/tests/data/xml/bank/common.xml\"/></D3>");
+              "<D3><include file=\"../Game/Dev/GameClient/Core/CoreBase/tests/data/xml/bank/common.xml\"/></D3>");
     oxXMLPtr doc = m_pBank->GetXML("xmlbank/doc3.xml", true, 3);
     ASSERT_TRUE(doc);
     EXPECT_EQ("D3 Common(Value=\"c\")", DumpDoc(*doc));
-    EXPECT_TRUE(m_pBank->IsLoaded("Platform/Libs/viRiv/Core/tests/data/xml/bank/common.xml"));
+    EXPECT_TRUE(m_pBank->IsLoaded("Game/Dev/GameClient/Core/CoreBase/tests/data/xml/bank/common.xml"));
 }
 
 TEST_F(XMLBankTest, IncludeCyclesEnd)

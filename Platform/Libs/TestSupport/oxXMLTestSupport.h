@@ -12,6 +12,7 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "oxXML.h"
 #include "TestSupport/tfTestSupport.h"
+#include "TestSupport/tfFileBytes.h"
 
 class XMLTestBase : public ::testing::Test
 {
@@ -80,11 +81,7 @@ protected:
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << content;
     }
-    static std::string ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string ReadFile(const std::string& path) { return tfReadBytes(path); }
 
     // Texts of the records of one type.
     std::vector<std::string> Texts(s32 type) const
