@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "oxTextLines.h"
 #include "tfD3D11.h"
 #include "tfGFxControl.h"
 
@@ -397,16 +398,9 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* url, unsigned flags)
     for (GFxState* state : m_vStates)
         SetStateIn(def->m_vStates, state->GetStateType(), state);
     bool header = false;
-    size_t start = 0;
-    while (start <= text.size())
+    for (const std::string_view view : oxSplitLines(text, oxELineEnd_CRLF))
     {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::string line(view);
         std::string rest;
         std::vector<std::string> head = Words(line, 1, rest);
         if (head.empty() || head[0][0] == '#')

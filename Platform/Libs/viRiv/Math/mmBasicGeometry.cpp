@@ -6,22 +6,15 @@
 #include "mmPrimitives.h"
 #include "oxLog.h"
 
-// Assertion whose condition text names the caller's arguments.
-#define MM_ASSERT_TEXT(cond, text, ...)                                                        \
-    do                                                                                         \
-    {                                                                                          \
-        static bool s_bSite = true;                                                            \
-        if (!(cond))                                                                           \
-            oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, (text), __VA_ARGS__);      \
-    } while (0)
-
-#define MM_ASSERT_ORIENTED(a, b, function)                                                                       \
-    do                                                                                                           \
-    {                                                                                                            \
-        MM_ASSERT_TEXT((a).IsOriented(), "_aabb0.p0<=_aabb0.p1",                                                 \
-                       "Les AABB de la fonction " function " doivent être orientées avec p0.x<=p1.x (idem en y et z)"); \
-        MM_ASSERT_TEXT((b).IsOriented(), "_aabb1.p0<=_aabb1.p1",                                                 \
-                       "Les AABB de la fonction " function " doivent être orientées avec p0.x<=p1.x (idem en y et z)"); \
+#define MM_ASSERT_ORIENTED(a, b, function)                                          \
+    do                                                                              \
+    {                                                                               \
+        OX_ASSERT_TEXT((a).IsOriented(), "CORE", "_aabb0.p0<=_aabb0.p1",            \
+                       "Les AABB de la fonction " function                          \
+                       " doivent être orientées avec p0.x<=p1.x (idem en y et z)"); \
+        OX_ASSERT_TEXT((b).IsOriented(), "CORE", "_aabb1.p0<=_aabb1.p1",            \
+                       "Les AABB de la fonction " function                          \
+                       " doivent être orientées avec p0.x<=p1.x (idem en y et z)"); \
     } while (0)
 
 namespace mmBasicGeometry

@@ -12,22 +12,14 @@
 #include "mmUtils.h"
 #include "oxLog.h"
 
-#define MM_ASSERT_TEXT(cond, text, ...)                                                        \
-    do                                                                                         \
-    {                                                                                          \
-        static bool s_bSite = true;                                                            \
-        if (!(cond))                                                                           \
-            oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, (text), __VA_ARGS__);      \
-    } while (0)
-
 namespace mmIntersection
 {
 bool AABBIntersectAABB(const mmAABB& a, const mmAABB& b)
 {
-    MM_ASSERT_TEXT(a.GetMin() <= a.GetMax(), "_AABB0.GetMin()<=_AABB0.GetMax()",
+    OX_ASSERT_TEXT(a.GetMin() <= a.GetMax(), "CORE", "_AABB0.GetMin()<=_AABB0.GetMax()",
                    "Les AABB de la fonction mmIntersection::AABBIntersectAABB doivent être orientées avec p0.x<=p1.x "
                    "(idem en y et z)");
-    MM_ASSERT_TEXT(b.GetMin() <= b.GetMax(), "_AABB1.GetMin()<=_AABB1.GetMax()",
+    OX_ASSERT_TEXT(b.GetMin() <= b.GetMax(), "CORE", "_AABB1.GetMin()<=_AABB1.GetMax()",
                    "Les AABB de la fonction mmIntersection::AABBIntersectAABB doivent être orientées avec p0.x<=p1.x "
                    "(idem en y et z)");
     if (b.p0.x > a.p1.x || b.p1.x < a.p0.x)

@@ -88,7 +88,7 @@ void AppendFloat(oxString& out, f32 v)
 }
 } // namespace
 
-bool mpParseNextS32(s32& out, const oxString& text, u32& pos)
+bool mpParseNextS64(s64& out, const oxString& text, u32& pos)
 {
     const char* s;
     u32 len;
@@ -101,14 +101,23 @@ bool mpParseNextS32(s32& out, const oxString& text, u32& pos)
         negative = true;
         ++end;
     }
-    // Wraps like the C conversion of an over-long number; never overflows.
-    u32 value = 0;
+    u64 value = 0;
     while (end < len && IsDigit(s[end]))
-        value = value * 10u + (u32)(s[end++] - '0');
+        value = value * 10u + (u64)(s[end++] - '0');
     if (end == pos)
         return false;
-    out = (s32)(negative ? 0u - value : value);
+    out = (s64)(negative ? 0u - value : value);
     pos = end;
+    return true;
+}
+
+bool mpParseNextS32(s32& out, const oxString& text, u32& pos)
+{
+    s64 wide;
+    if (!mpParseNextS64(wide, text, pos))
+        return false;
+    // The low 32 bits: the same wrap as reading into 32 bits.
+    out = (s32)(u32)(u64)wide;
     return true;
 }
 

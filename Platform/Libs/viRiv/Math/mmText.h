@@ -9,7 +9,9 @@ template <class T>
 class oxStringBasic;
 typedef oxStringBasic<char> oxString;
 
-// Optional '-' and decimal digits ('+' is not read).
+// Optional '-' and decimal digits ('+' is not read), kept modulo 2^64 and 2^32: every
+// text the writers produce reads back, and no number overflows.
+bool mpParseNextS64(s64& out, const oxString& text, u32& pos);
 bool mpParseNextS32(s32& out, const oxString& text, u32& pos);
 // Optional '-', digits, optional '.' and digits, optional lower-case 'e'
 // followed by a sign or digits. An upper-case 'E' ends the token.

@@ -52,7 +52,8 @@ mpBaseVariable* mpIntersectProperty::GetVariable(void* minimumCount)
         mpIterator& member = variable->GetMember(i);
         if (!member.IsValid())
         {
-            MP_ASSERT_TEXT(false, "it->IsValid()", "mpIntersectProperty::GetVariable : internal variable should be valid");
+            OX_ASSERT_TEXT(false, "CORE", "it->IsValid()",
+                           "mpIntersectProperty::GetVariable : internal variable should be valid");
             continue;
         }
         if (!member.GetVariable())
@@ -86,7 +87,8 @@ mpProperty* mpIntersectionSet::CreateComponents(const oxVString& names)
 // --- intersector ------------------------------------------------------------------------
 mpIntersector::mpIntersector(const mpIterator& templateIterator)
 {
-    MP_ASSERT_TEXT(templateIterator.GetInstance() == 0, "_oIt.GetInstance() == 0", "Iterator should not have any instance");
+    OX_ASSERT_TEXT(templateIterator.GetInstance() == 0, "CORE", "_oIt.GetInstance() == 0",
+                   "Iterator should not have any instance");
     if (templateIterator.IsValid())
     {
         WorkQueue queue;
@@ -143,7 +145,8 @@ void mpIntersector::AddProperty(const mpIterator& it, WorkQueue& queue)
 
     if (mpBaseVariable* variable = node->GetRawVariable())
     {
-        MP_ASSERT_TEXT(variable->IsMultiple(), "pVar->IsMultiple()", "The variable should be a multiple variable");
+        OX_ASSERT_TEXT(variable->IsMultiple(), "CORE", "pVar->IsMultiple()",
+                       "The variable should be a multiple variable");
         // Only a multiple variable can take a member; any other is left as it is.
         if (variable->IsMultiple())
             static_cast<mpMultipleVariable*>(variable)->Add(it);
@@ -174,7 +177,7 @@ void mpIntersector::RemoveProperty(const mpIterator& it, WorkQueue& queue)
     if (!node || !node->GetRawVariable())
         return;
     mpBaseVariable* variable = node->GetRawVariable();
-    MP_ASSERT_TEXT(variable->IsMultiple(), "pVar->IsMultiple()", "The variable should be a multiple variable");
+    OX_ASSERT_TEXT(variable->IsMultiple(), "CORE", "pVar->IsMultiple()", "The variable should be a multiple variable");
     if (!variable->IsMultiple())
         return;
     mpMultipleVariable* multiple = static_cast<mpMultipleVariable*>(variable);

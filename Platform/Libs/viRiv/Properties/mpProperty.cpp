@@ -155,7 +155,7 @@ mpProperty* mpProperty::AddSon(mpProperty* son, const char* name)
         return son;
     if (old)
     {
-        MP_ASSERT_TEXT(false, "Assert", "The property %s already exists in this set\nReplacing old one",
+        OX_ASSERT_TEXT(false, "CORE", "Assert", "The property %s already exists in this set\nReplacing old one",
                        son->GetName().c_str());
         OX_DELETE(old);
         (*m_pvpSon)[(size_t)index] = son;
@@ -178,7 +178,7 @@ mpProperty* mpProperty::AddSon(mpProperty* son)
         return nullptr;
     if (son->GetName().IsEmpty())
     {
-        MP_ASSERT_TEXT(false, "Assert", "AddSon Failed. The property has no name");
+        OX_ASSERT_TEXT(false, "CORE", "Assert", "AddSon Failed. The property has no name");
         return nullptr;
     }
     return AddSon(son, nullptr);
@@ -335,7 +335,7 @@ bool mpProperty::GetPath(oxString& out)
     }
     std::vector<const mpProperty*> _vpPath;
     const bool found = CollectNames(_vpPath);
-    MP_ASSERT_TEXT(found, "!_vpPath.empty()", "Failed to create a path");
+    OX_ASSERT_TEXT(found, "CORE", "!_vpPath.empty()", "Failed to create a path");
     if (!found)
         return false;
     oxString path;

@@ -24,15 +24,6 @@ class mpProperty;
 class oxStreamIO;
 struct mpSerializeCallback;
 
-// Assertion whose condition text is given apart from the tested expression.
-#define MP_ASSERT_TEXT(cond, condText, ...)                                                     \
-    do                                                                                          \
-    {                                                                                           \
-        static bool s_bMpAssertSite = true;                                                     \
-        if (!(cond))                                                                            \
-            oxLogReportAssert(&s_bMpAssertSite, "CORE", __FILE__, __LINE__, condText, __VA_ARGS__); \
-    } while (0)
-
 // Owner type of the access methods that ignore their owner (a fixed object).
 class mpDummyClass
 {

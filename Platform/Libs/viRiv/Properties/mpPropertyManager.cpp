@@ -99,10 +99,7 @@ struct mpPropertyManager::CreatorMap
 {
 };
 
-void mpReportMissingPropertyManager()
-{
-    MP_ASSERT_TEXT(false, "ms_pInstance", "NULL pointer!");
-}
+void mpReportMissingPropertyManager() { OX_ASSERT_TEXT(false, "CORE", "ms_pInstance", "NULL pointer!"); }
 
 mpPropertyManager::mpPropertyManager() : m_pRestrictionManager(nullptr), m_pFallbackCreator(nullptr), m_oCreators(nullptr)
 {
@@ -119,7 +116,7 @@ mpPropertyManager::~mpPropertyManager()
 
 void mpPropertyManager::Create(bool withRestrictionManager)
 {
-    MP_ASSERT_TEXT(0 == ms_pInstance, "0 == ms_pInstance", "Property Manager instance already created");
+    OX_ASSERT_TEXT(0 == ms_pInstance, "CORE", "0 == ms_pInstance", "Property Manager instance already created");
     if (ms_pInstance)
         return;
     void* block = oxMem::Allocate(sizeof(mpPropertyManager), 1, 38, E_ALLOC_OBJECT, __FILE__, __LINE__);
@@ -133,7 +130,7 @@ void mpPropertyManager::Create(bool withRestrictionManager)
 
 void mpPropertyManager::Destroy()
 {
-    MP_ASSERT_TEXT(0 != ms_pInstance, "0 != ms_pInstance", "Property Manager instance not created");
+    OX_ASSERT_TEXT(0 != ms_pInstance, "CORE", "0 != ms_pInstance", "Property Manager instance not created");
     mpPropertyManager* manager = ms_pInstance;
     if (!manager)
         return;
@@ -211,7 +208,7 @@ bool mpPropertyManager::IsRegistered(const mpBasePropertySet* set) const
 
 void mpPropertyManager::CheckRegistered(mpBasePropertySet* _pPSet) const
 {
-    MP_ASSERT_TEXT(IsRegistered(_pPSet),
+    OX_ASSERT_TEXT(IsRegistered(_pPSet), "CORE",
                    "find(m_oPropertySets.begin(),m_oPropertySets.end(),_pPSet) != m_oPropertySets.end()",
                    "PSet should be already registered");
 }

@@ -43,7 +43,7 @@ u32 mpBasePropertySet::s_HashFindKey(const char* key)
     const char* p = key;
     if (!p)
     {
-        MP_ASSERT_TEXT(false, "p", "key is a NULL string !\n");
+        OX_ASSERT_TEXT(false, "CORE", "p", "key is a NULL string !\n");
         return 0;
     }
     size_t length = 0;
@@ -224,7 +224,8 @@ void mpBasePropertySet::RemoveFromFindMap(mpProperty* node)
     node->GetPath(path);
     s_MakeFindKey(path.c_str(), key);
     auto it = key.IsEmpty() ? m_pFindMap->end() : m_pFindMap->find(key);
-    MP_ASSERT_TEXT(it != m_pFindMap->end(), "it != m_pFindMap->end()", "RemoveFromFindMap : Path not in find map");
+    OX_ASSERT_TEXT(it != m_pFindMap->end(), "CORE", "it != m_pFindMap->end()",
+                   "RemoveFromFindMap : Path not in find map");
     if (it == m_pFindMap->end())
         return;
     m_pFindMap->erase(it);
@@ -380,30 +381,32 @@ bool mpRootedPropertySet::KeepsExistingVariable(mpProperty* node, const char* pa
     case mpEVariableForm_DYN:
     {
         const mpEGenre expected = form == mpEVariableForm_REF ? mpEGenre_Ref : mpEGenre_Dyn;
-        MP_ASSERT_TEXT(pVariable->GetFullType() == fullType, "pVariable->GetFullType() == mpGetBindedNumber((Type*)0)",
+        OX_ASSERT_TEXT(pVariable->GetFullType() == fullType, "CORE",
+                       "pVariable->GetFullType() == mpGetBindedNumber((Type*)0)",
                        "PROPERTY ERROR: => Path \"%s\" already exists and have another type (Leaving old one)", text);
-        MP_ASSERT_TEXT(genre == expected, "pVariable->GetGenre() == (_Value ? mpEGenre_Ref : mpEGenre_Dyn)",
+        OX_ASSERT_TEXT(genre == expected, "CORE", "pVariable->GetGenre() == (_Value ? mpEGenre_Ref : mpEGenre_Dyn)",
                        "PROPERTY ERROR: => Path \"%s\" already exists and have another genre (Leaving old one)", text);
         break;
     }
     case mpEVariableForm_MEMBER:
-        MP_ASSERT_TEXT(pVariable->GetFullType() == fullType, "pVariable->GetFullType() == mpGetBindedNumber((Type*)0)",
+        OX_ASSERT_TEXT(pVariable->GetFullType() == fullType, "CORE",
+                       "pVariable->GetFullType() == mpGetBindedNumber((Type*)0)",
                        "PROPERTY ERROR: => Path \"%s\" already exists and have another type (Leaving old one)", text);
-        MP_ASSERT_TEXT(genre == mpEGenre_Static, "pVariable->GetGenre() == mpEGenre_Static",
+        OX_ASSERT_TEXT(genre == mpEGenre_Static, "CORE", "pVariable->GetGenre() == mpEGenre_Static",
                        "PROPERTY ERROR: => Path \"%s\" already exists and have another genre (Leaving old one)", text);
         break;
     case mpEVariableForm_ACCESSORS:
-        MP_ASSERT_TEXT(pVariable->GetFullType() == fullType,
+        OX_ASSERT_TEXT(pVariable->GetFullType() == fullType, "CORE",
                        "pVariable->GetFullType() == mpGetBindedNumber((ReturnType*)0)",
                        "PROPERTY ERROR: => Path \"%s\" already exists and have another type (Leaving old one)", text);
-        MP_ASSERT_TEXT(genre == mpEGenre_Protected, "pVariable->GetGenre() == mpEGenre_Protected",
+        OX_ASSERT_TEXT(genre == mpEGenre_Protected, "CORE", "pVariable->GetGenre() == mpEGenre_Protected",
                        "PROPERTY ERROR: => Path \"%s\" already exists and have another genre (Leaving old one)", text);
         break;
     case mpEVariableForm_FUNCTORS:
-        MP_ASSERT_TEXT(pVariable->GetFullType() == fullType,
+        OX_ASSERT_TEXT(pVariable->GetFullType() == fullType, "CORE",
                        "pVariable->GetFullType() == mpGetBindedNumber((ReturnType*)0)",
                        "PROPERTY ERROR: => Path \"%s\" already exists and have another type (Leaving old one)", text);
-        MP_ASSERT_TEXT(genre == mpEGenre_Functor, "pVariable->GetGenre() == mpEGenre_Functor",
+        OX_ASSERT_TEXT(genre == mpEGenre_Functor, "CORE", "pVariable->GetGenre() == mpEGenre_Functor",
                        "PROPERTY ERROR: => Path \"%s\" already exists and have another genre (Leaving old one)", text);
         break;
     }
@@ -435,7 +438,7 @@ void mpRootedPropertySet::Graft(mpRootedPropertySet* _pPropertySet, const mpAcce
                                 const char* prefix)
 {
     const bool present = _pPropertySet && _pPropertySet->GetRoot();
-    MP_ASSERT_TEXT(present, "0 != _pPropertySet->GetRoot()", "Provided PSET is not initialized");
+    OX_ASSERT_TEXT(present, "CORE", "0 != _pPropertySet->GetRoot()", "Provided PSET is not initialized");
     if (!present)
         return;
 
@@ -473,16 +476,19 @@ void mpRootedPropertySet::Graft(mpRootedPropertySet* _pPropertySet, const mpAcce
         if (pVariable)
         {
             if (method)
-                MP_ASSERT_TEXT(
-                    pVariable->GetFullType() == pVar->GetFullType(), "pVariable->GetFullType() == pVar->GetFullType()",
-                    "PROPERTY ERROR: Aggregation Error => Path \"%s\" already exists and have another type (Leaving old one)",
-                    target.c_str());
+                OX_ASSERT_TEXT(pVariable->GetFullType() == pVar->GetFullType(), "CORE",
+                               "pVariable->GetFullType() == pVar->GetFullType()",
+                               "PROPERTY ERROR: Aggregation Error => Path \"%s\" already exists and have another type "
+                               "(Leaving old one)",
+                               target.c_str());
             else
-                MP_ASSERT_TEXT(
-                    pVariable->GetFullType() == pVar->GetFullType(), "pVariable->GetFullType() == pVar->GetFullType()",
-                    "PROPERTY ERROR : Derivate Error => Path \"%s\" already exists and have another type (Leaving old one)",
-                    target.c_str());
-            MP_ASSERT_TEXT(pVariable->GetGenre() == pVar->GetGenre(), "pVariable->GetGenre() == pVar->GetGenre()",
+                OX_ASSERT_TEXT(pVariable->GetFullType() == pVar->GetFullType(), "CORE",
+                               "pVariable->GetFullType() == pVar->GetFullType()",
+                               "PROPERTY ERROR : Derivate Error => Path \"%s\" already exists and have another type "
+                               "(Leaving old one)",
+                               target.c_str());
+            OX_ASSERT_TEXT(pVariable->GetGenre() == pVar->GetGenre(), "CORE",
+                           "pVariable->GetGenre() == pVar->GetGenre()",
                            "PROPERTY ERROR: => Path \"%s\" already exists and have another genre (Leaving old one)",
                            target.c_str());
             continue;

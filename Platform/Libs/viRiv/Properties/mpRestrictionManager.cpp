@@ -306,7 +306,7 @@ void mpRestrictionManager::RefreshFileRestriction(const oxString& folder, const 
     const oxVString normal = NormalisePatterns(patterns);
     const oxString patternText = JoinPatterns(normal);
     auto itFound = m_pImpl->m_oFileRestrictionMap.find(FileKey(folder, normal));
-    MP_ASSERT_TEXT(itFound != m_pImpl->m_oFileRestrictionMap.end(), "itFound != m_oFileRestrictionMap.end()",
+    OX_ASSERT_TEXT(itFound != m_pImpl->m_oFileRestrictionMap.end(), "CORE", "itFound != m_oFileRestrictionMap.end()",
                    "File restriction not found in the map! Path = '%s' Ext = '%s'", folder.c_str(),
                    patternText.c_str());
     if (itFound == m_pImpl->m_oFileRestrictionMap.end())
@@ -332,7 +332,8 @@ void mpRestrictionManager::RefreshFileRestriction(const oxString& folder, const 
 void mpRestrictionManager::RefreshDirectoryRestriction(const oxString& folder)
 {
     auto itFound = m_pImpl->m_oDirectoryRestrictionMap.find(DirectoryKey(folder));
-    MP_ASSERT_TEXT(itFound != m_pImpl->m_oDirectoryRestrictionMap.end(), "itFound != m_oDirectoryRestrictionMap.end()",
+    OX_ASSERT_TEXT(itFound != m_pImpl->m_oDirectoryRestrictionMap.end(), "CORE",
+                   "itFound != m_oDirectoryRestrictionMap.end()",
                    "Directory restriction not found in the map! Path = '%s'", folder.c_str());
     if (itFound == m_pImpl->m_oDirectoryRestrictionMap.end())
         return;

@@ -174,7 +174,7 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
             }
             if (!variable)
             {
-                MP_ASSERT_TEXT(false, "Assert", "Failed to create variable of type %s", typeName.c_str());
+                OX_ASSERT_TEXT(false, "CORE", "Assert", "Failed to create variable of type %s", typeName.c_str());
                 SeekTo(stream, end);
                 return true;
             }

@@ -30,11 +30,6 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // Numbers are written in the "C" conventions whatever locale the process runs in.
 locale_t CLocale()
 {
@@ -157,36 +152,6 @@ s32 mpGetTypeNumber(const char* name)
             return (s32)(0x80000000u | (u32)i);
     }
     return -1;
-}
-
-// ====================================================================== readers
-
-bool mpParseNextS64(s64& out, const oxString& text, u32& pos)
-{
-    const char* s = text.GetBuffer();
-    const u32 len = text.GetLength();
-    if (!s || pos >= len)
-        return false;
-    while (pos < len && IsBlank(s[pos]))
-        ++pos;
-    if (pos >= len)
-        return false;
-    u32 end = pos;
-    bool negative = false;
-    if (s[end] == '-')
-    {
-        negative = true;
-        ++end;
-    }
-    // Kept modulo 2^64, so that every text the writers produce reads back.
-    u64 value = 0;
-    while (end < len && IsDigit(s[end]))
-        value = value * 10u + (u64)(s[end++] - '0');
-    if (end == pos)
-        return false;
-    out = (s64)(negative ? 0u - value : value);
-    pos = end;
-    return true;
 }
 
 // ====================================================================== integers

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "mmPnt.h"
+#include "mmText.h"
 #include "mpColor.h"
 #include "oxEnumText.h"
 #include "oxFixedString.h"
@@ -139,9 +140,7 @@ const char* mpGetTypeName(s32 fullType);
 // Full type number of a name (exact, case-sensitive); -1 when unknown.
 s32 mpGetTypeNumber(const char* name);
 
-// --- integer and float readers of the text forms (see also mmText.h)
-// Optional '-' and digits, kept modulo 2^64 ('+' is not read).
-bool mpParseNextS64(s64& out, const oxString& text, u32& pos);
+// --- integer and float readers of the text forms: mmText.h
 
 // --- per-type operations of the concrete value types
 // ToString: numbers, colours and points append; the three string types assign.

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "mmPnt.h"
-#include "msSoundAssert.h"
 #include "msSoundDatabaseElement.h"
 #include "msSoundEngine.h"
 #include "msSoundListener.h"
@@ -81,13 +80,14 @@ void msSoundDatabase::RemoveMemory(s32 bytes)
 
 bool msSoundDatabase::Init(const char* path, bool preload, msSoundListener* _pSoundListener)
 {
-    MS_ASSERT(_pSoundListener, "_pSoundListener", "Call msSoundEngine::LoadDataBase () before msSoundDatabase::Init()");
+    OX_ASSERT_TEXT(_pSoundListener, "CORE", "_pSoundListener",
+                   "Call msSoundEngine::LoadDataBase () before msSoundDatabase::Init()");
     m_pListener = _pSoundListener;
     Clear();
     m_s32NbPlayingSounds = 0;
     oxINI ini;
     const bool bResult = ini.Init(path ? path : "", true, true);
-    MS_ASSERT(bResult, "bResult", "msSoundDatabase::Init () : Cannot load file : %s", path ? path : "");
+    OX_ASSERT_TEXT(bResult, "CORE", "bResult", "msSoundDatabase::Init () : Cannot load file : %s", path ? path : "");
     if (!bResult)
         return false;
     LoadSections(ini, preload);
@@ -135,7 +135,8 @@ void msSoundDatabase::EnterElement(const std::string& upperName, msSoundDatabase
 
 bool msSoundDatabase::LoadSection_AddElement(oxINI& ini, bool preload, const char* _pszCurrentSection)
 {
-    MS_ASSERT(_pszCurrentSection, "_pszCurrentSection", "msSoundDatabase::LoadSection_AddElement () : Invalid parameter");
+    OX_ASSERT_TEXT(_pszCurrentSection, "CORE", "_pszCurrentSection",
+                   "msSoundDatabase::LoadSection_AddElement () : Invalid parameter");
     if (!_pszCurrentSection)
         return true;
     msSoundDatabaseElement* element = OX_NEW(35) msSoundDatabaseElement(this);
@@ -189,9 +190,9 @@ msSoundWave* msSoundDatabase::LoadSound(msSoundHandle handle, msSoundDatabaseEle
     if (!element)
         return nullptr;
     const msSoundDBVariables& rtVariables = element->GetVariables();
-    MS_ASSERT(rtVariables.bUseStreaming != rtVariables.bUse3D || !rtVariables.bUse3D,
-              "rtVariables.bUseStreaming != rtVariables.bUse3D",
-              "msSoundDatabase::LoadSound () : BOTH 3D & Streaming NOT YET ALLOWED");
+    OX_ASSERT_TEXT(rtVariables.bUseStreaming != rtVariables.bUse3D || !rtVariables.bUse3D, "CORE",
+                   "rtVariables.bUseStreaming != rtVariables.bUse3D",
+                   "msSoundDatabase::LoadSound () : BOTH 3D & Streaming NOT YET ALLOWED");
     if (rtVariables.bUse3D && rtVariables.bUseStreaming)
         return nullptr;
     msSoundWave* sound = nullptr;
@@ -257,7 +258,8 @@ bool msSoundDatabase::ClearSound(msSoundHandle handle)
         for (; i < D_MS_MAX_STREAMING_SOUNDS; ++i)
             if (m_au32Streaming[i] == handle.u32Handle)
                 break;
-        MS_ASSERT(i != 32, "i != 32", "msSoundDatabase::ClearSound () : Handle NOT FOUND in streaming array");
+        OX_ASSERT_TEXT(i != 32, "CORE", "i != 32",
+                       "msSoundDatabase::ClearSound () : Handle NOT FOUND in streaming array");
         if (i < D_MS_MAX_STREAMING_SOUNDS)
             m_au32Streaming[i] = 0xFFFFFFFFu;
     }
@@ -265,8 +267,8 @@ bool msSoundDatabase::ClearSound(msSoundHandle handle)
     DeleteSound(sound);
     m_apPlayingArea[handle.GetOffset()] = nullptr;
     --m_s32NbPlayingSounds;
-    MS_ASSERT(m_s32NbPlayingSounds >= 0, "m_s32NbPlayingSounds >= 0",
-              "msSoundDatabase::ClearSound () : invalid number of playing sounds");
+    OX_ASSERT_TEXT(m_s32NbPlayingSounds >= 0, "CORE", "m_s32NbPlayingSounds >= 0",
+                   "msSoundDatabase::ClearSound () : invalid number of playing sounds");
     return true;
 }
 
@@ -382,9 +384,9 @@ u16 msSoundDatabase::GetFreeOffsetInPlayingArea()
     for (; i < D_MS_MAX_PLAYING_SOUNDS; ++i)
         if (!m_apPlayingArea[i])
             break;
-    MS_ASSERT(i != 200, "i != 200",
-              "msSoundDatabase::GetFreeOffsetInPlayingArea () : Playing list array full, MUST INCREASE "
-              "D_MS_MAX_PLAYING_SOUNDS");
+    OX_ASSERT_TEXT(i != 200, "CORE", "i != 200",
+                   "msSoundDatabase::GetFreeOffsetInPlayingArea () : Playing list array full, MUST INCREASE "
+                   "D_MS_MAX_PLAYING_SOUNDS");
     return i < D_MS_MAX_PLAYING_SOUNDS ? (u16)i : (u16)0xFFFF;
 }
 
@@ -466,7 +468,7 @@ bool msSoundDatabase::SaveDataBase(const char* path)
     for (const auto& entry : m_Elements)
     {
         const msSoundDatabaseElement* element = entry.second;
-        MS_ASSERT(!element->GetName().empty(), "!SectionName.empty()", "Bad section name");
+        OX_ASSERT_TEXT(!element->GetName().empty(), "CORE", "!SectionName.empty()", "Bad section name");
         const std::string section = Upper(element->GetName().c_str());
         const msSoundDBVariables& v = element->GetVariables();
         ini.SetString(section.c_str(), "FILENAME", element->GetFileName().c_str());

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 
-#include "msSoundAssert.h"
 #include "msSoundDatabase.h"
 #include "oxFile.h"
 #include "oxINI.h"
@@ -49,7 +48,8 @@ void msSoundDatabaseElement::AddRef()
 void msSoundDatabaseElement::RemoveRef()
 {
     oxCriticalSectionScope lock(m_Lock);
-    MS_ASSERT(m_uRefCount > 0, "m_uRefCount>0", "msSoundDatabaseElement::RemoveRef () : refcount already 0");
+    OX_ASSERT_TEXT(m_uRefCount > 0, "CORE", "m_uRefCount>0",
+                   "msSoundDatabaseElement::RemoveRef () : refcount already 0");
     if (m_uRefCount == 0)
         return;
     if (--m_uRefCount == 0 && !m_tDBVariables.bKeepInMemory)
@@ -86,10 +86,10 @@ void msSoundDatabaseElement::LoadSection_ManageDefault(oxINI& ini, const char* s
     m_strFileName = ini.GetValue().c_str();
     v.s32UserParam = ini.GetS32(section, "USER_PARAM", -1);
     v.s32Priority = ini.GetS32(section, "PRIORITY", 100);
-    MS_ASSERT(v.s32Priority >= 0, "m_tDBVariables.s32Priority >= 0",
-              "msSoundDatabase::LoadSection_ManageDefault () : Invalid priority %d", v.s32Priority);
-    MS_ASSERT(v.s32Priority <= 100, "m_tDBVariables.s32Priority <= 100",
-              "msSoundDatabase::LoadSection_ManageDefault () : Invalid priority %d", v.s32Priority);
+    OX_ASSERT_TEXT(v.s32Priority >= 0, "CORE", "m_tDBVariables.s32Priority >= 0",
+                   "msSoundDatabase::LoadSection_ManageDefault () : Invalid priority %d", v.s32Priority);
+    OX_ASSERT_TEXT(v.s32Priority <= 100, "CORE", "m_tDBVariables.s32Priority <= 100",
+                   "msSoundDatabase::LoadSection_ManageDefault () : Invalid priority %d", v.s32Priority);
     v.s32StartDelay = ini.GetS32(section, "START_DELAY", -1);
     v.s32Category = ini.GetS32(section, "CATEGORY", -1);
     v.bUseStreaming = (ini.GetS32(section, "USE_STREAMING", 0) & 1) != 0;
@@ -103,14 +103,14 @@ void msSoundDatabaseElement::LoadSection_ManageDefault(oxINI& ini, const char* s
         v.uParam0.f32MinDistance = ini.GetF32(section, "3D_MIN_DISTANCE", 1.0f);
         v.uParam1.f32MaxDistance = ini.GetF32(section, "3D_MAX_DISTANCE", 1e9f);
         const f32 mn = v.uParam0.f32MinDistance, mx = v.uParam1.f32MaxDistance;
-        MS_ASSERT(mn >= FLT_MIN, "m_tDBVariables.uParam0.f32MinDistance >= (1.175494351e-38F)",
-                  "msSoundDatabase::LoadSection_ManageDefault () : Invalid min distance %f", (double)mn);
-        MS_ASSERT(mn <= FLT_MAX, "m_tDBVariables.uParam0.f32MinDistance <= (3.402823466e+38F)",
-                  "msSoundDatabase::LoadSection_ManageDefault () : Invalid min distance %f", (double)mn);
-        MS_ASSERT(mx >= FLT_MIN, "m_tDBVariables.uParam1.f32MaxDistance >= (1.175494351e-38F)",
-                  "msSoundDatabase::LoadSection_ManageDefault () : Invalid max distance %f", (double)mx);
-        MS_ASSERT(mx <= FLT_MAX, "m_tDBVariables.uParam1.f32MaxDistance <= (3.402823466e+38F)",
-                  "msSoundDatabase::LoadSection_ManageDefault () : Invalid max distance %f", (double)mx);
+        OX_ASSERT_TEXT(mn >= FLT_MIN, "CORE", "m_tDBVariables.uParam0.f32MinDistance >= (1.175494351e-38F)",
+                       "msSoundDatabase::LoadSection_ManageDefault () : Invalid min distance %f", (double)mn);
+        OX_ASSERT_TEXT(mn <= FLT_MAX, "CORE", "m_tDBVariables.uParam0.f32MinDistance <= (3.402823466e+38F)",
+                       "msSoundDatabase::LoadSection_ManageDefault () : Invalid min distance %f", (double)mn);
+        OX_ASSERT_TEXT(mx >= FLT_MIN, "CORE", "m_tDBVariables.uParam1.f32MaxDistance >= (1.175494351e-38F)",
+                       "msSoundDatabase::LoadSection_ManageDefault () : Invalid max distance %f", (double)mx);
+        OX_ASSERT_TEXT(mx <= FLT_MAX, "CORE", "m_tDBVariables.uParam1.f32MaxDistance <= (3.402823466e+38F)",
+                       "msSoundDatabase::LoadSection_ManageDefault () : Invalid max distance %f", (double)mx);
     }
     else
     {
@@ -124,7 +124,8 @@ void msSoundDatabaseElement::Load()
     oxCriticalSectionScope lock(m_Lock);
     if (IsLoadedLocked())
         return;
-    MS_ASSERT(m_aSampleData == 0, "m_aSampleData==0", "msSoundDatabaseElement::Load () : data already allocated");
+    OX_ASSERT_TEXT(m_aSampleData == 0, "CORE", "m_aSampleData==0",
+                   "msSoundDatabaseElement::Load () : data already allocated");
     const std::string name = GetFileName();
     oxFile file;
     u64 size = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "msSoundAssert.h"
+#include "oxLog.h"
 #include "msSoundDatabase.h"
 #include "msSoundListener.h"
 #include "msSoundWave.h"
@@ -16,8 +16,9 @@ msSoundEngine* s_pInstance = nullptr;
 HDIGDRIVER s_hDriver = nullptr;
 } // namespace
 
-#define MS_KERNEL_CHECK(function)                                                                              \
-    MS_ASSERT(IsKernelInitialized(), "IsKernelInitialized ()", "msSoundEngine::" function " () : Kernel NOT INITIALIZED")
+#define MS_KERNEL_CHECK(function)                                           \
+    OX_ASSERT_TEXT(IsKernelInitialized(), "CORE", "IsKernelInitialized ()", \
+                   "msSoundEngine::" function " () : Kernel NOT INITIALIZED")
 
 msSoundEngine::msSoundEngine()
     : m_bKernelInitialized(false), m_hDigitalDriver(nullptr), m_bPreference(false), m_poDataBase(nullptr),
@@ -51,8 +52,8 @@ HDIGDRIVER msSoundEngine::GetDigitalDriver()
 
 bool msSoundEngine::Init(const msSoundEngineInitParams& params)
 {
-    MS_ASSERT(m_bKernelInitialized == false, "m_bKernelInitialized == false",
-              "msSoundEngine::Init () : Sound engine already initialized");
+    OX_ASSERT_TEXT(m_bKernelInitialized == false, "CORE", "m_bKernelInitialized == false",
+                   "msSoundEngine::Init () : Sound engine already initialized");
     // Starting again over a running kernel would leak its database, listener and driver.
     if (m_bKernelInitialized)
         Shutdown();
@@ -84,7 +85,8 @@ void msSoundEngine::DestroyListener()
 
 bool msSoundEngine::InitListener()
 {
-    MS_ASSERT(!m_pSoundListener, "!m_pSoundListener", "msSoundEngine::InitListener () : Object already exist");
+    OX_ASSERT_TEXT(!m_pSoundListener, "CORE", "!m_pSoundListener",
+                   "msSoundEngine::InitListener () : Object already exist");
     DestroyListener();
     m_pSoundListener = OX_NEW(35) msSoundListener(m_hDigitalDriver);
     if (m_poDataBase)
@@ -94,7 +96,8 @@ bool msSoundEngine::InitListener()
 
 msSoundListener* msSoundEngine::GetSoundListener()
 {
-    MS_ASSERT(m_pSoundListener, "m_pSoundListener", "msSoundEngine::GetSoundListener () : Object doesn't exist");
+    OX_ASSERT_TEXT(m_pSoundListener, "CORE", "m_pSoundListener",
+                   "msSoundEngine::GetSoundListener () : Object doesn't exist");
     return m_pSoundListener;
 }
 
@@ -112,18 +115,20 @@ bool msSoundEngine::LoadDataBase(const char* path, bool preload)
     {
         oxINI ini;
         const bool bResult = ini.Init(path ? path : "", true, true);
-        MS_ASSERT(bResult, "bResult", "msSoundEngine::LoadDataBase () : Cannot load file : %s", path ? path : "");
+        OX_ASSERT_TEXT(bResult, "CORE", "bResult", "msSoundEngine::LoadDataBase () : Cannot load file : %s",
+                       path ? path : "");
         if (!bResult)
             return false;
         m_poDataBase->LoadSections(ini, preload);
     }
-    MS_ASSERT(GetDataBase(), "GetDataBase ()", "msSoundEngine::LoadDataBase () : Database object NOT ALLOCATED");
+    OX_ASSERT_TEXT(GetDataBase(), "CORE", "GetDataBase ()",
+                   "msSoundEngine::LoadDataBase () : Database object NOT ALLOCATED");
     return result;
 }
 
 msSoundDatabase* msSoundEngine::GetDataBase()
 {
-    MS_ASSERT(m_poDataBase, "m_poDataBase", "msSoundEngine::GetDataBase () : DATABASE NOT LOADED");
+    OX_ASSERT_TEXT(m_poDataBase, "CORE", "m_poDataBase", "msSoundEngine::GetDataBase () : DATABASE NOT LOADED");
     return m_poDataBase;
 }
 
@@ -143,7 +148,7 @@ bool msSoundEngine::PlaySound(msSoundHandle handle)
     if (!db)
         return false;
     const bool bResult = db->PlaySound(handle);
-    MS_ASSERT(bResult, "bResult", "msSoundEngine::PlaySound () : Playing Error");
+    OX_ASSERT_TEXT(bResult, "CORE", "bResult", "msSoundEngine::PlaySound () : Playing Error");
     return bResult;
 }
 
@@ -154,7 +159,7 @@ msSoundHandle msSoundEngine::PlaySound(const char* name)
     if (handle.IsValid() && m_poDataBase)
     {
         const bool bResult = m_poDataBase->PlaySound(handle);
-        MS_ASSERT(bResult, "bResult", "msSoundEngine::LoadSound () : Playing Error");
+        OX_ASSERT_TEXT(bResult, "CORE", "bResult", "msSoundEngine::LoadSound () : Playing Error");
     }
     return handle;
 }

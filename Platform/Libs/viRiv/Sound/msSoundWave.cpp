@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "msSoundAssert.h"
+#include "oxLog.h"
 #include "msSoundEngine.h"
 #include "tfMiles.h"
 
@@ -140,7 +140,7 @@ void msSoundWave::OnUpdate(f32)
 
 bool msSoundWave::Init(msSoundDatabaseElement* element)
 {
-    MS_ASSERT(!m_bInitialized, "(!m_bInitialized)", "msSoundWave::Init  : object already initialized");
+    OX_ASSERT_TEXT(!m_bInitialized, "CORE", "(!m_bInitialized)", "msSoundWave::Init  : object already initialized");
     m_poDatabaseElement = element;
     if (element)
     {
@@ -162,7 +162,7 @@ bool msSoundWave::Init(msSoundDatabaseElement* element)
 
 void msSoundWave::Load()
 {
-    MS_ASSERT(m_poDatabaseElement, "m_poDatabaseElement", "msSoundWave::Load invalid database element");
+    OX_ASSERT_TEXT(m_poDatabaseElement, "CORE", "m_poDatabaseElement", "msSoundWave::Load invalid database element");
     if (!m_poDatabaseElement)
         return;
     if (!m_poDatabaseElement->IsLoaded())
@@ -172,26 +172,26 @@ void msSoundWave::Load()
 
 msSoundHandle msSoundWave::GetHandle() const
 {
-    MS_ASSERT(m_tHandle.IsValid(), "m_tHandle.IsValid ()", "msSoundWave::GetHandle () : Invalid handle");
+    OX_ASSERT_TEXT(m_tHandle.IsValid(), "CORE", "m_tHandle.IsValid ()", "msSoundWave::GetHandle () : Invalid handle");
     return m_tHandle;
 }
 
 void msSoundWave::SetHandle(msSoundHandle _tHandle)
 {
-    MS_ASSERT(_tHandle.IsValid(), "_tHandle.IsValid ()", "msSoundWave::SetHandle () : Invalid handle");
+    OX_ASSERT_TEXT(_tHandle.IsValid(), "CORE", "_tHandle.IsValid ()", "msSoundWave::SetHandle () : Invalid handle");
     m_tHandle = _tHandle;
 }
 
 void msSoundWave::UseLoop(bool _bState)
 {
-    MS_ASSERT(IsLoop() != _bState, "IsLoop () != _bState", "msSoundWave::UseLoop () : Flag already set");
+    OX_ASSERT_TEXT(IsLoop() != _bState, "CORE", "IsLoop () != _bState", "msSoundWave::UseLoop () : Flag already set");
     m_tVariables.bLoop = _bState;
 }
 
 void msSoundWave::KeepInMemory(bool _bState)
 {
-    MS_ASSERT(IsKeepInMemory() != _bState, "IsKeepInMemory () != _bState",
-              "msSoundWave::KeepInMemory () : Flag already set");
+    OX_ASSERT_TEXT(IsKeepInMemory() != _bState, "CORE", "IsKeepInMemory () != _bState",
+                   "msSoundWave::KeepInMemory () : Flag already set");
     m_tVariables.bKeepInMemory = _bState;
 }
 
@@ -221,12 +221,12 @@ void msSoundWave::GetVolumeLevels(f32& left, f32& right)
 
 void msSoundWave::Fade(s32 timeMs, f32 _f32StartVolumeFactor, f32 _f32EndVolumeFactor, s32 stage)
 {
-    MS_ASSERT(_f32StartVolumeFactor >= 0 && _f32StartVolumeFactor <= 100,
-              "_f32StartVolumeFactor >= 0 && _f32StartVolumeFactor <= 100",
-              "msSoundWave::Fade : Invalid start volume factor: %d", (int)_f32StartVolumeFactor);
-    MS_ASSERT(_f32EndVolumeFactor >= 0 && _f32EndVolumeFactor <= 100,
-              "_f32EndVolumeFactor >= 0 && _f32EndVolumeFactor <= 100",
-              "msSoundWave::Fade : Invalid end volume factor: %d", (int)_f32EndVolumeFactor);
+    OX_ASSERT_TEXT(_f32StartVolumeFactor >= 0 && _f32StartVolumeFactor <= 100, "CORE",
+                   "_f32StartVolumeFactor >= 0 && _f32StartVolumeFactor <= 100",
+                   "msSoundWave::Fade : Invalid start volume factor: %d", (int)_f32StartVolumeFactor);
+    OX_ASSERT_TEXT(_f32EndVolumeFactor >= 0 && _f32EndVolumeFactor <= 100, "CORE",
+                   "_f32EndVolumeFactor >= 0 && _f32EndVolumeFactor <= 100",
+                   "msSoundWave::Fade : Invalid end volume factor: %d", (int)_f32EndVolumeFactor);
     if (!AIL_sample_processor(m_hSampleHandle, stage))
     {
         HPROVIDER filter = 0;
@@ -245,7 +245,7 @@ void msSoundWave::Fade(s32 timeMs, f32 _f32StartVolumeFactor, f32 _f32EndVolumeF
 
 bool msSoundWave::EnsureRampFilter(s32 stage)
 {
-    MS_ASSERT(m_hSampleHandle != 0, "m_hSampleHandle != 0", "m_hSampleHandle is NULL");
+    OX_ASSERT_TEXT(m_hSampleHandle != 0, "CORE", "m_hSampleHandle != 0", "m_hSampleHandle is NULL");
     if (!m_hSampleHandle)
         return false;
     if (AIL_sample_processor(m_hSampleHandle, stage))

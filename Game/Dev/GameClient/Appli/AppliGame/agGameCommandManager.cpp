@@ -66,21 +66,6 @@ std::string agToHex(const u8* bytes, size_t size)
     return out;
 }
 
-bool agHasClimb(const std::string& path)
-{
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        size_t end = path.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // The scheduler finds the command manager's frame handler through this at its Ignite.
 cglTimerHandler agCommandFrameHandler()
 {
@@ -90,10 +75,11 @@ cglTimerHandler agCommandFrameHandler()
     return [manager](const cglTimeDesc& time) { manager->Update(time); };
 }
 
+// True when path is root, a '/', then a confined relative rest.
 bool agIsUnder(const std::string& path, const std::string& root)
 {
     return !root.empty() && path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-           path[root.size()] == '/';
+           path[root.size()] == '/' && oxIsConfinedPath(std::string_view(path).substr(root.size() + 1));
 }
 } // namespace
 
@@ -294,7 +280,7 @@ bool agGameCommandManager::ResolveCommandFilePath(const char* path, std::string&
     for (char& c : p)
         if (c == '\\')
             c = '/';
-    if (agHasClimb(p))
+    if (p[0] != '/' && !oxIsConfinedPath(p))
         return false;
     const std::string local = oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA);
     const std::string install = oxUniFileFunc::GetInstallFolderUtf8();

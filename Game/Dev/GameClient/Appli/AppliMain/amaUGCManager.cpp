@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "oxLog.h"
+#include "oxPath.h"
 #include "tfSteamApi.h"
 
 namespace fs = std::filesystem;
@@ -43,18 +44,16 @@ bool SplitLine(std::string line, UGCLine& out)
 // A relative path without "..", drive or root; backslashes count as separators.
 bool ToSafeRelative(const std::string& text, fs::path& out)
 {
+    if (!oxIsConfinedPath(text))
+        return false;
     std::string path = text;
     for (char& c : path)
         if (c == '\\')
             c = '/';
-    if (path.empty() || path.front() == '/' || path.find(':') != std::string::npos)
-        return false;
     fs::path result;
     for (const fs::path& part : fs::path(path))
     {
         const std::string name = part.string();
-        if (name == "..")
-            return false;
         if (name.empty() || name == ".")
             continue;
         result /= part;

@@ -14,15 +14,6 @@ namespace
 const char* const kModule = "CoreBase";
 const char* const kInvalidPosition = "cbSerializeTag: Corrupted file, Invalid stream position";
 
-// Assertion with the condition text the save format reports.
-#define CB_ASSERT_TEXT(cond, text, ...)                                                               \
-    do                                                                                                \
-    {                                                                                                 \
-        static bool s_bSite = true;                                                                   \
-        if (!(cond))                                                                                  \
-            oxLogReportAssert(&s_bSite, kModule, __FILE__, __LINE__, (text), __VA_ARGS__);            \
-    } while (0)
-
 // Innermost open chunk of this thread: nested chunks are bounded by their parent.
 thread_local cbSerializeTag* t_pInnermostTag = nullptr;
 } // namespace
@@ -408,7 +399,8 @@ cbSerializeTag::cbSerializeTag(oxStreamIO& stream, u16 version)
         }
         auto found = table.find(m_uStart);
         m_uChunkSize = found == table.end() ? 0 : found->second;
-        CB_ASSERT_TEXT(m_uChunkSize != E_SIZE_UNKNOWN, "( m_iChunkSize != U32_ERROR)", "cbSerializeTag: Invalid ChunkSize");
+        OX_ASSERT_TEXT(m_uChunkSize != E_SIZE_UNKNOWN, kModule, "( m_iChunkSize != U32_ERROR)",
+                       "cbSerializeTag: Invalid ChunkSize");
         if (m_uChunkSize == E_SIZE_UNKNOWN)
         {
             m_bValid = false; // no end known: the close leaves the position alone
@@ -523,8 +515,9 @@ void cbSerializeTag::Skip()
         OX_ERROR(kModule, "cbSerializeTag:Skip() Invalid call in write mode");
         return;
     }
-    CB_ASSERT_TEXT(m_uChunkSize != E_SIZE_UNKNOWN, "m_iChunkSize != U32_ERROR", "cbSerializeTag:Skip() Wrong chunk size");
-    CB_ASSERT_TEXT(m_uStart != 0, "m_iPreviousOffset != 0", "cbSerializeTag:Skip() Wrong chunk size");
+    OX_ASSERT_TEXT(m_uChunkSize != E_SIZE_UNKNOWN, kModule, "m_iChunkSize != U32_ERROR",
+                   "cbSerializeTag:Skip() Wrong chunk size");
+    OX_ASSERT_TEXT(m_uStart != 0, kModule, "m_iPreviousOffset != 0", "cbSerializeTag:Skip() Wrong chunk size");
     if (m_uEnd == E_SIZE_UNKNOWN)
         return;
     if (cbSave::s_uCurrentVersion <= 35)

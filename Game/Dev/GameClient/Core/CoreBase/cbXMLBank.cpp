@@ -7,6 +7,7 @@
 #include "oxCriticalSection.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxPath.h"
 #include "oxXML.h"
 
 namespace
@@ -105,42 +106,20 @@ bool cbXMLBank::NormalizePath(const char* path, oxString& key)
     if (text.size() > 2 && text[1] != ':')
     {
         // Fold "." and ".." parts; a ".." above the start is refused rather than dropped.
-        const bool absolute = text[0] == '\\';
+        const size_t first = text.find_first_not_of('\\');
+        if (first != std::string::npos &&
+            !oxIsConfinedPath(std::string_view(text).substr(first), E_MAX_PATH_LENGTH, oxEConfine_FOLD_PARENT))
+        {
+            OX_ERROR("CORE", "cbXMLBank: path \"%s\" climbs out of its base folder", path);
+            key.Clear();
+            return false;
+        }
         const bool trailing = text.back() == '\\';
-        std::vector<std::string> parts;
-        size_t pos = 0;
-        while (pos <= text.size())
-        {
-            size_t next = text.find('\\', pos);
-            if (next == std::string::npos)
-                next = text.size();
-            const std::string part = text.substr(pos, next - pos);
-            pos = next + 1;
-            if (part.empty() || part == ".")
-                continue;
-            if (part == "..")
-            {
-                if (parts.empty())
-                {
-                    OX_ERROR("CORE", "cbXMLBank: path \"%s\" climbs out of its base folder", path);
-                    key.Clear();
-                    return false;
-                }
-                parts.pop_back();
-                continue;
-            }
-            parts.push_back(part);
-        }
-        std::string folded;
-        if (absolute)
-            folded.push_back('\\');
-        for (size_t i = 0; i < parts.size(); ++i)
-        {
-            if (i)
-                folded.push_back('\\');
-            folded.append(parts[i]);
-        }
-        if (trailing && !parts.empty())
+        std::string folded = oxFoldPath(text);
+        for (char& c : folded)
+            if (c == '/')
+                c = '\\';
+        if (trailing && !folded.empty() && folded != "\\")
             folded.push_back('\\');
         text.swap(folded);
     }

@@ -64,15 +64,6 @@ u32 NumberBits(double d)
     return u32(uint64_t(int64_t(d)));
 }
 
-// An assertion whose condition text is given as the report shows it.
-#define CS_ASSERT_TEXT(cond, text, module, ...)                                                   \
-    do                                                                                            \
-    {                                                                                             \
-        static bool s_bSite = true;                                                               \
-        if (!(cond))                                                                              \
-            oxLogReportAssert(&s_bSite, (module), __FILE__, __LINE__, (text), __VA_ARGS__);       \
-    } while (0)
-
 bool IsSeparator(char c) { return c == ',' || c == ':' || c == ';' || c == '>'; }
 } // namespace
 
@@ -285,14 +276,14 @@ bool csLuaState::vaCallList(LuaPlus::LuaObject* table, LuaPlus::LuaObject* envir
 {
     if (!m_pState)
         return true;
-    CS_ASSERT_TEXT(pList, "( _pList )", "SCRIPT", "[csLuaState] vaCallList : NULL pointer.");
+    OX_ASSERT_TEXT(pList, "SCRIPT", "( _pList )", "[csLuaState] vaCallList : NULL pointer.");
     if (!pList)
         signature = nullptr;
     lua_State* L = m_pState;
     const int top = lua_gettop(L);
     if (!function || !*function)
     {
-        CS_ASSERT_TEXT(false, "( _szFunction && * _szFunction )", "SCRIPT",
+        OX_ASSERT_TEXT(false, "SCRIPT", "( _szFunction && * _szFunction )",
                        "[csLuaState] vaCall, _szFunction : NULL pointer.");
     }
     else
@@ -421,7 +412,7 @@ bool csLuaState::vaCallList(LuaPlus::LuaObject* table, LuaPlus::LuaObject* envir
         }
     }
     const int diff = lua_gettop(L) - top;
-    CS_ASSERT_TEXT(0 <= diff, "( 0 <= nDiff )", "SCRIPT", "[csLuaState] vaCallList : lua stack corruption!");
+    OX_ASSERT_TEXT(0 <= diff, "SCRIPT", "( 0 <= nDiff )", "[csLuaState] vaCallList : lua stack corruption!");
     if (diff > 0)
         lua_settop(L, top);
     return true;

@@ -14,6 +14,7 @@
 #include "csScriptManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxPath.h"
 #include "oxProbase.h"
 #include "oxStreamIO.h"
 #include "mpIterator.h"
@@ -100,28 +101,9 @@ f32 scTimer::s_CameraMatrix[16] = {};
 
 bool scTimer::s_IsDataPath(const char* path)
 {
-    if (!path || !*path)
+    if (!path || !oxIsConfinedPath(path))
         return false;
-    std::string p(path);
-    for (char& c : p)
-        if (c == '\\')
-            c = '/';
-    if (p[0] == '/' || p.find(':') != std::string::npos)
-        return false;
-    if (p.size() < 5 || strncasecmp(p.c_str(), "data/", 5) != 0)
-        return false;
-    size_t start = 0;
-    while (start <= p.size())
-    {
-        const size_t end = p.find('/', start);
-        const std::string part = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
+    return strncasecmp(path, "data", 4) == 0 && (path[4] == '/' || path[4] == '\\');
 }
 
 scTimer::scTimer() : m_vSpeedTable{0.0f, 1.0f} {}

@@ -12,6 +12,7 @@
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
+#include "oxPath.h"
 #include "oxString.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
@@ -304,22 +305,7 @@ strTrackParams* strTrackManager::FindParams(const oxFixedString& normalisedName)
 
 bool strTrackManager::IsLoadablePatternPath(const std::string& name)
 {
-    if (name.size() > kMaxPatternPath || name.compare(0, 5, "data/") != 0)
-        return false;
-    if (name.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        const size_t end = name.find('/', start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
+    return name.compare(0, 5, "data/") == 0 && oxIsConfinedPath(name, kMaxPatternPath);
 }
 
 strTrackPattern* strTrackManager::FindOrLoadPattern(const char* name)

@@ -137,6 +137,10 @@ public:
 protected:
     // Queues the owner's entity for rebuilding after the load.
     void AskRebuild(cbSave& save) const;
+    // Of the tracks, the load of the one with the highest load over jam ratio, and that
+    // jam ratio (1 when no track counts); tracks with a jam ratio of 0 or below, and null
+    // ones, do not count.
+    static f32 s_MostJammedLoad(const oxVector<smtMetaTrack*>& tracks, f32& jamRatio, u16 vehicleType);
 
     stEConnectorKind m_eKind = stEConnectorKind_BASE;
     u8 m_bSimple = 0;

@@ -136,25 +136,7 @@ f32 stConnectorJunction::GetMaxOccupancy(f32& jamRatio, u16 vehicleType)
     smtMetaJunction* centre = m_pCentralPlug ? m_pCentralPlug->GetMetaJunction() : nullptr;
     if (!centre)
         return 0.0f;
-    f32 result = 0.0f;
-    f32 best = -1.0f;
-    for (smtMetaTrack* track : centre->GetLanes())
-    {
-        if (!track)
-            continue;
-        f32 ratio = 1.0f;
-        const f32 load = track->GetMaxLoadRatio(ratio, vehicleType);
-        // A jam ratio of 0 or below would divide by nothing.
-        if (ratio <= 0.0f)
-            continue;
-        if (load / ratio > best)
-        {
-            best = load / ratio;
-            result = load;
-            jamRatio = ratio;
-        }
-    }
-    return result;
+    return s_MostJammedLoad(centre->GetLanes(), jamRatio, vehicleType);
 }
 
 f32 stConnectorJunction::GetOccupancy(f32& jamRatio, u16 vehicleType)

@@ -53,10 +53,15 @@ smtMetaTrack* stConnectorBase::FindMetaTrack(const smtMetaJunction* start, const
 
 f32 stConnectorBase::GetMaxOccupancy(f32& jamRatio, u16 vehicleType)
 {
+    return s_MostJammedLoad(m_vpMetaTracks, jamRatio, vehicleType);
+}
+
+f32 stConnectorBase::s_MostJammedLoad(const oxVector<smtMetaTrack*>& tracks, f32& jamRatio, u16 vehicleType)
+{
     jamRatio = 1.0f;
     f32 result = 0.0f;
     f32 best = -1.0f;
-    for (smtMetaTrack* track : m_vpMetaTracks)
+    for (smtMetaTrack* track : tracks)
     {
         if (!track)
             continue;

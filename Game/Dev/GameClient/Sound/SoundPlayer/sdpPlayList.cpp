@@ -10,6 +10,7 @@
 #include "msSoundDatabaseElement.h"
 #include "msSoundEngine.h"
 #include "oxRandom.h"
+#include "oxTextLines.h"
 #include "sdbSoundManager.h"
 #include "sdbSoundStreamManager.h"
 
@@ -159,16 +160,9 @@ void sdpPlayList::ReadText(const std::string& text)
 {
     std::string title;
     s32 length = 0;
-    size_t start = 0;
-    while (start <= text.size())
+    for (const std::string_view view : oxSplitLines(text, oxELineEnd_CRLF))
     {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::string line(view);
         if (line.empty())
             continue;
         if (line.compare(0, kExtInfLength, kExtInf) == 0)

@@ -65,6 +65,25 @@ void oxDate::SetNowUTC()
     SetFromTm(*this, t);
 }
 
+void oxTimeOfDay(void (*source)(void* user, s32* hours, s32* minutes, s32* seconds), void* user, s32& hours,
+                 s32& minutes, s32& seconds)
+{
+    hours = minutes = seconds = 0;
+    if (source)
+    {
+        source(user, &hours, &minutes, &seconds);
+        return;
+    }
+    const time_t now = time(nullptr);
+    tm local{};
+    if (localtime_r(&now, &local))
+    {
+        hours = local.tm_hour;
+        minutes = local.tm_min;
+        seconds = local.tm_sec;
+    }
+}
+
 void oxDate::SetNowLocal()
 {
     const time_t now = time(nullptr);

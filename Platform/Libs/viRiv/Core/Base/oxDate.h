@@ -56,3 +56,8 @@ private:
     u32 m_uNumber = 0;
     u32 m_uSeconds = 0;
 };
+
+// Hours, minutes and seconds of the local time now, or what source gives when it is set;
+// all 0 when the system cannot tell.
+void oxTimeOfDay(void (*source)(void* user, s32* hours, s32* minutes, s32* seconds), void* user, s32& hours,
+                 s32& minutes, s32& seconds);

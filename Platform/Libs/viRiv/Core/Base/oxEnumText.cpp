@@ -8,15 +8,6 @@
 #include "oxLog.h"
 #include "oxString.h"
 
-// Assertion whose condition text is given rather than taken from the code.
-#define OX_ENUM_ASSERT_TEXT(cond, text, ...)                                                   \
-    do                                                                                         \
-    {                                                                                          \
-        static bool s_bSite = true;                                                            \
-        if (!(cond))                                                                           \
-            oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, (text), __VA_ARGS__);      \
-    } while (0)
-
 namespace
 {
 std::mutex& CreationLock()
@@ -32,17 +23,17 @@ s32 ParseExplicitValue(const char* text)
     const char* pParse = text;
     while (*pParse == ' ')
         ++pParse;
-    OX_ENUM_ASSERT_TEXT(*pParse, "*pParse", "Syntax error while parsing %s. (I Should find a number here)", text);
+    OX_ASSERT_TEXT(*pParse, "CORE", "*pParse", "Syntax error while parsing %s. (I Should find a number here)", text);
     if (pParse[0] && (pParse[1] == 'x' || pParse[1] == 'X'))
         return (s32)(u32)std::strtoul(pParse, nullptr, 16);
 
     const long value = std::strtol(pParse, nullptr, 10);
     if (value == 0 && *pParse != '0')
     {
-        OX_ENUM_ASSERT_TEXT(false, "Assert",
-                            "oxEnum Declaration :\nFailed to decode value \"%s\".\nExplicit initialization with logical "
-                            "value is forbidden in oxEnum:\nOnly integer or hexadecimal constants are allowed.",
-                            pParse);
+        OX_ASSERT_TEXT(false, "CORE", "Assert",
+                       "oxEnum Declaration :\nFailed to decode value \"%s\".\nExplicit initialization with logical "
+                       "value is forbidden in oxEnum:\nOnly integer or hexadecimal constants are allowed.",
+                       pParse);
         return 0;
     }
     return (s32)value;
@@ -143,7 +134,7 @@ void oxEnumTextBase::UnlockCreation()
 
 void oxEnumReportNotInitialized(s32 value)
 {
-    OX_ENUM_ASSERT_TEXT(false, "IsValid()", "oxEnum : accessing not initialized value (%d)", value);
+    OX_ASSERT_TEXT(false, "CORE", "IsValid()", "oxEnum : accessing not initialized value (%d)", value);
 }
 
 bool oxEnumReadText(const oxEnumTextBase& table, const oxString& text, u32& pos, s32& value)

@@ -17,6 +17,7 @@
 #include "oxError.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxPath.h"
 #include "oxString.h"
 #include "oxTimer.h"
 #include "oxUtils.h"
@@ -43,19 +44,6 @@ std::recursive_mutex s_ListLock;
 
 std::atomic<oxGlobals*> s_pGlobals{nullptr};
 std::atomic<bool> s_bShutDown{false};
-
-std::string CurrentDirectory()
-{
-    std::vector<char> buffer(4096);
-    for (;;)
-    {
-        if (getcwd(buffer.data(), buffer.size()))
-            return std::string(buffer.data());
-        if (errno != ERANGE || buffer.size() > (1u << 20))
-            return std::string();
-        buffer.resize(buffer.size() * 2);
-    }
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -258,7 +246,7 @@ void oxGlobals::Start()
     oxUtils::BuildCRCTable(oxUtils::E_CRC_POLYNOMIAL);
 
     // 10. Working directory and the zip-file list.
-    const std::string cwd = CurrentDirectory();
+    const std::string cwd = oxCurrentDirectory();
     m_pWorkingDirectory = new (oxMemTag{0, s_SourceTag, 106}) oxString(cwd.c_str());
     m_pZipFiles = new (oxMemTag{0, s_SourceTag, 108}) oxVString();
 

@@ -1,6 +1,7 @@
 #include "oxPath.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -31,19 +32,6 @@ char16_t s_DirName[E_OX_MAX_DIRNAME] = {}; // the user folder name
 bool IsSep(char c)
 {
     return c == '/' || c == '\\';
-}
-
-std::string CurrentDirectory()
-{
-    std::vector<char> buffer(4096);
-    for (;;)
-    {
-        if (getcwd(buffer.data(), buffer.size()))
-            return std::string(buffer.data());
-        if (errno != ERANGE || buffer.size() > (1u << 20))
-            return std::string();
-        buffer.resize(buffer.size() * 2);
-    }
 }
 
 std::string HomeFolder()
@@ -126,6 +114,46 @@ bool HasDrive(const std::string& p)
 }
 } // namespace
 
+std::string oxCurrentDirectory()
+{
+    std::vector<char> buffer(4096);
+    for (;;)
+    {
+        if (getcwd(buffer.data(), buffer.size()))
+            return std::string(buffer.data());
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool oxIsConfinedPath(std::string_view path, size_t maxLength, oxEConfine rules)
+{
+    if (path.empty() || path.size() > maxLength || IsSep(path.front()))
+        return false;
+    if (path.find('\0') != std::string_view::npos || path.find(':') != std::string_view::npos)
+        return false;
+    size_t depth = 0;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        start = end + 1;
+        if (part == "..")
+        {
+            if (rules != oxEConfine_FOLD_PARENT || depth == 0)
+                return false;
+            --depth;
+        }
+        else if (!part.empty() && part != ".")
+            ++depth;
+    }
+    return true;
+}
+
 std::string oxFoldPath(const std::string& path, bool* climbs)
 {
     if (climbs)
@@ -169,7 +197,7 @@ std::string oxFoldPath(const std::string& path, bool* climbs)
 
 std::string oxUniFileFunc::GetInstallFolderUtf8()
 {
-    const std::string cwd = CurrentDirectory();
+    const std::string cwd = oxCurrentDirectory();
     std::string install;
     {
         std::lock_guard<std::mutex> guard(FolderLock());

@@ -13,6 +13,7 @@
 // each followed by the stored user folder name ("Kestrel Softworks/Townforge").
 //   5 program files       the installation folder itself
 #include <string>
+#include <string_view>
 
 #include "oxString.h"
 
@@ -38,6 +39,7 @@ enum
 {
     E_OX_MAX_PATH = 32767,   // characters of a folder buffer
     E_OX_MAX_DIRNAME = 260,  // characters of the stored user folder name, terminator included
+    E_OX_MAX_CONFINED_PATH = 260, // bytes of a relative path that oxIsConfinedPath accepts by default
 };
 
 // Outcome of resolving a name and a path type.
@@ -81,3 +83,19 @@ oxUniString ConvertFilenameToUniString(const oxString& name);
 // A leading '/' is kept and ".." never climbs above it. For a relative path the
 // ".." parts that cannot fold are kept in front; climbs is set when any remain.
 std::string oxFoldPath(const std::string& path, bool* climbs = nullptr);
+
+// How oxIsConfinedPath treats ".." parts.
+enum oxEConfine : u32
+{
+    oxEConfine_NO_PARENT = 0,   // any ".." part is refused
+    oxEConfine_FOLD_PARENT = 1, // ".." steps back over an earlier part; one with nothing to step over is refused
+};
+
+// Whether a relative path names a place below the folder it is taken from: not empty,
+// at most maxLength bytes, no NUL, no leading '/' or '\', no ':' (so no drive or
+// stream name) and no ".." part (as rules says); '/' and '\' both separate parts.
+bool oxIsConfinedPath(std::string_view path, size_t maxLength = E_OX_MAX_CONFINED_PATH,
+                      oxEConfine rules = oxEConfine_NO_PARENT);
+
+// The process's working directory; "" when the system cannot give it.
+std::string oxCurrentDirectory();

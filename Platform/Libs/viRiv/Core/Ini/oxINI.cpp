@@ -14,6 +14,7 @@
 #include "oxMem.h"
 #include "oxPath.h"
 #include "oxStringUtils.h"
+#include "oxTextLines.h"
 
 using namespace oxIniText;
 
@@ -218,7 +219,7 @@ bool oxINI::IsInsideDataFolders(const oxString& path)
 
 bool oxINI::Init(const oxString& fileName, bool keepSectionList, bool buildHeritage)
 {
-    OX_INI_ASSERT(!fileName.IsEmpty(), "!_oFilename.empty()", "oxINI::Init () : Empty filename");
+    OX_ASSERT_TEXT(!fileName.IsEmpty(), "CORE", "!_oFilename.empty()", "oxINI::Init () : Empty filename");
     Reset();
     m_strFileName = fileName;
     if (fileName.IsEmpty())
@@ -257,14 +258,9 @@ void oxINI::StoreSectionsAndKeys(const std::string& text, bool keepSectionList)
 {
     oxINISection* current = nullptr;
     u32 line = 0;
-    size_t pos = 0;
-    while (pos < text.size())
+    for (const std::string_view raw : oxSplitLines(text))
     {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view content = Trim(std::string_view(text).substr(pos, end - pos));
-        pos = end + 1;
+        std::string_view content = Trim(raw);
         ++line;
         const size_t comment = FindComment(content);
         if (comment != std::string_view::npos)
@@ -275,9 +271,9 @@ void oxINI::StoreSectionsAndKeys(const std::string& text, bool keepSectionList)
         if (content.front() == '[')
         {
             const size_t close = content.find(']', 1);
-            OX_INI_ASSERT(close != std::string_view::npos, "u32OffsetFound != U32_ERROR",
-                          "oxINI::StoreSectionsAndKeys () : Symbol ']' NOT found on line %u in %s", line,
-                          m_strFileName.c_str());
+            OX_ASSERT_TEXT(close != std::string_view::npos, "CORE", "u32OffsetFound != U32_ERROR",
+                           "oxINI::StoreSectionsAndKeys () : Symbol ']' NOT found on line %u in %s", line,
+                           m_strFileName.c_str());
             if (close == std::string_view::npos)
             {
                 // Keys below a broken header belong to no section.
@@ -300,9 +296,9 @@ void oxINI::StoreSectionsAndKeys(const std::string& text, bool keepSectionList)
             continue;
         }
 
-        OX_INI_ASSERT(current, "poCurrentSection",
-                      "oxINI::StoreSectionsAndKeys () : Pas de section sélectionnée line %u in %s", line,
-                      m_strFileName.c_str());
+        OX_ASSERT_TEXT(current, "CORE", "poCurrentSection",
+                       "oxINI::StoreSectionsAndKeys () : Pas de section sélectionnée line %u in %s", line,
+                       m_strFileName.c_str());
         if (current)
             current->RegisterString(std::string(content).c_str());
     }
@@ -351,8 +347,8 @@ u32 oxINI::GetIncludeDepth() const
 
 bool oxINI::BuildHeritage()
 {
-    OX_INI_ASSERT(IsHeritage(), "IsHeritage ()", "oxINI::BuildHeritage () : Heritage doesn't exist in %s",
-                  m_strFileName.c_str());
+    OX_ASSERT_TEXT(IsHeritage(), "CORE", "IsHeritage ()", "oxINI::BuildHeritage () : Heritage doesn't exist in %s",
+                   m_strFileName.c_str());
     if (!IsHeritage())
         return false;
     for (oxINI* ini : m_vpHeritage)
@@ -415,12 +411,13 @@ bool oxINI::BuildHeritage()
 
 oxINISection* oxINI::Find(const char* section) const
 {
-    OX_INI_ASSERT(section, "_pszSectionName", "oxINI::Find () : Invalid parameter in %s", m_strFileName.c_str());
+    OX_ASSERT_TEXT(section, "CORE", "_pszSectionName", "oxINI::Find () : Invalid parameter in %s",
+                   m_strFileName.c_str());
     if (!section)
         return nullptr;
     const size_t length = strlen(section);
-    OX_INI_ASSERT(length < 256, "u32Length < 256", "oxINI::Find () : Section name too long in internal buffer : %s",
-                  section);
+    OX_ASSERT_TEXT(length < 256, "CORE", "u32Length < 256",
+                   "oxINI::Find () : Section name too long in internal buffer : %s", section);
     if (length >= 256)
         return nullptr;
     auto it = m_Sections.find(oxString(ToUpper(section).c_str()));
@@ -429,13 +426,14 @@ oxINISection* oxINI::Find(const char* section) const
 
 bool oxINI::Find(const char* section, const char* key, oxString& value) const
 {
-    OX_INI_ASSERT(section, "_pszSectionName", "oxINI::Find () : Invalid parameter in %s", m_strFileName.c_str());
-    OX_INI_ASSERT(key, "_pszKeyName", "oxINI::Find () : Invalid parameter in %s", m_strFileName.c_str());
+    OX_ASSERT_TEXT(section, "CORE", "_pszSectionName", "oxINI::Find () : Invalid parameter in %s",
+                   m_strFileName.c_str());
+    OX_ASSERT_TEXT(key, "CORE", "_pszKeyName", "oxINI::Find () : Invalid parameter in %s", m_strFileName.c_str());
     if (!section || !key)
         return false;
     const size_t length = strlen(section);
-    OX_INI_ASSERT(length < 256, "u32SectionLength < 256",
-                  "oxINI::Find () : Section name too long in internal buffer : %s", section);
+    OX_ASSERT_TEXT(length < 256, "CORE", "u32SectionLength < 256",
+                   "oxINI::Find () : Section name too long in internal buffer : %s", section);
     if (length >= 256)
         return false;
     return FindRaw(section, key, value);
@@ -477,15 +475,15 @@ bool oxINI::IsSpecialSection(const char* section) const
 const oxString& oxINI::GetSectionsName(u32 position) const
 {
     static const oxString s_Empty;
-    OX_INI_ASSERT(m_bSectionListKept, "m_bSectionListKept",
-                  "oxINI::GetSectionsName () : oxINI::Init (oxString,oxBool) must have param 2 set to true before "
-                  "using this function");
+    OX_ASSERT_TEXT(m_bSectionListKept, "CORE", "m_bSectionListKept",
+                   "oxINI::GetSectionsName () : oxINI::Init (oxString,oxBool) must have param 2 set to true before "
+                   "using this function");
     if (!m_bSectionListKept)
         return s_Empty;
-    OX_INI_ASSERT(position < GetNbSections(), "_u32SectionPositionInFile < GetNbSections ()",
-                  "oxINI::GetSectionsName () : _u32SectionPositionInFile (%d) is higher than number of sections in "
-                  "file (%d)",
-                  (int)position, (int)GetNbSections());
+    OX_ASSERT_TEXT(position < GetNbSections(), "CORE", "_u32SectionPositionInFile < GetNbSections ()",
+                   "oxINI::GetSectionsName () : _u32SectionPositionInFile (%d) is higher than number of sections in "
+                   "file (%d)",
+                   (int)position, (int)GetNbSections());
     if (position >= m_vSectionList.size())
         return s_Empty;
     return m_vSectionList[position];
@@ -503,9 +501,9 @@ s32 oxINI::GetSectionIndex(const char* section) const
 
 oxINI* oxINI::GetIni(s32 index) const
 {
-    OX_INI_ASSERT(index < (s32)GetNbIniIncluded(), "_s32Offset < GetNbIniIncluded ()",
-                  "oxINI::GetIni () : Offset overflow");
-    OX_INI_ASSERT(index >= 0, "_s32Offset >= 0", "oxINI::GetIni () : Offset underflow");
+    OX_ASSERT_TEXT(index < (s32)GetNbIniIncluded(), "CORE", "_s32Offset < GetNbIniIncluded ()",
+                   "oxINI::GetIni () : Offset overflow");
+    OX_ASSERT_TEXT(index >= 0, "CORE", "_s32Offset >= 0", "oxINI::GetIni () : Offset underflow");
     if (index < 0 || index >= (s32)GetNbIniIncluded())
         return nullptr;
     return m_vpHeritage[(size_t)index];
@@ -526,7 +524,7 @@ u32 oxINI::GetHeritageFileNames(oxVString& names, bool recursive) const
 
 bool oxINI::CheckNotInitialized(const char* function) const
 {
-    OX_INI_ASSERT(m_bInitialized, "IsInitialized ()", "%s () : Object NOT correctly initialized", function);
+    OX_ASSERT_TEXT(m_bInitialized, "CORE", "IsInitialized ()", "%s () : Object NOT correctly initialized", function);
     return m_bInitialized;
 }
 
@@ -666,7 +664,8 @@ std::string oxINI::ExpandDefines(const std::string& text, oxVector<std::string>&
         const std::string reference = text.substr(hash, end - hash);
         i = end;
 
-        OX_INI_ASSERT(name.size() < 1021, "u32Length < sizeof (szName)-1", "oxINI::ManageDefines () : Define too long");
+        OX_ASSERT_TEXT(name.size() < 1021, "CORE", "u32Length < sizeof (szName)-1",
+                       "oxINI::ManageDefines () : Define too long");
         if (name.size() >= 1021)
         {
             out += reference;
@@ -816,7 +815,7 @@ bool oxINI::GetPV2s(const char* section, const char* key, f32& a, f32& b, f32& c
     CheckNotInitialized("oxINI::GetPV2s");
     oxVector<s32> values;
     const u32 count = GetS32Array(section, key, values);
-    OX_INI_ASSERT(count >= 4, "u32NbElements >= 4", "oxINI::GetPV2s () : Invalid number of elements");
+    OX_ASSERT_TEXT(count >= 4, "CORE", "u32NbElements >= 4", "oxINI::GetPV2s () : Invalid number of elements");
     f32* outputs[4] = {&a, &b, &c, &d};
     for (u32 i = 0; i < 4; ++i)
         *outputs[i] = i < count ? (f32)values[i] : 0.0f;

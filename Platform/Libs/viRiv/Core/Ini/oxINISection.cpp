@@ -23,12 +23,12 @@ oxINISection::~oxINISection()
 
 bool oxINISection::UpperKey(const char* key, oxString& out, const char* caller)
 {
-    OX_INI_ASSERT(key, "_pszKeyName", "%s () : Invalid parameter", caller);
+    OX_ASSERT_TEXT(key, "CORE", "_pszKeyName", "%s () : Invalid parameter", caller);
     if (!key)
         return false;
     const size_t length = strlen(key);
-    OX_INI_ASSERT(length < 256, "u32KeyLength < 256", "%s () : Key name too long in internal buffer : %s", caller,
-                  key);
+    OX_ASSERT_TEXT(length < 256, "CORE", "u32KeyLength < 256", "%s () : Key name too long in internal buffer : %s",
+                   caller, key);
     if (length >= 256)
         return false;
     out = ToUpper(key).c_str();
@@ -40,8 +40,8 @@ void oxINISection::Store(const oxString& key, const oxString& value)
     auto it = m_Index.find(key);
     if (it != m_Index.end())
     {
-        OX_INI_ASSERT(false, "m_Keys.find (strKey) == m_Keys.end ()",
-                      "oxINISection::RegisterString () : Key '%s' already exist", key.c_str());
+        OX_ASSERT_TEXT(false, "CORE", "m_Keys.find (strKey) == m_Keys.end ()",
+                       "oxINISection::RegisterString () : Key '%s' already exist", key.c_str());
         m_Keys[it->second].second = value;
         return;
     }
@@ -53,8 +53,8 @@ void oxINISection::RegisterString(const char* line)
 {
     const std::string_view text = line ? line : "";
     const size_t equal = text.find('=');
-    OX_INI_ASSERT(equal != std::string_view::npos, "u32OffsetFound != U32_ERROR",
-                  "oxINISection::RegisterString () : '=' NOT FOUND in string, for line <%s>", line ? line : "");
+    OX_ASSERT_TEXT(equal != std::string_view::npos, "CORE", "u32OffsetFound != U32_ERROR",
+                   "oxINISection::RegisterString () : '=' NOT FOUND in string, for line <%s>", line ? line : "");
     if (equal == std::string_view::npos)
         return;
     const std::string key = ToUpper(Trim(text.substr(0, equal)));
@@ -66,7 +66,7 @@ void oxINISection::RegisterString(const char* line)
         if (!value.empty() && value.back() == '"')
             value.remove_suffix(1);
     }
-    OX_INI_ASSERT(!key.empty(), "!strKey.empty ()", "oxINISection::RegisterString () : Invalid value");
+    OX_ASSERT_TEXT(!key.empty(), "CORE", "!strKey.empty ()", "oxINISection::RegisterString () : Invalid value");
     Store(oxString(key.c_str()), oxString(std::string(value).c_str()));
 }
 
@@ -85,7 +85,7 @@ bool oxINISection::SetValue(const char* key, const char* value)
     if (!UpperKey(key, upper, "oxINISection::Find"))
         return false;
     auto it = m_Index.find(upper);
-    OX_INI_ASSERT(it != m_Index.end(), "it != m_Keys.end ()", "Key not found in oxINISection.");
+    OX_ASSERT_TEXT(it != m_Index.end(), "CORE", "it != m_Keys.end ()", "Key not found in oxINISection.");
     if (it == m_Index.end())
         return false;
     m_Keys[it->second].second = value ? value : "";

@@ -6,15 +6,6 @@
 
 #include "oxLog.h"
 
-// Assertion on module CORE whose condition text is given, as the messages name it.
-#define OX_INI_ASSERT(cond, condText, ...)                                                     \
-    do                                                                                         \
-    {                                                                                          \
-        static bool s_bOxIniAssertSite = true;                                                 \
-        if (!(cond))                                                                           \
-            oxLogReportAssert(&s_bOxIniAssertSite, "CORE", __FILE__, __LINE__, condText, __VA_ARGS__); \
-    } while (0)
-
 namespace oxIniText
 {
 inline bool IsSpaceTab(char c)

@@ -10,6 +10,7 @@
 #include "oxFileUtils.h"
 #include "oxINIText.h"
 #include "oxLog.h"
+#include "oxTextLines.h"
 
 using namespace oxIniText;
 
@@ -90,15 +91,8 @@ bool WriteLines(const oxString& fileName, const std::string& text)
 void SplitLines(const std::string& text, oxVString& lines)
 {
     lines.clear();
-    size_t pos = 0;
-    while (pos < text.size())
-    {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(oxString(text.substr(pos, end - pos).c_str()));
-        pos = end + 1;
-    }
+    for (const std::string_view line : oxSplitLines(text))
+        lines.push_back(oxString(std::string(line).c_str()));
 }
 } // namespace
 
@@ -133,8 +127,8 @@ bool oxIniEditable::Init(const oxString& fileName, bool keepSectionList, bool bu
 
 bool oxIniEditable::Find(const char* section, const char* key, const char** value) const
 {
-    OX_INI_ASSERT(section && key, "_pszSectionName && _pszKeyName", "oxIniEditable::Find () : Invalid parameter in %s",
-                  GetFileName().c_str());
+    OX_ASSERT_TEXT(section && key, "CORE", "_pszSectionName && _pszKeyName",
+                   "oxIniEditable::Find () : Invalid parameter in %s", GetFileName().c_str());
     if (!section || !key)
         return false;
     const oxINISection* found = oxINI::Find(section);

@@ -143,7 +143,7 @@ void lcFieldHandlerL::ClearFields()
 
 void lcFieldHandlerL::SetFilter(const oxString& suffix)
 {
-    OX_INI_ASSERT(suffix.GetLength() < 25, "_strSuffix.length() < 25", "Filter too long");
+    OX_ASSERT_TEXT(suffix.GetLength() < 25, "CORE", "_strSuffix.length() < 25", "Filter too long");
     if (suffix.GetLength() > E_MAX_FILTER_LENGTH)
         return; // a cut suffix would filter other fields: the previous filter stays
     Filter() = MakeKey(suffix.c_str());

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "oxDate.h"
 #include "oxDialog.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
@@ -83,28 +84,6 @@ struct oxErrorRegistry::Map
     };
     std::unordered_map<s32, Value> entries;
 };
-
-// ---------------------------------------------------------------------------
-// Record
-
-void oxErrorRecord::Format(const char* format, ...)
-{
-    if (!format)
-        return;
-    va_list args;
-    va_start(args, format);
-    FormatV(format, args);
-    va_end(args);
-}
-
-void oxErrorRecord::FormatV(const char* format, va_list args)
-{
-    if (!format)
-        return;
-    if (vsnprintf(m_szText, sizeof(m_szText), format, args) < 0)
-        m_szText[0] = 0;
-    m_szText[sizeof(m_szText) - 1] = 0;
-}
 
 // ---------------------------------------------------------------------------
 // Registry
@@ -267,21 +246,7 @@ void oxErrorRegistry::WriteFileLine(const oxErrorRecord& record, const char* lab
     if (!f)
         return;
     s32 hours = 0, minutes = 0, seconds = 0;
-    if (m_pTimeSource)
-    {
-        m_pTimeSource(m_pTimeSourceUser, &hours, &minutes, &seconds);
-    }
-    else
-    {
-        const time_t now = time(nullptr);
-        struct tm local;
-        if (localtime_r(&now, &local))
-        {
-            hours = local.tm_hour;
-            minutes = local.tm_min;
-            seconds = local.tm_sec;
-        }
-    }
+    oxTimeOfDay(m_pTimeSource, m_pTimeSourceUser, hours, minutes, seconds);
     fprintf(f, "%02d:%02d:%02d ", hours, minutes, seconds);
     fprintf(f, "%15.15s(%3d) : %s -> %s\n", FileNamePart(record.m_pFile), record.m_iLine, NonNull(label),
             record.m_szText);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "oxCriticalSection.h"
+#include "oxFormattedText.h"
 #include "oxTypes.h"
 
 enum : s32
@@ -40,18 +41,14 @@ enum oxEErrorCode : s32
 };
 
 // What a handler receives.
-struct oxErrorRecord
+// The text is written printf-style, cut at 1023 characters.
+struct oxErrorRecord : oxFormattedText<E_OX_ERROR_TEXT_SIZE>
 {
     s32 m_iCode = 0;
     const char* m_pName = nullptr;
     const char* m_pFile = nullptr;
     s32 m_iLine = 0;
     const char* m_pCondition = nullptr; // assertions only
-    char m_szText[E_OX_ERROR_TEXT_SIZE] = {};
-
-    // printf-style, cut at 1023 characters; a null format changes nothing.
-    void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void FormatV(const char* format, va_list args);
 };
 
 // False asks the reporting site to stop reporting.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "oxDate.h"
 #include "oxDialog.h"
 
 // ---------------------------------------------------------------------------
@@ -115,28 +116,6 @@ struct oxLog::NameMap
 {
     std::unordered_map<std::string, u32, NoCaseHash, NoCaseEqual> map;
 };
-
-// ---------------------------------------------------------------------------
-// oxLogMessage
-
-void oxLogMessage::Format(const char* format, ...)
-{
-    if (!format)
-        return;
-    va_list args;
-    va_start(args, format);
-    FormatV(format, args);
-    va_end(args);
-}
-
-void oxLogMessage::FormatV(const char* format, va_list args)
-{
-    if (!format)
-        return;
-    if (vsnprintf(m_szText, sizeof(m_szText), format, args) < 0)
-        m_szText[0] = 0;
-    m_szText[sizeof(m_szText) - 1] = 0;
-}
 
 // ---------------------------------------------------------------------------
 // Crash report and end of the process
@@ -557,21 +536,7 @@ void oxLog::WriteLine(oxLogModule& module, const char* moduleName, const char* f
     oxCriticalSectionScope guard(m_Lock);
     s32 h = 0, m = 0, s = 0;
     if (withTime)
-    {
-        if (m_pTimeSource)
-            m_pTimeSource(m_pTimeSourceUser, &h, &m, &s);
-        else
-        {
-            const time_t now = time(nullptr);
-            struct tm local;
-            if (localtime_r(&now, &local))
-            {
-                h = local.tm_hour;
-                m = local.tm_min;
-                s = local.tm_sec;
-            }
-        }
-    }
+        oxTimeOfDay(m_pTimeSource, m_pTimeSourceUser, h, m, s);
     const std::string formatted = FormatLine(h, m, s, moduleName, fileName, line, typeName, text);
     oxLogFile* file = module.m_pFile;
     if (!file || formatted.empty())

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "oxCriticalSection.h"
+#include "oxFormattedText.h"
 #include "oxTypes.h"
 
 class oxDate;
@@ -39,19 +40,14 @@ enum
     E_OX_LOG_ERROR_BUILD_EXIT_CODE = 3,
 };
 
-// The record handed to the log.
-struct oxLogMessage
+// The record handed to the log; its text is written printf-style.
+struct oxLogMessage : oxFormattedText<E_OX_LOG_TEXT_SIZE>
 {
     u32 m_uModule = 0;
     s32 m_iType = 0;
     const char* m_pSourceFile = nullptr;
     s32 m_iLine = 0;
     const char* m_pCondition = nullptr; // assertions only
-    char m_szText[E_OX_LOG_TEXT_SIZE] = {};
-
-    // printf-style into the text; nothing happens for a null format.
-    void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void FormatV(const char* format, va_list args);
 };
 
 // One log file, possibly shared by several modules.
@@ -255,11 +251,15 @@ void oxLogReportAssert(bool* siteFlag, const char* module, const char* file, s32
 #define OX_CUSTOM3(module, ...) OX_LOG(module, oxLogType_CUSTOM3, __VA_ARGS__)
 #define OX_CUSTOM4(module, ...) OX_LOG(module, oxLogType_CUSTOM4, __VA_ARGS__)
 
-// Reports when cond is false; the operation goes on after the report.
-#define OX_ASSERT(cond, module, ...)                                                          \
-    do                                                                                        \
-    {                                                                                         \
-        static bool s_bOxAssertSite = true;                                                   \
-        if (!(cond))                                                                          \
-            oxLogReportAssert(&s_bOxAssertSite, (module), __FILE__, __LINE__, #cond, __VA_ARGS__); \
+// Reports when cond is false, naming conditionText as the failed condition (for checks
+// whose reported condition reads differently from the code); the operation goes on.
+#define OX_ASSERT_TEXT(cond, module, conditionText, ...)                                                     \
+    do                                                                                                       \
+    {                                                                                                        \
+        static bool s_bOxAssertSite = true;                                                                  \
+        if (!(cond))                                                                                         \
+            oxLogReportAssert(&s_bOxAssertSite, (module), __FILE__, __LINE__, (conditionText), __VA_ARGS__); \
     } while (0)
+
+// Reports when cond is false, naming cond's own text; the operation goes on after the report.
+#define OX_ASSERT(cond, module, ...) OX_ASSERT_TEXT(cond, module, #cond, __VA_ARGS__)

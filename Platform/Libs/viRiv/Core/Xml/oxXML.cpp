@@ -104,15 +104,6 @@ namespace
 {
 const char* const s_Source = "Core/oxXML";
 
-// Assertion with the condition text the messages have always carried.
-#define XML_ASSERT(cond, condText, ...)                                                          \
-    do                                                                                           \
-    {                                                                                            \
-        static bool s_bSite = true;                                                              \
-        if (!(cond))                                                                             \
-            oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, condText, __VA_ARGS__);     \
-    } while (0)
-
 // ---- node origin header ------------------------------------------------------------------
 // Each node is preceded by a 16-byte header holding the pool it came from (null: the
 // memory manager), so it always goes back there.
@@ -700,7 +691,7 @@ void oxXMLElement::UnlinkChildAt(u32 index)
 
 oxXMLElement* oxXMLElement::AddChild(const char* name, const char* text)
 {
-    XML_ASSERT(name != nullptr, "_szElementName != 0", "Element name is NULL");
+    OX_ASSERT_TEXT(name != nullptr, "CORE", "_szElementName != 0", "Element name is NULL");
     if (!name)
         name = "";
     if (IsOverloadingAllowed() && *name)
@@ -724,7 +715,7 @@ oxXMLElement* oxXMLElement::AddChild(const char* name, const char* text)
 
 oxXMLAttribute* oxXMLElement::AddAttribute(const char* name, const char* value)
 {
-    XML_ASSERT(name != nullptr, "_szName != 0", "Attribute name is NULL");
+    OX_ASSERT_TEXT(name != nullptr, "CORE", "_szName != 0", "Attribute name is NULL");
     if (!name)
         name = "";
     if (!value)
@@ -732,9 +723,10 @@ oxXMLAttribute* oxXMLElement::AddAttribute(const char* name, const char* value)
     m_bWriteAttributes = true;
     if (oxXMLAttribute* existing = FindAttribute(name))
     {
-        XML_ASSERT(false, "m_poAttributes == 0 || FindAttribute(_szName) == 0",
-                   "Adding attribute \"%s\" which already exists with value \"%s\".\n  => Replacing value with \"%s\"",
-                   name, existing->GetValue(), value);
+        OX_ASSERT_TEXT(
+            false, "CORE", "m_poAttributes == 0 || FindAttribute(_szName) == 0",
+            "Adding attribute \"%s\" which already exists with value \"%s\".\n  => Replacing value with \"%s\"", name,
+            existing->GetValue(), value);
         existing->SetValue(value);
         return existing;
     }
@@ -763,9 +755,10 @@ oxXMLAttribute* oxXMLElement::AddAttributeInterned(const oxFixedString& name, co
             }
     if (existing)
     {
-        XML_ASSERT(false, "m_poAttributes == 0 || FindAttribute(_szName) == 0",
-                   "Adding attribute \"%s\" which already exists with value \"%s\".\n  => Replacing value with \"%s\"",
-                   name.c_str(), existing->GetValue(), value.c_str());
+        OX_ASSERT_TEXT(
+            false, "CORE", "m_poAttributes == 0 || FindAttribute(_szName) == 0",
+            "Adding attribute \"%s\" which already exists with value \"%s\".\n  => Replacing value with \"%s\"",
+            name.c_str(), existing->GetValue(), value.c_str());
         existing->m_Value = value;
         return existing;
     }
@@ -822,7 +815,7 @@ bool oxXMLElement::RemoveChild(const char* path)
     oxXMLElement* child = FindPath(path, &position);
     if (!child)
     {
-        XML_ASSERT(false, "poElement != 0", "Child element %s not found", path ? path : "(null)");
+        OX_ASSERT_TEXT(false, "CORE", "poElement != 0", "Child element %s not found", path ? path : "(null)");
         return false;
     }
     return child->m_pParent->RevertOrRemoveChildAt((u32)position);
@@ -867,7 +860,7 @@ void oxXMLElement::Delete()
     // belong to whoever made them.
     if (!m_bCreated)
     {
-        XML_ASSERT(false, "m_poParent != 0", "oxXMLElement::Delete called on an element it cannot free");
+        OX_ASSERT_TEXT(false, "CORE", "m_poParent != 0", "oxXMLElement::Delete called on an element it cannot free");
         return;
     }
     Destroy(this);
@@ -938,7 +931,8 @@ oxXMLElement* oxXMLElement::MergeChild(const oxXMLElement& source, u32 levelOffs
 oxXMLElement* oxXMLElement::MergeChildImpl(oxXMLElement& source, u32 levelOffset, bool takeAttributes)
 {
     u32 realLevel = source.m_uIncludeLevel + levelOffset;
-    XML_ASSERT(realLevel < 256, "uRealIncludeLevel < 256", "uRealIncludeLevel >= 256 (value = %d)", (s32)realLevel);
+    OX_ASSERT_TEXT(realLevel < 256, "CORE", "uRealIncludeLevel < 256", "uRealIncludeLevel >= 256 (value = %d)",
+                   (s32)realLevel);
     if (realLevel > 255)
         realLevel = 255;
 
@@ -968,8 +962,8 @@ oxXMLElement* oxXMLElement::MergeChildImpl(oxXMLElement& source, u32 levelOffset
                     for (const oxXMLHistoryEntry& h : source.m_pHistory->m_Entries)
                     {
                         u32 level = h.m_uIncludeLevel + levelOffset;
-                        XML_ASSERT(level < 256, "OVV.m_uIncludeLevel + _uIncludeLevel < 256",
-                                   "IncludeLevel >= 256 (value = %d)", (s32)level);
+                        OX_ASSERT_TEXT(level < 256, "CORE", "OVV.m_uIncludeLevel + _uIncludeLevel < 256",
+                                       "IncludeLevel >= 256 (value = %d)", (s32)level);
                         existing->PushHistory(h.m_Value, std::min<u32>(level, 255));
                     }
                 existing->m_Data = source.m_Data;
@@ -1233,8 +1227,8 @@ bool oxXML::WriteToString(oxString& out, bool writeInherits, s32 outputType) con
         out = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
     else if (outputType != oxEXMLOutput_COMPACT)
         out = "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n";
-    XML_ASSERT(!m_strInclude.IsEmpty() == m_bAllowOverloading, "!m_strInclude.empty() == m_bAllowOverloading",
-               "Should be equal...");
+    OX_ASSERT_TEXT(!m_strInclude.IsEmpty() == m_bAllowOverloading, "CORE",
+                   "!m_strInclude.empty() == m_bAllowOverloading", "Should be equal...");
     if (!m_strInclude.IsEmpty() && writeInherits)
     {
         out += "<Inherits file = \"";
@@ -1290,7 +1284,7 @@ bool oxXML::ExpandEntities(oxString& text)
             ++end;
         if (!s[end])
         {
-            XML_ASSERT(false, "FALSE", "Failed to traduce entity %s", s);
+            OX_ASSERT_TEXT(false, "CORE", "FALSE", "Failed to traduce entity %s", s);
             return false;
         }
         const u32 nameLen = end - (u32)amp - 1;

@@ -190,3 +190,34 @@ TEST_F(DateTest, NowMatchesTheSystemClock)
     EXPECT_LE(local.GetSeconds(), 86400u);
     EXPECT_TRUE(local.GetNumber() + 1 >= d.GetNumber() && local.GetNumber() <= d.GetNumber() + 1);
 }
+
+TEST(DateTimeOfDay, ComesFromTheSourceOrTheLocalClock)
+{
+    s32 h = -1, m = -1, s = -1;
+    s32 hour = 12;
+    oxTimeOfDay(
+        [](void* user, s32* hours, s32* minutes, s32* seconds) {
+            *hours = *static_cast<s32*>(user);
+            *minutes = 34;
+            *seconds = 56;
+        },
+        &hour, h, m, s);
+    EXPECT_EQ(12, h);
+    EXPECT_EQ(34, m);
+    EXPECT_EQ(56, s);
+    // A source that writes nothing gives midnight rather than what the outputs held.
+    oxTimeOfDay([](void*, s32*, s32*, s32*) {}, nullptr, h, m, s);
+    EXPECT_EQ(0, h + m + s);
+
+    const time_t before = time(nullptr);
+    oxTimeOfDay(nullptr, nullptr, h, m, s);
+    const time_t after = time(nullptr);
+    tm local{};
+    ASSERT_TRUE(localtime_r(&before, &local));
+    const s32 first = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    ASSERT_TRUE(localtime_r(&after, &local));
+    const s32 last = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    const s32 got = h * 3600 + m * 60 + s;
+    EXPECT_TRUE((got >= first && got <= last) || (last < first && (got >= first || got <= last)))
+        << h << ":" << m << ":" << s;
+}

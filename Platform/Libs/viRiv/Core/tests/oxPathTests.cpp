@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -380,4 +381,77 @@ TEST_F(PathTest, DiskPathsOfWideNames)
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(oxFileFunc::GetDiskPath("a/../b.txt", 0, out));
     EXPECT_EQ("b.txt", out);
+}
+
+TEST(PathConfinement, RelativePathsStayBelowTheirRoot)
+{
+    using namespace std::string_literals;
+    const struct
+    {
+        std::string path;
+        bool strict; // with every ".." refused
+        bool folded; // with ".." stepping back over an earlier part
+    } cases[] = {
+        {"..", false, false},
+        {"a/../..", false, false},
+        {"a\\..\\..\\b", false, false},
+        {"../a", false, false},
+        {"a/./../../b", false, false},
+        {"a\\..\\b", false, true},
+        {"a/b/../c.xml", false, true},
+        {"/abs", false, false},
+        {"\\abs", false, false},
+        {"C:x", false, false},
+        {"c:/x", false, false},
+        {"a/b:c", false, false},
+        {std::string(300, 'a'), false, false},
+        {std::string(260, 'a'), true, true},
+        {"", false, false},
+        {"a\0b"s, false, false},
+        {"a/b\0/../.."s, false, false},
+        {"a", true, true},
+        {"data/Config/x.cfg", true, true},
+        {"data\\config\\x.cfg", true, true},
+        {"a//b/./c/", true, true},
+        {".", true, true},
+        {"x..y.bin", true, true},
+        {"...", true, true},
+        {"a/..b/c", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.strict, oxIsConfinedPath(c.path));
+        EXPECT_EQ(c.strict, oxIsConfinedPath(c.path, E_OX_MAX_CONFINED_PATH, oxEConfine_NO_PARENT));
+        EXPECT_EQ(c.folded, oxIsConfinedPath(c.path, E_OX_MAX_CONFINED_PATH, oxEConfine_FOLD_PARENT));
+    }
+}
+
+TEST(PathConfinement, LengthLimitIsTheCallersOrTheDefault)
+{
+    const struct
+    {
+        size_t length;
+        size_t limit;
+        bool accepted;
+    } cases[] = {
+        {260, E_OX_MAX_CONFINED_PATH, true},
+        {261, E_OX_MAX_CONFINED_PATH, false},
+        {8, 8, true},
+        {9, 8, false},
+        {4000, 4096, true},
+        {1, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.length << " of " << c.limit);
+        const std::string path = "d/" + std::string(c.length - std::min<size_t>(c.length, 2), 'x');
+        EXPECT_EQ(c.accepted, oxIsConfinedPath(path.substr(0, c.length), c.limit));
+    }
+}
+
+TEST_F(PathTest, CurrentDirectoryIsTheWorkingDirectory)
+{
+    EXPECT_EQ(Cwd(), oxCurrentDirectory());
+    EXPECT_FALSE(oxCurrentDirectory().empty());
 }

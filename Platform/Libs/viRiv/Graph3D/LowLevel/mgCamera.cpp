@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "mgAssertText.h"
+#include "oxLog.h"
 #include "mgEngineDx.h"
 #include "mgViewport.h"
 #include "mmFrustum.h"
@@ -93,7 +93,7 @@ bool mgCameraMdl::Serialize(oxStreamIO& stream)
     stream.SerializeS32(version);
     if (!stream.IsLoading())
         version = k_CurrentVersion;
-    MG_ASSERT_TEXT(version >= 100, "Version >= 100", "CORE", "incompatible camera file version");
+    OX_ASSERT_TEXT(version >= 100, "CORE", "Version >= 100", "incompatible camera file version");
     m_Name.SerializeStr(stream);
     stream.SerializeObject(m_Position);
     stream.SerializeObject(m_Target);

@@ -10,7 +10,6 @@
 #include "DeviceContext.h"
 #include "mgEngineDx.h"
 #include "mgDeviceContextLock.h"
-#include "mgAssertText.h"
 #include "mgHResult.h"
 #include "mgSharedCreate.h"
 #include "oxFileUtils.h"
@@ -408,9 +407,9 @@ bool mgTextureUtils::MirrorSurface8Bit(const SurfacePtr& surface, bool horizonta
     if (!surface || !surface->GetResource())
         return false;
     const DXGI_FORMAT format = surface->GetFormat();
-    MG_ASSERT_TEXT(format == DXGI_FORMAT_R8_UNORM || format == DXGI_FORMAT_A8_UNORM,
+    OX_ASSERT_TEXT(format == DXGI_FORMAT_R8_UNORM || format == DXGI_FORMAT_A8_UNORM, "Graph3D",
                    "_pSurface->GetFormat() == DXGI_FORMAT_R8_UNORM || _pSurface->GetFormat() == DXGI_FORMAT_A8_UNORM",
-                   "Graph3D", "Invalid format : should be an 8 bits per pixel format.");
+                   "Invalid format : should be an 8 bits per pixel format.");
     // Other formats move whole texels; a block format has no texel to move.
     const size_t bytes = DirectX::BitsPerPixel(format) / 8;
     if (bytes == 0 || IsCompressedFormat(format))

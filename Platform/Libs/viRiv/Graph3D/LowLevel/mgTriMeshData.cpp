@@ -4,7 +4,6 @@
 #include <cmath>
 #include <type_traits>
 
-#include "mgAssertText.h"
 #include "mgSharedCreate.h"
 #include "mmUtils.h"
 #include "oxFile.h"
@@ -146,11 +145,11 @@ bool mgTriMeshData::Serialize(oxStreamIO& stream)
     u32 magic = k_Magic;
     if (stream.SerializeU32(magic) != 1)
         return false;
-    MG_ASSERT_TEXT(magic == k_Magic, "Magic == Header", "CORE", "data is not a trimeshdata object, wrong version");
+    OX_ASSERT_TEXT(magic == k_Magic, "CORE", "Magic == Header", "data is not a trimeshdata object, wrong version");
     u32 version = k_CurrentVersion;
     if (stream.SerializeU32(version) != 1)
         return false;
-    MG_ASSERT_TEXT(version >= 100, "Version >= 100", "CORE", "wrong version");
+    OX_ASSERT_TEXT(version >= 100, "CORE", "Version >= 100", "wrong version");
     if (!reading)
         version = k_CurrentVersion;
 

@@ -6,7 +6,6 @@
 #include "DeviceContext.h"
 #include "Surface.h"
 #include "Texture.h"
-#include "mgAssertText.h"
 #include "mgEngineDx.h"
 #include "oxLog.h"
 #include "tfD3D11.h"
@@ -126,7 +125,7 @@ void mgVideoLink::ReleaseDynamicTexture(const std::shared_ptr<mvTexture>& textur
 void mgVideoLink::DrawRectTextured(f32 x, f32 y, f32 width, f32 height, f32 z,
                                    const std::shared_ptr<mvTexture>& texture)
 {
-    MG_ASSERT_TEXT(z >= 0.f, "_Z >= 0.0f", "CORE", "DrawRectTexturedPriv() : Z is < 0 !");
+    OX_ASSERT_TEXT(z >= 0.f, "CORE", "_Z >= 0.0f", "DrawRectTexturedPriv() : Z is < 0 !");
     Texture* t = texture ? TextureOf(*texture) : nullptr;
     if (z < 0.f || !t || !m_Drawer)
         return;

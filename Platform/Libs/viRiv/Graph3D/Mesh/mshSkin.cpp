@@ -4,7 +4,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "mgAssertText.h"
 #include "mmUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -87,8 +86,8 @@ void mshSkinMdl::SetInput(const mgTriMeshDataPtr& mesh)
 
 void mshSkinMdl::Skin()
 {
-    MG_ASSERT_TEXT(m_pInput, "m_pInput", "CORE", "no input mesh data assigned");
-    MG_ASSERT_TEXT(m_pOutput, "m_pOutput", "CORE", "no output mesh data assigned");
+    OX_ASSERT_TEXT(m_pInput, "CORE", "m_pInput", "no input mesh data assigned");
+    OX_ASSERT_TEXT(m_pOutput, "CORE", "m_pOutput", "no output mesh data assigned");
     if (!m_pInput || !m_pOutput)
         return;
     const mgTriMeshData& in = *m_pInput;
@@ -137,7 +136,7 @@ bool mshSkinMdl::Serialize(oxStreamIO& stream)
         return false;
     if (!reading)
         version = k_CurrentVersion;
-    MG_ASSERT_TEXT(version >= 100, "Version >= 100", "CORE", "wrong mshSkinMdlVersion <%d> expected<%d>", (s32)version,
+    OX_ASSERT_TEXT(version >= 100, "CORE", "Version >= 100", "wrong mshSkinMdlVersion <%d> expected<%d>", (s32)version,
                    100);
     if (version < 101)
     {
@@ -244,7 +243,7 @@ void mshSkinInstance::Update(const mmMatrix44& world)
 
 mshSkin::mshSkin(const mshSkin& original)
 {
-    MG_ASSERT_TEXT(original.m_pSkinMdl, "_pOriginal->m_pSkinMdl", "GRAPH3D", "Can't have a skin without a skinMdl!!!");
+    OX_ASSERT_TEXT(original.m_pSkinMdl, "GRAPH3D", "_pOriginal->m_pSkinMdl", "Can't have a skin without a skinMdl!!!");
     if (original.m_pSkinMdl)
         SetSkinMdl(OX_NEW(0) mshSkinMdl(*original.m_pSkinMdl));
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "mgAssertText.h"
 #include "mgSharedCreate.h"
 #include "oxLog.h"
 #include "oxSerializeTag.h"
@@ -108,7 +107,7 @@ bool shdStdmatSlot::Serialize(oxStreamIO& stream)
     s32 version;
     if (!SerializeVersion(stream, version, k_SlotVersion))
         return false;
-    MG_ASSERT_TEXT(version >= 100, "Version >= 100", "CORE", "wrong shdStdmatSlot version");
+    OX_ASSERT_TEXT(version >= 100, "CORE", "Version >= 100", "wrong shdStdmatSlot version");
     u8 hasMap = m_pTexmap ? 1 : 0;
     if (stream.SerializeF32(m_fAmount) != 1 || stream.SerializeU8(hasMap) != 1)
         return false;
@@ -124,7 +123,7 @@ bool shdStdmatSlot::Serialize(oxStreamIO& stream)
     if (stream.IsLoading() && !m_pTexmap)
     {
         m_pTexmap = shdTexmapUtil::CreateTexmap(type);
-        MG_ASSERT_TEXT(m_pTexmap, "m_pTexmap", "CORE", "unkown texmap type, couldn't allocated any class instance");
+        OX_ASSERT_TEXT(m_pTexmap, "CORE", "m_pTexmap", "unkown texmap type, couldn't allocated any class instance");
         if (!m_pTexmap)
             return false; // the map's bytes cannot be skipped without knowing its form
     }
@@ -136,7 +135,7 @@ bool shdUVXForm::Serialize(oxStreamIO& stream)
     s32 version;
     if (!SerializeVersion(stream, version, k_UVVersion))
         return false;
-    MG_ASSERT_TEXT(version >= 100, "Version >= 100", "CORE", "wrong shdUVXForm version");
+    OX_ASSERT_TEXT(version >= 100, "CORE", "Version >= 100", "wrong shdUVXForm version");
     if (stream.SerializeS32(m_iChannel) != 1 || stream.SerializeObject(m_Offset) != 1 ||
         stream.SerializeObject(m_Tiling) != 1 || stream.SerializeF32(m_fAngle) != 1)
         return false;
@@ -152,7 +151,7 @@ bool shdTexture::Serialize(oxStreamIO& stream)
     s32 version;
     if (!SerializeVersion(stream, version, k_TextureVersion))
         return false;
-    MG_ASSERT_TEXT(version >= 100, "Version >= 100", "CORE", "wrong shdTexture version");
+    OX_ASSERT_TEXT(version >= 100, "CORE", "Version >= 100", "wrong shdTexture version");
     if (!m_FileName.SerializeStr(stream) || stream.SerializeS32(m_iValue) != 1 ||
         stream.Serialize(m_auValues, 4, 2) != 2 || !m_UVXForm.Serialize(stream))
         return false;
@@ -196,7 +195,7 @@ bool shdCubemap::Serialize(oxStreamIO& stream)
     s32 version;
     if (!SerializeVersion(stream, version, k_CubemapVersion))
         return false;
-    MG_ASSERT_TEXT(version == 100, "Version == 100", "CORE", "wrong shdCubemap version");
+    OX_ASSERT_TEXT(version == 100, "CORE", "Version == 100", "wrong shdCubemap version");
     return SerializeStrings(stream, m_vFaces, "shdCubemap");
 }
 
@@ -211,7 +210,7 @@ bool shdComposite::Serialize(oxStreamIO& stream)
     s32 version;
     if (!SerializeVersion(stream, version, k_CompositeVersion))
         return false;
-    MG_ASSERT_TEXT(version == 100, "Version == 100", "CORE", "wrong shdComposite version");
+    OX_ASSERT_TEXT(version == 100, "CORE", "Version == 100", "wrong shdComposite version");
     u32 count = (u32)m_vMaps.size();
     if (stream.SerializeU32(count) != 1)
         return false;
@@ -248,7 +247,7 @@ bool shdMix::Serialize(oxStreamIO& stream)
     s32 version;
     if (!SerializeVersion(stream, version, k_MixVersion))
         return false;
-    MG_ASSERT_TEXT(version >= 100, "Version >= 100", "CORE", "wrong shdMix version");
+    OX_ASSERT_TEXT(version >= 100, "CORE", "Version >= 100", "wrong shdMix version");
     if (stream.SerializeF32(m_fAmount) != 1 || stream.SerializeObject(m_aColors[0]) != 1 ||
         stream.SerializeObject(m_aColors[1]) != 1)
         return false;
@@ -272,7 +271,7 @@ bool shdStdmat::Serialize(oxStreamIO& stream)
     s32 version;
     if (!SerializeVersion(stream, version, k_CurrentVersion))
         return false;
-    MG_ASSERT_TEXT(version >= 100, "Version >= 100", "CORE", "wrong material version");
+    OX_ASSERT_TEXT(version >= 100, "CORE", "Version >= 100", "wrong material version");
     if (!m_Name.SerializeStr(stream) || stream.SerializeObject(m_Ambient) != 1 ||
         stream.SerializeObject(m_Diffuse) != 1 || stream.SerializeObject(m_Specular) != 1 ||
         stream.SerializeF32(m_fSpecLevel) != 1 || stream.SerializeF32(m_fGlossiness) != 1 ||
@@ -311,7 +310,7 @@ shdTexture* shdStdmat::GetTexture(u32 slot) const
 const char* shdStdmat::GetTextureFileName(u32 slot) const
 {
     const shdTexture* pTex = GetTexture(slot);
-    MG_ASSERT_TEXT(pTex, "pTex", "CORE", "this material slot is not a texture");
+    OX_ASSERT_TEXT(pTex, "CORE", "pTex", "this material slot is not a texture");
     return pTex ? pTex->m_FileName.c_str() : nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "DeviceContext.h"
-#include "mgAssertText.h"
+#include "oxLog.h"
 #include "mgSharedCreate.h"
 #include "tfD3D11.h"
 
@@ -74,11 +74,11 @@ bool mgVertexCache::MapBuffers()
 {
     if (!m_pVertexData && m_pVertexBuffer)
         m_pVertexData = static_cast<u8*>(m_pVertexBuffer->Lock(D3D11_MAP_WRITE_DISCARD));
-    MG_ASSERT_TEXT(m_pVertexData, "m_pVertexData", "CORE", "Could not Map VB.");
+    OX_ASSERT_TEXT(m_pVertexData, "CORE", "m_pVertexData", "Could not Map VB.");
     if (m_pIndexBuffer && !m_pIndexData)
     {
         m_pIndexData = static_cast<u16*>(m_pIndexBuffer->Lock(D3D11_MAP_WRITE_DISCARD));
-        MG_ASSERT_TEXT(m_pIndexData, "m_pIndexData", "CORE", "Could not Map IB.");
+        OX_ASSERT_TEXT(m_pIndexData, "CORE", "m_pIndexData", "Could not Map IB.");
     }
     return m_pVertexData && (!m_pIndexBuffer || m_pIndexData);
 }
@@ -106,8 +106,8 @@ void mgVertexCache::Begin()
 
 u32 mgVertexCache::AddVertices(u32 n, u32 k, const void* vertices, const u16* indices, bool connectStrip)
 {
-    MG_ASSERT_TEXT(connectStrip == (m_ePrimType == PRIM_TOPO_TRIANGLESTRIP),
-                   "_bAddLastIndexStrip == (m_ePrimType == PRIM_TOPO_TRIANGLESTRIP)", "GRAPH3D",
+    OX_ASSERT_TEXT(connectStrip == (m_ePrimType == PRIM_TOPO_TRIANGLESTRIP), "GRAPH3D",
+                   "_bAddLastIndexStrip == (m_ePrimType == PRIM_TOPO_TRIANGLESTRIP)",
                    "connecting strip and with a primitive type != PRIM_TOPO_TRIANGLESTRIP");
     const bool joining = connectStrip && m_pIndexBuffer != nullptr;
     const u32 extra = joining ? 2 : 0;

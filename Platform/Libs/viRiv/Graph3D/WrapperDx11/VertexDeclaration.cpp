@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "mgAssertText.h"
+#include "oxLog.h"
 #include "oxStreamIO.h"
 
 namespace WrapperDx11
@@ -153,7 +153,7 @@ bool VertexDeclaration::IsEmpty() const
 
 const D3D11_INPUT_ELEMENT_DESC* VertexDeclaration::GetPtr() const
 {
-    MG_ASSERT_TEXT(!m_vElement.empty(), "m_vElement.size()", "CORE", "element vector is empty, invalid start pointer");
+    OX_ASSERT_TEXT(!m_vElement.empty(), "CORE", "m_vElement.size()", "element vector is empty, invalid start pointer");
     return m_vElement.empty() ? nullptr : m_vElement.data();
 }
 
@@ -229,22 +229,23 @@ bool VertexDeclaration::Serialize(oxStreamIO& stream)
         OX_ERROR("GRAPH3D", "VertexDeclaration::Serialize: the stream ends before the header");
         return false;
     }
-    MG_ASSERT_TEXT(header == k_Magic, "Header == Magic", "CORE", "stream content is not a VBDeclarationDx9");
+    OX_ASSERT_TEXT(header == k_Magic, "CORE", "Header == Magic", "stream content is not a VBDeclarationDx9");
     u32 version = k_VersionCurrent;
     if (stream.SerializeU32(version) != 1)
     {
         OX_ERROR("GRAPH3D", "VertexDeclaration::Serialize: the stream ends before the version");
         return false;
     }
-    MG_ASSERT_TEXT(version == k_VersionLegacy || version == k_VersionCurrent, "Version == 100 || Version == 101",
-                   "CORE", "wrong VertexDeclaration version");
+    OX_ASSERT_TEXT(version == k_VersionLegacy || version == k_VersionCurrent, "CORE",
+                   "Version == 100 || Version == 101", "wrong VertexDeclaration version");
     if (version != k_VersionLegacy)
         version = k_VersionCurrent;
     if (stream.SerializeObject(m_auStride) != 1)
         return false;
     if (version == k_VersionLegacy)
     {
-        MG_ASSERT_TEXT(reading, "_Stream.GetSerializeMode() == oxStreamIO::E_IO_READ", "CORE", "Backward compatibility");
+        OX_ASSERT_TEXT(reading, "CORE", "_Stream.GetSerializeMode() == oxStreamIO::E_IO_READ",
+                       "Backward compatibility");
         return reading && SerializeLegacyElements(stream);
     }
     return SerializeElements(stream);

@@ -62,10 +62,20 @@ TEST(mmText, IntegerReader)
         const char* text;
         bool ok;
         s32 value;
+        s64 wide;
         u32 end;
     } cases[] = {
-        {"12ab", true, 12, 2}, {"  -7", true, -7, 4}, {"-", true, 0, 1},     {"+5", false, 99, 0},
-        {"x1", false, 99, 0},  {"\t\n", false, 99, 2}, {"2147483647", true, 2147483647, 10},
+        {"12ab", true, 12, 12, 2},
+        {"  -7", true, -7, -7, 4},
+        {"-", true, 0, 0, 1},
+        {"+5", false, 99, 99, 0},
+        {"x1", false, 99, 99, 0},
+        {"\t\n", false, 99, 99, 2},
+        {"2147483647", true, 2147483647, 2147483647, 10},
+        {"4294967297", true, 1, 4294967297LL, 10},
+        {"-2147483649", true, 2147483647, -2147483649LL, 11},
+        {"9223372036854775808", true, 0, (s64)0x8000000000000000ULL, 19},
+        {"18446744073709551617", true, 1, 1, 20},
     };
     for (const Case& c : cases)
     {
@@ -73,6 +83,11 @@ TEST(mmText, IntegerReader)
         u32 pos = 0;
         EXPECT_EQ(c.ok, mpParseNextS32(v, oxString(c.text), pos)) << c.text;
         EXPECT_EQ(c.value, v) << c.text;
+        EXPECT_EQ(c.end, pos) << c.text;
+        s64 w = 99;
+        pos = 0;
+        EXPECT_EQ(c.ok, mpParseNextS64(w, oxString(c.text), pos)) << c.text;
+        EXPECT_EQ(c.wide, w) << c.text;
         EXPECT_EQ(c.end, pos) << c.text;
     }
 }

@@ -77,22 +77,7 @@ std::string rzCurl::s_MakeHostHeader(const std::string& url, const std::string& 
 
 bool rzCurl::s_IsContainedName(const std::string& name)
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'))
-        return false;
-    if (FileNamePart(name).empty())
-        return false;
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        const size_t end = name.find_first_of("/\\", start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return name.find('\0') == std::string::npos;
+    return oxIsConfinedPath(name) && !FileNamePart(name).empty();
 }
 
 std::string rzCurl::s_GetLocalPath(const std::string& name)
