@@ -25,8 +25,8 @@ class aenEntityManager : public ceEntityManager
 public:
     enum : u32
     {
-        E_SECTION_POOL_COUNT = 35,
-        E_PATTERN_COUNT = 37,
+        E_SECTION_POOL_COUNT = 35, // sbEPrototypeSection_COUNT
+        E_PATTERN_COUNT = 37,      // aenEEntity_COUNT
     };
     using NameList = std::vector<std::string>;
     // The company name of an entity (the company-agent component fills it once it exists).
