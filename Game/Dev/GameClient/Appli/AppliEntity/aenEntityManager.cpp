@@ -170,8 +170,9 @@ bool aenEntityManager::Stop()
     return factory && result;
 }
 
-static_assert(aenEntityManager::E_SECTION_POOL_COUNT == sbEPrototypeSection_COUNT, "one pool per section kind");
-static_assert(aenEntityManager::E_PATTERN_COUNT == aenEEntity_COUNT, "one pattern per entity kind");
+static_assert((u32)aenEntityManager::E_SECTION_POOL_COUNT == (u32)sbEPrototypeSection_COUNT,
+              "one pool per section kind");
+static_assert((u32)aenEntityManager::E_PATTERN_COUNT == (u32)aenEEntity_COUNT, "one pattern per entity kind");
 
 void aenEntityManager::RegisterPrototypeSectionPools()
 {
