@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "oxLog.h"
 #include "tfDxtInternal.h"
 
 using namespace DirectX;
@@ -173,12 +174,24 @@ HRESULT LoadFromDDSMemory(const void* pSource, size_t size, DDS_FLAGS, TexMetada
     HRESULT hr = ReadHeader((const uint8_t*)pSource, size, md, offset);
     if (FAILED(hr))
         return hr;
+    // The texels announced must be present and within the budget before anything is allocated.
+    size_t bytes = 0;
+    if (!tfdxt::FitsBudget(md, bytes))
+    {
+        OX_ERROR("GRAPH3D", "DDS image of %zu x %zu, %zu items, %zu mips exceeds the %zu MiB a file may decode to",
+                 md.width, md.height, md.arraySize, md.mipLevels, tfdxt::kMaxImageBytes >> 20);
+        return E_FAIL;
+    }
+    if (bytes > size - offset)
+    {
+        OX_ERROR("GRAPH3D", "DDS image of %zu x %zu needs %zu bytes of texels, %zu present", md.width, md.height,
+                 bytes, size - offset);
+        return E_FAIL;
+    }
     ScratchImage tmp;
     hr = tmp.Initialize(md);
     if (FAILED(hr))
         return hr;
-    if (tmp.GetPixelsSize() > size - offset)
-        return E_FAIL; // the texels announced are not all present
     // The file stores items major with their mips, tightly packed: the scratch layout.
     std::memcpy(tmp.GetPixels(), (const uint8_t*)pSource + offset, tmp.GetPixelsSize());
     if (metadata)

@@ -33,6 +33,34 @@ void Count(const char* name, uint64_t n)
     Counters()[name] += n;
 }
 
+bool ItemBytes(const TexMetadata& md, size_t& bytes)
+{
+    bytes = 0;
+    size_t w = md.width, h = md.height;
+    for (size_t l = 0; l < md.mipLevels; ++l)
+    {
+        size_t row, slice;
+        if (!PitchOf(md.format, w, h, row, slice))
+            return false;
+        bytes += slice;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    return true;
+}
+
+bool FitsBudget(const TexMetadata& md, size_t& bytes)
+{
+    size_t item = 0;
+    bytes = 0;
+    if (!MetadataValid(md) || !ItemBytes(md, item))
+        return false;
+    if (item > kMaxImageBytes / md.arraySize)
+        return false;
+    bytes = item * md.arraySize;
+    return true;
+}
+
 size_t FullChain(size_t width, size_t height)
 {
     size_t levels = 1;
@@ -230,18 +258,8 @@ HRESULT ScratchImage::Initialize(const TexMetadata& md)
     if (md.dimension != TEX_DIMENSION_TEXTURE2D || !tfdxt::MetadataValid(md))
         return E_INVALIDARG;
     size_t total = 0;
-    {
-        size_t w = md.width, h = md.height;
-        for (size_t l = 0; l < md.mipLevels; ++l)
-        {
-            size_t row, slice;
-            if (!PitchOf(md.format, w, h, row, slice))
-                return E_INVALIDARG;
-            total += slice;
-            w = w > 1 ? w / 2 : 1;
-            h = h > 1 ? h / 2 : 1;
-        }
-    }
+    if (!tfdxt::ItemBytes(md, total))
+        return E_INVALIDARG;
     if (total > (size_t(1) << 34) / md.arraySize)
         return E_OUTOFMEMORY;
     const size_t count = md.arraySize * md.mipLevels;

@@ -10,11 +10,17 @@ namespace tfdxt
 // Largest side and mip count a reader accepts.
 constexpr size_t kMaxSide = 16384;
 constexpr size_t kMaxArray = 2048;
+// Most bytes a reader decodes one file into (every item and mip together).
+constexpr size_t kMaxImageBytes = size_t(512) << 20;
 
 void Count(const char* name, uint64_t n = 1);
 size_t FullChain(size_t width, size_t height);
 // Checks a metadata for sizes, mips and array against the limits.
 bool MetadataValid(const DirectX::TexMetadata& m);
+// Bytes of one item's mip chain in the scratch layout; false for a format without a pitch.
+bool ItemBytes(const DirectX::TexMetadata& md, size_t& bytes);
+// Bytes of every item, when the metadata is valid and they stay within kMaxImageBytes.
+bool FitsBudget(const DirectX::TexMetadata& md, size_t& bytes);
 
 // RGBA float texels of one image (unpacked from its format), and back.
 bool LoadRow(const DirectX::Image& img, size_t y, float* rgba);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "oxLog.h"
 #include "tfDxtInternal.h"
 
 using namespace DirectX;
@@ -60,6 +61,31 @@ void FillMetadata(const TgaInfo& info, TexMetadata& md)
     md.dimension = TEX_DIMENSION_TEXTURE2D;
 }
 
+// Whether the bytes after the header can hold the declared image, and whether it stays
+// within the decoding budget; reported when not. A run-length packet covers at most 128
+// texels with at least its head byte and one texel.
+bool BodyCanFill(const TgaInfo& info, const TexMetadata& md, size_t size)
+{
+    size_t decoded = 0;
+    if (!tfdxt::FitsBudget(md, decoded))
+    {
+        OX_ERROR("GRAPH3D", "TGA image of %zu x %zu exceeds the %zu MiB a file may decode to", info.width,
+                 info.height, tfdxt::kMaxImageBytes >> 20);
+        return false;
+    }
+    const size_t texels = info.width * info.height;
+    const size_t texelBytes = info.bits / 8;
+    const size_t needed = info.rle ? (texels + 127) / 128 * (1 + texelBytes) : texels * texelBytes;
+    const size_t present = size - info.offset;
+    if (present < needed)
+    {
+        OX_ERROR("GRAPH3D", "TGA image of %zu x %zu needs at least %zu bytes of texels, %zu present", info.width,
+                 info.height, needed, present);
+        return false;
+    }
+    return true;
+}
+
 // One file texel into the image's layout.
 void PutTexel(const TgaInfo& info, const uint8_t* src, uint8_t* dst)
 {
@@ -94,6 +120,8 @@ HRESULT LoadFromTGAMemory(const void* pSource, size_t size, TexMetadata* metadat
         return hr;
     TexMetadata md;
     FillMetadata(info, md);
+    if (!BodyCanFill(info, md, size))
+        return E_FAIL;
     ScratchImage out;
     hr = out.Initialize(md);
     if (FAILED(hr))

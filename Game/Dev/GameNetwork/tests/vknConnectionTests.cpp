@@ -11,6 +11,8 @@
 #include <thrift/protocol/TCompactProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
+#include "TestSupport/tfFileBytes.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "netpeer.h"
 #include "rzcException.h"
 #include "vkChatService.h"
@@ -241,6 +243,23 @@ TEST_F(ConnectionTest, FragmentedAndCompressedNotificationsQueueAtOnce)
     std::unique_ptr<vknContainer> zipped(m_Conn.PopMessage(32u));
     ASSERT_NE(dynamic_cast<vkChatService_NotifyChat_data_t*>(zipped.get()), nullptr);
     EXPECT_EQ(static_cast<vkChatService_NotifyChat_data_t*>(zipped.get())->m_strMsg, big);
+}
+
+TEST_F(ConnectionTest, MessageBeyondItsBudgetEndsTheConnection)
+{
+    tfRecordingLog log;
+    Connect();
+    // About 1 KB on the wire, 1 MiB inflated, a list of a million empty records decoded.
+    const std::string payload = tfReadBytes(std::string(TF_TEST_DATA_DIR) + "/net_assetlist_1M_records.bin");
+    ASSERT_EQ(payload.size(), 1048603u);
+    const std::string packet = Frame(ServiceHeader(3, 7), Compressed(payload));
+    ASSERT_LT(packet.size(), 4096u);
+    ASSERT_TRUE(m_Peer.SendRaw(packet));
+    ASSERT_TRUE(WaitFor([&] { return !m_Conn.IsConnected(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_Conn.GetManager()->IsRunning(); }));
+    EXPECT_EQ(m_Conn.GetMessageCount(), 0u);
+    EXPECT_TRUE(log.Contains(oxLogType_ERROR, "Refused a message of service LOGIN (1048603 bytes) beyond its budget"));
+    EXPECT_TRUE(log.Contains(oxLogType_ERROR, "ended: Message beyond its byte budget"));
 }
 
 TEST_F(ConnectionTest, PeerClosingEmptiesTheQueuesAndEndsTheConnection)

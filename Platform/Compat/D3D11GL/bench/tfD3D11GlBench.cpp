@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/tfBenchRatio.h"
 #include "tfD3D11Gl.h"
 #include "tfD3DCompiler.h"
 
@@ -225,3 +226,9 @@ void DirectGl(benchmark::State& state)
 
 BENCHMARK(ThroughStandIn)->Unit(benchmark::kMillisecond);
 BENCHMARK(DirectGl)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return tfRunBenchmarksWithRatio(argc, argv, "ThroughStandIn", "DirectGl",
+                                    "the stand-in's frame time over direct GL's (target: at most 1.3)");
+}

@@ -173,6 +173,10 @@ bool aenEntityManager::Stop()
     return factory && result;
 }
 
+static_assert((u32)aenEntityManager::E_SECTION_POOL_COUNT == (u32)sbEPrototypeSection_COUNT,
+              "one pool per section kind");
+static_assert((u32)aenEntityManager::E_PATTERN_COUNT == (u32)aenEEntity_COUNT, "one pattern per entity kind");
+
 void aenEntityManager::RegisterPrototypeSectionPools()
 {
     m_vpPrototypeSectionPool.assign(E_SECTION_POOL_COUNT, nullptr);
@@ -183,7 +187,7 @@ void aenEntityManager::RegisterPrototypeSectionPools()
             continue;
         cePrototypeSectionPool* pool = row.m_pfnCreate();
         pool->SetElementName(row.m_pElementName);
-        pool->SetName(row.m_pName);
+        pool->SetName(aenSectionTag(i));
         pool->SetTypeId((s32)i);
         pool->Init();
         m_vpPrototypeSectionPool[i] = pool;
@@ -191,7 +195,7 @@ void aenEntityManager::RegisterPrototypeSectionPools()
     }
     for (u32 i = 0; i < E_SECTION_POOL_COUNT; ++i)
         if (!m_vpPrototypeSectionPool[i])
-            OX_ERROR(kModule, "Null pointer, missing prototype section <%s> declaration", g_aSectionPoolRows[i].m_pName);
+            OX_ERROR(kModule, "Null pointer, missing prototype section <%s> declaration", aenSectionTag(i));
 }
 
 void aenEntityManager::CreateEntityPatterns()
@@ -201,7 +205,7 @@ void aenEntityManager::CreateEntityPatterns()
     {
         const aenPatternRow& row = g_aPatternRows[i];
         auto* pattern = new ceEntityPattern();
-        pattern->SetName(row.m_pName);
+        pattern->SetName(aenEntityName(i));
         pattern->SetId((s32)i);
         pattern->SetScene(row.m_iScene);
         pattern->Build(ToNames(row.m_Mandatory), ToNames(row.m_Optional));

@@ -29,8 +29,8 @@ public:
     static cbSettingTable s_GetSettings();
     enum : u32
     {
-        E_SECTION_POOL_COUNT = 35,
-        E_PATTERN_COUNT = 37,
+        E_SECTION_POOL_COUNT = 35, // sbEPrototypeSection_COUNT
+        E_PATTERN_COUNT = 37,      // aenEEntity_COUNT
     };
     using NameList = std::vector<std::string>;
     // Where an entity's company name comes from; without a source no entity has one.

@@ -508,11 +508,18 @@ bool amaSceneFile::ReadWorkshopItems(cbSave& save, ReadSource& source, std::vect
                      save.GetPath().c_str(), count, left);
             ok = false;
         }
+        // The claimed size may itself be false: the list grows only by what has arrived.
         std::vector<u64> read;
-        if (ok)
-            read.resize(count);
-        for (u32 i = 0; ok && i < count; ++i)
-            ok = stream.Serialize(&read[i], 8, 1) == 1;
+        for (u32 done = 0; ok && done < count;)
+        {
+            const u32 piece = std::min<u32>(count - done, (u32)E_WORKSHOP_PIECE);
+            read.resize((size_t)done + piece);
+            ok = stream.Serialize(&read[done], 8, piece) == piece;
+            done += piece;
+            if (!ok)
+                OX_ERROR(kModule, "Scene loading has FAILED for <%s>: the file ends inside its %u workshop items",
+                         save.GetPath().c_str(), count);
+        }
         if (ok)
             items.swap(read);
     }

@@ -55,6 +55,7 @@ public:
     enum : u32
     {
         E_STREAM_RESERVE = 0x40000,
+        E_WORKSHOP_PIECE = 0x2000, // workshop items read at a time
     };
 
     amaSceneFile();

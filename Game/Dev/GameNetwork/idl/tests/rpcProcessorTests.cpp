@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "rpcTestSupport.h"
-#include "rzsRpc.h"
+#include "TestSupport/tfPeakMemory.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "rzsBoundedCompactProtocol.h"
+#include "rzsRpc.h"
 #include "vkLoginServiceRecords.h"
 #include "vknServiceComponents.h"
 
@@ -264,4 +266,66 @@ TEST(ServiceComponents, CreateKeysTheBundleAndDestroyReleasesIt)
     EXPECT_EQ(b->GetHandler(), nullptr);
     EXPECT_EQ(b->GetServiceId().GetIndex(), 0u);
     EXPECT_STREQ(b->GetServiceId().GetName(), "");
+}
+
+namespace
+{
+// A message of the login service whose list (field 1) holds count empty structs, all present.
+std::string ListOfEmptyStructs(const char* method, u32 count)
+{
+    return WireWriter().Begin(method).ListBegin(1, T_STRUCT, count).Bytes() + std::string(count, '\0') +
+           std::string(2, '\0');
+}
+} // namespace
+
+// Messages whose bytes are all present but which decode into far more memory
+// than they take on the wire: refused for their budget, marked for the
+// connection to end, and never held in memory.
+TEST(Processor, HostileMessagesAreRefusedWithinTheirBudget)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        // 1 MiB after inflation: a list of 1,048,575 empty asset records.
+        {"net_assetlist_1M_records.bin", ReadDataFile("net_assetlist_1M_records.bin"),
+         "decodes into more than 33554432 bytes"},
+        {"200,000 empty friends", ListOfEmptyStructs("NotifyListFriends", 200000), "decodes into more than"},
+        {"larger than a message", std::string(rzsThriftManager::E_MAX_MESSAGE_BYTES + 1, '\0'),
+         "larger than a message may be"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 1000u);
+        tfRecordingLog log;
+        RpcConnection conn;
+        tfPeakMemory peak;
+        peak.Start();
+        EXPECT_FALSE(conn.Feed(gServId_LOGIN, c.bytes));
+        EXPECT_LE(peak.Rise(), c.bytes.size() + tfHostileMemoryAllowance);
+        EXPECT_TRUE(conn.m_Manager.WasRefused());
+        EXPECT_EQ(conn.m_Pipes.Incoming().GetMessageCount(), 0u);
+        EXPECT_EQ(log.CountFrom(oxLogType_ERROR, "NETWORK"), 1u);
+        EXPECT_TRUE(log.Contains(oxLogType_ERROR, "beyond its budget")) << c.name;
+        EXPECT_TRUE(log.Contains(oxLogType_ERROR, c.error)) << c.name;
+        EXPECT_EQ(conn.InputLeft(), "");
+    }
+}
+
+TEST(Processor, MessagesWithinTheBudgetQueueWithTheirCost)
+{
+    tfRecordingLog log;
+    RpcConnection conn;
+    EXPECT_TRUE(conn.Feed(gServId_LOGIN, ListOfEmptyStructs("NotifyListFriends", 1000)));
+    EXPECT_FALSE(conn.m_Manager.WasRefused());
+    std::unique_ptr<vknContainer> record(conn.m_Pipes.Incoming().PopMessage());
+    ASSERT_NE(record, nullptr);
+    // Each element counts for a decoded struct's estimate.
+    EXPECT_GE(record->GetByteCost(), 1000 * rzsBoundedCompactProtocol::E_STRUCT_COST);
+    EXPECT_LE(record->GetByteCost(), 1000 * rzsBoundedCompactProtocol::E_STRUCT_COST + 4096);
+    EXPECT_EQ(log.CountFrom(oxLogType_ERROR, "NETWORK"), 0u);
 }

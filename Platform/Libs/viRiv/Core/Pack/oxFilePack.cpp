@@ -1,7 +1,9 @@
 #include "oxFilePack.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <zlib.h>
 
@@ -395,6 +397,13 @@ bool oxFilePack::ParseFat(const u8* data, u32 size, u32 version, u32 nEntries, u
                  nEntries, size);
         return false;
     }
+    struct Span
+    {
+        u32 m_uOffset;
+        u32 m_uStored;
+        u32 m_uIndex;
+    };
+    std::vector<Span> spans;
     u32 pos = 0;
     for (u32 i = 0; i < nEntries; ++i)
     {
@@ -459,9 +468,27 @@ bool oxFilePack::ParseFat(const u8* data, u32 size, u32 version, u32 nEntries, u
                 return false;
             }
         }
+        if (!info.IsDeleted() && info.m_Info.m_CompressedSize > 0)
+            spans.push_back({info.m_Info.m_OffsetInPak, info.m_Info.m_CompressedSize, i});
         if (info.m_strFilename.IsEmpty())
             continue;
         out[info.m_strFilename] = info;
+    }
+    // Entries are written one after another: stored bytes claimed by two entries mean a
+    // size that reaches into its neighbour, which would let the entry claim a content
+    // size its own bytes cannot inflate to.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.m_uOffset < b.m_uOffset; });
+    for (size_t k = 1; k < spans.size(); ++k)
+    {
+        const Span& before = spans[k - 1];
+        if ((u64)before.m_uOffset + before.m_uStored > spans[k].m_uOffset)
+        {
+            OX_ERROR("CORE", "oxFilePack: entry %u of <%s> (offset %u, stored %u) runs into entry %u at offset %u",
+                     before.m_uIndex, packName, before.m_uOffset, before.m_uStored, spans[k].m_uIndex,
+                     spans[k].m_uOffset);
+            out.clear();
+            return false;
+        }
     }
     return true;
 }

@@ -221,6 +221,7 @@ u32 oxFilePackBuffered::InflateBuffered(void* destination, u32 length, u32 unuse
     const u32 wanted = info.m_UncompressedSize - m_uDelivered;
     m_stream->avail_out = length < wanted ? length : wanted;
     const u32 room = m_stream->avail_out;
+    bool ended = false;
     while (m_stream->avail_out > 0)
     {
         if (m_stream->avail_in == 0)
@@ -244,12 +245,23 @@ u32 oxFilePackBuffered::InflateBuffered(void* destination, u32 length, u32 unuse
             return 0;
         }
         if (ret == Z_STREAM_END)
+        {
+            ended = true;
             break;
+        }
         if (ret == Z_BUF_ERROR && m_stream->avail_in != 0)
             break;
     }
     const u32 produced = room - m_stream->avail_out;
     m_uDelivered += produced;
+    if (ended && m_uDelivered < info.m_UncompressedSize)
+    {
+        // The table claimed more than the entry's data holds: what it claims cannot arrive.
+        OX_ERROR("CORE", "Entry <%s> of pak <%s> ends after %u of its %u bytes", m_FileInfo.m_strFilename.c_str(),
+                 m_strName.c_str(), m_uDelivered, info.m_UncompressedSize);
+        EndInflate();
+        return produced;
+    }
     if (m_uDelivered >= info.m_UncompressedSize)
         EndInflate();
     return produced;

@@ -637,6 +637,14 @@ bool oxXMLParser::ScanTag(Input& in, Tok& tok)
         // Most tags are plain start and end tags: settle those before the rarer forms.
         if (p + 1 < end && (IsAlpha(p[1]) || p[1] == '_') && p[1] != 'i' && p[1] != 'I')
             return tok = Fixed(in, 1, T_LT), true;
+        // A name follows "<" at once, as in XML: "< Inherits" would read as an element
+        // but be saved as an include.
+        if (p + 1 < end && (p[1] == ' ' || p[1] == '\t' || p[1] == '\n' || p[1] == '\r'))
+        {
+            SetLexeme(p, 1);
+            Abort("whitespace after '<'");
+            return tok = T_ERROR, true;
+        }
         if (p + 1 < end && p[1] == '/')
             return tok = Fixed(in, 2, T_ENDTAG), true;
         if (StartsWith(p, end, "<!--"))

@@ -366,6 +366,14 @@ const DamageCase s_DamageCases[] = {
     {"entry overlapping the table",
      [] { return BuildPack({{"a.txt", "alpha", false, false, false, -1, 4096, 4096}}); }},
     {"entry inside the header", [] { return BuildPack({{"a.txt", "alpha", false, false, false, 4}}); }},
+    {"stored size running into the next entry",
+     [] {
+         const std::string content = MakeContent(600, 8);
+         const s64 spanning = (s64)Deflate(content).size() + 3;
+         return BuildPack({{"a.txt", content, true, false, false, -1, spanning}, {"b.txt", "bravo", false}});
+     }},
+    {"two entries at one offset",
+     [] { return BuildPack({{"a.txt", "alpha", false}, {"b.txt", "bravo", false, false, false, 48}}); }},
     {"stored sizes differ", [] { return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, 9}}); }},
     {"impossible inflate ratio",
      [] { return BuildPack({{"a.txt", "alpha", true, false, false, -1, -1, 0xF0000000}}); }},

@@ -12,6 +12,7 @@
 #include "oxXMLDTD.h"
 #include "oxXMLReader.h"
 #include "TestSupport/oxXMLTestSupport.h"
+#include "TestSupport/tfPeakMemory.h"
 
 namespace
 {
@@ -105,6 +106,8 @@ TEST_F(XMLReaderTest, RejectsWithTheErrorTexts)
         {"<a b=\"1/>", "Unknown char \"", "\"", 1},
         {"<a>1</a b>", "parse error", "b", 1},
         {"<a\n/ >", "Unknown char /", "/", 2},
+        {"< a/>", "whitespace after '<'", "<", 1},
+        {"<a>\n<\tb/></a>", "whitespace after '<'", "<", 2},
     };
     for (const auto& c : cases)
     {
@@ -310,9 +313,10 @@ TEST_F(XMLReaderTest, IncludeNestingLimitAndCycles)
     }
 }
 
-TEST_F(XMLReaderTest, HostileIncludesFailFast)
+TEST_F(XMLReaderTest, HostileDocumentsFailFast)
 {
-    // Inputs that made the reader's work grow as k^15: each fails with a limit report.
+    // Inputs that made the reader's work grow as k^15, or that read back otherwise
+    // than they were saved: each fails with a report, within a small memory allowance.
     struct Callback
     {
         std::string text;
@@ -334,6 +338,8 @@ TEST_F(XMLReaderTest, HostileIncludesFailFast)
         {"xml_include_amplification.xml", true, "Include cycle: "},
         {"a2.xml", false, "Include cycle: "},
         {"a3.xml", false, "Include cycle: "},
+        // "<\nInherits file=\"\"/>" would be an element saved as an include.
+        {"xml_space_after_lt.xml", false, "whitespace after '<'"},
     };
     for (const auto& c : cases)
     {
@@ -343,6 +349,8 @@ TEST_F(XMLReaderTest, HostileIncludesFailFast)
         oxXML doc;
         bool ok;
         Callback callback;
+        tfPeakMemory peak;
+        peak.Start();
         if (c.withCallback)
         {
             const std::string all = ReadFile(path);
@@ -356,6 +364,7 @@ TEST_F(XMLReaderTest, HostileIncludesFailFast)
         else
             ok = doc.LoadFromFile(path.c_str());
         EXPECT_FALSE(ok);
+        EXPECT_LE(peak.Rise(), ReadFile(path).size() + tfHostileMemoryAllowance);
         EXPECT_EQ(1u, doc.GetErrorFlag());
         EXPECT_EQ(0u, doc.GetChildCount());
         EXPECT_EQ(0, strncmp(c.error, doc.GetLastError().c_str(), strlen(c.error))) << doc.GetLastError().c_str();

@@ -87,7 +87,7 @@ struct mgEngineDx::AdapterInfo
 
 mgEngineDx::mgEngineDx()
     : m_pSignals(new Signals()), m_BackgroundColor(128, 128, 128, 255), m_pAdapterInfo(new AdapterInfo()),
-      m_pColorTarget(new boost::shared_ptr<WrapperDx11::Texture>()),
+      m_pSwapChainDesc(new DXGI_SWAP_CHAIN_DESC{}), m_pColorTarget(new boost::shared_ptr<WrapperDx11::Texture>()),
       m_pDepthTarget(new boost::shared_ptr<WrapperDx11::Texture>()), m_pPrevious(s_pEngine)
 {
     for (mmMatrix44* m : {&m_World, &m_View, &m_InvView, &m_Proj, &m_ViewProj, &m_WorldViewProj})
@@ -128,6 +128,7 @@ mgEngineDx::~mgEngineDx()
     delete m_pColorTarget;
     delete m_pDepthTarget;
     delete m_pAdapterInfo;
+    delete m_pSwapChainDesc;
     delete m_pSignals;
     if (s_pEngine == this)
         s_pEngine = m_pPrevious;
@@ -317,7 +318,9 @@ HRESULT mgEngineDx::CreateDevice()
         OX_ERROR(s_Module, "mgEngineDx::CreateDevice: no display mode for full screen, starting windowed");
         m_Settings.m_bWindowed = 1;
     }
-    DXGI_SWAP_CHAIN_DESC desc{};
+    // The engine keeps the description it makes the swap chain with.
+    *m_pSwapChainDesc = DXGI_SWAP_CHAIN_DESC{};
+    DXGI_SWAP_CHAIN_DESC& desc = *m_pSwapChainDesc;
     desc.OutputWindow = m_hWnd;
     desc.SampleDesc.Count = m_Settings.m_uSampleCount;
     desc.SampleDesc.Quality = m_Settings.m_uSampleQuality;
@@ -662,13 +665,14 @@ bool mgEngineDx::SelectClosestVideoMode()
 bool mgEngineDx::ToggleFullScreen()
 {
     m_Settings.m_bWindowed = m_Settings.m_bWindowed ? 0 : 1;
-    if (!m_hWnd || !IsWindow(m_hWnd))
-        return false;
+    // Without a window the steps on the window are skipped; the swap chain's are taken
+    // (and report their failures) all the same.
+    const bool window = m_hWnd && IsWindow(m_hWnd);
     if (!m_Settings.m_bWindowed)
     {
         WINDOWPLACEMENT placement{};
         placement.length = sizeof(placement);
-        if (GetWindowPlacement(m_hWnd, &placement))
+        if (window && GetWindowPlacement(m_hWnd, &placement))
         {
             const RECT& r = placement.rcNormalPosition;
             SetWindowRect(r.left, r.top, (u32)(r.right - r.left), (u32)(r.bottom - r.top));
@@ -684,14 +688,21 @@ bool mgEngineDx::ToggleFullScreen()
     }
     if (m_Settings.m_bWindowed)
     {
-        SetWindowLongPtrA(m_hWnd, GWL_STYLE, (LONG_PTR)(WS_VISIBLE | WS_OVERLAPPEDWINDOW));
-        SetWindowPos(m_hWnd, HWND_NOTOPMOST, m_Settings.m_iWindowX, m_Settings.m_iWindowY, (int)m_Settings.m_uWindowWidth,
-                     (int)m_Settings.m_uWindowHeight, SWP_SHOWWINDOW);
+        if (window)
+        {
+            SetWindowLongPtrA(m_hWnd, GWL_STYLE, (LONG_PTR)(WS_VISIBLE | WS_OVERLAPPEDWINDOW));
+            SetWindowPos(m_hWnd, HWND_NOTOPMOST, m_Settings.m_iWindowX, m_Settings.m_iWindowY,
+                         (int)m_Settings.m_uWindowWidth, (int)m_Settings.m_uWindowHeight, SWP_SHOWWINDOW);
+        }
     }
     else
     {
-        SetWindowLongPtrA(m_hWnd, GWL_STYLE, (LONG_PTR)(WS_POPUP | WS_VISIBLE | WS_SYSMENU));
-        SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, m_Settings.m_iFullScreenWidth, m_Settings.m_iFullScreenHeight, 0);
+        if (window)
+        {
+            SetWindowLongPtrA(m_hWnd, GWL_STYLE, (LONG_PTR)(WS_POPUP | WS_VISIBLE | WS_SYSMENU));
+            SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, m_Settings.m_iFullScreenWidth, m_Settings.m_iFullScreenHeight,
+                         0);
+        }
         if (m_pSwapChain)
         {
             const HRESULT hr = m_pSwapChain->ResizeTarget(&GetCurrentVideoMode());
@@ -711,6 +722,7 @@ bool mgEngineDx::ToggleFullScreen()
         MG_CHECK_HR(hr, "\"Swap chain : Error changing Fullscreen state\"");
         return true;
     }
+    m_pSwapChain->GetDesc(m_pSwapChainDesc);
     if (m_Settings.m_bWindowed)
         ClipCursor(nullptr);
     else
@@ -718,7 +730,8 @@ bool mgEngineDx::ToggleFullScreen()
         const RECT clip{0, 0, (LONG)m_Settings.m_iFullScreenWidth, (LONG)m_Settings.m_iFullScreenHeight};
         ClipCursor(&clip);
     }
-    m_bActive = 1;
+    if (window)
+        m_bActive = 1;
     return true;
 }
 
@@ -739,6 +752,8 @@ bool mgEngineDx::SetVideoMode(u32 index)
         }
     }
     OnWindowResize();
+    if (m_pSwapChain)
+        m_pSwapChain->GetDesc(m_pSwapChainDesc);
     const RECT clip{0, 0, (LONG)m_Settings.m_iFullScreenWidth, (LONG)m_Settings.m_iFullScreenHeight};
     ClipCursor(&clip);
     m_pSignals->Fire(m_pSignals->m_VideoModeChangeLock, m_pSignals->m_VideoModeChange, m_uBackBufferWidth,

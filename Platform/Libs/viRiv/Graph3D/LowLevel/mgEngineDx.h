@@ -22,6 +22,8 @@
 #include "tfD3D11Fwd.h"
 #include "tfWin32Fwd.h"
 
+struct DXGI_SWAP_CHAIN_DESC;
+
 class oxCriticalSection;
 class mgFontCtrl;
 class mgFontDx;
@@ -123,6 +125,9 @@ public:
     ID3D11Device* GetDX11Device() const { return m_pDevice; }
     DeviceContext* GetDeviceContext() const { return m_pDeviceContext; }
     IDXGISwapChain* GetSwapChain() const { return m_pSwapChain; }
+    // The swap chain's description: as made, then as read back from the swap chain after
+    // each full-screen toggle and video-mode change.
+    const DXGI_SWAP_CHAIN_DESC& GetSwapChainDesc() const { return *m_pSwapChainDesc; }
     // The swap chain's buffer 0; null without back buffers.
     ID3D11Texture2D* GetBackBuffer() const { return m_pBackBuffer; }
     HWND GetWindow() const { return m_hWnd; }
@@ -168,7 +173,8 @@ public:
     bool HasVideoMode(u32 width, u32 height) const;
     bool SelectVideoModeBySize();
     bool SelectClosestVideoMode();
-    // Windowed <-> full screen. False when no mode fits a full-screen request.
+    // Windowed <-> full screen. False when no mode fits a full-screen request. Without a
+    // window only the swap chain is switched, and the answer is true.
     bool ToggleFullScreen();
     bool IsWindowed() const { return m_Settings.m_bWindowed != 0; }
     void SetWindowed(bool windowed) { m_Settings.m_bWindowed = windowed ? 1 : 0; }
@@ -387,6 +393,7 @@ private:
     u32 m_uCurrentMode = 0;
     DXGI_MODE_DESC* m_pModes = nullptr;
     IDXGISwapChain* m_pSwapChain = nullptr;
+    DXGI_SWAP_CHAIN_DESC* m_pSwapChainDesc;
     ID3D11Device* m_pDevice = nullptr;
     ID3D11DeviceContext* m_pImmediateContext = nullptr;
     boost::shared_ptr<WrapperDx11::Texture>* m_pColorTarget;

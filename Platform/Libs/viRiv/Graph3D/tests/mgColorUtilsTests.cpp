@@ -104,6 +104,17 @@ TEST(FormatUtilsTest, TextureMemoryAndFormatNames)
         {256, 256, 1, DXGI_FORMAT_BC3_UNORM, 65536 + 27},
         {256, 256, 1, DXGI_FORMAT_BC4_UNORM, 32768}, // other block formats: bits per pixel only
         {65536, 65536, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 0xFFFFFFFFu}, // 64 GiB: clamped, not wrapped
+        // Sides that are no powers of two: the product with 4/3 rounds in single precision
+        // (in double precision these give 47999997, 79999995, 89522175 and 95999983).
+        {3000, 3000, 12, DXGI_FORMAT_R8G8B8A8_UNORM, 47999996},
+        {5000, 3000, 2, DXGI_FORMAT_R8G8B8A8_UNORM, 79999992},
+        {4097, 4097, 13, DXGI_FORMAT_R8G8B8A8_UNORM, 89522168}, // 16785409 texels round to 16785408 first
+        {3001, 2999, 12, DXGI_FORMAT_R16G16B16A16_FLOAT, 95999984},
+        {1023, 767, 10, DXGI_FORMAT_R8G8B8A8_UNORM, 4184751},
+        {2047, 1023, 11, DXGI_FORMAT_R8_UNORM, 2792107},
+        {3000, 3000, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 36000000}, // one level: no 4/3
+        {100, 60, 7, DXGI_FORMAT_BC1_UNORM, 4013},
+        {1000, 1000, 10, DXGI_FORMAT_BC3_UNORM, 1333360},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.bytes, mgUtils::ComputeTextureMemorySize(c.w, c.h, c.mips, c.format)) << c.format;

@@ -425,6 +425,71 @@ TEST_F(EngineTest, ToggleFullScreenAndBack)
               }));
 }
 
+TEST_F(EngineTest, SwapChainDescriptionIsKeptAndReadBack)
+{
+    HWND hWnd = StartEngine();
+    const DXGI_SWAP_CHAIN_DESC& desc = m_pEngine->GetSwapChainDesc();
+    auto sameAsSwapChain = [&] {
+        DXGI_SWAP_CHAIN_DESC live{};
+        m_pEngine->GetSwapChain()->GetDesc(&live);
+        return live.Windowed == desc.Windowed && live.BufferDesc.Width == desc.BufferDesc.Width &&
+               live.BufferDesc.Height == desc.BufferDesc.Height && live.BufferDesc.Format == desc.BufferDesc.Format &&
+               live.Flags == desc.Flags && live.OutputWindow == desc.OutputWindow;
+    };
+    // As made: windowed, the window's size, the settings' format.
+    EXPECT_EQ(hWnd, desc.OutputWindow);
+    EXPECT_TRUE(desc.Windowed);
+    EXPECT_EQ(800u, desc.BufferDesc.Width);
+    EXPECT_EQ(600u, desc.BufferDesc.Height);
+    EXPECT_EQ(DXGI_FORMAT_R8G8B8A8_UNORM, desc.BufferDesc.Format);
+    EXPECT_EQ(1u, desc.BufferCount);
+    EXPECT_EQ((UINT)DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH, desc.Flags);
+    EXPECT_TRUE(sameAsSwapChain());
+
+    ASSERT_TRUE(m_pEngine->ToggleFullScreen());
+    EXPECT_FALSE(desc.Windowed) << "read back after the toggle";
+    EXPECT_TRUE(sameAsSwapChain());
+
+    // A mode change resizes the buffers; the description follows.
+    const u32 other = m_pEngine->GetCurrentVideoModeIndex() == 0 ? 1 : 0;
+    const DXGI_MODE_DESC& mode = m_pEngine->GetVideoMode(other);
+    ASSERT_TRUE(m_pEngine->SetVideoMode(other));
+    EXPECT_EQ(mode.Width, desc.BufferDesc.Width);
+    EXPECT_EQ(mode.Height, desc.BufferDesc.Height);
+    EXPECT_TRUE(sameAsSwapChain());
+
+    ASSERT_TRUE(m_pEngine->ToggleFullScreen());
+    EXPECT_TRUE(desc.Windowed);
+    EXPECT_TRUE(sameAsSwapChain());
+}
+
+TEST_F(EngineTest, ToggleFullScreenWithoutAWindowSwitchesTheFlag)
+{
+    // No device: only the flag and the chosen mode change.
+    StartSettings();
+    m_pEngine->SetVideoModeFilter(AcceptVideoMode);
+    ASSERT_TRUE(m_pEngine->InitDXGI());
+    EXPECT_TRUE(m_pEngine->ToggleFullScreen());
+    EXPECT_FALSE(m_pEngine->IsWindowed());
+    EXPECT_EQ(800u, m_pEngine->GetCurrentVideoMode().Width);
+    EXPECT_TRUE(m_pEngine->ToggleFullScreen());
+    EXPECT_TRUE(m_pEngine->IsWindowed());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ASSERT));
+}
+
+TEST_F(EngineTest, ToggleFullScreenAfterTheWindowWentReportsTheSwapChainFailure)
+{
+    HWND hWnd = StartEngine();
+    ASSERT_TRUE(DestroyWindow(hWnd));
+    m_Log.Clear();
+    EXPECT_TRUE(m_pEngine->ToggleFullScreen());
+    EXPECT_FALSE(m_pEngine->IsWindowed());
+    EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+                  return r.m_sText.find("\"Swap chain : Error resizing target\"") != std::string::npos;
+              }));
+    EXPECT_TRUE(m_pEngine->GetSwapChainDesc().Windowed) << "nothing was read back";
+}
+
 TEST_F(EngineTest, WindowResizeRebuildsTheBuffersBetweenTheSignals)
 {
     HWND hWnd = StartEngine();

@@ -98,10 +98,46 @@ struct AppliEntityTest : ::testing::Test
     std::filesystem::path root;
 };
 
+TEST_F(AppliEntityTest, TablesAreIndexedByTheirEnumerations)
+{
+    // Each row sits at its own enumeration value, and the texts are the tags and names.
+    for (u32 i = 0; i < sbEPrototypeSection_COUNT; ++i)
+        EXPECT_EQ((s32)i, (s32)g_aSectionPoolRows[i].m_eKind) << i;
+    for (u32 i = 0; i < aenEEntity_COUNT; ++i)
+        EXPECT_EQ((s32)i, (s32)g_aPatternRows[i].m_eEntity) << i;
+    struct Case
+    {
+        u32 m_uValue;
+        const char* m_szSection; // null: past the table
+        const char* m_szEntity;
+    };
+    const Case cases[] = {
+        {0, "ENTITY", "RESIDENCE"},          {1, "DISPLAY", "BUILDING"},
+        {10, "RESOURCEAGENT", "EDITEDPROTOTYPE"}, {29, "CONDITIONS", "ZAC_FIRM"},
+        {34, "LIVEINFOCONTAINER", "MULTIBUS"}, {36, nullptr, "HUB"},
+        {37, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_uValue);
+        EXPECT_STREQ(c.m_szSection ? c.m_szSection : "", aenSectionTag(c.m_uValue));
+        EXPECT_STREQ(c.m_szEntity ? c.m_szEntity : "", aenEntityName(c.m_uValue));
+    }
+    // The tables read the names back to their values, the prefix cut.
+    s32 value = -1;
+    EXPECT_TRUE(oxEnumText<aenEEntity>::s_GetInstance()->FromText("ZAC_RESIDENCE", value));
+    EXPECT_EQ((s32)aenEEntity_ZAC_RESIDENCE, value);
+    EXPECT_TRUE(oxEnumText<sbEPrototypeSection>::s_GetInstance()->FromText("GEMDOMAIN", value));
+    EXPECT_EQ((s32)sbEPrototypeSection_GEMDOMAIN, value);
+    EXPECT_FALSE(oxEnumText<aenEEntity>::s_GetInstance()->FromText("aenEEntity_HUB", value));
+    EXPECT_EQ(35, (s32)sbEPrototypeSection_COUNT);
+    EXPECT_EQ(37, (s32)aenEEntity_COUNT);
+}
+
 TEST_F(AppliEntityTest, BuiltInTables)
 {
     EXPECT_STREQ("ResourceComponent", g_aSectionPoolRows[10].m_pElementName);
-    EXPECT_STREQ("RESOURCEAGENT", g_aSectionPoolRows[10].m_pName);
+    EXPECT_STREQ("RESOURCEAGENT", aenSectionTag(10));
     EXPECT_EQ(36u, manager->GetPrototypeSectionPools().size() + 1); // 35 rows
     ASSERT_NE(nullptr, manager->GetPrototypeSectionPool(0u));
     EXPECT_TRUE(manager->GetPrototypeSectionPool(0u)->GetName() == "ENTITY");

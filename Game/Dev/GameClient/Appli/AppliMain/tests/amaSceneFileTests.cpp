@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "TestSupport/tfGolden.h"
+#include "TestSupport/tfPeakMemory.h"
 #include "amaSceneFileTestSupport.h"
 
 namespace
@@ -266,6 +268,41 @@ TEST_F(amaSceneFileTest, DamagedCountsAndTablesFailTheLoad)
         EXPECT_TRUE(m_oLog.Contains(oxLogType_ERROR, c.m_szError)) << c.m_szName;
         EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR_BUILD)) << c.m_szName;
         EXPECT_FALSE(m_oFile.CheckSceneFile(c.m_szName)) << c.m_szName;
+    }
+}
+
+// Saves shaped by a fuzzer: each fails with a logged error and costs little memory.
+TEST_F(amaSceneFileTest, HostileSavesFailWithinTheirMemoryAllowance)
+{
+    struct Case
+    {
+        const char* m_szFile;
+        const char* m_szError;
+    };
+    const Case cases[] = {
+        // "gamedata.bin" claims 2.15e9 bytes through a stored size spanning a padding
+        // entry, and a workshop list of 0x10000000 items.
+        {"citysave_workshop_count_2GiB.sav", "runs into entry"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_szFile);
+        const std::string bytes = tfReadBytes(tfGoldenPath("AppliMain", c.m_szFile));
+        ASSERT_FALSE(bytes.empty());
+        tfWriteBytes(DiskPath(c.m_szFile), bytes);
+        for (const bool check : {false, true})
+        {
+            m_oLog.m_Records.clear();
+            m_vJournal.clear();
+            tfPeakMemory peak;
+            peak.Start();
+            const bool loaded = check ? m_oFile.CheckSceneFile(c.m_szFile) : m_oFile.LoadScene(c.m_szFile, 0, E_KIND);
+            EXPECT_FALSE(loaded) << (check ? "check" : "load");
+            EXPECT_LE(peak.Rise(), bytes.size() + tfHostileMemoryAllowance) << (check ? "check" : "load");
+            EXPECT_TRUE(m_oLog.Contains(oxLogType_ERROR, c.m_szError)) << LogText();
+            EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR_BUILD));
+            EXPECT_TRUE(m_vJournal.empty());
+        }
     }
 }
 

@@ -1,8 +1,19 @@
 #include "rzsBoundedCompactProtocol.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include <thrift/protocol/TProtocolException.h>
 
+using apache::thrift::protocol::T_BOOL;
+using apache::thrift::protocol::T_BYTE;
 using apache::thrift::protocol::T_DOUBLE;
+using apache::thrift::protocol::T_LIST;
+using apache::thrift::protocol::T_MAP;
+using apache::thrift::protocol::T_SET;
+using apache::thrift::protocol::T_STRING;
+using apache::thrift::protocol::T_STRUCT;
 using apache::thrift::protocol::TMessageType;
 using apache::thrift::protocol::TProtocol;
 using apache::thrift::protocol::TProtocolException;
@@ -56,6 +67,29 @@ void rzsBoundedCompactProtocol::CheckLengthAt(uint32_t skip, uint32_t varints) c
         throw TProtocolException(TProtocolException::INVALID_DATA, "length beyond the end of the message");
 }
 
+uint64_t rzsBoundedCompactProtocol::s_ElementCost(TType type)
+{
+    switch (type)
+    {
+    case T_BOOL:
+    case T_BYTE: return 1;
+    case T_STRUCT: return E_STRUCT_COST;
+    case T_STRING: return sizeof(std::string);
+    case T_LIST: return sizeof(std::vector<int>);
+    case T_SET:
+    case T_MAP: return sizeof(std::map<int, int>);
+    default: return 8;
+    }
+}
+
+void rzsBoundedCompactProtocol::Charge(uint64_t bytes)
+{
+    m_uDecoded += bytes;
+    if (m_uDecodedLimit != 0 && m_uDecoded > m_uDecodedLimit)
+        throw TProtocolException(TProtocolException::SIZE_LIMIT,
+                                 "the message decodes into more than " + std::to_string(m_uDecodedLimit) + " bytes");
+}
+
 void rzsBoundedCompactProtocol::CheckCount(uint64_t count, uint32_t minBytesEach) const
 {
     if (count * minBytesEach > trans_->available_read())
@@ -72,19 +106,25 @@ uint32_t rzsBoundedCompactProtocol::readMessageBegin_virt(std::string& name, TMe
 uint32_t rzsBoundedCompactProtocol::readString_virt(std::string& str)
 {
     CheckLengthAt(0, 1);
-    return readString(str);
+    const uint32_t n = readString(str);
+    Charge(str.size());
+    return n;
 }
 
 uint32_t rzsBoundedCompactProtocol::readBinary_virt(std::string& str)
 {
     CheckLengthAt(0, 1);
-    return readBinary(str);
+    const uint32_t n = readBinary(str);
+    Charge(str.size());
+    return n;
 }
 
+// Containers are charged for all their elements before the reader makes room for them.
 uint32_t rzsBoundedCompactProtocol::readListBegin_virt(TType& elemType, uint32_t& size)
 {
     const uint32_t n = readListBegin(elemType, size);
     CheckCount(size, MinBytes(elemType));
+    Charge((uint64_t)size * s_ElementCost(elemType));
     return n;
 }
 
@@ -92,6 +132,8 @@ uint32_t rzsBoundedCompactProtocol::readSetBegin_virt(TType& elemType, uint32_t&
 {
     const uint32_t n = readSetBegin(elemType, size);
     CheckCount(size, MinBytes(elemType));
+    // A tree node per element: its links and colour besides the element.
+    Charge((uint64_t)size * (s_ElementCost(elemType) + 32));
     return n;
 }
 
@@ -99,6 +141,7 @@ uint32_t rzsBoundedCompactProtocol::readMapBegin_virt(TType& keyType, TType& val
 {
     const uint32_t n = readMapBegin(keyType, valType, size);
     CheckCount(size, MinBytes(keyType) + MinBytes(valType));
+    Charge((uint64_t)size * (s_ElementCost(keyType) + s_ElementCost(valType) + 32));
     return n;
 }
 

@@ -4,6 +4,13 @@
 // resizes a list of structs to the claimed count unchecked; here every length
 // and count is checked against the unread bytes of the buffer first, so a
 // short message cannot make the reader allocate much more than its own size.
+//
+// Short elements can still decode into far larger objects (an empty struct is
+// one byte on the wire and a few hundred in memory), so the protocol also keeps
+// an estimate of what one message decodes into and refuses the message
+// (TProtocolException SIZE_LIMIT) once it passes its budget.
+#include <cstdint>
+
 #include <thrift/protocol/TCompactProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
@@ -24,8 +31,25 @@ public:
     // Skips through the checked reads above rather than the unchecked ones.
     uint32_t skip_virt(apache::thrift::protocol::TType type) override;
 
+    // Estimated memory of one decoded struct element, whatever its fields.
+    static constexpr uint64_t E_STRUCT_COST = 256;
+    // Budget of the estimated decoded bytes of one message (0: none).
+    void SetDecodedLimit(uint64_t bytes) { m_uDecodedLimit = bytes; }
+    uint64_t GetDecodedLimit() const { return m_uDecodedLimit; }
+    // The estimate since the last reset; each message starts again from 0.
+    uint64_t GetDecodedBytes() const { return m_uDecoded; }
+    void ResetDecodedBytes() { m_uDecoded = 0; }
+    // Memory a decoded element of the type takes at least (containers and
+    // strings: their own object, not their content).
+    static uint64_t s_ElementCost(apache::thrift::protocol::TType type);
+
 private:
+    // Adds to the estimate; throws SIZE_LIMIT when it passes the budget.
+    void Charge(uint64_t bytes);
     // Throws when a length varint at offset (after skip bytes) claims more than follows it.
     void CheckLengthAt(uint32_t skip, uint32_t varints) const;
     void CheckCount(uint64_t count, uint32_t minBytesEach) const;
+
+    uint64_t m_uDecoded = 0;
+    uint64_t m_uDecodedLimit = 0;
 };

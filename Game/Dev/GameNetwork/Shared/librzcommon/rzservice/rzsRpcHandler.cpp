@@ -1,5 +1,7 @@
 #include "rzsRpcHandler.h"
 
+#include <algorithm>
+
 #include "oxLog.h"
 #include "rzsThriftManager.h"
 #include "vknContainer.h"
@@ -14,6 +16,12 @@ void rzsRpcHandler::QueueNotification(vknContainer* record)
         return;
     }
     if (m_pManager)
+    {
         record->SetRequestID(m_pManager->GetReferenceRequestID());
-    m_pPipes->Incoming().Push(record);
+        record->SetByteCost(std::max<u64>(m_pManager->GetDecodedBytes(), vknContainer::E_MIN_BYTE_COST));
+    }
+    vknMessageQueue& incoming = m_pPipes->Incoming();
+    const u32 refusals = incoming.GetByteRefusals();
+    if (!incoming.Push(record) && m_pManager && incoming.GetByteRefusals() != refusals)
+        m_pManager->RefuseMessage("the incoming queue holds no more bytes");
 }

@@ -25,7 +25,9 @@ public:
     rzsThriftManager* GetManager() const { return m_pManager; }
 
 protected:
-    // Takes the record: stamps it and appends it to the incoming queue.
+    // Takes the record: stamps it with the request id and with the bytes its
+    // message decoded into, and appends it to the incoming queue. A record the
+    // queue refuses for its byte budget refuses the message being dispatched.
     void QueueNotification(vknContainer* record);
 
 private:

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <thrift/protocol/TCompactProtocol.h>
+#include <thrift/protocol/TProtocolException.h>
 #include <thrift/transport/TBufferTransports.h>
 
 #include "oxLog.h"
@@ -43,8 +44,11 @@ rzsThriftManager::~rzsThriftManager()
 void rzsThriftManager::CreateProtocols()
 {
     m_pInputBuffer = std::make_shared<TMemoryBuffer>();
-    m_pInputProtocol =
+    auto input =
         std::make_shared<rzsBoundedCompactProtocol>(m_pInputBuffer, E_MAX_STRING_BYTES, E_MAX_CONTAINER_ELEMENTS);
+    input->SetDecodedLimit(E_MAX_DECODED_BYTES);
+    m_pBoundedInput = input.get();
+    m_pInputProtocol = input;
     m_pOutputBuffer = std::make_shared<TMemoryBuffer>();
     m_pOutputProtocol = std::make_shared<TCompactProtocolT<TMemoryBuffer>>(m_pOutputBuffer);
 }
@@ -71,9 +75,16 @@ bool rzsThriftManager::Dispatch(const std::shared_ptr<rzsRpcProcessor>& processo
     return true;
 }
 
+u64 rzsThriftManager::GetDecodedBytes() const
+{
+    return m_pBoundedInput ? m_pBoundedInput->GetDecodedBytes() : 0;
+}
+
 void rzsThriftManager::FillInputBuffer(const u8* data, u32 size)
 {
     ClearInputBuffer();
+    if (m_pBoundedInput)
+        m_pBoundedInput->ResetDecodedBytes();
     if (size > 0)
         m_pInputBuffer->write(data, size);
     m_pInputBuffer->updateKnownMessageSize(size);
@@ -93,12 +104,28 @@ void rzsThriftManager::ClearOutputBuffer()
         m_pOutputBuffer->resetBuffer();
 }
 
+void rzsThriftManager::RefuseMessage(const char* why)
+{
+    OX_ERROR("NETWORK", "Refused a message of service %s (%u bytes) beyond its budget: %s", m_pDispatchedService,
+             m_uDispatchedSize, why);
+    m_bRefused = true;
+}
+
 bool rzsThriftManager::DispatchPayload(const phmServiceId& service, u32 requestID, const u8* data, u32 size)
 {
+    m_bRefused = false;
     rzsServiceComponents* bundle = FindService(service);
     if (!bundle || !bundle->IsCreated())
     {
         OX_ERROR("NETWORK", "Dropped a message for service %u: no such service", (u32)service.GetIndex());
+        return false;
+    }
+    m_pDispatchedService = service.GetName();
+    m_uDispatchedSize = size;
+    if (size > E_MAX_MESSAGE_BYTES)
+    {
+        RefuseMessage("larger than a message may be");
+        m_pDispatchedService = "";
         return false;
     }
     m_ReferenceHeader.SetRequestId(requestID);
@@ -108,6 +135,15 @@ bool rzsThriftManager::DispatchPayload(const phmServiceId& service, u32 requestI
         FillInputBuffer(data, size);
         Dispatch(bundle->GetProcessor());
     }
+    catch (const apache::thrift::protocol::TProtocolException& e)
+    {
+        if (e.getType() == apache::thrift::protocol::TProtocolException::SIZE_LIMIT)
+            RefuseMessage(e.what());
+        else
+            OX_ERROR("NETWORK", "Dropped an undecodable message of service %s (%u bytes): %s", service.GetName(),
+                     size, e.what());
+        ok = false;
+    }
     catch (const std::exception& e)
     {
         // The text names what was wrong with the message, never its content.
@@ -116,7 +152,8 @@ bool rzsThriftManager::DispatchPayload(const phmServiceId& service, u32 requestI
         ok = false;
     }
     ClearInputBuffer();
-    return ok;
+    m_pDispatchedService = "";
+    return ok && !m_bRefused;
 }
 
 void rzsThriftManager::SetClock(Clock clock)
@@ -325,5 +362,12 @@ bool rzsThriftManager::PollIncoming()
     }
     DispatchPayload(m_ReferenceHeader.m_ServiceId, m_ReferenceHeader.GetRequestId(), packet.GetPayload(),
                     packet.GetLength());
+    if (m_bRefused)
+    {
+        // A peer sending what no client can hold is treated as breaking the protocol.
+        m_bRefused = false;
+        m_Transport.ClearReassembly();
+        throw rzsSocketException(rzsSocketException::E_KIND_RECEIVE, "Message beyond its byte budget");
+    }
     return true;
 }

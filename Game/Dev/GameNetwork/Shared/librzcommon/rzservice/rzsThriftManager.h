@@ -29,6 +29,7 @@ namespace transport
 class TMemoryBuffer;
 }
 } // namespace apache::thrift
+class rzsBoundedCompactProtocol;
 class rzsRpcProcessor;
 class rzsServiceComponents;
 class vknContainer;
@@ -53,6 +54,10 @@ public:
     // it holds in any case (see FillInputBuffer).
     static constexpr s32 E_MAX_STRING_BYTES = 16 * 1024 * 1024;
     static constexpr s32 E_MAX_CONTAINER_ELEMENTS = 1024 * 1024;
+    // Byte budget of one message: its size as dispatched (after inflation) and
+    // the estimate of what it decodes into (see rzsBoundedCompactProtocol).
+    static constexpr u32 E_MAX_MESSAGE_BYTES = rzsPacketTransport::E_MAX_INFLATED_SIZE;
+    static constexpr u64 E_MAX_DECODED_BYTES = 32u << 20;
     static constexpr u32 E_THROTTLE_COUNT = 100;
     static constexpr s64 E_THROTTLE_WINDOW_S = 6;
     static constexpr u32 E_IDLE_WAIT_MS = 100;
@@ -88,7 +93,15 @@ public:
     // and the input buffer is emptied afterwards (with any answer written into
     // it, so none is read back). False, with an Error on "NETWORK", when no
     // service has that id or the message cannot be decoded; the payload is dropped.
+    // A message beyond its byte budget is refused the same way and also marked
+    // (WasRefused), for which PollIncoming ends the connection.
     bool DispatchPayload(const phmServiceId& service, u32 requestID, const u8* data, u32 size);
+    // Whether the last DispatchPayload refused its message for its size.
+    bool WasRefused() const { return m_bRefused; }
+    // Refuses the message being dispatched (logged on "NETWORK" with the reason).
+    void RefuseMessage(const char* why);
+    // Estimated bytes the message being dispatched has decoded into so far.
+    u64 GetDecodedBytes() const;
 
     // Request id of the reference header (the packet being dispatched).
     u32 GetReferenceRequestID() const { return m_ReferenceHeader.GetRequestId(); }
@@ -99,6 +112,8 @@ public:
     // connection fails. Always false (the thread ends).
     bool Run() override;
     // Reads and handles at most one packet; true when a finished one was taken.
+    // A message refused for its size ends the connection: rzsSocketException
+    // (receive kind), as for a broken framing.
     bool PollIncoming();
     // Sends what the output buffer holds under the header, stamped with the
     // service and the reference header's identity (see SendPacket).
@@ -162,6 +177,10 @@ private:
     s32 m_iPort;
     std::shared_ptr<apache::thrift::transport::TMemoryBuffer> m_pInputBuffer;
     std::shared_ptr<apache::thrift::protocol::TProtocol> m_pInputProtocol;
+    rzsBoundedCompactProtocol* m_pBoundedInput = nullptr; // the input protocol, typed
+    bool m_bRefused = false;
+    const char* m_pDispatchedService = ""; // name and size of the message being dispatched
+    u32 m_uDispatchedSize = 0;
     std::shared_ptr<apache::thrift::transport::TMemoryBuffer> m_pOutputBuffer;
     std::shared_ptr<apache::thrift::protocol::TProtocol> m_pOutputProtocol;
 };

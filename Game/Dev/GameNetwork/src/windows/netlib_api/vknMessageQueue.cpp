@@ -1,9 +1,13 @@
 #include "vknMessageQueue.h"
 
+#include <algorithm>
+
 #include "oxLog.h"
 #include "vknContainer.h"
 
-vknMessageQueue::vknMessageQueue() : m_uCount(0), m_uLimit(E_UNLIMITED), m_bDropReported(false)
+vknMessageQueue::vknMessageQueue()
+    : m_uCount(0), m_uLimit(E_UNLIMITED), m_uBytes(0), m_uByteLimit(E_UNLIMITED), m_uByteRefusals(0),
+      m_bDropReported(false)
 {
     m_Sentinel.m_pNext = &m_Sentinel;
     m_Sentinel.m_pPrev = &m_Sentinel;
@@ -26,24 +30,53 @@ void vknMessageQueue::SetLimit(u32 limit)
     m_uLimit = limit;
 }
 
+void vknMessageQueue::SetByteLimit(u64 bytes)
+{
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    m_uByteLimit = bytes;
+}
+
+u64 vknMessageQueue::GetBytes()
+{
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    return m_uBytes;
+}
+
+u32 vknMessageQueue::GetByteRefusals()
+{
+    OX_CRITICAL_SECTION_SCOPE(m_Lock);
+    return m_uByteRefusals;
+}
+
 bool vknMessageQueue::Push(vknContainer* record)
 {
     if (!record)
         return false;
     {
         OX_CRITICAL_SECTION_SCOPE(m_Lock);
-        if (m_uLimit == E_UNLIMITED || m_uCount < m_uLimit)
+        const u64 cost = record->GetByteCost();
+        const bool roomForRecord = m_uLimit == E_UNLIMITED || m_uCount < m_uLimit;
+        const bool roomForBytes = m_uByteLimit == E_UNLIMITED || cost <= m_uByteLimit - std::min(m_uBytes, m_uByteLimit);
+        if (roomForRecord && roomForBytes)
         {
             Node* node = NewNode(&m_Sentinel, m_Sentinel.m_pPrev, record);
             m_Sentinel.m_pPrev->m_pNext = node;
             m_Sentinel.m_pPrev = node;
             ++m_uCount;
+            m_uBytes += cost;
             return true;
         }
+        if (!roomForBytes)
+            ++m_uByteRefusals;
         if (!m_bDropReported)
         {
             m_bDropReported = true;
-            OX_ERROR("NETWORK", "Message queue full (%u records): dropping incoming messages", m_uLimit);
+            if (!roomForRecord)
+                OX_ERROR("NETWORK", "Message queue full (%u records): dropping incoming messages", m_uLimit);
+            else
+                OX_ERROR("NETWORK",
+                         "Message queue full (%llu of %llu bytes, a record of %llu more): dropping incoming messages",
+                         (unsigned long long)m_uBytes, (unsigned long long)m_uByteLimit, (unsigned long long)cost);
         }
     }
     delete record;
@@ -54,10 +87,11 @@ void vknMessageQueue::Unlink(Node* node)
 {
     node->m_pPrev->m_pNext = node->m_pNext;
     node->m_pNext->m_pPrev = node->m_pPrev;
+    m_uBytes -= std::min(m_uBytes, node->m_pRecord ? node->m_pRecord->GetByteCost() : 0);
     delete node;
     --m_uCount;
     // Room again: the next overflow is a new burst and gets reported.
-    if (m_uLimit != E_UNLIMITED && m_uCount < m_uLimit)
+    if (m_uLimit != E_UNLIMITED || m_uByteLimit != E_UNLIMITED)
         m_bDropReported = false;
 }
 
@@ -138,5 +172,6 @@ void vknMessageQueue::Flush()
     m_Sentinel.m_pNext = &m_Sentinel;
     m_Sentinel.m_pPrev = &m_Sentinel;
     m_uCount = 0;
+    m_uBytes = 0;
     m_bDropReported = false;
 }

@@ -30,6 +30,7 @@ public:
     // Appends a record, which the queue owns from then on. On a queue with a
     // limit, a record beyond it is deleted and false returned; the first drop
     // of a burst is logged, later ones are not until the queue has room again.
+    // The byte limit is kept the same way with each record's byte cost.
     bool Push(vknContainer* record);
 
     vknContainer* PopMessage();
@@ -46,6 +47,12 @@ public:
     // Most records the queue holds (E_UNLIMITED for no limit).
     void SetLimit(u32 limit);
     u32 GetLimit() const { return m_uLimit; }
+    // Most bytes of records (their byte costs) the queue holds (E_UNLIMITED for no limit).
+    void SetByteLimit(u64 bytes);
+    u64 GetByteLimit() const { return m_uByteLimit; }
+    u64 GetBytes();
+    // Records refused so far because of the byte limit.
+    u32 GetByteRefusals();
 
     // Lock of the list, for callers that need several operations at once.
     oxCriticalSection& GetLock() { return m_Lock; }
@@ -60,6 +67,9 @@ private:
     Node m_Sentinel;
     u32 m_uCount;
     u32 m_uLimit;
+    u64 m_uBytes;
+    u64 m_uByteLimit;
+    u32 m_uByteRefusals;
     bool m_bDropReported;
     oxCriticalSection m_Lock;
 };

@@ -194,6 +194,41 @@ TEST(PipeManager, IncomingQueueDropsAFloodWithOneErrorPerBurst)
     EXPECT_EQ(log.CountFrom(oxLogType_ERROR, "NETWORK"), 2u);
 }
 
+TEST(PipeManager, IncomingQueueKeepsAByteBudget)
+{
+    tfRecordingLog log;
+    vknPipeManager pipes;
+    vknMessageQueue& in = pipes.Incoming();
+    const u64 quarter = vknPipeManager::E_INCOMING_BYTE_LIMIT / 4;
+    auto costly = [](u64 bytes, int* deaths = nullptr) {
+        auto* r = new TestRecord(5, 1, deaths);
+        r->SetByteCost(bytes);
+        return r;
+    };
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(in.Push(costly(quarter)));
+    EXPECT_EQ(in.GetBytes(), vknPipeManager::E_INCOMING_BYTE_LIMIT);
+    EXPECT_EQ(in.GetByteRefusals(), 0u);
+
+    int deaths = 0;
+    EXPECT_FALSE(in.Push(costly(1, &deaths)));
+    EXPECT_FALSE(in.Push(costly(quarter * 8, &deaths)));
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(in.GetMessageCount(), 4u);
+    EXPECT_EQ(in.GetByteRefusals(), 2u);
+    EXPECT_EQ(log.CountFrom(oxLogType_ERROR, "NETWORK"), 1u);
+    EXPECT_TRUE(log.Contains(oxLogType_ERROR, "Message queue full (67108864 of 67108864 bytes, a record of 1 more)"));
+
+    // A record taken out gives its bytes back; a plain record costs the least.
+    Take(in.PopMessage());
+    EXPECT_EQ(in.GetBytes(), 3 * quarter);
+    EXPECT_TRUE(in.Push(new TestRecord(6, 2)));
+    EXPECT_EQ(in.GetBytes(), 3 * quarter + vknContainer::E_MIN_BYTE_COST);
+    in.Flush();
+    EXPECT_EQ(in.GetBytes(), 0u);
+    EXPECT_EQ(pipes.Outgoing().GetByteLimit(), vknMessageQueue::E_UNLIMITED);
+}
+
 TEST(PipeManager, OutgoingQueueHasNoLimit)
 {
     vknPipeManager pipes;
