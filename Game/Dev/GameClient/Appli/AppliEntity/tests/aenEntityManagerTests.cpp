@@ -159,7 +159,7 @@ TEST_F(AppliEntityTest, BuiltInTables)
         EXPECT_EQ(c.m_iId, pattern->GetId());
         EXPECT_EQ(c.m_iScene, pattern->GetScene());
     }
-    // The rows of later subsystems report their missing section classes.
+    // Rows without a section class report it missing.
     manager->RegisterPrototypeSectionPools();
     EXPECT_EQ(26u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <CONDITIONS> declaration"));
