@@ -17,6 +17,13 @@ elseif(TF_SANITIZE)
   target_compile_options(tf_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tf_options INTERFACE -fsanitize=address,undefined)
 endif()
+# A target with the property TF_NO_VPTR_CHECK set compiles without the vptr check.
+# The option follows the sanitizer flags (the global ones of TF_FUZZ and those
+# above): a -fsanitize=undefined after it would switch the check back on.
+if(TF_FUZZ OR (TF_SANITIZE AND NOT TF_SANITIZE_KIND STREQUAL "thread"))
+  target_compile_options(tf_options INTERFACE
+    "$<$<BOOL:$<TARGET_PROPERTY:TF_NO_VPTR_CHECK>>:-fno-sanitize=vptr>")
+endif()
 
 # Include convention: a source includes a header by its file name alone
 # ("cmBaseManager.h"), found through the header roots of its own library and of

@@ -13,12 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tfFuzzSetUp();
-    static ctTagManager* s_pTags = nullptr;
-    if (!s_pTags)
-    {
-        s_pTags = new ctTagManager();
-        tfFuzzDeclareTags(*s_pTags);
-    }
+    ctTagManager& tags = tfFuzzTagTree();
     cbSave::s_uCurrentVersion = 30;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -28,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stream->SetSerializeMode(oxStreamIO::E_IO_READ);
     cbSave save(30, 0);
     save.SetStream(stream);
-    if (!s_pTags->Serialize(*stream, save))
+    if (!tags.Serialize(*stream, save))
         return 0;
     ctTagContainer container;
     if (!container.SerializeTags(*stream, save))
@@ -38,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (ctTag* tag : container.GetTags())
     {
         bool declared = tag == nullptr;
-        for (u32 i = 0; !declared && i < s_pTags->GetTagCount(); ++i)
-            declared = s_pTags->GetTagByIndex(i) == tag;
+        for (u32 i = 0; !declared && i < tags.GetTagCount(); ++i)
+            declared = tags.GetTagByIndex(i) == tag;
         TF_FUZZ_CHECK(declared);
     }
     return 0;

@@ -41,12 +41,7 @@ std::string Text(const ctTagSearch& search)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tfFuzzSetUp();
-    static ctTagManager* s_pTags = nullptr;
-    if (!s_pTags)
-    {
-        s_pTags = new ctTagManager();
-        tfFuzzDeclareTags(*s_pTags);
-    }
+    tfFuzzTagTree();
     ctTagSearch search;
     if (!Read(search, data, size))
         return 0;

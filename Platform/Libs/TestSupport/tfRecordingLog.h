@@ -4,6 +4,10 @@
 // dies. ErrorBuild reports are kept like the others rather than ending the process,
 // and assertion sites keep reporting, so each test sees its own reports.
 //
+// Reports may come from worker threads: the readers below hold the log's lock
+// while they look. A record pointer they return stays valid until the next report
+// or Clear.
+//
 // Only test executables include this (they all link viriv_core); tf_testmain does not.
 #include <string>
 #include <vector>
@@ -31,6 +35,7 @@ public:
     template <class Pred>
     size_t CountIf(Pred pred) const
     {
+        oxCriticalSectionScope guard(LockOf());
         size_t n = 0;
         for (const Record& r : m_Records)
             n += pred(r) ? 1 : 0;
@@ -39,6 +44,7 @@ public:
     template <class Pred>
     const Record* FindIf(Pred pred) const
     {
+        oxCriticalSectionScope guard(LockOf());
         for (const Record& r : m_Records)
             if (pred(r))
                 return &r;
@@ -93,12 +99,18 @@ public:
     // The single report of that type, or null when there is not exactly one.
     const Record* Only(s32 type) const
     {
+        oxCriticalSectionScope guard(LockOf());
         return Count(type) == 1 ? FindIf([&](const Record& r) { return r.m_iType == type; }) : nullptr;
     }
-    const Record* Last() const { return m_Records.empty() ? nullptr : &m_Records.back(); }
+    const Record* Last() const
+    {
+        oxCriticalSectionScope guard(LockOf());
+        return m_Records.empty() ? nullptr : &m_Records.back();
+    }
     // The latest report of that type, or null.
     const Record* Last(s32 type) const
     {
+        oxCriticalSectionScope guard(LockOf());
         for (size_t i = m_Records.size(); i > 0; --i)
             if (m_Records[i - 1].m_iType == type)
                 return &m_Records[i - 1];
@@ -107,23 +119,30 @@ public:
     // Conditions of the assertions, in order.
     std::vector<std::string> Conditions() const
     {
+        oxCriticalSectionScope guard(LockOf());
         std::vector<std::string> out;
         for (const Record& r : m_Records)
             if (r.m_iType == oxLogType_ASSERT)
                 out.push_back(r.m_sCondition);
         return out;
     }
-    void Clear() { m_Records.clear(); }
+    void Clear()
+    {
+        oxCriticalSectionScope guard(GetLock());
+        m_Records.clear();
+    }
 
     std::vector<Record> m_Records;
 
 private:
+    oxCriticalSection& LockOf() const { return const_cast<tfRecordingLog*>(this)->GetLock(); }
     static bool IsAssertStartingWith(const Record& r, const std::string& prefix)
     {
         return r.m_iType == oxLogType_ASSERT && r.m_sText.compare(0, prefix.size(), prefix) == 0;
     }
     void Keep(const oxLogMessage& message, s32 type)
     {
+        oxCriticalSectionScope guard(GetLock());
         const oxLogModule* module = GetModule(message.m_uModule);
         m_Records.push_back(Record{type, module ? module->m_sName : std::string(), message.m_szText,
                                    message.m_pCondition ? message.m_pCondition : ""});

@@ -60,14 +60,16 @@ int LoopbackSocket()
     return fd;
 }
 
-bool ReadExactly(int fd, u8* to, size_t n, const std::atomic<bool>& stop)
+// Reads n bytes unless the peer ends, stop() turns true or the socket fails.
+template <class Stop>
+bool ReadExactly(int fd, u8* to, size_t n, const Stop& stop)
 {
     size_t got = 0;
     while (got < n)
     {
         pollfd p = {fd, POLLIN, 0};
         const int r = ::poll(&p, 1, 50);
-        if (stop.load())
+        if (stop())
             return false;
         if (r <= 0)
             continue;
@@ -161,7 +163,7 @@ std::string WrittenWith(const std::function<void(std::shared_ptr<apache::thrift:
 }
 
 Peer::Peer()
-    : m_iListen(LoopbackSocket()), m_uPort(0), m_bStop(false), m_iClient(-1), m_bAccepted(false),
+    : m_iListen(LoopbackSocket()), m_uPort(0), m_bStop(false), m_bDrop(false), m_iClient(-1), m_bAccepted(false),
       m_bClientClosed(false)
 {
     ::listen(m_iListen, 8);
@@ -190,6 +192,7 @@ void Peer::AcceptLoop()
         {
             std::lock_guard<std::mutex> lock(m_Lock);
             m_iClient = fd;
+            m_bDrop.store(false);
             m_bAccepted = true;
             m_bClientClosed = false;
         }
@@ -200,16 +203,17 @@ void Peer::AcceptLoop()
 
 void Peer::ReadLoop(int fd)
 {
+    const auto stop = [this] { return m_bStop.load() || m_bDrop.load(); };
     for (;;)
     {
         u8 head[E_HEADER_SIZE];
-        if (!ReadExactly(fd, head, E_HEADER_SIZE, m_bStop))
+        if (!ReadExactly(fd, head, E_HEADER_SIZE, stop))
             break;
         Packet packet;
         packet.m_Header = DecodeHeader(head);
         packet.m_Payload.resize(packet.m_Header.m_Length);
         if (packet.m_Header.m_Length &&
-            !ReadExactly(fd, (u8*)packet.m_Payload.data(), packet.m_Header.m_Length, m_bStop))
+            !ReadExactly(fd, (u8*)packet.m_Payload.data(), packet.m_Header.m_Length, stop))
             break;
         try
         {
@@ -230,8 +234,13 @@ void Peer::ReadLoop(int fd)
         }
         m_Changed.notify_all();
     }
+    // This thread is the only one that closes the socket: a close from another
+    // thread while this one waits in poll or recv would race with it.
     {
         std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_iClient == fd)
+            m_iClient = -1;
+        ::close(fd);
         m_bClientClosed = true;
     }
     m_Changed.notify_all();
@@ -269,29 +278,37 @@ size_t Peer::GetPacketCount()
 
 bool Peer::SendRaw(const std::string& bytes)
 {
+    // A duplicate of the client socket, so the reading thread may close its own
+    // descriptor while this one sends.
     int fd;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
-        fd = m_iClient;
+        fd = m_iClient >= 0 ? ::dup(m_iClient) : -1;
     }
+    if (fd < 0)
+        return false;
     size_t sent = 0;
-    while (fd >= 0 && sent < bytes.size())
+    bool ok = true;
+    while (ok && sent < bytes.size())
     {
         const ssize_t k = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (k <= 0)
-            return false;
-        sent += (size_t)k;
+        ok = k > 0;
+        if (ok)
+            sent += (size_t)k;
     }
-    return fd >= 0;
+    ::close(fd);
+    return ok;
 }
 
 void Peer::CloseClient()
 {
+    // Shutting the socket down ends the connection at once and wakes the reading
+    // thread, which stops reading and closes the descriptor.
     std::lock_guard<std::mutex> lock(m_Lock);
     if (m_iClient >= 0)
     {
+        m_bDrop.store(true);
         ::shutdown(m_iClient, SHUT_RDWR);
-        ::close(m_iClient);
         m_iClient = -1;
     }
 }

@@ -89,6 +89,7 @@ private:
     int m_iListen;
     u16 m_uPort;
     std::atomic<bool> m_bStop;
+    std::atomic<bool> m_bDrop; // the test closed the current client
     std::thread m_Thread;
     std::mutex m_Lock;
     std::condition_variable m_Changed;

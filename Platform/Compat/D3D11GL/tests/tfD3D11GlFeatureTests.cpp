@@ -112,9 +112,7 @@ public:
     }
     void SetShifts(const std::vector<float>& shifts)
     {
-        m_Shifts.p = nullptr;
-        tfGlRef<ID3D11Buffer> fresh;
-        m_Shifts.p = Buffer(shifts.data(), (UINT)(shifts.size() * 4), D3D11_BIND_VERTEX_BUFFER);
+        m_Shifts.Reset(Buffer(shifts.data(), (UINT)(shifts.size() * 4), D3D11_BIND_VERTEX_BUFFER));
         ID3D11Buffer* b[] = {m_Shifts};
         const UINT stride = 8, offset = 0;
         m_Context->IASetVertexBuffers(1, 1, b, &stride, &offset);

@@ -26,6 +26,13 @@ struct tfGlRef
         if (p)
             p->Release();
     }
+    // Takes `fresh` and releases what was held before.
+    void Reset(T* fresh)
+    {
+        if (p)
+            p->Release();
+        p = fresh;
+    }
     T** operator&() { return &p; }
     T* operator->() const { return p; }
     operator T*() const { return p; }

@@ -5,7 +5,6 @@
 
 #include <ctime>
 #include <cstdlib>
-#include <malloc.h>
 
 #include "oxMem.h"
 #include "oxMemAllocator.h"
@@ -74,11 +73,9 @@ void BM_OxMemAllocateFree(benchmark::State& state)
 // 39 ("SceneGraph", 256-byte nodes) serves 16 to 256 bytes from nodes and 4096 from the heap.
 // Counters: ox_ns and malloc_ns, thread CPU time per allocate+free pair; time_ratio = ox_ns /
 // malloc_ns; throughput_ratio = its inverse, oxMem's operations per second over malloc's.
+// The C library keeps its default tuning, as in the game: 4096-byte batches may hand
+// freed pages back to the system on both sides.
 const u32 k_BenchAllocator = 39;
-
-// Freed 4 KiB blocks would otherwise be trimmed back to the system after every batch, and
-// both sides would mostly time the kernel's page faults.
-const int k_KeepFreedPages = mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
 const int k_Rounds = 16; // batches per timed stretch
 
@@ -110,7 +107,6 @@ double TimeBatches(void** blocks, size_t bytes, A&& allocate, F&& release)
 void BM_OxMemAgainstMalloc(benchmark::State& state)
 {
     const size_t bytes = size_t(state.range(0));
-    benchmark::DoNotOptimize(k_KeepFreedPages);
     void* blocks[k_Batch];
     double oxNs = 0, mallocNs = 0;
     for (auto _ : state)

@@ -1,0 +1,45 @@
+#!/bin/sh
+# Builds and runs the tests under the sanitizers, each kind in its own build folder:
+#   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer, every test;
+#   build-tsan/  ThreadSanitizer, the core, network and sound tests (the network
+#                tests three times, as their races show only now and then).
+#   sh tools/sanitize.sh [asan|tsan]      (both when none is given)
+# Any sanitizer report fails the test it comes from. TF_SANITIZE_JOBS sets the
+# parallel build and test jobs (default: the number of processors). It is not
+# part of tools/test.sh.
+set -eu
+cd "$(dirname "$0")/.."
+jobs=${TF_SANITIZE_JOBS:-$(nproc)}
+kinds=${1:-asan tsan}
+
+# -O1 with line tables: the usual level for sanitizer runs, quicker to build than -O2 -g
+# while the reports still name files and lines.
+configure() {
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1 -DNDEBUG" \
+    "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1 -DNDEBUG" -DTF_UNITY_TESTS=ON -DTF_BUILD_BENCHMARKS=OFF "-DTF_SANITIZE=$2"
+}
+
+asan() {
+  configure build-asan ON
+  cmake --build build-asan -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
+}
+
+tsan() {
+  configure build-tsan thread
+  cmake --build build-tsan -j "$jobs" --target viriv_core_tests gn_net_tests gn_services_tests \
+    viriv_sound_tests gc_sound_tests
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" -R '^(core|soundengine|sound)\.'
+  ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" -R '^network\.' --repeat until-fail:3
+}
+
+for kind in $kinds; do
+  case $kind in
+    asan) asan ;;
+    tsan) tsan ;;
+    *) echo "usage: $0 [asan|tsan]" >&2; exit 2 ;;
+  esac
+done
+echo "sanitizers: no finding ($kinds)"
