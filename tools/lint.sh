@@ -6,11 +6,11 @@
 #   sh tools/lint.sh Game/Dev/GameClient/Core/CoreManager/cmBaseManager.cpp
 #   sh tools/lint.sh --format-check          layout check (see below)
 #
-# --format-check checks the layout of the C++ files changed since the merge
-# base with main (committed or not) against .clang-format and fails when one
-# differs. On main itself (or without a main branch) it checks the files of the
-# last commit; with no parent commit there is nothing to compare with and it
-# checks nothing (also outside a git checkout). .ci/run runs it before the tests.
+# --format-check checks the layout of the C++ files changed (committed or not)
+# since the merge base with main, or else origin/main, against .clang-format
+# and fails when one differs. On main itself (or without a main branch) it
+# checks the files of the last commit; with no parent commit, or outside a git
+# checkout, it checks nothing. .ci/run runs it before the tests.
 set -e
 cd "$(dirname "$0")/.."
 
@@ -20,9 +20,12 @@ if [ "${1:-}" = "--format-check" ]; then
     exit 0
   fi
   base=""
-  if git rev-parse -q --verify 'main^{commit}' >/dev/null; then
-    base=$(git merge-base HEAD main)
-  fi
+  for ref in main origin/main; do
+    if git rev-parse -q --verify "$ref^{commit}" >/dev/null; then
+      base=$(git merge-base HEAD "$ref" || true)
+      break
+    fi
+  done
   if [ -z "$base" ] || [ "$base" = "$(git rev-parse HEAD)" ]; then
     base=$(git rev-parse -q --verify 'HEAD~1^{commit}' || true)
   fi
