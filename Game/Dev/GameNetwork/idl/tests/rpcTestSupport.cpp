@@ -164,7 +164,11 @@ std::string WireWriter::Bytes() const
 
 std::string ReadDataFile(const std::string& name)
 {
-    std::ifstream in(std::string(TF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+    // Appended in place: GCC 12 at -O2 reports a false bounds fault when the
+    // temporary of a long concatenation is moved.
+    std::string path = TF_TEST_DATA_DIR "/";
+    path += name;
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
