@@ -9,6 +9,11 @@ endif()
 
 add_library(tf_options INTERFACE)
 target_compile_options(tf_options INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-fast-math)
+# TF_WERROR (set by tools/test.sh) turns GCC's warnings into errors, so a
+# warning cannot land unseen.
+if(TF_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(tf_options INTERFACE -Werror)
+endif()
 string(TOLOWER "${TF_SANITIZE}" TF_SANITIZE_KIND)
 if(TF_SANITIZE_KIND STREQUAL "thread")
   target_compile_options(tf_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
@@ -140,6 +145,13 @@ function(tf_test_build_settings exe)
   if(TF_UNITY_TESTS)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${TF_UNITY_TESTS_BATCH})
+    # A batch includes its test sources, so GCC takes their anonymous-namespace
+    # fixtures for types of a header and warns that the test classes derived
+    # from them have linkage. Inside a .cpp that is intended; the build without
+    # unity batches still reports the warning for real headers.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 

@@ -187,7 +187,12 @@ TEST_F(GfxFixture, AdvanceFaultsAreThrownOnceAndTheLogKeepsTheArguments)
     view->Advance(0.25f, 2);
     EXPECT_EQ(view->GetTime(), 0.25f);
     ASSERT_EQ(tfGFxGetCallLog().size(), 3u);
-    EXPECT_EQ(tfGFxGetCallLog()[2], std::string("View.Advance ") + PanelPath() + " 0.25 2");
+    // Appended in place: GCC 12 at -O2 reports a false bounds fault when the
+    // temporary of a long concatenation is moved.
+    std::string expected = "View.Advance ";
+    expected += PanelPath();
+    expected += " 0.25 2";
+    EXPECT_EQ(tfGFxGetCallLog()[2], expected);
     tfGFxSetInstanceFails(true);
     EXPECT_EQ(def->CreateInstance(true), nullptr);
     view->Release();

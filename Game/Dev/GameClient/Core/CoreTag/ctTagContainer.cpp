@@ -111,11 +111,14 @@ void ctTagContainer::SetTagsFromText(const char* text)
         if (!tag)
         {
             // An old spelling kept in many design files.
-            std::string corrected = word;
-            const size_t at = corrected.find("Fundation");
+            const size_t at = word.find("Fundation");
             if (at != std::string::npos)
             {
-                corrected.insert(at + 1, "o");
+                // Built by appending: GCC 12 at -O2 reports a false overlap for
+                // the insert into a copy.
+                std::string corrected(word, 0, at + 1);
+                corrected += 'o';
+                corrected.append(word, at + 1);
                 tag = FindTag(corrected);
             }
         }

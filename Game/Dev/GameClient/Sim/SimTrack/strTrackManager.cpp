@@ -209,7 +209,9 @@ void strTrackManager::DestroyPatterns(oxVector<strTrackPattern*>& list, u32 from
         list[i]->Clear();
         delete list[i];
     }
-    list.resize(from < list.size() ? from : list.size());
+    // Erasing never allocates, so the destructor's call cannot throw.
+    if (from < list.size())
+        list.erase(list.begin() + from, list.end());
 }
 
 void strTrackManager::DestroyParams(oxVector<strTrackParams*>& list)

@@ -165,7 +165,11 @@ std::string WireWriter::Bytes() const
 
 std::string ReadDataFile(const std::string& name)
 {
-    return tfReadBytes(std::string(TF_TEST_DATA_DIR) + "/" + name);
+    // Appended in place: GCC 12 at -O2 reports a false bounds fault when the
+    // temporary of a long concatenation is moved.
+    std::string path = TF_TEST_DATA_DIR "/";
+    path += name;
+    return tfReadBytes(path);
 }
 
 std::string Hex(const std::string& bytes)

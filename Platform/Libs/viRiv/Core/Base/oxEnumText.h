@@ -177,16 +177,20 @@ private:
 #define OX_ENUM_STRINGS(...) __VA_OPT__(OX_ENUM_EXPAND(OX_ENUM_STRINGS_STEP(__VA_ARGS__)))
 #define OX_ENUM_STRINGS_STEP(first, ...) #first, __VA_OPT__(OX_ENUM_STRINGS_AGAIN OX_ENUM_PARENS(__VA_ARGS__))
 #define OX_ENUM_STRINGS_AGAIN() OX_ENUM_STRINGS_STEP
+// The prefix "E_" as one literal: two adjacent literals in the table would read
+// as a missing comma to the linters.
+#define OX_ENUM_TEXT(x) #x
+#define OX_ENUM_PREFIX(E) OX_ENUM_TEXT(E##_)
 
 // Entries with an explicit value are written "NAME = value"; no trailing comma.
 // Up to 256 enumerators.
-#define OX_ENUM(E, ...)                                                                          \
-    enum E                                                                                       \
-    {                                                                                            \
-        __VA_ARGS__                                                                              \
-    };                                                                                           \
-    inline const char* const* oxEnumGetDeclaration(E*)                                           \
-    {                                                                                            \
-        static const char* const s_Declarations[] = {OX_ENUM_STRINGS(__VA_ARGS__) nullptr, #E "_"}; \
-        return s_Declarations;                                                                   \
+#define OX_ENUM(E, ...)                                                                                        \
+    enum E                                                                                                     \
+    {                                                                                                          \
+        __VA_ARGS__                                                                                            \
+    };                                                                                                         \
+    inline const char* const* oxEnumGetDeclaration(E*)                                                         \
+    {                                                                                                          \
+        static const char* const s_Declarations[] = {OX_ENUM_STRINGS(__VA_ARGS__) nullptr, OX_ENUM_PREFIX(E)}; \
+        return s_Declarations;                                                                                 \
     }

@@ -39,7 +39,11 @@ const oxInstructionDesc k_TestTable[] = {
 
 std::string Data(const char* name)
 {
-    return std::string(TF_TEST_DATA_DIR) + "/instructions/" + name;
+    // Appended in place: GCC 12 at -O2 reports a false bounds fault when the
+    // temporary of a long concatenation is moved.
+    std::string path = TF_TEST_DATA_DIR "/instructions/";
+    path += name;
+    return path;
 }
 
 std::string ReadInstall(const std::string& name)

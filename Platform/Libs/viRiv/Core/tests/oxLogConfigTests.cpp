@@ -24,7 +24,11 @@ namespace
 {
 std::string LogConfigFixture(const char* name)
 {
-    return std::string(TF_TEST_DATA_DIR) + "/logcfg/" + name;
+    // Appended in place: GCC 12 at -O2 reports a false bounds fault when the
+    // temporary of a long concatenation is moved.
+    std::string path = TF_TEST_DATA_DIR "/logcfg/";
+    path += name;
+    return path;
 }
 
 class LogConfigTest : public ::testing::Test

@@ -62,7 +62,11 @@ TEST_F(SystemInfoTest, MachineFactsComeFromTheSystemFiles)
     const std::string vendor = oxSystem::GetCpuVendor();
     for (const Case& c : cases)
     {
-        oxSystem::SetProcRoot((std::string(TF_TEST_DATA_DIR) + "/system/" + c.folder).c_str());
+        // Appended in place: GCC 12 at -O2 reports a false bounds fault when the
+        // temporary of a long concatenation is moved.
+        std::string root = TF_TEST_DATA_DIR "/system/";
+        root += c.folder;
+        oxSystem::SetProcRoot(root.c_str());
         EXPECT_EQ(c.name ? std::string(c.name) : vendor, oxSystem::GetCpuName()) << c.folder;
         EXPECT_FLOAT_EQ(c.ghz, oxSystem::GetCpuFrequencyFromRegistry()) << c.folder;
         u64 total = 1, available = 1;
@@ -71,7 +75,7 @@ TEST_F(SystemInfoTest, MachineFactsComeFromTheSystemFiles)
         EXPECT_EQ(c.available, available) << c.folder;
     }
 
-    oxSystem::SetProcRoot((std::string(TF_TEST_DATA_DIR) + "/system/x86").c_str());
+    oxSystem::SetProcRoot(TF_TEST_DATA_DIR "/system/x86");
     u64 vTotal = 0, vAvailable = 0;
     oxSystem::GetVirtualMemory(vTotal, vAvailable);
     EXPECT_EQ(vTotal - 1048576 * k_KiB, vAvailable); // VmSize of the fixture

@@ -26,7 +26,11 @@ typedef std::vector<u8> mgBytes;
 
 inline std::string mgFormPath(const std::string& name)
 {
-    return std::string(TF_TEST_DATA_DIR) + "/forms/" + name;
+    // Appended in place: GCC 12 at -O2 reports a false bounds fault when the
+    // temporary of a long concatenation is moved.
+    std::string path = TF_TEST_DATA_DIR "/forms/";
+    path += name;
+    return path;
 }
 
 inline mgBytes mgReadFormFile(const std::string& name)

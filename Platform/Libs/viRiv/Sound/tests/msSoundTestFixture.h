@@ -26,7 +26,11 @@ public:
 
 inline std::string SoundData(const char* name)
 {
-    return std::string(TF_TEST_DATA_DIR) + "/" + name;
+    // Appended in place: GCC 12 at -O2 reports a false bounds fault when the
+    // temporary of a long concatenation is moved.
+    std::string path = TF_TEST_DATA_DIR "/";
+    path += name;
+    return path;
 }
 
 inline msSoundEngineInitParams GameParams()

@@ -314,7 +314,9 @@ TEST_F(AppliEntityTest, ScenePartAtSaveVersions)
         const std::vector<u8> bytes(out->GetBuffer(), out->GetBuffer() + out->GetSize());
         tfExpectGolden(tfGoldenPath("AppliEntity", c.m_pFile), bytes);
         if (c.m_iVersion == 30)
+        {
             EXPECT_EQ(std::vector<u8>({4, 0, 0, 3}), std::vector<u8>(bytes.begin(), bytes.begin() + 4)); // version 4, nothing inside
+        }
 
         auto in = std::make_shared<oxStreamBin>();
         in->CopyFromBuffer(bytes.data(), (u32)bytes.size());

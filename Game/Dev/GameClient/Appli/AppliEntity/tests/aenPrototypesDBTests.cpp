@@ -179,7 +179,9 @@ TEST_F(PrototypesDBTest, ChangesDecideWhatIsParsedAndWhetherItIsRewritten)
         if (!c.m_bRewritten)
             EXPECT_EQ(before, Bytes());
         else if (c.m_iMode != aenEPrototypesDBSerializeMode_FORCE)
+        {
             EXPECT_NE(before, Bytes());
+        }
     }
     // An empty name leaves everything as it was.
     Restart();

@@ -318,7 +318,9 @@ TEST(amaProcess, FixedStringTableIsDumpedAtExitOnRequest)
         const fs::path file = run.GetHome() / "state/Kestrel Softworks/Townforge/FixedStringTable.txt";
         EXPECT_EQ(dump, fs::exists(file));
         if (dump) // one interned text per line; the managers' names are among them
+        {
             EXPECT_NE(std::string::npos, ReadFile(file).find("amaSchedulerManager\n"));
+        }
     }
 }
 

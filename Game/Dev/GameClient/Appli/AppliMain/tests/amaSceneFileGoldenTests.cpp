@@ -76,8 +76,10 @@ TEST_F(amaSceneFileGoldenTest, CheckedInSaveFilesOfEveryLayoutLoad)
         ASSERT_FALSE(bytes.empty()) << fixture;
         tfWriteBytes(DiskPath(c.m_szFixture), bytes);
         if (c.m_iVersion >= 21)
+        {
             EXPECT_EQ(c.m_bTable, EntryList(c.m_szFixture).find("chunksize.bin") != std::string::npos)
                 << c.m_szFixture;
+        }
 
         m_oLog.m_Records.clear();
         m_oWorld.m_vData.clear();

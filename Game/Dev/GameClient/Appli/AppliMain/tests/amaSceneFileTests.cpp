@@ -134,7 +134,9 @@ TEST_F(amaSceneFileTest, CommandRecordingIsPackedOnlyWhenThereIsOne)
         // The recording now lives in the pack only.
         EXPECT_FALSE(std::filesystem::exists(commands));
         if (c.m_bRecording)
+        {
             EXPECT_EQ("<Commands></Commands>", Entry("Rec/town.sav", "commands.xml"));
+        }
     }
 }
 

@@ -81,7 +81,9 @@ TEST_F(scCityManagerTest, EachManagerIsLiveFromInitUntilExit)
         ASSERT_NE(nullptr, row.live());
         EXPECT_STREQ(row.name, row.live()->GetName().c_str());
         if (row.held)
+        {
             EXPECT_EQ(row.live(), row.held(city));
+        }
     }
 
     city.Exit();
@@ -90,7 +92,9 @@ TEST_F(scCityManagerTest, EachManagerIsLiveFromInitUntilExit)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(nullptr, row.live());
         if (row.held)
+        {
             EXPECT_EQ(nullptr, row.held(city));
+        }
     }
 }
 

@@ -122,7 +122,9 @@ TEST_F(scPropertyTest, TimeManagerConfigurationPropertiesMustRead)
         EXPECT_EQ(c.profileByStep, time.GetProfileByStep());
         EXPECT_EQ(c.generateLog, time.GetGenerateProfileLog());
         if (c.init)
+        {
             EXPECT_EQ(0u, time.GetActiveTurn());
+        }
         time.Exit();
     }
 }

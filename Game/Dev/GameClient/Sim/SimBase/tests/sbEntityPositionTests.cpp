@@ -380,7 +380,9 @@ TEST_F(sbEntityPositionTest, PositionChunksOfEachVersion)
         EXPECT_EQ(r.shape, loaded->GetCollisionShape() != nullptr);
         EXPECT_NE(nullptr, loaded->GetPlug()); // the plug made at creation stays
         if (r.x == 4)
+        {
             EXPECT_EQ(-1.0f, loaded->GetDirection().y);
+        }
     }
 }
 

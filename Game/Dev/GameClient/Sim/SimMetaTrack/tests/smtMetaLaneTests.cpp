@@ -46,7 +46,9 @@ TEST(TrafficSearchLane, OccupancyAndCostFollowTheLoad)
         f32 cost = -1.0f;
         EXPECT_EQ(c.m_bPriced, lane.GetCost(1, false, c.m_bIgnoreJam, cost)) << c.m_fJam;
         if (c.m_bPriced)
+        {
             EXPECT_FLOAT_EQ(c.m_fCost, cost);
+        }
     }
 }
 

@@ -187,7 +187,9 @@ TEST_F(splConditionTest, MoreBuildingsThanThisScalesWithCopies)
         copies = step.copies;
         EXPECT_EQ(section->UpdateRights(true), step.unlocked) << step.farms << " farms, " << step.copies << " copies";
         if (!step.unlocked)
+        {
             EXPECT_EQ(List(section).GetFailureCode(), 12);
+        }
     }
 }
 

@@ -36,10 +36,11 @@ struct BenchStrings
 
 struct BenchWorld : BenchStrings
 {
-    BenchWorld()
+    // The reference graph is built in place: assigning one copies it through
+    // Boost's edge iterators, which GCC 12 wrongly reports as read unset.
+    BenchWorld() : reference(kGridSize * kGridSize)
     {
         edges = graph.BuildGrid(kGridSize, 7);
-        reference = BenchGraph(kGridSize * kGridSize);
         for (const auto& edge : edges)
         {
             const double weight = (double)edge.m_fLength / (double)edge.m_fSpeed;

@@ -504,10 +504,14 @@ TEST_F(NetworkGeometryJunction, OlderChunksRead)
                 out->SerializeU8(invalid);
             }
             if (version >= 4)
+            {
                 ASSERT_TRUE(source.GetOutline()->SerializeWith(*out, writer));
+            }
             ASSERT_TRUE(source.GetJunctionConnector()->Serialize(*out, writer));
             if (version >= 3)
+            {
                 ASSERT_TRUE(stJunctionLimit::SerializeList(*out, source.GetLimits()));
+            }
         }
         const std::vector<u8> bytes = BytesOf(*out);
 
@@ -522,7 +526,9 @@ TEST_F(NetworkGeometryJunction, OlderChunksRead)
         EXPECT_EQ(version >= 4 ? 3u : 0u, (u32)read.GetOutline()->GetPoints().size()) << version;
         EXPECT_EQ(version >= 3 ? 2u : 0u, (u32)read.GetLimits().size()) << version;
         if (version >= 3)
+        {
             EXPECT_TRUE(JcSameSavedLimit(JcSeededLimit(4), read.GetLimits()[1]));
+        }
         P3f centre;
         read.GetCenter(centre);
         EXPECT_EQ(P3f(12.5f, -4.f, 3.f), centre) << version;

@@ -109,7 +109,9 @@ TEST_F(TransportLineQueries, LocatePointWalkingBothWays)
             << c.label;
         EXPECT_EQ(c.index, index) << c.label;
         if (c.found)
+        {
             EXPECT_NEAR(c.distance, distance, 1e-4f) << c.label;
+        }
     }
 }
 

@@ -226,7 +226,9 @@ TEST_F(ConnectorPlug, OlderChunksCarryLinksAndLanes)
         EXPECT_EQ(nullptr, read.GetLinkedPlug());
         ASSERT_EQ(c.m_uLanes, read.GetMetaLanes().size()) << c.m_uVersion;
         if (c.m_uLanes)
+        {
             EXPECT_EQ(reinterpret_cast<smtMetaLane*>(&readLane), read.GetMetaLanes()[0]);
+        }
     }
 }
 

@@ -137,7 +137,9 @@ TEST_F(ConnectorSave, BaseChunkOfEveryVersion)
         EXPECT_EQ(marker, after) << c.m_pText;
         EXPECT_EQ(c.m_bQueued ? 1u : 0u, load.GetUniqueList().size()) << c.m_pText;
         if (c.m_bQueued && !load.GetUniqueList().empty())
+        {
             EXPECT_EQ(static_cast<void*>(static_cast<ceComponent*>(owner)), load.GetUniqueList()[0]);
+        }
         EXPECT_EQ(c.m_bPattern ? complete : nullptr, line.GetTrackPattern()) << c.m_pText;
         EXPECT_EQ(owner, line.GetOwner());
         EXPECT_EQ(c.m_uVersion == 3 || c.m_uVersion == 4, line.IsSimple()) << c.m_pText;

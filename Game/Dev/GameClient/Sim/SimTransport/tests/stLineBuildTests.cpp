@@ -32,7 +32,7 @@ public:
         strTrackPattern* m_pPattern = nullptr;
         f32 m_fStart = 0.0f;
         s32 m_iType = stETransportSectionType_NONE;
-        std::vector<ctTag*> m_vKeys;
+        std::vector<ctTag*> m_vKeys{}; // initialised, so tables may leave it out
     };
     std::vector<Section> m_vSections;
     mutable std::vector<u32> m_vStopLookups; // the from-section of each lookup of a stop point

@@ -587,7 +587,9 @@ TEST_F(NetworkGeometryLineCuts, TooLongLinesAreStillCut)
         const std::vector<PostedFeedback> posted = FeedbacksOf(&m_oSourceEntity);
         ASSERT_EQ(c.posted, posted.size()) << c.maxLength;
         if (c.posted)
+        {
             EXPECT_EQ("ERROR_ROAD_TOO_LONG", posted[0].m_sError);
+        }
     }
 }
 

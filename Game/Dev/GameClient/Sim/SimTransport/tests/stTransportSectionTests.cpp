@@ -451,7 +451,9 @@ TEST_F(TransportLineSection, UnknownTypesRefuseTheRecord)
         EXPECT_EQ(c.good, c.compact ? back.SerializeCompact(*in, reader, false, nullptr) : back.Serialize(*in, reader, false))
             << c.compact << " " << c.type;
         if (c.good)
+        {
             EXPECT_EQ(c.type, (s32)back.GetType());
+        }
     }
     EXPECT_EQ(5u, m_oLog.Count(oxLogType_ERROR));
     EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "Section type 100000 is unknown"));

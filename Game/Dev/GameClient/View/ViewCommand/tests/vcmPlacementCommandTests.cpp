@@ -34,7 +34,9 @@ TEST_F(vcmViewCommandFixture, OpenPlacementNormalisesItsClassText)
         ASSERT_TRUE(command.Serialize(doc.GetFirstChild(), true));
         EXPECT_EQ(c.ok, InitWith(command, c.first, c.second));
         if (c.ok)
+        {
             EXPECT_STREQ(c.placementClass, command.GetPlacementClass().c_str());
+        }
         EXPECT_STREQ(c.options, command.GetPlacementOptions().c_str());
         EXPECT_TRUE(command.IsBlocking());
     }

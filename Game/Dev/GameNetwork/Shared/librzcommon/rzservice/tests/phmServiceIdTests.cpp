@@ -55,7 +55,10 @@ TEST(phmServiceId, NamesOutsideTheTableAreUnknown)
 
 TEST(phmServiceId, NameLongerThanTheFieldIsRefused)
 {
-    const std::string seventeen = std::string("LOGIN") + std::string(12, 'Y');
+    // Appended in place: GCC 12 at -O2 reports a false bounds fault when the
+    // temporary of a concatenation is moved.
+    std::string seventeen = "LOGIN";
+    seventeen.append(12, 'Y');
     EXPECT_THROW(phmServiceId id(seventeen.c_str()), rzFormatException);
 }
 
