@@ -35,13 +35,14 @@ public:
 };
 
 // Registers a graphics layer for the scope: with a cycle, without one (graphics
-// manager but no night/day manager), or none at all.
+// manager but no night/day manager), without its graphics manager, or no layer at all.
 class cglScopedGraphics
 {
 public:
     enum Kind
     {
         E_NONE,
+        E_NO_MANAGER,
         E_NO_NIGHTDAY,
         E_NIGHTDAY,
     };
@@ -52,6 +53,8 @@ public:
         m_pPrevious = cglGraphicsLink::GetNightDaySource();
         if (kind == E_NONE)
             cglGraphicsLink::SetNightDaySource(nullptr);
+        else if (kind == E_NO_MANAGER)
+            cglGraphicsLink::SetNightDaySource(&NoManager);
         else if (kind == E_NO_NIGHTDAY)
             cglGraphicsLink::SetNightDaySource(&NoNightDay);
         else
@@ -64,6 +67,11 @@ public:
     }
 
 private:
+    static cglNightDayClock* NoManager(bool* pHasGraphics)
+    {
+        *pHasGraphics = false;
+        return nullptr;
+    }
     static cglNightDayClock* NoNightDay(bool* pHasGraphics)
     {
         *pHasGraphics = true;
