@@ -7,6 +7,17 @@ if(TF_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${TF_CCACHE}")
 endif()
 
+# Source paths compiled into the programs (__FILE__ in log lines, assertion and
+# crash reports, debug information) are relative to the repository root, so no
+# build machine's folder shows in them. The second form is the root as seen from
+# the build folder, which a compiler launcher (ccache with base_dir) may pass instead.
+file(RELATIVE_PATH TF_SOURCE_FROM_BUILD "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+string(REGEX REPLACE "/+$" "" TF_SOURCE_FROM_BUILD "${TF_SOURCE_FROM_BUILD}")
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
+if(TF_SOURCE_FROM_BUILD AND NOT IS_ABSOLUTE "${TF_SOURCE_FROM_BUILD}")
+  add_compile_options("-ffile-prefix-map=${TF_SOURCE_FROM_BUILD}/=")
+endif()
+
 add_library(tf_options INTERFACE)
 target_compile_options(tf_options INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-fast-math)
 # TF_WERROR (set by tools/test.sh) turns GCC's warnings into errors, so a
@@ -167,3 +178,55 @@ function(tf_add_benchmark name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark_main tf_options)
 endfunction()
+
+# At the end of the configure, tf_imported_files.txt in the build folder lists
+# every absolute file or folder the imported targets name (their locations in
+# every configuration, include folders, libraries given by path), one a line
+# as "<target><tab><file>";
+# tools/check-deps.sh finds the package of each. Targets of find_package are
+# global so that the top folder sees those found in sub-folders.
+set(CMAKE_FIND_PACKAGE_TARGETS_GLOBAL ON)
+function(tf_collect_imported_targets dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY IMPORTED_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    tf_collect_imported_targets("${sub}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(tf_write_imported_files)
+  tf_collect_imported_targets("${CMAKE_SOURCE_DIR}" targets)
+  set(files "")
+  foreach(t IN LISTS targets)
+    if(NOT TARGET ${t})
+      continue() # a folder's own target (pkg-config), not visible here
+    endif()
+    set(props IMPORTED_LOCATION IMPORTED_IMPLIB INTERFACE_INCLUDE_DIRECTORIES
+      INTERFACE_SYSTEM_INCLUDE_DIRECTORIES INTERFACE_LINK_LIBRARIES)
+    get_target_property(configs ${t} IMPORTED_CONFIGURATIONS)
+    if(configs)
+      foreach(c IN LISTS configs)
+        string(TOUPPER "${c}" c)
+        list(APPEND props IMPORTED_LOCATION_${c} IMPORTED_IMPLIB_${c} INTERFACE_LINK_LIBRARIES_${c})
+      endforeach()
+    endif()
+    foreach(p IN LISTS props)
+      get_target_property(values ${t} ${p})
+      if(NOT values)
+        continue()
+      endif()
+      foreach(v IN LISTS values)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" v "${v}")
+        if(IS_ABSOLUTE "${v}" AND NOT v MATCHES "\\$<")
+          list(APPEND files "${t}\t${v}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  list(JOIN files "\n" text)
+  file(WRITE "${CMAKE_BINARY_DIR}/tf_imported_files.txt" "${text}\n")
+endfunction()
+cmake_language(DEFER CALL tf_write_imported_files)

@@ -36,13 +36,14 @@ public:
 };
 
 // Registers a graphics layer for the scope: with a cycle, without one (graphics
-// manager but no night/day manager), or none at all.
+// manager but no night/day manager), without its graphics manager, or no layer at all.
 class cglScopedGraphics
 {
 public:
     enum Kind
     {
         E_NONE,
+        E_NO_MANAGER,
         E_NO_NIGHTDAY,
         E_NIGHTDAY,
     };
@@ -53,6 +54,8 @@ public:
         m_pPrevious = cglLinks::s_Get().m_pfnNightDaySource;
         if (kind == E_NONE)
             cglLinks::s_Get().m_pfnNightDaySource = nullptr;
+        else if (kind == E_NO_MANAGER)
+            cglLinks::s_Get().m_pfnNightDaySource = &NoManager;
         else if (kind == E_NO_NIGHTDAY)
             cglLinks::s_Get().m_pfnNightDaySource = &NoNightDay;
         else
@@ -65,6 +68,11 @@ public:
     }
 
 private:
+    static cglNightDayClock* NoManager(bool* pHasGraphics)
+    {
+        *pHasGraphics = false;
+        return nullptr;
+    }
     static cglNightDayClock* NoNightDay(bool* pHasGraphics)
     {
         *pHasGraphics = true;

@@ -71,8 +71,19 @@ s32 MouseKind(UINT message)
     }
 }
 
+// Sends the terminal lines still held however the run ends (nothing once the settings were applied).
+struct ConsoleRelease
+{
+    ConsoleRelease() = default;
+    ConsoleRelease(const ConsoleRelease&) = delete;
+    ConsoleRelease& operator=(const ConsoleRelease&) = delete;
+    ~ConsoleRelease() { oxLog::s_ReleaseConsoleLines(); }
+};
+
 s32 RunApplication(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR commandLine, int showCommand)
 {
+    amaMainApplication::HoldConsoleOutput();
+    ConsoleRelease release;
     OX_ASSERT(amaStaticInitDone(), "MAINAPPLICATION", "Static initialisation did not run");
     oxUniFileFunc::StoreApplicationDirName();
     oxRefreshCrashReportFolder();
@@ -97,7 +108,9 @@ s32 RunApplication(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR comman
     params.m_pWndProc = &MainWndProc;
 
     s32 exitCode = E_EXIT_FAILURE;
-    if (application->Init(params))
+    const bool started = application->Init(params);
+    oxLog::s_ReleaseConsoleLines(); // a start-up that ended before the settings were read
+    if (started)
         exitCode = application->Run();
     else
         OX_ERROR("MAINAPPLICATION", "Start-up failed: the game ends with exit code %d", E_EXIT_FAILURE);

@@ -1,5 +1,7 @@
 #include "amaLogManager.h"
 
+#include <cstdio>
+
 #include "csLuaState.h"
 #include "csScriptManager.h"
 
@@ -14,7 +16,47 @@ amaLogManager::amaLogManager() = default;
 
 amaLogManager::~amaLogManager()
 {
+    {
+        oxCriticalSectionScope guard(GetLock());
+        EndRepeats(); // before the base's summary banner
+    }
     std::string().swap(m_sLuaLine);
+}
+
+void amaLogManager::DebugOutput(const char* moduleName, const char* sourcePath, s32 line, const char* typeName,
+                                const char* text)
+{
+    oxCriticalSectionScope guard(GetLock());
+    const char* source = sourcePath ? sourcePath : "";
+    if (oxLog::s_GetConsoleTypeMask() != -1 && line == m_iRepeatLine && m_sRepeatSource == source)
+    {
+        if (++m_uRepeats > E_REPEATS_SHOWN)
+        {
+            ++m_uHeldBack;
+            return;
+        }
+    }
+    else
+    {
+        EndRepeats();
+        m_sRepeatSource = source;
+        m_iRepeatLine = line;
+        m_uRepeats = 1;
+    }
+    oxLog::DebugOutput(moduleName, sourcePath, line, typeName, text);
+}
+
+void amaLogManager::EndRepeats()
+{
+    if (m_uHeldBack > 0)
+    {
+        char note[E_OX_LOG_TEXT_SIZE];
+        snprintf(note, sizeof(note), "%s(%d) : %u more lines from here; the log files have them\n",
+                 m_sRepeatSource.c_str(), m_iRepeatLine, m_uHeldBack);
+        SendDebugText(note);
+    }
+    m_uHeldBack = 0;
+    m_uRepeats = 0;
 }
 
 void amaLogManager::Post(const oxLogMessage& message, bool withTime)

@@ -55,6 +55,8 @@ constexpr cbSettingDecl kApplicationSettings[] = {
     cbSettingDecl::Bool("Application/ProcessEvenInactive", "0"),
     cbSettingDecl::Bool("Application/UseThreading", "1"),
     cbSettingDecl::Bool("DumpFixedStringTable", "0"),
+    // The log types the terminal shows: none, warnings or all.
+    cbSettingDecl::String("Platform/ConsoleLog", "warnings"),
 };
 } // namespace
 
@@ -71,6 +73,31 @@ enum : u32
 const char* const kModule = "MAINAPPLICATION";
 const char* const kSettingsFile = "Data/Config/GlobalSettings.cfg";
 const char* const kDebugFont = "Data/Fonte/debug.fnt";
+
+// Levels of the setting "Platform/ConsoleLog": the log types the terminal shows.
+constexpr const cbSettingDecl& kConsoleLog = cbDeclared(kApplicationSettings, "Platform/ConsoleLog");
+const char* const kConsoleLogSetting = kConsoleLog.m_szPath;
+const char* const kConsoleLogDefault = kConsoleLog.m_szDefault;
+const struct
+{
+    const char* m_pName;
+    s32 m_iMask;
+} kConsoleLevels[] = {
+    {"none", 0},
+    {"warnings", E_OX_LOG_CONSOLE_WARNINGS},
+    {"all", -1},
+};
+
+bool FindConsoleLevel(const char* name, s32& mask)
+{
+    for (const auto& level : kConsoleLevels)
+        if (oxStringUtil::EqualsNoCase(name, level.m_pName))
+        {
+            mask = level.m_iMask;
+            return true;
+        }
+    return false;
+}
 
 // Start-up and shutdown steps are logged, so a run's log shows both orders.
 void StartStep(const char* step)
@@ -108,6 +135,27 @@ T ReadSetting(const cbSettingDecl& setting)
 } // namespace
 
 amaMainApplication* amaMainApplication::ms_pInstance = nullptr;
+
+void amaMainApplication::HoldConsoleOutput()
+{
+    s32 mask = E_OX_LOG_CONSOLE_WARNINGS;
+    FindConsoleLevel(kConsoleLogDefault, mask);
+    oxLog::s_SetConsoleTypeMask(mask);
+    oxLog::s_HoldConsoleLines();
+}
+
+void amaMainApplication::ApplyConsoleLogSetting()
+{
+    s32 mask = E_OX_LOG_CONSOLE_WARNINGS;
+    FindConsoleLevel(kConsoleLogDefault, mask);
+    oxString value;
+    cbGlobalSettings* settings = Settings();
+    if (settings && settings->GetString(kConsoleLogSetting, value) && !FindConsoleLevel(value.c_str(), mask))
+        OX_ERROR(kModule, "%s: '%s' is not one of none, warnings, all: the terminal shows %s", kConsoleLogSetting,
+                 value.c_str(), kConsoleLogDefault);
+    oxLog::s_SetConsoleTypeMask(mask);
+    oxLog::s_ReleaseConsoleLines();
+}
 
 amaMainApplication::amaMainApplication()
     : m_hWnd(nullptr)
@@ -286,6 +334,7 @@ bool amaMainApplication::InitCore()
         OX_ERROR(kModule, "\"%s\" could not be read: every setting keeps its default", kSettingsFile);
     StartStep("command-line settings");
     cbGlobalSettings::s_GetInstance()->ApplyCommandLine(m_pCommandLine->GetPropertySet());
+    ApplyConsoleLogSetting();
 
     StartStep("core globals");
     oxGlobals::StartClock();

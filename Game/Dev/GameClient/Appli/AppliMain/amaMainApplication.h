@@ -40,6 +40,12 @@ public:
     amaMainApplication& operator=(const amaMainApplication&) = delete;
 
     static void RegisterAllocators();
+    // Terminal copy of the log from the process start: the default level of
+    // "Platform/ConsoleLog", every line held until ApplyConsoleLogSetting.
+    static void HoldConsoleOutput();
+    // Sets the terminal's level from "Platform/ConsoleLog" (none, warnings, all;
+    // anything else is an Error and keeps warnings) and sends the held lines it admits.
+    static void ApplyConsoleLogSetting();
 
     // The whole start-up; true when window, core and controller came up.
     bool Init(const amaInitParams& params);

@@ -1,28 +1,34 @@
 #include "cglTimer.h"
 
 #include "cglGraphicsLink.h"
+#include "cglLinks.h"
 #include "cglTimerSignal.h"
 #include "oxLog.h"
 #include "oxTimer.h"
 
 namespace
 {
-// Raster 3 follows the night/day cycle of the graphics layer through these.
+// Raster 3 follows the night/day cycle of the graphics layer through these. A
+// program without that layer registers no source: the raster keeps its own
+// values and nothing is reported. A registered layer without its graphics
+// manager or night/day manager is reported once per site.
 cglNightDayClock* FindNightDay()
 {
+    if (!cglLinks::s_Get().m_pfnNightDaySource)
+        return nullptr;
     bool hasGraphics = false;
     cglNightDayClock* clock = cglGraphicsLink::FindNightDayClock(&hasGraphics);
     if (!hasGraphics)
     {
         static bool s_bSite = true;
-        oxLogReportAssert(&s_bSite, "", __FILE__, __LINE__, "ggManager::s_GetInstance()",
+        oxLogReportAssert(&s_bSite, "APPLI", __FILE__, __LINE__, "ggManager::s_GetInstance()",
                           "[cglTimer::Raster::ndCallback] NULL pointer!");
         return nullptr;
     }
     if (!clock)
     {
         static bool s_bSite = true;
-        oxLogReportAssert(&s_bSite, "", __FILE__, __LINE__, "!! ggManager::s_GetInstance()->GetNightDayManager()",
+        oxLogReportAssert(&s_bSite, "APPLI", __FILE__, __LINE__, "!! ggManager::s_GetInstance()->GetNightDayManager()",
                           "[cglTimer::Raster::ndCallback] NULL pointer!");
     }
     return clock;
@@ -195,7 +201,7 @@ void cglTimer::Update()
     ++m_uFrame;
 
     // Without a clock time stands still (delta 0) instead of reading through a null pointer.
-    OX_ASSERT(m_pClock, "", "[cglTimer::Update] NULL pointer!");
+    OX_ASSERT(m_pClock, "APPLI", "[cglTimer::Update] NULL pointer!");
     if (m_pClock)
         m_dCurrentRealTime = (f64)m_pClock->GetTime() * 0.001;
 

@@ -33,11 +33,9 @@ std::string& TableFolder()
 
 cloLocalizationManager::cloLocalizationManager() = default;
 
-cloLocalizationManager::~cloLocalizationManager()
-{
-    OX_ASSERT(( this == s_FindInstance() ), "APPLI", "[cloLocalizationManager] Corruption!");
-    // Only our own registration: a newer instance that replaced this one stays reachable.
-}
+// The instance base reports an instance that dies while another one is the instance;
+// a newer instance that replaced this one stays reachable.
+cloLocalizationManager::~cloLocalizationManager() = default;
 
 void cloLocalizationManager::s_SetTableFolder(const char* folder) { TableFolder() = folder ? folder : ""; }
 

@@ -5,10 +5,15 @@
 //     static constexpr const char* s_szInstanceName = "sbSceneManager";
 //     static constexpr const char* s_szInstanceModule = "SimBase";
 // A second instance while one lives is reported ("<name>: an instance exists
-// already") and does not take the place; the first keeps it until it dies. A
-// manager may instead give its own report text and let the newer one replace:
+// already", condition "( NULL == ms_pInstance )") and does not take the place;
+// the first keeps it until it dies. An instance that dies while it is not the
+// instance is reported too ("<name>: not the instance", condition
+// "( this == ms_pInstance )"). A manager may instead give its own report text
+// (for both) and let the newer one replace:
 //     static constexpr const char* s_szInstanceTaken = "[name] Corruption!";
 //     static constexpr bool s_bInstanceReplaced = true;
+#include <cstddef>
+
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -51,15 +56,20 @@ protected:
     cmManagerInstance()
     {
         if constexpr (requires { Manager::s_szInstanceTaken; })
-            OX_ASSERT(!ms_pInstance, Manager::s_szInstanceModule, "%s", Manager::s_szInstanceTaken);
+            OX_ASSERT(( NULL == ms_pInstance ), Manager::s_szInstanceModule, "%s", Manager::s_szInstanceTaken);
         else
-            OX_ASSERT(!ms_pInstance, Manager::s_szInstanceModule, "%s: an instance exists already",
+            OX_ASSERT(( NULL == ms_pInstance ), Manager::s_szInstanceModule, "%s: an instance exists already",
                       Manager::s_szInstanceName);
         if (!ms_pInstance || s_Replaces())
             ms_pInstance = this;
     }
     ~cmManagerInstance()
     {
+        if constexpr (requires { Manager::s_szInstanceTaken; })
+            OX_ASSERT(( this == ms_pInstance ), Manager::s_szInstanceModule, "%s", Manager::s_szInstanceTaken);
+        else
+            OX_ASSERT(( this == ms_pInstance ), Manager::s_szInstanceModule, "%s: not the instance",
+                      Manager::s_szInstanceName);
         if (ms_pInstance == this)
             ms_pInstance = nullptr;
     }

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "oxDate.h"
 #include "oxDialog.h"
@@ -96,6 +98,43 @@ RootState& Root()
     return *s;
 }
 
+// Debugger-output level and held lines, shared by every log of the process.
+struct ConsoleState
+{
+    std::mutex lock;
+    s32 mask = -1;
+    bool held = false;
+    std::vector<std::pair<s32, std::string>> lines; // type, formatted text
+    u64 dropped = 0;
+};
+ConsoleState& Console()
+{
+    static ConsoleState* s = new ConsoleState; // never freed: reports may come during static destruction
+    return *s;
+}
+
+// Keeps the text while the output is held; false when it is not held.
+bool HoldConsoleText(s32 type, const char* text)
+{
+    ConsoleState& c = Console();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (!c.held)
+        return false;
+    if (c.lines.size() < E_OX_LOG_CONSOLE_HELD_LINES)
+        c.lines.emplace_back(type, text);
+    else
+        ++c.dropped;
+    return true;
+}
+
+// The debugger-output form of a report: "<source>(<line>) : (<module>,<type>) <text>".
+void FormatDebugLine(char* buffer, size_t size, const char* moduleName, const char* sourcePath, s32 line,
+                     const char* typeName, const char* text)
+{
+    FormatCut(buffer, size, "%s(%d) : (%s,%s) %s\n", NonNull(sourcePath), line, NonNull(moduleName),
+              NonNull(typeName), NonNull(text));
+}
+
 oxCrashHandlerFn s_pCrashHandler = nullptr;
 void* s_pCrashUser = nullptr;
 oxExitProcessFn s_pExitFn = nullptr;
@@ -134,6 +173,7 @@ void oxSetExitProcessHook(oxExitProcessFn exitFn, void* user)
 
 void oxEndProcessWithCrashReport(s32 exitCode)
 {
+    oxLog::s_ReleaseConsoleLines();
     if (s_pCrashHandler)
         s_pCrashHandler(s_pCrashUser);
     if (s_pExitFn)
@@ -573,9 +613,100 @@ void oxLog::DebugOutput(const char* moduleName, const char* sourcePath, s32 line
 {
     oxCriticalSectionScope guard(m_Lock);
     char buffer[E_OX_LOG_TEXT_SIZE];
-    FormatCut(buffer, sizeof(buffer), "%s(%d) : (%s,%s) %s\n", NonNull(sourcePath), line, NonNull(moduleName),
-              NonNull(typeName), NonNull(text));
+    FormatDebugLine(buffer, sizeof(buffer), moduleName, sourcePath, line, typeName, text);
     SendDebugText(buffer);
+}
+
+void oxLog::ConsoleOutput(s32 type, const char* moduleName, const char* sourcePath, s32 line, const char* typeName,
+                          const char* text)
+{
+    if (s_IsConsoleHeld())
+    {
+        char buffer[E_OX_LOG_TEXT_SIZE];
+        FormatDebugLine(buffer, sizeof(buffer), moduleName, sourcePath, line, typeName, text);
+        if (HoldConsoleText(type, buffer))
+            return;
+    }
+    if (s_GetConsoleTypeMask() & type)
+        DebugOutput(moduleName, sourcePath, line, typeName, text);
+}
+
+void oxLog::ConsoleText(s32 type, const char* text)
+{
+    if (HoldConsoleText(type, text))
+        return;
+    if (s_GetConsoleTypeMask() & type)
+        SendDebugText(text);
+}
+
+void oxLog::s_SetConsoleTypeMask(s32 mask)
+{
+    ConsoleState& c = Console();
+    std::lock_guard<std::mutex> guard(c.lock);
+    c.mask = mask;
+}
+
+s32 oxLog::s_GetConsoleTypeMask()
+{
+    ConsoleState& c = Console();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.mask;
+}
+
+void oxLog::s_HoldConsoleLines()
+{
+    ConsoleState& c = Console();
+    std::lock_guard<std::mutex> guard(c.lock);
+    c.held = true;
+}
+
+bool oxLog::s_IsConsoleHeld()
+{
+    ConsoleState& c = Console();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.held;
+}
+
+void oxLog::s_ReleaseConsoleLines()
+{
+    std::vector<std::pair<s32, std::string>> lines;
+    u64 dropped = 0;
+    s32 mask = 0;
+    {
+        ConsoleState& c = Console();
+        std::lock_guard<std::mutex> guard(c.lock);
+        if (!c.held)
+            return;
+        c.held = false;
+        lines.swap(c.lines);
+        dropped = c.dropped;
+        c.dropped = 0;
+        mask = c.mask;
+    }
+    oxLog* log = s_pInstance.load();
+    if (log)
+        log->m_Lock.Enter();
+    for (const auto& [type, text] : lines)
+    {
+        if (!(mask & type))
+            continue;
+        if (log)
+            log->SendDebugText(text.c_str());
+        else
+            fputs(text.c_str(), stderr);
+    }
+    if (dropped > 0 && mask != 0)
+    {
+        char note[128];
+        FormatCut(note, sizeof(note), "(%llu more lines were not kept for the terminal; the log files have them)\n",
+                  (unsigned long long)dropped);
+        if (log)
+            log->SendDebugText(note);
+        else
+            fputs(note, stderr);
+    }
+    if (log)
+        log->m_Lock.Leave();
 }
 
 void oxLog::PrintBanner()
@@ -599,9 +730,11 @@ void oxLog::PrintBanner()
         return;
     edge[74] = '\n';
     edge[75] = 0;
-    SendDebugText(edge);
-    SendDebugText(line);
-    SendDebugText(edge);
+    // A summary of errors and warnings: shown where warnings are.
+    const s32 type = e > 0 ? oxLogType_ERROR : oxLogType_WARNING;
+    ConsoleText(type, edge);
+    ConsoleText(type, line);
+    ConsoleText(type, edge);
 }
 
 // ---------------------------------------------------------------------------
@@ -625,7 +758,8 @@ void oxLog::Post(const oxLogMessage& message, bool withTime)
     const char* typeName = GetTypeName(message.m_iType);
     WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName,
               message.m_szText, withTime);
-    DebugOutput(moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName, message.m_szText);
+    ConsoleOutput(message.m_iType, moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName,
+                  message.m_szText);
 
     if (message.m_iType != oxLogType_ERROR_BUILD)
         return;
@@ -666,7 +800,8 @@ bool oxLog::PostAssert(const oxLogMessage& message)
     const char* typeName = GetTypeName(oxLogType_ASSERT);
     WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName,
               message.m_szText, true);
-    DebugOutput(moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName, message.m_szText);
+    ConsoleOutput(oxLogType_ASSERT, moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName,
+                  message.m_szText);
     FlushFiles();
 
     if (!m_bDisplayMessageBox)

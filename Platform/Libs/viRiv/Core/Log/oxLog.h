@@ -38,6 +38,9 @@ enum
     E_OX_LOG_DIALOG_TEXT_SIZE = 8192, // dialog body, cut at 8191
     E_OX_LOG_DEFAULT_BUFFER = 8192, // pending buffer of the built-in default file
     E_OX_LOG_ERROR_BUILD_EXIT_CODE = 3,
+    E_OX_LOG_CONSOLE_HELD_LINES = 4096, // lines kept for the debugger output while it is held
+    // Debugger-output types of the "warnings" level.
+    E_OX_LOG_CONSOLE_WARNINGS = oxLogType_ERROR | oxLogType_ASSERT | oxLogType_WARNING | oxLogType_ERROR_BUILD,
 };
 
 // The record handed to the log; its text is written printf-style.
@@ -154,6 +157,17 @@ public:
     void SetDebugOutputSink(oxLogDebugSinkFn sink, void* user);
     void SetTimeOfDaySource(oxLogTimeOfDayFn source, void* user);
 
+    // Types of the reports copied to the debugger output, for every log of the process
+    // (default: all; log files are not concerned).
+    static void s_SetConsoleTypeMask(s32 mask);
+    static s32 s_GetConsoleTypeMask();
+    // From s_HoldConsoleLines on, debugger-output lines of every type are kept (the first
+    // E_OX_LOG_CONSOLE_HELD_LINES; later ones are counted) instead of sent, until
+    // s_ReleaseConsoleLines sends the kept ones the mask admits, in order, and ends the hold.
+    static void s_HoldConsoleLines();
+    static void s_ReleaseConsoleLines();
+    static bool s_IsConsoleHeld();
+
     static const char* GetTypeName(s32 type);
     static s32 GetTypeFromName(const char* name); // configuration name ("ERROR", ...), 0 when unknown
     static s32 ParseMask(const char* text);       // "ERROR, WARNING", "ALL", "CRITICAL", ...
@@ -189,6 +203,12 @@ public:
 protected:
     // Sends already formatted text to the debugger-output sink.
     void SendDebugText(const char* text);
+    // A report's copy for the debugger output: kept while held, else sent through
+    // DebugOutput when the console mask admits its type.
+    void ConsoleOutput(s32 type, const char* moduleName, const char* sourcePath, s32 line, const char* typeName,
+                       const char* text);
+    // Formatted text of that type: kept while held, else sent when the mask admits the type.
+    void ConsoleText(s32 type, const char* text);
     // Appends text to a file (creating its folders); false when it cannot be opened.
     static bool AppendToFile(const oxLogFile& file, const std::string& first, const char* second);
     void PrintBanner();

@@ -802,3 +802,86 @@ TEST_F(LogTest, ReportsFromManyThreadsAreAllCounted)
         ASSERT_TRUE(oxLog::ParseLine(l.c_str(), p)) << l;
 }
 } // namespace
+
+namespace
+{
+// Restores the process-wide terminal level and ends any hold.
+struct ConsoleLevelScope
+{
+    ~ConsoleLevelScope()
+    {
+        oxLog::s_ReleaseConsoleLines();
+        oxLog::s_SetConsoleTypeMask(-1);
+    }
+};
+} // namespace
+
+TEST_F(LogTest, ConsoleShowsTheTypesOfItsLevelAndTheFilesKeepEverything)
+{
+    struct Case
+    {
+        const char* m_pName;
+        s32 m_iMask;
+        bool m_bHeld; // the level is set while the lines are held, then they are released
+        const char* m_pShown;
+    };
+    const Case cases[] = {
+        {"warnings", E_OX_LOG_CONSOLE_WARNINGS, false, "WEA"},
+        {"none", 0, false, ""},
+        {"all", -1, false, "IWEA"},
+        {"held warnings", E_OX_LOG_CONSOLE_WARNINGS, true, "WEA"},
+        {"held all", -1, true, "IWEA"},
+        {"held none", 0, true, ""},
+    };
+    ConsoleLevelScope restore;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        m_Debug.clear();
+        std::filesystem::remove_all(m_Root);
+        if (c.m_bHeld)
+        {
+            oxLog::s_SetConsoleTypeMask(-1);
+            oxLog::s_HoldConsoleLines();
+            EXPECT_TRUE(oxLog::s_IsConsoleHeld());
+        }
+        else
+            oxLog::s_SetConsoleTypeMask(c.m_iMask);
+        Post("CORE", oxLogType_INFO, "I");
+        Post("CORE", oxLogType_WARNING, "W");
+        Post("CORE", oxLogType_ERROR, "E");
+        PostAssert("CORE", "cond", "A");
+        if (c.m_bHeld)
+        {
+            EXPECT_EQ("", m_Debug); // nothing reaches the terminal while held
+            oxLog::s_SetConsoleTypeMask(c.m_iMask);
+            oxLog::s_ReleaseConsoleLines();
+            EXPECT_FALSE(oxLog::s_IsConsoleHeld());
+        }
+        std::string shown;
+        for (const std::string& line : Lines(m_Debug))
+        {
+            ASSERT_GT(line.size(), 2u);
+            shown += line.back();
+        }
+        EXPECT_EQ(c.m_pShown, shown) << m_Debug;
+        m_pLog->FlushFiles();
+        EXPECT_EQ(4u, Lines(ReadLog("Log/Default_.log")).size());
+    }
+}
+
+TEST_F(LogTest, ConsoleKeepsABoundedNumberOfHeldLines)
+{
+    ConsoleLevelScope restore;
+    oxLog::s_SetConsoleTypeMask(-1);
+    oxLog::s_HoldConsoleLines();
+    for (int i = 0; i < E_OX_LOG_CONSOLE_HELD_LINES + 5; ++i)
+        Post("CORE", oxLogType_INFO, "x");
+    oxLog::s_ReleaseConsoleLines();
+    const std::vector<std::string> lines = Lines(m_Debug);
+    ASSERT_EQ((size_t)E_OX_LOG_CONSOLE_HELD_LINES + 1, lines.size());
+    EXPECT_EQ("(5 more lines were not kept for the terminal; the log files have them)", lines.back());
+    // Released once: later lines go straight out.
+    Post("CORE", oxLogType_INFO, "y");
+    EXPECT_EQ((size_t)E_OX_LOG_CONSOLE_HELD_LINES + 2, Lines(m_Debug).size());
+}

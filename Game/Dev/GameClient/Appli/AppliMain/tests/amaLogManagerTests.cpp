@@ -130,6 +130,53 @@ TEST(amaLogManager, CustomTypesNeverReachTheFiles)
     EXPECT_NE(std::string::npos, log.m_vLines[1].find("|warn"));
 }
 
+TEST(amaLogManager, TerminalCountsARunOfLinesFromOneSourceLineBelowAll)
+{
+    struct Case
+    {
+        const char* m_pLevel;
+        s32 m_iMask;
+        const char* m_pShown; // one letter per terminal line: the text, or '+' for the count
+    };
+    const Case cases[] = {
+        {"warnings", E_OX_LOG_CONSOLE_WARNINGS, "aa+bcc"},
+        {"all", -1, "aaaaabcc"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pLevel);
+        oxLog::s_SetConsoleTypeMask(c.m_iMask);
+        std::string terminal;
+        {
+            RecordingLogManager log;
+            log.SetDebugOutputSink([](void* user, const char* text) { *static_cast<std::string*>(user) += text; },
+                                   &terminal);
+            for (int i = 0; i < 5; ++i)
+                OX_ERROR("APPLI", "a"); // one source line
+            OX_ERROR("APPLI", "b");
+            for (int i = 0; i < 2; ++i)
+                OX_WARNING("APPLI", "c");
+            ASSERT_EQ(8u, log.m_vLines.size()); // the files keep every line
+            log.SetDebugOutputSink([](void*, const char*) {}, nullptr); // not the closing banner
+        }
+        std::string shown;
+        size_t start = 0;
+        for (size_t end = terminal.find('\n'); end != std::string::npos; start = end + 1, end = terminal.find('\n', start))
+        {
+            const std::string line = terminal.substr(start, end - start);
+            if (line.find(" more lines from here") != std::string::npos)
+            {
+                EXPECT_NE(std::string::npos, line.find(": 3 more lines from here")) << line;
+                shown += '+';
+            }
+            else if (line.size() > 1 && line[line.size() - 2] == ' ')
+                shown += line.back();
+        }
+        EXPECT_EQ(c.m_pShown, shown) << terminal;
+    }
+    oxLog::s_SetConsoleTypeMask(-1);
+}
+
 TEST(amaLogManager, EchoLineEscapesQuotesBreaksAndBackslashes)
 {
     const struct

@@ -18,6 +18,7 @@
 #include "amaMainController.h"
 #include "amaSchedulerManager.h"
 #include "amaWireLinks.h"
+#include "oxLog.h"
 #include "oxPath.h"
 #include "tfD3D11Control.h"
 #include "tfSteamApi.h"
@@ -46,6 +47,7 @@ struct RunResult
 {
     int m_iExitCode = -1;
     std::string m_sLog; // every log file of the run, the pre-configuration one first
+    std::string m_sConsole; // what the run wrote to standard error
 };
 
 // An install folder (the repository's configuration files, or the given settings file)
@@ -67,6 +69,12 @@ public:
     }
 
     const fs::path& GetHome() const { return m_Home; }
+    // The repository's whole data folder, as a real install holds it.
+    void CopyData()
+    {
+        fs::copy(fs::path(TF_SOURCE_DIR) / "Data", m_Install / "Data",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
     void SetSettingsFile(const std::string& text) { WriteFile(m_Install / "Data/Config/GlobalSettings.cfg", text); }
 
     RunResult Run(const std::vector<std::string>& arguments)
@@ -111,6 +119,7 @@ public:
         });
         for (const fs::path& file : files)
             result.m_sLog += ReadFile(file);
+        result.m_sConsole = ReadFile(m_Root / "console.txt");
         return result;
     }
 
@@ -246,6 +255,107 @@ TEST(amaProcess, HeadlessRunNamesEachEmptyLinkOnce)
         }
     }
     EXPECT_EQ(expected, logged) << result.m_sLog;
+}
+
+std::vector<std::string> TextLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(amaProcess, TerminalShowsTheLevelOfConsoleLogAndNoBuildPath)
+{
+    const struct
+    {
+        const char* name;
+        const char* argument; // null: the settings file's default
+        bool infoShown;
+        bool anyShown;
+        const char* report; // an Error the run must show, or null
+    } cases[] = {
+        {"default", nullptr, false, true, nullptr},
+        {"warnings", "Platform/ConsoleLog=warnings", false, true, nullptr},
+        {"all", "Platform/ConsoleLog=all", true, true, nullptr},
+        {"none", "Platform/ConsoleLog=NONE", false, false, nullptr},
+        {"unknown", "Platform/ConsoleLog=loud",  false, true,
+         "Platform/ConsoleLog: 'loud' is not one of none, warnings, all: the terminal shows warnings"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ProcessRun run(std::string("console_") + c.name);
+        run.CopyData();
+        std::vector<std::string> arguments{"Platform/QuitAfterFrames=5"};
+        if (c.argument)
+            arguments.push_back(c.argument);
+        const RunResult result = run.Run(arguments);
+        EXPECT_EQ(0, result.m_iExitCode);
+        const std::vector<std::string> console = TextLines(result.m_sConsole);
+        const std::vector<std::string> log = TextLines(result.m_sLog);
+        ASSERT_GT(log.size(), 50u);
+
+        // No line of the terminal or of the files names the source tree's folder.
+        for (const std::vector<std::string>* lines : {&console, &log})
+            for (const std::string& line : *lines)
+                EXPECT_EQ(std::string::npos, line.find(TF_SOURCE_DIR)) << line;
+        // Source files are named from the repository root.
+        if (c.infoShown)
+        {
+            EXPECT_NE(std::string::npos, result.m_sConsole.find("Game/Dev/GameClient/Appli/AppliMain/amaMainApplication.cpp("))
+                << result.m_sConsole;
+        }
+
+        // Every line the files hold reaches the terminal at "all"; Info never below it (where a
+        // run of lines from one source line is counted after its first ones).
+        size_t infoLines = 0;
+        for (const std::string& line : log)
+        {
+            oxLogParsedLine parsed;
+            if (!oxLog::ParseLine(line.c_str(), parsed))
+                continue; // a text holding a tab
+            infoLines += parsed.m_sType == "Info" ? 1 : 0;
+            const std::string shown = "(" + parsed.m_sModule + "," + parsed.m_sType + ") " + parsed.m_sText;
+            const bool onTerminal = result.m_sConsole.find(shown) != std::string::npos;
+            if (c.infoShown)
+            {
+                EXPECT_TRUE(onTerminal) << line;
+            }
+            else if (parsed.m_sType == "Info")
+            {
+                EXPECT_FALSE(onTerminal) << line;
+            }
+        }
+        EXPECT_GT(infoLines, 50u);
+        if (!c.infoShown)
+        {
+            EXPECT_LE(console.size(), 20u) << result.m_sConsole;
+        }
+        if (!c.anyShown)
+        {
+            EXPECT_EQ("", result.m_sConsole);
+        }
+        if (c.report)
+        {
+            EXPECT_NE(std::string::npos, result.m_sConsole.find(std::string("(MAINAPPLICATION,Error) ") + c.report))
+                << result.m_sConsole;
+        }
+    }
+}
+
+TEST(amaProcess, StartUpReportsNoAssertion)
+{
+    ProcessRun run("noassert");
+    run.CopyData();
+    const RunResult result = run.Run({"Platform/QuitAfterFrames=5"});
+    EXPECT_EQ(0, result.m_iExitCode);
+    ASSERT_NE(std::string::npos, result.m_sLog.find("Start-up: command-line settings"));
+    const char* const assertColumn = "\tAssert    \t"; // the type column as the files write it
+    ASSERT_NE(std::string::npos, oxLog::FormatLine(0, 0, 0, "CORE", "a.cpp", 1, "Assert", "x").find(assertColumn));
+    for (const std::string& line : TextLines(result.m_sLog))
+        EXPECT_EQ(std::string::npos, line.find(assertColumn)) << line;
 }
 
 TEST(amaProcess, BrokenSettingsFileIsReportedAndTheGameStartsOnDefaults)

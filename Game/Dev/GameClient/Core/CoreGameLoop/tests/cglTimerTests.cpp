@@ -289,28 +289,36 @@ TEST_F(cglTimerTest, RasterThreeFollowsTheNightDayCycle)
 
 TEST_F(cglTimerTest, MissingGraphicsIsReportedNeverDereferenced)
 {
+    // No layer at all is no fault; a layer without its managers is, on the module "APPLI".
     struct Case
     {
         cglScopedGraphics::Kind m_eKind;
-        const char* m_pCondition;
+        const char* m_pCondition; // null: nothing is reported
     };
     const Case cases[] = {
-        {cglScopedGraphics::E_NONE, "ggManager::s_GetInstance()"},
+        {cglScopedGraphics::E_NONE, nullptr},
+        {cglScopedGraphics::E_NO_MANAGER, "ggManager::s_GetInstance()"},
         {cglScopedGraphics::E_NO_NIGHTDAY, "!! ggManager::s_GetInstance()->GetNightDayManager()"},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.m_pCondition);
+        SCOPED_TRACE(c.m_pCondition ? c.m_pCondition : "no graphics layer");
         cglScopedGraphics graphics(c.m_eKind);
         m_Log.Clear();
         Frame(100);
-        EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "[cglTimer::Raster::ndCallback] NULL pointer!", c.m_pCondition));
+        m_Timer.GetRaster(3)->SetPause(true);
+        if (c.m_pCondition)
+        {
+            EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "[cglTimer::Raster::ndCallback] NULL pointer!", c.m_pCondition));
+        }
+        else
+        {
+            EXPECT_TRUE(m_Log.m_Records.empty());
+        }
         for (const tfStringTableLog::Record& r : m_Log.m_Records)
-            EXPECT_EQ("", r.m_sModule);
+            EXPECT_EQ("APPLI", r.m_sModule);
         EXPECT_FLOAT_EQ(0.1f, m_Timer.GetRaster(3)->GetDelta()); // the step still happens
         EXPECT_EQ(0.0f, m_Timer.GetRaster(3)->GetDuration());
-        EXPECT_FALSE(m_Timer.GetRaster(3)->GetPause());
-        m_Timer.GetRaster(3)->SetPause(true);
         EXPECT_FALSE(m_Timer.GetRaster(3)->GetPause());
     }
 }
@@ -368,5 +376,6 @@ TEST_F(cglTimerTest, NoClockMeansNoTimePasses)
     EXPECT_EQ(0.0f, timer.GetFps());
     EXPECT_EQ(1u, timer.GetFrame());
     EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "[cglTimer::Update] NULL pointer!", "m_pClock"));
+    EXPECT_EQ(1u, m_Log.CountFrom(oxLogType_ASSERT, "APPLI"));
 }
 } // namespace
