@@ -41,9 +41,14 @@ apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-br
   --no-enhances $pkgs >"$work/tree" || fail "apt-cache depends failed for: $pkgs"
 sed -n '/^[^ ]/s/^<\{0,1\}\([^ <>:]*\).*$/\1/p' "$work/tree" | sort -u >"$work/allowed"
 
+# The compilers' dependency records; a failed read (a damaged .ninja_deps) would
+# silently shrink the list, so it stops the check.
+ninja -C "$build" -t deps >"$work/deps" ||
+  fail "ninja -t deps failed in '$build' (damaged .ninja_deps? rebuild the folder)"
+
 # Candidate files, one a line (relative ones are relative to the build folder).
 {
-  ninja -C "$build" -t deps | awk '/^    /{ print $1 }'
+  awk '/^    /{ print $1 }' "$work/deps"
   awk '/^ *(command|COMMAND|LINK_LIBRARIES|LINK_PATH|LINK_FLAGS|FLAGS|INCLUDES) = /{
          for (i = 3; i <= NF; ++i) {
            t = $i; gsub(/"/, "", t); sub(/^-(I|L|isystem)/, "", t)
