@@ -22,8 +22,7 @@
 namespace
 {
 class FuzzOwner : public ceComponent
-{
-};
+{};
 
 void ReadConnector(stConnectorBase& connector, oxStreamBin& stream, cbSave& save, FuzzOwner& owner,
                    strTrackPattern& pattern)
@@ -104,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ends[1].Serialize(*stream, save);
         save.ResolvePointers(true);
         if (ok)
-            TF_FUZZ_CHECK(track.GetSectionCount() == 0 || track.GetSectionPrototype(track.GetSectionCount() - 1) == nullptr ||
+            TF_FUZZ_CHECK(track.GetSectionCount() == 0 ||
+                          track.GetSectionPrototype(track.GetSectionCount() - 1) == nullptr ||
                           track.GetSectionPrototype(track.GetSectionCount() - 1) == &prototypes[0] ||
                           track.GetSectionPrototype(track.GetSectionCount() - 1) == &prototypes[1]);
         for (const strJunctionBase& end : ends)

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CheckImages(image);
             ScratchImage decoded;
             if (IsCompressed(image.GetMetadata().format) &&
-                SUCCEEDED(Decompress(image.GetImages(), image.GetImageCount(), image.GetMetadata(),
-                                     DXGI_FORMAT_UNKNOWN, decoded)))
+                SUCCEEDED(Decompress(image.GetImages(), image.GetImageCount(), image.GetMetadata(), DXGI_FORMAT_UNKNOWN,
+                                     decoded)))
                 CheckImages(decoded);
         }
     }

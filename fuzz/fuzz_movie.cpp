@@ -33,8 +33,9 @@ public:
     int BytesAvailable() override { return GetLength() - m_iPos; }
     int Seek(int offset, int origin) override
     {
-        long long target = origin == Seek_Set ? offset : origin == Seek_Cur ? (long long)m_iPos + offset
-                                                                            : (long long)GetLength() + offset;
+        long long target = origin == Seek_Set   ? offset
+                           : origin == Seek_Cur ? (long long)m_iPos + offset
+                                                : (long long)GetLength() + offset;
         m_iPos = target < 0 ? 0 : target > GetLength() ? GetLength() : (int)target;
         return m_iPos;
     }

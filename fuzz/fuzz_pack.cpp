@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             std::shared_ptr<oxStreamBin> content = pack.ExtractFile(key);
             if (content && entries.size() < 64)
-                entries.emplace_back(key.c_str(),
-                                     std::string((const char*)content->GetBuffer(), content->GetSize()));
+                entries.emplace_back(key.c_str(), std::string((const char*)content->GetBuffer(), content->GetSize()));
         }
     }
     if (entries.empty())
@@ -42,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 source.CopyFromBuffer(entries[i].second.data(), (u32)entries[i].second.size());
             // Names come from the damaged pack: a plain name of our own stands for each.
             entries[i].first = "entry" + std::to_string(i) + ".bin";
-            TF_FUZZ_CHECK(out.AddFile(oxString(entries[i].first.c_str()), &source, (u32)entries[i].second.size(),
-                                      (i & 1) != 0));
+            TF_FUZZ_CHECK(
+                out.AddFile(oxString(entries[i].first.c_str()), &source, (u32)entries[i].second.size(), (i & 1) != 0));
         }
         TF_FUZZ_CHECK(out.Close());
     }

@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         header.FromBuffer(data, (u32)size);
     }
     catch (const rzFormatException&)
-    {
-    }
+    {}
 
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
@@ -65,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             transport.Receive();
     }
     catch (const rzsSocketException&)
-    {
-    }
+    {}
     rzsPacket message;
     while (transport.GetReadyCount() > 0)
     {

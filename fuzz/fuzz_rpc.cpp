@@ -22,7 +22,7 @@ struct Connection
 
     Connection()
     {
-        m_Ids = {&gServId_BACKUPANTICHEAT, &gServId_CHAT,      &gServId_LOGIN,        &gServId_MAINMENU,
+        m_Ids = {&gServId_BACKUPANTICHEAT, &gServId_CHAT,       &gServId_LOGIN,        &gServId_MAINMENU,
                  &gServId_TRADING,         &gServId_UPDATECITY, &gServId_UPDATECLIENT, &gServId_SIM};
         m_Manager.CreateProtocols();
         for (const phmServiceId* id : m_Ids)

@@ -22,8 +22,7 @@ void CheckPointers(tfFuzzTransportSet& set, u8 reader)
     };
     auto checkPath = [&set](const stPath& path) {
         for (const stCompressedPathNode& node : path.GetCompressed())
-            TF_FUZZ_CHECK(!node.m_pOwner || node.m_pOwner == &set.connectors[0] ||
-                          node.m_pOwner == &set.connectors[1]);
+            TF_FUZZ_CHECK(!node.m_pOwner || node.m_pOwner == &set.connectors[0] || node.m_pOwner == &set.connectors[1]);
     };
     switch (reader)
     {

@@ -49,10 +49,7 @@ void Seed(const char* harness, int number, const std::string& bytes)
     tfFuzzWriteFile((folder / ("seed-" + std::to_string(number))).c_str(), bytes.data(), bytes.size());
 }
 
-std::string Bytes(oxStreamBin& stream)
-{
-    return std::string((const char*)stream.GetBuffer(), stream.GetSize());
-}
+std::string Bytes(oxStreamBin& stream) { return std::string((const char*)stream.GetBuffer(), stream.GetSize()); }
 
 void XmlSeeds()
 {
@@ -96,7 +93,8 @@ void LocSeeds()
     file.SetText("Menu_Help", oxUniString(u"First line\r\n  second line \u20ac"));
     file.SetText("Quote", oxUniString(u"Press &Menu_Title. now"));
     Seed("fuzz_loc", 0, file.BuildFileBytes());
-    Seed("fuzz_loc", 1, std::string("FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"x<BR>y\"\r\nLAST_MODIFIED=\"1\"\r\n"));
+    Seed("fuzz_loc", 1,
+         std::string("FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"x<BR>y\"\r\nLAST_MODIFIED=\"1\"\r\n"));
 }
 
 void FillTree(mpPropertyTree& tree)
@@ -188,10 +186,7 @@ void PackSeeds()
     Seed("fuzz_pack", 0, tfFuzzReadFile("seed.pak"));
 }
 
-void LogConfigSeeds()
-{
-    Seed("fuzz_logcfg", 0, tfFuzzReadFile(TF_SOURCE_DIR "/LogConfig.cfg"));
-}
+void LogConfigSeeds() { Seed("fuzz_logcfg", 0, tfFuzzReadFile(TF_SOURCE_DIR "/LogConfig.cfg")); }
 // Packets as the transport writes them: one whole message, then a message in two fragments.
 void PacketSeeds()
 {
@@ -345,7 +340,8 @@ void MovieSeeds()
 {
     Seed("fuzz_movie", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Core/CoreInterface/tests/data/main.txt"));
     Seed("fuzz_movie", 1, tfFuzzReadFile(TF_SOURCE_DIR "/Platform/Compat/GFx/tests/data/panel.txt"));
-    Seed("fuzz_movie", 2, tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/clickpanel.txt"));
+    Seed("fuzz_movie", 2,
+         tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/clickpanel.txt"));
 }
 
 // Connector and lane-graph chunks as the tests' writers saved them, behind
@@ -371,14 +367,10 @@ void SimChunkSeeds()
         char reader;
         const char* file;
     } files[] = {
-        {0, "Sim/SimAlert/tests/data/alert_v0.bin"},
-        {1, "Sim/SimAlert/tests/data/alert_component_v0.bin"},
-        {2, "Sim/SimAlert/tests/data/alert_manager_v0.bin"},
-        {3, "Sim/SimBase/tests/data/grid_manager_v0.bin"},
-        {3, "Sim/SimBase/tests/data/grid_manager_v1.bin"},
-        {3, "Sim/SimBase/tests/data/grid_manager_v2.bin"},
-        {4, "Sim/SimTrack/tests/data/track_params_v1.bin"},
-        {5, "Sim/SimTrack/tests/data/track_pattern_v0.bin"},
+        {0, "Sim/SimAlert/tests/data/alert_v0.bin"},         {1, "Sim/SimAlert/tests/data/alert_component_v0.bin"},
+        {2, "Sim/SimAlert/tests/data/alert_manager_v0.bin"}, {3, "Sim/SimBase/tests/data/grid_manager_v0.bin"},
+        {3, "Sim/SimBase/tests/data/grid_manager_v1.bin"},   {3, "Sim/SimBase/tests/data/grid_manager_v2.bin"},
+        {4, "Sim/SimTrack/tests/data/track_params_v1.bin"},  {5, "Sim/SimTrack/tests/data/track_pattern_v0.bin"},
     };
     int n = 0;
     for (const auto& f : files)
@@ -405,7 +397,8 @@ void SimChunkSeeds()
 // Command files as the command manager's writer recorded them.
 void CommandSeeds()
 {
-    Seed("fuzz_commands", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/Commands.xml"));
+    Seed("fuzz_commands", 0,
+         tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/Commands.xml"));
     Seed("fuzz_commands", 1,
          tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/UIMouseClick.Commands.xml"));
 }

@@ -37,14 +37,14 @@ inline void tfFuzzSetUp()
         oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
 }
 
-#define TF_FUZZ_CHECK(cond)                                                                 \
-    do                                                                                      \
-    {                                                                                       \
-        if (!(cond))                                                                        \
-        {                                                                                   \
+#define TF_FUZZ_CHECK(cond)                                                                                 \
+    do                                                                                                      \
+    {                                                                                                       \
+        if (!(cond))                                                                                        \
+        {                                                                                                   \
             fprintf(stderr, "%s:%d: what was written does not read back: %s\n", __FILE__, __LINE__, #cond); \
-            abort();                                                                        \
-        }                                                                                   \
+            abort();                                                                                        \
+        }                                                                                                   \
     } while (0)
 
 inline void tfFuzzWriteFile(const char* path, const void* data, size_t size)

@@ -48,8 +48,7 @@ inline void tfFuzzTransportVersions(u8 selector, u32& chunkFileVersion, s32& sav
 }
 
 class tfFuzzTransportOther : public ceComponent
-{
-};
+{};
 
 // The pools the components bind to, made once and kept for the whole run.
 inline void tfFuzzTransportPools()
@@ -107,8 +106,7 @@ struct tfFuzzTransportSet
 
 // Registers the objects the chunk may point at, then reads or writes the chunk
 // (the stream's mode). Pointers are left to the caller's ResolvePointers.
-inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 options, oxStreamIO& stream,
-                                     cbSave& save)
+inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 options, oxStreamIO& stream, cbSave& save)
 {
     switch (reader)
     {
@@ -129,7 +127,8 @@ inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 opti
         {
             stTransportSection& s = set.sections[i];
             const bool own = i == 0 ? !(options & 16) : (options & 8) != 0;
-            const stTransportSection* model = compact && (options & 4) && i + 1 == count ? &set.templateSection : nullptr;
+            const stTransportSection* model =
+                compact && (options & 4) && i + 1 == count ? &set.templateSection : nullptr;
             const bool ok = compact ? s.SerializeCompact(stream, save, own, model) : s.Serialize(stream, save, own);
             if (!ok)
                 return false;

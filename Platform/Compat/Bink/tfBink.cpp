@@ -66,8 +66,8 @@ struct tfBinkMovie
     uint32_t m_uFlags = 0;
     bool m_bPattern = false;
     oxFile m_File;
-    uint8_t* m_pAll = nullptr;   // preloaded pixels
-    uint8_t* m_pFrame = nullptr; // current frame
+    uint8_t* m_pAll = nullptr;        // preloaded pixels
+    uint8_t* m_pFrame = nullptr;      // current frame
     tfBinkFreeFn m_pfnFree = nullptr; // how the buffers go back
     uint64_t m_uFrameBytes = 0;
     double m_dStartMs = 0;
@@ -217,8 +217,8 @@ void BinkGoto(HBINK bink, uint32_t frame, int32_t)
     m->m_dStartMs = (double)tfMilesNowMs() - (frame - 1) * m->PeriodMs();
 }
 
-int32_t BinkCopyToBuffer(HBINK bink, void* dest, int32_t destPitch, uint32_t destHeight, uint32_t destX,
-                         uint32_t destY, uint32_t flags)
+int32_t BinkCopyToBuffer(HBINK bink, void* dest, int32_t destPitch, uint32_t destHeight, uint32_t destX, uint32_t destY,
+                         uint32_t flags)
 {
     tfBinkMovie* m = Live(bink);
     if (!m || !dest || destPitch <= 0)
@@ -315,22 +315,10 @@ tfBinkState tfBinkGetState(HBINK bink)
     return out;
 }
 
-const std::vector<tfBinkCopy>& tfBinkCopies()
-{
-    return s_Copies;
-}
+const std::vector<tfBinkCopy>& tfBinkCopies() { return s_Copies; }
 
-size_t tfBinkOpenMovies()
-{
-    return Movies().size();
-}
+size_t tfBinkOpenMovies() { return Movies().size(); }
 
-uintptr_t tfBinkSoundDriver()
-{
-    return s_uSoundDriver;
-}
+uintptr_t tfBinkSoundDriver() { return s_uSoundDriver; }
 
-uint64_t tfBinkAllocatedThroughCallbacks()
-{
-    return s_uCallbackBytes;
-}
+uint64_t tfBinkAllocatedThroughCallbacks() { return s_uCallbackBytes; }

@@ -20,8 +20,8 @@ enum : uint32_t
 {
     BINKPRELOADALL = 0x2000,
     BINKALPHA = 0x100000,
-    BINKSURFACE32A = 5,          // copy flag: 32-bit pixels with alpha
-    BINKCOPYALL = 0x80000000u,   // copy flag: every pixel, not only changed ones
+    BINKSURFACE32A = 5,        // copy flag: 32-bit pixels with alpha
+    BINKCOPYALL = 0x80000000u, // copy flag: every pixel, not only changed ones
 };
 
 typedef void* (*tfBinkAllocFn)(uint32_t bytes);
@@ -37,8 +37,8 @@ void BinkNextFrame(HBINK bink);
 void BinkGoto(HBINK bink, uint32_t frame, int32_t flags);
 // Writes the current frame with its top-left corner at (destX, destY) into a buffer of
 // destHeight rows of destPitch bytes; what falls outside the buffer is clipped.
-int32_t BinkCopyToBuffer(HBINK bink, void* dest, int32_t destPitch, uint32_t destHeight, uint32_t destX,
-                         uint32_t destY, uint32_t flags);
+int32_t BinkCopyToBuffer(HBINK bink, void* dest, int32_t destPitch, uint32_t destHeight, uint32_t destX, uint32_t destY,
+                         uint32_t flags);
 void BinkSetMemory(tfBinkAllocFn alloc, tfBinkFreeFn free);
 int32_t BinkSetSoundSystem(tfBinkSoundOpenFn open, uintptr_t param);
 void* BinkOpenMiles(uintptr_t driver);

@@ -57,5 +57,5 @@ void tfBinkReset();
 tfBinkState tfBinkGetState(HBINK bink);
 const std::vector<tfBinkCopy>& tfBinkCopies();
 size_t tfBinkOpenMovies();
-uintptr_t tfBinkSoundDriver(); // the driver given with BinkOpenMiles, 0 when none
+uintptr_t tfBinkSoundDriver();              // the driver given with BinkOpenMiles, 0 when none
 uint64_t tfBinkAllocatedThroughCallbacks(); // bytes asked from the BinkSetMemory allocator

@@ -55,10 +55,7 @@ namespace
 {
 using namespace tfD3D11;
 
-State& StateRef()
-{
-    return GetState();
-}
+State& StateRef() { return GetState(); }
 
 void LogResult(const char* name, const IUnknown* object, HRESULT hr, std::initializer_list<int64_t> args = {})
 {
@@ -93,8 +90,8 @@ struct ModeSize
     UINT m_uHz;
 };
 const ModeSize s_ModeSizes[] = {
-    {640, 480, 60},   {800, 600, 60},   {800, 600, 75},  {1024, 768, 60}, {1280, 720, 60},
-    {1280, 1024, 60}, {1366, 768, 60},  {1600, 900, 60}, {1920, 1080, 50}, {1920, 1080, 60},
+    {640, 480, 60},   {800, 600, 60},  {800, 600, 75},  {1024, 768, 60},  {1280, 720, 60},
+    {1280, 1024, 60}, {1366, 768, 60}, {1600, 900, 60}, {1920, 1080, 50}, {1920, 1080, 60},
 };
 
 bool IsListedFormat(DXGI_FORMAT format)
@@ -319,7 +316,8 @@ public:
         reader(user, sub.m_vBytes.data(), sub.m_uWidth, sub.m_uHeight, sub.m_uRowPitch, data->m_eFormat);
     }
 
-    HRESULT ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat, UINT SwapChainFlags) override
+    HRESULT ResizeBuffers(UINT BufferCount, UINT Width, UINT Height, DXGI_FORMAT NewFormat,
+                          UINT SwapChainFlags) override
     {
         HRESULT hr = S_OK;
         // Buffers still referenced outside the swap chain forbid the resize.
@@ -467,8 +465,9 @@ public:
             return Answer("CreateSwapChain", this, DXGI_ERROR_INVALID_CALL);
         if (pDesc->BufferDesc.Format == DXGI_FORMAT_UNKNOWN)
             return Answer("CreateSwapChain", this, E_INVALIDARG);
-        if (FAILED(Answer("CreateSwapChain", this, S_OK,
-                          {pDesc->BufferDesc.Width, pDesc->BufferDesc.Height, pDesc->BufferDesc.Format, pDesc->Windowed})))
+        if (FAILED(
+                Answer("CreateSwapChain", this, S_OK,
+                       {pDesc->BufferDesc.Width, pDesc->BufferDesc.Height, pDesc->BufferDesc.Format, pDesc->Windowed})))
             return InjectedFailure("CreateSwapChain");
         DXGI_SWAP_CHAIN_DESC desc = *pDesc;
         desc.Windowed = TRUE; // full screen is entered below, like a later SetFullscreenState
@@ -560,11 +559,11 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HM
     return S_OK;
 }
 
-HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HMODULE Software,
-                                      UINT Flags, const D3D_FEATURE_LEVEL* pFeatureLevels, UINT FeatureLevels,
-                                      UINT SDKVersion, const DXGI_SWAP_CHAIN_DESC* pSwapChainDesc,
-                                      IDXGISwapChain** ppSwapChain, ID3D11Device** ppDevice,
-                                      D3D_FEATURE_LEVEL* pFeatureLevel, ID3D11DeviceContext** ppImmediateContext)
+HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HMODULE Software, UINT Flags,
+                                      const D3D_FEATURE_LEVEL* pFeatureLevels, UINT FeatureLevels, UINT SDKVersion,
+                                      const DXGI_SWAP_CHAIN_DESC* pSwapChainDesc, IDXGISwapChain** ppSwapChain,
+                                      ID3D11Device** ppDevice, D3D_FEATURE_LEVEL* pFeatureLevel,
+                                      ID3D11DeviceContext** ppImmediateContext)
 {
     if (ppSwapChain)
         *ppSwapChain = nullptr;
@@ -644,10 +643,7 @@ void tfD3D11SetAdapterDesc(const DXGI_ADAPTER_DESC1& desc)
     s.m_Adapter = desc;
 }
 
-bool tfD3D11WasContextShared()
-{
-    return StateRef().m_bContextShared.load();
-}
+bool tfD3D11WasContextShared() { return StateRef().m_bContextShared.load(); }
 
 std::vector<tfD3D11Call> tfD3D11GetCallLog()
 {
@@ -680,30 +676,15 @@ void tfD3D11ClearCallLog()
     s.m_vCallCounts.clear();
 }
 
-void tfD3D11SetCreateDeviceFails(bool fails)
-{
-    StateRef().m_bCreateDeviceFails = fails;
-}
+void tfD3D11SetCreateDeviceFails(bool fails) { StateRef().m_bCreateDeviceFails = fails; }
 
-void tfD3D11SetCreateFactoryFails(bool fails)
-{
-    StateRef().m_bCreateFactoryFails = fails;
-}
+void tfD3D11SetCreateFactoryFails(bool fails) { StateRef().m_bCreateFactoryFails = fails; }
 
-void tfD3D11SetResizeTargetFails(bool fails)
-{
-    StateRef().m_bResizeTargetFails = fails;
-}
+void tfD3D11SetResizeTargetFails(bool fails) { StateRef().m_bResizeTargetFails = fails; }
 
-void tfD3D11SetFullscreenFails(bool fails)
-{
-    StateRef().m_bFullscreenFails = fails;
-}
+void tfD3D11SetFullscreenFails(bool fails) { StateRef().m_bFullscreenFails = fails; }
 
-void tfD3D11SetOutputCount(UINT count)
-{
-    StateRef().m_uOutputCount = count;
-}
+void tfD3D11SetOutputCount(UINT count) { StateRef().m_uOutputCount = count; }
 
 void tfD3D11Reset()
 {
@@ -733,12 +714,6 @@ void tfD3D11SetPresentReader(tfD3D11PresentReader reader, void* user)
     s_pPresentUser = user;
 }
 
-uint64_t tfD3D11GetPresentCount()
-{
-    return StateRef().m_uPresents.load();
-}
+uint64_t tfD3D11GetPresentCount() { return StateRef().m_uPresents.load(); }
 
-int tfD3D11GetLiveObjectCount()
-{
-    return StateRef().m_iLive.load();
-}
+int tfD3D11GetLiveObjectCount() { return StateRef().m_iLive.load(); }

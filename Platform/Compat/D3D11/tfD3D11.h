@@ -474,7 +474,7 @@ struct D3D11_BLEND_DESC
 {
     BOOL AlphaToCoverageEnable;
     BOOL IndependentBlendEnable;
-    BOOL BlendEnable; // of every target
+    BOOL BlendEnable;           // of every target
     UINT RenderTargetWriteMask; // 0 is taken as every channel
     D3D11_BLEND SrcBlend;
     D3D11_BLEND DestBlend;
@@ -608,18 +608,14 @@ public:
 };
 
 class ID3D11RenderTargetView : public ID3D11View
-{
-};
+{};
 class ID3D11DepthStencilView : public ID3D11View
-{
-};
+{};
 class ID3D11ShaderResourceView : public ID3D11View
-{
-};
+{};
 
 class ID3D11InputLayout : public ID3D11DeviceChild
-{
-};
+{};
 
 class ID3D11RasterizerState : public ID3D11DeviceChild
 {
@@ -647,14 +643,11 @@ public:
 
 // Shaders hold the bytes the shader compiler stand-in made; the GL back end draws with them.
 class ID3D11VertexShader : public ID3D11DeviceChild
-{
-};
+{};
 class ID3D11PixelShader : public ID3D11DeviceChild
-{
-};
+{};
 class ID3D11GeometryShader : public ID3D11DeviceChild
-{
-};
+{};
 class ID3D11ClassLinkage;
 class ID3D11ClassInstance;
 
@@ -671,8 +664,7 @@ public:
     virtual HRESULT GetDesc(DXGI_OUTPUT_DESC* pDesc) = 0;
     // Two-call pattern: null pDesc gives the count; a too small *pNumModes fills that many and
     // answers DXGI_ERROR_MORE_DATA. Only modes of the given format are listed.
-    virtual HRESULT GetDisplayModeList(DXGI_FORMAT EnumFormat, UINT Flags, UINT* pNumModes,
-                                       DXGI_MODE_DESC* pDesc) = 0;
+    virtual HRESULT GetDisplayModeList(DXGI_FORMAT EnumFormat, UINT Flags, UINT* pNumModes, DXGI_MODE_DESC* pDesc) = 0;
 };
 
 class IDXGIAdapter1 : public IUnknown
@@ -748,7 +740,8 @@ public:
     virtual HRESULT CreatePixelShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
                                       ID3D11ClassLinkage* pClassLinkage, ID3D11PixelShader** ppPixelShader) = 0;
     virtual HRESULT CreateGeometryShader(const void* pShaderBytecode, SIZE_T BytecodeLength,
-                                         ID3D11ClassLinkage* pClassLinkage, ID3D11GeometryShader** ppGeometryShader) = 0;
+                                         ID3D11ClassLinkage* pClassLinkage,
+                                         ID3D11GeometryShader** ppGeometryShader) = 0;
 };
 
 // Every call is written to the call log (tfD3D11Control.h). Getters add a reference to
@@ -829,18 +822,18 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HM
                           ID3D11DeviceContext** ppImmediateContext);
 
 // D3D11CreateDevice, then a swap chain for the description (through the adapter's factory).
-HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HMODULE Software,
-                                      UINT Flags, const D3D_FEATURE_LEVEL* pFeatureLevels, UINT FeatureLevels,
-                                      UINT SDKVersion, const DXGI_SWAP_CHAIN_DESC* pSwapChainDesc,
-                                      IDXGISwapChain** ppSwapChain, ID3D11Device** ppDevice,
-                                      D3D_FEATURE_LEVEL* pFeatureLevel, ID3D11DeviceContext** ppImmediateContext);
+HRESULT D3D11CreateDeviceAndSwapChain(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HMODULE Software, UINT Flags,
+                                      const D3D_FEATURE_LEVEL* pFeatureLevels, UINT FeatureLevels, UINT SDKVersion,
+                                      const DXGI_SWAP_CHAIN_DESC* pSwapChainDesc, IDXGISwapChain** ppSwapChain,
+                                      ID3D11Device** ppDevice, D3D_FEATURE_LEVEL* pFeatureLevel,
+                                      ID3D11DeviceContext** ppImmediateContext);
 
 // ---- Format table (shared with the texture-file stand-in) ----
 struct tfDxgiFormatInfo
 {
-    const char* m_pName;    // "DXGI_FORMAT_R8G8B8A8_UNORM"; null for an unknown value
-    UINT m_uBitsPerPixel;   // 0 for DXGI_FORMAT_UNKNOWN and values out of the table
-    UINT m_uBlockBytes;     // block-compressed: bytes per 4x4 block; else 0
+    const char* m_pName;     // "DXGI_FORMAT_R8G8B8A8_UNORM"; null for an unknown value
+    UINT m_uBitsPerPixel;    // 0 for DXGI_FORMAT_UNKNOWN and values out of the table
+    UINT m_uBlockBytes;      // block-compressed: bytes per 4x4 block; else 0
     DXGI_FORMAT m_eTypeless; // the typeless format of its family (itself when none)
 };
 // Null for values above 99.

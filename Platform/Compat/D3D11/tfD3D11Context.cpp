@@ -315,7 +315,9 @@ public:
         if (backend)
             backend->BeforeCpuAccess(*data);
         for (UINT s = 0; s < view->m_Desc.ArraySize; ++s)
-            FillSubresource(data->m_vSubresources[view->m_Desc.MostDetailedMip + (view->m_Desc.FirstArraySlice + s) * data->m_uMipLevels], texel);
+            FillSubresource(data->m_vSubresources[view->m_Desc.MostDetailedMip +
+                                                  (view->m_Desc.FirstArraySlice + s) * data->m_uMipLevels],
+                            texel);
         if (backend)
             backend->AfterCpuWrite(*data);
     }
@@ -340,8 +342,8 @@ public:
         const bool st = flags & D3D11_CLEAR_STENCIL;
         for (UINT s = 0; s < view->m_Desc.ArraySize; ++s)
         {
-            Subresource& sub =
-                data->m_vSubresources[view->m_Desc.MostDetailedMip + (view->m_Desc.FirstArraySlice + s) * data->m_uMipLevels];
+            Subresource& sub = data->m_vSubresources[view->m_Desc.MostDetailedMip +
+                                                     (view->m_Desc.FirstArraySlice + s) * data->m_uMipLevels];
             const UINT bpp = tfDxgiGetFormatInfo(view->m_Desc.Format)->m_uBitsPerPixel / 8;
             for (UINT row = 0; row < sub.m_uRowCount; ++row)
                 for (UINT x = 0; x < sub.m_uWidth; ++x)
@@ -762,7 +764,8 @@ private:
             p.m_pPixelShader = m_pPs;
             p.m_pGeometryShader = m_pGs;
             for (int st = 0; st < 3; ++st)
-                p.m_aStages[st] = StageState{m_aStage[st].m_apViews, m_aStage[st].m_apSamplers, m_aStage[st].m_apBuffers};
+                p.m_aStages[st] =
+                    StageState{m_aStage[st].m_apViews, m_aStage[st].m_apSamplers, m_aStage[st].m_apBuffers};
             backend->Draw(c, p);
         }
     }
@@ -895,7 +898,6 @@ public:
     }
 
 private:
-
     // Copies a rectangle of texels (blocks for BC formats) from rows at srcPitch into the subresource.
     static bool CopyRect(Subresource& dst, DXGI_FORMAT format, const D3D11_BOX& box, UINT, UINT, const uint8_t* src,
                          UINT srcPitch)
@@ -1000,20 +1002,11 @@ private:
 Backend* s_pBackend = nullptr;
 } // namespace
 
-ID3D11DeviceContext* NewContext(ID3D11Device* device)
-{
-    return new ContextImpl(device);
-}
+ID3D11DeviceContext* NewContext(ID3D11Device* device) { return new ContextImpl(device); }
 
-void SetBackend(Backend* backend)
-{
-    s_pBackend = backend;
-}
+void SetBackend(Backend* backend) { s_pBackend = backend; }
 
-Backend* GetBackend()
-{
-    return s_pBackend;
-}
+Backend* GetBackend() { return s_pBackend; }
 
 ResourceData::~ResourceData()
 {

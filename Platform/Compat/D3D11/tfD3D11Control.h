@@ -5,10 +5,10 @@
 #include "tfD3D11.h"
 
 // Failure switches (all off after tfD3D11Reset).
-void tfD3D11SetCreateDeviceFails(bool fails);   // D3D11CreateDevice answers E_FAIL
-void tfD3D11SetCreateFactoryFails(bool fails);  // CreateDXGIFactory1 answers E_FAIL
-void tfD3D11SetResizeTargetFails(bool fails);   // IDXGISwapChain::ResizeTarget answers DXGI_ERROR_INVALID_CALL
-void tfD3D11SetFullscreenFails(bool fails);     // SetFullscreenState(TRUE) answers DXGI_ERROR_NOT_CURRENTLY_AVAILABLE
+void tfD3D11SetCreateDeviceFails(bool fails);  // D3D11CreateDevice answers E_FAIL
+void tfD3D11SetCreateFactoryFails(bool fails); // CreateDXGIFactory1 answers E_FAIL
+void tfD3D11SetResizeTargetFails(bool fails);  // IDXGISwapChain::ResizeTarget answers DXGI_ERROR_INVALID_CALL
+void tfD3D11SetFullscreenFails(bool fails);    // SetFullscreenState(TRUE) answers DXGI_ERROR_NOT_CURRENTLY_AVAILABLE
 // Any call by its log name ("CreateTexture2D", "ResizeBuffers", "GetDisplayModeList", "EnumAdapters1"...)
 // answers hr from now on (S_OK clears it); the failure is logged like a real result.
 void tfD3D11SetCallFails(const char* call, HRESULT hr);

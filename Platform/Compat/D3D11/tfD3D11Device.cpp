@@ -88,7 +88,8 @@ template <class Interface>
 class ViewImpl final : public DeviceChild<Interface>
 {
 public:
-    ViewImpl(ID3D11Device* device, ID3D11Resource* resource, const D3D11_VIEW_DESC& desc) : DeviceChild<Interface>(device)
+    ViewImpl(ID3D11Device* device, ID3D11Resource* resource, const D3D11_VIEW_DESC& desc)
+        : DeviceChild<Interface>(device)
     {
         m_Data.m_pResource = resource;
         m_Data.m_pResource->AddRef();
@@ -149,7 +150,8 @@ template <class Interface>
 class ShaderImpl final : public DeviceChild<Interface>
 {
 public:
-    ShaderImpl(ID3D11Device* device, ShaderStage stage, const void* code, SIZE_T length) : DeviceChild<Interface>(device)
+    ShaderImpl(ID3D11Device* device, ShaderStage stage, const void* code, SIZE_T length)
+        : DeviceChild<Interface>(device)
     {
         m_Data.m_eStage = stage;
         m_Data.m_vCode.assign(static_cast<const uint8_t*>(code), static_cast<const uint8_t*>(code) + length);
@@ -258,7 +260,8 @@ public:
         call.m_aArgs[1] = pDesc->Usage;
         call.m_aArgs[2] = pDesc->BindFlags;
         call.m_aArgs[3] = pDesc->CPUAccessFlags;
-        if (pDesc->ByteWidth == 0 || !UsageAllowed(pDesc->Usage, pDesc->BindFlags, pDesc->CPUAccessFlags, pInit != nullptr) ||
+        if (pDesc->ByteWidth == 0 ||
+            !UsageAllowed(pDesc->Usage, pDesc->BindFlags, pDesc->CPUAccessFlags, pInit != nullptr) ||
             (pInit && !pInit->pSysMem) ||
             ((pDesc->BindFlags & D3D11_BIND_CONSTANT_BUFFER) && pDesc->ByteWidth % 16 != 0))
             return Finish(call, E_INVALIDARG);
@@ -398,7 +401,8 @@ public:
     {
         return CreateView("CreateDepthStencilView", D3D11_BIND_DEPTH_STENCIL, r, d, pp);
     }
-    HRESULT CreateShaderResourceView(ID3D11Resource* r, const D3D11_VIEW_DESC* d, ID3D11ShaderResourceView** pp) override
+    HRESULT CreateShaderResourceView(ID3D11Resource* r, const D3D11_VIEW_DESC* d,
+                                     ID3D11ShaderResourceView** pp) override
     {
         return CreateView("CreateShaderResourceView", D3D11_BIND_SHADER_RESOURCE, r, d, pp);
     }
@@ -445,8 +449,8 @@ public:
     }
     HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* d, ID3D11RasterizerState** pp) override
     {
-        if (d && (d->FillMode < D3D11_FILL_WIREFRAME || d->FillMode > D3D11_FILL_SOLID || d->CullMode < D3D11_CULL_NONE ||
-                  d->CullMode > D3D11_CULL_BACK))
+        if (d && (d->FillMode < D3D11_FILL_WIREFRAME || d->FillMode > D3D11_FILL_SOLID ||
+                  d->CullMode < D3D11_CULL_NONE || d->CullMode > D3D11_CULL_BACK))
             d = nullptr;
         return CreateState("CreateRasterizerState", d, pp);
     }
@@ -563,10 +567,7 @@ const D3D11_RASTERIZER_DESC* RasterizerDescOf(ID3D11RasterizerState* s)
 {
     return DescOf<ID3D11RasterizerState, D3D11_RASTERIZER_DESC>(s);
 }
-const D3D11_BLEND_DESC* BlendDescOf(ID3D11BlendState* s)
-{
-    return DescOf<ID3D11BlendState, D3D11_BLEND_DESC>(s);
-}
+const D3D11_BLEND_DESC* BlendDescOf(ID3D11BlendState* s) { return DescOf<ID3D11BlendState, D3D11_BLEND_DESC>(s); }
 const D3D11_DEPTH_STENCIL_DESC* DepthStencilDescOf(ID3D11DepthStencilState* s)
 {
     return DescOf<ID3D11DepthStencilState, D3D11_DEPTH_STENCIL_DESC>(s);
@@ -581,10 +582,7 @@ ID3D11Texture2D* NewTexture2D(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& 
     return new Texture2DImpl(device, desc);
 }
 
-ID3D11Device* NewDevice(D3D_FEATURE_LEVEL level)
-{
-    return new DeviceImpl(level);
-}
+ID3D11Device* NewDevice(D3D_FEATURE_LEVEL level) { return new DeviceImpl(level); }
 
 void ForgetContext(ID3D11Device* device)
 {

@@ -42,10 +42,7 @@ State& GetState();
 HRESULT InjectedFailure(const char* call);
 void Log(const tfD3D11Call& call);
 
-inline uint32_t IdOf(const IUnknown* object)
-{
-    return object ? object->TfId() : 0;
-}
+inline uint32_t IdOf(const IUnknown* object) { return object ? object->TfId() : 0; }
 
 // Reference counting and ids shared by every stand-in object.
 template <class Interface>
@@ -120,7 +117,7 @@ struct ResourceData
     ResourceData() = default;
     ResourceData(const ResourceData&) = delete;
     ResourceData& operator=(const ResourceData&) = delete;
-    ~ResourceData(); // tells the back end its mirror can go
+    ~ResourceData();                // tells the back end its mirror can go
     void* m_pBackendData = nullptr; // the back end's mirror of the resource
     D3D11_RESOURCE_DIMENSION m_eDimension = D3D11_RESOURCE_DIMENSION_UNKNOWN;
     D3D11_USAGE m_eUsage = D3D11_USAGE_DEFAULT;
@@ -182,9 +179,9 @@ const D3D11_SAMPLER_DESC* SamplerDescOf(ID3D11SamplerState* state);
 // What one shader stage sees.
 struct StageState
 {
-    ID3D11ShaderResourceView* const* m_ppViews = nullptr;   // D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT
-    ID3D11SamplerState* const* m_ppSamplers = nullptr;      // D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT
-    ID3D11Buffer* const* m_ppConstantBuffers = nullptr;     // D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT
+    ID3D11ShaderResourceView* const* m_ppViews = nullptr; // D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT
+    ID3D11SamplerState* const* m_ppSamplers = nullptr;    // D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT
+    ID3D11Buffer* const* m_ppConstantBuffers = nullptr;   // D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT
 };
 
 // The context's bound state, handed to the back end at each draw.

@@ -128,10 +128,7 @@ bool FormatOf(DXGI_FORMAT f, GlFormat& out)
 std::atomic<bool> s_bForceCpuDecode{false};
 
 // A resource's GL copy and which side holds the newest bytes.
-bool IsS3tc(DXGI_FORMAT f)
-{
-    return f >= DXGI_FORMAT_BC1_TYPELESS && f <= DXGI_FORMAT_BC3_UNORM_SRGB;
-}
+bool IsS3tc(DXGI_FORMAT f) { return f >= DXGI_FORMAT_BC1_TYPELESS && f <= DXGI_FORMAT_BC3_UNORM_SRGB; }
 
 bool IsSrgb(DXGI_FORMAT f)
 {
@@ -216,7 +213,8 @@ private:
 
 bool GlBackend::Start(std::string& why)
 {
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay)
     {
         why = "EGL without eglGetPlatformDisplayEXT";
@@ -236,8 +234,9 @@ bool GlBackend::Start(std::string& why)
         Stop();
         return false;
     }
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint attributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           4,       EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     m_Context = eglCreateContext(m_Display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (m_Context == EGL_NO_CONTEXT || !eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context))
     {
@@ -337,7 +336,8 @@ Mirror* GlBackend::MirrorOf(ResourceData& data)
     switch (m->m_eTarget)
     {
     case GL_TEXTURE_2D_MULTISAMPLE:
-        glTextureStorage2DMultisample(m->m_uTexture, (GLsizei)data.m_uSampleCount, m->m_Format.m_eInternal, w, h, GL_TRUE);
+        glTextureStorage2DMultisample(m->m_uTexture, (GLsizei)data.m_uSampleCount, m->m_Format.m_eInternal, w, h,
+                                      GL_TRUE);
         break;
     case GL_TEXTURE_2D_ARRAY:
         glTextureStorage3D(m->m_uTexture, (GLsizei)data.m_uMipLevels, m->m_Format.m_eInternal, w, h,
@@ -381,14 +381,15 @@ void GlBackend::Upload(ResourceData& data, Mirror& m)
             UINT rowPitch = sub.m_uRowPitch;
             if (m.m_bDecodeOnCpu)
             {
-                DirectX::Image image{sub.m_uWidth, sub.m_uHeight, data.m_eFormat, sub.m_uRowPitch,
-                                     sub.m_vBytes.size(), const_cast<uint8_t*>(sub.m_vBytes.data())};
+                DirectX::Image image{sub.m_uWidth,    sub.m_uHeight,       data.m_eFormat,
+                                     sub.m_uRowPitch, sub.m_vBytes.size(), const_cast<uint8_t*>(sub.m_vBytes.data())};
                 DirectX::TexMetadata meta;
                 meta.width = sub.m_uWidth;
                 meta.height = sub.m_uHeight;
                 meta.depth = meta.arraySize = meta.mipLevels = 1;
                 meta.format = data.m_eFormat;
-                const DXGI_FORMAT to = IsSrgb(data.m_eFormat) ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM;
+                const DXGI_FORMAT to =
+                    IsSrgb(data.m_eFormat) ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM;
                 if (FAILED(DirectX::Decompress(&image, 1, meta, to, decoded)) || !decoded.GetImages())
                     continue;
                 bytes = decoded.GetImages()->pixels;
@@ -407,7 +408,8 @@ void GlBackend::Upload(ResourceData& data, Mirror& m)
             }
             glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)(rowPitch / m.m_Format.m_uBytes));
             if (m.m_eTarget == GL_TEXTURE_2D)
-                glTextureSubImage2D(m.m_uTexture, (GLint)mip, 0, 0, w, h, m.m_Format.m_eFormat, m.m_Format.m_eType, bytes);
+                glTextureSubImage2D(m.m_uTexture, (GLint)mip, 0, 0, w, h, m.m_Format.m_eFormat, m.m_Format.m_eType,
+                                    bytes);
             else
                 glTextureSubImage3D(m.m_uTexture, (GLint)mip, 0, 0, (GLint)slice, w, h, 1, m.m_Format.m_eFormat,
                                     m.m_Format.m_eType, bytes);
@@ -509,9 +511,11 @@ void GlBackend::ResourceGone(ResourceData& data)
 void GlBackend::Attach(GLuint fbo, GLenum point, ResourceData& data, Mirror& m, const D3D11_VIEW_DESC& view)
 {
     if (m.m_eTarget == GL_TEXTURE_2D || m.m_eTarget == GL_TEXTURE_2D_MULTISAMPLE)
-        glNamedFramebufferTexture(fbo, point, m.m_uTexture, m.m_eTarget == GL_TEXTURE_2D ? (GLint)view.MostDetailedMip : 0);
+        glNamedFramebufferTexture(fbo, point, m.m_uTexture,
+                                  m.m_eTarget == GL_TEXTURE_2D ? (GLint)view.MostDetailedMip : 0);
     else
-        glNamedFramebufferTextureLayer(fbo, point, m.m_uTexture, (GLint)view.MostDetailedMip, (GLint)view.FirstArraySlice);
+        glNamedFramebufferTextureLayer(fbo, point, m.m_uTexture, (GLint)view.MostDetailedMip,
+                                       (GLint)view.FirstArraySlice);
 }
 
 GLuint GlBackend::FramebufferFor(const std::vector<std::pair<ResourceData*, const D3D11_VIEW_DESC*>>& colour,
@@ -549,7 +553,8 @@ GLuint GlBackend::FramebufferFor(const std::vector<std::pair<ResourceData*, cons
     }
     if (Mirror* m = mirrors.back())
     {
-        const GLenum point = m->m_Format.m_eFormat == GL_DEPTH_STENCIL ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        const GLenum point =
+            m->m_Format.m_eFormat == GL_DEPTH_STENCIL ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
         Attach(fb.m_uFbo, point, *depth.first, *m, *depth.second);
         fb.m_vTextures.push_back(m->m_uTexture);
     }
@@ -824,7 +829,8 @@ bool GlBackend::BindVertexInput(const PipelineState& state, const Program& progr
                     m_vEnabledAttributes.push_back(loc);
                     slotUsed[e.InputSlot] = true;
                     m_auSlotEnd[e.InputSlot] = std::max(m_auSlotEnd[e.InputSlot], offset + f.m_uBytes);
-                    slotDivisor[e.InputSlot] = e.InputSlotClass == D3D11_INPUT_PER_INSTANCE_DATA ? e.InstanceDataStepRate : 0;
+                    slotDivisor[e.InputSlot] =
+                        e.InputSlotClass == D3D11_INPUT_PER_INSTANCE_DATA ? e.InstanceDataStepRate : 0;
                     break;
                 }
             }
@@ -922,7 +928,8 @@ GLenum BlendOp(D3D11_BLEND_OP op)
 
 void GlBackend::ApplyState(const PipelineState& state)
 {
-    static const D3D11_RASTERIZER_DESC kRaster = {D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0.f, 0.f, TRUE, FALSE, FALSE, FALSE};
+    static const D3D11_RASTERIZER_DESC kRaster = {
+        D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0.f, 0.f, TRUE, FALSE, FALSE, FALSE};
     static const D3D11_BLEND_DESC kBlend = {};
     static const D3D11_DEPTH_STENCIL_DESC kDepth = {TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS, FALSE};
     const D3D11_RASTERIZER_DESC* r = state.m_pRasterizer ? RasterizerDescOf(state.m_pRasterizer) : nullptr;
@@ -1052,9 +1059,9 @@ void GlBackend::BindResources(const PipelineState& state, const Program& program
         }
         else
             glBindTextureUnit((GLuint)p.m_iUnit, 0);
-        ID3D11SamplerState* sampler =
-            p.m_iSampler >= 0 && p.m_iSampler < (int)D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT ? stage.m_ppSamplers[p.m_iSampler]
-                                                                                            : nullptr;
+        ID3D11SamplerState* sampler = p.m_iSampler >= 0 && p.m_iSampler < (int)D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT
+                                          ? stage.m_ppSamplers[p.m_iSampler]
+                                          : nullptr;
         glBindSampler((GLuint)p.m_iUnit, SamplerFor(sampler));
     }
 }
@@ -1092,7 +1099,8 @@ void GlBackend::Draw(const tfD3D11Call& call, const PipelineState& state)
         // Logged once per pipeline; the draw draws nothing.
         std::vector<uint32_t> key = {ids[0], ids[1], ids[2], (uint32_t)mode, (uint32_t)name.size()};
         if (m_FailedLogged.insert(key).second && program->m_uProgram)
-            OX_ERROR("GRAPH3D", "%s is not drawn by the GL back end (topology %u)", call.m_pCall, (unsigned)state.m_eTopology);
+            OX_ERROR("GRAPH3D", "%s is not drawn by the GL back end (topology %u)", call.m_pCall,
+                     (unsigned)state.m_eTopology);
         return;
     }
     // Targets.
@@ -1150,8 +1158,9 @@ void GlBackend::Draw(const tfD3D11Call& call, const PipelineState& state)
         }
         glVertexArrayElementBuffer(m_uVao, m->m_uBuffer);
         glDrawElementsInstancedBaseVertexBaseInstance(
-            mode, count, type, reinterpret_cast<const void*>((uintptr_t)(state.m_uIndexOffset + start * (wide ? 4 : 2))),
-            instances, base, baseInstance);
+            mode, count, type,
+            reinterpret_cast<const void*>((uintptr_t)(state.m_uIndexOffset + start * (wide ? 4 : 2))), instances, base,
+            baseInstance);
     }
     else
     {
@@ -1238,10 +1247,7 @@ uint64_t tfD3D11GlErrorCount()
     return s_pBackend ? s_pBackend->m_uErrors : 0;
 }
 
-void tfD3D11GlDecodeBlocksOnCpu(bool always)
-{
-    tfD3D11Gl::s_bForceCpuDecode = always;
-}
+void tfD3D11GlDecodeBlocksOnCpu(bool always) { tfD3D11Gl::s_bForceCpuDecode = always; }
 
 std::string tfD3D11GlRenderer()
 {

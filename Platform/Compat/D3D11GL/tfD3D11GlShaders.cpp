@@ -28,10 +28,7 @@ bool SameSemantic(const tfShaderParameter& a, const tfShaderParameter& b)
     return a.m_uIndex == b.m_uIndex && strcasecmp(a.m_sSemantic.c_str(), b.m_sSemantic.c_str()) == 0;
 }
 
-const char* StageLetter(uint32_t stage)
-{
-    return stage == TF_STAGE_VERTEX ? "v" : stage == TF_STAGE_PIXEL ? "p" : "g";
-}
+const char* StageLetter(uint32_t stage) { return stage == TF_STAGE_VERTEX ? "v" : stage == TF_STAGE_PIXEL ? "p" : "g"; }
 
 // GLSL for one stage. inputLocations maps each input's original location to the one it takes.
 bool ToGlsl(const tfShaderBlob& blob, const std::vector<std::pair<int, int>>& inputLocations, Program& program,
@@ -67,7 +64,8 @@ bool ToGlsl(const tfShaderBlob& blob, const std::vector<std::pair<int, int>>& in
     spvc_resources_get_resource_list_for_type(res, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &n);
     for (size_t i = 0; i < n; ++i)
     {
-        const uint32_t slot = spvc_compiler_get_decoration(c, list[i].id, SpvDecorationBinding) - TF_BINDING_CBUFFER_BASE;
+        const uint32_t slot =
+            spvc_compiler_get_decoration(c, list[i].id, SpvDecorationBinding) - TF_BINDING_CBUFFER_BASE;
         const std::string name = "tf_" + letter + "cb" + std::to_string(slot);
         spvc_compiler_set_name(c, list[i].base_type_id, name.c_str());
         spvc_compiler_set_name(c, list[i].id, name.c_str());
@@ -97,12 +95,14 @@ bool ToGlsl(const tfShaderBlob& blob, const std::vector<std::pair<int, int>>& in
     {
         TexturePair pair;
         pair.m_uStage = blob.m_uStage;
-        pair.m_uTexture = spvc_compiler_get_decoration(c, pairs[i].image_id, SpvDecorationBinding) - TF_BINDING_TEXTURE_BASE;
+        pair.m_uTexture =
+            spvc_compiler_get_decoration(c, pairs[i].image_id, SpvDecorationBinding) - TF_BINDING_TEXTURE_BASE;
         pair.m_iSampler = pairs[i].sampler_id == dummy
                               ? -1
                               : (int)(spvc_compiler_get_decoration(c, pairs[i].sampler_id, SpvDecorationBinding) -
                                       TF_BINDING_SAMPLER_BASE);
-        pair.m_sName = "tf_" + letter + "t" + std::to_string(pair.m_uTexture) + "s" + std::to_string(pair.m_iSampler + 1);
+        pair.m_sName =
+            "tf_" + letter + "t" + std::to_string(pair.m_uTexture) + "s" + std::to_string(pair.m_iSampler + 1);
         spvc_compiler_set_name(c, pairs[i].combined_id, pair.m_sName.c_str());
         program.m_vPairs.push_back(pair);
     }

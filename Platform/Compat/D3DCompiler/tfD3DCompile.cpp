@@ -46,7 +46,10 @@ class Includer final : public glslang::TShader::Includer
 {
 public:
     explicit Includer(ID3DInclude* handler) : m_pHandler(handler) {}
-    IncludeResult* includeLocal(const char* name, const char*, size_t) override { return Open(D3D_INCLUDE_LOCAL, name); }
+    IncludeResult* includeLocal(const char* name, const char*, size_t) override
+    {
+        return Open(D3D_INCLUDE_LOCAL, name);
+    }
     IncludeResult* includeSystem(const char* name, const char*, size_t) override
     {
         return Open(D3D_INCLUDE_SYSTEM, name);
@@ -110,11 +113,11 @@ std::string FormatLog(const std::string& log)
             // name:line: text, the name itself may hold no colon followed by digits
             const size_t c1 = rest.find(':');
             const size_t c2 = c1 == std::string::npos ? c1 : rest.find(':', c1 + 1);
-            if (c2 != std::string::npos && c2 > c1 + 1 &&
-                rest.find_first_not_of("0123456789", c1 + 1) == c2)
+            if (c2 != std::string::npos && c2 > c1 + 1 && rest.find_first_not_of("0123456789", c1 + 1) == c2)
             {
-                out += rest.substr(0, c1) + "(" + rest.substr(c1 + 1, c2 - c1 - 1) + "): " +
-                       (kind[0] == 'E' ? "error: " : "warning: ") + rest.substr(c2 + 1 + (rest[c2 + 1] == ' ')) + "\n";
+                out += rest.substr(0, c1) + "(" + rest.substr(c1 + 1, c2 - c1 - 1) +
+                       "): " + (kind[0] == 'E' ? "error: " : "warning: ") +
+                       rest.substr(c2 + 1 + (rest[c2 + 1] == ' ')) + "\n";
                 done = true;
             }
             break;
@@ -259,8 +262,8 @@ HRESULT Compile(const void* src, SIZE_T size, const char* name, const D3D_SHADER
     const bool linked = program.link(messages);
     const std::string linkLog = program.getInfoLog();
     // The linker only warns about a missing entry point; the caller asked for that function.
-    const bool found = linked ? HasFunction(*program.getIntermediate(stage), entry)
-                              : HasFunction(*shader.getIntermediate(), entry);
+    const bool found =
+        linked ? HasFunction(*program.getIntermediate(stage), entry) : HasFunction(*shader.getIntermediate(), entry);
     if (!found)
     {
         SetError(errors, sourceName + ": error: entry point '" + entry + "' not found\n");
@@ -299,10 +302,7 @@ HRESULT Compile(const void* src, SIZE_T size, const char* name, const D3D_SHADER
     return S_OK;
 }
 
-ID3DBlob* NewBlob(std::vector<uint8_t> bytes)
-{
-    return new Blob(std::move(bytes));
-}
+ID3DBlob* NewBlob(std::vector<uint8_t> bytes) { return new Blob(std::move(bytes)); }
 } // namespace tfD3DCompiler
 
 HRESULT D3DCompile(const void* pSrcData, SIZE_T SrcDataSize, const char* pSourceName, const D3D_SHADER_MACRO* pDefines,

@@ -140,8 +140,8 @@ uint32_t DimensionOf(spvc_type t)
         return D3D_SRV_DIMENSION_TEXTURE1D;
     case SpvDim2D:
         return spvc_type_get_image_multisampled(t) ? D3D_SRV_DIMENSION_TEXTURE2DMS
-               : arrayed                            ? D3D_SRV_DIMENSION_TEXTURE2DARRAY
-                                                    : D3D_SRV_DIMENSION_TEXTURE2D;
+               : arrayed                           ? D3D_SRV_DIMENSION_TEXTURE2DARRAY
+                                                   : D3D_SRV_DIMENSION_TEXTURE2D;
     case SpvDim3D:
         return D3D_SRV_DIMENSION_TEXTURE3D;
     case SpvDimCube:
@@ -185,7 +185,7 @@ void ReadParameters(spvc_compiler c, spvc_resources res, bool input, bool pixel,
     auto fill = [&](tfShaderParameter& p, spvc_type_id typeId) {
         const spvc_type t = spvc_compiler_get_type_handle(c, typeId);
         const spvc_basetype base = spvc_type_get_basetype(t);
-        p.m_uComponentType = base == SPVC_BASETYPE_FP32    ? D3D_REGISTER_COMPONENT_FLOAT32
+        p.m_uComponentType = base == SPVC_BASETYPE_FP32     ? D3D_REGISTER_COMPONENT_FLOAT32
                              : base == SPVC_BASETYPE_INT32  ? D3D_REGISTER_COMPONENT_SINT32
                              : base == SPVC_BASETYPE_UINT32 ? D3D_REGISTER_COMPONENT_UINT32
                                                             : D3D_REGISTER_COMPONENT_UNKNOWN;
@@ -210,8 +210,8 @@ void ReadParameters(spvc_compiler c, spvc_resources res, bool input, bool pixel,
     }
     const spvc_reflected_resource* list = nullptr;
     size_t n = 0;
-    spvc_resources_get_resource_list_for_type(res, input ? SPVC_RESOURCE_TYPE_STAGE_INPUT : SPVC_RESOURCE_TYPE_STAGE_OUTPUT,
-                                              &list, &n);
+    spvc_resources_get_resource_list_for_type(
+        res, input ? SPVC_RESOURCE_TYPE_STAGE_INPUT : SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &list, &n);
     std::vector<tfShaderParameter> located;
     for (size_t i = 0; i < n; ++i)
     {
@@ -386,18 +386,20 @@ bool Reflect(tfShaderBlob& blob, std::string& error)
         b.m_sName = list[i].name;
         b.m_uSlot = spvc_compiler_get_decoration(c, list[i].id, SpvDecorationBinding) - TF_BINDING_CBUFFER_BASE;
         ReadMembers(c, list[i].base_type_id, b.m_vVariables);
-        const uint32_t end = b.m_vVariables.empty() ? 0 : b.m_vVariables.back().m_uOffset + b.m_vVariables.back().m_uSize;
+        const uint32_t end =
+            b.m_vVariables.empty() ? 0 : b.m_vVariables.back().m_uOffset + b.m_vVariables.back().m_uSize;
         b.m_uSize = (end + 15) / 16 * 16;
         blob.m_vBindings.push_back({b.m_sName, D3D_SIT_CBUFFER, b.m_uSlot, 1, 0});
         blob.m_vBuffers.push_back(std::move(b));
     }
     auto bySlot = [](const auto& a, const auto& b) { return a.m_uSlot < b.m_uSlot; };
     std::stable_sort(blob.m_vBuffers.begin(), blob.m_vBuffers.end(), bySlot);
-    std::stable_sort(blob.m_vBindings.begin(), blob.m_vBindings.end(), [](const tfShaderBinding& a, const tfShaderBinding& b) {
-        const int ka = a.m_uType == D3D_SIT_SAMPLER ? 0 : a.m_uType == D3D_SIT_TEXTURE ? 1 : 2;
-        const int kb = b.m_uType == D3D_SIT_SAMPLER ? 0 : b.m_uType == D3D_SIT_TEXTURE ? 1 : 2;
-        return ka != kb ? ka < kb : a.m_uSlot < b.m_uSlot;
-    });
+    std::stable_sort(blob.m_vBindings.begin(), blob.m_vBindings.end(),
+                     [](const tfShaderBinding& a, const tfShaderBinding& b) {
+                         const int ka = a.m_uType == D3D_SIT_SAMPLER ? 0 : a.m_uType == D3D_SIT_TEXTURE ? 1 : 2;
+                         const int kb = b.m_uType == D3D_SIT_SAMPLER ? 0 : b.m_uType == D3D_SIT_TEXTURE ? 1 : 2;
+                         return ka != kb ? ka < kb : a.m_uSlot < b.m_uSlot;
+                     });
     const bool pixel = blob.m_uStage == TF_STAGE_PIXEL;
     ReadParameters(c, res, true, pixel, blob.m_vInputs);
     ReadParameters(c, res, false, pixel, blob.m_vOutputs);
@@ -422,9 +424,14 @@ public:
     {
         if (!m_pVar || !d)
             return E_FAIL;
-        *d = D3D11_SHADER_TYPE_DESC{(D3D_SHADER_VARIABLE_CLASS)m_pVar->m_uClass, (D3D_SHADER_VARIABLE_TYPE)m_pVar->m_uType,
-                                    m_pVar->m_uRows, m_pVar->m_uColumns, m_pVar->m_uElements,
-                                    (UINT)m_pVar->m_vMembers.size(), m_pVar->m_uOffset, m_pVar->m_sTypeName.c_str()};
+        *d = D3D11_SHADER_TYPE_DESC{(D3D_SHADER_VARIABLE_CLASS)m_pVar->m_uClass,
+                                    (D3D_SHADER_VARIABLE_TYPE)m_pVar->m_uType,
+                                    m_pVar->m_uRows,
+                                    m_pVar->m_uColumns,
+                                    m_pVar->m_uElements,
+                                    (UINT)m_pVar->m_vMembers.size(),
+                                    m_pVar->m_uOffset,
+                                    m_pVar->m_sTypeName.c_str()};
         return S_OK;
     }
     ID3D11ShaderReflectionType* GetMemberTypeByIndex(UINT i) override
@@ -537,10 +544,16 @@ public:
     {
         if (!d)
             return E_INVALIDARG;
-        const UINT kind = m_Blob.m_uStage == TF_STAGE_VERTEX ? 0xFFFEu : m_Blob.m_uStage == TF_STAGE_PIXEL ? 0xFFFFu : 0x4753u;
-        *d = D3D11_SHADER_DESC{(kind << 16) | (m_Blob.m_uMajor << 4) | m_Blob.m_uMinor, "Townforge HLSL stand-in", 0,
-                               (UINT)m_Blob.m_vBuffers.size(), (UINT)m_Blob.m_vBindings.size(),
-                               (UINT)m_Blob.m_vInputs.size(), (UINT)m_Blob.m_vOutputs.size()};
+        const UINT kind = m_Blob.m_uStage == TF_STAGE_VERTEX  ? 0xFFFEu
+                          : m_Blob.m_uStage == TF_STAGE_PIXEL ? 0xFFFFu
+                                                              : 0x4753u;
+        *d = D3D11_SHADER_DESC{(kind << 16) | (m_Blob.m_uMajor << 4) | m_Blob.m_uMinor,
+                               "Townforge HLSL stand-in",
+                               0,
+                               (UINT)m_Blob.m_vBuffers.size(),
+                               (UINT)m_Blob.m_vBindings.size(),
+                               (UINT)m_Blob.m_vInputs.size(),
+                               (UINT)m_Blob.m_vOutputs.size()};
         return S_OK;
     }
     ID3D11ShaderReflectionConstantBuffer* GetConstantBufferByIndex(UINT i) override
@@ -559,8 +572,14 @@ public:
         if (!d || i >= m_Blob.m_vBindings.size())
             return E_INVALIDARG;
         const tfShaderBinding& b = m_Blob.m_vBindings[i];
-        *d = D3D11_SHADER_INPUT_BIND_DESC{b.m_sName.c_str(), (D3D_SHADER_INPUT_TYPE)b.m_uType, b.m_uSlot, b.m_uCount, 0,
-                                          0, (D3D_SRV_DIMENSION)b.m_uDimension, 0};
+        *d = D3D11_SHADER_INPUT_BIND_DESC{b.m_sName.c_str(),
+                                          (D3D_SHADER_INPUT_TYPE)b.m_uType,
+                                          b.m_uSlot,
+                                          b.m_uCount,
+                                          0,
+                                          0,
+                                          (D3D_SRV_DIMENSION)b.m_uDimension,
+                                          0};
         return S_OK;
     }
     HRESULT GetInputParameterDesc(UINT i, D3D11_SIGNATURE_PARAMETER_DESC* d) override
@@ -588,9 +607,14 @@ private:
         if (!d || i >= list.size())
             return E_INVALIDARG;
         const tfShaderParameter& p = list[i];
-        *d = D3D11_SIGNATURE_PARAMETER_DESC{p.m_sSemantic.c_str(), p.m_uIndex, p.m_uRegister, (D3D_NAME)p.m_uSystemValue,
-                                            (D3D_REGISTER_COMPONENT_TYPE)p.m_uComponentType, (uint8_t)p.m_uMask,
-                                            (uint8_t)p.m_uMask, 0};
+        *d = D3D11_SIGNATURE_PARAMETER_DESC{p.m_sSemantic.c_str(),
+                                            p.m_uIndex,
+                                            p.m_uRegister,
+                                            (D3D_NAME)p.m_uSystemValue,
+                                            (D3D_REGISTER_COMPONENT_TYPE)p.m_uComponentType,
+                                            (uint8_t)p.m_uMask,
+                                            (uint8_t)p.m_uMask,
+                                            0};
         return S_OK;
     }
     std::atomic<ULONG> m_uRef{1};

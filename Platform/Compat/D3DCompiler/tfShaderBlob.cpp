@@ -37,8 +37,8 @@ public:
     void Param(const tfShaderParameter& p)
     {
         Str(p.m_sSemantic);
-        for (uint32_t x : {p.m_uIndex, p.m_uRegister, p.m_uSystemValue, p.m_uComponentType, p.m_uMask,
-                           (uint32_t)p.m_iLocation})
+        for (uint32_t x :
+             {p.m_uIndex, p.m_uRegister, p.m_uSystemValue, p.m_uComponentType, p.m_uMask, (uint32_t)p.m_iLocation})
             U32(x);
     }
     std::vector<uint8_t> m_v;
@@ -71,8 +71,8 @@ public:
     {
         if (depth > kMaxDepth || !Str(v.m_sName) || !Str(v.m_sTypeName))
             return false;
-        for (uint32_t* x : {&v.m_uOffset, &v.m_uSize, &v.m_uClass, &v.m_uType, &v.m_uRows, &v.m_uColumns,
-                            &v.m_uElements})
+        for (uint32_t* x :
+             {&v.m_uOffset, &v.m_uSize, &v.m_uClass, &v.m_uType, &v.m_uRows, &v.m_uColumns, &v.m_uElements})
             if (!U32(*x))
                 return false;
         uint32_t n;
@@ -173,8 +173,7 @@ bool tfShaderBlobRead(const void* data, size_t size, tfShaderBlob& blob)
         return false;
     blob.m_vBindings.resize(n);
     for (tfShaderBinding& b : blob.m_vBindings)
-        if (!r.Str(b.m_sName) || !r.U32(b.m_uType) || !r.U32(b.m_uSlot) || !r.U32(b.m_uCount) ||
-            !r.U32(b.m_uDimension))
+        if (!r.Str(b.m_sName) || !r.U32(b.m_uType) || !r.U32(b.m_uSlot) || !r.U32(b.m_uCount) || !r.U32(b.m_uDimension))
             return false;
     for (auto* list : {&blob.m_vInputs, &blob.m_vOutputs})
     {

@@ -161,8 +161,7 @@ HRESULT ComputePitch(DXGI_FORMAT fmt, size_t width, size_t height, size_t& rowPi
 HRESULT GetMetadataFromDDSMemory(const void* pSource, size_t size, DDS_FLAGS flags, TexMetadata& metadata);
 HRESULT LoadFromDDSMemory(const void* pSource, size_t size, DDS_FLAGS flags, TexMetadata* metadata,
                           ScratchImage& image);
-HRESULT SaveToDDSMemory(const Image* images, size_t nimages, const TexMetadata& metadata, DDS_FLAGS flags,
-                        Blob& blob);
+HRESULT SaveToDDSMemory(const Image* images, size_t nimages, const TexMetadata& metadata, DDS_FLAGS flags, Blob& blob);
 HRESULT SaveToDDSFile(const Image* images, size_t nimages, const TexMetadata& metadata, DDS_FLAGS flags,
                       const wchar_t* szFile);
 
@@ -196,8 +195,8 @@ HRESULT Convert(const Image* srcImages, size_t nimages, const TexMetadata& metad
 HRESULT CreateTexture(ID3D11Device* pDevice, const Image* srcImages, size_t nimages, const TexMetadata& metadata,
                       ID3D11Resource** ppResource);
 HRESULT CreateTextureEx(ID3D11Device* pDevice, const Image* srcImages, size_t nimages, const TexMetadata& metadata,
-                        D3D11_USAGE usage, unsigned int bindFlags, unsigned int cpuAccessFlags,
-                        unsigned int miscFlags, bool forceSRGB, ID3D11Resource** ppResource);
+                        D3D11_USAGE usage, unsigned int bindFlags, unsigned int cpuAccessFlags, unsigned int miscFlags,
+                        bool forceSRGB, ID3D11Resource** ppResource);
 HRESULT CaptureTexture(ID3D11Device* pDevice, ID3D11DeviceContext* pContext, ID3D11Resource* pSource,
                        ScratchImage& result);
 } // namespace DirectX

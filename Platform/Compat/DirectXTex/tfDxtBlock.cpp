@@ -106,23 +106,11 @@ void DecodeBC1(const uint8_t in[8], uint8_t rgba[64], bool allowAlpha)
             rgba[i * 4 + 3] = 255;
 }
 
-void DecodeBC2(const uint8_t in[16], uint8_t rgba[64])
-{
-    squish::Decompress(rgba, in, SquishFlags(Codec3::BC2));
-}
+void DecodeBC2(const uint8_t in[16], uint8_t rgba[64]) { squish::Decompress(rgba, in, SquishFlags(Codec3::BC2)); }
 
-void DecodeBC3(const uint8_t in[16], uint8_t rgba[64])
-{
-    squish::Decompress(rgba, in, SquishFlags(Codec3::BC3));
-}
+void DecodeBC3(const uint8_t in[16], uint8_t rgba[64]) { squish::Decompress(rgba, in, SquishFlags(Codec3::BC3)); }
 
-void DecodeBC4(const uint8_t in[8], uint8_t* out, size_t stride)
-{
-    DecodeAlpha(in, out, stride);
-}
+void DecodeBC4(const uint8_t in[8], uint8_t* out, size_t stride) { DecodeAlpha(in, out, stride); }
 
-void EncodeBC4(const uint8_t* values, size_t stride, uint8_t out[8])
-{
-    EncodeAlpha(values, stride, out);
-}
+void EncodeBC4(const uint8_t* values, size_t stride, uint8_t out[8]) { EncodeAlpha(values, stride, out); }
 } // namespace tfdxt

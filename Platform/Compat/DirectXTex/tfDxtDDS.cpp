@@ -14,9 +14,8 @@ constexpr uint32_t kHeaderSize = 124;
 constexpr size_t kFileHeader = 4 + kHeaderSize;
 constexpr size_t kDx10Size = 20;
 
-constexpr uint32_t kFlagCaps = 0x1, kFlagHeight = 0x2, kFlagWidth = 0x4, kFlagPitch = 0x8,
-                   kFlagPixelFormat = 0x1000, kFlagMipCount = 0x20000, kFlagLinearSize = 0x80000,
-                   kFlagDepth = 0x800000;
+constexpr uint32_t kFlagCaps = 0x1, kFlagHeight = 0x2, kFlagWidth = 0x4, kFlagPitch = 0x8, kFlagPixelFormat = 0x1000,
+                   kFlagMipCount = 0x20000, kFlagLinearSize = 0x80000, kFlagDepth = 0x800000;
 constexpr uint32_t kPfAlphaPixels = 0x1, kPfAlpha = 0x2, kPfFourCC = 0x4, kPfRGB = 0x40, kPfLuminance = 0x20000;
 constexpr uint32_t kCapsComplex = 0x8, kCapsTexture = 0x1000, kCapsMipmap = 0x400000;
 constexpr uint32_t kCaps2Cube = 0x200, kCaps2AllFaces = 0xFC00, kCaps2Volume = 0x200000;
@@ -49,19 +48,32 @@ PixelFormat LegacyOf(DXGI_FORMAT fmt)
 {
     switch ((uint32_t)fmt)
     {
-    case 71: return {kPfFourCC, FourCC('D', 'X', 'T', '1'), 0, 0, 0, 0, 0};
-    case 74: return {kPfFourCC, FourCC('D', 'X', 'T', '3'), 0, 0, 0, 0, 0};
-    case 77: return {kPfFourCC, FourCC('D', 'X', 'T', '5'), 0, 0, 0, 0, 0};
-    case 80: return {kPfFourCC, FourCC('A', 'T', 'I', '1'), 0, 0, 0, 0, 0};
-    case 83: return {kPfFourCC, FourCC('A', 'T', 'I', '2'), 0, 0, 0, 0, 0};
-    case 28: return {kPfRGB | kPfAlphaPixels, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000};
-    case 87: return {kPfRGB | kPfAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-    case 88: return {kPfRGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
-    case 85: return {kPfRGB, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
-    case 86: return {kPfRGB | kPfAlphaPixels, 0, 16, 0x7C00, 0x03E0, 0x001F, 0x8000};
-    case 65: return {kPfAlpha, 0, 8, 0, 0, 0, 0xFF};
-    case 61: return {kPfLuminance, 0, 8, 0xFF, 0, 0, 0};
-    default: return {0, 0, 0, 0, 0, 0, 0};
+    case 71:
+        return {kPfFourCC, FourCC('D', 'X', 'T', '1'), 0, 0, 0, 0, 0};
+    case 74:
+        return {kPfFourCC, FourCC('D', 'X', 'T', '3'), 0, 0, 0, 0, 0};
+    case 77:
+        return {kPfFourCC, FourCC('D', 'X', 'T', '5'), 0, 0, 0, 0, 0};
+    case 80:
+        return {kPfFourCC, FourCC('A', 'T', 'I', '1'), 0, 0, 0, 0, 0};
+    case 83:
+        return {kPfFourCC, FourCC('A', 'T', 'I', '2'), 0, 0, 0, 0, 0};
+    case 28:
+        return {kPfRGB | kPfAlphaPixels, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000};
+    case 87:
+        return {kPfRGB | kPfAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    case 88:
+        return {kPfRGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
+    case 85:
+        return {kPfRGB, 0, 16, 0xF800, 0x07E0, 0x001F, 0};
+    case 86:
+        return {kPfRGB | kPfAlphaPixels, 0, 16, 0x7C00, 0x03E0, 0x001F, 0x8000};
+    case 65:
+        return {kPfAlpha, 0, 8, 0, 0, 0, 0xFF};
+    case 61:
+        return {kPfLuminance, 0, 8, 0xFF, 0, 0, 0};
+    default:
+        return {0, 0, 0, 0, 0, 0, 0};
     }
 }
 
@@ -71,19 +83,28 @@ DXGI_FORMAT FormatOfLegacy(const PixelFormat& pf)
     {
         switch (pf.fourCC)
         {
-        case FourCC('D', 'X', 'T', '1'): return (DXGI_FORMAT)71;
+        case FourCC('D', 'X', 'T', '1'):
+            return (DXGI_FORMAT)71;
         case FourCC('D', 'X', 'T', '2'):
-        case FourCC('D', 'X', 'T', '3'): return (DXGI_FORMAT)74;
+        case FourCC('D', 'X', 'T', '3'):
+            return (DXGI_FORMAT)74;
         case FourCC('D', 'X', 'T', '4'):
-        case FourCC('D', 'X', 'T', '5'): return (DXGI_FORMAT)77;
+        case FourCC('D', 'X', 'T', '5'):
+            return (DXGI_FORMAT)77;
         case FourCC('A', 'T', 'I', '1'):
-        case FourCC('B', 'C', '4', 'U'): return (DXGI_FORMAT)80;
+        case FourCC('B', 'C', '4', 'U'):
+            return (DXGI_FORMAT)80;
         case FourCC('A', 'T', 'I', '2'):
-        case FourCC('B', 'C', '5', 'U'): return (DXGI_FORMAT)83;
-        case 36: return (DXGI_FORMAT)11;  // 16-bit RGBA
-        case 113: return (DXGI_FORMAT)10; // half RGBA
-        case 116: return (DXGI_FORMAT)2;  // float RGBA
-        default: return DXGI_FORMAT_UNKNOWN;
+        case FourCC('B', 'C', '5', 'U'):
+            return (DXGI_FORMAT)83;
+        case 36:
+            return (DXGI_FORMAT)11; // 16-bit RGBA
+        case 113:
+            return (DXGI_FORMAT)10; // half RGBA
+        case 116:
+            return (DXGI_FORMAT)2; // float RGBA
+        default:
+            return DXGI_FORMAT_UNKNOWN;
         }
     }
     for (uint32_t f : {28u, 87u, 88u, 85u, 86u, 65u, 61u})
@@ -184,8 +205,8 @@ HRESULT LoadFromDDSMemory(const void* pSource, size_t size, DDS_FLAGS, TexMetada
     }
     if (bytes > size - offset)
     {
-        OX_ERROR("GRAPH3D", "DDS image of %zu x %zu needs %zu bytes of texels, %zu present", md.width, md.height,
-                 bytes, size - offset);
+        OX_ERROR("GRAPH3D", "DDS image of %zu x %zu needs %zu bytes of texels, %zu present", md.width, md.height, bytes,
+                 size - offset);
         return E_FAIL;
     }
     ScratchImage tmp;

@@ -8,8 +8,8 @@
 namespace DirectX
 {
 HRESULT CreateTextureEx(ID3D11Device* pDevice, const Image* srcImages, size_t nimages, const TexMetadata& md,
-                        D3D11_USAGE usage, unsigned int bindFlags, unsigned int cpuAccessFlags,
-                        unsigned int miscFlags, bool forceSRGB, ID3D11Resource** ppResource)
+                        D3D11_USAGE usage, unsigned int bindFlags, unsigned int cpuAccessFlags, unsigned int miscFlags,
+                        bool forceSRGB, ID3D11Resource** ppResource)
 {
     if (!ppResource)
         return E_INVALIDARG;
@@ -45,8 +45,8 @@ HRESULT CreateTextureEx(ID3D11Device* pDevice, const Image* srcImages, size_t ni
 HRESULT CreateTexture(ID3D11Device* pDevice, const Image* srcImages, size_t nimages, const TexMetadata& metadata,
                       ID3D11Resource** ppResource)
 {
-    return CreateTextureEx(pDevice, srcImages, nimages, metadata, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0,
-                           0, false, ppResource);
+    return CreateTextureEx(pDevice, srcImages, nimages, metadata, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0,
+                           false, ppResource);
 }
 
 HRESULT CaptureTexture(ID3D11Device* pDevice, ID3D11DeviceContext* pContext, ID3D11Resource* pSource,

@@ -146,10 +146,7 @@ void tfDirectXTexResetCounters()
 
 namespace DirectX
 {
-bool IsValid(DXGI_FORMAT fmt)
-{
-    return fmt >= 1 && fmt <= 99;
-}
+bool IsValid(DXGI_FORMAT fmt) { return fmt >= 1 && fmt <= 99; }
 
 bool IsCompressed(DXGI_FORMAT fmt)
 {
@@ -161,10 +158,33 @@ bool IsTypeless(DXGI_FORMAT fmt, bool partialTypeless)
 {
     switch ((uint32_t)fmt)
     {
-    case 1: case 5: case 9: case 15: case 19: case 23: case 27: case 33: case 39: case 44: case 48: case 53:
-    case 60: case 70: case 73: case 76: case 79: case 82: case 90: case 92: case 94: case 97:
+    case 1:
+    case 5:
+    case 9:
+    case 15:
+    case 19:
+    case 23:
+    case 27:
+    case 33:
+    case 39:
+    case 44:
+    case 48:
+    case 53:
+    case 60:
+    case 70:
+    case 73:
+    case 76:
+    case 79:
+    case 82:
+    case 90:
+    case 92:
+    case 94:
+    case 97:
         return true;
-    case 21: case 22: case 46: case 47:
+    case 21:
+    case 22:
+    case 46:
+    case 47:
         return partialTypeless;
     default:
         return false;
@@ -175,7 +195,13 @@ bool IsSRGB(DXGI_FORMAT fmt)
 {
     switch ((uint32_t)fmt)
     {
-    case 29: case 72: case 75: case 78: case 91: case 93: case 99:
+    case 29:
+    case 72:
+    case 75:
+    case 78:
+    case 91:
+    case 93:
+    case 99:
         return true;
     default:
         return false;
@@ -192,14 +218,22 @@ DXGI_FORMAT MakeSRGB(DXGI_FORMAT fmt)
 {
     switch ((uint32_t)fmt)
     {
-    case 28: return (DXGI_FORMAT)29;
-    case 71: return (DXGI_FORMAT)72;
-    case 74: return (DXGI_FORMAT)75;
-    case 77: return (DXGI_FORMAT)78;
-    case 87: return (DXGI_FORMAT)91;
-    case 88: return (DXGI_FORMAT)93;
-    case 98: return (DXGI_FORMAT)99;
-    default: return fmt;
+    case 28:
+        return (DXGI_FORMAT)29;
+    case 71:
+        return (DXGI_FORMAT)72;
+    case 74:
+        return (DXGI_FORMAT)75;
+    case 77:
+        return (DXGI_FORMAT)78;
+    case 87:
+        return (DXGI_FORMAT)91;
+    case 88:
+        return (DXGI_FORMAT)93;
+    case 98:
+        return (DXGI_FORMAT)99;
+    default:
+        return fmt;
     }
 }
 
@@ -224,10 +258,7 @@ size_t TexMetadata::ComputeIndex(size_t mip, size_t item, size_t slice) const
     return item * mipLevels + mip;
 }
 
-ScratchImage::ScratchImage(ScratchImage&& other) noexcept
-{
-    *this = std::move(other);
-}
+ScratchImage::ScratchImage(ScratchImage&& other) noexcept { *this = std::move(other); }
 
 ScratchImage& ScratchImage::operator=(ScratchImage&& other) noexcept
 {
@@ -294,8 +325,7 @@ HRESULT ScratchImage::Initialize(const TexMetadata& md)
     return S_OK;
 }
 
-HRESULT ScratchImage::Initialize2D(DXGI_FORMAT format, size_t width, size_t height, size_t arraySize,
-                                   size_t mipLevels)
+HRESULT ScratchImage::Initialize2D(DXGI_FORMAT format, size_t width, size_t height, size_t arraySize, size_t mipLevels)
 {
     TexMetadata md;
     md.width = width;
@@ -308,8 +338,7 @@ HRESULT ScratchImage::Initialize2D(DXGI_FORMAT format, size_t width, size_t heig
     return Initialize(md);
 }
 
-HRESULT ScratchImage::InitializeCube(DXGI_FORMAT format, size_t width, size_t height, size_t nCubes,
-                                     size_t mipLevels)
+HRESULT ScratchImage::InitializeCube(DXGI_FORMAT format, size_t width, size_t height, size_t nCubes, size_t mipLevels)
 {
     TexMetadata md;
     md.width = width;
@@ -346,8 +375,8 @@ void Blob::Release()
 
 const WICContainer& GetWICCodec(WICCodecs codec)
 {
-    static const WICContainer s_Codecs[] = {{WIC_CODEC_BMP}, {WIC_CODEC_BMP}, {WIC_CODEC_JPEG}, {WIC_CODEC_PNG},
-                                            {WIC_CODEC_TIFF}, {WIC_CODEC_GIF}, {WIC_CODEC_WMP}, {WIC_CODEC_ICO}};
+    static const WICContainer s_Codecs[] = {{WIC_CODEC_BMP},  {WIC_CODEC_BMP}, {WIC_CODEC_JPEG}, {WIC_CODEC_PNG},
+                                            {WIC_CODEC_TIFF}, {WIC_CODEC_GIF}, {WIC_CODEC_WMP},  {WIC_CODEC_ICO}};
     const int i = (int)codec;
     return s_Codecs[(i >= 1 && i <= 7) ? i : 0];
 }

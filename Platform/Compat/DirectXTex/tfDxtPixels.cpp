@@ -17,10 +17,7 @@ uint32_t ToBits(float v, uint32_t max)
     v = std::clamp(v, 0.0f, 1.0f);
     return (uint32_t)(v * (float)max + 0.5f);
 }
-uint16_t Rd16(const uint8_t* p)
-{
-    return (uint16_t)(p[0] | (p[1] << 8));
-}
+uint16_t Rd16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 void Wr16(uint8_t* p, uint32_t v)
 {
     p[0] = (uint8_t)v;
@@ -74,8 +71,23 @@ bool IsRowFormat(DXGI_FORMAT fmt)
 {
     switch ((uint32_t)fmt)
     {
-    case 2: case 10: case 11: case 24: case 28: case 29: case 41: case 49: case 56: case 61: case 65:
-    case 85: case 86: case 87: case 88: case 91: case 93:
+    case 2:
+    case 10:
+    case 11:
+    case 24:
+    case 28:
+    case 29:
+    case 41:
+    case 49:
+    case 56:
+    case 61:
+    case 65:
+    case 85:
+    case 86:
+    case 87:
+    case 88:
+    case 91:
+    case 93:
         return true;
     default:
         return false;
@@ -90,7 +102,9 @@ bool LoadRow(const DirectX::Image& img, size_t y, float* out)
     {
         switch ((uint32_t)img.format)
         {
-        case 2: std::memcpy(out, p + x * 16, 16); break;
+        case 2:
+            std::memcpy(out, p + x * 16, 16);
+            break;
         case 10:
             for (int c = 0; c < 4; ++c)
                 out[c] = HalfToFloat(Rd16(p + x * 8 + c * 2));
@@ -99,7 +113,8 @@ bool LoadRow(const DirectX::Image& img, size_t y, float* out)
             for (int c = 0; c < 4; ++c)
                 out[c] = Rd16(p + x * 8 + c * 2) / 65535.0f;
             break;
-        case 24: {
+        case 24:
+        {
             uint32_t v;
             std::memcpy(&v, p + x * 4, 4);
             out[0] = (v & 1023) / 1023.0f;
@@ -108,36 +123,50 @@ bool LoadRow(const DirectX::Image& img, size_t y, float* out)
             out[3] = (v >> 30) / 3.0f;
             break;
         }
-        case 28: case 29:
+        case 28:
+        case 29:
             for (int c = 0; c < 4; ++c)
                 out[c] = p[x * 4 + c] * k;
             break;
-        case 87: case 91:
+        case 87:
+        case 91:
             out[0] = p[x * 4 + 2] * k, out[1] = p[x * 4 + 1] * k, out[2] = p[x * 4] * k, out[3] = p[x * 4 + 3] * k;
             break;
-        case 88: case 93:
+        case 88:
+        case 93:
             out[0] = p[x * 4 + 2] * k, out[1] = p[x * 4 + 1] * k, out[2] = p[x * 4] * k, out[3] = 1.0f;
             break;
         case 41:
             std::memcpy(out, p + x * 4, 4);
             out[1] = out[2] = 0.0f, out[3] = 1.0f;
             break;
-        case 49: out[0] = p[x * 2] * k, out[1] = p[x * 2 + 1] * k, out[2] = 0.0f, out[3] = 1.0f; break;
-        case 56: out[0] = Rd16(p + x * 2) / 65535.0f, out[1] = out[2] = 0.0f, out[3] = 1.0f; break;
-        case 61: out[0] = p[x] * k, out[1] = out[2] = 0.0f, out[3] = 1.0f; break;
-        case 65: out[0] = out[1] = out[2] = 0.0f, out[3] = p[x] * k; break;
-        case 85: {
+        case 49:
+            out[0] = p[x * 2] * k, out[1] = p[x * 2 + 1] * k, out[2] = 0.0f, out[3] = 1.0f;
+            break;
+        case 56:
+            out[0] = Rd16(p + x * 2) / 65535.0f, out[1] = out[2] = 0.0f, out[3] = 1.0f;
+            break;
+        case 61:
+            out[0] = p[x] * k, out[1] = out[2] = 0.0f, out[3] = 1.0f;
+            break;
+        case 65:
+            out[0] = out[1] = out[2] = 0.0f, out[3] = p[x] * k;
+            break;
+        case 85:
+        {
             const uint16_t v = Rd16(p + x * 2);
             out[0] = (v >> 11) / 31.0f, out[1] = ((v >> 5) & 63) / 63.0f, out[2] = (v & 31) / 31.0f, out[3] = 1.0f;
             break;
         }
-        case 86: {
+        case 86:
+        {
             const uint16_t v = Rd16(p + x * 2);
             out[0] = ((v >> 10) & 31) / 31.0f, out[1] = ((v >> 5) & 31) / 31.0f, out[2] = (v & 31) / 31.0f;
             out[3] = (float)(v >> 15);
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     return true;
@@ -150,7 +179,9 @@ bool StoreRow(const DirectX::Image& img, size_t y, const float* in)
     {
         switch ((uint32_t)img.format)
         {
-        case 2: std::memcpy(p + x * 16, in, 16); break;
+        case 2:
+            std::memcpy(p + x * 16, in, 16);
+            break;
         case 10:
             for (int c = 0; c < 4; ++c)
                 Wr16(p + x * 8 + c * 2, FloatToHalf(in[c]));
@@ -159,34 +190,51 @@ bool StoreRow(const DirectX::Image& img, size_t y, const float* in)
             for (int c = 0; c < 4; ++c)
                 Wr16(p + x * 8 + c * 2, ToBits(in[c], 65535));
             break;
-        case 24: {
+        case 24:
+        {
             const uint32_t v = ToBits(in[0], 1023) | (ToBits(in[1], 1023) << 10) | (ToBits(in[2], 1023) << 20) |
                                (ToBits(in[3], 3) << 30);
             std::memcpy(p + x * 4, &v, 4);
             break;
         }
-        case 28: case 29:
+        case 28:
+        case 29:
             for (int c = 0; c < 4; ++c)
                 p[x * 4 + c] = ToByte(in[c]);
             break;
-        case 87: case 91:
+        case 87:
+        case 91:
             p[x * 4] = ToByte(in[2]), p[x * 4 + 1] = ToByte(in[1]), p[x * 4 + 2] = ToByte(in[0]);
             p[x * 4 + 3] = ToByte(in[3]);
             break;
-        case 88: case 93:
+        case 88:
+        case 93:
             p[x * 4] = ToByte(in[2]), p[x * 4 + 1] = ToByte(in[1]), p[x * 4 + 2] = ToByte(in[0]), p[x * 4 + 3] = 255;
             break;
-        case 41: std::memcpy(p + x * 4, in, 4); break;
-        case 49: p[x * 2] = ToByte(in[0]), p[x * 2 + 1] = ToByte(in[1]); break;
-        case 56: Wr16(p + x * 2, ToBits(in[0], 65535)); break;
-        case 61: p[x] = ToByte(in[0]); break;
-        case 65: p[x] = ToByte(in[3]); break;
-        case 85: Wr16(p + x * 2, (ToBits(in[0], 31) << 11) | (ToBits(in[1], 63) << 5) | ToBits(in[2], 31)); break;
+        case 41:
+            std::memcpy(p + x * 4, in, 4);
+            break;
+        case 49:
+            p[x * 2] = ToByte(in[0]), p[x * 2 + 1] = ToByte(in[1]);
+            break;
+        case 56:
+            Wr16(p + x * 2, ToBits(in[0], 65535));
+            break;
+        case 61:
+            p[x] = ToByte(in[0]);
+            break;
+        case 65:
+            p[x] = ToByte(in[3]);
+            break;
+        case 85:
+            Wr16(p + x * 2, (ToBits(in[0], 31) << 11) | (ToBits(in[1], 63) << 5) | ToBits(in[2], 31));
+            break;
         case 86:
             Wr16(p + x * 2, (ToBits(in[0], 31) << 10) | (ToBits(in[1], 31) << 5) | ToBits(in[2], 31) |
                                 (in[3] >= 0.5f ? 0x8000 : 0));
             break;
-        default: return false;
+        default:
+            return false;
         }
     }
     return true;

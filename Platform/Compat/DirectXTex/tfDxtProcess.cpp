@@ -31,15 +31,28 @@ Codec CodecOf(DXGI_FORMAT fmt)
 {
     switch ((uint32_t)fmt)
     {
-    case 71: case 72: return Codec::BC1;
-    case 74: case 75: return Codec::BC2;
-    case 77: case 78: return Codec::BC3;
-    case 80: return Codec::BC4;
-    case 83: return Codec::BC5;
-    case 95: return Codec::BC6HU;
-    case 96: return Codec::BC6HS;
-    case 98: case 99: return Codec::BC7;
-    default: return Codec::None;
+    case 71:
+    case 72:
+        return Codec::BC1;
+    case 74:
+    case 75:
+        return Codec::BC2;
+    case 77:
+    case 78:
+        return Codec::BC3;
+    case 80:
+        return Codec::BC4;
+    case 83:
+        return Codec::BC5;
+    case 95:
+        return Codec::BC6HU;
+    case 96:
+        return Codec::BC6HS;
+    case 98:
+    case 99:
+        return Codec::BC7;
+    default:
+        return Codec::None;
     }
 }
 
@@ -47,10 +60,15 @@ DXGI_FORMAT NaturalOf(DXGI_FORMAT fmt)
 {
     switch ((uint32_t)fmt)
     {
-    case 80: return (DXGI_FORMAT)61;
-    case 83: return (DXGI_FORMAT)49;
-    case 95: case 96: return (DXGI_FORMAT)10;
-    default: return IsSRGB(fmt) ? (DXGI_FORMAT)29 : (DXGI_FORMAT)28;
+    case 80:
+        return (DXGI_FORMAT)61;
+    case 83:
+        return (DXGI_FORMAT)49;
+    case 95:
+    case 96:
+        return (DXGI_FORMAT)10;
+    default:
+        return IsSRGB(fmt) ? (DXGI_FORMAT)29 : (DXGI_FORMAT)28;
     }
 }
 
@@ -72,24 +90,29 @@ bool ImagesMatch(const Image* images, size_t n, const TexMetadata& md)
     return true;
 }
 
-size_t BlockBytes(Codec codec)
-{
-    return (codec == Codec::BC1 || codec == Codec::BC4) ? 8 : 16;
-}
+size_t BlockBytes(Codec codec) { return (codec == Codec::BC1 || codec == Codec::BC4) ? 8 : 16; }
 
 const char* CodecName(Codec codec)
 {
     switch (codec)
     {
-    case Codec::BC1: return "bc1";
-    case Codec::BC2: return "bc2";
-    case Codec::BC3: return "bc3";
-    case Codec::BC4: return "bc4";
-    case Codec::BC5: return "bc5";
+    case Codec::BC1:
+        return "bc1";
+    case Codec::BC2:
+        return "bc2";
+    case Codec::BC3:
+        return "bc3";
+    case Codec::BC4:
+        return "bc4";
+    case Codec::BC5:
+        return "bc5";
     case Codec::BC6HU:
-    case Codec::BC6HS: return "bc6h";
-    case Codec::BC7: return "bc7";
-    default: return "none";
+    case Codec::BC6HS:
+        return "bc6h";
+    case Codec::BC7:
+        return "bc7";
+    default:
+        return "none";
     }
 }
 
@@ -109,16 +132,27 @@ void DecodeImage(const Image& src, Codec codec, std::vector<float>& texels)
             std::memset(block, 0, sizeof block);
             switch (codec)
             {
-            case Codec::BC1: tfdxt::DecodeBC1(in, block, true); break;
-            case Codec::BC2: tfdxt::DecodeBC2(in, block); break;
-            case Codec::BC3: tfdxt::DecodeBC3(in, block); break;
-            case Codec::BC4: tfdxt::DecodeBC4(in, block, 4); break;
+            case Codec::BC1:
+                tfdxt::DecodeBC1(in, block, true);
+                break;
+            case Codec::BC2:
+                tfdxt::DecodeBC2(in, block);
+                break;
+            case Codec::BC3:
+                tfdxt::DecodeBC3(in, block);
+                break;
+            case Codec::BC4:
+                tfdxt::DecodeBC4(in, block, 4);
+                break;
             case Codec::BC5:
                 tfdxt::DecodeBC4(in, block, 4);
                 tfdxt::DecodeBC4(in + 8, block + 1, 4);
                 break;
-            case Codec::BC7: tfdxt::DecodeBC7(in, block); break;
-            default: break;
+            case Codec::BC7:
+                tfdxt::DecodeBC7(in, block);
+                break;
+            default:
+                break;
             }
             if (codec == Codec::BC6HU || codec == Codec::BC6HS)
             {
@@ -226,8 +260,15 @@ HRESULT CompressImage(const Image& src, const Image& dst, Codec codec, float thr
 {
     switch (codec)
     {
-    case Codec::BC1: case Codec::BC2: case Codec::BC3: case Codec::BC4: case Codec::BC5: case Codec::BC7: break;
-    default: return kNotImpl;
+    case Codec::BC1:
+    case Codec::BC2:
+    case Codec::BC3:
+    case Codec::BC4:
+    case Codec::BC5:
+    case Codec::BC7:
+        break;
+    default:
+        return kNotImpl;
     }
     // RGBA8 sources are read as they are; other formats go through floats once.
     const bool bytes = src.format == (DXGI_FORMAT)28 || src.format == (DXGI_FORMAT)29;
@@ -259,21 +300,31 @@ HRESULT CompressImage(const Image& src, const Image& dst, Codec codec, float thr
                         std::memcpy(block + i * 4, src.pixels + y * src.rowPitch + x * 4, 4);
                     else
                         for (int c = 0; c < 4; ++c)
-                            block[i * 4 + c] = (uint8_t)(
-                                std::clamp(texels[(y * src.width + x) * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+                            block[i * 4 + c] =
+                                (uint8_t)(std::clamp(texels[(y * src.width + x) * 4 + c], 0.0f, 1.0f) * 255.0f + 0.5f);
                 }
                 uint8_t* out = dst.pixels + by * dst.rowPitch + bx * blockBytes;
                 switch (codec)
                 {
-                case Codec::BC1: tfdxt::EncodeBC1(block, out, true, alphaRef, mask); break;
-                case Codec::BC2: tfdxt::EncodeBC2(block, out, mask); break;
-                case Codec::BC3: tfdxt::EncodeBC3(block, out, mask); break;
-                case Codec::BC4: tfdxt::EncodeBC4(block, 4, out); break;
+                case Codec::BC1:
+                    tfdxt::EncodeBC1(block, out, true, alphaRef, mask);
+                    break;
+                case Codec::BC2:
+                    tfdxt::EncodeBC2(block, out, mask);
+                    break;
+                case Codec::BC3:
+                    tfdxt::EncodeBC3(block, out, mask);
+                    break;
+                case Codec::BC4:
+                    tfdxt::EncodeBC4(block, 4, out);
+                    break;
                 case Codec::BC5:
                     tfdxt::EncodeBC4(block, 4, out);
                     tfdxt::EncodeBC4(block + 1, 4, out + 8);
                     break;
-                default: tfdxt::EncodeBC7(block, out); break;
+                default:
+                    tfdxt::EncodeBC7(block, out);
+                    break;
                 }
             }
     };
@@ -327,8 +378,8 @@ HRESULT Decompress(const Image* cImages, size_t nimages, const TexMetadata& md, 
     return S_OK;
 }
 
-HRESULT Compress(const Image* srcImages, size_t nimages, const TexMetadata& md, DXGI_FORMAT format,
-                 TEX_COMPRESS_FLAGS, float threshold, ScratchImage& cImages)
+HRESULT Compress(const Image* srcImages, size_t nimages, const TexMetadata& md, DXGI_FORMAT format, TEX_COMPRESS_FLAGS,
+                 float threshold, ScratchImage& cImages)
 {
     cImages.Release();
     if (!ImagesMatch(srcImages, nimages, md) || IsCompressed(md.format) || !tfdxt::IsRowFormat(md.format))

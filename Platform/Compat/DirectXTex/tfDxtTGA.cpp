@@ -69,8 +69,8 @@ bool BodyCanFill(const TgaInfo& info, const TexMetadata& md, size_t size)
     size_t decoded = 0;
     if (!tfdxt::FitsBudget(md, decoded))
     {
-        OX_ERROR("GRAPH3D", "TGA image of %zu x %zu exceeds the %zu MiB a file may decode to", info.width,
-                 info.height, tfdxt::kMaxImageBytes >> 20);
+        OX_ERROR("GRAPH3D", "TGA image of %zu x %zu exceeds the %zu MiB a file may decode to", info.width, info.height,
+                 tfdxt::kMaxImageBytes >> 20);
         return false;
     }
     const size_t texels = info.width * info.height;
@@ -91,10 +91,18 @@ void PutTexel(const TgaInfo& info, const uint8_t* src, uint8_t* dst)
 {
     switch (info.bits)
     {
-    case 8: dst[0] = src[0]; break;
-    case 16: dst[0] = src[0], dst[1] = src[1]; break;
-    case 24: dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255; break;
-    default: dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3]; break;
+    case 8:
+        dst[0] = src[0];
+        break;
+    case 16:
+        dst[0] = src[0], dst[1] = src[1];
+        break;
+    case 24:
+        dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255;
+        break;
+    default:
+        dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3];
+        break;
     }
 }
 } // namespace
@@ -188,10 +196,21 @@ HRESULT SaveToTGAMemory(const Image& image, Blob& blob)
     size_t bits = 0;
     switch ((uint32_t)image.format)
     {
-    case 28: case 29: case 87: case 91: bits = 32; break;
-    case 86: bits = 16; break;
-    case 61: case 65: bits = 8; break;
-    default: return (HRESULT)0x80004001;
+    case 28:
+    case 29:
+    case 87:
+    case 91:
+        bits = 32;
+        break;
+    case 86:
+        bits = 16;
+        break;
+    case 61:
+    case 65:
+        bits = 8;
+        break;
+    default:
+        return (HRESULT)0x80004001;
     }
     if (!image.pixels || image.width == 0 || image.height == 0 || image.width > 65535 || image.height > 65535)
         return E_INVALIDARG;

@@ -97,13 +97,8 @@ struct JpegError
     std::jmp_buf jump;
 };
 
-void JpegFail(j_common_ptr info)
-{
-    std::longjmp(((JpegError*)info->err)->jump, 1);
-}
-void JpegQuiet(j_common_ptr)
-{
-}
+void JpegFail(j_common_ptr info) { std::longjmp(((JpegError*)info->err)->jump, 1); }
+void JpegQuiet(j_common_ptr) {}
 
 HRESULT ReadJpeg(const uint8_t* p, size_t size, bool pixels, TexMetadata& md, ScratchImage* out)
 {
@@ -213,10 +208,14 @@ HRESULT Read(const void* src, size_t size, bool pixels, TexMetadata& md, Scratch
         return E_INVALIDARG;
     switch (KindOf(p, size))
     {
-    case Kind::Png: return ReadPng(p, size, pixels, md, out);
-    case Kind::Jpeg: return ReadJpeg(p, size, pixels, md, out);
-    case Kind::Bmp: return ReadBmp(p, size, pixels, md, out);
-    default: return kNoCodec;
+    case Kind::Png:
+        return ReadPng(p, size, pixels, md, out);
+    case Kind::Jpeg:
+        return ReadJpeg(p, size, pixels, md, out);
+    case Kind::Bmp:
+        return ReadBmp(p, size, pixels, md, out);
+    default:
+        return kNoCodec;
     }
 }
 
@@ -358,10 +357,14 @@ HRESULT SaveToWICMemory(const Image& image, WIC_FLAGS, const WICContainer& conta
         return E_INVALIDARG;
     switch (container.m_eCodec)
     {
-    case WIC_CODEC_PNG: return WritePng(image, rgba, blob);
-    case WIC_CODEC_JPEG: return WriteJpeg(image, rgba, blob);
-    case WIC_CODEC_BMP: return WriteBmp(image, rgba, blob);
-    default: return kNoCodec;
+    case WIC_CODEC_PNG:
+        return WritePng(image, rgba, blob);
+    case WIC_CODEC_JPEG:
+        return WriteJpeg(image, rgba, blob);
+    case WIC_CODEC_BMP:
+        return WriteBmp(image, rgba, blob);
+    default:
+        return kNoCodec;
     }
 }
 

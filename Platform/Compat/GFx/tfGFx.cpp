@@ -58,8 +58,7 @@ class DiskFile : public GFxFile
 {
 public:
     DiskFile(std::string path, std::vector<unsigned char> bytes) : m_sPath(std::move(path)), m_vBytes(std::move(bytes))
-    {
-    }
+    {}
     const char* GetFilePath() override { return m_sPath.c_str(); }
     int GetLength() override { return (int)m_vBytes.size(); }
     int Tell() override { return m_iPos; }
@@ -80,7 +79,7 @@ public:
     int BytesAvailable() override { return (int)m_vBytes.size() - m_iPos; }
     int Seek(int offset, int origin) override
     {
-        long long pos = origin == Seek_Cur ? m_iPos + (long long)offset
+        long long pos = origin == Seek_Cur   ? m_iPos + (long long)offset
                         : origin == Seek_End ? (long long)m_vBytes.size() - offset
                                              : (long long)offset;
         if (pos < 0)
@@ -331,7 +330,9 @@ void GFxRendererD3D11::DrawRect()
 }
 
 GFxRenderConfig::GFxRenderConfig(GFxRendererD3D11* renderer, unsigned flags)
-    : GFxState(GFxState_RenderConfig), m_pRenderer(renderer), m_uFlags(flags)
+    : GFxState(GFxState_RenderConfig)
+    , m_pRenderer(renderer)
+    , m_uFlags(flags)
 {
     if (m_pRenderer)
         m_pRenderer->AddRef();
@@ -488,8 +489,7 @@ GFxMovieView* GFxMovieDef::CreateInstance(bool initFirstFrame)
     return new GFxMovieView(this);
 }
 
-GFxMovieView::GFxMovieView(GFxMovieDef* def)
-    : m_pDef(def), m_vShapes(def->m_vShapes), m_vVariables(def->m_vVariables)
+GFxMovieView::GFxMovieView(GFxMovieDef* def) : m_pDef(def), m_vShapes(def->m_vShapes), m_vVariables(def->m_vVariables)
 {
     m_pDef->AddRef();
     ++Kit().live;
@@ -520,8 +520,8 @@ GFxState* GFxMovieView::GetState(GFxStateType type) const
 
 void GFxMovieView::SetViewport(int bufferWidth, int bufferHeight, int left, int top, int width, int height)
 {
-    Log(std::string("View.SetViewport ") + Name() + " " + Num(bufferWidth) + " " + Num(bufferHeight) + " " +
-        Num(left) + " " + Num(top) + " " + Num(width) + " " + Num(height));
+    Log(std::string("View.SetViewport ") + Name() + " " + Num(bufferWidth) + " " + Num(bufferHeight) + " " + Num(left) +
+        " " + Num(top) + " " + Num(width) + " " + Num(height));
     m_oViewport = Viewport{bufferWidth, bufferHeight, left, top, width, height};
 }
 
@@ -621,9 +621,9 @@ bool GFxMovieView::HitTest(float x, float y, HitTestType type) const
 
 void GFxMovieView::HandleEvent(const GFxEvent& e)
 {
-    Log(std::string("View.HandleEvent ") + Name() + " " + Num(e.m_eType) + " " + Num(e.m_fX) + " " + Num(e.m_fY) +
-        " " + Num(e.m_iButton) + " " + Num(e.m_iWheelDelta) + " " + Num(e.m_uKeyCode) + " " + Num(e.m_uAscii) +
-        " " + Num(e.m_uWideChar) + " " + Num(e.m_uModifiers));
+    Log(std::string("View.HandleEvent ") + Name() + " " + Num(e.m_eType) + " " + Num(e.m_fX) + " " + Num(e.m_fY) + " " +
+        Num(e.m_iButton) + " " + Num(e.m_iWheelDelta) + " " + Num(e.m_uKeyCode) + " " + Num(e.m_uAscii) + " " +
+        Num(e.m_uWideChar) + " " + Num(e.m_uModifiers));
     if (e.m_eType == GFxEvent::MouseDown)
     {
         float mx, my;

@@ -278,11 +278,20 @@ void gpc_polygon_clip(gpc_op op, const gpc_polygon* subject, const gpc_polygon* 
     ClipperLib::ClipType type;
     switch (op)
     {
-    case GPC_DIFF: type = ClipperLib::ctDifference; break;
-    case GPC_INT: type = ClipperLib::ctIntersection; break;
-    case GPC_XOR: type = ClipperLib::ctXor; break;
-    case GPC_UNION: type = ClipperLib::ctUnion; break;
-    default: return;
+    case GPC_DIFF:
+        type = ClipperLib::ctDifference;
+        break;
+    case GPC_INT:
+        type = ClipperLib::ctIntersection;
+        break;
+    case GPC_XOR:
+        type = ClipperLib::ctXor;
+        break;
+    case GPC_UNION:
+        type = ClipperLib::ctUnion;
+        break;
+    default:
+        return;
     }
 
     double maxAbs = 0.0;

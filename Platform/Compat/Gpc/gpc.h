@@ -24,7 +24,7 @@ struct gpc_vertex_list
 struct gpc_polygon
 {
     int num_contours;
-    int* hole;                 // one flag per contour, 1 for a hole
+    int* hole; // one flag per contour, 1 for a hole
     gpc_vertex_list* contour;
 };
 

@@ -242,10 +242,7 @@ LuaObject::LuaObject(const LuaObject& other) : m_L(other.m_L)
     }
 }
 
-LuaObject::LuaObject(LuaObject&& other) noexcept : m_L(other.m_L), m_iRef(other.m_iRef)
-{
-    other.m_iRef = LUA_REFNIL;
-}
+LuaObject::LuaObject(LuaObject&& other) noexcept : m_L(other.m_L), m_iRef(other.m_iRef) { other.m_iRef = LUA_REFNIL; }
 
 LuaObject& LuaObject::operator=(const LuaObject& other)
 {
@@ -464,20 +461,36 @@ struct Value
     {
         switch (kind)
         {
-        case NIL: lua_pushnil(L); break;
-        case NUMBER: lua_pushnumber(L, number); break;
-        case INTEGER: lua_pushinteger(L, lua_Integer(number)); break;
+        case NIL:
+            lua_pushnil(L);
+            break;
+        case NUMBER:
+            lua_pushnumber(L, number);
+            break;
+        case INTEGER:
+            lua_pushinteger(L, lua_Integer(number));
+            break;
         case STRING:
             if (text)
                 lua_pushstring(L, text);
             else
                 lua_pushnil(L);
             break;
-        case WSTRING: lua_pushwstring(L, wtext); break;
-        case BOOLEAN: lua_pushboolean(L, number != 0); break;
-        case LIGHT: lua_pushlightuserdata(L, pointer); break;
-        case REF: PushRef(L, ref); break;
-        case NEWTABLE: lua_createtable(L, narr, nrec); break;
+        case WSTRING:
+            lua_pushwstring(L, wtext);
+            break;
+        case BOOLEAN:
+            lua_pushboolean(L, number != 0);
+            break;
+        case LIGHT:
+            lua_pushlightuserdata(L, pointer);
+            break;
+        case REF:
+            PushRef(L, ref);
+            break;
+        case NEWTABLE:
+            lua_createtable(L, narr, nrec);
+            break;
         }
     }
 };
@@ -508,21 +521,21 @@ int SetField(lua_State* state, int self, const char* name, int index, const Valu
 }
 } // namespace
 
-#define TF_SETTER(Method, Kind, Arg, Field)                                  \
-    LuaObject& LuaObject::Method(const char* name, Arg v)                    \
-    {                                                                        \
-        Value value{Value::Kind};                                            \
-        value.Field = v;                                                     \
-        SetField(m_L, m_iRef, name ? name : "", 0, value, false);            \
-        return *this;                                                        \
+#define TF_SETTER(Method, Kind, Arg, Field)                       \
+    LuaObject& LuaObject::Method(const char* name, Arg v)         \
+    {                                                             \
+        Value value{Value::Kind};                                 \
+        value.Field = v;                                          \
+        SetField(m_L, m_iRef, name ? name : "", 0, value, false); \
+        return *this;                                             \
     }
-#define TF_SETTER_INDEX(Method, Kind, Arg, Field)                            \
-    LuaObject& LuaObject::Method(int index, Arg v)                           \
-    {                                                                        \
-        Value value{Value::Kind};                                            \
-        value.Field = v;                                                     \
-        SetField(m_L, m_iRef, nullptr, index, value, false);                 \
-        return *this;                                                        \
+#define TF_SETTER_INDEX(Method, Kind, Arg, Field)            \
+    LuaObject& LuaObject::Method(int index, Arg v)           \
+    {                                                        \
+        Value value{Value::Kind};                            \
+        value.Field = v;                                     \
+        SetField(m_L, m_iRef, nullptr, index, value, false); \
+        return *this;                                        \
     }
 
 TF_SETTER(SetNumber, NUMBER, double, number)
@@ -709,8 +722,8 @@ void LuaState::SetDefaultAllocFunction(lua_Alloc function, void* userData)
 
 LuaState* LuaState::Create(bool openLibs, bool)
 {
-    lua_State* L = s_pDefaultAlloc ? lua_newstate(s_pDefaultAlloc, s_pDefaultAllocData)
-                                   : lua_newstate(&PlainAlloc, nullptr);
+    lua_State* L =
+        s_pDefaultAlloc ? lua_newstate(s_pDefaultAlloc, s_pDefaultAllocData) : lua_newstate(&PlainAlloc, nullptr);
     if (!L)
         return nullptr;
     if (lua_cpcall(L, &OpenAll, reinterpret_cast<void*>(openLibs ? 1 : 0)) != 0)

@@ -57,7 +57,10 @@ public:
     bool IsWString() const { return lua_iswstring(m_L, m_iIndex); }
     bool IsBoolean() const { return lua_type(m_L, m_iIndex) == LUA_TBOOLEAN; }
     double GetNumber() const { return lua_tonumber(m_L, m_iIndex); }
-    const char* GetString() const { return lua_type(m_L, m_iIndex) == LUA_TSTRING ? lua_tostring(m_L, m_iIndex) : nullptr; }
+    const char* GetString() const
+    {
+        return lua_type(m_L, m_iIndex) == LUA_TSTRING ? lua_tostring(m_L, m_iIndex) : nullptr;
+    }
     const char16_t* GetWString() const { return lua_towstring(m_L, m_iIndex); }
     bool GetBoolean() const { return lua_toboolean(m_L, m_iIndex) != 0; }
 
@@ -144,8 +147,7 @@ public:
     LuaObject& Register(const char* name, lua_CFunction function, int upvalues = 0);
     // Stores a C closure under the name whose last upvalue is a full userdata
     // holding a copy of size bytes of data (the whole member pointer).
-    LuaObject& RegisterHelper(const char* name, lua_CFunction function, int upvalues, const void* data,
-                              size_t size);
+    LuaObject& RegisterHelper(const char* name, lua_CFunction function, int upvalues, const void* data, size_t size);
 
 private:
     friend class LuaState;

@@ -94,7 +94,10 @@ sf_count_t VioSeek(sf_count_t offset, int whence, void* user)
 {
     return static_cast<ByteSource*>(user)->SeekTo(offset, whence);
 }
-sf_count_t VioRead(void* out, sf_count_t count, void* user) { return static_cast<ByteSource*>(user)->ReadInto(out, count); }
+sf_count_t VioRead(void* out, sf_count_t count, void* user)
+{
+    return static_cast<ByteSource*>(user)->ReadInto(out, count);
+}
 sf_count_t VioWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t VioTell(void* user) { return static_cast<ByteSource*>(user)->Position(); }
 
@@ -524,10 +527,10 @@ float AIL_digital_master_volume_level(HDIGDRIVER driver)
 
 // ---------------------------------------------------------------- listener
 
-#define TF_LISTENER(driver) \
+#define TF_LISTENER(driver)               \
     tfMilesDriver* d = Live(g.s, driver); \
-    if (!d) \
-        return; \
+    if (!d)                               \
+        return;                           \
     Listener& l = d->m_Listener
 
 void AIL_set_listener_3D_position(HDIGDRIVER driver, float x, float y, float z)
@@ -854,8 +857,8 @@ int32_t AIL_find_filter(const char* name, HPROVIDER* provider)
     return 1;
 }
 
-int32_t AIL_sample_stage_property(HSAMPLE sample, int32_t stage, const char* name, void* before,
-                                  const void* newValue, void* after)
+int32_t AIL_sample_stage_property(HSAMPLE sample, int32_t stage, const char* name, void* before, const void* newValue,
+                                  void* after)
 {
     Guard g;
     const float v = newValue ? *static_cast<const float*>(newValue) : 0.0f;
@@ -954,8 +957,7 @@ void AIL_sample_3D_cone(HSAMPLE sample, float* innerAngle, float* outerAngle, fl
 void AIL_set_sample_3D_orientation(HSAMPLE sample, float fx, float fy, float fz, float ux, float uy, float uz)
 {
     Guard g;
-    Record(g.s, "AIL_set_sample_3D_orientation", "%u, %g, %g, %g, %g, %g, %g", IdOf(sample), fx, fy, fz, ux, uy,
-           uz);
+    Record(g.s, "AIL_set_sample_3D_orientation", "%u, %g, %g, %g, %g, %g, %g", IdOf(sample), fx, fy, fz, ux, uy, uz);
     if (tfMilesSample* smp = Live(g.s, sample))
     {
         Set3(smp->m_aFace, fx, fy, fz);
@@ -1120,7 +1122,8 @@ void AIL_set_stream_ms_position(HSTREAM stream, int32_t ms)
     Record(g.s, "AIL_set_stream_ms_position", "%u, %d", IdOf(stream), ms);
     tfMilesStream* st = Live(g.s, stream);
     if (st && st->m_pSample->m_pDecoder)
-        SetFramePosition(*st->m_pSample, (double)std::max(0, ms) * st->m_pSample->m_pDecoder->m_Info.samplerate / 1000.0);
+        SetFramePosition(*st->m_pSample,
+                         (double)std::max(0, ms) * st->m_pSample->m_pDecoder->m_Info.samplerate / 1000.0);
 }
 
 // ---------------------------------------------------------------- control

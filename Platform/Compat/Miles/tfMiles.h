@@ -95,8 +95,8 @@ HPROVIDER AIL_set_sample_processor(HSAMPLE sample, int32_t stage, HPROVIDER prov
 int32_t AIL_find_filter(const char* name, HPROVIDER* provider);
 // Float properties of a stage's filter: reads into before, writes newValue when given,
 // reads the result into after. Non-zero when the property exists.
-int32_t AIL_sample_stage_property(HSAMPLE sample, int32_t stage, const char* name, void* before,
-                                  const void* newValue, void* after);
+int32_t AIL_sample_stage_property(HSAMPLE sample, int32_t stage, const char* name, void* before, const void* newValue,
+                                  void* after);
 
 // 3D samples
 void AIL_set_sample_3D_position(HSAMPLE sample, float x, float y, float z);

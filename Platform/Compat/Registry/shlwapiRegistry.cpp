@@ -219,7 +219,7 @@ std::vector<std::string> SplitKeyPath(const char* subKey)
 {
     std::vector<std::string> out;
     std::string part;
-    for (const char* p = subKey ? subKey : ""; ; ++p)
+    for (const char* p = subKey ? subKey : "";; ++p)
     {
         if (*p == '\\' || *p == 0)
         {

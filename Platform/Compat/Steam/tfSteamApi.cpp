@@ -46,15 +46,9 @@ SteamState& State()
     return s_State;
 }
 
-std::string SteamFolder()
-{
-    return oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, "steam");
-}
+std::string SteamFolder() { return oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA, "steam"); }
 
-std::string ItemFolder(PublishedFileId_t id)
-{
-    return SteamFolder() + "/workshop/" + std::to_string(id);
-}
+std::string ItemFolder(PublishedFileId_t id) { return SteamFolder() + "/workshop/" + std::to_string(id); }
 
 // A line is one decimal id; anything else (blank, signs, trailing text, 0) is skipped.
 bool ParseId(const std::string& line, PublishedFileId_t& id)
@@ -88,10 +82,7 @@ std::vector<PublishedFileId_t> ReadIdList(const char* name)
     return ids;
 }
 
-std::vector<PublishedFileId_t> ReadSubscribed()
-{
-    return ReadIdList("subscribed.txt");
-}
+std::vector<PublishedFileId_t> ReadSubscribed() { return ReadIdList("subscribed.txt"); }
 
 void Queue(int number, const void* data, uint32 size)
 {
@@ -144,8 +135,8 @@ public:
             if (entryError)
                 continue;
             const auto system = std::chrono::file_clock::to_sys(written);
-            newest = std::max<int64_t>(newest, std::chrono::duration_cast<std::chrono::seconds>(
-                                                   system.time_since_epoch()).count());
+            newest = std::max<int64_t>(
+                newest, std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
         }
         if (punSizeOnDisk)
             *punSizeOnDisk = size;
@@ -266,10 +257,7 @@ void SteamAPI_UnregisterCallback(CCallbackBase* pCallback)
                           s.m_vRegistered.end());
 }
 
-void SteamAPI_SetMiniDumpComment(const char* pchMsg)
-{
-    State().m_sComment = pchMsg ? pchMsg : "";
-}
+void SteamAPI_SetMiniDumpComment(const char* pchMsg) { State().m_sComment = pchMsg ? pchMsg : ""; }
 
 void SteamAPI_WriteMiniDump(uint32 uStructuredExceptionCode, void* pvExceptionInfo, uint32 uBuildID)
 {
@@ -292,25 +280,13 @@ void SteamAPI_WriteMiniDump(uint32 uStructuredExceptionCode, void* pvExceptionIn
     oxWriteMiniDump(&context);
 }
 
-ISteamUGC* SteamUGC()
-{
-    return State().m_bInitialised ? &s_UGC : nullptr;
-}
+ISteamUGC* SteamUGC() { return State().m_bInitialised ? &s_UGC : nullptr; }
 
-ISteamUtils* SteamUtils()
-{
-    return State().m_bInitialised ? &s_Utils : nullptr;
-}
+ISteamUtils* SteamUtils() { return State().m_bInitialised ? &s_Utils : nullptr; }
 
-void tfSteamSetInitFails(bool fails)
-{
-    State().m_bInitFails = fails;
-}
+void tfSteamSetInitFails(bool fails) { State().m_bInitFails = fails; }
 
-void tfSteamQueueCallback(int number, const void* data, uint32 size)
-{
-    Queue(number, data, size);
-}
+void tfSteamQueueCallback(int number, const void* data, uint32 size) { Queue(number, data, size); }
 
 void tfSteamReset()
 {
@@ -320,27 +296,12 @@ void tfSteamReset()
     s = SteamState();
 }
 
-uint32 tfSteamGetRunCallbacksCount()
-{
-    return State().m_uRunCount;
-}
+uint32 tfSteamGetRunCallbacksCount() { return State().m_uRunCount; }
 
-bool tfSteamIsInitialised()
-{
-    return State().m_bInitialised;
-}
+bool tfSteamIsInitialised() { return State().m_bInitialised; }
 
-void tfSteamSetAppId(AppId_t appId)
-{
-    State().m_uAppId = appId;
-}
+void tfSteamSetAppId(AppId_t appId) { State().m_uAppId = appId; }
 
-const char* tfSteamGetMiniDumpComment()
-{
-    return State().m_sComment.c_str();
-}
+const char* tfSteamGetMiniDumpComment() { return State().m_sComment.c_str(); }
 
-std::string tfSteamGetFolder()
-{
-    return SteamFolder();
-}
+std::string tfSteamGetFolder() { return SteamFolder(); }

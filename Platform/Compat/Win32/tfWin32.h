@@ -142,7 +142,6 @@ struct PAINTSTRUCT
     BYTE rgbReserved[32];
 };
 
-
 typedef int16_t SHORT;
 typedef DWORD* LPDWORD;
 typedef const RECT* LPCRECT;
@@ -154,7 +153,8 @@ typedef BOOL(WINAPI* tfSetLayeredWindowAttributesFn)(HWND, COLORREF, BYTE, DWORD
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
 #define LOBYTE(w) ((BYTE)(((DWORD_PTR)(w)) & 0xff))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKELONG(a, b) \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
@@ -656,9 +656,18 @@ DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWait
 LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
-inline BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return PostMessageW(hWnd, Msg, wParam, lParam); }
-inline LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return SendMessageW(hWnd, Msg, wParam, lParam); }
-inline LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcW(hWnd, Msg, wParam, lParam); }
+inline BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    return PostMessageW(hWnd, Msg, wParam, lParam);
+}
+inline LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessageW(hWnd, Msg, wParam, lParam);
+}
+inline LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(hWnd, Msg, wParam, lParam);
+}
 
 // ---- Keyboard ----
 // High bit: key down; low bit: toggled (each press flips it).
@@ -702,7 +711,10 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // Never blocks: logs on "APPLI" (Error for MB_ICONERROR, else Info), prints to stderr and returns
 // the default button (IDOK for MB_OK / MB_OKCANCEL) unless a test hook answers.
 int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
-inline int MessageBox(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) { return MessageBoxW(hWnd, lpText, lpCaption, uType); }
+inline int MessageBox(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
+{
+    return MessageBoxW(hWnd, lpText, lpCaption, uType);
+}
 
 // ---- ANSI forms (8-bit texts taken byte for byte as code points) ----
 struct WNDCLASSEXA

@@ -86,10 +86,7 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hWnd, Msg, wParam, lParam);
 }
 
-LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex)
-{
-    return GetWindowLongPtrW(hWnd, nIndex);
-}
+LONG_PTR GetWindowLongPtrA(HWND hWnd, int nIndex) { return GetWindowLongPtrW(hWnd, nIndex); }
 
 LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 {
@@ -132,7 +129,8 @@ BOOL EnumDisplayDevicesA(const char* lpDevice, DWORD iDevNum, DISPLAY_DEVICEA* l
     CopyText(lpDisplayDevice->DeviceName, sizeof(lpDisplayDevice->DeviceName), "\\\\.\\DISPLAY1");
     CopyText(lpDisplayDevice->DeviceString, sizeof(lpDisplayDevice->DeviceString), "Headless Display");
     // One device; without a primary display it is merely attached.
-    lpDisplayDevice->StateFlags = DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | (d.hasPrimary ? DISPLAY_DEVICE_PRIMARY_DEVICE : 0);
+    lpDisplayDevice->StateFlags =
+        DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | (d.hasPrimary ? DISPLAY_DEVICE_PRIMARY_DEVICE : 0);
     return TRUE;
 }
 

@@ -201,10 +201,7 @@ std::string ToUtf8(const char16_t* text)
         ++n;
     return oxStringUtil::WideToUtf8(text, n);
 }
-std::u16string ToU16(const char16_t* text)
-{
-    return text ? std::u16string(text) : std::u16string();
-}
+std::u16string ToU16(const char16_t* text) { return text ? std::u16string(text) : std::u16string(); }
 
 bool EqualsNoCase(const std::u16string& a, const std::u16string& b)
 {

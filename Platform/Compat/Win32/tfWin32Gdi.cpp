@@ -134,15 +134,9 @@ bool FileExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-u32 ReadU32(const unsigned char* p)
-{
-    return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24);
-}
+u32 ReadU32(const unsigned char* p) { return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24); }
 
-u16 ReadU16(const unsigned char* p)
-{
-    return (u16)(p[0] | (p[1] << 8));
-}
+u16 ReadU16(const unsigned char* p) { return (u16)(p[0] | (p[1] << 8)); }
 
 struct BitmapInfo
 {

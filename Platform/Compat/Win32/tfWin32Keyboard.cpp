@@ -13,14 +13,14 @@ struct tfKeyChars
 };
 
 const tfKeyChars kUsKeys[] = {
-    {'0', '0', ')'},          {'1', '1', '!'},          {'2', '2', '@'},         {'3', '3', '#'},
-    {'4', '4', '$'},          {'5', '5', '%'},          {'6', '6', '^'},         {'7', '7', '&'},
-    {'8', '8', '*'},          {'9', '9', '('},          {VK_SPACE, ' ', ' '},    {VK_OEM_1, ';', ':'},
-    {VK_OEM_PLUS, '=', '+'},  {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'},
-    {VK_OEM_2, '/', '?'},     {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},    {VK_OEM_5, '\\', '|'},
-    {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'},    {VK_RETURN, '\r', '\r'}, {VK_BACK, '\b', '\b'},
-    {VK_TAB, '\t', '\t'},     {VK_ESCAPE, 0x1B, 0x1B},  {VK_MULTIPLY, '*', '*'}, {VK_ADD, '+', '+'},
-    {VK_SUBTRACT, '-', '-'},  {VK_DIVIDE, '/', '/'},
+    {'0', '0', ')'},         {'1', '1', '!'},          {'2', '2', '@'},          {'3', '3', '#'},
+    {'4', '4', '$'},         {'5', '5', '%'},          {'6', '6', '^'},          {'7', '7', '&'},
+    {'8', '8', '*'},         {'9', '9', '('},          {VK_SPACE, ' ', ' '},     {VK_OEM_1, ';', ':'},
+    {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'},
+    {VK_OEM_2, '/', '?'},    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},
+    {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},    {VK_RETURN, '\r', '\r'},  {VK_BACK, '\b', '\b'},
+    {VK_TAB, '\t', '\t'},    {VK_ESCAPE, 0x1B, 0x1B},  {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},
+    {VK_SUBTRACT, '-', '-'}, {VK_DIVIDE, '/', '/'},
 };
 
 bool Down(const BYTE* state, int vk) { return (state[vk & 0xFF] & 0x80) != 0; }

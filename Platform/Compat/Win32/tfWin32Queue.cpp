@@ -93,10 +93,7 @@ bool TakeMessage(MessageQueue& q, MSG* out, HWND hWnd, UINT filterMin, UINT filt
     return false;
 }
 
-void OnCloseSignal(int)
-{
-    s_bCloseSignalled.store(true, std::memory_order_relaxed);
-}
+void OnCloseSignal(int) { s_bCloseSignalled.store(true, std::memory_order_relaxed); }
 
 void PostCloseToTopLevelWindows()
 {
@@ -188,10 +185,7 @@ void UpdateKey(BYTE* table, int vk, bool down, bool withToggle)
     }
 }
 
-bool IsDown(const BYTE* table, int vk)
-{
-    return (table[vk & 0xFF] & 0x80) != 0;
-}
+bool IsDown(const BYTE* table, int vk) { return (table[vk & 0xFF] & 0x80) != 0; }
 
 // Key and button state follows the input messages as they are handled.
 void TrackInput(const MSG& m)
@@ -263,13 +257,12 @@ char16_t KeyToChar(int vk, bool shift, bool control, bool capsLock)
         char16_t shifted;
     };
     static const Pair kKeys[] = {
-        {VK_SPACE, u' ', u' '},      {VK_RETURN, u'\r', u'\r'},   {VK_BACK, 0x08, 0x08},
-        {VK_TAB, u'\t', u'\t'},      {VK_ESCAPE, 0x1B, 0x1B},     {VK_MULTIPLY, u'*', u'*'},
-        {VK_ADD, u'+', u'+'},        {VK_SUBTRACT, u'-', u'-'},   {VK_DECIMAL, u'.', u'.'},
-        {VK_DIVIDE, u'/', u'/'},     {VK_OEM_1, u';', u':'},      {VK_OEM_PLUS, u'=', u'+'},
-        {VK_OEM_COMMA, u',', u'<'},  {VK_OEM_MINUS, u'-', u'_'},  {VK_OEM_PERIOD, u'.', u'>'},
-        {VK_OEM_2, u'/', u'?'},      {VK_OEM_3, u'`', u'~'},      {VK_OEM_4, u'[', u'{'},
-        {VK_OEM_5, u'\\', u'|'},     {VK_OEM_6, u']', u'}'},      {VK_OEM_7, u'\'', u'"'},
+        {VK_SPACE, u' ', u' '},     {VK_RETURN, u'\r', u'\r'},  {VK_BACK, 0x08, 0x08},       {VK_TAB, u'\t', u'\t'},
+        {VK_ESCAPE, 0x1B, 0x1B},    {VK_MULTIPLY, u'*', u'*'},  {VK_ADD, u'+', u'+'},        {VK_SUBTRACT, u'-', u'-'},
+        {VK_DECIMAL, u'.', u'.'},   {VK_DIVIDE, u'/', u'/'},    {VK_OEM_1, u';', u':'},      {VK_OEM_PLUS, u'=', u'+'},
+        {VK_OEM_COMMA, u',', u'<'}, {VK_OEM_MINUS, u'-', u'_'}, {VK_OEM_PERIOD, u'.', u'>'}, {VK_OEM_2, u'/', u'?'},
+        {VK_OEM_3, u'`', u'~'},     {VK_OEM_4, u'[', u'{'},     {VK_OEM_5, u'\\', u'|'},     {VK_OEM_6, u']', u'}'},
+        {VK_OEM_7, u'\'', u'"'},
     };
     for (const Pair& p : kKeys)
         if (p.vk == vk)
@@ -330,9 +323,9 @@ void DropQueuedMessages(HWND hwnd)
 {
     MessageQueue& q = Queue();
     std::lock_guard<std::mutex> g(q.lock);
-    q.messages.erase(std::remove_if(q.messages.begin(), q.messages.end(),
-                                    [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
-                     q.messages.end());
+    q.messages.erase(
+        std::remove_if(q.messages.begin(), q.messages.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
+        q.messages.end());
 }
 } // namespace tfWin32Detail
 
@@ -346,10 +339,7 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     return PostRaw(hWnd, Msg, wParam, lParam) ? TRUE : FALSE;
 }
 
-void PostQuitMessage(int nExitCode)
-{
-    PostRaw(nullptr, WM_QUIT, (WPARAM)(intptr_t)nExitCode, 0);
-}
+void PostQuitMessage(int nExitCode) { PostRaw(nullptr, WM_QUIT, (WPARAM)(intptr_t)nExitCode, 0); }
 
 LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
@@ -521,10 +511,7 @@ SHORT GetAsyncKeyState(int vKey)
 
 // ---- controls ----
 
-uint64_t tfWin32GetFrameCount()
-{
-    return s_uFrameCount.load();
-}
+uint64_t tfWin32GetFrameCount() { return s_uFrameCount.load(); }
 
 void tfWin32InstallCloseSignals()
 {

@@ -56,10 +56,7 @@ void ApplyCommandLineSettings(const std::u16string& commandLine)
     s_iQuitAfterFramesFromLine.store(quitAfter);
 }
 
-void ResetQuitAfterFramesOverride()
-{
-    s_iQuitAfterFramesOverride.store(-1);
-}
+void ResetQuitAfterFramesOverride() { s_iQuitAfterFramesOverride.store(-1); }
 
 int GetQuitAfterFrames()
 {
@@ -68,7 +65,4 @@ int GetQuitAfterFrames()
 }
 } // namespace tfWin32Detail
 
-void tfWin32SetQuitAfterFrames(int frames)
-{
-    s_iQuitAfterFramesOverride.store(frames);
-}
+void tfWin32SetQuitAfterFrames(int frames) { s_iQuitAfterFramesOverride.store(frames); }

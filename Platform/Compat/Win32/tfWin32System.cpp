@@ -24,13 +24,13 @@ void* s_pMessageBoxHookUser = nullptr;
 int DefaultAnswer(UINT type)
 {
     static const int kButtons[][3] = {
-        {IDOK, IDOK, IDOK},                   // MB_OK
-        {IDOK, IDCANCEL, IDCANCEL},           // MB_OKCANCEL
-        {IDABORT, IDRETRY, IDIGNORE},         // MB_ABORTRETRYIGNORE
-        {IDYES, IDNO, IDCANCEL},              // MB_YESNOCANCEL
-        {IDYES, IDNO, IDNO},                  // MB_YESNO
-        {IDRETRY, IDCANCEL, IDCANCEL},        // MB_RETRYCANCEL
-        {IDCANCEL, IDTRYAGAIN, IDCONTINUE},   // MB_CANCELTRYCONTINUE
+        {IDOK, IDOK, IDOK},                 // MB_OK
+        {IDOK, IDCANCEL, IDCANCEL},         // MB_OKCANCEL
+        {IDABORT, IDRETRY, IDIGNORE},       // MB_ABORTRETRYIGNORE
+        {IDYES, IDNO, IDCANCEL},            // MB_YESNOCANCEL
+        {IDYES, IDNO, IDNO},                // MB_YESNO
+        {IDRETRY, IDCANCEL, IDCANCEL},      // MB_RETRYCANCEL
+        {IDCANCEL, IDTRYAGAIN, IDCONTINUE}, // MB_CANCELTRYCONTINUE
     };
     UINT set = type & MB_TYPEMASK;
     if (set > MB_CANCELTRYCONTINUE)
@@ -131,20 +131,11 @@ void OutputDebugStringA(LPCSTR lpOutputString)
         std::fputs(lpOutputString, stderr);
 }
 
-BOOL IsDebuggerPresent()
-{
-    return oxDebugger::IsAttached() ? TRUE : FALSE;
-}
+BOOL IsDebuggerPresent() { return oxDebugger::IsAttached() ? TRUE : FALSE; }
 
-DWORD GetLastError()
-{
-    return t_uLastError;
-}
+DWORD GetLastError() { return t_uLastError; }
 
-void SetLastError(DWORD dwErrCode)
-{
-    t_uLastError = dwErrCode;
-}
+void SetLastError(DWORD dwErrCode) { t_uLastError = dwErrCode; }
 
 DWORD FormatMessageW(DWORD dwFlags, const void* lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPWSTR lpBuffer,
                      DWORD nSize, void* Arguments)

@@ -228,10 +228,7 @@ POINT ClampToRect(POINT p, const RECT& r)
     return p;
 }
 
-RECT ScreenRect()
-{
-    return RECT{0, 0, kScreenWidth, kScreenHeight};
-}
+RECT ScreenRect() { return RECT{0, 0, kScreenWidth, kScreenHeight}; }
 } // namespace
 
 // ---- internal entry points shared with the queue ----
@@ -709,10 +706,7 @@ BOOL UpdateWindow(HWND hWnd)
     return TRUE;
 }
 
-BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
-{
-    return hWnd == nullptr || IsWindow(hWnd);
-}
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) { return hWnd == nullptr || IsWindow(hWnd); }
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
@@ -751,15 +745,9 @@ BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyl
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
-{
-    return ShiftByClientOrigin(hWnd, lpPoint, -1);
-}
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) { return ShiftByClientOrigin(hWnd, lpPoint, -1); }
 
-BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
-{
-    return ShiftByClientOrigin(hWnd, lpPoint, +1);
-}
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) { return ShiftByClientOrigin(hWnd, lpPoint, +1); }
 
 BOOL PtInRect(const RECT* lprc, POINT pt)
 {
@@ -900,10 +888,7 @@ HWND GetActiveWindow()
     return Table().active;
 }
 
-HWND GetForegroundWindow()
-{
-    return GetActiveWindow();
-}
+HWND GetForegroundWindow() { return GetActiveWindow(); }
 
 BOOL SetForegroundWindow(HWND hWnd)
 {

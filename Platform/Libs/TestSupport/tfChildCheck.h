@@ -18,9 +18,9 @@ inline int tfChildFailed(int code, const char* file, int line, const char* expre
 // Reports a failed check and evaluates to code: expression is the condition
 // found true that makes the check fail; values is a stream expression
 // (a << ", " << b), "" for none.
-#define TF_CHILD_FAILED(code, expression, values)                                                     \
-    tfChildFailed((code), __FILE__, __LINE__, (expression), [&]() {                                   \
-        std::ostringstream tfValues;                                                                  \
-        tfValues << values;                                                                           \
-        return tfValues.str();                                                                        \
+#define TF_CHILD_FAILED(code, expression, values)                   \
+    tfChildFailed((code), __FILE__, __LINE__, (expression), [&]() { \
+        std::ostringstream tfValues;                                \
+        tfValues << values;                                         \
+        return tfValues.str();                                      \
     }())

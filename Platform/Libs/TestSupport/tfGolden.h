@@ -14,8 +14,8 @@
 // (TF_TEST_DATA_DIR is <layer>/<first sub-folder>/tests/data).
 inline std::string tfGoldenPath(const char* subFolder, const char* file)
 {
-    const std::filesystem::path path = std::filesystem::path(TF_TEST_DATA_DIR) / ".." / ".." / ".." / subFolder /
-                                       "tests" / "data" / file;
+    const std::filesystem::path path =
+        std::filesystem::path(TF_TEST_DATA_DIR) / ".." / ".." / ".." / subFolder / "tests" / "data" / file;
     return path.lexically_normal().string();
 }
 

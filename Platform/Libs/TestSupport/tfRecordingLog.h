@@ -93,8 +93,9 @@ public:
     // A report of that type whose text holds part.
     bool Contains(s32 type, const std::string& part) const
     {
-        return FindIf([&](const Record& r) { return r.m_iType == type && r.m_sText.find(part) != std::string::npos; }) !=
-               nullptr;
+        return FindIf([&](const Record& r) {
+                   return r.m_iType == type && r.m_sText.find(part) != std::string::npos;
+               }) != nullptr;
     }
     // The single report of that type, or null when there is not exactly one.
     const Record* Only(s32 type) const

@@ -15,10 +15,7 @@ namespace
 std::string g_TempRoot;
 }
 
-const char* tfTestTempRoot()
-{
-    return g_TempRoot.c_str();
-}
+const char* tfTestTempRoot() { return g_TempRoot.c_str(); }
 
 int main(int argc, char** argv)
 {

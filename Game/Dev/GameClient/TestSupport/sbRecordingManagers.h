@@ -55,8 +55,7 @@ class sbRecording : public Base
 public:
     template <class... Args>
     explicit sbRecording(Args... args) : Base(args...)
-    {
-    }
+    {}
 
     std::string Name() const { return this->GetName().c_str(); }
     void Log(const char* call) const { sbCallJournal::Add(std::string(call) + " " + Name()); }
@@ -112,8 +111,7 @@ class sbRecordingComponents : public sbRecording<Base>
 public:
     template <class... Args>
     explicit sbRecordingComponents(Args... args) : sbRecording<Base>(args...)
-    {
-    }
+    {}
     void OnEntityAdded(ceEntity* entity) override
     {
         this->Log("EntityAdded");
@@ -135,7 +133,6 @@ public:
         Base::OnComponentRemoved(entity, component);
     }
 };
-
 
 namespace sbRecordingDetail
 {

@@ -96,10 +96,7 @@ void WriteAll(int fd, const std::vector<u8>& bytes)
     }
 }
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BM_ReceiveShuffledCompressedMessage(benchmark::State& state)
 {

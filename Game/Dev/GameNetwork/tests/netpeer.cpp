@@ -85,20 +85,20 @@ bool ReadExactly(int fd, u8* to, size_t n, const Stop& stop)
 std::string EncodeHeader(const Header& h)
 {
     std::string s;
-    Put(s, h.m_Service, 1);     // 0
-    Put(s, h.m_ConnA, 4);       // 1
-    Put(s, h.m_ConnB, 2);       // 5
-    Put(s, h.m_ConnC, 4);       // 7
-    Put(s, h.m_Type, 1);        // 11
-    Put(s, h.m_Length, 4);      // 12
-    Put(s, h.m_InfoFlag, 1);    // 16
-    Put(s, h.m_ClientA, 4);     // 17
-    Put(s, h.m_ClientB, 2);     // 21
-    Put(s, h.m_RequestId, 4);   // 23
-    Put(s, h.m_PartCount, 1);   // 27
-    Put(s, h.m_PartNumber, 1);  // 28
-    Put(s, h.m_Load, 1);        // 29
-    Put(s, h.m_LoadFlag, 1);    // 30
+    Put(s, h.m_Service, 1);    // 0
+    Put(s, h.m_ConnA, 4);      // 1
+    Put(s, h.m_ConnB, 2);      // 5
+    Put(s, h.m_ConnC, 4);      // 7
+    Put(s, h.m_Type, 1);       // 11
+    Put(s, h.m_Length, 4);     // 12
+    Put(s, h.m_InfoFlag, 1);   // 16
+    Put(s, h.m_ClientA, 4);    // 17
+    Put(s, h.m_ClientB, 2);    // 21
+    Put(s, h.m_RequestId, 4);  // 23
+    Put(s, h.m_PartCount, 1);  // 27
+    Put(s, h.m_PartNumber, 1); // 28
+    Put(s, h.m_Load, 1);       // 29
+    Put(s, h.m_LoadFlag, 1);   // 30
     return s;
 }
 
@@ -163,8 +163,13 @@ std::string WrittenWith(const std::function<void(std::shared_ptr<apache::thrift:
 }
 
 Peer::Peer()
-    : m_iListen(LoopbackSocket()), m_uPort(0), m_bStop(false), m_bDrop(false), m_iClient(-1), m_bAccepted(false),
-      m_bClientClosed(false)
+    : m_iListen(LoopbackSocket())
+    , m_uPort(0)
+    , m_bStop(false)
+    , m_bDrop(false)
+    , m_iClient(-1)
+    , m_bAccepted(false)
+    , m_bClientClosed(false)
 {
     ::listen(m_iListen, 8);
     m_uPort = BoundPort(m_iListen);
@@ -212,13 +217,12 @@ void Peer::ReadLoop(int fd)
         Packet packet;
         packet.m_Header = DecodeHeader(head);
         packet.m_Payload.resize(packet.m_Header.m_Length);
-        if (packet.m_Header.m_Length &&
-            !ReadExactly(fd, (u8*)packet.m_Payload.data(), packet.m_Header.m_Length, stop))
+        if (packet.m_Header.m_Length && !ReadExactly(fd, (u8*)packet.m_Payload.data(), packet.m_Header.m_Length, stop))
             break;
         try
         {
-            auto buffer = std::make_shared<TMemoryBuffer>((uint8_t*)packet.m_Payload.data(),
-                                                          (uint32_t)packet.m_Payload.size());
+            auto buffer =
+                std::make_shared<TMemoryBuffer>((uint8_t*)packet.m_Payload.data(), (uint32_t)packet.m_Payload.size());
             TCompactProtocol protocol(buffer);
             TMessageType type;
             int32_t seq = 0;
@@ -346,12 +350,7 @@ FullListener::~FullListener()
     ::close(m_iListen);
 }
 
-ClosedPort::ClosedPort() : m_iSocket(LoopbackSocket()), m_uPort(BoundPort(m_iSocket))
-{
-}
+ClosedPort::ClosedPort() : m_iSocket(LoopbackSocket()), m_uPort(BoundPort(m_iSocket)) {}
 
-ClosedPort::~ClosedPort()
-{
-    ::close(m_iSocket);
-}
+ClosedPort::~ClosedPort() { ::close(m_iSocket); }
 } // namespace netpeer

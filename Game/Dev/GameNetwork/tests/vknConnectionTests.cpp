@@ -87,8 +87,8 @@ void QueuePing(vknConnection& c, u32 requestId, s32 date)
 template <class Args>
 Args Decode(const std::string& payload)
 {
-    auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>((uint8_t*)payload.data(),
-                                                                            (uint32_t)payload.size());
+    auto buffer =
+        std::make_shared<apache::thrift::transport::TMemoryBuffer>((uint8_t*)payload.data(), (uint32_t)payload.size());
     apache::thrift::protocol::TCompactProtocol protocol(buffer);
     std::string name;
     apache::thrift::protocol::TMessageType type;
@@ -473,10 +473,7 @@ TEST_F(ConnectionTest, FailingStartBuildsNoTable)
 
 namespace
 {
-void ThrowingSend(rzsThriftManager&, vknContainer&)
-{
-    throw std::runtime_error("out of memory");
-}
+void ThrowingSend(rzsThriftManager&, vknContainer&) { throw std::runtime_error("out of memory"); }
 } // namespace
 
 TEST_F(ConnectionTest, FailingSendFunctionDropsOnlyItsRequest)
@@ -535,7 +532,8 @@ TEST_F(ConnectionTest, UnknownCallDoesNotDisturbTheNextPacket)
         p->writeStructEnd();
         p->writeMessageEnd();
     });
-    ASSERT_TRUE(m_Peer.SendRaw(Frame(ServiceHeader(3, 1), bogus) + Frame(ServiceHeader(3, 2), NotifyLoginBytes("next"))));
+    ASSERT_TRUE(
+        m_Peer.SendRaw(Frame(ServiceHeader(3, 1), bogus) + Frame(ServiceHeader(3, 2), NotifyLoginBytes("next"))));
     vknContainer* raw = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (raw = m_Conn.PopMessage()) != nullptr; }));
     std::unique_ptr<vknContainer> record(raw);

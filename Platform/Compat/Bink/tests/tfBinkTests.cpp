@@ -13,10 +13,7 @@
 
 namespace
 {
-std::string Temp(const std::string& name)
-{
-    return std::string(tfTestTempRoot()) + "/" + name;
-}
+std::string Temp(const std::string& name) { return std::string(tfTestTempRoot()) + "/" + name; }
 
 class Bink : public ::testing::Test
 {
@@ -31,8 +28,7 @@ protected:
         tfBinkReset();
         tfMilesReset();
     }
-    HBINK OpenPattern(uint32_t w, uint32_t h, uint32_t frames, uint32_t num = 30, uint32_t div = 1,
-                      uint32_t flags = 0)
+    HBINK OpenPattern(uint32_t w, uint32_t h, uint32_t frames, uint32_t num = 30, uint32_t div = 1, uint32_t flags = 0)
     {
         tfBinkMovieHeader header;
         header.width = w, header.height = h, header.frames = frames;
@@ -147,16 +143,16 @@ TEST_F(Bink, CopiesAreClippedToTheDestination)
     {
         uint32_t destW, destH, x, y, w, h;
     } cases[] = {{10, 6, 0, 0, 10, 6}, {16, 10, 3, 2, 10, 6}, {8, 4, 0, 0, 8, 4},
-                 {12, 8, 5, 5, 7, 3},  {10, 6, 10, 0, 0, 6}, {10, 6, 40, 40, 0, 0}};
+                 {12, 8, 5, 5, 7, 3},  {10, 6, 10, 0, 0, 6},  {10, 6, 40, 40, 0, 0}};
     for (const Case& c : cases)
     {
         // One guard row and column of sentinels around the destination.
         const uint32_t pitchPixels = c.destW + 1;
         std::vector<uint32_t> dest((size_t)pitchPixels * (c.destH + 1), 0xDEADBEEFu);
         // The pitch covers the guard column; the height stops before the guard row.
-        ASSERT_EQ(BinkCopyToBuffer(b, dest.data(), (int32_t)(c.destW * 4), c.destH, c.x, c.y,
-                                   BINKCOPYALL | BINKSURFACE32A),
-                  0);
+        ASSERT_EQ(
+            BinkCopyToBuffer(b, dest.data(), (int32_t)(c.destW * 4), c.destH, c.x, c.y, BINKCOPYALL | BINKSURFACE32A),
+            0);
         const tfBinkCopy& copy = tfBinkCopies().back();
         EXPECT_EQ(copy.copiedWidth, c.w) << c.destW << "x" << c.destH << " at " << c.x << "," << c.y;
         EXPECT_EQ(copy.copiedHeight, c.h);

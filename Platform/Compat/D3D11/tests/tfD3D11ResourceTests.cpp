@@ -34,8 +34,9 @@ protected:
         tfD3D11Reset();
     }
 
-    static D3D11_TEXTURE2D_DESC TexDesc(UINT w, UINT h, DXGI_FORMAT f, UINT mips = 1, D3D11_USAGE usage = D3D11_USAGE_DEFAULT,
-                                        UINT bind = D3D11_BIND_SHADER_RESOURCE, UINT cpu = 0)
+    static D3D11_TEXTURE2D_DESC TexDesc(UINT w, UINT h, DXGI_FORMAT f, UINT mips = 1,
+                                        D3D11_USAGE usage = D3D11_USAGE_DEFAULT, UINT bind = D3D11_BIND_SHADER_RESOURCE,
+                                        UINT cpu = 0)
     {
         D3D11_TEXTURE2D_DESC d{};
         d.Width = w;
@@ -149,7 +150,8 @@ TEST_F(D3D11ResourceTest, ClearsWriteTheColourInTheTargetFormat)
 
 TEST_F(D3D11ResourceTest, DepthClearAndMultisampledResolve)
 {
-    D3D11_TEXTURE2D_DESC desc = TexDesc(4, 4, DXGI_FORMAT_D24_UNORM_S8_UINT, 1, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL);
+    D3D11_TEXTURE2D_DESC desc =
+        TexDesc(4, 4, DXGI_FORMAT_D24_UNORM_S8_UINT, 1, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL);
     ID3D11Texture2D* depth = nullptr;
     ASSERT_EQ(S_OK, m_pDevice->CreateTexture2D(&desc, nullptr, &depth));
     ID3D11DepthStencilView* dsv = nullptr;
@@ -217,11 +219,13 @@ TEST_F(D3D11ResourceTest, MapFollowsUsageAndCpuAccess)
     };
     for (const Case& c : cases)
     {
-        D3D11_BUFFER_DESC desc{64, c.usage, c.usage == D3D11_USAGE_STAGING ? 0u : (UINT)D3D11_BIND_VERTEX_BUFFER, c.cpu, 0, 0};
+        D3D11_BUFFER_DESC desc{64,    c.usage, c.usage == D3D11_USAGE_STAGING ? 0u : (UINT)D3D11_BIND_VERTEX_BUFFER,
+                               c.cpu, 0,       0};
         ID3D11Buffer* buffer = nullptr;
         ASSERT_EQ(S_OK, m_pDevice->CreateBuffer(&desc, nullptr, &buffer));
         D3D11_MAPPED_SUBRESOURCE mapped{};
-        EXPECT_EQ(c.expected, m_pContext->Map(buffer, 0, c.type, 0, &mapped)) << "usage " << c.usage << " map " << c.type;
+        EXPECT_EQ(c.expected, m_pContext->Map(buffer, 0, c.type, 0, &mapped))
+            << "usage " << c.usage << " map " << c.type;
         EXPECT_EQ(c.expected == S_OK, mapped.pData != nullptr);
         if (c.expected == S_OK)
         {
@@ -348,7 +352,8 @@ TEST_F(D3D11ResourceTest, InjectedFailuresDebugLayerAndFormatTable)
 TEST_F(D3D11ResourceTest, ViewsAddressTheirOwnSubresource)
 {
     // Two slices of three levels; the view names level 1 of slice 1 (subresource 4).
-    D3D11_TEXTURE2D_DESC desc = TexDesc(8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, 3, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET);
+    D3D11_TEXTURE2D_DESC desc =
+        TexDesc(8, 8, DXGI_FORMAT_R8G8B8A8_UNORM, 3, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET);
     desc.ArraySize = 2;
     ID3D11Texture2D* target = nullptr;
     ASSERT_EQ(S_OK, m_pDevice->CreateTexture2D(&desc, nullptr, &target));
@@ -376,7 +381,8 @@ TEST_F(D3D11ResourceTest, ViewsAddressTheirOwnSubresource)
     EXPECT_EQ(E_INVALIDARG, m_pDevice->CreateRenderTargetView(target, &outside, &refused));
 
     // A region copy moves only the box, at the destination point.
-    desc = TexDesc(4, 4, DXGI_FORMAT_R8_UNORM, 1, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE);
+    desc =
+        TexDesc(4, 4, DXGI_FORMAT_R8_UNORM, 1, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE);
     ID3D11Texture2D* a = nullptr;
     ID3D11Texture2D* b = nullptr;
     ASSERT_EQ(S_OK, m_pDevice->CreateTexture2D(&desc, nullptr, &a));

@@ -19,8 +19,8 @@ protected:
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = u"D3D11TestClass";
         ASSERT_NE(0, RegisterClassExW(&wc));
-        m_hWnd = CreateWindowExW(0, u"D3D11TestClass", u"test", WS_OVERLAPPEDWINDOW, 10, 20, 400, 300, nullptr,
-                                 nullptr, nullptr, nullptr);
+        m_hWnd = CreateWindowExW(0, u"D3D11TestClass", u"test", WS_OVERLAPPEDWINDOW, 10, 20, 400, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
         ASSERT_NE(nullptr, m_hWnd);
     }
 
@@ -194,8 +194,8 @@ TEST_F(D3D11Test, DeviceCreationChecksItsArguments)
          D3D_FEATURE_LEVEL_10_0},
         {"adapter with a type", true, D3D_DRIVER_TYPE_HARDWARE, levels, 2, D3D11_SDK_VERSION, false, E_INVALIDARG,
          D3D_FEATURE_LEVEL_10_0},
-        {"no adapter, unknown type", false, D3D_DRIVER_TYPE_UNKNOWN, levels, 2, D3D11_SDK_VERSION, false,
-         E_INVALIDARG, D3D_FEATURE_LEVEL_10_0},
+        {"no adapter, unknown type", false, D3D_DRIVER_TYPE_UNKNOWN, levels, 2, D3D11_SDK_VERSION, false, E_INVALIDARG,
+         D3D_FEATURE_LEVEL_10_0},
         {"wrong SDK", true, D3D_DRIVER_TYPE_UNKNOWN, levels, 2, 6, false, E_INVALIDARG, D3D_FEATURE_LEVEL_10_0},
         {"failure switch", true, D3D_DRIVER_TYPE_UNKNOWN, levels, 2, D3D11_SDK_VERSION, true, E_FAIL,
          D3D_FEATURE_LEVEL_10_0},

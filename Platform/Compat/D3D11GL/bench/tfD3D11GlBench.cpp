@@ -74,7 +74,8 @@ void ThroughStandIn(benchmark::State& state)
     }
     ID3D11Device* device = nullptr;
     ID3D11DeviceContext* context = nullptr;
-    D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device, nullptr, &context);
+    D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device, nullptr,
+                      &context);
     ID3DBlob *vsCode = nullptr, *psCode = nullptr;
     D3DCompile(kVs, strlen(kVs), "bench", nullptr, nullptr, "main", "vs_5_0", 0, 0, &vsCode, nullptr);
     D3DCompile(kPs, strlen(kPs), "bench", nullptr, nullptr, "main", "ps_5_0", 0, 0, &psCode, nullptr);
@@ -95,13 +96,15 @@ void ThroughStandIn(benchmark::State& state)
     ID3D11Buffer* cb = nullptr;
     device->CreateBuffer(&cbd, nullptr, &cb);
     const std::vector<uint8_t> checker = Checker();
-    D3D11_TEXTURE2D_DESC td{64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    D3D11_TEXTURE2D_DESC td{
+        64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
     D3D11_SUBRESOURCE_DATA tinit{checker.data(), 256, 0};
     ID3D11Texture2D* texture = nullptr;
     device->CreateTexture2D(&td, &tinit, &texture);
     ID3D11ShaderResourceView* srv = nullptr;
     device->CreateShaderResourceView(texture, nullptr, &srv);
-    D3D11_TEXTURE2D_DESC rd{kWidth, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+    D3D11_TEXTURE2D_DESC rd{
+        kWidth, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
     ID3D11Texture2D* target = nullptr;
     device->CreateTexture2D(&rd, nullptr, &target);
     ID3D11RenderTargetView* rtv = nullptr;
@@ -143,7 +146,8 @@ void ThroughStandIn(benchmark::State& state)
         benchmark::DoNotOptimize(m.pData);
         context->Unmap(staging, 0);
     }
-    for (IUnknown* o : std::initializer_list<IUnknown*>{staging, rtv, target, srv, texture, cb, vb, layout, ps, vs, psCode, vsCode})
+    for (IUnknown* o :
+         std::initializer_list<IUnknown*>{staging, rtv, target, srv, texture, cb, vb, layout, ps, vs, psCode, vsCode})
         o->Release();
     context->ClearState();
     context->Release();
@@ -162,22 +166,26 @@ void DirectGl(benchmark::State& state)
 {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    EGLDisplay display = getDisplay ? getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr) : EGL_NO_DISPLAY;
+    EGLDisplay display =
+        getDisplay ? getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr) : EGL_NO_DISPLAY;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API))
     {
         state.SkipWithError("no OpenGL");
         return;
     }
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint attributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           4,       EGL_CONTEXT_MINOR_VERSION, 5, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     EGLContext ctx = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx);
     const GLuint program = glCreateProgram();
-    glAttachShader(program, Stage(GL_VERTEX_SHADER, "#version 450\nlayout(location=0) in vec2 p; layout(location=1) in vec2 t;\n"
-                                                    "uniform vec4 tint; out vec2 uv; out vec4 col;\n"
-                                                    "void main(){ gl_Position = vec4(p, 0, 1); uv = t; col = tint; }\n"));
-    glAttachShader(program, Stage(GL_FRAGMENT_SHADER, "#version 450\nin vec2 uv; in vec4 col; uniform sampler2D image;\n"
-                                                      "out vec4 o; void main(){ o = texture(image, uv) * col; }\n"));
+    glAttachShader(program,
+                   Stage(GL_VERTEX_SHADER, "#version 450\nlayout(location=0) in vec2 p; layout(location=1) in vec2 t;\n"
+                                           "uniform vec4 tint; out vec2 uv; out vec4 col;\n"
+                                           "void main(){ gl_Position = vec4(p, 0, 1); uv = t; col = tint; }\n"));
+    glAttachShader(program,
+                   Stage(GL_FRAGMENT_SHADER, "#version 450\nin vec2 uv; in vec4 col; uniform sampler2D image;\n"
+                                             "out vec4 o; void main(){ o = texture(image, uv) * col; }\n"));
     glLinkProgram(program);
     glUseProgram(program);
     const GLint tintAt = glGetUniformLocation(program, "tint");

@@ -73,8 +73,8 @@ TEST_F(GlFaults, ForeignShaderBytesDrawNothingAndLogOnce)
     ASSERT_EQ(m_Device->CreatePixelShader(junk, sizeof(junk), nullptr, &ps), S_OK);
     EXPECT_EQ(tfRgbaText(DrawWith(ps, 6, 0)), "0,0,0,255");
     EXPECT_EQ(log.CountIf([](const tfRecordingLog::Record& r) {
-                  return r.m_iType == oxLogType_ERROR && r.m_sText.find("Shader program") != std::string::npos;
-              }),
+        return r.m_iType == oxLogType_ERROR && r.m_sText.find("Shader program") != std::string::npos;
+    }),
               1u);
 }
 
@@ -90,7 +90,7 @@ TEST_F(GlFaults, PlainDrawPastTheVertexBufferIsRefused)
 {
     tfGlRef<ID3D11PixelShader> ps;
     ps.p = PixelShader(kFaultPs);
-    m_uProbe = 2; // inside the first triangle (upper left)
+    m_uProbe = 2;      // inside the first triangle (upper left)
     m_uPlainCount = 3; // the buffer holds 4 vertices
     EXPECT_EQ(tfRgbaText(DrawWith(ps, 6, 0)), "0,255,0,255");
     m_uPlainCount = 6;

@@ -83,8 +83,8 @@ public:
     {
         for (int i = 0; i < 2; ++i)
         {
-            m_aTarget[i].p = Texture(32, 32, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE,
-                                     samples);
+            m_aTarget[i].p = Texture(32, 32, DXGI_FORMAT_R8G8B8A8_UNORM,
+                                     D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE, samples);
             m_aRtv[i].p = TargetView(m_aTarget[i]);
             m_Context->ClearRenderTargetView(m_aRtv[i], kClear);
         }
@@ -121,7 +121,8 @@ public:
     static std::vector<Vertex> Rect(float x0, float y0, float x1, float y1, float z, tfRgba c, bool reversed = false)
     {
         const float r = c[0] / 255.f, g = c[1] / 255.f, b = c[2] / 255.f, a = c[3] / 255.f;
-        Vertex tl{x0, y0, z, r, g, b, a}, tr{x1, y0, z, r, g, b, a}, bl{x0, y1, z, r, g, b, a}, br{x1, y1, z, r, g, b, a};
+        Vertex tl{x0, y0, z, r, g, b, a}, tr{x1, y0, z, r, g, b, a}, bl{x0, y1, z, r, g, b, a},
+            br{x1, y1, z, r, g, b, a};
         if (reversed)
             return {tl, bl, tr, tr, bl, br};
         return {tl, tr, bl, tr, br, bl};
@@ -134,7 +135,8 @@ public:
     }
     void Draw(const std::vector<Vertex>& vertices)
     {
-        m_vKeep.emplace_back(Buffer(vertices.data(), (UINT)(vertices.size() * sizeof(Vertex)), D3D11_BIND_VERTEX_BUFFER));
+        m_vKeep.emplace_back(
+            Buffer(vertices.data(), (UINT)(vertices.size() * sizeof(Vertex)), D3D11_BIND_VERTEX_BUFFER));
         Bind(m_vKeep.back());
         m_Context->Draw((UINT)vertices.size(), 0);
     }
@@ -167,8 +169,16 @@ const tfRgba kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = GlFeatu
 
 ID3D11SamplerState* PointSampler(ID3D11Device* device)
 {
-    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP,
-                          D3D11_TEXTURE_ADDRESS_CLAMP, 0.f, 1, D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0.f, 1000.f};
+    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT,
+                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                          0.f,
+                          1,
+                          D3D11_COMPARISON_NEVER,
+                          {0, 0, 0, 0},
+                          0.f,
+                          1000.f};
     ID3D11SamplerState* s = nullptr;
     device->CreateSamplerState(&sd, &s);
     return s;
@@ -177,7 +187,7 @@ ID3D11SamplerState* PointSampler(ID3D11Device* device)
 // A full-target rectangle whose colour's red and green run 0..1 across it (texture coordinates).
 std::vector<Vertex> UvRect()
 {
-    return {{0, 0, 0, 0, 0, 0, 1}, {32, 0, 0, 1, 0, 0, 1}, {0, 32, 0, 0, 1, 0, 1},
+    return {{0, 0, 0, 0, 0, 0, 1},  {32, 0, 0, 1, 0, 0, 1},  {0, 32, 0, 0, 1, 0, 1},
             {32, 0, 0, 1, 0, 0, 1}, {32, 32, 0, 1, 1, 0, 1}, {0, 32, 0, 0, 1, 0, 1}};
 }
 
@@ -214,15 +224,24 @@ std::vector<Probe> BlockTextures(GlFeatures& f)
     D3D11_VIEWPORT right{16, 0, 16, 32, 0, 1};
     f.ContextPublic()->RSSetViewports(1, &right);
     SampleTexture(f, t3);
-    return {{4, 2, {0, 0, 255, 255}}, {4, 20, kRed}, {12, 30, kRed}, {20, 2, {0, 255, 0, 200}}, {28, 30, {0, 255, 0, 200}}};
+    return {
+        {4, 2, {0, 0, 255, 255}}, {4, 20, kRed}, {12, 30, kRed}, {20, 2, {0, 255, 0, 200}}, {28, 30, {0, 255, 0, 200}}};
 }
 
 const FeatureCase kCases[] = {
     {"alpha blending",
      [](GlFeatures& f) -> std::vector<Probe> {
          f.Begin();
-         D3D11_BLEND_DESC bd{FALSE, FALSE, TRUE, D3D11_COLOR_WRITE_ENABLE_ALL, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA,
-                             D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD};
+         D3D11_BLEND_DESC bd{FALSE,
+                             FALSE,
+                             TRUE,
+                             D3D11_COLOR_WRITE_ENABLE_ALL,
+                             D3D11_BLEND_SRC_ALPHA,
+                             D3D11_BLEND_INV_SRC_ALPHA,
+                             D3D11_BLEND_OP_ADD,
+                             D3D11_BLEND_ONE,
+                             D3D11_BLEND_ZERO,
+                             D3D11_BLEND_OP_ADD};
          tfGlRef<ID3D11BlendState> blend;
          EXPECT_EQ(f.DevicePublic()->CreateBlendState(&bd, &blend), S_OK);
          f.ContextPublic()->OMSetBlendState(blend, nullptr, 0xFFFFFFFFu);
@@ -267,8 +286,11 @@ const FeatureCase kCases[] = {
      [](GlFeatures& f) -> std::vector<Probe> {
          f.Begin();
          // Vertex 0 (red, bottom right) is skipped by the base vertex; the indices make a square.
-         const std::vector<Vertex> v = {{24, 24, 0, 1, 0, 0, 1}, {4, 4, 0, 0, 1, 0, 1}, {20, 4, 0, 0, 1, 0, 1},
-                                        {4, 20, 0, 0, 1, 0, 1}, {20, 20, 0, 0, 1, 0, 1}};
+         const std::vector<Vertex> v = {{24, 24, 0, 1, 0, 0, 1},
+                                        {4, 4, 0, 0, 1, 0, 1},
+                                        {20, 4, 0, 0, 1, 0, 1},
+                                        {4, 20, 0, 0, 1, 0, 1},
+                                        {20, 20, 0, 0, 1, 0, 1}};
          const uint16_t indices[] = {9, 9, 0, 1, 2, 1, 3, 2};
          f.m_vKeep.emplace_back(f.BufferPublic(v.data(), (UINT)(v.size() * sizeof(Vertex)), D3D11_BIND_VERTEX_BUFFER));
          f.Bind(f.m_vKeep.back());
@@ -291,12 +313,14 @@ const FeatureCase kCases[] = {
     {"dynamic buffer rewritten between draws",
      [](GlFeatures& f) -> std::vector<Probe> {
          f.Begin();
-         f.m_vKeep.emplace_back(f.BufferPublic(nullptr, 6 * sizeof(Vertex), D3D11_BIND_VERTEX_BUFFER, D3D11_USAGE_DYNAMIC));
+         f.m_vKeep.emplace_back(
+             f.BufferPublic(nullptr, 6 * sizeof(Vertex), D3D11_BIND_VERTEX_BUFFER, D3D11_USAGE_DYNAMIC));
          ID3D11Buffer* vb = f.m_vKeep.back();
          f.Bind(vb);
          for (int pass = 0; pass < 2; ++pass)
          {
-             const std::vector<Vertex> v = pass == 0 ? GlFeatures::Rect(0, 0, 16, 16, 0, kRed) : GlFeatures::Rect(16, 16, 32, 32, 0, kGreen);
+             const std::vector<Vertex> v =
+                 pass == 0 ? GlFeatures::Rect(0, 0, 16, 16, 0, kRed) : GlFeatures::Rect(16, 16, 32, 32, 0, kGreen);
              D3D11_MAPPED_SUBRESOURCE m{};
              EXPECT_EQ(f.ContextPublic()->Map(vb, 0, D3D11_MAP_WRITE_DISCARD, 0, &m), S_OK);
              std::memcpy(m.pData, v.data(), v.size() * sizeof(Vertex));
@@ -330,8 +354,7 @@ const FeatureCase kCases[] = {
          f.Draw(GlFeatures::Rect(8, 8, 24, 24, 0.5f, kGreen));
          return {{8, 8, kGreen}, {23, 23, kGreen}, {7, 8, kBlue}, {24, 24, kBlue}};
      }},
-    {"BC1 and BC3 textures",
-     [](GlFeatures& f) -> std::vector<Probe> { return BlockTextures(f); }},
+    {"BC1 and BC3 textures", [](GlFeatures& f) -> std::vector<Probe> { return BlockTextures(f); }},
     {"BC1 and BC3 textures decoded on the CPU",
      [](GlFeatures& f) -> std::vector<Probe> {
          tfD3D11GlDecodeBlocksOnCpu(true);
@@ -383,7 +406,9 @@ const FeatureCase kCases[] = {
          tfGlRef<ID3D11GeometryShader> gs;
          if (code)
          {
-             EXPECT_EQ(f.DevicePublic()->CreateGeometryShader(code->GetBufferPointer(), code->GetBufferSize(), nullptr, &gs), S_OK);
+             EXPECT_EQ(
+                 f.DevicePublic()->CreateGeometryShader(code->GetBufferPointer(), code->GetBufferSize(), nullptr, &gs),
+                 S_OK);
          }
          const float paint[4] = {1.f, 0.f, 0.f, 1.f};
          tfGlRef<ID3D11Buffer> cb;
@@ -406,8 +431,7 @@ const FeatureCase kCases[] = {
 };
 
 class GlFeatureTable : public GlFeatures, public ::testing::WithParamInterface<size_t>
-{
-};
+{};
 
 TEST_P(GlFeatureTable, ExpectedPixels)
 {

@@ -37,7 +37,10 @@ class GlQuad : public tfGlRig
 {
 protected:
     // The 4x4 texture: texel (i, j) = (64 i + 4, 64 j + 8, 4 (i + j) + 100, 255).
-    static tfRgba Texel(UINT i, UINT j) { return {(uint8_t)(64 * i + 4), (uint8_t)(64 * j + 8), (uint8_t)(4 * (i + j) + 100), 255}; }
+    static tfRgba Texel(UINT i, UINT j)
+    {
+        return {(uint8_t)(64 * i + 4), (uint8_t)(64 * j + 8), (uint8_t)(4 * (i + j) + 100), 255};
+    }
 
     std::vector<uint8_t> DrawQuadFrame()
     {
@@ -68,8 +71,16 @@ protected:
         image.p = Texture(4, 4, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_BIND_SHADER_RESOURCE, 1, 1, 1, 0, &init);
         tfGlRef<ID3D11ShaderResourceView> srv;
         srv.p = ResourceView(image);
-        D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP,
-                              D3D11_TEXTURE_ADDRESS_CLAMP, 0.f, 1, D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0.f, 1000.f};
+        D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT,
+                              D3D11_TEXTURE_ADDRESS_CLAMP,
+                              D3D11_TEXTURE_ADDRESS_CLAMP,
+                              D3D11_TEXTURE_ADDRESS_CLAMP,
+                              0.f,
+                              1,
+                              D3D11_COMPARISON_NEVER,
+                              {0, 0, 0, 0},
+                              0.f,
+                              1000.f};
         tfGlRef<ID3D11SamplerState> sampler;
         EXPECT_EQ(m_Device->CreateSamplerState(&sd, &sampler), S_OK);
         tfGlRef<ID3D11Texture2D> target;
@@ -166,7 +177,8 @@ TEST_F(GlQuad, WritesTheFrameForAParent)
         GTEST_SKIP() << "run by FrameIsTheSameInOtherProcesses";
     const std::vector<uint8_t> frame = DrawQuadFrame();
     ASSERT_FALSE(frame.empty());
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(frame.data()), (std::streamsize)frame.size());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(frame.data()), (std::streamsize)frame.size());
 }
 
 TEST_F(GlQuad, FrameIsTheSameInOtherProcesses)
@@ -214,7 +226,12 @@ TEST_F(GlQuad, PresentHandsTheDrawnBackBufferToTheReader)
     tfGlRef<IDXGIFactory1> factory;
     ASSERT_EQ(CreateDXGIFactory1(&factory), S_OK);
     DXGI_SWAP_CHAIN_DESC desc{};
-    desc.BufferDesc = {16, 8, {60, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
+    desc.BufferDesc = {16,
+                       8,
+                       {60, 1},
+                       DXGI_FORMAT_R8G8B8A8_UNORM,
+                       DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+                       DXGI_MODE_SCALING_UNSPECIFIED};
     desc.SampleDesc = {1, 0};
     desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
     desc.BufferCount = 1;

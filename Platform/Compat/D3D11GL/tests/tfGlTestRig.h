@@ -50,8 +50,8 @@ protected:
         ASSERT_STREQ(tfD3D11SelectBackend("gl"), "gl");
         m_uErrorsBefore = tfD3D11GlErrorCount();
         D3D_FEATURE_LEVEL level;
-        ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &m_Device,
-                                    &level, &m_Context),
+        ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                    &m_Device, &level, &m_Context),
                   S_OK);
     }
     void TearDown() override
@@ -66,7 +66,8 @@ protected:
     {
         ID3DBlob* code = nullptr;
         ID3DBlob* errors = nullptr;
-        const HRESULT hr = D3DCompile(src.data(), src.size(), "rig.hlsl", nullptr, nullptr, entry, target, 0, 0, &code, &errors);
+        const HRESULT hr =
+            D3DCompile(src.data(), src.size(), "rig.hlsl", nullptr, nullptr, entry, target, 0, 0, &code, &errors);
         std::string text = errors ? std::string(static_cast<const char*>(errors->GetBufferPointer())) : "";
         if (errors)
             errors->Release();
@@ -79,7 +80,8 @@ protected:
         ID3D11VertexShader* vs = nullptr;
         if (*keep)
         {
-            EXPECT_EQ(m_Device->CreateVertexShader((*keep)->GetBufferPointer(), (*keep)->GetBufferSize(), nullptr, &vs), S_OK);
+            EXPECT_EQ(m_Device->CreateVertexShader((*keep)->GetBufferPointer(), (*keep)->GetBufferSize(), nullptr, &vs),
+                      S_OK);
         }
         return vs;
     }
@@ -189,7 +191,10 @@ public:
         return Buffer(a...);
     }
     ID3DBlob* CompilePublic(const std::string& src, const char* target) { return Compile(src, target); }
-    ID3D11ShaderResourceView* ResourceViewPublic(ID3D11Texture2D* t, UINT firstMip) { return ResourceView(t, firstMip); }
+    ID3D11ShaderResourceView* ResourceViewPublic(ID3D11Texture2D* t, UINT firstMip)
+    {
+        return ResourceView(t, firstMip);
+    }
 
     ~tfGlRig() override
     {

@@ -74,17 +74,27 @@ int main(int argc, char** argv)
         texels[i * 4 + 2] = (x + y) % 2 ? 200 : 60;
         texels[i * 4 + 3] = 255;
     }
-    D3D11_TEXTURE2D_DESC td{8, 8, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    D3D11_TEXTURE2D_DESC td{
+        8, 8, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
     D3D11_SUBRESOURCE_DATA tinit{texels.data(), 32, 0};
     ID3D11Texture2D* texture = nullptr;
     device->CreateTexture2D(&td, &tinit, &texture);
     ID3D11ShaderResourceView* srv = nullptr;
     device->CreateShaderResourceView(texture, nullptr, &srv);
-    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP,
-                          D3D11_TEXTURE_ADDRESS_CLAMP, 0.f, 1, D3D11_COMPARISON_NEVER, {0, 0, 0, 0}, 0.f, 1000.f};
+    D3D11_SAMPLER_DESC sd{D3D11_FILTER_MIN_MAG_MIP_POINT,
+                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                          0.f,
+                          1,
+                          D3D11_COMPARISON_NEVER,
+                          {0, 0, 0, 0},
+                          0.f,
+                          1000.f};
     ID3D11SamplerState* sampler = nullptr;
     device->CreateSamplerState(&sd, &sampler);
-    D3D11_TEXTURE2D_DESC rd{kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+    D3D11_TEXTURE2D_DESC rd{
+        kSize, kSize, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
     ID3D11Texture2D* target = nullptr;
     device->CreateTexture2D(&rd, nullptr, &target);
     ID3D11RenderTargetView* rtv = nullptr;
@@ -131,7 +141,8 @@ int main(int argc, char** argv)
     image.width = kSize;
     image.height = kSize;
     image.format = PNG_FORMAT_RGBA;
-    const bool written = png_image_write_to_file(&image, path.c_str(), 0, mapped.pData, (png_int_32)mapped.RowPitch, nullptr);
+    const bool written =
+        png_image_write_to_file(&image, path.c_str(), 0, mapped.pData, (png_int_32)mapped.RowPitch, nullptr);
     context->Unmap(staging, 0);
     if (!written)
     {

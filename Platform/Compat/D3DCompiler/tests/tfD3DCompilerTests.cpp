@@ -25,7 +25,8 @@ void CompileText(const std::string& src, const char* entry, const char* target, 
                  ID3DInclude* include = nullptr, const D3D_SHADER_MACRO* macros = nullptr)
 {
     ID3DBlob* errors = nullptr;
-    out.m_hr = D3DCompile(src.data(), src.size(), "test.hlsl", macros, include, entry, target, 0, 0, &out.m_pCode, &errors);
+    out.m_hr =
+        D3DCompile(src.data(), src.size(), "test.hlsl", macros, include, entry, target, 0, 0, &out.m_pCode, &errors);
     if (errors)
     {
         out.m_sErrors.assign(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize());
@@ -92,9 +93,9 @@ TEST(D3DCompilerReflect, ConstantBufferLayoutFollowsHlslPacking)
     };
     const Expected table[] = {
         {"eye", 0, 12, D3D_SVC_VECTOR, 1, 3, 0},
-        {"fog", 12, 4, D3D_SVC_SCALAR, 1, 1, 0},       // a scalar fills the float3's register
-        {"weights", 16, 36, D3D_SVC_SCALAR, 1, 1, 3},  // each element starts a register
-        {"after", 52, 4, D3D_SVC_SCALAR, 1, 1, 0},     // packs after the last element
+        {"fog", 12, 4, D3D_SVC_SCALAR, 1, 1, 0},      // a scalar fills the float3's register
+        {"weights", 16, 36, D3D_SVC_SCALAR, 1, 1, 3}, // each element starts a register
+        {"after", 52, 4, D3D_SVC_SCALAR, 1, 1, 0},    // packs after the last element
         {"pairs", 64, 24, D3D_SVC_VECTOR, 1, 2, 2},
         {"tail", 88, 4, D3D_SVC_SCALAR, 1, 1, 0},
         {"world", 96, 64, D3D_SVC_MATRIX_COLUMNS, 4, 4, 0},
@@ -161,8 +162,11 @@ TEST(D3DCompilerReflect, BoundResourcesAndSignatures)
         dims[b.Name] = b.Dimension;
     }
     const std::map<std::string, std::pair<D3D_SHADER_INPUT_TYPE, UINT>> expected = {
-        {"Frame", {D3D_SIT_CBUFFER, 2}}, {"Tint", {D3D_SIT_CBUFFER, 0}},   {"diffuse", {D3D_SIT_TEXTURE, 3}},
-        {"sky", {D3D_SIT_TEXTURE, 0}},   {"pointSampler", {D3D_SIT_SAMPLER, 1}}};
+        {"Frame", {D3D_SIT_CBUFFER, 2}},
+        {"Tint", {D3D_SIT_CBUFFER, 0}},
+        {"diffuse", {D3D_SIT_TEXTURE, 3}},
+        {"sky", {D3D_SIT_TEXTURE, 0}},
+        {"pointSampler", {D3D_SIT_SAMPLER, 1}}};
     EXPECT_EQ(bound, expected);
     EXPECT_EQ(dims["diffuse"], D3D_SRV_DIMENSION_TEXTURE2D);
     EXPECT_EQ(dims["sky"], D3D_SRV_DIMENSION_TEXTURECUBE);
@@ -310,7 +314,8 @@ TEST(D3DCompilerCompile, FailuresCarryTheirText)
         const char* expectInErrors;
     };
     const Case cases[] = {
-        {"syntax error", "float4 main() : SV_Position\n{\n  return float4(1,2,3,4)\n}\n", "main", "vs_5_0", "test.hlsl(4)"},
+        {"syntax error", "float4 main() : SV_Position\n{\n  return float4(1,2,3,4)\n}\n", "main", "vs_5_0",
+         "test.hlsl(4)"},
         {"unknown entry point", "float4 main() : SV_Position { return 0; }\n", "other", "vs_5_0", "other"},
         {"unknown target", "float4 main() : SV_Position { return 0; }\n", "main", "cs_5_0", "cs_5_0"},
         {"missing include", "#include \"nowhere.hlsl\"\nfloat4 main() : SV_Position { return 0; }\n", "main", "vs_5_0",
@@ -342,7 +347,8 @@ TEST(D3DCompilerCompile, NamedEntryPointsOfOneSourceEachCompile)
         const char* entry;
         const char* target;
         bool compiles;
-    } cases[] = {{"VSMain", "vs_5_0", true}, {"PSMain", "ps_5_0", true}, {"main", "vs_5_0", false}, {"GSMain", "vs_5_0", false}};
+    } cases[] = {
+        {"VSMain", "vs_5_0", true}, {"PSMain", "ps_5_0", true}, {"main", "vs_5_0", false}, {"GSMain", "vs_5_0", false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.entry);
@@ -353,4 +359,3 @@ TEST(D3DCompilerCompile, NamedEntryPointsOfOneSourceEachCompile)
     }
 }
 } // namespace
-

@@ -97,8 +97,8 @@ int main(int argc, char** argv)
         std::vector<uint8_t> theirs(ours.GetPixelsSize());
         squish::CompressImage(src.GetPixels(), (int)kSide, (int)kSide, (int)src.GetImages()->rowPitch, theirs.data(),
                               tfdxt::SquishFlags(bc3 ? tfdxt::Codec3::BC3 : tfdxt::Codec3::BC1));
-        const bool same = ours.GetPixelsSize() == theirs.size() &&
-                          std::memcmp(ours.GetPixels(), theirs.data(), theirs.size()) == 0;
+        const bool same =
+            ours.GetPixelsSize() == theirs.size() && std::memcmp(ours.GetPixels(), theirs.data(), theirs.size()) == 0;
         std::printf("%s: Compress and libsquish make %s bytes\n", codec, same ? "the same" : "DIFFERENT");
         const auto squish = reporter.m_Times.find(std::string("Squish") + codec);
         if (whole != reporter.m_Times.end() && squish != reporter.m_Times.end() && whole->second > 0)

@@ -27,10 +27,7 @@ struct BptcBits
     }
 };
 
-int BptcMix(int a, int b, int w)
-{
-    return ((64 - w) * a + w * b + 32) >> 6;
-}
+int BptcMix(int a, int b, int w) { return ((64 - w) * a + w * b + 32) >> 6; }
 
 std::vector<uint8_t> BptcDecode7(const BptcBits& b)
 {
@@ -111,10 +108,10 @@ TEST(Bc7Decode, ModeFourRotatesAndSwapsIndexSets)
     {
         BptcBits b;
         b.Put(1u << 4, 5).Put(c.m_uRotation, 2).Put(c.m_uSelector, 1);
-        b.Put(0, 5).Put(31, 5);  // red 0 → 255
-        b.Put(8, 5).Put(8, 5);   // green 66
-        b.Put(31, 5).Put(0, 5);  // blue 255 → 0
-        b.Put(0, 6).Put(63, 6);  // alpha 0 → 255
+        b.Put(0, 5).Put(31, 5); // red 0 → 255
+        b.Put(8, 5).Put(8, 5);  // green 66
+        b.Put(31, 5).Put(0, 5); // blue 255 → 0
+        b.Put(0, 6).Put(63, 6); // alpha 0 → 255
         for (unsigned t = 0; t < 16; ++t)
             b.Put(t == 0 ? 1 : 3, t == 0 ? 1 : 2); // 2-bit set: 1 at texel 0, else 3
         for (unsigned t = 0; t < 16; ++t)
@@ -148,7 +145,10 @@ TEST(Bc7Decode, SubsetModesUseTheirPartitions)
         one.Put(t < 8 ? 0 : 7, (t == 0 || t == 15) ? 2 : 3); // anchors 0 and 15
     ASSERT_EQ(128u, one.m_uPos);
     std::vector<uint8_t> rgba = BptcDecode7(one);
-    auto e7 = [](unsigned v, unsigned p) { const int x = (int)((v << 1) | p); return (x << 1) | (x >> 6); };
+    auto e7 = [](unsigned v, unsigned p) {
+        const int x = (int)((v << 1) | p);
+        return (x << 1) | (x >> 6);
+    };
     EXPECT_EQ(e7(10, 1), rgba[0]);         // subset 0, index 0: red endpoint 0
     EXPECT_EQ(e7(40, 0), rgba[9 * 4]);     // subset 1, index 7: red endpoint 1
     EXPECT_EQ(e7(63, 0), rgba[9 * 4 + 1]); // green of subset 1's second endpoint
@@ -195,7 +195,9 @@ TEST(Bc7Encode, RoundTripsStayClose)
         {"flat mixed parity", [](unsigned, unsigned c) { return (int)(37 + c * 51); }, 1},
         {"ramp", [](unsigned t, unsigned c) { return (int)(t * 16 + c); }, 4},
         {"diagonal", [](unsigned t, unsigned c) { return c == 3 ? 255 : (int)((t & 3) * 60 + (t >> 2) * 5); }, 8},
-        {"opposed", [](unsigned t, unsigned c) { return c == 0 ? (int)(t * 17) : c == 1 ? 255 - (int)(t * 17) : 128; },
+        {"opposed", [](unsigned t, unsigned c) { return c == 0   ? (int)(t * 17)
+                                                        : c == 1 ? 255 - (int)(t * 17)
+                                                                 : 128; },
          4},
     };
     for (const Case& c : cases)
@@ -227,8 +229,8 @@ TEST(Bc4Encode, SingleChannelRoundTrips)
     {
         tfDirectXTexResetCounters();
         ScratchImage packed, back;
-        ASSERT_EQ(S_OK, Compress(img.GetImages(), 1, img.GetMetadata(), (DXGI_FORMAT)format, TEX_COMPRESS_DEFAULT,
-                                 1.0f, packed));
+        ASSERT_EQ(S_OK, Compress(img.GetImages(), 1, img.GetMetadata(), (DXGI_FORMAT)format, TEX_COMPRESS_DEFAULT, 1.0f,
+                                 packed));
         EXPECT_EQ(1u, tfDirectXTexGetCounter(format == 80 ? "bc4-encode" : "bc5-encode"));
         ASSERT_EQ(S_OK, Decompress(packed.GetImages(), 1, packed.GetMetadata(), (DXGI_FORMAT)28, back));
         for (size_t t = 0; t < 16; ++t)
@@ -251,10 +253,12 @@ TEST(Bc4Encode, SingleChannelRoundTrips)
 TEST(Bc7Encode, ImagesCompressAndDecompress)
 {
     // 10x6: partial blocks on both edges.
-    ScratchImage img = MakeRgba(10, 6, [](size_t x, size_t y, int c) { return c == 3 ? 200 : (int)(x * 20 + y * 7 + c); });
+    ScratchImage img =
+        MakeRgba(10, 6, [](size_t x, size_t y, int c) { return c == 3 ? 200 : (int)(x * 20 + y * 7 + c); });
     tfDirectXTexResetCounters();
     ScratchImage packed, back;
-    ASSERT_EQ(S_OK, Compress(img.GetImages(), 1, img.GetMetadata(), (DXGI_FORMAT)98, TEX_COMPRESS_DEFAULT, 1.0f, packed));
+    ASSERT_EQ(S_OK,
+              Compress(img.GetImages(), 1, img.GetMetadata(), (DXGI_FORMAT)98, TEX_COMPRESS_DEFAULT, 1.0f, packed));
     EXPECT_EQ(6u, tfDirectXTexGetCounter("bc7-encode"));
     ASSERT_EQ(S_OK, Decompress(packed.GetImages(), 1, packed.GetMetadata(), DXGI_FORMAT_UNKNOWN, back));
     EXPECT_EQ((DXGI_FORMAT)28, back.GetMetadata().format);
@@ -380,14 +384,20 @@ TEST(Bc6Decode, ImagesBecomeHalfFloats)
     ScratchImage rgba = MakeRgba(4, 4, [](size_t, size_t, int) { return 10; });
     for (const uint32_t format : {95u, 96u})
         EXPECT_EQ((HRESULT)0x80004001, Compress(rgba.GetImages(), 1, rgba.GetMetadata(), (DXGI_FORMAT)format,
-                                                 TEX_COMPRESS_DEFAULT, 1.0f, packed));
+                                                TEX_COMPRESS_DEFAULT, 1.0f, packed));
 }
 
 TEST(HalfFloats, ConvertBothWays)
 {
     const std::pair<float, uint16_t> cases[] = {
-        {1.0f, 0x3C00},          {-2.0f, 0xC000}, {65504.f, 0x7BFF},        {65520.f, 0x7C00},
-        {std::ldexp(1.f, -24), 1}, {std::ldexp(1.f, -25), 0}, {std::ldexp(3.f, -25), 2}, {0.333251953125f, 0x3555},
+        {1.0f, 0x3C00},
+        {-2.0f, 0xC000},
+        {65504.f, 0x7BFF},
+        {65520.f, 0x7C00},
+        {std::ldexp(1.f, -24), 1},
+        {std::ldexp(1.f, -25), 0},
+        {std::ldexp(3.f, -25), 2},
+        {0.333251953125f, 0x3555},
     };
     for (const auto& [f, h] : cases)
         EXPECT_EQ(h, tfdxt::FloatToHalf(f)) << f;
@@ -401,7 +411,10 @@ TEST(BptcDecode, ArbitraryBitsStayInsideTheBlock)
     // Every mode byte, the rest from a fixed sequence: decoding reads 16 bytes and writes
     // 16 texels, whatever the bits say (the sanitizer build checks the bounds).
     uint32_t state = 12345u;
-    auto next = [&] { state = state * 1664525u + 1013904223u; return (uint8_t)(state >> 24); };
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return (uint8_t)(state >> 24);
+    };
     uint8_t block[16], rgba[64];
     uint16_t halves[48];
     for (unsigned first = 0; first < 256; ++first)
@@ -428,8 +441,8 @@ TEST(BlockEncode, LargeImagesEqualTheirBlocksEncodedOneByOne)
         return (int)((x * 7 + y * 13 + (size_t)c * 50 + ((x * y) >> 3)) & 0xFF);
     });
     ScratchImage packed;
-    ASSERT_EQ(S_OK, Compress(img.GetImages(), 1, img.GetMetadata(), (DXGI_FORMAT)77, TEX_COMPRESS_DEFAULT, 1.0f,
-                             packed));
+    ASSERT_EQ(S_OK,
+              Compress(img.GetImages(), 1, img.GetMetadata(), (DXGI_FORMAT)77, TEX_COMPRESS_DEFAULT, 1.0f, packed));
     const Image& src = *img.GetImages();
     const Image& out = *packed.GetImages();
     uint8_t block[64], expected[16];

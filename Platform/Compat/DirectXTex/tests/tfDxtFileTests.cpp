@@ -17,8 +17,7 @@ struct DdsCase
 };
 
 class DdsRoundTrip : public testing::TestWithParam<DdsCase>
-{
-};
+{};
 
 TEST_P(DdsRoundTrip, ReadsMetadataAndWritesTheSameBytes)
 {
@@ -62,10 +61,7 @@ TEST(Dds, CubeFacesKeepTheirOwnChains)
     EXPECT_EQ(nullptr, img.GetImage(3, 0, 0));
 }
 
-void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v)
-{
-    std::memcpy(&f[at], &v, 4);
-}
+void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); }
 
 struct BadHeader
 {
@@ -77,8 +73,7 @@ struct BadHeader
 };
 
 class DdsBadHeader : public testing::TestWithParam<BadHeader>
-{
-};
+{};
 
 TEST_P(DdsBadHeader, FailsWithoutReading)
 {
@@ -91,22 +86,22 @@ TEST_P(DdsBadHeader, FailsWithoutReading)
     EXPECT_EQ(nullptr, img.GetPixels());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, DdsBadHeader,
-    testing::Values(BadHeader{"magic", "bc1_chain.dds", 0, 0x11111111}, BadHeader{"header size", "bc1_chain.dds", 4, 100},
-                    BadHeader{"side over 16384", "bc1_chain.dds", 16, 20000},
-                    BadHeader{"height 0", "bc1_chain.dds", 12, 0},
-                    BadHeader{"more mips than a chain", "bc1_chain.dds", 28, 5},
-                    BadHeader{"bytes missing for the mips", "bc3_single.dds", 28, 4, false},
-                    BadHeader{"large width, bytes missing", "rgba_chain.dds", 16, 16384, false},
-                    BadHeader{"unknown FourCC", "bc1_chain.dds", 84, 0x31313131},
-                    BadHeader{"partial cube", "cube_chain.dds", 112, 0x0600},
-                    BadHeader{"DX10 format 0", "array_dx10.dds", 128, 0},
-                    BadHeader{"DX10 format 200", "array_dx10.dds", 128, 200},
-                    BadHeader{"DX10 array 0", "array_dx10.dds", 140, 0},
-                    BadHeader{"DX10 array past bytes", "array_dx10.dds", 140, 2000, false},
-                    BadHeader{"DX10 volume", "array_dx10.dds", 132, 4}),
-    [](const testing::TestParamInfo<BadHeader>& i) { return "Case" + std::to_string(i.index); });
+INSTANTIATE_TEST_SUITE_P(Fields, DdsBadHeader,
+                         testing::Values(BadHeader{"magic", "bc1_chain.dds", 0, 0x11111111},
+                                         BadHeader{"header size", "bc1_chain.dds", 4, 100},
+                                         BadHeader{"side over 16384", "bc1_chain.dds", 16, 20000},
+                                         BadHeader{"height 0", "bc1_chain.dds", 12, 0},
+                                         BadHeader{"more mips than a chain", "bc1_chain.dds", 28, 5},
+                                         BadHeader{"bytes missing for the mips", "bc3_single.dds", 28, 4, false},
+                                         BadHeader{"large width, bytes missing", "rgba_chain.dds", 16, 16384, false},
+                                         BadHeader{"unknown FourCC", "bc1_chain.dds", 84, 0x31313131},
+                                         BadHeader{"partial cube", "cube_chain.dds", 112, 0x0600},
+                                         BadHeader{"DX10 format 0", "array_dx10.dds", 128, 0},
+                                         BadHeader{"DX10 format 200", "array_dx10.dds", 128, 200},
+                                         BadHeader{"DX10 array 0", "array_dx10.dds", 140, 0},
+                                         BadHeader{"DX10 array past bytes", "array_dx10.dds", 140, 2000, false},
+                                         BadHeader{"DX10 volume", "array_dx10.dds", 132, 4}),
+                         [](const testing::TestParamInfo<BadHeader>& i) { return "Case" + std::to_string(i.index); });
 
 // Every prefix of a good file fails cleanly (sanitizer builds catch any over-read).
 TEST(ImageFiles, EveryTruncationFails)
@@ -145,8 +140,7 @@ struct DecodeCase
 };
 
 class DecodeToTexels : public testing::TestWithParam<DecodeCase>
-{
-};
+{};
 
 TEST_P(DecodeToTexels, GivesTheStoredTexels)
 {
@@ -180,16 +174,16 @@ TEST_P(DecodeToTexels, GivesTheStoredTexels)
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DecodeToTexels,
     testing::Values(
-        DecodeCase{"plain24.tga", true, "tga",
-                   {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF, 0xFF000000, 0xFF808080}, 28},
-        DecodeCase{"rle32.tga", true, "tga",
-                   {0x0A0000FF, 0x1400FF00, 0x1EFF0000, 0x28FFFFFF, 0x32000000, 0x3C808080}, 28},
+        DecodeCase{
+            "plain24.tga", true, "tga", {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF, 0xFF000000, 0xFF808080}, 28},
+        DecodeCase{
+            "rle32.tga", true, "tga", {0x0A0000FF, 0x1400FF00, 0x1EFF0000, 0x28FFFFFF, 0x32000000, 0x3C808080}, 28},
         DecodeCase{"grey8.tga", true, "tga", {0, 50, 100, 150, 200, 250}, 61},
         DecodeCase{"rgb16.tga", true, "tga", {0xFC00, 0x83E0, 0x801F, 0x7FFF, 0x0000, 0x4210}, 86},
-        DecodeCase{"texels.png", false, "png",
-                   {0x0A0000FF, 0x1400FF00, 0x1EFF0000, 0x28FFFFFF, 0x32000000, 0x3C808080}, 28},
-        DecodeCase{"texels.bmp", false, "bmp",
-                   {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF, 0xFF000000, 0xFF808080}, 28}),
+        DecodeCase{
+            "texels.png", false, "png", {0x0A0000FF, 0x1400FF00, 0x1EFF0000, 0x28FFFFFF, 0x32000000, 0x3C808080}, 28},
+        DecodeCase{
+            "texels.bmp", false, "bmp", {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF, 0xFF000000, 0xFF808080}, 28}),
     [](const testing::TestParamInfo<DecodeCase>& i) { return "Case" + std::to_string(i.index); });
 
 TEST(Tga, RunPastTheImageFails)
@@ -242,13 +236,15 @@ TEST(Wic, BadFilesFailWithoutEndingTheProcess)
 
 TEST(Wic, WrittenImagesReadBack)
 {
-    ScratchImage src = MakeRgba(5, 3, [](size_t x, size_t y, int c) { return c == 3 ? 255 : (x * 12 + y * 8 + c * 20); });
+    ScratchImage src =
+        MakeRgba(5, 3, [](size_t x, size_t y, int c) { return c == 3 ? 255 : (x * 12 + y * 8 + c * 20); });
     for (WICCodecs codec : {WIC_CODEC_PNG, WIC_CODEC_BMP, WIC_CODEC_JPEG})
     {
         Blob blob;
         ASSERT_EQ(S_OK, SaveToWICMemory(*src.GetImages(), WIC_FLAGS_NONE, GetWICCodec(codec), blob)) << codec;
         ScratchImage back;
-        ASSERT_EQ(S_OK, LoadFromWICMemory(blob.GetBufferPointer(), blob.GetBufferSize(), WIC_FLAGS_NONE, nullptr, back));
+        ASSERT_EQ(S_OK,
+                  LoadFromWICMemory(blob.GetBufferPointer(), blob.GetBufferSize(), WIC_FLAGS_NONE, nullptr, back));
         ASSERT_EQ(5u, back.GetMetadata().width);
         const int tolerance = codec == WIC_CODEC_JPEG ? 40 : 0;
         for (size_t k = 0; k < src.GetPixelsSize(); ++k)

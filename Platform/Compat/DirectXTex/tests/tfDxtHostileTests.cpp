@@ -11,10 +11,7 @@ using namespace DirectX;
 
 namespace
 {
-void PutWord(std::vector<uint8_t>& f, size_t at, uint32_t v)
-{
-    std::memcpy(&f[at], &v, 4);
-}
+void PutWord(std::vector<uint8_t>& f, size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); }
 
 // A fixture with header words replaced (offset, value).
 std::vector<uint8_t> PatchedFixture(const char* file, std::initializer_list<std::pair<size_t, uint32_t>> words)
@@ -57,8 +54,8 @@ TEST(ImageFiles, HostileHeadersAreRefusedBeforeAllocating)
         // The plain form needs every texel: 1000 x 1000 x 24 of a 12 x 5 file.
         {"plain TGA of 1000 x 1000", PatchedFixture("plain24.tga", {{12, 1000 | (1000u << 16)}}), LoadTgaBytes,
          "TGA image of 1000 x 1000 needs at least 3000000 bytes of texels"},
-        {"DDS of 16384 x 16384 RGBA", PatchedFixture("rgba_chain.dds", {{12, 16384}, {16, 16384}, {28, 1}}), LoadDdsBytes,
-         "exceeds the 512 MiB a file may decode to"},
+        {"DDS of 16384 x 16384 RGBA", PatchedFixture("rgba_chain.dds", {{12, 16384}, {16, 16384}, {28, 1}}),
+         LoadDdsBytes, "exceeds the 512 MiB a file may decode to"},
         {"DDS of 4096 x 4096 RGBA, texels missing", PatchedFixture("rgba_chain.dds", {{12, 4096}, {16, 4096}, {28, 1}}),
          LoadDdsBytes, "DDS image of 4096 x 4096 needs 67108864 bytes of texels"},
     };

@@ -37,8 +37,7 @@ struct BlockCase
 };
 
 class BlockDecode : public testing::TestWithParam<BlockCase>
-{
-};
+{};
 
 TEST_P(BlockDecode, GivesThePaletteEntry)
 {
@@ -57,19 +56,21 @@ std::vector<uint8_t> Bc3(std::vector<uint8_t> alpha, const std::vector<uint8_t>&
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, BlockDecode,
-    testing::Values(BlockCase{"bc1 endpoint 0", 71, kFourColour, 0, 0xFF0000FF},
-                    BlockCase{"bc1 endpoint 1", 71, kFourColour, 1, 0xFFFF0000},
-                    BlockCase{"bc1 two thirds", 71, kFourColour, 2, 0xFF5500AA},
-                    BlockCase{"bc1 one third", 71, kFourColour, 3, 0xFFAA0055},
-                    BlockCase{"bc1 three-colour middle", 71, kThreeColour, 2, 0xFF7F007F},
-                    BlockCase{"bc1 three-colour transparent", 71, kThreeColour, 3, 0x00000000},
-                    // Alpha 255 and 0, eight values: index 2 of texel 0 is 6/7 of 255, rounded down.
-                    BlockCase{"bc3 eight alphas", 77, Bc3({255, 0, 0x02, 0, 0, 0, 0, 0}, kFourColour), 0, 0xDA0000FF},
-                    // Alpha 0 and 255, six values: index 6 is 0, index 7 is 255.
-                    BlockCase{"bc3 six alphas zero", 77, Bc3({0, 255, 0x06, 0, 0, 0, 0, 0}, kFourColour), 0, 0x000000FF},
-                    BlockCase{"bc3 six alphas full", 77, Bc3({0, 255, 0x38, 0, 0, 0, 0, 0}, kFourColour), 1, 0xFFFF0000},
-                    BlockCase{"bc2 nibble 8", 74, Bc3({0x08, 0, 0, 0, 0, 0, 0, 0}, kFourColour), 0, 0x880000FF},
-                    BlockCase{"bc2 bc1 block keeps four colours", 74, Bc3({0xFF, 0xFF, 0, 0, 0, 0, 0, 0}, kThreeColour), 3, 0xFF5500AA}),
+    testing::Values(
+        BlockCase{"bc1 endpoint 0", 71, kFourColour, 0, 0xFF0000FF},
+        BlockCase{"bc1 endpoint 1", 71, kFourColour, 1, 0xFFFF0000},
+        BlockCase{"bc1 two thirds", 71, kFourColour, 2, 0xFF5500AA},
+        BlockCase{"bc1 one third", 71, kFourColour, 3, 0xFFAA0055},
+        BlockCase{"bc1 three-colour middle", 71, kThreeColour, 2, 0xFF7F007F},
+        BlockCase{"bc1 three-colour transparent", 71, kThreeColour, 3, 0x00000000},
+        // Alpha 255 and 0, eight values: index 2 of texel 0 is 6/7 of 255, rounded down.
+        BlockCase{"bc3 eight alphas", 77, Bc3({255, 0, 0x02, 0, 0, 0, 0, 0}, kFourColour), 0, 0xDA0000FF},
+        // Alpha 0 and 255, six values: index 6 is 0, index 7 is 255.
+        BlockCase{"bc3 six alphas zero", 77, Bc3({0, 255, 0x06, 0, 0, 0, 0, 0}, kFourColour), 0, 0x000000FF},
+        BlockCase{"bc3 six alphas full", 77, Bc3({0, 255, 0x38, 0, 0, 0, 0, 0}, kFourColour), 1, 0xFFFF0000},
+        BlockCase{"bc2 nibble 8", 74, Bc3({0x08, 0, 0, 0, 0, 0, 0, 0}, kFourColour), 0, 0x880000FF},
+        BlockCase{"bc2 bc1 block keeps four colours", 74, Bc3({0xFF, 0xFF, 0, 0, 0, 0, 0, 0}, kThreeColour), 3,
+                  0xFF5500AA}),
     [](const testing::TestParamInfo<BlockCase>& i) { return "Case" + std::to_string(i.index); });
 
 uint8_t Pattern(size_t x, size_t y, int c)
@@ -84,8 +85,8 @@ TEST(Compress, SixteenBySixteenMatchesStoredBlocks)
     for (auto [format, file] : {std::pair<uint32_t, const char*>{71, "pattern16.bc1"}, {77, "pattern16.bc3"}})
     {
         ScratchImage out;
-        ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)format, TEX_COMPRESS_DEFAULT,
-                                 0.5f, out));
+        ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)format, TEX_COMPRESS_DEFAULT, 0.5f,
+                                 out));
         const std::vector<uint8_t> golden = ReadFixture(file);
         ASSERT_EQ(golden.size(), out.GetPixelsSize()) << file;
         EXPECT_EQ(0, std::memcmp(golden.data(), out.GetPixels(), golden.size())) << file;
@@ -100,8 +101,7 @@ struct SquishCase
 };
 
 class SquishImages : public testing::TestWithParam<SquishCase>
-{
-};
+{};
 
 // Compress and Decompress give libsquish's own image bytes for the fixed flags, ragged edges
 // included (at reference 0.5 the BC1 transparency rule is libsquish's own).
@@ -112,12 +112,12 @@ TEST_P(SquishImages, GiveLibsquishBytes)
         return ch == 3 ? (int)((x * 37 + y * 11) & 0xFF) : (int)((x * 29 + y * 17 + (size_t)ch * 80) & 0xFF);
     });
     ScratchImage packed, back;
-    ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)c.format, TEX_COMPRESS_DEFAULT,
-                             0.5f, packed));
+    ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)c.format, TEX_COMPRESS_DEFAULT, 0.5f,
+                             packed));
     const int flags = tfdxt::SquishFlags(c.codec);
     std::vector<uint8_t> expected(packed.GetPixelsSize());
-    squish::CompressImage(src.GetPixels(), (int)c.width, (int)c.height, (int)src.GetImages()->rowPitch,
-                          expected.data(), flags);
+    squish::CompressImage(src.GetPixels(), (int)c.width, (int)c.height, (int)src.GetImages()->rowPitch, expected.data(),
+                          flags);
     ASSERT_EQ(0, std::memcmp(expected.data(), packed.GetPixels(), expected.size()));
 
     ASSERT_EQ(S_OK, Decompress(packed.GetImages(), 1, packed.GetMetadata(), DXGI_FORMAT_UNKNOWN, back));
@@ -136,12 +136,13 @@ INSTANTIATE_TEST_SUITE_P(Codecs, SquishImages,
 
 TEST(Compress, GradientComesBackClose)
 {
-    ScratchImage src = MakeRgba(12, 8, [](size_t x, size_t y, int c) { return c == 3 ? 255 - x * 20 : x * 20 + y * c; });
+    ScratchImage src =
+        MakeRgba(12, 8, [](size_t x, size_t y, int c) { return c == 3 ? 255 - x * 20 : x * 20 + y * c; });
     for (uint32_t format : {71u, 74u, 77u})
     {
         ScratchImage packed, back;
-        ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)format, TEX_COMPRESS_DEFAULT,
-                                 0.0f, packed));
+        ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)format, TEX_COMPRESS_DEFAULT, 0.0f,
+                                 packed));
         ASSERT_EQ(S_OK, Decompress(packed.GetImages(), 1, packed.GetMetadata(), DXGI_FORMAT_UNKNOWN, back));
         for (size_t k = 0; k < src.GetPixelsSize(); ++k)
         {
@@ -160,13 +161,13 @@ struct AlphaRefCase
 };
 
 class Bc1AlphaReference : public testing::TestWithParam<AlphaRefCase>
-{
-};
+{};
 
 TEST_P(Bc1AlphaReference, DecidesTransparency)
 {
     const AlphaRefCase& c = GetParam();
-    ScratchImage src = MakeRgba(4, 4, [&](size_t x, size_t, int ch) { return ch == 3 ? (x == 0 ? c.alpha : 255) : 200; });
+    ScratchImage src =
+        MakeRgba(4, 4, [&](size_t x, size_t, int ch) { return ch == 3 ? (x == 0 ? c.alpha : 255) : 200; });
     ScratchImage packed, back;
     ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)71, TEX_COMPRESS_DEFAULT, c.threshold,
                              packed));
@@ -186,7 +187,8 @@ TEST(Compress, EdgeBlocksKeepSizeAndColours)
     // 6x6: the right and bottom blocks are partly outside the image.
     ScratchImage src = MakeRgba(6, 6, [](size_t x, size_t y, int c) { return c == 3 ? 255 : (x >= 4 ? 250 : 10); });
     ScratchImage packed, back;
-    ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)77, TEX_COMPRESS_DEFAULT, 0.5f, packed));
+    ASSERT_EQ(S_OK,
+              Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)77, TEX_COMPRESS_DEFAULT, 0.5f, packed));
     EXPECT_EQ(4u * 16u, packed.GetPixelsSize());
     ASSERT_EQ(S_OK, Decompress(packed.GetImages(), 1, packed.GetMetadata(), DXGI_FORMAT_UNKNOWN, back));
     EXPECT_EQ(6u, back.GetMetadata().width);
@@ -198,8 +200,8 @@ TEST(Compress, UnsupportedTargetsAreRefused)
 {
     ScratchImage src = MakeRgba(4, 4, Pattern), out;
     for (uint32_t format : {95u, 28u, 0u})
-        EXPECT_TRUE(FAILED(Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)format, TEX_COMPRESS_DEFAULT,
-                                    0.5f, out)))
+        EXPECT_TRUE(FAILED(
+            Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)format, TEX_COMPRESS_DEFAULT, 0.5f, out)))
             << format;
 }
 
@@ -207,11 +209,13 @@ TEST(Compress, SameBytesOnEveryThread)
 {
     ScratchImage src = MakeRgba(32, 32, Pattern);
     ScratchImage first;
-    ASSERT_EQ(S_OK, Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)71, TEX_COMPRESS_DEFAULT, 0.5f, first));
+    ASSERT_EQ(S_OK,
+              Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)71, TEX_COMPRESS_DEFAULT, 0.5f, first));
     std::vector<ScratchImage> results(4);
     std::vector<std::thread> threads;
     for (auto& r : results)
-        threads.emplace_back([&] { Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)71, TEX_COMPRESS_DEFAULT, 0.5f, r); });
+        threads.emplace_back(
+            [&] { Compress(src.GetImages(), 1, src.GetMetadata(), (DXGI_FORMAT)71, TEX_COMPRESS_DEFAULT, 0.5f, r); });
     for (auto& t : threads)
         t.join();
     for (auto& r : results)
@@ -229,15 +233,15 @@ struct ChainCase
 };
 
 class MipChain : public testing::TestWithParam<ChainCase>
-{
-};
+{};
 
 TEST_P(MipChain, HasTheRequestedLevels)
 {
     const ChainCase& c = GetParam();
     ScratchImage src = MakeRgba(c.width, c.height, Pattern), chain;
-    ASSERT_EQ(c.result, GenerateMipMaps(src.GetImages(), 1, src.GetMetadata(),
-                                        (TEX_FILTER_FLAGS)(TEX_FILTER_LINEAR | TEX_FILTER_SEPARATE_ALPHA), c.levels, chain));
+    ASSERT_EQ(c.result,
+              GenerateMipMaps(src.GetImages(), 1, src.GetMetadata(),
+                              (TEX_FILTER_FLAGS)(TEX_FILTER_LINEAR | TEX_FILTER_SEPARATE_ALPHA), c.levels, chain));
     if (FAILED(c.result))
         return;
     const Image* last = chain.GetImage(chain.GetMetadata().mipLevels - 1, 0, 0);

@@ -204,8 +204,8 @@ TEST_F(GfxFixture, DisplayDrawsEachShapeOnTheDeviceAndCountsIt)
     tfD3D11Reset();
     ID3D11Device* device = nullptr;
     ID3D11DeviceContext* context = nullptr;
-    ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
-                                &device, nullptr, &context),
+    ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device,
+                                nullptr, &context),
               S_OK);
     GFxRendererD3D11* renderer = GFxRendererD3D11::CreateRenderer();
     EXPECT_TRUE(renderer->SetDependentVideoMode(device));

@@ -16,10 +16,7 @@ void AddRing(gpc_polygon& polygon, const Ring& ring, int hole = 0)
     gpc_add_contour(&polygon, &list, hole);
 }
 
-Ring Square(double x0, double y0, double x1, double y1)
-{
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
+Ring Square(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
 double SignedArea(const gpc_vertex_list& list)
 {
@@ -77,8 +74,7 @@ struct ClipCase
 };
 
 class GpcClipTest : public ::testing::TestWithParam<ClipCase>
-{
-};
+{};
 
 TEST_P(GpcClipTest, ContoursHolesAndArea)
 {
@@ -117,20 +113,19 @@ const Ring kInner = Square(1, 1, 2, 2);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GpcClipTest,
-    ::testing::Values(ClipCase{"UnionOverlapping", GPC_UNION, {kA}, {kB}, 1, 0, 7.0},
-                      ClipCase{"DifferenceOverlapping", GPC_DIFF, {kA}, {kB}, 1, 0, 3.0},
-                      ClipCase{"IntersectionOverlapping", GPC_INT, {kA}, {kB}, 1, 0, 1.0},
-                      ClipCase{"XorOverlapping", GPC_XOR, {kA}, {kB}, 2, 0, 6.0},
-                      ClipCase{"DifferenceKeepsHole", GPC_DIFF, {kBig}, {kInner}, 1, 1, 15.0},
-                      ClipCase{"UnionKeepsHole", GPC_UNION, {kBig, kInner}, {Square(5, 5, 6, 6)}, 2, 1, 16.0},
-                      ClipCase{"FractionalCoordinates", GPC_INT, {Square(0.1, 0.1, 0.7, 0.3)},
-                               {Square(0.2, 0, 0.4, 1)}, 1, 0, 0.2 * 0.2},
-                      ClipCase{"LargeCoordinates", GPC_UNION, {Square(-1e6, -1e6, 1e6, 1e6)}, {}, 1, 0, 4e12},
-                      ClipCase{"EmptySubjectDifference", GPC_DIFF, {}, {kA}, 0, 0, 0.0},
-                      ClipCase{"EmptyClipUnion", GPC_UNION, {kA}, {}, 1, 0, 4.0},
-                      ClipCase{"BothEmpty", GPC_XOR, {}, {}, 0, 0, 0.0},
-                      ClipCase{"DegenerateContours", GPC_UNION, {{{0, 0}, {1, 1}}}, {{{0, 0}, {1, 1}, {2, 2}}}, 0, 0,
-                               0.0}),
+    ::testing::Values(
+        ClipCase{"UnionOverlapping", GPC_UNION, {kA}, {kB}, 1, 0, 7.0},
+        ClipCase{"DifferenceOverlapping", GPC_DIFF, {kA}, {kB}, 1, 0, 3.0},
+        ClipCase{"IntersectionOverlapping", GPC_INT, {kA}, {kB}, 1, 0, 1.0},
+        ClipCase{"XorOverlapping", GPC_XOR, {kA}, {kB}, 2, 0, 6.0},
+        ClipCase{"DifferenceKeepsHole", GPC_DIFF, {kBig}, {kInner}, 1, 1, 15.0},
+        ClipCase{"UnionKeepsHole", GPC_UNION, {kBig, kInner}, {Square(5, 5, 6, 6)}, 2, 1, 16.0},
+        ClipCase{
+            "FractionalCoordinates", GPC_INT, {Square(0.1, 0.1, 0.7, 0.3)}, {Square(0.2, 0, 0.4, 1)}, 1, 0, 0.2 * 0.2},
+        ClipCase{"LargeCoordinates", GPC_UNION, {Square(-1e6, -1e6, 1e6, 1e6)}, {}, 1, 0, 4e12},
+        ClipCase{"EmptySubjectDifference", GPC_DIFF, {}, {kA}, 0, 0, 0.0},
+        ClipCase{"EmptyClipUnion", GPC_UNION, {kA}, {}, 1, 0, 4.0}, ClipCase{"BothEmpty", GPC_XOR, {}, {}, 0, 0, 0.0},
+        ClipCase{"DegenerateContours", GPC_UNION, {{{0, 0}, {1, 1}}}, {{{0, 0}, {1, 1}, {2, 2}}}, 0, 0, 0.0}),
     [](const ::testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
 
 TEST(GpcClip, ResultKeepsInputCoordinates)
@@ -195,8 +190,7 @@ struct StripCase
 };
 
 class GpcStripTest : public ::testing::TestWithParam<StripCase>
-{
-};
+{};
 
 TEST_P(GpcStripTest, StripAreaEqualsPolygonArea)
 {
@@ -236,8 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"SquareWithHole", {kBig, kInner}, 15.0, -1},
                       StripCase{"TwoIslands", {kA, Square(5, 0, 6, 3)}, 7.0, -1},
                       StripCase{"SelfCrossingBowTie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, 2.0, -1},
-                      StripCase{"Empty", {}, 0.0, 0},
-                      StripCase{"Collinear", {{{0, 0}, {1, 1}, {2, 2}}}, 0.0, 0}),
+                      StripCase{"Empty", {}, 0.0, 0}, StripCase{"Collinear", {{{0, 0}, {1, 1}, {2, 2}}}, 0.0, 0}),
     [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
 TEST(GpcStrip, IrregularPolygonAreaMatchesShoelace)

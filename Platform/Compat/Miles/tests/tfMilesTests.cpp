@@ -99,8 +99,11 @@ TEST_F(Miles, BadImagesAreRefused)
     {
         const char* name;
         std::vector<uint8_t>* image;
-    } cases[] = {{"zero rate", &zeroRate}, {"zero channels", &zeroChannels}, {"no frames", &headerOnly},
-                 {"cut header", &cutHeader}, {"garbage", &garbage}};
+    } cases[] = {{"zero rate", &zeroRate},
+                 {"zero channels", &zeroChannels},
+                 {"no frames", &headerOnly},
+                 {"cut header", &cutHeader},
+                 {"garbage", &garbage}};
     for (const Case& c : cases)
     {
         AILSOUNDINFO info{};
@@ -166,8 +169,8 @@ TEST_F(Miles, LoopCounts)
         int32_t loops;
         uint32_t advanceMs;
         uint32_t status;
-    } cases[] = {{0, 10000, SMP_PLAYING}, {1, 99, SMP_PLAYING}, {1, 100, SMP_DONE},
-                 {3, 299, SMP_PLAYING}, {3, 300, SMP_DONE}};
+    } cases[] = {
+        {0, 10000, SMP_PLAYING}, {1, 99, SMP_PLAYING}, {1, 100, SMP_DONE}, {3, 299, SMP_PLAYING}, {3, 300, SMP_DONE}};
     for (const Case& c : cases)
     {
         HSAMPLE s = SampleOf(tfSound::Wav(22050, 1, 2205));
@@ -189,8 +192,8 @@ TEST_F(Miles, MeterFollowsLevelsPanAndMaster)
         float left, right, pan, master;
         float peakL, peakR;
     } cases[] = {
-        {1, 1, 0.5f, 1, 0.5f, 0.5f},   {0.5f, 0.5f, 0.5f, 1, 0.25f, 0.25f}, {1, 1, 0.0f, 1, 0.5f, 0.0f},
-        {1, 1, 1.0f, 1, 0.0f, 0.5f},   {1, 1, 0.5f, 0, 0.0f, 0.0f},         {1, 0.2f, 0.5f, 0.5f, 0.25f, 0.05f},
+        {1, 1, 0.5f, 1, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 1, 0.25f, 0.25f}, {1, 1, 0.0f, 1, 0.5f, 0.0f},
+        {1, 1, 1.0f, 1, 0.0f, 0.5f}, {1, 1, 0.5f, 0, 0.0f, 0.0f},         {1, 0.2f, 0.5f, 0.5f, 0.25f, 0.05f},
     };
     for (const Case& c : cases)
     {

@@ -75,7 +75,8 @@ TEST(RegistryStore, ValuesRoundTripThroughReopenedKeys)
     {
         const char* m_pName;
         std::string m_Text;
-    } cases[] = {{nullptr, "default text"}, {"Type", "oxString"}, {"Long", longText}, {"Empty", ""}, {"Help", "a b\tc"}};
+    } cases[] = {
+        {nullptr, "default text"}, {"Type", "oxString"}, {"Long", longText}, {"Empty", ""}, {"Help", "a b\tc"}};
     tfHUSKEY key = Create("Software\\RoundTrip\\Node");
     ASSERT_NE(nullptr, key);
     for (const auto& c : cases)
@@ -108,7 +109,8 @@ TEST(RegistryStore, ValuesRoundTripThroughReopenedKeys)
     // A short buffer gives the size needed and leaves the value.
     size = 100;
     std::vector<char> small(100);
-    EXPECT_EQ(tfRegResult_MORE_DATA, SHRegQueryUSValueA(reopened, "Long", &type, small.data(), &size, false, nullptr, 0));
+    EXPECT_EQ(tfRegResult_MORE_DATA,
+              SHRegQueryUSValueA(reopened, "Long", &type, small.data(), &size, false, nullptr, 0));
     EXPECT_EQ(2001u, size);
 
     // Overwriting replaces the value; no temporary file is left behind.
@@ -128,7 +130,8 @@ TEST(RegistryStore, NamesCompareWithoutCase)
     EXPECT_EQ(tfRegResult_SUCCESS, WriteText(key, "VALUENAME", "two"));
     SHRegCloseUSKey(key);
 
-    const char* spellings[] = {"software\\casetest\\mixedkey", "SOFTWARE\\CASETEST\\MIXEDKEY", "Software\\caseTEST\\mixedKey"};
+    const char* spellings[] = {"software\\casetest\\mixedkey", "SOFTWARE\\CASETEST\\MIXEDKEY",
+                               "Software\\caseTEST\\mixedKey"};
     for (const char* path : spellings)
     {
         tfHUSKEY other = nullptr;
@@ -183,9 +186,8 @@ TEST(RegistryStore, NamesNeverLeaveTheStore)
         SHRegCloseUSKey(key);
     }
     std::vector<std::string> expected(std::begin(names), std::end(names));
-    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
-        return strcasecmp(a.c_str(), b.c_str()) < 0;
-    });
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
     EXPECT_EQ(expected, Enumerate(parent));
     for (const char* name : names)
     {
@@ -231,8 +233,8 @@ TEST(RegistryStore, MissingKeysAndValues)
     // Invalid handles and names.
     EXPECT_NE(tfRegResult_SUCCESS, SHRegQueryUSValueA(nullptr, "Type", &type, buffer, &size, false, nullptr, 0));
     EXPECT_NE(tfRegResult_SUCCESS, WriteText(nullptr, "Type", "x"));
-    EXPECT_NE(tfRegResult_SUCCESS, SHRegCreateUSKeyA(std::string(300, 'n').c_str(), tfRegAccess_ALL, parent, &key,
-                                                     tfRegSet_FORCE_HKCU));
+    EXPECT_NE(tfRegResult_SUCCESS,
+              SHRegCreateUSKeyA(std::string(300, 'n').c_str(), tfRegAccess_ALL, parent, &key, tfRegSet_FORCE_HKCU));
     EXPECT_NE(tfRegResult_SUCCESS, SHRegCloseUSKey(nullptr));
     SHRegCloseUSKey(parent);
 }

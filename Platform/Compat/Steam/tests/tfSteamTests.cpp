@@ -83,7 +83,7 @@ TEST_F(SteamTest, CallbacksAreDeliveredOnlyInsideRunCallbacks)
     const ItemInstalled_t second{TF_STEAM_DEFAULT_APP_ID, 22};
     tfSteamQueueCallback(3405, &first, sizeof(first));
     tfSteamQueueCallback(3406, &second, sizeof(second)); // another number: not for this object
-    tfSteamQueueCallback(3405, &second, 4);               // wrong size: never handed over
+    tfSteamQueueCallback(3405, &second, 4);              // wrong size: never handed over
     tfSteamQueueCallback(3405, &second, sizeof(second));
     EXPECT_TRUE(recorder.m_vSeen.empty()) << "queueing delivers nothing";
 
@@ -148,7 +148,8 @@ TEST_F(SteamTest, WorkshopAnswersFromTheSteamFolder)
     EXPECT_EQ(m_sFolder + "/workshop/101", std::string(folder));
     EXPECT_EQ(std::string("a.txt->Data/Mods\n").size() + 5 + 3, size);
     EXPECT_GT(stamp, 1500000000u);
-    EXPECT_FALSE(ugc->GetItemInstallInfo(202, &size, folder, sizeof(folder), &stamp, nullptr)) << "subscribed, not installed";
+    EXPECT_FALSE(ugc->GetItemInstallInfo(202, &size, folder, sizeof(folder), &stamp, nullptr))
+        << "subscribed, not installed";
 
     char tiny[8];
     EXPECT_FALSE(ugc->GetItemInstallInfo(101, &size, tiny, sizeof(tiny), &stamp, nullptr)) << "the folder does not fit";
@@ -209,8 +210,7 @@ TEST_F(SteamTest, MiniDumpGoesToTheUserFolderWithTheComment)
     SteamAPI_WriteMiniDump(0xC0000005u, &record, 20150505u);
 
     const std::string path = oxGetLastMiniDumpPath();
-    const std::string userFolder =
-        std::string(tfTestTempRoot()) + "/home/.local/state/Kestrel Softworks/Townforge/";
+    const std::string userFolder = std::string(tfTestTempRoot()) + "/home/.local/state/Kestrel Softworks/Townforge/";
     ASSERT_EQ(0u, path.find(userFolder)) << path;
     const std::string report = tfReadBytes(path);
     EXPECT_NE(std::string::npos, report.find("Reason: Townforge mini dump; exception 0xC0000005, build 20150505\n"))

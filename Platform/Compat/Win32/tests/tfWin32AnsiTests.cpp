@@ -7,8 +7,7 @@
 namespace
 {
 class Win32Ansi : public tfWin32Test
-{
-};
+{};
 
 TEST_F(Win32Ansi, AnsiClassesAndWindowsAreTheWideOnes)
 {

@@ -84,9 +84,17 @@ TEST(Win32CommandLine, EmptyLineGivesTheProgramAndNullCountFails)
 TEST(Win32CommandLine, SetCommandLineRoundTripsEveryArgument)
 {
     std::vector<std::string> args = {
-        "/usr/games/town forge",      "plain",          "with space",     "",
-        "quote\"inside",              "trail\\",        "trail space\\",  "back\\\\slash\"q",
-        "Application/ScreenWidth=1024", "Caf\xc3\xa9=\xe2\x82\xac", "tab\there",
+        "/usr/games/town forge",
+        "plain",
+        "with space",
+        "",
+        "quote\"inside",
+        "trail\\",
+        "trail space\\",
+        "back\\\\slash\"q",
+        "Application/ScreenWidth=1024",
+        "Caf\xc3\xa9=\xe2\x82\xac",
+        "tab\there",
     };
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -162,9 +170,9 @@ TEST_F(Win32QuitAfterFramesLine, MalformedOrZeroValuesRunUntilClosed)
         bool logsError;
     };
     const Case cases[] = {
-        {"Platform/QuitAfterFrames=0", false},   {"Platform/QuitAfterFrames=abc", true},
-        {"Platform/QuitAfterFrames=-3", true},   {"Platform/QuitAfterFrames=", true},
-        {"Platform/QuitAfterFrames=2x", true},   {"Platform/QuitAfterFrames", false},
+        {"Platform/QuitAfterFrames=0", false}, {"Platform/QuitAfterFrames=abc", true},
+        {"Platform/QuitAfterFrames=-3", true}, {"Platform/QuitAfterFrames=", true},
+        {"Platform/QuitAfterFrames=2x", true}, {"Platform/QuitAfterFrames", false},
     };
     for (const Case& c : cases)
     {

@@ -17,8 +17,7 @@
 namespace
 {
 class Win32Gdi : public tfWin32Test
-{
-};
+{};
 
 void Put16(std::vector<uint8_t>& b, uint16_t v)
 {
@@ -276,8 +275,8 @@ TEST_F(Win32Gdi, LastErrorIsPerThreadAndHasAText)
     EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
 
     char16_t buffer[128];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             ERROR_FILE_NOT_FOUND, 0, buffer, 128, nullptr);
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_FILE_NOT_FOUND,
+                             0, buffer, 128, nullptr);
     ASSERT_GT(n, 2u);
     std::u16string text(buffer, n);
     EXPECT_EQ(u"\r\n", text.substr(text.size() - 2));

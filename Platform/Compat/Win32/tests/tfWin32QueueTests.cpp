@@ -11,8 +11,7 @@ namespace
 typedef std::chrono::steady_clock Clock;
 
 class Win32Queue : public tfWin32Test
-{
-};
+{};
 
 TEST_F(Win32Queue, MessagesComeInPostOrderAndNoRemoveLeavesThem)
 {
@@ -87,10 +86,10 @@ TEST_F(Win32Queue, TranslateQueuesTheCharacterRightAfterItsKey)
         char16_t expected; // 0: no character
     };
     const Case cases[] = {
-        {'A', false, false, u'a'}, {'A', true, false, u'A'},   {'Q', false, true, u'Q'},
-        {'Q', true, true, u'q'},   {'5', false, false, u'5'},  {'5', true, false, u'%'},
-        {VK_SPACE, false, false, u' '}, {VK_OEM_MINUS, true, false, u'_'}, {VK_NUMPAD7, false, false, u'7'},
-        {VK_RETURN, false, false, u'\r'}, {VK_F1, false, false, 0}, {VK_LEFT, true, false, 0},
+        {'A', false, false, u'a'},        {'A', true, false, u'A'},          {'Q', false, true, u'Q'},
+        {'Q', true, true, u'q'},          {'5', false, false, u'5'},         {'5', true, false, u'%'},
+        {VK_SPACE, false, false, u' '},   {VK_OEM_MINUS, true, false, u'_'}, {VK_NUMPAD7, false, false, u'7'},
+        {VK_RETURN, false, false, u'\r'}, {VK_F1, false, false, 0},          {VK_LEFT, true, false, 0},
         {VK_SHIFT, true, false, 0},
     };
     for (const Case& c : cases)

@@ -5,8 +5,7 @@
 namespace
 {
 class Win32Window : public tfWin32Test
-{
-};
+{};
 
 struct CreateSeen
 {
@@ -40,8 +39,8 @@ TEST_F(Win32Window, CreateSendsCreateWithTheCallersParameter)
     wc.lpszClassName = u"Probe";
     ASSERT_NE(0, RegisterClassExW(&wc));
     int marker = 0;
-    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, u"probe", u"Title", WS_POPUP, 3, 4, 50, 60, nullptr, nullptr,
-                                nullptr, &marker);
+    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, u"probe", u"Title", WS_POPUP, 3, 4, 50, 60, nullptr, nullptr, nullptr,
+                                &marker);
     ASSERT_NE(nullptr, hwnd);
     EXPECT_TRUE(g_CreateSeen.windowExisted);
     EXPECT_EQ(&marker, g_CreateSeen.cs.lpCreateParams);

@@ -78,14 +78,10 @@ struct PlueckerLine
 };
 
 // Permuted inner product: its sign tells on which side one line passes the other.
-f32 Side(const PlueckerLine& a, const PlueckerLine& b)
-{
-    return P3f::Dot(a.u, b.v) + P3f::Dot(b.u, a.v);
-}
+f32 Side(const PlueckerLine& a, const PlueckerLine& b) { return P3f::Dot(a.u, b.v) + P3f::Dot(b.u, a.v); }
 } // namespace
 
-bool RayIntersectTrianglePlucker(P3f& hit, const P3f& v0, const P3f& v1, const P3f& v2, const mmRay& ray,
-                                 P3f* normal)
+bool RayIntersectTrianglePlucker(P3f& hit, const P3f& v0, const P3f& v1, const P3f& v2, const mmRay& ray, P3f* normal)
 {
     const PlueckerLine line(ray.origin, ray.origin + ray.direction * 100000.f);
     if (Side(line, PlueckerLine(v0, v1)) < 0.f || Side(line, PlueckerLine(v1, v2)) < 0.f ||

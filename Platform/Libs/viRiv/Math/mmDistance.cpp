@@ -52,15 +52,9 @@ f32 LineToLineT(const P& a0, const P& a1, const P& b0, const P& b1)
 }
 } // namespace
 
-f32 PointToLine(const P3f& p, const mmSegment& s)
-{
-    return PointToLineT(p, s.p0, s.p1);
-}
+f32 PointToLine(const P3f& p, const mmSegment& s) { return PointToLineT(p, s.p0, s.p1); }
 
-f32 PointToLine2D(const P2f& p, const mmSegment2D& s)
-{
-    return PointToLineT(p, s.p0, s.p1);
-}
+f32 PointToLine2D(const P2f& p, const mmSegment2D& s) { return PointToLineT(p, s.p0, s.p1); }
 
 f32 PointToSegment(const P3f& p, const mmSegment& s)
 {
@@ -77,15 +71,9 @@ f32 PointToSegment(const P3f& p, const mmSegment& s)
     return (p - nearest).Length();
 }
 
-f32 LineToLine(const mmSegment& s1, const mmSegment& s2)
-{
-    return LineToLineT(s1.p0, s1.p1, s2.p0, s2.p1);
-}
+f32 LineToLine(const mmSegment& s1, const mmSegment& s2) { return LineToLineT(s1.p0, s1.p1, s2.p0, s2.p1); }
 
-f32 LineToLine2D(const mmSegment2D& s1, const mmSegment2D& s2)
-{
-    return LineToLineT(s1.p0, s1.p1, s2.p0, s2.p1);
-}
+f32 LineToLine2D(const mmSegment2D& s1, const mmSegment2D& s2) { return LineToLineT(s1.p0, s1.p1, s2.p0, s2.p1); }
 
 f32 SegmentToSegment(const mmSegment& s1, const mmSegment& s2)
 {

@@ -84,10 +84,7 @@ bool mmFrustum::IntersectOBB(const mmOBB& box) const
     return true;
 }
 
-bool mmFrustum::IntersectAABB(const mmAABB& box) const
-{
-    return IntersectOBB(mmOBB(box, mmMatrix44(true)));
-}
+bool mmFrustum::IntersectAABB(const mmAABB& box) const { return IntersectOBB(mmOBB(box, mmMatrix44(true))); }
 
 bool mmFrustum::IntersectSphere(const P3f& center, f32 radius) const
 {
@@ -100,7 +97,4 @@ bool mmFrustum::IntersectSphere(const P3f& center, f32 radius) const
     return true;
 }
 
-bool mmFrustum::IntersectSphere(const mmSphere& sphere) const
-{
-    return IntersectSphere(sphere.center, sphere.radius);
-}
+bool mmFrustum::IntersectSphere(const mmSphere& sphere) const { return IntersectSphere(sphere.center, sphere.radius); }

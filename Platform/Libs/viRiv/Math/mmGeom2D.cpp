@@ -101,10 +101,7 @@ f32 mmGeom2D::GetPolygonDoubleArea(const oxVector<P2f>& points)
     return sum;
 }
 
-bool mmGeom2D::IsClockwise(const oxVector<P2f>& points)
-{
-    return GetPolygonDoubleArea(points) < 0.f;
-}
+bool mmGeom2D::IsClockwise(const oxVector<P2f>& points) { return GetPolygonDoubleArea(points) < 0.f; }
 
 bool mmGeom2D::IsPointInPolygon(const P2f* points, u32 count, const P2f& p)
 {

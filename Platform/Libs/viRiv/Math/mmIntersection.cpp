@@ -230,11 +230,11 @@ namespace
 // The line in the cylinder's frame (U, V, W = axis), direction normalised.
 struct CylinderFrame
 {
-    P3f D;   // direction, unit
-    P3f P;   // origin relative to the centre
-    f32 k;   // 1 / |direction|: converts unit-direction parameters back
-    f32 h;   // half height
-    f32 R;   // squared radius
+    P3f D; // direction, unit
+    P3f P; // origin relative to the centre
+    f32 k; // 1 / |direction|: converts unit-direction parameters back
+    f32 h; // half height
+    f32 R; // squared radius
 };
 
 bool MakeFrame(CylinderFrame& f, const P3f& origin, const P3f& direction, const mmCylinder& cylinder)

@@ -39,8 +39,8 @@ f32 Adjugate(const f32* m, f32* inv)
              m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
     inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
               m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
+              m[8] * m[2] * m[5];
     return m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
 }
 
@@ -50,8 +50,8 @@ f32 Det3(const P3f& a, const P3f& b, const P3f& c)
 }
 } // namespace
 
-mmMatrix44::mmMatrix44(f32 v0, f32 v1, f32 v2, f32 v3, f32 v4, f32 v5, f32 v6, f32 v7, f32 v8, f32 v9, f32 v10,
-                       f32 v11, f32 v12, f32 v13, f32 v14, f32 v15)
+mmMatrix44::mmMatrix44(f32 v0, f32 v1, f32 v2, f32 v3, f32 v4, f32 v5, f32 v6, f32 v7, f32 v8, f32 v9, f32 v10, f32 v11,
+                       f32 v12, f32 v13, f32 v14, f32 v15)
 {
     const f32 v[16] = {v0, v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15};
     for (u32 k = 0; k < 16; ++k)
@@ -78,10 +78,7 @@ void mmMatrix44::Multiply(mmMatrix44& out, const mmMatrix44& a, const mmMatrix44
         out.m[i] = r[i];
 }
 
-void mmMatrix44::Multiply(const mmMatrix44& a, const mmMatrix44& b)
-{
-    Multiply(*this, a, b);
-}
+void mmMatrix44::Multiply(const mmMatrix44& a, const mmMatrix44& b) { Multiply(*this, a, b); }
 
 void mmMatrix44::Translate(const P3f& v)
 {
@@ -150,10 +147,7 @@ f32 mmMatrix44::Determinant() const
     return Adjugate(m, inv);
 }
 
-P3f mmMatrix44::GetScale() const
-{
-    return P3f(GetRow3(0).Length(), GetRow3(1).Length(), GetRow3(2).Length());
-}
+P3f mmMatrix44::GetScale() const { return P3f(GetRow3(0).Length(), GetRow3(1).Length(), GetRow3(2).Length()); }
 
 void mmMatrix44::GetScaleMatrix(mmMatrix44& out) const
 {

@@ -219,10 +219,7 @@ struct mmMatrix44
         out.y = y;
         out.z = z;
     }
-    static void TransformPoint4(P4f& out, const mmMatrix44& mat, const P3f& p)
-    {
-        Transform(out, mat, P4f(p, 1.f));
-    }
+    static void TransformPoint4(P4f& out, const mmMatrix44& mat, const P3f& p) { Transform(out, mat, P4f(p, 1.f)); }
     static void Transform(P4f& out, const mmMatrix44& mat, const P4f& v)
     {
         const f32* a = mat.m;

@@ -181,10 +181,7 @@ void mmMatrix44::SetUpRight(const P3f& up, const P3f& right)
     SetAxes(P3f::Cross(u, f), -f, u, P3f(0.f, 0.f, 0.f));
 }
 
-void mmMatrix44::SetLookAtRH(const P3f& eye, const P3f& target, const P3f& up)
-{
-    BuildLookTo(eye, eye - target, up);
-}
+void mmMatrix44::SetLookAtRH(const P3f& eye, const P3f& target, const P3f& up) { BuildLookTo(eye, eye - target, up); }
 
 void mmMatrix44::BuildLookTo(const P3f& eye, const P3f& direction, const P3f& up)
 {

@@ -47,9 +47,9 @@ struct mmPnt2
     mmPnt2() = default;
     constexpr mmPnt2(T _x, T _y) : x(_x), y(_y) {}
     template <class U>
-    constexpr explicit mmPnt2(const mmPnt2<U>& o) : x(T(o.x)), y(T(o.y))
-    {
-    }
+    constexpr explicit mmPnt2(const mmPnt2<U>& o) : x(T(o.x))
+                                                  , y(T(o.y))
+    {}
 
     static constexpr u32 GetDim() { return 2; }
 
@@ -171,9 +171,10 @@ struct mmPnt3
     mmPnt3() = default;
     constexpr mmPnt3(T _x, T _y, T _z) : x(_x), y(_y), z(_z) {}
     template <class U>
-    constexpr explicit mmPnt3(const mmPnt3<U>& o) : x(T(o.x)), y(T(o.y)), z(T(o.z))
-    {
-    }
+    constexpr explicit mmPnt3(const mmPnt3<U>& o) : x(T(o.x))
+                                                  , y(T(o.y))
+                                                  , z(T(o.z))
+    {}
 
     static constexpr u32 GetDim() { return 3; }
 
@@ -344,9 +345,11 @@ struct mmPnt4
     constexpr mmPnt4(T _x, T _y, T _z, T _w) : x(_x), y(_y), z(_z), w(_w) {}
     constexpr mmPnt4(const mmPnt3<T>& p, T _w) : x(p.x), y(p.y), z(p.z), w(_w) {}
     template <class U>
-    constexpr explicit mmPnt4(const mmPnt4<U>& o) : x(T(o.x)), y(T(o.y)), z(T(o.z)), w(T(o.w))
-    {
-    }
+    constexpr explicit mmPnt4(const mmPnt4<U>& o) : x(T(o.x))
+                                                  , y(T(o.y))
+                                                  , z(T(o.z))
+                                                  , w(T(o.w))
+    {}
 
     static constexpr s32 GetDim() { return 4; }
 

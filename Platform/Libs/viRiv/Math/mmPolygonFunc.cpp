@@ -12,10 +12,7 @@ namespace
 {
 const u32 kVertexListAllocator = 21;
 
-f32 Cross(const P2f& u, const P2f& v)
-{
-    return u.x * v.y - u.y * v.x;
-}
+f32 Cross(const P2f& u, const P2f& v) { return u.x * v.y - u.y * v.x; }
 
 f32 SignedAreaTwice(const mmPolygon2D& p)
 {
@@ -342,15 +339,9 @@ void Intersection(mmPolygon2DList& out, const mmPolygon2D& a, const mmPolygon2D&
     Clip(out, a, b, mmEPolygonOp_INTERSECTION);
 }
 
-void Xor(mmPolygon2DList& out, const mmPolygon2D& a, const mmPolygon2D& b)
-{
-    Clip(out, a, b, mmEPolygonOp_XOR);
-}
+void Xor(mmPolygon2DList& out, const mmPolygon2D& a, const mmPolygon2D& b) { Clip(out, a, b, mmEPolygonOp_XOR); }
 
-void Union(mmPolygon2DList& out, const mmPolygon2D& a, const mmPolygon2D& b)
-{
-    Clip(out, a, b, mmEPolygonOp_UNION);
-}
+void Union(mmPolygon2DList& out, const mmPolygon2D& a, const mmPolygon2D& b) { Clip(out, a, b, mmEPolygonOp_UNION); }
 
 void TriangulateGpc(mmPolygon2D& out, const mmPolygon2D& polygon)
 {

@@ -86,9 +86,12 @@ struct mmCylinder
 
     mmCylinder() = default;
     mmCylinder(const P3f& c, const P3f& a, f32 h, f32 r, bool isClosed = true)
-        : center(c), axis(a), height(h), radius(r), closed(isClosed ? 1 : 0)
-    {
-    }
+        : center(c)
+        , axis(a)
+        , height(h)
+        , radius(r)
+        , closed(isClosed ? 1 : 0)
+    {}
 
     // Between the two cap planes and within the radius, bounds included.
     static bool Contains(const mmCylinder& cylinder, const P3f& p);

@@ -28,10 +28,7 @@ bool mmMatrix44::Read(oxStreamIO& stream)
     return true;
 }
 
-bool mmMatrix44::Write(oxStreamIO& stream) const
-{
-    return stream.Write(m, 4, 16) == 16;
-}
+bool mmMatrix44::Write(oxStreamIO& stream) const { return stream.Write(m, 4, 16) == 16; }
 
 bool mmQuat::Serialize(oxStream& stream)
 {

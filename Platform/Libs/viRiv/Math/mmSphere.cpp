@@ -10,10 +10,7 @@ bool mmSphere::IsInside(const mmSphere& other) const
     return P3f::Distance(center, other.center) + radius <= other.radius;
 }
 
-bool mmSphere::Contains(const P3f& p) const
-{
-    return P3f::Distance(center, p) <= radius;
-}
+bool mmSphere::Contains(const P3f& p) const { return P3f::Distance(center, p) <= radius; }
 
 void mmSphere::Merge(const mmSphere& other)
 {

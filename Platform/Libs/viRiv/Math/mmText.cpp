@@ -16,15 +16,9 @@ namespace
 {
 const char* const kFloatFormat = "%.10g";
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Skips blanks from pos; false when no character is left to read.
 bool SkipToToken(const oxString& text, u32& pos, const char*& s, u32& len)
@@ -82,10 +76,7 @@ bool ParseReal(f64& out, const oxString& text, u32& pos)
     return true;
 }
 
-void AppendFloat(oxString& out, f32 v)
-{
-    oxString::FromFloat(v, out, kFloatFormat);
-}
+void AppendFloat(oxString& out, f32 v) { oxString::FromFloat(v, out, kFloatFormat); }
 } // namespace
 
 bool mpParseNextS64(s64& out, const oxString& text, u32& pos)
@@ -130,10 +121,7 @@ bool mpParseNextF32(f32& out, const oxString& text, u32& pos)
     return true;
 }
 
-bool mpParseNextF64(f64& out, const oxString& text, u32& pos)
-{
-    return ParseReal(out, text, pos);
-}
+bool mpParseNextF64(f64& out, const oxString& text, u32& pos) { return ParseReal(out, text, pos); }
 
 // --- points
 template <>

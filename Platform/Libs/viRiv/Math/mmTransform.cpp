@@ -2,10 +2,7 @@
 
 #include "mmMatrix44.h"
 
-void mmTransform::GetMatrix(mmMatrix44& out) const
-{
-    out.SetPositionRotationScale(m_Position, m_Rotation, m_Scale);
-}
+void mmTransform::GetMatrix(mmMatrix44& out) const { out.SetPositionRotationScale(m_Position, m_Rotation, m_Scale); }
 
 bool mmTransform::SetFromMatrix(const mmMatrix44& m)
 {
@@ -13,10 +10,7 @@ bool mmTransform::SetFromMatrix(const mmMatrix44& m)
     return m.Decompose(m_Scale, m_Rotation, m_Position);
 }
 
-void mmTransform::SetRotationFromMatrix(const mmMatrix44& m)
-{
-    mmQuat::FromMatrix(m_Rotation, m);
-}
+void mmTransform::SetRotationFromMatrix(const mmMatrix44& m) { mmQuat::FromMatrix(m_Rotation, m); }
 
 mmTransform& mmTransform::operator*=(const mmTransform& other)
 {

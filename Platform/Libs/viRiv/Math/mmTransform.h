@@ -15,9 +15,10 @@ struct mmTransform
     mmTransform() = default;
     // Note the argument order: position, rotation, scale.
     mmTransform(const P3f& position, const mmQuat& rotation, const P3f& scale)
-        : m_Position(position), m_Scale(scale), m_Rotation(rotation)
-    {
-    }
+        : m_Position(position)
+        , m_Scale(scale)
+        , m_Rotation(rotation)
+    {}
 
     void SetIdentity()
     {

@@ -31,10 +31,7 @@ s64 OrderedBits(f32 f)
 }
 
 // Angle brought into [-pi, pi] by whole turns.
-f32 ReduceAngle(f32 a)
-{
-    return a - oxTwoPi * std::nearbyint(a / oxTwoPi);
-}
+f32 ReduceAngle(f32 a) { return a - oxTwoPi * std::nearbyint(a / oxTwoPi); }
 } // namespace
 
 namespace mmUtils
@@ -58,17 +55,14 @@ f32 ecartAngulaire(f32 from, f32 to)
     else if (a != k)
         k = 1.f - k;
     a = a + oxTwoPi * k;
-    OX_ASSERT(a>=0, "CORE", "y'a un bug dans ecartAngulaire");
-    OX_ASSERT(a<=oxTwoPi, "CORE", "y'a un bug dans ecartAngulaire");
+    OX_ASSERT(a >= 0, "CORE", "y'a un bug dans ecartAngulaire");
+    OX_ASSERT(a <= oxTwoPi, "CORE", "y'a un bug dans ecartAngulaire");
     if (a >= mmPi)
         a = a - oxTwoPi;
     return a;
 }
 
-f32 ComputeVerticalFov(f32 hfov, f32 aspect)
-{
-    return 2.f * std::atan(std::tan(hfov * 0.5f) / aspect);
-}
+f32 ComputeVerticalFov(f32 hfov, f32 aspect) { return 2.f * std::atan(std::tan(hfov * 0.5f) / aspect); }
 
 f32 HalfToFloat(u16 h)
 {

@@ -12,10 +12,7 @@ inline constexpr f32 mmPi = 3.1415927f;
 inline constexpr f32 mmHalfPi = 1.5707964f;
 
 // Pitch of a unit direction: acos(z) + pi/2.
-inline f32 mmDirectionToPitch(const P3f& dir)
-{
-    return std::acos(dir.z) + mmHalfPi;
-}
+inline f32 mmDirectionToPitch(const P3f& dir) { return std::acos(dir.z) + mmHalfPi; }
 
 namespace mmUtils
 {

@@ -10,17 +10,9 @@
 
 class oxStreamIO;
 
-OX_ENUM(mpEFlag,
-        mpEFlag_NONE = 0x0000,
-        mpEFlag_INHERITED = 0x0001,
-        mpEFlag_DEBUG = 0x0002,
-        mpEFlag_FREE_SLOT = 0x0004,
-        mpEFlag_READONLY = 0x0008,
-        mpEFlag_SAVABLE = 0x0010,
-        mpEFlag_REPLICATED = 0x0020,
-        mpEFlag_CDATA = 0x0040,
-        mpEFlag_LUA = 0x0080,
-        mpEFlag_LAST = 0x0100)
+OX_ENUM(mpEFlag, mpEFlag_NONE = 0x0000, mpEFlag_INHERITED = 0x0001, mpEFlag_DEBUG = 0x0002, mpEFlag_FREE_SLOT = 0x0004,
+        mpEFlag_READONLY = 0x0008, mpEFlag_SAVABLE = 0x0010, mpEFlag_REPLICATED = 0x0020, mpEFlag_CDATA = 0x0040,
+        mpEFlag_LUA = 0x0080, mpEFlag_LAST = 0x0100)
 
 enum mpEGenre
 {

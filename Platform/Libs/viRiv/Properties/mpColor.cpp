@@ -8,10 +8,7 @@ f32 Clamp01(f32 v)
     return v > 1.f ? 1.f : (v > 0.f ? v : 0.f);
 }
 
-u8 ToByte(f32 v)
-{
-    return (u8)(Clamp01(v) * 255.99f);
-}
+u8 ToByte(f32 v) { return (u8)(Clamp01(v) * 255.99f); }
 
 bool ReadNumber(const char* text, u32& pos, u32& value)
 {
@@ -34,10 +31,7 @@ bool ReadNumber(const char* text, u32& pos, u32& value)
 }
 } // namespace
 
-void mgColor::FromVector3(f32 red, f32 green, f32 blue)
-{
-    Set(ToByte(red), ToByte(green), ToByte(blue), 255);
-}
+void mgColor::FromVector3(f32 red, f32 green, f32 blue) { Set(ToByte(red), ToByte(green), ToByte(blue), 255); }
 
 void mgColor::FromVector4(f32 red, f32 green, f32 blue, f32 alpha)
 {

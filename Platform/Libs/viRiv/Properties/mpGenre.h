@@ -233,9 +233,11 @@ public:
     using mpVariable<T>::SetValue;
 
     mpProtectedVariable(Getter getter, Setter setter, u32 flags)
-        : mpVariable<T>(flags), m_pInstance(nullptr), m_Getter(getter), m_Setter(setter)
-    {
-    }
+        : mpVariable<T>(flags)
+        , m_pInstance(nullptr)
+        , m_Getter(getter)
+        , m_Setter(setter)
+    {}
 
     mpEGenre GetGenre() const override { return mpEGenre_Protected; }
     bool NeedsInstance() const override { return true; }
@@ -265,7 +267,8 @@ public:
 
     mpBaseVariable* Clone() override
     {
-        mpProtectedVariable* clone = mpNewObject<mpProtectedVariable>(MP_SOURCE_LINE, m_Getter, m_Setter, (u32)this->GetFlags());
+        mpProtectedVariable* clone =
+            mpNewObject<mpProtectedVariable>(MP_SOURCE_LINE, m_Getter, m_Setter, (u32)this->GetFlags());
         if (clone)
         {
             clone->m_pInstance = m_pInstance;
@@ -315,9 +318,10 @@ public:
     using mpVariable<T>::SetValue;
 
     mpFunctorVariable(const GetFunctor& getter, const SetFunctor& setter, u32 flags)
-        : mpVariable<T>(flags), m_GetFunctor(getter), m_SetFunctor(setter)
-    {
-    }
+        : mpVariable<T>(flags)
+        , m_GetFunctor(getter)
+        , m_SetFunctor(setter)
+    {}
 
     mpEGenre GetGenre() const override { return mpEGenre_Functor; }
     bool NeedsInstance() const override { return false; }
@@ -373,17 +377,17 @@ private:
 // Creation helpers that deduce the value type from the accessors.
 template <class Class, class Getter, class Setter>
 inline mpVariable<typename mpGetterValueType<Getter>::Type>* mpNewProtectedVariable(Getter getter, Setter setter,
-                                                                                     u32 flags, const char* file,
-                                                                                     s32 line)
+                                                                                    u32 flags, const char* file,
+                                                                                    s32 line)
 {
     typedef typename mpGetterValueType<Getter>::Type T;
     return mpNewObject<mpProtectedVariable<T, Class, Getter, Setter>>(file, line, getter, setter, flags);
 }
 template <class GetFunctor, class SetFunctor>
 inline mpVariable<typename mpGetterValueType<GetFunctor>::Type>* mpNewFunctorVariable(const GetFunctor& getter,
-                                                                                        const SetFunctor& setter,
-                                                                                        u32 flags, const char* file,
-                                                                                        s32 line)
+                                                                                      const SetFunctor& setter,
+                                                                                      u32 flags, const char* file,
+                                                                                      s32 line)
 {
     typedef typename mpGetterValueType<GetFunctor>::Type T;
     return mpNewObject<mpFunctorVariable<T, GetFunctor, SetFunctor>>(file, line, getter, setter, flags);

@@ -63,10 +63,7 @@ mpBaseVariable* mpIntersectProperty::GetVariable(void* minimumCount)
 }
 
 // --- result set ------------------------------------------------------------------------
-mpIntersectionSet::mpIntersectionSet()
-{
-    m_pRoot = NewIntersectProperty(nullptr);
-}
+mpIntersectionSet::mpIntersectionSet() { m_pRoot = NewIntersectProperty(nullptr); }
 
 void mpIntersectionSet::ResetTree()
 {

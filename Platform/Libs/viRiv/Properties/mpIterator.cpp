@@ -10,15 +10,18 @@
 #include "mpXMLSerializer.h"
 
 mpIterator::mpIterator(void* instance, mpBasePropertySet* set, mpProperty* parent, s32 index)
-    : m_pPropertySet(set), m_pInstance(instance), m_pParent(parent), m_iIndex(index)
-{
-}
+    : m_pPropertySet(set)
+    , m_pInstance(instance)
+    , m_pParent(parent)
+    , m_iIndex(index)
+{}
 
 mpIterator::mpIterator(const mpIterator& other)
-    : m_pPropertySet(other.m_pPropertySet), m_pInstance(other.m_pInstance), m_pParent(other.m_pParent),
-      m_iIndex(other.m_iIndex)
-{
-}
+    : m_pPropertySet(other.m_pPropertySet)
+    , m_pInstance(other.m_pInstance)
+    , m_pParent(other.m_pParent)
+    , m_iIndex(other.m_iIndex)
+{}
 
 mpIterator::~mpIterator()
 {
@@ -26,15 +29,9 @@ mpIterator::~mpIterator()
     m_iIndex = -1;
 }
 
-bool mpIterator::IsPositioned() const
-{
-    return m_pParent && m_iIndex != -1 && m_iIndex < m_pParent->GetChildCount();
-}
+bool mpIterator::IsPositioned() const { return m_pParent && m_iIndex != -1 && m_iIndex < m_pParent->GetChildCount(); }
 
-bool mpIterator::IsValid(const mpPropertyPredicate*) const
-{
-    return IsPositioned();
-}
+bool mpIterator::IsValid(const mpPropertyPredicate*) const { return IsPositioned(); }
 
 void mpIterator::Invalidate()
 {
@@ -42,10 +39,7 @@ void mpIterator::Invalidate()
     m_iIndex = -1;
 }
 
-mpProperty* mpIterator::GetCurrentNode() const
-{
-    return IsPositioned() ? m_pParent->GetChild(m_iIndex) : nullptr;
-}
+mpProperty* mpIterator::GetCurrentNode() const { return IsPositioned() ? m_pParent->GetChild(m_iIndex) : nullptr; }
 
 const char* mpIterator::GetName() const
 {
@@ -132,25 +126,13 @@ bool mpIterator::PlainRoot()
     return true;
 }
 
-bool mpIterator::Next(const mpPropertyPredicate*)
-{
-    return PlainNext();
-}
+bool mpIterator::Next(const mpPropertyPredicate*) { return PlainNext(); }
 
-bool mpIterator::Previous(const mpPropertyPredicate*)
-{
-    return PlainPrevious();
-}
+bool mpIterator::Previous(const mpPropertyPredicate*) { return PlainPrevious(); }
 
-bool mpIterator::Down(const mpPropertyPredicate*)
-{
-    return PlainDown();
-}
+bool mpIterator::Down(const mpPropertyPredicate*) { return PlainDown(); }
 
-bool mpIterator::Root(const mpPropertyPredicate*)
-{
-    return PlainRoot();
-}
+bool mpIterator::Root(const mpPropertyPredicate*) { return PlainRoot(); }
 
 bool mpIterator::Up()
 {
@@ -298,8 +280,7 @@ bool mpIterator::CopyValuesByName(mpIterator& source)
     const char* sourceName = source.GetName();
 
     while (Previous())
-    {
-    }
+    {}
     do
     {
         const char* name = GetName();
@@ -340,10 +321,7 @@ bool mpIterator::SerializeAll(oxStreamIO& stream, s32 mode, const mpSerializeCal
     return mpSerializeAll(*this, stream, mode, callback);
 }
 
-bool mpIterator::SerializeXML(oxXMLElement* element, s32 mode)
-{
-    return mpIteratorSerializeXML(*this, element, mode);
-}
+bool mpIterator::SerializeXML(oxXMLElement* element, s32 mode) { return mpIteratorSerializeXML(*this, element, mode); }
 
 bool mpIterator::SerializeXMLFile(const char* fileName, s32 mode, u32 pathType)
 {
@@ -364,10 +342,7 @@ bool mpIterator::operator<(const mpIterator& other) const
 }
 
 // --- filtered iterator ----------------------------------------------------------
-mpFilteredIterator::mpFilteredIterator(const mpIterator& other) : mpIterator()
-{
-    Assign(other, nullptr, false);
-}
+mpFilteredIterator::mpFilteredIterator(const mpIterator& other) : mpIterator() { Assign(other, nullptr, false); }
 
 mpFilteredIterator::mpFilteredIterator(const mpFilteredIterator& other) : mpIterator()
 {

@@ -15,10 +15,7 @@ mpBaseVariable* RawVariableOf(const mpIterator& it)
 }
 } // namespace
 
-mpMultipleVariable::~mpMultipleVariable()
-{
-    m_Members.clear();
-}
+mpMultipleVariable::~mpMultipleVariable() { m_Members.clear(); }
 
 mpBaseVariable* mpMultipleVariable::FirstRawVariable() const
 {

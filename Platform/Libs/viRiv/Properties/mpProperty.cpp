@@ -32,10 +32,7 @@ bool SameName(const oxFixedString& name, const char* text)
     }
 }
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // A multiple variable standing for no variable has no value to hand out.
 bool IsEmptyMultiple(mpBaseVariable* variable)
@@ -44,10 +41,7 @@ bool IsEmptyMultiple(mpBaseVariable* variable)
 }
 } // namespace
 
-void mpReleaseAccessMethod(mpBaseAggregationAccessMethod* method)
-{
-    OX_DELETE(method);
-}
+void mpReleaseAccessMethod(mpBaseAggregationAccessMethod* method) { OX_DELETE(method); }
 
 bool mpFlagNotSetPredicate::Accept(mpBaseVariable* variable, const char*) const
 {
@@ -118,9 +112,11 @@ mpProperty* mpProperty::mpPropertyVector::FindByName(const char* name, s32* outI
 
 // ---------------------------------------------------------------------------
 mpProperty::mpProperty(mpProperty* parent, mpProperty* sourceProperty)
-    : m_pVariable(nullptr), m_pSourceProperty(sourceProperty), m_pvpSon(nullptr), m_pParent(parent)
-{
-}
+    : m_pVariable(nullptr)
+    , m_pSourceProperty(sourceProperty)
+    , m_pvpSon(nullptr)
+    , m_pParent(parent)
+{}
 
 mpProperty::~mpProperty()
 {
@@ -404,14 +400,11 @@ bool mpProperty::HasDescendantVariable(void* instance, const mpPropertyPredicate
 // ---------------------------------------------------------------------------
 mpAggregatedProperty::mpAggregatedProperty(mpProperty* parent, mpProperty* sourceProperty,
                                            const mpAccessMethodPtr& method)
-    : mpProperty(parent, sourceProperty), m_pAccessMethod(method)
-{
-}
+    : mpProperty(parent, sourceProperty)
+    , m_pAccessMethod(method)
+{}
 
-mpAggregatedProperty::~mpAggregatedProperty()
-{
-    m_pAccessMethod.reset();
-}
+mpAggregatedProperty::~mpAggregatedProperty() { m_pAccessMethod.reset(); }
 
 void* mpAggregatedProperty::GetInstance(void* instance)
 {

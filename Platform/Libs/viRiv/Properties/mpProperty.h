@@ -26,8 +26,7 @@ struct mpSerializeCallback;
 
 // Owner type of the access methods that ignore their owner (a fixed object).
 class mpDummyClass
-{
-};
+{};
 
 // ---------------------------------------------------------------------------
 // How an aggregated node reaches the member object of an owner object.
@@ -66,10 +65,7 @@ public:
     typedef Member MemberType;
 
     virtual Member* GetMember(Owner* owner) const = 0;
-    void* GetMemberObject(void* owner) const final
-    {
-        return static_cast<void*>(GetMember(static_cast<Owner*>(owner)));
-    }
+    void* GetMemberObject(void* owner) const final { return static_cast<void*>(GetMember(static_cast<Owner*>(owner))); }
 };
 
 // A member object embedded in the owner.

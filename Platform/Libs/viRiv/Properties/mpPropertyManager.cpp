@@ -96,12 +96,14 @@ const TypeEntry s_Types[mpPropertyManager::E_REGISTERED_TYPE_COUNT] = {
 
 struct mpPropertyManager::CreatorMap
     : std::map<oxString, Creator, TypeNameLess, oxSTLAllocator<std::pair<const oxString, Creator>, 38>>
-{
-};
+{};
 
 void mpReportMissingPropertyManager() { OX_ASSERT_TEXT(false, "CORE", "ms_pInstance", "NULL pointer!"); }
 
-mpPropertyManager::mpPropertyManager() : m_pRestrictionManager(nullptr), m_pFallbackCreator(nullptr), m_oCreators(nullptr)
+mpPropertyManager::mpPropertyManager()
+    : m_pRestrictionManager(nullptr)
+    , m_pFallbackCreator(nullptr)
+    , m_oCreators(nullptr)
 {
     void* block = oxMem::Allocate(sizeof(CreatorMap), 1, 38, E_ALLOC_OBJECT, __FILE__, __LINE__);
     if (block)
@@ -171,10 +173,7 @@ void mpPropertyManager::RegisterCreator(const char* typeName, Creator creator)
     (*m_oCreators)[oxString(typeName)] = creator;
 }
 
-u32 mpPropertyManager::GetCreatorCount() const
-{
-    return m_oCreators ? (u32)m_oCreators->size() : 0;
-}
+u32 mpPropertyManager::GetCreatorCount() const { return m_oCreators ? (u32)m_oCreators->size() : 0; }
 
 void mpPropertyManager::GetTypeNames(oxVString& out) const
 {

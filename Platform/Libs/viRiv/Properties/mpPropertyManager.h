@@ -66,7 +66,8 @@ public:
         }
         Class::s_CreatePropertySet();
         if (Class::ms_pPropertySet)
-            AddPropertySet(Class::ms_pPropertySet, +[] { Class::ms_pPropertySet = nullptr; });
+            AddPropertySet(
+                Class::ms_pPropertySet, +[] { Class::ms_pPropertySet = nullptr; });
     }
     // Records set (once); reset (may be null) runs when the manager deletes it.
     void AddPropertySet(mpBasePropertySet* set, SetReset reset);
@@ -131,27 +132,27 @@ inline mpPropertySet<Class>* mpGetClassPropertySet()
     return Class::ms_pPropertySet;
 }
 
-#define MP_IMPLEMENT_PROPERTY_SET_BASE(Class, Base)                                    \
-    mpPropertySet<Class>* Class::ms_pPropertySet = nullptr;                            \
+#define MP_IMPLEMENT_PROPERTY_SET_BASE(Class, Base)                                            \
+    mpPropertySet<Class>* Class::ms_pPropertySet = nullptr;                                    \
     mpPropertySet<Class>* Class::s_GetPropertySet() { return mpGetClassPropertySet<Class>(); } \
     void Class::s_CreatePropertySet() { mpCreateClassPropertySet<Class, Base>(__FILE__, __LINE__); }
 #define MP_IMPLEMENT_PROPERTY_SET(Class) MP_IMPLEMENT_PROPERTY_SET_BASE(Class, void)
 
 // The iterator accessor (named IterFn) and GetProperty of an object that owns a
 // class set: both answer from the set, bound to the object; null without a set.
-#define MP_IMPLEMENT_PROPERTY_ACCESSORS(Class, IterFn)                   \
-    mpIterator& Class::IterFn(mpIterator& out)                           \
-    {                                                                    \
-        if (mpPropertySet<Class>* set = s_GetPropertySet())              \
-            set->MakeIterator(out, this);                                \
-        return out;                                                      \
-    }                                                                    \
-    mpProperty* Class::GetProperty(const char* path)                     \
-    {                                                                    \
-        mpPropertySet<Class>* set = s_GetPropertySet();                  \
+#define MP_IMPLEMENT_PROPERTY_ACCESSORS(Class, IterFn)                      \
+    mpIterator& Class::IterFn(mpIterator& out)                              \
+    {                                                                       \
+        if (mpPropertySet<Class>* set = s_GetPropertySet())                 \
+            set->MakeIterator(out, this);                                   \
+        return out;                                                         \
+    }                                                                       \
+    mpProperty* Class::GetProperty(const char* path)                        \
+    {                                                                       \
+        mpPropertySet<Class>* set = s_GetPropertySet();                     \
         mpProperty* node = (set && path) ? set->FindByPath(path) : nullptr; \
-        if (node)                                                        \
-            node->GetVariable(this);                                     \
-        return node;                                                     \
+        if (node)                                                           \
+            node->GetVariable(this);                                        \
+        return node;                                                        \
     }
 #define MP_IMPLEMENT_DERIVED_PROPERTY_SET(Class, Base) MP_IMPLEMENT_PROPERTY_SET_BASE(Class, Base)

@@ -20,15 +20,11 @@ struct FindKeyHash
     size_t operator()(const oxString& key) const { return mpBasePropertySet::s_HashFindKey(key.GetBuffer()); }
 };
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 } // namespace
 
-class mpBasePropertySet::FindMap
-    : public std::unordered_map<oxString, FindEntry, FindKeyHash, std::equal_to<oxString>,
-                                oxSTLAllocator<std::pair<const oxString, FindEntry>, 38>>
+class mpBasePropertySet::FindMap : public std::unordered_map<oxString, FindEntry, FindKeyHash, std::equal_to<oxString>,
+                                                             oxSTLAllocator<std::pair<const oxString, FindEntry>, 38>>
 {
 public:
     FindMap()
@@ -93,15 +89,9 @@ mpBasePropertySet::~mpBasePropertySet()
     m_pFindMap = nullptr;
 }
 
-u32 mpBasePropertySet::GetFindMapSize() const
-{
-    return m_pFindMap ? (u32)m_pFindMap->size() : 0;
-}
+u32 mpBasePropertySet::GetFindMapSize() const { return m_pFindMap ? (u32)m_pFindMap->size() : 0; }
 
-u32 mpBasePropertySet::GetFindMapBucketCount() const
-{
-    return m_pFindMap ? (u32)m_pFindMap->bucket_count() : 0;
-}
+u32 mpBasePropertySet::GetFindMapBucketCount() const { return m_pFindMap ? (u32)m_pFindMap->bucket_count() : 0; }
 
 mpProperty* mpBasePropertySet::FindInMap(const oxString& key, mpProperty** outParent, s32* outIndex) const
 {
@@ -282,10 +272,7 @@ void mpRootedPropertySet::MakeIterator(mpIterator& out, void* instance)
         out.Assign(mpIterator(instance, this, nullptr, -1));
 }
 
-void mpRootedPropertySet::GetBeginIterator(mpIterator& out)
-{
-    MakeIterator(out, nullptr);
-}
+void mpRootedPropertySet::GetBeginIterator(mpIterator& out) { MakeIterator(out, nullptr); }
 
 mpProperty* mpRootedPropertySet::FindByNames(const oxVString& names, mpProperty** outParent, s32* outIndex)
 {
@@ -367,8 +354,7 @@ mpProperty* mpRootedPropertySet::ResolveVariableNode(const char* path, const mpA
     return method ? CreateAggregatedPath(path, method, nullptr) : CreatePath(path);
 }
 
-bool mpRootedPropertySet::KeepsExistingVariable(mpProperty* node, const char* path, s32 fullType,
-                                                mpEVariableForm form)
+bool mpRootedPropertySet::KeepsExistingVariable(mpProperty* node, const char* path, s32 fullType, mpEVariableForm form)
 {
     mpBaseVariable* pVariable = node->GetRawVariable();
     if (!pVariable)
@@ -423,19 +409,14 @@ mpProperty* mpRootedPropertySet::AttachVariable(mpProperty* node, mpBaseVariable
     return node;
 }
 
-void mpRootedPropertySet::Derive(mpRootedPropertySet* base, const char* prefix)
-{
-    Graft(base, nullptr, prefix);
-}
+void mpRootedPropertySet::Derive(mpRootedPropertySet* base, const char* prefix) { Graft(base, nullptr, prefix); }
 
-void mpRootedPropertySet::Aggregate(mpRootedPropertySet* memberSet, const mpAccessMethodPtr& method,
-                                    const char* prefix)
+void mpRootedPropertySet::Aggregate(mpRootedPropertySet* memberSet, const mpAccessMethodPtr& method, const char* prefix)
 {
     Graft(memberSet, &method, prefix);
 }
 
-void mpRootedPropertySet::Graft(mpRootedPropertySet* _pPropertySet, const mpAccessMethodPtr* method,
-                                const char* prefix)
+void mpRootedPropertySet::Graft(mpRootedPropertySet* _pPropertySet, const mpAccessMethodPtr* method, const char* prefix)
 {
     const bool present = _pPropertySet && _pPropertySet->GetRoot();
     OX_ASSERT_TEXT(present, "CORE", "0 != _pPropertySet->GetRoot()", "Provided PSET is not initialized");
@@ -467,8 +448,7 @@ void mpRootedPropertySet::Graft(mpRootedPropertySet* _pPropertySet, const mpAcce
         if (!source->GetPath(target))
             continue;
 
-        mpProperty* node =
-            method ? CreateAggregatedPath(target.c_str(), *method, source) : CreatePath(target.c_str());
+        mpProperty* node = method ? CreateAggregatedPath(target.c_str(), *method, source) : CreatePath(target.c_str());
         if (!node)
             continue;
 
@@ -540,10 +520,7 @@ bool mpRootedPropertySet::Serialize(oxStreamIO& stream, s32 mode, const mpSerial
 }
 
 // --- tree of own values -------------------------------------------------------------
-mpPropertyTree::mpPropertyTree()
-{
-    CreateRoot();
-}
+mpPropertyTree::mpPropertyTree() { CreateRoot(); }
 
 mpPropertyTree::~mpPropertyTree() = default;
 

@@ -158,9 +158,9 @@ public:
     // A data member, bound to each object when fetched. A member of a base class binds to
     // the object of this class; a member of another class to the object the method reaches.
     template <class T, class Owner>
-        requires(!std::is_function_v<T>)
-    mpProperty* AddVariable(const char* path, T Owner::*member, u32 flags, const char* help = nullptr,
-                            const mpAccessMethodPtr& method = mpAccessMethodPtr())
+    requires(!std::is_function_v<T>) mpProperty* AddVariable(const char* path, T Owner::*member, u32 flags,
+                                                             const char* help = nullptr,
+                                                             const mpAccessMethodPtr& method = mpAccessMethodPtr())
     {
         typedef std::conditional_t<std::is_base_of_v<Owner, Class>, Class, Owner> Bound;
         mpProperty* node = ResolveVariableNode(path, method);
@@ -174,9 +174,9 @@ public:
 
     // Getter and setter member functions, bound to each object when fetched.
     template <class Getter, class Setter>
-        requires(std::is_member_function_pointer_v<Getter> && std::is_member_function_pointer_v<Setter>)
-    mpProperty* AddVariable(const char* path, Getter getter, Setter setter, u32 flags, const char* help = nullptr,
-                            const mpAccessMethodPtr& method = mpAccessMethodPtr())
+    requires(std::is_member_function_pointer_v<Getter>&& std::is_member_function_pointer_v<Setter>)
+        mpProperty* AddVariable(const char* path, Getter getter, Setter setter, u32 flags, const char* help = nullptr,
+                                const mpAccessMethodPtr& method = mpAccessMethodPtr())
     {
         typedef typename mpMemberFunctionClass<Getter>::Type Owner;
         typedef std::conditional_t<std::is_base_of_v<Owner, Class>, Class, Owner> Bound;
@@ -184,24 +184,22 @@ public:
         mpProperty* node = ResolveVariableNode(path, method);
         if (!node)
             return nullptr;
-        if (KeepsExistingVariable(node, path, mpGetBindedNumber((const ReturnType*)nullptr),
-                                  mpEVariableForm_ACCESSORS))
+        if (KeepsExistingVariable(node, path, mpGetBindedNumber((const ReturnType*)nullptr), mpEVariableForm_ACCESSORS))
             return node;
         return AttachVariable(node, mpNewProtectedVariable<Bound>(getter, setter, flags, MP_SOURCE_LINE), help);
     }
 
     // Two callables carrying their own target.
     template <class GetFunctor, class SetFunctor>
-        requires(!std::is_member_function_pointer_v<GetFunctor> && std::is_invocable_v<GetFunctor&>)
-    mpProperty* AddVariable(const char* path, const GetFunctor& getter, const SetFunctor& setter, u32 flags,
-                            const char* help = nullptr, const mpAccessMethodPtr& method = mpAccessMethodPtr())
+    requires(!std::is_member_function_pointer_v<GetFunctor> && std::is_invocable_v<GetFunctor&>)
+        mpProperty* AddVariable(const char* path, const GetFunctor& getter, const SetFunctor& setter, u32 flags,
+                                const char* help = nullptr, const mpAccessMethodPtr& method = mpAccessMethodPtr())
     {
         typedef typename mpGetterValueType<GetFunctor>::Type ReturnType;
         mpProperty* node = ResolveVariableNode(path, method);
         if (!node)
             return nullptr;
-        if (KeepsExistingVariable(node, path, mpGetBindedNumber((const ReturnType*)nullptr),
-                                  mpEVariableForm_FUNCTORS))
+        if (KeepsExistingVariable(node, path, mpGetBindedNumber((const ReturnType*)nullptr), mpEVariableForm_FUNCTORS))
             return node;
         return AttachVariable(node, mpNewFunctorVariable(getter, setter, flags, MP_SOURCE_LINE), help);
     }
@@ -234,9 +232,9 @@ public:
 };
 
 // In the body of a class with data: the class's set, built on first use.
-#define MP_DECLARE_PROPERTY_SET(Class)                              \
-public:                                                             \
-    static mpPropertySet<Class>* s_GetPropertySet();                \
-    static void s_CreatePropertySet();                              \
-    static void s_FillPropertySet(mpPropertySet<Class>& set);       \
+#define MP_DECLARE_PROPERTY_SET(Class)                        \
+public:                                                       \
+    static mpPropertySet<Class>* s_GetPropertySet();          \
+    static void s_CreatePropertySet();                        \
+    static void s_FillPropertySet(mpPropertySet<Class>& set); \
     static mpPropertySet<Class>* ms_pPropertySet;

@@ -21,10 +21,7 @@ namespace
 {
 const u32 kNameBufferSize = 0x7fff;
 
-bool IsWriting(s32 mode)
-{
-    return mode == 2 || mode == 3;
-}
+bool IsWriting(s32 mode) { return mode == 2 || mode == 3; }
 
 bool WriteText(tfUSKey* key, const char* name, const char* text)
 {
@@ -255,8 +252,8 @@ mpProperty* CreateSon(mpProperty& node, tfUSKey* subkey, const char* name)
                 if (mpSerializeRestrictionRegistry(*restriction, subkey, 1))
                     restrictions->AddRestriction(path, restriction);
                 else
-                    OX_WARNING("PROPERTIES", "Registry: restriction %s of <%s> lacks its values, ignored",
-                               kind.c_str(), name);
+                    OX_WARNING("PROPERTIES", "Registry: restriction %s of <%s> lacks its values, ignored", kind.c_str(),
+                               name);
             }
     mpProperty* son = node.AddSon(name, nullptr);
     if (!son)

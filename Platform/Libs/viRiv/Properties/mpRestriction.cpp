@@ -39,10 +39,7 @@ const char* RequireAttribute(const oxXMLElement* element, const char* name, cons
     return value;
 }
 
-void ReleaseRestriction(mpBaseRestriction* restriction)
-{
-    OX_DELETE(restriction);
-}
+void ReleaseRestriction(mpBaseRestriction* restriction) { OX_DELETE(restriction); }
 
 template <class R>
 mpRestrictionPtr MakeRestriction()
@@ -107,19 +104,37 @@ bool ParseBound(const char* text, u32& out)
 template <class T>
 T LowestBound();
 template <>
-f32 LowestBound<f32>() { return -FLT_MAX; }
+f32 LowestBound<f32>()
+{
+    return -FLT_MAX;
+}
 template <>
-s32 LowestBound<s32>() { return INT_MIN; }
+s32 LowestBound<s32>()
+{
+    return INT_MIN;
+}
 template <>
-u32 LowestBound<u32>() { return 0; }
+u32 LowestBound<u32>()
+{
+    return 0;
+}
 template <class T>
 T HighestBound();
 template <>
-f32 HighestBound<f32>() { return FLT_MAX; }
+f32 HighestBound<f32>()
+{
+    return FLT_MAX;
+}
 template <>
-s32 HighestBound<s32>() { return INT_MAX; }
+s32 HighestBound<s32>()
+{
+    return INT_MAX;
+}
 template <>
-u32 HighestBound<u32>() { return UINT_MAX; }
+u32 HighestBound<u32>()
+{
+    return UINT_MAX;
+}
 } // namespace
 
 // ---------------------------------------------------------------- base
@@ -306,25 +321,40 @@ bool mpEnumRestriction::SerializeXML(oxXMLElement* element, s32 mode)
     return true;
 }
 
-bool mpEnumRestriction::Check(const void* value)
-{
-    return m_Values.count(*static_cast<const oxString*>(value)) != 0;
-}
+bool mpEnumRestriction::Check(const void* value) { return m_Values.count(*static_cast<const oxString*>(value)) != 0; }
 
 // ---------------------------------------------------------------- Limits
 
 template <>
-s32 mpLimitRestriction<f32>::GetKind() const { return mpERestrictionKind_LIMIT_F32; }
+s32 mpLimitRestriction<f32>::GetKind() const
+{
+    return mpERestrictionKind_LIMIT_F32;
+}
 template <>
-s32 mpLimitRestriction<s32>::GetKind() const { return mpERestrictionKind_LIMIT_S32; }
+s32 mpLimitRestriction<s32>::GetKind() const
+{
+    return mpERestrictionKind_LIMIT_S32;
+}
 template <>
-s32 mpLimitRestriction<u32>::GetKind() const { return mpERestrictionKind_LIMIT_U32; }
+s32 mpLimitRestriction<u32>::GetKind() const
+{
+    return mpERestrictionKind_LIMIT_U32;
+}
 template <>
-const char* mpLimitRestriction<f32>::GetName() const { return "Limit_f32"; }
+const char* mpLimitRestriction<f32>::GetName() const
+{
+    return "Limit_f32";
+}
 template <>
-const char* mpLimitRestriction<s32>::GetName() const { return "Limit_s32"; }
+const char* mpLimitRestriction<s32>::GetName() const
+{
+    return "Limit_s32";
+}
 template <>
-const char* mpLimitRestriction<u32>::GetName() const { return "Limit_u32"; }
+const char* mpLimitRestriction<u32>::GetName() const
+{
+    return "Limit_u32";
+}
 
 template <class T>
 bool mpLimitRestriction<T>::SerializeXML(oxXMLElement* element, s32 mode)

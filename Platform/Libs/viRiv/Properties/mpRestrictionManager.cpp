@@ -73,10 +73,7 @@ void mpRestrictionManager::RegisterCreator(const char* kindName, Creator creator
     m_pImpl->m_Creators[oxString(kindName)] = creator;
 }
 
-u32 mpRestrictionManager::GetCreatorCount() const
-{
-    return (u32)m_pImpl->m_Creators.size();
-}
+u32 mpRestrictionManager::GetCreatorCount() const { return (u32)m_pImpl->m_Creators.size(); }
 
 mpRestrictionPtr mpRestrictionManager::CreateRestriction(const char* kindName) const
 {

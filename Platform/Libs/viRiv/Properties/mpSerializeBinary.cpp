@@ -17,15 +17,9 @@ namespace
 {
 const char* const kInvalidTag = "Properties => Corrupted file, Invalid tag";
 
-bool ReadU32(oxStreamIO& stream, u32& value)
-{
-    return stream.Serialize(&value, 4, 1) == 1;
-}
+bool ReadU32(oxStreamIO& stream, u32& value) { return stream.Serialize(&value, 4, 1) == 1; }
 
-void SeekTo(oxStreamIO& stream, u32 position)
-{
-    stream.Seek((s32)position, oxStream::E_SEEK_BEGIN);
-}
+void SeekTo(oxStreamIO& stream, u32 position) { stream.Seek((s32)position, oxStream::E_SEEK_BEGIN); }
 
 // First position past the readable data (0xFFFFFFFF when the stream cannot tell).
 u32 StreamLimit(oxStreamIO& stream)
@@ -125,8 +119,8 @@ private:
 
 // A son entry whose frame is sound: the name and description, then the son's record.
 // False when the son's subtree had to be abandoned (the caller resumes at end).
-bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback,
-                  void* instance, u32 end, bool invertSavable, s32 index)
+bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback, void* instance,
+                  u32 end, bool invertSavable, s32 index)
 {
     StoredText name, help, typeName;
     u8 hasVariable = 0;
@@ -272,8 +266,8 @@ bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeC
         // The entry must end before the parent's end marker.
         if (!ReadU32(stream, end) || end <= entryStart || (u64)end + 4 > (u64)limit)
         {
-            OX_ERROR("PROPERTIES", "Properties => Corrupted file, end position %u outside its record (%u to %u)",
-                     end, entryStart, limit);
+            OX_ERROR("PROPERTIES", "Properties => Corrupted file, end position %u outside its record (%u to %u)", end,
+                     entryStart, limit);
             return false;
         }
         if (!ReadSonEntry(node, stream, mode, callback, instance, end, invertSavable, (s32)i))
@@ -386,8 +380,7 @@ bool mpSerializeAll(mpIterator& iterator, oxStreamIO& stream, s32 mode, const mp
     return mpSerializeBinary(*root, stream, mode, callback, iterator.GetInstance());
 }
 
-bool mpSerializePropertySet(mpRootedPropertySet& set, oxStreamIO& stream, s32 mode,
-                            const mpSerializeCallback& callback)
+bool mpSerializePropertySet(mpRootedPropertySet& set, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback)
 {
     mpProperty* root = set.GetRoot();
     if (!root)

@@ -36,13 +36,9 @@ bool mpUtilsTag::CloseTag(oxStreamIO& stream)
 }
 
 mpUtilsTag::mpUtilsTag(oxStreamIO& stream, u8 version) : m_Stream(stream), m_Version(Open(stream, version, &m_bValid))
-{
-}
+{}
 
-mpUtilsTag::~mpUtilsTag()
-{
-    Close();
-}
+mpUtilsTag::~mpUtilsTag() { Close(); }
 
 bool mpUtilsTag::Close()
 {

@@ -13,22 +13,22 @@
 namespace
 {
 const char* const s_ScalarNames[mpEValueType_COUNT] = {
-    "s64",   "u64",   "u32",   "s32",   "u16",         "s16",  "u8",           "s8",  "oxBool",
-    "f32",   "f64",   "Enum",  "oxString", "mgColor",  "P4f",  "P3f",          "P2f", "P4s32",
-    "P3s32", "P2s32", "P4u32", "P3u32", "P2u32",       "oxUniString", "long", "oxFixedString"};
+    "s64",   "u64",   "u32",   "s32",      "u16",     "s16",         "u8",   "s8",           "oxBool",
+    "f32",   "f64",   "Enum",  "oxString", "mgColor", "P4f",         "P3f",  "P2f",          "P4s32",
+    "P3s32", "P2s32", "P4u32", "P3u32",    "P2u32",   "oxUniString", "long", "oxFixedString"};
 
 const char* const s_VectorNames[mpEValueType_COUNT] = {
-    "oxVector<s64>",   "oxVector<u64>",   "oxVector<u32>",   "oxVector<s32>",        "oxVector<u16>",
-    "oxVector<s16>",   "oxVector<u8>",    "oxVector<s8>",    nullptr,                "oxVector<f32>",
-    "oxVector<f64>",   nullptr,           "oxVector<oxString>", "oxVector<mgColor>", "oxVector<P4f>",
-    "oxVector<P3f>",   "oxVector<P2f>",   "oxVector<P4s32>", "oxVector<P3s32>",      "oxVector<P2s32>",
-    "oxVector<P4u32>", "oxVector<P3u32>", "oxVector<P2u32>", "oxVector<oxUniString>", "oxVector<long>",
-    "oxVector<oxFixedString>"};
+    "oxVector<s64>",      "oxVector<u64>",          "oxVector<u32>",
+    "oxVector<s32>",      "oxVector<u16>",          "oxVector<s16>",
+    "oxVector<u8>",       "oxVector<s8>",           nullptr,
+    "oxVector<f32>",      "oxVector<f64>",          nullptr,
+    "oxVector<oxString>", "oxVector<mgColor>",      "oxVector<P4f>",
+    "oxVector<P3f>",      "oxVector<P2f>",          "oxVector<P4s32>",
+    "oxVector<P3s32>",    "oxVector<P2s32>",        "oxVector<P4u32>",
+    "oxVector<P3u32>",    "oxVector<P2u32>",        "oxVector<oxUniString>",
+    "oxVector<long>",     "oxVector<oxFixedString>"};
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Numbers are written in the "C" conventions whatever locale the process runs in.
 locale_t CLocale()
@@ -74,18 +74,9 @@ bool ReadInteger(T& value, const oxString& text, u32& pos)
     return true;
 }
 
-bool ReadComponent(f32& value, const oxString& text, u32& pos)
-{
-    return mpParseNextF32(value, text, pos);
-}
-bool ReadComponent(s32& value, const oxString& text, u32& pos)
-{
-    return mpParseNextS32(value, text, pos);
-}
-bool ReadComponent(u32& value, const oxString& text, u32& pos)
-{
-    return ReadInteger(value, text, pos);
-}
+bool ReadComponent(f32& value, const oxString& text, u32& pos) { return mpParseNextF32(value, text, pos); }
+bool ReadComponent(s32& value, const oxString& text, u32& pos) { return mpParseNextS32(value, text, pos); }
+bool ReadComponent(u32& value, const oxString& text, u32& pos) { return ReadInteger(value, text, pos); }
 
 // Points: each component read in turn with exactly one character skipped between
 // two; only the last component decides the result.
@@ -156,31 +147,19 @@ s32 mpGetTypeNumber(const char* name)
 
 // ====================================================================== integers
 
-#define MP_FROM_STRING_AT_ZERO(T)                              \
-    bool mpValueFromString(T& value, const oxString& text)     \
-    {                                                          \
-        u32 pos = 0;                                           \
-        return mpValueFromString(value, text, pos);            \
+#define MP_FROM_STRING_AT_ZERO(T)                          \
+    bool mpValueFromString(T& value, const oxString& text) \
+    {                                                      \
+        u32 pos = 0;                                       \
+        return mpValueFromString(value, text, pos);        \
     }
 
-#define MP_DEFINE_INTEGER(T, WriteAs)                                       \
-    void mpValueToString(const T& value, oxString& out)                     \
-    {                                                                       \
-        AppendNumber(out, (WriteAs)value);                                  \
-    }                                                                       \
-    bool mpValueFromString(T& value, const oxString& text, u32& pos)        \
-    {                                                                       \
-        return ReadInteger(value, text, pos);                               \
-    }                                                                       \
-    MP_FROM_STRING_AT_ZERO(T)                                               \
-    bool mpValueIsEqual(const T& a, const T& b)                             \
-    {                                                                       \
-        return a == b;                                                      \
-    }                                                                       \
-    bool mpValueSerialize(T& value, oxStreamIO& stream)                     \
-    {                                                                       \
-        return SerializeRaw(value, stream);                                 \
-    }
+#define MP_DEFINE_INTEGER(T, WriteAs)                                                                          \
+    void mpValueToString(const T& value, oxString& out) { AppendNumber(out, (WriteAs)value); }                 \
+    bool mpValueFromString(T& value, const oxString& text, u32& pos) { return ReadInteger(value, text, pos); } \
+    MP_FROM_STRING_AT_ZERO(T)                                                                                  \
+    bool mpValueIsEqual(const T& a, const T& b) { return a == b; }                                             \
+    bool mpValueSerialize(T& value, oxStreamIO& stream) { return SerializeRaw(value, stream); }
 
 MP_DEFINE_INTEGER(u32, u32)
 MP_DEFINE_INTEGER(s32, s32)
@@ -190,18 +169,9 @@ MP_DEFINE_INTEGER(u8, u32)
 MP_DEFINE_INTEGER(s8, s32)
 
 // --- 64-bit
-void mpValueToString(const s64& value, oxString& out)
-{
-    AppendNumber(out, value);
-}
-void mpValueToString(const u64& value, oxString& out)
-{
-    AppendNumber(out, value);
-}
-bool mpValueFromString(s64& value, const oxString& text, u32& pos)
-{
-    return mpParseNextS64(value, text, pos);
-}
+void mpValueToString(const s64& value, oxString& out) { AppendNumber(out, value); }
+void mpValueToString(const u64& value, oxString& out) { AppendNumber(out, value); }
+bool mpValueFromString(s64& value, const oxString& text, u32& pos) { return mpParseNextS64(value, text, pos); }
 bool mpValueFromString(u64& value, const oxString& text, u32& pos)
 {
     s64 v = 0;
@@ -212,47 +182,23 @@ bool mpValueFromString(u64& value, const oxString& text, u32& pos)
 }
 MP_FROM_STRING_AT_ZERO(s64)
 MP_FROM_STRING_AT_ZERO(u64)
-bool mpValueIsEqual(const s64& a, const s64& b)
-{
-    return a == b;
-}
-bool mpValueIsEqual(const u64& a, const u64& b)
-{
-    return a == b;
-}
-bool mpValueSerialize(s64& value, oxStreamIO& stream)
-{
-    return SerializeRaw(value, stream);
-}
-bool mpValueSerialize(u64& value, oxStreamIO& stream)
-{
-    return SerializeRaw(value, stream);
-}
+bool mpValueIsEqual(const s64& a, const s64& b) { return a == b; }
+bool mpValueIsEqual(const u64& a, const u64& b) { return a == b; }
+bool mpValueSerialize(s64& value, oxStreamIO& stream) { return SerializeRaw(value, stream); }
+bool mpValueSerialize(u64& value, oxStreamIO& stream) { return SerializeRaw(value, stream); }
 
 // --- long: "%u" of the 32-bit value, read back modulo 2^32
-void mpValueToString(const mpLong& value, oxString& out)
-{
-    AppendNumber(out, (u32)value.m_Value);
-}
+void mpValueToString(const mpLong& value, oxString& out) { AppendNumber(out, (u32)value.m_Value); }
 bool mpValueFromString(mpLong& value, const oxString& text, u32& pos)
 {
     return mpParseNextS32(value.m_Value, text, pos);
 }
 MP_FROM_STRING_AT_ZERO(mpLong)
-bool mpValueIsEqual(const mpLong& a, const mpLong& b)
-{
-    return a.m_Value == b.m_Value;
-}
-bool mpValueSerialize(mpLong& value, oxStreamIO& stream)
-{
-    return SerializeRaw(value.m_Value, stream);
-}
+bool mpValueIsEqual(const mpLong& a, const mpLong& b) { return a.m_Value == b.m_Value; }
+bool mpValueSerialize(mpLong& value, oxStreamIO& stream) { return SerializeRaw(value.m_Value, stream); }
 
 // --- oxBool: one digit; true when the low 8 bits of the integer read are not zero
-void mpValueToString(const bool& value, oxString& out)
-{
-    out.AppendChar(value ? '1' : '0');
-}
+void mpValueToString(const bool& value, oxString& out) { out.AppendChar(value ? '1' : '0'); }
 bool mpValueFromString(bool& value, const oxString& text, u32& pos)
 {
     s32 v = 0;
@@ -262,10 +208,7 @@ bool mpValueFromString(bool& value, const oxString& text, u32& pos)
     return true;
 }
 MP_FROM_STRING_AT_ZERO(bool)
-bool mpValueIsEqual(const bool& a, const bool& b)
-{
-    return a == b;
-}
+bool mpValueIsEqual(const bool& a, const bool& b) { return a == b; }
 bool mpValueSerialize(bool& value, oxStreamIO& stream)
 {
     u8 byte = value ? 1 : 0;
@@ -277,61 +220,25 @@ bool mpValueSerialize(bool& value, oxStreamIO& stream)
 
 // ====================================================================== floats
 
-void mpValueToString(const f32& value, oxString& out)
-{
-    AppendFormat(out, "%.10g", (double)value);
-}
-void mpValueToString(const f64& value, oxString& out)
-{
-    AppendFormat(out, "%.20g", value);
-}
-bool mpValueFromString(f32& value, const oxString& text, u32& pos)
-{
-    return mpParseNextF32(value, text, pos);
-}
-bool mpValueFromString(f64& value, const oxString& text, u32& pos)
-{
-    return mpParseNextF64(value, text, pos);
-}
+void mpValueToString(const f32& value, oxString& out) { AppendFormat(out, "%.10g", (double)value); }
+void mpValueToString(const f64& value, oxString& out) { AppendFormat(out, "%.20g", value); }
+bool mpValueFromString(f32& value, const oxString& text, u32& pos) { return mpParseNextF32(value, text, pos); }
+bool mpValueFromString(f64& value, const oxString& text, u32& pos) { return mpParseNextF64(value, text, pos); }
 MP_FROM_STRING_AT_ZERO(f32)
 MP_FROM_STRING_AT_ZERO(f64)
-bool mpValueIsEqual(const f32& a, const f32& b)
-{
-    return a == b;
-}
-bool mpValueIsEqual(const f64& a, const f64& b)
-{
-    return a == b;
-}
-bool mpValueSerialize(f32& value, oxStreamIO& stream)
-{
-    return SerializeRaw(value, stream);
-}
-bool mpValueSerialize(f64& value, oxStreamIO& stream)
-{
-    return SerializeRaw(value, stream);
-}
+bool mpValueIsEqual(const f32& a, const f32& b) { return a == b; }
+bool mpValueIsEqual(const f64& a, const f64& b) { return a == b; }
+bool mpValueSerialize(f32& value, oxStreamIO& stream) { return SerializeRaw(value, stream); }
+bool mpValueSerialize(f64& value, oxStreamIO& stream) { return SerializeRaw(value, stream); }
 
 // ====================================================================== points
 
-#define MP_DEFINE_POINT(P)                                             \
-    void mpValueToString(const P& value, oxString& out)                \
-    {                                                                  \
-        WritePoint(value, out);                                        \
-    }                                                                  \
-    bool mpValueFromString(P& value, const oxString& text, u32& pos)   \
-    {                                                                  \
-        return ReadPoint(value, text, pos);                            \
-    }                                                                  \
-    MP_FROM_STRING_AT_ZERO(P)                                          \
-    bool mpValueIsEqual(const P& a, const P& b)                        \
-    {                                                                  \
-        return PointsEqual(a, b);                                      \
-    }                                                                  \
-    bool mpValueSerialize(P& value, oxStreamIO& stream)                \
-    {                                                                  \
-        return SerializeRaw(value, stream);                            \
-    }
+#define MP_DEFINE_POINT(P)                                                                                   \
+    void mpValueToString(const P& value, oxString& out) { WritePoint(value, out); }                          \
+    bool mpValueFromString(P& value, const oxString& text, u32& pos) { return ReadPoint(value, text, pos); } \
+    MP_FROM_STRING_AT_ZERO(P)                                                                                \
+    bool mpValueIsEqual(const P& a, const P& b) { return PointsEqual(a, b); }                                \
+    bool mpValueSerialize(P& value, oxStreamIO& stream) { return SerializeRaw(value, stream); }
 
 MP_DEFINE_POINT(P4f)
 MP_DEFINE_POINT(P3f)
@@ -375,10 +282,7 @@ bool mpValueFromString(mgColor& value, const oxString& text, u32& pos)
     return blue;
 }
 MP_FROM_STRING_AT_ZERO(mgColor)
-bool mpValueIsEqual(const mgColor& a, const mgColor& b)
-{
-    return a == b;
-}
+bool mpValueIsEqual(const mgColor& a, const mgColor& b) { return a == b; }
 bool mpValueSerialize(mgColor& value, oxStreamIO& stream)
 {
     // Stored as its bytes: blue, green, red, alpha.
@@ -394,10 +298,7 @@ bool mpValueSerialize(mgColor& value, oxStreamIO& stream)
 
 // ====================================================================== strings
 
-void mpValueToString(const oxString& value, oxString& out)
-{
-    out.Assign(value.c_str());
-}
+void mpValueToString(const oxString& value, oxString& out) { out.Assign(value.c_str()); }
 bool mpValueFromString(oxString& value, const oxString& text, u32& pos)
 {
     if (pos == 0 && IsQuotedEmpty(text))
@@ -408,19 +309,10 @@ bool mpValueFromString(oxString& value, const oxString& text, u32& pos)
     return true;
 }
 MP_FROM_STRING_AT_ZERO(oxString)
-bool mpValueIsEqual(const oxString& a, const oxString& b)
-{
-    return a.EqualsNoCase(b);
-}
-bool mpValueSerialize(oxString& value, oxStreamIO& stream)
-{
-    return value.SerializeStr(stream);
-}
+bool mpValueIsEqual(const oxString& a, const oxString& b) { return a.EqualsNoCase(b); }
+bool mpValueSerialize(oxString& value, oxStreamIO& stream) { return value.SerializeStr(stream); }
 
-void mpValueToString(const oxUniString& value, oxString& out)
-{
-    oxStringUtil::ToNarrow(value, out);
-}
+void mpValueToString(const oxUniString& value, oxString& out) { oxStringUtil::ToNarrow(value, out); }
 bool mpValueFromString(oxUniString& value, const oxString& text, u32& pos)
 {
     oxString narrow;
@@ -429,19 +321,10 @@ bool mpValueFromString(oxUniString& value, const oxString& text, u32& pos)
     return true;
 }
 MP_FROM_STRING_AT_ZERO(oxUniString)
-bool mpValueIsEqual(const oxUniString& a, const oxUniString& b)
-{
-    return a.EqualsNoCase(b);
-}
-bool mpValueSerialize(oxUniString& value, oxStreamIO& stream)
-{
-    return value.SerializeStr(stream);
-}
+bool mpValueIsEqual(const oxUniString& a, const oxUniString& b) { return a.EqualsNoCase(b); }
+bool mpValueSerialize(oxUniString& value, oxStreamIO& stream) { return value.SerializeStr(stream); }
 
-void mpValueToString(const oxFixedString& value, oxString& out)
-{
-    out.Assign(value.c_str());
-}
+void mpValueToString(const oxFixedString& value, oxString& out) { out.Assign(value.c_str()); }
 // First blank-separated word (empty when none); never fails.
 bool mpValueFromString(oxFixedString& value, const oxString& text, u32& pos)
 {
@@ -469,14 +352,8 @@ bool mpValueFromString(oxFixedString& value, const oxString& text, u32& pos)
     return true;
 }
 MP_FROM_STRING_AT_ZERO(oxFixedString)
-bool mpValueIsEqual(const oxFixedString& a, const oxFixedString& b)
-{
-    return a == b;
-}
-bool mpValueSerialize(oxFixedString& value, oxStreamIO& stream)
-{
-    return value.Serialize(stream);
-}
+bool mpValueIsEqual(const oxFixedString& a, const oxFixedString& b) { return a == b; }
+bool mpValueSerialize(oxFixedString& value, oxStreamIO& stream) { return value.Serialize(stream); }
 
 // ====================================================================== enumerations
 
@@ -496,7 +373,4 @@ bool mpEnumFromString(const oxEnumTextBase& table, s32& value, const oxString& t
     return mpParseNextS32(value, text, pos);
 }
 
-bool mpEnumSerialize(s32& raw, oxStreamIO& stream)
-{
-    return SerializeRaw(raw, stream);
-}
+bool mpEnumSerialize(s32& raw, oxStreamIO& stream) { return SerializeRaw(raw, stream); }

@@ -125,12 +125,10 @@ constexpr s32 mpGetBindedNumber(const oxVector<T>*)
 // Vector value types (the 24 of them) are recognised by this trait.
 template <class T>
 struct mpIsVectorValueT : std::false_type
-{
-};
+{};
 template <class T>
 struct mpIsVectorValueT<oxVector<T>> : std::true_type
-{
-};
+{};
 template <class T>
 inline constexpr bool mpIsVectorValue = mpIsVectorValueT<T>::value;
 
@@ -149,7 +147,7 @@ s32 mpGetTypeNumber(const char* name);
 // IsEqual: exact for numbers (NaN equals nothing), letter case ignored for oxString
 //   and oxUniString, identity for oxFixedString.
 // Serialize: the binary payload (little-endian bytes; strings as count + characters).
-#define MP_DECLARE_VALUE_OPS(T)                                        \
+#define MP_DECLARE_VALUE_OPS(T)                                       \
     void mpValueToString(const T& value, oxString& out);              \
     bool mpValueFromString(T& value, const oxString& text);           \
     bool mpValueFromString(T& value, const oxString& text, u32& pos); \

@@ -349,7 +349,8 @@ bool mpVariable<T>::Copy(mpBaseVariable* _pVariable)
     if (!_pVariable)
         return false;
     OX_ASSERT(GetFullType() == _pVariable->GetFullType(), "CORE", "Type mismatch");
-    OX_ASSERT(this != _pVariable, "CORE", "Copy cannot be used if variable is the same (even if instances are different) ");
+    OX_ASSERT(this != _pVariable, "CORE",
+              "Copy cannot be used if variable is the same (even if instances are different) ");
     if (GetFullType() != _pVariable->GetFullType())
         return false;
     // The value is read into a copy first: the accessor genres hand out a shared read

@@ -12,10 +12,7 @@ namespace
 {
 const char s_Separator = ';';
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 void SkipBlanks(const oxString& text, u32& pos)
 {
@@ -93,10 +90,7 @@ void WriteElement(const E& element, oxString& out)
 {
     mpValueToString(element, out);
 }
-void WriteElement(const oxString& element, oxString& out)
-{
-    AppendQuoted(element.c_str(), out);
-}
+void WriteElement(const oxString& element, oxString& out) { AppendQuoted(element.c_str(), out); }
 void WriteElement(const oxUniString& element, oxString& out)
 {
     oxString narrow;
@@ -116,10 +110,7 @@ void ReadElement(E& element, const oxString& text, u32& pos)
 {
     mpValueFromString(element, text, pos);
 }
-void ReadElement(oxString& element, const oxString& text, u32& pos)
-{
-    ReadQuotedElement(text, pos, element);
-}
+void ReadElement(oxString& element, const oxString& text, u32& pos) { ReadQuotedElement(text, pos, element); }
 void ReadElement(oxUniString& element, const oxString& text, u32& pos)
 {
     oxString narrow;
@@ -267,28 +258,19 @@ bool SerializeVector(oxVector<E>& value, oxStreamIO& stream)
 }
 } // namespace
 
-#define MP_DEFINE_VECTOR(E)                                                            \
-    void mpValueToString(const oxVector<E>& value, oxString& out)                      \
-    {                                                                                  \
-        WriteVector(value, out);                                                       \
-    }                                                                                  \
-    bool mpValueFromString(oxVector<E>& value, const oxString& text, u32& pos)         \
-    {                                                                                  \
-        return ReadVector(value, text, pos);                                           \
-    }                                                                                  \
-    bool mpValueFromString(oxVector<E>& value, const oxString& text)                   \
-    {                                                                                  \
-        u32 pos = 0;                                                                   \
-        return ReadVector(value, text, pos);                                           \
-    }                                                                                  \
-    bool mpValueIsEqual(const oxVector<E>& a, const oxVector<E>& b)                    \
-    {                                                                                  \
-        return VectorsEqual(a, b);                                                     \
-    }                                                                                  \
-    bool mpValueSerialize(oxVector<E>& value, oxStreamIO& stream)                      \
-    {                                                                                  \
-        return SerializeVector(value, stream);                                         \
-    }
+#define MP_DEFINE_VECTOR(E)                                                                        \
+    void mpValueToString(const oxVector<E>& value, oxString& out) { WriteVector(value, out); }     \
+    bool mpValueFromString(oxVector<E>& value, const oxString& text, u32& pos)                     \
+    {                                                                                              \
+        return ReadVector(value, text, pos);                                                       \
+    }                                                                                              \
+    bool mpValueFromString(oxVector<E>& value, const oxString& text)                               \
+    {                                                                                              \
+        u32 pos = 0;                                                                               \
+        return ReadVector(value, text, pos);                                                       \
+    }                                                                                              \
+    bool mpValueIsEqual(const oxVector<E>& a, const oxVector<E>& b) { return VectorsEqual(a, b); } \
+    bool mpValueSerialize(oxVector<E>& value, oxStreamIO& stream) { return SerializeVector(value, stream); }
 
 MP_DEFINE_VECTOR(s64)
 MP_DEFINE_VECTOR(u64)

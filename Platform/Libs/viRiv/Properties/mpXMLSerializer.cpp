@@ -20,10 +20,7 @@ namespace
 const char kCDataOpen[] = "<![CDATA[ ";
 const char kCDataClose[] = " ]]>";
 
-bool IsWriting(s32 mode)
-{
-    return mode == 2 || mode == 3;
-}
+bool IsWriting(s32 mode) { return mode == 2 || mode == 3; }
 
 void SetAttribute(oxXMLElement* element, const char* name, const char* value)
 {

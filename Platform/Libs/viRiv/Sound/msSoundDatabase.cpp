@@ -30,39 +30,29 @@ std::string Upper(const char* text)
     return out;
 }
 
-bool EqualsNoCase(const std::string& a, const char* b)
-{
-    return Upper(a.c_str()) == Upper(b);
-}
+bool EqualsNoCase(const std::string& a, const char* b) { return Upper(a.c_str()) == Upper(b); }
 
-void DeleteSound(msSoundWave* sound)
-{
-    OX_DELETE(sound);
-}
+void DeleteSound(msSoundWave* sound) { OX_DELETE(sound); }
 } // namespace
 
-u16 msSoundDatabase::GetHandleCounter()
-{
-    return s_u16HandleCounter;
-}
+u16 msSoundDatabase::GetHandleCounter() { return s_u16HandleCounter; }
 
-void msSoundDatabase::SetHandleCounter(u16 counter)
-{
-    s_u16HandleCounter = (u16)(counter % 65535);
-}
+void msSoundDatabase::SetHandleCounter(u16 counter) { s_u16HandleCounter = (u16)(counter % 65535); }
 
 msSoundDatabase::msSoundDatabase()
-    : m_s32NbPlayingSounds(-1), m_s32MemoryInUse(0), m_s32MemoryPeak(0), m_u8Volume2D(100), m_u8Volume3D(100),
-      m_u8VolumeStream(100), m_pListener(nullptr)
+    : m_s32NbPlayingSounds(-1)
+    , m_s32MemoryInUse(0)
+    , m_s32MemoryPeak(0)
+    , m_u8Volume2D(100)
+    , m_u8Volume3D(100)
+    , m_u8VolumeStream(100)
+    , m_pListener(nullptr)
 {
     std::fill(std::begin(m_apPlayingArea), std::end(m_apPlayingArea), nullptr);
     std::fill(std::begin(m_au32Streaming), std::end(m_au32Streaming), 0xFFFFFFFFu);
 }
 
-msSoundDatabase::~msSoundDatabase()
-{
-    Clear();
-}
+msSoundDatabase::~msSoundDatabase() { Clear(); }
 
 void msSoundDatabase::AddMemory(s32 bytes)
 {
@@ -181,7 +171,7 @@ msSoundHandle msSoundDatabase::AddNewSound(const char* name, s32 priority)
     ++m_s32NbPlayingSounds;
     if (sound->GetVariables().bUse3D)
         static_cast<msSoundWave3D*>(sound)->SetDistances(element->GetVariables().uParam0.f32MinDistance,
-                                                          element->GetVariables().uParam1.f32MaxDistance);
+                                                         element->GetVariables().uParam1.f32MaxDistance);
     return handle;
 }
 
@@ -217,7 +207,9 @@ msSoundWave* msSoundDatabase::LoadSound(msSoundHandle handle, msSoundDatabaseEle
     sound->Load();
     if (streamSlot >= 0)
         m_au32Streaming[streamSlot] = handle.u32Handle;
-    sound->SetCategoryVolume(rtVariables.bUse3D ? m_u8Volume3D : rtVariables.bUseStreaming ? m_u8VolumeStream : m_u8Volume2D);
+    sound->SetCategoryVolume(rtVariables.bUse3D          ? m_u8Volume3D
+                             : rtVariables.bUseStreaming ? m_u8VolumeStream
+                                                         : m_u8Volume2D);
     return sound;
 }
 

@@ -60,8 +60,14 @@ public:
     bool MakeRoomInPlayingArea(s32 priority);
 
     msSoundHandle AddSound(const char* name, const char* fileName, msESoundKind kind);
-    msSoundHandle Add2DSound(const char* name, const char* fileName) { return AddSound(name, fileName, msESoundKind_2D); }
-    msSoundHandle Add3DSound(const char* name, const char* fileName) { return AddSound(name, fileName, msESoundKind_3D); }
+    msSoundHandle Add2DSound(const char* name, const char* fileName)
+    {
+        return AddSound(name, fileName, msESoundKind_2D);
+    }
+    msSoundHandle Add3DSound(const char* name, const char* fileName)
+    {
+        return AddSound(name, fileName, msESoundKind_3D);
+    }
     msSoundHandle AddStreamSound(const char* name, const char* fileName)
     {
         return AddSound(name, fileName, msESoundKind_STREAM);
@@ -74,7 +80,10 @@ public:
     s32 GetMemoryInUse() const { return m_s32MemoryInUse; }
     s32 GetMemoryPeak() const { return m_s32MemoryPeak; }
     size_t GetElementCount() const { return m_Elements.size(); }
-    msSoundWave* GetSlot(u32 offset) const { return offset < D_MS_MAX_PLAYING_SOUNDS ? m_apPlayingArea[offset] : nullptr; }
+    msSoundWave* GetSlot(u32 offset) const
+    {
+        return offset < D_MS_MAX_PLAYING_SOUNDS ? m_apPlayingArea[offset] : nullptr;
+    }
     u32 GetStreamingSlot(u32 index) const { return index < D_MS_MAX_STREAMING_SOUNDS ? m_au32Streaming[index] : 0; }
 
     // The process-wide handle counter (high 16 bits of the next handle, before it advances).
@@ -86,7 +95,7 @@ private:
 
     msSoundWave* m_apPlayingArea[D_MS_MAX_PLAYING_SOUNDS];
     std::map<std::string, msSoundDatabaseElement*> m_Elements; // upper-case names, owned
-    std::vector<msSoundDatabaseElement*> m_Replaced;            // owned, unreachable by name
+    std::vector<msSoundDatabaseElement*> m_Replaced;           // owned, unreachable by name
     s32 m_s32NbPlayingSounds;
     std::string m_strLookupKey;
     s32 m_s32MemoryInUse;

@@ -23,15 +23,16 @@ void msSetSoundLocalizePrefixCallback(msSoundLocalizePrefixCallback callback, vo
 }
 
 msSoundDatabaseElement::msSoundDatabaseElement(msSoundDatabase* owner)
-    : m_uRefCount(0), m_s32Channels(-1), m_s32SampleRate(-1), m_s32Bits(-1), m_aSampleData(nullptr), m_pOwner(owner),
-      m_u32DataSize(0)
-{
-}
+    : m_uRefCount(0)
+    , m_s32Channels(-1)
+    , m_s32SampleRate(-1)
+    , m_s32Bits(-1)
+    , m_aSampleData(nullptr)
+    , m_pOwner(owner)
+    , m_u32DataSize(0)
+{}
 
-msSoundDatabaseElement::~msSoundDatabaseElement()
-{
-    FreeData();
-}
+msSoundDatabaseElement::~msSoundDatabaseElement() { FreeData(); }
 
 void msSoundDatabaseElement::FreeData()
 {
@@ -67,10 +68,7 @@ u32 msSoundDatabaseElement::GetRefCount()
     return m_uRefCount;
 }
 
-bool msSoundDatabaseElement::IsLoadedLocked() const
-{
-    return m_tDBVariables.bUseStreaming || m_aSampleData != nullptr;
-}
+bool msSoundDatabaseElement::IsLoadedLocked() const { return m_tDBVariables.bUseStreaming || m_aSampleData != nullptr; }
 
 bool msSoundDatabaseElement::IsLoaded()
 {

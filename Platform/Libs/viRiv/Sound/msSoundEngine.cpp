@@ -21,8 +21,12 @@ HDIGDRIVER s_hDriver = nullptr;
                    "msSoundEngine::" function " () : Kernel NOT INITIALIZED")
 
 msSoundEngine::msSoundEngine()
-    : m_bKernelInitialized(false), m_hDigitalDriver(nullptr), m_bPreference(false), m_poDataBase(nullptr),
-      m_pSoundListener(nullptr), m_u8MasterVolume(100)
+    : m_bKernelInitialized(false)
+    , m_hDigitalDriver(nullptr)
+    , m_bPreference(false)
+    , m_poDataBase(nullptr)
+    , m_pSoundListener(nullptr)
+    , m_u8MasterVolume(100)
 {
     oxMem::SetupSoundAllocators();
     s_pInstance = this;
@@ -35,20 +39,11 @@ msSoundEngine::~msSoundEngine()
         s_pInstance = nullptr;
 }
 
-msSoundEngine* msSoundEngine::GetInstance()
-{
-    return s_pInstance;
-}
+msSoundEngine* msSoundEngine::GetInstance() { return s_pInstance; }
 
-bool msSoundEngine::IsKernelInitialized()
-{
-    return s_pInstance && s_pInstance->m_bKernelInitialized;
-}
+bool msSoundEngine::IsKernelInitialized() { return s_pInstance && s_pInstance->m_bKernelInitialized; }
 
-HDIGDRIVER msSoundEngine::GetDigitalDriver()
-{
-    return s_hDriver;
-}
+HDIGDRIVER msSoundEngine::GetDigitalDriver() { return s_hDriver; }
 
 bool msSoundEngine::Init(const msSoundEngineInitParams& params)
 {
@@ -188,10 +183,7 @@ bool msSoundEngine::IsPlaying(msSoundHandle handle)
     return sound && (sound->IsPlaying() || sound->IsStartDelayCounting());
 }
 
-bool msSoundEngine::IsValidHandle(msSoundHandle handle)
-{
-    return m_poDataBase && m_poDataBase->IsValidHandle(handle);
-}
+bool msSoundEngine::IsValidHandle(msSoundHandle handle) { return m_poDataBase && m_poDataBase->IsValidHandle(handle); }
 
 void msSoundEngine::SetMasterVolume(u8 volume)
 {

@@ -7,10 +7,7 @@ void msSoundListener::GetPosition(f32* position) const
     AIL_listener_3D_position(m_hDriver, &position[0], &position[1], &position[2]);
 }
 
-void msSoundListener::SetPosition(f32 x, f32 y, f32 z)
-{
-    AIL_set_listener_3D_position(m_hDriver, x, y, z);
-}
+void msSoundListener::SetPosition(f32 x, f32 y, f32 z) { AIL_set_listener_3D_position(m_hDriver, x, y, z); }
 
 void msSoundListener::SetVelocity(f32 x, f32 y, f32 z)
 {
@@ -22,15 +19,9 @@ void msSoundListener::SetOrientation(f32 fx, f32 fy, f32 fz, f32 ux, f32 uy, f32
     AIL_set_listener_3D_orientation(m_hDriver, fx, fy, fz, ux, uy, uz);
 }
 
-void msSoundListener::SetDopplerFactor(f32 factor)
-{
-    AIL_set_3D_doppler_factor(m_hDriver, factor);
-}
+void msSoundListener::SetDopplerFactor(f32 factor) { AIL_set_3D_doppler_factor(m_hDriver, factor); }
 
-void msSoundListener::SetRolloffFactor(f32 factor)
-{
-    AIL_set_3D_rolloff_factor(m_hDriver, factor);
-}
+void msSoundListener::SetRolloffFactor(f32 factor) { AIL_set_3D_rolloff_factor(m_hDriver, factor); }
 
 void msSoundListener::Update(f32 elapsedSeconds)
 {

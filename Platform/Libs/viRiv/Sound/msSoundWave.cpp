@@ -10,17 +10,19 @@ namespace
 {
 // Levels of the sound library are linear factors; a volume above 100 must not push
 // them past full or wrap them negative.
-f32 ClampLevel(f32 level)
-{
-    return std::clamp(level, 0.0f, 1.0f);
-}
+f32 ClampLevel(f32 level) { return std::clamp(level, 0.0f, 1.0f); }
 } // namespace
 
 msSoundWave::msSoundWave()
-    : m_bPaused(false), m_u8CategoryVolume(100), m_bInitialized(false), m_poDatabaseElement(nullptr),
-      m_s32StartDelayElapsed(-1), m_s32StartDelay(-1), m_s32CurrentPriority(100), m_hSampleHandle(nullptr)
-{
-}
+    : m_bPaused(false)
+    , m_u8CategoryVolume(100)
+    , m_bInitialized(false)
+    , m_poDatabaseElement(nullptr)
+    , m_s32StartDelayElapsed(-1)
+    , m_s32StartDelay(-1)
+    , m_s32CurrentPriority(100)
+    , m_hSampleHandle(nullptr)
+{}
 
 msSoundWave::~msSoundWave()
 {
@@ -48,25 +50,13 @@ void msSoundWave::ReleaseHandle()
     m_hSampleHandle = nullptr;
 }
 
-s32 msSoundWave::GetPan()
-{
-    return 0;
-}
+s32 msSoundWave::GetPan() { return 0; }
 
-bool msSoundWave::IsPaused()
-{
-    return AIL_sample_status(m_hSampleHandle) == SMP_STOPPED;
-}
+bool msSoundWave::IsPaused() { return AIL_sample_status(m_hSampleHandle) == SMP_STOPPED; }
 
-bool msSoundWave::IsPlaying()
-{
-    return AIL_sample_status(m_hSampleHandle) == SMP_PLAYING;
-}
+bool msSoundWave::IsPlaying() { return AIL_sample_status(m_hSampleHandle) == SMP_PLAYING; }
 
-u32 msSoundWave::GetStatus()
-{
-    return AIL_sample_status(m_hSampleHandle);
-}
+u32 msSoundWave::GetStatus() { return AIL_sample_status(m_hSampleHandle); }
 
 bool msSoundWave::Play()
 {
@@ -96,24 +86,13 @@ void msSoundWave::Resume()
     AIL_resume_sample(m_hSampleHandle);
 }
 
-void msSoundWave::SetPosition(u32 bytes)
-{
-    AIL_set_sample_position(m_hSampleHandle, bytes);
-}
+void msSoundWave::SetPosition(u32 bytes) { AIL_set_sample_position(m_hSampleHandle, bytes); }
 
-void msSoundWave::SetPan(s32)
-{
-}
+void msSoundWave::SetPan(s32) {}
 
-void msSoundWave::SetPlaybackRate(s32 rate)
-{
-    AIL_set_sample_playback_rate(m_hSampleHandle, rate);
-}
+void msSoundWave::SetPlaybackRate(s32 rate) { AIL_set_sample_playback_rate(m_hSampleHandle, rate); }
 
-s32 msSoundWave::GetPriority()
-{
-    return m_s32CurrentPriority;
-}
+s32 msSoundWave::GetPriority() { return m_s32CurrentPriority; }
 
 bool msSoundWave::CreateHandle()
 {
@@ -129,14 +108,9 @@ void msSoundWave::SetData()
         OX_ERROR("SOUND", "msSoundWave::SetData () : cannot read sound file %s", e->GetFileName().c_str());
 }
 
-void msSoundWave::SetVolumeFactor(f32 factor)
-{
-    AIL_set_sample_volume_levels(m_hSampleHandle, factor, factor);
-}
+void msSoundWave::SetVolumeFactor(f32 factor) { AIL_set_sample_volume_levels(m_hSampleHandle, factor, factor); }
 
-void msSoundWave::OnUpdate(f32)
-{
-}
+void msSoundWave::OnUpdate(f32) {}
 
 bool msSoundWave::Init(msSoundDatabaseElement* element)
 {

@@ -10,15 +10,9 @@ namespace
 f32 s_f32DistancePriorityFactor = 0.625f;
 }
 
-void msSoundWave3D::SetDistancePriorityFactor(f32 factor)
-{
-    s_f32DistancePriorityFactor = factor;
-}
+void msSoundWave3D::SetDistancePriorityFactor(f32 factor) { s_f32DistancePriorityFactor = factor; }
 
-f32 msSoundWave3D::GetDistancePriorityFactor()
-{
-    return s_f32DistancePriorityFactor;
-}
+f32 msSoundWave3D::GetDistancePriorityFactor() { return s_f32DistancePriorityFactor; }
 
 void msSoundWave3D::Set3DParams(const msSound3DParams& p)
 {
@@ -42,15 +36,9 @@ void msSoundWave3D::Get3DParams(msSound3DParams& p)
     AIL_sample_3D_distances(m_hSampleHandle, &p.f32MaxDistance, &p.f32MinDistance, &wet);
 }
 
-void msSoundWave3D::SetPosition3D(f32 x, f32 y, f32 z)
-{
-    AIL_set_sample_3D_position(m_hSampleHandle, x, y, z);
-}
+void msSoundWave3D::SetPosition3D(f32 x, f32 y, f32 z) { AIL_set_sample_3D_position(m_hSampleHandle, x, y, z); }
 
-void msSoundWave3D::GetPosition(f32& x, f32& y, f32& z)
-{
-    AIL_sample_3D_position(m_hSampleHandle, &x, &y, &z);
-}
+void msSoundWave3D::GetPosition(f32& x, f32& y, f32& z) { AIL_sample_3D_position(m_hSampleHandle, &x, &y, &z); }
 
 void msSoundWave3D::SetDistances(f32 minDistance, f32 maxDistance)
 {

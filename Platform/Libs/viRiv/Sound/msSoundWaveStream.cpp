@@ -13,20 +13,11 @@ void msSoundWaveStream::ReleaseHandle()
     m_hSampleHandle = nullptr;
 }
 
-bool msSoundWaveStream::IsPaused()
-{
-    return AIL_stream_status(m_hStream) == SMP_STOPPED;
-}
+bool msSoundWaveStream::IsPaused() { return AIL_stream_status(m_hStream) == SMP_STOPPED; }
 
-bool msSoundWaveStream::IsPlaying()
-{
-    return AIL_stream_status(m_hStream) == SMP_PLAYING;
-}
+bool msSoundWaveStream::IsPlaying() { return AIL_stream_status(m_hStream) == SMP_PLAYING; }
 
-u32 msSoundWaveStream::GetStatus()
-{
-    return AIL_stream_status(m_hStream);
-}
+u32 msSoundWaveStream::GetStatus() { return AIL_stream_status(m_hStream); }
 
 bool msSoundWaveStream::Play()
 {
@@ -57,10 +48,7 @@ void msSoundWaveStream::Resume()
     AIL_pause_stream(m_hStream, 0);
 }
 
-void msSoundWaveStream::SetPosition(u32 bytes)
-{
-    AIL_set_stream_position(m_hStream, bytes);
-}
+void msSoundWaveStream::SetPosition(u32 bytes) { AIL_set_stream_position(m_hStream, bytes); }
 
 bool msSoundWaveStream::CreateHandle()
 {
@@ -72,10 +60,7 @@ bool msSoundWaveStream::CreateHandle()
     return m_hStream != nullptr;
 }
 
-void msSoundWaveStream::ServiceStream()
-{
-    AIL_service_stream(m_hStream, 1);
-}
+void msSoundWaveStream::ServiceStream() { AIL_service_stream(m_hStream, 1); }
 
 s32 msSoundWaveStream::GetTotalMs()
 {
@@ -91,7 +76,4 @@ s32 msSoundWaveStream::GetCurrentMs()
     return current;
 }
 
-void msSoundWaveStream::SetCurrentMs(s32 ms)
-{
-    AIL_set_stream_ms_position(m_hStream, ms);
-}
+void msSoundWaveStream::SetCurrentMs(s32 ms) { AIL_set_stream_ms_position(m_hStream, ms); }

@@ -5,12 +5,6 @@ namespace
 mvEngineLink* s_pLink = nullptr;
 }
 
-mvEngineLink* mvEngineLink::Get()
-{
-    return s_pLink;
-}
+mvEngineLink* mvEngineLink::Get() { return s_pLink; }
 
-void mvEngineLink::Set(mvEngineLink* link)
-{
-    s_pLink = link;
-}
+void mvEngineLink::Set(mvEngineLink* link) { s_pLink = link; }

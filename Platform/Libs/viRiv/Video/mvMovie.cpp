@@ -26,8 +26,16 @@ bool SameTextNoCase(const std::string& a, const std::string& b)
 } // namespace
 
 mvMovie::mvMovie(const char* path, bool preload, bool alpha)
-    : m_hBink(nullptr), m_bOpened(false), m_bAlpha(alpha), m_bLoop(false), m_bPaused(true), m_bFinished(false),
-      m_bFrameReady(false), m_pSubtitles(nullptr), m_pfnSubtitleCallback(nullptr), m_pUserData(nullptr)
+    : m_hBink(nullptr)
+    , m_bOpened(false)
+    , m_bAlpha(alpha)
+    , m_bLoop(false)
+    , m_bPaused(true)
+    , m_bFinished(false)
+    , m_bFrameReady(false)
+    , m_pSubtitles(nullptr)
+    , m_pfnSubtitleCallback(nullptr)
+    , m_pUserData(nullptr)
 {
     const u32 flags = (preload ? BINKPRELOADALL : 0u) | (alpha ? BINKALPHA : 0u);
     m_hBink = BinkOpen(path ? path : "", flags);
@@ -74,8 +82,7 @@ void mvMovie::Update()
     if (m_pSubtitles)
     {
         m_pSubtitles->Update(GetCurrentTime());
-        if (!SameTextNoCase(m_pSubtitles->GetCurrentText(), m_pSubtitles->GetPreviousText()) &&
-            m_pfnSubtitleCallback)
+        if (!SameTextNoCase(m_pSubtitles->GetCurrentText(), m_pSubtitles->GetPreviousText()) && m_pfnSubtitleCallback)
             m_pfnSubtitleCallback(this, m_pSubtitles->GetCurrentText().c_str(), m_pUserData);
     }
 }
@@ -91,7 +98,8 @@ f32 mvMovie::GetCurrentTime()
     static bool s_bSite = true;
     if (!m_hBink)
     {
-        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "m_hBink", "mvMovie::GetCurrentTime, Bink movie invalid");
+        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "m_hBink",
+                          "mvMovie::GetCurrentTime, Bink movie invalid");
         return 0.0f;
     }
     return m_hBink->LastFrameNum * 1000.0f / ((f32)m_hBink->FrameRate / (f32)m_hBink->FrameRateDiv);

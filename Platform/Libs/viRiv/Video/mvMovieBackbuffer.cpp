@@ -6,7 +6,9 @@
 #include "oxLog.h"
 
 mvMovieBackbuffer::mvMovieBackbuffer(const char* path, s32 x, s32 y, bool preload)
-    : mvMovie(path, preload, false), m_s32X(x), m_s32Y(y)
+    : mvMovie(path, preload, false)
+    , m_s32X(x)
+    , m_s32Y(y)
 {
     mvEngineLink* link = mvEngineLink::Get();
     std::shared_ptr<mvTexture> back = link ? link->GetBackBuffer() : nullptr;
@@ -22,10 +24,7 @@ mvMovieBackbuffer::mvMovieBackbuffer(const char* path, s32 x, s32 y, bool preloa
     }
 }
 
-mvMovieBackbuffer::~mvMovieBackbuffer()
-{
-    m_pScreenCopy.reset();
-}
+mvMovieBackbuffer::~mvMovieBackbuffer() { m_pScreenCopy.reset(); }
 
 void mvMovieBackbuffer::Render()
 {

@@ -6,12 +6,16 @@
 #include "oxLog.h"
 
 mvMovieTexture::mvMovieTexture(const char* path, bool preload, bool alpha)
-    : mvMovie(path, preload, alpha), m_s32X(0), m_s32Y(0)
-{
-}
+    : mvMovie(path, preload, alpha)
+    , m_s32X(0)
+    , m_s32Y(0)
+{}
 
 mvMovieTexture::mvMovieTexture(const char* path, const std::shared_ptr<mvTexture>& target, bool preload)
-    : mvMovie(path, preload, false), m_pTarget(target), m_s32X(0), m_s32Y(0)
+    : mvMovie(path, preload, false)
+    , m_pTarget(target)
+    , m_s32X(0)
+    , m_s32Y(0)
 {
     if (m_pTarget)
         m_pStaging = m_pTarget->ExtractMipLevel(0);
@@ -41,8 +45,13 @@ void mvMovieTexture::Render()
 }
 
 mvMovieFullscreenTexture::mvMovieFullscreenTexture(const char* path, f32 z, bool keepAspect)
-    : mvMovieTexture(path, false, false), m_f32PosX(0), m_f32PosY(0), m_f32Width(0), m_f32Height(0), m_f32Z(z),
-      m_bVisible(true)
+    : mvMovieTexture(path, false, false)
+    , m_f32PosX(0)
+    , m_f32PosY(0)
+    , m_f32Width(0)
+    , m_f32Height(0)
+    , m_f32Z(z)
+    , m_bVisible(true)
 {
     mvEngineLink* link = mvEngineLink::Get();
     std::shared_ptr<mvTexture> back = link ? link->GetBackBuffer() : nullptr;
@@ -93,8 +102,13 @@ mvMovieFullscreenTexture::mvMovieFullscreenTexture(const char* path, f32 z, bool
 
 mvMovieFullscreenTexture::mvMovieFullscreenTexture(const char* path, f32 x, f32 y, f32 width, f32 height, f32 z,
                                                    bool preload, bool alpha)
-    : mvMovieTexture(path, preload, alpha), m_f32PosX(x), m_f32PosY(y), m_f32Width(width), m_f32Height(height),
-      m_f32Z(z), m_bVisible(true)
+    : mvMovieTexture(path, preload, alpha)
+    , m_f32PosX(x)
+    , m_f32PosY(y)
+    , m_f32Width(width)
+    , m_f32Height(height)
+    , m_f32Z(z)
+    , m_bVisible(true)
 {
     if (m_bOpened)
         MakeTarget(m_hBink->Width, m_hBink->Height);

@@ -11,20 +11,12 @@ namespace
 const u64 kMaxSubtitleBytes = 0x7FFFFFFF;
 
 // A decimal number, or 0 for an empty field or one that is not a number.
-f32 TimeOf(const std::string& field)
-{
-    return (f32)strtod(field.c_str(), nullptr);
-}
+f32 TimeOf(const std::string& field) { return (f32)strtod(field.c_str(), nullptr); }
 } // namespace
 
-mvSubtitle::mvSubtitle() : m_u32Count(0)
-{
-}
+mvSubtitle::mvSubtitle() : m_u32Count(0) {}
 
-mvSubtitle::~mvSubtitle()
-{
-    Clear();
-}
+mvSubtitle::~mvSubtitle() { Clear(); }
 
 void mvSubtitle::Clear()
 {
@@ -75,7 +67,8 @@ bool mvSubtitle::LoadText(const std::string& text, f32 movieLengthMs)
         const size_t tab2 = tab1 == std::string::npos ? std::string::npos : line.find('\t', tab1 + 1);
         e->m_f32Start = TimeOf(line.substr(0, tab1));
         if (tab1 != std::string::npos)
-            e->m_f32End = TimeOf(line.substr(tab1 + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab1 - 1));
+            e->m_f32End =
+                TimeOf(line.substr(tab1 + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab1 - 1));
         if (tab2 != std::string::npos)
             e->m_strText = line.substr(tab2 + 1);
         e->m_s32Index = (s32)m_apEntries.size();

@@ -30,7 +30,10 @@ public:
     void Update(f32 timeMs);
 
     u32 GetEntryCount() const { return m_u32Count; }
-    const mvSubtitleEntry* GetEntry(u32 index) const { return index < m_apEntries.size() ? m_apEntries[index] : nullptr; }
+    const mvSubtitleEntry* GetEntry(u32 index) const
+    {
+        return index < m_apEntries.size() ? m_apEntries[index] : nullptr;
+    }
     const std::string& GetCurrentText() const { return m_strCurrent; }
     const std::string& GetPreviousText() const { return m_strPrevious; }
 

@@ -14,10 +14,7 @@ namespace
 mvVideoEngine* s_pInstance = nullptr;
 bool s_bSoundOn = false;
 
-void* VideoAlloc(uint32_t bytes)
-{
-    return oxMem::Allocate(bytes, 1, 36, E_ALLOC_RAW, __FILE__, __LINE__);
-}
+void* VideoAlloc(uint32_t bytes) { return oxMem::Allocate(bytes, 1, 36, E_ALLOC_RAW, __FILE__, __LINE__); }
 
 void VideoFree(void* block)
 {
@@ -25,10 +22,7 @@ void VideoFree(void* block)
         oxMem::Free(block, E_ALLOC_RAW, __FILE__, __LINE__);
 }
 
-void DeleteMovie(mvMovie* movie)
-{
-    OX_DELETE(movie);
-}
+void DeleteMovie(mvMovie* movie) { OX_DELETE(movie); }
 } // namespace
 
 mvVideoEngine::mvVideoEngine() = default;
@@ -40,20 +34,11 @@ mvVideoEngine::~mvVideoEngine()
         s_pInstance = nullptr;
 }
 
-mvVideoEngine* mvVideoEngine::GetInstance()
-{
-    return s_pInstance;
-}
+mvVideoEngine* mvVideoEngine::GetInstance() { return s_pInstance; }
 
-void mvVideoEngine::SetInstance(mvVideoEngine* engine)
-{
-    s_pInstance = engine;
-}
+void mvVideoEngine::SetInstance(mvVideoEngine* engine) { s_pInstance = engine; }
 
-bool mvVideoEngine::IsSoundOn()
-{
-    return s_bSoundOn;
-}
+bool mvVideoEngine::IsSoundOn() { return s_bSoundOn; }
 
 void mvVideoEngine::Init(bool soundOn, HDIGDRIVER driver)
 {

@@ -33,101 +33,98 @@ enum : s32
 };
 
 const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
-    {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, &aenMakeTypedPool<sbCoEntityPosition>}, // 0
+    {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, &aenMakeTypedPool<sbCoEntityPosition>},    // 0
     {"STCOTRANSPORTLINE", "SBCOBASEPOSITION", "stTransportManager", E_GAME, &aenMakeTypedPool<stCoTransportLine>}, // 1
     {"STCOTRANSPORTJUNCTION", "SBCOBASEPOSITION", "stTransportManager", E_GAME,
-     &aenMakeTypedPool<stCoTransportJunction>}, // 2
+     &aenMakeTypedPool<stCoTransportJunction>},                                 // 2
     {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>}, // 3
-    {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 4
-    {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 5
-    {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 6
-    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, nullptr}, // 7
-    {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, nullptr}, // 8
-    {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, nullptr}, // 9
-    {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, nullptr}, // 10
-    {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr}, // 11
+    {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, nullptr},        // 4
+    {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, nullptr},        // 5
+    {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, nullptr},            // 6
+    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, nullptr},           // 7
+    {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, nullptr},                // 8
+    {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, nullptr},            // 9
+    {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, nullptr},       // 10
+    {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr},            // 11
     {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
-     &aenMakeTypedPool<sbCoEditorPosition>}, // 12
-    {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 13
-    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, nullptr}, // 14
-    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr}, // 15
-    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr}, // 16
-    {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 17
-    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>}, // 18
-    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr}, // 19
-    {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 20
-    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>}, // 21
-    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr}, // 22
-    {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr}, // 23
-    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, nullptr}, // 24
-    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr}, // 25
-    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>}, // 26
-    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr}, // 27
-    {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 28
-    {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 29
-    {"ETCOEDITABLEJUNCTION", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 30
-    {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 31
-    {"ETCODISPLAYJUNCTION", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 32
-    {"ELCODISPLAYACTOR", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 33
-    {"ELCODISPLAYSAYNETE", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 34
-    {"ELCOEDITABLEACTOR", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 35
-    {"ELCOEDITABLESAYNETE", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 36
-    {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 37
-    {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 38
-    {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, nullptr}, // 39
-    {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, nullptr}, // 40
-    {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME, nullptr}, // 41
-    {"SSFCOPLANEPOSITION", "SSFCOSURFACEPOSITION", "ssfSurfaceManager", E_GAME, nullptr}, // 42
-    {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr}, // 43
-    {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr}, // 44
-    {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, nullptr}, // 45
-    {"STOCOTOURIST", nullptr, "stoTouristManager", E_GAME, nullptr}, // 46
-    {"STOCOTOURISTHOTEL", nullptr, "stoTouristManager", E_GAME, nullptr}, // 47
-    {"STOCOPARKENTRANCE", nullptr, "stoTouristManager", E_GAME, nullptr}, // 48
-    {"VPLZCOROADMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr}, // 49
-    {"VPLZCOBUILDINGMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr}, // 50
-    {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr}, // 51
-    {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr}, // 52
-    {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, nullptr}, // 53
-    {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, nullptr}, // 54
+     &aenMakeTypedPool<sbCoEditorPosition>},                                                                 // 12
+    {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                     // 13
+    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, nullptr},                          // 14
+    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                                         // 15
+    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                                         // 16
+    {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                     // 17
+    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                      // 18
+    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr},                 // 19
+    {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 20
+    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},                        // 21
+    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                                   // 22
+    {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                                // 23
+    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, nullptr},                                   // 24
+    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr},                         // 25
+    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>},          // 26
+    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr},                               // 27
+    {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 28
+    {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},         // 29
+    {"ETCOEDITABLEJUNCTION", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 30
+    {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},          // 31
+    {"ETCODISPLAYJUNCTION", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 32
+    {"ELCODISPLAYACTOR", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},          // 33
+    {"ELCODISPLAYSAYNETE", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 34
+    {"ELCOEDITABLEACTOR", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},         // 35
+    {"ELCOEDITABLESAYNETE", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},     // 36
+    {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 37
+    {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 38
+    {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, nullptr},                        // 39
+    {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, nullptr},                                    // 40
+    {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME, nullptr},                      // 41
+    {"SSFCOPLANEPOSITION", "SSFCOSURFACEPOSITION", "ssfSurfaceManager", E_GAME, nullptr},                    // 42
+    {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                        // 43
+    {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr},                            // 44
+    {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, nullptr},                                   // 45
+    {"STOCOTOURIST", nullptr, "stoTouristManager", E_GAME, nullptr},                                         // 46
+    {"STOCOTOURISTHOTEL", nullptr, "stoTouristManager", E_GAME, nullptr},                                    // 47
+    {"STOCOPARKENTRANCE", nullptr, "stoTouristManager", E_GAME, nullptr},                                    // 48
+    {"VPLZCOROADMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                               // 49
+    {"VPLZCOBUILDINGMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                           // 50
+    {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                // 51
+    {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                // 52
+    {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, nullptr},                                   // 53
+    {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, nullptr},                                       // 54
     {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>}, // 55
-    {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, nullptr}, // 56
-    {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr}, // 57
-    {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, nullptr}, // 58
-    {"VPLZCOPROJECT", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr}, // 59
-    {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, nullptr}, // 60
-    {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, nullptr}, // 61
-    {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME, nullptr}, // 62
-    {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, nullptr}, // 63
-    {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME, nullptr}, // 64
-    {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, nullptr}, // 65
-    {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, nullptr}, // 66
-    {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, nullptr}, // 67
-    {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, nullptr}, // 68
-    {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>}, // 69
-    {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>}, // 70
-    {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, nullptr}, // 71
-    {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, nullptr}, // 72
+    {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, nullptr},                             // 56
+    {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr},                                // 57
+    {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, nullptr},                                        // 58
+    {"VPLZCOPROJECT", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                   // 59
+    {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, nullptr},                                 // 60
+    {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, nullptr},         // 61
+    {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME, nullptr},                     // 62
+    {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, nullptr},                                   // 63
+    {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME, nullptr},                           // 64
+    {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, nullptr},                                // 65
+    {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, nullptr},                          // 66
+    {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, nullptr},                                     // 67
+    {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, nullptr},                                       // 68
+    {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>},                 // 69
+    {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>},            // 70
+    {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, nullptr},                               // 71
+    {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, nullptr},                                               // 72
     {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 73
-    {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr}, // 74
-    {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr}, // 75
-    {"DTCOTRANSPORTROUTE", nullptr, "dtTransportRouteManager", E_GAME, nullptr}, // 76
-    {"DTCOTRANSPORTROUTEBUILDING", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr}, // 77
-    {"STCOTRANSPORTROUTEPORTAL", nullptr, "stTransportRouteManager", E_GAME, nullptr}, // 78
-    {"VPLZCOMULTIMETRO", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr}, // 79
-    {"DTCOTRANSPORTMETROROUTE", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr}, // 80
-    {"LVICOLIVEINFOCONTAINER", nullptr, "lviLiveInfoContainerManager", E_GAME, nullptr}, // 81
-    {"STCOHUB", nullptr, "stHubManager", E_GAME, nullptr}, // 82
+    {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr},                                        // 74
+    {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                  // 75
+    {"DTCOTRANSPORTROUTE", nullptr, "dtTransportRouteManager", E_GAME, nullptr},                             // 76
+    {"DTCOTRANSPORTROUTEBUILDING", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr},        // 77
+    {"STCOTRANSPORTROUTEPORTAL", nullptr, "stTransportRouteManager", E_GAME, nullptr},                       // 78
+    {"VPLZCOMULTIMETRO", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                // 79
+    {"DTCOTRANSPORTMETROROUTE", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr},           // 80
+    {"LVICOLIVEINFOCONTAINER", nullptr, "lviLiveInfoContainerManager", E_GAME, nullptr},                     // 81
+    {"STCOHUB", nullptr, "stHubManager", E_GAME, nullptr},                                                   // 82
 };
 
 // Ids in the order their pools are made.
 const s32 g_aCreationOrder[aenComponentFactory::E_BUILTIN_COUNT] = {
-    0, 1, 71, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
-    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 32, 31,
-    30, 29, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 44, 43, 45, 46,
-    47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62,
-    63, 64, 65, 66, 67, 68, 69, 70, 72, 73, 74, 75, 76, 77, 78, 79,
-    80, 81, 82,
+    0,  1,  71, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+    27, 28, 32, 31, 30, 29, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 44, 43, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54,
+    55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82,
 };
 } // namespace
 

@@ -452,10 +452,14 @@ s32 aenEntityManager::s_GetPositionRank(const ceEntity* entity)
     const s32 type = (position && position->GetPool()) ? position->GetPool()->GetTypeId() : 0;
     switch (type)
     {
-    case E_TYPE_TRANSPORTJUNCTION: return 0;
-    case 0: return 1;
-    case E_TYPE_TRANSPORTLINE: return 3;
-    default: return 2;
+    case E_TYPE_TRANSPORTJUNCTION:
+        return 0;
+    case 0:
+        return 1;
+    case E_TYPE_TRANSPORTLINE:
+        return 3;
+    default:
+        return 2;
     }
 }
 
@@ -483,7 +487,9 @@ void aenEntityManager::Update(const cglTimeDesc&)
             if (message->GetType() != E_MESSAGE_ENTITY_DESTROYED || !message->GetData())
                 continue;
             auto* entity = static_cast<ceEntity*>(message->GetData());
-            auto has = [entity](const oxVector<ceEntity*>& v) { return std::find(v.begin(), v.end(), entity) != v.end(); };
+            auto has = [entity](const oxVector<ceEntity*>& v) {
+                return std::find(v.begin(), v.end(), entity) != v.end();
+            };
             if (!has(m_vDestroyedEntities[0]) && !has(m_vDestroyedEntities[1]))
                 m_vDestroyedEntities[m_iDestroyBuffer].push_back(entity);
         }

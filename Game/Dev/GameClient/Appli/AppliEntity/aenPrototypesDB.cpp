@@ -173,8 +173,7 @@ void ListClassFiles(const std::filesystem::path& folder, std::vector<std::filesy
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         return;
-    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error))
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     {
         if (!it->is_regular_file(error))
             continue;
@@ -241,8 +240,8 @@ bool aenEntityManager::UpdatePrototypesDB(const char* fileName, s32 mode, const 
     for (const std::filesystem::path& path : files)
     {
         // The part below the searched folder (the listing starts with its disk path).
-        const std::string below = path.generic_string().substr(std::min(path.generic_string().size(),
-                                                                         diskFolder.size() + 1));
+        const std::string below =
+            path.generic_string().substr(std::min(path.generic_string().size(), diskFolder.size() + 1));
         const std::string relative = folder + "/" + below;
         const std::string key = s_NormalisePath(relative.c_str());
         if (!key.empty())

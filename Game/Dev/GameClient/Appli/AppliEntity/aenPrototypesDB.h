@@ -3,7 +3,5 @@
 // whose class file is unchanged, or rebuilt from every class file.
 #include "oxEnumText.h"
 
-OX_ENUM(aenEPrototypesDBSerializeMode,
-        aenEPrototypesDBSerializeMode_NONE = 0,
-        aenEPrototypesDBSerializeMode_UPDATE,
+OX_ENUM(aenEPrototypesDBSerializeMode, aenEPrototypesDBSerializeMode_NONE = 0, aenEPrototypesDBSerializeMode_UPDATE,
         aenEPrototypesDBSerializeMode_FORCE)

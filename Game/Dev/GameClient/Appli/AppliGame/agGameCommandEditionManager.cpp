@@ -20,20 +20,11 @@ agGameCommandEditionManager::~agGameCommandEditionManager()
     vcmEditionHistory::s_Unregister(this);
 }
 
-bool agGameCommandEditionManager::Init()
-{
-    return cmBaseManager::Init();
-}
+bool agGameCommandEditionManager::Init() { return cmBaseManager::Init(); }
 
-bool agGameCommandEditionManager::Ignite(const cmIgniteContext& context)
-{
-    return cmBaseManager::Ignite(context);
-}
+bool agGameCommandEditionManager::Ignite(const cmIgniteContext& context) { return cmBaseManager::Ignite(context); }
 
-bool agGameCommandEditionManager::Stop()
-{
-    return cmBaseManager::Stop();
-}
+bool agGameCommandEditionManager::Stop() { return cmBaseManager::Stop(); }
 
 void agGameCommandEditionManager::DeleteAll()
 {

@@ -105,20 +105,11 @@ agGameCommandManager* agGameCommandManager::s_GetGameInstance()
     return dynamic_cast<agGameCommandManager*>(ccmCommandManager::s_FindInstance());
 }
 
-bool agGameCommandManager::Init()
-{
-    return ccmCommandManager::Init();
-}
+bool agGameCommandManager::Init() { return ccmCommandManager::Init(); }
 
-bool agGameCommandManager::Exit()
-{
-    return ccmCommandManager::Exit();
-}
+bool agGameCommandManager::Exit() { return ccmCommandManager::Exit(); }
 
-bool agGameCommandManager::ExecuteCommand(ccmCommand* command)
-{
-    return ccmCommandManager::ExecuteCommand(command);
-}
+bool agGameCommandManager::ExecuteCommand(ccmCommand* command) { return ccmCommandManager::ExecuteCommand(command); }
 
 void agGameCommandManager::RegisterCommands()
 {
@@ -238,8 +229,8 @@ void agGameCommandManager::PostPluginCommand(const char* pluginName, const char*
     ccmPluginCommandSet* set = FindPluginCommandSet(oxFixedString(plugin));
     if (!set)
     {
-        OX_ERROR(s_szModule, "Can't find <%s> plugin for post command <%s, %s, %s>", plugin, type,
-                 first ? first : "", second ? second : "");
+        OX_ERROR(s_szModule, "Can't find <%s> plugin for post command <%s, %s, %s>", plugin, type, first ? first : "",
+                 second ? second : "");
         return;
     }
     ccmCommandDesc* desc = set->FindDesc(oxFixedString(type));
@@ -291,8 +282,8 @@ bool agGameCommandManager::ResolveCommandFilePath(const char* path, std::string&
         absolute = p;
         return true;
     }
-    const bool data = p.size() > 5 && (p.compare(0, 5, "data/") == 0 || p.compare(0, 5, "Data/") == 0 ||
-                                       p.compare(0, 5, "DATA/") == 0);
+    const bool data = p.size() > 5 &&
+                      (p.compare(0, 5, "data/") == 0 || p.compare(0, 5, "Data/") == 0 || p.compare(0, 5, "DATA/") == 0);
     absolute = (data ? install : local) + "/" + p;
     return true;
 }
@@ -321,8 +312,7 @@ const std::vector<u8>& agGameCommandManager::GetRecordKey()
     out.write(reinterpret_cast<const char*>(key.data()), (std::streamsize)key.size());
     if (!out)
         OX_WARNING(s_szModule, "Can't keep the command record key in <%s>", file.c_str());
-    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 error);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
     m_vKey = key;
     return m_vKey;
 }
@@ -346,8 +336,8 @@ std::string agGameCommandManager::SignConsoleLines(const std::vector<ccmCommand*
     }
     u8 digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.data(), (int)key.size(), reinterpret_cast<const u8*>(data.data()), data.size(),
-              digest, &length))
+    if (!HMAC(EVP_sha256(), key.data(), (int)key.size(), reinterpret_cast<const u8*>(data.data()), data.size(), digest,
+              &length))
         return std::string();
     return agToHex(digest, length);
 }
@@ -356,12 +346,13 @@ void agGameCommandManager::DropUnsignedConsoleLines(const std::string& signature
 {
     bool hasConsole = false;
     for (ccmCommand* command : m_vRecord)
-        hasConsole = hasConsole || (command->GetDesc()->GetTypeId() == (s32)E_TYPE_CONSOLE && command->GetPlugin().IsEmpty());
+        hasConsole =
+            hasConsole || (command->GetDesc()->GetTypeId() == (s32)E_TYPE_CONSOLE && command->GetPlugin().IsEmpty());
     if (!hasConsole)
         return;
     const std::string expected = SignConsoleLines(m_vRecord);
-    if (!signature.empty() && !expected.empty() && CRYPTO_memcmp(signature.data(), expected.data(), expected.size()) == 0 &&
-        signature.size() == expected.size())
+    if (!signature.empty() && !expected.empty() &&
+        CRYPTO_memcmp(signature.data(), expected.data(), expected.size()) == 0 && signature.size() == expected.size())
         return;
     // Lua from a record this installation did not sign never runs.
     u32 dropped = 0;

@@ -96,10 +96,7 @@ void agGameManager::s_FillPropertySet(mpPropertySet<agGameManager>& set)
                     "Reset Simulation and save as level in Data\\Level\\ with LevelName as file name");
 }
 
-agGameManager::agGameManager()
-{
-    m_sName = "agGameManager";
-}
+agGameManager::agGameManager() { m_sName = "agGameManager"; }
 
 agGameManager::~agGameManager()
 {
@@ -107,25 +104,13 @@ agGameManager::~agGameManager()
         Exit();
 }
 
-void agGameManager::s_SetFactory(const agGameFactory& factory)
-{
-    GameFactory() = factory;
-}
+void agGameManager::s_SetFactory(const agGameFactory& factory) { GameFactory() = factory; }
 
-void agGameManager::s_ResetFactory()
-{
-    GameFactory() = agGameFactory();
-}
+void agGameManager::s_ResetFactory() { GameFactory() = agGameFactory(); }
 
-void agGameManager::s_SetLevelSaver(const LevelSaver& saver)
-{
-    LevelSaverSlot() = saver;
-}
+void agGameManager::s_SetLevelSaver(const LevelSaver& saver) { LevelSaverSlot() = saver; }
 
-apPluginManager* agGameManager::GetPluginManager() const
-{
-    return dynamic_cast<apPluginManager*>(m_pPluginManager);
-}
+apPluginManager* agGameManager::GetPluginManager() const { return dynamic_cast<apPluginManager*>(m_pPluginManager); }
 
 agGameCommandManager* agGameManager::GetCommandManager() const
 {
@@ -137,10 +122,7 @@ agGameCommandEditionManager* agGameManager::GetCommandEditionManager() const
     return dynamic_cast<agGameCommandEditionManager*>(m_pCommandEditionManager);
 }
 
-agTagManager* agGameManager::GetTagManager() const
-{
-    return dynamic_cast<agTagManager*>(m_pTagManager);
-}
+agTagManager* agGameManager::GetTagManager() const { return dynamic_cast<agTagManager*>(m_pTagManager); }
 
 bool agGameManager::Init()
 {

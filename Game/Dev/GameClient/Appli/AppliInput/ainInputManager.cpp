@@ -268,15 +268,18 @@ void ainInputManager::Update(const cglTimeDesc& timeDesc)
                     break;
                 case camEEventKind_LBUTTONDOWN:
                 case camEEventKind_LBUTTONUP:
-                    handled = ui->OnMouseButton(event.GetKind() == camEEventKind_LBUTTONDOWN, 0, event.m_iX, event.m_iY);
+                    handled =
+                        ui->OnMouseButton(event.GetKind() == camEEventKind_LBUTTONDOWN, 0, event.m_iX, event.m_iY);
                     break;
                 case camEEventKind_MBUTTONDOWN:
                 case camEEventKind_MBUTTONUP:
-                    handled = ui->OnMouseButton(event.GetKind() == camEEventKind_MBUTTONDOWN, 2, event.m_iX, event.m_iY);
+                    handled =
+                        ui->OnMouseButton(event.GetKind() == camEEventKind_MBUTTONDOWN, 2, event.m_iX, event.m_iY);
                     break;
                 case camEEventKind_RBUTTONDOWN:
                 case camEEventKind_RBUTTONUP:
-                    handled = ui->OnMouseButton(event.GetKind() == camEEventKind_RBUTTONDOWN, 1, event.m_iX, event.m_iY);
+                    handled =
+                        ui->OnMouseButton(event.GetKind() == camEEventKind_RBUTTONDOWN, 1, event.m_iX, event.m_iY);
                     break;
                 default: // double clicks go to the game only
                     break;
@@ -299,8 +302,8 @@ void ainInputManager::Update(const cglTimeDesc& timeDesc)
             if (m_bEventConsumed)
                 continue;
             if (ui)
-                handled = ui->OnTextInput(event, record.m_uAscii, record.m_uUnicode, record.m_uSpecialKeys,
-                                          record.m_uExtra);
+                handled =
+                    ui->OnTextInput(event, record.m_uAscii, record.m_uUnicode, record.m_uSpecialKeys, record.m_uExtra);
         }
         if (!handled && m_pActionMapper)
             m_pActionMapper->ProcessEvent(event);

@@ -36,10 +36,7 @@ void CrashSignalHandler(int signal, siginfo_t* info, void*)
     _exit(E_EXIT_FAILURE & 0xFF);
 }
 
-mgEngineDx* Engine()
-{
-    return mgEngineDx::s_GetInstance();
-}
+mgEngineDx* Engine() { return mgEngineDx::s_GetInstance(); }
 
 void PostKey(s32 kind, WPARAM key)
 {
@@ -58,16 +55,26 @@ s32 MouseKind(UINT message)
 {
     switch (message)
     {
-    case WM_MOUSEMOVE: return camEEventKind_MOUSEMOVE;
-    case WM_LBUTTONDOWN: return camEEventKind_LBUTTONDOWN;
-    case WM_LBUTTONUP: return camEEventKind_LBUTTONUP;
-    case WM_LBUTTONDBLCLK: return camEEventKind_LBUTTONDBLCLK;
-    case WM_MBUTTONDOWN: return camEEventKind_MBUTTONDOWN;
-    case WM_MBUTTONUP: return camEEventKind_MBUTTONUP;
-    case WM_RBUTTONDOWN: return camEEventKind_RBUTTONDOWN;
-    case WM_RBUTTONUP: return camEEventKind_RBUTTONUP;
-    case WM_RBUTTONDBLCLK: return camEEventKind_RBUTTONDBLCLK;
-    default: return -1;
+    case WM_MOUSEMOVE:
+        return camEEventKind_MOUSEMOVE;
+    case WM_LBUTTONDOWN:
+        return camEEventKind_LBUTTONDOWN;
+    case WM_LBUTTONUP:
+        return camEEventKind_LBUTTONUP;
+    case WM_LBUTTONDBLCLK:
+        return camEEventKind_LBUTTONDBLCLK;
+    case WM_MBUTTONDOWN:
+        return camEEventKind_MBUTTONDOWN;
+    case WM_MBUTTONUP:
+        return camEEventKind_MBUTTONUP;
+    case WM_RBUTTONDOWN:
+        return camEEventKind_RBUTTONDOWN;
+    case WM_RBUTTONUP:
+        return camEEventKind_RBUTTONUP;
+    case WM_RBUTTONDBLCLK:
+        return camEEventKind_RBUTTONDBLCLK;
+    default:
+        return -1;
     }
 }
 
@@ -91,8 +98,8 @@ s32 RunApplication(HINSTANCE instance, HINSTANCE previousInstance, LPWSTR comman
     if (!SteamAPI_Init())
     {
         OutputDebugStringW(u"SteamAPI_Init() failed\n");
-        MessageBoxW(nullptr, u"Steam must be running to play this game (SteamAPI_Init() failed).\n",
-                    u"Fatal Error", MB_OK);
+        MessageBoxW(nullptr, u"Steam must be running to play this game (SteamAPI_Init() failed).\n", u"Fatal Error",
+                    MB_OK);
         return E_EXIT_STEAM;
     }
 

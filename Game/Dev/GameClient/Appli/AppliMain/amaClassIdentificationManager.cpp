@@ -2,13 +2,9 @@
 
 #include "oxLog.h"
 
-amaClassIdentificationManager::amaClassIdentificationManager()
-{
-}
+amaClassIdentificationManager::amaClassIdentificationManager() {}
 
-amaClassIdentificationManager::~amaClassIdentificationManager()
-{
-}
+amaClassIdentificationManager::~amaClassIdentificationManager() {}
 
 bool amaClassIdentificationManager::Init() { return true; }
 bool amaClassIdentificationManager::Exit() { return true; }

@@ -6,7 +6,9 @@
 #include "cmManagerInstance.h"
 #include "cmNameRegistry.h"
 
-class amaClassIdentificationManager : public cmBaseManager, public cmManagerInstance<amaClassIdentificationManager>, public cmRegistrySet
+class amaClassIdentificationManager : public cmBaseManager,
+                                      public cmManagerInstance<amaClassIdentificationManager>,
+                                      public cmRegistrySet
 {
 public:
     static constexpr const char* s_szInstanceName = "amaClassIdentificationManager";

@@ -19,14 +19,9 @@ struct amaEditorExchangeManager::Connection
     boost::signals2::connection m_oConnection;
 };
 
-amaEditorExchangeManager::amaEditorExchangeManager()
-{
-}
+amaEditorExchangeManager::amaEditorExchangeManager() {}
 
-amaEditorExchangeManager::~amaEditorExchangeManager()
-{
-    Disconnect();
-}
+amaEditorExchangeManager::~amaEditorExchangeManager() { Disconnect(); }
 
 bool amaEditorExchangeManager::Init()
 {

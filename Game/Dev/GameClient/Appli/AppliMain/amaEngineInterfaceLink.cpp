@@ -3,10 +3,7 @@
 #include "DeviceContext.h"
 #include "mgEngineDx.h"
 
-amaEngineInterfaceLink::amaEngineInterfaceLink(mgEngineDx* engine) : m_pEngine(engine)
-{
-    s_SetInstance(this);
-}
+amaEngineInterfaceLink::amaEngineInterfaceLink(mgEngineDx* engine) : m_pEngine(engine) { s_SetInstance(this); }
 
 amaEngineInterfaceLink::~amaEngineInterfaceLink()
 {
@@ -16,10 +13,7 @@ amaEngineInterfaceLink::~amaEngineInterfaceLink()
         s_SetInstance(nullptr);
 }
 
-bool amaEngineInterfaceLink::CanAdvanceInterface() const
-{
-    return m_pEngine != nullptr;
-}
+bool amaEngineInterfaceLink::CanAdvanceInterface() const { return m_pEngine != nullptr; }
 
 bool amaEngineInterfaceLink::CanRenderInterface() const
 {
@@ -32,10 +26,7 @@ void amaEngineInterfaceLink::GetScreenSize(f32& width, f32& height) const
     height = m_pEngine ? (f32)m_pEngine->GetBackBufferHeight() : 0.0f;
 }
 
-ID3D11Device* amaEngineInterfaceLink::GetDX11Device() const
-{
-    return m_pEngine ? m_pEngine->GetDX11Device() : nullptr;
-}
+ID3D11Device* amaEngineInterfaceLink::GetDX11Device() const { return m_pEngine ? m_pEngine->GetDX11Device() : nullptr; }
 
 void amaEngineInterfaceLink::LockDeviceContext()
 {

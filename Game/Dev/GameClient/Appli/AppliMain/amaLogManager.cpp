@@ -77,12 +77,22 @@ void amaLogManager::BuildEchoLine(const char* text, std::string& out)
         switch (*p)
         {
         case '\r':
-        case '\n': out += ' '; break;
-        case '"': out += "\\\""; break;
-        case '\'': out += "\\'"; break;
+        case '\n':
+            out += ' ';
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\'':
+            out += "\\'";
+            break;
         // Backslashes are doubled so that a path in a message stays intact in Lua.
-        case '\\': out += "\\\\"; break;
-        default: out += *p; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += *p;
+            break;
         }
     }
     out += "\")";

@@ -40,9 +40,9 @@ private:
 
     std::string m_sRepeatSource; // source file and line of the last terminal line
     s32 m_iRepeatLine = -1;
-    u32 m_uRepeats = 0;    // lines of the run so far
-    u32 m_uHeldBack = 0;   // of which not shown
+    u32 m_uRepeats = 0;  // lines of the run so far
+    u32 m_uHeldBack = 0; // of which not shown
 
-    std::string m_sLuaLine; // the text being echoed
+    std::string m_sLuaLine;  // the text being echoed
     bool m_bEchoing = false; // guards against echoing the echo's own reports
 };

@@ -100,14 +100,8 @@ bool FindConsoleLevel(const char* name, s32& mask)
 }
 
 // Start-up and shutdown steps are logged, so a run's log shows both orders.
-void StartStep(const char* step)
-{
-    OX_INFO(kModule, "Start-up: %s", step);
-}
-void ShutdownStep(const char* step)
-{
-    OX_INFO(kModule, "Shutdown: %s", step);
-}
+void StartStep(const char* step) { OX_INFO(kModule, "Start-up: %s", step); }
+void ShutdownStep(const char* step) { OX_INFO(kModule, "Shutdown: %s", step); }
 
 // The per-thread allocation-scope tracker lives as long as the core's globals.
 class amaAllocationTracker : public oxGlobalObject
@@ -116,10 +110,7 @@ public:
     oxMemScopes m_oScopes;
 };
 
-cbGlobalSettings* Settings()
-{
-    return cbGlobalSettings::s_GetInstanceIfAny();
-}
+cbGlobalSettings* Settings() { return cbGlobalSettings::s_GetInstanceIfAny(); }
 
 // The setting's value, or its default without settings.
 template <class T>
@@ -185,10 +176,7 @@ amaMainApplication* amaMainApplication::s_GetInstance()
     return ms_pInstance;
 }
 
-void amaMainApplication::RegisterAllocators()
-{
-    oxMem::SetupApplicationAllocators();
-}
+void amaMainApplication::RegisterAllocators() { oxMem::SetupApplicationAllocators(); }
 
 amaMainController* amaMainApplication::GetMainController() const
 {
@@ -271,8 +259,8 @@ bool amaMainApplication::CreateMainWindow(const amaInitParams& params)
 
     RECT rect = {0, 0, 1, 1};
     AdjustWindowRect(&rect, 0, FALSE);
-    m_hWnd = CreateWindowExW(0, u"VKClassName", u"Townforge", 0, 0, 0, rect.right - rect.left,
-                             rect.bottom - rect.top, nullptr, nullptr, params.m_hInstance, nullptr);
+    m_hWnd = CreateWindowExW(0, u"VKClassName", u"Townforge", 0, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                             nullptr, nullptr, params.m_hInstance, nullptr);
     if (!m_hWnd)
         OX_ERROR(kModule, "%s", FormatLastError(u"CreateWindowExW").c_str());
     return m_hWnd != nullptr;
@@ -455,19 +443,21 @@ bool amaMainApplication::PostInit()
         mapper->AddEvent(action, camEvent::s_MakeKeyCode(camEEventKind_KEYDOWN, key));
     };
     if (m_bOwnWindow)
-        bind("ToggleWin32FullScreen",
-             [this](const camEvent& event) { return ToggleWin32FullScreen(event); }, VK_F2);
+        bind(
+            "ToggleWin32FullScreen", [this](const camEvent& event) { return ToggleWin32FullScreen(event); }, VK_F2);
     // Left empty on purpose: the core's memory report has no key of its own.
-    bind("DumpMemoryReport", [](const camEvent&) { return true; }, VK_F3);
-    bind("DumpTrackAndPathReport",
-         [](const camEvent&) {
-             if (strTrackManager* tracks = strTrackManager::s_FindInstance())
-                 tracks->DumpTrackAndPathReport();
-             else
-                 OX_WARNING(kModule, "DumpTrackAndPathReport: no track manager in this build");
-             return true;
-         },
-         VK_F4);
+    bind(
+        "DumpMemoryReport", [](const camEvent&) { return true; }, VK_F3);
+    bind(
+        "DumpTrackAndPathReport",
+        [](const camEvent&) {
+            if (strTrackManager* tracks = strTrackManager::s_FindInstance())
+                tracks->DumpTrackAndPathReport();
+            else
+                OX_WARNING(kModule, "DumpTrackAndPathReport: no track manager in this build");
+            return true;
+        },
+        VK_F4);
     return true;
 }
 
@@ -566,8 +556,7 @@ void amaMainApplication::MuteSound(bool mute)
 
 bool amaMainApplication::AcceptVideoMode(const DXGI_MODE_DESC& mode)
 {
-    return mode.Format == DXGI_FORMAT_R8G8B8A8_UNORM && mode.Width >= 800 && mode.Height >= 600 &&
-           mode.Scaling == 0;
+    return mode.Format == DXGI_FORMAT_R8G8B8A8_UNORM && mode.Width >= 800 && mode.Height >= 600 && mode.Scaling == 0;
 }
 
 bool amaMainApplication::ToggleWin32FullScreen(const camEvent&)
@@ -585,10 +574,9 @@ oxString amaMainApplication::FormatLastError(const char16_t* operation)
 {
     const DWORD code = GetLastError();
     char16_t buffer[512] = {};
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer, 512,
-                   nullptr);
-    const std::string name = operation ? oxStringUtil::WideToUtf8(operation, std::char_traits<char16_t>::length(operation))
-                                       : std::string();
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer, 512, nullptr);
+    const std::string name =
+        operation ? oxStringUtil::WideToUtf8(operation, std::char_traits<char16_t>::length(operation)) : std::string();
     const std::string text = oxStringUtil::WideToUtf8(buffer, std::char_traits<char16_t>::length(buffer));
     oxString out;
     out.Format("%s failed with error %d: %s", name.c_str(), (s32)code, text.c_str());

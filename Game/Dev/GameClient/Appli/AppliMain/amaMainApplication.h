@@ -21,7 +21,7 @@ struct DXGI_MODE_DESC;
 // Handed to Init by the process entry (all zero before filling).
 struct amaInitParams
 {
-    HWND m_hWnd = nullptr;           // window to adopt; null: the application creates its own
+    HWND m_hWnd = nullptr; // window to adopt; null: the application creates its own
     HINSTANCE m_hInstance = nullptr;
     HINSTANCE m_hPrevInstance = nullptr;
     LPWSTR m_pCommandLine = nullptr; // not read: the command line comes from GetCommandLineW

@@ -39,10 +39,7 @@ enum : u32
 const char* const kModule = "AppliMain";
 
 // Every life-cycle step is logged, so a run's log shows the orders.
-void Step(const char* what, const char* object)
-{
-    OX_INFO(kModule, "%s %s", what, object);
-}
+void Step(const char* what, const char* object) { OX_INFO(kModule, "%s %s", what, object); }
 
 // The accessors name the missing member as the failed condition.
 template <class T>
@@ -91,30 +88,17 @@ amaMainController::amaMainController()
     , m_pLocalizationManager(nullptr)
     , m_pSoundManager(nullptr)
     , m_pSceneFile(std::make_unique<amaSceneFile>())
-{
-}
+{}
 
-amaMainController::~amaMainController()
-{
-    m_pSceneFile.reset();
-}
+amaMainController::~amaMainController() { m_pSceneFile.reset(); }
 
 amaSchedulerManager* amaMainController::GetSchedulerManager() const
 {
     return Checked(m_pSchedulerManager, "m_pSchedulerManager");
 }
-awdWorldManager* amaMainController::GetWorldManager() const
-{
-    return Checked(m_pWorldManager, "m_pWorldManager");
-}
-ascScriptManager* amaMainController::GetScriptManager() const
-{
-    return Checked(m_pScriptManager, "m_pScriptManager");
-}
-ainInputManager* amaMainController::GetInputManager() const
-{
-    return Checked(m_pInputManager, "m_pInputManager");
-}
+awdWorldManager* amaMainController::GetWorldManager() const { return Checked(m_pWorldManager, "m_pWorldManager"); }
+ascScriptManager* amaMainController::GetScriptManager() const { return Checked(m_pScriptManager, "m_pScriptManager"); }
+ainInputManager* amaMainController::GetInputManager() const { return Checked(m_pInputManager, "m_pInputManager"); }
 amaEditorExchangeManager* amaMainController::GetEditorExchangeManager() const
 {
     return Checked(m_pEditorExchangeManager, "m_pEditorExchangeManager");
@@ -260,20 +244,11 @@ bool amaMainController::ResetWorld(s32 sceneId)
     return true;
 }
 
-u32 amaMainController::GetSaveStreamPosition() const
-{
-    return m_pSceneFile->GetStreamPosition();
-}
+u32 amaMainController::GetSaveStreamPosition() const { return m_pSceneFile->GetStreamPosition(); }
 
-oxStreamBin* amaMainController::GetSaveStream() const
-{
-    return m_pSceneFile->GetStream();
-}
+oxStreamBin* amaMainController::GetSaveStream() const { return m_pSceneFile->GetStream(); }
 
-std::unordered_map<u32, u32>& amaMainController::GetChunkSizes()
-{
-    return m_pSceneFile->GetChunkSizes();
-}
+std::unordered_map<u32, u32>& amaMainController::GetChunkSizes() { return m_pSceneFile->GetChunkSizes(); }
 
 void amaMainController::BindSceneFile()
 {
@@ -291,8 +266,8 @@ void amaMainController::BindSceneFile()
         return entities ? entities->PostLoad(save) : true;
     };
     ascScriptManager* script = m_pScriptManager;
-    hooks.m_fnOverallProgress = script ? cbSave::ProgressCallback([script](f32 v) { script->LoadingProgress(v); })
-                                       : cbSave::ProgressCallback();
+    hooks.m_fnOverallProgress =
+        script ? cbSave::ProgressCallback([script](f32 v) { script->LoadingProgress(v); }) : cbSave::ProgressCallback();
     hooks.m_fnStepProgress = script ? cbSave::ProgressCallback([script](f32 v) { script->LoadingSubProgress(v); })
                                     : cbSave::ProgressCallback();
     hooks.m_fnGetWorkshopItems = [](std::vector<u64>& out) {
@@ -323,8 +298,7 @@ void amaMainController::BindSceneFile()
     };
 }
 
-bool amaMainController::SaveScene(const char* path, s32 sceneId, bool fullData, char* digestOut,
-                                  oxEPathType pathKind)
+bool amaMainController::SaveScene(const char* path, s32 sceneId, bool fullData, char* digestOut, oxEPathType pathKind)
 {
     BindSceneFile();
     return m_pSceneFile->SaveScene(path, sceneId, fullData, digestOut, pathKind);

@@ -97,10 +97,7 @@ bool ReadSignature(const char* path, oxEPathType pathKind, u8 out[4], bool& exis
     return in.gcount() == 4;
 }
 
-bool IsPackSignature(const u8 bytes[4])
-{
-    return memcmp(bytes, "OXPK", 4) == 0;
-}
+bool IsPackSignature(const u8 bytes[4]) { return memcmp(bytes, "OXPK", 4) == 0; }
 } // namespace
 
 // Where the data of a load comes from.
@@ -114,10 +111,7 @@ struct amaSceneFile::ReadSource
 
 amaSceneFile::amaSceneFile() : m_iSaveVersion(37), m_oVersion(1, 0, 406, 0) {}
 
-amaSceneFile::~amaSceneFile()
-{
-    EndSaveState();
-}
+amaSceneFile::~amaSceneFile() { EndSaveState(); }
 
 void amaSceneFile::MakeStream(u32 reserve)
 {

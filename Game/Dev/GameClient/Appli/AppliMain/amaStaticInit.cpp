@@ -20,7 +20,4 @@ struct amaStaticInit
 amaStaticInit s_StaticInit;
 } // namespace
 
-bool amaStaticInitDone()
-{
-    return s_bDone;
-}
+bool amaStaticInitDone() { return s_bDone; }

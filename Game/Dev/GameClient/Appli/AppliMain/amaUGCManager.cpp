@@ -81,20 +81,11 @@ fs::path InstallRoot()
     return fs::current_path(ec).lexically_normal();
 }
 
-fs::path DataFolder()
-{
-    return InstallRoot() / "Data";
-}
+fs::path DataFolder() { return InstallRoot() / "Data"; }
 
-fs::path RecordFolder()
-{
-    return DataFolder() / "UGC";
-}
+fs::path RecordFolder() { return DataFolder() / "UGC"; }
 
-fs::path RecordPath(u64 id)
-{
-    return RecordFolder() / (std::to_string(id) + ".txt");
-}
+fs::path RecordPath(u64 id) { return RecordFolder() / (std::to_string(id) + ".txt"); }
 
 // The file a line puts into the game: inside the data folder, never among the records.
 bool LineTarget(const UGCLine& line, fs::path& target)
@@ -174,9 +165,7 @@ struct amaUGCManager::Callback final : public CCallbackBase
     amaUGCManager* m_pOwner;
 };
 
-amaUGCManager::amaUGCManager()
-    : m_pCallback(std::make_unique<Callback>(this))
-    , m_uInstalledFlags(E_INSTALLED_RESCAN)
+amaUGCManager::amaUGCManager() : m_pCallback(std::make_unique<Callback>(this)), m_uInstalledFlags(E_INSTALLED_RESCAN)
 {
     OX_ASSERT(!ms_pInstance, kModule, "amaUGCManager: an instance exists already");
     ms_pInstance = this;
@@ -406,10 +395,7 @@ void amaUGCManager::ItemInstalledCallback(u64 uAppId, u64 uItemId)
         OnItemInstalled(uItemId);
 }
 
-void amaUGCManager::GetInstalledItems(oxVector<u64>& vIds)
-{
-    vIds.assign(m_oInstalled.begin(), m_oInstalled.end());
-}
+void amaUGCManager::GetInstalledItems(oxVector<u64>& vIds) { vIds.assign(m_oInstalled.begin(), m_oInstalled.end()); }
 
 bool amaUGCManager::CheckRequiredItems(oxVector<u64>& vIds)
 {

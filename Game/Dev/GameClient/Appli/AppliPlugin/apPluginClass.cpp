@@ -74,8 +74,7 @@ apPluginClass::~apPluginClass()
 
 apPluginModuleHandle apPluginClass::s_GetOwnModule() { return &s_OwnModule; }
 
-apPluginProc apPluginClass::GetProc(apPluginModuleHandle module, const char* procName,
-                                    const char* _pszStaticPluginName)
+apPluginProc apPluginClass::GetProc(apPluginModuleHandle module, const char* procName, const char* _pszStaticPluginName)
 {
     // No library is ever loaded, so a handle other than the program's own has no entry points.
     if (module && module != s_GetOwnModule())

@@ -44,8 +44,7 @@ bool apPluginDll::Load(const char* path)
     if (!module)
     {
         // Code is never loaded from disk: only the modules built into the program exist.
-        OX_ERROR("CORE", "Plug-in module <%s> is not built into the program; no library is loaded",
-                 path ? path : "");
+        OX_ERROR("CORE", "Plug-in module <%s> is not built into the program; no library is loaded", path ? path : "");
         return false;
     }
     m_hModule = apPluginClass::s_GetOwnModule();

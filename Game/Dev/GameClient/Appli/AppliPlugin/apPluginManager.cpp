@@ -94,4 +94,7 @@ void apPluginManager::UnloadPlugins()
     m_Plugins.clear();
 }
 
-apPluginDll* apPluginManager::GetPlugin(u32 index) const { return index < m_Plugins.size() ? m_Plugins[index] : nullptr; }
+apPluginDll* apPluginManager::GetPlugin(u32 index) const
+{
+    return index < m_Plugins.size() ? m_Plugins[index] : nullptr;
+}

@@ -47,7 +47,17 @@ typedef ascScriptBaseAPI* (*ApiFactory)();
 // 19 State  20 Transport, Section, Bus, Metro  21 Placement, PlacingZone
 // 22 Config  23 AvatarEditor  24 Input  25 Editor  26 SteamAchievement
 const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &ascPluginMgrAPI::s_Create,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &ascPluginMgrAPI::s_Create,
 };
 
 cglTimerHandler ScriptFrameHandler()
@@ -253,9 +263,15 @@ void ascScriptManager::RunLoadingText(const char* method, const char* signature,
     {
         switch (k)
         {
-        case 0: m_pLuaState->DoMethod("SCENESERIALIZE", method, signature, n); break;
-        case 1: m_pLuaState->DoMethod("SCENESERIALIZE", method, signature, s[0], n); break;
-        default: m_pLuaState->DoMethod("SCENESERIALIZE", method, signature, s[0], s[1], s[2], n); break;
+        case 0:
+            m_pLuaState->DoMethod("SCENESERIALIZE", method, signature, n);
+            break;
+        case 1:
+            m_pLuaState->DoMethod("SCENESERIALIZE", method, signature, s[0], n);
+            break;
+        default:
+            m_pLuaState->DoMethod("SCENESERIALIZE", method, signature, s[0], s[1], s[2], n);
+            break;
         }
     }
     if (s_pRenderLoadingFrame)
@@ -292,14 +308,22 @@ void ascScriptManager::OnNotify(s32 type, s32 param, void* data)
     const char* path = static_cast<const char*>(data);
     switch (type)
     {
-    case 2: m_pLuaState->DoMethod("STATEMANAGER", "OpenState", "ii", param, s32(reinterpret_cast<intptr_t>(data))); break;
+    case 2:
+        m_pLuaState->DoMethod("STATEMANAGER", "OpenState", "ii", param, s32(reinterpret_cast<intptr_t>(data)));
+        break;
     case 3:
         RunPendingLevelScript();
         m_pLuaState->DoMethod("STATEMANAGER", "ChangeState", "ii", param, s32(reinterpret_cast<intptr_t>(data)));
         break;
-    case 4: m_pLuaState->DoMethod("SCENESERIALIZE", "SceneCreate", ""); break;
-    case 5: m_pLuaState->DoMethod("SCENESERIALIZE", "SceneDestroyPre", ""); break;
-    case 6: m_pLuaState->DoMethod("SCENESERIALIZE", "SceneDestroyPost", ""); break;
+    case 4:
+        m_pLuaState->DoMethod("SCENESERIALIZE", "SceneCreate", "");
+        break;
+    case 5:
+        m_pLuaState->DoMethod("SCENESERIALIZE", "SceneDestroyPre", "");
+        break;
+    case 6:
+        m_pLuaState->DoMethod("SCENESERIALIZE", "SceneDestroyPost", "");
+        break;
     case 13:
     case 21:
     {
@@ -335,9 +359,16 @@ void ascScriptManager::OnNotify(s32 type, s32 param, void* data)
             RunLoadingText("LoadLandscape", "s", name.c_str());
         }
         break;
-    case 22: RunLoadingText("BeginSaving", "s", path ? path : ""); break;
-    case 23: RunLoadingText("SavingProgress", "i", param); break;
-    case 24: RunLoadingText("EndSaving", "si", path ? path : "", param); break;
-    default: break;
+    case 22:
+        RunLoadingText("BeginSaving", "s", path ? path : "");
+        break;
+    case 23:
+        RunLoadingText("SavingProgress", "i", param);
+        break;
+    case 24:
+        RunLoadingText("EndSaving", "si", path ? path : "", param);
+        break;
+    default:
+        break;
     }
 }

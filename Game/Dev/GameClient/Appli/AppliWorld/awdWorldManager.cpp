@@ -50,9 +50,7 @@ bool Release(cmBaseManager*& manager)
 }
 } // namespace
 
-awdWorldManager::awdWorldManager()
-{
-}
+awdWorldManager::awdWorldManager() {}
 
 awdWorldManager::~awdWorldManager()
 {
@@ -60,15 +58,9 @@ awdWorldManager::~awdWorldManager()
         Exit();
 }
 
-void awdWorldManager::s_SetFactory(const awdWorldFactory& factory)
-{
-    WorldFactory() = factory;
-}
+void awdWorldManager::s_SetFactory(const awdWorldFactory& factory) { WorldFactory() = factory; }
 
-void awdWorldManager::s_ResetFactory()
-{
-    WorldFactory() = awdWorldFactory();
-}
+void awdWorldManager::s_ResetFactory() { WorldFactory() = awdWorldFactory(); }
 
 awdDomainController* awdWorldManager::GetDomainController() const
 {
@@ -80,10 +72,7 @@ aenEntityManager* awdWorldManager::GetEntityManager() const
     return dynamic_cast<aenEntityManager*>(m_pEntityManager);
 }
 
-agGameManager* awdWorldManager::GetGameManager() const
-{
-    return dynamic_cast<agGameManager*>(m_pGameManager);
-}
+agGameManager* awdWorldManager::GetGameManager() const { return dynamic_cast<agGameManager*>(m_pGameManager); }
 
 bool awdWorldManager::Init()
 {

@@ -39,12 +39,16 @@ u32 ButtonKey(u32 kind)
     switch (kind)
     {
     case camEEventKind_LBUTTONDOWN:
-    case camEEventKind_LBUTTONUP: return 0x01;
+    case camEEventKind_LBUTTONUP:
+        return 0x01;
     case camEEventKind_RBUTTONDOWN:
-    case camEEventKind_RBUTTONUP: return 0x02;
+    case camEEventKind_RBUTTONUP:
+        return 0x02;
     case camEEventKind_MBUTTONDOWN:
-    case camEEventKind_MBUTTONUP: return 0x04;
-    default: return 0;
+    case camEEventKind_MBUTTONUP:
+        return 0x04;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -98,7 +102,8 @@ void camActionMap::RebuildEvents()
         {
             auto it = m_hEvents.find(event.m_uCode);
             if (it != m_hEvents.end() && it->second != action)
-                OX_ASSERT(false, kModule, "The actions <%s> and <%s> are linked to the same event in the action map <%s>",
+                OX_ASSERT(false, kModule,
+                          "The actions <%s> and <%s> are linked to the same event in the action map <%s>",
                           it->second->m_sName.c_str(), action->m_sName.c_str(), m_sName.c_str());
             m_hEvents[event.m_uCode] = action;
         }

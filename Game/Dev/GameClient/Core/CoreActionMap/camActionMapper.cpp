@@ -106,7 +106,8 @@ bool camActionMapper::DeleteAction(const char* name)
 bool camActionMapper::AddEvent(const char* action, u32 code1, u32 code2, u32 code3)
 {
     auto it = FindActionByName(m_vActions, action);
-    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper", action ? action : "");
+    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper",
+              action ? action : "");
     if (it == m_vActions.end())
         return false;
     camEvent event;
@@ -119,7 +120,8 @@ bool camActionMapper::AddEvent(const char* action, u32 code1, u32 code2, u32 cod
 bool camActionMapper::SetCallback(const char* action, const camActionCallback& callback)
 {
     auto it = FindActionByName(m_vActions, action);
-    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper", action ? action : "");
+    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper",
+              action ? action : "");
     if (it == m_vActions.end())
         return false;
     (*it)->m_fnCallback = callback;
@@ -133,7 +135,8 @@ bool camActionMapper::EditMap(const char* action, const char* map, Edit edit)
     camActionMap* pActionMap = FindMap(map);
     OX_ASSERT(pActionMap, kModule, "The action map <%s> doesn't exist", map ? map : "");
     auto it = FindActionByName(m_vActions, action);
-    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper", action ? action : "");
+    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper",
+              action ? action : "");
     if (!pActionMap || it == m_vActions.end())
         return false;
     const bool done = edit(*pActionMap, *it);

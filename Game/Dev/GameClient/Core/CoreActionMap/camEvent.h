@@ -27,15 +27,15 @@ enum camEEventKind : u32
 // Bits of the code above the kind.
 enum camEEventFlag : u32
 {
-    camEEventFlag_KEY_MASK = 0xFF00,    // virtual key (or upper-case character)
+    camEEventFlag_KEY_MASK = 0xFF00, // virtual key (or upper-case character)
     camEEventFlag_KEYBOARD = 0x10000,
     camEEventFlag_MOUSE = 0x20000,
-    camEEventFlag_CTRL = 0x1000000,     // only while Alt is up
+    camEEventFlag_CTRL = 0x1000000, // only while Alt is up
     camEEventFlag_ALT = 0x2000000,
     camEEventFlag_SHIFT = 0x4000000,
-    camEEventFlag_MBUTTON = 0x8000000,  // mouse events only
+    camEEventFlag_MBUTTON = 0x8000000, // mouse events only
     camEEventFlag_MODIFIERS = 0x3F000000,
-    camEEventFlag_HELD = 0x80000000,    // fires while the key or button is held
+    camEEventFlag_HELD = 0x80000000, // fires while the key or button is held
 };
 
 struct camEvent

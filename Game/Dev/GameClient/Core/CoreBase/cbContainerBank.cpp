@@ -16,28 +16,38 @@ cbContainerBase* NewContainer(u32 elementSize)
 {
     switch (elementSize)
     {
-    case 2: return OX_NEW(E_POOL_APPLI) cbContainerVector<2>();
-    case 4: return OX_NEW(E_POOL_APPLI) cbContainerVector<4>();
-    case 8: return OX_NEW(E_POOL_APPLI) cbContainerVector<8>();
-    case 12: return OX_NEW(E_POOL_APPLI) cbContainerVector<12>();
-    case 16: return OX_NEW(E_POOL_APPLI) cbContainerVector<16>();
-    case 24: return OX_NEW(E_POOL_APPLI) cbContainerVector<24>();
-    case 32: return OX_NEW(E_POOL_APPLI) cbContainerVector<32>();
-    case 36: return OX_NEW(E_POOL_APPLI) cbContainerVector<36>();
-    case 44: return OX_NEW(E_POOL_APPLI) cbContainerVector<44>();
-    case 52: return OX_NEW(E_POOL_APPLI) cbContainerVector<52>();
-    case 60: return OX_NEW(E_POOL_APPLI) cbContainerVector<60>();
-    case 156: return OX_NEW(E_POOL_APPLI) cbContainerVector<156>();
-    default: return OX_NEW(E_POOL_APPLI) cbContainerVectorOther(elementSize);
+    case 2:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<2>();
+    case 4:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<4>();
+    case 8:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<8>();
+    case 12:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<12>();
+    case 16:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<16>();
+    case 24:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<24>();
+    case 32:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<32>();
+    case 36:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<36>();
+    case 44:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<44>();
+    case 52:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<52>();
+    case 60:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<60>();
+    case 156:
+        return OX_NEW(E_POOL_APPLI) cbContainerVector<156>();
+    default:
+        return OX_NEW(E_POOL_APPLI) cbContainerVectorOther(elementSize);
     }
 }
 } // namespace
 
 // --- containers -------------------------------------------------------------------------
-cbContainerBase::~cbContainerBase()
-{
-    DestroyVector();
-}
+cbContainerBase::~cbContainerBase() { DestroyVector(); }
 
 void cbContainerBase::DestroyVector()
 {
@@ -53,10 +63,7 @@ void cbContainerBase::ClearElements()
         m_pOps->m_pfnClear(m_Storage);
 }
 
-size_t cbContainerBase::GetCapacity() const
-{
-    return m_pOps ? m_pOps->m_pfnCapacity(m_Storage) : 0;
-}
+size_t cbContainerBase::GetCapacity() const { return m_pOps ? m_pOps->m_pfnCapacity(m_Storage) : 0; }
 
 // --- bank -------------------------------------------------------------------------------
 cbContainerBank* cbContainerBank::ms_pInstance = nullptr;

@@ -197,9 +197,10 @@ void cbGlobalSettings::ApplyCommandLine(mpPropertyTree* commandLine)
                 {
                     oxString kept;
                     existing->ToString(kept);
-                    OX_WARNING(kModule,
-                               "cbGlobalSettings::ApplyCommandLine: \"%s\" is no %s value for setting \"%s\", kept \"%s\"",
-                               text.c_str(), existing->GetTypeName(), path.c_str(), kept.c_str());
+                    OX_WARNING(
+                        kModule,
+                        "cbGlobalSettings::ApplyCommandLine: \"%s\" is no %s value for setting \"%s\", kept \"%s\"",
+                        text.c_str(), existing->GetTypeName(), path.c_str(), kept.c_str());
                 }
                 continue;
             }
@@ -280,19 +281,13 @@ bool cbGlobalSettings::GetFixedString(const char* path, oxFixedString& value)
     return ReadThroughText(FindVariable(path), value);
 }
 
-bool cbGlobalSettings::GetColor(const char* path, mgColor& value)
-{
-    return ReadThroughText(FindVariable(path), value);
-}
+bool cbGlobalSettings::GetColor(const char* path, mgColor& value) { return ReadThroughText(FindVariable(path), value); }
 
-#define CB_POINT_GETTERS(P)                                                   \
-    bool cbGlobalSettings::GetPoint(const char* path, P& value)               \
-    {                                                                         \
-        return ReadThroughText(FindVariable(path), value);                    \
-    }                                                                         \
-    P cbGlobalSettings::GetPointOrAdd(const char* path, const P& defaultValue) \
-    {                                                                         \
-        return GetOrAdd<P>(path, defaultValue, &cbGlobalSettings::GetPoint);  \
+#define CB_POINT_GETTERS(P)                                                                                            \
+    bool cbGlobalSettings::GetPoint(const char* path, P& value) { return ReadThroughText(FindVariable(path), value); } \
+    P cbGlobalSettings::GetPointOrAdd(const char* path, const P& defaultValue)                                         \
+    {                                                                                                                  \
+        return GetOrAdd<P>(path, defaultValue, &cbGlobalSettings::GetPoint);                                           \
     }
 
 bool cbGlobalSettings::GetEnumValue(const char* path, const oxEnumTextBase& table, s32& value)
@@ -513,12 +508,6 @@ bool cbGlobalSettings::ReadEnum(const cbSettingDecl& setting, s32& value)
 }
 
 // --- economy factor ---------------------------------------------------------------------
-const f64* GetGlobalEconomyFactor()
-{
-    return &s_fGlobalEconomyFactor;
-}
+const f64* GetGlobalEconomyFactor() { return &s_fGlobalEconomyFactor; }
 
-void SetGlobalEconomyFactor(const f64& factor)
-{
-    s_fGlobalEconomyFactor = factor;
-}
+void SetGlobalEconomyFactor(const f64& factor) { s_fGlobalEconomyFactor = factor; }

@@ -13,14 +13,22 @@ const char* TypeNameOfNumber(s32 typeNumber)
 {
     switch (typeNumber)
     {
-    case 2: return "u32";
-    case 3: return "s32";
-    case 8: return "oxBool";
-    case 9: return "f32";
-    case 11: return "Enum";
-    case 12: return "oxString";
-    case 25: return "oxFixedString";
-    default: return nullptr;
+    case 2:
+        return "u32";
+    case 3:
+        return "s32";
+    case 8:
+        return "oxBool";
+    case 9:
+        return "f32";
+    case 11:
+        return "Enum";
+    case 12:
+        return "oxString";
+    case 25:
+        return "oxFixedString";
+    default:
+        return nullptr;
     }
 }
 
@@ -70,8 +78,8 @@ mpBaseVariable* cbPropertyUtil::EnsureVariable(mpPropertyTree& set, const char* 
     return variable;
 }
 
-mpBaseVariable* cbPropertyUtil::AddProperty(mpPropertyTree* _pSet, const char* path, const char* value,
-                                            s32 typeNumber, u32 flags)
+mpBaseVariable* cbPropertyUtil::AddProperty(mpPropertyTree* _pSet, const char* path, const char* value, s32 typeNumber,
+                                            u32 flags)
 {
     if (ReportNullSet(_pSet))
         return nullptr;

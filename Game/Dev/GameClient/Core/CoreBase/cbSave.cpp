@@ -30,10 +30,7 @@ void cbSave::s_SetChunkSizeState(cbChunkSizeMap* table, const PositionFunction& 
     s_fnPosition = position;
 }
 
-bool cbSave::s_UsesChunkSizeTable()
-{
-    return s_uCurrentVersion >= 36 && s_fnPosition && s_pChunkSizes;
-}
+bool cbSave::s_UsesChunkSizeTable() { return s_uCurrentVersion >= 36 && s_fnPosition && s_pChunkSizes; }
 
 // --- cbSave ----------------------------------------------------------------------
 
@@ -340,12 +337,15 @@ void cbSave::SetPercent(f32 percent)
 // --- cbSerializeTag --------------------------------------------------------------
 
 cbSerializeTag::cbSerializeTag(oxStreamIO& stream, u16 version)
-    : m_rStream(stream), m_pParent(t_pInnermostTag), m_uVersion(version), m_bReading(stream.IsLoading())
+    : m_rStream(stream)
+    , m_pParent(t_pInnermostTag)
+    , m_uVersion(version)
+    , m_bReading(stream.IsLoading())
 {
     t_pInnermostTag = this;
     const u32 fileVersion = cbSave::s_uCurrentVersion;
-    m_eLayout = fileVersion <= 20 ? E_LAYOUT_LEGACY
-                                  : (cbSave::s_UsesChunkSizeTable() ? E_LAYOUT_TABLE : E_LAYOUT_INLINE);
+    m_eLayout =
+        fileVersion <= 20 ? E_LAYOUT_LEGACY : (cbSave::s_UsesChunkSizeTable() ? E_LAYOUT_TABLE : E_LAYOUT_INLINE);
 
     // Version part.
     u16 stored = version;
@@ -526,10 +526,7 @@ void cbSerializeTag::Skip()
         DropBytesUntil(m_uEnd);
 }
 
-bool cbSerializeTag::IsAtEnd()
-{
-    return m_bReading && m_uEnd != E_SIZE_UNKNOWN && GetPosition() == m_uEnd;
-}
+bool cbSerializeTag::IsAtEnd() { return m_bReading && m_uEnd != E_SIZE_UNKNOWN && GetPosition() == m_uEnd; }
 
 u32 cbSerializeTag::GetPosition()
 {

@@ -166,7 +166,7 @@ private:
 
     std::unordered_map<const void*, u32> m_oWriteIds; // writing: object -> id
     u32 m_uNextId = 1;
-    std::unordered_map<u32, void*> m_oLoaded; // reading: id -> object
+    std::unordered_map<u32, void*> m_oLoaded;   // reading: id -> object
     std::unordered_map<u32, u32> m_oLoadedTags; // reading: id -> class tag, for tagged registrations
     std::vector<Fixup> m_vPending;
     std::unordered_map<u32, std::shared_ptr<void>> m_oShared; // reading: key -> shared object

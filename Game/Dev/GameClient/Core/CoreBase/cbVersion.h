@@ -11,9 +11,11 @@ class cbVersion
 {
 public:
     cbVersion(s32 major = 0, s32 minor = 0, s32 buildNumber = 0, s32 extra = 0)
-        : m_iMajor(major), m_iMinor(minor), m_iBuildNumber(buildNumber), m_iExtra(extra)
-    {
-    }
+        : m_iMajor(major)
+        , m_iMinor(minor)
+        , m_iBuildNumber(buildNumber)
+        , m_iExtra(extra)
+    {}
     virtual ~cbVersion() = default;
 
     // Iterator over "Version/Major", "Version/Minor" and "Version/BuildNumber" of this object.

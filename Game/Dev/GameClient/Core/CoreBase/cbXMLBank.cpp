@@ -91,10 +91,7 @@ bool cbXMLBank::Create()
     return true;
 }
 
-void cbXMLBank::Destroy()
-{
-    s_DestroyInstance();
-}
+void cbXMLBank::Destroy() { s_DestroyInstance(); }
 
 bool cbXMLBank::NormalizePath(const char* path, oxString& key)
 {

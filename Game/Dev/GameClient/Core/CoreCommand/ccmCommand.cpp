@@ -15,10 +15,7 @@ void ccmCommand::s_FillPropertySet(mpPropertySet<ccmCommand>& set)
 
 ccmCommand::ccmCommand(ccmCommandDesc* desc) : m_pDesc(desc) {}
 
-ccmCommand::~ccmCommand()
-{
-    m_Plugin = "";
-}
+ccmCommand::~ccmCommand() { m_Plugin = ""; }
 
 mpIterator& ccmCommand::GetIterator(mpIterator& out)
 {
@@ -38,10 +35,7 @@ mpProperty* ccmCommand::GetProperty(const char* path)
     return node;
 }
 
-bool ccmCommand::IsBlocking()
-{
-    return false;
-}
+bool ccmCommand::IsBlocking() { return false; }
 
 bool ccmCommand::Serialize(oxXMLElement* element, bool load)
 {

@@ -19,13 +19,13 @@ typedef oxStringBasic<char> oxString;
 
 // In the body of a command class that adds properties: its class set and the
 // two accessors answering from it.
-#define CCM_DECLARE_COMMAND_PROPERTIES(Class)                        \
-public:                                                              \
-    mpIterator& GetIterator(mpIterator& out) override;               \
-    mpProperty* GetProperty(const char* path) override;              \
-    static mpPropertySet<Class>* s_GetPropertySet();                 \
-    static void s_CreatePropertySet();                               \
-    static void s_FillPropertySet(mpPropertySet<Class>& set);        \
+#define CCM_DECLARE_COMMAND_PROPERTIES(Class)                 \
+public:                                                       \
+    mpIterator& GetIterator(mpIterator& out) override;        \
+    mpProperty* GetProperty(const char* path) override;       \
+    static mpPropertySet<Class>* s_GetPropertySet();          \
+    static void s_CreatePropertySet();                        \
+    static void s_FillPropertySet(mpPropertySet<Class>& set); \
     static mpPropertySet<Class>* ms_pPropertySet;
 
 // In the class's source, beside MP_IMPLEMENT_DERIVED_PROPERTY_SET (which needs

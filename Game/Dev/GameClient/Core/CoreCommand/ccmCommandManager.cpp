@@ -33,10 +33,7 @@ bool ccmCommandManager::FixedStringLess::operator()(const oxFixedString& a, cons
     return std::strcmp(a.c_str(), b.c_str()) < 0;
 }
 
-ccmCommandManager::ccmCommandManager()
-{
-    m_sName = "ccmCommandManager";
-}
+ccmCommandManager::ccmCommandManager() { m_sName = "ccmCommandManager"; }
 
 ccmCommandManager::~ccmCommandManager()
 {
@@ -44,10 +41,7 @@ ccmCommandManager::~ccmCommandManager()
     ReleasePending();
 }
 
-bool ccmCommandManager::Exit()
-{
-    return cmBaseManager::Exit();
-}
+bool ccmCommandManager::Exit() { return cmBaseManager::Exit(); }
 
 bool ccmCommandManager::Ignite(const cmIgniteContext& context)
 {
@@ -108,7 +102,8 @@ void ccmCommandManager::Update(const cglTimeDesc& time)
         if (shrunk)
         {
             static bool s_bCorruptionSite = true;
-            oxLogReportAssert(&s_bCorruptionSite, "APPLI", __FILE__, __LINE__, "Assert", "[ccmCommandManager] Corruption!");
+            oxLogReportAssert(&s_bCorruptionSite, "APPLI", __FILE__, __LINE__, "Assert",
+                              "[ccmCommandManager] Corruption!");
             ReleaseCommand(command, i < n);
             break;
         }
@@ -127,10 +122,7 @@ bool ccmCommandManager::ExecuteCommand(ccmCommand* command)
     return command->Execute();
 }
 
-void ccmCommandManager::ReleaseCommand(ccmCommand* command, bool)
-{
-    OX_DELETE(command);
-}
+void ccmCommandManager::ReleaseCommand(ccmCommand* command, bool) { OX_DELETE(command); }
 
 ccmCommand* ccmCommandManager::CloneAndInit(ccmCommand* prototype, const oxString* first, const oxString* second)
 {

@@ -2,10 +2,7 @@
 
 ccmGameCommandLink* ccmGameCommandLink::ms_pInstance = nullptr;
 
-ccmGameCommandLink::~ccmGameCommandLink()
-{
-    s_Unregister(this);
-}
+ccmGameCommandLink::~ccmGameCommandLink() { s_Unregister(this); }
 
 void ccmGameCommandLink::s_Register(ccmGameCommandLink* link)
 {

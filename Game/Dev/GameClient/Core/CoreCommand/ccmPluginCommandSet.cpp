@@ -3,10 +3,7 @@
 #include "ccmCommand.h"
 #include "ccmCommandDesc.h"
 
-ccmPluginCommandSet::~ccmPluginCommandSet()
-{
-    Exit();
-}
+ccmPluginCommandSet::~ccmPluginCommandSet() { Exit(); }
 
 bool ccmPluginCommandSet::Exit()
 {
@@ -23,8 +20,8 @@ bool ccmPluginCommandSet::RegisterWith(const char* typeName, PrototypeFactory fa
 {
     if (m_vDescs.size() != m_vPrototypes.size() || !factory)
         return false;
-    ccmCommandDesc* desc = OX_NEW(E_COMMAND_POOL) ccmCommandDesc(oxFixedString(typeName ? typeName : ""),
-                                                                 (s32)m_vDescs.size());
+    ccmCommandDesc* desc =
+        OX_NEW(E_COMMAND_POOL) ccmCommandDesc(oxFixedString(typeName ? typeName : ""), (s32)m_vDescs.size());
     ccmCommand* prototype = factory(desc);
     if (!prototype)
     {

@@ -30,7 +30,8 @@ public:
     template <class Command>
     bool RegisterCommand(const char* typeName)
     {
-        return RegisterWith(typeName, [](ccmCommandDesc* desc) -> ccmCommand* { return OX_NEW(E_COMMAND_POOL) Command(desc); });
+        return RegisterWith(typeName,
+                            [](ccmCommandDesc* desc) -> ccmCommand* { return OX_NEW(E_COMMAND_POOL) Command(desc); });
     }
     typedef ccmCommand* (*PrototypeFactory)(ccmCommandDesc* desc);
     bool RegisterWith(const char* typeName, PrototypeFactory factory);

@@ -6,12 +6,7 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 
-ceComponent::ceComponent()
-    : m_uFlags(E_FLAG_IDLE)
-    , m_pEntity(nullptr)
-    , m_pComponentPool(nullptr)
-{
-}
+ceComponent::ceComponent() : m_uFlags(E_FLAG_IDLE), m_pEntity(nullptr), m_pComponentPool(nullptr) {}
 
 ceComponent::~ceComponent() = default;
 
@@ -56,15 +51,9 @@ void ceComponent::SetEnabled(bool enable)
     OnEnable(enable);
 }
 
-const char* ceComponent::GetTypeName() const
-{
-    return m_pComponentPool ? m_pComponentPool->GetName().c_str() : "";
-}
+const char* ceComponent::GetTypeName() const { return m_pComponentPool ? m_pComponentPool->GetName().c_str() : ""; }
 
-bool ceComponent::IsKindOf(s32 typeId) const
-{
-    return m_pComponentPool && m_pComponentPool->IsKindOf(typeId);
-}
+bool ceComponent::IsKindOf(s32 typeId) const { return m_pComponentPool && m_pComponentPool->IsKindOf(typeId); }
 
 bool ceComponent::SerializeChunk(oxStreamIO& stream, cbSave* save)
 {

@@ -2,13 +2,7 @@
 
 #include "cmNameRegistry.h"
 
-ceComponentPool::ceComponentPool()
-    : m_iTypeId(-1)
-    , m_pManager(nullptr)
-    , m_pParentPool(nullptr)
-    , m_iScene(0)
-{
-}
+ceComponentPool::ceComponentPool() : m_iTypeId(-1), m_pManager(nullptr), m_pParentPool(nullptr), m_iScene(0) {}
 
 ceComponentPool::~ceComponentPool()
 {

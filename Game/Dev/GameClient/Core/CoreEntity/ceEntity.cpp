@@ -10,13 +10,7 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 
-ceEntity::ceEntity()
-    : m_iIndex(-1)
-    , m_uFlags(E_FLAG_IDLE)
-    , m_pPattern(nullptr)
-    , m_pPrototype(nullptr)
-{
-}
+ceEntity::ceEntity() : m_iIndex(-1), m_uFlags(E_FLAG_IDLE), m_pPattern(nullptr), m_pPrototype(nullptr) {}
 
 ceEntity::~ceEntity() = default;
 

@@ -89,7 +89,6 @@ public:
     // The file on disk of a normalised key (letter case resolved against the disk).
     std::string GetDiskPath(const std::string& key) const;
 
-
 protected:
     oxVector<ceEntityPattern*> m_vpEntityPattern;
     oxVector<cePrototypeSectionPool*> m_vpPrototypeSectionPool;

@@ -11,12 +11,7 @@
 #include "cmNameRegistry.h"
 #include "oxLog.h"
 
-ceEntityPattern::ceEntityPattern()
-    : m_iSlotCount(0)
-    , m_iScene(0)
-    , m_iId(-1)
-{
-}
+ceEntityPattern::ceEntityPattern() : m_iSlotCount(0), m_iScene(0), m_iId(-1) {}
 
 ceEntityPattern::~ceEntityPattern() { cmEntityPatternRegistry::s_Unregister(m_Name, this); }
 
@@ -127,8 +122,7 @@ void ceEntityPattern::Set(u32 pool, s32 slot, ceComponent* component)
 bool ceEntityPattern::TakeSlot(ceEntity* entity, bool makeComponents)
 {
     ceEntityPrototype* prototype = entity->GetPrototype();
-    const cePsEntity* section =
-        prototype ? static_cast<const cePsEntity*>(prototype->GetSection(0, true)) : nullptr;
+    const cePsEntity* section = prototype ? static_cast<const cePsEntity*>(prototype->GetSection(0, true)) : nullptr;
     if (!section)
     {
         OX_ERROR("CoreEntity", "Could not find Entity section within prototype");
@@ -300,8 +294,7 @@ bool ceEntityPattern::ChangePrototype(ceEntity* entity)
     if (!entity->IsValid())
         return false;
     ceEntityPrototype* prototype = entity->GetPrototype();
-    const cePsEntity* section =
-        prototype ? static_cast<const cePsEntity*>(prototype->GetSection(0, true)) : nullptr;
+    const cePsEntity* section = prototype ? static_cast<const cePsEntity*>(prototype->GetSection(0, true)) : nullptr;
     if (!section)
     {
         OX_ERROR("CoreEntity", "Could not find Entity section within prototype");
@@ -345,8 +338,9 @@ bool ceEntityPattern::ChangePrototype(ceEntity* entity)
         ceComponentPool* pool = target->m_vpComponentPool[j];
         if (!target->HasComponent(pool->GetName(), section))
             continue;
-        auto it = std::find_if(kept.begin(), kept.end(),
-                               [&](ceComponent* c) { return c->GetPool() && c->GetPool()->GetName() == pool->GetName(); });
+        auto it = std::find_if(kept.begin(), kept.end(), [&](ceComponent* c) {
+            return c->GetPool() && c->GetPool()->GetName() == pool->GetName();
+        });
         if (it != kept.end())
         {
             ceComponent* component = *it;

@@ -42,7 +42,10 @@ public:
     s32 GetEntityCount() const;
     s32 GetSlotCount() const { return m_iSlotCount; }
     u32 GetPoolCount() const { return (u32)m_vpComponentPool.size(); }
-    ceComponentPool* GetPool(u32 index) const { return index < m_vpComponentPool.size() ? m_vpComponentPool[index] : nullptr; }
+    ceComponentPool* GetPool(u32 index) const
+    {
+        return index < m_vpComponentPool.size() ? m_vpComponentPool[index] : nullptr;
+    }
     bool IsOptional(u32 index) const { return index < m_vbOptional.size() && m_vbOptional[index]; }
 
     bool AddEntity(ceEntity* entity);

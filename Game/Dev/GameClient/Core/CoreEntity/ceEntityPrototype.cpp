@@ -21,10 +21,7 @@
 #include "cmNameRegistry.h"
 #include "oxLog.h"
 
-ceEntityPrototype::ceEntityPrototype()
-    : m_pPattern(nullptr)
-{
-}
+ceEntityPrototype::ceEntityPrototype() : m_pPattern(nullptr) {}
 
 ceEntityPrototype::~ceEntityPrototype() { Clear(); }
 
@@ -162,10 +159,10 @@ void ceEntityPrototype::ReadExtraProperties(oxXMLElement* parent, const oxString
         {
             mpPropertyTree* set = EnsureExtraPropertySet();
             const oxXMLAttribute* type = element->FindAttribute("Type");
-            mpBaseVariable* variable = set ? cbPropertyUtil::EnsureVariable(*set, path.c_str(),
-                                                                            type ? type->GetValue() : nullptr,
-                                                                            element->GetData())
-                                           : nullptr;
+            mpBaseVariable* variable =
+                set ? cbPropertyUtil::EnsureVariable(*set, path.c_str(), type ? type->GetValue() : nullptr,
+                                                     element->GetData())
+                    : nullptr;
             if (variable)
             {
                 if (const oxXMLAttribute* flag = element->FindAttribute("Flag"))
@@ -304,8 +301,8 @@ bool ceEntityPrototype::Serialize(const char* name, oxStreamIO& stream)
         const u32 left = stream.GetBytesLeft();
         if (!tag.IsValid() || (u64)count * 4u > left)
         {
-            OX_ERROR("ENTITYPROTOTYPE", "Prototype <%s> : %u sections cannot fit in %u bytes", m_Filename.c_str(), count,
-                     left);
+            OX_ERROR("ENTITYPROTOTYPE", "Prototype <%s> : %u sections cannot fit in %u bytes", m_Filename.c_str(),
+                     count, left);
             tag.Skip();
             return false;
         }

@@ -41,11 +41,7 @@ bool cePrototypeSection::ReadProperties(oxXMLElement* root)
     return !root || !iterator.IsValid() || iterator.SerializeXML(root, 0);
 }
 
-cePrototypeSection::cePrototypeSection()
-    : m_pSectionPool(nullptr)
-    , m_pPrototype(nullptr)
-{
-}
+cePrototypeSection::cePrototypeSection() : m_pSectionPool(nullptr), m_pPrototype(nullptr) {}
 
 cePrototypeSection::~cePrototypeSection() = default;
 
@@ -75,10 +71,7 @@ oxXMLElement* cePrototypeSectionPool::s_RootOf(oxXML* document)
     return document ? document->GetFirstChild() : nullptr;
 }
 
-cePrototypeSectionPool::cePrototypeSectionPool()
-    : m_iTypeId(-1)
-{
-}
+cePrototypeSectionPool::cePrototypeSectionPool() : m_iTypeId(-1) {}
 
 cePrototypeSectionPool::~cePrototypeSectionPool() { cmSectionPoolRegistry::s_Unregister(m_Name, this); }
 

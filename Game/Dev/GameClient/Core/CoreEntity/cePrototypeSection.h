@@ -58,19 +58,19 @@ private:
 };
 
 // In the body of a section class with properties of its own.
-#define CE_DECLARE_SECTION_PROPERTIES(Class)                          \
-public:                                                               \
-    void GetIterator(mpIterator& out) override;                       \
-    mpBaseVariable* GetProperty(const char* path) override;           \
-    static mpPropertySet<Class>* s_GetPropertySet();                  \
-    static void s_CreatePropertySet();                                \
-    static void s_FillPropertySet(mpPropertySet<Class>& set);         \
+#define CE_DECLARE_SECTION_PROPERTIES(Class)                  \
+public:                                                       \
+    void GetIterator(mpIterator& out) override;               \
+    mpBaseVariable* GetProperty(const char* path) override;   \
+    static mpPropertySet<Class>* s_GetPropertySet();          \
+    static void s_CreatePropertySet();                        \
+    static void s_FillPropertySet(mpPropertySet<Class>& set); \
     static mpPropertySet<Class>* ms_pPropertySet;
 
 // In its source, after including mpPropertyManager.h.
-#define CE_IMPLEMENT_SECTION_PROPERTIES(Class, Base)                                                    \
-    MP_IMPLEMENT_DERIVED_PROPERTY_SET(Class, Base)                                                      \
-    void Class::GetIterator(mpIterator& out) { s_MakeIterator(s_GetPropertySet(), this, out); }         \
+#define CE_IMPLEMENT_SECTION_PROPERTIES(Class, Base)                                            \
+    MP_IMPLEMENT_DERIVED_PROPERTY_SET(Class, Base)                                              \
+    void Class::GetIterator(mpIterator& out) { s_MakeIterator(s_GetPropertySet(), this, out); } \
     mpBaseVariable* Class::GetProperty(const char* path) { return s_FindProperty(s_GetPropertySet(), this, path); }
 
 class cePrototypeSectionPool

@@ -20,11 +20,7 @@ void cePsEntity::s_FillPropertySet(mpPropertySet<cePsEntity>& set)
     set.AddVariable("Entity/Type", &cePsEntity::m_EntityType, mpEFlag_READONLY, "");
 }
 
-cePsEntity::cePsEntity()
-    : m_bGenerated(false)
-{
-    BindPool("ENTITY");
-}
+cePsEntity::cePsEntity() : m_bGenerated(false) { BindPool("ENTITY"); }
 
 cePsEntity::~cePsEntity() = default;
 

@@ -76,8 +76,7 @@ cglTimer::Raster::Raster()
     , m_pfnGetDelta(nullptr)
     , m_pfnSetDuration(nullptr)
     , m_pfnGetDuration(nullptr)
-{
-}
+{}
 
 void cglTimer::Raster::SetAcceleration(f32 acceleration)
 {
@@ -98,10 +97,7 @@ void cglTimer::Raster::SetPause(bool pause)
         m_pfnSetPause(pause);
 }
 
-bool cglTimer::Raster::GetPause() const
-{
-    return m_pfnGetPause ? m_pfnGetPause() : m_bPause;
-}
+bool cglTimer::Raster::GetPause() const { return m_pfnGetPause ? m_pfnGetPause() : m_bPause; }
 
 void cglTimer::Raster::SetDelta(f32 delta)
 {
@@ -110,25 +106,13 @@ void cglTimer::Raster::SetDelta(f32 delta)
         m_pfnSetDelta(delta);
 }
 
-f32 cglTimer::Raster::GetDelta() const
-{
-    return m_pfnGetDelta ? m_pfnGetDelta() : m_fDelta;
-}
+f32 cglTimer::Raster::GetDelta() const { return m_pfnGetDelta ? m_pfnGetDelta() : m_fDelta; }
 
-void cglTimer::Raster::SetDuration(f32 duration)
-{
-    StoreDuration(duration);
-}
+void cglTimer::Raster::SetDuration(f32 duration) { StoreDuration(duration); }
 
-f32 cglTimer::Raster::GetDuration() const
-{
-    return m_pfnGetDuration ? m_pfnGetDuration() : (f32)m_dDuration;
-}
+f32 cglTimer::Raster::GetDuration() const { return m_pfnGetDuration ? m_pfnGetDuration() : (f32)m_dDuration; }
 
-f64 cglTimer::Raster::GetDurationF64() const
-{
-    return m_pfnGetDuration ? (f64)m_pfnGetDuration() : m_dDuration;
-}
+f64 cglTimer::Raster::GetDurationF64() const { return m_pfnGetDuration ? (f64)m_pfnGetDuration() : m_dDuration; }
 
 void cglTimer::Raster::StoreDuration(f64 duration)
 {

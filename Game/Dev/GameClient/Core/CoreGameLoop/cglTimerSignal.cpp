@@ -2,11 +2,7 @@
 
 #include "oxLog.h"
 
-cglTimerSignal::cglTimerSignal()
-    : m_bPaused(false)
-    , m_pTimer(nullptr)
-{
-}
+cglTimerSignal::cglTimerSignal() : m_bPaused(false), m_pTimer(nullptr) {}
 
 cglTimerSignal::~cglTimerSignal() = default;
 

@@ -47,10 +47,11 @@ bool ciAllocator::Free(void* p, size_t, size_t)
 
 // ---- memory file ----
 ciMemoryFile::ciMemoryFile(const oxString& path, oxStreamBin* stream)
-    : m_sPath(path), m_pStream(stream), m_pData(stream ? stream->GetBuffer() : nullptr),
-      m_uSize(stream && stream->GetBuffer() ? stream->GetSize() : 0)
-{
-}
+    : m_sPath(path)
+    , m_pStream(stream)
+    , m_pData(stream ? stream->GetBuffer() : nullptr)
+    , m_uSize(stream && stream->GetBuffer() ? stream->GetSize() : 0)
+{}
 
 ciMemoryFile::~ciMemoryFile()
 {
@@ -158,7 +159,8 @@ bool ciFileOpener::ResolveFile(const oxString& reference, oxString& path)
         if (SettingOn(cbDeclared(kFileOpenerSettings, "Interface/ScaleformImagesCheck")))
         {
             ciScaleformManager::s_ShowMessageBox(
-                (std::string("[SCALEFORM] Bad image format : ") + reference.c_str() + ". Please use dds image.").c_str());
+                (std::string("[SCALEFORM] Bad image format : ") + reference.c_str() + ". Please use dds image.")
+                    .c_str());
             return false;
         }
         const std::string beside = (directory.empty() ? std::string() : directory + "/") + title.c_str() + ".tga";
@@ -195,7 +197,8 @@ bool ciFileOpener::ResolveFile(const oxString& reference, oxString& path)
             while (!folder.empty() && folder.back() == '/')
                 folder.pop_back();
         }
-        path = oxString(((folder.empty() ? std::string() : folder + "/") + title.c_str() + "." + givenExtension).c_str());
+        path =
+            oxString(((folder.empty() ? std::string() : folder + "/") + title.c_str() + "." + givenExtension).c_str());
         return true;
     }
     path = reference;
@@ -205,8 +208,8 @@ bool ciFileOpener::ResolveFile(const oxString& reference, oxString& path)
 bool ciFileOpener::ConfinePath(const oxString& path, oxString& relative, u32& pathType)
 {
     std::string p = Slashes(path.c_str());
-    const bool hasDrive = p.size() >= 2 && p[1] == ':' &&
-                          ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z'));
+    const bool hasDrive =
+        p.size() >= 2 && p[1] == ':' && ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z'));
     if (hasDrive || (!p.empty() && p[0] == '/'))
     {
         if (hasDrive)
@@ -237,7 +240,7 @@ bool ciFileOpener::ConfinePath(const oxString& path, oxString& relative, u32& pa
         return false;
     relative = oxString(folded.c_str());
     pathType = oxUniFileFunc::CheckPathType(relative, oxPathTypeValues::E_INSTALL) ? oxPathTypeValues::E_INSTALL
-                                                                                 : oxPathTypeValues::E_LOCAL_APPDATA;
+                                                                                   : oxPathTypeValues::E_LOCAL_APPDATA;
     return true;
 }
 

@@ -308,8 +308,8 @@ void ciScaleformManager::Advance(const cglTimeDesc& timeDesc)
         catch (const std::exception& e)
         {
             const bool Assert = false;
-            OX_ASSERT(Assert, kModule,
-                      "Fatal error : Exception \"%s\" on %s->Advance(DeltaCPUTime). ", e.what(), entry.first.c_str());
+            OX_ASSERT(Assert, kModule, "Fatal error : Exception \"%s\" on %s->Advance(DeltaCPUTime). ", e.what(),
+                      entry.first.c_str());
         }
         catch (...)
         {

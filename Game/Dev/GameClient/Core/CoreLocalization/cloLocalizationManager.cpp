@@ -69,8 +69,8 @@ bool cloLocalizationManager::s_IsValidLanguage(const oxString& language)
     for (const char* p = language.c_str(); *p; ++p)
     {
         const char c = *p;
-        const bool good = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '_';
+        const bool good =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!good)
             return false;
     }
@@ -83,7 +83,7 @@ bool cloLocalizationManager::Init()
     if (!result)
         return result;
 
-    OX_ASSERT(( NULL == ms_pDataHandler ), "APPLI", "[cloLocalizationManager] Corruption!");
+    OX_ASSERT((NULL == ms_pDataHandler), "APPLI", "[cloLocalizationManager] Corruption!");
     // The earlier handler is replaced; it is freed rather than lost.
     if (ms_pDataHandler)
         OX_DELETE(ms_pDataHandler);
@@ -100,7 +100,8 @@ bool cloLocalizationManager::Init()
     {
         if (!s_IsValidLanguage(language))
         {
-            OX_ERROR("APPLI", "Invalid language <%s>: only letters, digits, '-' and '_' are accepted", language.c_str());
+            OX_ERROR("APPLI", "Invalid language <%s>: only letters, digits, '-' and '_' are accepted",
+                     language.c_str());
             return result;
         }
         m_sLanguage = oxFixedString(language.c_str());

@@ -26,33 +26,33 @@ struct cmIgniteContext
 
 // Declares, in a manager class deriving from another one, the GetProperties and
 // GetProperty overrides and the members of its class property set.
-#define CM_DECLARE_MANAGER_PROPERTIES(Class)                \
-    mpIterator& GetProperties(mpIterator& out) override;    \
-    mpProperty* GetProperty(const char* name) override;     \
-    static mpPropertySet<Class>* s_GetPropertySet();        \
-    static void s_CreatePropertySet();                      \
+#define CM_DECLARE_MANAGER_PROPERTIES(Class)                  \
+    mpIterator& GetProperties(mpIterator& out) override;      \
+    mpProperty* GetProperty(const char* name) override;       \
+    static mpPropertySet<Class>* s_GetPropertySet();          \
+    static void s_CreatePropertySet();                        \
     static void s_FillPropertySet(mpPropertySet<Class>& set); \
     static mpPropertySet<Class>* ms_pPropertySet;
 
 // Defines GetProperties and GetProperty over the class property set; placed
 // beside MP_IMPLEMENT_(DERIVED_)PROPERTY_SET in the class's source, which
 // includes mpPropertySet.h.
-#define CM_IMPLEMENT_MANAGER_PROPERTIES(Class)                                \
-    mpIterator& Class::GetProperties(mpIterator& out)                         \
-    {                                                                         \
-        if (mpPropertySet<Class>* set = s_GetPropertySet())                   \
-            set->MakeIterator(out, this);                                     \
-        return out;                                                           \
-    }                                                                         \
-    mpProperty* Class::GetProperty(const char* name)                          \
-    {                                                                         \
-        mpPropertySet<Class>* set = s_GetPropertySet();                       \
-        if (!set || !name)                                                    \
-            return nullptr;                                                   \
-        mpProperty* node = set->FindByPath(name);                             \
-        if (node)                                                             \
+#define CM_IMPLEMENT_MANAGER_PROPERTIES(Class)                                       \
+    mpIterator& Class::GetProperties(mpIterator& out)                                \
+    {                                                                                \
+        if (mpPropertySet<Class>* set = s_GetPropertySet())                          \
+            set->MakeIterator(out, this);                                            \
+        return out;                                                                  \
+    }                                                                                \
+    mpProperty* Class::GetProperty(const char* name)                                 \
+    {                                                                                \
+        mpPropertySet<Class>* set = s_GetPropertySet();                              \
+        if (!set || !name)                                                           \
+            return nullptr;                                                          \
+        mpProperty* node = set->FindByPath(name);                                    \
+        if (node)                                                                    \
             node->GetVariable(this); /* binds the node's variable to this manager */ \
-        return node;                                                          \
+        return node;                                                                 \
     }
 
 class cmBaseManager : public cmNotification

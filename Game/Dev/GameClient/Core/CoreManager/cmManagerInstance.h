@@ -56,9 +56,9 @@ protected:
     cmManagerInstance()
     {
         if constexpr (requires { Manager::s_szInstanceTaken; })
-            OX_ASSERT(( NULL == ms_pInstance ), Manager::s_szInstanceModule, "%s", Manager::s_szInstanceTaken);
+            OX_ASSERT((NULL == ms_pInstance), Manager::s_szInstanceModule, "%s", Manager::s_szInstanceTaken);
         else
-            OX_ASSERT(( NULL == ms_pInstance ), Manager::s_szInstanceModule, "%s: an instance exists already",
+            OX_ASSERT((NULL == ms_pInstance), Manager::s_szInstanceModule, "%s: an instance exists already",
                       Manager::s_szInstanceName);
         if (!ms_pInstance || s_Replaces())
             ms_pInstance = this;
@@ -66,9 +66,9 @@ protected:
     ~cmManagerInstance()
     {
         if constexpr (requires { Manager::s_szInstanceTaken; })
-            OX_ASSERT(( this == ms_pInstance ), Manager::s_szInstanceModule, "%s", Manager::s_szInstanceTaken);
+            OX_ASSERT((this == ms_pInstance), Manager::s_szInstanceModule, "%s", Manager::s_szInstanceTaken);
         else
-            OX_ASSERT(( this == ms_pInstance ), Manager::s_szInstanceModule, "%s: not the instance",
+            OX_ASSERT((this == ms_pInstance), Manager::s_szInstanceModule, "%s: not the instance",
                       Manager::s_szInstanceName);
         if (ms_pInstance == this)
             ms_pInstance = nullptr;

@@ -15,17 +15,14 @@ enum : u32
 {
     E_POOL_APPLI = 1,
 };
-}
+} // namespace
 
 struct cmMessenger::Signal
 {
     boost::signals2::signal<void(const cmeMessage&)> m_Signal;
 };
 
-cmMessenger::cmMessenger()
-    : m_pOnMessage(OX_NEW(E_POOL_APPLI) Signal())
-{
-}
+cmMessenger::cmMessenger() : m_pOnMessage(OX_NEW(E_POOL_APPLI) Signal()) {}
 
 cmMessenger::~cmMessenger()
 {
@@ -34,10 +31,7 @@ cmMessenger::~cmMessenger()
     m_pOnMessage = nullptr;
 }
 
-bool cmMessenger::Init()
-{
-    return cmBaseManager::Init();
-}
+bool cmMessenger::Init() { return cmBaseManager::Init(); }
 
 bool cmMessenger::Exit()
 {
@@ -45,15 +39,9 @@ bool cmMessenger::Exit()
     return cmBaseManager::Exit();
 }
 
-bool cmMessenger::Ignite(const cmIgniteContext& context)
-{
-    return cmBaseManager::Ignite(context);
-}
+bool cmMessenger::Ignite(const cmIgniteContext& context) { return cmBaseManager::Ignite(context); }
 
-bool cmMessenger::Stop()
-{
-    return cmBaseManager::Stop();
-}
+bool cmMessenger::Stop() { return cmBaseManager::Stop(); }
 
 void cmMessenger::Update()
 {
@@ -67,9 +55,8 @@ boost::signals2::connection cmMessenger::Connect(const cmMessageHandler& handler
 {
     if (!handler)
         return boost::signals2::connection();
-    return m_pOnMessage->m_Signal.connect(handler, position == cmEConnectPosition_AT_FRONT
-                                                       ? boost::signals2::at_front
-                                                       : boost::signals2::at_back);
+    return m_pOnMessage->m_Signal.connect(handler, position == cmEConnectPosition_AT_FRONT ? boost::signals2::at_front
+                                                                                           : boost::signals2::at_back);
 }
 
 void cmMessenger::Send(const cmeMessage& message)
@@ -94,10 +81,7 @@ const cmeMessage* cmMessenger::GetNextMessage(u32& cursor, const void* dataFilte
     return nullptr;
 }
 
-u32 cmMessenger::GetHandlerCount() const
-{
-    return (u32)m_pOnMessage->m_Signal.num_slots();
-}
+u32 cmMessenger::GetHandlerCount() const { return (u32)m_pOnMessage->m_Signal.num_slots(); }
 
 cglTimerHandler cmMessenger::GetFrameHandler()
 {

@@ -7,8 +7,7 @@ cmeMessage::cmeMessage(s32 type, void* data)
     , m_iAge(0)
     , m_Param{} // zeroed so that copies never carry stray bytes
     , m_pData(data)
-{
-}
+{}
 
 cmeMessage::cmeMessage(const cmeMessage& other)
     : m_iType(other.m_iType)

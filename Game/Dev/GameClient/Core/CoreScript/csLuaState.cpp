@@ -67,15 +67,9 @@ u32 NumberBits(double d)
 bool IsSeparator(char c) { return c == ',' || c == ':' || c == ';' || c == '>'; }
 } // namespace
 
-csLuaState::csLuaState(LuaPlus::LuaState* state)
-    : m_pLuaState(state), m_pState(state ? state->GetCState() : nullptr)
-{
-}
+csLuaState::csLuaState(LuaPlus::LuaState* state) : m_pLuaState(state), m_pState(state ? state->GetCState() : nullptr) {}
 
-csLuaState::~csLuaState()
-{
-    LuaPlus::LuaState::Destroy(m_pLuaState);
-}
+csLuaState::~csLuaState() { LuaPlus::LuaState::Destroy(m_pLuaState); }
 
 s32 csLuaState::PCall(int arguments)
 {
@@ -202,9 +196,15 @@ bool csLuaState::DoMethod(const char* table, const char* method, const char* sig
                     lua_pushnil(L);
                 break;
             }
-            case 'i': lua_pushnumber(L, va_arg(list, s32)); break;
-            case 'd': lua_pushnumber(L, va_arg(list, double)); break;
-            default: lua_pushnil(L); break;
+            case 'i':
+                lua_pushnumber(L, va_arg(list, s32));
+                break;
+            case 'd':
+                lua_pushnumber(L, va_arg(list, double));
+                break;
+            default:
+                lua_pushnil(L);
+                break;
             }
         }
         va_end(list);
@@ -242,10 +242,18 @@ bool csLuaState::ReportError(s32 status)
                    : oxLogType_ERROR,
                "LUA_ERRSYNTAX : syntax error during pre-compilation (%s)", message);
         break;
-    case LUA_ERRMEM: OX_ERROR("SCRIPT", "LUA_ERRMEM : memory allocation error (%s)", message); break;
-    case LUA_ERRERR: OX_ERROR("SCRIPT", "LUA_ERRERR : error while running the error handler function (%s)", message); break;
-    case LUA_ERRFILE: OX_ERROR("SCRIPT", "LUA_ERRFILE : file error (%s)", message); break;
-    default: OX_ERROR("SCRIPT", "%s", message); break;
+    case LUA_ERRMEM:
+        OX_ERROR("SCRIPT", "LUA_ERRMEM : memory allocation error (%s)", message);
+        break;
+    case LUA_ERRERR:
+        OX_ERROR("SCRIPT", "LUA_ERRERR : error while running the error handler function (%s)", message);
+        break;
+    case LUA_ERRFILE:
+        OX_ERROR("SCRIPT", "LUA_ERRFILE : file error (%s)", message);
+        break;
+    default:
+        OX_ERROR("SCRIPT", "%s", message);
+        break;
     }
     return false;
 }
@@ -301,13 +309,23 @@ bool csLuaState::vaCallList(LuaPlus::LuaObject* table, LuaPlus::LuaObject* envir
                 {
                     switch (*sig)
                     {
-                    case 'b': lua_pushboolean(L, va_arg(*pList, int)); break;
+                    case 'b':
+                        lua_pushboolean(L, va_arg(*pList, int));
+                        break;
                     case 'd':
-                    case 'f': lua_pushnumber(L, va_arg(*pList, double)); break;
+                    case 'f':
+                        lua_pushnumber(L, va_arg(*pList, double));
+                        break;
                     case 'i':
-                    case 'n': lua_pushnumber(L, va_arg(*pList, s32)); break;
-                    case 'u': lua_pushnumber(L, va_arg(*pList, u32)); break;
-                    case 'l': lua_pushlightuserdata(L, va_arg(*pList, void*)); break;
+                    case 'n':
+                        lua_pushnumber(L, va_arg(*pList, s32));
+                        break;
+                    case 'u':
+                        lua_pushnumber(L, va_arg(*pList, u32));
+                        break;
+                    case 'l':
+                        lua_pushlightuserdata(L, va_arg(*pList, void*));
+                        break;
                     case 's':
                     case 'z':
                     {
@@ -339,7 +357,9 @@ bool csLuaState::vaCallList(LuaPlus::LuaObject* table, LuaPlus::LuaObject* envir
                         }
                         break;
                     }
-                    default: lua_pushnil(L); break; // unknown letters take nothing
+                    default:
+                        lua_pushnil(L);
+                        break; // unknown letters take nothing
                     }
                     ++nargs;
                     m_pLuaState->CheckStack(1, "[csLuaState] vaSet : too many arguments.");
@@ -400,7 +420,8 @@ bool csLuaState::vaCallList(LuaPlus::LuaObject* table, LuaPlus::LuaObject* envir
                                 *out = lua_tostring(L, index);
                             break;
                         }
-                        default: break; // unknown letters store nothing
+                        default:
+                            break; // unknown letters store nothing
                         }
                     }
                 }

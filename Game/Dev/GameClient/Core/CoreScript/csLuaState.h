@@ -46,8 +46,8 @@ public:
     // Calls the function of that name in the table (or the global of that name)
     // with the arguments the signature describes, then stores the results in the
     // output pointers that follow them. Always true; failures are logged.
-    bool vaCall(LuaPlus::LuaObject* table, LuaPlus::LuaObject* environment, const char* function,
-                const char* signature, ...);
+    bool vaCall(LuaPlus::LuaObject* table, LuaPlus::LuaObject* environment, const char* function, const char* signature,
+                ...);
     bool vaCallList(LuaPlus::LuaObject* table, LuaPlus::LuaObject* environment, const char* function,
                     const char* signature, va_list* list);
 

@@ -44,7 +44,9 @@ csScriptTarget* FindSelf(lua_State* L)
         lua_pop(L, 1); // a missing argument must stay missing
         break;
     }
-    default: luaL_argerror(L, 1, kSelfError); break;
+    default:
+        luaL_argerror(L, 1, kSelfError);
+        break;
     }
     // Only objects that were registered and still live are served; the last one
     // found is remembered until the registry changes.

@@ -172,8 +172,7 @@ struct Traits<R (C::*)(A...)>
 };
 template <class C, class R, class... A>
 struct Traits<R (C::*)(A...) const> : Traits<R (C::*)(A...)>
-{
-};
+{};
 
 // The text of an exception that a target threw, copied into the caller's buffer.
 void KeepMessage(char* out, size_t size, const char* text);

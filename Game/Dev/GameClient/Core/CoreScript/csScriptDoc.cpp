@@ -91,8 +91,7 @@ void csScriptDoc::AddFunction(const char* table, const char* function, const cha
     csScriptDocTable* t = m_vTables[size_t(i)];
     if (t->FindFunction(function) != -1)
     {
-        OX_ERROR("SCRIPT", "The function <%s:%s> is already registered!", table ? table : "",
-                 function ? function : "");
+        OX_ERROR("SCRIPT", "The function <%s:%s> is already registered!", table ? table : "", function ? function : "");
         return;
     }
     t->AddFunction(oxString(function ? function : ""), oxString(text ? text : ""));

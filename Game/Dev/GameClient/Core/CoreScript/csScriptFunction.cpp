@@ -2,7 +2,8 @@
 
 #include <exception>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 }

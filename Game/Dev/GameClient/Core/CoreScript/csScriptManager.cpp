@@ -248,9 +248,15 @@ const oxString& csScriptManager::BuildLogText(lua_State* L)
             m_sLogPiece = text.c_str();
             break;
         }
-        case LUA_TNUMBER: m_sLogPiece.Format("%f", lua_tonumber(L, i)); break;
-        case LUA_TSTRING: m_sLogPiece = lua_tostring(L, i); break;
-        default: m_sLogPiece = " <<incorrect argument>> "; break;
+        case LUA_TNUMBER:
+            m_sLogPiece.Format("%f", lua_tonumber(L, i));
+            break;
+        case LUA_TSTRING:
+            m_sLogPiece = lua_tostring(L, i);
+            break;
+        default:
+            m_sLogPiece = " <<incorrect argument>> ";
+            break;
         }
         m_sLogText += m_sLogPiece;
     }
@@ -317,8 +323,8 @@ namespace
 {
 // Names that open files, run processes, inspect or replace environments, or load code.
 const char* const kSandboxBlocked[] = {
-    "os",      "io",       "debug",   "package", "require",    "module",        "dofile",
-    "loadfile", "loadstring", "load", "setfenv", "getfenv", "FileSystem", "MetaFileSystem",
+    "os",       "io",         "debug", "package", "require", "module",     "dofile",
+    "loadfile", "loadstring", "load",  "setfenv", "getfenv", "FileSystem", "MetaFileSystem",
 };
 
 // The budget of a sandboxed run, shared by every coroutine it starts: each hook

@@ -83,9 +83,7 @@ bool ctTag::IsDescendantOf(const ctTag* ancestor, const ctTag* tag)
 // ---------------------------------------------------------------------------
 // ctTagManager
 
-ctTagManager::ctTagManager() : m_pNames(OX_NEW(E_POOL_APPLI) NameMap())
-{
-}
+ctTagManager::ctTagManager() : m_pNames(OX_NEW(E_POOL_APPLI) NameMap()) {}
 
 ctTagManager::~ctTagManager()
 {

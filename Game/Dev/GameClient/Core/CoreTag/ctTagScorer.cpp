@@ -8,11 +8,7 @@
 #include "ctTagManager.h"
 #include "ctTagSearch.h"
 
-ctTagScorer::ctTagScorer(ctTagSearch& search)
-    : m_rSearch(search)
-{
-    m_vpInclude.reserve(32);
-}
+ctTagScorer::ctTagScorer(ctTagSearch& search) : m_rSearch(search) { m_vpInclude.reserve(32); }
 
 void ctTagScorer::Reset()
 {

@@ -32,18 +32,16 @@ const char* ctTagRequest::s_GetModeName(s32 mode)
 {
     switch (mode)
     {
-    case ctETagMode_EXCLUDE: return "Exclude";
-    case ctETagMode_OPTIONAL: return "Optional";
-    default: return "Include";
+    case ctETagMode_EXCLUDE:
+        return "Exclude";
+    case ctETagMode_OPTIONAL:
+        return "Optional";
+    default:
+        return "Include";
     }
 }
 
-ctTagSearch::ctTagSearch()
-    : m_bMatchAll(false)
-    , m_iState(E_STATE_NOT_RUN)
-{
-    m_vRequest.reserve(8);
-}
+ctTagSearch::ctTagSearch() : m_bMatchAll(false), m_iState(E_STATE_NOT_RUN) { m_vRequest.reserve(8); }
 
 bool ctTagSearch::AddRequest(const char* tagName, s32 mode, bool exact)
 {
@@ -56,10 +54,9 @@ bool ctTagSearch::AddRequest(const char* tagName, s32 mode, bool exact)
             continue;
         if (request.m_eMode == mode)
             return false;
-        const bool opposite = (request.m_eMode == ctTagRequest::ctETagMode_INCLUDE &&
-                               mode == ctTagRequest::ctETagMode_EXCLUDE) ||
-                              (request.m_eMode == ctTagRequest::ctETagMode_EXCLUDE &&
-                               mode == ctTagRequest::ctETagMode_INCLUDE);
+        const bool opposite =
+            (request.m_eMode == ctTagRequest::ctETagMode_INCLUDE && mode == ctTagRequest::ctETagMode_EXCLUDE) ||
+            (request.m_eMode == ctTagRequest::ctETagMode_EXCLUDE && mode == ctTagRequest::ctETagMode_INCLUDE);
         if (opposite)
             break;
     }

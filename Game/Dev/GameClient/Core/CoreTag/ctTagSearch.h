@@ -26,7 +26,10 @@ public:
     // Not declared: reported and nothing added. The same tag, exactness and mode is
     // added once.
     bool AddRequest(const char* tagName, s32 mode, bool exact);
-    bool AddRequest(const oxFixedString& tagName, s32 mode, bool exact) { return AddRequest(tagName.c_str(), mode, exact); }
+    bool AddRequest(const oxFixedString& tagName, s32 mode, bool exact)
+    {
+        return AddRequest(tagName.c_str(), mode, exact);
+    }
     // Empties requests and results; the state stays.
     void Clear();
     // By the tags' root bit, highest first.

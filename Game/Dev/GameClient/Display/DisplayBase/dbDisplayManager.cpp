@@ -1,9 +1,6 @@
 #include "dbDisplayManager.h"
 
-dbDisplayManager::dbDisplayManager()
-{
-    m_sName = "dbDisplayManager";
-}
+dbDisplayManager::dbDisplayManager() { m_sName = "dbDisplayManager"; }
 
 dbDisplayManager::~dbDisplayManager() = default;
 

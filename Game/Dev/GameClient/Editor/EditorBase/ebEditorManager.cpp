@@ -1,8 +1,5 @@
 #include "ebEditorManager.h"
 
-ebEditorManager::ebEditorManager()
-{
-    m_sName = "ebEditorManager";
-}
+ebEditorManager::ebEditorManager() { m_sName = "ebEditorManager"; }
 
 ebEditorManager::~ebEditorManager() = default;

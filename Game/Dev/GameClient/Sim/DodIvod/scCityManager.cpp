@@ -82,9 +82,8 @@ bool scCityManager::Exit()
 bool scCityManager::Ignite(const cmIgniteContext& context)
 {
     bool result = cmBaseManager::Ignite(context);
-    cmBaseManager* managers[] = {m_pPlayerManager,   m_pTimeManager,    m_pCitizenManager,
-                                 m_pBudgetManager,   m_pCityGemsManager, m_pTouristManager,
-                                 m_pNetworkManager,  m_pHistoryManager};
+    cmBaseManager* managers[] = {m_pPlayerManager,   m_pTimeManager,    m_pCitizenManager, m_pBudgetManager,
+                                 m_pCityGemsManager, m_pTouristManager, m_pNetworkManager, m_pHistoryManager};
     for (cmBaseManager* manager : managers)
         if (manager)
             result = manager->Ignite(context) && result;
@@ -93,9 +92,9 @@ bool scCityManager::Ignite(const cmIgniteContext& context)
 
 bool scCityManager::Stop()
 {
-    cmBaseManager* managers[] = {m_pCityGemsManager, m_pResourceManager, m_pBudgetManager, m_pCitizenManager,
-                                 m_pTimeManager,     m_pTouristManager,  m_pNetworkManager, m_pHistoryManager,
-                                 m_pPlayerManager};
+    cmBaseManager* managers[] = {m_pCityGemsManager, m_pResourceManager, m_pBudgetManager,
+                                 m_pCitizenManager,  m_pTimeManager,     m_pTouristManager,
+                                 m_pNetworkManager,  m_pHistoryManager,  m_pPlayerManager};
     for (cmBaseManager* manager : managers)
         if (manager)
             manager->Stop();
@@ -119,7 +118,7 @@ bool scCityManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 bool scCityManager::CanSave(s32 sceneType)
 {
     bool result = true;
-    cmBaseManager* managers[] = {m_pPlayerManager,  m_pTimeManager,    m_pCitizenManager,
+    cmBaseManager* managers[] = {m_pPlayerManager,  m_pTimeManager,     m_pCitizenManager,
                                  m_pBudgetManager,  m_pResourceManager, m_pCityGemsManager,
                                  m_pTouristManager, m_pNetworkManager,  m_pHistoryManager};
     for (cmBaseManager* manager : managers)

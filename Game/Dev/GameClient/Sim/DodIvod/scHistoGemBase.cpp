@@ -15,7 +15,8 @@ void scHistoGemBase::s_FillPropertySet(mpPropertySet<scHistoGemBase>& set)
 
 #include <cstdio>
 
-extern "C" {
+extern "C"
+{
 #include <lua.h>
 }
 

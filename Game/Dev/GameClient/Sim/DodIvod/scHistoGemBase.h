@@ -17,7 +17,11 @@ struct lua_State;
 class scHistoTextWriter
 {
 public:
-    void Reset() { m_uDepth = 0; m_uBlocks = 0; }
+    void Reset()
+    {
+        m_uDepth = 0;
+        m_uBlocks = 0;
+    }
     void Start() { ++m_uDepth; }
     void End()
     {

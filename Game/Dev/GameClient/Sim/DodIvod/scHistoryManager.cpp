@@ -1,6 +1,7 @@
 #include "scHistoryManager.h"
 
-extern "C" {
+extern "C"
+{
 #include <lua.h>
 }
 
@@ -29,11 +30,15 @@ CM_IMPLEMENT_MANAGER_PROPERTIES(scHistoryManager)
 void scHistoryManager::s_FillPropertySet(mpPropertySet<scHistoryManager>& set)
 {
     if (mpPropertySet<scHistoCity>* city = sbGetClassPropertySet<scHistoCity, scHistoGemBase>())
-        set.Aggregate(city, mpMakeAccessMethod<mpMemberAggregation<scHistoryManager, scHistoCity>>(&scHistoryManager::m_oHistoCity),
-                      "HistoCity");
+        set.Aggregate(
+            city,
+            mpMakeAccessMethod<mpMemberAggregation<scHistoryManager, scHistoCity>>(&scHistoryManager::m_oHistoCity),
+            "HistoCity");
     if (mpPropertySet<scHistoGemBase>* gem = sbGetClassPropertySet<scHistoGemBase>())
-        set.Aggregate(gem, mpMakeAccessMethod<mpMemberAggregation<scHistoryManager, scHistoGemBase>>(&scHistoryManager::m_oHistoGem),
-                      "HistoGem");
+        set.Aggregate(
+            gem,
+            mpMakeAccessMethod<mpMemberAggregation<scHistoryManager, scHistoGemBase>>(&scHistoryManager::m_oHistoGem),
+            "HistoGem");
 }
 
 scHistoryManager::scHistoryManager()

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-extern "C" {
+extern "C"
+{
 #include <lua.h>
 }
 
@@ -66,8 +67,9 @@ void scTimeManager::s_FillPropertySet(mpPropertySet<scTimeManager>& set)
     {
         char path[32];
         std::snprintf(path, sizeof(path), "Time/Timer%02u", n);
-        set.Aggregate(timers, mpMakeAccessMethod<sbPointerVectorAccess<scTimeManager, scTimer>>(&scTimeManager::m_vpTimers, n - 1),
-                      path);
+        set.Aggregate(
+            timers,
+            mpMakeAccessMethod<sbPointerVectorAccess<scTimeManager, scTimer>>(&scTimeManager::m_vpTimers, n - 1), path);
     }
 }
 
@@ -75,15 +77,9 @@ std::vector<scTimeManager::Listener>* scTimeManager::s_pListeners = nullptr;
 scSimFunction* scTimeManager::s_pListenedFunction = nullptr;
 s32 scTimeManager::s_iListenedFlag = 0;
 
-scTimeManager::scTimeManager() : m_sConfigFile(k_DefaultConfigFile)
-{
-    m_sName = "scTimeManager";
-}
+scTimeManager::scTimeManager() : m_sConfigFile(k_DefaultConfigFile) { m_sName = "scTimeManager"; }
 
-scTimeManager::~scTimeManager()
-{
-    DestroyTimers();
-}
+scTimeManager::~scTimeManager() { DestroyTimers(); }
 
 void scTimeManager::DestroyTimers()
 {
@@ -154,7 +150,8 @@ void scTimeManager::OnNotify(s32 type, s32, void* data)
                 listener();
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -224,7 +221,7 @@ scTimer* scTimeManager::FindOrCreateTimer(const oxFixedString& name)
             return m_vpTimers.back();
         }
     const bool bResult = false;
-    OX_ASSERT(( false != bResult ), k_Module,
+    OX_ASSERT((false != bResult), k_Module,
               "scTimeManager::FindOrCreateTimer : could not find config info for timer %s", name.c_str());
     return nullptr;
 }
@@ -325,7 +322,10 @@ u32 scTimeManager::GetActiveTurnStepCount() const { return m_pActiveTimer ? m_pA
 u32 scTimeManager::GetSpeedIndex() const { return m_pActiveTimer ? m_pActiveTimer->GetSpeedIndex() : 0; }
 f32 scTimeManager::GetSpeedMultiplier() const { return m_pActiveTimer ? m_pActiveTimer->GetSpeedMultiplier() : 0.0f; }
 u32 scTimeManager::GetRandom() { return m_pActiveTimer ? m_pActiveTimer->GetRandom() : 0; }
-oxRandom* scTimeManager::GetRandomGenerator() { return m_pActiveTimer ? &m_pActiveTimer->GetRandomGenerator() : nullptr; }
+oxRandom* scTimeManager::GetRandomGenerator()
+{
+    return m_pActiveTimer ? &m_pActiveTimer->GetRandomGenerator() : nullptr;
+}
 
 std::unordered_map<u32, scSimStateRecord>* scTimeManager::GetSimStates()
 {
@@ -420,10 +420,10 @@ bool scTimeManager::IsPaused() const { return m_pActiveTimer ? m_pActiveTimer->I
 
 u32 scTimeManager::GetRandomNumber(u32 min, u32 max)
 {
-    OX_ASSERT(( this->GetActiveTimer() && this->GetCityTimer() ), k_Module,
+    OX_ASSERT((this->GetActiveTimer() && this->GetCityTimer()), k_Module,
               "scTimeManager::GetRandomNumber : NULL active or/and city timer");
     if (m_pActiveTimer && m_pSimTimer)
-        OX_ASSERT(( this->GetActiveTimer() == this->GetCityTimer() ), k_Module,
+        OX_ASSERT((this->GetActiveTimer() == this->GetCityTimer()), k_Module,
                   "scTimeManager::GetRandomNumber : Bad active timer => %s instead of %s",
                   m_pActiveTimer->GetName().c_str(), m_pSimTimer->GetName().c_str());
     const u32 draw = m_pActiveTimer ? m_pActiveTimer->GetRandom() : 0;
@@ -553,9 +553,9 @@ bool scTimeManager::SerializeTimers(oxStreamIO& stream, cbSave& save, u16)
     m_pSimTimer = FindOrCreateTimer(m_SimTimerName);
     m_pActiveTimer = nullptr;
     SetActiveTimer(activeName);
-    OX_ASSERT(( NULL != m_pActiveTimer ), k_Module, "scTimeManager::SceneSerialize : cannot find active timer %s",
+    OX_ASSERT((NULL != m_pActiveTimer), k_Module, "scTimeManager::SceneSerialize : cannot find active timer %s",
               activeName.c_str());
-    OX_ASSERT(( NULL != m_pSimTimer ), k_Module, "scTimeManager::SceneSerialize : cannot find sim timer %s",
+    OX_ASSERT((NULL != m_pSimTimer), k_Module, "scTimeManager::SceneSerialize : cannot find sim timer %s",
               m_SimTimerName.c_str());
     return result;
 }

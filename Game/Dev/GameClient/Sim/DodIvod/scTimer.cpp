@@ -75,9 +75,9 @@ void scTimer::s_FillPropertySet(mpPropertySet<scTimer>& set)
     {
         char path[32];
         std::snprintf(path, sizeof(path), "SimFunction/%02u", n);
-        set.Aggregate(functions,
-                      mpMakeAccessMethod<sbPointerVectorAccess<scTimer, scSimFunction>>(&scTimer::m_vpSimFunctions, n - 1),
-                      path);
+        set.Aggregate(
+            functions,
+            mpMakeAccessMethod<sbPointerVectorAccess<scTimer, scSimFunction>>(&scTimer::m_vpSimFunctions, n - 1), path);
     }
 }
 
@@ -185,14 +185,13 @@ f32 scTimer::GetSpeedMultiplier() const
 
 f32 scTimer::GetAbsoluteTime() const
 {
-    return (((f32)m_uSubStep * m_fSubStepTime + m_fCarriedTime) / m_fStepTime + (f32)m_uStep) /
-           (f32)m_uTurnStepCount;
+    return (((f32)m_uSubStep * m_fSubStepTime + m_fCarriedTime) / m_fStepTime + (f32)m_uStep) / (f32)m_uTurnStepCount;
 }
 
 const oxFixedString& scTimer::GetStepName(u32 _iStep) const
 {
     static const oxFixedString s_Empty;
-    OX_ASSERT(_iStep<m_vstrStepName.size(), k_Module, "%s", "");
+    OX_ASSERT(_iStep < m_vstrStepName.size(), k_Module, "%s", "");
     return _iStep < m_vstrStepName.size() ? m_vstrStepName[_iStep] : s_Empty;
 }
 

@@ -12,16 +12,10 @@ enum : u32
 };
 } // namespace
 
-saCoSimAlert::saCoSimAlert()
-{
-    BindPool("SACOSIMALERT");
-}
+saCoSimAlert::saCoSimAlert() { BindPool("SACOSIMALERT"); }
 saCoSimAlert::~saCoSimAlert() = default;
 
-bool saCoSimAlert::OnCreate(ceEntity*, ceEntityPrototype*)
-{
-    return true;
-}
+bool saCoSimAlert::OnCreate(ceEntity*, ceEntityPrototype*) { return true; }
 
 bool saCoSimAlert::OnDestroy()
 {

@@ -28,10 +28,7 @@ void EraseFirst(std::vector<saCoSimAlert*>& list, saCoSimAlert* component)
 }
 } // namespace
 
-saSimAlertManager::saSimAlertManager()
-{
-    m_sName = "saSimAlertManager";
-}
+saSimAlertManager::saSimAlertManager() { m_sName = "saSimAlertManager"; }
 
 saSimAlertManager::~saSimAlertManager() = default;
 
@@ -46,10 +43,7 @@ void saSimAlertManager::OnNotify(s32 type, s32 param, void* data)
         static_cast<cbSave*>(data)->AddPercent(10.0f);
 }
 
-bool saSimAlertManager::CanSave(s32)
-{
-    return true;
-}
+bool saSimAlertManager::CanSave(s32) { return true; }
 
 bool saSimAlertManager::Reset(s32 sceneType)
 {

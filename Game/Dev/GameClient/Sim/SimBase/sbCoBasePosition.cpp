@@ -5,24 +5,12 @@
 sbCoBasePosition::sbCoBasePosition() = default;
 sbCoBasePosition::~sbCoBasePosition() = default;
 
-bool sbCoBasePosition::LocalToWorld(sbPlacementQuery&, const sbPlacementQuery&, s32, s32)
-{
-    return true;
-}
+bool sbCoBasePosition::LocalToWorld(sbPlacementQuery&, const sbPlacementQuery&, s32, s32) { return true; }
 
-void sbCoBasePosition::CopyPosition(P3f& out) const
-{
-    out = P3f(0.0f, 0.0f, 0.0f);
-}
+void sbCoBasePosition::CopyPosition(P3f& out) const { out = P3f(0.0f, 0.0f, 0.0f); }
 
-void sbCoBasePosition::GetAltitude(f32&, s32& level, void*) const
-{
-    level = -1;
-}
+void sbCoBasePosition::GetAltitude(f32&, s32& level, void*) const { level = -1; }
 
-void sbCoBasePosition::GetMatrix(mmMatrix44& out) const
-{
-    out.SetIdentity();
-}
+void sbCoBasePosition::GetMatrix(mmMatrix44& out) const { out.SetIdentity(); }
 
 void sbCoBasePosition::SetMatrix(const mmMatrix44&) {}

@@ -32,10 +32,7 @@ void sbCoEditorPosition::OnEnable(bool enable)
         Validate();
 }
 
-void sbCoEditorPosition::GetParentMatrix(mmMatrix44& out) const
-{
-    out.SetIdentity();
-}
+void sbCoEditorPosition::GetParentMatrix(mmMatrix44& out) const { out.SetIdentity(); }
 
 void sbCoEditorPosition::GetMatrix(mmMatrix44& out, bool local) const
 {

@@ -45,18 +45,16 @@ mpProperty* sbCoEntityPosition::GetProperty(const char* path)
     return node;
 }
 
-sbCoEntityPosition::sbCoEntityPosition()
-{
-    BindPool("SBCOENTITYPOSITION");
-}
+sbCoEntityPosition::sbCoEntityPosition() { BindPool("SBCOENTITYPOSITION"); }
 
 sbCoEntityPosition::~sbCoEntityPosition() = default;
 
 bool sbCoEntityPosition::OnCreate(ceEntity*, ceEntityPrototype* prototype)
 {
-    m_pSection = prototype ? static_cast<const sbPsEntityPosition*>(
-                                 prototype->GetSection(sbPsEntityPosition::E_SECTION_TYPE, false))
-                           : nullptr;
+    m_pSection =
+        prototype
+            ? static_cast<const sbPsEntityPosition*>(prototype->GetSection(sbPsEntityPosition::E_SECTION_TYPE, false))
+            : nullptr;
     if (m_pSection && m_pSection->m_bUseCollisionShape)
         CreateCollisionShape();
     m_pPlug = std::make_unique<stConnectorBuilding>();
@@ -80,25 +78,16 @@ void sbCoEntityPosition::CreateCollisionShape()
         m_pShape = std::make_unique<sbPositionCollisionShape>(this);
 }
 
-void sbCoEntityPosition::DestroyCollisionShape()
-{
-    m_pShape.reset();
-}
+void sbCoEntityPosition::DestroyCollisionShape() { m_pShape.reset(); }
 
-sclCollisionShape* sbCoEntityPosition::GetCollisionShape()
-{
-    return m_pShape.get();
-}
+sclCollisionShape* sbCoEntityPosition::GetCollisionShape() { return m_pShape.get(); }
 
 P3f sbCoEntityPosition::GetShapeSize() const
 {
     return m_pSection ? m_pSection->GetShapeSize() : P3f(0.0f, 0.0f, 40.0f);
 }
 
-f32 sbCoEntityPosition::GetFundamentHeight() const
-{
-    return m_pSection ? m_pSection->m_fFundamentHeight : 40.0f;
-}
+f32 sbCoEntityPosition::GetFundamentHeight() const { return m_pSection ? m_pSection->m_fFundamentHeight : 40.0f; }
 
 void sbCoEntityPosition::SetPositionAndDirection(const P3f& position, const P2f& direction)
 {
@@ -115,10 +104,7 @@ void sbCoEntityPosition::SetPositionAndDirection(const P3f& position, const P2f&
     }
 }
 
-void sbCoEntityPosition::SetOrientation(f32 radians)
-{
-    SetDirection(P2f(std::cos(radians), std::sin(radians)));
-}
+void sbCoEntityPosition::SetOrientation(f32 radians) { SetDirection(P2f(std::cos(radians), std::sin(radians))); }
 
 f32 sbCoEntityPosition::GetOrientation() const
 {
@@ -168,10 +154,7 @@ bool sbCoEntityPosition::LocalToWorld(sbPlacementQuery& out, const sbPlacementQu
     return true;
 }
 
-bool sbCoEntityPosition::NeedsRoad() const
-{
-    return m_pSection ? m_pSection->m_bMustConnectToRoad : true;
-}
+bool sbCoEntityPosition::NeedsRoad() const { return m_pSection ? m_pSection->m_bMustConnectToRoad : true; }
 
 bool sbCoEntityPosition::IsConnected() const
 {

@@ -13,9 +13,8 @@ OX_ENUM(sbEPrototypeSection, sbEPrototypeSection_ENTITY = 0, sbEPrototypeSection
         sbEPrototypeSection_SURFACEOPERATION, sbEPrototypeSection_TRANSPORTFOUNDATION,
         sbEPrototypeSection_ENTITYPOSITION, sbEPrototypeSection_PROJECT, sbEPrototypeSection_TOURISTACTIVITY,
         sbEPrototypeSection_TRANSPORTROUTE, sbEPrototypeSection_WORKERBARRACK,
-        sbEPrototypeSection_GEMTOURISMJOBPROVIDER, sbEPrototypeSection_GEMTOURISMWORKER,
-        sbEPrototypeSection_CONDITIONS, sbEPrototypeSection_GEMTOURISMSMALLCOMPANY, sbEPrototypeSection_GEMDOMAIN,
-        sbEPrototypeSection_VIEW, sbEPrototypeSection_CITYBONUS, sbEPrototypeSection_LIVEINFOCONTAINER,
-        sbEPrototypeSection_COUNT)
+        sbEPrototypeSection_GEMTOURISMJOBPROVIDER, sbEPrototypeSection_GEMTOURISMWORKER, sbEPrototypeSection_CONDITIONS,
+        sbEPrototypeSection_GEMTOURISMSMALLCOMPANY, sbEPrototypeSection_GEMDOMAIN, sbEPrototypeSection_VIEW,
+        sbEPrototypeSection_CITYBONUS, sbEPrototypeSection_LIVEINFOCONTAINER, sbEPrototypeSection_COUNT)
 
 static_assert(sbEPrototypeSection_COUNT == 35, "35 built-in prototype sections");

@@ -5,15 +5,9 @@
 #include "sbGridManager.h"
 #include "sbMoveContext.h"
 
-sbEntityPositionManager::sbEntityPositionManager()
-{
-    m_sName = "sbEntityPositionManager";
-}
+sbEntityPositionManager::sbEntityPositionManager() { m_sName = "sbEntityPositionManager"; }
 
-sbEntityPositionManager::~sbEntityPositionManager()
-{
-    m_Connection.disconnect();
-}
+sbEntityPositionManager::~sbEntityPositionManager() { m_Connection.disconnect(); }
 
 bool sbEntityPositionManager::Ignite(const cmIgniteContext& context)
 {
@@ -37,7 +31,4 @@ bool sbEntityPositionManager::SceneSerialize(oxStreamIO& stream, cbSave&)
     return tag.IsValid();
 }
 
-void sbEntityPositionManager::OnMove(ceEntity*, const sbMoveContext&)
-{
-    ++m_uMoves;
-}
+void sbEntityPositionManager::OnMove(ceEntity*, const sbMoveContext&) { ++m_uMoves; }

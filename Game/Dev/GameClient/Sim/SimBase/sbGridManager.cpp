@@ -33,10 +33,7 @@ sbGridManager::sbGridManager(sbSimManagerLinks* links)
     m_sName = "sbGridManager";
 }
 
-sbGridManager::~sbGridManager()
-{
-    Exit();
-}
+sbGridManager::~sbGridManager() { Exit(); }
 
 bool sbGridManager::Init()
 {

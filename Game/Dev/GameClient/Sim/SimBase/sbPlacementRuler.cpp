@@ -12,10 +12,7 @@ namespace
 {
 const char* const k_DefaultRulesFile = "Data/Config/PlacementRules.cfg";
 
-s32 RoundHalfAway(f32 v)
-{
-    return (s32)(v >= 0.0f ? v + 0.5f : v - 0.5f);
-}
+s32 RoundHalfAway(f32 v) { return (s32)(v >= 0.0f ? v + 0.5f : v - 0.5f); }
 
 // Segment p0-p1 against q0-q1: not parallel and both parameters in [0, 1].
 bool CrossSegments(const P2f& p0, const P2f& p1, const P2f& q0, const P2f& q1, P2f& at)
@@ -35,10 +32,7 @@ bool CrossSegments(const P2f& p0, const P2f& p1, const P2f& q0, const P2f& q1, P
 }
 } // namespace
 
-sbPlacementRuler::sbPlacementRuler() : m_sRulesFile(k_DefaultRulesFile)
-{
-    m_sName = "sbPlacementRuler";
-}
+sbPlacementRuler::sbPlacementRuler() : m_sRulesFile(k_DefaultRulesFile) { m_sName = "sbPlacementRuler"; }
 
 sbPlacementRuler::~sbPlacementRuler() = default;
 
@@ -93,7 +87,8 @@ bool sbPlacementRuler::Ignite(const cmIgniteContext& context)
     RegisterProperties();
     std::shared_ptr<oxXML> document = sbLoadConfigXML(m_sRulesFile.c_str());
     mpPropertyTree& set = GetOwnPropertySet();
-    if (!document || !sbReadPropertiesXML(set.GetRoot(), mpPropertyTree::s_GetPlaceholderInstance(), document.get(), true))
+    if (!document ||
+        !sbReadPropertiesXML(set.GetRoot(), mpPropertyTree::s_GetPlaceholderInstance(), document.get(), true))
         OX_ERROR("SimBase", "Can't serialize <%s>", m_sRulesFile.c_str());
     return result;
 }

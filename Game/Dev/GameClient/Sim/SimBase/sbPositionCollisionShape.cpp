@@ -58,10 +58,7 @@ bool sbPositionCollisionShape::ContainsPoint(const P2f& point) const
     return rect.ContainsPoint(point);
 }
 
-ceEntity* sbPositionCollisionShape::GetEntity() const
-{
-    return m_pOwner ? m_pOwner->GetEntity() : nullptr;
-}
+ceEntity* sbPositionCollisionShape::GetEntity() const { return m_pOwner ? m_pOwner->GetEntity() : nullptr; }
 
 void sbPositionCollisionShape::GetEdge(s32 edge, sclSegment2D& out) const
 {

@@ -42,10 +42,7 @@ void sbPsEntityPosition::s_FillPropertySet(mpPropertySet<sbPsEntityPosition>& se
         set.AddVariable(f.path, f.member, 0, "");
 }
 
-sbPsEntityPosition::sbPsEntityPosition()
-{
-    BindPool("ENTITYPOSITION");
-}
+sbPsEntityPosition::sbPsEntityPosition() { BindPool("ENTITYPOSITION"); }
 sbPsEntityPosition::~sbPsEntityPosition() = default;
 
 bool sbPsEntityPosition::Create(oxXML*, oxXMLElement* element)

@@ -92,10 +92,7 @@ bool sbSceneCreationSettings::Read(const oxXMLElement* element)
 
 sbScene::sbScene() = default;
 
-sbScene::~sbScene()
-{
-    Exit();
-}
+sbScene::~sbScene() { Exit(); }
 
 bool sbScene::Init()
 {

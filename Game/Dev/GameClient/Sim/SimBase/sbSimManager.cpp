@@ -70,10 +70,7 @@ bool Call(M* manager, bool (cmBaseManager::*operation)(s32), s32 arg)
 void sbSimManager::s_SetFactory(const sbSimManagerFactory& factory) { Factory() = factory; }
 void sbSimManager::s_ResetFactory() { Factory() = sbSimManagerFactory(); }
 
-sbSimManager::sbSimManager()
-{
-    m_sName = "sbSimManager";
-}
+sbSimManager::sbSimManager() { m_sName = "sbSimManager"; }
 
 sbSimManager::~sbSimManager()
 {
@@ -126,10 +123,20 @@ bool sbSimManager::Ignite(const cmIgniteContext& context)
 {
     bool result = cmBaseManager::Ignite(context);
     cmBaseManager* managers[] = {
-        m_pSceneManager, m_pMessenger, m_pGridManager, m_oLinks.m_pTransportManager, m_pLayerManager,
+        m_pSceneManager,
+        m_pMessenger,
+        m_pGridManager,
+        m_oLinks.m_pTransportManager,
+        m_pLayerManager,
         m_oLinks.m_pCityManager ? m_oLinks.m_pCityManager->GetResourceManager() : nullptr,
-        m_oLinks.m_pCultureManager, m_oLinks.m_pCityManager, m_pLevelManager, m_pLayoutManager, m_pAreaManager,
-        m_pSurfaceManager, m_pFeedbackManager, m_pAlertManager,
+        m_oLinks.m_pCultureManager,
+        m_oLinks.m_pCityManager,
+        m_pLevelManager,
+        m_pLayoutManager,
+        m_pAreaManager,
+        m_pSurfaceManager,
+        m_pFeedbackManager,
+        m_pAlertManager,
     };
     for (cmBaseManager* manager : managers)
         if (manager)
@@ -140,9 +147,9 @@ bool sbSimManager::Ignite(const cmIgniteContext& context)
 bool sbSimManager::Stop()
 {
     cmBaseManager* managers[] = {
-        m_pAlertManager, m_pFeedbackManager, m_pSurfaceManager, m_oLinks.m_pTransportManager, m_pAreaManager,
-        m_pLayoutManager, m_pSceneManager, m_pLevelManager, m_oLinks.m_pCultureManager, m_oLinks.m_pCityManager,
-        m_pMessenger, m_pLayerManager, m_pGridManager,
+        m_pAlertManager,  m_pFeedbackManager, m_pSurfaceManager, m_oLinks.m_pTransportManager, m_pAreaManager,
+        m_pLayoutManager, m_pSceneManager,    m_pLevelManager,   m_oLinks.m_pCultureManager,   m_oLinks.m_pCityManager,
+        m_pMessenger,     m_pLayerManager,    m_pGridManager,
     };
     for (cmBaseManager* manager : managers)
         if (manager)
@@ -191,8 +198,9 @@ bool sbSimManager::CanSave(s32 sceneType)
 {
     bool result = cmDomainManager::CanSave(sceneType);
     cmBaseManager* managers[] = {
-        m_pSceneManager, m_pGridManager, m_pLayerManager, m_oLinks.m_pTransportManager, m_oLinks.m_pCityManager,
-        m_pLevelManager, m_pAreaManager, m_pSurfaceManager, m_pFeedbackManager, m_pLayoutManager, m_pAlertManager,
+        m_pSceneManager,         m_pGridManager,   m_pLayerManager, m_oLinks.m_pTransportManager,
+        m_oLinks.m_pCityManager, m_pLevelManager,  m_pAreaManager,  m_pSurfaceManager,
+        m_pFeedbackManager,      m_pLayoutManager, m_pAlertManager,
     };
     for (cmBaseManager* manager : managers)
         result = Call(manager, &cmBaseManager::CanSave, sceneType) && result;
@@ -203,8 +211,9 @@ bool sbSimManager::Reset(s32 sceneType)
 {
     bool result = true;
     cmBaseManager* managers[] = {
-        m_pAlertManager, m_pLayoutManager, m_pFeedbackManager, m_pSurfaceManager, m_pAreaManager, m_pGridManager,
-        m_pLayerManager, m_oLinks.m_pTransportManager, m_oLinks.m_pCityManager, m_pLevelManager, m_pSceneManager,
+        m_pAlertManager,         m_pLayoutManager, m_pFeedbackManager, m_pSurfaceManager,
+        m_pAreaManager,          m_pGridManager,   m_pLayerManager,    m_oLinks.m_pTransportManager,
+        m_oLinks.m_pCityManager, m_pLevelManager,  m_pSceneManager,
     };
     for (cmBaseManager* manager : managers)
         result = Call(manager, &cmBaseManager::Reset, sceneType) && result;
@@ -213,8 +222,8 @@ bool sbSimManager::Reset(s32 sceneType)
 
 void sbSimManager::OnEntityAdded(ceEntity* entity)
 {
-    ceComponentManager* managers[] = {m_pGridManager, m_pLayerManager, m_oLinks.m_pTransportManager,
-                                      m_pLayoutManager, m_pAreaManager, m_pSurfaceManager};
+    ceComponentManager* managers[] = {m_pGridManager,   m_pLayerManager, m_oLinks.m_pTransportManager,
+                                      m_pLayoutManager, m_pAreaManager,  m_pSurfaceManager};
     for (ceComponentManager* manager : managers)
         if (manager)
             manager->OnEntityAdded(entity);
@@ -224,8 +233,8 @@ void sbSimManager::OnEntityAdded(ceEntity* entity)
 void sbSimManager::OnEntityRemoved(ceEntity* entity)
 {
     cmDomainManager::OnEntityRemoved(entity);
-    ceComponentManager* managers[] = {m_pSurfaceManager, m_pAreaManager, m_pLayoutManager,
-                                      m_oLinks.m_pTransportManager, m_pLayerManager, m_pGridManager};
+    ceComponentManager* managers[] = {m_pSurfaceManager, m_pAreaManager, m_pLayoutManager, m_oLinks.m_pTransportManager,
+                                      m_pLayerManager,   m_pGridManager};
     for (ceComponentManager* manager : managers)
         if (manager)
             manager->OnEntityRemoved(entity);

@@ -23,11 +23,16 @@ u32* sczCitizenManager::RichnessSlot(u32 richness)
 {
     switch (richness)
     {
-    case 1: return &m_uRichness1Count;
-    case 2: return &m_uRichness2Count;
-    case 3: return &m_uRichness3Count;
-    case 4: return &m_uRichness4Count;
-    default: return nullptr;
+    case 1:
+        return &m_uRichness1Count;
+    case 2:
+        return &m_uRichness2Count;
+    case 3:
+        return &m_uRichness3Count;
+    case 4:
+        return &m_uRichness4Count;
+    default:
+        return nullptr;
     }
 }
 

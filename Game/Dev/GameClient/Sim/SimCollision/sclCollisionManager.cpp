@@ -44,10 +44,7 @@ enum : u32
     E_ENTRY_BYTES = 20,
 };
 
-u32 CountFor(u32 size, u32 patch)
-{
-    return patch ? size / patch + (size % patch ? 1u : 0u) : 0u;
-}
+u32 CountFor(u32 size, u32 patch) { return patch ? size / patch + (size % patch ? 1u : 0u) : 0u; }
 
 bool IsFinite(const sclBox2D& box)
 {
@@ -75,10 +72,7 @@ void sclCollisionManager::s_FillPropertySet(mpPropertySet<sclCollisionManager>& 
     set.AddVariable("Render/CollisionForest", &sclCollisionManager::m_bForestDisplay, 0);
 }
 
-sclCollisionManager::sclCollisionManager()
-{
-    m_sName = "sclCollisionManager";
-}
+sclCollisionManager::sclCollisionManager() { m_sName = "sclCollisionManager"; }
 
 sclCollisionManager::~sclCollisionManager()
 {
@@ -260,8 +254,8 @@ void sclCollisionManager::AdvanceStamp()
 
 bool sclCollisionManager::CheckPatchCounts() const
 {
-    OX_ASSERT(( 0 < m_iPatchCountX ), "LIVE", "[sclCollisionManager] corruption!");
-    OX_ASSERT(( 0 < m_iPatchCountY ), "LIVE", "[sclCollisionManager] corruption!");
+    OX_ASSERT((0 < m_iPatchCountX), "LIVE", "[sclCollisionManager] corruption!");
+    OX_ASSERT((0 < m_iPatchCountY), "LIVE", "[sclCollisionManager] corruption!");
     return m_iPatchCountX > 0 && m_iPatchCountY > 0;
 }
 
@@ -396,17 +390,17 @@ void sclCollisionManager::Render(void* renderContext)
 bool sclCollisionManager::ReadPatches(oxStreamIO& stream, cbSave& save, u16 version)
 {
     u32 countX = 0, countY = 0, patchSize = 0;
-    bool complete = stream.SerializeU32(countX) == 1 && stream.SerializeU32(countY) == 1 &&
-                    stream.SerializeU32(patchSize) == 1;
+    bool complete =
+        stream.SerializeU32(countX) == 1 && stream.SerializeU32(countY) == 1 && stream.SerializeU32(patchSize) == 1;
     P2u32 size = m_oSceneSize;
     if (version >= 1)
         complete = complete && stream.SerializeU32(size.x) == 1 && stream.SerializeU32(size.y) == 1;
     // The saved grid must describe itself: patches of some size covering the saved scene.
     // A grid saved before it was ever built has no patches at all: an empty grid.
     const bool unbuilt = countX == 0 && countY == 0;
-    const bool sound = complete && (unbuilt || (patchSize > 0 && (u64)countX * countY <= E_MAX_PATCHES &&
-                                                countX == CountFor(size.x, patchSize) &&
-                                                countY == CountFor(size.y, patchSize)));
+    const bool sound =
+        complete && (unbuilt || (patchSize > 0 && (u64)countX * countY <= E_MAX_PATCHES &&
+                                 countX == CountFor(size.x, patchSize) && countY == CountFor(size.y, patchSize)));
     if (!sound)
     {
         OX_ERROR("Sim", "[sclCollisionManager] saved grid refused: %u x %u patches of %u for (%u,%u)", countX, countY,

@@ -12,5 +12,4 @@ struct sclCollisionPatchEntry
 };
 
 class sclCollisionPatch : public std::vector<sclCollisionPatchEntry>
-{
-};
+{};

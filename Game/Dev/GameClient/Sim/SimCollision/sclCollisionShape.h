@@ -16,13 +16,8 @@ class ssfOrientedRect;
 class ssfPolygon;
 class sclCollisionShape;
 
-OX_ENUM(sclECollisionType,
-        sclECollisionType_ENTITYPOS = 0,
-        sclECollisionType_TRANSPORTLINE,
-        sclECollisionType_SURFACE,
-        sclECollisionType_FOREST,
-        sclECollisionType_TRANSPORTJUNCTION,
-        sclECollisionType_TERRAINBORDER,
+OX_ENUM(sclECollisionType, sclECollisionType_ENTITYPOS = 0, sclECollisionType_TRANSPORTLINE, sclECollisionType_SURFACE,
+        sclECollisionType_FOREST, sclECollisionType_TRANSPORTJUNCTION, sclECollisionType_TERRAINBORDER,
         sclECollisionType_COUNT)
 
 // A 2-D box: minimum corner, then maximum corner.

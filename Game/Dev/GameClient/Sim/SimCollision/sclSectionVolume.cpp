@@ -33,9 +33,9 @@ void sclSectionVolume::AddBox(const sclSlopedBox& box)
 void sclSectionVolume::UpdateIntersectionFlag(const stTransportSection& section)
 {
     const ceEntityPrototype* foundation = section.GetFoundation().m_pPrototype;
-    const auto* line = foundation ? dynamic_cast<const stPsTransportLine*>(
-                                        foundation->GetSectionByName("TRANSPORTLINE", false))
-                                  : nullptr;
+    const auto* line =
+        foundation ? dynamic_cast<const stPsTransportLine*>(foundation->GetSectionByName("TRANSPORTLINE", false))
+                   : nullptr;
     m_bIntersection = (foundation && line) ? (line->GetAllowIntersection() ? 1 : 0) : 1;
 }
 

@@ -284,7 +284,10 @@ void sclTransportLineShape::GetBoundingBox(sclBox2D& out, f32 margin) const
     out.y1 = all.p1.y + margin;
 }
 
-bool sclTransportLineShape::IntersectsPolygon(const ssfPolygon& polygon) const { return m_oOutline.Intersects(polygon); }
+bool sclTransportLineShape::IntersectsPolygon(const ssfPolygon& polygon) const
+{
+    return m_oOutline.Intersects(polygon);
+}
 
 bool sclTransportLineShape::IntersectsRect(const ssfOrientedRect& rect) const
 {

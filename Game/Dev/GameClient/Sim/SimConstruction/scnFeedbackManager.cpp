@@ -19,10 +19,7 @@ const oxXMLElement* FindIdElement(const oxXMLElement* element)
 }
 } // namespace
 
-scnFeedbackManager::scnFeedbackManager()
-{
-    m_sName = "scnFeedbackManager";
-}
+scnFeedbackManager::scnFeedbackManager() { m_sName = "scnFeedbackManager"; }
 
 scnFeedbackManager::~scnFeedbackManager()
 {

@@ -8,7 +8,7 @@
 namespace
 {
 const char* const kKindNames[scnTransportFoundationManager::E_FOUNDATION_KIND_COUNT] = {"Begin", "End", "Deck", "Pier",
-                                                                                         "MainPier"};
+                                                                                        "MainPier"};
 } // namespace
 
 scnTransportFoundationManager::scnTransportFoundationManager() { m_sName = "scnTransportFoundationManager"; }

@@ -70,10 +70,10 @@ void sltLayoutEntryTrack::s_FillPropertySet(mpPropertySet<sltLayoutEntryTrack>& 
     set.AddVariable("JunctionEnd", &sltLayoutEntryTrack::m_JunctionEnd, 0, "");
     set.AddVariable("Track/Type", &sltLayoutEntryTrack::m_TrackType, 0, "");
     set.AddVariable("Track/Orientation", &sltLayoutEntryTrack::m_eOrientation, 0, "");
-    set.Aggregate(sltTrackLiveParams::s_GetPropertySet(),
-                  mpMakeAccessMethod<mpMemberAggregation<sltLayoutEntryTrack, sltTrackLiveParams>>(
-                      &sltLayoutEntryTrack::m_Live),
-                  "Track/Live");
+    set.Aggregate(
+        sltTrackLiveParams::s_GetPropertySet(),
+        mpMakeAccessMethod<mpMemberAggregation<sltLayoutEntryTrack, sltTrackLiveParams>>(&sltLayoutEntryTrack::m_Live),
+        "Track/Live");
 }
 
 sltLayoutEntryJunction* sltLayoutEntryTrack::GetJunction(u32 end) const

@@ -46,8 +46,8 @@ bool sltArcIntersectsSegment(const sltArc& arc, const P2f& from, const P2f& to)
     const f32 dx = to.x - from.x, dy = to.y - from.y;
     const f32 a = dx * dx + dy * dy;
     const f32 b = 2.0f * (dx * (from.x - q.x) + dy * (from.y - q.y));
-    const f32 c = q.x * q.x + q.y * q.y + from.x * from.x + from.y * from.y - 2.0f * (from.x * q.x + from.y * q.y) -
-                  r * r;
+    const f32 c =
+        q.x * q.x + q.y * q.y + from.x * from.x + from.y * from.y - 2.0f * (from.x * q.x + from.y * q.y) - r * r;
     const f32 disc = b * b - 4.0f * a * c;
     if (std::fabs(a) < 0.0001f || disc < 0.0f)
         return false;

@@ -123,8 +123,8 @@ const oxString& sltLayoutManager::GetEntryClassFile(sltELayoutEntryType type) co
 
 const sltLayoutEntry* sltLayoutManager::GetTemplateEntry(const sltLayoutEntry& read) const
 {
-    const oxString& path = read.GetPrototypeFile().GetLength() ? read.GetPrototypeFile()
-                                                              : GetEntryClassFile(read.GetType());
+    const oxString& path =
+        read.GetPrototypeFile().GetLength() ? read.GetPrototypeFile() : GetEntryClassFile(read.GetType());
     if (!path.GetLength())
         return nullptr;
     ceEntityManager* entities = ceEntityManager::s_FindInstance();

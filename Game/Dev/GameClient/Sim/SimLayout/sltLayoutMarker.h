@@ -16,8 +16,7 @@ public:
         : m_pFirstTag(first)
         , m_pSecondTag(second)
         , m_pOwner(owner)
-    {
-    }
+    {}
 
     void SwapTags()
     {

@@ -6,8 +6,8 @@ OX_ENUM(sltELayoutEntryType, sltELayoutEntryType_UNDEFINED = -1, sltELayoutEntry
         sltELayoutEntryType_JUNCTION = 1, sltELayoutEntryType_TRACK = 2, sltELayoutEntryType_ACTOR = 3,
         sltELayoutEntryType_SAYNETE = 4, sltELayoutEntryType_TREE = 5, sltELayoutEntryType_FURNITURE = 6,
         sltELayoutEntryType_PLUG = 7, sltELayoutEntryType_LINEAR = 8, sltELayoutEntryType_SUBLAYOUT = 9,
-        sltELayoutEntryType_CARPETPATTERN = 10, sltELayoutEntryType_COLLISIONBOX = 11,
-        sltELayoutEntryType_BEACON = 12, sltELayoutEntryType_PLACEMENTDUMMY = 13, sltELayoutEntryType_COUNT = 14)
+        sltELayoutEntryType_CARPETPATTERN = 10, sltELayoutEntryType_COLLISIONBOX = 11, sltELayoutEntryType_BEACON = 12,
+        sltELayoutEntryType_PLACEMENTDUMMY = 13, sltELayoutEntryType_COUNT = 14)
 
 OX_ENUM(sltELayoutDefinitionType, sltELayoutDefinitionType_BASE = 0, sltELayoutDefinitionType_SAYNETE = 1)
 

@@ -1,8 +1,5 @@
 #include "slvCoLevel.h"
 
-slvCoLevel::slvCoLevel()
-{
-    BindPool("SLVCOLEVEL");
-}
+slvCoLevel::slvCoLevel() { BindPool("SLVCOLEVEL"); }
 
 slvCoLevel::~slvCoLevel() = default;

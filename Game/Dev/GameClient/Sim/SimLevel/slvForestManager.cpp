@@ -3,10 +3,7 @@
 #include "cbSave.h"
 #include "oxStreamIO.h"
 
-slvForestManager::slvForestManager()
-{
-    m_sName = "slvForestManager";
-}
+slvForestManager::slvForestManager() { m_sName = "slvForestManager"; }
 
 slvForestManager::~slvForestManager() = default;
 

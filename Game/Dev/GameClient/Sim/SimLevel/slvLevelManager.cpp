@@ -32,10 +32,7 @@ f32 slvLevelManager::GetWaterLevel()
     return water ? water() : 0.0f;
 }
 
-slvLevelManager::slvLevelManager()
-{
-    m_sName = "slvLevelManager";
-}
+slvLevelManager::slvLevelManager() { m_sName = "slvLevelManager"; }
 
 slvLevelManager::~slvLevelManager()
 {

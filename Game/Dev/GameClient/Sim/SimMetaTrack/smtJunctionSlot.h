@@ -37,10 +37,7 @@ public:
 
     static u32 Acquire(smtMetaJunction* junction);
     static void Release(u32 slot);
-    static smtJunctionSlot& Get(u32 slot)
-    {
-        return s_apChunks[slot >> E_CHUNK_BITS][slot & (E_CHUNK_SIZE - 1)];
-    }
+    static smtJunctionSlot& Get(u32 slot) { return s_apChunks[slot >> E_CHUNK_BITS][slot & (E_CHUNK_SIZE - 1)]; }
     static u32 GetHighWater() { return s_uHighWater; }
 
 private:

@@ -13,9 +13,10 @@ class smtMetaLaneEnd
 public:
     smtMetaLaneEnd() = default;
     smtMetaLaneEnd(strPsJunction* junction, s32 section, smtMetaTrack* track)
-        : m_pJunction(junction), m_iSection(section), m_pMetaTrack(track)
-    {
-    }
+        : m_pJunction(junction)
+        , m_iSection(section)
+        , m_pMetaTrack(track)
+    {}
 
     stConnectorLine* GetLineConnector() const;
     void GetPosition(P3f& out) const;

@@ -56,9 +56,9 @@ void smtMetaTrack::AddIntermediate(smtMetaJunction* junction)
     if (std::find(m_aIntermediates.begin(), m_aIntermediates.end(), junction) == m_aIntermediates.end())
         m_aIntermediates.push_back(junction);
     smtGraphGeneration::Touch();
-    std::stable_sort(m_aIntermediates.begin(), m_aIntermediates.end(),
-                     [this](const smtMetaJunction* a, const smtMetaJunction* b)
-                     { return GetDistanceOf(a) < GetDistanceOf(b); });
+    std::stable_sort(
+        m_aIntermediates.begin(), m_aIntermediates.end(),
+        [this](const smtMetaJunction* a, const smtMetaJunction* b) { return GetDistanceOf(a) < GetDistanceOf(b); });
 }
 
 void smtMetaTrack::RemoveIntermediate(smtMetaJunction* junction)
@@ -462,8 +462,7 @@ bool smtMetaTrack::MergeLanes(u32 ownEnd, u32 otherEnd, smtMetaTrack* other)
     if (!other || other->m_aLanes.size() != m_aLanes.size() || !IsLineOwned())
         return false;
     // Lanes pair up by where their last prototypes end across the road.
-    auto order = [](const oxVector<smtMetaLane>& lanes, u32 end)
-    {
+    auto order = [](const oxVector<smtMetaLane>& lanes, u32 end) {
         std::vector<std::pair<f32, u32>> keyed;
         for (u32 i = 0; i < lanes.size(); ++i)
         {
@@ -474,8 +473,7 @@ bool smtMetaTrack::MergeLanes(u32 ownEnd, u32 otherEnd, smtMetaTrack* other)
                     y = junction->GetLocalPos().y;
             keyed.push_back({y, i});
         }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         return keyed;
     };
     const auto own = order(m_aLanes, ownEnd);

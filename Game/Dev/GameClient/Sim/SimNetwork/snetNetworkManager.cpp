@@ -6,10 +6,7 @@
 #include "csScriptManager.h"
 #include "snetTradingHandler.h"
 
-snetNetworkManager::snetNetworkManager()
-{
-    m_sName = "snetNetworkManager";
-}
+snetNetworkManager::snetNetworkManager() { m_sName = "snetNetworkManager"; }
 
 snetNetworkManager::~snetNetworkManager() = default;
 
@@ -38,10 +35,7 @@ bool snetNetworkManager::Ignite(const cmIgniteContext& context)
     return result;
 }
 
-bool snetNetworkManager::Stop()
-{
-    return cmBaseManager::Stop();
-}
+bool snetNetworkManager::Stop() { return cmBaseManager::Stop(); }
 
 void snetNetworkManager::RegisterScript()
 {
@@ -63,20 +57,11 @@ void snetNetworkManager::RegisterScript()
         m_pTradingHandler->RegisterScript(meta, doc);
 }
 
-void snetNetworkManager::SetLoginName(const char* name)
-{
-    m_sLoginName = name;
-}
+void snetNetworkManager::SetLoginName(const char* name) { m_sLoginName = name; }
 
-void snetNetworkManager::SetPlayedCityName(const char* name)
-{
-    m_sPlayedCityName = name;
-}
+void snetNetworkManager::SetPlayedCityName(const char* name) { m_sPlayedCityName = name; }
 
-void snetNetworkManager::SetNickName(const char* name)
-{
-    m_sNickname = name;
-}
+void snetNetworkManager::SetNickName(const char* name) { m_sNickname = name; }
 
 void snetNetworkManager::NotifyPutOffer(s32 offer, bool accepted, const char* item, s32 count)
 {

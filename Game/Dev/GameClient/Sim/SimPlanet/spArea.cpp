@@ -12,15 +12,9 @@ enum : u32
 
 spArea::~spArea() = default;
 
-bool spArea::Init()
-{
-    return true;
-}
+bool spArea::Init() { return true; }
 
-bool spArea::Destroy()
-{
-    return true;
-}
+bool spArea::Destroy() { return true; }
 
 spArea* spArea::s_Create(s32 classId)
 {

@@ -9,10 +9,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 
-spAreaManager::spAreaManager()
-{
-    m_sName = "spAreaManager";
-}
+spAreaManager::spAreaManager() { m_sName = "spAreaManager"; }
 
 spAreaManager::~spAreaManager()
 {
@@ -53,10 +50,7 @@ bool spAreaManager::Exit()
     return ceComponentManager::Exit();
 }
 
-bool spAreaManager::SceneSerialize(oxStreamIO&, cbSave&)
-{
-    return true;
-}
+bool spAreaManager::SceneSerialize(oxStreamIO&, cbSave&) { return true; }
 
 spArea* spAreaManager::AddArea(const oxEnum<spEAreaClassID>& areaClass)
 {

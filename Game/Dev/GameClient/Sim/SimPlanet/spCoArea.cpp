@@ -4,10 +4,7 @@
 #include "spAreaManager.h"
 #include "spPsArea.h"
 
-spCoArea::spCoArea()
-{
-    BindPool("SPCOAREA");
-}
+spCoArea::spCoArea() { BindPool("SPCOAREA"); }
 
 spCoArea::~spCoArea() = default;
 

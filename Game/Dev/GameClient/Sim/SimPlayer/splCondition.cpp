@@ -306,9 +306,10 @@ splConditionEntry::splConditionEntry() = default;
 splConditionEntry::~splConditionEntry() = default;
 
 splConditionEntry::splConditionEntry(const splConditionEntry& other)
-    : m_Name(other.m_Name), m_iNumber(other.m_iNumber), m_Name2(other.m_Name2)
-{
-}
+    : m_Name(other.m_Name)
+    , m_iNumber(other.m_iNumber)
+    , m_Name2(other.m_Name2)
+{}
 
 splConditionEntry& splConditionEntry::operator=(const splConditionEntry& other)
 {

@@ -36,10 +36,7 @@ bool SerializeZeroBytes(oxStreamIO& stream, u32 count)
     return true;
 }
 
-bool IsWordBreak(char c)
-{
-    return std::strchr("\t\n\r \"`!%'()*+,-./:;<=>?[\\]^{}", c) != nullptr && c != '\0';
-}
+bool IsWordBreak(char c) { return std::strchr("\t\n\r \"`!%'()*+,-./:;<=>?[\\]^{}", c) != nullptr && c != '\0'; }
 
 f64 CityMoney()
 {

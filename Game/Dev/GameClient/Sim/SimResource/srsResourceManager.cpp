@@ -2,10 +2,7 @@
 
 #include "srsResourceType.h"
 
-srsResourceManager::srsResourceManager()
-{
-    m_sName = "srsResourceManager";
-}
+srsResourceManager::srsResourceManager() { m_sName = "srsResourceManager"; }
 
 srsResourceManager::~srsResourceManager() = default;
 

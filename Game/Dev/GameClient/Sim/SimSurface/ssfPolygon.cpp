@@ -54,10 +54,7 @@ bool ssfPolygon::Intersects(const ssfOrientedRect& rect) const
     return Intersects(box);
 }
 
-f32 ssfPolygon::GetArea() const
-{
-    return GetPointCount() >= 3 ? std::fabs(mmPolygonFunc::GetArea(m_oPoints)) : 0.0f;
-}
+f32 ssfPolygon::GetArea() const { return GetPointCount() >= 3 ? std::fabs(mmPolygonFunc::GetArea(m_oPoints)) : 0.0f; }
 
 bool ssfPolygon::Serialize(oxStreamIO& stream)
 {

@@ -23,11 +23,16 @@ u32* stoGemTouristCounts::RichnessSlot(u32 richness)
 {
     switch (richness)
     {
-    case 1: return &m_uRichness1;
-    case 2: return &m_uRichness2;
-    case 3: return &m_uRichness3;
-    case 4: return &m_uRichness4;
-    default: return nullptr;
+    case 1:
+        return &m_uRichness1;
+    case 2:
+        return &m_uRichness2;
+    case 3:
+        return &m_uRichness3;
+    case 4:
+        return &m_uRichness4;
+    default:
+        return nullptr;
     }
 }
 

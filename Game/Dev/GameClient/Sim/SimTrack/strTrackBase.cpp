@@ -100,27 +100,15 @@ void strTrackBase::ClearJunctions()
     m_apJunction[1] = nullptr;
 }
 
-bool strTrackBase::IsKindOf(strETrackClassType classType) const
-{
-    return classType == strETrackClassType_BASE;
-}
+bool strTrackBase::IsKindOf(strETrackClassType classType) const { return classType == strETrackClassType_BASE; }
 
-void strTrackBase::GetClassType(strETrackClassType& out) const
-{
-    out = strETrackClassType_BASE;
-}
+void strTrackBase::GetClassType(strETrackClassType& out) const { out = strETrackClassType_BASE; }
 
 void strTrackBase::OnTrafficChange(void*, void*) {}
 
-bool strTrackBase::QueryTrafficState(void*, void*, void*, void*, void*, void*, void*, void*)
-{
-    return false;
-}
+bool strTrackBase::QueryTrafficState(void*, void*, void*, void*, void*, void*, void*, void*) { return false; }
 
-f32 strTrackBase::QueryTrafficValue(void*, void*, void*, void*, void*, void*, void*, void*)
-{
-    return 0.0f;
-}
+f32 strTrackBase::QueryTrafficValue(void*, void*, void*, void*, void*, void*, void*, void*) { return 0.0f; }
 
 f32 strTrackBase::GetLengthAtJunction(const strJunctionBase* junction) const
 {

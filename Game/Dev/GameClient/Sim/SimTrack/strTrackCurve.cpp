@@ -53,7 +53,10 @@ Corner MakeCorner(const P2f& prev, const P3f& control, const P2f& next)
     return c;
 }
 
-u32 ControlCount(const strTrackCurve& curve) { return curve.m_pControlPoints ? (u32)curve.m_pControlPoints->size() : 0; }
+u32 ControlCount(const strTrackCurve& curve)
+{
+    return curve.m_pControlPoints ? (u32)curve.m_pControlPoints->size() : 0;
+}
 
 P2f NextPoint(const strTrackCurve& curve, u32 index)
 {

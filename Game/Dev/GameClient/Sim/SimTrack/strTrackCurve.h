@@ -28,8 +28,7 @@ struct strTrackCurve
     static f32 GetLength(const strTrackCurve& curve);
     static void GetPointAtDistance(const strTrackCurve& curve, f32 distance, f32 totalLength, P3f& point,
                                    P3f* direction);
-    static void Draw(const strTrackCurve& curve, const mgColor& startColor, const mgColor& endColor,
-                     mgShape3D& shape);
+    static void Draw(const strTrackCurve& curve, const mgColor& startColor, const mgColor& endColor, mgShape3D& shape);
     static bool IntersectsCurve(const strTrackCurve& a, const strTrackCurve& b);
     static bool IntersectsPolylines(const strTrackCurve& curve, const oxVector<P2f>& points,
                                     const oxVector<u32>& starts);

@@ -196,7 +196,8 @@ void strTrackManager::ReadCapacityReductions(oxXMLElement* root)
         }
     }
     m_afCapacityReduction[smtECapacityReduction_INTERMEDIATE] =
-        (m_afCapacityReduction[smtECapacityReduction_HEAVY] + 2.0f * m_afCapacityReduction[smtECapacityReduction_LIGHT]) /
+        (m_afCapacityReduction[smtECapacityReduction_HEAVY] +
+         2.0f * m_afCapacityReduction[smtECapacityReduction_LIGHT]) /
         3.0f;
 }
 

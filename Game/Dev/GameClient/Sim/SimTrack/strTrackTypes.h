@@ -45,9 +45,8 @@ OX_ENUM(stEConnectorKind, stEConnectorKind_BASE = 0, stEConnectorKind_LINE = 1, 
         stEConnectorKind_BUILDING = 3)
 
 OX_ENUM(stETransportSectionType, stETransportSectionType_NONE = -1, stETransportSectionType_BEGINBORDER = 0,
-        stETransportSectionType_ENDBORDER = 1, stETransportSectionType_BEGINCUT = 2,
-        stETransportSectionType_ENDCUT = 3, stETransportSectionType_RUNBEGIN = 4, stETransportSectionType_RUNEND = 5,
-        stETransportSectionType_RUNMIDDLE = 6)
+        stETransportSectionType_ENDBORDER = 1, stETransportSectionType_BEGINCUT = 2, stETransportSectionType_ENDCUT = 3,
+        stETransportSectionType_RUNBEGIN = 4, stETransportSectionType_RUNEND = 5, stETransportSectionType_RUNMIDDLE = 6)
 
 OX_ENUM(strETrackPatternState, strETrackPatternState_NOPLUG = 0, strETrackPatternState_UNREFERENCEDPLUG = 1,
         strETrackPatternState_NOVEHICLE = 2, strETrackPatternState_OK = 3)
@@ -93,14 +92,14 @@ bool strParseNextS32(s32& value, const char* text, u32& position);
 // an object registered with the tag it expects.
 enum strESaveTag : u32
 {
-    strESaveTag_PARAMS = 0x53525054u,   // "TPRS"
-    strESaveTag_PATTERN = 0x54415054u,  // "TPAT"
-    strESaveTag_JUNCTION = 0x4e554a54u, // "TJUN"
-    strESaveTag_PLUG = 0x554c5054u,     // "TPLU"
-    strESaveTag_TRACK = 0x41525454u,    // "TTRA"
-    strESaveTag_LANE = 0x4b525454u,      // "TTRK": a track of the lane graph
-    strESaveTag_LANENODE = 0x434e4a54u,  // "TJNC": a junction of the lane graph
-    strESaveTag_CONNECTOR = 0x4e4e4f43u, // "CONN"
+    strESaveTag_PARAMS = 0x53525054u,        // "TPRS"
+    strESaveTag_PATTERN = 0x54415054u,       // "TPAT"
+    strESaveTag_JUNCTION = 0x4e554a54u,      // "TJUN"
+    strESaveTag_PLUG = 0x554c5054u,          // "TPLU"
+    strESaveTag_TRACK = 0x41525454u,         // "TTRA"
+    strESaveTag_LANE = 0x4b525454u,          // "TTRK": a track of the lane graph
+    strESaveTag_LANENODE = 0x434e4a54u,      // "TJNC": a junction of the lane graph
+    strESaveTag_CONNECTOR = 0x4e4e4f43u,     // "CONN"
     strESaveTag_CONNECTORPLUG = 0x474c5043u, // "CPLG": a plug of a connector
     strESaveTag_METALANE = 0x4e414c4du,      // "MLAN"
 };

@@ -44,7 +44,7 @@ public:
     };
     // Corners sharper than this make the junction invalid; corners at least
     // as open as the curve threshold are drawn curved.
-    static constexpr f32 s_fMinCornerAngle = 0.76794487f;  // 44 degrees
+    static constexpr f32 s_fMinCornerAngle = 0.76794487f;   // 44 degrees
     static constexpr f32 s_fCurvedCornerAngle = 2.3736477f; // 136 degrees
 
     stCoTransportJunction();

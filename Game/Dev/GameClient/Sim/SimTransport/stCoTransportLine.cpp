@@ -68,8 +68,8 @@ stCoTransportLine::~stCoTransportLine()
 
 void stCoTransportLine::OnPrototypeChanged(ceEntityPrototype* prototype)
 {
-    m_pPrototypeSection = prototype ? dynamic_cast<stPsTransportLine*>(prototype->GetSection(E_SECTION_TRANSPORTLINE, true))
-                                    : nullptr;
+    m_pPrototypeSection =
+        prototype ? dynamic_cast<stPsTransportLine*>(prototype->GetSection(E_SECTION_TRANSPORTLINE, true)) : nullptr;
     if (m_pConnector)
         m_pConnector->RefreshTrackPattern();
     if (IsEnabled())
@@ -162,12 +162,15 @@ s32 stCoTransportLine::FindSectionIndex(stETransportSectionType type, bool fallb
     {
     case stETransportSectionType_BEGINBORDER:
     case stETransportSectionType_BEGINCUT:
-    case stETransportSectionType_RUNBEGIN: return 0;
+    case stETransportSectionType_RUNBEGIN:
+        return 0;
     case stETransportSectionType_ENDBORDER:
     case stETransportSectionType_ENDCUT:
     case stETransportSectionType_RUNEND:
-    case stETransportSectionType_RUNMIDDLE: return (s32)m_aSections.size() - 1;
-    default: return -1;
+    case stETransportSectionType_RUNMIDDLE:
+        return (s32)m_aSections.size() - 1;
+    default:
+        return -1;
     }
 }
 
@@ -283,9 +286,9 @@ void stCoTransportLine::UpdateLengths(bool full)
 void stCoTransportLine::AssignSectionPatterns()
 {
     ceEntity* entity = GetEntity();
-    auto* layouts = entity ? dynamic_cast<sltCoSectionLayouts*>(
-                                 entity->GetComponent(sltCoSectionLayouts::E_SECTION_LAYOUTS_TYPE))
-                           : nullptr;
+    auto* layouts =
+        entity ? dynamic_cast<sltCoSectionLayouts*>(entity->GetComponent(sltCoSectionLayouts::E_SECTION_LAYOUTS_TYPE))
+               : nullptr;
     if (layouts)
         layouts->Refresh(true);
     strTrackManager* tracks = strTrackManager::s_FindInstance();
@@ -311,8 +314,10 @@ void stCoTransportLine::CollectCentrePoints3D(oxVector<P3f>& out, bool full, boo
     s32 end = (s32)sections.size();
     if (!full)
     {
-        const s32 a = FindSectionIndex(borderRange ? stETransportSectionType_BEGINBORDER : stETransportSectionType_BEGINCUT, false);
-        const s32 b = FindSectionIndex(borderRange ? stETransportSectionType_ENDBORDER : stETransportSectionType_ENDCUT, false);
+        const s32 a = FindSectionIndex(
+            borderRange ? stETransportSectionType_BEGINBORDER : stETransportSectionType_BEGINCUT, false);
+        const s32 b =
+            FindSectionIndex(borderRange ? stETransportSectionType_ENDBORDER : stETransportSectionType_ENDCUT, false);
         first = a < 0 ? 0 : a;
         end = b < 0 ? end : b;
     }
@@ -561,8 +566,8 @@ s32 stCoTransportLine::NearestPointOnCentreLine(const P3f& point, P3f& out, bool
     s32 base = 0;
     if (!full)
     {
-        const s32 first =
-            FindSectionIndex(borderRange ? stETransportSectionType_BEGINBORDER : stETransportSectionType_BEGINCUT, false);
+        const s32 first = FindSectionIndex(
+            borderRange ? stETransportSectionType_BEGINBORDER : stETransportSectionType_BEGINCUT, false);
         base = first < 0 ? 0 : first;
     }
     f32 best = FLT_MAX;
@@ -839,8 +844,8 @@ bool stCoTransportLine::Serialize(oxStreamIO& stream, cbSave* savePointer)
             s32 shared = -1, first = -1, end = -1;
             if (!reading)
                 ComputeSharedRun(shared, first, end);
-            if (stream.SerializeU32(count) != 1 || stream.SerializeS32(shared) != 1 || stream.SerializeS32(first) != 1 ||
-                stream.SerializeS32(end) != 1)
+            if (stream.SerializeU32(count) != 1 || stream.SerializeS32(shared) != 1 ||
+                stream.SerializeS32(first) != 1 || stream.SerializeS32(end) != 1)
                 return fail();
             if (reading)
             {
@@ -875,8 +880,10 @@ bool stCoTransportLine::Serialize(oxStreamIO& stream, cbSave* savePointer)
             }
             if (reading && refused)
             {
-                OX_ERROR(kModule, "Transport line: the shared run %d (%d to %d) leaves the %u full sections; the cut "
-                                  "sections are rebuilt", shared, first, end, (u32)m_aFullSections.size());
+                OX_ERROR(kModule,
+                         "Transport line: the shared run %d (%d to %d) leaves the %u full sections; the cut "
+                         "sections are rebuilt",
+                         shared, first, end, (u32)m_aFullSections.size());
                 m_aSections = m_aFullSections;
                 QueueRebuild(save);
             }

@@ -386,9 +386,9 @@ void stCoTransportLine::BuildLayoutRuns()
     const bool straightBegin = IsStraightJunctionEnd(0);
     const bool straightEnd = IsStraightJunctionEnd(1);
     ceEntity* entity = GetEntity();
-    auto* layouts = entity ? dynamic_cast<sltCoSectionLayouts*>(
-                                 entity->GetComponent(sltCoSectionLayouts::E_SECTION_LAYOUTS_TYPE))
-                           : nullptr;
+    auto* layouts =
+        entity ? dynamic_cast<sltCoSectionLayouts*>(entity->GetComponent(sltCoSectionLayouts::E_SECTION_LAYOUTS_TYPE))
+               : nullptr;
     const scnTransportFoundationManager* foundations = scnTransportFoundationManager::s_FindInstance();
 
     auto closeRun = [&](s32 first, s32 end, s32 runType) {
@@ -419,13 +419,25 @@ void stCoTransportLine::BuildLayoutRuns()
         const char* name = nullptr;
         switch (runType)
         {
-        case stETransportSectionType_BEGINBORDER: break;
-        case stETransportSectionType_ENDBORDER: name = head != 0 ? kTagCrossEnd : kTagCrossBoth; break;
-        case stETransportSectionType_RUNBEGIN: name = head != -1 ? kTagCrossBegin : kTagNormal; break;
-        case stETransportSectionType_RUNEND: name = kTagNormal; break;
-        case stETransportSectionType_RUNMIDDLE: name = kTagCrossBegin; break;
-        case stETransportSectionType_NONE: name = (head == 0 && end == n) ? kTagCrossBegin : kTagNormal; break;
-        default: break;
+        case stETransportSectionType_BEGINBORDER:
+            break;
+        case stETransportSectionType_ENDBORDER:
+            name = head != 0 ? kTagCrossEnd : kTagCrossBoth;
+            break;
+        case stETransportSectionType_RUNBEGIN:
+            name = head != -1 ? kTagCrossBegin : kTagNormal;
+            break;
+        case stETransportSectionType_RUNEND:
+            name = kTagNormal;
+            break;
+        case stETransportSectionType_RUNMIDDLE:
+            name = kTagCrossBegin;
+            break;
+        case stETransportSectionType_NONE:
+            name = (head == 0 && end == n) ? kTagCrossBegin : kTagNormal;
+            break;
+        default:
+            break;
         }
         if (name == kTagCrossBegin && straightBegin)
             name = kTagNormal;
@@ -476,7 +488,8 @@ void stCoTransportLine::BuildLayoutRuns()
                 runFirst = i;
             }
             break;
-        default: break; // the cut sections belong to the open run
+        default:
+            break; // the cut sections belong to the open run
         }
     }
     if (runFirst >= 0)
@@ -513,8 +526,7 @@ void stCoTransportLine::CutAtDistance(s32 start, f32 distance, stETransportSecti
     OX_ERROR(kBuildChannel, "[stCoTransportLine] Can't cut from section limit");
 }
 
-s32 stCoTransportLine::SplitSection(s32 index, f32 offset, const P2f& border, f32 height,
-                                    stETransportSectionType type)
+s32 stCoTransportLine::SplitSection(s32 index, f32 offset, const P2f& border, f32 height, stETransportSectionType type)
 {
     if (index < 0 || index >= (s32)m_aSections.size())
         return index;

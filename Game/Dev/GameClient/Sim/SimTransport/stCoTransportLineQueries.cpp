@@ -135,7 +135,8 @@ s32 stCoTransportLine::FindSectionCrossedBy(const P3f& point, const P2f& directi
                 improved = true;
             }
         }
-        if (!improved && (m_aSections[first].GetLength() < kShortSection || m_aSections[end - 1].GetLength() < kShortSection))
+        if (!improved &&
+            (m_aSections[first].GetLength() < kShortSection || m_aSections[end - 1].GetLength() < kShortSection))
             best = -1;
     }
     return best < 0 ? FindSectionContaining(point) : best;
@@ -266,8 +267,7 @@ void stCoTransportLine::BuildSidePolyline3D(const P3f& a, const P3f& b, oxVector
     }
 }
 
-void stCoTransportLine::BuildSidePolyline(const P3f& a, const P3f& b, oxVector<P2f>& out, bool offset,
-                                          bool side) const
+void stCoTransportLine::BuildSidePolyline(const P3f& a, const P3f& b, oxVector<P2f>& out, bool offset, bool side) const
 {
     P2f n(-(a - b).y, (a - b).x);
     n.Normalize();

@@ -24,7 +24,11 @@ public:
     virtual void ComputeLength() = 0;
     // Writes points spaced about step apart; returns the spacing used.
     virtual f32 Sample(oxVector<P3f>& out, f32 step, bool smoothHeight) = 0;
-    virtual bool IsType(u32 type) const { (void)type; return false; }
+    virtual bool IsType(u32 type) const
+    {
+        (void)type;
+        return false;
+    }
     virtual u32 GetType() const = 0;
     // Copies this shape into *target, made (or remade, when it is of another kind)
     // of this kind; returns the target.

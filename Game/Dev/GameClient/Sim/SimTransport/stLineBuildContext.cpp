@@ -398,8 +398,7 @@ void stLineBuildContext::CollectStopLanes(const strPsJunction* stop, const oxVec
                                           oxVector<smtPsMetaLane*>& out)
 {
     oxVector<const strPsJunction*> reached;
-    auto take = [&](const strPsJunction* point, bool noteEnds)
-    {
+    auto take = [&](const strPsJunction* point, bool noteEnds) {
         for (const strPsTrack* track : point->GetTracks())
         {
             if (!track || !MatchesKeys(track, keys))
@@ -409,7 +408,8 @@ void stLineBuildContext::CollectStopLanes(const strPsJunction* stop, const oxVec
                     out.push_back(lane);
             if (noteEnds)
             {
-                const strPsJunction* other = track->GetJunction(0) == point ? track->GetJunction(1) : track->GetJunction(0);
+                const strPsJunction* other =
+                    track->GetJunction(0) == point ? track->GetJunction(1) : track->GetJunction(0);
                 if (other && other != point)
                     reached.push_back(other);
             }

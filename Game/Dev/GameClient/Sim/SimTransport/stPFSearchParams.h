@@ -20,8 +20,7 @@ public:
     using IsDestinationFn = std::function<bool(stConnectorBase*, stPathfinder*, void*)>;
     using AcceptDestinationFn = std::function<bool(smtMetaJunction*, u16, stPathfinder*, void*)>;
     using OnLabelFn = std::function<void(smtMetaJunction*, const stPFMetaValue&, bool)>;
-    using CrossingCostFn =
-        std::function<bool(smtMetaTrack*, f32, f32, u16, bool, u32, u32, stPFCrossingCost&)>;
+    using CrossingCostFn = std::function<bool(smtMetaTrack*, f32, f32, u16, bool, u32, u32, stPFCrossingCost&)>;
 
     static constexpr f32 E_DEFAULT_MAX_COST = 300.0f;
 

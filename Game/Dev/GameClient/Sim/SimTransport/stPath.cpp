@@ -89,10 +89,7 @@ bool stPathVector::IsValid() const { return m_pPath && !m_pPath->IsInvalid(); }
 
 const oxVector<stPathNode2>& stPathVector::GetNodes() const { return stPathfinder::s_GetEmptyNodes(); }
 
-void stPathVector::_RenderPath() const
-{
-    OX_ASSERT(IsValid(), kModule, "[stPathVector] _RenderPath : invalid path!");
-}
+void stPathVector::_RenderPath() const { OX_ASSERT(IsValid(), kModule, "[stPathVector] _RenderPath : invalid path!"); }
 
 // ---------------------------------------------------------------- path
 
@@ -138,7 +135,8 @@ f32 stPath::ComputeLength() const
         const smtMetaTrack* track = m_vNode[i].m_pMetaTrack;
         if (!track)
             continue;
-        length += std::fabs(track->GetDistanceOf(m_vNode[i + 1].m_pJunction) - track->GetDistanceOf(m_vNode[i].m_pJunction));
+        length +=
+            std::fabs(track->GetDistanceOf(m_vNode[i + 1].m_pJunction) - track->GetDistanceOf(m_vNode[i].m_pJunction));
     }
     return length;
 }
@@ -620,7 +618,8 @@ bool stPath::Serialize(oxStreamIO& stream, cbSave& save)
                 }
                 if (!attachment->Serialize(stream, save))
                 {
-                    OX_ERROR(kModule, "Path %u: the attachment of <%s> could not be read, the rest of the path is skipped",
+                    OX_ERROR(kModule,
+                             "Path %u: the attachment of <%s> could not be read, the rest of the path is skipped",
                              m_uId, maker.c_str());
                     tag.Skip();
                     return true;

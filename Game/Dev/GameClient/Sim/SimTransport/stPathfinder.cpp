@@ -199,7 +199,7 @@ struct stPFCompactEdge
 {
     smtMetaTrack* m_pTrack;
     smtJunctionSlot* m_pTarget;
-    f32 m_fSpan; // |to - from|
+    f32 m_fSpan;           // |to - from|
     u32 m_uLoadGeneration; // of the factors asked so far
     f32 m_fFirstFactor;
     u8 m_uFirstVehicle;
@@ -235,8 +235,7 @@ void BuildCompactRecord(smtJunctionSlot& slot)
     smtMetaJunction* junction = slot.m_pJunction;
     // Built beside entries of an older generation (the array could not be
     // emptied inside an expansion), the record serves this expansion only.
-    slot.m_uGraphGeneration =
-        s_uCompactGeneration == smtGraphGeneration::Get() ? smtGraphGeneration::Get() : 0u;
+    slot.m_uGraphGeneration = s_uCompactGeneration == smtGraphGeneration::Get() ? smtGraphGeneration::Get() : 0u;
     const oxVector<smtMetaTrack*>& tracks = junction->GetLanes();
     if (junction->GetClassType() != smtMetaJunction::E_CLASS_BASE || tracks.size() >= smtJunctionSlot::E_OWN_EXPANSION)
     {
@@ -272,8 +271,7 @@ void BuildCompactRecord(smtJunctionSlot& slot)
         s_vCompactEdges.push_back(edge);
     }
     const size_t count = s_vCompactEdges.size() - slot.m_uEdgeBegin;
-    slot.m_uEdgeCount =
-        count >= smtJunctionSlot::E_OWN_EXPANSION ? smtJunctionSlot::E_OWN_EXPANSION : (u16)count;
+    slot.m_uEdgeCount = count >= smtJunctionSlot::E_OWN_EXPANSION ? smtJunctionSlot::E_OWN_EXPANSION : (u16)count;
 }
 
 // Asks the metatrack for the factor of a cached vehicle type under the
@@ -344,8 +342,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     // offer goes through Relax.
     const stPFSearchParams* params = m_pParams;
     const bool direct = params && !params->m_OnLabel && !params->m_pRestoreWaypoints &&
-                        !params->m_pDestinationJunctions && !params->m_bAllowLoops &&
-                        params->IsVehicleAllowed(vehicle);
+                        !params->m_pDestinationJunctions && !params->m_bAllowLoops && params->IsVehicleAllowed(vehicle);
     const bool cached = vehicle < smtMetaLane::E_CACHED_VEHICLES && !m_bIgnoreSaturation;
     const u8 vehicleBit = cached ? (u8)(1u << vehicle) : 0;
     const u32 load = smtGraphGeneration::GetLoad();
@@ -600,8 +597,8 @@ void stPathfinder::ExpandOne(const stPFMetaNode& node)
     const stPFMetaValue* label = smtMetaJunction::GetLabel(*node.m_pSlot, node.m_uIndex);
     if (!label)
         return;
-    const bool better = m_pParams->m_bKeepLowestBest ? label->m_fCost < m_fFallbackCost
-                                                     : label->m_fCost > m_fFallbackCost;
+    const bool better =
+        m_pParams->m_bKeepLowestBest ? label->m_fCost < m_fFallbackCost : label->m_fCost > m_fFallbackCost;
     if (better)
     {
         m_pFallbackJunction = node.m_pJunction;
@@ -737,8 +734,8 @@ bool stPathfinder::GetCrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 ve
     return DefaultCrossingCost(track, from, to, vehicle, laneMask, out);
 }
 
-void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& label,
-                                const stPFCrossingCost& crossing, bool arrival)
+void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& label, const stPFCrossingCost& crossing,
+                                bool arrival)
 {
     if (!m_pParams || !junction)
         return;
@@ -795,8 +792,7 @@ void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const
                     }
         }
         else if (!arrival)
-        {
-        }
+        {}
         else if (!params.m_pDstConnector)
         {
             if (!owner || owner->IsTested())

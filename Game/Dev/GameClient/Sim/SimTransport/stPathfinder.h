@@ -133,8 +133,8 @@ private:
     void SeedJunction(smtMetaJunction* junction, const stPFMetaValue& start);
     void ExpandOne(const stPFMetaNode& node);
     void ExpandCompact(const stPFMetaNode& node);
-    void Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const stPFMetaValue& label, const stPFCrossingCost& crossing,
-               bool arrival);
+    void Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const stPFMetaValue& label,
+               const stPFCrossingCost& crossing, bool arrival);
     bool PopLive(stPFMetaNode& node);
     bool Finish();
     bool IsOverLimit(const stPFMetaValue& label) const;

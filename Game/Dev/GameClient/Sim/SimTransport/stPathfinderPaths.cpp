@@ -203,10 +203,7 @@ void stPathfinder::OnNotify(s32 type, s32 param, void* data)
 
 namespace
 {
-bool IsLine(const stConnectorBase* connector)
-{
-    return connector && connector->IsKindOf(stEConnectorKind_LINE);
-}
+bool IsLine(const stConnectorBase* connector) { return connector && connector->IsKindOf(stEConnectorKind_LINE); }
 
 // Old saves list line connectors where the path crossed; today the junction
 // between two lines stands in their place.

@@ -38,8 +38,8 @@ void stPsTransportLine::s_FillPropertySet(mpPropertySet<stPsTransportLine>& set)
     set.AddVariable("TransportLine/AllowIntersection", &stPsTransportLine::m_bAllowIntersection, 0, "");
     set.AddVariable("TransportLine/AllowSnap", &stPsTransportLine::m_bAllowSnap, 0, "");
     set.AddVariable("TransportLine/MaxLength", &stPsTransportLine::m_fMaxLength, 0, "");
-    set.AddVariable("TransportLine/MaxSlopeDeg", &stPsTransportLine::GetMaxSlopeDeg, &stPsTransportLine::SetMaxSlopeDeg, 0,
-                    "");
+    set.AddVariable("TransportLine/MaxSlopeDeg", &stPsTransportLine::GetMaxSlopeDeg, &stPsTransportLine::SetMaxSlopeDeg,
+                    0, "");
     set.AddVariable("TransportLine/AllowExternCollision", &stPsTransportLine::m_bAllowExternCollision, 0, "");
     set.AddVariable("TransportLine/AllowCrossedLineBreakUp", &stPsTransportLine::m_bAllowCrossedLineBreakUp, 0, "");
     set.AddVariable("TransportLine/MaxAngleBetweenSectionsDeg", &stPsTransportLine::m_fMaxAngleBetweenSections, 0, "");

@@ -65,7 +65,8 @@ bool sdbSoundManager::s_BuildLocalizationFolder(const oxString& language, oxStri
         return true;
     if (!cloLocalizationManager::s_IsValidLanguage(language))
     {
-        OX_ERROR("SOUNDBASE", "Invalid language <%s> for localised sounds: only letters, digits, '-' and '_' are accepted",
+        OX_ERROR("SOUNDBASE",
+                 "Invalid language <%s> for localised sounds: only letters, digits, '-' and '_' are accepted",
                  language.c_str());
         return false;
     }

@@ -186,7 +186,8 @@ void sdbSoundStreamStack::SetVolume(s8 volume)
         if (m_iVolume == 0)
             sound->SetVolume(static_cast<u8>(volume));
         else
-            sound->SetVolume(static_cast<u8>(static_cast<s32>(static_cast<f32>(sound->GetVolume()) / m_iVolume * volume)));
+            sound->SetVolume(
+                static_cast<u8>(static_cast<s32>(static_cast<f32>(sound->GetVolume()) / m_iVolume * volume)));
     }
     m_iVolume = volume;
 }

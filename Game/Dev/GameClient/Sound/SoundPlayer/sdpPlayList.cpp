@@ -169,8 +169,8 @@ void sdpPlayList::ReadText(const std::string& text)
         {
             // Without a comma the rest of the line is the length and the title is empty.
             const size_t comma = line.find(',', kExtInfLength);
-            const std::string number = line.substr(kExtInfLength, comma == std::string::npos ? std::string::npos
-                                                                                             : comma - kExtInfLength);
+            const std::string number =
+                line.substr(kExtInfLength, comma == std::string::npos ? std::string::npos : comma - kExtInfLength);
             length = static_cast<s32>(std::strtol(number.c_str(), nullptr, 10));
             title = comma == std::string::npos ? std::string() : line.substr(comma + 1);
             continue;
@@ -204,10 +204,7 @@ bool sdpPlayList::SaveTo(const std::string& fileName) const
     return static_cast<bool>(out.flush());
 }
 
-u32 sdpPlayList::Draw(u32 n)
-{
-    return m_pRandom ? m_pRandom->GetInt(n) : oxSeededRandom::s_GetGlobal().GetInt(n);
-}
+u32 sdpPlayList::Draw(u32 n) { return m_pRandom ? m_pRandom->GetInt(n) : oxSeededRandom::s_GetGlobal().GetInt(n); }
 
 void sdpPlayList::AddTrack(const std::string& title, const std::string& path, s32 length, bool queue)
 {

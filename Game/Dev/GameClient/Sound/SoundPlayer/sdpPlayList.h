@@ -16,7 +16,10 @@ class sdpSoundFile
 {
 public:
     sdpSoundFile(const std::string& path, const std::string& title, s32 length)
-        : m_sPath(path), m_sTitle(title), m_iLength(length) {}
+        : m_sPath(path)
+        , m_sTitle(title)
+        , m_iLength(length)
+    {}
     virtual ~sdpSoundFile() = default;
 
     const std::string& GetPath() const { return m_sPath; }

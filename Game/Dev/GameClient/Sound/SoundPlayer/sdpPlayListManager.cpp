@@ -160,8 +160,7 @@ bool sdpPlayListManager::Save(const std::string& name, const std::string& folder
     const std::string listName = name.empty() ? list->GetName() : name;
     if (!s_IsSafeSavePath(folder, listName))
     {
-        OX_ERROR("SOUNDPLAYER", "sdpPlayListManager : refused to save '%s' in '%s'.", listName.c_str(),
-                 folder.c_str());
+        OX_ERROR("SOUNDPLAYER", "sdpPlayListManager : refused to save '%s' in '%s'.", listName.c_str(), folder.c_str());
         return false;
     }
     list->SetName(listName);

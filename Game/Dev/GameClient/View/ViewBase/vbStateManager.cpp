@@ -7,10 +7,7 @@
 #include "oxMem.h"
 #include "vbState.h"
 
-vbStateManager::vbStateManager()
-{
-    m_sName = "vbStateManager";
-}
+vbStateManager::vbStateManager() { m_sName = "vbStateManager"; }
 
 vbStateManager::~vbStateManager()
 {

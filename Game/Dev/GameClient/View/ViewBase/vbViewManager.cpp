@@ -12,10 +12,7 @@ enum : u32
 };
 } // namespace
 
-vbViewManager::vbViewManager()
-{
-    m_sName = "vbViewManager";
-}
+vbViewManager::vbViewManager() { m_sName = "vbViewManager"; }
 
 vbViewManager::~vbViewManager()
 {

@@ -35,8 +35,10 @@ bool IsSceneBound(const cmeMessage& message)
     case vbEMessageType_ONDESELECTALL:
     case vbEMessageType_ONEDITABLEENTITY_ADDED:
     case vbEMessageType_ONEDITABLEENTITY_REMOVED:
-    case vbEMessageType_ONEDITABLEENTITY_CHANGED: return true;
-    default: return false;
+    case vbEMessageType_ONEDITABLEENTITY_CHANGED:
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -47,9 +49,7 @@ vbViewMessenger::vbViewMessenger()
     cglFrameSlots::s_SetSlot(cglEFrameSlot_VIEWMESSENGER, &ViewMessengerFrameHandler);
 }
 
-vbViewMessenger::~vbViewMessenger()
-{
-}
+vbViewMessenger::~vbViewMessenger() {}
 
 void vbViewMessenger::OnNotify(s32 type, s32, void*)
 {

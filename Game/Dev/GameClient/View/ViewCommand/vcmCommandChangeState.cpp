@@ -23,10 +23,7 @@ void vcmCommandChangeState::s_FillPropertySet(mpPropertySet<vcmCommandChangeStat
 
 vcmCommandChangeState::vcmCommandChangeState(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
 
-ccmCommand* vcmCommandChangeState::Clone()
-{
-    return OX_NEW(E_POOL) vcmCommandChangeState(m_pDesc);
-}
+ccmCommand* vcmCommandChangeState::Clone() { return OX_NEW(E_POOL) vcmCommandChangeState(m_pDesc); }
 
 bool vcmCommandChangeState::Init(const oxString* first, const oxString* second)
 {

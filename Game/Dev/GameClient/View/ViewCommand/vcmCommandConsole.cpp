@@ -16,10 +16,7 @@ void vcmCommandConsole::s_FillPropertySet(mpPropertySet<vcmCommandConsole>& set)
 
 vcmCommandConsole::vcmCommandConsole(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
 
-ccmCommand* vcmCommandConsole::Clone()
-{
-    return OX_NEW(E_POOL) vcmCommandConsole(m_pDesc);
-}
+ccmCommand* vcmCommandConsole::Clone() { return OX_NEW(E_POOL) vcmCommandConsole(m_pDesc); }
 
 bool vcmCommandConsole::Init(const oxString* first, const oxString*)
 {

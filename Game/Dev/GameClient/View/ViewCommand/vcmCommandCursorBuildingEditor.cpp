@@ -20,10 +20,7 @@ void vcmCommandCursorBuildingEditor::s_FillPropertySet(mpPropertySet<vcmCommandC
 
 vcmCommandCursorBuildingEditor::vcmCommandCursorBuildingEditor(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
 
-ccmCommand* vcmCommandCursorBuildingEditor::Clone()
-{
-    return OX_NEW(E_POOL) vcmCommandCursorBuildingEditor(m_pDesc);
-}
+ccmCommand* vcmCommandCursorBuildingEditor::Clone() { return OX_NEW(E_POOL) vcmCommandCursorBuildingEditor(m_pDesc); }
 
 bool vcmCommandCursorBuildingEditor::Init(const oxString* first, const oxString* second)
 {
@@ -45,8 +42,7 @@ ceEntity* vcmCommandCursorBuildingEditor::FindElementUnderMouse()
     receivers.Pick(m_vRayOrigin, m_vRayDirection, hits);
     for (const vcmPickHit& hit : hits)
     {
-        if ((hit.m_iKind == vcmPickHit::E_KIND_COMPONENT || hit.m_iKind == vcmPickHit::E_KIND_ENTITY) &&
-            hit.m_pEntity)
+        if ((hit.m_iKind == vcmPickHit::E_KIND_COMPONENT || hit.m_iKind == vcmPickHit::E_KIND_ENTITY) && hit.m_pEntity)
         {
             ceEntity* entity = hit.m_pEntity;
             // Up to the top element below the edited prototype's root; the
@@ -69,8 +65,7 @@ bool vcmCommandCursorBuildingEditor::Execute()
     if (!m_eCommandType.IsValid() || m_eCommandType != vcmECommandCursorBEType_SELECTELEMENT)
         return true;
     s32 option = 0;
-    if (!vcmReadEnumText(*oxEnumText<vcmECommandCursorBESelectOption>::s_GetInstance(), m_strParameter.c_str(),
-                         option))
+    if (!vcmReadEnumText(*oxEnumText<vcmECommandCursorBESelectOption>::s_GetInstance(), m_strParameter.c_str(), option))
         return true;
     if (option == vcmECommandCursorBESelectOption_DESELECTALL)
     {

@@ -5,14 +5,10 @@
 #include "oxString.h"
 #include "vcmCommandBase.h"
 
-OX_ENUM(vcmECommandCursorBEType,
-        vcmECommandCursorBEType_SELECTELEMENT = 0,
-        vcmECommandCursorBEType_DESTROYSELECTED)
+OX_ENUM(vcmECommandCursorBEType, vcmECommandCursorBEType_SELECTELEMENT = 0, vcmECommandCursorBEType_DESTROYSELECTED)
 
-OX_ENUM(vcmECommandCursorBESelectOption,
-        vcmECommandCursorBESelectOption_SELECTTHISONE = 0,
-        vcmECommandCursorBESelectOption_SELECTAPPEND,
-        vcmECommandCursorBESelectOption_DESELECTALL)
+OX_ENUM(vcmECommandCursorBESelectOption, vcmECommandCursorBESelectOption_SELECTTHISONE = 0,
+        vcmECommandCursorBESelectOption_SELECTAPPEND, vcmECommandCursorBESelectOption_DESELECTALL)
 
 class ceEntity;
 

@@ -23,10 +23,7 @@ void vcmCommandCursorPlacement::s_FillPropertySet(mpPropertySet<vcmCommandCursor
 
 vcmCommandCursorPlacement::vcmCommandCursorPlacement(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
 
-ccmCommand* vcmCommandCursorPlacement::Clone()
-{
-    return OX_NEW(E_POOL) vcmCommandCursorPlacement(m_pDesc);
-}
+ccmCommand* vcmCommandCursorPlacement::Clone() { return OX_NEW(E_POOL) vcmCommandCursorPlacement(m_pDesc); }
 
 bool vcmCommandCursorPlacement::Init(const oxString* first, const oxString* second)
 {
@@ -37,7 +34,7 @@ bool vcmCommandCursorPlacement::Init(const oxString* first, const oxString* seco
         const char* text;
         vcmECommandEventType type;
     } s_Events[] = {
-        {"MouseDownLeft", vcmECommandEventType_MOUSEDOWNLEFT}, {"MouseUpLeft", vcmECommandEventType_MOUSEUPLEFT},
+        {"MouseDownLeft", vcmECommandEventType_MOUSEDOWNLEFT},   {"MouseUpLeft", vcmECommandEventType_MOUSEUPLEFT},
         {"MouseDownRight", vcmECommandEventType_MOUSEDOWNRIGHT}, {"SetMode", vcmECommandEventType_SETMODE},
         {"SetOptions", vcmECommandEventType_SETOPTIONS},
     };

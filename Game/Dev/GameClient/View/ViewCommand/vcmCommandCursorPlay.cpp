@@ -25,15 +25,9 @@ void vcmCommandCursorPlay::s_FillPropertySet(mpPropertySet<vcmCommandCursorPlay>
 
 vcmCommandCursorPlay::vcmCommandCursorPlay(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
 
-ccmCommand* vcmCommandCursorPlay::Clone()
-{
-    return OX_NEW(E_POOL) vcmCommandCursorPlay(m_pDesc);
-}
+ccmCommand* vcmCommandCursorPlay::Clone() { return OX_NEW(E_POOL) vcmCommandCursorPlay(m_pDesc); }
 
-s32 vcmCommandCursorPlay::GetCursor()
-{
-    return vcmECursorKind_PLAY;
-}
+s32 vcmCommandCursorPlay::GetCursor() { return vcmECursorKind_PLAY; }
 
 bool vcmCommandCursorPlay::Init(const oxString* first, const oxString* second)
 {

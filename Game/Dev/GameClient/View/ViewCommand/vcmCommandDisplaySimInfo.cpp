@@ -21,10 +21,7 @@ void vcmCommandDisplaySimInfo::s_FillPropertySet(mpPropertySet<vcmCommandDisplay
 
 vcmCommandDisplaySimInfo::vcmCommandDisplaySimInfo(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
 
-ccmCommand* vcmCommandDisplaySimInfo::Clone()
-{
-    return OX_NEW(E_POOL) vcmCommandDisplaySimInfo(m_pDesc);
-}
+ccmCommand* vcmCommandDisplaySimInfo::Clone() { return OX_NEW(E_POOL) vcmCommandDisplaySimInfo(m_pDesc); }
 
 bool vcmCommandDisplaySimInfo::Init(const oxString* first, const oxString* second)
 {
@@ -82,7 +79,8 @@ bool vcmCommandDisplaySimInfo::ShowLayer()
         mode = "LayerTexture";
         receivers.PrepareLayerTexture(items[0].c_str());
     }
-    else if (layer.m_iType == vcmLayerInfo::E_TYPE_TRANSPORT || layer.m_iType == vcmLayerInfo::E_TYPE_TRANSPORTDIFFUSION)
+    else if (layer.m_iType == vcmLayerInfo::E_TYPE_TRANSPORT ||
+             layer.m_iType == vcmLayerInfo::E_TYPE_TRANSPORTDIFFUSION)
         mode = vcmEqualsNoCase(mode.c_str(), "PlacementPreview") ? "LayerTransportPreview" : "LayerTransport";
     receivers.ShowLayer(items[0].c_str(), mode.c_str(), visible);
     receivers.SetLayerGradient(gradient);

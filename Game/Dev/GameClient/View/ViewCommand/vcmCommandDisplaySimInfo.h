@@ -5,9 +5,7 @@
 #include "oxFixedString.h"
 #include "vcmCommandBase.h"
 
-OX_ENUM(vcmECommandDisplaySimInfoType,
-        vcmECommandDisplaySimInfoType_LAYER = 0,
-        vcmECommandDisplaySimInfoType_LAYERADD)
+OX_ENUM(vcmECommandDisplaySimInfoType, vcmECommandDisplaySimInfoType_LAYER = 0, vcmECommandDisplaySimInfoType_LAYERADD)
 
 class vcmCommandDisplaySimInfo : public vcmCommandBase
 {

@@ -35,10 +35,7 @@ bool vcmCommandEdition::Execute()
     return m_bUndo ? Undo() : Do();
 }
 
-const char* vcmCommandEdition::GetTypeName() const
-{
-    return m_pDesc ? m_pDesc->GetName().c_str() : "";
-}
+const char* vcmCommandEdition::GetTypeName() const { return m_pDesc ? m_pDesc->GetName().c_str() : ""; }
 
 void vcmCommandEdition::CopyEditionFields(const vcmCommandEdition& source)
 {

@@ -33,10 +33,7 @@ bool vcmReadElementsAsText(oxXMLElement* element, const char* childName, oxStrin
 
 vcmCommandOpenPlacement::vcmCommandOpenPlacement(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
 
-ccmCommand* vcmCommandOpenPlacement::Clone()
-{
-    return OX_NEW(E_POOL) vcmCommandOpenPlacement(m_pDesc);
-}
+ccmCommand* vcmCommandOpenPlacement::Clone() { return OX_NEW(E_POOL) vcmCommandOpenPlacement(m_pDesc); }
 
 bool vcmCommandOpenPlacement::Init(const oxString* first, const oxString* second)
 {

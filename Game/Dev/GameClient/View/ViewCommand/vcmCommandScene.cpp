@@ -23,10 +23,7 @@ void vcmCommandScene::s_FillPropertySet(mpPropertySet<vcmCommandScene>& set)
 
 vcmCommandScene::vcmCommandScene(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
 
-ccmCommand* vcmCommandScene::Clone()
-{
-    return OX_NEW(E_POOL) vcmCommandScene(m_pDesc);
-}
+ccmCommand* vcmCommandScene::Clone() { return OX_NEW(E_POOL) vcmCommandScene(m_pDesc); }
 
 bool vcmCommandScene::Init(const oxString* first, const oxString* second)
 {
@@ -72,7 +69,8 @@ bool vcmCommandScene::Execute()
     case vcmECommandSceneType_LOAD:
     case vcmECommandSceneType_SAVE:
     case vcmECommandSceneType_LIGHTSAVE:
-        message.m_iType = m_eType == vcmECommandSceneType_LOAD ? vbEMessageType_ONLOADSCENE : vbEMessageType_ONSAVESCENE;
+        message.m_iType =
+            m_eType == vcmECommandSceneType_LOAD ? vbEMessageType_ONLOADSCENE : vbEMessageType_ONSAVESCENE;
         message.SetParam<s32>(E_PARAM_SCENE, scene);
         message.SetParam<u8>(E_PARAM_FULL, m_eType == vcmECommandSceneType_LIGHTSAVE ? 0 : 1);
         message.SetParam<s32>(E_PARAM_PATHTYPE, m_iPathType);

@@ -5,12 +5,8 @@
 #include "oxString.h"
 #include "vcmCommandBase.h"
 
-OX_ENUM(vcmECommandSceneType,
-        vcmECommandSceneType_LOAD = 0,
-        vcmECommandSceneType_SAVE,
-        vcmECommandSceneType_DESTROY,
-        vcmECommandSceneType_CREATE,
-        vcmECommandSceneType_LIGHTSAVE)
+OX_ENUM(vcmECommandSceneType, vcmECommandSceneType_LOAD = 0, vcmECommandSceneType_SAVE, vcmECommandSceneType_DESTROY,
+        vcmECommandSceneType_CREATE, vcmECommandSceneType_LIGHTSAVE)
 
 class vcmCommandScene : public vcmCommandBase
 {
@@ -20,9 +16,9 @@ public:
     // Offsets of the scene messages' parameters.
     enum : u32
     {
-        E_PARAM_SCENE = 0,     // 32-bit scene id
-        E_PARAM_FULL = 4,      // byte: full save
-        E_PARAM_PATHTYPE = 5,  // 32-bit path type
+        E_PARAM_SCENE = 0,    // 32-bit scene id
+        E_PARAM_FULL = 4,     // byte: full save
+        E_PARAM_PATHTYPE = 5, // 32-bit path type
     };
 
     explicit vcmCommandScene(ccmCommandDesc* desc);

@@ -37,7 +37,4 @@ void vcmSplitPieces(const char* text, char separator, std::vector<std::string>& 
         pieces.push_back(current);
 }
 
-bool vcmEqualsNoCase(const char* a, const char* b)
-{
-    return strcasecmp(a ? a : "", b ? b : "") == 0;
-}
+bool vcmEqualsNoCase(const char* a, const char* b) { return strcasecmp(a ? a : "", b ? b : "") == 0; }

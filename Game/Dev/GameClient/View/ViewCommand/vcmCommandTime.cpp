@@ -19,10 +19,7 @@ void vcmCommandTime::s_FillPropertySet(mpPropertySet<vcmCommandTime>& set)
 
 vcmCommandTime::vcmCommandTime(ccmCommandDesc* desc) : vcmCommandBase(desc) {}
 
-ccmCommand* vcmCommandTime::Clone()
-{
-    return OX_NEW(E_POOL) vcmCommandTime(m_pDesc);
-}
+ccmCommand* vcmCommandTime::Clone() { return OX_NEW(E_POOL) vcmCommandTime(m_pDesc); }
 
 bool vcmCommandTime::Init(const oxString* first, const oxString*)
 {

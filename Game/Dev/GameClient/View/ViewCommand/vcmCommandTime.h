@@ -4,10 +4,7 @@
 #include "oxEnumText.h"
 #include "vcmCommandBase.h"
 
-OX_ENUM(vcmECommandTime,
-        vcmECommandTime_SETSPEED = 0,
-        vcmECommandTime_RESTORESPEED,
-        vcmECommandTime_PAUSE,
+OX_ENUM(vcmECommandTime, vcmECommandTime_SETSPEED = 0, vcmECommandTime_RESTORESPEED, vcmECommandTime_PAUSE,
         vcmECommandTime_RESUME)
 
 class vcmCommandTime : public vcmCommandBase

@@ -19,10 +19,7 @@ vcmCommandUIMouseClick::vcmCommandUIMouseClick(ccmCommandDesc* desc) : vcmComman
 
 vcmCommandUIMouseClick::~vcmCommandUIMouseClick() = default;
 
-ccmCommand* vcmCommandUIMouseClick::Clone()
-{
-    return OX_NEW(E_POOL) vcmCommandUIMouseClick(m_pDesc);
-}
+ccmCommand* vcmCommandUIMouseClick::Clone() { return OX_NEW(E_POOL) vcmCommandUIMouseClick(m_pDesc); }
 
 bool vcmCommandUIMouseClick::Init(const oxString* first, const oxString* second)
 {

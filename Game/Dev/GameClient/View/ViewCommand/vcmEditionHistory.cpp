@@ -2,10 +2,7 @@
 
 vcmEditionHistory* vcmEditionHistory::ms_pInstance = nullptr;
 
-vcmEditionHistory::~vcmEditionHistory()
-{
-    s_Unregister(this);
-}
+vcmEditionHistory::~vcmEditionHistory() { s_Unregister(this); }
 
 void vcmEditionHistory::s_Register(vcmEditionHistory* history)
 {

@@ -6,7 +6,4 @@ void vcmViewReceivers::GetCursorRay(P3f& origin, P3f& direction) const
     direction = P3f(0.0f, 0.0f, 0.0f);
 }
 
-void vcmViewReceivers::Pick(const P3f&, const P3f&, std::vector<vcmPickHit>& hits)
-{
-    hits.clear();
-}
+void vcmViewReceivers::Pick(const P3f&, const P3f&, std::vector<vcmPickHit>& hits) { hits.clear(); }

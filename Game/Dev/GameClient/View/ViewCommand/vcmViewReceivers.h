@@ -26,10 +26,10 @@ struct vcmPickHit
 {
     enum : s32
     {
-        E_KIND_NONE = -1,      // no node up the parents carries a link, or it holds nothing
-        E_KIND_COMPONENT = 0,  // a display component (its entity and component type)
+        E_KIND_NONE = -1,     // no node up the parents carries a link, or it holds nothing
+        E_KIND_COMPONENT = 0, // a display component (its entity and component type)
         E_KIND_ENTITY = 1,
-        E_KIND_OBJECT = 2,     // another displayed object
+        E_KIND_OBJECT = 2, // another displayed object
     };
     s32 m_iKind = E_KIND_NONE;
     ceEntity* m_pEntity = nullptr;

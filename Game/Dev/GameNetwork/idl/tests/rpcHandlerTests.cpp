@@ -96,7 +96,8 @@ TEST(Handler, LoginSecretsNeverReachTheLog)
     EXPECT_FALSE(c.Feed(gServId_BACKUPANTICHEAT, ticket));
     EXPECT_EQ(log.CountFrom(oxLogType_ERROR, "NETWORK"), 2u);
     for (const char* secret : {"hunter2", "c00kie", "ticket-secret", "player"})
-        EXPECT_EQ(log.CountIf([&](const tfRecordingLog::Record& r) { return r.m_sText.find(secret) != std::string::npos; }),
-                  0u)
+        EXPECT_EQ(
+            log.CountIf([&](const tfRecordingLog::Record& r) { return r.m_sText.find(secret) != std::string::npos; }),
+            0u)
             << secret;
 }

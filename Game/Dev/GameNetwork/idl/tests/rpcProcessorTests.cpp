@@ -51,8 +51,7 @@ TEST(Processor, UnknownNameIsAnsweredAndTheNextMessageStillDecodes)
 }
 
 class ProcessorMessageType : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 TEST_P(ProcessorMessageType, NonCallIsAnsweredWithInvalidTypeAndNotHandled)
 {
@@ -145,10 +144,7 @@ struct HugeClaim
     std::string bytes;
 };
 
-void PrintTo(const HugeClaim& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const HugeClaim& c, std::ostream* os) { *os << c.name; }
 
 std::vector<HugeClaim> HugeClaims()
 {
@@ -174,16 +170,15 @@ std::vector<HugeClaim> HugeClaims()
     // A list of a million elements, all present, one more than the limit allows.
     WireWriter many;
     many.Begin("NotifyPlayerAchievements").ListBegin(1, T_I32, rzsThriftManager::E_MAX_CONTAINER_ELEMENTS + 1);
-    std::string manyBytes = many.Bytes() + std::string(rzsThriftManager::E_MAX_CONTAINER_ELEMENTS + 1, '\0') +
-                            std::string(2, '\0');
+    std::string manyBytes =
+        many.Bytes() + std::string(rzsThriftManager::E_MAX_CONTAINER_ELEMENTS + 1, '\0') + std::string(2, '\0');
     out.push_back({"ListBeyondTheLimit", &gServId_SIM, manyBytes});
     return out;
 }
 } // namespace
 
 class ProcessorHugeClaim : public ::testing::TestWithParam<HugeClaim>
-{
-};
+{};
 
 TEST_P(ProcessorHugeClaim, FailsAtOnceQueuesNothingAndAllocatesNothingLarge)
 {
@@ -203,7 +198,8 @@ TEST_P(ProcessorHugeClaim, FailsAtOnceQueuesNothingAndAllocatesNothingLarge)
     EXPECT_EQ(c.InputLeft(), "");
 
     // The next, longer message of the connection decodes normally.
-    const std::string good = WireWriter().Begin("NotifyPing").Str(5, std::string(bytes.size() + 100, 'x')).I32(1, 6).End().Bytes();
+    const std::string good =
+        WireWriter().Begin("NotifyPing").Str(5, std::string(bytes.size() + 100, 'x')).I32(1, 6).End().Bytes();
     EXPECT_TRUE(c.Feed(gServId_LOGIN, good));
     auto r = c.Pop<vkLoginService_NotifyPing_data_t>();
     ASSERT_NE(r, nullptr);

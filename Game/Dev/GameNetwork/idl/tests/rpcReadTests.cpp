@@ -23,14 +23,10 @@ struct ReadCase
     std::function<void(RpcConnection&)> check;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadTable : public ::testing::TestWithParam<ReadCase>
-{
-};
+{};
 
 void ExpectCitySaveInfoDefault(const bacCitySaveInfo& s)
 {
@@ -56,9 +52,18 @@ const ReadCase s_Cases[] = {
      [] {
          return WireWriter()
              .Begin("NotifyGetCitySaveInfo")
-             .StructBegin(1).I32(1, 12).Str(2, "ok").StructEnd()
+             .StructBegin(1)
+             .I32(1, 12)
+             .Str(2, "ok")
+             .StructEnd()
              .I32(2, 77)
-             .StructBegin(3).Str(1, "city.sav").Str(2, "abc").I32(3, 2048).I32(4, 9).I32(5, 6).StructEnd()
+             .StructBegin(3)
+             .Str(1, "city.sav")
+             .Str(2, "abc")
+             .I32(3, 2048)
+             .I32(4, 9)
+             .I32(5, 6)
+             .StructEnd()
              .End()
              .Bytes();
      },
@@ -77,7 +82,11 @@ const ReadCase s_Cases[] = {
      [] {
          return WireWriter()
              .Begin("NotifyGetCitySaveInfo")
-             .StructBegin(4).Str(5, "UPLOAD_DONE").Str(1, "local.sav").I32(3, 5).StructEnd()
+             .StructBegin(4)
+             .Str(5, "UPLOAD_DONE")
+             .Str(1, "local.sav")
+             .I32(3, 5)
+             .StructEnd()
              .End()
              .Bytes();
      },
@@ -108,8 +117,13 @@ const ReadCase s_Cases[] = {
      [] {
          return WireWriter()
              .Begin("NotifyWho")
-             .ListBegin(1, T_STRING, 2).ElemStr("a").ElemStr("b").ListEnd()
-             .ListBegin(1, T_STRING, 1).ElemStr("c").ListEnd()
+             .ListBegin(1, T_STRING, 2)
+             .ElemStr("a")
+             .ElemStr("b")
+             .ListEnd()
+             .ListBegin(1, T_STRING, 1)
+             .ElemStr("c")
+             .ListEnd()
              .End()
              .Bytes();
      },
@@ -172,10 +186,17 @@ const ReadCase s_Cases[] = {
          return WireWriter()
              .Begin("NotifyListFriends")
              .ListBegin(1, T_STRUCT, 2)
-             .ElemStructBegin().I32(1, 4).Str(2, "zoe").ElemStructEnd()
-             .ElemStructBegin().I32(1, 9).ElemStructEnd()
+             .ElemStructBegin()
+             .I32(1, 4)
+             .Str(2, "zoe")
+             .ElemStructEnd()
+             .ElemStructBegin()
+             .I32(1, 9)
+             .ElemStructEnd()
              .ListEnd()
-             .StructBegin(2).I32(1, 5).StructEnd()
+             .StructBegin(2)
+             .I32(1, 5)
+             .StructEnd()
              .End()
              .Bytes();
      },
@@ -192,7 +213,11 @@ const ReadCase s_Cases[] = {
      [] {
          return WireWriter()
              .Begin("NotifyPlayerAchievements")
-             .ListBegin(1, T_I32, 3).ElemI32(30).ElemI32(-1).ElemI32(7).ListEnd()
+             .ListBegin(1, T_I32, 3)
+             .ElemI32(30)
+             .ElemI32(-1)
+             .ElemI32(7)
+             .ListEnd()
              .End()
              .Bytes();
      },

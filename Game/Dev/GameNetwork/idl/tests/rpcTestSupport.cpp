@@ -16,9 +16,9 @@ using apache::thrift::transport::TMemoryBuffer;
 
 const std::vector<const phmServiceId*>& AllServiceIds()
 {
-    static const std::vector<const phmServiceId*> ids = {&gServId_BACKUPANTICHEAT, &gServId_CHAT, &gServId_LOGIN,
-                                                        &gServId_MAINMENU, &gServId_TRADING, &gServId_UPDATECITY,
-                                                        &gServId_UPDATECLIENT, &gServId_SIM};
+    static const std::vector<const phmServiceId*> ids = {
+        &gServId_BACKUPANTICHEAT, &gServId_CHAT,       &gServId_LOGIN,        &gServId_MAINMENU,
+        &gServId_TRADING,         &gServId_UPDATECITY, &gServId_UPDATECLIENT, &gServId_SIM};
     return ids;
 }
 
@@ -47,15 +47,12 @@ std::string RpcConnection::TakeOutput()
     return out;
 }
 
-std::string RpcConnection::InputLeft()
-{
-    return m_Manager.GetInputBuffer()->getBufferAsString();
-}
+std::string RpcConnection::InputLeft() { return m_Manager.GetInputBuffer()->getBufferAsString(); }
 
 WireWriter::WireWriter()
-    : m_pBuffer(std::make_shared<TMemoryBuffer>()), m_pProtocol(std::make_shared<TCompactProtocol>(m_pBuffer))
-{
-}
+    : m_pBuffer(std::make_shared<TMemoryBuffer>())
+    , m_pProtocol(std::make_shared<TCompactProtocol>(m_pBuffer))
+{}
 
 WireWriter& WireWriter::Begin(const std::string& name, apache::thrift::protocol::TMessageType type)
 {
@@ -158,10 +155,7 @@ WireWriter& WireWriter::End()
     return *this;
 }
 
-std::string WireWriter::Bytes() const
-{
-    return m_pBuffer->getBufferAsString();
-}
+std::string WireWriter::Bytes() const { return m_pBuffer->getBufferAsString(); }
 
 std::string ReadDataFile(const std::string& name)
 {
@@ -187,19 +181,11 @@ std::string Hex(const std::string& bytes)
 // ---- allocation probe: the test program's malloc family forwards to glibc's ----
 // (not under AddressSanitizer or ThreadSanitizer, which bring their own malloc)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-void StartAllocationProbe()
-{
-}
+void StartAllocationProbe() {}
 
-size_t StopAllocationProbe()
-{
-    return 0;
-}
+size_t StopAllocationProbe() { return 0; }
 
-bool AllocationProbeWorks()
-{
-    return false;
-}
+bool AllocationProbeWorks() { return false; }
 #else
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
@@ -216,8 +202,7 @@ void Note(size_t n)
         return;
     size_t cur = s_uLargest.load(std::memory_order_relaxed);
     while (n > cur && !s_uLargest.compare_exchange_weak(cur, n))
-    {
-    }
+    {}
 }
 } // namespace
 
@@ -251,8 +236,5 @@ size_t StopAllocationProbe()
     return s_uLargest.load();
 }
 
-bool AllocationProbeWorks()
-{
-    return true;
-}
+bool AllocationProbeWorks() { return true; }
 #endif

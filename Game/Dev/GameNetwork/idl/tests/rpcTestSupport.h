@@ -52,7 +52,8 @@ class WireWriter
 {
 public:
     WireWriter();
-    WireWriter& Begin(const std::string& name, apache::thrift::protocol::TMessageType type = apache::thrift::protocol::T_CALL);
+    WireWriter& Begin(const std::string& name,
+                      apache::thrift::protocol::TMessageType type = apache::thrift::protocol::T_CALL);
     WireWriter& I32(int16_t id, int32_t v);
     WireWriter& Byte(int16_t id, int8_t v);
     WireWriter& Bool(int16_t id, bool v);

@@ -50,14 +50,10 @@ struct GoldenCase
     std::function<void(RpcConnection&)> write;
 };
 
-void PrintTo(const GoldenCase& c, std::ostream* os)
-{
-    *os << c.file;
-}
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
 
 class GoldenBytes : public ::testing::TestWithParam<GoldenCase>
-{
-};
+{};
 } // namespace
 
 TEST_P(GoldenBytes, ClientWritesTheServersBytes)
@@ -73,9 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, GoldenBytes,
     ::testing::Values(
         GoldenCase{"Ping_7.bin",
-                   [](RpcConnection& c) { dynamic_cast<vkLoginServiceClient*>(c.Bundle(gServId_LOGIN).GetClient())->Ping(7); }},
-        GoldenCase{"Notify_x.bin",
-                   [](RpcConnection& c) { c.Bundle(gServId_CHAT).GetClient()->Notify("x"); }},
+                   [](RpcConnection& c) {
+                       dynamic_cast<vkLoginServiceClient*>(c.Bundle(gServId_LOGIN).GetClient())->Ping(7);
+                   }},
+        GoldenCase{"Notify_x.bin", [](RpcConnection& c) { c.Bundle(gServId_CHAT).GetClient()->Notify("x"); }},
         GoldenCase{"Report_2_bob_spam.bin",
                    [](RpcConnection& c) {
                        dynamic_cast<vkChatServiceClient*>(c.Bundle(gServId_CHAT).GetClient())->Report(2, "bob", "spam");
@@ -111,14 +108,10 @@ struct RequestCase
     std::function<u32(vknPipeManager*)> request;
 };
 
-void PrintTo(const RequestCase& c, std::ostream* os)
-{
-    *os << c.file;
-}
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.file; }
 
 class RequestPath : public ::testing::TestWithParam<RequestCase>
-{
-};
+{};
 
 TEST_P(RequestPath, RequestObjectQueuesARecordThatItsRowWrites)
 {
@@ -136,15 +129,15 @@ TEST_P(RequestPath, RequestObjectQueuesARecordThatItsRowWrites)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RequestPath,
-    ::testing::Values(RequestCase{"Ping_7.bin", 26, [](vknPipeManager* p) { return vkLoginService(p).Ping(7); }},
-                      RequestCase{"Report_2_bob_spam.bin", 64,
-                                  [](vknPipeManager* p) { return vkChatService(p).Report(2, "bob", "spam"); }},
-                      RequestCase{"CheckAchievement_5_17.bin", 206,
-                                  [](vknPipeManager* p) { return vkSimService(p).CheckAchievement(5, 17); }},
-                      RequestCase{"ListCitySaveUploadsNeeded.bin", 15,
-                                  [](vknPipeManager* p) { return vkBackupAnticheatService(p).ListCitySaveUploadsNeeded(); }},
-                      RequestCase{"Login_a_b_c.bin", 28,
-                                  [](vknPipeManager* p) { return vkLoginService(p).Login("a", "b", "c"); }}),
+    ::testing::Values(
+        RequestCase{"Ping_7.bin", 26, [](vknPipeManager* p) { return vkLoginService(p).Ping(7); }},
+        RequestCase{"Report_2_bob_spam.bin", 64,
+                    [](vknPipeManager* p) { return vkChatService(p).Report(2, "bob", "spam"); }},
+        RequestCase{"CheckAchievement_5_17.bin", 206,
+                    [](vknPipeManager* p) { return vkSimService(p).CheckAchievement(5, 17); }},
+        RequestCase{"ListCitySaveUploadsNeeded.bin", 15,
+                    [](vknPipeManager* p) { return vkBackupAnticheatService(p).ListCitySaveUploadsNeeded(); }},
+        RequestCase{"Login_a_b_c.bin", 28, [](vknPipeManager* p) { return vkLoginService(p).Login("a", "b", "c"); }}),
     [](const ::testing::TestParamInfo<RequestCase>& info) {
         std::string n = info.param.file;
         return n.substr(0, n.find('.'));
@@ -196,7 +189,8 @@ TEST(WireFields, LoginFormsPutTheirFieldsInOrder)
     EXPECT_EQ(Hex(c.TakeOutput()),
               Hex(WireWriter().Begin("Login2").Str(1, "l").Str(2, "p").Str(3, "m").Str(4, "k").End().Bytes()));
     login->ReLogin("l", "k", "m");
-    EXPECT_EQ(Hex(c.TakeOutput()), Hex(WireWriter().Begin("ReLogin").Str(1, "l").Str(2, "k").Str(3, "m").End().Bytes()));
+    EXPECT_EQ(Hex(c.TakeOutput()),
+              Hex(WireWriter().Begin("ReLogin").Str(1, "l").Str(2, "k").Str(3, "m").End().Bytes()));
     login->SetPublicKey("123", "37");
     EXPECT_EQ(Hex(c.TakeOutput()), Hex(WireWriter().Begin("SetPublicKey").Str(1, "123").Str(2, "37").End().Bytes()));
 }

@@ -34,7 +34,8 @@ public:
 
     // A null clock takes the core's. startPurgeThread false: passes run only through PurgeOnce.
     explicit oxControlledCache(const oxString& name, Clock clock = Clock(), bool startPurgeThread = true)
-        : m_Name(name), m_Clock(clock ? clock : DefaultClock())
+        : m_Name(name)
+        , m_Clock(clock ? clock : DefaultClock())
     {
         if (startPurgeThread)
             m_Thread = std::thread([this] { PurgeLoop(); });

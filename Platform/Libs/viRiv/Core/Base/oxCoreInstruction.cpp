@@ -61,10 +61,7 @@ const oxInstructionDesc s_CoreInstructions[] = {
 };
 } // namespace
 
-const oxInstructionDesc* oxGetCoreInstructions()
-{
-    return s_CoreInstructions;
-}
+const oxInstructionDesc* oxGetCoreInstructions() { return s_CoreInstructions; }
 
 void InitDecodeInstruction()
 {

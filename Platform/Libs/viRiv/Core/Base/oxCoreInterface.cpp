@@ -17,10 +17,7 @@ void oxCoreInterface::oxGlobalInit()
     oxGlobals::Register(OX_NEW(0) oxFixedStringTable);
 }
 
-bool oxCoreInterface::MkDir(const oxString& path, oxEPathType type)
-{
-    return oxFileFunc::CreateDirectory(path, type);
-}
+bool oxCoreInterface::MkDir(const oxString& path, oxEPathType type) { return oxFileFunc::CreateDirectory(path, type); }
 
 void oxCoreInterface::StoreDirName(const oxString& name)
 {
@@ -34,12 +31,6 @@ bool oxCoreInterface::LoadLogConfigXML(const oxString& path)
     return oxLog::s_GetInstance()->LoadConfig(path.c_str());
 }
 
-oxString oxCoreInterface::GetUserDirName()
-{
-    return oxUniFileFunc::GetUserDirName();
-}
+oxString oxCoreInterface::GetUserDirName() { return oxUniFileFunc::GetUserDirName(); }
 
-void oxCoreInterface::MiniDumpWriteDump(const void* pointer)
-{
-    oxDumpHere(pointer);
-}
+void oxCoreInterface::MiniDumpWriteDump(const void* pointer) { oxDumpHere(pointer); }

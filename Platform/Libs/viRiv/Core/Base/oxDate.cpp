@@ -10,15 +10,9 @@ oxDate::oxDate(u32 year, u32 month, u32 day, u32 hour, u32 minute, u32 second)
     Set(year, month, day, hour, minute, second);
 }
 
-oxDate::oxDate(u32 dayNumber, u32 seconds)
-{
-    SetNumber(dayNumber, seconds);
-}
+oxDate::oxDate(u32 dayNumber, u32 seconds) { SetNumber(dayNumber, seconds); }
 
-void oxDate::Clear()
-{
-    *this = oxDate();
-}
+void oxDate::Clear() { *this = oxDate(); }
 
 u32 oxDate::DayNumberOf(u32 year, u32 month, u32 day)
 {

@@ -31,7 +31,10 @@ public:
     static u32 DayNumberOf(u32 year, u32 month, u32 day);
 
     bool operator<(const oxDate& other) const;
-    bool operator==(const oxDate& other) const { return m_uNumber == other.m_uNumber && m_uSeconds == other.m_uSeconds; }
+    bool operator==(const oxDate& other) const
+    {
+        return m_uNumber == other.m_uNumber && m_uSeconds == other.m_uSeconds;
+    }
     bool operator!=(const oxDate& other) const { return !(*this == other); }
 
     // Day number then seconds, two u32; a loaded date recomputes its calendar fields.

@@ -40,10 +40,7 @@ s32 ParseExplicitValue(const char* text)
 }
 } // namespace
 
-oxEnumTextBase::oxEnumTextBase(const char* const* declarations)
-{
-    Parse(declarations);
-}
+oxEnumTextBase::oxEnumTextBase(const char* const* declarations) { Parse(declarations); }
 
 oxEnumTextBase::~oxEnumTextBase()
 {
@@ -117,20 +114,11 @@ bool oxEnumTextBase::FromText(const char* text, s32& value) const
     return true;
 }
 
-void oxEnumTextBase::RegisterTable(oxEnumTextBase* table)
-{
-    oxGlobals::Register(table);
-}
+void oxEnumTextBase::RegisterTable(oxEnumTextBase* table) { oxGlobals::Register(table); }
 
-void oxEnumTextBase::LockCreation()
-{
-    CreationLock().lock();
-}
+void oxEnumTextBase::LockCreation() { CreationLock().lock(); }
 
-void oxEnumTextBase::UnlockCreation()
-{
-    CreationLock().unlock();
-}
+void oxEnumTextBase::UnlockCreation() { CreationLock().unlock(); }
 
 void oxEnumReportNotInitialized(s32 value)
 {

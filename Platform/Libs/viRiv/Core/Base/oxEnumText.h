@@ -31,7 +31,10 @@ typedef oxStringBasic<char> oxString;
 struct oxEnumNameLess
 {
     typedef void is_transparent;
-    bool operator()(const oxFixedString& a, const oxFixedString& b) const { return std::strcmp(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const oxFixedString& a, const oxFixedString& b) const
+    {
+        return std::strcmp(a.c_str(), b.c_str()) < 0;
+    }
     bool operator()(const oxFixedString& a, const char* b) const { return std::strcmp(a.c_str(), b) < 0; }
     bool operator()(const char* a, const oxFixedString& b) const { return std::strcmp(a, b.c_str()) < 0; }
 };

@@ -52,14 +52,13 @@ std::atomic<bool> s_bShutDown{false};
 oxGlobalObject::~oxGlobalObject() = default;
 
 oxGlobalObjectList::oxGlobalObjectList()
-    : m_ppObjects(nullptr), m_iCapacity(E_INITIAL_CAPACITY), m_iCount(0), m_bClosed(false)
-{
-}
+    : m_ppObjects(nullptr)
+    , m_iCapacity(E_INITIAL_CAPACITY)
+    , m_iCount(0)
+    , m_bClosed(false)
+{}
 
-oxGlobalObjectList::~oxGlobalObjectList()
-{
-    ReleaseArray();
-}
+oxGlobalObjectList::~oxGlobalObjectList() { ReleaseArray(); }
 
 void oxGlobalObjectList::Init()
 {
@@ -157,9 +156,7 @@ struct oxChronoManager::Items
     std::mutex lock;
 };
 
-oxChronoManager::oxChronoManager() : m_pItems(new Items)
-{
-}
+oxChronoManager::oxChronoManager() : m_pItems(new Items) {}
 
 oxChronoManager::~oxChronoManager()
 {
@@ -200,10 +197,13 @@ u32 oxChronoManager::GetCount() const
 // Core start and shutdown
 
 oxGlobals::oxGlobals()
-    : m_pMem(nullptr), m_pErrorRegistry(nullptr), m_pWorkingDirectory(nullptr), m_pZipFiles(nullptr),
-      m_pClock(nullptr), m_pChronoManager(nullptr)
-{
-}
+    : m_pMem(nullptr)
+    , m_pErrorRegistry(nullptr)
+    , m_pWorkingDirectory(nullptr)
+    , m_pZipFiles(nullptr)
+    , m_pClock(nullptr)
+    , m_pChronoManager(nullptr)
+{}
 
 oxGlobals::~oxGlobals() = default;
 
@@ -310,10 +310,7 @@ void oxGlobals::StopProfiler()
 #endif
 }
 
-void oxGlobals::s_Start()
-{
-    s_StartCore(true);
-}
+void oxGlobals::s_Start() { s_StartCore(true); }
 
 void oxGlobals::s_StartCore(bool evenAfterShutdown)
 {
@@ -339,15 +336,9 @@ void oxGlobals::s_Shutdown()
     s_bShutDown.store(true);
 }
 
-bool oxGlobals::s_IsRunning()
-{
-    return s_pGlobals.load() != nullptr;
-}
+bool oxGlobals::s_IsRunning() { return s_pGlobals.load() != nullptr; }
 
-bool oxGlobals::s_IsShutDown()
-{
-    return s_bShutDown.load();
-}
+bool oxGlobals::s_IsShutDown() { return s_bShutDown.load(); }
 
 oxGlobals* oxGlobals::s_GetInstance()
 {

@@ -39,10 +39,7 @@ oxString LowerName(const char* name)
 } // namespace
 
 // Set by the core start-up (oxCoreInstruction.cpp).
-void oxInstructionSetInstance(oxInstruction* instance)
-{
-    s_pInstance.store(instance);
-}
+void oxInstructionSetInstance(oxInstruction* instance) { s_pInstance.store(instance); }
 
 oxInstruction::oxInstruction() = default;
 
@@ -55,15 +52,9 @@ oxInstruction::~oxInstruction()
     s_pInstance.compare_exchange_strong(self, nullptr);
 }
 
-oxInstruction* oxInstruction::s_GetInstance()
-{
-    return s_pInstance.load();
-}
+oxInstruction* oxInstruction::s_GetInstance() { return s_pInstance.load(); }
 
-oxInstruction* oxInstruction::s_GetRunning()
-{
-    return t_pRunning ? t_pRunning : s_pInstance.load();
-}
+oxInstruction* oxInstruction::s_GetRunning() { return t_pRunning ? t_pRunning : s_pInstance.load(); }
 
 bool oxInstruction::Register(const oxInstructionDescUser& desc)
 {

@@ -14,10 +14,7 @@ constexpr u32 MATRIX = 0x9908B0DFu;
 constexpr u32 UPPER = 0x80000000u;
 constexpr u32 LOWER = 0x7FFFFFFFu;
 
-inline u32 Twist(u32 m, u32 a, u32 b)
-{
-    return m ^ (((a & UPPER) | (b & LOWER)) >> 1) ^ ((b & 1u) ? MATRIX : 0u);
-}
+inline u32 Twist(u32 m, u32 a, u32 b) { return m ^ (((a & UPPER) | (b & LOWER)) >> 1) ^ ((b & 1u) ? MATRIX : 0u); }
 
 // Counter of fallback seedings, so two in the same second differ.
 std::atomic<u32> s_FallbackCount{0};
@@ -34,10 +31,7 @@ std::string& DevicePath()
 }
 } // namespace
 
-oxRandom::oxRandom()
-{
-    SeedFromDevice();
-}
+oxRandom::oxRandom() { SeedFromDevice(); }
 
 oxRandom::oxRandom(u32 seed)
 {
@@ -181,10 +175,7 @@ f32 oxRandom::ToUnitFloat(u32 draw)
     return (f32)((double)draw * scale);
 }
 
-f32 oxRandom::GetUnitFloat()
-{
-    return ToUnitFloat(Next());
-}
+f32 oxRandom::GetUnitFloat() { return ToUnitFloat(Next()); }
 
 void oxSeededRandom::SetSeed(u32 seed)
 {

@@ -23,8 +23,8 @@ namespace
 enum : u32
 {
     E_CPU_TEXT = 255,
-    E_BENCH_ARRAY_BYTES = 67108864,   // each of the two arrays
-    E_BENCH_ELEMENTS = 4194304,       // elements of one pass
+    E_BENCH_ARRAY_BYTES = 67108864, // each of the two arrays
+    E_BENCH_ELEMENTS = 4194304,     // elements of one pass
     E_BENCH_PASSES = 10,
     E_BENCH_RUNS = 5,
 };
@@ -157,15 +157,9 @@ void ReadCpuVendor()
     s_CpuVendor[0] = 0;
 }
 
-const char* GetCpuVendor()
-{
-    return s_CpuVendor;
-}
+const char* GetCpuVendor() { return s_CpuVendor; }
 
-u32 GetHighestCpuidLeaf()
-{
-    return s_uHighestLeaf;
-}
+u32 GetHighestCpuidLeaf() { return s_uHighestLeaf; }
 
 f32 GetCpuFrequencyFromRegistry()
 {
@@ -188,8 +182,7 @@ f32 MeasureCpuFrequency()
     const u64 stamp0 = clock.m_pReadTimeStamp();
     const u64 start = clock.m_pReadPerformanceCounter();
     while (clock.m_pReadPerformanceCounter() - start < tenth)
-    {
-    }
+    {}
     const u64 stamp1 = clock.m_pReadTimeStamp();
     return (f32)((f64)(stamp1 - stamp0) * 10.0 / 1e9);
 }
@@ -330,10 +323,7 @@ u32 Benchmark()
     return best;
 }
 
-f32 GetBenchmarkAccumulator()
-{
-    return s_fAccumulator;
-}
+f32 GetBenchmarkAccumulator() { return s_fAccumulator; }
 
 void SetProcRoot(const char* root)
 {

@@ -192,10 +192,7 @@ bool oxCpuTimer::Calibrate(s64 expectedHz, const MeasureFunc& measure)
     return true;
 }
 
-bool oxCpuTimer::IsCalibrated()
-{
-    return s_bCpuCalibrated.load();
-}
+bool oxCpuTimer::IsCalibrated() { return s_bCpuCalibrated.load(); }
 
 f64 oxCpuTimer::GetMsPerTick()
 {

@@ -117,8 +117,7 @@ void ReapInBackground(pid_t pid)
     std::thread([pid]() {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-        {
-        }
+        {}
     }).detach();
 }
 
@@ -198,10 +197,7 @@ s32 RunSplit(const char* commandLine, const char* workingFolder, u32 waitMs, boo
 
 namespace oxUtils
 {
-void BuildCRCTable(u32 polynomial)
-{
-    s_CrcTable = MakeCrcTable(polynomial);
-}
+void BuildCRCTable(u32 polynomial) { s_CrcTable = MakeCrcTable(polynomial); }
 
 u32 GetCRC(const void* Ptr, u32 size)
 {
@@ -224,15 +220,9 @@ u32 NextPowerOfTwo(u32 n)
     return 1u << (HighestBit(n) + 1);
 }
 
-bool IsPowerOfTwo(u32 n)
-{
-    return n != 0 && (n & (n - 1)) == 0;
-}
+bool IsPowerOfTwo(u32 n) { return n != 0 && (n & (n - 1)) == 0; }
 
-u32 HighestBit(u32 n)
-{
-    return n == 0 ? 0 : 31 - (u32)__builtin_clz(n);
-}
+u32 HighestBit(u32 n) { return n == 0 ? 0 : 31 - (u32)__builtin_clz(n); }
 
 void FormatThousands(char* buffer, u32 bufferSize, s32 n)
 {
@@ -320,8 +310,7 @@ s32 RunProcessW(const char16_t* commandLine, const char16_t* workingFolder, u32 
     return RunSplit(line.c_str(), folder.c_str(), waitMs, true);
 }
 
-s32 RunProcessArgs(const char* const* argv, const char* workingFolder, u32 waitMs, s32* exitCode,
-                   bool killOnTimeout)
+s32 RunProcessArgs(const char* const* argv, const char* workingFolder, u32 waitMs, s32* exitCode, bool killOnTimeout)
 {
     const pid_t pid = Spawn(argv, workingFolder);
     if (pid < 0)
@@ -344,8 +333,7 @@ s32 RunProcessArgs(const char* const* argv, const char* workingFolder, u32 waitM
     {
         kill(pid, SIGKILL);
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-        {
-        }
+        {}
     }
     else
         ReapInBackground(pid);

@@ -17,9 +17,9 @@ enum : u32
 // Results of the process launchers.
 enum : s32
 {
-    E_RUN_FAILED = -1,  // the program could not be started
-    E_RUN_DONE = 0,     // ended within the wait (or not waited for)
-    E_RUN_TIMEOUT = 1,  // still running when the wait ran out
+    E_RUN_FAILED = -1, // the program could not be started
+    E_RUN_DONE = 0,    // ended within the wait (or not waited for)
+    E_RUN_TIMEOUT = 1, // still running when the wait ran out
 };
 
 // Refills the CRC table; GetCRC works with the standard table before any call.

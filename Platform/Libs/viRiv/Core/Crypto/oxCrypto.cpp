@@ -58,9 +58,7 @@ oxCryptoException::oxCryptoException(const char* text) : m_pText(nullptr)
     }
 }
 
-oxCryptoException::oxCryptoException(const oxCryptoException& other) : oxCryptoException(other.m_pText)
-{
-}
+oxCryptoException::oxCryptoException(const oxCryptoException& other) : oxCryptoException(other.m_pText) {}
 
 oxCryptoException& oxCryptoException::operator=(const oxCryptoException& other)
 {
@@ -108,9 +106,7 @@ void oxRC4::Apply(u8* data, size_t size) const
 }
 
 // ---------------------------------------------------------------------------
-oxCrypto::oxCrypto() : m_bKeyReady(false), m_Key{}, m_pCipher(nullptr)
-{
-}
+oxCrypto::oxCrypto() : m_bKeyReady(false), m_Key{}, m_pCipher(nullptr) {}
 
 oxCrypto::~oxCrypto()
 {
@@ -118,15 +114,9 @@ oxCrypto::~oxCrypto()
     ReleaseNoLock();
 }
 
-void oxCrypto::SetForceBuiltinCipher(bool force)
-{
-    s_bForceBuiltin = force;
-}
+void oxCrypto::SetForceBuiltinCipher(bool force) { s_bForceBuiltin = force; }
 
-bool oxCrypto::IsInitialised() const
-{
-    return m_bKeyReady;
-}
+bool oxCrypto::IsInitialised() const { return m_bKeyReady; }
 
 bool oxCrypto::Init(const char* passPhrase)
 {

@@ -12,5 +12,4 @@ public:
     // MD5 of the text's bytes, without terminator.
     static oxString GetStringMD5(const oxString& text);
     static oxString ToHex(const u8 digest[E_OX_MD5_SIZE]);
-
 };

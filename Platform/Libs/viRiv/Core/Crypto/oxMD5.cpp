@@ -4,15 +4,9 @@
 
 #include <openssl/evp.h>
 
-oxMD5::oxMD5() : m_pCtx(EVP_MD_CTX_new()), m_bStarted(false)
-{
-    Init();
-}
+oxMD5::oxMD5() : m_pCtx(EVP_MD_CTX_new()), m_bStarted(false) { Init(); }
 
-oxMD5::~oxMD5()
-{
-    EVP_MD_CTX_free(m_pCtx);
-}
+oxMD5::~oxMD5() { EVP_MD_CTX_free(m_pCtx); }
 
 bool oxMD5::Init()
 {

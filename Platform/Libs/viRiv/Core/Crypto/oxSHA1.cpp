@@ -8,14 +8,9 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 
-oxSHA1::oxSHA1() : m_pCtx(EVP_MD_CTX_new()), m_bStarted(false)
-{
-}
+oxSHA1::oxSHA1() : m_pCtx(EVP_MD_CTX_new()), m_bStarted(false) {}
 
-oxSHA1::~oxSHA1()
-{
-    EVP_MD_CTX_free(m_pCtx);
-}
+oxSHA1::~oxSHA1() { EVP_MD_CTX_free(m_pCtx); }
 
 bool oxSHA1::Start()
 {

@@ -27,14 +27,9 @@ bool IsPackName(const oxString& name)
 }
 } // namespace
 
-oxFile::oxFile() : m_pCurrent(nullptr), m_bDiskAllowed(false), m_pViewBase(nullptr), m_uViewLength(0)
-{
-}
+oxFile::oxFile() : m_pCurrent(nullptr), m_bDiskAllowed(false), m_pViewBase(nullptr), m_uViewLength(0) {}
 
-oxFile::~oxFile()
-{
-    Close(false);
-}
+oxFile::~oxFile() { Close(false); }
 
 void oxFile::ReleaseStreams()
 {
@@ -205,10 +200,7 @@ void oxFile::SetSerializeMode(u32 mode)
         m_pCurrent->SetSerializeMode(mode);
 }
 
-u32 oxFile::GetSerializeMode() const
-{
-    return m_pCurrent ? m_pCurrent->GetSerializeMode() : 0;
-}
+u32 oxFile::GetSerializeMode() const { return m_pCurrent ? m_pCurrent->GetSerializeMode() : 0; }
 
 int oxFile::Seek(s32 offset, s32 origin)
 {
@@ -253,15 +245,9 @@ u64 oxFile::GetSize64()
     return GetSize();
 }
 
-void* oxFile::GetData()
-{
-    return m_pMemory ? m_pMemory->GetData() : nullptr;
-}
+void* oxFile::GetData() { return m_pMemory ? m_pMemory->GetData() : nullptr; }
 
-bool oxFile::Flush()
-{
-    return m_pDisk && m_pDisk->Flush();
-}
+bool oxFile::Flush() { return m_pDisk && m_pDisk->Flush(); }
 
 s32 oxFile::Printf(const char* format, ...)
 {

@@ -39,15 +39,9 @@ oxFileMap::oxFileMap() : m_Fd(-1)
         ms_uSystemAllocationGranularity = ComputeGranularity();
 }
 
-oxFileMap::oxFileMap(const oxString& name, const oxString& mode) : oxFileMap()
-{
-    Open(name, mode, 0);
-}
+oxFileMap::oxFileMap(const oxString& name, const oxString& mode) : oxFileMap() { Open(name, mode, 0); }
 
-oxFileMap::~oxFileMap()
-{
-    Close();
-}
+oxFileMap::~oxFileMap() { Close(); }
 
 u32 oxFileMap::GetAllocationGranularity()
 {
@@ -158,10 +152,7 @@ u64 oxFileMap::GetFileSize64() const
     return (u64)st.st_size;
 }
 
-u32 oxFileMap::GetFileSize() const
-{
-    return (u32)GetFileSize64();
-}
+u32 oxFileMap::GetFileSize() const { return (u32)GetFileSize64(); }
 
 void oxFileMap::Close()
 {

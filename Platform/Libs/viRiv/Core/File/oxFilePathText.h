@@ -44,25 +44,13 @@ Str<T> Lit(const char* s)
     return out;
 }
 
-inline std::string Std(const oxString& s)
-{
-    return std::string(s.c_str());
-}
+inline std::string Std(const oxString& s) { return std::string(s.c_str()); }
 
-inline std::u16string Std(const oxUniString& s)
-{
-    return std::u16string(s.c_str());
-}
+inline std::u16string Std(const oxUniString& s) { return std::u16string(s.c_str()); }
 
-inline oxString Ox(const std::string& s)
-{
-    return oxString(s.c_str());
-}
+inline oxString Ox(const std::string& s) { return oxString(s.c_str()); }
 
-inline oxUniString Ox(const std::u16string& s)
-{
-    return oxUniString(s.c_str());
-}
+inline oxUniString Ox(const std::u16string& s) { return oxUniString(s.c_str()); }
 
 template <class T>
 bool HasDrive(const Str<T>& p)
@@ -253,8 +241,5 @@ bool RelativePathT(Str<T>& out, const Str<T>& from, bool fromIsDir, const Str<T>
     return true;
 }
 
-inline std::string ToUtf8(const oxUniString& w)
-{
-    return oxStringUtil::WideToUtf8(w);
-}
+inline std::string ToUtf8(const oxUniString& w) { return oxStringUtil::WideToUtf8(w); }
 } // namespace oxFilePathText

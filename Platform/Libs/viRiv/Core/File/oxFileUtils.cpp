@@ -52,23 +52,14 @@ bool WildcardMatch(const char* name, const char* pattern, size_t patternLength)
 }
 
 // A drive name is never a folder here; asking the disk would only log the refusal.
-bool IsFolderName(const oxString& path)
-{
-    return !HasDrive(Std(path)) && oxFileFunc::IsDirectory(path, 0);
-}
+bool IsFolderName(const oxString& path) { return !HasDrive(Std(path)) && oxFileFunc::IsDirectory(path, 0); }
 } // namespace
 
 // ---------------------------------------------------------------- pack hook
 
-void oxFileFunc::SetPackedFiles(oxPackedFiles* files)
-{
-    s_pPackedFiles.store(files);
-}
+void oxFileFunc::SetPackedFiles(oxPackedFiles* files) { s_pPackedFiles.store(files); }
 
-oxPackedFiles* oxFileFunc::GetPackedFiles()
-{
-    return s_pPackedFiles.load();
-}
+oxPackedFiles* oxFileFunc::GetPackedFiles() { return s_pPackedFiles.load(); }
 
 // ---------------------------------------------------------------- path texts
 
@@ -358,10 +349,7 @@ void oxFileFunc::SkipRoot(oxString& path)
     path = Ox(p);
 }
 
-bool oxFileFunc::StripToRoot(const oxString& path)
-{
-    return RootLength(Std(path)) > 0;
-}
+bool oxFileFunc::StripToRoot(const oxString& path) { return RootLength(Std(path)) > 0; }
 
 s32 oxFileFunc::GetDriveNumber(const oxString& path)
 {

@@ -69,12 +69,12 @@ public:
     static void FlushCaseCache();
 
     // ---- path texts
-    static void NormalizePath(oxString& path);     // lower case, '/'
-    static void ToBackslashLower(oxString& path);  // lower case, '\'
-    static void Canonicalize(oxString& path);      // "." and ".." folded; leading ".." dropped
-    static void CleanPath(oxString& path);         // backslash form, folded, lower case
+    static void NormalizePath(oxString& path);    // lower case, '/'
+    static void ToBackslashLower(oxString& path); // lower case, '\'
+    static void Canonicalize(oxString& path);     // "." and ".." folded; leading ".." dropped
+    static void CleanPath(oxString& path);        // backslash form, folded, lower case
     static void CleanPathCopy(oxString& out, const oxString& path);
-    static oxString MakeKeyPath(const oxString& path); // lower case, '/', relative to the working directory
+    static oxString MakeKeyPath(const oxString& path);  // lower case, '/', relative to the working directory
     static oxString GetDirectory(const oxString& path); // "." when there is no separator
     static oxString GetFileName(const oxString& path);
     static oxString GetFileTitle(const oxString& path);
@@ -129,18 +129,16 @@ public:
     static void GetFileDate(oxDate& out, const oxString& path);
     // The date is local time (what GetFileDate reads back).
     static bool SetFileDate(const oxString& path, const oxDate& date, oxEPathType type = 0);
-    static bool CopyFile(const oxString& dest, const oxString& src, oxEPathType destType = 0,
-                         oxEPathType srcType = 0);
-    static bool MoveFile(const oxString& dest, const oxString& src, oxEPathType destType = 0,
-                         oxEPathType srcType = 0);
+    static bool CopyFile(const oxString& dest, const oxString& src, oxEPathType destType = 0, oxEPathType srcType = 0);
+    static bool MoveFile(const oxString& dest, const oxString& src, oxEPathType destType = 0, oxEPathType srcType = 0);
     // Appends "folder\name" entries (folder in backslash form). Each folder is read
     // in name order without case.
     static void ListFiles(oxStringList& list, const oxString& folder, const oxString& pattern, bool recursive,
                           bool sorted, bool foldersOnly, oxEPathType type = 0);
     static void ListFilesToVector(oxVString& out, const oxString& folder, const oxString& pattern,
                                   oxEPathType type = 0);
-    static void ListFilesToVector(oxVString& out, const oxString& folder, const oxString& pattern,
-                                  bool foldersOnly, bool recursive, oxEPathType type = 0);
+    static void ListFilesToVector(oxVString& out, const oxString& folder, const oxString& pattern, bool foldersOnly,
+                                  bool recursive, oxEPathType type = 0);
     // False when the source is not a folder or anything failed to copy.
     static bool CopyDirectory(const oxString& dest, const oxString& src, oxEPathType destType = 0,
                               oxEPathType srcType = 0);

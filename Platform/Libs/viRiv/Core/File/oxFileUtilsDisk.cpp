@@ -106,10 +106,7 @@ std::unordered_map<std::string, CaseFolder>& CaseCache()
     return s_Cache;
 }
 
-bool SameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 bool FindNoCase(const std::string& folder, const std::string& name, std::string& match)
 {
@@ -167,11 +164,7 @@ std::string JoinSystem(const std::string& a, const std::string& b)
     return a + "/" + b;
 }
 
-bool StatPath(const std::string& p, struct stat& st)
-{
-    return !p.empty() && stat(p.c_str(), &st) == 0;
-}
-
+bool StatPath(const std::string& p, struct stat& st) { return !p.empty() && stat(p.c_str(), &st) == 0; }
 
 // System path of a name and the way it resolved.
 oxEResolveResult DiskPathOf(const oxString& path, oxEPathType type, std::string& out)
@@ -295,8 +288,7 @@ bool LessNoCase8(const oxString& a, const oxString& b)
     const char* x = a.c_str();
     const char* y = b.c_str();
     for (; *x && LowerAscii(*x) == LowerAscii(*y); ++x, ++y)
-    {
-    }
+    {}
     const unsigned char cx = (unsigned char)LowerAscii(*x), cy = (unsigned char)LowerAscii(*y);
     if (cx != cy)
         return cx < cy;
@@ -314,9 +306,8 @@ oxString ListPrefix(const oxString& folder)
     return Ox(p);
 }
 
-void ListSystemFolder(oxStringList& list, const std::string& folder, const std::string& prefix,
-                      const oxString& pattern, bool recursive, bool foldersOnly,
-                      std::set<std::pair<dev_t, ino_t>>& visited)
+void ListSystemFolder(oxStringList& list, const std::string& folder, const std::string& prefix, const oxString& pattern,
+                      bool recursive, bool foldersOnly, std::set<std::pair<dev_t, ino_t>>& visited)
 {
     struct stat self;
     if (!StatPath(folder.empty() ? "." : folder, self) || !S_ISDIR(self.st_mode))
@@ -546,8 +537,8 @@ bool oxFileFunc::DeleteDirectoryTree(const oxString& folder, oxEPathType type)
     const std::string folded = oxFoldPath(folder.c_str());
     if (folded.empty() || folded == "/")
     {
-        OX_ERROR("CORE", "DeleteDirectoryTree: refusing to delete the base folder \"%s\" (type %u)",
-                 folder.c_str(), type);
+        OX_ERROR("CORE", "DeleteDirectoryTree: refusing to delete the base folder \"%s\" (type %u)", folder.c_str(),
+                 type);
         return false;
     }
     std::string system;
@@ -594,10 +585,7 @@ bool oxFileFunc::CreateParentDirectory(const oxString& path, oxEPathType type)
     return CreateDirectory(GetDirectory(path), type);
 }
 
-void oxFileFunc::GetFileDate(oxDate& out, const oxString& path)
-{
-    GetFileDate(out, path, false, 0);
-}
+void oxFileFunc::GetFileDate(oxDate& out, const oxString& path) { GetFileDate(out, path, false, 0); }
 
 void oxFileFunc::GetFileDate(oxDate& out, const oxString& path, bool utc, oxEPathType type)
 {
@@ -766,8 +754,7 @@ void oxFileFunc::ListFiles(oxStringList& list, const oxString& folder, const oxS
     }
 }
 
-void oxFileFunc::ListFilesToVector(oxVString& out, const oxString& folder, const oxString& pattern,
-                                   oxEPathType type)
+void oxFileFunc::ListFilesToVector(oxVString& out, const oxString& folder, const oxString& pattern, oxEPathType type)
 {
     oxStringList list;
     ListFiles(list, folder, pattern, false, true, false, type);
@@ -775,8 +762,8 @@ void oxFileFunc::ListFilesToVector(oxVString& out, const oxString& folder, const
         out.push_back(entry);
 }
 
-void oxFileFunc::ListFilesToVector(oxVString& out, const oxString& folder, const oxString& pattern,
-                                   bool foldersOnly, bool recursive, oxEPathType type)
+void oxFileFunc::ListFilesToVector(oxVString& out, const oxString& folder, const oxString& pattern, bool foldersOnly,
+                                   bool recursive, oxEPathType type)
 {
     oxStringList list;
     ListFiles(list, folder, pattern, recursive, true, foldersOnly, type);
@@ -784,8 +771,7 @@ void oxFileFunc::ListFilesToVector(oxVString& out, const oxString& folder, const
         out.push_back(entry);
 }
 
-bool oxFileFunc::CopyDirectory(const oxString& dest, const oxString& src, oxEPathType destType,
-                               oxEPathType srcType)
+bool oxFileFunc::CopyDirectory(const oxString& dest, const oxString& src, oxEPathType destType, oxEPathType srcType)
 {
     if (!IsDirectory(src, srcType))
     {
@@ -834,8 +820,7 @@ u32 oxFileFunc::GetDirectorySize(const oxString& folder, oxEPathType type)
     return total;
 }
 
-u32 oxFileFunc::GetNextFreeIndex(const oxString& folder, const oxString& prefix, const oxString& ext,
-                                 oxEPathType type)
+u32 oxFileFunc::GetNextFreeIndex(const oxString& folder, const oxString& prefix, const oxString& ext, oxEPathType type)
 {
     oxString pattern = prefix;
     pattern += "*.";
@@ -867,8 +852,7 @@ oxString oxFileFunc::MakeNumberedFileName(const oxString& path, oxEPathType type
     const oxString title = GetFileTitle(path);
     const oxString ext = GetExtension(path);
     oxString out;
-    out.Format("%s/%s%03d.%s", dir.c_str(), title.c_str(), (int)GetNextFreeIndex(dir, title, ext, type),
-               ext.c_str());
+    out.Format("%s/%s%03d.%s", dir.c_str(), title.c_str(), (int)GetNextFreeIndex(dir, title, ext, type), ext.c_str());
     return out;
 }
 

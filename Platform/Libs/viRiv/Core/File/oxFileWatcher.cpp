@@ -106,9 +106,10 @@ oxFileWatcher* oxFileWatcher::GetInstance()
 }
 
 oxFileWatcher::oxFileWatcher()
-    : m_pPending(OX_NEW(0) Pending), m_pLock(OX_NEW(0) oxCriticalSection), m_pDisk(OX_NEW(0) Disk)
-{
-}
+    : m_pPending(OX_NEW(0) Pending)
+    , m_pLock(OX_NEW(0) oxCriticalSection)
+    , m_pDisk(OX_NEW(0) Disk)
+{}
 
 oxFileWatcher::~oxFileWatcher()
 {

@@ -30,19 +30,14 @@ std::string Narrow16(const char16_t* text)
 }
 } // namespace
 
-oxHDFile::oxHDFile() : m_uPathType(0), m_pFile(nullptr), m_bWriting(false)
-{
-}
+oxHDFile::oxHDFile() : m_uPathType(0), m_pFile(nullptr), m_bWriting(false) {}
 
 oxHDFile::oxHDFile(const oxString& name, const oxString& mode, oxEPathType type) : oxHDFile()
 {
     Open(name, mode, type);
 }
 
-oxHDFile::~oxHDFile()
-{
-    Close(false);
-}
+oxHDFile::~oxHDFile() { Close(false); }
 
 bool oxHDFile::OpenSystem(const std::string& diskPath, const char* mode)
 {
@@ -256,10 +251,7 @@ u64 oxHDFile::GetFileSize64()
     return EndPos < 0 ? 0 : (u64)EndPos;
 }
 
-u32 oxHDFile::GetFileSize()
-{
-    return (u32)GetFileSize64();
-}
+u32 oxHDFile::GetFileSize() { return (u32)GetFileSize64(); }
 
 s32 oxHDFile::Printf(const char* format, ...)
 {
@@ -272,6 +264,6 @@ s32 oxHDFile::Printf(const char* format, ...)
     va_start(args, format);
     const s32 SizeWritten = vfprintf(m_pFile, format, args);
     va_end(args);
-    OX_ASSERT(SizeWritten>=0, "CORE", "%s: problem on fprintf", m_strName.c_str());
+    OX_ASSERT(SizeWritten >= 0, "CORE", "%s: problem on fprintf", m_strName.c_str());
     return SizeWritten;
 }

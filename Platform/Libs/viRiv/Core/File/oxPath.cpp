@@ -26,13 +26,10 @@ std::mutex& FolderLock()
     static std::mutex s_Lock;
     return s_Lock;
 }
-std::string s_InstallPath;               // UTF-8, fixed by the first request
+std::string s_InstallPath;                 // UTF-8, fixed by the first request
 char16_t s_DirName[E_OX_MAX_DIRNAME] = {}; // the user folder name
 
-bool IsSep(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool IsSep(char c) { return c == '/' || c == '\\'; }
 
 std::string HomeFolder()
 {
@@ -64,11 +61,14 @@ std::string ShellFolder(oxEPathType type)
 {
     switch (type)
     {
-    case oxPathTypeValues::E_MYPICTURES: return XdgFolder("XDG_PICTURES_DIR", "Pictures");
-    case oxPathTypeValues::E_LOCAL_APPDATA: return XdgFolder("XDG_STATE_HOME", ".local/state");
+    case oxPathTypeValues::E_MYPICTURES:
+        return XdgFolder("XDG_PICTURES_DIR", "Pictures");
+    case oxPathTypeValues::E_LOCAL_APPDATA:
+        return XdgFolder("XDG_STATE_HOME", ".local/state");
     case oxPathTypeValues::E_COMMON_APPDATA:
     case oxPathTypeValues::E_PERSONAL:
-    default: return XdgFolder("XDG_DATA_HOME", ".local/share");
+    default:
+        return XdgFolder("XDG_DATA_HOME", ".local/share");
     }
 }
 
@@ -108,10 +108,7 @@ const oxPathRule s_PathRules[] = {
     {"log/", oxPathTypeValues::E_LOCAL_APPDATA, "logconfig.xml"},
 };
 
-bool HasDrive(const std::string& p)
-{
-    return p.size() >= 2 && p[1] == ':' && isalpha((unsigned char)p[0]);
-}
+bool HasDrive(const std::string& p) { return p.size() >= 2 && p[1] == ':' && isalpha((unsigned char)p[0]); }
 } // namespace
 
 std::string oxCurrentDirectory()
@@ -168,8 +165,7 @@ std::string oxFoldPath(const std::string& path, bool* climbs)
             ++j;
         const std::string part = path.substr(i, j - i);
         if (part.empty() || part == ".")
-        {
-        }
+        {}
         else if (part == "..")
         {
             if (!parts.empty() && parts.back() != "..")
@@ -232,8 +228,7 @@ std::string oxUniFileFunc::GetFolderUtf8(oxEPathType type, const char* moreUtf8)
 
 void oxUniFileFunc::GetFolderString(oxEPathType type, oxUniString& out, const oxUniString& more)
 {
-    const std::string folder =
-        GetFolderUtf8(type, more.IsEmpty() ? nullptr : oxStringUtil::WideToUtf8(more).c_str());
+    const std::string folder = GetFolderUtf8(type, more.IsEmpty() ? nullptr : oxStringUtil::WideToUtf8(more).c_str());
     out = oxStringUtil::Utf8ToWide(folder.c_str());
 }
 

@@ -37,17 +37,17 @@ struct oxPathTypeValues
 
 enum
 {
-    E_OX_MAX_PATH = 32767,   // characters of a folder buffer
-    E_OX_MAX_DIRNAME = 260,  // characters of the stored user folder name, terminator included
+    E_OX_MAX_PATH = 32767,        // characters of a folder buffer
+    E_OX_MAX_DIRNAME = 260,       // characters of the stored user folder name, terminator included
     E_OX_MAX_CONFINED_PATH = 260, // bytes of a relative path that oxIsConfinedPath accepts by default
 };
 
 // Outcome of resolving a name and a path type.
 enum oxEResolveResult : s32
 {
-    oxEResolve_REFUSED = -1,  // nothing may be opened (bad type, rule broken, climbs out)
-    oxEResolve_AS_GIVEN = 0,  // type 0 and relative: use the name relative to the working directory
-    oxEResolve_RESOLVED = 1,  // an absolute path was produced
+    oxEResolve_REFUSED = -1, // nothing may be opened (bad type, rule broken, climbs out)
+    oxEResolve_AS_GIVEN = 0, // type 0 and relative: use the name relative to the working directory
+    oxEResolve_RESOLVED = 1, // an absolute path was produced
 };
 
 class oxUniFileFunc

@@ -36,10 +36,7 @@ s32 ToS32(const char* text)
     return (s32)value;
 }
 
-f32 ToF32(const char* text)
-{
-    return (f32)atof(text ? text : "");
-}
+f32 ToF32(const char* text) { return (f32)atof(text ? text : ""); }
 
 void SplitWords(std::string_view text, oxVector<std::string>& words)
 {
@@ -50,10 +47,7 @@ void SplitWords(std::string_view text, oxVector<std::string>& words)
         words.emplace_back(word);
 }
 
-std::string_view View(const oxString& s)
-{
-    return std::string_view(s.c_str(), s.GetLength());
-}
+std::string_view View(const oxString& s) { return std::string_view(s.c_str(), s.GetLength()); }
 
 std::string StripQuotes(std::string_view word)
 {
@@ -118,15 +112,14 @@ std::string FoldedRoot(const std::string& folder)
 } // namespace
 
 oxINI::oxINI()
-    : m_bInitialized(false), m_bSectionListKept(false), m_bFileRead(false), m_bHeritageByCallback(false),
-      m_pIncludedBy(nullptr)
-{
-}
+    : m_bInitialized(false)
+    , m_bSectionListKept(false)
+    , m_bFileRead(false)
+    , m_bHeritageByCallback(false)
+    , m_pIncludedBy(nullptr)
+{}
 
-oxINI::~oxINI()
-{
-    Reset();
-}
+oxINI::~oxINI() { Reset(); }
 
 // ---------------------------------------------------------------- loading
 
@@ -211,7 +204,8 @@ bool oxINI::IsInsideDataFolders(const oxString& path)
         const std::string& root = roots[i];
         if (root.empty() || root == "/")
             continue;
-        if (p.size() > root.size() && p[root.size()] == '/' && EqualsNoCase(std::string_view(p).substr(0, root.size()), root))
+        if (p.size() > root.size() && p[root.size()] == '/' &&
+            EqualsNoCase(std::string_view(p).substr(0, root.size()), root))
             return true;
     }
     return false;
@@ -451,20 +445,11 @@ bool oxINI::FindRaw(const char* section, const char* key, oxString& value) const
     return true;
 }
 
-bool oxINI::IsHeritage() const
-{
-    return m_Sections.find(oxString(s_Include)) != m_Sections.end();
-}
+bool oxINI::IsHeritage() const { return m_Sections.find(oxString(s_Include)) != m_Sections.end(); }
 
-bool oxINI::HasDefault() const
-{
-    return m_Sections.find(oxString(s_Default)) != m_Sections.end();
-}
+bool oxINI::HasDefault() const { return m_Sections.find(oxString(s_Default)) != m_Sections.end(); }
 
-bool oxINI::HasDefine() const
-{
-    return m_Sections.find(oxString(s_Define)) != m_Sections.end();
-}
+bool oxINI::HasDefine() const { return m_Sections.find(oxString(s_Define)) != m_Sections.end(); }
 
 bool oxINI::IsSpecialSection(const char* section) const
 {

@@ -52,8 +52,7 @@ public:
 
     // ---- loading
     virtual bool Init(const oxString& fileName, bool keepSectionList = false, bool buildHeritage = true);
-    bool InitWithCallback(const oxString& fileName, const HeritagePathCallback& callback,
-                          bool keepSectionList = false);
+    bool InitWithCallback(const oxString& fileName, const HeritagePathCallback& callback, bool keepSectionList = false);
     bool BuildHeritage();
     virtual void Reset();
     bool IsInitialized() const { return m_bInitialized; }

@@ -13,13 +13,9 @@ size_t oxINIKeyHash::operator()(const oxString& key) const
     return std::hash<std::string_view>()(std::string_view(key.c_str(), key.GetLength()));
 }
 
-oxINISection::oxINISection(const char* name) : m_strName(name)
-{
-}
+oxINISection::oxINISection(const char* name) : m_strName(name) {}
 
-oxINISection::~oxINISection()
-{
-}
+oxINISection::~oxINISection() {}
 
 bool oxINISection::UpperKey(const char* key, oxString& out, const char* caller)
 {

@@ -8,25 +8,13 @@
 
 namespace oxIniText
 {
-inline bool IsSpaceTab(char c)
-{
-    return c == ' ' || c == '\t';
-}
+inline bool IsSpaceTab(char c) { return c == ' ' || c == '\t'; }
 
-inline bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-inline char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
-}
+inline char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
 
-inline char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
-}
+inline char Lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
 
 inline std::string ToUpper(std::string_view s)
 {

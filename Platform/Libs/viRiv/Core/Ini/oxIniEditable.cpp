@@ -96,13 +96,9 @@ void SplitLines(const std::string& text, oxVString& lines)
 }
 } // namespace
 
-oxIniEditable::oxIniEditable() : m_bKeepSectionList(false)
-{
-}
+oxIniEditable::oxIniEditable() : m_bKeepSectionList(false) {}
 
-oxIniEditable::~oxIniEditable()
-{
-}
+oxIniEditable::~oxIniEditable() {}
 
 void oxIniEditable::Reset()
 {
@@ -111,10 +107,7 @@ void oxIniEditable::Reset()
     m_vEdits.clear();
 }
 
-void oxIniEditable::OnFileText(const std::string& text)
-{
-    SplitLines(text, m_vRawLines);
-}
+void oxIniEditable::OnFileText(const std::string& text) { SplitLines(text, m_vRawLines); }
 
 bool oxIniEditable::Init(const oxString& fileName, bool keepSectionList, bool buildHeritage)
 {
@@ -174,8 +167,8 @@ bool oxIniEditable::SetString(const char* section, const char* key, const char* 
         value = "";
     if (strpbrk(value, "\r\n"))
     {
-        OX_ERROR("CORE", "oxIniEditable::SetString () : a value cannot hold a line break ([%s] %s in %s)", section,
-                 key, GetFileName().c_str());
+        OX_ERROR("CORE", "oxIniEditable::SetString () : a value cannot hold a line break ([%s] %s in %s)", section, key,
+                 GetFileName().c_str());
         return false;
     }
     if (GetString(section, key, nullptr) && GetValue().EqualsNoCase(value))

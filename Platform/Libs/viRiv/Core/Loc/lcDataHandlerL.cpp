@@ -33,9 +33,7 @@ bool EqualsNoCase16(const oxUniString& a, const oxUniString& b)
 }
 } // namespace
 
-lcDataHandlerL::lcDataHandlerL() : m_pCurrentFile(nullptr), m_pLastFound(nullptr)
-{
-}
+lcDataHandlerL::lcDataHandlerL() : m_pCurrentFile(nullptr), m_pLastFound(nullptr) {}
 
 lcDataHandlerL::~lcDataHandlerL()
 {
@@ -122,10 +120,7 @@ void lcDataHandlerL::RemoveFile(const oxString& path)
     OX_DELETE(file);
 }
 
-bool lcDataHandlerL::SelectFile(const oxString& path)
-{
-    return SelectFile(FindFile(path));
-}
+bool lcDataHandlerL::SelectFile(const oxString& path) { return SelectFile(FindFile(path)); }
 
 bool lcDataHandlerL::SelectFile(s32 index)
 {
@@ -138,15 +133,9 @@ bool lcDataHandlerL::SelectFile(s32 index)
     return true;
 }
 
-bool lcDataHandlerL::LoadAndSelect(const oxString& path)
-{
-    return LoadFile(path, false) && SelectFile(path);
-}
+bool lcDataHandlerL::LoadAndSelect(const oxString& path) { return LoadFile(path, false) && SelectFile(path); }
 
-s32 lcDataHandlerL::GetCurrentFileIndex() const
-{
-    return m_pCurrentFile ? FindFile(m_pCurrentFile->GetPath()) : -1;
-}
+s32 lcDataHandlerL::GetCurrentFileIndex() const { return m_pCurrentFile ? FindFile(m_pCurrentFile->GetPath()) : -1; }
 
 lcFieldL* lcDataHandlerL::FindField(const char* id, bool searchAllFiles) const
 {

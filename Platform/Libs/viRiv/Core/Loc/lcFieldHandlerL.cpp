@@ -26,10 +26,34 @@ bool EndsReference(char16_t c)
 {
     switch (c)
     {
-    case u'\t': case u'\n': case u'\r': case u' ':
-    case u'!': case u'"': case u'%': case u'\'': case u'(': case u')': case u'*': case u'+':
-    case u',': case u'-': case u'.': case u'/': case u':': case u';': case u'<': case u'=':
-    case u'>': case u'?': case u'[': case u'\\': case u']': case u'^': case u'`': case u'{':
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case u' ':
+    case u'!':
+    case u'"':
+    case u'%':
+    case u'\'':
+    case u'(':
+    case u')':
+    case u'*':
+    case u'+':
+    case u',':
+    case u'-':
+    case u'.':
+    case u'/':
+    case u':':
+    case u';':
+    case u'<':
+    case u'=':
+    case u'>':
+    case u'?':
+    case u'[':
+    case u'\\':
+    case u']':
+    case u'^':
+    case u'`':
+    case u'{':
     case u'}':
     case u'\u2019': // a typographic apostrophe ends the word too
         return true;
@@ -39,14 +63,9 @@ bool EndsReference(char16_t c)
 }
 } // namespace
 
-lcFieldHandlerL::lcFieldHandlerL()
-{
-}
+lcFieldHandlerL::lcFieldHandlerL() {}
 
-lcFieldHandlerL::~lcFieldHandlerL()
-{
-    ClearFields();
-}
+lcFieldHandlerL::~lcFieldHandlerL() { ClearFields(); }
 
 std::string lcFieldHandlerL::MakeKey(const char* id)
 {
@@ -57,10 +76,7 @@ std::string lcFieldHandlerL::MakeKey(const char* id)
     return key;
 }
 
-oxString lcFieldHandlerL::ToNarrowId(const char16_t* id)
-{
-    return oxStringUtil::WideToAnsi(oxUniString(id));
-}
+oxString lcFieldHandlerL::ToNarrowId(const char16_t* id) { return oxStringUtil::WideToAnsi(oxUniString(id)); }
 
 lcFieldL* lcFieldHandlerL::Find(const char* id) const
 {
@@ -99,15 +115,9 @@ lcFieldL* lcFieldHandlerL::StoreField(const oxString& id, const oxUniString& tex
     return field;
 }
 
-lcFieldL* lcFieldHandlerL::AddField(const char* id)
-{
-    return StoreField(oxString(id), oxUniString(), oxString());
-}
+lcFieldL* lcFieldHandlerL::AddField(const char* id) { return StoreField(oxString(id), oxUniString(), oxString()); }
 
-lcFieldL* lcFieldHandlerL::AddField(const char16_t* id)
-{
-    return AddField(ToNarrowId(id).c_str());
-}
+lcFieldL* lcFieldHandlerL::AddField(const char16_t* id) { return AddField(ToNarrowId(id).c_str()); }
 
 void lcFieldHandlerL::RemoveField(const char* id)
 {
@@ -150,10 +160,7 @@ void lcFieldHandlerL::SetFilter(const oxString& suffix)
     FilterText() = Filter().c_str();
 }
 
-const oxString& lcFieldHandlerL::GetFilter()
-{
-    return FilterText();
-}
+const oxString& lcFieldHandlerL::GetFilter() { return FilterText(); }
 
 void lcFieldHandlerL::ResolveReferences(bool searchAllFiles, lcDataHandlerL* handler)
 {

@@ -12,20 +12,11 @@
 
 namespace
 {
-bool IsBlank16(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
+bool IsBlank16(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-bool IsLineEnd(char16_t c)
-{
-    return c == u'\r' || c == u'\n';
-}
+bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
-char16_t Upper16(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? (char16_t)(c - u'a' + u'A') : c;
-}
+char16_t Upper16(char16_t c) { return (c >= u'a' && c <= u'z') ? (char16_t)(c - u'a' + u'A') : c; }
 
 bool EqualsNoCase16(const std::u16string& text, size_t start, size_t end, const char* word)
 {
@@ -67,10 +58,7 @@ int LineOf(const std::u16string& text, size_t pos)
     return line;
 }
 
-std::string Utf8(const std::u16string& text)
-{
-    return oxStringUtil::WideToUtf8(text.c_str(), text.size());
-}
+std::string Utf8(const std::u16string& text) { return oxStringUtil::WideToUtf8(text.c_str(), text.size()); }
 
 oxString Narrow(const std::u16string& text)
 {
@@ -116,13 +104,14 @@ oxString FullPath(const oxString& path)
 } // namespace
 
 lcFileL::lcFileL(const oxString& name, const oxString& extension, const oxString& folder)
-    : m_strExtension(extension), m_strName(name), m_strFolder(folder), m_uVersion(0), m_uModified(0)
-{
-}
+    : m_strExtension(extension)
+    , m_strName(name)
+    , m_strFolder(folder)
+    , m_uVersion(0)
+    , m_uModified(0)
+{}
 
-lcFileL::~lcFileL()
-{
-}
+lcFileL::~lcFileL() {}
 
 oxString lcFileL::GetPath() const
 {
@@ -145,10 +134,7 @@ void lcFileL::Clear()
     m_strFolder.Clear();
 }
 
-bool lcFileL::SetText(const char* id, const oxUniString& text)
-{
-    return SetText(id, text.c_str(), text.GetLength());
-}
+bool lcFileL::SetText(const char* id, const oxUniString& text) { return SetText(id, text.c_str(), text.GetLength()); }
 
 bool lcFileL::SetText(const char* id, const char16_t* text, size_t length)
 {
@@ -257,11 +243,10 @@ bool lcFileL::LoadText(const oxString& path, bool fromHardDisk, oxVector<oxStrin
     return ok;
 }
 
-bool lcFileL::ReadVersion3(const std::u16string& text, size_t pos, const oxString& path,
-                           oxVector<oxString>& loading)
+bool lcFileL::ReadVersion3(const std::u16string& text, size_t pos, const oxString& path, oxVector<oxString>& loading)
 {
     const size_t n = text.size();
-    bool active = false;     // a field is taking words
+    bool active = false; // a field is taking words
     bool hasWords = false;
     oxString id;
     bool idHasZero = false;
@@ -407,9 +392,8 @@ bool lcFileL::ReadVersion2(const std::u16string& text, size_t pos, const oxStrin
 
         const size_t equal = line.find(u'=');
         const size_t last = line.size() - 1;
-        const bool placed = equal != std::u16string::npos && line[last] == u'\r' && last >= 2 &&
-                            equal + 1 < last && line[equal + 1] == u'"' && line[last - 1] == u'"' &&
-                            last - 1 > equal + 1;
+        const bool placed = equal != std::u16string::npos && line[last] == u'\r' && last >= 2 && equal + 1 < last &&
+                            line[equal + 1] == u'"' && line[last - 1] == u'"' && last - 1 > equal + 1;
         if (!placed)
         {
             OX_ERROR("CORE", " The signs \" are in the wrong place : %s fic(%s),line(%d)",
@@ -435,8 +419,7 @@ bool lcFileL::ReadVersion2(const std::u16string& text, size_t pos, const oxStrin
         if (skipping && !fieldLine)
             continue;
         skipping = false;
-        if (value.find(u'\0') != std::u16string::npos &&
-            (fieldLine || (hasField && narrowKey.EqualsNoCase("TEXT"))))
+        if (value.find(u'\0') != std::u16string::npos && (fieldLine || (hasField && narrowKey.EqualsNoCase("TEXT"))))
         {
             const oxString shownId = fieldLine ? Narrow(value) : current ? current->GetId() : oxString();
             OX_ERROR("CORE", "Field '%s' holds a U+0000 character and is skipped, fic(%s) line(%d)", shownId.c_str(),
@@ -455,7 +438,8 @@ bool lcFileL::ReadVersion2(const std::u16string& text, size_t pos, const oxStrin
             if (hasField && (!hasModified || !hasText))
             {
                 if (!hasModified)
-                    OX_ERROR("CORE", "The field FIELD_ID %s is not preceded by a field LAST_MODIFIED, fic(%s), line(%d)",
+                    OX_ERROR("CORE",
+                             "The field FIELD_ID %s is not preceded by a field LAST_MODIFIED, fic(%s), line(%d)",
                              Utf8(value).c_str(), path.c_str(), lineNumber);
                 if (!hasText)
                     OX_ERROR("CORE", "The field FIELD_ID %s is not preceded by a field TEXT, fic(%s),line(%d)",

@@ -6,9 +6,7 @@
 #include "oxMem.h"
 #include "oxStringUtils.h"
 
-oxLocInterface::oxLocInterface() : m_pDataHandlerL(OX_NEW(lcDataHandlerL::E_LOC_ALLOCATOR) lcDataHandlerL)
-{
-}
+oxLocInterface::oxLocInterface() : m_pDataHandlerL(OX_NEW(lcDataHandlerL::E_LOC_ALLOCATOR) lcDataHandlerL) {}
 
 oxLocInterface::~oxLocInterface()
 {

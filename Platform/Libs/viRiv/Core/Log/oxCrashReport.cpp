@@ -106,10 +106,7 @@ private:
     u32 m_uLength = 0;
 };
 
-void CopyText(char* out, u32 size, const char* text)
-{
-    Text(out, size).Add(text);
-}
+void CopyText(char* out, u32 size, const char* text) { Text(out, size).Add(text); }
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
@@ -230,8 +227,12 @@ bool WriteReport(const oxCrashContext& context, bool inSignal)
     Text report(line, sizeof(line));
     report.Add("Townforge mini dump\nReason: ");
     if (context.m_iSignal)
-        report.Add("signal ").Dec(context.m_iSignal).Add(" (").Add(SignalName(context.m_iSignal)).Add("), code ").Dec(
-            context.m_iCode);
+        report.Add("signal ")
+            .Dec(context.m_iSignal)
+            .Add(" (")
+            .Add(SignalName(context.m_iSignal))
+            .Add("), code ")
+            .Dec(context.m_iCode);
     else
         report.Add(context.m_pReason ? context.m_pReason : "requested");
     report.Add("\n");
@@ -344,7 +345,8 @@ void Prepare(bool report)
 {
     // Before the user folder name is chosen the log's root stands for the local application data.
     const bool named = !oxUniFileFunc::GetUserDirName().IsEmpty();
-    const std::string base = named ? oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA) : oxLog::GetLogRoot();
+    const std::string base =
+        named ? oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_LOCAL_APPDATA) : oxLog::GetLogRoot();
 
     std::string directory = s_szDirectory[0] ? s_szDirectory : "./";
     for (char& c : directory)
@@ -398,15 +400,9 @@ void oxSetMiniDumpDirectory(const char* text)
     Prepare(true);
 }
 
-oxString oxGetMiniDumpDirectory()
-{
-    return oxString(s_szDirectory);
-}
+oxString oxGetMiniDumpDirectory() { return oxString(s_szDirectory); }
 
-void oxRefreshCrashReportFolder()
-{
-    Prepare(true);
-}
+void oxRefreshCrashReportFolder() { Prepare(true); }
 
 s32 oxWriteMiniDump(const oxCrashContext* context)
 {
@@ -475,20 +471,11 @@ void oxResetCrashFilter()
     oxSetCrashHandlerHook(nullptr, nullptr);
 }
 
-bool oxIsCrashHandlerInstalled()
-{
-    return s_bInstalled;
-}
+bool oxIsCrashHandlerInstalled() { return s_bInstalled; }
 
-const char* oxGetLastMiniDumpPath()
-{
-    return s_szLastPath;
-}
+const char* oxGetLastMiniDumpPath() { return s_szLastPath; }
 
-const char* oxGetCrashCaption()
-{
-    return s_szCaption;
-}
+const char* oxGetCrashCaption() { return s_szCaption; }
 
 void oxSetCrashClock(oxCrashClockFn clock, void* user)
 {

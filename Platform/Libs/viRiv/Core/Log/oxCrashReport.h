@@ -24,9 +24,9 @@ struct oxCrashTime
 // What a report is written for.
 struct oxCrashContext
 {
-    bool m_bFatal = false;     // the process ends after it (signals, ErrorBuild)
-    s32 m_iSignal = 0;         // 0: not a signal
-    s32 m_iCode = 0;           // the signal's code
+    bool m_bFatal = false;                // the process ends after it (signals, ErrorBuild)
+    s32 m_iSignal = 0;                    // 0: not a signal
+    s32 m_iCode = 0;                      // the signal's code
     const void* m_pAddress = nullptr;     // faulting address
     const void* m_pInstruction = nullptr; // where the fault happened
     const char* m_pReason = nullptr;      // text for reports that are not signals

@@ -19,22 +19,23 @@ oxDebuggerAttachedFn s_pAttachedHook = nullptr;
 oxDebuggerBreakFn s_pBreakHook = nullptr;
 void* s_pDebuggerUser = nullptr;
 
-const char* NonNull(const char* s)
-{
-    return s ? s : "";
-}
+const char* NonNull(const char* s) { return s ? s : ""; }
 } // namespace
 
 bool oxDialog::HasButton(oxEDialogButtons buttons, oxEDialogAnswer answer)
 {
     switch (buttons)
     {
-    case oxEDialogButtons_OK: return answer == oxEDialogAnswer_OK;
-    case oxEDialogButtons_OK_CANCEL: return answer == oxEDialogAnswer_OK || answer == oxEDialogAnswer_CANCEL;
+    case oxEDialogButtons_OK:
+        return answer == oxEDialogAnswer_OK;
+    case oxEDialogButtons_OK_CANCEL:
+        return answer == oxEDialogAnswer_OK || answer == oxEDialogAnswer_CANCEL;
     case oxEDialogButtons_YES_NO_CANCEL:
         return answer == oxEDialogAnswer_YES || answer == oxEDialogAnswer_NO || answer == oxEDialogAnswer_CANCEL;
-    case oxEDialogButtons_YES_NO: return answer == oxEDialogAnswer_YES || answer == oxEDialogAnswer_NO;
-    case oxEDialogButtons_RETRY_CANCEL: return answer == oxEDialogAnswer_RETRY || answer == oxEDialogAnswer_CANCEL;
+    case oxEDialogButtons_YES_NO:
+        return answer == oxEDialogAnswer_YES || answer == oxEDialogAnswer_NO;
+    case oxEDialogButtons_RETRY_CANCEL:
+        return answer == oxEDialogAnswer_RETRY || answer == oxEDialogAnswer_CANCEL;
     }
     return false;
 }

@@ -27,10 +27,7 @@ const oxEDialogButtons s_AbortRetryIgnore = (oxEDialogButtons)2;
 const oxEDialogAnswer s_AnswerAbort = (oxEDialogAnswer)3;
 const oxEDialogAnswer s_AnswerIgnore = (oxEDialogAnswer)5;
 
-const char* NonNull(const char* s)
-{
-    return s ? s : "";
-}
+const char* NonNull(const char* s) { return s ? s : ""; }
 
 const char* FileNamePart(const char* path)
 {
@@ -88,9 +85,7 @@ struct oxErrorRegistry::Map
 // ---------------------------------------------------------------------------
 // Registry
 
-oxErrorRegistry::oxErrorRegistry() : m_pDefaultHandler(&DialogHandler), m_pMap(new Map), m_bFileLogging(true)
-{
-}
+oxErrorRegistry::oxErrorRegistry() : m_pDefaultHandler(&DialogHandler), m_pMap(new Map), m_bFileLogging(true) {}
 
 oxErrorRegistry::~oxErrorRegistry()
 {
@@ -283,15 +278,9 @@ u32 oxErrorRegistry::GetLeakRecordCount()
     return m_uLeakRecords;
 }
 
-oxErrorRegistry* oxErrorRegistry::s_GetInstance()
-{
-    return s_pInstance.load();
-}
+oxErrorRegistry* oxErrorRegistry::s_GetInstance() { return s_pInstance.load(); }
 
-oxErrorRegistry* oxErrorRegistry::s_SetInstance(oxErrorRegistry* registry)
-{
-    return s_pInstance.exchange(registry);
-}
+oxErrorRegistry* oxErrorRegistry::s_SetInstance(oxErrorRegistry* registry) { return s_pInstance.exchange(registry); }
 
 // ---------------------------------------------------------------------------
 // Raising
@@ -414,9 +403,13 @@ bool oxErrorRegistry::DialogHandler(const oxErrorRecord& record)
         request.m_eDefaultAnswer = oxEDialogAnswer_NO;
         switch (oxDialog::Show(request))
         {
-        case oxEDialogAnswer_CANCEL: return false;
-        case oxEDialogAnswer_YES: oxDebugger::Break(); return true;
-        default: return true;
+        case oxEDialogAnswer_CANCEL:
+            return false;
+        case oxEDialogAnswer_YES:
+            oxDebugger::Break();
+            return true;
+        default:
+            return true;
         }
     }
 

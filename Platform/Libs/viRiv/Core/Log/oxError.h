@@ -17,9 +17,9 @@
 enum : s32
 {
     E_OX_ERROR_TEXT_SIZE = 1024,
-    E_OX_ERROR_FILE_NAME_SIZE = 32768,     // characters of the error file's name, terminator included
-    E_OX_ERROR_FILE_SIZE_LIMIT = 204800,   // a larger error file is deleted when checked
-    E_OX_ERROR_LEAK_DEBUG_LIMIT = 10,      // leak records copied to the debugger output per run
+    E_OX_ERROR_FILE_NAME_SIZE = 32768,   // characters of the error file's name, terminator included
+    E_OX_ERROR_FILE_SIZE_LIMIT = 204800, // a larger error file is deleted when checked
+    E_OX_ERROR_LEAK_DEBUG_LIMIT = 10,    // leak records copied to the debugger output per run
     E_OX_ERROR_DIALOG_TEXT_SIZE = 2048,
     E_OX_ERROR_DIALOG_TITLE_SIZE = 1024,
 };
@@ -115,8 +115,7 @@ public:
     // Without a registry the report goes to the debugger output only.
     static bool Raise(s32 code, const char* file, s32 line, const char* condition, const char* format, ...)
         __attribute__((format(printf, 5, 6)));
-    static bool RaiseV(s32 code, const char* file, s32 line, const char* condition, const char* format,
-                       va_list args);
+    static bool RaiseV(s32 code, const char* file, s32 line, const char* condition, const char* format, va_list args);
 
     // The core's handlers.
     static bool FileHandler(const oxErrorRecord& record);
@@ -150,20 +149,19 @@ private:
 };
 
 // Raises code from this site; a site whose handler answered false stays quiet.
-#define OX_RAISE_ERROR(code, ...)                                                                   \
-    do                                                                                              \
-    {                                                                                               \
-        static bool s_bOxErrorSite = true;                                                          \
-        if (s_bOxErrorSite)                                                                         \
+#define OX_RAISE_ERROR(code, ...)                                                                      \
+    do                                                                                                 \
+    {                                                                                                  \
+        static bool s_bOxErrorSite = true;                                                             \
+        if (s_bOxErrorSite)                                                                            \
             s_bOxErrorSite = oxErrorRegistry::Raise((code), __FILE__, __LINE__, nullptr, __VA_ARGS__); \
     } while (0)
 
 // Raises the "Assert" code with the condition text when cond is false.
-#define OX_RAISE_ASSERT(cond, ...)                                                                   \
-    do                                                                                               \
-    {                                                                                                \
-        static bool s_bOxErrorSite = true;                                                           \
-        if (!(cond) && s_bOxErrorSite)                                                               \
-            s_bOxErrorSite =                                                                         \
-                oxErrorRegistry::Raise(oxEErrorCode_ASSERT, __FILE__, __LINE__, #cond, __VA_ARGS__); \
+#define OX_RAISE_ASSERT(cond, ...)                                                                                \
+    do                                                                                                            \
+    {                                                                                                             \
+        static bool s_bOxErrorSite = true;                                                                        \
+        if (!(cond) && s_bOxErrorSite)                                                                            \
+            s_bOxErrorSite = oxErrorRegistry::Raise(oxEErrorCode_ASSERT, __FILE__, __LINE__, #cond, __VA_ARGS__); \
     } while (0)

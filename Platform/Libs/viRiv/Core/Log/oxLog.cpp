@@ -42,15 +42,9 @@ struct NoCaseEqual
     }
 };
 
-const char* NonNull(const char* s)
-{
-    return s ? s : "";
-}
+const char* NonNull(const char* s) { return s ? s : ""; }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string Trim(const std::string& s)
 {
@@ -131,8 +125,8 @@ bool HoldConsoleText(s32 type, const char* text)
 void FormatDebugLine(char* buffer, size_t size, const char* moduleName, const char* sourcePath, s32 line,
                      const char* typeName, const char* text)
 {
-    FormatCut(buffer, size, "%s(%d) : (%s,%s) %s\n", NonNull(sourcePath), line, NonNull(moduleName),
-              NonNull(typeName), NonNull(text));
+    FormatCut(buffer, size, "%s(%d) : (%s,%s) %s\n", NonNull(sourcePath), line, NonNull(moduleName), NonNull(typeName),
+              NonNull(text));
 }
 
 oxCrashHandlerFn s_pCrashHandler = nullptr;
@@ -372,16 +366,26 @@ const char* oxLog::GetTypeName(s32 type)
 {
     switch (type)
     {
-    case oxLogType_ERROR: return "Error";
-    case oxLogType_ASSERT: return "Assert";
-    case oxLogType_WARNING: return "Warning";
-    case oxLogType_INFO: return "Info";
-    case oxLogType_ERROR_BUILD: return "ErrorBuild";
-    case oxLogType_CUSTOM1: return "Custom1";
-    case oxLogType_CUSTOM2: return "Custom2";
-    case oxLogType_CUSTOM3: return "Custom3";
-    case oxLogType_CUSTOM4: return "Custom4";
-    default: return "UnknownType";
+    case oxLogType_ERROR:
+        return "Error";
+    case oxLogType_ASSERT:
+        return "Assert";
+    case oxLogType_WARNING:
+        return "Warning";
+    case oxLogType_INFO:
+        return "Info";
+    case oxLogType_ERROR_BUILD:
+        return "ErrorBuild";
+    case oxLogType_CUSTOM1:
+        return "Custom1";
+    case oxLogType_CUSTOM2:
+        return "Custom2";
+    case oxLogType_CUSTOM3:
+        return "Custom3";
+    case oxLogType_CUSTOM4:
+        return "Custom4";
+    default:
+        return "UnknownType";
     }
 }
 
@@ -392,10 +396,9 @@ s32 oxLog::GetTypeFromName(const char* name)
         const char* name;
         s32 type;
     } s_Types[] = {
-        {"ERROR", oxLogType_ERROR},     {"ASSERT", oxLogType_ASSERT},   {"WARNING", oxLogType_WARNING},
-        {"INFO", oxLogType_INFO},       {"ERROR_BUILD", oxLogType_ERROR_BUILD},
-        {"CUSTOM1", oxLogType_CUSTOM1}, {"CUSTOM2", oxLogType_CUSTOM2}, {"CUSTOM3", oxLogType_CUSTOM3},
-        {"CUSTOM4", oxLogType_CUSTOM4},
+        {"ERROR", oxLogType_ERROR},     {"ASSERT", oxLogType_ASSERT},           {"WARNING", oxLogType_WARNING},
+        {"INFO", oxLogType_INFO},       {"ERROR_BUILD", oxLogType_ERROR_BUILD}, {"CUSTOM1", oxLogType_CUSTOM1},
+        {"CUSTOM2", oxLogType_CUSTOM2}, {"CUSTOM3", oxLogType_CUSTOM3},         {"CUSTOM4", oxLogType_CUSTOM4},
     };
     if (!name)
         return 0;
@@ -445,9 +448,9 @@ std::string oxLog::FormatLine(s32 hours, s32 minutes, s32 seconds, const char* m
                               s32 line, const char* typeName, const char* text)
 {
     char buffer[E_OX_LOG_TEXT_SIZE];
-    const size_t len = FormatCut(buffer, sizeof(buffer), "[%02d:%02d:%02d]\t%-15.15s\t%-30.30s\t(%4d)\t%-10.10s\t%s\n",
-                                 hours, minutes, seconds, NonNull(moduleName), NonNull(fileName), line,
-                                 NonNull(typeName), NonNull(text));
+    const size_t len =
+        FormatCut(buffer, sizeof(buffer), "[%02d:%02d:%02d]\t%-15.15s\t%-30.30s\t(%4d)\t%-10.10s\t%s\n", hours, minutes,
+                  seconds, NonNull(moduleName), NonNull(fileName), line, NonNull(typeName), NonNull(text));
     if (len == 0)
         return std::string();
     for (size_t i = 0; i < len; ++i)
@@ -570,8 +573,8 @@ void oxLog::FlushFiles()
     }
 }
 
-void oxLog::WriteLine(oxLogModule& module, const char* moduleName, const char* fileName, s32 line,
-                      const char* typeName, const char* text, bool withTime)
+void oxLog::WriteLine(oxLogModule& module, const char* moduleName, const char* fileName, s32 line, const char* typeName,
+                      const char* text, bool withTime)
 {
     oxCriticalSectionScope guard(m_Lock);
     s32 h = 0, m = 0, s = 0;
@@ -745,10 +748,17 @@ void oxLog::Post(const oxLogMessage& message, bool withTime)
     oxCriticalSectionScope guard(m_Lock);
     switch (message.m_iType)
     {
-    case oxLogType_ERROR: ++m_uErrors; break;
-    case oxLogType_ERROR_BUILD: ++m_uBuildErrors; break;
-    case oxLogType_WARNING: ++m_uWarnings; break;
-    default: break;
+    case oxLogType_ERROR:
+        ++m_uErrors;
+        break;
+    case oxLogType_ERROR_BUILD:
+        ++m_uBuildErrors;
+        break;
+    case oxLogType_WARNING:
+        ++m_uWarnings;
+        break;
+    default:
+        break;
     }
     if (message.m_uModule >= m_Modules.size())
         return;
@@ -756,8 +766,8 @@ void oxLog::Post(const oxLogMessage& message, bool withTime)
     const std::string moduleName = m_Modules[message.m_uModule].m_sName;
     const char* fileName = GetFileNamePart(message.m_pSourceFile);
     const char* typeName = GetTypeName(message.m_iType);
-    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName,
-              message.m_szText, withTime);
+    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.m_szText,
+              withTime);
     ConsoleOutput(message.m_iType, moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName,
                   message.m_szText);
 
@@ -798,8 +808,8 @@ bool oxLog::PostAssert(const oxLogMessage& message)
     const std::string moduleName = m_Modules[message.m_uModule].m_sName;
     const char* fileName = GetFileNamePart(message.m_pSourceFile);
     const char* typeName = GetTypeName(oxLogType_ASSERT);
-    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName,
-              message.m_szText, true);
+    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.m_szText,
+              true);
     ConsoleOutput(oxLogType_ASSERT, moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName,
                   message.m_szText);
     FlushFiles();
@@ -830,9 +840,13 @@ bool oxLog::PostAssert(const oxLogMessage& message)
     request.m_bLogText = false;
     switch (oxDialog::Show(request))
     {
-    case oxEDialogAnswer_CANCEL: return false;
-    case oxEDialogAnswer_YES: oxDebugger::Break(); return true;
-    default: return true;
+    case oxEDialogAnswer_CANCEL:
+        return false;
+    case oxEDialogAnswer_YES:
+        oxDebugger::Break();
+        return true;
+    default:
+        return true;
     }
 }
 

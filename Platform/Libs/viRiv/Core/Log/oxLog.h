@@ -34,9 +34,9 @@ enum oxLogType : s32
 
 enum
 {
-    E_OX_LOG_TEXT_SIZE = 4096,      // message text, cut at 4095 characters
+    E_OX_LOG_TEXT_SIZE = 4096,        // message text, cut at 4095 characters
     E_OX_LOG_DIALOG_TEXT_SIZE = 8192, // dialog body, cut at 8191
-    E_OX_LOG_DEFAULT_BUFFER = 8192, // pending buffer of the built-in default file
+    E_OX_LOG_DEFAULT_BUFFER = 8192,   // pending buffer of the built-in default file
     E_OX_LOG_ERROR_BUILD_EXIT_CODE = 3,
     E_OX_LOG_CONSOLE_HELD_LINES = 4096, // lines kept for the debugger output while it is held
     // Debugger-output types of the "warnings" level.
@@ -56,8 +56,8 @@ struct oxLogMessage : oxFormattedText<E_OX_LOG_TEXT_SIZE>
 // One log file, possibly shared by several modules.
 struct oxLogFile
 {
-    std::string m_sFileName = "Log/Default_.log"; // relative to the log root unless absolute
-    std::string m_sPending;                       // lines not yet written
+    std::string m_sFileName = "Log/Default_.log";    // relative to the log root unless absolute
+    std::string m_sPending;                          // lines not yet written
     u32 m_uBufferCapacity = E_OX_LOG_DEFAULT_BUFFER; // lines are buffered while they fit below this
     bool m_bWriteImmediate = false;
     bool m_bFilePrefixedByDate = false;
@@ -249,7 +249,7 @@ private:
 typedef void (*oxCrashHandlerFn)(void* user);
 typedef void (*oxExitProcessFn)(void* user, s32 exitCode);
 void oxSetCrashHandlerHook(oxCrashHandlerFn handler, void* user); // null: no crash report
-void oxSetExitProcessHook(oxExitProcessFn exitFn, void* user);     // null: _exit
+void oxSetExitProcessHook(oxExitProcessFn exitFn, void* user);    // null: _exit
 // Writes the crash report through the hook, then ends the process (or calls the exit hook).
 void oxEndProcessWithCrashReport(s32 exitCode);
 

@@ -122,10 +122,7 @@ const char* Attribute(const oxXMLElement& e, const char* name)
     return a ? a->GetValue() : nullptr;
 }
 
-bool IsTrue(const char* text)
-{
-    return text && strcasecmp(text, "true") == 0;
-}
+bool IsTrue(const char* text) { return text && strcasecmp(text, "true") == 0; }
 
 // The configuration elements sit at the top of the document; a file that wraps
 // them in one root element is read the same way.
@@ -380,10 +377,7 @@ std::vector<ListedFile> ListLogFolder(const std::string& directory)
     return out;
 }
 
-void NowLocal(void*, oxDate& out)
-{
-    out.SetNowLocal();
-}
+void NowLocal(void*, oxDate& out) { out.SetNowLocal(); }
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -480,8 +474,7 @@ void oxLog::ResolveFileRecord(oxLogFile& file)
     }
     else
     {
-        const u32 number =
-            NextFileNumber(parts.directory.c_str(), parts.title.c_str(), parts.extension.c_str());
+        const u32 number = NextFileNumber(parts.directory.c_str(), parts.title.c_str(), parts.extension.c_str());
         snprintf(name, sizeof(name), "%s%03u", parts.title.c_str(), number);
     }
     file.m_sFileName = JoinName(parts.directory, name, parts.extension);

@@ -19,10 +19,7 @@
 
 namespace
 {
-inline unsigned long long PtrValue(const void* p)
-{
-    return (unsigned long long)(uintptr_t)p;
-}
+inline unsigned long long PtrValue(const void* p) { return (unsigned long long)(uintptr_t)p; }
 
 // ---- process-wide instance ----
 
@@ -40,8 +37,7 @@ struct oxSystemAllocator
     oxSystemAllocator() = default;
     template <class U>
     oxSystemAllocator(const oxSystemAllocator<U>&)
-    {
-    }
+    {}
     T* allocate(size_t n)
     {
         void* p = malloc(n * sizeof(T));
@@ -254,16 +250,14 @@ oxMemCacheReaper::~oxMemCacheReaper()
 
 namespace
 {
-const char* FileOf(const char* file)
-{
-    return file ? file : "";
-}
+const char* FileOf(const char* file) { return file ? file : ""; }
 } // namespace
 
 oxMem::oxMem() : m_pState(nullptr)
 {
     // Parts come from the system heap: the manager cannot allocate through itself.
-    m_pState = new (aligned_alloc(alignof(State), (sizeof(State) + alignof(State) - 1) & ~(alignof(State) - 1))) State();
+    m_pState =
+        new (aligned_alloc(alignof(State), (sizeof(State) + alignof(State) - 1) & ~(alignof(State) - 1))) State();
     SetupOwner(oxEMemAllocatorOwner_CORE);
 }
 
@@ -384,8 +378,9 @@ void* oxMem::AllocateBlock(size_t elementSize, size_t count, u32 allocator, s32 
         s.RecordGiven(c);
         s.m_Rows[k_InfoRow].m_Allocs.fetch_add(1, std::memory_order_relaxed);
         oxMem::LogMemoryStatus(true);
-        OX_MEM_REPORT("MEMORY", oxLogType_ERROR_BUILD, "%s(%d) : Request for allocation failed. Out of memory (need %llu)",
-                      FileOf(file), line, (unsigned long long)raw);
+        OX_MEM_REPORT("MEMORY", oxLogType_ERROR_BUILD,
+                      "%s(%d) : Request for allocation failed. Out of memory (need %llu)", FileOf(file), line,
+                      (unsigned long long)raw);
         s.m_FailedAllocations.fetch_add(1, std::memory_order_relaxed);
         return nullptr;
     }
@@ -687,12 +682,6 @@ bool oxMem::IsAllocated(void* pointer, const char* file, s32 line)
     return mem ? mem->IsBlockAllocated(pointer, file, line) : false;
 }
 
-void* oxMemMalloc(size_t bytes)
-{
-    return oxMem::Allocate(bytes, 1, 0, E_ALLOC_RAW, __FILE__, __LINE__);
-}
+void* oxMemMalloc(size_t bytes) { return oxMem::Allocate(bytes, 1, 0, E_ALLOC_RAW, __FILE__, __LINE__); }
 
-void oxMemFree(void* pointer)
-{
-    oxMem::Free(pointer, E_ALLOC_RAW, __FILE__, __LINE__);
-}
+void oxMemFree(void* pointer) { oxMem::Free(pointer, E_ALLOC_RAW, __FILE__, __LINE__); }

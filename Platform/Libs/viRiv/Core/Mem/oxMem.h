@@ -150,10 +150,7 @@ inline void* operator new(size_t size, const oxMemTag& tag)
     return oxMem::Allocate(size, 1, tag.allocator, E_ALLOC_OBJECT, tag.file, tag.line);
 }
 // Matching delete, only used when a constructor throws.
-inline void operator delete(void* p, const oxMemTag& tag)
-{
-    oxMem::Free(p, E_ALLOC_OBJECT, tag.file, tag.line);
-}
+inline void operator delete(void* p, const oxMemTag& tag) { oxMem::Free(p, E_ALLOC_OBJECT, tag.file, tag.line); }
 
 template <class T>
 inline void oxDeleteObject(T* p, const char* file, s32 line)

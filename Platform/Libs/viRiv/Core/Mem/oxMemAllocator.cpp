@@ -15,15 +15,9 @@ namespace
 {
 const u64 k_MEGABYTES = 1024 * 1024;
 
-inline void* NextOf(void* node)
-{
-    return *static_cast<void**>(node);
-}
+inline void* NextOf(void* node) { return *static_cast<void**>(node); }
 
-inline void SetNext(void* node, void* next)
-{
-    *static_cast<void**>(node) = next;
-}
+inline void SetNext(void* node, void* next) { *static_cast<void**>(node) = next; }
 } // namespace
 
 void oxMemFormatThousands(char* buffer, size_t size, u64 n)
@@ -127,16 +121,22 @@ void oxMemStats::OnResize(u64 newBytes, u64 oldBytes)
 // oxMemNodeAlloc
 
 oxMemNodeAlloc::oxMemNodeAlloc()
-    : m_ppChunks(nullptr), m_ChunkCount(0), m_pFreeList(nullptr), m_TotalNodes(0), m_Threshold(64), m_NodeSize(64),
-      m_Growth(128), m_SystemBytes(0), m_SystemPeak(0), m_pName("NoName"), m_Hook(nullptr), m_pHookContext(nullptr),
-      m_Flag(0)
-{
-}
+    : m_ppChunks(nullptr)
+    , m_ChunkCount(0)
+    , m_pFreeList(nullptr)
+    , m_TotalNodes(0)
+    , m_Threshold(64)
+    , m_NodeSize(64)
+    , m_Growth(128)
+    , m_SystemBytes(0)
+    , m_SystemPeak(0)
+    , m_pName("NoName")
+    , m_Hook(nullptr)
+    , m_pHookContext(nullptr)
+    , m_Flag(0)
+{}
 
-oxMemNodeAlloc::~oxMemNodeAlloc()
-{
-    FreeChunks();
-}
+oxMemNodeAlloc::~oxMemNodeAlloc() { FreeChunks(); }
 
 void oxMemNodeAlloc::FreeChunks()
 {
@@ -176,8 +176,7 @@ void oxMemNodeAlloc::AddSystemBytes(u64 bytes)
     const u64 now = m_SystemBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     u64 peak = m_SystemPeak.load(std::memory_order_relaxed);
     while (now > peak && !m_SystemPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed))
-    {
-    }
+    {}
 }
 
 void oxMemNodeAlloc::SubSystemBytes(u64 bytes)
@@ -245,7 +244,7 @@ static std::string oxMemCrashDumpPath()
         base = ".";
     std::string path = base + "/Kestrel Softworks/Townforge";
     // Create every missing folder on the way (mkdir -p).
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
     {
         mkdir(path.substr(0, slash).c_str(), 0755);
         if (slash == std::string::npos)
@@ -422,7 +421,10 @@ void oxMemAllocator::OnNodesChanged(bool chunksDropped)
 // oxMemHashTable
 
 oxMemHashTable::oxMemHashTable(u32 power)
-    : m_bLeakReport(false), m_NbElements(0), m_ppBuckets(nullptr), m_BucketCount(1u << power)
+    : m_bLeakReport(false)
+    , m_NbElements(0)
+    , m_ppBuckets(nullptr)
+    , m_BucketCount(1u << power)
 {
     m_ppBuckets = static_cast<oxMemBlock**>(calloc(m_BucketCount, sizeof(oxMemBlock*)));
     if (!m_ppBuckets)

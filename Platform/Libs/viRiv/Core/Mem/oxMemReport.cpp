@@ -108,10 +108,7 @@ oxMemLockScope::~oxMemLockScope()
         Flush();
 }
 
-oxMemDeferScope::oxMemDeferScope()
-{
-    ++t_Pending.depth;
-}
+oxMemDeferScope::oxMemDeferScope() { ++t_Pending.depth; }
 
 oxMemDeferScope::~oxMemDeferScope()
 {
@@ -136,4 +133,3 @@ void oxMemReportAssert(bool* siteFlag, const char* module, const char* file, s32
     Queue(module, oxLogType_ASSERT, file, line, condition, siteFlag, format, args);
     va_end(args);
 }
-

@@ -37,10 +37,10 @@ void oxMemReportAssert(bool* siteFlag, const char* module, const char* file, s32
 
 #define OX_MEM_REPORT(module, type, ...) oxMemReport((module), (type), __FILE__, __LINE__, __VA_ARGS__)
 // cond is tested; condText is the text shown as the failed condition.
-#define OX_MEM_ASSERT(cond, condText, module, ...)                                             \
-    do                                                                                         \
-    {                                                                                          \
-        static bool s_bOxMemAssertSite = true;                                                 \
-        if (!(cond))                                                                           \
+#define OX_MEM_ASSERT(cond, condText, module, ...)                                                         \
+    do                                                                                                     \
+    {                                                                                                      \
+        static bool s_bOxMemAssertSite = true;                                                             \
+        if (!(cond))                                                                                       \
             oxMemReportAssert(&s_bOxMemAssertSite, (module), __FILE__, __LINE__, (condText), __VA_ARGS__); \
     } while (0)

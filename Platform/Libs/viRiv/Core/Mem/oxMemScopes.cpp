@@ -180,10 +180,7 @@ s32 oxMemScopes::GetDepth() const
     return slot ? slot->depth + slot->overflow : 0;
 }
 
-bool oxMemScopes::HasSlot() const
-{
-    return GetSlot(false) != nullptr;
-}
+bool oxMemScopes::HasSlot() const { return GetSlot(false) != nullptr; }
 
 void oxMemScopes::FormatSize(char* buffer, size_t size, s64 bytes)
 {

@@ -96,9 +96,8 @@ void oxMem::Setup(u32 number, const char* name, s32 preallocated, s32 growth, u3
         // resetting would free or misroute them. Keep the nodes, take the growth.
         const u32 rounded = u32(oxMemBlock::RoundUp16(nodeSize));
         if (rounded != nodes.GetNodeSize())
-            OX_MEM_REPORT("MEMORY", oxLogType_WARNING,
-                          "Allocator %u (%s) is in use: node size %u kept instead of %u", number, a.GetName(),
-                          nodes.GetNodeSize(), rounded);
+            OX_MEM_REPORT("MEMORY", oxLogType_WARNING, "Allocator %u (%s) is in use: node size %u kept instead of %u",
+                          number, a.GetName(), nodes.GetNodeSize(), rounded);
         nodes.Configure(nodes.GetNodeSize(), growth);
         a.OnNodesChanged(false);
     }
@@ -191,9 +190,8 @@ bool oxMem::FormatUsage(char* buffer, size_t bufferSize, u32 number, oxMemUsageT
         return false;
     const bool info = number == E_OX_MEM_INFOBLOCK_ROW;
     const u64 systemBytes = info ? GetInfoBlockSystemBytes() : GetAllocatorSystemBytes(number);
-    const u64 systemPeak =
-        info ? std::max(m_pState->m_RecordPeak.load(std::memory_order_relaxed), systemBytes)
-             : GetAllocatorSystemPeakBytes(number);
+    const u64 systemPeak = info ? std::max(m_pState->m_RecordPeak.load(std::memory_order_relaxed), systemBytes)
+                                : GetAllocatorSystemPeakBytes(number);
     totals.allocations += st.m_AllocCounter;
     totals.peakBytes += st.m_PeakSize;
     totals.systemBytes += systemBytes;
@@ -203,8 +201,8 @@ bool oxMem::FormatUsage(char* buffer, size_t bufferSize, u32 number, oxMemUsageT
     oxMemFormatThousands(counter, sizeof(counter), st.m_AllocCounter);
     oxMemFormatThousands(sys, sizeof(sys), systemBytes);
     oxMemFormatThousands(sysPeak, sizeof(sysPeak), systemPeak);
-    snprintf(buffer, bufferSize, "| %-16s | %12s | %12s | %12s | %12s |\n", GetAllocatorName(number), peak, counter, sys,
-             sysPeak);
+    snprintf(buffer, bufferSize, "| %-16s | %12s | %12s | %12s | %12s |\n", GetAllocatorName(number), peak, counter,
+             sys, sysPeak);
     return true;
 }
 
@@ -216,7 +214,7 @@ bool oxMem::FormatSizes(char* buffer, size_t bufferSize, u32 number)
     GetAllocatorStats(number, st);
     if (st.m_Fitting == 0)
         return false;
-    const u64 values[] = {st.m_Nodes,   st.m_Chunks,    st.m_Fitting,      st.m_FittingHalf, st.m_FittingQuarter,
+    const u64 values[] = {st.m_Nodes,  st.m_Chunks,    st.m_Fitting,      st.m_FittingHalf,       st.m_FittingQuarter,
                           st.m_Larger, st.m_Larger1_5, st.m_LargerDouble, u64(st.m_LargerAverage)};
     size_t used = size_t(snprintf(buffer, bufferSize, "| %-16s |", GetAllocatorName(number)));
     for (size_t i = 0; i < OX_ARRAY_COUNT(values) && used < bufferSize; ++i)
@@ -232,10 +230,7 @@ bool oxMem::FormatSizes(char* buffer, size_t bufferSize, u32 number)
 
 // ---- accessors ----
 
-u64 oxMem::GetTotalBytes() const
-{
-    return m_pState->SumTotal();
-}
+u64 oxMem::GetTotalBytes() const { return m_pState->SumTotal(); }
 
 u64 oxMem::GetPeakTotalBytes() const
 {
@@ -244,15 +239,9 @@ u64 oxMem::GetPeakTotalBytes() const
     return peak > now ? peak : now;
 }
 
-u32 oxMem::GetFailedAllocations() const
-{
-    return m_pState->m_FailedAllocations.load(std::memory_order_relaxed);
-}
+u32 oxMem::GetFailedAllocations() const { return m_pState->m_FailedAllocations.load(std::memory_order_relaxed); }
 
-u32 oxMem::GetLiveBlockCount() const
-{
-    return m_pState->LiveOf(k_InfoRow);
-}
+u32 oxMem::GetLiveBlockCount() const { return m_pState->LiveOf(k_InfoRow); }
 
 const char* oxMem::GetAllocatorName(u32 number) const
 {
@@ -265,11 +254,11 @@ const char* oxMem::GetAllocatorName(u32 number) const
     return a.GetName();
 }
 
-#define OX_MEM_ALLOCATOR_READ(expr)                                                                            \
-    if (number >= E_OX_MAX_ALLOCATORS)                                                                         \
-        return 0;                                                                                              \
-    const oxMemAllocator& a = m_pState->m_Allocators[number];                                                  \
-    oxMemLockScope lock(a.GetLock());                                                                          \
+#define OX_MEM_ALLOCATOR_READ(expr)                           \
+    if (number >= E_OX_MAX_ALLOCATORS)                        \
+        return 0;                                             \
+    const oxMemAllocator& a = m_pState->m_Allocators[number]; \
+    oxMemLockScope lock(a.GetLock());                         \
     return (expr)
 
 u64 oxMem::GetAllocatorBytes(u32 number) const
@@ -316,25 +305,13 @@ u64 oxMem::GetAllocatorSystemPeakBytes(u32 number) const
     return peak > now ? peak : now;
 }
 
-u32 oxMem::GetAllocatorNodeSize(u32 number) const
-{
-    OX_MEM_ALLOCATOR_READ(a.GetNodeAlloc().GetNodeSize());
-}
+u32 oxMem::GetAllocatorNodeSize(u32 number) const { OX_MEM_ALLOCATOR_READ(a.GetNodeAlloc().GetNodeSize()); }
 
-s32 oxMem::GetAllocatorGrowth(u32 number) const
-{
-    OX_MEM_ALLOCATOR_READ(a.GetNodeAlloc().GetGrowth());
-}
+s32 oxMem::GetAllocatorGrowth(u32 number) const { OX_MEM_ALLOCATOR_READ(a.GetNodeAlloc().GetGrowth()); }
 
-s32 oxMem::GetAllocatorChunkCount(u32 number) const
-{
-    OX_MEM_ALLOCATOR_READ(a.GetNodeAlloc().GetChunkCount());
-}
+s32 oxMem::GetAllocatorChunkCount(u32 number) const { OX_MEM_ALLOCATOR_READ(a.GetNodeAlloc().GetChunkCount()); }
 
-u64 oxMem::GetInfoBlockSystemBytes() const
-{
-    return m_pState->RecordBytes();
-}
+u64 oxMem::GetInfoBlockSystemBytes() const { return m_pState->RecordBytes(); }
 
 void oxMem::SetupAllocator(u32 number, const char* name, s32 preallocated, s32 growth, u32 nodeSize, u8 flag)
 {

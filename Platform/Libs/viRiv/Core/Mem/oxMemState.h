@@ -18,8 +18,8 @@
 
 const u32 k_Rows = E_OX_MAX_ALLOCATORS + 1; // the allocators, then the block records
 const u32 k_InfoRow = E_OX_MAX_ALLOCATORS;
-const s32 k_CacheBatch = 32;  // nodes moved between a thread and its allocator at once
-const u32 k_CacheLimit = 64;  // free nodes a thread keeps per allocator
+const s32 k_CacheBatch = 32;          // nodes moved between a thread and its allocator at once
+const u32 k_CacheLimit = 64;          // free nodes a thread keeps per allocator
 const s64 k_PublishBytes = 64 * 1024; // a thread's byte change kept unpublished per row
 const u32 k_HeapShards = 64;
 const u32 k_ShardHashPower = 10; // 64 x 1024 buckets
@@ -28,22 +28,15 @@ const u64 k_HeapHeader = (sizeof(oxMemBlock) + 15) & ~size_t(15);
 
 #define OX_MEM_INLINE inline __attribute__((always_inline))
 
-inline void* NextOf(void* node)
-{
-    return *static_cast<void**>(node);
-}
+inline void* NextOf(void* node) { return *static_cast<void**>(node); }
 
-inline void SetNext(void* node, void* next)
-{
-    *static_cast<void**>(node) = next;
-}
+inline void SetNext(void* node, void* next) { *static_cast<void**>(node) = next; }
 
 inline void RaiseTo(std::atomic<u64>& peak, u64 value)
 {
     u64 cur = peak.load(std::memory_order_relaxed);
     while (value > cur && !peak.compare_exchange_weak(cur, value, std::memory_order_relaxed))
-    {
-    }
+    {}
 }
 
 // Counter written by one thread only: a plain read-modify-write, atomic for the readers.
@@ -59,7 +52,7 @@ struct oxMemChunkInfo
     const oxMem::State* m_pOwner;
     char* m_pBase;
     u64 m_Magic; // (2^64 - 1) / node size + 1: divides 32-bit offsets exactly
-    u64 m_Span; // node count x node size
+    u64 m_Span;  // node count x node size
     u32 m_NodeSize;
     u32 m_NodeCount;
     u32 m_Allocator;
@@ -129,11 +122,11 @@ struct oxMemRowCounters
 };
 
 typedef std::atomic<u64> oxMemRowCounters::*oxMemCounterField;
-const oxMemCounterField k_CounterFields[] = {
-    &oxMemRowCounters::m_Allocs,    &oxMemRowCounters::m_Live,      &oxMemRowCounters::m_Bytes,
-    &oxMemRowCounters::m_Fitting,   &oxMemRowCounters::m_Half,      &oxMemRowCounters::m_Quarter,
-    &oxMemRowCounters::m_Larger,    &oxMemRowCounters::m_Larger1_5, &oxMemRowCounters::m_LargerDouble,
-    &oxMemRowCounters::m_LargerTotal};
+const oxMemCounterField k_CounterFields[] = {&oxMemRowCounters::m_Allocs,       &oxMemRowCounters::m_Live,
+                                             &oxMemRowCounters::m_Bytes,        &oxMemRowCounters::m_Fitting,
+                                             &oxMemRowCounters::m_Half,         &oxMemRowCounters::m_Quarter,
+                                             &oxMemRowCounters::m_Larger,       &oxMemRowCounters::m_Larger1_5,
+                                             &oxMemRowCounters::m_LargerDouble, &oxMemRowCounters::m_LargerTotal};
 
 struct oxMemCacheList
 {
@@ -145,13 +138,13 @@ struct oxMemCacheList
 struct oxMemThreadCache
 {
     std::atomic<oxMem::State*> m_pOwner{nullptr}; // cleared when the manager goes
-    oxMemThreadCache* m_pNextOfOwner = nullptr;    // g_CacheMutex
-    oxMemThreadCache* m_pNextOfThread = nullptr;   // the thread's own
-    std::atomic<u64> m_TotalBytes{0};              // unpublished change of the manager's total
+    oxMemThreadCache* m_pNextOfOwner = nullptr;   // g_CacheMutex
+    oxMemThreadCache* m_pNextOfThread = nullptr;  // the thread's own
+    std::atomic<u64> m_TotalBytes{0};             // unpublished change of the manager's total
     s64 m_TotalRoom = 0;
     std::atomic<u64> m_HeapBytes[E_OX_MAX_ALLOCATORS] = {}; // unpublished system bytes of heap blocks
-    std::atomic<u64> m_HeaderBytes{0};             // unpublished record bytes of heap blocks
-    const oxMemChunkInfo* m_pHint = nullptr;       // the chunk last looked up, valid for m_HintEpoch
+    std::atomic<u64> m_HeaderBytes{0};                      // unpublished record bytes of heap blocks
+    const oxMemChunkInfo* m_pHint = nullptr;                // the chunk last looked up, valid for m_HintEpoch
     u64 m_HintEpoch = 0;
     oxMemCacheList m_Lists[E_OX_MAX_ALLOCATORS];
     oxMemRowCounters m_Rows[k_Rows];
@@ -220,10 +213,7 @@ struct alignas(64) oxMemShard
     oxMemHashTable m_Table{k_ShardHashPower};
 };
 
-inline u32 ShardOf(const void* p)
-{
-    return u32((u64(uintptr_t(p) >> 4) * 0x9E3779B97F4A7C15ull) >> 58);
-}
+inline u32 ShardOf(const void* p) { return u32((u64(uintptr_t(p) >> 4) * 0x9E3779B97F4A7C15ull) >> 58); }
 
 bool ChunkHook(void* context, char* chunk, u64 bytes, u32 nodeSize, s32 nodes, bool added);
 
@@ -553,7 +543,8 @@ struct oxMem::State
             for (size_t f = 0; f < OX_ARRAY_COUNT(k_CounterFields); ++f)
             {
                 std::atomic<u64>& mine = c->m_Rows[r].*k_CounterFields[f];
-                (m_Rows[r].*k_CounterFields[f]).fetch_add(mine.load(std::memory_order_relaxed), std::memory_order_relaxed);
+                (m_Rows[r].*k_CounterFields[f])
+                    .fetch_add(mine.load(std::memory_order_relaxed), std::memory_order_relaxed);
                 mine.store(0, std::memory_order_relaxed);
             }
         m_TotalBytes.fetch_add(c->m_TotalBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);

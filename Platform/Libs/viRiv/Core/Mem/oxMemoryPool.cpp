@@ -25,8 +25,15 @@
 #endif
 
 oxMemoryPool::oxMemoryPool()
-    : m_ppBlocks(nullptr), m_BlockCount(0), m_pFreeList(nullptr), m_TotalElements(0), m_ElementSize(0),
-      m_ElementsPerBlock(0), m_Bytes(0), m_PeakBytes(0), m_pLock(nullptr)
+    : m_ppBlocks(nullptr)
+    , m_BlockCount(0)
+    , m_pFreeList(nullptr)
+    , m_TotalElements(0)
+    , m_ElementSize(0)
+    , m_ElementsPerBlock(0)
+    , m_Bytes(0)
+    , m_PeakBytes(0)
+    , m_pLock(nullptr)
 {
     m_pLock = new oxCriticalSection();
     Init(64, 128);

@@ -34,8 +34,7 @@ public:
     oxSTLAllocator() noexcept = default;
     template <class U>
     oxSTLAllocator(const oxSTLAllocator<U, N>&) noexcept
-    {
-    }
+    {}
 
     // Asks for at least one element; on exhaustion the new-handler gets a chance
     // before the standard failure (std::bad_alloc) reaches the container.

@@ -32,10 +32,7 @@ void PutU32(u8* p, u32 v)
     p[3] = (u8)(v >> 24);
 }
 
-u32 GetU32(const u8* p)
-{
-    return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24);
-}
+u32 GetU32(const u8* p) { return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24); }
 
 void PutU16(u8* p, u16 v)
 {
@@ -43,10 +40,7 @@ void PutU16(u8* p, u16 v)
     p[1] = (u8)(v >> 8);
 }
 
-u16 GetU16(const u8* p)
-{
-    return (u16)(p[0] | (p[1] << 8));
-}
+u16 GetU16(const u8* p) { return (u16)(p[0] | (p[1] << 8)); }
 
 std::string ToForwardLower(const char* text)
 {
@@ -123,15 +117,9 @@ void oxFilePackHeader::Clear()
     m_NotUsed2 = 0;
 }
 
-bool oxFilePackHeader::HasSignature() const
-{
-    return memcmp(m_Signature, s_Signature, 4) == 0;
-}
+bool oxFilePackHeader::HasSignature() const { return memcmp(m_Signature, s_Signature, 4) == 0; }
 
-bool oxFilePackHeader::IsValid() const
-{
-    return HasSignature() && m_uFormatVersion <= E_FORMAT_VERSION;
-}
+bool oxFilePackHeader::IsValid() const { return HasSignature() && m_uFormatVersion <= E_FORMAT_VERSION; }
 
 void oxFilePackHeader::Store(u8 out[E_SIZE]) const
 {
@@ -171,8 +159,7 @@ size_t oxPackKeyHash::operator()(const oxString& key) const
 }
 
 // ---------------------------------------------------------------------------
-oxFilePack::oxFilePack()
-    : m_uPathType(0), m_bDiskFlag(false), m_bCreated(false), m_pScratch(nullptr), m_uScratchSize(0)
+oxFilePack::oxFilePack() : m_uPathType(0), m_bDiskFlag(false), m_bCreated(false), m_pScratch(nullptr), m_uScratchSize(0)
 {
     m_Header.Clear();
     oxCrypto& crypto = GetCrypto();
@@ -219,10 +206,7 @@ void oxFilePack::SetPassPhrase(const char* passPhrase)
     GetCrypto().Init(s_PassPhrase);
 }
 
-oxString oxFilePack::GetPassPhrase()
-{
-    return oxString(s_PassPhrase);
-}
+oxString oxFilePack::GetPassPhrase() { return oxString(s_PassPhrase); }
 
 void oxFilePack::SetRootDirectory(const oxString& folder, oxEPathType pathType)
 {
@@ -517,7 +501,7 @@ bool oxFilePack::SerializeFat()
             return false;
         }
         const u32 uFATSizeToDecrypt = (u32)(fileSize - fatOffset);
-        OX_ASSERT(uFATSizeToDecrypt < 1024*1024*1024, "CORE",
+        OX_ASSERT(uFATSizeToDecrypt < 1024 * 1024 * 1024, "CORE",
                   "SerializeFat_(), Invalid uFATSize = %u (Filename = %s, FileSize = %u, Offset = %u)",
                   uFATSizeToDecrypt, m_strName.c_str(), (u32)fileSize, fatOffset);
         if (uFATSizeToDecrypt >= E_MAX_FAT_SIZE)

@@ -107,8 +107,8 @@ public:
 
     enum : u32
     {
-        E_BLOCK_SIZE = 256 * 1024,         // copy and compression step
-        E_MAX_FAT_SIZE = 0x40000000u,      // 1 GiB: larger tables are refused
+        E_BLOCK_SIZE = 256 * 1024,    // copy and compression step
+        E_MAX_FAT_SIZE = 0x40000000u, // 1 GiB: larger tables are refused
     };
 
     oxFilePack();
@@ -201,9 +201,9 @@ protected:
     FileTable m_FileTable;
     oxCriticalSection m_Lock;
     std::shared_ptr<oxFileMap> m_pFileMap;
-    bool m_bCreated;                      // opened with "w": the table is written on Close
+    bool m_bCreated;                            // opened with "w": the table is written on Close
     std::unordered_set<std::string> m_Verified; // entries (offset, size, digest) whose content matched
-    u8* m_pScratch;                       // stored bytes of the entry being inflated
+    u8* m_pScratch;                             // stored bytes of the entry being inflated
     u32 m_uScratchSize;
 };
 

@@ -10,8 +10,13 @@
 #include "oxStreamBin.h"
 
 oxFilePackBuffered::oxFilePackBuffered()
-    : m_stream(nullptr), m_bDeflating(false), m_bInflating(false), m_pWorkBuffer(nullptr), m_uWritten(0),
-      m_uDelivered(0), m_uStoredRead(0)
+    : m_stream(nullptr)
+    , m_bDeflating(false)
+    , m_bInflating(false)
+    , m_pWorkBuffer(nullptr)
+    , m_uWritten(0)
+    , m_uDelivered(0)
+    , m_uStoredRead(0)
 {
     m_stream = (z_stream*)OX_MALLOC(sizeof(z_stream), 0);
     if (m_stream)

@@ -39,7 +39,7 @@ private:
     bool m_bInflating;
     oxFileInfo m_FileInfo;
     u8* m_pWorkBuffer;
-    u32 m_uWritten;   // stored bytes written for the current entry
-    u32 m_uDelivered; // content bytes delivered for the current entry
+    u32 m_uWritten;    // stored bytes written for the current entry
+    u32 m_uDelivered;  // content bytes delivered for the current entry
     u32 m_uStoredRead; // stored bytes read for the current entry
 };

@@ -116,8 +116,7 @@ bool oxFileSystem::AddPack(const oxString& packPath, const oxEPathType& type, co
     // An update comes from outside the install: it is used only when it is whole.
     if (oxFileFunc::GetExtension(packPath).EqualsNoCase("patch") && !pack->CheckValidity())
     {
-        OX_ERROR("CORE", "failed to open pack archive <%s>: its content does not match its digest",
-                 cleanPath.c_str());
+        OX_ERROR("CORE", "failed to open pack archive <%s>: its content does not match its digest", cleanPath.c_str());
         pack->Close(nullptr);
         return false;
     }
@@ -181,10 +180,7 @@ bool oxFileSystem::IsPackRegistered(const oxString& packPath, const oxString& ro
            CleanCopy(it->second->GetRootDirectory()).EqualsNoCase(CleanCopy(rootFolder));
 }
 
-void oxFileSystem::RemoveKeyNoLock(const oxString& key)
-{
-    m_Files.erase(key);
-}
+void oxFileSystem::RemoveKeyNoLock(const oxString& key) { m_Files.erase(key); }
 
 void oxFileSystem::RemoveFile(const oxString& path)
 {
@@ -218,10 +214,7 @@ bool oxFileSystem::GetFileRef(const oxString& path, oxPackedFileRef& out)
     return true;
 }
 
-bool oxFileSystem::HasFile(const oxString& path)
-{
-    return FindFile(path) != nullptr;
-}
+bool oxFileSystem::HasFile(const oxString& path) { return FindFile(path) != nullptr; }
 
 u32 oxFileSystem::GetFileSize(const oxString& path)
 {
@@ -249,10 +242,7 @@ bool oxFileSystem::ExtractFile(const oxString& path, oxStreamBin* stream, bool b
     return ref.Load(*stream, binary);
 }
 
-bool oxFileSystem::ExtractFile(const oxString& path, oxStreamBin& out)
-{
-    return ExtractFile(path, &out, true);
-}
+bool oxFileSystem::ExtractFile(const oxString& path, oxStreamBin& out) { return ExtractFile(path, &out, true); }
 
 void oxFileSystem::ListFiles(oxStringList& list, const oxString& folder, const oxString& pattern, bool recursive,
                              bool foldersOnly)

@@ -18,9 +18,7 @@ bool oxFileInfoStd::operator<(const oxFileInfoStd& other) const
     return strcmp(m_strFilename.c_str(), other.m_strFilename.c_str()) < 0;
 }
 
-oxPack::oxPack() : m_pPack(nullptr)
-{
-}
+oxPack::oxPack() : m_pPack(nullptr) {}
 
 oxPack::~oxPack()
 {
@@ -77,10 +75,7 @@ bool oxPack::AddFile(const oxString& path, bool compress)
     return m_pPack->AddFile(path, &content, size, !compress);
 }
 
-bool oxPack::RemoveFile(const oxString& path)
-{
-    return m_pPack && m_pPack->DeleteFile(path);
-}
+bool oxPack::RemoveFile(const oxString& path) { return m_pPack && m_pPack->DeleteFile(path); }
 
 void oxPack::SetRootDirectory(const oxString& folder, u32 pathType)
 {
@@ -94,10 +89,7 @@ void oxPack::SetGameVersion(u32 version)
         m_pPack->SetGameVersion(version);
 }
 
-bool oxPack::CheckValidity()
-{
-    return m_pPack && m_pPack->CheckValidity();
-}
+bool oxPack::CheckValidity() { return m_pPack && m_pPack->CheckValidity(); }
 
 oxPackHeaderStd oxPack::GetHeader()
 {
@@ -172,10 +164,7 @@ oxString GetSHA1(const oxString& path)
     return oxSHA1::ToString(digest);
 }
 
-oxString SHA1toStr(const u8 digest[E_OX_SHA1_SIZE])
-{
-    return oxSHA1::ToString(digest);
-}
+oxString SHA1toStr(const u8 digest[E_OX_SHA1_SIZE]) { return oxSHA1::ToString(digest); }
 
 bool RegisterPack(const oxString& prefix)
 {

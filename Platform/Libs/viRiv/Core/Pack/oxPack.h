@@ -85,7 +85,4 @@ oxString SHA1toStr(const u8 digest[E_OX_SHA1_SIZE]);
 bool RegisterPack(const oxString& prefix);
 } // namespace oxPackApi
 
-inline bool RegisterPack(const oxString& prefix)
-{
-    return oxPackApi::RegisterPack(prefix);
-}
+inline bool RegisterPack(const oxString& prefix) { return oxPackApi::RegisterPack(prefix); }

@@ -34,9 +34,7 @@ oxBaseProfilerThread* FindThread(ScopeState& state, u32 threadId)
 // ---------------------------------------------------------------------------
 // Nodes
 
-oxBaseProfilerNode::oxBaseProfilerNode(const char* name) : m_strName(name)
-{
-}
+oxBaseProfilerNode::oxBaseProfilerNode(const char* name) : m_strName(name) {}
 
 oxBaseProfilerNode::~oxBaseProfilerNode()
 {
@@ -90,10 +88,7 @@ oxBaseProfilerThread::oxBaseProfilerThread(u32 threadId) : oxBaseProfilerNode(nu
 
 oxBaseProfiler::oxBaseProfiler() = default;
 
-oxBaseProfiler::oxBaseProfiler(const char* name)
-{
-    Enter(name);
-}
+oxBaseProfiler::oxBaseProfiler(const char* name) { Enter(name); }
 
 oxBaseProfiler::~oxBaseProfiler()
 {
@@ -101,10 +96,7 @@ oxBaseProfiler::~oxBaseProfiler()
         Exit();
 }
 
-void oxBaseProfiler::Enter(const char* name)
-{
-    EnterNode(name);
-}
+void oxBaseProfiler::Enter(const char* name) { EnterNode(name); }
 
 oxBaseProfilerNode* oxBaseProfiler::EnterNode(const char* name)
 {
@@ -169,20 +161,11 @@ void oxBaseProfiler::Exit()
         record->m_pCurrent = current->m_pParent;
 }
 
-oxBaseProfilerNode* oxBaseProfiler::CreateNode(const char* name)
-{
-    return OX_NEW(0) oxBaseProfilerNode(name);
-}
+oxBaseProfilerNode* oxBaseProfiler::CreateNode(const char* name) { return OX_NEW(0) oxBaseProfilerNode(name); }
 
-void oxBaseProfiler::SetEnabled(bool enabled)
-{
-    s_bEnabled.store(enabled);
-}
+void oxBaseProfiler::SetEnabled(bool enabled) { s_bEnabled.store(enabled); }
 
-bool oxBaseProfiler::IsEnabled()
-{
-    return s_bEnabled.load();
-}
+bool oxBaseProfiler::IsEnabled() { return s_bEnabled.load(); }
 
 oxBaseProfilerNode* oxBaseProfiler::FindNode(const char* name)
 {

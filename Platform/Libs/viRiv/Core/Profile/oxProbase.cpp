@@ -52,20 +52,11 @@ void DebugText(const char* text)
         fputs(text, stderr);
 }
 
-const char* NonNull(const char* text)
-{
-    return text ? text : "";
-}
+const char* NonNull(const char* text) { return text ? text : ""; }
 
-bool SameText(const char* a, const char* b)
-{
-    return strcmp(NonNull(a), NonNull(b)) == 0;
-}
+bool SameText(const char* a, const char* b) { return strcmp(NonNull(a), NonNull(b)) == 0; }
 
-f32 TicksToMs(u64 ticks)
-{
-    return (f32)((f64)ticks * oxProfileManager::GetMsPerTick());
-}
+f32 TicksToMs(u64 ticks) { return (f32)((f64)ticks * oxProfileManager::GetMsPerTick()); }
 
 // One CSV report file: "name;value ms;calls call(s)" lines, indented two blanks per level.
 class Report
@@ -191,9 +182,7 @@ void AddNodeValues(const oxProfileNode* node, f32 frames, oxProfileNameMap& valu
 // ---------------------------------------------------------------------------
 // oxProfileNode
 
-oxProfileNode::oxProfileNode(const char* name, oxProfileNode* parent) : m_pName(name), m_pParent(parent)
-{
-}
+oxProfileNode::oxProfileNode(const char* name, oxProfileNode* parent) : m_pName(name), m_pParent(parent) {}
 
 oxProfileNode::~oxProfileNode()
 {
@@ -217,10 +206,7 @@ void oxProfileNode::ResetCounters()
     m_uCounterDelta = 0;
 }
 
-void oxProfileNode::ResetSelf()
-{
-    ResetCounters();
-}
+void oxProfileNode::ResetSelf() { ResetCounters(); }
 
 void oxProfileNode::Reset()
 {
@@ -313,28 +299,20 @@ oxProfileNode* oxProfileNode::FindNode(oxProfileNode* node, const char* name)
     return nullptr;
 }
 
-f32 oxProfileNode::GetTotalTime() const
-{
-    return TicksToMs(m_uTotalTicks);
-}
+f32 oxProfileNode::GetTotalTime() const { return TicksToMs(m_uTotalTicks); }
 
-f32 oxProfileNode::GetMaxTime() const
-{
-    return m_iMaxTicks < 0 ? -1.0f : TicksToMs((u64)m_iMaxTicks);
-}
+f32 oxProfileNode::GetMaxTime() const { return m_iMaxTicks < 0 ? -1.0f : TicksToMs((u64)m_iMaxTicks); }
 
-f32 oxProfileNode::GetMinTime() const
-{
-    return m_iMinTicks < 0 ? -1.0f : TicksToMs((u64)m_iMinTicks);
-}
+f32 oxProfileNode::GetMinTime() const { return m_iMinTicks < 0 ? -1.0f : TicksToMs((u64)m_iMinTicks); }
 
 // ---------------------------------------------------------------------------
 // oxProfileThreadRoot
 
 oxProfileThreadRoot::oxProfileThreadRoot(u32 threadId, const char* name, oxProfileNode* parent)
-    : oxProfileNode(name, parent), m_uThreadId(threadId), m_pCurrent(this)
-{
-}
+    : oxProfileNode(name, parent)
+    , m_uThreadId(threadId)
+    , m_pCurrent(this)
+{}
 
 void oxProfileThreadRoot::ResetSelf()
 {
@@ -368,14 +346,12 @@ void oxProfileThreadRoot::Stop()
 // oxProfileIterator
 
 oxProfileIterator::oxProfileIterator(oxProfileNode* start, oxProfileThreadRoot* root)
-    : m_pParent(start), m_pCurrent(start->GetChild()), m_pThreadRoot(root)
-{
-}
+    : m_pParent(start)
+    , m_pCurrent(start->GetChild())
+    , m_pThreadRoot(root)
+{}
 
-void oxProfileIterator::First()
-{
-    m_pCurrent = m_pParent->GetChild();
-}
+void oxProfileIterator::First() { m_pCurrent = m_pParent->GetChild(); }
 
 void oxProfileIterator::Next()
 {
@@ -449,20 +425,11 @@ bool oxProfileIterator::Find(const char* name)
     return false;
 }
 
-const char* oxProfileIterator::GetCurrentName() const
-{
-    return m_pCurrent ? m_pCurrent->GetName() : nullptr;
-}
+const char* oxProfileIterator::GetCurrentName() const { return m_pCurrent ? m_pCurrent->GetName() : nullptr; }
 
-const char* oxProfileIterator::GetParentName() const
-{
-    return m_pParent ? m_pParent->GetName() : nullptr;
-}
+const char* oxProfileIterator::GetParentName() const { return m_pParent ? m_pParent->GetName() : nullptr; }
 
-s32 oxProfileIterator::Frames() const
-{
-    return m_pThreadRoot ? m_pThreadRoot->GetFrameCountSinceReset() : 0;
-}
+s32 oxProfileIterator::Frames() const { return m_pThreadRoot ? m_pThreadRoot->GetFrameCountSinceReset() : 0; }
 
 f32 oxProfileIterator::CallsPerFrame(const oxProfileNode* node) const
 {
@@ -536,10 +503,7 @@ void oxProfileManager::Destroy()
     OX_DELETE(root); // thread roots are its children
 }
 
-bool oxProfileManager::IsCreated()
-{
-    return s_pRoot.load() != nullptr;
-}
+bool oxProfileManager::IsCreated() { return s_pRoot.load() != nullptr; }
 
 void oxProfileManager::StartProfile(const char* name)
 {
@@ -624,35 +588,17 @@ void oxProfileManager::Stop()
     s_bEnabled.store(false);
 }
 
-bool oxProfileManager::IsEnabled()
-{
-    return s_bEnabled.load();
-}
+bool oxProfileManager::IsEnabled() { return s_bEnabled.load(); }
 
-void oxProfileManager::SetPaused(bool paused)
-{
-    s_bPaused.store(paused);
-}
+void oxProfileManager::SetPaused(bool paused) { s_bPaused.store(paused); }
 
-void oxProfileManager::SetPausedAtNextFrame(bool paused)
-{
-    s_bPendingPause.store(paused);
-}
+void oxProfileManager::SetPausedAtNextFrame(bool paused) { s_bPendingPause.store(paused); }
 
-void oxProfileManager::ApplyPause()
-{
-    s_bPaused.store(s_bPendingPause.load());
-}
+void oxProfileManager::ApplyPause() { s_bPaused.store(s_bPendingPause.load()); }
 
-bool oxProfileManager::IsPaused()
-{
-    return s_bPaused.load();
-}
+bool oxProfileManager::IsPaused() { return s_bPaused.load(); }
 
-void oxProfileManager::SetCounterCallback(oxProfileCounterFn callback)
-{
-    s_pCounter.store(callback);
-}
+void oxProfileManager::SetCounterCallback(oxProfileCounterFn callback) { s_pCounter.store(callback); }
 
 bool oxProfileManager::RegisterThread(u32 threadId, const char* name)
 {
@@ -700,10 +646,7 @@ bool oxProfileManager::RegisterThread(u32 threadId, const char* name)
     return true;
 }
 
-bool oxProfileManager::RegisterCurrentThread(const char* name)
-{
-    return RegisterThread(CurrentThreadId(), name);
-}
+bool oxProfileManager::RegisterCurrentThread(const char* name) { return RegisterThread(CurrentThreadId(), name); }
 
 oxProfileThreadRoot* oxProfileManager::FindThreadRoot(u32 threadId)
 {
@@ -734,10 +677,7 @@ const oxProfileSlot* oxProfileManager::GetThreadSlot(s32 index)
     return slot.m_uThreadId.load(std::memory_order_acquire) != 0 ? &slot : nullptr;
 }
 
-oxProfileNode* oxProfileManager::GetRoot()
-{
-    return s_pRoot.load();
-}
+oxProfileNode* oxProfileManager::GetRoot() { return s_pRoot.load(); }
 
 oxProfileIterator* oxProfileManager::GetIterator(u32 threadId)
 {
@@ -757,10 +697,7 @@ oxProfileIterator* oxProfileManager::GetIterator()
     return OX_NEW(0) oxProfileIterator(root, nullptr);
 }
 
-void oxProfileManager::ReleaseIterator(oxProfileIterator* iterator)
-{
-    OX_DELETE(iterator);
-}
+void oxProfileManager::ReleaseIterator(oxProfileIterator* iterator) { OX_DELETE(iterator); }
 
 bool oxProfileManager::DumpCSV(const char* fileName, u32 threadId, bool fullTree)
 {
@@ -780,8 +717,8 @@ bool oxProfileManager::DumpCSV(const char* fileName, u32 threadId, bool fullTree
         }
     }
     root->GetTimeSinceReset();
-    const ReportMode mode{(f32)root->GetFrameCountSinceReset(), fullTree ? -1 : E_OX_PROFILE_SHORT_CHILDREN,
-                          !fullTree, false};
+    const ReportMode mode{(f32)root->GetFrameCountSinceReset(), fullTree ? -1 : E_OX_PROFILE_SHORT_CHILDREN, !fullTree,
+                          false};
     WriteTree(report, root, 0, mode);
     WritePoints(report, root, mode, nullptr);
     return report.Close();

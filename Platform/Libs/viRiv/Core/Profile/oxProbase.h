@@ -60,9 +60,9 @@ public:
     const char* GetName() const { return m_pName; }
     s32 GetTotalCalls() const { return m_iTotalCalls; }
     u64 GetTotalTicks() const { return m_uTotalTicks; }
-    f32 GetTotalTime() const;  // milliseconds
-    f32 GetMaxTime() const;    // one call, -1 until a call ended
-    f32 GetMinTime() const;    // one call, -1 until a call ended
+    f32 GetTotalTime() const; // milliseconds
+    f32 GetMaxTime() const;   // one call, -1 until a call ended
+    f32 GetMinTime() const;   // one call, -1 until a call ended
     s32 GetRecursionCounter() const { return m_iRecursion; }
     u32 GetCounterDelta() const { return m_uCounterDelta; }
     oxProfileNode* GetParent() const { return m_pParent; }

@@ -88,15 +88,9 @@ void oxProcessMemNode::Dump(u32 depth)
         child.second->Dump(depth + 1);
 }
 
-oxProcessMemProfiler::oxProcessMemProfiler(const char* name)
-{
-    Enter(name);
-}
+oxProcessMemProfiler::oxProcessMemProfiler(const char* name) { Enter(name); }
 
-oxProcessMemProfiler::~oxProcessMemProfiler()
-{
-    Exit();
-}
+oxProcessMemProfiler::~oxProcessMemProfiler() { Exit(); }
 
 void oxProcessMemProfiler::Enter(const char* name)
 {
@@ -191,20 +185,11 @@ oxProcessMemNode* oxProcessMemProfiler::FindNode(const char* name)
     return nullptr;
 }
 
-void oxProcessMemProfiler::SetReportOutput(bool on)
-{
-    s_bReportOutput.store(on);
-}
+void oxProcessMemProfiler::SetReportOutput(bool on) { s_bReportOutput.store(on); }
 
-bool oxProcessMemProfiler::GetReportOutput()
-{
-    return s_bReportOutput.load();
-}
+bool oxProcessMemProfiler::GetReportOutput() { return s_bReportOutput.load(); }
 
-void oxProcessMemProfiler::SetWorkingSetSource(WorkingSetFn source)
-{
-    s_pWorkingSet.store(source);
-}
+void oxProcessMemProfiler::SetWorkingSetSource(WorkingSetFn source) { s_pWorkingSet.store(source); }
 
 void oxProcessMemProfiler::SetOutput(OutputFn output, void* user)
 {

@@ -11,21 +11,12 @@ namespace
 {
 const u32 k_BufferTagVersion = 1;
 
-void DeleteBuffer(oxBuffer* buffer)
-{
-    OX_DELETE(buffer);
-}
+void DeleteBuffer(oxBuffer* buffer) { OX_DELETE(buffer); }
 } // namespace
 
-oxBuffer::oxBuffer(const void* source, u32 size)
-{
-    Copy(source, size);
-}
+oxBuffer::oxBuffer(const void* source, u32 size) { Copy(source, size); }
 
-oxBuffer::~oxBuffer()
-{
-    Free();
-}
+oxBuffer::~oxBuffer() { Free(); }
 
 std::shared_ptr<oxBuffer> oxBuffer::Create(const void* source, u32 size)
 {

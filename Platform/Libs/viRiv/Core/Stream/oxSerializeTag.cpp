@@ -3,15 +3,9 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 
-oxSerializeTag::oxSerializeTag(oxStreamIO& stream, u32 version) : m_pStream(&stream)
-{
-    Begin(version);
-}
+oxSerializeTag::oxSerializeTag(oxStreamIO& stream, u32 version) : m_pStream(&stream) { Begin(version); }
 
-oxSerializeTag::~oxSerializeTag()
-{
-    CheckTag(E_END_MARKER);
-}
+oxSerializeTag::~oxSerializeTag() { CheckTag(E_END_MARKER); }
 
 void oxSerializeTag::Begin(u32 version)
 {

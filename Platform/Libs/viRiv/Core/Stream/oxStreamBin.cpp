@@ -9,15 +9,9 @@
 #include "oxMem.h"
 #include "oxString.h"
 
-oxStreamBin::oxStreamBin()
-{
-    Reset();
-}
+oxStreamBin::oxStreamBin() { Reset(); }
 
-oxStreamBin::~oxStreamBin()
-{
-    oxStreamBin::Close(false);
-}
+oxStreamBin::~oxStreamBin() { oxStreamBin::Close(false); }
 
 void oxStreamBin::Reset()
 {
@@ -233,8 +227,8 @@ u32 oxStreamBin::ReadBuffered(u8* data, u32 elementSize, u32 bytes)
 bool oxStreamBin::Grow(u32 bytes)
 {
     const u64 needed = (u64)m_uOffset + bytes;
-    u64 newSize = bytes < m_uBufferSize ? ((u64)m_uBufferSize * 2 + 15) & ~(u64)15
-                                        : ((u64)m_uBufferSize + bytes + 15) & ~(u64)15;
+    u64 newSize =
+        bytes < m_uBufferSize ? ((u64)m_uBufferSize * 2 + 15) & ~(u64)15 : ((u64)m_uBufferSize + bytes + 15) & ~(u64)15;
     if (newSize > 0xFFFFFFFFu)
         newSize = needed;
     if (newSize > 0xFFFFFFFFu)
@@ -340,10 +334,17 @@ int oxStreamBin::Seek(s32 offset, s32 origin)
     s64 base;
     switch (origin)
     {
-    case E_SEEK_BEGIN: base = 0; break;
-    case E_SEEK_CURRENT: base = m_uOffset; break;
-    case E_SEEK_END: base = m_MaxOffset; break;
-    default: return -1;
+    case E_SEEK_BEGIN:
+        base = 0;
+        break;
+    case E_SEEK_CURRENT:
+        base = m_uOffset;
+        break;
+    case E_SEEK_END:
+        base = m_MaxOffset;
+        break;
+    default:
+        return -1;
     }
     const s64 NewOffset = base + offset;
     OX_ASSERT(NewOffset >= 0, "CORE", "ending offset must be >= 0");

@@ -9,20 +9,11 @@ u32 oxStreamIO::Serialize(void* data, u32 elementSize, u32 count)
     return Write(data, elementSize, count);
 }
 
-void oxStreamIO::SetSerializeMode(u32 mode)
-{
-    m_uSerializeMode = mode;
-}
+void oxStreamIO::SetSerializeMode(u32 mode) { m_uSerializeMode = mode; }
 
-u32 oxStreamIO::GetSerializeMode() const
-{
-    return m_uSerializeMode;
-}
+u32 oxStreamIO::GetSerializeMode() const { return m_uSerializeMode; }
 
-bool oxStreamIO::Close(bool discard)
-{
-    return true;
-}
+bool oxStreamIO::Close(bool discard) { return true; }
 
 bool oxStreamIO::IsReading() const
 {

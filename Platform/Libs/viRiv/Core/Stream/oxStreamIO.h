@@ -38,7 +38,7 @@ public:
     // Writing part.
     virtual u32 Write(const void* data, u32 elementSize, u32 count) = 0;
 
-    bool IsReading() const; // modes 1 and 3
+    bool IsReading() const;   // modes 1 and 3
     bool IsWriteMode() const; // modes 2 and 3
     // True when Serialize moves bytes out of the stream (mode 1 only).
     bool IsLoading() const { return GetSerializeMode() == E_IO_READ; }

@@ -210,8 +210,11 @@ oxFixedStringTable* oxFixedStringTable::s_pSelf = nullptr;
 const char oxFixedStringTable::s_EmptyText[1] = {0};
 
 oxFixedStringTable::oxFixedStringTable()
-    : m_pEntries(OX_NEW(0) Entries()), m_pLock(OX_NEW(0) oxCriticalSection()),
-      m_pEmptyText(s_EmptyText), m_pEmptyString(OX_NEW(0) oxString()), m_pPrevious(s_pSelf)
+    : m_pEntries(OX_NEW(0) Entries())
+    , m_pLock(OX_NEW(0) oxCriticalSection())
+    , m_pEmptyText(s_EmptyText)
+    , m_pEmptyString(OX_NEW(0) oxString())
+    , m_pPrevious(s_pSelf)
 {
     s_pSelf = this;
 }
@@ -353,9 +356,7 @@ oxFixedStringTable* CheckedTable()
 }
 } // namespace
 
-oxFixedString::oxFixedString() : m_pText(oxFixedStringTable::GetEmptyText())
-{
-}
+oxFixedString::oxFixedString() : m_pText(oxFixedStringTable::GetEmptyText()) {}
 
 oxFixedString::oxFixedString(const char* text) : m_pText(oxFixedStringTable::GetEmptyText())
 {
@@ -409,15 +410,9 @@ const oxString& oxFixedString::GetStr() const
     return pString ? *pString : s_Empty;
 }
 
-void oxFixedString::GetAsString(oxString& out) const
-{
-    out.Assign(c_str());
-}
+void oxFixedString::GetAsString(oxString& out) const { out.Assign(c_str()); }
 
-u32 oxFixedString::GetLength() const
-{
-    return m_pText ? (u32)strlen(m_pText) : 0;
-}
+u32 oxFixedString::GetLength() const { return m_pText ? (u32)strlen(m_pText) : 0; }
 
 bool oxFixedString::ReadToken(const oxString& source, u32& pos)
 {
@@ -443,12 +438,6 @@ bool oxFixedString::Serialize(oxStreamIO& stream)
     return text.SerializeStr(stream);
 }
 
-bool oxFixedString::operator==(const char* text) const
-{
-    return strcmp(c_str(), text ? text : "") == 0;
-}
+bool oxFixedString::operator==(const char* text) const { return strcmp(c_str(), text ? text : "") == 0; }
 
-bool oxFixedString::operator<(const oxFixedString& other) const
-{
-    return strcmp(c_str(), other.c_str()) < 0;
-}
+bool oxFixedString::operator<(const oxFixedString& other) const { return strcmp(c_str(), other.c_str()) < 0; }

@@ -17,11 +17,11 @@
 #define OX_STR_SOURCE "Core/oxStringBasic"
 
 // Assertion whose condition text differs from the C++ expression that checks it.
-#define OX_STR_ASSERT(cond, condText, ...)                                                        \
-    do                                                                                            \
-    {                                                                                             \
-        static bool s_bSite = true;                                                               \
-        if (!(cond))                                                                              \
+#define OX_STR_ASSERT(cond, condText, ...)                                                       \
+    do                                                                                           \
+    {                                                                                            \
+        static bool s_bSite = true;                                                              \
+        if (!(cond))                                                                             \
             oxLogReportAssert(&s_bSite, "CORE", OX_STR_SOURCE, __LINE__, condText, __VA_ARGS__); \
     } while (0)
 
@@ -37,10 +37,7 @@ u32 oxRoundCapacity(u32 n)
     return c;
 }
 
-u32 I_StrLen(const char* s)
-{
-    return s ? (u32)strlen(s) : 0;
-}
+u32 I_StrLen(const char* s) { return s ? (u32)strlen(s) : 0; }
 
 u32 I_StrLen(const char16_t* s)
 {
@@ -192,25 +189,32 @@ long long FormatValue(char16_t* buffer, size_t capacity, const char16_t* format,
 // ====================================================================== construction
 
 template <class T>
-oxStringBasic<T>::oxStringBasic() : m_pData(nullptr), m_SizeAllocated(0), m_StrLength(0)
-{
-}
+oxStringBasic<T>::oxStringBasic() : m_pData(nullptr)
+                                  , m_SizeAllocated(0)
+                                  , m_StrLength(0)
+{}
 
 template <class T>
-oxStringBasic<T>::oxStringBasic(const T* text) : m_pData(nullptr), m_SizeAllocated(0), m_StrLength(0)
+oxStringBasic<T>::oxStringBasic(const T* text) : m_pData(nullptr)
+                                               , m_SizeAllocated(0)
+                                               , m_StrLength(0)
 {
     Assign(text);
 }
 
 template <class T>
-oxStringBasic<T>::oxStringBasic(const oxStringBasic& other) : m_pData(nullptr), m_SizeAllocated(0), m_StrLength(0)
+oxStringBasic<T>::oxStringBasic(const oxStringBasic& other) : m_pData(nullptr)
+                                                            , m_SizeAllocated(0)
+                                                            , m_StrLength(0)
 {
     Assign(other.m_pData);
 }
 
 template <class T>
 oxStringBasic<T>::oxStringBasic(oxStringBasic&& other) noexcept
-    : m_pData(other.m_pData), m_SizeAllocated(other.m_SizeAllocated), m_StrLength(other.m_StrLength)
+    : m_pData(other.m_pData)
+    , m_SizeAllocated(other.m_SizeAllocated)
+    , m_StrLength(other.m_StrLength)
 {
     other.m_pData = nullptr;
     other.m_SizeAllocated = 0;
@@ -299,8 +303,8 @@ bool oxStringBasic<T>::Reserve(u32 n)
         const u32 cap = oxRoundCapacity(n);
         if (cap > maxChars)
             return false;
-        T* p = (T*)oxMem::Reallocate(m_pData, (size_t)cap * sizeof(T), oxChars<T>::s_Allocator, OX_STR_SOURCE,
-                                     __LINE__);
+        T* p =
+            (T*)oxMem::Reallocate(m_pData, (size_t)cap * sizeof(T), oxChars<T>::s_Allocator, OX_STR_SOURCE, __LINE__);
         if (!p)
             return false;
         m_pData = p;
@@ -839,8 +843,7 @@ void oxStringBasic<T>::AddSlash()
         Assign(s_Dot);
         return;
     }
-    OX_STR_ASSERT(m_StrLength < CapacityChars(), "(static_cast <u32>(s32Length)) < m_SizeAllocated",
-                  "idx hors string");
+    OX_STR_ASSERT(m_StrLength < CapacityChars(), "(static_cast <u32>(s32Length)) < m_SizeAllocated", "idx hors string");
     const T last = m_pData[m_StrLength - 1];
     if (last == '/' || last == '\\')
         return;
@@ -856,8 +859,7 @@ void oxStringBasic<T>::AddBackslash()
         Assign(s_Dot);
         return;
     }
-    OX_STR_ASSERT(m_StrLength < CapacityChars(), "(static_cast <u32>(s32Length)) < m_SizeAllocated",
-                  "idx hors string");
+    OX_STR_ASSERT(m_StrLength < CapacityChars(), "(static_cast <u32>(s32Length)) < m_SizeAllocated", "idx hors string");
     const T last = m_pData[m_StrLength - 1];
     if (last == '/' || last == '\\')
         return;

@@ -50,11 +50,11 @@ public:
     bool IsEmpty() const { return !m_pData || m_pData[0] == 0; }
 
     u32 GetLength() const { return m_StrLength; }
-    u32 GetSizeAllocated() const { return m_SizeAllocated; } // bytes: characters * sizeof(T)
+    u32 GetSizeAllocated() const { return m_SizeAllocated; }             // bytes: characters * sizeof(T)
     u32 GetCapacity() const { return m_SizeAllocated / (u32)sizeof(T); } // characters
-    T* GetBuffer() { return m_pData; }             // may be null
-    const T* GetBuffer() const { return m_pData; } // may be null
-    const T* c_str() const;                        // never null
+    T* GetBuffer() { return m_pData; }                                   // may be null
+    const T* GetBuffer() const { return m_pData; }                       // may be null
+    const T* c_str() const;                                              // never null
 
     // --- appending and inserting
     void Append(const T* text);

@@ -9,10 +9,7 @@
 
 namespace
 {
-inline bool IsDigit(char16_t c)
-{
-    return c >= '0' && c <= '9';
-}
+inline bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
 
 struct oxU16Out
 {
@@ -246,8 +243,8 @@ long long oxFormatU16V(char16_t* buffer, size_t capacity, const char16_t* format
         case u'c':
         case u'C':
         {
-            const char16_t c = (conv == u'C' || len == L_H) ? (char16_t)(unsigned char)va_arg(args, int)
-                                                              : (char16_t)va_arg(args, int);
+            const char16_t c =
+                (conv == u'C' || len == L_H) ? (char16_t)(unsigned char)va_arg(args, int) : (char16_t)va_arg(args, int);
             const size_t pad = width > 1 ? (size_t)width - 1 : 0;
             if (!leftAlign)
                 out.Pad(pad);

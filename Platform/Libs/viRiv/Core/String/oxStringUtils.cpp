@@ -14,10 +14,7 @@ const char16_t s_Cp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-bool IsUnassigned1252(u8 b)
-{
-    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
-}
+bool IsUnassigned1252(u8 b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
 
 char16_t FoldWide(char16_t c)
 {
@@ -53,10 +50,7 @@ void AppendUtf8(std::string& out, u32 cp)
     }
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 } // namespace
 
 void oxStringUtil::ToUpperCopy(const char* text, char* out)
@@ -82,8 +76,7 @@ bool oxStringUtil::Equals(const char16_t* a, const char16_t* b)
     if (!a || !b)
         return a == b;
     for (; *a && *a == *b; ++a, ++b)
-    {
-    }
+    {}
     return *a == *b;
 }
 
@@ -92,8 +85,7 @@ bool oxStringUtil::EqualsNoCase(const char* a, const char* b)
     if (!a || !b)
         return false;
     for (; *a && tolower((unsigned char)*a) == tolower((unsigned char)*b); ++a, ++b)
-    {
-    }
+    {}
     return tolower((unsigned char)*a) == tolower((unsigned char)*b);
 }
 
@@ -102,30 +94,17 @@ bool oxStringUtil::EqualsNoCase(const char16_t* a, const char16_t* b)
     if (!a || !b)
         return false;
     for (; *a && FoldWide(*a) == FoldWide(*b); ++a, ++b)
-    {
-    }
+    {}
     return FoldWide(*a) == FoldWide(*b);
 }
 
-bool oxStringUtil::IsAlpha(int c)
-{
-    return c >= 0 && c < 256 && isalpha(c) != 0;
-}
+bool oxStringUtil::IsAlpha(int c) { return c >= 0 && c < 256 && isalpha(c) != 0; }
 
-bool oxStringUtil::IsAlnum(int c)
-{
-    return c >= 0 && c < 256 && isalnum(c) != 0;
-}
+bool oxStringUtil::IsAlnum(int c) { return c >= 0 && c < 256 && isalnum(c) != 0; }
 
-bool oxStringUtil::IsDigit(int c)
-{
-    return c >= '0' && c <= '9';
-}
+bool oxStringUtil::IsDigit(int c) { return c >= '0' && c <= '9'; }
 
-bool oxStringUtil::IsNumberChar(int c)
-{
-    return IsDigit(c) || c == '.';
-}
+bool oxStringUtil::IsNumberChar(int c) { return IsDigit(c) || c == '.'; }
 
 bool oxStringUtil::IsValidFileNameChar(u32 code)
 {
@@ -362,8 +341,7 @@ std::string oxStringUtil::U16ToAnsi(const char16_t* text, size_t length)
     for (size_t i = 0; i < length; ++i)
     {
         // A surrogate pair is one character: one '?'.
-        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
+        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
             ++i;
         out += WideCharToAnsi(text[i]);
     }
@@ -406,12 +384,24 @@ void oxStringUtil::EscapeXml(oxString& text)
     {
         switch (*p)
         {
-        case '"': out += "&quot;"; break;
-        case '&': out += "&amp;"; break;
-        case '\'': out += "&apos;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += *p; break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += *p;
+            break;
         }
     }
     text.Assign(out.c_str());

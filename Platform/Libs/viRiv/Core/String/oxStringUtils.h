@@ -33,8 +33,8 @@ public:
     // False for " * / : < > ? \ |, codes below 32 and codes from 256 up.
     static bool IsValidFileNameChar(u32 code);
 
-    static bool IsInteger(const oxString& text); // digits, '+', '-' ("" passes)
-    static bool IsFloat(const oxString& text);   // digits, '+', '-', '.' ("" passes)
+    static bool IsInteger(const oxString& text);   // digits, '+', '-' ("" passes)
+    static bool IsFloat(const oxString& text);     // digits, '+', '-', '.' ("" passes)
     static bool IsHexNumber(const oxString& text); // "0x"/"0X" then at least one hex digit
 
     // One to one code-unit moves (16-bit codes truncated to their low byte).

@@ -9,14 +9,9 @@ struct oxCriticalSection::SysLock
     std::recursive_mutex mutex;
 };
 
-oxCriticalSection::oxCriticalSection() : m_pLock(new SysLock)
-{
-}
+oxCriticalSection::oxCriticalSection() : m_pLock(new SysLock) {}
 
-oxCriticalSection::~oxCriticalSection()
-{
-    delete m_pLock;
-}
+oxCriticalSection::~oxCriticalSection() { delete m_pLock; }
 
 void oxCriticalSection::Create()
 {

@@ -23,10 +23,7 @@ oxNotificationObject::oxNotificationObject() : m_pState(new State)
     snprintf(m_szName, sizeof(m_szName), "NotifyMe%d", (int)s_iNotifyCounter.fetch_add(1));
 }
 
-oxNotificationObject::~oxNotificationObject()
-{
-    delete m_pState;
-}
+oxNotificationObject::~oxNotificationObject() { delete m_pState; }
 
 void oxNotificationObject::Notify()
 {
@@ -80,10 +77,7 @@ oxEvent::oxEvent(bool manualReset, bool signalled) : m_pState(new State), m_bMan
     m_pState->set = signalled;
 }
 
-oxEvent::~oxEvent()
-{
-    delete m_pState;
-}
+oxEvent::~oxEvent() { delete m_pState; }
 
 void oxEvent::Set()
 {

@@ -14,23 +14,15 @@ struct oxSharedLock::State
     s32 depth = 0;
 };
 
-oxSharedLock::oxSharedLock(s32 units) : m_iUnits(units), m_pState(new State)
-{
-    m_pState->available = units;
-}
+oxSharedLock::oxSharedLock(s32 units) : m_iUnits(units), m_pState(new State) { m_pState->available = units; }
 
-oxSharedLock::~oxSharedLock()
-{
-    delete m_pState;
-}
+oxSharedLock::~oxSharedLock() { delete m_pState; }
 
 void oxSharedLock::AcquireShared()
 {
     const std::thread::id me = std::this_thread::get_id();
     std::unique_lock<std::mutex> lock(m_pState->mutex);
-    m_pState->cv.wait(lock, [&] {
-        return (m_pState->depth == 0 || m_pState->owner == me) && m_pState->available > 0;
-    });
+    m_pState->cv.wait(lock, [&] { return (m_pState->depth == 0 || m_pState->owner == me) && m_pState->available > 0; });
     --m_pState->available;
 }
 

@@ -32,15 +32,9 @@ void GetThreadName(pthread_t thread, char* buffer, u32 size)
 }
 } // namespace
 
-void oxSetThreadingEnabled(bool enabled)
-{
-    s_bThreadingEnabled.store(enabled);
-}
+void oxSetThreadingEnabled(bool enabled) { s_bThreadingEnabled.store(enabled); }
 
-bool oxIsThreadingEnabled()
-{
-    return s_bThreadingEnabled.load();
-}
+bool oxIsThreadingEnabled() { return s_bThreadingEnabled.load(); }
 
 void oxSleepCurrentThread(u32 milliseconds)
 {
@@ -50,20 +44,11 @@ void oxSleepCurrentThread(u32 milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void oxSetCurrentThreadName(const char* name)
-{
-    SetThreadName(pthread_self(), name);
-}
+void oxSetCurrentThreadName(const char* name) { SetThreadName(pthread_self(), name); }
 
-void oxGetCurrentThreadName(char* buffer, u32 size)
-{
-    GetThreadName(pthread_self(), buffer, size);
-}
+void oxGetCurrentThreadName(char* buffer, u32 size) { GetThreadName(pthread_self(), buffer, size); }
 
-u32 oxGetCurrentThreadId()
-{
-    return (u32)syscall(SYS_gettid);
-}
+u32 oxGetCurrentThreadId() { return (u32)syscall(SYS_gettid); }
 
 // ---------------------------------------------------------------------------
 // oxThreadCtrl
@@ -74,10 +59,10 @@ struct oxThreadCtrl::ThreadState
 };
 
 oxThreadCtrl::oxThreadCtrl()
-    : m_pStarted(new oxEvent(true, false)), m_pStopRequest(new oxEvent(true, false)),
-      m_pStopped(new oxEvent(true, false))
-{
-}
+    : m_pStarted(new oxEvent(true, false))
+    , m_pStopRequest(new oxEvent(true, false))
+    , m_pStopped(new oxEvent(true, false))
+{}
 
 oxThreadCtrl::~oxThreadCtrl()
 {
@@ -94,7 +79,8 @@ bool oxThreadCtrl::Create(const char* name, s32 priority, u32 period)
 {
     if (m_iStatus.load() != E_THREAD_INITIALIZED)
     {
-        OX_ASSERT(m_iStatus.load() == E_THREAD_INITIALIZED, "CORE", "Thread must be in Initialized state to call Create");
+        OX_ASSERT(m_iStatus.load() == E_THREAD_INITIALIZED, "CORE",
+                  "Thread must be in Initialized state to call Create");
         return false;
     }
     // A thread that ended by itself (OnStart or OnTick said no) is still ours to join.
@@ -180,15 +166,9 @@ bool oxThreadCtrl::IsRunning() const
     return m_iStatus.load() == E_THREAD_RUNNING && m_pStarted->IsSet() && !m_pStopped->IsSet();
 }
 
-bool oxThreadCtrl::WaitForStopped(u32 timeout) const
-{
-    return m_pStopped->Wait(timeout);
-}
+bool oxThreadCtrl::WaitForStopped(u32 timeout) const { return m_pStopped->Wait(timeout); }
 
-s32 oxThreadCtrl::GetStatus() const
-{
-    return m_iStatus.load();
-}
+s32 oxThreadCtrl::GetStatus() const { return m_iStatus.load(); }
 
 void oxThreadCtrl::GetThreadName(char* buffer, u32 size) const
 {

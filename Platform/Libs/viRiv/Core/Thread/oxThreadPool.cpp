@@ -167,25 +167,13 @@ void oxThreadPool::Stop()
     m_pState->pending.store(0);
 }
 
-s32 oxThreadPool::GetPendingCount() const
-{
-    return m_pState->pending.load();
-}
+s32 oxThreadPool::GetPendingCount() const { return m_pState->pending.load(); }
 
-s32 oxThreadPool::GetWorkerCount() const
-{
-    return (s32)m_pState->workers.size();
-}
+s32 oxThreadPool::GetWorkerCount() const { return (s32)m_pState->workers.size(); }
 
-bool oxThreadPool::IsAccepting() const
-{
-    return m_pState->accepting.load();
-}
+bool oxThreadPool::IsAccepting() const { return m_pState->accepting.load(); }
 
-const char* oxThreadPool::GetName() const
-{
-    return m_pState->name.c_str();
-}
+const char* oxThreadPool::GetName() const { return m_pState->name.c_str(); }
 
 void oxThreadPool::GetWorkerThreadName(s32 index, char* buffer, u32 size) const
 {

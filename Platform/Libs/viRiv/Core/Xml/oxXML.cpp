@@ -82,12 +82,10 @@ private:
 };
 
 struct oxXMLElementVector : public oxXMLPtrVector<oxXMLElement*, 4>
-{
-};
+{};
 
 struct oxXMLAttributeVector : public oxXMLPtrVector<oxXMLAttribute*, 4>
-{
-};
+{};
 
 struct oxXMLHistory
 {
@@ -159,10 +157,7 @@ void Intern(oxFixedString& handle, const char* text)
         handle = text;
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // Texts are escaped so that the reader gives back exactly what was stored: markup
 // characters become entities, and blanks at either end (which the reader trims) and
@@ -272,7 +267,9 @@ struct oxXMLNodePool::State
 };
 
 oxXMLNodePool::oxXMLNodePool(oxEXMLNodeKind kind, s32 elementsPerBlock)
-    : m_eKind(kind), m_pPool(OX_NEW(0) oxMemoryPool()), m_pState(OX_NEW(0) State())
+    : m_eKind(kind)
+    , m_pPool(OX_NEW(0) oxMemoryPool())
+    , m_pState(OX_NEW(0) State())
 {
     m_pPool->Init(GetSlotSize(kind), elementsPerBlock);
 }
@@ -296,15 +293,9 @@ oxXMLNodePool* oxXMLNodePool::Create(oxEXMLNodeKind kind, s32 elementsPerBlock)
     return OX_NEW(0) oxXMLNodePool(kind, elementsPerBlock);
 }
 
-u32 oxXMLNodePool::GetSlotSize(oxEXMLNodeKind kind)
-{
-    return NodeSize(kind) + kNodeHeader;
-}
+u32 oxXMLNodePool::GetSlotSize(oxEXMLNodeKind kind) { return NodeSize(kind) + kNodeHeader; }
 
-void oxXMLNodePool::Install()
-{
-    s_Installed[m_eKind].store(this, std::memory_order_release);
-}
+void oxXMLNodePool::Install() { s_Installed[m_eKind].store(this, std::memory_order_release); }
 
 void oxXMLNodePool::Uninstall(oxEXMLNodeKind kind)
 {
@@ -431,22 +422,23 @@ oxXMLAttribute* oxXMLAttribute::Create(const oxFixedString& name, const oxFixedS
     return a;
 }
 
-void oxXMLAttribute::Destroy(oxXMLAttribute* attribute)
-{
-    DeleteNode(attribute);
-}
+void oxXMLAttribute::Destroy(oxXMLAttribute* attribute) { DeleteNode(attribute); }
 
 // ============================================================================ elements
 
-oxXMLElement::oxXMLElement() : oxXMLElement(nullptr)
-{
-}
+oxXMLElement::oxXMLElement() : oxXMLElement(nullptr) {}
 
 oxXMLElement::oxXMLElement(bool* allowOverloading)
-    : m_pChildren(nullptr), m_pAttributes(nullptr), m_pParent(nullptr), m_pNextSibling(nullptr), m_pHistory(nullptr),
-      m_pAllowOverloading(allowOverloading), m_uIncludeLevel(0), m_bWriteAttributes(true), m_bCreated(false)
-{
-}
+    : m_pChildren(nullptr)
+    , m_pAttributes(nullptr)
+    , m_pParent(nullptr)
+    , m_pNextSibling(nullptr)
+    , m_pHistory(nullptr)
+    , m_pAllowOverloading(allowOverloading)
+    , m_uIncludeLevel(0)
+    , m_bWriteAttributes(true)
+    , m_bCreated(false)
+{}
 
 oxXMLElement::~oxXMLElement()
 {
@@ -466,10 +458,7 @@ oxXMLElement* oxXMLElement::Create(bool* allowOverloading)
     return e;
 }
 
-void oxXMLElement::Destroy(oxXMLElement* element)
-{
-    DeleteNode(element);
-}
+void oxXMLElement::Destroy(oxXMLElement* element) { DeleteNode(element); }
 
 void oxXMLElement::DestroyAttributes()
 {
@@ -570,10 +559,7 @@ oxXMLElement* oxXMLElement::GetChild(u32 index) const
     return (*m_pChildren)[index];
 }
 
-u32 oxXMLElement::GetChildCount() const
-{
-    return m_pChildren ? (u32)m_pChildren->size() : 0;
-}
+u32 oxXMLElement::GetChildCount() const { return m_pChildren ? (u32)m_pChildren->size() : 0; }
 
 bool oxXMLElement::GetChildText(const char* path, oxString& out) const
 {
@@ -584,10 +570,7 @@ bool oxXMLElement::GetChildText(const char* path, oxString& out) const
     return true;
 }
 
-u32 oxXMLElement::GetAttributeCount() const
-{
-    return m_pAttributes ? (u32)m_pAttributes->size() : 0;
-}
+u32 oxXMLElement::GetAttributeCount() const { return m_pAttributes ? (u32)m_pAttributes->size() : 0; }
 
 oxXMLAttribute* oxXMLElement::GetAttribute(u32 index) const
 {
@@ -909,10 +892,7 @@ bool oxXMLElement::HasLocalContent() const
     return false;
 }
 
-u32 oxXMLElement::GetHistoryCount() const
-{
-    return m_pHistory ? (u32)m_pHistory->m_Entries.size() : 0;
-}
+u32 oxXMLElement::GetHistoryCount() const { return m_pHistory ? (u32)m_pHistory->m_Entries.size() : 0; }
 
 const oxXMLHistoryEntry* oxXMLElement::GetHistoryEntry(u32 index) const
 {
@@ -1098,8 +1078,15 @@ bool oxXMLElement::Write(oxString& out, bool skipInherited, u32 depth, s32 outpu
 // ============================================================================ documents
 
 oxXML::oxXML()
-    : oxXMLElement(nullptr), m_bAllowOverloading(false), m_uError(0), m_pDTD(nullptr), m_bOwnDTD(false),
-      m_pStrings(nullptr), m_Scratch(nullptr), m_pCurrent(nullptr), m_bInDTD(false)
+    : oxXMLElement(nullptr)
+    , m_bAllowOverloading(false)
+    , m_uError(0)
+    , m_pDTD(nullptr)
+    , m_bOwnDTD(false)
+    , m_pStrings(nullptr)
+    , m_Scratch(nullptr)
+    , m_pCurrent(nullptr)
+    , m_bInDTD(false)
 {
     m_pAllowOverloading = &m_bAllowOverloading;
     m_Scratch.m_pAllowOverloading = &m_bAllowOverloading;
@@ -1129,10 +1116,7 @@ void oxXML::Clear()
     m_bInDTD = false;
 }
 
-bool oxXML::GetPath(oxString&) const
-{
-    return true;
-}
+bool oxXML::GetPath(oxString&) const { return true; }
 
 oxXMLDTD* oxXML::GetDTD()
 {
@@ -1165,15 +1149,9 @@ void oxXML::ReleaseString(oxString* string)
     m_pStrings->m_Free.push_back(string);
 }
 
-u32 oxXML::GetParserStringCount() const
-{
-    return m_pStrings ? (u32)m_pStrings->m_Strings.size() : 0;
-}
+u32 oxXML::GetParserStringCount() const { return m_pStrings ? (u32)m_pStrings->m_Strings.size() : 0; }
 
-u32 oxXML::GetFreeParserStringCount() const
-{
-    return m_pStrings ? (u32)m_pStrings->m_Free.size() : 0;
-}
+u32 oxXML::GetFreeParserStringCount() const { return m_pStrings ? (u32)m_pStrings->m_Free.size() : 0; }
 
 void oxXML::SetError(const char* text)
 {

@@ -48,15 +48,9 @@ const oxString* oxXMLDTD::FindEntity(const char* name) const
     return it == m_Entities.end() ? nullptr : &it->second;
 }
 
-oxXMLDTDElement& oxXMLDTD::GetOrAddElement(const char* name)
-{
-    return m_Elements[oxString(name)];
-}
+oxXMLDTDElement& oxXMLDTD::GetOrAddElement(const char* name) { return m_Elements[oxString(name)]; }
 
-void oxXMLDTD::SetEntity(const char* name, const char* value)
-{
-    m_Entities[oxString(name)] = value;
-}
+void oxXMLDTD::SetEntity(const char* name, const char* value) { m_Entities[oxString(name)] = value; }
 
 void oxXMLDTD::Clear()
 {

@@ -24,9 +24,9 @@ enum oxEXMLDTDContent : u8
 enum oxEXMLDTDOccurrence : u8
 {
     oxEXMLDTDOccurrence_ONCE = 0,
-    oxEXMLDTDOccurrence_OPTIONAL = 1, // ?
+    oxEXMLDTDOccurrence_OPTIONAL = 1,    // ?
     oxEXMLDTDOccurrence_ONE_OR_MORE = 2, // +
-    oxEXMLDTDOccurrence_ANY = 3,      // *
+    oxEXMLDTDOccurrence_ANY = 3,         // *
 };
 
 enum oxEXMLDTDAttributeType : u8

@@ -116,10 +116,7 @@ std::string PathKey(const char* path)
     return key;
 }
 
-bool SamePath(const oxString& a, const oxString& b)
-{
-    return PathKey(a.c_str()) == PathKey(b.c_str());
-}
+bool SamePath(const oxString& a, const oxString& b) { return PathKey(a.c_str()) == PathKey(b.c_str()); }
 
 std::vector<Input*>& Inputs()
 {
@@ -140,20 +137,11 @@ bool StartsWithNoCase(const char* p, const char* end, const char* word)
     return (size_t)(end - p) >= n && strncasecmp(p, word, n) == 0;
 }
 
-bool IsAlpha(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsNameChar(char c)
-{
-    return IsAlpha(c) || IsDigit(c) || c == '_';
-}
+bool IsNameChar(char c) { return IsAlpha(c) || IsDigit(c) || c == '_'; }
 
 u32 CountLines(const char* p, const char* end)
 {
@@ -262,10 +250,7 @@ bool StaysInside(const oxString& path)
     return true;
 }
 
-bool IsAbsolutePath(const char* p)
-{
-    return p[0] == '/' || p[0] == '\\' || (p[0] && p[1] == ':');
-}
+bool IsAbsolutePath(const char* p) { return p[0] == '/' || p[0] == '\\' || (p[0] && p[1] == ':'); }
 } // namespace
 
 // ==================================================================================== parser
@@ -274,7 +259,10 @@ class oxXMLParser
 {
 public:
     oxXMLParser(oxXML* document, oxXMLIncludeCallback callback, void* userData)
-        : m_pDoc(document), m_pCallback(callback), m_pUserData(userData), m_uRootIndex(Inputs().size())
+        : m_pDoc(document)
+        , m_pCallback(callback)
+        , m_pUserData(userData)
+        , m_uRootIndex(Inputs().size())
     {
         SetLexeme("", 0);
     }
@@ -343,8 +331,7 @@ private:
     bool Abort(const char* format, ...) __attribute__((format(printf, 2, 3)));
     static bool IsPart(Tok tok)
     {
-        return tok == T_NAME || tok == T_NUMNAME || tok == T_SYSTEM || tok == T_EMPTY || tok == T_ANY ||
-               tok == T_CDATA;
+        return tok == T_NAME || tok == T_NUMNAME || tok == T_SYSTEM || tok == T_EMPTY || tok == T_ANY || tok == T_CDATA;
     }
     bool ReadQualifiedName(std::string& lastPart);
     bool ParseDocument();
@@ -567,8 +554,7 @@ bool oxXMLParser::ScanCData(Input& in, Tok& tok)
     in.m_uLine += CountLines(start, textEnd);
     while (start < textEnd && (*start == ' ' || *start == '\t' || *start == '\n'))
         ++start;
-    while (textEnd > start &&
-           (textEnd[-1] == ' ' || textEnd[-1] == '\t' || textEnd[-1] == '\r' || textEnd[-1] == '\n'))
+    while (textEnd > start && (textEnd[-1] == ' ' || textEnd[-1] == '\t' || textEnd[-1] == '\r' || textEnd[-1] == '\n'))
         --textEnd;
     m_Value.assign(start, (size_t)(textEnd - start)); // taken as written
     SetLexeme(in.m_p, (size_t)(p + 3 - in.m_p));
@@ -721,7 +707,8 @@ bool oxXMLParser::ScanTag(Input& in, Tok& tok)
         {
             const char* word;
             Tok tok;
-        } s_Keywords[] = {{"#PCDATA", T_PCDATA}, {"#REQUIRED", T_REQUIRED}, {"#IMPLIED", T_IMPLIED}, {"#FIXED", T_FIXED}};
+        } s_Keywords[] = {
+            {"#PCDATA", T_PCDATA}, {"#REQUIRED", T_REQUIRED}, {"#IMPLIED", T_IMPLIED}, {"#FIXED", T_FIXED}};
         for (const auto& k : s_Keywords)
             if (StartsWith(p, end, k.word))
                 return tok = Fixed(in, strlen(k.word), k.tok), true;
@@ -851,10 +838,7 @@ bool oxXMLParser::Abort(const char* format, ...)
     return false;
 }
 
-bool oxXMLParser::SyntaxError()
-{
-    return Abort("parse error");
-}
+bool oxXMLParser::SyntaxError() { return Abort("parse error"); }
 
 bool oxXMLParser::Expect(Tok tok)
 {
@@ -895,8 +879,7 @@ const oxFixedString& oxXMLParser::Intern(const char* text, size_t length)
 
 bool oxXMLParser::Run(const char* text, u32 length)
 {
-    PushInput(text, length, m_pDoc->GetFileName().IsEmpty() ? oxString("Buffer") : m_pDoc->GetFileName(), true,
-              false);
+    PushInput(text, length, m_pDoc->GetFileName().IsEmpty() ? oxString("Buffer") : m_pDoc->GetFileName(), true, false);
     m_uRootIndex = Inputs().size() - 1;
     const bool ok = ParseDocument();
     return ok && !m_bAborted;

@@ -6,10 +6,10 @@ class oxCriticalSection;
 
 enum
 {
-    E_OX_XML_MAX_SAVED_INPUTS = 15,    // inputs kept below the one being read (include nesting)
+    E_OX_XML_MAX_SAVED_INPUTS = 15,     // inputs kept below the one being read (include nesting)
     E_OX_XML_MAX_INCLUDED_INPUTS = 256, // included inputs one document may read in total
-    E_OX_XML_PARSER_STACK_MAX = 10000, // parser state entries
-    E_OX_XML_STACK_PER_ELEMENT = 3,    // entries one open element holds
+    E_OX_XML_PARSER_STACK_MAX = 10000,  // parser state entries
+    E_OX_XML_STACK_PER_ELEMENT = 3,     // entries one open element holds
     E_OX_XML_MAX_OPEN_ELEMENTS = (E_OX_XML_PARSER_STACK_MAX - 2) / E_OX_XML_STACK_PER_ELEMENT,
     E_OX_XML_ERROR_TEXT_SIZE = 1024,
 };

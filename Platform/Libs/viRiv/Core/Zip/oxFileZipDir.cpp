@@ -137,15 +137,9 @@ size_t oxZipFatHash::operator()(const oxString& key) const
 
 oxFileZipDir::oxFileZipDir() : m_pUnzip(nullptr), m_pZip(nullptr), m_bAlternativeSignatures(true) {}
 
-oxFileZipDir::oxFileZipDir(const oxString& name, const oxString& mode) : oxFileZipDir()
-{
-    Open(name, mode);
-}
+oxFileZipDir::oxFileZipDir(const oxString& name, const oxString& mode) : oxFileZipDir() { Open(name, mode); }
 
-oxFileZipDir::~oxFileZipDir()
-{
-    Close();
-}
+oxFileZipDir::~oxFileZipDir() { Close(); }
 
 oxString oxFileZipDir::MakeFatKey(const oxString& name)
 {
@@ -158,10 +152,7 @@ oxString oxFileZipDir::MakeFatKey(const oxString& name)
     return key;
 }
 
-bool oxFileZipDir::IsOpen() const
-{
-    return (m_pUnzip && *m_pUnzip) || (m_pZip && *m_pZip);
-}
+bool oxFileZipDir::IsOpen() const { return (m_pUnzip && *m_pUnzip) || (m_pZip && *m_pZip); }
 
 bool oxFileZipDir::Open(const oxString& name, const oxString& mode)
 {
@@ -239,8 +230,8 @@ bool oxFileZipDir::Open(const oxString& name, const oxString& mode)
         m_pZip->m_sTemporary = temporary;
         zlib_filefunc64_def functions;
         m_pZip->m_Stream.FillFileFunc(functions);
-        m_pZip->m_Handle = zipOpen2_64(temporary.c_str(), append ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE,
-                                       nullptr, &functions);
+        m_pZip->m_Handle =
+            zipOpen2_64(temporary.c_str(), append ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE, nullptr, &functions);
         if (!*m_pZip)
         {
             OX_ERROR("CORE", "zipOpen has failed - file:<%s> mode:<%s>", name.c_str(), mode.c_str());
@@ -405,8 +396,7 @@ u32 oxFileZipDir::GetCurrentFileSize()
 
 void oxFileZipDir::GetCurrentFileDate(oxDate& out)
 {
-    OX_ASSERT(m_pUnzip, "CORE", "oxFileZipDir::GetCurrentFileDate: <%s> is not opened for reading",
-              m_strName.c_str());
+    OX_ASSERT(m_pUnzip, "CORE", "oxFileZipDir::GetCurrentFileDate: <%s> is not opened for reading", m_strName.c_str());
     if (!m_pUnzip)
     {
         out.Clear();
@@ -464,8 +454,8 @@ bool oxFileZipDir::ExtractCurrentFile(oxStreamBin* stream, bool binary)
     if (size > 0xFFFFFFFFull || (entry.m_uCompressionMethod == 0 && size != stored) ||
         (entry.m_uCompressionMethod != 0 && size > stored * E_MAX_DEFLATE_RATIO + 1024))
     {
-        OX_ERROR("CORE", "ExtractCurrentFile : entry <%s> states %llu bytes from %llu stored bytes",
-                 entryName.c_str(), (unsigned long long)size, (unsigned long long)stored);
+        OX_ERROR("CORE", "ExtractCurrentFile : entry <%s> states %llu bytes from %llu stored bytes", entryName.c_str(),
+                 (unsigned long long)size, (unsigned long long)stored);
         return false;
     }
 

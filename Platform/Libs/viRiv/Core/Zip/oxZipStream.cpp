@@ -29,18 +29,9 @@ const u8 s_End[2] = {5, 6};
 const u8 s_Zip64End[2] = {6, 6};
 const u8 s_Zip64Locator[2] = {6, 7};
 
-u16 Le16(const u8* p)
-{
-    return (u16)(p[0] | (p[1] << 8));
-}
-u32 Le32(const u8* p)
-{
-    return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24);
-}
-u64 Le64(const u8* p)
-{
-    return (u64)Le32(p) | ((u64)Le32(p + 4) << 32);
-}
+u16 Le16(const u8* p) { return (u16)(p[0] | (p[1] << 8)); }
+u32 Le32(const u8* p) { return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24); }
+u64 Le64(const u8* p) { return (u64)Le32(p) | ((u64)Le32(p + 4) << 32); }
 
 bool IsStandard(const u8* p, const u8* kind)
 {
@@ -50,10 +41,7 @@ bool IsAlternative(const u8* p, const u8* kind)
 {
     return p[0] == 'Q' && p[1] == 'L' && p[2] == kind[0] && p[3] == kind[1];
 }
-bool IsEither(const u8* p, const u8* kind)
-{
-    return IsStandard(p, kind) || IsAlternative(p, kind);
-}
+bool IsEither(const u8* p, const u8* kind) { return IsStandard(p, kind) || IsAlternative(p, kind); }
 
 // Whole read at a position; false when the file is shorter.
 bool ReadAt(int fd, u64 pos, void* buf, size_t size)
@@ -85,8 +73,8 @@ public:
             m_uLength = 0;
             while (m_uLength < m_Bytes.size())
             {
-                const ssize_t n = pread(m_iFd, m_Bytes.data() + m_uLength, m_Bytes.size() - m_uLength,
-                                        (off_t)(pos + m_uLength));
+                const ssize_t n =
+                    pread(m_iFd, m_Bytes.data() + m_uLength, m_Bytes.size() - m_uLength, (off_t)(pos + m_uLength));
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0)
@@ -108,10 +96,7 @@ private:
 };
 } // namespace
 
-oxZipDiskStream::~oxZipDiskStream()
-{
-    CloseFile();
-}
+oxZipDiskStream::~oxZipDiskStream() { CloseFile(); }
 
 void oxZipDiskStream::FillFileFunc(zlib_filefunc64_def& def)
 {
@@ -254,8 +239,8 @@ oxZipDiskStream::ECentral oxZipDiskStream::CheckCentralDirectory(int fd, u64 fil
     u8 fixed[E_CENTRAL_FIXED_SIZE];
     while (pos < centralEnd)
     {
-        if (pos + E_CENTRAL_FIXED_SIZE > centralEnd ||
-            !window.Read(pos, fixed, sizeof(fixed)) || !IsEither(fixed, s_Central))
+        if (pos + E_CENTRAL_FIXED_SIZE > centralEnd || !window.Read(pos, fixed, sizeof(fixed)) ||
+            !IsEither(fixed, s_Central))
             return E_CENTRAL_DAMAGED;
         const u64 size = E_CENTRAL_FIXED_SIZE + (u64)Le16(fixed + 28) + Le16(fixed + 30) + Le16(fixed + 32);
         // The record and the local header it points at must lie where the format puts them.
@@ -590,20 +575,14 @@ uLong oxZipDiskStream::WriteFunc(voidpf, voidpf stream, const void* buf, uLong s
     return static_cast<oxZipDiskStream*>(stream)->Write(buf, size);
 }
 
-ZPOS64_T oxZipDiskStream::TellFunc(voidpf, voidpf stream)
-{
-    return static_cast<oxZipDiskStream*>(stream)->m_uPos;
-}
+ZPOS64_T oxZipDiskStream::TellFunc(voidpf, voidpf stream) { return static_cast<oxZipDiskStream*>(stream)->m_uPos; }
 
 long oxZipDiskStream::SeekFunc(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
     return static_cast<oxZipDiskStream*>(stream)->Seek(offset, origin);
 }
 
-int oxZipDiskStream::CloseFunc(voidpf, voidpf stream)
-{
-    return static_cast<oxZipDiskStream*>(stream)->CloseFile();
-}
+int oxZipDiskStream::CloseFunc(voidpf, voidpf stream) { return static_cast<oxZipDiskStream*>(stream)->CloseFile(); }
 
 int oxZipDiskStream::ErrorFunc(voidpf, voidpf stream)
 {

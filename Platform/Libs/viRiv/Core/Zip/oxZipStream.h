@@ -92,9 +92,9 @@ private:
 
     bool m_bWriteAlternative = false;
     EExpect m_eExpect = E_EXPECT_NONE;
-    u32 m_uRecordPos = 0;   // offset inside the current central record
-    u32 m_uRecordSize = 0;  // whole size once its fixed part is known
-    u8 m_Fixed[46] = {};    // fixed part of the current central record
+    u32 m_uRecordPos = 0;  // offset inside the current central record
+    u32 m_uRecordSize = 0; // whole size once its fixed part is known
+    u8 m_Fixed[46] = {};   // fixed part of the current central record
     u32 m_uUnexpected = 0;
     oxVector<u8> m_Scratch;
 

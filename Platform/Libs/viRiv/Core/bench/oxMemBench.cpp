@@ -111,7 +111,8 @@ void BM_OxMemAgainstMalloc(benchmark::State& state)
     double oxNs = 0, mallocNs = 0;
     for (auto _ : state)
     {
-        mallocNs += TimeBatches(blocks, bytes, [](size_t n) { return malloc(n); }, [](void* p) { free(p); });
+        mallocNs += TimeBatches(
+            blocks, bytes, [](size_t n) { return malloc(n); }, [](void* p) { free(p); });
         oxNs += TimeBatches(
             blocks, bytes,
             [](size_t n) { return oxMem::Allocate(n, 1, k_BenchAllocator, E_ALLOC_RAW, __FILE__, __LINE__); },

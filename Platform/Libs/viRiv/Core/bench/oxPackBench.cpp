@@ -28,9 +28,9 @@ struct BenchPack
 {
     std::string folder;
     std::string path;
-    std::vector<std::string> keys;      // as stored, relative to the working directory
+    std::vector<std::string> keys; // as stored, relative to the working directory
     std::vector<std::string> contents;
-    std::vector<std::string> deflated;  // the same bytes zlib produces for the entries
+    std::vector<std::string> deflated; // the same bytes zlib produces for the entries
     u64 totalBytes = 0;
 
     BenchPack()
@@ -45,8 +45,8 @@ struct BenchPack
         path = folder + "/bench.pak";
         // Text-like content of game data files: words from a small vocabulary with
         // numbers, 16 KiB to 1 MiB, about 4:1 under deflate.
-        static const char* const words[] = {"building", "road", "citizen", "<entry", "name=", "\"value\"",
-                                            "texture", "lod", "0.25", "mesh", "/>", "\n", "transport", "layer"};
+        static const char* const words[] = {"building", "road", "citizen", "<entry", "name=", "\"value\"", "texture",
+                                            "lod",      "0.25", "mesh",    "/>",     "\n",    "transport", "layer"};
         u32 x = 12345;
         oxFilePack pack;
         pack.Open(oxString(path.c_str()), oxString("wb"));

@@ -242,8 +242,10 @@ TEST_F(ContainerTest, HashKey)
         {"a", 0x61},
         {"ab", 0xA0},
         {"abc", 0x63 ^ (0xA0u * 2)},
-        {"\xff", 0xffffffffu},      // characters are signed bytes
-        {"\x80" "a", 0xffffff61u},  // 0x61 ^ (0xffffff80 * 2)
+        {"\xff", 0xffffffffu}, // characters are signed bytes
+        {"\x80"
+         "a",
+         0xffffff61u}, // 0x61 ^ (0xffffff80 * 2)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.hash, oxStringMap::HashKey(oxString(c.key))) << c.key;

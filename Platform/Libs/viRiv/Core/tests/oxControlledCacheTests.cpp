@@ -15,7 +15,10 @@ struct Item
 class ControlledCache : public testing::Test
 {
 protected:
-    ControlledCache() : m_Cache("TestCache", [this] { return m_Now.load(); }, false) {}
+    ControlledCache()
+        : m_Cache(
+              "TestCache", [this] { return m_Now.load(); }, false)
+    {}
     std::atomic<s64> m_Now{0};
     oxControlledCache<Item> m_Cache;
 };

@@ -131,8 +131,8 @@ TEST_F(CrashReportTest, FatalSignalsWriteAReportAndEndTheProcess)
         EXPECT_TRUE(std::regex_match(files[0], s_DumpName)) << files[0];
         const std::string report = tfReadBytes(m_sLocal + "/" + directory + files[0]);
         EXPECT_EQ(0u, report.find("Townforge mini dump\n"));
-        EXPECT_NE(std::string::npos, report.find(std::string("Reason: signal ") + std::to_string(c.m_iSignal) +
-                                                 " (" + c.m_pName + ")"));
+        EXPECT_NE(std::string::npos,
+                  report.find(std::string("Reason: signal ") + std::to_string(c.m_iSignal) + " (" + c.m_pName + ")"));
         // At least the handler's own frame follows the heading.
         const size_t frames = report.find("Backtrace:\n");
         ASSERT_NE(std::string::npos, frames);

@@ -41,12 +41,13 @@ void ExpectTable(const oxEnumTextBase& table, const std::vector<std::pair<const 
     }
 }
 
-const char* const kConfig[] = {"tsEConfig_HIGH = 0", "tsEConfig_MEDIUM", "tsEConfig_LOW", "tsEConfig_VERYLOW",
-                               "tsEConfig_CUSTOM", nullptr, "tsEConfig_"};
+const char* const kConfig[] = {"tsEConfig_HIGH = 0", "tsEConfig_MEDIUM", "tsEConfig_LOW",
+                               "tsEConfig_VERYLOW",  "tsEConfig_CUSTOM", nullptr,
+                               "tsEConfig_"};
 const char* const kState[] = {"tsEState_UNKNOWN = -1", "tsEState_PLAY", "tsEState_PAUSE", nullptr, "tsEState_"};
 const char* const kImplicit[] = {"tsEImp_A", "tsEImp_B", nullptr, "tsEImp_"};
-const char* const kHex[] = {"tsEHex_A = 0x1F", "tsEHex_B", "tsEHex_C = 0X10", "tsEHex_D = 0xFFFFFFFF", nullptr,
-                            "tsEHex_"};
+const char* const kHex[] = {"tsEHex_A = 0x1F",       "tsEHex_B", "tsEHex_C = 0X10",
+                            "tsEHex_D = 0xFFFFFFFF", nullptr,    "tsEHex_"};
 const char* const kDuplicate[] = {"tsEDup_FIRST = 3", "tsEDup_SECOND = 3", nullptr, "tsEDup_"};
 const char* const kNoPrefix[] = {"tsEPre_A", "OtherName", "tsEPre", nullptr, "tsEPre_"};
 const char* const kNoPrefixEntry[] = {"tsENone_A = 2", "tsENone_B", nullptr, nullptr};
@@ -126,9 +127,9 @@ TEST_F(EnumTextTest, FromTextIsExactAndCaseSensitive)
         u32 endPos;
     };
     const Case cases[] = {
-        {"HIGH", 0, true, 0, 4},      {"LOW", 0, true, 2, 3},    {"key=LOW", 4, true, 2, 7},
-        {"high", 0, false, -9, 0},    {"HIGHER", 0, false, -9, 0}, {"HIGH ", 0, false, -9, 0},
-        {"UNDECLARED", 0, false, -9, 0}, {"", 0, false, -9, 0},   {"LOW", 7, false, -9, 7},
+        {"HIGH", 0, true, 0, 4},         {"LOW", 0, true, 2, 3},      {"key=LOW", 4, true, 2, 7},
+        {"high", 0, false, -9, 0},       {"HIGHER", 0, false, -9, 0}, {"HIGH ", 0, false, -9, 0},
+        {"UNDECLARED", 0, false, -9, 0}, {"", 0, false, -9, 0},       {"LOW", 7, false, -9, 7},
     };
     for (const Case& c : cases)
     {
@@ -167,8 +168,12 @@ TEST_F(EnumTextTest, MacroTableMatchesTheEnumeration)
     oxEnumText<tsEMacro>* table = oxEnumText<tsEMacro>::s_GetInstance();
     ASSERT_NE(nullptr, table);
     EXPECT_EQ(table, oxEnumText<tsEMacro>::s_GetInstance());
-    ExpectTable(*table, {{"A", tsEMacro_A}, {"B", tsEMacro_B}, {"C", tsEMacro_C}, {"D", tsEMacro_D},
-                         {"NEG", tsEMacro_NEG}, {"AFTER", tsEMacro_AFTER}});
+    ExpectTable(*table, {{"A", tsEMacro_A},
+                         {"B", tsEMacro_B},
+                         {"C", tsEMacro_C},
+                         {"D", tsEMacro_D},
+                         {"NEG", tsEMacro_NEG},
+                         {"AFTER", tsEMacro_AFTER}});
     EXPECT_EQ(17, (s32)tsEMacro_D);
 
     tsEMacro value = tsEMacro_A;
@@ -188,9 +193,10 @@ TEST_F(EnumTextTest, EnumReadsNamesThenIntegers)
         u32 endPos;
     };
     const Case cases[] = {
-        {"TWO", true, 2, 3},   {"7", true, 7, 1},      {"  12", true, 12, 4}, {"-3", true, -3, 2},
-        {"4x", true, 4, 1},    {"two", false, 0, 0},   {"-", false, 0, 0},    {"", false, 0, 0},
-        {"bogus", false, 0, 0}, {"99999999999", false, 0, 0},
+        {"TWO", true, 2, 3},          {"7", true, 7, 1},  {"  12", true, 12, 4},
+        {"-3", true, -3, 2},          {"4x", true, 4, 1}, {"two", false, 0, 0},
+        {"-", false, 0, 0},           {"", false, 0, 0},  {"bogus", false, 0, 0},
+        {"99999999999", false, 0, 0},
     };
     for (const Case& c : cases)
     {

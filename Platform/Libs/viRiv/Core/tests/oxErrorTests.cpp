@@ -37,27 +37,31 @@ protected:
 
         m_pPrevious = oxErrorRegistry::s_SetInstance(&m_Registry);
         m_Registry.RegisterCoreCodes();
-        m_Registry.SetDebugOutputSink([](void* user, const char* text) {
-            static_cast<ErrorRegistryTest*>(user)->m_Debug.push_back(text); }, this);
-        m_Registry.SetTimeOfDaySource([](void*, s32* h, s32* m, s32* s) {
-            *h = 12;
-            *m = 34;
-            *s = 5;
-        }, nullptr);
+        m_Registry.SetDebugOutputSink(
+            [](void* user, const char* text) { static_cast<ErrorRegistryTest*>(user)->m_Debug.push_back(text); }, this);
+        m_Registry.SetTimeOfDaySource(
+            [](void*, s32* h, s32* m, s32* s) {
+                *h = 12;
+                *m = 34;
+                *s = 5;
+            },
+            nullptr);
 
-        oxDialog::SetAnswerHook([](void* user, const oxDialogRequest& request) {
-            DialogScript& script = *static_cast<DialogScript*>(user);
-            script.titles.push_back(request.m_pTitle);
-            script.texts.push_back(request.m_pText);
-            script.requests.push_back(request);
-            if (script.answers.empty())
-                return request.m_eDefaultAnswer;
-            const oxEDialogAnswer answer = script.answers.front();
-            script.answers.erase(script.answers.begin());
-            return answer;
-        }, &m_Dialogs);
-        oxDebugger::SetHooks([](void*) { return true; },
-                             [](void* user) { ++static_cast<DialogScript*>(user)->breaks; }, &m_Dialogs);
+        oxDialog::SetAnswerHook(
+            [](void* user, const oxDialogRequest& request) {
+                DialogScript& script = *static_cast<DialogScript*>(user);
+                script.titles.push_back(request.m_pTitle);
+                script.texts.push_back(request.m_pText);
+                script.requests.push_back(request);
+                if (script.answers.empty())
+                    return request.m_eDefaultAnswer;
+                const oxEDialogAnswer answer = script.answers.front();
+                script.answers.erase(script.answers.begin());
+                return answer;
+            },
+            &m_Dialogs);
+        oxDebugger::SetHooks([](void*) { return true; }, [](void* user) { ++static_cast<DialogScript*>(user)->breaks; },
+                             &m_Dialogs);
     }
     void TearDown() override
     {
@@ -90,14 +94,8 @@ protected:
     DialogScript m_Dialogs;
 };
 
-bool CustomHandler(const oxErrorRecord&)
-{
-    return true;
-}
-bool OtherHandler(const oxErrorRecord&)
-{
-    return false;
-}
+bool CustomHandler(const oxErrorRecord&) { return true; }
+bool OtherHandler(const oxErrorRecord&) { return false; }
 int s_QuietCalls = 0;
 bool QuietHandler(const oxErrorRecord&)
 {
@@ -187,18 +185,23 @@ TEST_F(ErrorRegistryTest, EachHandlerWritesWhereItShould)
         size_t debugOutputs;
     };
     const Case cases[] = {
-        {-3, true, 1, 0},  {-3, false, 0, 0},                        // file
-        {-2, true, 1, 1},  {-2, false, 0, 1},                        // file and debugger
-        {0, true, 1, 1},   {(s32)0x80000024, false, 0, 1},          // file and debugger
-        {(s32)0x80000006, true, 1, 1}, {(s32)0x80000006, false, 0, 1}, // leak (first of the run)
+        {-3, true, 1, 0},
+        {-3, false, 0, 0}, // file
+        {-2, true, 1, 1},
+        {-2, false, 0, 1}, // file and debugger
+        {0, true, 1, 1},
+        {(s32)0x80000024, false, 0, 1}, // file and debugger
+        {(s32)0x80000006, true, 1, 1},
+        {(s32)0x80000006, false, 0, 1}, // leak (first of the run)
     };
     for (const Case& c : cases)
     {
         oxErrorRegistry registry;
         registry.RegisterCoreCodes();
         std::vector<std::string> debug;
-        registry.SetDebugOutputSink([](void* user, const char* text) {
-            static_cast<std::vector<std::string>*>(user)->push_back(text); }, &debug);
+        registry.SetDebugOutputSink(
+            [](void* user, const char* text) { static_cast<std::vector<std::string>*>(user)->push_back(text); },
+            &debug);
         registry.SetFileLogging(c.fileLogging);
         oxErrorRegistry::s_SetInstance(&registry);
         std::filesystem::remove(DefaultFile());

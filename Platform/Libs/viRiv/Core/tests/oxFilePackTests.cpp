@@ -152,12 +152,9 @@ TEST_F(FilePackTest, AnyChangedByteAfterTheHeaderFailsTheCheck)
         const char* what;
     };
     const FlipCase cases[] = {
-        {48, false, "first stored byte"},
-        {60, false, "inside a deflated entry"},
-        {fat, false, "first table byte"},
-        {original.size() - 1, false, "last table byte"},
-        {12, false, "header digest"},
-        {8, true, "game version"},
+        {48, false, "first stored byte"}, {60, false, "inside a deflated entry"},
+        {fat, false, "first table byte"}, {original.size() - 1, false, "last table byte"},
+        {12, false, "header digest"},     {8, true, "game version"},
         {44, true, "spare word"},
     };
     for (const FlipCase& c : cases)
@@ -275,7 +272,7 @@ TEST_F(FilePackTest, DeletedEntriesAreWrittenAndCannotBeExtracted)
 TEST_F(FilePackTest, OlderVersionsAndNamelessEntriesRead)
 {
     std::vector<RawEntry> entries = {
-        {"a.txt", "alpha", false}, {"", "nameless", false}, {"b.txt", MakeContent(3000, 4), true},
+        {"a.txt", "alpha", false}, {"", "nameless", false},  {"b.txt", MakeContent(3000, 4), true},
         {"c.txt", "gamma", false}, {"d.txt", "delta", true},
     };
     for (u32 version : {1u, 2u, 3u})
@@ -343,29 +340,88 @@ struct DamageCase
     std::string (*make)();
 };
 
-std::string GoodPack()
-{
-    return BuildPack({{"a.txt", "alpha", false}, {"b.txt", MakeContent(600, 8), true}});
-}
+std::string GoodPack() { return BuildPack({{"a.txt", "alpha", false}, {"b.txt", MakeContent(600, 8), true}}); }
 
 const DamageCase s_DamageCases[] = {
     {"empty file", [] { return std::string(); }},
     {"shorter than a header", [] { return GoodPack().substr(0, 20); }},
-    {"bad magic byte 0", [] { std::string b = GoodPack(); b[0] = 'Q'; return b; }},
-    {"bad magic byte 3", [] { std::string b = GoodPack(); b[3] = 'k'; return b; }},
-    {"version 4", [] { std::string b = GoodPack(); SetU32(b, 4, 4); return b; }},
-    {"version 0xFFFFFFFF", [] { std::string b = GoodPack(); SetU32(b, 4, 0xFFFFFFFFu); return b; }},
-    {"no table yet", [] { std::string b = GoodPack(); SetU32(b, 32, 0xFFFFFFFFu); SetU32(b, 36, 0xFFFFFFFFu); return b; }},
-    {"table past the end", [] { std::string b = GoodPack(); SetU32(b, 32, (u32)b.size() + 1); return b; }},
-    {"table inside the header", [] { std::string b = GoodPack(); SetU32(b, 32, 10); return b; }},
-    {"truncated table", [] { std::string b = GoodPack(); return b.substr(0, b.size() - 7); }},
-    {"table cut to nothing", [] { std::string b = GoodPack(); return b.substr(0, GetU32(b, 32)); }},
-    {"huge entry count", [] { std::string b = GoodPack(); SetU32(b, 36, 0x7FFFFFFFu); return b; }},
-    {"one entry too many", [] { std::string b = GoodPack(); SetU32(b, 36, 3); return b; }},
-    {"entry past the end", [] { return BuildPack({{"a.txt", "alpha", false, false, false, 0x7FFFFF00}}); }},
+    {"bad magic byte 0",
+     [] {
+         std::string b = GoodPack();
+         b[0] = 'Q';
+         return b;
+     }},
+    {"bad magic byte 3",
+     [] {
+         std::string b = GoodPack();
+         b[3] = 'k';
+         return b;
+     }},
+    {"version 4",
+     [] {
+         std::string b = GoodPack();
+         SetU32(b, 4, 4);
+         return b;
+     }},
+    {"version 0xFFFFFFFF",
+     [] {
+         std::string b = GoodPack();
+         SetU32(b, 4, 0xFFFFFFFFu);
+         return b;
+     }},
+    {"no table yet",
+     [] {
+         std::string b = GoodPack();
+         SetU32(b, 32, 0xFFFFFFFFu);
+         SetU32(b, 36, 0xFFFFFFFFu);
+         return b;
+     }},
+    {"table past the end",
+     [] {
+         std::string b = GoodPack();
+         SetU32(b, 32, (u32)b.size() + 1);
+         return b;
+     }},
+    {"table inside the header",
+     [] {
+         std::string b = GoodPack();
+         SetU32(b, 32, 10);
+         return b;
+     }},
+    {"truncated table",
+     [] {
+         std::string b = GoodPack();
+         return b.substr(0, b.size() - 7);
+     }},
+    {"table cut to nothing",
+     [] {
+         std::string b = GoodPack();
+         return b.substr(0, GetU32(b, 32));
+     }},
+    {"huge entry count",
+     [] {
+         std::string b = GoodPack();
+         SetU32(b, 36, 0x7FFFFFFFu);
+         return b;
+     }},
+    {"one entry too many",
+     [] {
+         std::string b = GoodPack();
+         SetU32(b, 36, 3);
+         return b;
+     }},
+    {"entry past the end",
+     [] {
+         return BuildPack({{"a.txt", "alpha", false, false, false, 0x7FFFFF00}});
+     }},
     {"entry overlapping the table",
-     [] { return BuildPack({{"a.txt", "alpha", false, false, false, -1, 4096, 4096}}); }},
-    {"entry inside the header", [] { return BuildPack({{"a.txt", "alpha", false, false, false, 4}}); }},
+     [] {
+         return BuildPack({{"a.txt", "alpha", false, false, false, -1, 4096, 4096}});
+     }},
+    {"entry inside the header",
+     [] {
+         return BuildPack({{"a.txt", "alpha", false, false, false, 4}});
+     }},
     {"stored size running into the next entry",
      [] {
          const std::string content = MakeContent(600, 8);
@@ -373,20 +429,37 @@ const DamageCase s_DamageCases[] = {
          return BuildPack({{"a.txt", content, true, false, false, -1, spanning}, {"b.txt", "bravo", false}});
      }},
     {"two entries at one offset",
-     [] { return BuildPack({{"a.txt", "alpha", false}, {"b.txt", "bravo", false, false, false, 48}}); }},
-    {"stored sizes differ", [] { return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, 9}}); }},
+     [] {
+         return BuildPack({{"a.txt", "alpha", false}, {"b.txt", "bravo", false, false, false, 48}});
+     }},
+    {"stored sizes differ",
+     [] {
+         return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, 9}});
+     }},
     {"impossible inflate ratio",
-     [] { return BuildPack({{"a.txt", "alpha", true, false, false, -1, -1, 0xF0000000}}); }},
-    {"unknown method", [] { return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, -1, 7}}); }},
+     [] {
+         return BuildPack({{"a.txt", "alpha", true, false, false, -1, -1, 0xF0000000}});
+     }},
+    {"unknown method",
+     [] {
+         return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, -1, 7}});
+     }},
     {"name longer than the table",
-     [] { return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, -1, -1, 0x10000000}}); }},
-    {"name count zero", [] { return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, -1, -1, 0}}); }},
-    {"unterminated name", [] { return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, -1, -1, 3}}); }},
+     [] {
+         return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, -1, -1, 0x10000000}});
+     }},
+    {"name count zero",
+     [] {
+         return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, -1, -1, 0}});
+     }},
+    {"unterminated name",
+     [] {
+         return BuildPack({{"a.txt", "alpha", false, false, false, -1, -1, -1, -1, 3}});
+     }},
 };
 
 class DamagedPackTest : public FilePackTest, public ::testing::WithParamInterface<size_t>
-{
-};
+{};
 
 TEST_P(DamagedPackTest, IsRefusedWithAnError)
 {
@@ -468,8 +541,7 @@ TEST_F(FilePackTest, KeysAreRelativeToTheRootFolder)
 
 // ---------------------------------------------------------------------------
 class StreamedEntryTest : public FilePackTest, public ::testing::WithParamInterface<bool>
-{
-};
+{};
 
 TEST_P(StreamedEntryTest, LargeEntryStreamsOutAndBackUnchanged)
 {
@@ -534,7 +606,8 @@ TEST_P(StreamedEntryTest, LargeEntryStreamsOutAndBackUnchanged)
     // Through a buffered memory stream's read callback.
     oxStreamBin reader;
     ASSERT_TRUE(reader.Allocate(oxStreamBin::E_DEFAULT_CHUNK_SIZE));
-    ASSERT_TRUE(pack.Extract(oxString("gamedata.bin"), reader.GetBuffer(), oxStreamBin::E_DEFAULT_CHUNK_SIZE, &produced));
+    ASSERT_TRUE(
+        pack.Extract(oxString("gamedata.bin"), reader.GetBuffer(), oxStreamBin::E_DEFAULT_CHUNK_SIZE, &produced));
     reader.SetBuffered(true);
     reader.SetChunkFill(produced);
     reader.SetReadBufferedCallBack([&](void* dest, u32 max) { return pack.InflateBuffered(dest, max); });

@@ -84,10 +84,10 @@ protected:
 TEST_F(FileSystemTest, PatchesReplaceAndHidePackEntries)
 {
     oxFileSystem& fs = MakeFs(oxEFileSystemMode_DISKFIRST);
-    const std::string pak = WritePack("a.pak", {{"packtest/x/y.cfg", "y1"}, {"packtest/x/z.cfg", "z1", true},
-                                                {"packtest/x/w.cfg", "w1"}});
-    const std::string patch = WritePack("a_2.patch", {{"packtest/x/y.cfg", "", false, true},
-                                                      {"packtest/x/z.cfg", "z2 from the patch", true}});
+    const std::string pak =
+        WritePack("a.pak", {{"packtest/x/y.cfg", "y1"}, {"packtest/x/z.cfg", "z1", true}, {"packtest/x/w.cfg", "w1"}});
+    const std::string patch = WritePack(
+        "a_2.patch", {{"packtest/x/y.cfg", "", false, true}, {"packtest/x/z.cfg", "z2 from the patch", true}});
     ASSERT_TRUE(fs.AddPack(oxString(pak.c_str()), 0, oxString(), true));
     EXPECT_EQ("z1", Extract(fs, "packtest/x/z.cfg"));
     ASSERT_TRUE(fs.AddPack(oxString(patch.c_str()), 0, oxString(), true));
@@ -157,10 +157,10 @@ TEST_F(FileSystemTest, DamagedPacksAndPatchesAreNotRegistered)
 struct LookupCase
 {
     u32 mode;
-    const char* name;   // both, packonly, diskonly, none, inner.pak
+    const char* name; // both, packonly, diskonly, none, inner.pak
     bool diskAllowed;
     const char* expected;
-    const char* error;  // a message that must be logged, or null for none at all
+    const char* error; // a message that must be logged, or null for none at all
 };
 
 const LookupCase s_LookupCases[] = {
@@ -179,8 +179,7 @@ const LookupCase s_LookupCases[] = {
 };
 
 class LookupTest : public FileSystemTest, public ::testing::WithParamInterface<size_t>
-{
-};
+{};
 
 TEST_P(LookupTest, FileOpensFromTheSourceTheModeGives)
 {
@@ -225,9 +224,10 @@ TEST_F(FileSystemTest, StoredEntriesAreReadInPlaceThroughAView)
     oxFileSystem& fs = MakeFs(oxEFileSystemMode_DISKFIRST);
     // The second entry starts at pack offset 48 + 69952 = 70000.
     const std::string first = MakeContent(69952, 31), second = MakeContent(5000, 32);
-    const std::string pak =
-        WritePack("view.pak", {{"packtest/first.bin", first}, {"packtest/second.bin", second},
-                               {"packtest/deflated.bin", second, true}, {"packtest/third.bin", second}});
+    const std::string pak = WritePack("view.pak", {{"packtest/first.bin", first},
+                                                   {"packtest/second.bin", second},
+                                                   {"packtest/deflated.bin", second, true},
+                                                   {"packtest/third.bin", second}});
     ASSERT_TRUE(fs.AddPack(oxString(pak.c_str()), 0, oxString(), true));
     oxPackedFileRef ref;
     ASSERT_TRUE(fs.GetFileRef(oxString("packtest/second.bin"), ref));
@@ -263,8 +263,9 @@ TEST_F(FileSystemTest, StoredEntriesAreReadInPlaceThroughAView)
 TEST_F(FileSystemTest, ListsPackedFilesUnderAFolder)
 {
     oxFileSystem& fs = MakeFs(oxEFileSystemMode_DISKFIRST);
-    const std::string pak = WritePack("list.pak", {{"packtest/a.xml", "a"}, {"packtest/sub/b.xml", "b"},
-                                                   {"packtest/c.txt", "c"}, {"other/d.xml", "d"}});
+    const std::string pak = WritePack(
+        "list.pak",
+        {{"packtest/a.xml", "a"}, {"packtest/sub/b.xml", "b"}, {"packtest/c.txt", "c"}, {"other/d.xml", "d"}});
     ASSERT_TRUE(fs.AddPack(oxString(pak.c_str()), 0, oxString(), true));
 
     auto list = [&](const char* folder, const char* pattern, bool recursive) {
@@ -327,8 +328,8 @@ TEST_F(FileSystemTest, PatchBaseNames)
 TEST_F(FileSystemTest, CheckFilesReportsEntriesWithoutBytes)
 {
     oxFileSystem& fs = MakeFs(oxEFileSystemMode_DISKFIRST);
-    const std::string pak = WritePack("check.pak", {{"packtest/ok.txt", "ok"}, {"packtest/bad.txt", "", false, false,
-                                                                                 false, 0}});
+    const std::string pak =
+        WritePack("check.pak", {{"packtest/ok.txt", "ok"}, {"packtest/bad.txt", "", false, false, false, 0}});
     ASSERT_TRUE(fs.AddPack(oxString(pak.c_str()), 0, oxString(), true));
     fs.CheckFiles();
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));

@@ -144,10 +144,9 @@ TEST_F(FileStreamTest, TextModeReadsLineEndsAsLineFeeds)
         std::string read;
     };
     const Case cases[] = {
-        {"rt", "a\r\nb\r\n", "a\nb\n"},
-        {"rt", "a\rb\r", "a\rb\r"}, // a lone CR stays
-        {"rt", "\r\r\n", "\r\n"},   // only the CR right before LF goes
-        {"rb", "a\r\nb", "a\r\nb"}, // binary reads keep every byte
+        {"rt", "a\r\nb\r\n", "a\nb\n"}, {"rt", "a\rb\r", "a\rb\r"}, // a lone CR stays
+        {"rt", "\r\r\n", "\r\n"},                                   // only the CR right before LF goes
+        {"rb", "a\r\nb", "a\r\nb"},                                 // binary reads keep every byte
         {"r", "a\r\nb", "a\r\nb"},
     };
     for (const Case& c : cases)

@@ -26,15 +26,9 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string Text(const oxString& s)
-{
-    return s.c_str();
-}
+std::string Text(const oxString& s) { return s.c_str(); }
 
-std::u16string Text(const oxUniString& s)
-{
-    return s.c_str();
-}
+std::u16string Text(const oxUniString& s) { return s.c_str(); }
 
 std::string Lower(std::string s)
 {
@@ -82,10 +76,7 @@ class FakePacks : public oxPackedFiles
 public:
     explicit FakePacks(u32 mode = E_MODE_DISKFIRST) : m_uMode(mode) {}
     u32 GetMode() const override { return m_uMode; }
-    bool HasFile(const oxString& path) override
-    {
-        return m_uMode != E_MODE_DISKONLY && m_Files.count(Key(path)) != 0;
-    }
+    bool HasFile(const oxString& path) override { return m_uMode != E_MODE_DISKONLY && m_Files.count(Key(path)) != 0; }
     u32 GetFileSize(const oxString& path) override
     {
         auto it = m_Files.find(Key(path));
@@ -96,8 +87,7 @@ public:
         auto it = m_Files.find(Key(path));
         return it != m_Files.end() && out.CopyFromBuffer(it->second.data(), (u32)it->second.size());
     }
-    void ListFiles(oxStringList& list, const oxString& folder, const oxString& pattern, bool recursive,
-                   bool) override
+    void ListFiles(oxStringList& list, const oxString& folder, const oxString& pattern, bool recursive, bool) override
     {
         std::string base = Key(folder);
         while (!base.empty() && base.back() == '/')
@@ -302,11 +292,11 @@ TEST(FilePathText, ShellRules)
         const char* result;
     };
     // None of these exist, so both sides are taken as files.
-    for (const Relative& c : {Relative{"c:\\a\\b\\f.txt", "c:\\a\\b\\c.txt", true, ".\\c.txt"},
-                              Relative{"c:\\a\\x\\f.txt", "c:\\A\\b\\c.txt", true, "..\\b\\c.txt"},
-                              Relative{"c:\\a\\f.txt", "c:\\b.txt", true, "..\\b.txt"},
-                              Relative{"c:\\a\\f.txt", "d:\\b.txt", false, ""},
-                              Relative{"a\\f", "b\\g", false, ""}, Relative{"", "x", false, ""}})
+    for (const Relative& c :
+         {Relative{"c:\\a\\b\\f.txt", "c:\\a\\b\\c.txt", true, ".\\c.txt"},
+          Relative{"c:\\a\\x\\f.txt", "c:\\A\\b\\c.txt", true, "..\\b\\c.txt"},
+          Relative{"c:\\a\\f.txt", "c:\\b.txt", true, "..\\b.txt"}, Relative{"c:\\a\\f.txt", "d:\\b.txt", false, ""},
+          Relative{"a\\f", "b\\g", false, ""}, Relative{"", "x", false, ""}})
     {
         oxString out("unchanged");
         EXPECT_EQ(c.ok, oxFileFunc::GetRelativePath(out, c.from, c.to)) << c.from << " -> " << c.to;
@@ -322,9 +312,9 @@ TEST(FilePathText, ShellRules)
         const char* b;
         const char* result;
     };
-    for (const Prefix& c : {Prefix{"c:\\a\\b\\c", "C:\\A\\b\\d", "c:\\a\\b"}, Prefix{"c:\\a", "c:\\b", "c:\\"},
-                            Prefix{"c:\\a", "d:\\a", ""}, Prefix{"a\\b", "a\\c", "a"}, Prefix{"x", "", ""},
-                            Prefix{"a\\bc", "a\\b", "a"}})
+    for (const Prefix& c :
+         {Prefix{"c:\\a\\b\\c", "C:\\A\\b\\d", "c:\\a\\b"}, Prefix{"c:\\a", "c:\\b", "c:\\"},
+          Prefix{"c:\\a", "d:\\a", ""}, Prefix{"a\\b", "a\\c", "a"}, Prefix{"x", "", ""}, Prefix{"a\\bc", "a\\b", "a"}})
     {
         oxString out("stale");
         oxFileFunc::GetCommonPrefix(out, c.a, c.b);
@@ -342,8 +332,8 @@ TEST(FilePathText, ShellRules)
         oxFileFunc::GetNextComponent(out, c.in);
         EXPECT_EQ(c.out, Text(out)) << c.in;
     }
-    for (const Pair& c : {Pair{"c:\\a\\b", "a\\b"}, Pair{"/a/b", "a/b"}, Pair{"\\\\srv\\share\\x", "x"},
-                          Pair{"a\\b", "a\\b"}})
+    for (const Pair& c :
+         {Pair{"c:\\a\\b", "a\\b"}, Pair{"/a/b", "a/b"}, Pair{"\\\\srv\\share\\x", "x"}, Pair{"a\\b", "a\\b"}})
     {
         oxString s(c.in);
         oxFileFunc::SkipRoot(s);
@@ -374,10 +364,18 @@ TEST(FilePathText, MatchSpec)
         bool match;
     };
     const Case cases[] = {
-        {"shot001.png", "shot*.png", true}, {"SHOT001.PNG", "shot*.png", true}, {"readme", "*.*", true},
-        {"a.txt", "*.pak;*.txt", true},     {"a.txt", " *.doc; *.txt", true}, {"a.txt", "?.txt", true},
-        {"ab.txt", "?.txt", false},         {"a.txt", "", false},             {"", "*", false},
-        {"a.tx", "*.txt", false},           {"abc", "a*c*", true},            {"abcbd", "a*bd", true},
+        {"shot001.png", "shot*.png", true},
+        {"SHOT001.PNG", "shot*.png", true},
+        {"readme", "*.*", true},
+        {"a.txt", "*.pak;*.txt", true},
+        {"a.txt", " *.doc; *.txt", true},
+        {"a.txt", "?.txt", true},
+        {"ab.txt", "?.txt", false},
+        {"a.txt", "", false},
+        {"", "*", false},
+        {"a.tx", "*.txt", false},
+        {"abc", "a*c*", true},
+        {"abcbd", "a*bd", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.match, oxFileFunc::MatchSpec(c.name, c.pattern)) << c.name << " ~ " << c.pattern;
@@ -526,13 +524,10 @@ TEST_F(FileTest, NamesResolveWithoutCase)
         bool found;
     };
     const Case cases[] = {
-        {At("Sub/MixedCase.TXT"), true},
-        {At("sub/mixedcase.txt"), true},
-        {At("SUB\\MIXEDCASE.txt"), true},
-        {Lower(At("sub/mixedcase.txt")), true}, // every component, the test root too
-        {At("sub/\xe9t\xe9.TXT"), true},        // 8-bit "été.TXT"
-        {At("sub/missing.txt"), false},
-        {At("nosuch/mixedcase.txt"), false},
+        {At("Sub/MixedCase.TXT"), true},  {At("sub/mixedcase.txt"), true},
+        {At("SUB\\MIXEDCASE.txt"), true}, {Lower(At("sub/mixedcase.txt")), true}, // every component, the test root too
+        {At("sub/\xe9t\xe9.TXT"), true},                                          // 8-bit "été.TXT"
+        {At("sub/missing.txt"), false},   {At("nosuch/mixedcase.txt"), false},
     };
     for (const Case& c : cases)
     {
@@ -586,8 +581,7 @@ TEST_F(FileTest, ListingsAreSortedWithoutCase)
         {"*.txt",
          true,
          false,
-         {l + "\\_x.txt", l + "\\A.txt", l + "\\b.txt", l + "\\c.TXT", l + "\\Sub\\Deeper\\y.txt",
-          l + "\\Sub\\z.txt"}},
+         {l + "\\_x.txt", l + "\\A.txt", l + "\\b.txt", l + "\\c.TXT", l + "\\Sub\\Deeper\\y.txt", l + "\\Sub\\z.txt"}},
         {"*.*", false, true, {l + "\\empty", l + "\\Sub"}},
         {"*", true, true, {l + "\\empty", l + "\\Sub", l + "\\Sub\\Deeper"}},
         {"*.pak", true, false, {}},
@@ -625,8 +619,7 @@ TEST_F(FileTest, InstallFolderListingMergesPacksOnce)
 
     list.clear();
     oxFileFunc::ListFiles(list, "Data/", "*.xml", true, true, false, 0);
-    EXPECT_EQ((std::vector<std::string>{"data\\a.xml", "data\\b.xml", "data\\C.xml", "data\\sub\\d.xml"}),
-              Texts(list));
+    EXPECT_EQ((std::vector<std::string>{"data\\a.xml", "data\\b.xml", "data\\C.xml", "data\\sub\\d.xml"}), Texts(list));
 
     // A list that already holds entries is only appended to: packs stay before patches.
     list.clear();

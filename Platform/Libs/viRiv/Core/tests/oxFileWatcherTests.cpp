@@ -52,8 +52,8 @@ class FileWatcherDiskTest : public FileWatcherTest
 protected:
     void SetUp() override
     {
-        m_sFolder = std::string(tfTestTempRoot()) + "/watch/" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_sFolder =
+            std::string(tfTestTempRoot()) + "/watch/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_sFolder);
         fs::create_directories(m_sFolder);
     }
@@ -111,11 +111,9 @@ TEST_F(FileWatcherTest, PathPatternsCompareTheirCleanForm)
         bool m_bFires;
     };
     const Case cases[] = {
-        {"data\\textures\\x.dds", true},
-        {"DATA\\Textures\\X.DDS", true},
+        {"data\\textures\\x.dds", true},  {"DATA\\Textures\\X.DDS", true},
         {"data/textures/x.dds", false}, // separators count as written
-        {"data\\textures\\y.dds", false},
-        {"x.dds", false},
+        {"data\\textures\\y.dds", false}, {"x.dds", false},
     };
     for (const Case& c : cases)
     {

@@ -66,15 +66,15 @@ public:
     }
 };
 
-u32 LiveBlocks()
-{
-    return oxMem::s_GetInstance()->GetAllocatorLiveBlocks(0);
-}
+u32 LiveBlocks() { return oxMem::s_GetInstance()->GetAllocatorLiveBlocks(0); }
 
 // Death tests that must see a fresh process (the core as the static start left it).
 struct FreshProcessStyle
 {
-    FreshProcessStyle() : m_sPrevious(GTEST_FLAG_GET(death_test_style)) { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    FreshProcessStyle() : m_sPrevious(GTEST_FLAG_GET(death_test_style))
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
     ~FreshProcessStyle() { GTEST_FLAG_SET(death_test_style, m_sPrevious); }
     std::string m_sPrevious;
 };
@@ -232,17 +232,22 @@ TEST(CoreStart, ClockExistsOnlyAfterStartClock)
                     failure = TF_CHILD_FAILED(1, "oxGlobals::GetClock() != nullptr || oxGlobals::GetTime() != 0", "");
                 // Both accessors report.
                 if (!failure && log.Count(oxLogType_ASSERT) != 2)
-                    failure = TF_CHILD_FAILED(2, "log.Count(oxLogType_ASSERT) != 2", log.Count(oxLogType_ASSERT) << " assertions");
+                    failure = TF_CHILD_FAILED(2, "log.Count(oxLogType_ASSERT) != 2",
+                                              log.Count(oxLogType_ASSERT) << " assertions");
                 for (const tfRecordingLog::Record& r : log.m_Records)
                     if (!failure && (r.m_sModule != "CORE" || r.m_sCondition != "m_pClock" ||
                                      r.m_sText != "StartClock not called yet"))
-                        failure = TF_CHILD_FAILED(5, "r.m_sModule != \"CORE\" || r.m_sCondition != \"m_pClock\" || r.m_sText != \"StartClock not called yet\"", r.m_sModule << ", " << r.m_sCondition << ", " << r.m_sText);
+                        failure = TF_CHILD_FAILED(5,
+                                                  "r.m_sModule != \"CORE\" || r.m_sCondition != \"m_pClock\" || "
+                                                  "r.m_sText != \"StartClock not called yet\"",
+                                                  r.m_sModule << ", " << r.m_sCondition << ", " << r.m_sText);
             }
             oxGlobals::StartClock();
             oxTimer* clock = oxGlobals::GetClock();
             oxGlobals::StartClock(); // a second call keeps the same clock
             if (!failure && (!clock || clock != oxGlobals::GetClock() || !oxGlobals::GetChronoManager()))
-                failure = TF_CHILD_FAILED(3, "!clock || clock != oxGlobals::GetClock() || !oxGlobals::GetChronoManager()", "");
+                failure = TF_CHILD_FAILED(
+                    3, "!clock || clock != oxGlobals::GetClock() || !oxGlobals::GetChronoManager()", "");
             const s64 t0 = oxGlobals::GetTime();
             const s64 t1 = oxGlobals::GetTime();
             if (!failure && (t0 < 0 || t1 < t0))

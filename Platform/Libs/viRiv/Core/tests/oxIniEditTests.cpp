@@ -59,12 +59,11 @@ TEST_F(IniEditTest, SavingAppliesEditsToTheLinesAndKeepsTheRest)
         const char* expected;
     };
     const Case cases[] = {
-        {"a changed value keeps its comment",
-         [](oxIniEditable& e) { return e.SetS32("video", "width", 1024); }, true,
+        {"a changed value keeps its comment", [](oxIniEditable& e) { return e.SetS32("video", "width", 1024); }, true,
          "; Game options\n[Video]\nWidth = 1024      ; pixels\nHeight = 600\nFullScreen = 1\n\n; audio part\n"
          "[Audio]\nVolumeMax = 10\nVolume=5 ; percent\nName = \"a;b\" ; quoted\n"},
-        {"a value with ';' is written in quotes",
-         [](oxIniEditable& e) { return e.SetString("Audio", "Name", "c;d"); }, true,
+        {"a value with ';' is written in quotes", [](oxIniEditable& e) { return e.SetString("Audio", "Name", "c;d"); },
+         true,
          "; Game options\n[Video]\nWidth = 800      ; pixels\nHeight = 600\nFullScreen = 1\n\n; audio part\n"
          "[Audio]\nVolumeMax = 10\nVolume=5 ; percent\nName = \"c;d\" ; quoted\n"},
         {"a key in a new section goes at the end after a blank line",
@@ -76,13 +75,11 @@ TEST_F(IniEditTest, SavingAppliesEditsToTheLinesAndKeepsTheRest)
          "; Game options\n[Video]\nWidth = 800      ; pixels\nHeight = 600\nFullScreen = 1\n\n; audio part\n"
          "[Audio]\nVolumeMax = 10\nName = \"a;b\" ; quoted\n"},
         {"a key added then changed is written with its last value",
-         [](oxIniEditable& e) { return e.SetString("Video", "Depth", "16") && e.SetS32("Video", "Depth", 32); },
-         true,
+         [](oxIniEditable& e) { return e.SetString("Video", "Depth", "16") && e.SetS32("Video", "Depth", 32); }, true,
          "; Game options\n[Video]\nDEPTH = 32\nWidth = 800      ; pixels\nHeight = 600\nFullScreen = 1\n\n"
          "; audio part\n[Audio]\nVolumeMax = 10\nVolume=5 ; percent\nName = \"a;b\" ; quoted\n"},
         {"a key removed then set again ends with one line",
-         [](oxIniEditable& e) { return e.RemoveKey("Video", "Height") && e.SetString("Video", "Height", "768"); },
-         true,
+         [](oxIniEditable& e) { return e.RemoveKey("Video", "Height") && e.SetString("Video", "Height", "768"); }, true,
          "; Game options\n[Video]\nHEIGHT = 768\nWidth = 800      ; pixels\nFullScreen = 1\n\n; audio part\n"
          "[Audio]\nVolumeMax = 10\nVolume=5 ; percent\nName = \"a;b\" ; quoted\n"},
         {"the same value in other letter case changes nothing",
@@ -195,5 +192,6 @@ TEST_F(IniEditTest, BadEditsAreRefused)
     EXPECT_FALSE(edit.SetString(nullptr, "Width", "1"));
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT));
     EXPECT_FALSE(edit.Find("Video", nullptr, nullptr));
-    EXPECT_EQ(0u, edit.GetPendingCount(oxIniEditable::E_EDIT_CHANGED) + edit.GetPendingCount(oxIniEditable::E_EDIT_ADDED));
+    EXPECT_EQ(0u,
+              edit.GetPendingCount(oxIniEditable::E_EDIT_CHANGED) + edit.GetPendingCount(oxIniEditable::E_EDIT_ADDED));
 }

@@ -19,10 +19,7 @@ namespace
 {
 const std::string kIniDir = std::string(TF_TEST_DATA_DIR) + "/ini";
 
-oxString Fixture(const char* name)
-{
-    return oxString((kIniDir + "/" + name).c_str());
-}
+oxString Fixture(const char* name) { return oxString((kIniDir + "/" + name).c_str()); }
 
 class IniTest : public ::testing::Test
 {
@@ -69,12 +66,12 @@ TEST_F(IniTest, ReadsValuesWithCaseInsensitiveNamesQuotesAndDefaults)
         const char* value;
     };
     const Case cases[] = {
-        {"Rain", "Name", nullptr, true, "Drizzle"},        // comment and blanks cut
-        {"rain", "NAME", nullptr, true, "Drizzle"},        // any letter case
-        {"RAIN", "quoted", nullptr, true, "a;b"},          // ';' inside quotes stays
-        {"mixed case", "KEY", nullptr, true, "mixed"},     // section written in mixed case
+        {"Rain", "Name", nullptr, true, "Drizzle"},    // comment and blanks cut
+        {"rain", "NAME", nullptr, true, "Drizzle"},    // any letter case
+        {"RAIN", "quoted", nullptr, true, "a;b"},      // ';' inside quotes stays
+        {"mixed case", "KEY", nullptr, true, "mixed"}, // section written in mixed case
         {"MIXED CASE", "key", nullptr, true, "mixed"},
-        {"Rain", "File", nullptr, true, "#ROOT rain.wav"}, // own value: defines not applied
+        {"Rain", "File", nullptr, true, "#ROOT rain.wav"},          // own value: defines not applied
         {"Elsewhere", "File", nullptr, true, "sounds default.wav"}, // from #DEFAULT: applied
         {"Rain", "Fallback", nullptr, true, "sounds ambient"},      // two defines in one value
         {"Rain", "Glued", nullptr, true, "#ValueNotFound"},         // a name runs to the next blank
@@ -163,14 +160,13 @@ TEST_F(IniTest, TypeDeclarationsCheckValues)
         bool passes;
     };
     const Case cases[] = {
-        {"Level", oxINI::E_TYPE_INT, false},    // 11 above INT 0 10
-        {"Ten", oxINI::E_TYPE_INT, true},       // 10 at the maximum
-        {"Gain", oxINI::E_TYPE_FLOAT, true},    // 0.5 in FLOAT 0 1
-        {"Loud", oxINI::E_TYPE_FLOAT, false},   // "float" in lower case still declares
-        {"Mode", oxINI::E_TYPE_ENUM, true},     // fast = Fast ignoring case
-        {"Bad", oxINI::E_TYPE_ENUM, false},
-        {"Script", oxINI::E_TYPE_SCRIPT, true}, // scripts are not checked
-        {"Plain", oxINI::E_TYPE_NONE, true},    // no declaration
+        {"Level", oxINI::E_TYPE_INT, false},  // 11 above INT 0 10
+        {"Ten", oxINI::E_TYPE_INT, true},     // 10 at the maximum
+        {"Gain", oxINI::E_TYPE_FLOAT, true},  // 0.5 in FLOAT 0 1
+        {"Loud", oxINI::E_TYPE_FLOAT, false}, // "float" in lower case still declares
+        {"Mode", oxINI::E_TYPE_ENUM, true},   // fast = Fast ignoring case
+        {"Bad", oxINI::E_TYPE_ENUM, false},   {"Script", oxINI::E_TYPE_SCRIPT, true}, // scripts are not checked
+        {"Plain", oxINI::E_TYPE_NONE, true},                                          // no declaration
     };
     for (const Case& c : cases)
     {
@@ -210,12 +206,17 @@ TEST_F(IniTest, FileDeclarationsLookForTheFile)
     const std::string path = m_Dir + "/files.ini";
     const std::string folder = "\"" + kIniDir + "\" .ini";
     tfWriteBytes(path, "[Files]\n"
-                     "Empty =\n"
-                     "Empty#TYPE = FILE " + folder + "\n"
-                     "Present = sounds\n"
-                     "Present#TYPE = FILE " + folder + "\n"
-                     "Absent = nothing\n"
-                     "Absent#TYPE = FILE " + folder + "\n");
+                       "Empty =\n"
+                       "Empty#TYPE = FILE " +
+                           folder +
+                           "\n"
+                           "Present = sounds\n"
+                           "Present#TYPE = FILE " +
+                           folder +
+                           "\n"
+                           "Absent = nothing\n"
+                           "Absent#TYPE = FILE " +
+                           folder + "\n");
     oxINI ini;
     ASSERT_TRUE(ini.Init(oxString(path.c_str())));
     const std::pair<const char*, bool> cases[] = {{"Empty", true}, {"Present", true}, {"Absent", false}};
@@ -276,8 +277,8 @@ TEST_F(IniTest, BadIncludesFailWithAnErrorInsteadOfLoopingOrEscaping)
         const char* reason;
     };
     const Case cases[] = {
-        {"cycle_a.ini", "Include cycle"},                   // a -> b -> A (any letter case)
-        {"escape.ini", "lies outside the data folders"},    // ../../etc/hostname
+        {"cycle_a.ini", "Include cycle"},                // a -> b -> A (any letter case)
+        {"escape.ini", "lies outside the data folders"}, // ../../etc/hostname
     };
     for (const Case& c : cases)
     {
@@ -388,7 +389,8 @@ TEST_F(IniTest, SectionListKeepsFileOrder)
     EXPECT_TRUE(m_Log.m_Records.empty());
 
     EXPECT_STREQ("", ini.GetSectionsName(5).c_str());
-    EXPECT_TRUE(HasRecord(oxLogType_ASSERT, "_u32SectionPositionInFile (5) is higher than number of sections in file (5)"));
+    EXPECT_TRUE(
+        HasRecord(oxLogType_ASSERT, "_u32SectionPositionInFile (5) is higher than number of sections in file (5)"));
 
     oxINI unkept;
     ASSERT_TRUE(unkept.Init(Fixture("sounds.ini"), false));
@@ -410,7 +412,8 @@ TEST_F(IniTest, MisuseIsReportedWithTheCallersName)
         {"oxINI::GetS32", [](oxINI& i) { return i.GetS32("A", "B", 5) == 5; }},
         {"oxINI::GetBool", [](oxINI& i) { return i.GetBool("A", "B", true); }},
         {"oxINI::GetColor", [](oxINI& i) { return i.GetColor("A", "B") == 0xFFFFFFFFu; }},
-        {"oxINI::GetTypeCheckENUM", [](oxINI& i) { // the FILE parser names ENUM
+        {"oxINI::GetTypeCheckENUM",
+         [](oxINI& i) { // the FILE parser names ENUM
              oxString a, b;
              return !i.GetTypeCheckFILE(a, b);
          }},

@@ -47,10 +47,7 @@ std::string Encode(const std::u16string& text, Encoding encoding)
     return bytes;
 }
 
-std::u16string U16(const oxUniString& s)
-{
-    return std::u16string(s.c_str(), s.GetLength());
-}
+std::u16string U16(const oxUniString& s) { return std::u16string(s.c_str(), s.GetLength()); }
 
 Fields FieldsOf(const lcFieldHandlerL& table)
 {
@@ -168,20 +165,29 @@ TEST_F(LocTest, VersionThreeDetails)
     };
     const Case cases[] = {
         {"directives in lower case, comment below the identifier",
-         u"#file_version 3\r\n#field_id A\r\n#= note\r\ntext a\r\n", {{"A", u"text a"}}, nullptr},
+         u"#file_version 3\r\n#field_id A\r\n#= note\r\ntext a\r\n",
+         {{"A", u"text a"}},
+         nullptr},
         {"a comment ends the text above it",
          u"#FILE_VERSION 3\r\n#FIELD_ID A\r\nkept\r\n#= cut\r\nlost words\r\n#FIELD_ID B\r\nb\r\n",
-         {{"A", u"kept"}, {"B", u"b"}}, nullptr},
+         {{"A", u"kept"}, {"B", u"b"}},
+         nullptr},
         {"the rest of the identifier line is skipped",
-         u"#FILE_VERSION 3\r\n#FIELD_ID A trailing words\r\n  indented\r\n", {{"A", u"  indented"}}, nullptr},
+         u"#FILE_VERSION 3\r\n#FIELD_ID A trailing words\r\n  indented\r\n",
+         {{"A", u"  indented"}},
+         nullptr},
         {"two identifiers in a row: the first keeps an empty text",
-         u"#FILE_VERSION 3\r\n#FIELD_ID A\r\n#FIELD_ID B\r\nb\r\n", {{"A", u""}, {"B", u"b"}},
+         u"#FILE_VERSION 3\r\n#FIELD_ID A\r\n#FIELD_ID B\r\nb\r\n",
+         {{"A", u""}, {"B", u"b"}},
          "Two fields #FIELD_ID without text between, fic("},
         {"an identifier met again replaces the earlier field",
          u"#FILE_VERSION 3\r\n#FIELD_ID A\r\none\r\n#FIELD_ID B\r\nb\r\n#FIELD_ID a\r\ntwo\r\n",
-         {{"a", u"two"}, {"B", u"b"}}, nullptr},
+         {{"a", u"two"}, {"B", u"b"}},
+         nullptr},
         {"words before the first identifier belong to nothing",
-         u"#FILE_VERSION 3\r\nstray words\r\n#FIELD_ID A\r\na", {{"A", u"a"}}, nullptr},
+         u"#FILE_VERSION 3\r\nstray words\r\n#FIELD_ID A\r\na",
+         {{"A", u"a"}},
+         nullptr},
     };
     for (const Case& c : cases)
     {
@@ -210,29 +216,50 @@ TEST_F(LocTest, BrokenFilesFailWithAnErrorAndKeepWhatWasRead)
         {"no header", u"Hello\r\n", "Invalid Header. #FILE_VERSION not found at the beginning of the file", {}},
         {"no version number", u"#FILE_VERSION", "Unable to decode key #FILE_VERSION, file '", {}},
         {"unknown version", u"#FILE_VERSION 4\r\n", "Unsupported file version 4", {}},
-        {"identifier missing", u"#FILE_VERSION 3\r\n#FIELD_ID A\r\na\r\n#FIELD_ID",
-         "Unable to decode key #FIELD_ID, fic(", {"A"}},
-        {"include name missing", u"#FILE_VERSION 3\r\n#FIELD_ID A\r\na\r\n#INCLUDE  ",
-         "Unable to decode key #INCLUDE, fic(", {"A"}},
-        {"include not found", u"#FILE_VERSION 3\r\n#FIELD_ID A\r\na\r\n#INCLUDE absent\r\n",
-         "Unable to include file '", {"A"}},
-        {"file including itself", u"#FILE_VERSION 3\r\n#FIELD_ID A\r\na\r\n#INCLUDE broken\r\n", "Include cycle",
+        {"identifier missing",
+         u"#FILE_VERSION 3\r\n#FIELD_ID A\r\na\r\n#FIELD_ID",
+         "Unable to decode key #FIELD_ID, fic(",
          {"A"}},
-        {"version 2 with line feeds only", u"FILE_VERSION=\"2\"\nFIELD_ID=\"A\"\n",
-         " The signs \" are in the wrong place : FIELD_ID=\"A\" fic(", {}},
-        {"version 2 without a last line end", u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"",
-         "There is no END OF LINE at the end of the file", {}},
-        {"version 2 field without text", u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nLAST_MODIFIED=\"x\"\r\nFIELD_ID=\"B\"\r\n",
-         "The field FIELD_ID B is not preceded by a field TEXT", {"A"}},
-        {"version 2 field without date", u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"a\"\r\nFIELD_ID=\"B\"\r\n",
-         "The field FIELD_ID B is not preceded by a field LAST_MODIFIED", {"A"}},
-        {"version 2 field with neither", u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nFIELD_ID=\"B\"\r\n",
-         "The field FIELD_ID B is not preceded by a field TEXT", {"A"}},
-        {"version 2 text twice", u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"a\"\r\nTEXT=\"b\"\r\n",
-         "Two fields TEXT without a field FIEL_ID between, fic(", {"A"}},
+        {"include name missing",
+         u"#FILE_VERSION 3\r\n#FIELD_ID A\r\na\r\n#INCLUDE  ",
+         "Unable to decode key #INCLUDE, fic(",
+         {"A"}},
+        {"include not found",
+         u"#FILE_VERSION 3\r\n#FIELD_ID A\r\na\r\n#INCLUDE absent\r\n",
+         "Unable to include file '",
+         {"A"}},
+        {"file including itself",
+         u"#FILE_VERSION 3\r\n#FIELD_ID A\r\na\r\n#INCLUDE broken\r\n",
+         "Include cycle",
+         {"A"}},
+        {"version 2 with line feeds only",
+         u"FILE_VERSION=\"2\"\nFIELD_ID=\"A\"\n",
+         " The signs \" are in the wrong place : FIELD_ID=\"A\" fic(",
+         {}},
+        {"version 2 without a last line end",
+         u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"",
+         "There is no END OF LINE at the end of the file",
+         {}},
+        {"version 2 field without text",
+         u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nLAST_MODIFIED=\"x\"\r\nFIELD_ID=\"B\"\r\n",
+         "The field FIELD_ID B is not preceded by a field TEXT",
+         {"A"}},
+        {"version 2 field without date",
+         u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"a\"\r\nFIELD_ID=\"B\"\r\n",
+         "The field FIELD_ID B is not preceded by a field LAST_MODIFIED",
+         {"A"}},
+        {"version 2 field with neither",
+         u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nFIELD_ID=\"B\"\r\n",
+         "The field FIELD_ID B is not preceded by a field TEXT",
+         {"A"}},
+        {"version 2 text twice",
+         u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"a\"\r\nTEXT=\"b\"\r\n",
+         "Two fields TEXT without a field FIEL_ID between, fic(",
+         {"A"}},
         {"version 2 date twice",
          u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nLAST_MODIFIED=\"x\"\r\nLAST_MODIFIED=\"y\"\r\n",
-         "Two fields LAST_MODIFIED without a field FIEL_ID between", {"A"}},
+         "Two fields LAST_MODIFIED without a field FIEL_ID between",
+         {"A"}},
     };
     for (const Case& c : cases)
     {
@@ -347,8 +374,9 @@ TEST_F(LocTest, DataHandlerLooksAcrossFiles)
 {
     CopyFixture("common.txt");
     const oxString en = CopyFixture("en.txt");
-    const oxString fr = Write("fr.txt", u"#FILE_VERSION 3\r\n#FIELD_ID Menu_Title\r\nVilleforge\r\n"
-                                        u"#FIELD_ID Fr_Only\r\n&Common_Cancel &Menu_Title\r\n#FIELD_ID Common_Ok\r\nok\r\n");
+    const oxString fr =
+        Write("fr.txt", u"#FILE_VERSION 3\r\n#FIELD_ID Menu_Title\r\nVilleforge\r\n"
+                        u"#FIELD_ID Fr_Only\r\n&Common_Cancel &Menu_Title\r\n#FIELD_ID Common_Ok\r\nok\r\n");
     lcDataHandlerL data;
     ASSERT_TRUE(data.LoadFile(en, true));
     ASSERT_TRUE(data.LoadFile(fr, false));
@@ -376,13 +404,13 @@ TEST_F(LocTest, DataHandlerLooksAcrossFiles)
     oxString same, different;
     data.FindDuplicateIds(same, different);
     const std::string files = m_Dir + "\\en.txt " + m_Dir + "\\fr.txt\n"; // each file by its own path
-    EXPECT_EQ("Common_Ok in files: " + files, same.c_str());   // "OK" and "ok"
+    EXPECT_EQ("Common_Ok in files: " + files, same.c_str());              // "OK" and "ok"
     EXPECT_EQ("Menu_Title in files: " + files, different.c_str());
 
     const std::u16string set = U16(data.GetCharacterSet());
     ASSERT_GT(set.size(), 3u);
-    EXPECT_EQ(u"\n\r ", set.substr(0, 3)); // line breaks of the texts, then 32 and up
-    EXPECT_EQ(u'\u20ac', set.back()); // the highest unit of any text
+    EXPECT_EQ(u"\n\r ", set.substr(0, 3));    // line breaks of the texts, then 32 and up
+    EXPECT_EQ(u'\u20ac', set.back());         // the highest unit of any text
     EXPECT_EQ(1, data.GetCurrentFileIndex()); // unchanged by the scan
 
     EXPECT_TRUE(data.SetText(fr, "Menu_Title", oxUniString(u"Ville")));
@@ -477,12 +505,14 @@ TEST_F(LocTest, FieldsHoldingUPlus0000AreSkippedAndTheSavedFileLoadsAgain)
         {"loc_empty_id.txt", u"", 1, {}}, // carriage returns alone do not count as lines
         {"loc_keyword_in_text.txt", u"", 2, {}},
         {"zero in a later text.txt",
-         u"#FILE_VERSION 3\r\n#FIELD_ID One\r\nfirst\r\n#FIELD_ID Two\r\nsec" + zero + u"ond\r\n#FIELD_ID Three\r\nthird\r\n",
+         u"#FILE_VERSION 3\r\n#FIELD_ID One\r\nfirst\r\n#FIELD_ID Two\r\nsec" + zero +
+             u"ond\r\n#FIELD_ID Three\r\nthird\r\n",
          4,
          {{"One", u"first"}, {"Three", u"third"}}},
         {"zero in an old text.txt",
-         u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"x" + zero + u"y\"\r\nLAST_MODIFIED=\"1\"\r\n"
-         u"FIELD_ID=\"B\"\r\nTEXT=\"b\"\r\nLAST_MODIFIED=\"1\"\r\n",
+         u"FILE_VERSION=\"2\"\r\nFIELD_ID=\"A\"\r\nTEXT=\"x" + zero +
+             u"y\"\r\nLAST_MODIFIED=\"1\"\r\n"
+             u"FIELD_ID=\"B\"\r\nTEXT=\"b\"\r\nLAST_MODIFIED=\"1\"\r\n",
          3,
          {{"B", u"b"}}},
     };
@@ -494,8 +524,9 @@ TEST_F(LocTest, FieldsHoldingUPlus0000AreSkippedAndTheSavedFileLoadsAgain)
         lcFileL file(oxString("out"), oxString("txt"), oxString(m_Dir.c_str()));
         EXPECT_TRUE(file.Load(path, true));
         EXPECT_EQ(c.kept, FieldsOf(file));
-        EXPECT_TRUE(HasRecord(oxLogType_ERROR, "holds a U+0000 character and is skipped, fic(" + std::string(path.c_str()) +
-                                                   ") line(" + std::to_string(c.line) + ")"));
+        EXPECT_TRUE(HasRecord(oxLogType_ERROR, "holds a U+0000 character and is skipped, fic(" +
+                                                   std::string(path.c_str()) + ") line(" + std::to_string(c.line) +
+                                                   ")"));
         // What is saved loads again, with the same fields.
         EXPECT_TRUE(file.SetText("Added", oxUniString(u"new")));
         ASSERT_TRUE(file.Save());
@@ -535,7 +566,8 @@ TEST_F(LocTest, TablesTheLoaderWouldNotReadBackAreNotSaved)
     const Case cases[] = {
         {"", u"text", "a field has an empty identifier"},
         {"Two words", u"text", "the identifier 'Two words' holds a blank"},
-        {"Keyword", u"see\r\n#include", "the text of 'Keyword' holds the word '#include' that the file format reserves"},
+        {"Keyword", u"see\r\n#include",
+         "the text of 'Keyword' holds the word '#include' that the file format reserves"},
         {"Field", u"a #FIELD_ID b", "holds the word '#FIELD_ID'"},
         {"Comment", u"x #=y", "holds the word '#=y'"},
     };

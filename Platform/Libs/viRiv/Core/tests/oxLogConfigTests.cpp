@@ -49,8 +49,7 @@ protected:
         m_pLog = std::make_unique<oxLog>();
         m_pLog->SetDebugOutputSink([](void* user, const char* text) { *static_cast<std::string*>(user) += text; },
                                    &m_Debug);
-        m_pLog->SetDateSource(
-            [](void*, oxDate& out) { out.Set(2015, 2, 1, 12, 0, 5); }, nullptr);
+        m_pLog->SetDateSource([](void*, oxDate& out) { out.Set(2015, 2, 1, 12, 0, 5); }, nullptr);
     }
 
     void TearDown() override
@@ -69,10 +68,7 @@ protected:
         fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::seconds(age));
     }
     bool Exists(const std::string& relative) const { return fs::exists(fs::path(m_Root) / relative); }
-    std::string Read(const std::string& relative) const
-    {
-        return tfReadBytes((fs::path(m_Root) / relative).string());
-    }
+    std::string Read(const std::string& relative) const { return tfReadBytes((fs::path(m_Root) / relative).string()); }
     std::set<std::string> Folder(const std::string& relative) const
     {
         std::set<std::string> names;
@@ -113,9 +109,9 @@ TEST_F(LogConfigTest, FullConfigurationAppliesMasksSwitchesAndFolders)
         s32 mask;
         const char* desc;
     } const cases[] = {
-        {"CORE", 5, "DEFAULT"},        {"NETWORK", 0x1B, "NET"},
-        {"SIM", -1, "SIM"},            {"SIMTRAFFIC", oxLogType_CUSTOM4, "SIM"},
-        {"LUA", 0x17, "NOWHERE"},      {"BADBUF", 0, "BAD"},
+        {"CORE", 5, "DEFAULT"},   {"NETWORK", 0x1B, "NET"},
+        {"SIM", -1, "SIM"},       {"SIMTRAFFIC", oxLogType_CUSTOM4, "SIM"},
+        {"LUA", 0x17, "NOWHERE"}, {"BADBUF", 0, "BAD"},
     };
     for (const auto& c : cases)
     {
@@ -149,9 +145,9 @@ TEST_F(LogConfigTest, FileDescriptionsSharedBufferedAndImmediate)
         bool immediate;
         s32 rotation;
     } const cases[] = {
-        {core, "Log/Default_001.log", 8 * 1024, false, -1},           // BufferSize 0 -> 8 KB
-        {sim, "Log/15-02-01_120005_Sim.log", 8 * 1024, true, 5},      // dated, "TRUE" any case
-        {net, "Log/Net/Net005.log", 16 * 1024, false, -1},            // later "NET" wins; "yes" is false; rotation 0
+        {core, "Log/Default_001.log", 8 * 1024, false, -1},      // BufferSize 0 -> 8 KB
+        {sim, "Log/15-02-01_120005_Sim.log", 8 * 1024, true, 5}, // dated, "TRUE" any case
+        {net, "Log/Net/Net005.log", 16 * 1024, false, -1},       // later "NET" wins; "yes" is false; rotation 0
         {Module("BADBUF").m_pFile, "Log/Bad001.log", 8 * 1024, false, -1}, // not a number -> 8 KB
     };
     for (const auto& c : cases)
@@ -190,7 +186,7 @@ TEST_F(LogConfigTest, NumberedNameFollowsHighestNumberOnDisk)
     } const cases[] = {
         {{}, 1},
         {{"Default_001.log", "Default_007.log"}, 8},
-        {{"default_012.LOG", "Default_003.log"}, 13},                      // case ignored
+        {{"default_012.LOG", "Default_003.log"}, 13}, // case ignored
         {{"Default_.log", "Default_abc.log", "Default_7x.log", "MyDefault_050.log", "Default_009.txt"}, 1},
         {{"15-01-01_000000_Default_.log", "Default_100.log"}, 101},
     };
@@ -217,11 +213,11 @@ TEST_F(LogConfigTest, RotationKeepsCountAndLeavesOtherFilesAlone)
 {
     // Own names, oldest first (ages in seconds).
     const std::vector<std::pair<std::string, int>> own = {
-        {"Sim001.log", 500}, {"15-01-01_000000_Sim.log", 400}, {"Sim002.log", 300},
-        {"15-01-02_000000_Sim.log", 200}, {"Sim003.log", 100},
+        {"Sim001.log", 500}, {"15-01-01_000000_Sim.log", 400}, {"Sim002.log", 300}, {"15-01-02_000000_Sim.log", 200},
+        {"Sim003.log", 100},
     };
-    const std::vector<std::string> unrelated = {"Sim.log", "MySim001.log", "Simulation.log", "Sim_notes.log",
-                                                "Sim001.log.bak", "15-01-01_Sim.log", "Sim004.txt", "readme.txt"};
+    const std::vector<std::string> unrelated = {"Sim.log",        "MySim001.log",     "Simulation.log", "Sim_notes.log",
+                                                "Sim001.log.bak", "15-01-01_Sim.log", "Sim004.txt",     "readme.txt"};
     struct
     {
         s32 count;

@@ -83,10 +83,7 @@ protected:
     static bool DebuggerAttached(void* user) { return static_cast<LogTest*>(user)->m_bDebugger; }
     static void DebuggerBreak(void* user) { ++static_cast<LogTest*>(user)->m_iBreaks; }
 
-    std::string ReadLog(const std::string& relative) const
-    {
-        return tfReadBytes(m_Root + "/" + relative);
-    }
+    std::string ReadLog(const std::string& relative) const { return tfReadBytes(m_Root + "/" + relative); }
     bool LogExists(const std::string& relative) const { return std::filesystem::exists(m_Root + "/" + relative); }
 
     static std::vector<std::string> Lines(const std::string& text)
@@ -221,9 +218,9 @@ TEST(LogLine, TypeNamesAndMasks)
         const char* display;
         const char* config;
     } types[] = {
-        {1, "Error", "ERROR"},       {2, "Assert", "ASSERT"},     {4, "Warning", "WARNING"},
-        {8, "Info", "INFO"},         {16, "ErrorBuild", "ERROR_BUILD"}, {32, "Custom1", "CUSTOM1"},
-        {64, "Custom2", "CUSTOM2"},  {128, "Custom3", "CUSTOM3"}, {256, "Custom4", "CUSTOM4"},
+        {1, "Error", "ERROR"},      {2, "Assert", "ASSERT"},           {4, "Warning", "WARNING"},
+        {8, "Info", "INFO"},        {16, "ErrorBuild", "ERROR_BUILD"}, {32, "Custom1", "CUSTOM1"},
+        {64, "Custom2", "CUSTOM2"}, {128, "Custom3", "CUSTOM3"},       {256, "Custom4", "CUSTOM4"},
     };
     for (const auto& t : types)
     {
@@ -240,8 +237,9 @@ TEST(LogLine, TypeNamesAndMasks)
         const char* text;
         s32 mask;
     } masks[] = {
-        {"warning, error", 5},   {"CRITICAL, INFO", 0x1B}, {"INFO, ALL", -1},      {"ALL, INFO", -1},
-        {"ALL_WITHOUT_INFO", 0x17}, {"", 0},               {"bogus, ,", 0},        {" custom4 ,Assert", 0x102},
+        {"warning, error", 5}, {"CRITICAL, INFO", 0x1B},    {"INFO, ALL", -1},
+        {"ALL, INFO", -1},     {"ALL_WITHOUT_INFO", 0x17},  {"", 0},
+        {"bogus, ,", 0},       {" custom4 ,Assert", 0x102},
     };
     for (const auto& m : masks)
         EXPECT_EQ(oxLog::ParseMask(m.text), m.mask) << m.text;
@@ -250,8 +248,8 @@ TEST(LogLine, TypeNamesAndMasks)
 
 TEST(LogLine, ParseLineReadsWrittenLines)
 {
-    const std::string written = oxLog::FormatLine(7, 8, 9, "SIMCITIZEN", "scCitizen.cpp", 321, "Warning",
-                                                  "citizen 12 has no home");
+    const std::string written =
+        oxLog::FormatLine(7, 8, 9, "SIMCITIZEN", "scCitizen.cpp", 321, "Warning", "citizen 12 has no home");
     oxLogParsedLine p;
     ASSERT_TRUE(oxLog::ParseLine(written.c_str(), p));
     EXPECT_EQ(p.m_iHours, 7);
@@ -482,7 +480,8 @@ TEST_F(LogTest, LogRootDefaultsToStateFolder)
     const char* state = getenv("XDG_STATE_HOME");
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(oxLog::GetLogRoot(), std::string(state) + "/Kestrel Softworks/Townforge");
-    EXPECT_EQ(oxLog::ResolveFileName("Log/Default_.log"), std::string(state) + "/Kestrel Softworks/Townforge/Log/Default_.log");
+    EXPECT_EQ(oxLog::ResolveFileName("Log/Default_.log"),
+              std::string(state) + "/Kestrel Softworks/Townforge/Log/Default_.log");
     oxLog::SetLogRoot("/tmp/x/");
     EXPECT_EQ(oxLog::ResolveFileName(".\\Log\\A.log"), "/tmp/x/Log/A.log");
 }
@@ -535,9 +534,12 @@ TEST_F(LogTest, AssertionDialogTextAndAnswers)
         int breaks;
     };
     const Case cases[] = {
-        {false, oxEDialogAnswer_OK, oxEDialogButtons_OK_CANCEL, "oxTest.cpp(20):\nbad value 3\n(Cancel for no more)", true, 0},
-        {false, oxEDialogAnswer_CANCEL, oxEDialogButtons_OK_CANCEL, "oxTest.cpp(20):\nbad value 3\n(Cancel for no more)", false, 0},
-        {false, oxEDialogAnswer_YES, oxEDialogButtons_OK_CANCEL, "oxTest.cpp(20):\nbad value 3\n(Cancel for no more)", true, 0},
+        {false, oxEDialogAnswer_OK, oxEDialogButtons_OK_CANCEL, "oxTest.cpp(20):\nbad value 3\n(Cancel for no more)",
+         true, 0},
+        {false, oxEDialogAnswer_CANCEL, oxEDialogButtons_OK_CANCEL,
+         "oxTest.cpp(20):\nbad value 3\n(Cancel for no more)", false, 0},
+        {false, oxEDialogAnswer_YES, oxEDialogButtons_OK_CANCEL, "oxTest.cpp(20):\nbad value 3\n(Cancel for no more)",
+         true, 0},
         {true, oxEDialogAnswer_YES, oxEDialogButtons_YES_NO_CANCEL,
          "oxTest.cpp(20):\nbad value 3\nWould you like to debug ? (Cancel for no more)", true, 1},
         {true, oxEDialogAnswer_NO, oxEDialogButtons_YES_NO_CANCEL,
@@ -618,12 +620,10 @@ TEST_F(LogTest, ErrorBuildEndsWithCrashReportUnlessDebugging)
         bool ends;
     };
     const Case cases[] = {
-        {false, false, oxEDialogAnswer_RETRY, true},  // no dialog: ends at once
-        {false, true, oxEDialogAnswer_RETRY, true},
-        {true, false, oxEDialogAnswer_CANCEL, true},
-        {true, false, oxEDialogAnswer_RETRY, true},   // nothing to debug with
-        {true, true, oxEDialogAnswer_CANCEL, true},
-        {true, true, oxEDialogAnswer_RETRY, false},   // debug, then go on
+        {false, false, oxEDialogAnswer_RETRY, true}, // no dialog: ends at once
+        {false, true, oxEDialogAnswer_RETRY, true},  {true, false, oxEDialogAnswer_CANCEL, true},
+        {true, false, oxEDialogAnswer_RETRY, true}, // nothing to debug with
+        {true, true, oxEDialogAnswer_CANCEL, true},  {true, true, oxEDialogAnswer_RETRY, false}, // debug, then go on
     };
     for (const Case& c : cases)
     {
@@ -701,10 +701,12 @@ TEST(LogBanner, CountsAndShape)
     };
     const std::string bangs(74, '!'), stars(74, '*');
     const Case cases[] = {
-        {0, 0, 3, stars + "\n* LOG : OK           0 build error(s),    0 error(s),    3 warning(s)    *\n" + stars + "\n"},
+        {0, 0, 3,
+         stars + "\n* LOG : OK           0 build error(s),    0 error(s),    3 warning(s)    *\n" + stars + "\n"},
         {2, 0, 0, ""},
         {0, 0, 0, ""},
-        {1, 12, 345, bangs + "\n! LOG : ERROR        1 build error(s),   12 error(s),  345 warning(s)    !\n" + bangs + "\n"},
+        {1, 12, 345,
+         bangs + "\n! LOG : ERROR        1 build error(s),   12 error(s),  345 warning(s)    !\n" + bangs + "\n"},
     };
     oxSetExitProcessHook([](void*, s32) {}, nullptr);
     for (const Case& c : cases)

@@ -28,7 +28,10 @@ namespace
 class MemTestLog : public tfRecordingLog
 {
 public:
-    MemTestLog() { oxSetExitProcessHook([](void*, s32) {}, nullptr); }
+    MemTestLog()
+    {
+        oxSetExitProcessHook([](void*, s32) {}, nullptr);
+    }
     ~MemTestLog() override { oxSetExitProcessHook(nullptr, nullptr); }
 
     // onPost runs once, after the next report is kept.
@@ -73,7 +76,7 @@ TEST_F(MemTest, GetSizeAndTotalsFollowEveryBlock)
         u32 allocator;
         s32 kind;
     } cases[] = {
-        {10, 3, 16, E_ALLOC_ARRAY}, {1, 1, 0, E_ALLOC_RAW},     {64, 1, 0, E_ALLOC_OBJECT},
+        {10, 3, 16, E_ALLOC_ARRAY}, {1, 1, 0, E_ALLOC_RAW},       {64, 1, 0, E_ALLOC_OBJECT},
         {65, 1, 0, E_ALLOC_RAW},    {4096, 2, 21, E_ALLOC_ARRAY}, {24, 7, 38, E_ALLOC_ARRAY},
     };
     std::vector<void*> blocks;
@@ -156,7 +159,8 @@ TEST_F(MemTest, UnknownAddressesAreReportedAndChangeNothing)
             ASSERT_EQ(log.m_Records.size(), 1u);
             EXPECT_EQ(log.m_Records[0].m_iType, oxLogType_ERROR_BUILD);
             EXPECT_EQ(log.m_Records[0].m_sModule, "MEMORY");
-            EXPECT_EQ(log.m_Records[0].m_sText, "game/City.cpp(12) : Address " + Hex(address) + " not found in hash table");
+            EXPECT_EQ(log.m_Records[0].m_sText,
+                      "game/City.cpp(12) : Address " + Hex(address) + " not found in hash table");
             EXPECT_EQ(mem.GetTotalBytes(), total);
             EXPECT_EQ(mem.GetLiveBlockCount(), 1u);
         }
@@ -261,8 +265,8 @@ TEST(MemNodeAlloc, NodesComeFromChunksOfTheGrowthAndHeapAboveTheNodeSize)
         u64 request;
         bool node;
     } cases[] = {
-        {64, 128, 1, true},   {64, 128, 64, true},  {64, 128, 65, false}, {28, 16, 32, true},
-        {28, 16, 33, false},  {0, 64, 16, false},   {0, 64, 0, false},    {256, 4, 256, true},
+        {64, 128, 1, true},  {64, 128, 64, true}, {64, 128, 65, false}, {28, 16, 32, true},
+        {28, 16, 33, false}, {0, 64, 16, false},  {0, 64, 0, false},    {256, 4, 256, true},
     };
     for (const Case& c : cases)
     {
@@ -345,9 +349,9 @@ TEST_F(MemTest, RequestsAreClassifiedAgainstTheNodeSize)
         size_t bytes;
         bool fitting, half, quarter, larger, oneAndHalf, twice;
     } cases[] = {
-        {1, 1, 1, 1, 0, 0, 0},   {16, 1, 1, 1, 0, 0, 0},  {17, 1, 1, 0, 0, 0, 0},  {32, 1, 1, 0, 0, 0, 0},
-        {33, 1, 0, 0, 0, 0, 0},  {64, 1, 0, 0, 0, 0, 0},  {65, 0, 0, 0, 1, 0, 0},  {95, 0, 0, 0, 1, 0, 0},
-        {96, 0, 0, 0, 1, 1, 0},  {100, 0, 0, 0, 1, 1, 0}, {127, 0, 0, 0, 1, 1, 0}, {128, 0, 0, 0, 1, 1, 1},
+        {1, 1, 1, 1, 0, 0, 0},  {16, 1, 1, 1, 0, 0, 0},  {17, 1, 1, 0, 0, 0, 0},  {32, 1, 1, 0, 0, 0, 0},
+        {33, 1, 0, 0, 0, 0, 0}, {64, 1, 0, 0, 0, 0, 0},  {65, 0, 0, 0, 1, 0, 0},  {95, 0, 0, 0, 1, 0, 0},
+        {96, 0, 0, 0, 1, 1, 0}, {100, 0, 0, 0, 1, 1, 0}, {127, 0, 0, 0, 1, 1, 0}, {128, 0, 0, 0, 1, 1, 1},
     };
     u64 largerTotal = 0;
     u32 larger = 0;
@@ -383,7 +387,7 @@ TEST_F(MemTest, RequestsAreClassifiedAgainstTheNodeSize)
 TEST_F(MemTest, ReportRowsShowUsedAllocatorsOnly)
 {
     EXPECT_EQ(mem.GetAllocatorName(16), std::string("Strings"));
-    void* a = mem.AllocateBlock(10, 3, 16, E_ALLOC_ARRAY, __FILE__, __LINE__); // fits a 32-byte node
+    void* a = mem.AllocateBlock(10, 3, 16, E_ALLOC_ARRAY, __FILE__, __LINE__);   // fits a 32-byte node
     void* b = mem.AllocateBlock(1000, 2, 16, E_ALLOC_ARRAY, __FILE__, __LINE__); // system heap
     char row[512];
     oxMemUsageTotals totals;
@@ -412,8 +416,12 @@ TEST(MemFormat, ThousandsAreGroupedWithPoints)
     {
         u64 n;
         const char* text;
-    } cases[] = {{0, "0"},           {999, "999"},           {1000, "1.000"},
-                 {12345, "12.345"},  {1000000, "1.000.000"}, {1234567, "1.234.567"},
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1.000"},
+                 {12345, "12.345"},
+                 {1000000, "1.000.000"},
+                 {1234567, "1.234.567"},
                  {1234567890, "1.234.567.890"}};
     for (const Case& c : cases)
     {
@@ -435,17 +443,18 @@ TEST_F(MemTest, ReallocationKeepsContents)
         size_t to;
         bool samePlace;
     } cases[] = {
-        {20, 30, true},   // the node still fits
-        {20, 40, false},  // to the system heap
-        {20, 8, true},    // shrinking inside a node
+        {20, 30, true},    // the node still fits
+        {20, 40, false},   // to the system heap
+        {20, 8, true},     // shrinking inside a node
         {100, 200, false}, // heap to heap (may or may not move)
-        {100, 24, false}, // back into a node
+        {100, 24, false},  // back into a node
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         const u64 totalBefore = mem.GetTotalBytes();
-        unsigned char* p = static_cast<unsigned char*>(mem.AllocateBlock(c.from, 1, 30, E_ALLOC_RAW, __FILE__, __LINE__));
+        unsigned char* p =
+            static_cast<unsigned char*>(mem.AllocateBlock(c.from, 1, 30, E_ALLOC_RAW, __FILE__, __LINE__));
         ASSERT_NE(p, nullptr);
         for (size_t i = 0; i < c.from; ++i)
             p[i] = u8(i * 7 + 1);
@@ -516,11 +525,13 @@ TEST(MemSetup, AllocatorsAreNamedByTheirOwners)
         s32 growth;
         s32 chunks;
     };
-    const Case core[] = {{0, "Default", 64, 1024, 1},  {16, "Strings", 32, 2048, 1}, {17, "UNICODE Str", 48, 64, 1},
-                         {20, "STL", 32, 1024, 1},      {38, "Properties", 32, 512, 1}, {39, "SceneGraph", 256, 512, 1},
-                         {5, "NoName", 64, 128, 0},     {22, "NoName", 64, 128, 0}};
-    const Case application[] = {{1, "_APPLI", 32, 64, 1},        {5, "_PROPERTIES", 32, 2048, 1},
-                                {8, "_SCALEFORM", 64, 64, 1},     {15, "_GEM", 64, 64, 1}};
+    const Case core[] = {{0, "Default", 64, 1024, 1}, {16, "Strings", 32, 2048, 1},   {17, "UNICODE Str", 48, 64, 1},
+                         {20, "STL", 32, 1024, 1},    {38, "Properties", 32, 512, 1}, {39, "SceneGraph", 256, 512, 1},
+                         {5, "NoName", 64, 128, 0},   {22, "NoName", 64, 128, 0}};
+    const Case application[] = {{1, "_APPLI", 32, 64, 1},
+                                {5, "_PROPERTIES", 32, 2048, 1},
+                                {8, "_SCALEFORM", 64, 64, 1},
+                                {15, "_GEM", 64, 64, 1}};
     const Case engine[] = {{22, "Graph", 0, 64, 0}, {23, "Graph meshes", 64, 64, 0}, {27, "Graph images", 64, 64, 0}};
     const Case sound[] = {{35, "Sound", 32, 64, 0}};
     const Case video[] = {{36, "Video", 32, 64, 0}};
@@ -589,7 +600,8 @@ TEST(MemLeaks, DestructionReportsTheBlocksStillRegistered)
             oxMem mem;
             std::vector<void*> blocks;
             for (int i = 0; i < c.allocated; ++i)
-                blocks.push_back(mem.AllocateBlock(size_t(8 + i % 100), 1, u32(i % 40), E_ALLOC_RAW, __FILE__, __LINE__));
+                blocks.push_back(
+                    mem.AllocateBlock(size_t(8 + i % 100), 1, u32(i % 40), E_ALLOC_RAW, __FILE__, __LINE__));
             for (int i = 0; i < c.freed; ++i)
                 mem.FreeBlock(blocks[size_t(i)], E_ALLOC_RAW, __FILE__, __LINE__);
             EXPECT_EQ(mem.GetLiveBlockCount(), u32(c.allocated - c.freed));
@@ -806,8 +818,8 @@ TEST(MemScopes, SizesAreWrittenInTheirUnit)
     {
         s64 bytes;
         const char* text;
-    } cases[] = {{0, "0 bytes"},         {1024, "1024 bytes"}, {1025, "1k"},
-                 {1048576, "1024k"},     {1048577, "1Mo"},     {5 * 1048576 + 7, "5Mo"}};
+    } cases[] = {{0, "0 bytes"},     {1024, "1024 bytes"}, {1025, "1k"},
+                 {1048576, "1024k"}, {1048577, "1Mo"},     {5 * 1048576 + 7, "5Mo"}};
     for (const Case& c : cases)
     {
         char buf[32];

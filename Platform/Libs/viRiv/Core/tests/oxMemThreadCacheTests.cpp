@@ -27,7 +27,10 @@ namespace
 class CacheTestLog : public tfRecordingLog
 {
 public:
-    CacheTestLog() { oxSetExitProcessHook([](void*, s32) {}, nullptr); }
+    CacheTestLog()
+    {
+        oxSetExitProcessHook([](void*, s32) {}, nullptr);
+    }
     ~CacheTestLog() override { oxSetExitProcessHook(nullptr, nullptr); }
 };
 
@@ -49,9 +52,9 @@ struct Figures
     {
         oxMemStats st;
         EXPECT_TRUE(mem.GetAllocatorStats(number, st));
-        return {st.m_AllocCounter, st.m_SizeAllocated, st.m_PeakSize, st.m_Fitting,    st.m_FittingHalf,
-                st.m_FittingQuarter, st.m_Larger,    st.m_Larger1_5, st.m_LargerDouble, st.m_LargerTotal,
-                st.m_LiveBlocks};
+        return {st.m_AllocCounter, st.m_SizeAllocated,  st.m_PeakSize,  st.m_Fitting,
+                st.m_FittingHalf,  st.m_FittingQuarter, st.m_Larger,    st.m_Larger1_5,
+                st.m_LargerDouble, st.m_LargerTotal,    st.m_LiveBlocks};
     }
     bool operator==(const Figures&) const = default;
 };
@@ -82,7 +85,7 @@ TEST(MemThreadCache, BlocksFreedByAnotherThreadAreCountedAndReused)
         s32 kind;
         int blocks;
     } cases[] = {
-        {"nodes", 32, 20, 1, E_ALLOC_RAW, 200},      // more than a thread keeps
+        {"nodes", 32, 20, 1, E_ALLOC_RAW, 200},        // more than a thread keeps
         {"few nodes", 256, 200, 1, E_ALLOC_OBJECT, 3}, // stay in the freeing thread's cache
         {"arrays", 64, 8, 6, E_ALLOC_ARRAY, 50},
         {"heap blocks", 64, 1000, 1, E_ALLOC_RAW, 40},

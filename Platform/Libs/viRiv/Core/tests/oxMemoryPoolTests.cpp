@@ -11,10 +11,7 @@
 
 namespace
 {
-u32 LiveBlocksOfDefault()
-{
-    return oxMem::s_GetInstance()->GetAllocatorLiveBlocks(0);
-}
+u32 LiveBlocksOfDefault() { return oxMem::s_GetInstance()->GetAllocatorLiveBlocks(0); }
 } // namespace
 
 TEST(MemoryPool, ElementSizesAreRoundedUpTo16)

@@ -215,16 +215,16 @@ TEST_F(PathTest, PathRules)
         {"data/config/x.cfg", 0, true},
         {"Data\\Config\\x.cfg", 3, false}, // case and separator do not matter
         {"./data/x", 1, false},
-        {"/data/x", 3, false},             // the rule also holds one character in
+        {"/data/x", 3, false}, // the rule also holds one character in
         {"mydata/x", 3, true},
         {"live/bench.xml", 3, true},
         {"live/bench.xml", 0, false},
         {"download/a", 3, true},
         {"upload/a", 1, false},
         {"log/game.txt", 0, false},
-        {"log/LogConfig.xml", 0, true},    // exempt
+        {"log/LogConfig.xml", 0, true}, // exempt
         {"Log/LOGCONFIG.XML", 2, true},
-        {"config/live/x", 0, true},        // prefix not at the start
+        {"config/live/x", 0, true}, // prefix not at the start
         {"", 0, true},
     };
     for (const Case& c : cases)

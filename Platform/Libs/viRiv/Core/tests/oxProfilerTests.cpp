@@ -18,22 +18,13 @@ namespace
 {
 // The profiler reads this clock: one tick is one millisecond.
 std::atomic<u64> g_Now{0};
-u64 FakeClock()
-{
-    return g_Now.load();
-}
+u64 FakeClock() { return g_Now.load(); }
 
 u32 g_Counter = 0;
-u32 FakeCounter()
-{
-    return g_Counter;
-}
+u32 FakeCounter() { return g_Counter; }
 
 std::string g_Debug;
-void KeepDebug(void*, const char* text)
-{
-    g_Debug += text;
-}
+void KeepDebug(void*, const char* text) { g_Debug += text; }
 
 // Section names: node identity is the pointer, so every name is one object.
 const char* const k_Names[] = {"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7"};
@@ -213,8 +204,9 @@ TEST_F(ProfilerTest, MisplacedStopIsReportedAndKeepsTheCurrentSection)
     const Case cases[] = {
         {"A", "B", "Error in oxProfileManager::StopProfile : try to stop [B] whereas [A] was expected!\n"},
         {nullptr, "A", "Error in oxProfileManager::StopProfile : try to stop [A] whereas [MainThread] was expected!\n"},
-        {nullptr, "", "Error in oxProfileManager::StopProfile : (oxProfileNode::Return but 0 call) try to stop "
-                      "[MainThread] !\n"},
+        {nullptr, "",
+         "Error in oxProfileManager::StopProfile : (oxProfileNode::Return but 0 call) try to stop "
+         "[MainThread] !\n"},
     };
     for (const Case& c : cases)
     {
@@ -254,9 +246,9 @@ TEST_F(ProfilerTest, ProfilePointsCountANameOncePerBranch)
     const std::vector<std::string> points = PointLines(ReadReport("Profile/points.csv"));
     // Frame 10 (the inner Frame is not added), the thread's 10 ms (equal times keep the names'
     // order), Update 6, X 2 + 3 from two branches, Draw 3.
-    const std::vector<std::string> expected = {
-        "Frame;10.00 ms;1.00 call(s)", "MainThread;10.00 ms;0.00 call(s)", "Update;6.00 ms;1.00 call(s)",
-        "X;5.00 ms;2.00 call(s)", "Draw;3.00 ms;1.00 call(s)"};
+    const std::vector<std::string> expected = {"Frame;10.00 ms;1.00 call(s)", "MainThread;10.00 ms;0.00 call(s)",
+                                               "Update;6.00 ms;1.00 call(s)", "X;5.00 ms;2.00 call(s)",
+                                               "Draw;3.00 ms;1.00 call(s)"};
     ASSERT_EQ(points.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(expected[i], points[i]);

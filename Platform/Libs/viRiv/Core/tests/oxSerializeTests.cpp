@@ -190,7 +190,8 @@ TEST_F(SerializeTest, ModuleHeader)
     };
     const Case cases[] = {
         {"matching", header, 100, true, 100, nullptr},
-        {"older than required", header, 101, false, 100, "module <mgMeshPacker> version is too old (100) expected (101)"},
+        {"older than required", header, 101, false, 100,
+         "module <mgMeshPacker> version is too old (100) expected (101)"},
         {"other tag", {'M', 'P', 'A', 'X', 100, 0, 0, 0}, 1, false, 12345, "Stream content is not a <mgMeshPacker>"},
         {"tag cut short", {'M', 'P'}, 1, false, 12345, "Stream content is not a <mgMeshPacker>"},
         {"version cut short", {'M', 'P', 'A', 'K', 100}, 1, false, 12345, "header is truncated"},

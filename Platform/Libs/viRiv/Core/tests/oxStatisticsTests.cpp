@@ -56,16 +56,10 @@ protected:
 };
 
 u64 g_WorkingSet = 0;
-u64 FakeWorkingSet()
-{
-    return g_WorkingSet;
-}
+u64 FakeWorkingSet() { return g_WorkingSet; }
 
 std::string g_MemOutput;
-void KeepMemOutput(void*, const char* text)
-{
-    g_MemOutput += text;
-}
+void KeepMemOutput(void*, const char* text) { g_MemOutput += text; }
 
 class MemProfilerTest : public ::testing::Test
 {
@@ -330,10 +324,8 @@ TEST_F(StatsTest, FormatFloatWidensAndCutsAt63Characters)
         std::string expected;
     };
     const Case cases[] = {
-        {3.75f, "%0.3f", "3.750"},
-        {0.1f, "%.10f", "0.1000000015"}, // the float's own value, widened
-        {-2.5f, "%g", "-2.5"},
-        {1.0f, "%-80.1f", "1.0" + std::string(63 - 3, ' ')},
+        {3.75f, "%0.3f", "3.750"}, {0.1f, "%.10f", "0.1000000015"}, // the float's own value, widened
+        {-2.5f, "%g", "-2.5"},     {1.0f, "%-80.1f", "1.0" + std::string(63 - 3, ' ')},
         {1.0f, nullptr, ""},
     };
     for (const Case& c : cases)

@@ -422,8 +422,8 @@ TEST_F(StreamTest, BufferRefusesTruncatedOrOversizedStreams)
     struct Case
     {
         const char* name;
-        u32 keep;        // bytes of the good stream kept
-        u32 storedSize;  // 0: keep the stored size
+        u32 keep;       // bytes of the good stream kept
+        u32 storedSize; // 0: keep the stored size
         const char* message;
     };
     const Case cases[] = {
@@ -463,7 +463,8 @@ TEST_F(StreamTest, LoadFileFromDisk)
         size_t size; // bytes written; SIZE_MAX: no file
         bool ok;
     };
-    const Case cases[] = {{"whole.bin", content.size(), true}, {"empty.bin", 0, false}, {"missing.bin", SIZE_MAX, false}};
+    const Case cases[] = {
+        {"whole.bin", content.size(), true}, {"empty.bin", 0, false}, {"missing.bin", SIZE_MAX, false}};
     for (const Case& c : cases)
     {
         const std::string path = folder + "/" + c.name;
@@ -531,8 +532,7 @@ TEST_F(StreamTest, StoredCountsOnStreamsOfUnknownLengthReserveOnlyWhatArrives)
     const std::vector<u8> repro = ReadDataFile("save_oxbuffer_oom.bin");
     ASSERT_EQ(20u, repro.size());
     // A tagged block (version 1) claiming the same 3.46 GB as the damaged save, 8 bytes present.
-    const std::vector<u8> taggedClaim =
-        Le32(Le32({0x01, 0x00, 0x00, 0x80, 0xBE, 0xBE}, 0xCE800000u), 0x01020304u);
+    const std::vector<u8> taggedClaim = Le32(Le32({0x01, 0x00, 0x00, 0x80, 0xBE, 0xBE}, 0xCE800000u), 0x01020304u);
     using Reader = std::function<bool(oxStreamBin&)>;
     const Reader block = [](oxStreamBin& s) {
         oxBuffer b;

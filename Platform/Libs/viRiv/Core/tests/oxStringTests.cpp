@@ -35,8 +35,18 @@ TEST(StringCapacity, RoundsToFloorOrNextPowerOfTwo)
     {
         u32 request, expected;
     } cases[] = {
-        {0, 16},     {1, 16},     {15, 16},    {16, 16},          {17, 32},          {31, 32},
-        {33, 64},    {1000, 1024}, {1024, 1024}, {1025, 2048}, {0x7fffffffu, 0x7fffffffu}, {0x80000001u, 0x80000001u},
+        {0, 16},
+        {1, 16},
+        {15, 16},
+        {16, 16},
+        {17, 32},
+        {31, 32},
+        {33, 64},
+        {1000, 1024},
+        {1024, 1024},
+        {1025, 2048},
+        {0x7fffffffu, 0x7fffffffu},
+        {0x80000001u, 0x80000001u},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, oxRoundCapacity(c.request)) << c.request;
@@ -240,8 +250,8 @@ TEST_F(StringTest, InsertClampsThePosition)
         u32 position;
         const char* expected;
     } cases[] = {
-        {"abc", "XY", 0, "XYabc"}, {"abc", "XY", 1, "aXYbc"}, {"abc", "XY", 3, "abcXY"},
-        {"abc", "XY", 99, "abcXY"}, {"abc", "", 1, "abc"},   {"", "XY", 5, "XY"},
+        {"abc", "XY", 0, "XYabc"},  {"abc", "XY", 1, "aXYbc"}, {"abc", "XY", 3, "abcXY"},
+        {"abc", "XY", 99, "abcXY"}, {"abc", "", 1, "abc"},     {"", "XY", 5, "XY"},
     };
     for (const auto& c : cases)
     {
@@ -269,8 +279,9 @@ TEST_F(StringTest, EraseRemovesOrCuts)
         u32 position, count;
         const char* expected;
     } cases[] = {
-        {"abcdef", 2, 10, "ab"}, {"abcdef", 2, 4, "ab"},     {"abcdef", 1, 2, "adef"},
-        {"abcdef", 0, 0, "abcdef"}, {"abcdef", 0, 6, ""},    {"abcdef", 6, 1, "abcdef"},
+        {"abcdef", 2, 10, "ab"},    {"abcdef", 2, 4, "ab"},
+        {"abcdef", 1, 2, "adef"},   {"abcdef", 0, 0, "abcdef"},
+        {"abcdef", 0, 6, ""},       {"abcdef", 6, 1, "abcdef"},
         {"abcdef", 9, 1, "abcdef"}, {"abcdef", 3, 0xffffffffu, "abc"},
     };
     for (const auto& c : cases)
@@ -317,8 +328,8 @@ TEST_F(StringTest, SearchesReturnIndexOrMinusOne)
         u32 start;
         s32 expected;
     } cases[] = {
-        {"abc", 0, 0}, {"bc", 0, 1}, {"abc", 1, 3}, {"abc", 4, -1}, {"x", 0, -1}, {"abcabcd", 0, -1}, {"c", 6, -1},
-        {"c", 60, -1},
+        {"abc", 0, 0}, {"bc", 0, 1},       {"abc", 1, 3}, {"abc", 4, -1},
+        {"x", 0, -1},  {"abcabcd", 0, -1}, {"c", 6, -1},  {"c", 60, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, s.FindFrom(oxString(c.needle), c.start)) << c.needle << " from " << c.start;
@@ -344,7 +355,9 @@ TEST_F(StringTest, ComparisonsTreatNullAsEmpty)
         const char* b; // null = a string without buffer
         bool equal, equalNoCase, lessNoCase;
     } cases[] = {
-        {&none, nullptr, true, true, false},   {&none, "", true, true, false}, {&empty, nullptr, true, true, false},
+        {&none, nullptr, true, true, false},
+        {&none, "", true, true, false},
+        {&empty, nullptr, true, true, false},
         {&none, "a", false, false, true},
     };
     for (const auto& c : cases)
@@ -406,12 +419,8 @@ TEST_F(StringTest, Trims)
         const char* right;
         const char* rightAll;
     } cases[] = {
-        {"  a b \t", "a b \t", "  a b", "  a b"},
-        {"\t x", "x", "\t x", "\t x"},
-        {"x \r\n", "x \r\n", "x \r\n", "x"},
-        {"\r\nx", "\r\nx", "\r\nx", "\r\nx"},
-        {" \t ", "", "", ""},
-        {"", "", "", ""},
+        {"  a b \t", "a b \t", "  a b", "  a b"}, {"\t x", "x", "\t x", "\t x"}, {"x \r\n", "x \r\n", "x \r\n", "x"},
+        {"\r\nx", "\r\nx", "\r\nx", "\r\nx"},     {" \t ", "", "", ""},          {"", "", "", ""},
     };
     for (const auto& c : cases)
     {
@@ -478,8 +487,7 @@ TEST_F(StringTest, RemoveBlankLines)
         const char* text;
         const char* expected;
     } cases[] = {
-        {"a\n  \nb\n", "a\nb\n"}, {"\n\n", ""}, {"a\n \t", "a\n"}, {" \r\nx", " \r\nx"}, {"x\n\ny", "x\ny"},
-        {"", ""},
+        {"a\n  \nb\n", "a\nb\n"}, {"\n\n", ""}, {"a\n \t", "a\n"}, {" \r\nx", " \r\nx"}, {"x\n\ny", "x\ny"}, {"", ""},
     };
     for (const auto& c : cases)
     {
@@ -557,7 +565,7 @@ TEST_F(StringTest, AddSlashAndBackslash)
         const char* slash;
         const char* backslash;
     } cases[] = {
-        {nullptr, "./", ".\\"}, {"", "./", ".\\"},         {"dir", "dir/", "dir\\"},
+        {nullptr, "./", ".\\"},   {"", "./", ".\\"},           {"dir", "dir/", "dir\\"},
         {"dir/", "dir/", "dir/"}, {"dir\\", "dir\\", "dir\\"},
     };
     for (const auto& c : cases)
@@ -588,12 +596,10 @@ TEST_F(StringTest, NumberScannersStopAfterTheirSyntax)
         const char* text;
         u32 start, end;
     } cases[] = {
-        {DIGITS, "123a", 0, 3},     {DIGITS, "a1", 0, 0},        {DIGITS, "x12", 1, 3},
-        {INTEGER, "-12x", 0, 3},    {INTEGER, "--1", 0, 1},      {INTEGER, "7", 0, 1},
-        {DECIMAL, "-1.25x", 0, 5},  {DECIMAL, "3.", 0, 2},       {DECIMAL, "3x.5", 0, 1},
-        {NUMBER, "1.5e+3x", 0, 6},  {NUMBER, "2e", 0, 1},        {NUMBER, "1.5E3", 0, 3},
-        {NUMBER, "4e-2", 0, 4},     {NUMBER, "4ex", 0, 1},       {NUMBER, "6e12 ", 0, 4},
-        {NUMBER, "12", 5, 5},
+        {DIGITS, "123a", 0, 3},  {DIGITS, "a1", 0, 0},      {DIGITS, "x12", 1, 3},     {INTEGER, "-12x", 0, 3},
+        {INTEGER, "--1", 0, 1},  {INTEGER, "7", 0, 1},      {DECIMAL, "-1.25x", 0, 5}, {DECIMAL, "3.", 0, 2},
+        {DECIMAL, "3x.5", 0, 1}, {NUMBER, "1.5e+3x", 0, 6}, {NUMBER, "2e", 0, 1},      {NUMBER, "1.5E3", 0, 3},
+        {NUMBER, "4e-2", 0, 4},  {NUMBER, "4ex", 0, 1},     {NUMBER, "6e12 ", 0, 4},   {NUMBER, "12", 5, 5},
     };
     for (const auto& c : cases)
     {
@@ -601,10 +607,18 @@ TEST_F(StringTest, NumberScannersStopAfterTheirSyntax)
         u32 pos = c.start;
         switch (c.scanner)
         {
-        case DIGITS: s.SkipDigits(pos); break;
-        case INTEGER: s.SkipInteger(pos); break;
-        case DECIMAL: s.SkipDecimal(pos); break;
-        default: s.SkipNumber(pos); break;
+        case DIGITS:
+            s.SkipDigits(pos);
+            break;
+        case INTEGER:
+            s.SkipInteger(pos);
+            break;
+        case DECIMAL:
+            s.SkipDecimal(pos);
+            break;
+        default:
+            s.SkipNumber(pos);
+            break;
         }
         EXPECT_EQ(c.end, pos) << c.scanner << " " << c.text;
     }
@@ -726,8 +740,8 @@ TEST_F(StringTest, TokenCounting)
         u32 pos;
         u32 expected;
     } cases[] = {
-        {"a,,b", 0, 3}, {"a,b,", 0, 2}, {",a", 0, 2}, {"", 0, 0}, {"abc", 0, 1}, {",", 0, 1},
-        {"a,b", 2, 1},  {"a,b", 3, 0},  {"a,b", 9, 0},
+        {"a,,b", 0, 3}, {"a,b,", 0, 2}, {",a", 0, 2},  {"", 0, 0},    {"abc", 0, 1},
+        {",", 0, 1},    {"a,b", 2, 1},  {"a,b", 3, 0}, {"a,b", 9, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, oxString(c.text).CountTokens(c.pos, ',')) << c.text << " @" << c.pos;
@@ -999,9 +1013,9 @@ TEST_F(StringTest, SerialisationRoundTrip)
 
 TEST_F(StringTest, SerialisationRejectsBadCounts)
 {
-    const u8 truncated[] = {10, 0, 0, 0, 'a', 'b'};           // says 10 bytes, holds 2
-    const u8 huge[] = {0xff, 0xff, 0xff, 0xff, 'a', 'b', 0};  // absurd count
-    const u8 shortCount[] = {1, 0};                             // not even the count
+    const u8 truncated[] = {10, 0, 0, 0, 'a', 'b'};          // says 10 bytes, holds 2
+    const u8 huge[] = {0xff, 0xff, 0xff, 0xff, 'a', 'b', 0}; // absurd count
+    const u8 shortCount[] = {1, 0};                          // not even the count
     const struct
     {
         const u8* bytes;

@@ -15,9 +15,11 @@ TEST(StringUtilCompare, NullEmptyAndCase)
         bool equalsNoCase;
     };
     const Case cases[] = {
-        {nullptr, nullptr, true, false}, {nullptr, "", false, false}, {"", nullptr, false, false},
-        {"", "", true, true},            {"abc", "abc", true, true}, {"abc", "ABC", false, true},
-        {"abc", "abd", false, false},    {"ab", "abc", false, false}, {"abc", "ab", false, false},
+        {nullptr, nullptr, true, false}, {nullptr, "", false, false},
+        {"", nullptr, false, false},     {"", "", true, true},
+        {"abc", "abc", true, true},      {"abc", "ABC", false, true},
+        {"abc", "abd", false, false},    {"ab", "abc", false, false},
+        {"abc", "ab", false, false},
     };
     for (const Case& c : cases)
     {
@@ -41,10 +43,10 @@ TEST(StringUtilClasses, NumberTests)
         bool isHex;
     };
     const Case cases[] = {
-        {"", true, true, false},        {"123", true, true, false},   {"-12+", true, true, false},
-        {"1.5", false, true, false},    {"1e5", false, false, false}, {"0x", false, false, false},
-        {"0123", true, true, false},    {"0x1F", false, false, true}, {"0XFF", false, false, true},
-        {"0x1G", false, false, false},  {"0xab", false, false, true}, {" 12", false, false, false},
+        {"", true, true, false},       {"123", true, true, false},   {"-12+", true, true, false},
+        {"1.5", false, true, false},   {"1e5", false, false, false}, {"0x", false, false, false},
+        {"0123", true, true, false},   {"0x1F", false, false, true}, {"0XFF", false, false, true},
+        {"0x1G", false, false, false}, {"0xab", false, false, true}, {" 12", false, false, false},
     };
     for (const Case& c : cases)
     {
@@ -60,8 +62,8 @@ TEST(StringUtilClasses, NumberTests)
 
 TEST(StringUtilClasses, FileNameCharacters)
 {
-    for (u32 c : {u32('"'), u32('*'), u32('/'), u32(':'), u32('<'), u32('>'), u32('?'), u32('\\'), u32('|'), 0u,
-                  31u, 256u, 0x4E2Du})
+    for (u32 c : {u32('"'), u32('*'), u32('/'), u32(':'), u32('<'), u32('>'), u32('?'), u32('\\'), u32('|'), 0u, 31u,
+                  256u, 0x4E2Du})
         EXPECT_FALSE(oxStringUtil::IsValidFileNameChar(c)) << c;
     for (u32 c : {u32(' '), u32('a'), u32('_'), u32('.'), 0xC9u, 0xFFu})
         EXPECT_TRUE(oxStringUtil::IsValidFileNameChar(c)) << c;
@@ -117,13 +119,13 @@ TEST(StringUtilConvert, MalformedUtf8BecomesReplacementCharacters)
     const Case cases[] = {
         {"a\xff"
          "b",
-         u"a\ufffdb"},                       // byte that never starts a character
-        {"\xc3", u"\ufffd"},                 // cut short at the end
-        {"\xc0\xaf", u"\ufffd\ufffd"},       // overlong form of '/'
-        {"\xed\xa0\x80", u"\ufffd"},         // encoded surrogate
+         u"a\ufffdb"},                 // byte that never starts a character
+        {"\xc3", u"\ufffd"},           // cut short at the end
+        {"\xc0\xaf", u"\ufffd\ufffd"}, // overlong form of '/'
+        {"\xed\xa0\x80", u"\ufffd"},   // encoded surrogate
         {"\xe4\xb8"
          "x",
-         u"\ufffdx"},                        // cut short before an ASCII byte
+         u"\ufffdx"}, // cut short before an ASCII byte
     };
     for (const Case& c : cases)
     {
@@ -143,8 +145,8 @@ TEST(StringUtilConvert, Windows1252Table)
         u8 byte;
         char16_t code;
     };
-    const Case cases[] = {{0x41, 0x41},     {0x80, 0x20AC}, {0x81, 0x81},  {0x8A, 0x0160}, {0x92, 0x2019},
-                          {0x9D, 0x9D},     {0x9F, 0x0178}, {0xA0, 0xA0},  {0xC9, 0xC9},   {0xFF, 0xFF}};
+    const Case cases[] = {{0x41, 0x41}, {0x80, 0x20AC}, {0x81, 0x81}, {0x8A, 0x0160}, {0x92, 0x2019},
+                          {0x9D, 0x9D}, {0x9F, 0x0178}, {0xA0, 0xA0}, {0xC9, 0xC9},   {0xFF, 0xFF}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.byte);

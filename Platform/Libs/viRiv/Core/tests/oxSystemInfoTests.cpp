@@ -19,10 +19,7 @@ u64 FakePerformanceCounter()
     g_FakeNs += g_Step;
     return g_FakeNs;
 }
-u64 FakeTimeStamp()
-{
-    return g_FakeNs * 3;
-}
+u64 FakeTimeStamp() { return g_FakeNs * 3; }
 
 class SystemInfoTest : public ::testing::Test
 {
@@ -168,7 +165,7 @@ TEST_F(SystemInfoTest, BenchmarkScoreFromTheTimeOfTenPasses)
     };
     const Case cases[] = {
         {100000000, 6400}, // 0.1 s for ten passes: 64 / 0.01
-        {0, 0}, // no time measured: no score rather than a division by zero
+        {0, 0},            // no time measured: no score rather than a division by zero
     };
     for (const Case& c : cases)
     {

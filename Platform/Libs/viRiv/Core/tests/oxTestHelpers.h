@@ -7,15 +7,9 @@
 #include "oxString.h"
 #include "TestSupport/tfRecordingLog.h"
 
-inline std::string Text(const oxString& s)
-{
-    return s.c_str();
-}
+inline std::string Text(const oxString& s) { return s.c_str(); }
 
-inline std::u16string Text(const oxUniString& s)
-{
-    return s.c_str();
-}
+inline std::u16string Text(const oxUniString& s) { return s.c_str(); }
 
 // True when the log holds a record of the type whose text contains the part.
 inline bool HasRecord(const tfRecordingLog& log, s32 type, const char* text)

@@ -61,7 +61,11 @@ TEST(CriticalSection, ReentrantAndExclusive)
     EXPECT_FALSE(otherGotIt);
     cs.Leave();
     cs.Leave();
-    std::thread again([&] { otherGotIt = cs.TryEnter(); if (otherGotIt) cs.Leave(); });
+    std::thread again([&] {
+        otherGotIt = cs.TryEnter();
+        if (otherGotIt)
+            cs.Leave();
+    });
     again.join();
     EXPECT_TRUE(otherGotIt);
 
@@ -105,8 +109,8 @@ TEST(NotificationObject, WaitsAndCounts)
     oxNotificationObject second;
     EXPECT_STRNE(n.GetName(), second.GetName());
 
-    EXPECT_TRUE(n.Wait(0));      // a time-out is not a failed wait
-    EXPECT_FALSE(n.TryWait(0));  // but TryWait tells them apart
+    EXPECT_TRUE(n.Wait(0));     // a time-out is not a failed wait
+    EXPECT_FALSE(n.TryWait(0)); // but TryWait tells them apart
     n.Notify();
     n.Notify();
     EXPECT_EQ(n.GetCount(), 2);
@@ -177,8 +181,7 @@ TEST(SharedLock, UnitsLimitHoldersAndExclusiveExcludesAll)
             const int now = ++shared;
             int seen = maxShared.load();
             while (now > seen && !maxShared.compare_exchange_weak(seen, now))
-            {
-            }
+            {}
             if (exclusive.load() != 0)
                 overlap = true;
             --shared;
@@ -332,9 +335,11 @@ class RecordJob : public oxJob
 {
 public:
     RecordJob(int id, std::vector<int>* order, std::mutex* lock, oxEvent* gate = nullptr)
-        : m_iId(id), m_pOrder(order), m_pLock(lock), m_pGate(gate)
-    {
-    }
+        : m_iId(id)
+        , m_pOrder(order)
+        , m_pLock(lock)
+        , m_pGate(gate)
+    {}
     bool Run() override
     {
         if (m_pGate)

@@ -72,12 +72,12 @@ TEST(TimerTest, CpuCalibrationChoosesItsMeasurement)
         s64 kept;
     };
     const Case cases[] = {
-        {3000000000LL, {3000000 + 20000, 1}, {100}, 3000000 + 20000},         // upper bound included
-        {3000000000LL, {3000000 - 20000, 1}, {100}, 3000000 - 20000},         // lower bound included
-        {3000000000LL, {3000000 - 100000, 2999000}, {100, 1000}, 2999000},    // too far: measure longer
+        {3000000000LL, {3000000 + 20000, 1}, {100}, 3000000 + 20000},      // upper bound included
+        {3000000000LL, {3000000 - 20000, 1}, {100}, 3000000 - 20000},      // lower bound included
+        {3000000000LL, {3000000 - 100000, 2999000}, {100, 1000}, 2999000}, // too far: measure longer
         {3000000000LL, {3000000 + 20001 + 100, 2999000}, {100, 1000}, 2999000},
-        {0, {2500000}, {1000}, 2500000},                                      // unknown frequency
-        {19999000LL, {19999}, {1000}, 19999},                                 // below 20000 per ms
+        {0, {2500000}, {1000}, 2500000},      // unknown frequency
+        {19999000LL, {19999}, {1000}, 19999}, // below 20000 per ms
         {20000000LL, {20000}, {100}, 20000},
     };
     for (const Case& c : cases)

@@ -93,8 +93,14 @@ TEST_F(UtilsTest, FormatThousands)
         const char* text;
     };
     const Case cases[] = {
-        {0, "0"},           {999, "999"},         {1000, "1.000"},         {12345, "12.345"},
-        {999999, "999.999"}, {1000000, "1.000.000"}, {1234567, "1.234.567"}, {1001001, "1.001.001"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1.000"},
+        {12345, "12.345"},
+        {999999, "999.999"},
+        {1000000, "1.000.000"},
+        {1234567, "1.234.567"},
+        {1001001, "1.001.001"},
         {2147483647, "2147.483.647"},
     };
     for (const Case& c : cases)
@@ -202,7 +208,7 @@ TEST_F(UtilsTest, WaitLimit)
     EXPECT_EQ(oxUtils::E_RUN_TIMEOUT, oxUtils::RunProcessArgs(argv, nullptr, 100, &code, true));
     EXPECT_EQ(-100, code); // no exit code for a program that did not end
     EXPECT_EQ(oxUtils::E_RUN_TIMEOUT, oxUtils::RunProcessW(u"/bin/sleep 0.5", nullptr, 50));
-    EXPECT_EQ(0, oxUtils::RunProcess("/bin/sleep 0.5", nullptr, 50)); // left running, started fine
+    EXPECT_EQ(0, oxUtils::RunProcess("/bin/sleep 0.5", nullptr, 50));                    // left running, started fine
     EXPECT_EQ(oxUtils::E_RUN_DONE, oxUtils::RunProcessW(u"/bin/sleep 0.3", nullptr, 0)); // not waited for
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(elapsed, std::chrono::milliseconds(4000)); // far below the 5 s the child would sleep

@@ -135,7 +135,8 @@ TEST_F(XMLReaderTest, ErrorsNameTheFileAndLine)
     WriteFile(file, "<a>\r\n  <b>\r\n</a>\r\n");
     oxXML doc;
     EXPECT_FALSE(doc.LoadFromFile(file.c_str()));
-    EXPECT_EQ(Record(">", file.c_str(), 3, "Open tag \"b\" and close tag \"a\" are unrelated"), Texts(oxLogType_ERROR).at(0));
+    EXPECT_EQ(Record(">", file.c_str(), 3, "Open tag \"b\" and close tag \"a\" are unrelated"),
+              Texts(oxLogType_ERROR).at(0));
     EXPECT_TRUE(doc.GetFileName().IsEmpty());
 
     // A document read again after a failure starts with a clear error state.
@@ -203,9 +204,8 @@ TEST_F(XMLReaderTest, EditsOfInheritedElementsAreSavedAndReadBack)
         const char* reloaded; // its dump once saved and read again
         const char* written;  // the inherited elements the saved file holds
     } cases[] = {
-        {"attribute added to an empty element",
-         [](oxXML& d) { d.FindPath("City/Position")->AddAttribute("z", "3"); }, "City/Position",
-         "Position{x=1,y=2,z=3}", "Position"},
+        {"attribute added to an empty element", [](oxXML& d) { d.FindPath("City/Position")->AddAttribute("z", "3"); },
+         "City/Position", "Position{x=1,y=2,z=3}", "Position"},
         {"attribute added to an element with a text",
          [](oxXML& d) { d.FindPath("City/Building")->AddAttribute("level", "2"); }, "City/Building",
          "Building{id=1,kind=house,level=2}=\"old\"", "Building"},
@@ -216,8 +216,8 @@ TEST_F(XMLReaderTest, EditsOfInheritedElementsAreSavedAndReadBack)
          [](oxXML& d) { d.FindPath("City/Building")->FindAttribute("kind")->SetValue("house"); }, "City/Building",
          "Building[1]~{id=1,kind=house}=\"old\"", ""},
         // The file cannot say that an inherited attribute is gone: it comes back from base.xml.
-        {"attribute removed", [](oxXML& d) { d.FindPath("City/Building")->RemoveAttribute("kind"); },
-         "City/Building", "Building{id=1,kind=house}=\"old\"", "Building"},
+        {"attribute removed", [](oxXML& d) { d.FindPath("City/Building")->RemoveAttribute("kind"); }, "City/Building",
+         "Building{id=1,kind=house}=\"old\"", "Building"},
         {"text changed", [](oxXML& d) { d.FindPath("City/Road")->SetData("high"); }, "City/Road", "Road=\"high\"",
          "Road"},
         {"child added", [](oxXML& d) { d.FindPath("City/Park")->AddChild("Bench"); }, "City/Park",
@@ -239,7 +239,8 @@ TEST_F(XMLReaderTest, EditsOfInheritedElementsAreSavedAndReadBack)
         EXPECT_NE(std::string::npos, saved.find("<Mayor>Ann</Mayor>")) << c.name;
         for (const char* name : inherited)
             EXPECT_EQ(std::string(c.written) == name, saved.find(std::string("<") + name) != std::string::npos)
-                << c.name << ": " << name << " in\n" << saved;
+                << c.name << ": " << name << " in\n"
+                << saved;
 
         oxXML back;
         ASSERT_TRUE(back.LoadFromFile((dir + "/saved.xml").c_str())) << c.name;
@@ -544,7 +545,8 @@ TEST_F(XMLReaderTest, ParsesOnSeveralThreads)
                 const std::string value = std::to_string(t * 1000 + i);
                 oxXML doc;
                 if (!doc.Parse(("<r><v k=\"" + value + "\">" + value + "</v></r>").c_str()) ||
-                    value != doc.FindPath("r/v")->GetData() || value != doc.FindPath("r/v")->FindAttribute("k")->GetValue())
+                    value != doc.FindPath("r/v")->GetData() ||
+                    value != doc.FindPath("r/v")->FindAttribute("k")->GetValue())
                     ++failures[t];
             }
         });

@@ -69,9 +69,9 @@ TEST_F(XMLTreeTest, FindPathCases)
         const char* path;
         const char* found; // name of the element found, null for none
     } cases[] = {
-        {"Root/b/c", "c"},     {"rOOT\\B\\c", "c"},  {"Root//b/c/", "c"},  {"/Root/b", "b"},
-        {"Root/b/c//", "c"},   {"", nullptr},        {nullptr, nullptr},   {"/", nullptr},
-        {"Root/x", nullptr},   {"Root/b/c/d", nullptr}, {"Roo", nullptr},  {"Roots", nullptr},
+        {"Root/b/c", "c"},   {"rOOT\\B\\c", "c"},     {"Root//b/c/", "c"}, {"/Root/b", "b"},
+        {"Root/b/c//", "c"}, {"", nullptr},           {nullptr, nullptr},  {"/", nullptr},
+        {"Root/x", nullptr}, {"Root/b/c/d", nullptr}, {"Roo", nullptr},    {"Roots", nullptr},
     };
     for (const auto& c : cases)
     {
@@ -153,7 +153,7 @@ TEST_F(XMLTreeTest, RemovingAndMovingKeepSiblingLinks)
     EXPECT_EQ(c, root->GetFirstChild());
     EXPECT_EQ(other, a->GetParent());
     EXPECT_EQ(nullptr, a->GetNextSibling());
-    EXPECT_FALSE(other->MoveTo(a)); // under its own child: refused
+    EXPECT_FALSE(other->MoveTo(a));  // under its own child: refused
     EXPECT_FALSE(doc.MoveTo(other)); // no parent
 
     c->Delete();
@@ -184,7 +184,8 @@ TEST_F(XMLTreeTest, SetDataOnInheritedElementMakesItLocal)
     EXPECT_EQ(1, c->GetHistoryEntry(0)->m_uIncludeLevel);
 
     // Saved: only what the document defines.
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n<Inherits file = \"base.xml\"/>\n\n<A>\n\t<B>\n\t\t<C>new</C>\n\t</B>\n</A>",
+    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n<Inherits file = "
+              "\"base.xml\"/>\n\n<A>\n\t<B>\n\t\t<C>new</C>\n\t</B>\n</A>",
               Write(doc));
     // Removing the local value brings the inherited one back, and it is no longer saved.
     EXPECT_TRUE(doc.RemoveChild("A/B/C"));
@@ -204,11 +205,13 @@ TEST_F(XMLTreeTest, WriterForms)
     oxXMLElement* both = root->AddChild("Both", "t");
     both->AddChild("Leaf", "x");
 
-    EXPECT_EQ("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n\n<R\n\tk=\"v\"\n\tn=\"2\">\n\t<Text>hello</Text>\n\t<Empty/>"
+    EXPECT_EQ("<?xml version=\"1.0\" "
+              "encoding=\"Windows-1252\"?>\n\n<R\n\tk=\"v\"\n\tn=\"2\">\n\t<Text>hello</Text>\n\t<Empty/>"
               "\n\t<Both>\n\t\tt\n\t\t<Leaf>x</Leaf>\n\t</Both>\n</R>",
               Write(doc));
-    EXPECT_EQ("<R k=\"v\" n=\"2\">\n\t<Text>hello</Text>\n\t<Empty/>\n\t<Both>\n\t\tt\n\t\t<Leaf>x</Leaf>\n\t</Both>\n</R>",
-              Write(doc, true, oxEXMLOutput_COMPACT));
+    EXPECT_EQ(
+        "<R k=\"v\" n=\"2\">\n\t<Text>hello</Text>\n\t<Empty/>\n\t<Both>\n\t\tt\n\t\t<Leaf>x</Leaf>\n\t</Both>\n</R>",
+        Write(doc, true, oxEXMLOutput_COMPACT));
     EXPECT_EQ(0u, Write(doc, true, oxEXMLOutput_UTF8).find("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n\n<R"));
 
     // Compact output appends to what the string holds; the others replace it.
@@ -236,9 +239,25 @@ TEST_F(XMLTreeTest, InheritsLineWithoutOverloadingIsAsserted)
 TEST_F(XMLTreeTest, EverySpecialCharacterRoundTrips)
 {
     const char* values[] = {
-        "a<b", "a&b", "quote\"in", "gt>", "&amp; stays literal", "&lt;&#32;", "  lead and trail  ", "\ttabbed\t",
-        "line\nbreak", "cr\r\nlf", "\n", " ", "]]>", "<!-- not a comment -->", "'single'", "caf\xe9 100%",
-        "x&", "&#65;", "a\r",
+        "a<b",
+        "a&b",
+        "quote\"in",
+        "gt>",
+        "&amp; stays literal",
+        "&lt;&#32;",
+        "  lead and trail  ",
+        "\ttabbed\t",
+        "line\nbreak",
+        "cr\r\nlf",
+        "\n",
+        " ",
+        "]]>",
+        "<!-- not a comment -->",
+        "'single'",
+        "caf\xe9 100%",
+        "x&",
+        "&#65;",
+        "a\r",
     };
     oxXML doc;
     oxXMLElement* root = doc.AddChild("Root");

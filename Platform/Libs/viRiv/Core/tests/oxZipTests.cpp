@@ -35,10 +35,7 @@ u32 Le32(const std::vector<u8>& b, size_t at)
 {
     return (u32)b[at] | ((u32)b[at + 1] << 8) | ((u32)b[at + 2] << 16) | ((u32)b[at + 3] << 24);
 }
-u16 Le16(const std::vector<u8>& b, size_t at)
-{
-    return (u16)(b[at] | (b[at + 1] << 8));
-}
+u16 Le16(const std::vector<u8>& b, size_t at) { return (u16)(b[at] | (b[at + 1] << 8)); }
 
 // Every signature of an archive without comment, found by walking it from its end record:
 // the first two bytes of each, e.g. "QL" or "PK".
@@ -103,7 +100,8 @@ class ZipTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_sFolder = std::string(tfTestTempRoot()) + "/zip/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_sFolder =
+            std::string(tfTestTempRoot()) + "/zip/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_sFolder);
         fs::create_directories(m_sFolder);
     }
@@ -247,8 +245,8 @@ TEST_F(ZipTest, IndexMatchesNamesWithoutCaseOrSeparator)
         bool m_bFound;
     };
     const Case cases[] = {
-        {"Textures/A.DDS", true}, {"textures\\a.dds", true}, {"TEXTURES/a.Dds", true},
-        {"Textures/B.DDS", false}, {"A.DDS", false},         {"README.TXT", true},
+        {"Textures/A.DDS", true},  {"textures\\a.dds", true}, {"TEXTURES/a.Dds", true},
+        {"Textures/B.DDS", false}, {"A.DDS", false},          {"README.TXT", true},
     };
     for (const Case& c : cases)
     {
@@ -333,9 +331,8 @@ TEST_F(ZipTest, OpeningSomethingElseFailsAndForgetsTheName)
         bool m_bAsserts;
     };
     const Case cases[] = {
-        {"folder.zip", "r", false, false},   {"missing.zip", "r", false, false},
-        {"garbage.zip", "r", true, true},    {"truncated.zip", "r", true, true},
-        {"garbage.zip", "wa", true, false},  {"standard.zip", "x", true, false},
+        {"folder.zip", "r", false, false},  {"missing.zip", "r", false, false}, {"garbage.zip", "r", true, true},
+        {"truncated.zip", "r", true, true}, {"garbage.zip", "wa", true, false}, {"standard.zip", "x", true, false},
     };
     for (const Case& c : cases)
     {
@@ -423,7 +420,7 @@ TEST_F(ZipTest, DamagedEntriesFailWithoutCrashing)
     struct Case
     {
         const char* m_pName;
-        size_t m_uAt;   // byte changed
+        size_t m_uAt; // byte changed
         u8 m_uValue;
         const char* m_pMessage;
     };
@@ -478,10 +475,14 @@ TEST_F(ZipTest, ExtractingToAFolderRefusesNamesThatLeaveIt)
 {
     const std::string path = PathOf("names.zip");
     const std::vector<Entry> entries = {
-        {"good/a.txt", "good", oxDate(), false},      {"../evil.txt", "evil", oxDate(), false},
-        {"/abs.txt", "abs", oxDate(), false},          {"sub/../../up.txt", "up", oxDate(), false},
-        {"C:/drive.txt", "drive", oxDate(), false},   {"..\\back.txt", "back", oxDate(), true},
-        {"fine/..dots../b.txt", "dots", oxDate(), true}, {"folder/", "", oxDate(), true},
+        {"good/a.txt", "good", oxDate(), false},
+        {"../evil.txt", "evil", oxDate(), false},
+        {"/abs.txt", "abs", oxDate(), false},
+        {"sub/../../up.txt", "up", oxDate(), false},
+        {"C:/drive.txt", "drive", oxDate(), false},
+        {"..\\back.txt", "back", oxDate(), true},
+        {"fine/..dots../b.txt", "dots", oxDate(), true},
+        {"folder/", "", oxDate(), true},
     };
     ASSERT_TRUE(Write(path, "w", entries));
     oxFileZipDir zip;
@@ -496,8 +497,15 @@ TEST_F(ZipTest, ExtractingToAFolderRefusesNamesThatLeaveIt)
         written.push_back(fs::relative(e.path(), m_sFolder).string());
     std::sort(written.begin(), written.end());
     const std::vector<std::string> expected = {
-        "names.zip",         "out",          "out/inner",        "out/inner/fine", "out/inner/fine/..dots..",
-        "out/inner/fine/..dots../b.txt", "out/inner/folder", "out/inner/good", "out/inner/good/a.txt",
+        "names.zip",
+        "out",
+        "out/inner",
+        "out/inner/fine",
+        "out/inner/fine/..dots..",
+        "out/inner/fine/..dots../b.txt",
+        "out/inner/folder",
+        "out/inner/good",
+        "out/inner/good/a.txt",
     };
     EXPECT_EQ(expected, written);
     EXPECT_EQ("good", tfReadBytes(target + "/good/a.txt"));
@@ -542,7 +550,9 @@ TEST_F(ZipTest, MoreEntriesThanTheEndRecordCounts)
         for (int i = 0; i < size; ++i)
             out.push_back((u8)(value >> (8 * i)));
     };
-    auto putText = [](std::vector<u8>& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); };
+    auto putText = [](std::vector<u8>& out, const std::string& text) {
+        out.insert(out.end(), text.begin(), text.end());
+    };
     for (u32 i = 0; i < count; ++i)
     {
         const std::string name = "e" + std::to_string(i);
@@ -641,7 +651,8 @@ TEST_F(ZipTest, AddingToWhatIsNotAWholeArchiveLeavesTheFileAsItWas)
         std::vector<u8> m_Bytes;
     };
     const Case cases[] = {
-        {"zip_append_nonarchive.zip", tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/zip_append_nonarchive.zip")},
+        {"zip_append_nonarchive.zip",
+         tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/zip_append_nonarchive.zip")},
         {"zip_append_central_swallow.zip",
          tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/zip_append_central_swallow.zip")},
         {"second record swallowing the rest", swallowing},

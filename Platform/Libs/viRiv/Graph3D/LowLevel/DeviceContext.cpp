@@ -20,9 +20,7 @@ T* WithoutReference(T* object)
 }
 } // namespace
 
-DeviceContext::DeviceContext(ID3D11DeviceContext* context, mgStats* stats) : m_pContext(context), m_pStats(stats)
-{
-}
+DeviceContext::DeviceContext(ID3D11DeviceContext* context, mgStats* stats) : m_pContext(context), m_pStats(stats) {}
 
 DeviceContext::~DeviceContext()
 {
@@ -209,10 +207,7 @@ void DeviceContext::UnbindGeometry()
 
 namespace
 {
-D3D11_MAP MapTypeOf(u32 type)
-{
-    return type >= 1 && type <= 5 ? (D3D11_MAP)type : (D3D11_MAP)0;
-}
+D3D11_MAP MapTypeOf(u32 type) { return type >= 1 && type <= 5 ? (D3D11_MAP)type : (D3D11_MAP)0; }
 } // namespace
 
 void* DeviceContext::MapBuffer(ID3D11Buffer* buffer, u32 mapType, u32 subresource)
@@ -253,7 +248,8 @@ void DeviceContext::CopySubresourceRegion(ID3D11Resource* destination, u32 desti
                                           ID3D11Resource* source, u32 sourceSubresource, const D3D11_BOX* sourceBox)
 {
     oxCriticalSectionScope lock(m_Lock);
-    m_pContext->CopySubresourceRegion(destination, destinationSubresource, x, y, z, source, sourceSubresource, sourceBox);
+    m_pContext->CopySubresourceRegion(destination, destinationSubresource, x, y, z, source, sourceSubresource,
+                                      sourceBox);
 }
 
 void DeviceContext::ApplyRenderStates()

@@ -18,7 +18,7 @@ namespace WrapperDx11
 class Texture;
 class IndexBuffer;
 class VertexBuffer;
-}
+} // namespace WrapperDx11
 
 class DeviceContext
 {

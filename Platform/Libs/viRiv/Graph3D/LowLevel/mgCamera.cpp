@@ -77,15 +77,9 @@ void mgCameraMdl::SetProjection(f32 fov, f32 aspect, f32 nearClip, f32 farClip)
     m_fFar = farClip;
 }
 
-f32 mgCameraMdl::GetVerticalFov() const
-{
-    return 2.f * std::atan(std::tan(m_fFov * 0.5f) / m_fAspect);
-}
+f32 mgCameraMdl::GetVerticalFov() const { return 2.f * std::atan(std::tan(m_fFov * 0.5f) / m_fAspect); }
 
-P3f mgCameraMdl::GetDirection() const
-{
-    return Normalized(m_Target - m_Position);
-}
+P3f mgCameraMdl::GetDirection() const { return Normalized(m_Target - m_Position); }
 
 bool mgCameraMdl::Serialize(oxStreamIO& stream)
 {
@@ -120,10 +114,7 @@ bool mgCameraMdl::Serialize(oxStreamIO& stream)
 
 MP_IMPLEMENT_PROPERTY_SET(mgCamera)
 
-void mgCamera::s_FillPropertySet(mpPropertySet<mgCamera>& set)
-{
-    set.Derive(mgCameraMdl::s_GetPropertySet(), "Mdl");
-}
+void mgCamera::s_FillPropertySet(mpPropertySet<mgCamera>& set) { set.Derive(mgCameraMdl::s_GetPropertySet(), "Mdl"); }
 
 mpIterator& mgCamera::GetProperties(mpIterator& out)
 {
@@ -144,8 +135,8 @@ void mgCamera::UpdateMatrices()
     const P3f z = Normalized(m_Position - m_Target);
     const P3f x = Normalized(P3f::Cross(m_Up, z));
     const P3f y = P3f::Cross(z, x);
-    const mmMatrix44 lookAt = FromRows({x.x, y.x, z.x, 0.f, x.y, y.y, z.y, 0.f, x.z, y.z, z.z, 0.f,
-                                        -x.Dot(m_Position), -y.Dot(m_Position), -z.Dot(m_Position), 1.f});
+    const mmMatrix44 lookAt = FromRows({x.x, y.x, z.x, 0.f, x.y, y.y, z.y, 0.f, x.z, y.z, z.z, 0.f, -x.Dot(m_Position),
+                                        -y.Dot(m_Position), -z.Dot(m_Position), 1.f});
     const f32 c = std::cos(-m_fRoll);
     const f32 s = std::sin(-m_fRoll);
     const mmMatrix44 roll = FromRows({c, s, 0.f, 0.f, -s, c, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f});
@@ -213,15 +204,9 @@ void mgCamera::ActivateReflected(mmFrustum& frustum, const P4f& plane, const mmM
     m_fRoll = roll;
 }
 
-P3f mgCamera::GetLeft() const
-{
-    return Normalized(P3f::Cross(m_Up, GetDirection()));
-}
+P3f mgCamera::GetLeft() const { return Normalized(P3f::Cross(m_Up, GetDirection())); }
 
-P3f mgCamera::GetUp() const
-{
-    return P3f::Cross(GetDirection(), GetLeft());
-}
+P3f mgCamera::GetUp() const { return P3f::Cross(GetDirection(), GetLeft()); }
 
 mgRay mgCamera::GetPickRay(const P2f& screenPoint, const mgViewport& viewport) const
 {
@@ -234,8 +219,8 @@ mgRay mgCamera::GetPickRay(const P2f& screenPoint, const mgViewport& viewport) c
     const P3f left = GetLeft();
     const P3f up = GetUp();
     const P3f d = GetDirection();
-    ray.m_Direction = Normalized(P3f(d.x - left.x * u - up.x * v, d.y - left.y * u - up.y * v,
-                                     d.z - left.z * u - up.z * v));
+    ray.m_Direction =
+        Normalized(P3f(d.x - left.x * u - up.x * v, d.y - left.y * u - up.y * v, d.z - left.z * u - up.z * v));
     return ray;
 }
 

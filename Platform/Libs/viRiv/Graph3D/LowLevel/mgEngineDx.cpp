@@ -42,10 +42,7 @@ void SafeRelease(T*& p)
     }
 }
 
-void DeleteStats(mgStats* stats)
-{
-    OX_DELETE(stats);
-}
+void DeleteStats(mgStats* stats) { OX_DELETE(stats); }
 
 const DXGI_MODE_DESC& ZeroMode()
 {
@@ -86,9 +83,13 @@ struct mgEngineDx::AdapterInfo
 };
 
 mgEngineDx::mgEngineDx()
-    : m_pSignals(new Signals()), m_BackgroundColor(128, 128, 128, 255), m_pAdapterInfo(new AdapterInfo()),
-      m_pSwapChainDesc(new DXGI_SWAP_CHAIN_DESC{}), m_pColorTarget(new boost::shared_ptr<WrapperDx11::Texture>()),
-      m_pDepthTarget(new boost::shared_ptr<WrapperDx11::Texture>()), m_pPrevious(s_pEngine)
+    : m_pSignals(new Signals())
+    , m_BackgroundColor(128, 128, 128, 255)
+    , m_pAdapterInfo(new AdapterInfo())
+    , m_pSwapChainDesc(new DXGI_SWAP_CHAIN_DESC{})
+    , m_pColorTarget(new boost::shared_ptr<WrapperDx11::Texture>())
+    , m_pDepthTarget(new boost::shared_ptr<WrapperDx11::Texture>())
+    , m_pPrevious(s_pEngine)
 {
     for (mmMatrix44* m : {&m_World, &m_View, &m_InvView, &m_Proj, &m_ViewProj, &m_WorldViewProj})
         m->SetIdentity();
@@ -98,7 +99,8 @@ mgEngineDx::mgEngineDx()
     if (s_pEngine)
     {
         static bool s_bSite = true;
-        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "g_pEng == 0", "Global graph object is already initialized");
+        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "g_pEng == 0",
+                          "Global graph object is already initialized");
     }
     s_pEngine = this;
     oxMem::SetupEngineAllocators();
@@ -134,10 +136,7 @@ mgEngineDx::~mgEngineDx()
         s_pEngine = m_pPrevious;
 }
 
-mgEngineDx* mgEngineDx::s_GetInstance()
-{
-    return s_pEngine;
-}
+mgEngineDx* mgEngineDx::s_GetInstance() { return s_pEngine; }
 
 mgEngineDx* mgEngineDx::s_CreateIfAbsent()
 {
@@ -151,7 +150,8 @@ mgEngineDx* mgGetEngine()
     if (!s_pEngine)
     {
         static bool s_bSite = true;
-        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "g_pEng != 0", "Global graph object is not initialized");
+        oxLogReportAssert(&s_bSite, "CORE", __FILE__, __LINE__, "g_pEng != 0",
+                          "Global graph object is not initialized");
     }
     return s_pEngine;
 }
@@ -229,8 +229,8 @@ void mgEngineDx::EnumDisplayModes()
     }
     if (count == 0)
         return;
-    DXGI_MODE_DESC* modes =
-        static_cast<DXGI_MODE_DESC*>(oxMem::Allocate(sizeof(DXGI_MODE_DESC), count, 0, E_ALLOC_RAW, __FILE__, __LINE__));
+    DXGI_MODE_DESC* modes = static_cast<DXGI_MODE_DESC*>(
+        oxMem::Allocate(sizeof(DXGI_MODE_DESC), count, 0, E_ALLOC_RAW, __FILE__, __LINE__));
     std::memset(modes, 0, sizeof(DXGI_MODE_DESC) * count);
     if (FAILED(m_pDXGIOutput->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, 0, &count, modes)))
     {
@@ -249,7 +249,8 @@ void mgEngineDx::EnumDisplayModes()
     m_pModes = modes;
     m_uModeCount = kept;
     if (kept == 0)
-        OX_ERROR(s_Module, "mgEngineDx::EnumDisplayModes: no display mode accepted (%u listed); full screen is unavailable",
+        OX_ERROR(s_Module,
+                 "mgEngineDx::EnumDisplayModes: no display mode accepted (%u listed); full screen is unavailable",
                  (u32)count);
 }
 
@@ -263,10 +264,7 @@ bool mgEngineDx::Create3D(HWND* window)
     return false;
 }
 
-bool mgEngineDx::Init(HWND* window)
-{
-    return InitDXGI() && Begin3D(window);
-}
+bool mgEngineDx::Init(HWND* window) { return InitDXGI() && Begin3D(window); }
 
 bool mgEngineDx::Begin3D(HWND* window)
 {
@@ -343,9 +341,9 @@ HRESULT mgEngineDx::CreateDevice()
 
     const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1, D3D_FEATURE_LEVEL_10_0};
     D3D_FEATURE_LEVEL obtained = D3D_FEATURE_LEVEL_10_0;
-    const HRESULT hr = D3D11CreateDeviceAndSwapChain(m_pDXGIAdapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, levels, 3,
-                                                     D3D11_SDK_VERSION, &desc, &m_pSwapChain, &m_pDevice, &obtained,
-                                                     &m_pImmediateContext);
+    const HRESULT hr =
+        D3D11CreateDeviceAndSwapChain(m_pDXGIAdapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, 0, levels, 3, D3D11_SDK_VERSION,
+                                      &desc, &m_pSwapChain, &m_pDevice, &obtained, &m_pImmediateContext);
     if (FAILED(hr))
     {
         MG_CHECK_HR(hr, "\"D3D11CreateDeviceAndSwapChain Failed!\"");
@@ -376,14 +374,14 @@ HRESULT mgEngineDx::CreateBackBuffers()
     const bool multisampled = m_Settings.m_uSampleCount >= 2;
     *m_pColorTarget = Texture::s_Create();
     if (*m_pColorTarget)
-        (*m_pColorTarget)->Create(m_uBackBufferWidth, m_uBackBufferHeight, DXGI_FORMAT_R8G8B8A8_UNORM, 1,
-                                  multisampled ? TextureUsage_RENDERTARGET | TextureUsage_MULTISAMPLED
-                                               : TextureUsage_RENDERTARGET);
+        (*m_pColorTarget)
+            ->Create(m_uBackBufferWidth, m_uBackBufferHeight, DXGI_FORMAT_R8G8B8A8_UNORM, 1,
+                     multisampled ? TextureUsage_RENDERTARGET | TextureUsage_MULTISAMPLED : TextureUsage_RENDERTARGET);
     *m_pDepthTarget = Texture::s_Create();
     if (*m_pDepthTarget)
-        (*m_pDepthTarget)->Create(m_uBackBufferWidth, m_uBackBufferHeight, DXGI_FORMAT_D24_UNORM_S8_UINT, 1,
-                                  multisampled ? TextureUsage_DEPTHSTENCIL | TextureUsage_MULTISAMPLED
-                                               : TextureUsage_DEPTHSTENCIL);
+        (*m_pDepthTarget)
+            ->Create(m_uBackBufferWidth, m_uBackBufferHeight, DXGI_FORMAT_D24_UNORM_S8_UINT, 1,
+                     multisampled ? TextureUsage_DEPTHSTENCIL | TextureUsage_MULTISAMPLED : TextureUsage_DEPTHSTENCIL);
     SafeRelease(m_pBackBuffer);
     if (m_pSwapChain)
         MG_CHECK_HR(m_pSwapChain->GetBuffer(0, &m_pBackBuffer), "\"Get Back Buffer Failed!\"");
@@ -498,30 +496,15 @@ void mgEngineDx::GetVideoMemory(bool fromDescription, u32& dedicated, u32& share
     shared = m_uSharedSystemMemory;
 }
 
-const char* mgEngineDx::GetAdapterDescription() const
-{
-    return m_pAdapterInfo->m_sDescription.c_str();
-}
+const char* mgEngineDx::GetAdapterDescription() const { return m_pAdapterInfo->m_sDescription.c_str(); }
 
-u32 mgEngineDx::GetVendorId() const
-{
-    return m_pAdapterInfo->m_Desc.VendorId;
-}
+u32 mgEngineDx::GetVendorId() const { return m_pAdapterInfo->m_Desc.VendorId; }
 
-u32 mgEngineDx::GetDeviceId() const
-{
-    return m_pAdapterInfo->m_Desc.DeviceId;
-}
+u32 mgEngineDx::GetDeviceId() const { return m_pAdapterInfo->m_Desc.DeviceId; }
 
-const boost::shared_ptr<WrapperDx11::Texture>& mgEngineDx::GetColorTarget() const
-{
-    return *m_pColorTarget;
-}
+const boost::shared_ptr<WrapperDx11::Texture>& mgEngineDx::GetColorTarget() const { return *m_pColorTarget; }
 
-const boost::shared_ptr<WrapperDx11::Texture>& mgEngineDx::GetDepthTarget() const
-{
-    return *m_pDepthTarget;
-}
+const boost::shared_ptr<WrapperDx11::Texture>& mgEngineDx::GetDepthTarget() const { return *m_pDepthTarget; }
 
 // ---- Settings and video modes ----
 
@@ -643,8 +626,8 @@ bool mgEngineDx::SelectClosestVideoMode()
         const DXGI_MODE_DESC& m = m_pModes[i];
         const s64 dw = (s64)m.Width - w;
         const s64 dh = (s64)m.Height - h;
-        const s64 score = ((f32)m.Width / (f32)m.Height == ratio ? 100000 : 0) + 20000 - (dw < 0 ? -dw : dw) -
-                          (dh < 0 ? -dh : dh);
+        const s64 score =
+            ((f32)m.Width / (f32)m.Height == ratio ? 100000 : 0) + 20000 - (dw < 0 ? -dw : dw) - (dh < 0 ? -dh : dh);
         if (score > best)
         {
             best = score;
@@ -715,8 +698,8 @@ bool mgEngineDx::ToggleFullScreen()
     }
     if (!m_pSwapChain)
         return true;
-    const HRESULT hr =
-        m_pSwapChain->SetFullscreenState(m_Settings.m_bWindowed ? FALSE : TRUE, m_Settings.m_bWindowed ? nullptr : m_pDXGIOutput);
+    const HRESULT hr = m_pSwapChain->SetFullscreenState(m_Settings.m_bWindowed ? FALSE : TRUE,
+                                                        m_Settings.m_bWindowed ? nullptr : m_pDXGIOutput);
     if (FAILED(hr))
     {
         MG_CHECK_HR(hr, "\"Swap chain : Error changing Fullscreen state\"");
@@ -1128,10 +1111,7 @@ void mgEngineDx::SetStatsFlag(u32 mask, bool on)
         m_pStats->SetFlag(mask, on);
 }
 
-u32 mgEngineDx::GetStatsMask() const
-{
-    return m_pStats ? m_pStats->GetFlags() : 0;
-}
+u32 mgEngineDx::GetStatsMask() const { return m_pStats ? m_pStats->GetFlags() : 0; }
 
 void mgEngineDx::SetStatsMask(u32 mask)
 {
@@ -1202,15 +1182,9 @@ std::string& ShaderCacheFolder()
 }
 } // namespace
 
-void mgEngineDx::SetShaderCacheFolder(const char* folder)
-{
-    ShaderCacheFolder() = folder ? folder : "";
-}
+void mgEngineDx::SetShaderCacheFolder(const char* folder) { ShaderCacheFolder() = folder ? folder : ""; }
 
-const char* mgEngineDx::GetShaderCacheFolder() const
-{
-    return ShaderCacheFolder().c_str();
-}
+const char* mgEngineDx::GetShaderCacheFolder() const { return ShaderCacheFolder().c_str(); }
 
 void mgEngineDx::SetDisplaySwitch(u32 bits, bool on)
 {
@@ -1219,12 +1193,6 @@ void mgEngineDx::SetDisplaySwitch(u32 bits, bool on)
 
 // ---- Window name ----
 
-const char* mgEngineDx::GetWindowName()
-{
-    return WindowName().c_str();
-}
+const char* mgEngineDx::GetWindowName() { return WindowName().c_str(); }
 
-void mgEngineDx::SetWindowName(const char* name)
-{
-    WindowName() = name ? name : "";
-}
+void mgEngineDx::SetWindowName(const char* name) { WindowName() = name ? name : ""; }

@@ -74,10 +74,7 @@ bool FirstBool(const oxVString& words, bool& out)
     return !f.empty() && ReadBool(f[0], out);
 }
 
-mgEngineDx* Engine()
-{
-    return mgEngineDx::s_GetInstance();
-}
+mgEngineDx* Engine() { return mgEngineDx::s_GetInstance(); }
 
 const oxInstructionDesc s_Commands[] = {
     {"mgBkColor", &mgEngineDx::CmdBkColor, 1, 1, "mgBkColor Red,Green,Blue"},
@@ -104,13 +101,17 @@ struct ErrorCode
     const char* m_pName;
 };
 const ErrorCode s_ErrorCodes[] = {
-    {(s32)0x80000100, "Graph Error"},       {(s32)0x80000101, "Bad version"},      {(s32)0x80000102, "Enum device error"},
-    {(s32)0x80000103, "Mode error"},        {(s32)0x80000104, "Window error"},     {(s32)0x80000105, "Init3D error"},
-    {(s32)0x80000106, "Switch to REF"},     {(s32)0x80000107, "Font draw error"},  {(s32)0x80000108, "Font init error"},
-    {(s32)0x80000109, "Font build error"},  {(s32)0x8000010A, "Font open file"},   {(s32)0x8000010B, "State open file"},
-    {(s32)0x8000010C, "Device lost error"}, {(s32)0x80000120, "Max open file"},    {(s32)0x80000121, "Max parsing error"},
-    {(s32)0x80000140, "Image error"},       {(s32)0x80000141, "Image read error"}, {(s32)0x80000142, "Image write error"},
-    {(s32)0x80000143, "Image open error"},  {(s32)0x80000144, "Trace"},            {(s32)0x80000145, "Shader parsing error"},
+    {(s32)0x80000100, "Graph Error"},          {(s32)0x80000101, "Bad version"},
+    {(s32)0x80000102, "Enum device error"},    {(s32)0x80000103, "Mode error"},
+    {(s32)0x80000104, "Window error"},         {(s32)0x80000105, "Init3D error"},
+    {(s32)0x80000106, "Switch to REF"},        {(s32)0x80000107, "Font draw error"},
+    {(s32)0x80000108, "Font init error"},      {(s32)0x80000109, "Font build error"},
+    {(s32)0x8000010A, "Font open file"},       {(s32)0x8000010B, "State open file"},
+    {(s32)0x8000010C, "Device lost error"},    {(s32)0x80000120, "Max open file"},
+    {(s32)0x80000121, "Max parsing error"},    {(s32)0x80000140, "Image error"},
+    {(s32)0x80000141, "Image read error"},     {(s32)0x80000142, "Image write error"},
+    {(s32)0x80000143, "Image open error"},     {(s32)0x80000144, "Trace"},
+    {(s32)0x80000145, "Shader parsing error"},
 };
 } // namespace
 

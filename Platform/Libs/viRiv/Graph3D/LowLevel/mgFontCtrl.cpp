@@ -14,18 +14,12 @@ namespace
 {
 const char* const s_Module = "GRAPH3D";
 const u32 s_FontFileVersion = 1;
-const u32 s_HeaderSize = 32;    // version .. character count
-const u32 s_Allocator = 2;      // "_GRAPHIC"
+const u32 s_HeaderSize = 32; // version .. character count
+const u32 s_Allocator = 2;   // "_GRAPHIC"
 
-u32 ReadU32(const u8* p)
-{
-    return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24);
-}
+u32 ReadU32(const u8* p) { return (u32)p[0] | ((u32)p[1] << 8) | ((u32)p[2] << 16) | ((u32)p[3] << 24); }
 
-u16 ReadU16(const u8* p)
-{
-    return (u16)(p[0] | (p[1] << 8));
-}
+u16 ReadU16(const u8* p) { return (u16)(p[0] | (p[1] << 8)); }
 } // namespace
 
 struct mgFontDx::GlyphMap
@@ -34,10 +28,12 @@ struct mgFontDx::GlyphMap
 };
 
 mgFontDx::mgFontDx(u32 textureSize, u32 styleFlags, u32 maxTextures, bool preload)
-    : m_uTextureSize(textureSize), m_uStyleFlags(styleFlags), m_uMaxTextures(maxTextures), m_bPreload(preload),
-      m_pGlyphs(OX_NEW(s_Allocator) GlyphMap())
-{
-}
+    : m_uTextureSize(textureSize)
+    , m_uStyleFlags(styleFlags)
+    , m_uMaxTextures(maxTextures)
+    , m_bPreload(preload)
+    , m_pGlyphs(OX_NEW(s_Allocator) GlyphMap())
+{}
 
 mgFontDx::~mgFontDx()
 {
@@ -45,10 +41,7 @@ mgFontDx::~mgFontDx()
     std::free(m_pLastText);
 }
 
-u32 mgFontDx::GetGlyphCount() const
-{
-    return (u32)m_pGlyphs->m_Map.size();
-}
+u32 mgFontDx::GetGlyphCount() const { return (u32)m_pGlyphs->m_Map.size(); }
 
 bool mgFontDx::GetGlyph(char16_t ch, Glyph& out) const
 {
@@ -134,9 +127,7 @@ struct mgFontCtrl::Fonts
     std::vector<mgFontDx*> m_vFonts;
 };
 
-mgFontCtrl::mgFontCtrl() : m_pFonts(OX_NEW(s_Allocator) Fonts())
-{
-}
+mgFontCtrl::mgFontCtrl() : m_pFonts(OX_NEW(s_Allocator) Fonts()) {}
 
 mgFontCtrl::~mgFontCtrl()
 {
@@ -173,10 +164,7 @@ void mgFontCtrl::DestroyAll()
     m_pFonts->m_vFonts.clear();
 }
 
-u32 mgFontCtrl::GetFontCount() const
-{
-    return (u32)m_pFonts->m_vFonts.size();
-}
+u32 mgFontCtrl::GetFontCount() const { return (u32)m_pFonts->m_vFonts.size(); }
 
 bool mgFontCtrl::Owns(const mgFontDx* font) const
 {
@@ -193,7 +181,4 @@ void mgFontDx::DrawText(f32, f32, const mgColor&, const char* text)
     m_pLastText = strdup(text);
 }
 
-const char* mgFontDx::GetLastDrawnText() const
-{
-    return m_pLastText ? m_pLastText : "";
-}
+const char* mgFontDx::GetLastDrawnText() const { return m_pLastText ? m_pLastText : ""; }

@@ -37,7 +37,8 @@ void mgResourceAllocManager::Print(mgStatsPrinter& printer) const
     char line[128];
     for (const auto& entry : m_Categories)
     {
-        std::snprintf(line, sizeof(line), "<%32s> : %8d MB\n", entry.first.c_str(), entry.second.m_AllocatedMemory >> 20);
+        std::snprintf(line, sizeof(line), "<%32s> : %8d MB\n", entry.first.c_str(),
+                      entry.second.m_AllocatedMemory >> 20);
         printer.Print(line);
         printer.Flush();
     }

@@ -41,15 +41,9 @@ u32 CountLines(const char* text)
 
 // ---- Printer ----
 
-mgStatsPrinter::mgStatsPrinter()
-{
-    m_Pending.Reserve(512);
-}
+mgStatsPrinter::mgStatsPrinter() { m_Pending.Reserve(512); }
 
-mgStatsPrinter::~mgStatsPrinter()
-{
-    Flush();
-}
+mgStatsPrinter::~mgStatsPrinter() { Flush(); }
 
 void mgStatsPrinter::Print(const char* text)
 {
@@ -142,10 +136,7 @@ mpBaseVariable* mgStats::GetProperty(const char* path)
     return it.GetVariable();
 }
 
-void mgStats::BeginFrame()
-{
-    m_iFrameStart = oxGlobals::GetTime();
-}
+void mgStats::BeginFrame() { m_iFrameStart = oxGlobals::GetTime(); }
 
 void mgStats::ResetCounters()
 {
@@ -239,13 +230,14 @@ void mgStats::Draw()
     if (m_uFlags & E_ALLOCATOR)
     {
         m_Table.Clear();
-        std::snprintf(text, sizeof(text), " _%-16.16s___%-12.12s___%-12.12s___%-12.12s___%-12.12s_ \n", rule, rule, rule,
-                      rule, rule);
+        std::snprintf(text, sizeof(text), " _%-16.16s___%-12.12s___%-12.12s___%-12.12s___%-12.12s_ \n", rule, rule,
+                      rule, rule, rule);
         m_Table += text;
         std::snprintf(text, sizeof(text), "|_%-16.16s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|\n",
                       "Allocator_NAME__", "___Bytes__", "_Nb_Alloc_", "___Real___", "Peak__Real");
         m_Table += text;
-        std::snprintf(text, sizeof(text), "| %-16.16s | %-12.12s | %-12.12s | %-12.12s | %-12.12s |\n", "", "", "", "", "");
+        std::snprintf(text, sizeof(text), "| %-16.16s | %-12.12s | %-12.12s | %-12.12s | %-12.12s |\n", "", "", "", "",
+                      "");
         m_Table += text;
         DrawTable(m_Table.c_str(), line);
         line += 2;
@@ -273,21 +265,24 @@ void mgStats::Draw()
     {
         const char* wide = "______________";
         m_Table.Clear();
-        std::snprintf(text, sizeof(text),
-                      " _%-16.16s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___"
-                      "%-12.12s_ \n",
-                      rule, wide, wide, wide, wide, wide, wide, wide, wide, wide);
+        std::snprintf(
+            text, sizeof(text),
+            " _%-16.16s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___%-12.12s___"
+            "%-12.12s_ \n",
+            rule, wide, wide, wide, wide, wide, wide, wide, wide, wide);
         m_Table += text;
-        std::snprintf(text, sizeof(text),
-                      "|_%-16.16s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_"
-                      "%-12.12s_|\n",
-                      "Allocator_NAME__", "_Blocks__", "_Refill__", "__Hits___", "Hits_1/2_", "Hits_1/4_", "__Miss___",
-                      "Miss_1.5_", "Miss_2.0_", "AvgMissSz");
+        std::snprintf(
+            text, sizeof(text),
+            "|_%-16.16s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_"
+            "%-12.12s_|\n",
+            "Allocator_NAME__", "_Blocks__", "_Refill__", "__Hits___", "Hits_1/2_", "Hits_1/4_", "__Miss___",
+            "Miss_1.5_", "Miss_2.0_", "AvgMissSz");
         m_Table += text;
-        std::snprintf(text, sizeof(text),
-                      "| %-16.16s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | "
-                      "%-12.12s |\n",
-                      "", "", "", "", "", "", "", "", "", "");
+        std::snprintf(
+            text, sizeof(text),
+            "| %-16.16s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | %-12.12s | "
+            "%-12.12s |\n",
+            "", "", "", "", "", "", "", "", "", "");
         m_Table += text;
         DrawTable(m_Table.c_str(), line);
         line += 2;
@@ -295,10 +290,11 @@ void mgStats::Draw()
         for (u32 number = 0; number <= E_OX_MEM_INFOBLOCK_ROW; ++number)
             if (oxMem::FormatSizeRow(row, sizeof(row), number))
                 DrawTable(row, ++line);
-        std::snprintf(text, sizeof(text),
-                      "|_%-16.16s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_"
-                      "%-12.12s_|\n\n\n",
-                      rule, wide, wide, wide, wide, wide, wide, wide, wide, wide);
+        std::snprintf(
+            text, sizeof(text),
+            "|_%-16.16s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_%-12.12s_|_"
+            "%-12.12s_|\n\n\n",
+            rule, wide, wide, wide, wide, wide, wide, wide, wide, wide);
         DrawTable(text, ++line);
     }
 }

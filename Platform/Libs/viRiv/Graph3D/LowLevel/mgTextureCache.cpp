@@ -31,9 +31,7 @@ boost::shared_ptr<mgTextureCache> mgTextureCache::s_Create()
     return mgCreateShared<mgTextureCache>("Graph3D/LowLevel/mgTextureCache");
 }
 
-mgTextureCache::mgTextureCache() : m_WriteLock(s_ReaderSlots)
-{
-}
+mgTextureCache::mgTextureCache() : m_WriteLock(s_ReaderSlots) {}
 
 mgTextureCache::~mgTextureCache() = default;
 

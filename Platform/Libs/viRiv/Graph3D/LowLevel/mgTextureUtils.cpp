@@ -104,10 +104,7 @@ u32 mgTextureUtils::GetImageFileType(const oxString& fileName)
     return mgImageFile_UNKNOWN;
 }
 
-bool mgTextureUtils::IsCompressedFormat(DXGI_FORMAT format)
-{
-    return DirectX::IsCompressed(format);
-}
+bool mgTextureUtils::IsCompressedFormat(DXGI_FORMAT format) { return DirectX::IsCompressed(format); }
 
 u32 mgTextureUtils::PowerOfTwoSide(u32 side)
 {
@@ -469,8 +466,8 @@ mgTextureUtils::SurfacePtr mgTextureUtils::CaptureBackBuffer()
         return surface;
     }
     TexturePtr resolved = Texture::s_Create();
-    if (!resolved || !resolved->Create(surface->GetWidth(), surface->GetHeight(), desc.Format, 1,
-                                       WrapperDx11::TextureUsage_DEFAULT))
+    if (!resolved ||
+        !resolved->Create(surface->GetWidth(), surface->GetHeight(), desc.Format, 1, WrapperDx11::TextureUsage_DEFAULT))
         return surface;
     ctx->ResolveSubresource(resolved->GetResource(), back, desc.Format);
     ctx->CopyResource(surface->GetResource(), resolved->GetResource());
@@ -500,16 +497,21 @@ bool mgTextureUtils::SaveAs(const oxString& fileName, u32 imageType, const Surfa
     switch (imageType)
     {
     case mgImageFile_BMP:
-        return SUCCEEDED(DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE, DirectX::GetWICCodec(DirectX::WIC_CODEC_BMP), path.c_str()));
+        return SUCCEEDED(DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE,
+                                                DirectX::GetWICCodec(DirectX::WIC_CODEC_BMP), path.c_str()));
     case mgImageFile_JPEG:
-        return SUCCEEDED(DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE, DirectX::GetWICCodec(DirectX::WIC_CODEC_JPEG), path.c_str()));
+        return SUCCEEDED(DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE,
+                                                DirectX::GetWICCodec(DirectX::WIC_CODEC_JPEG), path.c_str()));
     case mgImageFile_PNG:
-        return SUCCEEDED(DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE, DirectX::GetWICCodec(DirectX::WIC_CODEC_PNG), path.c_str()));
-    case mgImageFile_TGA: return SUCCEEDED(DirectX::SaveToTGAFile(img, path.c_str()));
+        return SUCCEEDED(DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE,
+                                                DirectX::GetWICCodec(DirectX::WIC_CODEC_PNG), path.c_str()));
+    case mgImageFile_TGA:
+        return SUCCEEDED(DirectX::SaveToTGAFile(img, path.c_str()));
     case mgImageFile_DDS:
         return SUCCEEDED(DirectX::SaveToDDSFile(image.GetImages(), image.GetImageCount(), image.GetMetadata(),
                                                 DirectX::DDS_FLAGS_NONE, path.c_str()));
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -546,7 +548,8 @@ bool mgTextureUtils::SaveJPEG(const oxString& fileName, const SurfacePtr& surfac
             else if (c < 0x800)
                 path += (char)(0xC0 | (c >> 6)), path += (char)(0x80 | (c & 0x3F));
             else
-                path += (char)(0xE0 | (c >> 12)), path += (char)(0x80 | ((c >> 6) & 0x3F)), path += (char)(0x80 | (c & 0x3F));
+                path += (char)(0xE0 | (c >> 12)), path += (char)(0x80 | ((c >> 6) & 0x3F)),
+                    path += (char)(0x80 | (c & 0x3F));
         }
     }
     const bool ok = FreeImage_Save(FIF_JPEG, bitmap, path.c_str(), jpegFlags) != 0;

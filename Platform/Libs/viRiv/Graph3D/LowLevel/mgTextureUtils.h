@@ -8,7 +8,7 @@ namespace DirectX
 {
 struct TexMetadata;
 struct Image;
-}
+} // namespace DirectX
 class oxStreamBin;
 
 // Image types of the save operations; 0x7FFFFFFF for an unknown extension.

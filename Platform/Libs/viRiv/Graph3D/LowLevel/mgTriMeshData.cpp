@@ -49,10 +49,7 @@ u8 PackUnit(f32 v)
     return (u8)s;
 }
 
-f32 UnpackUnit(u8 b)
-{
-    return (f32)b * (1.0f / 255.0f) * 2.0f - 1.0f;
-}
+f32 UnpackUnit(u8 b) { return (f32)b * (1.0f / 255.0f) * 2.0f - 1.0f; }
 
 // The components of unit vectors as three byte arrays.
 void PackVectors(const oxVector<P3f>& in, oxVector<u8> out[3])
@@ -78,21 +75,12 @@ void UnpackVectors(const oxVector<u8> in[3], oxVector<P3f>& out)
     }
 }
 
-bool SameLength(size_t n, size_t vertices)
-{
-    return n == 0 || n == vertices;
-}
+bool SameLength(size_t n, size_t vertices) { return n == 0 || n == vertices; }
 } // namespace
 
-boost::shared_ptr<mgTriMeshData> mgTriMeshData::s_Create()
-{
-    return mgCreateShared<mgTriMeshData>(k_Header);
-}
+boost::shared_ptr<mgTriMeshData> mgTriMeshData::s_Create() { return mgCreateShared<mgTriMeshData>(k_Header); }
 
-mgTriMeshData::mgTriMeshData(const char* path)
-{
-    LoadFromFile(path);
-}
+mgTriMeshData::mgTriMeshData(const char* path) { LoadFromFile(path); }
 
 void mgTriMeshData::AddTriangle(u16 i0, u16 i1, u16 i2)
 {
@@ -273,8 +261,8 @@ bool mgTriMeshData::SerializePacked(oxStreamIO& stream)
     const P3f k(scale.x * steps, scale.y * steps, scale.z * steps);
     m_vPositions.resize(n);
     for (size_t i = 0; i < n; ++i)
-        m_vPositions[i] = P3f((f32)q[0][i] * k.x + minimum.x, (f32)q[1][i] * k.y + minimum.y,
-                              (f32)q[2][i] * k.z + minimum.z);
+        m_vPositions[i] =
+            P3f((f32)q[0][i] * k.x + minimum.x, (f32)q[1][i] * k.y + minimum.y, (f32)q[2][i] * k.z + minimum.z);
     UnpackVectors(normals, m_vNormals);
     UnpackVectors(binormals, m_vBinormals);
     UnpackVectors(tangents, m_vTangents);

@@ -12,10 +12,7 @@ const char* mgUtils::GetFormatName(DXGI_FORMAT format)
 namespace
 {
 // Whole part of a non-negative float; values past 2^64 saturate.
-u64 Truncate(f32 value)
-{
-    return value >= 18446744073709551616.f ? ~0ull : (u64)value;
-}
+u64 Truncate(f32 value) { return value >= 18446744073709551616.f ? ~0ull : (u64)value; }
 } // namespace
 
 u32 mgUtils::ComputeTextureMemorySize(u32 width, u32 height, u32 _Mipmaps, DXGI_FORMAT format)

@@ -23,15 +23,9 @@ Texture* TextureOf(mvTexture& t)
 }
 } // namespace
 
-u32 mgVideoTexture::GetWidth() const
-{
-    return m_pTexture ? m_pTexture->GetWidth() : 0;
-}
+u32 mgVideoTexture::GetWidth() const { return m_pTexture ? m_pTexture->GetWidth() : 0; }
 
-u32 mgVideoTexture::GetHeight() const
-{
-    return m_pTexture ? m_pTexture->GetHeight() : 0;
-}
+u32 mgVideoTexture::GetHeight() const { return m_pTexture ? m_pTexture->GetHeight() : 0; }
 
 std::shared_ptr<mvTexture> mgVideoTexture::ExtractMipLevel(u32 level)
 {
@@ -100,8 +94,7 @@ std::shared_ptr<mvTexture> mgVideoLink::GetBackBuffer()
     return std::make_shared<mgVideoTexture>(engine->GetColorTarget());
 }
 
-std::shared_ptr<mvTexture> mgVideoLink::CreateDynamicTexture(u32 width, u32 height, u32 format, u32 levels,
-                                                             u32 flags)
+std::shared_ptr<mvTexture> mgVideoLink::CreateDynamicTexture(u32 width, u32 height, u32 format, u32 levels, u32 flags)
 {
     // Flags other than 0 ask for a CPU-readable and -writable texture.
     TexturePtr t = Texture::s_Create();
@@ -117,9 +110,9 @@ std::shared_ptr<mvTexture> mgVideoLink::CreateDynamicTexture(u32 width, u32 heig
 void mgVideoLink::ReleaseDynamicTexture(const std::shared_ptr<mvTexture>& texture)
 {
     Texture* t = texture ? TextureOf(*texture) : nullptr;
-    m_vDynamic.erase(std::remove_if(m_vDynamic.begin(), m_vDynamic.end(),
-                                    [&](const TexturePtr& held) { return held.get() == t; }),
-                     m_vDynamic.end());
+    m_vDynamic.erase(
+        std::remove_if(m_vDynamic.begin(), m_vDynamic.end(), [&](const TexturePtr& held) { return held.get() == t; }),
+        m_vDynamic.end());
 }
 
 void mgVideoLink::DrawRectTextured(f32 x, f32 y, f32 width, f32 height, f32 z,

@@ -51,8 +51,7 @@ public:
     typedef std::function<void(const mgVideoRect&)> RectDrawer;
 
     std::shared_ptr<mvTexture> GetBackBuffer() override;
-    std::shared_ptr<mvTexture> CreateDynamicTexture(u32 width, u32 height, u32 format, u32 levels,
-                                                    u32 flags) override;
+    std::shared_ptr<mvTexture> CreateDynamicTexture(u32 width, u32 height, u32 format, u32 levels, u32 flags) override;
     void ReleaseDynamicTexture(const std::shared_ptr<mvTexture>& texture) override;
     // A negative depth is reported and nothing is drawn.
     void DrawRectTextured(f32 x, f32 y, f32 width, f32 height, f32 z,

@@ -7,9 +7,13 @@ class mgViewport
 public:
     mgViewport() = default;
     mgViewport(f32 x, f32 y, f32 width, f32 height, f32 minDepth, f32 maxDepth)
-        : m_fX(x), m_fY(y), m_fWidth(width), m_fHeight(height), m_fMinZ(minDepth), m_fMaxZ(maxDepth)
-    {
-    }
+        : m_fX(x)
+        , m_fY(y)
+        , m_fWidth(width)
+        , m_fHeight(height)
+        , m_fMinZ(minDepth)
+        , m_fMaxZ(maxDepth)
+    {}
     virtual ~mgViewport() = default;
     mgViewport(const mgViewport&) = default;
     mgViewport& operator=(const mgViewport&) = default;

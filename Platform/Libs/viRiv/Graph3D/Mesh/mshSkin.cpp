@@ -106,8 +106,8 @@ void mshSkinMdl::Skin()
                 mmMatrix44::TransformNormal(out.m_vNormals[v], *m0, in.m_vNormals[v]);
                 out.m_vNormals[v] = Normalized(out.m_vNormals[v]);
             }
-            if (directions && v < in.m_vBinormals.size() && v < in.m_vTangents.size() &&
-                v < out.m_vBinormals.size() && v < out.m_vTangents.size())
+            if (directions && v < in.m_vBinormals.size() && v < in.m_vTangents.size() && v < out.m_vBinormals.size() &&
+                v < out.m_vTangents.size())
             {
                 mmMatrix44::TransformNormal(out.m_vBinormals[v], *m0, in.m_vBinormals[v]);
                 mmMatrix44::TransformNormal(out.m_vTangents[v], *m0, in.m_vTangents[v]);
@@ -184,8 +184,8 @@ bool mshSkinMdl::Serialize(oxStreamIO& stream)
         for (mshInfluence& i : w.m_aInfluences)
         {
             oxSerializeTag influenceTag(stream, 1);
-            if (!influenceTag.IsValid() || stream.SerializeU32(i.m_uBone) != 1 || stream.SerializeF32(i.m_fWeight) != 1 ||
-                stream.SerializeObject(i.m_Extra) != 1)
+            if (!influenceTag.IsValid() || stream.SerializeU32(i.m_uBone) != 1 ||
+                stream.SerializeF32(i.m_fWeight) != 1 || stream.SerializeObject(i.m_Extra) != 1)
                 return false;
         }
         if (reading)
@@ -284,10 +284,7 @@ bool mshSkin::Serialize(oxStreamIO& stream)
 
 // ---- Multiple skinning ----
 
-mshMultipleSkinning::~mshMultipleSkinning()
-{
-    Clear();
-}
+mshMultipleSkinning::~mshMultipleSkinning() { Clear(); }
 
 void mshMultipleSkinning::Clear()
 {

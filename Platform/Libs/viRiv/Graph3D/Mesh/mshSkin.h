@@ -28,7 +28,7 @@ struct mshInfluence
     f32 m_fWeight = 0.f;
     u32 m_uBone = 0;
     const mmMatrix44* m_pPalette = nullptr; // set when bound, not stored
-    P3f m_Extra;                             // stored and copied only
+    P3f m_Extra;                            // stored and copied only
 };
 
 struct mshVertexWeights

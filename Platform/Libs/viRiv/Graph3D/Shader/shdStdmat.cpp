@@ -82,13 +82,20 @@ shdTexmapPtr shdTexmapUtil::CreateTexmap(s32 type)
     switch (type)
     {
     case shdTexmap::k_Texture:
-    case shdTexmap::k_TextureAlias: return shdTexmapPtr(new shdTexture());
-    case shdTexmap::k_ColorPair: return shdTexmapPtr(new shdColorPair());
-    case shdTexmap::k_Empty: return shdTexmapPtr(new shdEmptyTexmap());
-    case shdTexmap::k_GradientRamp: return shdTexmapPtr(new shdGradientRamp());
-    case shdTexmap::k_Cubemap: return shdTexmapPtr(new shdCubemap());
-    case shdTexmap::k_Composite: return shdTexmapPtr(new shdComposite());
-    case shdTexmap::k_Mix: return shdTexmapPtr(new shdMix());
+    case shdTexmap::k_TextureAlias:
+        return shdTexmapPtr(new shdTexture());
+    case shdTexmap::k_ColorPair:
+        return shdTexmapPtr(new shdColorPair());
+    case shdTexmap::k_Empty:
+        return shdTexmapPtr(new shdEmptyTexmap());
+    case shdTexmap::k_GradientRamp:
+        return shdTexmapPtr(new shdGradientRamp());
+    case shdTexmap::k_Cubemap:
+        return shdTexmapPtr(new shdCubemap());
+    case shdTexmap::k_Composite:
+        return shdTexmapPtr(new shdComposite());
+    case shdTexmap::k_Mix:
+        return shdTexmapPtr(new shdMix());
     default:
         // Stored data names the type: a report, not the end of the process.
         OX_ERROR("GRAPH3D", "Unknow enum value, don't know how to create texmap.");
@@ -261,10 +268,7 @@ bool shdMix::Serialize(oxStreamIO& stream)
     return true;
 }
 
-boost::shared_ptr<shdStdmat> shdStdmat::s_Create()
-{
-    return mgCreateShared<shdStdmat>(k_Header);
-}
+boost::shared_ptr<shdStdmat> shdStdmat::s_Create() { return mgCreateShared<shdStdmat>(k_Header); }
 
 bool shdStdmat::Serialize(oxStreamIO& stream)
 {
@@ -302,7 +306,8 @@ bool shdStdmat::Serialize(oxStreamIO& stream)
 
 shdTexture* shdStdmat::GetTexture(u32 slot) const
 {
-    if (slot >= shdESlot_COUNT || !m_aSlots[slot].m_pTexmap || m_aSlots[slot].m_pTexmap->m_iType != shdTexmap::k_Texture)
+    if (slot >= shdESlot_COUNT || !m_aSlots[slot].m_pTexmap ||
+        m_aSlots[slot].m_pTexmap->m_iType != shdTexmap::k_Texture)
         return nullptr;
     return static_cast<shdTexture*>(m_aSlots[slot].m_pTexmap.get());
 }
@@ -314,7 +319,4 @@ const char* shdStdmat::GetTextureFileName(u32 slot) const
     return pTex ? pTex->m_FileName.c_str() : nullptr;
 }
 
-f32 shdStdmat::GetSpecPower() const
-{
-    return 4.f * std::pow(2.f, 10.f * m_fGlossiness);
-}
+f32 shdStdmat::GetSpecPower() const { return 4.f * std::pow(2.f, 10.f * m_fGlossiness); }

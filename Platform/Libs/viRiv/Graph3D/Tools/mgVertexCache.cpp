@@ -36,10 +36,7 @@ boost::shared_ptr<mgVertexCache> mgVertexCache::s_CreateForDeclaration(
 
 mgVertexCache::mgVertexCache() = default;
 
-mgVertexCache::~mgVertexCache()
-{
-    UnmapBuffers();
-}
+mgVertexCache::~mgVertexCache() { UnmapBuffers(); }
 
 bool mgVertexCache::Init(u32 vertexCapacity, u32 indexCapacity, u32 stride, u32 topology)
 {
@@ -111,7 +108,8 @@ u32 mgVertexCache::AddVertices(u32 n, u32 k, const void* vertices, const u16* in
                    "connecting strip and with a primitive type != PRIM_TOPO_TRIANGLESTRIP");
     const bool joining = connectStrip && m_pIndexBuffer != nullptr;
     const u32 extra = joining ? 2 : 0;
-    if ((u64)m_uVertexCount + n > m_uVertexCapacity || (m_pIndexBuffer && (u64)m_uIndexCount + k + extra > m_uIndexCapacity))
+    if ((u64)m_uVertexCount + n > m_uVertexCapacity ||
+        (m_pIndexBuffer && (u64)m_uIndexCount + k + extra > m_uIndexCapacity))
         Flush();
     if (n > m_uVertexCapacity || (m_pIndexBuffer && k > m_uIndexCapacity))
     {

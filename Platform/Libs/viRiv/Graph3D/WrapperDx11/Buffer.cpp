@@ -30,10 +30,7 @@ const KindDesc k_Kinds[BufferKind_COUNT] = {
 };
 } // namespace
 
-Buffer::~Buffer()
-{
-    Release();
-}
+Buffer::~Buffer() { Release(); }
 
 void Buffer::Release()
 {

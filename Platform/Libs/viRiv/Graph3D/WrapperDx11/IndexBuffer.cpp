@@ -13,10 +13,7 @@ const char* const k_Header = "Graph3D/WrapperDx11/IndexBuffer";
 const u32 k_Version = 2;
 } // namespace
 
-boost::shared_ptr<IndexBuffer> IndexBuffer::s_Create()
-{
-    return mgCreateShared<IndexBuffer>(k_Header);
-}
+boost::shared_ptr<IndexBuffer> IndexBuffer::s_Create() { return mgCreateShared<IndexBuffer>(k_Header); }
 
 boost::shared_ptr<IndexBuffer> IndexBuffer::s_Create(u32 count, const void* data, bool dynamic, bool is32Bit,
                                                      bool staging)

@@ -14,10 +14,7 @@ boost::shared_ptr<Surface> Surface::s_Create(u32 width, u32 height, DXGI_FORMAT 
     return surface;
 }
 
-Surface::~Surface()
-{
-    EndUpdate();
-}
+Surface::~Surface() { EndUpdate(); }
 
 bool Surface::Map(D3D11_MAPPED_SUBRESOURCE& out)
 {

@@ -67,14 +67,9 @@ bool GetTextureUsageDesc(s32 usage, TextureUsageDesc& out)
     return false;
 }
 
-boost::shared_ptr<Texture> Texture::s_Create()
-{
-    return mgCreateShared<Texture>(s_Header);
-}
+boost::shared_ptr<Texture> Texture::s_Create() { return mgCreateShared<Texture>(s_Header); }
 
-Texture::Texture()
-{
-}
+Texture::Texture() {}
 
 Texture::~Texture()
 {
@@ -143,10 +138,7 @@ void Texture::UpdateDescription()
     }
 }
 
-f32 Texture::GetBytesPerPixel() const
-{
-    return (f32)DirectX::BitsPerPixel(m_Desc.Format) * 0.125f;
-}
+f32 Texture::GetBytesPerPixel() const { return (f32)DirectX::BitsPerPixel(m_Desc.Format) * 0.125f; }
 
 void Texture::SetMinLOD(u32 level)
 {
@@ -192,10 +184,7 @@ std::wstring WidePath(const oxString& name)
     return out;
 }
 
-bool IsTypelessFormat(DXGI_FORMAT f)
-{
-    return DirectX::IsTypeless(f, true);
-}
+bool IsTypelessFormat(DXGI_FORMAT f) { return DirectX::IsTypeless(f, true); }
 } // namespace
 
 ID3D11ShaderResourceView* Texture::GetShaderResourceView()
@@ -245,7 +234,8 @@ ID3D11DepthStencilView* Texture::GetDepthStencilView()
                          (s32)m_Desc.Format);
                 return nullptr;
             }
-            desc.Format = m_Desc.Format == DXGI_FORMAT_R32_TYPELESS ? DXGI_FORMAT_D32_FLOAT : DXGI_FORMAT_D24_UNORM_S8_UINT;
+            desc.Format =
+                m_Desc.Format == DXGI_FORMAT_R32_TYPELESS ? DXGI_FORMAT_D32_FLOAT : DXGI_FORMAT_D24_UNORM_S8_UINT;
             desc.MipLevels = 1;
             pDesc = &desc;
         }
@@ -294,8 +284,8 @@ bool Texture::CreateFromImage(const void* imagePtr, u32 levels)
     ID3D11Resource* resource = nullptr;
     {
         mgDeviceContextLock lock;
-        const HRESULT hr = DirectX::CreateTexture(device, use->GetImages(), use->GetImageCount(), use->GetMetadata(),
-                                                  &resource);
+        const HRESULT hr =
+            DirectX::CreateTexture(device, use->GetImages(), use->GetImageCount(), use->GetMetadata(), &resource);
         MG_CHECK_HR(hr, "\"Texture::CreateFromStream : create error\"");
     }
     m_pResource = static_cast<ID3D11Texture2D*>(resource);
@@ -347,10 +337,7 @@ bool Texture::CreateFromFile(const oxString& fileName, u32 levels)
     return ok;
 }
 
-void Texture::OnFileChanged(const oxString& fileName)
-{
-    LoadFromFile(fileName, m_Desc.MipLevels);
-}
+void Texture::OnFileChanged(const oxString& fileName) { LoadFromFile(fileName, m_Desc.MipLevels); }
 
 bool Texture::CreateBCn(const Texture& source, DXGI_FORMAT format, u32 levels)
 {
@@ -499,15 +486,9 @@ bool Texture::ShrinkBy(u32 count)
     return true;
 }
 
-bool Texture::DropTopMipLevel()
-{
-    return ShrinkBy(1);
-}
+bool Texture::DropTopMipLevel() { return ShrinkBy(1); }
 
-bool Texture::DropTopMipLevels(u32 count)
-{
-    return ShrinkBy(count);
-}
+bool Texture::DropTopMipLevels(u32 count) { return ShrinkBy(count); }
 
 void Texture::BuildMipChain()
 {
@@ -586,15 +567,20 @@ bool Texture::SaveSurfaceToFile(const oxString& fileName, u32 imageType, u32 lev
         switch (imageType)
         {
         case TextureImage_BMP:
-            hr = DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE, DirectX::GetWICCodec(DirectX::WIC_CODEC_BMP), path.c_str());
+            hr = DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE, DirectX::GetWICCodec(DirectX::WIC_CODEC_BMP),
+                                        path.c_str());
             break;
         case TextureImage_JPEG:
-            hr = DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE, DirectX::GetWICCodec(DirectX::WIC_CODEC_JPEG), path.c_str());
+            hr = DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE, DirectX::GetWICCodec(DirectX::WIC_CODEC_JPEG),
+                                        path.c_str());
             break;
         case TextureImage_PNG:
-            hr = DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE, DirectX::GetWICCodec(DirectX::WIC_CODEC_PNG), path.c_str());
+            hr = DirectX::SaveToWICFile(img, DirectX::WIC_FLAGS_NONE, DirectX::GetWICCodec(DirectX::WIC_CODEC_PNG),
+                                        path.c_str());
             break;
-        case TextureImage_TGA: hr = DirectX::SaveToTGAFile(img, path.c_str()); break;
+        case TextureImage_TGA:
+            hr = DirectX::SaveToTGAFile(img, path.c_str());
+            break;
         default:
             hr = DirectX::SaveToDDSFile(image.GetImages(), image.GetImageCount(), image.GetMetadata(),
                                         DirectX::DDS_FLAGS_NONE, path.c_str());

@@ -16,10 +16,7 @@ const u32 k_NameVersion = 1;
 const char* const k_Unnamed = "Unknown";
 } // namespace
 
-boost::shared_ptr<VertexBuffer> VertexBuffer::s_Create()
-{
-    return mgCreateShared<VertexBuffer>(k_Header);
-}
+boost::shared_ptr<VertexBuffer> VertexBuffer::s_Create() { return mgCreateShared<VertexBuffer>(k_Header); }
 
 boost::shared_ptr<VertexBuffer> VertexBuffer::s_Create(u32 count, u32 stride, const char* name, const void* data,
                                                        bool dynamic, bool staging)
@@ -32,10 +29,7 @@ boost::shared_ptr<VertexBuffer> VertexBuffer::s_Create(u32 count, u32 stride, co
 
 VertexBuffer::VertexBuffer() : m_Name(k_Unnamed) {}
 
-VertexBuffer::~VertexBuffer()
-{
-    m_Stats.Release();
-}
+VertexBuffer::~VertexBuffer() { m_Stats.Release(); }
 
 bool VertexBuffer::Create(u32 count, u32 stride, const char* name, const void* data, bool dynamic, bool staging)
 {

@@ -10,8 +10,8 @@ namespace WrapperDx11
 namespace
 {
 const char* const k_SemanticNames[VertexUsage_UNKNOWN + 1] = {
-    "POSITION", "BLENDWEIGHT", "BLENDINDICES", "NORMAL", "PSIZE", "TEXCOORD", "TANGENT", "BINORMAL",
-    "TESSFACTOR", "POSITIONT", "COLOR", "FOG", "DEPTH", "SAMPLE", "UNKNOWN",
+    "POSITION",   "BLENDWEIGHT", "BLENDINDICES", "NORMAL", "PSIZE", "TEXCOORD", "TANGENT", "BINORMAL",
+    "TESSFACTOR", "POSITIONT",   "COLOR",        "FOG",    "DEPTH", "SAMPLE",   "UNKNOWN",
 };
 
 struct TypeFormats
@@ -21,8 +21,8 @@ struct TypeFormats
 };
 // Indexed by old element type; 0 marks a type without a format.
 const TypeFormats k_TypeFormats[17] = {
-    {41, 41}, {16, 16}, {6, 6}, {2, 2}, {87, 30}, {30, 30}, {38, 38}, {14, 13}, {28, 28},
-    {37, 37}, {13, 13}, {35, 35}, {11, 11}, {0, 0}, {0, 0}, {34, 34}, {10, 10},
+    {41, 41}, {16, 16}, {6, 6},   {2, 2},   {87, 30}, {30, 30}, {38, 38}, {14, 13}, {28, 28},
+    {37, 37}, {13, 13}, {35, 35}, {11, 11}, {0, 0},   {0, 0},   {34, 34}, {10, 10},
 };
 
 const u32 k_Magic = 0x6C636564; // "decl"
@@ -33,10 +33,7 @@ const u32 k_ElementRecordSize = 7 * 4;
 const u16 k_LegacyUnusedSlot = 255;
 } // namespace
 
-VertexDeclaration::VertexDeclaration()
-{
-    std::memset(m_auStride, 0, sizeof(m_auStride));
-}
+VertexDeclaration::VertexDeclaration() { std::memset(m_auStride, 0, sizeof(m_auStride)); }
 
 VertexDeclaration::~VertexDeclaration() = default;
 
@@ -187,21 +184,36 @@ u32 VertexDeclaration::GetType(DXGI_FORMAT format)
 {
     switch ((u32)format)
     {
-    case 2: return VertexType_FLOAT4;
-    case 6: return VertexType_FLOAT3;
-    case 10: return VertexType_FLOAT16_4;
-    case 11: return VertexType_USHORT4N;
-    case 13: return VertexType_SHORT4N;
-    case 14: return VertexType_SHORT4;
-    case 16: return VertexType_FLOAT2;
-    case 28: return VertexType_UBYTE4N;
-    case 30: return VertexType_UBYTE4;
-    case 34: return VertexType_FLOAT16_2;
-    case 35: return VertexType_USHORT2N;
-    case 37: return VertexType_SHORT2N;
-    case 38: return VertexType_SHORT2;
-    case 41: return VertexType_FLOAT1;
-    default: return VertexType_UNUSED;
+    case 2:
+        return VertexType_FLOAT4;
+    case 6:
+        return VertexType_FLOAT3;
+    case 10:
+        return VertexType_FLOAT16_4;
+    case 11:
+        return VertexType_USHORT4N;
+    case 13:
+        return VertexType_SHORT4N;
+    case 14:
+        return VertexType_SHORT4;
+    case 16:
+        return VertexType_FLOAT2;
+    case 28:
+        return VertexType_UBYTE4N;
+    case 30:
+        return VertexType_UBYTE4;
+    case 34:
+        return VertexType_FLOAT16_2;
+    case 35:
+        return VertexType_USHORT2N;
+    case 37:
+        return VertexType_SHORT2N;
+    case 38:
+        return VertexType_SHORT2;
+    case 41:
+        return VertexType_FLOAT1;
+    default:
+        return VertexType_UNUSED;
     }
 }
 
@@ -209,13 +221,33 @@ u32 VertexDeclaration::GetFormatSize(DXGI_FORMAT format)
 {
     switch ((u32)format)
     {
-    case 2: case 3: case 4: return 16;
-    case 6: return 12;
-    case 10: case 11: case 13: case 14: case 16: return 8;
-    case 28: case 30: case 34: case 35: case 37: case 38: case 41: case 42: case 43: case 87: return 4;
+    case 2:
+    case 3:
+    case 4:
+        return 16;
+    case 6:
+        return 12;
+    case 10:
+    case 11:
+    case 13:
+    case 14:
+    case 16:
+        return 8;
+    case 28:
+    case 30:
+    case 34:
+    case 35:
+    case 37:
+    case 38:
+    case 41:
+    case 42:
+    case 43:
+    case 87:
+        return 4;
     default:
-        OX_ERROR_BUILD("GRAPH3D",
-                       "VertexDeclaration::AddToStrideSize : unknwon DXGI_FORMAT (you must add a new entry to compute stride)");
+        OX_ERROR_BUILD(
+            "GRAPH3D",
+            "VertexDeclaration::AddToStrideSize : unknwon DXGI_FORMAT (you must add a new entry to compute stride)");
         return 0;
     }
 }
@@ -278,7 +310,8 @@ bool VertexDeclaration::SerializeLegacyElements(oxStreamIO& stream)
             continue;
         if (slot >= k_VertexSlotCount)
         {
-            OX_ERROR("GRAPH3D", "VertexDeclaration::Serialize: element record %u names input slot %u, skipped", i, slot);
+            OX_ERROR("GRAPH3D", "VertexDeclaration::Serialize: element record %u names input slot %u, skipped", i,
+                     slot);
             continue;
         }
         AddInputElement(slot, GetLegacyDxgiFormat(type), GetSemanticName(usage), usageIndex, 0);
@@ -335,11 +368,16 @@ u32 GetPrimitiveCount(u32 topology, u32 n)
 {
     switch (topology)
     {
-    case 1: return n;
-    case 2: return n / 2;
-    case 3: return n - 1;
-    case 4: return n / 3;
-    case 5: return n - 2;
+    case 1:
+        return n;
+    case 2:
+        return n / 2;
+    case 3:
+        return n - 1;
+    case 4:
+        return n / 3;
+    case 5:
+        return n - 2;
     default:
         OX_ERROR_BUILD("GRAPH3D", "Unknown PRIMITIVE TOPOLOGY : %d", (s32)topology);
         return 0;

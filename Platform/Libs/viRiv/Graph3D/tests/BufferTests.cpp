@@ -170,7 +170,8 @@ TEST_F(BufferTest, OldVertexBufferFormsReadAndRewriteAsCurrent)
     for (const Case& c : cases)
     {
         VertexBufferPtr vb = VertexBuffer::s_Create();
-        ASSERT_TRUE(mgReadForm(mgReadFormFile(c.m_pFile), [&](oxStreamIO& s) { return vb->Serialize(s); })) << c.m_pFile;
+        ASSERT_TRUE(mgReadForm(mgReadFormFile(c.m_pFile), [&](oxStreamIO& s) { return vb->Serialize(s); }))
+            << c.m_pFile;
         EXPECT_EQ(c.m_uCount, vb->GetCount()) << c.m_pFile;
         EXPECT_EQ(c.m_uStride, vb->GetStride()) << c.m_pFile;
         EXPECT_EQ(c.m_uKind, vb->GetKind()) << c.m_pFile;
@@ -232,8 +233,8 @@ TEST_F(BufferTest, DamagedBufferFormsAreRefused)
         {"block shorter than count x size", vb(4, 8, 1, 24), true},
         {"element size 0", vb(4, 0, 1, 0), true},
         {"kind outside the table", vb(2, 4, 7, 8), true},
-        {"block size past the end", mgByteWriter().Tag(3).U32(1).U32(4).U32(1).Tag(1).Str("x").Close().Tag(1).U32(4000).m_Bytes,
-         true},
+        {"block size past the end",
+         mgByteWriter().Tag(3).U32(1).U32(4).U32(1).Tag(1).Str("x").Close().Tag(1).U32(4000).m_Bytes, true},
         {"index block longer than count x size", ib(2, 2, 3, 8), false},
         {"index element size 0", ib(2, 0, 3, 0), false},
         {"index kind outside the table", ib(2, 2, 9, 4), false},

@@ -27,7 +27,8 @@ TEST_F(TextureTest, UsageKindsGiveTheirDescriptions)
         DXGI_FORMAT m_eFormat;
     };
     const Case cases[] = {
-        {WrapperDx11::TextureUsage_DEFAULT, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 1, DXGI_FORMAT_R8G8B8A8_UNORM},
+        {WrapperDx11::TextureUsage_DEFAULT, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 1,
+         DXGI_FORMAT_R8G8B8A8_UNORM},
         {WrapperDx11::TextureUsage_DYNAMIC, D3D11_USAGE_DYNAMIC, D3D11_BIND_SHADER_RESOURCE, D3D11_CPU_ACCESS_WRITE, 1,
          DXGI_FORMAT_R8G8B8A8_UNORM},
         {WrapperDx11::TextureUsage_STAGING_READWRITE, D3D11_USAGE_STAGING, 0,
@@ -52,7 +53,8 @@ TEST_F(TextureTest, UsageKindsGiveTheirDescriptions)
     }
     // A depth texture of a typeless format is read and written through its typed twins.
     WrapperDx11::TexturePtr depth = WrapperDx11::Texture::s_Create();
-    ASSERT_TRUE(depth->Create(16, 8, DXGI_FORMAT_R24G8_TYPELESS, 1, WrapperDx11::TextureUsage_DEPTHSTENCIL_SHADERRESOURCE));
+    ASSERT_TRUE(
+        depth->Create(16, 8, DXGI_FORMAT_R24G8_TYPELESS, 1, WrapperDx11::TextureUsage_DEPTHSTENCIL_SHADERRESOURCE));
     D3D11_VIEW_DESC view{};
     ASSERT_NE(nullptr, depth->GetShaderResourceView());
     depth->GetShaderResourceView()->GetDesc(&view);
@@ -83,7 +85,8 @@ TEST_F(TextureTest, BlockCompressionWithoutEncoderIsRefusedWithAnAssertion)
         WrapperDx11::TexturePtr packed = WrapperDx11::Texture::s_Create();
         m_Log.Clear();
         EXPECT_EQ(made, packed->CreateBCn(*source, (DXGI_FORMAT)format, 1)) << format;
-        EXPECT_EQ(!made, m_Log.Find(oxLogType_ASSERT, "hr code: 80004001\n\"Texture::CreateBCn : compress error\"") != nullptr)
+        EXPECT_EQ(!made,
+                  m_Log.Find(oxLogType_ASSERT, "hr code: 80004001\n\"Texture::CreateBCn : compress error\"") != nullptr)
             << format;
         if (made)
         {

@@ -20,8 +20,8 @@ VertexDeclarationPtr MakeDeclaration()
 }
 
 // Usage, semantic index, slot, class, format, offset, step rate of element i.
-void ExpectElement(const VertexDeclaration& d, u32 i, u32 usage, u32 index, u32 slot, u32 klass, u32 format,
-                   u32 offset, u32 step)
+void ExpectElement(const VertexDeclaration& d, u32 i, u32 usage, u32 index, u32 slot, u32 klass, u32 format, u32 offset,
+                   u32 step)
 {
     ASSERT_LT(i, d.GetElementCount());
     const D3D11_INPUT_ELEMENT_DESC& e = d.GetElement(i);
@@ -42,8 +42,8 @@ TEST_F(VertexDeclarationTest, TypeAndFormatTables)
         u32 m_uType, m_uCurrent, m_uLegacy, m_uBack;
     };
     const Case cases[] = {
-        {0, 41, 41, 0},  {1, 16, 16, 1},  {2, 6, 6, 2},    {3, 2, 2, 3},     {4, 87, 30, 17},  {5, 30, 30, 5},
-        {6, 38, 38, 6},  {7, 14, 13, 7},  {8, 28, 28, 8},  {9, 37, 37, 9},   {10, 13, 13, 10}, {11, 35, 35, 11},
+        {0, 41, 41, 0},   {1, 16, 16, 1}, {2, 6, 6, 2},     {3, 2, 2, 3},     {4, 87, 30, 17},  {5, 30, 30, 5},
+        {6, 38, 38, 6},   {7, 14, 13, 7}, {8, 28, 28, 8},   {9, 37, 37, 9},   {10, 13, 13, 10}, {11, 35, 35, 11},
         {12, 11, 11, 12}, {13, 0, 0, 17}, {15, 34, 34, 15}, {16, 10, 10, 16}, {17, 0, 0, 17},
     };
     for (const Case& c : cases)
@@ -87,8 +87,8 @@ TEST_F(VertexDeclarationTest, ElementsGrowTheirSlotAndDuplicatesAreRefused)
     EXPECT_TRUE(d->AddStreamFormatElement(2, DXGI_FORMAT_UNKNOWN, VertexUsage_FOG, 0));
     EXPECT_EQ(0u, d->GetStride(2));
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR_BUILD,
-                             "VertexDeclaration::AddToStrideSize : unknwon DXGI_FORMAT (you must add a new entry to "
-                             "compute stride)"));
+                              "VertexDeclaration::AddToStrideSize : unknwon DXGI_FORMAT (you must add a new entry to "
+                              "compute stride)"));
 
     VertexDeclarationPtr skin = MakeDeclaration();
     skin->AddSkinningElements(3);
@@ -199,7 +199,20 @@ TEST_F(VertexDeclarationTest, DamagedFormsAreReportedOrRefused)
         {"count past the end", head(0x6C636564, 101).U32(0x40000000).U32(0).m_Bytes, false, 0,
          "VertexDeclaration::Serialize: 1073741824 elements do not fit in the 4 bytes left"},
         {"old slot past the strides",
-         head(0x6C636564, 100).U32(2).U16(9).U16(0).U8(2).U8(0).U8(0).U8(0).U16(1).U16(0).U8(0).U8(0).U8(3).U8(0)
+         head(0x6C636564, 100)
+             .U32(2)
+             .U16(9)
+             .U16(0)
+             .U8(2)
+             .U8(0)
+             .U8(0)
+             .U8(0)
+             .U16(1)
+             .U16(0)
+             .U8(0)
+             .U8(0)
+             .U8(3)
+             .U8(0)
              .m_Bytes,
          true, 1, "VertexDeclaration::Serialize: element record 0 names input slot 9, skipped"},
         {"usage past the table", head(0x6C636564, 101).U32(1).U32(99).U32(0).U32(0).U32(0).U32(6).U32(0).U32(0).m_Bytes,

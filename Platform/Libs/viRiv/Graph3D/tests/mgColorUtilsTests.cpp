@@ -102,7 +102,7 @@ TEST(FormatUtilsTest, TextureMemoryAndFormatNames)
         {256, 256, 9, DXGI_FORMAT_R8G8B8A8_UNORM, 349525},
         {256, 256, 1, DXGI_FORMAT_BC1_UNORM, 32782},
         {256, 256, 1, DXGI_FORMAT_BC3_UNORM, 65536 + 27},
-        {256, 256, 1, DXGI_FORMAT_BC4_UNORM, 32768}, // other block formats: bits per pixel only
+        {256, 256, 1, DXGI_FORMAT_BC4_UNORM, 32768},                    // other block formats: bits per pixel only
         {65536, 65536, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 0xFFFFFFFFu}, // 64 GiB: clamped, not wrapped
         // Sides that are no powers of two: the product with 4/3 rounds in single precision
         // (in double precision these give 47999997, 79999995, 89522175 and 95999983).

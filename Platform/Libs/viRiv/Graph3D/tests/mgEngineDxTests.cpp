@@ -352,9 +352,11 @@ TEST_F(EngineTest, VideoModeSelection)
 TEST_F(EngineTest, FilterKeepsAcceptedModesInOrderAndAnEmptyListIsReported)
 {
     const DXGI_MODE_DESC listed[] = {
-        Mode(800, 600),  Mode(1024, 768, DXGI_FORMAT_B8G8R8A8_UNORM),
+        Mode(800, 600),
+        Mode(1024, 768, DXGI_FORMAT_B8G8R8A8_UNORM),
         Mode(1024, 768, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCALING_STRETCHED),
-        Mode(640, 480),  Mode(1280, 720),
+        Mode(640, 480),
+        Mode(1280, 720),
     };
     tfD3D11SetModes(listed, 5);
     ASSERT_TRUE(m_pEngine->InitDXGI());
@@ -421,8 +423,8 @@ TEST_F(EngineTest, ToggleFullScreenAndBack)
     m_Log.Clear();
     EXPECT_TRUE(m_pEngine->ToggleFullScreen());
     EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
-                  return r.m_sText.find("\"Swap chain : Error resizing target\"") != std::string::npos;
-              }));
+        return r.m_sText.find("\"Swap chain : Error resizing target\"") != std::string::npos;
+    }));
 }
 
 TEST_F(EngineTest, SwapChainDescriptionIsKeptAndReadBack)
@@ -485,8 +487,8 @@ TEST_F(EngineTest, ToggleFullScreenAfterTheWindowWentReportsTheSwapChainFailure)
     EXPECT_TRUE(m_pEngine->ToggleFullScreen());
     EXPECT_FALSE(m_pEngine->IsWindowed());
     EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
-                  return r.m_sText.find("\"Swap chain : Error resizing target\"") != std::string::npos;
-              }));
+        return r.m_sText.find("\"Swap chain : Error resizing target\"") != std::string::npos;
+    }));
     EXPECT_TRUE(m_pEngine->GetSwapChainDesc().Windowed) << "nothing was read back";
 }
 
@@ -552,7 +554,7 @@ TEST_F(EngineTest, FrameFiguresUpdateAfterMoreThanASecond)
         f32 m_fFps;
     };
     const Step steps[] = {
-        {2, 1000, false, 0.f},        // exactly 1000 ms: no update
+        {2, 1000, false, 0.f},         // exactly 1000 ms: no update
         {1, 1, true, 3000.f / 1001.f}, // 1001 ms, three frames begun
         {5, 2000, true, 2.5f},
     };
@@ -584,7 +586,8 @@ TEST_F(EngineTest, FlushInsideASceneIsReportedAndStillFlushes)
     tfD3D11ClearCallLog();
     m_Log.Clear();
     m_pEngine->BeginScene(true);
-    EXPECT_TRUE(m_Log.Find(oxLogType_ASSERT, "Pipeline should not be flushed between BeginScene() / EndScene() calls."));
+    EXPECT_TRUE(
+        m_Log.Find(oxLogType_ASSERT, "Pipeline should not be flushed between BeginScene() / EndScene() calls."));
     EXPECT_EQ(1u, tfD3D11CountCalls("Flush"));
     m_pEngine->EndScene();
     EXPECT_FALSE(m_pEngine->IsInScene());
@@ -691,7 +694,7 @@ TEST_F(EngineTest, ConsoleCommands)
         {"MGFPS 1", 1, 1, 0x7, true, 0xFF808080},
         {"mgFullScreen 1,NoVsync", 0, 0, 0, false, 0xFF808080},
         {"mgFullScreen 0", 1, 1, 0, false, 0xFF808080},
-        {"mgFullScreen 1 2 3", 1, 1, 0, false, 0xFF808080}, // three arguments: refused
+        {"mgFullScreen 1 2 3", 1, 1, 0, false, 0xFF808080},     // three arguments: refused
         {"mgFullScreen x,novsync", 1, 1, 0, false, 0xFF808080}, // not a Boolean: nothing
         {"mgGfxStats 1", 1, 1, 0x3F98, true, 0xFF808080},
         {"mgBkColor 10,20,30", 1, 1, 0, false, 0xFF0A141E},
@@ -750,8 +753,7 @@ TEST_F(EngineTest, EngineWindowProcedure)
         LRESULT m_Expected;
     };
     const Case cases[] = {
-        {true, SC_MOVE, 0},  {false, SC_MOVE, 1}, {false, SC_KEYMENU, 1},
-        {false, SC_SIZE, 1}, {true, SC_SIZE, 0},
+        {true, SC_MOVE, 0}, {false, SC_MOVE, 1}, {false, SC_KEYMENU, 1}, {false, SC_SIZE, 1}, {true, SC_SIZE, 0},
     };
     for (const Case& c : cases)
     {

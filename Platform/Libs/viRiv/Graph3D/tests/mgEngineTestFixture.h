@@ -25,8 +25,8 @@ protected:
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = m_WindowClass;
         RegisterClassExW(&wc);
-        m_hWnd = CreateWindowExW(0, m_WindowClass, u"t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
+        m_hWnd = CreateWindowExW(0, m_WindowClass, u"t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                                 nullptr);
         mgVideoSettings s;
         s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
         s.m_uWindowWidth = 64;

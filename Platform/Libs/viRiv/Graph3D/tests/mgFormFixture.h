@@ -33,10 +33,7 @@ inline std::string mgFormPath(const std::string& name)
     return path;
 }
 
-inline mgBytes mgReadFormFile(const std::string& name)
-{
-    return tfReadBytes<mgBytes>(mgFormPath(name));
-}
+inline mgBytes mgReadFormFile(const std::string& name) { return tfReadBytes<mgBytes>(mgFormPath(name)); }
 
 // The bytes equal the file; writes the file instead when asked to.
 inline void mgExpectFormFile(const mgBytes& bytes, const std::string& name)

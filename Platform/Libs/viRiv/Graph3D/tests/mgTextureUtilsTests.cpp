@@ -74,8 +74,8 @@ TEST_F(TextureUtilsTest, FileTypesByExtension)
         size_t asserts;
     };
     const Case cases[] = {{"picture.JPG", mgImageFile_JPEG, 0}, {"a.b.Tga", mgImageFile_TGA, 0},
-                          {"x.dds", mgImageFile_DDS, 0},       {"x.png", mgImageFile_PNG, 0},
-                          {"x.bmp", mgImageFile_BMP, 0},       {"picture.jpeg", mgImageFile_UNKNOWN, 1}};
+                          {"x.dds", mgImageFile_DDS, 0},        {"x.png", mgImageFile_PNG, 0},
+                          {"x.bmp", mgImageFile_BMP, 0},        {"picture.jpeg", mgImageFile_UNKNOWN, 1}};
     for (const Case& c : cases)
     {
         m_Log.Clear();
@@ -119,7 +119,8 @@ TEST_F(TextureUtilsTest, BadImagesAreReportedAsErrors)
 
 TEST_F(TextureUtilsTest, PowerOfTwoSides)
 {
-    const std::pair<u32, u32> cases[] = {{1, 4}, {2, 4}, {5, 4}, {6, 8}, {256, 256}, {257, 256}, {258, 512}, {300, 512}};
+    const std::pair<u32, u32> cases[] = {{1, 4},     {2, 4},     {5, 4},     {6, 8},
+                                         {256, 256}, {257, 256}, {258, 512}, {300, 512}};
     for (auto [side, expected] : cases)
         EXPECT_EQ(expected, mgTextureUtils::PowerOfTwoSide(side)) << side;
     SurfacePtr one = mgTextureUtils::ResizeToPowerOfTwo(Pattern(1, 1));
@@ -148,7 +149,7 @@ TEST_F(TextureUtilsTest, ConversionSizes)
     // Red and blue trade places in the BGRA copy.
     SurfacePtr bgra = mgTextureUtils::ConvertFormat(src, DXGI_FORMAT_B8G8R8A8_UNORM);
     EXPECT_EQ(Texel(src, 7, 3), (Texel(bgra, 7, 3) & 0xFF00FF00u) | ((Texel(bgra, 7, 3) >> 16) & 0xFF) |
-                                     ((Texel(bgra, 7, 3) & 0xFF) << 16));
+                                    ((Texel(bgra, 7, 3) & 0xFF) << 16));
 }
 
 TEST_F(TextureUtilsTest, HalvingASmallBlockSurfaceGivesTheSourceItself)
@@ -235,8 +236,8 @@ TEST_F(TextureUtilsTest, CombinedImageTakesAlphaFromAWeightedGrey)
 {
     // Colour 4x2 of the pattern; alpha 2x4 of one colour: the result is 4x4.
     SurfacePtr colour = Pattern(4, 2);
-    SurfacePtr alpha = mgTextureUtils::FillColor(Surface::s_Create(2, 4, DXGI_FORMAT_R8G8B8A8_UNORM),
-                                                 mgColor(0, 0, 0, 0));
+    SurfacePtr alpha =
+        mgTextureUtils::FillColor(Surface::s_Create(2, 4, DXGI_FORMAT_R8G8B8A8_UNORM), mgColor(0, 0, 0, 0));
     {
         // Bytes 0, 1, 2 of format 28 are 200, 100, 50: floats f0 = 50, f1 = 100, f2 = 200 (/ 255).
         D3D11_MAPPED_SUBRESOURCE m;
@@ -315,7 +316,7 @@ TEST_F(TextureUtilsTest, EightBitTextureMirrorsItsTopLevel)
     EXPECT_TRUE(mgTextureUtils::MirrorTexture8Bit(*t, false));
     SurfacePtr back = t->ExtractMipLevel(0);
     ASSERT_TRUE(back->Map(m));
-    EXPECT_EQ(12, ((u8*)m.pData)[0]); // (0, 0) shows old row 3
+    EXPECT_EQ(12, ((u8*)m.pData)[0]);                 // (0, 0) shows old row 3
     EXPECT_EQ(2, ((u8*)m.pData)[3 * m.RowPitch + 2]); // (2, 3) shows old row 0
     back->Unmap();
 

@@ -167,8 +167,10 @@ TEST_F(TriMeshTest, DamagedFormsFailAndKeepTheMesh)
         const char* m_pReport;
     };
     const Case cases[] = {
-        {"wrong packer code", changed(8, {'M', 'P', 'A', 'X'}), "Serialize Error : Stream content is not a <mgMeshPacker>"},
-        {"old packer", changed(12, {99}), "Serialize Error : module <mgMeshPacker> version is too old (99) expected (100)"},
+        {"wrong packer code", changed(8, {'M', 'P', 'A', 'X'}),
+         "Serialize Error : Stream content is not a <mgMeshPacker>"},
+        {"old packer", changed(12, {99}),
+         "Serialize Error : module <mgMeshPacker> version is too old (99) expected (100)"},
         {"count past the end", changed(16, {0xFF, 0xFF, 0xFF, 0x7F}), "do not fit"},
         {"unequal arrays", changed(26, {2}), nullptr},
         {"truncated", mgBytes(good.begin(), good.begin() + 40), nullptr},

@@ -45,8 +45,8 @@ protected:
         tfBinkMovieHeader header;
         header.width = w, header.height = h, header.frames = 3;
         header.rateNumerator = 10, header.rateDivisor = 1, header.flags = TF_BINK_PATTERN;
-        const std::string path = std::string(tfTestTempRoot()) + "/link_" + std::to_string(w) + "x" +
-                                 std::to_string(h) + ".tfmv";
+        const std::string path =
+            std::string(tfTestTempRoot()) + "/link_" + std::to_string(w) + "x" + std::to_string(h) + ".tfmv";
         EXPECT_TRUE(tfBinkWriteFile(path, tfBinkContainer(header)));
         return path;
     }

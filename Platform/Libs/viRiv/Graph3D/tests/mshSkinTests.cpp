@@ -6,8 +6,7 @@
 namespace
 {
 class SkinTest : public mgEngineFixture
-{
-};
+{};
 
 mmMatrix44 Translation(f32 x, f32 y, f32 z)
 {
@@ -134,7 +133,8 @@ TEST_F(SkinTest, PaletteChainsBindShapeInverseBindBoneAndInverseWorld)
         mmMatrix44 inverseBind;
         inverseBind.Invert(m.m_vBones[b].m_Bind);
         P3f expected = p;
-        for (const mmMatrix44* step : {&m.m_BindShape, (const mmMatrix44*)&inverseBind, &bones[b], (const mmMatrix44*)&inverseWorld})
+        for (const mmMatrix44* step :
+             {&m.m_BindShape, (const mmMatrix44*)&inverseBind, &bones[b], (const mmMatrix44*)&inverseWorld})
             mmMatrix44::TransformPoint(expected, *step, expected);
         P3f actual;
         mmMatrix44::TransformPoint(actual, skin.GetInstance()->m_vPalette[b], p);
@@ -310,7 +310,7 @@ TEST_F(SkinTest, DamagedCountsAreRefused)
         EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, c.m_pReport)) << c.m_pName;
     }
     mshMultipleSkinning multiple;
-    EXPECT_FALSE(mgReadForm(mgByteWriter().Tag(1).U32(100000).m_Bytes,
-                            [&](oxStreamIO& s) { return multiple.Serialize(s); }));
+    EXPECT_FALSE(
+        mgReadForm(mgByteWriter().Tag(1).U32(100000).m_Bytes, [&](oxStreamIO& s) { return multiple.Serialize(s); }));
     EXPECT_EQ(0u, multiple.GetSkinCount());
 }

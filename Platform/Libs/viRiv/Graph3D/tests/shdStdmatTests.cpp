@@ -107,8 +107,8 @@ TEST_F(MaterialTest, OlderVersionsCarryTheirSlots)
         bool m_bColourFlag, m_bShader;
     };
     const Case cases[] = {
-        {100, {0, 1, 2, 3, 4, 5}, false, false}, {101, {0, 1, 2, 3, 4, 5}, true, false},
-        {102, {0, 1, 2, 3, 4, 5, 8}, true, false}, {103, {0, 1, 2, 3, 4, 5, 8}, true, true},
+        {100, {0, 1, 2, 3, 4, 5}, false, false},     {101, {0, 1, 2, 3, 4, 5}, true, false},
+        {102, {0, 1, 2, 3, 4, 5, 8}, true, false},   {103, {0, 1, 2, 3, 4, 5, 8}, true, true},
         {104, {0, 1, 2, 3, 4, 5, 8, 9}, true, true},
     };
     for (const Case& c : cases)
@@ -206,9 +206,33 @@ TEST_F(MaterialTest, DamagedTreesFailTheRead)
         {"nested too deep", deep.m_Bytes, "nested deeper than 16"},
         {"composite count", mgByteWriter().U32(100).F32(1).U8(1).U32(5).U32(100).U32(0x40000000).m_Bytes,
          "1073741824 maps do not fit"},
-        {"string list count", mgByteWriter().U32(100).F32(1).U8(1).U32(4).Str("").U32(4).U32(104).Str("").U32(0)
-                                  .U32(0).U32(0).U32(101).U32(0).F32(0).F32(0).F32(1).F32(1).F32(0).U8(1).U8(1)
-                                  .U32(0).U32(0).U8(0).U32(99999).m_Bytes,
+        {"string list count",
+         mgByteWriter()
+             .U32(100)
+             .F32(1)
+             .U8(1)
+             .U32(4)
+             .Str("")
+             .U32(4)
+             .U32(104)
+             .Str("")
+             .U32(0)
+             .U32(0)
+             .U32(0)
+             .U32(101)
+             .U32(0)
+             .F32(0)
+             .F32(0)
+             .F32(1)
+             .F32(1)
+             .F32(0)
+             .U8(1)
+             .U8(1)
+             .U32(0)
+             .U32(0)
+             .U8(0)
+             .U32(99999)
+             .m_Bytes,
          "shdTexture: 99999 strings do not fit"},
     };
     for (const Case& c : cases)

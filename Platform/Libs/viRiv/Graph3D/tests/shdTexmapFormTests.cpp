@@ -22,10 +22,7 @@ MapFormObject MapFormWrap(const boost::shared_ptr<T>& p)
     return {p, [p](oxStreamIO& s) { return p->Serialize(s); }};
 }
 
-std::string MapFormFile(const char* name)
-{
-    return tfGoldenPath("Graph3D", (std::string("forms/") + name).c_str());
-}
+std::string MapFormFile(const char* name) { return tfGoldenPath("Graph3D", (std::string("forms/") + name).c_str()); }
 
 mgBytes MapFormBytes(const char* name)
 {
@@ -123,10 +120,7 @@ MapFormObject MapFormMix()
     return MapFormWrap(m);
 }
 
-MapFormObject MapFormKind(s32 type)
-{
-    return MapFormWrap(shdTexmapUtil::CreateTexmap(type));
-}
+MapFormObject MapFormKind(s32 type) { return MapFormWrap(shdTexmapUtil::CreateTexmap(type)); }
 
 class MapFormTest : public testing::Test
 {

@@ -69,8 +69,12 @@ TEST(mmAABB, ContainsIncludesTheFaces)
     {
         P3f p;
         bool inside;
-    } cases[] = {{P3f(0.5f, 0.5f, 0.5f), true}, {P3f(0, 0, 0), true},          {P3f(1, 1, 1), true},
-                 {P3f(1, 0.5f, 0), true},       {P3f(1.0001f, 0.5f, 0.5f), false}, {P3f(0.5f, -0.001f, 0.5f), false},
+    } cases[] = {{P3f(0.5f, 0.5f, 0.5f), true},
+                 {P3f(0, 0, 0), true},
+                 {P3f(1, 1, 1), true},
+                 {P3f(1, 0.5f, 0), true},
+                 {P3f(1.0001f, 0.5f, 0.5f), false},
+                 {P3f(0.5f, -0.001f, 0.5f), false},
                  {P3f(0.5f, 0.5f, kNaN), false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.inside, box.Contains(c.p)) << c.p.x << "," << c.p.y << "," << c.p.z;

@@ -154,7 +154,7 @@ TEST(mmBasicGeometry, LinesAndPoints)
         P3f p;
         f32 threshold;
         bool near;
-    } cases[] = {{P3f(1, 0.5f, 0), 0.3f, true},  // 0.25 < 0.3: the threshold is squared
+    } cases[] = {{P3f(1, 0.5f, 0), 0.3f, true}, // 0.25 < 0.3: the threshold is squared
                  {P3f(1, 0.5f, 0), 0.2f, false},
                  {P3f(2.5f, 0, 0), 10.f, false}, // beyond the end
                  {P3f(-0.1f, 0, 0), 10.f, false},
@@ -188,9 +188,11 @@ TEST(mmBasicGeometry, PlaneIntersectPlane)
 TEST(mmBasicGeometry, LinesAndSegmentsIn2D)
 {
     P2f out;
-    EXPECT_TRUE(mmBasicGeometry::LineIntersectLine2D(out, mmLine2D(P2f(0, 0), P2f(1, 1)), mmLine2D(P2f(4, 0), P2f(0, 1))));
+    EXPECT_TRUE(
+        mmBasicGeometry::LineIntersectLine2D(out, mmLine2D(P2f(0, 0), P2f(1, 1)), mmLine2D(P2f(4, 0), P2f(0, 1))));
     EXPECT_EQ(P2f(4, 4), out);
-    EXPECT_FALSE(mmBasicGeometry::LineIntersectLine2D(out, mmLine2D(P2f(0, 0), P2f(1, 1)), mmLine2D(P2f(4, 0), P2f(2, 2))));
+    EXPECT_FALSE(
+        mmBasicGeometry::LineIntersectLine2D(out, mmLine2D(P2f(0, 0), P2f(1, 1)), mmLine2D(P2f(4, 0), P2f(2, 2))));
 
     struct Case
     {

@@ -9,10 +9,7 @@ using mmCoreTestLog = tfRecordingLog;
 
 #include "mmPnt.h"
 
-inline bool mmNear(f32 a, f32 b, f32 eps = 1e-5f)
-{
-    return std::fabs(a - b) <= eps;
-}
+inline bool mmNear(f32 a, f32 b, f32 eps = 1e-5f) { return std::fabs(a - b) <= eps; }
 inline bool mmNear(const P3f& a, const P3f& b, f32 eps = 1e-5f)
 {
     return mmNear(a.x, b.x, eps) && mmNear(a.y, b.y, eps) && mmNear(a.z, b.z, eps);
@@ -20,10 +17,7 @@ inline bool mmNear(const P3f& a, const P3f& b, f32 eps = 1e-5f)
 
 #include <ostream>
 
-inline void PrintTo(const P3f& p, std::ostream* os)
-{
-    *os << "(" << p.x << ", " << p.y << ", " << p.z << ")";
-}
+inline void PrintTo(const P3f& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ", " << p.z << ")"; }
 inline void PrintTo(const P4f& p, std::ostream* os)
 {
     *os << "(" << p.x << ", " << p.y << ", " << p.z << ", " << p.w << ")";

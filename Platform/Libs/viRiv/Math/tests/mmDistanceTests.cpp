@@ -94,8 +94,8 @@ TEST(mmCylinder, ContainsIncludesItsBounds)
     {
         P3f p;
         bool inside;
-    } cases[] = {{P3f(0, 0, 1), true},     {P3f(1, 0, 0), true},     {P3f(0, 0, -1), true},
-                 {P3f(0, 0, 1.01f), false}, {P3f(1.01f, 0, 0), false}, {P3f(0.7f, 0.7f, 0.9f), true},
+    } cases[] = {{P3f(0, 0, 1), true},         {P3f(1, 0, 0), true},      {P3f(0, 0, -1), true},
+                 {P3f(0, 0, 1.01f), false},    {P3f(1.01f, 0, 0), false}, {P3f(0.7f, 0.7f, 0.9f), true},
                  {P3f(0.72f, 0.72f, 0), false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.inside, cyl.Contains(c.p)) << c.p.x << "," << c.p.y << "," << c.p.z;

@@ -92,10 +92,10 @@ TEST(mmGeom2D, ProjectPointOnSegmentTable)
 {
     const ProjectCase cases[] = {
         {P2f(3, 4), P2f(0, 0), P2f(10, 0), 0.3f, 16.f},
-        {P2f(-2, 1), P2f(0, 0), P2f(10, 0), 0.f, 5.f},   // before the start
-        {P2f(13, 4), P2f(0, 0), P2f(10, 0), 1.f, 25.f},  // past the end
-        {P2f(10, 2), P2f(0, 0), P2f(10, 0), 1.f, 4.f},   // dot reaches |B - A|^2
-        {P2f(1, 1), P2f(2, 2), P2f(2, 2), 0.f, 2.f},     // degenerate segment
+        {P2f(-2, 1), P2f(0, 0), P2f(10, 0), 0.f, 5.f},  // before the start
+        {P2f(13, 4), P2f(0, 0), P2f(10, 0), 1.f, 25.f}, // past the end
+        {P2f(10, 2), P2f(0, 0), P2f(10, 0), 1.f, 4.f},  // dot reaches |B - A|^2
+        {P2f(1, 1), P2f(2, 2), P2f(2, 2), 0.f, 2.f},    // degenerate segment
     };
     for (const ProjectCase& c : cases)
     {
@@ -179,16 +179,10 @@ TEST(mmGeom2D, PointInPolygonEvenOdd)
         P2f p;
         bool inside;
     } const cases[] = {
-        {&square, P2f(1, 1), true},
-        {&squareCW, P2f(1, 1), true},
-        {&square, P2f(3, 1), false},
-        {&square, P2f(-1, 1), false},
-        {&square, P2f(1, 3), false},
-        {&square, P2f(1, -0.5f), false},
-        {&concave, P2f(2, 0.5f), true},
-        {&concave, P2f(2, 2), false}, // in the notch
-        {&concave, P2f(3.5f, 3), true},
-        {&concave, P2f(0.5f, 3), true},
+        {&square, P2f(1, 1), true},     {&squareCW, P2f(1, 1), true},   {&square, P2f(3, 1), false},
+        {&square, P2f(-1, 1), false},   {&square, P2f(1, 3), false},    {&square, P2f(1, -0.5f), false},
+        {&concave, P2f(2, 0.5f), true}, {&concave, P2f(2, 2), false}, // in the notch
+        {&concave, P2f(3.5f, 3), true}, {&concave, P2f(0.5f, 3), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.inside, mmGeom2D::IsPointInPolygon(*c.polygon, c.p)) << c.p.x << "," << c.p.y;

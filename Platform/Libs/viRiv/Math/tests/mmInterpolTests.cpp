@@ -86,7 +86,9 @@ TEST(mmInterpol, LeastSquarePlaneReportsDegenerateSets)
         const char* text;
     };
     const Case cases[] = {
-        {"points on the line x = y", {P3f(0, 0, 1), P3f(1, 1, 2), P3f(2, 2, 5)}, "Denominateur!=0",
+        {"points on the line x = y",
+         {P3f(0, 0, 1), P3f(1, 1, 2), P3f(2, 2, 5)},
+         "Denominateur!=0",
          "Il faut au moins trois points non allignés dans CalcLeastSquarePlan"},
         {"no point", {}, "nbP!=0", "le nombre de point est nul dans CalcLeastSquarePlan"},
     };

@@ -258,10 +258,15 @@ TEST(mmIntersection, SegmentsAndLinesAgainstCylinders)
         {"through both caps", mmSegment(P3f(0, 0, -2), P3f(0, 0, 2)), &closed, {P3f(0, 0, 1), P3f(0, 0, -1)}},
         {"along the axis, side only", mmSegment(P3f(0, 0, -2), P3f(0, 0, 2)), &open, {}},
         {"across the side", mmSegment(P3f(-3, 0, 0.5f), P3f(3, 0, 0.5f)), &closed, {P3f(-1, 0, 0.5f), P3f(1, 0, 0.5f)}},
-        {"across the side, open", mmSegment(P3f(-3, 0, 0.5f), P3f(3, 0, 0.5f)), &open, {P3f(-1, 0, 0.5f), P3f(1, 0, 0.5f)}},
+        {"across the side, open",
+         mmSegment(P3f(-3, 0, 0.5f), P3f(3, 0, 0.5f)),
+         &open,
+         {P3f(-1, 0, 0.5f), P3f(1, 0, 0.5f)}},
         {"stopping inside", mmSegment(P3f(-3, 0, 0), P3f(0, 0, 0)), &closed, {P3f(-1, 0, 0)}},
         {"above the top", mmSegment(P3f(-3, 0, 1.5f), P3f(3, 0, 1.5f)), &closed, {}},
-        {"top cap, then the side", mmSegment(P3f(-1.5f, 0, 3), P3f(2.5f, 0, -1)), &closed,
+        {"top cap, then the side",
+         mmSegment(P3f(-1.5f, 0, 3), P3f(2.5f, 0, -1)),
+         &closed,
          {P3f(0.5f, 0, 1), P3f(1, 0, 0.5f)}},
         {"the side only, open", mmSegment(P3f(-1.5f, 0, 3), P3f(2.5f, 0, -1)), &open, {P3f(1, 0, 0.5f)}},
         {"zero length", mmSegment(P3f(0, 0, 0), P3f(0, 0, 0)), &closed, {}},
@@ -346,7 +351,8 @@ TEST(mmIntersection, SegmentAgainstBox)
 TEST(mmIntersection, LineThroughBoxIsOrderedAlongTheDirection)
 {
     P3f hit1, hit2;
-    EXPECT_TRUE(mmIntersection::LineIntersectAABB(hit1, hit2, mmSegment(P3f(3, 0.5f, 0.5f), P3f(2, 0.5f, 0.5f)), kUnit));
+    EXPECT_TRUE(
+        mmIntersection::LineIntersectAABB(hit1, hit2, mmSegment(P3f(3, 0.5f, 0.5f), P3f(2, 0.5f, 0.5f)), kUnit));
     EXPECT_EQ(P3f(1, 0.5f, 0.5f), hit1);
     EXPECT_EQ(P3f(0, 0.5f, 0.5f), hit2);
     // Along a face: faces count.
@@ -354,8 +360,8 @@ TEST(mmIntersection, LineThroughBoxIsOrderedAlongTheDirection)
     EXPECT_EQ(P3f(0, 1, 0.5f), hit1);
     EXPECT_EQ(P3f(1, 1, 0.5f), hit2);
     EXPECT_FALSE(mmIntersection::LineIntersectAABB(hit1, hit2, mmSegment(P3f(2, 2, 2), P3f(3, 2, 2)), kUnit));
-    EXPECT_FALSE(mmIntersection::LineIntersectAABB(hit1, hit2, mmSegment(P3f(0.5f, 0.5f, 0.5f), P3f(0.5f, 0.5f, 0.5f)),
-                                                   kUnit));
+    EXPECT_FALSE(
+        mmIntersection::LineIntersectAABB(hit1, hit2, mmSegment(P3f(0.5f, 0.5f, 0.5f), P3f(0.5f, 0.5f, 0.5f)), kUnit));
 
     // The oriented form returns the first crossing in world space.
     mmMatrix44 world;

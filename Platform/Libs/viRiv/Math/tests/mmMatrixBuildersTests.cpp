@@ -143,11 +143,8 @@ TEST(mmMatrixBuilders, DirectionToAngles)
     {
         P3f d, angles;
     } cases[] = {
-        {P3f(0, 0, -1), P3f(0, kPi, 0)},
-        {P3f(-1, 0, 0), P3f(0, 3 * kPi / 2, 0)},
-        {P3f(0, 0, 1), P3f(0, 0, 0)},
-        {P3f(0, -1, 0), P3f(kPi / 2, 0, 0)},
-        {P3f(0, 1, 0), P3f(3 * kPi / 2, 0, 0)},
+        {P3f(0, 0, -1), P3f(0, kPi, 0)},     {P3f(-1, 0, 0), P3f(0, 3 * kPi / 2, 0)}, {P3f(0, 0, 1), P3f(0, 0, 0)},
+        {P3f(0, -1, 0), P3f(kPi / 2, 0, 0)}, {P3f(0, 1, 0), P3f(3 * kPi / 2, 0, 0)},
     };
     for (const Case& c : cases)
     {

@@ -15,10 +15,8 @@ TEST(mmPnt, NormalizeRules)
         P3f expected;
         bool nan;
     } cases[] = {
-        {P3f(0, 0, 0), P3f(0, 0, 0), false},
-        {P3f(3, 4, 0), P3f(0.6f, 0.8f, 0), false},
-        {P3f(0, 0, -2), P3f(0, 0, -1), false},
-        {P3f(1e20f, 1e20f, 1e20f), P3f(), true}, // squared length overflows
+        {P3f(0, 0, 0), P3f(0, 0, 0), false},   {P3f(3, 4, 0), P3f(0.6f, 0.8f, 0), false},
+        {P3f(0, 0, -2), P3f(0, 0, -1), false}, {P3f(1e20f, 1e20f, 1e20f), P3f(), true}, // squared length overflows
         {P3f(-1e20f, 0, 0), P3f(), true},
     };
     for (const Case& c : cases)
@@ -59,10 +57,8 @@ TEST(mmPnt, CrossProduct)
     {
         P3f a, b, expected;
     } cases[] = {
-        {P3f(1, 0, 0), P3f(0, 1, 0), P3f(0, 0, 1)},
-        {P3f(0, 1, 0), P3f(0, 0, 1), P3f(1, 0, 0)},
-        {P3f(0, 0, 1), P3f(1, 0, 0), P3f(0, 1, 0)},
-        {P3f(1, 2, 3), P3f(4, 5, 6), P3f(-3, 6, -3)},
+        {P3f(1, 0, 0), P3f(0, 1, 0), P3f(0, 0, 1)}, {P3f(0, 1, 0), P3f(0, 0, 1), P3f(1, 0, 0)},
+        {P3f(0, 0, 1), P3f(1, 0, 0), P3f(0, 1, 0)}, {P3f(1, 2, 3), P3f(4, 5, 6), P3f(-3, 6, -3)},
         {P3f(2, 0, 0), P3f(4, 0, 0), P3f(0, 0, 0)},
     };
     for (const Case& c : cases)
@@ -128,8 +124,8 @@ TEST(mmPnt, UnsignedCellsDividedByFloat)
         f32 d;
         P2u32 expected;
     } cases[] = {
-        {P2u32(7, 9), 2.f, P2u32(3, 4)},                             // truncated
-        {P2u32(0x80000000u, 10), 2.f, P2u32(0x40000000u, 5)},        // stays positive
+        {P2u32(7, 9), 2.f, P2u32(3, 4)},                      // truncated
+        {P2u32(0x80000000u, 10), 2.f, P2u32(0x40000000u, 5)}, // stays positive
         {P2u32(0xFFFFFF00u, 0), 4.f, P2u32(0x3FFFFFC0u, 0)},
     };
     for (const Case& c : cases)

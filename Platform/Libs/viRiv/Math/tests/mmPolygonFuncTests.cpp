@@ -47,8 +47,8 @@ TEST(mmPolygonFunc, PointInTriangleEitherWinding)
     {
         P2f q;
         bool inside;
-    } cases[] = {{P2f(1, 1), true}, {P2f(2, 0), true}, {P2f(0, 0), true}, {P2f(2, 2), true},
-                 {P2f(3, 3), false}, {P2f(-0.1f, 1), false}};
+    } cases[] = {{P2f(1, 1), true}, {P2f(2, 0), true},  {P2f(0, 0), true},
+                 {P2f(2, 2), true}, {P2f(3, 3), false}, {P2f(-0.1f, 1), false}};
     for (const auto& c2 : cases)
     {
         EXPECT_EQ(c2.inside, mmPolygonFunc::IsPointInTriangle(a, b, c, c2.q)) << c2.q.x << "," << c2.q.y;
@@ -119,10 +119,18 @@ TEST(mmPolygonFunc, EarClipping)
     const Case cases[] = {
         {"square", kSquare, 1.f, 2, 1.f, {}},
         {"L-shape", kL, 1.f, 4, 3.f, {P2f(1.5f, 1.5f), P2f(1.1f, 1.9f)}},
-        {"L-shape, clockwise", Poly({P2f(0, 2), P2f(1, 2), P2f(1, 1), P2f(2, 1), P2f(2, 0), P2f(0, 0)}), 1.f, 4, 3.f,
+        {"L-shape, clockwise",
+         Poly({P2f(0, 2), P2f(1, 2), P2f(1, 1), P2f(2, 1), P2f(2, 0), P2f(0, 0)}),
+         1.f,
+         4,
+         3.f,
          {P2f(1.5f, 1.5f)}},
         {"tiny L-shape", kL, 1e-3f, 4, 3e-6f, {P2f(1.5e-3f, 1.5e-3f)}},
-        {"vertex in the middle of an edge", Poly({P2f(0, 0), P2f(1, 0), P2f(2, 0), P2f(2, 2), P2f(0, 2)}), 1.f, 2, 4.f,
+        {"vertex in the middle of an edge",
+         Poly({P2f(0, 0), P2f(1, 0), P2f(2, 0), P2f(2, 2), P2f(0, 2)}),
+         1.f,
+         2,
+         4.f,
          {}},
         {"collinear triangle", Poly({P2f(0, 0), P2f(1, 1), P2f(2, 2)}), 1.f, 0, 0.f, {}},
         {"two points", Poly({P2f(0, 0), P2f(1, 1)}), 1.f, 0, 0.f, {}},
@@ -297,8 +305,11 @@ TEST(mmGeom2DTests, AppendDistinctPointSkipsNearDuplicates)
         P2f m_Point;
         bool m_bAppended;
     };
-    const Case cases[] = {{P2f(1, 1), true},         {P2f(1.005f, 0.995f), false}, {P2f(1.02f, 1), true},
-                          {P2f(1.02f, 1.02f), true}, {P2f(1.02f, 1.0201f), false}};
+    const Case cases[] = {{P2f(1, 1), true},
+                          {P2f(1.005f, 0.995f), false},
+                          {P2f(1.02f, 1), true},
+                          {P2f(1.02f, 1.02f), true},
+                          {P2f(1.02f, 1.0201f), false}};
     oxVector<P2f> points;
     size_t expected = 0;
     for (const Case& c : cases)

@@ -147,8 +147,8 @@ TEST(mmQuat, FromMatrixRoundTrip)
 {
     // Each case has a different dominant component.
     const mmQuat cases[] = {
-        AxisAngle(P3f(1, 2, 3), 0.5f),   AxisAngle(P3f(1, 0.1f, 0.2f), 3.f), AxisAngle(P3f(0.1f, 1, 0.3f), 3.f),
-        AxisAngle(P3f(0.2f, 0.1f, 1), 3.f), AxisAngle(P3f(0, 0, 1), kPi),      mmQuat(),
+        AxisAngle(P3f(1, 2, 3), 0.5f),      AxisAngle(P3f(1, 0.1f, 0.2f), 3.f), AxisAngle(P3f(0.1f, 1, 0.3f), 3.f),
+        AxisAngle(P3f(0.2f, 0.1f, 1), 3.f), AxisAngle(P3f(0, 0, 1), kPi),       mmQuat(),
     };
     for (const mmQuat& q : cases)
     {

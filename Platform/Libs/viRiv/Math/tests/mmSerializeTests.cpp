@@ -11,10 +11,7 @@
 
 namespace
 {
-std::vector<u8> Bytes(oxStreamBin& s)
-{
-    return std::vector<u8>(s.GetBuffer(), s.GetBuffer() + s.GetSize());
-}
+std::vector<u8> Bytes(oxStreamBin& s) { return std::vector<u8>(s.GetBuffer(), s.GetBuffer() + s.GetSize()); }
 
 // Little-endian bytes of a float.
 std::vector<u8> LE(std::initializer_list<f32> values)

@@ -21,21 +21,14 @@ TEST(mmText, FloatReader)
         f32 value;
         u32 end;
     } cases[] = {
-        {"1.5", 0, true, 1.5f, 3},
-        {" \t\r\n-2e3x", 0, true, -2000.f, 8},
-        {"1.5e+3x", 0, true, 1500.f, 6},
-        {"1E5", 0, true, 1.f, 1}, // an upper-case E ends the token
-        {"2e", 0, true, 2.f, 1},  // an e without sign or digit is not read
-        {"2ex", 0, true, 2.f, 1},
-        {".25", 0, true, 0.25f, 3},
-        {"7.", 0, true, 7.f, 2},
-        {"-", 0, true, 0.f, 1},
-        {"1,2", 2, true, 2.f, 3},
-        {"  abc", 0, false, 42.f, 2}, // position left after the blanks
-        {"+5", 0, false, 42.f, 0},
-        {"", 0, false, 42.f, 0},
-        {"12", 5, false, 42.f, 5},
-        {"1e39", 0, true, std::numeric_limits<f32>::infinity(), 4},
+        {"1.5", 0, true, 1.5f, 3},       {" \t\r\n-2e3x", 0, true, -2000.f, 8},
+        {"1.5e+3x", 0, true, 1500.f, 6}, {"1E5", 0, true, 1.f, 1}, // an upper-case E ends the token
+        {"2e", 0, true, 2.f, 1},                                   // an e without sign or digit is not read
+        {"2ex", 0, true, 2.f, 1},        {".25", 0, true, 0.25f, 3},
+        {"7.", 0, true, 7.f, 2},         {"-", 0, true, 0.f, 1},
+        {"1,2", 2, true, 2.f, 3},        {"  abc", 0, false, 42.f, 2}, // position left after the blanks
+        {"+5", 0, false, 42.f, 0},       {"", 0, false, 42.f, 0},
+        {"12", 5, false, 42.f, 5},       {"1e39", 0, true, std::numeric_limits<f32>::infinity(), 4},
     };
     for (const Case& c : cases)
     {

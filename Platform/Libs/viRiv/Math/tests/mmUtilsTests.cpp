@@ -56,14 +56,8 @@ TEST(mmUtils, AngularGap)
     {
         f32 a, b, expected;
     } cases[] = {
-        {0.f, 3 * kPi / 2, -kPi / 2},
-        {3 * kPi / 2, 0.f, kPi / 2},
-        {0.f, kPi, -kPi},
-        {0.f, 0.f, 0.f},
-        {0.f, -2 * kPi, 0.f},
-        {0.1f, 0.3f, 0.2f},
-        {0.3f, 0.1f, -0.2f},
-        {-3.f, 3.f, 6.f - 2 * kPi},
+        {0.f, 3 * kPi / 2, -kPi / 2},   {3 * kPi / 2, 0.f, kPi / 2}, {0.f, kPi, -kPi},    {0.f, 0.f, 0.f},
+        {0.f, -2 * kPi, 0.f},           {0.1f, 0.3f, 0.2f},          {0.3f, 0.1f, -0.2f}, {-3.f, 3.f, 6.f - 2 * kPi},
         {10.f, -10.f, -20.f + 6 * kPi},
     };
     for (const Case& c : cases)
@@ -84,9 +78,15 @@ TEST(mmUtils, HalfFloatTable)
         u16 h;
         f32 f;
     } toFloat[] = {
-        {0x3C00, 1.f},        {0x0001, std::ldexp(1.f, -24)}, {0x03FF, std::ldexp(1023.f, -24)},
-        {0x7C00, 65536.f},    {0x7FFF, 131008.f},             {0x7BFF, 65504.f},
-        {0xC000, -2.f},       {0x0000, 0.f},                  {0x3555, 0.333251953125f},
+        {0x3C00, 1.f},
+        {0x0001, std::ldexp(1.f, -24)},
+        {0x03FF, std::ldexp(1023.f, -24)},
+        {0x7C00, 65536.f},
+        {0x7FFF, 131008.f},
+        {0x7BFF, 65504.f},
+        {0xC000, -2.f},
+        {0x0000, 0.f},
+        {0x3555, 0.333251953125f},
     };
     for (const ToFloat& c : toFloat)
         EXPECT_EQ(c.f, mmUtils::HalfToFloat(c.h)) << std::hex << c.h;
@@ -98,9 +98,17 @@ TEST(mmUtils, HalfFloatTable)
         f32 f;
         u16 h;
     } toHalf[] = {
-        {1.f, 0x3C00},      {65504.f, 0x7BFF},     {70000.f, 0x7C46},   {200000.f, 0x7FFF},
-        {1e-30f, 0x0000},   {-1e-30f, 0x8000},     {-2.f, 0xC000},      {std::ldexp(1.f, -24), 0x0001},
-        {-inf, 0xFFFF},     {131071.875f, 0x7FFF}, {1.00048828125f, 0x3C00}, // tie rounds to even
+        {1.f, 0x3C00},
+        {65504.f, 0x7BFF},
+        {70000.f, 0x7C46},
+        {200000.f, 0x7FFF},
+        {1e-30f, 0x0000},
+        {-1e-30f, 0x8000},
+        {-2.f, 0xC000},
+        {std::ldexp(1.f, -24), 0x0001},
+        {-inf, 0xFFFF},
+        {131071.875f, 0x7FFF},
+        {1.00048828125f, 0x3C00}, // tie rounds to even
         {1.00146484375f, 0x3C02}, // tie rounds up to even
     };
     for (const ToHalf& c : toHalf)
@@ -146,7 +154,8 @@ TEST(mmUtils, OrthonormalBasis)
         P3f w;
         bool unit;
     } cases[] = {
-        {P3f(0, 0, 1), true}, {P3f(1, 0, 0), true}, {P3f(0, 1, 0), true}, {P3f(1, 2, 3), false}, {P3f(-4, 0.5f, 0), false},
+        {P3f(0, 0, 1), true},  {P3f(1, 0, 0), true},      {P3f(0, 1, 0), true},
+        {P3f(1, 2, 3), false}, {P3f(-4, 0.5f, 0), false},
     };
     for (const Case& c : cases)
     {

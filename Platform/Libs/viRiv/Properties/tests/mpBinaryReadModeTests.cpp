@@ -308,12 +308,8 @@ TEST_F(mpBinaryReadModeTest, CreatedSonsTakeTheRestrictionOfTheirPath)
         const mpRestrictionPtr* expected; // null: none
     };
     const Case cases[] = {
-        {"Limits/Speed", &speed},
-        {"limits/SPEED", &speed},
-        {"Limits/Speed/Deeper", nullptr},
-        {"Speed", nullptr},
-        {"Other/Limits/Speed", nullptr},
-        {"Limits/Mass", nullptr}, // a restriction of another value type
+        {"Limits/Speed", &speed},        {"limits/SPEED", &speed}, {"Limits/Speed/Deeper", nullptr}, {"Speed", nullptr},
+        {"Other/Limits/Speed", nullptr}, {"Limits/Mass", nullptr}, // a restriction of another value type
     };
     for (const Case& c : cases)
     {

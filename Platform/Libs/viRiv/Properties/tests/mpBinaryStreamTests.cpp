@@ -29,7 +29,7 @@ std::vector<u8> Bytes(oxStreamBin& stream)
 // Every value type the manager knows, one son each, with a value other than the default.
 void FillAllTypes(mpPropertyTree& tree)
 {
-    static const char* const kSamples[] = {"7",      "1.5",        "true",          "hello", "1;2;3;4",
+    static const char* const kSamples[] = {"7",      "1.5",         "true",       "hello",         "1;2;3;4",
                                            "2:1;2;", "2:;abc;def;", "2:1.5;2.5;", "2:\"a\";\"b\";"};
     std::vector<s32> numbers;
     for (s32 i = 0; i < mpEValueType_COUNT; ++i)
@@ -66,8 +66,7 @@ void FillAllTypes(mpPropertyTree& tree)
 } // namespace
 
 class mpBinaryStreamTest : public mpTreeTest
-{
-};
+{};
 
 TEST_F(mpBinaryStreamTest, F32RecordIsTwentyOneBytesAndReadsBack)
 {
@@ -75,8 +74,8 @@ TEST_F(mpBinaryStreamTest, F32RecordIsTwentyOneBytesAndReadsBack)
     oxStreamBin stream;
     stream.SetSerializeMode(oxStreamIO::E_IO_WRITE);
     ASSERT_TRUE(source.Serialize(stream, false));
-    const std::vector<u8> expected = {0xBE, 0xBE, 0xBE, 0xBE, 0x00, 17, 0, 0, 0, 9, 0, 0, 0,
-                                      0x00, 0x00, 0xC0, 0x3F, 0xED, 0xED, 0xED, 0xED};
+    const std::vector<u8> expected = {0xBE, 0xBE, 0xBE, 0xBE, 0x00, 17,   0,    0,    0,    9,   0,
+                                      0,    0,    0x00, 0x00, 0xC0, 0x3F, 0xED, 0xED, 0xED, 0xED};
     EXPECT_EQ(expected, Bytes(stream));
 
     stream.Seek(0, oxStream::E_SEEK_BEGIN);

@@ -9,8 +9,7 @@
 namespace
 {
 class mpGenreTest : public mpPropertyTest
-{
-};
+{};
 
 struct Depot
 {
@@ -101,10 +100,8 @@ TEST_F(mpGenreTest, GenresAndInstances)
         bool needsInstance;
     };
     Case cases[] = {
-        {"ref", mpMakeRef<s32>(&value), mpEGenre_Ref, false},
-        {"dyn", mpMakeDyn<s32>(3), mpEGenre_Dyn, false},
-        {"static", MakeWorkers(), mpEGenre_Static, true},
-        {"protected", MakeName(), mpEGenre_Protected, true},
+        {"ref", mpMakeRef<s32>(&value), mpEGenre_Ref, false},      {"dyn", mpMakeDyn<s32>(3), mpEGenre_Dyn, false},
+        {"static", MakeWorkers(), mpEGenre_Static, true},          {"protected", MakeName(), mpEGenre_Protected, true},
         {"functor", MakeSlope(slope, 0), mpEGenre_Functor, false},
     };
     for (Case& c : cases)

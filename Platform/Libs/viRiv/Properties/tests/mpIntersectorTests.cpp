@@ -350,7 +350,7 @@ TEST_F(mpIntersectorTest, IntersectionAndUnionOfThreeObjects)
     EXPECT_TRUE(intersector.GetResultSet().IsIntersector());
     for (mpPropertyTree* tree : {&a, &b, &c})
         intersector.AddInstance(Begin(*tree));
-    intersector.AddInstance(Begin(b)); // already there
+    intersector.AddInstance(Begin(b));     // already there
     intersector.AddInstance(mpIterator()); // not valid
     EXPECT_EQ(3u, intersector.GetInstanceCount());
 
@@ -550,8 +550,8 @@ TEST_F(mpDeferredIntersectorTest, UpdateStopsWhenTheBudgetIsSpent)
     // before; a deficit is carried into the next step.
     const Case cases[] = {
         {0, {10}},
-        {7, {4, 4, 2}},            // 20,13,6,-1 | 19,12,5,-2 | 18,11
-        {25, {2, 2, 2, 2, 1, 1}},  // 20,-5 | 15,-10 | 10,-15 | 5,-20 | 0 | 20
+        {7, {4, 4, 2}},           // 20,13,6,-1 | 19,12,5,-2 | 18,11
+        {25, {2, 2, 2, 2, 1, 1}}, // 20,-5 | 15,-10 | 10,-15 | 5,-20 | 0 | 20
     };
     for (const Case& test : cases)
     {
@@ -624,8 +624,7 @@ TEST_F(mpDeferredIntersectorTest, ClearAndRemoveDropQueuedWork)
     // b leaves while its walk is still queued: none of its members may come back.
     deferred.RemoveInstance(Begin(b));
     while (!deferred.Update())
-    {
-    }
+    {}
     for (const std::string& path : Visible(deferred.GetUnionIterator()))
         EXPECT_EQ(1u, MultipleAt(deferred, path.c_str())->GetMemberCount()) << path;
     EXPECT_EQ(10u, Visible(deferred.GetIntersectionIterator()).size());
@@ -648,8 +647,7 @@ TEST_F(mpDeferredIntersectorTest, DefaultClockWorksAlone)
     mpDeferredIntersector deferred;
     deferred.AddInstance(Begin(a));
     while (!deferred.Update())
-    {
-    }
+    {}
     EXPECT_EQ(10u, Visible(deferred.GetIntersectionIterator()).size());
 }
 } // namespace

@@ -288,7 +288,7 @@ TEST_F(mpIteratorTest, CopyValuesInOrderWalksBothTreesInStep)
         mpProperty* node = other.FindByPath(path);
         std::string name = node->GetName().c_str();
         name[0] = (char)(std::isupper((unsigned char)name[0]) ? std::tolower((unsigned char)name[0])
-                                                               : std::toupper((unsigned char)name[0]));
+                                                              : std::toupper((unsigned char)name[0]));
         node->SetName(name.c_str());
         mpIterator otherIt;
         other.MakeIterator(otherIt, nullptr);

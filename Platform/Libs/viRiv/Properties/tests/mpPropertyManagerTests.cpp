@@ -13,16 +13,55 @@ namespace
 {
 // The registered names, in registration order.
 const char* const s_TypeNames[] = {
-    "oxBool",          "oxString",          "oxVector<oxString>", "oxUniString",      "oxVector<oxUniString>",
-    "oxFixedString",   "oxVector<oxFixedString>", "s32",          "oxVector<s32>",    "f32",
-    "oxVector<f32>",   "s64",               "oxVector<s64>",      "u64",              "oxVector<u64>",
-    "u32",             "oxVector<u32>",     "long",               "oxVector<long>",   "s16",
-    "oxVector<s16>",   "u16",               "oxVector<u16>",      "s8",               "oxVector<s8>",
-    "u8",              "oxVector<u8>",      "f64",                "oxVector<f64>",    "mgColor",
-    "oxVector<mgColor>", "P4f",             "oxVector<P4f>",      "P3f",              "oxVector<P3f>",
-    "P2f",             "oxVector<P2f>",     "P4u32",              "oxVector<P4u32>",  "P3u32",
-    "oxVector<P3u32>", "P2u32",             "oxVector<P2u32>",    "P4s32",            "oxVector<P4s32>",
-    "P3s32",           "oxVector<P3s32>",   "P2s32",              "oxVector<P2s32>",
+    "oxBool",
+    "oxString",
+    "oxVector<oxString>",
+    "oxUniString",
+    "oxVector<oxUniString>",
+    "oxFixedString",
+    "oxVector<oxFixedString>",
+    "s32",
+    "oxVector<s32>",
+    "f32",
+    "oxVector<f32>",
+    "s64",
+    "oxVector<s64>",
+    "u64",
+    "oxVector<u64>",
+    "u32",
+    "oxVector<u32>",
+    "long",
+    "oxVector<long>",
+    "s16",
+    "oxVector<s16>",
+    "u16",
+    "oxVector<u16>",
+    "s8",
+    "oxVector<s8>",
+    "u8",
+    "oxVector<u8>",
+    "f64",
+    "oxVector<f64>",
+    "mgColor",
+    "oxVector<mgColor>",
+    "P4f",
+    "oxVector<P4f>",
+    "P3f",
+    "oxVector<P3f>",
+    "P2f",
+    "oxVector<P2f>",
+    "P4u32",
+    "oxVector<P4u32>",
+    "P3u32",
+    "oxVector<P3u32>",
+    "P2u32",
+    "oxVector<P2u32>",
+    "P4s32",
+    "oxVector<P4s32>",
+    "P3s32",
+    "oxVector<P3s32>",
+    "P2s32",
+    "oxVector<P2s32>",
 };
 static_assert(OX_ARRAY_COUNT(s_TypeNames) == mpPropertyManager::E_REGISTERED_TYPE_COUNT);
 
@@ -55,10 +94,7 @@ public:
 } // namespace
 
 MP_IMPLEMENT_PROPERTY_SET(Gadget)
-void Gadget::s_FillPropertySet(mpPropertySet<Gadget>& set)
-{
-    set.AddVariable("Level", &Gadget::m_iLevel, 0u);
-}
+void Gadget::s_FillPropertySet(mpPropertySet<Gadget>& set) { set.AddVariable("Level", &Gadget::m_iLevel, 0u); }
 
 namespace
 {
@@ -93,8 +129,9 @@ TEST_F(mpPropertyManagerTest, CreatesEveryRegisteredTypeInBothLetterCases)
 
 TEST_F(mpPropertyManagerTest, UnregisteredNamesGiveNull)
 {
-    const char* names[] = {"Enum", "enum", "oxVector<oxBool>", "oxVector<Enum>", "", nullptr, "bool", "oxVector",
-                           "f32 ", "oxVector<f32", "P5f"};
+    const char* names[] = {"Enum",  "enum", "oxVector<oxBool>", "oxVector<Enum>", "",
+                           nullptr, "bool", "oxVector",         "f32 ",           "oxVector<f32",
+                           "P5f"};
     const u32 blocks = PropertyBlocks();
     for (const char* name : names)
         EXPECT_EQ(nullptr, Manager()->CreateVariable(name)) << (name ? name : "(null)");
@@ -201,8 +238,7 @@ TEST_F(mpPropertyManagerTest, CheckingAnUnregisteredSetReports)
     Manager()->RegisterPropertySet<Gadget>(&stray);
     const mpTreeTestLog::Record* r = m_Log.FindAssert("PSet should be already registered");
     ASSERT_NE(nullptr, r);
-    EXPECT_EQ("find(m_oPropertySets.begin(),m_oPropertySets.end(),_pPSet) != m_oPropertySets.end()",
-              r->m_sCondition);
+    EXPECT_EQ("find(m_oPropertySets.begin(),m_oPropertySets.end(),_pPSet) != m_oPropertySets.end()", r->m_sCondition);
     EXPECT_EQ(0u, Manager()->GetPropertySetCount());
 
     // The class's accessor records its set once; checking it then reports nothing.
@@ -221,10 +257,7 @@ TEST_F(mpPropertyManagerTest, CheckingAnUnregisteredSetReports)
     EXPECT_EQ(2u, Manager()->GetPropertySetCount());
 }
 
-mpBaseVariable* FallbackText(const oxVString&)
-{
-    return mpNewObject<mpDynVariable<oxString>>(MP_SOURCE_LINE, 0u);
-}
+mpBaseVariable* FallbackText(const oxVString&) { return mpNewObject<mpDynVariable<oxString>>(MP_SOURCE_LINE, 0u); }
 
 TEST_F(mpPropertyManagerTest, FallbackCreatorIsNeverUsedByCreateVariable)
 {

@@ -76,21 +76,15 @@ void Building::s_FillPropertySet(mpPropertySet<Building>& set)
 {
     set.AddVariable("JobProvider/WorkerCount", &Building::m_uWorkers, mpEFlag_SAVABLE, "Workers");
     set.AddVariable("Cost", &Building::m_fCost, 0u);
-    set.Aggregate(Motor::s_GetPropertySet(), mpMakeAccessMethod<mpMemberAggregation<Building, Motor>>(&Building::m_Motor),
-                  "Motor");
+    set.Aggregate(Motor::s_GetPropertySet(),
+                  mpMakeAccessMethod<mpMemberAggregation<Building, Motor>>(&Building::m_Motor), "Motor");
 }
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(Home, Building)
-void Home::s_FillPropertySet(mpPropertySet<Home>& set)
-{
-    set.AddVariable("Home/Beds", &Home::m_iBeds, 0u);
-}
+void Home::s_FillPropertySet(mpPropertySet<Home>& set) { set.AddVariable("Home/Beds", &Home::m_iBeds, 0u); }
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(Villa, Home)
-void Villa::s_FillPropertySet(mpPropertySet<Villa>& set)
-{
-    set.AddVariable("Pools", &Villa::m_iPools, 0u);
-}
+void Villa::s_FillPropertySet(mpPropertySet<Villa>& set) { set.AddVariable("Pools", &Villa::m_iPools, 0u); }
 
 namespace
 {
@@ -108,8 +102,7 @@ protected:
 
 // --- lookups ---------------------------------------------------------------
 class mpPathLookupTest : public mpPropertySetTest, public ::testing::WithParamInterface<bool>
-{
-};
+{};
 
 TEST_P(mpPathLookupTest, FindByPathAcceptsVariantsAndRefusesDoubledSeparators)
 {
@@ -194,12 +187,13 @@ TEST_F(mpPropertySetTest, FindKeyHashUsesSignedCharactersOfTheLast15)
             h = (h * 2) ^ (u32)(s32)(s8)key[i];
         return h;
     };
-    const std::string keys[] = {"a", "jobprovider/workercount", "caf\xe9", "\xff\xfe", "exactly15chars.",
-                                "sixteen chars ab"};
+    const std::string keys[] = {"a",        "jobprovider/workercount", "caf\xe9",
+                                "\xff\xfe", "exactly15chars.",         "sixteen chars ab"};
     for (const std::string& key : keys)
         EXPECT_EQ(reference(key), mpBasePropertySet::s_HashFindKey(key.c_str())) << key;
     EXPECT_EQ(0xFFFFFFE9u, mpBasePropertySet::s_HashFindKey("\xe9"));
-    EXPECT_EQ(mpBasePropertySet::s_HashFindKey("bcdefghijklmnopq"), mpBasePropertySet::s_HashFindKey("Xbcdefghijklmnopq"));
+    EXPECT_EQ(mpBasePropertySet::s_HashFindKey("bcdefghijklmnopq"),
+              mpBasePropertySet::s_HashFindKey("Xbcdefghijklmnopq"));
     EXPECT_EQ(0u, mpBasePropertySet::s_HashFindKey(""));
 
     EXPECT_EQ(0u, mpBasePropertySet::s_HashFindKey(nullptr));
@@ -474,7 +468,8 @@ TEST_F(mpPropertySetTest, DeriveReportsClashesAndUninitialisedBase)
     derived.AddVariable("x", (f32*)nullptr, 0u);
     derived.AddVariable("y", (s32*)nullptr, 0u);
     derived.Derive(&base, "");
-    EXPECT_EQ(1u, m_Log.CountAsserts("PROPERTY ERROR : Derivate Error => Path \"/x/\" already exists and have another type"));
+    EXPECT_EQ(
+        1u, m_Log.CountAsserts("PROPERTY ERROR : Derivate Error => Path \"/x/\" already exists and have another type"));
     EXPECT_EQ(1u, m_Log.CountAsserts("PROPERTY ERROR: => Path \"/y/\" already exists and have another genre"));
     EXPECT_EQ(mpEGenre_Dyn, derived.FindByPath("y")->GetRawVariable()->GetGenre());
 

@@ -107,7 +107,7 @@ TEST_F(mpPropertyNodeTest, FindSonIgnoresCaseAndGivesIndex)
         mpProperty* expected;
     };
     const Case cases[] = {{"workercount", count}, {"WORKERCOUNT", count}, {"WorkerCount", count},
-                          {"Worker", nullptr}, {"", nullptr}, {nullptr, nullptr}};
+                          {"Worker", nullptr},    {"", nullptr},          {nullptr, nullptr}};
     for (const Case& c : cases)
     {
         s32 index = -7;
@@ -181,7 +181,8 @@ TEST_F(mpPropertyNodeTest, DuplicateSonReplacesOldOneInPlace)
     EXPECT_FALSE(replacement->HasChildren());
     // Old son, its son, that son's variable and the old son's sons vector are gone; one new node.
     EXPECT_EQ(blocksBefore - 4 + 1, PropertyBlocks());
-    const mpTreeTestLog::Record* r = m_Log.FindAssert("The property middle already exists in this set\nReplacing old one");
+    const mpTreeTestLog::Record* r =
+        m_Log.FindAssert("The property middle already exists in this set\nReplacing old one");
     ASSERT_NE(nullptr, r);
     EXPECT_EQ("Assert", r->m_sCondition);
 }
@@ -244,7 +245,7 @@ TEST_F(mpPropertyNodeTest, SetVariableReturnsPreviousAndAppliesPathRestriction)
     };
     const Case cases[] = {
         {NewDyn<s32>(), true},
-        {NewDyn<f32>(), false},           // another value type keeps none
+        {NewDyn<f32>(), false},          // another value type keeps none
         {NewDyn<oxVector<s32>>(), true}, // the element type decides
     };
     mpBaseVariable* previous = nullptr;
@@ -315,8 +316,8 @@ TEST_F(mpPropertyNodeTest, AggregatedNodesReachMemberObjects)
     {
         const char* name;
         mpAccessMethodPtr method;
-        CarEngine* expected;      // for &car
-        bool boundForNull;     // bound even without an instance
+        CarEngine* expected; // for &car
+        bool boundForNull;   // bound even without an instance
     };
     const Case cases[] = {
         {"Engine", mpMakeAccessMethod<mpMemberAggregation<Car, CarEngine>>(&Car::m_Engine), &car.m_Engine, false},
@@ -390,8 +391,8 @@ TEST_F(mpPropertyNodeTest, HasDescendantVariableHonoursPredicate)
         bool found;
         s32 index;
     };
-    const Case cases[] = {{nullptr, true, 0}, {&empty, true, 0}, {&noDebug, true, 1}, {&noSavable, true, 0},
-                          {&both, false, -1}};
+    const Case cases[] = {
+        {nullptr, true, 0}, {&empty, true, 0}, {&noDebug, true, 1}, {&noSavable, true, 0}, {&both, false, -1}};
     void* instance = mpPropertyTree::s_GetPlaceholderInstance();
     for (const Case& c : cases)
     {
@@ -432,8 +433,9 @@ TEST_F(mpPropertyNodeTest, SonNamesCompareWithoutCaseForAsciiLetters)
         bool found;
     };
     const Case cases[] = {
-        {"Tag_\xc3\xa9t\xc3\xa9", true}, {"TAG_\xc3\xa9T\xc3\xa9", true}, {"tag_\xc3\x89t\xc3\x89", false},
-        {"Tag_", false},                 {"Tag_\xc3\xa9t\xc3\xa9x", false}, {"", false},
+        {"Tag_\xc3\xa9t\xc3\xa9", true},   {"TAG_\xc3\xa9T\xc3\xa9", true},
+        {"tag_\xc3\x89t\xc3\x89", false},  {"Tag_", false},
+        {"Tag_\xc3\xa9t\xc3\xa9x", false}, {"", false},
         {"Tag@\xc3\xa9t\xc3\xa9", false}, // '@' and '`' are no letters
     };
     for (const Case& c : cases)

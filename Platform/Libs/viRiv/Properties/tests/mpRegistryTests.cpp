@@ -68,8 +68,7 @@ void Write(tfUSKey* root, const char* path, const char* name, const char* text)
 } // namespace
 
 class mpRegistryTest : public mpTreeTest
-{
-};
+{};
 
 TEST_F(mpRegistryTest, TreeRoundTripsThroughTheRegistry)
 {
@@ -157,8 +156,8 @@ TEST_F(mpRegistryTest, WritingGoesDownEveryPathToAnOwnValue)
         const char* m_pPath;
         bool m_bKey;
         const char* m_pDefault;
-    } expected[] = {{"X", true, "<missing>"},      {"X\\Y", true, "<missing>"}, {"X\\Y\\Z", true, "7"},
-                    {"X\\Y\\V", true, "0"},        {"X\\W", true, "0"},         {"Other", true, "0"},
+    } expected[] = {{"X", true, "<missing>"},       {"X\\Y", true, "<missing>"}, {"X\\Y\\Z", true, "7"},
+                    {"X\\Y\\V", true, "0"},         {"X\\W", true, "0"},         {"Other", true, "0"},
                     {"Other\\Q", false, "<no key>"}};
     for (const auto& e : expected)
     {

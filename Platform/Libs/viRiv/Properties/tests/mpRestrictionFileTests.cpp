@@ -40,8 +40,8 @@ std::vector<std::string> Names(const mpFileRestrictionDataPtr& data)
     return out;
 }
 
-const std::vector<std::string> kResources = {"House.class", "shed.txt", "Tree.mesh", "Rock.sg", "Sub.class/",
-                                             "Folder/"};
+const std::vector<std::string> kResources = {"House.class", "shed.txt",   "Tree.mesh",
+                                             "Rock.sg",     "Sub.class/", "Folder/"};
 } // namespace
 
 class mpRestrictionFileTest : public mpTreeTest
@@ -123,9 +123,9 @@ TEST_F(mpRestrictionFileTest, DirectoryCheckWantsAnExistingFolder)
 
 TEST_F(mpRestrictionFileTest, ListingsAreSortedWithoutCaseAndFollowThePatterns)
 {
-    const std::string folder = MakeFolder("listing", {"beta.mesh", "Alpha.sg", "Gamma.sg", "delta.mesh", "House.class",
-                                                      "apple.class", "Zoo.CLASS", "notes.txt", "Sub.class/",
-                                                      "folder_b/", "Folder_A/"});
+    const std::string folder =
+        MakeFolder("listing", {"beta.mesh", "Alpha.sg", "Gamma.sg", "delta.mesh", "House.class", "apple.class",
+                               "Zoo.CLASS", "notes.txt", "Sub.class/", "folder_b/", "Folder_A/"});
     const oxString where(folder.c_str());
     const struct
     {
@@ -137,11 +137,11 @@ TEST_F(mpRestrictionFileTest, ListingsAreSortedWithoutCaseAndFollowThePatterns)
         // Several patterns: one listing, names whole.
         {"*.sg;mesh", {"Alpha.sg", "beta.mesh", "delta.mesh", "Gamma.sg"}},
         // A file matching two patterns is listed once.
-        {"*.sg;*.*", {"Alpha.sg", "apple.class", "beta.mesh", "delta.mesh", "Gamma.sg", "House.class", "notes.txt",
-                      "Zoo.CLASS"}},
+        {"*.sg;*.*",
+         {"Alpha.sg", "apple.class", "beta.mesh", "delta.mesh", "Gamma.sg", "House.class", "notes.txt", "Zoo.CLASS"}},
         // No pattern: every file, extensions kept.
-        {"", {"Alpha.sg", "apple.class", "beta.mesh", "delta.mesh", "Gamma.sg", "House.class", "notes.txt",
-              "Zoo.CLASS"}},
+        {"",
+         {"Alpha.sg", "apple.class", "beta.mesh", "delta.mesh", "Gamma.sg", "House.class", "notes.txt", "Zoo.CLASS"}},
     };
     for (const auto& c : cases)
     {
@@ -207,11 +207,9 @@ TEST_F(mpRestrictionFileTest, ApplyRestrictionMatchesTheValueType)
         const char* m_pType;
         bool m_bApplied;
     } cases[] = {
-        {"File", "oxString", true},  {"File", "s32", false},
-        {"Directory", "oxString", true}, {"Enum", "f32", false},
-        {"Limit_s32", "s32", true},  {"Limit_s32", "oxVector<s32>", true},
-        {"Limit_s32", "u32", false}, {"Limit_f32", "f32", true},
-        {nullptr, "s32", false},
+        {"File", "oxString", true},  {"File", "s32", false},     {"Directory", "oxString", true},
+        {"Enum", "f32", false},      {"Limit_s32", "s32", true}, {"Limit_s32", "oxVector<s32>", true},
+        {"Limit_s32", "u32", false}, {"Limit_f32", "f32", true}, {nullptr, "s32", false},
     };
     for (const auto& c : cases)
     {

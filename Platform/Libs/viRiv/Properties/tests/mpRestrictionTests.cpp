@@ -9,8 +9,7 @@
 #include "oxXML.h"
 
 class mpRestrictionTest : public mpTreeTest
-{
-};
+{};
 
 TEST_F(mpRestrictionTest, LimitClampTable)
 {

@@ -14,16 +14,10 @@
 OX_ENUM(tpEShade, tpEShade_RED = 0, tpEShade_GREEN, tpEShade_BLUE = 5)
 OX_ENUM(tpELevel, tpELevel_LOW = 0, tpELevel_HIGH)
 
-inline void mpTestDeleteVariable(mpBaseVariable* variable)
-{
-    OX_DELETE(variable);
-}
+inline void mpTestDeleteVariable(mpBaseVariable* variable) { OX_DELETE(variable); }
 typedef std::unique_ptr<mpBaseVariable, void (*)(mpBaseVariable*)> mpVarHolder;
 
-inline mpVarHolder mpHold(mpBaseVariable* variable)
-{
-    return mpVarHolder(variable, &mpTestDeleteVariable);
-}
+inline mpVarHolder mpHold(mpBaseVariable* variable) { return mpVarHolder(variable, &mpTestDeleteVariable); }
 template <class T>
 mpVarHolder mpMakeDyn(const T& value, u32 flags = 0)
 {
@@ -46,7 +40,6 @@ inline std::string mpText(mpBaseVariable* variable)
     variable->ToString(out);
     return out.c_str();
 }
-
 
 // Every test of the library runs with a recording log.
 class mpPropertyTest : public testing::Test

@@ -19,7 +19,6 @@
 
 using mpTreeTestLog = tfRecordingLog;
 
-
 // The variable at path, or null.
 inline mpBaseVariable* Variable(mpPropertyTree& tree, const char* path)
 {

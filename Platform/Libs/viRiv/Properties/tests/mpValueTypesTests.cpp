@@ -10,8 +10,7 @@
 namespace
 {
 class mpValueTypesTest : public mpPropertyTest
-{
-};
+{};
 
 struct TypeCase
 {
@@ -189,7 +188,8 @@ TEST_F(mpValueTypesTest, ReadsTheTextOfEachType)
         {"enum number", [] { return mpMakeDyn<tpEShade>(tpEShade_RED); }, "5", true, "BLUE"},
         {"enum number without name", [] { return mpMakeDyn<tpEShade>(tpEShade_RED); }, "7", true, "7"},
         {"enum name case matters", [] { return mpMakeDyn<tpEShade>(tpEShade_GREEN); }, "blue", false, "GREEN"},
-        {"oxEnum name", [] { return mpMakeDyn<oxEnum<tpELevel>>(oxEnum<tpELevel>(tpELevel_LOW)); }, "HIGH", true, "HIGH"},
+        {"oxEnum name", [] { return mpMakeDyn<oxEnum<tpELevel>>(oxEnum<tpELevel>(tpELevel_LOW)); }, "HIGH", true,
+         "HIGH"},
     };
     for (const Case& c : cases)
     {
@@ -245,15 +245,18 @@ TEST_F(mpValueTypesTest, ConvertsToNumbers)
         {"u8 200", [] { return mpMakeDyn<u8>(200); }, true, 200, true, 200, true, 200},
         {"u16 60000", [] { return mpMakeDyn<u16>(60000); }, true, 60000, true, 60000, true, 60000},
         {"bool", [] { return mpMakeDyn<bool>(true); }, true, 1, true, 1, true, 1},
-        {"enum named: no number in its text", [] { return mpMakeDyn<tpEShade>(tpEShade_BLUE); }, false, 0, true, 5, true, 5},
+        {"enum named: no number in its text", [] { return mpMakeDyn<tpEShade>(tpEShade_BLUE); }, false, 0, true, 5,
+         true, 5},
         {"enum unnamed", [] { return mpMakeDyn<tpEShade>((tpEShade)7); }, true, 7, true, 7, true, 7},
         {"string letters", [] { return mpMakeDyn<oxString>(oxString("abc")); }, false, 0, false, 0, false, 0},
         {"string number", [] { return mpMakeDyn<oxString>(oxString(" 12.5x")); }, true, 12.5f, true, 12, true, 12},
         {"colour gives red", [] { return mpMakeDyn<mgColor>(mgColor(9, 8, 7, 6)); }, true, 9, true, 9, true, 9},
         {"P3f gives x", [] { return mpMakeDyn<P3f>(P3f(2, 3, 4)); }, true, 2, true, 2, true, 2},
-        {"long -1 through its text", [] { return mpMakeDyn<mpLong>(mpLong(-1)); }, true, 4294967295.0f, true, -1, true, 4294967295u},
+        {"long -1 through its text", [] { return mpMakeDyn<mpLong>(mpLong(-1)); }, true, 4294967295.0f, true, -1, true,
+         4294967295u},
         {"fixed string", [] { return mpMakeDyn<oxFixedString>(oxFixedString("17")); }, true, 17, true, 17, true, 17},
-        {"uni string", [] { return mpMakeDyn<oxUniString>(oxUniString(u"-3")); }, true, -3, true, -3, true, 4294967293u},
+        {"uni string", [] { return mpMakeDyn<oxUniString>(oxUniString(u"-3")); }, true, -3, true, -3, true,
+         4294967293u},
     };
     for (const Case& c : cases)
     {
@@ -316,23 +319,35 @@ TEST_F(mpValueTypesTest, ComparesValuesByType)
     };
     const f32 nan = std::numeric_limits<f32>::quiet_NaN();
     const Case cases[] = {
-        {"strings ignore case", [] { return mpMakeDyn<oxString>(oxString("Abc")); }, [] { return mpMakeDyn<oxString>(oxString("aBC")); }, true},
-        {"empty and unset strings", [] { return mpMakeDyn<oxString>(oxString("")); }, [] { return mpMakeDyn<oxString>(oxString()); }, true},
-        {"different strings", [] { return mpMakeDyn<oxString>(oxString("a")); }, [] { return mpMakeDyn<oxString>(oxString("ab")); }, false},
-        {"wide strings ignore case", [] { return mpMakeDyn<oxUniString>(oxUniString(u"Abc")); }, [] { return mpMakeDyn<oxUniString>(oxUniString(u"ABC")); }, true},
-        {"fixed strings are exact", [] { return mpMakeDyn<oxFixedString>(oxFixedString("Abc")); }, [] { return mpMakeDyn<oxFixedString>(oxFixedString("abc")); }, false},
-        {"fixed strings equal", [] { return mpMakeDyn<oxFixedString>(oxFixedString("abc")); }, [] { return mpMakeDyn<oxFixedString>(oxFixedString("abc")); }, true},
+        {"strings ignore case", [] { return mpMakeDyn<oxString>(oxString("Abc")); },
+         [] { return mpMakeDyn<oxString>(oxString("aBC")); }, true},
+        {"empty and unset strings", [] { return mpMakeDyn<oxString>(oxString("")); },
+         [] { return mpMakeDyn<oxString>(oxString()); }, true},
+        {"different strings", [] { return mpMakeDyn<oxString>(oxString("a")); },
+         [] { return mpMakeDyn<oxString>(oxString("ab")); }, false},
+        {"wide strings ignore case", [] { return mpMakeDyn<oxUniString>(oxUniString(u"Abc")); },
+         [] { return mpMakeDyn<oxUniString>(oxUniString(u"ABC")); }, true},
+        {"fixed strings are exact", [] { return mpMakeDyn<oxFixedString>(oxFixedString("Abc")); },
+         [] { return mpMakeDyn<oxFixedString>(oxFixedString("abc")); }, false},
+        {"fixed strings equal", [] { return mpMakeDyn<oxFixedString>(oxFixedString("abc")); },
+         [] { return mpMakeDyn<oxFixedString>(oxFixedString("abc")); }, true},
         {"f32 and s32 never", [] { return mpMakeDyn<f32>(1); }, [] { return mpMakeDyn<s32>(1); }, false},
         {"long and s32 never", [] { return mpMakeDyn<mpLong>(mpLong(1)); }, [] { return mpMakeDyn<s32>(1); }, false},
         {"zero and minus zero", [] { return mpMakeDyn<f32>(0.0f); }, [] { return mpMakeDyn<f32>(-0.0f); }, true},
         {"NaN equals nothing", [nan] { return mpMakeDyn<f32>(nan); }, [nan] { return mpMakeDyn<f32>(nan); }, false},
         {"f64 exact", [] { return mpMakeDyn<f64>(0.1); }, [] { return mpMakeDyn<f64>(0.1 + 1e-16); }, false},
-        {"colours exact", [] { return mpMakeDyn<mgColor>(mgColor(1, 2, 3, 4)); }, [] { return mpMakeDyn<mgColor>(mgColor(1, 2, 3, 5)); }, false},
-        {"points by component", [] { return mpMakeDyn<P3f>(P3f(1, 2, 3)); }, [] { return mpMakeDyn<P3f>(P3f(1, 2, 3.0001f)); }, false},
-        {"points equal", [] { return mpMakeDyn<P2u32>(P2u32(1, 2)); }, [] { return mpMakeDyn<P2u32>(P2u32(1, 2)); }, true},
-        {"enum values", [] { return mpMakeDyn<tpEShade>(tpEShade_BLUE); }, [] { return mpMakeDyn<tpEShade>(tpEShade_BLUE); }, true},
-        {"enums of two types by value", [] { return mpMakeDyn<tpEShade>(tpEShade_GREEN); }, [] { return mpMakeDyn<tpELevel>(tpELevel_HIGH); }, true},
-        {"enum and its wrapper", [] { return mpMakeDyn<tpELevel>(tpELevel_HIGH); }, [] { return mpMakeDyn<oxEnum<tpELevel>>(oxEnum<tpELevel>(tpELevel_LOW)); }, false},
+        {"colours exact", [] { return mpMakeDyn<mgColor>(mgColor(1, 2, 3, 4)); },
+         [] { return mpMakeDyn<mgColor>(mgColor(1, 2, 3, 5)); }, false},
+        {"points by component", [] { return mpMakeDyn<P3f>(P3f(1, 2, 3)); },
+         [] { return mpMakeDyn<P3f>(P3f(1, 2, 3.0001f)); }, false},
+        {"points equal", [] { return mpMakeDyn<P2u32>(P2u32(1, 2)); }, [] { return mpMakeDyn<P2u32>(P2u32(1, 2)); },
+         true},
+        {"enum values", [] { return mpMakeDyn<tpEShade>(tpEShade_BLUE); },
+         [] { return mpMakeDyn<tpEShade>(tpEShade_BLUE); }, true},
+        {"enums of two types by value", [] { return mpMakeDyn<tpEShade>(tpEShade_GREEN); },
+         [] { return mpMakeDyn<tpELevel>(tpELevel_HIGH); }, true},
+        {"enum and its wrapper", [] { return mpMakeDyn<tpELevel>(tpELevel_HIGH); },
+         [] { return mpMakeDyn<oxEnum<tpELevel>>(oxEnum<tpELevel>(tpELevel_LOW)); }, false},
     };
     for (const Case& c : cases)
     {
@@ -359,7 +374,9 @@ TEST_F(mpValueTypesTest, PayloadBytesFollowTheType)
         {"bool", [] { return mpMakeDyn<bool>(true); }, {1}},
         {"f32", [] { return mpMakeDyn<f32>(1.0f); }, {0, 0, 0x80, 0x3F}},
         {"enum", [] { return mpMakeDyn<tpEShade>(tpEShade_BLUE); }, {5, 0, 0, 0}},
-        {"colour stored blue first", [] { return mpMakeDyn<mgColor>(mgColor(0x11, 0x22, 0x33, 0x44)); }, {0x33, 0x22, 0x11, 0x44}},
+        {"colour stored blue first",
+         [] { return mpMakeDyn<mgColor>(mgColor(0x11, 0x22, 0x33, 0x44)); },
+         {0x33, 0x22, 0x11, 0x44}},
         {"P2s32", [] { return mpMakeDyn<P2s32>(P2s32(1, -1)); }, {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"string", [] { return mpMakeDyn<oxString>(oxString("ab")); }, {3, 0, 0, 0, 'a', 'b', 0}},
         {"empty string", [] { return mpMakeDyn<oxString>(oxString()); }, {1, 0, 0, 0, 0}},

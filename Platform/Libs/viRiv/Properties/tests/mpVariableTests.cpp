@@ -10,8 +10,7 @@
 namespace
 {
 class mpVariableTest : public mpPropertyTest
-{
-};
+{};
 
 // Stands for several variables, as the editors' multiple variable does.
 class FakeMultiple : public mpBaseVariable
@@ -235,8 +234,8 @@ TEST_F(mpVariableTest, RecordOfAnF32)
     mpVarHolder v = mpMakeDyn<f32>(1.0f);
     oxStreamBin stream;
     mpWriteRecord(v.get(), stream);
-    const std::vector<u8> expected = {0xBE, 0xBE, 0xBE, 0xBE, 0, 17, 0, 0, 0, 9,    0,    0,   0,
-                                      0,    0,    0x80, 0x3F, 0xED, 0xED, 0xED, 0xED};
+    const std::vector<u8> expected = {0xBE, 0xBE, 0xBE, 0xBE, 0,    17,   0,    0,    0,    9,   0,
+                                      0,    0,    0,    0,    0x80, 0x3F, 0xED, 0xED, 0xED, 0xED};
     EXPECT_EQ(expected, Bytes(stream));
 
     mpVarHolder back = mpMakeDyn<f32>(0, mpEFlag_INHERITED);

@@ -10,8 +10,7 @@
 namespace
 {
 class mpVectorTest : public mpPropertyTest
-{
-};
+{};
 
 template <class E>
 mpVarHolder MakeVector(std::initializer_list<E> elements, u32 flags = 0)
@@ -111,16 +110,37 @@ TEST_F(mpVectorTest, WritesItsText)
     };
     const Case cases[] = {
         {"empty", [] { return MakeVector<s32>({}); }, "0:;"},
-        {"s32", [] { return MakeVector<s32>({1, 2, 3}); }, "3:;1;2;3;"},
-        {"f32", [] { return MakeVector<f32>({1.5f, -2}); }, "2:;1.5;-2;"},
+        {"s32",
+         [] {
+             return MakeVector<s32>({1, 2, 3});
+         },
+         "3:;1;2;3;"},
+        {"f32",
+         [] {
+             return MakeVector<f32>({1.5f, -2});
+         },
+         "2:;1.5;-2;"},
         {"f64", [] { return MakeVector<f64>({0.5}); }, "1:;0.5;"},
         {"P3f", [] { return MakeVector<P3f>({P3f(1.5f, 2, 0)}); }, "1:;1.5,2,0;"},
         {"colour", [] { return MakeVector<mgColor>({mgColor(255, 128, 0, 255)}); }, "1:;255,128,0,255;"},
-        {"strings", [] { return MakeVector<oxString>({oxString("a b"), oxString()}); }, "2:;\"a b\";\"\";"},
-        {"string with a quote", [] { return MakeVector<oxString>({oxString("say \"hi\"")}); }, "1:;\"say \"\"hi\"\"\";"},
+        {"strings",
+         [] {
+             return MakeVector<oxString>({oxString("a b"), oxString()});
+         },
+         "2:;\"a b\";\"\";"},
+        {"string with a quote", [] { return MakeVector<oxString>({oxString("say \"hi\"")}); },
+         "1:;\"say \"\"hi\"\"\";"},
         {"wide strings", [] { return MakeVector<oxUniString>({oxUniString(u"x")}); }, "1:;\"x\";"},
-        {"fixed strings bare", [] { return MakeVector<oxFixedString>({oxFixedString("abc"), oxFixedString("def")}); }, "2:;abc;def;"},
-        {"fixed string quoted", [] { return MakeVector<oxFixedString>({oxFixedString("a;b"), oxFixedString("c d")}); }, "2:;\"a;b\";\"c d\";"},
+        {"fixed strings bare",
+         [] {
+             return MakeVector<oxFixedString>({oxFixedString("abc"), oxFixedString("def")});
+         },
+         "2:;abc;def;"},
+        {"fixed string quoted",
+         [] {
+             return MakeVector<oxFixedString>({oxFixedString("a;b"), oxFixedString("c d")});
+         },
+         "2:;\"a;b\";\"c d\";"},
         {"long", [] { return MakeVector<mpLong>({mpLong(-1)}); }, "1:;4294967295;"},
     };
     for (const Case& c : cases)
@@ -247,7 +267,8 @@ TEST_F(mpVectorTest, EveryVectorTypeReadsBackAsWritten)
     ExpectRoundTrip<P4u32>({P4u32(4294967295u, 0, 1, 2)}, "P4u32");
     ExpectRoundTrip<P3u32>({P3u32(1, 2, 3)}, "P3u32");
     ExpectRoundTrip<P2u32>({P2u32(4294967295u, 4294967294u)}, "P2u32");
-    ExpectRoundTrip<oxUniString>({oxUniString(u"wide"), oxUniString(u""), oxUniString(u"with \"quote\";")}, "oxUniString");
+    ExpectRoundTrip<oxUniString>({oxUniString(u"wide"), oxUniString(u""), oxUniString(u"with \"quote\";")},
+                                 "oxUniString");
     ExpectRoundTrip<mpLong>({mpLong(-1), mpLong(2147483647), mpLong(0)}, "long");
     ExpectRoundTrip<oxFixedString>({oxFixedString("abc"), oxFixedString("def"), oxFixedString(""), oxFixedString("a b"),
                                     oxFixedString("x;y"), oxFixedString("\"q\""), oxFixedString("Name")},
@@ -305,7 +326,8 @@ TEST_F(mpVectorTest, Comparison)
     const f32 nan = std::numeric_limits<f32>::quiet_NaN();
     mpVarHolder withNan = MakeVector<f32>({nan});
     EXPECT_FALSE(withNan->IsEqual(withNan.get()));
-    EXPECT_FALSE(MakeVector<oxFixedString>({oxFixedString("A")})->IsEqual(MakeVector<oxFixedString>({oxFixedString("a")}).get()));
+    EXPECT_FALSE(MakeVector<oxFixedString>({oxFixedString("A")})
+                     ->IsEqual(MakeVector<oxFixedString>({oxFixedString("a")}).get()));
     EXPECT_TRUE(MakeVector<mgColor>({mgColor(1, 2, 3, 4)})->IsEqual(MakeVector<mgColor>({mgColor(1, 2, 3, 4)}).get()));
     EXPECT_FALSE(MakeVector<s32>({1})->IsEqual(MakeVector<mpLong>({mpLong(1)}).get()));
     EXPECT_FALSE(MakeVector<s32>({1})->IsEqual(mpMakeDyn<s32>(1).get()));

@@ -12,8 +12,7 @@
 #include "TestSupport/tfTestSupport.h"
 
 class mpXMLFormTest : public mpTreeTest
-{
-};
+{};
 
 TEST_F(mpXMLFormTest, ValuesRoundTripThroughFiles)
 {

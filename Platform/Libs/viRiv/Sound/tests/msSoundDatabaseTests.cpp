@@ -31,8 +31,7 @@ TEST_F(DatabaseTest, VariablesAsRead)
         {"Streamy", true, false, false, 50, 0, 0},  // 3 is true, 2 is false: bit 0 only
         {"Far3D", false, true, true, 100, 1, 1e9f}, // 3D without distances
         {"Flat", false, false, false, 50, 0, 0},    // distances ignored without 3D
-        {"Beep", false, false, false, 80, 0, 0},
-        {"Unranked", false, false, false, 50, 0, 0}, // from #DEFAULT
+        {"Beep", false, false, false, 80, 0, 0},          {"Unranked", false, false, false, 50, 0, 0}, // from #DEFAULT
         {"TooImportant", false, false, false, 150, 0, 0},
     };
     for (const Case& c : cases)

@@ -13,10 +13,7 @@ namespace
 {
 using EngineTest = SoundEngineTest;
 
-std::string ReadAll(const std::string& path)
-{
-    return tfReadBytes(path);
-}
+std::string ReadAll(const std::string& path) { return tfReadBytes(path); }
 
 TEST(SoundEngine, DatabaseNeedsTheKernel)
 {

@@ -20,7 +20,10 @@
 class SoundLog : public tfRecordingLog
 {
 public:
-    SoundLog() { oxSetExitProcessHook([](void*, s32) {}, nullptr); }
+    SoundLog()
+    {
+        oxSetExitProcessHook([](void*, s32) {}, nullptr);
+    }
     ~SoundLog() override { oxSetExitProcessHook(nullptr, nullptr); }
 };
 

@@ -23,8 +23,8 @@ TEST_F(WaveTest, DistanceAttenuation)
     struct Case
     {
         f32 minDistance, maxDistance, distance, factor;
-    } cases[] = {{10, 100, 100, 0},  {10, 100, 150, 0}, {10, 100, 10, 1},  {10, 100, 5, 1},
-                 {50, 50, 50, 1},    {50, 50, 51, 0},   {10, 90, 50, 0.25f}, {0, 100, 25, 0.5625f}};
+    } cases[] = {{10, 100, 100, 0}, {10, 100, 150, 0}, {10, 100, 10, 1},    {10, 100, 5, 1},
+                 {50, 50, 50, 1},   {50, 50, 51, 0},   {10, 90, 50, 0.25f}, {0, 100, 25, 0.5625f}};
     for (const Case& c : cases)
     {
         const msSoundHandle h = Place3D(Db(), c.minDistance, c.maxDistance, c.distance);

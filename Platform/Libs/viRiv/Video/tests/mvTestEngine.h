@@ -76,7 +76,10 @@ public:
         m_Dynamic.push_back({"***Dynamic_" + std::to_string(m_Dynamic.size()), format, levels, flags, t});
         return t;
     }
-    void ReleaseDynamicTexture(const std::shared_ptr<mvTexture>& texture) override { m_Released.push_back(texture.get()); }
+    void ReleaseDynamicTexture(const std::shared_ptr<mvTexture>& texture) override
+    {
+        m_Released.push_back(texture.get());
+    }
     void DrawRectTextured(f32 x, f32 y, f32 w, f32 h, f32 z, const std::shared_ptr<mvTexture>& texture) override
     {
         m_Draws.push_back({x, y, w, h, z, texture.get()});

@@ -23,14 +23,14 @@ namespace
 class VideoLog : public tfRecordingLog
 {
 public:
-    VideoLog() { oxSetExitProcessHook([](void*, s32) {}, nullptr); }
+    VideoLog()
+    {
+        oxSetExitProcessHook([](void*, s32) {}, nullptr);
+    }
     ~VideoLog() override { oxSetExitProcessHook(nullptr, nullptr); }
 };
 
-std::string Temp(const std::string& name)
-{
-    return std::string(tfTestTempRoot()) + "/" + name;
-}
+std::string Temp(const std::string& name) { return std::string(tfTestTempRoot()) + "/" + name; }
 
 // A pattern movie file of that size; frames at num/div per second.
 std::string PatternMovie(u32 w, u32 h, u32 frames, u32 num = 10, u32 div = 1)
@@ -297,7 +297,8 @@ TEST_F(VideoTest, NoEngineLinkMeansNoScreenMovie)
 TEST_F(VideoTest, DestroyingAStrangerOnlyAsserts)
 {
     Screen(16, 16);
-    mvMovie* stranger = OX_NEW(36) mvMovieTexture(PatternMovie(4, 4, 2).c_str(), std::make_shared<MemTexture>(4, 4), false);
+    mvMovie* stranger =
+        OX_NEW(36) mvMovieTexture(PatternMovie(4, 4, 2).c_str(), std::make_shared<MemTexture>(4, 4), false);
     m_pEngine->DestroyMovie(stranger);
     const tfRecordingLog::Record* r = m_pLog->FindAssert("mvVideoEngine::DestroyMovie : cannot find movie to destroy");
     ASSERT_NE(r, nullptr);
@@ -314,7 +315,8 @@ TEST_F(VideoTest, InitSetsMemoryAndSound)
     EXPECT_STREQ(mem->GetAllocatorName(36), "Video");
     const u64 before = mem->GetAllocatorBytes(36);
     Screen(16, 16);
-    mvMovie* m = m_pEngine->CreateMovieTexture(PatternMovie(8, 8, 2).c_str(), std::make_shared<MemTexture>(8, 8), false);
+    mvMovie* m =
+        m_pEngine->CreateMovieTexture(PatternMovie(8, 8, 2).c_str(), std::make_shared<MemTexture>(8, 8), false);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(tfBinkGetState(m->GetBinkHandle()).m_iSoundOn, 1);
     EXPECT_GE(mem->GetAllocatorBytes(36), before + 8 * 8 * 4);
@@ -421,7 +423,8 @@ TEST_F(VideoTest, SubtitleCallbackAtEachChange)
     const std::string subs = Temp("subs.txt");
     const std::string text = "100\t1000\tA\n1500\t3000\tB\n1600\t1700\tb\n";
     ASSERT_TRUE(tfBinkWriteFile(subs, std::vector<uint8_t>(text.begin(), text.end())));
-    mvMovie* m = m_pEngine->CreateMovieTexture(PatternMovie(4, 4, 40).c_str(), std::make_shared<MemTexture>(4, 4), false);
+    mvMovie* m =
+        m_pEngine->CreateMovieTexture(PatternMovie(4, 4, 40).c_str(), std::make_shared<MemTexture>(4, 4), false);
     Heard heard;
     ASSERT_TRUE(m->SetSubtitles(subs.c_str(), Listen, &heard));
     m->SetPaused(false);
@@ -435,7 +438,8 @@ TEST_F(VideoTest, SubtitleCallbackAtEachChange)
 TEST_F(VideoTest, MissingSubtitleFile)
 {
     Screen(16, 16);
-    mvMovie* m = m_pEngine->CreateMovieTexture(PatternMovie(4, 4, 4).c_str(), std::make_shared<MemTexture>(4, 4), false);
+    mvMovie* m =
+        m_pEngine->CreateMovieTexture(PatternMovie(4, 4, 4).c_str(), std::make_shared<MemTexture>(4, 4), false);
     const std::string path = Temp("absent_subs.txt");
     EXPECT_FALSE(m->SetSubtitles(path.c_str(), Listen, nullptr));
     const tfRecordingLog::Record* r = m_pLog->Last(oxLogType_ERROR);

@@ -21,8 +21,7 @@
 namespace
 {
 class CataloguePiece : public ceComponent
-{
-};
+{};
 
 struct ComponentFactoryTest : ::testing::Test
 {
@@ -173,8 +172,7 @@ TEST_F(ComponentFactoryTest, StopThenIgniteRebuildsEveryPool)
     ASSERT_EQ((size_t)aenComponentFactory::E_BUILTIN_COUNT, factory->GetPools().size());
     for (s32 id = 0; id < aenComponentFactory::E_BUILTIN_COUNT; ++id)
         ASSERT_NE(nullptr, factory->GetPool(id)) << id;
-    EXPECT_EQ(factory->GetPool(10),
-              cmComponentPoolRegistry::s_GetInstance()->Find(oxFixedString("SCZCOSATISFACTION")));
+    EXPECT_EQ(factory->GetPool(10), cmComponentPoolRegistry::s_GetInstance()->Find(oxFixedString("SCZCOSATISFACTION")));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
 }
 } // namespace

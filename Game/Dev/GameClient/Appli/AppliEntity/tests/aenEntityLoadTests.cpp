@@ -81,9 +81,9 @@ struct AppliLoadTest : ::testing::Test
         manager = std::make_unique<aenEntityManager>();
         manager->Init();
         manager->Ignite(cmIgniteContext());
-        root = std::filesystem::temp_directory_path() /
-               ("tf_aenload_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("tf_aenload_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root / "data");
         manager->SetDataRoot(root.string().c_str());
         manager->AddEntityPattern("JUNCTIONS", {"PIECEj"}, {});
@@ -228,10 +228,9 @@ TEST_F(AppliLoadTest, OldSavesRebuildTheirJunctionsLast)
     EXPECT_TRUE(junction->IsEnabled());
     EXPECT_TRUE(plain->IsEnabled());
     const std::vector<std::string> expected = {
-        "removed PIECEj",                          // the junction is disabled first
+        "removed PIECEj",                                       // the junction is disabled first
         "removed PIECEp", "destroy p", "pre p", "added PIECEp", // rebound to its prototype
-        "removed PIECEl", "destroy l", "pre l", "added PIECEl",
-        "pre j", "added PIECEj", // enabled again at the end
+        "removed PIECEl", "destroy l", "pre l", "added PIECEl", "pre j", "added PIECEj", // enabled again at the end
     };
     EXPECT_EQ(expected, g_LoadEvents);
 }

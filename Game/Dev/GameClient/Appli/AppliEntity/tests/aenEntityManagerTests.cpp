@@ -69,9 +69,9 @@ struct AppliEntityTest : ::testing::Test
         manager->Init();
         manager->Ignite(cmIgniteContext());
         log.Clear();
-        root = std::filesystem::temp_directory_path() /
-               ("tf_aen_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("tf_aen_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(root / "data");
         manager->SetDataRoot(root.string().c_str());
         manager->AddEntityPattern("STONES", {"STONE"}, {});
@@ -112,9 +112,12 @@ TEST_F(AppliEntityTest, TablesAreIndexedByTheirEnumerations)
         const char* m_szEntity;
     };
     const Case cases[] = {
-        {0, "ENTITY", "RESIDENCE"},          {1, "DISPLAY", "BUILDING"},
-        {10, "RESOURCEAGENT", "EDITEDPROTOTYPE"}, {29, "CONDITIONS", "ZAC_FIRM"},
-        {34, "LIVEINFOCONTAINER", "MULTIBUS"}, {36, nullptr, "HUB"},
+        {0, "ENTITY", "RESIDENCE"},
+        {1, "DISPLAY", "BUILDING"},
+        {10, "RESOURCEAGENT", "EDITEDPROTOTYPE"},
+        {29, "CONDITIONS", "ZAC_FIRM"},
+        {34, "LIVEINFOCONTAINER", "MULTIBUS"},
+        {36, nullptr, "HUB"},
         {37, nullptr, nullptr},
     };
     for (const Case& c : cases)
@@ -202,13 +205,24 @@ TEST_F(AppliEntityTest, RenamingTable)
     const std::string base = "PrototypeConversionTool/Convert";
     const Case cases[] = {
         {"stops at an empty To",
-         {{base + "0/From", "old"}, {base + "0/To", "new"}, {base + "1/From", "x"}, {base + "2/From", "a"},
+         {{base + "0/From", "old"},
+          {base + "0/To", "new"},
+          {base + "1/From", "x"},
+          {base + "2/From", "a"},
           {base + "2/To", "b"}},
-         1, "data/old/a.class", "data/new/a.class"},
+         1,
+         "data/old/a.class",
+         "data/new/a.class"},
         {"first matching pair only",
-         {{base + "0/From", "zz"}, {base + "0/To", "yy"}, {base + "1/From", "a"}, {base + "1/To", "b"},
-          {base + "2/From", "b"}, {base + "2/To", "c"}},
-         3, "x/a.class", "x/b.class"},
+         {{base + "0/From", "zz"},
+          {base + "0/To", "yy"},
+          {base + "1/From", "a"},
+          {base + "1/To", "b"},
+          {base + "2/From", "b"},
+          {base + "2/To", "c"}},
+         3,
+         "x/a.class",
+         "x/b.class"},
         {"empty table", {}, 0, "data/a.class", "data/a.class"},
     };
     for (const Case& c : cases)
@@ -238,7 +252,7 @@ TEST_F(AppliEntityTest, EntityAnnouncedTwiceIsDestroyedOnce)
     messenger.Send(message);
     messenger.Send(message);
     EXPECT_TRUE(entity->IsFlagged());
-    messenger.Update(); // the messages become readable
+    messenger.Update();             // the messages become readable
     manager->Update(cglTimeDesc()); // collects
     EXPECT_EQ(0, g_iDestroyed);
     manager->Update(cglTimeDesc()); // destroys
@@ -254,8 +268,8 @@ TEST_F(AppliEntityTest, ScriptHookGetsValuesNotCode)
     csScriptManager* scripts = csScriptManager::s_CreateInstance();
     ASSERT_NE(nullptr, scripts);
     lua_State* state = scripts->GetLuaState()->GetCState();
-    ASSERT_TRUE(scripts->GetLuaState()->DoString(
-        "calls = 0 injected = false function OnBuildingDestroyed(h, name) calls = calls + 1 lastHandle = h lastName = name end"));
+    ASSERT_TRUE(scripts->GetLuaState()->DoString("calls = 0 injected = false function OnBuildingDestroyed(h, name) "
+                                                 "calls = calls + 1 lastHandle = h lastName = name end"));
     WriteDesign("stone.class", "STONES");
     ceEntity* entity = manager->CreateEntity("data/stone.class", true);
     manager->EnableEntity(entity);
@@ -315,7 +329,8 @@ TEST_F(AppliEntityTest, ScenePartAtSaveVersions)
         tfExpectGolden(tfGoldenPath("AppliEntity", c.m_pFile), bytes);
         if (c.m_iVersion == 30)
         {
-            EXPECT_EQ(std::vector<u8>({4, 0, 0, 3}), std::vector<u8>(bytes.begin(), bytes.begin() + 4)); // version 4, nothing inside
+            EXPECT_EQ(std::vector<u8>({4, 0, 0, 3}),
+                      std::vector<u8>(bytes.begin(), bytes.begin() + 4)); // version 4, nothing inside
         }
 
         auto in = std::make_shared<oxStreamBin>();
@@ -348,7 +363,7 @@ TEST_F(AppliEntityTest, SceneResetTakesComponentsFromTheirManagers)
     ceEntity* enabled = manager->CreateEntity("data/stone.class", true);
     manager->EnableEntity(enabled);
     manager->CreateEntity("data/stone.class", true); // never enabled
-    EXPECT_TRUE(manager->Reset(1));                   // another scene: nothing
+    EXPECT_TRUE(manager->Reset(1));                  // another scene: nothing
     EXPECT_EQ(2u, manager->GetListedEntities().size());
     EXPECT_TRUE(manager->Reset(0));
     EXPECT_TRUE(manager->GetListedEntities().empty());

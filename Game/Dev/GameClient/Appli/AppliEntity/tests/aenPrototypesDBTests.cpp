@@ -48,9 +48,9 @@ struct PrototypesDBTest : ::testing::Test
         bricks.SetName("DATABASEBRICK");
         bricks.SetTypeId(0);
         bricks.Init();
-        root = std::filesystem::temp_directory_path() /
-               ("tf_aendb_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root =
+            std::filesystem::temp_directory_path() / ("tf_aendb_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "data" / "design" / "buildings" / "shops");
         database = (root / "prototypes.db").string();
@@ -85,10 +85,7 @@ struct PrototypesDBTest : ::testing::Test
         std::ofstream(root / "data" / "design" / "buildings" / (std::string(name) + ".class"))
             << "<X><Entity><Type>" << pattern << "</Type></Entity>" << extra << "</X>";
     }
-    std::string Bytes() const
-    {
-        return tfReadBytes(database);
-    }
+    std::string Bytes() const { return tfReadBytes(database); }
     bool Update(s32 mode = aenEPrototypesDBSerializeMode_UPDATE)
     {
         return manager->UpdatePrototypesDB(database.c_str(), mode, "");
@@ -136,9 +133,7 @@ TEST_F(PrototypesDBTest, ChangesDecideWhatIsParsedAndWhetherItIsRewritten)
         {"new file", [](PrototypesDBTest& t) { t.Write("d", "WALLS"); }, aenEPrototypesDBSerializeMode_UPDATE, 3, true,
          4},
         {"deleted file",
-         [](PrototypesDBTest& t) {
-             std::filesystem::remove(t.root / "data" / "design" / "buildings" / "b.class");
-         },
+         [](PrototypesDBTest& t) { std::filesystem::remove(t.root / "data" / "design" / "buildings" / "b.class"); },
          aenEPrototypesDBSerializeMode_UPDATE, 2, false, 2},
         {"force", [](PrototypesDBTest&) {}, aenEPrototypesDBSerializeMode_FORCE, 0, true, 3},
         {"none", [](PrototypesDBTest&) {}, aenEPrototypesDBSerializeMode_NONE, 0, false, 0},
@@ -267,7 +262,7 @@ TEST_F(PrototypesDBTest, ARecordThatFailsIsSkippedAndItsClassFileParsed)
     EXPECT_EQ(2u, manager->GetPrototypesReadFromDB());
     EXPECT_EQ(3u, manager->GetPrototypeCount());
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR,
-                             "Prototype <data/design/buildings/b.class> : error while loading section <Entitx>"));
+                            "Prototype <data/design/buildings/b.class> : error while loading section <Entitx>"));
     Restart();
     EXPECT_FALSE(Update());
     EXPECT_EQ(3u, manager->GetPrototypesReadFromDB());

@@ -62,11 +62,13 @@ TEST_F(agCommandFixture, ForeignOrAlteredFilesReplayAllButTheirConsoleLines)
     } cases[] = {
         {"as written", text, 9},
         {"without signature", text.substr(0, start) + text.substr(end + 19), 8},
-        {"altered line", [&] {
+        {"altered line",
+         [&] {
              std::string t = text;
              t.replace(t.find("hello"), 5, "bye!!");
              return t;
-         }(), 8},
+         }(),
+         8},
     };
     for (const Case& c : cases)
     {

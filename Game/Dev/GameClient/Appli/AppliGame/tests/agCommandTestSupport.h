@@ -58,7 +58,10 @@ protected:
     {
         E_JOURNAL_TYPE = 9,
     };
-    static ccmCommand* MakeJournal(ccmCommandDesc* desc) { return OX_NEW(vcmCommandBase::E_POOL) agJournalCommand(desc); }
+    static ccmCommand* MakeJournal(ccmCommandDesc* desc)
+    {
+        return OX_NEW(vcmCommandBase::E_POOL) agJournalCommand(desc);
+    }
 
     void SetUp() override
     {

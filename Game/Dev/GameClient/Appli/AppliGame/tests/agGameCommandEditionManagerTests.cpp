@@ -40,14 +40,8 @@ ccmCommand* agMakeCountingEdition(ccmCommandDesc* desc)
 }
 
 std::vector<vcmCommandEdition*> s_vEditionSeen;
-void agOnEditionAdded()
-{
-    s_vEditionSeen.push_back(agGameCommandEditionManager::s_pCurrentCommand);
-}
-void agOnEditionRemoved()
-{
-    s_vEditionSeen.push_back(agGameCommandEditionManager::s_pCurrentCommand);
-}
+void agOnEditionAdded() { s_vEditionSeen.push_back(agGameCommandEditionManager::s_pCurrentCommand); }
+void agOnEditionRemoved() { s_vEditionSeen.push_back(agGameCommandEditionManager::s_pCurrentCommand); }
 
 class agEditionFixture : public agCommandFixture
 {

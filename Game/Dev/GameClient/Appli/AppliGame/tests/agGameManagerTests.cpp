@@ -121,10 +121,10 @@ TEST_F(agGameManagerTest, SubManagersFollowTheirOrders)
     const std::vector<std::string> expected = {
         "plugin Init", "command Init", "edition Init", "tag Init", "commercial Init",
         // The tag manager is ignited by the main controller.
-        "plugin Ignite", "command Ignite", "edition Ignite", "commercial Ignite",
-        "commercial Stop", "tag Stop", "edition Stop", "command Stop", "plugin Stop",
-        "commercial Exit", "commercial deleted", "tag Exit", "tag deleted", "edition Exit", "edition deleted",
-        "command Exit", "command deleted", "plugin Exit", "plugin deleted"};
+        "plugin Ignite", "command Ignite", "edition Ignite", "commercial Ignite", "commercial Stop", "tag Stop",
+        "edition Stop", "command Stop", "plugin Stop", "commercial Exit", "commercial deleted", "tag Exit",
+        "tag deleted", "edition Exit", "edition deleted", "command Exit", "command deleted", "plugin Exit",
+        "plugin deleted"};
     EXPECT_EQ(expected, m_vJournal);
     EXPECT_EQ(nullptr, game.GetPluginManager());
 }
@@ -193,8 +193,8 @@ TEST_F(agGameManagerTest, LevelSaveNamesItsFileUnderTheLevelFolder)
         m_vSaved.clear();
         m_oLog.m_Records.clear();
         EXPECT_TRUE(WriteProperty(game, "SaveAsLevelResetSim", c.m_szValue)) << c.m_szName;
-        const std::vector<std::string> saved = *c.m_szSaved ? std::vector<std::string>{c.m_szSaved}
-                                                               : std::vector<std::string>{};
+        const std::vector<std::string> saved =
+            *c.m_szSaved ? std::vector<std::string>{c.m_szSaved} : std::vector<std::string>{};
         EXPECT_EQ(saved, m_vSaved) << c.m_szName;
         EXPECT_EQ(c.m_bAssert, m_oLog.Has(oxLogType_ASSERT, "Level saving error", "bValid")) << c.m_szName;
         game.Exit();

@@ -93,7 +93,8 @@ TEST_F(agInterfaceClickFixture, PressAndReleaseAreWrittenByteForByteAndReadBackU
     ASSERT_EQ(2u, manager.GetRecord().size());
     ASSERT_TRUE(manager.SerializeCommandFile("clicks/first.xml", false));
     const std::string first = ReadText(LocalPath("clicks/first.xml"));
-    tfExpectGolden(tfGoldenPath("AppliGame", "UIMouseClick.Commands.xml"), std::vector<unsigned char>(first.begin(), first.end()));
+    tfExpectGolden(tfGoldenPath("AppliGame", "UIMouseClick.Commands.xml"),
+                   std::vector<unsigned char>(first.begin(), first.end()));
 
     ASSERT_TRUE(manager.SerializeCommandFile("clicks/first.xml", true));
     ASSERT_EQ(2u, manager.GetRecord().size());

@@ -47,9 +47,8 @@ TEST_F(TagTest, TreeGivesIndicesFamiliesAndDepths)
         const char* parent;
         s32 relative;
     } cases[] = {
-        {"A", 0, 0x80000000u, 0, nullptr, 0}, {"A1", 1, 0x80000000u, 1, "A", 0},
-        {"A2", 2, 0x80000000u, 1, "A", 1},    {"A21", 3, 0x80000000u, 2, "A2", 0},
-        {"B", 4, 0x40000000u, 0, nullptr, 4},
+        {"A", 0, 0x80000000u, 0, nullptr, 0}, {"A1", 1, 0x80000000u, 1, "A", 0},    {"A2", 2, 0x80000000u, 1, "A", 1},
+        {"A21", 3, 0x80000000u, 2, "A2", 0},  {"B", 4, 0x40000000u, 0, nullptr, 4},
     };
     ASSERT_EQ(std::size(cases), m_oTags.GetTagCount());
     for (const auto& c : cases)
@@ -116,7 +115,7 @@ TEST_F(TagTest, DescendantsAndFamilies)
         bool descendant;
         bool sameFamily;
     } cases[] = {
-        {"A", "A1", true, true},   {"A", "A11", true, true},  {"A1", "A11", true, true},
+        {"A", "A1", true, true},    {"A", "A11", true, true},  {"A1", "A11", true, true},
         {"A11", "A1", false, true}, {"A1", "A2", false, true}, {"A", "A", false, true},
         {"A", "B1", false, false},  {"B", "B1", true, true},   {"A2", "A11", false, true},
     };

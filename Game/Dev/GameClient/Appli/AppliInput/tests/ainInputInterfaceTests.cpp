@@ -178,10 +178,7 @@ TEST_F(InputInterfaceTest, KeysTakeTheirCharactersFromTheKeyboardState)
         u16 ascii;
     };
     const Row rows[] = {
-        {{}, 'A', 'a'},
-        {{0x10}, 'A', 'A'},
-        {{0x10}, '1', '!'},
-        {{}, 0x70, 0}, // F1 gives none
+        {{}, 'A', 'a'}, {{0x10}, 'A', 'A'}, {{0x10}, '1', '!'}, {{}, 0x70, 0}, // F1 gives none
     };
     for (const Row& row : rows)
     {

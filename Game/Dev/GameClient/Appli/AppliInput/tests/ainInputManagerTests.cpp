@@ -107,10 +107,10 @@ TEST_F(InputTest, KeyCodesCarryModifiersCharactersDoNot)
         u32 code;
     } cases[] = {
         {E_KEYDOWN, 0x71, {}, 0x17102},
-        {E_KEYDOWN, 0x71, {0x11}, 0x1017102},            // Ctrl
-        {E_KEYDOWN, 0x71, {0x11, 0x12}, 0x2017102},      // Ctrl counts only while Alt is up
-        {E_KEYDOWN, 0x71, {0x10, 0x04}, 0x4017102},      // middle button: mouse events only
-        {E_CHAR, 'a', {0x10, 0x11}, 0x14101},           // upper case, no modifiers
+        {E_KEYDOWN, 0x71, {0x11}, 0x1017102},       // Ctrl
+        {E_KEYDOWN, 0x71, {0x11, 0x12}, 0x2017102}, // Ctrl counts only while Alt is up
+        {E_KEYDOWN, 0x71, {0x10, 0x04}, 0x4017102}, // middle button: mouse events only
+        {E_CHAR, 'a', {0x10, 0x11}, 0x14101},       // upper case, no modifiers
     };
     for (const auto& c : cases)
     {

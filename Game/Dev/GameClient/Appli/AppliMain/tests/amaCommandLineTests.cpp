@@ -64,15 +64,20 @@ TEST_F(amaCommandLineTest, ParseKeepsNameValueArgumentsOnly)
     std::vector<std::pair<std::string, std::string>> got;
     Collect(line.GetPropertySet()->GetRoot(), got);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"LogFilename", "Debug.cfg"}, {"Application/ScreenWidth", "1024"},
-        {"name", ""},                 {"dup", "2"}, // the later value replaces the earlier
-        {"Quoted/Path", "a b"},       {"Eq", "x=y"}, // cut at the first "="
-        {"Lead", "1"},                {"Trail", "2"},
+        {"LogFilename", "Debug.cfg"},
+        {"Application/ScreenWidth", "1024"},
+        {"name", ""},
+        {"dup", "2"}, // the later value replaces the earlier
+        {"Quoted/Path", "a b"},
+        {"Eq", "x=y"}, // cut at the first "="
+        {"Lead", "1"},
+        {"Trail", "2"},
     };
     EXPECT_EQ(expected, got);
     // "Flag", "=orphan" and "A//B=2" are reported and left out.
     EXPECT_EQ(3u, m_Log.Count(oxLogType_WARNING));
-    EXPECT_STREQ("oxString", line.GetPropertySet()->FindByPath("Application/ScreenWidth")->GetRawVariable()->GetTypeName());
+    EXPECT_STREQ("oxString",
+                 line.GetPropertySet()->FindByPath("Application/ScreenWidth")->GetRawVariable()->GetTypeName());
 
     // Parsing again starts from an empty set; the program alone gives none.
     line.Parse(u"townforge.exe");
@@ -93,10 +98,13 @@ TEST_F(amaCommandLineTest, NarrowingKeepsTheLowByte)
         std::string m_sValue;
     } cases[] = {
         {u"\u00e9t\u00e9=1", true, "\xe9t\xe9", "1"},
-        {u"\u0141ódz=2", true, "A\xf3" "dz", "2"}, // U+0141 keeps 0x41
-        {u"a\u0100b=3", true, "a?b", "3"},        // a low byte of 0 would cut the name
+        {u"\u0141ódz=2", true,
+         "A\xf3"
+         "dz",
+         "2"},                             // U+0141 keeps 0x41
+        {u"a\u0100b=3", true, "a?b", "3"}, // a low byte of 0 would cut the name
         {u"v=\u20ac", true, "v", "\xac"},
-        {u"\u013d", true, "", ""},                 // U+013D narrows to "=": an empty name
+        {u"\u013d", true, "", ""}, // U+013D narrows to "=": an empty name
         {u"plain", false, "plain", ""},
     };
     for (const Case& c : cases)
@@ -116,8 +124,7 @@ TEST_F(amaCommandLineTest, NarrowingKeepsTheLowByte)
 
 TEST_F(amaCommandLineTest, GetOptionReadsTheProcessCommandLine)
 {
-    SetProcessLine({"townforge", "logfilename=Debug.cfg", "Flag", "Empty=", "Dup=first", "Dup=second",
-                    "Spaced=a b"});
+    SetProcessLine({"townforge", "logfilename=Debug.cfg", "Flag", "Empty=", "Dup=first", "Dup=second", "Spaced=a b"});
     struct Case
     {
         const char* m_pName;
@@ -125,12 +132,12 @@ TEST_F(amaCommandLineTest, GetOptionReadsTheProcessCommandLine)
     } cases[] = {
         {"LogFilename", "Debug.cfg"}, // names without case
         {"LOGFILENAME", "Debug.cfg"},
-        {"Flag", ""},                 // no "=": not an option
+        {"Flag", ""}, // no "=": not an option
         {"Empty", ""},
-        {"Dup", "first"},             // the first one
+        {"Dup", "first"}, // the first one
         {"Spaced", "a b"},
         {"Missing", ""},
-        {"townforge", ""},            // the program is no option
+        {"townforge", ""}, // the program is no option
     };
     for (const Case& c : cases)
     {

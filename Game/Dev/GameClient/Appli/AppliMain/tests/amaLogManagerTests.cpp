@@ -41,8 +41,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_oScripts.Init());
-        ASSERT_TRUE(m_oScripts.GetLuaState()->DoString(
-            "echoed = {} function CONSOLE_SetText(t) echoed[#echoed + 1] = t end"));
+        ASSERT_TRUE(
+            m_oScripts.GetLuaState()->DoString("echoed = {} function CONSOLE_SetText(t) echoed[#echoed + 1] = t end"));
     }
     void TearDown() override
     {
@@ -156,12 +156,13 @@ TEST(amaLogManager, TerminalCountsARunOfLinesFromOneSourceLineBelowAll)
             OX_ERROR("APPLI", "b");
             for (int i = 0; i < 2; ++i)
                 OX_WARNING("APPLI", "c");
-            ASSERT_EQ(8u, log.m_vLines.size()); // the files keep every line
+            ASSERT_EQ(8u, log.m_vLines.size());                         // the files keep every line
             log.SetDebugOutputSink([](void*, const char*) {}, nullptr); // not the closing banner
         }
         std::string shown;
         size_t start = 0;
-        for (size_t end = terminal.find('\n'); end != std::string::npos; start = end + 1, end = terminal.find('\n', start))
+        for (size_t end = terminal.find('\n'); end != std::string::npos;
+             start = end + 1, end = terminal.find('\n', start))
         {
             const std::string line = terminal.substr(start, end - start);
             if (line.find(" more lines from here") != std::string::npos)

@@ -66,9 +66,12 @@ int ScreenScenario(const ScreenCase& c)
     s32 width = 0, height = 0;
     g_pEngine->GetFullScreenSize(width, height);
     if (width != (s32)c.m_uWidth || height != (s32)c.m_uHeight)
-        return Finish(application, TF_CHILD_FAILED(1, "width != (s32)c.m_uWidth || height != (s32)c.m_uHeight", width << "x" << height << " for " << c.m_pArguments));
+        return Finish(application, TF_CHILD_FAILED(1, "width != (s32)c.m_uWidth || height != (s32)c.m_uHeight",
+                                                   width << "x" << height << " for " << c.m_pArguments));
     if (g_pEngine->IsWindowed() != c.m_bWindowed)
-        return Finish(application, TF_CHILD_FAILED(2, "g_pEngine->IsWindowed() != c.m_bWindowed", "windowed " << g_pEngine->IsWindowed() << " for " << c.m_pArguments));
+        return Finish(application,
+                      TF_CHILD_FAILED(2, "g_pEngine->IsWindowed() != c.m_bWindowed",
+                                      "windowed " << g_pEngine->IsWindowed() << " for " << c.m_pArguments));
     // F2's handler: with full screen refused by the settings it stays windowed.
     application->ToggleWin32FullScreen(camEvent());
     if (!c.m_bWindowed || !g_pEngine->IsWindowed())
@@ -99,11 +102,17 @@ int AdoptedWindowScenario()
     HWND window = CreateWindowExW(0, u"Host", u"host", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
     amaMainApplication* application = StartApplication("Application/Win32FullScreen=1", window);
     if (application->IsOwnWindow() || application->GetWindow() != window)
-        return Finish(application, TF_CHILD_FAILED(1, "application->IsOwnWindow() || application->GetWindow() != window", ""));
+        return Finish(application,
+                      TF_CHILD_FAILED(1, "application->IsOwnWindow() || application->GetWindow() != window", ""));
     camActionMapper* mapper = application->GetMainController()->GetInputManager()->GetActionMapper();
     if (mapper->FindAction("ToggleWin32FullScreen") || !mapper->FindAction("DumpMemoryReport") ||
         !mapper->FindAction("DumpTrackAndPathReport"))
-        return Finish(application, TF_CHILD_FAILED(2, "mapper->FindAction(\"ToggleWin32FullScreen\") || !mapper->FindAction(\"DumpMemoryReport\") || !mapper->FindAction(\"DumpTrackAndPathReport\")", ""));
+        return Finish(application,
+                      TF_CHILD_FAILED(
+                          2,
+                          "mapper->FindAction(\"ToggleWin32FullScreen\") || !mapper->FindAction(\"DumpMemoryReport\") "
+                          "|| !mapper->FindAction(\"DumpTrackAndPathReport\")",
+                          ""));
     if (!g_pEngine->IsWindowed()) // no screen-mode toggle at start
         return Finish(application, TF_CHILD_FAILED(3, "!g_pEngine->IsWindowed()", ""));
     return Finish(application, 0);
@@ -123,7 +132,8 @@ LPARAM ScreenPoint(HWND window, s32 x, s32 y)
 
 int WindowProcedureScenario()
 {
-    amaMainApplication* application = StartApplication("Application/ScreenWidth=1024 Application/ScreenHeight=768 Application/Win32FullScreen=0");
+    amaMainApplication* application =
+        StartApplication("Application/ScreenWidth=1024 Application/ScreenHeight=768 Application/Win32FullScreen=0");
     HWND window = application->GetWindow();
     ainInputManager* input = application->GetMainController()->GetInputManager();
     const u32 before = input->GetQueuedCount();
@@ -131,16 +141,22 @@ int WindowProcedureScenario()
     // A wheel turn inside the client area keeps its sign; outside it is no event.
     const WPARAM down = (WPARAM)((u32)(u16)(s16)-120 << 16);
     if (SendMessageW(window, WM_MOUSEWHEEL, down, ScreenPoint(window, 10, 10)) != 1)
-        return Finish(application, TF_CHILD_FAILED(1, "SendMessageW(window, WM_MOUSEWHEEL, down, ScreenPoint(window, 10, 10)) != 1", ""));
+        return Finish(
+            application,
+            TF_CHILD_FAILED(1, "SendMessageW(window, WM_MOUSEWHEEL, down, ScreenPoint(window, 10, 10)) != 1", ""));
     if (input->GetQueuedCount() != before + 1)
-        return Finish(application, TF_CHILD_FAILED(2, "input->GetQueuedCount() != before + 1", input->GetQueuedCount() << " queued, " << before << " before"));
+        return Finish(application, TF_CHILD_FAILED(2, "input->GetQueuedCount() != before + 1",
+                                                   input->GetQueuedCount() << " queued, " << before << " before"));
     ainInputRecord record;
     if (!input->GetQueued(before, record) || record.m_oEvent.m_iWheel != -120)
-        return Finish(application, TF_CHILD_FAILED(3, "!input->GetQueued(before, record) || record.m_oEvent.m_iWheel != -120", "wheel " << record.m_oEvent.m_iWheel));
+        return Finish(application,
+                      TF_CHILD_FAILED(3, "!input->GetQueued(before, record) || record.m_oEvent.m_iWheel != -120",
+                                      "wheel " << record.m_oEvent.m_iWheel));
     SendMessageW(window, WM_MOUSEWHEEL, down, ScreenPoint(window, 1024 + 50, 10));
     SendMessageW(window, WM_LBUTTONDOWN, 0, MAKELPARAM(2000, 10));
     if (input->GetQueuedCount() != before + 1)
-        return Finish(application, TF_CHILD_FAILED(4, "input->GetQueuedCount() != before + 1", input->GetQueuedCount() << " queued, " << before << " before"));
+        return Finish(application, TF_CHILD_FAILED(4, "input->GetQueuedCount() != before + 1",
+                                                   input->GetQueuedCount() << " queued, " << before << " before"));
 
     // Minimising leaves the viewport alone and makes the application inactive.
     s32 x = 0, y = 0;
@@ -150,16 +166,25 @@ int WindowProcedureScenario()
     u32 w2 = 0, h2 = 0;
     g_pEngine->GetWindowRect(x, y, w2, h2);
     if (w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsRenderable())
-        return Finish(application, TF_CHILD_FAILED(5, "w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsRenderable()", w2 << "x" << h2 << " inactive " << application->IsInactive()));
+        return Finish(
+            application,
+            TF_CHILD_FAILED(5, "w2 != width || h2 != height || !application->IsInactive() || g_pEngine->IsRenderable()",
+                            w2 << "x" << h2 << " inactive " << application->IsInactive()));
     SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600));
     g_pEngine->GetWindowRect(x, y, w2, h2);
     if (w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsRenderable())
-        return Finish(application, TF_CHILD_FAILED(6, "w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsRenderable()", w2 << "x" << h2 << " inactive " << application->IsInactive()));
+        return Finish(
+            application,
+            TF_CHILD_FAILED(6, "w2 != 800 || h2 != 600 || application->IsInactive() || !g_pEngine->IsRenderable()",
+                            w2 << "x" << h2 << " inactive " << application->IsInactive()));
 
     // Alt+Enter toggles the screen mode and is not passed on; Alt alone opens no menu.
     const bool windowed = g_pEngine->IsWindowed();
     if (SendMessageW(window, WM_SYSKEYDOWN, VK_RETURN, (LPARAM)(1 << 29)) != 1 || g_pEngine->IsWindowed() == windowed)
-        return Finish(application, TF_CHILD_FAILED(7, "SendMessageW(window, WM_SYSKEYDOWN, VK_RETURN, (LPARAM)(1 << 29)) != 1 || g_pEngine->IsWindowed() == windowed", ""));
+        return Finish(application, TF_CHILD_FAILED(7,
+                                                   "SendMessageW(window, WM_SYSKEYDOWN, VK_RETURN, (LPARAM)(1 << 29)) "
+                                                   "!= 1 || g_pEngine->IsWindowed() == windowed",
+                                                   ""));
     if (SendMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, 0) != 1)
         return Finish(application, TF_CHILD_FAILED(8, "SendMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, 0) != 1", ""));
     return Finish(application, 0);
@@ -208,8 +233,8 @@ TEST(amaMainApplication, AcceptVideoModeKeepsLargeEnoughUnscaledRgbaModes)
         bool m_bAccepted;
     };
     const Case cases[] = {
-        {800, 600, 28, 0, true},   {1920, 1080, 28, 0, true}, {799, 600, 28, 0, false},
-        {800, 599, 28, 0, false},  {1024, 768, 87, 0, false}, {1024, 768, 28, 1, false},
+        {800, 600, 28, 0, true},  {1920, 1080, 28, 0, true}, {799, 600, 28, 0, false},
+        {800, 599, 28, 0, false}, {1024, 768, 87, 0, false}, {1024, 768, 28, 1, false},
     };
     for (const Case& c : cases)
     {

@@ -32,10 +32,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadFile(const fs::path& path)
-{
-    return tfReadBytes(path.string());
-}
+std::string ReadFile(const fs::path& path) { return tfReadBytes(path.string()); }
 
 void WriteFile(const fs::path& path, const std::string& text)
 {
@@ -46,7 +43,7 @@ void WriteFile(const fs::path& path, const std::string& text)
 struct RunResult
 {
     int m_iExitCode = -1;
-    std::string m_sLog; // every log file of the run, the pre-configuration one first
+    std::string m_sLog;     // every log file of the run, the pre-configuration one first
     std::string m_sConsole; // what the run wrote to standard error
 };
 
@@ -132,8 +129,8 @@ private:
 // The texts of the order lines ("Start-up: x", "Shutdown: x", "Create x", ...), in log order.
 std::vector<std::string> OrderLines(const std::string& log)
 {
-    static const char* const kMarkers[] = {"Start-up: ", "Shutdown: ", "Create ", "Init ", "Ignite ",
-                                           "Stop ",      "Exit ",      "Delete "};
+    static const char* const kMarkers[] = {"Start-up: ", "Shutdown: ", "Create ", "Init ",
+                                           "Ignite ",    "Stop ",      "Exit ",   "Delete "};
     std::vector<std::string> out;
     std::istringstream lines(log);
     std::string line;
@@ -144,9 +141,9 @@ std::vector<std::string> OrderLines(const std::string& log)
         for (const char* marker : kMarkers)
         {
             const size_t at = line.find(marker);
-            if (at != std::string::npos && (line.find("MAINAPPLICATION") != std::string::npos ||
-                                            line.find("APPLIMAIN") != std::string::npos ||
-                                            line.find("AppliMain") != std::string::npos))
+            if (at != std::string::npos &&
+                (line.find("MAINAPPLICATION") != std::string::npos || line.find("APPLIMAIN") != std::string::npos ||
+                 line.find("AppliMain") != std::string::npos))
             {
                 out.push_back(line.substr(at));
                 break;
@@ -156,18 +153,41 @@ std::vector<std::string> OrderLines(const std::string& log)
     return out;
 }
 
-const char* const kObjects[] = {"amaClassIdentificationManager", "amaSchedulerManager", "ascScriptManager",
-                                "ainInputManager", "awdWorldManager", "amaEditorExchangeManager",
-                                "lbLiveController", "cloLocalizationManager", "sdbSoundManager"};
+const char* const kObjects[] = {"amaClassIdentificationManager",
+                                "amaSchedulerManager",
+                                "ascScriptManager",
+                                "ainInputManager",
+                                "awdWorldManager",
+                                "amaEditorExchangeManager",
+                                "lbLiveController",
+                                "cloLocalizationManager",
+                                "sdbSoundManager"};
 
 std::vector<std::string> ExpectedOrder()
 {
     std::vector<std::string> e;
-    for (const char* step : {"splash screen", "main window", "workshop-item manager", "application log",
-                             "fixed-string table", "log configuration", "allocation tracker", "command line",
-                             "file system", "packs", "instruction table", "engine", "video-mode filter",
-                             "property manager", "XML bank", "global settings", "container bank", "settings file",
-                             "command-line settings", "core globals", "main thread name", "main controller"})
+    for (const char* step : {"splash screen",
+                             "main window",
+                             "workshop-item manager",
+                             "application log",
+                             "fixed-string table",
+                             "log configuration",
+                             "allocation tracker",
+                             "command line",
+                             "file system",
+                             "packs",
+                             "instruction table",
+                             "engine",
+                             "video-mode filter",
+                             "property manager",
+                             "XML bank",
+                             "global settings",
+                             "container bank",
+                             "settings file",
+                             "command-line settings",
+                             "core globals",
+                             "main thread name",
+                             "main controller"})
         e.push_back(std::string("Start-up: ") + step);
     e.push_back("Create amaLogModules");
     e.push_back("Init amaLogModules");
@@ -181,12 +201,11 @@ std::vector<std::string> ExpectedOrder()
     // Scheduler, registry, tag manager (the game manager's), localisation, sound, world,
     // script, input, editor exchange, live controller.
     for (const char* object : {"amaSchedulerManager", "amaClassIdentificationManager", "ctTagManager",
-                               "cloLocalizationManager",
-                               "sdbSoundManager", "awdWorldManager", "ascScriptManager", "ainInputManager",
-                               "amaEditorExchangeManager", "lbLiveController"})
+                               "cloLocalizationManager", "sdbSoundManager", "awdWorldManager", "ascScriptManager",
+                               "ainInputManager", "amaEditorExchangeManager", "lbLiveController"})
         e.push_back(std::string("Ignite ") + object);
-    for (const char* step : {"debug actions", "hide splash screen", "screen settings", "destroy splash screen",
-                             "workshop-item manager"})
+    for (const char* step :
+         {"debug actions", "hide splash screen", "screen settings", "destroy splash screen", "workshop-item manager"})
         e.push_back(std::string(step == std::string("workshop-item manager") ? "Shutdown: " : "Start-up: ") + step);
     e.push_back("Shutdown: stop managers");
     // Reverse creation order, except that the registry stops before the scheduler.
@@ -280,7 +299,7 @@ TEST(amaProcess, TerminalShowsTheLevelOfConsoleLogAndNoBuildPath)
         {"warnings", "Platform/ConsoleLog=warnings", false, true, nullptr},
         {"all", "Platform/ConsoleLog=all", true, true, nullptr},
         {"none", "Platform/ConsoleLog=NONE", false, false, nullptr},
-        {"unknown", "Platform/ConsoleLog=loud",  false, true,
+        {"unknown", "Platform/ConsoleLog=loud", false, true,
          "Platform/ConsoleLog: 'loud' is not one of none, warnings, all: the terminal shows warnings"},
     };
     for (const auto& c : cases)
@@ -304,7 +323,8 @@ TEST(amaProcess, TerminalShowsTheLevelOfConsoleLogAndNoBuildPath)
         // Source files are named from the repository root.
         if (c.infoShown)
         {
-            EXPECT_NE(std::string::npos, result.m_sConsole.find("Game/Dev/GameClient/Appli/AppliMain/amaMainApplication.cpp("))
+            EXPECT_NE(std::string::npos,
+                      result.m_sConsole.find("Game/Dev/GameClient/Appli/AppliMain/amaMainApplication.cpp("))
                 << result.m_sConsole;
         }
 
@@ -380,7 +400,8 @@ TEST(amaProcess, DamagedSettingsDataAreErrorsNeverTheEndOfTheGame)
     } cases[] = {
         {"restriction", "<Damaged Type=\"s32\" Restriction=\"Limit_s32\" Min=\"0\">4</Damaged>",
          "Restriction Limit_s32 of <Damaged>: missing bound \"Max\""},
-        {"enumeration", "<Mode Type=\"oxString\" Restriction=\"Enum\">a</Mode>", "Restriction Enum of <Mode>: missing \"Vals\""},
+        {"enumeration", "<Mode Type=\"oxString\" Restriction=\"Enum\">a</Mode>",
+         "Restriction Enum of <Mode>: missing \"Vals\""},
         {"cycle", "<A Type=\"u32\">1</A><include file=\"GlobalSettings.cfg\"/>", "Include cycle: "},
     };
     for (const auto& c : cases)
@@ -544,7 +565,9 @@ int LoopScenario()
         return TF_CHILD_FAILED(11, "exitCode != 0", "exit code " << exitCode);
     // queued messages all went before the first frame
     if (s_vSeenAtFrame != std::vector<int>{(int)framesBefore, (int)framesBefore, (int)framesBefore})
-        return TF_CHILD_FAILED(12, "s_vSeenAtFrame != std::vector<int>{(int)framesBefore, (int)framesBefore, (int)framesBefore}", s_vSeenAtFrame.size() << " seen, frames before " << framesBefore);
+        return TF_CHILD_FAILED(
+            12, "s_vSeenAtFrame != std::vector<int>{(int)framesBefore, (int)framesBefore, (int)framesBefore}",
+            s_vSeenAtFrame.size() << " seen, frames before " << framesBefore);
     // every empty pass ran exactly one frame
     if (frames < 4 || timerFrames != frames)
         return TF_CHILD_FAILED(13, "frames < 4 || timerFrames != frames", frames << " frames, timer " << timerFrames);

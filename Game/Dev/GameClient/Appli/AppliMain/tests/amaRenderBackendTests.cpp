@@ -25,7 +25,7 @@ TEST(amaRenderBackend, SettingValuesNameABackEnd)
         const char* m_szBackend;
         bool m_bError;
     } cases[] = {
-        {nullptr, "gl", false}, {"", "gl", false},      {"gl", "gl", false},     {"GL", "gl", false},
+        {nullptr, "gl", false},  {"", "gl", false},       {"gl", "gl", false},      {"GL", "gl", false},
         {"null", "null", false}, {"Null", "null", false}, {"vulkan", "null", true}, {"gl ", "null", true},
         {"nul", "null", true},   {"d3d11", "null", true},
     };

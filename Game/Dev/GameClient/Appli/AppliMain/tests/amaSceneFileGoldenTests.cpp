@@ -57,15 +57,12 @@ TEST_F(amaSceneFileGoldenTest, CheckedInSaveFilesOfEveryLayoutLoad)
     {
         const char* m_szFixture;
         s32 m_iVersion;
-        bool m_bLive;   // the live part exists from version 11 on
-        bool m_bTable;  // the chunk sizes stand in their own entry from version 36 on
+        bool m_bLive;  // the live part exists from version 11 on
+        bool m_bTable; // the chunk sizes stand in their own entry from version 36 on
     };
     const Case cases[] = {
-        {"save_v37.sav", 37, true, true},
-        {"save_v36.sav", 36, true, true},
-        {"save_v35.sav", 35, true, false},
-        {"save_v20.sav", 20, true, false},
-        {"save_v8.sav", 8, false, false},
+        {"save_v37.sav", 37, true, true},  {"save_v36.sav", 36, true, true}, {"save_v35.sav", 35, true, false},
+        {"save_v20.sav", 20, true, false}, {"save_v8.sav", 8, false, false},
     };
     for (const Case& c : cases)
     {
@@ -77,8 +74,7 @@ TEST_F(amaSceneFileGoldenTest, CheckedInSaveFilesOfEveryLayoutLoad)
         tfWriteBytes(DiskPath(c.m_szFixture), bytes);
         if (c.m_iVersion >= 21)
         {
-            EXPECT_EQ(c.m_bTable, EntryList(c.m_szFixture).find("chunksize.bin") != std::string::npos)
-                << c.m_szFixture;
+            EXPECT_EQ(c.m_bTable, EntryList(c.m_szFixture).find("chunksize.bin") != std::string::npos) << c.m_szFixture;
         }
 
         m_oLog.m_Records.clear();

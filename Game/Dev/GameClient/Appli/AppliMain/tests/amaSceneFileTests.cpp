@@ -310,8 +310,8 @@ TEST_F(amaSceneFileTest, HostileSavesFailWithinTheirMemoryAllowance)
 
 TEST_F(amaSceneFileTest, PathsLeavingTheirFolderAreRefused)
 {
-    const char* const paths[] = {"../outside.sav", "Saves/../../outside.sav", "/tmp/outside.sav", "C:/outside.sav",
-                                 "..\\outside.sav", ""};
+    const char* const paths[] = {"../outside.sav", "Saves/../../outside.sav", "/tmp/outside.sav",
+                                 "C:/outside.sav", "..\\outside.sav",         ""};
     for (const char* path : paths)
     {
         m_oLog.m_Records.clear();
@@ -362,8 +362,8 @@ TEST_F(amaSceneFileTest, FailedSavesKeepThePreviousSave)
         }
         else if (fault == E_READ_ONLY_FOLDER)
         {
-            std::filesystem::permissions(DiskPath("Keep"), std::filesystem::perms::owner_read |
-                                                               std::filesystem::perms::owner_exec);
+            std::filesystem::permissions(DiskPath("Keep"),
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
             sfFileOverrideDrop drop;
             ASSERT_TRUE(drop.IsDropped());
             saved = m_oFile.SaveScene("Keep/city.sav", 0, true, nullptr, E_KIND);

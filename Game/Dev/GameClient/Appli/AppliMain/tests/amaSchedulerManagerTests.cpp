@@ -36,19 +36,16 @@ struct Trace
     }
 };
 
-const char* const kSlotNames[cglEFrameSlot_COUNT] = {"script",       "input",        "command",  "cursor",
-                                                     "entity",       "viewMessenger", "simMessenger",
-                                                     "viewState",    "interface",    "display"};
+const char* const kSlotNames[cglEFrameSlot_COUNT] = {"script",    "input",         "command",      "cursor",
+                                                     "entity",    "viewMessenger", "simMessenger", "viewState",
+                                                     "interface", "display"};
 
 template <int SLOT>
 cglTimerHandler SlotSource()
 {
     return Trace::Named(kSlotNames[SLOT]);
 }
-cglTimerHandler MissingManager()
-{
-    return cglTimerHandler();
-}
+cglTimerHandler MissingManager() { return cglTimerHandler(); }
 
 const cglFrameSlots::FrameHandlerSource kSources[cglEFrameSlot_COUNT] = {
     &SlotSource<0>, &SlotSource<1>, &SlotSource<2>, &SlotSource<3>, &SlotSource<4>,
@@ -83,8 +80,7 @@ struct RecorderState
 class amaSchedulerTest : public ::testing::Test
 {
 protected:
-    amaSchedulerTest()
-        : m_Graphics(cglScopedGraphics::E_NIGHTDAY, &m_NightDay)
+    amaSchedulerTest() : m_Graphics(cglScopedGraphics::E_NIGHTDAY, &m_NightDay)
     {
         oxGlobals::StartClock();
         Trace::Clear();
@@ -171,14 +167,8 @@ TEST_F(amaSchedulerTest, MissingManagersAreSkipped)
         std::vector<std::string> m_vExpected;
     };
     const Case cases[] = {
-        {"none registered",
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
-         {},
-         Names({"late"})},
-        {"only the messengers",
-         {0, 1, 2, 3, 4, 7, 8, 9},
-         {},
-         Names({"viewMessenger", "simMessenger", "late"})},
+        {"none registered", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, Names({"late"})},
+        {"only the messengers", {0, 1, 2, 3, 4, 7, 8, 9}, {}, Names({"viewMessenger", "simMessenger", "late"})},
         {"input and display managers missing",
          {},
          {1, 9},
@@ -278,12 +268,9 @@ TEST_F(amaSchedulerTest, RecordingVideoImposesItsFrameTime)
         f32 m_fDelta;
     };
     const Case cases[] = {
-        {false, false, 40, 0.04f},
-        {true, false, 40, 0.04f},
-        {true, true, 40, 1.0f / 30.0f},
-        {true, true, 9000, 1.0f / 30.0f}, // not limited either
-        {true, true, 0, 1.0f / 30.0f},
-        {true, false, 9000, 5.0f},
+        {false, false, 40, 0.04f},      {true, false, 40, 0.04f},
+        {true, true, 40, 1.0f / 30.0f}, {true, true, 9000, 1.0f / 30.0f}, // not limited either
+        {true, true, 0, 1.0f / 30.0f},  {true, false, 9000, 5.0f},
     };
     m_Clock.Set(1000);
     scheduler.Update();

@@ -107,7 +107,7 @@ TEST_F(amaUGCManagerTest, SecondStartOnlyCopiesWhatChanged)
     struct Step
     {
         const char* m_pszName;
-        int m_iListLater;       // seconds the list is moved forward, 0 for none
+        int m_iListLater;         // seconds the list is moved forward, 0 for none
         const char* m_pszNewList; // null keeps the list
         const char* m_pszExpectA;
         bool m_bExpectC;
@@ -220,7 +220,8 @@ TEST_F(amaUGCManagerTest, LinesLeavingTheirFoldersFailTheItem)
     std::string subscribed;
     for (const Case& c : cases)
     {
-        WriteItemFile(id, "workshopitem.txt", std::string("ok.txt->Data/Mods/") + std::to_string(id) + "\n" + c.m_pszLine + "\n");
+        WriteItemFile(id, "workshopitem.txt",
+                      std::string("ok.txt->Data/Mods/") + std::to_string(id) + "\n" + c.m_pszLine + "\n");
         WriteItemFile(id, "ok.txt", "ok");
         WriteItemFile(id, "a.txt", "a");
         subscribed += std::to_string(id++) + "\n";
@@ -300,7 +301,8 @@ TEST_F(amaUGCManagerTest, RequiredItemsLeaveTheMissingOnesPending)
         ids.assign(c.m_vIn.begin(), c.m_vIn.end());
         EXPECT_EQ(c.m_bResult, m_pManager->CheckRequiredItems(ids));
         EXPECT_EQ(c.m_vOut, std::vector<u64>(ids.begin(), ids.end()));
-        EXPECT_EQ(c.m_vOut, std::vector<u64>(m_pManager->GetPendingItems().begin(), m_pManager->GetPendingItems().end()));
+        EXPECT_EQ(c.m_vOut,
+                  std::vector<u64>(m_pManager->GetPendingItems().begin(), m_pManager->GetPendingItems().end()));
     }
     m_pManager->SubscribeToMissing();
     EXPECT_TRUE(m_pManager->GetPendingItems().empty());

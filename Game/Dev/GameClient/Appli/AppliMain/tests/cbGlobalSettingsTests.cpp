@@ -98,7 +98,10 @@ protected:
     }
 
     cbGlobalSettings& Settings() { return *cbGlobalSettings::s_GetInstance(); }
-    void LoadDefaultFile() { ASSERT_TRUE(Settings().SerializeFile(WriteFile("GlobalSettings.cfg", kSettingsFile).c_str(), true)); }
+    void LoadDefaultFile()
+    {
+        ASSERT_TRUE(Settings().SerializeFile(WriteFile("GlobalSettings.cfg", kSettingsFile).c_str(), true));
+    }
     // Builds the command line the way the application does and applies it.
     void Apply(const char16_t* line)
     {
@@ -153,17 +156,17 @@ TEST_F(cbGlobalSettingsTest, GettersConvertOrKeepTheCallersValue)
         {"Values/Float27", INT_SIGNED, true, 2},
         {"Values/FloatNeg", INT_SIGNED, true, -1},
         {"Values/AllBits", INT_SIGNED, true, -1}, // the 32 bits as they are
-        {"values/FLOAT27", FLOAT, true, 2.7f},   // names without case
+        {"values/FLOAT27", FLOAT, true, 2.7f},    // names without case
         {"Timer/LimitDeltaCPUTime", FLOAT, true, 5},
         {"Application/ScreenWidth", INT, true, 800},
         {"Application/Win32FullScreen", BOOL, true, 1},
         {"Values/Flag", BOOL, true, 1},
-        {"Values/Text", FLOAT, false, 0},         // text that is no number
+        {"Values/Text", FLOAT, false, 0}, // text that is no number
         {"Values/Text", INT, false, 0},
         {"Values/Text", BOOL, false, 0},
-        {"Values", INT, false, 0},                // a node without a value
+        {"Values", INT, false, 0}, // a node without a value
         {"Missing/Path", FLOAT, false, 0},
-        {"Values//Float27", FLOAT, false, 0},     // not a path
+        {"Values//Float27", FLOAT, false, 0}, // not a path
     };
     for (const Case& c : cases)
     {
@@ -174,12 +177,18 @@ TEST_F(cbGlobalSettingsTest, GettersConvertOrKeepTheCallersValue)
         cbGlobalSettings& settings = Settings();
         switch (c.m_eKind)
         {
-        case INT: found = ReadAs<u32>(settings, &cbGlobalSettings::GetInt, c.m_pPath, sentinel, sentinel, got); break;
+        case INT:
+            found = ReadAs<u32>(settings, &cbGlobalSettings::GetInt, c.m_pPath, sentinel, sentinel, got);
+            break;
         case INT_SIGNED:
             found = ReadAs<s32>(settings, &cbGlobalSettings::GetIntSigned, c.m_pPath, sentinel, sentinel, got);
             break;
-        case FLOAT: found = ReadAs<f32>(settings, &cbGlobalSettings::GetFloat, c.m_pPath, sentinel, sentinel, got); break;
-        case BOOL: found = ReadAs<bool>(settings, &cbGlobalSettings::GetBool, c.m_pPath, false, sentinel, got); break;
+        case FLOAT:
+            found = ReadAs<f32>(settings, &cbGlobalSettings::GetFloat, c.m_pPath, sentinel, sentinel, got);
+            break;
+        case BOOL:
+            found = ReadAs<bool>(settings, &cbGlobalSettings::GetBool, c.m_pPath, false, sentinel, got);
+            break;
         }
         EXPECT_EQ(c.m_bFound, found);
         EXPECT_EQ(c.m_bFound ? c.m_fValue : (f64)sentinel, got);
@@ -197,10 +206,8 @@ TEST_F(cbGlobalSettingsTest, UInt8KeepsTheCallersValueOutOfRange)
         u8 m_uValue;
         bool m_bError;
     } cases[] = {
-        {"Values/Float27", true, 2, false},
-        {"Application/ScreenWidth", false, 7, true}, // 800 does not fit
-        {"Values/AllBits", false, 7, true},
-        {"Values/Text", false, 7, false},
+        {"Values/Float27", true, 2, false}, {"Application/ScreenWidth", false, 7, true}, // 800 does not fit
+        {"Values/AllBits", false, 7, true}, {"Values/Text", false, 7, false},
         {"Missing/Path", false, 7, false},
     };
     for (const Case& c : cases)

@@ -89,7 +89,8 @@ TEST_F(PluginDllTest, StaticEntryPointsMatchWithoutCase)
     {
         SCOPED_TRACE(std::string(row.m_pszModule) + row.m_pszProc);
         m_oLog.Clear();
-        const apPluginProc proc = apPluginClass::GetProc(apPluginClass::s_GetOwnModule(), row.m_pszProc, row.m_pszModule);
+        const apPluginProc proc =
+            apPluginClass::GetProc(apPluginClass::s_GetOwnModule(), row.m_pszProc, row.m_pszModule);
         EXPECT_EQ(row.m_bFound, proc != nullptr);
         EXPECT_EQ(0u, m_oLog.CountAsserts());
         if (row.m_pszError)
@@ -135,7 +136,8 @@ TEST_F(PluginDllTest, ClassesBindByKind)
         ASSERT_NE(nullptr, pluginClass);
         EXPECT_EQ(row.m_iClass, pluginClass->GetIndex());
         EXPECT_EQ(row.m_iKind, pluginClass->GetInfo().m_Kind);
-        EXPECT_EQ(row.m_bBound ? apPluginClass::E_STATE_BOUND : apPluginClass::E_STATE_UNBOUND, pluginClass->GetState());
+        EXPECT_EQ(row.m_bBound ? apPluginClass::E_STATE_BOUND : apPluginClass::E_STATE_UNBOUND,
+                  pluginClass->GetState());
         EXPECT_EQ(row.m_bRegistrar, pluginClass->GetRegister() != nullptr);
     }
     EXPECT_EQ(apPluginDll::E_STATE_LOADED, dll.GetState());

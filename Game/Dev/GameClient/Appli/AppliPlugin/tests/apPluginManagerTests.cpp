@@ -24,7 +24,8 @@ struct PluginManagerTest : ::testing::Test
     void SetUp() override
     {
         m_bOwnsBank = cbXMLBank::Create();
-        m_oRoot = fs::path(tfTestTempRoot()) / "plugins" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_oRoot =
+            fs::path(tfTestTempRoot()) / "plugins" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(m_oRoot);
         m_oLog.Clear(); // the entity manager's reports of classes the program lacks
     }
@@ -70,10 +71,14 @@ TEST_F(PluginManagerTest, ConfigurationNamesModulesByBaseName)
         {"lower case", "<plugin>TestPlugin</plugin>", {apPluginDll::E_STATE_STARTED}, 1},
         {"upper case", "<PLUGIN>TestPlugin</PLUGIN>", {apPluginDll::E_STATE_STARTED}, 1},
         {"twice", "<Plugin>TestPlugin</Plugin><Plugin>testplugin</Plugin>", {apPluginDll::E_STATE_STARTED}, 1},
-        {"failed module counted", "<Plugin>NoSuchPlugin</Plugin><Plugin>TestPlugin</Plugin>",
-         {apPluginDll::E_STATE_UNLOADED, apPluginDll::E_STATE_STARTED}, 1},
-        {"failed module once", "<Plugin>NoSuchPlugin</Plugin><Plugin>NOSUCHPLUGIN</Plugin>",
-         {apPluginDll::E_STATE_UNLOADED}, 0},
+        {"failed module counted",
+         "<Plugin>NoSuchPlugin</Plugin><Plugin>TestPlugin</Plugin>",
+         {apPluginDll::E_STATE_UNLOADED, apPluginDll::E_STATE_STARTED},
+         1},
+        {"failed module once",
+         "<Plugin>NoSuchPlugin</Plugin><Plugin>NOSUCHPLUGIN</Plugin>",
+         {apPluginDll::E_STATE_UNLOADED},
+         0},
     };
     for (const auto& row : rows)
     {
@@ -144,8 +149,8 @@ TEST_F(PluginManagerTest, StopDetachesAndExitFreesEveryObject)
     EXPECT_TRUE(manager.Stop());
     EXPECT_EQ(apPluginDll::E_STATE_LOADED, manager.GetPlugin(0)->GetState());
     EXPECT_TRUE(manager.Exit());
-    const std::vector<std::string> expected = {"Init tpManager", "Ignite tpManager", "Stop tpManager",
-                                               "Exit tpManager", "Delete tpManager"};
+    const std::vector<std::string> expected = {"Init tpManager", "Ignite tpManager", "Stop tpManager", "Exit tpManager",
+                                               "Delete tpManager"};
     std::vector<std::string> calls;
     for (const std::string& entry : apTestPlugin::Journal())
         if (entry.find(" tpManager") != std::string::npos)

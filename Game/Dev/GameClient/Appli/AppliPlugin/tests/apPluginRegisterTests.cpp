@@ -24,7 +24,8 @@ std::vector<std::string> CallsOf(const std::string& name)
 {
     std::vector<std::string> calls;
     for (const std::string& entry : Journal())
-        if (entry.size() > name.size() && entry.compare(entry.size() - name.size() - 1, std::string::npos, " " + name) == 0)
+        if (entry.size() > name.size() &&
+            entry.compare(entry.size() - name.size() - 1, std::string::npos, " " + name) == 0)
             calls.push_back(entry.substr(0, entry.size() - name.size() - 1));
     return calls;
 }
@@ -32,7 +33,8 @@ std::vector<std::string> CallsOf(const std::string& name)
 template <class List, class T>
 size_t Occurrences(const List& list, const T* object)
 {
-    return (size_t)std::count_if(list.begin(), list.end(), [&](const auto* p) { return (const void*)p == (const void*)object; });
+    return (size_t)std::count_if(list.begin(), list.end(),
+                                 [&](const auto* p) { return (const void*)p == (const void*)object; });
 }
 
 } // namespace
@@ -208,8 +210,8 @@ TEST_F(RegistrarTest, SectionPoolJoinsTheEntityManagerUnderItsSectionName)
     const size_t before = entities.GetPrototypeSectionPools().size();
     apPluginDll dll;
     ASSERT_TRUE(dll.Load(apTestPlugin::k_szFileName));
-    auto* reg = static_cast<apPluginPrototypeSectionPoolRegister*>(
-        dll.GetClass(apTestPlugin::E_SECTION_POOL)->GetRegister());
+    auto* reg =
+        static_cast<apPluginPrototypeSectionPoolRegister*>(dll.GetClass(apTestPlugin::E_SECTION_POOL)->GetRegister());
     auto* pool = static_cast<cePrototypeSectionPool*>(reg->GetDesc()->m_pObject);
     ASSERT_NE(nullptr, pool);
     EXPECT_NE(nullptr, pool->GetDefaultSection()); // its Init ran at binding

@@ -57,12 +57,10 @@ public:
 };
 
 class TestPiece : public ceComponent
-{
-};
+{};
 
 class TestSection : public cePrototypeSection
-{
-};
+{};
 
 struct ClassRow
 {

@@ -12,14 +12,14 @@ namespace apTestPlugin
 // Class indexes of the module.
 enum : s32
 {
-    E_MANAGER = 0,          // "tpManager", kind 0, owner "sbSimManager"
-    E_GEM = 1,              // "tpGemManager", kind 5, a gem with tourists
+    E_MANAGER = 0,           // "tpManager", kind 0, owner "sbSimManager"
+    E_GEM = 1,               // "tpGemManager", kind 5, a gem with tourists
     E_COMPONENT_MANAGER = 2, // "tpComponentManager", kind 2, owner "sbSimManager"
-    E_POOL_A = 3,           // kind 1, component manager "tpComponentManager"
-    E_NO_KIND = 4,          // kind 4: nothing to bind
-    E_PATTERN = 5,          // "TPPATTERN", kind 3
-    E_ROUTE_GEM = 6,        // "tpRouteGem", kind 5, a gem of routes
-    E_SECTION_POOL = 7,     // kind 6, section "TestSection"
+    E_POOL_A = 3,            // kind 1, component manager "tpComponentManager"
+    E_NO_KIND = 4,           // kind 4: nothing to bind
+    E_PATTERN = 5,           // "TPPATTERN", kind 3
+    E_ROUTE_GEM = 6,         // "tpRouteGem", kind 5, a gem of routes
+    E_SECTION_POOL = 7,      // kind 6, section "TestSection"
     E_POOL_B = 8,
     E_POOL_C = 9,
     E_POOL_D = 10,

@@ -34,10 +34,12 @@ protected:
     {
         tfEnsureStringTable();
         m_oBefore = fs::current_path();
-        m_oRoot = fs::path(tfTestTempRoot()) / "pluginmgr" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_oRoot =
+            fs::path(tfTestTempRoot()) / "pluginmgr" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(m_oRoot / "Data/Design/Script");
         fs::current_path(m_oRoot);
-        std::ofstream("Data/Design/Script/net.lua") << "NETWORK = {Disconnect = function() end} function NETWORK_Update() end";
+        std::ofstream("Data/Design/Script/net.lua")
+            << "NETWORK = {Disconnect = function() end} function NETWORK_Update() end";
         m_bOwnPropertyManager = mpPropertyManager::s_GetInstance() == nullptr;
         if (m_bOwnPropertyManager)
             mpPropertyManager::Create(false);

@@ -94,7 +94,8 @@ protected:
     void Start(bool network = true)
     {
         if (network)
-            Write("Data/Design/Script/net.lua", "NETWORK = {Disconnect = function() end} function NETWORK_Update() end");
+            Write("Data/Design/Script/net.lua",
+                  "NETWORK = {Disconnect = function() end} function NETWORK_Update() end");
         m_pScripts = new ascScriptManager();
         ASSERT_TRUE(m_pScripts->Init());
         ASSERT_TRUE(m_pScripts->Ignite(cmIgniteContext()));
@@ -129,7 +130,8 @@ TEST_F(ascScriptManagerTest, ExclusionsSkipSubFoldersOnly)
     for (const char* entry : kEntries)
     {
         fs::remove_all("Data");
-        Write("Data/Design/Script/Exclude.xml", std::string("<Exclude><ExcludeDir>") + entry + "</ExcludeDir></Exclude>");
+        Write("Data/Design/Script/Exclude.xml",
+              std::string("<Exclude><ExcludeDir>") + entry + "</ExcludeDir></Exclude>");
         Write("Data/Design/Script/ui/menu.lua", "ran_menu = true");
         Write("Data/Design/Script/game/ui.lua", "ran_game_ui = true");
         Write("Data/Design/UnProtectedScript/extra.lua", "ran_extra = true");
@@ -169,8 +171,8 @@ TEST_F(ascScriptManagerTest, LifeCycleRunsInListOrderAndAndsResults)
     EXPECT_FALSE(m_pScripts->Exit());
     delete m_pScripts;
     m_pScripts = nullptr;
-    const std::vector<std::string> expected = {"A.Init", "B.Init", "A.Register", "B.Register", "A.Unregister",
-                                               "B.Unregister", "A.Exit", "A.delete", "B.Exit", "B.delete"};
+    const std::vector<std::string> expected = {"A.Init",       "B.Init", "A.Register", "B.Register", "A.Unregister",
+                                               "B.Unregister", "A.Exit", "A.delete",   "B.Exit",     "B.delete"};
     EXPECT_EQ(expected, m_vCalls);
 }
 
@@ -184,7 +186,8 @@ TEST_F(ascScriptManagerTest, StartScriptFrameFunctionRunsUntilItFails)
         const char* frames;   // frames counted by the script
     } rows[] = {
         {"frames = 0 function _Process_() frames = frames + 1 end", true, "", "3"},
-        {"frames = 0 function _Process_() frames = frames + 1 if frames == 2 then error('two') end end", true, "two", "2"},
+        {"frames = 0 function _Process_() frames = frames + 1 if frames == 2 then error('two') end end", true, "two",
+         "2"},
         {"_Process_ = 5", true, "m_functionObj.IsFunction()", "nil"},
         {nullptr, false, "", "nil"},
     };
@@ -222,20 +225,24 @@ TEST_F(ascScriptManagerTest, MissingNetworkUpdateLogsEveryFrameAndGoesOn)
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_TRUE(m_pScripts->Update());
     EXPECT_EQ(3u, m_oLog.CountIf([](const tfRecordingLog::Record& r) {
-        return r.m_sText.rfind("LUA_ERRRUN : runtime error (", 0) == 0 && r.m_sText.find("NETWORK_Update") != std::string::npos;
+        return r.m_sText.rfind("LUA_ERRRUN : runtime error (", 0) == 0 &&
+               r.m_sText.find("NETWORK_Update") != std::string::npos;
     }));
 }
 
 TEST_F(ascScriptManagerTest, NotificationsCallTheInterfaceTablesWithValues)
 {
     Write("Data/Design/Script/serialize.lua",
-          "calls = {} local function note(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end"
+          "calls = {} local function note(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, "
+          "...))) end"
           " calls[#calls + 1] = table.concat(t, '|') end\n"
           "SCENESERIALIZE = {} STATEMANAGER = {}\n"
-          "for _, n in ipairs({'SceneCreate','SceneDestroyPre','SceneDestroyPost','BeginLoading','EndLoading','LoadLandscape',"
+          "for _, n in "
+          "ipairs({'SceneCreate','SceneDestroyPre','SceneDestroyPost','BeginLoading','EndLoading','LoadLandscape',"
           "'LoadingProgress','LoadingSubProgress','BeginSaving','SavingProgress','EndSaving'}) do"
           " SCENESERIALIZE[n] = function(self, ...) assert(self == SCENESERIALIZE) note(n, ...) end end\n"
-          "for _, n in ipairs({'OpenState','ChangeState'}) do STATEMANAGER[n] = function(self, ...) note(n, ...) end end");
+          "for _, n in ipairs({'OpenState','ChangeState'}) do STATEMANAGER[n] = function(self, ...) note(n, ...) end "
+          "end");
     Start();
     static const char* kLandscape = "Alpine";
     ascScriptManager::s_pLandscapeName = [] { return kLandscape; };
@@ -280,12 +287,10 @@ TEST_F(ascScriptManagerTest, LevelCompanionScriptRunsOnceAndOnlyForLevels)
         const char* path;
         const char* global;
         const char* expected;
-    } rows[] = {{"Data/Level/x.lvl", "level_runs", "1"},
-                {"Data/Level/X.LVL", "level_runs", "2"},
-                {"Data/Save/y.city", "save_ran", "nil"},
-                {"Data/Save/y.lvl", "save_ran", "nil"},
-                {"Elsewhere/z.lvl", "elsewhere_ran", "nil"},
-                {"Data/Level/../../Elsewhere/z.lvl", "elsewhere_ran", "nil"}};
+    } rows[] = {
+        {"Data/Level/x.lvl", "level_runs", "1"},     {"Data/Level/X.LVL", "level_runs", "2"},
+        {"Data/Save/y.city", "save_ran", "nil"},     {"Data/Save/y.lvl", "save_ran", "nil"},
+        {"Elsewhere/z.lvl", "elsewhere_ran", "nil"}, {"Data/Level/../../Elsewhere/z.lvl", "elsewhere_ran", "nil"}};
     for (const Row& row : rows)
     {
         cbSave save(40, 0);

@@ -32,7 +32,9 @@ protected:
         sbCallJournal::Current() = &m_oJournal;
         sbSimManager::s_SetFactory(sbMakeRecordingSimFactory());
         awdDomainFactory f;
-        f.m_fnDisplay = [] { return static_cast<dbDisplayManager*>(OX_NEW(1) sbRecordingComponents<dbDisplayManager>()); };
+        f.m_fnDisplay = [] {
+            return static_cast<dbDisplayManager*>(OX_NEW(1) sbRecordingComponents<dbDisplayManager>());
+        };
         f.m_fnSim = [] { return static_cast<sbSimManager*>(OX_NEW(1) sbRecordingComponents<sbSimManager>()); };
         f.m_fnView = [] { return static_cast<vbViewManager*>(OX_NEW(1) sbRecordingComponents<vbViewManager>()); };
         f.m_fnEditor = [] { return static_cast<ebEditorManager*>(OX_NEW(1) sbRecordingComponents<ebEditorManager>()); };
@@ -136,8 +138,8 @@ TEST_F(awdDomainControllerTest, EntityEventsReachTheSimulationAfterTheDisplay)
          {"dbDisplayManager", "sbSimManager", "sbGridManager", "stTransportManager", "slaLayerManager",
           "sltLayoutManager", "spAreaManager", "vbViewManager", "ebEditorManager"}},
         {"ComponentRemoved",
-         {"dbDisplayManager", "sbSimManager", "spAreaManager", "sltLayoutManager", "slaLayerManager",
-          "sbGridManager", "stTransportManager", "vbViewManager", "ebEditorManager"}},
+         {"dbDisplayManager", "sbSimManager", "spAreaManager", "sltLayoutManager", "slaLayerManager", "sbGridManager",
+          "stTransportManager", "vbViewManager", "ebEditorManager"}},
     };
     controller.OnEntityAdded(nullptr);
     controller.OnEntityRemoved(nullptr);

@@ -124,9 +124,8 @@ TEST_F(awdWorldOrderTest, EveryStepReachesTheThreeManagersInItsOrder)
     EXPECT_TRUE(world.Ignite(cmIgniteContext()));
     EXPECT_TRUE(world.Stop());
     EXPECT_TRUE(world.Exit());
-    const std::vector<std::string> expected = {"E Init",   "D Init",   "G Init",   "E Ignite", "D Ignite",
-                                               "G Ignite", "G Stop",   "E Stop",   "D Stop",   "G Exit",
-                                               "D Exit",   "E Exit"};
+    const std::vector<std::string> expected = {"E Init", "D Init", "G Init", "E Ignite", "D Ignite", "G Ignite",
+                                               "G Stop", "E Stop", "D Stop", "G Exit",   "D Exit",   "E Exit"};
     EXPECT_EQ(expected, m_vJournal);
 }
 
@@ -157,9 +156,9 @@ TEST_F(awdWorldOrderTest, SceneCreationAndDestructionAreAnnouncedAroundTheManage
         EXPECT_EQ(c.m_bDestroyed, world.DestroyScene(2)) << failing;
         EXPECT_TRUE(world.CreateScene(2)) << failing;
         const std::vector<std::string> expected = {
-            "notify 5 2 0",  "D DestroyScene 2", "E DestroyScene 2", "G DestroyScene 2", "notify 6 2 0",
-            "G CreateScene 2", "D CreateScene 2", "E CreateScene 2",
-            std::string("notify 4 2 ") + c.m_szCreatedFlag};
+            "notify 5 2 0",     "D DestroyScene 2", "E DestroyScene 2",
+            "G DestroyScene 2", "notify 6 2 0",     "G CreateScene 2",
+            "D CreateScene 2",  "E CreateScene 2",  std::string("notify 4 2 ") + c.m_szCreatedFlag};
         EXPECT_EQ(expected, m_vJournal) << failing;
         for (woOwned* owned : {m_pE, m_pD, m_pG})
             owned->m_bFail = false;
@@ -224,8 +223,8 @@ TEST_F(awdWorldOrderTest, SceneChunkAroundTheSceneUntilVersionTwenty)
     const std::vector<u8> inline21 = {1, 0, 0, 7, 4, 3, 2, 1, 1, 0, 0, 7, 8, 7, 6, 5};
     EXPECT_EQ(inline21, SceneBytes(world, 21));
     // Up to 20: inside a world chunk of version 0 (legacy layout: tag, version, size).
-    const std::vector<u8> legacy20 = {0xAA, 0xAA, 0, 0, 28, 0, 0, 0, 0xAA, 0xAA, 1, 0, 8,    0,    0,    0, 4, 3,
-                                      2,    1,    0xAA, 0xAA, 1, 0, 8, 0, 0, 0, 8, 7, 6, 5};
+    const std::vector<u8> legacy20 = {0xAA, 0xAA, 0, 0, 28,   0,    0, 0, 0xAA, 0xAA, 1, 0, 8, 0, 0, 0,
+                                      4,    3,    2, 1, 0xAA, 0xAA, 1, 0, 8,    0,    0, 0, 8, 7, 6, 5};
     EXPECT_EQ(legacy20, SceneBytes(world, 20));
     world.Exit();
 }

@@ -172,7 +172,8 @@ TEST_F(ActionMapperTest, TwoActionsOnOneCodeAreReportedAndTheLaterWins)
     Bind("Second", 300, "GAME");
     m_oMapper.PushMap("GAME");
     EXPECT_TRUE(Send(300));
-    EXPECT_TRUE(m_oLog.Has(oxLogType_ASSERT, "The actions <First> and <Second> are linked to the same event in the action map <GAME>"));
+    EXPECT_TRUE(m_oLog.Has(oxLogType_ASSERT,
+                           "The actions <First> and <Second> are linked to the same event in the action map <GAME>"));
     EXPECT_EQ(std::vector<std::string>{"Second:300"}, m_vCalls);
 }
 
@@ -238,8 +239,8 @@ TEST_F(ActionMapperTest, HeldKeysFireWithExactlyTheirModifiers)
     } cases[] = {
         {{}, nullptr},
         {{0x71}, "F2"},
-        {{0x71, 0x10}, nullptr},      // Shift held: not F2's modifiers
-        {{0x72}, nullptr},            // F3 without Shift
+        {{0x71, 0x10}, nullptr}, // Shift held: not F2's modifiers
+        {{0x72}, nullptr},       // F3 without Shift
         {{0x72, 0x10}, "ShiftF3"},
         {{0x72, 0x10, 0x11}, nullptr}, // Ctrl too
     };

@@ -298,9 +298,9 @@ struct DamageCase
     const char* m_pName;
     u32 m_uFileVersion;
     bool m_bTable;
-    Bytes m_Bytes;   // starts with the lead byte
+    Bytes m_Bytes;    // starts with the lead byte
     u32 m_uTableSize; // table entry at position 2 when the table is used
-    u32 m_uRead;     // payload bytes the reader asks for
+    u32 m_uRead;      // payload bytes the reader asks for
     bool m_bValid;
     const char* m_pError;     // expected Error text, or null
     const char* m_pCondition; // expected assertion condition, or null
@@ -310,19 +310,59 @@ struct DamageCase
 TEST_F(cbSaveTest, DamagedChunksAreRefusedWithoutCrash)
 {
     const DamageCase cases[] = {
-        {"size past the stream end", 21, false, {kLead, 1, 0x00, 0x00, 0x20, 1, 2, 3, 4}, 0, 4, false,
-         kInvalidPosition, nullptr, 9},
-        {"size below its own field", 21, false, {kLead, 1, 0x00, 0x00, 0x02, 1, 2}, 0, 0, false, kInvalidPosition,
-         nullptr, 5},
+        {"size past the stream end",
+         21,
+         false,
+         {kLead, 1, 0x00, 0x00, 0x20, 1, 2, 3, 4},
+         0,
+         4,
+         false,
+         kInvalidPosition,
+         nullptr,
+         9},
+        {"size below its own field",
+         21,
+         false,
+         {kLead, 1, 0x00, 0x00, 0x02, 1, 2},
+         0,
+         0,
+         false,
+         kInvalidPosition,
+         nullptr,
+         5},
         {"stream ends inside the size", 21, false, {kLead, 1, 0x00}, 0, 0, false, kInvalidPosition, nullptr, 3},
         {"stream ends before the version", 21, false, {kLead}, 0, 0, false, kInvalidPosition, nullptr, 1},
-        {"legacy size far past the end", 20, false, {kLead, 0xAA, 0xAA, 1, 0, 0xF0, 0xFF, 0xFF, 0xFF, 7}, 0, 1, false,
-         kInvalidPosition, nullptr, 10},
-        {"legacy wrong tag, sound size", 20, false, {kLead, 0xBB, 0xBB, 1, 0, 6, 0, 0, 0, 7, 8}, 0, 2, true,
-         "cbSerializeTag: Corrupted file, Invalid tag", nullptr, 11},
+        {"legacy size far past the end",
+         20,
+         false,
+         {kLead, 0xAA, 0xAA, 1, 0, 0xF0, 0xFF, 0xFF, 0xFF, 7},
+         0,
+         1,
+         false,
+         kInvalidPosition,
+         nullptr,
+         10},
+        {"legacy wrong tag, sound size",
+         20,
+         false,
+         {kLead, 0xBB, 0xBB, 1, 0, 6, 0, 0, 0, 7, 8},
+         0,
+         2,
+         true,
+         "cbSerializeTag: Corrupted file, Invalid tag",
+         nullptr,
+         11},
         {"table size past the end", 37, true, {kLead, 1, 7, 8}, 50, 2, false, kInvalidPosition, nullptr, 4},
-        {"table chunk never closed", 37, true, {kLead, 1, 7, 8}, 0xFFFFFFFFu, 0, false, nullptr,
-         "( m_iChunkSize != U32_ERROR)", 2},
+        {"table chunk never closed",
+         37,
+         true,
+         {kLead, 1, 7, 8},
+         0xFFFFFFFFu,
+         0,
+         false,
+         nullptr,
+         "( m_iChunkSize != U32_ERROR)",
+         2},
     };
     for (const DamageCase& c : cases)
     {
@@ -731,7 +771,8 @@ TEST_F(cbSaveTest, SharedObjectsAreKeyedByIdAndUnknownKeysGiveNull)
     EXPECT_EQ(nullptr, reader.FindShared(0));
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
     EXPECT_EQ(nullptr, reader.FindShared(k1 + 40));
-    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Can't relocate weak ptr on the fly, serialize shared_ptr before wreak_ptr"));
+    EXPECT_EQ(
+        1u, m_Log.Count(oxLogType_ERROR, "Can't relocate weak ptr on the fly, serialize shared_ptr before wreak_ptr"));
     reader.Close();
     EXPECT_EQ(nullptr, reader.FindShared(k1));
 }

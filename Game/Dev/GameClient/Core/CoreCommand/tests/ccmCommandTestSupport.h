@@ -73,8 +73,7 @@ public:
     void ReleaseCommand(ccmCommand* command, bool wasQueued) override
     {
         if (command && ccmTestCommand::s_pReleases)
-            ccmTestCommand::s_pReleases->push_back(
-                {static_cast<ccmTestCommand*>(command)->m_sLabel, wasQueued});
+            ccmTestCommand::s_pReleases->push_back({static_cast<ccmTestCommand*>(command)->m_sLabel, wasQueued});
         ccmCommandManager::ReleaseCommand(command, wasQueued);
     }
     void SetRealTime(bool on) { m_bRealTime = on; }

@@ -52,9 +52,9 @@ struct EntityManagerTest : ::testing::Test
     EntityManagerTest()
     {
         g_Heard.clear();
-        m_Root = std::filesystem::temp_directory_path() /
-                 ("tf_entity_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_Root =
+            std::filesystem::temp_directory_path() / ("tf_entity_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_Root);
         std::filesystem::create_directories(m_Root / "data" / "design");
         manager.SetDataRoot(m_Root.string().c_str());
@@ -68,10 +68,7 @@ struct EntityManagerTest : ::testing::Test
         manager.Stop();
         std::filesystem::remove_all(m_Root);
     }
-    void WriteFile(const char* relative, const std::string& text)
-    {
-        std::ofstream(m_Root / relative) << text;
-    }
+    void WriteFile(const char* relative, const std::string& text) { std::ofstream(m_Root / relative) << text; }
 
     tfStringTableLog log;
     ceTestWorld world;
@@ -165,9 +162,8 @@ TEST_F(EntityManagerTest, DesignFilesWithoutTheEntitySection)
 TEST_F(EntityManagerTest, OptionalNamesStopAtTheFirstGap)
 {
     world.AddPool<Brick>("EXTRA", 1);
-    WriteFile("data/design/opt.class",
-              "<House><Entity><Type>BUILDING</Type><WithOptional1>EXTRA</WithOptional1>"
-              "<WithOptional3>BRICK</WithOptional3></Entity></House>");
+    WriteFile("data/design/opt.class", "<House><Entity><Type>BUILDING</Type><WithOptional1>EXTRA</WithOptional1>"
+                                       "<WithOptional3>BRICK</WithOptional3></Entity></House>");
     ceEntityPrototype* prototype = manager.GetPrototype("data/design/opt.class");
     ASSERT_NE(nullptr, prototype);
     auto* section = static_cast<cePsEntity*>(prototype->GetSection(0, false));
@@ -180,7 +176,8 @@ TEST_F(EntityManagerTest, GeneratedPrototypesAreRebuiltInPlace)
 {
     oxXML first, second;
     ASSERT_TRUE(first.Parse(kHouse));
-    ASSERT_TRUE(second.Parse("<House><Entity><Type>BUILDING</Type><WithOptional1>BRICK</WithOptional1></Entity></House>"));
+    ASSERT_TRUE(
+        second.Parse("<House><Entity><Type>BUILDING</Type><WithOptional1>BRICK</WithOptional1></Entity></House>"));
     ceEntityPrototype* made = manager.CreatePrototypeFromXML("#Generated", &first);
     ASSERT_NE(nullptr, made);
     EXPECT_TRUE(made->IsGenerated());
@@ -233,7 +230,8 @@ TEST_F(EntityManagerTest, BinaryPrototypeRoundTrip)
     cbSave::s_uCurrentVersion = 30;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     oxXML document;
-    ASSERT_TRUE(document.Parse("<House><Entity><Type>BUILDING</Type><WithOptional1>BRICK</WithOptional1></Entity></House>"));
+    ASSERT_TRUE(
+        document.Parse("<House><Entity><Type>BUILDING</Type><WithOptional1>BRICK</WithOptional1></Entity></House>"));
     ceEntityPrototype* made = manager.CreatePrototypeFromXML("#house", &document);
     ASSERT_NE(nullptr, made);
     auto out = std::make_shared<oxStreamBin>();

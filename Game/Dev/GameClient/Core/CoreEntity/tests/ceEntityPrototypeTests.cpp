@@ -86,8 +86,8 @@ TEST_F(ExtraPropertyTest, UndeclaredElementsBecomeExtraProperties)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_pName);
-        auto prototype = Build(std::string("<House><Entity><Type>BUILDING</Type><Foo>") + c.m_pFoo +
-                               "</Foo></Entity></House>");
+        auto prototype =
+            Build(std::string("<House><Entity><Type>BUILDING</Type><Foo>") + c.m_pFoo + "</Foo></Entity></House>");
         ASSERT_TRUE(m_bBuilt);
         mpBaseVariable* foo = prototype->GetProperty("Entity/Foo");
         if (!c.m_pType)
@@ -210,8 +210,9 @@ TEST_F(ExtraPropertyTest, BinaryFormKeepsTagsSectionsAndExtras)
         bool m_bExtras;
     };
     const Case cases[] = {
-        {"with extras", "<House><Entity><Type>BUILDING</Type><Foo>12</Foo></Entity><Note>hi</Note><Tag>Park Shop</Tag>"
-                        "</House>",
+        {"with extras",
+         "<House><Entity><Type>BUILDING</Type><Foo>12</Foo></Entity><Note>hi</Note><Tag>Park Shop</Tag>"
+         "</House>",
          true},
         {"without extras", "<House><Entity><Type>BUILDING</Type></Entity><Tag>Zone</Tag></House>", false},
     };

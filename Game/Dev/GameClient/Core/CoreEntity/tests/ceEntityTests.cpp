@@ -144,8 +144,7 @@ TEST_F(EntityTest, KindOfWalksTheParentPools)
         s32 m_iTypeId;
         bool m_bExpected;
     };
-    const Case cases[] = {
-        {"own", 11, true}, {"ancestor", 10, true}, {"derived", 12, false}, {"unrelated", 13, false}};
+    const Case cases[] = {{"own", 11, true}, {"ancestor", 10, true}, {"derived", 12, false}, {"unrelated", 13, false}};
     ceComponent* component = middle->CreateComponent(nullptr, nullptr);
     for (const Case& c : cases)
     {

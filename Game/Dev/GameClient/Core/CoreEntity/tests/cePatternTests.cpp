@@ -49,7 +49,10 @@ public:
 class Manager : public ceComponentManager
 {
 public:
-    void OnComponentAdded(ceEntity*, ceComponent* c) override { g_Log.push_back(std::string("added ") + c->GetTypeName()); }
+    void OnComponentAdded(ceEntity*, ceComponent* c) override
+    {
+        g_Log.push_back(std::string("added ") + c->GetTypeName());
+    }
     void OnComponentRemoved(ceEntity*, ceComponent* c) override
     {
         g_Log.push_back(std::string("removed ") + c->GetTypeName());
@@ -95,7 +98,8 @@ TEST_F(PatternTest, BuildKeepsOnlyKnownPoolsOfItsScene)
     ceEntityPattern* pattern = world.AddPattern("MIXED", {"PARTg", "NOSUCHPOOL", "PARTg", "PARTe"});
     EXPECT_EQ(1u, pattern->GetPoolCount());
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
-    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Component pool <PARTe> scene 1 does not match with entity pattern scene 0"));
+    EXPECT_EQ(1u,
+              log.Count(oxLogType_ERROR, "Component pool <PARTe> scene 1 does not match with entity pattern scene 0"));
 
     // A second build reports that the pattern has pools already.
     pattern->Build(ceTestWorld::Names({"PARTg"}), {});

@@ -13,11 +13,7 @@ namespace
 class cglTimerTest : public ::testing::Test
 {
 protected:
-    cglTimerTest()
-        : m_Graphics(cglScopedGraphics::E_NIGHTDAY, &m_NightDay)
-    {
-        m_Timer.SetClock(&m_Clock);
-    }
+    cglTimerTest() : m_Graphics(cglScopedGraphics::E_NIGHTDAY, &m_NightDay) { m_Timer.SetClock(&m_Clock); }
 
     // One update whose clock reading moved by the given milliseconds.
     void Frame(s64 ms)

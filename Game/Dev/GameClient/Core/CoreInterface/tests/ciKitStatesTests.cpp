@@ -181,12 +181,9 @@ TEST_F(CiOpenerFixture, OnlyFilesInsideTheGameFoldersOpen)
         bool own; // the file itself, else the warning texture
     };
     const Row rows[] = {
-        {ciTestData("ten.bin"), true},
-        {ciTestData("missing.bin"), false},
-        {"../etc/passwd", false},
-        {ciTestData("../../../../../../../../../etc/passwd"), false},
-        {"/etc/passwd", false},
-        {"C:/Windows/win.ini", false},
+        {ciTestData("ten.bin"), true}, {ciTestData("missing.bin"), false},
+        {"../etc/passwd", false},      {ciTestData("../../../../../../../../../etc/passwd"), false},
+        {"/etc/passwd", false},        {"C:/Windows/win.ini", false},
     };
     for (const Row& row : rows)
     {

@@ -184,8 +184,8 @@ TEST_F(CiManagerFixture, InputEventsReachTheVisibleMovies)
     EXPECT_FALSE(m_pManager->OnKey(1, 0x41, 'A', u'A', 0));
     const std::string view = "View.HandleEvent " + ciTestData("main.txt") + " ";
     const std::vector<std::string> expected = {
-        view + "1 700 500 0 0 0 0 0 0",      view + "4 700 500 0 -120 0 0 0 0", view + "2 700 500 1 0 0 0 0 0",
-        view + "3 700 500 2 0 0 0 0 0",      view + "5 0 0 0 0 65 97 97 129",   view + "6 0 0 0 0 65 97 97 128",
+        view + "1 700 500 0 0 0 0 0 0",  view + "4 700 500 0 -120 0 0 0 0", view + "2 700 500 1 0 0 0 0 0",
+        view + "3 700 500 2 0 0 0 0 0",  view + "5 0 0 0 0 65 97 97 129",   view + "6 0 0 0 0 65 97 97 128",
         view + "6 0 0 0 0 65 65 65 128",
     };
     EXPECT_EQ(tfGFxFindCalls("View.HandleEvent"), expected);

@@ -103,12 +103,9 @@ TEST_F(LocalizationFixture, LocaleLanguageComesFromTheFirstSetVariable)
         const char* expected;
     };
     const Row rows[] = {
-        {nullptr, nullptr, "fr_FR.UTF-8", "fr"},
-        {"de_DE", nullptr, "fr_FR.UTF-8", "de"},
-        {"", "it_IT@euro", "fr_FR", "it"},
-        {nullptr, nullptr, "C.UTF-8", ""},
-        {nullptr, nullptr, "POSIX", ""},
-        {nullptr, nullptr, nullptr, ""},
+        {nullptr, nullptr, "fr_FR.UTF-8", "fr"}, {"de_DE", nullptr, "fr_FR.UTF-8", "de"},
+        {"", "it_IT@euro", "fr_FR", "it"},       {nullptr, nullptr, "C.UTF-8", ""},
+        {nullptr, nullptr, "POSIX", ""},         {nullptr, nullptr, nullptr, ""},
         {nullptr, nullptr, "pt", "pt"},
     };
     for (const Row& row : rows)

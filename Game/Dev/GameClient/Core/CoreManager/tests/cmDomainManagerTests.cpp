@@ -218,7 +218,8 @@ TEST_F(cmDomainManagerTest, DamagedDomainChunkIsRefusedWithoutCrash)
     } cases[] = {
         {"cut inside a name", 14, -1, "cbSerializeTag: Corrupted file, Invalid stream position"},
         {"cut inside the counts", 6, -1, "cbSerializeTag: Corrupted file, Invalid stream position"},
-        {"count beyond the chunk", (u32)good.size(), 7, "cmDomainManager <>: corrupted scene chunk (4278190082 + 1 members)"},
+        {"count beyond the chunk", (u32)good.size(), 7,
+         "cmDomainManager <>: corrupted scene chunk (4278190082 + 1 members)"},
         {"name length beyond the chunk", (u32)good.size(), 15, "cmDomainManager <>: corrupted scene chunk"},
     };
     for (const Case& c : cases)

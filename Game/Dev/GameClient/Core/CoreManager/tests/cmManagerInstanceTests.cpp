@@ -29,7 +29,7 @@ struct cmReplacedInstance : public cmManagerInstance<cmReplacedInstance>
 struct InstanceRow
 {
     const char* m_pModule;
-    const char* m_pSecondText; // constructor of a second instance
+    const char* m_pSecondText;         // constructor of a second instance
     const char* m_pNotTheInstanceText; // destructor of the one that is not the instance
     bool m_bSecondTakesThePlace;
 };
@@ -69,8 +69,8 @@ void CheckInstanceReports(const InstanceRow& row)
 
 TEST(cmManagerInstance, SecondInstanceAndForeignDeathAreReportedWithTheirConditions)
 {
-    CheckInstanceReports<cmKeptInstance>({"CoreManager", "cmKeptInstance: an instance exists already",
-                                          "cmKeptInstance: not the instance", false});
+    CheckInstanceReports<cmKeptInstance>(
+        {"CoreManager", "cmKeptInstance: an instance exists already", "cmKeptInstance: not the instance", false});
 }
 
 TEST(cmManagerInstance, ReplacingManagerReportsItsOwnTextBothTimes)

@@ -18,11 +18,7 @@ namespace
 class TestMessenger : public cmMessenger
 {
 public:
-    explicit TestMessenger(s32 code, bool keepSceneMessages = false)
-        : m_iCode(code)
-        , m_bKeepScene(keepSceneMessages)
-    {
-    }
+    explicit TestMessenger(s32 code, bool keepSceneMessages = false) : m_iCode(code), m_bKeepScene(keepSceneMessages) {}
     void SendToEntity(const cmeMessage& message) override { ForwardToEntity(m_iCode, message); }
     void OnNotify(s32 type, s32, void*) override
     {
@@ -210,8 +206,8 @@ TEST(cmMessengerTest, ResetNotificationDropsWhatTheMessengerDoesNotKeep)
     {
         SCOPED_TRACE(c.m_pName);
         TestMessenger messenger(2, c.m_bKeepScene);
-        const char* names[] = {"state0",  "cursor1", "select2", "deselect3", "deselectAll4", "load5", "save6",
-                               "camera9", "added10", "removed11", "changed12"};
+        const char* names[] = {"state0", "cursor1", "select2", "deselect3", "deselectAll4", "load5",
+                               "save6",  "camera9", "added10", "removed11", "changed12"};
         const s32 types[] = {0, 1, 2, 3, 4, 5, 6, 9, 10, 11, 12};
         for (size_t i = 0; i < std::size(names); ++i)
             messenger.Send(Named(names[i], types[i]));
@@ -239,7 +235,8 @@ public:
     void OnMessage(s32 code, const cmeMessage& message) override
     {
         if (g_pComponentLog)
-            g_pComponentLog->push_back(std::string(1, Name) + ":" + std::to_string(code) + ":" + message.m_Text.c_str());
+            g_pComponentLog->push_back(std::string(1, Name) + ":" + std::to_string(code) + ":" +
+                                       message.m_Text.c_str());
     }
 };
 

@@ -35,9 +35,9 @@ TEST_F(csSandboxTest, GameTablesAreSharedPlainGlobalsStayInside)
 
 TEST_F(csSandboxTest, BlockedGlobalsAreInvisible)
 {
-    const std::vector<std::string> names = {"os",      "io",         "debug",   "package", "require",
-                                            "module",  "dofile",     "loadfile", "loadstring", "load",
-                                            "setfenv", "getfenv",    "FileSystem", "MetaFileSystem"};
+    const std::vector<std::string> names = {"os",      "io",      "debug",      "package",       "require",
+                                            "module",  "dofile",  "loadfile",   "loadstring",    "load",
+                                            "setfenv", "getfenv", "FileSystem", "MetaFileSystem"};
     ASSERT_TRUE(Lua().DoString("FileSystem = {}; MetaFileSystem = {}"));
     for (const std::string& name : names)
     {

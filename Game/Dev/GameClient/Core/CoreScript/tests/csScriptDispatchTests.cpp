@@ -205,7 +205,8 @@ TEST_F(csDispatchTest, RaisingTargetDestroysItsObjectsOnce)
     EXPECT_EQ(0, g_iTrackers);
     EXPECT_EQ(top, lua_gettop(L));
     // Caught again in Lua: the script goes on.
-    EXPECT_EQ("false raised here", Eval("select(2, pcall(Probe.Raise, Probe)) and 'false ' .. select(2, pcall(Probe.Raise, Probe))"));
+    EXPECT_EQ("false raised here",
+              Eval("select(2, pcall(Probe.Raise, Probe)) and 'false ' .. select(2, pcall(Probe.Raise, Probe))"));
     EXPECT_EQ(0, g_iTrackers);
 }
 
@@ -218,7 +219,8 @@ TEST_F(csDispatchTest, ResultTablesAccumulate)
 
 TEST_F(csDispatchTest, TablesShowOnlyTheirObject)
 {
-    EXPECT_EQ("__object", Eval("(function() local k = {} for n in pairs(Probe) do k[#k+1] = n end return table.concat(k) end)()"));
+    EXPECT_EQ("__object",
+              Eval("(function() local k = {} for n in pairs(Probe) do k[#k+1] = n end return table.concat(k) end)()"));
     EXPECT_EQ("true", Eval("MetaProbe.__index == MetaProbe"));
     EXPECT_EQ("true", Eval("getmetatable(Probe) == MetaProbe"));
 }

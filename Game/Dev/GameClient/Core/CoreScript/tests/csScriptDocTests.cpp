@@ -19,10 +19,7 @@ std::string Text(const csScriptDoc& doc)
     return out.c_str();
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    return tfReadBytes(path.string());
-}
+std::string ReadFile(const std::filesystem::path& path) { return tfReadBytes(path.string()); }
 
 // Runs Dump in a folder of its own and gives the file it wrote.
 std::string DumpIn(const csScriptDoc& doc, const char* name)
@@ -117,7 +114,8 @@ TEST(csScriptDoc, DumpOfThreeTablesMatchesTheReference)
     doc.AddTable("Section"); // a table without functions
     doc.AddTable("City");
     doc.AddFunction("City", "GetCityBudgetValue",
-                    "CategoryMoney = City:GetCityBudgetValue( CategoryName, SubCategoryName )  money for a specifif section of City Budget");
+                    "CategoryMoney = City:GetCityBudgetValue( CategoryName, SubCategoryName )  money for a specifif "
+                    "section of City Budget");
     const std::string written = DumpIn(doc, "three");
     EXPECT_EQ(ReadFile("Game/Dev/GameClient/Core/CoreScript/tests/data/ScriptDoc_three.txt"), written);
 }

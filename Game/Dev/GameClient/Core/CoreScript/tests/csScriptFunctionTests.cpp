@@ -2,7 +2,8 @@
 
 #include <string>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 }
@@ -24,10 +25,10 @@ protected:
         m_pScripts = csScriptManager::s_CreateInstance();
         ASSERT_NE(nullptr, m_pScripts);
         ASSERT_NE(nullptr, m_pScripts->GetLuaState());
-        ASSERT_TRUE(m_pScripts->GetLuaState()->DoString(
-            "calls = 0 last = nil "
-            "T = { Step = function(self) calls = calls + 1 last = self end } "
-            "U = { Step = function(self) calls = calls + 100 end }"));
+        ASSERT_TRUE(
+            m_pScripts->GetLuaState()->DoString("calls = 0 last = nil "
+                                                "T = { Step = function(self) calls = calls + 1 last = self end } "
+                                                "U = { Step = function(self) calls = calls + 100 end }"));
     }
     void TearDown() override { csScriptManager::s_DestroyInstance(); }
 
@@ -61,16 +62,16 @@ TEST_F(ScriptFunctionTest, CallsByNameNativeFirstAndNamesFrozen)
         const char* table;
         const char* function;
         bool native;
-        double calls;     // Lua counter after the call
+        double calls; // Lua counter after the call
         int nativeCalls;
         bool error;
     } cases[] = {
-        {"", "Step", false, 0, 0, false},               // no table: nothing
-        {"T", "Step", false, 1, 0, false},              // T:Step() with T as self
-        {"T", "Step", true, 0, 1, false},               // the native one wins
-        {"Missing", "Step", false, 0, 0, true},         // no such table: logged
-        {"T", "Nothing", false, 0, 0, true},            // no such function: logged
-        {"x;os.exit()", "Step", false, 0, 0, true},     // text in a name never runs
+        {"", "Step", false, 0, 0, false},           // no table: nothing
+        {"T", "Step", false, 1, 0, false},          // T:Step() with T as self
+        {"T", "Step", true, 0, 1, false},           // the native one wins
+        {"Missing", "Step", false, 0, 0, true},     // no such table: logged
+        {"T", "Nothing", false, 0, 0, true},        // no such function: logged
+        {"x;os.exit()", "Step", false, 0, 0, true}, // text in a name never runs
         {"T", "Step;os.exit", false, 0, 0, true},
     };
     for (const Case& c : cases)

@@ -11,8 +11,7 @@
 namespace
 {
 class csScriptManagerCoreTest : public csScriptFixture
-{
-};
+{};
 
 struct LogRow
 {
@@ -29,8 +28,8 @@ TEST_F(csScriptManagerCoreTest, LogGlobalsBuildTheirText)
     const LogRow rows[] = {
         {"LOG_ERROR('a', 1, true)", oxLogType_ERROR, "a1.000000 <<incorrect argument>> "},
         {"LOG_ERROR()", oxLogType_ERROR, ""},
-        {"LOG_ERROR(nil, {}, print, 2.5)",
-         oxLogType_ERROR, " <<incorrect argument>>  <<incorrect argument>>  <<incorrect argument>> 2.500000"},
+        {"LOG_ERROR(nil, {}, print, 2.5)", oxLogType_ERROR,
+         " <<incorrect argument>>  <<incorrect argument>>  <<incorrect argument>> 2.500000"},
         {"LOG_ERROR(W, '!')", oxLogType_ERROR, "w\xc3\xa9!"},
         {"LOG_ERROR_BUILD('b')", oxLogType_ERROR_BUILD, "b"},
         {"LOG_WARNING('w')", 0, ""},
@@ -56,8 +55,10 @@ TEST_F(csScriptManagerCoreTest, LogGlobalsBuildTheirText)
 TEST_F(csScriptManagerCoreTest, ScriptManagerTableAndLogCustom)
 {
     EXPECT_EQ("0", Eval("select('#', ScriptManager:LOG_CUSTOM('t', 3))"));
-    EXPECT_NE(std::string::npos, Eval("ScriptManager:LOG_CUSTOM(3, 3)").find("bad argument #1 to 'LOG_CUSTOM' (bad argument)"));
-    EXPECT_NE(std::string::npos, Eval("ScriptManager:LOG_CUSTOM('t', '3')").find("bad argument #2 to 'LOG_CUSTOM' (bad argument)"));
+    EXPECT_NE(std::string::npos,
+              Eval("ScriptManager:LOG_CUSTOM(3, 3)").find("bad argument #1 to 'LOG_CUSTOM' (bad argument)"));
+    EXPECT_NE(std::string::npos,
+              Eval("ScriptManager:LOG_CUSTOM('t', '3')").find("bad argument #2 to 'LOG_CUSTOM' (bad argument)"));
     EXPECT_EQ("true", Eval("getmetatable(ScriptManager) == MetaScriptManager"));
     const csScriptDoc* doc = m_pScripts->GetScriptDoc();
     ASSERT_NE(nullptr, doc);
@@ -139,7 +140,8 @@ TEST_F(csScriptManagerCoreTest, HelpWritesTheReferenceAndNamesIt)
     ASSERT_EQ("", Fails("help()"));
     std::filesystem::current_path(before);
     EXPECT_NE(std::string::npos, tfReadBytes((folder / "ScriptDoc.txt").string()).find("ScriptManager:LOG_CUSTOM()"));
-    const auto* r = m_oLog.FindIf([](const tfRecordingLog::Record& r) { return r.m_sText.find("ScriptDoc.txt") != std::string::npos; });
+    const auto* r = m_oLog.FindIf(
+        [](const tfRecordingLog::Record& r) { return r.m_sText.find("ScriptDoc.txt") != std::string::npos; });
     ASSERT_NE(nullptr, r);
     EXPECT_NE(std::string::npos, r->m_sText.find((folder / "ScriptDoc.txt").string()));
 }

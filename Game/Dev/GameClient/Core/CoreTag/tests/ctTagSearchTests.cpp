@@ -52,8 +52,7 @@ struct TagSearchTest : ::testing::Test
     ceEntityPrototype* Prototype(const char* name, const char* tagText)
     {
         oxXML document;
-        const std::string text =
-            std::string("<X><Entity><Type>STONES</Type></Entity><Tag>") + tagText + "</Tag></X>";
+        const std::string text = std::string("<X><Entity><Type>STONES</Type></Entity><Tag>") + tagText + "</Tag></X>";
         EXPECT_TRUE(document.Parse(text.c_str()));
         ceEntityPrototype* prototype = manager.CreatePrototypeFromXML(name, &document);
         m_Names[prototype] = name;

@@ -102,12 +102,8 @@ TEST_F(DisplaySectionTest, OlderVersionsReadWhatTheyHold)
         const char* m_pLink2;
     };
     const Case cases[] = {
-        {1, "", "", "", "", ""},
-        {2, "t", "", "", "", ""},
-        {3, "t", "l", "", "", ""},
-        {4, "t", "l", "d", "", ""},
-        {5, "t", "l", "d", "p", ""},
-        {6, "t", "l", "d", "p", "w2"},
+        {1, "", "", "", "", ""},    {2, "t", "", "", "", ""},    {3, "t", "l", "", "", ""},
+        {4, "t", "l", "d", "", ""}, {5, "t", "l", "d", "p", ""}, {6, "t", "l", "d", "p", "w2"},
     };
     for (const Case& c : cases)
     {
@@ -155,7 +151,6 @@ TEST_F(DisplaySectionTest, OlderVersionsReadWhatTheyHold)
         EXPECT_STREQ(c.m_pPlacement, read.GetPlacementModel()->c_str());
         EXPECT_STREQ(c.m_pLink2, read.m_sWebLink2Name.c_str());
     }
-
 }
 
 // The oldest chunks hold the section's properties as a tree.

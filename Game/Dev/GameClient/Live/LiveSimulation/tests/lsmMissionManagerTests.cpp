@@ -43,10 +43,8 @@ TEST(lsmMissionManager, StopMissionsByNameFilter)
         Names m_vStopped;
         Names m_vLeft;
     } rows[] = {
-        {"Tuto", {"TutoRoad", "CityTutoEnd"}, {"Harbour"}},
-        {"", {"TutoRoad", "Harbour", "CityTutoEnd"}, {}},
-        {nullptr, {"TutoRoad", "Harbour", "CityTutoEnd"}, {}},
-        {"tuto", {}, {"TutoRoad", "Harbour", "CityTutoEnd"}},
+        {"Tuto", {"TutoRoad", "CityTutoEnd"}, {"Harbour"}},      {"", {"TutoRoad", "Harbour", "CityTutoEnd"}, {}},
+        {nullptr, {"TutoRoad", "Harbour", "CityTutoEnd"}, {}},   {"tuto", {}, {"TutoRoad", "Harbour", "CityTutoEnd"}},
         {"Nothing", {}, {"TutoRoad", "Harbour", "CityTutoEnd"}},
     };
     for (const auto& row : rows)

@@ -30,8 +30,7 @@ std::string BudgetPropertyText(scBudgetManager& manager, const char* path)
     return text.c_str();
 }
 class scBudgetManagerTest : public sbSimTest
-{
-};
+{};
 } // namespace
 
 TEST_F(scBudgetManagerTest, InstanceAndCityAccount)

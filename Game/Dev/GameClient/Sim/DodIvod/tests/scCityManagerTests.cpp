@@ -61,8 +61,7 @@ std::vector<scCityOwned> scCityOwnedTable()
 }
 
 class scCityManagerTest : public sbSimTest
-{
-};
+{};
 } // namespace
 
 TEST_F(scCityManagerTest, EachManagerIsLiveFromInitUntilExit)

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-extern "C" {
+extern "C"
+{
 #include <lua.h>
 }
 
@@ -29,13 +30,15 @@ protected:
             "calls = {} Sim = {} "
             "for _, n in ipairs({'OnSceneCreate','OnSceneDestroy','OnPreUpdate','OnPostUpdate','OnPostLoad'}) do "
             "  calls[n] = 0 Sim[n] = function(self) calls[n] = calls[n] + 1 end end"));
-        const std::string settings = scWriteSettings("history_timer.cfg", "<StepTime>1</StepTime><TurnStepCount>4</TurnStepCount>");
+        const std::string settings =
+            scWriteSettings("history_timer.cfg", "<StepTime>1</StepTime><TurnStepCount>4</TurnStepCount>");
         const std::string config = scWriteTestFile(
             "history_time.cfg", "<TimeManager><Config><SimTimerName>City</SimTimerName></Config><TimerList>"
-                                "<Timer><Name>City</Name><SimFunctionFile/><TimerSettingFile>" + settings +
+                                "<Timer><Name>City</Name><SimFunctionFile/><TimerSettingFile>" +
+                                    settings +
                                     "</TimerSettingFile></Timer>"
-                                    "<Timer><Name>Gem</Name><SimFunctionFile/><TimerSettingFile>" + settings +
-                                    "</TimerSettingFile></Timer></TimerList></TimeManager>");
+                                    "<Timer><Name>Gem</Name><SimFunctionFile/><TimerSettingFile>" +
+                                    settings + "</TimerSettingFile></Timer></TimerList></TimeManager>");
         m_oTime.SetConfigFile(config.c_str());
         ASSERT_TRUE(m_oTime.Init());
         ASSERT_TRUE(m_oHistory.Init());

@@ -27,17 +27,20 @@ protected:
         static u32 s_uPropertyFile = 0;
         ++s_uPropertyFile;
         const std::string n = std::to_string(s_uPropertyFile);
-        const std::string settings = scWriteSettings("prop_settings" + n + ".cfg",
-                                                     "<StepTime>2</StepTime><TurnStepCount>3</TurnStepCount>");
+        const std::string settings =
+            scWriteSettings("prop_settings" + n + ".cfg", "<StepTime>2</StepTime><TurnStepCount>3</TurnStepCount>");
         const std::string functions = scWriteTestFile(
-            "prop_functions" + n + ".cfg", "<SimFunction>Each<ScriptTable>Tbl</ScriptTable><SimTriggerStep>1</SimTriggerStep></SimFunction>");
+            "prop_functions" + n + ".cfg",
+            "<SimFunction>Each<ScriptTable>Tbl</ScriptTable><SimTriggerStep>1</SimTriggerStep></SimFunction>");
         std::string timers;
         for (const char* name : {"City", "Gem"})
             timers += std::string("<Timer><Name>") + name + "</Name><SimFunctionFile>" + functions +
                       "</SimFunctionFile><TimerSettingFile>" + settings + "</TimerSettingFile></Timer>";
         return scWriteTestFile("prop_config" + n + ".cfg",
-                               "<Time>" + timeElements + "</Time><TimeManager><Config><SimTimerName>City</SimTimerName>"
-                               "</Config><TimerList>" + timers + "</TimerList></TimeManager>");
+                               "<Time>" + timeElements +
+                                   "</Time><TimeManager><Config><SimTimerName>City</SimTimerName>"
+                                   "</Config><TimerList>" +
+                                   timers + "</TimerList></TimeManager>");
     }
     static std::string TextOf(mpProperty* node, void* instance)
     {
@@ -134,11 +137,11 @@ TEST_F(scPropertyTest, TimerSettingsSkipTheLiveCountersAndFunctionFilesTheirRead
     const std::string settings = scWriteSettings(
         "prop_counters.cfg", "<StepTime>3</StepTime><StepCount>7</StepCount><TurnCount>5</TurnCount>"
                              "<CurrentSubStep>2</CurrentSubStep><DayAndNight><Duration>9</Duration></DayAndNight>");
-    const std::string functions = scWriteTestFile(
-        "prop_readonly_functions.cfg",
-        "<SimFunction>Kept<Name>Renamed</Name><IsCPPFunction>1</IsCPPFunction><ModuloAfter>-1</ModuloAfter></SimFunction>"
-        "<SimFunction>Bad<SimSubStep>2x</SimSubStep></SimFunction>"
-        "<SimFunction>After<IsEnabled>1</IsEnabled></SimFunction>");
+    const std::string functions =
+        scWriteTestFile("prop_readonly_functions.cfg", "<SimFunction>Kept<Name>Renamed</Name><IsCPPFunction>1</"
+                                                       "IsCPPFunction><ModuloAfter>-1</ModuloAfter></SimFunction>"
+                                                       "<SimFunction>Bad<SimSubStep>2x</SimSubStep></SimFunction>"
+                                                       "<SimFunction>After<IsEnabled>1</IsEnabled></SimFunction>");
     scTimer timer;
     timer.SetConfig(scTimerConfig("Counters", functions.c_str(), settings.c_str()));
     timer.SetCounters(1, 2, 0);
@@ -181,8 +184,13 @@ TEST_F(scPropertyTest, HistoryPropertiesAggregateBothHistories)
         const char* path;
         const char* value;
     } cases[] = {
-        {"HistoCity/Count", "1"}, {"HistoCity/Turn", "3"}, {"HistoCity/Step", "4"}, {"HistoCity/CompletedSteps", "1"},
-        {"HistoGem/Count", "2"},  {"HistoGem/Step", "3"},  {"HistoGem/CompletedSteps", "<no node>"},
+        {"HistoCity/Count", "1"},
+        {"HistoCity/Turn", "3"},
+        {"HistoCity/Step", "4"},
+        {"HistoCity/CompletedSteps", "1"},
+        {"HistoGem/Count", "2"},
+        {"HistoGem/Step", "3"},
+        {"HistoGem/CompletedSteps", "<no node>"},
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-extern "C" {
+extern "C"
+{
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
@@ -28,8 +29,8 @@ protected:
         const std::string functions = scWriteTestFile(
             "tm_functions" + std::to_string(s_uFile) + ".cfg",
             "<SimFunction>Each<SimTriggerStep>-1</SimTriggerStep><ModuloAfter>1</ModuloAfter></SimFunction>");
-        std::string text = "<TimeManager><Config><SimTimerName>" + std::string(simTimer) +
-                           "</SimTimerName></Config><TimerList>";
+        std::string text =
+            "<TimeManager><Config><SimTimerName>" + std::string(simTimer) + "</SimTimerName></Config><TimerList>";
         size_t at = 0;
         std::string rest = list;
         // "T:Name" makes a full timer entry; anything else is copied.
@@ -68,7 +69,7 @@ TEST_F(scTimeManagerTest, ConfigurationListIsStrictAfterItsFirstTimer)
         size_t timers;
     } cases[] = {
         {"T:City;T:Gem", true, 2, 2},
-        {"T:City;T:Gem;<Other/>", false, 2, 0},        // a stray element: fails, records kept
+        {"T:City;T:Gem;<Other/>", false, 2, 0},             // a stray element: fails, records kept
         {"<Note/><Comment>x</Comment>;T:City", true, 1, 1}, // leading elements are passed over
         {"T:City;<Timer><Name>NoFiles</Name></Timer>", false, 1, 0},
         {"<Note/>", false, 0, 0},

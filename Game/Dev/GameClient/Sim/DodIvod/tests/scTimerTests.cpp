@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-extern "C" {
+extern "C"
+{
 #include <lua.h>
 }
 
@@ -83,9 +84,7 @@ TEST_F(scTimerTest, ProfilerRunsInsideTheStepsAndItsPauseComesBack)
         f32 gameDelta;
         std::vector<bool> pausedInside;
     } cases[] = {
-        {true, 1.0f, {false}},
-        {false, 1.0f, {false}},
-        {true, 0.0f, {}}, // no sub-step: the pause is left alone
+        {true, 1.0f, {false}}, {false, 1.0f, {false}}, {true, 0.0f, {}}, // no sub-step: the pause is left alone
     };
     for (const auto& c : cases)
     {
@@ -150,7 +149,7 @@ TEST_F(scTimerTest, SpeedTableFromTheSettings)
     } cases[] = {
         {"<Index>1</Index><Multiplier0>2</Multiplier0><Multiplier1>4</Multiplier1>", {0, 1, 2, 4}, 1},
         {"<Multiplier0>-1</Multiplier0><Multiplier1>0</Multiplier1><Multiplier2>3</Multiplier2>", {0, 1, 0, 0, 3}, 1},
-        {"<Index>2</Index><Multiplier0>2</Multiplier0>", {0, 1, 2}, 1}, // applied before the multipliers
+        {"<Index>2</Index><Multiplier0>2</Multiplier0>", {0, 1, 2}, 1},             // applied before the multipliers
         {"<Multiplier0>2</Multiplier0><Multiplier2>8</Multiplier2>", {0, 1, 2}, 1}, // up to the first gap
     };
     for (const auto& c : cases)
@@ -194,9 +193,12 @@ TEST_F(scTimerTest, BadStepTimesAndTurnLengthsAreRefused)
         f32 stepTime;
         u32 turnSteps;
     } cases[] = {
-        {"<StepTime>0</StepTime>", 5.0f, 60}, {"<StepTime>-2</StepTime>", 5.0f, 60},
-        {"<StepTime>nan</StepTime>", 5.0f, 60}, {"<StepTime>inf</StepTime>", 5.0f, 60},
-        {"<TurnStepCount>0</TurnStepCount>", 5.0f, 60}, {"<StepTime>2</StepTime><TurnStepCount>3</TurnStepCount>", 2.0f, 3},
+        {"<StepTime>0</StepTime>", 5.0f, 60},
+        {"<StepTime>-2</StepTime>", 5.0f, 60},
+        {"<StepTime>nan</StepTime>", 5.0f, 60},
+        {"<StepTime>inf</StepTime>", 5.0f, 60},
+        {"<TurnStepCount>0</TurnStepCount>", 5.0f, 60},
+        {"<StepTime>2</StepTime><TurnStepCount>3</TurnStepCount>", 2.0f, 3},
     };
     for (const auto& c : cases)
     {
@@ -261,7 +263,8 @@ TEST_F(scTimerTest, EmptyCallbackGivesTheCallBackToLua)
 {
     csScriptManager* scripts = csScriptManager::s_CreateInstance();
     ASSERT_NE(nullptr, scripts);
-    ASSERT_TRUE(scripts->GetLuaState()->DoString("luaRuns = 0 Steps = { Tick = function(self) luaRuns = luaRuns + 1 end }"));
+    ASSERT_TRUE(
+        scripts->GetLuaState()->DoString("luaRuns = 0 Steps = { Tick = function(self) luaRuns = luaRuns + 1 end }"));
     Make("<StepTime>1</StepTime><TurnStepCount>2</TurnStepCount>",
          "<SimFunction>Tick<ScriptTable>Steps</ScriptTable><SimTriggerStep>0</SimTriggerStep></SimFunction>");
     auto luaRuns = [&] {

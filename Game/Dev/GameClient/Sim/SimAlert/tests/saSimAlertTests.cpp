@@ -79,7 +79,7 @@ TEST_F(saSimAlertTest, PositionsAreComparedExactly)
         const P3f* position;
         s32 index;
     } finds[] = {
-        {"SkiTrackUnplugged", &a, 0}, {"SkiTrackUnplugged", &b, 1}, {"SkiTrackUnplugged", &c, -1},
+        {"SkiTrackUnplugged", &a, 0},       {"SkiTrackUnplugged", &b, 1},  {"SkiTrackUnplugged", &c, -1},
         {"SkiTrackUnplugged", nullptr, -1}, // without position never matches one with
         {"BuildingUnplugged", nullptr, 2},  {"BuildingUnplugged", &a, -1},
     };

@@ -74,7 +74,8 @@ protected:
 class sbFlatCityLinkLayer : public slaLayerBase
 {
 public:
-    explicit sbFlatCityLinkLayer(f32 value) : slaLayerBase(slaELayerName_ActiveCityLinkInterCity_road), m_fValue(value) {}
+    explicit sbFlatCityLinkLayer(f32 value) : slaLayerBase(slaELayerName_ActiveCityLinkInterCity_road), m_fValue(value)
+    {}
     f32 GetValueAt(const P3f&) const override { return m_fValue; }
 
 private:
@@ -96,7 +97,10 @@ public:
     }
 };
 
-bool sbNearPoint(const P3f& a, const P3f& b) { return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f; }
+bool sbNearPoint(const P3f& a, const P3f& b)
+{
+    return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f;
+}
 } // namespace
 
 TEST_F(sbEntityPositionTest, SectionIsFoundInItsPrototype)
@@ -128,8 +132,9 @@ TEST_F(sbEntityPositionTest, SectionAndPositionProperties)
     EXPECT_FALSE(section.m_bMustConnectToRoad);
     EXPECT_TRUE(section.m_bRoadBuilding);
     EXPECT_EQ(40.0f, section.m_fFundamentHeight);
-    for (const char* path : {"EntityPosition/CollisionShape/Dimension", "EntityPosition/SnapOnTerrainOnly",
-                             "EntityPosition/PlugValidationMustMatchTracks", "EntityPosition/CollisionShape/FundamentHeight"})
+    for (const char* path :
+         {"EntityPosition/CollisionShape/Dimension", "EntityPosition/SnapOnTerrainOnly",
+          "EntityPosition/PlugValidationMustMatchTracks", "EntityPosition/CollisionShape/FundamentHeight"})
         EXPECT_NE(nullptr, section.GetProperty(path)) << path;
 
     sbCoEntityPosition* position = NewPosition();
@@ -364,7 +369,8 @@ TEST_F(sbEntityPositionTest, PositionChunksOfEachVersion)
         const char* file;
         f32 x;
         bool shape;
-    } reads[] = {{"entity_position_v2.bin", 1, true}, {"entity_position_v1.bin", 4, true}, {"entity_position_v0.bin", 4, true}};
+    } reads[] = {
+        {"entity_position_v2.bin", 1, true}, {"entity_position_v1.bin", 4, true}, {"entity_position_v0.bin", 4, true}};
     for (const auto& r : reads)
     {
         SCOPED_TRACE(r.file);
@@ -436,7 +442,7 @@ TEST_F(sbEntityPositionTest, RoadAccessGoesToTheSectionThenTheCityLinkLayer)
         f32 layer;
         bool access;
     } cases[] = {{&noRoad, -1.0f, true}, {&road, -1.0f, false}, {nullptr, -1.0f, false}, {&road, 0.0f, false},
-                 {&road, 1.0f, true},    {nullptr, 2.0f, true},   {&noRoad, 0.0f, true}};
+                 {&road, 1.0f, true},    {nullptr, 2.0f, true}, {&noRoad, 0.0f, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.layer);

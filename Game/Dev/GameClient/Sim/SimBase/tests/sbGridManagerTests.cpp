@@ -171,11 +171,10 @@ TEST_F(sbGridManagerTest, PickingUsesTheShapesNotTheirBoxes)
         P2f point;
         ceEntity* entity;
     } cases[] = {
-        {P2f(10, 5), FakeEntity(a)},   // the common border: the first in query order
-        {P2f(15, 5), FakeEntity(b)},
-        {P2f(100, 100), FakeEntity(r)},
-        {P2f(106, 94), nullptr},       // in the rotated building's box, outside its rectangle
-        {P2f(300, 300), nullptr},      // other shape kinds are not picked
+        {P2f(10, 5), FakeEntity(a)}, // the common border: the first in query order
+        {P2f(15, 5), FakeEntity(b)}, {P2f(100, 100), FakeEntity(r)},
+        {P2f(106, 94), nullptr},  // in the rotated building's box, outside its rectangle
+        {P2f(300, 300), nullptr}, // other shape kinds are not picked
         {P2f(-500, -500), nullptr},
     };
     for (const auto& c : cases)

@@ -42,7 +42,8 @@ TEST_F(sbPlacementRulerTest, GridCellsRoundHalfAwayFromZero)
     {
         P2f in;
         P2f out;
-    } snaps[] = {{P2f(9.99f, -10.0f), P2f(0.0f, -20.0f)}, {P2f(10.0f, -9.99f), P2f(20.0f, 0.0f)}, {P2f(0, 0), P2f(0, 0)}};
+    } snaps[] = {
+        {P2f(9.99f, -10.0f), P2f(0.0f, -20.0f)}, {P2f(10.0f, -9.99f), P2f(20.0f, 0.0f)}, {P2f(0, 0), P2f(0, 0)}};
     for (const auto& s : snaps)
     {
         P2f p = s.in;
@@ -158,11 +159,11 @@ TEST_F(sbPlacementRulerTest, NearestGridCrossing)
         bool found;
         P2f crossing;
     } cases[] = {
-        {P2f(5, 5), P2f(25, 5), P2f(5, 5), true, P2f(20, 5)},     // crosses x = 20
-        {P2f(-5, 5), P2f(25, 5), P2f(5, 5), true, P2f(0, 5)},     // x = 0 is nearer than x = 20
-        {P2f(2, 0), P2f(18, 0), P2f(5, 5), false, P2f(0, 0)},     // along y = 0: parallel, no crossing
-        {P2f(5, 5), P2f(15, 15), P2f(5, 5), false, P2f(0, 0)},    // inside the cell
-        {P2f(10, -5), P2f(10, 30), P2f(5, 5), true, P2f(10, 0)},  // y = 0 before y = 20
+        {P2f(5, 5), P2f(25, 5), P2f(5, 5), true, P2f(20, 5)},    // crosses x = 20
+        {P2f(-5, 5), P2f(25, 5), P2f(5, 5), true, P2f(0, 5)},    // x = 0 is nearer than x = 20
+        {P2f(2, 0), P2f(18, 0), P2f(5, 5), false, P2f(0, 0)},    // along y = 0: parallel, no crossing
+        {P2f(5, 5), P2f(15, 15), P2f(5, 5), false, P2f(0, 0)},   // inside the cell
+        {P2f(10, -5), P2f(10, 30), P2f(5, 5), true, P2f(10, 0)}, // y = 0 before y = 20
     };
     for (const auto& c : cases)
     {

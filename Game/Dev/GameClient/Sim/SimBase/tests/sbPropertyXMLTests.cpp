@@ -40,8 +40,7 @@ private:
     ::testing::AddGlobalTestEnvironment(new sbPropertyManagerEnvironment);
 
 class sbPropertyXMLTest : public sbSimTest
-{
-};
+{};
 } // namespace
 
 TEST_F(sbPropertyXMLTest, SceneDimensionIsAReadOnlyPropertyReadFromTheFile)

@@ -13,21 +13,20 @@
 
 namespace
 {
-const char* const k_EntitiesSettings =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<GAME>\n"
-    "\t<SceneDimension>1000 2000 3</SceneDimension>\n"
-    "\t<SerializableEntities>\n"
-    "\t\t<XML>Good<Entity><Name>Good</Name></Entity></XML>\n"
-    "\t\t<XML>NoDefinition</XML>\n"
-    "\t\t<XML>TwoRoots<Entity/><Entity/></XML>\n"
-    "\t\t<Other>NotAnEntity<Entity/></Other>\n"
-    "\t\t<xml>LowerCase<Entity/></xml>\n"
-    "\t</SerializableEntities>\n"
-    "</GAME>\n"
-    "<EARTHVIEW>\n"
-    "\t<SceneDimension>10, 20, 30</SceneDimension>\n"
-    "</EARTHVIEW>\n";
+const char* const k_EntitiesSettings = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                       "<GAME>\n"
+                                       "\t<SceneDimension>1000 2000 3</SceneDimension>\n"
+                                       "\t<SerializableEntities>\n"
+                                       "\t\t<XML>Good<Entity><Name>Good</Name></Entity></XML>\n"
+                                       "\t\t<XML>NoDefinition</XML>\n"
+                                       "\t\t<XML>TwoRoots<Entity/><Entity/></XML>\n"
+                                       "\t\t<Other>NotAnEntity<Entity/></Other>\n"
+                                       "\t\t<xml>LowerCase<Entity/></xml>\n"
+                                       "\t</SerializableEntities>\n"
+                                       "</GAME>\n"
+                                       "<EARTHVIEW>\n"
+                                       "\t<SceneDimension>10, 20, 30</SceneDimension>\n"
+                                       "</EARTHVIEW>\n";
 
 class sbSceneTest : public sbSimTest
 {
@@ -128,7 +127,10 @@ TEST_F(sbSceneTest, DimensionByName)
         const char* name;
         bool result;
         s32 type;
-    } cases[] = {{"EARTHVIEW", true, 1}, {"AVATAREDITOR", true, 4}, {"earthview", false, -1}, {"Nope", false, -1},
+    } cases[] = {{"EARTHVIEW", true, 1},
+                 {"AVATAREDITOR", true, 4},
+                 {"earthview", false, -1},
+                 {"Nope", false, -1},
                  {nullptr, false, -1}};
     for (const auto& c : cases)
     {

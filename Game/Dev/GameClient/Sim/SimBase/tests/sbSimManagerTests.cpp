@@ -26,9 +26,9 @@ protected:
     sbCallJournal m_oJournal;
 };
 
-const Names k_CreationOrder = {"sbSimMessenger",    "sbGridManager",      "slaLayerManager",   "scuCultureManager",
-                               "scCityManager",     "slvLevelManager",    "sbSceneManager",    "sltLayoutManager",
-                               "spAreaManager",     "stTransportManager", "ssfSurfaceManager", "scnFeedbackManager",
+const Names k_CreationOrder = {"sbSimMessenger",   "sbGridManager",      "slaLayerManager",   "scuCultureManager",
+                               "scCityManager",    "slvLevelManager",    "sbSceneManager",    "sltLayoutManager",
+                               "spAreaManager",    "stTransportManager", "ssfSurfaceManager", "scnFeedbackManager",
                                "saSimAlertManager"};
 } // namespace
 
@@ -89,8 +89,10 @@ TEST_F(sbSimManagerTest, LifeCycleAndSceneOrders)
          {"ssfSurfaceManager", "spAreaManager", "sltLayoutManager", "stTransportManager", "slaLayerManager",
           "sbGridManager"}},
         // The transport manager hears of components through the grid manager.
-        {"ComponentAdded", {"sbGridManager", "stTransportManager", "slaLayerManager", "sltLayoutManager", "spAreaManager"}},
-        {"ComponentRemoved", {"spAreaManager", "sltLayoutManager", "slaLayerManager", "sbGridManager", "stTransportManager"}},
+        {"ComponentAdded",
+         {"sbGridManager", "stTransportManager", "slaLayerManager", "sltLayoutManager", "spAreaManager"}},
+        {"ComponentRemoved",
+         {"spAreaManager", "sltLayoutManager", "slaLayerManager", "sbGridManager", "stTransportManager"}},
     };
     for (const auto& c : cases)
     {
@@ -126,21 +128,21 @@ TEST_F(sbSimManagerTest, SceneChunkPartsByVersion)
         cbSave save(E_SAVE_VERSION, 0);
         EXPECT_TRUE(sim.SceneSerialize(*out, save));
     }
-    const Names all = {"sbSceneManager",   "slvLevelManager", "sbGridManager",     "slaLayerManager",
-                       "stTransportManager", "scCityManager", "spAreaManager",     "ssfSurfaceManager",
+    const Names all = {"sbSceneManager",     "slvLevelManager",  "sbGridManager",    "slaLayerManager",
+                       "stTransportManager", "scCityManager",    "spAreaManager",    "ssfSurfaceManager",
                        "scnFeedbackManager", "sltLayoutManager", "saSimAlertManager"};
     EXPECT_EQ(all, m_oJournal.Of("SceneSerialize"));
 
     // A version-3 chunk holds the parts that existed then, in the same order.
-    const Names version3 = {"sbSceneManager",   "slvLevelManager", "sbGridManager", "slaLayerManager",
-                            "stTransportManager", "scCityManager", "spAreaManager", "ssfSurfaceManager"};
+    const Names version3 = {"sbSceneManager",     "slvLevelManager", "sbGridManager", "slaLayerManager",
+                            "stTransportManager", "scCityManager",   "spAreaManager", "ssfSurfaceManager"};
     auto old = NewWriter();
     {
         cbSave save(E_SAVE_VERSION, 0);
         cbSerializeTag chunk(*old, 3);
-        cmBaseManager* parts[] = {sim.GetSceneManager(),        sim.GetLevelManager(), sim.GetGridManager(),
-                                  sim.GetLayerManager(),        sim.GetTransportManager(),
-                                  sim.GetCityManager(),         sim.GetAreaManager(), sim.GetSurfaceManager()};
+        cmBaseManager* parts[] = {sim.GetSceneManager(), sim.GetLevelManager(),     sim.GetGridManager(),
+                                  sim.GetLayerManager(), sim.GetTransportManager(), sim.GetCityManager(),
+                                  sim.GetAreaManager(),  sim.GetSurfaceManager()};
         for (cmBaseManager* part : parts)
             part->SceneSerialize(*old, save);
     }

@@ -12,8 +12,7 @@
 namespace
 {
 class sczCitizenCountTest : public sbSimTest
-{
-};
+{};
 } // namespace
 
 TEST_F(sczCitizenCountTest, CountsByPropertyPath)
@@ -27,7 +26,7 @@ TEST_F(sczCitizenCountTest, CountsByPropertyPath)
         u32 richness; // 0: all citizens
     };
     const std::vector<Case> cases = {
-        {"nCitizen", "40", 0}, {"nCitizenR1", "11", 1}, {"nCitizenR2", "12", 2},
+        {"nCitizen", "40", 0},   {"nCitizenR1", "11", 1}, {"nCitizenR2", "12", 2},
         {"nCitizenR3", "13", 3}, {"nCitizenR4", "4", 4},
     };
     for (const Case& c : cases)

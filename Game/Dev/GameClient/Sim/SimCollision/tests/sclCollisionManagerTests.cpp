@@ -132,8 +132,7 @@ TEST_F(sclCollisionTest, QueriesFindTouchingBoxesOnce)
         {Box(20, 20, 25, 25), 1},  // touches a corner only
         {Box(0, 0, 9.99f, 30), 0}, // just left of it
         {Box(12, 12, 13, 13), 1},  // inside
-        {Box(-3000, -3000, 3000, 3000), 1},
-        {Box(20.01f, 20.01f, 40, 40), 0},
+        {Box(-3000, -3000, 3000, 3000), 1}, {Box(20.01f, 20.01f, 40, 40), 0},
     };
     for (const auto& c : cases)
     {
@@ -404,7 +403,8 @@ TEST_F(sclCollisionTest, SavedGridOfAnotherSizeIsRebuiltAfterTheLoad)
     m_oGrid.GetPatchCount(count);
     EXPECT_EQ(8u, count.x); // the saved size until the scene is loaded
     m_oGrid.OnNotify(15, 0, nullptr);
-    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Collision path size is corrupted; size = (4096,4096) should be = (6144,4096)"));
+    EXPECT_EQ(
+        1u, log.Count(oxLogType_ERROR, "Collision path size is corrupted; size = (4096,4096) should be = (6144,4096)"));
     m_oGrid.GetPatchCount(count);
     EXPECT_EQ(12u, count.x);
     EXPECT_EQ(8u, count.y);

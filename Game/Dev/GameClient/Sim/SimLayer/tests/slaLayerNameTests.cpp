@@ -12,15 +12,15 @@
 namespace
 {
 class slaLayerNameTest : public sbSimTest
-{
-};
+{};
 } // namespace
 
 TEST_F(slaLayerNameTest, FindsLayersByNameWithoutCase)
 {
     slaLayerManager layers(nullptr);
     ASSERT_TRUE(layers.Init());
-    layers.AddLayer(std::make_unique<slaLayerBase>(slaELayerName_ActiveCityLinkInterCity_road, "ActiveCityLinkInterCity_road"));
+    layers.AddLayer(
+        std::make_unique<slaLayerBase>(slaELayerName_ActiveCityLinkInterCity_road, "ActiveCityLinkInterCity_road"));
     struct Case
     {
         const char* name;

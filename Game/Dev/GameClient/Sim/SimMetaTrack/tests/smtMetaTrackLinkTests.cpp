@@ -100,8 +100,8 @@ TEST(TrafficSearchMetaTrack, DistanceOfJunctionsLinkedToAnEnd)
         const smtMetaJunction* element;
         f32 distance;
     } cases[] = {
-        {track, start, 0.0f},   {track, end, 20.0f},     {track, both, 0.0f}, // the start end first
-        {track, endOnly, 20.0f}, {track, none, 0.0f},    {toPlain, both, 8.0f},
+        {track, start, 0.0f},     {track, end, 20.0f},       {track, both, 0.0f}, // the start end first
+        {track, endOnly, 20.0f},  {track, none, 0.0f},       {toPlain, both, 8.0f},
         {toPlain, endOnly, 8.0f}, {toPlain, plainEnd, 0.0f},
     };
     for (const Case& c : cases)

@@ -327,8 +327,7 @@ TEST(TrafficSearchMetaTrack, MergeLanesPairsAcrossTheRoad)
     stTrafficTestGraph graph;
     // Lane prototypes end at pattern points of known y.
     std::vector<std::unique_ptr<strPsJunction>> points;
-    auto prototypeEndingAt = [&](f32 y)
-    {
+    auto prototypeEndingAt = [&](f32 y) {
         points.push_back(std::make_unique<strPsJunction>());
         points.back()->Init(strEJunctionClassType_TRAFFIC, P3f(0.0f, y, 0.0f), 0, sbEDockingPos_NONE);
         smtPsMetaLane* prototype = graph.MakePrototype(stTrafficTestLane{});

@@ -51,8 +51,7 @@ protected:
 namespace
 {
 class snetNetworkAloneTest : public sbSimTest
-{
-};
+{};
 } // namespace
 
 TEST_F(snetNetworkAloneTest, NamesStartEmptyAndTheHandlerLivesFromInitToExit)

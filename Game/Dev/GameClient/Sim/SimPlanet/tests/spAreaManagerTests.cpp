@@ -67,8 +67,13 @@ TEST_F(spAreaManagerTest, EachClassGivesItsAreaAndOthersNone)
         bool m_bMade;
     };
     const Case cases[] = {
-        {spEAreaClassID_PLANET, true}, {spEAreaClassID_CITY, true},   {spEAreaClassID_REGION, true},
-        {spEAreaClassID_CONTINENT, true}, {spEAreaClassID_COUNT, false}, {-1, false}, {9, false},
+        {spEAreaClassID_PLANET, true},
+        {spEAreaClassID_CITY, true},
+        {spEAreaClassID_REGION, true},
+        {spEAreaClassID_CONTINENT, true},
+        {spEAreaClassID_COUNT, false},
+        {-1, false},
+        {9, false},
     };
     for (const Case& c : cases)
     {

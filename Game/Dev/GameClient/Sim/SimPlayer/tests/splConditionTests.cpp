@@ -40,14 +40,13 @@ TEST_F(splConditionTest, KindsFailAtTheirThresholds)
         {"always false", "<AlwaysFalse>1</AlwaysFalse>", nullptr, false, 33, 1},
         {"always false 0 is none", "<AlwaysFalse>0</AlwaysFalse>", nullptr, true, 0, 0},
         {"no citizen condition", "<NbCitizen>0</NbCitizen>", nullptr, true, 0, 0},
-        {"citizens short", "<NbCitizen>5</NbCitizen>",
-         [](splConditionTest& t) { t.m_pCitizens->SetCitizenCount(4); }, false, 16, 1},
-        {"citizens enough", "<NbCitizen>5</NbCitizen>",
-         [](splConditionTest& t) { t.m_pCitizens->SetCitizenCount(5); }, true, 0, 0},
+        {"citizens short", "<NbCitizen>5</NbCitizen>", [](splConditionTest& t) { t.m_pCitizens->SetCitizenCount(4); },
+         false, 16, 1},
+        {"citizens enough", "<NbCitizen>5</NbCitizen>", [](splConditionTest& t) { t.m_pCitizens->SetCitizenCount(5); },
+         true, 0, 0},
         {"percent without citizens", "<PercentCitizenR1>10</PercentCitizenR1>", nullptr, false, 29, 1},
         {"percent 0 never fails", "<PercentCitizenR1>0</PercentCitizenR1>", nullptr, true, 0, 0},
-        {"percent of richness 2",
-         "<PercentCitizenR1>0</PercentCitizenR1><PercentCitizenR2>50</PercentCitizenR2>",
+        {"percent of richness 2", "<PercentCitizenR1>0</PercentCitizenR1><PercentCitizenR2>50</PercentCitizenR2>",
          [](splConditionTest& t) {
              t.m_pCitizens->SetCitizenCount(10);
              t.m_pCitizens->SetCitizenCountByRichness(2, 4);
@@ -62,30 +61,30 @@ TEST_F(splConditionTest, KindsFailAtTheirThresholds)
              t.m_pCitizens->SetCitizenCountByRichness(3, 9);
          },
          false, 29, 2},
-        {"city money", "<CityMoney>100</CityMoney>", [](splConditionTest& t) { t.m_pBudget->SetCash(99.5); },
-         false, 17, 1},
+        {"city money", "<CityMoney>100</CityMoney>", [](splConditionTest& t) { t.m_pBudget->SetCash(99.5); }, false, 17,
+         1},
         {"month income", "<CityMonthIncome>10</CityMonthIncome>",
          [](splConditionTest& t) { t.m_pBudget->GetCityAccount()->SetCashFlow(9.0); }, false, 24, 1},
         {"condition tag missing",
          "<ConditionTags><ConditionTag1>Medal</ConditionTag1><ConditionTag2>Cup</ConditionTag2></ConditionTags>",
          [](splConditionTest& t) { t.m_pPlayers->AddLevelConditionTag("Medal"); }, false, 1, 2},
-        {"layer missing", "<LayerExist1>heightmap</LayerExist1><LayerExist2>Pollution</LayerExist2>", nullptr, false,
-         6, 2},
+        {"layer missing", "<LayerExist1>heightmap</LayerExist1><LayerExist2>Pollution</LayerExist2>", nullptr, false, 6,
+         2},
         {"layer present", "<LayerNotExist1>SOILMAP</LayerNotExist1>", nullptr, false, 7, 1},
         {"gem kinds pass without an account",
          "<GemMoney>5</GemMoney><GemMonthIncome>5</GemMonthIncome><NbGemTourist>5</NbGemTourist>"
          "<PercentGemTouristR1>50</PercentGemTouristR1>",
          nullptr, true, 0, 0},
         {"gem money with an account", "<GemMoney>5</GemMoney>",
-         [](splConditionTest& t) { t.m_pBudget->CreateOwnedCompanyAccount("GemSki")->SetMoney(4.0); }, false, 25,
-         1},
+         [](splConditionTest& t) { t.m_pBudget->CreateOwnedCompanyAccount("GemSki")->SetMoney(4.0); }, false, 25, 1},
         {"gem tourists with an account", "<NbGemTourist>3</NbGemTourist>",
          [](splConditionTest& t) {
              t.m_pBudget->CreateOwnedCompanyAccount("GemSki");
              t.m_pTourists->AddGem("GemSki")->SetCount(2);
          },
          false, 27, 1},
-        {"gem percent with an account", "<PercentGemTouristR1>0</PercentGemTouristR1><PercentGemTouristR2>30</PercentGemTouristR2>",
+        {"gem percent with an account",
+         "<PercentGemTouristR1>0</PercentGemTouristR1><PercentGemTouristR2>30</PercentGemTouristR2>",
          [](splConditionTest& t) {
              t.m_pBudget->CreateOwnedCompanyAccount("GemSki");
              stoGemTouristCounts* counts = t.m_pTourists->AddGem("GemSki");
@@ -93,17 +92,15 @@ TEST_F(splConditionTest, KindsFailAtTheirThresholds)
              counts->SetCountByRichness(2, 2);
          },
          false, 28, 2},
-        {"resource production short",
-         "<NbResourceProd1><Name>Wood</Name><Number>5</Number></NbResourceProd1>",
-         [](splConditionTest& t) { t.m_pResources->AddResourceType("wood")->SetCityFigures(7, 0, 3, 0); }, false,
-         20, 1},
+        {"resource production short", "<NbResourceProd1><Name>Wood</Name><Number>5</Number></NbResourceProd1>",
+         [](splConditionTest& t) { t.m_pResources->AddResourceType("wood")->SetCityFigures(7, 0, 3, 0); }, false, 20,
+         1},
         {"resource consumption with export",
          "<NbResourceConsoWithExportRelock1><Name>Wood</Name><Number>5</Number></NbResourceConsoWithExportRelock1>",
-         [](splConditionTest& t) { t.m_pResources->AddResourceType("wood")->SetCityFigures(0, 4, 0, 9); }, false,
-         11, 1},
+         [](splConditionTest& t) { t.m_pResources->AddResourceType("wood")->SetCityFigures(0, 4, 0, 9); }, false, 11,
+         1},
         {"unknown resource relock is skipped",
-         "<NbResourceProdRelock1><Name>Stone</Name><Number>5</Number></NbResourceProdRelock1>", nullptr, true, 0,
-         0},
+         "<NbResourceProdRelock1><Name>Stone</Name><Number>5</Number></NbResourceProdRelock1>", nullptr, true, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -122,11 +119,11 @@ TEST_F(splConditionTest, KindsFailAtTheirThresholds)
 
 TEST_F(splConditionTest, ReadingKeepsDefaultsAndSkipsBadValues)
 {
-    splPsMenuCondition* section = Unlock(
-        "<NbCitizen>0</NbCitizen><PercentCitizenR1>1</PercentCitizenR1><PercentCitizenR2>x</PercentCitizenR2>"
-        "<PercentCitizenR3>3</PercentCitizenR3><BuildingVisible1>\"Data\\Design\\Farm.class\"</BuildingVisible1>"
-        "<BuildingOnMap1><Name>Farm</Name><Number>2</Number></BuildingOnMap1>"
-        "<BuildingOnMap2><Name>Farm</Name></BuildingOnMap2>");
+    splPsMenuCondition* section =
+        Unlock("<NbCitizen>0</NbCitizen><PercentCitizenR1>1</PercentCitizenR1><PercentCitizenR2>x</PercentCitizenR2>"
+               "<PercentCitizenR3>3</PercentCitizenR3><BuildingVisible1>\"Data\\Design\\Farm.class\"</BuildingVisible1>"
+               "<BuildingOnMap1><Name>Farm</Name><Number>2</Number></BuildingOnMap1>"
+               "<BuildingOnMap2><Name>Farm</Name></BuildingOnMap2>");
     const splCondition& list = List(section);
     EXPECT_EQ(list.m_iNbCitizen, -1);
     EXPECT_DOUBLE_EQ(list.m_dCityMoney, -1.0);
@@ -169,8 +166,8 @@ TEST_F(splConditionTest, LatchedKindsStayPassedRelockKindsDoNot)
 TEST_F(splConditionTest, MoreBuildingsThanThisScalesWithCopies)
 {
     ceEntityPrototype* farm = Prototype("farm", "Farm", "");
-    splPsMenuCondition* section =
-        Unlock("<MoreBuildingOnMapThanThisRelock1><Name>#farm</Name><Number>2</Number></MoreBuildingOnMapThanThisRelock1>");
+    splPsMenuCondition* section = Unlock(
+        "<MoreBuildingOnMapThanThisRelock1><Name>#farm</Name><Number>2</Number></MoreBuildingOnMapThanThisRelock1>");
     struct Step
     {
         u32 farms;
@@ -196,8 +193,8 @@ TEST_F(splConditionTest, MoreBuildingsThanThisScalesWithCopies)
 TEST_F(splConditionTest, ByTagNumberZeroActsAsOne)
 {
     ceEntityPrototype* farm = Prototype("farm", "Farm", "");
-    splPsMenuCondition* section = Unlock(
-        "<MoreBuildingOnMapThanThisByTagRelock1><Name>farm</Name><Number>0</Number></MoreBuildingOnMapThanThisByTagRelock1>");
+    splPsMenuCondition* section = Unlock("<MoreBuildingOnMapThanThisByTagRelock1><Name>farm</Name><Number>0</Number></"
+                                         "MoreBuildingOnMapThanThisByTagRelock1>");
     EXPECT_FALSE(section->UpdateRights(true));
     EXPECT_EQ(List(section).GetFailureCode(), 13);
     Place(farm, 1);
@@ -221,13 +218,26 @@ TEST_F(splConditionTest, TagCountsAndBuildingsOnMap)
         s32 code;
     };
     const std::vector<Case> cases = {
-        {"min tags", "<MinNbBuildingOnMapWithTags1><Name>farm</Name><Name2>shop</Name2><Number>2</Number></MinNbBuildingOnMapWithTags1>", 1, false, 18},
-        {"min tags met", "<MinNbBuildingOnMapWithTags1><Name>farm</Name><Name2>shop</Name2><Number>2</Number></MinNbBuildingOnMapWithTags1>", 2, true, 0},
-        {"max tags relock", "<MaxNbBuildingOnMapWithTagsRelock1><Name>farm</Name><Number>1</Number></MaxNbBuildingOnMapWithTagsRelock1>", 2, false, 3},
+        {"min tags",
+         "<MinNbBuildingOnMapWithTags1><Name>farm</Name><Name2>shop</Name2><Number>2</Number></"
+         "MinNbBuildingOnMapWithTags1>",
+         1, false, 18},
+        {"min tags met",
+         "<MinNbBuildingOnMapWithTags1><Name>farm</Name><Name2>shop</Name2><Number>2</Number></"
+         "MinNbBuildingOnMapWithTags1>",
+         2, true, 0},
+        {"max tags relock",
+         "<MaxNbBuildingOnMapWithTagsRelock1><Name>farm</Name><Number>1</Number></MaxNbBuildingOnMapWithTagsRelock1>",
+         2, false, 3},
         {"on map", "<BuildingOnMap1><Name>#farm</Name><Number>3</Number></BuildingOnMap1>", 2, false, 32},
-        {"max relock", "<MaxBuildingOnMapRelock1><Name>#farm</Name><Number>1</Number></MaxBuildingOnMapRelock1>", 2, false, 5},
-        {"less than this", "<LessBuildingOnMapThanThisRelock1><Name>#farm</Name><Number>2</Number></LessBuildingOnMapThanThisRelock1>", 2, false, 14},
-        {"less than this met", "<LessBuildingOnMapThanThisRelock1><Name>#farm</Name><Number>2</Number></LessBuildingOnMapThanThisRelock1>", 1, true, 0},
+        {"max relock", "<MaxBuildingOnMapRelock1><Name>#farm</Name><Number>1</Number></MaxBuildingOnMapRelock1>", 2,
+         false, 5},
+        {"less than this",
+         "<LessBuildingOnMapThanThisRelock1><Name>#farm</Name><Number>2</Number></LessBuildingOnMapThanThisRelock1>", 2,
+         false, 14},
+        {"less than this met",
+         "<LessBuildingOnMapThanThisRelock1><Name>#farm</Name><Number>2</Number></LessBuildingOnMapThanThisRelock1>", 1,
+         true, 0},
     };
     u32 placed = 0;
     for (const Case& c : cases)
@@ -267,8 +277,10 @@ TEST_F(splConditionTest, FailureIsKeptOnlyWhenRecorded)
 
 TEST_F(splConditionTest, PrototypesNeedingEachOtherDoNotRecurse)
 {
-    splPsMenuCondition* a = Section(Prototype("a", nullptr, "<UnlockConditions><BuildingUnlocked1>#b</BuildingUnlocked1></UnlockConditions>"));
-    splPsMenuCondition* b = Section(Prototype("b", nullptr, "<UnlockConditions><BuildingUnlocked1>#a</BuildingUnlocked1></UnlockConditions>"));
+    splPsMenuCondition* a = Section(
+        Prototype("a", nullptr, "<UnlockConditions><BuildingUnlocked1>#b</BuildingUnlocked1></UnlockConditions>"));
+    splPsMenuCondition* b = Section(
+        Prototype("b", nullptr, "<UnlockConditions><BuildingUnlocked1>#a</BuildingUnlocked1></UnlockConditions>"));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     // Neither was ever unlocked: each answers the other's last rights.
@@ -281,8 +293,8 @@ TEST_F(splConditionTest, PrototypesNeedingEachOtherDoNotRecurse)
 
 TEST_F(splConditionTest, VisibleOfAnotherPrototypeIsRefreshedFirst)
 {
-    splPsMenuCondition* other = Section(Prototype(
-        "other", nullptr, "<VisibleConditions><CityMoney>50</CityMoney></VisibleConditions>"));
+    splPsMenuCondition* other =
+        Section(Prototype("other", nullptr, "<VisibleConditions><CityMoney>50</CityMoney></VisibleConditions>"));
     splPsMenuCondition* section = Unlock("<BuildingVisible1>#other</BuildingVisible1>");
     EXPECT_FALSE(section->UpdateRights(true));
     EXPECT_EQ(List(section).GetFailureCode(), 30);

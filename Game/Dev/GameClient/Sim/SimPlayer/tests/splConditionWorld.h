@@ -107,9 +107,9 @@ protected:
     }
     static splPsMenuCondition* Section(ceEntityPrototype* prototype)
     {
-        return prototype ? dynamic_cast<splPsMenuCondition*>(
-                               prototype->GetSection(splPsMenuCondition::E_SECTION_TYPE, false))
-                         : nullptr;
+        return prototype
+                   ? dynamic_cast<splPsMenuCondition*>(prototype->GetSection(splPsMenuCondition::E_SECTION_TYPE, false))
+                   : nullptr;
     }
     // Places (enables) n more entities of the prototype.
     void Place(ceEntityPrototype* prototype, u32 n)

@@ -225,17 +225,20 @@ TEST_F(splChunkTest, DamagedChunksAreRefused)
         std::function<void(oxStreamIO&)> write;
     };
     const std::vector<Case> cases = {
-        {"lua count", [](oxStreamIO& s) {
+        {"lua count",
+         [](oxStreamIO& s) {
              cbSerializeTag tag(s, 6);
              u32 huge = 0x7FFFFFFFu;
              s.SerializeU32(huge);
          }},
-        {"level tags", [](oxStreamIO& s) {
+        {"level tags",
+         [](oxStreamIO& s) {
              cbSerializeTag tag(s, 1);
              u32 huge = 0x20000000u;
              s.SerializeU32(huge);
          }},
-        {"cut short", [](oxStreamIO& s) {
+        {"cut short",
+         [](oxStreamIO& s) {
              cbSerializeTag tag(s, 5);
              Strings(s, {});
              Strings(s, {"#farm"});
@@ -261,8 +264,8 @@ TEST_F(splChunkTest, SavedLuaCodeRunsFencedAndTheLoadGoesOn)
     auto out = NewWriter();
     {
         cbSerializeTag tag(*out, 6);
-        Strings(*out, {"Scenario.Stage = 3", "os.exit(1)", "local f = io.open('stolen.txt', 'w')",
-                       "while true do end", "Scenario.After = Scenario.Stage + 1"});
+        Strings(*out, {"Scenario.Stage = 3", "os.exit(1)", "local f = io.open('stolen.txt', 'w')", "while true do end",
+                       "Scenario.After = Scenario.Stage + 1"});
         for (int i = 0; i < 6; ++i)
             Strings(*out, {});
         u8 zero = 0;
@@ -283,12 +286,12 @@ TEST_F(splChunkTest, SavedLuaCodeRunsFencedAndTheLoadGoesOn)
     EXPECT_TRUE(lua_toboolean(L, top + 3));
     lua_settop(L, top);
     EXPECT_EQ(m_pLog->CountIf([](const tfRecordingLog::Record& r) {
-                  return r.m_iType == oxLogType_ERROR && r.m_sText.find("saved Lua code") != std::string::npos;
-              }),
+        return r.m_iType == oxLogType_ERROR && r.m_sText.find("saved Lua code") != std::string::npos;
+    }),
               3u);
     EXPECT_NE(m_pLog->FindIf([](const tfRecordingLog::Record& r) {
-                  return r.m_sText.find("saved Lua code 4 refused: instruction limit reached") != std::string::npos;
-              }),
+        return r.m_sText.find("saved Lua code 4 refused: instruction limit reached") != std::string::npos;
+    }),
               nullptr);
     // The rest of the chunk was read.
     EXPECT_TRUE(m_pPlayers->CheckConditionTag("Harbour"));

@@ -199,12 +199,8 @@ TEST_F(splSectionTest, GemNameFromTheTags)
         const char* gem;
     };
     const std::vector<Case> cases = {
-        {"Residence GemSki Hotel", "GemSki"},
-        {"gem gemcity GEMCITY", ""},
-        {"Gem GemCity gemSea\t", "gemSea"},
-        {"Shop,GemBeach;GemSki", "GemBeach"},
-        {"ge gemx", "gemx"},
-        {"", ""},
+        {"Residence GemSki Hotel", "GemSki"}, {"gem gemcity GEMCITY", ""}, {"Gem GemCity gemSea\t", "gemSea"},
+        {"Shop,GemBeach;GemSki", "GemBeach"}, {"ge gemx", "gemx"},         {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(splPsMenuCondition::s_FindGemName(c.tags).c_str(), c.gem) << c.tags;
@@ -222,7 +218,8 @@ TEST_F(splSectionTest, ConditionSetsAndModes)
         std::vector<std::string> modes;
     };
     const std::vector<Case> cases = {
-        {"sets 1 and 3", "<ConditionSet1><ModeName>A</ModeName></ConditionSet1><ConditionSet3><ModeName>C</ModeName></ConditionSet3>",
+        {"sets 1 and 3",
+         "<ConditionSet1><ModeName>A</ModeName></ConditionSet1><ConditionSet3><ModeName>C</ModeName></ConditionSet3>",
          {"A"}},
         {"no numbered set", "<ConstructionCost>5</ConstructionCost>", {"player_lock_all"}},
         {"shared conditions",
@@ -248,10 +245,10 @@ TEST_F(splSectionTest, ConditionSetsAndModes)
 
 TEST_F(splSectionTest, UnknownModeMakesEverythingAvailable)
 {
-    splPsMenuCondition* section = Section(Prototype(
-        "locked", nullptr,
-        "<ConditionSet1><ModeName>player_lock_all</ModeName><ConstructionCost>500</ConstructionCost>"
-        "<VisibleConditions><AlwaysFalse>1</AlwaysFalse></VisibleConditions></ConditionSet1>"));
+    splPsMenuCondition* section =
+        Section(Prototype("locked", nullptr,
+                          "<ConditionSet1><ModeName>player_lock_all</ModeName><ConstructionCost>500</ConstructionCost>"
+                          "<VisibleConditions><AlwaysFalse>1</AlwaysFalse></VisibleConditions></ConditionSet1>"));
     EXPECT_FALSE(section->IsBuildable(true));
     m_pPlayers->SetCurLockBuildingConditionMode("no_such_mode");
     EXPECT_STREQ(m_pPlayers->GetCurLockBuildingConditionMode().c_str(), "no_such_mode");
@@ -299,8 +296,8 @@ TEST_F(splSectionTest, BuyableFromCostMoneyGemAccountAndPlacingZone)
             cost = s_zoneCost;
             return true;
         };
-        splPsMenuCondition* section = Section(
-            Prototype("priced", c.tags, std::string("<ConstructionCost>") + c.cost + "</ConstructionCost>"));
+        splPsMenuCondition* section =
+            Section(Prototype("priced", c.tags, std::string("<ConstructionCost>") + c.cost + "</ConstructionCost>"));
         m_pBudget->SetCash(c.cityMoney);
         if (c.gemMoney >= 0.0)
             m_pBudget->CreateOwnedCompanyAccount("GemSki")->SetMoney(c.gemMoney);
@@ -353,7 +350,8 @@ TEST_F(splSectionTest, NewsFlagsAndNeverBuilt)
 TEST_F(splSectionTest, ProtoListsKeepBuildableAndDropMapZones)
 {
     ceEntityPrototype* open = Prototype("open", nullptr, "");
-    ceEntityPrototype* shut = Prototype("shut", nullptr, "<VisibleConditions><AlwaysFalse>1</AlwaysFalse></VisibleConditions>");
+    ceEntityPrototype* shut =
+        Prototype("shut", nullptr, "<VisibleConditions><AlwaysFalse>1</AlwaysFalse></VisibleConditions>");
     oxXML plain;
     plain.Parse("<X><Entity><Type>BUILDING</Type></Entity></X>");
     ceEntityPrototype* bare = m_pEntities->CreatePrototypeFromXML("#bare", &plain);
@@ -385,9 +383,8 @@ TEST_F(splSectionTest, ConditionListGoldens)
         const char* file;
     };
     const std::vector<Case> cases = {
-        {7, 2, "condition_v7.bin"}, {6, 2, "condition_v6.bin"}, {5, 2, "condition_v5.bin"},
-        {4, 2, "condition_v4.bin"}, {3, 2, "condition_v3.bin"}, {2, 1, "condition_v2.bin"},
-        {1, 1, "condition_v1.bin"},
+        {7, 2, "condition_v7.bin"}, {6, 2, "condition_v6.bin"}, {5, 2, "condition_v5.bin"}, {4, 2, "condition_v4.bin"},
+        {3, 2, "condition_v3.bin"}, {2, 1, "condition_v2.bin"}, {1, 1, "condition_v1.bin"},
     };
     for (const Case& c : cases)
     {
@@ -459,11 +456,11 @@ TEST_F(splSectionTest, ModeEntryAndSectionGoldens)
     EXPECT_STREQ(fromOld.m_ModeName.c_str(), "player_lock_all");
 
     // The section, version 7 (written): two mode entries, the second current.
-    splPsMenuCondition* section = Section(Prototype(
-        "cached", "Hotel GemSki",
-        "<ConditionSet1><ModeName>player_lock_all</ModeName><ConstructionCost>10</ConstructionCost>"
-        "<UnlockConditions><NbCitizen>4</NbCitizen></UnlockConditions></ConditionSet1>"
-        "<ConditionSet2><ModeName>easy</ModeName><DestructionCost>2</DestructionCost></ConditionSet2>"));
+    splPsMenuCondition* section = Section(
+        Prototype("cached", "Hotel GemSki",
+                  "<ConditionSet1><ModeName>player_lock_all</ModeName><ConstructionCost>10</ConstructionCost>"
+                  "<UnlockConditions><NbCitizen>4</NbCitizen></UnlockConditions></ConditionSet1>"
+                  "<ConditionSet2><ModeName>easy</ModeName><DestructionCost>2</DestructionCost></ConditionSet2>"));
     section->SetMode("easy");
     auto sectionOut = NewWriter();
     ASSERT_TRUE(section->Serialize(*sectionOut));

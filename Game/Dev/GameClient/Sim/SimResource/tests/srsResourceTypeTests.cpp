@@ -13,8 +13,7 @@
 namespace
 {
 class srsResourceFigureTest : public sbSimTest
-{
-};
+{};
 } // namespace
 
 TEST_F(srsResourceFigureTest, TypesByNameAndFiguresByPath)

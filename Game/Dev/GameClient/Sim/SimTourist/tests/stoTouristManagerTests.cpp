@@ -12,8 +12,7 @@
 namespace
 {
 class stoGemCountTest : public sbSimTest
-{
-};
+{};
 } // namespace
 
 TEST_F(stoGemCountTest, CountsPerGemAndRichness)
@@ -32,7 +31,7 @@ TEST_F(stoGemCountTest, CountsPerGemAndRichness)
         u32 richness; // 0: all tourists of the gem
     };
     const std::vector<Case> cases = {
-        {"NbTourist", "30", 0}, {"NbTouristR1", "3", 1}, {"NbTouristR2", "6", 2},
+        {"NbTourist", "30", 0},  {"NbTouristR1", "3", 1},  {"NbTouristR2", "6", 2},
         {"NbTouristR3", "9", 3}, {"NbTouristR4", "12", 4},
     };
     for (const Case& c : cases)

@@ -97,8 +97,8 @@ TEST_F(ConnectorTrackBase, FindSectionByDistance)
         f32 m_fLength;
     };
     const Case cases[] = {
-        {4.0f, 1, 2.0f, 3.0f}, {5.0f, 1, 3.0f, 3.0f},  {12.0f, 2, 5.0f, 5.0f},
-        {0.0f, 0, 0.0f, 2.0f}, {1.5f, 0, 1.5f, 2.0f},  {7.0f, 2, 2.0f, 5.0f},
+        {4.0f, 1, 2.0f, 3.0f}, {5.0f, 1, 3.0f, 3.0f}, {12.0f, 2, 5.0f, 5.0f},
+        {0.0f, 0, 0.0f, 2.0f}, {1.5f, 0, 1.5f, 2.0f}, {7.0f, 2, 2.0f, 5.0f},
     };
     for (const Case& c : cases)
     {
@@ -134,7 +134,8 @@ TEST_F(ConnectorTrackBase, SectionLengthPastTheEndReportsAndGivesZero)
 {
     LaneGraph graph;
     EXPECT_FLOAT_EQ(0.0f, graph.m_Track.GetSectionLength(3));
-    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "GetSectionLength : out of bounds", "_iSection < m_vfSectionLength.size()"));
+    EXPECT_TRUE(
+        m_Log.Has(oxLogType_ASSERT, "GetSectionLength : out of bounds", "_iSection < m_vfSectionLength.size()"));
     strTrackBase empty;
     EXPECT_FLOAT_EQ(0.0f, empty.GetSectionLength(0));
     EXPECT_FLOAT_EQ(0.0f, empty.GetLength());
@@ -187,13 +188,13 @@ TEST_F(ConnectorTrackBase, PropagateTable)
         s32 m_iReached; // -1: nothing reported
     };
     const Case cases[] = {
-        {strETrackOrientation_NORMAL, 0, 0xFFFF, 0, 1}, {strETrackOrientation_NORMAL, 1, 0xFFFF, 0, 0},
-        {strETrackOrientation_REVERT, 1, 0xFFFF, 0, 0}, {strETrackOrientation_NONE, 0, 0xFFFF, 0, 1},
-        {strETrackOrientation_NORMAL, 0, 0xFFFF, 1, 1}, {strETrackOrientation_NORMAL, 1, 0xFFFF, 1, -1},
+        {strETrackOrientation_NORMAL, 0, 0xFFFF, 0, 1},  {strETrackOrientation_NORMAL, 1, 0xFFFF, 0, 0},
+        {strETrackOrientation_REVERT, 1, 0xFFFF, 0, 0},  {strETrackOrientation_NONE, 0, 0xFFFF, 0, 1},
+        {strETrackOrientation_NORMAL, 0, 0xFFFF, 1, 1},  {strETrackOrientation_NORMAL, 1, 0xFFFF, 1, -1},
         {strETrackOrientation_REVERT, 0, 0xFFFF, 1, -1}, {strETrackOrientation_REVERT, 1, 0xFFFF, 1, 0},
-        {strETrackOrientation_NONE, 0, 0xFFFF, 1, -1},  {strETrackOrientation_NONE, 1, 0xFFFF, 1, -1},
-        {strETrackOrientation_BOTH, 0, 0xFFFF, 1, 1},   {strETrackOrientation_BOTH, 1, 0xFFFF, 1, 0},
-        {strETrackOrientation_BOTH, 0, 2, 0, 1},        {strETrackOrientation_BOTH, 0, 1, 0, -1},
+        {strETrackOrientation_NONE, 0, 0xFFFF, 1, -1},   {strETrackOrientation_NONE, 1, 0xFFFF, 1, -1},
+        {strETrackOrientation_BOTH, 0, 0xFFFF, 1, 1},    {strETrackOrientation_BOTH, 1, 0xFFFF, 1, 0},
+        {strETrackOrientation_BOTH, 0, 2, 0, 1},         {strETrackOrientation_BOTH, 0, 1, 0, -1},
         {strETrackOrientation_BOTH, 2, 0xFFFF, 0, -1},
     };
     for (const Case& c : cases)

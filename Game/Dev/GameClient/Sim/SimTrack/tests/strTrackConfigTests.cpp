@@ -11,8 +11,7 @@
 namespace
 {
 struct TrackConfigVehicles : strTrackTestWorld
-{
-};
+{};
 
 TEST_F(TrackConfigVehicles, IndexIsThePlaceAmongVehicleChildren)
 {
@@ -24,8 +23,13 @@ TEST_F(TrackConfigVehicles, IndexIsThePlaceAmongVehicleChildren)
         const char* m_pName;
         u32 m_uIndex;
     };
-    const Case cases[] = {{"Car", 0}, {"Bus", 1}, {"Pedestrian", 2}, {"Truck", 0xFFFFFFFFu},
-                          {"Truck2", 0xFFFFFFFFu}, {"Building", 0xFFFFFFFFu}, {"Vehicle", 0xFFFFFFFFu}};
+    const Case cases[] = {{"Car", 0},
+                          {"Bus", 1},
+                          {"Pedestrian", 2},
+                          {"Truck", 0xFFFFFFFFu},
+                          {"Truck2", 0xFFFFFFFFu},
+                          {"Building", 0xFFFFFFFFu},
+                          {"Vehicle", 0xFFFFFFFFu}};
     for (const Case& c : cases)
         EXPECT_EQ(c.m_uIndex, tracks.GetVehicleTypeId(c.m_pName, false)) << c.m_pName;
     EXPECT_EQ(before, m_Log.Count(oxLogType_ERROR_BUILD));
@@ -162,8 +166,8 @@ TEST_F(TrackConfigParams, JamRatioAtOrBelowZeroIsKeptAtTen)
     StartTracks(DataFile("TrackConfigParams.cfg"));
     EXPECT_FLOAT_EQ(10.0f, Params("Jammed").GetMaxTrafficJamRatio());
     EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
-                  return r.m_iType == oxLogType_ERROR && r.m_sText.find("MaxTrafficJamRatio") != std::string::npos;
-              }));
+        return r.m_iType == oxLogType_ERROR && r.m_sText.find("MaxTrafficJamRatio") != std::string::npos;
+    }));
 }
 
 TEST_F(TrackConfigParams, Compatibility)
@@ -196,12 +200,13 @@ TEST_F(TrackConfigParams, RenderFlagsAreProperties)
 {
     LoadTags(kVehicleTags);
     strTrackManager& tracks = StartTracks("");
-    const char* paths[] = {"Track/RenderTrackConnection", "Track/RenderTrackCurved", "Track/RenderPlug",
-                           "Track/RenderMetaTrack", "Track/RenderMetaJunction", "Track/RenderMetaTrackSpawn",
+    const char* paths[] = {"Track/RenderTrackConnection",    "Track/RenderTrackCurved",   "Track/RenderPlug",
+                           "Track/RenderMetaTrack",          "Track/RenderMetaJunction",  "Track/RenderMetaTrackSpawn",
                            "Track/RenderMetaLaneConnection", "Track/RenderMetaTrackSpeed"};
-    bool* flags[] = {&tracks.m_bRenderTrackConnection, &tracks.m_bRenderTrackCurved, &tracks.m_bRenderPlug,
-                     &tracks.m_bRenderMetaTrack, &tracks.m_bRenderMetaJunction, &tracks.m_bRenderMetaTrackSpawn,
-                     &tracks.m_bRenderMetaLaneConnection, &tracks.m_bRenderMetaTrackSpeed};
+    bool* flags[] = {
+        &tracks.m_bRenderTrackConnection,    &tracks.m_bRenderTrackCurved,   &tracks.m_bRenderPlug,
+        &tracks.m_bRenderMetaTrack,          &tracks.m_bRenderMetaJunction,  &tracks.m_bRenderMetaTrackSpawn,
+        &tracks.m_bRenderMetaLaneConnection, &tracks.m_bRenderMetaTrackSpeed};
     for (u32 i = 0; i < 8; ++i)
     {
         mpProperty* property = tracks.GetProperty(paths[i]);

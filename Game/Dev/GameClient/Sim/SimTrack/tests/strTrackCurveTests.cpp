@@ -211,8 +211,8 @@ TEST_F(TrackConfigCurve, ArcTestsCountOnlyTheArc)
         bool m_bMeets;
     };
     const Case cases[] = {
-        {P2f(8, 2), P2f(12, -2), true},  // through the arc
-        {P2f(8, 2), P2f(4, 6), false},   // through the opposite side of the circle
+        {P2f(8, 2), P2f(12, -2), true},      // through the arc
+        {P2f(8, 2), P2f(4, 6), false},       // through the opposite side of the circle
         {P2f(8, 2), P2f(8.5f, 1.5f), false}, // inside, too short
         {P2f(0, -5), P2f(20, -5), false},
     };

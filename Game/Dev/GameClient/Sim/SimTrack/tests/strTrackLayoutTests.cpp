@@ -83,9 +83,9 @@ TEST_F(TrackConfigLayout, RoadSectionsSnapToTheGrid)
         f32 m_fExpected;
     };
     const Case cases[] = {
-        {39.5f, 20.0f, true, 40.0f},  {39.3f, 20.0f, true, 39.3f}, {19.7f, 40.0f, true, 19.7f},
-        {0.5f, 20.0f, true, 0.0f},    {-3.0f, 20.0f, true, 0.0f},  {39.5f, 20.0f, false, 39.5f},
-        {20.4f, 0.0f, true, 20.0f},   {60.59f, 40.0f, true, 60.0f},
+        {39.5f, 20.0f, true, 40.0f}, {39.3f, 20.0f, true, 39.3f},  {19.7f, 40.0f, true, 19.7f},
+        {0.5f, 20.0f, true, 0.0f},   {-3.0f, 20.0f, true, 0.0f},   {39.5f, 20.0f, false, 39.5f},
+        {20.4f, 0.0f, true, 20.0f},  {60.59f, 40.0f, true, 60.0f},
     };
     for (const Case& c : cases)
     {
@@ -347,8 +347,8 @@ TEST_F(TrackConfigLayout, ResetKeepsTheConfiguredPatterns)
 TEST_F(TrackConfigLayout, PatternNamesFromOutsideStayBelowData)
 {
     const std::string longName = "data/" + std::string(256, 'x');
-    const char* refused[] = {"../data/x.layout", "/etc/passwd", "c:/data/x.layout", "design/x.layout",
-                             "data/../../x.layout", longName.c_str()};
+    const char* refused[] = {"../data/x.layout", "/etc/passwd",         "c:/data/x.layout",
+                             "design/x.layout",  "data/../../x.layout", longName.c_str()};
     for (const char* name : refused)
     {
         const size_t before = m_Log.Count(oxLogType_ERROR);
@@ -357,9 +357,8 @@ TEST_F(TrackConfigLayout, PatternNamesFromOutsideStayBelowData)
     }
     // Below data/ but absent: no pattern, and not refused as a name.
     auto refusals = [&] {
-        return m_Log.CountIf([](const tfRecordingLog::Record& r) {
-            return r.m_sText.find("neither configured") != std::string::npos;
-        });
+        return m_Log.CountIf(
+            [](const tfRecordingLog::Record& r) { return r.m_sText.find("neither configured") != std::string::npos; });
     };
     const size_t before = refusals();
     EXPECT_EQ(nullptr, m_pTracks->FindOrLoadPattern("data/design/layout/none.layout"));
@@ -368,8 +367,7 @@ TEST_F(TrackConfigLayout, PatternNamesFromOutsideStayBelowData)
 }
 
 struct TrackConfigShipped : strTrackTestWorld
-{
-};
+{};
 
 TEST_F(TrackConfigShipped, DataLoadsWithoutReports)
 {

@@ -81,8 +81,7 @@ TEST_F(TrackConfigPattern, JunctionsTexts)
         s32 m_iStart;
         s32 m_iEnd;
     };
-    const Case cases[] = {{"0 1", 0, 1}, {"0,1", 0, 1}, {"0, 1", 0, 1}, {"4;5", 4, 5}, {"3", -1, -1},
-                          {"0 1 2", 0, 1}};
+    const Case cases[] = {{"0 1", 0, 1}, {"0,1", 0, 1}, {"0, 1", 0, 1}, {"4;5", 4, 5}, {"3", -1, -1}, {"0 1 2", 0, 1}};
     for (const Case& c : cases)
     {
         const std::string text = std::string("<TRACKPATTERN>P<Track><Junctions>") + c.m_pText +
@@ -130,8 +129,9 @@ TEST_F(TrackConfigPattern, PlugsAreSortedByX)
 
 TEST_F(TrackConfigPattern, PlugsOfEqualXKeepTheirOrder)
 {
-    auto pattern = Read("<TRACKPATTERN>P<Plug><LocalPos>5,1,0</LocalPos></Plug><Plug><LocalPos>5,2,0</LocalPos></Plug>"
-                        "<Plug><LocalPos>1,0,0</LocalPos></Plug><Plug><LocalPos>5,3,0</LocalPos></Plug></TRACKPATTERN>");
+    auto pattern =
+        Read("<TRACKPATTERN>P<Plug><LocalPos>5,1,0</LocalPos></Plug><Plug><LocalPos>5,2,0</LocalPos></Plug>"
+             "<Plug><LocalPos>1,0,0</LocalPos></Plug><Plug><LocalPos>5,3,0</LocalPos></Plug></TRACKPATTERN>");
     ASSERT_EQ(4u, pattern->GetPlugs().size());
     const f32 ys[4] = {0.0f, 1.0f, 2.0f, 3.0f};
     for (u32 i = 0; i < 4; ++i)
@@ -183,12 +183,12 @@ TEST_F(TrackConfigPattern, OnlyTrafficTracksGetMetaLanes)
         const char* m_pParams;
         u32 m_uLanes;
     };
-    const Case cases[] = {{"Road", 1},   {"Feeder", 1}, {"Link", 0},    {"Divider", 0},
-                          {"Line", 0},   {"Bare", 0},   {"Missing", 0}};
+    const Case cases[] = {{"Road", 1}, {"Feeder", 1}, {"Link", 0},   {"Divider", 0},
+                          {"Line", 0}, {"Bare", 0},   {"Missing", 0}};
     for (const Case& c : cases)
     {
-        const std::string text = std::string("<TRACKPATTERN>P<Track><Junctions>0 1</Junctions><Params>") +
-                                 c.m_pParams + "</Params></Track></TRACKPATTERN>";
+        const std::string text = std::string("<TRACKPATTERN>P<Track><Junctions>0 1</Junctions><Params>") + c.m_pParams +
+                                 "</Params></Track></TRACKPATTERN>";
         auto pattern = Read(text.c_str());
         EXPECT_EQ(c.m_uLanes, pattern->GetMetaLanes().size()) << c.m_pParams;
         EXPECT_EQ(1u, pattern->GetTracks().size()) << c.m_pParams;
@@ -196,12 +196,11 @@ TEST_F(TrackConfigPattern, OnlyTrafficTracksGetMetaLanes)
 }
 
 // Junctions 0 (0,0), 1 (10,0), 2 (20,0), 3 (10,10), 4 (30,0).
-const char* const kChainJunctions =
-    "<Junction0><LocalPos>0,0,0</LocalPos><ClassType>TRAFFIC</ClassType></Junction0>"
-    "<Junction1><LocalPos>10,0,0</LocalPos><ClassType>TRAFFIC</ClassType></Junction1>"
-    "<Junction2><LocalPos>20,0,0</LocalPos><ClassType>TRAFFIC</ClassType></Junction2>"
-    "<Junction3><LocalPos>10,10,0</LocalPos><ClassType>TRAFFIC</ClassType></Junction3>"
-    "<Junction4><LocalPos>30,0,0</LocalPos><ClassType>TRAFFIC</ClassType></Junction4>";
+const char* const kChainJunctions = "<Junction0><LocalPos>0,0,0</LocalPos><ClassType>TRAFFIC</ClassType></Junction0>"
+                                    "<Junction1><LocalPos>10,0,0</LocalPos><ClassType>TRAFFIC</ClassType></Junction1>"
+                                    "<Junction2><LocalPos>20,0,0</LocalPos><ClassType>TRAFFIC</ClassType></Junction2>"
+                                    "<Junction3><LocalPos>10,10,0</LocalPos><ClassType>TRAFFIC</ClassType></Junction3>"
+                                    "<Junction4><LocalPos>30,0,0</LocalPos><ClassType>TRAFFIC</ClassType></Junction4>";
 
 TEST_F(TrackConfigPattern, ChainsMergeThroughFreeJunctions)
 {
@@ -321,8 +320,8 @@ TEST_F(TrackConfigPattern, EmptySlotsAreReportedAndFilled)
     for (const strPsJunction* junction : pattern->GetJunctions())
         EXPECT_NE(nullptr, junction);
     EXPECT_EQ(3u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
-                  return r.m_iType == oxLogType_ERROR && r.m_sText.find("is never described") != std::string::npos;
-              }));
+        return r.m_iType == oxLogType_ERROR && r.m_sText.find("is never described") != std::string::npos;
+    }));
     // Slot 5 keeps what its element gave, without lane-end set-up.
     EXPECT_FLOAT_EQ(3.0f, pattern->GetJunctions()[5]->GetLocalPos().z);
     EXPECT_EQ(sbEDockingPos_NONE, pattern->GetJunctions()[5]->GetDocking());
@@ -339,8 +338,8 @@ TEST_F(TrackConfigPattern, NegativeIndicesAreRefused)
     EXPECT_TRUE(pattern->GetPlugs()[0]->GetJunctions().empty());
     EXPECT_EQ(0u, pattern->GetMetaLanes().size());
     EXPECT_EQ(2u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
-                  return r.m_iType == oxLogType_ERROR && r.m_sText.find("is refused") != std::string::npos;
-              }));
+        return r.m_iType == oxLogType_ERROR && r.m_sText.find("is refused") != std::string::npos;
+    }));
 }
 
 TEST_F(TrackConfigPattern, JunctionsCompare)
@@ -414,11 +413,12 @@ TEST_F(TrackConfigPattern, SearchEntryIndicesNeverWrap)
 
 TEST_F(TrackConfigPattern, SearchSteps)
 {
-    auto pattern = Read("<TRACKPATTERN>P<Junction0><LocalPos>0,0,0</LocalPos></Junction0>"
-                        "<Junction1><LocalPos>3,4,9</LocalPos></Junction1>"
-                        "<Track><Junctions>0 1</Junctions><Params>Road</Params><Orientation>NORMAL</Orientation></Track>"
-                        "<Track><Junctions>0 1</Junctions><Params>Walk</Params><Orientation>REVERT</Orientation></Track>"
-                        "</TRACKPATTERN>");
+    auto pattern =
+        Read("<TRACKPATTERN>P<Junction0><LocalPos>0,0,0</LocalPos></Junction0>"
+             "<Junction1><LocalPos>3,4,9</LocalPos></Junction1>"
+             "<Track><Junctions>0 1</Junctions><Params>Road</Params><Orientation>NORMAL</Orientation></Track>"
+             "<Track><Junctions>0 1</Junctions><Params>Walk</Params><Orientation>REVERT</Orientation></Track>"
+             "</TRACKPATTERN>");
     strPsJunction* start = pattern->GetJunctions()[0];
     strPsJunction* end = pattern->GetJunctions()[1];
     struct Case

@@ -42,10 +42,7 @@ private:
     stEConnectorKind m_eTestKind;
 };
 
-std::string strReadReportFile(const std::string& path)
-{
-    return tfReadBytes(path);
-}
+std::string strReadReportFile(const std::string& path) { return tfReadBytes(path); }
 
 struct TrafficSearchTrackReport : sbSimTest
 {

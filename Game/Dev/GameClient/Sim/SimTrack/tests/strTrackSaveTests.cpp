@@ -292,7 +292,8 @@ TEST_F(TrackConfigSave, TracksAtSaveVersions)
         u32 m_uSize;
     };
     // 16: two zero blocks of 8 bytes; 17 and later none.
-    const Case cases[] = {{16, "track_save16.bin", 16 + 34}, {17, "track_save17.bin", 34},
+    const Case cases[] = {{16, "track_save16.bin", 16 + 34},
+                          {17, "track_save17.bin", 34},
                           {E_SAVE_VERSION, "track_save_current.bin", 34}};
     for (const Case& c : cases)
     {

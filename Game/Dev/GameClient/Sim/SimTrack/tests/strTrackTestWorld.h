@@ -25,9 +25,8 @@
 class strTrackTestWorld : public ::testing::Test
 {
 protected:
-    static constexpr const char* kVehicleTags =
-        "<Tags><Vehicle><Car/><Bus/><Pedestrian/></Vehicle><Truck2/>"
-        "<RoadSection><RoadSectionNormal/></RoadSection><Building/></Tags>";
+    static constexpr const char* kVehicleTags = "<Tags><Vehicle><Car/><Bus/><Pedestrian/></Vehicle><Truck2/>"
+                                                "<RoadSection><RoadSectionNormal/></RoadSection><Building/></Tags>";
 
     void SetUp() override
     {

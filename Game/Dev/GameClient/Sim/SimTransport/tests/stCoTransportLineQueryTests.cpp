@@ -169,8 +169,7 @@ TEST_F(TransportLineQueries, SpanAcrossTheSections)
 
 TEST_F(TransportLineQueries, SidePolylines)
 {
-    stCoTransportLine& road =
-        MakeLine({{0, 0, kPlain, 1}, {10, 2, kPlain, 1}, {20, 4, kPlain, 1}}, 30, 6);
+    stCoTransportLine& road = MakeLine({{0, 0, kPlain, 1}, {10, 2, kPlain, 1}, {20, 4, kPlain, 1}}, 30, 6);
     stCoTransportLine& empty = MakeLine({}, 30);
     struct Case
     {
@@ -183,17 +182,47 @@ TEST_F(TransportLineQueries, SidePolylines)
         std::vector<P3f> expected;
     };
     const Case cases[] = {
-        {"centre line", &road, P3f(5, 0, 0), P3f(25, 0, 0), false, false,
+        {"centre line",
+         &road,
+         P3f(5, 0, 0),
+         P3f(25, 0, 0),
+         false,
+         false,
          {P3f(5, 0, 1), P3f(10, 0, 2), P3f(10, 0, 2), P3f(20, 0, 4), P3f(20, 0, 4), P3f(25, 0, 5)}},
-        {"left side", &road, P3f(5, 0, 0), P3f(25, 0, 0), true, false,
+        {"left side",
+         &road,
+         P3f(5, 0, 0),
+         P3f(25, 0, 0),
+         true,
+         false,
          {P3f(5, 10, 1), P3f(10, 10, 2), P3f(10, 10, 2), P3f(20, 10, 4), P3f(20, 10, 4), P3f(25, 10, 5)}},
-        {"right side", &road, P3f(5, 0, 0), P3f(25, 0, 0), true, true,
+        {"right side",
+         &road,
+         P3f(5, 0, 0),
+         P3f(25, 0, 0),
+         true,
+         true,
          {P3f(5, -10, 1), P3f(10, -10, 2), P3f(10, -10, 2), P3f(20, -10, 4), P3f(20, -10, 4), P3f(25, -10, 5)}},
-        {"one section against the line", &road, P3f(25, 0, 0), P3f(22, 0, 0), true, false,
+        {"one section against the line",
+         &road,
+         P3f(25, 0, 0),
+         P3f(22, 0, 0),
+         true,
+         false,
          {P3f(25, -10, 5), P3f(22, -10, 4.4f)}},
-        {"starting before the begin", &road, P3f(-4, 0, 0), P3f(5, 0, 0), false, false,
+        {"starting before the begin",
+         &road,
+         P3f(-4, 0, 0),
+         P3f(5, 0, 0),
+         false,
+         false,
          {P3f(0, 0, 0), P3f(0, 0, 0), P3f(5, 0, 1)}},
-        {"ending beyond the end", &road, P3f(25, 0, 0), P3f(34, 0, 0), false, false,
+        {"ending beyond the end",
+         &road,
+         P3f(25, 0, 0),
+         P3f(34, 0, 0),
+         false,
+         false,
          {P3f(25, 0, 5), P3f(30, 0, 6), P3f(30, 0, 6)}},
         {"no sections", &empty, P3f(5, 0, 0), P3f(25, 0, 0), false, false, {}},
     };
@@ -218,12 +247,12 @@ TEST_F(TransportLineQueries, SidePolylines)
 TEST_F(TransportLineQueries, CentrePointsInThePlane)
 {
     stCoTransportLine& cutRoad = MakeLine({{0, 3, kPlain, 1},
-                                       {5, 3, stETransportSectionType_BEGINBORDER, 1},
-                                       {8, 3, stETransportSectionType_BEGINCUT, 1},
-                                       {12, 3, kPlain, 1},
-                                       {20, 3, stETransportSectionType_ENDCUT, 1},
-                                       {25, 3, stETransportSectionType_ENDBORDER, 1}},
-                                      30, 3);
+                                           {5, 3, stETransportSectionType_BEGINBORDER, 1},
+                                           {8, 3, stETransportSectionType_BEGINCUT, 1},
+                                           {12, 3, kPlain, 1},
+                                           {20, 3, stETransportSectionType_ENDCUT, 1},
+                                           {25, 3, stETransportSectionType_ENDBORDER, 1}},
+                                          30, 3);
     stCoTransportLine& road = ThreeTens();
     struct Case
     {
@@ -234,7 +263,10 @@ TEST_F(TransportLineQueries, CentrePointsInThePlane)
     };
     const Case cases[] = {
         {"cut range", &cutRoad, false, {P2f(8, 0), P2f(12, 0), P2f(20, 0)}},
-        {"full array", &cutRoad, true, {P2f(0, 0), P2f(5, 0), P2f(8, 0), P2f(12, 0), P2f(20, 0), P2f(25, 0), P2f(30, 0)}},
+        {"full array",
+         &cutRoad,
+         true,
+         {P2f(0, 0), P2f(5, 0), P2f(8, 0), P2f(12, 0), P2f(20, 0), P2f(25, 0), P2f(30, 0)}},
         {"no junctions", &road, false, {P2f(0, 0), P2f(10, 0), P2f(20, 0), P2f(30, 0)}},
     };
     for (const Case& c : cases)

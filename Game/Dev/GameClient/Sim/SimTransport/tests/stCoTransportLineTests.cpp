@@ -71,17 +71,19 @@ TEST_F(TransportLineComponent, FindSectionIndexWithAndWithoutFallback)
         s32 without;
     };
     const Case cases[] = {
-        {stETransportSectionType_ENDCUT, 2, -1},     {stETransportSectionType_ENDBORDER, 2, -1},
-        {stETransportSectionType_RUNMIDDLE, 2, -1},  {stETransportSectionType_BEGINCUT, 0, -1},
-        {stETransportSectionType_RUNBEGIN, 0, -1},   {stETransportSectionType_NONE, 0, 0},
+        {stETransportSectionType_ENDCUT, 2, -1},    {stETransportSectionType_ENDBORDER, 2, -1},
+        {stETransportSectionType_RUNMIDDLE, 2, -1}, {stETransportSectionType_BEGINCUT, 0, -1},
+        {stETransportSectionType_RUNBEGIN, 0, -1},  {stETransportSectionType_NONE, 0, 0},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.withFallback, plain.FindSectionIndex(c.type, true)) << c.type;
         EXPECT_EQ(c.without, plain.FindSectionIndex(c.type, false)) << c.type;
     }
-    stCoTransportLine& cut = MakeLine({{0, 0, N}, {5, 0, stETransportSectionType_BEGINBORDER},
-                                       {8, 0, stETransportSectionType_BEGINCUT}, {20, 0, stETransportSectionType_ENDCUT},
+    stCoTransportLine& cut = MakeLine({{0, 0, N},
+                                       {5, 0, stETransportSectionType_BEGINBORDER},
+                                       {8, 0, stETransportSectionType_BEGINCUT},
+                                       {20, 0, stETransportSectionType_ENDCUT},
                                        {25, 0, stETransportSectionType_ENDBORDER}},
                                       30);
     EXPECT_EQ(3, cut.FindSectionIndex(stETransportSectionType_ENDCUT, false));
@@ -418,8 +420,8 @@ TEST_F(TransportLineComponent, ShapeOutlineAndEdges)
         s32 section;
         bool side, second;
     };
-    const Case cases[] = {{0, 0, true, false}, {2, 2, true, false}, {3, 2, false, true},
-                          {4, 2, true, true},  {6, 0, true, true},  {7, 0, false, false}, {8, -1, false, false}};
+    const Case cases[] = {{0, 0, true, false}, {2, 2, true, false},  {3, 2, false, true},  {4, 2, true, true},
+                          {6, 0, true, true},  {7, 0, false, false}, {8, -1, false, false}};
     for (const Case& c : cases)
     {
         bool side = !c.side, second = !c.second;
@@ -665,9 +667,9 @@ TEST_F(TransportLineComponent, LayoutPositionsCentreLineAndStraightness)
         s32 result;
     };
     const Case cases[] = {
-        {10, 0, true, 0}, {30, 0, true, 1}, {30, 1, true, 1}, // walks back to the run's first section
-        {50, 0, true, -1}, {50, 0, false, 1},                // the next run stops the scan
-        {30, 2, true, 2}, {30, 5, true, -1},
+        {10, 0, true, 0},  {30, 0, true, 1},  {30, 1, true, 1}, // walks back to the run's first section
+        {50, 0, true, -1}, {50, 0, false, 1},                   // the next run stops the scan
+        {30, 2, true, 2},  {30, 5, true, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, line.FindSectionAtLayoutPosition(c.distance, c.start, c.exact))

@@ -23,13 +23,16 @@ class stOffsetConnector : public stConnectorBase
 {
 public:
     stOffsetConnector(stEConnectorKind kind, std::vector<f32> offsets)
-        : stConnectorBase(kind), m_vOffsets(std::move(offsets))
-    {
-    }
+        : stConnectorBase(kind)
+        , m_vOffsets(std::move(offsets))
+    {}
     bool IsKindOf(stEConnectorKind kind) const override { return kind == m_eKind || kind == stEConnectorKind_BASE; }
     u32 GetPlugCount() const override { return 0; }
     stConnectorPlug* GetPlug(u32) const override { return nullptr; }
-    void GetPlugLaneOffsets(stConnectorPlug*, oxVector<f32>& out) override { out.assign(m_vOffsets.begin(), m_vOffsets.end()); }
+    void GetPlugLaneOffsets(stConnectorPlug*, oxVector<f32>& out) override
+    {
+        out.assign(m_vOffsets.begin(), m_vOffsets.end());
+    }
 
 private:
     std::vector<f32> m_vOffsets;
@@ -282,12 +285,9 @@ TEST_F(ConnectorBase, FindTrackPatternOrder)
         const char* m_pExpected;
     };
     const Case cases[] = {
-        {nullptr, &complete, true, "Complete"},
-        {nullptr, &unfinished, false, "Unfinished"},
-        {nullptr, &unfinished, true, "SimpleAddress"},
-        {"COMPLETE", nullptr, true, "Complete"},
-        {"Unfinished", nullptr, true, "SimpleAddress"},
-        {nullptr, nullptr, false, "SimpleAddress"},
+        {nullptr, &complete, true, "Complete"},         {nullptr, &unfinished, false, "Unfinished"},
+        {nullptr, &unfinished, true, "SimpleAddress"},  {"COMPLETE", nullptr, true, "Complete"},
+        {"Unfinished", nullptr, true, "SimpleAddress"}, {nullptr, nullptr, false, "SimpleAddress"},
     };
     for (const Case& c : cases)
     {

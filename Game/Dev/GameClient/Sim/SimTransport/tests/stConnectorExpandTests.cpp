@@ -65,15 +65,13 @@ TEST_F(ConnectorExpand, TrafficJunctionDoesNotTurnBackIntoTheSameConnector)
     struct Case
     {
         bool m_bWithOwnTrack;
-        int m_iArrival; // -1 none, 0 A1, 1 own track, 2 B1
+        int m_iArrival;               // -1 none, 0 A1, 1 own track, 2 B1
         std::vector<int> m_vExpected; // 0 A1, 1 A2, 2 B1, 3 own
     };
     const Case cases[] = {
-        {true, -1, {0, 1, 2, 3}}, // null arrival: every lane and its own metatrack
-        {false, -1, {0, 1, 2}},
-        {true, 0, {2, 3}},        // over a lane of A: not into A2
-        {true, 2, {0, 1, 3}},
-        {true, 1, {2}},           // arriving by its own metatrack (owned by A)
+        {true, -1, {0, 1, 2, 3}},                    // null arrival: every lane and its own metatrack
+        {false, -1, {0, 1, 2}},   {true, 0, {2, 3}}, // over a lane of A: not into A2
+        {true, 2, {0, 1, 3}},     {true, 1, {2}},    // arriving by its own metatrack (owned by A)
     };
     for (const Case& c : cases)
     {
@@ -83,7 +81,7 @@ TEST_F(ConnectorExpand, TrafficJunctionDoesNotTurnBackIntoTheSameConnector)
         if (c.m_bWithOwnTrack)
             junction.SetMetaTrack(&star.m_Own);
         const smtMetaTrack* tracks[4] = {&star.m_A1, &star.m_A2, &star.m_B1, &star.m_Own};
-        smtMetaTrack* arrival = c.m_iArrival < 0 ? nullptr
+        smtMetaTrack* arrival = c.m_iArrival < 0    ? nullptr
                                 : c.m_iArrival == 0 ? static_cast<smtMetaTrack*>(&star.m_A1)
                                 : c.m_iArrival == 1 ? static_cast<smtMetaTrack*>(&star.m_Own)
                                                     : static_cast<smtMetaTrack*>(&star.m_B1);
@@ -118,7 +116,7 @@ TEST_F(ConnectorExpand, LabelStoreByStamp)
     car.m_fCost = 2.0f;
     EXPECT_EQ(0, junction.StoreLabel(1, car, true)); // replaced in place
     EXPECT_FLOAT_EQ(2.0f, junction.GetLabel(0)->m_fCost);
-    EXPECT_EQ(2, junction.StoreLabel(1, car, false)); // appended
+    EXPECT_EQ(2, junction.StoreLabel(1, car, false));                    // appended
     EXPECT_EQ(2, junction.FindLabelIndex(0, stPFMetaValue::E_NO_ROUTE)); // searched from the back
     EXPECT_EQ(smtMetaJunction::E_NO_LABEL, junction.FindLabelIndex(2, stPFMetaValue::E_NO_ROUTE));
     EXPECT_EQ(nullptr, junction.FindLabel(2, 0, stPFMetaValue::E_NO_ROUTE)); // new stamp empties

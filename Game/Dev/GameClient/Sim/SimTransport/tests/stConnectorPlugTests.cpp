@@ -192,9 +192,9 @@ TEST_F(ConnectorPlug, OlderChunksCarryLinksAndLanes)
     };
     // Direction (0, -1): a zero side before version 4 becomes (1, 0).
     const Case cases[] = {
-        {0, P2f(0.0f, 0.0f), P2f(1.0f, 0.0f), 0},   {1, P2f(0.0f, 0.0f), P2f(1.0f, 0.0f), 1},
-        {2, P2f(0.0f, 0.0f), P2f(1.0f, 0.0f), 1},   {3, P2f(0.0f, 0.0f), P2f(1.0f, 0.0f), 1},
-        {3, P2f(0.5f, 0.5f), P2f(0.5f, 0.5f), 1},   {4, P2f(0.0f, 0.0f), P2f(0.0f, 0.0f), 1},
+        {0, P2f(0.0f, 0.0f), P2f(1.0f, 0.0f), 0}, {1, P2f(0.0f, 0.0f), P2f(1.0f, 0.0f), 1},
+        {2, P2f(0.0f, 0.0f), P2f(1.0f, 0.0f), 1}, {3, P2f(0.0f, 0.0f), P2f(1.0f, 0.0f), 1},
+        {3, P2f(0.5f, 0.5f), P2f(0.5f, 0.5f), 1}, {4, P2f(0.0f, 0.0f), P2f(0.0f, 0.0f), 1},
     };
     for (const Case& c : cases)
     {

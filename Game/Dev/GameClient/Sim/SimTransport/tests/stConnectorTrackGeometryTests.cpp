@@ -183,11 +183,10 @@ TEST_F(ConnectorTrackGeometry, ChordsCrossInThePlane)
         bool m_bCross;
     };
     const Case cases[] = {
-        {{0.0f, 10.0f, 10.0f, 0.0f}, true},
-        {{0.0f, 1.0f, 10.0f, 11.0f}, false},  // parallel
-        {{0.0f, 1.0f, 0.5f, 1.0f}, false},    // stops short
-        {{20.0f, 0.0f, 30.0f, 10.0f}, false}, // beyond the end
-        {{10.0f, 10.0f, 10.0f, 20.0f}, true}, // touching at the end
+        {{0.0f, 10.0f, 10.0f, 0.0f}, true},   {{0.0f, 1.0f, 10.0f, 11.0f}, false}, // parallel
+        {{0.0f, 1.0f, 0.5f, 1.0f}, false},                                         // stops short
+        {{20.0f, 0.0f, 30.0f, 10.0f}, false},                                      // beyond the end
+        {{10.0f, 10.0f, 10.0f, 20.0f}, true},                                      // touching at the end
     };
     for (const Case& c : cases)
     {

@@ -35,11 +35,10 @@ TEST_F(TransportLineInterpolator, CurveSampleCountsAndSpacing)
         f32 spacing;
     };
     const Case cases[] = {
-        {3.0f, 3, 10.0f / 3.0f}, // round(3.33) = 3
-        {4.0f, 3, 10.0f / 3.0f}, // round(2.5) = 3
-        {4.5f, 2, 5.0f},
-        {25.0f, 1, 10.0f}, // more than twice the length: the start only
-        {0.0f, 1, 10.0f},  // no positive step: the start only
+        {3.0f, 3, 10.0f / 3.0f},                    // round(3.33) = 3
+        {4.0f, 3, 10.0f / 3.0f},                    // round(2.5) = 3
+        {4.5f, 2, 5.0f},         {25.0f, 1, 10.0f}, // more than twice the length: the start only
+        {0.0f, 1, 10.0f},                           // no positive step: the start only
         {-2.0f, 1, 10.0f},
     };
     stCurveInterpolator c = StraightCurve(10.0f);
@@ -198,8 +197,9 @@ TEST_F(TransportLineInterpolator, SavesBeforeAndFromVersion14)
         ASSERT_TRUE(l.Serialize(*out, writer));
         ASSERT_TRUE(c.Serialize(*out, writer));
         ASSERT_TRUE(p.Serialize(*out, writer));
-        tfExpectGolden(tfGoldenPath("SimTransport", version == 13 ? "interpolators_save13.bin" : "interpolators_save14.bin"),
-                       BytesOf(*out));
+        tfExpectGolden(
+            tfGoldenPath("SimTransport", version == 13 ? "interpolators_save13.bin" : "interpolators_save14.bin"),
+            BytesOf(*out));
         const bool heights = version >= 14;
         EXPECT_EQ((heights ? 28u : 20u) + (heights ? 44u : 36u) + 4u + 4u + 36u, out->GetSize());
 

@@ -270,8 +270,8 @@ TEST_F(NetworkGeometryJunctionData, UpdateHeightClampsToBounds)
     {
         f32 low, high, current, expected;
     } const cases[] = {
-        {0.f, 10.f, 12.f, 10.f}, {0.f, 10.f, -2.f, 0.f},  {0.f, 10.f, 4.f, 4.f},  // inside: unchanged
-        {6.f, 4.f, 5.5f, 6.f},   {6.f, 4.f, 5.f, 5.f},    {6.f, 4.f, 4.5f, 4.f},
+        {0.f, 10.f, 12.f, 10.f}, {0.f, 10.f, -2.f, 0.f}, {0.f, 10.f, 4.f, 4.f}, // inside: unchanged
+        {6.f, 4.f, 5.5f, 6.f},   {6.f, 4.f, 5.f, 5.f},   {6.f, 4.f, 4.5f, 4.f},
     };
     for (const auto& c : cases)
     {

@@ -257,8 +257,7 @@ protected:
             for (const stTransportSection& s : line.GetSections(full))
                 if (!std::isfinite(s.GetStart().x) || !std::isfinite(s.GetStart().y) ||
                     !std::isfinite(s.GetStart().z) || !std::isfinite(s.GetBorderScale()) ||
-                    !std::isfinite(s.GetLength()) || !std::isfinite(s.GetBorder().x) ||
-                    !std::isfinite(s.GetBorder().y))
+                    !std::isfinite(s.GetLength()) || !std::isfinite(s.GetBorder().x) || !std::isfinite(s.GetBorder().y))
                     return false;
         return true;
     }
@@ -277,8 +276,7 @@ protected:
 
 // The same frame for the layout runs and their tags.
 class NetworkGeometryLayoutRuns : public NetworkGeometryLineBuild
-{
-};
+{};
 } // namespace
 
 // ---- splitting and cutting
@@ -317,8 +315,8 @@ TEST_F(NetworkGeometryLineBuild, SplitSectionBelowOneCentimetreOnlySetsTheType)
         EXPECT_NEAR(40.0f - c.offset, added.GetLength(), 1e-4f);
         EXPECT_EQ(1.0f, added.GetBorderScale());
         EXPECT_EQ(3u, added.GetFoundation().m_uIndex);
-        EXPECT_EQ(std::vector<f32>({1.5f}), std::vector<f32>(added.GetLayerValues().m_aFirst.begin(),
-                                                              added.GetLayerValues().m_aFirst.end()));
+        EXPECT_EQ(std::vector<f32>({1.5f}),
+                  std::vector<f32>(added.GetLayerValues().m_aFirst.begin(), added.GetLayerValues().m_aFirst.end()));
         EXPECT_TRUE(added.GetMarkers().empty());
         EXPECT_EQ(1u, first.GetMarkers().size());
     }
@@ -378,7 +376,7 @@ TEST_F(NetworkGeometryLineBuild, FitEndsDropsOnlyATinyEndSectionOfSeveral)
         {{0, 40, 80}, 80.0005f, {0, 40}, {40, 40}}, // last below 0.001: dropped
         {{0, 40, 80}, 80.002f, {0, 40, 80}, {40, 40, 0.002f}},
         {{0, 0.0005f, 40}, 80, {0.0005f, 40}, {39.9995f, 40}}, // first below 0.001: dropped
-        {{0}, 0.0005f, {0}, {0.0005f}},                       // the only section stays
+        {{0}, 0.0005f, {0}, {0.0005f}},                        // the only section stays
         {{0, 80}, 80.0004f, {0}, {80}},
     };
     for (const auto& c : cases)
@@ -527,14 +525,8 @@ TEST_F(NetworkGeometryLineBuild, SmoothJunctionSlopesLowersSpikesNextToTheCuts)
          {{0, 0, 0, BC}, {10, 0, 3, N}, {20, 0, 6, N}, {30, 0, 3, N}, {40, 0, 0, EC}},
          45,
          {0, 3, 6, 3, 0}},
-        {"too few sections",
-         {{0, 0, 0, BC}, {10, 0, 20, EC}},
-         20,
-         {0, 20}},
-        {"no cuts: the end point closes the line",
-         {{0, 0, 0, N}, {10, 0, 20, N}, {20, 0, 0, N}},
-         30,
-         {0, 0, 0}},
+        {"too few sections", {{0, 0, 0, BC}, {10, 0, 20, EC}}, 20, {0, 20}},
+        {"no cuts: the end point closes the line", {{0, 0, 0, N}, {10, 0, 20, N}, {20, 0, 0, N}}, 30, {0, 0, 0}},
     };
     for (const auto& c : cases)
     {
@@ -591,14 +583,19 @@ TEST_F(NetworkGeometryLayoutRuns, PlaceLayoutRunsCountsTilesBetweenTheBorders)
          {RE, EC, EB},
          {0, 50, 55}},
         {"three tiles",
-         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {55, 0, 0, N}, {95, 0, 0, N}, {135, 0, 0, EC},
-          {140, 0, 0, EB}},
+         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {55, 0, 0, N}, {95, 0, 0, N}, {135, 0, 0, EC}, {140, 0, 0, EB}},
          150,
          {N, BB, BC, RB, RE, EC, EB},
          {0, 10, 15, 55, 95, 135, 140}},
         {"three tiles with a short first piece",
-         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {20, 0, 0, N}, {60, 0, 0, N}, {100, 0, 0, N},
-          {135, 0, 0, EC}, {140, 0, 0, EB}},
+         {{0, 0, 0, N},
+          {10, 0, 0, BB},
+          {15, 0, 0, BC},
+          {20, 0, 0, N},
+          {60, 0, 0, N},
+          {100, 0, 0, N},
+          {135, 0, 0, EC},
+          {140, 0, 0, EB}},
          150,
          {N, BB, BC, N, RB, RE, EC, EB},
          {0, 10, 15, 20, 60, 100, 135, 140}},
@@ -608,7 +605,12 @@ TEST_F(NetworkGeometryLayoutRuns, PlaceLayoutRunsCountsTilesBetweenTheBorders)
          {N, BB, BC, N, RM, EC, EB},
          {0, 10, 15, 20, 75, 135, 140}},
         {"short pieces at both cuts",
-         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {20, 0, 0, N}, {125, 0, 0, N}, {135, 0, 0, EC},
+         {{0, 0, 0, N},
+          {10, 0, 0, BB},
+          {15, 0, 0, BC},
+          {20, 0, 0, N},
+          {125, 0, 0, N},
+          {135, 0, 0, EC},
           {140, 0, 0, EB}},
          150,
          {N, BB, BC, RB, RE, EC, EB},
@@ -632,9 +634,9 @@ TEST_F(NetworkGeometryLayoutRuns, PlaceLayoutRunsWithoutATileLengthGivesOneTile)
     {
         SCOPED_TRACE(tile);
         tfRecordingLog log;
-        stCoTransportLine& line = MakeLine(
-            {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {135, 0, 0, EC}, {140, 0, 0, EB}}, P3f(150, 0, 0),
-            Prototype(tile));
+        stCoTransportLine& line =
+            MakeLine({{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {135, 0, 0, EC}, {140, 0, 0, EB}}, P3f(150, 0, 0),
+                     Prototype(tile));
         line.PlaceLayoutRuns();
         EXPECT_EQ(std::vector<s32>({N, BB, BC, EC, EB}), Types(line));
         EXPECT_EQ(1u, log.CountFrom(oxLogType_ERROR, "SimTransport"));
@@ -646,9 +648,8 @@ TEST_F(NetworkGeometryLayoutRuns, BuildLayoutRunsSharesTileParts)
 {
     ctTag* a = m_pTags->DeclareTag("LboRunMarkA");
     ctTag* b = m_pTags->DeclareTag("LboRunMarkB");
-    stCoTransportLine& line =
-        MakeLine({{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {20, 0, 0, N}, {50, 0, 0, EC}, {55, 0, 0, EB}},
-                 P3f(60, 0, 0));
+    stCoTransportLine& line = MakeLine(
+        {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {20, 0, 0, N}, {50, 0, 0, EC}, {55, 0, 0, EB}}, P3f(60, 0, 0));
     oxVector<stTransportSection>& cut = line.GetSections(false);
     for (stTransportSection& s : cut)
     {
@@ -667,9 +668,12 @@ TEST_F(NetworkGeometryLayoutRuns, BuildLayoutRunsSharesTileParts)
         bool reversed;
         size_t markers;
         bool pattern;
-    } expected[] = {{0, 1, true, 0, false},          {0, 5 / 45.0f, false, 2, false},
-                    {5 / 45.0f, 10 / 45.0f, false, 2, false}, {10 / 45.0f, 40 / 45.0f, false, 2, false},
-                    {40 / 45.0f, 1, false, 2, false}, {0, 1, true, 0, true}};
+    } expected[] = {{0, 1, true, 0, false},
+                    {0, 5 / 45.0f, false, 2, false},
+                    {5 / 45.0f, 10 / 45.0f, false, 2, false},
+                    {10 / 45.0f, 40 / 45.0f, false, 2, false},
+                    {40 / 45.0f, 1, false, 2, false},
+                    {0, 1, true, 0, true}};
     ASSERT_EQ(6u, cut.size());
     for (size_t i = 0; i < 6; ++i)
     {
@@ -697,9 +701,8 @@ TEST_F(NetworkGeometryLineBuild, StraightJunctionEndByWidthAndBend)
         f32 widthA, widthB, bend;
         bool straight;
     } cases[] = {
-        {20, 20, 0, true},   {20, 20, 90, true},   {20, 20, 150, true}, {24, 24, 10, true},
-        {24, 24, 18, true},  {24, 24, 20, false},  {24, 24, 90, false}, {24, 20, 0, false},
-        {20, 24, 0, false},  {19.5f, 19.5f, 120, true},
+        {20, 20, 0, true},   {20, 20, 90, true},  {20, 20, 150, true}, {24, 24, 10, true}, {24, 24, 18, true},
+        {24, 24, 20, false}, {24, 24, 90, false}, {24, 20, 0, false},  {20, 24, 0, false}, {19.5f, 19.5f, 120, true},
     };
     for (const auto& c : cases)
     {
@@ -944,8 +947,8 @@ TEST_F(NetworkGeometryLineBuild, ReverseIntoTurnsTheSectionsRound)
         P3f start;
         P2f direction;
         bool reversed;
-    } expected[] = {{P3f(80, 40, 4), P2f(-1, 0), true}, {P3f(40, 40, 3), P2f(0, -1), false},
-                    {P3f(40, 0, 2), P2f(-1, 0), true}};
+    } expected[] = {
+        {P3f(80, 40, 4), P2f(-1, 0), true}, {P3f(40, 40, 3), P2f(0, -1), false}, {P3f(40, 0, 2), P2f(-1, 0), true}};
     for (size_t i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);
@@ -1035,8 +1038,15 @@ TEST_F(NetworkGeometryLayoutRuns, RunTagsByRunKindAndStraightEnds)
         bool straightBegin, straightEnd;
         std::vector<const char*> tags;
     } cases[] = {
-        {"runs between junctions", {N, BB, BC, RB, N, RE, EC, EB}, false, false, {no, cb, cb, normal, normal, ce, ce, no}},
-        {"straight ends", {N, BB, BC, RB, N, RE, EC, EB}, true, true,
+        {"runs between junctions",
+         {N, BB, BC, RB, N, RE, EC, EB},
+         false,
+         false,
+         {no, cb, cb, normal, normal, ce, ce, no}},
+        {"straight ends",
+         {N, BB, BC, RB, N, RE, EC, EB},
+         true,
+         true,
          {no, normal, normal, normal, normal, normal, normal, no}},
         {"one tile", {N, BB, BC, EC, EB}, false, false, {no, both, both, both, no}},
         {"one tile, straight begin", {N, BB, BC, EC, EB}, true, false, {no, ce, ce, ce, no}},
@@ -1129,14 +1139,26 @@ TEST_F(NetworkGeometryLineBuild, SyncLayerValuesCopiesTheSharedRunAndMapsTheRest
     } cases[] = {
         // Full 2 takes cut 4 by rank although its midpoint lies on cut 5.
         {"shared run",
-         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {40, 0, 0, N}, {80, 0, 0, N}, {90, 0, 0, N}, {140, 0, 0, EC},
+         {{0, 0, 0, N},
+          {10, 0, 0, BB},
+          {15, 0, 0, BC},
+          {40, 0, 0, N},
+          {80, 0, 0, N},
+          {90, 0, 0, N},
+          {140, 0, 0, EC},
           {145, 0, 0, EB}},
          {2, 3, 4, 6}},
         {"a run middle shares nothing",
          {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {40, 0, 0, RM}, {140, 0, 0, EC}, {145, 0, 0, EB}},
          {2, 3, 3, 4}},
         {"no shared start",
-         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {45, 0, 0, N}, {101, 0, 0, N}, {140, 0, 0, EC}, {145, 0, 0, EB}},
+         {{0, 0, 0, N},
+          {10, 0, 0, BB},
+          {15, 0, 0, BC},
+          {45, 0, 0, N},
+          {101, 0, 0, N},
+          {140, 0, 0, EC},
+          {145, 0, 0, EB}},
          {2, 3, 3, 5}},
         {"without junctions", {{0, 0, 0, N}, {40, 0, 0, N}, {80, 0, 0, N}, {120, 0, 0, N}}, {0, 1, 2, 3}},
     };

@@ -158,8 +158,7 @@ struct stBuildTestPattern
 };
 
 class stBuildTestOwner : public ceComponent
-{
-};
+{};
 
 struct stBuiltLine
 {

@@ -141,7 +141,8 @@ protected:
             out.push_back({f->m_sDefinitionId.c_str(), f->m_vPosition});
         return out;
     }
-    static void ExpectSameSections(const oxVector<stTransportSection>& expected, const oxVector<stTransportSection>& got)
+    static void ExpectSameSections(const oxVector<stTransportSection>& expected,
+                                   const oxVector<stTransportSection>& got)
     {
         ASSERT_EQ(expected.size(), got.size());
         for (u32 i = 0; i < expected.size(); ++i)
@@ -227,8 +228,8 @@ TEST_F(NetworkGeometryLineCuts, ShortLineEntersThroughItsBeginLimit)
     };
     // Road width 20 and pavements 5: the kerbs lie at -5 and 5 across.
     const Case cases[] = {
-        {-10, P3f(1, -10, 3)}, {-7.5f, P3f(1, -7.5f, 3)}, {-5, P3f(1, -5, 3)}, {0, P3f(2, 0, 3)},
-        {5, P3f(3, 5, 3)},     {10, P3f(3, 10, 3)},
+        {-10, P3f(1, -10, 3)}, {-7.5f, P3f(1, -7.5f, 3)}, {-5, P3f(1, -5, 3)},
+        {0, P3f(2, 0, 3)},     {5, P3f(3, 5, 3)},         {10, P3f(3, 10, 3)},
     };
     for (const Case& c : cases)
     {
@@ -258,18 +259,15 @@ TEST_F(NetworkGeometryLineCuts, FacingCornersOfAShortLineMeet)
         f32 expected;
     };
     const Case cases[] = {
-        {"in order, half way", 12, 14, true, false, 13},
-        {"crossed, plain", 14, 12, false, false, 13},
-        {"crossed, begin curved", 14, 12, true, false, 12},
-        {"crossed, end curved", 14, 12, false, true, 14},
+        {"in order, half way", 12, 14, true, false, 13},    {"crossed, plain", 14, 12, false, false, 13},
+        {"crossed, begin curved", 14, 12, true, false, 12}, {"crossed, end curved", 14, 12, false, true, 14},
         {"crossed, both curved", 14, 12, true, true, 13},
     };
     for (const Case& c : cases)
     {
         for (u32 side = 0; side < 2; ++side)
         {
-            stCoTransportLine& line =
-                Between({{0, 0, kCutNone}}, 20, {0, 15, 15, c.a, c.a}, {0, 5, 5, c.b, c.b});
+            stCoTransportLine& line = Between({{0, 0, kCutNone}}, 20, {0, 15, 15, c.a, c.a}, {0, 5, 5, c.b, c.b});
             // A second line in each junction owns the limit before ours.
             stCoTransportLine& other = MakeLine({{0, 0, kCutNone}}, 20);
             Plug(*m_pBegin, other, 1);
@@ -390,15 +388,14 @@ TEST_F(NetworkGeometryLineCuts, NeighbouringCutsBoundTheJunctionHeights)
         bool result;
     };
     const Case cases[] = {
-        {"both listed", 1, true, true, true},   {"only the end", 1, false, true, true},
+        {"both listed", 1, true, true, true},    {"only the end", 1, false, true, true},
         {"none listed", 1, false, false, false}, {"cut two sections apart", 2, true, true, false},
         {"same section", 0, true, true, true},
     };
     for (const Case& c : cases)
     {
-        stCoTransportLine& line =
-            Between({{0, 0, kCutNone}, {30, 0, kCutNone}, {40, 0, kCutNone}}, 60, {0, 10, 10, 10, 5},
-                    {c.endSection, 0, 50, 50, 55});
+        stCoTransportLine& line = Between({{0, 0, kCutNone}, {30, 0, kCutNone}, {40, 0, kCutNone}}, 60,
+                                          {0, 10, 10, 10, 5}, {c.endSection, 0, 50, 50, 55});
         m_pBegin->GetJunctionConnector()->SetHeight(1);
         m_pEnd->GetJunctionConnector()->SetHeight(7);
         Rebuild(line, c.beginListed, c.endListed);
@@ -420,8 +417,8 @@ TEST_F(NetworkGeometryLineCuts, NeighbouringCutsBoundTheJunctionHeights)
 TEST_F(NetworkGeometryLineCuts, CutsInsertBordersAndCutsAtBothEnds)
 {
     // Tangents 5 in from the plugs, cuts 10 in; border to border 50: one tile.
-    stCoTransportLine& line = Between({{0, 0, kCutNone}, {20, 0, kCutNone}, {40, 0, kCutNone}}, 60,
-                                      {0, 10, 10, 10, 5}, {2, 10, 50, 50, 55});
+    stCoTransportLine& line =
+        Between({{0, 0, kCutNone}, {20, 0, kCutNone}, {40, 0, kCutNone}}, 60, {0, 10, 10, 10, 5}, {2, 10, 50, 50, 55});
     m_pBegin->GetJunctionConnector()->SetHeight(1);
     m_pEnd->GetJunctionConnector()->SetHeight(3);
     line.GetPlug(0)->SetPosition(P3f(0, 0, 0.5f));
@@ -529,8 +526,7 @@ TEST_F(NetworkGeometryLineCuts, FailedCutsKeepTheFullArray)
     {
         m_pFeedbacks->ClearFeedbacks();
         stCoTransportLine& source = Source();
-        stCoTransportLine& line =
-            Between({{0, 0, kCutNone}, {10, 0, kCutNone}, {20, 0, kCutNone}}, 30, c.begin, c.end);
+        stCoTransportLine& line = Between({{0, 0, kCutNone}, {10, 0, kCutNone}, {20, 0, kCutNone}}, 30, c.begin, c.end);
         line.m_uPreviewStamp = 9;
         line.m_pPreviewSource = &source;
         line.CutAtJunctions();
@@ -552,8 +548,8 @@ TEST_F(NetworkGeometryLineCuts, FailedCutsKeepTheFullArray)
 
 TEST_F(NetworkGeometryLineCuts, OnlyPreviewsHearOfFailedCuts)
 {
-    stCoTransportLine& line = Between({{0, 0, kCutNone}, {10, 0, kCutNone}, {20, 0, kCutNone}}, 30,
-                                      {2, 5, 25, 25, 25}, {0, 5, 5, 5, 5});
+    stCoTransportLine& line =
+        Between({{0, 0, kCutNone}, {10, 0, kCutNone}, {20, 0, kCutNone}}, 30, {2, 5, 25, 25, 25}, {0, 5, 5, 5, 5});
     line.CutAtJunctions();
     ExpectSameSections(line.GetSections(true), line.GetSections(false));
     EXPECT_EQ(0u, m_pFeedbacks->GetFeedbackCount());
@@ -611,8 +607,8 @@ TEST_F(NetworkGeometryLineCuts, FeedbackWaitsForItsDefinitions)
     // fatal: the rebuild goes on.
     delete m_pFeedbacks;
     m_pFeedbacks = new stTransportFeedbackManager();
-    stCoTransportLine& line = Between({{0, 0, kCutNone}, {10, 0, kCutNone}, {20, 0, kCutNone}}, 30,
-                                      {2, 5, 25, 25, 25}, {0, 5, 5, 5, 5});
+    stCoTransportLine& line =
+        Between({{0, 0, kCutNone}, {10, 0, kCutNone}, {20, 0, kCutNone}}, 30, {2, 5, 25, 25, 25}, {0, 5, 5, 5, 5});
     line.m_uPreviewStamp = 1;
     line.CutAtJunctions();
     ExpectSameSections(line.GetSections(true), line.GetSections(false));
@@ -666,8 +662,8 @@ TEST_F(NetworkGeometryLineCuts, NothingUndefinedReachesAHeight)
     };
     for (const Case& c : cases)
     {
-        stCoTransportLine& line = Between({{0, 0, kCutNone}, {30, 0, kCutNone}}, 60, {0, c.cutDistance, c.cutX, 10, 5},
-                                          {1, 20, 50, 50, 55});
+        stCoTransportLine& line =
+            Between({{0, 0, kCutNone}, {30, 0, kCutNone}}, 60, {0, c.cutDistance, c.cutX, 10, 5}, {1, 20, 50, 50, 55});
         m_pBegin->GetJunctionConnector()->GetCentralPlug()->SetPosition(P3f(0, 0, c.beginZ));
         Rebuild(line, true, true);
         line.CheckTooShort();

@@ -133,8 +133,7 @@ TEST_F(TrafficSearchSave, PathRoundTrip)
 TEST_F(TrafficSearchSave, RunsFollowModeChanges)
 {
     // Four waypoints in both: one run for a walk, three for walk-bus-walk.
-    auto sizeOf = [&](const std::vector<stSavedMode>& modes)
-    {
+    auto sizeOf = [&](const std::vector<stSavedMode>& modes) {
         stPath path;
         Fill(path, modes);
         auto out = NewWriter();
@@ -216,8 +215,7 @@ std::vector<u8> stOldPathWriter::Write(u16 version, const std::function<void(oxS
 TEST_F(TrafficSearchSave, OlderPathVersionsRead)
 {
     auto noSteps = [](oxStreamIO&) {};
-    auto oldSteps = [](oxStreamIO& s)
-    {
+    auto oldSteps = [](oxStreamIO& s) {
         u32 pairs = 1, ids[2] = {0, 0}, runs = 1;
         s.SerializeU32(pairs);
         s.Serialize(ids, 4, 2);
@@ -227,8 +225,7 @@ TEST_F(TrafficSearchSave, OlderPathVersionsRead)
         s.Serialize(mode, 2, 2);
         s.SerializeS32(first);
     };
-    auto waypoints = [](oxStreamIO& s)
-    {
+    auto waypoints = [](oxStreamIO& s) {
         u32 count = 2, ids[2] = {0, 0}, runs = 2;
         s.SerializeU32(count);
         s.Serialize(ids, 4, 2);
@@ -292,20 +289,18 @@ TEST_F(TrafficSearchSave, BadRunListsRefuseTheChunk)
     };
     for (const Case& c : cases)
     {
-        const std::vector<u8> bytes = OldPath(13,
-                                              [&](oxStreamIO& s)
-                                              {
-                                                  u32 count = 2, ids[2] = {0, 0}, runs = (u32)c.m_vFirst.size();
-                                                  s.SerializeU32(count);
-                                                  s.Serialize(ids, 4, 2);
-                                                  s.SerializeU32(runs);
-                                                  for (s32 first : c.m_vFirst)
-                                                  {
-                                                      u16 mode[2] = {1, 0xFFFF};
-                                                      s.Serialize(mode, 2, 2);
-                                                      s.SerializeS32(first);
-                                                  }
-                                              });
+        const std::vector<u8> bytes = OldPath(13, [&](oxStreamIO& s) {
+            u32 count = 2, ids[2] = {0, 0}, runs = (u32)c.m_vFirst.size();
+            s.SerializeU32(count);
+            s.Serialize(ids, 4, 2);
+            s.SerializeU32(runs);
+            for (s32 first : c.m_vFirst)
+            {
+                u16 mode[2] = {1, 0xFFFF};
+                s.Serialize(mode, 2, 2);
+                s.SerializeS32(first);
+            }
+        });
         auto in = ReaderOf(bytes.data(), (u32)bytes.size());
         cbSave load(E_SAVE_VERSION, 0);
         load.SetStream(in);
@@ -321,18 +316,16 @@ TEST_F(TrafficSearchSave, RefusedRunsLeaveNoOwnerWaiting)
 {
     // Owners of ids not registered yet wait for their objects; a refused chunk frees
     // its waypoints, so none may still wait to be written into them.
-    const std::vector<u8> bytes = OldPath(13,
-                                          [](oxStreamIO& s)
-                                          {
-                                              u32 count = 2, ids[2] = {7, 8}, runs = 1;
-                                              s.SerializeU32(count);
-                                              s.Serialize(ids, 4, 2);
-                                              s.SerializeU32(runs);
-                                              u16 mode[2] = {1, 0xFFFF};
-                                              s.Serialize(mode, 2, 2);
-                                              s32 first = 3;
-                                              s.SerializeS32(first);
-                                          });
+    const std::vector<u8> bytes = OldPath(13, [](oxStreamIO& s) {
+        u32 count = 2, ids[2] = {7, 8}, runs = 1;
+        s.SerializeU32(count);
+        s.Serialize(ids, 4, 2);
+        s.SerializeU32(runs);
+        u16 mode[2] = {1, 0xFFFF};
+        s.Serialize(mode, 2, 2);
+        s32 first = 3;
+        s.SerializeS32(first);
+    });
     auto in = ReaderOf(bytes.data(), (u32)bytes.size());
     cbSave load(E_SAVE_VERSION, 0);
     load.SetStream(in);
@@ -350,11 +343,18 @@ TEST_F(TrafficSearchSave, CountsPastTheChunkAreRefused)
         std::function<void(oxStreamIO&)> m_Tail;
     };
     const Case cases[] = {
-        {"waypoints", [](oxStreamIO& s) { u32 count = 1000000; s.SerializeU32(count); }},
-        {"old steps", [](oxStreamIO& s) { u32 pairs = 1000000; s.SerializeU32(pairs); }},
+        {"waypoints",
+         [](oxStreamIO& s) {
+             u32 count = 1000000;
+             s.SerializeU32(count);
+         }},
+        {"old steps",
+         [](oxStreamIO& s) {
+             u32 pairs = 1000000;
+             s.SerializeU32(pairs);
+         }},
         {"runs",
-         [](oxStreamIO& s)
-         {
+         [](oxStreamIO& s) {
              u32 count = 0, runs = 500000;
              s.SerializeU32(count);
              s.SerializeU32(runs);
@@ -640,8 +640,7 @@ TEST_F(TrafficSearchSave, ComponentListRoundTrip)
 
     // Read back with the second id standing for a component of another class.
     class stOtherComponent : public ceComponent
-    {
-    };
+    {};
     stPathfinder reader;
     stCoPath readFirst;
     stOtherComponent other;
@@ -658,6 +657,7 @@ TEST_F(TrafficSearchSave, ComponentListRoundTrip)
     reader.OnNotify(26, 0, &load);
     ASSERT_EQ(1u, reader.GetPathComponents().size());
     EXPECT_EQ(&readFirst, reader.GetPathComponents()[0]);
-    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Path components: a listed component is no path component, it is dropped"));
+    EXPECT_EQ(1u,
+              m_Log.Count(oxLogType_ERROR, "Path components: a listed component is no path component, it is dropped"));
 }
 } // namespace

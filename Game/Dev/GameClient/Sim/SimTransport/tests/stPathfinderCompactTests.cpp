@@ -18,8 +18,7 @@ namespace
 // A derived finder takes the general walk (virtual expansion steps), so it is
 // the reference the compact records must agree with.
 class stGeneralWalkFinder : public stPathfinder
-{
-};
+{};
 
 // Every label of the current stamp, with junctions and metatracks as indices,
 // and the results in their order.
@@ -65,10 +64,9 @@ CompactSnapshot TakeCompactSnapshot(stTrafficTestGraph& graph, stPathfinder& fin
         for (u32 i = 0; i < junction->GetLabelCount(); ++i)
         {
             const stPFMetaValue* label = junction->GetLabel((u16)i);
-            snapshot.m_vLabels.emplace_back(j, i, label->m_fCost, label->m_fTime, label->m_uVehicle, label->m_uSubKey,
-                                            label->m_uPredIndex, label->m_uStep,
-                                            IndexOfJunction(graph, label->m_pPredJunction),
-                                            IndexOfTrack(graph, label->m_pTrack));
+            snapshot.m_vLabels.emplace_back(
+                j, i, label->m_fCost, label->m_fTime, label->m_uVehicle, label->m_uSubKey, label->m_uPredIndex,
+                label->m_uStep, IndexOfJunction(graph, label->m_pPredJunction), IndexOfTrack(graph, label->m_pTrack));
         }
     }
     for (const stPFMetaNode& result : results)
@@ -93,8 +91,7 @@ CompactSnapshot RunCompactSearch(stTrafficTestGraph& graph, const std::function<
     {
         u32 guard = 0;
         while (finder.DoIterativeStep() && ++guard < 1000000u)
-        {
-        }
+        {}
         found = !results.empty();
     }
     return TakeCompactSnapshot(graph, finder, found, results);
@@ -151,8 +148,7 @@ struct CompactSearchCase
 
 std::vector<CompactSearchCase> CompactSearchCases()
 {
-    auto sources = [](stPFSearchParams& params, CompactCaseGraph& world)
-    {
+    auto sources = [](stPFSearchParams& params, CompactCaseGraph& world) {
         params.m_vpSrcJunctions = {world.At(0), world.At(15)};
         params.m_vuStartVehicles = {0, 1, 9};
         params.m_fMaxCost = FLT_MAX;
@@ -161,36 +157,31 @@ std::vector<CompactSearchCase> CompactSearchCases()
         {"whole graph, three vehicle types", sources, false},
         {"ignoring saturation", sources, true},
         {"cost limit leaves a frontier",
-         [sources](stPFSearchParams& params, CompactCaseGraph& world)
-         {
+         [sources](stPFSearchParams& params, CompactCaseGraph& world) {
              sources(params, world);
              params.m_fMaxCost = 6.0f;
          },
          false},
         {"time limit of one vehicle type",
-         [sources](stPFSearchParams& params, CompactCaseGraph& world)
-         {
+         [sources](stPFSearchParams& params, CompactCaseGraph& world) {
              sources(params, world);
              params.m_vfMaxTimeByVehicle = {4.0f};
          },
          false},
         {"allowed vehicle types",
-         [sources](stPFSearchParams& params, CompactCaseGraph& world)
-         {
+         [sources](stPFSearchParams& params, CompactCaseGraph& world) {
              sources(params, world);
              params.m_vuAllowedVehicles = {0, 9};
          },
          false},
         {"loops allowed",
-         [sources](stPFSearchParams& params, CompactCaseGraph& world)
-         {
+         [sources](stPFSearchParams& params, CompactCaseGraph& world) {
              sources(params, world);
              params.m_bAllowLoops = true;
          },
          false},
         {"highest fallback",
-         [](stPFSearchParams& params, CompactCaseGraph& world)
-         {
+         [](stPFSearchParams& params, CompactCaseGraph& world) {
              params.m_pSrcJunction = world.At(6);
              params.m_vuStartVehicles = {0};
              params.m_fMaxCost = FLT_MAX;
@@ -198,8 +189,7 @@ std::vector<CompactSearchCase> CompactSearchCases()
          },
          false},
         {"exact, with a cost limit",
-         [sources](stPFSearchParams& params, CompactCaseGraph& world)
-         {
+         [sources](stPFSearchParams& params, CompactCaseGraph& world) {
              sources(params, world);
              params.m_fMaxCost = 8.0f;
              params.m_IsDestination = [](stConnectorBase*, stPathfinder*, void*) { return true; };
@@ -208,16 +198,14 @@ std::vector<CompactSearchCase> CompactSearchCases()
         // Frontier labels become destinations; accepting them lowers the
         // vehicle's time limit while the walk goes on.
         {"accepted frontier lowers a time limit",
-         [sources](stPFSearchParams& params, CompactCaseGraph& world)
-         {
+         [sources](stPFSearchParams& params, CompactCaseGraph& world) {
              sources(params, world);
              params.m_vfMaxTimeByVehicle = {9.0f, 9.0f};
              params.m_AcceptDestination = [](smtMetaJunction*, u16, stPathfinder*, void*) { return true; };
          },
          false},
         {"stepped",
-         [sources](stPFSearchParams& params, CompactCaseGraph& world)
-         {
+         [sources](stPFSearchParams& params, CompactCaseGraph& world) {
              sources(params, world);
              params.m_bIterative = true;
          },
@@ -231,7 +219,8 @@ TEST(TrafficSearchCompact, CompactWalkMatchesTheGeneralWalk)
     {
         CompactCaseGraph world;
         auto setup = [&](stPFSearchParams& params) { c.m_Setup(params, world); };
-        const CompactSnapshot general = RunCompactSearch<stGeneralWalkFinder>(world.graph, setup, c.m_bIgnoreSaturation);
+        const CompactSnapshot general =
+            RunCompactSearch<stGeneralWalkFinder>(world.graph, setup, c.m_bIgnoreSaturation);
         // Twice: the second search reads records built by the first.
         for (u32 round = 0; round < 2; ++round)
         {
@@ -250,23 +239,22 @@ TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
         std::function<void(CompactCaseGraph&)> m_Change;
     };
     const std::vector<Case> cases = {
-        {"lane loaded", [](CompactCaseGraph& w)
-         {
+        {"lane loaded",
+         [](CompactCaseGraph& w) {
              for (u32 i = 0; i < 40; ++i)
                  w.graph.m_vTracks[0]->GetLane(0)->IncrementCount();
          }},
-        {"lane unloaded", [](CompactCaseGraph& w)
-         {
+        {"lane unloaded",
+         [](CompactCaseGraph& w) {
              while (w.m_pJammed->GetLane(0)->DecrementCount())
-             {
-             }
+             {}
          }},
         {"load reset", [](CompactCaseGraph& w) { w.m_pJammed->GetLane(0)->ResetCount(); }},
         {"capacity factor", [](CompactCaseGraph& w) { w.m_pJammed->GetLane(0)->SetCapacityFactor(100.0f); }},
-        {"orientation", [](CompactCaseGraph& w)
-         { w.graph.m_vTracks[0]->GetLane(0)->SetOrientation(strETrackOrientation_REVERT); }},
-        {"speed refreshed", [](CompactCaseGraph& w)
-         {
+        {"orientation",
+         [](CompactCaseGraph& w) { w.graph.m_vTracks[0]->GetLane(0)->SetOrientation(strETrackOrientation_REVERT); }},
+        {"speed refreshed",
+         [](CompactCaseGraph& w) {
              smtMetaLane* lane = w.graph.m_vTracks[0]->GetLane(0);
              lane->GetParams()->m_vVehicles[0].m_fMaxSpeed = 100.0f;
              lane->RefreshParams();
@@ -276,20 +264,20 @@ TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
         {"lanes cleared", [](CompactCaseGraph& w) { w.At(0)->ClearLanes(); }},
         {"end moved", [](CompactCaseGraph& w) { w.m_pTwoLanes->SetEnd(1, w.At(11)); }},
         {"ends swapped", [](CompactCaseGraph& w) { w.m_pTwoLanes->SetEnds(w.At(15), w.At(0)); }},
-        {"metatrack added", [](CompactCaseGraph& w)
-         { w.graph.Connect(w.At(0), w.At(10), 1.0f, {stTrafficTestLane{{{0, 50.0f}}}}); }},
-        {"lane added to a metatrack", [](CompactCaseGraph& w)
-         {
+        {"metatrack added",
+         [](CompactCaseGraph& w) {
+             w.graph.Connect(w.At(0), w.At(10), 1.0f, {stTrafficTestLane{{{0, 50.0f}}}});
+         }},
+        {"lane added to a metatrack",
+         [](CompactCaseGraph& w) {
              w.graph.m_vTracks[0]->AddLane(w.graph.MakePrototype(stTrafficTestLane{{{0, 90.0f}}}), 0);
          }},
         {"stop registered along a metatrack",
          [](CompactCaseGraph& w) { w.graph.m_vTracks[0]->AddIntermediate(w.m_pSpareStop); }},
         {"stop removed", [](CompactCaseGraph& w) { w.m_pWithStop->RemoveIntermediate(w.m_pStop); }},
     };
-    auto setup = [](CompactCaseGraph& world)
-    {
-        return [&world](stPFSearchParams& params)
-        {
+    auto setup = [](CompactCaseGraph& world) {
+        return [&world](stPFSearchParams& params) {
             params.m_pSrcJunction = world.At(0);
             params.m_vuStartVehicles = {0, 1, 9};
             params.m_fMaxCost = FLT_MAX;
@@ -312,15 +300,14 @@ TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
 TEST(TrafficSearchCompact, LabelObserverHearsEveryOffer)
 {
     using Offer = std::tuple<s32, f32, bool>;
-    auto observe = [](stTrafficTestGraph& graph, std::vector<Offer>& offers, smtMetaJunction* source)
-    {
-        return [&graph, &offers, source](stPFSearchParams& params)
-        {
+    auto observe = [](stTrafficTestGraph& graph, std::vector<Offer>& offers, smtMetaJunction* source) {
+        return [&graph, &offers, source](stPFSearchParams& params) {
             params.m_pSrcJunction = source;
             params.m_vuStartVehicles = {0};
             params.m_fMaxCost = FLT_MAX;
-            params.m_OnLabel = [&graph, &offers](smtMetaJunction* junction, const stPFMetaValue& label, bool stored)
-            { offers.emplace_back(IndexOfJunction(graph, junction), label.m_fCost, stored); };
+            params.m_OnLabel = [&graph, &offers](smtMetaJunction* junction, const stPFMetaValue& label, bool stored) {
+                offers.emplace_back(IndexOfJunction(graph, junction), label.m_fCost, stored);
+            };
         };
     };
     CompactCaseGraph world;
@@ -329,8 +316,8 @@ TEST(TrafficSearchCompact, LabelObserverHearsEveryOffer)
     RunCompactSearch<stGeneralWalkFinder>(world.graph, observe(world.graph, general, world.At(6)), false);
     RunCompactSearch<stPathfinder>(world.graph, observe(world.graph, compact, world.At(6)), false);
     EXPECT_EQ(compact, general);
-    const size_t refused = (size_t)std::count_if(general.begin(), general.end(),
-                                                 [](const Offer& offer) { return !std::get<2>(offer); });
+    const size_t refused =
+        (size_t)std::count_if(general.begin(), general.end(), [](const Offer& offer) { return !std::get<2>(offer); });
     EXPECT_GT(refused, 4u);
 }
 

@@ -87,9 +87,9 @@ TEST_F(TrafficSearchReport, CountsEveryPathOfEveryComponent)
     citizens.SetCitizenCount(12);
     stCoPath first, second, empty;
     const stReportPathShape firstPaths[] = {
-        {stEPathKind_CITIZEN, 0, {0, 0, 2}, false},  // to work, on foot
-        {stEPathKind_CITIZEN, 1, {2, 0}, false},     // back, by car
-        {stEPathKind_CITIZEN, 1, {}, false},         // no nodes: invalid, still a citizen path
+        {stEPathKind_CITIZEN, 0, {0, 0, 2}, false}, // to work, on foot
+        {stEPathKind_CITIZEN, 1, {2, 0}, false},    // back, by car
+        {stEPathKind_CITIZEN, 1, {}, false},        // no nodes: invalid, still a citizen path
         {stEPathKind_RESOURCE, 0, {5, 5, 5, 5}, false},
     };
     const stReportPathShape secondPaths[] = {

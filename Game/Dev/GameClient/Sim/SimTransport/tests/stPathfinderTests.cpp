@@ -114,8 +114,7 @@ TEST(TrafficSearchFinder, EqualCostNeverReplaces)
     params.m_vuStartVehicles = {0};
     params.m_fMaxCost = 1000.0f;
     std::vector<std::pair<f32, bool>> atD;
-    params.m_OnLabel = [&](smtMetaJunction* j, const stPFMetaValue& label, bool improved)
-    {
+    params.m_OnLabel = [&](smtMetaJunction* j, const stPFMetaValue& label, bool improved) {
         if (j == d)
             atD.push_back({label.m_fCost, improved});
     };
@@ -211,8 +210,9 @@ TEST(TrafficSearchFinder, AcceptDestinationLowersOnlyItsVehicle)
     params.m_vuStartVehicles = {0, 1};
     params.m_fMaxCost = 1000.0f;
     params.m_IsDestination = [](stConnectorBase*, stPathfinder*, void*) { return true; };
-    params.m_AcceptDestination = [&](smtMetaJunction* j, u16 index, stPathfinder*, void*)
-    { return j == near && j->GetLabel(index)->m_uVehicle == 0; };
+    params.m_AcceptDestination = [&](smtMetaJunction* j, u16 index, stPathfinder*, void*) {
+        return j == near && j->GetLabel(index)->m_uVehicle == 0;
+    };
     oxVector<stPFMetaNode> results;
     params.m_pResults = &results;
     ASSERT_TRUE(finder.PFSearch(params));
@@ -251,8 +251,7 @@ TEST(TrafficSearchFinder, DestinationTestPerConnector)
         params.m_vuStartVehicles = {0, 1};
         params.m_fMaxCost = 1000.0f;
         u32 asked = 0;
-        params.m_IsDestination = [&](stConnectorBase* k, stPathfinder*, void*)
-        {
+        params.m_IsDestination = [&](stConnectorBase* k, stPathfinder*, void*) {
             EXPECT_EQ(FakeConnector(3), k);
             ++asked;
             return c.m_bAnswer;

@@ -225,11 +225,11 @@ TEST_F(TrafficSearchRouteLane, RidingTheLineBecomesOneStep)
     struct Case
     {
         const char* name;
-        u32 from, to;          // stops
-        u32 laneFrom, laneTo;  // the ridden lane, a leg of the line
-        bool walkBetween;      // the traveller gets off at C and walks to D's junction
-        bool longFirstLane;    // the traveller's first lane runs A to C
-        u32 expectLanePaths;   // steps on the ridden lane afterwards
+        u32 from, to;         // stops
+        u32 laneFrom, laneTo; // the ridden lane, a leg of the line
+        bool walkBetween;     // the traveller gets off at C and walks to D's junction
+        bool longFirstLane;   // the traveller's first lane runs A to C
+        u32 expectLanePaths;  // steps on the ridden lane afterwards
     } cases[] = {
         {"A to C", A, C, A, C, false, false, 1},
         {"B to D", B, D, B, D, false, false, 1},

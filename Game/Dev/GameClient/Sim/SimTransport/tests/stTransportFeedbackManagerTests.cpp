@@ -69,8 +69,8 @@ TEST_F(TransportLineFeedback, RoadErrorRangeAfterLoading)
         bool added;
     };
     const Case cases[] = {
-        {6, true, false},  {18, true, false},  {7, false, true},  {17, false, true},
-        {12, false, true}, {14, false, false}, // no definition: dropped silently
+        {6, true, false},  {18, true, false}, {7, false, true},
+        {17, false, true}, {12, false, true}, {14, false, false}, // no definition: dropped silently
     };
     int object = 0;
     for (const Case& c : cases)

@@ -424,10 +424,14 @@ TEST_F(TransportLineSection, UnknownTypesRefuseTheRecord)
         bool compact;
         s32 type;
         bool good;
-    } cases[] = {{false, stETransportSectionType_NONE, true}, {false, stETransportSectionType_RUNMIDDLE, true},
-                 {false, 7, false},  {false, -2, false},
-                 {false, 100000, false}, {true, stETransportSectionType_BEGINBORDER, true},
-                 {true, 7, false},   {true, -128, false}};
+    } cases[] = {{false, stETransportSectionType_NONE, true},
+                 {false, stETransportSectionType_RUNMIDDLE, true},
+                 {false, 7, false},
+                 {false, -2, false},
+                 {false, 100000, false},
+                 {true, stETransportSectionType_BEGINBORDER, true},
+                 {true, 7, false},
+                 {true, -128, false}};
     for (const auto& c : cases)
     {
         stTransportSection s = Sample(0.0f); // of type RUNEND
@@ -448,7 +452,8 @@ TEST_F(TransportLineSection, UnknownTypesRefuseTheRecord)
         auto in = ReaderOf(bytes.data(), (u32)bytes.size());
         reader.SetStream(in);
         stTransportSection back;
-        EXPECT_EQ(c.good, c.compact ? back.SerializeCompact(*in, reader, false, nullptr) : back.Serialize(*in, reader, false))
+        EXPECT_EQ(c.good,
+                  c.compact ? back.SerializeCompact(*in, reader, false, nullptr) : back.Serialize(*in, reader, false))
             << c.compact << " " << c.type;
         if (c.good)
         {

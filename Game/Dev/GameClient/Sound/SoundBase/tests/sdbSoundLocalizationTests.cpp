@@ -40,8 +40,8 @@ public:
             const std::string path = std::string(tfTestTempRoot()) + "/sdb_language.cfg";
             {
                 std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                out << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<Localization>\n\t<Language>"
-                    << language << "</Language>\n</Localization>\n";
+                out << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<Localization>\n\t<Language>" << language
+                    << "</Language>\n</Localization>\n";
             }
             EXPECT_TRUE(cbGlobalSettings::s_GetInstance()->SerializeFile(path.c_str(), true));
             cloLocalizationManager::s_SetTableFolder((std::string(tfTestTempRoot()) + "/no_tables").c_str());

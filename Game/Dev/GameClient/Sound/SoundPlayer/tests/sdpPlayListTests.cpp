@@ -107,16 +107,15 @@ TEST_F(sdpInFolder, SaveRefusesAnEmptyFolderAndLeavingTheInstallation)
         const char* m_Name;
         const char* m_Folder;
     };
-    const Case refused[] = {{"x", "../"}, {"../x", "Lists/"}, {"x", "/tmp/"}, {"x", "a/../../"}, {"a/b", "./"},
-                            {"x", "C:\\"}};
+    const Case refused[] = {{"x", "../"},      {"../x", "Lists/"}, {"x", "/tmp/"},
+                            {"x", "a/../../"}, {"a/b", "./"},      {"x", "C:\\"}};
     for (const Case& c : refused)
     {
         EXPECT_FALSE(manager.Save(c.m_Name, c.m_Folder)) << c.m_Folder << c.m_Name;
         EXPECT_EQ("Mine", manager.GetCurrent());
     }
-    EXPECT_EQ(std::size(refused), log.CountIf([](const auto& r) {
-        return r.m_iType == oxLogType_ERROR && r.m_sModule == "SOUNDPLAYER";
-    }));
+    EXPECT_EQ(std::size(refused),
+              log.CountIf([](const auto& r) { return r.m_iType == oxLogType_ERROR && r.m_sModule == "SOUNDPLAYER"; }));
     EXPECT_FALSE(std::filesystem::exists(m_Dir.parent_path() / "x.m3u"));
     // A folder that does not exist cannot be written.
     EXPECT_FALSE(manager.Save("x", "missing/"));
@@ -137,8 +136,8 @@ TEST_F(sdpInFolder, ReadingHandlesMissingAndOpenInfoLines)
         const char* m_Path;
         s32 m_Length;
     };
-    const Row rows[] = {{"", "first.ogg", 0}, {"", "second.ogg", 42}, {"Seven", "third.ogg", 7},
-                        {"Seven", "fourth.ogg", 7}};
+    const Row rows[] = {
+        {"", "first.ogg", 0}, {"", "second.ogg", 42}, {"Seven", "third.ogg", 7}, {"Seven", "fourth.ogg", 7}};
     for (u32 i = 0; i < 4; ++i)
     {
         EXPECT_EQ(rows[i].m_Title, list->GetTrack(i)->GetTitle());

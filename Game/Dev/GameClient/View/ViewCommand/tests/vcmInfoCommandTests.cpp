@@ -1,6 +1,7 @@
 #include "vcmViewTestReceivers.h"
 
-extern "C" {
+extern "C"
+{
 #include <lua.h>
 }
 
@@ -71,10 +72,10 @@ TEST_F(vcmViewCommandFixture, DisplaySimInfoShowsHidesAndSetsOptions)
         {"layer", "Pollution", {"HideLayer"}},
         {"LAYER", "Pollution;LayerIntensityMax", {"HideLayer"}},
         {"Layer", "Unknown;Mode;true", {}},
-        {"Layer", "Pollution;Mode;TRUE",
+        {"Layer",
+         "Pollution;Mode;TRUE",
          {"Texture Pollution", "ShowLayer Pollution LayerTexture on", "Gradient 0.750000"}},
-        {"Layer", "Bus;placementpreview;false",
-         {"ShowLayer Bus LayerTransportPreview off", "Gradient 0.500000"}},
+        {"Layer", "Bus;placementpreview;false", {"ShowLayer Bus LayerTransportPreview off", "Gradient 0.500000"}},
         {"Layer", "Bus;Other;true;x", {"ShowLayer Bus LayerTransport on", "Gradient 0.500000"}},
         {"Layer", "Crime;LayerIntensitySum;true;0.5", {"ShowLayer Crime LayerIntensitySum on", "Gradient 0.500000"}},
         {"LayerAdd", "richness=3;other=1", {"Richness 3"}},
@@ -109,8 +110,7 @@ TEST_F(vcmViewCommandFixture, BuildingEditorSelectsTopElementsUnderTheMouse)
         bool leafSelected;
         std::vector<std::pair<s32, ceEntity*>> messages; // type, data
     } cases[] = {
-        {"SELECTTHISONE", false, false,
-         {{vbEMessageType_ONDESELECTALL, nullptr}, {vbEMessageType_ONSELECT, root}}},
+        {"SELECTTHISONE", false, false, {{vbEMessageType_ONDESELECTALL, nullptr}, {vbEMessageType_ONSELECT, root}}},
         {"SELECTTHISONE", true, false, {{vbEMessageType_ONDESELECTALL, nullptr}, {vbEMessageType_ONSELECT, group}}},
         {"SELECTAPPEND", true, false, {{vbEMessageType_ONSELECT, group}}},
         {"SELECTAPPEND", true, true, {{vbEMessageType_ONDESELECT, group}}},

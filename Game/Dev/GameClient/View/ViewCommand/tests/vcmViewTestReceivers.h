@@ -138,10 +138,7 @@ public:
 };
 
 // Distinct fake entity addresses: only compared, never used.
-inline ceEntity* vcmFakeEntity(uintptr_t n)
-{
-    return reinterpret_cast<ceEntity*>(n * 64);
-}
+inline ceEntity* vcmFakeEntity(uintptr_t n) { return reinterpret_cast<ceEntity*>(n * 64); }
 
 class vcmViewCommandFixture : public ::testing::Test
 {

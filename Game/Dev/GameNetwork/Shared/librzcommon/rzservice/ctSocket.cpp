@@ -38,9 +38,17 @@ bool SetNonBlocking(int fd, bool on)
 } // namespace
 
 ctSocket::ctSocket()
-    : m_bOpen(false), m_iHandle(-1), m_uReceiveBufferSize(E_RECEIVE_BLOCK_SIZE), m_pReceiveBlock(nullptr),
-      m_uStagedBegin(0), m_uStagedEnd(0), m_bConnecting(false), m_pStopFlag(nullptr),
-      m_uConnectLimitMs(E_DEFAULT_CONNECT_LIMIT_MS), m_uStallLimitMs(E_DEFAULT_STALL_LIMIT_MS), m_uReceiveCalls(0)
+    : m_bOpen(false)
+    , m_iHandle(-1)
+    , m_uReceiveBufferSize(E_RECEIVE_BLOCK_SIZE)
+    , m_pReceiveBlock(nullptr)
+    , m_uStagedBegin(0)
+    , m_uStagedEnd(0)
+    , m_bConnecting(false)
+    , m_pStopFlag(nullptr)
+    , m_uConnectLimitMs(E_DEFAULT_CONNECT_LIMIT_MS)
+    , m_uStallLimitMs(E_DEFAULT_STALL_LIMIT_MS)
+    , m_uReceiveCalls(0)
 {
     Reset();
 }
@@ -211,8 +219,7 @@ u32 ctSocket::SendAll(const u8* data, u32 length)
     if (!m_bOpen)
         return 0;
     while (WaitPending())
-    {
-    }
+    {}
     u32 sent = 0;
     u64 lastProgress = NowMs();
     while (sent < length)
@@ -238,8 +245,7 @@ u32 ctSocket::ReceiveExactly(u8* dest, u32 length)
     if (!m_bOpen)
         return 0;
     while (WaitPending())
-    {
-    }
+    {}
     u32 copied = 0;
     u64 lastProgress = NowMs();
     for (;;)

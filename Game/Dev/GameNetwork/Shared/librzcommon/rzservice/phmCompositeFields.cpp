@@ -38,15 +38,9 @@ u32 phmPacketInfo::FromBuffer(const u8* buffer, u32 size)
     return ReadAll({&m_Type, &m_Length, &m_Flag}, buffer, size);
 }
 
-u32 phmClientInfo::ToBuffer(u8* buffer, u32 size) const
-{
-    return WriteAll({&m_Client, &m_Port}, buffer, size);
-}
+u32 phmClientInfo::ToBuffer(u8* buffer, u32 size) const { return WriteAll({&m_Client, &m_Port}, buffer, size); }
 
-u32 phmClientInfo::FromBuffer(const u8* buffer, u32 size)
-{
-    return ReadAll({&m_Client, &m_Port}, buffer, size);
-}
+u32 phmClientInfo::FromBuffer(const u8* buffer, u32 size) { return ReadAll({&m_Client, &m_Port}, buffer, size); }
 
 u32 phmStatus::ToBuffer(u8* buffer, u32 size) const
 {
@@ -78,10 +72,7 @@ void phmServiceLoad::SetLoad(u8 load)
     m_Load.Set(load);
 }
 
-u32 phmServiceLoad::ToBuffer(u8* buffer, u32 size) const
-{
-    return WriteAll({&m_Load, &m_Flag}, buffer, size);
-}
+u32 phmServiceLoad::ToBuffer(u8* buffer, u32 size) const { return WriteAll({&m_Load, &m_Flag}, buffer, size); }
 
 u32 phmServiceLoad::FromBuffer(const u8* buffer, u32 size)
 {

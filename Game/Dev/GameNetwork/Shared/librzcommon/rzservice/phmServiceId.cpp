@@ -38,10 +38,7 @@ phmServiceId& phmServiceId::operator=(const phmServiceId& other)
     return *this;
 }
 
-u32 phmServiceId::ToBuffer(u8* buffer, u32 size) const
-{
-    return m_Index.ToBuffer(buffer, size);
-}
+u32 phmServiceId::ToBuffer(u8* buffer, u32 size) const { return m_Index.ToBuffer(buffer, size); }
 
 u32 phmServiceId::FromBuffer(const u8* buffer, u32 size)
 {

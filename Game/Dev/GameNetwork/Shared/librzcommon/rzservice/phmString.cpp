@@ -7,10 +7,7 @@
 
 #include "rzcException.h"
 
-phmString::phmString(u32 length) : m_uLength(length), m_pData(nullptr)
-{
-    Allocate();
-}
+phmString::phmString(u32 length) : m_uLength(length), m_pData(nullptr) { Allocate(); }
 
 phmString::phmString(const phmString& other) : m_uLength(other.m_uLength), m_pData(nullptr)
 {
@@ -18,10 +15,7 @@ phmString::phmString(const phmString& other) : m_uLength(other.m_uLength), m_pDa
     std::memcpy(m_pData, other.m_pData, m_uLength);
 }
 
-phmString::~phmString()
-{
-    delete[] m_pData;
-}
+phmString::~phmString() { delete[] m_pData; }
 
 void phmString::Allocate()
 {

@@ -2,14 +2,9 @@
 
 #include <system_error>
 
-rzcThread::rzcThread() : m_bRunning(false), m_bStopRequested(false), m_bLoop(true)
-{
-}
+rzcThread::rzcThread() : m_bRunning(false), m_bStopRequested(false), m_bLoop(true) {}
 
-rzcThread::~rzcThread()
-{
-    Stop();
-}
+rzcThread::~rzcThread() { Stop(); }
 
 bool rzcThread::Start()
 {

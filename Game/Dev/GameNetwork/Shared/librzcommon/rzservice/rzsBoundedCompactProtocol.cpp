@@ -25,10 +25,7 @@ namespace
 // Smallest encoding of one element of a type in the compact protocol: a
 // double takes 8 bytes, everything else (an empty struct included: its stop
 // byte) at least 1.
-uint32_t MinBytes(TType type)
-{
-    return type == T_DOUBLE ? 8u : 1u;
-}
+uint32_t MinBytes(TType type) { return type == T_DOUBLE ? 8u : 1u; }
 
 // Reads a varint from p[0..n); false when it does not end within n bytes.
 bool PeekVarint(const uint8_t* p, uint32_t n, uint32_t& pos, uint64_t& value)
@@ -48,8 +45,7 @@ bool PeekVarint(const uint8_t* p, uint32_t n, uint32_t& pos, uint64_t& value)
 rzsBoundedCompactProtocol::rzsBoundedCompactProtocol(std::shared_ptr<TMemoryBuffer> buffer, int32_t stringLimit,
                                                      int32_t containerLimit)
     : TCompactProtocolT<TMemoryBuffer>(buffer, stringLimit, containerLimit)
-{
-}
+{}
 
 void rzsBoundedCompactProtocol::CheckLengthAt(uint32_t skip, uint32_t varints) const
 {
@@ -72,13 +68,19 @@ uint64_t rzsBoundedCompactProtocol::s_ElementCost(TType type)
     switch (type)
     {
     case T_BOOL:
-    case T_BYTE: return 1;
-    case T_STRUCT: return E_STRUCT_COST;
-    case T_STRING: return sizeof(std::string);
-    case T_LIST: return sizeof(std::vector<int>);
+    case T_BYTE:
+        return 1;
+    case T_STRUCT:
+        return E_STRUCT_COST;
+    case T_STRING:
+        return sizeof(std::string);
+    case T_LIST:
+        return sizeof(std::vector<int>);
     case T_SET:
-    case T_MAP: return sizeof(std::map<int, int>);
-    default: return 8;
+    case T_MAP:
+        return sizeof(std::map<int, int>);
+    default:
+        return 8;
     }
 }
 

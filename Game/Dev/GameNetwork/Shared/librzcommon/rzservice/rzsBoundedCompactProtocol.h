@@ -14,7 +14,8 @@
 #include <thrift/protocol/TCompactProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
-class rzsBoundedCompactProtocol : public apache::thrift::protocol::TCompactProtocolT<apache::thrift::transport::TMemoryBuffer>
+class rzsBoundedCompactProtocol
+    : public apache::thrift::protocol::TCompactProtocolT<apache::thrift::transport::TMemoryBuffer>
 {
 public:
     rzsBoundedCompactProtocol(std::shared_ptr<apache::thrift::transport::TMemoryBuffer> buffer, int32_t stringLimit,

@@ -11,8 +11,7 @@ class rzsOnewayCallProtocol : public apache::thrift::protocol::TProtocolDecorato
 public:
     explicit rzsOnewayCallProtocol(const std::shared_ptr<apache::thrift::protocol::TProtocol>& protocol)
         : TProtocolDecorator(protocol)
-    {
-    }
+    {}
 
     uint32_t writeMessageBegin_virt(const std::string& name, const apache::thrift::protocol::TMessageType type,
                                     const int32_t seqid) override;

@@ -9,10 +9,7 @@ namespace
 std::atomic<rzsPacket::AllocFn> s_pAlloc{nullptr};
 }
 
-void rzsPacket::s_SetAllocator(AllocFn fn)
-{
-    s_pAlloc = fn;
-}
+void rzsPacket::s_SetAllocator(AllocFn fn) { s_pAlloc = fn; }
 
 u8* rzsPacket::s_Alloc(size_t size)
 {
@@ -21,17 +18,11 @@ u8* rzsPacket::s_Alloc(size_t size)
     return (u8*)(fn ? fn(size ? size : 1) : std::malloc(size ? size : 1));
 }
 
-void rzsPacket::s_Free(u8* data)
-{
-    std::free(data);
-}
+void rzsPacket::s_Free(u8* data) { std::free(data); }
 
 rzsPacket::rzsPacket() : m_bOwnsPayload(false), m_pPayload(nullptr) {}
 
-rzsPacket::rzsPacket(const rzsPacket& other) : m_bOwnsPayload(false), m_pPayload(nullptr)
-{
-    *this = other;
-}
+rzsPacket::rzsPacket(const rzsPacket& other) : m_bOwnsPayload(false), m_pPayload(nullptr) { *this = other; }
 
 rzsPacket& rzsPacket::operator=(const rzsPacket& other)
 {
@@ -48,7 +39,9 @@ rzsPacket& rzsPacket::operator=(const rzsPacket& other)
 }
 
 rzsPacket::rzsPacket(rzsPacket&& other) noexcept
-    : m_bOwnsPayload(other.m_bOwnsPayload), m_Header(other.m_Header), m_pPayload(other.m_pPayload)
+    : m_bOwnsPayload(other.m_bOwnsPayload)
+    , m_Header(other.m_Header)
+    , m_pPayload(other.m_pPayload)
 {
     other.m_pPayload = nullptr;
     other.m_bOwnsPayload = false;
@@ -67,10 +60,7 @@ rzsPacket& rzsPacket::operator=(rzsPacket&& other)
     return *this;
 }
 
-rzsPacket::~rzsPacket()
-{
-    Free();
-}
+rzsPacket::~rzsPacket() { Free(); }
 
 void rzsPacket::Free()
 {

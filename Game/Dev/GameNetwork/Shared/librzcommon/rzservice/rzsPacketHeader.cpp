@@ -18,12 +18,10 @@ rzsPacketHeader& rzsPacketHeader::operator=(const rzsPacketHeader& other)
 u32 rzsPacketHeader::ToBuffer(u8* buffer, u32 size) const
 {
     u32 done = 0;
-    for (const phmInterface* field : {static_cast<const phmInterface*>(&m_ServiceId),
-                                      static_cast<const phmInterface*>(&m_ConnectionId),
-                                      static_cast<const phmInterface*>(&m_PacketInfo),
-                                      static_cast<const phmInterface*>(&m_ClientInfo),
-                                      static_cast<const phmInterface*>(&m_Status),
-                                      static_cast<const phmInterface*>(&m_ServiceLoad)})
+    for (const phmInterface* field :
+         {static_cast<const phmInterface*>(&m_ServiceId), static_cast<const phmInterface*>(&m_ConnectionId),
+          static_cast<const phmInterface*>(&m_PacketInfo), static_cast<const phmInterface*>(&m_ClientInfo),
+          static_cast<const phmInterface*>(&m_Status), static_cast<const phmInterface*>(&m_ServiceLoad)})
         done += field->ToBuffer(buffer ? buffer + done : nullptr, size - done);
     return done;
 }

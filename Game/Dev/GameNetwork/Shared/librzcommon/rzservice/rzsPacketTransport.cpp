@@ -8,16 +8,15 @@
 #include "oxLog.h"
 #include "rzcException.h"
 
-rzsPacketTransport::rzsPacketTransport()
-    : rzsPacketTransport(new u8[E_RECEIVE_BUFFER_SIZE], true)
-{
-}
+rzsPacketTransport::rzsPacketTransport() : rzsPacketTransport(new u8[E_RECEIVE_BUFFER_SIZE], true) {}
 
 rzsPacketTransport::rzsPacketTransport(u8* receiveBuffer, bool ownsBuffer)
-    : m_pReceiveBuffer(receiveBuffer), m_bOwnsReceiveBuffer(ownsBuffer), m_pSendBuffer(nullptr),
-      m_pHeaderBuffer(nullptr), m_uUnfinishedBytes(0)
-{
-}
+    : m_pReceiveBuffer(receiveBuffer)
+    , m_bOwnsReceiveBuffer(ownsBuffer)
+    , m_pSendBuffer(nullptr)
+    , m_pHeaderBuffer(nullptr)
+    , m_uUnfinishedBytes(0)
+{}
 
 rzsPacketTransport::~rzsPacketTransport()
 {

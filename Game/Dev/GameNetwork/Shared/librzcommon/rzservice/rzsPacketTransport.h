@@ -20,12 +20,12 @@ class rzsPacketTransport
 public:
     enum : u32
     {
-        E_AUTHORIZED_SIZE = 10000,        // payload bytes of one packet
-        E_RECEIVE_BUFFER_SIZE = 10240,    // what the connection hands over
+        E_AUTHORIZED_SIZE = 10000,     // payload bytes of one packet
+        E_RECEIVE_BUFFER_SIZE = 10240, // what the connection hands over
         E_MAX_PARTS = 255,
         E_MAX_UNFINISHED_MESSAGES = 64,
         E_MAX_UNFINISHED_BYTES = 8u << 20,
-        E_MAX_INFLATED_SIZE = 16u << 20,  // larger announced sizes are not allocated
+        E_MAX_INFLATED_SIZE = 16u << 20, // larger announced sizes are not allocated
     };
 
     rzsPacketTransport();

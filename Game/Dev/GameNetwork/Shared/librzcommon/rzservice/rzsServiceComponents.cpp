@@ -3,9 +3,7 @@
 #include "rzsRpc.h"
 #include "rzsRpcHandler.h"
 
-rzsServiceComponents::rzsServiceComponents() : m_pClient(nullptr), m_bCreated(false)
-{
-}
+rzsServiceComponents::rzsServiceComponents() : m_pClient(nullptr), m_bCreated(false) {}
 
 rzsServiceComponents::~rzsServiceComponents()
 {

@@ -27,8 +27,14 @@ s64 rzsThriftManager::s_SteadySeconds()
 }
 
 rzsThriftManager::rzsThriftManager(rzsConnectionOwner* owner)
-    : m_bInitialised(false), m_bConnected(false), m_pOwner(owner), m_uSendCount(0), m_iWindowStart(0),
-      m_Clock(&rzsThriftManager::s_SteadySeconds), m_pSendTable(nullptr), m_iPort(0)
+    : m_bInitialised(false)
+    , m_bConnected(false)
+    , m_pOwner(owner)
+    , m_uSendCount(0)
+    , m_iWindowStart(0)
+    , m_Clock(&rzsThriftManager::s_SteadySeconds)
+    , m_pSendTable(nullptr)
+    , m_iPort(0)
 {
     // Run holds its own loop.
     SetLoop(false);
@@ -36,10 +42,7 @@ rzsThriftManager::rzsThriftManager(rzsConnectionOwner* owner)
     m_Transport.GetSocket().SetStopFlag(&GetStopFlag());
 }
 
-rzsThriftManager::~rzsThriftManager()
-{
-    Stop();
-}
+rzsThriftManager::~rzsThriftManager() { Stop(); }
 
 void rzsThriftManager::CreateProtocols()
 {
@@ -75,10 +78,7 @@ bool rzsThriftManager::Dispatch(const std::shared_ptr<rzsRpcProcessor>& processo
     return true;
 }
 
-u64 rzsThriftManager::GetDecodedBytes() const
-{
-    return m_pBoundedInput ? m_pBoundedInput->GetDecodedBytes() : 0;
-}
+u64 rzsThriftManager::GetDecodedBytes() const { return m_pBoundedInput ? m_pBoundedInput->GetDecodedBytes() : 0; }
 
 void rzsThriftManager::FillInputBuffer(const u8* data, u32 size)
 {
@@ -140,8 +140,8 @@ bool rzsThriftManager::DispatchPayload(const phmServiceId& service, u32 requestI
         if (e.getType() == apache::thrift::protocol::TProtocolException::SIZE_LIMIT)
             RefuseMessage(e.what());
         else
-            OX_ERROR("NETWORK", "Dropped an undecodable message of service %s (%u bytes): %s", service.GetName(),
-                     size, e.what());
+            OX_ERROR("NETWORK", "Dropped an undecodable message of service %s (%u bytes): %s", service.GetName(), size,
+                     e.what());
         ok = false;
     }
     catch (const std::exception& e)

@@ -40,10 +40,7 @@ rzCurl::~rzCurl()
         s_pInstance = nullptr;
 }
 
-rzCurl* rzCurl::s_GetInstance()
-{
-    return s_pInstance;
-}
+rzCurl* rzCurl::s_GetInstance() { return s_pInstance; }
 
 void rzCurl::SetCdnSuffixes(const std::string& production, const std::string& staging)
 {
@@ -57,8 +54,7 @@ void rzCurl::SetLowSpeedLimit(long bytesPerSecond, long seconds)
     m_Settings.m_lLowSpeedTimeS = seconds;
 }
 
-std::string rzCurl::s_MakeHostHeader(const std::string& url, const std::string& production,
-                                     const std::string& staging)
+std::string rzCurl::s_MakeHostHeader(const std::string& url, const std::string& production, const std::string& staging)
 {
     size_t at = production.empty() ? std::string::npos : url.find(production);
     if (at == std::string::npos)
@@ -170,7 +166,8 @@ s32 rzCurl::TransferFile(const std::string& url, const std::string& name, s32 ex
         if (found != m_WorkingFiles.end() && (found->second.m_eStatus == rzJobTransferFileStatus_QUEUED ||
                                               found->second.m_eStatus == rzJobTransferFileStatus_RUNNING))
         {
-            OX_ERROR("NETWORK", "CURL TransferFile: Ignore this transfer if the file is already QUEUED or RUNNING, file <%s>",
+            OX_ERROR("NETWORK",
+                     "CURL TransferFile: Ignore this transfer if the file is already QUEUED or RUNNING, file <%s>",
                      name.c_str());
             return RZCURL_ALREADY_BEINGPROCESSED;
         }

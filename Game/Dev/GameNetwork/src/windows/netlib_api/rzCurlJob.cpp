@@ -38,10 +38,7 @@ int AbortCheck(void* job, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 // The answer to an upload is not used; without this libcurl prints it on stdout.
-size_t DiscardBody(char*, size_t size, size_t count, void*)
-{
-    return size * count;
-}
+size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
 struct HeaderList
 {

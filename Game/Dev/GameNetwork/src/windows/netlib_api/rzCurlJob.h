@@ -20,8 +20,8 @@ struct rzCurlJobSettings
 {
     const std::atomic<bool>* m_pAbort = nullptr;
     long m_lConnectTimeoutMs = 10000;
-    long m_lLowSpeedLimit = 1;   // bytes per second ...
-    long m_lLowSpeedTimeS = 60;  // ... below which for this long a transfer ends
+    long m_lLowSpeedLimit = 1;  // bytes per second ...
+    long m_lLowSpeedTimeS = 60; // ... below which for this long a transfer ends
     std::string m_sProductionSuffix;
     std::string m_sStagingSuffix;
 };

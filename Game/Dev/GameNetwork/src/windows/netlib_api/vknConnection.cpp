@@ -27,16 +27,23 @@ const phmServiceId* const s_BundleIds[vknConnection::E_SERVICE_COUNT] = {
 } // namespace
 
 vknConnection::vknConnection()
-    : m_pBackupAnticheat(nullptr), m_pLogin(nullptr), m_pChat(nullptr), m_pTrading(nullptr), m_pMainMenu(nullptr),
-      m_pUpdateCity(nullptr), m_pUpdateClient(nullptr), m_pSim(nullptr), m_bConnecting(false),
-      m_bLostFlushPending(false), m_bCreated(false), m_pManager(nullptr), m_pComponents{}, m_pPipes(nullptr)
-{
-}
+    : m_pBackupAnticheat(nullptr)
+    , m_pLogin(nullptr)
+    , m_pChat(nullptr)
+    , m_pTrading(nullptr)
+    , m_pMainMenu(nullptr)
+    , m_pUpdateCity(nullptr)
+    , m_pUpdateClient(nullptr)
+    , m_pSim(nullptr)
+    , m_bConnecting(false)
+    , m_bLostFlushPending(false)
+    , m_bCreated(false)
+    , m_pManager(nullptr)
+    , m_pComponents{}
+    , m_pPipes(nullptr)
+{}
 
-vknConnection::~vknConnection()
-{
-    Destroy();
-}
+vknConnection::~vknConnection() { Destroy(); }
 
 bool vknConnection::Create()
 {

@@ -6,18 +6,19 @@
 #include "vknContainer.h"
 
 vknMessageQueue::vknMessageQueue()
-    : m_uCount(0), m_uLimit(E_UNLIMITED), m_uBytes(0), m_uByteLimit(E_UNLIMITED), m_uByteRefusals(0),
-      m_bDropReported(false)
+    : m_uCount(0)
+    , m_uLimit(E_UNLIMITED)
+    , m_uBytes(0)
+    , m_uByteLimit(E_UNLIMITED)
+    , m_uByteRefusals(0)
+    , m_bDropReported(false)
 {
     m_Sentinel.m_pNext = &m_Sentinel;
     m_Sentinel.m_pPrev = &m_Sentinel;
     m_Sentinel.m_pRecord = nullptr;
 }
 
-vknMessageQueue::~vknMessageQueue()
-{
-    Flush();
-}
+vknMessageQueue::~vknMessageQueue() { Flush(); }
 
 vknMessageQueue::Node* vknMessageQueue::NewNode(Node* next, Node* prev, vknContainer* record)
 {
@@ -56,7 +57,8 @@ bool vknMessageQueue::Push(vknContainer* record)
         OX_CRITICAL_SECTION_SCOPE(m_Lock);
         const u64 cost = record->GetByteCost();
         const bool roomForRecord = m_uLimit == E_UNLIMITED || m_uCount < m_uLimit;
-        const bool roomForBytes = m_uByteLimit == E_UNLIMITED || cost <= m_uByteLimit - std::min(m_uBytes, m_uByteLimit);
+        const bool roomForBytes =
+            m_uByteLimit == E_UNLIMITED || cost <= m_uByteLimit - std::min(m_uBytes, m_uByteLimit);
         if (roomForRecord && roomForBytes)
         {
             Node* node = NewNode(&m_Sentinel, m_Sentinel.m_pPrev, record);

@@ -10,8 +10,8 @@ class vknContainer;
 
 struct vknSendRow
 {
-    s32 m_iType;                      // request record type id
-    const phmServiceId* m_pService;   // service whose client writes it
+    s32 m_iType;                    // request record type id
+    const phmServiceId* m_pService; // service whose client writes it
     // Writes the record as one call through the service's client; false when
     // the client or the record is not of the row's service and type.
     bool (*m_pWrite)(rzsRpcClient& client, const vknContainer& record);

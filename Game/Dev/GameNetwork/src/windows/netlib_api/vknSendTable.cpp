@@ -29,10 +29,7 @@ vknSendFunction vknSendTable::Find(s32 type) const
     return it != m_Functions.end() ? it->second : nullptr;
 }
 
-const vknSendTable* vknSendTable::s_GetCurrent()
-{
-    return s_pCurrent.load(std::memory_order_acquire);
-}
+const vknSendTable* vknSendTable::s_GetCurrent() { return s_pCurrent.load(std::memory_order_acquire); }
 
 const vknSendTable* vknSendTable::s_Install(std::unique_ptr<vknSendTable> table)
 {

@@ -11,16 +11,10 @@ namespace
 {
 std::atomic<bool> s_bStartFailing{false};
 
-bool StartNetworkStack()
-{
-    return !s_bStartFailing.load();
-}
+bool StartNetworkStack() { return !s_bStartFailing.load(); }
 } // namespace
 
-void Netapi_SetStartFailing(bool failing)
-{
-    s_bStartFailing.store(failing);
-}
+void Netapi_SetStartFailing(bool failing) { s_bStartFailing.store(failing); }
 
 bool Netapi_WinsockInit()
 {
@@ -36,7 +30,4 @@ bool Netapi_WinsockInit()
     return true;
 }
 
-bool Netapi_WinsockClose()
-{
-    return true;
-}
+bool Netapi_WinsockClose() { return true; }

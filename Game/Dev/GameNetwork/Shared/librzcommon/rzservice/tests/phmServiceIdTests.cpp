@@ -14,10 +14,14 @@ TEST(phmServiceId, GlobalsCarryTheirServiceNumbers)
         const char* m_pName;
         u8 m_uIndex;
     } cases[] = {
-        {&gServId_BACKUPANTICHEAT, "BACKUPANTICHEAT", 1}, {&gServId_LOGIN, "LOGIN", 3},
-        {&gServId_CHAT, "CHAT", 2},                       {&gServId_TRADING, "TRADING", 5},
-        {&gServId_MAINMENU, "MAINMENU", 4},               {&gServId_UPDATECITY, "UPDATECITY", 6},
-        {&gServId_UPDATECLIENT, "UPDATECLIENT", 7},       {&gServId_SIM, "SIM", 8},
+        {&gServId_BACKUPANTICHEAT, "BACKUPANTICHEAT", 1},
+        {&gServId_LOGIN, "LOGIN", 3},
+        {&gServId_CHAT, "CHAT", 2},
+        {&gServId_TRADING, "TRADING", 5},
+        {&gServId_MAINMENU, "MAINMENU", 4},
+        {&gServId_UPDATECITY, "UPDATECITY", 6},
+        {&gServId_UPDATECLIENT, "UPDATECLIENT", 7},
+        {&gServId_SIM, "SIM", 8},
     };
     for (const Case& c : cases)
     {
@@ -38,9 +42,9 @@ TEST(phmServiceId, NamesOutsideTheTableAreUnknown)
         std::string m_sStored;
     } cases[] = {
         {"LOGIN", 3, "LOGIN"},
-        {"login", 9, "login"},       // exact comparison
-        {"LOGIN ", 9, "LOGIN "},     // no trimming
-        {"", 9, ""},                 // the empty name is not searched
+        {"login", 9, "login"},   // exact comparison
+        {"LOGIN ", 9, "LOGIN "}, // no trimming
+        {"", 9, ""},             // the empty name is not searched
         {nullptr, 9, ""},
         {sixteen.c_str(), 9, sixteen},
     };

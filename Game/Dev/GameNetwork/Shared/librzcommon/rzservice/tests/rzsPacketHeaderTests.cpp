@@ -63,8 +63,8 @@ TEST(rzsPacketHeader, ReadingChecksSizeAndValues)
         u8 m_uByte;
         bool m_bThrows;
     } cases[] = {
-        {"30 bytes", 30, 0, 0, true},     {"31 bytes", 31, 0, 0, false},  {"index 0", 31, 0, 0, false},
-        {"index 8", 31, 0, 8, false},     {"index 9", 31, 0, 9, true},    {"index 255", 31, 0, 255, true},
+        {"30 bytes", 30, 0, 0, true},     {"31 bytes", 31, 0, 0, false},   {"index 0", 31, 0, 0, false},
+        {"index 8", 31, 0, 8, false},     {"index 9", 31, 0, 9, true},     {"index 255", 31, 0, 255, true},
         {"load 100", 31, 29, 100, false}, {"load 101", 31, 29, 101, true}, {"bool byte 2", 31, 16, 2, false},
     };
     for (const Case& c : cases)
@@ -193,10 +193,7 @@ TEST(rzcException, Descriptions)
 
 namespace
 {
-void* RefuseAll(size_t)
-{
-    return nullptr;
-}
+void* RefuseAll(size_t) { return nullptr; }
 } // namespace
 
 TEST(rzsPacket, AllocateSetAndCopy)

@@ -184,9 +184,8 @@ TEST_F(TransportFixture, MessageOfMoreThan255FragmentsIsRefusedBeforeSending)
 {
     const std::vector<u8> fits(2550000, 1);
     const std::vector<u8> tooLong(2550001, 1);
-    std::vector<u8> got = SendAndCollect([&] {
-        EXPECT_THROW(m_Transport.Send(tooLong.data(), (u32)tooLong.size(), Header(2, 5)), rzFormatException);
-    });
+    std::vector<u8> got = SendAndCollect(
+        [&] { EXPECT_THROW(m_Transport.Send(tooLong.data(), (u32)tooLong.size(), Header(2, 5)), rzFormatException); });
     EXPECT_TRUE(got.empty());
 
     SocketPair pair;
@@ -307,10 +306,7 @@ TEST_F(TransportFixture, RepeatedFragmentReplacesItsCopy)
 
 namespace
 {
-void* RefuseLarge(size_t size)
-{
-    return size > 10240 ? nullptr : std::malloc(size);
-}
+void* RefuseLarge(size_t size) { return size > 10240 ? nullptr : std::malloc(size); }
 } // namespace
 
 TEST_F(TransportFixture, FullEntryIgnoresFurtherFragments)
@@ -466,8 +462,7 @@ TEST(rzsPacketTransportHostile, EachRowEndsTheConnection)
         EXPECT_EQ(0u, transport.GetReadyCount());
         EXPECT_EQ(0u, transport.GetUnfinishedMessageCount());
         EXPECT_TRUE(log.CountIf([](const tfRecordingLog::Record& r) {
-            return r.m_iType == oxLogType_ERROR && r.m_sModule == "NETWORK" &&
-                   r.m_sText.find("Protocol error") == 0;
+            return r.m_iType == oxLogType_ERROR && r.m_sModule == "NETWORK" && r.m_sText.find("Protocol error") == 0;
         }) == 1);
     }
 }
@@ -533,8 +528,7 @@ TEST(rzsPacketTransportHostile, SeededMutationsOfValidStreams)
             ++ended;
         }
         while (transport.RemoveFront())
-        {
-        }
+        {}
         transport.ClearReassembly();
     }
     EXPECT_EQ(10000u, ended); // each stream ends (at the latest at its closed end)

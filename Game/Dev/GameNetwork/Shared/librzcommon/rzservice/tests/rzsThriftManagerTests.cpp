@@ -166,4 +166,3 @@ TEST(NetworkManager, NothingHappensBeforeInitialisation)
     manager.Close();
     EXPECT_FALSE(manager.IsConnected());
 }
-

@@ -52,10 +52,7 @@ inline std::vector<u8> Bytes(size_t n, u32 seed)
     return out;
 }
 
-inline void Append(std::vector<u8>& to, const std::vector<u8>& more)
-{
-    to.insert(to.end(), more.begin(), more.end());
-}
+inline void Append(std::vector<u8>& to, const std::vector<u8>& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 inline bool WriteAll(int fd, const u8* data, size_t n)
 {
@@ -70,10 +67,7 @@ inline bool WriteAll(int fd, const u8* data, size_t n)
     return true;
 }
 
-inline bool WriteAll(int fd, const std::vector<u8>& bytes)
-{
-    return WriteAll(fd, bytes.data(), bytes.size());
-}
+inline bool WriteAll(int fd, const std::vector<u8>& bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
 
 // Everything until the end of the stream.
 inline std::vector<u8> ReadToEnd(int fd)

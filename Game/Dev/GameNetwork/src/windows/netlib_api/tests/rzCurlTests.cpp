@@ -198,10 +198,7 @@ s32 WaitFeed(rzCurl& curl, const std::string& url, std::string& body)
     return RZCURL_LATER;
 }
 
-std::string LocalPath(const std::string& name)
-{
-    return rzCurl::s_GetLocalPath(name);
-}
+std::string LocalPath(const std::string& name) { return rzCurl::s_GetLocalPath(name); }
 
 void WriteLocal(const std::string& name, const std::string& bytes)
 {
@@ -209,10 +206,7 @@ void WriteLocal(const std::string& name, const std::string& bytes)
     std::ofstream(LocalPath(name), std::ios::binary) << bytes;
 }
 
-std::string ReadLocal(const std::string& name)
-{
-    return tfReadBytes(LocalPath(name));
-}
+std::string ReadLocal(const std::string& name) { return tfReadBytes(LocalPath(name)); }
 
 // A server that takes connections and never answers.
 struct SilentServer
@@ -269,8 +263,7 @@ TEST_F(CurlFixture, FailedFeedStaysFailed)
     {
         std::string m_sUrl;
     } cases[] = {
-        {"http://127.0.0.1:" + std::to_string(closed.m_iPort) + "/feed/x"},
-        {m_Peer.Url("/bigfeed")}, // over 4 MiB
+        {"http://127.0.0.1:" + std::to_string(closed.m_iPort) + "/feed/x"}, {m_Peer.Url("/bigfeed")}, // over 4 MiB
     };
     for (const Case& c : cases)
     {
@@ -311,8 +304,8 @@ TEST_F(CurlFixture, Downloads)
     {
         SCOPED_TRACE(c.m_pWhat);
         const std::string key = fs::path(c.m_sName).filename().string();
-        EXPECT_EQ(RZCURL_LATER,
-                  curl.TransferFile(m_Peer.Url(c.m_sPath), c.m_sName, c.m_iExpected, rzCurlTransferType_AVATAR_DOWNLOAD));
+        EXPECT_EQ(RZCURL_LATER, curl.TransferFile(m_Peer.Url(c.m_sPath), c.m_sName, c.m_iExpected,
+                                                  rzCurlTransferType_AVATAR_DOWNLOAD));
         const rzFileInfo r = WaitFinished(curl, key);
         EXPECT_EQ(c.m_iStatus, r.m_eStatus);
         EXPECT_EQ(c.m_iCurlCode, r.m_CURLcode);
@@ -341,12 +334,13 @@ TEST_F(CurlFixture, SameFileNameWhileQueuedOrRunning)
     rzCurl curl;
     fs::create_directories(LocalPath("a"));
     fs::create_directories(LocalPath("b"));
-    EXPECT_EQ(RZCURL_LATER, curl.TransferFile(m_Peer.Url("/file/10?gated=1"), "a/x.bin", 10,
-                                              rzCurlTransferType_PATCH_DOWNLOAD));
+    EXPECT_EQ(RZCURL_LATER,
+              curl.TransferFile(m_Peer.Url("/file/10?gated=1"), "a/x.bin", 10, rzCurlTransferType_PATCH_DOWNLOAD));
     EXPECT_EQ(RZCURL_ALREADY_BEINGPROCESSED,
               curl.TransferFile(m_Peer.Url("/file/10"), "b/x.bin", 10, rzCurlTransferType_PATCH_DOWNLOAD));
-    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR,
-                          "CURL TransferFile: Ignore this transfer if the file is already QUEUED or RUNNING, file <b/x.bin>"));
+    EXPECT_TRUE(
+        m_Log.Has(oxLogType_ERROR,
+                  "CURL TransferFile: Ignore this transfer if the file is already QUEUED or RUNNING, file <b/x.bin>"));
     std::vector<rzFileInfo> all;
     curl.GetAllFilesInfoVector(all);
     ASSERT_EQ(1u, all.size());
@@ -419,8 +413,8 @@ TEST_F(CurlFixture, FileUploadsCheckTheServerDigest)
     EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "Upload, MD5 check FAILED for the file <upload/city.sav>"));
 
     // A missing local file: nothing sent.
-    EXPECT_EQ(RZCURL_LATER, curl.TransferFile(m_Peer.Url("/upload/lower"), "upload/none.sav", 10,
-                                              rzCurlTransferType_AVATAR_UPLOAD));
+    EXPECT_EQ(RZCURL_LATER,
+              curl.TransferFile(m_Peer.Url("/upload/lower"), "upload/none.sav", 10, rzCurlTransferType_AVATAR_UPLOAD));
     const rzFileInfo r = WaitFinished(curl, "none.sav");
     EXPECT_EQ(rzJobTransferFileStatus_ERROR, r.m_eStatus);
     EXPECT_EQ(2, r.m_CURLcode);
@@ -437,11 +431,14 @@ TEST_F(CurlFixture, FormUploadsSendTheirParts)
         std::function<s32()> m_Start;
         std::map<std::string, std::string> m_Parts; // name -> content
     } cases[] = {
-        {"city screen", [&] { return curl.UploadCityScreen(m_Peer.Url("/form"), "MiXeD_Name", "42", "upload/pic.jpg"); },
+        {"city screen",
+         [&] { return curl.UploadCityScreen(m_Peer.Url("/form"), "MiXeD_Name", "42", "upload/pic.jpg"); },
          {{"username", "mixed_name"}, {"cityid", "42"}, {"screenshot", "JPEGDATA"}}},
-        {"avatar", [&] { return curl.UploadAvatar(m_Peer.Url("/form"), "ÉLAN", "upload/pic.jpg"); },
+        {"avatar",
+         [&] { return curl.UploadAvatar(m_Peer.Url("/form"), "ÉLAN", "upload/pic.jpg"); },
          {{"username", "Élan"}, {"avatar", "JPEGDATA"}}},
-        {"achievements", [&] { return curl.UploadAchievements(m_Peer.Url("/form"), "Bob", "upload/pic.jpg"); },
+        {"achievements",
+         [&] { return curl.UploadAchievements(m_Peer.Url("/form"), "Bob", "upload/pic.jpg"); },
          {{"username", "bob"}, {"xml", "JPEGDATA"}}},
     };
     for (const Case& c : cases)

@@ -29,10 +29,7 @@ private:
 };
 
 // Pops into a unique_ptr so a failing expectation leaks nothing.
-std::unique_ptr<vknContainer> Take(vknContainer* r)
-{
-    return std::unique_ptr<vknContainer>(r);
-}
+std::unique_ptr<vknContainer> Take(vknContainer* r) { return std::unique_ptr<vknContainer>(r); }
 
 void PushTypes(vknMessageQueue& q, std::initializer_list<s32> types)
 {
@@ -67,21 +64,22 @@ struct PopCase
     const char* name;
     std::vector<s32> queued;
     // What to pop: a type (list of one with byType), a list, or a request id.
-    enum Kind { ByType, ByList, ById } kind;
+    enum Kind
+    {
+        ByType,
+        ByList,
+        ById
+    } kind;
     std::vector<s32> key;
-    s32 expectType;   // 0: nothing popped
-    u32 expectId;     // request id of the popped record
+    s32 expectType; // 0: nothing popped
+    u32 expectId;   // request id of the popped record
     std::vector<std::pair<s32, u32>> left;
 };
 
-void PrintTo(const PopCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const PopCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageQueuePop : public ::testing::TestWithParam<PopCase>
-{
-};
+{};
 
 TEST_P(MessageQueuePop, TakesTheOldestMatchAndKeepsTheRestInOrder)
 {
@@ -94,9 +92,15 @@ TEST_P(MessageQueuePop, TakesTheOldestMatchAndKeepsTheRestInOrder)
     std::unique_ptr<vknContainer> r;
     switch (c.kind)
     {
-    case PopCase::ByType: r = Take(q.PopMessageWithType(c.key[0])); break;
-    case PopCase::ByList: r = Take(q.PopMessage(c.key)); break;
-    case PopCase::ById: r = Take(q.PopMessage(static_cast<u32>(c.key[0]))); break;
+    case PopCase::ByType:
+        r = Take(q.PopMessageWithType(c.key[0]));
+        break;
+    case PopCase::ByList:
+        r = Take(q.PopMessage(c.key));
+        break;
+    case PopCase::ById:
+        r = Take(q.PopMessage(static_cast<u32>(c.key[0])));
+        break;
     }
     if (c.expectType == 0)
         EXPECT_EQ(r, nullptr);
@@ -112,14 +116,13 @@ TEST_P(MessageQueuePop, TakesTheOldestMatchAndKeepsTheRestInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessageQueuePop,
-    ::testing::Values(
-        PopCase{"TypeTakesFirstOfTwo", {5, 7, 5}, PopCase::ByType, {5}, 5, 1, {{7, 2}, {5, 3}}},
-        PopCase{"TypeMissing", {5, 7, 5}, PopCase::ByType, {9}, 0, 0, {{5, 1}, {7, 2}, {5, 3}}},
-        PopCase{"ListSkipsOlderOthers", {5, 7, 5}, PopCase::ByList, {9, 7}, 7, 2, {{5, 1}, {5, 3}}},
-        PopCase{"ListOrderDoesNotMatterAgeDoes", {7, 9}, PopCase::ByList, {9, 7}, 7, 1, {{9, 2}}},
-        PopCase{"EmptyListTakesNothing", {5}, PopCase::ByList, {}, 0, 0, {{5, 1}}},
-        PopCase{"ById", {5, 7, 5}, PopCase::ById, {3}, 5, 3, {{5, 1}, {7, 2}}},
-        PopCase{"IdMissing", {5, 7}, PopCase::ById, {4}, 0, 0, {{5, 1}, {7, 2}}}),
+    ::testing::Values(PopCase{"TypeTakesFirstOfTwo", {5, 7, 5}, PopCase::ByType, {5}, 5, 1, {{7, 2}, {5, 3}}},
+                      PopCase{"TypeMissing", {5, 7, 5}, PopCase::ByType, {9}, 0, 0, {{5, 1}, {7, 2}, {5, 3}}},
+                      PopCase{"ListSkipsOlderOthers", {5, 7, 5}, PopCase::ByList, {9, 7}, 7, 2, {{5, 1}, {5, 3}}},
+                      PopCase{"ListOrderDoesNotMatterAgeDoes", {7, 9}, PopCase::ByList, {9, 7}, 7, 1, {{9, 2}}},
+                      PopCase{"EmptyListTakesNothing", {5}, PopCase::ByList, {}, 0, 0, {{5, 1}}},
+                      PopCase{"ById", {5, 7, 5}, PopCase::ById, {3}, 5, 3, {{5, 1}, {7, 2}}},
+                      PopCase{"IdMissing", {5, 7}, PopCase::ById, {4}, 0, 0, {{5, 1}, {7, 2}}}),
     [](const ::testing::TestParamInfo<PopCase>& info) { return std::string(info.param.name); });
 
 TEST(MessageQueue, PopWithoutKeyIsFirstInFirstOut)
