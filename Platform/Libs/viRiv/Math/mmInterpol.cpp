@@ -41,7 +41,7 @@ void CatmullRom(P3f& out, const P3f& p0, const P3f& p1, const P3f& p2, const P3f
 void CalcLeastSquarePlan(f32& a, f32& b, f32& c, const P3f* points, u32 count)
 {
     const u32 nbP = points ? count : 0;
-    OX_ASSERT(nbP != 0, "CORE", "le nombre de point est nul dans CalcLeastSquarePlan");
+    OX_ASSERT_TEXT(nbP != 0, "CORE", "nbP!=0", "le nombre de point est nul dans CalcLeastSquarePlan");
     const f32 k = 1.f / (f32)nbP;
 
     f32 Sx = 0.f, Sy = 0.f, Sz = 0.f, Sxx = 0.f, Sxy = 0.f, Sxz = 0.f, Syy = 0.f, Syz = 0.f;
@@ -64,7 +64,8 @@ void CalcLeastSquarePlan(f32& a, f32& b, f32& c, const P3f* points, u32 count)
     const f32 Cyz = Syz - k * Sy * Sz;
 
     const f32 Denominateur = Cxy * Cxy - Cyy * Cxx;
-    OX_ASSERT(Denominateur != 0, "CORE", "Il faut au moins trois points non allignés dans CalcLeastSquarePlan");
+    OX_ASSERT_TEXT(Denominateur != 0, "CORE", "Denominateur!=0",
+                   "Il faut au moins trois points non allignés dans CalcLeastSquarePlan");
     a = (Cyz * Cxy - Cxz * Cyy) / Denominateur;
     b = (Cxz * Cxy - Cyz * Cxx) / Denominateur;
 

@@ -55,8 +55,8 @@ f32 ecartAngulaire(f32 from, f32 to)
     else if (a != k)
         k = 1.f - k;
     a = a + oxTwoPi * k;
-    OX_ASSERT(a >= 0, "CORE", "y'a un bug dans ecartAngulaire");
-    OX_ASSERT(a <= oxTwoPi, "CORE", "y'a un bug dans ecartAngulaire");
+    OX_ASSERT_TEXT(a >= 0, "CORE", "a>=0", "y'a un bug dans ecartAngulaire");
+    OX_ASSERT_TEXT(a <= oxTwoPi, "CORE", "a<=oxTwoPi", "y'a un bug dans ecartAngulaire");
     if (a >= mmPi)
         a = a - oxTwoPi;
     return a;

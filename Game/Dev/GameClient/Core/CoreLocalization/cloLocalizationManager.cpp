@@ -83,7 +83,8 @@ bool cloLocalizationManager::Init()
     if (!result)
         return result;
 
-    OX_ASSERT((NULL == ms_pDataHandler), "APPLI", "[cloLocalizationManager] Corruption!");
+    OX_ASSERT_TEXT((NULL == ms_pDataHandler), "APPLI", "( NULL == ms_pDataHandler )",
+                   "[cloLocalizationManager] Corruption!");
     // The earlier handler is replaced; it is freed rather than lost.
     if (ms_pDataHandler)
         OX_DELETE(ms_pDataHandler);

@@ -56,20 +56,22 @@ protected:
     cmManagerInstance()
     {
         if constexpr (requires { Manager::s_szInstanceTaken; })
-            OX_ASSERT((NULL == ms_pInstance), Manager::s_szInstanceModule, "%s", Manager::s_szInstanceTaken);
+            OX_ASSERT_TEXT((NULL == ms_pInstance), Manager::s_szInstanceModule, "( NULL == ms_pInstance )", "%s",
+                           Manager::s_szInstanceTaken);
         else
-            OX_ASSERT((NULL == ms_pInstance), Manager::s_szInstanceModule, "%s: an instance exists already",
-                      Manager::s_szInstanceName);
+            OX_ASSERT_TEXT((NULL == ms_pInstance), Manager::s_szInstanceModule, "( NULL == ms_pInstance )",
+                           "%s: an instance exists already", Manager::s_szInstanceName);
         if (!ms_pInstance || s_Replaces())
             ms_pInstance = this;
     }
     ~cmManagerInstance()
     {
         if constexpr (requires { Manager::s_szInstanceTaken; })
-            OX_ASSERT((this == ms_pInstance), Manager::s_szInstanceModule, "%s", Manager::s_szInstanceTaken);
+            OX_ASSERT_TEXT((this == ms_pInstance), Manager::s_szInstanceModule, "( this == ms_pInstance )", "%s",
+                           Manager::s_szInstanceTaken);
         else
-            OX_ASSERT((this == ms_pInstance), Manager::s_szInstanceModule, "%s: not the instance",
-                      Manager::s_szInstanceName);
+            OX_ASSERT_TEXT((this == ms_pInstance), Manager::s_szInstanceModule, "( this == ms_pInstance )",
+                           "%s: not the instance", Manager::s_szInstanceName);
         if (ms_pInstance == this)
             ms_pInstance = nullptr;
     }

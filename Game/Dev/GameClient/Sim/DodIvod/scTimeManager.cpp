@@ -221,8 +221,8 @@ scTimer* scTimeManager::FindOrCreateTimer(const oxFixedString& name)
             return m_vpTimers.back();
         }
     const bool bResult = false;
-    OX_ASSERT((false != bResult), k_Module,
-              "scTimeManager::FindOrCreateTimer : could not find config info for timer %s", name.c_str());
+    OX_ASSERT_TEXT((false != bResult), k_Module, "( false != bResult )",
+                   "scTimeManager::FindOrCreateTimer : could not find config info for timer %s", name.c_str());
     return nullptr;
 }
 
@@ -420,12 +420,14 @@ bool scTimeManager::IsPaused() const { return m_pActiveTimer ? m_pActiveTimer->I
 
 u32 scTimeManager::GetRandomNumber(u32 min, u32 max)
 {
-    OX_ASSERT((this->GetActiveTimer() && this->GetCityTimer()), k_Module,
-              "scTimeManager::GetRandomNumber : NULL active or/and city timer");
+    OX_ASSERT_TEXT((this->GetActiveTimer() && this->GetCityTimer()), k_Module,
+                   "( this->GetActiveTimer() && this->GetCityTimer() )",
+                   "scTimeManager::GetRandomNumber : NULL active or/and city timer");
     if (m_pActiveTimer && m_pSimTimer)
-        OX_ASSERT((this->GetActiveTimer() == this->GetCityTimer()), k_Module,
-                  "scTimeManager::GetRandomNumber : Bad active timer => %s instead of %s",
-                  m_pActiveTimer->GetName().c_str(), m_pSimTimer->GetName().c_str());
+        OX_ASSERT_TEXT((this->GetActiveTimer() == this->GetCityTimer()), k_Module,
+                       "( this->GetActiveTimer() == this->GetCityTimer() )",
+                       "scTimeManager::GetRandomNumber : Bad active timer => %s instead of %s",
+                       m_pActiveTimer->GetName().c_str(), m_pSimTimer->GetName().c_str());
     const u32 draw = m_pActiveTimer ? m_pActiveTimer->GetRandom() : 0;
     const u32 range = max - min + 1;
     // An empty range (max below min) or the whole 32-bit range: no modulo.
@@ -553,10 +555,10 @@ bool scTimeManager::SerializeTimers(oxStreamIO& stream, cbSave& save, u16)
     m_pSimTimer = FindOrCreateTimer(m_SimTimerName);
     m_pActiveTimer = nullptr;
     SetActiveTimer(activeName);
-    OX_ASSERT((NULL != m_pActiveTimer), k_Module, "scTimeManager::SceneSerialize : cannot find active timer %s",
-              activeName.c_str());
-    OX_ASSERT((NULL != m_pSimTimer), k_Module, "scTimeManager::SceneSerialize : cannot find sim timer %s",
-              m_SimTimerName.c_str());
+    OX_ASSERT_TEXT((NULL != m_pActiveTimer), k_Module, "( NULL != m_pActiveTimer )",
+                   "scTimeManager::SceneSerialize : cannot find active timer %s", activeName.c_str());
+    OX_ASSERT_TEXT((NULL != m_pSimTimer), k_Module, "( NULL != m_pSimTimer )",
+                   "scTimeManager::SceneSerialize : cannot find sim timer %s", m_SimTimerName.c_str());
     return result;
 }
 

@@ -191,7 +191,7 @@ f32 scTimer::GetAbsoluteTime() const
 const oxFixedString& scTimer::GetStepName(u32 _iStep) const
 {
     static const oxFixedString s_Empty;
-    OX_ASSERT(_iStep < m_vstrStepName.size(), k_Module, "%s", "");
+    OX_ASSERT_TEXT(_iStep < m_vstrStepName.size(), k_Module, "_iStep<m_vstrStepName.size()", "%s", "");
     return _iStep < m_vstrStepName.size() ? m_vstrStepName[_iStep] : s_Empty;
 }
 

@@ -254,8 +254,8 @@ void sclCollisionManager::AdvanceStamp()
 
 bool sclCollisionManager::CheckPatchCounts() const
 {
-    OX_ASSERT((0 < m_iPatchCountX), "LIVE", "[sclCollisionManager] corruption!");
-    OX_ASSERT((0 < m_iPatchCountY), "LIVE", "[sclCollisionManager] corruption!");
+    OX_ASSERT_TEXT((0 < m_iPatchCountX), "LIVE", "( 0 < m_iPatchCountX )", "[sclCollisionManager] corruption!");
+    OX_ASSERT_TEXT((0 < m_iPatchCountY), "LIVE", "( 0 < m_iPatchCountY )", "[sclCollisionManager] corruption!");
     return m_iPatchCountX > 0 && m_iPatchCountY > 0;
 }
 

@@ -264,6 +264,6 @@ s32 oxHDFile::Printf(const char* format, ...)
     va_start(args, format);
     const s32 SizeWritten = vfprintf(m_pFile, format, args);
     va_end(args);
-    OX_ASSERT(SizeWritten >= 0, "CORE", "%s: problem on fprintf", m_strName.c_str());
+    OX_ASSERT_TEXT(SizeWritten >= 0, "CORE", "SizeWritten>=0", "%s: problem on fprintf", m_strName.c_str());
     return SizeWritten;
 }

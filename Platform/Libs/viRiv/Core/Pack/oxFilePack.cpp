@@ -501,9 +501,9 @@ bool oxFilePack::SerializeFat()
             return false;
         }
         const u32 uFATSizeToDecrypt = (u32)(fileSize - fatOffset);
-        OX_ASSERT(uFATSizeToDecrypt < 1024 * 1024 * 1024, "CORE",
-                  "SerializeFat_(), Invalid uFATSize = %u (Filename = %s, FileSize = %u, Offset = %u)",
-                  uFATSizeToDecrypt, m_strName.c_str(), (u32)fileSize, fatOffset);
+        OX_ASSERT_TEXT(uFATSizeToDecrypt < 1024 * 1024 * 1024, "CORE", "uFATSizeToDecrypt < 1024*1024*1024",
+                       "SerializeFat_(), Invalid uFATSize = %u (Filename = %s, FileSize = %u, Offset = %u)",
+                       uFATSizeToDecrypt, m_strName.c_str(), (u32)fileSize, fatOffset);
         if (uFATSizeToDecrypt >= E_MAX_FAT_SIZE)
         {
             OX_ERROR("CORE", "oxFilePack::SerializeFat() error for <%s>", m_strName.c_str());
