@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "vknServiceComponents.h"
 #include "rzsRpcHandler.h"
