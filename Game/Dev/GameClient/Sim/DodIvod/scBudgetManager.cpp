@@ -9,6 +9,7 @@
 #include "oxMem.h"
 #include "sbPropertyXML.h"
 #include "scBudgetAccount.h"
+#include "scCityAccount.h"
 
 namespace
 {
@@ -27,12 +28,12 @@ public:
 private:
     u32 m_uIndex;
 };
-class scCityAccountAccess : public mpAggregationAccessMethod<scBudgetManager, scBudgetAccount>
+class scCityAccountAccess : public mpAggregationAccessMethod<scBudgetManager, scCityAccount>
 {
 public:
-    scBudgetAccount* GetMember(scBudgetManager* owner) const override
+    scCityAccount* GetMember(scBudgetManager* owner) const override
     {
-        return owner ? static_cast<scBudgetAccount*>(owner->GetCityAccount()) : nullptr;
+        return owner ? owner->GetCityAccount() : nullptr;
     }
 };
 } // namespace
@@ -46,7 +47,8 @@ void scBudgetManager::s_FillPropertySet(mpPropertySet<scBudgetManager>& set)
     mpPropertySet<scBudgetAccount>* accounts = sbGetClassPropertySet<scBudgetAccount>();
     if (!accounts)
         return;
-    set.Aggregate(accounts, mpMakeAccessMethod<scCityAccountAccess>(), "CityAccount");
+    if (mpPropertySet<scCityAccount>* city = sbGetClassPropertySet<scCityAccount, scBudgetAccount>())
+        set.Aggregate(city, mpMakeAccessMethod<scCityAccountAccess>(), "CityAccount");
     for (u32 i = 0; i < E_PROPERTY_ACCOUNTS; ++i)
     {
         char path[16];
@@ -141,4 +143,26 @@ scBudgetAccount* scBudgetManager::CreateOwnedCompanyAccount(const oxFixedString&
     m_vOwnedAccounts.push_back(account);
     AddCompanyAccount(account);
     return account;
+}
+
+f32 scBudgetManager::GetTaxOnSalaryPercent() const
+{
+    return m_pCityAccount ? m_pCityAccount->GetDefaultTaxOnSalaryPercent() : 0.0f;
+}
+
+void scBudgetManager::SetTaxOnSalaryPercent(f32 percent)
+{
+    if (m_pCityAccount)
+        m_pCityAccount->SetAllCitizenTaxOnSalary(percent);
+}
+
+void scBudgetManager::SetCitizenTaxOnSalary(u32 richnessId, f32 percent)
+{
+    if (m_pCityAccount)
+        m_pCityAccount->SetCitizenTaxOnSalary(richnessId, percent);
+}
+
+f32 scBudgetManager::GetCitizenTaxOnSalaryPercent(u32 richnessId) const
+{
+    return m_pCityAccount ? (f32)m_pCityAccount->GetCitizenTaxOnSalaryPercent(richnessId) : 0.0f;
 }

@@ -49,6 +49,13 @@ public:
     void SetCash(f64 money);
     void AddCash(f64 amount);
 
+    // The city account's tax rates on salaries: every richness level at once, or one
+    // (richness id from 1). 0 without a city account.
+    f32 GetTaxOnSalaryPercent() const;
+    void SetTaxOnSalaryPercent(f32 percent);
+    void SetCitizenTaxOnSalary(u32 richnessId, f32 percent);
+    f32 GetCitizenTaxOnSalaryPercent(u32 richnessId) const;
+
     // A company account the manager made itself (tests and scripts that
     // name a gem account before any company exists); freed with the manager.
     scBudgetAccount* CreateOwnedCompanyAccount(const oxFixedString& name);

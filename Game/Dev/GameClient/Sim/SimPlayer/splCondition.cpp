@@ -15,6 +15,7 @@
 #include "oxXML.h"
 #include "scBudgetAccount.h"
 #include "scBudgetManager.h"
+#include "scCityAccount.h"
 #include "sczCitizenManager.h"
 #include "slaLayerManager.h"
 #include "splPlayerManager.h"

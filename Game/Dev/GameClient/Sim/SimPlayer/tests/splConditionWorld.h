@@ -18,6 +18,7 @@
 #include "sbSimLinks.h"
 #include "scBudgetAccount.h"
 #include "scBudgetManager.h"
+#include "scCityAccount.h"
 #include "sczCitizenManager.h"
 #include "slaLayerBase.h"
 #include "slaLayerManager.h"
@@ -57,6 +58,7 @@ protected:
         m_pPlayers->Init();
         m_pBudget = std::make_unique<scBudgetManager>();
         m_pBudget->Init();
+        m_pBudget->SetCash(0.0); // a new account holds money: the conditions start from none
         m_pCitizens = std::make_unique<sczCitizenManager>();
         m_pResources = std::make_unique<srsResourceManager>();
         m_pTourists = std::make_unique<stoTouristManager>();

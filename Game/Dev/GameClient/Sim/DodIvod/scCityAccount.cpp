@@ -1,0 +1,386 @@
+#include "scCityAccount.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "cbSave.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "oxXML.h"
+#include "sbPropertyXML.h"
+#include "scCityAccountReads.h"
+#include "scTimeManager.h"
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(scCityAccount, scBudgetAccount)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(scCityAccount, GetProperties)
+
+template <u32... Ids>
+void scCityAccount::s_AddRentProperties(mpPropertySet<scCityAccount>& set)
+{
+    char path[32];
+    ((std::snprintf(path, sizeof(path), "ResidenceRent/R%u", Ids),
+      set.AddVariable(path, &scCityAccount::GetRentProperty<Ids>, &scCityAccount::SetRentProperty<Ids>, 0)),
+     ...);
+}
+
+void scCityAccount::s_FillPropertySet(mpPropertySet<scCityAccount>& set)
+{
+    if (mpPropertySet<scAllowedLoanProto>* offers = sbGetClassPropertySet<scAllowedLoanProto>())
+        for (u32 i = 0; i < E_PROPERTY_LOANS; ++i)
+        {
+            char path[32];
+            std::snprintf(path, sizeof(path), "Credit/AllowedLoan%u", i + 1);
+            set.Aggregate(offers,
+                          mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<scCityAccount, scAllowedLoanProto>>(
+                              &scCityAccount::m_vAllowedLoans, i),
+                          path);
+        }
+    set.AddVariable("FirmBankrupt/ProfitabilityPercent", &scCityAccount::m_fFirmBankruptProfitabilityPercent, 0);
+    set.AddVariable("FirmBankrupt/NbTurn", &scCityAccount::m_uFirmBankruptNbTurn, 0);
+    set.AddVariable("FirmBankrupt/NbTurnRestore", &scCityAccount::m_uFirmBankruptNbTurnRestore, 0);
+    set.AddVariable("FirmImmigration/NbByTurn", &scCityAccount::m_uFirmImmigrationNbByTurn, 0);
+    s_AddRentProperties<1, 2, 3, 4>(set);
+    set.AddVariable("TokenBonusMalusCashFlow", &scCityAccount::m_dTokenBonusMalusCashFlow, mpEFlag_READONLY);
+}
+
+namespace
+{
+constexpr const char* kCityModule = "SIM";
+} // namespace
+
+scCityAccount::scCityAccount()
+    : scBudgetAccount(oxFixedString("City"))
+    , m_CitizenTaxLine("CITIZENTAX")
+    , m_RoadUpkeepLine("TRANSPORT_ROAD")
+    , m_BusUpkeepLine("TRANSPORT_BUS")
+    , m_ZoneUpkeepLine("CITY_ZONE")
+    , m_FirmTaxLine("FIRMTAX")
+    , m_UpkeepLine("UPKEEP")
+    , m_DebtLine("DEBT")
+    , m_EmptyLine("")
+{}
+
+scCityAccount::~scCityAccount() = default;
+
+bool scCityAccount::LoadProto()
+{
+    m_vResidenceRents.clear();
+    if (!scBudgetAccount::LoadProto())
+        return false;
+    const oxXML* proto = GetProto();
+    if (!proto)
+        return true;
+    const oxString path = GetDesignPath();
+    const char* file = path.c_str();
+
+    const oxXMLElement* cityNode = proto->FindPath("Budget/City");
+    OX_ASSERT_TEXT(cityNode, kCityModule, "pCityNode",
+                   "scCityAccount::LoadProto: invalid Account proto : Budget/City node is missing");
+    bool haveRequirement = false;
+    oxVector<Point> requirement;
+    if (const oxXMLElement* list = cityNode ? cityNode->FindPath("FirmImmigration/Requirement") : nullptr)
+    {
+        haveRequirement = true;
+        for (const oxXMLElement* child = list->GetFirstChild(); child; child = child->GetNextSibling())
+        {
+            if (std::strcmp(child->GetName(), "CityFirmSatisfaction") != 0)
+                continue;
+            Point point;
+            const char* names[2] = {"CitizenMax", "Val"};
+            f32* targets[2] = {&point.m_fX, &point.m_fY};
+            for (u32 a = 0; a < 2; ++a)
+            {
+                const oxXMLAttribute* attribute = child->FindAttribute(names[a]);
+                if (attribute && !scParseBudgetNumber(attribute->GetValue(), *targets[a]))
+                {
+                    OX_ERROR(kCityModule, "Budget file <%s>: a CityFirmSatisfaction has %s <%s>, which is no number",
+                             file, names[a], attribute->GetValue());
+                    return false;
+                }
+            }
+            requirement.push_back(point);
+        }
+    }
+
+    oxVector<scAllowedLoanProto> offers;
+    bool negativeWaitReported = false;
+    if (const oxXMLElement* credit = proto->FindPath("Budget/Credit"))
+        for (u32 i = 1; i <= E_MAX_LOAN_OFFERS; ++i)
+        {
+            char name[32];
+            std::snprintf(name, sizeof(name), "AllowedLoan%u", i);
+            const oxXMLElement* element = credit->FindPath(name);
+            if (!element)
+                break;
+            scAllowedLoanProto offer;
+            if (scReadBudgetValue(element, "DirectMoneyForPlayer", offer.m_dDirectMoneyForPlayer, file) < 0 ||
+                scReadBudgetValue(element, "RepaymentByTurn", offer.m_dRepaymentByTurn, file) < 0 ||
+                scReadBudgetValue(element, "RepaymentNbTurn", offer.m_uRepaymentNbTurn, file) < 0 ||
+                scReadBudgetValue(element, "ReactiveLoanNbTurnAfterRepayed", offer.m_iReactiveLoanNbTurnAfterRepayed,
+                                  file) < 0)
+                return false;
+            if (offer.m_iReactiveLoanNbTurnAfterRepayed < 0)
+            {
+                // A negative wait would free the offer before its last repayment.
+                if (!negativeWaitReported)
+                    OX_WARNING(kCityModule,
+                               "Budget file <%s>: AllowedLoan%u waits %d turns after its repayments; read as 0", file,
+                               i, offer.m_iReactiveLoanNbTurnAfterRepayed);
+                negativeWaitReported = true;
+                offer.m_iReactiveLoanNbTurnAfterRepayed = 0;
+            }
+            offers.push_back(offer);
+        }
+
+    if (haveRequirement)
+        m_vFirmImmigrationRequirement.swap(requirement);
+    m_vAllowedLoans.swap(offers);
+    return LoadInitialTaxes();
+}
+
+bool scCityAccount::LoadInitialTaxes()
+{
+    const oxXML* proto = GetProto();
+    if (!proto)
+        return true;
+    const oxString path = GetDesignPath();
+    const char* file = path.c_str();
+    f32 defaultRate = m_fDefaultTaxOnSalaryPercent;
+    if (scReadBudgetValue(proto, "Budget/City/InitTaxPercent/OnCitizenSalary", defaultRate, file) < 0)
+        return false;
+    oxVector<f32> rates;
+    for (u32 id = 1;; ++id)
+    {
+        char key[64];
+        std::snprintf(key, sizeof(key), "Budget/City/InitTaxPercent/OnCitizenSalaryR%u", id);
+        f32 rate = 0.0f;
+        const s32 read = scReadBudgetValue(proto, key, rate, file);
+        if (read < 0)
+            return false;
+        if (read == 0)
+            break;
+        rates.push_back(rate);
+    }
+    const u32 levels = scCityAccountReads::s_Get().GetRichnessCount();
+    const bool padded = rates.size() < levels;
+    if (padded)
+    {
+        // Without a rate a level would pay no tax at all: it takes the default one.
+        OX_WARNING(kCityModule,
+                   "Budget file <%s>: %u tax rates on salary for %u richness levels; the others take the default %g",
+                   file, (u32)rates.size(), levels, (f64)defaultRate);
+        rates.resize(levels, defaultRate);
+    }
+    m_bRatesPadded = padded;
+    m_fDefaultTaxOnSalaryPercent = defaultRate;
+    m_vPercentTaxOnSalary.swap(rates);
+    return true;
+}
+
+void scCityAccount::EnsureRichnessLineNames(u32 count)
+{
+    if (m_vRichnessLineNames.size() == count)
+        return;
+    m_vRichnessLineNames.clear();
+    for (u32 id = 1; id <= count; ++id)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "R%u", id);
+        m_vRichnessLineNames.push_back(oxFixedString(name));
+    }
+}
+
+const oxFixedString& scCityAccount::GetRichnessLineName(u32 richnessId) const
+{
+    return richnessId >= 1 && richnessId <= m_vRichnessLineNames.size() ? m_vRichnessLineNames[richnessId - 1]
+                                                                        : m_EmptyLine;
+}
+
+void scCityAccount::UpdateLines()
+{
+    const scCityAccountReads& reads = scCityAccountReads::s_Get();
+    reads.UpdateImportExport();
+    const u32 levels = reads.GetRichnessCount();
+    EnsureRichnessLineNames(levels);
+    for (u32 id = 1; id <= levels; ++id)
+    {
+        const u32 citizens = reads.GetCitizenCount(id);
+        if (citizens == 0)
+            continue;
+        const f64 salary = reads.GetStandardSalary(id);
+        const f64 rate = (f32)GetCitizenTaxOnSalaryPercent(id);
+        AddToLine(m_CitizenTaxLine, m_vRichnessLineNames[id - 1], salary * (f64)citizens * rate / 100.0);
+    }
+    AddToLine(m_UpkeepLine, m_RoadUpkeepLine, (f64)reads.GetRoadUpkeep());
+    AddToLine(m_UpkeepLine, m_BusUpkeepLine, (f64)reads.GetBusUpkeep());
+    AddToLine(m_UpkeepLine, m_ZoneUpkeepLine, reads.GetZoneUpkeep());
+    const f64 income = GetTotalIncome();
+    const f64 expense = GetTotalExpense() * reads.GetExpenseFactor();
+    const f64 cashFlow = income - expense + m_dTokenBonusMalusCashFlow;
+    SetTurnTotals(income, expense, cashFlow);
+    AddCashFlowSample(cashFlow);
+    m_CashFlowSignal(cashFlow);
+}
+
+void scCityAccount::UpdateDebtLine() { AddToLine(m_DebtLine, m_EmptyLine, GetCreditAccount().GetCurrentRepayments()); }
+
+f64 scCityAccount::GetCitizenTaxOnSalaryPercent(u32 richnessId) const
+{
+    const u32 uRichnessIndex = richnessId - 1;
+    const bool valid = richnessId >= 1 && m_vPercentTaxOnSalary.size() > uRichnessIndex;
+    OX_ASSERT_TEXT(valid, kCityModule, "m_vPercentTaxOnSalary.size() > uRichnessIndex",
+                   "scCityAccount::GetCitizenTaxOnSalaryPercent: invalid richness id");
+    return valid ? m_vPercentTaxOnSalary[uRichnessIndex] : 0.0;
+}
+
+void scCityAccount::SetCitizenTaxOnSalary(u32 richnessId, f32 percent)
+{
+    const u32 uRichnessIndex = richnessId - 1;
+    const bool valid = richnessId >= 1 && m_vPercentTaxOnSalary.size() > uRichnessIndex;
+    OX_ASSERT_TEXT(valid, kCityModule, "m_vPercentTaxOnSalary.size() > uRichnessIndex",
+                   "scCityAccount::SetCitizenTaxOnSalary: invalid richness id");
+    if (valid)
+        m_vPercentTaxOnSalary[uRichnessIndex] = std::clamp(percent, 0.0f, 100.0f);
+}
+
+void scCityAccount::SetAllCitizenTaxOnSalary(f32 percent)
+{
+    // A NaN would pass the clamp: it stands for no rate.
+    const f32 rate = std::isnan(percent) ? 0.0f : std::clamp(percent, 0.0f, 100.0f);
+    m_fDefaultTaxOnSalaryPercent = rate;
+    m_bRatesPadded = false;
+    m_vPercentTaxOnSalary.resize(scCityAccountReads::s_Get().GetRichnessCount(), 0.0f);
+    std::fill(m_vPercentTaxOnSalary.begin(), m_vPercentTaxOnSalary.end(), rate);
+}
+
+f64 scCityAccount::GetResidenceRent(u32 richnessId) const
+{
+    return richnessId >= 1 && richnessId <= m_vResidenceRents.size() ? m_vResidenceRents[richnessId - 1] : 0.0;
+}
+
+void scCityAccount::SetResidenceRent(u32 richnessId, f64 rent)
+{
+    if (richnessId == 0)
+        return;
+    if (m_vResidenceRents.size() < richnessId)
+        m_vResidenceRents.resize(richnessId, 0.0);
+    m_vResidenceRents[richnessId - 1] = rent;
+}
+
+f32 scCityAccount::GetFirmImmigrationRequirement(u32 citizenCount) const
+{
+    const oxVector<Point>& points = m_vFirmImmigrationRequirement;
+    if (points.empty())
+        return 100.0f;
+    // Truncation stays in floating point: no point's x can overflow an integer.
+    const f64 count = (f64)citizenCount;
+    if (count >= std::trunc((f64)points.back().m_fX))
+        return points.back().m_fY;
+    for (size_t b = 0; b < points.size(); ++b)
+    {
+        if (std::trunc((f64)points[b].m_fX) < count)
+            continue;
+        const Point previous = b == 0 ? Point() : points[b - 1];
+        const f32 d = points[b].m_fX - previous.m_fX;
+        const f32 t = d > 0.0f ? ((f32)citizenCount - previous.m_fX) / d : 0.5f;
+        return previous.m_fY + (points[b].m_fY - previous.m_fY) * t;
+    }
+    return points.back().m_fY;
+}
+
+bool scCityAccount::TakeLoan(u32 loanIndex)
+{
+    scCreditAccount& credit = GetCreditAccount();
+    if (!IsValidLoanIndex(loanIndex) || !credit.CanTakeLoan(loanIndex))
+        return false;
+    const scAllowedLoanProto& offer = m_vAllowedLoans[loanIndex - 1];
+    const scTimeManager* time = scTimeManager::s_FindInstance();
+    return credit.AddNewLoan(offer.m_dDirectMoneyForPlayer, time ? time->GetActiveTurn() : 0, offer.m_dRepaymentByTurn,
+                             loanIndex);
+}
+
+bool scCityAccount::Serialize(oxStreamIO& stream, cbSave* save)
+{
+    cbSerializeTag tag(stream, E_CITY_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    const u16 version = tag.GetVersion();
+    if (version > E_CITY_CHUNK_VERSION)
+    {
+        tag.Skip();
+        return false;
+    }
+    const bool loading = stream.IsLoading();
+    if (loading && version == 1)
+    {
+        tag.Skip();
+        return true;
+    }
+    auto Refuse = [&](const char* what) {
+        if (loading)
+        {
+            OX_ERROR(kCityModule, "scCityAccount::Serialize: %s", what);
+            tag.Skip();
+        }
+        return false;
+    };
+    oxVector<f32> rates = m_vPercentTaxOnSalary;
+    f64 token = m_dTokenBonusMalusCashFlow;
+    if (version >= 4)
+    {
+        u32 count = (u32)rates.size();
+        if (stream.SerializeU32(count) != 1)
+            return Refuse("the tax rates are cut off");
+        if (loading)
+        {
+            const u32 left = stream.GetBytesLeft();
+            if (left != 0xFFFFFFFFu && count > left / 4)
+                return Refuse("more tax rates than bytes left");
+            rates.resize(count);
+        }
+        for (f32& rate : rates)
+            if (stream.SerializeF32(rate) != 1)
+                return Refuse("the tax rates are cut off");
+    }
+    if (version >= 3 && stream.Serialize(&token, 8, 1) != 1)
+        return Refuse("the token cash flow is cut off");
+    if (version < 2)
+        return true;
+    if (loading)
+    {
+        bool finite = std::isfinite(token);
+        for (f32 rate : rates)
+            finite = finite && std::isfinite(rate);
+        if (!finite)
+            return Refuse("a tax rate or the token cash flow is no finite number");
+    }
+    if (!scBudgetAccount::Serialize(stream, save))
+    {
+        if (loading)
+            tag.Skip();
+        return false;
+    }
+    f32 unused = 0.0f;
+    f32 defaultRate = m_fDefaultTaxOnSalaryPercent;
+    if (stream.SerializeF32(unused) != 1 || stream.SerializeF32(defaultRate) != 1)
+        return Refuse("the default tax rate is cut off");
+    if (!loading)
+        return true;
+    if (!std::isfinite(defaultRate))
+        return Refuse("the default tax rate is no finite number");
+    // Rates the file did not hold (older chunks) come from the saved default, unless
+    // the design file gave one for every level.
+    const u32 levels = scCityAccountReads::s_Get().GetRichnessCount();
+    if (rates.size() != levels || (version < 4 && m_bRatesPadded))
+        rates.assign(levels, defaultRate);
+    m_bRatesPadded = false;
+    m_vPercentTaxOnSalary.swap(rates);
+    m_dTokenBonusMalusCashFlow = token;
+    m_fDefaultTaxOnSalaryPercent = defaultRate;
+    return true;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The city's budget account ("City"): citizen taxes by richness, firm taxes,
+// road, bus and zone upkeep, loan repayments, the tax rates on salaries, the
+// loan offers and the firm-immigration requirement curve. Every UpdateLines
+// ends by emitting the cash flow to whoever connected to CashFlowSignal.
+#include <boost/signals2/signal.hpp>
+
+#include "scAllowedLoanProto.h"
+#include "scBudgetAccount.h"
+
+class scCityAccount : public scBudgetAccount
+{
+public:
+    enum : u16
+    {
+        E_CITY_CHUNK_VERSION = 4,
+    };
+    enum : u32
+    {
+        E_MAX_LOAN_OFFERS = 100,
+        E_PROPERTY_LOANS = 3, // "Credit/AllowedLoan1" to "Credit/AllowedLoan3"
+        E_PROPERTY_RENTS = 4, // "ResidenceRent/R1" to "ResidenceRent/R4"
+    };
+    struct Point
+    {
+        f32 m_fX = 0.0f;
+        f32 m_fY = 0.0f;
+    };
+    typedef boost::signals2::signal<void(f64)> CashFlowSignalType;
+
+    scCityAccount();
+    ~scCityAccount() override;
+
+    mpIterator& GetProperties(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
+    static mpPropertySet<scCityAccount>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<scCityAccount>& set);
+    static mpPropertySet<scCityAccount>* ms_pPropertySet;
+
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
+    bool LoadProto() override;
+    void UpdateLines() override;
+    bool IsKindOf(s32 kind) const override { return kind == E_KIND_CITY || scBudgetAccount::IsKindOf(kind); }
+    bool LoadInitialTaxes() override;
+    void UpdateDebtLine() override;
+    // Every account's lines, called by the budget manager: the city books nothing of them.
+    virtual void AddAccountLines(scBudgetAccount* account) { (void)account; }
+
+    // Rates in percent by richness id (from 1); a bad id asserts, answers 0, stores nothing.
+    f64 GetCitizenTaxOnSalaryPercent(u32 richnessId) const;
+    void SetCitizenTaxOnSalary(u32 richnessId, f32 percent);
+    void SetAllCitizenTaxOnSalary(f32 percent);
+    f32 GetDefaultTaxOnSalaryPercent() const { return m_fDefaultTaxOnSalaryPercent; }
+    const oxVector<f32>& GetPercentTaxOnSalary() const { return m_vPercentTaxOnSalary; }
+    // Richness id from 1; id 0 reads 0 and is not stored.
+    f64 GetResidenceRent(u32 richnessId) const;
+    void SetResidenceRent(u32 richnessId, f64 rent);
+    f32 GetFirmImmigrationRequirement(u32 citizenCount) const;
+    const oxVector<Point>& GetFirmImmigrationRequirementPoints() const { return m_vFirmImmigrationRequirement; }
+
+    // Offer numbers from 1.
+    bool TakeLoan(u32 loanIndex);
+    bool IsValidLoanIndex(u32 loanIndex) const { return loanIndex >= 1 && loanIndex <= m_vAllowedLoans.size(); }
+    const oxVector<scAllowedLoanProto>& GetAllowedLoans() const { return m_vAllowedLoans; }
+
+    f64 GetTokenBonusMalusCashFlow() const { return m_dTokenBonusMalusCashFlow; }
+    void SetTokenBonusMalusCashFlow(f64 amount) { m_dTokenBonusMalusCashFlow = amount; }
+    CashFlowSignalType& GetCashFlowSignal() { return m_CashFlowSignal; }
+
+    // Line names.
+    const oxFixedString& GetRichnessLineName(u32 richnessId) const;
+
+private:
+    template <u32 RichnessId>
+    f64 GetRentProperty() const
+    {
+        return GetResidenceRent(RichnessId);
+    }
+    template <u32 RichnessId>
+    void SetRentProperty(f64 rent)
+    {
+        SetResidenceRent(RichnessId, rent);
+    }
+    template <u32... Ids>
+    static void s_AddRentProperties(mpPropertySet<scCityAccount>& set);
+    void EnsureRichnessLineNames(u32 count);
+
+    oxVector<scAllowedLoanProto> m_vAllowedLoans;
+    CashFlowSignalType m_CashFlowSignal;
+    f32 m_fDefaultTaxOnSalaryPercent = 0.0f;
+    f32 m_fFirmBankruptProfitabilityPercent = 0.0f;
+    u32 m_uFirmBankruptNbTurn = 0;
+    u32 m_uFirmBankruptNbTurnRestore = 0;
+    u32 m_uFirmImmigrationNbByTurn = 0;
+    oxVector<Point> m_vFirmImmigrationRequirement;
+    oxVector<f64> m_vResidenceRents;
+    f64 m_dTokenBonusMalusCashFlow = 0.0;
+    oxVector<f32> m_vPercentTaxOnSalary;
+    // The design file gave fewer rates than levels and the default filled the others.
+    bool m_bRatesPadded = false;
+    oxVector<oxFixedString> m_vRichnessLineNames;
+    oxFixedString m_CitizenTaxLine;
+    oxFixedString m_RoadUpkeepLine;
+    oxFixedString m_BusUpkeepLine;
+    oxFixedString m_ZoneUpkeepLine;
+    oxFixedString m_FirmTaxLine;
+    oxFixedString m_UpkeepLine;
+    oxFixedString m_DebtLine;
+    oxFixedString m_EmptyLine;
+};

@@ -1,0 +1,386 @@
+// The city account: tax rates, the lines it books each update, the firm
+// immigration curve, the design sections it reads and its chunk.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
+#include "oxString.h"
+#include "scBudgetManager.h"
+#include "scBudgetTestSupport.h"
+#include "scCityAccount.h"
+
+namespace
+{
+// Figures the reads answer with, per test.
+struct scCityFigures
+{
+    u32 m_uLevels = 4;
+    u32 m_aCitizens[5] = {};
+    f32 m_aSalary[5] = {};
+    s64 m_iRoad = 0;
+    s64 m_iBus = 0;
+    f64 m_dZone = 0.0;
+    f64 m_dFactor = 1.0;
+};
+scCityFigures g_Figures;
+
+class CityAccountTest : public scBudgetTest
+{
+protected:
+    void SetUp() override
+    {
+        scBudgetTest::SetUp();
+        g_Figures = scCityFigures();
+        scCityAccountReads& reads = scCityAccountReads::s_Get();
+        reads.m_pfnRichnessCount = [] { return g_Figures.m_uLevels; };
+        reads.m_pfnCitizenCount = [](u32 id) { return id < 5 ? g_Figures.m_aCitizens[id] : 0u; };
+        reads.m_pfnStandardSalary = [](u32 id) { return id < 5 ? g_Figures.m_aSalary[id] : 0.0f; };
+        reads.m_pfnRoadUpkeep = [] { return g_Figures.m_iRoad; };
+        reads.m_pfnBusUpkeep = [] { return g_Figures.m_iBus; };
+        reads.m_pfnZoneUpkeep = [] { return g_Figures.m_dZone; };
+        reads.m_pfnExpenseFactor = [] { return g_Figures.m_dFactor; };
+    }
+    // The game's City.xml with the City section replaced (when given).
+    std::string CityDesign(const std::string& citySection) const
+    {
+        std::string text = GameDesign("City");
+        const size_t begin = text.find("<City>");
+        const size_t end = text.find("</City>");
+        if (begin == std::string::npos || end == std::string::npos)
+            return text;
+        return text.substr(0, begin) + citySection + text.substr(end + 7);
+    }
+    static std::string Rates(const std::vector<const char*>& rates, const char* general = "10")
+    {
+        std::string text = "<City><InitTaxPercent><OnCitizenSalary>" + std::string(general) + "</OnCitizenSalary>";
+        for (size_t i = 0; i < rates.size(); ++i)
+            text += "<OnCitizenSalaryR" + std::to_string(i + 1) + ">" + rates[i] + "</OnCitizenSalaryR" +
+                    std::to_string(i + 1) + ">";
+        return text + "</InitTaxPercent></City>";
+    }
+    std::unique_ptr<scCityAccount> NewCity(const std::string& design)
+    {
+        WriteDesign("City", design);
+        auto city = std::make_unique<scCityAccount>();
+        EXPECT_TRUE(city->Init());
+        return city;
+    }
+    static oxFixedString N(const char* text) { return oxFixedString(text); }
+    static std::vector<f32> RatesOf(const scCityAccount& city)
+    {
+        return std::vector<f32>(city.GetPercentTaxOnSalary().begin(), city.GetPercentTaxOnSalary().end());
+    }
+};
+} // namespace
+
+TEST_F(CityAccountTest, GameDesignFile)
+{
+    auto city = NewCity(GameDesign("City"));
+    EXPECT_TRUE(city->IsKindOf(0));
+    EXPECT_TRUE(city->IsKindOf(1));
+    EXPECT_FALSE(city->IsKindOf(2));
+    EXPECT_EQ(0u, m_pLog->CountAsserts());
+    for (const char* name : {"CITIZENTAX", "FIRMTAX", "UPKEEP", "DEBT"})
+        EXPECT_NE(nullptr, city->FindCategory(N(name))) << name;
+    oxVector<oxFixedString> lines;
+    city->GetSubCategoryNames(N("CITIZENTAX"), lines);
+    EXPECT_EQ((oxVector<oxFixedString>{N("R1"), N("R2"), N("R3"), N("R4"), N("")}), lines);
+    EXPECT_EQ(4u, city->GetPercentTaxOnSalary().size());
+    EXPECT_EQ(2u, city->GetAllowedLoans().size());
+    EXPECT_FALSE(city->GetFirmImmigrationRequirementPoints().empty());
+}
+
+TEST_F(CityAccountTest, TaxRates)
+{
+    auto city = NewCity(GameDesign("City"));
+    struct Row
+    {
+        u32 id;
+        f32 percent;
+        f64 stored;
+    };
+    for (const Row& row : std::vector<Row>{{2, 150.0f, 100.0}, {2, -5.0f, 0.0}, {3, 12.25f, 12.25}})
+    {
+        city->SetCitizenTaxOnSalary(row.id, row.percent);
+        EXPECT_DOUBLE_EQ(row.stored, city->GetCitizenTaxOnSalaryPercent(row.id)) << row.percent;
+    }
+    city->SetAllCitizenTaxOnSalary(12.5f);
+    EXPECT_EQ((std::vector<f32>{12.5f, 12.5f, 12.5f, 12.5f}), RatesOf(*city));
+    EXPECT_FLOAT_EQ(12.5f, city->GetDefaultTaxOnSalaryPercent());
+    // Ids 0 and past the levels: reported, 0, nothing stored.
+    for (u32 id : {0u, 5u})
+    {
+        m_pLog->Clear();
+        EXPECT_DOUBLE_EQ(0.0, city->GetCitizenTaxOnSalaryPercent(id));
+        city->SetCitizenTaxOnSalary(id, 50.0f);
+        EXPECT_TRUE(m_pLog->Has(oxLogType_ASSERT, "scCityAccount::GetCitizenTaxOnSalaryPercent: invalid richness id",
+                                "m_vPercentTaxOnSalary.size() > uRichnessIndex"));
+        EXPECT_TRUE(m_pLog->Has(oxLogType_ASSERT, "scCityAccount::SetCitizenTaxOnSalary: invalid richness id"));
+        EXPECT_EQ((std::vector<f32>{12.5f, 12.5f, 12.5f, 12.5f}), RatesOf(*city));
+    }
+}
+
+TEST_F(CityAccountTest, UpdateLinesBooksTaxesAndUpkeep)
+{
+    auto city = NewCity(CityDesign(Rates({"10", "20", "30", "40"})));
+    g_Figures.m_aCitizens[1] = 1000;
+    g_Figures.m_aSalary[1] = 50.0f;
+    g_Figures.m_aSalary[2] = 80.0f; // no citizen of richness 2: nothing booked
+    g_Figures.m_iRoad = 300;
+    g_Figures.m_iBus = 200;
+    g_Figures.m_dZone = 100.5;
+    g_Figures.m_dFactor = 2.0;
+    city->SetTokenBonusMalusCashFlow(7.0);
+    std::vector<f64> received;
+    city->GetCashFlowSignal().connect([&](f64 cashFlow) { received.push_back(cashFlow); });
+    city->ResetTurn();
+    city->UpdateLines();
+    struct Row
+    {
+        const char* category;
+        const char* line;
+        f64 amount;
+    };
+    const std::vector<Row> rows = {{"CITIZENTAX", "R1", 5000.0},        {"CITIZENTAX", "R2", 0.0},
+                                   {"UPKEEP", "TRANSPORT_ROAD", 300.0}, {"UPKEEP", "TRANSPORT_BUS", 200.0},
+                                   {"UPKEEP", "CITY_ZONE", 100.5},      {"DEBT", "", 0.0}};
+    for (const Row& row : rows)
+        EXPECT_DOUBLE_EQ(row.amount, city->GetLine(N(row.category), N(row.line))) << row.category << row.line;
+    EXPECT_DOUBLE_EQ(5000.0, city->GetIncome());
+    EXPECT_DOUBLE_EQ(1201.0, city->GetExpense());
+    EXPECT_DOUBLE_EQ(5000.0 - 1201.0 + 7.0, city->GetCashFlow());
+    EXPECT_EQ((std::vector<f64>{city->GetCashFlow()}), received);
+    EXPECT_DOUBLE_EQ(city->GetCashFlow(), city->GetAvgCashFlowThisTurn());
+    // A second update of the turn: another sample, the mean of both.
+    g_Figures.m_iRoad = 0;
+    g_Figures.m_iBus = 0;
+    g_Figures.m_dZone = 0.0;
+    city->SetTokenBonusMalusCashFlow(0.0);
+    city->ResetTurn();
+    city->UpdateLines();
+    EXPECT_DOUBLE_EQ(5000.0, city->GetCashFlow());
+    EXPECT_DOUBLE_EQ((3806.0 + 5000.0) / 2.0, city->GetAvgCashFlowThisTurn());
+    EXPECT_EQ(2u, received.size());
+}
+
+TEST_F(CityAccountTest, FirmImmigrationRequirement)
+{
+    auto city = NewCity(CityDesign(
+        "<City><FirmImmigration><Requirement><CityFirmSatisfaction CitizenMax=\"100\" Val=\"10\"/>"
+        "<cityfirmsatisfaction CitizenMax=\"7\" Val=\"7\"/><CityFirmSatisfaction CitizenMax=\"300\" Val=\"50\"/>"
+        "</Requirement></FirmImmigration></City>"));
+    struct Row
+    {
+        u32 citizens;
+        f32 requirement;
+    };
+    for (const Row& row : std::vector<Row>{{0, 0}, {50, 5}, {200, 30}, {300, 50}, {100000, 50}})
+        EXPECT_FLOAT_EQ(row.requirement, city->GetFirmImmigrationRequirement(row.citizens)) << row.citizens;
+    auto none = NewCity(CityDesign("<City/>"));
+    for (u32 citizens : {0u, 50u, 4000000000u})
+        EXPECT_FLOAT_EQ(100.0f, none->GetFirmImmigrationRequirement(citizens));
+}
+
+TEST_F(CityAccountTest, DesignSections)
+{
+    struct Row
+    {
+        const char* what;
+        std::string city;
+        std::string credit;
+        bool ok;
+        std::vector<f32> rates;
+        size_t offers;
+        const char* warning;
+        const char* error;
+    };
+    const std::string loan = "<DirectMoneyForPlayer>10</DirectMoneyForPlayer>";
+    const std::vector<Row> rows = {
+        {"offers 1, 2 and 4",
+         Rates({"1", "2", "3", "4"}),
+         "<Credit><AllowedLoan1>" + loan + "</AllowedLoan1><AllowedLoan2/><AllowedLoan4/></Credit>",
+         true,
+         {1, 2, 3, 4},
+         2,
+         nullptr,
+         nullptr},
+        {"two rates for four levels",
+         Rates({"1", "2"}, "7"),
+         "",
+         true,
+         {1, 2, 7, 7},
+         0,
+         "2 tax rates on salary",
+         nullptr},
+        {"negative wait",
+         Rates({"1", "2", "3", "4"}),
+         "<Credit><AllowedLoan1><ReactiveLoanNbTurnAfterRepayed>-1</ReactiveLoanNbTurnAfterRepayed></AllowedLoan1>"
+         "</Credit>",
+         true,
+         {1, 2, 3, 4},
+         1,
+         "waits -1 turns",
+         nullptr},
+        {"bad repayment",
+         Rates({"1", "2", "3", "4"}),
+         "<Credit><AllowedLoan1><RepaymentByTurn>nan</RepaymentByTurn></AllowedLoan1></Credit>",
+         false,
+         {},
+         0,
+         nullptr,
+         "<RepaymentByTurn> holds <nan>"},
+        {"negative count",
+         Rates({"1", "2", "3", "4"}),
+         "<Credit><AllowedLoan1><RepaymentNbTurn>-3</RepaymentNbTurn></AllowedLoan1></Credit>",
+         false,
+         {},
+         0,
+         nullptr,
+         "<RepaymentNbTurn> holds <-3>"},
+        {"bad rate", Rates({"1", "x"}), "", false, {}, 0, nullptr, "<Budget/City/InitTaxPercent/OnCitizenSalaryR2>"},
+        {"bad point",
+         "<City><FirmImmigration><Requirement><CityFirmSatisfaction CitizenMax=\"many\"/>"
+         "</Requirement></FirmImmigration></City>",
+         "",
+         false,
+         {},
+         0,
+         nullptr,
+         "CitizenMax <many>"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        m_pLog->Clear();
+        std::string text = CityDesign(row.city);
+        const size_t credit = text.find("<Credit>");
+        const size_t creditEnd = text.find("</Credit>");
+        text = text.substr(0, credit) + row.credit + text.substr(creditEnd + 9);
+        WriteDesign("City", text);
+        scCityAccount city;
+        EXPECT_EQ(row.ok, city.Init());
+        EXPECT_EQ(row.rates, RatesOf(city));
+        EXPECT_EQ(row.offers, city.GetAllowedLoans().size());
+        if (row.warning)
+        {
+            EXPECT_EQ(1u, Warnings(row.warning));
+        }
+        if (row.error)
+        {
+            EXPECT_EQ(1u, Errors(row.error));
+        }
+        if (row.ok && row.offers)
+        {
+            EXPECT_GE(city.GetAllowedLoans()[0].m_iReactiveLoanNbTurnAfterRepayed, 0);
+        }
+    }
+}
+
+TEST_F(CityAccountTest, MissingCitySection)
+{
+    std::string text = GameDesign("City");
+    text = text.substr(0, text.find("<City>")) + text.substr(text.find("</City>") + 7);
+    WriteDesign("City", text);
+    scCityAccount city;
+    EXPECT_TRUE(city.Init());
+    EXPECT_TRUE(m_pLog->Has(oxLogType_ASSERT,
+                            "scCityAccount::LoadProto: invalid Account proto : Budget/City node is missing",
+                            "pCityNode"));
+    EXPECT_EQ(2u, city.GetAllowedLoans().size());
+}
+
+TEST_F(CityAccountTest, PropertyPaths)
+{
+    scBudgetManager manager;
+    WriteDesign("City", GameDesign("City"));
+    ASSERT_TRUE(manager.Init());
+    scCityAccount* city = manager.GetCityAccount();
+    ASSERT_NE(nullptr, city);
+    auto Variable = [&](const char* path) {
+        mpProperty* node = manager.GetProperty(path);
+        return node ? node->GetVariable(&manager) : nullptr;
+    };
+    auto Text = [&](const char* path) {
+        mpBaseVariable* variable = Variable(path);
+        oxString text;
+        return variable && variable->ToString(text) ? std::string(text.c_str()) : std::string("<none>");
+    };
+    EXPECT_EQ("50000", Text("CityAccount/Credit/AllowedLoan1/DirectMoneyForPlayer"));
+    EXPECT_EQ("20", Text("CityAccount/Credit/AllowedLoan2/RepaymentNbTurn"));
+    EXPECT_EQ("<none>", Text("CityAccount/Credit/AllowedLoan3/RepaymentNbTurn"));
+    EXPECT_EQ("City", Text("CityAccount/_Name"));
+    // Read-only paths keep their value; the others take it.
+    struct Row
+    {
+        const char* path;
+        const char* value;
+        std::function<f64()> read;
+        f64 expected;
+    };
+    const std::vector<Row> rows = {
+        {"CityAccount/Credit/AllowedLoan1/RepaymentByTurn", "1",
+         [&] { return city->GetAllowedLoans()[0].m_dRepaymentByTurn; }, 6000.0},
+        {"CityAccount/TokenBonusMalusCashFlow", "5", [&] { return city->GetTokenBonusMalusCashFlow(); }, 0.0},
+        {"CityAccount/ResidenceRent/R3", "250.5", [&] { return city->GetResidenceRent(3); }, 250.5},
+        {"CityAccount/FirmBankrupt/NbTurn", "6", [&] { return std::stod(Text("CityAccount/FirmBankrupt/NbTurn")); },
+         6.0},
+        {"CityAccount/Money", "77", [&] { return city->GetMoney(); }, 77.0}};
+    for (const Row& row : rows)
+    {
+        mpBaseVariable* variable = Variable(row.path);
+        ASSERT_NE(nullptr, variable) << row.path;
+        variable->FromString(oxString(row.value));
+        EXPECT_DOUBLE_EQ(row.expected, row.read()) << row.path;
+    }
+    EXPECT_DOUBLE_EQ(250.5, city->GetResidenceRent(3));
+    EXPECT_DOUBLE_EQ(0.0, city->GetResidenceRent(4));
+    EXPECT_EQ("0", Text("CityAccount/ResidenceRent/R1"));
+    EXPECT_DOUBLE_EQ(77.0, city->GetMoney());
+    city->SetResidenceRent(0, 9.0);
+    EXPECT_DOUBLE_EQ(0.0, city->GetResidenceRent(0));
+    manager.Exit();
+}
+
+TEST_F(CityAccountTest, SavedRatesMeetTheLevels)
+{
+    // A chunk of version 3 holds no rates: four design rates stay, else all take the saved default.
+    struct Row
+    {
+        const char* what;
+        std::vector<const char*> design;
+        std::vector<f32> expected;
+    };
+    const std::vector<Row> rows = {{"four design rates", {"1", "2", "3", "4"}, {1, 2, 3, 4}},
+                                   {"no design rate", {}, {6.5f, 6.5f, 6.5f, 6.5f}}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        auto city = NewCity(CityDesign(Rates(row.design, "3")));
+        if (row.design.empty())
+            city->SetCitizenTaxOnSalary(1, 99.0f); // filled rates do not survive the load
+        // The token cash flow, an empty base chunk (version 0), the unused float and the default rate.
+        auto whole = NewWriter();
+        {
+            cbSerializeTag chunk(*whole, 3);
+            f64 token = 4.0;
+            whole->Serialize(&token, 8, 1);
+            {
+                cbSerializeTag base(*whole, 0);
+            }
+            f32 unused = 0.0f, rate = 6.5f;
+            whole->SerializeF32(unused);
+            whole->SerializeF32(rate);
+        }
+        auto in = ReaderOf(*whole);
+        ASSERT_TRUE(city->Serialize(*in, nullptr));
+        EXPECT_EQ(row.expected, RatesOf(*city));
+        EXPECT_FLOAT_EQ(6.5f, city->GetDefaultTaxOnSalaryPercent());
+        EXPECT_DOUBLE_EQ(4.0, city->GetTokenBonusMalusCashFlow());
+        EXPECT_EQ(in->GetSize(), in->Tell());
+    }
+}
