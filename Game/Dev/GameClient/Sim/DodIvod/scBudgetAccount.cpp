@@ -327,35 +327,19 @@ f64 scBudgetAccount::GetLineByText(const char* category, const char* subCategory
     return (!subCategory || !*subCategory) ? found->GetTotal() : found->GetValueByText(subCategory);
 }
 
-f64 scBudgetAccount::GetTotalIncome() const
+f64 scBudgetAccount::GetTotalOfType(scEBudgetCategory type) const
 {
     f64 total = 0.0;
     for (const scBudgetCategory* category : m_vCategories)
-        if (category->IsOfType(scEBudgetCategory_INCOME))
+        if (category->IsOfType(type))
             total += category->GetTotal();
     return total;
 }
 
-f64 scBudgetAccount::GetTotalExpense() const
-{
-    f64 total = 0.0;
-    for (const scBudgetCategory* category : m_vCategories)
-        if (category->IsOfType(scEBudgetCategory_EXPENSE))
-            total += category->GetTotal();
-    return total;
-}
-
-void scBudgetAccount::GetIncomeCategoryNames(oxVector<oxFixedString>& out) const
+void scBudgetAccount::GetNamesOfType(scEBudgetCategory type, oxVector<oxFixedString>& out) const
 {
     for (const scBudgetCategory* category : m_vCategories)
-        if (category->IsOfType(scEBudgetCategory_INCOME))
-            out.push_back(category->GetName());
-}
-
-void scBudgetAccount::GetExpenseCategoryNames(oxVector<oxFixedString>& out) const
-{
-    for (const scBudgetCategory* category : m_vCategories)
-        if (category->IsOfType(scEBudgetCategory_EXPENSE))
+        if (category->IsOfType(type))
             out.push_back(category->GetName());
 }
 

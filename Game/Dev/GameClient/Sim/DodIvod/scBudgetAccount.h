@@ -84,10 +84,10 @@ public:
     // The empty sub-category name books on the category's own empty line.
     void AddToLine(const oxFixedString& category, const oxFixedString& subCategory, f64 amount);
     f64 GetLineByText(const char* category, const char* subCategory) const;
-    f64 GetTotalIncome() const;
-    f64 GetTotalExpense() const;
-    void GetIncomeCategoryNames(oxVector<oxFixedString>& out) const;
-    void GetExpenseCategoryNames(oxVector<oxFixedString>& out) const;
+    f64 GetTotalIncome() const { return GetTotalOfType(scEBudgetCategory_INCOME); }
+    f64 GetTotalExpense() const { return GetTotalOfType(scEBudgetCategory_EXPENSE); }
+    void GetIncomeCategoryNames(oxVector<oxFixedString>& out) const { GetNamesOfType(scEBudgetCategory_INCOME, out); }
+    void GetExpenseCategoryNames(oxVector<oxFixedString>& out) const { GetNamesOfType(scEBudgetCategory_EXPENSE, out); }
     void GetSubCategoryNames(const oxFixedString& category, oxVector<oxFixedString>& out) const;
 
     f64 GetMoney() const { return m_dMoney; }
@@ -117,6 +117,8 @@ protected:
 
 private:
     void DestroyCategories();
+    f64 GetTotalOfType(scEBudgetCategory type) const;
+    void GetNamesOfType(scEBudgetCategory type, oxVector<oxFixedString>& out) const;
 
     f64 m_dIncome = 0.0;
     f64 m_dExpense = 0.0;

@@ -32,14 +32,9 @@ bool SerializeF64(oxStreamIO& stream, f64& value) { return stream.Serialize(&val
 bool scBudgetAccount::Serialize(oxStreamIO& stream, cbSave* save)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
-    if (!tag.IsValid())
+    if (!scIsReadableChunk(tag, E_CHUNK_VERSION))
         return false;
     const u16 version = tag.GetVersion();
-    if (version > E_CHUNK_VERSION)
-    {
-        tag.Skip();
-        return false;
-    }
     const bool loading = stream.IsLoading();
     auto CutOff = [&]() {
         if (loading)

@@ -102,6 +102,16 @@ void scBudgetCategory::GetSubCategoryNames(oxVector<oxFixedString>& out) const
         out.push_back(sub.m_Name);
 }
 
+bool scIsReadableChunk(cbSerializeTag& tag, u16 current)
+{
+    if (!tag.IsValid())
+        return false;
+    if (tag.GetVersion() <= current)
+        return true;
+    tag.Skip();
+    return false;
+}
+
 bool scSerializeNameList(oxStreamIO& stream, oxVector<oxFixedString>& names, const char* what)
 {
     u32 count = (u32)names.size();
@@ -146,14 +156,9 @@ bool SerializeCategoryValue(oxStreamIO& stream, f64& value, bool& found)
 {
     found = false;
     cbSerializeTag tag(stream, scBudgetCategory::E_VALUE_CHUNK_VERSION);
-    if (!tag.IsValid())
+    if (!scIsReadableChunk(tag, scBudgetCategory::E_VALUE_CHUNK_VERSION))
         return false;
     const u16 version = tag.GetVersion();
-    if (version > scBudgetCategory::E_VALUE_CHUNK_VERSION)
-    {
-        tag.Skip();
-        return false;
-    }
     if (version == 2)
     {
         if (stream.Serialize(&value, 8, 1) != 1)
@@ -187,13 +192,8 @@ bool SerializeCategoryValue(oxStreamIO& stream, f64& value, bool& found)
 bool scBudgetCategory::Serialize(oxStreamIO& stream, cbSave*)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
-    if (!tag.IsValid())
+    if (!scIsReadableChunk(tag, E_CHUNK_VERSION))
         return false;
-    if (tag.GetVersion() > E_CHUNK_VERSION)
-    {
-        tag.Skip();
-        return false;
-    }
     if (!stream.IsLoading())
     {
         oxVector<oxFixedString> names;

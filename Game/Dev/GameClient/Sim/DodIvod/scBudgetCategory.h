@@ -6,6 +6,7 @@
 #include "oxVector.h"
 
 class cbSave;
+class cbSerializeTag;
 class mpIterator;
 class mpProperty;
 class oxStreamIO;
@@ -77,6 +78,10 @@ private:
     oxEnum<scEBudgetCategory> m_eType;
     oxVector<scBudgetSubCategory> m_vSubCategories;
 };
+
+// The chunk can be read: its size is sound and its version no newer than current
+// (a newer one was reported by the tag and is skipped).
+bool scIsReadableChunk(cbSerializeTag& tag, u16 current);
 
 // Names written as stored strings after a u32 count, or read into names. A count
 // that the bytes left cannot hold is refused (reported with what), names untouched.

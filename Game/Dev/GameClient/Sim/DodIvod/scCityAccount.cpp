@@ -307,14 +307,9 @@ bool scCityAccount::TakeLoan(u32 loanIndex)
 bool scCityAccount::Serialize(oxStreamIO& stream, cbSave* save)
 {
     cbSerializeTag tag(stream, E_CITY_CHUNK_VERSION);
-    if (!tag.IsValid())
+    if (!scIsReadableChunk(tag, E_CITY_CHUNK_VERSION))
         return false;
     const u16 version = tag.GetVersion();
-    if (version > E_CITY_CHUNK_VERSION)
-    {
-        tag.Skip();
-        return false;
-    }
     const bool loading = stream.IsLoading();
     if (loading && version == 1)
     {

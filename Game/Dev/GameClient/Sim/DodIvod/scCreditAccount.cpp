@@ -6,6 +6,7 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "scAllowedLoanProto.h"
+#include "scBudgetCategory.h"
 #include "scBudgetManager.h"
 #include "scCityAccount.h"
 #include "scTimeManager.h"
@@ -32,13 +33,8 @@ scCityAccount* CreditCityAccount()
 bool scLoan::Serialize(oxStreamIO& stream)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
-    if (!tag.IsValid())
+    if (!scIsReadableChunk(tag, E_CHUNK_VERSION))
         return false;
-    if (tag.GetVersion() > E_CHUNK_VERSION)
-    {
-        tag.Skip();
-        return false;
-    }
     u32 start = m_uStartTurn;
     u32 reserved = 0;
     f64 repayment = m_dRepaymentByTurn;
@@ -166,14 +162,9 @@ f64 scCreditAccount::GetCurrentRepayments() const
 bool scCreditAccount::Serialize(oxStreamIO& stream)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
-    if (!tag.IsValid())
+    if (!scIsReadableChunk(tag, E_CHUNK_VERSION))
         return false;
     const u16 version = tag.GetVersion();
-    if (version > E_CHUNK_VERSION)
-    {
-        tag.Skip();
-        return false;
-    }
     if (!stream.IsLoading())
     {
         u32 count = (u32)m_vLoans.size();

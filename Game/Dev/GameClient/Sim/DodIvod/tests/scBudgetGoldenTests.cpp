@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport/tfGolden.h"
 #include "oxXML.h"
 #include "scBudgetManager.h"
 #include "scBudgetTestSupport.h"
 #include "scCityAccount.h"
+#include "scGoldenSupport.h"
 
 namespace
 {
@@ -26,13 +26,6 @@ protected:
                               "<Category>TAX<Type>INCOME</Type><SubCategory>R1</SubCategory></Category>"
                               "<Category>COST<Type>EXPENSE</Type></Category></Categories></Budget>");
     }
-    static std::string Golden(const char* file) { return tfGoldenPath("DodIvod", file); }
-    static std::shared_ptr<oxStreamBin> ReadGolden(const char* file)
-    {
-        std::vector<u8> bytes;
-        EXPECT_TRUE(tfReadGolden(Golden(file), bytes)) << file;
-        return ReaderOf(bytes.data(), (u32)bytes.size());
-    }
     // Writes with write, checks the golden, reads it with read, which writes again for the comparison.
     static void RoundTrip(const char* file, const std::function<bool(oxStreamIO&)>& write,
                           const std::function<bool(oxStreamIO&)>& read)
@@ -40,8 +33,8 @@ protected:
         SCOPED_TRACE(file);
         auto out = NewWriter();
         ASSERT_TRUE(write(*out));
-        tfExpectGolden(Golden(file), BytesOf(*out));
-        auto in = ReadGolden(file);
+        tfExpectGolden(scGoldenPath(file), BytesOf(*out));
+        auto in = scReadGolden(file);
         ASSERT_TRUE(read(*in));
         EXPECT_EQ(in->GetSize(), in->Tell());
     }
@@ -49,13 +42,7 @@ protected:
     static void ReadOld(const char* file, const std::function<void(oxStreamIO&)>& write,
                         const std::function<void(oxStreamIO&)>& read)
     {
-        SCOPED_TRACE(file);
-        auto out = NewWriter();
-        write(*out);
-        tfExpectGolden(Golden(file), BytesOf(*out));
-        auto in = ReadGolden(file);
-        read(*in);
-        EXPECT_EQ(in->GetSize(), in->Tell());
+        scReadOldGolden(file, write, read);
     }
     static void Name(oxStreamIO& s, const char* text)
     {

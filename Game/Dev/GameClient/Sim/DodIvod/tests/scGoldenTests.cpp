@@ -5,6 +5,7 @@
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "scClockTestSupport.h"
+#include "scGoldenSupport.h"
 #include "scHistoryManager.h"
 #include "scTimeManager.h"
 #include "scTimer.h"
@@ -15,24 +16,13 @@ namespace
 class scGoldenTest : public sbSimTest
 {
 protected:
-    static std::string Golden(const char* file) { return tfGoldenPath("DodIvod", file); }
-    static std::shared_ptr<oxStreamBin> ReadGolden(const char* file)
-    {
-        std::vector<u8> bytes;
-        EXPECT_TRUE(tfReadGolden(Golden(file), bytes)) << file;
-        return ReaderOf(bytes.data(), (u32)bytes.size());
-    }
+    static std::string Golden(const char* file) { return scGoldenPath(file); }
+    static std::shared_ptr<oxStreamBin> ReadGolden(const char* file) { return scReadGolden(file); }
     // Writes the golden of an older layout with the given writer, then reads it.
     template <class Reader>
     void ReadOld(const char* file, const std::function<void(oxStreamIO&)>& write, Reader read)
     {
-        SCOPED_TRACE(file);
-        auto out = NewWriter();
-        write(*out);
-        tfExpectGolden(Golden(file), BytesOf(*out));
-        auto in = ReadGolden(file);
-        read(*in);
-        EXPECT_EQ(in->GetSize(), in->Tell());
+        scReadOldGolden(file, write, read);
     }
     static void Fixed(oxStreamIO& stream, const char* text)
     {
