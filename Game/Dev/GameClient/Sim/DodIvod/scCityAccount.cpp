@@ -51,6 +51,9 @@ void scCityAccount::s_FillPropertySet(mpPropertySet<scCityAccount>& set)
 namespace
 {
 constexpr const char* kCityModule = "SIM";
+
+// Percent within [0, 100]; a NaN would pass a clamp and stands for no rate.
+f32 ClampTaxRate(f32 percent) { return std::isnan(percent) ? 0.0f : std::clamp(percent, 0.0f, 100.0f); }
 } // namespace
 
 scCityAccount::scCityAccount()
@@ -245,13 +248,12 @@ void scCityAccount::SetCitizenTaxOnSalary(u32 richnessId, f32 percent)
     OX_ASSERT_TEXT(valid, kCityModule, "m_vPercentTaxOnSalary.size() > uRichnessIndex",
                    "scCityAccount::SetCitizenTaxOnSalary: invalid richness id");
     if (valid)
-        m_vPercentTaxOnSalary[uRichnessIndex] = std::clamp(percent, 0.0f, 100.0f);
+        m_vPercentTaxOnSalary[uRichnessIndex] = ClampTaxRate(percent);
 }
 
 void scCityAccount::SetAllCitizenTaxOnSalary(f32 percent)
 {
-    // A NaN would pass the clamp: it stands for no rate.
-    const f32 rate = std::isnan(percent) ? 0.0f : std::clamp(percent, 0.0f, 100.0f);
+    const f32 rate = ClampTaxRate(percent);
     m_fDefaultTaxOnSalaryPercent = rate;
     m_bRatesPadded = false;
     m_vPercentTaxOnSalary.resize(scCityAccountReads::s_Get().GetRichnessCount(), 0.0f);

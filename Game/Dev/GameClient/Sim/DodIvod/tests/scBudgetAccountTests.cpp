@@ -288,19 +288,13 @@ TEST_F(BudgetAccountTest, DamagedChunksChangeNothing)
 {
     WriteDesign("Damaged", FourKinds());
     const f64 nan = std::numeric_limits<f64>::quiet_NaN();
-    struct Row
-    {
-        const char* what;
-        std::function<std::shared_ptr<oxStreamBin>()> make;
-        const char* error;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<scDamagedChunk> rows = {
         {"samples past the bytes", [] { return Chunk(3, {1.0}, 5.0, 50000000); }, "cash-flow samples cannot fit"},
         {"money no number", [&] { return Chunk(3, {1.0}, nan); }, "no finite number"},
         {"sample no number", [&] { return Chunk(3, {nan}, 5.0); }, "no finite number"},
         {"newer version", [] { return Chunk(4, {}, 5.0); }, "Wrong file version"},
     };
-    for (const Row& row : rows)
+    for (const scDamagedChunk& row : rows)
     {
         SCOPED_TRACE(row.what);
         m_pLog->Clear();

@@ -14,6 +14,7 @@
 #include "oxStreamBin.h"
 #include "oxXML.h"
 #include "scBudgetCategory.h"
+#include "scBudgetTestSupport.h"
 
 namespace
 {
@@ -188,13 +189,7 @@ TEST_F(BudgetCategoryTest, LoadMatchesByName)
 TEST_F(BudgetCategoryTest, DamagedChunksChangeNothing)
 {
     const f64 nan = std::numeric_limits<f64>::quiet_NaN();
-    struct Row
-    {
-        const char* what;
-        std::function<std::shared_ptr<oxStreamBin>()> make;
-        const char* error;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<scDamagedChunk> rows = {
         {"count past the bytes",
          [] {
              return Chunk({{"R1", 2, 5.0}}, 1000000);
@@ -214,7 +209,7 @@ TEST_F(BudgetCategoryTest, DamagedChunksChangeNothing)
          },
          ""},
     };
-    for (const Row& row : rows)
+    for (const scDamagedChunk& row : rows)
     {
         m_pLog->Clear();
         scBudgetCategory category =

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,9 +16,18 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfTestSupport.h"
 #include "oxLog.h"
+#include "oxStreamBin.h"
 #include "scCityAccountReads.h"
 #include "scTimeManager.h"
 #include "scTimer.h"
+
+// One damaged chunk of a table of faults: what it is, its bytes and a part of the Error it must raise.
+struct scDamagedChunk
+{
+    const char* what;
+    std::function<std::shared_ptr<oxStreamBin>()> make;
+    const char* error;
+};
 
 class scBudgetTest : public sbSimTest
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +105,8 @@ TEST_F(CityAccountTest, TaxRates)
         f32 percent;
         f64 stored;
     };
-    for (const Row& row : std::vector<Row>{{2, 150.0f, 100.0}, {2, -5.0f, 0.0}, {3, 12.25f, 12.25}})
+    for (const Row& row : std::vector<Row>{
+             {2, 150.0f, 100.0}, {2, -5.0f, 0.0}, {3, 12.25f, 12.25}, {4, std::numeric_limits<f32>::quiet_NaN(), 0.0}})
     {
         city->SetCitizenTaxOnSalary(row.id, row.percent);
         EXPECT_DOUBLE_EQ(row.stored, city->GetCitizenTaxOnSalaryPercent(row.id)) << row.percent;
