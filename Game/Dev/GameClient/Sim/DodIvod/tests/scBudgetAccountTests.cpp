@@ -178,7 +178,7 @@ TEST_F(BudgetAccountTest, DesignFileFaults)
     };
     const std::vector<Row> rows = {
         {"Missing", nullptr, "scBudgetAccount::Init: Data/Design/Budget/Missing.xml is missing", nullptr},
-        {"NoRoot", "<!-- nothing -->", nullptr, nullptr},
+        {"NoRoot", "<!-- nothing -->", "scBudgetAccount::Init: prototype not valid for Account NoRoot", nullptr},
         {"../City", nullptr, "scBudgetAccount::Init: prototype not valid for Account ../City", nullptr},
         {"a/b", nullptr, "scBudgetAccount::Init: prototype not valid for Account a/b", nullptr},
         {"a\\b", nullptr, "scBudgetAccount::Init: prototype not valid for Account a\\b", nullptr},

@@ -227,3 +227,37 @@ TEST_F(BudgetCategoryTest, DamagedChunksChangeNothing)
         }
     }
 }
+
+TEST_F(BudgetCategoryTest, KindsByName)
+{
+    struct Row
+    {
+        const char* text;
+        bool read;
+        s32 value;
+    };
+    // Names without the prefix, or decimal numbers; anything else leaves the kind unset.
+    const std::vector<Row> rows = {{"INCOME", true, 0},
+                                   {"EXPENSE", true, 1},
+                                   {"DIRECTINCOME", true, 2},
+                                   {"DIRECTEXPENSE", true, 3},
+                                   {"3", true, 3},
+                                   {"expense", false, 0},
+                                   {"scEBudgetCategory_INCOME", false, 0},
+                                   {"", false, 0}};
+    for (const Row& row : rows)
+    {
+        oxEnum<scEBudgetCategory> kind;
+        u32 pos = 0;
+        EXPECT_EQ(row.read, kind.ReadText(oxString(row.text), pos)) << row.text;
+        EXPECT_EQ(row.read, kind.IsValid()) << row.text;
+        if (row.read)
+        {
+            EXPECT_EQ(row.value, kind.GetValue()) << row.text;
+        }
+    }
+    const oxFixedString* name =
+        oxEnumText<scEBudgetCategory>::s_GetInstance()->GetText(scEBudgetCategory_DIRECTEXPENSE);
+    ASSERT_NE(nullptr, name);
+    EXPECT_STREQ("DIRECTEXPENSE", name->c_str());
+}
