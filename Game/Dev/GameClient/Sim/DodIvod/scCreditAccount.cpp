@@ -73,7 +73,7 @@ bool scCreditAccount::s_IsRepaymentDue(u32 startTurn, u32 repaymentNbTurn, u32 t
 
 u64 scCreditAccount::s_RepaymentsLeft(u32 startTurn, u32 repaymentNbTurn, u32 turn)
 {
-    // Up to the start turn (a level replayed from an earlier turn too) nothing is repaid yet.
+    // Up to the start turn (a level replayed from an earlier turn too) nothing has been repaid.
     if (turn <= startTurn)
         return repaymentNbTurn;
     const u64 last = (u64)startTurn + repaymentNbTurn;

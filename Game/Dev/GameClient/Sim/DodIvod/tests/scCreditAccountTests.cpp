@@ -153,8 +153,8 @@ TEST_F(CreditAccountTest, OffersThatCannotBeTaken)
 
 TEST_F(CreditAccountTest, ScheduleBeforeTheStartTurn)
 {
-    // A level saved after its loan was taken at 20, replayed from turn 0: nothing is due
-    // yet and the debt is the whole loan, never more.
+    // A level saved after its loan was taken at 20, replayed from turn 0: no repayment is due
+    // before the start turn and the debt is the whole loan, never more.
     auto in = Chunk(3, {scLoan(20, 1200.0, 1)});
     ASSERT_TRUE(Credit().Serialize(*in));
     for (u32 turn : {0u, 5u, 19u, 20u})
