@@ -88,6 +88,19 @@ bool scuConfigCulture::s_ReadFirstS32(const char* text, s32& out)
     return true;
 }
 
+namespace
+{
+// A culture file is outside data: an unknown vehicle name is an Error (the track
+// manager's own report would end the process), with the track manager's text.
+u32 scuFindVehicle(const strTrackManager& tracks, const char* name)
+{
+    const u32 id = tracks.GetVehicleTypeId(name, false);
+    if (id == strTrackManager::E_NO_VEHICLE)
+        OX_ERROR("SimTrack", "Unknown vehicle <%s>, check Tags.cfg", name ? name : "");
+    return id;
+}
+} // namespace
+
 void scuConfigCulture::ReadXML(oxXMLElement* root, const char* fileName)
 {
     if (!root)
@@ -112,7 +125,7 @@ void scuConfigCulture::ReadVehicleTable(oxXMLElement* root, const char* path, f3
         return;
     for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
     {
-        const u32 id = tracks->GetVehicleTypeId(child->GetName(), true);
+        const u32 id = scuFindVehicle(*tracks, child->GetName());
         if (id >= table.size())
             continue;
         s_ReadFirstF32(child->GetData(), table[id]);
@@ -127,7 +140,7 @@ void scuConfigCulture::ReadAllowedStartVehicles(oxXMLElement* root)
         return;
     for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
     {
-        const u32 id = tracks->GetVehicleTypeId(child->GetName(), true);
+        const u32 id = scuFindVehicle(*tracks, child->GetName());
         if (id != strTrackManager::E_NO_VEHICLE)
             m_vAllowedStartVehicle.push_back(id);
     }

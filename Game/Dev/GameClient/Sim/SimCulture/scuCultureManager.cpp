@@ -276,18 +276,6 @@ u32 scuCultureManager::GetImmigrationNbByTurn(u32 culture) const
     return config ? config->m_uImmigrationNbByTurn : 0;
 }
 
-f32 scuCultureManager::GetSensitivityByVehicle(u32 culture, u32 vehicle) const
-{
-    const scuConfigCulture* config = Culture(culture);
-    return config && vehicle < config->m_vSensitivityByVehicle.size() ? config->m_vSensitivityByVehicle[vehicle] : 0.0f;
-}
-
-f32 scuCultureManager::GetTimePenaltyByVehicle(u32 culture, u32 vehicle) const
-{
-    const scuConfigCulture* config = Culture(culture);
-    return config && vehicle < config->m_vTimePenaltyByVehicle.size() ? config->m_vTimePenaltyByVehicle[vehicle] : 0.0f;
-}
-
 const oxVector<f32>& scuCultureManager::GetMaxTimeSearchByVehicle(u32 culture) const
 {
     const scuConfigCulture* config = Culture(culture);

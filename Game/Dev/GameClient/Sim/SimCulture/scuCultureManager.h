@@ -9,10 +9,10 @@
 #include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
+#include "scuConfigCulture.h"
 
 struct sbSimManagerLinks;
 class scuCoCulture;
-class scuConfigCulture;
 class scuCultureValueTable;
 namespace LuaPlus
 {
@@ -71,9 +71,19 @@ public:
     const oxFixedString& GetCultureFixedName(u32 culture) const;
     u32 GetCultureRichness(u32 culture) const;
     u32 GetImmigrationNbByTurn(u32 culture) const;
-    // 0.0 for a vehicle type id outside the table.
-    f32 GetSensitivityByVehicle(u32 culture, u32 vehicle) const;
-    f32 GetTimePenaltyByVehicle(u32 culture, u32 vehicle) const;
+    // 0.0 for a vehicle type id outside the table. Inline: path finding asks them per path.
+    f32 GetSensitivityByVehicle(u32 culture, u32 vehicle) const
+    {
+        const scuConfigCulture* config = Culture(culture);
+        return config && vehicle < config->m_vSensitivityByVehicle.size() ? config->m_vSensitivityByVehicle[vehicle]
+                                                                          : 0.0f;
+    }
+    f32 GetTimePenaltyByVehicle(u32 culture, u32 vehicle) const
+    {
+        const scuConfigCulture* config = Culture(culture);
+        return config && vehicle < config->m_vTimePenaltyByVehicle.size() ? config->m_vTimePenaltyByVehicle[vehicle]
+                                                                          : 0.0f;
+    }
     const oxVector<f32>& GetMaxTimeSearchByVehicle(u32 culture) const;
     const oxVector<u32>& GetAllowedStartVehicles(u32 culture) const;
     mgColor GetCultureDebugColor(u32 culture) const;

@@ -67,8 +67,10 @@ TEST_F(CultureConfig, VehicleTablesFillEveryVehicleType)
         EXPECT_EQ(c.m_vPenalty, scuTableOf(config.m_vTimePenaltyByVehicle));
         EXPECT_EQ(c.m_vMaxTime, scuTableOf(config.m_vMaxTimeSearchByVehicle));
         EXPECT_EQ(c.m_uUnknown, m_oLog.CountIf([](const tfRecordingLog::Record& r) {
-            return r.m_sText.rfind("Unknown vehicle <", 0) == 0;
+            return r.m_iType == oxLogType_ERROR && r.m_sModule == "SimTrack" &&
+                   r.m_sText.rfind("Unknown vehicle <", 0) == 0;
         }));
+        EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR_BUILD));
     }
 }
 
@@ -87,7 +89,10 @@ TEST_F(CultureConfig, AllowedStartVehiclesInFileOrder)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_sElements);
+        m_oLog.Clear();
         const scuConfigCulture config = ReadConfig(CultureText(0, 1, c.m_sElements));
+        const bool unknown = c.m_sElements.find("Zeppelin") != std::string::npos;
+        EXPECT_EQ(unknown ? 1u : 0u, m_oLog.Count(oxLogType_ERROR, "Unknown vehicle <Zeppelin>, check Tags.cfg"));
         EXPECT_EQ(c.m_vIds,
                   std::vector<u32>(config.m_vAllowedStartVehicle.begin(), config.m_vAllowedStartVehicle.end()));
     }

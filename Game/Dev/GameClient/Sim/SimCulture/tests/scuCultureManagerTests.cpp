@@ -5,6 +5,8 @@
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
 #include "oxString.h"
+#include "ceTypedComponentPool.h"
+#include "scuCoCulture.h"
 #include "scuCultureTestWorld.h"
 
 namespace
@@ -296,4 +298,26 @@ TEST_F(CultureManager, ObsoleteOperationsOnlyReport)
     EXPECT_EQ(1u, m_oLog.CountAsserts("scuCultureManager::GetAllSatisfactionCategories: osbolete function"));
     EXPECT_EQ(1u,
               m_oLog.CountAsserts("scuCultureManager::ComputeAllPossibleSatisfactionCategories: Obsolete function"));
+}
+
+TEST_F(CultureManager, KeepsTheLiveCultureComponents)
+{
+    WriteCulture("A.xml", 0, 1);
+    ASSERT_TRUE(StartCultures());
+    ceTypedComponentPool<scuCoCulture> pool;
+    pool.SetName("SCUCOCULTURE");
+    pool.SetTypeId(scuCoCulture::E_COMPONENT_TYPE);
+    pool.Init();
+    scuCoCulture first, second;
+    scuCultureManager& cultures = *m_pCultures;
+    cultures.OnComponentAdded(nullptr, &first);
+    cultures.OnComponentAdded(nullptr, &second);
+    cultures.OnComponentAdded(nullptr, &first);
+    EXPECT_EQ((oxVector<scuCoCulture*>{&first, &second, &first}), cultures.GetCultureComponents());
+    cultures.OnComponentRemoved(nullptr, &first);
+    EXPECT_EQ((oxVector<scuCoCulture*>{&second, &first}), cultures.GetCultureComponents());
+    cultures.OnComponentRemoved(nullptr, &second);
+    cultures.OnComponentRemoved(nullptr, &second);
+    EXPECT_EQ((oxVector<scuCoCulture*>{&first}), cultures.GetCultureComponents());
+    pool.Exit();
 }
