@@ -1,5 +1,7 @@
 #include "sczPsJobProvider.h"
 
+#include <type_traits>
+
 #include "cbSave.h"
 #include "mpIterator.h"
 #include "oxLog.h"
@@ -15,6 +17,34 @@ const oxVector<scuConfigCulture*>& sczCultureList()
     static const oxVector<scuConfigCulture*> s_none;
     scuCultureManager* cultures = scuCultureManager::s_FindInstance();
     return cultures ? cultures->GetConfigCultures() : s_none;
+}
+
+// One child per culture, named after it, holding its value (0 without a number). An
+// unknown name stops the read and fails it.
+template <class T>
+bool sczReadPerCulture(oxXMLElement* root, const char* path, oxVector<T>& values)
+{
+    oxXMLElement* table = root ? root->FindPath(path) : nullptr;
+    if (!table)
+        return false;
+    for (oxXMLElement* child = table->GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        const s32 culture = scuConfigCulture::FindCultureIndex(child->GetName(), sczCultureList());
+        if (culture < 0)
+            return false;
+        T value = T(0);
+        if constexpr (std::is_same_v<T, f32>)
+            scuConfigCulture::s_ReadFirstF32(child->GetData(), value);
+        else
+        {
+            s32 count = 0;
+            scuConfigCulture::s_ReadFirstS32(child->GetData(), count);
+            value = (T)count;
+        }
+        if ((u32)culture < values.size())
+            values[culture] = value;
+    }
+    return true;
 }
 } // namespace
 
@@ -48,40 +78,12 @@ bool sczPsJobProvider::Create(oxXML* document, oxXMLElement* element)
 
 bool sczPsJobProvider::ReadMaxJobTable(oxXMLElement* root)
 {
-    oxXMLElement* table = root ? root->FindPath("JobProvider/MaxJobPerCulture") : nullptr;
-    if (!table)
-        return false;
-    oxVector<u32>& values = m_oMaxJobValues.GetValues();
-    for (oxXMLElement* child = table->GetFirstChild(); child; child = child->GetNextSibling())
-    {
-        const s32 culture = scuConfigCulture::FindCultureIndex(child->GetName(), sczCultureList());
-        if (culture < 0)
-            return false;
-        s32 count = 0;
-        scuConfigCulture::s_ReadFirstS32(child->GetData(), count);
-        if ((u32)culture < values.size())
-            values[culture] = (u32)count;
-    }
-    return true;
+    return sczReadPerCulture(root, "JobProvider/MaxJobPerCulture", m_oMaxJobValues.GetValues());
 }
 
 bool sczPsJobProvider::ReadAttractivityTable(oxXMLElement* root)
 {
-    oxXMLElement* table = root ? root->FindPath("JobProvider/JobAttractivityPerCulture") : nullptr;
-    if (!table)
-        return false;
-    oxVector<f32>& values = m_oAttractivity.GetValues();
-    for (oxXMLElement* child = table->GetFirstChild(); child; child = child->GetNextSibling())
-    {
-        const s32 culture = scuConfigCulture::FindCultureIndex(child->GetName(), sczCultureList());
-        if (culture < 0)
-            return false;
-        f32 value = 0.0f;
-        scuConfigCulture::s_ReadFirstF32(child->GetData(), value);
-        if ((u32)culture < values.size())
-            values[culture] = value;
-    }
-    return true;
+    return sczReadPerCulture(root, "JobProvider/JobAttractivityPerCulture", m_oAttractivity.GetValues());
 }
 
 u32 sczPsJobProvider::SumMaxJob() const

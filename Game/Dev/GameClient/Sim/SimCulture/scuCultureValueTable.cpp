@@ -29,8 +29,26 @@ const scuCultureValueTable* scuCultureValueTable::s_Find(const void* address)
 }
 
 template <class T>
-bool scuCultureValueTable::SerializeValues(oxStreamIO& stream, oxVector<T>& values)
+scuCultureValueTableOf<T>::scuCultureValueTableOf() : m_vValues(scuCultureManager::s_uNbCultures, T(0))
+{}
+
+template <class T>
+f32 scuCultureValueTableOf<T>::GetValue(u32 culture) const
 {
+    return culture < m_vValues.size() ? (f32)m_vValues[culture] : 0.0f;
+}
+
+template <class T>
+void scuCultureValueTableOf<T>::Grow(u32 count)
+{
+    if (m_vValues.size() < count)
+        m_vValues.resize(count, T(0));
+}
+
+template <class T>
+bool scuCultureValueTableOf<T>::Serialize(oxStreamIO& stream)
+{
+    oxVector<T>& values = m_vValues;
     static_assert(sizeof(T) == 4, "values are stored as 4 bytes");
     cbSerializeTag tag(stream, 0);
     if (!stream.IsLoading())
@@ -64,32 +82,5 @@ bool scuCultureValueTable::SerializeValues(oxStreamIO& stream, oxVector<T>& valu
     return true;
 }
 
-scuCultureValueTableU32::scuCultureValueTableU32() : m_vValues(scuCultureManager::s_uNbCultures, 0u) {}
-
-f32 scuCultureValueTableU32::GetValue(u32 culture) const
-{
-    return culture < m_vValues.size() ? (f32)m_vValues[culture] : 0.0f;
-}
-
-bool scuCultureValueTableU32::Serialize(oxStreamIO& stream) { return SerializeValues(stream, m_vValues); }
-
-void scuCultureValueTableU32::Grow(u32 count)
-{
-    if (m_vValues.size() < count)
-        m_vValues.resize(count, 0u);
-}
-
-scuCultureValueTableF32::scuCultureValueTableF32() : m_vValues(scuCultureManager::s_uNbCultures, 0.0f) {}
-
-f32 scuCultureValueTableF32::GetValue(u32 culture) const
-{
-    return culture < m_vValues.size() ? m_vValues[culture] : 0.0f;
-}
-
-bool scuCultureValueTableF32::Serialize(oxStreamIO& stream) { return SerializeValues(stream, m_vValues); }
-
-void scuCultureValueTableF32::Grow(u32 count)
-{
-    if (m_vValues.size() < count)
-        m_vValues.resize(count, 0.0f);
-}
+template class scuCultureValueTableOf<u32>;
+template class scuCultureValueTableOf<f32>;

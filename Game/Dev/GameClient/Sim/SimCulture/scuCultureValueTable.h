@@ -27,41 +27,29 @@ public:
 
     // The live table at that address, or null.
     static const scuCultureValueTable* s_Find(const void* address);
-
-protected:
-    // The stored vector form inside a version-0 chunk, for 4-byte values.
-    template <class T>
-    static bool SerializeValues(oxStreamIO& stream, oxVector<T>& values);
 };
 
-class scuCultureValueTableU32 : public scuCultureValueTable
+// The table of one value type: u32 (job counts) or f32 (attractivities).
+template <class T>
+class scuCultureValueTableOf : public scuCultureValueTable
 {
 public:
-    scuCultureValueTableU32();
+    // scuCultureManager::s_uNbCultures entries of 0.
+    scuCultureValueTableOf();
     f32 GetValue(u32 culture) const override;
     bool Serialize(oxStreamIO& stream) override;
     u32 GetSize() const override { return (u32)m_vValues.size(); }
     void Grow(u32 count) override;
 
-    oxVector<u32>& GetValues() { return m_vValues; }
-    const oxVector<u32>& GetValues() const { return m_vValues; }
+    oxVector<T>& GetValues() { return m_vValues; }
+    const oxVector<T>& GetValues() const { return m_vValues; }
 
 private:
-    oxVector<u32> m_vValues;
+    oxVector<T> m_vValues;
 };
 
-class scuCultureValueTableF32 : public scuCultureValueTable
-{
-public:
-    scuCultureValueTableF32();
-    f32 GetValue(u32 culture) const override;
-    bool Serialize(oxStreamIO& stream) override;
-    u32 GetSize() const override { return (u32)m_vValues.size(); }
-    void Grow(u32 count) override;
+class scuCultureValueTableU32 : public scuCultureValueTableOf<u32>
+{};
 
-    oxVector<f32>& GetValues() { return m_vValues; }
-    const oxVector<f32>& GetValues() const { return m_vValues; }
-
-private:
-    oxVector<f32> m_vValues;
-};
+class scuCultureValueTableF32 : public scuCultureValueTableOf<f32>
+{};
