@@ -51,6 +51,8 @@ bool sczPsCitizenHome::Create(oxXML* document, oxXMLElement* element)
     const bool result = cePrototypeSection::Create(document, element);
     oxXMLElement* root = cePrototypeSectionPool::s_RootOf(document);
     const char* file = document ? document->GetFileName().c_str() : "";
+    // The pool has read them already; a direct call reads them here.
+    ReadProperties(root);
     if (oxXMLElement* tag = root ? root->FindPath("Tag") : nullptr)
         m_LevelTag = s_FindLevelTag(tag->GetData());
     if (m_uMaxCitizen == 0)

@@ -9,7 +9,9 @@
 #include "mpIterator.h"
 #include "mpProperty.h"
 #include "oxString.h"
+#include "ceEntityPrototype.h"
 #include "scuCoCulture.h"
+#include "scuPsCulture.h"
 #include "scuCultureTestWorld.h"
 
 namespace
@@ -228,4 +230,38 @@ TEST_F(CultureConfig, ComponentCultureIsReadOnly)
     iterator.SerializeXML(document.GetFirstChild(), 0);
     EXPECT_EQ(0u, component.GetCulture());
     pool.Exit();
+}
+
+TEST_F(CultureConfig, ComponentKeepsItsPrototypeSectionOrTheDefaultOne)
+{
+    ceTypedPrototypeSectionPool<scuPsCulture> sections;
+    sections.SetName("CULTURE");
+    sections.SetTypeId(scuPsCulture::E_SECTION_TYPE);
+    sections.Init();
+    ceTypedComponentPool<scuCoCulture> pool;
+    pool.SetName("SCUCOCULTURE");
+    pool.SetTypeId(scuCoCulture::E_COMPONENT_TYPE);
+    pool.Init();
+    {
+        ceEntityPrototype with, without;
+        auto* own = new scuPsCulture();
+        with.AddSection(own);
+        scuCoCulture component;
+        struct Case
+        {
+            ceEntityPrototype* m_pPrototype;
+            cePrototypeSection* m_pSection;
+        };
+        const Case cases[] = {{&with, own}, {&without, sections.GetDefaultSection()}, {nullptr, nullptr}};
+        for (const Case& c : cases)
+        {
+            EXPECT_TRUE(component.OnCreate(nullptr, c.m_pPrototype));
+            EXPECT_EQ(c.m_pSection, component.GetSection());
+            EXPECT_TRUE(component.OnDestroy());
+            EXPECT_EQ(nullptr, component.GetSection());
+            EXPECT_EQ(0u, component.GetCulture());
+        }
+    }
+    pool.Exit();
+    sections.Exit();
 }
