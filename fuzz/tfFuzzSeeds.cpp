@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 
 void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzTransportSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzCultureSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -475,6 +476,7 @@ int main(int argc, char** argv)
     ConnectorSeeds();
     tfFuzzTransportSeeds(&Seed);
     tfFuzzPlayerSeeds(&Seed);
+    tfFuzzCultureSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     return 0;
