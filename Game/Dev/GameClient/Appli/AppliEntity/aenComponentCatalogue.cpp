@@ -5,6 +5,7 @@
 #include "sbCoBasePosition.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
+#include "scuCoCulture.h"
 #include "sltCoLayouts.h"
 #include "sltCoSectionLayouts.h"
 #include "stCoTransportJunction.h"
@@ -25,6 +26,9 @@ public:
     aenBasePositionPiece() { BindPool("SBCOBASEPOSITION"); }
 };
 
+// The culture row's creator (a short name keeps the table's layout).
+constexpr aenComponentRow::Creator kCulturePool = &aenMakeTypedPool<scuCoCulture>;
+
 enum : s32
 {
     E_GAME = 0,
@@ -43,7 +47,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, nullptr},            // 6
     {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, nullptr},           // 7
     {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, nullptr},                // 8
-    {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, nullptr},            // 9
+    {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, kCulturePool},       // 9
     {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, nullptr},       // 10
     {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr},            // 11
     {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,

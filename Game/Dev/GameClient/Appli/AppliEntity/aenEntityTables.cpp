@@ -6,6 +6,9 @@
 #include "cePrototypeSection.h"
 #include "sbPsEntityPosition.h"
 #include "scPsBudgetAgent.h"
+#include "scuPsCulture.h"
+#include "sczPsCitizenHome.h"
+#include "sczPsJobProvider.h"
 #include "sltPsLayoutEntry.h"
 #include "sltPsLayouts.h"
 #include "spPsArea.h"
@@ -26,11 +29,11 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_ENTITY, "Entity", &Make<cePsEntity>},
     {sbEPrototypeSection_DISPLAY, "Display", &Make<dbPsDisplay>},
     {sbEPrototypeSection_TRANSPORTLINE, "TransportLine", &Make<stPsTransportLine>},
-    {sbEPrototypeSection_JOBPROVIDER, "JobProvider", nullptr},
-    {sbEPrototypeSection_CITIZENHOME, "CitizenHome", nullptr},
+    {sbEPrototypeSection_JOBPROVIDER, "JobProvider", &Make<sczPsJobProvider>},
+    {sbEPrototypeSection_CITIZENHOME, "CitizenHome", &Make<sczPsCitizenHome>},
     {sbEPrototypeSection_BUDGETAGENT, "BudgetAgent", &Make<scPsBudgetAgent>},
     {sbEPrototypeSection_LAYER, "Layer", nullptr},
-    {sbEPrototypeSection_CULTURE, "Culture", nullptr},
+    {sbEPrototypeSection_CULTURE, "Culture", &Make<scuPsCulture>},
     {sbEPrototypeSection_LAYOUTS, "Layouts", &Make<sltPsLayouts>},
     {sbEPrototypeSection_EARTHVIEWAREA, "EarthViewArea", &Make<spPsArea>},
     {sbEPrototypeSection_RESOURCEAGENT, "ResourceComponent", nullptr},

@@ -195,6 +195,9 @@ public:
     void Skip();
     // Read mode: the position is the chunk end. Write mode: false.
     bool IsAtEnd();
+    // Read mode: the bytes between the position and the chunk's end (0 past it);
+    // E_SIZE_UNKNOWN when the end is unknown or in write mode.
+    u32 GetBytesLeft();
     // False when reading a chunk whose size cannot be right (past its stream or its
     // parent chunk, below its own size field, or unknown): it was reported, and its
     // content must not be trusted. The close still leaves the stream at a safe place.

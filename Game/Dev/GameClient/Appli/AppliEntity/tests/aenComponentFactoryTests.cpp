@@ -15,6 +15,7 @@
 #include "saCoSimAlert.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
+#include "scuCoCulture.h"
 #include "slvCoLevel.h"
 #include "TestSupport/tfRecordingLog.h"
 
@@ -121,6 +122,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         bool (*m_fnIsOfClass)(ceComponentPool*);
     } rows[] = {
         {0, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sbCoEntityPosition>*>(p) != nullptr; }},
+        {9, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<scuCoCulture>*>(p) != nullptr; }},
         {12, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sbCoEditorPosition>*>(p) != nullptr; }},
         {69, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<saCoSimAlert>*>(p) != nullptr; }},
         {70, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoLevel>*>(p) != nullptr; }},

@@ -164,7 +164,11 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // Rows without a section class report it missing.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(26u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(23u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    for (const char* section : {"JOBPROVIDER", "CITIZENHOME", "CULTURE"})
+        EXPECT_EQ(0u, log.Count(oxLogType_ERROR,
+                                std::string("Null pointer, missing prototype section <") + section + "> declaration"))
+            << section;
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <CONDITIONS> declaration"));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <TRANSPORTLINE> declaration"));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <BUDGETAGENT> declaration"));

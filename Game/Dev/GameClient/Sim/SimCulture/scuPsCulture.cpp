@@ -1,0 +1,5 @@
+#include "scuPsCulture.h"
+
+scuPsCulture::scuPsCulture() { BindPool("CULTURE"); }
+
+scuPsCulture::~scuPsCulture() = default;
