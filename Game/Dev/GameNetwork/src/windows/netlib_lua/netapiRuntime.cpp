@@ -154,17 +154,13 @@ void PushKeyedTable(lua_State* L, void* key, const char* weakMode)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+// Only the runtime writes its mark into a userdata of this size; scripts
+// cannot make userdata of their own.
 bool IsModuleUserdata(lua_State* L, int idx)
 {
     if (lua_type(L, idx) != LUA_TUSERDATA || lua_objlen(L, idx) != sizeof(netapiHandle))
         return false;
-    if (!lua_getmetatable(L, idx))
-        return false;
-    lua_pushlightuserdata(L, &s_HandleMarker);
-    lua_rawget(L, -2);
-    const bool ours = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 2);
-    return ours;
+    return static_cast<const netapiHandle*>(lua_touserdata(L, idx))->m_pMagic == &s_HandleMarker;
 }
 
 // The handle at idx when it is a Lua object of the module, armed or not.
@@ -204,9 +200,6 @@ int HandleGc(lua_State* L)
 
 void MarkAsHandleMeta(lua_State* L, int meta)
 {
-    lua_pushlightuserdata(L, &s_HandleMarker);
-    lua_pushboolean(L, 1);
-    lua_rawset(L, meta);
     lua_pushcfunction(L, &HandleGc);
     lua_setfield(L, meta, "__gc");
 }
@@ -304,6 +297,11 @@ bool CheckArgs(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* e
                 netapiHandle* h = RawHandle(L, idx);
                 if (h && (!h->m_pEntry || !h->m_pEntry->m_bAlive))
                     ok = false;
+                args.m_pHandle[i] = h;
+            }
+            else if (IsObjectLetter(sig[i]))
+            {
+                args.m_pHandle[i] = nullptr;
             }
         }
         if (!ok)
@@ -319,10 +317,9 @@ bool CheckArgs(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* e
             continue;
         const int idx = i + 1;
         args.m_pObj[i] = nullptr;
-        args.m_pHandle[i] = nullptr;
+        netapiHandle* h = args.m_pHandle[i];
         if (lua_isnil(L, idx))
             continue;
-        netapiHandle* h = RawHandle(L, idx);
         bool ok = h != nullptr;
         if (ok && sig[i] == 'p')
             args.m_pObj[i] = h->m_pPtr;
@@ -338,7 +335,6 @@ bool CheckArgs(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* e
             }
             return false;
         }
-        args.m_pHandle[i] = h;
     }
     for (int i = 0; i < n; ++i)
     {
@@ -403,6 +399,31 @@ void PushCommand(lua_State* L, const netapiCommand& cmd)
 }
 
 // ---- index handlers ----
+// The descriptor of a function value when it is one of the module's
+// trampolines (pushed by PushCommand), else null.
+const netapiFunction* InlineDescriptor(lua_State* L, int idx)
+{
+    if (lua_tocfunction(L, idx) != &netapiTrampoline)
+        return nullptr;
+    lua_getupvalue(L, idx, 1);
+    const netapiFunction* fn = static_cast<const netapiFunction*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return fn;
+}
+
+// Runs a descriptor on the first argCount values of the stack, in the frame of
+// an index handler; raises its error after every C++ object is gone.
+int RunInline(lua_State* L, const netapiFunction& fn, int argCount)
+{
+    lua_settop(L, argCount);
+    char err[E_NETAPI_ERR_SIZE];
+    const int n = RunChecked(L, fn, err, false);
+    if (n >= 0)
+        return n;
+    lua_pushstring(L, err);
+    return lua_error(L);
+}
+
 // Class __index; upvalues: .get, .fn, __getitem (or nil).
 int ClassIndex(lua_State* L)
 {
@@ -417,25 +438,33 @@ int ClassIndex(lua_State* L)
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
-    // 2: a getter.
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(1));
-    if (!lua_isnil(L, -1))
+    // Getters and methods have names only.
+    if (lua_type(L, 2) == LUA_TSTRING)
     {
-        lua_pushvalue(L, 1);
-        lua_call(L, 1, 1);
-        return 1;
+        // 2: a getter.
+        lua_pushvalue(L, 2);
+        lua_rawget(L, lua_upvalueindex(1));
+        if (!lua_isnil(L, -1))
+        {
+            if (const netapiFunction* fn = InlineDescriptor(L, -1))
+                return RunInline(L, *fn, 1);
+            lua_pushvalue(L, 1);
+            lua_call(L, 1, 1);
+            return 1;
+        }
+        lua_pop(L, 1);
+        // 3: a method.
+        lua_pushvalue(L, 2);
+        lua_rawget(L, lua_upvalueindex(2));
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pop(L, 1);
     }
-    lua_pop(L, 1);
-    // 3: a method.
-    lua_pushvalue(L, 2);
-    lua_rawget(L, lua_upvalueindex(2));
-    if (!lua_isnil(L, -1))
-        return 1;
-    lua_pop(L, 1);
     // 4: the element reader.
     if (lua_isfunction(L, lua_upvalueindex(3)))
     {
+        if (const netapiFunction* fn = InlineDescriptor(L, lua_upvalueindex(3)))
+            return RunInline(L, *fn, 2);
         lua_pushvalue(L, lua_upvalueindex(3));
         lua_pushvalue(L, 1);
         lua_pushvalue(L, 2);
@@ -713,6 +742,7 @@ void netapiPushHandle(lua_State* L, void* ptr, const netapiType* type, bool own,
     }
 
     netapiHandle* h = static_cast<netapiHandle*>(lua_newuserdata(L, sizeof(netapiHandle)));
+    h->m_pMagic = &s_HandleMarker;
     h->m_pType = type;
     h->m_bOwn = own;
     h->m_pPtr = ptr;

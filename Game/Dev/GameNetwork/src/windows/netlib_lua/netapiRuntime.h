@@ -44,6 +44,7 @@ enum netapiOwner : u8
 // native pointer, and the registry entry that says whether the object lives.
 struct netapiHandle
 {
+    const void* m_pMagic; // the runtime's mark: tells the module's objects from other userdata
     const netapiType* m_pType;
     bool m_bOwn;
     void* m_pPtr;
