@@ -399,7 +399,7 @@ def gen_lua(docs, part):
     for v, st in vectors:
         n = st["name"]
         c.append('const netapiType s_T_%s = {"_p_std__vectorT%s_t", "std::vector<%s > *", nullptr, &s_V_%s.m_Class,\n'
-                 '                           &netapiVectorImpl<%s>::Destroy};\n' % (v, n, n, v, n))
+                 '                           &netapiDestroy<std::vector<%s>>};\n' % (v, n, n, v, n))
     commands = []
     for st in order:
         n = st["name"]

@@ -19,22 +19,11 @@ constexpr u32 E_MAX_BYTES = 256u << 20;
 // Children of a buffer's Lua object: its Data() pointers.
 constexpr s32 E_TAG_DATA = 3;
 
-template <class T>
-void DestroyAs(void* p)
-{
-    delete static_cast<T*>(p);
-}
-
 extern const netapiClass s_BufferClass;
 extern const netapiClass s_EncStringClass;
-const netapiType s_BufferType = {"_p_rzcBuffer", "rzcBuffer *", nullptr, &s_BufferClass, &DestroyAs<rzcBuffer>};
+const netapiType s_BufferType = {"_p_rzcBuffer", "rzcBuffer *", nullptr, &s_BufferClass, &netapiDestroy<rzcBuffer>};
 const netapiType s_EncStringType = {"_p_rzcEncString", "rzcEncString *", nullptr, &s_EncStringClass,
-                                    &DestroyAs<rzcEncString>};
-
-int CallDelete(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err)
-{
-    return netapiDeleteObject(L, args.m_pHandle[0], fn.m_pName, err) ? 0 : -1;
-}
+                                    &netapiDestroy<rzcEncString>};
 
 bool SizeFits(const netapiFunction& fn, u32 n, char* err)
 {
@@ -170,16 +159,15 @@ int CallBuffer(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* e
         b->Erase();
         break;
     case E_OP_TO_STRING:
-    {
-        const std::string text = b->ToString();
-        lua_pushlstring(L, text.data(), text.size());
-        results = 1;
-        break;
-    }
     case E_OP_C_BUFFER:
+        // The content up to its first zero byte, never past the size; pushed
+        // straight from the storage.
         if (!storage)
         {
-            lua_pushnil(L);
+            if (*static_cast<const BufferOp*>(fn.m_pData) == E_OP_C_BUFFER)
+                lua_pushnil(L);
+            else
+                lua_pushliteral(L, "");
         }
         else
         {
@@ -226,7 +214,7 @@ NETAPI_BUFFER_FN(s_CBuffer, "__c_buffer", "o", E_OP_C_BUFFER);
 NETAPI_BUFFER_FN(s_Data, "Data", "o", E_OP_DATA);
 NETAPI_BUFFER_FN(s_Size, "Size", "o", E_OP_SIZE);
 #undef NETAPI_BUFFER_FN
-const netapiFunction s_DeleteBuffer = {"delete_rzcBuffer", "o", {&s_BufferType}, &CallDelete, nullptr};
+const netapiFunction s_DeleteBuffer = {"delete_rzcBuffer", "o", {&s_BufferType}, &netapiObjectDelete, nullptr};
 
 const netapiMember s_BufferMethods[] = {
     {"ToBuffer", {&s_ToBuffer, nullptr}}, {"FromBuffer", {&s_FromBuffer, nullptr}},
@@ -285,7 +273,7 @@ int CallPiecesSet(lua_State*, const netapiFunction&, netapiArgs& args, char*)
 }
 
 const netapiFunction s_NewEncString = {"new_rzcEncString", "", {}, &CallNewEncString, nullptr};
-const netapiFunction s_DeleteEncString = {"delete_rzcEncString", "o", {&s_EncStringType}, &CallDelete, nullptr};
+const netapiFunction s_DeleteEncString = {"delete_rzcEncString", "o", {&s_EncStringType}, &netapiObjectDelete, nullptr};
 const netapiFunction s_Cut2 = {"rzcEncString_CutString", "osn", {&s_EncStringType}, &CallCutString, nullptr};
 const netapiFunction s_Cut3 = {"rzcEncString_CutString", "osnn", {&s_EncStringType}, &CallCutString, nullptr};
 const netapiFunction* const s_CutForms[] = {&s_Cut2, &s_Cut3, nullptr};

@@ -38,12 +38,6 @@ enum : s32
     E_TAG_SERVICE = 2, // a service object of the connection
 };
 
-template <class T>
-void DestroyAs(void* p)
-{
-    delete static_cast<T*>(p);
-}
-
 template <class From>
 void* ToContainer(void* p)
 {
@@ -57,20 +51,20 @@ extern const netapiClass s_SocketErrorClass;
 extern const netapiClass s_ExceptionClass;
 
 const netapiType s_ConnectionType = {"_p_vknConnection", "vknConnection *", nullptr, &s_ConnectionClass,
-                                     &DestroyAs<vknConnection>};
+                                     &netapiDestroy<vknConnection>};
 const netapiType s_ResetType = {"_p_Event_ConnectionResetByPeer", "Event_ConnectionResetByPeer *", nullptr,
-                                &s_ResetClass, &DestroyAs<Event_ConnectionResetByPeer>};
+                                &s_ResetClass, &netapiDestroy<Event_ConnectionResetByPeer>};
 const netapiType s_SocketErrorType = {"_p_Event_SocketError", "Event_SocketError *", nullptr, &s_SocketErrorClass,
-                                      &DestroyAs<Event_SocketError>};
+                                      &netapiDestroy<Event_SocketError>};
 const netapiCast s_ContainerCasts[] = {
     {&s_ResetType, &ToContainer<Event_ConnectionResetByPeer>},
     {&s_SocketErrorType, &ToContainer<Event_SocketError>},
     {nullptr, nullptr},
 };
 const netapiType s_ContainerType = {"_p_vknContainer", "vknContainer *", s_ContainerCasts, &s_ContainerClass,
-                                    &DestroyAs<vknContainer>};
+                                    &netapiDestroy<vknContainer>};
 const netapiType s_ExceptionType = {"_p_vknException", "vknException *", nullptr, &s_ExceptionClass,
-                                    &DestroyAs<vknException>};
+                                    &netapiDestroy<vknException>};
 const netapiType s_ListType = {"_p_EContainerList_t", "EContainerList_t *", nullptr, nullptr, nullptr};
 
 // The service objects, plain pointers until their classes are bound.
@@ -88,11 +82,6 @@ const char* const s_ServiceMembers[vknConnection::E_SERVICE_COUNT] = {
     "m_pBackupAnticheat", "m_pLogin",      "m_pChat",         "m_pTrading",
     "m_pMainMenu",        "m_pUpdateCity", "m_pUpdateClient", "m_pSim",
 };
-
-int CallDelete(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err)
-{
-    return netapiDeleteObject(L, args.m_pHandle[0], fn.m_pName, err) ? 0 : -1;
-}
 
 // ---- connection ----
 int CallNewConnection(lua_State* L, const netapiFunction&, netapiArgs&, char*)
@@ -269,7 +258,8 @@ NETAPI_SERVICE_FN(s_SimNet, "SimNet", 7);
 #undef NETAPI_SERVICE_FN
 
 const netapiFunction s_NewConnection = {"new_vknConnection", "", {}, &CallNewConnection, nullptr};
-const netapiFunction s_DeleteConnection = {"delete_vknConnection", "o", {&s_ConnectionType}, &CallDelete, nullptr};
+const netapiFunction s_DeleteConnection = {
+    "delete_vknConnection", "o", {&s_ConnectionType}, &netapiObjectDelete, nullptr};
 
 const netapiMember s_ConnectionMethods[] = {
     {"Create", {&s_Create, nullptr}},
@@ -334,7 +324,7 @@ const netapiFunction s_SetRequestID = {
     "vknContainer_SetRequestID", "on", {&s_ContainerType}, &CallContainer, &s_ContainerOps[E_OP_SET_REQUEST_ID]};
 const netapiFunction s_GetType = {
     "vknContainer_GetType", "o", {&s_ContainerType}, &CallContainer, &s_ContainerOps[E_OP_GET_TYPE]};
-const netapiFunction s_DeleteContainer = {"delete_vknContainer", "o", {&s_ContainerType}, &CallDelete, nullptr};
+const netapiFunction s_DeleteContainer = {"delete_vknContainer", "o", {&s_ContainerType}, &netapiObjectDelete, nullptr};
 
 const netapiMember s_ContainerMethods[] = {
     {"GetRequestID", {&s_GetRequestID, nullptr}},
@@ -361,7 +351,8 @@ int CallNewSocketError(lua_State* L, const netapiFunction&, netapiArgs&, char*)
 const netapiFunction s_NewReset = {"new_Event_ConnectionResetByPeer", "", {}, &CallNewReset, nullptr};
 const netapiFunction s_ResetGetType = {
     "Event_ConnectionResetByPeer_GetType", "o", {&s_ResetType}, &CallContainer, &s_ContainerOps[E_OP_GET_TYPE]};
-const netapiFunction s_DeleteReset = {"delete_Event_ConnectionResetByPeer", "o", {&s_ResetType}, &CallDelete, nullptr};
+const netapiFunction s_DeleteReset = {
+    "delete_Event_ConnectionResetByPeer", "o", {&s_ResetType}, &netapiObjectDelete, nullptr};
 const netapiMember s_ResetMethods[] = {{"GetType", {&s_ResetGetType, nullptr}}, {nullptr, {nullptr, nullptr}}};
 const netapiClass s_ResetClass = {"Event_ConnectionResetByPeer",
                                   &s_ResetType,
@@ -374,7 +365,7 @@ const netapiFunction s_NewSocketError = {"new_Event_SocketError", "", {}, &CallN
 const netapiFunction s_SocketErrorGetType = {
     "Event_SocketError_GetType", "o", {&s_SocketErrorType}, &CallContainer, &s_ContainerOps[E_OP_GET_TYPE]};
 const netapiFunction s_DeleteSocketError = {
-    "delete_Event_SocketError", "o", {&s_SocketErrorType}, &CallDelete, nullptr};
+    "delete_Event_SocketError", "o", {&s_SocketErrorType}, &netapiObjectDelete, nullptr};
 const netapiMember s_SocketErrorMethods[] = {{"GetType", {&s_SocketErrorGetType, nullptr}},
                                              {nullptr, {nullptr, nullptr}}};
 const netapiClass s_SocketErrorClass = {"Event_SocketError",  &s_SocketErrorType, {&s_NewSocketError, nullptr},
@@ -403,7 +394,7 @@ const netapiFunction s_NewException1 = {"new_vknException", "s", {}, &CallNewExc
 const netapiFunction* const s_NewExceptionForms[] = {&s_NewException0, &s_NewException1, nullptr};
 const netapiOverload s_NewException = {"new_vknException", s_NewExceptionForms};
 const netapiFunction s_ExceptionMsg = {"vknException_msg", "o", {&s_ExceptionType}, &CallExceptionMsg, nullptr};
-const netapiFunction s_DeleteException = {"delete_vknException", "o", {&s_ExceptionType}, &CallDelete, nullptr};
+const netapiFunction s_DeleteException = {"delete_vknException", "o", {&s_ExceptionType}, &netapiObjectDelete, nullptr};
 const netapiMember s_ExceptionMethods[] = {{"msg", {&s_ExceptionMsg, nullptr}}, {nullptr, {nullptr, nullptr}}};
 const netapiClass s_ExceptionClass = {"vknException",     &s_ExceptionType, {nullptr, &s_NewException},
                                       s_ExceptionMethods, s_NoAttributes,   nullptr};

@@ -29,10 +29,9 @@ struct ServerKey
 
 namespace
 {
-void DestroyServerKey(void* p) { delete static_cast<ServerKey*>(p); }
-
 extern const netapiClass s_ServerKeyClass;
-const netapiType s_ServerKeyType = {"_p_ServerKey", "ServerKey *", nullptr, &s_ServerKeyClass, &DestroyServerKey};
+const netapiType s_ServerKeyType = {"_p_ServerKey", "ServerKey *", nullptr, &s_ServerKeyClass,
+                                    &netapiDestroy<ServerKey>};
 
 int CallVersion(lua_State* L, const netapiFunction&, netapiArgs&, char*)
 {
@@ -63,11 +62,6 @@ int CallNewServerKey(lua_State* L, const netapiFunction&, netapiArgs&, char*)
 {
     netapiPushHandle(L, new ServerKey(), &s_ServerKeyType, true);
     return 1;
-}
-
-int CallDelete(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err)
-{
-    return netapiDeleteObject(L, args.m_pHandle[0], fn.m_pName, err) ? 0 : -1;
 }
 
 typedef std::string ServerKey::*KeyField;
@@ -101,7 +95,7 @@ const netapiFunction s_ModSet = {"ServerKey_m_Mod_set", "os", {&s_ServerKeyType}
 const netapiFunction s_ExpGet = {"ServerKey_m_Exp_get", "o", {&s_ServerKeyType}, &CallKeyGet, &s_ExpField};
 const netapiFunction s_ExpSet = {"ServerKey_m_Exp_set", "os", {&s_ServerKeyType}, &CallKeySet, &s_ExpField};
 const netapiFunction s_NewServerKey = {"new_ServerKey", "", {}, &CallNewServerKey, nullptr};
-const netapiFunction s_DeleteServerKey = {"delete_ServerKey", "o", {&s_ServerKeyType}, &CallDelete, nullptr};
+const netapiFunction s_DeleteServerKey = {"delete_ServerKey", "o", {&s_ServerKeyType}, &netapiObjectDelete, nullptr};
 
 const netapiAttribute s_ServerKeyAttributes[] = {
     {"m_Mod", &s_ModGet, &s_ModSet},

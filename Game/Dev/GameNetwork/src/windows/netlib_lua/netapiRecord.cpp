@@ -95,8 +95,3 @@ int netapiRecordNew(lua_State* L, const netapiFunction& fn, netapiArgs&, char*)
     netapiPushHandle(L, maker.m_pfnNew(), fn.m_pTypes[0], true);
     return 1;
 }
-
-int netapiObjectDelete(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err)
-{
-    return netapiDeleteObject(L, args.m_pHandle[0], fn.m_pName, err) ? 0 : -1;
-}

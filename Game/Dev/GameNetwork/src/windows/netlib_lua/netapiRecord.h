@@ -35,13 +35,7 @@ struct netapiRecordMaker
     void* (*m_pfnNew)();
 };
 int netapiRecordNew(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
-int netapiObjectDelete(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
 
-template <class T>
-void netapiDestroy(void* p)
-{
-    delete static_cast<T*>(p);
-}
 template <class T>
 void* netapiNew()
 {

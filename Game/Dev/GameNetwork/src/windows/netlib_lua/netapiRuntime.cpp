@@ -780,17 +780,9 @@ bool netapiDeleteObject(lua_State*, netapiHandle* handle, const char* fnName, ch
     return true;
 }
 
-void netapiForgetObject(lua_State* L, void* ptr, const netapiType* type)
+int netapiObjectDelete(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err)
 {
-    netapiRegistry* reg = GetRegistry(L);
-    if (!reg)
-        return;
-    auto it = reg->m_Live.find(std::make_pair(ptr, type));
-    if (it == reg->m_Live.end())
-        return;
-    netapiEntry* e = it->second;
-    KillEntry(e);
-    FreeEntryIfUnused(e);
+    return netapiDeleteObject(L, args.m_pHandle[0], fn.m_pName, err) ? 0 : -1;
 }
 
 void netapiForgetChildren(netapiHandle* handle, s32 tag)

@@ -167,8 +167,14 @@ netapiHandle* netapiGetHandle(lua_State* L, int idx);
 // Destroys the object of a handle now (the flat delete functions); nil does
 // nothing. Writes err and returns false when native code owns the object.
 bool netapiDeleteObject(lua_State* L, netapiHandle* handle, const char* fnName, char* err);
-// Native code destroyed ptr: every handle of it and of its children is disarmed.
-void netapiForgetObject(lua_State* L, void* ptr, const netapiType* type);
+// The body of every delete_<Class>: destroys the object of argument 1 (nil: nothing).
+int netapiObjectDelete(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
+// Frees an object of type T (a type's m_pfnDestroy).
+template <class T>
+void netapiDestroy(void* p)
+{
+    delete static_cast<T*>(p);
+}
 // Disarms the children of a handle's object with the tag (every child for -1).
 void netapiForgetChildren(netapiHandle* handle, s32 tag);
 s32 netapiGetTag(const netapiHandle* handle);

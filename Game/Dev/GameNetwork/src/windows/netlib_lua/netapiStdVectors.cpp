@@ -16,9 +16,9 @@ extern const netapiClass s_StringClass;
 
 } // namespace
 const netapiType g_netapiType_IntVector = {"_p_std__vectorTint_t", "std::vector<int > *|std::vector<int32_t > *",
-                                           nullptr, &s_IntVector.m_Class, &netapiVectorImpl<s32>::Destroy};
+                                           nullptr, &s_IntVector.m_Class, &netapiDestroy<std::vector<s32>>};
 const netapiType g_netapiType_DoubleVector = {"_p_std__vectorTdouble_t", "std::vector<double > *", nullptr,
-                                              &s_DoubleVector.m_Class, &netapiVectorImpl<double>::Destroy};
+                                              &s_DoubleVector.m_Class, &netapiDestroy<std::vector<double>>};
 namespace
 {
 
@@ -35,8 +35,6 @@ NETAPI_VECTOR_CLASS(s_DoubleVector, DoubleVector, s_DoubleOps, "n");
 NETAPI_VECTOR_CLASS(s_StringVector, StringVector, s_StringOps, "s");
 
 // ---- string ----
-void DestroyString(void* p) { delete static_cast<std::string*>(p); }
-
 // Text up to its first zero byte.
 std::string UpToZero(const char* s, size_t len) { return std::string(s, strnlen(s, len)); }
 
@@ -79,11 +77,6 @@ int CallString(lua_State* L, const netapiFunction& fn, netapiArgs& args, char*)
     return 0;
 }
 
-int CallDeleteString(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err)
-{
-    return netapiDeleteObject(L, args.m_pHandle[0], fn.m_pName, err) ? 0 : -1;
-}
-
 #define NETAPI_STRING_FN(var, name, sig, op) \
     const netapiFunction var = {"string_" name, sig, {&g_netapiType_std__string}, &CallString, &s_StringOps2[op]}
 NETAPI_STRING_FN(s_StrSize, "size", "o", E_OP_SIZE);
@@ -97,7 +90,7 @@ const netapiFunction s_NewString0 = {"new_string", "", {}, &CallNewString, nullp
 const netapiFunction s_NewString1 = {"new_string", "s", {}, &CallNewString, nullptr};
 const netapiFunction* const s_NewStringForms[] = {&s_NewString0, &s_NewString1, nullptr};
 const netapiOverload s_NewString = {"new_string", s_NewStringForms};
-const netapiFunction s_DeleteString = {"delete_string", "o", {&g_netapiType_std__string}, &CallDeleteString, nullptr};
+const netapiFunction s_DeleteString = {"delete_string", "o", {&g_netapiType_std__string}, &netapiObjectDelete, nullptr};
 
 const netapiMember s_StringMethods[] = {
     {"size", {&s_StrSize, nullptr}},  {"length", {&s_StrLength, nullptr}}, {"empty", {&s_StrEmpty, nullptr}},
@@ -128,8 +121,8 @@ const netapiType* const s_Types[] = {&g_netapiType_IntVector, &g_netapiType_Doub
 } // namespace
 
 const netapiType g_netapiType_std__string = {"_p_std__string", "std::string *", nullptr, &s_StringClass,
-                                             &DestroyString};
+                                             &netapiDestroy<std::string>};
 const netapiType g_netapiType_StringVector = {"_p_std__vectorTstd__string_t", "std::vector<std::string > *", nullptr,
-                                              &s_StringVector.m_Class, &netapiVectorImpl<std::string>::Destroy};
+                                              &s_StringVector.m_Class, &netapiDestroy<std::vector<std::string>>};
 
 const netapiModulePart g_netapiStdVectorPart = {s_Commands, s_Types};

@@ -54,11 +54,6 @@ int netapiVectorNewFill(lua_State* L, const netapiFunction& fn, netapiArgs& args
     return PushNew(L, OpsOf(fn), OpsOf(fn).m_pfnNew(count, &args, 1));
 }
 
-int netapiVectorDelete(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err)
-{
-    return netapiDeleteObject(L, args.m_pHandle[0], fn.m_pName, err) ? 0 : -1;
-}
-
 int netapiVectorSize(lua_State* L, const netapiFunction& fn, netapiArgs& args, char*)
 {
     if (!args.m_pObj[0])

@@ -51,7 +51,6 @@ int netapiVectorNew0(lua_State* L, const netapiFunction& fn, netapiArgs& args, c
 int netapiVectorNewCopy(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
 int netapiVectorNewCount(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
 int netapiVectorNewFill(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
-int netapiVectorDelete(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
 int netapiVectorSize(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
 int netapiVectorMaxSize(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
 int netapiVectorEmpty(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
@@ -138,7 +137,6 @@ struct netapiVectorImpl
     {
         static_cast<V*>(v)->push_back(Value(args, valueArg));
     }
-    static void Destroy(void* v) { delete static_cast<V*>(v); }
 };
 
 template <class E>
@@ -186,7 +184,7 @@ struct netapiVectorClass
         {"new_" #Name, "n" value, {nullptr, ops.m_pElemType}, &netapiVectorNewFill, &ops},                           \
         {&var.m_New0, &var.m_NewCopy, &var.m_NewCount, &var.m_NewFill, nullptr},                                     \
         {"new_" #Name, var.m_NewForms},                                                                              \
-        {"delete_" #Name, "o", {ops.m_pVectorType}, &netapiVectorDelete, &ops},                                      \
+        {"delete_" #Name, "o", {ops.m_pVectorType}, &netapiObjectDelete, &ops},                                      \
         {#Name "_size", "o", {ops.m_pVectorType}, &netapiVectorSize, &ops},                                          \
         {#Name "_max_size", "o", {ops.m_pVectorType}, &netapiVectorMaxSize, &ops},                                   \
         {#Name "_empty", "o", {ops.m_pVectorType}, &netapiVectorEmpty, &ops},                                        \

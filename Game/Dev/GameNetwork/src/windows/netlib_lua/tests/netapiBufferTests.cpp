@@ -89,16 +89,7 @@ const netapiRow s_BufferRows[] = {
      "false,\"delete_StringVector: the object belongs to native code and is not deleted\""},
 };
 
-class netapiBufferRows : public ::testing::TestWithParam<netapiRow>
-{};
-
-TEST_P(netapiBufferRows, GivesTheRowsResult)
-{
-    netapiTestState state;
-    EXPECT_EQ(GetParam().m_pExpected, state.Run(GetParam().m_pChunk)) << GetParam().m_pChunk;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, netapiBufferRows, ::testing::ValuesIn(s_BufferRows));
+INSTANTIATE_TEST_SUITE_P(Buffer, netapiRowTest, ::testing::ValuesIn(s_BufferRows));
 
 TEST(netapiBufferNative, KeepsTenSpareBytesAndShrinksInPlace)
 {

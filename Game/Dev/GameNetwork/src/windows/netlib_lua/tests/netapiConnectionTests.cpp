@@ -8,7 +8,7 @@
 namespace
 {
 // A created connection with three records: types 45, 49, 45, request ids 7, 8, 9.
-const std::string s_Queued = "local c = netapi.vknConnection() c:Create() "
+const char* const s_Queued = "local c = netapi.vknConnection() c:Create() "
                              "test_queue(c, 45, 7) test_queue(c, 49, 8) test_queue(c, 45, 9) ";
 
 const netapiRow s_ConnectionRows[] = {
@@ -95,27 +95,9 @@ const netapiRow s_FreshRows[] = {
      "error: argument 1 incorrect/missing"},
 };
 
-class netapiConnectionRows : public ::testing::TestWithParam<netapiRow>
-{};
+INSTANTIATE_TEST_SUITE_P(Queued, netapiRowTest, ::testing::ValuesIn(netapiWithSetup(s_Queued, s_ConnectionRows)));
 
-TEST_P(netapiConnectionRows, GivesTheRowsResult)
-{
-    netapiTestState state;
-    EXPECT_EQ(GetParam().m_pExpected, state.Run(s_Queued + GetParam().m_pChunk)) << GetParam().m_pChunk;
-}
-
-INSTANTIATE_TEST_SUITE_P(Queued, netapiConnectionRows, ::testing::ValuesIn(s_ConnectionRows));
-
-class netapiFreshRows : public ::testing::TestWithParam<netapiRow>
-{};
-
-TEST_P(netapiFreshRows, GivesTheRowsResult)
-{
-    netapiTestState state;
-    EXPECT_EQ(GetParam().m_pExpected, state.Run(GetParam().m_pChunk)) << GetParam().m_pChunk;
-}
-
-INSTANTIATE_TEST_SUITE_P(Fresh, netapiFreshRows, ::testing::ValuesIn(s_FreshRows));
+INSTANTIATE_TEST_SUITE_P(Fresh, netapiRowTest, ::testing::ValuesIn(s_FreshRows));
 
 TEST(netapiPushTable, HoldsTheNinetyFiveRows)
 {

@@ -82,16 +82,7 @@ const netapiRow s_ModuleRows[] = {
      "error: argument 2 incorrect/missing"},
 };
 
-class netapiModuleRows : public ::testing::TestWithParam<netapiRow>
-{};
-
-TEST_P(netapiModuleRows, GivesTheRowsResult)
-{
-    netapiTestState state;
-    EXPECT_EQ(GetParam().m_pExpected, state.Run(GetParam().m_pChunk)) << GetParam().m_pChunk;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, netapiModuleRows, ::testing::ValuesIn(s_ModuleRows));
+INSTANTIATE_TEST_SUITE_P(Module, netapiRowTest, ::testing::ValuesIn(s_ModuleRows));
 
 TEST(netapiOpening, LeavesTheStackAndRegistersEverything)
 {

@@ -7,7 +7,7 @@
 namespace
 {
 // Three records named a, b, c with values 1, 2, 3 in their nested record.
-const std::string s_Three = "local function rec(n, i) local r = netapi.fixRecord() r.m_strName = n "
+const char* const s_Three = "local function rec(n, i) local r = netapi.fixRecord() r.m_strName = n "
                             "local inner = netapi.fixInner() inner.m_iValue = i inner.m_vList:push_back(i * 10) "
                             "netapi.fixRecord_m_Inner_set(r, inner) return r end "
                             "local v = netapi.fixRecordVector() v:push_back(rec('a', 1)) v:push_back(rec('b', 2)) "
@@ -85,14 +85,5 @@ const netapiRow s_RecordRows[] = {
     {"local h = netapi.fixHolder() h.m_vNames:push_back('x') h.m_vNames = h.m_vNames return h.m_vNames:size()", "1"},
 };
 
-class netapiRecordRows : public ::testing::TestWithParam<netapiRow>
-{};
-
-TEST_P(netapiRecordRows, GivesTheRowsResult)
-{
-    netapiTestState state;
-    EXPECT_EQ(GetParam().m_pExpected, state.Run(s_Three + GetParam().m_pChunk)) << GetParam().m_pChunk;
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixture, netapiRecordRows, ::testing::ValuesIn(s_RecordRows));
+INSTANTIATE_TEST_SUITE_P(Fixture, netapiRowTest, ::testing::ValuesIn(netapiWithSetup(s_Three, s_RecordRows)));
 } // namespace

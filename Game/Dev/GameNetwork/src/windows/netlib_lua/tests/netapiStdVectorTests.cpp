@@ -84,14 +84,5 @@ const netapiRow s_VectorRows[] = {
     {"local s = netapi.string() return s:assign({})", "error: argument 2 incorrect/missing"},
 };
 
-class netapiStdVectorRows : public ::testing::TestWithParam<netapiRow>
-{};
-
-TEST_P(netapiStdVectorRows, GivesTheRowsResult)
-{
-    netapiTestState state;
-    EXPECT_EQ(GetParam().m_pExpected, state.Run(GetParam().m_pChunk)) << GetParam().m_pChunk;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, netapiStdVectorRows, ::testing::ValuesIn(s_VectorRows));
+INSTANTIATE_TEST_SUITE_P(StdVector, netapiRowTest, ::testing::ValuesIn(s_VectorRows));
 } // namespace

@@ -120,3 +120,10 @@ std::string netapiTestState::Run(const std::string& chunk)
     lua_gc(L, LUA_GCCOLLECT, 0);
     return out;
 }
+
+TEST_P(netapiRowTest, GivesTheRowsResult)
+{
+    netapiTestState state;
+    const netapiRow& row = GetParam();
+    EXPECT_EQ(row.m_pExpected, state.Run(std::string(row.m_pSetup) + row.m_pChunk)) << row.m_pChunk;
+}
