@@ -70,13 +70,28 @@ void DetachFromParent(netapiEntry* e)
     e->m_pParent = nullptr;
 }
 
+// An entry no handle points at goes: a dead one at once, a live one when
+// nothing lives under it (its object stays with its owner; a later push makes
+// a new entry).
 void FreeEntryIfUnused(netapiEntry* e)
 {
-    if (e->m_uRefs != 0 || e->m_bAlive)
+    if (e->m_uRefs != 0)
         return;
+    netapiEntry* parent = nullptr;
+    if (e->m_bAlive)
+    {
+        if (!e->m_Children.empty())
+            return;
+        e->m_bAlive = false;
+        e->m_pRegistry->m_Live.erase(std::make_pair(e->m_pPtr, e->m_pType));
+        parent = e->m_pParent;
+        DetachFromParent(e);
+    }
     netapiRegistry* reg = e->m_pRegistry;
     delete e;
     ReleaseRegistry(reg);
+    if (parent)
+        FreeEntryIfUnused(parent);
 }
 
 // The object is gone (or no longer reachable): the entry and those below it

@@ -14,9 +14,12 @@ const char* const s_Queued = "local c = netapi.vknConnection() c:Create() "
 const netapiRow s_ConnectionRows[] = {
     // Popping by type, request id and in order.
     {"local a = c:PopMessageWithType(45) local b = c:PopMessage(9) local n = c:GetMessageCount() "
-     "local d = c:PopMessage() return a:GetRequestID(), b:GetRequestID(), n, d:GetType(), d:GetRequestID()",
+     "local d = c:PopMessage() local out = {a:GetRequestID(), b:GetRequestID(), n, d:GetType(), d:GetRequestID()} "
+     "netapi.delete_vknContainer(a) netapi.delete_vknContainer(b) netapi.delete_vknContainer(d) "
+     "return unpack(out)",
      "7,9,1,49,8"},
-    {"local r = c:PopMessage(8) return swig_type(r), r:GetType()", "\"_p_vknContainer\",49"},
+    {"local r = c:PopMessage(8) local t, n = swig_type(r), r:GetType() netapi.delete_vknContainer(r) return t, n",
+     "\"_p_vknContainer\",49"},
     {"return c:PeekMessageWithType(49), c:PeekMessageWithType(50), c:GetMessageCount()", "true,false,3"},
     // Two peeks give two objects of one record; the count stays.
     {"local p = c:PeekMessageNoType() local q = c:PeekMessageNoType() "
@@ -43,7 +46,8 @@ const netapiRow s_ConnectionRows[] = {
      "return n, pcall(netapi.vknContainer_GetType, p)",
      "0,false,\"argument 1 incorrect/missing\""},
     // Popped records outlive their connection.
-    {"local r = c:PopMessage() netapi.delete_vknConnection(c) return r:GetRequestID(), pcall(c.GetMessageCount, c)",
+    {"local r = c:PopMessage() netapi.delete_vknConnection(c) local id = r:GetRequestID() "
+     "netapi.delete_vknContainer(r) return id, pcall(c.GetMessageCount, c)",
      "7,false,\"argument 1 incorrect/missing\""},
     // Three arguments fit no form.
     {"return c:PopMessage(1, 2)", "error: No matching function for overloaded 'vknConnection_PopMessage'"},
@@ -69,7 +73,7 @@ const netapiRow s_FreshRows[] = {
      "c:PeekMessageWithType(45)",
      "0,0,false"},
     {"local c = netapi.vknConnection() c:Create() test_queue(c, 500, 3) local r = c:PopMessage() "
-     "return swig_type(r), r:GetType(), r:GetRequestID()",
+     "local out = {swig_type(r), r:GetType(), r:GetRequestID()} netapi.delete_vknContainer(r) return unpack(out)",
      "\"_p_vknContainer\",500,3"},
     {"local c = netapi.vknConnection() c:Create() test_queue(c, 45, 1) c:Flush() return c:GetMessageCount()", "0"},
     // Events and the exception.
@@ -119,6 +123,6 @@ TEST(netapiConnectionLifetime, ClosingTheStateFreesOwnedObjectsOnce)
     netapiTestState state;
     EXPECT_EQ("", state.Run("c = netapi.vknConnection() c:Create() test_queue(c, 45, 1) test_queue(c, 2, 2) "
                             "p = c:PeekMessageNoType() r = c:PopMessageWithType(2) k = netapi.ServerKey() "
-                            "l = c:Login()"));
+                            "l = c:Login() netapi.delete_vknContainer(r)"));
 }
 } // namespace
