@@ -191,7 +191,11 @@ void PackSeeds()
 void NetapiSeeds()
 {
     Seed("fuzz_netapi", 0, std::string("\x00\x10\x02\x05\x00\x02\x07\x01\x30\x01\x05\x02", 12));
-    Seed("fuzz_netapi", 1, std::string("\x01\x20\x03\x05\x02\x03\x03abc\x02\x02\xff\x00\x40\x01\x05\x02", 17));
+    Seed("fuzz_netapi", 1,
+         std::string("\x01\x20\x03\x05\x02\x03\x03"
+                     "abc"
+                     "\x02\x02\xff\x00\x40\x01\x05\x02",
+                     17));
     Seed("fuzz_netapi", 2, std::string(64, '\x05'));
 }
 
