@@ -188,6 +188,19 @@ void PackSeeds()
     Seed("fuzz_pack", 0, tfFuzzReadFile("seed.pak"));
 }
 
+// Programs of netapi calls (fuzz_netapi): function picks, argument counts and
+// arguments; the same bytes also exercise the slots and collections.
+void NetapiSeeds()
+{
+    Seed("fuzz_netapi", 0, std::string("\x00\x10\x02\x05\x00\x02\x07\x01\x30\x01\x05\x02", 12));
+    Seed("fuzz_netapi", 1,
+         std::string("\x01\x20\x03\x05\x02\x03\x03"
+                     "abc"
+                     "\x02\x02\xff\x00\x40\x01\x05\x02",
+                     17));
+    Seed("fuzz_netapi", 2, std::string(64, '\x05'));
+}
+
 void LogConfigSeeds() { Seed("fuzz_logcfg", 0, tfFuzzReadFile(TF_SOURCE_DIR "/LogConfig.cfg")); }
 // Packets as the transport writes them: one whole message, then a message in two fragments.
 void PacketSeeds()
@@ -466,6 +479,7 @@ int main(int argc, char** argv)
     ZipSeeds();
     PackSeeds();
     LogConfigSeeds();
+    NetapiSeeds();
     PacketSeeds();
     RpcSeeds();
     ImageSeeds();

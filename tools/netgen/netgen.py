@@ -12,6 +12,11 @@ next to the wire code that thrift generates from the same files:
   vknSendFunctions.h           the send functions, client lookups and table filler
   vknServiceComponents.h/.cpp  the bundle of each service
 
+With --lua PART it writes instead PART.cpp, the netapi Lua binding of every
+record (struct) of the definitions: field descriptors over the runtime's
+shared bodies (no C++ body per function) and, for each record annotated
+netapi.vector, its typed vector class over the one vector template.
+
 Every method carries its record type id and direction as annotations
 (vk.typeid, vk.dir); every service its reserved block bounds (vk.start, vk.end).
 """
@@ -329,6 +334,144 @@ def gen_components(services):
     return "".join(h), "".join(c)
 
 
+# ---- netapi Lua bindings of records ----
+LUA_FIELD_KINDS = {"i32": ("E_NETAPI_FIELD_S32", "n"), "i16": ("E_NETAPI_FIELD_S16", "n"),
+                   "i8": ("E_NETAPI_FIELD_S8", "n"), "byte": ("E_NETAPI_FIELD_S8", "n"),
+                   "i64": ("E_NETAPI_FIELD_S64", "n"), "bool": ("E_NETAPI_FIELD_BOOL", "b"),
+                   "double": ("E_NETAPI_FIELD_DOUBLE", "n"), "string": ("E_NETAPI_FIELD_STRING", "s")}
+# Lists of plain values and the module's classes for them.
+LUA_PLAIN_LISTS = {"i32": ("g_netapiType_IntVector", "std::vector<int32_t>"),
+                   "double": ("g_netapiType_DoubleVector", "std::vector<double>"),
+                   "string": ("g_netapiType_StringVector", "std::vector<std::string>")}
+# Size and alignment of each field kind in the stored (32-bit) layout that
+# max_size is counted in.
+LUA_STORAGE = {"i32": (4, 4), "i16": (2, 2), "i8": (1, 1), "byte": (1, 1), "i64": (8, 8), "bool": (1, 1),
+               "double": (8, 8), "string": (24, 4), "list": (12, 4)}
+
+
+def lua_storage(struct, structs, seen=()):
+    """(size, alignment) of a record: its class identity, fields and __isset flags."""
+    if struct["name"] in seen:
+        raise GenError("record %s contains itself" % struct["name"])
+    size, align = 4, 4
+
+    def place(sz, al):
+        nonlocal size, align
+        size = (size + al - 1) // al * al + sz
+        align = max(align, al)
+
+    for f in struct["fields"]:
+        if f["typeId"] == "struct":
+            inner = structs[f["type"]["class"].split(".")[-1]]
+            place(*lua_storage(inner, structs, seen + (struct["name"],)))
+        elif f["typeId"] in LUA_STORAGE:
+            place(*LUA_STORAGE[f["typeId"]])
+        else:
+            raise GenError("%s.%s: unsupported type %r" % (struct["name"], f["name"], f["typeId"]))
+    place(max(1, len(struct["fields"])), 1)
+    return (size + align - 1) // align * align, align
+
+
+def lua_vector_name(struct):
+    return struct.get("annotations", {}).get("netapi.vector")
+
+
+def gen_lua(docs, part):
+    structs = {}
+    order = []
+    for d in docs:
+        for st in d.get("structs", []):
+            structs[st["name"]] = st
+            order.append(st)
+    vectors = [(lua_vector_name(st), st) for st in order if lua_vector_name(st)]
+    vector_of = {st["name"]: v for v, st in vectors}
+    opaque = []  # list types without a class: plain pointers
+    c = [HEADER, '#include "netapiRecord.h"\n']
+    c += ['#include "%s_types.h"\n' % d["name"] for d in docs if d.get("structs")]
+    c.append("\nnamespace\n{\n")
+    for st in order:
+        c.append("extern const netapiClass s_C_%s;\n" % st["name"])
+    for v, _ in vectors:
+        c.append("extern const netapiVectorClass s_V_%s;\n" % v)
+    for st in order:
+        n = st["name"]
+        c.append('const netapiType s_T_%s = {"_p_%s", "%s", nullptr, &s_C_%s, &netapiDestroy<%s>};\n' % (n, n, n, n, n))
+    for v, st in vectors:
+        n = st["name"]
+        c.append('const netapiType s_T_%s = {"_p_std__vectorT%s_t", "std::vector<%s > *", nullptr, &s_V_%s.m_Class,\n'
+                 '                           &netapiDestroy<std::vector<%s>>};\n' % (v, n, n, v, n))
+    commands = []
+    for st in order:
+        n = st["name"]
+        attrs = []
+        for f in st["fields"]:
+            fn = f["name"]
+            tid = f["typeId"]
+            at = "+[](void* r) -> void* { return &static_cast<%s*>(r)->%s; }" % (n, fn)
+            if tid in LUA_FIELD_KINDS:
+                kind, letter = LUA_FIELD_KINDS[tid]
+                field = "{%s, %s, nullptr, nullptr}" % (at, kind)
+                settype = ""
+            else:
+                if tid == "struct":
+                    inner = f["type"]["class"].split(".")[-1]
+                    vtype, cpp = "s_T_%s" % inner, inner
+                elif tid == "list":
+                    lt = f["type"]
+                    et = lt["elemTypeId"]
+                    if et in LUA_PLAIN_LISTS:
+                        vtype, cpp = LUA_PLAIN_LISTS[et]
+                    elif et == "struct" and lt["elemType"]["class"].split(".")[-1] in vector_of:
+                        elem = lt["elemType"]["class"].split(".")[-1]
+                        vtype, cpp = "s_T_%s" % vector_of[elem], "std::vector<%s>" % elem
+                    else:
+                        cpp = cpp_type(f)
+                        mangled = cpp.replace("::", "__").replace("<", "T").replace(">", "_t")
+                        vtype = "s_P_%d" % len(opaque)
+                        opaque.append((vtype, mangled, cpp))
+                else:
+                    raise GenError("%s.%s: unsupported type %r" % (n, fn, tid))
+                kind, letter = "E_NETAPI_FIELD_OBJECT", "o"
+                field = "{%s, %s, &%s, &netapiAssign<%s>}" % (at, kind, vtype, cpp)
+                settype = ", &%s" % vtype
+            c.append("const netapiField s_F_%s_%s = %s;\n" % (n, fn, field))
+            c.append('const netapiFunction s_G_%s_%s = {"%s_%s_get", "o", {&s_T_%s}, &netapiFieldGet, &s_F_%s_%s};\n'
+                     % (n, fn, n, fn, n, n, fn))
+            c.append('const netapiFunction s_S_%s_%s = {"%s_%s_set", "o%s", {&s_T_%s%s}, &netapiFieldSet, &s_F_%s_%s};\n'
+                     % (n, fn, n, fn, letter, n, settype, n, fn))
+            attrs.append('{"%s", &s_G_%s_%s, &s_S_%s_%s}' % (fn, n, fn, n, fn))
+            commands += ["{&s_S_%s_%s, nullptr}" % (n, fn), "{&s_G_%s_%s, nullptr}" % (n, fn)]
+        c.append("const netapiRecordMaker s_M_%s = {&netapiNew<%s>};\n" % (n, n))
+        c.append('const netapiFunction s_N_%s = {"new_%s", "", {&s_T_%s}, &netapiRecordNew, &s_M_%s};\n' % (n, n, n, n))
+        c.append('const netapiFunction s_D_%s = {"delete_%s", "o", {&s_T_%s}, &netapiObjectDelete, nullptr};\n'
+                 % (n, n, n))
+        c.append("const netapiAttribute s_A_%s[] = {%s};\n" % (n, ", ".join(attrs + ["{nullptr, nullptr, nullptr}"])))
+        commands += ["{&s_N_%s, nullptr}" % n, "{&s_D_%s, nullptr}" % n]
+    # Opaque list types are declared after use; give them a forward declaration.
+    if opaque:
+        decl = "".join('const netapiType %s = {"_p_%s", "%s *", nullptr, nullptr, nullptr};\n' % (v, m, cpp)
+                       for v, m, cpp in opaque)
+        idx = c.index("\nnamespace\n{\n") + 1
+        c.insert(idx, decl)
+    c.append("const netapiMember s_NoMethods[] = {{nullptr, {nullptr, nullptr}}};\n")
+    for st in order:
+        n = st["name"]
+        c.append("const netapiClass s_C_%s = {\"%s\", &s_T_%s, {&s_N_%s, nullptr}, s_NoMethods, s_A_%s, nullptr};\n"
+                 % (n, n, n, n, n))
+    for v, st in vectors:
+        n = st["name"]
+        c.append('constexpr netapiVectorOps s_O_%s =\n    netapiVectorOpsFor<%s>("%s", &s_T_%s, &s_T_%s, '
+                 'E_NETAPI_ELEM_RECORD, %d);\n' % (v, n, v, v, n, lua_storage(st, structs)[0]))
+        c.append('NETAPI_VECTOR_CLASS(s_V_%s, %s, s_O_%s, "O");\n' % (v, v, v))
+        commands.append("NETAPI_VECTOR_COMMANDS(s_V_%s)" % v)
+    c.append("\nconst netapiCommand s_Commands[] = {\n%s};\n" % "".join("    %s,\n" % x for x in commands + ["{nullptr, nullptr}"]))
+    types = ["&s_T_%s" % st["name"] for st in order] + ["&s_T_%s" % v for v, _ in vectors]
+    types += ["&%s" % v for v, _, _ in opaque] + ["nullptr"]
+    c.append("const netapiType* const s_Types[] = {%s};\n} // namespace\n\n" % ", ".join(types))
+    c.append("extern const netapiModulePart %s;\nconst netapiModulePart %s = {s_Commands, s_Types};\n" % (part, part))
+    return "".join(c)
+
+
 def outputs(names):
     """File names written for the given service names (for the build script)."""
     files = ["vknEContainer.h", "vknEContainerValues.cpp", "vknSendRows.cpp", "vknSendFunctions.h",
@@ -342,8 +485,22 @@ def outputs(names):
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", required=True, help="folder to write into")
+    ap.add_argument("--lua", metavar="PART", help="write only PART.cpp, the netapi binding of the records")
     ap.add_argument("json", nargs="+", help="thrift --gen json outputs")
     a = ap.parse_args(argv)
+    if a.lua:
+        try:
+            docs = []
+            for p in a.json:
+                with open(p, encoding="utf-8") as fh:
+                    docs.append(json.load(fh))
+            text = gen_lua(docs, a.lua)
+        except (GenError, KeyError, ValueError, OSError) as e:
+            print("netgen: %s" % e, file=sys.stderr)
+            return 1
+        os.makedirs(a.out, exist_ok=True)
+        Writer(a.out).write("%s.cpp" % a.lua, text)
+        return 0
     try:
         services = load_services(a.json)
     except (GenError, KeyError, ValueError, OSError) as e:

@@ -5,6 +5,7 @@
 #include "amaMainApplication.h"
 #include "cbGlobalSettings.h"
 #include "mgEngineDx.h"
+#include "netapi.h"
 #include "oxLog.h"
 #include "sbSimLinks.h"
 #include "tfWin32.h"
@@ -49,6 +50,7 @@ void amaWireLinks()
     core.m_pfnMessageBox = &ShowInterfaceMessage;
     core.m_pSettingsReader = cbGlobalSettings::s_GetSettingsReader();
     core.m_pfnNetworkStartup = &StartNetwork;
+    core.m_pfnNetapiOpen = &Netapi_Init;
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = &amaLogManager::s_bEchoToConsole;
 
@@ -64,6 +66,7 @@ void amaUnwireLinks()
     core.m_pfnMessageBox = nullptr;
     core.m_pSettingsReader = nullptr;
     core.m_pfnNetworkStartup = nullptr;
+    core.m_pfnNetapiOpen = nullptr;
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = nullptr;
 

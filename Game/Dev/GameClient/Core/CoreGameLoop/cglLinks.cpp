@@ -20,6 +20,7 @@ const EntryRow kRows[] = {
      [](const cglLinks& l) { return l.m_pSettingsReader != nullptr; }},
     {"network start-up", "the network services (gn_services)",
      [](const cglLinks& l) { return l.m_pfnNetworkStartup != nullptr; }},
+    {"netapi opener", "the netapi module (gn_netapi)", [](const cglLinks& l) { return l.m_pfnNetapiOpen != nullptr; }},
     {"saynete entity", "the live scenes (gc_live)", [](const cglLinks& l) { return l.m_pfnSayneteEntity != nullptr; }},
 };
 

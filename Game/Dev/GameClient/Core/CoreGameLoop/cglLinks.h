@@ -16,6 +16,7 @@
 class cglNightDayClock;
 class cglSettingsReader;
 class lsnSaynete;
+struct lua_State;
 
 // One entry of a links record as the start-up report lists it.
 struct cglLinkEntry
@@ -42,6 +43,8 @@ struct cglLinks
     typedef void (*MessageBoxFn)(const char* text);
     // Starts the network stack.
     typedef void (*NetworkStartupFn)();
+    // Opens the netapi module in a Lua state; returns 1 and leaves the stack as it was.
+    typedef int (*NetapiOpenFn)(lua_State* L);
     // The entity of a saynete, or null.
     typedef void* (*SayneteEntityFn)(const lsnSaynete* saynete);
 
@@ -64,6 +67,9 @@ struct cglLinks
     // The network services' start-up (gn_services, amaWireLinks), run by the script
     // manager before it opens the netapi module. Empty: nothing runs.
     NetworkStartupFn m_pfnNetworkStartup = nullptr;
+    // The full netapi module (gn_netapi's Netapi_Init, amaWireLinks), which the
+    // script manager opens. Empty: luaopen_netapi's empty module table.
+    NetapiOpenFn m_pfnNetapiOpen = nullptr;
     // The live scenes' saynete entity (gc_live). Empty: no saynete has an entity.
     SayneteEntityFn m_pfnSayneteEntity = nullptr;
 

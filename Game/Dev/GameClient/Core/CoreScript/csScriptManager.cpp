@@ -27,10 +27,12 @@ int LuaPanic(lua_State* L)
     return 0;
 }
 
-// Opens netapi (after the network start-up seam) and lxp inside a protected call.
+// Opens netapi (after the network start-up seam) inside a protected call: the
+// full module when the opener entry is filled, else the empty table.
 int OpenModules(lua_State* L)
 {
-    lua_pushcfunction(L, &luaopen_netapi);
+    const cglLinks::NetapiOpenFn open = cglLinks::s_Get().m_pfnNetapiOpen;
+    lua_pushcfunction(L, open ? open : &luaopen_netapi);
     lua_call(L, 0, 0);
     return 0;
 }

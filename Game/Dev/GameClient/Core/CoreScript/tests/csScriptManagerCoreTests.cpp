@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "csScriptDoc.h"
+#include "cglLinks.h"
 #include "csScriptTestFixture.h"
 #include "TestSupport/tfTestSupport.h"
 #include "TestSupport/tfFileBytes.h"
@@ -154,4 +155,35 @@ TEST_F(csScriptManagerCoreTest, ExitForgetsEverything)
     EXPECT_TRUE(m_pScripts->Stop()) << "no state: nothing to run";
     ASSERT_TRUE(m_pScripts->Init());
     L = m_pScripts->GetLuaState()->GetCState();
+}
+
+namespace
+{
+// A stand-in for the full module: marks the state and leaves the stack as it was.
+int OpenMarkedNetapi(lua_State* L)
+{
+    lua_newtable(L);
+    lua_pushboolean(L, 1);
+    lua_setfield(L, -2, "full");
+    lua_setglobal(L, "netapi");
+    return 1;
+}
+} // namespace
+
+TEST(csScriptManagerNetapi, OpensTheModuleThroughTheOpenerEntry)
+{
+    tfEnsureStringTable();
+    cglLinks::s_Get().m_pfnNetapiOpen = &OpenMarkedNetapi;
+    csScriptManager* scripts = new csScriptManager();
+    const bool initialised = scripts->Init();
+    cglLinks::s_Get().m_pfnNetapiOpen = nullptr;
+    ASSERT_TRUE(initialised);
+    lua_State* L = scripts->GetLuaState()->GetCState();
+    EXPECT_EQ(0, lua_gettop(L));
+    lua_getglobal(L, "netapi");
+    lua_getfield(L, -1, "full");
+    EXPECT_TRUE(lua_toboolean(L, -1));
+    lua_pop(L, 2);
+    scripts->Exit();
+    delete scripts;
 }

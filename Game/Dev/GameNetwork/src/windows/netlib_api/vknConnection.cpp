@@ -38,6 +38,7 @@ vknConnection::vknConnection()
     , m_bConnecting(false)
     , m_bLostFlushPending(false)
     , m_bCreated(false)
+    , m_uIncomingFlushes(0)
     , m_pManager(nullptr)
     , m_pComponents{}
     , m_pPipes(nullptr)
@@ -123,6 +124,7 @@ bool vknConnection::Destroy()
     {
         m_pPipes->Outgoing().Flush();
         m_pPipes->Incoming().Flush();
+        ++m_uIncomingFlushes;
         delete m_pPipes;
         m_pPipes = nullptr;
     }
@@ -186,7 +188,10 @@ void vknConnection::OnConnectionLost()
 void vknConnection::ApplyLostFlush()
 {
     if (m_pPipes && m_bLostFlushPending.exchange(false))
+    {
         m_pPipes->Incoming().Flush();
+        ++m_uIncomingFlushes;
+    }
 }
 
 void vknConnection::Flush()
@@ -195,6 +200,7 @@ void vknConnection::Flush()
         return;
     m_bLostFlushPending.store(false);
     m_pPipes->Incoming().Flush();
+    ++m_uIncomingFlushes;
     m_pPipes->Outgoing().Flush();
 }
 

@@ -65,6 +65,10 @@ public:
     u32 GetMessageCount();
 
     bool IsCreated() const { return m_bCreated; }
+    // Goes up each time records of the incoming queue are destroyed (a flush,
+    // the deferred flush after a lost connection, Destroy), so a caller that
+    // holds a peeked record can tell that it may be gone.
+    u32 GetIncomingFlushCount() const { return m_uIncomingFlushes; }
     rzsThriftManager* GetManager() { return m_pManager; }
     vknPipeManager* GetPipeManager() override { return m_pPipes; }
 
@@ -86,6 +90,7 @@ private:
     std::atomic<bool> m_bConnecting;
     std::atomic<bool> m_bLostFlushPending;
     bool m_bCreated;
+    u32 m_uIncomingFlushes;
     rzsThriftManager* m_pManager;
     rzsServiceComponents* m_pComponents[E_SERVICE_COUNT];
     vknPipeManager* m_pPipes;

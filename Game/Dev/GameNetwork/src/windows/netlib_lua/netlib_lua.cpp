@@ -11,10 +11,9 @@ int luaopen_netapi(lua_State* L)
     lua_getglobal(L, "netapi");
     if (!lua_istable(L, -1))
     {
-        lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushvalue(L, -1);
         lua_setglobal(L, "netapi");
     }
+    lua_pop(L, 1);
     return 1;
 }

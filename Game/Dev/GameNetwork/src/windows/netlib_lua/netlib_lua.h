@@ -1,7 +1,8 @@
 #pragma once
-// The network layer's Lua module: the global table netapi, opened empty (it
-// holds no requests).
+// The network layer's Lua module as the script manager opens it without the
+// services: the global table netapi, empty (it holds no requests). The full
+// module is Netapi_Init (netapi.h).
 struct lua_State;
 
-// Opens the module in the state; leaves the netapi table on the stack (one result).
+// Opens the module in the state; returns 1 and leaves the stack as it was.
 int luaopen_netapi(lua_State* L);

@@ -1,0 +1,53 @@
+#pragma once
+// What generated record bindings are made of: one field descriptor per record
+// field, read and written by two shared bodies, and the templates that give a
+// record type its constructor, destructor and copy. Records copy whole
+// (texts, nested records and lists included) through their own copy
+// constructor and assignment.
+#include "netapiVector.h"
+
+enum netapiFieldKind : u8
+{
+    E_NETAPI_FIELD_S32,
+    E_NETAPI_FIELD_S16,
+    E_NETAPI_FIELD_S8,
+    E_NETAPI_FIELD_S64,
+    E_NETAPI_FIELD_BOOL,
+    E_NETAPI_FIELD_DOUBLE,
+    E_NETAPI_FIELD_STRING,
+    E_NETAPI_FIELD_OBJECT, // a nested record or a list: read as a view, written as a copy
+};
+
+struct netapiField
+{
+    void* (*m_pfnAt)(void* record); // the field inside a record
+    netapiFieldKind m_eKind;
+    const netapiType* m_pType;                        // objects: the class of the view
+    void (*m_pfnAssign)(void* dest, const void* src); // objects: copy assignment
+};
+
+// <Class>_<field>_get and _set; m_pData is the field.
+int netapiFieldGet(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
+int netapiFieldSet(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
+// new_<Record>; m_pData is the record's maker.
+struct netapiRecordMaker
+{
+    void* (*m_pfnNew)();
+};
+int netapiRecordNew(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
+
+template <class T>
+void* netapiNew()
+{
+    return new T();
+}
+template <class T>
+void netapiAssign(void* dest, const void* src)
+{
+    *static_cast<T*>(dest) = *static_cast<const T*>(src);
+}
+
+// The classes of list fields of plain values.
+extern const netapiType g_netapiType_IntVector;
+extern const netapiType g_netapiType_DoubleVector;
+extern const netapiType g_netapiType_StringVector;
