@@ -528,6 +528,14 @@ void cbSerializeTag::Skip()
 
 bool cbSerializeTag::IsAtEnd() { return m_bReading && m_uEnd != E_SIZE_UNKNOWN && GetPosition() == m_uEnd; }
 
+u32 cbSerializeTag::GetBytesLeft()
+{
+    if (!m_bReading || m_uEnd == E_SIZE_UNKNOWN)
+        return E_SIZE_UNKNOWN;
+    const u32 position = GetPosition();
+    return position < m_uEnd ? m_uEnd - position : 0;
+}
+
 u32 cbSerializeTag::GetPosition()
 {
     if (m_eLayout == E_LAYOUT_TABLE && cbSave::s_fnPosition)

@@ -195,6 +195,9 @@ public:
     void Skip();
     // Read mode: the position is the chunk end. Write mode: false.
     bool IsAtEnd();
+    // Read mode: the bytes from here to the chunk end (E_SIZE_UNKNOWN when no end is
+    // known). Write mode: E_SIZE_UNKNOWN.
+    u32 GetBytesLeft();
     // False when reading a chunk whose size cannot be right (past its stream or its
     // parent chunk, below its own size field, or unknown): it was reported, and its
     // content must not be trusted. The close still leaves the stream at a safe place.
