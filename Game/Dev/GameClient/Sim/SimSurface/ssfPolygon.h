@@ -64,6 +64,22 @@ public:
     // Equal points name no line: nothing changes and the answer is false.
     bool ClipToHalfPlane(const P2f& p0, const P2f& p1);
 
+    // Edges moved fDistance to their left (outwards for clockwise outlines); out gets one
+    // vertex per vertex and this height range. False when the outline is not clean (the
+    // points are written all the same), and under three vertices (out gets a copy).
+    bool Offset(f32 fDistance, ssfPolygon& out) const;
+    // Edge i (vertex i to i + 1) moved distances[i] to its right, the crossings resolved
+    // and the simple clockwise loops inside this outline appended: loop k runs from
+    // outStarts[k] to the next start (or the end). Under three vertices the points are
+    // appended unchanged and the answer is false; so is a distance list that does not
+    // match the vertices, which appends nothing.
+    bool OffsetByEdge(const oxVector<f32>& distances, oxVector<P2f>& outPoints, oxVector<u32>& outStarts) const;
+    // Splits the loop of points whose edges are points[e] -> points[e + 1] for each e of
+    // edgeList at its crossings; final loops are appended when clockwise and starting
+    // inside reference. True when the input was split.
+    static bool SplitIntoSimpleLoops(const ssfPolygon& reference, const oxVector<P2f>& points,
+                                     const oxVector<u32>& edgeList, oxVector<P2f>& outPoints, oxVector<u32>& outStarts);
+
 private:
     // Whether the piece from start to end crosses an edge of this outline; k holds one
     // value per vertex. With bSkipTiny, edges shorter than 0.0001 on both axes are
