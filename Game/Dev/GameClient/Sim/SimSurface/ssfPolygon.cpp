@@ -133,6 +133,12 @@ bool ssfPolygon::Serialize(oxStreamIO& stream)
         ok = ok && stream.SerializeF32(p.x) == 1 && stream.SerializeF32(p.y) == 1;
     if (ok && version != 0)
         ok = stream.SerializeF32(m_fMinZ) == 1 && stream.SerializeF32(m_fMaxZ) == 1;
+    if (ok && reading && version == 0)
+    {
+        // Version 0 stored no range: the outline read takes the default one.
+        m_fMinZ = -FLT_MAX;
+        m_fMaxZ = FLT_MAX;
+    }
     if (!ok)
     {
         OX_ERROR(kPolygonModule, "ssfPolygon::Serialize: the chunk is cut short");

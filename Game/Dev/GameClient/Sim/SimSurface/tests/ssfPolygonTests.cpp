@@ -278,7 +278,6 @@ TEST_F(SurfaceGeometryPolygonChunk, GoldenRoundTripAndOlderVersion)
     }
     ssfPolygon fromOld;
     fromOld.SetHeightRange(P2f(3, 4));
-    fromOld.SetPoints(oxVector<P2f>());
     auto oldIn = ReaderOf(*old);
     ASSERT_TRUE(fromOld.Serialize(*oldIn));
     SgExpectPoints({P2f(1, 2), P2f(3, 4)}, fromOld.GetPoints(), "version 0");
