@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 
 void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzTransportSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -474,6 +475,7 @@ int main(int argc, char** argv)
     MovieSeeds();
     ConnectorSeeds();
     tfFuzzTransportSeeds(&Seed);
+    tfFuzzPolygonSeeds(&Seed);
     tfFuzzPlayerSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
