@@ -39,6 +39,7 @@ void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::
 void tfFuzzTransportSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCultureSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -490,6 +491,7 @@ int main(int argc, char** argv)
     MovieSeeds();
     ConnectorSeeds();
     tfFuzzTransportSeeds(&Seed);
+    tfFuzzPolygonSeeds(&Seed);
     tfFuzzPlayerSeeds(&Seed);
     tfFuzzBudgetSeeds(&Seed);
     tfFuzzCultureSeeds(&Seed);

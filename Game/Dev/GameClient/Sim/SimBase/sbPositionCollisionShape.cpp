@@ -13,12 +13,15 @@ void sbPositionCollisionShape::GetFootprint(ssfOrientedRect& out) const
 {
     if (!m_pOwner)
     {
-        out.Set(P2f(0, 0), P2f(1, 0), 0, 0, 0);
+        out.SetFromCentreAndAxis(P2f(0, 0), P2f(1, 0), 0, 0, 0);
         return;
     }
     const P3f& p = m_pOwner->GetPosition();
     const P3f size = m_pOwner->GetShapeSize();
-    out.Set(P2f(p.x, p.y), m_pOwner->GetDirection(), size.x, size.y, 0.0f);
+    // The rectangle takes a unit axis; a position without direction faces x.
+    const P2f& direction = m_pOwner->GetDirection();
+    const P2f axis = direction.LengthSq() > 0.0f ? direction : P2f(1, 0);
+    out.SetFromCentreAndAxis(P2f(p.x, p.y), axis, size.x, size.y, 0.0f);
 }
 
 void sbPositionCollisionShape::GetVerticalRange(f32& bottom, f32& top) const
@@ -55,7 +58,7 @@ bool sbPositionCollisionShape::ContainsPoint(const P2f& point) const
 {
     ssfOrientedRect rect;
     GetFootprint(rect);
-    return rect.ContainsPoint(point);
+    return rect.Contains(point);
 }
 
 ceEntity* sbPositionCollisionShape::GetEntity() const { return m_pOwner ? m_pOwner->GetEntity() : nullptr; }

@@ -45,10 +45,8 @@ bool sclSlopedBox::Overlaps(const P2f (&shape)[4]) const
 bool sclSlopedBox::Overlaps(const ssfOrientedRect& rect) const
 {
     P2f corners[4];
-    rect.GetCorners(corners);
-    // The rectangle gives its corners counter-clockwise.
-    const P2f clockwise[4] = {corners[3], corners[2], corners[1], corners[0]};
-    return Overlaps(clockwise);
+    rect.GetCorners(corners); // clockwise, as the box's own
+    return Overlaps(corners);
 }
 
 bool sclSlopedBox::Overlaps(const ssfPolygon& polygon, f32 margin) const
@@ -56,7 +54,7 @@ bool sclSlopedBox::Overlaps(const ssfPolygon& polygon, f32 margin) const
     P2f grown[4];
     GetExtended(grown, margin);
     ssfPolygon footprint;
-    footprint.SetPoints(std::vector<P2f>(grown, grown + 4));
+    footprint.SetPoints(oxVector<P2f>(grown, grown + 4));
     return footprint.Intersects(polygon);
 }
 

@@ -47,3 +47,5 @@ private:
 
 // The placement geometry's name for the same box.
 using sbOrientedBox = sclSlopedBox;
+// The collision box record of the ground-plane geometry: the same box.
+using sbCollisionBox = sclSlopedBox;

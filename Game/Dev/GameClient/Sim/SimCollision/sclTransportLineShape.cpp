@@ -158,7 +158,7 @@ void sclTransportLineShape::BuildOutline()
     s32 first, last;
     GetOutlineRange(first, last);
     const s32 d = last - first;
-    std::vector<P2f> points;
+    oxVector<P2f> points;
     if (m_pLine && m_pLine->GetSectionCount() > 0)
         for (s32 k = 0; k <= 2 * d + 1; ++k)
         {
@@ -310,7 +310,7 @@ bool sclTransportLineShape::IntersectsRect(const ssfOrientedRect& rect) const
     return false;
 }
 
-bool sclTransportLineShape::ContainsPoint(const P2f& point) const { return m_oOutline.ContainsPoint(point); }
+bool sclTransportLineShape::ContainsPoint(const P2f& point) const { return m_oOutline.Contains(point); }
 
 void sclTransportLineShape::CollectNearestEdges(std::vector<sclEdgeDistance>& out, const P2f& point)
 {
@@ -380,7 +380,7 @@ bool sclTransportLineShape::Serialize(cbSave& save, void* context)
         return false;
     const bool reading = stream->IsLoading();
     if (save.GetVersion() < s_iChunkedSaveVersion)
-        return sclCollisionShape::Serialize(save, context) && m_oOutline.Serialize(*stream);
+        return sclCollisionShape::Serialize(save, context) && m_oOutline.SerializePointsOnly(*stream);
     cbSerializeTag tag(*stream, E_CHUNK_VERSION);
     if (!tag.IsValid())
         return false;
@@ -393,7 +393,9 @@ bool sclTransportLineShape::Serialize(cbSave& save, void* context)
         return fail();
     if (save.IsFullData() || version < 2)
     {
-        if (!m_oOutline.Serialize(*stream))
+        // The outline is a chunk of its own from version 4 on.
+        const bool outlineRead = version >= 4 ? m_oOutline.Serialize(*stream) : m_oOutline.SerializePointsOnly(*stream);
+        if (!outlineRead)
             return fail();
         u32 count = (u32)m_aVolumes.size();
         if (stream->SerializeU32(count) != 1)

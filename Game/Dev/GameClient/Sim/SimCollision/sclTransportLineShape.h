@@ -13,7 +13,7 @@ class sclTransportLineShape : public sclCollisionShape
 public:
     enum : u16
     {
-        E_CHUNK_VERSION = 3,
+        E_CHUNK_VERSION = 4,
     };
     // Saves from this version on wrap the shape in its own chunk.
     static constexpr s32 s_iChunkedSaveVersion = 12;

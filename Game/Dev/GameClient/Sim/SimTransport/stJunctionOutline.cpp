@@ -35,7 +35,7 @@ stJunctionOutline::~stJunctionOutline() = default;
 void stJunctionOutline::SetPoints(const oxVector<P2f>& points)
 {
     m_aPoints = points;
-    m_oPolygon.SetPoints(std::vector<P2f>(points.begin(), points.end()));
+    m_oPolygon.SetPoints(oxVector<P2f>(points.begin(), points.end()));
     m_fMinHeight = -FLT_MAX;
     m_fMaxHeight = FLT_MAX;
 }
@@ -212,7 +212,7 @@ bool stJunctionOutline::SerializePolygon(oxStreamIO& stream)
     {
         if (!ok)
             m_aPoints.clear();
-        m_oPolygon.SetPoints(std::vector<P2f>(m_aPoints.begin(), m_aPoints.end()));
+        m_oPolygon.SetPoints(oxVector<P2f>(m_aPoints.begin(), m_aPoints.end()));
     }
     if (!ok)
         OX_ERROR(kOutlineChannel, "Junction outline is truncated");

@@ -28,7 +28,7 @@ class sbTestFootprint : public sclCollisionShape
 public:
     sbTestFootprint(P2f centre, P2f direction, f32 sx, f32 sy, ceEntity* entity) : m_pEntity(entity)
     {
-        m_oRect.Set(centre, direction, sx, sy, 0.0f);
+        m_oRect.SetFromCentreAndAxis(centre, direction.Normalize(), sx, sy, 0.0f);
     }
     void GetBoundingBox(sclBox2D& out, f32 margin) const override
     {
@@ -38,7 +38,7 @@ public:
     }
     bool IntersectsPolygon(const ssfPolygon&) const override { return false; }
     bool IntersectsRect(const ssfOrientedRect& rect) const override { return m_oRect.Intersects(rect); }
-    bool ContainsPoint(const P2f& point) const override { return m_oRect.ContainsPoint(point); }
+    bool ContainsPoint(const P2f& point) const override { return m_oRect.Contains(point); }
     bool IsType(sclECollisionType type) const override { return type == m_eType; }
     sclECollisionType GetType() const override { return m_eType; }
     ceEntity* GetEntity() const override { return m_pEntity; }

@@ -97,8 +97,8 @@ TEST_F(TransportLineBox, OverlapsShapesAndRectangles)
     EXPECT_TRUE(b.Overlaps(near));
     EXPECT_FALSE(b.Overlaps(far));
     ssfOrientedRect inside, outside;
-    inside.Set(P2f(5, 0), P2f(1, 1), 2, 2, 0);
-    outside.Set(P2f(5, 10), P2f(1, 0), 2, 2, 0);
+    inside.SetFromCentreAndAngle(P2f(5, 0), 0.7853982f, 2, 2, 0);
+    outside.SetFromCentreAndAxis(P2f(5, 10), P2f(1, 0), 2, 2, 0);
     EXPECT_TRUE(b.Overlaps(inside));
     EXPECT_FALSE(b.Overlaps(outside));
     ssfPolygon polygon;

@@ -552,15 +552,19 @@ TEST_F(TransportLineComponent, ShapeChunksAcrossVersions)
         cbSave writer(save, 0);
         writer.SetStream(out);
         ASSERT_TRUE(shape->Serialize(writer, nullptr));
-        tfExpectGolden(tfGoldenPath("SimCollision", save == 11 ? "lineshape_save11.bin" : "lineshape_v3.bin"),
+        tfExpectGolden(tfGoldenPath("SimCollision", save == 11 ? "lineshape_save11.bin" : "lineshape_v4.bin"),
                        BytesOf(*out));
-        std::vector<u8> bytes = BytesOf(*out);
-        for (u16 version : {3, 2})
+        for (u16 version : {4, 3, 2})
         {
-            if (save < 12 && version == 2)
+            if (save < 12 && version != 4)
                 continue;
-            if (save >= 12)
+            // Before version 4 the outline was stored bare: those read from the stored chunk.
+            std::vector<u8> bytes = BytesOf(*out);
+            if (save >= 12 && version < 4)
+            {
+                ASSERT_TRUE(tfReadGolden(tfGoldenPath("SimCollision", "lineshape_v3.bin"), bytes));
                 bytes[0] = (u8)version;
+            }
             stCoTransportLine& back = MakeLine({{0, 0, N}, {10, 0, N}}, 20);
             cbSave reader(save, 0);
             auto in = ReaderOf(bytes.data(), (u32)bytes.size());
@@ -588,7 +592,7 @@ TEST_F(TransportLineComponent, ShapeCrossEdgeMustNameASection)
     cbSave writer(E_SAVE_VERSION, 0);
     writer.SetStream(out);
     {
-        cbSerializeTag tag(*out, 3);
+        cbSerializeTag tag(*out, sclTransportLineShape::E_CHUNK_VERSION);
         ASSERT_TRUE(line.GetShape()->sclCollisionShape::Serialize(writer, nullptr));
         ssfPolygon outline;
         outline.Serialize(*out);
