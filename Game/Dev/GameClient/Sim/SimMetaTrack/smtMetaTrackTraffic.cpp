@@ -54,6 +54,22 @@ void TrafficSetOnPiece(smtTrafficPosition& p, const P3f& a, const P3f& b, f32 le
         p.m_vDirection = x >= 0.0f ? b - a : a - b;
 }
 
+// Past a piece's end (t: the piece distance it would reach): x becomes the
+// rest beyond that end, and the lane distance takes the part up to it.
+void TrafficOvershoot(smtTrafficPosition& p, f32& x, f32 t, f32 length)
+{
+    if (t < 0.0f)
+    {
+        x = t;
+        p.m_fLaneDistance -= p.m_fPieceDistance;
+    }
+    else
+    {
+        x = t - length;
+        p.m_fLaneDistance += length - p.m_fPieceDistance;
+    }
+}
+
 // Moves the piece distance by x on a piece of the given length (A to B in
 // lane direction): true when the actor stays on it, placed; otherwise x
 // becomes what is left past the piece's end and the lane distance has taken
@@ -70,16 +86,7 @@ bool TrafficAdvance(smtTrafficPosition& p, f32& x, const P3f& a, const P3f& b, f
         TrafficSetOnPiece(p, a, b, length, x);
         return true;
     }
-    if (t < 0.0f)
-    {
-        x = t;
-        p.m_fLaneDistance -= p.m_fPieceDistance;
-    }
-    else
-    {
-        x = t - length;
-        p.m_fLaneDistance += length - p.m_fPieceDistance;
-    }
+    TrafficOvershoot(p, x, t, length);
     return false;
 }
 
@@ -150,16 +157,7 @@ bool smtMetaTrack::DriveConnection(smtTrafficPosition& p, f32 x, oxRandom& r, u3
     }
     else
     {
-        if (s < 0.0f)
-        {
-            x = s;
-            p.m_fLaneDistance -= p.m_fPieceDistance;
-        }
-        else
-        {
-            x = s - length;
-            p.m_fLaneDistance += length - p.m_fPieceDistance;
-        }
+        TrafficOvershoot(p, x, s, length);
         if (p.m_pNextMetaTrack && MoveToNextMetaTrackHop(p, x, r, hops))
             return true;
         p.m_fPieceDistance = x >= 0.0f ? length : 0.0f;
