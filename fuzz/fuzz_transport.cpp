@@ -1,7 +1,7 @@
 // Transport save chunks, picked by the first byte (see tfFuzzTransport.h): the line
 // component, one section, a centre line, the line's collision shape, a path, a path
-// component, the path finder's component list, a junction limit list and the junction
-// component. Once pointers
+// component, the path finder's component list, a junction limit list, the junction
+// component and a building connector. Once pointers
 // are resolved, every pointer read names one of the objects registered ahead of the
 // chunk, or is null. A chunk that reads is written today's way; that is read back and
 // written again to the same bytes.
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "oxStreamBin.h"
+#include "stConnectorPlug.h"
 #include "tfFuzzSupport.h"
 #include "tfFuzzTransport.h"
 
@@ -59,6 +60,12 @@ void CheckPointers(tfFuzzTransportSet& set, u8 reader)
         TF_FUZZ_CHECK(!connector->GetTrackPattern() || connector->GetTrackPattern() == &set.pattern);
         break;
     }
+    case tfFuzzTransport_BUILDING:
+        TF_FUZZ_CHECK(set.building.GetOwner() == &set.other);
+        TF_FUZZ_CHECK(!set.building.GetTrackPattern() || set.building.GetTrackPattern() == &set.pattern);
+        for (u32 i = 0; i < set.building.GetPlugCount(); ++i)
+            TF_FUZZ_CHECK(set.building.GetPlug(i) && set.building.GetPlug(i)->GetOwner() == &set.building);
+        break;
     default:
         break;
     }

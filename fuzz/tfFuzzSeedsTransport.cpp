@@ -225,6 +225,12 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         {tfFuzzTransport_JUNCTION, 0, 16, true, {3, 1000}, "SimTransport/tests/data/junction_save16.bin"},
         {tfFuzzTransport_JUNCTION, 0, 17, true, {3, 1000}, "SimTransport/tests/data/junction_save17.bin"},
         {tfFuzzTransport_JUNCTION, 0, 37, false, {3, 1000}, "SimTransport/tests/data/junction_save37.bin"},
+        {tfFuzzTransport_BUILDING, 0, 37, false, {1, 2}, "SimTransport/tests/data/connector_building_v4_simple.bin"},
+        {tfFuzzTransport_BUILDING, 0, 37, false, {1, 2}, "SimTransport/tests/data/connector_building_v4_values.bin"},
+        {tfFuzzTransport_BUILDING, 0, 37, false, {1, 2}, "SimTransport/tests/data/connector_building_v3.bin"},
+        {tfFuzzTransport_BUILDING, 0, 37, false, {1, 2}, "SimTransport/tests/data/connector_building_v2.bin"},
+        {tfFuzzTransport_BUILDING, 0, 37, false, {1, 2}, "SimTransport/tests/data/connector_building_v1.bin"},
+        {tfFuzzTransport_BUILDING, 0, 37, false, {1, 2}, "SimTransport/tests/data/connector_building_v0.bin"},
     };
     for (const auto& s : stored)
     {

@@ -1,6 +1,6 @@
 #pragma once
 // The transport chunks of the transport harness and its seeds. An input is two bytes
-// and the save: the first byte picks the reader (byte % 9) and its options (byte / 8),
+// and the save: the first byte picks the reader (byte % 10) and its options (byte / 10),
 // the second the chunk layout (bit 0: the old tagged layout) and the save version
 // (1 + (byte >> 1) % 37). The save starts with the ids of the objects its chunk may
 // point at, in the order tfFuzzTransportSerialize registers them.
@@ -13,6 +13,7 @@
 #include "sclTransportLineShape.h"
 #include "stCoPath.h"
 #include "stCoTransportJunction.h"
+#include "stConnectorBuilding.h"
 #include "stConnectorJunction.h"
 #include "stCoTransportLine.h"
 #include "stConnectorLine.h"
@@ -35,6 +36,7 @@ enum tfFuzzTransportReader : u8
     tfFuzzTransport_PATHLIST,      // the path finder's list of path components
     tfFuzzTransport_LIMITS,        // a junction limit list
     tfFuzzTransport_JUNCTION,      // the junction component chunk
+    tfFuzzTransport_BUILDING,      // a building connector chunk
     tfFuzzTransport_COUNT,
 };
 
@@ -78,10 +80,12 @@ struct tfFuzzTransportSet
         templateSection.SetBorder(P2f(-1.0f, 0.0f));
         templateSection.SetBorderScale(1.0f);
         templateSection.SetLength(8.0f);
+        building.Init(&other);
     }
     ~tfFuzzTransportSet()
     {
         component.ClearPaths();
+        building.Exit();
         // The junction may hold the line's plugs: it goes first.
         junction->OnDestroy();
         line->OnDestroy();
@@ -102,6 +106,7 @@ struct tfFuzzTransportSet
     stCoPath component;
     stPathfinder finder;
     oxVector<stJunctionLimit> limits;
+    stConnectorBuilding building;
 };
 
 // Registers the objects the chunk may point at, then reads or writes the chunk
@@ -161,6 +166,10 @@ inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 opti
         save.RegisterObject(static_cast<ceComponent*>(set.junction.get()));
         save.RegisterObject(&set.pattern, strESaveTag_PATTERN);
         return set.junction->Serialize(stream, &save);
+    case tfFuzzTransport_BUILDING:
+        save.RegisterObject(static_cast<ceComponent*>(&set.other));
+        save.RegisterObject(&set.pattern, strESaveTag_PATTERN);
+        return set.building.Serialize(stream, save);
     default:
         return false;
     }

@@ -120,6 +120,16 @@ void sbCoEntityPosition::GetAxes(P2f& forward, P2f& left) const
     left = P2f(-m_oDirection.y, m_oDirection.x);
 }
 
+bool sbCoEntityPosition::ComputeEntryPosition(P3f& out, const P3f& local, s32, sbEDockingPos)
+{
+    P2f forward;
+    P2f left;
+    GetAxes(forward, left);
+    out.Set(m_oPosition.x + forward.x * local.x + left.x * local.y,
+            m_oPosition.y + forward.y * local.x + left.y * local.y, m_oPosition.z + local.z);
+    return true;
+}
+
 void sbCoEntityPosition::GetMatrix(mmMatrix44& out) const
 {
     out.SetIdentity();

@@ -60,6 +60,9 @@ public:
     // Position from the translation, direction from the first axis; announced.
     void SetMatrix(const mmMatrix44& matrix) override;
     sclCollisionShape* GetCollisionShape() override;
+    // A local point of the building's pattern placed by the position and its
+    // axes (the section and docking do not matter for a building).
+    bool ComputeEntryPosition(P3f& out, const P3f& local, s32 section, sbEDockingPos docking) override;
 
     const P3f& GetPosition() const { return m_oPosition; }
     const P2f& GetDirection() const { return m_oDirection; }

@@ -16,6 +16,10 @@ const EntryRow kRows[] = {
      [](const sbSimLinks& l) { return l.m_pfnBoxDrawer != nullptr; }},
     {"placing-zone cost", "the placing-zone section (gc_view)",
      [](const sbSimLinks& l) { return l.m_pfnPlacingZoneCost != nullptr; }},
+    {"camera position", "the camera manager (gc_view)",
+     [](const sbSimLinks& l) { return l.m_pfnCameraPosition != nullptr; }},
+    {"spawn request factory", "the live traffic (gc_live)",
+     [](const sbSimLinks& l) { return l.m_pfnSpawnRequestFactory != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

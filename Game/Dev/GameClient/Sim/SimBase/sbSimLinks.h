@@ -11,6 +11,7 @@
 #include "mmPnt.h"
 
 class ceEntityPrototype;
+class smtSpawnRequest;
 
 struct sbSimLinks
 {
@@ -23,6 +24,10 @@ struct sbSimLinks
     // A placing zone's estimated construction cost: true, with the cost, when
     // the prototype has a placing zone.
     typedef bool (*PlacingZoneCostFn)(const ceEntityPrototype* prototype, f64& cost);
+    // The active camera's position; false when no camera is active.
+    typedef bool (*CameraPositionFn)(P3f& position);
+    // A new traffic spawn request of the live traffic, owned by the caller.
+    typedef smtSpawnRequest* (*SpawnRequestFactoryFn)();
 
     // The camera manager's active camera, read by the timer's update. Empty: the
     // camera never moves.
@@ -36,6 +41,12 @@ struct sbSimLinks
     // The view's placing-zone section, asked by the menu conditions. Empty: no
     // prototype has a placing-zone cost.
     PlacingZoneCostFn m_pfnPlacingZoneCost = nullptr;
+    // The camera manager's active camera, read by the traffic movement. Empty:
+    // every actor counts as near the camera.
+    CameraPositionFn m_pfnCameraPosition = nullptr;
+    // The live traffic's spawn requests, made by the metatracks. Empty: no
+    // traffic is spawned.
+    SpawnRequestFactoryFn m_pfnSpawnRequestFactory = nullptr;
 
     // The record the program and the tests fill.
     static sbSimLinks& s_Get();

@@ -9,8 +9,13 @@
 #include "oxVector.h"
 #include "smtMetaLane.h"
 
+class oxRandom;
 class smtMetaJunction;
 class smtPsMetaLane;
+class smtSpawnRequest;
+class strPsTrack;
+class strTrackPattern;
+struct smtTrafficPosition;
 class stConnectorBase;
 class stConnectorLine;
 class stPath;
@@ -33,6 +38,22 @@ public:
     virtual bool IsSectionActive(u32 section) const = 0;
     // The line's end plug there joins a junction of more than two plugs.
     virtual bool IsJunctionEnd(u32 end) const = 0;
+    // The section's track pattern; null when it has none.
+    virtual strTrackPattern* GetSectionPattern(u32 section) const
+    {
+        (void)section;
+        return nullptr;
+    }
+    // The world ends of a pattern track clipped to the section, in the
+    // track's own direction; false when the track lies outside it.
+    virtual bool GetTrackPiece(const strPsTrack* track, u32 section, P3f& start, P3f& end) const
+    {
+        (void)track;
+        (void)section;
+        (void)start;
+        (void)end;
+        return false;
+    }
 };
 
 class smtMetaTrack
@@ -160,7 +181,44 @@ public:
     void ClearPaths(bool notify);
     void InvalidatePathsAt(const smtMetaJunction* junction);
 
+    // Traffic movement (smtMetaTrackTraffic.cpp). At most this many metatrack
+    // changes happen in one move; the actor then stops at the lane end.
+    static constexpr u32 E_MAX_TRACK_CHANGES = 16;
+    static constexpr f32 E_FAR_TRAFFIC_DISTANCE = 800.0f;
+    static constexpr s32 E_MESSAGE_RENDERED_POSITION = 22;
+    static constexpr s32 E_MESSAGE_SPAWN = 6;
+    // Moves the actor by a signed distance along its lane (positive from the
+    // start element to the end element), through junction lane connections
+    // and onto its planned next metatrack; true when a position was written.
+    bool ComputeTrafficPosition(smtTrafficPosition& position, f32 distance, oxRandom& random);
+    // Puts a fresh record at a distance along a lane; false when the lane is
+    // unknown or the distance lies beyond every piece.
+    bool PlaceTraffic(smtTrafficPosition& position, u32 vehicleType, u32 lane, f32 distance, f32 directionSign);
+    // The lane to take on the next metatrack at the shared element, whose end
+    // index on this metatrack is ownEnd; -1 when none fits.
+    s32 ChooseNextLane(smtTrafficPosition& position, smtMetaJunction* shared, u32 ownEnd, oxRandom& random);
+    bool MoveToNextMetaTrack(smtTrafficPosition& position, f32 distance, oxRandom& random);
+    // Asks the owners' entities (message 22) for the rendered position; past
+    // the far distance from the camera only the first connector is asked.
+    static void QueryRenderedPosition(stConnectorBase* const* connectors, u32 count, P3f& position, P3f& direction);
+    // A spawn request for the paths registered here that run through this
+    // metatrack, each on a lane drawn by its load; the factory of the
+    // simulation links makes the requests.
+    void SpawnTraffic(oxVector<smtSpawnRequest*>& requests, oxRandom& random, bool attachPathData);
+    // The same with the metatrack changes already made in this move.
+    bool ComputeTrafficPositionHop(smtTrafficPosition& position, f32 distance, oxRandom& random, u32 hops);
+    bool MoveToNextMetaTrackHop(smtTrafficPosition& position, f32 distance, oxRandom& random, u32 hops);
+    // The cap is reported once a run; this makes the next one reported again.
+    static void ResetTrackChangeReport();
+
 protected:
+    bool DriveConnection(smtTrafficPosition& position, f32 distance, oxRandom& random, u32 hops);
+    bool WalkLineLane(smtTrafficPosition& position, f32 distance, oxRandom& random, u32 hops);
+    bool WalkOwnLane(smtTrafficPosition& position, f32 distance, oxRandom& random, u32 hops);
+    // A lane's end point without an end link: its first or last prototype's
+    // end, placed by a building owner; false for other owners.
+    bool GetBuildingLaneEnd(const smtMetaLane& lane, u32 end, P3f& out) const;
+
     // Where a departure from the given junction starts; false when the
     // junction can be neither an end nor a point along this metatrack.
     bool GetDeparture(const smtMetaJunction* from, f32& distance, u32& laneMask) const;

@@ -28,9 +28,11 @@ public:
     const P3f& GetLocalPos() const { return m_LocalPos; }
     void SetLocalPos(const P3f& position) { m_LocalPos = position; }
     const P3f& GetLocalDir() const { return m_LocalDir; }
+    void SetLocalDir(const P3f& direction) { m_LocalDir = direction; }
     const oxFixedString& GetName() const { return m_Name; }
     void SetName(const oxFixedString& name) { m_Name = name; }
     bool GetIsAttach() const { return m_bIsAttach; }
+    void SetIsAttach(bool attach) { m_bIsAttach = attach; }
     const oxVector<strPsJunction*>& GetJunctions() const { return m_vpJunctions; }
     const oxFixedString& GetHubPrototype() const { return m_HubPrototype; }
     void SetHubPrototype(const char* name) { m_HubPrototype = name ? name : ""; }

@@ -1,45 +1,110 @@
 #pragma once
-// The plug of a building on the transport network, as a building position uses
-// it: set up, reset and saved, never connected to the network.
+// The connector of a building: its entrances (one plug per plug prototype of
+// its track pattern), the metajunctions and metatracks of the paths inside
+// its plot, the sideways attachment of free entrances to nearby roads, and
+// the alerts that tell the player the building is not reachable.
 #include "mmPnt.h"
+#include "oxVector.h"
 #include "stConnectorBase.h"
 
 class cbSave;
 class oxStreamIO;
+class sbCoEntityPosition;
+class slaTransportLayerValues;
+class stConnectorLine;
+class strPsJunction;
+class strPsPlug;
 
 class stConnectorBuilding : public stConnectorBase
 {
 public:
     enum : u16
     {
-        E_BUILDING_CHUNK_VERSION = 5,
+        E_BUILDING_CHUNK_VERSION = 4,
+        // The chunk tag the earlier least form wrote, with nothing in it.
+        E_EMPTY_CHUNK_VERSION = 5,
     };
     enum : s32
     {
         E_CLASS_TYPE = 3,
     };
+    static constexpr f32 E_ATTACH_DISTANCE = 25.0f;
+    static constexpr f32 E_SEARCH_MARGIN = 80.0f;
+
+    // One place on a road's metatrack where a plug may attach.
+    struct AttachCandidate
+    {
+        f32 m_fDistanceSq = 0.0f;
+        f32 m_fPosition = 0.0f;
+        smtMetaTrack* m_pMetaTrack = nullptr;
+        u32 m_uSection = 0;
+    };
 
     stConnectorBuilding() : stConnectorBase(stEConnectorKind_BUILDING) {}
-    ~stConnectorBuilding() override = default;
+    ~stConnectorBuilding() override;
 
+    // The base Init; true even without an owner.
+    bool Init(ceComponent* owner) override;
+    bool Exit() override;
     bool IsKindOf(stEConnectorKind kind) const override
     {
         return kind == stEConnectorKind_BUILDING || stConnectorBase::IsKindOf(kind);
     }
     void Reset() { m_pOwner = nullptr; }
     using stConnectorBase::Serialize;
-    // Its base chunk, empty while it has no plugs.
+    // Version 4: the base chunk, then whether layer values follow, then them.
+    bool Serialize(oxStreamIO& stream, cbSave& save) override;
     virtual bool Serialize(oxStreamIO& stream, cbSave* save);
+    u32 GetPlugCount() const override { return (u32)m_aPlugs.size(); }
+    stConnectorPlug* GetPlug(u32 index) const override { return index < m_aPlugs.size() ? m_aPlugs[index] : nullptr; }
+    // Moves the plug onto the target and makes the two partners.
+    void AttachPlugTo(stConnectorPlug* plug, stConnectorPlug* target) override;
+    bool UsesTrackPattern(const strTrackPattern* pattern) const override { return pattern == m_pTrackPattern; }
+    // Per junction prototype of the plug's prototype: its distance from the
+    // plug along the plug's direction.
+    void GetPlugLaneOffsets(stConnectorPlug* plug, oxVector<f32>& out) override;
+    f32 GetMaxOccupancy(f32& jamRatio, u16 vehicleType) override;
+    f32 GetOccupancy(f32& jamRatio, u16 vehicleType) override;
+    void BuildFromPattern() override;
+    void DeleteMetaObjects() override;
+
+    // Some linked plug's metajunction reaches a metatrack carrying the type
+    // (-1: any).
     bool IsConnected(s32 vehicleType) const;
-    u32 GetPlugCount() const override { return 0; }
-    stConnectorPlug* GetPlug(u32) const override { return nullptr; }
-    // The outward direction of the first connected plug, else of the first plug;
-    // false (out untouched) without plugs.
-    bool GetPlugDirection(P2f& out) const
-    {
-        (void)out;
-        return false;
-    }
-    // Has every line on its plugs rebuilt; nothing to do without plugs.
-    void RefreshLines() {}
+    // Raises or clears "BuildingUnplugged" and the route alerts; the answer
+    // of the check.
+    bool CheckConnection();
+    void RebuildFromPattern();
+    void UpdatePlugTransforms();
+    bool UpdatePlugTransform(const stConnectorPlug& plug, P3f& position, P2f& direction) const;
+    // Simple: at most one plug and no TRAFFICSIDEWAY metajunction; only
+    // others keep layer values.
+    void UpdateLayerValues();
+    slaTransportLayerValues* GetLayerValues() const { return m_pLayerValues; }
+    stConnectorPlug* FindPlugByPrototype(const strPsPlug* prototype) const;
+    s32 IndexOfPlug(const stConnectorPlug* plug) const;
+    // The outward direction of the first connected plug, else of the first
+    // plug; false (out untouched) without plugs.
+    bool GetPlugDirection(P2f& out) const;
+    // Every line linked to a plug rebuilds its track masks.
+    void RefreshLines() { RefreshAttachedLines(); }
+    void RefreshAttachedLines();
+
+    // The squared distance of P to segment A-B when some point of it lies in
+    // front of the plug (direction d) and it beats best; FLT_MAX otherwise.
+    // slanted stays set unless a point is seen between 45 and 135 degrees.
+    static f32 ComputeSnapDistance(bool& slanted, const P2f& p, const P2f& a, const P2f& b, f32 best,
+                                   const P2f& direction);
+    // The sections that form one piece of the line with the given one.
+    static void CollectSectionRun(u32 section, const oxVector<f32>& starts, const oxVector<f32>& ends,
+                                  oxVector<u32>& out);
+
+private:
+    // World point of a local point of the building.
+    bool ToWorld(const P3f& local, P3f& out) const;
+    sbCoEntityPosition* GetPositionComponent() const;
+    void FreePlugs();
+
+    oxVector<stConnectorPlug*> m_aPlugs;
+    slaTransportLayerValues* m_pLayerValues = nullptr;
 };

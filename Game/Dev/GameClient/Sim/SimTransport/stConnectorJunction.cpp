@@ -15,7 +15,7 @@ namespace
 const char* const kJunctionChannel = "SimTransport";
 } // namespace
 
-stConnectorJunction::~stConnectorJunction() = default;
+stConnectorJunction::~stConnectorJunction() { DeleteMetaObjects(); }
 
 bool stConnectorJunction::Init(ceComponent* owner)
 {
@@ -54,12 +54,6 @@ bool stConnectorJunction::Exit()
         m_pCentralPlug = nullptr;
     }
     return true;
-}
-
-void stConnectorJunction::DeleteMetaObjects()
-{
-    // The lane links across the junction are built by the network update.
-    m_vpLinks.clear();
 }
 
 stConnectorPlug* stConnectorJunction::GetPlug(u32 index) const

@@ -3,7 +3,10 @@
 // lines that end in it, kept in the order of their directions.
 #include "stConnectorBase.h"
 
+class smtMetaLane;
 class smtMetaLaneConnection;
+class smtMetaLaneEnd;
+class strPsJunction;
 
 class stConnectorJunction : public stConnectorBase
 {
@@ -29,8 +32,39 @@ public:
     void DetachPlug(stConnectorPlug* plug) override;
     f32 GetMaxOccupancy(f32& jamRatio, u16 vehicleType) override;
     f32 GetOccupancy(f32& jamRatio, u16 vehicleType) override;
-    // The lane links are the junction's only owned metaobjects here.
+    // Links the lane ends of every pair of attached lines across the
+    // junction, vehicle lanes first and pedestrian crossings after, then
+    // merges each line's end metajunction into the central one.
+    void BuildMetaObjects(void* nearbyShapes) override;
+    // Releases the traffic, drops the links and splits the lines again.
+    void ResetMetaObjects() override;
+    // Frees every link; the metajunctions stay.
     void DeleteMetaObjects() override;
+    // The first link joining the two lane ends, in either order.
+    smtMetaLaneConnection* FindLaneConnection(const smtMetaLaneEnd* a, const smtMetaLaneEnd* b) const;
+    const oxVector<smtMetaLaneConnection*>& GetLinks() const { return m_vpLinks; }
+    void DeleteLink(smtMetaLaneConnection* link, bool removeFromList);
+
+    // Curve of a link between the lane ends, fitted to stay clear of the
+    // obstacle polylines; false (empty curve) when none can be built.
+    bool BuildCurve(const smtMetaLaneEnd& a, const smtMetaLaneEnd& b, const stConnectorPlug& plugA,
+                    const stConnectorPlug& plugB, oxVector<P3f>& curve) const;
+    // The largest free control weight's middle of [0, min(a, b)] for a curve
+    // from start through control to end.
+    f32 FitControlWeight(const P2f& start, f32 rangeA, const P2f& end, f32 rangeB, const P2f& control) const;
+    // A new link's curve cuts no existing link that does not carry vehicleType.
+    bool IsFreeOfCrossing(const smtMetaLaneEnd& a, const smtMetaLaneEnd& b, const oxVector<P3f>& curve,
+                          u32 vehicleType) const;
+    // The pattern point and orientation of a lane at its end e, seen from the
+    // junction; false when the lane has no such end on a line.
+    static bool GetLaneEndData(const smtMetaLane& lane, u32 e, strPsJunction*& point,
+                               strETrackOrientation& orientation);
+    // Obstacle polylines the curves keep clear of (tests may set them).
+    void SetObstacles(const oxVector<P2f>& points, const oxVector<u32>& starts)
+    {
+        m_aObstaclePoints = points;
+        m_aObstacleStarts = starts;
+    }
 
     stConnectorPlug* GetCentralPlug() const { return m_pCentralPlug; }
     const oxVector<stConnectorPlug*>& GetAttachedPlugs() const { return m_vpAttachedPlugs; }
@@ -43,5 +77,9 @@ public:
 private:
     stConnectorPlug* m_pCentralPlug = nullptr;
     oxVector<stConnectorPlug*> m_vpAttachedPlugs;
-    oxVector<void*> m_vpLinks;
+    void GatherObstacles();
+
+    oxVector<smtMetaLaneConnection*> m_vpLinks;
+    oxVector<P2f> m_aObstaclePoints;
+    oxVector<u32> m_aObstacleStarts;
 };

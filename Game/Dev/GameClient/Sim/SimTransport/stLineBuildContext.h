@@ -38,6 +38,11 @@ public:
     virtual bool ClipPieceToSection(const strPsTrack* track, u32 section, P3f& start, P3f& end) const = 0;
 
     bool StartsPatternPiece(u32 section) const override { return GetStartParam(section) == 0.0f; }
+    strTrackPattern* GetSectionPattern(u32 section) const override { return GetPattern(section); }
+    bool GetTrackPiece(const strPsTrack* track, u32 section, P3f& start, P3f& end) const override
+    {
+        return ClipPieceToSection(track, section, start, end);
+    }
 };
 
 class stLineBuildContext

@@ -28,6 +28,8 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, water level (provider: the graphics manager's water)",
     "sbSimLinks, collision box drawer (provider: the display manager (gc_display))",
     "sbSimLinks, placing-zone cost (provider: the placing-zone section (gc_view))",
+    "sbSimLinks, camera position (provider: the camera manager (gc_view))",
+    "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -74,8 +76,8 @@ protected:
 TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
-    // Every other entry is filled: 14 in all.
-    EXPECT_EQ(15u, amaListLinks().size());
+    // Every other entry is filled.
+    EXPECT_EQ(17u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 

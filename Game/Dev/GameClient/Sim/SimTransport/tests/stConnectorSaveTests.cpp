@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "oxString.h"
+#include "stConnectorBuilding.h"
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
@@ -405,7 +406,9 @@ TEST_F(ConnectorSave, CountsLargerThanTheChunkAreRefused)
             cbSerializeTag tag(*bench.m_pOut, c.m_uVersion);
             ASSERT_TRUE(writer.stConnectorBase::Serialize(*bench.m_pOut, save));
             for (u32 i = 0; i < (c.m_bJunction ? 1u : 2u); ++i)
+            {
                 ASSERT_TRUE(writer.GetEndPlug(i)->Serialize(*bench.m_pOut, save));
+            }
             u32 attached = c.m_bInner ? 0u : 40000000u;
             bench.m_pOut->SerializeU32(attached);
             if (c.m_bInner)
@@ -452,4 +455,157 @@ TEST_F(ConnectorSave, UnknownPatternIsDroppedAndRebuilt)
     EXPECT_EQ(1u, load.GetUniqueList().size());
     EXPECT_EQ(0u, load.GetPendingCount());
     line.Exit();
+}
+
+// Building connectors write version 4: the base chunk and whether layer
+// values follow. Plugs come from the pattern again; chunks of versions 0 to
+// 2 still carry them, version 3 carries nothing more.
+TEST_F(ConnectorSave, BuildingChunkOfEveryVersion)
+{
+    ceEntity* entity = NewPieceEntity();
+    stPieceOwnerDouble* owner = OwnerOf(entity);
+    struct Case
+    {
+        const char* m_pGolden;
+        const char* m_pPattern;
+        u16 m_uVersion; // 4: written by the connector itself
+        u32 m_uPlugs;   // plugs read back
+        bool m_bValues;
+    };
+    const Case cases[] = {
+        {"connector_building_v4_simple.bin", "Complete", 4, 0, false},
+        {"connector_building_v4_values.bin", "TwoDoors", 4, 0, true},
+        {"connector_building_v3.bin", "TwoDoors", 3, 0, false},
+        {"connector_building_v2.bin", "TwoDoors", 2, 2, false},
+        {"connector_building_v1.bin", "TwoDoors", 1, 2, true},
+        {"connector_building_v0.bin", "TwoDoors", 0, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pGolden);
+        strTrackPattern* pattern = Pattern(c.m_pPattern);
+        ASSERT_NE(nullptr, pattern);
+        stConnectorBuilding building;
+        ASSERT_TRUE(building.Init(owner));
+        building.SetTrackPattern(pattern);
+        building.BuildFromPattern();
+        building.UpdateLayerValues();
+        ASSERT_EQ(building.GetPlugCount() > 1, building.GetLayerValues() != nullptr);
+        stSaveBench bench;
+        cbSave& save = bench.Writer(E_SAVE_VERSION, owner, pattern);
+        if (c.m_uVersion == 4)
+        {
+            ASSERT_TRUE(building.Serialize(*bench.m_pOut, save));
+        }
+        else
+        {
+            cbSerializeTag tag(*bench.m_pOut, c.m_uVersion);
+            ASSERT_TRUE(building.stConnectorBase::Serialize(*bench.m_pOut, save));
+            if (c.m_uVersion <= 2)
+            {
+                u32 count = building.GetPlugCount();
+                bench.m_pOut->SerializeU32(count);
+                for (u32 i = 0; i < count; ++i)
+                {
+                    stShapePlug(building.GetPlug(i), 5.0f + (f32)i);
+                    ASSERT_TRUE(building.GetPlug(i)->Serialize(*bench.m_pOut, save));
+                }
+            }
+        }
+        tfExpectGolden(stSaveGolden(c.m_pGolden), bench.Written());
+        building.Exit();
+
+        std::vector<u8> bytes;
+        ASSERT_TRUE(tfReadGolden(stSaveGolden(c.m_pGolden), bytes));
+        cbSave& load = bench.Reader(bytes, E_SAVE_VERSION, owner, pattern);
+        stConnectorBuilding read;
+        ASSERT_TRUE(read.Init(owner));
+        ASSERT_TRUE(read.Serialize(*bench.m_pIn, load));
+        EXPECT_TRUE(load.ResolvePointers(true));
+        EXPECT_EQ(bench.m_pIn->GetSize(), bench.m_pIn->Tell());
+        EXPECT_TRUE(load.GetUniqueList().empty());
+        EXPECT_EQ(pattern, read.GetTrackPattern());
+        ASSERT_EQ(c.m_uPlugs, read.GetPlugCount());
+        EXPECT_EQ(c.m_bValues, read.GetLayerValues() != nullptr);
+        for (u32 i = 0; i < c.m_uPlugs; ++i)
+        {
+            EXPECT_EQ(P3f(5.0f + (f32)i, 2.0f * (5.0f + (f32)i), 1.0f), read.GetPlug(i)->GetPosition());
+            // Version 0 names no plug prototypes: the pattern's are taken by index.
+            EXPECT_EQ(c.m_uVersion == 0 ? pattern->GetPlugs()[i] : nullptr, read.GetPlug(i)->GetPsPlug());
+        }
+        // Written again today's way: the version 4 form with or without values.
+        stSaveBench again;
+        cbSave& rewrite = again.Writer(E_SAVE_VERSION, owner, pattern);
+        ASSERT_TRUE(read.Serialize(*again.m_pOut, rewrite));
+        std::vector<u8> today;
+        ASSERT_TRUE(tfReadGolden(
+            stSaveGolden(c.m_bValues ? "connector_building_v4_values.bin" : "connector_building_v4_simple.bin"),
+            today));
+        EXPECT_EQ(today, again.Written());
+        read.Exit();
+    }
+}
+
+// Damaged or foreign building chunks: refused with an error and the building
+// queued for rebuilding; the empty chunk of the earlier form reads as no data.
+TEST_F(ConnectorSave, BuildingChunkFaults)
+{
+    ceEntity* entity = NewPieceEntity();
+    stPieceOwnerDouble* owner = OwnerOf(entity);
+    strTrackPattern* pattern = Pattern("TwoDoors");
+    struct Case
+    {
+        const char* m_pName;
+        u16 m_uVersion;
+        u32 m_uCount; // plugs claimed (versions below 3)
+        bool m_bRead;
+        s32 m_iLogType;
+    };
+    const Case cases[] = {
+        {"empty chunk of the earlier form", 5, 0, true, oxLogType_WARNING},
+        {"plug count past the end", 2, 100000, false, oxLogType_ERROR},
+        {"plug count of one more than there is", 1, 3, false, oxLogType_ERROR},
+        {"unknown version", 9, 0, false, oxLogType_ERROR},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        stConnectorBuilding building;
+        ASSERT_TRUE(building.Init(owner));
+        building.SetTrackPattern(pattern);
+        building.BuildFromPattern();
+        stSaveBench bench;
+        cbSave& save = bench.Writer(E_SAVE_VERSION, owner, pattern);
+        {
+            cbSerializeTag tag(*bench.m_pOut, c.m_uVersion);
+            if (c.m_uVersion != 5)
+            {
+                ASSERT_TRUE(building.stConnectorBase::Serialize(*bench.m_pOut, save));
+            }
+            if (c.m_uVersion <= 2)
+            {
+                u32 count = c.m_uCount;
+                bench.m_pOut->SerializeU32(count);
+                for (u32 i = 0; i < building.GetPlugCount(); ++i)
+                {
+                    ASSERT_TRUE(building.GetPlug(i)->Serialize(*bench.m_pOut, save));
+                }
+            }
+        }
+        building.Exit();
+        const std::vector<u8> bytes = bench.Written();
+        cbSave& load = bench.Reader(bytes, E_SAVE_VERSION, owner, pattern);
+        m_Log.Clear();
+        stConnectorBuilding read;
+        ASSERT_TRUE(read.Init(owner));
+        EXPECT_EQ(c.m_bRead, read.Serialize(*bench.m_pIn, load));
+        EXPECT_LE(1u, m_Log.Count(c.m_iLogType));
+        if (c.m_bRead)
+        {
+            EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+        }
+        ASSERT_EQ(1u, load.GetUniqueList().size());
+        EXPECT_EQ(owner, load.GetUniqueList()[0]);
+        read.Exit();
+    }
 }

@@ -14,12 +14,14 @@
 #include "TestSupport/tfGolden.h"
 #include "ceEntity.h"
 #include "ceEntityManager.h"
+#include "cmeMessage.h"
 #include "ctTagManager.h"
 #include "oxXML.h"
 #include "sltCoLayouts.h"
 #include "sltPsLayouts.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "smtTrafficPosition.h"
 #include "stConnectorBase.h"
 #include "strTrackManager.h"
 
@@ -39,9 +41,32 @@ public:
         out.Set(local.x + 100.0f * (f32)section + m_Shift.x, local.y + m_Shift.y, local.z + m_Shift.z);
         return true;
     }
+    // Entity messages are recorded by type; rendered-position queries keep
+    // their far flag and get the set answer.
+    void OnMessage(s32 code, const cmeMessage& message) override
+    {
+        (void)code;
+        m_vMessages.push_back(message.GetType());
+        if (message.GetType() != 22)
+            return;
+        auto* query = message.GetParam<smtRenderedPositionQuery*>(0);
+        m_vFar.push_back(query->m_bFar);
+        m_vAskedAt.push_back(query->m_vPosition);
+        if (m_bAnswer)
+        {
+            query->m_vPosition = m_vAnswer;
+            query->m_vDirection = P3f(0.0f, 1.0f, 0.0f);
+            query->m_bAnswered = 1;
+        }
+    }
     stConnectorBase* m_pConnector = nullptr;
     P3f m_Shift{0.0f, 0.0f, 0.0f};
     std::vector<sbEDockingPos> m_vDockings;
+    std::vector<s32> m_vMessages;
+    std::vector<u8> m_vFar;
+    std::vector<P3f> m_vAskedAt;
+    bool m_bAnswer = false;
+    P3f m_vAnswer{0.0f, 0.0f, 0.0f};
 };
 
 // The same owner filed as a transport line component.

@@ -1,0 +1,104 @@
+#include "stPlugReconnection.h"
+
+#include "stCoTransportLine.h"
+#include "stConnectorBuilding.h"
+#include "stConnectorJunction.h"
+#include "stConnectorLine.h"
+#include "stConnectorPlug.h"
+#include "strPsPlug.h"
+
+void stPlugReconnection::CollectPlugsInBox(const oxVector<stConnectorBase*>& connectors,
+                                           oxVector<stConnectorPlug*>& plugs, oxVector<P3f>& points,
+                                           const f32 (&box)[4])
+{
+    for (const stConnectorBase* connector : connectors)
+    {
+        if (!connector)
+            continue;
+        for (u32 i = 0; i < connector->GetPlugCount(); ++i)
+        {
+            stConnectorPlug* plug = connector->GetPlug(i);
+            if (!plug)
+                continue;
+            const P3f& at = plug->GetPosition();
+            if (at.x >= box[0] && at.x <= box[2] && at.y >= box[1] && at.y <= box[3])
+            {
+                plugs.push_back(plug);
+                points.push_back(at);
+            }
+        }
+    }
+}
+
+void stPlugReconnection::CollectPlugsAtPoint(const oxVector<stConnectorPlug*>& plugs, const P3f& point,
+                                             oxVector<stConnectorPlug*>& out)
+{
+    for (stConnectorPlug* plug : plugs)
+    {
+        if (!plug)
+            continue;
+        const P3f& at = plug->GetPosition();
+        if (at.x == point.x && at.y == point.y && at.z == point.z)
+            out.push_back(plug);
+    }
+}
+
+bool stPlugReconnection::PointLess(const P3f& a, const P3f& b)
+{
+    if (a.x != b.x)
+        return a.x < b.x;
+    if (a.y != b.y)
+        return a.y < b.y;
+    return a.z < b.z;
+}
+
+void stPlugReconnection::ReconnectPlugs(const oxVector<stConnectorPlug*>& plugs, const oxVector<P3f>& points)
+{
+    oxVector<stConnectorPlug*> here;
+    oxVector<stConnectorPlug*> buildings;
+    oxVector<stConnectorPlug*> lines;
+    for (const P3f& point : points)
+    {
+        here.clear();
+        buildings.clear();
+        lines.clear();
+        CollectPlugsAtPoint(plugs, point, here);
+        stConnectorJunction* junction = nullptr;
+        for (stConnectorPlug* plug : here)
+        {
+            stConnectorBase* owner = plug->GetOwner();
+            if (!owner)
+                continue;
+            if (owner->IsKindOf(stEConnectorKind_JUNCTION))
+                junction = static_cast<stConnectorJunction*>(owner);
+            else if (owner->IsKindOf(stEConnectorKind_BUILDING))
+                buildings.push_back(plug);
+            else if (owner->IsKindOf(stEConnectorKind_LINE))
+                lines.push_back(plug);
+        }
+        if (!lines.empty() && !buildings.empty())
+        {
+            stConnectorPlug* entrance = buildings[0];
+            if (lines.size() == 1 && entrance->GetPsPlug() && entrance->GetPsPlug()->GetIsAttach())
+            {
+                lines[0]->Disconnect();
+                static_cast<stConnectorBuilding*>(entrance->GetOwner())->AttachPlugTo(lines[0], entrance);
+            }
+            continue;
+        }
+        if (lines.size() < 2 || !junction)
+            continue;
+        for (stConnectorPlug* plug : lines)
+        {
+            auto* line = static_cast<stConnectorLine*>(plug->GetOwner());
+            stConnectorPlug* other = plug == line->GetEndPlug(0) ? line->GetEndPlug(1) : line->GetEndPlug(0);
+            const auto* component = dynamic_cast<const stCoTransportLine*>(line->GetOwner());
+            const u32 sections = component ? component->GetSectionCount(true) : 0;
+            // A one-piece loop lying in the junction keeps its ends as they are.
+            if (other && other->GetLinkedConnector() == junction && sections < 2)
+                continue;
+            plug->Disconnect();
+            junction->AttachPlugTo(plug, junction->GetCentralPlug());
+        }
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// After a load, plugs lying on the same spot are joined again: a road end on
+// a building entrance is attached to it, road ends on a junction are plugged
+// into it. The track manager's load check gathers the plugs cell by cell.
+#include "mmPnt.h"
+#include "oxVector.h"
+
+class stConnectorBase;
+class stConnectorPlug;
+
+class stPlugReconnection
+{
+public:
+    // The plugs of the connectors whose position lies in the box (x0, y0,
+    // x1, y1; bounds included), with their positions.
+    static void CollectPlugsInBox(const oxVector<stConnectorBase*>& connectors, oxVector<stConnectorPlug*>& plugs,
+                                  oxVector<P3f>& points, const f32 (&box)[4]);
+    // The plugs of the list exactly at the point (x, y and z).
+    static void CollectPlugsAtPoint(const oxVector<stConnectorPlug*>& plugs, const P3f& point,
+                                    oxVector<stConnectorPlug*>& out);
+    // By x, then y, then z.
+    static bool PointLess(const P3f& a, const P3f& b);
+    // At each point: one road end on an entrance that attaches is attached to
+    // it; else two or more road ends on a junction are plugged into it.
+    static void ReconnectPlugs(const oxVector<stConnectorPlug*>& plugs, const oxVector<P3f>& points);
+};
