@@ -200,6 +200,7 @@ public:
     void SetRenderable(bool renderable) { m_bRenderable = renderable ? 1 : 0; }
     bool IsInScene() const { return m_bInScene != 0; }
     void ClearInScene() { m_bInScene = 0; }
+    void SetInScene(bool inScene) { m_bInScene = inScene ? 1 : 0; }
 
     // ---- Frame ----
     virtual void BeginScene(bool flush);
