@@ -380,6 +380,8 @@ technique11 t0
         code->Release();
     if (errors)
         errors->Release();
+    // A real compiled effect with one byte changed (the harness's own effect, mode 2).
+    Seed("fuzz_fx", 2, std::string("\2\0\x10\x07", 4));
 }
 
 // The interface tests' movie descriptions.
