@@ -61,16 +61,8 @@ TEST_F(Effects11Pixels, AQuadDrawsThroughAnEffectPass)
     tfGlRef<ID3D11RenderTargetView> rtv;
     rtv.p = TargetView(target);
     const float clear[4] = {0, 0, 1, 1};
-    m_Context->ClearRenderTargetView(rtv, clear);
-    ID3D11RenderTargetView* targets[] = {rtv};
-    m_Context->OMSetRenderTargets(1, targets, nullptr);
-    D3D11_VIEWPORT vp{0, 0, 8, 8, 0, 1};
-    m_Context->RSSetViewports(1, &vp);
-    m_Context->IASetInputLayout(layout);
-    ID3D11Buffer* vbs[] = {vb};
-    const UINT stride = 12, offset = 0;
-    m_Context->IASetVertexBuffers(0, 1, vbs, &stride, &offset);
-    m_Context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    BindTarget(rtv, 8, 8, clear);
+    BindStrip(layout, vb, 12);
     ASSERT_EQ(pass->Apply(0, m_Context), S_OK);
     m_Context->Draw(4, 0);
     const std::vector<uint8_t> pixels = Read(target);

@@ -342,3 +342,59 @@ TEST_F(EffectFactoryTest, IncludesStayInsideTheEffectFolder)
     include.TakeDependencies(deps);
     EXPECT_TRUE(deps.empty());
 }
+
+TEST_F(EffectFactoryTest, DamagedCacheFilesAreStaleAndCompiledAgain)
+{
+    Factory().SetCacheFolder(oxString("live/shadercache"));
+    const std::string path = Write("Cached.fx", kFxTwoTechniques);
+    EffectPtr first = Factory().Create(oxString(path.c_str()), shdFXMacroPtr());
+    const oxString name = Factory().MakeCacheFileName(oxString(path.c_str()), first->GetMacros().get());
+    const fs::path file = fs::path(oxUniFileFunc::GetFolderUtf8(3, name.c_str()));
+    const std::string good = FxTestFile(file);
+    ASSERT_GT(good.size(), 40u);
+    // The same file with a dependency list of its own (count, then strings), after the bytes.
+    const std::string head = good.substr(0, good.size() - 6);
+    auto withDependencies = [&head](uint32_t count, const std::vector<std::string>& strings) {
+        std::string out = head;
+        for (int i = 0; i < 4; ++i)
+            out += (char)(count >> (8 * i));
+        for (const std::string& s : strings)
+        {
+            const uint32_t n = (uint32_t)s.size() + 1;
+            for (int i = 0; i < 4; ++i)
+                out += (char)(n >> (8 * i));
+            out += s;
+            out += '\0';
+        }
+        out += "\xED\xED";
+        return out;
+    };
+    std::string hugeCount = good;
+    hugeCount[12] = '\xFF', hugeCount[13] = '\xFF', hugeCount[14] = '\xFF', hugeCount[15] = '\x7F';
+    struct Row
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"empty", ""},
+        {"cut in the header", good.substr(0, 10)},
+        {"cut in the bytes", good.substr(0, good.size() / 2)},
+        {"a byte count beyond the file", hugeCount},
+        {"a trailing byte", good + "x"},
+        {"an odd dependency count", withDependencies(1, {"A.FXH"})},
+        {"a dependency count beyond the file", withDependencies(1000000, {})},
+        {"a dependency name with a separator", withDependencies(2, {"SUB/X.FXH", std::string(40, '0')})},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        FxTestWrite(file, row.bytes);
+        EffectFactory factory(m_pEngine->GetEffectInclude());
+        factory.SetCacheFolder(oxString("live/shadercache"));
+        EffectPtr effect = factory.Create(oxString(path.c_str()), shdFXMacroPtr());
+        EXPECT_EQ(factory.GetCompileCount(), 1u);
+        EXPECT_TRUE(effect->GetFX());
+        EXPECT_EQ(FxTestFile(file), good);
+    }
+}
