@@ -59,7 +59,8 @@ HRESULT EffectInclude::Open(D3D_INCLUDE_TYPE type, const char* name, const void*
     auto stream = std::make_unique<oxStreamBin>();
     if (!EffectIncludeNameIsSafe(name) || !stream->LoadFile(path, 0))
     {
-        OX_ERROR_BUILD("GRAPH3D", "include fx file not found <%s>", path.c_str());
+        // An Error, not the fatal ErrorBuild: a missing include fails the compile, not the game.
+        OX_ERROR("GRAPH3D", "include fx file not found <%s>", path.c_str());
         return E_FAIL;
     }
     *data = stream->GetBuffer();

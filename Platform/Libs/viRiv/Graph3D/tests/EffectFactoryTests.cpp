@@ -332,6 +332,9 @@ TEST_F(EffectFactoryTest, IncludesStayInsideTheEffectFolder)
         UINT bytes = 0;
         const HRESULT hr = include.Open(D3D_INCLUDE_LOCAL, row.name, nullptr, &data, &bytes);
         EXPECT_EQ(SUCCEEDED(hr), row.found);
+        EXPECT_EQ(m_Log.Count(oxLogType_ERROR_BUILD), 0u);
+        EXPECT_EQ(m_Log.Contains(oxLogType_ERROR, "include fx file not found <"), !row.found);
+        m_Log.Clear();
         if (SUCCEEDED(hr))
             include.Close(data);
     }
