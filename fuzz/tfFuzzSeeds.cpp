@@ -351,6 +351,55 @@ float4 main(VOut i) : SV_Target { return tex.Sample(smp, i.uv) * tint; }
     }
 }
 
+// An effect source (first byte 0) and the container it compiles to (first byte 1).
+void EffectSeeds()
+{
+    const std::string source = R"(
+float4x4 WorldViewProj < string UIName = "wvp"; >;
+float Alpha = 0.5f;
+int OmniCount = 2;
+Texture2D DiffTex;
+SamplerState DiffSampler { Filter = MIN_MAG_MIP_POINT; AddressU = Wrap; };
+BlendState AlphaBlend { BlendEnable[0] = TRUE; SrcBlend = SRC_ALPHA; DestBlend = INV_SRC_ALPHA; };
+#define SCALE(x) ((x) * 2)
+struct VOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+VOut VS(float3 p : POSITION, float2 uv : TEXCOORD0)
+{
+    VOut o;
+    o.pos = mul(float4(p, 1), WorldViewProj);
+    o.uv = uv;
+    return o;
+}
+float4 PS(VOut i) : SV_Target { return DiffTex.Sample(DiffSampler, i.uv) * Alpha * SCALE(OmniCount); }
+technique11 t0
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND VS();
+        SetPixelShader(CompileShader(ps_5_0, PS()));
+        SetBlendState(AlphaBlend, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    }
+}
+)";
+    Seed("fuzz_fx", 0, std::string(1, '\0') + source);
+    const D3D_SHADER_MACRO macros[] = {{"VS_COMPILE_COMMAND", "VertexShader = compile vs_5_0"}, {nullptr, nullptr}};
+    ID3DBlob* code = nullptr;
+    ID3DBlob* errors = nullptr;
+    if (SUCCEEDED(D3DCompile(source.data(), source.size(), "seed.fx", macros, nullptr, nullptr, "fx_5_0", 0x1000, 0,
+                             &code, &errors)) &&
+        code)
+        Seed("fuzz_fx", 1,
+             std::string(1, '\1') + std::string((const char*)code->GetBufferPointer(), code->GetBufferSize()));
+    else
+        fprintf(stderr, "effect seed: %s\n", errors ? (const char*)errors->GetBufferPointer() : "no compiler output");
+    if (code)
+        code->Release();
+    if (errors)
+        errors->Release();
+    // A real compiled effect with one byte changed (the harness's own effect, mode 2).
+    Seed("fuzz_fx", 2, std::string("\2\0\x10\x07", 4));
+}
+
 // The interface tests' movie descriptions.
 void MovieSeeds()
 {
@@ -488,6 +537,7 @@ int main(int argc, char** argv)
     WavSeeds();
     TagSeeds();
     ShaderSeeds();
+    EffectSeeds();
     MovieSeeds();
     ConnectorSeeds();
     tfFuzzTransportSeeds(&Seed);

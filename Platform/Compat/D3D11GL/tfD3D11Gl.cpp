@@ -205,6 +205,7 @@ private:
     GLuint m_auResolveFbo[2] = {};
     std::map<std::vector<GLuint>, Framebuffer> m_Framebuffers;
     std::map<std::vector<uint32_t>, std::unique_ptr<Program>> m_Programs;
+    GLuint m_auBlockBuffers[48] = {}; // per uniform-block binding (BlockBinding)
     std::map<uint32_t, GLuint> m_Samplers;
     std::map<uint32_t, std::unique_ptr<tfShaderBlob>> m_Blobs;
     std::set<std::vector<uint32_t>> m_FailedLogged;
@@ -1026,6 +1027,24 @@ void GlBackend::BindResources(const PipelineState& state, const Program& program
     glUseProgram(program.m_uProgram);
     for (const BufferUniform& u : program.m_vBuffers)
     {
+        if (u.m_iBinding >= 0 && u.m_uStage <= 2)
+        {
+            // A block of mixed types: the buffer's bytes go up as they are.
+            GLuint& gl = m_auBlockBuffers[u.m_iBinding];
+            if (!gl)
+                glCreateBuffers(1, &gl);
+            ID3D11Buffer* buffer = state.m_aStages[u.m_uStage].m_ppConstantBuffers[u.m_uSlot];
+            ResourceData* data = buffer ? DataOf(buffer) : nullptr;
+            std::vector<uint8_t> bytes(u.m_uVec4Count * 16, 0);
+            if (data && !data->m_vSubresources.empty())
+            {
+                const std::vector<uint8_t>& from = data->m_vSubresources[0].m_vBytes;
+                std::memcpy(bytes.data(), from.data(), std::min(from.size(), bytes.size()));
+            }
+            glNamedBufferData(gl, (GLsizeiptr)bytes.size(), bytes.data(), GL_STREAM_DRAW);
+            glBindBufferBase(GL_UNIFORM_BUFFER, (GLuint)u.m_iBinding, gl);
+            continue;
+        }
         if (u.m_iLocation < 0 || u.m_uStage > 2)
             continue;
         ID3D11Buffer* buffer = state.m_aStages[u.m_uStage].m_ppConstantBuffers[u.m_uSlot];

@@ -10,7 +10,8 @@
 
 namespace tfD3D11Gl
 {
-// A constant buffer of one stage, read as a vec4 array uniform.
+// A constant buffer of one stage: a vec4 array uniform when its members share one basic type,
+// else a uniform block at its own binding (members of mixed types, such as $Globals).
 struct BufferUniform
 {
     uint32_t m_uStage = 0;
@@ -18,7 +19,11 @@ struct BufferUniform
     std::string m_sName;
     GLint m_iLocation = -1;
     uint32_t m_uVec4Count = 0;
+    GLint m_iBinding = -1;
 };
+
+// Uniform-block bindings: one per stage and constant-buffer slot.
+inline GLint BlockBinding(uint32_t stage, uint32_t slot) { return (GLint)(stage * 16 + slot); }
 
 // A texture and the sampler it is read with, on one texture unit.
 struct TexturePair

@@ -28,6 +28,28 @@ bool SameSemantic(const tfShaderParameter& a, const tfShaderParameter& b)
     return a.m_uIndex == b.m_uIndex && strcasecmp(a.m_sSemantic.c_str(), b.m_sSemantic.c_str()) == 0;
 }
 
+// True when the block's members (at any depth) have more than one basic type.
+bool MixedBasicTypes(spvc_compiler c, spvc_type_id id, spvc_basetype& seen, bool& any, int depth)
+{
+    const spvc_type t = spvc_compiler_get_type_handle(c, id);
+    const unsigned n = spvc_type_get_num_member_types(t);
+    if (n == 0 || depth > 16)
+    {
+        const spvc_basetype b = spvc_type_get_basetype(t);
+        if (!any)
+        {
+            seen = b;
+            any = true;
+            return false;
+        }
+        return b != seen;
+    }
+    for (unsigned i = 0; i < n; ++i)
+        if (MixedBasicTypes(c, spvc_type_get_member_type(t, i), seen, any, depth + 1))
+            return true;
+    return false;
+}
+
 const char* StageLetter(uint32_t stage) { return stage == TF_STAGE_VERTEX ? "v" : stage == TF_STAGE_PIXEL ? "p" : "g"; }
 
 // GLSL for one stage. inputLocations maps each input's original location to the one it takes.
@@ -69,10 +91,20 @@ bool ToGlsl(const tfShaderBlob& blob, const std::vector<std::pair<int, int>>& in
         const std::string name = "tf_" + letter + "cb" + std::to_string(slot);
         spvc_compiler_set_name(c, list[i].base_type_id, name.c_str());
         spvc_compiler_set_name(c, list[i].id, name.c_str());
-        spvc_compiler_flatten_buffer_block(c, list[i].id);
+        spvc_basetype seen = SPVC_BASETYPE_UNKNOWN;
+        bool any = false;
+        const bool mixed = MixedBasicTypes(c, list[i].base_type_id, seen, any, 0);
+        GLint binding = -1;
+        if (mixed && slot < 16)
+        {
+            binding = BlockBinding(blob.m_uStage, slot);
+            spvc_compiler_set_decoration(c, list[i].id, SpvDecorationBinding, (unsigned)binding);
+        }
+        else
+            spvc_compiler_flatten_buffer_block(c, list[i].id);
         size_t size = 0;
         spvc_compiler_get_declared_struct_size(c, spvc_compiler_get_type_handle(c, list[i].base_type_id), &size);
-        program.m_vBuffers.push_back({blob.m_uStage, slot, name, -1, (uint32_t)((size + 15) / 16)});
+        program.m_vBuffers.push_back({blob.m_uStage, slot, name, -1, (uint32_t)((size + 15) / 16), binding});
     }
     spvc_resources_get_resource_list_for_type(res, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &n);
     for (size_t i = 0; i < n; ++i)

@@ -15,6 +15,7 @@
 #include "tfD3DCompiler.h"
 #include "tfD3DCompilerControl.h"
 #include "tfD3DCompilerInternal.h"
+#include "tfFxInternal.h"
 #include "tfShaderBlob.h"
 
 namespace tfD3DCompiler
@@ -310,6 +311,22 @@ HRESULT D3DCompile(const void* pSrcData, SIZE_T SrcDataSize, const char* pSource
                    ID3DBlob** ppCode, ID3DBlob** ppErrorMsgs)
 {
     (void)Flags2;
+    if (pTarget && std::strncmp(pTarget, "fx_", 3) == 0)
+    {
+        if (std::strcmp(pTarget, "fx_5_0") != 0)
+        {
+            if (ppCode)
+                *ppCode = nullptr;
+            if (ppErrorMsgs)
+            {
+                const std::string text = std::string("error: unsupported target '") + pTarget + "'\n";
+                *ppErrorMsgs =
+                    tfD3DCompiler::NewBlob(std::vector<uint8_t>(text.c_str(), text.c_str() + text.size() + 1));
+            }
+            return E_FAIL;
+        }
+        return tfFx::CompileEffect(pSrcData, SrcDataSize, pSourceName, pDefines, pInclude, Flags1, ppCode, ppErrorMsgs);
+    }
     return tfD3DCompiler::Compile(pSrcData, SrcDataSize, pSourceName, pDefines, pInclude, pEntrypoint, pTarget, Flags1,
                                   ppCode, ppErrorMsgs);
 }

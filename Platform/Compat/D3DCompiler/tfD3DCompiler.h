@@ -44,6 +44,8 @@ protected:
 
 // Compiles the source for a "vs_4_0", "vs_5_0", "ps_4_0", "ps_5_0", "gs_4_0", "gs_5_0" (and 4_1)
 // target. On failure the error blob holds "<name>(<line>): error: <text>" lines.
+// The target "fx_5_0" compiles a whole effect file (no entry point) into the container of
+// tfEffectBlob.h; its errors read "<file>(<line>,<column>): error: <text>".
 HRESULT D3DCompile(const void* pSrcData, SIZE_T SrcDataSize, const char* pSourceName, const D3D_SHADER_MACRO* pDefines,
                    ID3DInclude* pInclude, const char* pEntrypoint, const char* pTarget, UINT Flags1, UINT Flags2,
                    ID3DBlob** ppCode, ID3DBlob** ppErrorMsgs);

@@ -163,6 +163,24 @@ protected:
         }
         return out;
     }
+    // Clears the view, makes it the only target and the viewport its whole size.
+    void BindTarget(ID3D11RenderTargetView* rtv, UINT width, UINT height, const float clear[4])
+    {
+        m_Context->ClearRenderTargetView(rtv, clear);
+        ID3D11RenderTargetView* targets[] = {rtv};
+        m_Context->OMSetRenderTargets(1, targets, nullptr);
+        D3D11_VIEWPORT vp{0, 0, (float)width, (float)height, 0, 1};
+        m_Context->RSSetViewports(1, &vp);
+    }
+    // One vertex buffer on slot 0 drawn as a triangle strip.
+    void BindStrip(ID3D11InputLayout* layout, ID3D11Buffer* vb, UINT stride)
+    {
+        m_Context->IASetInputLayout(layout);
+        ID3D11Buffer* vbs[] = {vb};
+        const UINT offset = 0;
+        m_Context->IASetVertexBuffers(0, 1, vbs, &stride, &offset);
+        m_Context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    }
     static tfRgba At(const std::vector<uint8_t>& bytes, UINT width, UINT x, UINT y)
     {
         tfRgba c{};

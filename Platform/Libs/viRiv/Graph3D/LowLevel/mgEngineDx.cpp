@@ -6,12 +6,15 @@
 #include <boost/signals2/signal.hpp>
 
 #include "DeviceContext.h"
+#include "EffectFactory.h"
+#include "EffectInclude.h"
 #include "Texture.h"
 #include "mgCamera.h"
 #include "mgVideoLink.h"
 #include "mgFontCtrl.h"
 #include "mgHResult.h"
 #include "mgStats.h"
+#include "shdFXMacro.h"
 #include "oxCriticalSection.h"
 #include "oxError.h"
 #include "oxLog.h"
@@ -82,6 +85,15 @@ struct mgEngineDx::AdapterInfo
     std::string m_sDescription;
 };
 
+namespace
+{
+std::string& ShaderCacheFolder()
+{
+    static std::string s_Folder;
+    return s_Folder;
+}
+} // namespace
+
 mgEngineDx::mgEngineDx()
     : m_pSignals(new Signals())
     , m_BackgroundColor(128, 128, 128, 255)
@@ -93,6 +105,7 @@ mgEngineDx::mgEngineDx()
 {
     for (mmMatrix44* m : {&m_World, &m_View, &m_InvView, &m_Proj, &m_ViewProj, &m_WorldViewProj})
         m->SetIdentity();
+    m_pEffectInclude = OX_NEW(25) EffectInclude();
     m_CameraPos = P3f(0.f, 0.f, 0.f);
     m_ViewDir = P3f(0.f, -1.f, 0.f);
     m_ObjectViewDir = P3f(0.f, -1.f, 0.f);
@@ -118,7 +131,14 @@ mgEngineDx::~mgEngineDx()
         mvEngineLink::Set(nullptr);
     OX_DELETE(m_pVideoLink);
     m_pVideoLink = nullptr;
+    // Effects hold device objects: they go before the device.
+    OX_DELETE(m_pEffectFactory);
+    m_pEffectFactory = nullptr;
     ReleaseDevice();
+    OX_DELETE(m_pFXMacroMap);
+    m_pFXMacroMap = nullptr;
+    OX_DELETE(m_pEffectInclude);
+    m_pEffectInclude = nullptr;
     m_pStats.reset();
     OX_DELETE(m_pFontCtrl);
     m_pFontCtrl = nullptr;
@@ -164,8 +184,16 @@ void mgEngineDx::CreateControllers()
         m_pMainViewport = OX_NEW(22) mgViewport();
     if (!m_pFullViewport)
         m_pFullViewport = OX_NEW(22) mgViewport();
-    // Texture controller, effect factory, macro table, shader parser and mesh
-    // loader arrive with their own classes; their accessors report them missing until then.
+    if (!m_pFXMacroMap)
+        m_pFXMacroMap = OX_NEW(25) shdFXMacroMap();
+    if (!m_pEffectFactory)
+    {
+        m_pEffectFactory = OX_NEW(25) WrapperDx11::EffectFactory(m_pEffectInclude);
+        if (!ShaderCacheFolder().empty())
+            m_pEffectFactory->SetCacheFolder(oxString(ShaderCacheFolder().c_str()));
+    }
+    // Texture controller, shader parser and mesh loader arrive with their own classes; their
+    // accessors report them missing until then.
     if (!m_pFontCtrl)
         m_pFontCtrl = OX_NEW(26) mgFontCtrl();
     if (!m_pCameraCtrl)
@@ -360,6 +388,16 @@ HRESULT mgEngineDx::CreateDevice()
     rs.DepthClipEnable = TRUE;
     SafeRelease(m_pRasterizerState);
     MG_CHECK_HR(m_pDevice->CreateRasterizerState(&rs, &m_pRasterizerState), "\"CreateRasterizerState Failed!\"");
+    // Shader-model macros: effect passes compile with the profiles the feature level offers.
+    if (m_pFXMacroMap)
+    {
+        const bool sm5 = obtained >= D3D_FEATURE_LEVEL_11_0;
+        if (sm5)
+            m_pFXMacroMap->Set("_SM50", "1");
+        m_pFXMacroMap->Set("VS_COMPILE_COMMAND",
+                           sm5 ? "VertexShader = compile vs_5_0" : "VertexShader = compile vs_4_0");
+        m_pFXMacroMap->Set("PS_COMPILE_COMMAND", sm5 ? "PixelShader = compile ps_5_0" : "PixelShader = compile ps_4_0");
+    }
     m_pDeviceContext = OX_NEW(0) DeviceContext(m_pImmediateContext, m_pStats.get());
     m_pDeviceContext->ApplyRenderStates();
     m_uMultisampleCount = 8;
@@ -1173,16 +1211,12 @@ mgCameraCtrl* mgEngineDx::GetCameraCtrl() const
     return m_pCameraCtrl;
 }
 
-namespace
+void mgEngineDx::SetShaderCacheFolder(const char* folder)
 {
-std::string& ShaderCacheFolder()
-{
-    static std::string s_Folder;
-    return s_Folder;
+    ShaderCacheFolder() = folder ? folder : "";
+    if (m_pEffectFactory)
+        m_pEffectFactory->SetCacheFolder(oxString(ShaderCacheFolder().c_str()));
 }
-} // namespace
-
-void mgEngineDx::SetShaderCacheFolder(const char* folder) { ShaderCacheFolder() = folder ? folder : ""; }
 
 const char* mgEngineDx::GetShaderCacheFolder() const { return ShaderCacheFolder().c_str(); }
 

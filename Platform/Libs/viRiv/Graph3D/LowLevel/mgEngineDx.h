@@ -37,10 +37,13 @@ class mgVideoLink;
 class mgEngineBank;
 struct oxErrorRecord;
 class oxVString;
+class EffectInclude;
+class shdFXMacroMap;
 namespace WrapperDx11
 {
 class Texture;
-}
+class EffectFactory;
+} // namespace WrapperDx11
 
 // What the engine is created with; copied in and out whole.
 struct mgVideoSettings
@@ -197,6 +200,7 @@ public:
     void SetRenderable(bool renderable) { m_bRenderable = renderable ? 1 : 0; }
     bool IsInScene() const { return m_bInScene != 0; }
     void ClearInScene() { m_bInScene = 0; }
+    void SetInScene(bool inScene) { m_bInScene = inScene ? 1 : 0; }
 
     // ---- Frame ----
     virtual void BeginScene(bool flush);
@@ -272,8 +276,13 @@ public:
     // The movie player's link to this engine, registered by CreateControllers.
     mgVideoLink* GetVideoLink() const { return m_pVideoLink; }
     mgEngineBank* GetEngineBank() const { return m_pEngineBank; }
+    // Forwards to the effect factory (EffectFactory::SetCacheFolder) when it exists.
     void SetShaderCacheFolder(const char* folder);
     const char* GetShaderCacheFolder() const;
+    // Made by CreateControllers (the include handler by the constructor); null before.
+    WrapperDx11::EffectFactory* GetEffectFactory() const { return m_pEffectFactory; }
+    EffectInclude* GetEffectInclude() const { return m_pEffectInclude; }
+    shdFXMacroMap* GetFXMacroMap() const { return m_pFXMacroMap; }
 
     // ---- Display switches ----
     u32 GetDisplaySwitches() const { return m_uDisplaySwitches; }
@@ -351,6 +360,9 @@ private:
     mgShape3D* m_pShape3D = nullptr;
     mgFontCtrl* m_pFontCtrl = nullptr;
     mgEngineBank* m_pEngineBank = nullptr;
+    EffectInclude* m_pEffectInclude = nullptr;
+    WrapperDx11::EffectFactory* m_pEffectFactory = nullptr;
+    shdFXMacroMap* m_pFXMacroMap = nullptr;
     mgViewport* m_pFullViewport = nullptr;
     mgViewport* m_pMainViewport = nullptr;
     mgViewport m_Viewport;

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "CubeTexture.h"
+#include "DeviceContext.h"
+#include "mgEngineTestFixture.h"
+#include "mgRenderTextureDx.h"
+#include "mgViewport.h"
+
+using namespace WrapperDx11;
+
+namespace
+{
+class mgRenderTextureTest : public mgEngineTest
+{
+protected:
+    mgRenderTextureTest() : mgEngineTest(u"mgRenderTextureTest") {}
+    static boost::shared_ptr<mgRenderTextureDx> Make(u32 w, u32 h, DXGI_FORMAT depth)
+    {
+        boost::shared_ptr<mgRenderTextureDx> t(OX_NEW(24) mgRenderTextureDx(),
+                                               [](mgRenderTextureDx* p) { OX_DELETE(p); });
+        EXPECT_TRUE(t->Create(w, h, DXGI_FORMAT_R8G8B8A8_UNORM, depth));
+        return t;
+    }
+    const tfD3D11Call* LastCall(const char* name)
+    {
+        m_vCalls = tfD3D11GetCallLog();
+        for (auto it = m_vCalls.rbegin(); it != m_vCalls.rend(); ++it)
+            if (std::string(it->m_pCall) == name)
+                return &*it;
+        return nullptr;
+    }
+    std::vector<tfD3D11Call> m_vCalls;
+};
+} // namespace
+
+TEST_F(mgRenderTextureTest, BeginSceneBindsClearsAndSetsTheViewport)
+{
+    struct Row
+    {
+        DXGI_FORMAT depth;
+        bool hasDepth;
+    };
+    for (const Row& row : {Row{DXGI_FORMAT_UNKNOWN, false}, Row{DXGI_FORMAT_D24_UNORM_S8_UINT, true},
+                           Row{DXGI_FORMAT_R32_TYPELESS, true}})
+    {
+        SCOPED_TRACE(row.depth);
+        auto target = Make(512, 256, row.depth);
+        EXPECT_EQ(!!target->GetDepthTexture(), row.hasDepth);
+        target->SetClearColor(mgColor(255, 0, 0, 255));
+        tfD3D11ClearCallLog();
+        target->BeginScene(nullptr, true, true, false);
+        const tfD3D11Call* bind = LastCall("OMSetRenderTargets");
+        ASSERT_NE(bind, nullptr);
+        EXPECT_EQ(bind->m_aIds[3] != 0, row.hasDepth);
+        EXPECT_EQ(tfD3D11CountCalls("ClearRenderTargetView"), 1u);
+        EXPECT_EQ(tfD3D11CountCalls("ClearDepthStencilView"), row.hasDepth ? 1u : 0u);
+        mgViewport vp;
+        m_pEngine->GetDeviceContext()->GetViewport(vp);
+        EXPECT_EQ(vp, mgViewport(0, 0, 512, 256, 0, 1));
+        target->EndScene();
+    }
+    // A viewport given is used as is.
+    auto target = Make(64, 64, DXGI_FORMAT_UNKNOWN);
+    const mgViewport given(4, 8, 16, 32, 0.25f, 0.75f);
+    target->BeginScene(&given, false, false, false);
+    mgViewport vp;
+    m_pEngine->GetDeviceContext()->GetViewport(vp);
+    EXPECT_EQ(vp, given);
+    target->EndScene();
+    EXPECT_EQ(m_pEngine->GetDeviceContext()->GetViewportStackSize(), 0u);
+}
+
+TEST_F(mgRenderTextureTest, NestedScenesRestoreTheOuterTargetViewportAndFlag)
+{
+    auto outer = Make(128, 64, DXGI_FORMAT_D24_UNORM_S8_UINT);
+    auto inner = Make(32, 16, DXGI_FORMAT_UNKNOWN);
+    DeviceContext* context = m_pEngine->GetDeviceContext();
+    for (bool frame : {false, true})
+    {
+        SCOPED_TRACE(frame);
+        m_pEngine->SetInScene(frame);
+        ID3D11RenderTargetView* before = context->GetRenderTarget(0);
+        outer->BeginScene(nullptr, false, false, false);
+        EXPECT_TRUE(m_pEngine->IsInScene());
+        inner->BeginScene(nullptr, false, false, false);
+        EXPECT_EQ(context->GetRenderTarget(0), inner->GetRenderTargetView());
+        inner->EndScene();
+        EXPECT_TRUE(m_pEngine->IsInScene()); // the outer scene is still open
+        EXPECT_EQ(context->GetRenderTarget(0), outer->GetRenderTargetView());
+        EXPECT_EQ(context->GetDepthStencil(), outer->GetDepthTexture()->GetDepthStencilView());
+        mgViewport vp;
+        context->GetViewport(vp);
+        EXPECT_EQ(vp, mgViewport(0, 0, 128, 64, 0, 1));
+        outer->EndScene();
+        EXPECT_EQ(m_pEngine->IsInScene(), frame);
+        EXPECT_EQ(context->GetRenderTarget(0), before);
+    }
+}
+
+TEST_F(mgRenderTextureTest, ClearDepthOutsideTheRangeIsReportedStoredAndClamped)
+{
+    auto target = Make(16, 16, DXGI_FORMAT_D32_FLOAT);
+    target->SetClearZ(1.5f);
+    EXPECT_NE(m_Log.FindAssert("BeginScene(): Invalid Z value"), nullptr);
+    EXPECT_EQ(target->GetClearZ(), 1.5f);
+    m_Log.Clear();
+    tfD3D11ClearCallLog();
+    target->BeginScene(nullptr, false, true, false);
+    EXPECT_NE(m_Log.FindAssert("BeginScene(): Invalid Z value"), nullptr);
+    const tfD3D11Call* clear = LastCall("ClearDepthStencilView");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->m_aArgs[0], (int64_t)(D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL));
+    EXPECT_EQ(clear->m_aArgs[1], 1000000); // 1.0
+    target->EndScene();
+}
+
+TEST_F(mgRenderTextureTest, CubeFacesHaveTheirOwnTargetViews)
+{
+    CubeTexture cube;
+    EXPECT_EQ(cube.GetFaceRenderTargetView(0), nullptr); // no resource yet
+    ASSERT_TRUE(cube.Create(16, 1, DXGI_FORMAT_R8G8B8A8_UNORM, TextureUsage_RENDERTARGET));
+    EXPECT_EQ(cube.GetType(), 2);
+    EXPECT_EQ(cube.GetDesc().ArraySize, 6u);
+    EXPECT_NE(cube.GetDesc().MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE, 0u);
+    ID3D11RenderTargetView* five = cube.GetFaceRenderTargetView(5);
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(cube.GetFaceRenderTargetView(9), five);
+    for (u32 face = 0; face < 6; ++face)
+    {
+        D3D11_RENDER_TARGET_VIEW_DESC desc{};
+        cube.GetFaceRenderTargetView(face)->GetDesc(&desc);
+        EXPECT_EQ(desc.FirstArraySlice, face);
+        EXPECT_EQ(desc.ArraySize, 1u);
+    }
+    EXPECT_NE(cube.GetFaceRenderTargetView(4), five);
+}
