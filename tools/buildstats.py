@@ -111,7 +111,7 @@ def compile_commands(build):
     commands = {}
     for e in entries:
         args = shlex.split(e["command"]) if "command" in e else e["arguments"]
-        output = e.get("output")
+        output = e.get("output") or (args[args.index("-o") + 1] if "-o" in args[:-1] else None)
         if output:
             commands[os.path.normpath(os.path.join(e["directory"], output))] = (e["directory"], args)
     return commands
@@ -199,7 +199,7 @@ def cmd_headers(build, count):
         seconds = parse_seconds(directory, parse_args_for(args), header)
         return None if seconds is None else (n * seconds, n, seconds, header)
 
-    with ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+    with ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
         rows = [r for r in pool.map(measure, candidates) if r]
     rows.sort(reverse=True)
     print("costliest headers (units including it x parse time alone; %d units, %d headers sampled):" %
@@ -232,6 +232,8 @@ def cmd_pch(build, target, count):
 
 
 def main(argv):
+    if len(argv) >= 2:
+        argv = [argv[0], os.path.abspath(argv[1])] + argv[2:]
     if len(argv) >= 3 and argv[0] == "rate":
         cmd_rate(argv[1], argv[2])
     elif len(argv) >= 2 and argv[0] == "headers":

@@ -1,4 +1,4 @@
-// The one instantiation of the variables of every plain value type (see the
+// The one instantiation of the variables of every scalar value type (see the
 // end of mpGenre.h).
 #include "mpGenre.h"
 
@@ -6,5 +6,5 @@
     template class mpVariable<T>;    \
     template class mpRefVariable<T>; \
     template class mpDynVariable<T>;
-MP_FOR_EACH_VALUE_TYPE(MP_INSTANTIATE_VARIABLES)
+MP_FOR_EACH_SCALAR_TYPE(MP_INSTANTIATE_VARIABLES)
 #undef MP_INSTANTIATE_VARIABLES
