@@ -3,8 +3,11 @@
 
 find_program(TF_CCACHE ccache)
 if(TF_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER "${TF_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${TF_CCACHE}")
+  # Units compiled with a precompiled header are cached only with this sloppiness
+  # (the header's own dependencies still key the cache).
+  set(TF_CCACHE_LAUNCHER "${CMAKE_COMMAND}" -E env "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" "${TF_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${TF_CCACHE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${TF_CCACHE_LAUNCHER})
 endif()
 
 # Source paths compiled into the programs (__FILE__ in log lines, assertion and
@@ -49,13 +52,13 @@ endif()
 # unique in the tree, which the configure checks (tf_check_header_names).
 
 # tf_add_library(<target> [DIR <folder> | DIRS <folder>...] [SOURCES ...]
-#                [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_DIRS ...])
+#                [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_DIRS ...] [PCH <header>...])
 # Sources default to every .cpp under the folders except tests/ and bench/.
 # With DIR the folder itself is the header root; with DIRS every folder below
 # them that holds a header is one. Every dependency must already be a target:
-# a missing one stops the configure.
+# a missing one stops the configure. PCH: see tf_library_build_settings.
 function(tf_add_library target)
-  cmake_parse_arguments(A "" "DIR" "DIRS;SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;INCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "DIRS;SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;INCLUDE_DIRS;PCH" ${ARGN})
   set(roots "")
   if(A_DIRS)
     set(folders ${A_DIRS})
@@ -93,6 +96,99 @@ function(tf_add_library target)
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${roots} ${A_INCLUDE_DIRS})
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_DEPS} PRIVATE tf_options ${A_PRIVATE_DEPS})
+  tf_library_build_settings(${target} PCH ${A_PCH})
+endfunction()
+
+# tf_library_build_settings(<library> [PCH <header>...]): how a static library
+# is compiled. tf_add_library calls it; a library declared by hand calls it too.
+# - PCH names the headers most of the library's sources include (by file name,
+#   or <system header>), chosen from the include counts of a build
+#   (tools/buildstats.py pch <build> <library>); at most a dozen, each of the
+#   library itself or of a library it links, which the configure checks.
+#   Without PCH a library shares the precompiled header of the deepest library
+#   below it that has a list of its own (each header list is compiled once).
+# - TF_UNITY_LIBS compiles the sources in unity batches of TF_UNITY_LIBS_BATCH.
+#   A source that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION, with a
+#   comment saying why.
+function(tf_library_build_settings target)
+  cmake_parse_arguments(A "" "" "PCH" ${ARGN})
+  if(TF_UNITY_LIBS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TF_UNITY_LIBS_BATCH})
+    # As for the test batches (tf_test_build_settings): a class of one source
+    # with a field of an anonymous-namespace type is not a header's class.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+  if(NOT TF_PCH)
+    return()
+  endif()
+  list(LENGTH A_PCH count)
+  if(count GREATER 12)
+    message(FATAL_ERROR "${target}: ${count} precompiled headers; keep the dozen most included")
+  endif()
+  tf_link_closure(${target} closure)
+  if(count EQUAL 0)
+    # The deepest library below with a header list of its own (the one that
+    # links most) lends its precompiled header.
+    set(lender "")
+    set(lender_size -1)
+    foreach(lib IN LISTS closure)
+      get_property(own TARGET ${lib} PROPERTY TF_OWN_PCH)
+      if(own)
+        tf_link_closure(${lib} below)
+        list(LENGTH below size)
+        if(size GREATER lender_size)
+          set(lender ${lib})
+          set(lender_size ${size})
+        endif()
+      endif()
+    endforeach()
+    if(lender)
+      target_precompile_headers(${target} REUSE_FROM ${lender})
+    endif()
+    return()
+  endif()
+  set(headers "")
+  foreach(name IN LISTS A_PCH)
+    if(name MATCHES "^<.*>$")
+      list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${name}>")
+      continue()
+    endif()
+    get_property(path GLOBAL PROPERTY "TF_HEADER_${name}")
+    get_property(owner GLOBAL PROPERTY "TF_HEADER_OWNER_${name}")
+    if(NOT path)
+      message(FATAL_ERROR "${target}: precompiled header '${name}' is no header of the tree")
+    endif()
+    if(NOT owner STREQUAL target AND NOT owner IN_LIST closure)
+      message(FATAL_ERROR "${target}: precompiled header '${name}' belongs to ${owner}, which ${target} does not link")
+    endif()
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${path}>")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  set_property(TARGET ${target} PROPERTY TF_OWN_PCH ON)
+endfunction()
+
+# tf_link_closure(<target> <out var>): every target the target links, directly or not.
+function(tf_link_closure target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    get_target_property(ilibs ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(l IN LISTS libs ilibs)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+      if(TARGET ${l} AND NOT l IN_LIST seen)
+        list(APPEND seen ${l})
+        list(APPEND todo ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
 # tf_check_header_names(<owner> <folder>...): stops the configure when a header
@@ -109,6 +205,7 @@ function(tf_check_header_names owner)
           "Headers are included by file name, so each name must be unique.")
       endif()
       set_property(GLOBAL PROPERTY "TF_HEADER_${name}" "${h}")
+      set_property(GLOBAL PROPERTY "TF_HEADER_OWNER_${name}" "${owner}")
     endforeach()
   endforeach()
 endfunction()
@@ -147,12 +244,14 @@ function(tf_add_tests lib)
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 300)
 endfunction()
 
-# tf_test_build_settings(<executable>): the precompiled header and, with
+# tf_test_build_settings(<executable>): the shared precompiled header and, with
 # TF_UNITY_TESTS, the unity batches every test executable shares. tf_add_tests
 # calls it; a test executable declared by hand calls it too.
 function(tf_test_build_settings exe)
-  target_precompile_headers(${exe} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:${TF_TESTSUPPORT_DIR}/tfTestPch.h>")
+  # One precompiled test header for every test executable, built with the test main.
+  if(TF_PCH)
+    target_precompile_headers(${exe} REUSE_FROM tf_testmain)
+  endif()
   if(TF_UNITY_TESTS)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${TF_UNITY_TESTS_BATCH})

@@ -16,7 +16,7 @@ kinds=${1:-asan tsan}
 # while the reports still name files and lines.
 configure() {
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1 -DNDEBUG" \
-    "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1 -DNDEBUG" -DTF_UNITY_TESTS=ON -DTF_BUILD_BENCHMARKS=OFF "-DTF_SANITIZE=$2"
+    "-DCMAKE_C_FLAGS_RELEASE=-O1 -g1 -DNDEBUG" -DTF_UNITY_TESTS=ON -DTF_UNITY_LIBS=ON -DTF_BUILD_BENCHMARKS=OFF "-DTF_SANITIZE=$2"
 }
 
 asan() {

@@ -4,6 +4,6 @@
 set -e
 cd "$(dirname "$0")/.."
 sh tools/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTF_UNITY_TESTS=ON -DTF_WERROR=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DTF_UNITY_TESTS=ON -DTF_UNITY_LIBS=ON -DTF_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -18,7 +18,7 @@ struct TgaInfo
     DXGI_FORMAT format;
 };
 
-HRESULT ReadHeader(const uint8_t* p, size_t size, TgaInfo& info)
+HRESULT TGAReadHeader(const uint8_t* p, size_t size, TgaInfo& info)
 {
     if (!p || size < kHeader)
         return E_FAIL;
@@ -112,7 +112,7 @@ namespace DirectX
 HRESULT GetMetadataFromTGAMemory(const void* pSource, size_t size, TexMetadata& metadata)
 {
     TgaInfo info;
-    HRESULT hr = ReadHeader((const uint8_t*)pSource, size, info);
+    HRESULT hr = TGAReadHeader((const uint8_t*)pSource, size, info);
     if (SUCCEEDED(hr))
         FillMetadata(info, metadata);
     return hr;
@@ -123,7 +123,7 @@ HRESULT LoadFromTGAMemory(const void* pSource, size_t size, TexMetadata* metadat
     image.Release();
     TgaInfo info;
     const uint8_t* p = (const uint8_t*)pSource;
-    HRESULT hr = ReadHeader(p, size, info);
+    HRESULT hr = TGAReadHeader(p, size, info);
     if (FAILED(hr))
         return hr;
     TexMetadata md;

@@ -76,17 +76,17 @@ struct WindowTable
     HCURSOR currentCursor = nullptr;
 };
 
-WindowTable& Table()
+WindowTable& Windows()
 {
     static WindowTable s_Table;
     return s_Table;
 }
 
-typedef std::lock_guard<std::recursive_mutex> Guard;
+typedef std::lock_guard<std::recursive_mutex> WindowGuard;
 
 WindowRec* FindWindowRec(HWND hwnd)
 {
-    WindowTable& t = Table();
+    WindowTable& t = Windows();
     auto it = t.windows.find((uintptr_t)hwnd);
     return it == t.windows.end() ? nullptr : it->second.get();
 }
@@ -101,7 +101,7 @@ WindowRec* FindOrFail(HWND hwnd)
 
 ClassRec* FindClassRec(LPCWSTR name)
 {
-    WindowTable& t = Table();
+    WindowTable& t = Windows();
     if (!name)
         return nullptr;
     if (IS_INTRESOURCE(name))
@@ -184,7 +184,7 @@ POINT ClientOrigin(const WindowRec& w)
 template <class T, class Fill>
 BOOL QueryWindow(HWND hwnd, T* out, Fill fill)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindOrFail(hwnd);
     if (!w || !out)
         return FALSE;
@@ -212,7 +212,7 @@ void SendSize(HWND hwnd, WPARAM kind)
 {
     int cx = 0, cy = 0;
     {
-        Guard g(Table().lock);
+        WindowGuard g(Windows().lock);
         WindowRec* w = FindWindowRec(hwnd);
         if (!w)
             return;
@@ -236,7 +236,7 @@ namespace tfWin32Detail
 {
 WNDPROC GetLiveWindowProc(HWND hwnd, bool* found)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindWindowRec(hwnd);
     if (found)
         *found = w != nullptr;
@@ -245,9 +245,9 @@ WNDPROC GetLiveWindowProc(HWND hwnd, bool* found)
 
 std::vector<HWND> GetClosableTopLevelWindows()
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     std::vector<HWND> out;
-    for (auto& it : Table().windows)
+    for (auto& it : Windows().windows)
     {
         WindowRec& w = *it.second;
         if (!w.destroying && w.proc && !(w.style & WS_CHILD) && !w.parent)
@@ -260,7 +260,7 @@ void SetMinimized(HWND hwnd, bool minimized)
 {
     bool changed = false;
     {
-        Guard g(Table().lock);
+        WindowGuard g(Windows().lock);
         WindowRec* w = FindWindowRec(hwnd);
         if (!w)
             return;
@@ -273,21 +273,21 @@ void SetMinimized(HWND hwnd, bool minimized)
 
 POINT GetCursorScreenPos()
 {
-    Guard g(Table().lock);
-    return Table().cursor;
+    WindowGuard g(Windows().lock);
+    return Windows().cursor;
 }
 
 void SetCursorScreenPos(POINT p)
 {
-    Guard g(Table().lock);
-    WindowTable& t = Table();
+    WindowGuard g(Windows().lock);
+    WindowTable& t = Windows();
     t.cursor = ClampToRect(p, t.clipped ? t.clip : ScreenRect());
 }
 
 void ResetWindows()
 {
-    WindowTable& t = Table();
-    Guard g(t.lock);
+    WindowTable& t = Windows();
+    WindowGuard g(t.lock);
     t.windows.clear();
     t.classes.clear();
     t.focus = nullptr;
@@ -308,8 +308,8 @@ ATOM RegisterClassExW(const WNDCLASSEXW* lpwcx)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    WindowTable& t = Table();
-    Guard g(t.lock);
+    WindowTable& t = Windows();
+    WindowGuard g(t.lock);
     if (FindClassRec(lpwcx->lpszClassName))
     {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
@@ -332,8 +332,8 @@ ATOM RegisterClassExW(const WNDCLASSEXW* lpwcx)
 
 BOOL UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance)
 {
-    WindowTable& t = Table();
-    Guard g(t.lock);
+    WindowTable& t = Windows();
+    WindowGuard g(t.lock);
     ClassRec* c = FindClassRec(lpClassName);
     if (!c)
     {
@@ -360,8 +360,8 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     if (hWndParent == GetDesktopWindow())
         hWndParent = nullptr;
     {
-        WindowTable& t = Table();
-        Guard g(t.lock);
+        WindowTable& t = Windows();
+        WindowGuard g(t.lock);
         ClassRec* c = FindClassRec(lpClassName);
         if (!c)
         {
@@ -424,9 +424,9 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
 
 BOOL DestroyWindow(HWND hWnd)
 {
-    WindowTable& t = Table();
+    WindowTable& t = Windows();
     {
-        Guard g(t.lock);
+        WindowGuard g(t.lock);
         WindowRec* w = FindOrFail(hWnd);
         if (!w)
             return FALSE;
@@ -437,7 +437,7 @@ BOOL DestroyWindow(HWND hWnd)
     SendMessageW(hWnd, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
     {
-        Guard g(t.lock);
+        WindowGuard g(t.lock);
         for (auto& it : t.windows)
             if (it.second->parent == hWnd)
                 children.push_back(it.second->handle);
@@ -446,7 +446,7 @@ BOOL DestroyWindow(HWND hWnd)
         DestroyWindow(child);
     SendMessageW(hWnd, WM_NCDESTROY, 0, 0);
     {
-        Guard g(t.lock);
+        WindowGuard g(t.lock);
         auto it = t.windows.find((uintptr_t)hWnd);
         if (it != t.windows.end())
         {
@@ -464,28 +464,28 @@ BOOL DestroyWindow(HWND hWnd)
 
 BOOL IsWindow(HWND hWnd)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     return FindWindowRec(hWnd) != nullptr;
 }
 
 BOOL IsWindowVisible(HWND hWnd)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindWindowRec(hWnd);
     return w && w->visible;
 }
 
 BOOL IsIconic(HWND hWnd)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindWindowRec(hWnd);
     return w && w->minimized;
 }
 
 HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName)
 {
-    WindowTable& t = Table();
-    Guard g(t.lock);
+    WindowTable& t = Windows();
+    WindowGuard g(t.lock);
     ClassRec* c = nullptr;
     if (lpClassName)
     {
@@ -509,7 +509,7 @@ HWND FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName)
 
 HWND GetParent(HWND hWnd)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindOrFail(hWnd);
     return w ? w->parent : nullptr;
 }
@@ -522,7 +522,7 @@ HWND GetDesktopWindow()
 
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindOrFail(hWnd);
     if (!w)
         return 0;
@@ -557,7 +557,7 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex)
 
 LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindOrFail(hWnd);
     if (!w)
         return 0;
@@ -597,7 +597,7 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
 
 BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindOrFail(hWnd);
     if (!w)
         return FALSE;
@@ -607,7 +607,7 @@ BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString)
 
 int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindOrFail(hWnd);
     if (!w || !lpString || nMaxCount <= 0)
         return 0;
@@ -622,7 +622,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     bool resized = false;
     bool minimized = false;
     {
-        Guard g(Table().lock);
+        WindowGuard g(Windows().lock);
         WindowRec* w = FindOrFail(hWnd);
         if (!w)
             return FALSE;
@@ -666,7 +666,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
     bool wasVisible = false;
     {
-        Guard g(Table().lock);
+        WindowGuard g(Windows().lock);
         WindowRec* w = FindOrFail(hWnd);
         if (!w)
             return FALSE;
@@ -695,7 +695,7 @@ BOOL UpdateWindow(HWND hWnd)
 {
     bool visible = false;
     {
-        Guard g(Table().lock);
+        WindowGuard g(Windows().lock);
         WindowRec* w = FindOrFail(hWnd);
         if (!w)
             return FALSE;
@@ -797,8 +797,8 @@ int GetSystemMetrics(int nIndex)
 
 BOOL ClipCursor(const RECT* lpRect)
 {
-    WindowTable& t = Table();
-    Guard g(t.lock);
+    WindowTable& t = Windows();
+    WindowGuard g(t.lock);
     if (!lpRect)
     {
         t.clipped = false;
@@ -820,8 +820,8 @@ BOOL GetClipCursor(LPRECT lpRect)
 {
     if (!lpRect)
         return FALSE;
-    Guard g(Table().lock);
-    *lpRect = Table().clip;
+    WindowGuard g(Windows().lock);
+    *lpRect = Windows().clip;
     return TRUE;
 }
 
@@ -844,15 +844,15 @@ BOOL SetCursorPos(int X, int Y)
 
 int ShowCursor(BOOL bShow)
 {
-    Guard g(Table().lock);
-    return bShow ? ++Table().cursorShowCount : --Table().cursorShowCount;
+    WindowGuard g(Windows().lock);
+    return bShow ? ++Windows().cursorShowCount : --Windows().cursorShowCount;
 }
 
 HCURSOR SetCursor(HCURSOR hCursor)
 {
-    Guard g(Table().lock);
-    HCURSOR previous = Table().currentCursor;
-    Table().currentCursor = hCursor;
+    WindowGuard g(Windows().lock);
+    HCURSOR previous = Windows().currentCursor;
+    Windows().currentCursor = hCursor;
     return previous;
 }
 
@@ -860,8 +860,8 @@ HWND SetFocus(HWND hWnd)
 {
     HWND previous = nullptr;
     {
-        WindowTable& t = Table();
-        Guard g(t.lock);
+        WindowTable& t = Windows();
+        WindowGuard g(t.lock);
         if (hWnd && !FindOrFail(hWnd))
             return nullptr;
         previous = t.focus;
@@ -878,14 +878,14 @@ HWND SetFocus(HWND hWnd)
 
 HWND GetFocus()
 {
-    Guard g(Table().lock);
-    return Table().focus;
+    WindowGuard g(Windows().lock);
+    return Windows().focus;
 }
 
 HWND GetActiveWindow()
 {
-    Guard g(Table().lock);
-    return Table().active;
+    WindowGuard g(Windows().lock);
+    return Windows().active;
 }
 
 HWND GetForegroundWindow() { return GetActiveWindow(); }
@@ -894,8 +894,8 @@ BOOL SetForegroundWindow(HWND hWnd)
 {
     HWND previous = nullptr;
     {
-        WindowTable& t = Table();
-        Guard g(t.lock);
+        WindowTable& t = Windows();
+        WindowGuard g(t.lock);
         if (!FindOrFail(hWnd))
             return FALSE;
         previous = t.active;
@@ -913,7 +913,7 @@ BOOL SetForegroundWindow(HWND hWnd)
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dwFlags)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindOrFail(hwnd);
     if (!w)
         return FALSE;
@@ -930,7 +930,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dw
 
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* pcrKey, BYTE* pbAlpha, DWORD* pdwFlags)
 {
-    Guard g(Table().lock);
+    WindowGuard g(Windows().lock);
     WindowRec* w = FindOrFail(hwnd);
     if (!w || !(w->exStyle & WS_EX_LAYERED))
         return FALSE;
@@ -945,6 +945,6 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* pcrKey, BYTE* pbAlpha, DWOR
 
 int tfWin32GetWindowCount()
 {
-    Guard g(Table().lock);
-    return (int)Table().windows.size();
+    WindowGuard g(Windows().lock);
+    return (int)Windows().windows.size();
 }

@@ -392,3 +392,30 @@ inline mpVariable<typename mpGetterValueType<GetFunctor>::Type>* mpNewFunctorVar
     typedef typename mpGetterValueType<GetFunctor>::Type T;
     return mpNewObject<mpFunctorVariable<T, GetFunctor, SetFunctor>>(file, line, getter, setter, flags);
 }
+
+// ---------------------------------------------------------------------------
+// The variables of the plain value types are compiled once, the scalars in
+// mpVariableInstances.cpp and their vectors in mpVectorInstances.cpp; other
+// units only refer to them.
+// clang-format off
+#define MP_FOR_EACH_SCALAR_TYPE(X)                              \
+    X(s64) X(u64) X(u32) X(s32) X(u16)                          \
+    X(s16) X(u8) X(s8) X(bool) X(f32)                           \
+    X(f64) X(oxString) X(mgColor) X(P4f) X(P3f)                 \
+    X(P2f) X(P4s32) X(P3s32) X(P2s32) X(P4u32)                  \
+    X(P3u32) X(P2u32) X(oxUniString) X(mpLong) X(oxFixedString)
+#define MP_FOR_EACH_VECTOR_TYPE(X)                                                                 \
+    X(oxVector<s64>) X(oxVector<u64>) X(oxVector<u32>) X(oxVector<s32>) X(oxVector<u16>)           \
+    X(oxVector<s16>) X(oxVector<u8>) X(oxVector<s8>) X(oxVector<f32>) X(oxVector<f64>)             \
+    X(oxVector<oxString>) X(oxVector<mgColor>) X(oxVector<P4f>) X(oxVector<P3f>) X(oxVector<P2f>)  \
+    X(oxVector<P4s32>) X(oxVector<P3s32>) X(oxVector<P2s32>) X(oxVector<P4u32>) X(oxVector<P3u32>) \
+    X(oxVector<P2u32>) X(oxVector<oxUniString>) X(oxVector<mpLong>) X(oxVector<oxFixedString>)
+// clang-format on
+#define MP_FOR_EACH_VALUE_TYPE(X) MP_FOR_EACH_SCALAR_TYPE(X) MP_FOR_EACH_VECTOR_TYPE(X)
+
+#define MP_EXTERN_VARIABLES(T)              \
+    extern template class mpVariable<T>;    \
+    extern template class mpRefVariable<T>; \
+    extern template class mpDynVariable<T>;
+MP_FOR_EACH_VALUE_TYPE(MP_EXTERN_VARIABLES)
+#undef MP_EXTERN_VARIABLES

@@ -20,7 +20,7 @@ struct FindKeyHash
     size_t operator()(const oxString& key) const { return mpBasePropertySet::s_HashFindKey(key.GetBuffer()); }
 };
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool PropertySetIsSeparator(char c) { return c == '/' || c == '\\'; }
 } // namespace
 
 class mpBasePropertySet::FindMap : public std::unordered_map<oxString, FindEntry, FindKeyHash, std::equal_to<oxString>,
@@ -63,7 +63,7 @@ bool mpBasePropertySet::s_MakeFindKey(const char* path, oxString& key)
     bool inName = false;
     for (const char* p = path; *p; ++p)
     {
-        if (IsSeparator(*p))
+        if (PropertySetIsSeparator(*p))
         {
             if (!inName && p != path)
             {
@@ -425,7 +425,7 @@ void mpRootedPropertySet::Graft(mpRootedPropertySet* _pPropertySet, const mpAcce
 
     // A prefix given with its closing separator would double the separator below.
     oxString base(prefix ? prefix : "");
-    while (base.GetLength() && IsSeparator(base[base.GetLength() - 1]))
+    while (base.GetLength() && PropertySetIsSeparator(base[base.GetLength() - 1]))
         base.ForceLength(base.GetLength() - 1);
 
     std::deque<mpProperty*> queue;

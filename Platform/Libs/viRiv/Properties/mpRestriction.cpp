@@ -50,7 +50,7 @@ mpRestrictionPtr MakeRestriction()
     return mpRestrictionPtr(restriction, &ReleaseRestriction);
 }
 
-oxVString SplitPatterns(const char* text)
+oxVString RestrictionSplitPatterns(const char* text)
 {
     oxVString out;
     std::string all(text ? text : "");
@@ -179,7 +179,7 @@ bool mpFileRestriction::SerializeXML(oxXMLElement* element, s32 mode)
     const char* ext = RequireAttribute(element, "Ext", *this);
     if (!path || !ext)
         return false;
-    oxVString patterns = SplitPatterns(ext);
+    oxVString patterns = RestrictionSplitPatterns(ext);
     if (mpRestrictionManager* manager = mpRestrictionManager::s_GetInstance())
     {
         // Share the listing record of the same folder and patterns.

@@ -75,8 +75,8 @@ bool PeekU32(oxStreamIO& stream, u32& value)
     return ok;
 }
 
-bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback, void* instance,
-              u32 limit);
+bool SerializeBinaryReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback,
+                             void* instance, u32 limit);
 
 // A stored text read as oxString::SerializeStr reads it (count of bytes with the closing
 // zero, then the bytes; the text stops at its first zero), kept on the stack when short:
@@ -181,7 +181,7 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
         // Branches keep their help too: the writer stores it for every son.
         son->SetHelp(help.c_str());
     }
-    if (!ReadNode(*son, stream, mode, callback, instance, end))
+    if (!SerializeBinaryReadNode(*son, stream, mode, callback, instance, end))
         return false;
     if (stream.Tell() != end)
     {
@@ -198,8 +198,8 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
 
 // Reads one node record that must end by limit. False when the record was refused; the
 // stream position is then unspecified and the caller moves on from what it knows.
-bool ReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback, void* instance,
-              u32 limit)
+bool SerializeBinaryReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback,
+                             void* instance, u32 limit)
 {
     u32 marker = 0;
     u8 version = 0;
@@ -290,7 +290,8 @@ bool WriteString(oxStreamIO& stream, const char* text)
     return copy.SerializeStr(stream);
 }
 
-bool WriteNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback, void* instance)
+bool SerializeBinaryWriteNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback,
+                              void* instance)
 {
     mpUtilsTag tag(stream, (u8)E_MP_TREE_RECORD_VERSION);
     if (mpBaseVariable* variable = node.GetVariable(instance))
@@ -327,7 +328,7 @@ bool WriteNode(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerialize
             u32 flags = sonVariable->GetFlags();
             stream.Serialize(&flags, 4, 1);
         }
-        WriteNode(*son, stream, mode, callback, instance);
+        SerializeBinaryWriteNode(*son, stream, mode, callback, instance);
         u32 end = stream.Tell();
         SeekTo(stream, start);
         stream.Serialize(&end, 4, 1);
@@ -364,8 +365,8 @@ bool mpSerializeBinary(mpProperty& node, oxStreamIO& stream, s32 mode, const mpS
                        void* instance)
 {
     if (mode == 2 || mode == 3)
-        return WriteNode(node, stream, mode, callback, instance);
-    return ReadNode(node, stream, mode, callback, instance, StreamLimit(stream));
+        return SerializeBinaryWriteNode(node, stream, mode, callback, instance);
+    return SerializeBinaryReadNode(node, stream, mode, callback, instance, StreamLimit(stream));
 }
 
 bool mpSerializeAll(mpIterator& iterator, oxStreamIO& stream, s32 mode, const mpSerializeCallback& callback)

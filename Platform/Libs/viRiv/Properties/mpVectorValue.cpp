@@ -12,13 +12,13 @@ namespace
 {
 const char s_Separator = ';';
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool VectorValueIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 void SkipBlanks(const oxString& text, u32& pos)
 {
     const char* s = text.c_str();
     const u32 len = text.GetLength();
-    while (pos < len && IsBlank(s[pos]))
+    while (pos < len && VectorValueIsBlank(s[pos]))
         ++pos;
 }
 
@@ -79,7 +79,7 @@ void ReadQuotedElement(const oxString& text, u32& pos, oxString& out)
 bool NeedsQuotes(const char* text)
 {
     for (const char* c = text; *c; ++c)
-        if (*c == '"' || *c == s_Separator || IsBlank(*c))
+        if (*c == '"' || *c == s_Separator || VectorValueIsBlank(*c))
             return true;
     return false;
 }
@@ -133,7 +133,7 @@ void ReadElement(oxFixedString& element, const oxString& text, u32& pos)
     }
     const u32 start = pos < len ? pos : len;
     u32 end = start;
-    while (end < len && s[end] != s_Separator && !IsBlank(s[end]))
+    while (end < len && s[end] != s_Separator && !VectorValueIsBlank(s[end]))
         ++end;
     if (end == start)
     {

@@ -20,9 +20,9 @@ namespace
 const char kCDataOpen[] = "<![CDATA[ ";
 const char kCDataClose[] = " ]]>";
 
-bool IsWriting(s32 mode) { return mode == 2 || mode == 3; }
+bool XMLSerializerIsWriting(s32 mode) { return mode == 2 || mode == 3; }
 
-void SetAttribute(oxXMLElement* element, const char* name, const char* value)
+void XMLSerializerSetAttribute(oxXMLElement* element, const char* name, const char* value)
 {
     if (oxXMLAttribute* attribute = element->FindAttribute(name))
         attribute->SetValue(value);
@@ -85,7 +85,7 @@ bool mpSerializeVariableXML(mpBaseVariable& variable, oxXMLElement* element, s32
 {
     if (!element)
         return false;
-    if (IsWriting(mode))
+    if (XMLSerializerIsWriting(mode))
     {
         oxString text;
         if (!variable.ToString(text))
@@ -98,10 +98,10 @@ bool mpSerializeVariableXML(mpBaseVariable& variable, oxXMLElement* element, s32
         element->SetData(value.c_str());
         if (mode == 3)
         {
-            SetAttribute(element, "Type", variable.GetTypeName());
+            XMLSerializerSetAttribute(element, "Type", variable.GetTypeName());
             char flags[16];
             snprintf(flags, sizeof(flags), "%u", (unsigned)variable.GetFlags());
-            SetAttribute(element, "Flag", flags);
+            XMLSerializerSetAttribute(element, "Flag", flags);
             if (mpRestrictionPtr restriction = variable.GetRestriction())
                 restriction->SerializeXML(element, 3);
         }
@@ -122,12 +122,12 @@ bool mpSerializeVariableXML(mpBaseVariable& variable, oxXMLElement* element, s32
 
 namespace
 {
-bool WriteNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
+bool XMLSerializerWriteNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
 {
     if (mpBaseVariable* variable = node.GetVariable(instance))
         mpSerializeVariableXML(*variable, element, mode);
     if (mode == 3 && !node.GetHelp().IsEmpty())
-        SetAttribute(element, "Help", node.GetHelp().c_str());
+        XMLSerializerSetAttribute(element, "Help", node.GetHelp().c_str());
     mpFlagNotSetPredicate notInherited(mpEFlag_INHERITED);
     if (!node.HasDescendantVariable(instance, &notInherited, nullptr))
         return true;
@@ -141,13 +141,13 @@ bool WriteNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance
         if (!ownValue && !son->HasDescendantVariable(instance, &notInherited, nullptr))
             continue;
         oxXMLElement* child = element->AddChild(son->GetName().c_str());
-        if (!child || !WriteNode(*son, child, mode, instance))
+        if (!child || !XMLSerializerWriteNode(*son, child, mode, instance))
             return false;
     }
     return true;
 }
 
-mpBaseVariable* CreateVariableFor(const oxXMLElement& element, const oxVString& path)
+mpBaseVariable* XMLSerializerCreateVariableFor(const oxXMLElement& element, const oxVString& path)
 {
     mpBaseVariable* variable = nullptr;
     mpPropertyManager* manager = mpPropertyManager::s_GetInstance();
@@ -179,7 +179,7 @@ bool DescribesValue(const oxXMLElement& element)
     return false;
 }
 
-bool ReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
+bool XMLSerializerReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
 {
     bool result = true; // damaged data fail the read; what is sound is still read
     if (mpBaseVariable* variable = node.GetVariable(instance))
@@ -211,7 +211,7 @@ bool ReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
             // Mode 3 writes "Help" for branches too: help alone does not make a value.
             if (DescribesValue(*child))
             {
-                if (mpBaseVariable* variable = CreateVariableFor(*child, path))
+                if (mpBaseVariable* variable = XMLSerializerCreateVariableFor(*child, path))
                 {
                     if (const oxXMLAttribute* flag = child->FindAttribute("Flag"))
                     {
@@ -228,7 +228,7 @@ bool ReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
             if (const oxXMLAttribute* help = child->FindAttribute("Help"))
                 son->SetHelp(help->GetValue());
         }
-        if (!ReadNode(*son, child, mode, instance))
+        if (!XMLSerializerReadNode(*son, child, mode, instance))
             return false;
     }
     return result;
@@ -239,7 +239,8 @@ bool mpSerializeXML(mpProperty& node, oxXMLElement* element, s32 mode, void* ins
 {
     if (!element)
         return false;
-    return IsWriting(mode) ? WriteNode(node, element, mode, instance) : ReadNode(node, element, mode, instance);
+    return XMLSerializerIsWriting(mode) ? XMLSerializerWriteNode(node, element, mode, instance)
+                                        : XMLSerializerReadNode(node, element, mode, instance);
 }
 
 bool mpIteratorSerializeXML(mpIterator& iterator, oxXMLElement* element, s32 mode)
@@ -259,7 +260,7 @@ bool mpIteratorSerializeXMLFile(mpIterator& iterator, const char* fileName, s32 
     if (!iterator.IsValid())
         return false;
     oxXML document;
-    if (!IsWriting(mode))
+    if (!XMLSerializerIsWriting(mode))
     {
         if (!document.LoadFromFile(fileName, nullptr, nullptr, pathType))
             return false;

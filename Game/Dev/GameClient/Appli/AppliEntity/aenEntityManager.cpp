@@ -20,26 +20,25 @@
 #include "cePrototypeSection.h"
 #include "cglFrameSlots.h"
 #include "cmMessenger.h"
-#include "csLuaState.h"
 #include "cmNotification.h"
+#include "cmNotificationIds.h"
+#include "csLuaState.h"
 #include "csScriptManager.h"
 #include "oxFileWatcher.h"
-#include "sbScene.h"
-#include "sbSceneManager.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
+#include "sbScene.h"
+#include "sbSceneManager.h"
 #include "sbSimMessenger.h"
 
 namespace
 {
-const char* const kModule = "AppliEntity";
+const char* const kEntityManagerModule = "AppliEntity";
 
 enum : s32
 {
     E_MESSAGE_ENTITY_DESTROYED = 0,
-    E_NOTIFY_SCENE_LOADED = 26,
-    E_NOTIFY_SCENE_LOAD_DONE = 28,
     E_TYPE_TRANSPORTLINE = 1,
     E_TYPE_TRANSPORTJUNCTION = 2,
     E_TYPE_BASEPOSITION = 26,
@@ -195,7 +194,8 @@ void aenEntityManager::RegisterPrototypeSectionPools()
     }
     for (u32 i = 0; i < E_SECTION_POOL_COUNT; ++i)
         if (!m_vpPrototypeSectionPool[i])
-            OX_ERROR(kModule, "Null pointer, missing prototype section <%s> declaration", aenSectionTag(i));
+            OX_ERROR(kEntityManagerModule, "Null pointer, missing prototype section <%s> declaration",
+                     aenSectionTag(i));
 }
 
 void aenEntityManager::CreateEntityPatterns()

@@ -17,6 +17,7 @@
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
 #include "ceEntityPrototype.h"
+#include "cmNotificationIds.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxPath.h"
@@ -25,11 +26,10 @@
 
 namespace
 {
-const char* const kModule = "AppliEntity";
+const char* const kPrototypesDBModule = "AppliEntity";
 
 enum : s32
 {
-    E_NOTIFY_ALL_IGNITED = 11,
     E_DB_VERSION = 7,
     E_SKIPPED_RECORD = 0xFFFF,
 };
@@ -301,7 +301,7 @@ bool aenEntityManager::UpdatePrototypesDB(const char* fileName, s32 mode, const 
     if (!written)
     {
         std::remove(temporary.c_str());
-        OX_ERROR(kModule, "[aenEntityManager] : \"%s\" can't be open for wrinting.", fileName);
+        OX_ERROR(kPrototypesDBModule, "[aenEntityManager] : \"%s\" can't be open for wrinting.", fileName);
     }
     return written;
 }
@@ -332,8 +332,8 @@ bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
     const u32 left = stream.GetBytesLeft();
     if (left != 0xFFFFFFFFu && (u64)count * 8u > left)
     {
-        OX_ERROR(kModule, "[aenEntityManager] : prototype database <%s> lists %u prototypes in %u bytes", fileName,
-                 count, left);
+        OX_ERROR(kPrototypesDBModule, "[aenEntityManager] : prototype database <%s> lists %u prototypes in %u bytes",
+                 fileName, count, left);
         chunk.Skip();
         return false;
     }
@@ -360,8 +360,9 @@ bool aenEntityManager::LoadPrototypesDB(const char* fileName, s32 mode,
         if (unsafe || key.empty())
         {
             // A path outside the data tree is never read.
-            OX_ERROR(kModule, "[aenEntityManager] : prototype database <%s> names <%s> outside the data folder",
-                     fileName, path.c_str());
+            OX_ERROR(kPrototypesDBModule,
+                     "[aenEntityManager] : prototype database <%s> names <%s> outside the data folder", fileName,
+                     path.c_str());
             decisions.emplace_back();
             continue;
         }

@@ -6,17 +6,18 @@
 #include "agGameCommandManager.h"
 #include "agTagManager.h"
 #include "amaMainApplication.h"
+#include "amaMainController.h"
 #include "apPluginManager.h"
 #include "ascPluginMgrAPI.h"
-#include "amaMainController.h"
+#include "cbPools.h"
 #include "cbSave.h"
+#include "lsmMissionManager.h"
+#include "mktCommercialManager.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxMem.h"
-#include "lsmMissionManager.h"
-#include "mktCommercialManager.h"
 #include "scBudgetManager.h"
 #include "scHistoryManager.h"
 #include "scTimeManager.h"
@@ -24,12 +25,7 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
-const char* const kModule = "APPLI";
+const char* const kGameManagerModule = "APPLI";
 
 agGameFactory& GameFactory()
 {
@@ -247,5 +243,5 @@ void agGameManager::SaveAsLevelResetSim(bool value)
     }
     static bool s_bSite = true;
     if (!bValid)
-        oxLogReportAssert(&s_bSite, kModule, __FILE__, __LINE__, "bValid", "Level saving error");
+        oxLogReportAssert(&s_bSite, kGameManagerModule, __FILE__, __LINE__, "bValid", "Level saving error");
 }

@@ -4,6 +4,7 @@
 
 #include "amaSchedulerManager.h"
 #include "camActionMapper.h"
+#include "cbPools.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "tfWin32.h"
@@ -12,11 +13,6 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
 // Virtual keys read for the modifiers and lock keys.
 enum : u32
 {

@@ -1,5 +1,6 @@
 #include "amaCommandLine.h"
 
+#include "cbPools.h"
 #include "mpBasePropertySet.h"
 #include "mpGenre.h"
 #include "mpProperty.h"
@@ -11,12 +12,7 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_PROPERTIES = 38,
-};
-
-const char* const kModule = "APPLI";
+const char* const kCommandLineModule = "APPLI";
 
 // The process's arguments after the program, split with the system's rules. The split
 // array is freed with the object.
@@ -94,20 +90,21 @@ void amaCommandLine::Parse(const char16_t* commandLine)
         oxString value;
         if (!SplitArgument(args.Get(i), name, value))
         {
-            OX_WARNING(kModule, "amaCommandLine::Parse: argument \"%s\" is not of the form name=value, ignored",
-                       name.c_str());
+            OX_WARNING(kCommandLineModule,
+                       "amaCommandLine::Parse: argument \"%s\" is not of the form name=value, ignored", name.c_str());
             continue;
         }
         oxString key;
         if (!mpBasePropertySet::s_MakeFindKey(name.c_str(), key))
         {
-            OX_WARNING(kModule, "amaCommandLine::Parse: \"%s\" is not a setting name, argument ignored", name.c_str());
+            OX_WARNING(kCommandLineModule, "amaCommandLine::Parse: \"%s\" is not a setting name, argument ignored",
+                       name.c_str());
             continue;
         }
         mpProperty* node = m_pSet->AddVariable(name.c_str(), (oxString*)nullptr, 0);
         mpBaseVariable* variable = node ? node->GetRawVariable() : nullptr;
         if (!variable || !variable->FromString(value))
-            OX_ERROR(kModule, "amaCommandLine::Parse: can't store argument \"%s\"", name.c_str());
+            OX_ERROR(kCommandLineModule, "amaCommandLine::Parse: can't store argument \"%s\"", name.c_str());
     }
 }
 

@@ -2,17 +2,10 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "cbPools.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "vbViewMessenger.h"
-
-namespace
-{
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-} // namespace
 
 struct amaEditorExchangeManager::Connection
 {

@@ -4,18 +4,20 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "ainInputManager.h"
 #include "amaCommandLine.h"
 #include "amaLogManager.h"
 #include "amaMainController.h"
-#include "amaWireLinks.h"
+#include "amaRenderBackend.h"
 #include "amaSchedulerManager.h"
 #include "amaSplashScreen.h"
 #include "amaUGCManager.h"
-#include "ainInputManager.h"
+#include "amaWireLinks.h"
 #include "camActionMapper.h"
 #include "camEvent.h"
 #include "cbContainerBank.h"
 #include "cbGlobalSettings.h"
+#include "cbPools.h"
 #include "cbSettingDecl.h"
 #include "cbXMLBank.h"
 #include "cglTimer.h"
@@ -41,7 +43,6 @@
 #include "oxThread.h"
 #include "sdbSoundManager.h"
 #include "strTrackManager.h"
-#include "amaRenderBackend.h"
 #include "tfD3D11.h"
 #include "tfSteamApi.h"
 
@@ -64,13 +65,7 @@ cbSettingTable amaMainApplication::s_GetSettings() { return cbMakeSettingTable(k
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-    E_POOL_GRAPHIC = 2,
-};
-
-const char* const kModule = "MAINAPPLICATION";
+const char* const kMainApplicationModule = "MAINAPPLICATION";
 const char* const kSettingsFile = "Data/Config/GlobalSettings.cfg";
 const char* const kDebugFont = "Data/Fonte/debug.fnt";
 
@@ -100,8 +95,8 @@ bool FindConsoleLevel(const char* name, s32& mask)
 }
 
 // Start-up and shutdown steps are logged, so a run's log shows both orders.
-void StartStep(const char* step) { OX_INFO(kModule, "Start-up: %s", step); }
-void ShutdownStep(const char* step) { OX_INFO(kModule, "Shutdown: %s", step); }
+void StartStep(const char* step) { OX_INFO(kMainApplicationModule, "Start-up: %s", step); }
+void ShutdownStep(const char* step) { OX_INFO(kMainApplicationModule, "Shutdown: %s", step); }
 
 // The per-thread allocation-scope tracker lives as long as the core's globals.
 class amaAllocationTracker : public oxGlobalObject
@@ -142,8 +137,8 @@ void amaMainApplication::ApplyConsoleLogSetting()
     oxString value;
     cbGlobalSettings* settings = Settings();
     if (settings && settings->GetString(kConsoleLogSetting, value) && !FindConsoleLevel(value.c_str(), mask))
-        OX_ERROR(kModule, "%s: '%s' is not one of none, warnings, all: the terminal shows %s", kConsoleLogSetting,
-                 value.c_str(), kConsoleLogDefault);
+        OX_ERROR(kMainApplicationModule, "%s: '%s' is not one of none, warnings, all: the terminal shows %s",
+                 kConsoleLogSetting, value.c_str(), kConsoleLogDefault);
     oxLog::s_SetConsoleTypeMask(mask);
     oxLog::s_ReleaseConsoleLines();
 }
@@ -182,7 +177,7 @@ amaMainController* amaMainApplication::GetMainController() const
 {
     static bool s_bSite = true;
     if (!m_pMainController)
-        oxLogReportAssert(&s_bSite, kModule, __FILE__, __LINE__, "m_pMainController", "NULL pointer!");
+        oxLogReportAssert(&s_bSite, kMainApplicationModule, __FILE__, __LINE__, "m_pMainController", "NULL pointer!");
     return m_pMainController;
 }
 
@@ -262,7 +257,7 @@ bool amaMainApplication::CreateMainWindow(const amaInitParams& params)
     m_hWnd = CreateWindowExW(0, u"VKClassName", u"Townforge", 0, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
                              nullptr, nullptr, params.m_hInstance, nullptr);
     if (!m_hWnd)
-        OX_ERROR(kModule, "%s", FormatLastError(u"CreateWindowExW").c_str());
+        OX_ERROR(kMainApplicationModule, "%s", FormatLastError(u"CreateWindowExW").c_str());
     return m_hWnd != nullptr;
 }
 
@@ -319,7 +314,7 @@ bool amaMainApplication::InitCore()
     StartStep("settings file");
     // A missing or broken file leaves the defaults; the property reader has logged why.
     if (!cbGlobalSettings::s_GetInstance()->SerializeFile(kSettingsFile, true))
-        OX_ERROR(kModule, "\"%s\" could not be read: every setting keeps its default", kSettingsFile);
+        OX_ERROR(kMainApplicationModule, "\"%s\" could not be read: every setting keeps its default", kSettingsFile);
     StartStep("command-line settings");
     cbGlobalSettings::s_GetInstance()->ApplyCommandLine(m_pCommandLine->GetPropertySet());
     ApplyConsoleLogSetting();
@@ -424,7 +419,7 @@ bool amaMainApplication::InitDirect3D()
     if (mgFontDx* font = engine->GetFontCtrl()->LoadFont(kDebugFont, 256, 1, 1, false))
         engine->SetFont(font);
     else
-        OX_WARNING(kModule, "No debug font (\"%s\"): debug text stays off", kDebugFont);
+        OX_WARNING(kMainApplicationModule, "No debug font (\"%s\"): debug text stays off", kDebugFont);
     return true;
 }
 
@@ -454,7 +449,7 @@ bool amaMainApplication::PostInit()
             if (strTrackManager* tracks = strTrackManager::s_FindInstance())
                 tracks->DumpTrackAndPathReport();
             else
-                OX_WARNING(kModule, "DumpTrackAndPathReport: no track manager in this build");
+                OX_WARNING(kMainApplicationModule, "DumpTrackAndPathReport: no track manager in this build");
             return true;
         },
         VK_F4);
@@ -475,7 +470,7 @@ void amaMainApplication::ApplyScreenSettings()
         u32 bitsPerPixel = 0;
         if (!engine->GetDesktopMode(width, height, refresh, bitsPerPixel))
         {
-            OX_ERROR(kModule, "Error retrieving desktop mode (using default resolution).");
+            OX_ERROR(kMainApplicationModule, "Error retrieving desktop mode (using default resolution).");
             width = 800;
             height = 600;
         }

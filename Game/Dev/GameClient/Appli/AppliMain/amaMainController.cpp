@@ -1,45 +1,41 @@
 #include "amaMainController.h"
 
-#include "amaClassIdentificationManager.h"
-#include "amaEditorExchangeManager.h"
-#include "amaLogModules.h"
-#include "amaSchedulerManager.h"
-#include "ainInputManager.h"
-#include "ascScriptManager.h"
-#include "awdWorldManager.h"
-#include "amaEngineInterfaceLink.h"
-#include "amaSceneFile.h"
-#include "amaUGCManager.h"
-#include "amaWireLinks.h"
 #include "aenEntityManager.h"
 #include "agGameCommandManager.h"
-#include "vbStateManager.h"
+#include "ainInputManager.h"
+#include "amaClassIdentificationManager.h"
+#include "amaEditorExchangeManager.h"
+#include "amaEngineInterfaceLink.h"
+#include "amaLogModules.h"
+#include "amaSceneFile.h"
+#include "amaSchedulerManager.h"
+#include "amaUGCManager.h"
+#include "amaWireLinks.h"
+#include "ascScriptManager.h"
+#include "awdWorldManager.h"
+#include "cbPools.h"
 #include "cloLocalizationManager.h"
-#include "mgEngineDx.h"
-#include "vinInterfaceManager.h"
 #include "cmMessenger.h"
 #include "cmNotification.h"
 #include "cmeMessage.h"
 #include "ctTagManager.h"
 #include "lbLiveController.h"
+#include "mgEngineDx.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
 #include "sbSceneManager.h"
 #include "sdbSoundManager.h"
+#include "vbStateManager.h"
 #include "vbViewMessenger.h"
+#include "vinInterfaceManager.h"
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
-const char* const kModule = "AppliMain";
+const char* const kMainControllerModule = "AppliMain";
 
 // Every life-cycle step is logged, so a run's log shows the orders.
-void Step(const char* what, const char* object) { OX_INFO(kModule, "%s %s", what, object); }
+void Step(const char* what, const char* object) { OX_INFO(kMainControllerModule, "%s %s", what, object); }
 
 // The accessors name the missing member as the failed condition.
 template <class T>
@@ -47,7 +43,7 @@ T* Checked(T* pointer, const char* member)
 {
     static bool s_bSite = true;
     if (!pointer)
-        oxLogReportAssert(&s_bSite, kModule, __FILE__, __LINE__, member, "NULL pointer!");
+        oxLogReportAssert(&s_bSite, kMainControllerModule, __FILE__, __LINE__, member, "NULL pointer!");
     return pointer;
 }
 
@@ -65,7 +61,7 @@ SceneParams ReadSceneParams(const cmeMessage& message)
 }
 
 template <class T>
-void DeleteObject(T*& object)
+void DeleteOwned(T*& object)
 {
     OX_DELETE(object);
     object = nullptr;
@@ -352,7 +348,7 @@ bool amaMainController::DeleteManagers()
         Step("Exit", name);
         ok = member->Exit() && ok;
         Step("Delete", name);
-        DeleteObject(member);
+        DeleteOwned(member);
     };
     remove(m_pSoundManager, "sdbSoundManager");
     remove(m_pLocalizationManager, "cloLocalizationManager");
@@ -362,10 +358,10 @@ bool amaMainController::DeleteManagers()
     if (m_pInterfaceManager)
     {
         ok = m_pInterfaceManager->Exit() && ok;
-        DeleteObject(m_pInterfaceManager);
+        DeleteOwned(m_pInterfaceManager);
     }
     if (m_pEngineLink)
-        DeleteObject(m_pEngineLink);
+        DeleteOwned(m_pEngineLink);
     remove(m_pInputManager, "ainInputManager");
     remove(m_pScriptManager, "ascScriptManager");
     remove(m_pSchedulerManager, "amaSchedulerManager");
@@ -373,7 +369,7 @@ bool amaMainController::DeleteManagers()
     if (m_pLogModules)
     {
         Step("Delete", "amaLogModules");
-        DeleteObject(m_pLogModules);
+        DeleteOwned(m_pLogModules);
     }
     amaUnwireLinks();
     return ok;

@@ -10,6 +10,7 @@
 
 #include "cmBaseManager.h"
 #include "cmNotification.h"
+#include "cmNotificationIds.h"
 #include "oxFile.h"
 #include "oxFilePackBuffered.h"
 #include "oxFileUtils.h"
@@ -19,22 +20,16 @@
 
 namespace
 {
-const char* const kModule = "AppliMain";
+const char* const kSceneFileModule = "AppliMain";
 const char* const kGameData = "gamedata.bin";
 const char* const kChunkSizes = "chunksize.bin";
 const char* const kCommands = "Commands.xml";
 
 enum : s32
 {
-    E_NOTIFY_LOAD_BEGIN = 13,
-    E_NOTIFY_POINTERS_RESOLVED = 14,
     E_NOTIFY_LOAD_STAGE_15 = 15,
     E_NOTIFY_LOAD_STAGE_17 = 17,
     E_NOTIFY_LOAD_STAGE_18 = 18,
-    E_NOTIFY_LOAD_END = 21,
-    E_NOTIFY_SAVE_BEGIN = 22,
-    E_NOTIFY_SAVE_STEP = 23,
-    E_NOTIFY_SAVE_END = 24,
 };
 
 void Notify(s32 type, s32 param, const void* data)
@@ -160,7 +155,8 @@ bool amaSceneFile::s_IsConfined(const char* path, oxEPathType pathKind)
         ok = IsUnder(folded, base);
     }
     if (!ok)
-        OX_ERROR(kModule, "Scene file path <%s> leaves the folder of its path kind %u", p.c_str(), (u32)pathKind);
+        OX_ERROR(kSceneFileModule, "Scene file path <%s> leaves the folder of its path kind %u", p.c_str(),
+                 (u32)pathKind);
     return ok;
 }
 
@@ -201,7 +197,7 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
         const bool readable = ReadSignature(name, pathKind, signature, exists);
         if (exists && (!readable || !IsPackSignature(signature)))
         {
-            OX_ERROR(kModule, "Can't save over <%s>: it is no save pack", name);
+            OX_ERROR(kSceneFileModule, "Can't save over <%s>: it is no save pack", name);
             result = false;
         }
     }
@@ -242,7 +238,7 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
             pack.SetGameVersion((u32)m_oVersion.m_iBuildNumber);
         if (!packOpen || !addCommands(pack) || !pack.AddFile(oxString(kGameData), &stream, 0, false))
         {
-            OX_ERROR(kModule, "Can't create archive <%s>", name);
+            OX_ERROR(kSceneFileModule, "Can't create archive <%s>", name);
             result = false;
         }
         else
@@ -257,7 +253,7 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
 
     if (result && !save.OpenMemory(name, cbSave::E_MODE_WRITE))
     {
-        OX_ERROR(kModule, "Can't open file <%s> for writing", name);
+        OX_ERROR(kSceneFileModule, "Can't open file <%s> for writing", name);
         result = false;
     }
     if (result)
@@ -303,7 +299,7 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
             oxStreamBin table;
             if (!table.Reserve((u32)std::max<size_t>(entries.size() * 8, 8)))
             {
-                OX_ERROR(kModule, "Unable to pak chunkSize.bin");
+                OX_ERROR(kSceneFileModule, "Unable to pak chunkSize.bin");
                 result = false;
             }
             else
@@ -318,7 +314,7 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
                 table.Seek(0, oxStream::E_SEEK_BEGIN);
                 if (!entries.empty() && !pack.oxFilePack::AddFile(oxString(kChunkSizes), &table, tableSize, false))
                 {
-                    OX_ERROR(kModule, "Unable to pak chunkSize.bin");
+                    OX_ERROR(kSceneFileModule, "Unable to pak chunkSize.bin");
                     result = false;
                 }
             }
@@ -329,7 +325,7 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
         packOpen = pack.Open(oxString(name), oxString("wb"), false, pathKind);
         if (!packOpen)
         {
-            OX_ERROR(kModule, "Can't create archive <%s>", name);
+            OX_ERROR(kSceneFileModule, "Can't create archive <%s>", name);
             result = false;
         }
         else
@@ -363,7 +359,7 @@ bool amaSceneFile::SaveScene(const char* path, s32 sceneId, bool fullData, char*
         std::filesystem::remove(commandFile, error);
     }
     if (!result)
-        OX_ERROR(kModule, "Scene saving has FAILED");
+        OX_ERROR(kSceneFileModule, "Scene saving has FAILED");
     Notify(E_NOTIFY_SAVE_END, result ? 1 : 0, name);
     save.Close();
     return result;
@@ -385,7 +381,7 @@ bool amaSceneFile::OpenForReading(const char* path, oxEPathType pathKind, cbSave
         pack = std::make_unique<oxFilePackBuffered>();
         if (!pack->Open(oxString(path), oxString("rb"), false, pathKind))
         {
-            OX_ERROR(kModule, "unable to open file Pak <%s>", path);
+            OX_ERROR(kSceneFileModule, "unable to open file Pak <%s>", path);
             return false;
         }
         oxFileInfo info;
@@ -420,14 +416,14 @@ bool amaSceneFile::OpenForReading(const char* path, oxEPathType pathKind, cbSave
         }
         if (!ok)
         {
-            OX_ERROR(kModule, "Unable to open chunkSize.bin in pak <%s>", path);
+            OX_ERROR(kSceneFileModule, "Unable to open chunkSize.bin in pak <%s>", path);
             m_oChunkSizes.clear();
             return false;
         }
         u32 produced = 0;
         if (!pack->Extract(oxString(kGameData), m_pStream->GetBuffer(), (u32)E_STREAM_RESERVE, &produced))
         {
-            OX_ERROR(kModule, "Scene loading has FAILED for <%s>", path);
+            OX_ERROR(kSceneFileModule, "Scene loading has FAILED for <%s>", path);
             return false;
         }
         oxFilePackBuffered* reader = pack.get();
@@ -442,7 +438,7 @@ bool amaSceneFile::OpenForReading(const char* path, oxEPathType pathKind, cbSave
         std::shared_ptr<oxStreamBin> whole = pack->ExtractFile(oxString(kGameData));
         if (!whole)
         {
-            OX_ERROR(kModule, "Scene loading has FAILED for <%s>", path);
+            OX_ERROR(kSceneFileModule, "Scene loading has FAILED for <%s>", path);
             return false;
         }
         m_pStream = whole;
@@ -454,7 +450,7 @@ bool amaSceneFile::OpenForReading(const char* path, oxEPathType pathKind, cbSave
         std::shared_ptr<oxStreamBin> plain = std::make_shared<oxStreamBin>();
         if (!exists || !plain->LoadFile(oxString(path), pathKind))
         {
-            OX_ERROR(kModule, "Can't open OLD file <%s> for reading", path);
+            OX_ERROR(kSceneFileModule, "Can't open OLD file <%s> for reading", path);
             return false;
         }
         m_pStream = plain;
@@ -470,8 +466,8 @@ bool amaSceneFile::OpenForReading(const char* path, oxEPathType pathKind, cbSave
 
     if (!save.OpenMemory(path, cbSave::E_MODE_READ))
     {
-        OX_ERROR(kModule, source.m_bPack ? "Can't open file <%s> for reading" : "Can't open OLD file <%s> for reading",
-                 path);
+        OX_ERROR(kSceneFileModule,
+                 source.m_bPack ? "Can't open file <%s> for reading" : "Can't open OLD file <%s> for reading", path);
         return false;
     }
     return true;
@@ -498,7 +494,7 @@ bool amaSceneFile::ReadWorkshopItems(cbSave& save, ReadSource& source, std::vect
         // The count comes from the file: it must fit in what is left of it.
         if (ok && (u64)count * 8 > left)
         {
-            OX_ERROR(kModule, "Scene loading has FAILED for <%s>: %u workshop items cannot fit in %u bytes",
+            OX_ERROR(kSceneFileModule, "Scene loading has FAILED for <%s>: %u workshop items cannot fit in %u bytes",
                      save.GetPath().c_str(), count, left);
             ok = false;
         }
@@ -511,7 +507,8 @@ bool amaSceneFile::ReadWorkshopItems(cbSave& save, ReadSource& source, std::vect
             ok = stream.Serialize(&read[done], 8, piece) == piece;
             done += piece;
             if (!ok)
-                OX_ERROR(kModule, "Scene loading has FAILED for <%s>: the file ends inside its %u workshop items",
+                OX_ERROR(kSceneFileModule,
+                         "Scene loading has FAILED for <%s>: the file ends inside its %u workshop items",
                          save.GetPath().c_str(), count);
         }
         if (ok)
@@ -542,16 +539,16 @@ bool amaSceneFile::LoadScene(const char* path, s32 sceneId, oxEPathType pathKind
         {
             EndSaveState();
             Notify(E_NOTIFY_LOAD_END, 0, name);
-            OX_ERROR(kModule, "File version <%d> is too old, min readable file version is <%d>", save.GetVersion(),
-                     (s32)E_MIN_READABLE_VERSION);
+            OX_ERROR(kSceneFileModule, "File version <%d> is too old, min readable file version is <%d>",
+                     save.GetVersion(), (s32)E_MIN_READABLE_VERSION);
             return false;
         }
         if (save.GetHeaderId() != sceneId)
         {
             EndSaveState();
             Notify(E_NOTIFY_LOAD_END, 0, name);
-            OX_ERROR(kModule, "File scene id <%d> is incompatible with scene <%d> requested", save.GetHeaderId(),
-                     sceneId);
+            OX_ERROR(kSceneFileModule, "File scene id <%d> is incompatible with scene <%d> requested",
+                     save.GetHeaderId(), sceneId);
             return false;
         }
 
@@ -586,7 +583,7 @@ bool amaSceneFile::LoadScene(const char* path, s32 sceneId, oxEPathType pathKind
                 result = m_oHooks.m_fnCompleteLoad(save) && result;
         }
         else
-            OX_ERROR(kModule, "Scene loading has FAILED");
+            OX_ERROR(kSceneFileModule, "Scene loading has FAILED");
         save.SetProgressRange(75.0f, 84.0f);
         Notify(E_NOTIFY_LOAD_STAGE_15, 0, &save);
         save.SetProgressRange(85.0f, 89.0f);
@@ -614,12 +611,13 @@ bool amaSceneFile::CheckSceneFile(const char* path)
     }
     bool result = false;
     if (save.GetVersion() < E_MIN_READABLE_VERSION)
-        OX_ERROR(kModule, "File version <%d> is too old, min readable file version is <%d>", save.GetVersion(),
+        OX_ERROR(kSceneFileModule, "File version <%d> is too old, min readable file version is <%d>", save.GetVersion(),
                  (s32)E_MIN_READABLE_VERSION);
     else if (save.GetHeaderId() != 0)
     {
         Notify(E_NOTIFY_LOAD_END, 0, name);
-        OX_ERROR(kModule, "File scene id <%d> is incompatible with scene <%d> requested", save.GetHeaderId(), 0);
+        OX_ERROR(kSceneFileModule, "File scene id <%d> is incompatible with scene <%d> requested", save.GetHeaderId(),
+                 0);
     }
     else
     {

@@ -1,7 +1,9 @@
 #include "amaSchedulerManager.h"
 
+#include <boost/signals2/connection.hpp>
 #include <cmath>
 
+#include "cbPools.h"
 #include "cbSettingDecl.h"
 #include "cglGraphicsLink.h"
 #include "cglSettingsReader.h"
@@ -22,11 +24,6 @@ cbSettingTable amaSchedulerManager::s_GetSettings() { return cbMakeSettingTable(
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
 // Collects the handlers of the slots [first, last) in slot order.
 cglTimerSignal::HandlerList CollectHandlers(s32 first, s32 last)
 {

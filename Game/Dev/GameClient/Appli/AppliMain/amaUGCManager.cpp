@@ -18,7 +18,7 @@ amaUGCManager* amaUGCManager::ms_pInstance = nullptr;
 
 namespace
 {
-const char* const kModule = "amaUGCManager";
+const char* const kUGCManagerModule = "amaUGCManager";
 const size_t kMaxLine = 1023;
 
 // Lines come from an item anyone may publish, so every path is checked before use.
@@ -167,7 +167,7 @@ struct amaUGCManager::Callback final : public CCallbackBase
 
 amaUGCManager::amaUGCManager() : m_pCallback(std::make_unique<Callback>(this)), m_uInstalledFlags(E_INSTALLED_RESCAN)
 {
-    OX_ASSERT(!ms_pInstance, kModule, "amaUGCManager: an instance exists already");
+    OX_ASSERT(!ms_pInstance, kUGCManagerModule, "amaUGCManager: an instance exists already");
     ms_pInstance = this;
     InstallSubscribed();
     RemoveUnsubscribed();
@@ -272,7 +272,7 @@ bool amaUGCManager::OnItemInstalled(u64 uItemId)
     if (!ugc->GetItemInstallInfo(uItemId, &sizeOnDisk, folder, sizeof(folder), &timeStamp, &bLegacyItem))
         return false;
     folder[sizeof(folder) - 1] = 0;
-    OX_ASSERT(!bLegacyItem, kModule, "Legacy item format not implemented.");
+    OX_ASSERT(!bLegacyItem, kUGCManagerModule, "Legacy item format not implemented.");
     const bool installed = InstallItem(folder, uItemId);
     if (installed)
         AddInstalled(uItemId);
@@ -322,7 +322,8 @@ bool amaUGCManager::InstallItem(const char* pszFolder, u64 uItemId)
         if (text.size() > kMaxLine || !LineSource(line, itemFolder, source) || !LineTarget(line, target))
         {
             text.resize(std::min(text.size(), kMaxLine));
-            OX_ERROR(kModule, "Workshop item %llu: refused line <%s>", (unsigned long long)uItemId, text.c_str());
+            OX_ERROR(kUGCManagerModule, "Workshop item %llu: refused line <%s>", (unsigned long long)uItemId,
+                     text.c_str());
             bResult = false;
             break;
         }

@@ -14,7 +14,7 @@
 
 namespace
 {
-const char* const kModule = "APPLIMAIN";
+const char* const kWireLinksModule = "APPLIMAIN";
 
 // What the input layer asks of the window system.
 bool IsKeyDown(u32 virtualKey) { return (GetAsyncKeyState((int)virtualKey) & 0x8000) != 0; }
@@ -86,5 +86,6 @@ void amaLogUnfilledLinks()
 {
     for (const cglLinkEntry& entry : amaListLinks())
         if (!entry.m_bFilled)
-            OX_INFO(kModule, "Link left empty: %s, %s (provider: %s)", entry.m_pRecord, entry.m_pName, entry.m_pFiller);
+            OX_INFO(kWireLinksModule, "Link left empty: %s, %s (provider: %s)", entry.m_pRecord, entry.m_pName,
+                    entry.m_pFiller);
 }

@@ -2,16 +2,12 @@
 
 #include "apPluginRegister.h"
 #include "apPluginStaticModule.h"
+#include "cbPools.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
 // Plug-in objects are created with this allocator number.
 constexpr s32 k_iPluginAllocator = 0;
 

@@ -1,16 +1,9 @@
 #include "apPluginDll.h"
 
 #include "apPluginStaticModule.h"
+#include "cbPools.h"
 #include "oxLog.h"
 #include "oxMem.h"
-
-namespace
-{
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-} // namespace
 
 apPluginDll::apPluginDll() = default;
 

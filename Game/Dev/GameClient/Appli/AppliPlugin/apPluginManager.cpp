@@ -3,17 +3,10 @@
 #include <strings.h>
 
 #include "apPluginDll.h"
+#include "cbPools.h"
 #include "cbXMLBank.h"
 #include "oxMem.h"
 #include "oxXML.h"
-
-namespace
-{
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-} // namespace
 
 apPluginManager::apPluginManager() = default;
 

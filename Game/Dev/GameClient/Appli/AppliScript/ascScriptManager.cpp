@@ -6,6 +6,7 @@
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
 #include "cbGlobalSettings.h"
+#include "cbPools.h"
 #include "cbSave.h"
 #include "cbSettingDecl.h"
 #include "cbXMLBank.h"
@@ -29,11 +30,6 @@ cbSettingTable ascScriptManager::s_GetSettings() { return cbMakeSettingTable(kSc
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
 typedef ascScriptBaseAPI* (*ApiFactory)();
 
 // The script-table objects in creation order; each table's object joins its slot

@@ -1,5 +1,6 @@
 #include "awdDomainController.h"
 
+#include "cbPools.h"
 #include "cbSave.h"
 #include "dbDisplayManager.h"
 #include "ebEditorManager.h"
@@ -10,11 +11,6 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
 awdDomainFactory& Factory()
 {
     static awdDomainFactory s_Factory;
@@ -22,7 +18,7 @@ awdDomainFactory& Factory()
 }
 
 template <class M>
-M* Make(const std::function<M*()>& make)
+M* DomainControllerMake(const std::function<M*()>& make)
 {
     return make ? make() : OX_NEW(E_POOL_APPLI) M();
 }
@@ -53,10 +49,10 @@ bool awdDomainController::Init()
         m_vpManagers.push_back(manager);
         result = manager->Init() && result;
     };
-    add(m_pDisplayManager, Make(f.m_fnDisplay));
-    add(m_pSimManager, Make(f.m_fnSim));
-    add(m_pViewManager, Make(f.m_fnView));
-    add(m_pEditorManager, Make(f.m_fnEditor));
+    add(m_pDisplayManager, DomainControllerMake(f.m_fnDisplay));
+    add(m_pSimManager, DomainControllerMake(f.m_fnSim));
+    add(m_pViewManager, DomainControllerMake(f.m_fnView));
+    add(m_pEditorManager, DomainControllerMake(f.m_fnEditor));
     if (m_pViewManager)
         m_pViewManager->SetDomainLinks(m_pDisplayManager, m_pSimManager);
     if (m_pDisplayManager)

@@ -5,25 +5,15 @@
 #include "aenEntityManager.h"
 #include "agGameManager.h"
 #include "awdDomainController.h"
+#include "cbPools.h"
 #include "cbSave.h"
+#include "cmNotificationIds.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
-enum : s32
-{
-    E_NOTIFY_SCENE_CREATED = 4,
-    E_NOTIFY_SCENE_DESTROY_PRE = 5,
-    E_NOTIFY_SCENE_DESTROY_POST = 6,
-};
-
 awdWorldFactory& WorldFactory()
 {
     static awdWorldFactory s_Factory;

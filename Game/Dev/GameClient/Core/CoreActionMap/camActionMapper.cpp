@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cbPools.h"
 #include "cglLinks.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
-const char* kModule = "ACTIONMAPPER";
+const char* kActionMapperModule = "ACTIONMAPPER";
 
 template <class T>
 auto FindByName(const std::vector<T*>& items, const char* name)
@@ -44,7 +40,7 @@ camActionMapper::~camActionMapper()
 bool camActionMapper::CreateMap(const char* name)
 {
     camActionMap* pActionMap = FindMap(name);
-    OX_ASSERT(!pActionMap, kModule, "The map <%s> already exists", name ? name : "");
+    OX_ASSERT(!pActionMap, kActionMapperModule, "The map <%s> already exists", name ? name : "");
     if (pActionMap)
         return false;
     m_vMaps.push_back(OX_NEW(E_POOL_APPLI) camActionMap(name));
@@ -80,7 +76,8 @@ camAction* camActionMapper::FindAction(const char* name) const
 bool camActionMapper::CreateAction(const char* name)
 {
     auto it = FindActionByName(m_vActions, name);
-    OX_ASSERT(it == m_vActions.end(), kModule, "The action <%s> already exists in the ActionMapper", name ? name : "");
+    OX_ASSERT(it == m_vActions.end(), kActionMapperModule, "The action <%s> already exists in the ActionMapper",
+              name ? name : "");
     if (it != m_vActions.end())
         return false;
     camAction* action = OX_NEW(E_POOL_APPLI) camAction();
@@ -106,7 +103,7 @@ bool camActionMapper::DeleteAction(const char* name)
 bool camActionMapper::AddEvent(const char* action, u32 code1, u32 code2, u32 code3)
 {
     auto it = FindActionByName(m_vActions, action);
-    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper",
+    OX_ASSERT(it != m_vActions.end(), kActionMapperModule, "The action <%s> doesn't exist in the Action Mapper",
               action ? action : "");
     if (it == m_vActions.end())
         return false;
@@ -120,7 +117,7 @@ bool camActionMapper::AddEvent(const char* action, u32 code1, u32 code2, u32 cod
 bool camActionMapper::SetCallback(const char* action, const camActionCallback& callback)
 {
     auto it = FindActionByName(m_vActions, action);
-    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper",
+    OX_ASSERT(it != m_vActions.end(), kActionMapperModule, "The action <%s> doesn't exist in the Action Mapper",
               action ? action : "");
     if (it == m_vActions.end())
         return false;
@@ -133,9 +130,9 @@ template <class Edit>
 bool camActionMapper::EditMap(const char* action, const char* map, Edit edit)
 {
     camActionMap* pActionMap = FindMap(map);
-    OX_ASSERT(pActionMap, kModule, "The action map <%s> doesn't exist", map ? map : "");
+    OX_ASSERT(pActionMap, kActionMapperModule, "The action map <%s> doesn't exist", map ? map : "");
     auto it = FindActionByName(m_vActions, action);
-    OX_ASSERT(it != m_vActions.end(), kModule, "The action <%s> doesn't exist in the Action Mapper",
+    OX_ASSERT(it != m_vActions.end(), kActionMapperModule, "The action <%s> doesn't exist in the Action Mapper",
               action ? action : "");
     if (!pActionMap || it == m_vActions.end())
         return false;
@@ -157,7 +154,7 @@ bool camActionMapper::RemoveActionFromMap(const char* action, const char* map)
 void camActionMapper::PushMap(const char* name)
 {
     camActionMap* pActionMap = FindMap(name);
-    OX_ASSERT(pActionMap, kModule, "The map <%s> doesn't exist", name ? name : "");
+    OX_ASSERT(pActionMap, kActionMapperModule, "The map <%s> doesn't exist", name ? name : "");
     if (pActionMap)
         m_vStack.push_back(pActionMap);
 }
@@ -165,11 +162,11 @@ void camActionMapper::PushMap(const char* name)
 void camActionMapper::PopMap(const char* name)
 {
     camActionMap* pActionMap = FindMap(name);
-    OX_ASSERT(pActionMap, kModule, "The map <%s> doesn't exist", name ? name : "");
+    OX_ASSERT(pActionMap, kActionMapperModule, "The map <%s> doesn't exist", name ? name : "");
     if (!pActionMap || m_vStack.empty())
         return;
     if (m_vStack.back() != pActionMap)
-        OX_ERROR(kModule, "The map <%s> to pop is not on top of stack, Top = <%s>", name,
+        OX_ERROR(kActionMapperModule, "The map <%s> to pop is not on top of stack, Top = <%s>", name,
                  m_vStack.back()->GetName().c_str());
     m_vStack.pop_back();
 }

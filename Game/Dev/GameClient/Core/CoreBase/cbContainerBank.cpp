@@ -1,16 +1,12 @@
 #include "cbContainerBank.h"
 
+#include "cbPools.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
-const char* const kModule = "APPLI";
+const char* const kContainerBankModule = "APPLI";
 
 cbContainerBase* NewContainer(u32 elementSize)
 {
@@ -110,7 +106,8 @@ cbContainerBase* cbContainerBank::Acquire(u32 elementSize, s32& index)
     cbContainerBase* container = NewContainer(elementSize);
     if (!container)
     {
-        OX_ERROR(kModule, "cbContainerBank::Acquire: no memory for a container of %u-byte elements", elementSize);
+        OX_ERROR(kContainerBankModule, "cbContainerBank::Acquire: no memory for a container of %u-byte elements",
+                 elementSize);
         return nullptr;
     }
     m_vContainers.push_back(container);
@@ -126,7 +123,7 @@ void cbContainerBank::ReleaseContainer(s32 index)
     cbContainerBase* container = GetContainer(index);
     if (!container)
     {
-        OX_ERROR(kModule, "cbContainerBank::ReleaseContainer: no container %d (%u in the bank)", index,
+        OX_ERROR(kContainerBankModule, "cbContainerBank::ReleaseContainer: no container %d (%u in the bank)", index,
                  (u32)m_vContainers.size());
         return;
     }

@@ -1,5 +1,6 @@
 #include "cbGlobalSettings.h"
 
+#include "cbPools.h"
 #include "cbSettingDecl.h"
 #include "cglSettingsReader.h"
 #include "mmPnt.h"
@@ -18,13 +19,7 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-    E_POOL_PROPERTIES = 38, // the property system's own pool
-};
-
-const char* const kModule = "APPLI";
+const char* const kGlobalSettingsModule = "APPLI";
 
 f64 s_fGlobalEconomyFactor = 1.0;
 
@@ -90,7 +85,7 @@ bool cbGlobalSettings::Create()
         return false;
     if (!ms_pInstance->m_oSettings)
     {
-        OX_ERROR(kModule, "cbGlobalSettings::Create: no memory for the settings tree");
+        OX_ERROR(kGlobalSettingsModule, "cbGlobalSettings::Create: no memory for the settings tree");
         OX_DELETE(ms_pInstance);
         ms_pInstance = nullptr;
         return false;
@@ -120,12 +115,13 @@ bool cbGlobalSettings::SerializeFile(const char* path, bool load)
 {
     if (!path || !*path)
     {
-        OX_ERROR(kModule, "cbGlobalSettings::SerializeFile: no file name");
+        OX_ERROR(kGlobalSettingsModule, "cbGlobalSettings::SerializeFile: no file name");
         return false;
     }
     if (!load)
     {
-        OX_WARNING(kModule, "cbGlobalSettings::SerializeFile: settings are never written back (%s)", path);
+        OX_WARNING(kGlobalSettingsModule, "cbGlobalSettings::SerializeFile: settings are never written back (%s)",
+                   path);
         return false;
     }
 
@@ -134,7 +130,7 @@ bool cbGlobalSettings::SerializeFile(const char* path, bool load)
     oxXML document;
     if (!document.LoadFromFile(path))
     {
-        OX_ERROR(kModule, "cbGlobalSettings::SerializeFile: can't read settings file <%s> (%s)", path,
+        OX_ERROR(kGlobalSettingsModule, "cbGlobalSettings::SerializeFile: can't read settings file <%s> (%s)", path,
                  document.GetLastError().IsEmpty() ? "missing or unreadable" : document.GetLastError().c_str());
         return false;
     }
@@ -146,7 +142,7 @@ bool cbGlobalSettings::SerializeFile(const char* path, bool load)
     if (hadFindMap)
         m_oSettings->RebuildFindMap(); // the reader adds nodes behind the index's back
     if (!read)
-        OX_ERROR(kModule, "cbGlobalSettings::SerializeFile: Can't serialize <%s>", path);
+        OX_ERROR(kGlobalSettingsModule, "cbGlobalSettings::SerializeFile: Can't serialize <%s>", path);
     return read;
 }
 
@@ -198,7 +194,7 @@ void cbGlobalSettings::ApplyCommandLine(mpPropertyTree* commandLine)
                     oxString kept;
                     existing->ToString(kept);
                     OX_WARNING(
-                        kModule,
+                        kGlobalSettingsModule,
                         "cbGlobalSettings::ApplyCommandLine: \"%s\" is no %s value for setting \"%s\", kept \"%s\"",
                         text.c_str(), existing->GetTypeName(), path.c_str(), kept.c_str());
                 }
@@ -328,18 +324,20 @@ void cbGlobalSettings::StoreDefaultText(const char* path, const oxString& text, 
     mpBaseVariable* variable = created ? created->GetRawVariable() : FindVariable(path);
     if (!variable)
     {
-        OX_ERROR(kModule, "cbGlobalSettings: can't add setting \"%s\"", path ? path : "");
+        OX_ERROR(kGlobalSettingsModule, "cbGlobalSettings: can't add setting \"%s\"", path ? path : "");
         return;
     }
     if (!created)
     {
         oxString old;
         variable->ToString(old);
-        OX_WARNING(kModule, "cbGlobalSettings: setting \"%s\" holds \"%s\", which can't be read as asked; using \"%s\"",
-                   path, old.c_str(), text.c_str());
+        OX_WARNING(kGlobalSettingsModule,
+                   "cbGlobalSettings: setting \"%s\" holds \"%s\", which can't be read as asked; using \"%s\"", path,
+                   old.c_str(), text.c_str());
     }
     if (!variable->FromString(text))
-        OX_ERROR(kModule, "cbGlobalSettings: setting \"%s\" refuses the default \"%s\"", path, text.c_str());
+        OX_ERROR(kGlobalSettingsModule, "cbGlobalSettings: setting \"%s\" refuses the default \"%s\"", path,
+                 text.c_str());
 }
 
 bool cbGlobalSettings::GetBoolOrAdd(const char* path, bool defaultValue)
@@ -408,7 +406,7 @@ bool cbGlobalSettings::ReadDeclared(const cbSettingDecl& setting, T& value,
     if (!cbReadSettingDefault(setting, fallback))
     {
         OX_ERROR(
-            kModule,
+            kGlobalSettingsModule,
             "cbGlobalSettings: setting \"%s\" is declared as %s with the default \"%s\", which can't be read as asked",
             path, cbSettingFileType(setting.m_eType), setting.m_szDefault ? setting.m_szDefault : "");
         return false;
@@ -426,7 +424,8 @@ bool cbGlobalSettings::ReadDeclared(const cbSettingDecl& setting, T& value,
     {
         oxString text;
         mpValueToString(read, text);
-        OX_WARNING(kModule, "cbGlobalSettings: setting \"%s\" is %s, outside [%g, %g]; using the default \"%s\"", path,
+        OX_WARNING(kGlobalSettingsModule,
+                   "cbGlobalSettings: setting \"%s\" is %s, outside [%g, %g]; using the default \"%s\"", path,
                    text.c_str(), setting.m_fMin, setting.m_fMax, setting.m_szDefault);
     }
     else if (setting.m_bAddWhenMissing)
@@ -435,7 +434,7 @@ bool cbGlobalSettings::ReadDeclared(const cbSettingDecl& setting, T& value,
     {
         oxString old;
         FindVariable(path)->ToString(old);
-        OX_WARNING(kModule,
+        OX_WARNING(kGlobalSettingsModule,
                    "cbGlobalSettings: setting \"%s\" holds \"%s\", which is no %s value; using the default \"%s\"",
                    path, old.c_str(), cbSettingFileType(setting.m_eType), setting.m_szDefault);
     }
@@ -481,7 +480,7 @@ bool cbGlobalSettings::ReadEnum(const cbSettingDecl& setting, s32& value)
         !mpEnumFromString(*names, fallback, oxString(setting.m_szDefault ? setting.m_szDefault : "")))
     {
         OX_ERROR(
-            kModule,
+            kGlobalSettingsModule,
             "cbGlobalSettings: setting \"%s\" is declared as %s with the default \"%s\", which can't be read as asked",
             path, cbSettingFileType(setting.m_eType), setting.m_szDefault ? setting.m_szDefault : "");
         return false;
@@ -500,7 +499,7 @@ bool cbGlobalSettings::ReadEnum(const cbSettingDecl& setting, s32& value)
     {
         oxString old;
         FindVariable(path)->ToString(old);
-        OX_WARNING(kModule,
+        OX_WARNING(kGlobalSettingsModule,
                    "cbGlobalSettings: setting \"%s\" holds \"%s\", which names no value; using the default \"%s\"",
                    path, old.c_str(), setting.m_szDefault);
     }

@@ -11,7 +11,7 @@
 
 namespace
 {
-const char* const kModule = "CoreBase";
+const char* const kSaveModule = "CoreBase";
 const char* const kInvalidPosition = "cbSerializeTag: Corrupted file, Invalid stream position";
 
 // Innermost open chunk of this thread: nested chunks are bounded by their parent.
@@ -86,7 +86,7 @@ bool cbSave::SerializeHeader()
         ok = stream.Serialize(&fullData, 1, 1) == 1;
     if (!ok)
     {
-        OX_ERROR(kModule, "cbSave: incomplete header in <%s>", m_sPath.c_str());
+        OX_ERROR(kSaveModule, "cbSave: incomplete header in <%s>", m_sPath.c_str());
         return false;
     }
     if (stream.IsLoading())
@@ -127,7 +127,7 @@ std::shared_ptr<void> cbSave::FindShared(u32 key)
     auto found = m_oShared.find(key);
     if (found == m_oShared.end())
     {
-        OX_ERROR(kModule, "Can't relocate weak ptr on the fly, serialize shared_ptr before wreak_ptr");
+        OX_ERROR(kSaveModule, "Can't relocate weak ptr on the fly, serialize shared_ptr before wreak_ptr");
         return nullptr;
     }
     return found->second;
@@ -174,7 +174,7 @@ void* cbSave::LoadedFor(u32 id, void* object, u32 expectedTag)
     const u32 registered = tag != m_oLoadedTags.end() ? tag->second : 0;
     if (registered == expectedTag)
         return object;
-    OX_ERROR(kModule, "cbSave: object %u of <%s> is not of the expected kind (%08x, registered as %08x)", id,
+    OX_ERROR(kSaveModule, "cbSave: object %u of <%s> is not of the expected kind (%08x, registered as %08x)", id,
              m_sPath.c_str(), expectedTag, registered);
     return nullptr;
 }
@@ -224,7 +224,7 @@ void cbSave::SkipPointerList()
     const u32 left = m_pStream->GetBytesLeft();
     if (left != 0xFFFFFFFFu && (u64)count * 4 > left)
     {
-        OX_ERROR(kModule, "cbSave: pointer list of %u entries runs past the end of <%s>", count, m_sPath.c_str());
+        OX_ERROR(kSaveModule, "cbSave: pointer list of %u entries runs past the end of <%s>", count, m_sPath.c_str());
         return;
     }
     // Dropped ids are not queued: there is no slot to fill later.
@@ -362,12 +362,12 @@ cbSerializeTag::cbSerializeTag(oxStreamIO& stream, u16 version)
             return;
         }
         if (m_bReading && tag != E_LEGACY_TAG)
-            OX_ERROR(kModule, "cbSerializeTag: Corrupted file, Invalid tag");
+            OX_ERROR(kSaveModule, "cbSerializeTag: Corrupted file, Invalid tag");
     }
     else
     {
         if (!m_bReading && version > 0xFF)
-            OX_ERROR(kModule, "cbSerializeTag: chunk version %u does not fit in a byte", (u32)version);
+            OX_ERROR(kSaveModule, "cbSerializeTag: chunk version %u does not fit in a byte", (u32)version);
         u8 small = (u8)version;
         if (stream.Serialize(&small, 1, 1) != 1)
         {
@@ -384,7 +384,7 @@ cbSerializeTag::cbSerializeTag(oxStreamIO& stream, u16 version)
     {
         m_uVersion = stored;
         if (stored > version)
-            OX_ERROR(kModule, "cbSerializeTag: Wrong file version");
+            OX_ERROR(kSaveModule, "cbSerializeTag: Wrong file version");
     }
 
     // Size part.
@@ -399,7 +399,7 @@ cbSerializeTag::cbSerializeTag(oxStreamIO& stream, u16 version)
         }
         auto found = table.find(m_uStart);
         m_uChunkSize = found == table.end() ? 0 : found->second;
-        OX_ASSERT_TEXT(m_uChunkSize != E_SIZE_UNKNOWN, kModule, "( m_iChunkSize != U32_ERROR)",
+        OX_ASSERT_TEXT(m_uChunkSize != E_SIZE_UNKNOWN, kSaveModule, "( m_iChunkSize != U32_ERROR)",
                        "cbSerializeTag: Invalid ChunkSize");
         if (m_uChunkSize == E_SIZE_UNKNOWN)
         {
@@ -475,7 +475,7 @@ cbSerializeTag::~cbSerializeTag()
             if (size > 0xFFFFFFu)
             {
                 // Left as FF FF FF: a reader refuses it instead of cutting the chunk short.
-                OX_ERROR(kModule, "cbSerializeTag: chunk of %u bytes does not fit its 3-byte size", size);
+                OX_ERROR(kSaveModule, "cbSerializeTag: chunk of %u bytes does not fit its 3-byte size", size);
                 return;
             }
             bytes[0] = (u8)(size >> 16);
@@ -484,7 +484,7 @@ cbSerializeTag::~cbSerializeTag()
         }
         if (m_rStream.Seek((s32)m_uStart, oxStream::E_SEEK_BEGIN) != 0)
         {
-            OX_ERROR(kModule, "cbSerializeTag: can't write back the chunk size");
+            OX_ERROR(kSaveModule, "cbSerializeTag: can't write back the chunk size");
             return;
         }
         m_rStream.Write(bytes, 1, fieldSize);
@@ -496,7 +496,7 @@ cbSerializeTag::~cbSerializeTag()
         return;
     const u32 position = GetPosition();
     if (m_bValid && position != m_uEnd)
-        OX_ERROR(kModule, "%s", kInvalidPosition);
+        OX_ERROR(kSaveModule, "%s", kInvalidPosition);
     if (m_eLayout == E_LAYOUT_TABLE)
     {
         // Past the end is left as it is: the bytes are consumed already.
@@ -512,12 +512,12 @@ void cbSerializeTag::Skip()
 {
     if (!m_bReading)
     {
-        OX_ERROR(kModule, "cbSerializeTag:Skip() Invalid call in write mode");
+        OX_ERROR(kSaveModule, "cbSerializeTag:Skip() Invalid call in write mode");
         return;
     }
-    OX_ASSERT_TEXT(m_uChunkSize != E_SIZE_UNKNOWN, kModule, "m_iChunkSize != U32_ERROR",
+    OX_ASSERT_TEXT(m_uChunkSize != E_SIZE_UNKNOWN, kSaveModule, "m_iChunkSize != U32_ERROR",
                    "cbSerializeTag:Skip() Wrong chunk size");
-    OX_ASSERT_TEXT(m_uStart != 0, kModule, "m_iPreviousOffset != 0", "cbSerializeTag:Skip() Wrong chunk size");
+    OX_ASSERT_TEXT(m_uStart != 0, kSaveModule, "m_iPreviousOffset != 0", "cbSerializeTag:Skip() Wrong chunk size");
     if (m_uEnd == E_SIZE_UNKNOWN)
         return;
     if (cbSave::s_uCurrentVersion <= 35)
@@ -561,7 +561,7 @@ void cbSerializeTag::Refuse(u32 end)
 {
     m_bValid = false;
     m_uEnd = end;
-    OX_ERROR(kModule, "%s", kInvalidPosition);
+    OX_ERROR(kSaveModule, "%s", kInvalidPosition);
 }
 
 void cbSerializeTag::DropBytesUntil(u32 end)

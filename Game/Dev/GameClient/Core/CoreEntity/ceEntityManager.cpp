@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* const kModule = "CoreEntity";
+const char* const kEntityManagerModule = "CoreEntity";
 const char* const kInstallData = "/install/data/";
 
 void KeepSourceText(ceEntityPrototype* prototype, oxXML* document)
@@ -110,7 +110,7 @@ ceEntityPrototype* ceEntityManager::GetPrototype(const char* path)
     const std::string key = s_NormalisePath(path, &unsafe);
     if (unsafe)
     {
-        OX_ERROR(kModule, "ceEntityManager: prototype path <%s> leaves the data folder", path);
+        OX_ERROR(kEntityManagerModule, "ceEntityManager: prototype path <%s> leaves the data folder", path);
         return nullptr;
     }
     if (key.empty() || IsFailedPrototype(key.c_str()))
@@ -178,7 +178,7 @@ ceEntityPrototype* ceEntityManager::ReadPrototype(const char* name, oxStreamIO& 
     if (unsafe || key.empty())
     {
         if (unsafe)
-            OX_ERROR(kModule, "ceEntityManager: prototype path <%s> leaves the data folder", name);
+            OX_ERROR(kEntityManagerModule, "ceEntityManager: prototype path <%s> leaves the data folder", name);
         return nullptr;
     }
     // A record without content (cut, or an empty chunk) reads without error but gives no
@@ -213,7 +213,7 @@ ceEntityPrototype* ceEntityManager::ReadPrototype(const char* name, oxStreamIO& 
 
 cePrototypeSectionPool* ceEntityManager::GetPrototypeSectionPool(u32 id) const
 {
-    OX_ASSERT(id < m_vpPrototypeSectionPool.size(), kModule, "Prototype pool index out of range");
+    OX_ASSERT(id < m_vpPrototypeSectionPool.size(), kEntityManagerModule, "Prototype pool index out of range");
     return id < m_vpPrototypeSectionPool.size() ? m_vpPrototypeSectionPool[id] : nullptr;
 }
 
@@ -232,7 +232,7 @@ ceEntityPattern* ceEntityManager::GetPattern(const char* name) const
     for (ceEntityPattern* pattern : m_vpEntityPattern)
         if (pattern && pattern->GetName() == key)
             return pattern;
-    OX_ERROR(kModule, "Can't find pattern <%s>", name ? name : "");
+    OX_ERROR(kEntityManagerModule, "Can't find pattern <%s>", name ? name : "");
     return nullptr;
 }
 
@@ -241,7 +241,7 @@ ceEntity* ceEntityManager::CreateEntity(ceEntityPrototype* prototype, bool liste
     auto* entity = new ceEntity();
     if (!prototype || !entity->Init(prototype))
     {
-        OX_ERROR(kModule, "Entity creation error <%s>", prototype ? prototype->GetFilename().c_str() : "");
+        OX_ERROR(kEntityManagerModule, "Entity creation error <%s>", prototype ? prototype->GetFilename().c_str() : "");
         delete entity;
         return nullptr;
     }

@@ -30,7 +30,7 @@ cbSettingTable ciScaleformManager::s_GetSettings() { return cbMakeSettingTable(k
 
 namespace
 {
-const char* const kModule = "SCALEFORMMANAGER";
+const char* const kScaleformManagerModule = "SCALEFORMMANAGER";
 
 // Does nothing with the movies' user events.
 class ciUserEventHandler : public GFxUserEventHandler
@@ -60,7 +60,7 @@ void ciScaleformManager::s_ShowMessageBox(const char* text)
     if (const cglLinks::MessageBoxFn show = cglLinks::s_Get().m_pfnMessageBox)
         show(text);
     else
-        OX_ERROR(kModule, "%s", text);
+        OX_ERROR(kScaleformManagerModule, "%s", text);
 }
 
 ciScaleformManager::ciScaleformManager() = default;
@@ -181,7 +181,7 @@ bool ciScaleformManager::Stop()
 GFxMovieView* ciScaleformManager::CreateMovie(const oxString& path)
 {
     ciEngineLink* g_pEngine = ciEngineLink::s_GetInstance();
-    OX_ASSERT(g_pEngine, kModule, "CreateMovie: g_pEngine NULL");
+    OX_ASSERT(g_pEngine, kScaleformManagerModule, "CreateMovie: g_pEngine NULL");
     if (!g_pEngine || !m_pLoader)
         return nullptr;
 
@@ -195,12 +195,12 @@ GFxMovieView* ciScaleformManager::CreateMovie(const oxString& path)
     }
     else
         pMovieDef.m_pDef = found->second;
-    OX_ASSERT(pMovieDef.GetPtr(), kModule, "CreateMovie: Movie %s creation failed", path.c_str());
+    OX_ASSERT(pMovieDef.GetPtr(), kScaleformManagerModule, "CreateMovie: Movie %s creation failed", path.c_str());
     if (!pMovieDef.GetPtr())
         return nullptr;
 
     GFxMovieView* pMovie = pMovieDef.GetPtr()->CreateInstance(true);
-    OX_ASSERT(pMovie, kModule, "CreateMovie: Movie %s creation failed", path.c_str());
+    OX_ASSERT(pMovie, kScaleformManagerModule, "CreateMovie: Movie %s creation failed", path.c_str());
     if (!pMovie)
         return nullptr;
 
@@ -241,10 +241,10 @@ GFxMovieView* ciScaleformManager::CreateMovie(const oxString& path)
 
 void ciScaleformManager::UpdateMovieParam(GFxMovieView* pMovie, f32 width, f32 height)
 {
-    OX_ASSERT(m_pRenderer, kModule, "UpdateMovieParam: m_pRenderer not initialized");
+    OX_ASSERT(m_pRenderer, kScaleformManagerModule, "UpdateMovieParam: m_pRenderer not initialized");
     ciEngineLink* g_pEngine = ciEngineLink::s_GetInstance();
-    OX_ASSERT(g_pEngine, kModule, "UpdateMovieParam: g_pEngine NULL");
-    OX_ASSERT(pMovie, kModule, "UpdateMovieParam: pMovie NULL");
+    OX_ASSERT(g_pEngine, kScaleformManagerModule, "UpdateMovieParam: g_pEngine NULL");
+    OX_ASSERT(pMovie, kScaleformManagerModule, "UpdateMovieParam: pMovie NULL");
     if (!m_pRenderer || !g_pEngine || !pMovie)
         return;
     pMovie->SetBackgroundAlpha(0.0f);
@@ -261,11 +261,11 @@ void ciScaleformManager::UpdateMovieParam(GFxMovieView* pMovie, f32 width, f32 h
 void ciScaleformManager::UpdateVideoMode()
 {
     ciEngineLink* g_pEngine = ciEngineLink::s_GetInstance();
-    OX_ASSERT(m_pRenderer, kModule, "UpdateVideoMode: m_pRenderer NULL");
-    OX_ASSERT(g_pEngine, kModule, "UpdateVideoMode: g_pEngine NULL");
+    OX_ASSERT(m_pRenderer, kScaleformManagerModule, "UpdateVideoMode: m_pRenderer NULL");
+    OX_ASSERT(g_pEngine, kScaleformManagerModule, "UpdateVideoMode: g_pEngine NULL");
     if (!m_pRenderer || !g_pEngine)
         return;
-    OX_ASSERT(g_pEngine->GetDX11Device(), kModule, "UpdateVideoMode: D3dDevice NULL");
+    OX_ASSERT(g_pEngine->GetDX11Device(), kScaleformManagerModule, "UpdateVideoMode: D3dDevice NULL");
     if (!g_pEngine->GetDX11Device())
         return;
     m_pRenderer->SetDependentVideoMode(g_pEngine->GetDX11Device());
@@ -280,11 +280,11 @@ void ciScaleformManager::UpdateVideoMode()
 void ciScaleformManager::SetViewportAll(s32 bufferWidth, s32 bufferHeight, s32 left, s32 top, s32 width, s32 height)
 {
     ciEngineLink* g_pEngine = ciEngineLink::s_GetInstance();
-    OX_ASSERT(m_pRenderer, kModule, "UpdateVideoMode: m_pRenderer NULL");
-    OX_ASSERT(g_pEngine, kModule, "UpdateVideoMode: g_pEngine NULL");
+    OX_ASSERT(m_pRenderer, kScaleformManagerModule, "UpdateVideoMode: m_pRenderer NULL");
+    OX_ASSERT(g_pEngine, kScaleformManagerModule, "UpdateVideoMode: g_pEngine NULL");
     if (!m_pRenderer || !g_pEngine)
         return;
-    OX_ASSERT(g_pEngine->GetDX11Device(), kModule, "UpdateVideoMode: Dx11Device NULL");
+    OX_ASSERT(g_pEngine->GetDX11Device(), kScaleformManagerModule, "UpdateVideoMode: Dx11Device NULL");
     if (!g_pEngine->GetDX11Device())
         return;
     for (auto& entry : m_mMovies)
@@ -308,13 +308,13 @@ void ciScaleformManager::Advance(const cglTimeDesc& timeDesc)
         catch (const std::exception& e)
         {
             const bool Assert = false;
-            OX_ASSERT(Assert, kModule, "Fatal error : Exception \"%s\" on %s->Advance(DeltaCPUTime). ", e.what(),
-                      entry.first.c_str());
+            OX_ASSERT(Assert, kScaleformManagerModule, "Fatal error : Exception \"%s\" on %s->Advance(DeltaCPUTime). ",
+                      e.what(), entry.first.c_str());
         }
         catch (...)
         {
             const bool Assert = false;
-            OX_ASSERT(Assert, kModule, "Fatal error : unknown Exception on %s->Advance(DeltaCPUTime). ",
+            OX_ASSERT(Assert, kScaleformManagerModule, "Fatal error : unknown Exception on %s->Advance(DeltaCPUTime). ",
                       entry.first.c_str());
         }
     }

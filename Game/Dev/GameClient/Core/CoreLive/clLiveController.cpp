@@ -1,15 +1,8 @@
 #include "clLiveController.h"
 
+#include "cbPools.h"
 #include "oxLog.h"
 #include "oxMem.h"
-
-namespace
-{
-enum : u32
-{
-    E_POOL_LIVE = 10,
-};
-} // namespace
 
 clLiveController::clLiveController() { m_sName = "clLiveController"; }
 

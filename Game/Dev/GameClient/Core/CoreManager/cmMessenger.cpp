@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <boost/signals2/signal.hpp>
 
+#include "cbPools.h"
 #include "ceEntity.h"
 #include "oxMem.h"
 
 static_assert((s32)cmEConnectPosition_AT_BACK == (s32)boost::signals2::at_back, "same values as Boost");
 static_assert((s32)cmEConnectPosition_AT_FRONT == (s32)boost::signals2::at_front, "same values as Boost");
-
-namespace
-{
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-} // namespace
 
 struct cmMessenger::Signal
 {

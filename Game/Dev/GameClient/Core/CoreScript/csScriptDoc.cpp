@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cbPools.h"
 #include "oxFile.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
@@ -9,11 +10,6 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
 const char* const kRule = "----------------------------------------------------";
 
 // Names compare without case; a null name is the empty one.

@@ -1,6 +1,7 @@
 #include "csScriptManager.h"
 
 #include "LuaPlus.h"
+#include "cbPools.h"
 #include "cglLinks.h"
 #include "csLuaState.h"
 #include "csScriptDispatch.h"
@@ -14,12 +15,6 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-    E_POOL_LUA = 9,
-};
-
 int LuaPanic(lua_State* L)
 {
     const char* message = lua_tostring(L, -1);

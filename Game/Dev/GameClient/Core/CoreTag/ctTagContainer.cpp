@@ -13,7 +13,7 @@
 
 namespace
 {
-bool IsSeparator(unsigned char c)
+bool TagContainerIsSeparator(unsigned char c)
 {
     return c == 9 || c == 10 || c == 13 || (c >= 32 && c <= 34) || c == 37 || (c >= 39 && c <= 47) ||
            (c >= 58 && c <= 63) || (c >= 91 && c <= 94) || c == 96 || c == 123 || c == 125;
@@ -99,10 +99,10 @@ void ctTagContainer::SetTagsFromText(const char* text)
     const char* p = text ? text : "";
     while (*p)
     {
-        while (*p && IsSeparator((unsigned char)*p))
+        while (*p && TagContainerIsSeparator((unsigned char)*p))
             ++p;
         const char* start = p;
-        while (*p && !IsSeparator((unsigned char)*p))
+        while (*p && !TagContainerIsSeparator((unsigned char)*p))
             ++p;
         if (p == start)
             continue;

@@ -4,19 +4,15 @@
 #include <string>
 #include <unordered_map>
 
+#include "cbPools.h"
 #include "cbSave.h"
 #include "oxLog.h"
-#include "oxStreamIO.h"
 #include "oxMem.h"
+#include "oxStreamIO.h"
 #include "oxXML.h"
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
 // Tag names are case-insensitive: the map is keyed by the lower-case name.
 std::string LowerKey(const char* name)
 {

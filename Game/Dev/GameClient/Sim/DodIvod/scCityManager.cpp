@@ -1,13 +1,14 @@
 #include "scCityManager.h"
 
+#include "cbPools.h"
 #include "cbSave.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
 #include "scBudgetManager.h"
 #include "scHistoryManager.h"
+#include "scTimeManager.h"
 #include "sczCitizenManager.h"
 #include "sgmCityGemsManager.h"
-#include "scTimeManager.h"
 #include "snetNetworkManager.h"
 #include "splPlayerManager.h"
 #include "srsResourceManager.h"
@@ -15,12 +16,6 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_SIM = 7,
-    E_POOL_GEM = 15,
-};
-
 template <class M>
 bool Create(M*& slot, u32 pool = E_POOL_SIM)
 {

@@ -6,23 +6,16 @@ extern "C"
 }
 
 #include "cbSave.h"
+#include "cmNotificationIds.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
-#include "oxStreamIO.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
+#include "oxStreamIO.h"
 #include "oxXML.h"
 #include "sbPropertyXML.h"
+#include "sbScene.h"
 #include "scTimeManager.h"
-
-namespace
-{
-enum : s32
-{
-    E_NOTIFY_POST_LOAD = 15,
-    E_SCENE_CITY = 0,
-};
-} // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(scHistoryManager, cmBaseManager)
 CM_IMPLEMENT_MANAGER_PROPERTIES(scHistoryManager)

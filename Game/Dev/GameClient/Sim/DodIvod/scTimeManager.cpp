@@ -8,13 +8,15 @@ extern "C"
 #include <lua.h>
 }
 
+#include "cbPools.h"
 #include "cbSave.h"
 #include "cglTimeDesc.h"
+#include "cmNotificationIds.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
-#include "mpIterator.h"
-#include "mpPropertyManager.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
 #include "sbPropertyXML.h"
@@ -25,18 +27,9 @@ namespace
 {
 enum : u32
 {
-    E_POOL_SIM = 7,
     // Least stored sizes, to refuse counts a chunk cannot hold.
     E_MIN_CONFIG_BYTES = 4,
     E_MIN_TIMER_BYTES = 8,
-};
-
-enum : s32
-{
-    E_NOTIFY_POST_LOAD = 15,
-    E_NOTIFY_ACTIVE_TIMER = 32,
-    E_NOTIFY_CALL_PRE = 34,
-    E_NOTIFY_CALL_POST = 35,
 };
 
 const char* const k_Module = "TIMEMANAGER";

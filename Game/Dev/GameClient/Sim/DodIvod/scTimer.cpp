@@ -6,19 +6,21 @@
 #include <string>
 
 #include "cbGlobalSettings.h"
+#include "cbPools.h"
 #include "cbSave.h"
 #include "cbSettingDecl.h"
 #include "cglTimeDesc.h"
 #include "cmNotification.h"
+#include "cmNotificationIds.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
 #include "oxProbase.h"
 #include "oxStreamIO.h"
-#include "mpIterator.h"
-#include "mpPropertyManager.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
 #include "sbPropertyXML.h"
@@ -41,18 +43,10 @@ namespace
 {
 enum : u32
 {
-    E_POOL_SIM = 7,
     E_MAX_SUBSTEPS = 0xFFFFFFFFu,
 };
 
-enum : s32
-{
-    E_NOTIFY_NEW_TURN = 10,
-    E_NOTIFY_CALL_PRE = 34,
-    E_NOTIFY_CALL_POST = 35,
-};
-
-const char* const k_Module = "TIMEMANAGER";
+const char* const k_TimerModule = "TIMEMANAGER";
 } // namespace
 
 MP_IMPLEMENT_PROPERTY_SET(scTimer)
@@ -191,7 +185,7 @@ f32 scTimer::GetAbsoluteTime() const
 const oxFixedString& scTimer::GetStepName(u32 _iStep) const
 {
     static const oxFixedString s_Empty;
-    OX_ASSERT_TEXT(_iStep < m_vstrStepName.size(), k_Module, "_iStep<m_vstrStepName.size()", "%s", "");
+    OX_ASSERT_TEXT(_iStep < m_vstrStepName.size(), k_TimerModule, "_iStep<m_vstrStepName.size()", "%s", "");
     return _iStep < m_vstrStepName.size() ? m_vstrStepName[_iStep] : s_Empty;
 }
 
@@ -199,7 +193,7 @@ bool scTimer::SetStepTime(f32 stepTime)
 {
     if (!(stepTime > 0.0f) || !std::isfinite(stepTime))
     {
-        OX_ERROR(k_Module, "scTimer <%s>: step time %g refused", m_Name.c_str(), (double)stepTime);
+        OX_ERROR(k_TimerModule, "scTimer <%s>: step time %g refused", m_Name.c_str(), (double)stepTime);
         return false;
     }
     m_fStepTime = stepTime;
@@ -210,7 +204,7 @@ bool scTimer::SetTurnStepCount(u32 count)
 {
     if (count == 0)
     {
-        OX_ERROR(k_Module, "scTimer <%s>: a turn of 0 steps refused", m_Name.c_str());
+        OX_ERROR(k_TimerModule, "scTimer <%s>: a turn of 0 steps refused", m_Name.c_str());
         return false;
     }
     m_uTurnStepCount = count;
@@ -409,7 +403,7 @@ bool scTimer::SerializeSettings(bool load)
     {
         if (!s_IsDataPath(m_TimerSettingFile.c_str()))
         {
-            OX_ERROR(k_Module, "scTimer <%s>: settings file <%s> is outside the data folder", m_Name.c_str(),
+            OX_ERROR(k_TimerModule, "scTimer <%s>: settings file <%s> is outside the data folder", m_Name.c_str(),
                      m_TimerSettingFile.c_str());
             return false;
         }
@@ -487,13 +481,13 @@ bool scTimer::SceneSerialize(oxStreamIO& stream, cbSave&)
                     m_TimerSettingFile = settings;
                 }
                 else
-                    OX_ERROR(k_Module, "scTimer <%s>: saved file paths outside the data folder refused",
+                    OX_ERROR(k_TimerModule, "scTimer <%s>: saved file paths outside the data folder refused",
                              m_Name.c_str());
             }
         }
     }
     if (reading && !complete)
-        OX_ERROR(k_Module, "scTimer <%s>: incomplete timer chunk", m_Name.c_str());
+        OX_ERROR(k_TimerModule, "scTimer <%s>: incomplete timer chunk", m_Name.c_str());
     SerializeSettings(true);
     return complete;
 }

@@ -4,17 +4,14 @@
 
 #include "cbSave.h"
 #include "ceComponent.h"
+#include "cmNotificationIds.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "saCoSimAlert.h"
+#include "sbScene.h"
 
 namespace
 {
-enum : s32
-{
-    E_NOTIFY_POST_LOAD = 15,
-    E_SCENE_CITY = 0,
-};
 enum : u32
 {
     E_POINTER_BYTES = 4,

@@ -1,5 +1,7 @@
 #include "sbEntityPositionManager.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include "cbSave.h"
 #include "oxStreamIO.h"
 #include "sbGridManager.h"

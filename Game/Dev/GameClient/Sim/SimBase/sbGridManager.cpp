@@ -4,6 +4,7 @@
 
 #include <boost/signals2/signal.hpp>
 
+#include "cbPools.h"
 #include "cbSave.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
@@ -12,14 +13,6 @@
 #include "sbPlacementRuler.h"
 #include "sclCollisionManager.h"
 #include "stTransportManager.h"
-
-namespace
-{
-enum : u32
-{
-    E_POOL_SIM = 7,
-};
-} // namespace
 
 struct sbGridManager::MoveSignal
 {

@@ -5,11 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include <boost/signals2/connection.hpp>
-
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "mmPnt.h"
+#include "oxSignalsFwd.h"
 
 struct sbSimManagerLinks;
 struct sbMoveContext;

@@ -1,5 +1,6 @@
 #include "sbScene.h"
 
+#include "cbPools.h"
 #include "mpPropertyManager.h"
 #include "sbPropertyXML.h"
 #include <cmath>
@@ -13,11 +14,6 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_SIM = 7,
-};
-
 const char* const k_SceneTypeNames[sbESceneType_COUNT] = {
     "GAME", "EARTHVIEW", "BUILDINGEDITOR", "PLAYBACKSAYNETE", "AVATAREDITOR",
 };

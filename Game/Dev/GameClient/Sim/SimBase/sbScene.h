@@ -24,6 +24,11 @@ enum sbESceneType : s32
     sbESceneType_AVATAREDITOR,
     sbESceneType_COUNT
 };
+// The scene type (and save header id) of the city: the game scene.
+enum : s32
+{
+    E_SCENE_CITY = sbESceneType_GAME,
+};
 
 // The value name without the common prefix ("GAME", ...); null out of range.
 const char* sbGetSceneTypeName(s32 sceneType);

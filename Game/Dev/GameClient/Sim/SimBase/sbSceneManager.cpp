@@ -1,6 +1,7 @@
 #include "sbSceneManager.h"
 
 #include "cbGlobalSettings.h"
+#include "cbPools.h"
 #include "cbSave.h"
 #include "cbSettingDecl.h"
 #include "oxFileUtils.h"
@@ -24,7 +25,6 @@ namespace
 {
 enum : u32
 {
-    E_POOL_SIM = 7,
     E_OLD_POINT_SIZE = 12,
 };
 } // namespace

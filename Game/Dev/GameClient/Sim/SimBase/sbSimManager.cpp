@@ -1,5 +1,6 @@
 #include "sbSimManager.h"
 
+#include "cbPools.h"
 #include "cbSave.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
@@ -20,11 +21,6 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_SIM = 7,
-};
-
 sbSimManagerFactory& Factory()
 {
     static sbSimManagerFactory s_Factory;
@@ -44,14 +40,14 @@ M* Make(const std::function<M*(sbSimManagerLinks*)>& make, sbSimManagerLinks* li
 }
 
 template <class M>
-bool Create(M*& slot, M* manager)
+bool SimManagerCreate(M*& slot, M* manager)
 {
     slot = manager;
     return manager ? manager->Init() : false;
 }
 
 template <class M>
-void Release(M*& slot)
+void SimManagerRelease(M*& slot)
 {
     if (!slot)
         return;
@@ -84,37 +80,37 @@ bool sbSimManager::Init()
     const sbSimManagerFactory& f = Factory();
     bool result = cmBaseManager::Init();
     m_oLinks.m_pSimManager = this;
-    result = Create(m_pMessenger, Make(f.m_fnMessenger)) && result;
-    result = Create(m_pGridManager, Make(f.m_fnGrid, &m_oLinks)) && result;
-    result = Create(m_pLayerManager, Make(f.m_fnLayer, &m_oLinks)) && result;
-    result = Create(m_oLinks.m_pCultureManager, Make(f.m_fnCulture, &m_oLinks)) && result;
-    result = Create(m_oLinks.m_pCityManager, Make(f.m_fnCity, &m_oLinks)) && result;
-    result = Create(m_pLevelManager, Make(f.m_fnLevel)) && result;
-    result = Create(m_pSceneManager, Make(f.m_fnScene)) && result;
-    result = Create(m_pLayoutManager, Make(f.m_fnLayout)) && result;
-    result = Create(m_pAreaManager, Make(f.m_fnArea)) && result;
-    result = Create(m_oLinks.m_pTransportManager, Make(f.m_fnTransport, &m_oLinks)) && result;
-    result = Create(m_pSurfaceManager, Make(f.m_fnSurface, &m_oLinks)) && result;
-    result = Create(m_pFeedbackManager, Make(f.m_fnFeedback)) && result;
-    result = Create(m_pAlertManager, Make(f.m_fnAlert)) && result;
+    result = SimManagerCreate(m_pMessenger, Make(f.m_fnMessenger)) && result;
+    result = SimManagerCreate(m_pGridManager, Make(f.m_fnGrid, &m_oLinks)) && result;
+    result = SimManagerCreate(m_pLayerManager, Make(f.m_fnLayer, &m_oLinks)) && result;
+    result = SimManagerCreate(m_oLinks.m_pCultureManager, Make(f.m_fnCulture, &m_oLinks)) && result;
+    result = SimManagerCreate(m_oLinks.m_pCityManager, Make(f.m_fnCity, &m_oLinks)) && result;
+    result = SimManagerCreate(m_pLevelManager, Make(f.m_fnLevel)) && result;
+    result = SimManagerCreate(m_pSceneManager, Make(f.m_fnScene)) && result;
+    result = SimManagerCreate(m_pLayoutManager, Make(f.m_fnLayout)) && result;
+    result = SimManagerCreate(m_pAreaManager, Make(f.m_fnArea)) && result;
+    result = SimManagerCreate(m_oLinks.m_pTransportManager, Make(f.m_fnTransport, &m_oLinks)) && result;
+    result = SimManagerCreate(m_pSurfaceManager, Make(f.m_fnSurface, &m_oLinks)) && result;
+    result = SimManagerCreate(m_pFeedbackManager, Make(f.m_fnFeedback)) && result;
+    result = SimManagerCreate(m_pAlertManager, Make(f.m_fnAlert)) && result;
     return result;
 }
 
 bool sbSimManager::Exit()
 {
-    Release(m_pAlertManager);
-    Release(m_pFeedbackManager);
-    Release(m_pSurfaceManager);
-    Release(m_oLinks.m_pTransportManager);
-    Release(m_pAreaManager);
-    Release(m_pLayoutManager);
-    Release(m_pSceneManager);
-    Release(m_pLevelManager);
-    Release(m_oLinks.m_pCultureManager);
-    Release(m_oLinks.m_pCityManager);
-    Release(m_pLayerManager);
-    Release(m_pGridManager);
-    Release(m_pMessenger);
+    SimManagerRelease(m_pAlertManager);
+    SimManagerRelease(m_pFeedbackManager);
+    SimManagerRelease(m_pSurfaceManager);
+    SimManagerRelease(m_oLinks.m_pTransportManager);
+    SimManagerRelease(m_pAreaManager);
+    SimManagerRelease(m_pLayoutManager);
+    SimManagerRelease(m_pSceneManager);
+    SimManagerRelease(m_pLevelManager);
+    SimManagerRelease(m_oLinks.m_pCultureManager);
+    SimManagerRelease(m_oLinks.m_pCityManager);
+    SimManagerRelease(m_pLayerManager);
+    SimManagerRelease(m_pGridManager);
+    SimManagerRelease(m_pMessenger);
     cmBaseManager::Exit();
     return true;
 }

@@ -1,12 +1,12 @@
 #include "sbSimMessenger.h"
 
 #include "cglFrameSlots.h"
+#include "cmNotificationIds.h"
 
 namespace
 {
 enum : s32
 {
-    E_NOTIFY_SCENE_DESTROY_PRE = 5,
     E_ENTITY_CODE = 0,
 };
 

@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "cbGlobalSettings.h"
+#include "cbPools.h"
 #include "cbSave.h"
 #include "cbSettingDecl.h"
 #include "ceComponent.h"
-#include "sbSimLinks.h"
 #include "ceComponentPool.h"
+#include "cmNotificationIds.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxFileUtils.h"
@@ -18,6 +19,7 @@
 #include "sbCollisionLinks.h"
 #include "sbScene.h"
 #include "sbSceneManager.h"
+#include "sbSimLinks.h"
 #include "sclCollisionTemplate.h"
 #include "ssfSurfaceManager.h"
 
@@ -33,14 +35,8 @@ cbSettingTable sclCollisionManager::s_GetSettings() { return cbMakeSettingTable(
 
 namespace
 {
-enum : s32
-{
-    E_NOTIFY_POST_LOAD = 15,
-    E_SCENE_CITY = 0,
-};
 enum : u32
 {
-    E_POOL_SIM = 7,
     E_ENTRY_BYTES = 20,
 };
 

@@ -9,13 +9,13 @@
 
 namespace
 {
-constexpr s32 kNoLegacyVersion = 17;
+constexpr s32 kTransportFoundationRefNoLegacyVersion = 17;
 }
 
 bool scnTransportFoundationRef::Serialize(oxStreamIO& stream, cbSave& save)
 {
     bool ok = true;
-    if (save.GetVersion() < kNoLegacyVersion)
+    if (save.GetVersion() < kTransportFoundationRefNoLegacyVersion)
     {
         u32 legacy[2] = {0, 0};
         ok = stream.SerializeU32(legacy[0]) == 1 && stream.SerializeU32(legacy[1]) == 1;

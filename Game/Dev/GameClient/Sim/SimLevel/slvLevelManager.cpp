@@ -1,30 +1,19 @@
 #include "slvLevelManager.h"
 
+#include "cbPools.h"
 #include "cbSave.h"
 #include "ceComponent.h"
+#include "cmNotificationIds.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
+#include "sbScene.h"
 #include "sbSimLinks.h"
 #include "sclCollisionManager.h"
 #include "slaLayerBase.h"
 #include "slaLayerManager.h"
 #include "slvCoLevel.h"
 #include "slvForestManager.h"
-
-namespace
-{
-enum : s32
-{
-    E_NOTIFY_POST_LOAD = 15,
-    E_NOTIFY_LEVEL_COLLISION = 30,
-    E_SCENE_CITY = 0,
-};
-enum : u32
-{
-    E_POOL_SIM = 7,
-};
-} // namespace
 
 f32 slvLevelManager::GetWaterLevel()
 {

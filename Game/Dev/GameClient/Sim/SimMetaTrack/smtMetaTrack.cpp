@@ -356,7 +356,7 @@ bool smtMetaTrack::IsJunctionEnd(const stConnectorLine* line, u32 end)
 
 namespace
 {
-P2f Flat(const P3f& p) { return P2f(p.x, p.y); }
+P2f MetaTrackFlat(const P3f& p) { return P2f(p.x, p.y); }
 
 f32 PlaneDistance(const P3f& a, const P3f& b)
 {
@@ -365,7 +365,7 @@ f32 PlaneDistance(const P3f& a, const P3f& b)
 }
 
 // Squared distance from q to segment ab and the parameter of the nearest point.
-f32 SegmentDistanceSq(const P2f& q, const P2f& a, const P2f& b, f32& u)
+f32 MetaTrackSegmentDistanceSq(const P2f& q, const P2f& a, const P2f& b, f32& u)
 {
     const f32 dx = b.x - a.x, dy = b.y - a.y;
     const f32 lengthSq = dx * dx + dy * dy;
@@ -409,7 +409,7 @@ f32 smtMetaTrack::FindNearestPoint(const P2f& point, f32& along, s32& section, c
         if (listed)
         {
             f32 u = 0.0f;
-            const f32 d = SegmentDistanceSq(point, Flat(a), Flat(b), u);
+            const f32 d = MetaTrackSegmentDistanceSq(point, MetaTrackFlat(a), MetaTrackFlat(b), u);
             if (d < best)
             {
                 best = d;

@@ -1,14 +1,7 @@
 #include "spArea.h"
 
+#include "cbPools.h"
 #include "oxMem.h"
-
-namespace
-{
-enum : u32
-{
-    E_POOL_SIM = 7,
-};
-} // namespace
 
 spArea::~spArea() = default;
 

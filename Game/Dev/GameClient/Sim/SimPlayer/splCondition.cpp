@@ -195,7 +195,7 @@ void ReadPercentList(const oxXMLElement* element, const char* key, oxVector<f32>
 bool SerializeF64(oxStreamIO& stream, f64& value) { return stream.Serialize(&value, 8, 1) == 1; }
 
 // Stored lists must fit in what the stream still holds: each element takes at least this much.
-bool CountFits(oxStreamIO& stream, u32 count, u32 minBytes)
+bool ConditionCountFits(oxStreamIO& stream, u32 count, u32 minBytes)
 {
     const u32 left = stream.GetBytesLeft();
     return left == 0xFFFFFFFFu || (u64)count * minBytes <= left;
@@ -209,7 +209,7 @@ bool SerializeEntryList(oxStreamIO& stream, splCondition::EntryList& list)
     if (stream.IsLoading())
     {
         // A chunk header, a name and a number at the least.
-        if (!CountFits(stream, count, 12))
+        if (!ConditionCountFits(stream, count, 12))
         {
             OX_ERROR("SIM", "splCondition::Serialize: %u condition entries cannot fit in %u bytes", count,
                      stream.GetBytesLeft());
@@ -277,7 +277,7 @@ bool splSerializeNameList(oxStreamIO& stream, oxVector<oxFixedString>& list)
         return false;
     if (stream.IsLoading())
     {
-        if (!CountFits(stream, count, 4))
+        if (!ConditionCountFits(stream, count, 4))
         {
             OX_ERROR("SIM", "splCondition: %u names cannot fit in %u bytes", count, stream.GetBytesLeft());
             return false;

@@ -13,22 +13,24 @@
 #include "ceEntityManager.h"
 #include "ceEntityPattern.h"
 #include "ceEntityPrototype.h"
+#include "cmNotificationIds.h"
 #include "csScriptManager.h"
-#include "oxStreamIO.h"
-#include "scBudgetAccount.h"
-#include "scBudgetManager.h"
-#include "scTimeManager.h"
-#include "splPsMenuCondition.h"
 #include "ctTagManager.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
-#include "sbPropertyXML.h"
 #include "oxFileUtils.h"
 #include "oxHDFile.h"
 #include "oxLog.h"
 #include "oxPath.h"
+#include "oxStreamIO.h"
 #include "oxXML.h"
+#include "sbPropertyXML.h"
+#include "sbScene.h"
+#include "scBudgetAccount.h"
+#include "scBudgetManager.h"
+#include "scTimeManager.h"
+#include "splPsMenuCondition.h"
 
 namespace
 {
@@ -467,12 +469,6 @@ void splPlayerManager::CreatePlayer(const oxUniString& name)
 
 namespace
 {
-enum : s32
-{
-    E_NOTIFY_POST_LOAD = 15,
-    E_SCENE_CITY = 0,
-};
-
 splPsMenuCondition* ConditionsOfPrototype(ceEntityPrototype* prototype)
 {
     if (!prototype)

@@ -23,7 +23,7 @@ oxFixedString DefaultLockMode()
     return players ? players->GetDefaultLockBuildingConditionMode() : oxFixedString("player_lock_all");
 }
 
-bool SerializeF64(oxStreamIO& stream, f64& value) { return stream.Serialize(&value, 8, 1) == 1; }
+bool PsMenuConditionSerializeF64(oxStreamIO& stream, f64& value) { return stream.Serialize(&value, 8, 1) == 1; }
 
 bool SerializeZeroBytes(oxStreamIO& stream, u32 count)
 {
@@ -38,7 +38,7 @@ bool SerializeZeroBytes(oxStreamIO& stream, u32 count)
 
 bool IsWordBreak(char c) { return std::strchr("\t\n\r \"`!%'()*+,-./:;<=>?[\\]^{}", c) != nullptr && c != '\0'; }
 
-f64 CityMoney()
+f64 PsMenuConditionCityMoney()
 {
     scBudgetManager* budget = scBudgetManager::s_FindInstance();
     return budget ? budget->GetCash() : 0.0;
@@ -81,11 +81,11 @@ bool splConditionModeEntry::Serialize(oxStreamIO& stream)
         return false;
     bool ok = true;
     if (tag.GetVersion() >= 1)
-        ok = SerializeF64(stream, m_dVirtualConstructionCost);
+        ok = PsMenuConditionSerializeF64(stream, m_dVirtualConstructionCost);
     else if (stream.IsLoading())
         m_dVirtualConstructionCost = -1.0;
-    ok = ok && SerializeF64(stream, m_dConstructionCost);
-    ok = ok && SerializeF64(stream, m_dDestructionCost);
+    ok = ok && PsMenuConditionSerializeF64(stream, m_dConstructionCost);
+    ok = ok && PsMenuConditionSerializeF64(stream, m_dDestructionCost);
     ok = ok && m_ModeName.Serialize(stream);
     ok = ok && m_VisibleConditions.Serialize(stream);
     ok = ok && m_UnlockConditions.Serialize(stream);
@@ -213,15 +213,15 @@ bool splPsMenuCondition::Serialize(oxStreamIO& stream)
     if (version >= 2)
         ok = m_GemName.Serialize(stream);
     if (version >= 7)
-        ok = ok && SerializeF64(stream, scratch.m_dVirtualConstructionCost);
+        ok = ok && PsMenuConditionSerializeF64(stream, scratch.m_dVirtualConstructionCost);
     if (version >= 1)
     {
-        ok = ok && SerializeF64(stream, scratch.m_dConstructionCost);
+        ok = ok && PsMenuConditionSerializeF64(stream, scratch.m_dConstructionCost);
         ok = ok && scratch.m_VisibleConditions.Serialize(stream);
         ok = ok && scratch.m_UnlockConditions.Serialize(stream);
     }
     if (version >= 3)
-        ok = ok && SerializeF64(stream, scratch.m_dDestructionCost);
+        ok = ok && PsMenuConditionSerializeF64(stream, scratch.m_dDestructionCost);
     if (version >= 4)
         ok = ok && SerializeZeroBytes(stream, 3);
     if (version >= 5)
@@ -332,7 +332,7 @@ bool splPsMenuCondition::UpdateRights(bool record)
     bool buyable = true;
     if (cost > 0.0)
     {
-        buyable = cost <= CityMoney();
+        buyable = cost <= PsMenuConditionCityMoney();
         if (scBudgetAccount* gem = FindGemAccount())
             buyable = cost <= gem->GetMoney();
     }

@@ -27,7 +27,7 @@ void SkipLegacyWords(oxStreamIO& stream, cbSave& save)
 }
 
 // A stored count of saved pointers (4 bytes each) must fit in what is left.
-bool CountFits(oxStreamIO& stream, u32 count)
+bool TrackBaseCountFits(oxStreamIO& stream, u32 count)
 {
     if (!stream.IsLoading())
         return true;
@@ -66,7 +66,7 @@ P3f PlaceJunctionPoint(const stConnectorBase* owner, const strPsJunction* point,
 }
 
 // Squared distance from p to the segment [a, b] and the parameter of the foot.
-f32 SegmentDistanceSq(const P3f& p, const P3f& a, const P3f& b, f32& t)
+f32 TrackBaseSegmentDistanceSq(const P3f& p, const P3f& a, const P3f& b, f32& t)
 {
     const f32 dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
     const f32 lengthSq = dx * dx + dy * dy + dz * dz;
@@ -227,7 +227,7 @@ bool strTrackBase::Serialize(oxStreamIO& stream, cbSave& save)
     stream.SerializeU32(count);
     if (stream.IsLoading())
     {
-        if (!CountFits(stream, count))
+        if (!TrackBaseCountFits(stream, count))
         {
             OX_ERROR(kTrackChannel, "Track: %u section prototypes run past the end of the save", count);
             return false;
@@ -272,7 +272,7 @@ bool strJunctionBase::Serialize(oxStreamIO& stream, cbSave& save)
     stream.SerializeU32(count);
     if (stream.IsLoading())
     {
-        if (!CountFits(stream, count))
+        if (!TrackBaseCountFits(stream, count))
         {
             OX_ERROR(kTrackChannel, "Track junction: %u tracks run past the end of the save", count);
             return false;
@@ -438,7 +438,7 @@ f32 strTrackBase::ProjectPoint(const P3f& point, f32& distanceAlong, const oxVec
         P3f end;
         GetSectionPoints(k, start, end);
         f32 t = 0.0f;
-        const f32 d = std::sqrt(SegmentDistanceSq(point, start, end, t));
+        const f32 d = std::sqrt(TrackBaseSegmentDistanceSq(point, start, end, t));
         if (d < best)
         {
             best = d;

@@ -8,7 +8,7 @@
 
 namespace
 {
-P2f Flat(const P3f& p) { return P2f(p.x, p.y); }
+P2f TrackCurveFlat(const P3f& p) { return P2f(p.x, p.y); }
 
 P2f Normalised(f32 x, f32 y)
 {
@@ -60,7 +60,8 @@ u32 ControlCount(const strTrackCurve& curve)
 
 P2f NextPoint(const strTrackCurve& curve, u32 index)
 {
-    return index + 1 < ControlCount(curve) ? Flat((*curve.m_pControlPoints)[index + 1]) : Flat(curve.m_End);
+    return index + 1 < ControlCount(curve) ? TrackCurveFlat((*curve.m_pControlPoints)[index + 1])
+                                           : TrackCurveFlat(curve.m_End);
 }
 
 strCurveArc ArcOf(const Corner& c)
@@ -103,7 +104,7 @@ f32 strTrackCurve::ClampedAcos(f32 cosine)
 void strTrackCurve::BuildPieces(const strTrackCurve& curve, oxVector<strCurveSegment>& segments,
                                 oxVector<strCurveArc>& arcs)
 {
-    P2f prev = Flat(curve.m_Start);
+    P2f prev = TrackCurveFlat(curve.m_Start);
     for (u32 i = 0; i < ControlCount(curve); ++i)
     {
         const Corner c = MakeCorner(prev, (*curve.m_pControlPoints)[i], NextPoint(curve, i));
@@ -114,7 +115,7 @@ void strTrackCurve::BuildPieces(const strTrackCurve& curve, oxVector<strCurveSeg
             arcs.push_back(ArcOf(c));
         prev = c.m_H;
     }
-    segments.push_back(strCurveSegment{prev, Flat(curve.m_End)});
+    segments.push_back(strCurveSegment{prev, TrackCurveFlat(curve.m_End)});
 }
 
 f32 strTrackCurve::GetLength(const strTrackCurve& curve)
@@ -158,7 +159,7 @@ void strTrackCurve::GetPointAtDistance(const strTrackCurve& curve, f32 distance,
     point.z = totalLength > 0.0f ? curve.m_Start.z + (curve.m_End.z - curve.m_Start.z) * distance / totalLength
                                  : curve.m_Start.z;
     f32 accumulated = 0.0f;
-    P2f prev = Flat(curve.m_Start);
+    P2f prev = TrackCurveFlat(curve.m_Start);
     for (u32 i = 0; i < ControlCount(curve); ++i)
     {
         const Corner c = MakeCorner(prev, (*curve.m_pControlPoints)[i], NextPoint(curve, i));
@@ -202,7 +203,7 @@ void strTrackCurve::GetPointAtDistance(const strTrackCurve& curve, f32 distance,
         }
         prev = c.m_H;
     }
-    const P2f end = Flat(curve.m_End);
+    const P2f end = TrackCurveFlat(curve.m_End);
     if (AdvanceOnSegment(accumulated, prev, end, distance, point, direction))
         return;
     point.x = end.x;
@@ -219,8 +220,8 @@ void strTrackCurve::Draw(const strTrackCurve& curve, const mgColor& startColor, 
 {
     Borrowed<P2f> pointsHolder;
     oxVector<P2f>& points = *pointsHolder;
-    mmGeom2D::AppendDistinctPoint(points, Flat(curve.m_Start));
-    P2f prev = Flat(curve.m_Start);
+    mmGeom2D::AppendDistinctPoint(points, TrackCurveFlat(curve.m_Start));
+    P2f prev = TrackCurveFlat(curve.m_Start);
     for (u32 i = 0; i < ControlCount(curve); ++i)
     {
         const Corner c = MakeCorner(prev, (*curve.m_pControlPoints)[i], NextPoint(curve, i));
@@ -240,7 +241,7 @@ void strTrackCurve::Draw(const strTrackCurve& curve, const mgColor& startColor, 
         mmGeom2D::AppendDistinctPoint(points, c.m_H);
         prev = c.m_K;
     }
-    mmGeom2D::AppendDistinctPoint(points, Flat(curve.m_End));
+    mmGeom2D::AppendDistinctPoint(points, TrackCurveFlat(curve.m_End));
     const u32 n = (u32)points.size();
     for (u32 m = 1; m < n; ++m)
     {

@@ -41,7 +41,7 @@ cbSettingTable strTrackManager::s_GetSettings() { return cbMakeSettingTable(kTra
 
 namespace
 {
-const char* const kTrack = "SimTrack";
+const char* const kTrackManagerTrack = "SimTrack";
 constexpr size_t kMaxPatternPath = 260;
 
 bool ParseF32(const char* text, f32& value)
@@ -88,7 +88,7 @@ bool strTrackManager::Ignite(const cmIgniteContext& context)
     ctTagManager* tags = ctTagManager::s_GetInstance();
     m_pVehicleTag = tags ? tags->GetTag("Vehicle") : nullptr;
     if (!m_pVehicleTag)
-        OX_ERROR_BUILD(kTrack, "Cannot find tag <Vehicle>, check Tags.cfg");
+        OX_ERROR_BUILD(kTrackManagerTrack, "Cannot find tag <Vehicle>, check Tags.cfg");
     ReadConfiguration();
     m_uConfigPatternCount = (u32)m_vpPattern.size();
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
@@ -155,7 +155,7 @@ void strTrackManager::ReadVehicleColors(oxXMLElement* root)
             if (read.Parse(def->GetData(), position))
                 fallback = read;
             else
-                OX_ERROR(kTrack, "VEHICLE_COLOR: unreadable colour <%s> for Default", def->GetData());
+                OX_ERROR(kTrackManagerTrack, "VEHICLE_COLOR: unreadable colour <%s> for Default", def->GetData());
         }
     m_vVehicleColor.assign(GetVehicleTypeCount(), fallback);
     if (!colors)
@@ -172,7 +172,8 @@ void strTrackManager::ReadVehicleColors(oxXMLElement* root)
         if (read.Parse(child->GetData(), position))
             m_vVehicleColor[index] = read;
         else
-            OX_ERROR(kTrack, "VEHICLE_COLOR: unreadable colour <%s> for %s", child->GetData(), child->GetName());
+            OX_ERROR(kTrackManagerTrack, "VEHICLE_COLOR: unreadable colour <%s> for %s", child->GetData(),
+                     child->GetName());
     }
 }
 
@@ -191,8 +192,8 @@ void strTrackManager::ReadCapacityReductions(oxXMLElement* root)
             if (ParseF32(child->GetData(), factor))
                 m_afCapacityReduction[value] = factor;
             else
-                OX_ERROR(kTrack, "TRAFFIC_CAPACITY_REDUCTION: unreadable factor <%s> for %s", child->GetData(),
-                         name->c_str());
+                OX_ERROR(kTrackManagerTrack, "TRAFFIC_CAPACITY_REDUCTION: unreadable factor <%s> for %s",
+                         child->GetData(), name->c_str());
         }
     }
     m_afCapacityReduction[smtECapacityReduction_INTERMEDIATE] =
@@ -259,7 +260,7 @@ u32 strTrackManager::GetVehicleTypeId(const char* name, bool warn) const
                 return i;
     }
     if (warn)
-        OX_ERROR_BUILD(kTrack, "Unknown vehicle <%s>, check Tags.cfg", name ? name : "");
+        OX_ERROR_BUILD(kTrackManagerTrack, "Unknown vehicle <%s>, check Tags.cfg", name ? name : "");
     return E_NO_VEHICLE;
 }
 
@@ -322,7 +323,8 @@ strTrackPattern* strTrackManager::FindOrLoadPattern(const char* name)
     const std::string path(key.c_str());
     if (!IsLoadablePatternPath(path))
     {
-        OX_ERROR(kTrack, "Track pattern <%s> is neither configured nor a layout file below data/", path.c_str());
+        OX_ERROR(kTrackManagerTrack, "Track pattern <%s> is neither configured nor a layout file below data/",
+                 path.c_str());
         return nullptr;
     }
     sltLayoutManager* layouts = sltLayoutManager::s_FindInstance();

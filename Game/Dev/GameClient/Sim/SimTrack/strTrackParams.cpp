@@ -11,7 +11,7 @@
 
 namespace
 {
-const char* const kTrack = "SimTrack";
+const char* const kTrackParamsTrack = "SimTrack";
 constexpr u32 kVehicleRecordSize = 16;
 } // namespace
 
@@ -63,8 +63,8 @@ bool strTrackParams::ReadFromXML(oxXML*, oxXMLElement* element)
     // A lane that may never fill would divide by nothing useful later.
     if (!(m_fMaxTrafficJamRatio > 0.0f))
     {
-        OX_ERROR(kTrack, "Track parameters <%s>: MaxTrafficJamRatio %g is not positive, 10 is kept", element->GetData(),
-                 (double)m_fMaxTrafficJamRatio);
+        OX_ERROR(kTrackParamsTrack, "Track parameters <%s>: MaxTrafficJamRatio %g is not positive, 10 is kept",
+                 element->GetData(), (double)m_fMaxTrafficJamRatio);
         m_fMaxTrafficJamRatio = 10.0f;
     }
     return true;
@@ -131,8 +131,8 @@ bool strTrackParams::Serialize(oxStreamIO& stream, cbSave& save)
         const u32 left = stream.GetBytesLeft();
         if (left != 0xFFFFFFFFu && (u64)count * kVehicleRecordSize > left)
         {
-            OX_ERROR(kTrack, "Track parameters <%s>: %u vehicle records run past the end of the chunk", m_Name.c_str(),
-                     count);
+            OX_ERROR(kTrackParamsTrack, "Track parameters <%s>: %u vehicle records run past the end of the chunk",
+                     m_Name.c_str(), count);
             tag.Skip();
             return false;
         }

@@ -23,13 +23,13 @@
 
 namespace
 {
-const char* const kTrack = "SimTrack";
+const char* const kTrackPatternTrack = "SimTrack";
 // Smallest save form of one junction, plug or track: enough to refuse counts
 // that cannot fit before anything is allocated.
 constexpr u32 kMinElementBytes = 16;
 constexpr f32 kSteepTrackAngle = 1.2217305f;
 
-bool CountFits(oxStreamIO& stream, u32 count)
+bool TrackPatternCountFits(oxStreamIO& stream, u32 count)
 {
     const u32 left = stream.GetBytesLeft();
     return left == 0xFFFFFFFFu || (u64)count * kMinElementBytes <= left;
@@ -172,7 +172,7 @@ strPsJunction* strTrackPattern::GetOrCreateJunctionByIndex(s32 index)
 {
     if (index < 0)
     {
-        OX_ERROR(kTrack, "Track pattern <%s>: junction index %d is refused", m_Name.c_str(), index);
+        OX_ERROR(kTrackPatternTrack, "Track pattern <%s>: junction index %d is refused", m_Name.c_str(), index);
         return nullptr;
     }
     if ((u32)index >= m_vpJunctions.size())
@@ -202,8 +202,8 @@ void strTrackPattern::FillEmptyJunctionSlots(const char* patternText)
     for (u32 i = 0; i < m_vpJunctions.size(); ++i)
         if (!m_vpJunctions[i])
         {
-            OX_ERROR(kTrack, "Track pattern <%s>: junction %u is never described, a default lane end is used",
-                     patternText, i);
+            OX_ERROR(kTrackPatternTrack,
+                     "Track pattern <%s>: junction %u is never described, a default lane end is used", patternText, i);
             GetOrCreateDefaultJunction((s32)i);
         }
 }
@@ -452,11 +452,11 @@ bool strTrackPattern::BuildFromLayout(const sltLayoutDefinition* definition)
             track->InitFromLayoutEntry(this, trackEntry);
             // Layout files are outside data: reported as errors, building goes on.
             if (!track->GetParams())
-                OX_ERROR(kTrack, "<%s> : track <%s> has invalid type definition", layoutName, name.c_str());
+                OX_ERROR(kTrackPatternTrack, "<%s> : track <%s> has invalid type definition", layoutName, name.c_str());
             for (u32 end = 0; end < 2; ++end)
                 if (!track->GetJunction(end))
-                    OX_ERROR(kTrack, "<%s> : track <%s> has invalid Junction%s <%s>", layoutName, name.c_str(),
-                             end == 0 ? "Start" : "End",
+                    OX_ERROR(kTrackPatternTrack, "<%s> : track <%s> has invalid Junction%s <%s>", layoutName,
+                             name.c_str(), end == 0 ? "Start" : "End",
                              (end == 0 ? trackEntry->m_JunctionStart : trackEntry->m_JunctionEnd).c_str());
             break;
         }
@@ -532,9 +532,10 @@ bool strTrackPattern::Serialize(oxStreamIO& stream, cbSave& save)
     stream.SerializeU32(count);
     if (reading)
     {
-        if (!CountFits(stream, count))
+        if (!TrackPatternCountFits(stream, count))
         {
-            OX_ERROR(kTrack, "Track pattern <%s>: %u junctions run past the end of the chunk", m_Name.c_str(), count);
+            OX_ERROR(kTrackPatternTrack, "Track pattern <%s>: %u junctions run past the end of the chunk",
+                     m_Name.c_str(), count);
             tag.Skip();
             return false;
         }
@@ -558,9 +559,10 @@ bool strTrackPattern::Serialize(oxStreamIO& stream, cbSave& save)
     stream.SerializeU32(count);
     if (reading)
     {
-        if (!CountFits(stream, count))
+        if (!TrackPatternCountFits(stream, count))
         {
-            OX_ERROR(kTrack, "Track pattern <%s>: %u plugs run past the end of the chunk", m_Name.c_str(), count);
+            OX_ERROR(kTrackPatternTrack, "Track pattern <%s>: %u plugs run past the end of the chunk", m_Name.c_str(),
+                     count);
             tag.Skip();
             return false;
         }
@@ -579,9 +581,10 @@ bool strTrackPattern::Serialize(oxStreamIO& stream, cbSave& save)
     stream.SerializeU32(count);
     if (reading)
     {
-        if (!CountFits(stream, count))
+        if (!TrackPatternCountFits(stream, count))
         {
-            OX_ERROR(kTrack, "Track pattern <%s>: %u tracks run past the end of the chunk", m_Name.c_str(), count);
+            OX_ERROR(kTrackPatternTrack, "Track pattern <%s>: %u tracks run past the end of the chunk", m_Name.c_str(),
+                     count);
             tag.Skip();
             return false;
         }

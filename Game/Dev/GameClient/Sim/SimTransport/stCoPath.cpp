@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr const char* kModule = "SimTransport";
+constexpr const char* kCoPathModule = "SimTransport";
 // The smallest path record: a chunk header and its id.
 constexpr u32 kLeastPathBytes = 8;
 } // namespace
@@ -58,7 +58,7 @@ bool stCoPath::RemovePath(stPath* path)
     if (it == m_vpPath.end())
     {
         // Freeing a path held elsewhere would free it twice.
-        OX_ERROR(kModule, "Path component: a path it does not hold is not removed");
+        OX_ERROR(kCoPathModule, "Path component: a path it does not hold is not removed");
         return false;
     }
     m_vpPath.erase(it);
@@ -118,7 +118,7 @@ bool stCoPath::Serialize(oxStreamIO& stream, cbSave* save)
 {
     if (!save)
     {
-        OX_ERROR(kModule, "Path component: paths are saved only within a save");
+        OX_ERROR(kCoPathModule, "Path component: paths are saved only within a save");
         return false;
     }
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
@@ -140,7 +140,7 @@ bool stCoPath::Serialize(oxStreamIO& stream, cbSave* save)
             const u32 left = stream.GetBytesLeft();
             if (left != 0xFFFFFFFFu && (u64)count * kLeastPathBytes > left)
             {
-                OX_ERROR(kModule, "Path component: %u paths run past the end of the chunk", count);
+                OX_ERROR(kCoPathModule, "Path component: %u paths run past the end of the chunk", count);
                 tag.Skip();
                 return false;
             }

@@ -33,7 +33,7 @@ constexpr f32 kTiny = 1e-6f;
 constexpr f32 kUnitSlack = 1e-4f;
 
 using mmGeom2D::Cross;
-bool IsFinite(const P2f& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool CoTransportJunctionGeometryIsFinite(const P2f& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 P2f PlaneOf(const P3f& p) { return P2f(p.x, p.y); }
 // Perpendiculars of d pointing toward the centre line from each side.
 P2f LeftInward(const P2f& d) { return P2f(d.y, -d.x); }
@@ -143,16 +143,16 @@ bool stCoTransportJunction::ComputePlugFrame(u32 index, stJunctionPlugFrame& out
         return false;
     const stSectionFrame frame = end.m_pLine->ComputeSectionFrame((s32)section, end.m_bBegins, true);
     const P2f centre = PlaneOf(CentreOf(*this));
-    out.m_vFar = IsFinite(PlaneOf(frame.m_vStart)) ? PlaneOf(frame.m_vStart) : centre;
-    out.m_vNear = IsFinite(PlaneOf(frame.m_vEnd)) ? PlaneOf(frame.m_vEnd) : centre;
+    out.m_vFar = CoTransportJunctionGeometryIsFinite(PlaneOf(frame.m_vStart)) ? PlaneOf(frame.m_vStart) : centre;
+    out.m_vNear = CoTransportJunctionGeometryIsFinite(PlaneOf(frame.m_vEnd)) ? PlaneOf(frame.m_vEnd) : centre;
     // A section without a usable direction takes the chord's; a point-like one
     // keeps none, which every step below treats as parallel.
     P2f d = frame.m_vDirection;
-    f32 length = IsFinite(d) ? d.Length() : 0.0f;
+    f32 length = CoTransportJunctionGeometryIsFinite(d) ? d.Length() : 0.0f;
     if (!(length > kTiny))
     {
         d = out.m_vNear - out.m_vFar;
-        length = IsFinite(d) ? d.Length() : 0.0f;
+        length = CoTransportJunctionGeometryIsFinite(d) ? d.Length() : 0.0f;
     }
     // Section directions are unit already; only a stray one is rescaled, so
     // the corner angles see the stored values.
@@ -163,8 +163,8 @@ bool stCoTransportJunction::ComputePlugFrame(u32 index, stJunctionPlugFrame& out
     else
         out.m_vDirection = d;
     const P2f across(-out.m_vDirection.y, out.m_vDirection.x);
-    out.m_vFarStep = IsFinite(frame.m_vStartStep) ? frame.m_vStartStep : across;
-    out.m_vNearStep = IsFinite(frame.m_vEndStep) ? frame.m_vEndStep : across;
+    out.m_vFarStep = CoTransportJunctionGeometryIsFinite(frame.m_vStartStep) ? frame.m_vStartStep : across;
+    out.m_vNearStep = CoTransportJunctionGeometryIsFinite(frame.m_vEndStep) ? frame.m_vEndStep : across;
     const stPsTransportLine* prototype = end.m_pLine->GetPrototypeSection();
     const P2f dimension = prototype ? prototype->GetDimension() : P2f(0, 0);
     const P2f pavement = prototype ? prototype->GetPavementWidth() : P2f(0, 0);
@@ -545,7 +545,7 @@ bool stCoTransportJunction::ComputeCuts()
             {
                 f32 distance = 0.0f;
                 s32 index = -1;
-                if (!IsFinite(p) ||
+                if (!CoTransportJunctionGeometryIsFinite(p) ||
                     !line.LocatePointOnSections(distance, index, P3f(p.x, p.y, 0.0f), from, begins, true, false) ||
                     index != (s32)limit.m_uSectionIndex || !std::isfinite(distance))
                 {

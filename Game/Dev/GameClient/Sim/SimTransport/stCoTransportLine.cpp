@@ -26,14 +26,14 @@
 
 namespace
 {
-const char* const kModule = "SimTransport";
+const char* const kCoTransportLineModule = "SimTransport";
 constexpr f32 kMinLength = 0.00001f;
-constexpr f32 kTiny = 1e-6f;
+constexpr f32 kCoTransportLineTiny = 1e-6f;
 // A stored section takes at least this many bytes in either form.
 constexpr u32 kMinSectionBytes = 8;
 
 using mmGeom2D::Cross;
-P2f Flat(const P3f& p) { return P2f(p.x, p.y); }
+P2f CoTransportLineFlat(const P3f& p) { return P2f(p.x, p.y); }
 P2f Lerp(const P2f& a, const P2f& b, f32 f) { return a + (b - a) * f; }
 
 stPsTransportLine* LineSectionOf(const ceEntityPrototype* prototype)
@@ -198,7 +198,7 @@ stSectionFrame stCoTransportLine::ComputeSectionFrame(s32 index, bool reversed, 
         {
             const f32 c = Cross(s.GetDirection(), plug->GetSide());
             // A border along the road has no step across it: the start's stands.
-            if (std::fabs(c) > kTiny)
+            if (std::fabs(c) > kCoTransportLineTiny)
                 endStep = plug->GetSide() / c;
         }
     }
@@ -278,7 +278,7 @@ void stCoTransportLine::UpdateLengths(bool full)
     for (s32 i = 0; i < (s32)sections.size(); ++i)
     {
         const P3f end = i + 1 < (s32)sections.size() ? sections[i + 1].GetStart() : GetRoadEndPoint();
-        const f32 length = Flat(end - sections[i].GetStart()).Length();
+        const f32 length = CoTransportLineFlat(end - sections[i].GetStart()).Length();
         sections[i].SetLength(length < kMinLength ? kMinLength : length);
     }
 }
@@ -334,13 +334,14 @@ s32 stCoTransportLine::FindSectionContaining(const P3f& point) const
     const s32 end = b < 0 ? (s32)m_aSections.size() : b;
     s32 best = -1;
     f32 bestDistance = FLT_MAX;
-    const P2f p = Flat(point);
+    const P2f p = CoTransportLineFlat(point);
     for (s32 i = first; i < end; ++i)
     {
         const stSectionFrame f = ComputeSectionFrame(i, false, false);
-        if (!(Cross(f.m_vStartStep, p - Flat(f.m_vStart)) < 0.0f && Cross(f.m_vEndStep, p - Flat(f.m_vEnd)) > 0.0f))
+        if (!(Cross(f.m_vStartStep, p - CoTransportLineFlat(f.m_vStart)) < 0.0f &&
+              Cross(f.m_vEndStep, p - CoTransportLineFlat(f.m_vEnd)) > 0.0f))
             continue;
-        const P2f mid = (Flat(f.m_vStart) + Flat(f.m_vEnd)) * 0.5f;
+        const P2f mid = (CoTransportLineFlat(f.m_vStart) + CoTransportLineFlat(f.m_vEnd)) * 0.5f;
         const f32 d = mid.SquaredDistance(p);
         if (d < bestDistance)
         {
@@ -372,7 +373,7 @@ bool stCoTransportLine::ComputeEntryPosition(stEntryPosition& out, const P3f& lo
     const f32 part = s->GetLayoutEnd() - s->GetLayoutStart();
     // A zero divisor gives the section's start, the nearest defined point.
     f32 f = 0.0f;
-    if (std::fabs(dimension.x) > kTiny && std::fabs(part) > kTiny)
+    if (std::fabs(dimension.x) > kCoTransportLineTiny && std::fabs(part) > kCoTransportLineTiny)
         f = (local.x / dimension.x - s->GetLayoutStart()) / part;
     const P3f rise = frame.m_vEnd - frame.m_vStart;
     const f32 rise3 = std::sqrt(rise.x * rise.x + rise.y * rise.y + rise.z * rise.z);
@@ -384,7 +385,8 @@ bool stCoTransportLine::ComputeEntryPosition(stEntryPosition& out, const P3f& lo
         return true;
     const P2f across = Lerp(frame.m_vStartStep, frame.m_vEndStep, f);
     out.m_vAcross = P3f(across.x, across.y, 0.0f);
-    const P2f plane = Flat(frame.m_vStart) + frame.m_vDirection * (f * frame.m_fLength) + across * local.y;
+    const P2f plane =
+        CoTransportLineFlat(frame.m_vStart) + frame.m_vDirection * (f * frame.m_fLength) + across * local.y;
     out.m_vPoint = P3f(plane.x, plane.y, frame.m_vStart.z + f * rise.z + local.z);
     return true;
 }
@@ -408,7 +410,7 @@ bool stCoTransportLine::ComputeJunctionEntry(stEntryPosition& out, const P3f& lo
     const P3f rightEdge(limit->m_vRightEdgeCorner.x, limit->m_vRightEdgeCorner.y, 0.0f);
     // Each piece falls back to its own corner when its width is zero.
     auto along = [](const P3f& from, const P3f& to, f32 offset, f32 width) {
-        return std::fabs(width) > kTiny ? from + (to - from) * (offset / width) : from;
+        return std::fabs(width) > kCoTransportLineTiny ? from + (to - from) * (offset / width) : from;
     };
     P3f point;
     if (y > w / 2 - px)
@@ -438,11 +440,11 @@ bool stCoTransportLine::ComputeEntryQuad(stEntryQuad& out, const mmAABB& box, s3
     const f32 xs[2] = {box.p0.x, box.p1.x};
     for (u32 k = 0; k < 2; ++k)
     {
-        f32 u = std::fabs(dimension.x) > kTiny ? xs[k] / dimension.x : ls;
+        f32 u = std::fabs(dimension.x) > kCoTransportLineTiny ? xs[k] / dimension.x : ls;
         u = u < ls ? ls : (u > le ? le : u);
         const f32 f = std::fabs(le - ls) > 0.001f ? (u - ls) / (le - ls) : 0.0f;
         const P2f across = Lerp(frame.m_vStartStep, frame.m_vEndStep, f);
-        const P2f centre = Flat(frame.m_vStart) + frame.m_vDirection * (f * frame.m_fLength);
+        const P2f centre = CoTransportLineFlat(frame.m_vStart) + frame.m_vDirection * (f * frame.m_fLength);
         corners[k][0] = centre + across * box.p0.y;
         corners[k][1] = centre + across * box.p1.y;
         heights[k] = frame.m_vStart.z + box.p0.z + f * (frame.m_vEnd.z - frame.m_vStart.z);
@@ -485,7 +487,7 @@ void stCoTransportLine::GetHeightAt(f32& height, s32& section, const P3f& point)
     if (length > 0.0f)
         n = n / length;
     // A plane standing on edge has no height under the point: the start's is the nearest.
-    if (std::fabs(n.z) < kTiny)
+    if (std::fabs(n.z) < kCoTransportLineTiny)
     {
         height = f.m_vStart.z;
         return;
@@ -523,7 +525,7 @@ s32 stCoTransportLine::FindSectionAtLayoutPosition(f32 distance, s32 start, bool
     while (i > 0 && m_aSections[i].GetLayoutStart() > 0.0f)
         --i;
     const f32 dx = GetDimension().x;
-    const f32 fraction = std::fabs(dx) > kTiny ? distance / dx : 0.0f;
+    const f32 fraction = std::fabs(dx) > kCoTransportLineTiny ? distance / dx : 0.0f;
     s32 scanned = -1;
     for (; i < count; ++i)
     {
@@ -572,17 +574,17 @@ s32 stCoTransportLine::NearestPointOnCentreLine(const P3f& point, P3f& out, bool
     }
     f32 best = FLT_MAX;
     s32 index = -1;
-    const P2f p = Flat(point);
+    const P2f p = CoTransportLineFlat(point);
     for (u32 i = 0; i + 1 < polyline.size(); ++i)
     {
         const P3f& a = polyline[i];
         const P3f& b = polyline[i + 1];
-        const P2f ab = Flat(b - a);
+        const P2f ab = CoTransportLineFlat(b - a);
         const f32 l = ab.Dot(ab);
-        f32 t = l > 0.0f ? (p - Flat(a)).Dot(ab) / l : 0.0f;
+        f32 t = l > 0.0f ? (p - CoTransportLineFlat(a)).Dot(ab) / l : 0.0f;
         t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
         const P3f q = a + (b - a) * t;
-        const f32 d = Flat(q).SquaredDistance(p);
+        const f32 d = CoTransportLineFlat(q).SquaredDistance(p);
         if (d < best)
         {
             best = d;
@@ -780,7 +782,7 @@ bool stCoTransportLine::SerializeArray(oxStreamIO& stream, cbSave& save, oxVecto
     {
         if ((u64)count * kMinSectionBytes > stream.GetBytesLeft())
         {
-            OX_ERROR(kModule, "Transport line: %u sections run past the end of the data", count);
+            OX_ERROR(kCoTransportLineModule, "Transport line: %u sections run past the end of the data", count);
             sections.clear();
             return false;
         }
@@ -851,7 +853,8 @@ bool stCoTransportLine::Serialize(oxStreamIO& stream, cbSave* savePointer)
             {
                 if ((u64)count * kMinSectionBytes > stream.GetBytesLeft())
                 {
-                    OX_ERROR(kModule, "Transport line: %u cut sections run past the end of the data", count);
+                    OX_ERROR(kCoTransportLineModule, "Transport line: %u cut sections run past the end of the data",
+                             count);
                     m_aSections.clear();
                     return fail();
                 }
@@ -880,7 +883,7 @@ bool stCoTransportLine::Serialize(oxStreamIO& stream, cbSave* savePointer)
             }
             if (reading && refused)
             {
-                OX_ERROR(kModule,
+                OX_ERROR(kCoTransportLineModule,
                          "Transport line: the shared run %d (%d to %d) leaves the %u full sections; the cut "
                          "sections are rebuilt",
                          shared, first, end, (u32)m_aFullSections.size());

@@ -25,7 +25,7 @@ constexpr f32 kKerbBorderCross = 0.05f;
 constexpr f32 kParallelCross = 0.0001f;
 
 using mmGeom2D::Cross;
-P2f PlaneOf(const P3f& p) { return P2f(p.x, p.y); }
+P2f CoTransportLineCutsPlaneOf(const P3f& p) { return P2f(p.x, p.y); }
 
 P3f JunctionPosition(const stCoTransportJunction* junction)
 {
@@ -40,7 +40,7 @@ const void* EntityOf(const stCoTransportLine* line) { return line ? (const void*
 
 // Before the feedback definitions are loaded every error would be reported as
 // unknown; the rebuild goes on unseen.
-void PostFeedback(scnEFeedbackStandardInfo error, const void* object, const P3f& position)
+void CoTransportLineCutsPostFeedback(scnEFeedbackStandardInfo error, const void* object, const P3f& position)
 {
     stTransportFeedbackManager* feedbacks = stTransportFeedbackManager::s_FindInstance();
     if (feedbacks && feedbacks->GetDefinitionCount() > 0)
@@ -164,7 +164,7 @@ void stCoTransportLine::CheckTooShort()
 
     // The facing corners of the two junctions meet in one point each side.
     const u32 c0 = begin->m_uSectionIndex < m_aFullSections.size() ? begin->m_uSectionIndex : 0;
-    const P2f origin = m_aFullSections.empty() ? P2f(0, 0) : PlaneOf(m_aFullSections[c0].GetStart());
+    const P2f origin = m_aFullSections.empty() ? P2f(0, 0) : CoTransportLineCutsPlaneOf(m_aFullSections[c0].GetStart());
     const P2f along = m_aFullSections.empty() ? P2f(0, 0) : m_aFullSections[c0].GetDirection();
     MergePair(begin->m_vRightEdgeCorner, begin->m_vRightKerbCorner, begin->m_bCurvedCorner, end->m_vLeftEdgeCorner,
               end->m_vLeftKerbCorner, LeftCornerCurved(*junctions[1], end), origin, along);
@@ -178,8 +178,8 @@ void stCoTransportLine::CheckTooShort()
         if (j == 1 && junctions[1] == junctions[0])
             break;
         if (HoldsOtherShortLine(junctions[j], this))
-            PostFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_JUNCTION_TOOCOMPLEX, EntityOf(FindPreviewSource()),
-                         JunctionPosition(junctions[j]));
+            CoTransportLineCutsPostFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_JUNCTION_TOOCOMPLEX,
+                                            EntityOf(FindPreviewSource()), JunctionPosition(junctions[j]));
     }
 }
 
@@ -281,7 +281,9 @@ void stCoTransportLine::CutAtJunctions()
         }
         const P2f dimension = GetDimension();
         const f32 maxLength = m_pPrototypeSection ? m_pPrototypeSection->GetMaxLength() : FLT_MAX;
-        const f32 spread = (PlaneOf(ends[1].m_vReference) - PlaneOf(ends[0].m_vReference)).Length();
+        const f32 spread =
+            (CoTransportLineCutsPlaneOf(ends[1].m_vReference) - CoTransportLineCutsPlaneOf(ends[0].m_vReference))
+                .Length();
         failed = failed || !(free >= 0.0f) || (dimension.x > free && dimension.x * 0.25f > spread);
         const bool tooLong = !failed && free > maxLength;
 
@@ -343,13 +345,13 @@ void stCoTransportLine::CutAtJunctions()
         {
             stCoTransportLine* source = FindPreviewSource();
             if (failed)
-                PostFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_TOO_SMALL, EntityOf(source),
-                             (ends[0].m_vReference + ends[1].m_vReference) * 0.5f);
+                CoTransportLineCutsPostFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_TOO_SMALL, EntityOf(source),
+                                                (ends[0].m_vReference + ends[1].m_vReference) * 0.5f);
             if (tooLong && source)
             {
                 P3f centre;
                 GetCenter(centre);
-                PostFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_TOO_LONG, EntityOf(source), centre);
+                CoTransportLineCutsPostFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_TOO_LONG, EntityOf(source), centre);
             }
         }
 

@@ -21,8 +21,11 @@ constexpr f32 kMinStep = 0.001f;
 constexpr f32 kDivisor = 1e-9f;
 
 using mmGeom2D::Cross;
-P2f PlaneOf(const P3f& p) { return P2f(p.x, p.y); }
-bool IsFinite(const P3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+P2f CoTransportLineQueriesPlaneOf(const P3f& p) { return P2f(p.x, p.y); }
+bool CoTransportLineQueriesIsFinite(const P3f& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // The cut range the crossing and containing queries look at.
 void CutRange(const stCoTransportLine& line, s32& first, s32& end)
@@ -57,11 +60,11 @@ void WalkFrames(const stCoTransportLine& line, s32 g, s32 h, const P3f& a, const
 // The point of the segment p0p1 nearest in the plane to q, and its parameter.
 f32 ProjectParameter(const P3f& p0, const P3f& p1, const P3f& q)
 {
-    const P2f d = PlaneOf(p1 - p0);
+    const P2f d = CoTransportLineQueriesPlaneOf(p1 - p0);
     const f32 l = d.Dot(d);
     if (l <= 0.0f)
         return 0.0f;
-    const f32 c = PlaneOf(q - p0).Dot(d) / l;
+    const f32 c = CoTransportLineQueriesPlaneOf(q - p0).Dot(d) / l;
     return c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);
 }
 } // namespace
@@ -75,11 +78,11 @@ void stCoTransportLine::CollectCentrePoints(oxVector<P2f>& out, bool full) const
     if (!full)
         CutRange(*this, first, end);
     for (s32 i = first; i < end; ++i)
-        out.push_back(PlaneOf(sections[i].GetStart()));
+        out.push_back(CoTransportLineQueriesPlaneOf(sections[i].GetStart()));
     if (end < (s32)sections.size())
-        out.push_back(PlaneOf(sections[end].GetStart()));
+        out.push_back(CoTransportLineQueriesPlaneOf(sections[end].GetStart()));
     else if (const stConnectorPlug* plug = GetPlug(1))
-        out.push_back(PlaneOf(plug->GetPosition()));
+        out.push_back(CoTransportLineQueriesPlaneOf(plug->GetPosition()));
 }
 
 s32 stCoTransportLine::FindSectionCrossedBy(const P3f& point, const P2f& direction) const
@@ -87,14 +90,14 @@ s32 stCoTransportLine::FindSectionCrossedBy(const P3f& point, const P2f& directi
     s32 first = 0;
     s32 end = 0;
     CutRange(*this, first, end);
-    const P2f p = PlaneOf(point);
+    const P2f p = CoTransportLineQueriesPlaneOf(point);
     s32 best = -1;
     f32 bestDistance = FLT_MAX;
     for (s32 i = first; i < end; ++i)
     {
         const stSectionFrame f = ComputeSectionFrame(i, false, false);
-        const P2f s = PlaneOf(f.m_vStart);
-        const P2f d = PlaneOf(f.m_vEnd) - s;
+        const P2f s = CoTransportLineQueriesPlaneOf(f.m_vStart);
+        const P2f d = CoTransportLineQueriesPlaneOf(f.m_vEnd) - s;
         const f32 c = Cross(d, direction);
         if (std::fabs(c) < kParallel)
             continue;
@@ -117,7 +120,7 @@ s32 stCoTransportLine::FindSectionCrossedBy(const P3f& point, const P2f& directi
         {
             const s32 i = pass == 0 ? first : end - 1;
             const stTransportSection& section = m_aSections[i];
-            const P2f s = PlaneOf(section.GetStart());
+            const P2f s = CoTransportLineQueriesPlaneOf(section.GetStart());
             const P2f u = section.GetDirection();
             const f32 c = Cross(u, direction);
             if (std::fabs(c) < kParallel)
@@ -146,14 +149,14 @@ bool stCoTransportLine::LocatePointOnSections(f32& distance, s32& index, const P
                                               bool full, bool tolerant) const
 {
     const s32 n = (s32)GetSections(full).size();
-    const P2f p = PlaneOf(point);
+    const P2f p = CoTransportLineQueriesPlaneOf(point);
     s32 i = start;
     for (s32 step = 1; step <= n; ++step, i += forward ? 1 : -1)
     {
         if (i < 0 || i >= n)
             return false;
         const stSectionFrame f = ComputeSectionFrame(i, forward, full);
-        const P2f a = PlaneOf(f.m_vStart);
+        const P2f a = CoTransportLineQueriesPlaneOf(f.m_vStart);
         const f32 h = Cross(p - a, f.m_vStartStep);
         bool accept = h >= (tolerant ? -kTolerance : 0.0f);
         if (tolerant && (i == (forward ? n - 1 : 0) || step == n))
@@ -162,7 +165,7 @@ bool stCoTransportLine::LocatePointOnSections(f32& distance, s32& index, const P
             continue;
         const f32 beta = Cross(f.m_vDirection, p - a);
         const P2f a2 = a + f.m_vStartStep * beta;
-        const P2f b2 = PlaneOf(f.m_vEnd) + f.m_vEndStep * beta;
+        const P2f b2 = CoTransportLineQueriesPlaneOf(f.m_vEnd) + f.m_vEndStep * beta;
         const f32 span = (b2 - a2).Dot(f.m_vDirection);
         // A section without extent along its direction puts the point at its border.
         const f32 along = std::fabs(span) > kDivisor ? (p - a2).Dot(f.m_vDirection) / span : 0.0f;
@@ -175,7 +178,7 @@ bool stCoTransportLine::LocatePointOnSections(f32& distance, s32& index, const P
 
 bool stCoTransportLine::FindSectionSpan(const P3f& a, const P3f& b, f32 width, bool clip, f32& maximum) const
 {
-    const P2f ab = PlaneOf(b - a);
+    const P2f ab = CoTransportLineQueriesPlaneOf(b - a);
     const f32 l = ab.Length();
     // Without a direction there is nothing to measure across.
     if (!(l > kDivisor))
@@ -189,11 +192,11 @@ bool stCoTransportLine::FindSectionSpan(const P3f& a, const P3f& b, f32 width, b
     oxVector<stSectionFrame> frames;
     WalkFrames(*this, g, h, a, b, frames);
     f32 best = -FLT_MAX;
-    const P2f pa = PlaneOf(a);
+    const P2f pa = CoTransportLineQueriesPlaneOf(a);
     for (const stSectionFrame& f : frames)
     {
-        const P2f p0 = PlaneOf(f.m_vStart);
-        const P2f p1 = PlaneOf(f.m_vEnd);
+        const P2f p0 = CoTransportLineQueriesPlaneOf(f.m_vStart);
+        const P2f p1 = CoTransportLineQueriesPlaneOf(f.m_vEnd);
         const f32 k0 = (p0 - pa).Dot(u);
         const f32 k1 = (p1 - pa).Dot(u);
         if ((k0 < 0.0f && k1 < 0.0f) || (k0 > l && k1 > l))
@@ -237,7 +240,7 @@ void stCoTransportLine::BuildSidePolyline3D(const P3f& a, const P3f& b, oxVector
     const f32 shift = GetDimension().y * 0.5f * (side ? -1.0f : 1.0f);
     auto take = [&](const P3f& p, const P2f& sigma) {
         const P3f q = offset ? P3f(p.x + shift * sigma.x, p.y + shift * sigma.y, p.z) : p;
-        if (IsFinite(q))
+        if (CoTransportLineQueriesIsFinite(q))
             out.push_back(q);
     };
     auto projected = [&](const stSectionFrame& f, const P3f& q) {
@@ -247,11 +250,11 @@ void stCoTransportLine::BuildSidePolyline3D(const P3f& a, const P3f& b, oxVector
     for (u32 i = 0; i < frames.size(); ++i)
     {
         const stSectionFrame& f = frames[i];
-        const P2f d = PlaneOf(f.m_vEnd - f.m_vStart);
+        const P2f d = CoTransportLineQueriesPlaneOf(f.m_vEnd - f.m_vStart);
         if (i == 0)
         {
             projected(f, a);
-            if (d.Dot(PlaneOf(a - f.m_vStart)) < 0.0f)
+            if (d.Dot(CoTransportLineQueriesPlaneOf(a - f.m_vStart)) < 0.0f)
                 take(f.m_vStart, f.m_vStartStep);
         }
         else
@@ -260,7 +263,7 @@ void stCoTransportLine::BuildSidePolyline3D(const P3f& a, const P3f& b, oxVector
             take(f.m_vEnd, f.m_vEndStep);
         else
         {
-            if ((-d).Dot(PlaneOf(b - f.m_vEnd)) < 0.0f)
+            if ((-d).Dot(CoTransportLineQueriesPlaneOf(b - f.m_vEnd)) < 0.0f)
                 take(f.m_vEnd, f.m_vEndStep);
             projected(f, b);
         }
@@ -273,14 +276,14 @@ void stCoTransportLine::BuildSidePolyline(const P3f& a, const P3f& b, oxVector<P
     n.Normalize();
     if (FindSectionCrossedBy(a, n) < 0 || FindSectionCrossedBy(b, n) < 0)
     {
-        out.push_back(PlaneOf(a));
-        out.push_back(PlaneOf(b));
+        out.push_back(CoTransportLineQueriesPlaneOf(a));
+        out.push_back(CoTransportLineQueriesPlaneOf(b));
         return;
     }
     oxVector<P3f> points;
     BuildSidePolyline3D(a, b, points, offset, side);
     for (const P3f& p : points)
-        out.push_back(PlaneOf(p));
+        out.push_back(CoTransportLineQueriesPlaneOf(p));
 }
 
 void stCoTransportLine::CollectJunctionNeighbours(u32 end, oxVector<stConnectorBase*>& out) const

@@ -12,7 +12,7 @@
 
 namespace
 {
-const char* const kJunctionChannel = "SimTransport";
+const char* const kConnectorJunctionJunctionChannel = "SimTransport";
 } // namespace
 
 stConnectorJunction::~stConnectorJunction() { DeleteMetaObjects(); }
@@ -162,7 +162,7 @@ bool stConnectorJunction::Serialize(oxStreamIO& stream, cbSave& save)
     cbSerializeTag tag(stream, E_JUNCTION_CHUNK_VERSION);
     if (!tag.IsValid())
     {
-        OX_ERROR(kJunctionChannel, "Junction connector: damaged chunk, the junction is rebuilt");
+        OX_ERROR(kConnectorJunctionJunctionChannel, "Junction connector: damaged chunk, the junction is rebuilt");
         AskRebuild(save);
         return false;
     }
@@ -177,7 +177,8 @@ bool stConnectorJunction::Serialize(oxStreamIO& stream, cbSave& save)
     }
     if (!m_pCentralPlug->Serialize(stream, save))
     {
-        OX_ERROR(kJunctionChannel, "Junction connector: its central plug cannot be read, the junction is rebuilt");
+        OX_ERROR(kConnectorJunctionJunctionChannel,
+                 "Junction connector: its central plug cannot be read, the junction is rebuilt");
         AskRebuild(save);
         return false;
     }
@@ -187,7 +188,8 @@ bool stConnectorJunction::Serialize(oxStreamIO& stream, cbSave& save)
     stream.SerializeU32(count);
     if ((u64)count * 4u > stream.GetBytesLeft())
     {
-        OX_ERROR(kJunctionChannel, "Junction connector: %u attached plugs run past the end of the save", count);
+        OX_ERROR(kConnectorJunctionJunctionChannel,
+                 "Junction connector: %u attached plugs run past the end of the save", count);
         AskRebuild(save);
         return false;
     }

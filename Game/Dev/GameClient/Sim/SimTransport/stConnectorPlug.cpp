@@ -13,7 +13,7 @@
 namespace
 {
 const char* const kPlugChannel = "SimTransport";
-constexpr f32 kTwoPi = 6.2831855f;
+constexpr f32 kConnectorPlugTwoPi = 6.2831855f;
 } // namespace
 
 void stConnectorPlug::SetSideFromDirection(const P2f& d)
@@ -67,7 +67,7 @@ f32 stConnectorPlug::GetAngle() const
 {
     f32 angle = std::atan2(m_Direction.y, m_Direction.x);
     if (angle < 0.0f)
-        angle += kTwoPi;
+        angle += kConnectorPlugTwoPi;
     return angle;
 }
 

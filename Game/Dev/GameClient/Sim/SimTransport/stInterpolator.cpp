@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* const kModule = "SimTransport";
+const char* const kInterpolatorModule = "SimTransport";
 // The curve is measured and walked in this many chords.
 constexpr u32 kCurveSteps = 101;
 // Saves from this version on carry heights.
@@ -17,14 +17,14 @@ constexpr s32 kHeightVersion = 14;
 // Bytes of one stored polyline point.
 constexpr u32 kPointBytes = 12;
 
-f32 PlaneDistance(const P3f& a, const P3f& b)
+f32 InterpolatorPlaneDistance(const P3f& a, const P3f& b)
 {
     const f32 dx = b.x - a.x;
     const f32 dy = b.y - a.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 
-f32 PlaneDistance(const P2f& a, const P2f& b)
+f32 InterpolatorPlaneDistance(const P2f& a, const P2f& b)
 {
     const f32 dx = b.x - a.x;
     const f32 dy = b.y - a.y;
@@ -65,7 +65,7 @@ void SetEnd(P3f& start, P3f& end, u32 index, const P3f& point)
     else if (index == 1)
         end = point;
     else
-        OX_ERROR(kModule, "stInterpolator: end index %u is not 0 or 1", index);
+        OX_ERROR(kInterpolatorModule, "stInterpolator: end index %u is not 0 or 1", index);
 }
 } // namespace
 
@@ -105,7 +105,7 @@ void stLinearInterpolator::SetPoint2D(u32 index, const P2f& point)
     SetEnd(m_vStart, m_vEnd, index, P3f(point.x, point.y, 0.0f));
 }
 
-void stLinearInterpolator::ComputeLength() { m_fLength = PlaneDistance(m_vStart, m_vEnd); }
+void stLinearInterpolator::ComputeLength() { m_fLength = InterpolatorPlaneDistance(m_vStart, m_vEnd); }
 
 f32 stLinearInterpolator::Sample(oxVector<P3f>& out, f32 step, bool smoothHeight)
 {
@@ -160,7 +160,7 @@ void stCurveInterpolator::SetTangent(u32 index, const P2f& tangent)
     else if (index == 1)
         m_vEndTangent = tangent;
     else
-        OX_ERROR(kModule, "stInterpolator: tangent index %u is not 0 or 1", index);
+        OX_ERROR(kInterpolatorModule, "stInterpolator: tangent index %u is not 0 or 1", index);
 }
 
 P2f stCurveInterpolator::PlanePoint(f32 t) const
@@ -185,10 +185,10 @@ void stCurveInterpolator::ComputeLength()
     for (u32 i = 1; i < kCurveSteps; ++i)
     {
         const P2f next = PlanePoint((f32)i / (f32)kCurveSteps);
-        length += PlaneDistance(previous, next);
+        length += InterpolatorPlaneDistance(previous, next);
         previous = next;
     }
-    length += PlaneDistance(previous, P2f(m_vEnd.x, m_vEnd.y));
+    length += InterpolatorPlaneDistance(previous, P2f(m_vEnd.x, m_vEnd.y));
     m_fLength = length;
 }
 
@@ -214,7 +214,7 @@ f32 stCurveInterpolator::Sample(oxVector<P3f>& out, f32 step, bool smoothHeight)
             ++walked;
             const P2f next = PlanePoint(t);
             previousCovered = covered;
-            covered += PlaneDistance(point, next);
+            covered += InterpolatorPlaneDistance(point, next);
             point = next;
         }
         const f32 chord = covered - previousCovered;
@@ -250,7 +250,7 @@ void stPolylineInterpolator::ComputeLength()
 {
     f32 length = 0.0f;
     for (size_t i = 1; i < m_aPoints.size(); ++i)
-        length += PlaneDistance(m_aPoints[i - 1], m_aPoints[i]);
+        length += InterpolatorPlaneDistance(m_aPoints[i - 1], m_aPoints[i]);
     m_fLength = length;
 }
 
@@ -297,7 +297,7 @@ bool stPolylineInterpolator::Serialize(oxStreamIO& stream, cbSave& save)
         const u32 left = stream.GetBytesLeft();
         if (left != 0xFFFFFFFFu && (u64)count * kPointBytes > left)
         {
-            OX_ERROR(kModule, "stPolylineInterpolator: %u points run past the end of the data", count);
+            OX_ERROR(kInterpolatorModule, "stPolylineInterpolator: %u points run past the end of the data", count);
             m_aPoints.clear();
             return false;
         }

@@ -6,7 +6,7 @@
 
 namespace
 {
-const char* const kChannel = "SimTransport";
+const char* const kJunctionLimitChannel = "SimTransport";
 // Payload of the smallest limit chunk (the current one).
 constexpr u32 kMinLimitBytes = 4 + 12 * 4 + 2 * 4 + 1 + 4;
 
@@ -34,7 +34,7 @@ bool stJunctionLimit::Serialize(oxStreamIO& stream)
     const u16 version = tag.GetVersion();
     if (reading && version > E_CHUNK_VERSION)
     {
-        OX_ERROR(kChannel, "Junction limit chunk version %u is unknown", (u32)version);
+        OX_ERROR(kJunctionLimitChannel, "Junction limit chunk version %u is unknown", (u32)version);
         tag.Skip();
         return false;
     }
@@ -61,7 +61,7 @@ bool stJunctionLimit::Serialize(oxStreamIO& stream)
         m_fAngle = 1.5707964f;
     }
     if (!ok)
-        OX_ERROR(kChannel, "Junction limit chunk is truncated");
+        OX_ERROR(kJunctionLimitChannel, "Junction limit chunk is truncated");
     return ok;
 }
 
@@ -69,8 +69,8 @@ bool stJunctionLimit::CheckSectionIndex(u32 fullSectionCount)
 {
     if (m_uSectionIndex < fullSectionCount)
         return true;
-    OX_ERROR(kChannel, "Junction limit section %u out of range (%u sections): limit reset", m_uSectionIndex,
-             fullSectionCount);
+    OX_ERROR(kJunctionLimitChannel, "Junction limit section %u out of range (%u sections): limit reset",
+             m_uSectionIndex, fullSectionCount);
     *this = stJunctionLimit();
     return false;
 }
@@ -80,7 +80,7 @@ bool stJunctionLimit::SerializeList(oxStreamIO& stream, oxVector<stJunctionLimit
     u32 count = (u32)limits.size();
     if (stream.SerializeU32(count) != 1)
     {
-        OX_ERROR(kChannel, "Junction limit count is truncated");
+        OX_ERROR(kJunctionLimitChannel, "Junction limit count is truncated");
         return false;
     }
     if (stream.IsLoading())
@@ -88,7 +88,7 @@ bool stJunctionLimit::SerializeList(oxStreamIO& stream, oxVector<stJunctionLimit
         const u32 left = stream.GetBytesLeft();
         if ((u64)count * kMinLimitBytes > left)
         {
-            OX_ERROR(kChannel, "Junction limit count %u does not fit the %u bytes left", count, left);
+            OX_ERROR(kJunctionLimitChannel, "Junction limit count %u does not fit the %u bytes left", count, left);
             return false;
         }
         limits.clear();

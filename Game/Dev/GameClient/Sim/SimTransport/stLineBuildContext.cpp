@@ -30,7 +30,7 @@ bool Holds(const oxVector<T*>& list, const T* item)
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-f32 PlaneDistance(const P3f& a, const P3f& b)
+f32 LineBuildContextPlaneDistance(const P3f& a, const P3f& b)
 {
     const f32 dx = b.x - a.x, dy = b.y - a.y;
     return std::sqrt(dx * dx + dy * dy);
@@ -345,9 +345,9 @@ void stLineBuildContext::ComputeLaneLengths(stConnectorLine& line, const stLineB
             P3f start, end;
             sections.GetSectionSegment(s, start, end);
             if (s == a)
-                length += PlaneDistance(from, a == b ? to : end);
+                length += LineBuildContextPlaneDistance(from, a == b ? to : end);
             else if (s == b)
-                length += PlaneDistance(start, to);
+                length += LineBuildContextPlaneDistance(start, to);
             else
                 length += sections.GetSectionLength(s);
         }
@@ -370,7 +370,7 @@ void stLineBuildContext::ComputeLaneLengths(stConnectorLine& line, const stLineB
                 const s32 index = track->FindLaneIndex(definition, s);
                 P3f start, end;
                 if (index >= 0 && sections.ClipPieceToSection(piece, s, start, end))
-                    track->GetLane((u32)index)->AddLength(PlaneDistance(start, end));
+                    track->GetLane((u32)index)->AddLength(LineBuildContextPlaneDistance(start, end));
             }
         }
         if (!sections.StartsPatternPiece(s))

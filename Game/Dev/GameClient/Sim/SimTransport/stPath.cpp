@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr const char* kModule = "SimTransport";
+constexpr const char* kPathModule = "SimTransport";
 
 bool KeepsNodesWhenBroken(u32 kind)
 {
@@ -89,7 +89,10 @@ bool stPathVector::IsValid() const { return m_pPath && !m_pPath->IsInvalid(); }
 
 const oxVector<stPathNode2>& stPathVector::GetNodes() const { return stPathfinder::s_GetEmptyNodes(); }
 
-void stPathVector::_RenderPath() const { OX_ASSERT(IsValid(), kModule, "[stPathVector] _RenderPath : invalid path!"); }
+void stPathVector::_RenderPath() const
+{
+    OX_ASSERT(IsValid(), kPathModule, "[stPathVector] _RenderPath : invalid path!");
+}
 
 // ---------------------------------------------------------------- path
 
@@ -350,12 +353,13 @@ void stPath::CreateRouteLane(stCoTransportRoute* route, stRouteStop* fromStop, s
         return;
     if (!route)
     {
-        OX_ERROR(kModule, "Path %u: a route lane needs a route", m_uId);
+        OX_ERROR(kPathModule, "Path %u: a route lane needs a route", m_uId);
         return;
     }
     if (route->IndexOfStop(fromStop) < 0 || route->IndexOfStop(toStop) < 0)
     {
-        OX_ERROR(kModule, "Path %u: the stops of its route lane are not stops of line %u", m_uId, route->GetLineId());
+        OX_ERROR(kPathModule, "Path %u: the stops of its route lane are not stops of line %u", m_uId,
+                 route->GetLineId());
         return;
     }
     DeleteRouteLane();
@@ -371,13 +375,13 @@ void stPath::UseRouteLane(stPath* routePath, stRouteStop* fromStop, stRouteStop*
     stRouteLane* lane = routePath ? routePath->GetRouteLane() : nullptr;
     if (!route || !lane || lane->GetRoute() != route)
     {
-        OX_ERROR(kModule, "Path %u: no route lane of that route to ride", m_uId);
+        OX_ERROR(kPathModule, "Path %u: no route lane of that route to ride", m_uId);
         return;
     }
     const s32 k = route->IndexOfStop(toStop);
     if (k < 0)
     {
-        OX_ERROR(kModule, "Path %u: the stop to leave line %u at is not on it", m_uId, route->GetLineId());
+        OX_ERROR(kPathModule, "Path %u: the stop to leave line %u at is not on it", m_uId, route->GetLineId());
         return;
     }
     // The first span of the route's lanes that boards at fromStop and gets
@@ -504,7 +508,7 @@ bool stPath::SerializeRuns(oxStreamIO& stream, oxVector<stCompressedPathNode>& e
     {
         if (!Fits(stream, count, 8))
         {
-            OX_ERROR(kModule, "Path %u: %u mode runs run past the end of the chunk", m_uId, count);
+            OX_ERROR(kPathModule, "Path %u: %u mode runs run past the end of the chunk", m_uId, count);
             return false;
         }
         runs.resize(count);
@@ -522,7 +526,7 @@ bool stPath::SerializeRuns(oxStreamIO& stream, oxVector<stCompressedPathNode>& e
     for (u32 k = 0; k < runs.size(); ++k)
         if (runs[k].m_iFirst < 0 || runs[k].m_iFirst > total || (k > 0 && runs[k].m_iFirst < runs[k - 1].m_iFirst))
         {
-            OX_ERROR(kModule, "Path %u: mode run %u starts at %d, outside the %d waypoints or before the run ahead",
+            OX_ERROR(kPathModule, "Path %u: mode run %u starts at %d, outside the %d waypoints or before the run ahead",
                      m_uId, k, runs[k].m_iFirst, total);
             return false;
         }
@@ -563,7 +567,7 @@ bool stPath::Serialize(oxStreamIO& stream, cbSave& save)
         {
             if (!Fits(stream, count, 2))
             {
-                OX_ERROR(kModule, "Path: %u other vehicle types run past the end of the chunk", count);
+                OX_ERROR(kPathModule, "Path: %u other vehicle types run past the end of the chunk", count);
                 return refuse();
             }
             m_vOtherVehicleType.resize(count);
@@ -611,14 +615,14 @@ bool stPath::Serialize(oxStreamIO& stream, cbSave& save)
                 if (!attachment)
                 {
                     // The record's layout belongs to its maker: the rest is unknown.
-                    OX_ERROR(kModule, "Path %u: no maker for the attachment <%s>, the rest of the path is skipped",
+                    OX_ERROR(kPathModule, "Path %u: no maker for the attachment <%s>, the rest of the path is skipped",
                              m_uId, maker.c_str());
                     tag.Skip();
                     return true;
                 }
                 if (!attachment->Serialize(stream, save))
                 {
-                    OX_ERROR(kModule,
+                    OX_ERROR(kPathModule,
                              "Path %u: the attachment of <%s> could not be read, the rest of the path is skipped",
                              m_uId, maker.c_str());
                     tag.Skip();
@@ -644,7 +648,7 @@ bool stPath::Serialize(oxStreamIO& stream, cbSave& save)
         stream.SerializeU32(pairs);
         if (!Fits(stream, pairs, 8))
         {
-            OX_ERROR(kModule, "Path %u: %u old steps run past the end of the chunk", m_uId, pairs);
+            OX_ERROR(kPathModule, "Path %u: %u old steps run past the end of the chunk", m_uId, pairs);
             return refuse();
         }
         DropBytes(stream, pairs * 8);
@@ -667,7 +671,7 @@ bool stPath::Serialize(oxStreamIO& stream, cbSave& save)
         {
             if (!Fits(stream, count, 4))
             {
-                OX_ERROR(kModule, "Path %u: %u waypoints run past the end of the chunk", m_uId, count);
+                OX_ERROR(kPathModule, "Path %u: %u waypoints run past the end of the chunk", m_uId, count);
                 return refuse();
             }
             m_vCompressed.assign(count, stCompressedPathNode());

@@ -23,7 +23,7 @@ bool SerializeBool(oxStreamIO& stream, bool& value)
     return ok;
 }
 
-bool SerializePoint(oxStreamIO& stream, P2f& value)
+bool PsTransportLineSerializePoint(oxStreamIO& stream, P2f& value)
 {
     return stream.SerializeF32(value.x) == 1 && stream.SerializeF32(value.y) == 1;
 }
@@ -76,8 +76,9 @@ bool stPsTransportLine::Serialize(oxStreamIO& stream)
         GetIterator(iterator);
         return iterator.IsValid() && iterator.SerializeAll(stream, stream.IsLoading() ? 0 : 3);
     }
-    bool ok = SerializePoint(stream, m_vDimension) && SerializePoint(stream, m_vPavementWidth) &&
-              SerializeBool(stream, m_bAllowIntersection) && stream.SerializeF32(m_fMaxLength) == 1;
+    bool ok = PsTransportLineSerializePoint(stream, m_vDimension) &&
+              PsTransportLineSerializePoint(stream, m_vPavementWidth) && SerializeBool(stream, m_bAllowIntersection) &&
+              stream.SerializeF32(m_fMaxLength) == 1;
     if (ok && version >= 2)
         ok = SerializeBool(stream, m_bAllowSnap);
     if (ok && version >= 3)

@@ -1,15 +1,8 @@
 #include "stTransportManager.h"
 
+#include "cbPools.h"
 #include "oxMem.h"
 #include "stTransportRouteManager.h"
-
-namespace
-{
-enum : u32
-{
-    E_POOL_SIM = 7,
-};
-} // namespace
 
 stTransportManager::stTransportManager(sbSimManagerLinks* links) : m_pSimLinks(links)
 {

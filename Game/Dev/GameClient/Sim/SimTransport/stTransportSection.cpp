@@ -13,10 +13,10 @@
 
 namespace
 {
-const char* const kModule = "SimTransport";
+const char* const kTransportSectionModule = "SimTransport";
 // A marker slot takes at least its present byte and its key.
 constexpr u32 kMinMarkerSlotBytes = 5;
-constexpr s32 kNoLegacyVersion = 17;
+constexpr s32 kTransportSectionNoLegacyVersion = 17;
 constexpr s32 kReversedVersion = 29;
 
 bool F32s(oxStreamIO& stream, std::initializer_list<f32*> values)
@@ -32,7 +32,7 @@ bool StoreType(s32 stored, stETransportSectionType& type)
 {
     if (stored < stETransportSectionType_NONE || stored > stETransportSectionType_RUNMIDDLE)
     {
-        OX_ERROR(kModule, "Section type %d is unknown", stored);
+        OX_ERROR(kTransportSectionModule, "Section type %d is unknown", stored);
         return false;
     }
     type = (stETransportSectionType)stored;
@@ -45,7 +45,7 @@ void SerializePattern(cbSave& save, strTrackPattern*& pattern)
 {
     if (stReadKnownPointer(save, pattern, strESaveTag_PATTERN))
         return;
-    OX_ERROR(kModule, "Section: its pattern is not in the save");
+    OX_ERROR(kTransportSectionModule, "Section: its pattern is not in the save");
     pattern = nullptr;
 }
 
@@ -54,7 +54,7 @@ strTrackPattern* PatternNamed(const oxFixedString& name)
     strTrackManager* tracks = strTrackManager::s_FindInstance();
     strTrackPattern* pattern = tracks ? tracks->FindOrLoadPattern(name.c_str()) : nullptr;
     if (!pattern)
-        OX_ERROR(kModule, "Section track pattern <%s> is unknown", name.c_str());
+        OX_ERROR(kTransportSectionModule, "Section track pattern <%s> is unknown", name.c_str());
     return pattern;
 }
 } // namespace
@@ -153,7 +153,7 @@ bool stTransportSection::SerializeMarkers(oxStreamIO& stream, cbSave& save, bool
     {
         if ((u64)count * kMinMarkerSlotBytes > stream.GetBytesLeft())
         {
-            OX_ERROR(kModule, "Section markers: %u markers run past the end of the data", count);
+            OX_ERROR(kTransportSectionModule, "Section markers: %u markers run past the end of the data", count);
             m_aMarkers.clear();
             return false;
         }
@@ -240,7 +240,7 @@ bool stTransportSection::SerializeCompact(oxStreamIO& stream, cbSave& save, bool
 {
     const bool reading = stream.IsLoading();
     bool ok = true;
-    if (save.GetVersion() < kNoLegacyVersion)
+    if (save.GetVersion() < kTransportSectionNoLegacyVersion)
     {
         u32 legacy[2] = {0, 0};
         ok = stream.SerializeU32(legacy[0]) == 1 && stream.SerializeU32(legacy[1]) == 1;

@@ -20,8 +20,7 @@ cbSettingTable sdbSoundStreamManager::s_GetSettings() { return cbMakeSettingTabl
 
 namespace
 {
-
-msSoundDatabase* Database()
+msSoundDatabase* SoundStreamManagerDatabase()
 {
     if (!msSoundEngine::IsKernelInitialized())
         return nullptr;
@@ -80,7 +79,7 @@ void sdbSoundStreamManager::SetVolume(u8 volume)
 {
     sdbSoundObjectManager::SetVolume(volume);
     // The database applies the level to every streamed sound in its playing area.
-    if (msSoundDatabase* db = Database())
+    if (msSoundDatabase* db = SoundStreamManagerDatabase())
         db->SetStreamVolume(volume);
 }
 
@@ -160,7 +159,7 @@ void sdbSoundStreamManager::GetCurrentTrack(s32 channel, std::string& out)
 
 bool sdbSoundStreamManager::IsMusic(const char* name)
 {
-    msSoundDatabase* db = Database();
+    msSoundDatabase* db = SoundStreamManagerDatabase();
     msSoundDatabaseElement* element = db && name ? db->FindElement(name) : nullptr;
     return element && element->GetVariables().bUseStreaming;
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-msSoundDatabase* Database()
+msSoundDatabase* SoundStreamStackDatabase()
 {
     if (!msSoundEngine::IsKernelInitialized())
         return nullptr;
@@ -17,7 +17,7 @@ msSoundDatabase* Database()
 
 msSoundWave* SoundOf(const sdbSoundStreamEntry& entry)
 {
-    msSoundDatabase* db = Database();
+    msSoundDatabase* db = SoundStreamStackDatabase();
     return db ? db->GetSound(entry.m_tHandle) : nullptr;
 }
 
@@ -41,7 +41,7 @@ void sdbSoundStreamStack::Remove(size_t index)
 {
     // A stopped stream would stay paused in its slot for ever: give the slot back.
     sdbSoundStreamEntry& entry = *m_Entries[index];
-    if (msSoundDatabase* db = Database())
+    if (msSoundDatabase* db = SoundStreamStackDatabase())
         if (db->GetSound(entry.m_tHandle))
             db->ClearSound(entry.m_tHandle);
     entry.m_tHandle = msSoundHandle();
@@ -50,7 +50,7 @@ void sdbSoundStreamStack::Remove(size_t index)
 
 sdbSoundStreamEntry* sdbSoundStreamStack::AddInFront(const char* name)
 {
-    if (!Database())
+    if (!SoundStreamStackDatabase())
         return nullptr;
     auto entry = std::make_unique<sdbSoundStreamEntry>();
     entry->m_sName = name ? name : "";
@@ -84,7 +84,7 @@ bool sdbSoundStreamStack::PlayFadeIn(const char* name, f32 seconds)
 
 void sdbSoundStreamStack::FadeOut(const char* name, f32 seconds)
 {
-    if (!Database())
+    if (!SoundStreamStackDatabase())
         return;
     const bool all = !name || !*name;
     for (auto& entry : m_Entries)
@@ -100,7 +100,7 @@ void sdbSoundStreamStack::FadeOut(const char* name, f32 seconds)
 
 void sdbSoundStreamStack::Update()
 {
-    if (!Database())
+    if (!SoundStreamStackDatabase())
         return;
     for (size_t i = 0; i < m_Entries.size(); ++i)
     {
@@ -151,7 +151,7 @@ void sdbSoundStreamStack::StopAll()
 
 bool sdbSoundStreamStack::IsPlaying(const char* name) const
 {
-    msSoundDatabase* db = Database();
+    msSoundDatabase* db = SoundStreamStackDatabase();
     if (!db)
         return false;
     for (const auto& entry : m_Entries)

@@ -1,5 +1,7 @@
 #include "sdbTimerGroup.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include "cglTimerSignal.h"
 
 boost::signals2::connection sdbConnectInGroup(cglTimerSignal* signal, s32 group, const cglTimerHandler& handler)

@@ -1,9 +1,9 @@
 #pragma once
 // Frame handlers of the sound and play-list managers run in one group of the frame
 // signal, so that they keep their place whatever connects before or after them.
-#include <boost/signals2/connection.hpp>
 
 #include "cglTimer.h"
+#include "oxSignalsFwd.h"
 
 class cglTimerSignal;
 

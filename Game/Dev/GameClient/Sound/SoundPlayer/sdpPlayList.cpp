@@ -33,7 +33,7 @@ sdbSoundStreamManager* Streams()
     return sound ? sound->GetStreamManager() : nullptr;
 }
 
-msSoundDatabase* Database()
+msSoundDatabase* PlayListDatabase()
 {
     if (!msSoundEngine::IsKernelInitialized())
         return nullptr;
@@ -65,7 +65,7 @@ std::string sdpSoundFile::GetFullPath(const std::string& listFile) const
 
 void sdpSoundFile::Declare(const std::string& listFile) const
 {
-    msSoundDatabase* db = Database();
+    msSoundDatabase* db = PlayListDatabase();
     if (!db || m_sTitle.empty())
         return;
     const std::string full = GetFullPath(listFile);

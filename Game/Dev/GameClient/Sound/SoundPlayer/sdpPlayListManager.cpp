@@ -10,7 +10,10 @@
 
 namespace
 {
-bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool PlayListManagerSameText(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 // The file name without folder and extension.
 std::string BaseName(const std::string& file)
@@ -25,9 +28,9 @@ std::string BaseName(const std::string& file)
 // An empty or unknown name is the music channel.
 s32 ChannelOf(const std::string& name)
 {
-    if (SameText(name, "AMBIANCE"))
+    if (PlayListManagerSameText(name, "AMBIANCE"))
         return sdbSoundStreamManagerEHandle_AMBIANCE;
-    if (SameText(name, "SOUND"))
+    if (PlayListManagerSameText(name, "SOUND"))
         return sdbSoundStreamManagerEHandle_SOUND;
     return sdbSoundStreamManagerEHandle_MUSIC;
 }
@@ -64,13 +67,13 @@ sdpPlayList* sdpPlayListManager::Find(const std::string& file, const std::string
     if (!file.empty())
     {
         for (const auto& list : m_Lists)
-            if (SameText(list->GetFile(), file))
+            if (PlayListManagerSameText(list->GetFile(), file))
                 return list.get();
     }
     else if (!name.empty())
     {
         for (const auto& list : m_Lists)
-            if (SameText(list->GetName(), name))
+            if (PlayListManagerSameText(list->GetName(), name))
                 return list.get();
     }
     return nullptr;

@@ -1,16 +1,9 @@
 #include "vbViewManager.h"
 
+#include "cbPools.h"
 #include "oxMem.h"
 #include "vbState.h"
 #include "vbStateManager.h"
-
-namespace
-{
-enum : u32
-{
-    E_POOL_VIEW = 1,
-};
-} // namespace
 
 vbViewManager::vbViewManager() { m_sName = "vbViewManager"; }
 

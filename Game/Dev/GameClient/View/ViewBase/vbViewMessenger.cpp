@@ -1,19 +1,15 @@
 #include "vbViewMessenger.h"
 
+#include "cbPools.h"
 #include "cglFrameSlots.h"
+#include "cmNotificationIds.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
 namespace
 {
-enum : u32
-{
-    E_POOL_APPLI = 1,
-};
-
 enum : s32
 {
-    E_NOTIFY_SCENE_DESTROY_PRE = 5,
     E_ENTITY_CODE = 2,
 };
 

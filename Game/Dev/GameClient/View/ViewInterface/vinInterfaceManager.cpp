@@ -1,6 +1,7 @@
 #include "vinInterfaceManager.h"
 
 #include "camEvent.h"
+#include "cbPools.h"
 #include "cglFrameSlots.h"
 #include "cglTimeDesc.h"
 #include "ciScaleformManager.h"
@@ -10,11 +11,6 @@
 
 namespace
 {
-enum : u32
-{
-    E_POOL_VIEW = 1,
-};
-
 cglTimerHandler InterfaceFrameHandler()
 {
     vinInterfaceManager* manager = vinInterfaceManager::s_FindInstance();

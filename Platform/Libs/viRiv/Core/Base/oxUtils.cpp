@@ -42,7 +42,7 @@ constexpr CrcTable MakeCrcTable(u32 polynomial)
 // Ready before any code runs, so early callers need not wait for the core's start.
 CrcTable s_CrcTable = MakeCrcTable(oxUtils::E_CRC_POLYNOMIAL);
 
-u64 MonotonicMs()
+u64 UtilsMonotonicMs()
 {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -73,7 +73,7 @@ bool WaitForChild(pid_t pid, u32 waitMs, int& status)
     if (waitMs == 0)
         return false;
 
-    const u64 deadline = MonotonicMs() + waitMs;
+    const u64 deadline = UtilsMonotonicMs() + waitMs;
     const int pidfd = (int)syscall(SYS_pidfd_open, pid, 0);
     struct FdCloser
     {
@@ -86,7 +86,7 @@ bool WaitForChild(pid_t pid, u32 waitMs, int& status)
     } closer{pidfd};
     for (;;)
     {
-        const u64 now = MonotonicMs();
+        const u64 now = UtilsMonotonicMs();
         if (now >= deadline)
             return waitpid(pid, &status, WNOHANG) == pid;
         const u64 left = deadline - now;

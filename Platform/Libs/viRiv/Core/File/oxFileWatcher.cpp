@@ -1,5 +1,6 @@
 #include "oxFileWatcher.h"
 
+#include <boost/signals2/connection.hpp>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>

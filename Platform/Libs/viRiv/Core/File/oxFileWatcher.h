@@ -12,10 +12,10 @@
 #include <string>
 
 #include <boost/function.hpp>
-#include <boost/signals2/connection.hpp>
 
 #include "oxGlobals.h"
 #include "oxPath.h"
+#include "oxSignalsFwd.h"
 #include "oxString.h"
 #include "oxVector.h"
 

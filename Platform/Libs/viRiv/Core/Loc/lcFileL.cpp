@@ -18,7 +18,7 @@ bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 char16_t Upper16(char16_t c) { return (c >= u'a' && c <= u'z') ? (char16_t)(c - u'a' + u'A') : c; }
 
-bool EqualsNoCase16(const std::u16string& text, size_t start, size_t end, const char* word)
+bool FileLEqualsNoCase16(const std::u16string& text, size_t start, size_t end, const char* word)
 {
     size_t i = start;
     for (; *word; ++word, ++i)
@@ -211,7 +211,7 @@ bool lcFileL::LoadText(const oxString& path, bool fromHardDisk, oxVector<oxStrin
         return false;
     }
     u32 version = 0;
-    if (EqualsNoCase16(text, start, end, "#FILE_VERSION"))
+    if (FileLEqualsNoCase16(text, start, end, "#FILE_VERSION"))
     {
         if (!NextWord16(text, pos, start, end))
         {
@@ -289,7 +289,7 @@ bool lcFileL::ReadVersion3(const std::u16string& text, size_t pos, const oxStrin
                 store(); // a comment ends the text above it
             continue;
         }
-        if (EqualsNoCase16(text, start, end, "#FIELD_ID"))
+        if (FileLEqualsNoCase16(text, start, end, "#FIELD_ID"))
         {
             const int line = LineOf(text, start);
             size_t idStart = 0, idEnd = 0;
@@ -315,7 +315,7 @@ bool lcFileL::ReadVersion3(const std::u16string& text, size_t pos, const oxStrin
             lastEnd = pos;
             continue;
         }
-        if (EqualsNoCase16(text, start, end, "#INCLUDE"))
+        if (FileLEqualsNoCase16(text, start, end, "#INCLUDE"))
         {
             const int line = LineOf(text, start);
             store();
@@ -523,7 +523,8 @@ std::string lcFileL::FindUnwritableField() const
         const std::u16string body(field->GetText().c_str(), field->GetText().GetLength());
         size_t pos = 0, start = 0, end = 0;
         while (NextWord16(body, pos, start, end))
-            if (EqualsNoCase16(body, start, end, "#FIELD_ID") || EqualsNoCase16(body, start, end, "#INCLUDE") ||
+            if (FileLEqualsNoCase16(body, start, end, "#FIELD_ID") ||
+                FileLEqualsNoCase16(body, start, end, "#INCLUDE") ||
                 (end - start >= 2 && body[start] == u'#' && body[start + 1] == u'='))
                 return std::string("the text of '") + id.c_str() + "' holds the word '" +
                        Utf8(body.substr(start, end - start)) + "' that the file format reserves";

@@ -20,14 +20,14 @@ namespace
 const char* const s_DefaultFileName = "Error.log";
 const char* const s_UnregisteredName = "Unregistered error";
 
-std::atomic<oxErrorRegistry*> s_pInstance{nullptr};
+std::atomic<oxErrorRegistry*> s_pErrorInstance{nullptr};
 
 // Abort / Retry / Ignore, numbered as the classic message box.
 const oxEDialogButtons s_AbortRetryIgnore = (oxEDialogButtons)2;
 const oxEDialogAnswer s_AnswerAbort = (oxEDialogAnswer)3;
 const oxEDialogAnswer s_AnswerIgnore = (oxEDialogAnswer)5;
 
-const char* NonNull(const char* s) { return s ? s : ""; }
+const char* ErrorNonNull(const char* s) { return s ? s : ""; }
 
 const char* FileNamePart(const char* path)
 {
@@ -50,9 +50,9 @@ std::string DebugText(const oxErrorRecord& record, const char* label)
 {
     char line[32];
     snprintf(line, sizeof(line), "(%d) : ", record.m_iLine);
-    std::string text = NonNull(record.m_pFile);
+    std::string text = ErrorNonNull(record.m_pFile);
     text += line;
-    text += NonNull(label);
+    text += ErrorNonNull(label);
     text += " ->\n ";
     text += record.m_szText;
     text += "\n";
@@ -95,7 +95,7 @@ oxErrorRegistry::~oxErrorRegistry()
         m_pMap = nullptr;
     }
     oxErrorRegistry* self = this;
-    s_pInstance.compare_exchange_strong(self, nullptr);
+    s_pErrorInstance.compare_exchange_strong(self, nullptr);
 }
 
 void oxErrorRegistry::RegisterCoreCodes()
@@ -188,7 +188,7 @@ bool oxErrorRegistry::PrepareFile(const std::string& name, bool createFolder)
 void oxErrorRegistry::SetFile(const char* name)
 {
     oxCriticalSectionScope guard(m_Lock);
-    m_sFileName = NonNull(name);
+    m_sFileName = ErrorNonNull(name);
     if (m_sFileName.size() >= (size_t)E_OX_ERROR_FILE_NAME_SIZE)
         m_sFileName.resize(E_OX_ERROR_FILE_NAME_SIZE - 1);
     const bool done = PrepareFile(GetFileName(), true);
@@ -243,7 +243,7 @@ void oxErrorRegistry::WriteFileLine(const oxErrorRecord& record, const char* lab
     s32 hours = 0, minutes = 0, seconds = 0;
     oxTimeOfDay(m_pTimeSource, m_pTimeSourceUser, hours, minutes, seconds);
     fprintf(f, "%02d:%02d:%02d ", hours, minutes, seconds);
-    fprintf(f, "%15.15s(%3d) : %s -> %s\n", FileNamePart(record.m_pFile), record.m_iLine, NonNull(label),
+    fprintf(f, "%15.15s(%3d) : %s -> %s\n", FileNamePart(record.m_pFile), record.m_iLine, ErrorNonNull(label),
             record.m_szText);
     fclose(f);
 }
@@ -278,9 +278,12 @@ u32 oxErrorRegistry::GetLeakRecordCount()
     return m_uLeakRecords;
 }
 
-oxErrorRegistry* oxErrorRegistry::s_GetInstance() { return s_pInstance.load(); }
+oxErrorRegistry* oxErrorRegistry::s_GetInstance() { return s_pErrorInstance.load(); }
 
-oxErrorRegistry* oxErrorRegistry::s_SetInstance(oxErrorRegistry* registry) { return s_pInstance.exchange(registry); }
+oxErrorRegistry* oxErrorRegistry::s_SetInstance(oxErrorRegistry* registry)
+{
+    return s_pErrorInstance.exchange(registry);
+}
 
 // ---------------------------------------------------------------------------
 // Raising

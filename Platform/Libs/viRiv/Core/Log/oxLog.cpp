@@ -42,7 +42,7 @@ struct NoCaseEqual
     }
 };
 
-const char* NonNull(const char* s) { return s ? s : ""; }
+const char* LogNonNull(const char* s) { return s ? s : ""; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -75,7 +75,7 @@ size_t FormatCut(char* buffer, size_t size, const char* format, ...)
 // Process-wide state: the current log, the core log, the log root and the crash hooks.
 // Held in plain or constant-initialised statics so that reports made during static
 // initialisation or destruction find them.
-std::atomic<oxLog*> s_pInstance{nullptr};
+std::atomic<oxLog*> s_pLogInstance{nullptr};
 constinit std::mutex s_CoreLock;
 oxLog* s_pCoreLog = nullptr;
 bool s_bCoreLogMade = false;
@@ -125,8 +125,8 @@ bool HoldConsoleText(s32 type, const char* text)
 void FormatDebugLine(char* buffer, size_t size, const char* moduleName, const char* sourcePath, s32 line,
                      const char* typeName, const char* text)
 {
-    FormatCut(buffer, size, "%s(%d) : (%s,%s) %s\n", NonNull(sourcePath), line, NonNull(moduleName), NonNull(typeName),
-              NonNull(text));
+    FormatCut(buffer, size, "%s(%d) : (%s,%s) %s\n", LogNonNull(sourcePath), line, LogNonNull(moduleName),
+              LogNonNull(typeName), LogNonNull(text));
 }
 
 oxCrashHandlerFn s_pCrashHandler = nullptr;
@@ -141,7 +141,8 @@ void FallbackReport(const char* module, s32 type, const char* file, s32 line, co
         vsnprintf(text, sizeof(text), format, args);
     else
         text[0] = 0;
-    fprintf(stderr, "%s(%d) : (%s,%s) %s\n", NonNull(file), line, NonNull(module), oxLog::GetTypeName(type), text);
+    fprintf(stderr, "%s(%d) : (%s,%s) %s\n", LogNonNull(file), line, LogNonNull(module), oxLog::GetTypeName(type),
+            text);
 }
 } // namespace
 
@@ -185,7 +186,7 @@ void oxEndProcessWithCrashReport(s32 exitCode)
 oxLog::oxLog() : m_pNameMap(new NameMap)
 {
     m_DefaultFile.SetBufferCapacity(E_OX_LOG_DEFAULT_BUFFER);
-    s_pInstance.store(this);
+    s_pLogInstance.store(this);
     GetModuleId("UNKNOWN");
 }
 
@@ -202,7 +203,7 @@ oxLog::~oxLog()
     m_pNameMap = nullptr;
 
     oxLog* self = this;
-    s_pInstance.compare_exchange_strong(self, nullptr);
+    s_pLogInstance.compare_exchange_strong(self, nullptr);
     std::lock_guard<std::mutex> guard(s_CoreLock);
     if (s_pCoreLog == this)
         s_pCoreLog = nullptr;
@@ -210,7 +211,7 @@ oxLog::~oxLog()
 
 oxLog* oxLog::s_GetInstance()
 {
-    if (oxLog* log = s_pInstance.load())
+    if (oxLog* log = s_pLogInstance.load())
         return log;
     {
         std::lock_guard<std::mutex> guard(s_CoreLock);
@@ -244,7 +245,7 @@ void oxLog::s_AdoptCoreLog(oxLog* log)
         s_bCoreShutDown = false;
     }
     if (log)
-        s_pInstance.store(log);
+        s_pLogInstance.store(log);
     delete previous;
 }
 
@@ -450,7 +451,7 @@ std::string oxLog::FormatLine(s32 hours, s32 minutes, s32 seconds, const char* m
     char buffer[E_OX_LOG_TEXT_SIZE];
     const size_t len =
         FormatCut(buffer, sizeof(buffer), "[%02d:%02d:%02d]\t%-15.15s\t%-30.30s\t(%4d)\t%-10.10s\t%s\n", hours, minutes,
-                  seconds, NonNull(moduleName), NonNull(fileName), line, NonNull(typeName), NonNull(text));
+                  seconds, LogNonNull(moduleName), LogNonNull(fileName), line, LogNonNull(typeName), LogNonNull(text));
     if (len == 0)
         return std::string();
     for (size_t i = 0; i < len; ++i)
@@ -686,7 +687,7 @@ void oxLog::s_ReleaseConsoleLines()
         c.dropped = 0;
         mask = c.mask;
     }
-    oxLog* log = s_pInstance.load();
+    oxLog* log = s_pLogInstance.load();
     if (log)
         log->m_Lock.Enter();
     for (const auto& [type, text] : lines)
@@ -779,7 +780,7 @@ void oxLog::Post(const oxLogMessage& message, bool withTime)
     {
         char body[E_OX_LOG_DIALOG_TEXT_SIZE];
         FormatCut(body, sizeof(body), "%s(%d):\n%s\nPress Retry for Debug\nPress Cancel to exit with crash report",
-                  NonNull(fileName), message.m_iLine, message.m_szText);
+                  LogNonNull(fileName), message.m_iLine, message.m_szText);
         oxDialogRequest request;
         request.m_pTitle = "ErrorBuild";
         request.m_pText = body;
@@ -826,7 +827,7 @@ bool oxLog::PostAssert(const oxLogMessage& message)
 
     const bool debugger = oxDebugger::IsAttached();
     char body[E_OX_LOG_DIALOG_TEXT_SIZE];
-    FormatCut(body, sizeof(body), "%s(%d):\n%s\n%s(Cancel for no more)", NonNull(fileName), message.m_iLine,
+    FormatCut(body, sizeof(body), "%s(%d):\n%s\n%s(Cancel for no more)", LogNonNull(fileName), message.m_iLine,
               message.m_szText, debugger ? "Would you like to debug ? " : "");
     char title[E_OX_LOG_TEXT_SIZE];
     FormatCut(title, sizeof(title), "Assertion failed in %s: %s", moduleName.c_str(), message.m_pCondition);

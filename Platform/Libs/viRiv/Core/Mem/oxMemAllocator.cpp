@@ -10,14 +10,11 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxMemReport.h"
+#include "oxMemState.h"
 
 namespace
 {
 const u64 k_MEGABYTES = 1024 * 1024;
-
-inline void* NextOf(void* node) { return *static_cast<void**>(node); }
-
-inline void SetNext(void* node, void* next) { *static_cast<void**>(node) = next; }
 } // namespace
 
 void oxMemFormatThousands(char* buffer, size_t size, u64 n)

@@ -22,11 +22,11 @@ namespace
 std::mutex s_RegisterLock; // registration, Create and Destroy
 std::atomic<oxProfileNode*> s_pRoot{nullptr};
 oxProfileSlot s_Slots[E_OX_PROFILE_THREAD_SLOTS];
-std::atomic<bool> s_bEnabled{false};
+std::atomic<bool> s_bProbaseEnabled{false};
 std::atomic<bool> s_bPaused{false};
 std::atomic<bool> s_bPendingPause{false};
 std::atomic<oxProfileCounterFn> s_pCounter{nullptr};
-std::atomic<oxProfileClockFn> s_pClock{nullptr};
+std::atomic<oxProfileClockFn> s_pProbaseClock{nullptr};
 std::atomic<f64> s_MsPerTick{0.0};
 std::atomic<oxProfileDebugSinkFn> s_pDebugSink{nullptr};
 std::atomic<void*> s_pDebugSinkUser{nullptr};
@@ -34,7 +34,7 @@ std::atomic<void*> s_pDebugSinkUser{nullptr};
 const char* const k_NoFrameText = "CSV dump will fail, no process occured since the last reset.";
 const u32 k_CounterOverflow = 0xFFFFFFFFu;
 
-u32 CurrentThreadId()
+u32 ProbaseCurrentThreadId()
 {
     // The system call is too dear for every section entry.
     static thread_local u32 t_uId = 0;
@@ -43,7 +43,7 @@ u32 CurrentThreadId()
     return t_uId;
 }
 
-void DebugText(const char* text)
+void ProbaseDebugText(const char* text)
 {
     oxProfileDebugSinkFn sink = s_pDebugSink.load();
     if (sink)
@@ -52,9 +52,9 @@ void DebugText(const char* text)
         fputs(text, stderr);
 }
 
-const char* NonNull(const char* text) { return text ? text : ""; }
+const char* ProbaseNonNull(const char* text) { return text ? text : ""; }
 
-bool SameText(const char* a, const char* b) { return strcmp(NonNull(a), NonNull(b)) == 0; }
+bool SameText(const char* a, const char* b) { return strcmp(ProbaseNonNull(a), ProbaseNonNull(b)) == 0; }
 
 f32 TicksToMs(u64 ticks) { return (f32)((f64)ticks * oxProfileManager::GetMsPerTick()); }
 
@@ -72,7 +72,7 @@ public:
     {
         for (u32 i = 0; i < depth; ++i)
             m_File.Printf("  ");
-        m_File.Printf("%s;%.2f ms;%.2f call(s)\n", NonNull(name), value, calls);
+        m_File.Printf("%s;%.2f ms;%.2f call(s)\n", ProbaseNonNull(name), value, calls);
     }
     void Text(const char* text) { m_File.Printf("%s", text); }
     bool Close() { return m_File.Close(false); }
@@ -134,7 +134,7 @@ void CollectPoints(const oxProfileNode* node, f32 frames, std::vector<const char
         }
     if (counted)
     {
-        PointSum& sum = points[NonNull(node->GetName())];
+        PointSum& sum = points[ProbaseNonNull(node->GetName())];
         sum.m_fTime += node->GetTotalTime() / frames;
         sum.m_fCalls += (f32)node->GetTotalCalls() / frames;
         sum.m_fMax = std::max(sum.m_fMax, node->GetMaxTime());
@@ -171,7 +171,7 @@ void WritePoints(Report& report, const oxProfileNode* top, const ReportMode& mod
 
 void AddNodeValues(const oxProfileNode* node, f32 frames, oxProfileNameMap& values)
 {
-    auto found = values.find(NonNull(node->GetName()));
+    auto found = values.find(ProbaseNonNull(node->GetName()));
     if (found != values.end())
         found->second += oxProfileManager::s_bMaxMode ? node->GetMaxTime() : node->GetTotalTime() / frames;
     for (const oxProfileNode* child = node->GetChild(); child; child = child->GetSibling())
@@ -291,7 +291,7 @@ oxProfileNode* oxProfileNode::FindNode(oxProfileNode* node, const char* name)
 {
     if (!node)
         return nullptr;
-    if (strcasecmp(NonNull(node->m_pName), NonNull(name)) == 0)
+    if (strcasecmp(ProbaseNonNull(node->m_pName), ProbaseNonNull(name)) == 0)
         return node;
     for (oxProfileNode* child = node->m_pChild; child; child = child->m_pSibling)
         if (oxProfileNode* found = FindNode(child, name))
@@ -483,14 +483,14 @@ bool oxProfileManager::Create()
             return false;
         s_pRoot.store(root);
     }
-    RegisterThread(CurrentThreadId(), "MainThread");
+    RegisterThread(ProbaseCurrentThreadId(), "MainThread");
     return true;
 }
 
 void oxProfileManager::Destroy()
 {
     std::lock_guard<std::mutex> guard(s_RegisterLock);
-    s_bEnabled.store(false);
+    s_bProbaseEnabled.store(false);
     // Free the slots first so no scan reaches a root being deleted.
     for (oxProfileSlot& slot : s_Slots)
         slot.m_uThreadId.store(0, std::memory_order_release);
@@ -507,9 +507,9 @@ bool oxProfileManager::IsCreated() { return s_pRoot.load() != nullptr; }
 
 void oxProfileManager::StartProfile(const char* name)
 {
-    if (!s_bEnabled.load(std::memory_order_relaxed) || s_bPaused.load(std::memory_order_relaxed))
+    if (!s_bProbaseEnabled.load(std::memory_order_relaxed) || s_bPaused.load(std::memory_order_relaxed))
         return;
-    oxProfileThreadRoot* root = FindThreadRoot(CurrentThreadId());
+    oxProfileThreadRoot* root = FindThreadRoot(ProbaseCurrentThreadId());
     if (!root)
         return;
     oxProfileNode* node = root->m_pCurrent;
@@ -525,9 +525,9 @@ void oxProfileManager::StartProfile(const char* name)
 
 bool oxProfileManager::StopProfile(const char* name)
 {
-    if (!s_bEnabled.load(std::memory_order_relaxed) || s_bPaused.load(std::memory_order_relaxed))
+    if (!s_bProbaseEnabled.load(std::memory_order_relaxed) || s_bPaused.load(std::memory_order_relaxed))
         return true;
-    oxProfileThreadRoot* root = FindThreadRoot(CurrentThreadId());
+    oxProfileThreadRoot* root = FindThreadRoot(ProbaseCurrentThreadId());
     if (!root || !root->m_pCurrent)
         return false;
     oxProfileNode* node = root->m_pCurrent;
@@ -536,8 +536,8 @@ bool oxProfileManager::StopProfile(const char* name)
     {
         snprintf(text, sizeof(text),
                  "Error in oxProfileManager::StopProfile : try to stop [%s] whereas [%s] was expected!\n", name,
-                 NonNull(node->GetName()));
-        DebugText(text);
+                 ProbaseNonNull(node->GetName()));
+        ProbaseDebugText(text);
         return false;
     }
     const char* error = nullptr;
@@ -545,8 +545,8 @@ bool oxProfileManager::StopProfile(const char* name)
     if (error)
     {
         snprintf(text, sizeof(text), "Error in oxProfileManager::StopProfile : (%s) try to stop [%s] !\n", error,
-                 NonNull(node->GetName()));
-        DebugText(text);
+                 ProbaseNonNull(node->GetName()));
+        ProbaseDebugText(text);
         return false;
     }
     if (finished && node->GetParent())
@@ -556,19 +556,19 @@ bool oxProfileManager::StopProfile(const char* name)
 
 void oxProfileManager::IncrementFrameCounter()
 {
-    if (!s_bEnabled.load(std::memory_order_relaxed))
+    if (!s_bProbaseEnabled.load(std::memory_order_relaxed))
         return;
     const bool paused = s_bPendingPause.load(std::memory_order_relaxed);
     s_bPaused.store(paused, std::memory_order_relaxed);
     if (paused)
         return;
-    if (oxProfileThreadRoot* root = FindThreadRoot(CurrentThreadId()))
+    if (oxProfileThreadRoot* root = FindThreadRoot(ProbaseCurrentThreadId()))
         ++root->m_iFrameCount;
 }
 
 void oxProfileManager::Start()
 {
-    s_bEnabled.store(true);
+    s_bProbaseEnabled.store(true);
     for (oxProfileSlot& slot : s_Slots)
     {
         if (slot.m_uThreadId.load(std::memory_order_acquire) == 0)
@@ -585,10 +585,10 @@ void oxProfileManager::Stop()
             break;
         slot.m_pRoot->Stop();
     }
-    s_bEnabled.store(false);
+    s_bProbaseEnabled.store(false);
 }
 
-bool oxProfileManager::IsEnabled() { return s_bEnabled.load(); }
+bool oxProfileManager::IsEnabled() { return s_bProbaseEnabled.load(); }
 
 void oxProfileManager::SetPaused(bool paused) { s_bPaused.store(paused); }
 
@@ -633,7 +633,7 @@ bool oxProfileManager::RegisterThread(u32 threadId, const char* name)
     oxProfileThreadRoot* root = OX_NEW(0) oxProfileThreadRoot(threadId, free->m_szName, top);
     if (!root)
         return false;
-    if (s_bEnabled.load())
+    if (s_bProbaseEnabled.load())
     {
         // Registered while profiling: its time since reset starts now.
         root->m_bCounting = true;
@@ -646,7 +646,10 @@ bool oxProfileManager::RegisterThread(u32 threadId, const char* name)
     return true;
 }
 
-bool oxProfileManager::RegisterCurrentThread(const char* name) { return RegisterThread(CurrentThreadId(), name); }
+bool oxProfileManager::RegisterCurrentThread(const char* name)
+{
+    return RegisterThread(ProbaseCurrentThreadId(), name);
+}
 
 oxProfileThreadRoot* oxProfileManager::FindThreadRoot(u32 threadId)
 {
@@ -775,7 +778,7 @@ f32 oxProfileManager::GetNodeValue(oxProfileNameMap& values, u32 threadId, const
 
 u64 oxProfileManager::ReadClock()
 {
-    oxProfileClockFn clock = s_pClock.load(std::memory_order_relaxed);
+    oxProfileClockFn clock = s_pProbaseClock.load(std::memory_order_relaxed);
     return clock ? clock() : oxCpuTimer::ReadCounter();
 }
 
@@ -799,7 +802,7 @@ f64 oxProfileManager::GetMsPerTick()
 
 void oxProfileManager::SetClock(oxProfileClockFn clock, f64 msPerTick)
 {
-    s_pClock.store(clock);
+    s_pProbaseClock.store(clock);
     s_MsPerTick.store(msPerTick > 0.0 ? msPerTick : 0.0);
 }
 

@@ -18,7 +18,7 @@ struct MemState
     std::map<u32, oxBaseProfilerThread*> m_Threads;
 };
 
-MemState& State()
+MemState& ProcessMemProfilerState()
 {
     static MemState s_State;
     return s_State;
@@ -37,7 +37,7 @@ u64 ReadWorkingSet()
     return source ? source() : GetProcessWorkingSet();
 }
 
-oxBaseProfilerThread* FindThread(MemState& state, u32 threadId)
+oxBaseProfilerThread* ProcessMemProfilerFindThread(MemState& state, u32 threadId)
 {
     auto found = state.m_Threads.find(threadId);
     return found == state.m_Threads.end() ? nullptr : found->second;
@@ -94,7 +94,7 @@ oxProcessMemProfiler::~oxProcessMemProfiler() { Exit(); }
 
 void oxProcessMemProfiler::Enter(const char* name)
 {
-    MemState& state = State();
+    MemState& state = ProcessMemProfilerState();
     OX_CRITICAL_SECTION_SCOPE(state.m_Lock);
     const u32 threadId = oxGetCurrentThreadId();
     oxBaseProfilerThread*& record = state.m_Threads[threadId];
@@ -140,9 +140,9 @@ void oxProcessMemProfiler::Exit()
     if (!m_bEntered)
         return;
     m_bEntered = false;
-    MemState& state = State();
+    MemState& state = ProcessMemProfilerState();
     OX_CRITICAL_SECTION_SCOPE(state.m_Lock);
-    oxBaseProfilerThread* record = FindThread(state, m_uThreadId);
+    oxBaseProfilerThread* record = ProcessMemProfilerFindThread(state, m_uThreadId);
     if (!record || !record->m_pCurrent)
         return; // cleared while the scope was open
     oxProcessMemNode* current = static_cast<oxProcessMemNode*>(record->m_pCurrent);
@@ -156,7 +156,7 @@ void oxProcessMemProfiler::Exit()
 
 void oxProcessMemProfiler::DumpAll(bool clear)
 {
-    MemState& state = State();
+    MemState& state = ProcessMemProfilerState();
     OX_CRITICAL_SECTION_SCOPE(state.m_Lock);
     for (auto& thread : state.m_Threads)
         for (auto& child : thread.second->GetChildren())
@@ -167,7 +167,7 @@ void oxProcessMemProfiler::DumpAll(bool clear)
 
 void oxProcessMemProfiler::Clear()
 {
-    MemState& state = State();
+    MemState& state = ProcessMemProfilerState();
     OX_CRITICAL_SECTION_SCOPE(state.m_Lock);
     for (auto& thread : state.m_Threads)
         OX_DELETE(thread.second);
@@ -176,7 +176,7 @@ void oxProcessMemProfiler::Clear()
 
 oxProcessMemNode* oxProcessMemProfiler::FindNode(const char* name)
 {
-    MemState& state = State();
+    MemState& state = ProcessMemProfilerState();
     OX_CRITICAL_SECTION_SCOPE(state.m_Lock);
     for (auto& thread : state.m_Threads)
         for (auto& child : thread.second->GetChildren())

@@ -11,7 +11,7 @@
 namespace
 {
 std::mutex s_InstanceLock;
-oxStatsAccumulator* s_pInstance = nullptr;
+oxStatsAccumulator* s_pStatsAccumulatorInstance = nullptr;
 } // namespace
 
 void FormatFloat(oxString& out, f32 value, const char* format)
@@ -27,8 +27,8 @@ oxStatsAccumulator::oxStatsAccumulator() = default;
 oxStatsAccumulator::~oxStatsAccumulator()
 {
     std::lock_guard<std::mutex> guard(s_InstanceLock);
-    if (s_pInstance == this)
-        s_pInstance = nullptr;
+    if (s_pStatsAccumulatorInstance == this)
+        s_pStatsAccumulatorInstance = nullptr;
 }
 
 oxStatsAccumulator* oxStatsAccumulator::s_GetInstance()
@@ -36,10 +36,10 @@ oxStatsAccumulator* oxStatsAccumulator::s_GetInstance()
     oxStatsAccumulator* created;
     {
         std::lock_guard<std::mutex> guard(s_InstanceLock);
-        if (s_pInstance)
-            return s_pInstance;
+        if (s_pStatsAccumulatorInstance)
+            return s_pStatsAccumulatorInstance;
         created = OX_NEW(0) oxStatsAccumulator();
-        s_pInstance = created;
+        s_pStatsAccumulatorInstance = created;
     }
     // Outside the lock: the registry may destroy objects, ours included, if the core is closing.
     if (created)

@@ -44,7 +44,7 @@ inline u32 Load32(const char* p)
 
 // The stored text is length characters of text and ends there (strncmp stops at the
 // stored terminator, so a shorter stored text is never read past).
-inline bool SameText(const Slot& slot, const char* text, u32 length, u32 hash)
+inline bool FixedStringSameText(const Slot& slot, const char* text, u32 length, u32 hash)
 {
     return slot.m_uHash == hash && strncmp(slot.m_pText, text, length) == 0 && slot.m_pText[length] == 0;
 }
@@ -116,7 +116,7 @@ struct oxFixedStringTable::Entries
     u32 Find(const char* text, u32 length, u32 hash) const
     {
         u32 i = hash & m_uMask;
-        while (m_pSlots[i].m_pText && !SameText(m_pSlots[i], text, length, hash))
+        while (m_pSlots[i].m_pText && !FixedStringSameText(m_pSlots[i], text, length, hash))
             i = (i + 1) & m_uMask;
         return i;
     }

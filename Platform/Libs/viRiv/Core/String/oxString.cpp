@@ -75,7 +75,7 @@ struct oxChars<char16_t>
 };
 
 template <class T>
-inline bool IsBlank(T c)
+inline bool StringIsBlank(T c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -674,7 +674,7 @@ void oxStringBasic<T>::TrimRightAll()
 {
     if (!m_pData)
         return;
-    while (m_StrLength > 0 && IsBlank(m_pData[m_StrLength - 1]))
+    while (m_StrLength > 0 && StringIsBlank(m_pData[m_StrLength - 1]))
         --m_StrLength;
     m_pData[m_StrLength] = 0;
 }
@@ -873,7 +873,7 @@ bool oxStringBasic<T>::SkipBlanks(u32& pos) const
 {
     if (!m_pData || pos >= m_StrLength)
         return false;
-    while (IsBlank(m_pData[pos]))
+    while (StringIsBlank(m_pData[pos]))
         ++pos;
     return m_pData[pos] != 0;
 }
@@ -883,7 +883,7 @@ bool oxStringBasic<T>::FindBlank(u32& pos) const
 {
     if (!m_pData || pos >= m_StrLength)
         return false;
-    while (m_pData[pos] && !IsBlank(m_pData[pos]))
+    while (m_pData[pos] && !StringIsBlank(m_pData[pos]))
         ++pos;
     return m_pData[pos] != 0;
 }
@@ -915,7 +915,7 @@ bool oxStringBasic<T>::SkipBlanksBackward(u32& pos) const
 {
     if (!m_pData || pos >= m_StrLength)
         return false;
-    while (IsBlank(m_pData[pos]))
+    while (StringIsBlank(m_pData[pos]))
     {
         if (pos == 0)
             return false;
@@ -929,7 +929,7 @@ bool oxStringBasic<T>::FindBlankBackward(u32& pos) const
 {
     if (!m_pData || pos >= m_StrLength)
         return false;
-    while (!IsBlank(m_pData[pos]))
+    while (!StringIsBlank(m_pData[pos]))
     {
         if (pos == 0)
             return false;
@@ -1014,9 +1014,9 @@ bool oxStringBasic<T>::SkipQuotedWord(u32& pos) const
         ++pos;
         FindQuote(pos);
     }
-    else if (IsBlank(m_pData[pos]))
+    else if (StringIsBlank(m_pData[pos]))
         return true;
-    while (m_pData[pos] && !IsBlank(m_pData[pos]))
+    while (m_pData[pos] && !StringIsBlank(m_pData[pos]))
         ++pos;
     return m_pData[pos] != 0;
 }

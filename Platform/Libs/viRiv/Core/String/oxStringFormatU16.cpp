@@ -9,7 +9,7 @@
 
 namespace
 {
-inline bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
+inline bool StringFormatU16IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
 
 struct oxU16Out
 {
@@ -80,10 +80,10 @@ long long oxFormatU16V(char16_t* buffer, size_t capacity, const char16_t* format
                 width = width == INT_MIN ? INT_MAX : -width;
             }
         }
-        else if (IsDigit(*f))
+        else if (StringFormatU16IsDigit(*f))
         {
             width = 0;
-            while (IsDigit(*f))
+            while (StringFormatU16IsDigit(*f))
                 width = width * 10 + (*f++ - u'0');
         }
         int precision = -1;
@@ -98,7 +98,7 @@ long long oxFormatU16V(char16_t* buffer, size_t capacity, const char16_t* format
             }
             else
             {
-                while (IsDigit(*f))
+                while (StringFormatU16IsDigit(*f))
                     precision = precision * 10 + (*f++ - u'0');
             }
         }

@@ -50,7 +50,7 @@ void AppendUtf8(std::string& out, u32 cp)
     }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool StringUtilsIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 } // namespace
 
 void oxStringUtil::ToUpperCopy(const char* text, char* out)
@@ -437,12 +437,12 @@ bool oxStringUtil::ReplaceKeyword(oxString& text, const char* keyword, const cha
     size_t start = 0, end = 0;
     for (int word = 0; word < 2; ++word)
     {
-        while (pos < s.size() && IsBlank(s[pos]))
+        while (pos < s.size() && StringUtilsIsBlank(s[pos]))
             ++pos;
         if (pos >= s.size())
             return false; // no old value to overwrite
         start = pos;
-        while (pos < s.size() && !IsBlank(s[pos]))
+        while (pos < s.size() && !StringUtilsIsBlank(s[pos]))
             ++pos;
         end = pos;
     }

@@ -157,7 +157,7 @@ void Intern(oxFixedString& handle, const char* text)
         handle = text;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool XMLIsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // Texts are escaped so that the reader gives back exactly what was stored: markup
 // characters become entities, and blanks at either end (which the reader trims) and
@@ -166,10 +166,10 @@ void AppendEscapedText(oxString& out, const char* text)
 {
     const size_t len = strlen(text);
     size_t lead = 0;
-    while (lead < len && IsBlank(text[lead]))
+    while (lead < len && XMLIsBlank(text[lead]))
         ++lead;
     size_t trail = len;
-    while (trail > lead && IsBlank(text[trail - 1]))
+    while (trail > lead && XMLIsBlank(text[trail - 1]))
         --trail;
     std::string escaped;
     escaped.reserve(len + 16);

@@ -131,7 +131,7 @@ bool StartsWith(const char* p, const char* end, const char* word)
     return (size_t)(end - p) >= n && memcmp(p, word, n) == 0;
 }
 
-bool StartsWithNoCase(const char* p, const char* end, const char* word)
+bool XMLReaderStartsWithNoCase(const char* p, const char* end, const char* word)
 {
     const size_t n = strlen(word);
     return (size_t)(end - p) >= n && strncasecmp(p, word, n) == 0;
@@ -139,9 +139,9 @@ bool StartsWithNoCase(const char* p, const char* end, const char* word)
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool XMLReaderIsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsNameChar(char c) { return IsAlpha(c) || IsDigit(c) || c == '_'; }
+bool IsNameChar(char c) { return IsAlpha(c) || XMLReaderIsDigit(c) || c == '_'; }
 
 u32 CountLines(const char* p, const char* end)
 {
@@ -192,7 +192,7 @@ void AppendDecoded(std::string& out, const char* p, const char* end)
                 {
                     const char c = name[i];
                     u32 digit;
-                    if (IsDigit(c))
+                    if (XMLReaderIsDigit(c))
                         digit = (u32)(c - '0');
                     else if (hex && c >= 'a' && c <= 'f')
                         digit = (u32)(c - 'a' + 10);
@@ -571,12 +571,12 @@ bool oxXMLParser::MatchIncludeStart(Input& in, Tok& tok)
     while (p < end && (*p == ' ' || *p == '\t'))
         ++p;
     Tok kind;
-    if (StartsWithNoCase(p, end, "include"))
+    if (XMLReaderStartsWithNoCase(p, end, "include"))
     {
         kind = T_INCLUDE;
         p += 7;
     }
-    else if (StartsWithNoCase(p, end, "inherits"))
+    else if (XMLReaderStartsWithNoCase(p, end, "inherits"))
     {
         kind = T_INHERITS;
         p += 8;
@@ -588,7 +588,7 @@ bool oxXMLParser::MatchIncludeStart(Input& in, Tok& tok)
             ++p;
     };
     skipSpace();
-    if (!StartsWithNoCase(p, end, "file"))
+    if (!XMLReaderStartsWithNoCase(p, end, "file"))
         return false;
     p += 4;
     skipSpace();
@@ -649,7 +649,7 @@ bool oxXMLParser::ScanTag(Input& in, Tok& tok)
             return tok = Fixed(in, 9, T_ATTLIST), true;
         if (StartsWith(p, end, "<!ENTITY"))
             return tok = Fixed(in, 8, T_ENTITY), true;
-        if (StartsWith(p, end, "<?") && StartsWithNoCase(p + 2, end, "xml"))
+        if (StartsWith(p, end, "<?") && XMLReaderStartsWithNoCase(p + 2, end, "xml"))
             return tok = Fixed(in, 5, T_XMLDECL), true;
         if (StartsWith(p, end, "</"))
             return tok = Fixed(in, 2, T_ENDTAG), true;
@@ -715,13 +715,13 @@ bool oxXMLParser::ScanTag(Input& in, Tok& tok)
         break;
     }
     default:
-        if (IsAlpha(*p) || *p == '_' || IsDigit(*p))
+        if (IsAlpha(*p) || *p == '_' || XMLReaderIsDigit(*p))
         {
             const char* q = p + 1;
             while (q < end && IsNameChar(*q))
                 ++q;
             m_Value.assign(p, (size_t)(q - p));
-            tok = IsDigit(*p) ? T_NUMNAME : T_NAME;
+            tok = XMLReaderIsDigit(*p) ? T_NUMNAME : T_NAME;
             // Only upper-case words of 3 to 6 letters can be keywords.
             if (tok == T_NAME && *p >= 'A' && *p <= 'S' && m_Value.size() >= 3 && m_Value.size() <= 6)
             {

@@ -1,4 +1,5 @@
 // File watcher: patterns, queued names dispatched once, and changes seen on disk.
+#include <boost/signals2/connection.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>

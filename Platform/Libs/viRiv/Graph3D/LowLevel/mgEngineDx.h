@@ -12,12 +12,12 @@
 #include <functional>
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 
 #include "mgViewport.h"
 #include "mmMatrix44.h"
 #include "mpColor.h"
 #include "oxGlobals.h"
+#include "oxSignalsFwd.h"
 #include "oxTypes.h"
 #include "tfD3D11Fwd.h"
 #include "tfWin32Fwd.h"

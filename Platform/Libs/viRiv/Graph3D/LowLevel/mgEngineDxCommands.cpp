@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* const s_Module = "GRAPH3D";
+const char* const s_EngineDxCommandsModule = "GRAPH3D";
 
 // The comma-separated fields of the command's first argument.
 std::vector<std::string> Fields(const oxVString& words)
@@ -141,7 +141,8 @@ bool mgEngineDx::OnEngineError(const oxErrorRecord& record)
     const char* file = record.m_pFile ? record.m_pFile : "";
     if (const char* slash = std::strrchr(file, '\\'))
         file = slash + 1;
-    OX_ERROR(s_Module, "%s Filename = %s, Line = %d, Info = %s", message, file, record.m_iLine, record.m_szText);
+    OX_ERROR(s_EngineDxCommandsModule, "%s Filename = %s, Line = %d, Info = %s", message, file, record.m_iLine,
+             record.m_szText);
     const UINT modal = MB_TASKMODAL | MB_SETFOREGROUND;
     if (record.m_pCondition)
     {
@@ -335,7 +336,7 @@ intptr_t mgEngineDx::WndProc(HWND window, u32 message, uintptr_t wParam, intptr_
             break;
         default:
             // A value the system does not send: reported, the message goes on.
-            OX_ERROR(s_Module, "Mais c koi donc ce message WM_SIZE a la con");
+            OX_ERROR(s_EngineDxCommandsModule, "Mais c koi donc ce message WM_SIZE a la con");
             break;
         }
         break;

@@ -12,7 +12,7 @@
 
 namespace
 {
-const char* const s_Module = "GRAPH3D";
+const char* const s_FontCtrlModule = "GRAPH3D";
 const u32 s_FontFileVersion = 1;
 const u32 s_HeaderSize = 32; // version .. character count
 const u32 s_Allocator = 2;   // "_GRAPHIC"
@@ -56,13 +56,13 @@ bool mgFontDx::LoadFile(const char* fileName)
 {
     if (!fileName || !fileName[0])
     {
-        OX_ERROR(s_Module, "can't open file %s", "(empty name)");
+        OX_ERROR(s_FontCtrlModule, "can't open file %s", "(empty name)");
         return false;
     }
     oxFile file;
     if (!file.Open(oxString(fileName), oxString("rb")))
     {
-        OX_ERROR(s_Module, "can't open file %s", fileName);
+        OX_ERROR(s_FontCtrlModule, "can't open file %s", fileName);
         return false;
     }
     const u32 size = file.GetSize();
@@ -71,18 +71,18 @@ bool mgFontDx::LoadFile(const char* fileName)
     file.Close();
     if (!read)
     {
-        OX_ERROR(s_Module, "can't open file %s", fileName);
+        OX_ERROR(s_FontCtrlModule, "can't open file %s", fileName);
         return false;
     }
     if (size < 4 || ReadU32(bytes.data()) != s_FontFileVersion)
     {
-        OX_ERROR(s_Module, "Incorrect font version, (%s)", fileName);
+        OX_ERROR(s_FontCtrlModule, "Incorrect font version, (%s)", fileName);
         return false;
     }
     // Every table must lie inside the file: a cut or forged count is refused, not read past.
     if (size < s_HeaderSize)
     {
-        OX_ERROR(s_Module, "Truncated font file, (%s)", fileName);
+        OX_ERROR(s_FontCtrlModule, "Truncated font file, (%s)", fileName);
         return false;
     }
     const u8* p = bytes.data();
@@ -94,13 +94,13 @@ bool mgFontDx::LoadFile(const char* fileName)
     const u64 charsEnd = s_HeaderSize + 2 * count;
     if (charsEnd + 4 > size || ReadU32(p + charsEnd) != count || charsEnd + 4 + 8 * count > size)
     {
-        OX_ERROR(s_Module, "Truncated font file, (%s)", fileName);
+        OX_ERROR(s_FontCtrlModule, "Truncated font file, (%s)", fileName);
         return false;
     }
 
     if (maxWidth == 0 && maxHeight == 0)
     {
-        OX_ERROR(s_Module, "mgFontDx::LoadFile() ERROR, Font size = 0");
+        OX_ERROR(s_FontCtrlModule, "mgFontDx::LoadFile() ERROR, Font size = 0");
         return false;
     }
     m_uMaxCharWidth = maxWidth;

@@ -28,7 +28,7 @@ bool CountFits(oxStreamIO& stream, u32 count, u32 minBytes, const char* what)
     return false;
 }
 
-P3f Normalized(const P3f& v)
+P3f SkinNormalized(const P3f& v)
 {
     const f32 length = v.Length();
     return length > 0.f ? P3f(v.x / length, v.y / length, v.z / length) : P3f(0.f, 0.f, 0.f);
@@ -104,15 +104,15 @@ void mshSkinMdl::Skin()
             if (v < in.m_vNormals.size() && v < out.m_vNormals.size())
             {
                 mmMatrix44::TransformNormal(out.m_vNormals[v], *m0, in.m_vNormals[v]);
-                out.m_vNormals[v] = Normalized(out.m_vNormals[v]);
+                out.m_vNormals[v] = SkinNormalized(out.m_vNormals[v]);
             }
             if (directions && v < in.m_vBinormals.size() && v < in.m_vTangents.size() && v < out.m_vBinormals.size() &&
                 v < out.m_vTangents.size())
             {
                 mmMatrix44::TransformNormal(out.m_vBinormals[v], *m0, in.m_vBinormals[v]);
                 mmMatrix44::TransformNormal(out.m_vTangents[v], *m0, in.m_vTangents[v]);
-                out.m_vBinormals[v] = Normalized(out.m_vBinormals[v]);
-                out.m_vTangents[v] = Normalized(out.m_vTangents[v]);
+                out.m_vBinormals[v] = SkinNormalized(out.m_vBinormals[v]);
+                out.m_vTangents[v] = SkinNormalized(out.m_vTangents[v]);
             }
         }
         P3f sum(0.f, 0.f, 0.f);
@@ -370,7 +370,7 @@ void mshMultipleSkinning::ComputeTriMeshDataNormals(mgTriMeshData& mesh)
         OX_ERROR("GRAPH3D", "mshMultipleSkinning::ComputeTriMeshDataNormals: %u triangles name missing vertices",
                  skipped);
     for (auto& entry : sums)
-        entry.second = Normalized(entry.second);
+        entry.second = SkinNormalized(entry.second);
     auto recompute = [&](u32 v) {
         const auto it = sums.find(p[v]);
         const P3f a = it == sums.end() ? P3f(0.f, 0.f, 0.f) : it->second;

@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* const k_Header = "Graph3D/Shader/shdStdmat";
+const char* const k_StdmatHeader = "Graph3D/Shader/shdStdmat";
 const s32 k_SlotVersion = 100;
 const s32 k_TextureVersion = 104;
 const s32 k_UVVersion = 101;
@@ -268,7 +268,7 @@ bool shdMix::Serialize(oxStreamIO& stream)
     return true;
 }
 
-boost::shared_ptr<shdStdmat> shdStdmat::s_Create() { return mgCreateShared<shdStdmat>(k_Header); }
+boost::shared_ptr<shdStdmat> shdStdmat::s_Create() { return mgCreateShared<shdStdmat>(k_StdmatHeader); }
 
 bool shdStdmat::Serialize(oxStreamIO& stream)
 {

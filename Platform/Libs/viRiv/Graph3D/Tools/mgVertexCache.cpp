@@ -9,14 +9,14 @@
 
 namespace
 {
-const char* const k_Header = "Graph3D/Tools/mgVertexCache";
+const char* const k_VertexCacheHeader = "Graph3D/Tools/mgVertexCache";
 const char* const k_BufferName = "vtx/VertexCache";
 } // namespace
 
 boost::shared_ptr<mgVertexCache> mgVertexCache::s_Create(u32 vertexCapacity, u32 indexCapacity, u32 stride,
                                                          u32 topology)
 {
-    boost::shared_ptr<mgVertexCache> cache = mgCreateShared<mgVertexCache>(k_Header);
+    boost::shared_ptr<mgVertexCache> cache = mgCreateShared<mgVertexCache>(k_VertexCacheHeader);
     if (cache)
         cache->Init(vertexCapacity, indexCapacity, stride, topology);
     return cache;
@@ -25,7 +25,7 @@ boost::shared_ptr<mgVertexCache> mgVertexCache::s_Create(u32 vertexCapacity, u32
 boost::shared_ptr<mgVertexCache> mgVertexCache::s_CreateForDeclaration(
     u32 vertexCapacity, u32 indexCapacity, const WrapperDx11::VertexDeclarationPtr& declaration, u32 topology)
 {
-    boost::shared_ptr<mgVertexCache> cache = mgCreateShared<mgVertexCache>(k_Header);
+    boost::shared_ptr<mgVertexCache> cache = mgCreateShared<mgVertexCache>(k_VertexCacheHeader);
     if (cache)
     {
         cache->m_pDeclaration = declaration;

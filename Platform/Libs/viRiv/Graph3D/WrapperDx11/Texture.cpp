@@ -1,5 +1,6 @@
 #include "Texture.h"
 
+#include <boost/signals2/connection.hpp>
 #include <cmath>
 #include <new>
 #include <string>

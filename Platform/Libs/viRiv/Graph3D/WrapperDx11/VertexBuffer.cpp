@@ -10,13 +10,13 @@ namespace WrapperDx11
 {
 namespace
 {
-const char* const k_Header = "Graph3D/WrapperDx11/VertexBuffer";
-const u32 k_Version = 3;
+const char* const k_VertexBufferHeader = "Graph3D/WrapperDx11/VertexBuffer";
+const u32 k_VertexBufferVersion = 3;
 const u32 k_NameVersion = 1;
 const char* const k_Unnamed = "Unknown";
 } // namespace
 
-boost::shared_ptr<VertexBuffer> VertexBuffer::s_Create() { return mgCreateShared<VertexBuffer>(k_Header); }
+boost::shared_ptr<VertexBuffer> VertexBuffer::s_Create() { return mgCreateShared<VertexBuffer>(k_VertexBufferHeader); }
 
 boost::shared_ptr<VertexBuffer> VertexBuffer::s_Create(u32 count, u32 stride, const char* name, const void* data,
                                                        bool dynamic, bool staging)
@@ -62,7 +62,7 @@ void VertexBuffer::SetStream(u32 slot, u32 offset)
 bool VertexBuffer::Serialize(oxStreamIO& stream)
 {
     const bool reading = stream.IsLoading();
-    oxSerializeTag tag(stream, k_Version);
+    oxSerializeTag tag(stream, k_VertexBufferVersion);
     if (!tag.IsValid())
         return false;
     const u32 version = tag.GetVersion();

@@ -1,3 +1,4 @@
+#include <boost/signals2/connection.hpp>
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include <boost/weak_ptr.hpp>
+
 #include "mgFormFixture.h"
 #include "shdStdmat.h"
 

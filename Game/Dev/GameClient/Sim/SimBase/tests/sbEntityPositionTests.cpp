@@ -1,5 +1,6 @@
 // Entity positions: direction and orientation, transforms, the shape, road
 // connection, moves and the chunks of the position and its section.
+#include <boost/signals2/connection.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>

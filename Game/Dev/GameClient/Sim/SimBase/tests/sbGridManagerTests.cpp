@@ -1,4 +1,5 @@
 // The grid manager: sub-managers, component events, the move signal, picking and its chunk.
+#include <boost/signals2/connection.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
