@@ -23,3 +23,38 @@ OX_ENUM(sltELayoutEntryPositionType, sltELayoutEntryPositionType_UNDEFINED = 0,
 OX_ENUM(sltELayoutDefinitionFilterType, sltELayoutDefinitionFilterType_MAXIMUM = 0,
         sltELayoutDefinitionFilterType_STRICT = 1, sltELayoutDefinitionFilterType_ONLY_ONE = 2,
         sltELayoutDefinitionFilterType_ALL_TAGS_PRESENT = 3, sltELayoutDefinitionFilterType_ALL_TAGS_MISSING = 4)
+
+// File-name keys of layouts. The names keep their whole spelling in files: the
+// cut prefix "sltELayoutKey_" begins none of them.
+OX_ENUM(sltELayoutKey, sltELayoutKeys_SECTIONTYPE_NORMAL = 0x0, sltELayoutKeys_SECTIONTYPE_CROSSROAD_BEGIN = 0x1,
+        sltELayoutKeys_SECTIONTYPE_CROSSROAD_END = 0x2, sltELayoutKeys_SECTIONTYPE_CROSSROAD_BOTH = 0x3,
+        sltELayoutKeys_SECTIONTYPE_GAP = 0x4, sltELayoutKeys_CULTURE_LOWLIFE = 0x10,
+        sltELayoutKeys_CULTURE_ALLAM = 0x20, sltELayoutKeys_CULTURE_SUIT = 0x30, sltELayoutKeys_CULTURE_ELITE = 0x40)
+
+OX_ENUM(sltELayoutEntryOperation, sltELayoutEntryOperation_NONE = 0, sltELayoutEntryOperation_COPY = 1,
+        sltELayoutEntryOperation_MERGE = 2, sltELayoutEntryOperation_MOVE = 3, sltELayoutEntryOperation_REMOVE = 4)
+
+OX_ENUM(sltELayoutEntryBindingType, sltELayoutEntryBindingType_BASE = 0, sltELayoutEntryBindingType_SUBLAYOUT = 1,
+        sltELayoutEntryBindingType_SECTION = 2, sltELayoutEntryBindingType_LINK = 3,
+        sltELayoutEntryBindingType_COUNT = 4)
+
+OX_ENUM(sltELayoutEntryBindingFiltering, sltELayoutEntryBindingFiltering_NOT_FILTERED = 0,
+        sltELayoutEntryBindingFiltering_PRESENT = 1, sltELayoutEntryBindingFiltering_NOT_PRESENT = 2)
+
+OX_ENUM(sltELayoutFillDescType, sltELayoutFillDescType_INITIAL = 0, sltELayoutFillDescType_DUPLICATA = 1)
+
+OX_ENUM(sltELayoutEntryVisibilityType, sltELayoutEntryVisibilityType_UNDEFINED = -1,
+        sltELayoutEntryVisibilityType_NEAR = 0, sltELayoutEntryVisibilityType_FAR = 1)
+
+OX_ENUM(sltELayoutConverter, sltELayoutConverter_MOVEREPLACE = 0, sltELayoutConverter_DELETE = 1,
+        sltELayoutConverter_COUNT = 2)
+
+// How a carpet pattern's surface is cut against the terrain.
+OX_ENUM(sltETesselationType, sltETesselationType_NONEWPOINTS = 0, sltETesselationType_TERRAIN = 1,
+        sltETesselationType_TERRAIN_EDGES_MS12 = 2, sltETesselationType_FUNDAMENT = 3)
+
+OX_ENUM(sltETextureTilingType, sltETextureTilingType_DEFAULT = 0, sltETextureTilingType_ORIENTEDANDSCALED = 1)
+
+// A whole text read as a value name of the table or a decimal number; false
+// (value unchanged) when it is neither or leaves characters over.
+bool sltParseEnumText(const oxEnumTextBase& table, const char* text, s32& value);
