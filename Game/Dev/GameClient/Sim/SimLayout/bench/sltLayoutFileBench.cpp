@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "TestSupport/ceTestWorld.h"
+#include "TestSupport/sltEditorClassWorld.h"
 #include "TestSupport/tfBenchRatio.h"
-#include "ceEntityManager.h"
 #include "cmNameRegistry.h"
 #include "ctTagManager.h"
 #include "oxXML.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutManager.h"
-#include "sltPsLayoutEntry.h"
 
 namespace
 {
@@ -46,28 +45,14 @@ struct LayoutBenchWorld
     LayoutBenchWorld()
     {
         tags.Init();
-        // The shipped tag tree: each top-level element opens a family.
         oxXML tree;
         if (tree.LoadFromFile("Data/Config/Tags.cfg"))
-        {
-            u32 family = 0x80000000u;
-            for (oxXMLElement* root = tree.GetFirstChild(); root; root = root->GetNextSibling(), family >>= 1)
-                tags.DeclareTag(root->GetName())->Load(*root, nullptr, family);
-        }
-        sections.SetName("LAYOUTENTRY");
-        sections.SetElementName("LayoutEntry");
-        sections.SetTypeId(12);
-        sections.Init();
-        entities.AddPrototypeSectionPool(world.GetEntitySectionPool());
-        entities.AddPrototypeSectionPool(&sections);
-        for (const char* pattern : {"EDITORELEMENT", "EDITORJUNCTION", "EDITORTRACK"})
-            entities.AddEntityPattern(world.AddPattern(pattern, {}));
+            sltEditorClassWorld::DeclareTagTree(tags, tree.GetFirstChild());
     }
-    ceTestWorld world;
+    ceTestStringTable strings;
     cmRegistrySet registry;
     ctTagManager tags;
-    ceTypedPrototypeSectionPool<sltPsLayoutEntry> sections;
-    ceEntityManager entities;
+    sltEditorClassWorld classes;
 };
 
 void LoadLayoutFiles(benchmark::State& state)

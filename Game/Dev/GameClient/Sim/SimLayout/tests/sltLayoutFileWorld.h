@@ -14,10 +14,7 @@
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfStringTable.h"
 #include "TestSupport/tfTestSupport.h"
-#include "ceEntityManager.h"
-#include "ceEntityPattern.h"
-#include "cePrototypeSection.h"
-#include "cePsEntity.h"
+#include "TestSupport/sltEditorClassWorld.h"
 #include "cmBaseManager.h"
 #include "cmNameRegistry.h"
 #include "ctTagManager.h"
@@ -28,7 +25,6 @@
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutManager.h"
-#include "sltPsLayoutEntry.h"
 
 // A working folder of its own with the editor class files and the layout
 // files a test writes, given back when it dies.
@@ -77,67 +73,28 @@ protected:
         m_pRegistry = std::make_unique<cmRegistrySet>();
         m_pTags = std::make_unique<ctTagManager>();
         m_pTags->Init();
-        LoadTags(kTags);
+        oxXML tags;
+        ASSERT_TRUE(tags.Parse(kTags));
+        sltEditorClassWorld::DeclareTagTree(*m_pTags, tags.GetFirstChild()->GetFirstChild());
         StartLayouts();
+        m_pClasses = std::make_unique<sltEditorClassWorld>();
     }
     void TearDown() override
     {
         m_pLayouts.reset();
-        m_pEntities.reset();
-        m_pLayoutEntrySections.reset();
-        m_pEntitySections.reset();
-        for (auto& pattern : m_pEditorPatterns)
-            pattern.reset();
+        m_pClasses.reset();
         m_pTags.reset();
         m_pRegistry.reset();
         if (m_bOwnsPropertyManager)
             mpPropertyManager::Destroy();
     }
 
-    void LoadTags(const char* text)
-    {
-        oxXML document;
-        ASSERT_TRUE(document.Parse(text));
-        u32 family = 0x80000000u;
-        for (oxXMLElement* root = document.GetFirstChild()->GetFirstChild(); root; root = root->GetNextSibling())
-        {
-            m_pTags->DeclareTag(root->GetName())->Load(*root, nullptr, family);
-            family >>= 1;
-        }
-    }
-
-    // A fresh layout manager (handlers made at Init) over the editor class files.
+    // A fresh layout manager (handlers made at Init).
     void StartLayouts()
     {
         m_pLayouts.reset();
         m_pLayouts = std::make_unique<sltLayoutManager>();
         m_pLayouts->Init();
-        if (m_pEntities)
-            return;
-        m_pEntities = std::make_unique<ceEntityManager>();
-        m_pEntitySections = std::make_unique<ceTypedPrototypeSectionPool<cePsEntity>>();
-        m_pEntitySections->SetName("ENTITY");
-        m_pEntitySections->SetElementName("Entity");
-        m_pEntitySections->SetTypeId(0);
-        m_pEntitySections->Init();
-        m_pLayoutEntrySections = std::make_unique<ceTypedPrototypeSectionPool<sltPsLayoutEntry>>();
-        m_pLayoutEntrySections->SetName("LAYOUTENTRY");
-        m_pLayoutEntrySections->SetElementName("LayoutEntry");
-        m_pLayoutEntrySections->SetTypeId(12);
-        m_pLayoutEntrySections->Init();
-        m_pEntities->AddPrototypeSectionPool(m_pEntitySections.get());
-        m_pEntities->AddPrototypeSectionPool(m_pLayoutEntrySections.get());
-        const char* names[3] = {"EDITORJUNCTION", "EDITORTRACK", "EDITORELEMENT"};
-        for (u32 i = 0; i < 3; ++i)
-        {
-            m_pEditorPatterns[i] = std::make_unique<ceEntityPattern>();
-            m_pEditorPatterns[i]->SetName(names[i]);
-            m_pEditorPatterns[i]->SetScene(2);
-            m_pEditorPatterns[i]->SetId((s32)i);
-            m_pEditorPatterns[i]->Build({}, {});
-            m_pEditorPatterns[i]->Register();
-            m_pEntities->AddEntityPattern(m_pEditorPatterns[i].get());
-        }
     }
 
     // The text of a property of an object, "" when it has no such path.
@@ -193,9 +150,6 @@ protected:
     bool m_bOwnsPropertyManager = false;
     std::unique_ptr<cmRegistrySet> m_pRegistry;
     std::unique_ptr<ctTagManager> m_pTags;
-    std::unique_ptr<ceEntityManager> m_pEntities;
-    std::unique_ptr<ceTypedPrototypeSectionPool<cePsEntity>> m_pEntitySections;
-    std::unique_ptr<ceTypedPrototypeSectionPool<sltPsLayoutEntry>> m_pLayoutEntrySections;
-    std::unique_ptr<ceEntityPattern> m_pEditorPatterns[3];
+    std::unique_ptr<sltEditorClassWorld> m_pClasses;
     std::unique_ptr<sltLayoutManager> m_pLayouts;
 };
