@@ -291,6 +291,39 @@ TEST_F(LayoutFileGolden, SamplesSaveToTheirGoldenFiles)
         ADD_FAILURE() << record.m_sModule << ": " << record.m_sText;
 }
 
+TEST_F(LayoutFileGolden, SavedSamplesLoadAgainAlike)
+{
+    u32 index = 0;
+    for (const char* path :
+         {"Data/Design/Layout/SampleHouse_base.layout", "Data/Design/Layout/SampleHouse_derived.layout",
+          "Data/Design/Layout/SampleHouse_low.layout"})
+    {
+        sltLayoutDefinition* first = m_pLayouts->GetLayout(path);
+        ASSERT_NE(nullptr, first) << path;
+        const std::string text = Written(*first);
+        first = m_pLayouts->GetLayout(path); // the save released it: read again
+        ASSERT_NE(nullptr, first) << path;
+        oxXML document;
+        ASSERT_TRUE(document.Parse(text.c_str()));
+        const std::string again = "data/t/again" + std::to_string(index++) + ".layout";
+        sltLayoutDefinition* second = m_pLayouts->GetLayout(&document, again.c_str());
+        ASSERT_NE(nullptr, second) << path;
+        EXPECT_STREQ(first->GetBaseFileName().c_str(), second->GetBaseFileName().c_str());
+        EXPECT_EQ(first->GetBaseDefinition(), second->GetBaseDefinition());
+        ASSERT_EQ(first->GetEntries().size(), second->GetEntries().size()) << path;
+        for (size_t i = 0; i < first->GetEntries().size(); ++i)
+        {
+            sltLayoutEntry* a = first->GetEntries()[i];
+            sltLayoutEntry* b = second->GetEntries()[i];
+            EXPECT_STREQ(a->GetID().c_str(), b->GetID().c_str());
+            EXPECT_EQ(a->GetType(), b->GetType());
+            EXPECT_EQ(a->GetPosition(), b->GetPosition()) << a->GetID().c_str();
+            EXPECT_EQ(a->GetScale(), b->GetScale()) << a->GetID().c_str();
+        }
+    }
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT));
+}
+
 TEST_F(LayoutFileGolden, EditedDerivedSampleSavesToItsGoldenFile)
 {
     sltLayoutDefinition* derived = m_pLayouts->GetLayout("Data/Design/Layout/SampleHouse_derived.layout");
