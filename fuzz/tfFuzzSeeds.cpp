@@ -468,6 +468,19 @@ void CommandSeeds()
          tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/UIMouseClick.Commands.xml"));
 }
 
+// The shipped sample layout files and a derived file whose base is not there.
+void LayoutFileSeeds()
+{
+    int n = 0;
+    for (const char* name : {"SampleHouse_base", "SampleHouse_derived", "SampleHouse_low"})
+        Seed("fuzz_layout_file", n++,
+             tfFuzzReadFile((std::string(TF_SOURCE_DIR "/Data/Design/Layout/") + name + ".layout").c_str()));
+    Seed("fuzz_layout_file", n++,
+         "<Layout><BaseFileName>data/design/layout/none.layout</BaseFileName><LayoutEntry><ID>A</ID>"
+         "<Type>TRACK</Type><Control>HERIT</Control></LayoutEntry><LayoutEntry><ID>B</ID><Type>PLUG</Type>"
+         "<Control>REMOVE</Control></LayoutEntry></Layout>");
+}
+
 // Records of prototypes made from class files, as the prototype database stores them.
 void PrototypeRecordSeeds()
 {
@@ -547,5 +560,6 @@ int main(int argc, char** argv)
     tfFuzzCultureSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
+    LayoutFileSeeds();
     return 0;
 }

@@ -1,8 +1,12 @@
 #include "sltLayoutDefinition.h"
 
+#include <cctype>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <strings.h>
 
+#include "ctTagManager.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
@@ -14,13 +18,81 @@ MP_IMPLEMENT_PROPERTY_SET(sltLayoutDefinition)
 
 void sltLayoutDefinition::s_FillPropertySet(mpPropertySet<sltLayoutDefinition>& set)
 {
-    set.AddVariable("Type", &sltLayoutDefinition::m_eType, 0, "");
-    set.AddVariable("BaseFileName", &sltLayoutDefinition::m_BaseFileName, 0, "");
+    set.AddVariable("Type", &sltLayoutDefinition::m_eType, mpEFlag_READONLY, "");
+    set.AddVariable("BaseFileName", &sltLayoutDefinition::m_BaseFileName, mpEFlag_READONLY, "");
     set.AddVariable("Tag", &sltLayoutDefinition::GetTagText, &sltLayoutDefinition::SetTagText, 0, "");
-    set.AddVariable("FilterType", &sltLayoutDefinition::m_eFilterType, 0, "");
+    set.AddVariable("FilterType", &sltLayoutDefinition::GetFilterType, &sltLayoutDefinition::SetFilterType, 0, "");
 }
 
 MP_IMPLEMENT_PROPERTY_ACCESSORS(sltLayoutDefinition, GetProperties)
+
+namespace
+{
+// The file-name suffix of each layout key.
+struct sltKeySuffix
+{
+    sltELayoutKey m_eKey;
+    const char* m_szSuffix;
+};
+constexpr sltKeySuffix kLayoutKeySuffixes[] = {
+    {sltELayoutKeys_SECTIONTYPE_NORMAL, "_base."},
+    {sltELayoutKeys_SECTIONTYPE_CROSSROAD_BEGIN, "_crossbegin"},
+    {sltELayoutKeys_SECTIONTYPE_CROSSROAD_END, "_crossend"},
+    {sltELayoutKeys_SECTIONTYPE_CROSSROAD_BOTH, "_crossboth"},
+    {sltELayoutKeys_SECTIONTYPE_GAP, "_gap"},
+    {sltELayoutKeys_CULTURE_LOWLIFE, "_low."},
+    {sltELayoutKeys_CULTURE_ALLAM, "_all."},
+    {sltELayoutKeys_CULTURE_SUIT, "_sui."},
+    {sltELayoutKeys_CULTURE_ELITE, "_eli."},
+};
+
+// Paths a written record always keeps.
+constexpr const char* kLayoutKeptPaths[] = {
+    "ID", "Type", "PrototypeFile", "Linear/Model", "Linear/TextureTranslation", "Track/Orientation"};
+
+std::string sltLowerText(const std::string& text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = (char)std::tolower((unsigned char)c);
+    return out;
+}
+
+// What a property tree read from an element holds at one path.
+struct sltTreeNode
+{
+    bool m_bFolder = false;
+    std::string m_Text;
+};
+typedef std::map<std::string, sltTreeNode> sltTreeMap;
+
+// Later elements of a path replace the value of earlier ones, as a tree read
+// in one pass keeps the last value it meets.
+void sltFillTree(oxXMLElement* root, sltTreeMap& out)
+{
+    std::vector<sltLayoutDefinition::DescendantInfo> all;
+    sltLayoutDefinition::CollectDescendants(root, all);
+    for (const sltLayoutDefinition::DescendantInfo& info : all)
+    {
+        sltTreeNode& node = out[sltLowerText(info.m_Path)];
+        if (info.m_pElement->GetFirstChild())
+            node.m_bFolder = true;
+        else
+            node.m_Text = info.m_pElement->GetData();
+    }
+}
+
+void sltCollectBelow(oxXMLElement* element, const std::string& prefix,
+                     std::vector<sltLayoutDefinition::DescendantInfo>& out)
+{
+    for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        std::string path = prefix.empty() ? std::string(child->GetName()) : prefix + "/" + child->GetName();
+        out.push_back({child, path});
+        sltCollectBelow(child, path, out);
+    }
+}
+} // namespace
 
 sltLayoutDefinition::~sltLayoutDefinition() { Clear(); }
 
@@ -35,6 +107,20 @@ void sltLayoutDefinition::SetFileName(const char* name)
     m_FileName = name ? name : "";
     m_Name = strNormaliseName(m_FileName.c_str());
     m_FileName = m_Name.c_str();
+}
+
+bool sltLayoutDefinition::FileNameContains(const char* text) const
+{
+    return text && std::strstr(m_FileName.c_str(), text) != nullptr;
+}
+
+oxString sltLayoutDefinition::GetTypeName() const
+{
+    if (const oxFixedString* name = oxEnumText<sltELayoutDefinitionType>::s_GetInstance()->GetText((s32)m_eType))
+        return oxString(name->c_str());
+    oxString number;
+    number.Format("%d", (s32)m_eType);
+    return number;
 }
 
 oxXMLElement* sltLayoutDefinition::FindLayoutNode(oxXMLElement* element)
@@ -57,46 +143,67 @@ oxXMLElement* sltLayoutDefinition::FindLayoutNode(oxXMLElement* element)
     return nullptr;
 }
 
-bool sltLayoutDefinition::Serialize(oxXMLElement* element, bool save)
+void sltLayoutDefinition::CollectEntryElements(oxXMLElement* element, std::vector<oxXMLElement*>& out)
 {
-    if (save)
-        return true;
-    Clear();
     oxXMLElement* layout = FindLayoutNode(element);
-    if (!layout)
-        return false;
-    m_BaseFileName = "";
-    mpIterator iterator;
-    GetProperties(iterator);
-    iterator.SerializeXML(layout, 0);
-    if (sltLayoutManager* manager = sltLayoutManager::s_FindInstance())
-        for (oxXMLElement* child = layout->GetFirstChild(); child; child = child->GetNextSibling())
-        {
-            if (std::strcmp(child->GetName(), "LayoutEntry") != 0)
-                continue;
-            sltLayoutEntry read;
-            read.Serialize(child, false);
-            if (read.GetControl() == sltELayoutEntryControl_ADD)
-            {
-                sltLayoutEntry* clone = manager->CloneEntry(manager->GetTemplateEntry(read));
-                if (clone)
-                {
-                    AddEntry(clone);
-                    clone->Serialize(child, false);
-                }
-            }
-            else if (read.GetControl() == sltELayoutEntryControl_REMOVE)
-            {
-                if (sltLayoutEntry* found = FindEntry(read.GetID()))
-                {
-                    RemoveEntry(found);
-                    delete found;
-                }
-            }
-        }
-    CollectTags();
-    ComputePlugHeight();
-    return true;
+    if (!layout || !sltLayoutManager::s_FindInstance())
+        return;
+    for (oxXMLElement* child = layout->GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        if (std::strcmp(child->GetName(), "LayoutEntry") != 0)
+            continue;
+        oxXMLElement* type = child->FindPathNoCase("Type");
+        if (!type)
+            return;
+        std::string text(type->GetData());
+        for (char& c : text)
+            c = (char)std::toupper((unsigned char)c);
+        s32 value = 0;
+        if (sltParseEnumText(*oxEnumText<sltELayoutEntryType>::s_GetInstance(), text.c_str(), value))
+            out.push_back(child);
+    }
+}
+
+void sltLayoutDefinition::CollectDescendants(oxXMLElement* element, std::vector<DescendantInfo>& out)
+{
+    if (element)
+        sltCollectBelow(element, std::string(), out);
+}
+
+void sltLayoutDefinition::StripUnchanged(oxXMLElement* reference, oxXMLElement* written)
+{
+    if (!reference || !written)
+        return;
+    sltTreeMap referenceTree, writtenTree;
+    sltFillTree(reference, referenceTree);
+    sltFillTree(written, writtenTree);
+    std::vector<DescendantInfo> listed;
+    CollectDescendants(written, listed);
+    std::vector<DescendantInfo> candidates;
+    for (const DescendantInfo& info : listed)
+    {
+        const std::string key = sltLowerText(info.m_Path);
+        auto inReference = referenceTree.find(key);
+        auto inWritten = writtenTree.find(key);
+        if (inReference == referenceTree.end() || inWritten == writtenTree.end())
+            continue;
+        const sltTreeNode& a = inReference->second;
+        const sltTreeNode& b = inWritten->second;
+        if (a.m_bFolder || b.m_bFolder || strcasecmp(a.m_Text.c_str(), b.m_Text.c_str()) == 0)
+            candidates.push_back(info);
+    }
+    // The first candidate is never examined: it stays in the file.
+    for (size_t i = candidates.size(); i-- > 1;)
+    {
+        const DescendantInfo& candidate = candidates[i];
+        if (candidate.m_pElement->GetFirstChild())
+            continue;
+        bool kept = false;
+        for (const char* path : kLayoutKeptPaths)
+            kept = kept || strcasecmp(path, candidate.m_Path.c_str()) == 0;
+        if (!kept)
+            candidate.m_pElement->Delete();
+    }
 }
 
 sltLayoutEntry* sltLayoutDefinition::FindEntry(const oxString& id) const
@@ -134,6 +241,206 @@ void sltLayoutDefinition::Clear()
     m_vpEntries.clear();
 }
 
+void sltLayoutDefinition::TakeEntries(oxVector<sltLayoutEntry*>& out)
+{
+    for (sltLayoutEntry* entry : m_vpEntries)
+    {
+        entry->SetDefinition(nullptr);
+        out.push_back(entry);
+    }
+    m_vpEntries.clear();
+}
+
+bool sltLayoutDefinition::SetBaseFileName(const oxString& path)
+{
+    sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
+    m_pBase = manager ? manager->GetLayout(path.c_str()) : nullptr;
+    if (!m_pBase)
+        return false;
+    m_BaseFileName = path;
+    for (const sltLayoutEntry* entry : m_pBase->GetEntries())
+        if (sltLayoutEntry* copy = manager->CloneEntry(entry))
+        {
+            copy->SetControl(sltELayoutEntryControl_ADD);
+            AddEntry(copy);
+        }
+    return true;
+}
+
+void sltLayoutDefinition::ReadEntryElement(oxXMLElement* element)
+{
+    sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
+    sltLayoutEntry read;
+    read.Serialize(element, false);
+    switch (read.GetControl())
+    {
+    case sltELayoutEntryControl_ADD:
+        if (sltLayoutEntry* clone = manager->CloneEntry(manager->GetTemplateEntry(read)))
+        {
+            AddEntry(clone);
+            clone->Serialize(element, false);
+        }
+        break;
+    case sltELayoutEntryControl_REMOVE:
+        if (sltLayoutEntry* found = FindEntry(read.GetID()))
+        {
+            RemoveEntry(found);
+            delete found;
+        }
+        break;
+    case sltELayoutEntryControl_HERIT:
+        if (m_pBase)
+        {
+            sltLayoutEntry* inherited = FindEntry(read.GetID());
+            if (sltLayoutEntry* clone = manager->CloneEntry(m_pBase->FindEntry(read.GetID())))
+            {
+                AddEntry(clone);
+                clone->Serialize(element, false);
+            }
+            if (inherited)
+            {
+                RemoveEntry(inherited);
+                delete inherited;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void sltLayoutDefinition::WriteRecords(oxXMLElement* layout)
+{
+    sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
+    if (!manager)
+        return;
+    std::vector<sltLayoutEntry*> records;
+    for (const sltLayoutEntry* entry : m_vpEntries)
+        if (sltLayoutEntry* record = manager->CloneEntry(entry))
+        {
+            const bool inherited = m_pBase && m_pBase->FindEntry(entry->GetID());
+            record->SetControl(inherited ? sltELayoutEntryControl_HERIT : sltELayoutEntryControl_ADD);
+            records.push_back(record);
+        }
+    if (m_pBase)
+        for (const sltLayoutEntry* entry : m_pBase->GetEntries())
+            if (!FindEntry(entry->GetID()))
+                if (sltLayoutEntry* record = manager->CloneEntry(entry))
+                {
+                    record->SetControl(sltELayoutEntryControl_REMOVE);
+                    records.push_back(record);
+                }
+    // One reference element for the whole save: each reference adds to it.
+    oxXMLElement* reference = oxXMLElement::Create(nullptr);
+    if (!reference)
+    {
+        for (sltLayoutEntry* record : records)
+            delete record;
+        return;
+    }
+    reference->SetName("LayoutEntry");
+    for (sltLayoutEntry* record : records)
+    {
+        const sltLayoutEntry* model = nullptr;
+        if (record->GetControl() == sltELayoutEntryControl_ADD)
+            model = manager->GetTemplateEntry(*record);
+        else if (record->GetControl() == sltELayoutEntryControl_HERIT)
+            model = m_pBase->FindEntry(record->GetID());
+        if (model)
+            const_cast<sltLayoutEntry*>(model)->Serialize(reference, true);
+        oxXMLElement* element = layout->AddChild("LayoutEntry");
+        if (element)
+        {
+            record->Serialize(element, true);
+            StripUnchanged(reference, element);
+            if (element->GetChildCount() <= 3 && record->GetControl() == sltELayoutEntryControl_HERIT)
+                element->Delete();
+        }
+        delete record;
+    }
+    oxXMLElement::Destroy(reference);
+}
+
+bool sltLayoutDefinition::Serialize(oxXMLElement* element, bool save)
+{
+    if (save)
+    {
+        if (!element)
+            return true;
+        oxXMLElement* target = element;
+        oxXMLElement* layout = FindLayoutNode(element);
+        if (layout && layout->GetParent())
+        {
+            target = layout->GetParent();
+            layout->Delete();
+            layout = target->AddChild("Layout");
+        }
+        else if (layout)
+        {
+            // A parentless "Layout" element is written afresh in place.
+            while (oxXMLElement* child = layout->GetFirstChild())
+                child->Delete();
+        }
+        else
+            layout = target->AddChild("Layout");
+        if (!layout)
+            return true;
+        mpIterator iterator;
+        GetProperties(iterator);
+        iterator.SerializeXML(layout, 2);
+        WriteRecords(layout);
+        if (sltLayoutManager* manager = sltLayoutManager::s_FindInstance())
+            manager->ReleaseLayout(m_FileName.c_str());
+        return true;
+    }
+    Clear();
+    oxXMLElement* layout = FindLayoutNode(element);
+    if (!layout)
+        return false;
+    m_BaseFileName = "";
+    m_pBase = nullptr;
+    mpIterator iterator;
+    GetProperties(iterator);
+    if (iterator.SerializeXML(layout, 0) && !m_BaseFileName.IsEmpty())
+    {
+        // The name stays as read when the base cannot be loaded.
+        const oxString base = m_BaseFileName;
+        SetBaseFileName(base);
+    }
+    if (sltLayoutManager::s_FindInstance())
+        for (oxXMLElement* child = layout->GetFirstChild(); child; child = child->GetNextSibling())
+            if (std::strcmp(child->GetName(), "LayoutEntry") == 0)
+                ReadEntryElement(child);
+    CollectTags();
+    ComputeBounds();
+    ComputePlugHeight();
+    ApplyRoadSectionFoundation();
+    return true;
+}
+
+bool sltLayoutDefinition::MatchKeys(const std::vector<oxString>& names, bool all) const
+{
+    bool noted = false, anyFound = false, anyMissing = false;
+    for (const oxString& name : names)
+    {
+        s32 value = 0;
+        if (!sltParseEnumText(*oxEnumText<sltELayoutKey>::s_GetInstance(), name.c_str(), value))
+            continue;
+        for (const sltKeySuffix& key : kLayoutKeySuffixes)
+            if ((s32)key.m_eKey == value)
+            {
+                noted = true;
+                if (FileNameContains(key.m_szSuffix))
+                    anyFound = true;
+                else
+                    anyMissing = true;
+            }
+    }
+    if (all)
+        return !anyMissing;
+    return noted && anyFound;
+}
+
 void sltLayoutDefinition::CollectTags()
 {
     ctTagContainer all;
@@ -143,6 +450,13 @@ void sltLayoutDefinition::CollectTags()
             if (!all.HasTag(tag))
                 all.AddTag(tag);
     m_AllTags.SetTags(all.GetTags());
+}
+
+void sltLayoutDefinition::ComputeBounds()
+{
+    m_Bounds.Reset();
+    for (const sltLayoutEntry* entry : m_vpEntries)
+        m_Bounds.AddPoint(entry->GetPosition());
 }
 
 void sltLayoutDefinition::ComputePlugHeight()
@@ -162,4 +476,19 @@ void sltLayoutDefinition::ComputePlugHeight()
     }
     if (!linearMet)
         m_fPlugHeight = 0.0f;
+}
+
+void sltLayoutDefinition::ApplyRoadSectionFoundation()
+{
+    ctTagManager* tags = ctTagManager::s_GetInstance();
+    const ctTag* foundation = tags ? tags->GetTag("RoadSectionFoundation") : nullptr;
+    if (!foundation)
+        return;
+    for (const ctTag* tag : m_AllTags.GetTags())
+        if (ctTag::IsDescendantOf(foundation, tag))
+        {
+            for (sltLayoutEntry* entry : m_vpEntries)
+                entry->SetExtendedHeightQuery(false);
+            return;
+        }
 }

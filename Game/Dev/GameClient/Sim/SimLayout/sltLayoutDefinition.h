@@ -1,8 +1,13 @@
 #pragma once
-// The content of one layout file: its own properties, its entries (each made
-// from the template of its class file, or removed again), the union of their
-// tags and the height of its plugs.
+// The content of one layout file: its own properties and its entries, each
+// made from the template of its class file or copied from a base definition
+// and changed (ADD, REMOVE, HERIT records). After loading it also keeps the
+// union of the tags, the bounds of the entries and the height of its plug.
+#include <string>
+#include <vector>
+
 #include "ctTagContainer.h"
+#include "mmAABB.h"
 #include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
@@ -16,6 +21,13 @@ class sltLayoutDefinition
 {
     STR_DECLARE_PROPERTY_SET(sltLayoutDefinition)
 public:
+    // One descendant of an element and its path relative to that element.
+    struct DescendantInfo
+    {
+        oxXMLElement* m_pElement;
+        std::string m_Path;
+    };
+
     sltLayoutDefinition() = default;
     ~sltLayoutDefinition();
     sltLayoutDefinition(const sltLayoutDefinition&) = delete;
@@ -23,28 +35,61 @@ public:
 
     virtual mpIterator& GetProperties(mpIterator& out);
     virtual mpProperty* GetProperty(const char* path);
-    // Loading only (save false): false when the element holds no "Layout".
+    // Reading: false when the element holds no "Layout". Writing: one
+    // "LayoutEntry" record per entry (ADD or HERIT) and per base entry this
+    // definition removed (REMOVE), each stripped of what its reference has.
     virtual bool Serialize(oxXMLElement* element, bool save);
+    virtual bool IsType(sltELayoutDefinitionType type) const { return *GetType() == type; }
+    virtual const sltELayoutDefinitionType* GetType() const { return &m_eType; }
+    virtual sltLayoutDefinition* GetBaseDefinition() const { return m_pBase; }
 
+    // The element itself when it is named "Layout", else the shallowest
+    // descendant of that name (first in document order); null when none.
     static oxXMLElement* FindLayoutNode(oxXMLElement* element);
+    // The "LayoutEntry" children of the layout whose Type names an entry kind.
+    static void CollectEntryElements(oxXMLElement* element, std::vector<oxXMLElement*>& out);
+    // Every descendant, depth first in document order, with its relative path.
+    static void CollectDescendants(oxXMLElement* element, std::vector<DescendantInfo>& out);
+    // Removes from written what the reference element holds unchanged; ID,
+    // Type, PrototypeFile and a few kind keys always stay.
+    static void StripUnchanged(oxXMLElement* reference, oxXMLElement* written);
 
     const oxVector<sltLayoutEntry*>& GetEntries() const { return m_vpEntries; }
     sltLayoutEntry* FindEntry(const oxString& id) const;
     void AddEntry(sltLayoutEntry* entry);
     void RemoveEntry(sltLayoutEntry* entry);
+    // Deletes the entries; base, tags and names stay.
     void Clear();
+    // Hands the entries over without deleting them (they lose this definition).
+    void TakeEntries(oxVector<sltLayoutEntry*>& out);
 
     void SetFileName(const char* name);
     const oxString& GetFileName() const { return m_FileName; }
     const oxFixedString& GetName() const { return m_Name; }
+    bool FileNameContains(const char* text) const;
+    // The base of that path from the layout manager, with a copy of each of its
+    // entries (Control ADD); false when there is no such definition.
+    bool SetBaseFileName(const oxString& path);
+    const oxString& GetBaseFileName() const { return m_BaseFileName; }
+
     const ctTagContainer& GetAllTags() const { return m_AllTags; }
     const ctTagContainer& GetOwnTags() const { return m_OwnTags; }
+    const mmAABB& GetBounds() const { return m_Bounds; }
     f32 GetPlugHeight() const { return m_fPlugHeight; }
     oxString GetTagText() const { return m_TagText; }
     void SetTagText(const oxString& text);
+    sltELayoutDefinitionFilterType GetFilterType() const { return m_eFilterType; }
+    void SetFilterType(sltELayoutDefinitionFilterType type) { m_eFilterType = type; }
+    oxString GetTypeName() const;
+
+    // True when, of the names that read as file-name keys, all (all true) or
+    // any (all false) have their suffix in the file name.
+    bool MatchKeys(const std::vector<oxString>& names, bool all) const;
 
     void CollectTags();
+    void ComputeBounds();
     void ComputePlugHeight();
+    void ApplyRoadSectionFoundation();
 
     ctTagContainer m_AllTags;
     oxString m_FileName;
@@ -52,8 +97,14 @@ public:
     oxString m_BaseFileName;
     oxString m_TagText;
     f32 m_fPlugHeight = 0.0f;
+    mmAABB m_Bounds;
     sltELayoutDefinitionType m_eType = sltELayoutDefinitionType_BASE;
+    sltLayoutDefinition* m_pBase = nullptr;
     ctTagContainer m_OwnTags;
     sltELayoutDefinitionFilterType m_eFilterType = sltELayoutDefinitionFilterType_MAXIMUM;
     oxVector<sltLayoutEntry*> m_vpEntries;
+
+private:
+    void ReadEntryElement(oxXMLElement* element);
+    void WriteRecords(oxXMLElement* layout);
 };

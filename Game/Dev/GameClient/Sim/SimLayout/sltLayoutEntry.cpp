@@ -1,9 +1,13 @@
 #include "sltLayoutEntry.h"
 
+#include <strings.h>
+#include <utility>
+
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "mpVariable.h"
+#include "oxLog.h"
 #include "oxXML.h"
 #include "sltLayoutDefinition.h"
 
@@ -15,8 +19,8 @@ SLT_IMPLEMENT_ENTRY_PROPERTIES(sltLayoutEntry)
 void sltLayoutEntry::s_FillPropertySet(mpPropertySet<sltLayoutEntry>& set)
 {
     set.AddVariable("ID", &sltLayoutEntry::m_ID, 0, "");
-    set.AddVariable("Type", &sltLayoutEntry::m_eType, 0, "");
-    set.AddVariable("PrototypeFile", &sltLayoutEntry::m_PrototypeFile, 0, "");
+    set.AddVariable("Type", &sltLayoutEntry::m_eType, mpEFlag_READONLY, "");
+    set.AddVariable("PrototypeFile", &sltLayoutEntry::m_PrototypeFile, mpEFlag_DEBUG, "");
     set.AddVariable("Position", &sltLayoutEntry::m_Position, 0, "");
     set.AddVariable("Rotation", &sltLayoutEntry::m_Rotation, 0, "");
     set.AddVariable("Scale", &sltLayoutEntry::m_Scale, 0, "");
@@ -31,20 +35,71 @@ bool sltLayoutEntry::Serialize(oxXMLElement* element, bool save)
 {
     if (!element)
         return true;
+    const sltELayoutEntryType kind = m_eType;
     mpIterator iterator;
     GetProperties(iterator);
     iterator.SerializeXML(element, save ? 2 : 0);
+    // An entry's kind is that of its class: a file cannot turn a plug into a track.
+    if (!save && kind != sltELayoutEntryType_UNDEFINED && m_eType != kind)
+    {
+        const oxString read = GetTypeName();
+        m_eType = kind;
+        OX_ERROR("SIMLAYOUT",
+                 "sltLayoutEntry::Serialize: entry <%s> of kind %s can't be read as kind %s; it keeps its kind",
+                 m_ID.c_str(), GetTypeName().c_str(), read.c_str());
+    }
     return true;
 }
 
-mmTransform sltLayoutEntry::GetPRS() const
+mmQuat sltLayoutEntry::GetRotation() const
 {
     mmQuat rotation;
     rotation.x = m_Rotation.x;
     rotation.y = m_Rotation.y;
     rotation.z = m_Rotation.z;
     rotation.w = m_Rotation.w;
-    return mmTransform(m_Position, rotation, m_Scale);
+    return rotation;
+}
+
+void sltLayoutEntry::GetTransform(P3f& position, mmQuat& rotation, P3f& scale) const
+{
+    position = m_Position;
+    rotation = GetRotation();
+    scale = m_Scale;
+}
+
+void sltLayoutEntry::SetTransform(const P3f& position, const mmQuat& rotation, const P3f& scale)
+{
+    m_Position = position;
+    SetRotation(rotation);
+    m_Scale = scale;
+}
+
+void sltLayoutEntry::SetTransform(const mmTransform& transform)
+{
+    SetTransform(transform.m_Position, transform.m_Rotation, transform.m_Scale);
+}
+
+mmTransform sltLayoutEntry::GetPRS() const { return mmTransform(m_Position, GetRotation(), m_Scale); }
+
+oxString sltLayoutEntry::GetTypeName() const
+{
+    if (const oxFixedString* name = oxEnumText<sltELayoutEntryType>::s_GetInstance()->GetText((s32)m_eType))
+        return oxString(name->c_str());
+    oxString number;
+    number.Format("%d", (s32)m_eType);
+    return number;
+}
+
+bool sltParseEnumText(const oxEnumTextBase& table, const char* text, s32& value)
+{
+    const oxString whole(text ? text : "");
+    u32 pos = 0;
+    s32 read = 0;
+    if (!oxEnumReadText(table, whole, pos, read) || pos != whole.GetLength())
+        return false;
+    value = read;
+    return true;
 }
 
 oxString sltLayoutEntry::GetTagsText() const { return oxString(m_Tags.GetTagsText().c_str()); }
@@ -66,10 +121,11 @@ SLT_IMPLEMENT_ENTRY_PROPERTIES(sltLayoutEntryTrack)
 
 void sltLayoutEntryTrack::s_FillPropertySet(mpPropertySet<sltLayoutEntryTrack>& set)
 {
-    set.AddVariable("JunctionStart", &sltLayoutEntryTrack::m_JunctionStart, 0, "");
-    set.AddVariable("JunctionEnd", &sltLayoutEntryTrack::m_JunctionEnd, 0, "");
-    set.AddVariable("Track/Type", &sltLayoutEntryTrack::m_TrackType, 0, "");
-    set.AddVariable("Track/Orientation", &sltLayoutEntryTrack::m_eOrientation, 0, "");
+    set.AddVariable("JunctionStart", &sltLayoutEntryTrack::m_JunctionStart, mpEFlag_READONLY, "");
+    set.AddVariable("JunctionEnd", &sltLayoutEntryTrack::m_JunctionEnd, mpEFlag_READONLY, "");
+    set.AddVariable("Track/Type", &sltLayoutEntryTrack::GetTrackType, &sltLayoutEntryTrack::SetTrackType, 0, "");
+    set.AddVariable("Track/Orientation", &sltLayoutEntryTrack::GetOrientation, &sltLayoutEntryTrack::SetOrientation, 0,
+                    "");
     set.Aggregate(
         sltTrackLiveParams::s_GetPropertySet(),
         mpMakeAccessMethod<mpMemberAggregation<sltLayoutEntryTrack, sltTrackLiveParams>>(&sltLayoutEntryTrack::m_Live),
@@ -89,6 +145,14 @@ sltLayoutEntryJunction* sltLayoutEntryTrack::GetJunction(u32 end) const
     return m_apJunction[end];
 }
 
+void sltLayoutEntryTrack::GetJunctionID(u32 end, oxString& out) const
+{
+    if (end == 0)
+        out = m_JunctionStart;
+    else if (end == 1)
+        out = m_JunctionEnd;
+}
+
 void sltLayoutEntryTrack::SetJunctionID(u32 end, const oxString& id)
 {
     if (end > 1)
@@ -101,12 +165,50 @@ void sltLayoutEntryTrack::SetJunctionID(u32 end, const oxString& id)
     GetJunction(end);
 }
 
+void sltLayoutEntryTrack::SetJunction(u32 end, const sltLayoutEntryJunction* junction)
+{
+    SetJunctionID(end, junction ? junction->GetID() : oxString());
+}
+
+strETrackOrientation sltLayoutEntryTrack::s_Reverse(strETrackOrientation orientation)
+{
+    if (orientation == strETrackOrientation_NORMAL)
+        return strETrackOrientation_REVERT;
+    if (orientation == strETrackOrientation_REVERT)
+        return strETrackOrientation_NORMAL;
+    return orientation;
+}
+
+bool sltLayoutEntryTrack::Serialize(oxXMLElement* element, bool save)
+{
+    bool swapped = false;
+    if (save)
+    {
+        const sltLayoutEntryJunction* start = GetJunction(0);
+        const sltLayoutEntryJunction* end = GetJunction(1);
+        // A coordinate that is not a number compares false and keeps the order.
+        if (start && end && end->GetPosition().x < start->GetPosition().x)
+        {
+            std::swap(m_JunctionStart, m_JunctionEnd);
+            m_eOrientation = s_Reverse(m_eOrientation);
+            swapped = true;
+        }
+    }
+    const bool result = sltLayoutEntry::Serialize(element, save);
+    if (swapped)
+    {
+        std::swap(m_JunctionStart, m_JunctionEnd);
+        m_eOrientation = s_Reverse(m_eOrientation);
+    }
+    return result;
+}
+
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(sltLayoutEntryPlug, sltLayoutEntry)
 SLT_IMPLEMENT_ENTRY_PROPERTIES(sltLayoutEntryPlug)
 
 void sltLayoutEntryPlug::s_FillPropertySet(mpPropertySet<sltLayoutEntryPlug>& set)
 {
-    set.AddVariable("Plug/IsAttach", &sltLayoutEntryPlug::m_bIsAttach, 0, "");
+    set.AddVariable("Plug/IsAttach", &sltLayoutEntryPlug::IsAttach, &sltLayoutEntryPlug::SetIsAttach, 0, "");
     set.AddVariable("Plug/AttachmentType", &sltLayoutEntryPlug::m_eAttachmentType, 0, "");
     set.AddVariable("Plug/HubPrototype", &sltLayoutEntryPlug::m_HubPrototype, 0, "");
 }

@@ -35,15 +35,28 @@ public:
     void SetPrototypeFile(const oxString& path) { m_PrototypeFile = path; }
     const P3f& GetPosition() const { return m_Position; }
     void SetPosition(const P3f& position) { m_Position = position; }
+    mmQuat GetRotation() const;
     void SetRotation(const mmQuat& rotation) { m_Rotation.Set(rotation.x, rotation.y, rotation.z, rotation.w); }
+    const P3f& GetScale() const { return m_Scale; }
     void SetScale(const P3f& scale) { m_Scale = scale; }
+    void GetTransform(P3f& position, mmQuat& rotation, P3f& scale) const;
+    void SetTransform(const P3f& position, const mmQuat& rotation, const P3f& scale);
+    void SetTransform(const mmTransform& transform);
     mmTransform GetPRS() const;
     sltELayoutEntryType GetType() const { return m_eType; }
+    void GetType(sltELayoutEntryType& out) const { out = m_eType; }
     void SetType(sltELayoutEntryType type) { m_eType = type; }
+    // The text name of the kind ("TRACK"; "UNDEFINED" for a plain entry).
+    oxString GetTypeName() const;
     sbEDockingPos GetDocking() const { return m_eDocking; }
+    void GetDocking(sbEDockingPos& out) const { out = m_eDocking; }
     void SetDocking(sbEDockingPos docking) { m_eDocking = docking; }
     sltELayoutEntryControl GetControl() const { return m_eControl; }
     void SetControl(sltELayoutEntryControl control) { m_eControl = control; }
+    sltELayoutEntryPositionType GetPositionType() const { return m_ePositionType; }
+    void SetPositionType(sltELayoutEntryPositionType type) { m_ePositionType = type; }
+    sltELayoutEntryOrientationType GetOrientationType() const { return m_eOrientationType; }
+    void SetOrientationType(sltELayoutEntryOrientationType type) { m_eOrientationType = type; }
     bool GetExtendedHeightQuery() const { return m_bExtendedHeightQuery; }
     const ctTagContainer& GetTags() const { return m_Tags; }
     ctTagContainer& GetTags() { return m_Tags; }
@@ -80,6 +93,20 @@ public:
     mpIterator& GetProperties(mpIterator& out) override;
     mpProperty* GetProperty(const char* path) override;
 
+    const oxString& GetPlugID() const { return m_PlugID; }
+    void SetPlugID(const oxString& id)
+    {
+        if (&id != &m_PlugID)
+            m_PlugID = id;
+    }
+    bool IsAddress() const { return m_bIsAddress; }
+    void SetIsAddress(bool address) { m_bIsAddress = address; }
+    // The entry's kind stays reachable beside the junction's class.
+    using sltLayoutEntry::GetType;
+    void GetType(strEJunctionClassType& out) const { out = m_eJunctionType; }
+    void SetType(strEJunctionClassType type) { m_eJunctionType = type; }
+    using sltLayoutEntry::SetType;
+
     oxString m_PlugID;
     bool m_bIsAddress = false;
     strEJunctionClassType m_eJunctionType = strEJunctionClassType_BASE;
@@ -92,11 +119,25 @@ public:
     sltLayoutEntryTrack() : sltLayoutEntry(sltELayoutEntryType_TRACK) {}
     mpIterator& GetProperties(mpIterator& out) override;
     mpProperty* GetProperty(const char* path) override;
+    // Writes the start junction at the smaller x (the IDs swapped and the
+    // orientation reversed while writing); the entry itself is unchanged.
+    bool Serialize(oxXMLElement* element, bool save) override;
 
     // The junction entry of the same definition named for that end (0 start,
     // 1 end), looked up once and kept.
     sltLayoutEntryJunction* GetJunction(u32 end) const;
+    void GetJunctionID(u32 end, oxString& out) const;
+    // A new ID (compared without case) is stored and its junction looked up.
     void SetJunctionID(u32 end, const oxString& id);
+    void SetJunction(u32 end, const sltLayoutEntryJunction* junction);
+    const oxString& GetTrackType() const { return m_TrackType; }
+    void SetTrackType(const oxString& type) { m_TrackType = type; }
+    strETrackOrientation GetOrientation() const { return m_eOrientation; }
+    void SetOrientation(strETrackOrientation orientation) { m_eOrientation = orientation; }
+    const sltTrackLiveParams& GetLive() const { return m_Live; }
+    sltTrackLiveParams& GetLive() { return m_Live; }
+    // NORMAL and REVERT swap; NONE and BOTH stay.
+    static strETrackOrientation s_Reverse(strETrackOrientation orientation);
 
     oxString m_JunctionStart;
     oxString m_JunctionEnd;
@@ -113,6 +154,13 @@ public:
     sltLayoutEntryPlug() : sltLayoutEntry(sltELayoutEntryType_PLUG) {}
     mpIterator& GetProperties(mpIterator& out) override;
     mpProperty* GetProperty(const char* path) override;
+
+    bool IsAttach() const { return m_bIsAttach; }
+    void SetIsAttach(bool attach) { m_bIsAttach = attach; }
+    const oxFixedString& GetHubPrototype() const { return m_HubPrototype; }
+    void GetAttachmentType(strEPlugAttachment& out) const { out = m_eAttachmentType; }
+    strEPlugAttachment GetAttachmentType() const { return m_eAttachmentType; }
+    void SetAttachmentType(strEPlugAttachment type) { m_eAttachmentType = type; }
 
     bool m_bIsAttach = true;
     oxFixedString m_HubPrototype;

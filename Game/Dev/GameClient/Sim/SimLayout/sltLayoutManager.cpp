@@ -1,24 +1,142 @@
 #include "sltLayoutManager.h"
 
+#include <algorithm>
 #include <cctype>
+#include <deque>
 
+#include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
 #include "ceEntityManager.h"
 #include "ceEntityPrototype.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "oxLog.h"
+#include "oxPath.h"
 #include "oxXML.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
+#include "sltLayoutEntryHandler.h"
 #include "sltPsLayoutEntry.h"
 
-sltLayoutManager::sltLayoutManager()
+namespace
 {
-    m_sName = s_szInstanceName;
-    m_aClassFiles[sltELayoutEntryType_DUMMY] = "Data/Design/Editor/Dummy.class";
-    m_aClassFiles[sltELayoutEntryType_JUNCTION] = "Data/Design/Editor/Junction.class";
-    m_aClassFiles[sltELayoutEntryType_TRACK] = "Data/Design/Editor/Track.class";
-    m_aClassFiles[sltELayoutEntryType_PLUG] = "Data/Design/Editor/Plug.class";
+constexpr const char* kLayoutModule = "SIMLAYOUT";
+
+// The settings sltLayoutManager reads; both are stored when missing.
+constexpr cbSettingDecl kLayoutSettings[] = {
+    cbSettingDecl::String("Layout/FilterTypes", "FURNITURE;TREE").Added(),
+    cbSettingDecl::String("Layout/ExcludeTypes", "TRACK;JUNCTION").Added(),
+};
+
+constexpr u32 kLayoutHandlerSlots = (u32)sltELayoutEntryType_COUNT;
+
+// The entry types named by a ';' separated text (names or numbers; other words
+// are skipped); false when the text holds no token.
+bool sltReadTypeList(const oxString& text, std::vector<sltELayoutEntryType>& out)
+{
+    std::vector<std::string> tokens;
+    std::string current;
+    for (const char* c = text.c_str(); *c; ++c)
+    {
+        if (*c == ';')
+        {
+            tokens.push_back(current);
+            current.clear();
+        }
+        else
+            current += *c;
+    }
+    if (!current.empty() || !tokens.empty())
+        tokens.push_back(current);
+    if (tokens.empty())
+        return false;
+    for (const std::string& token : tokens)
+    {
+        s32 value = 0;
+        if (sltParseEnumText(*oxEnumText<sltELayoutEntryType>::s_GetInstance(), token.c_str(), value))
+            out.push_back((sltELayoutEntryType)value);
+    }
+    return true;
 }
 
-sltLayoutManager::~sltLayoutManager() = default;
+// Reads a layout file named by a normalised key: a relative path below the data folder.
+bool sltReadLayoutFile(const std::string& key, oxXML& document)
+{
+    if (!oxIsConfinedPath(key))
+    {
+        OX_ERROR(kLayoutModule,
+                 "sltLayoutManager::GetLayout: refused layout path <%s>: not a relative path below "
+                 "the data folder",
+                 key.c_str());
+        return false;
+    }
+    if (!document.LoadFromFile(key.c_str()))
+    {
+        OX_ERROR(kLayoutModule, "sltLayoutManager::GetLayout: can't read layout file <%s> %s", key.c_str(),
+                 document.GetLastError().c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(sltLayoutManager, ceComponentManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(sltLayoutManager)
+
+void sltLayoutManager::s_FillPropertySet(mpPropertySet<sltLayoutManager>& set)
+{
+    set.AddVariable("FilterwithOpenMP", &sltLayoutManager::m_bFilterwithOpenMP, 0, "");
+}
+
+cbSettingTable sltLayoutManager::s_GetSettings() { return cbMakeSettingTable(kLayoutSettings); }
+
+sltLayoutManager::sltLayoutManager() { m_sName = s_szInstanceName; }
+
+sltLayoutManager::~sltLayoutManager()
+{
+    DeleteLayouts();
+    DestroyOwnHandlers();
+}
+
+bool sltLayoutManager::Init()
+{
+    const bool result = ceComponentManager::Init();
+    // Prototype files may be read before the ignition: their LAYOUTENTRY
+    // sections need the handlers to make their templates.
+    CreateEntryHandlers();
+    return result;
+}
+
+bool sltLayoutManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = ceComponentManager::Ignite(context);
+    CreateEntryHandlers();
+    ReadTypeSettings();
+    return result;
+}
+
+bool sltLayoutManager::Stop()
+{
+    DestroyOwnHandlers();
+    return ceComponentManager::Stop();
+}
+
+bool sltLayoutManager::Exit()
+{
+    DeleteLayouts();
+    return ceComponentManager::Exit();
+}
+
+void sltLayoutManager::DeleteLayouts()
+{
+    m_mapLayouts.clear();
+    m_mapReleasedLayouts.clear();
+    m_vpRetiredLayouts.clear();
+    for (sltLayoutEntry* entry : m_vpRetiredEntries)
+        delete entry;
+    m_vpRetiredEntries.clear();
+}
 
 std::string sltLayoutManager::s_NormalisePath(const char* path)
 {
@@ -28,13 +146,42 @@ std::string sltLayoutManager::s_NormalisePath(const char* path)
     return key;
 }
 
-sltLayoutDefinition* sltLayoutManager::FindLayout(const char* path) const
+// ---- definitions ---------------------------------------------------------------------
+
+sltLayoutDefinition* sltLayoutManager::FindLayout(const char* path)
 {
     const std::string key = s_NormalisePath(path);
     if (key.empty())
         return nullptr;
-    auto found = m_mapLayouts.find(key);
-    return found != m_mapLayouts.end() ? found->second.get() : nullptr;
+    auto held = m_mapLayouts.find(key);
+    if (held != m_mapLayouts.end() && held->second)
+        return held->second.get();
+    auto released = m_mapReleasedLayouts.find(key);
+    if (released == m_mapReleasedLayouts.end() || !released->second)
+        return nullptr;
+    if (std::find(m_vLoading.begin(), m_vLoading.end(), key) != m_vLoading.end())
+        return nullptr;
+    oxXML document;
+    if (!sltReadLayoutFile(key, document))
+        return nullptr;
+    sltLayoutDefinition* definition = released->second.get();
+    // Live layout instances may still bind the old entries: they are kept until Exit.
+    definition->TakeEntries(m_vpRetiredEntries);
+    m_vLoading.push_back(key);
+    const bool loaded = definition->Serialize(&document, false);
+    m_vLoading.pop_back();
+    if (!loaded)
+    {
+        OX_ERROR(kLayoutModule, "sltLayoutManager::FindLayout: layout file <%s> holds no Layout element", key.c_str());
+        return nullptr;
+    }
+    // Loading the bases may have changed the maps: look the key up again.
+    released = m_mapReleasedLayouts.find(key);
+    std::unique_ptr<sltLayoutDefinition> owned = std::move(released->second);
+    m_mapReleasedLayouts.erase(released);
+    owned.release();
+    AddLayout(definition, key.c_str());
+    return definition;
 }
 
 void sltLayoutManager::AddLayout(sltLayoutDefinition* definition, const char* path)
@@ -42,56 +189,139 @@ void sltLayoutManager::AddLayout(sltLayoutDefinition* definition, const char* pa
     if (!definition)
         return;
     const std::string key = s_NormalisePath(path);
-    auto& slot = m_mapLayouts[key];
+    std::unique_ptr<sltLayoutDefinition>& slot = m_mapLayouts[key];
     if (slot.get() != definition)
+    {
+        // Definitions built on the replaced one keep a valid base until Exit.
+        if (slot)
+            m_vpRetiredLayouts.push_back(std::move(slot));
         slot.reset(definition);
+    }
     definition->SetFileName(key.c_str());
+}
+
+sltLayoutDefinition* sltLayoutManager::LoadLayout(sltLayoutDefinition* definition, oxXML& document,
+                                                  const std::string& key)
+{
+    std::unique_ptr<sltLayoutDefinition> owned(definition);
+    // The name is known before the entries are read, so messages can give it.
+    definition->SetFileName(key.c_str());
+    m_vLoading.push_back(key);
+    const bool loaded = definition->Serialize(&document, false);
+    m_vLoading.pop_back();
+    if (!loaded)
+    {
+        OX_ERROR(kLayoutModule, "sltLayoutManager::GetLayout: layout file <%s> holds no Layout element", key.c_str());
+        return nullptr;
+    }
+    AddLayout(owned.release(), key.c_str());
+    return definition;
 }
 
 sltLayoutDefinition* sltLayoutManager::GetLayout(const char* path)
 {
-    if (sltLayoutDefinition* found = FindLayout(path))
-        return found;
     const std::string key = s_NormalisePath(path);
     if (key.empty())
         return nullptr;
-    oxXML document;
-    if (!document.LoadFromFile(key.c_str()))
+    auto loading = std::find(m_vLoading.begin(), m_vLoading.end(), key);
+    if (loading != m_vLoading.end())
+    {
+        std::string chain;
+        for (auto it = loading; it != m_vLoading.end(); ++it)
+            chain += *it + " -> ";
+        chain += key;
+        OX_ERROR(kLayoutModule, "sltLayoutManager::GetLayout: layout <%s> is its own base (%s); it loads without it",
+                 key.c_str(), chain.c_str());
         return nullptr;
-    return GetLayout(&document, key.c_str());
+    }
+    if (sltLayoutDefinition* found = FindLayout(key.c_str()))
+        return found;
+    if (m_mapReleasedLayouts.count(key))
+        return nullptr;
+    oxXML document;
+    if (!sltReadLayoutFile(key, document))
+        return nullptr;
+    return LoadLayout(new sltLayoutDefinition(), document, key);
 }
 
 sltLayoutDefinition* sltLayoutManager::GetLayout(oxXML* document, const char* path)
 {
-    if (sltLayoutDefinition* found = FindLayout(path))
+    const std::string key = s_NormalisePath(path);
+    if (std::find(m_vLoading.begin(), m_vLoading.end(), key) != m_vLoading.end())
+    {
+        OX_ERROR(kLayoutModule, "sltLayoutManager::GetLayout: layout <%s> is being loaded already", key.c_str());
+        return nullptr;
+    }
+    if (sltLayoutDefinition* found = FindLayout(key.c_str()))
         return found;
     if (!document)
         return nullptr;
-    auto definition = std::make_unique<sltLayoutDefinition>();
-    // The name is known before the entries are read, so messages can give it.
-    definition->SetFileName(s_NormalisePath(path).c_str());
-    if (!definition->Serialize(document, false))
+    return LoadLayout(new sltLayoutDefinition(), *document, key);
+}
+
+sltLayoutDefinition* sltLayoutManager::GetLayout(oxXML* document)
+{
+    return document ? GetLayout(document, document->GetFileName().c_str()) : nullptr;
+}
+
+void sltLayoutManager::ReleaseLayout(const char* path)
+{
+    if (!path || !*path)
+        return;
+    auto first = m_mapLayouts.find(path);
+    if (first == m_mapLayouts.end() || !first->second)
+        return;
+    std::deque<sltLayoutDefinition*> work{first->second.get()};
+    while (!work.empty())
+    {
+        sltLayoutDefinition* definition = work.front();
+        work.pop_front();
+        for (const auto& held : m_mapLayouts)
+            if (held.second && held.second->GetBaseDefinition() == definition)
+                work.push_back(held.second.get());
+        auto own = std::find_if(m_mapLayouts.begin(), m_mapLayouts.end(),
+                                [definition](const auto& held) { return held.second.get() == definition; });
+        if (own == m_mapLayouts.end())
+            continue;
+        std::unique_ptr<sltLayoutDefinition> moved = std::move(own->second);
+        m_mapLayouts.erase(own);
+        std::unique_ptr<sltLayoutDefinition>& slot = m_mapReleasedLayouts[definition->GetFileName().c_str()];
+        if (slot)
+            m_vpRetiredLayouts.push_back(std::move(slot));
+        slot = std::move(moved);
+    }
+}
+
+bool sltLayoutManager::IsLayoutReleased(const char* path) const
+{
+    return path && m_mapReleasedLayouts.count(path) != 0;
+}
+
+void sltLayoutManager::CopyLayout(sltLayoutDefinition* destination, const sltLayoutDefinition* source)
+{
+    if (!destination || !source || destination == source)
+        return;
+    const sltLayoutDefinition* base = source->GetBaseDefinition();
+    if (base && !base->GetFileName().IsEmpty())
+        destination->SetBaseFileName(base->GetFileName());
+    destination->Clear();
+    for (const sltLayoutEntry* entry : source->GetEntries())
+        destination->AddEntry(CloneEntry(entry));
+}
+
+// ---- entries and handlers -----------------------------------------------------------
+
+sltLayoutEntryHandler* sltLayoutManager::GetEntryHandler(sltELayoutEntryType type) const
+{
+    if ((s32)type < 0 || (u32)type >= kLayoutHandlerSlots || (u32)type >= m_vpEntryHandlers.size())
         return nullptr;
-    sltLayoutDefinition* result = definition.release();
-    AddLayout(result, path);
-    return result;
+    return m_vpEntryHandlers[(u32)type];
 }
 
 sltLayoutEntry* sltLayoutManager::CreateEntry(sltELayoutEntryType type) const
 {
-    switch (type)
-    {
-    case sltELayoutEntryType_DUMMY:
-        return new sltLayoutEntryDummy();
-    case sltELayoutEntryType_JUNCTION:
-        return new sltLayoutEntryJunction();
-    case sltELayoutEntryType_TRACK:
-        return new sltLayoutEntryTrack();
-    case sltELayoutEntryType_PLUG:
-        return new sltLayoutEntryPlug();
-    default:
-        return nullptr;
-    }
+    sltLayoutEntryHandler* handler = GetEntryHandler(type);
+    return handler ? handler->CreateEntry() : nullptr;
 }
 
 sltLayoutEntry* sltLayoutManager::CloneEntry(const sltLayoutEntry* source) const
@@ -100,7 +330,11 @@ sltLayoutEntry* sltLayoutManager::CloneEntry(const sltLayoutEntry* source) const
         return nullptr;
     sltLayoutEntry* copy = CreateEntry(source->GetType());
     if (!copy)
+    {
+        OX_ERROR(kLayoutModule, "sltLayoutManager::CloneEntry: no handler makes entries of kind %s (entry <%s>)",
+                 source->GetTypeName().c_str(), source->GetID().c_str());
         return nullptr;
+    }
     oxXMLElement* temporary = oxXMLElement::Create(nullptr);
     if (!temporary)
     {
@@ -114,11 +348,94 @@ sltLayoutEntry* sltLayoutManager::CloneEntry(const sltLayoutEntry* source) const
     return copy;
 }
 
+sltLayoutEntry* sltLayoutManager::CreateEntryFromClassFile(const oxString& path) const
+{
+    for (sltLayoutEntryHandler* handler : m_vpEntryHandlers)
+        if (handler)
+            if (sltLayoutEntry* entry = handler->CreateFromClassFile(path))
+                return entry;
+    return nullptr;
+}
+
 const oxString& sltLayoutManager::GetEntryClassFile(sltELayoutEntryType type) const
 {
-    if (type < 0 || type >= sltELayoutEntryType_COUNT)
-        return m_EmptyClassFile;
-    return m_aClassFiles[type];
+    sltLayoutEntryHandler* handler = GetEntryHandler(type);
+    return handler ? handler->GetClassFile() : m_EmptyClassFile;
+}
+
+s32 sltLayoutManager::RegisterEntryHandler(sltLayoutEntryHandler* handler)
+{
+    if (!handler)
+        return -1;
+    const sltELayoutEntryType type = handler->GetEntryType();
+    if ((s32)type < 0 || (u32)type >= kLayoutHandlerSlots)
+    {
+        OX_ERROR(kLayoutModule, "sltLayoutManager::RegisterEntryHandler: refused a handler of entry type %d",
+                 (s32)type);
+        return -1;
+    }
+    if (m_vpEntryHandlers.size() < kLayoutHandlerSlots)
+        m_vpEntryHandlers.resize(kLayoutHandlerSlots, nullptr);
+    if (m_vpEntryHandlers[(u32)type])
+        m_vpEntryHandlers.push_back(m_vpEntryHandlers[(u32)type]);
+    m_vpEntryHandlers[(u32)type] = handler;
+    return (s32)type;
+}
+
+void sltLayoutManager::UnregisterEntryHandler(sltLayoutEntryHandler* handler)
+{
+    if (!handler)
+        return;
+    const sltELayoutEntryType type = handler->GetEntryType();
+    if ((s32)type < 0 || (u32)type >= kLayoutHandlerSlots || m_vpEntryHandlers.size() < kLayoutHandlerSlots)
+        return;
+    if (m_vpEntryHandlers[(u32)type] == handler)
+    {
+        m_vpEntryHandlers[(u32)type] = nullptr;
+        return;
+    }
+    // A displaced handler leaves the table; the registered one stays.
+    auto displaced = std::find(m_vpEntryHandlers.begin() + kLayoutHandlerSlots, m_vpEntryHandlers.end(), handler);
+    if (displaced != m_vpEntryHandlers.end())
+        m_vpEntryHandlers.erase(displaced);
+}
+
+sltLayoutEntryHandler* sltLayoutManager::RemoveEntryHandler(sltELayoutEntryType type)
+{
+    sltLayoutEntryHandler* handler = GetEntryHandler(type);
+    UnregisterEntryHandler(handler);
+    return handler;
+}
+
+void sltLayoutManager::CreateEntryHandlers()
+{
+    DestroyOwnHandlers();
+    m_vpEntryHandlers.resize(kLayoutHandlerSlots, nullptr);
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryDummyHandler>());
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryJunctionHandler>());
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryTrackHandler>());
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryPlugHandler>());
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryLinearHandler>());
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryCarpetPatternHandler>());
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryCollisionBoxHandler>());
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryPlacementDummyHandler>());
+    for (const auto& handler : m_vpOwnHandlers)
+        RegisterEntryHandler(handler.get());
+}
+
+void sltLayoutManager::DestroyOwnHandlers()
+{
+    for (const auto& handler : m_vpOwnHandlers)
+    {
+        auto slot = std::find(m_vpEntryHandlers.begin(), m_vpEntryHandlers.end(), handler.get());
+        if (slot == m_vpEntryHandlers.end())
+            continue;
+        if (slot - m_vpEntryHandlers.begin() < (std::ptrdiff_t)kLayoutHandlerSlots)
+            *slot = nullptr;
+        else
+            m_vpEntryHandlers.erase(slot);
+    }
+    m_vpOwnHandlers.clear();
 }
 
 const sltLayoutEntry* sltLayoutManager::GetTemplateEntry(const sltLayoutEntry& read) const
@@ -134,3 +451,24 @@ const sltLayoutEntry* sltLayoutManager::GetTemplateEntry(const sltLayoutEntry& r
     auto* section = static_cast<sltPsLayoutEntry*>(prototype->GetSectionByName("LAYOUTENTRY", false));
     return section ? section->GetEntry() : nullptr;
 }
+
+// ---- settings and generator ---------------------------------------------------------
+
+void sltLayoutManager::ReadTypeSettings()
+{
+    oxString exclude(kLayoutSettings[1].m_szDefault);
+    oxString filter(kLayoutSettings[0].m_szDefault);
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+    {
+        settings->Read(cbDeclared(kLayoutSettings, "Layout/ExcludeTypes"), exclude);
+        settings->Read(cbDeclared(kLayoutSettings, "Layout/FilterTypes"), filter);
+    }
+    std::vector<sltELayoutEntryType> types;
+    if (sltReadTypeList(exclude, types))
+        m_vExcludeTypes = types;
+    types = m_vExcludeTypes;
+    if (sltReadTypeList(filter, types))
+        m_vFilterTypes = types;
+}
+
+u32 sltLayoutManager::GetRandom() const { return oxSeededRandom::s_GetGlobal().GetGenerator().Next(); }

@@ -1,18 +1,25 @@
 #pragma once
-// Building layouts: the definitions read so far (by normalised path), and the
-// creation and copying of layout entries by kind.
+// Building layouts: the definitions read so far (by normalised path), released
+// definitions waiting to be read again, the per-kind entry handlers through
+// which entries are made and copied, the entry-type lists of the settings and
+// the generator with which layouts are drawn.
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
+#include "oxRandom.h"
 #include "oxString.h"
+#include "oxVector.h"
 #include "sltLayoutTypes.h"
 
 class oxXML;
 class sltLayoutDefinition;
 class sltLayoutEntry;
+class sltLayoutEntryHandler;
+struct cbSettingTable;
 
 class sltLayoutManager : public ceComponentManager, public cmManagerInstance<sltLayoutManager>
 {
@@ -23,29 +30,87 @@ public:
     sltLayoutManager();
     ~sltLayoutManager() override;
 
-    // The definition of a layout file, read on first request; null when it
-    // cannot be read or holds no "Layout".
+    bool Init() override;
+    bool Exit() override;
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+
+    // The settings the manager reads.
+    static cbSettingTable s_GetSettings();
+
+    // The definition of a layout file, read on first request; null (with an
+    // Error) when the path is not a relative one below the data folder, when
+    // it is being loaded already (a base chain that comes back to it), or when
+    // the file cannot be read or holds no "Layout".
     sltLayoutDefinition* GetLayout(const char* path);
     // As above, from a document already read (null document: only a held one).
     sltLayoutDefinition* GetLayout(oxXML* document, const char* path);
-    sltLayoutDefinition* FindLayout(const char* path) const;
+    // As above, under the document's own file name.
+    sltLayoutDefinition* GetLayout(oxXML* document);
+    // A held definition, or a released one read again in place; null else.
+    sltLayoutDefinition* FindLayout(const char* path);
     void AddLayout(sltLayoutDefinition* definition, const char* path);
-    bool HasLayout(const char* path) const { return FindLayout(path) != nullptr; }
+    bool HasLayout(const char* path) { return FindLayout(path) != nullptr; }
+    // Releases the definition held under that key (exactly as given) and every
+    // definition built on it, directly or not.
+    void ReleaseLayout(const char* path);
+    bool IsLayoutReleased(const char* path) const;
+    // Destination becomes a copy of source's entries, on source's base.
+    void CopyLayout(sltLayoutDefinition* destination, const sltLayoutDefinition* source);
 
-    // A new entry of that kind with its defaults; null for a kind without one.
+    // A new entry of that kind with its defaults; null for a kind without handler.
     sltLayoutEntry* CreateEntry(sltELayoutEntryType type) const;
-    // A copy carrying every property of the source (through XML).
+    // A copy carrying every property of the source (through XML); null for a
+    // null source or a kind without handler (logged).
     sltLayoutEntry* CloneEntry(const sltLayoutEntry* source) const;
-    // The editor class file of a kind, empty when it has none.
+    // The first entry a handler makes from that path (table order), or null.
+    sltLayoutEntry* CreateEntryFromClassFile(const oxString& path) const;
+    sltLayoutEntryHandler* GetEntryHandler(sltELayoutEntryType type) const;
+    // The editor class file of a kind, empty when it has no handler.
     const oxString& GetEntryClassFile(sltELayoutEntryType type) const;
+    // A second handler of a type displaces the first to the end of the table.
+    s32 RegisterEntryHandler(sltLayoutEntryHandler* handler);
+    void UnregisterEntryHandler(sltLayoutEntryHandler* handler);
+    sltLayoutEntryHandler* RemoveEntryHandler(sltELayoutEntryType type);
+    u32 GetEntryHandlerSlotCount() const { return (u32)m_vpEntryHandlers.size(); }
     // The template of an entry read from a layout file: that of its prototype
     // file, else of its kind's class file; null when none can be found.
     const sltLayoutEntry* GetTemplateEntry(const sltLayoutEntry& read) const;
 
+    const std::vector<sltELayoutEntryType>& GetFilterTypes() const { return m_vFilterTypes; }
+    const std::vector<sltELayoutEntryType>& GetExcludeTypes() const { return m_vExcludeTypes; }
+    // The next word of the process-wide generator.
+    u32 GetRandom() const;
+    // The manager's own generator, reseeded by the layouts components.
+    oxRandom& GetGenerator() { return m_Random; }
+    // Entries of released definitions that were read again; freed at Exit.
+    u32 GetRetiredEntryCount() const { return (u32)m_vpRetiredEntries.size(); }
+
     static std::string s_NormalisePath(const char* path);
 
+    CM_DECLARE_MANAGER_PROPERTIES(sltLayoutManager)
+
 private:
-    std::unordered_map<std::string, std::unique_ptr<sltLayoutDefinition>> m_mapLayouts;
-    oxString m_aClassFiles[sltELayoutEntryType_COUNT];
+    typedef std::unordered_map<std::string, std::unique_ptr<sltLayoutDefinition>> LayoutMap;
+
+    sltLayoutDefinition* LoadLayout(sltLayoutDefinition* definition, oxXML& document, const std::string& key);
+    void CreateEntryHandlers();
+    void DestroyOwnHandlers();
+    void ReadTypeSettings();
+    void DeleteLayouts();
+
+    oxRandom m_Random;
+    bool m_bFilterwithOpenMP = false;
     oxString m_EmptyClassFile;
+    LayoutMap m_mapLayouts;
+    LayoutMap m_mapReleasedLayouts;
+    std::vector<sltLayoutEntryHandler*> m_vpEntryHandlers;
+    std::vector<std::unique_ptr<sltLayoutEntryHandler>> m_vpOwnHandlers;
+    std::vector<sltELayoutEntryType> m_vFilterTypes;
+    std::vector<sltELayoutEntryType> m_vExcludeTypes;
+    // Paths being loaded, outermost first: a base chain that comes back stops here.
+    std::vector<std::string> m_vLoading;
+    // Entries and definitions whose owners were replaced while others may hold them.
+    oxVector<sltLayoutEntry*> m_vpRetiredEntries;
+    std::vector<std::unique_ptr<sltLayoutDefinition>> m_vpRetiredLayouts;
 };

@@ -34,6 +34,7 @@
 #include "sdbSound3DObjectManager.h"
 #include "sdbSoundManager.h"
 #include "sdbSoundStreamManager.h"
+#include "sltLayoutManager.h"
 #include "splPlayerManager.h"
 #include "strTrackManager.h"
 
@@ -60,6 +61,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"sclCollisionManager", sclCollisionManager::s_GetSettings()},
         {"sbSceneManager", sbSceneManager::s_GetSettings()},
         {"splPlayerManager", splPlayerManager::s_GetSettings()},
+        {"sltLayoutManager", sltLayoutManager::s_GetSettings()},
         {"scTimer", scTimer::s_GetSettings()},
         {"sdbSoundManager", sdbSoundManager::s_GetSettings()},
         {"sdbSound3DObjectManager", sdbSound3DObjectManager::s_GetSettings()},

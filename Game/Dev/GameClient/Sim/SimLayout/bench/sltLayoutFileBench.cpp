@@ -1,0 +1,104 @@
+// Layout files: the shipped samples repeated to 200 files, loaded by a fresh
+// layout manager each round, against expat parsing the same texts. Run from the
+// source folder (the class files and the samples are read from Data/).
+#include <benchmark/benchmark.h>
+
+#include <expat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport/ceTestWorld.h"
+#include "TestSupport/sltEditorClassWorld.h"
+#include "TestSupport/tfBenchRatio.h"
+#include "cmNameRegistry.h"
+#include "ctTagManager.h"
+#include "oxXML.h"
+#include "sltLayoutDefinition.h"
+#include "sltLayoutManager.h"
+
+namespace
+{
+constexpr u32 kLayoutFiles = 200;
+
+const std::vector<std::string>& SampleTexts()
+{
+    static std::vector<std::string> s_Texts;
+    if (s_Texts.empty())
+        for (const char* path :
+             {"Data/Design/Layout/SampleHouse_base.layout", "Data/Design/Layout/SampleHouse_derived.layout",
+              "Data/Design/Layout/SampleHouse_low.layout"})
+        {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            s_Texts.push_back(text.str());
+        }
+    return s_Texts;
+}
+
+struct LayoutBenchWorld
+{
+    LayoutBenchWorld()
+    {
+        tags.Init();
+        oxXML tree;
+        if (tree.LoadFromFile("Data/Config/Tags.cfg"))
+            sltEditorClassWorld::DeclareTagTree(tags, tree.GetFirstChild());
+    }
+    ceTestStringTable strings;
+    cmRegistrySet registry;
+    ctTagManager tags;
+    sltEditorClassWorld classes;
+};
+
+void LoadLayoutFiles(benchmark::State& state)
+{
+    LayoutBenchWorld world;
+    const std::vector<std::string>& texts = SampleTexts();
+    for (auto _ : state)
+    {
+        sltLayoutManager layouts;
+        layouts.Init();
+        for (u32 i = 0; i < kLayoutFiles; ++i)
+        {
+            oxXML document;
+            document.Parse(texts[i % texts.size()].c_str());
+            const std::string path = "data/bench/layout" + std::to_string(i) + ".layout";
+            if (!layouts.GetLayout(&document, path.c_str()))
+                state.SkipWithError("a sample did not load");
+        }
+        layouts.Exit();
+    }
+}
+
+void ParseWithExpat(benchmark::State& state)
+{
+    const std::vector<std::string>& texts = SampleTexts();
+    for (auto _ : state)
+        for (u32 i = 0; i < kLayoutFiles; ++i)
+        {
+            const std::string& text = texts[i % texts.size()];
+            XML_Parser parser = XML_ParserCreate(nullptr);
+            if (XML_Parse(parser, text.c_str(), (int)text.size(), 1) != XML_STATUS_OK)
+                state.SkipWithError("expat failed");
+            XML_ParserFree(parser);
+        }
+}
+} // namespace
+
+BENCHMARK(LoadLayoutFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseWithExpat)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("LoadLayoutFiles", "ParseWithExpat", "layout files loaded over expat parsing them");
+    return 0;
+}
