@@ -5,6 +5,8 @@
 #include "mgEngineDx.h"
 #include "mgHResult.h"
 #include "oxLog.h"
+#include "oxStreamBin.h"
+#include "tfDirectXTex.h"
 
 namespace WrapperDx11
 {
@@ -51,16 +53,26 @@ bool CubeTexture::Create(u32 size, u32 mipLevels, DXGI_FORMAT format, s32 usage)
 bool CubeTexture::CreateFromStream(oxStreamBin& stream, u32 levels)
 {
     ReleaseFaceViews();
+    ReleaseResources();
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     DeviceContext* context = engine ? engine->GetDeviceContext() : nullptr;
     if (context)
         context->Lock();
-    const bool ok = Texture::CreateFromStream(stream, levels);
+    const u32 size = stream.GetSize();
+    DirectX::TexMetadata md;
+    DirectX::ScratchImage image;
+    const HRESULT hr =
+        size ? DirectX::LoadFromDDSMemory(stream.GetBuffer(), size, DirectX::DDS_FLAGS_NONE, &md, image) : E_FAIL;
+    // Only levels 0 on a one-level image builds the chain; any other count takes the image as stored.
+    if (FAILED(hr))
+        OX_ERROR("GRAPH3D", "CubeTexture::CreateFromStream : not a DDS image (%u bytes)", size);
+    else
+        CreateFromImage(&image, levels == 0 ? 0u : (u32)md.mipLevels);
     if (context)
         context->Unlock();
     if (!GetResource())
         OX_ERROR("GRAPH3D", "CubeTexture::CreateFromStream : failed to create texture");
-    return ok && GetResource();
+    return GetResource() != nullptr;
 }
 
 ID3D11RenderTargetView* CubeTexture::GetFaceRenderTargetView(u32 face)

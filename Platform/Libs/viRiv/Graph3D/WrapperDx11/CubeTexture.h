@@ -13,7 +13,8 @@ public:
 
     // size x size, six slices, the usage kind's description with the cube flag.
     bool Create(u32 size, u32 mipLevels, DXGI_FORMAT format, s32 usage);
-    // levels 0: a one-level image gets its full chain; under the device-context lock.
+    // A DDS image only. levels 0: a one-level image gets its full chain; any other count keeps the
+    // image's levels. Under the device-context lock.
     bool CreateFromStream(oxStreamBin& stream, u32 levels) override;
     s32 GetType() const override { return 2; }
     // Face 0 to 5 (a larger face is 5); null without a resource or when the view cannot be made.

@@ -141,11 +141,12 @@ public:
     void UpdateDescription();
 
 protected:
+    // Level 0 and the chain below it from a decoded image, under the device-context lock.
+    bool CreateFromImage(const void* image, u32 levels);
+
     D3D11_TEXTURE2D_DESC m_Desc{};
 
 private:
-    // Level 0 and the chain below it from a decoded image, under the device-context lock.
-    bool CreateFromImage(const void* image, u32 levels);
     bool ShrinkBy(u32 count);
 
     u32 m_MinLOD = 0;

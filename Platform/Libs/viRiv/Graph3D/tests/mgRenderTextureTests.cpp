@@ -5,6 +5,8 @@
 #include "mgEngineTestFixture.h"
 #include "mgRenderTextureDx.h"
 #include "mgViewport.h"
+#include "oxStreamBin.h"
+#include "tfDirectXTex.h"
 
 using namespace WrapperDx11;
 
@@ -133,4 +135,65 @@ TEST_F(mgRenderTextureTest, CubeFacesHaveTheirOwnTargetViews)
         EXPECT_EQ(desc.ArraySize, 1u);
     }
     EXPECT_NE(cube.GetFaceRenderTargetView(4), five);
+}
+
+TEST_F(mgRenderTextureTest, AOneLevelCubeFromDdsGetsItsChainOnlyForLevelsZero)
+{
+    struct Row
+    {
+        DXGI_FORMAT format;
+        u32 levels, mips;
+    };
+    // 8 x 8 faces: a full chain is 8, 4, 2, 1.
+    const Row rows[] = {{DXGI_FORMAT_R8G8B8A8_UNORM, 0, 4},
+                        {DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1},
+                        {DXGI_FORMAT_R8G8B8A8_UNORM, 2, 1}, // a count the file lacks: as stored
+                        {DXGI_FORMAT_BC1_UNORM, 0, 4},
+                        {DXGI_FORMAT_BC1_UNORM, 1, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.format << " levels " << row.levels);
+        DirectX::ScratchImage faces;
+        ASSERT_EQ(faces.InitializeCube(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, 1, 1), S_OK);
+        for (size_t face = 0; face < 6; ++face)
+        {
+            const DirectX::Image& image = faces.GetImages()[face];
+            for (size_t y = 0; y < image.height; ++y)
+                for (size_t x = 0; x < image.width * 4; ++x)
+                    image.pixels[y * image.rowPitch + x] = (uint8_t)(face * 40 + x + y);
+        }
+        DirectX::ScratchImage packed;
+        const DirectX::ScratchImage* source = &faces;
+        if (row.format != DXGI_FORMAT_R8G8B8A8_UNORM)
+        {
+            ASSERT_EQ(DirectX::Compress(faces.GetImages(), faces.GetImageCount(), faces.GetMetadata(), row.format,
+                                        DirectX::TEX_COMPRESS_DEFAULT, 1.0f, packed),
+                      S_OK);
+            source = &packed;
+        }
+        DirectX::Blob dds;
+        ASSERT_EQ(DirectX::SaveToDDSMemory(source->GetImages(), source->GetImageCount(), source->GetMetadata(),
+                                           DirectX::DDS_FLAGS_NONE, dds),
+                  S_OK);
+        oxStreamBin stream;
+        stream.CopyFromBuffer(dds.GetBufferPointer(), (u32)dds.GetBufferSize());
+        CubeTexture cube;
+        m_Log.Clear();
+        ASSERT_TRUE(cube.CreateFromStream(stream, row.levels));
+        EXPECT_EQ(cube.GetMipLevels(), row.mips);
+        EXPECT_EQ(cube.GetFormat(), row.format);
+        EXPECT_EQ(cube.GetDesc().ArraySize, 6u);
+        EXPECT_NE(cube.GetDesc().MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE, 0u);
+        EXPECT_EQ(m_Log.CountAsserts(), 0u);
+    }
+    // Bytes that are no DDS image leave the cube empty, with an Error.
+    oxStreamBin junk;
+    const char bytes[] = "not a cube at all";
+    junk.CopyFromBuffer(bytes, sizeof bytes);
+    CubeTexture cube;
+    m_Log.Clear();
+    EXPECT_FALSE(cube.CreateFromStream(junk, 0));
+    EXPECT_EQ(cube.GetResource(), nullptr);
+    EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 2u);
+    EXPECT_EQ(m_Log.CountAsserts(), 0u);
 }
