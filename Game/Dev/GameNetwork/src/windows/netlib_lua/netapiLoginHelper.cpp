@@ -15,33 +15,19 @@
 
 namespace
 {
-struct BnFree
+// Frees a library object through its own release function.
+template <auto Release>
+struct Free
 {
-    void operator()(BIGNUM* number) const { BN_clear_free(number); }
+    template <typename T>
+    void operator()(T* object) const
+    {
+        Release(object);
+    }
 };
-struct PkeyFree
-{
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct PkeyCtxFree
-{
-    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
-};
-struct ParamBuildFree
-{
-    void operator()(OSSL_PARAM_BLD* builder) const { OSSL_PARAM_BLD_free(builder); }
-};
-struct ParamFree
-{
-    void operator()(OSSL_PARAM* params) const { OSSL_PARAM_free(params); }
-};
-struct EncoderFree
-{
-    void operator()(OSSL_ENCODER_CTX* context) const { OSSL_ENCODER_CTX_free(context); }
-};
-using BnPtr = std::unique_ptr<BIGNUM, BnFree>;
-using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
-using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
+using BnPtr = std::unique_ptr<BIGNUM, Free<BN_clear_free>>;
+using PkeyPtr = std::unique_ptr<EVP_PKEY, Free<EVP_PKEY_free>>;
+using PkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, Free<EVP_PKEY_CTX_free>>;
 
 const size_t kMinModulusBytes = E_LOGIN_DIGEST_CHARS; // the digest fits one block
 
@@ -89,7 +75,7 @@ bool HasServerKey()
 PkeyPtr MakeServerKey(bool withPrivate)
 {
     const KeyStore& store = Store();
-    std::unique_ptr<OSSL_PARAM_BLD, ParamBuildFree> builder(OSSL_PARAM_BLD_new());
+    std::unique_ptr<OSSL_PARAM_BLD, Free<OSSL_PARAM_BLD_free>> builder(OSSL_PARAM_BLD_new());
     if (!builder || !OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_N, store.modulus.get()) ||
         !OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_E, store.exponent.get()))
         return nullptr;
@@ -99,7 +85,7 @@ PkeyPtr MakeServerKey(bool withPrivate)
         (!OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_FACTOR1, store.firstPrime.get()) ||
          !OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_FACTOR2, store.secondPrime.get())))
         return nullptr;
-    std::unique_ptr<OSSL_PARAM, ParamFree> params(OSSL_PARAM_BLD_to_param(builder.get()));
+    std::unique_ptr<OSSL_PARAM, Free<OSSL_PARAM_free>> params(OSSL_PARAM_BLD_to_param(builder.get()));
     PkeyCtxPtr context(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
     EVP_PKEY* key = nullptr;
     if (!params || !context || EVP_PKEY_fromdata_init(context.get()) <= 0 ||
@@ -302,7 +288,7 @@ void logLoginHelper::GetClientPublicKey(std::vector<std::string>& list)
             EVP_PKEY_CTX_set1_rsa_keygen_pubexp(context.get(), exponent.get()) > 0)
             EVP_PKEY_generate(context.get(), &made);
         PkeyPtr key(made);
-        std::unique_ptr<OSSL_ENCODER_CTX, EncoderFree> encoder(
+        std::unique_ptr<OSSL_ENCODER_CTX, Free<OSSL_ENCODER_CTX_free>> encoder(
             key ? OSSL_ENCODER_CTX_new_for_pkey(key.get(), OSSL_KEYMGMT_SELECT_PUBLIC_KEY, "PEM", "type-specific",
                                                 nullptr)
                 : nullptr);

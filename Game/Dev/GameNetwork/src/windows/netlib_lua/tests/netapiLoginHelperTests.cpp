@@ -28,6 +28,18 @@ using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
 
 u64 ErrorCount() { return oxLog::s_GetInstance()->GetErrorCount(); }
 
+std::string LowerHex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : bytes)
+    {
+        hex.push_back(digits[b >> 4]);
+        hex.push_back(digits[b & 15]);
+    }
+    return hex;
+}
+
 std::string Decimal(const BIGNUM* number)
 {
     char* text = BN_bn2dec(number);
@@ -62,14 +74,7 @@ struct TestKey
         EXPECT_EQ(BN_mod_exp(c.get(), m.get(), numbers[withPrivate ? 2 : 1].get(), numbers[0].get(), context.get()), 1);
         std::string bytes(block.size(), '\0');
         EXPECT_EQ(BN_bn2binpad(c.get(), (unsigned char*)bytes.data(), int(bytes.size())), int(bytes.size()));
-        static const char* digits = "0123456789abcdef";
-        std::string hex;
-        for (unsigned char b : bytes)
-        {
-            hex.push_back(digits[b >> 4]);
-            hex.push_back(digits[b & 15]);
-        }
-        return hex;
+        return LowerHex(bytes);
     }
     PkeyPtr key;
     BnPtr numbers[5];
@@ -144,14 +149,7 @@ TEST(LoginHelper, BlocksNotBelowTheModulusAndSmallKeysAreRefused)
     BnPtr modulus(BN_dup(key.numbers[0].get()));
     std::string bytes(64, '\0');
     BN_bn2binpad(modulus.get(), (unsigned char*)bytes.data(), 64);
-    std::string hex;
-    for (unsigned char b : bytes)
-    {
-        static const char* digits = "0123456789abcdef";
-        hex.push_back(digits[b >> 4]);
-        hex.push_back(digits[b & 15]);
-    }
-    EXPECT_EQ(helper.PrivateDecrypt(hex), "");
+    EXPECT_EQ(helper.PrivateDecrypt(LowerHex(bytes)), "");
     EXPECT_EQ(helper.PrivateDecrypt(std::string(128, 'f')), "");
     EXPECT_EQ(helper.PrivateDecrypt("00" + key.Power(std::string(64, '\0'))), "");
     // A 64-byte modulus under every digest block: 2^504 + 1.
