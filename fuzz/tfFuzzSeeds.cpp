@@ -202,6 +202,14 @@ void NetapiSeeds()
     Seed("fuzz_netapi", 2, std::string(64, '\x05'));
 }
 
+// Word lists, which also pass as decimal and hexadecimal key texts (fuzz_wordfilter).
+void WordFilterSeeds()
+{
+    Seed("fuzz_wordfilter", 0, "# list\r\nDarn\n  free credits \n\nzut\n");
+    Seed("fuzz_wordfilter", 1, "10983866365595156255732294372457862455473076627250211955248068652889623971437935929");
+    Seed("fuzz_wordfilter", 2, "0aFFzz1g3");
+}
+
 void LogConfigSeeds() { Seed("fuzz_logcfg", 0, tfFuzzReadFile(TF_SOURCE_DIR "/LogConfig.cfg")); }
 // Packets as the transport writes them: one whole message, then a message in two fragments.
 void PacketSeeds()
@@ -543,6 +551,7 @@ int main(int argc, char** argv)
     PackSeeds();
     LogConfigSeeds();
     NetapiSeeds();
+    WordFilterSeeds();
     PacketSeeds();
     RpcSeeds();
     ImageSeeds();
