@@ -251,6 +251,10 @@ function(tf_test_build_settings exe)
   # One precompiled test header for every test executable, built with the test main.
   if(TF_PCH)
     target_precompile_headers(${exe} REUSE_FROM tf_testmain)
+    # The shared header was compiled with the core's definitions (Boost's, through
+    # viriv_core); a test executable below the core must define the same, or GCC
+    # refuses the header (-Winvalid-pch).
+    target_compile_definitions(${exe} PRIVATE BOOST_ALL_NO_LIB)
   endif()
   if(TF_UNITY_TESTS)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
