@@ -48,8 +48,9 @@ struct HubComponent : sbSimTest
         save.RegisterObject(&m_Connector, strESaveTag_CONNECTOR);
         save.RegisterObject(&m_Entity);
     }
-    // Registrations and then a hub chunk of the given version naming the given links.
-    std::vector<u8> Chunk(u16 version, const std::vector<stCoHub*>& links, u32 count)
+    // Registrations and then a hub chunk of the given version naming the given
+    // links; without owners the chunk ends after the links.
+    std::vector<u8> Chunk(u16 version, const std::vector<stCoHub*>& links, u32 count, bool owners = true)
     {
         auto out = NewWriter();
         cbSave save(E_SAVE_VERSION, 0);
@@ -63,9 +64,9 @@ struct HubComponent : sbSimTest
                 save.SerializePointer(hub, stCoHub::E_SAVE_TAG);
             stConnectorBase* connector = &m_Connector;
             ceEntity* entity = &m_Entity;
-            if (version >= 1)
+            if (owners && version >= 1)
                 save.SerializePointer(connector, strESaveTag_CONNECTOR);
-            if (version >= 2)
+            if (owners && version >= 2)
                 save.SerializePointer(entity);
         }
         return BytesOf(*out);
@@ -243,46 +244,21 @@ TEST_F(HubComponent, BadChunksAreRefusedAndSkipped)
 TEST_F(HubComponent, TruncatedChunkIsRefused)
 {
     // A chunk of version 2 that ends after its count.
-    auto out = NewWriter();
-    cbSave save(E_SAVE_VERSION, 0);
-    save.SetStream(out);
-    Register(save);
-    {
-        cbSerializeTag tag(*out, 2);
-        save.RegisterObject(&m_Saved, stCoHub::E_SAVE_TAG);
-        u32 count = 0;
-        out->SerializeU32(count);
-    }
     stCoHub read;
     bool atEnd = false;
-    EXPECT_FALSE(Load(BytesOf(*out), read, atEnd));
+    EXPECT_FALSE(Load(Chunk(2, {}, 0, false), read, atEnd));
     EXPECT_TRUE(atEnd);
     EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "Hub component is truncated"));
 }
 
 TEST_F(HubComponent, LinksToNoHubOfTheSaveAreDropped)
 {
-    // Ids the save never registered, another kind of object, and a repeat.
-    auto out = NewWriter();
-    cbSave save(E_SAVE_VERSION, 0);
-    save.SetStream(out);
-    Register(save);
-    {
-        cbSerializeTag tag(*out, 2);
-        save.RegisterObject(&m_Saved, stCoHub::E_SAVE_TAG);
-        u32 count = 4;
-        out->SerializeU32(count);
-        stCoHub* unknown = reinterpret_cast<stCoHub*>(&m_Saved + 1);
-        stCoHub* first = &Hub(0);
-        stCoHub* wrongKind = reinterpret_cast<stCoHub*>(&m_Connector);
-        for (stCoHub* hub : {first, unknown, wrongKind, first})
-            save.SerializePointer(hub);
-        save.SkipPointer();
-        save.SkipPointer();
-    }
+    // An id the save never registered, another kind of object, and a repeat.
+    stCoHub* unknown = reinterpret_cast<stCoHub*>(&m_Saved + 1);
+    stCoHub* wrongKind = reinterpret_cast<stCoHub*>(&m_Connector);
     stCoHub read;
     bool atEnd = false;
-    ASSERT_TRUE(Load(BytesOf(*out), read, atEnd));
+    ASSERT_TRUE(Load(Chunk(2, {&Hub(0), unknown, wrongKind, &Hub(0)}, 4), read, atEnd));
     EXPECT_TRUE(atEnd);
     ASSERT_EQ(1u, read.GetLinkedHubs().size());
     EXPECT_EQ(&Hub(0), read.GetLinkedHubs()[0]);
