@@ -1,7 +1,7 @@
 // Transport save chunks, picked by the first byte (see tfFuzzTransport.h): the line
 // component, one section, a centre line, the line's collision shape, a path, a path
 // component, the path finder's component list, a junction limit list, the junction
-// component and a building connector. Once pointers
+// component, a building connector and a hub component. Once pointers
 // are resolved, every pointer read names one of the objects registered ahead of the
 // chunk, or is null. A chunk that reads is written today's way; that is read back and
 // written again to the same bytes.
@@ -66,6 +66,18 @@ void CheckPointers(tfFuzzTransportSet& set, u8 reader)
         for (u32 i = 0; i < set.building.GetPlugCount(); ++i)
             TF_FUZZ_CHECK(set.building.GetPlug(i) && set.building.GetPlug(i)->GetOwner() == &set.building);
         break;
+    case tfFuzzTransport_HUB:
+    {
+        const void* entity = set.hub.GetOwnerEntity();
+        for (const stCoHub* linked : set.hub.GetLinkedHubs())
+            TF_FUZZ_CHECK(linked == &set.hubs[0] || linked == &set.hubs[1] || linked == &set.hub);
+        TF_FUZZ_CHECK(!set.hub.GetOwnerConnector() || set.hub.GetOwnerConnector() == &set.connectors[0]);
+        // Entities are registered untagged: any registered object may be named.
+        TF_FUZZ_CHECK(!entity || entity == &set.entity || entity == &set.hubs[0] || entity == &set.hubs[1] ||
+                      entity == &set.connectors[0] || entity == &set.hub);
+        TF_FUZZ_CHECK(set.hub.GetPlugs().empty());
+        break;
+    }
     default:
         break;
     }
@@ -91,6 +103,8 @@ bool ReadAndWrite(u8 reader, u8 options, u8 versions, const uint8_t* data, size_
     load.ResolvePointers(true);
     if (reader == tfFuzzTransport_PATHLIST)
         set.finder.OnNotify(26, 0, &load);
+    if (reader == tfFuzzTransport_HUB)
+        set.hub.PostLoad(&load);
     CheckPointers(set, reader);
     if (!ok)
         return false;

@@ -192,6 +192,17 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         write(set, tfFuzzTransport_JUNCTION, 0);
     }
 
+    {
+        // A bare hub, then one linked with both others and its own owners.
+        tfFuzzTransportSet set;
+        write(set, tfFuzzTransport_HUB, 0);
+        set.hub.LinkHub(&set.hubs[1]);
+        set.hub.LinkHub(&set.hubs[0]);
+        set.hub.SetOwnerConnector(&set.connectors[0]);
+        set.hub.SetOwnerEntity(&set.entity);
+        write(set, tfFuzzTransport_HUB, 0);
+    }
+
     // The tests' stored chunks. Ids ahead of them name the objects the chunk points at
     // (ids the chunk does not use are far out of its range).
     const struct

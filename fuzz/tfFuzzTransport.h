@@ -1,6 +1,6 @@
 #pragma once
 // The transport chunks of the transport harness and its seeds. An input is two bytes
-// and the save: the first byte picks the reader (byte % 10) and its options (byte / 10),
+// and the save: the first byte picks the reader (byte % 11) and its options (byte / 11),
 // the second the chunk layout (bit 0: the old tagged layout) and the save version
 // (1 + (byte >> 1) % 37). The save starts with the ids of the objects its chunk may
 // point at, in the order tfFuzzTransportSerialize registers them.
@@ -8,9 +8,11 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "cbSave.h"
+#include "ceEntity.h"
 #include "ceComponent.h"
 #include "oxStreamIO.h"
 #include "sclTransportLineShape.h"
+#include "stCoHub.h"
 #include "stCoPath.h"
 #include "stCoTransportJunction.h"
 #include "stConnectorBuilding.h"
@@ -37,6 +39,7 @@ enum tfFuzzTransportReader : u8
     tfFuzzTransport_LIMITS,        // a junction limit list
     tfFuzzTransport_JUNCTION,      // the junction component chunk
     tfFuzzTransport_BUILDING,      // a building connector chunk
+    tfFuzzTransport_HUB,           // the hub component chunk
     tfFuzzTransport_COUNT,
 };
 
@@ -62,6 +65,7 @@ inline void tfFuzzTransportPools()
     s_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", 1);
     s_pWorld->AddPool<stCoPath>("STCOPATH", 3);
     s_pWorld->AddPool<stCoTransportJunction>("STCOTRANSPORTJUNCTION", stCoTransportJunction::E_COMPONENT_TYPE);
+    s_pWorld->AddPool<stCoHub>("STCOHUB", stCoHub::E_COMPONENT_TYPE);
 }
 
 // Everything one reading or writing works on: the chunk's objects and those its
@@ -107,6 +111,9 @@ struct tfFuzzTransportSet
     stPathfinder finder;
     oxVector<stJunctionLimit> limits;
     stConnectorBuilding building;
+    stCoHub hubs[2];
+    stCoHub hub;
+    ceEntity entity;
 };
 
 // Registers the objects the chunk may point at, then reads or writes the chunk
@@ -170,6 +177,12 @@ inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 opti
         save.RegisterObject(static_cast<ceComponent*>(&set.other));
         save.RegisterObject(&set.pattern, strESaveTag_PATTERN);
         return set.building.Serialize(stream, save);
+    case tfFuzzTransport_HUB:
+        save.RegisterObject(&set.hubs[0], stCoHub::E_SAVE_TAG);
+        save.RegisterObject(&set.hubs[1], stCoHub::E_SAVE_TAG);
+        save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
+        save.RegisterObject(&set.entity);
+        return set.hub.Serialize(stream, &save);
     default:
         return false;
     }

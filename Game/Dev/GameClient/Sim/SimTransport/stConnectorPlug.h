@@ -10,6 +10,7 @@ class cbSave;
 class oxStreamIO;
 class smtMetaJunction;
 class smtMetaLane;
+class stCoHub;
 class stConnectorBase;
 class strPsPlug;
 
@@ -41,8 +42,8 @@ public:
     void SetPsPlug(strPsPlug* plug) { m_pPsPlug = plug; }
     smtMetaJunction* GetMetaJunction() const { return m_pMetaJunction; }
     void SetMetaJunction(smtMetaJunction* junction) { m_pMetaJunction = junction; }
-    void* GetHub() const { return m_pHub; }
-    void SetHub(void* hub) { m_pHub = hub; }
+    stCoHub* GetHub() const { return m_pHub; }
+    void SetHub(stCoHub* hub) { m_pHub = hub; }
 
     stConnectorBase* GetLinkedPlugOwner() const;
     // The attached connector, else the owner of the linked plug, else null.
@@ -75,5 +76,5 @@ private:
     strPsPlug* m_pPsPlug = nullptr;
     oxVector<smtMetaLane*> m_vpMetaLanes;
     smtMetaJunction* m_pMetaJunction = nullptr;
-    void* m_pHub = nullptr;
+    stCoHub* m_pHub = nullptr;
 };
