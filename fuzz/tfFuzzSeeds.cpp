@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzTransportSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -477,6 +478,7 @@ int main(int argc, char** argv)
     tfFuzzTransportSeeds(&Seed);
     tfFuzzPlayerSeeds(&Seed);
     tfFuzzBudgetSeeds(&Seed);
+    tfFuzzCityManagerSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     return 0;
