@@ -40,6 +40,7 @@ void tfFuzzTransportSeeds(void (*seed)(const char* harness, int number, const st
 void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCultureSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -567,6 +568,7 @@ int main(int argc, char** argv)
     tfFuzzPlayerSeeds(&Seed);
     tfFuzzBudgetSeeds(&Seed);
     tfFuzzCultureSeeds(&Seed);
+    tfFuzzCityManagerSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

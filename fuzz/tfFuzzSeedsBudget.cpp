@@ -32,3 +32,27 @@ void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::
         seed("fuzz_budget", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
     }
 }
+
+// Seeds of fuzz_citymgr: the shipped Sim.cfg and the city chunks kept as golden files.
+void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes))
+{
+    seed("fuzz_citymgr", 0, std::string(1, (char)0) + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/Sim.cfg"));
+    const struct
+    {
+        char reader;
+        const char* file;
+    } files[] = {
+        {1, "city_infos_v0.bin"},    {2, "city_bonus_v0.bin"},   {3, "city_chunk_v14.bin"},
+        {4, "budget_agent_v15.bin"}, {4, "budget_agent_v8.bin"}, {4, "budget_agent_v0.bin"},
+    };
+    int n = 1;
+    for (const auto& f : files)
+    {
+        const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/DodIvod/tests/data/") + f.file;
+        seed("fuzz_citymgr", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
+    }
+    seed("fuzz_citymgr", n++,
+         std::string(1, (char)5) + "<BudgetAgent><IsCityLink>rail</IsCityLink><IsPublicBuilding>1</IsPublicBuilding>"
+                                   "<BudgetExpenseCategory>A; B</BudgetExpenseCategory><Blueprint>x</Blueprint>"
+                                   "<BlueprintFileNextStep>\"a\\b\"</BlueprintFileNextStep></BudgetAgent>");
+}

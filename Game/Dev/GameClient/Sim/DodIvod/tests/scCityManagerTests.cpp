@@ -1,4 +1,4 @@
-// The city manager makes the city's managers in a fixed order, each one the
+// The city manager makes the city's twelve managers in a fixed order, each one the
 // live instance of its class until the city exits; the transport manager
 // owns the route manager the same way.
 #include <gtest/gtest.h>
@@ -11,15 +11,18 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "sbSimManagerLinks.h"
+#include "scBonusManager.h"
 #include "scBudgetManager.h"
 #include "scCityManager.h"
 #include "scHistoryManager.h"
 #include "scTimeManager.h"
+#include "scnConstructionManager.h"
 #include "sczCitizenManager.h"
 #include "sgmCityGemsManager.h"
 #include "snetNetworkManager.h"
 #include "splCondition.h"
 #include "splPlayerManager.h"
+#include "srsImportExportManager.h"
 #include "srsResourceManager.h"
 #include "stTransportManager.h"
 #include "stTransportRouteManager.h"
@@ -53,10 +56,13 @@ std::vector<scCityOwned> scCityOwnedTable()
         scOwned<sczCitizenManager>(&scCityManager::GetCitizenManager),
         scOwned<scBudgetManager>(&scCityManager::GetBudgetManager),
         scOwned<srsResourceManager>(&scCityManager::GetResourceManager),
+        scOwned<scnConstructionManager>(&scCityManager::GetConstructionManager),
         scOwned<sgmCityGemsManager>(nullptr),
         scOwned<stoTouristManager>(&scCityManager::GetTouristManager),
+        scOwned<srsImportExportManager>(&scCityManager::GetImportExportManager),
         scOwned<snetNetworkManager>(&scCityManager::GetNetworkManager),
         scOwned<scHistoryManager>(&scCityManager::GetHistoryManager),
+        scOwned<scBonusManager>(&scCityManager::GetBonusManager),
     };
 }
 
@@ -107,10 +113,13 @@ TEST_F(scCityManagerTest, ManagersAreMadeInTheirOrder)
     auto citizens = std::make_unique<sczCitizenManager>();
     auto budget = std::make_unique<scBudgetManager>();
     auto resources = std::make_unique<srsResourceManager>();
+    auto construction = std::make_unique<scnConstructionManager>();
     auto gems = std::make_unique<sgmCityGemsManager>();
     auto tourists = std::make_unique<stoTouristManager>();
+    auto trade = std::make_unique<srsImportExportManager>();
     auto network = std::make_unique<snetNetworkManager>();
     auto history = std::make_unique<scHistoryManager>();
+    auto bonuses = std::make_unique<scBonusManager>();
     log.Clear();
     {
         sbSimManagerLinks links;

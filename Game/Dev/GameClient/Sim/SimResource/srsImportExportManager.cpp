@@ -1,0 +1,5 @@
+#include "srsImportExportManager.h"
+
+srsImportExportManager::srsImportExportManager() { m_sName = "srsImportExportManager"; }
+
+srsImportExportManager::~srsImportExportManager() = default;
