@@ -54,7 +54,7 @@ scCityManager::scCityManager(sbSimManagerLinks* links) : m_pSimLinks(links)
     // The records follow the cultures the culture manager loaded.
     m_CityInfos.SetCultureCountFunction([] {
         const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
-        return cultures ? cultures->GetCultureCount() : 0u;
+        return cultures ? cultures->GetNbCultures() : 0u;
     });
 }
 
