@@ -192,8 +192,8 @@ void mgEngineDx::CreateControllers()
         if (!ShaderCacheFolder().empty())
             m_pEffectFactory->SetCacheFolder(oxString(ShaderCacheFolder().c_str()));
     }
-    // Texture controller, shader parser and mesh loader arrive with their own classes; their
-    // accessors report them missing until then.
+    // No texture controller, shader parser or mesh loader is made here: their accessors
+    // report them missing.
     if (!m_pFontCtrl)
         m_pFontCtrl = OX_NEW(26) mgFontCtrl();
     if (!m_pCameraCtrl)

@@ -139,9 +139,9 @@ protected:
         junction->AddLane(arm->m_pTrack);
         arm->m_Line.AddMetaTrack(arm->m_pTrack);
         const P2f left(-arm->m_vOut.y, arm->m_vOut.x);
-        for (const stLinkArmLane& spec : lanes)
+        for (const stLinkArmLane& armLane : lanes)
         {
-            const P2f base(left.x * spec.m_fOffset, left.y * spec.m_fOffset);
+            const P2f base(left.x * armLane.m_fOffset, left.y * armLane.m_fOffset);
             auto* prototype = new smtPsMetaLane();
             const f32 first = shape.m_bInward ? start + 40.0f : start;
             const f32 step = (shape.m_bInward ? -40.0f : 40.0f) / (f32)tracksPerLane;
@@ -152,8 +152,8 @@ protected:
                 strPsJunction* to = NewPoint(base + arm->m_vOut * (first + step * (f32)t));
                 strPsTrack* track = new strPsTrack();
                 track->SetJunctions(from, to);
-                track->SetParams(m_pTracks->FindParams(spec.m_szParams));
-                track->SetOrientation(spec.m_eOrientation);
+                track->SetParams(m_pTracks->FindParams(armLane.m_szParams));
+                track->SetOrientation(armLane.m_eOrientation);
                 track->SetMetaLane(prototype);
                 from->AddTrack(track);
                 to->AddTrack(track);
