@@ -65,7 +65,7 @@ protected:
         return out;
     }
 
-    static std::string Data(const std::string& relative) { return std::string(TF_TEST_DATA_DIR) + "/xml/" + relative; }
+    static std::string Data(const std::string& relative) { return std::string(TF_TEST_DATA_DIR "/xml/") + relative; }
 
     // A fresh folder under the test run's temporary root.
     static std::string TempDir(const std::string& name)

@@ -250,7 +250,7 @@ TEST_F(ConnectionTest, MessageBeyondItsBudgetEndsTheConnection)
     tfRecordingLog log;
     Connect();
     // About 1 KB on the wire, 1 MiB inflated, a list of a million empty records decoded.
-    const std::string payload = tfReadBytes(std::string(TF_TEST_DATA_DIR) + "/net_assetlist_1M_records.bin");
+    const std::string payload = tfReadBytes(std::string(TF_TEST_DATA_DIR "/net_assetlist_1M_records.bin"));
     ASSERT_EQ(payload.size(), 1048603u);
     const std::string packet = Frame(ServiceHeader(3, 7), Compressed(payload));
     ASSERT_LT(packet.size(), 4096u);

@@ -10,7 +10,7 @@
 
 inline std::vector<uint8_t> ReadFixture(const std::string& name)
 {
-    return tfReadBytes<std::vector<uint8_t>>(std::string(TF_TEST_DATA_DIR) + "/" + name);
+    return tfReadBytes<std::vector<uint8_t>>(std::string(TF_TEST_DATA_DIR "/") + name);
 }
 
 // Texel (x, y) of an R8G8B8A8 image as one 32-bit value 0xAABBGGRR.

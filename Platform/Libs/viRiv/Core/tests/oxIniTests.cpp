@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const std::string kIniDir = std::string(TF_TEST_DATA_DIR) + "/ini";
+const std::string kIniDir = std::string(TF_TEST_DATA_DIR "/ini");
 
 oxString Fixture(const char* name) { return oxString((kIniDir + "/" + name).c_str()); }
 

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const std::string kLocDir = std::string(TF_TEST_DATA_DIR) + "/loc";
+const std::string kLocDir = std::string(TF_TEST_DATA_DIR "/loc");
 
 typedef std::vector<std::pair<std::string, std::u16string>> Fields;
 

@@ -516,7 +516,7 @@ struct StreamedSource
 
 std::vector<u8> ReadDataFile(const char* name)
 {
-    return tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/save/" + name);
+    return tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR "/save/") + name);
 }
 
 std::vector<u8> Le32(std::vector<u8> bytes, u32 value)

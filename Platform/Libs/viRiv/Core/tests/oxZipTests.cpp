@@ -200,7 +200,7 @@ TEST_F(ZipTest, ArchivesOfOtherWritersReadInBothForms)
     {
         SCOPED_TRACE(file);
         oxFileZipDir zip;
-        ASSERT_TRUE(zip.Open(oxString((std::string(TF_TEST_DATA_DIR) + "/zip/" + file).c_str()), oxString("r")));
+        ASSERT_TRUE(zip.Open(oxString((std::string(TF_TEST_DATA_DIR "/zip/") + file).c_str()), oxString("r")));
         zip.BuildFat();
         EXPECT_EQ(4u, zip.GetFat().size());
         std::string expected;
@@ -229,7 +229,7 @@ TEST_F(ZipTest, ArchivesOfOtherWritersReadInBothForms)
 TEST_F(ZipTest, IndexMatchesNamesWithoutCaseOrSeparator)
 {
     oxFileZipDir zip;
-    ASSERT_TRUE(zip.Open(oxString((std::string(TF_TEST_DATA_DIR) + "/zip/alternative.zip").c_str()), oxString("r")));
+    ASSERT_TRUE(zip.Open(oxString((std::string(TF_TEST_DATA_DIR "/zip/alternative.zip")).c_str()), oxString("r")));
 
     // Never built: the assertion, and no answer.
     EXPECT_FALSE(zip.HasFile(oxString("readme.txt")));
@@ -272,7 +272,7 @@ TEST_F(ZipTest, IndexMatchesNamesWithoutCaseOrSeparator)
 TEST_F(ZipTest, TextExtractionBlanksCarriageReturns)
 {
     oxFileZipDir zip;
-    ASSERT_TRUE(zip.Open(oxString((std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip").c_str()), oxString("r")));
+    ASSERT_TRUE(zip.Open(oxString((std::string(TF_TEST_DATA_DIR "/zip/standard.zip")).c_str()), oxString("r")));
     struct Case
     {
         bool m_bBinary;
@@ -321,7 +321,7 @@ TEST_F(ZipTest, OpeningSomethingElseFailsAndForgetsTheName)
 {
     fs::create_directories(PathOf("folder.zip"));
     tfWriteBytes(PathOf("garbage.zip"), std::vector<u8>(300, 0x51));
-    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
+    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR "/zip/standard.zip"));
     tfWriteBytes(PathOf("truncated.zip"), std::vector<u8>(standard.begin(), standard.begin() + 200));
     struct Case
     {
@@ -415,7 +415,7 @@ TEST_F(ZipTest, AShortSourceAddsNothingAndTheArchiveGoesOn)
 TEST_F(ZipTest, DamagedEntriesFailWithoutCrashing)
 {
     // Offsets inside standard.zip of the first entry (Textures/A.DDS, deflated, 30 + 14 bytes of header).
-    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
+    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR "/zip/standard.zip"));
     const u32 stored = Le32(standard, 18);
     struct Case
     {
@@ -458,7 +458,7 @@ TEST_F(ZipTest, DamagedEntriesFailWithoutCrashing)
 
 TEST_F(ZipTest, AnEntryClaimingAnImpossibleSizeIsRefused)
 {
-    std::vector<u8> bytes = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
+    std::vector<u8> bytes = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR "/zip/standard.zip"));
     const size_t central = Le32(bytes, bytes.size() - 22 - 15 + 16);
     // Uncompressed size of the first central record: 4 GiB - 1 from a few hundred bytes.
     bytes[central + 24] = bytes[central + 25] = bytes[central + 26] = bytes[central + 27] = 0xFF;
@@ -527,7 +527,7 @@ TEST_F(ZipTest, MisuseIsReportedAndRefused)
     EXPECT_FALSE(zip.GoToFirstFile());
 
     // A name the index does not hold: reported, then searched by the archive itself.
-    ASSERT_TRUE(zip.Open(oxString((std::string(TF_TEST_DATA_DIR) + "/zip/alternative.zip").c_str()), oxString("r")));
+    ASSERT_TRUE(zip.Open(oxString((std::string(TF_TEST_DATA_DIR "/zip/alternative.zip")).c_str()), oxString("r")));
     m_Log.Clear();
     zip.GetFileDate(date, oxString("readme.txt"));
     EXPECT_EQ("Assert", m_Log.Only(oxLogType_ASSERT)->m_sCondition);
@@ -641,7 +641,7 @@ TEST_F(ZipTest, CentralDirectoryWritesAreTranslatedAcrossAnySplit)
 
 TEST_F(ZipTest, AddingToWhatIsNotAWholeArchiveLeavesTheFileAsItWas)
 {
-    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
+    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR "/zip/standard.zip"));
     // The second central record claims a name running past the directory.
     std::vector<u8> swallowing = standard;
     swallowing[282 + 28] = 0xF0;
@@ -652,9 +652,9 @@ TEST_F(ZipTest, AddingToWhatIsNotAWholeArchiveLeavesTheFileAsItWas)
     };
     const Case cases[] = {
         {"zip_append_nonarchive.zip",
-         tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/zip_append_nonarchive.zip")},
+         tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR "/zip/zip_append_nonarchive.zip"))},
         {"zip_append_central_swallow.zip",
-         tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/zip_append_central_swallow.zip")},
+         tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR "/zip/zip_append_central_swallow.zip"))},
         {"second record swallowing the rest", swallowing},
         {"end record cut", std::vector<u8>(standard.begin(), standard.end() - 20)},
         {"comment cut", std::vector<u8>(standard.begin(), standard.end() - 5)},
@@ -701,7 +701,7 @@ TEST_F(ZipTest, AFailedAdditionLeavesTheArchiveAsItWas)
 
 TEST_F(ZipTest, ADamagedCentralDirectoryListsItsWholeRecordsOnly)
 {
-    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip");
+    const std::vector<u8> standard = tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR "/zip/standard.zip"));
     std::vector<u8> thirdDamaged = standard;
     thirdDamaged[338 + 30] = 0xF0; // extra field length of "dir/"
     std::vector<u8> secondDamaged = standard;
@@ -714,7 +714,7 @@ TEST_F(ZipTest, ADamagedCentralDirectoryListsItsWholeRecordsOnly)
     };
     const Case cases[] = {
         {"zip_append_central_swallow.zip",
-         tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR) + "/zip/zip_append_central_swallow.zip"),
+         tfReadBytes<std::vector<u8>>(std::string(TF_TEST_DATA_DIR "/zip/zip_append_central_swallow.zip")),
          {}},
         {"second record damaged", secondDamaged, {"Textures/A.DDS"}},
         {"third record damaged", thirdDamaged, {"Textures/A.DDS", "readme.txt"}},
@@ -745,6 +745,6 @@ TEST_F(ZipTest, ADamagedCentralDirectoryListsItsWholeRecordsOnly)
     // A whole directory reports nothing.
     m_Log.Clear();
     oxFileZipDir whole;
-    ASSERT_TRUE(whole.Open(oxString((std::string(TF_TEST_DATA_DIR) + "/zip/standard.zip").c_str()), oxString("r")));
+    ASSERT_TRUE(whole.Open(oxString((std::string(TF_TEST_DATA_DIR "/zip/standard.zip")).c_str()), oxString("r")));
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }

@@ -30,7 +30,7 @@ namespace
 {
 std::vector<uint8_t> ReadData(const std::string& name)
 {
-    return tfReadBytes<std::vector<uint8_t>>(std::string(TF_TEST_DATA_DIR) + "/" + name);
+    return tfReadBytes<std::vector<uint8_t>>(std::string(TF_TEST_DATA_DIR "/") + name);
 }
 
 class TextureLoadTest : public mgEngineTest
@@ -274,11 +274,11 @@ TEST_F(TextureLoadTest, SerializeRoundTrip)
 TEST_F(TextureLoadTest, RewrittenWatchedFileReloads)
 {
     const std::string path = (m_Dir / "watched.img").string();
-    std::filesystem::copy_file(std::string(TF_TEST_DATA_DIR) + "/texels.png", path);
+    std::filesystem::copy_file(std::string(TF_TEST_DATA_DIR "/texels.png"), path);
     TexturePtr t = Texture::s_Create();
     ASSERT_TRUE(t->CreateFromFile(path.c_str(), 0));
     EXPECT_EQ(3u, t->GetWidth());
-    std::filesystem::copy_file(std::string(TF_TEST_DATA_DIR) + "/bc3_single.dds", path,
+    std::filesystem::copy_file(std::string(TF_TEST_DATA_DIR "/bc3_single.dds"), path,
                                std::filesystem::copy_options::overwrite_existing);
     oxString watched;
     oxFileFunc::CleanPathCopy(watched, path.c_str());

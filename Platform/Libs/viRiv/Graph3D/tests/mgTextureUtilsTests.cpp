@@ -88,7 +88,7 @@ TEST_F(TextureUtilsTest, FileTypesByExtension)
 TEST_F(TextureUtilsTest, UnknownExtensionDecodesThroughTheSystemCodecs)
 {
     const std::string path = (m_Dir / "picture.jpeg").string();
-    std::filesystem::copy_file(std::string(TF_TEST_DATA_DIR) + "/halves.jpg", path);
+    std::filesystem::copy_file(std::string(TF_TEST_DATA_DIR "/halves.jpg"), path);
     tfDirectXTexResetCounters();
     SurfacePtr s = mgTextureUtils::LoadFromFile(path.c_str());
     ASSERT_TRUE(s);

@@ -129,7 +129,7 @@ namespace
 // key kept in tests/data: its modulus and exponent match.
 TEST(netapiServerKey, BuiltInKeyIsThePublicHalfOfTheTestKey)
 {
-    const std::string path = std::string(TF_TEST_DATA_DIR) + "/netapiLoginServerKey.pem";
+    const std::string path = std::string(TF_TEST_DATA_DIR "/netapiLoginServerKey.pem");
     BIO* bio = BIO_new_file(path.c_str(), "r");
     ASSERT_NE(nullptr, bio) << path;
     EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
