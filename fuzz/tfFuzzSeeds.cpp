@@ -22,6 +22,7 @@
 #include "rzsPacketHeader.h"
 #include "sdpPlayList.h"
 #include "TestSupport/tfSoundFiles.h"
+#include "EffectFactory.h"
 #include "cbSave.h"
 #include "ctTagContainer.h"
 #include "ctTagSearch.h"
@@ -407,6 +408,11 @@ technique11 t0
         errors->Release();
     // A real compiled effect with one byte changed (the harness's own effect, mode 2).
     Seed("fuzz_fx", 2, std::string("\2\0\x10\x07", 4));
+    // A cache file of a few compiled bytes that depends on one include.
+    oxVString dependencies;
+    dependencies.push_back(oxString("inc.fxh"));
+    dependencies.push_back(oxString("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
+    Seed("fuzz_fx", 3, std::string(1, '\3') + WrapperDx11::EffectFactory::MakeCacheBytes("DXBC", dependencies));
 }
 
 // The interface tests' movie descriptions.
