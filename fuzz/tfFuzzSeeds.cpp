@@ -42,6 +42,7 @@ void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::
 void tfFuzzCultureSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -575,6 +576,7 @@ int main(int argc, char** argv)
     tfFuzzBudgetSeeds(&Seed);
     tfFuzzCultureSeeds(&Seed);
     tfFuzzCityManagerSeeds(&Seed);
+    tfFuzzResourceSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();
