@@ -14,8 +14,13 @@ next to the wire code that thrift generates from the same files:
 
 With --lua PART it writes instead PART.cpp, the netapi Lua binding of every
 record (struct) of the definitions: field descriptors over the runtime's
-shared bodies (no C++ body per function) and, for each record annotated
-netapi.vector, its typed vector class over the one vector template.
+shared bodies, the record's presence flags (__isset and its class) and, for
+each record annotated netapi.vector, its typed vector class over the one
+vector template. For each service it adds the script-facing class (one method
+per request, returning the request id), the class of each notification
+record (constructor in field order, GetType, fields, base vknContainer), and
+the tables the connection takes them from (push rows by type id, the classes
+derived from vknContainer).
 
 Every method carries its record type id and direction as annotations
 (vk.typeid, vk.dir); every service its reserved block bounds (vk.start, vk.end).
