@@ -22,6 +22,7 @@
 
 #include "netapiRuntime.h"
 #include "netapiTestState.h"
+#include "vknRequestID.h"
 #include "netpeer.h"
 #include "oxLog.h"
 #include "tfWordFilterControl.h"
@@ -126,6 +127,8 @@ TEST_P(netapiServiceRowTest, GivesTheRowsResult)
     lua_register(state.L(), "test_sent", &SvcTestSent);
     lua_register(state.L(), "test_wordcalls", &SvcTestWordCalls);
     tfWordFilterClearCalls();
+    // Rows count request ids from the first of the process, whichever rows ran before.
+    gLastRequestID = 0;
     const netapiRow& row = GetParam();
     EXPECT_EQ(row.m_pExpected, state.Run(std::string(row.m_pSetup) + row.m_pChunk)) << row.m_pChunk;
 }
