@@ -77,12 +77,21 @@ public:
             m = &engine->GetWorldViewProjMatrix();
             break;
         }
-        if (ID3DX11EffectMatrixVariable* variable = effect.AsMatrixVariable(m_pVariable))
-            MG_CHECK_HR(variable->SetMatrix(m->m), "EffectError");
+        // The matrix view is taken once per bound variable (the check reports a variable of
+        // another type then); the sets themselves go straight to it.
+        if (m_pBound != m_pVariable)
+        {
+            m_pBound = m_pVariable;
+            m_pMatrix = effect.AsMatrixVariable(m_pVariable);
+        }
+        if (m_pMatrix)
+            MG_CHECK_HR(m_pMatrix->SetMatrix(m->m), "EffectError");
     }
 
 private:
     EngineKind m_eKind;
+    ID3DX11EffectVariable* m_pBound = nullptr;
+    ID3DX11EffectMatrixVariable* m_pMatrix = nullptr;
 };
 
 class EngineVectorParam : public Param
