@@ -130,6 +130,9 @@ public:
 
 private:
     TexturePtr NewPlaceholder(const TexturePtr& def) const;
+    // The conversion getters: the key is the name and the suffix; the job converts to format.
+    TexturePtr GetConverted(const oxString& name, const char* suffix, DXGI_FORMAT format, u32 levels, bool async,
+                            const TexturePtr& def, u32 fileFlags);
     TexturePtr PrepareWithJob(const oxString& key, const oxJobPtr& job, const TexturePtr& texture, bool async);
     bool IsEntryUpToDate(mgTextureCache& archive, const oxString& entry, const oxVString& sources,
                          const mgTextureCtrlSettings& settings);

@@ -18,15 +18,7 @@ const char* const s_Header = "Graph3D/LowLevel/mgTextureCtrlJobs";
 boost::shared_ptr<mgJobLoadTexture> mgJobLoadTexture::s_Create(const oxString& name, const TexturePtr& target,
                                                                f32 factor, u32 minSize)
 {
-    boost::shared_ptr<mgJobLoadTexture> job = mgCreateShared<mgJobLoadTexture>(s_Header);
-    if (job)
-    {
-        job->m_Name = name;
-        job->m_pTarget = target;
-        job->m_fFactor = factor;
-        job->m_uMinSize = minSize;
-    }
-    return job;
+    return mgCreateShared<mgJobLoadTexture>(s_Header, name, target, factor, minSize);
 }
 
 bool mgJobLoadTexture::Run()
@@ -61,15 +53,7 @@ bool mgJobLoadTexture::Run()
 boost::shared_ptr<mgJobRescaleTexture> mgJobRescaleTexture::s_Create(const oxString& name, const TexturePtr& target,
                                                                      f32 oldFactor, f32 newFactor)
 {
-    boost::shared_ptr<mgJobRescaleTexture> job = mgCreateShared<mgJobRescaleTexture>(s_Header);
-    if (job)
-    {
-        job->m_Name = name;
-        job->m_pTarget = target;
-        job->m_fOldFactor = oldFactor;
-        job->m_fNewFactor = newFactor;
-    }
-    return job;
+    return mgCreateShared<mgJobRescaleTexture>(s_Header, name, target, oldFactor, newFactor);
 }
 
 bool mgJobRescaleTexture::Run()

@@ -18,13 +18,19 @@ class mgJobLoadTexture : public oxJob
 public:
     static boost::shared_ptr<mgJobLoadTexture> s_Create(const oxString& name, const WrapperDx11::TexturePtr& target,
                                                         f32 factor = 1.f, u32 minSize = 64);
+    mgJobLoadTexture(const oxString& name, const WrapperDx11::TexturePtr& target, f32 factor, u32 minSize)
+        : m_Name(name)
+        , m_pTarget(target)
+        , m_fFactor(factor)
+        , m_uMinSize(minSize)
+    {}
     // False only when the file opened but did not read; a missing file leaves the target alone.
     bool Run() override;
 
     oxString m_Name;
     WrapperDx11::TexturePtr m_pTarget;
-    f32 m_fFactor = 1.f;
-    u32 m_uMinSize = 64;
+    f32 m_fFactor;
+    u32 m_uMinSize;
 };
 
 // Shrinks the target in place from the old factor to a lower new one, never to 64 or below.
@@ -33,12 +39,18 @@ class mgJobRescaleTexture : public oxJob
 public:
     static boost::shared_ptr<mgJobRescaleTexture> s_Create(const oxString& name, const WrapperDx11::TexturePtr& target,
                                                            f32 oldFactor = 1.f, f32 newFactor = 1.f);
+    mgJobRescaleTexture(const oxString& name, const WrapperDx11::TexturePtr& target, f32 oldFactor, f32 newFactor)
+        : m_Name(name)
+        , m_pTarget(target)
+        , m_fOldFactor(oldFactor)
+        , m_fNewFactor(newFactor)
+    {}
     bool Run() override;
 
     oxString m_Name;
     WrapperDx11::TexturePtr m_pTarget;
-    f32 m_fOldFactor = 1.f;
-    f32 m_fNewFactor = 1.f;
+    f32 m_fOldFactor;
+    f32 m_fNewFactor;
 };
 
 // Reads a source image (or its up-to-date cache-archive entry), resizes it by the size factor

@@ -91,44 +91,33 @@ TexturePtr mgTextureCtrl::LoadTextureFromStream(oxStreamBin& stream, const oxStr
     return InsertTexture(key, texture);
 }
 
-TexturePtr mgTextureCtrl::GetTextureDXT1(const oxString& name, u32 levels, bool async, const TexturePtr& def)
+TexturePtr mgTextureCtrl::GetConverted(const oxString& name, const char* suffix, DXGI_FORMAT format, u32 levels,
+                                       bool async, const TexturePtr& def, u32 fileFlags)
 {
-    const oxString key = ConcatNames(name, oxString("_DXT1"));
+    const oxString key = ConcatNames(name, oxString(suffix));
     if (TexturePtr hit = FindOrLoadPrepared(key, m_pEmpty2D))
         return hit;
     TexturePtr texture = NewPlaceholder(def);
     if (!texture)
         return texture;
     texture->SetName(name);
-    return PrepareWithJob(key, mgJobConvertTexture::s_Create(name, texture, DXGI_FORMAT_BC1_UNORM, this, levels, 0),
-                          texture, async);
+    return PrepareWithJob(key, mgJobConvertTexture::s_Create(name, texture, format, this, levels, fileFlags), texture,
+                          async);
+}
+
+TexturePtr mgTextureCtrl::GetTextureDXT1(const oxString& name, u32 levels, bool async, const TexturePtr& def)
+{
+    return GetConverted(name, "_DXT1", DXGI_FORMAT_BC1_UNORM, levels, async, def, 0);
 }
 
 TexturePtr mgTextureCtrl::GetTextureDXT5(const oxString& name, u32 levels, bool async, u32 fileFlags)
 {
-    const oxString key = ConcatNames(name, oxString("_DXT5"));
-    if (TexturePtr hit = FindOrLoadPrepared(key, m_pEmpty2D))
-        return hit;
-    TexturePtr texture = NewPlaceholder(m_pEmpty2D);
-    if (!texture)
-        return texture;
-    texture->SetName(name);
-    return PrepareWithJob(key,
-                          mgJobConvertTexture::s_Create(name, texture, DXGI_FORMAT_BC3_UNORM, this, levels, fileFlags),
-                          texture, async);
+    return GetConverted(name, "_DXT5", DXGI_FORMAT_BC3_UNORM, levels, async, m_pEmpty2D, fileFlags);
 }
 
 TexturePtr mgTextureCtrl::GetTextureL8(const oxString& name, u32 levels, bool async, const TexturePtr& def)
 {
-    const oxString key = ConcatNames(name, oxString("_L8"));
-    if (TexturePtr hit = FindOrLoadPrepared(key, m_pEmpty2D))
-        return hit;
-    TexturePtr texture = NewPlaceholder(def);
-    if (!texture)
-        return texture;
-    texture->SetName(name);
-    return PrepareWithJob(key, mgJobConvertTexture::s_Create(name, texture, DXGI_FORMAT_R8_UNORM, this, levels, 0),
-                          texture, async);
+    return GetConverted(name, "_L8", DXGI_FORMAT_R8_UNORM, levels, async, def, 0);
 }
 
 TexturePtr mgTextureCtrl::GetTextureDXT5WithAlpha(const oxString& colourName, const oxString& alphaName, u32 levels,

@@ -12,6 +12,7 @@
 #include "Effect.h"
 #include "Shader.h"
 #include "TestSupport/tfBenchRatio.h"
+#include "mgBenchEngine.h"
 #include "mgEngineDx.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
@@ -51,32 +52,11 @@ struct ShaderBenchWorld
     ShaderBenchWorld()
     {
         m_Root = std::filesystem::temp_directory_path() / ("tfshaderbench." + std::to_string(getpid()));
-        std::filesystem::create_directories(m_Root / "home");
         std::filesystem::create_directories(m_Root / "Data/Shader");
-        setenv("HOME", (m_Root / "home").c_str(), 1);
-        setenv("XDG_STATE_HOME", (m_Root / "home/.local/state").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_Root / "home/.local/share").c_str(), 1);
         m_Previous = std::filesystem::current_path();
         std::filesystem::current_path(m_Root);
         std::ofstream("Data/Shader/Bench.fx") << kBenchShader;
-        oxUniFileFunc::StoreApplicationDirName();
-        if (!oxFixedStringTable::GetSelf())
-            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
-        m_pEngine = OX_NEW(2) mgEngineDx();
-        m_pEngine->CreateControllers();
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = u"ShaderBench";
-        RegisterClassExW(&wc);
-        HWND window = CreateWindowExW(0, u"ShaderBench", u"b", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr,
-                                      nullptr, nullptr);
-        mgVideoSettings s;
-        s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
-        s.m_uWindowWidth = 64;
-        s.m_uWindowHeight = 64;
-        m_pEngine->SetVideoSettings(s);
-        m_pEngine->Init(&window);
+        m_pEngine = mgBenchStartEngine(m_Root, u"ShaderBench");
         m_pMaterial = shdStdmat::s_Create();
         m_pMaterial->m_ShaderName = "Bench";
         m_pShader = new ShaderDx11::Shader();

@@ -219,11 +219,6 @@ const char* const kFxPixelShader = R"(
 float4 Diffuse;
 Texture2D DiffTex < string Default = "255,255,0"; >;
 Texture2D Source;
-SamplerState Point { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; };
-RasterizerState NoCull { CullMode = NONE; };
-DepthStencilState NoDepth { DepthEnable = FALSE; DepthWriteMask = ZERO; };
-struct VOut { float4 Pos : SV_Position; float2 Uv : TEXCOORD0; };
-VOut VS(float3 p : POSITION, float2 uv : TEXCOORD0) { VOut o; o.Pos = float4(p, 1); o.Uv = uv; return o; }
 float4 Lit(VOut i) : SV_Target { return DiffTex.Sample(Point, i.Uv) * Diffuse; }
 float4 Show(VOut i) : SV_Target { return Source.Sample(Point, i.Uv); }
 technique11 lit { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND Lit(); SetRasterizerState(NoCull); SetDepthStencilState(NoDepth, 0); } }
@@ -261,7 +256,7 @@ protected:
 
 TEST_F(ShaderPixelTest, TheMaterialsDiffuseAndDefaultTextureFeedTheEffect)
 {
-    const std::string name = WriteShader("PixelLit", kFxPixelShader);
+    const std::string name = WriteShader("PixelLit", std::string(kFxPixelCommon) + kFxPixelShader);
     boost::shared_ptr<shdStdmat> material = shdStdmat::s_Create();
     material->m_ShaderName = name.c_str();
     Shader shader;
@@ -288,7 +283,7 @@ TEST_F(ShaderPixelTest, TheMaterialsDiffuseAndDefaultTextureFeedTheEffect)
 
 TEST_F(ShaderPixelTest, AnAsyncTextureShowsMagentaUntilItsJobEndsThroughTheSameHandle)
 {
-    const std::string name = WriteShader("PixelShow", kFxPixelShader);
+    const std::string name = WriteShader("PixelShow", std::string(kFxPixelCommon) + kFxPixelShader);
     const std::string file = WriteImage("blue.tga", 8, 8, mgColor(0, 0, 255));
     Shader shader;
     shader.Create(oxString(name.c_str()), oxString(), false);

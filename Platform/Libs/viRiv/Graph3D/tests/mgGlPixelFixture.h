@@ -19,6 +19,16 @@
 #include "oxMem.h"
 #include "tfD3D11Gl.h"
 
+// What the pixel effects share: a point sampler, no culling, no depth, and a vertex shader
+// passing clip-space positions and texture coordinates through.
+inline const char* const kFxPixelCommon = R"(
+SamplerState Point { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; };
+RasterizerState NoCull { CullMode = NONE; };
+DepthStencilState NoDepth { DepthEnable = FALSE; DepthWriteMask = ZERO; };
+struct VOut { float4 Pos : SV_Position; float2 Uv : TEXCOORD0; };
+VOut VS(float3 p : POSITION, float2 uv : TEXCOORD0) { VOut o; o.Pos = float4(p, 1); o.Uv = uv; return o; }
+)";
+
 template <class Base>
 class mgGlPixelTestOn : public Base
 {

@@ -27,15 +27,11 @@ using namespace WrapperDx11;
 
 namespace
 {
-// A quad in clip space filled with one colour, or showing a texture by its coordinates.
+// A quad in clip space filled with one colour, or showing a texture by its coordinates (after
+// kFxPixelCommon).
 const char* const kFxPixelQuad = R"(
 float4 Colour;
 Texture2D Source;
-SamplerState Point { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; };
-RasterizerState NoCull { CullMode = NONE; };
-DepthStencilState NoDepth { DepthEnable = FALSE; DepthWriteMask = ZERO; };
-struct VOut { float4 Pos : SV_Position; float2 Uv : TEXCOORD0; };
-VOut VS(float3 p : POSITION, float2 uv : TEXCOORD0) { VOut o; o.Pos = float4(p, 1); o.Uv = uv; return o; }
 float4 Fill(VOut i) : SV_Target { return Colour; }
 float4 Show(VOut i) : SV_Target { return Source.Sample(Point, i.Uv); }
 technique11 fill { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND Fill(); SetRasterizerState(NoCull); SetDepthStencilState(NoDepth, 0); } }
@@ -56,7 +52,7 @@ protected:
     {
         const std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("mgGlPixelTest_" + std::to_string(::getpid()) + ".fx");
-        std::ofstream(path) << kFxPixelQuad;
+        std::ofstream(path) << kFxPixelCommon << kFxPixelQuad;
         m_pEffect = m_pEngine->GetEffectFactory()->Create(oxString(path.string().c_str()), ShaderDx11::shdFXMacroPtr());
         std::filesystem::remove(path);
         ASSERT_TRUE(m_pEffect && m_pEffect->GetFX());
