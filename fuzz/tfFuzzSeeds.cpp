@@ -43,6 +43,7 @@ void tfFuzzCultureSeeds(void (*seed)(const char* harness, int number, const std:
 void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -577,6 +578,7 @@ int main(int argc, char** argv)
     tfFuzzCultureSeeds(&Seed);
     tfFuzzCityManagerSeeds(&Seed);
     tfFuzzResourceSeeds(&Seed);
+    tfFuzzLightSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();
