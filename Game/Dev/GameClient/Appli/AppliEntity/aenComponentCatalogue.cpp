@@ -13,6 +13,7 @@
 #include "slvCoLevel.h"
 #include "spCoArea.h"
 #include "stCoPath.h"
+#include "stCoTransportBuilding.h"
 
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
@@ -26,8 +27,10 @@ public:
     aenBasePositionPiece() { BindPool("SBCOBASEPOSITION"); }
 };
 
-// The culture row's creator (a short name keeps the table's layout).
+// The culture and transport-building rows' creators (short names keep the
+// table's layout).
 constexpr aenComponentRow::Creator kCulturePool = &aenMakeTypedPool<scuCoCulture>;
+constexpr aenComponentRow::Creator kTransportBuildingPool = &aenMakeTypedPool<stCoTransportBuilding>;
 
 enum : s32
 {
@@ -110,7 +113,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, nullptr},                                       // 68
     {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>},                 // 69
     {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>},            // 70
-    {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, nullptr},                               // 71
+    {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, kTransportBuildingPool},                // 71
     {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, nullptr},                                               // 72
     {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 73
     {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr},                                        // 74

@@ -203,15 +203,6 @@ void stConnectorBuilding::FreePlugs()
 
 void stConnectorBuilding::DeleteMetaObjects()
 {
-    for (smtMetaJunction* junction : m_vpMetaJunctions)
-    {
-        if (!junction)
-            continue;
-        for (smtMetaTrack* track : junction->GetLanes())
-            for (u32 end = 0; track && end < 2; ++end)
-                if (track->GetEnd(end) == junction)
-                    track->SetEnd(end, nullptr);
-    }
     stConnectorBase::DeleteMetaObjects();
     for (stConnectorPlug* plug : m_aPlugs)
         if (plug)

@@ -1,0 +1,9 @@
+#pragma once
+// The save's class tags of the entity model (cbSave::RegisterObject): a
+// pointer asked for with a tag resolves to nothing of another class.
+#include "oxTypes.h"
+
+namespace ceSaveTag
+{
+inline constexpr u32 E_COMPONENT = 0x504d4f43u; // "COMP"
+} // namespace ceSaveTag
