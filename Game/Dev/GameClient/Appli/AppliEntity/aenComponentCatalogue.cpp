@@ -5,6 +5,7 @@
 #include "sbCoBasePosition.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
+#include "scCoBudgetAgent.h"
 #include "scuCoCulture.h"
 #include "sltCoLayouts.h"
 #include "sltCoSectionLayouts.h"
@@ -28,6 +29,7 @@ public:
 
 // The culture row's creator (a short name keeps the table's layout).
 constexpr aenComponentRow::Creator kCulturePool = &aenMakeTypedPool<scuCoCulture>;
+constexpr aenComponentRow::Creator kBudgetAgentPool = &aenMakeTypedPool<scCoBudgetAgent>;
 
 enum : s32
 {
@@ -45,7 +47,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, nullptr},        // 4
     {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, nullptr},        // 5
     {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, nullptr},            // 6
-    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, nullptr},           // 7
+    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, kBudgetAgentPool},  // 7
     {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, nullptr},                // 8
     {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, kCulturePool},       // 9
     {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, nullptr},       // 10
