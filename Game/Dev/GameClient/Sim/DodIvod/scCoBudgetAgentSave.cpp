@@ -95,6 +95,9 @@ bool scCoBudgetAgent::Serialize(oxStreamIO& stream, cbSave*)
     }
     CopySavedFrom(read);
     m_uBankruptFlag = m_uBankruptFlag != 0 ? 1 : 0;
+    // Older chunks too: a bankrupt firm loads as one the building rules have not seen.
+    if (m_uBankruptFlag != 0)
+        m_iLastUpdateTurn = -1;
     if (const scuCultureManager* cultures = scuCultureManager::s_FindInstance())
         FitCultures(cultures->GetNbCultures());
     return true;

@@ -460,6 +460,14 @@ TEST_F(BudgetAgentGolden, BankruptFlagClearsTheLastUpdateTurn)
     ASSERT_TRUE(read->Serialize(*ReaderOf(*out), nullptr));
     EXPECT_TRUE(read->IsBankrupt());
     EXPECT_EQ(-1, read->GetLastUpdateTurn());
+    // An older chunk of a bankrupt firm (version 9: the flag 8 bytes before its end) loads the same way.
+    std::vector<u8> v9 = Bytes([&](oxStreamIO& o) { WriteAgent(o, 9, 0); });
+    const u32 flag = 1;
+    std::memcpy(&v9[v9.size() - 8], &flag, 4);
+    scCoBudgetAgent* old = NewAgent(Building());
+    ASSERT_TRUE(old->Serialize(*ReaderOf(v9.data(), (u32)v9.size()), nullptr));
+    EXPECT_TRUE(old->IsBankrupt());
+    EXPECT_EQ(-1, old->GetLastUpdateTurn());
 }
 
 TEST_F(BudgetAgentGolden, LoadedHistoriesKeepTenAndCulturesFit)
