@@ -39,24 +39,13 @@ void scBudgetAgentBankruptInfo::Clear() { *this = scBudgetAgentBankruptInfo(); }
 
 bool scBudgetAgentBankruptInfo::Serialize(oxStreamIO& stream)
 {
-    cbSerializeTag tag(stream, E_CHUNK_VERSION);
-    if (!tag.IsValid())
-        return false;
-    const u16 version = tag.GetVersion();
-    if (!stream.IsLoading())
-        return SerializeFields(stream, version);
-    scBudgetAgentBankruptInfo read(*this);
-    if (version > E_CHUNK_VERSION || !read.SerializeFields(stream, version) || !std::isfinite(read.m_dAvgBalance) ||
-        !std::isfinite(read.m_fAvgMargin) || !std::isfinite(read.m_fMarginPercent) ||
-        !std::isfinite(read.m_fProdPercent))
-    {
-        OX_ERROR(kBankruptModule, "scBudgetAgentBankruptInfo::Serialize : damaged bankruptcy information (version %u)",
-                 version);
-        tag.Skip();
-        return false;
-    }
-    *this = read;
-    return true;
+    return scSerializeChunk(stream, *this, E_CHUNK_VERSION,
+                            "scBudgetAgentBankruptInfo::Serialize : damaged bankruptcy information",
+                            [&stream](scBudgetAgentBankruptInfo& info, u16 version) {
+                                return info.SerializeFields(stream, version) && std::isfinite(info.m_dAvgBalance) &&
+                                       std::isfinite(info.m_fAvgMargin) && std::isfinite(info.m_fMarginPercent) &&
+                                       std::isfinite(info.m_fProdPercent);
+                            });
 }
 
 bool scBudgetAgentBankruptInfo::SerializeFields(oxStreamIO& stream, u16 version)

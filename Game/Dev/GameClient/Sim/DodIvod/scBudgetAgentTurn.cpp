@@ -74,29 +74,10 @@ bool scBudgetAgentTurn::IsFinite() const
 
 bool scBudgetAgentTurn::Serialize(oxStreamIO& stream)
 {
-    cbSerializeTag tag(stream, E_CHUNK_VERSION);
-    if (!tag.IsValid())
-        return false;
-    const u16 version = tag.GetVersion();
-    if (!stream.IsLoading())
-        return SerializeFields(stream, version);
-    if (version > E_CHUNK_VERSION)
-    {
-        OX_ERROR(kTurnModule, "scBudgetAgentTurn::Serialize : version %u is newer than %u", version,
-                 (u32)E_CHUNK_VERSION);
-        tag.Skip();
-        return false;
-    }
-    // Read into a copy: the record changes only when the whole chunk was good.
-    scBudgetAgentTurn read(*this);
-    if (!read.SerializeFields(stream, version) || !read.IsFinite())
-    {
-        OX_ERROR(kTurnModule, "scBudgetAgentTurn::Serialize : damaged turn record (version %u)", version);
-        tag.Skip();
-        return false;
-    }
-    *this = read;
-    return true;
+    return scSerializeChunk(stream, *this, E_CHUNK_VERSION, "scBudgetAgentTurn::Serialize : damaged turn record",
+                            [&stream](scBudgetAgentTurn& turn, u16 version) {
+                                return turn.SerializeFields(stream, version) && turn.IsFinite();
+                            });
 }
 
 bool scBudgetAgentTurn::SerializeFields(oxStreamIO& stream, u16 version)

@@ -4,6 +4,8 @@
 // one-byte flag.
 #include <cmath>
 
+#include "cbSave.h"
+#include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxVector.h"
 
@@ -50,5 +52,28 @@ bool scSerializeCountedValues(oxStreamIO& stream, oxVector<T>& values)
     for (T& value : values)
         if (stream.Serialize(&value, sizeof(T), 1) != 1)
             return false;
+    return true;
+}
+
+// A chunk of version current whose fields fields(object, version) reads or writes. On
+// load the fields go into a copy that replaces the object only when the whole chunk was
+// good; a damaged or newer chunk is reported as what and skipped.
+template <class T, class Fields>
+bool scSerializeChunk(oxStreamIO& stream, T& object, u16 current, const char* what, Fields fields)
+{
+    cbSerializeTag tag(stream, current);
+    if (!tag.IsValid())
+        return false;
+    const u16 version = tag.GetVersion();
+    if (!stream.IsLoading())
+        return fields(object, version);
+    T read(object);
+    if (version > current || !fields(read, version))
+    {
+        OX_ERROR("SIM", "%s (version %u)", what, version);
+        tag.Skip();
+        return false;
+    }
+    object = read;
     return true;
 }
