@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzTransportSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzBudgetAgentSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCultureSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -575,6 +576,7 @@ int main(int argc, char** argv)
     tfFuzzPolygonSeeds(&Seed);
     tfFuzzPlayerSeeds(&Seed);
     tfFuzzBudgetSeeds(&Seed);
+    tfFuzzBudgetAgentSeeds(&Seed);
     tfFuzzCultureSeeds(&Seed);
     tfFuzzCityManagerSeeds(&Seed);
     tfFuzzResourceSeeds(&Seed);

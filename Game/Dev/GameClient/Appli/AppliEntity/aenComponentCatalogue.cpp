@@ -5,6 +5,7 @@
 #include "sbCoBasePosition.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
+#include "scCoBudgetAgent.h"
 #include "scuCoCulture.h"
 #include "sltCoLayouts.h"
 #include "sltCoSectionLayouts.h"
@@ -27,10 +28,11 @@ public:
     aenBasePositionPiece() { BindPool("SBCOBASEPOSITION"); }
 };
 
-// The culture and transport-building rows' creators (short names keep the
-// table's layout).
+// The culture, transport-building and budget-agent rows' creators (short names
+// keep the table's layout).
 constexpr aenComponentRow::Creator kCulturePool = &aenMakeTypedPool<scuCoCulture>;
 constexpr aenComponentRow::Creator kTransportBuildingPool = &aenMakeTypedPool<stCoTransportBuilding>;
+constexpr aenComponentRow::Creator kBudgetAgentPool = &aenMakeTypedPool<scCoBudgetAgent>;
 
 enum : s32
 {
@@ -48,7 +50,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, nullptr},        // 4
     {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, nullptr},        // 5
     {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, nullptr},            // 6
-    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, nullptr},           // 7
+    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, kBudgetAgentPool},  // 7
     {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, nullptr},                // 8
     {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, kCulturePool},       // 9
     {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, nullptr},       // 10
