@@ -6,6 +6,10 @@
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
 #include "scCoBudgetAgent.h"
+#include "sczCoCitizenHome.h"
+#include "slaCoLayer.h"
+#include "ssfCoSurfacePosition.h"
+#include "stoCoGemTourismJobProvider.h"
 #include "scuCoCulture.h"
 #include "sltCoLayouts.h"
 #include "sltCoSectionLayouts.h"
@@ -45,47 +49,48 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, &aenMakeTypedPool<sbCoEntityPosition>},    // 0
     {"STCOTRANSPORTLINE", "SBCOBASEPOSITION", "stTransportManager", E_GAME, &aenMakeTypedPool<stCoTransportLine>}, // 1
     {"STCOTRANSPORTJUNCTION", "SBCOBASEPOSITION", "stTransportManager", E_GAME,
-     &aenMakeTypedPool<stCoTransportJunction>},                                 // 2
-    {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>}, // 3
-    {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, nullptr},        // 4
-    {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, nullptr},        // 5
-    {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, nullptr},            // 6
-    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, kBudgetAgentPool},  // 7
-    {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, nullptr},                // 8
-    {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, kCulturePool},       // 9
-    {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, nullptr},       // 10
-    {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr},            // 11
+     &aenMakeTypedPool<stCoTransportJunction>},                                                      // 2
+    {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>},                      // 3
+    {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, &aenMakeTypedPool<sczCoCitizenHome>}, // 4
+    {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, nullptr},                             // 5
+    {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, nullptr},                                 // 6
+    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, kBudgetAgentPool},                       // 7
+    {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, &aenMakeTypedPool<slaCoLayer>},               // 8
+    {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, kCulturePool},                            // 9
+    {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, nullptr},                            // 10
+    {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr},                                 // 11
     {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
-     &aenMakeTypedPool<sbCoEditorPosition>},                                                                 // 12
-    {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                     // 13
-    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, nullptr},                          // 14
-    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                                         // 15
-    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                                         // 16
-    {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                     // 17
-    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                      // 18
-    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr},                 // 19
-    {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 20
-    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},                        // 21
-    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                                   // 22
-    {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                                // 23
-    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, nullptr},                                   // 24
-    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr},                         // 25
-    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>},          // 26
-    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr},                               // 27
-    {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 28
-    {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},         // 29
-    {"ETCOEDITABLEJUNCTION", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 30
-    {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},          // 31
-    {"ETCODISPLAYJUNCTION", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 32
-    {"ELCODISPLAYACTOR", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},          // 33
-    {"ELCODISPLAYSAYNETE", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 34
-    {"ELCOEDITABLEACTOR", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},         // 35
-    {"ELCOEDITABLESAYNETE", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},     // 36
-    {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 37
-    {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 38
-    {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, nullptr},                        // 39
-    {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, nullptr},                                    // 40
-    {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME, nullptr},                      // 41
+     &aenMakeTypedPool<sbCoEditorPosition>},                                                               // 12
+    {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 13
+    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, nullptr},                        // 14
+    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                                       // 15
+    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                                       // 16
+    {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 17
+    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                    // 18
+    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr},               // 19
+    {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                 // 20
+    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},                      // 21
+    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                                 // 22
+    {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                              // 23
+    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, nullptr},                                 // 24
+    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr},                       // 25
+    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>},        // 26
+    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr},                             // 27
+    {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                 // 28
+    {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 29
+    {"ETCOEDITABLEJUNCTION", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},    // 30
+    {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 31
+    {"ETCODISPLAYJUNCTION", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},     // 32
+    {"ELCODISPLAYACTOR", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 33
+    {"ELCODISPLAYSAYNETE", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 34
+    {"ELCOEDITABLEACTOR", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 35
+    {"ELCOEDITABLESAYNETE", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 36
+    {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 37
+    {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},    // 38
+    {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, nullptr},                      // 39
+    {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, nullptr},                                  // 40
+    {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME,
+     &aenMakeTypedPool<ssfCoSurfacePosition>},                                                               // 41
     {"SSFCOPLANEPOSITION", "SSFCOSURFACEPOSITION", "ssfSurfaceManager", E_GAME, nullptr},                    // 42
     {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                        // 43
     {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr},                            // 44
@@ -108,7 +113,8 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, nullptr},         // 61
     {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME, nullptr},                     // 62
     {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, nullptr},                                   // 63
-    {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME, nullptr},                           // 64
+    {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME,
+     &aenMakeTypedPool<stoCoGemTourismJobProvider>},                                                         // 64
     {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, nullptr},                                // 65
     {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, nullptr},                          // 66
     {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, nullptr},                                     // 67

@@ -6,4 +6,5 @@
 namespace ceSaveTag
 {
 inline constexpr u32 E_COMPONENT = 0x504d4f43u; // "COMP"
+inline constexpr u32 E_PROTOTYPE = 0x544f5250u; // "PROT"
 } // namespace ceSaveTag

@@ -11,7 +11,7 @@
 #include "oxStreamIO.h"
 #include "saCoSimAlert.h"
 #include "sbCoEntityPosition.h"
-#include "slaTransportLayerValues.h"
+#include "slaTransportValues.h"
 #include "smtMetaJunction.h"
 #include "smtMetaLane.h"
 #include "smtMetaTrack.h"
@@ -335,7 +335,7 @@ void stConnectorBuilding::UpdateLayerValues()
         m_pLayerValues = nullptr;
     }
     else if (!m_pLayerValues)
-        m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportLayerValues();
+        m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportValues();
 }
 
 bool stConnectorBuilding::CheckConnection()
@@ -489,7 +489,7 @@ bool stConnectorBuilding::Serialize(oxStreamIO& stream, cbSave& save)
     if (!hasValues)
         return true;
     if (loading && !m_pLayerValues)
-        m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportLayerValues();
+        m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportValues();
     if (!m_pLayerValues->Serialize(stream, save))
     {
         OX_ERROR(kBuildingChannel, "Building connector: its layer values cannot be read");

@@ -1,0 +1,5 @@
+#include "sczCoCitizenHome.h"
+
+sczCoCitizenHome::sczCoCitizenHome() { BindPool("SCZCOCITIZENHOME"); }
+
+sczCoCitizenHome::~sczCoCitizenHome() = default;
