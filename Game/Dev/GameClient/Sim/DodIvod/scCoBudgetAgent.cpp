@@ -312,7 +312,7 @@ u32 scCoBudgetAgent::UpdateCityLinkInterCityRange()
     ceEntity* entity = GetEntity();
     ceComponent* position = entity ? entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE) : nullptr;
     const slaLayerManager* layers = slaLayerManager::s_FindInstance();
-    const slaLayerBase* layer = layers ? layers->FindLayerByString(section->GetCityLinkLayer().c_str()) : nullptr;
+    slaLayerBase* layer = layers ? layers->FindLayerByString(section->GetCityLinkLayer().c_str()) : nullptr;
     if (!position || !layer)
         return 0;
     const f32 value = layer->GetValue(static_cast<sbCoBasePosition*>(position), nullptr);

@@ -8,6 +8,7 @@
 
 #include "TestSupport/tfRecordingLog.h"
 #include "cbSave.h"
+#include "ceEntity.h"
 #include "ceSaveTag.h"
 #include "cmNotificationIds.h"
 #include "oxStreamBin.h"
