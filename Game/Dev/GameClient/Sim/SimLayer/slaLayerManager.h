@@ -104,6 +104,12 @@ public:
 
     // A new layer of that kind (not in the list); null for an unknown kind.
     static slaLayerBase* s_CreateLayer(slaELayerType kind);
+    // Lists a layer made by the caller under that name; the manager owns it from then on.
+    void AdoptLayer(slaLayerBase* layer, const char* name)
+    {
+        if (layer)
+            AppendLayer(layer, name);
+    }
 
 private:
     void AppendLayer(slaLayerBase* layer, const char* name);

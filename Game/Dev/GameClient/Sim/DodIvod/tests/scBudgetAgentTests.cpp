@@ -24,8 +24,14 @@ class BudgetAgentSalary : public scBudgetAgentTest
 class scFlatLayer : public slaLayerBase
 {
 public:
-    scFlatLayer(s32 id, const char* name, f32 value) : slaLayerBase(id, name), m_fValue(value) {}
-    f32 GetValue(sbCoBasePosition*, void*) const override { return m_fValue; }
+    explicit scFlatLayer(f32 value) : m_fValue(value) {}
+    bool IsClassCompatible(slaELayerType kind) const override { return kind == slaELayerType_SHAPE; }
+    slaELayerType& GetClassType(slaELayerType& out) const override
+    {
+        out = slaELayerType_SHAPE;
+        return out;
+    }
+    f32 GetValue(sbCoBasePosition*, void*) override { return m_fValue; }
 
 private:
     f32 m_fValue;
@@ -231,8 +237,8 @@ TEST_F(BudgetAgent, ProfitabilityPreviousThenCurrent)
 TEST_F(BudgetAgent, CityLinkRangeFromItsLayer)
 {
     slaLayerManager layers(nullptr);
-    layers.AddLayer(std::make_unique<scFlatLayer>(900, "ActiveCityLinkInterCity_road", 3.2f));
-    layers.AddLayer(std::make_unique<scFlatLayer>(901, "ActiveCityLinkInterCity_rail", 0.0f));
+    layers.AdoptLayer(new scFlatLayer(3.2f), "ActiveCityLinkInterCity_road");
+    layers.AdoptLayer(new scFlatLayer(0.0f), "ActiveCityLinkInterCity_rail");
     const struct
     {
         s32 link;

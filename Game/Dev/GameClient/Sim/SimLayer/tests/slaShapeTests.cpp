@@ -75,8 +75,9 @@ TEST_F(LayerShapes, EntityInfluence)
         ASSERT_NE(nullptr, shape);
         if (auto* agent = static_cast<scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE)))
         {
+            if (c.holder == BANKRUPT)
+                agent->SetBankrupt(true);
             agent->GetCurrentTurn().m_uProdCapacityPercent = 50;
-            agent->SetBankrupt(c.holder == BANKRUPT);
         }
         if (auto* home = static_cast<sczCoCitizenHome*>(entity->GetComponent(sczCoCitizenHome::E_COMPONENT_TYPE)))
         {

@@ -202,7 +202,8 @@ cases("file_info_argument_checks", {
 end)
 
 case("file_info_on_nil_changes_nothing", function()
-	eq(0, select("#", N.rzFileInfo_m_nTotalSize_get(nil)))
+	-- A getter has nothing to read from a nil record (the rule of every record class).
+	raises("argument 1 incorrect/missing", function() return N.rzFileInfo_m_nTotalSize_get(nil) end)
 	N.rzFileInfo_m_nTotalSize_set(nil, 5)
 	N.rzFileInfo_m_strName_set(nil, "x")
 end)
