@@ -180,7 +180,7 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         stCoTransportJunction& junction = *set.junction;
         junction.GetJunctionConnector()->SetTrackPattern(&set.pattern);
         junction.GetLayerValues().m_vfValues = {1.5f, 2.0f};
-        junction.GetLayerValues().m_vuQuantized = {7.0f};
+        junction.GetLayerValues().m_vuQuantized = {7};
         junction.SetInvalid(true);
         junction.GetOutline()->SetPoints(oxVector<P2f>({P2f(0, 0), P2f(10, 0), P2f(10, 8), P2f(0, 8)}));
         junction.GetOutline()->SetHeightRange(2.5f, 3.0f);
