@@ -99,7 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
+    {
         mpPropertyManager::Create(false);
+        // The class sets are built once and kept: made here, they are no leak of an input.
+        srsResourceParams::s_GetPropertySet();
+        srsResourceTypeState::s_GetPropertySet();
+    }
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     const u8 reader = data[0] % 3;

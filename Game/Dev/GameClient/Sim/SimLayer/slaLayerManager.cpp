@@ -273,8 +273,11 @@ void slaLayerManager::LoadLayers(const oxXMLElement* root)
             oxEnum<slaELayerType> read;
             u32 pos = 0;
             read.ReadText(typeText, pos);
-            known = read.IsValid();
-            kind = (slaELayerType)read.GetValue(); // an unparsable kind is reported here
+            // A number outside the kinds is as unknown as an unparsable text.
+            const s32 value = (s32)read.GetValue();
+            known = read.IsValid() && value >= slaELayerType_ARRAY && value <= slaELayerType_BITMAP;
+            if (known)
+                kind = (slaELayerType)value;
         }
         oxString resource;
         oxXMLReadValue(element, "AssociatedResource", resource);

@@ -60,7 +60,9 @@ TEST_F(LayerManager, LayersOfTheFile)
     }
     EXPECT_TRUE(m_bDuplicate);
     EXPECT_TRUE(m_bUnknown);
-    EXPECT_EQ(2u, m_uLoadErrors);
+    // The duplicate, the unknown text and the number past the kinds.
+    EXPECT_EQ(3u, m_uLoadErrors);
+    EXPECT_FALSE(m_pLayers->HasLayer("Beyond"));
     EXPECT_STREQ("road salt", m_pLayers->GetLayer(2)->GetAssociatedResource().c_str());
     slaLayerArray* noise = static_cast<slaLayerArray*>(m_pLayers->FindLayerByName("Noise"));
     EXPECT_EQ(4u, noise->GetGrid().GetWidth());                                        // initialised after the file
