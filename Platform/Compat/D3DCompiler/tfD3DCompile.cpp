@@ -10,6 +10,7 @@
 #include <map>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include "tfD3DCompiler.h"
@@ -42,7 +43,8 @@ private:
     std::vector<uint8_t> m_vBytes;
 };
 
-// glslang's include callbacks answered by the caller's handler.
+// glslang's include callbacks answered by the caller's handler. Each file is asked for once per
+// compile and kept, so the guard's preprocessing pass and the parse read the same bytes.
 class Includer final : public glslang::TShader::Includer
 {
 public:
@@ -55,34 +57,35 @@ public:
     {
         return Open(D3D_INCLUDE_SYSTEM, name);
     }
-    void releaseInclude(IncludeResult* result) override
-    {
-        if (!result)
-            return;
-        if (m_pHandler && result->userData)
-            m_pHandler->Close(result->headerData);
-        delete result;
-    }
+    void releaseInclude(IncludeResult* result) override { delete result; }
 
 private:
     IncludeResult* Open(D3D_INCLUDE_TYPE type, const char* name)
     {
         // The front end retries a failed local include as a system one: the handler answers once.
-        if (!m_pHandler || m_sFailed == name)
+        if (!m_pHandler || m_Failed.count(name))
             return nullptr;
-        const void* data = nullptr;
-        UINT bytes = 0;
-        if (FAILED(m_pHandler->Open(type, name, nullptr, &data, &bytes)) || (!data && bytes))
+        const std::string key = std::to_string((int)type) + ":" + name;
+        auto kept = m_Files.find(key);
+        if (kept == m_Files.end())
         {
-            m_sFailed = name;
-            return nullptr;
+            const void* data = nullptr;
+            UINT bytes = 0;
+            if (FAILED(m_pHandler->Open(type, name, nullptr, &data, &bytes)) || (!data && bytes))
+            {
+                m_Failed.insert(name);
+                return nullptr;
+            }
+            std::string copy(static_cast<const char*>(data), bytes);
+            m_pHandler->Close(data);
+            kept = m_Files.emplace(key, std::move(copy)).first;
+            m_bOpened = true;
         }
-        // userData marks a result the handler must take back.
-        m_bOpened = true;
-        return new IncludeResult(name, static_cast<const char*>(data), bytes, this);
+        return new IncludeResult(name, kept->second.data(), kept->second.size(), nullptr);
     }
     ID3DInclude* m_pHandler;
-    std::string m_sFailed;
+    std::set<std::string> m_Failed;
+    std::map<std::string, std::string> m_Files;
 
 public:
     bool m_bOpened = false;
@@ -253,6 +256,27 @@ HRESULT Compile(const void* src, SIZE_T size, const char* name, const D3D_SHADER
     const EShMessages messages =
         (EShMessages)(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets | EShMsgHlslLegalization);
     Includer includer(include);
+    {
+        // The grammar is only run on text that passed the guard (see tfD3DSourceGuard.cpp).
+        glslang::TShader pre(stage);
+        pre.setStringsWithLengthsAndNames(&text, &length, names, 1);
+        pre.setPreamble(preamble.c_str());
+        pre.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientVulkan, 100);
+        pre.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+        pre.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+        std::string expanded;
+        if (!pre.preprocess(GetDefaultResources(), 100, ENoProfile, false, false, messages, &expanded, includer))
+        {
+            SetError(errors, FormatLog(pre.getInfoLog()));
+            return E_FAIL;
+        }
+        std::string guard;
+        if (!CheckArrayDimensions(expanded, guard))
+        {
+            SetError(errors, sourceName + ": error: " + guard + "\n");
+            return E_FAIL;
+        }
+    }
     if (!shader.parse(GetDefaultResources(), 100, false, messages, includer))
     {
         SetError(errors, FormatLog(shader.getInfoLog()));

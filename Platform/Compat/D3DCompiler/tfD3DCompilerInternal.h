@@ -11,4 +11,7 @@ namespace tfD3DCompiler
 // Fills buffers, bindings and signatures of the blob from its SPIR-V.
 bool Reflect(tfShaderBlob& blob, std::string& error);
 ID3DBlob* NewBlob(std::vector<uint8_t> bytes);
+// Refuses preprocessed source whose brackets do not pair or whose array dimensions hold more than
+// one expression; error tells what was found.
+bool CheckArrayDimensions(const std::string& text, std::string& error);
 } // namespace tfD3DCompiler

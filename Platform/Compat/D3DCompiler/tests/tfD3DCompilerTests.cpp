@@ -359,3 +359,43 @@ TEST(D3DCompilerCompile, NamedEntryPointsOfOneSourceEachCompile)
     }
 }
 } // namespace
+
+// glslang's grammar crashes on a parameter whose array dimension does not close right after its
+// size: such sources fail with an error before it runs; well-formed brackets still compile.
+TEST(D3DCompilerCompile, ArrayDimensionsAreCheckedBeforeTheGrammar)
+{
+    const struct
+    {
+        const char* param;
+        bool compiles;
+        const char* expectInErrors;
+    } cases[] = {
+        {"float3 p[: POSITION", false, "unbalanced ')'"},
+        {"float3 p[", false, "unbalanced ')'"},
+        {"float3 p[2", false, "unbalanced ')'"},
+        {"float3 p[:]", false, "malformed array dimension near ':'"},
+        {"float3 p[;]", false, "malformed array dimension near ';'"},
+        {"float3 p[2 3]", false, "malformed array dimension near '3'"},
+        {"float3 p[a b]", false, "malformed array dimension near 'b'"},
+        {"float3 p[, float2 u", false, "unbalanced ')'"},
+        {"float3 p[2] : POSITION", true, ""},
+        {"float3 p[(2 > 1) ? 2 : 3] : POSITION", true, ""},
+        {"float3 p[(int)2.0e+0f] : POSITION", true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.param);
+        const std::string src = std::string("#define ARR [2]\nfloat4 main(") + c.param +
+                                ") : SV_Position\n{\n  float k ARR = {1, 2};\n  [unroll] for (int i = 0; i < 2; ++i) "
+                                "k[i] += 1;\n  return float4(k[0], k[1 > 0 ? 1 : 0], 0, 1);\n}\n";
+        CompileResult r;
+        CompileText(src, "main", "vs_5_0", r);
+        EXPECT_EQ(SUCCEEDED(r.m_hr), c.compiles) << r.m_sErrors;
+        if (!c.compiles)
+        {
+            EXPECT_EQ(r.m_pCode, nullptr);
+            EXPECT_NE(r.m_sErrors.find(std::string("test.hlsl: error: ") + c.expectInErrors), std::string::npos)
+                << r.m_sErrors;
+        }
+    }
+}
