@@ -238,6 +238,29 @@ void mgTextureCtrl::SetCachePath(const oxString& path)
     m_vSettings.back().m_CachePath = path;
 }
 
+MP_IMPLEMENT_PROPERTY_SET(mgTextureCtrl)
+
+// The graphics options read and change the size factor through this property.
+void mgTextureCtrl::s_FillPropertySet(mpPropertySet<mgTextureCtrl>& set)
+{
+    set.AddVariable("TextureCtrl/SizeFactor", &mgTextureCtrl::GetSizeFactor, &mgTextureCtrl::SetSizeFactor,
+                    mpEFlag_NONE);
+}
+
+mpIterator& mgTextureCtrl::GetProperties(mpIterator& out)
+{
+    if (mpPropertySet<mgTextureCtrl>* set = s_GetPropertySet())
+        set->MakeIterator(out, this);
+    return out;
+}
+
+mpBaseVariable* mgTextureCtrl::GetProperty(const char* path)
+{
+    mpIterator it;
+    GetProperties(it);
+    return it.MoveToPath(path) ? it.GetVariable() : nullptr;
+}
+
 void mgTextureCtrl::SetSizeFactor(f32 factor)
 {
     if (!(factor > 0.f && factor <= 1.f))

@@ -9,6 +9,7 @@
 #include "Texture.h"
 #include "mgTextureCtrlSettings.h"
 #include "mpColor.h"
+#include "mpPropertySet.h"
 #include "oxCriticalSection.h"
 #include "oxGlobals.h"
 #include "oxString.h"
@@ -29,6 +30,7 @@ class CubeTexture;
 
 class mgTextureCtrl : public oxGlobalObject
 {
+    MP_DECLARE_PROPERTY_SET(mgTextureCtrl)
 public:
     typedef WrapperDx11::TexturePtr TexturePtr;
     typedef boost::shared_ptr<WrapperDx11::CubeTexture> CubeTexturePtr;
@@ -89,6 +91,9 @@ public:
     // rescalable textures get jobs that bring them to the new factor.
     void SetSizeFactor(f32 factor);
     f32 GetSizeFactor() const;
+    // The controller's properties ("TextureCtrl/SizeFactor").
+    mpIterator& GetProperties(mpIterator& out);
+    mpBaseVariable* GetProperty(const char* path);
     void SetCachePath(const oxString& path);
 
     // ---- Default textures ----

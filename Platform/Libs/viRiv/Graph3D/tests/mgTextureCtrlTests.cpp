@@ -17,6 +17,10 @@
 #include "oxFilePack.h"
 #include "oxFileSystem.h"
 #include "oxFileUtils.h"
+#include "oxFixedString.h"
+#include "mpBaseVariable.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "oxStreamBin.h"
 
 using namespace WrapperDx11;
@@ -162,6 +166,31 @@ TEST_F(TextureCtrlTest, FactorsOutsideTheRangeAreRefused)
         EXPECT_EQ("GRAPH3D", r->m_sModule);
         EXPECT_EQ("Assert", r->m_sCondition);
     }
+}
+
+// The graphics options reach the factor through the controller's property.
+TEST_F(TextureCtrlTest, TheSizeFactorIsAProperty)
+{
+    // Property paths are interned names kept by the property manager.
+    if (!oxFixedStringTable::GetSelf())
+        oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+    const bool ownManager = !mpPropertyManager::s_GetInstance();
+    if (ownManager)
+        mpPropertyManager::Create(true);
+    mpBaseVariable* variable = Ctrl().GetProperty("TextureCtrl/SizeFactor");
+    ASSERT_NE(nullptr, variable);
+    ASSERT_TRUE(variable->FromString(oxString("0.5")));
+    EXPECT_EQ(0.5f, Ctrl().GetSizeFactor());
+    oxString text;
+    ASSERT_TRUE(variable->ToString(text));
+    EXPECT_EQ(0.5f, std::stof(text.c_str()));
+    m_Log.Clear();
+    variable->FromString(oxString("2"));
+    EXPECT_EQ(0.5f, Ctrl().GetSizeFactor());
+    EXPECT_NE(nullptr, m_Log.Find(oxLogType_ASSERT, "Invalid factor must be in ]0;1]"));
+    Ctrl().SetSizeFactor(1.f);
+    if (ownManager)
+        mpPropertyManager::Destroy();
 }
 
 TEST_F(TextureCtrlTest, TinyFactorsDivideByAtMostTwoToTheTwentieth)
