@@ -9,6 +9,7 @@
 #include "scuPsCulture.h"
 #include "sczPsCitizenHome.h"
 #include "sczPsJobProvider.h"
+#include "slaPsLayer.h"
 #include "sltPsLayoutEntry.h"
 #include "sltPsLayouts.h"
 #include "spPsArea.h"
@@ -32,7 +33,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_JOBPROVIDER, "JobProvider", &Make<sczPsJobProvider>},
     {sbEPrototypeSection_CITIZENHOME, "CitizenHome", &Make<sczPsCitizenHome>},
     {sbEPrototypeSection_BUDGETAGENT, "BudgetAgent", &Make<scPsBudgetAgent>},
-    {sbEPrototypeSection_LAYER, "Layer", nullptr},
+    {sbEPrototypeSection_LAYER, "Layer", &Make<slaPsLayer>},
     {sbEPrototypeSection_CULTURE, "Culture", &Make<scuPsCulture>},
     {sbEPrototypeSection_LAYOUTS, "Layouts", &Make<sltPsLayouts>},
     {sbEPrototypeSection_EARTHVIEWAREA, "EarthViewArea", &Make<spPsArea>},

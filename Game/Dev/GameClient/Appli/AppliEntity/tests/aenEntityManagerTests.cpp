@@ -26,6 +26,7 @@
 #include "oxMem.h"
 #include "oxStreamBin.h"
 #include "sbPsEntityPosition.h"
+#include "slaPsLayer.h"
 #include "sbSimMessenger.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
@@ -164,8 +165,8 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // Rows without a section class report it missing.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(23u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
-    for (const char* section : {"JOBPROVIDER", "CITIZENHOME", "CULTURE"})
+    EXPECT_EQ(22u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    for (const char* section : {"JOBPROVIDER", "CITIZENHOME", "CULTURE", "LAYER"})
         EXPECT_EQ(0u, log.Count(oxLogType_ERROR,
                                 std::string("Null pointer, missing prototype section <") + section + "> declaration"))
             << section;
@@ -177,6 +178,8 @@ TEST_F(AppliEntityTest, BuiltInTables)
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <ENTITYPOSITION> declaration"));
     EXPECT_NE(nullptr, dynamic_cast<ceTypedPrototypeSectionPool<sbPsEntityPosition>*>(
                            manager->GetPrototypeSectionPool(sbPsEntityPosition::E_SECTION_TYPE)));
+    EXPECT_NE(nullptr, dynamic_cast<ceTypedPrototypeSectionPool<slaPsLayer>*>(
+                           manager->GetPrototypeSectionPool(slaPsLayer::E_SECTION_TYPE)));
 }
 
 TEST_F(AppliEntityTest, PatternRegistration)
