@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <vector>
 #include <cstring>
 #include <strings.h>
 
@@ -228,6 +229,17 @@ void slaLayerArray::ConvertToBytes(u8* out, u32 pitch) const
     }
     const s64 low = slaSaturate(lo);
     const s64 high = slaSaturate(hi);
+    // Ranges of a few thousand steps (the usual 0..100) read their bytes from a table; wider
+    // ones divide, in 64 bits while (v - low) * 255 cannot overflow.
+    const __int128 span = (__int128)high - low;
+    std::vector<u8> steps;
+    if (scaled && span > 0 && span <= 4096)
+    {
+        steps.resize((size_t)span);
+        for (s64 k = 0; k < (s64)span; ++k)
+            steps[(size_t)k] = (u8)(k * 255 / (s64)span);
+    }
+    const bool narrow = span > 0 && span < ((__int128)1 << 55);
     for (u32 j = 0; j < height; ++j)
     {
         const f32* row = cells + (u64)width * j;
@@ -247,8 +259,12 @@ void slaLayerArray::ConvertToBytes(u8* out, u32 pitch) const
                 bytes[i] = 0;
             else if (v == high)
                 bytes[i] = 255;
+            else if (!steps.empty())
+                bytes[i] = steps[(size_t)(v - low)];
+            else if (narrow)
+                bytes[i] = (u8)((v - low) * 255 / (s64)span);
             else
-                bytes[i] = (u8)(((__int128)v - low) * 255 / ((__int128)high - low));
+                bytes[i] = (u8)(((__int128)v - low) * 255 / span);
         }
     }
 }

@@ -40,7 +40,53 @@ u32 slaLayerShape::BucketOf(f32 coordinate, u32 extent, u32 size, u32 count)
     return (u32)cell;
 }
 
-void slaLayerShape::ResizeBuckets() { m_vBuckets.resize((size_t)m_uBucketsAcross * m_uBucketsDown); }
+void slaLayerShape::ResizeBuckets()
+{
+    m_vBuckets.resize((size_t)m_uBucketsAcross * m_uBucketsDown);
+    m_vIndex.clear();
+    m_vIndex.resize(m_vBuckets.size());
+}
+
+void slaLayerShape::MarkDirty(size_t bucket)
+{
+    if (bucket < m_vIndex.size())
+        m_vIndex[bucket].m_bDirty = true;
+}
+
+u32 slaLayerShape::IndexCellOf(f32 coordinate, u32 extent, u32 b) const
+{
+    // Monotonic in the coordinate, as BucketOf: a point inside a rectangle falls in a cell
+    // between those of the rectangle's sides.
+    const f32 cell = std::trunc((coordinate + (f32)extent * 0.5f) / ((f32)m_uBucketSize / (f32)E_INDEX_SIDE));
+    const f32 local = cell - (f32)b * (f32)E_INDEX_SIDE;
+    if (!(local > 0.0f))
+        return 0;
+    if (local >= (f32)(E_INDEX_SIDE - 1))
+        return E_INDEX_SIDE - 1;
+    return (u32)local;
+}
+
+void slaLayerShape::RebuildIndex(size_t bucket)
+{
+    BucketIndex& index = m_vIndex[bucket];
+    index.m_vCells.clear();
+    index.m_vCells.resize((size_t)E_INDEX_SIDE * E_INDEX_SIDE);
+    const u32 bx = (u32)(bucket % m_uBucketsAcross);
+    const u32 by = (u32)(bucket / m_uBucketsAcross);
+    const oxVector<Record>& records = m_vBuckets[bucket];
+    for (u32 k = 0; k < (u32)records.size(); ++k)
+    {
+        const slaRect& r = records[k].m_oRect;
+        const u32 x0 = IndexCellOf(r.m_fMinX, m_uSceneWidth, bx);
+        const u32 x1 = IndexCellOf(r.m_fMaxX, m_uSceneWidth, bx);
+        const u32 y0 = IndexCellOf(r.m_fMinY, m_uSceneHeight, by);
+        const u32 y1 = IndexCellOf(r.m_fMaxY, m_uSceneHeight, by);
+        for (u32 y = y0; y <= y1; ++y)
+            for (u32 x = x0; x <= x1; ++x)
+                index.m_vCells[x + (size_t)y * E_INDEX_SIDE].push_back(k);
+    }
+    index.m_bDirty = false;
+}
 
 bool slaLayerShape::Initialize()
 {
@@ -70,6 +116,7 @@ bool slaLayerShape::Initialize()
 bool slaLayerShape::Clear()
 {
     m_vBuckets.clear();
+    m_vIndex.clear();
     m_uBucketsAcross = 0;
     m_uBucketsDown = 0;
     m_uBucketSize = 0;
@@ -97,8 +144,15 @@ void slaLayerShape::CollectShapesAt(const P3f& position, oxVector<slaShape*>& ou
         return;
     const u32 bx = BucketOf(position.x, m_uSceneWidth, m_uBucketSize, m_uBucketsAcross);
     const u32 by = BucketOf(position.y, m_uSceneHeight, m_uBucketSize, m_uBucketsDown);
-    for (Record& record : m_vBuckets[bx + (size_t)by * m_uBucketsAcross])
+    const size_t bucket = bx + (size_t)by * m_uBucketsAcross;
+    if (m_vIndex[bucket].m_bDirty)
+        RebuildIndex(bucket);
+    oxVector<Record>& records = m_vBuckets[bucket];
+    const u32 cx = IndexCellOf(position.x, m_uSceneWidth, bx);
+    const u32 cy = IndexCellOf(position.y, m_uSceneHeight, by);
+    for (u32 k : m_vIndex[bucket].m_vCells[cx + (size_t)cy * E_INDEX_SIDE])
     {
+        Record& record = records[k];
         const slaRect& r = record.m_oRect;
         if (r.m_fMinX <= position.x && position.x <= r.m_fMaxX && r.m_fMinY <= position.y && position.y <= r.m_fMaxY &&
             record.m_pShape->m_iQueryStamp != m_iQueryStamp)
@@ -127,8 +181,11 @@ f32 slaLayerShape::GetValueAt(const P3f& position)
     f32 sum = 0.0f;
     if (m_bEnabled)
         for (slaShape* shape : m_vpCandidates)
-            if (shape->IsInside(position))
-                sum += shape->GetInfluence(position);
+        {
+            f32 influence = 0.0f;
+            if (shape->GetInfluenceIfInside(position, influence))
+                sum += influence;
+        }
     m_vpCandidates.clear();
     if (m_fRangeMax < sum)
         return m_fRangeMax;
@@ -152,19 +209,26 @@ bool slaLayerShape::AddShape(slaShape* shape)
     const u32 by1 = BucketOf(rect.m_fMaxY, m_uSceneHeight, m_uBucketSize, m_uBucketsDown);
     for (u32 bx = bx0; bx <= bx1; ++bx)
         for (u32 by = by0; by <= by1; ++by)
+        {
             m_vBuckets[bx + (size_t)by * m_uBucketsAcross].push_back(Record{rect, shape});
+            MarkDirty(bx + (size_t)by * m_uBucketsAcross);
+        }
     return true;
 }
 
 void slaLayerShape::RemoveShape(slaShape* shape)
 {
-    for (oxVector<Record>& bucket : m_vBuckets)
+    for (size_t b = 0; b < m_vBuckets.size(); ++b)
+    {
+        oxVector<Record>& bucket = m_vBuckets[b];
         for (auto it = bucket.begin(); it != bucket.end(); ++it)
             if (it->m_pShape == shape)
             {
                 bucket.erase(it);
+                MarkDirty(b);
                 break;
             }
+    }
 }
 
 bool slaLayerShape::Serialize(oxStreamIO& stream, cbSave& save)

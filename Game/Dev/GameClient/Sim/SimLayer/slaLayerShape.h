@@ -49,8 +49,21 @@ private:
         slaRect m_oRect;
         slaShape* m_pShape;
     };
+    // Each bucket keeps, per cell of an E_INDEX_SIDE x E_INDEX_SIDE grid over it, the ascending
+    // indexes of its records whose rectangle reaches that cell, rebuilt after the bucket changed;
+    // a point query reads only its cell's records, in bucket order.
+    static constexpr u32 E_INDEX_SIDE = 8;
+    struct BucketIndex
+    {
+        bool m_bDirty = true;
+        oxVector<oxVector<u32>> m_vCells;
+    };
     void AdvanceStamp();
     void ResizeBuckets();
+    void MarkDirty(size_t bucket);
+    void RebuildIndex(size_t bucket);
+    // The index cell of a world coordinate inside bucket column or row b, clamped.
+    u32 IndexCellOf(f32 coordinate, u32 extent, u32 b) const;
     // The bucket column or row of a world coordinate, clamped (non-finite: border 0).
     static u32 BucketOf(f32 coordinate, u32 extent, u32 size, u32 count);
 
@@ -62,4 +75,5 @@ private:
     u32 m_uSceneWidth = 4096;
     u32 m_uSceneHeight = 4096;
     oxVector<oxVector<Record>> m_vBuckets;
+    oxVector<BucketIndex> m_vIndex;
 };

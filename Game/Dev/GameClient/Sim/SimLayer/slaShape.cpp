@@ -116,6 +116,14 @@ f32 slaShape::ComputeEntityInfluence()
 
 f32 slaShape::GetInfluence(const P3f&) { return ComputeEntityInfluence(); }
 
+bool slaShape::GetInfluenceIfInside(const P3f& point, f32& influence)
+{
+    if (!IsInside(point))
+        return false;
+    influence = GetInfluence(point);
+    return true;
+}
+
 f32 slaShape::GetRadiusFactor()
 {
     if (!m_pPsSection)
@@ -198,6 +206,26 @@ f32 slaCircleShape::GetInfluence(const P3f& point)
     return GetDegressiveInfluence(point, ComputeEntityInfluence());
 }
 
+bool slaCircleShape::GetInfluenceIfInside(const P3f& point, f32& influence)
+{
+    P3f centre;
+    if (!GetCentre(centre))
+        return false;
+    const f32 dx = point.x - centre.x;
+    const f32 dy = point.y - centre.y;
+    const f32 radius = GetRadius();
+    if (!(dx * dx + dy * dy < radius * radius))
+        return false;
+    if (radius <= 0.0f)
+    {
+        influence = 0.0f;
+        return true;
+    }
+    const f32 entity = ComputeEntityInfluence();
+    influence = entity <= 0.0f ? entity : GetDegressiveInfluenceFrom(centre, point, entity);
+    return true;
+}
+
 f32 slaCircleShape::GetDegressiveInfluence(const P3f& point, f32 influence) const
 {
     const f32 radius = GetRadius();
@@ -208,6 +236,12 @@ f32 slaCircleShape::GetDegressiveInfluence(const P3f& point, f32 influence) cons
     P3f centre;
     if (!GetCentre(centre))
         return influence;
+    return GetDegressiveInfluenceFrom(centre, point, influence);
+}
+
+f32 slaCircleShape::GetDegressiveInfluenceFrom(const P3f& centre, const P3f& point, f32 influence) const
+{
+    const f32 radius = GetRadius();
     const f32 dx = point.x - centre.x;
     const f32 dy = point.y - centre.y;
     const f32 distance = std::sqrt(dx * dx + dy * dy);

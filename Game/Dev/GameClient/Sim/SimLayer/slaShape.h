@@ -52,6 +52,9 @@ public:
     // The entity influence (the point is not used).
     virtual f32 GetInfluence(const P3f& point);
     virtual f32 GetRadiusFactor();
+    // IsInside, and when inside GetInfluence into influence, in one call (the layers' refresh
+    // asks both for each cell).
+    virtual bool GetInfluenceIfInside(const P3f& point, f32& influence);
 
     // Stores the record; the influence starts at its InfluenceConst, else InfluenceMin.
     void SetPsSection(slaPsLayerSection* record);
@@ -91,6 +94,7 @@ public:
     bool IsType(slaEShapeType type) const override { return type == slaEShapeType_CIRCLE; }
     bool IsInside(const P3f& point) const override;
     f32 GetInfluence(const P3f& point) override;
+    bool GetInfluenceIfInside(const P3f& point, f32& influence) override;
 
     f32 GetRadius() const;
     // The falloff of an influence value at a point: from v at the centre down to
@@ -99,6 +103,7 @@ public:
 
 private:
     bool GetCentre(P3f& out) const;
+    f32 GetDegressiveInfluenceFrom(const P3f& centre, const P3f& point, f32 influence) const;
 };
 
 class slaAllMapShape : public slaShape

@@ -84,6 +84,56 @@ TEST_F(LayerShapeLayer, AShapeOverFourBucketsIsFoundOnce)
     EXPECT_TRUE(all.empty());
 }
 
+// Point queries read a finer index inside each bucket: they must find exactly the shapes whose
+// rectangle holds the point, in the order they were filed, also for shapes beyond the scene's
+// border, on index-cell edges and after removals.
+TEST_F(LayerShapeLayer, PointQueriesFindEveryShapeInFilingOrder)
+{
+    std::vector<slaShape*> shapes;
+    std::vector<P3f> centres;
+    u32 seed = 7;
+    auto next = [&seed](f32 lo, f32 hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (f32)(seed >> 8) / (f32)(1u << 24);
+    };
+    for (int i = 0; i < 300; ++i)
+    {
+        // Some centres past the scene's sides (+-2048), radii from a point to several index cells.
+        const P3f at(next(-2300.0f, 2300.0f), next(-2300.0f, 2300.0f), 0.0f);
+        shapes.push_back(Circle(at.x, at.y, i % 10 == 0 ? 0.0f : next(1.0f, 300.0f), 1.0f));
+        centres.push_back(at);
+    }
+    auto check = [&](const std::vector<bool>& removed) {
+        std::vector<P3f> points = centres;
+        for (f32 x = -2600.0f; x <= 2600.0f; x += 64.0f) // index-cell and bucket edges, and beyond
+            points.push_back(P3f(x, x * 0.5f, 0.0f));
+        for (int i = 0; i < 400; ++i)
+            points.push_back(P3f(next(-2200.0f, 2200.0f), next(-2200.0f, 2200.0f), 0.0f));
+        for (const P3f& at : points)
+        {
+            oxVector<slaShape*> found;
+            m_pShapes->CollectShapesAt(at, found);
+            std::vector<slaShape*> expected;
+            for (size_t k = 0; k < shapes.size(); ++k)
+            {
+                slaRect r;
+                shapes[k]->GetBounds(r, 0.0f);
+                if (!removed[k] && r.m_fMinX <= at.x && at.x <= r.m_fMaxX && r.m_fMinY <= at.y && at.y <= r.m_fMaxY)
+                    expected.push_back(shapes[k]);
+            }
+            ASSERT_EQ(expected, std::vector<slaShape*>(found.begin(), found.end())) << at.x << "," << at.y;
+        }
+    };
+    std::vector<bool> removed(shapes.size(), false);
+    check(removed);
+    for (size_t k = 0; k < shapes.size(); k += 3)
+    {
+        m_pShapes->RemoveShape(shapes[k]);
+        removed[k] = true;
+    }
+    check(removed);
+}
+
 TEST_F(LayerShapeLayer, ValuesAreClampedSums)
 {
     for (int i = 0; i < 3; ++i)

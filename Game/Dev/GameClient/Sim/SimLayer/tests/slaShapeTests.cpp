@@ -127,6 +127,15 @@ TEST_F(LayerShapes, CircleFalloff)
         EXPECT_EQ(c.at50, circle->GetInfluence(P3f(150.0f, 200.0f, 0.0f)));
         EXPECT_EQ(c.radius > 5.0f, circle->IsInside(P3f(103.0f, 204.0f, 0.0f)));
         EXPECT_FALSE(circle->IsInside(P3f(100.0f, 190.0f, 0.0f))); // on the rim: outside
+        // The layers' one-call form answers as the two calls do.
+        for (const P3f& at : {P3f(100.0f, 200.0f, 0.0f), P3f(103.0f, 204.0f, 0.0f), P3f(100.0f, 190.0f, 0.0f),
+                              P3f(150.0f, 200.0f, 0.0f)})
+        {
+            f32 influence = 1234.0f;
+            const bool inside = circle->GetInfluenceIfInside(at, influence);
+            EXPECT_EQ(circle->IsInside(at), inside);
+            EXPECT_EQ(inside ? circle->GetInfluence(at) : 1234.0f, influence);
+        }
         slaRect bounds;
         circle->GetBounds(bounds, 0.0f);
         EXPECT_EQ(100.0f - c.radius, bounds.m_fMinX);
