@@ -21,6 +21,8 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "oxStreamBin.h"
 
 using namespace WrapperDx11;
