@@ -96,6 +96,15 @@ public:
 
 private:
     [[noreturn]] void Fail(const Token& at, const std::string& text) { throw FxParseFail{ErrorAt(m_Pp, at, text)}; }
+    // A numeric state or mask value as the 32-bit word it is stored in (negative ones wrap);
+    // a value no 64-bit integer holds (or NaN) fails.
+    static bool FitsInt64(double value) { return value >= -9223372036854775808.0 && value < 9223372036854775808.0; }
+    uint32_t Word(const Token& at, double value)
+    {
+        if (!FitsInt64(value))
+            Fail(at, "value out of range");
+        return (uint32_t)(int64_t)value;
+    }
     [[noreturn]] void FailHere(const std::string& text)
     {
         if (m_uPos < m_T.size())
@@ -331,7 +340,7 @@ void FxParser::Pass(tfEffectTechnique& technique)
             const std::vector<double> mask = Values(true, false);
             if (mask.size() != 1)
                 Fail(at, "the sample mask needs one value");
-            pass.m_uSampleMask = (uint32_t)(int64_t)mask[0];
+            pass.m_uSampleMask = Word(at, mask[0]);
             Expect(")", true);
             pass.m_uSetMask |= 8;
         }
@@ -343,7 +352,7 @@ void FxParser::Pass(tfEffectTechnique& technique)
             const std::vector<double> ref = Values(true, false);
             if (ref.size() != 1)
                 Fail(at, "the stencil reference needs one value");
-            pass.m_uStencilRef = (uint32_t)(int64_t)ref[0];
+            pass.m_uStencilRef = Word(at, ref[0]);
             Expect(")", true);
             pass.m_uSetMask |= 16;
         }
@@ -469,7 +478,7 @@ void FxParser::StateBlock(uint32_t kind)
             number = v[0];
         }
         auto named = [&](const FxNamed* table, size_t count) -> uint32_t {
-            return word ? Named(valueAt, value, table, count) : (uint32_t)(int64_t)number;
+            return word ? Named(valueAt, value, table, count) : Word(valueAt, number);
         };
         auto is = [&field](const char* n) { return strcasecmp(field.c_str(), n) == 0; };
         D3D11_BLEND_DESC& b = state.m_Blend;
@@ -568,7 +577,7 @@ void FxParser::SamplerBody(D3D11_SAMPLER_DESC& desc)
             else if (is("MipLODBias"))
                 desc.MipLODBias = (float)v[0];
             else if (is("MaxAnisotropy"))
-                desc.MaxAnisotropy = (UINT)(int64_t)v[0];
+                desc.MaxAnisotropy = Word(valueAt, v[0]);
             else if (is("MinLOD"))
                 desc.MinLOD = (float)v[0];
             else if (is("MaxLOD"))
@@ -1053,7 +1062,11 @@ void FxParser::WriteInitial(uint32_t variable, const std::vector<double>& values
                     else if (m.m_uType == TF_FXTYPE_BOOL)
                         word = value != 0.0 ? 1u : 0u;
                     else
+                    {
+                        if (!FitsInt64(value))
+                            FailHere("value out of range");
                         word = (uint32_t)(int64_t)value;
+                    }
                     if (offset + 4 > bytes.size())
                         return;
                     for (int i = 0; i < 4; ++i)

@@ -324,6 +324,10 @@ TEST(FxFrontEnd, BadInputIsReportedWithItsPosition)
         {"string s = \"unterminated;\n", "main.fx(1,12): error: unterminated string"},
         {"#define F(x) x\nF(1\n", "main.fx(2,1): error: unterminated call of macro 'F'"},
         {"\x01", "main.fx(1,1): error: unexpected character"},
+        {"BlendState B { SrcBlend = 1e30; };", "main.fx(1,27): error: value out of range"},
+        {"SamplerState S { MaxAnisotropy = 1e19; };", "error: value out of range"},
+        {"int i = 1e30;", "error: value out of range"},
+        {"technique11 T { pass { SetDepthStencilState(NULL, 1e300); } }", "error: value out of range"},
     };
     for (const Row& row : rows)
     {
