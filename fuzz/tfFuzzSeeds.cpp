@@ -41,6 +41,7 @@ void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::
 void tfFuzzCultureSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -569,6 +570,7 @@ int main(int argc, char** argv)
     tfFuzzBudgetSeeds(&Seed);
     tfFuzzCultureSeeds(&Seed);
     tfFuzzCityManagerSeeds(&Seed);
+    tfFuzzCitizenSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();
