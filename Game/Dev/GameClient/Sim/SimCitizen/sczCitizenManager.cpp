@@ -25,6 +25,7 @@
 #include "sczLiveComponents.h"
 #include "sczPsCitizenHome.h"
 #include "sczPsJobProvider.h"
+#include "sczSaveReferences.h"
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(sczCitizenManager, ceComponentManager)
 CM_IMPLEMENT_MANAGER_PROPERTIES(sczCitizenManager)
@@ -70,26 +71,6 @@ template <class T>
 bool sczContains(const oxVector<T*>& list, const T* entry)
 {
     return std::find(list.begin(), list.end(), entry) != list.end();
-}
-
-// A list of component references: a u32 count checked against the chunk's bytes, then
-// the references. Reading replaces the list; a count that does not fit fails.
-template <class T>
-bool sczSerializeReferences(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag, oxVector<T*>& list)
-{
-    u32 count = (u32)list.size();
-    if (stream.SerializeU32(count) != 1)
-        return false;
-    if (stream.IsLoading())
-    {
-        const u32 left = tag.GetBytesLeft();
-        if (left != cbSerializeTag::E_SIZE_UNKNOWN && (u64)count * 4u > left)
-            return false;
-        list.assign(count, nullptr);
-    }
-    for (T*& entry : list)
-        save.SerializePointer(entry);
-    return true;
 }
 
 // Two u32 vectors that older saves held: written empty, read and dropped.
@@ -622,16 +603,16 @@ bool sczCitizenManager::SerializeLists(oxStreamIO& stream, cbSave& save, cbSeria
     if (ok && version >= 4)
         ok = sczSerializeUnusedPair(stream);
     if (ok && version >= 2)
-        ok = sczSerializeReferences(stream, save, tag, m_vpSatisfaction);
-    ok = ok && sczSerializeReferences(stream, save, tag, m_vpCitizen);
+        ok = sczSerializeReferenceList(stream, &save, tag, m_vpSatisfaction);
+    ok = ok && sczSerializeReferenceList(stream, &save, tag, m_vpCitizen);
     if (ok && version >= 3)
     {
         u32 unused = 0;
         ok = stream.SerializeU32(unused) == 1;
     }
-    ok = ok && sczSerializeReferences(stream, save, tag, m_vpJoblessCitizen) &&
-         sczSerializeReferences(stream, save, tag, m_vpHomelessCitizen) &&
-         sczSerializeReferences(stream, save, tag, m_vpCitizenHome) &&
-         sczSerializeReferences(stream, save, tag, m_vpJobProvider);
+    ok = ok && sczSerializeReferenceList(stream, &save, tag, m_vpJoblessCitizen) &&
+         sczSerializeReferenceList(stream, &save, tag, m_vpHomelessCitizen) &&
+         sczSerializeReferenceList(stream, &save, tag, m_vpCitizenHome) &&
+         sczSerializeReferenceList(stream, &save, tag, m_vpJobProvider);
     return ok;
 }

@@ -14,6 +14,7 @@
 #include "sczCitizenClock.h"
 #include "sczCoCitizen.h"
 #include "sczPsCitizenHome.h"
+#include "sczSaveReferences.h"
 
 namespace
 {
@@ -205,27 +206,7 @@ bool sczCoCitizenHome::Serialize(oxStreamIO& stream, cbSave* save)
         return false;
     const u16 version = tag.GetVersion();
     const bool loading = stream.IsLoading();
-    u32 count = (u32)m_vpResidents.size();
-    bool ok = stream.SerializeU32(count) == 1;
-    if (ok && loading)
-    {
-        const u32 left = tag.GetBytesLeft();
-        if (left != cbSerializeTag::E_SIZE_UNKNOWN && (u64)count * 4u > left)
-            ok = false;
-        else
-            m_vpResidents.assign(count, nullptr);
-    }
-    for (u32 i = 0; ok && i < count; ++i)
-    {
-        if (save)
-            save->SerializePointer(m_vpResidents[i]);
-        else
-        {
-            u32 id = 0;
-            ok = stream.SerializeU32(id) == 1;
-            m_vpResidents[i] = nullptr;
-        }
-    }
+    bool ok = sczSerializeReferenceList(stream, save, tag, m_vpResidents);
     if (ok && version >= 1)
         ok = stream.SerializeU32(m_uRichness) == 1;
     if (ok && version >= 2)

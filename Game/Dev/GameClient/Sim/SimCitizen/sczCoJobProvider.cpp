@@ -22,6 +22,7 @@
 #include "sczCitizenManager.h"
 #include "sczCoCitizen.h"
 #include "sczPsJobProvider.h"
+#include "sczSaveReferences.h"
 
 MP_IMPLEMENT_PROPERTY_SET(sczCoJobProvider)
 
@@ -510,38 +511,9 @@ bool sczCoJobProvider::Serialize(oxStreamIO& stream, cbSave* save)
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     if (!tag.IsValid())
         return false;
-    const bool loading = stream.IsLoading();
-    u32 count = (u32)m_vpWorkers.size();
-    bool ok = stream.SerializeU32(count) == 1;
-    if (ok && loading)
-    {
-        const u32 left = tag.GetBytesLeft();
-        if (left != cbSerializeTag::E_SIZE_UNKNOWN && (u64)count * 4u > left)
-            ok = false;
-        else
-            m_vpWorkers.assign(count, nullptr);
-    }
-    for (u32 i = 0; ok && i < count; ++i)
-    {
-        if (save)
-            save->SerializePointer(m_vpWorkers[i]);
-        else
-        {
-            u32 id = 0;
-            ok = stream.SerializeU32(id) == 1;
-            m_vpWorkers[i] = nullptr;
-        }
-    }
-    if (!ok)
+    if (!sczSerializeReferenceList(stream, save, tag, m_vpWorkers))
     {
         OX_ERROR("SIMCITIZEN", "sczCoJobProvider::Serialize : the worker list does not fit its chunk");
-        if (loading)
-        {
-            for (sczCoCitizen*& slot : m_vpWorkers)
-                if (save)
-                    save->CancelPending(&slot);
-            m_vpWorkers.clear();
-        }
         return false;
     }
     return true;
