@@ -139,8 +139,11 @@ void sczCitizenManager::DoCitizenLeaveCity(sczCoCitizen* citizen)
         return;
     ceEntity* entity = citizen->GetEntity();
     ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
-    OX_INFO("ANTICHEAT", "sczCitizenManager::DoCitizenLeaveCity ( citizen = <%s> ) ",
-            prototype ? prototype->GetFilename().c_str() : "");
+    // Only while the channel shows information: the line is costly in a whole-city departure.
+    oxLog* log = oxLog::s_GetInstance();
+    if (log && log->IsTypeEnabled(log->GetModuleId("ANTICHEAT"), oxLogType_INFO))
+        OX_INFO("ANTICHEAT", "sczCitizenManager::DoCitizenLeaveCity ( citizen = <%s> ) ",
+                prototype ? prototype->GetFilename().c_str() : "");
     AddEmigrantValue(citizen->GetRichnessId(), 1);
     sczCoCitizenHome* home = citizen->GetHome();
     ceEntity* homeEntity = home ? home->GetEntity() : nullptr;
