@@ -229,8 +229,15 @@ bool sczCoCitizenHome::Serialize(oxStreamIO& stream, cbSave* save)
     }
     if (loading)
     {
+        // An id the save should not hold is reported as bad data; 0 (not saved) takes the
+        // section's richness quietly.
+        if (m_uRichness > 4)
+            OX_ERROR("SIMCITIZEN", "sczCoCitizenHome::Serialize : invalid richness id %u read", m_uRichness);
         if (m_uRichness < 1 || m_uRichness > 4)
-            SetRichnessId(m_pSection ? m_pSection->GetRichness() : 0u);
+        {
+            const u32 section = m_pSection ? m_pSection->GetRichness() : 1u;
+            m_uRichness = (section >= 1 && section <= 4) ? section : 1u;
+        }
         RefreshRichnessName();
     }
     return true;
