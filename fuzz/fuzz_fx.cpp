@@ -2,8 +2,11 @@
 // (the rest is an effect source; "inc.fxh" includes the same bytes again), 1 the compiled-effect
 // container, 2 a real compiled effect damaged by the rest (pairs of offset and byte). Bad bytes
 // must fail with a message, never crash; a container that reads is written back to the same
-// bytes.
+// bytes. 3 reads the rest as an effect cache file (compiled bytes and dependency pairs); one
+// that reads is written back to the same bytes.
 #include <cstring>
+
+#include "EffectFactory.h"
 
 #include "tfD3DCompiler.h"
 #include "tfEffectBlob.h"
@@ -96,6 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             code->Release();
         if (errors)
             errors->Release();
+        return 0;
+    }
+    if (mode == 3)
+    {
+        const std::string file(reinterpret_cast<const char*>(data), size);
+        oxVString dependencies;
+        std::string compiled;
+        if (WrapperDx11::EffectFactory::ParseCacheBytes(file, dependencies, compiled))
+        {
+            TF_FUZZ_CHECK(dependencies.size() % 2 == 0);
+            TF_FUZZ_CHECK(WrapperDx11::EffectFactory::MakeCacheBytes(compiled, dependencies) == file);
+        }
         return 0;
     }
     std::vector<uint8_t> damaged;

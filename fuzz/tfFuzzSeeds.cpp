@@ -22,6 +22,7 @@
 #include "rzsPacketHeader.h"
 #include "sdpPlayList.h"
 #include "TestSupport/tfSoundFiles.h"
+#include "EffectFactory.h"
 #include "cbSave.h"
 #include "ctTagContainer.h"
 #include "ctTagSearch.h"
@@ -38,9 +39,13 @@ namespace fs = std::filesystem;
 void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzTransportSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzBudgetAgentSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCultureSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
@@ -408,6 +413,11 @@ technique11 t0
         errors->Release();
     // A real compiled effect with one byte changed (the harness's own effect, mode 2).
     Seed("fuzz_fx", 2, std::string("\2\0\x10\x07", 4));
+    // A cache file of a few compiled bytes that depends on one include.
+    oxVString dependencies;
+    dependencies.push_back(oxString("inc.fxh"));
+    dependencies.push_back(oxString("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
+    Seed("fuzz_fx", 3, std::string(1, '\3') + WrapperDx11::EffectFactory::MakeCacheBytes("DXBC", dependencies));
 }
 
 // The interface tests' movie descriptions.
@@ -568,8 +578,12 @@ int main(int argc, char** argv)
     tfFuzzPolygonSeeds(&Seed);
     tfFuzzPlayerSeeds(&Seed);
     tfFuzzBudgetSeeds(&Seed);
+    tfFuzzBudgetAgentSeeds(&Seed);
     tfFuzzCultureSeeds(&Seed);
     tfFuzzCityManagerSeeds(&Seed);
+    tfFuzzResourceSeeds(&Seed);
+    tfFuzzLightSeeds(&Seed);
+    tfFuzzLayerSeeds(&Seed);
     tfFuzzCitizenSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();

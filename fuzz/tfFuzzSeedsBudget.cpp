@@ -56,3 +56,32 @@ void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const 
                                    "<BudgetExpenseCategory>A; B</BudgetExpenseCategory><Blueprint>x</Blueprint>"
                                    "<BlueprintFileNextStep>\"a\\b\"</BlueprintFileNextStep></BudgetAgent>");
 }
+
+// Seeds of fuzz_budget_agent: the budget agent chunks the tests keep as golden files.
+void tfFuzzBudgetAgentSeeds(void (*seed)(const char* harness, int number, const std::string& bytes))
+{
+    const struct
+    {
+        char reader;
+        const char* file;
+    } files[] = {
+        {0, "budget_agent_component_v20.bin"},
+        {0, "budget_agent_component_v19.bin"},
+        {0, "budget_agent_component_v15.bin"},
+        {0, "budget_agent_component_v14.bin"},
+        {0, "budget_agent_component_v10.bin"},
+        {0, "budget_agent_component_v9.bin"},
+        {1, "budget_turn_v3.bin"},
+        {1, "budget_turn_v0.bin"},
+        {2, "budget_layer_effect_v1.bin"},
+        {2, "budget_layer_effect_v0.bin"},
+        {3, "budget_bankrupt_info_v3.bin"},
+        {3, "budget_bankrupt_info_v0.bin"},
+    };
+    int n = 0;
+    for (const auto& f : files)
+    {
+        const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/DodIvod/tests/data/") + f.file;
+        seed("fuzz_budget_agent", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
+    }
+}

@@ -127,8 +127,8 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         first.SetType(stETransportSectionType_RUNEND);
         first.SetReversed(true);
         first.SetTrackPattern(&set.pattern);
-        first.GetLayerValues().m_aFirst = {1.0f, 2.0f};
-        first.GetLayerValues().m_aSecond = {3.0f};
+        first.GetLayerValues().m_vfValues = {1.0f, 2.0f};
+        first.GetLayerValues().m_vuQuantized = {3};
         sltLayoutMarkerList markers;
         markers.push_back(std::make_shared<sltLayoutMarker>(nullptr, nullptr, set.line.get()));
         markers.push_back(std::make_shared<sltLayoutMarker>(nullptr, nullptr, nullptr));
@@ -179,8 +179,8 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         write(set, tfFuzzTransport_JUNCTION, 0);
         stCoTransportJunction& junction = *set.junction;
         junction.GetJunctionConnector()->SetTrackPattern(&set.pattern);
-        junction.GetLayerValues().m_aFirst = {1.5f, 2.0f};
-        junction.GetLayerValues().m_aSecond = {7.0f};
+        junction.GetLayerValues().m_vfValues = {1.5f, 2.0f};
+        junction.GetLayerValues().m_vuQuantized = {7};
         junction.SetInvalid(true);
         junction.GetOutline()->SetPoints(oxVector<P2f>({P2f(0, 0), P2f(10, 0), P2f(10, 8), P2f(0, 8)}));
         junction.GetOutline()->SetHeightRange(2.5f, 3.0f);

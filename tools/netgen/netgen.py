@@ -14,8 +14,13 @@ next to the wire code that thrift generates from the same files:
 
 With --lua PART it writes instead PART.cpp, the netapi Lua binding of every
 record (struct) of the definitions: field descriptors over the runtime's
-shared bodies (no C++ body per function) and, for each record annotated
-netapi.vector, its typed vector class over the one vector template.
+shared bodies, the record's presence flags (__isset and its class) and, for
+each record annotated netapi.vector, its typed vector class over the one
+vector template. For each service it adds the script-facing class (one method
+per request, returning the request id), the class of each notification
+record (constructor in field order, GetType, fields, base vknContainer), and
+the tables the connection takes them from (push rows by type id, the classes
+derived from vknContainer).
 
 Every method carries its record type id and direction as annotations
 (vk.typeid, vk.dir); every service its reserved block bounds (vk.start, vk.end).
@@ -376,98 +381,275 @@ def lua_vector_name(struct):
     return struct.get("annotations", {}).get("netapi.vector")
 
 
+def lua_object_type(f, vector_of, opaque):
+    """(netapiType variable, C++ type) of a field that is a record or a list."""
+    tid = f["typeId"]
+    if tid == "struct":
+        inner = f["type"]["class"].split(".")[-1]
+        return "s_T_%s" % inner, inner
+    if tid == "list":
+        lt = f["type"]
+        et = lt["elemTypeId"]
+        if et in LUA_PLAIN_LISTS:
+            return LUA_PLAIN_LISTS[et]
+        if et == "struct" and lt["elemType"]["class"].split(".")[-1] in vector_of:
+            elem = lt["elemType"]["class"].split(".")[-1]
+            return "s_T_%s" % vector_of[elem], "std::vector<%s>" % elem
+        cpp = cpp_type(f)
+        for v, _, c in opaque:
+            if c == cpp:
+                return v, cpp
+        mangled = cpp.replace("::", "__").replace("<", "T").replace(">", "_t")
+        v = "s_P_%d" % len(opaque)
+        opaque.append((v, mangled, cpp))
+        return v, cpp
+    raise GenError("unsupported type %r" % tid)
+
+
+def lua_fields(c, cls, fields, name_of, vector_of, opaque, commands):
+    """Field descriptors, getters and setters of a record or notification class; returns its attribute rows."""
+    attrs = []
+    for f in fields:
+        fn = name_of(f)
+        tid = f["typeId"]
+        at = "+[](void* r) -> void* { return &static_cast<%s*>(r)->%s; }" % (cls, fn)
+        if tid in LUA_FIELD_KINDS:
+            kind, letter = LUA_FIELD_KINDS[tid]
+            field = "{%s, %s, nullptr, nullptr}" % (at, kind)
+            settype = ""
+        else:
+            vtype, cpp = lua_object_type(f, vector_of, opaque)
+            kind, letter = "E_NETAPI_FIELD_OBJECT", "o"
+            field = "{%s, %s, &%s, &netapiAssign<%s>}" % (at, kind, vtype, cpp)
+            settype = ", &%s" % vtype
+        c.append("const netapiField s_F_%s_%s = %s;\n" % (cls, fn, field))
+        c.append('const netapiFunction s_G_%s_%s = {"%s_%s_get", "o", {&s_T_%s}, &netapiFieldGet, &s_F_%s_%s};\n'
+                 % (cls, fn, cls, fn, cls, cls, fn))
+        c.append('const netapiFunction s_S_%s_%s = {"%s_%s_set", "o%s", {&s_T_%s%s}, &netapiFieldSet, &s_F_%s_%s};\n'
+                 % (cls, fn, cls, fn, letter, cls, settype, cls, fn))
+        attrs.append('{"%s", &s_G_%s_%s, &s_S_%s_%s}' % (fn, cls, fn, cls, fn))
+        commands += ["{&s_S_%s_%s, nullptr}" % (cls, fn), "{&s_G_%s_%s, nullptr}" % (cls, fn)]
+    return attrs
+
+
+# Argument letters and C++ conversions of request and notification-constructor arguments.
+def lua_arg(f, i, vector_of, opaque):
+    tid = f["typeId"]
+    if tid == "i32":
+        return "n", "", "netapiToS32(a.m_dNum[%d])" % i
+    if tid in ("i8", "byte"):
+        return "n", "", "static_cast<int8_t>(netapiToS32(a.m_dNum[%d]))" % i
+    if tid == "bool":
+        return "b", "", "a.m_bBool[%d]" % i
+    if tid == "string":
+        return "s", "", "netapiStr(a, %d)" % i
+    vtype, cpp = lua_object_type(f, vector_of, opaque)
+    return "O", "&" + vtype, "*static_cast<const %s*>(a.m_pObj[%d])" % (cpp, i)
+
+
+def gen_lua_services(c, services, vector_of, opaque, commands, types):
+    c.append("const netapiType s_PipeType = {\"_p_vknPipeManager\", \"vknPipeManager *\", nullptr, nullptr, nullptr};\n")
+    types.append("&s_PipeType")
+    notes = []
+    for s in services:
+        n = s["name"]
+        c.append("\n// ---- %s ----\n" % n)
+        c.append("int New_%s(lua_State* L, const netapiFunction&, netapiArgs& a, char*)\n{\n"
+                 "    netapiPushHandle(L, new %s(static_cast<vknPipeManager*>(a.m_pObj[0])), &g_netapiType_%s, true);\n"
+                 "    return 1;\n}\n" % (n, n, n))
+        c.append('const netapiFunction s_N_%s = {"new_%s", "O", {&s_PipeType}, &New_%s, nullptr};\n' % (n, n, n))
+        c.append('const netapiFunction s_D_%s = {"delete_%s", "o", {&g_netapiType_%s}, &netapiObjectDelete, nullptr};\n'
+                 % (n, n, n))
+        commands += ["{&s_N_%s, nullptr}" % n, "{&s_D_%s, nullptr}" % n]
+        methods = []
+        for f in s["functions"]:
+            ann = f.get("annotations", {})
+            m = f["name"]
+            if ann.get("vk.dir") == "request":
+                sig, tys, conv = "o", ["&g_netapiType_%s" % n], []
+                for i, arg in enumerate(f["arguments"], 1):
+                    if arg["typeId"] not in ("i32", "string"):
+                        raise GenError("%s.%s: request arguments are numbers or strings" % (n, m))
+                    letter, ty, expr = lua_arg(arg, i, vector_of, opaque)
+                    sig += letter
+                    tys.append(ty or "nullptr")
+                    conv.append(expr)
+                c.append("int R_%s_%s(lua_State* L, const netapiFunction&, netapiArgs& a, char* err)\n{\n"
+                         "    %s* s = static_cast<%s*>(netapiSelf(a, err));\n    if (!s)\n        return -1;\n"
+                         "    lua_pushnumber(L, s->%s(%s));\n    return 1;\n}\n" % (n, m, n, n, m, ", ".join(conv)))
+                c.append('const netapiFunction s_R_%s_%s = {"%s_%s", "%s", {%s}, &R_%s_%s, nullptr};\n'
+                         % (n, m, n, m, sig, ", ".join(tys), n, m))
+                methods.append('{"%s", {&s_R_%s_%s, nullptr}}' % (m, n, m))
+                commands.append("{&s_R_%s_%s, nullptr}" % (n, m))
+            else:
+                notes.append((n, f))
+        c.append("const netapiMember s_M_%s[] = {%s};\n" % (n, ", ".join(methods + ["{nullptr, {nullptr, nullptr}}"])))
+        c.append("const netapiClass s_C_%s = {\"%s\", &g_netapiType_%s, {&s_N_%s, nullptr}, s_M_%s, s_NoAttributes, nullptr};\n"
+                 % (n, n, n, n, n))
+        types.append("&g_netapiType_%s" % n)
+    c.append("\n// ---- notification records ----\n")
+    c.append("const netapiClass* const s_NotificationBases[] = {&g_netapiClass_vknContainer, nullptr};\n")
+    rows, casts = [], []
+    for k, (n, f) in enumerate(notes):
+        cls = "%s_%s_data_t" % (n, f["name"])
+        tid = int(f["annotations"]["vk.typeid"])
+        c.append('const netapiType s_T_%s = {"_p_%s", "%s *", nullptr, &s_C_%s, &netapiDestroy<%s>};\n'
+                 % (cls, cls, cls, cls, cls))
+        sig, tys, conv = "", [], []
+        for i, arg in enumerate(f["arguments"]):
+            letter, ty, expr = lua_arg(arg, i, vector_of, opaque)
+            sig += letter
+            tys.append(ty or "nullptr")
+            conv.append(expr)
+        if len(sig) > 8:
+            raise GenError("%s: too many fields for a constructor" % cls)
+        c.append("int New_%s(lua_State* L, const netapiFunction&, netapiArgs& a, char*)\n{\n"
+                 "    netapiPushHandle(L, new %s(%s), &s_T_%s, true);\n    return 1;\n}\n"
+                 % (cls, cls, ", ".join(conv), cls))
+        c.append('const netapiFunction s_N_%s = {"new_%s", "%s", {%s}, &New_%s, nullptr};\n'
+                 % (cls, cls, sig, ", ".join(tys), cls))
+        c.append('const netapiFunction s_D_%s = {"delete_%s", "o", {&s_T_%s}, &netapiObjectDelete, nullptr};\n'
+                 % (cls, cls, cls))
+        # Entry k + 2 of g_netapiContainerCasts (the two events come first).
+        c.append('const netapiFunction s_Y_%s = {"%s_GetType", "o", {&s_T_%s}, &netapiRecordGetType, '
+                 '&g_netapiContainerCasts[%d]};\n' % (cls, cls, cls, k + 2))
+        commands += ["{&s_N_%s, nullptr}" % cls, "{&s_D_%s, nullptr}" % cls, "{&s_Y_%s, nullptr}" % cls]
+        attrs = lua_fields(c, cls, f["arguments"], lambda a: field_name(a["name"]), vector_of, opaque, commands)
+        c.append("const netapiAttribute s_A_%s[] = {%s};\n" % (cls, ", ".join(attrs + ["{nullptr, nullptr, nullptr}"])))
+        c.append('const netapiMember s_M_%s[] = {{"GetType", {&s_Y_%s, nullptr}}, {nullptr, {nullptr, nullptr}}};\n'
+                 % (cls, cls))
+        c.append("const netapiClass s_C_%s = {\"%s\", &s_T_%s, {&s_N_%s, nullptr}, s_M_%s, s_A_%s, s_NotificationBases};\n"
+                 % (cls, cls, cls, cls, cls, cls))
+        types.append("&s_T_%s" % cls)
+        rows.append("    {%d, &s_T_%s, &netapiFromContainer<%s>},\n" % (tid, cls, cls))
+        casts.append("    {&s_T_%s, &netapiToContainer<%s>},\n" % (cls, cls))
+    return rows, casts
+
+
 def gen_lua(docs, part):
     structs = {}
     order = []
+    services = []
     for d in docs:
         for st in d.get("structs", []):
             structs[st["name"]] = st
             order.append(st)
+        services += [s for s in d.get("services", []) if s.get("extends") is not None]
     vectors = [(lua_vector_name(st), st) for st in order if lua_vector_name(st)]
     vector_of = {st["name"]: v for v, st in vectors}
     opaque = []  # list types without a class: plain pointers
-    c = [HEADER, '#include "netapiRecord.h"\n']
+    c = [HEADER, '#include "netapiRecord.h"\n#include "netapiServices.h"\n']
+    if services:
+        c.append('#include "vknEvents.h"\n#include "vknPipeManager.h"\n')
     c += ['#include "%s_types.h"\n' % d["name"] for d in docs if d.get("structs")]
+    for s in services:
+        c.append('#include "%sRecords.h"\n#include "%sRequests.h"\n' % (s["name"], s["name"]))
     c.append("\nnamespace\n{\n")
     for st in order:
-        c.append("extern const netapiClass s_C_%s;\n" % st["name"])
+        c.append("extern const netapiClass s_C_%s;\nextern const netapiClass s_CI_%s;\n" % (st["name"], st["name"]))
+        if st["name"] in vector_of:
+            c.append("extern const netapiType s_T_%s;\nextern const netapiType s_TV_%s;\n" % (st["name"], st["name"]))
     for v, _ in vectors:
         c.append("extern const netapiVectorClass s_V_%s;\n" % v)
+    for s in services:
+        c.append("extern const netapiClass s_C_%s;\n" % s["name"])
+        for f in s["functions"]:
+            if f.get("annotations", {}).get("vk.dir") == "notification":
+                c.append("extern const netapiClass s_C_%s_%s_data_t;\n" % (s["name"], f["name"]))
+    c.append("const netapiAttribute s_NoAttributes[] = {{nullptr, nullptr, nullptr}};\n")
     for st in order:
         n = st["name"]
-        c.append('const netapiType s_T_%s = {"_p_%s", "%s", nullptr, &s_C_%s, &netapiDestroy<%s>};\n' % (n, n, n, n, n))
+        casts = "nullptr"
+        if n in vector_of:
+            # A record given by value to a vector names its bare type; both types convert to each other.
+            c.append("const netapiCast s_K_%s[] = {{&s_TV_%s, nullptr}, {nullptr, nullptr}};\n" % (n, n))
+            c.append("const netapiCast s_KV_%s[] = {{&s_T_%s, nullptr}, {nullptr, nullptr}};\n" % (n, n))
+            casts = "s_K_%s" % n
+        c.append('const netapiType s_T_%s = {"_p_%s", "%s *", %s, &s_C_%s, &netapiDestroy<%s>};\n'
+                 % (n, n, n, casts, n, n))
+        if n in vector_of:
+            c.append('const netapiType s_TV_%s = {"_p_%s", "%s", s_KV_%s, &s_C_%s, &netapiDestroy<%s>};\n'
+                     % (n, n, n, n, n, n))
+        c.append('const netapiType s_I_%s = {"_p__%s__isset", "_%s__isset *", nullptr, &s_CI_%s, '
+                 '&netapiDestroy<_%s__isset>};\n' % (n, n, n, n, n))
     for v, st in vectors:
         n = st["name"]
         c.append('const netapiType s_T_%s = {"_p_std__vectorT%s_t", "std::vector<%s > *", nullptr, &s_V_%s.m_Class,\n'
                  '                           &netapiDestroy<std::vector<%s>>};\n' % (v, n, n, v, n))
     commands = []
+    types = []
     for st in order:
         n = st["name"]
-        attrs = []
+        attrs = lua_fields(c, n, st["fields"], lambda f: f["name"], vector_of, opaque, commands)
+        # The presence flags: a view of the record's __isset and the flags class.
+        c.append("const netapiField s_F_%s___isset = {+[](void* r) -> void* { return &static_cast<%s*>(r)->__isset; }, "
+                 "E_NETAPI_FIELD_OBJECT, &s_I_%s, &netapiAssign<_%s__isset>};\n" % (n, n, n, n))
+        c.append('const netapiFunction s_G_%s___isset = {"%s___isset_get", "o", {&s_T_%s}, &netapiFieldGet, '
+                 '&s_F_%s___isset};\n' % (n, n, n, n))
+        attrs.append('{"__isset", &s_G_%s___isset, nullptr}' % n)
+        commands.append("{&s_G_%s___isset, nullptr}" % n)
+        flag_attrs = []
         for f in st["fields"]:
             fn = f["name"]
-            tid = f["typeId"]
-            at = "+[](void* r) -> void* { return &static_cast<%s*>(r)->%s; }" % (n, fn)
-            if tid in LUA_FIELD_KINDS:
-                kind, letter = LUA_FIELD_KINDS[tid]
-                field = "{%s, %s, nullptr, nullptr}" % (at, kind)
-                settype = ""
-            else:
-                if tid == "struct":
-                    inner = f["type"]["class"].split(".")[-1]
-                    vtype, cpp = "s_T_%s" % inner, inner
-                elif tid == "list":
-                    lt = f["type"]
-                    et = lt["elemTypeId"]
-                    if et in LUA_PLAIN_LISTS:
-                        vtype, cpp = LUA_PLAIN_LISTS[et]
-                    elif et == "struct" and lt["elemType"]["class"].split(".")[-1] in vector_of:
-                        elem = lt["elemType"]["class"].split(".")[-1]
-                        vtype, cpp = "s_T_%s" % vector_of[elem], "std::vector<%s>" % elem
-                    else:
-                        cpp = cpp_type(f)
-                        mangled = cpp.replace("::", "__").replace("<", "T").replace(">", "_t")
-                        vtype = "s_P_%d" % len(opaque)
-                        opaque.append((vtype, mangled, cpp))
-                else:
-                    raise GenError("%s.%s: unsupported type %r" % (n, fn, tid))
-                kind, letter = "E_NETAPI_FIELD_OBJECT", "o"
-                field = "{%s, %s, &%s, &netapiAssign<%s>}" % (at, kind, vtype, cpp)
-                settype = ", &%s" % vtype
-            c.append("const netapiField s_F_%s_%s = %s;\n" % (n, fn, field))
-            c.append('const netapiFunction s_G_%s_%s = {"%s_%s_get", "o", {&s_T_%s}, &netapiFieldGet, &s_F_%s_%s};\n'
+            c.append("const netapiFlag s_L_%s_%s = {+[](const void* i) -> bool { return static_cast<const _%s__isset*>(i)->%s; },\n"
+                     "                          +[](void* i, bool v) { static_cast<_%s__isset*>(i)->%s = v; }};\n"
+                     % (n, fn, n, fn, n, fn))
+            c.append('const netapiFunction s_GI_%s_%s = {"%s___isset_%s_get", "o", {&s_I_%s}, &netapiFlagGet, &s_L_%s_%s};\n'
                      % (n, fn, n, fn, n, n, fn))
-            c.append('const netapiFunction s_S_%s_%s = {"%s_%s_set", "o%s", {&s_T_%s%s}, &netapiFieldSet, &s_F_%s_%s};\n'
-                     % (n, fn, n, fn, letter, n, settype, n, fn))
-            attrs.append('{"%s", &s_G_%s_%s, &s_S_%s_%s}' % (fn, n, fn, n, fn))
-            commands += ["{&s_S_%s_%s, nullptr}" % (n, fn), "{&s_G_%s_%s, nullptr}" % (n, fn)]
+            c.append('const netapiFunction s_SI_%s_%s = {"%s___isset_%s_set", "ob", {&s_I_%s}, &netapiFlagSet, &s_L_%s_%s};\n'
+                     % (n, fn, n, fn, n, n, fn))
+            flag_attrs.append('{"%s", &s_GI_%s_%s, &s_SI_%s_%s}' % (fn, n, fn, n, fn))
+            commands += ["{&s_SI_%s_%s, nullptr}" % (n, fn), "{&s_GI_%s_%s, nullptr}" % (n, fn)]
+        c.append("const netapiRecordMaker s_MI_%s = {&netapiNew<_%s__isset>};\n" % (n, n))
+        c.append('const netapiFunction s_NI_%s = {"new_%s___isset", "", {&s_I_%s}, &netapiRecordNew, &s_MI_%s};\n'
+                 % (n, n, n, n))
+        c.append('const netapiFunction s_DI_%s = {"delete_%s___isset", "o", {&s_I_%s}, &netapiObjectDelete, nullptr};\n'
+                 % (n, n, n))
+        c.append("const netapiAttribute s_AI_%s[] = {%s};\n" % (n, ", ".join(flag_attrs + ["{nullptr, nullptr, nullptr}"])))
         c.append("const netapiRecordMaker s_M_%s = {&netapiNew<%s>};\n" % (n, n))
         c.append('const netapiFunction s_N_%s = {"new_%s", "", {&s_T_%s}, &netapiRecordNew, &s_M_%s};\n' % (n, n, n, n))
         c.append('const netapiFunction s_D_%s = {"delete_%s", "o", {&s_T_%s}, &netapiObjectDelete, nullptr};\n'
                  % (n, n, n))
         c.append("const netapiAttribute s_A_%s[] = {%s};\n" % (n, ", ".join(attrs + ["{nullptr, nullptr, nullptr}"])))
-        commands += ["{&s_N_%s, nullptr}" % n, "{&s_D_%s, nullptr}" % n]
-    # Opaque list types are declared after use; give them a forward declaration.
-    if opaque:
-        decl = "".join('const netapiType %s = {"_p_%s", "%s *", nullptr, nullptr, nullptr};\n' % (v, m, cpp)
-                       for v, m, cpp in opaque)
-        idx = c.index("\nnamespace\n{\n") + 1
-        c.insert(idx, decl)
+        commands += ["{&s_N_%s, nullptr}" % n, "{&s_D_%s, nullptr}" % n, "{&s_NI_%s, nullptr}" % n,
+                     "{&s_DI_%s, nullptr}" % n]
+        types += ["&s_T_%s" % n, "&s_I_%s" % n]
     c.append("const netapiMember s_NoMethods[] = {{nullptr, {nullptr, nullptr}}};\n")
     for st in order:
         n = st["name"]
         c.append("const netapiClass s_C_%s = {\"%s\", &s_T_%s, {&s_N_%s, nullptr}, s_NoMethods, s_A_%s, nullptr};\n"
                  % (n, n, n, n, n))
+        c.append("const netapiClass s_CI_%s = {\"%s___isset\", &s_I_%s, {&s_NI_%s, nullptr}, s_NoMethods, s_AI_%s, nullptr};\n"
+                 % (n, n, n, n, n))
     for v, st in vectors:
         n = st["name"]
-        c.append('constexpr netapiVectorOps s_O_%s =\n    netapiVectorOpsFor<%s>("%s", &s_T_%s, &s_T_%s, '
+        c.append('constexpr netapiVectorOps s_O_%s =\n    netapiVectorOpsFor<%s>("%s", &s_T_%s, &s_TV_%s, '
                  'E_NETAPI_ELEM_RECORD, %d);\n' % (v, n, v, v, n, lua_storage(st, structs)[0]))
         c.append('NETAPI_VECTOR_CLASS(s_V_%s, %s, s_O_%s, "O");\n' % (v, v, v))
         commands.append("NETAPI_VECTOR_COMMANDS(s_V_%s)" % v)
+        types.append("&s_T_%s" % v)
+    rows, casts = ([], [])
+    if services:
+        rows, casts = gen_lua_services(c, services, vector_of, opaque, commands, types)
+    # Opaque list types are declared after use; give them a forward declaration.
+    if opaque:
+        decl = "".join('const netapiType %s = {"_p_%s", "%s *", nullptr, nullptr, nullptr};\n'
+                       % (v, m, cpp.replace(">", " >")) for v, m, cpp in opaque)
+        idx = c.index("\nnamespace\n{\n") + 1
+        c.insert(idx, decl)
     c.append("\nconst netapiCommand s_Commands[] = {\n%s};\n" % "".join("    %s,\n" % x for x in commands + ["{nullptr, nullptr}"]))
-    types = ["&s_T_%s" % st["name"] for st in order] + ["&s_T_%s" % v for v, _ in vectors]
     types += ["&%s" % v for v, _, _ in opaque] + ["nullptr"]
     c.append("const netapiType* const s_Types[] = {%s};\n} // namespace\n\n" % ", ".join(types))
+    for s in services:
+        n = s["name"]
+        c.append("extern const netapiType g_netapiType_%s;\nconst netapiType g_netapiType_%s = {\"_p_%s\", \"%s *\", "
+                 "nullptr, &s_C_%s, &netapiDestroy<%s>};\n" % (n, n, n, n, n, n))
+    if services:
+        c.append("\nconst netapiPushRow g_netapiPushRows[] = {\n%s    {0, nullptr, nullptr},\n};\n" % "".join(rows))
+        c.append("\nconst netapiCast g_netapiContainerCasts[] = {\n"
+                 "    {&g_netapiType_Event_ConnectionResetByPeer, &netapiToContainer<Event_ConnectionResetByPeer>},\n"
+                 "    {&g_netapiType_Event_SocketError, &netapiToContainer<Event_SocketError>},\n"
+                 "%s    {nullptr, nullptr},\n};\n\n" % "".join(casts))
     c.append("extern const netapiModulePart %s;\nconst netapiModulePart %s = {s_Commands, s_Types};\n" % (part, part))
     return "".join(c)
 

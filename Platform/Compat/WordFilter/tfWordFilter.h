@@ -1,7 +1,8 @@
 #pragma once
 // The chat word filter: whole-word or substring matching of a text against per-language word lists.
 
-enum EFilterLanguage
+// Any 32-bit value is a valid language (scripts pass numbers); only the named ones select a list.
+enum EFilterLanguage : int
 {
     ELanguage_UNKNOWN = 0,
     ELanguage_EN = 1,

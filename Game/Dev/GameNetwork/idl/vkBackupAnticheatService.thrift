@@ -24,7 +24,7 @@ struct bacCitySaveInfo
     3: i32 m_FileSize
     4: i32 m_iDate
     5: i32 m_Status
-}
+} (netapi.vector = "bacCitySaveInfoVector")
 
 struct bacCitySaveT
 {

@@ -11,7 +11,7 @@ struct logFriend
 {
     1: i32 m_Id
     2: string m_Name
-}
+} (netapi.vector = "logFriendVector")
 
 struct logPM
 {
@@ -27,7 +27,7 @@ struct logThriftAsset
     4: string m_URL
     5: i32 m_Price
     6: string m_Expiration
-}
+} (netapi.vector = "logAssetVector")
 
 struct logPlayerProfile
 {

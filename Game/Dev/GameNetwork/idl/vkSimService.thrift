@@ -12,19 +12,19 @@ struct simMultinational
     1: i32 m_iId
     2: string m_strAlias
     3: i32 m_iTokenId
-}
+} (netapi.vector = "simMultinationalVector")
 
 struct simMultiUnlockProgress
 {
     1: i32 m_iMultiId
     2: i32 m_iProgress
-}
+} (netapi.vector = "simMultiUnlockProgressVector")
 
 struct simAchievement
 {
     1: i32 m_iId
     2: string m_strAlias
-}
+} (netapi.vector = "simAchievementVector")
 
 service vkSimService extends rzsRpc.rzsRpc
 {

@@ -42,4 +42,9 @@ class mpRestriction : public mpBaseRestriction
 {
 public:
     s32 GetFullType() const override { return mpGetBindedNumber((const T*)nullptr); }
+
+    // The file-name restriction an editor offers files by: the restriction manager's, sharing
+    // the listing of that start folder and ';'-separated patterns (none: "*.*"). Empty when
+    // there is no restriction manager. Only the text type has it.
+    static mpRestrictionPtr MakeFileFilter(const oxString& folder, const char* patterns);
 };

@@ -399,6 +399,15 @@ template class mpLimitRestriction<u32>;
 
 // ---------------------------------------------------------------- creators
 
+template <>
+mpRestrictionPtr mpRestriction<oxString>::MakeFileFilter(const oxString& folder, const char* patterns)
+{
+    mpRestrictionManager* manager = mpRestrictionManager::s_GetInstance();
+    if (!manager)
+        return mpRestrictionPtr();
+    return manager->GetFileRestriction(folder, patterns && *patterns ? patterns : "*.*");
+}
+
 mpRestrictionPtr mpCreateFileRestriction() { return MakeRestriction<mpFileRestriction>(); }
 mpRestrictionPtr mpCreateDirectoryRestriction() { return MakeRestriction<mpDirectoryRestriction>(); }
 mpRestrictionPtr mpCreateEnumRestriction() { return MakeRestriction<mpEnumRestriction>(); }

@@ -142,6 +142,9 @@ typedef mpLimitRestriction<s32> mpLimitS32Restriction;
 typedef mpLimitRestriction<u32> mpLimitU32Restriction;
 
 // Creators registered with the restriction manager (property pool, shared ownership).
+template <>
+mpRestrictionPtr mpRestriction<oxString>::MakeFileFilter(const oxString& folder, const char* patterns);
+
 mpRestrictionPtr mpCreateFileRestriction();
 mpRestrictionPtr mpCreateDirectoryRestriction();
 mpRestrictionPtr mpCreateEnumRestriction();

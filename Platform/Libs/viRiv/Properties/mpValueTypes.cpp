@@ -1,10 +1,8 @@
 // Text forms, comparisons and binary payloads of the scalar value types.
 #include "mpValueTypes.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
-#include <locale.h>
 
 #include "mmText.h"
 #include "oxStreamIO.h"
@@ -30,32 +28,31 @@ const char* const s_VectorNames[mpEValueType_COUNT] = {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Numbers are written in the "C" conventions whatever locale the process runs in.
-locale_t CLocale()
-{
-    static const locale_t s_Locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
-    return s_Locale;
-}
-
-void AppendFormat(oxString& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AppendFormat(oxString& out, const char* format, ...)
+// Numbers are written in the "C" conventions whatever locale the process runs in: std::to_chars
+// ignores the locale, and with a precision it writes what printf's "%.Ng" writes.
+template <class T>
+void AppendChars(oxString& out, T v)
 {
     char buffer[64];
-    const locale_t previous = uselocale(CLocale());
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof(buffer), format, args);
-    va_end(args);
-    uselocale(previous);
-    buffer[sizeof(buffer) - 1] = 0;
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer) - 1, v);
+    *r.ptr = 0;
     out.Append(buffer);
 }
 
-void AppendNumber(oxString& out, s64 v) { AppendFormat(out, "%lld", (long long)v); }
-void AppendNumber(oxString& out, u64 v) { AppendFormat(out, "%llu", (unsigned long long)v); }
-void AppendNumber(oxString& out, s32 v) { AppendFormat(out, "%d", v); }
-void AppendNumber(oxString& out, u32 v) { AppendFormat(out, "%u", v); }
-void AppendNumber(oxString& out, f32 v) { AppendFormat(out, "%.10g", (double)v); }
+void AppendGeneral(oxString& out, f64 v, int precision)
+{
+    char buffer[64];
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof(buffer) - 1, v, std::chars_format::general, precision);
+    *r.ptr = 0;
+    out.Append(buffer);
+}
+
+void AppendNumber(oxString& out, s64 v) { AppendChars(out, v); }
+void AppendNumber(oxString& out, u64 v) { AppendChars(out, v); }
+void AppendNumber(oxString& out, s32 v) { AppendChars(out, v); }
+void AppendNumber(oxString& out, u32 v) { AppendChars(out, v); }
+void AppendNumber(oxString& out, f32 v) { AppendGeneral(out, (f64)v, 10); }
 
 // The text of exactly two double quotes stands for the empty string.
 bool IsQuotedEmpty(const oxString& text)
@@ -220,8 +217,8 @@ bool mpValueSerialize(bool& value, oxStreamIO& stream)
 
 // ====================================================================== floats
 
-void mpValueToString(const f32& value, oxString& out) { AppendFormat(out, "%.10g", (double)value); }
-void mpValueToString(const f64& value, oxString& out) { AppendFormat(out, "%.20g", value); }
+void mpValueToString(const f32& value, oxString& out) { AppendNumber(out, value); }
+void mpValueToString(const f64& value, oxString& out) { AppendGeneral(out, value, 20); }
 bool mpValueFromString(f32& value, const oxString& text, u32& pos) { return mpParseNextF32(value, text, pos); }
 bool mpValueFromString(f64& value, const oxString& text, u32& pos) { return mpParseNextF64(value, text, pos); }
 MP_FROM_STRING_AT_ZERO(f32)

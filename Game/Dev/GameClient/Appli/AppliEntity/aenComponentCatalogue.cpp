@@ -5,9 +5,13 @@
 #include "sbCoBasePosition.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
+#include "scCoBudgetAgent.h"
+#include "sczCoCitizenHome.h"
+#include "slaCoLayer.h"
+#include "ssfCoSurfacePosition.h"
+#include "stoCoGemTourismJobProvider.h"
 #include "scuCoCulture.h"
 #include "sczCoCitizen.h"
-#include "sczCoCitizenHome.h"
 #include "sczCoJobProvider.h"
 #include "sczCoSatisfaction.h"
 #include "sltCoLayouts.h"
@@ -17,6 +21,7 @@
 #include "slvCoLevel.h"
 #include "spCoArea.h"
 #include "stCoPath.h"
+#include "stCoTransportBuilding.h"
 
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
@@ -30,8 +35,11 @@ public:
     aenBasePositionPiece() { BindPool("SBCOBASEPOSITION"); }
 };
 
-// The culture row's creator (a short name keeps the table's layout).
+// The culture, transport-building and budget-agent rows' creators (short names
+// keep the table's layout).
 constexpr aenComponentRow::Creator kCulturePool = &aenMakeTypedPool<scuCoCulture>;
+constexpr aenComponentRow::Creator kTransportBuildingPool = &aenMakeTypedPool<stCoTransportBuilding>;
+constexpr aenComponentRow::Creator kBudgetAgentPool = &aenMakeTypedPool<scCoBudgetAgent>;
 // The citizen rows' creators.
 constexpr aenComponentRow::Creator kHomePool = &aenMakeTypedPool<sczCoCitizenHome>;
 constexpr aenComponentRow::Creator kJobPool = &aenMakeTypedPool<sczCoJobProvider>;
@@ -49,47 +57,48 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, &aenMakeTypedPool<sbCoEntityPosition>},    // 0
     {"STCOTRANSPORTLINE", "SBCOBASEPOSITION", "stTransportManager", E_GAME, &aenMakeTypedPool<stCoTransportLine>}, // 1
     {"STCOTRANSPORTJUNCTION", "SBCOBASEPOSITION", "stTransportManager", E_GAME,
-     &aenMakeTypedPool<stCoTransportJunction>},                                     // 2
-    {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>},     // 3
-    {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, kHomePool},          // 4
-    {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, kJobPool},           // 5
-    {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, kCitizenPool},           // 6
-    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, nullptr},               // 7
-    {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, nullptr},                    // 8
-    {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, kCulturePool},           // 9
-    {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, kSatisfactionPool}, // 10
-    {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr},                // 11
+     &aenMakeTypedPool<stCoTransportJunction>},                                        // 2
+    {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>},        // 3
+    {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, kHomePool},             // 4
+    {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, kJobPool},              // 5
+    {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, kCitizenPool},              // 6
+    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, kBudgetAgentPool},         // 7
+    {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, &aenMakeTypedPool<slaCoLayer>}, // 8
+    {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, kCulturePool},              // 9
+    {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, kSatisfactionPool},    // 10
+    {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr},                   // 11
     {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
-     &aenMakeTypedPool<sbCoEditorPosition>},                                                                 // 12
-    {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                     // 13
-    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, nullptr},                          // 14
-    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                                         // 15
-    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                                         // 16
-    {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                     // 17
-    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                      // 18
-    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr},                 // 19
-    {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 20
-    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},                        // 21
-    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                                   // 22
-    {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                                // 23
-    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, nullptr},                                   // 24
-    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr},                         // 25
-    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>},          // 26
-    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr},                               // 27
-    {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 28
-    {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},         // 29
-    {"ETCOEDITABLEJUNCTION", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 30
-    {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},          // 31
-    {"ETCODISPLAYJUNCTION", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 32
-    {"ELCODISPLAYACTOR", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},          // 33
-    {"ELCODISPLAYSAYNETE", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 34
-    {"ELCOEDITABLEACTOR", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},         // 35
-    {"ELCOEDITABLESAYNETE", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},     // 36
-    {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 37
-    {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 38
-    {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, nullptr},                        // 39
-    {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, nullptr},                                    // 40
-    {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME, nullptr},                      // 41
+     &aenMakeTypedPool<sbCoEditorPosition>},                                                               // 12
+    {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 13
+    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, nullptr},                        // 14
+    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                                       // 15
+    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                                       // 16
+    {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 17
+    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                    // 18
+    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr},               // 19
+    {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                 // 20
+    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},                      // 21
+    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                                 // 22
+    {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                              // 23
+    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, nullptr},                                 // 24
+    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr},                       // 25
+    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>},        // 26
+    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr},                             // 27
+    {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                 // 28
+    {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 29
+    {"ETCOEDITABLEJUNCTION", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},    // 30
+    {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 31
+    {"ETCODISPLAYJUNCTION", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},     // 32
+    {"ELCODISPLAYACTOR", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 33
+    {"ELCODISPLAYSAYNETE", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 34
+    {"ELCOEDITABLEACTOR", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 35
+    {"ELCOEDITABLESAYNETE", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 36
+    {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 37
+    {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},    // 38
+    {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, nullptr},                      // 39
+    {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, nullptr},                                  // 40
+    {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME,
+     &aenMakeTypedPool<ssfCoSurfacePosition>},                                                               // 41
     {"SSFCOPLANEPOSITION", "SSFCOSURFACEPOSITION", "ssfSurfaceManager", E_GAME, nullptr},                    // 42
     {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                        // 43
     {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr},                            // 44
@@ -112,14 +121,15 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, nullptr},         // 61
     {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME, nullptr},                     // 62
     {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, nullptr},                                   // 63
-    {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME, nullptr},                           // 64
+    {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME,
+     &aenMakeTypedPool<stoCoGemTourismJobProvider>},                                                         // 64
     {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, nullptr},                                // 65
     {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, nullptr},                          // 66
     {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, nullptr},                                     // 67
     {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, nullptr},                                       // 68
     {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>},                 // 69
     {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>},            // 70
-    {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, nullptr},                               // 71
+    {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, kTransportBuildingPool},                // 71
     {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, nullptr},                                               // 72
     {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 73
     {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr},                                        // 74

@@ -18,6 +18,7 @@
 #include "ceEntityPattern.h"
 #include "ceEntityPrototype.h"
 #include "cePrototypeSection.h"
+#include "ceSaveTag.h"
 #include "cglFrameSlots.h"
 #include "cmMessenger.h"
 #include "cmNotification.h"
@@ -615,7 +616,7 @@ bool aenEntityManager::SerializeEntities(oxStreamIO& stream, cbSave& save, u32 b
                 }
             stream.SerializeU32(enabled);
             if (body >= 4)
-                save.RegisterObject(prototype);
+                save.RegisterObject(prototype, ceSaveTag::E_PROTOTYPE);
         }
         bool result = true;
         for (ceEntity* entity : m_vLoadedEntities)
@@ -669,7 +670,7 @@ bool aenEntityManager::SerializeEntities(oxStreamIO& stream, cbSave& save, u32 b
             result = false;
         }
         if (body >= 4)
-            save.RegisterObject(prototype);
+            save.RegisterObject(prototype, ceSaveTag::E_PROTOTYPE);
         for (u32 n = 0; n < entities; ++n)
             m_vLoadedEntities.push_back(prototype ? CreateEntity(prototype, false) : nullptr);
         if (count >= 10 && i % (count / 10) == 0)

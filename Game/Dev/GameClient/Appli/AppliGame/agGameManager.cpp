@@ -208,7 +208,7 @@ void agGameManager::ResetSimulation()
     if (lsmMissionManager::s_HasInstance())
         lsmMissionManager::s_GetInstance()->StopMissions("");
     if (scBudgetManager* budget = scBudgetManager::s_FindInstance())
-        budget->ResetAccounts();
+        budget->ResetSimulation();
     if (splPlayerManager* players = splPlayerManager::s_FindInstance())
         players->ResetLevelConditions();
 }

@@ -23,6 +23,7 @@
 #include "cglTimer.h"
 #include "cglTimerSignal.h"
 #include "mgEngineDx.h"
+#include "mgTextureCtrl.h"
 #include "mgFontCtrl.h"
 #include "mpPropertyManager.h"
 #include "oxCrashReport.h"
@@ -58,6 +59,8 @@ constexpr cbSettingDecl kApplicationSettings[] = {
     cbSettingDecl::Bool("DumpFixedStringTable", "0"),
     // The log types the terminal shows: none, warnings or all.
     cbSettingDecl::String("Platform/ConsoleLog", "warnings"),
+    // The texture controller's size factor, in ]0;1] (the smallest factor it shrinks by is 2^-20).
+    cbSettingDecl::F32("TextureCtrl/SizeFactor", "1", 0.00000095367431640625, 1.0),
 };
 } // namespace
 
@@ -413,6 +416,8 @@ bool amaMainApplication::InitDirect3D()
     engine->SetShaderCacheFolder(oxUniFileFunc::GetFolderUtf8(3, "live/shadercache").c_str());
     if (!engine->Create3D(&m_hWnd))
         return false;
+    if (mgTextureCtrl* textures = engine->GetTextureCtrl())
+        textures->SetSizeFactor(ReadSetting<f32>(cbDeclared(kApplicationSettings, "TextureCtrl/SizeFactor")));
     engine->SetStatsMask(0);
     engine->ShowStats(true);
     // Installing no font would only assert; the font controller has logged why it is missing.

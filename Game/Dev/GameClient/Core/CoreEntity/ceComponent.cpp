@@ -2,6 +2,7 @@
 
 #include "cbSave.h"
 #include "ceComponentPool.h"
+#include "ceSaveTag.h"
 #include "cmNameRegistry.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
@@ -66,7 +67,7 @@ bool ceComponent::SerializeChunk(oxStreamIO& stream, cbSave* save)
     }
     auto body = [&]() {
         if (save)
-            save->RegisterObject(this);
+            save->RegisterObject(this, ceSaveTag::E_COMPONENT);
         stream.SerializeU32(m_uFlags);
         return Serialize(stream, save);
     };

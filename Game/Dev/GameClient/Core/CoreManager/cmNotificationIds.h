@@ -18,6 +18,7 @@ enum cmENotificationId : s32
     E_NOTIFY_SAVE_STEP = 23,
     E_NOTIFY_SAVE_END = 24,
     E_NOTIFY_SCENE_LOADED = 26,
+    E_NOTIFY_NETWORK_ENTITIES = 27, // data: a std::vector<ceEntity*> whose lines were rebuilt
     E_NOTIFY_SCENE_LOAD_DONE = 28,
     E_NOTIFY_LEVEL_COLLISION = 30,
     E_NOTIFY_ACTIVE_TIMER = 32,

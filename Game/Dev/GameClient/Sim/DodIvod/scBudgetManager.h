@@ -1,13 +1,21 @@
 #pragma once
-// The city's money: the city account and the company accounts the gem
-// companies register. It runs no budget agents or budget steps.
+// The city's money hub: the manager of the budget agent components (type 7), the
+// city account and the list of every budget account, the firm statistics, the
+// budget steps of a turn, the lists of firms in business, bankrupt, blueprint and
+// city-link buildings, and the parameters of firm immigration.
+#include "cbSettingDecl.h"
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
+#include "scBudgetAgentList.h"
+#include "scFirmsStats.h"
 
+class ceEntity;
 class scBudgetAccount;
 class scCityAccount;
+class scCoBudgetAgent;
+class sczPsJobProvider;
 
 class scBudgetManager : public ceComponentManager, public cmManagerInstance<scBudgetManager>
 {
@@ -17,20 +25,52 @@ public:
     enum : u32
     {
         E_PROPERTY_ACCOUNTS = 20, // "Gem/Gem1" to "Gem/Gem20"
+        E_LOAD_FINISHED_NOTIFICATION = 14,
+        E_RESERVED_AGENTS = 1024,
+        E_RESERVED_BANKRUPT = 128,
+    };
+    enum : s32
+    {
+        E_JOB_PROVIDER_COMPONENT = 5,
+        E_COMPANY_AGENT_COMPONENT = 45,
+        E_COMPANY_COMPONENT = 58,
     };
 
-    scBudgetManager();
+    // The owner is the simulation manager's handle, kept and not used here.
+    explicit scBudgetManager(void* owner = nullptr);
     ~scBudgetManager() override;
     CM_DECLARE_MANAGER_PROPERTIES(scBudgetManager)
 
-    // Creates the city account when there is none yet.
+    // The settings Init reads.
+    static cbSettingTable s_GetSettings();
+
+    // Base Init, the city account when there is none yet, then the settings.
     bool Init() override;
     bool Exit() override;
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    // Empties every list (no account destroyed; the city account stays); answers true.
+    bool Reset(s32 arg) override;
+    // Firm statistics rebuilt, a fresh city account first in an emptied account list; true.
+    bool CanSave(s32 arg) override;
+    void OnNotify(s32 type, s32 param, void* data) override;
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
 
-    // Makes the city account (first in the account list) once.
+    // The budget steps of a turn.
+    void UpdateBudget();
+    void ComputeBudget();
+    void UpdateFirmsStats();
+    // Before a city is saved as a level: turn totals, agents and accounts reset.
+    void ResetSimulation();
+    // Every agent's update step drawn in firstStep .. steps per turn - 1. A first step
+    // at or past the steps per turn (or no timer) is reported and changes nothing.
+    void GenerateRandomRepartitionForUpdate(u32 firstStep);
+
+    // Accounts. The city account: destroyed when there is one, then made anew first in the list.
     scCityAccount* CreateCityAccount();
     scCityAccount* GetCityAccount() const { return m_pCityAccount; }
-    // The account is initialised and listed; its creator keeps owning it.
+    // The account is initialised and listed; its creator keeps owning it. Null asserts.
     void AddCompanyAccount(scBudgetAccount* account);
     void RemoveCompanyAccount(scBudgetAccount* account);
     // The n-th listed account of that name (counting from 0), or null.
@@ -40,31 +80,99 @@ public:
         return index < m_vBudgetAccounts.size() ? m_vBudgetAccounts[index] : nullptr;
     }
     u32 GetAccountCount() const { return (u32)m_vBudgetAccounts.size(); }
-
-    // A new game: every listed account, the city account included, starts its turn totals again.
+    // Every listed account starts its turn totals again (the first step of ResetSimulation).
     void ResetAccounts();
+    // A company account the manager made itself (tests and scripts that name a gem
+    // account before any company exists); freed with the manager.
+    scBudgetAccount* CreateOwnedCompanyAccount(const oxFixedString& name);
 
-    // The city account's "Money"; 0 without one.
+    // The city account's figures; 0 without one.
     f64 GetCash() const;
     void SetCash(f64 money);
     void AddCash(f64 amount);
-
-    // The city account's tax rates on salaries: every richness level at once, or one
-    // (richness id from 1). 0 without a city account.
+    f64 GetTurnIncome() const;
+    f64 GetTurnExpense() const;
+    f64 GetTurnCashFlow() const;
+    f64 GetAvgCashFlowThisTurn() const;
     f32 GetTaxOnSalaryPercent() const;
     void SetTaxOnSalaryPercent(f32 percent);
     void SetCitizenTaxOnSalary(u32 richnessId, f32 percent);
     f32 GetCitizenTaxOnSalaryPercent(u32 richnessId) const;
 
-    // A company account the manager made itself (tests and scripts that
-    // name a gem account before any company exists); freed with the manager.
-    scBudgetAccount* CreateOwnedCompanyAccount(const oxFixedString& name);
+    // Budget agents and firms.
+    u32 GetBudgetAgentCount() const { return m_vBudgetAgents.Size(); }
+    const scBudgetAgentList& GetBudgetAgents() const { return m_vBudgetAgents; }
+    scBudgetAgentList& GetBudgetAgentList() { return m_vBudgetAgents; }
+    scBudgetAgentList& GetPrivateFirmsInBusiness() { return m_vPrivateFirmsInBusiness; }
+    scBudgetAgentList& GetFirmsInBusiness() { return m_vFirmsInBusiness; }
+    scBudgetAgentList& GetBankruptFirms() { return m_vBankruptFirms; }
+    const scBudgetAgentList& GetBlueprintAgents() const { return m_vBlueprintAgents; }
+    const scBudgetAgentList& GetCityLinkAgents() const { return m_vCityLinkAgents; }
+    u32 TakeNextBlueprintSerial() { return m_uNextBlueprintSerial++; }
+    void CollectBlueprintAgents(oxVector<scCoBudgetAgent*>& out, const oxFixedString& blueprint) const;
+    scCoBudgetAgent* FindBlueprintAgent(const oxFixedString& blueprint, u32 serial) const;
+    scCoBudgetAgent* GetMainCoBudgetAgentInCompany(ceComponent* company) const;
+    ceEntity* GetCompanyBudgetAgentEntity(ceEntity* entity) const;
+    bool RestartBankruptFirm(scCoBudgetAgent* agent);
+    void RestartAllBankruptFirms();
+    void DestroyZoneFirms();
+    void GetCityLinkResourceTotals(s32 kind, const oxFixedString& resource, u32& interCityTotal, u32& total,
+                                   u32& largestRange) const;
+
+    // Salaries of a job provider per turn, cached in its JOBPROVIDER section.
+    f64 GetJobProviderSalaryCost(ceComponent* jobProvider) const;
+    // The JOBPROVIDER section of a job provider's building, or null.
+    static sczPsJobProvider* s_GetJobProviderSection(ceComponent* jobProvider);
+    // The profit tax of the agent's firm type; 0 without one (a null agent asserts).
+    f32 GetFirmTypeProfitTaxPercent(const scCoBudgetAgent* agent) const;
+    scFirmsStats& GetFirmsStats() { return m_oFirmsStats; }
+
+    // Firm immigration parameters; the setters recompute the bonus total.
+    f32 GetMaxBonusDiversity() const { return m_fMaxBonusDiversity; }
+    f32 GetMalusProximity() const { return m_fMalusProximity; }
+    f32 GetMaxBonusProfit() const { return m_fMaxBonusProfit; }
+    f32 GetMaxBonusRandom() const { return m_fMaxBonusRandom; }
+    f32 GetMaxBonusTotal() const { return m_fMaxBonusTotal; }
+    void SetMaxBonusDiversity(f32 value);
+    void SetMalusProximity(f32 value);
+    void SetMaxBonusProfit(f32 value);
+    void SetMaxBonusRandom(f32 value);
+    f32 GetMinPercentUpkeepCost() const { return m_fMinPercentUpkeepCost; }
+    void SetMinPercentUpkeepCost(f32 percent) { m_fMinPercentUpkeepCost = percent; }
+
+    // The statistics gathering (written by the gathering command and the building rules).
+    bool m_bGatheringSimStats = false;
+    u32 m_uNbFirmCreation = 0;
+    u32 m_uNbFirmBankrupt = 0;
+    u32 m_uNbBudgetAgentAtStart = 0;
+    u32 m_uNbBudgetAgentAtStop = 0;
 
 private:
+    void UpdateMaxBonusTotal();
+    void SetFirmImmigrationParameter(f32& parameter, f32 value);
+    void DestroyCityAccount();
     f64 GetCashValue() const { return GetCash(); }
     void SetCashValue(f64 money) { SetCash(money); }
+    u32 GetBudgetAgentCountValue() const { return GetBudgetAgentCount(); }
+    void IgnoreU32(u32) {}
+    void IgnoreF64(f64) {}
 
+    scFirmsStats m_oFirmsStats;
+    scBudgetAgentList m_vPrivateFirmsInBusiness;
+    scBudgetAgentList m_vFirmsInBusiness;
+    scBudgetAgentList m_vBankruptFirms;
+    scBudgetAgentList m_vBlueprintAgents;
+    scBudgetAgentList m_vCityLinkAgents;
+    f32 m_fMaxBonusDiversity = 5.0f;
+    f32 m_fMalusProximity = 20.0f;
+    f32 m_fMaxBonusProfit = 60.0f;
+    f32 m_fMaxBonusRandom = 10.0f;
+    f32 m_fMaxBonusTotal = 75.0f;
+    f32 m_fMinPercentUpkeepCost = 0.0f;
+    void* m_pOwner = nullptr;
     oxVector<scBudgetAccount*> m_vBudgetAccounts;
     scCityAccount* m_pCityAccount = nullptr;
+    scBudgetAgentList m_vBudgetAgents;
+    u32 m_uNextBlueprintSerial = 0;
     oxVector<scBudgetAccount*> m_vOwnedAccounts;
 };

@@ -13,7 +13,10 @@
 #include "oxStreamIO.h"
 #include "oxXML.h"
 #include "sbPropertyXML.h"
+#include "scBudgetManager.h"
 #include "scCityAccountReads.h"
+#include "scCoBudgetAgent.h"
+#include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(scCityAccount, scBudgetAccount)
@@ -380,4 +383,47 @@ bool scCityAccount::Serialize(oxStreamIO& stream, cbSave* save)
     m_dTokenBonusMalusCashFlow = token;
     m_fDefaultTaxOnSalaryPercent = defaultRate;
     return true;
+}
+
+void scCityAccount::s_SettleAgentTurn(const scPsBudgetAgent* section, f32 profitTaxPercent, scBudgetAgentTurn& turn)
+{
+    const bool cityLink = section && section->IsCityLinkBuilding();
+    const bool isPublic = section && section->m_bIsPublicBuilding;
+    const f32 rate = cityLink ? 0.0f : (isPublic ? 1.0f : profitTaxPercent / 100.0f);
+    f64 taxes = 0.0;
+    if (turn.m_dGrossSurplus > 0.0)
+    {
+        const f32 product = (f32)turn.m_dGrossSurplus * rate;
+        taxes = std::isfinite(product) ? std::trunc((f64)product) : 0.0;
+    }
+    turn.m_dTaxes = taxes;
+    turn.m_dDeduction = taxes;
+    turn.m_dSubsidy = ((cityLink || isPublic) && turn.m_dGrossDeficit > 0.0) ? turn.m_dGrossDeficit : 0.0;
+    turn.m_dNetBalance = turn.m_dSubsidy + turn.m_dGrossBalance - turn.m_dTaxes;
+}
+
+void scCityAccount::BookBudgetAgent(scCoBudgetAgent& agent)
+{
+    const scBudgetManager* budget = scBudgetManager::s_FindInstance();
+    scBudgetAgentTurn& turn = agent.GetCurrentTurn();
+    const scPsBudgetAgent* section = agent.GetProto();
+    s_SettleAgentTurn(section, budget ? budget->GetFirmTypeProfitTaxPercent(&agent) : 0.0f, turn);
+    if (turn.m_dTaxes != 0.0)
+        AddToLine(m_FirmTaxLine, m_EmptyLine, turn.m_dTaxes);
+    const oxVector<oxFixedString>* categories = section ? &section->GetBudgetExpenseCategory() : nullptr;
+    if (turn.m_dSubsidy <= 0.0 || !categories || categories->empty())
+        return;
+    const f64 share = std::floor(turn.m_dSubsidy / (f64)categories->size() + 0.5);
+    for (const oxFixedString& name : *categories)
+    {
+        // A category the design file lacks is made as an expense: the subsidy is paid all the same.
+        scBudgetCategory* category = FindCategory(name);
+        if (!category)
+        {
+            category = &FindOrCreateCategory(name);
+            category->SetType(scEBudgetCategory_EXPENSE);
+            category->FindOrAddSubCategory(m_EmptyLine);
+        }
+        AddToLine(name, m_EmptyLine, share);
+    }
 }

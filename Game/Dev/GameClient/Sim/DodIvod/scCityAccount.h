@@ -8,6 +8,10 @@
 #include "scAllowedLoanProto.h"
 #include "scBudgetAccount.h"
 
+class scBudgetAgentTurn;
+class scCoBudgetAgent;
+class scPsBudgetAgent;
+
 class scCityAccount : public scBudgetAccount
 {
 public:
@@ -44,6 +48,13 @@ public:
     bool IsKindOf(s32 kind) const override { return kind == E_KIND_CITY || scBudgetAccount::IsKindOf(kind); }
     bool LoadInitialTaxes() override;
     void UpdateDebtLine() override;
+    // Sets the agent's current Deduction, Taxes, Subsidy and NetBalance, then books a
+    // non-zero tax as firm tax income and a subsidy, in equal rounded shares, as expense
+    // under each of the section's BudgetExpenseCategory names.
+    void BookBudgetAgent(scCoBudgetAgent& agent);
+    // Those four figures alone. The rate is 0 for a city link, 1 for a public building,
+    // else the profit tax percent / 100; taxes are truncated on 32-bit floats.
+    static void s_SettleAgentTurn(const scPsBudgetAgent* section, f32 profitTaxPercent, scBudgetAgentTurn& turn);
     // Every account's lines, called by the budget manager: the city books nothing of them.
     virtual void AddAccountLines(scBudgetAccount* account) { (void)account; }
 

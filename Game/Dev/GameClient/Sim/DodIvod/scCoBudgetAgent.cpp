@@ -1,69 +1,377 @@
 #include "scCoBudgetAgent.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ceEntity.h"
+#include "ceEntityPrototype.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
-#include "mpPropertySet.h"
-#include "sbPropertyXML.h"
-#include "sczCoJobProvider.h"
+#include "oxMem.h"
+#include "saCoSimAlert.h"
+#include "sbCoEntityPosition.h"
+#include "sbEPrototypeSection.h"
+#include "scBudgetAgentReads.h"
+#include "scBudgetManager.h"
+#include "scCityAccount.h"
+#include "scPsBudgetAgent.h"
+#include "scTimeManager.h"
+#include "scuCultureManager.h"
+#include "slaLayerBase.h"
+#include "slaLayerManager.h"
 #include "sczPsJobProvider.h"
+
+namespace
+{
+constexpr u32 kAgentPool = 7; // "_SIM"
+constexpr s32 kAlertComponent = 69;
+constexpr s32 kDeteriorationClean = 0;
+constexpr s32 kDeteriorationDeserted = 2;
+
+// The active turn of the city's time manager; -1 without one.
+s32 ActiveTurn()
+{
+    const scTimeManager* time = scTimeManager::s_FindInstance();
+    return time ? (s32)time->GetActiveTurn() : -1;
+}
+} // namespace
+
+scBudgetAgentReads& scBudgetAgentReads::s_Get()
+{
+    static scBudgetAgentReads s_Reads;
+    return s_Reads;
+}
 
 MP_IMPLEMENT_PROPERTY_SET(scCoBudgetAgent)
 
 void scCoBudgetAgent::s_FillPropertySet(mpPropertySet<scCoBudgetAgent>& set)
 {
-    set.AddVariable("BudgetAgent/BankruptFlag", &scCoBudgetAgent::GetBankruptFlag, &scCoBudgetAgent::SetBankruptFlag,
+    set.AddVariable("BudgetAgent/MissingPercentResourceOneToOne", &scCoBudgetAgent::m_uMissingPercentResourceOneToOne,
                     0);
-}
-
-mpIterator& scCoBudgetAgent::GetIterator(mpIterator& out)
-{
-    if (mpPropertySet<scCoBudgetAgent>* set = sbGetClassPropertySet<scCoBudgetAgent>())
-        set->MakeIterator(out, this);
-    return out;
-}
-
-mpProperty* scCoBudgetAgent::GetProperty(const char* path)
-{
-    mpPropertySet<scCoBudgetAgent>* set = sbGetClassPropertySet<scCoBudgetAgent>();
-    mpProperty* node = (set && path) ? set->FindByPath(path) : nullptr;
-    if (node)
-        node->GetVariable(this);
-    return node;
+    set.AddVariable("BudgetAgent/BalanceChange", &scCoBudgetAgent::m_iBalanceChange, 0);
+    set.AddVariable("BudgetAgent/BankruptFlag", &scCoBudgetAgent::GetBankruptFlag, &scCoBudgetAgent::IgnoreU32,
+                    mpEFlag_READONLY);
+    set.AddVariable("BudgetAgent/CityLinkInterCityRange", &scCoBudgetAgent::m_uCityLinkInterCityRange,
+                    mpEFlag_READONLY);
+    if (mpPropertySet<scBudgetAgentTurn>* turns = scBudgetAgentTurn::s_GetPropertySet())
+    {
+        const struct
+        {
+            const char* path;
+            scBudgetAgentTurn scCoBudgetAgent::*member;
+        } records[] = {
+            {"BudgetAgent/CurrentTurn", &scCoBudgetAgent::m_oCurrentTurn},
+            {"BudgetAgent/PreviousTurn", &scCoBudgetAgent::m_oPreviousTurn},
+            {"BudgetAgent/SinceStart", &scCoBudgetAgent::m_oSinceStart},
+            {"BudgetAgent/BeforeBankrupt", &scCoBudgetAgent::m_oBeforeBankrupt},
+        };
+        for (const auto& record : records)
+            set.Aggregate(turns,
+                          mpMakeAccessMethod<mpMemberAggregation<scCoBudgetAgent, scBudgetAgentTurn>>(record.member),
+                          record.path);
+    }
+    if (mpPropertySet<scPsBudgetAgent>* section = scPsBudgetAgent::s_GetPropertySet())
+        set.Aggregate(
+            section,
+            mpMakeAccessMethod<mpMemberPtrAggregation<scCoBudgetAgent, scPsBudgetAgent>>(&scCoBudgetAgent::m_pProto),
+            "BudgetAgent/Proto");
 }
 
 scCoBudgetAgent::scCoBudgetAgent() { BindPool("SCCOBUDGETAGENT"); }
 
-scCoBudgetAgent::~scCoBudgetAgent() = default;
+scCoBudgetAgent::~scCoBudgetAgent() { DestroyBankruptInfo(); }
+
+MP_IMPLEMENT_PROPERTY_ACCESSORS(scCoBudgetAgent, GetIterator)
+
+scBudgetAgentBankruptInfo& scCoBudgetAgent::MakeBankruptInfo()
+{
+    if (!m_pBankruptInfo)
+        m_pBankruptInfo = OX_NEW(kAgentPool) scBudgetAgentBankruptInfo();
+    return *m_pBankruptInfo;
+}
+
+void scCoBudgetAgent::DestroyBankruptInfo()
+{
+    if (m_pBankruptInfo)
+        OX_DELETE(m_pBankruptInfo);
+    m_pBankruptInfo = nullptr;
+}
+
+bool scCoBudgetAgent::OnCreate(ceEntity*, ceEntityPrototype* prototype)
+{
+    m_pProto = prototype ? static_cast<scPsBudgetAgent*>(prototype->GetSection(sbEPrototypeSection_BUDGETAGENT, true))
+                         : nullptr;
+    ResetBudget();
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    FitCultures(cultures ? cultures->GetNbCultures() : 0);
+    m_iCreationTurn = ActiveTurn();
+    return true;
+}
+
+bool scCoBudgetAgent::OnDestroy()
+{
+    m_pProto = nullptr;
+    DestroyBankruptInfo();
+    return true;
+}
+
+void scCoBudgetAgent::FitCultures(u32 count)
+{
+    m_oCurrentTurn.FitCultures(count);
+    m_oPreviousTurn.FitCultures(count);
+    m_oBeforeBankrupt.FitCultures(count);
+    m_oSinceStart.FitCultures(count);
+}
+
+void scCoBudgetAgent::ResetBudget()
+{
+    m_fReserved1 = 0.0f;
+    m_fReserved2 = 0.0f;
+    m_iLastUpdateTurn = -1;
+    m_dCash = 0.0;
+    m_uBankruptTurn = 0;
+    m_uBankruptStep = 0;
+    m_uBankruptFlag = 0;
+    m_uUpdateStep = 0;
+    m_uMissingPercentResourceOneToOne = 0;
+    m_iBalanceChange = 0;
+    m_uWorkforceMark = 0;
+    m_oPreviousTurn.Reset();
+    m_oCurrentTurn.Reset();
+    m_oSinceStart.Reset();
+    m_vBalanceHistory.clear();
+    m_vMarginHistory.clear();
+}
+
+ceComponent* scCoBudgetAgent::GetJobProvider() const
+{
+    ceEntity* entity = GetEntity();
+    return entity ? entity->GetComponent(scBudgetManager::E_JOB_PROVIDER_COMPONENT) : nullptr;
+}
+
+void scCoBudgetAgent::ComputeLines(scBudgetAgentTurn& turn) const
+{
+    const scPsBudgetAgent& section = *m_pProto;
+    const scBudgetManager* budget = scBudgetManager::s_FindInstance();
+    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
+    ceEntity* entity = GetEntity();
+
+    f64 upkeep = (f64)section.m_iUpkeepCost;
+    if (section.m_bIsPublicBuilding && !section.m_bForceMaxEfficiency)
+    {
+        const f64 least = budget ? (f64)budget->GetMinPercentUpkeepCost() : 0.0;
+        const f64 m = std::ceil(least * upkeep / 100.0);
+        upkeep = std::ceil(m + (upkeep - m) * (f64)turn.m_uProdCapacityPercent / 100.0);
+    }
+    turn.m_dResourceSold = section.m_bIgnoreResourcesSold ? 0.0 : reads.GetProducedValue(entity);
+    turn.m_dResourcePaid = section.m_bIgnoreResourcesPaid ? 0.0 : reads.GetRequiredValue(entity);
+    turn.m_dUpkeepPaid = upkeep;
+    turn.m_dServiceSold = 0.0;
+    turn.m_dSalaryPaid =
+        (section.m_bIgnoreSalaryCosts || !budget) ? 0.0 : budget->GetJobProviderSalaryCost(GetJobProvider());
+
+    f64 gross =
+        turn.m_dServiceSold + turn.m_dResourceSold - turn.m_dResourcePaid - turn.m_dUpkeepPaid - turn.m_dSalaryPaid;
+    if (section.m_bHasFinancialProtection && gross < 0.0)
+        gross = 0.0;
+    turn.m_dGrossBalance = gross;
+    turn.m_dGrossSurplus = gross > 0.0 ? gross : 0.0;
+    turn.m_dGrossDeficit = gross < 0.0 ? -gross : 0.0;
+
+    f32 margin = 0.0f;
+    if (!section.m_bIsPublicBuilding)
+    {
+        if (turn.m_dGrossSurplus > 0.0 && section.m_iMaxMonthlyBenefit != scPsBudgetAgent::E_NO_MARGIN_LIMIT)
+        {
+            const f32 s = (f32)turn.m_dGrossSurplus;
+            const f32 limit = (f32)section.m_iMaxMonthlyBenefit;
+            margin = s >= limit ? 100.0f : s * 100.0f / limit;
+        }
+        else if (turn.m_dGrossDeficit > 0.0 && section.m_iMaxMonthlyDeficit != scPsBudgetAgent::E_NO_MARGIN_LIMIT)
+        {
+            const f32 d = (f32)turn.m_dGrossDeficit;
+            const f32 limit = (f32)(-(f64)section.m_iMaxMonthlyDeficit);
+            // A limit of 0 or less is reached by any deficit: no division by it.
+            margin = d >= limit ? -100.0f : -(d * 100.0f / limit);
+            if (section.m_bHasFinancialProtection && margin < 0.0f)
+                margin = 0.0f;
+        }
+    }
+    turn.m_fMargin = margin;
+}
+
+void scCoBudgetAgent::UpdateTurnBudget()
+{
+    scBudgetAgentTurn& turn = m_oCurrentTurn;
+    if (IsBankrupt() || !m_pProto)
+    {
+        turn.m_dResourceSold = turn.m_dServiceSold = turn.m_dUpkeepPaid = turn.m_dSalaryPaid = 0.0;
+        turn.m_dResourcePaid = turn.m_dGrossBalance = turn.m_dGrossSurplus = turn.m_dGrossDeficit = 0.0;
+        if (!m_pProto)
+            turn.m_fMargin = 0.0f;
+    }
+    else
+        ComputeLines(turn);
+    scBudgetManager* budget = scBudgetManager::s_FindInstance();
+    if (scCityAccount* city = budget ? budget->GetCityAccount() : nullptr)
+        city->BookBudgetAgent(*this);
+    else
+        scCityAccount::s_SettleAgentTurn(m_pProto, budget ? budget->GetFirmTypeProfitTaxPercent(this) : 0.0f, turn);
+    if (!IsBankrupt())
+        m_oBeforeBankrupt = turn;
+}
+
+void scCoBudgetAgent::CloseTurn()
+{
+    m_vBalanceHistory.push_back(m_oCurrentTurn.m_dNetBalance);
+    if (m_vBalanceHistory.size() > E_HISTORY_LENGTH)
+        m_vBalanceHistory.erase(m_vBalanceHistory.begin());
+    m_vMarginHistory.push_back(m_oCurrentTurn.m_fMargin);
+    if (m_vMarginHistory.size() > E_HISTORY_LENGTH)
+        m_vMarginHistory.erase(m_vMarginHistory.begin());
+    m_dCash += m_oCurrentTurn.m_dNetBalance;
+    const f64 change = m_oCurrentTurn.m_dGrossBalance - m_oPreviousTurn.m_dGrossBalance;
+    m_iBalanceChange = change > 0.0 ? 1 : (change < 0.0 ? -1 : 0);
+    m_oPreviousTurn = m_oCurrentTurn;
+}
+
+bool scCoBudgetAgent::GetAverages(f64& avgBalance, f32& avgMargin, u32& turnsFound, bool& allNegative,
+                                  u32 turnsWanted) const
+{
+    avgBalance = 0.0;
+    avgMargin = 0.0f;
+    turnsFound = 0;
+    allNegative = false;
+    if (IsBankrupt())
+        return false;
+    // The two histories grow together; a loaded pair of other lengths is read over the shorter.
+    const u32 n = (u32)std::min(m_vBalanceHistory.size(), m_vMarginHistory.size());
+    const u32 k = std::min(n, turnsWanted);
+    if (k == 0)
+    {
+        avgBalance = m_oCurrentTurn.m_dNetBalance;
+        avgMargin = m_oCurrentTurn.m_fMargin;
+        return true;
+    }
+    f64 balance = 0.0;
+    f64 margin = 0.0;
+    allNegative = true;
+    for (u32 i = 0; i < k; ++i)
+    {
+        const f64 value = m_vBalanceHistory[m_vBalanceHistory.size() - k + i];
+        balance += value;
+        margin += (f64)m_vMarginHistory[m_vMarginHistory.size() - k + i];
+        if (value >= 0.0)
+            allNegative = false;
+    }
+    turnsFound = k;
+    avgBalance = balance / (f64)k;
+    avgMargin = (f32)(margin / (f64)k);
+    return true;
+}
+
+void scCoBudgetAgent::ComputeJobOccupancy()
+{
+    scBudgetAgentTurn& turn = m_oCurrentTurn;
+    ceComponent* jobProvider = GetJobProvider();
+    const sczPsJobProvider* section = scBudgetManager::s_GetJobProviderSection(jobProvider);
+    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
+    turn.m_fJobOccupancy = 0.0f;
+    if (section && section->GetMaxJob() != 0)
+        turn.m_fJobOccupancy = (f32)reads.GetWorkerCount(jobProvider, -1) / (f32)section->GetMaxJob();
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    if (cultures)
+        turn.FitCultures(cultures->GetNbCultures());
+    for (u32 i = 0; i < turn.m_vJobOccupancyPerCulture.size(); ++i)
+    {
+        f32& occupancy = turn.m_vJobOccupancyPerCulture[i];
+        occupancy = 0.0f;
+        const u32 jobs = section && i < section->GetMaxJobValues().size() ? section->GetMaxJobValues()[i] : 0;
+        if (jobs != 0)
+            occupancy = (f32)reads.GetWorkerCount(jobProvider, (s32)i) / (f32)jobs;
+    }
+}
+
+f32 scCoBudgetAgent::GetProductivity(s32 index) const
+{
+    if (IsBankrupt())
+        return -1.0f;
+    if (index == -1)
+        return (f32)m_oCurrentTurn.m_uProdCapacityPercent / 100.0f;
+    const oxVector<f32>& cultures = m_oCurrentTurn.m_vJobOccupancyPerCulture;
+    return index >= 0 && (u32)index < cultures.size() ? cultures[(u32)index] : 0.0f;
+}
+
+u32 scCoBudgetAgent::UpdateCityLinkInterCityRange()
+{
+    m_uCityLinkInterCityRange = 0;
+    const scPsBudgetAgent* section = m_pProto;
+    const oxEnum<scETransportInterCity>* kind = section ? &section->GetIsCityLink() : nullptr;
+    if (!kind || !kind->IsValid() || kind->GetValue() <= scETransportInterCity_no ||
+        kind->GetValue() >= scETransportInterCity_Number || section->GetCityLinkLayer().IsEmpty())
+        return 0;
+    ceEntity* entity = GetEntity();
+    ceComponent* position = entity ? entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE) : nullptr;
+    const slaLayerManager* layers = slaLayerManager::s_FindInstance();
+    slaLayerBase* layer = layers ? layers->FindLayerByString(section->GetCityLinkLayer().c_str()) : nullptr;
+    if (!position || !layer)
+        return 0;
+    const f32 value = layer->GetValue(static_cast<sbCoBasePosition*>(position), nullptr);
+    if (value > 0.0f)
+    {
+        // A value past the largest range saturates instead of leaving the integer range.
+        const f64 range = std::ceil((f64)value);
+        m_uCityLinkInterCityRange = section->m_uCityLinkPlanetRange > 0
+                                        ? section->m_uCityLinkPlanetRange
+                                        : (range >= 4294967295.0 ? 0xFFFFFFFFu : (u32)range);
+    }
+    return m_uCityLinkInterCityRange;
+}
+
+bool scCoBudgetAgent::GetProfitability(f32& margin) const
+{
+    margin = 0.0f;
+    if (m_iLastUpdateTurn == -1)
+        return false;
+    const scTimeManager* time = scTimeManager::s_FindInstance();
+    const u32 turn = time ? time->GetActiveTurn() : 0;
+    margin = (u32)m_iLastUpdateTurn < turn ? m_oPreviousTurn.m_fMargin : m_oCurrentTurn.m_fMargin;
+    return true;
+}
+
+void scCoBudgetAgent::SetBankrupt(bool bankrupt)
+{
+    m_uBankruptFlag = bankrupt ? 1 : 0;
+    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
+    ceEntity* entity = GetEntity();
+    const scTimeManager* time = scTimeManager::s_FindInstance();
+    if (bankrupt)
+    {
+        const bool timed = time && time->GetActiveTimer();
+        m_uBankruptTurn = timed ? time->GetActiveTurn() : E_NO_STEP;
+        m_uBankruptStep = timed ? time->GetActiveStep() : E_NO_STEP;
+        reads.SetDeterioration(entity, kDeteriorationDeserted);
+    }
+    else
+    {
+        DestroyBankruptInfo();
+        reads.SetDeterioration(entity, kDeteriorationClean);
+        // A revived firm starts as a new one, except for the turn the rules last saw it.
+        const s32 lastUpdateTurn = m_iLastUpdateTurn;
+        ResetBudget();
+        m_iLastUpdateTurn = lastUpdateTurn;
+        m_iCreationTurn = time ? (s32)time->GetActiveTurn() : -1;
+        if (ceComponent* alerts = entity ? entity->GetComponent(kAlertComponent) : nullptr)
+            static_cast<saCoSimAlert*>(alerts)->Remove(oxFixedString(s_szBankruptAlert));
+    }
+    if (ceComponent* position = entity ? entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE) : nullptr)
+        static_cast<sbCoEntityPosition*>(position)->RefreshPlugLines();
+    if (ceComponent* jobProvider = GetJobProvider())
+        reads.SetJobsOpen(jobProvider, !bankrupt);
+}
 
 void scCoBudgetAgent::SetBankruptFlag(u32 flag)
 {
-    const bool was = IsBankrupt();
-    m_uBankruptFlag = flag;
-    if (was == IsBankrupt())
-        return;
-    ceEntity* entity = GetEntity();
-    if (auto* provider =
-            entity ? static_cast<sczCoJobProvider*>(entity->GetComponent(sczCoJobProvider::E_COMPONENT_TYPE)) : nullptr)
-        provider->SetBankrupt(IsBankrupt());
-}
-
-void scCoBudgetAgent::UpdateWorkforceRatios()
-{
-    m_fWorkforceRatio = 0.0f;
-    m_vWorkforceRatioPerCulture.clear();
-    ceEntity* entity = GetEntity();
-    auto* provider =
-        entity ? static_cast<sczCoJobProvider*>(entity->GetComponent(sczCoJobProvider::E_COMPONENT_TYPE)) : nullptr;
-    const sczPsJobProvider* section = provider ? provider->FindPrototype() : nullptr;
-    if (!section)
-        return;
-    if (section->GetMaxJob() != 0)
-        m_fWorkforceRatio = (f32)provider->GetWorkerCount() / (f32)section->GetMaxJob();
-    const oxVector<u32>& counts = provider->GetWorkerCountPerCulture().GetValues();
-    const oxVector<u32>& maxima = section->GetMaxJobValues();
-    m_vWorkforceRatioPerCulture.assign(counts.size(), 0.0f);
-    for (u32 c = 0; c < (u32)counts.size() && c < (u32)maxima.size(); ++c)
-        if (maxima[c] != 0)
-            m_vWorkforceRatioPerCulture[c] = (f32)counts[c] / (f32)maxima[c];
+    if ((flag != 0) != IsBankrupt())
+        SetBankrupt(flag != 0);
 }

@@ -1,54 +1,143 @@
 #pragma once
-// The budget agent of a firm: its bankrupt flag, which opens and closes the jobs
-// of the job provider of its entity, and its workforce ratios (workers over the
-// jobs offered, overall and per culture index), recomputed when the workforce
-// changes.
+// The budget agent component (SCCOBUDGETAGENT, type 7): the money account of one
+// building. It computes the current turn's lines from its BUDGETAGENT section, has
+// the city account book its taxes and subsidy, closes turns into its histories,
+// and goes bankrupt or is revived.
 #include "ceComponent.h"
-#include "oxTypes.h"
+#include "mpPropertySet.h"
 #include "oxVector.h"
+#include "scBudgetAgentBankruptInfo.h"
+#include "scBudgetAgentTurn.h"
 
-class mpIterator;
-class mpProperty;
-template <class Class>
-class mpPropertySet;
+class scPsBudgetAgent;
 
 class scCoBudgetAgent : public ceComponent
 {
+    MP_DECLARE_PROPERTY_SET(scCoBudgetAgent)
 public:
     enum : s32
     {
         E_COMPONENT_TYPE = 7, // SCCOBUDGETAGENT
     };
+    enum : u16
+    {
+        E_CHUNK_VERSION = 20,
+        E_FIRST_READ_VERSION = 9, // older chunks are skipped
+    };
+    enum : u32
+    {
+        E_HISTORY_LENGTH = 10,
+        E_NO_STEP = 0xFFFFFFFFu,
+    };
+    static constexpr const char* s_szBankruptAlert = "CompanyBankrupt";
 
     scCoBudgetAgent();
     ~scCoBudgetAgent() override;
 
-    // "BudgetAgent/BankruptFlag".
-    static mpPropertySet<scCoBudgetAgent>* s_GetPropertySet();
-    static void s_CreatePropertySet();
-    static void s_FillPropertySet(mpPropertySet<scCoBudgetAgent>& set);
-    static mpPropertySet<scCoBudgetAgent>* ms_pPropertySet;
-    mpIterator& GetIterator(mpIterator& out);
-    mpProperty* GetProperty(const char* path);
+    virtual mpIterator& GetIterator(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* path);
 
-    u32 GetBankruptFlag() const { return m_uBankruptFlag; }
-    bool IsBankrupt() const { return m_uBankruptFlag != 0; }
-    // A change between bankrupt and not is told to the entity's job provider.
+    // Binds the prototype's BUDGETAGENT section (else the default one), resets the
+    // budget, sizes the per-culture vectors, takes the active turn as creation turn.
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    bool OnDestroy() override;
+    // Chunk version 20; 9 to 19 are read, older ones skipped. A damaged chunk is
+    // reported and fails with the agent as it was.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
+
+    void ResetBudget();
+    void UpdateTurnBudget();
+    void CloseTurn();
+    // Averages over the last turnsWanted closed turns. With no closed turn, or no turn
+    // wanted, the current NetBalance and Margin with 0 turns found.
+    bool GetAverages(f64& avgBalance, f32& avgMargin, u32& turnsFound, bool& allNegative, u32 turnsWanted) const;
+    void ComputeJobOccupancy();
+    // -1 when bankrupt; index -1: production capacity / 100; else the culture's occupancy
+    // (0 for an index outside the vector).
+    f32 GetProductivity(s32 index) const;
+    u32 UpdateCityLinkInterCityRange();
+    bool GetProfitability(f32& margin) const;
+
+    // Sets or clears the bankrupt flag with its effects on the agent and its building.
+    void SetBankrupt(bool bankrupt);
+    // A flag value: a change between bankrupt (non-zero) and not goes through
+    // SetBankrupt; the same state again changes nothing.
     void SetBankruptFlag(u32 flag);
+    u32 GetBankruptFlag() const { return m_uBankruptFlag; }
 
-    // Workers over the section's jobs of the entity's job provider, overall and per
-    // culture index (0 for a culture offered no job); all 0 without a provider.
-    void UpdateWorkforceRatios();
-    f32 GetWorkforceRatio() const { return m_fWorkforceRatio; }
-    const oxVector<f32>& GetWorkforceRatiosPerCulture() const { return m_vWorkforceRatioPerCulture; }
     // The mark the job provider clears after every change of its workers.
     void ClearWorkforceMark() { m_uWorkforceMark = 0; }
     void SetWorkforceMark(u32 mark) { m_uWorkforceMark = mark; }
     u32 GetWorkforceMark() const { return m_uWorkforceMark; }
 
+    // The entity's job provider component (type 5), or null.
+    ceComponent* GetJobProvider() const;
+
+    scPsBudgetAgent* GetProto() const { return m_pProto; }
+    void SetProto(scPsBudgetAgent* proto) { m_pProto = proto; }
+    bool IsBankrupt() const { return m_uBankruptFlag != 0; }
+    f64 GetCash() const { return m_dCash; }
+    s32 GetLastUpdateTurn() const { return m_iLastUpdateTurn; }
+    void SetLastUpdateTurn(s32 turn) { m_iLastUpdateTurn = turn; }
+    u32 GetUpdateStep() const { return m_uUpdateStep; }
+    void SetUpdateStep(u32 step) { m_uUpdateStep = step; }
+    u32 GetBankruptTurn() const { return m_uBankruptTurn; }
+    u32 GetBankruptStep() const { return m_uBankruptStep; }
+    u32 GetMissingPercentResourceOneToOne() const { return m_uMissingPercentResourceOneToOne; }
+    void SetMissingPercentResourceOneToOne(u32 percent) { m_uMissingPercentResourceOneToOne = percent; }
+    const oxVector<f64>& GetBalanceHistory() const { return m_vBalanceHistory; }
+    const oxVector<f32>& GetMarginHistory() const { return m_vMarginHistory; }
+    s32 GetCreationTurn() const { return m_iCreationTurn; }
+    void SetCreationTurn(s32 turn) { m_iCreationTurn = turn; }
+    u32 GetBlueprintSerial() const { return m_uBlueprintSerial; }
+    void SetBlueprintSerial(u32 serial) { m_uBlueprintSerial = serial; }
+    u32 GetCityLinkInterCityRange() const { return m_uCityLinkInterCityRange; }
+    s32 GetBalanceChange() const { return m_iBalanceChange; }
+    scBudgetAgentTurn& GetCurrentTurn() { return m_oCurrentTurn; }
+    const scBudgetAgentTurn& GetCurrentTurn() const { return m_oCurrentTurn; }
+    const scBudgetAgentTurn& GetPreviousTurn() const { return m_oPreviousTurn; }
+    const scBudgetAgentTurn& GetSinceStart() const { return m_oSinceStart; }
+    const scBudgetAgentTurn& GetBeforeBankrupt() const { return m_oBeforeBankrupt; }
+    oxVector<scBudgetAgentLayerEffect>& GetLayerEffects() { return m_vLayerEffects; }
+    const oxVector<scBudgetAgentLayerEffect>& GetLayerEffects() const { return m_vLayerEffects; }
+    scBudgetAgentBankruptInfo* GetBankruptInfo() const { return m_pBankruptInfo; }
+    // The record, made when there is none.
+    scBudgetAgentBankruptInfo& MakeBankruptInfo();
+    void DestroyBankruptInfo();
+
 private:
+    bool SerializeFields(oxStreamIO& stream, u16 version);
+    bool SerializeRecent(oxStreamIO& stream, u16 version);
+    bool SerializeTurns(oxStreamIO& stream);
+    bool SerializeHistories(oxStreamIO& stream, bool marginToo);
+    bool SerializeV9(oxStreamIO& stream);
+    // Everything the chunk holds, from another agent (the bankruptcy information copied).
+    void CopySavedFrom(const scCoBudgetAgent& other);
+    void FitCultures(u32 count);
+    void ComputeLines(scBudgetAgentTurn& turn) const;
+    void IgnoreU32(u32) {}
+
+    f64 m_dCash = 0.0;
+    f32 m_fReserved1 = 0.0f;
+    s32 m_iLastUpdateTurn = -1;
+    u32 m_uUpdateStep = 0;
+    f32 m_fReserved2 = 0.0f;
+    u32 m_uBankruptTurn = 0;
+    u32 m_uBankruptStep = 0;
+    u32 m_uMissingPercentResourceOneToOne = 0;
+    oxVector<f64> m_vBalanceHistory;
+    oxVector<f32> m_vMarginHistory;
+    s32 m_iCreationTurn = -1;
+    u32 m_uBlueprintSerial = 0;
+    u32 m_uCityLinkInterCityRange = 0;
+    scBudgetAgentTurn m_oPreviousTurn;
+    scBudgetAgentTurn m_oCurrentTurn;
+    scBudgetAgentTurn m_oSinceStart;
+    oxVector<scBudgetAgentLayerEffect> m_vLayerEffects;
+    scBudgetAgentTurn m_oBeforeBankrupt;
+    scPsBudgetAgent* m_pProto = nullptr;
+    scBudgetAgentBankruptInfo* m_pBankruptInfo = nullptr;
     u32 m_uBankruptFlag = 0;
+    s32 m_iBalanceChange = 0;
     u32 m_uWorkforceMark = 0;
-    f32 m_fWorkforceRatio = 0.0f;
-    oxVector<f32> m_vWorkforceRatioPerCulture;
 };

@@ -12,6 +12,7 @@
 #include "oxStreamIO.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
+#include "scBudgetStream.h"
 #include "slaLayerManager.h"
 
 namespace
@@ -25,27 +26,6 @@ enum : u32
     E_AGENT_MIN_OBSOLETE_BYTES = 8,
     E_AGENT_MIN_SENSITIVITY_BYTES = 1,
 };
-
-bool scAgentCountFits(oxStreamIO& stream, u32 count, u32 leastBytes)
-{
-    const u32 left = stream.GetBytesLeft();
-    return left == 0xFFFFFFFFu || (u64)count * leastBytes <= left;
-}
-
-bool scAgentFlag(oxStreamIO& stream, bool& flag)
-{
-    u8 value = flag ? 1 : 0;
-    if (stream.SerializeU8(value) != 1)
-        return false;
-    flag = value != 0;
-    return true;
-}
-
-bool scAgentReserved(oxStreamIO& stream, u32 bytes)
-{
-    u8 zero[4] = {0, 0, 0, 0};
-    return stream.Serialize(zero, 1, bytes) == bytes;
-}
 
 const char* scAgentText(const oxXMLElement* element, const char* name)
 {
@@ -296,14 +276,14 @@ bool scPsBudgetAgent::Serialize(oxStreamIO& stream)
 bool scPsBudgetAgent::SerializeFields(oxStreamIO& stream, u16 version)
 {
     const bool reading = stream.IsLoading();
-    if (!scAgentReserved(stream, 4) || !m_sUnlockCondition.SerializeStr(stream) ||
-        stream.SerializeS32(m_iUpkeepCost) != 1 || !scAgentReserved(stream, 1) ||
-        !scAgentFlag(stream, m_bIsPublicBuilding) || !scAgentReserved(stream, 4))
+    if (!scSerializeReserved(stream, 4) || !m_sUnlockCondition.SerializeStr(stream) ||
+        stream.SerializeS32(m_iUpkeepCost) != 1 || !scSerializeReserved(stream, 1) ||
+        !scSerializeFlag(stream, m_bIsPublicBuilding) || !scSerializeReserved(stream, 4))
         return false;
     u32 obsolete = 0;
     if (stream.SerializeU32(obsolete) != 1)
         return false;
-    if (reading && !scAgentCountFits(stream, obsolete, E_AGENT_MIN_OBSOLETE_BYTES))
+    if (reading && !scCountFits(stream, obsolete, E_AGENT_MIN_OBSOLETE_BYTES))
     {
         OX_ERROR(k_BudgetAgentModule, "scPsBudgetAgent::Serialize : %u obsolete entries cannot fit", obsolete);
         return false;
@@ -311,14 +291,14 @@ bool scPsBudgetAgent::SerializeFields(oxStreamIO& stream, u16 version)
     for (u32 i = 0; i < obsolete; ++i)
     {
         oxFixedString dropped;
-        if (!dropped.Serialize(stream) || !scAgentReserved(stream, 4))
+        if (!dropped.Serialize(stream) || !scSerializeReserved(stream, 4))
             return false;
     }
-    if (version >= 2 && !scAgentFlag(stream, m_bCitizenProvider))
+    if (version >= 2 && !scSerializeFlag(stream, m_bCitizenProvider))
         return false;
-    if (version >= 3 && !scAgentReserved(stream, 4))
+    if (version >= 3 && !scSerializeReserved(stream, 4))
         return false;
-    if (version >= 4 && !scAgentReserved(stream, 4))
+    if (version >= 4 && !scSerializeReserved(stream, 4))
         return false;
     if (version >= 5 && (!m_Blueprint.Serialize(stream) || stream.SerializeU32(m_uBlueprintStep) != 1))
         return false;
@@ -327,7 +307,7 @@ bool scPsBudgetAgent::SerializeFields(oxStreamIO& stream, u16 version)
     if (version >= 7)
     {
         s32 kind = m_IsCityLink.IsValid() ? m_IsCityLink.GetValue() : oxEnum<scETransportInterCity>::s_NotInitialized;
-        if (!scAgentReserved(stream, 1) || stream.SerializeS32(kind) != 1 || !scAgentReserved(stream, 4))
+        if (!scSerializeReserved(stream, 1) || stream.SerializeS32(kind) != 1 || !scSerializeReserved(stream, 4))
             return false;
         m_IsCityLink.SetValue(kind);
     }
@@ -340,7 +320,7 @@ bool scPsBudgetAgent::SerializeFields(oxStreamIO& stream, u16 version)
         u32 count = (u32)m_vBudgetExpenseCategory.size();
         if (stream.SerializeU32(count) != 1)
             return false;
-        if (reading && !scAgentCountFits(stream, count, E_AGENT_MIN_FIXED_STRING_BYTES))
+        if (reading && !scCountFits(stream, count, E_AGENT_MIN_FIXED_STRING_BYTES))
         {
             OX_ERROR(k_BudgetAgentModule, "scPsBudgetAgent::Serialize : %u expense categories cannot fit", count);
             return false;
@@ -351,14 +331,15 @@ bool scPsBudgetAgent::SerializeFields(oxStreamIO& stream, u16 version)
             if (!category.Serialize(stream))
                 return false;
     }
-    if (version >= 11 && !scAgentFlag(stream, m_bIsAnnexBuilding))
+    if (version >= 11 && !scSerializeFlag(stream, m_bIsAnnexBuilding))
         return false;
-    if (version >= 12 && !scAgentFlag(stream, m_bHasFinancialProtection))
+    if (version >= 12 && !scSerializeFlag(stream, m_bHasFinancialProtection))
         return false;
     if (version >= 13 && !SerializeSensitivities(stream))
         return false;
-    if (version >= 14 && (!scAgentFlag(stream, m_bForceMaxEfficiency) || !scAgentFlag(stream, m_bIgnoreSalaryCosts) ||
-                          !scAgentFlag(stream, m_bIgnoreResourcesPaid) || !scAgentFlag(stream, m_bIgnoreResourcesSold)))
+    if (version >= 14 &&
+        (!scSerializeFlag(stream, m_bForceMaxEfficiency) || !scSerializeFlag(stream, m_bIgnoreSalaryCosts) ||
+         !scSerializeFlag(stream, m_bIgnoreResourcesPaid) || !scSerializeFlag(stream, m_bIgnoreResourcesSold)))
         return false;
     if (version >= 15 &&
         (stream.SerializeS32(m_iMaxMonthlyBenefit) != 1 || stream.SerializeS32(m_iMaxMonthlyDeficit) != 1))
@@ -372,7 +353,7 @@ bool scPsBudgetAgent::SerializeSensitivities(oxStreamIO& stream)
     u32 count = (u32)m_vSensitivities.size();
     if (stream.SerializeU32(count) != 1)
         return false;
-    if (reading && !scAgentCountFits(stream, count, E_AGENT_MIN_SENSITIVITY_BYTES))
+    if (reading && !scCountFits(stream, count, E_AGENT_MIN_SENSITIVITY_BYTES))
     {
         OX_ERROR(k_BudgetAgentModule, "scPsBudgetAgent::Serialize : %u sensitivities cannot fit", count);
         return false;

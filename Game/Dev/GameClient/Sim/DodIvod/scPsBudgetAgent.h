@@ -69,6 +69,11 @@ public:
     const oxFixedString& GetCityLinkLayer() const { return m_strCityLinkLayer; }
     const oxVector<scBudgetAgentSensitivity>& GetSensitivities() const { return m_vSensitivities; }
     const oxEnum<scETransportInterCity>& GetIsCityLink() const { return m_IsCityLink; }
+    // IsCityLink is not no: a kind of link, or a value left unset by the file.
+    bool IsCityLinkBuilding() const
+    {
+        return !(m_IsCityLink.IsValid() && m_IsCityLink.GetValue() == scETransportInterCity_no);
+    }
     const oxVector<oxFixedString>& GetBudgetExpenseCategory() const { return m_vBudgetExpenseCategory; }
     const oxString& GetUnlockCondition() const { return m_sUnlockCondition; }
     const oxFixedString& GetBlueprint() const { return m_Blueprint; }

@@ -55,7 +55,7 @@ scCoBudgetAgent* sczAgentOf(const sczCoJobProvider* provider)
 void sczCitizenManager::UpdateWorkforce(sczCoJobProvider* provider)
 {
     if (scCoBudgetAgent* agent = sczAgentOf(provider))
-        agent->UpdateWorkforceRatios();
+        agent->ComputeJobOccupancy();
 }
 
 void sczCitizenManager::AddHomeless(sczCoCitizen* citizen)

@@ -14,6 +14,7 @@
 #include "sbCoEntityPosition.h"
 #include "sbPropertyXML.h"
 #include "sbSimMessages.h"
+#include "scBudgetAgentReads.h"
 #include "scCoBudgetAgent.h"
 #include "scHistoJobStats.h"
 #include "scHistoryManager.h"
@@ -383,6 +384,35 @@ void sczCoJobProvider::SetBankrupt(bool bankrupt)
         OnJobsClose();
     else
         OpenJobs();
+}
+
+namespace
+{
+// Employed workers of a job provider: all for culture -1, else of that culture index
+// (0 outside the table); 0 for a component that is no job provider.
+u32 sczWorkerCountOf(ceComponent* component, s32 culture)
+{
+    const auto* provider = dynamic_cast<const sczCoJobProvider*>(component);
+    if (!provider)
+        return 0;
+    if (culture < 0)
+        return provider->GetWorkerCount();
+    const oxVector<u32>& counts = provider->GetWorkerCountPerCulture().GetValues();
+    return (u32)culture < counts.size() ? counts[(u32)culture] : 0u;
+}
+
+void sczSetJobsOpenOf(ceComponent* component, bool open)
+{
+    if (auto* provider = dynamic_cast<sczCoJobProvider*>(component))
+        provider->SetBankrupt(!open);
+}
+} // namespace
+
+void sczCoJobProvider::s_InstallBudgetReads()
+{
+    scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
+    reads.m_pfnWorkerCount = &sczWorkerCountOf;
+    reads.m_pfnSetJobsOpen = &sczSetJobsOpenOf;
 }
 
 void sczCoJobProvider::OnConstructionStateChanged(s32, s32 newState)

@@ -91,6 +91,9 @@ public:
 
     // The city history's job statistics, or null.
     static scHistoJobStats* s_GetJobStats();
+    // Fills the budget agents' worker-count and open-close entries with this class's
+    // answers.
+    static void s_InstallBudgetReads();
 
 private:
     void RegisterJobs();

@@ -6,6 +6,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "mpRestriction.h"
 #include "mpVariable.h"
 #include "oxLog.h"
 #include "oxXML.h"
@@ -211,4 +212,10 @@ void sltLayoutEntryPlug::s_FillPropertySet(mpPropertySet<sltLayoutEntryPlug>& se
     set.AddVariable("Plug/IsAttach", &sltLayoutEntryPlug::IsAttach, &sltLayoutEntryPlug::SetIsAttach, 0, "");
     set.AddVariable("Plug/AttachmentType", &sltLayoutEntryPlug::m_eAttachmentType, 0, "");
     set.AddVariable("Plug/HubPrototype", &sltLayoutEntryPlug::m_HubPrototype, 0, "");
+}
+
+void sltLayoutEntry::s_SetFileFilter(mpProperty* node, const char* patterns)
+{
+    if (mpBaseVariable* variable = node ? node->GetRawVariable() : nullptr)
+        variable->SetRestriction(mpRestriction<oxString>::MakeFileFilter(oxString("./"), patterns));
 }

@@ -63,6 +63,9 @@ public:
     oxString GetTagsText() const;
     void SetTagsText(const oxString& text);
     sltLayoutDefinition* GetDefinition() const { return m_pDefinition; }
+    // Gives a property node's variable the file-name restriction of the start folder "./" and
+    // the patterns, by which an editor offers files.
+    static void s_SetFileFilter(mpProperty* node, const char* patterns);
 
     oxString m_ID;
     oxString m_PrototypeFile;

@@ -14,8 +14,10 @@ void sltLayoutEntryCarpetPattern::s_FillPropertySet(mpPropertySet<sltLayoutEntry
 {
     typedef sltLayoutEntryCarpetPattern C;
     set.AddVariable("CarpetPattern/Dimension", &C::GetDimension, &C::SetDimension, 0, "");
-    set.AddVariable("CarpetPattern/Texture/Diffuse", &C::GetDiffuseTexture, &C::SetDiffuseTexture, 0, "");
-    set.AddVariable("CarpetPattern/Texture/Detail", &C::GetDetailTexture, &C::SetDetailTexture, 0, "");
+    s_SetFileFilter(
+        set.AddVariable("CarpetPattern/Texture/Diffuse", &C::GetDiffuseTexture, &C::SetDiffuseTexture, 0, ""), "*.png");
+    s_SetFileFilter(set.AddVariable("CarpetPattern/Texture/Detail", &C::GetDetailTexture, &C::SetDetailTexture, 0, ""),
+                    "*.png");
     set.AddVariable("CarpetPattern/Texture/Create", &C::GetCreateTexture, &C::SetCreateTexture, 0, "");
     set.AddVariable("CarpetPattern/Texture/Offset", &C::GetTextureOffset, &C::SetTextureOffset, 0, "");
     set.AddVariable("CarpetPattern/Texture/Rotation", &C::GetTextureRotation, &C::SetTextureRotation, 0, "");

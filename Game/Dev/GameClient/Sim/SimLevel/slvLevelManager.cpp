@@ -11,6 +11,7 @@
 #include "sbSimLinks.h"
 #include "sclCollisionManager.h"
 #include "slaLayerBase.h"
+#include "slaLayerHeightmap.h"
 #include "slaLayerManager.h"
 #include "slvCoLevel.h"
 #include "slvForestManager.h"
@@ -55,8 +56,12 @@ bool slvLevelManager::Ignite(const cmIgniteContext& context)
     bool result = ceComponentManager::Ignite(context);
     if (slaLayerManager* layers = slaLayerManager::s_FindInstance())
     {
-        m_pHeightLayer = layers->FindLayerById(slaELayerName_Heightmap);
+        slaLayerBase* height = layers->FindLayerById(slaELayerName_Heightmap);
+        m_pHeightLayer = height && height->IsClassCompatible(slaELayerType_HEIGHTMAP)
+                             ? static_cast<slaLayerHeightmap*>(height)
+                             : nullptr;
         m_pSoilLayer = layers->FindLayerById(slaELayerName_Soilmap);
+        m_LayerRemoval = layers->GetRemovalSignal().connect([this](slaLayerBase* layer) { OnLayerRemoved(layer); });
     }
     if (!m_pHeightLayer || !m_pSoilLayer)
     {
@@ -75,7 +80,16 @@ bool slvLevelManager::Stop()
         result = m_pForestManager->Stop() && result;
     m_pHeightLayer = nullptr;
     m_pSoilLayer = nullptr;
+    m_LayerRemoval.disconnect();
     return result;
+}
+
+void slvLevelManager::OnLayerRemoved(slaLayerBase* layer)
+{
+    if (layer && layer == m_pHeightLayer)
+        m_pHeightLayer = nullptr;
+    if (layer && layer == m_pSoilLayer)
+        m_pSoilLayer = nullptr;
 }
 
 f32 slvLevelManager::GetHeight(f32 x, f32 y, bool withWater) const

@@ -1,10 +1,13 @@
 #pragma once
 // The ground of the current scene: terrain height and water, the height-map
 // and soil-map layers, the level entity's component, and the forests.
+#include <boost/signals2/connection.hpp>
+
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 
 class slaLayerBase;
+class slaLayerHeightmap;
 class slvCoLevel;
 class slvForestManager;
 
@@ -42,14 +45,18 @@ public:
     // The water level entry of sbSimLinks; 0 while that entry is empty.
     static f32 GetWaterLevel();
 
-    slaLayerBase* GetHeightLayer() const { return m_pHeightLayer; }
+    slaLayerHeightmap* GetHeightLayer() const { return m_pHeightLayer; }
     slaLayerBase* GetSoilLayer() const { return m_pSoilLayer; }
     slvForestManager* GetForestManager() const { return m_pForestManager; }
     slvCoLevel* GetLevelComponent() const { return m_pLevelComponent; }
 
 private:
-    slaLayerBase* m_pHeightLayer = nullptr;
+    // A layer leaving the layer manager is forgotten (no height layer: height 0).
+    void OnLayerRemoved(slaLayerBase* layer);
+
+    slaLayerHeightmap* m_pHeightLayer = nullptr;
     slvForestManager* m_pForestManager = nullptr;
     slaLayerBase* m_pSoilLayer = nullptr;
     slvCoLevel* m_pLevelComponent = nullptr;
+    boost::signals2::scoped_connection m_LayerRemoval;
 };

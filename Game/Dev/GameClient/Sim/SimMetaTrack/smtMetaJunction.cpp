@@ -41,6 +41,15 @@ void smtMetaJunction::RemoveLane(smtMetaTrack* lane)
         }
 }
 
+void smtMetaJunction::ReleaseLanes()
+{
+    for (smtMetaTrack* track : m_vpLanes)
+        for (u32 end = 0; track && end < 2; ++end)
+            if (track->GetEnd(end) == this)
+                track->SetEnd(end, nullptr);
+    ClearLanes();
+}
+
 u16 smtMetaJunction::FindLabelIndex(u16 vehicle, u16 subKey) const
 {
     return FindLabelIndex(GetSlot(), vehicle, subKey);

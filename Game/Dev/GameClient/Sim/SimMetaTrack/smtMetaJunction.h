@@ -64,6 +64,9 @@ public:
     const oxVector<smtMetaTrack*>& GetLanes() const { return m_vpLanes; }
     void AddLane(smtMetaTrack* lane);
     void RemoveLane(smtMetaTrack* lane);
+    // Before the junction is freed: every listed metatrack, whoever owns it,
+    // lets go of the ends that point here, then the list empties.
+    void ReleaseLanes();
 
     // Labels hold only for the stamp they were stored with; another stamp
     // empties the store first. The first label lives in the junction's slot,

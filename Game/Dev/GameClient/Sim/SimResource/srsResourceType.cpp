@@ -5,6 +5,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "sbPropertyXML.h"
 
 MP_IMPLEMENT_PROPERTY_SET(srsResourceType)
 MP_IMPLEMENT_PROPERTY_ACCESSORS(srsResourceType, GetProperties)
@@ -12,10 +13,11 @@ MP_IMPLEMENT_PROPERTY_ACCESSORS(srsResourceType, GetProperties)
 void srsResourceType::s_FillPropertySet(mpPropertySet<srsResourceType>& set)
 {
     set.AddVariable("Name", &srsResourceType::m_Name, mpEFlag_READONLY);
-    set.AddVariable("CityProductionCurrent", &srsResourceType::m_iCityProductionCurrent, 0);
-    set.AddVariable("CityConsumptionCurrent", &srsResourceType::m_iCityConsumptionCurrent, 0);
-    set.AddVariable("CityImport", &srsResourceType::m_iCityImport, 0);
-    set.AddVariable("CityExport", &srsResourceType::m_iCityExport, 0);
+    if (mpPropertySet<srsResourceTypeState>* state = sbGetClassPropertySet<srsResourceTypeState>())
+        set.Aggregate(
+            state,
+            mpMakeAccessMethod<mpMemberAggregation<srsResourceType, srsResourceTypeState>>(&srsResourceType::m_State),
+            "");
 }
 
 oxFixedString srsResourceType::s_MakeName(const char* name)

@@ -1,9 +1,12 @@
 #pragma once
-// One kind of resource and its city totals of the current turn.
+// One kind of resource and its city figures of the current resource step.
 #include "oxFixedString.h"
+#include "srsResourceTypeState.h"
 
+class cbSave;
 class mpIterator;
 class mpProperty;
+class oxStreamIO;
 template <class Class>
 class mpPropertySet;
 
@@ -15,7 +18,7 @@ public:
     explicit srsResourceType(const char* name);
     virtual ~srsResourceType();
 
-    // "Name" (read-only), "CityProductionCurrent", "CityConsumptionCurrent", "CityImport", "CityExport".
+    // "Name" (read-only) and the properties of the state at the type's own level.
     virtual mpIterator& GetProperties(mpIterator& out);
     virtual mpProperty* GetProperty(const char* name);
     static mpPropertySet<srsResourceType>* s_GetPropertySet();
@@ -25,23 +28,25 @@ public:
 
     static oxFixedString s_MakeName(const char* name);
 
+    // Only the state is saved: the rest comes from the resource files.
+    bool Serialize(oxStreamIO& stream, cbSave& save) { return m_State.Serialize(stream, save); }
+
     const oxFixedString& GetName() const { return m_Name; }
-    s32 GetCityProductionCurrent() const { return m_iCityProductionCurrent; }
-    s32 GetCityConsumptionCurrent() const { return m_iCityConsumptionCurrent; }
-    s32 GetCityImport() const { return m_iCityImport; }
-    s32 GetCityExport() const { return m_iCityExport; }
+    srsResourceTypeState& GetState() { return m_State; }
+    const srsResourceTypeState& GetState() const { return m_State; }
+    s32 GetCityProductionCurrent() const { return m_State.m_iCityProductionCurrent; }
+    s32 GetCityConsumptionCurrent() const { return m_State.m_iCityConsumptionCurrent; }
+    s32 GetCityImport() const { return m_State.m_iCityImport; }
+    s32 GetCityExport() const { return m_State.m_iCityExport; }
     void SetCityFigures(s32 production, s32 consumption, s32 imported, s32 exported)
     {
-        m_iCityProductionCurrent = production;
-        m_iCityConsumptionCurrent = consumption;
-        m_iCityImport = imported;
-        m_iCityExport = exported;
+        m_State.m_iCityProductionCurrent = production;
+        m_State.m_iCityConsumptionCurrent = consumption;
+        m_State.m_iCityImport = imported;
+        m_State.m_iCityExport = exported;
     }
 
 private:
     oxFixedString m_Name;
-    s32 m_iCityProductionCurrent = 0;
-    s32 m_iCityConsumptionCurrent = 0;
-    s32 m_iCityImport = 0;
-    s32 m_iCityExport = 0;
+    srsResourceTypeState m_State;
 };

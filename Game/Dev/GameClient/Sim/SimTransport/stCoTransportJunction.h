@@ -7,7 +7,7 @@
 #include "mmPnt.h"
 #include "oxVector.h"
 #include "sbCoBasePosition.h"
-#include "slaTransportLayerValues.h"
+#include "slaTransportValues.h"
 #include "stJunctionLimit.h"
 
 class ceEntityPrototype;
@@ -98,8 +98,8 @@ public:
     void ClearLimits();
     void SetLimitCount(u32 count);
     void CopyLayerValues(const stCoTransportJunction& source) { m_oLayerValues = source.m_oLayerValues; }
-    const slaTransportLayerValues& GetLayerValues() const { return m_oLayerValues; }
-    slaTransportLayerValues& GetLayerValues() { return m_oLayerValues; }
+    const slaTransportValues& GetLayerValues() const { return m_oLayerValues; }
+    slaTransportValues& GetLayerValues() { return m_oLayerValues; }
     void NotifyMoved();
     // Every limit whose plugged line lacks its section goes back to its
     // defaults; the junction is then queued on the save (when given) for a
@@ -135,7 +135,7 @@ private:
     oxVector<stJunctionLimit> m_aLimits;
     oxVector<stJunctionPlugBounds> m_aPlugBounds;
     stJunctionOutline* m_pOutline = nullptr;
-    slaTransportLayerValues m_oLayerValues;
+    slaTransportValues m_oLayerValues;
     // A connector that failed to load: kept until the junction goes, as the
     // save may already have handed out pointers into it.
     stConnectorJunction* m_pRetiredConnector = nullptr;

@@ -194,6 +194,9 @@ public:
     // section i for first <= i < end; -1 everywhere when nothing is shared.
     void ComputeSharedRun(s32& shared, s32& first, s32& end) const;
 
+    // The prototype's tile length and width; (40, 20) without a prototype.
+    P2f GetDimension() const;
+
 private:
     bool SerializeArray(oxStreamIO& stream, cbSave& save, oxVector<stTransportSection>& sections, bool compact,
                         bool ownMarkers);
@@ -202,7 +205,6 @@ private:
     // The full sections back to front, turned round (stCoTransportLineBuild.cpp).
     void ReverseSections(oxVector<stTransportSection>& out) const;
     void SendSectionsTaken(const stCoTransportLine& other) const;
-    P2f GetDimension() const;
 
     s32 m_iUpkeepCost = 0;
     u8 m_bTooShort = 0;

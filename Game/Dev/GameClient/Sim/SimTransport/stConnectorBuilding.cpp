@@ -11,7 +11,7 @@
 #include "oxStreamIO.h"
 #include "saCoSimAlert.h"
 #include "sbCoEntityPosition.h"
-#include "slaTransportLayerValues.h"
+#include "slaTransportValues.h"
 #include "smtMetaJunction.h"
 #include "smtMetaLane.h"
 #include "smtMetaTrack.h"
@@ -203,15 +203,6 @@ void stConnectorBuilding::FreePlugs()
 
 void stConnectorBuilding::DeleteMetaObjects()
 {
-    for (smtMetaJunction* junction : m_vpMetaJunctions)
-    {
-        if (!junction)
-            continue;
-        for (smtMetaTrack* track : junction->GetLanes())
-            for (u32 end = 0; track && end < 2; ++end)
-                if (track->GetEnd(end) == junction)
-                    track->SetEnd(end, nullptr);
-    }
     stConnectorBase::DeleteMetaObjects();
     for (stConnectorPlug* plug : m_aPlugs)
         if (plug)
@@ -344,7 +335,7 @@ void stConnectorBuilding::UpdateLayerValues()
         m_pLayerValues = nullptr;
     }
     else if (!m_pLayerValues)
-        m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportLayerValues();
+        m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportValues();
 }
 
 bool stConnectorBuilding::CheckConnection()
@@ -498,7 +489,7 @@ bool stConnectorBuilding::Serialize(oxStreamIO& stream, cbSave& save)
     if (!hasValues)
         return true;
     if (loading && !m_pLayerValues)
-        m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportLayerValues();
+        m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportValues();
     if (!m_pLayerValues->Serialize(stream, save))
     {
         OX_ERROR(kBuildingChannel, "Building connector: its layer values cannot be read");

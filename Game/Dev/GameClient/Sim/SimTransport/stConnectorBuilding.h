@@ -10,7 +10,7 @@
 class cbSave;
 class oxStreamIO;
 class sbCoEntityPosition;
-class slaTransportLayerValues;
+class slaTransportValues;
 class stConnectorLine;
 class strPsJunction;
 class strPsPlug;
@@ -80,7 +80,7 @@ public:
     // Simple: at most one plug and no TRAFFICSIDEWAY metajunction; only
     // others keep layer values.
     void UpdateLayerValues();
-    slaTransportLayerValues* GetLayerValues() const { return m_pLayerValues; }
+    slaTransportValues* GetLayerValues() const { return m_pLayerValues; }
     stConnectorPlug* FindPlugByPrototype(const strPsPlug* prototype) const;
     s32 IndexOfPlug(const stConnectorPlug* plug) const;
     // The outward direction of the first connected plug, else of the first
@@ -106,5 +106,5 @@ private:
     void FreePlugs();
 
     oxVector<stConnectorPlug*> m_aPlugs;
-    slaTransportLayerValues* m_pLayerValues = nullptr;
+    slaTransportValues* m_pLayerValues = nullptr;
 };

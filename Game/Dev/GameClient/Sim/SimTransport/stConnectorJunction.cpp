@@ -38,15 +38,7 @@ bool stConnectorJunction::Exit()
         if (smtMetaJunction* junction = m_pCentralPlug->GetMetaJunction())
         {
             RemoveMetaJunction(junction);
-            for (smtMetaTrack* track : junction->GetLanes())
-            {
-                if (!track)
-                    continue;
-                for (u32 end = 0; end < 2; ++end)
-                    if (track->GetEnd(end) == junction)
-                        track->SetEnd(end, nullptr);
-            }
-            junction->ClearLanes();
+            junction->ReleaseLanes();
             delete junction;
             m_pCentralPlug->SetMetaJunction(nullptr);
         }

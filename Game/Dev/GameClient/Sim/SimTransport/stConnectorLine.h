@@ -6,11 +6,17 @@
 #include "stConnectorBase.h"
 
 class stLineBuildSections;
+class strPsJunction;
+class strPsTrack;
 
 class stConnectorLine : public stConnectorBase
 {
 public:
     static constexpr u16 E_LINE_CHUNK_VERSION = 2;
+    // Asked of the simulation for each building along a metatrack; the
+    // answer word joins the metatrack's mask.
+    static constexpr s32 E_MESSAGE_BUILDING_TRACK_MASK = 18;
+    static constexpr u32 E_MASK_INNER_CONNECTOR = 4;
 
     stConnectorLine();
     ~stConnectorLine() override;
@@ -46,6 +52,19 @@ public:
     // Our plug gets a metajunction of its own again.
     bool SplitJunctionAtPlug(stConnectorPlug* own, stConnectorPlug* other);
     void ReconnectEnds();
+
+    // True when some section of the line carries the pattern.
+    bool UsesTrackPattern(const strTrackPattern* pattern) const override;
+    // Each owned metatrack's mask restarts at its default bit; a connector
+    // along it that is no end point adds 4, a building adds the answer to
+    // message 18 about its entity.
+    void UpdateTrackMasks();
+    // A's local point, moved along AB onto the section's parameter range when
+    // A lies before it (B not) or after it (B not); else A's point.
+    bool ClipToSectionRange(const strPsJunction* a, const strPsJunction* b, u32 section, P3f& out) const;
+    // The piece's local end points moved onto the section's range, and their
+    // parameters; false when both ends lie before or both at or after it.
+    bool ClipPieceToSection(const strPsTrack* piece, u32 section, P3f& start, P3f& end, P2f* parameters) const;
     // Fits a local pattern point of a section to the line's cut of that
     // section (own point first); the line keeps no section geometry, so the
     // point stays as given.

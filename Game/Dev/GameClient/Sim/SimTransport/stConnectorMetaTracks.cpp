@@ -23,11 +23,13 @@ void stConnectorBase::DeleteMetaObjects()
                 break;
             }
     }
+    // Another connector's metatrack merged into a junction freed here must
+    // not keep pointing at it.
     for (smtMetaJunction*& junction : m_vpMetaJunctions)
     {
         if (!junction)
             continue;
-        junction->ClearLanes();
+        junction->ReleaseLanes();
         delete junction;
         junction = nullptr;
     }

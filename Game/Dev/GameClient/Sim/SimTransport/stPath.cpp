@@ -549,7 +549,7 @@ bool stPath::Serialize(oxStreamIO& stream, cbSave& save)
         return false;
     const bool loading = stream.IsLoading();
     const u16 v = tag.GetVersion();
-    save.RegisterObject(this);
+    save.RegisterObject(this, E_SAVE_TAG);
     auto refuse = [&]() {
         // Owners still waiting for their objects must not be written into freed waypoints.
         for (stCompressedPathNode& entry : m_vCompressed)

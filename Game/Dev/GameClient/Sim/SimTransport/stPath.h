@@ -50,6 +50,8 @@ class stPath
 public:
     static constexpr u16 E_CHUNK_VERSION = 14;
     static constexpr u16 E_NO_MODE = 0xFFFF;
+    // Class tag of a path in saves: pointers to paths resolve only to paths.
+    static constexpr u32 E_SAVE_TAG = 0x48544150u; // "PATH"
 
     explicit stPath(stCoPath* owner = nullptr) : m_pOwner(owner) {}
     stPath(const stPath&) = delete;

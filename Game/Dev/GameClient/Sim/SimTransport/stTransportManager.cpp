@@ -11,6 +11,7 @@ stTransportManager::stTransportManager(sbSimManagerLinks* links) : m_pSimLinks(l
 
 stTransportManager::~stTransportManager()
 {
+    ReleaseMessengerLink();
     if (m_pRouteManager)
         Exit();
 }
@@ -26,6 +27,7 @@ bool stTransportManager::Init()
 
 bool stTransportManager::Exit()
 {
+    ReleaseMessengerLink();
     if (m_pRouteManager)
     {
         m_pRouteManager->Exit();
@@ -39,6 +41,7 @@ bool stTransportManager::Exit()
 bool stTransportManager::Ignite(const cmIgniteContext& context)
 {
     bool result = ceComponentManager::Ignite(context);
+    ConnectMessenger();
     if (m_pRouteManager)
         result = m_pRouteManager->Ignite(context) && result;
     return result;
@@ -46,6 +49,7 @@ bool stTransportManager::Ignite(const cmIgniteContext& context)
 
 bool stTransportManager::Stop()
 {
+    ReleaseMessengerLink();
     if (m_pRouteManager)
         m_pRouteManager->Stop();
     ceComponentManager::Stop();
@@ -65,7 +69,12 @@ bool stTransportManager::Reset(s32 sceneType)
 {
     if (sceneType != 0)
         return true;
-    return m_pRouteManager ? m_pRouteManager->SceneDestroy(sceneType) : true;
+    const bool result = m_pRouteManager ? m_pRouteManager->SceneDestroy(sceneType) : true;
+    m_vpJunctions.clear();
+    m_vpLines.clear();
+    m_vpTouched.clear();
+    m_vpDeferredConnectors.clear();
+    return result;
 }
 
 bool stTransportManager::IsInRebuildList(const ceComponent* component) const

@@ -7,7 +7,7 @@
 #include "mmPnt.h"
 #include "oxVector.h"
 #include "scnTransportFoundationRef.h"
-#include "slaTransportLayerValues.h"
+#include "slaTransportValues.h"
 #include "strTrackTypes.h"
 
 class cbSave;
@@ -58,9 +58,9 @@ public:
     void SetTrackPattern(strTrackPattern* pattern) { m_pTrackPattern = pattern; }
     const scnTransportFoundationRef& GetFoundation() const { return m_oFoundation; }
     void SetFoundation(const scnTransportFoundationRef& foundation) { m_oFoundation = foundation; }
-    const slaTransportLayerValues& GetLayerValues() const { return m_oLayerValues; }
-    slaTransportLayerValues& GetLayerValues() { return m_oLayerValues; }
-    void CopyLayerValuesFrom(const slaTransportLayerValues& values) { m_oLayerValues = values; }
+    const slaTransportValues& GetLayerValues() const { return m_oLayerValues; }
+    slaTransportValues& GetLayerValues() { return m_oLayerValues; }
+    void CopyLayerValuesFrom(const slaTransportValues& values) { m_oLayerValues = values; }
 
     // Markers.
     const sltLayoutMarkerList& GetMarkers() const { return m_aMarkers; }
@@ -101,6 +101,6 @@ private:
     stETransportSectionType m_eType = stETransportSectionType_NONE;
     strTrackPattern* m_pTrackPattern = nullptr;
     scnTransportFoundationRef m_oFoundation;
-    slaTransportLayerValues m_oLayerValues;
+    slaTransportValues m_oLayerValues;
     sltLayoutMarkerList m_aMarkers;
 };

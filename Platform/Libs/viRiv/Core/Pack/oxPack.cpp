@@ -166,7 +166,7 @@ oxString GetSHA1(const oxString& path)
 
 oxString SHA1toStr(const u8 digest[E_OX_SHA1_SIZE]) { return oxSHA1::ToString(digest); }
 
-bool RegisterPack(const oxString& prefix)
+bool RegisterPack(const oxString& prefix, bool (*accept)(const oxString& path))
 {
     oxFileSystem* fs = oxFileSystem::HasInstance() ? oxFileSystem::GetInstance()
                                                    : oxFileSystem::CreateOwnedInstance(oxEFileSystemMode_DISKFIRST);
@@ -188,7 +188,7 @@ bool RegisterPack(const oxString& prefix)
         // Listings may name packed entries too; a pack must be a file on disk.
         if (!oxFileFunc::ExistsOnDisk(path, 0))
             continue;
-        if (!fs->AddPack(path, 0, oxString(), true))
+        if ((accept && !accept(path)) || !fs->AddPack(path, 0, oxString(), true))
             ok = false;
     }
     return ok;

@@ -82,7 +82,9 @@ oxString GetSHA1(const oxString& path);
 oxString SHA1toStr(const u8 digest[E_OX_SHA1_SIZE]);
 // Registers every "<prefix>*.pak", then every "<prefix>*.patch", under the installation
 // folder and its subfolders, making the file system (disk first) when there is none.
-bool RegisterPack(const oxString& prefix);
+// accept, when given, is asked first for each pack; a refused pack is skipped and
+// counts as a failed registration.
+bool RegisterPack(const oxString& prefix, bool (*accept)(const oxString& path) = nullptr);
 } // namespace oxPackApi
 
 inline bool RegisterPack(const oxString& prefix) { return oxPackApi::RegisterPack(prefix); }

@@ -14,6 +14,8 @@
 #include "mgFontCtrl.h"
 #include "mgHResult.h"
 #include "mgStats.h"
+#include "mgTextureCtrl.h"
+#include "Parser.h"
 #include "shdFXMacro.h"
 #include "oxCriticalSection.h"
 #include "oxError.h"
@@ -131,7 +133,9 @@ mgEngineDx::~mgEngineDx()
         mvEngineLink::Set(nullptr);
     OX_DELETE(m_pVideoLink);
     m_pVideoLink = nullptr;
-    // Effects hold device objects: they go before the device.
+    // Effects hold device objects: they go before the device, the shader parser first.
+    OX_DELETE(m_pShaderParser);
+    m_pShaderParser = nullptr;
     OX_DELETE(m_pEffectFactory);
     m_pEffectFactory = nullptr;
     ReleaseDevice();
@@ -184,6 +188,8 @@ void mgEngineDx::CreateControllers()
         m_pMainViewport = OX_NEW(22) mgViewport();
     if (!m_pFullViewport)
         m_pFullViewport = OX_NEW(22) mgViewport();
+    if (!m_pTextureCtrl)
+        m_pTextureCtrl = OX_NEW(22) mgTextureCtrl();
     if (!m_pFXMacroMap)
         m_pFXMacroMap = OX_NEW(25) shdFXMacroMap();
     if (!m_pEffectFactory)
@@ -192,8 +198,9 @@ void mgEngineDx::CreateControllers()
         if (!ShaderCacheFolder().empty())
             m_pEffectFactory->SetCacheFolder(oxString(ShaderCacheFolder().c_str()));
     }
-    // No texture controller, shader parser or mesh loader is made here: their accessors
-    // report them missing.
+    if (!m_pShaderParser)
+        m_pShaderParser = OX_NEW(25) ShaderDx11::Parser();
+    // No mesh loader is made here: its accessor reports it missing.
     if (!m_pFontCtrl)
         m_pFontCtrl = OX_NEW(26) mgFontCtrl();
     if (!m_pCameraCtrl)
@@ -322,8 +329,12 @@ bool mgEngineDx::Begin3D(HWND* window)
         OX_ERROR(s_Module, "Failed to initialize 3D environment");
         return false;
     }
-    // Text cache sizing, the engine bank, shader-model macros, the font shader, default
-    // textures and the shapes come with their controllers.
+    // A device made again after ReleaseDevice gets its texture controller again.
+    if (!m_pTextureCtrl)
+        m_pTextureCtrl = OX_NEW(22) mgTextureCtrl();
+    m_pTextureCtrl->CreateDefaultTextures();
+    // Text cache sizing, the engine bank, the font shader and the shapes come with their
+    // controllers.
     if (m_pStats)
         m_pStats->OnResetDevice();
     return true;
@@ -495,6 +506,9 @@ void mgEngineDx::ReleaseDevice()
     m_pFont = nullptr;
     if (m_pFontCtrl)
         m_pFontCtrl->DestroyAll();
+    // The texture controller's jobs and textures go with the device.
+    OX_DELETE(m_pTextureCtrl);
+    m_pTextureCtrl = nullptr;
     if (!m_pDevice && !m_pDXGIFactory)
         return;
     m_bRenderable = 0;

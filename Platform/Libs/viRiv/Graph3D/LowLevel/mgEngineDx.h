@@ -44,6 +44,10 @@ namespace WrapperDx11
 class Texture;
 class EffectFactory;
 } // namespace WrapperDx11
+namespace ShaderDx11
+{
+class Parser;
+} // namespace ShaderDx11
 
 // What the engine is created with; copied in and out whole.
 struct mgVideoSettings
@@ -283,6 +287,8 @@ public:
     WrapperDx11::EffectFactory* GetEffectFactory() const { return m_pEffectFactory; }
     EffectInclude* GetEffectInclude() const { return m_pEffectInclude; }
     shdFXMacroMap* GetFXMacroMap() const { return m_pFXMacroMap; }
+    // The effect parser with the parameter and selector factories; made by CreateControllers.
+    ShaderDx11::Parser* GetShaderParser() const { return m_pShaderParser; }
 
     // ---- Display switches ----
     u32 GetDisplaySwitches() const { return m_uDisplaySwitches; }
@@ -363,6 +369,7 @@ private:
     EffectInclude* m_pEffectInclude = nullptr;
     WrapperDx11::EffectFactory* m_pEffectFactory = nullptr;
     shdFXMacroMap* m_pFXMacroMap = nullptr;
+    ShaderDx11::Parser* m_pShaderParser = nullptr;
     mgViewport* m_pFullViewport = nullptr;
     mgViewport* m_pMainViewport = nullptr;
     mgViewport m_Viewport;

@@ -49,6 +49,7 @@ public:
     const D3DX11_TECHNIQUE_DESC& GetTechniqueDesc() const { return m_TechniqueDesc; }
     ID3DX11EffectTechnique* GetCurrentTechnique() const { return m_pCurrentEffectTechnique; }
     s32 GetCurrentPass() const { return m_iCurrentPass; }
+    void SetCurrentPass(s32 pass) { m_iCurrentPass = pass; }
 
     // ---- Variables ----
     ID3DX11EffectVariable* GetVariableByNameChecked(const char* name);

@@ -195,6 +195,16 @@ ID3DX11Effect* FxCreateFramework(const std::string& bytes)
 }
 } // namespace
 
+std::string EffectFactory::MakeCacheBytes(const std::string& compiled, const oxVString& dependencies)
+{
+    return FxCacheBytes(compiled, dependencies);
+}
+
+bool EffectFactory::ParseCacheBytes(const std::string& file, oxVString& dependencies, std::string& compiled)
+{
+    return FxParseCache(file, dependencies, compiled);
+}
+
 EffectFactory::EffectFactory(EffectInclude* include) : m_pInclude(include)
 {
     m_FileWatch =
@@ -347,7 +357,7 @@ ID3DX11Effect* EffectFactory::CreateFromFile(const oxString& path, oxVString& de
 bool EffectFactory::ReadCacheFile(const oxString& name, oxVString& dependencies, std::string& bytes)
 {
     std::string file;
-    return FxReadFile(name, 3, file) && FxParseCache(file, dependencies, bytes);
+    return FxReadFile(name, 3, file) && ParseCacheBytes(file, dependencies, bytes);
 }
 
 bool EffectFactory::GetCachedEffect(const oxString& path, ShaderDx11::shdFXMacro* macros, oxVString& dependencies,

@@ -50,6 +50,9 @@ public:
     static oxString MakeKey(const oxString& path, ShaderDx11::shdFXMacro* macros);
     oxString MakeCacheFileName(const oxString& path, ShaderDx11::shdFXMacro* macros);
     u32 GetTableSize();
+    // A cache file: the compiled bytes and the dependency list (pairs of file and digest).
+    static std::string MakeCacheBytes(const std::string& compiled, const oxVString& dependencies);
+    static bool ParseCacheBytes(const std::string& file, oxVString& dependencies, std::string& compiled);
     // Compiles run since the factory was made (tests and the benchmark read it).
     u32 GetCompileCount() const { return m_uCompiles; }
 

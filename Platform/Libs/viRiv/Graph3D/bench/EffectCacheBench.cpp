@@ -13,6 +13,7 @@
 #include "EffectFactory.h"
 #include "EffectInclude.h"
 #include "TestSupport/tfBenchRatio.h"
+#include "mgBenchEngine.h"
 #include "mgEngineDx.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
@@ -39,30 +40,9 @@ struct EffectBenchWorld
     EffectBenchWorld()
     {
         m_Root = std::filesystem::temp_directory_path() / ("tfeffectbench." + std::to_string(getpid()));
-        std::filesystem::create_directories(m_Root / "home");
-        setenv("HOME", (m_Root / "home").c_str(), 1);
-        setenv("XDG_STATE_HOME", (m_Root / "home/.local/state").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_Root / "home/.local/share").c_str(), 1);
-        oxUniFileFunc::StoreApplicationDirName();
-        if (!oxFixedStringTable::GetSelf())
-            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+        m_pEngine = mgBenchStartEngine(m_Root, u"EffectBench");
         m_sFile = (m_Root / "Bench.fx").string();
         std::ofstream(m_sFile) << kBenchEffect;
-        m_pEngine = OX_NEW(2) mgEngineDx();
-        m_pEngine->CreateControllers();
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = u"EffectBench";
-        RegisterClassExW(&wc);
-        HWND window = CreateWindowExW(0, u"EffectBench", u"b", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr,
-                                      nullptr, nullptr);
-        mgVideoSettings s;
-        s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
-        s.m_uWindowWidth = 64;
-        s.m_uWindowHeight = 64;
-        m_pEngine->SetVideoSettings(s);
-        m_pEngine->Init(&window);
     }
     ~EffectBenchWorld()
     {

@@ -149,14 +149,19 @@ TEST_F(EngineTest, MissingControllersAssertAndGiveNull)
     m_Log.Clear();
     EXPECT_EQ(nullptr, m_pEngine->GetShape2D());
     EXPECT_EQ(nullptr, m_pEngine->GetShape3D());
-    EXPECT_EQ(nullptr, m_pEngine->GetTextureCtrl());
+    EXPECT_NE(nullptr, m_pEngine->GetTextureCtrl());
     EXPECT_NE(nullptr, m_pEngine->GetCameraCtrl());
     EXPECT_NE(nullptr, m_pEngine->GetFontCtrl());
     EXPECT_TRUE(m_Log.Find(oxLogType_ASSERT, "m_pShape2D is a NULL pointer, (Shape2D without 3D engine!)"));
     EXPECT_TRUE(m_Log.Find(oxLogType_ASSERT, "m_pShape3D is a NULL pointer, (Shape3D without 3D engine!)"));
-    EXPECT_TRUE(m_Log.Find(oxLogType_ASSERT, "m_pTextureCtrl is a NULL pointer, (Texture without 3D engine!)"));
+    EXPECT_FALSE(m_Log.Find(oxLogType_ASSERT, "m_pTextureCtrl is a NULL pointer, (Texture without 3D engine!)"));
     EXPECT_FALSE(m_Log.Find(oxLogType_ASSERT, "m_pCameraCtrl is a NULL pointer, (Camera without 3D engine!)"));
-    EXPECT_EQ(3u, m_Log.Count(oxLogType_ASSERT));
+    EXPECT_EQ(2u, m_Log.Count(oxLogType_ASSERT));
+    // Without a device the texture controller goes; its accessor then reports it missing.
+    m_pEngine->ReleaseDevice();
+    m_Log.Clear();
+    EXPECT_EQ(nullptr, m_pEngine->GetTextureCtrl());
+    EXPECT_TRUE(m_Log.Find(oxLogType_ASSERT, "m_pTextureCtrl is a NULL pointer, (Texture without 3D engine!)"));
     m_pEngine->SetFont(nullptr);
     EXPECT_TRUE(m_Log.Find(oxLogType_ASSERT, "_pFont is a NULL pointer"));
 }

@@ -15,6 +15,7 @@
 #include "VertexBuffer.h"
 #include "VertexDeclaration.h"
 #include "mgEngineTestFixture.h"
+#include "mgGlPixelFixture.h"
 #include "mgRenderTextureDx.h"
 #include "mgShapeCubemap.h"
 #include "mgViewport.h"
@@ -26,114 +27,42 @@ using namespace WrapperDx11;
 
 namespace
 {
-// A quad in clip space filled with one colour, or showing a texture by its coordinates.
+// A quad in clip space filled with one colour, or showing a texture by its coordinates (after
+// kFxPixelCommon).
 const char* const kFxPixelQuad = R"(
 float4 Colour;
 Texture2D Source;
-SamplerState Point { Filter = MIN_MAG_MIP_POINT; AddressU = Clamp; AddressV = Clamp; };
-RasterizerState NoCull { CullMode = NONE; };
-DepthStencilState NoDepth { DepthEnable = FALSE; DepthWriteMask = ZERO; };
-struct VOut { float4 Pos : SV_Position; float2 Uv : TEXCOORD0; };
-VOut VS(float3 p : POSITION, float2 uv : TEXCOORD0) { VOut o; o.Pos = float4(p, 1); o.Uv = uv; return o; }
 float4 Fill(VOut i) : SV_Target { return Colour; }
 float4 Show(VOut i) : SV_Target { return Source.Sample(Point, i.Uv); }
 technique11 fill { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND Fill(); SetRasterizerState(NoCull); SetDepthStencilState(NoDepth, 0); } }
 technique11 show { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND Show(); SetRasterizerState(NoCull); SetDepthStencilState(NoDepth, 0); } }
 )";
 
-class mgGlPixelTest : public mgEngineTest
+class mgGlPixelTest : public mgGlPixelTestOn<mgEngineTest>
 {
 protected:
-    mgGlPixelTest() : mgEngineTest(u"mgGlPixelTest") {}
-    void SetUp() override
-    {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        std::string why;
-        if (!tfD3D11GlAvailable(&why))
-            GTEST_SKIP() << "no OpenGL here: " << why;
-        ASSERT_STREQ(tfD3D11SelectBackend("gl"), "gl");
-        m_bGl = true;
-        m_uGlErrors = tfD3D11GlErrorCount();
-        tfEnsureStringTable(); // vertex buffer names are interned
-        mgEngineTest::SetUp();
-    }
+    mgGlPixelTest() : mgGlPixelTestOn<mgEngineTest>(u"mgGlPixelTest") {}
     void TearDown() override
     {
-        if (!m_bGl)
-            return;
         m_pEffect.reset();
-        m_pDeclaration = oxRefPtr<VertexDeclaration>();
-        mgEngineTest::TearDown();
-        EXPECT_EQ(tfD3D11GlErrorCount(), m_uGlErrors) << "GL errors during the test";
-        tfD3D11SelectBackend("null");
+        mgGlPixelTestOn<mgEngineTest>::TearDown();
     }
 
-    static boost::shared_ptr<mgRenderTextureDx> MakeTarget(u32 w, u32 h, DXGI_FORMAT depth)
-    {
-        boost::shared_ptr<mgRenderTextureDx> t(OX_NEW(24) mgRenderTextureDx(),
-                                               [](mgRenderTextureDx* p) { OX_DELETE(p); });
-        EXPECT_TRUE(t->Create(w, h, DXGI_FORMAT_R8G8B8A8_UNORM, depth));
-        return t;
-    }
-    // Level 0 as rows of "r,g,b,a" texts, top row first.
-    static std::vector<std::vector<std::string>> Read(const Texture& t)
-    {
-        std::vector<std::vector<std::string>> out;
-        SurfacePtr s = t.ExtractMipLevel(0);
-        D3D11_MAPPED_SUBRESOURCE m{};
-        if (!s || !s->Map(m) || !m.pData)
-            return out;
-        for (u32 y = 0; y < t.GetHeight(); ++y)
-        {
-            out.emplace_back();
-            const uint8_t* row = static_cast<const uint8_t*>(m.pData) + (size_t)y * m.RowPitch;
-            for (u32 x = 0; x < t.GetWidth(); ++x)
-                out.back().push_back(Text(row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]));
-        }
-        s->Unmap();
-        return out;
-    }
-    static std::string Text(u32 r, u32 g, u32 b, u32 a)
-    {
-        return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," + std::to_string(a);
-    }
     void LoadQuadEffect()
     {
         const std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("mgGlPixelTest_" + std::to_string(::getpid()) + ".fx");
-        std::ofstream(path) << kFxPixelQuad;
+        std::ofstream(path) << kFxPixelCommon << kFxPixelQuad;
         m_pEffect = m_pEngine->GetEffectFactory()->Create(oxString(path.string().c_str()), ShaderDx11::shdFXMacroPtr());
         std::filesystem::remove(path);
         ASSERT_TRUE(m_pEffect && m_pEffect->GetFX());
-        m_pDeclaration = oxRefPtr<VertexDeclaration>(OX_NEW(1) VertexDeclaration());
-        m_pDeclaration->AddElement(VertexType_FLOAT3, VertexUsage_POSITION);
-        m_pDeclaration->AddElement(VertexType_FLOAT2, VertexUsage_TEXCOORD);
     }
-    // The clip-space rectangle (left, bottom) to (right, top); texture coordinates 0 to 1 from its
-    // top left corner.
     void DrawQuad(const char* technique, f32 left, f32 bottom, f32 right, f32 top)
     {
-        const f32 v[6 * 5] = {left, top,    0, 0, 0, right, top, 0, 1, 0, left,  bottom, 0, 0, 1,
-                              left, bottom, 0, 0, 1, right, top, 0, 1, 0, right, bottom, 0, 1, 1};
-        boost::shared_ptr<VertexBuffer> vb = VertexBuffer::s_Create(6, 20, "PixelQuad", v, false, false);
-        ASSERT_TRUE(vb);
-        DeviceContext* context = m_pEngine->GetDeviceContext();
-        context->ApplyRenderStates();
-        context->SetVertexBuffer(0, *vb, 0);
-        context->SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-        ASSERT_EQ(m_pEffect->SetTechnique(technique), S_OK);
-        const u32 passes = m_pEffect->Begin();
-        for (u32 pass = 0; pass < passes; ++pass)
-        {
-            m_pEffect->BeginPass(pass, m_pDeclaration.Get());
-            context->Draw(6, 0);
-        }
+        mgGlPixelTestOn<mgEngineTest>::DrawQuad(*m_pEffect, technique, left, bottom, right, top);
     }
 
-    bool m_bGl = false;
-    uint64_t m_uGlErrors = 0;
     EffectPtr m_pEffect;
-    oxRefPtr<VertexDeclaration> m_pDeclaration;
 };
 } // namespace
 

@@ -9,7 +9,7 @@ namespace
 {
 const f32 kQuarterTurn = 1.5707964f;
 
-mmMatrix44 Translation(const P3f& t)
+mmMatrix44 ObbTranslation(const P3f& t)
 {
     mmMatrix44 m;
     m.SetTranslationMatrix(t);
@@ -18,17 +18,17 @@ mmMatrix44 Translation(const P3f& t)
 
 TEST(mmOBB, CornersAreCachedUntilMarkedDirty)
 {
-    mmOBB box(mmAABB(P3f(0, 0, 0), P3f(1, 1, 1)), Translation(P3f(10, 0, 0)));
+    mmOBB box(mmAABB(P3f(0, 0, 0), P3f(1, 1, 1)), ObbTranslation(P3f(10, 0, 0)));
     EXPECT_EQ(P3f(10, 0, 0), box.GetCorners()[0]);
     EXPECT_EQ(P3f(11, 1, 1), box.GetCorners()[7]);
 
     // Changing the matrix behind the cache's back keeps the old corners.
-    box.m_World = Translation(P3f(0, 5, 0));
+    box.m_World = ObbTranslation(P3f(0, 5, 0));
     EXPECT_EQ(P3f(10, 0, 0), box.GetCorners()[0]);
     box.SetDirty();
     EXPECT_EQ(P3f(0, 5, 0), box.GetCorners()[0]);
 
-    box.SetWorld(Translation(P3f(0, 0, -3)));
+    box.SetWorld(ObbTranslation(P3f(0, 0, -3)));
     EXPECT_EQ(P3f(1, 1, -2), box.GetCorners()[7]);
     box.SetBox(mmAABB(P3f(0, 0, 0), P3f(2, 2, 2)));
     EXPECT_EQ(P3f(2, 2, -1), box.GetCorners()[7]);
@@ -36,7 +36,7 @@ TEST(mmOBB, CornersAreCachedUntilMarkedDirty)
 
 TEST(mmOBB, InverseIsCachedAndSurvivesASingularWorld)
 {
-    mmOBB box(mmAABB(P3f(0, 0, 0), P3f(1, 1, 1)), Translation(P3f(1, 2, 3)));
+    mmOBB box(mmAABB(P3f(0, 0, 0), P3f(1, 1, 1)), ObbTranslation(P3f(1, 2, 3)));
     P3f p;
     mmMatrix44::TransformPoint(p, box.GetInverse(), P3f(1, 2, 3));
     MM_EXPECT_P3_NEAR(P3f(0, 0, 0), p, 1e-6f);
@@ -82,7 +82,7 @@ TEST(mmOBB, BoundsCentreAndFrame)
 
 TEST(mmOBB, SerializeMarksTheCachesDirtyOnReading)
 {
-    mmOBB box(mmAABB(P3f(0, 0, 0), P3f(1, 2, 3)), Translation(P3f(7, 8, 9)));
+    mmOBB box(mmAABB(P3f(0, 0, 0), P3f(1, 2, 3)), ObbTranslation(P3f(7, 8, 9)));
     oxStreamBin stream;
     stream.SetSerializeMode(oxStreamIO::E_IO_WRITE);
     EXPECT_TRUE(box.Serialize(stream));

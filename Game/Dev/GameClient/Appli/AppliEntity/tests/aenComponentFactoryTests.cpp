@@ -17,6 +17,7 @@
 #include "sbCoEntityPosition.h"
 #include "scuCoCulture.h"
 #include "slvCoLevel.h"
+#include "stCoTransportBuilding.h"
 #include "TestSupport/tfRecordingLog.h"
 
 namespace
@@ -126,6 +127,8 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {12, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sbCoEditorPosition>*>(p) != nullptr; }},
         {69, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<saCoSimAlert>*>(p) != nullptr; }},
         {70, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoLevel>*>(p) != nullptr; }},
+        {71,
+         [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoTransportBuilding>*>(p) != nullptr; }},
         {26, [](ceComponentPool* p) { return p != nullptr; }},
     };
     for (const auto& row : rows)

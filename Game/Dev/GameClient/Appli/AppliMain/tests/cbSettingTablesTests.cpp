@@ -27,6 +27,7 @@
 #include "mpPropertySet.h"
 #include "oxString.h"
 #include "sbSceneManager.h"
+#include "scBudgetManager.h"
 #include "scTimer.h"
 #include "sclCollisionManager.h"
 #include "sdbListenerSettings.h"
@@ -63,6 +64,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"splPlayerManager", splPlayerManager::s_GetSettings()},
         {"sltLayoutManager", sltLayoutManager::s_GetSettings()},
         {"scTimer", scTimer::s_GetSettings()},
+        {"scBudgetManager", scBudgetManager::s_GetSettings()},
         {"sdbSoundManager", sdbSoundManager::s_GetSettings()},
         {"sdbSound3DObjectManager", sdbSound3DObjectManager::s_GetSettings()},
         {"sdbSound2DObjectManager", sdbSound2DObjectManager::s_GetSettings()},

@@ -23,10 +23,13 @@ protected:
     {
         sbSimTest::SetUp();
         m_pLayers = std::make_unique<slaLayerManager>(nullptr);
-        m_pLayers->Init(); // "Heightmap" and "Soilmap"
+        m_pLayers->Init();
+        cmIgniteContext context;
+        m_pLayers->Ignite(context); // Data/Config/Layers.cfg: "Heightmap", "Soilmap" and others
     }
     void TearDown() override
     {
+        m_pLayers->Stop();
         m_pLayers->Exit();
         m_pLayers.reset();
         sbSimTest::TearDown();

@@ -71,17 +71,17 @@ protected:
     ceComponentPool* m_pPool = nullptr;
     ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oSections;
 };
-// A road city-link layer answering one value everywhere.
-class sbFlatCityLinkLayer : public slaLayerBase
+// A manager holding a road city-link layer that answers one value everywhere: a shape
+// layer without shapes whose range is that value alone.
+void sbAddFlatCityLinkLayer(slaLayerManager& layers, f32 value)
 {
-public:
-    explicit sbFlatCityLinkLayer(f32 value) : slaLayerBase(slaELayerName_ActiveCityLinkInterCity_road), m_fValue(value)
-    {}
-    f32 GetValueAt(const P3f&) const override { return m_fValue; }
-
-private:
-    f32 m_fValue;
-};
+    const std::string v = std::to_string(value);
+    oxXML document;
+    ASSERT_TRUE(document.Parse(("<Layers><Layer>ActiveCityLinkInterCity_road<Range><min>" + v + "</min><max>" + v +
+                                "</max></Range></Layer></Layers>")
+                                   .c_str()));
+    layers.LoadLayers(&document);
+}
 
 // Stands for the display: answers the local-bounds request with a fixed box.
 class sbBoundsAnswer : public ceComponent
@@ -452,13 +452,12 @@ TEST_F(sbEntityPositionTest, RoadAccessGoesToTheSectionThenTheCityLinkLayer)
         {
             layers = std::make_unique<slaLayerManager>(nullptr);
             layers->Init();
-            layers->AddLayer(std::make_unique<sbFlatCityLinkLayer>(c.layer));
-            if (c.layer == 0.0f)
-                layers->Exit();
+            if (c.layer > 0.0f)
+                sbAddFlatCityLinkLayer(*layers, c.layer);
         }
         sbCoEntityPosition* position = NewPosition(c.section);
         EXPECT_EQ(c.access, position->HasRoadAccess());
-        if (layers && c.layer > 0.0f)
+        if (layers)
             layers->Exit();
     }
 }

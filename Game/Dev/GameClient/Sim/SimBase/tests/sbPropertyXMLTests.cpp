@@ -14,7 +14,8 @@
 
 namespace
 {
-// Class sets are registered with a property manager, which frees them at the end.
+// Class sets are registered with a property manager, which frees them at the end. It has a
+// restriction manager, as the game's has, so file properties get their file-name filters.
 class sbPropertyManagerEnvironment : public ::testing::Environment
 {
 public:
@@ -22,7 +23,7 @@ public:
     {
         if (!mpPropertyManager::s_GetInstance())
         {
-            mpPropertyManager::Create(false);
+            mpPropertyManager::Create(true);
             m_bCreated = true;
         }
     }

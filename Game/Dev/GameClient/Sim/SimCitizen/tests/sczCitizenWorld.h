@@ -50,8 +50,14 @@
 class sczCityLinkLayer : public slaLayerBase
 {
 public:
-    explicit sczCityLinkLayer(f32 value) : slaLayerBase(slaELayerName_ActiveCityLinkInterCity_road), m_fValue(value) {}
-    f32 GetValueAt(const P3f& point) const override { return point.x < 0.0f ? 0.0f : m_fValue; }
+    explicit sczCityLinkLayer(f32 value) : m_fValue(value) {}
+    bool IsClassCompatible(slaELayerType kind) const override { return kind == slaELayerType_SHAPE; }
+    slaELayerType& GetClassType(slaELayerType& out) const override
+    {
+        out = slaELayerType_SHAPE;
+        return out;
+    }
+    f32 GetValueAt(const P3f& point) override { return point.x < 0.0f ? 0.0f : m_fValue; }
 
 private:
     f32 m_fValue;
@@ -85,7 +91,7 @@ protected:
         m_pMessenger->Connect([this](const cmeMessage& m) { m_vMessages.push_back({m.GetType(), m.GetData()}); });
         m_pLayers = std::make_unique<slaLayerManager>(nullptr);
         m_pLayers->Init();
-        m_pLayers->AddLayer(std::make_unique<sczCityLinkLayer>(1.0f));
+        m_pLayers->AdoptLayer(new sczCityLinkLayer(1.0f), "ActiveCityLinkInterCity_road");
         m_pManager = std::make_unique<sczCitizenManager>();
         m_pManager->Init();
         AddPools();

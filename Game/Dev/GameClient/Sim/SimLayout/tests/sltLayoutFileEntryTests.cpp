@@ -7,6 +7,8 @@
 #include "sltLayoutEntryCarpetPattern.h"
 #include "sltLayoutEntryCollisionBox.h"
 #include "sltLayoutEntryLinear.h"
+#include "mpRestriction.h"
+#include "mpRestrictionManager.h"
 #include "sltLayoutFileWorld.h"
 
 namespace
@@ -396,5 +398,52 @@ TEST_F(LayoutFileKinds, LinearModelSetToItselfStays)
     linear.SetModel("data/gfx/wall.sg");
     linear.SetModel(linear.GetModel());
     EXPECT_STREQ("data/gfx/wall.sg", linear.GetModel().c_str());
+}
+
+// The model and carpet texture paths offer files of their kinds from the working folder: a
+// name the folder does not hold is refused, one it holds is taken. Plain fields stay free.
+TEST_F(LayoutFileKinds, FilePropertiesOfferFilesOfTheirKinds)
+{
+    ASSERT_NE(nullptr, mpRestrictionManager::s_GetInstance());
+    const sltLayoutFileFolder folder;
+    folder.Write("house.mesh", "mesh");
+    folder.Write("grass.png", "png");
+    struct Case
+    {
+        sltELayoutEntryType m_eType;
+        const char* m_szPath;
+        const char* m_szPatterns;
+        const char* m_szFile;
+    } cases[] = {
+        {sltELayoutEntryType_LINEAR, "Linear/Model", "*.sg;*.mesh;*.sgbin", "house.mesh"},
+        {sltELayoutEntryType_CARPETPATTERN, "CarpetPattern/Texture/Diffuse", "*.png", "grass.png"},
+        {sltELayoutEntryType_CARPETPATTERN, "CarpetPattern/Texture/Detail", "*.png", "grass.png"},
+        {sltELayoutEntryType_LINEAR, "Linear/Width", nullptr, nullptr},
+        {sltELayoutEntryType_CARPETPATTERN, "CarpetPattern/Texture/Create", nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<sltLayoutEntry> entry(m_pLayouts->CreateEntry(c.m_eType));
+        ASSERT_NE(nullptr, entry);
+        mpProperty* node = entry->GetProperty(c.m_szPath);
+        mpBaseVariable* variable = node ? node->GetVariable(entry.get()) : nullptr;
+        ASSERT_NE(nullptr, variable) << c.m_szPath;
+        const mpRestrictionPtr restriction = variable->GetRestriction();
+        if (!c.m_szPatterns)
+        {
+            EXPECT_EQ(nullptr, restriction.get()) << c.m_szPath;
+            continue;
+        }
+        const mpFileRestriction* file = dynamic_cast<const mpFileRestriction*>(restriction.get());
+        ASSERT_NE(nullptr, file) << c.m_szPath;
+        EXPECT_STREQ("./", file->GetFolder().c_str());
+        std::string patterns;
+        for (const oxString& pattern : file->GetPatterns())
+            patterns += (patterns.empty() ? "" : ";") + std::string(pattern.c_str());
+        EXPECT_EQ(c.m_szPatterns, patterns) << c.m_szPath;
+        EXPECT_FALSE(SetProp(*entry, c.m_szPath, "missing.png")) << c.m_szPath;
+        EXPECT_TRUE(SetProp(*entry, c.m_szPath, c.m_szFile)) << c.m_szPath;
+        EXPECT_EQ(c.m_szFile, Prop(*entry, c.m_szPath));
+    }
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "oxLog.h"
 #include "sbSimLinks.h"
 #include "slaLayerBase.h"
+#include "slaLayerHeightmap.h"
 #include "slaLayerManager.h"
 #include "slvCoLevel.h"
 #include "slvForestManager.h"
@@ -30,6 +31,8 @@ protected:
         m_pWorld = std::make_unique<ceTestWorld>();
         m_pPool = m_pWorld->AddPool<slvCoLevel>("SLVCOLEVEL", slvCoLevel::E_COMPONENT_TYPE, 0, nullptr, &m_oLevel);
         ASSERT_TRUE(m_oLayers.Init());
+        cmIgniteContext context;
+        ASSERT_TRUE(m_oLayers.Ignite(context)); // Heightmap and Soilmap of Data/Config/Layers.cfg
         ASSERT_TRUE(m_oLevel.Init());
         sbSimLinks::s_Get().m_pfnWaterLevel = &LevelTestWater;
     }
@@ -37,6 +40,7 @@ protected:
     {
         sbSimLinks::s_Get().m_pfnWaterLevel = nullptr;
         m_oLevel.Exit();
+        m_oLayers.Stop();
         m_oLayers.Exit();
         while (m_pPool->GetComponentCount() > 0)
             m_pPool->DestroyComponent(m_pPool->GetComponent(0));
@@ -89,14 +93,13 @@ TEST_F(slvLevelManagerTest, TerrainAndWater)
 TEST_F(slvLevelManagerTest, MissingLayersFailTheStartButNotTheForests)
 {
     tfRecordingLog log;
-    m_oLayers.Exit(); // no layers
+    m_oLayers.Stop(); // no layers
     cmIgniteContext context;
     EXPECT_FALSE(m_oLevel.Ignite(context));
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Cannot find heightmap and/or soilmap layer"));
     EXPECT_EQ(cmBaseManager::E_STATE_IGNITED, m_oLevel.GetForestManager()->GetState());
     EXPECT_EQ(0.0f, m_oLevel.GetHeight(0, 0, false));
     m_oLevel.Stop();
-    ASSERT_TRUE(m_oLayers.Init());
 }
 
 TEST_F(slvLevelManagerTest, TheLastLevelComponentCounts)

@@ -64,6 +64,8 @@ protected:
         m_pTourists = std::make_unique<stoTouristManager>();
         m_pLayers = std::make_unique<slaLayerManager>(nullptr);
         m_pLayers->Init();
+        cmIgniteContext layerContext;
+        m_pLayers->Ignite(layerContext); // the layers of Data/Config/Layers.cfg
 
         m_oConditionPool.SetName("CONDITIONS");
         m_oConditionPool.SetElementName("Conditions");
@@ -81,6 +83,7 @@ protected:
         m_pEntities->Stop();
         m_pEntities.reset();
         m_oConditionPool.Exit();
+        m_pLayers->Stop();
         m_pLayers->Exit();
         m_pLayers.reset();
         m_pTourists.reset();

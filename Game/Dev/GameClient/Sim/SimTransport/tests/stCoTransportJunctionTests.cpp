@@ -82,8 +82,8 @@ protected:
     stCoTransportJunction& JcFilledJunction()
     {
         stCoTransportJunction& j = MakeJunction(P3f(12.5f, -4.f, 3.f));
-        j.GetLayerValues().m_aFirst = {1.5f, 2.f};
-        j.GetLayerValues().m_aSecond = {7.f};
+        j.GetLayerValues().m_vfValues = {1.5f, 2.f};
+        j.GetLayerValues().m_vuQuantized = {7};
         j.SetInvalid(true);
         j.GetOutline()->SetPoints(JcPoints({P2f(0, 0), P2f(10, 0), P2f(10, 8)}));
         j.GetOutline()->SetHeightRange(2.7f, 2.7f);
@@ -478,9 +478,9 @@ TEST_F(NetworkGeometryJunction, ChunkRoundTripsByteExact)
         EXPECT_TRUE(JcSameSavedLimit(JcSeededLimit(1), read.GetLimits()[0]));
         EXPECT_TRUE(JcSameSavedLimit(JcSeededLimit(4), read.GetLimits()[1]));
         EXPECT_EQ(0.f, read.GetLimits()[0].m_fCutDistance); // working value
-        ASSERT_EQ(1u, read.GetLayerValues().m_aSecond.size());
-        EXPECT_EQ(7.f, read.GetLayerValues().m_aSecond[0]);
-        EXPECT_EQ(c.firstLayerArray, !read.GetLayerValues().m_aFirst.empty());
+        ASSERT_EQ(1u, read.GetLayerValues().m_vuQuantized.size());
+        EXPECT_EQ(7u, read.GetLayerValues().m_vuQuantized[0]);
+        EXPECT_EQ(c.firstLayerArray, !read.GetLayerValues().m_vfValues.empty());
         EXPECT_TRUE(reader.GetUniqueList().empty());
 
         EXPECT_EQ(bytes, JcWrite(read, c.save)) << c.save;
@@ -518,7 +518,7 @@ TEST_F(NetworkGeometryJunction, OlderChunksRead)
 
         stCoTransportJunction& read = MakeJunction(P3f(0, 0, 0));
         read.SetInvalid(true);
-        read.GetLayerValues().m_aSecond = {3.f};
+        read.GetLayerValues().m_vuQuantized = {3};
         cbSave reader(E_SAVE_VERSION, 0);
         bool atEnd = false;
         ASSERT_TRUE(JcRead(read, bytes, reader, &atEnd)) << version;
@@ -533,7 +533,7 @@ TEST_F(NetworkGeometryJunction, OlderChunksRead)
         P3f centre;
         read.GetCenter(centre);
         EXPECT_EQ(P3f(12.5f, -4.f, 3.f), centre) << version;
-        EXPECT_EQ(1u, read.GetLayerValues().m_aSecond.size()); // not in the chunk: untouched
+        EXPECT_EQ(1u, read.GetLayerValues().m_vuQuantized.size()); // not in the chunk: untouched
     }
 }
 

@@ -203,3 +203,20 @@ TEST_F(TransportNetworkLinks, ClearSplitsTheLinesAndTellsEachOne)
     EXPECT_EQ(east.m_Line.GetOwner(), listener.m_vData[0]);
     listener.Unregister();
 }
+
+TEST_F(TransportNetworkLinks, FreeingAMergedEndLeavesNoDanglingEnd)
+{
+    // The west line's metatrack ends in the east line's metajunction; the
+    // owner goes first, in either teardown order the other keeps no pointer.
+    Arm& east = AddArm(0.0f, Road(), 10.0f, false);
+    ArmShape inward;
+    inward.m_bInward = true;
+    Arm& west = AddShapedArm(180.0f, {{-3.0f, strETrackOrientation_REVERT, "Road"}}, inward, 10.0f, false);
+    ASSERT_TRUE(west.m_Line.MergeJunctionAtPlug(west.m_Line.GetEndPlug(0), east.m_Line.GetEndPlug(0)));
+    smtMetaJunction* shared = east.m_Line.GetEndPlug(0)->GetMetaJunction();
+    ASSERT_EQ(shared, west.m_pTrack->GetEnd(1));
+    ASSERT_EQ(2u, shared->GetLanes().size());
+    east.m_Line.Exit();
+    EXPECT_EQ(nullptr, west.m_pTrack->GetEnd(0));
+    EXPECT_EQ(nullptr, west.m_pTrack->GetEnd(1));
+}

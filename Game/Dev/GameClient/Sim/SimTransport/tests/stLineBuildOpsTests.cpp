@@ -296,7 +296,7 @@ TEST_F(NetworkGeometryLineBuild, SplitSectionBelowOneCentimetreOnlySetsTheType)
         stCoTransportLine& line = AlongX({0}, 40);
         stTransportSection& s = line.GetSections(false)[0];
         s.SetFoundation(scnTransportFoundationRef{3, scnETransportFoundation_PIER, nullptr});
-        s.GetLayerValues().m_aFirst = {1.5f};
+        s.GetLayerValues().m_vfValues = {1.5f};
         s.AddMarker(nullptr, nullptr, &line);
         EXPECT_EQ(c.result, line.SplitSection(0, c.offset, P2f(0, 1), 7.0f, RM));
         ASSERT_EQ(c.count, line.GetSectionCount());
@@ -316,7 +316,7 @@ TEST_F(NetworkGeometryLineBuild, SplitSectionBelowOneCentimetreOnlySetsTheType)
         EXPECT_EQ(1.0f, added.GetBorderScale());
         EXPECT_EQ(3u, added.GetFoundation().m_uIndex);
         EXPECT_EQ(std::vector<f32>({1.5f}),
-                  std::vector<f32>(added.GetLayerValues().m_aFirst.begin(), added.GetLayerValues().m_aFirst.end()));
+                  std::vector<f32>(added.GetLayerValues().m_vfValues.begin(), added.GetLayerValues().m_vfValues.end()));
         EXPECT_TRUE(added.GetMarkers().empty());
         EXPECT_EQ(1u, first.GetMarkers().size());
     }
@@ -1169,13 +1169,13 @@ TEST_F(NetworkGeometryLineBuild, SyncLayerValuesCopiesTheSharedRunAndMapsTheRest
         line.GetSections(true) = AlongX({0, 40, 80, 120}, 168).GetSections(true);
         oxVector<stTransportSection>& cut = line.GetSections(false);
         for (size_t i = 0; i < cut.size(); ++i)
-            cut[i].GetLayerValues().m_aFirst = {(f32)i};
+            cut[i].GetLayerValues().m_vfValues = {(f32)i};
         for (stTransportSection& s : line.GetSections(true))
-            s.GetLayerValues().m_aFirst = {-1.0f};
+            s.GetLayerValues().m_vfValues = {-1.0f};
         line.ResetCutSections();
         std::vector<f32> values;
         for (const stTransportSection& s : line.GetSections(true))
-            values.push_back(s.GetLayerValues().m_aFirst.empty() ? -2.0f : s.GetLayerValues().m_aFirst[0]);
+            values.push_back(s.GetLayerValues().m_vfValues.empty() ? -2.0f : s.GetLayerValues().m_vfValues[0]);
         EXPECT_EQ(c.values, values);
         ExpectNear({0, 40, 80, 120}, Starts(line, false));
         EXPECT_EQ(4u, line.GetSectionCount(false));

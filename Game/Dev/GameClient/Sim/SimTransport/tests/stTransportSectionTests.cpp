@@ -131,8 +131,8 @@ TEST_F(TransportLineSection, ChunkRoundTripSharesMarkersBetweenArrays)
     stTransportSection full = Sample(1.0f);
     full.AddMarker(m_pA, m_pB, Line(0));
     full.AddMarker(m_pC, nullptr, Line(0));
-    full.GetLayerValues().m_aFirst = {1.0f, 2.0f};
-    full.GetLayerValues().m_aSecond = {3.0f};
+    full.GetLayerValues().m_vfValues = {1.0f, 2.0f};
+    full.GetLayerValues().m_vuQuantized = {3};
     stTransportSection cut = full;
     cut.SetActive(false);
 
@@ -158,7 +158,7 @@ TEST_F(TransportLineSection, ChunkRoundTripSharesMarkersBetweenArrays)
     EXPECT_EQ(0.75f, full2.GetLayoutEnd());
     EXPECT_EQ(stETransportSectionType_RUNEND, full2.GetType());
     EXPECT_FALSE(cut2.IsActive());
-    EXPECT_EQ((oxVector<f32>{1.0f, 2.0f}), full2.GetLayerValues().m_aFirst);
+    EXPECT_EQ((oxVector<f32>{1.0f, 2.0f}), full2.GetLayerValues().m_vfValues);
     ASSERT_EQ(2u, full2.GetMarkers().size());
     ASSERT_EQ(2u, cut2.GetMarkers().size());
     EXPECT_EQ(full2.GetMarkers()[0], cut2.GetMarkers()[0]);
@@ -212,9 +212,10 @@ TEST_F(TransportLineSection, OlderChunksKeepLaterFieldsAtDefaults)
             if (version >= 6)
             {
                 u32 count = 1;
+                u16 quantized = 7;
                 f32 value = 7.0f;
                 out->SerializeU32(count);
-                out->SerializeF32(value);
+                out->SerializeU16(quantized);
                 out->SerializeU32(count);
                 out->SerializeF32(value);
             }
@@ -232,7 +233,7 @@ TEST_F(TransportLineSection, OlderChunksKeepLaterFieldsAtDefaults)
         EXPECT_EQ(version >= 2 ? 0.5f : 0.0f, s.GetLayoutStart());
         EXPECT_EQ(version < 3, s.IsActive()) << version;
         EXPECT_EQ(version >= 4 ? 4u : 2u, s.GetFoundation().m_eKind) << version;
-        EXPECT_EQ(version >= 6 ? 1u : 0u, s.GetLayerValues().m_aSecond.size()) << version;
+        EXPECT_EQ(version >= 6 ? 1u : 0u, s.GetLayerValues().m_vuQuantized.size()) << version;
     }
     EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR));
 }

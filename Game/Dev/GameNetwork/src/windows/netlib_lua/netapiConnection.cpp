@@ -6,6 +6,7 @@
 
 #include "netapiParts.h"
 #include "netapiPush.h"
+#include "netapiServices.h"
 #include "oxLog.h"
 #include "vknConnection.h"
 #include "vknContainer.h"
@@ -38,45 +39,40 @@ enum : s32
     E_TAG_SERVICE = 2, // a service object of the connection
 };
 
-template <class From>
-void* ToContainer(void* p)
-{
-    return static_cast<vknContainer*>(static_cast<From*>(p));
-}
-
 extern const netapiClass s_ConnectionClass;
-extern const netapiClass s_ContainerClass;
 extern const netapiClass s_ResetClass;
 extern const netapiClass s_SocketErrorClass;
 extern const netapiClass s_ExceptionClass;
 
 const netapiType s_ConnectionType = {"_p_vknConnection", "vknConnection *", nullptr, &s_ConnectionClass,
                                      &netapiDestroy<vknConnection>};
-const netapiType s_ResetType = {"_p_Event_ConnectionResetByPeer", "Event_ConnectionResetByPeer *", nullptr,
-                                &s_ResetClass, &netapiDestroy<Event_ConnectionResetByPeer>};
-const netapiType s_SocketErrorType = {"_p_Event_SocketError", "Event_SocketError *", nullptr, &s_SocketErrorClass,
-                                      &netapiDestroy<Event_SocketError>};
-const netapiCast s_ContainerCasts[] = {
-    {&s_ResetType, &ToContainer<Event_ConnectionResetByPeer>},
-    {&s_SocketErrorType, &ToContainer<Event_SocketError>},
-    {nullptr, nullptr},
-};
-const netapiType s_ContainerType = {"_p_vknContainer", "vknContainer *", s_ContainerCasts, &s_ContainerClass,
-                                    &netapiDestroy<vknContainer>};
+const netapiType& s_ResetType = g_netapiType_Event_ConnectionResetByPeer;
+const netapiType& s_SocketErrorType = g_netapiType_Event_SocketError;
+// Every class derived from vknContainer converts to it (the events and the
+// notification records of the services).
+const netapiType s_ContainerType = {"_p_vknContainer", "vknContainer *", g_netapiContainerCasts,
+                                    &g_netapiClass_vknContainer, &netapiDestroy<vknContainer>};
 const netapiType s_ExceptionType = {"_p_vknException", "vknException *", nullptr, &s_ExceptionClass,
                                     &netapiDestroy<vknException>};
 const netapiType s_ListType = {"_p_EContainerList_t", "EContainerList_t *", nullptr, nullptr, nullptr};
 
-// The service objects, plain pointers until their classes are bound.
-const netapiType s_ServiceTypes[vknConnection::E_SERVICE_COUNT] = {
-    {"_p_vkBackupAnticheatService", "vkBackupAnticheatService *", nullptr, nullptr, nullptr},
-    {"_p_vkLoginService", "vkLoginService *", nullptr, nullptr, nullptr},
-    {"_p_vkChatService", "vkChatService *", nullptr, nullptr, nullptr},
+// The service objects: the bound classes, and plain pointers for the services
+// whose classes are not bound.
+const netapiType s_PlainServiceTypes[] = {
     {"_p_vkTradingService", "vkTradingService *", nullptr, nullptr, nullptr},
     {"_p_vkMainMenuService", "vkMainMenuService *", nullptr, nullptr, nullptr},
     {"_p_vkUpdateCityService", "vkUpdateCityService *", nullptr, nullptr, nullptr},
     {"_p_vkUpdateClientService", "vkUpdateClientService *", nullptr, nullptr, nullptr},
-    {"_p_vkSimService", "vkSimService *", nullptr, nullptr, nullptr},
+};
+const netapiType* const s_ServiceTypes[vknConnection::E_SERVICE_COUNT] = {
+    &g_netapiType_vkBackupAnticheatService,
+    &g_netapiType_vkLoginService,
+    &g_netapiType_vkChatService,
+    &s_PlainServiceTypes[0],
+    &s_PlainServiceTypes[1],
+    &s_PlainServiceTypes[2],
+    &s_PlainServiceTypes[3],
+    &g_netapiType_vkSimService,
 };
 const char* const s_ServiceMembers[vknConnection::E_SERVICE_COUNT] = {
     "m_pBackupAnticheat", "m_pLogin",      "m_pChat",         "m_pTrading",
@@ -218,7 +214,7 @@ int CallService(lua_State* L, const netapiFunction& fn, netapiArgs& args, char*)
         lua_pushnil(L);
         return 1;
     }
-    netapiPushHandle(L, services[index], &s_ServiceTypes[index], false, E_NETAPI_OWNER_NATIVE, 1, E_TAG_SERVICE);
+    netapiPushHandle(L, services[index], s_ServiceTypes[index], false, E_NETAPI_OWNER_NATIVE, 1, E_TAG_SERVICE);
     return 1;
 }
 
@@ -332,9 +328,14 @@ const netapiMember s_ContainerMethods[] = {
     {"GetType", {&s_GetType, nullptr}},
     {nullptr, {nullptr, nullptr}},
 };
-const netapiClass s_ContainerClass = {"vknContainer",     &s_ContainerType, {nullptr, nullptr},
-                                      s_ContainerMethods, s_NoAttributes,   nullptr};
-const netapiClass* const s_ContainerBase[] = {&s_ContainerClass, nullptr};
+} // namespace
+
+const netapiClass g_netapiClass_vknContainer = {"vknContainer",     &s_ContainerType, {nullptr, nullptr},
+                                                s_ContainerMethods, s_NoAttributes,   nullptr};
+
+namespace
+{
+const netapiClass* const s_ContainerBase[] = {&g_netapiClass_vknContainer, nullptr};
 
 int CallNewReset(lua_State* L, const netapiFunction&, netapiArgs&, char*)
 {
@@ -370,6 +371,16 @@ const netapiMember s_SocketErrorMethods[] = {{"GetType", {&s_SocketErrorGetType,
                                              {nullptr, {nullptr, nullptr}}};
 const netapiClass s_SocketErrorClass = {"Event_SocketError",  &s_SocketErrorType, {&s_NewSocketError, nullptr},
                                         s_SocketErrorMethods, s_NoAttributes,     s_ContainerBase};
+} // namespace
+
+const netapiType g_netapiType_Event_ConnectionResetByPeer = {"_p_Event_ConnectionResetByPeer",
+                                                             "Event_ConnectionResetByPeer *", nullptr, &s_ResetClass,
+                                                             &netapiDestroy<Event_ConnectionResetByPeer>};
+const netapiType g_netapiType_Event_SocketError = {"_p_Event_SocketError", "Event_SocketError *", nullptr,
+                                                   &s_SocketErrorClass, &netapiDestroy<Event_SocketError>};
+
+namespace
+{
 
 // ---- vknException ----
 int CallNewException(lua_State* L, const netapiFunction& fn, netapiArgs& args, char*)
@@ -439,9 +450,17 @@ const netapiCommand s_Commands[] = {
 };
 
 const netapiType* const s_Types[] = {
-    &s_ConnectionType,  &s_ContainerType,   &s_ResetType,       &s_SocketErrorType, &s_ExceptionType,
-    &s_ListType,        &s_ServiceTypes[0], &s_ServiceTypes[1], &s_ServiceTypes[2], &s_ServiceTypes[3],
-    &s_ServiceTypes[4], &s_ServiceTypes[5], &s_ServiceTypes[6], &s_ServiceTypes[7], nullptr,
+    &s_ConnectionType,
+    &s_ContainerType,
+    &s_ResetType,
+    &s_SocketErrorType,
+    &s_ExceptionType,
+    &s_ListType,
+    &s_PlainServiceTypes[0],
+    &s_PlainServiceTypes[1],
+    &s_PlainServiceTypes[2],
+    &s_PlainServiceTypes[3],
+    nullptr,
 };
 
 // ---- push table ----
@@ -470,10 +489,16 @@ void vknPushTable::Fill()
     for (const IdRun& run : s_PushRuns)
     {
         for (s32 id = run.m_iFirst; id <= run.m_iLast; id += run.m_iStep)
-            m_Rows[id] = nullptr; // the record's class is not bound: pushed as vknContainer
+            m_Rows[id] = netapiPushRow{id, nullptr, nullptr}; // no bound class: pushed as vknContainer
     }
-    m_Rows[1] = &s_ResetType;
-    m_Rows[2] = &s_SocketErrorType;
+    m_Rows[1] = netapiPushRow{1, &s_ResetType, &netapiFromContainer<Event_ConnectionResetByPeer>};
+    m_Rows[2] = netapiPushRow{2, &s_SocketErrorType, &netapiFromContainer<Event_SocketError>};
+    // The notification classes of the bound services take their rows.
+    for (const netapiPushRow* row = g_netapiPushRows; row->m_pType; ++row)
+    {
+        if (m_Rows.count(row->m_iType))
+            m_Rows[row->m_iType] = *row;
+    }
     m_bFilled = true;
 }
 
@@ -491,25 +516,26 @@ u32 vknPushTable::Size()
     return static_cast<u32>(m_Rows.size());
 }
 
-const netapiType* vknPushTable::TypeOf(s32 type)
+const netapiType* vknPushTable::TypeOf(s32 type) { return RowOf(type).m_pType; }
+
+netapiPushRow vknPushTable::RowOf(s32 type)
 {
     if (!m_bFilled)
         Fill();
     const auto it = m_Rows.find(type);
-    return it != m_Rows.end() && it->second ? it->second : &s_ContainerType;
+    if (it == m_Rows.end() || !it->second.m_pType)
+        return netapiPushRow{type, &s_ContainerType, nullptr};
+    return it->second;
 }
 
 bool vknPushRecord(vknContainer* record, lua_State* L, netapiOwner owner, int parent, s32 tag)
 {
     if (!record)
         return false;
-    const netapiType* type = vknPushTable::s_Get().TypeOf(static_cast<s32>(record->GetType()));
-    void* ptr = record;
+    const netapiPushRow row = vknPushTable::s_Get().RowOf(static_cast<s32>(record->GetType()));
+    const netapiType* type = row.m_pType;
     // A record whose class does not match its row goes out as the base class.
-    if (type == &s_ResetType)
-        ptr = dynamic_cast<Event_ConnectionResetByPeer*>(record);
-    else if (type == &s_SocketErrorType)
-        ptr = dynamic_cast<Event_SocketError*>(record);
+    void* ptr = row.m_pfnFrom ? row.m_pfnFrom(record) : record;
     if (!ptr)
     {
         type = &s_ContainerType;

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "netapi.h"
+#include "netapiCoreLib.h"
 #include "netapiParts.h"
+#include "netapiServices.h"
 #include "vknNetapiConstants.h"
 #include "vknNetapiWinsock.h"
 
@@ -160,6 +162,8 @@ int netapiOpenWith(lua_State* L, const netapiModulePart* const* extra, u32 extra
     }();
     std::vector<const netapiModulePart*> parts = {&g_netapiModulePart, &g_netapiConnectionPart, &g_netapiStdVectorPart,
                                                   &g_netapiBufferPart};
+    parts.insert(parts.end(), {&g_netapiPart_services, &g_netapiLoginChatPart, &g_netapiCurlPart, &g_netapiPackPart,
+                               &g_netapiCoreLibPart});
     parts.insert(parts.end(), extra, extra + extraCount);
     return netapiOpen(L, parts.data(), static_cast<u32>(parts.size()), s_Variables.data(), &netapiInstallConstants);
 }

@@ -3,7 +3,7 @@
 // its own class, found by its type id.
 #include <map>
 
-#include "netapiRuntime.h"
+#include "netapiServices.h"
 
 class vknContainer;
 
@@ -17,9 +17,11 @@ public:
     u32 Size();
     // The class a record of the type is pushed as (vknContainer without a row).
     const netapiType* TypeOf(s32 type);
+    // The class and the conversion of a record of the type.
+    netapiPushRow RowOf(s32 type);
 
 private:
-    std::map<s32, const netapiType*> m_Rows;
+    std::map<s32, netapiPushRow> m_Rows;
     bool m_bFilled = false;
 };
 

@@ -7,10 +7,11 @@ namespace
 const netapiField& FieldOf(const netapiFunction& fn) { return *static_cast<const netapiField*>(fn.m_pData); }
 } // namespace
 
-int netapiFieldGet(lua_State* L, const netapiFunction& fn, netapiArgs& args, char*)
+int netapiFieldGet(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err)
 {
+    // A getter has nothing to read from a nil record.
     if (!args.m_pObj[0])
-        return 0;
+        return netapiFail(err, "argument %d incorrect/missing", 1);
     const netapiField& f = FieldOf(fn);
     void* at = f.m_pfnAt(args.m_pObj[0]);
     switch (f.m_eKind)

@@ -54,7 +54,7 @@ struct netapiHandle
 // Arguments of a descriptor after the checks, by position (0 is the first).
 enum : u32
 {
-    E_NETAPI_MAX_ARGS = 5
+    E_NETAPI_MAX_ARGS = 8
 };
 struct netapiArgs
 {

@@ -14,8 +14,10 @@
 #include "ascScriptManager.h"
 #include "ascTestAPI.h"
 #include "cbGlobalSettings.h"
+#include "cglLinks.h"
 #include "csLuaState.h"
 #include "mpPropertyManager.h"
+#include "netapi.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
@@ -175,6 +177,8 @@ int main(int argc, char** argv)
 {
     RegisterLuaTests();
     testing::InitGoogleTest(&argc, argv);
+    // The scripts see the full netapi module, as the game wires it.
+    cglLinks::s_Get().m_pfnNetapiOpen = &Netapi_Init;
 
     std::string root = (fs::temp_directory_path() / "tfscript.XXXXXX").string();
     if (!mkdtemp(root.data()))

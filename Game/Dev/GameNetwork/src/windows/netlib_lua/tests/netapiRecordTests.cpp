@@ -73,7 +73,7 @@ const netapiRow s_RecordRows[] = {
      "return rawget(_G, 'm_Inner'), r.m_strOther, r.m_Inner.m_iValue",
      "nil,\"5\",-2"},
     {"local r = netapi.fixRecord() r.m_Inner = netapi.fixRecord()",
-     "error: Error in fixRecord_m_Inner_set, expected a fixInner at argument number 2\n"},
+     "error: Error in fixRecord_m_Inner_set, expected a fixInner * at argument number 2\n"},
     {"local h = netapi.fixHolder() h.m_vRecords = v h.m_vNames:push_back('n') "
      "return h.m_vRecords:size(), h.m_vRecords[2].m_strName, h.m_vNames[0], swig_type(h.m_vRecords)",
      "3,\"c\",\"n\",\"_p_std__vectorTfixRecord_t\""},

@@ -1,0 +1,172 @@
+// The budget manager's agent lists and budget turn: 20,000 and 40,000 agents
+// removed one by one in random order (the time should grow linearly: at most 2.2
+// times for twice the agents), and one ComputeBudget over 5,000 agents against one
+// loop over the same figures kept in plain arrays (at most 3 times).
+#include <benchmark/benchmark.h>
+#include "TestSupport/tfBenchRatio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "ceTypedComponentPool.h"
+#include "cmNameRegistry.h"
+#include "oxGlobals.h"
+#include "oxMem.h"
+#include "scBudgetManager.h"
+#include "scCoBudgetAgent.h"
+#include "scPsBudgetAgent.h"
+
+namespace
+{
+// Names, registries, the agents' pool, a manager without a city account and agents
+// of alternately public and private sections.
+struct AgentCity
+{
+    AgentCity()
+    {
+        if (!oxFixedStringTable::GetSelf())
+            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+        registries = std::make_unique<cmRegistrySet>();
+        pool.SetName("SCCOBUDGETAGENT");
+        pool.SetTypeId(scCoBudgetAgent::E_COMPONENT_TYPE);
+        pool.Init();
+        manager = std::make_unique<scBudgetManager>();
+        sections[0].m_iUpkeepCost = 300;
+        sections[0].m_iMaxMonthlyDeficit = -4000;
+        sections[1].m_iUpkeepCost = 500;
+        sections[1].m_bIsPublicBuilding = true;
+    }
+    ~AgentCity()
+    {
+        manager->Reset(0);
+        agents.clear();
+        manager.reset();
+        pool.Exit();
+    }
+    void MakeAgents(u32 count)
+    {
+        manager->Reset(0);
+        agents.clear();
+        for (u32 i = 0; i < count; ++i)
+        {
+            agents.push_back(std::make_unique<scCoBudgetAgent>());
+            agents.back()->SetProto(&sections[i % 2]);
+            agents.back()->GetCurrentTurn().m_uProdCapacityPercent = i % 101;
+            manager->OnComponentAdded(nullptr, agents.back().get());
+        }
+    }
+
+    std::unique_ptr<cmRegistrySet> registries;
+    ceTypedComponentPool<scCoBudgetAgent> pool;
+    std::unique_ptr<scBudgetManager> manager;
+    scPsBudgetAgent sections[2];
+    std::vector<std::unique_ptr<scCoBudgetAgent>> agents;
+};
+
+AgentCity& TheCity()
+{
+    static AgentCity s_City;
+    return s_City;
+}
+
+void RemoveAgents(benchmark::State& state)
+{
+    AgentCity& city = TheCity();
+    const u32 count = (u32)state.range(0);
+    std::mt19937 random(5);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        city.MakeAgents(count);
+        std::vector<scCoBudgetAgent*> order;
+        for (auto& agent : city.agents)
+            order.push_back(agent.get());
+        std::shuffle(order.begin(), order.end(), random);
+        state.ResumeTiming();
+        for (scCoBudgetAgent* agent : order)
+            city.manager->OnComponentRemoved(nullptr, agent);
+    }
+    benchmark::DoNotOptimize(city.manager->GetBudgetAgentCount());
+}
+void RemoveAgents20k(benchmark::State& state) { RemoveAgents(state); }
+void RemoveAgents40k(benchmark::State& state) { RemoveAgents(state); }
+
+void ComputeBudget5k(benchmark::State& state)
+{
+    AgentCity& city = TheCity();
+    city.MakeAgents(5000);
+    for (auto _ : state)
+        city.manager->ComputeBudget();
+    benchmark::DoNotOptimize(city.agents.front()->GetCash());
+}
+
+// The same figures in plain arrays: the upkeep, the lines, the margin, the booking, the
+// histories of ten values and the cash.
+void PlainArrays5k(benchmark::State& state)
+{
+    const u32 n = 5000;
+    std::vector<f64> upkeep(n), gross(n), surplus(n), deficit(n), taxes(n), subsidy(n), net(n), cash(n);
+    std::vector<f32> margin(n);
+    std::vector<u32> capacity(n);
+    std::vector<bool> isPublic(n);
+    std::vector<f64> history(n * 10);
+    std::vector<f32> margins(n * 10);
+    std::vector<u32> historySize(n);
+    for (u32 i = 0; i < n; ++i)
+    {
+        isPublic[i] = i % 2 == 1;
+        upkeep[i] = isPublic[i] ? 500.0 : 300.0;
+        capacity[i] = i % 101;
+    }
+    for (auto _ : state)
+    {
+        for (u32 i = 0; i < n; ++i)
+        {
+            f64 u = upkeep[i];
+            if (isPublic[i])
+                u = std::ceil(u * capacity[i] / 100.0);
+            gross[i] = -u;
+            surplus[i] = gross[i] > 0 ? gross[i] : 0.0;
+            deficit[i] = gross[i] < 0 ? -gross[i] : 0.0;
+            margin[i] = isPublic[i] ? 0.0f : std::max(-100.0f, -(f32)deficit[i] * 100.0f / 4000.0f);
+            taxes[i] = std::trunc((f64)((f32)surplus[i] * (isPublic[i] ? 1.0f : 0.0f)));
+            subsidy[i] = isPublic[i] ? deficit[i] : 0.0;
+            net[i] = subsidy[i] + gross[i] - taxes[i];
+            f64* h = &history[i * 10];
+            f32* m = &margins[i * 10];
+            if (historySize[i] == 10)
+            {
+                std::move(h + 1, h + 10, h);
+                std::move(m + 1, m + 10, m);
+                --historySize[i];
+            }
+            h[historySize[i]] = net[i];
+            m[historySize[i]++] = margin[i];
+            cash[i] += net[i];
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(cash.data());
+}
+} // namespace
+
+BENCHMARK(RemoveAgents20k)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RemoveAgents40k)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ComputeBudget5k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainArrays5k)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("RemoveAgents40k", "RemoveAgents20k",
+                        "40,000 removals over 20,000 (at most 2.2 expected: linear removal)");
+    reporter.PrintRatio("ComputeBudget5k", "PlainArrays5k",
+                        "ComputeBudget over the plain arrays' loop (at most 3 expected)");
+    return 0;
+}

@@ -1,0 +1,292 @@
+// The budget manager's steps of a turn, its agent lists and its firm queries.
+#include <algorithm>
+
+#include "ceComponent.h"
+#include "ceEntity.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "oxLog.h"
+#include "sbEPrototypeSection.h"
+#include "scBudgetAccount.h"
+#include "scBudgetAgentReads.h"
+#include "scBudgetManager.h"
+#include "scCityAccount.h"
+#include "scCoBudgetAgent.h"
+#include "scPsBudgetAgent.h"
+#include "scTimeManager.h"
+#include "scuConfigCulture.h"
+#include "scuCultureManager.h"
+#include "sczPsJobProvider.h"
+#include "splPlayerManager.h"
+
+namespace
+{
+constexpr const char* kStepsModule = "SIM";
+
+bool IsBudgetAgent(ceComponent* component)
+{
+    return component && component->IsKindOf(scCoBudgetAgent::E_COMPONENT_TYPE);
+}
+} // namespace
+
+void scBudgetManager::UpdateBudget()
+{
+    for (scBudgetAccount* account : m_vBudgetAccounts)
+        account->ResetTurn();
+    m_vBudgetAgents.ForEach([](scCoBudgetAgent* agent) { agent->UpdateTurnBudget(); });
+    for (scBudgetAccount* account : m_vBudgetAccounts)
+        if (account != m_pCityAccount)
+            account->UpdateLines();
+    if (m_pCityAccount)
+        for (scBudgetAccount* account : m_vBudgetAccounts)
+            m_pCityAccount->AddAccountLines(account);
+    for (scBudgetAccount* account : m_vBudgetAccounts)
+        account->UpdateDebtLine();
+    if (m_pCityAccount)
+        m_pCityAccount->UpdateLines();
+}
+
+void scBudgetManager::ComputeBudget()
+{
+    UpdateBudget();
+    m_oFirmsStats.BeginPass();
+    m_vBudgetAgents.ForEach([this](scCoBudgetAgent* agent) {
+        agent->CloseTurn();
+        m_oFirmsStats.AddFirm(agent);
+    });
+    m_oFirmsStats.EndPass();
+    for (scBudgetAccount* account : m_vBudgetAccounts)
+        account->ApplyTurnCashFlow();
+}
+
+void scBudgetManager::UpdateFirmsStats()
+{
+    m_oFirmsStats.BeginPass();
+    m_vBudgetAgents.ForEach([this](scCoBudgetAgent* agent) { m_oFirmsStats.AddFirm(agent); });
+    m_oFirmsStats.EndPass();
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    if (scripts && scripts->GetLuaState())
+        scripts->GetLuaState()->DoStringRef(oxString("FIRMS:OnUpdateFirmsStats()"));
+}
+
+void scBudgetManager::ResetSimulation()
+{
+    ResetAccounts();
+    m_vBudgetAgents.ForEach([](scCoBudgetAgent* agent) { agent->UpdateTurnBudget(); });
+    m_vBudgetAgents.ForEach([](scCoBudgetAgent* agent) { agent->ResetBudget(); });
+    for (scBudgetAccount* account : m_vBudgetAccounts)
+        account->LoadProto();
+    if (m_pCityAccount)
+        m_pCityAccount->LoadInitialTaxes();
+}
+
+void scBudgetManager::GenerateRandomRepartitionForUpdate(u32 firstStep)
+{
+    scTimeManager* time = scTimeManager::s_FindInstance();
+    const u32 steps = time ? time->GetActiveTurnStepCount() : 0;
+    // A first step at or past the steps per turn would wrap the range: reported, nothing changed.
+    const bool valid = firstStep < steps;
+    OX_ASSERT_TEXT(valid, kStepsModule, "uRangeRandom>0",
+                   "scBudgetManager::GenerateRandomRepartitionForUpdate : invalid RangeRandom");
+    if (!valid)
+        return;
+    const u32 range = steps - firstStep;
+    m_vBudgetAgents.ForEach(
+        [&](scCoBudgetAgent* agent) { agent->SetUpdateStep(firstStep + time->GetRandom() % range); });
+}
+
+void scBudgetManager::OnNotify(s32 type, s32 param, void* data)
+{
+    ceComponentManager::OnNotify(type, param, data);
+    if (type != (s32)E_LOAD_FINISHED_NOTIFICATION)
+        return;
+    m_vBudgetAgents.Compact();
+    m_vBudgetAgents.ForEach([this](scCoBudgetAgent* agent) {
+        if (agent->GetProto() && agent->GetProto()->IsCityLinkBuilding())
+            m_vCityLinkAgents.PushBack(agent);
+    });
+    for (scCoBudgetAgent* agent : m_vBlueprintAgents.GetAgents())
+        if (!agent->GetProto() || agent->GetProto()->GetBlueprint().IsEmpty())
+            m_vBlueprintAgents.Remove(agent);
+    m_vBlueprintAgents.Compact();
+    m_oFirmsStats.RebuildAndReset();
+}
+
+void scBudgetManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
+{
+    if (IsBudgetAgent(component))
+    {
+        scCoBudgetAgent* agent = static_cast<scCoBudgetAgent*>(component);
+        m_vBudgetAgents.PushBack(agent);
+        if (const scPsBudgetAgent* section = agent->GetProto())
+        {
+            if (section->IsBlueprint())
+            {
+                if (section->GetBlueprintStep() == 0)
+                {
+                    agent->SetBlueprintSerial(m_uNextBlueprintSerial++);
+                    if (splPlayerManager* players = splPlayerManager::s_FindInstance())
+                        players->RemoveConditionTag(section->GetBlueprint());
+                }
+                m_vBlueprintAgents.PushBack(agent);
+            }
+            if (section->IsCityLinkBuilding())
+                m_vCityLinkAgents.PushBack(agent);
+        }
+    }
+    ceComponentManager::OnComponentAdded(entity, component);
+}
+
+void scBudgetManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
+{
+    ceComponentManager::OnComponentRemoved(entity, component);
+    if (!IsBudgetAgent(component))
+        return;
+    scCoBudgetAgent* agent = static_cast<scCoBudgetAgent*>(component);
+    m_vBudgetAgents.Remove(agent);
+    m_vPrivateFirmsInBusiness.Remove(agent);
+    m_vFirmsInBusiness.Remove(agent);
+    m_vBankruptFirms.Remove(agent);
+    m_vBlueprintAgents.Remove(agent);
+    m_vCityLinkAgents.Remove(agent);
+}
+
+void scBudgetManager::CollectBlueprintAgents(oxVector<scCoBudgetAgent*>& out, const oxFixedString& blueprint) const
+{
+    out.clear();
+    m_vBlueprintAgents.ForEach([&](scCoBudgetAgent* agent) {
+        if (agent->GetProto() && agent->GetProto()->GetBlueprint() == blueprint)
+            out.push_back(agent);
+    });
+}
+
+scCoBudgetAgent* scBudgetManager::FindBlueprintAgent(const oxFixedString& blueprint, u32 serial) const
+{
+    for (scCoBudgetAgent* agent : m_vBlueprintAgents.GetSlots())
+        if (agent && agent->GetProto() && agent->GetProto()->GetBlueprint() == blueprint &&
+            agent->GetBlueprintSerial() == serial)
+            return agent;
+    return nullptr;
+}
+
+bool scBudgetManager::RestartBankruptFirm(scCoBudgetAgent* agent)
+{
+    if (!agent || !agent->IsBankrupt() || !m_vBankruptFirms.Remove(agent))
+        return false;
+    // Listed again whole, wherever it was already: a revived firm is never left bankrupt.
+    m_vFirmsInBusiness.PushBack(agent);
+    m_vPrivateFirmsInBusiness.PushBack(agent);
+    agent->SetBankrupt(false);
+    return true;
+}
+
+void scBudgetManager::RestartAllBankruptFirms()
+{
+    for (scCoBudgetAgent* agent : m_vBankruptFirms.GetAgents())
+        RestartBankruptFirm(agent);
+}
+
+void scBudgetManager::DestroyZoneFirms()
+{
+    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
+    for (scCoBudgetAgent* agent : m_vBudgetAgents.GetAgents())
+    {
+        const scPsBudgetAgent* section = agent->GetProto();
+        if (section && !section->m_bIsPublicBuilding && section->GetBlueprint().IsEmpty() && agent->GetEntity())
+            reads.DestroyZoneBuilding(agent->GetEntity());
+    }
+}
+
+void scBudgetManager::GetCityLinkResourceTotals(s32 kind, const oxFixedString& resource, u32& interCityTotal,
+                                                u32& total, u32& largestRange) const
+{
+    interCityTotal = total = largestRange = 0;
+    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
+    m_vCityLinkAgents.ForEach([&](scCoBudgetAgent* agent) {
+        const scPsBudgetAgent* section = agent->GetProto();
+        const oxEnum<scETransportInterCity>* link = section ? &section->GetIsCityLink() : nullptr;
+        const s32 value = link && link->IsValid() ? link->GetValue() : -1;
+        if (kind != scETransportInterCity_no && kind != value)
+            return;
+        u32 number = 0;
+        if (agent->GetEntity() && reads.GetProductionOf(agent->GetEntity(), resource, number))
+        {
+            total += number;
+            if (agent->GetCityLinkInterCityRange() > 0)
+                interCityTotal += number;
+        }
+        largestRange = std::max(largestRange, agent->GetCityLinkInterCityRange());
+    });
+}
+
+scCoBudgetAgent* scBudgetManager::GetMainCoBudgetAgentInCompany(ceComponent* company) const
+{
+    if (!company)
+        return nullptr;
+    oxVector<ceEntity*> members;
+    if (!scBudgetAgentReads::s_Get().GetCompanyMembers(company, members))
+    {
+        OX_ERROR(kStepsModule, "scBudgetManager::GetMainCoBudgetAgentInCompany: coCompany with no sgmCompany*");
+        return nullptr;
+    }
+    for (ceEntity* member : members)
+    {
+        if (!member)
+            continue;
+        const sczPsJobProvider* jobs = s_GetJobProviderSection(member->GetComponent(E_JOB_PROVIDER_COMPONENT));
+        ceComponent* agent = member->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE);
+        if (jobs && jobs->GetMaxJob() > 0 && agent)
+            return static_cast<scCoBudgetAgent*>(agent);
+    }
+    return nullptr;
+}
+
+ceEntity* scBudgetManager::GetCompanyBudgetAgentEntity(ceEntity* entity) const
+{
+    if (!entity)
+        return nullptr;
+    ceComponent* company = entity->GetComponent(E_COMPANY_COMPONENT);
+    if (!company && entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE))
+        if (ceComponent* companyAgent = entity->GetComponent(E_COMPANY_AGENT_COMPONENT))
+            company = scBudgetAgentReads::s_Get().GetCompanyOfAgent(companyAgent);
+    if (!company)
+        return nullptr;
+    scCoBudgetAgent* agent = GetMainCoBudgetAgentInCompany(company);
+    return agent ? agent->GetEntity() : nullptr;
+}
+
+sczPsJobProvider* scBudgetManager::s_GetJobProviderSection(ceComponent* jobProvider)
+{
+    ceEntity* entity = jobProvider ? jobProvider->GetEntity() : nullptr;
+    return entity ? static_cast<sczPsJobProvider*>(entity->GetPrototypeSection(sbEPrototypeSection_JOBPROVIDER, true))
+                  : nullptr;
+}
+
+f64 scBudgetManager::GetJobProviderSalaryCost(ceComponent* jobProvider) const
+{
+    if (!jobProvider)
+        return 0.0;
+    sczPsJobProvider* pPsJobProvider = s_GetJobProviderSection(jobProvider);
+    OX_ASSERT_TEXT(pPsJobProvider, kStepsModule, "pPsJobProvider", "NULL pointer!");
+    if (!pPsJobProvider)
+        return 0.0;
+    if (pPsJobProvider->GetCachedSalary() >= 0.0)
+        return pPsJobProvider->GetCachedSalary();
+    f64 cost = 0.0;
+    if (const scuCultureManager* cultures = scuCultureManager::s_FindInstance())
+    {
+        const oxVector<scuConfigCulture*>& configs = cultures->GetConfigCultures();
+        const oxVector<u32>& jobs = pPsJobProvider->GetMaxJobValues();
+        for (u32 i = 0; i < configs.size() && i < jobs.size(); ++i)
+            if (configs[i])
+                cost += (f64)configs[i]->m_fStandardSalary * (f64)jobs[i];
+    }
+    pPsJobProvider->SetCachedSalary(cost);
+    return cost;
+}
+
+f32 scBudgetManager::GetFirmTypeProfitTaxPercent(const scCoBudgetAgent* agent) const
+{
+    OX_ASSERT_TEXT(agent, kStepsModule, "_pBudgetAgent", "NULL pointer!");
+    return 0.0f;
+}

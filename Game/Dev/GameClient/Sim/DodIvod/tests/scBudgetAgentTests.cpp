@@ -1,0 +1,445 @@
+// The budget agent: the turn lines, margins, protection, histories and averages,
+// profitability, the city-link range, job occupancy, the city account's booking,
+// the salary cost and the bankrupt flag.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "scBudgetAgentTestSupport.h"
+#include "slaLayerBase.h"
+#include "slaLayerManager.h"
+
+namespace
+{
+class BudgetAgent : public scBudgetAgentTest
+{};
+class BudgetAgentBooking : public scBudgetAgentTest
+{};
+class BudgetAgentSalary : public scBudgetAgentTest
+{};
+
+// A city-link layer answering one value everywhere.
+class scFlatLayer : public slaLayerBase
+{
+public:
+    explicit scFlatLayer(f32 value) : m_fValue(value) {}
+    bool IsClassCompatible(slaELayerType kind) const override { return kind == slaELayerType_SHAPE; }
+    slaELayerType& GetClassType(slaELayerType& out) const override
+    {
+        out = slaELayerType_SHAPE;
+        return out;
+    }
+    f32 GetValue(sbCoBasePosition*, void*) override { return m_fValue; }
+
+private:
+    f32 m_fValue;
+};
+} // namespace
+
+TEST_F(BudgetAgent, UpkeepOfPublicAndPrivateBuildings)
+{
+    m_pBudget->SetMinPercentUpkeepCost(20.0f);
+    const struct
+    {
+        bool isPublic;
+        bool force;
+        u32 capacity;
+        f64 upkeep;
+    } cases[] = {
+        {true, false, 50, 600.0}, {true, false, 0, 200.0},    {true, false, 100, 1000.0},
+        {true, true, 50, 1000.0}, {false, false, 50, 1000.0}, {false, false, 0, 1000.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.isPublic << c.force << " " << c.capacity);
+        Building b;
+        b.upkeep = 1000;
+        b.isPublic = c.isPublic;
+        scCoBudgetAgent* agent = NewAgent(b);
+        agent->GetProto()->m_bForceMaxEfficiency = c.force;
+        agent->GetCurrentTurn().m_uProdCapacityPercent = c.capacity;
+        agent->UpdateTurnBudget();
+        EXPECT_DOUBLE_EQ(c.upkeep, agent->GetCurrentTurn().m_dUpkeepPaid);
+        EXPECT_DOUBLE_EQ(-c.upkeep, agent->GetCurrentTurn().m_dGrossBalance);
+    }
+}
+
+TEST_F(BudgetAgent, MarginsFromSurplusAndDeficit)
+{
+    const s32 none = scPsBudgetAgent::E_NO_MARGIN_LIMIT;
+    const struct
+    {
+        f64 sales;
+        s32 upkeep;
+        s32 maxBenefit, maxDeficit;
+        bool protection;
+        f32 margin;
+        f64 gross;
+    } cases[] = {
+        {2500.0, 0, 5000, none, false, 50.0f, 2500.0},     {7000.0, 0, 5000, none, false, 100.0f, 7000.0},
+        {2500.0, 0, none, none, false, 0.0f, 2500.0},      {0.0, 1000, none, -4000, false, -25.0f, -1000.0},
+        {0.0, 4000, none, -4000, false, -100.0f, -4000.0}, {0.0, 1000, none, none, false, 0.0f, -1000.0},
+        {0.0, 1000, none, 4000, false, -100.0f, -1000.0},  {0.0, 1000, none, 0, false, -100.0f, -1000.0},
+        {0.0, 1000, none, -4000, true, 0.0f, 0.0},         {0.0, 4000, none, -4000, true, 0.0f, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sales << " " << c.upkeep << " " << c.maxBenefit << " " << c.maxDeficit);
+        Building b;
+        b.upkeep = c.upkeep;
+        ceEntity* entity = NewBuilding(MakePrototype(b));
+        scCoBudgetAgent* agent = AgentOf(entity);
+        agent->GetProto()->m_iMaxMonthlyBenefit = c.maxBenefit;
+        agent->GetProto()->m_iMaxMonthlyDeficit = c.maxDeficit;
+        agent->GetProto()->m_bHasFinancialProtection = c.protection;
+        m_Sales[entity] = c.sales;
+        agent->UpdateTurnBudget();
+        const scBudgetAgentTurn& turn = agent->GetCurrentTurn();
+        EXPECT_FLOAT_EQ(c.margin, turn.m_fMargin);
+        EXPECT_DOUBLE_EQ(c.gross, turn.m_dGrossBalance);
+        EXPECT_DOUBLE_EQ(c.gross > 0 ? c.gross : 0.0, turn.m_dGrossSurplus);
+        EXPECT_DOUBLE_EQ(c.gross < 0 ? -c.gross : 0.0, turn.m_dGrossDeficit);
+        EXPECT_DOUBLE_EQ(turn.m_dNetBalance, turn.m_dGrossBalance); // a private firm without taxes
+        // BeforeBankrupt follows every update of a firm in business.
+        EXPECT_DOUBLE_EQ(turn.m_dGrossBalance, agent->GetBeforeBankrupt().m_dGrossBalance);
+    }
+}
+
+TEST_F(BudgetAgent, BankruptAgentZeroesItsLines)
+{
+    Building b;
+    b.upkeep = 300;
+    scCoBudgetAgent* agent = NewAgent(b);
+    agent->UpdateTurnBudget();
+    agent->GetCurrentTurn().m_fMargin = 12.5f;
+    const scBudgetAgentTurn before = agent->GetBeforeBankrupt();
+    agent->SetBankrupt(true);
+    agent->UpdateTurnBudget();
+    const scBudgetAgentTurn& turn = agent->GetCurrentTurn();
+    const f64 lines[] = {turn.m_dResourceSold, turn.m_dServiceSold,  turn.m_dUpkeepPaid,   turn.m_dSalaryPaid,
+                         turn.m_dResourcePaid, turn.m_dGrossBalance, turn.m_dGrossSurplus, turn.m_dGrossDeficit,
+                         turn.m_dTaxes,        turn.m_dSubsidy,      turn.m_dNetBalance};
+    for (f64 line : lines)
+        EXPECT_DOUBLE_EQ(0.0, line);
+    EXPECT_FLOAT_EQ(12.5f, turn.m_fMargin);
+    EXPECT_DOUBLE_EQ(before.m_dUpkeepPaid, agent->GetBeforeBankrupt().m_dUpkeepPaid);
+    EXPECT_DOUBLE_EQ(-300.0, agent->GetBeforeBankrupt().m_dGrossBalance);
+    EXPECT_FLOAT_EQ(-1.0f, agent->GetProductivity(-1));
+}
+
+TEST_F(BudgetAgent, HistoriesKeepTenAndAverage)
+{
+    Building b;
+    ceEntity* entity = NewBuilding(MakePrototype(b));
+    scCoBudgetAgent* agent = AgentOf(entity);
+    agent->GetProto()->m_iMaxMonthlyBenefit = 1000;
+    f64 avg = 0;
+    f32 margin = 0;
+    u32 found = 9;
+    bool negative = true;
+    // No closed turn: the current figures, 0 turns.
+    m_Sales[entity] = 100.0;
+    agent->UpdateTurnBudget();
+    ASSERT_TRUE(agent->GetAverages(avg, margin, found, negative, 5));
+    EXPECT_DOUBLE_EQ(100.0, avg);
+    EXPECT_FLOAT_EQ(10.0f, margin);
+    EXPECT_EQ(0u, found);
+    EXPECT_FALSE(negative);
+    for (u32 i = 1; i <= 11; ++i)
+    {
+        m_Sales[entity] = 100.0 * i;
+        agent->UpdateTurnBudget();
+        agent->CloseTurn();
+    }
+    ASSERT_EQ(10u, agent->GetBalanceHistory().size());
+    ASSERT_EQ(10u, agent->GetMarginHistory().size());
+    EXPECT_DOUBLE_EQ(200.0, agent->GetBalanceHistory().front());
+    EXPECT_DOUBLE_EQ(1100.0, agent->GetBalanceHistory().back());
+    EXPECT_DOUBLE_EQ(6600.0, agent->GetCash());
+    const struct
+    {
+        u32 wanted;
+        f64 balance;
+        f32 margin;
+        u32 found;
+    } cases[] = {{5, 900.0, 88.0f, 5}, {20, 650.0, 64.0f, 10}, {0, 1100.0, 100.0f, 0}, {1, 1100.0, 100.0f, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.wanted);
+        ASSERT_TRUE(agent->GetAverages(avg, margin, found, negative, c.wanted));
+        EXPECT_DOUBLE_EQ(c.balance, avg);
+        EXPECT_FLOAT_EQ(c.margin, margin);
+        EXPECT_EQ(c.found, found);
+        EXPECT_FALSE(negative);
+    }
+    // Losses all through the window.
+    agent->GetProto()->m_iUpkeepCost = 50;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        m_Sales[entity] = 0.0;
+        agent->UpdateTurnBudget();
+        agent->CloseTurn();
+    }
+    ASSERT_TRUE(agent->GetAverages(avg, margin, found, negative, 3));
+    EXPECT_TRUE(negative);
+    EXPECT_DOUBLE_EQ(-50.0, avg);
+    // A bankrupt agent has no averages.
+    agent->SetBankrupt(true);
+    EXPECT_FALSE(agent->GetAverages(avg, margin, found, negative, 3));
+    EXPECT_EQ(0u, found);
+    EXPECT_DOUBLE_EQ(0.0, avg);
+}
+
+TEST_F(BudgetAgent, BalanceChangeFollowsTheGrossBalance)
+{
+    Building b;
+    ceEntity* entity = NewBuilding(MakePrototype(b));
+    scCoBudgetAgent* agent = AgentOf(entity);
+    const struct
+    {
+        f64 sales;
+        s32 change;
+    } turns[] = {{100.0, 1}, {100.0, 0}, {40.0, -1}, {40.0, 0}, {41.0, 1}};
+    for (const auto& t : turns)
+    {
+        m_Sales[entity] = t.sales;
+        agent->UpdateTurnBudget();
+        agent->CloseTurn();
+        EXPECT_EQ(t.change, agent->GetBalanceChange()) << t.sales;
+    }
+}
+
+TEST_F(BudgetAgent, ProfitabilityPreviousThenCurrent)
+{
+    Building b;
+    ceEntity* entity = NewBuilding(MakePrototype(b));
+    scCoBudgetAgent* agent = AgentOf(entity);
+    agent->GetProto()->m_iMaxMonthlyBenefit = 100;
+    f32 margin = 7.0f;
+    EXPECT_FALSE(agent->GetProfitability(margin));
+    EXPECT_FLOAT_EQ(0.0f, margin);
+    m_Sales[entity] = 30.0;
+    agent->UpdateTurnBudget();
+    agent->CloseTurn();
+    m_Sales[entity] = 60.0;
+    agent->UpdateTurnBudget();
+    SetTurn(4);
+    agent->SetLastUpdateTurn(3);
+    ASSERT_TRUE(agent->GetProfitability(margin));
+    EXPECT_FLOAT_EQ(30.0f, margin);
+    agent->SetLastUpdateTurn(4);
+    ASSERT_TRUE(agent->GetProfitability(margin));
+    EXPECT_FLOAT_EQ(60.0f, margin);
+}
+
+TEST_F(BudgetAgent, CityLinkRangeFromItsLayer)
+{
+    slaLayerManager layers(nullptr);
+    layers.AdoptLayer(new scFlatLayer(3.2f), "ActiveCityLinkInterCity_road");
+    layers.AdoptLayer(new scFlatLayer(0.0f), "ActiveCityLinkInterCity_rail");
+    const struct
+    {
+        s32 link;
+        u32 planetRange;
+        bool position;
+        u32 range;
+    } cases[] = {
+        {scETransportInterCity_road, 0, true, 4}, {scETransportInterCity_air, 7, true, 7},
+        {scETransportInterCity_rail, 7, true, 0}, {scETransportInterCity_road, 0, false, 0},
+        {scETransportInterCity_no, 0, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.link << " " << c.planetRange);
+        Building b;
+        b.cityLink = c.link;
+        b.position = c.position;
+        scCoBudgetAgent* agent = NewAgent(b);
+        agent->GetProto()->m_uCityLinkPlanetRange = c.planetRange;
+        EXPECT_EQ(c.range, agent->UpdateCityLinkInterCityRange());
+        EXPECT_EQ(c.range, agent->GetCityLinkInterCityRange());
+    }
+}
+
+TEST_F(BudgetAgent, JobOccupancyAndProductivity)
+{
+    Building b;
+    b.jobs = {3, 1};
+    scCoBudgetAgent* agent = NewAgent(b);
+    ASSERT_NE(nullptr, JobsOf(agent));
+    JobsOf(agent)->m_uWorkers = 3;
+    JobsOf(agent)->m_vWorkersByCulture = {2, 1};
+    agent->ComputeJobOccupancy();
+    const scBudgetAgentTurn& turn = agent->GetCurrentTurn();
+    EXPECT_FLOAT_EQ(0.75f, turn.m_fJobOccupancy);
+    ASSERT_EQ(2u, turn.m_vJobOccupancyPerCulture.size());
+    EXPECT_FLOAT_EQ(2.0f / 3.0f, turn.m_vJobOccupancyPerCulture[0]);
+    EXPECT_FLOAT_EQ(1.0f, turn.m_vJobOccupancyPerCulture[1]);
+    agent->GetCurrentTurn().m_uProdCapacityPercent = 40;
+    const struct
+    {
+        s32 index;
+        f32 value;
+    } cases[] = {{-1, 0.4f}, {0, 2.0f / 3.0f}, {1, 1.0f}, {2, 0.0f}, {-2, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.value, agent->GetProductivity(c.index)) << c.index;
+    // Without a job provider nothing is occupied.
+    scCoBudgetAgent* alone = NewAgent(Building());
+    alone->ComputeJobOccupancy();
+    EXPECT_FLOAT_EQ(0.0f, alone->GetCurrentTurn().m_fJobOccupancy);
+    EXPECT_EQ((oxVector<f32>{0.0f, 0.0f}), alone->GetCurrentTurn().m_vJobOccupancyPerCulture);
+}
+
+TEST_F(BudgetAgent, SetBankruptAndRevive)
+{
+    Building b;
+    b.jobs = {2, 2};
+    b.alerts = true;
+    ceEntity* entity = NewBuilding(MakePrototype(b));
+    scCoBudgetAgent* agent = AgentOf(entity);
+    m_Sales[entity] = 50.0;
+    agent->UpdateTurnBudget();
+    agent->CloseTurn();
+    SetTurn(6);
+    m_pTime->GetActiveTimer()->SetCounters(6, 9, 0);
+    agent->SetBankrupt(true);
+    EXPECT_TRUE(agent->IsBankrupt());
+    EXPECT_EQ(6u, agent->GetBankruptTurn());
+    EXPECT_EQ(9u, agent->GetBankruptStep());
+    EXPECT_EQ(2, m_Deterioration[entity]);
+    EXPECT_FALSE(JobsOf(agent)->m_bOpen);
+    auto* alerts = static_cast<saCoSimAlert*>(entity->GetComponent(69));
+    ASSERT_NE(nullptr, alerts);
+    alerts->Add(oxFixedString(scCoBudgetAgent::s_szBankruptAlert), nullptr);
+    agent->MakeBankruptInfo().m_uReason = 42;
+    agent->SetUpdateStep(17);
+    agent->SetMissingPercentResourceOneToOne(30);
+    SetTurn(8);
+    agent->SetBankrupt(false);
+    EXPECT_FALSE(agent->IsBankrupt());
+    EXPECT_EQ(0, m_Deterioration[entity]);
+    EXPECT_TRUE(JobsOf(agent)->m_bOpen);
+    EXPECT_EQ(nullptr, agent->GetBankruptInfo());
+    EXPECT_TRUE(alerts->GetAlerts().empty());
+    EXPECT_EQ(0u, agent->GetBankruptTurn());
+    EXPECT_EQ(0u, agent->GetBankruptStep());
+    EXPECT_EQ(0u, agent->GetUpdateStep());
+    EXPECT_EQ(0u, agent->GetMissingPercentResourceOneToOne());
+    EXPECT_DOUBLE_EQ(0.0, agent->GetCash());
+    EXPECT_EQ(8, agent->GetCreationTurn());
+    EXPECT_TRUE(agent->GetBalanceHistory().empty());
+    EXPECT_TRUE(agent->GetMarginHistory().empty());
+    EXPECT_DOUBLE_EQ(0.0, agent->GetPreviousTurn().m_dNetBalance);
+    // Without a timer the bankruptcy time is all ones.
+    m_pTime->Exit();
+    m_pTime.reset();
+    m_pTime = std::make_unique<scTimeManager>();
+    agent->SetBankrupt(true);
+    EXPECT_EQ(0xFFFFFFFFu, agent->GetBankruptTurn());
+    EXPECT_EQ(0xFFFFFFFFu, agent->GetBankruptStep());
+}
+
+TEST_F(BudgetAgentBooking, TaxesAndSubsidies)
+{
+    const struct
+    {
+        const char* what;
+        bool isPublic;
+        s32 link;
+        f64 sales;
+        s32 upkeep;
+        std::vector<const char*> categories;
+        f64 taxes, subsidy, net, firmTax;
+        std::vector<f64> shares;
+    } cases[] = {
+        {"public surplus", true, scETransportInterCity_no, 1234.9, 0, {}, 1234.0, 0.0, 0.9, 1234.0, {}},
+        {"public deficit",
+         true,
+         scETransportInterCity_no,
+         0.0,
+         100,
+         {"HEALTH", "FIRE", "POLICE"},
+         0.0,
+         100.0,
+         0.0,
+         0.0,
+         {33.0, 33.0, 33.0}},
+        {"public deficit, two",
+         true,
+         scETransportInterCity_no,
+         0.0,
+         101,
+         {"HEALTH", "FIRE"},
+         0.0,
+         101.0,
+         0.0,
+         0.0,
+         {51.0, 51.0}},
+        {"city link surplus", false, scETransportInterCity_road, 500.0, 0, {}, 0.0, 0.0, 500.0, 0.0, {}},
+        {"city link deficit", false, scETransportInterCity_rail, 0.0, 80, {}, 0.0, 80.0, 0.0, 0.0, {}},
+        {"private loss", false, scETransportInterCity_no, 0.0, 70, {}, 0.0, 0.0, -70.0, 0.0, {}},
+        {"private profit", false, scETransportInterCity_no, 90.0, 0, {}, 0.0, 0.0, 90.0, 0.0, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        scCityAccount* city = m_pBudget->GetCityAccount();
+        city->ResetTurn();
+        Building b;
+        b.isPublic = c.isPublic;
+        b.cityLink = c.link;
+        b.upkeep = c.upkeep;
+        b.categories = c.categories;
+        ceEntity* entity = NewBuilding(MakePrototype(b));
+        m_Sales[entity] = c.sales;
+        scCoBudgetAgent* agent = AgentOf(entity);
+        agent->GetCurrentTurn().m_uProdCapacityPercent = 100; // a public building's full upkeep
+        agent->UpdateTurnBudget();
+        const scBudgetAgentTurn& turn = agent->GetCurrentTurn();
+        EXPECT_DOUBLE_EQ(c.taxes, turn.m_dTaxes);
+        EXPECT_DOUBLE_EQ(c.taxes, turn.m_dDeduction);
+        EXPECT_DOUBLE_EQ(c.subsidy, turn.m_dSubsidy);
+        EXPECT_NEAR(c.net, turn.m_dNetBalance, 1e-9);
+        EXPECT_DOUBLE_EQ(c.firmTax, city->GetLineByText("FIRMTAX", ""));
+        for (size_t i = 0; i < c.categories.size(); ++i)
+            EXPECT_DOUBLE_EQ(c.shares[i], city->GetLineByText(c.categories[i], "")) << c.categories[i];
+    }
+}
+
+TEST_F(BudgetAgentBooking, SettleWithoutSection)
+{
+    scBudgetAgentTurn turn;
+    turn.m_dGrossBalance = turn.m_dGrossSurplus = 99.9;
+    scCityAccount::s_SettleAgentTurn(nullptr, 10.0f, turn);
+    EXPECT_DOUBLE_EQ(9.0, turn.m_dTaxes); // 99.9 x 0.1 = 9.99, truncated
+    EXPECT_NEAR(90.9, turn.m_dNetBalance, 1e-9);
+}
+
+TEST_F(BudgetAgentSalary, CachedInTheJobProviderSection)
+{
+    EXPECT_DOUBLE_EQ(0.0, m_pBudget->GetJobProviderSalaryCost(nullptr));
+    Building b;
+    b.jobs = {3, 1};
+    scCoBudgetAgent* agent = NewAgent(b);
+    ceComponent* jobs = agent->GetJobProvider();
+    sczPsJobProvider* section = scBudgetManager::s_GetJobProviderSection(jobs);
+    ASSERT_NE(nullptr, section);
+    EXPECT_DOUBLE_EQ(-1.0, section->GetCachedSalary());
+    EXPECT_DOUBLE_EQ(50.0, m_pBudget->GetJobProviderSalaryCost(jobs));
+    EXPECT_DOUBLE_EQ(50.0, section->GetCachedSalary());
+    // A later salary change keeps the first cost.
+    m_pCultures->GetConfigCultures()[0]->m_fStandardSalary = 1000.0f;
+    EXPECT_DOUBLE_EQ(50.0, m_pBudget->GetJobProviderSalaryCost(jobs));
+    agent->UpdateTurnBudget();
+    EXPECT_DOUBLE_EQ(50.0, agent->GetCurrentTurn().m_dSalaryPaid);
+    // A cache of 0 is an answer.
+    section->SetCachedSalary(0.0);
+    EXPECT_DOUBLE_EQ(0.0, m_pBudget->GetJobProviderSalaryCost(jobs));
+    // Ignored salaries.
+    section->SetCachedSalary(50.0);
+    agent->GetProto()->m_bIgnoreSalaryCosts = true;
+    agent->UpdateTurnBudget();
+    EXPECT_DOUBLE_EQ(0.0, agent->GetCurrentTurn().m_dSalaryPaid);
+}

@@ -1,0 +1,338 @@
+// The budget manager's agents and steps: firm immigration parameters, blueprint
+// serials, the account paths, the load-finished rebuild, restarts of bankrupt
+// firms, the spreading of updates over a turn, the scene hooks and a small city
+// run for five budget turns.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
+#include "oxString.h"
+#include "scBudgetAgentTestSupport.h"
+#include "scTimer.h"
+#include "splPlayerManager.h"
+
+namespace
+{
+class BudgetManager : public scBudgetAgentTest
+{
+protected:
+    bool Set(const char* path, const char* value)
+    {
+        mpProperty* node = m_pBudget->GetProperty(path);
+        mpBaseVariable* variable = node ? node->GetVariable(m_pBudget.get()) : nullptr;
+        return variable && variable->FromString(oxString(value));
+    }
+    std::string Text(const char* path)
+    {
+        mpProperty* node = m_pBudget->GetProperty(path);
+        mpBaseVariable* variable = node ? node->GetVariable(m_pBudget.get()) : nullptr;
+        oxString text;
+        return variable && variable->ToString(text) ? text.c_str() : "<no value>";
+    }
+};
+class BudgetManagerHeadless : public scBudgetAgentTest
+{};
+} // namespace
+
+TEST_F(BudgetManager, FirmImmigrationParameters)
+{
+    EXPECT_FLOAT_EQ(75.0f, m_pBudget->GetMaxBonusTotal());
+    const struct
+    {
+        const char* path;
+        const char* value;
+        f32 total;
+    } cases[] = {
+        {"Budget/City/FirmImmigration/MalusProximity", "500", 75.0f},
+        {"Budget/City/FirmImmigration/MaxBonusProfit", "-80", 1.0f},
+        {"Budget/City/FirmImmigration/MaxBonusDiversity", "100", 30.0f},
+        {"Budget/City/FirmImmigration/MaxBonusRandom", "0", 20.0f},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(Set(c.path, c.value)) << c.path;
+        EXPECT_FLOAT_EQ(c.total, m_pBudget->GetMaxBonusTotal()) << c.path;
+    }
+    EXPECT_FLOAT_EQ(500.0f, m_pBudget->GetMalusProximity());
+}
+
+TEST_F(BudgetManager, BlueprintSerialsAndConditionTags)
+{
+    splPlayerManager players;
+    const struct
+    {
+        const char* blueprint;
+        u32 step;
+        u32 serial;
+        bool listed;
+    } cases[] = {
+        {"tower", 0, 0, true}, {"tower", 0, 1, true}, {"bridge", 0, 2, true}, {"tower", 1, 0, true}, {"", 0, 0, false}};
+    std::vector<scCoBudgetAgent*> agents;
+    for (const auto& c : cases)
+    {
+        Building b;
+        b.blueprint = c.blueprint;
+        b.blueprintStep = c.step;
+        agents.push_back(NewAgent(b));
+        EXPECT_EQ(c.serial, agents.back()->GetBlueprintSerial()) << c.blueprint << c.step;
+        EXPECT_EQ(c.listed, m_pBudget->GetBlueprintAgents().Contains(agents.back()));
+    }
+    EXPECT_EQ(3u, m_pBudget->TakeNextBlueprintSerial());
+    EXPECT_EQ(agents[1], m_pBudget->FindBlueprintAgent(oxFixedString("tower"), 1));
+    EXPECT_EQ(agents[0], m_pBudget->FindBlueprintAgent(oxFixedString("tower"), 0));
+    EXPECT_EQ(nullptr, m_pBudget->FindBlueprintAgent(oxFixedString("bridge"), 0));
+    oxVector<scCoBudgetAgent*> towers;
+    m_pBudget->CollectBlueprintAgents(towers, oxFixedString("tower"));
+    EXPECT_EQ((oxVector<scCoBudgetAgent*>{agents[0], agents[1], agents[3]}), towers);
+}
+
+TEST_F(BudgetManager, AccountPathsAndSearch)
+{
+    scBudgetAccount first("GemSea");
+    m_pBudget->AddCompanyAccount(&first);
+    EXPECT_EQ("City", Text("Gem/Gem1/_Name"));
+    EXPECT_EQ("GemSea", Text("Gem/Gem2/_Name"));
+    EXPECT_EQ("<no value>", Text("Gem/Gem3/_Name"));
+    EXPECT_EQ(nullptr, m_pBudget->FindBudgetAccount(oxFixedString("GemSea"), 1));
+    scBudgetAccount second("GemSea");
+    m_pBudget->AddCompanyAccount(&second);
+    EXPECT_EQ(&second, m_pBudget->FindBudgetAccount(oxFixedString("GemSea"), 1));
+    const size_t before = m_pLog->CountAsserts("scBudgetManager::AddCompanyAccount: _pCompanyAccount NULL");
+    m_pBudget->AddCompanyAccount(nullptr);
+    EXPECT_EQ(before + 1, m_pLog->CountAsserts("scBudgetManager::AddCompanyAccount: _pCompanyAccount NULL"));
+    EXPECT_EQ(3u, m_pBudget->GetAccountCount());
+    m_pBudget->RemoveCompanyAccount(nullptr);
+    EXPECT_EQ(1u, m_pLog->CountAsserts("scBudgetManager::RemoveCompanyAccount: _pCompanyAccount NULL"));
+    EXPECT_EQ("0", Text("Budget/City/BudgetAgentCount"));
+    NewAgent(Building());
+    EXPECT_EQ("1", Text("Budget/City/BudgetAgentCount"));
+    m_pBudget->RemoveCompanyAccount(&first);
+    m_pBudget->RemoveCompanyAccount(&second);
+}
+
+TEST_F(BudgetManager, LoadFinishedRebuild)
+{
+    Building link;
+    link.cityLink = scETransportInterCity_road;
+    Building blueprint;
+    blueprint.blueprint = "tower";
+    scCoBudgetAgent* a = NewAgent(link);
+    scCoBudgetAgent* b = NewAgent(blueprint);
+    scCoBudgetAgent* c = NewAgent(Building());
+    scBudgetAgentList& agents = m_pBudget->GetBudgetAgentList();
+    agents.PushBack(nullptr); // an agent a load could not resolve
+    EXPECT_EQ(4u, agents.GetSlots().size());
+    // The lists a load rebuilds start empty; a blueprint agent that lost its blueprint is pruned.
+    m_pBudget->Reset(0);
+    agents.PushBack(a);
+    agents.PushBack(nullptr);
+    agents.PushBack(b);
+    agents.PushBack(c);
+    b->GetProto()->m_Blueprint = oxFixedString("");
+    m_pBudget->OnNotify(13, 0, nullptr);
+    EXPECT_EQ(4u, agents.GetSlots().size());
+    m_pBudget->OnNotify(scBudgetManager::E_LOAD_FINISHED_NOTIFICATION, 0, nullptr);
+    EXPECT_EQ((oxVector<scCoBudgetAgent*>{a, b, c}), agents.GetSlots());
+    EXPECT_EQ((oxVector<scCoBudgetAgent*>{a}), m_pBudget->GetCityLinkAgents().GetAgents());
+    EXPECT_TRUE(m_pBudget->GetBlueprintAgents().IsEmpty());
+    // Every walk skips a null entry.
+    agents.PushBack(nullptr);
+    m_pBudget->ComputeBudget();
+    m_pBudget->UpdateFirmsStats();
+    for (scCoBudgetAgent* agent : {a, b, c})
+        EXPECT_EQ(1u, agent->GetBalanceHistory().size());
+    m_pBudget->ResetSimulation();
+    for (scCoBudgetAgent* agent : {a, b, c})
+        EXPECT_TRUE(agent->GetBalanceHistory().empty());
+}
+
+TEST_F(BudgetManager, RestartBankruptFirm)
+{
+    enum Listed
+    {
+        NONE = 0,
+        BANKRUPT = 1,
+        IN_BUSINESS = 2,
+        PRIVATE = 4,
+    };
+    const struct
+    {
+        const char* what;
+        bool null, bankrupt;
+        int listed;
+        bool answer, stillBankrupt, inBankruptList;
+    } cases[] = {
+        {"null", true, false, NONE, false, false, false},
+        {"not bankrupt", false, false, BANKRUPT, false, false, true},
+        {"unlisted", false, true, NONE, false, true, false},
+        {"plain", false, true, BANKRUPT, true, false, false},
+        {"half-listed, private", false, true, BANKRUPT | PRIVATE, true, false, false},
+        {"half-listed, in business", false, true, BANKRUPT | IN_BUSINESS, true, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_pBudget->GetBankruptFirms().Clear();
+        m_pBudget->GetFirmsInBusiness().Clear();
+        m_pBudget->GetPrivateFirmsInBusiness().Clear();
+        scCoBudgetAgent* agent = c.null ? nullptr : NewAgent(Building());
+        if (agent && c.bankrupt)
+            agent->SetBankrupt(true);
+        if (c.listed & BANKRUPT)
+            m_pBudget->GetBankruptFirms().PushBack(agent);
+        if (c.listed & IN_BUSINESS)
+            m_pBudget->GetFirmsInBusiness().PushBack(agent);
+        if (c.listed & PRIVATE)
+            m_pBudget->GetPrivateFirmsInBusiness().PushBack(agent);
+        EXPECT_EQ(c.answer, m_pBudget->RestartBankruptFirm(agent));
+        if (!agent)
+            continue;
+        EXPECT_EQ(c.stillBankrupt, agent->IsBankrupt());
+        EXPECT_EQ(c.inBankruptList, m_pBudget->GetBankruptFirms().Contains(agent));
+        if (c.answer)
+        {
+            EXPECT_EQ(1u, m_pBudget->GetFirmsInBusiness().Size());
+            EXPECT_EQ(1u, m_pBudget->GetPrivateFirmsInBusiness().Size());
+        }
+    }
+    // All at once, on a copy of the list.
+    m_pBudget->GetBankruptFirms().Clear();
+    std::vector<scCoBudgetAgent*> bankrupt;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        bankrupt.push_back(NewAgent(Building()));
+        bankrupt.back()->SetBankrupt(true);
+        m_pBudget->GetBankruptFirms().PushBack(bankrupt.back());
+    }
+    m_pBudget->RestartAllBankruptFirms();
+    EXPECT_TRUE(m_pBudget->GetBankruptFirms().IsEmpty());
+    for (scCoBudgetAgent* agent : bankrupt)
+        EXPECT_FALSE(agent->IsBankrupt());
+}
+
+TEST_F(BudgetManager, RandomRepartitionOfUpdates)
+{
+    scTimer* timer = m_pTime->GetActiveTimer();
+    ASSERT_NE(nullptr, timer);
+    ASSERT_TRUE(timer->SetTurnStepCount(100));
+    std::vector<scCoBudgetAgent*> agents;
+    for (u32 i = 0; i < 50; ++i)
+    {
+        agents.push_back(NewAgent(Building()));
+        agents.back()->SetUpdateStep(5);
+    }
+    // The timer's generator in the same state as a reference generator.
+    timer->GetRandomGenerator().Seed(1234);
+    timer->GetRandomGenerator().Reload();
+    std::mt19937 reference(1234);
+    m_pBudget->GenerateRandomRepartitionForUpdate(20);
+    for (scCoBudgetAgent* agent : agents)
+    {
+        const u32 expected = 20 + (u32)(reference() & 0x7FFFu) % 80;
+        EXPECT_EQ(expected, agent->GetUpdateStep());
+        EXPECT_GE(agent->GetUpdateStep(), 20u);
+        EXPECT_LE(agent->GetUpdateStep(), 99u);
+    }
+    m_pBudget->GenerateRandomRepartitionForUpdate(99);
+    for (scCoBudgetAgent* agent : agents)
+        EXPECT_EQ(99u, agent->GetUpdateStep());
+    // At or past the steps per turn: reported, nothing changed.
+    const char* text = "scBudgetManager::GenerateRandomRepartitionForUpdate : invalid RangeRandom";
+    for (u32 first : {100u, 150u})
+    {
+        const size_t before = m_pLog->CountAsserts(text);
+        m_pBudget->GenerateRandomRepartitionForUpdate(first);
+        EXPECT_EQ(before + 1, m_pLog->CountAsserts(text)) << first;
+        for (scCoBudgetAgent* agent : agents)
+            EXPECT_EQ(99u, agent->GetUpdateStep());
+    }
+}
+
+TEST_F(BudgetManager, ResetKeepsAndCanSaveRenewsTheCityAccount)
+{
+    scCityAccount* city = m_pBudget->GetCityAccount();
+    scBudgetAccount company("GemSea");
+    m_pBudget->AddCompanyAccount(&company);
+    Building b;
+    b.blueprint = "tower";
+    NewAgent(b);
+    NewAgent(Building());
+    EXPECT_EQ(2u, m_pBudget->GetBudgetAgentCount());
+    ASSERT_TRUE(m_pBudget->Reset(0));
+    EXPECT_EQ(city, m_pBudget->GetCityAccount());
+    EXPECT_EQ(0u, m_pBudget->GetAccountCount());
+    EXPECT_EQ(0u, m_pBudget->GetBudgetAgentCount());
+    EXPECT_TRUE(m_pBudget->GetBlueprintAgents().IsEmpty());
+    EXPECT_EQ(0u, m_pBudget->TakeNextBlueprintSerial());
+    ASSERT_TRUE(m_pBudget->CanSave(0));
+    ASSERT_NE(nullptr, m_pBudget->GetCityAccount());
+    EXPECT_EQ(m_pBudget->GetCityAccount(), m_pBudget->GetAccount(0));
+    EXPECT_EQ(1u, m_pBudget->GetAccountCount());
+    EXPECT_EQ(0u, m_pBudget->TakeNextBlueprintSerial());
+}
+
+TEST_F(BudgetManager, RemovedAgentsLeaveEveryList)
+{
+    Building link;
+    link.cityLink = scETransportInterCity_road;
+    link.blueprint = "tower";
+    ceEntity* entity = NewBuilding(MakePrototype(link));
+    scCoBudgetAgent* agent = AgentOf(entity);
+    scCoBudgetAgent* other = NewAgent(Building());
+    m_pBudget->GetFirmsInBusiness().PushBack(agent);
+    m_pBudget->GetPrivateFirmsInBusiness().PushBack(agent);
+    m_pBudget->GetBankruptFirms().PushBack(agent);
+    entity->Disable();
+    EXPECT_EQ((oxVector<scCoBudgetAgent*>{other}), m_pBudget->GetBudgetAgents().GetAgents());
+    EXPECT_FALSE(m_pBudget->GetFirmsInBusiness().Contains(agent));
+    EXPECT_FALSE(m_pBudget->GetPrivateFirmsInBusiness().Contains(agent));
+    EXPECT_FALSE(m_pBudget->GetBankruptFirms().Contains(agent));
+    EXPECT_TRUE(m_pBudget->GetBlueprintAgents().IsEmpty());
+    EXPECT_TRUE(m_pBudget->GetCityLinkAgents().IsEmpty());
+}
+
+TEST_F(BudgetManagerHeadless, FiveBudgetTurns)
+{
+    // A farm selling 900 with upkeep 200 and salaries 3 x 10 + 1 x 20, taxed at no firm-type
+    // rate; a public town hall of upkeep 400 at capacity 50 with a minimum share of 25 %;
+    // a road city link of upkeep 60 without expense categories.
+    m_pBudget->SetMinPercentUpkeepCost(25.0f);
+    Building farm;
+    farm.upkeep = 200;
+    farm.jobs = {3, 1};
+    Building hall;
+    hall.upkeep = 400;
+    hall.isPublic = true;
+    hall.categories = {"TOWNHALL", "UPKEEP"};
+    Building road;
+    road.upkeep = 60;
+    road.cityLink = scETransportInterCity_road;
+    ceEntity* farmEntity = NewBuilding(MakePrototype(farm));
+    m_Sales[farmEntity] = 900.0;
+    scCoBudgetAgent* hallAgent = NewAgent(hall);
+    hallAgent->GetCurrentTurn().m_uProdCapacityPercent = 50;
+    scCoBudgetAgent* roadAgent = NewAgent(road);
+    scCityAccount* city = m_pBudget->GetCityAccount();
+    const f64 start = m_pBudget->GetCash();
+    // By hand: the town hall pays ceil(100 + 300 x 0.5) = 250, subsidised as two shares of
+    // 125; the road's deficit 60 is its subsidy but no category books it; the farm keeps
+    // 900 - 200 - 50 = 650 and pays no tax. The city's expense is 250 a turn.
+    const f64 cashFlow = -250.0;
+    for (u32 turn = 1; turn <= 5; ++turn)
+    {
+        m_pBudget->ComputeBudget();
+        EXPECT_DOUBLE_EQ(cashFlow, m_pBudget->GetTurnCashFlow()) << turn;
+        EXPECT_DOUBLE_EQ(125.0, city->GetLineByText("TOWNHALL", "")) << turn;
+        // The account adds the average of the turn's cash flows but the last one, one turn late.
+        EXPECT_DOUBLE_EQ(start + cashFlow * (turn - 1), m_pBudget->GetCash()) << turn;
+    }
+    scCoBudgetAgent* farmAgent = AgentOf(farmEntity);
+    EXPECT_DOUBLE_EQ(5 * 650.0, farmAgent->GetCash());
+    EXPECT_DOUBLE_EQ(0.0, hallAgent->GetCash());
+    EXPECT_DOUBLE_EQ(0.0, roadAgent->GetCash());
+    EXPECT_EQ(5u, roadAgent->GetBalanceHistory().size());
+}

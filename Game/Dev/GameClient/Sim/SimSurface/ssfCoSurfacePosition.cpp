@@ -1,0 +1,5 @@
+#include "ssfCoSurfacePosition.h"
+
+ssfCoSurfacePosition::ssfCoSurfacePosition() { BindPool("SSFCOSURFACEPOSITION"); }
+
+ssfCoSurfacePosition::~ssfCoSurfacePosition() = default;

@@ -1,0 +1,5 @@
+#include "stoCoGemTourismJobProvider.h"
+
+stoCoGemTourismJobProvider::stoCoGemTourismJobProvider() { BindPool("STOCOGEMTOURISMJOBPROVIDER"); }
+
+stoCoGemTourismJobProvider::~stoCoGemTourismJobProvider() = default;

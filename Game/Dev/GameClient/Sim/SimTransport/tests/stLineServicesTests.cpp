@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <boost/signals2/connection.hpp>
+#include <memory>
+#include <vector>
+
+#include "cmeMessage.h"
+#include "sbSimMessenger.h"
+#include "smtMetaJunction.h"
+#include "smtMetaTrack.h"
+#include "stJunctionTestKit.h"
+#include "strPsJunction.h"
+#include "strPsTrack.h"
+#include "strTrackPattern.h"
+
+namespace
+{
+// A connector of the building kind, with no plug of its own.
+class stBuildingKindDouble : public stConnectorBase
+{
+public:
+    stBuildingKindDouble() : stConnectorBase(stEConnectorKind_BUILDING) {}
+    bool IsKindOf(stEConnectorKind kind) const override
+    {
+        return kind == stEConnectorKind_BUILDING || kind == stEConnectorKind_BASE;
+    }
+    u32 GetPlugCount() const override { return 0; }
+    stConnectorPlug* GetPlug(u32) const override { return nullptr; }
+};
+
+// One road 40 long a tile; its single section covers the tile's parameters
+// 0.25 to 0.75, that is local x from 10 to 30.
+class TransportNetworkLineServices : public stJunctionTestKit
+{
+protected:
+    void SetUp() override
+    {
+        stJunctionTestKit::SetUp();
+        m_pLine = &MakeStraightLine(P3f(0, 0, 0), P3f(40, 0, 0));
+        m_pLine->GetSection(0)->SetLayoutStart(0.25f);
+        m_pLine->GetSection(0)->SetLayoutEnd(0.75f);
+    }
+    void TearDown() override
+    {
+        for (strPsTrack* track : m_vpTracks)
+            delete track;
+        for (strPsJunction* point : m_vpPoints)
+            delete point;
+        stJunctionTestKit::TearDown();
+    }
+    strPsTrack* Piece(const P3f& a, const P3f& b)
+    {
+        strPsJunction* ends[2] = {new strPsJunction(), new strPsJunction()};
+        ends[0]->Init(strEJunctionClassType_TRAFFIC, a, 0, sbEDockingPos_NONE);
+        ends[1]->Init(strEJunctionClassType_TRAFFIC, b, 0, sbEDockingPos_NONE);
+        m_vpPoints.insert(m_vpPoints.end(), ends, ends + 2);
+        auto* track = new strPsTrack();
+        track->SetJunctions(ends[0], ends[1]);
+        m_vpTracks.push_back(track);
+        return track;
+    }
+    stConnectorLine& Connector() const { return *m_pLine->GetLineConnector(); }
+
+    stCoTransportLine* m_pLine = nullptr;
+    std::vector<strPsJunction*> m_vpPoints;
+    std::vector<strPsTrack*> m_vpTracks;
+};
+
+void ExpectPoint(const P3f& expected, const P3f& actual)
+{
+    EXPECT_NEAR(expected.x, actual.x, 1e-5f);
+    EXPECT_NEAR(expected.y, actual.y, 1e-5f);
+    EXPECT_NEAR(expected.z, actual.z, 1e-5f);
+}
+} // namespace
+
+TEST_F(TransportNetworkLineServices, PiecesAreClippedToTheSectionRange)
+{
+    const struct
+    {
+        const char* name;
+        P3f a, b;
+        bool inside;
+        P3f start, end;
+        P2f parameters;
+        P3f rangePoint; // ClipToSectionRange (A, B)
+    } cases[] = {
+        {"inside", P3f(12, 0, 0), P3f(20, 1, 0), true, P3f(12, 0, 0), P3f(20, 1, 0), P2f(0.3f, 0.5f), P3f(12, 0, 0)},
+        {"starts before", P3f(5, 0, 0), P3f(15, 2, 0), true, P3f(10, 1, 0), P3f(15, 2, 0), P2f(0.25f, 0.375f),
+         P3f(10, 1, 0)},
+        {"starts after", P3f(35, 0, 0), P3f(25, 4, 0), true, P3f(30, 2, 0), P3f(25, 4, 0), P2f(0.75f, 0.625f),
+         P3f(30, 2, 0)},
+        {"ends after", P3f(20, 0, 0), P3f(50, 3, 2), true, P3f(20, 0, 0), P3f(30, 1, 2.0f / 3.0f), P2f(0.5f, 0.75f),
+         P3f(20, 0, 0)},
+        {"both before", P3f(0, 0, 0), P3f(8, 1, 0), false, P3f(), P3f(), P2f(0.0f, 0.2f), P3f(0, 0, 0)},
+        {"both at or after", P3f(30, 0, 0), P3f(35, 1, 0), false, P3f(), P3f(), P2f(0.75f, 0.875f), P3f(30, 0, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        strPsTrack* piece = Piece(c.a, c.b);
+        P3f start(-1, -1, -1), end(-1, -1, -1);
+        P2f parameters(-1, -1);
+        EXPECT_EQ(c.inside, Connector().ClipPieceToSection(piece, 0, start, end, &parameters));
+        EXPECT_NEAR(c.parameters.x, parameters.x, 1e-6f);
+        EXPECT_NEAR(c.parameters.y, parameters.y, 1e-6f);
+        if (c.inside)
+        {
+            ExpectPoint(c.start, start);
+            ExpectPoint(c.end, end);
+        }
+        P3f point;
+        ASSERT_TRUE(Connector().ClipToSectionRange(piece->GetJunction(0), piece->GetJunction(1), 0, point));
+        ExpectPoint(c.rangePoint, point);
+    }
+    // No such section: nothing.
+    P3f start, end;
+    EXPECT_FALSE(Connector().ClipPieceToSection(Piece(P3f(12, 0, 0), P3f(20, 0, 0)), 3, start, end, nullptr));
+}
+
+TEST_F(TransportNetworkLineServices, UsesThePatternsOfItsSections)
+{
+    strTrackPattern used, unused;
+    m_pLine->GetSection(0)->SetTrackPattern(&used);
+    EXPECT_TRUE(Connector().UsesTrackPattern(&used));
+    EXPECT_FALSE(Connector().UsesTrackPattern(&unused));
+    m_pLine->GetSections(false).clear();
+    EXPECT_FALSE(Connector().UsesTrackPattern(&used));
+    EXPECT_FALSE(Connector().UsesTrackPattern(nullptr));
+}
+
+TEST_F(TransportNetworkLineServices, TrackMasksJoinInnerConnectorsAndBuildingAnswers)
+{
+    sbSimMessenger messenger;
+    std::vector<void*> asked;
+    boost::signals2::scoped_connection connection = messenger.Connect([&asked](const cmeMessage& m) {
+        if (m.GetType() != stConnectorLine::E_MESSAGE_BUILDING_TRACK_MASK)
+            return;
+        asked.push_back(m.m_pData);
+        *m.GetParam<u32*>(0) |= 0x100u;
+    });
+    stCoTransportJunction& junction = MakeJunction(P3f(0, 0, 0));
+    stConnectorJunction* inner = junction.GetJunctionConnector();
+    stCoTransportJunction& endJunction = MakeJunction(P3f(40, 0, 0));
+    stConnectorJunction* endPoint = endJunction.GetJunctionConnector();
+    endPoint->SetEndPoint(true);
+    stBuildingKindDouble building;
+    stBuildingKindDouble buildingAtEnd;
+    buildingAtEnd.SetEndPoint(true);
+    const struct
+    {
+        const char* name;
+        std::vector<stConnectorBase*> along;
+        u32 mask;
+        size_t asked;
+    } cases[] = {
+        {"nothing along", {}, 0x10000000u, 0},
+        {"an end point", {endPoint}, 0x10000000u, 0},
+        {"an inner junction", {inner, endPoint}, 0x10000004u, 0},
+        {"a building", {&building}, 0x10000104u, 1},
+        {"a building that ends the road", {&buildingAtEnd}, 0x10000100u, 1},
+    };
+    std::vector<std::unique_ptr<smtMetaJunction>> points;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* track = new smtMetaTrack();
+        track->SetOwner(&Connector());
+        track->AddFlags(0x8u);
+        Connector().AddMetaTrack(track);
+        for (stConnectorBase* owner : c.along)
+        {
+            points.push_back(std::make_unique<smtMetaJunction>());
+            points.back()->Init(nullptr, 0, owner);
+            track->AddIntermediate(points.back().get());
+        }
+        asked.clear();
+        Connector().UpdateTrackMasks();
+        EXPECT_EQ(c.mask, track->GetFlags());
+        EXPECT_EQ(c.asked, asked.size());
+        // The track stays with the connector; its points go with the case.
+        const oxVector<smtMetaJunction*> along = track->GetIntermediates();
+        for (smtMetaJunction* point : along)
+            track->RemoveIntermediate(point);
+    }
+}
