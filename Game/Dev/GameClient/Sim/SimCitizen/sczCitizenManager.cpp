@@ -258,9 +258,19 @@ void sczCitizenManager::OnComponentRemoved(ceEntity* entity, ceComponent* compon
         auto* citizen = static_cast<sczCoCitizen*>(component);
         if (m_bAllLeaving)
         {
-            // The whole population leaves: the lists are filtered once at the end.
-            RemoveCitizenFromHome(citizen);
-            citizen->LeaveJob();
+            // The whole population leaves: the lists are filtered and the homes and
+            // employers refreshed once at the end.
+            if (sczCoCitizenHome* home = citizen->GetHome())
+            {
+                if (!home->IsRefreshPending())
+                    m_vpDepartureHomes.push_back(home);
+                home->RemoveResident(citizen, false);
+                citizen->SetHome(nullptr);
+            }
+            if (sczCoJobProvider* job = citizen->GetJob())
+                if (!job->IsNotifyPending())
+                    m_vpDepartureEmployers.push_back(job);
+            citizen->LeaveJob(false);
             citizen->SetListedHomeless(false);
             citizen->SetListedJobless(false);
             citizen->SetLeft(true);

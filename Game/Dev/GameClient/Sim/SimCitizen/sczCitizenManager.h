@@ -139,6 +139,9 @@ private:
     void AddJobless(sczCoCitizen* citizen);
     void RemoveJobless(sczCoCitizen* citizen);
     bool LeaveJob(sczCoCitizen* citizen);
+    // The departure with the information line decided by the caller.
+    void LeaveCity(sczCoCitizen* citizen, bool logLine);
+    static bool IsDepartureLogged();
     bool RemoveCitizenFromHome(sczCoCitizen* citizen);
     void UpdateWorkforce(sczCoJobProvider* provider);
     void SyncCounts();
@@ -168,6 +171,9 @@ private:
     bool m_bRenderInfos = false;
     bool m_bTestOMP = true;
     bool m_bAllLeaving = false;
+    // Homes and employers left during a whole-city departure, refreshed once at its end.
+    oxVector<sczCoCitizenHome*> m_vpDepartureHomes;
+    oxVector<sczCoJobProvider*> m_vpDepartureEmployers;
     oxVector<sczSatisfactionSummary> m_vSatisfactionSummary;
     sczCitizenParams m_oParams;
 

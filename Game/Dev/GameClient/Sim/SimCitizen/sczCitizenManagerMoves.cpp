@@ -133,15 +133,22 @@ bool sczCitizenManager::RemoveCitizenFromHome(sczCoCitizen* citizen)
     return true;
 }
 
-void sczCitizenManager::DoCitizenLeaveCity(sczCoCitizen* citizen)
+bool sczCitizenManager::IsDepartureLogged()
+{
+    // Only while the channel shows information: the line is costly in a whole-city departure.
+    oxLog* log = oxLog::s_GetInstance();
+    return log && log->IsTypeEnabled(log->GetModuleId("ANTICHEAT"), oxLogType_INFO);
+}
+
+void sczCitizenManager::DoCitizenLeaveCity(sczCoCitizen* citizen) { LeaveCity(citizen, IsDepartureLogged()); }
+
+void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine)
 {
     if (!citizen)
         return;
     ceEntity* entity = citizen->GetEntity();
     ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
-    // Only while the channel shows information: the line is costly in a whole-city departure.
-    oxLog* log = oxLog::s_GetInstance();
-    if (log && log->IsTypeEnabled(log->GetModuleId("ANTICHEAT"), oxLogType_INFO))
+    if (logLine)
         OX_INFO("ANTICHEAT", "sczCitizenManager::DoCitizenLeaveCity ( citizen = <%s> ) ",
                 prototype ? prototype->GetFilename().c_str() : "");
     AddEmigrantValue(citizen->GetRichnessId(), 1);
@@ -166,12 +173,19 @@ void sczCitizenManager::DoCitizenLeaveCity(sczCoCitizen* citizen)
 
 void sczCitizenManager::AllCitizensLeaveCity()
 {
-    // Each citizen leaves as alone; the lists are filtered once at the end rather than
-    // erased from one citizen at a time.
+    // Each citizen leaves as alone; the lists are filtered, and the homes and employers
+    // refreshed, once at the end rather than one citizen at a time.
     m_bAllLeaving = true;
+    const bool logLines = IsDepartureLogged();
     for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))
-        DoCitizenLeaveCity(citizen);
+        LeaveCity(citizen, logLines);
     m_bAllLeaving = false;
+    for (sczCoCitizenHome* home : m_vpDepartureHomes)
+        home->RefreshAfterDepartures();
+    for (sczCoJobProvider* employer : m_vpDepartureEmployers)
+        employer->NotifyAfterDepartures();
+    m_vpDepartureHomes.clear();
+    m_vpDepartureEmployers.clear();
     const auto gone = [](sczCoCitizen* citizen) { return citizen && citizen->HasLeft(); };
     const auto filter = [&](oxVector<sczCoCitizen*>& list) {
         list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());

@@ -139,14 +139,14 @@ void sczCoCitizen::SetJob(sczCoJobProvider* job)
     sczSendCitizenMessage(sbESimMessage_CITIZEN_JOB_CHANGED, GetEntity(), job);
 }
 
-bool sczCoCitizen::LeaveJob()
+bool sczCoCitizen::LeaveJob(bool notifyEmployer)
 {
     sczCurrentStamp(m_uJobTurn, m_uJobStep);
     m_iJobState = -1;
     m_uJobSearchState = 1;
     if (m_pJob)
     {
-        m_pJob->RemoveWorker(this);
+        m_pJob->RemoveWorker(this, notifyEmployer);
         SetJob(nullptr);
         return true;
     }

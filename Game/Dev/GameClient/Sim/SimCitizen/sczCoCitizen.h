@@ -38,7 +38,8 @@ public:
     // Clears the token job, stores the job, stamps, tells the messenger (2).
     void SetJob(sczCoJobProvider* job);
     // Leaves the real or token job; false when it held neither (the stamp is taken anyway).
-    bool LeaveJob();
+    // Without notify, the employer is told later (sczCoJobProvider::NotifyAfterDepartures).
+    bool LeaveJob(bool notifyEmployer = true);
     // Refused (reported) for true while the citizen holds a real job.
     void SetTokenVirtualJob(bool token);
     void SetAlternate(bool alternate) { m_bAlternate = alternate; }

@@ -85,12 +85,26 @@ void sczCoCitizenHome::AddResident(sczCoCitizen* citizen)
     RefreshPosition();
 }
 
-void sczCoCitizenHome::RemoveResident(sczCoCitizen* citizen)
+void sczCoCitizenHome::RemoveResident(sczCoCitizen* citizen, bool refresh)
 {
     auto it = std::find(m_vpResidents.begin(), m_vpResidents.end(), citizen);
     if (it == m_vpResidents.end())
         return;
     m_vpResidents.erase(it);
+    if (!refresh)
+    {
+        m_bRefreshPending = true;
+        return;
+    }
+    UpdateRichness();
+    RefreshPosition();
+}
+
+void sczCoCitizenHome::RefreshAfterDepartures()
+{
+    if (!m_bRefreshPending)
+        return;
+    m_bRefreshPending = false;
     UpdateRichness();
     RefreshPosition();
 }

@@ -31,7 +31,12 @@ public:
     // Stamps the current turn; ids 1 to 4 are stored (true), others reported (false).
     bool SetRichnessId(u32 richness);
     void AddResident(sczCoCitizen* citizen);
-    void RemoveResident(sczCoCitizen* citizen);
+    // Without refresh only the list changes and the home is marked: the caller ends a
+    // run of departures with RefreshAfterDepartures.
+    void RemoveResident(sczCoCitizen* citizen, bool refresh = true);
+    bool IsRefreshPending() const { return m_bRefreshPending; }
+    // Richness, occupancy and connected lines once after removals made without refresh.
+    void RefreshAfterDepartures();
     void ClearResidents();
     void UpdateRichness();
     void UpdateOccupancy();
@@ -70,4 +75,5 @@ private:
     u32 m_uRichnessStamp = 0xFFFFFFFFu;
     oxVector<sczCoCitizen*> m_vpResidents;
     sczPsCitizenHome* m_pSection = nullptr;
+    bool m_bRefreshPending = false;
 };

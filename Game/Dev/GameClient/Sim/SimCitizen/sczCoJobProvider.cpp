@@ -306,7 +306,7 @@ bool sczCoJobProvider::AddWorker(sczCoCitizen* citizen)
     return true;
 }
 
-void sczCoJobProvider::RemoveWorker(sczCoCitizen* citizen)
+void sczCoJobProvider::RemoveWorker(sczCoCitizen* citizen, bool notify)
 {
     if (!m_bJobStateIsOpen)
         OX_ERROR("SIM", "Can't remove a worker from a closed firm (must have been removed before!)");
@@ -326,6 +326,17 @@ void sczCoJobProvider::RemoveWorker(sczCoCitizen* citizen)
         sczIncrease(record->FreeRealJobs, 1);
         ListVacancy(record, citizen->GetRichnessId() - 1);
     }
+    if (notify)
+        NotifyWorkforce();
+    else
+        m_bNotifyPending = true;
+}
+
+void sczCoJobProvider::NotifyAfterDepartures()
+{
+    if (!m_bNotifyPending)
+        return;
+    m_bNotifyPending = false;
     NotifyWorkforce();
 }
 

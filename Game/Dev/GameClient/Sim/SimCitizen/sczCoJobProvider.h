@@ -64,7 +64,11 @@ public:
 
     // False, nothing changed, when the provider is full or closed (reported).
     bool AddWorker(sczCoCitizen* citizen);
-    void RemoveWorker(sczCoCitizen* citizen);
+    // Without notify the budget agent and the connected lines are told later, once, by
+    // NotifyAfterDepartures.
+    void RemoveWorker(sczCoCitizen* citizen, bool notify = true);
+    bool IsNotifyPending() const { return m_bNotifyPending; }
+    void NotifyAfterDepartures();
     void RemoveAllWorkers();
     void SetWorkerCapacity(u32 richness, u32 capacity);
 
@@ -124,6 +128,7 @@ private:
     bool m_bRegisteredInStatistics = false;
     bool m_bJobStateIsOpen = false;
     u32 m_uVacancyMask = 0;
+    bool m_bNotifyPending = false;
     sczPsJobProvider* m_pPrototype = nullptr;
     oxVector<sczCoCitizen*> m_vpWorkers;
     scuCultureValueTableU32 m_oWorkerCountPerCulture;

@@ -13,6 +13,7 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfStringTable.h"
 #include "cbSave.h"
 #include "ceEntity.h"
 #include "ceEntityManager.h"
@@ -146,7 +147,11 @@ struct sczBenchFrame
 {
     sczBenchFrame()
     {
+        // Interned names before the cultures load: without the table their richness reads 0.
+        tfEnsureStringTable();
         cbSave::s_uCurrentVersion = 21;
+        // The shipped log configuration's default: information lines are off.
+        log.SetDefaultGlobalMask(oxLog::ParseMask("ALL_WITHOUT_INFO"));
         registries = std::make_unique<cmRegistrySet>();
     }
     tfRecordingLog log;

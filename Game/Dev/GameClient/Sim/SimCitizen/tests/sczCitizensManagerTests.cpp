@@ -195,6 +195,97 @@ TEST_F(CitizensManager, LeavingTheCityCountsAnEmigrantAndEmptiesEveryList)
     EXPECT_EQ(2u, Record(2).FreeJobs);
 }
 
+// The whole city leaving at once ends as the same departures made one by one: homes
+// back to their section's richness and empty, employers empty and told, the job
+// records and vacancy lists alike, the messages in the same order.
+TEST_F(CitizensManager, AWholeCityLeavingEndsLikeDeparturesOneByOne)
+{
+    struct City
+    {
+        std::vector<sczCoCitizenHome*> homes;
+        std::vector<sczCoJobProvider*> firms;
+        std::vector<sczCoCitizen*> citizens;
+    };
+    struct Outcome
+    {
+        std::vector<u32> homes;     // richness id, residents and occupancy (percent) per home
+        std::vector<u32> firms;     // workers and budget-agent workforce mark per firm
+        std::vector<u32> records;   // free and occupied jobs of the four records
+        std::vector<s32> vacancies; // the city's firms in each vacancy list, by index
+        std::vector<s32> messages;  // message types in order
+        std::vector<u32> emigrants;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto build = [&] {
+        City city;
+        city.homes = {NewHome(4, 1), NewHome(2, 2)};
+        city.firms = {NewFirm({2, 2}), NewFirm({1, 1, 1})};
+        const u32 cultures[5] = {0, 1, 0, 1, 2};
+        const s32 homeOf[5] = {0, 1, 0, 1, -1};
+        const u32 firmOf[5] = {0, 0, 1, 1, 1};
+        for (u32 i = 0; i < 5; ++i)
+        {
+            sczCoCitizen* citizen = NewCitizen(cultures[i]);
+            if (homeOf[i] >= 0)
+                m_pManager->SetCitizenHome(citizen, city.homes[homeOf[i]]);
+            m_pManager->SetCitizenJob(citizen, city.firms[firmOf[i]]);
+            city.citizens.push_back(citizen);
+        }
+        for (sczCoJobProvider* firm : city.firms)
+            static_cast<scCoBudgetAgent*>(firm->GetEntity()->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE))
+                ->SetWorkforceMark(9);
+        m_vMessages.clear();
+        return city;
+    };
+    const auto outcome = [&](const City& city) {
+        Outcome out;
+        for (const sczCoCitizenHome* home : city.homes)
+            out.homes.insert(out.homes.end(), {home->GetRichnessId(), (u32)home->GetResidents().size(),
+                                               (u32)(home->GetOccupancy(-1) * 100.0f)});
+        for (sczCoJobProvider* firm : city.firms)
+            out.firms.insert(out.firms.end(), {firm->GetWorkerCount(),
+                                               static_cast<scCoBudgetAgent*>(
+                                                   firm->GetEntity()->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE))
+                                                   ->GetWorkforceMark()});
+        for (u32 r = 1; r <= 4; ++r)
+        {
+            out.records.insert(out.records.end(), {Record(r).FreeJobs, Record(r).OccupiedJobs});
+            for (const sczCoJobProvider* listed : Record(r).Providers)
+            {
+                const auto at = std::find(city.firms.begin(), city.firms.end(), listed);
+                if (at != city.firms.end())
+                    out.vacancies.push_back((s32)(at - city.firms.begin()));
+            }
+            out.vacancies.push_back(-1);
+        }
+        for (const auto& message : m_vMessages)
+            out.messages.push_back(message.first);
+        for (u32 r = 0; r < 4; ++r)
+            out.emigrants.push_back(m_pManager->GetMigrationStatsSinceStart().m_vNbEmigrantByRichnessIndex[r]);
+        return out;
+    };
+
+    City one = build();
+    for (sczCoCitizen* citizen : one.citizens)
+        m_pManager->DoCitizenLeaveCity(citizen);
+    const Outcome oneByOne = outcome(one);
+    // The first city's employers stay listed; the records count them once more.
+    City all = build();
+    m_pManager->AllCitizensLeaveCity();
+    Outcome atOnce = outcome(all);
+    for (u32 r = 0; r < 4; ++r)
+        atOnce.emigrants[r] -= oneByOne.emigrants[r];
+    Outcome expected = oneByOne;
+    for (u32 i = 0; i < 8; i += 2)
+        expected.records[i] += oneByOne.records[i];
+    EXPECT_EQ(std::vector<u32>({1, 0, 0, 2, 0, 0}), oneByOne.homes);
+    EXPECT_EQ(std::vector<u32>({0, 0, 0, 0}), oneByOne.firms);
+    EXPECT_EQ(expected, atOnce);
+    EXPECT_EQ(0u, m_pManager->GetCitizenCount());
+    EXPECT_TRUE(m_pManager->GetJoblessCitizens().empty());
+    EXPECT_TRUE(m_pManager->GetHomelessCitizens().empty());
+}
+
 TEST_F(CitizensManager, RemovedHomesAndFirmsLetTheirPeopleGo)
 {
     sczCoJobProvider* firm = NewFirm({3});
