@@ -11,6 +11,9 @@
 #include "ssfCoSurfacePosition.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "scuCoCulture.h"
+#include "sczCoCitizen.h"
+#include "sczCoJobProvider.h"
+#include "sczCoSatisfaction.h"
 #include "sltCoLayouts.h"
 #include "sltCoSectionLayouts.h"
 #include "stCoTransportJunction.h"
@@ -37,6 +40,11 @@ public:
 constexpr aenComponentRow::Creator kCulturePool = &aenMakeTypedPool<scuCoCulture>;
 constexpr aenComponentRow::Creator kTransportBuildingPool = &aenMakeTypedPool<stCoTransportBuilding>;
 constexpr aenComponentRow::Creator kBudgetAgentPool = &aenMakeTypedPool<scCoBudgetAgent>;
+// The citizen rows' creators.
+constexpr aenComponentRow::Creator kHomePool = &aenMakeTypedPool<sczCoCitizenHome>;
+constexpr aenComponentRow::Creator kJobPool = &aenMakeTypedPool<sczCoJobProvider>;
+constexpr aenComponentRow::Creator kCitizenPool = &aenMakeTypedPool<sczCoCitizen>;
+constexpr aenComponentRow::Creator kSatisfactionPool = &aenMakeTypedPool<sczCoSatisfaction>;
 
 enum : s32
 {
@@ -49,16 +57,16 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SBCOENTITYPOSITION", "SBCOBASEPOSITION", "sbGridManager", E_GAME, &aenMakeTypedPool<sbCoEntityPosition>},    // 0
     {"STCOTRANSPORTLINE", "SBCOBASEPOSITION", "stTransportManager", E_GAME, &aenMakeTypedPool<stCoTransportLine>}, // 1
     {"STCOTRANSPORTJUNCTION", "SBCOBASEPOSITION", "stTransportManager", E_GAME,
-     &aenMakeTypedPool<stCoTransportJunction>},                                                      // 2
-    {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>},                      // 3
-    {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, &aenMakeTypedPool<sczCoCitizenHome>}, // 4
-    {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, nullptr},                             // 5
-    {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, nullptr},                                 // 6
-    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, kBudgetAgentPool},                       // 7
-    {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, &aenMakeTypedPool<slaCoLayer>},               // 8
-    {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, kCulturePool},                            // 9
-    {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, nullptr},                            // 10
-    {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr},                                 // 11
+     &aenMakeTypedPool<stCoTransportJunction>},                                        // 2
+    {"STCOPATH", nullptr, "stPathfinder", E_GAME, &aenMakeTypedPool<stCoPath>},        // 3
+    {"SCZCOCITIZENHOME", nullptr, "sczCitizenManager", E_GAME, kHomePool},             // 4
+    {"SCZCOJOBPROVIDER", nullptr, "sczCitizenManager", E_GAME, kJobPool},              // 5
+    {"SCZCOCITIZEN", nullptr, "sczCitizenManager", E_GAME, kCitizenPool},              // 6
+    {"SCCOBUDGETAGENT", nullptr, "scBudgetManager", E_GAME, kBudgetAgentPool},         // 7
+    {"SLACOLAYER", nullptr, "slaLayerManager", E_GAME, &aenMakeTypedPool<slaCoLayer>}, // 8
+    {"SCUCOCULTURE", nullptr, "scuCultureManager", E_GAME, kCulturePool},              // 9
+    {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, kSatisfactionPool},    // 10
+    {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr},                   // 11
     {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<sbCoEditorPosition>},                                                               // 12
     {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 13

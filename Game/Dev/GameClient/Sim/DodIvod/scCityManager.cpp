@@ -98,7 +98,7 @@ bool scCityManager::Init()
     bool result = cmBaseManager::Init();
     result = CreateManager(m_pPlayerManager, E_POOL_SIM) && result;
     result = CreateManager(m_pTimeManager, E_POOL_SIM) && result;
-    result = CreateManager(m_pCitizenManager, E_POOL_SIM) && result;
+    result = CreateManager(m_pCitizenManager, E_POOL_SIM, static_cast<void*>(this)) && result;
     result = CreateManager(m_pBudgetManager, E_POOL_SIM) && result;
     result = CreateManager(m_pResourceManager, E_POOL_SIM) && result;
     result = CreateManager(m_pConstructionManager, E_POOL_SIM) && result;

@@ -49,7 +49,7 @@ void scCoBudgetAgent::s_FillPropertySet(mpPropertySet<scCoBudgetAgent>& set)
     set.AddVariable("BudgetAgent/MissingPercentResourceOneToOne", &scCoBudgetAgent::m_uMissingPercentResourceOneToOne,
                     0);
     set.AddVariable("BudgetAgent/BalanceChange", &scCoBudgetAgent::m_iBalanceChange, 0);
-    set.AddVariable("BudgetAgent/BankruptFlag", &scCoBudgetAgent::GetBankruptFlagValue, &scCoBudgetAgent::IgnoreU32,
+    set.AddVariable("BudgetAgent/BankruptFlag", &scCoBudgetAgent::GetBankruptFlag, &scCoBudgetAgent::IgnoreU32,
                     mpEFlag_READONLY);
     set.AddVariable("BudgetAgent/CityLinkInterCityRange", &scCoBudgetAgent::m_uCityLinkInterCityRange,
                     mpEFlag_READONLY);
@@ -135,6 +135,7 @@ void scCoBudgetAgent::ResetBudget()
     m_uUpdateStep = 0;
     m_uMissingPercentResourceOneToOne = 0;
     m_iBalanceChange = 0;
+    m_uWorkforceMark = 0;
     m_oPreviousTurn.Reset();
     m_oCurrentTurn.Reset();
     m_oSinceStart.Reset();
@@ -367,4 +368,10 @@ void scCoBudgetAgent::SetBankrupt(bool bankrupt)
         static_cast<sbCoEntityPosition*>(position)->RefreshPlugLines();
     if (ceComponent* jobProvider = GetJobProvider())
         reads.SetJobsOpen(jobProvider, !bankrupt);
+}
+
+void scCoBudgetAgent::SetBankruptFlag(u32 flag)
+{
+    if ((flag != 0) != IsBankrupt())
+        SetBankrupt(flag != 0);
 }

@@ -60,6 +60,15 @@ public:
 
     // Sets or clears the bankrupt flag with its effects on the agent and its building.
     void SetBankrupt(bool bankrupt);
+    // A flag value: a change between bankrupt (non-zero) and not goes through
+    // SetBankrupt; the same state again changes nothing.
+    void SetBankruptFlag(u32 flag);
+    u32 GetBankruptFlag() const { return m_uBankruptFlag; }
+
+    // The mark the job provider clears after every change of its workers.
+    void ClearWorkforceMark() { m_uWorkforceMark = 0; }
+    void SetWorkforceMark(u32 mark) { m_uWorkforceMark = mark; }
+    u32 GetWorkforceMark() const { return m_uWorkforceMark; }
 
     // The entity's job provider component (type 5), or null.
     ceComponent* GetJobProvider() const;
@@ -106,7 +115,6 @@ private:
     void CopySavedFrom(const scCoBudgetAgent& other);
     void FitCultures(u32 count);
     void ComputeLines(scBudgetAgentTurn& turn) const;
-    u32 GetBankruptFlagValue() const { return m_uBankruptFlag; }
     void IgnoreU32(u32) {}
 
     f64 m_dCash = 0.0;
@@ -131,4 +139,5 @@ private:
     scBudgetAgentBankruptInfo* m_pBankruptInfo = nullptr;
     u32 m_uBankruptFlag = 0;
     s32 m_iBalanceChange = 0;
+    u32 m_uWorkforceMark = 0;
 };

@@ -26,4 +26,16 @@ void scHistoCity::Reset()
     m_uCompletedSteps = 0;
 }
 
+void scHistoCity::Ignite()
+{
+    scHistoGemBase::Ignite();
+    m_oJobStats.Reset();
+}
+
+void scHistoCity::Stop()
+{
+    scHistoGemBase::Stop();
+    m_oJobStats.Reset();
+}
+
 void scHistoCity::NotifyStep(u32, u32) {}

@@ -182,6 +182,15 @@ bool sbCoEntityPosition::HasRoadAccess()
     return layer && layer->GetValue(this, nullptr) != 0.0f;
 }
 
+bool sbCoEntityPosition::IsLinkedToCity()
+{
+    if (m_pPlug && m_pPlug->IsConnected(-1))
+        return true;
+    slaLayerManager* layers = slaLayerManager::s_FindInstance();
+    slaLayerBase* layer = layers ? layers->FindLayerById(slaELayerName_ActiveCityLinkInterCity_road) : nullptr;
+    return layer && layer->GetValue(this, nullptr) != 0.0f;
+}
+
 void sbCoEntityPosition::GetPlugDirection(P2f& out) const
 {
     if (!m_pPlug || !m_pPlug->GetPlugDirection(out))

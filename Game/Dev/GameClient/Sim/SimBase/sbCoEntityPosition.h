@@ -95,6 +95,11 @@ public:
     void GetPlugDirection(P2f& out) const;
     // After a building's homes, jobs or budget changed.
     void RefreshPlugLines();
+    // The road lines at the building ask its components again for their activity.
+    void RefreshConnectedLines() { RefreshPlugLines(); }
+    // The plug reaches the road network; else the road city-link layer has a value
+    // here (false without that layer). The section is not consulted.
+    bool IsLinkedToCity();
     // The display's box when the display answers; else the section's box centred
     // on the origin; else empty.
     void GetLocalBounds(mmAABB& out);

@@ -20,6 +20,8 @@ const EntryRow kRows[] = {
      [](const sbSimLinks& l) { return l.m_pfnCameraPosition != nullptr; }},
     {"spawn request factory", "the live traffic (gc_live)",
      [](const sbSimLinks& l) { return l.m_pfnSpawnRequestFactory != nullptr; }},
+    {"sim-info post", "the sim-info component (gc_view)",
+     [](const sbSimLinks& l) { return l.m_pfnPostSimInfo != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -10,6 +10,7 @@
 #include "cglLinks.h"
 #include "mmPnt.h"
 
+class ceComponent;
 class ceEntityPrototype;
 class smtSpawnRequest;
 
@@ -28,6 +29,9 @@ struct sbSimLinks
     typedef bool (*CameraPositionFn)(P3f& position);
     // A new traffic spawn request of the live traffic, owned by the caller.
     typedef smtSpawnRequest* (*SpawnRequestFactoryFn)();
+    // Shows the named sim-info message with a value over the building of a sim-info
+    // component (VINCOSIMINFO).
+    typedef void (*SimInfoPostFn)(ceComponent* simInfo, const char* message, f32 value);
 
     // The camera manager's active camera, read by the timer's update. Empty: the
     // camera never moves.
@@ -47,6 +51,9 @@ struct sbSimLinks
     // The live traffic's spawn requests, made by the metatracks. Empty: no
     // traffic is spawned.
     SpawnRequestFactoryFn m_pfnSpawnRequestFactory = nullptr;
+    // The view's sim-info component, posted to by the citizen manager. Empty: no
+    // sim-info message is shown.
+    SimInfoPostFn m_pfnPostSimInfo = nullptr;
 
     // The record the program and the tests fill.
     static sbSimLinks& s_Get();

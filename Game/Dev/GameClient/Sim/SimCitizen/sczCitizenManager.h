@@ -1,21 +1,124 @@
 #pragma once
-// The city's citizens as the counts the unlock rules read: all citizens and
-// those of each richness level (1 to 4).
-#include "cmBaseManager.h"
-#include "cmManagerInstance.h"
+// The city's population: every citizen, home, job provider and satisfaction
+// component, the jobless and homeless citizens, and per richness id (1 to the
+// culture manager's richness count) the lists of citizens, homes, employers and
+// satisfaction components. It creates citizens, moves them between homes and jobs,
+// hands out token virtual jobs, removes citizens from the city, rebuilds its lists
+// after a load and saves them with the city. It also publishes the counts the
+// unlock rules read ("nCitizen", "nCitizenR1" to "nCitizenR4", the home count),
+// which follow the lists and may also be set directly.
+#include <unordered_map>
 
-class sczCitizenManager : public cmBaseManager, public cmManagerInstance<sczCitizenManager>
+#include "ceComponentManager.h"
+#include "cmManagerInstance.h"
+#include "oxFixedString.h"
+#include "oxVector.h"
+#include "sczCitizenMiscInfo.h"
+#include "sczCitizenParams.h"
+#include "sczMigrationStats.h"
+#include "sczSatisfactionSummary.h"
+
+class cbSerializeTag;
+class ceEntity;
+class ceEntityPrototype;
+class scHistoJobStats;
+class sczCoCitizen;
+class sczCoCitizenHome;
+class sczCoJobProvider;
+class sczCoSatisfaction;
+
+class sczCitizenManager : public ceComponentManager, public cmManagerInstance<sczCitizenManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "sczCitizenManager";
     static constexpr const char* s_szInstanceModule = "SimCitizen";
-    static constexpr u32 E_RICHNESS_COUNT = 4;
+    static constexpr const char* s_szCitizenPrototype = "Data/Design/Citizen/Citizen.class";
+    enum : u32
+    {
+        E_RICHNESS_COUNT = 4,
+        E_SUMMARY_COUNT = 5,
+        E_RANDOM_BLOCK_BYTES = 2500,
+    };
+    enum : u16
+    {
+        E_CHUNK_VERSION = 8,
+    };
+    enum : s32
+    {
+        E_NOTIFY_PURGE = 14,
+        E_NOTIFY_REBUILD = 15,
+    };
 
-    sczCitizenManager();
+    explicit sczCitizenManager(void* owner = nullptr);
     ~sczCitizenManager() override;
-    // "nCitizen", "nCitizenR1" to "nCitizenR4".
     CM_DECLARE_MANAGER_PROPERTIES(sczCitizenManager)
 
+    // 14: unresolved references dropped; 15: the lists rebuilt (data: the save, whose
+    // progress grows by 10).
+    void OnNotify(s32 type, s32 param, void* data) override;
+    // Sizes the per-richness tables to the culture manager's richness count.
+    bool Ignite(const cmIgniteContext& context) override;
+    // Empties the registry for a new city.
+    bool Reset(s32 sceneType) override;
+    // Version 8; reads 1 to 7. Counts are checked against the chunk's bytes.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+
+    void AddComponentToWorld(ceEntity* entity, ceComponent* component);
+    ceEntity* CreateCitizen(u32 culture);
+    void DoCitizenLeaveCity(sczCoCitizen* citizen);
+    void AllCitizensLeaveCity();
+    void SetCitizenHome(sczCoCitizen* citizen, sczCoCitizenHome* home);
+    void MakeHomeless(sczCoCitizen* citizen);
+    void EvictResidents(sczCoCitizenHome* home);
+    void SetCitizenJob(sczCoCitizen* citizen, sczCoJobProvider* provider);
+    void FireCitizen(sczCoCitizen* citizen);
+    void FireAllCitizens();
+    void CloseJobProvider(sczCoJobProvider* provider);
+    void AssignTokenVirtualJobs(u32 count, u32 richness);
+    void ReleaseTokenVirtualJobs(u32 count, u32 richness);
+    sczCoJobProvider* FindJobProviderWithFreeJob(u32 richness, u32 seed);
+    u32 GenerateRepartitionForUpdate(u32 first, u32 last);
+    // The lists of a richness id; an id outside the records gives an empty list.
+    const oxVector<sczCoCitizen*>& GetCitizensOfRichness(u32 richness) const;
+    const oxVector<sczCoCitizenHome*>& GetHomesOfRichness(u32 richness) const;
+    const oxVector<sczCoSatisfaction*>& GetSatisfactionsOfRichness(u32 richnessIndex) const;
+    const oxVector<sczCoJobProvider*>& GetJobProvidersOfRichness(u32 richness) const;
+    const oxVector<sczCoCitizen*>& GetJoblessOfRichness(u32 richness) const;
+    const oxVector<sczCoCitizen*>& GetTokenVirtualJobCitizensOfRichness(u32 richness) const;
+    s32 GetObjective(const oxFixedString& name, u32 richness) const;
+    void SetObjective(const oxFixedString& name, u32 richness, s32 value);
+    bool IsSatisfactionOfRichness(const sczCoSatisfaction* satisfaction, u32 richness) const;
+    void AddEmigrantValue(u32 richness, s32 value);
+    // Rebuilds the city's job statistics from the job providers; opens the providers in
+    // service and closes the others.
+    void ComputeJobStatistics(scHistoJobStats& stats);
+    void UpdateJobStatistics();
+    u32 GetNbTokenVirtualJob(u32 richness) const;
+    void SetTheoricTokenVirtualJobNumber(u32 richness, u32 count);
+    u32 GetTheoricTokenVirtualJobNumber(u32 richness) const;
+
+    void PurgeNullEntries();
+    void RebuildAfterLoad();
+
+    const oxVector<sczCoCitizen*>& GetCitizens() const { return m_vpCitizen; }
+    const oxVector<sczCoCitizen*>& GetJoblessCitizens() const { return m_vpJoblessCitizen; }
+    const oxVector<sczCoCitizen*>& GetHomelessCitizens() const { return m_vpHomelessCitizen; }
+    const oxVector<sczCoCitizenHome*>& GetHomes() const { return m_vpCitizenHome; }
+    const oxVector<sczCoJobProvider*>& GetJobProviders() const { return m_vpJobProvider; }
+    const oxVector<sczCoSatisfaction*>& GetSatisfactions() const { return m_vpSatisfaction; }
+    const oxVector<sczCitizenMiscInfo>& GetMiscInfos() const { return m_vCitizenMiscInfo; }
+    const oxVector<sczSatisfactionSummary>& GetSatisfactionSummaries() const { return m_vSatisfactionSummary; }
+    const sczMigrationStats& GetMigrationStatsThisTurn() const { return m_oMigrationStatsThisTurn; }
+    const sczMigrationStats& GetMigrationStatsLastTurn() const { return m_oMigrationStatsLastTurn; }
+    const sczMigrationStats& GetMigrationStatsSinceStart() const { return m_oMigrationStatsSinceStart; }
+    sczMigrationStats& GetMigrationStatsSinceStart() { return m_oMigrationStatsSinceStart; }
+    const oxVector<u32>& GetTheoricTokenVirtualJobNumbers() const { return m_vTheoricTokenVirtualJobNumber; }
+    sczCitizenParams& GetParams() { return m_oParams; }
+    void* GetOwner() const { return m_pOwner; }
+
+    // The published counts.
     u32 GetCitizenCount() const { return m_uCitizenCount; }
     void SetCitizenCount(u32 count) { m_uCitizenCount = count; }
     // Citizens whose richness id is the given one (1 to 4); 0 for any other id.
@@ -25,11 +128,59 @@ public:
     void SetCitizenHomeCount(u32 count) { m_uCitizenHomeCount = count; }
 
 private:
+    sczCitizenMiscInfo* MiscInfo(u32 richness);
+    const sczCitizenMiscInfo* MiscInfo(u32 richness) const
+    {
+        return const_cast<sczCitizenManager*>(this)->MiscInfo(richness);
+    }
+    void ResetRecords();
+    void AddHomeless(sczCoCitizen* citizen);
+    void RemoveHomeless(sczCoCitizen* citizen);
+    void AddJobless(sczCoCitizen* citizen);
+    void RemoveJobless(sczCoCitizen* citizen);
+    bool LeaveJob(sczCoCitizen* citizen);
+    // The departure with the information line decided by the caller.
+    void LeaveCity(sczCoCitizen* citizen, bool logLine);
+    static bool IsDepartureLogged();
+    bool RemoveCitizenFromHome(sczCoCitizen* citizen);
+    void UpdateWorkforce(sczCoJobProvider* provider);
+    void SyncCounts();
+    bool SerializeLists(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag);
+    u32* RichnessSlot(u32 richness);
+    u32 GetCitizenCountProperty() const { return (u32)m_vpCitizen.size(); }
+    u32 GetHomeCountProperty() const { return (u32)m_vpCitizenHome.size(); }
+    u32 GetJobProviderCountProperty() const { return (u32)m_vpJobProvider.size(); }
+    u32 GetJoblessCountProperty() const { return (u32)m_vpJoblessCitizen.size(); }
+    u32 GetHomelessCountProperty() const { return (u32)m_vpHomelessCitizen.size(); }
+    void IgnoreCount(u32) {}
+
+    sczMigrationStats m_oMigrationStatsThisTurn;
+    sczMigrationStats m_oMigrationStatsLastTurn;
+    sczMigrationStats m_oMigrationStatsSinceStart;
+    ceEntityPrototype* m_pCitizenEntityPrototype = nullptr;
+    std::unordered_map<oxFixedString, s32, oxFixedStringHash> m_mapObjectiveByRichness[E_RICHNESS_COUNT];
+    oxVector<u32> m_vTheoricTokenVirtualJobNumber;
+    void* m_pOwner;
+    oxVector<sczCoCitizen*> m_vpCitizen;
+    oxVector<sczCoCitizen*> m_vpJoblessCitizen;
+    oxVector<sczCoCitizen*> m_vpHomelessCitizen;
+    oxVector<sczCoCitizenHome*> m_vpCitizenHome;
+    oxVector<sczCoJobProvider*> m_vpJobProvider;
+    oxVector<sczCoSatisfaction*> m_vpSatisfaction;
+    oxVector<sczCitizenMiscInfo> m_vCitizenMiscInfo;
+    bool m_bRenderInfos = false;
+    bool m_bTestOMP = true;
+    bool m_bAllLeaving = false;
+    // Homes and employers left during a whole-city departure, refreshed once at its end.
+    oxVector<sczCoCitizenHome*> m_vpDepartureHomes;
+    oxVector<sczCoJobProvider*> m_vpDepartureEmployers;
+    oxVector<sczSatisfactionSummary> m_vSatisfactionSummary;
+    sczCitizenParams m_oParams;
+
     u32 m_uCitizenCount = 0;
     u32 m_uRichness1Count = 0;
     u32 m_uRichness2Count = 0;
     u32 m_uRichness3Count = 0;
     u32 m_uRichness4Count = 0;
     u32 m_uCitizenHomeCount = 0;
-    u32* RichnessSlot(u32 richness);
 };

@@ -1,6 +1,13 @@
 #pragma once
-// A home as the data layers read it: residents and capacity.
+// The housing part of a residential building: its residents, its richness id (the
+// richness most represented among them, or its section's when empty) and its
+// occupancy ratios, overall and per culture.
 #include "ceComponent.h"
+#include "oxFixedString.h"
+#include "oxVector.h"
+
+class sczCoCitizen;
+class sczPsCitizenHome;
 
 class sczCoCitizenHome : public ceComponent
 {
@@ -8,14 +15,65 @@ public:
     enum : s32
     {
         E_COMPONENT_TYPE = 4, // SCZCOCITIZENHOME
+        E_CHUNK_VERSION = 3,
     };
 
     sczCoCitizenHome();
     ~sczCoCitizenHome() override;
 
-    // Residents divided by capacity; 0 for a home without room.
-    f32 GetOccupancy() const { return m_uCapacity ? (f32)m_uResidents / (f32)m_uCapacity : 0.0f; }
+    // Binds the CITIZENHOME section and takes its richness.
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // The activity query (18): bit 2 while someone lives here.
+    void OnMessage(s32 code, const cmeMessage& message) override;
+    // Version 3; reads 0 to 2. Counts are checked against the chunk's bytes.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
 
-    u32 m_uResidents = 0;
-    u32 m_uCapacity = 0;
+    // Stamps the current turn; ids 1 to 4 are stored (true), others reported (false).
+    bool SetRichnessId(u32 richness);
+    void AddResident(sczCoCitizen* citizen);
+    // Without refresh only the list changes and the home is marked: the caller ends a
+    // run of departures with RefreshAfterDepartures.
+    void RemoveResident(sczCoCitizen* citizen, bool refresh = true);
+    bool IsRefreshPending() const { return m_bRefreshPending; }
+    // Richness, occupancy and connected lines once after removals made without refresh.
+    void RefreshAfterDepartures();
+    void ClearResidents();
+    void UpdateRichness();
+    void UpdateOccupancy();
+
+    // -1 for all cultures; 0 for an index outside the table.
+    f32 GetOccupancy(s32 culture) const;
+    u32 GetJoblessResidentCount() const;
+    u32 GetJoblessResidentCountOfRichness(u32 richness) const;
+    u32 GetResidentCountByRichness(u32 richness) const;
+    f32 GetJoblessResidentRatio() const;
+    // The last resident among those of the smallest richness id; null without residents.
+    sczCoCitizen* GetPoorestResident() const;
+    u32 GetTurnsSinceRichnessStamp() const;
+
+    const oxVector<sczCoCitizen*>& GetResidents() const { return m_vpResidents; }
+    // For the load check: residents that name no live citizen become null, then go.
+    oxVector<sczCoCitizen*>& GetResidentSlots() { return m_vpResidents; }
+    u32 GetRichnessId() const { return m_uRichness; }
+    const oxFixedString& GetRichnessName() const { return m_RichnessName; }
+    u32 GetRichnessStamp() const { return m_uRichnessStamp; }
+    f32 GetOccupancyValue() const { return m_fOccupancy; }
+    const oxVector<f32>& GetOccupancyByCulture() const { return m_vOccupancyByCulture; }
+    sczPsCitizenHome* GetSection() const { return m_pSection; }
+    void SetSection(sczPsCitizenHome* section) { m_pSection = section; }
+    // The section's MaxCitizen; 0 without a section.
+    u32 GetMaxCitizen() const;
+
+private:
+    void RefreshPosition();
+    void RefreshRichnessName();
+
+    f32 m_fOccupancy = 0.0f;
+    oxVector<f32> m_vOccupancyByCulture;
+    u32 m_uRichness = 0;
+    oxFixedString m_RichnessName;
+    u32 m_uRichnessStamp = 0xFFFFFFFFu;
+    oxVector<sczCoCitizen*> m_vpResidents;
+    sczPsCitizenHome* m_pSection = nullptr;
+    bool m_bRefreshPending = false;
 };

@@ -97,7 +97,7 @@ f32 slaShape::ComputeEntityInfluence()
         factor = agent->GetProductivity(m_iCultureIndex);
     else if (const auto* home = dynamic_cast<const sczCoCitizenHome*>(
                  m_pEntity->GetComponentExact(sczCoCitizenHome::E_COMPONENT_TYPE)))
-        factor = m_iCultureIndex != -1 ? -1.0f : home->GetOccupancy();
+        factor = m_iCultureIndex != -1 ? -1.0f : home->GetOccupancy(-1);
     if (factor == s_fUnset)
         if (const auto* surface = dynamic_cast<const ssfCoSurfacePosition*>(
                 m_pEntity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE)))

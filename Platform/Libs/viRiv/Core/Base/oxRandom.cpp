@@ -190,3 +190,10 @@ oxSeededRandom& oxSeededRandom::s_GetGlobal()
     static oxSeededRandom s_Global;
     return s_Global;
 }
+
+void oxRandom::CopyState(u32 (&words)[E_STATE_WORDS], u32& position) const
+{
+    for (u32 i = 0; i < E_STATE_WORDS; ++i)
+        words[i] = m_State[i];
+    position = (u32)(m_pNext - m_State);
+}

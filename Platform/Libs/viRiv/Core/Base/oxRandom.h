@@ -37,6 +37,9 @@ public:
     // The unit value of one 32-bit draw: draw / (2^32 - 1).
     static f32 ToUnitFloat(u32 draw);
 
+    // Copies the 624 state words and the index of the next word to draw (a save form).
+    void CopyState(u32 (&words)[E_STATE_WORDS], u32& position) const;
+
     // Hash of the time and the processor clock used when the device cannot be read;
     // a process-wide counter makes two calls in the same second differ.
     static u32 MakeFallbackSeed(s64 seconds, u32 clock);

@@ -30,6 +30,7 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, placing-zone cost (provider: the placing-zone section (gc_view))",
     "sbSimLinks, camera position (provider: the camera manager (gc_view))",
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
+    "sbSimLinks, sim-info post (provider: the sim-info component (gc_view))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -77,7 +78,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(17u, amaListLinks().size());
+    EXPECT_EQ(18u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "TestSupport/tfFixedRandomDevice.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/sbRecordingManagers.h"
 #include "TestSupport/sbSimTestFixture.h"
@@ -169,6 +170,8 @@ TEST_F(awdDomainControllerTest, FailingDomainInitStillCreatesTheOthers)
 TEST_F(awdDomainControllerTest, GoldenChunks)
 {
     tfRecordingLog log;
+    // The citizen part holds a generator state seeded for each save: from a fixed device here.
+    tfFixedRandomDevice device;
     sbCallJournal::Current() = nullptr;
     sbSimManager::s_ResetFactory();
     awdDomainController::s_ResetFactory();

@@ -7,6 +7,7 @@
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfFixedRandomDevice.h"
 #include "cglTimeDesc.h"
 #include "mpProperty.h"
 #include "mpVariable.h"
@@ -308,6 +309,8 @@ TEST_F(CityManagerChunk, AnotherScenesSaveHoldsAnEmptyChunkAndLoadingItTouchesNo
 
 TEST_F(CityManagerChunk, NewCityChunkMatchesItsGoldenFileAndRewritesUnchanged)
 {
+    // The citizen part holds a generator state seeded for each save: from a fixed device here.
+    tfFixedRandomDevice device;
     scCityManager city(&m_Links);
     city.Init();
     cbSave save(E_SAVE_VERSION, 0);

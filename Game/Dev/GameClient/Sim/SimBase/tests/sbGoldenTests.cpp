@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport/tfFixedRandomDevice.h"
 #include "TestSupport/tfGolden.h"
 #include "sbSceneManager.h"
 #include "sbSimManager.h"
@@ -98,6 +99,8 @@ TEST_F(sbGoldenTest, SceneManagerAndSceneChunks)
 TEST_F(sbGoldenTest, SimulationChunks)
 {
     tfRecordingLog log;
+    // The citizen part holds a generator state seeded for each save: from a fixed device here.
+    tfFixedRandomDevice device;
     sbSimManager::s_ResetFactory();
     sbSimManager sim;
     ASSERT_TRUE(sim.Init());

@@ -11,7 +11,9 @@
 #include "ceEntityManager.h"
 #include "sbCoBasePosition.h"
 #include "scCoBudgetAgent.h"
+#include "sczCoCitizen.h"
 #include "sczCoCitizenHome.h"
+#include "sczPsCitizenHome.h"
 #include "slaCoLayer.h"
 #include "slaLayerManager.h"
 #include "slaLayerTestKit.h"
@@ -51,10 +53,16 @@ protected:
         m_oSections.SetElementName("Layer");
         m_oSections.SetTypeId(slaPsLayer::E_SECTION_TYPE);
         m_oSections.Init();
+        m_oHomeSections.SetName("CITIZENHOME");
+        m_oHomeSections.SetElementName("CitizenHome");
+        m_oHomeSections.SetTypeId(sczPsCitizenHome::E_SECTION_TYPE);
+        m_oHomeSections.Init();
         m_pWorld->AddPool<slaPositionDouble>("SBCOBASEPOSITION", 26);
         m_pWorld->AddPool<slaCoLayer>("SLACOLAYER", slaCoLayer::E_COMPONENT_TYPE, 0, nullptr, m_pLayers.get());
         m_pWorld->AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE);
         m_pWorld->AddPool<sczCoCitizenHome>("SCZCOCITIZENHOME", sczCoCitizenHome::E_COMPONENT_TYPE);
+        // The residents a test puts in a home.
+        m_pWorld->AddPool<sczCoCitizen>("SCZCOCITIZEN", sczCoCitizen::E_COMPONENT_TYPE);
         m_pWorld->AddPool<stoCoGemTourismJobProvider>("STOCOGEMTOURISMJOBPROVIDER",
                                                       stoCoGemTourismJobProvider::E_COMPONENT_TYPE);
         m_pPattern = m_pWorld->AddPattern("BUILDING", {"SBCOBASEPOSITION", "SLACOLAYER"},
@@ -63,6 +71,7 @@ protected:
         m_pEntities->AddEntityPattern(m_pPattern);
         m_pEntities->AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
         m_pEntities->AddPrototypeSectionPool(&m_oSections);
+        m_pEntities->AddPrototypeSectionPool(&m_oHomeSections);
     }
     void TearDown() override
     {
@@ -74,6 +83,7 @@ protected:
         m_pLayers.reset();
         m_pWorld.reset();
         m_oSections.Exit();
+        m_oHomeSections.Exit();
         slaLayerTest::TearDown();
     }
 
@@ -115,6 +125,7 @@ protected:
     std::unique_ptr<ceTestWorld> m_pWorld;
     std::unique_ptr<slaLayerManager> m_pLayers;
     ceTypedPrototypeSectionPool<slaPsLayer> m_oSections;
+    ceTypedPrototypeSectionPool<sczPsCitizenHome> m_oHomeSections;
     ceEntityPattern* m_pPattern = nullptr;
     std::unique_ptr<ceEntityManager> m_pEntities;
     std::vector<std::vector<Record>> m_vRecords; // records of the prototypes made, kept alive

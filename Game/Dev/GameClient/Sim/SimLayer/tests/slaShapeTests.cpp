@@ -35,6 +35,9 @@ TEST_F(LayerShapes, EntityInfluence)
     harbour.m_uIndex = 0;
     harbour.m_Name = oxFixedString("Harbour");
     cultures.AddConfigCulture(harbour);
+    sczPsCitizenHome homeSection;
+    homeSection.m_uMaxCitizen = 4;
+    sczCoCitizen residents[3];
 
     enum Holder
     {
@@ -81,8 +84,10 @@ TEST_F(LayerShapes, EntityInfluence)
         }
         if (auto* home = static_cast<sczCoCitizenHome*>(entity->GetComponent(sczCoCitizenHome::E_COMPONENT_TYPE)))
         {
-            home->m_uResidents = 3;
-            home->m_uCapacity = 4;
+            // Three residents in a home of four places.
+            home->SetSection(&homeSection);
+            for (sczCoCitizen& resident : residents)
+                home->AddResident(&resident);
         }
         EXPECT_EQ(c.expected, shape->GetInfluence(P3f(0.0f, 0.0f, 0.0f)));
     }

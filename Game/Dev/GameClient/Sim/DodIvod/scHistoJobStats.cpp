@@ -1,0 +1,54 @@
+#include "scHistoJobStats.h"
+
+#include <algorithm>
+
+#include "oxLog.h"
+#include "scuCultureManager.h"
+
+void scJobCounters::ClearCounters() { *this = scJobCounters(); }
+
+bool scJobCounters::SameCounters(const scJobCounters& other) const
+{
+    return FreeRealJobs == other.FreeRealJobs && OccupiedJobs == other.OccupiedJobs &&
+           OccupiedRealJobs == other.OccupiedRealJobs && OccupiedVirtualJobs == other.OccupiedVirtualJobs &&
+           OfferedRealJobs == other.OfferedRealJobs && ProviderCount == other.ProviderCount &&
+           FreeVirtualJobs == other.FreeVirtualJobs && VirtualJobs == other.VirtualJobs &&
+           OfferedJobs == other.OfferedJobs && FreeJobs == other.FreeJobs;
+}
+
+void scJobCounters::s_Decrease(u32& counter, u32 amount)
+{
+    OX_ASSERT_TEXT(counter >= amount, "SIM", "counter >= amount", "job statistics: a counter would go below 0");
+    counter = counter >= amount ? counter - amount : 0u;
+}
+
+void scRichnessJobStats::AddProvider(sczCoJobProvider* provider)
+{
+    if (!HasProvider(provider))
+        Providers.push_back(provider);
+}
+
+void scRichnessJobStats::RemoveProvider(sczCoJobProvider* provider)
+{
+    auto it = std::find(Providers.begin(), Providers.end(), provider);
+    if (it != Providers.end())
+        Providers.erase(it);
+}
+
+bool scRichnessJobStats::HasProvider(const sczCoJobProvider* provider) const
+{
+    return std::find(Providers.begin(), Providers.end(), provider) != Providers.end();
+}
+
+scHistoJobStats::scHistoJobStats() = default;
+
+void scHistoJobStats::Reset()
+{
+    scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    const u32 count = cultures ? cultures->GetNbRichness() : 0u;
+    if (m_vRichness.size() != count)
+        m_vRichness.resize(count);
+    ClearCounters();
+    for (scRichnessJobStats& record : m_vRichness)
+        record.ClearCounters();
+}

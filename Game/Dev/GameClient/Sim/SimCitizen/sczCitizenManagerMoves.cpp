@@ -1,0 +1,528 @@
+// The citizen manager's moves: citizens in and out of homes, jobs, token virtual
+// jobs and the city.
+#include <algorithm>
+
+#include "cbContainerBank.h"
+#include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "ceEntityPrototype.h"
+#include "cmeMessage.h"
+#include "oxLog.h"
+#include "sbSimLinks.h"
+#include "sbSimMessages.h"
+#include "sbSimMessenger.h"
+#include "scCoBudgetAgent.h"
+#include "scHistoJobStats.h"
+#include "scHistoryManager.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
+#include "scnCoConstructionState.h"
+#include "sczCitizenManager.h"
+#include "sczCoCitizen.h"
+#include "sczCoCitizenHome.h"
+#include "sczCoJobProvider.h"
+#include "sczPsJobProvider.h"
+
+namespace
+{
+enum : s32
+{
+    E_COMPONENT_SIMINFO = 11, // VINCOSIMINFO
+};
+
+template <class T>
+void sczEraseEntry(oxVector<T*>& list, const T* entry)
+{
+    auto it = std::find(list.begin(), list.end(), entry);
+    if (it != list.end())
+        list.erase(it);
+}
+
+template <class T>
+void sczAppendOnce(oxVector<T*>& list, T* entry)
+{
+    if (std::find(list.begin(), list.end(), entry) == list.end())
+        list.push_back(entry);
+}
+
+scCoBudgetAgent* sczAgentOf(const sczCoJobProvider* provider)
+{
+    ceEntity* entity = provider ? provider->GetEntity() : nullptr;
+    return entity ? static_cast<scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE)) : nullptr;
+}
+} // namespace
+
+void sczCitizenManager::UpdateWorkforce(sczCoJobProvider* provider)
+{
+    if (scCoBudgetAgent* agent = sczAgentOf(provider))
+        agent->ComputeJobOccupancy();
+}
+
+void sczCitizenManager::AddHomeless(sczCoCitizen* citizen)
+{
+    if (!citizen)
+    {
+        OX_ASSERT_TEXT(false, "SIM", "_pCitizen", "NULL pointer");
+        return;
+    }
+    if (!citizen->IsListedHomeless())
+    {
+        m_vpHomelessCitizen.push_back(citizen);
+        citizen->SetListedHomeless(true);
+    }
+    citizen->SetUpdateStep(0);
+}
+
+void sczCitizenManager::RemoveHomeless(sczCoCitizen* citizen)
+{
+    if (!citizen || !citizen->IsListedHomeless())
+        return;
+    sczEraseEntry(m_vpHomelessCitizen, citizen);
+    citizen->SetListedHomeless(false);
+}
+
+void sczCitizenManager::AddJobless(sczCoCitizen* citizen)
+{
+    if (!citizen)
+    {
+        OX_ASSERT_TEXT(false, "SIMCITIZEN", "_pCitizen", "NULL pointer");
+        return;
+    }
+    OX_ASSERT_TEXT(citizen->IsInTokenVirtualJob() == false, "SIMCITIZEN", "_pCitizen->IsInTokenVirtualJob() == false",
+                   "NULL pointer");
+    if (citizen->IsListedJobless())
+        return;
+    m_vpJoblessCitizen.push_back(citizen);
+    const u32 richness = citizen->GetRichnessId();
+    if (richness >= 1 && richness <= m_vCitizenMiscInfo.size())
+        m_vCitizenMiscInfo[richness - 1].JoblessCitizens.push_back(citizen);
+    citizen->SetListedJobless(true);
+}
+
+void sczCitizenManager::RemoveJobless(sczCoCitizen* citizen)
+{
+    if (!citizen)
+    {
+        OX_ASSERT_TEXT(false, "SIMCITIZEN", "_pCitizen", "NULL pointer");
+        return;
+    }
+    if (!citizen->IsListedJobless())
+        return;
+    sczEraseEntry(m_vpJoblessCitizen, citizen);
+    const u32 richness = citizen->GetRichnessId();
+    if (richness >= 1 && richness <= m_vCitizenMiscInfo.size())
+        sczEraseEntry(m_vCitizenMiscInfo[richness - 1].JoblessCitizens, citizen);
+    citizen->SetListedJobless(false);
+}
+
+bool sczCitizenManager::LeaveJob(sczCoCitizen* citizen)
+{
+    const u32 richness = citizen->GetRichnessId();
+    if (citizen->IsInTokenVirtualJob() && richness >= 1 && richness <= m_vCitizenMiscInfo.size())
+        sczEraseEntry(m_vCitizenMiscInfo[richness - 1].TokenVirtualJobCitizens, citizen);
+    return citizen->LeaveJob();
+}
+
+bool sczCitizenManager::RemoveCitizenFromHome(sczCoCitizen* citizen)
+{
+    sczCoCitizenHome* home = citizen ? citizen->GetHome() : nullptr;
+    if (!home)
+        return false;
+    home->RemoveResident(citizen);
+    citizen->SetHome(nullptr);
+    return true;
+}
+
+bool sczCitizenManager::IsDepartureLogged()
+{
+    // Only while the channel shows information: the line is costly in a whole-city departure.
+    oxLog* log = oxLog::s_GetInstance();
+    return log && log->IsTypeEnabled(log->GetModuleId("ANTICHEAT"), oxLogType_INFO);
+}
+
+void sczCitizenManager::DoCitizenLeaveCity(sczCoCitizen* citizen) { LeaveCity(citizen, IsDepartureLogged()); }
+
+void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine)
+{
+    if (!citizen)
+        return;
+    ceEntity* entity = citizen->GetEntity();
+    ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+    if (logLine)
+        OX_INFO("ANTICHEAT", "sczCitizenManager::DoCitizenLeaveCity ( citizen = <%s> ) ",
+                prototype ? prototype->GetFilename().c_str() : "");
+    AddEmigrantValue(citizen->GetRichnessId(), 1);
+    sczCoCitizenHome* home = citizen->GetHome();
+    ceEntity* homeEntity = home ? home->GetEntity() : nullptr;
+    if (ceComponent* simInfo = homeEntity ? homeEntity->GetComponent(E_COMPONENT_SIMINFO) : nullptr)
+        if (sbSimLinks::s_Get().m_pfnPostSimInfo)
+            sbSimLinks::s_Get().m_pfnPostSimInfo(simInfo, "CitizenOut", 30.0f);
+    const u32 richness = citizen->GetRichnessId();
+    if (richness >= 1 && richness < m_vSatisfactionSummary.size())
+        m_vSatisfactionSummary[richness].RemoveCitizen(citizen->GetSatisfaction());
+    if (entity)
+    {
+        if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+            entities->DisableEntity(entity);
+        else
+            entity->Disable();
+    }
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        messenger->Send(cmeMessage(sbESimMessage_CITIZEN_LEAVES_CITY, entity));
+}
+
+void sczCitizenManager::AllCitizensLeaveCity()
+{
+    // Each citizen leaves as alone; the lists are filtered, and the homes and employers
+    // refreshed, once at the end rather than one citizen at a time.
+    m_bAllLeaving = true;
+    const bool logLines = IsDepartureLogged();
+    for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))
+        LeaveCity(citizen, logLines);
+    m_bAllLeaving = false;
+    for (sczCoCitizenHome* home : m_vpDepartureHomes)
+        home->RefreshAfterDepartures();
+    for (sczCoJobProvider* employer : m_vpDepartureEmployers)
+        employer->NotifyAfterDepartures();
+    m_vpDepartureHomes.clear();
+    m_vpDepartureEmployers.clear();
+    const auto gone = [](sczCoCitizen* citizen) { return citizen && citizen->HasLeft(); };
+    const auto filter = [&](oxVector<sczCoCitizen*>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
+    };
+    filter(m_vpCitizen);
+    filter(m_vpJoblessCitizen);
+    filter(m_vpHomelessCitizen);
+    for (sczCitizenMiscInfo& info : m_vCitizenMiscInfo)
+    {
+        filter(info.Citizens);
+        filter(info.JoblessCitizens);
+        filter(info.TokenVirtualJobCitizens);
+    }
+    for (sczCoCitizen* citizen : m_vpCitizen)
+        if (citizen)
+            citizen->SetLeft(false);
+    SyncCounts();
+}
+
+void sczCitizenManager::SetCitizenHome(sczCoCitizen* citizen, sczCoCitizenHome* home)
+{
+    if (!citizen)
+        return;
+    if (!home)
+    {
+        MakeHomeless(citizen);
+        return;
+    }
+    if (citizen->GetHome())
+        citizen->GetHome()->RemoveResident(citizen);
+    else
+        RemoveHomeless(citizen);
+    home->AddResident(citizen);
+    citizen->SetHome(home);
+}
+
+void sczCitizenManager::MakeHomeless(sczCoCitizen* citizen)
+{
+    RemoveCitizenFromHome(citizen);
+    AddHomeless(citizen);
+}
+
+void sczCitizenManager::EvictResidents(sczCoCitizenHome* home)
+{
+    if (!home)
+        return;
+    for (sczCoCitizen* resident : oxVector<sczCoCitizen*>(home->GetResidents()))
+    {
+        if (!resident)
+            continue;
+        resident->SetHome(nullptr);
+        AddHomeless(resident);
+    }
+    home->ClearResidents();
+}
+
+void sczCitizenManager::SetCitizenJob(sczCoCitizen* citizen, sczCoJobProvider* provider)
+{
+    if (!citizen)
+        return;
+    if (!provider)
+    {
+        FireCitizen(citizen);
+        return;
+    }
+    sczCoJobProvider* previous = citizen->GetJob();
+    if (previous)
+        previous->RemoveWorker(citizen);
+    else
+        RemoveJobless(citizen);
+    // The token job ends with the real one.
+    const u32 richness = citizen->GetRichnessId();
+    if (richness >= 1 && richness <= m_vCitizenMiscInfo.size())
+        sczEraseEntry(m_vCitizenMiscInfo[richness - 1].TokenVirtualJobCitizens, citizen);
+    if (!provider->AddWorker(citizen))
+    {
+        // Full or closed: the citizen stays jobless rather than hold a job its provider
+        // does not list.
+        if (previous)
+            citizen->SetJob(nullptr);
+        citizen->SetTokenVirtualJob(false);
+        AddJobless(citizen);
+        UpdateWorkforce(previous);
+        return;
+    }
+    citizen->SetJob(provider);
+    UpdateWorkforce(provider);
+    if (previous && previous != provider)
+        UpdateWorkforce(previous);
+}
+
+void sczCitizenManager::FireCitizen(sczCoCitizen* citizen)
+{
+    if (!citizen)
+        return;
+    sczCoJobProvider* job = citizen->GetJob();
+    LeaveJob(citizen);
+    AddJobless(citizen);
+    if (job)
+        UpdateWorkforce(job);
+}
+
+void sczCitizenManager::FireAllCitizens()
+{
+    for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))
+        FireCitizen(citizen);
+}
+
+void sczCitizenManager::CloseJobProvider(sczCoJobProvider* provider)
+{
+    if (!provider)
+        return;
+    // A borrowed container when the bank is there; a local one otherwise.
+    cbContainerHandle handle;
+    oxVector<sczCoCitizen*> local;
+    oxVector<sczCoCitizen*>* borrowed = cbContainerBank::s_GetInstance() ? handle.Get<sczCoCitizen*>() : nullptr;
+    oxVector<sczCoCitizen*>& workers = borrowed ? *borrowed : local;
+    workers.assign(provider->GetWorkers().begin(), provider->GetWorkers().end());
+    for (sczCoCitizen* worker : workers)
+        if (worker)
+            FireCitizen(worker);
+    handle.Release();
+    provider->RemoveAllWorkers();
+    UpdateWorkforce(provider);
+}
+
+void sczCitizenManager::AssignTokenVirtualJobs(u32 count, u32 richness)
+{
+    sczCitizenMiscInfo* info =
+        (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? &m_vCitizenMiscInfo[richness - 1] : nullptr;
+    if (count == 0 || !info || info->Citizens.empty())
+        return;
+    const u32 size = (u32)info->Citizens.size();
+    for (u32 i = 0; i < size && count != 0; ++i)
+    {
+        sczCoCitizen* citizen = info->Citizens[i];
+        if (!citizen)
+        {
+            OX_ASSERT_TEXT(false, "SIMCITIZEN", "pCoCitizen", "NULL pointer");
+            continue;
+        }
+        if (citizen->HasAnyJob())
+            continue;
+        citizen->SetTokenVirtualJob(true);
+        RemoveJobless(citizen);
+        sczAppendOnce(info->TokenVirtualJobCitizens, citizen);
+        --count;
+    }
+}
+
+void sczCitizenManager::ReleaseTokenVirtualJobs(u32 count, u32 richness)
+{
+    sczCitizenMiscInfo* info =
+        (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? &m_vCitizenMiscInfo[richness - 1] : nullptr;
+    if (count == 0 || !info)
+        return;
+    const u32 size = (u32)info->Citizens.size();
+    for (u32 i = 0; i < size && count != 0; ++i)
+    {
+        sczCoCitizen* citizen = info->Citizens[i];
+        if (!citizen)
+        {
+            OX_ASSERT_TEXT(false, "SIMCITIZEN", "pCoCitizen", "NULL pointer");
+            continue;
+        }
+        if (!citizen->IsInTokenVirtualJob())
+            continue;
+        FireCitizen(citizen);
+        --count;
+    }
+}
+
+sczCoJobProvider* sczCitizenManager::FindJobProviderWithFreeJob(u32 richness, u32 seed)
+{
+    scHistoJobStats* stats = sczCoJobProvider::s_GetJobStats();
+    scRichnessJobStats* record = (stats && richness >= 1) ? stats->GetRecord(richness - 1) : nullptr;
+    if (!record || record->Providers.empty())
+        return nullptr;
+    const oxVector<sczCoJobProvider*>& providers = record->Providers;
+    sczCoJobProvider* first = providers[seed % providers.size()];
+    if (first && first->HasFreeJobForRichness(richness))
+        return first;
+    for (sczCoJobProvider* provider : providers)
+        if (provider && provider->HasFreeJobForRichness(richness))
+            return provider;
+    return nullptr;
+}
+
+u32 sczCitizenManager::GenerateRepartitionForUpdate(u32 first, u32 last)
+{
+    scTimeManager* clock = scTimeManager::s_FindInstance();
+    scTimer* active = clock ? clock->GetActiveTimer() : nullptr;
+    scTimer* city = clock ? clock->GetCityTimer() : nullptr;
+    OX_ASSERT_TEXT(active && city, "SIM", "( pTimeManager->GetActiveTimer() && pTimeManager->GetCityTimer() )",
+                   "sczCitizenManager::GenerateRepartitionForUpdate : NULL active or/and city timer");
+    if (active && city)
+        OX_ASSERT_TEXT(active == city, "SIM", "( pTimeManager->GetActiveTimer() == pTimeManager->GetCityTimer() )",
+                       "sczCitizenManager::GenerateRepartitionForUpdate : Bad active timer => %s instead of %s",
+                       active->GetName().c_str(), city->GetName().c_str());
+    const u32 span = last - first;
+    if (span == 0)
+        return 0;
+    const u32 count = (u32)m_vpCitizen.size();
+    for (u32 i = 0; i < count; ++i)
+        if (sczCoCitizen* citizen = m_vpCitizen[i])
+        {
+            const f32 fraction = (f32)i / (f32)count;
+            citizen->SetUpdateStep(first + (u32)((f64)fraction * (f64)span));
+        }
+    return span;
+}
+
+namespace
+{
+const oxVector<sczCoCitizen*>& sczNoCitizens()
+{
+    static const oxVector<sczCoCitizen*> s_none;
+    return s_none;
+}
+} // namespace
+
+const oxVector<sczCoCitizen*>& sczCitizenManager::GetCitizensOfRichness(u32 richness) const
+{
+    const sczCitizenMiscInfo* info = MiscInfo(richness);
+    return info ? info->Citizens : sczNoCitizens();
+}
+
+const oxVector<sczCoCitizen*>& sczCitizenManager::GetJoblessOfRichness(u32 richness) const
+{
+    const sczCitizenMiscInfo* info =
+        (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? &m_vCitizenMiscInfo[richness - 1] : nullptr;
+    return info ? info->JoblessCitizens : sczNoCitizens();
+}
+
+const oxVector<sczCoCitizen*>& sczCitizenManager::GetTokenVirtualJobCitizensOfRichness(u32 richness) const
+{
+    const sczCitizenMiscInfo* info =
+        (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? &m_vCitizenMiscInfo[richness - 1] : nullptr;
+    return info ? info->TokenVirtualJobCitizens : sczNoCitizens();
+}
+
+const oxVector<sczCoCitizenHome*>& sczCitizenManager::GetHomesOfRichness(u32 richness) const
+{
+    static const oxVector<sczCoCitizenHome*> s_none;
+    return (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? m_vCitizenMiscInfo[richness - 1].Homes : s_none;
+}
+
+const oxVector<sczCoJobProvider*>& sczCitizenManager::GetJobProvidersOfRichness(u32 richness) const
+{
+    static const oxVector<sczCoJobProvider*> s_none;
+    return (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? m_vCitizenMiscInfo[richness - 1].JobProviders
+                                                                    : s_none;
+}
+
+const oxVector<sczCoSatisfaction*>& sczCitizenManager::GetSatisfactionsOfRichness(u32 richnessIndex) const
+{
+    static const oxVector<sczCoSatisfaction*> s_none;
+    return richnessIndex < m_vCitizenMiscInfo.size() ? m_vCitizenMiscInfo[richnessIndex].Satisfactions : s_none;
+}
+
+void sczCitizenManager::UpdateJobStatistics()
+{
+    if (scHistoJobStats* stats = sczCoJobProvider::s_GetJobStats())
+        ComputeJobStatistics(*stats);
+}
+
+void sczCitizenManager::ComputeJobStatistics(scHistoJobStats& stats)
+{
+    stats.Reset();
+    const u32 count = stats.GetRecordCount();
+    stats.ProviderCount = (u32)m_vpJobProvider.size();
+    for (scRichnessJobStats& record : stats.GetRecords())
+        record.Providers.clear();
+    for (sczCoJobProvider* provider : m_vpJobProvider)
+        if (provider)
+            provider->ClearVacancyMarks();
+    for (sczCoJobProvider* provider : m_vpJobProvider)
+    {
+        if (!provider)
+        {
+            OX_ASSERT_TEXT(false, "SIM", "pCoJob", "NULL pointer");
+            continue;
+        }
+        ceEntity* entity = provider->GetEntity();
+        const scCoBudgetAgent* agent = sczAgentOf(provider);
+        OX_ASSERT_TEXT(agent, "SIM", "pCoBudgetAgent", "NULL pointer");
+        const auto* state = entity ? static_cast<const scnCoConstructionState*>(
+                                         entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE))
+                                   : nullptr;
+        // Without a budget agent a provider is not in service (it stays closed).
+        if (!agent || agent->IsBankrupt() || (state && state->GetState() != scnEConstructionState_NORMAL))
+        {
+            provider->SetStatisticsState(false, false);
+            continue;
+        }
+        provider->SetStatisticsState(true, true);
+        const sczPsJobProvider* section = provider->FindPrototype();
+        const oxVector<u32>& workers = provider->GetWorkerCountPerCulture().GetValues();
+        for (u32 c = 0; section && c < count; ++c)
+        {
+            const u32 offered = c < section->GetMaxJobValues().size() ? section->GetMaxJobValues()[c] : 0u;
+            if (offered == 0)
+                continue;
+            scRichnessJobStats& record = *stats.GetRecord(c);
+            record.OfferedRealJobs += offered;
+            record.ProviderCount += 1;
+            const u32 w = c < workers.size() ? workers[c] : 0u;
+            record.OccupiedRealJobs += w;
+            if (w < offered)
+            {
+                record.FreeRealJobs += offered - w;
+                record.Providers.push_back(provider);
+                provider->NoteVacancyListed(c);
+            }
+        }
+    }
+    for (u32 c = 0; c < count; ++c)
+    {
+        scRichnessJobStats& record = *stats.GetRecord(c);
+        const u32 theoric = c < m_vTheoricTokenVirtualJobNumber.size() ? m_vTheoricTokenVirtualJobNumber[c] : 0u;
+        const u32 held = GetNbTokenVirtualJob(c + 1);
+        // No counter wraps: more held token jobs than planned leaves none free.
+        const u32 freeVirtual = theoric > held ? theoric - held : 0u;
+        record.OccupiedJobs = record.OccupiedVirtualJobs + record.OccupiedRealJobs;
+        record.OfferedJobs = record.OfferedRealJobs + theoric;
+        record.FreeJobs = record.FreeRealJobs + freeVirtual;
+        record.FreeVirtualJobs = freeVirtual;
+        record.VirtualJobs = theoric;
+        stats.FreeVirtualJobs += freeVirtual;
+        stats.VirtualJobs += theoric;
+        stats.OccupiedJobs += record.OccupiedJobs;
+        stats.FreeRealJobs += record.FreeRealJobs;
+        stats.OfferedRealJobs += record.OfferedRealJobs;
+        stats.OccupiedRealJobs += record.OccupiedRealJobs;
+        stats.OccupiedVirtualJobs += record.OccupiedVirtualJobs;
+    }
+    stats.OfferedJobs = stats.VirtualJobs + stats.OfferedRealJobs;
+    stats.FreeJobs = stats.FreeVirtualJobs + stats.FreeRealJobs;
+    stats.m_uChanged = 0;
+}

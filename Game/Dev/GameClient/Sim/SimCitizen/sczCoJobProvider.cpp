@@ -1,0 +1,561 @@
+#include "sczCoJobProvider.h"
+
+#include <algorithm>
+
+#include "cbSave.h"
+#include "ceEntity.h"
+#include "ceEntityPrototype.h"
+#include "cmeMessage.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "sbCoEntityPosition.h"
+#include "sbPropertyXML.h"
+#include "sbSimMessages.h"
+#include "scBudgetAgentReads.h"
+#include "scCoBudgetAgent.h"
+#include "scHistoJobStats.h"
+#include "scHistoryManager.h"
+#include "scnCoConstructionState.h"
+#include "scuCultureManager.h"
+#include "sczCitizenManager.h"
+#include "sczCoCitizen.h"
+#include "sczPsJobProvider.h"
+#include "sczSaveReferences.h"
+
+MP_IMPLEMENT_PROPERTY_SET(sczCoJobProvider)
+
+void sczCoJobProvider::s_FillPropertySet(mpPropertySet<sczCoJobProvider>& set)
+{
+    set.AddVariable("JobProvider/WorkerCount", &sczCoJobProvider::GetWorkerCount, &sczCoJobProvider::IgnoreU32,
+                    mpEFlag_READONLY);
+    set.AddVariable("JobProvider/WorkerCountPerCulture", &sczCoJobProvider::GetWorkerCountPerCultureProperty,
+                    &sczCoJobProvider::IgnoreS32, mpEFlag_READONLY | mpEFlag_DEBUG);
+    set.AddVariable("JobProvider/MaxWorkerCount", &sczCoJobProvider::GetMaxWorkerCount, &sczCoJobProvider::IgnoreU32,
+                    mpEFlag_READONLY);
+    set.AddVariable("JobProvider/NbWorkersR1", &sczCoJobProvider::GetNbWorkersR<1>, &sczCoJobProvider::IgnoreU32,
+                    mpEFlag_READONLY);
+    set.AddVariable("JobProvider/NbWorkersR2", &sczCoJobProvider::GetNbWorkersR<2>, &sczCoJobProvider::IgnoreU32,
+                    mpEFlag_READONLY);
+    set.AddVariable("JobProvider/NbWorkersR3", &sczCoJobProvider::GetNbWorkersR<3>, &sczCoJobProvider::IgnoreU32,
+                    mpEFlag_READONLY);
+    set.AddVariable("JobProvider/NbWorkersR4", &sczCoJobProvider::GetNbWorkersR<4>, &sczCoJobProvider::IgnoreU32,
+                    mpEFlag_READONLY);
+    set.AddVariable("JobProvider/WorkerCapacityR1", &sczCoJobProvider::GetWorkerCapacityR<1>,
+                    &sczCoJobProvider::IgnoreU32, mpEFlag_READONLY);
+    set.AddVariable("JobProvider/WorkerCapacityR2", &sczCoJobProvider::GetWorkerCapacityR<2>,
+                    &sczCoJobProvider::IgnoreU32, mpEFlag_READONLY);
+    set.AddVariable("JobProvider/WorkerCapacityR3", &sczCoJobProvider::GetWorkerCapacityR<3>,
+                    &sczCoJobProvider::IgnoreU32, mpEFlag_READONLY);
+    set.AddVariable("JobProvider/WorkerCapacityR4", &sczCoJobProvider::GetWorkerCapacityR<4>,
+                    &sczCoJobProvider::IgnoreU32, mpEFlag_READONLY);
+}
+
+mpIterator& sczCoJobProvider::GetIterator(mpIterator& out)
+{
+    if (mpPropertySet<sczCoJobProvider>* set = sbGetClassPropertySet<sczCoJobProvider>())
+        set->MakeIterator(out, this);
+    return out;
+}
+
+mpProperty* sczCoJobProvider::GetProperty(const char* path)
+{
+    mpPropertySet<sczCoJobProvider>* set = sbGetClassPropertySet<sczCoJobProvider>();
+    mpProperty* node = (set && path) ? set->FindByPath(path) : nullptr;
+    if (node)
+        node->GetVariable(this);
+    return node;
+}
+
+namespace
+{
+scuCultureManager* sczJobCultures() { return scuCultureManager::s_FindInstance(); }
+u32 sczRichnessCount() { return sczJobCultures() ? sczJobCultures()->GetNbRichness() : 0u; }
+u32 sczRichnessOfCulture(u32 culture) { return sczJobCultures() ? sczJobCultures()->GetCultureRichness(culture) : 0u; }
+
+// The statistics record of a richness id, or null (an id outside the records).
+scRichnessJobStats* sczRecordOf(u32 richness)
+{
+    scHistoJobStats* stats = sczCoJobProvider::s_GetJobStats();
+    return (stats && richness >= 1) ? stats->GetRecord(richness - 1) : nullptr;
+}
+
+void sczIncrease(u32& counter, u32 amount) { counter += amount; }
+
+void sczFire(sczCoCitizen* citizen)
+{
+    if (sczCitizenManager* manager = sczCitizenManager::s_FindInstance())
+        manager->FireCitizen(citizen);
+    else if (citizen)
+        citizen->LeaveJob();
+}
+} // namespace
+
+scHistoJobStats* sczCoJobProvider::s_GetJobStats()
+{
+    scHistoryManager* history = scHistoryManager::s_FindInstance();
+    return history ? &history->GetCityHistory().GetJobStats() : nullptr;
+}
+
+sczCoJobProvider::sczCoJobProvider() { BindPool("SCZCOJOBPROVIDER"); }
+
+sczCoJobProvider::~sczCoJobProvider() = default;
+
+sczPsJobProvider* sczCoJobProvider::GetPrototype() const
+{
+    OX_ASSERT_TEXT(m_pPrototype, "SIM", "m_pPrototype", "NULL pointer");
+    return m_pPrototype;
+}
+
+u32 sczCoJobProvider::GetMaxWorkerCount() const { return m_pPrototype ? m_pPrototype->GetMaxJob() : 0u; }
+
+u32 sczCoJobProvider::CountOfCulture(u32 culture) const
+{
+    const oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
+    return culture < counts.size() ? counts[culture] : 0u;
+}
+
+u32 sczCoJobProvider::SectionMaxByCulture(u32 culture) const
+{
+    const oxVector<u32>* values = m_pPrototype ? &m_pPrototype->GetMaxJobValues() : nullptr;
+    return (values && culture < values->size()) ? (*values)[culture] : 0u;
+}
+
+u32 sczCoJobProvider::SectionMaxByRichness(u32 richness) const
+{
+    return richness >= 1 ? SectionMaxByCulture(richness - 1) : 0u;
+}
+
+s32 sczCoJobProvider::GetWorkerCountPerCultureProperty() const { return (s32)CountOfCulture(0); }
+
+scCoBudgetAgent* sczCoJobProvider::GetBudgetAgent() const
+{
+    ceEntity* entity = GetEntity();
+    return entity ? static_cast<scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE)) : nullptr;
+}
+
+bool sczCoJobProvider::IsBankrupt() const
+{
+    const scCoBudgetAgent* agent = GetBudgetAgent();
+    return agent && agent->IsBankrupt();
+}
+
+u32 sczCoJobProvider::GetWorkerCountByRichness(u32 richness) const
+{
+    u32 count = 0;
+    for (const sczCoCitizen* worker : m_vpWorkers)
+        if (worker && worker->GetRichnessId() == richness)
+            ++count;
+    return count;
+}
+
+bool sczCoJobProvider::OnCreate(ceEntity*, ceEntityPrototype* prototype)
+{
+    if (!prototype)
+    {
+        OX_ASSERT_TEXT(false, "SIM", "_pPrototype", "NULL pointer");
+        return false;
+    }
+    m_bRegisteredInStatistics = false;
+    m_bJobStateIsOpen = false;
+    m_pPrototype = static_cast<sczPsJobProvider*>(prototype->GetSection(sczPsJobProvider::E_SECTION_TYPE, false));
+    if (!m_pPrototype)
+    {
+        OX_ERROR_BUILD("SIM", "sczCoJobProvider::Create : invalid JobSection in proto <%s>",
+                       prototype->GetFilename().c_str());
+        return false;
+    }
+    oxVector<u32>& capacity = m_oWorkerCapacityPerRichness.GetValues();
+    capacity.resize(sczRichnessCount(), 0u);
+    const oxVector<u32>& maxima = m_pPrototype->GetMaxJobValues();
+    for (u32 i = 0; i < (u32)maxima.size(); ++i)
+    {
+        const u32 richness = sczRichnessOfCulture(i);
+        if (richness >= 1 && richness <= capacity.size())
+            capacity[richness - 1] += maxima[i];
+    }
+    m_oWorkerCountPerCulture.Grow(sczJobCultures() ? sczJobCultures()->GetNbCultures() : 0u);
+    m_vpWorkers.reserve(8);
+    return true;
+}
+
+bool sczCoJobProvider::OnDestroy()
+{
+    UnregisterJobs();
+    m_pPrototype = nullptr;
+    return true;
+}
+
+void sczCoJobProvider::RegisterJobs()
+{
+    if (m_bRegisteredInStatistics)
+        return;
+    const u32 count = sczRichnessCount();
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u32 m = SectionMaxByCulture(i);
+        scRichnessJobStats* record = sczRecordOf(i + 1);
+        if (m == 0 || !record)
+            continue;
+        const u32 w = CountOfCulture(i);
+        // Never more occupied than offered: the free jobs do not wrap.
+        const u32 free = m > w ? m - w : 0u;
+        sczIncrease(record->OfferedRealJobs, m);
+        sczIncrease(record->OfferedJobs, m);
+        sczIncrease(record->ProviderCount, 1);
+        sczIncrease(record->FreeRealJobs, free);
+        sczIncrease(record->FreeJobs, free);
+        if (w != 0)
+        {
+            sczIncrease(record->OccupiedJobs, w);
+            sczIncrease(record->OccupiedRealJobs, w);
+        }
+        if (free != 0)
+            ListVacancy(record, i);
+    }
+    m_bRegisteredInStatistics = true;
+}
+
+void sczCoJobProvider::UnregisterJobs()
+{
+    if (!m_bRegisteredInStatistics)
+        return;
+    const u32 count = sczRichnessCount();
+    for (u32 i = 0; i < count; ++i)
+    {
+        const u32 m = SectionMaxByCulture(i);
+        scRichnessJobStats* record = sczRecordOf(i + 1);
+        if (m == 0 || !record)
+            continue;
+        scJobCounters::s_Decrease(record->OfferedRealJobs, m);
+        scJobCounters::s_Decrease(record->OfferedJobs, m);
+        scJobCounters::s_Decrease(record->FreeRealJobs, m);
+        scJobCounters::s_Decrease(record->FreeJobs, m);
+        scJobCounters::s_Decrease(record->ProviderCount, 1);
+        UnlistVacancy(record, i);
+    }
+    m_bRegisteredInStatistics = false;
+}
+
+void sczCoJobProvider::ListVacancy(scRichnessJobStats* record, u32 index)
+{
+    const u32 bit = index < 32 ? (1u << index) : 0u;
+    if (!bit)
+    {
+        record->AddProvider(this);
+        return;
+    }
+    if (m_uVacancyMask & bit)
+        return;
+    record->Providers.push_back(this);
+    m_uVacancyMask |= bit;
+}
+
+void sczCoJobProvider::UnlistVacancy(scRichnessJobStats* record, u32 index)
+{
+    record->RemoveProvider(this);
+    m_uVacancyMask &= ~(index < 32 ? (1u << index) : 0u);
+}
+
+void sczCoJobProvider::NotifyWorkforce()
+{
+    if (scCoBudgetAgent* agent = GetBudgetAgent())
+        agent->ClearWorkforceMark();
+    ceEntity* entity = GetEntity();
+    if (auto* position =
+            entity ? static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+                   : nullptr)
+        position->RefreshConnectedLines();
+}
+
+bool sczCoJobProvider::AddWorker(sczCoCitizen* citizen)
+{
+    if (!m_bJobStateIsOpen)
+    {
+        // Hiring into closed jobs would count workers the statistics do not hold.
+        OX_ASSERT_TEXT(false, "SIM", "m_bJobStateIsOpen", "Can't add new worker in a closed firm");
+        return false;
+    }
+    if (!citizen)
+        return false;
+    if (GetWorkerCount() >= GetMaxWorkerCount())
+    {
+        OX_ERROR("SimCitizen", "Trying to add a citizen to a job provider that is full");
+        return false;
+    }
+    if (std::find(m_vpWorkers.begin(), m_vpWorkers.end(), citizen) == m_vpWorkers.end())
+    {
+        m_vpWorkers.push_back(citizen);
+        const u32 culture = citizen->GetCultureIndex();
+        m_oWorkerCountPerCulture.Grow(culture + 1);
+        const u32 n = ++m_oWorkerCountPerCulture.GetValues()[culture];
+        const u32 richness = citizen->GetRichnessId();
+        if (scRichnessJobStats* record = m_bRegisteredInStatistics ? sczRecordOf(richness) : nullptr)
+        {
+            scJobCounters::s_Decrease(record->FreeJobs, 1);
+            scJobCounters::s_Decrease(record->FreeRealJobs, 1);
+            sczIncrease(record->OccupiedJobs, 1);
+            sczIncrease(record->OccupiedRealJobs, 1);
+            if (n >= SectionMaxByRichness(richness))
+                UnlistVacancy(record, richness - 1);
+        }
+    }
+    NotifyWorkforce();
+    return true;
+}
+
+void sczCoJobProvider::RemoveWorker(sczCoCitizen* citizen, bool notify)
+{
+    if (!m_bJobStateIsOpen)
+        OX_ERROR("SIM", "Can't remove a worker from a closed firm (must have been removed before!)");
+    auto it = std::find(m_vpWorkers.begin(), m_vpWorkers.end(), citizen);
+    if (it == m_vpWorkers.end() || !citizen)
+        return;
+    m_vpWorkers.erase(it);
+    const u32 culture = citizen->GetCultureIndex();
+    oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
+    if (culture < counts.size())
+        scJobCounters::s_Decrease(counts[culture], 1);
+    if (scRichnessJobStats* record = m_bRegisteredInStatistics ? sczRecordOf(citizen->GetRichnessId()) : nullptr)
+    {
+        scJobCounters::s_Decrease(record->OccupiedJobs, 1);
+        scJobCounters::s_Decrease(record->OccupiedRealJobs, 1);
+        sczIncrease(record->FreeJobs, 1);
+        sczIncrease(record->FreeRealJobs, 1);
+        ListVacancy(record, citizen->GetRichnessId() - 1);
+    }
+    if (notify)
+        NotifyWorkforce();
+    else
+        m_bNotifyPending = true;
+}
+
+void sczCoJobProvider::NotifyAfterDepartures()
+{
+    if (!m_bNotifyPending)
+        return;
+    m_bNotifyPending = false;
+    NotifyWorkforce();
+}
+
+void sczCoJobProvider::RemoveAllWorkers()
+{
+    const bool had = !m_vpWorkers.empty();
+    for (const sczCoCitizen* worker : m_vpWorkers)
+        if (scRichnessJobStats* record =
+                (worker && m_bRegisteredInStatistics) ? sczRecordOf(worker->GetRichnessId()) : nullptr)
+        {
+            sczIncrease(record->FreeJobs, 1);
+            sczIncrease(record->FreeRealJobs, 1);
+            scJobCounters::s_Decrease(record->OccupiedJobs, 1);
+            scJobCounters::s_Decrease(record->OccupiedRealJobs, 1);
+        }
+    m_vpWorkers.clear();
+    for (u32& count : m_oWorkerCountPerCulture.GetValues())
+        count = 0;
+    if (had)
+        NotifyWorkforce();
+}
+
+void sczCoJobProvider::SetWorkerCapacity(u32 richness, u32 capacity)
+{
+    if (richness < 1)
+        return;
+    const u32 n = CountOfCulture(richness - 1);
+    if (SectionMaxByRichness(richness) != 0 && capacity == 0)
+        capacity = 1;
+    oxVector<u32>& capacities = m_oWorkerCapacityPerRichness.GetValues();
+    if (richness - 1 < capacities.size())
+        capacities[richness - 1] = capacity;
+    if (n <= capacity)
+        return;
+    oxVector<sczCoCitizen*> fired;
+    for (sczCoCitizen* worker : m_vpWorkers)
+    {
+        if (fired.size() >= n - capacity)
+            break;
+        if (worker && worker->GetRichnessId() == richness)
+            fired.push_back(worker);
+    }
+    for (sczCoCitizen* worker : fired)
+        sczFire(worker);
+}
+
+void sczCoJobProvider::OpenJobs()
+{
+    RegisterJobs();
+    m_bJobStateIsOpen = true;
+}
+
+void sczCoJobProvider::SetBankrupt(bool bankrupt)
+{
+    if (bankrupt)
+        OnJobsClose();
+    else
+        OpenJobs();
+}
+
+namespace
+{
+// Employed workers of a job provider: all for culture -1, else of that culture index
+// (0 outside the table); 0 for a component that is no job provider.
+u32 sczWorkerCountOf(ceComponent* component, s32 culture)
+{
+    const auto* provider = dynamic_cast<const sczCoJobProvider*>(component);
+    if (!provider)
+        return 0;
+    if (culture < 0)
+        return provider->GetWorkerCount();
+    const oxVector<u32>& counts = provider->GetWorkerCountPerCulture().GetValues();
+    return (u32)culture < counts.size() ? counts[(u32)culture] : 0u;
+}
+
+void sczSetJobsOpenOf(ceComponent* component, bool open)
+{
+    if (auto* provider = dynamic_cast<sczCoJobProvider*>(component))
+        provider->SetBankrupt(!open);
+}
+} // namespace
+
+void sczCoJobProvider::s_InstallBudgetReads()
+{
+    scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
+    reads.m_pfnWorkerCount = &sczWorkerCountOf;
+    reads.m_pfnSetJobsOpen = &sczSetJobsOpenOf;
+}
+
+void sczCoJobProvider::OnConstructionStateChanged(s32, s32 newState)
+{
+    const scCoBudgetAgent* agent = GetBudgetAgent();
+    if (newState == scnEConstructionState_NORMAL && agent && !agent->IsBankrupt())
+    {
+        if (!m_bJobStateIsOpen)
+            OpenJobs();
+        return;
+    }
+    if (m_bJobStateIsOpen)
+        OnJobsClose();
+}
+
+void sczCoJobProvider::OnJobsClose()
+{
+    while (!m_vpWorkers.empty())
+    {
+        sczCoCitizen* citizen = m_vpWorkers.front();
+        if (!citizen)
+        {
+            OX_ASSERT_TEXT(false, "SIM", "pCitizen", "sczCoJobProvider::OnJobsClose remove worker : null pointer");
+            m_vpWorkers.erase(m_vpWorkers.begin());
+            continue;
+        }
+        sczFire(citizen);
+        auto it = std::find(m_vpWorkers.begin(), m_vpWorkers.end(), citizen);
+        if (it != m_vpWorkers.end())
+            m_vpWorkers.erase(it);
+    }
+    UnregisterJobs();
+    m_bJobStateIsOpen = false;
+}
+
+void sczCoJobProvider::CheckWorkers()
+{
+    oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
+    for (u32& count : counts)
+        count = 0;
+    oxVector<sczCoCitizen*> homeless, surplus;
+    for (sczCoCitizen* worker : m_vpWorkers)
+    {
+        if (!worker)
+        {
+            OX_ASSERT_TEXT(false, "SIM", "pCitizen", "NULL pointer");
+            continue;
+        }
+        if (!worker->GetHome())
+            homeless.push_back(worker);
+        const u32 culture = worker->GetCultureIndex();
+        m_oWorkerCountPerCulture.Grow(culture + 1);
+        if (++counts[culture] > SectionMaxByCulture(culture))
+            surplus.push_back(worker);
+    }
+    sczCitizenManager* manager = sczCitizenManager::s_FindInstance();
+    if (manager)
+        for (sczCoCitizen* worker : homeless)
+            manager->MakeHomeless(worker);
+    for (sczCoCitizen* worker : surplus)
+        sczFire(worker);
+}
+
+void sczCoJobProvider::PostLoad(cbSave*) { CheckWorkers(); }
+
+bool sczCoJobProvider::HasFreeJobForRichness(u32 richness) const
+{
+    if (!m_pPrototype || GetWorkerCount() >= m_pPrototype->GetMaxJob())
+        return false;
+    if (richness < 1 || CountOfCulture(richness - 1) >= SectionMaxByRichness(richness))
+        return false;
+    if (!m_bJobStateIsOpen)
+        return false;
+    if (IsBankrupt())
+        return false;
+    ceEntity* entity = GetEntity();
+    if (auto* state = entity ? static_cast<scnCoConstructionState*>(
+                                   entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE))
+                             : nullptr)
+        if (state->GetState() != scnEConstructionState_NORMAL)
+            return false;
+    auto* position =
+        entity ? static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE)) : nullptr;
+    return position && position->IsLinkedToCity();
+}
+
+bool sczCoJobProvider::HasFreeJobForCulture(u32 culture) const
+{
+    return HasFreeJobForRichness(sczRichnessOfCulture(culture));
+}
+
+bool sczCoJobProvider::HasFreeJob() const
+{
+    const u32 count = sczRichnessCount();
+    for (u32 r = 1; r <= count; ++r)
+        if (HasFreeJobForRichness(r))
+            return true;
+    return false;
+}
+
+u32 sczCoJobProvider::GetFreeJobCountForCulture(u32 culture) const
+{
+    if (!m_bJobStateIsOpen)
+        return 0;
+    const u32 richness = sczRichnessOfCulture(culture);
+    if (richness < 1)
+        return 0;
+    const u32 n = CountOfCulture(richness - 1);
+    const oxVector<u32>& capacities = m_oWorkerCapacityPerRichness.GetValues();
+    const u32 k = richness - 1 < capacities.size() ? capacities[richness - 1] : 0u;
+    return (n < k && !IsBankrupt()) ? k - n : 0u;
+}
+
+void sczCoJobProvider::OnMessage(s32 code, const cmeMessage& message)
+{
+    if (code != 0 || message.GetType() != sbESimMessage_BUILDING_ACTIVITY)
+        return;
+    u32* flags = sbGetActivityFlags(message);
+    const scCoBudgetAgent* agent = GetBudgetAgent();
+    if (flags && GetWorkerCount() < GetMaxWorkerCount() && agent && !agent->IsBankrupt())
+        *flags |= sbEBuildingActivity_HIRING;
+}
+
+bool sczCoJobProvider::Serialize(oxStreamIO& stream, cbSave* save)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    if (!sczSerializeReferenceList(stream, save, tag, m_vpWorkers))
+    {
+        OX_ERROR("SIMCITIZEN", "sczCoJobProvider::Serialize : the worker list does not fit its chunk");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The satisfaction summary of a group of citizens (the whole city or one richness):
+// sums of the citizens' satisfactions kept as citizens come and go, and the
+// averages and city values computed from them.
+#include "oxTypes.h"
+
+struct sczCitizenSatisfaction;
+
+struct sczSatisfactionSummary
+{
+    enum : u32
+    {
+        E_CATEGORY_COUNT = 6,
+    };
+
+    f32 Global = 0.0f;
+    f32 Job = 0.0f;
+    f32 Environment = 0.0f;
+    f32 Services = 0.0f;
+    f32 Prices = 0.0f;
+    f32 LifeCost = 0.0f;
+    f32 Taxes = 0.0f;
+    f32 Categories[E_CATEGORY_COUNT] = {};
+    u32 Count = 0;
+    s32 GlobalSum = 0;
+    s32 JobSum = 0;
+    s32 EnvironmentSum = 0;
+    s32 ServicesSum = 0;
+    s32 CategorySums[E_CATEGORY_COUNT] = {};
+
+    // Every field 0.
+    void FullReset();
+    // The averages, the city values and Count 0; the sums stay.
+    void PartialReset();
+    // The citizen's truncated satisfactions and categories added to (taken from) the sums.
+    void AddCitizen(const sczCitizenSatisfaction& satisfaction);
+    void RemoveCitizen(const sczCitizenSatisfaction& satisfaction);
+};

@@ -1,0 +1,156 @@
+// The citizen save readers. The first byte picks one: 0 the citizen manager's chunk
+// (then its load steps), 1 a citizen, 2 a home, 3 a job provider. A component that
+// reads is written again, and what it writes reads back to the same bytes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cbSave.h"
+#include "ceTypedComponentPool.h"
+#include "oxStreamBin.h"
+#include "sczCitizenManager.h"
+#include "sczCoCitizen.h"
+#include "sczCoCitizenHome.h"
+#include "sczCoJobProvider.h"
+#include "sczCoSatisfaction.h"
+#include "tfFuzzCultures.h"
+
+namespace
+{
+struct CitizenFuzzWorld
+{
+    CitizenFuzzWorld()
+    {
+        Pool(citizens, "SCZCOCITIZEN", sczCoCitizen::E_COMPONENT_TYPE);
+        Pool(homes, "SCZCOCITIZENHOME", sczCoCitizenHome::E_COMPONENT_TYPE);
+        Pool(jobs, "SCZCOJOBPROVIDER", sczCoJobProvider::E_COMPONENT_TYPE);
+        Pool(satisfactions, "SCZCOSATISFACTION", sczCoSatisfaction::E_COMPONENT_TYPE);
+        manager.Init();
+        manager.Ignite(cmIgniteContext());
+    }
+    template <class T>
+    void Pool(ceTypedComponentPool<T>& pool, const char* name, s32 type)
+    {
+        pool.SetName(name);
+        pool.SetTypeId(type);
+        pool.SetManager(&manager);
+        pool.Init();
+    }
+    sczCitizenManager manager;
+    ceTypedComponentPool<sczCoCitizen> citizens;
+    ceTypedComponentPool<sczCoCitizenHome> homes;
+    ceTypedComponentPool<sczCoJobProvider> jobs;
+    ceTypedComponentPool<sczCoSatisfaction> satisfactions;
+};
+
+CitizenFuzzWorld& CitizenWorld()
+{
+    tfFuzzCultures();
+    static CitizenFuzzWorld* s_pWorld = nullptr;
+    if (!s_pWorld)
+    {
+#ifdef TF_FUZZ_CULTURE_LSAN
+        __lsan::ScopedDisabler unseen;
+#endif
+        s_pWorld = new CitizenFuzzWorld();
+    }
+    return *s_pWorld;
+}
+
+std::shared_ptr<oxStreamBin> CitizenStream(const u8* data, size_t size)
+{
+    auto stream = std::make_shared<oxStreamBin>();
+    if (size)
+        stream->CopyFromBuffer(data, (u32)size);
+    stream->Seek(0, oxStream::E_SEEK_BEGIN);
+    stream->SetSerializeMode(oxStreamIO::E_IO_READ);
+    return stream;
+}
+
+// Reads the bytes into the component through a save; every reference resolves to null.
+template <class Component>
+bool CitizenRead(Component& component, const u8* data, size_t size)
+{
+    auto in = CitizenStream(data, size);
+    cbSave save(37, 0);
+    save.SetStream(in);
+    const bool ok = component.Serialize(*in, &save);
+    save.ResolvePointers(true);
+    return ok;
+}
+
+template <class Component>
+std::vector<u8> CitizenWrite(Component& component)
+{
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(37, 0);
+    save.SetStream(out);
+    component.Serialize(*out, &save);
+    return std::vector<u8>(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+}
+
+template <class Component>
+void CitizenRoundTrip(const u8* data, size_t size)
+{
+    Component first;
+    if (!CitizenRead(first, data, size))
+        return;
+    const std::vector<u8> written = CitizenWrite(first);
+    Component again;
+    TF_FUZZ_CHECK(CitizenRead(again, written.data(), written.size()));
+    TF_FUZZ_CHECK(CitizenWrite(again) == written);
+}
+
+void ManagerChunk(CitizenFuzzWorld& world, const u8* data, size_t size)
+{
+    auto in = CitizenStream(data, size);
+    cbSave save(37, 0);
+    save.SetStream(in);
+    const bool ok = world.manager.SceneSerialize(*in, save);
+    save.ResolvePointers(true);
+    world.manager.OnNotify(sczCitizenManager::E_NOTIFY_PURGE, 0, nullptr);
+    world.manager.OnNotify(sczCitizenManager::E_NOTIFY_REBUILD, 0, &save);
+    TF_FUZZ_CHECK(world.manager.GetCitizens().empty() && world.manager.GetHomes().empty());
+    if (ok)
+    {
+        auto out = std::make_shared<oxStreamBin>();
+        out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        cbSave written(37, 0);
+        written.SetStream(out);
+        TF_FUZZ_CHECK(world.manager.SceneSerialize(*out, written));
+        auto back = CitizenStream(out->GetBuffer(), out->GetSize());
+        cbSave reread(37, 0);
+        reread.SetStream(back);
+        TF_FUZZ_CHECK(world.manager.SceneSerialize(*back, reread));
+        reread.ResolvePointers(true);
+    }
+    world.manager.Reset(0);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CitizenFuzzWorld& world = CitizenWorld();
+    if (size == 0)
+        return 0;
+    const u8 kind = data[0] % 4;
+    ++data;
+    --size;
+    switch (kind)
+    {
+    case 0:
+        ManagerChunk(world, data, size);
+        break;
+    case 1:
+        CitizenRoundTrip<sczCoCitizen>(data, size);
+        break;
+    case 2:
+        CitizenRoundTrip<sczCoCitizenHome>(data, size);
+        break;
+    default:
+        CitizenRoundTrip<sczCoJobProvider>(data, size);
+        break;
+    }
+    return 0;
+}
