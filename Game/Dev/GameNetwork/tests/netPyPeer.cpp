@@ -95,7 +95,8 @@ bool netPyPeer::Start(const std::string& scenario, std::string& error)
     }
     m_strDir = pattern;
     std::ofstream(m_strDir + "/scenario.json") << scenario;
-    m_iPid = SpawnPeer({"serve", m_strDir + "/scenario.json", m_strDir + "/log.jsonl"}, m_iOut);
+    m_iPid = SpawnPeer(
+        {"serve", m_strDir + "/scenario.json", m_strDir + "/log.jsonl", "--login-key", TF_NETPEER_LOGIN_KEY}, m_iOut);
     if (m_iPid < 0)
     {
         error = "the peer did not start";

@@ -18,7 +18,8 @@ public:
     netPyPeer& operator=(const netPyPeer&) = delete;
 
     // Starts the peer with a scenario (JSON text) and waits for the port it
-    // prints. False, with the reason in error, when it does not come up.
+    // prints. False, with the reason in error, when it does not come up. The
+    // peer holds the private half of the built-in test login key.
     bool Start(const std::string& scenario, std::string& error);
     u16 GetPort() const { return m_uPort; }
     // The peer's log: one JSON line per packet received (header and decoded

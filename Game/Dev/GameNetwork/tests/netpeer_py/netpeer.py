@@ -2,7 +2,8 @@
 """A test server for the online services, independent of the C++ side.
 
   netpeer.py --gen DIR encode FILE...      prints "<file> <hex>" per golden file
-  netpeer.py --gen DIR serve SCENARIO LOG  serves one client after another on
+  netpeer.py --gen DIR serve SCENARIO LOG [--login-key PEM]
+                                           serves one client after another on
                                            127.0.0.1 and a free port, prints
                                            "PORT <n>" once it listens
 
@@ -15,6 +16,9 @@ A reply is {"name": ..., "args": ...} (service found by name, the asking
 request's service first) or {"hostile": kind}; optional "service" (index),
 "request_id" (default: the asking request's id, 0 on accept), "message_type"
 (default 1) and "count" (the reply repeated in one burst).
+With "login_digest" (and a login key), a login's password field must open to
+that digest under the private key; a wrong one is logged "digest_ok": false
+and answered by NotifyLogin with error code 1 instead of the scripted answers.
 
 The log file gets one JSON line per packet received: its header and the
 decoded request, with secret fields as their length.
@@ -25,6 +29,12 @@ import os
 import signal
 import socket
 import sys
+
+
+# The login forms that carry an encrypted password, and the error code the
+# peer answers a wrong one with.
+LOGIN_FORMS = ("Login", "Login2")
+WRONG_PASSWORD_CODE = 1
 
 
 def _load_golden(path):
@@ -90,23 +100,35 @@ def _read_exactly(conn, n):
     return bytes(data)
 
 
-def _log_packet(log, header, payload):
+def _log_packet(log, header, payload, scenario, key):
+    import netlogin
     import netwire
 
     entry = {"header": header}
     try:
         service = netwire.SERVICES.get(header["service"])
-        name, mtype, seqid, args = netwire.decode_message(service, payload)
+        name, mtype, seqid, args, record = netwire.decode_message(service, payload)
         entry.update({"name": name, "message_type": mtype, "seq": seqid, "args": args})
+        password = getattr(record, "_Password", None) or getattr(record, "_strPassword", None)
+        if "login_digest" in scenario and name in LOGIN_FORMS:
+            entry["digest_ok"] = key is not None and netlogin.password_digest(key, password or "") == scenario[
+                "login_digest"
+            ]
     except Exception as e:
-        entry["error"] = str(e)
+        entry["error"] = type(e).__name__
         entry["length"] = len(payload)
     log.write(json.dumps(entry, sort_keys=True) + "\n")
     log.flush()
     return entry
 
 
-def _serve_client(conn, scenario, log):
+def _answers(scenario, entry):
+    if entry.get("digest_ok") is False:
+        return [{"name": "NotifyLogin", "args": {"_Error": {"m_nCode": WRONG_PASSWORD_CODE}}}]
+    return scenario.get("answers", {}).get(entry.get("name"), [])
+
+
+def _serve_client(conn, scenario, log, key):
     for reply in scenario.get("on_accept", []):
         conn.sendall(_reply_bytes(reply, None, 0))
     import netframe
@@ -119,14 +141,17 @@ def _serve_client(conn, scenario, log):
         payload = _read_exactly(conn, header["length"]) if header["length"] else b""
         if payload is None:
             return
-        entry = _log_packet(log, header, payload)
-        for reply in scenario.get("answers", {}).get(entry.get("name"), []):
+        entry = _log_packet(log, header, payload, scenario, key)
+        for reply in _answers(scenario, entry):
             conn.sendall(_reply_bytes(reply, header["service"], header["request_id"]))
 
 
-def serve(scenario_path, log_path):
+def serve(scenario_path, log_path, key_path):
+    import netlogin
+
     with open(scenario_path, "r", encoding="utf-8") as f:
         scenario = json.load(f)
+    key = netlogin.load_private_key(key_path) if key_path else None
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
@@ -137,7 +162,7 @@ def serve(scenario_path, log_path):
         while True:
             conn, _ = listener.accept()
             try:
-                _serve_client(conn, scenario, log)
+                _serve_client(conn, scenario, log, key)
             except (ConnectionError, OSError):
                 pass
             finally:
@@ -153,8 +178,8 @@ def main(argv):
     command = argv[3]
     if command == "encode":
         return encode(argv[4:])
-    if command == "serve" and len(argv) == 6:
-        serve(argv[4], argv[5])
+    if command == "serve" and len(argv) in (6, 8) and (len(argv) == 6 or argv[6] == "--login-key"):
+        serve(argv[4], argv[5], argv[7] if len(argv) == 8 else None)
         return 0
     sys.stderr.write(__doc__)
     return 2

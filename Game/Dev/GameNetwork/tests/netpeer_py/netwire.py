@@ -252,17 +252,18 @@ def _plain(value, name=""):
 
 
 def decode_message(service, payload):
-    """(name, message type, sequence id, arguments as JSON) of one payload."""
+    """(name, message type, sequence id, arguments as JSON, argument record)
+    of one payload; the JSON form holds secrets as their length."""
     buf = TTransport.TMemoryBuffer(payload)
     prot = TCompactProtocol.TCompactProtocol(buf)
     name, mtype, seqid = prot.readMessageBegin()
     cls = args_class(service, name) if service else None
     if cls is None:
-        return name, mtype, seqid, None
+        return name, mtype, seqid, None, None
     args = cls()
     args.read(prot)
     prot.readMessageEnd()
-    return name, mtype, seqid, _plain(args)
+    return name, mtype, seqid, _plain(args), args
 
 
 def hex_text(data):
