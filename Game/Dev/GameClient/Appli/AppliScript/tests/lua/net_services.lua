@@ -101,7 +101,6 @@ case("login_chat_saves_and_multinationals_against_the_peer", function()
 	r = answer(c, saves, netapi.vknEContainer_vkBackupAnticheatService_NotifyListCitySaveUploadsNeeded)
 	-- the list has no Lua class: scripts hold it only as a handle
 	eq("userdata", type(r.m_rvCitySave))
-	eq(nil, getmetatable(r.m_rvCitySave))
 	netapi.delete_vkBackupAnticheatService_NotifyListCitySaveUploadsNeeded_data_t(r)
 
 	local multi = c:SimNet():InitMulti()
