@@ -181,6 +181,16 @@ TEST_F(PyPeerTest, RequestsAndAnswersEndToEnd)
     EXPECT_EQ(m_Log.CountFrom(oxLogType_ERROR, "NETWORK"), 0u);
 }
 
+// The peer ends on request well within the 2 s after which it would be killed.
+TEST_F(PyPeerTest, PeerStopsPromptly)
+{
+    Connect(R"({})");
+    const auto start = std::chrono::steady_clock::now();
+    m_Peer.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(m_Peer.GetPort(), 0);
+}
+
 namespace
 {
 struct PyReadRow

@@ -29,6 +29,8 @@ import os
 import signal
 import socket
 import sys
+import threading
+import time
 
 
 # The login forms that carry an encrypted password, and the error code the
@@ -146,6 +148,18 @@ def _serve_client(conn, scenario, log, key):
             conn.sendall(_reply_bytes(reply, header["service"], header["request_id"]))
 
 
+def _end_with_parent():
+    """A test that dies without stopping the peer does not leave it running."""
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def serve(scenario_path, log_path, key_path):
     import netlogin
 
@@ -153,6 +167,7 @@ def serve(scenario_path, log_path, key_path):
         scenario = json.load(f)
     key = netlogin.load_private_key(key_path) if key_path else None
     signal.signal(signal.SIGTERM, lambda *_: os._exit(0))
+    _end_with_parent()
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
     listener.listen(4)

@@ -178,49 +178,51 @@ private:
         return false;
     }
 
-    bool Array(int depth)
+    // An array or an object: the elements one by one until the closing
+    // bracket, each read by element (which stores it in the table on top).
+    template <class Element>
+    bool Container(char close, Element element)
     {
         ++m_uPos;
         lua_newtable(m_L);
         Skip();
-        if (Word("]"))
-            return true;
+        if (m_uPos < m_Text.size() && m_Text[m_uPos] == close)
+            return ++m_uPos, true;
         for (int index = 1;; ++index)
         {
-            if (!Value(depth + 1))
+            if (!element(index))
                 return Fail(1);
-            lua_rawseti(m_L, -2, index);
             Skip();
-            if (Word("]"))
-                return true;
+            if (m_uPos < m_Text.size() && m_Text[m_uPos] == close)
+                return ++m_uPos, true;
             if (!Word(","))
                 return Fail(1);
         }
     }
 
+    bool Array(int depth)
+    {
+        return Container(']', [&](int index) {
+            if (!Value(depth + 1))
+                return false;
+            lua_rawseti(m_L, -2, index);
+            return true;
+        });
+    }
+
     bool Object(int depth)
     {
-        ++m_uPos;
-        lua_newtable(m_L);
-        Skip();
-        if (Word("}"))
-            return true;
-        for (;;)
-        {
+        return Container('}', [&](int) {
             Skip();
             std::string key;
             if (m_uPos >= m_Text.size() || m_Text[m_uPos] != '"' || !String(key))
-                return Fail(1);
+                return false;
             Skip();
             if (!Word(":") || !Value(depth + 1))
-                return Fail(1);
+                return false;
             lua_setfield(m_L, -2, key.c_str());
-            Skip();
-            if (Word("}"))
-                return true;
-            if (!Word(","))
-                return Fail(1);
-        }
+            return true;
+        });
     }
 
     bool Fail(int pushed)
