@@ -212,14 +212,15 @@ def gen_records(s):
 def gen_handler(s):
     cls = s.name + "Handler"
     h = [HEADER, "#pragma once\n", '#include "%s.h"\n#include "rzsRpcHandler.h"\n\n' % s.name,
-         "// Queues every notification of the service; requests and Notify do nothing.\n",
+         "// Queues every notification of the service; a received request is reported\n"
+         "// and dropped; Notify does nothing.\n",
          "class %s : virtual public %sIf, public rzsRpcHandler\n{\npublic:\n" % (cls, s.name)]
     c = [HEADER, '#include "%s.h"\n\n#include "%sRecords.h"\n' % (cls, s.name)]
     for m in s.methods:
         h.append("    void %s(%s) override;\n" % (m.name, m.params()))
         if m.request:
-            c.append("\nvoid %s::%s(%s)\n{\n}\n" % (cls, m.name, ", ".join(
-                ("const %s" if is_scalar(a) else "const %s&") % cpp_type(a) for a in m.args)))
+            c.append("\nvoid %s::%s(%s)\n{\n    DropReceivedRequest(%s);\n}\n" % (cls, m.name, ", ".join(
+                ("const %s" if is_scalar(a) else "const %s&") % cpp_type(a) for a in m.args), m.enum))
         else:
             args = ", ".join(a["name"] for a in m.args)
             c.append("\nvoid %s::%s(%s)\n{\n    QueueNotification(new %s(%s));\n}\n"

@@ -120,7 +120,8 @@ TEST(Processor, AnswersNeverOutliveTheirPacket)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->m_EmitDate, 3);
     EXPECT_EQ(c.m_Pipes.Incoming().GetMessageCount(), 0u);
-    EXPECT_EQ(log.CountFrom(oxLogType_ERROR, "NETWORK"), 0u);
+    // one report each for the unknown name and the reply; none for the sound message
+    EXPECT_EQ(log.CountFrom(oxLogType_ERROR, "NETWORK"), 2u);
 }
 
 namespace

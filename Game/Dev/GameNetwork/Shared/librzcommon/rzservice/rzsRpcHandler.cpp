@@ -25,3 +25,8 @@ void rzsRpcHandler::QueueNotification(vknContainer* record)
     if (!incoming.Push(record) && m_pManager && incoming.GetByteRefusals() != refusals)
         m_pManager->RefuseMessage("the incoming queue holds no more bytes");
 }
+
+void rzsRpcHandler::DropReceivedRequest(s32 type)
+{
+    OX_ERROR("NETWORK", "Dropped a received message of request type %d: requests only go to the servers", type);
+}

@@ -4,6 +4,7 @@
 // of the packet being dispatched.
 #include <string>
 
+#include "oxTypes.h"
 #include "rzsRpc.h"
 
 class rzsThriftManager;
@@ -29,6 +30,9 @@ protected:
     // message decoded into, and appends it to the incoming queue. A record the
     // queue refuses for its byte budget refuses the message being dispatched.
     void QueueNotification(vknContainer* record);
+    // A request's message came from the server: requests only go out, so it is
+    // read and dropped, and reported by its record type id alone.
+    void DropReceivedRequest(s32 type);
 
 private:
     vknPipeManager* m_pPipes;

@@ -1,7 +1,12 @@
 #include "ascTestAPI.h"
 
+#include <chrono>
+#include <thread>
+
 #include "ascScriptManager.h"
+#include "ascTestJson.h"
 #include "csLuaState.h"
+#include "netPyPeer.h"
 #include "TestSupport/tfRecordingLog.h"
 
 namespace
@@ -26,6 +31,10 @@ int WString(lua_State* L)
     return 1;
 }
 } // namespace
+
+ascTestAPI::ascTestAPI(tfRecordingLog* log) : m_pLog(log) {}
+
+ascTestAPI::~ascTestAPI() = default;
 
 bool ascTestAPI::Register()
 {
@@ -53,6 +62,9 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "Queue", &ascTestAPI::Queue);
     RegisterFunction("Test", "Process", &ascTestAPI::Process);
     RegisterFunction("Test", "Notify", &ascTestAPI::Notify);
+    RegisterFunction("Test", "NetPeer", &ascTestAPI::NetPeer);
+    RegisterFunction("Test", "NetPeerLog", &ascTestAPI::NetPeerLog);
+    RegisterFunction("Test", "Sleep", &ascTestAPI::Sleep);
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
@@ -133,4 +145,39 @@ void ascTestAPI::Notify(s32 type, s32 param, const char* text)
 {
     if (ascScriptManager* scripts = ascScriptManager::s_GetInstance())
         scripts->OnNotify(type, param, const_cast<char*>(text));
+}
+
+s32 ascTestAPI::NetPeer(const char* scenario)
+{
+    m_pPeer = std::make_unique<netPyPeer>();
+    std::string error;
+    if (!m_pPeer->Start(scenario ? scenario : "", error))
+        throw LuaPlus::LuaException(("NetPeer: " + error).c_str());
+    return s32(m_pPeer->GetPort());
+}
+
+LuaPlus::LuaObject ascTestAPI::NetPeerLog()
+{
+    csScriptManager* scripts = csScriptManager::s_GetInstance();
+    if (!scripts || !m_pPeer)
+        throw LuaPlus::LuaException("NetPeerLog: no peer runs");
+    lua_State* L = scripts->GetLuaState()->GetCState();
+    LuaPlus::LuaObject table;
+    table.AssignNewTable(L);
+    for (const std::string& line : m_pPeer->GetLog())
+    {
+        std::string error;
+        if (!ascPushJson(L, line, error))
+            throw LuaPlus::LuaException(("NetPeerLog: " + error).c_str());
+        LuaPlus::LuaObject entry(L, -1);
+        lua_pop(L, 1);
+        table.Insert(entry);
+    }
+    return table;
+}
+
+void ascTestAPI::Sleep(s32 ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

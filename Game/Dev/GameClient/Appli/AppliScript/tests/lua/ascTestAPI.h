@@ -1,16 +1,19 @@
 #pragma once
 // The table Test of the Lua tests: echoes every parameter and result kind of the
 // table dispatch, and reaches the test's log and the script manager's queues.
+#include <memory>
 #include <string>
 
 #include "ascScriptBaseAPI.h"
 
+class netPyPeer;
 class tfRecordingLog;
 
 class ascTestAPI : public ascScriptBaseAPI
 {
 public:
-    explicit ascTestAPI(tfRecordingLog* log) : m_pLog(log) {}
+    explicit ascTestAPI(tfRecordingLog* log);
+    ~ascTestAPI() override;
     bool Register() override;
 
     s32 Int(s32 v) { return v; }
@@ -39,7 +42,14 @@ public:
     void Process();
     void Notify(s32 type, s32 param, const char* text);
 
+    // The Python network peer on the loopback: starts it with a scenario (JSON
+    // text) and gives its port; its log as a table of decoded requests.
+    s32 NetPeer(const char* scenario);
+    LuaPlus::LuaObject NetPeerLog();
+    void Sleep(s32 ms);
+
 private:
+    std::unique_ptr<netPyPeer> m_pPeer;
     tfRecordingLog* m_pLog;
     std::string m_sText;
     std::u16string m_sWide;

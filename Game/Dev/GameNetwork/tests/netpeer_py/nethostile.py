@@ -1,0 +1,78 @@
+"""Payloads no sound server writes, each made to break one reading rule."""
+
+from thrift.protocol import TCompactProtocol
+from thrift.Thrift import TMessageType
+from thrift.transport import TTransport
+
+import netwire
+
+
+def _varint(n):
+    out = bytearray()
+    while True:
+        b = n & 0x7F
+        n >>= 7
+        if n:
+            out.append(b | 0x80)
+        else:
+            out.append(b)
+            return bytes(out)
+
+
+def _head(name):
+    buf = TTransport.TMemoryBuffer()
+    prot = TCompactProtocol.TCompactProtocol(buf)
+    prot.writeMessageBegin(name, TMessageType.CALL, 0)
+    return buf.getvalue()
+
+
+def _string(text):
+    data = text.encode("utf-8")
+    return _varint(len(data)) + data
+
+
+def cut_struct():
+    # NotifyLogin whose error text ends half way.
+    full = netwire.message_bytes("vkLoginService", "NotifyLogin", [{"m_nCode": 5, "m_strMsg": "abcdef"}, "c1"])
+    return full[: full.index(b"abcdef") + 3]
+
+
+def list_count_over():
+    # NotifyWho announcing 1000 names and holding two.
+    return _head("NotifyWho") + b"\x19" + b"\xf8" + _varint(1000) + _string("a") + _string("bc") + b"\x00"
+
+
+def string_length_2_31():
+    return _head("NotifyUnknownName") + b"\x18" + _varint(2**31) + b"abc" + b"\x00"
+
+
+def nested_70():
+    # NotifyChat with an unknown field 9 holding structs 70 deep.
+    body = b"\x15" + _varint(2) + b"\x18" + _string("ann")
+    body += b"\x7c" + b"\x1c" * 69 + b"\x00" * 70
+    return _head("NotifyChat") + body + b"\x00"
+
+
+def bad_map():
+    # Unknown field 9 of type map whose key and value types are no types.
+    return _head("NotifyChat") + b"\x15\x02" + b"\x8b" + _varint(1) + b"\xdd" + b"\x00\x00" + b"\x00"
+
+
+def bad_list():
+    # Unknown field 9 of type list whose element header names no type.
+    return _head("NotifyChat") + b"\x15\x02" + b"\x89" + b"\x1d" + b"\x00" + b"\x00"
+
+
+def unknown_name():
+    return _head("NotifyNothingKnown") + b"\x00"
+
+
+KINDS = {
+    "cut_struct": cut_struct,
+    "list_count_over": list_count_over,
+    "string_length_2_31": string_length_2_31,
+    "nested_70": nested_70,
+    "bad_map": bad_map,
+    "bad_list": bad_list,
+    "unknown_name": unknown_name,
+}
