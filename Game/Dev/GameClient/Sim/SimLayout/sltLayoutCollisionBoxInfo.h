@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "mmAABB.h"
+#include "mpProperty.h"
+#include "mpPropertySet.h"
 #include "sltLayoutTypes.h"
 #include "strTrackTypes.h"
 
@@ -23,6 +25,13 @@ public:
     virtual mpIterator& GetProperties(mpIterator& out);
     virtual mpProperty* GetProperty(const char* path);
 
+    // Gives an owning entry's set the record's properties at the member, as paths of the entry.
+    template <class Owner>
+    static void s_AggregateInto(mpPropertySet<Owner>& set, sltLayoutCollisionBoxInfo Owner::*member)
+    {
+        if (mpPropertySet<sltLayoutCollisionBoxInfo>* box = s_GetPropertySet())
+            set.Aggregate(box, mpMakeAccessMethod<mpMemberAggregation<Owner, sltLayoutCollisionBoxInfo>>(member), "");
+    }
     // The record of a FURNITURE, TREE or SUBLAYOUT entry; null for others.
     static sltLayoutCollisionBoxInfo* Get(const sltLayoutEntry* entry);
 

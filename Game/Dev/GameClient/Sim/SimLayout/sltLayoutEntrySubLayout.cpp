@@ -18,9 +18,7 @@ void sltLayoutEntrySubLayout::s_FillPropertySet(mpPropertySet<sltLayoutEntrySubL
     typedef sltLayoutEntrySubLayout S;
     sltLayoutEntry::s_SetFileFilter(
         set.AddVariable("SubLayout/Filename", &S::GetFilenameProperty, &S::SetFilename, 0, ""), "*.layout");
-    if (auto* box = sltLayoutCollisionBoxInfo::s_GetPropertySet())
-        set.Aggregate(box, mpMakeAccessMethod<mpMemberAggregation<S, sltLayoutCollisionBoxInfo>>(&S::m_CollisionBox),
-                      "");
+    sltLayoutCollisionBoxInfo::s_AggregateInto(set, &S::m_CollisionBox);
     set.AddVariable("SubLayout/Type", &S::GetSubLayoutType, &S::SetSubLayoutType, 0, "");
     set.AddVariable("SubLayout/FilterType", &S::GetFilterTypeProperty, &S::SetFilterTypeProperty, 0, "");
 }

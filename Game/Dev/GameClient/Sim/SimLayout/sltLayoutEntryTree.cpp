@@ -20,9 +20,7 @@ void sltLayoutEntryTree::s_FillPropertySet(mpPropertySet<sltLayoutEntryTree>& se
     set.AddVariable("Tree/RotationRandom_Max", &T::GetRotationRandomMax, &T::SetRotationRandomMax, 0, "");
     set.AddVariable("Tree/ScaleRandom_Min", &T::GetScaleRandomMin, &T::SetScaleRandomMin, 0, "");
     set.AddVariable("Tree/ScaleRandom_Max", &T::GetScaleRandomMax, &T::SetScaleRandomMax, 0, "");
-    if (auto* box = sltLayoutCollisionBoxInfo::s_GetPropertySet())
-        set.Aggregate(
-            box, mpMakeAccessMethod<mpMemberAggregation<T, sltLayoutCollisionBoxInfo>>(&T::m_CollisionBoxInfo), "");
+    sltLayoutCollisionBoxInfo::s_AggregateInto(set, &T::m_CollisionBoxInfo);
 }
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(sltLayoutEntryFurniture, sltLayoutEntry)
@@ -37,9 +35,7 @@ void sltLayoutEntryFurniture::s_FillPropertySet(mpPropertySet<sltLayoutEntryFurn
     set.AddVariable("Furniture/AlwaysVisible", &T::GetAlwaysVisible, &T::SetAlwaysVisible, 0, "");
     set.AddVariable("Furniture/TrulyAlwaysVisible", &T::IsTrulyAlwaysVisible, &T::SetTrulyAlwaysVisible, 0, "");
     set.AddVariable("Furniture/Visibility", &T::GetVisibility, &T::SetVisibility, 0, "");
-    if (auto* box = sltLayoutCollisionBoxInfo::s_GetPropertySet())
-        set.Aggregate(
-            box, mpMakeAccessMethod<mpMemberAggregation<T, sltLayoutCollisionBoxInfo>>(&T::m_CollisionBoxInfo), "");
+    sltLayoutCollisionBoxInfo::s_AggregateInto(set, &T::m_CollisionBoxInfo);
 }
 
 bool sltLayoutEntryFurniture::Serialize(oxXMLElement* element, bool save)

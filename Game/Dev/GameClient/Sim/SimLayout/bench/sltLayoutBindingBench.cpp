@@ -153,15 +153,22 @@ void InstantiateWithObjectPool(benchmark::State& state)
     }
 }
 
-void TransformsOfBindings(benchmark::State& state)
+// One instance of the building on each placed entity.
+std::vector<std::unique_ptr<sltLayoutInstance>> PlacedInstances(BindingBenchWorld& world)
 {
-    BindingBenchWorld& world = World();
     std::vector<std::unique_ptr<sltLayoutInstance>> instances;
     for (ceEntity* entity : world.placed)
     {
         instances.push_back(std::make_unique<sltLayoutInstance>());
         instances.back()->Instantiate(entity, &world.building);
     }
+    return instances;
+}
+
+void TransformsOfBindings(benchmark::State& state)
+{
+    BindingBenchWorld& world = World();
+    const std::vector<std::unique_ptr<sltLayoutInstance>> instances = PlacedInstances(world);
     for (auto _ : state)
         for (size_t i = 0; i < instances.size(); ++i)
             for (sltLayoutEntryBinding* b : instances[i]->GetBindings())
@@ -172,12 +179,7 @@ void TransformsOfBindings(benchmark::State& state)
 void TransformsAsMatrixProducts(benchmark::State& state)
 {
     BindingBenchWorld& world = World();
-    std::vector<std::unique_ptr<sltLayoutInstance>> instances;
-    for (ceEntity* entity : world.placed)
-    {
-        instances.push_back(std::make_unique<sltLayoutInstance>());
-        instances.back()->Instantiate(entity, &world.building);
-    }
+    const std::vector<std::unique_ptr<sltLayoutInstance>> instances = PlacedInstances(world);
     for (auto _ : state)
         for (size_t i = 0; i < instances.size(); ++i)
         {
