@@ -128,15 +128,14 @@ void sltLayoutEntryBinding::ApplyPositioning(mmTransform& world, ceEntity* entit
         return;
     if (!stop)
     {
-        bool undefinedAdjust = false;
-        if (entity)
+        const sltELayoutEntryPositionType position = m_pEntry->GetPositionType();
+        bool adjust = position == sltELayoutEntryPositionType_ADJUST_HEIGHT;
+        // The prototype's setting only matters to a low entry without height rule.
+        if (!adjust && entity && position == sltELayoutEntryPositionType_UNDEFINED &&
+            m_pEntry->GetPosition().z < kUndefinedGroundedBelow)
             if (const auto* layouts =
                     static_cast<const sltPsLayouts*>(entity->GetPrototypeSection(kLayoutsSectionType, false)))
-                undefinedAdjust = layouts->GetUndefinedAdjustHeight();
-        const sltELayoutEntryPositionType position = m_pEntry->GetPositionType();
-        const bool adjust = position == sltELayoutEntryPositionType_ADJUST_HEIGHT ||
-                            (undefinedAdjust && position == sltELayoutEntryPositionType_UNDEFINED &&
-                             m_pEntry->GetPosition().z < kUndefinedGroundedBelow);
+                adjust = layouts->GetUndefinedAdjustHeight();
         if (adjust)
         {
             P3f ground;

@@ -141,14 +141,19 @@ void InstantiateWithObjectPool(benchmark::State& state)
                 }
             }
         benchmark::DoNotOptimize(instances.back().size());
-        for (auto& bindings : instances)
+        // Last made, first destroyed: the pools keep their free lists ordered, and
+        // a chunk below every free one goes in at the front.
+        for (auto it = instances.rbegin(); it != instances.rend(); ++it)
         {
-            for (sltLayoutEntryBinding* b : bindings)
+            for (size_t i = it->size(); i-- > 0;)
+            {
+                sltLayoutEntryBinding* b = (*it)[i];
                 if (b->IsType(sltELayoutEntryBindingType_SUBLAYOUT))
                     subs.destroy(static_cast<sltLayoutEntryBindingSubLayout*>(b));
                 else
                     bases.destroy(b);
-            bindings.clear();
+            }
+            it->clear();
         }
     }
 }
