@@ -1,5 +1,8 @@
 #include "sltLayoutEntryBinding.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ceEntity.h"
 #include "mmMatrix44.h"
 #include "oxLog.h"
@@ -31,6 +34,37 @@ mmTransform sltFromMatrix(const mmMatrix44& matrix)
     mmTransform out;
     out.SetFromMatrix(matrix);
     return out;
+}
+
+// The entity's frame composed with a local transform. The frame of a placed
+// entity is a turn about z and a translation: the local scale stays, the turn
+// joins the local rotation and moves the local position. Any other frame (a
+// direction that is not unit) goes through the matrices.
+mmTransform sltOnEntityFrame(const sbCoEntityPosition& position, const mmTransform& local)
+{
+    const P2f& d = position.GetDirection();
+    const f32 length2 = d.x * d.x + d.y * d.y;
+    if (std::fabs(length2 - 1.0f) > 1e-5f)
+    {
+        mmMatrix44 frame, own, product;
+        position.GetMatrix(frame);
+        local.GetMatrix(own);
+        mmMatrix44::Multiply(product, frame, own);
+        return sltFromMatrix(product);
+    }
+    const f32 c = d.x, s = d.y;
+    mmQuat turn;
+    turn.x = 0.0f;
+    turn.y = 0.0f;
+    turn.z = std::copysign(std::sqrt(std::max(0.0f, (1.0f - c) * 0.5f)), s);
+    turn.w = std::sqrt(std::max(0.0f, (1.0f + c) * 0.5f));
+    const P3f& p = local.m_Position;
+    const P3f& at = position.GetPosition();
+    mmTransform world;
+    world.m_Position.Set(at.x + p.x * c - p.y * s, at.y + p.x * s + p.y * c, at.z + p.z);
+    world.m_Scale = local.m_Scale;
+    world.m_Rotation.Multiply(local.m_Rotation, turn);
+    return world;
 }
 } // namespace
 
@@ -75,12 +109,7 @@ mmTransform sltLayoutEntryBinding::PlaceOnEntity(ceEntity* entity, bool* valid, 
     const mmTransform* ownLocal = GetParentBinding() ? nullptr : &local;
     if (ceComponent* exact = entity->GetComponentExact(kEntityPositionType))
     {
-        // The entity's frame times the local transform, decomposed once.
-        mmMatrix44 frame, own, product;
-        static_cast<sbCoEntityPosition*>(exact)->GetMatrix(frame);
-        local.GetMatrix(own);
-        mmMatrix44::Multiply(product, frame, own);
-        mmTransform world = sltFromMatrix(product);
+        mmTransform world = sltOnEntityFrame(*static_cast<sbCoEntityPosition*>(exact), local);
         ApplyPositioning(world, entity, ownLocal, stop);
         if (valid)
             *valid = true;

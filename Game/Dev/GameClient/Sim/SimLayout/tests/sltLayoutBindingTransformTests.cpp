@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "mmMatrix44.h"
 #include "mmOBB.h"
 #include "oxLog.h"
 #include "sltLayoutBindingWorld.h"
@@ -73,6 +74,43 @@ TEST_F(LayoutBindingTransforms, EntriesFollowTheEntityAndTheirHeightRule)
         const mmTransform world = binding->GetPRS(entity, &valid, nullptr, nullptr, 0);
         EXPECT_TRUE(valid) << c.m_szName;
         ExpectNear(c.m_Expected, world.m_Position, c.m_szName);
+    }
+}
+
+TEST_F(LayoutBindingTransforms, TurnedEntitiesGiveTheMatrixProduct)
+{
+    struct Case
+    {
+        P2f m_Heading;
+        P3f m_Axis;
+        f32 m_fAngle;
+        P3f m_Scale;
+    } cases[] = {
+        {P2f(0.6f, 0.8f), P3f(0, 0, 1), 0.7f, P3f(1, 1, 1)}, {P2f(-1, 0), P3f(1, 0, 0), 0.4f, P3f(2, 1, 3)},
+        {P2f(0, -1), P3f(0, 1, 0), -1.2f, P3f(1, 2, 1)},     {P2f(-0.8f, -0.6f), P3f(0, 0, 1), 3.0f, P3f(1, 1, 1)},
+        {P2f(0.0f, 0.0f), P3f(0, 0, 1), 0.3f, P3f(1, 1, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        ceEntity* entity = NewBuilding(P3f(5, -7, 2), P2f(1, 0));
+        auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+        position->SetPositionAndDirection(P3f(5, -7, 2), c.m_Heading);
+        sltLayoutEntry* entry = NewEntry(P3f(1, 2, 0.5f));
+        mmQuat turn;
+        turn.SetAxisAngle(c.m_Axis, c.m_fAngle);
+        entry->SetRotation(turn);
+        entry->SetScale(c.m_Scale);
+        sltLayoutEntryBinding* binding = NewBinding(sltELayoutEntryBindingType_BASE);
+        binding->Bind(entity, entry);
+        mmMatrix44 frame, own, product;
+        position->GetMatrix(frame);
+        entry->GetPRS().GetMatrix(own);
+        mmMatrix44::Multiply(product, frame, own);
+        mmMatrix44 got;
+        binding->GetPRS(entity, nullptr, nullptr, nullptr, 0).GetMatrix(got);
+        for (u32 i = 0; i < 16; ++i)
+            EXPECT_NEAR(product.m[i], got.m[i], 1e-4f)
+                << "element " << i << " heading " << c.m_Heading.x << "," << c.m_Heading.y;
     }
 }
 
