@@ -1,6 +1,7 @@
 // Layout files: the input is the bytes of a layout file, loaded into a definition
 // by a fresh layout manager whose entry templates come from the editor class files.
-// What loads is saved, and the saved file loads again with the same entries.
+// What loads is instantiated (sub-layouts expanded), saved, and the saved file loads
+// again with the same entries.
 #include <cctype>
 #include <filesystem>
 #include <sanitizer/lsan_interface.h>
@@ -12,6 +13,8 @@
 #include "oxXML.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
+#include "sltLayoutEntryBinding.h"
+#include "sltLayoutInstance.h"
 #include "sltLayoutManager.h"
 #include "tfFuzzSupport.h"
 #include "tfFuzzTags.h"
@@ -30,6 +33,9 @@ void WriteClassFiles()
         {"CarpetPattern", "CARPETPATTERN"},
         {"CollisionBox", "COLLISIONBOX"},
         {"PlacementDummy", "PLACEMENTDUMMY"},
+        {"Tree", "TREE"},
+        {"Furniture", "FURNITURE"},
+        {"SubLayout", "SUBLAYOUT"},
     };
     // Lower-case names: the entity manager asks for normalised paths.
     std::filesystem::create_directories("data/design/editor");
@@ -92,6 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!definition)
         return 0;
     const size_t entries = definition->GetEntries().size();
+    {
+        sltLayoutInstance instance;
+        TF_FUZZ_CHECK(instance.Instantiate(nullptr, definition));
+        TF_FUZZ_CHECK(instance.GetBindings().size() >= entries);
+        for (sltLayoutEntryBinding* binding : instance.GetBindings())
+            TF_FUZZ_CHECK(binding && binding->GetEntry());
+    }
     const std::string saved = Saved(*definition);
     oxXML again;
     TF_FUZZ_CHECK(again.Parse(saved.c_str()));

@@ -488,13 +488,19 @@ void CommandSeeds()
          tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Appli/AppliGame/tests/data/UIMouseClick.Commands.xml"));
 }
 
-// The shipped sample layout files and a derived file whose base is not there.
+// The shipped sample layout files, a derived file whose base is not there and a
+// sub-layout that includes the file being read.
 void LayoutFileSeeds()
 {
     int n = 0;
-    for (const char* name : {"SampleHouse_base", "SampleHouse_derived", "SampleHouse_low"})
+    for (const char* name : {"SampleHouse_base.layout", "SampleHouse_derived.layout", "SampleHouse_low.layout",
+                             "SampleGarden.layout", "SamplePorch.sublayout"})
         Seed("fuzz_layout_file", n++,
-             tfFuzzReadFile((std::string(TF_SOURCE_DIR "/Data/Design/Layout/") + name + ".layout").c_str()));
+             tfFuzzReadFile((std::string(TF_SOURCE_DIR "/Data/Design/Layout/") + name).c_str()));
+    Seed("fuzz_layout_file", n++,
+         "<Layout><LayoutEntry><ID>Self</ID><Type>SUBLAYOUT</Type><SubLayout><Filename>data/fuzz/input.layout"
+         "</Filename></SubLayout><CollisionBox><Type>FROMAABB</Type><Min>-1 -1 0</Min><Max>1 1 1</Max>"
+         "</CollisionBox></LayoutEntry></Layout>");
     Seed("fuzz_layout_file", n++,
          "<Layout><BaseFileName>data/design/layout/none.layout</BaseFileName><LayoutEntry><ID>A</ID>"
          "<Type>TRACK</Type><Control>HERIT</Control></LayoutEntry><LayoutEntry><ID>B</ID><Type>PLUG</Type>"

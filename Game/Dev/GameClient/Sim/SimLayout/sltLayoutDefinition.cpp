@@ -1,5 +1,6 @@
 #include "sltLayoutDefinition.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <deque>
@@ -11,7 +12,10 @@
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxXML.h"
+#include "sltLayoutCollisionBoxInfo.h"
 #include "sltLayoutEntry.h"
+#include "sltLayoutEntrySubLayout.h"
+#include "sltLayoutInstance.h"
 #include "sltLayoutManager.h"
 
 MP_IMPLEMENT_PROPERTY_SET(sltLayoutDefinition)
@@ -234,8 +238,15 @@ void sltLayoutDefinition::RemoveEntry(sltLayoutEntry* entry)
         }
 }
 
+void sltLayoutDefinition::DeletePreparedInstance()
+{
+    delete m_pPreparedInstance;
+    m_pPreparedInstance = nullptr;
+}
+
 void sltLayoutDefinition::Clear()
 {
+    DeletePreparedInstance();
     for (sltLayoutEntry* entry : m_vpEntries)
         delete entry;
     m_vpEntries.clear();
@@ -441,22 +452,64 @@ bool sltLayoutDefinition::MatchKeys(const std::vector<oxString>& names, bool all
     return noted && anyFound;
 }
 
+namespace
+{
+void sltAppendTags(ctTagContainer& all, const ctTagContainer& tags)
+{
+    for (ctTag* tag : tags.GetTags())
+        if (!all.HasTag(tag))
+            all.AddTag(tag);
+}
+
+// The tags of the entries of the last definition of the chain and of their sub-layouts.
+void sltCollectEntryTags(ctTagContainer& all, std::vector<const sltLayoutDefinition*>& chain)
+{
+    for (sltLayoutEntry* entry : chain.back()->GetEntries())
+    {
+        sltAppendTags(all, entry->GetTags());
+        if (!entry->IsType(sltELayoutEntryType_SUBLAYOUT))
+            continue;
+        const sltLayoutDefinition* sub = static_cast<sltLayoutEntrySubLayout*>(entry)->GetDefinition(false);
+        if (!sub || std::find(chain.begin(), chain.end(), sub) != chain.end() ||
+            chain.size() >= sltLayoutInstance::kMaxExpansionDepth)
+            continue;
+        sltAppendTags(all, sub->GetOwnTags());
+        chain.push_back(sub);
+        sltCollectEntryTags(all, chain);
+        chain.pop_back();
+    }
+}
+} // namespace
+
 void sltLayoutDefinition::CollectTags()
 {
     ctTagContainer all;
     all.SetTags(m_OwnTags.GetTags());
-    for (const sltLayoutEntry* entry : m_vpEntries)
-        for (ctTag* tag : entry->GetTags().GetTags())
-            if (!all.HasTag(tag))
-                all.AddTag(tag);
+    std::vector<const sltLayoutDefinition*> chain{this};
+    sltCollectEntryTags(all, chain);
     m_AllTags.SetTags(all.GetTags());
 }
 
 void sltLayoutDefinition::ComputeBounds()
 {
+    DeletePreparedInstance();
     m_Bounds.Reset();
     for (const sltLayoutEntry* entry : m_vpEntries)
-        m_Bounds.AddPoint(entry->GetPosition());
+    {
+        const sltLayoutCollisionBoxInfo* box = sltLayoutCollisionBoxInfo::Get(entry);
+        if (box && box->IsUsed())
+        {
+            if (!box->GetBox().IsEmpty())
+                m_Bounds.AddBox(box->GetBox());
+        }
+        else
+            m_Bounds.AddPoint(entry->GetPosition());
+    }
+    auto* prepared = new sltLayoutInstance();
+    if (prepared->Prepare(this))
+        m_pPreparedInstance = prepared;
+    else
+        delete prepared;
 }
 
 void sltLayoutDefinition::ComputePlugHeight()

@@ -16,6 +16,7 @@
 
 class oxXMLElement;
 class sltLayoutEntry;
+class sltLayoutInstance;
 
 class sltLayoutDefinition
 {
@@ -58,7 +59,7 @@ public:
     sltLayoutEntry* FindEntry(const oxString& id) const;
     void AddEntry(sltLayoutEntry* entry);
     void RemoveEntry(sltLayoutEntry* entry);
-    // Deletes the entries; base, tags and names stay.
+    // Deletes the prepared instance and the entries; base, tags and names stay.
     void Clear();
     // Hands the entries over without deleting them (they lose this definition).
     void TakeEntries(oxVector<sltLayoutEntry*>& out);
@@ -86,8 +87,13 @@ public:
     // any (all false) have their suffix in the file name.
     bool MatchKeys(const std::vector<oxString>& names, bool all) const;
 
+    // Own tags, then each entry's and each sub-layout's (once each); a
+    // sub-layout already on the way is skipped.
     void CollectTags();
+    // The entries' used boxes, else their positions; then a new prepared instance.
     void ComputeBounds();
+    // The bindings its users clone when it is a sub-layout; null when none.
+    sltLayoutInstance* GetPreparedInstance() const { return m_pPreparedInstance; }
     void ComputePlugHeight();
     void ApplyRoadSectionFoundation();
 
@@ -103,8 +109,10 @@ public:
     ctTagContainer m_OwnTags;
     sltELayoutDefinitionFilterType m_eFilterType = sltELayoutDefinitionFilterType_MAXIMUM;
     oxVector<sltLayoutEntry*> m_vpEntries;
+    sltLayoutInstance* m_pPreparedInstance = nullptr;
 
 private:
+    void DeletePreparedInstance();
     void ReadEntryElement(oxXMLElement* element);
     void WriteRecords(oxXMLElement* layout);
 };

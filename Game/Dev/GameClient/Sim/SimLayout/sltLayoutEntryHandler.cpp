@@ -8,6 +8,8 @@
 #include "sltLayoutEntryCarpetPattern.h"
 #include "sltLayoutEntryCollisionBox.h"
 #include "sltLayoutEntryLinear.h"
+#include "sltLayoutEntrySubLayout.h"
+#include "sltLayoutEntryTree.h"
 
 namespace
 {
@@ -79,4 +81,65 @@ sltLayoutEntry* sltLayoutEntryPlacementDummyHandler::CreateFromClassFile(const o
     if (normalised.Find("data/design/editor/placementdummy") < 0)
         return sltLayoutEntryHandler::CreateFromClassFile(path);
     return sltHandlerNamedEntry(CreateEntry(), path);
+}
+
+sltLayoutEntry* sltLayoutEntryDecorationHandler::CreateFromClassFile(const oxString& path)
+{
+    oxString normalised = path;
+    oxFileFunc::NormalizePath(normalised);
+    if (normalised.Find(m_szPrototypeFolder) >= 0)
+    {
+        sltLayoutEntry* entry = CreateEntry();
+        if (entry)
+            entry->SetPrototypeFile(path);
+        return entry;
+    }
+    if (normalised.Find(m_szModelFolder) >= 0)
+    {
+        sltLayoutEntry* entry = CreateEntry();
+        if (entry)
+        {
+            SetModel(entry, normalised);
+            entry->SetID(oxString(m_szID));
+        }
+        return entry;
+    }
+    return nullptr;
+}
+
+sltLayoutEntryTreeHandler::sltLayoutEntryTreeHandler()
+    : sltLayoutEntryDecorationHandler(sltELayoutEntryType_TREE, "Data/Design/Editor/Tree.class",
+                                      "data/design/decoration/tree", "gfx/trees", "Tree")
+{}
+sltLayoutEntry* sltLayoutEntryTreeHandler::CreateEntry() const { return new sltLayoutEntryTree(); }
+void sltLayoutEntryTreeHandler::SetModel(sltLayoutEntry* entry, const oxString& file) const
+{
+    static_cast<sltLayoutEntryTree*>(entry)->SetResourceFile(file);
+}
+
+sltLayoutEntryFurnitureHandler::sltLayoutEntryFurnitureHandler()
+    : sltLayoutEntryDecorationHandler(sltELayoutEntryType_FURNITURE, "Data/Design/Editor/Furniture.class",
+                                      "data/design/decoration/furniture", "gfx/furnitures", "Furniture")
+{}
+sltLayoutEntry* sltLayoutEntryFurnitureHandler::CreateEntry() const { return new sltLayoutEntryFurniture(); }
+void sltLayoutEntryFurnitureHandler::SetModel(sltLayoutEntry* entry, const oxString& file) const
+{
+    static_cast<sltLayoutEntryFurniture*>(entry)->SetResourceFile(file);
+}
+
+sltLayoutEntrySubLayoutHandler::sltLayoutEntrySubLayoutHandler()
+    : sltLayoutEntryHandler(sltELayoutEntryType_SUBLAYOUT, "Data/Design/Editor/SubLayout.class")
+{}
+sltLayoutEntry* sltLayoutEntrySubLayoutHandler::CreateEntry() const { return new sltLayoutEntrySubLayout(); }
+
+sltLayoutEntry* sltLayoutEntrySubLayoutHandler::CreateFromClassFile(const oxString& path)
+{
+    oxString normalised = path;
+    oxFileFunc::NormalizePath(normalised);
+    if (normalised.Find("data/design/layout") < 0 || normalised.Find(".sublayout") < 0)
+        return nullptr;
+    auto* entry = new sltLayoutEntrySubLayout();
+    entry->SetFilename(normalised);
+    entry->SetID(oxString("SubLayout"));
+    return entry;
 }

@@ -49,6 +49,61 @@ SLT_DECLARE_ENTRY_HANDLER(sltLayoutEntryLinearHandler)
 SLT_DECLARE_ENTRY_HANDLER(sltLayoutEntryCarpetPatternHandler)
 SLT_DECLARE_ENTRY_HANDLER(sltLayoutEntryCollisionBoxHandler)
 
+// A path naming a decoration prototype (prototype file kept, no ID) or a model
+// folder (model file kept, normalised, with the kind's ID); the class file
+// itself matches neither.
+class sltLayoutEntryDecorationHandler : public sltLayoutEntryHandler
+{
+public:
+    sltLayoutEntryDecorationHandler(sltELayoutEntryType type, const char* classFile, const char* prototypeFolder,
+                                    const char* modelFolder, const char* id)
+        : sltLayoutEntryHandler(type, classFile)
+        , m_szPrototypeFolder(prototypeFolder)
+        , m_szModelFolder(modelFolder)
+        , m_szID(id)
+    {}
+    sltLayoutEntry* CreateFromClassFile(const oxString& path) override;
+
+protected:
+    // Gives the new entry its model file.
+    virtual void SetModel(sltLayoutEntry* entry, const oxString& file) const = 0;
+
+private:
+    const char* m_szPrototypeFolder;
+    const char* m_szModelFolder;
+    const char* m_szID;
+};
+
+class sltLayoutEntryTreeHandler : public sltLayoutEntryDecorationHandler
+{
+public:
+    sltLayoutEntryTreeHandler();
+    sltLayoutEntry* CreateEntry() const override;
+
+protected:
+    void SetModel(sltLayoutEntry* entry, const oxString& file) const override;
+};
+
+class sltLayoutEntryFurnitureHandler : public sltLayoutEntryDecorationHandler
+{
+public:
+    sltLayoutEntryFurnitureHandler();
+    sltLayoutEntry* CreateEntry() const override;
+
+protected:
+    void SetModel(sltLayoutEntry* entry, const oxString& file) const override;
+};
+
+// A ".sublayout" path below "data/design/layout" (normalised) as its file, ID
+// "SubLayout"; the class file itself does not match.
+class sltLayoutEntrySubLayoutHandler : public sltLayoutEntryHandler
+{
+public:
+    sltLayoutEntrySubLayoutHandler();
+    sltLayoutEntry* CreateEntry() const override;
+    sltLayoutEntry* CreateFromClassFile(const oxString& path) override;
+};
+
 // Also takes any path below "data/design/editor/placementdummy".
 class sltLayoutEntryPlacementDummyHandler : public sltLayoutEntryHandler
 {

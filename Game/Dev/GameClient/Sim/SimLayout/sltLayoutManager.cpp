@@ -17,6 +17,7 @@
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryHandler.h"
+#include "sltLayoutFactory.h"
 #include "sltPsLayoutEntry.h"
 
 namespace
@@ -97,11 +98,14 @@ sltLayoutManager::~sltLayoutManager()
 {
     DeleteLayouts();
     DestroyOwnHandlers();
+    m_pFactory.reset();
 }
 
 bool sltLayoutManager::Init()
 {
     const bool result = ceComponentManager::Init();
+    m_pFactory = std::make_unique<sltLayoutFactory>();
+    m_pFactory->Init();
     // Prototype files may be read before the ignition: their LAYOUTENTRY
     // sections need the handlers to make their templates.
     CreateEntryHandlers();
@@ -113,18 +117,26 @@ bool sltLayoutManager::Ignite(const cmIgniteContext& context)
     const bool result = ceComponentManager::Ignite(context);
     CreateEntryHandlers();
     ReadTypeSettings();
+    if (m_pFactory)
+        m_pFactory->Ignite();
     return result;
 }
 
 bool sltLayoutManager::Stop()
 {
     DestroyOwnHandlers();
+    if (m_pFactory)
+        m_pFactory->Stop();
     return ceComponentManager::Stop();
 }
 
 bool sltLayoutManager::Exit()
 {
+    // The definitions give their prepared bindings back before the factory goes.
     DeleteLayouts();
+    if (m_pFactory)
+        m_pFactory->Exit();
+    m_pFactory.reset();
     return ceComponentManager::Exit();
 }
 
@@ -137,6 +149,8 @@ void sltLayoutManager::DeleteLayouts()
         delete entry;
     m_vpRetiredEntries.clear();
 }
+
+void sltLayoutManager::RetireEntries(sltLayoutDefinition& definition) { definition.TakeEntries(m_vpRetiredEntries); }
 
 std::string sltLayoutManager::s_NormalisePath(const char* path)
 {
@@ -414,8 +428,11 @@ void sltLayoutManager::CreateEntryHandlers()
     m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryDummyHandler>());
     m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryJunctionHandler>());
     m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryTrackHandler>());
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryTreeHandler>());
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryFurnitureHandler>());
     m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryPlugHandler>());
     m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryLinearHandler>());
+    m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntrySubLayoutHandler>());
     m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryCarpetPatternHandler>());
     m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryCollisionBoxHandler>());
     m_vpOwnHandlers.push_back(std::make_unique<sltLayoutEntryPlacementDummyHandler>());

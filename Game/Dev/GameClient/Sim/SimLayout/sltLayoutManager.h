@@ -19,6 +19,7 @@ class oxXML;
 class sltLayoutDefinition;
 class sltLayoutEntry;
 class sltLayoutEntryHandler;
+class sltLayoutFactory;
 struct cbSettingTable;
 
 class sltLayoutManager : public ceComponentManager, public cmManagerInstance<sltLayoutManager>
@@ -85,6 +86,10 @@ public:
     oxRandom& GetGenerator() { return m_Random; }
     // Entries of released definitions that were read again; freed at Exit.
     u32 GetRetiredEntryCount() const { return (u32)m_vpRetiredEntries.size(); }
+    // Takes the definition's entries (instances may still bind them) until Exit.
+    void RetireEntries(sltLayoutDefinition& definition);
+    // The binding factory, made at Init and destroyed at Exit.
+    sltLayoutFactory* GetFactory() const { return m_pFactory.get(); }
 
     static std::string s_NormalisePath(const char* path);
 
@@ -100,6 +105,7 @@ private:
     void DeleteLayouts();
 
     oxRandom m_Random;
+    std::unique_ptr<sltLayoutFactory> m_pFactory;
     bool m_bFilterwithOpenMP = false;
     oxString m_EmptyClassFile;
     LayoutMap m_mapLayouts;
