@@ -1,7 +1,8 @@
 #pragma once
 // The city's book of resources: the resource types read from the design files,
 // found by name, and the list of every resource agent component of the city.
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
@@ -74,10 +75,7 @@ public:
     // The first entry of the agent goes; false when it is not listed.
     bool RemoveResourceAgent(scCoResourceAgent* agent);
     // Whether the agent is listed (a hash look-up beside the ordered list).
-    bool IsRegisteredAgent(const scCoResourceAgent* agent) const
-    {
-        return agent && m_RegisteredAgents.find(agent) != m_RegisteredAgents.end();
-    }
+    bool IsRegisteredAgent(const scCoResourceAgent* agent) const { return agent && FindAgentSlot(agent) != E_NO_SLOT; }
     // The agent check of notification 14 (also used alone by tests and tools).
     void CheckAgentsAfterLoad();
 
@@ -88,6 +86,32 @@ public:
     f32 m_fResourceRateThresholdVeryHigh = 0.0f;
 
 private:
+    // The listed agents in an open-addressing table (linear probing, at most half full);
+    // beside it, the number of times the ordered list holds each.
+    static constexpr size_t E_NO_SLOT = ~(size_t)0;
+    static size_t HashAgent(const scCoResourceAgent* agent, size_t mask)
+    {
+        u64 x = (u64)(uintptr_t)agent;
+        x ^= x >> 29;
+        x *= 0x9E3779B97F4A7C15ull;
+        return (size_t)(x >> 32) & mask;
+    }
+    size_t FindAgentSlot(const scCoResourceAgent* agent) const
+    {
+        if (m_vAgentSlots.empty())
+            return E_NO_SLOT;
+        const size_t mask = m_vAgentSlots.size() - 1;
+        for (size_t i = HashAgent(agent, mask);; i = (i + 1) & mask)
+        {
+            if (m_vAgentSlots[i] == agent)
+                return i;
+            if (!m_vAgentSlots[i])
+                return E_NO_SLOT;
+        }
+    }
+    void CountAgent(const scCoResourceAgent* agent);
+    void UncountAgent(const scCoResourceAgent* agent);
+
     bool LoadPriceLevels(const char* path);
     bool LoadList(const char* path, const char* consumptionPath);
     void DestroyTypes();
@@ -96,8 +120,9 @@ private:
     u32 m_uInCityMarketProduction = 0;
     u32 m_uInCityMarketConsumption = 0;
     oxVector<scCoResourceAgent*> m_vpResourceAgents;
-    // How many times each listed agent is in the list.
-    std::unordered_map<const scCoResourceAgent*, u32> m_RegisteredAgents;
+    std::vector<const scCoResourceAgent*> m_vAgentSlots;
+    std::vector<u32> m_vAgentCounts;
+    size_t m_uAgentSlotsUsed = 0;
     oxVector<srsResourceType*> m_vpResourceTypes;
     srsResourceParams* m_psrsResourceParams = nullptr;
 };

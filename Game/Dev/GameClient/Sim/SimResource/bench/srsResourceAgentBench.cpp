@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "ceTypedComponentPool.h"
 #include "cmNameRegistry.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
@@ -28,6 +29,9 @@ struct AgentCity
         if (!oxFixedStringTable::GetSelf())
             oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
         registries = std::make_unique<cmRegistrySet>();
+        pool.SetName("SCCORESOURCEAGENT");
+        pool.SetTypeId(scCoResourceAgent::E_COMPONENT_TYPE);
+        pool.Init();
         manager = std::make_unique<srsResourceManager>();
         for (u32 i = 0; i < count; ++i)
         {
@@ -51,6 +55,7 @@ struct AgentCity
         }
     }
     std::unique_ptr<cmRegistrySet> registries;
+    ceTypedComponentPool<scCoResourceAgent> pool;
     std::unique_ptr<srsResourceManager> manager;
     std::vector<std::unique_ptr<scCoResourceAgent>> agents;
 };
@@ -91,7 +96,7 @@ void LinearCheck5k(benchmark::State& state) { LinearCheck(state); }
 
 BENCHMARK(HashedCheck5k)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HashedCheck10k)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LinearCheck5k)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LinearCheck5k)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

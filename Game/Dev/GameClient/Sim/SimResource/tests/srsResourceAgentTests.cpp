@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -347,4 +348,37 @@ TEST_F(ResourceAgentTest, ManagerListAndRemoval)
     m_pResources->Reset(0);
     EXPECT_TRUE(m_pResources->GetResourceAgents().empty());
     EXPECT_FALSE(m_pResources->IsRegisteredAgent(producer));
+}
+
+TEST_F(ResourceAgentTest, RegisteredAgentsFollowTheList)
+{
+    // Agents only compared, never used: addresses of a plain array stand for them.
+    static char storage[3000];
+    std::vector<scCoResourceAgent*> agents;
+    for (u32 i = 0; i < 1000; ++i)
+        agents.push_back(reinterpret_cast<scCoResourceAgent*>(storage + i * 3));
+    std::mt19937 random(11);
+    std::map<scCoResourceAgent*, u32> expected;
+    for (u32 step = 0; step < 20000; ++step)
+    {
+        scCoResourceAgent* agent = agents[random() % agents.size()];
+        if (random() % 3 != 0)
+        {
+            m_pResources->AddResourceAgent(agent);
+            ++expected[agent];
+        }
+        else if (expected[agent] > 0)
+        {
+            EXPECT_TRUE(m_pResources->RemoveResourceAgent(agent));
+            --expected[agent];
+        }
+        else
+            EXPECT_FALSE(m_pResources->RemoveResourceAgent(agent));
+    }
+    for (scCoResourceAgent* agent : agents)
+        EXPECT_EQ(m_pResources->IsRegisteredAgent(agent), expected[agent] > 0);
+    EXPECT_FALSE(m_pResources->IsRegisteredAgent(nullptr));
+    m_pResources->Reset(0);
+    for (scCoResourceAgent* agent : agents)
+        EXPECT_FALSE(m_pResources->IsRegisteredAgent(agent));
 }
