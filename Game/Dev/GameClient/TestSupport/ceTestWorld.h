@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ceComponentPool.h"
+#include "ceEntity.h"
 #include "ceEntityPattern.h"
 #include "ceEntityPrototype.h"
 #include "cePrototypeSection.h"
@@ -113,6 +114,27 @@ public:
         prototype->SetFilename(("test" + std::to_string(m_vPrototypes.size()) + ".class").c_str());
         m_vPrototypes.push_back(std::move(prototype));
         return m_vPrototypes.back().get();
+    }
+
+    // A section pool of a test: named, bound to its element and type id, registered.
+    template <class Pool>
+    static void InitSections(Pool& pool, const char* name, const char* element, s32 type)
+    {
+        pool.SetName(name);
+        pool.SetElementName(element);
+        pool.SetTypeId(type);
+        pool.Init();
+    }
+    // Disables and destroys the entities still valid, then empties the list.
+    static void DestroyEntities(std::vector<std::unique_ptr<ceEntity>>& entities)
+    {
+        for (auto& entity : entities)
+            if (entity->IsValid())
+            {
+                entity->Disable();
+                entity->Destroy();
+            }
+        entities.clear();
     }
 
     cmRegistrySet& GetRegistries() { return m_oRegistries; }

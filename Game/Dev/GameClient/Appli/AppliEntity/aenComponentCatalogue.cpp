@@ -6,6 +6,7 @@
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
 #include "scCoBudgetAgent.h"
+#include "scCoResourceAgent.h"
 #include "sczCoCitizenHome.h"
 #include "slaCoLayer.h"
 #include "ssfCoSurfacePosition.h"
@@ -45,6 +46,7 @@ constexpr aenComponentRow::Creator kHomePool = &aenMakeTypedPool<sczCoCitizenHom
 constexpr aenComponentRow::Creator kJobPool = &aenMakeTypedPool<sczCoJobProvider>;
 constexpr aenComponentRow::Creator kCitizenPool = &aenMakeTypedPool<sczCoCitizen>;
 constexpr aenComponentRow::Creator kSatisfactionPool = &aenMakeTypedPool<sczCoSatisfaction>;
+constexpr aenComponentRow::Creator kResourceAgentPool = &aenMakeTypedPool<scCoResourceAgent>;
 
 enum : s32
 {
@@ -80,7 +82,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},                      // 21
     {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                                 // 22
     {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                              // 23
-    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, nullptr},                                 // 24
+    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, kResourceAgentPool},                      // 24
     {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr},                       // 25
     {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>},        // 26
     {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr},                             // 27

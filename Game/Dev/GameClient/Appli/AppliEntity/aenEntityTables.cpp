@@ -6,6 +6,7 @@
 #include "cePrototypeSection.h"
 #include "sbPsEntityPosition.h"
 #include "scPsBudgetAgent.h"
+#include "scPsResourceAgent.h"
 #include "scuPsCulture.h"
 #include "sczPsCitizenHome.h"
 #include "sczPsJobProvider.h"
@@ -37,7 +38,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_CULTURE, "Culture", &Make<scuPsCulture>},
     {sbEPrototypeSection_LAYOUTS, "Layouts", &Make<sltPsLayouts>},
     {sbEPrototypeSection_EARTHVIEWAREA, "EarthViewArea", &Make<spPsArea>},
-    {sbEPrototypeSection_RESOURCEAGENT, "ResourceComponent", nullptr},
+    {sbEPrototypeSection_RESOURCEAGENT, "ResourceComponent", &Make<scPsResourceAgent>},
     {sbEPrototypeSection_LANDSCAPE, "Landscape", nullptr},
     {sbEPrototypeSection_LAYOUTENTRY, "LayoutEntry", &Make<sltPsLayoutEntry>},
     {sbEPrototypeSection_CONSTRUCTION, "Construction", nullptr},

@@ -8,6 +8,8 @@
 #include "netapi.h"
 #include "oxLog.h"
 #include "sbSimLinks.h"
+#include "scBudgetAgentReads.h"
+#include "scCoResourceAgent.h"
 #include "tfWin32.h"
 #include "vbViewLinks.h"
 #include "vknNetapiWinsock.h"
@@ -55,6 +57,8 @@ void amaWireLinks()
     vbViewLinks::s_Get().m_pLogEchoSwitch = &amaLogManager::s_bEchoToConsole;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
+
+    scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads::s_Get());
 }
 
 void amaUnwireLinks()
@@ -71,6 +75,11 @@ void amaUnwireLinks()
     vbViewLinks::s_Get().m_pLogEchoSwitch = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
+
+    scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
+    reads.m_pfnProducedValue = nullptr;
+    reads.m_pfnRequiredValue = nullptr;
+    reads.m_pfnProductionOf = nullptr;
 }
 
 std::vector<cglLinkEntry> amaListLinks()

@@ -27,3 +27,19 @@ inline void srsSerializeFlag(oxStreamIO& stream, bool& flag)
     if (stream.IsLoading())
         flag = byte != 0;
 }
+
+// Reading: true when count records of at least leastBytes each can still be in the
+// open chunk; else reported (who names the count) and false. Writing: true.
+inline bool srsCountFits(cbSerializeTag& tag, oxStreamIO& stream, u32 count, u32 leastBytes, const char* who,
+                         const char* module)
+{
+    if (!stream.IsLoading())
+        return true;
+    u32 left = tag.GetBytesLeft();
+    if (left == cbSerializeTag::E_SIZE_UNKNOWN)
+        left = stream.GetBytesLeft();
+    if (left == 0xFFFFFFFFu || (u64)count * leastBytes <= left)
+        return true;
+    OX_ERROR(module, "%s: %u records cannot fit in the %u bytes left", who, count, left);
+    return false;
+}

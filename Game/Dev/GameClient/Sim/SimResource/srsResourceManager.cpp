@@ -1,20 +1,191 @@
 #include "srsResourceManager.h"
 
+#include <algorithm>
+
+#include "cbXMLBank.h"
+#include "ceComponent.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxXML.h"
+#include "sbConfigXML.h"
+#include "scCoResourceAgent.h"
+#include "srsResourceParams.h"
 #include "srsResourceType.h"
+
+namespace
+{
+constexpr const char* kLoadModule = "AppliMain";
+
+oxXMLPtr OpenDesign(const char* path)
+{
+    oxXMLPtr document;
+    if (cbXMLBank::s_HasInstance())
+        document = cbXMLBank::s_GetInstance()->GetXML(path, true);
+    if (!document)
+        OX_ERROR(kLoadModule, "Can't load <%s>", path);
+    return document;
+}
+
+// The named child, or null with the message naming the node and the file.
+const oxXMLElement* Child(const oxXMLElement* parent, const char* name, const char* path)
+{
+    const oxXMLElement* child = parent ? parent->FindPath(name) : nullptr;
+    if (!child)
+        OX_ERROR(kLoadModule, "Can't find <%s> node in file <%s>", name, path);
+    return child;
+}
+} // namespace
 
 srsResourceManager::srsResourceManager() { m_sName = "srsResourceManager"; }
 
-srsResourceManager::~srsResourceManager() = default;
+srsResourceManager::~srsResourceManager()
+{
+    DestroyTypes();
+    if (m_psrsResourceParams)
+        OX_DELETE(m_psrsResourceParams);
+    m_psrsResourceParams = nullptr;
+}
+
+bool srsResourceManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = ceComponentManager::Ignite(context);
+    LoadResources();
+    ResetCityImportExport();
+    return result;
+}
+
+bool srsResourceManager::Stop()
+{
+    ceComponentManager::Stop();
+    DestroyTypes();
+    if (m_psrsResourceParams)
+        OX_DELETE(m_psrsResourceParams);
+    m_psrsResourceParams = nullptr;
+    return true;
+}
+
+bool srsResourceManager::CanSave(s32) { return true; }
+
+bool srsResourceManager::Reset(s32)
+{
+    ResetCityImportExport();
+    ClearAgents();
+    return true;
+}
+
+void srsResourceManager::DestroyTypes()
+{
+    for (srsResourceType* type : m_vpResourceTypes)
+        if (type)
+            OX_DELETE(type);
+    m_vpResourceTypes.clear();
+}
+
+void srsResourceManager::ClearAgents()
+{
+    m_vpResourceAgents.clear();
+    m_vAgentSlots.clear();
+    m_vAgentCounts.clear();
+    m_uAgentSlotsUsed = 0;
+}
+
+bool srsResourceManager::LoadResources() { return LoadResourceFiles(s_szConsumptionFile, s_szListFile); }
+
+bool srsResourceManager::LoadResourceFiles(const char* consumptionPath, const char* listPath)
+{
+    if (!LoadPriceLevels(consumptionPath) || !LoadList(listPath, consumptionPath))
+        return false;
+    if (m_psrsResourceParams)
+        OX_DELETE(m_psrsResourceParams);
+    m_psrsResourceParams = OX_NEW(E_TYPE_POOL) srsResourceParams();
+    m_psrsResourceParams->IgniteFile(consumptionPath);
+    return true;
+}
+
+bool srsResourceManager::LoadPriceLevels(const char* path)
+{
+    oxXMLPtr document = OpenDesign(path);
+    if (!document)
+        return false;
+    const oxXMLElement* levels = Child(Child(document.get(), "resources", path), "pricelevels", path);
+    if (!levels)
+        return false;
+    const struct
+    {
+        const char* name;
+        f32* threshold;
+    } nodes[] = {{"verylow", &m_fResourceRateThresholdVeryLow},
+                 {"low", &m_fResourceRateThresholdLow},
+                 {"medium", &m_fResourceRateThresholdMedium},
+                 {"high", &m_fResourceRateThresholdHigh},
+                 {"veryhigh", &m_fResourceRateThresholdVeryHigh}};
+    for (const auto& node : nodes)
+    {
+        const oxXMLElement* level = Child(levels, node.name, path);
+        if (!level)
+            return false;
+        // A level without its percent keeps the threshold.
+        sbReadXMLValue(level, "percent", *node.threshold);
+    }
+    return true;
+}
+
+bool srsResourceManager::LoadList(const char* path, const char*)
+{
+    oxXMLPtr document = OpenDesign(path);
+    if (!document)
+        return false;
+    const oxXMLElement* list = Child(Child(document.get(), "resources", path), "list", path);
+    if (!list)
+        return false;
+    m_vpResourceTypes.reserve(E_RESERVED_TYPES);
+    DestroyTypes();
+    for (const oxXMLElement* node = list->GetFirstChild(); node; node = node->GetNextSibling())
+    {
+        srsResourceType* type = OX_NEW(E_TYPE_POOL) srsResourceType();
+        OX_ASSERT_TEXT(type, kLoadModule, "pResource", "NULL pointer!");
+        if (!type)
+            continue;
+        type->GetProto().SetSourceName(node->GetName());
+        if (type->Load(*node))
+            m_vpResourceTypes.push_back(type);
+        else
+        {
+            OX_ERROR(kLoadModule, "Can't load resource <%s> in file <%s>", node->GetName(), path);
+            OX_DELETE(type);
+        }
+    }
+    return true;
+}
+
+u32 srsResourceManager::ResetCityImportExport()
+{
+    for (srsResourceType* type : m_vpResourceTypes)
+        if (type)
+            type->GetState().m_iCityImport = type->GetState().m_iCityExport = 0;
+    return (u32)m_vpResourceTypes.size();
+}
+
+srsResourceType* srsResourceManager::FindResourceByName(const oxFixedString& name) const
+{
+    for (srsResourceType* type : m_vpResourceTypes)
+        if (type && type->GetName() == name)
+            return type;
+    return nullptr;
+}
+
+s32 srsResourceManager::GetResourceIndexByName(const oxFixedString& name) const
+{
+    for (u32 i = 0; i < m_vpResourceTypes.size(); ++i)
+        if (m_vpResourceTypes[i] && m_vpResourceTypes[i]->GetName() == name)
+            return (s32)i;
+    return -1;
+}
 
 srsResourceType* srsResourceManager::FindResourceType(const char* name) const
 {
     const oxFixedString key = srsResourceType::s_MakeName(name);
-    if (key.IsEmpty())
-        return nullptr;
-    for (const auto& type : m_vpTypes)
-        if (type->GetName() == key)
-            return type.get();
-    return nullptr;
+    return key.IsEmpty() ? nullptr : FindResourceByName(key);
 }
 
 srsResourceType* srsResourceManager::AddResourceType(const char* name)
@@ -23,6 +194,123 @@ srsResourceType* srsResourceManager::AddResourceType(const char* name)
         return type;
     if (srsResourceType::s_MakeName(name).IsEmpty())
         return nullptr;
-    m_vpTypes.push_back(std::make_unique<srsResourceType>(name));
-    return m_vpTypes.back().get();
+    m_vpResourceTypes.push_back(OX_NEW(E_TYPE_POOL) srsResourceType(name));
+    return m_vpResourceTypes.back();
+}
+
+void srsResourceManager::AddResourceAgent(scCoResourceAgent* agent)
+{
+    m_vpResourceAgents.push_back(agent);
+    if (agent)
+        CountAgent(agent);
+}
+
+bool srsResourceManager::RemoveResourceAgent(scCoResourceAgent* agent)
+{
+    auto it = std::find(m_vpResourceAgents.begin(), m_vpResourceAgents.end(), agent);
+    if (it == m_vpResourceAgents.end())
+        return false;
+    m_vpResourceAgents.erase(it);
+    if (agent)
+        UncountAgent(agent);
+    return true;
+}
+
+void srsResourceManager::CountAgent(const scCoResourceAgent* agent)
+{
+    const size_t found = FindAgentSlot(agent);
+    if (found != E_NO_SLOT)
+    {
+        ++m_vAgentCounts[found];
+        return;
+    }
+    if ((m_uAgentSlotsUsed + 1) * 2 > m_vAgentSlots.size())
+    {
+        std::vector<const scCoResourceAgent*> agents;
+        std::vector<u32> counts;
+        agents.swap(m_vAgentSlots);
+        counts.swap(m_vAgentCounts);
+        const size_t size = agents.empty() ? 64 : agents.size() * 2;
+        m_vAgentSlots.assign(size, nullptr);
+        m_vAgentCounts.assign(size, 0);
+        for (size_t k = 0; k < agents.size(); ++k)
+            if (agents[k])
+            {
+                size_t i = HashAgent(agents[k], size - 1);
+                while (m_vAgentSlots[i])
+                    i = (i + 1) & (size - 1);
+                m_vAgentSlots[i] = agents[k];
+                m_vAgentCounts[i] = counts[k];
+            }
+    }
+    const size_t mask = m_vAgentSlots.size() - 1;
+    size_t i = HashAgent(agent, mask);
+    while (m_vAgentSlots[i])
+        i = (i + 1) & mask;
+    m_vAgentSlots[i] = agent;
+    m_vAgentCounts[i] = 1;
+    ++m_uAgentSlotsUsed;
+}
+
+void srsResourceManager::UncountAgent(const scCoResourceAgent* agent)
+{
+    size_t hole = FindAgentSlot(agent);
+    if (hole == E_NO_SLOT || --m_vAgentCounts[hole] > 0)
+        return;
+    // Backward shift: later entries of the run move into the hole when their home allows.
+    const size_t mask = m_vAgentSlots.size() - 1;
+    for (size_t j = (hole + 1) & mask; m_vAgentSlots[j]; j = (j + 1) & mask)
+    {
+        const size_t home = HashAgent(m_vAgentSlots[j], mask);
+        // The entry stays when its home lies cyclically in (hole, j].
+        const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+        if (!stays)
+        {
+            m_vAgentSlots[hole] = m_vAgentSlots[j];
+            m_vAgentCounts[hole] = m_vAgentCounts[j];
+            hole = j;
+        }
+    }
+    m_vAgentSlots[hole] = nullptr;
+    m_vAgentCounts[hole] = 0;
+    --m_uAgentSlotsUsed;
+}
+
+void srsResourceManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
+{
+    if (component && component->IsKindOf(E_AGENT_COMPONENT))
+        AddResourceAgent(static_cast<scCoResourceAgent*>(component));
+    ceComponentManager::OnComponentAdded(entity, component);
+}
+
+void srsResourceManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
+{
+    ceComponentManager::OnComponentRemoved(entity, component);
+    if (!component || !component->IsKindOf(E_AGENT_COMPONENT))
+        return;
+    scCoResourceAgent* agent = static_cast<scCoResourceAgent*>(component);
+    if (!IsRegisteredAgent(agent))
+        return;
+    agent->RemoveAllTransactions();
+    RemoveResourceAgent(agent);
+}
+
+void srsResourceManager::OnNotify(s32 type, s32 param, void* data)
+{
+    ceComponentManager::OnNotify(type, param, data);
+    if (type == E_LOAD_FINISHED_NOTIFICATION)
+        CheckAgentsAfterLoad();
+}
+
+void srsResourceManager::CheckAgentsAfterLoad()
+{
+    m_vpResourceAgents.erase(std::remove(m_vpResourceAgents.begin(), m_vpResourceAgents.end(), nullptr),
+                             m_vpResourceAgents.end());
+    for (scCoResourceAgent* agent : m_vpResourceAgents)
+        if (!agent->AreContactsValid())
+        {
+            for (scCoResourceAgent* each : m_vpResourceAgents)
+                each->RemoveAllTransactions();
+            return;
+        }
 }

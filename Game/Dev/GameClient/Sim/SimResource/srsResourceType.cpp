@@ -12,7 +12,12 @@ MP_IMPLEMENT_PROPERTY_ACCESSORS(srsResourceType, GetProperties)
 
 void srsResourceType::s_FillPropertySet(mpPropertySet<srsResourceType>& set)
 {
-    set.AddVariable("Name", &srsResourceType::m_Name, mpEFlag_READONLY);
+    set.AddVariable("Name", &srsResourceType::GetNameValue, &srsResourceType::IgnoreName, mpEFlag_READONLY);
+    if (mpPropertySet<srsResourceTypeProto>* proto = sbGetClassPropertySet<srsResourceTypeProto>())
+        set.Aggregate(
+            proto,
+            mpMakeAccessMethod<mpMemberAggregation<srsResourceType, srsResourceTypeProto>>(&srsResourceType::m_Proto),
+            "");
     if (mpPropertySet<srsResourceTypeState>* state = sbGetClassPropertySet<srsResourceTypeState>())
         set.Aggregate(
             state,
@@ -30,5 +35,5 @@ oxFixedString srsResourceType::s_MakeName(const char* name)
 }
 
 srsResourceType::srsResourceType() = default;
-srsResourceType::srsResourceType(const char* name) : m_Name(s_MakeName(name)) {}
+srsResourceType::srsResourceType(const char* name) { m_Proto.SetName(name); }
 srsResourceType::~srsResourceType() = default;

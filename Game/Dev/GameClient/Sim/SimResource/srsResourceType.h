@@ -1,12 +1,15 @@
 #pragma once
-// One kind of resource and its city figures of the current resource step.
+// One kind of resource: what the resource list says of it (its prototype) and
+// its city figures of the current resource step (its state).
 #include "oxFixedString.h"
+#include "srsResourceTypeProto.h"
 #include "srsResourceTypeState.h"
 
 class cbSave;
 class mpIterator;
 class mpProperty;
 class oxStreamIO;
+class oxXMLElement;
 template <class Class>
 class mpPropertySet;
 
@@ -18,7 +21,8 @@ public:
     explicit srsResourceType(const char* name);
     virtual ~srsResourceType();
 
-    // "Name" (read-only) and the properties of the state at the type's own level.
+    // "Name" (read-only) and the properties of the prototype and the state at the
+    // type's own level.
     virtual mpIterator& GetProperties(mpIterator& out);
     virtual mpProperty* GetProperty(const char* name);
     static mpPropertySet<srsResourceType>* s_GetPropertySet();
@@ -28,10 +32,14 @@ public:
 
     static oxFixedString s_MakeName(const char* name);
 
+    // The prototype from a child of the resource list.
+    bool Load(const oxXMLElement& node) { return m_Proto.Load(node); }
     // Only the state is saved: the rest comes from the resource files.
     bool Serialize(oxStreamIO& stream, cbSave& save) { return m_State.Serialize(stream, save); }
 
-    const oxFixedString& GetName() const { return m_Name; }
+    const oxFixedString& GetName() const { return m_Proto.GetName(); }
+    srsResourceTypeProto& GetProto() { return m_Proto; }
+    const srsResourceTypeProto& GetProto() const { return m_Proto; }
     srsResourceTypeState& GetState() { return m_State; }
     const srsResourceTypeState& GetState() const { return m_State; }
     s32 GetCityProductionCurrent() const { return m_State.m_iCityProductionCurrent; }
@@ -47,6 +55,9 @@ public:
     }
 
 private:
-    oxFixedString m_Name;
+    oxFixedString GetNameValue() const { return m_Proto.GetName(); }
+    void IgnoreName(oxFixedString) {}
+
+    srsResourceTypeProto m_Proto;
     srsResourceTypeState m_State;
 };

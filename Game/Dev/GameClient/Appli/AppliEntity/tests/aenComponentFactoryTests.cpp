@@ -13,6 +13,7 @@
 #include "oxGlobals.h"
 #include "oxMem.h"
 #include "saCoSimAlert.h"
+#include "scCoResourceAgent.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
 #include "scuCoCulture.h"
@@ -129,6 +130,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {70, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoLevel>*>(p) != nullptr; }},
         {71,
          [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoTransportBuilding>*>(p) != nullptr; }},
+        {24, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<scCoResourceAgent>*>(p) != nullptr; }},
         {26, [](ceComponentPool* p) { return p != nullptr; }},
     };
     for (const auto& row : rows)

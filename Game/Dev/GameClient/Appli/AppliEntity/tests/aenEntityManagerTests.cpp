@@ -165,7 +165,7 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // Rows without a section class report it missing.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(22u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(21u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
     for (const char* section : {"JOBPROVIDER", "CITIZENHOME", "CULTURE", "LAYER"})
         EXPECT_EQ(0u, log.Count(oxLogType_ERROR,
                                 std::string("Null pointer, missing prototype section <") + section + "> declaration"))
@@ -174,7 +174,8 @@ TEST_F(AppliEntityTest, BuiltInTables)
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <TRANSPORTLINE> declaration"));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <BUDGETAGENT> declaration"));
     EXPECT_EQ(manager->GetPrototypeSectionPool(1u), manager->GetPrototypeSectionPool("Display"));
-    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <RESOURCEAGENT> declaration"));
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <RESOURCEAGENT> declaration"));
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <LANDSCAPE> declaration"));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <ENTITYPOSITION> declaration"));
     EXPECT_NE(nullptr, dynamic_cast<ceTypedPrototypeSectionPool<sbPsEntityPosition>*>(
                            manager->GetPrototypeSectionPool(sbPsEntityPosition::E_SECTION_TYPE)));

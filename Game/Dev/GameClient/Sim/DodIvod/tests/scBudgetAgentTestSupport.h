@@ -20,6 +20,7 @@
 #include "scCoBudgetAgent.h"
 #include "scPsBudgetAgent.h"
 #include "scuConfigCulture.h"
+#include "slaLayerBase.h"
 #include "scuCultureManager.h"
 #include "sczPsJobProvider.h"
 
@@ -31,6 +32,23 @@ public:
     u32 m_uWorkers = 0;
     std::vector<u32> m_vWorkersByCulture;
     bool m_bOpen = true;
+};
+
+// A city-link layer answering one value everywhere.
+class scFlatLayer : public slaLayerBase
+{
+public:
+    explicit scFlatLayer(f32 value) : m_fValue(value) {}
+    bool IsClassCompatible(slaELayerType kind) const override { return kind == slaELayerType_SHAPE; }
+    slaELayerType& GetClassType(slaELayerType& out) const override
+    {
+        out = slaELayerType_SHAPE;
+        return out;
+    }
+    f32 GetValue(sbCoBasePosition*, void*) override { return m_fValue; }
+
+private:
+    f32 m_fValue;
 };
 
 class scBudgetAgentTest : public scBudgetTest
@@ -70,8 +88,8 @@ protected:
         m_pBudget = std::make_unique<scBudgetManager>();
         ASSERT_TRUE(m_pBudget->Init());
         m_pWorld = std::make_unique<ceTestWorld>();
-        InitSections(m_oBudgetSections, "BUDGETAGENT", "BudgetAgent", sbEPrototypeSection_BUDGETAGENT);
-        InitSections(m_oJobSections, "JOBPROVIDER", "JobProvider", sbEPrototypeSection_JOBPROVIDER);
+        ceTestWorld::InitSections(m_oBudgetSections, "BUDGETAGENT", "BudgetAgent", sbEPrototypeSection_BUDGETAGENT);
+        ceTestWorld::InitSections(m_oJobSections, "JOBPROVIDER", "JobProvider", sbEPrototypeSection_JOBPROVIDER);
         m_pWorld->AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE, 0, nullptr,
                                            m_pBudget.get());
         m_pWorld->AddPool<scTestJobProvider>("SCZCOJOBPROVIDER", scBudgetManager::E_JOB_PROVIDER_COMPONENT);
@@ -96,13 +114,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& entity : m_vEntities)
-            if (entity->IsValid())
-            {
-                entity->Disable();
-                entity->Destroy();
-            }
-        m_vEntities.clear();
+        ceTestWorld::DestroyEntities(m_vEntities);
         m_pWorld.reset();
         m_oBudgetSections.Exit();
         m_oJobSections.Exit();
@@ -113,15 +125,6 @@ protected:
         scBudgetAgentReads::s_Get() = scBudgetAgentReads();
         s_pSelf = nullptr;
         scBudgetTest::TearDown();
-    }
-
-    template <class Pool>
-    static void InitSections(Pool& pool, const char* name, const char* element, s32 type)
-    {
-        pool.SetName(name);
-        pool.SetElementName(element);
-        pool.SetTypeId(type);
-        pool.Init();
     }
 
     // A building's prototype; sections belong to the prototype.

@@ -19,23 +19,6 @@ class BudgetAgentBooking : public scBudgetAgentTest
 {};
 class BudgetAgentSalary : public scBudgetAgentTest
 {};
-
-// A city-link layer answering one value everywhere.
-class scFlatLayer : public slaLayerBase
-{
-public:
-    explicit scFlatLayer(f32 value) : m_fValue(value) {}
-    bool IsClassCompatible(slaELayerType kind) const override { return kind == slaELayerType_SHAPE; }
-    slaELayerType& GetClassType(slaELayerType& out) const override
-    {
-        out = slaELayerType_SHAPE;
-        return out;
-    }
-    f32 GetValue(sbCoBasePosition*, void*) override { return m_fValue; }
-
-private:
-    f32 m_fValue;
-};
 } // namespace
 
 TEST_F(BudgetAgent, UpkeepOfPublicAndPrivateBuildings)

@@ -1,0 +1,90 @@
+#pragma once
+// The resource agent component (SCCORESOURCEAGENT, type 24): the live resource
+// flows of one building, one per entry of its RESOURCEAGENT section, and the
+// object that the deals of other buildings name as their contact.
+#include "ceComponent.h"
+#include "mpPropertySet.h"
+#include "oxFixedString.h"
+#include "oxVector.h"
+#include "srsResourceFlow.h"
+
+class cbSerializeTag;
+class srsResourceMaxFlow;
+class scPsResourceAgent;
+struct scBudgetAgentReads;
+
+class scCoResourceAgent : public ceComponent
+{
+    MP_DECLARE_PROPERTY_SET(scCoResourceAgent)
+public:
+    enum : s32
+    {
+        E_COMPONENT_TYPE = 24, // SCCORESOURCEAGENT
+        E_MESSAGE_PATH_INFO = 6,
+        E_MESSAGE_BUILDING_KIND = 18,
+    };
+    enum : u16
+    {
+        E_CHUNK_VERSION = 3,
+    };
+    enum : u32
+    {
+        E_FLOW_PATHS = 200, // "ResourceComponent/Flow/Required1" .. 200, the same for "Produced"
+        E_FLAG_PRODUCER = 0x10,
+        E_FLAG_CONSUMER = 0x20,
+        E_NO_RESERVED = 0xFFFFFFFFu,
+    };
+
+    scCoResourceAgent();
+    ~scCoResourceAgent() override;
+
+    virtual mpIterator& GetIterator(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* path);
+
+    // Builds one flow per entry of the prototype's section (none without a section).
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    bool OnDestroy() override;
+    // Drops the deals a load cannot trust.
+    void PostLoad(cbSave* save) override;
+    // Channel 0: 6 names the resource of the produced flow whose deal holds the path;
+    // 18 sets 0x10 and 0x20 for a working building that produces and requires.
+    void OnMessage(s32 code, const cmeMessage& message) override;
+    // Version 3; saved flows load into the flows of their name. Chunks older than 2 are
+    // reported and dropped. A damaged chunk is reported and fails.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
+    // The same written at the given version (below 2: the flows without names).
+    bool SerializeAt(oxStreamIO& stream, cbSave* save, u16 writeVersion);
+
+    srsResourceFlow* GetProducedFlowById(u32 id);
+    srsResourceFlow* GetRequiredFlowById(u32 id);
+    srsResourceFlow* FindProducedFlow(const oxFixedString& name);
+    srsResourceFlow* FindRequiredFlow(const oxFixedString& name);
+    // The flows whose type answers to the name (a replacement too); untyped ones are passed over.
+    void GetProducedFlows(const oxFixedString& name, oxVector<srsResourceFlow*>& out);
+    void GetRequiredFlows(const oxFixedString& name, oxVector<srsResourceFlow*>& out);
+    f64 GetProducedValue() const;
+    f64 GetRequiredValue() const;
+    bool AreContactsValid() const;
+    void RemoveAllTransactions();
+
+    scPsResourceAgent* GetPrototype() const { return m_pPrototype; }
+    oxVector<srsResourceFlow>& GetProducedFlows() { return m_vProducedFlows; }
+    oxVector<srsResourceFlow>& GetRequiredFlows() { return m_vRequiredFlows; }
+    u32 GetReserved() const { return m_uReserved; }
+
+    // Fills the budget agents' reads of resource values and production numbers.
+    static void s_FillBudgetAgentReads(scBudgetAgentReads& reads);
+
+private:
+    bool SerializeNamedFlows(oxStreamIO& stream, cbSerializeTag& tag, cbSave& save, oxVector<srsResourceFlow>& flows);
+    bool SerializeOldFlows(oxStreamIO& stream, cbSerializeTag& tag, cbSave& save, oxVector<srsResourceFlow>& flows);
+    bool WriteOldFlows(oxStreamIO& stream, cbSave& save, oxVector<srsResourceFlow>& flows);
+    void BuildFlows(oxVector<srsResourceFlow>& flows, const oxVector<srsResourceMaxFlow>& entries, bool required);
+
+    scPsResourceAgent* m_pPrototype = nullptr;
+    oxVector<srsResourceFlow> m_vProducedFlows;
+    oxVector<srsResourceFlow> m_vRequiredFlows;
+    oxVector<srsResourceFlow> m_vOldProducedFlows;
+    oxVector<srsResourceFlow> m_vOldRequiredFlows;
+    u32 m_uReserved = E_NO_RESERVED;
+};
