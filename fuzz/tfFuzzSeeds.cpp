@@ -46,6 +46,7 @@ void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const 
 void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -583,6 +584,7 @@ int main(int argc, char** argv)
     tfFuzzResourceSeeds(&Seed);
     tfFuzzLightSeeds(&Seed);
     tfFuzzLayerSeeds(&Seed);
+    tfFuzzConstructionSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

@@ -6,6 +6,7 @@
 #include "cePrototypeSection.h"
 #include "sbPsEntityPosition.h"
 #include "scPsBudgetAgent.h"
+#include "scnPsConstruction.h"
 #include "scuPsCulture.h"
 #include "sczPsCitizenHome.h"
 #include "sczPsJobProvider.h"
@@ -39,7 +40,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_RESOURCEAGENT, "ResourceComponent", nullptr},
     {sbEPrototypeSection_LANDSCAPE, "Landscape", nullptr},
     {sbEPrototypeSection_LAYOUTENTRY, "LayoutEntry", &Make<sltPsLayoutEntry>},
-    {sbEPrototypeSection_CONSTRUCTION, "Construction", nullptr},
+    {sbEPrototypeSection_CONSTRUCTION, "Construction", &Make<scnPsConstruction>},
     {sbEPrototypeSection_COMPANY, "Company", nullptr},
     {sbEPrototypeSection_PARKENTRANCE, "ParkEntrance", nullptr},
     {sbEPrototypeSection_TOURISTHOTEL, "TouristHotel", nullptr},

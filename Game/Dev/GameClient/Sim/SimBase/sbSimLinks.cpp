@@ -20,6 +20,13 @@ const EntryRow kRows[] = {
      [](const sbSimLinks& l) { return l.m_pfnCameraPosition != nullptr; }},
     {"spawn request factory", "the live traffic (gc_live)",
      [](const sbSimLinks& l) { return l.m_pfnSpawnRequestFactory != nullptr; }},
+    {"building display refresh", "the building display (gc_display)",
+     [](const sbSimLinks& l) { return l.m_pfnBuildingDisplayRefresh != nullptr; }},
+    {"building deteriorated look", "the building display (gc_display)",
+     [](const sbSimLinks& l) { return l.m_pfnBuildingDeteriorated != nullptr; }},
+    {"entity handle", "the application entity manager",
+     [](const sbSimLinks& l) { return l.m_pfnEntityHandle != nullptr; }},
+    {"zone name", "the application entity manager", [](const sbSimLinks& l) { return l.m_pfnZoneName != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -5,11 +5,14 @@
 // entry as "no provider" and behaves as its comment says; the program logs the
 // entries it leaves empty once start-up is over. What gc_sim asks of gc_core's
 // callers above is in cglLinks.
+#include <string>
 #include <vector>
 
 #include "cglLinks.h"
 #include "mmPnt.h"
 
+class ceComponent;
+class ceEntity;
 class ceEntityPrototype;
 class smtSpawnRequest;
 
@@ -28,6 +31,14 @@ struct sbSimLinks
     typedef bool (*CameraPositionFn)(P3f& position);
     // A new traffic spawn request of the live traffic, owned by the caller.
     typedef smtSpawnRequest* (*SpawnRequestFactoryFn)();
+    // A building display component after its entity's construction state changed.
+    typedef void (*BuildingDisplayFn)(ceComponent* display);
+    // A building display component shown deteriorated or not.
+    typedef void (*BuildingDeterioratedFn)(ceComponent* display, bool deteriorated);
+    // The script handle of an entity.
+    typedef u32 (*EntityHandleFn)(ceEntity* entity);
+    // The zone (company) name of an entity, as the scripts know it.
+    typedef std::string (*ZoneNameFn)(ceEntity* entity);
 
     // The camera manager's active camera, read by the timer's update. Empty: the
     // camera never moves.
@@ -47,6 +58,16 @@ struct sbSimLinks
     // The live traffic's spawn requests, made by the metatracks. Empty: no
     // traffic is spawned.
     SpawnRequestFactoryFn m_pfnSpawnRequestFactory = nullptr;
+    // The building display's refresh after a construction state change (rebuilds
+    // its scene objects for the new state, then applies it). Empty: nothing.
+    BuildingDisplayFn m_pfnBuildingDisplayRefresh = nullptr;
+    // The building display's deteriorated look. Empty: nothing.
+    BuildingDeterioratedFn m_pfnBuildingDeteriorated = nullptr;
+    // The application entity manager's handles, passed to the building script calls.
+    // Empty: handle 0.
+    EntityHandleFn m_pfnEntityHandle = nullptr;
+    // The application entity manager's zone names. Empty: "".
+    ZoneNameFn m_pfnZoneName = nullptr;
 
     // The record the program and the tests fill.
     static sbSimLinks& s_Get();

@@ -30,6 +30,8 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, placing-zone cost (provider: the placing-zone section (gc_view))",
     "sbSimLinks, camera position (provider: the camera manager (gc_view))",
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
+    "sbSimLinks, building display refresh (provider: the building display (gc_display))",
+    "sbSimLinks, building deteriorated look (provider: the building display (gc_display))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
