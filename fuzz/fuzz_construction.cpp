@@ -21,16 +21,6 @@
 
 namespace
 {
-std::shared_ptr<oxStreamBin> ConstructionReader(const void* bytes, u32 size)
-{
-    auto stream = std::make_shared<oxStreamBin>();
-    if (size)
-        stream->CopyFromBuffer(bytes, size);
-    stream->Seek(0, oxStream::E_SEEK_BEGIN);
-    stream->SetSerializeMode(oxStreamIO::E_IO_READ);
-    return stream;
-}
-
 void CheckState(scnCoConstructionState& state)
 {
     TF_FUZZ_CHECK(state.GetState() >= 0 && state.GetState() < scnEConstructionState_COUNT);
@@ -67,7 +57,7 @@ void ReadSection(oxStreamBin& stream)
     first.SetSerializeMode(oxStreamIO::E_IO_WRITE);
     TF_FUZZ_CHECK(loaded.Serialize(first));
     scnPsConstruction again;
-    auto in = ConstructionReader(first.GetBuffer(), first.GetSize());
+    auto in = tfFuzzReadStream(first.GetBuffer(), first.GetSize());
     TF_FUZZ_CHECK(again.Serialize(*in));
     oxStreamBin second;
     second.SetSerializeMode(oxStreamIO::E_IO_WRITE);
@@ -116,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ceComponentPool* states = world.AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE", 14);
     world.AddPool<sgmCoConstructionState>("SGMCOCONSTRUCTIONSTATE", 61, 0, states);
     world.AddPool<tfFuzzOther>("OTHER", 3);
-    auto stream = ConstructionReader(data + 1, (u32)(size - 1));
+    auto stream = tfFuzzReadStream(data + 1, (u32)(size - 1));
     cbSave save((data[0] & 4) ? 24 : 30, 0);
     save.SetStream(stream);
     switch (data[0] % 4)

@@ -8,6 +8,7 @@
 #include "ctTagManager.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "scBudgetStream.h"
 #include "scnCoConstructionState.h"
 
 namespace
@@ -16,20 +17,6 @@ constexpr const char* kSaveModule = "SimConstruction";
 // A tag name takes at least its 4-byte length.
 constexpr u32 kLeastNameBytes = 4;
 
-bool SerializeFlag(oxStreamIO& stream, bool& flag)
-{
-    u8 byte = flag ? 1 : 0;
-    if (stream.SerializeU8(byte) != 1)
-        return false;
-    flag = byte != 0;
-    return true;
-}
-
-bool CountFits(oxStreamIO& stream, u32 count, u32 leastBytes)
-{
-    const u32 left = stream.GetBytesLeft();
-    return left == 0xFFFFFFFFu || (u64)count * leastBytes <= left;
-}
 } // namespace
 
 bool scnCoConstructionState::SerializePrototype(oxStreamIO& stream, cbSave* save, u16 version,
@@ -42,13 +29,13 @@ bool scnCoConstructionState::SerializePrototype(oxStreamIO& stream, cbSave* save
             OX_ERROR(kSaveModule, "scnCoConstructionState::Serialize : a prototype reference needs a save");
             return false;
         }
-        if (stream.IsLoading() && !CountFits(stream, 1, 4))
+        if (stream.IsLoading() && !scCountFits(stream, 1, 4))
             return false;
         save->SerializePointer(prototype, ceSaveTag::E_PROTOTYPE);
         return true;
     }
     bool present = prototype != nullptr;
-    if (!SerializeFlag(stream, present))
+    if (!scSerializeFlag(stream, present))
         return false;
     oxString path;
     if (!stream.IsLoading())
@@ -95,7 +82,7 @@ bool scnCoConstructionState::SerializeZoneTags(oxStreamIO& stream, cbSave* save,
         }
         return true;
     }
-    if (!CountFits(stream, count, kLeastNameBytes))
+    if (!scCountFits(stream, count, kLeastNameBytes))
     {
         OX_ERROR(kSaveModule, "scnCoConstructionState::Serialize : %u tag names cannot fit", count);
         return false;
@@ -123,12 +110,12 @@ bool scnCoConstructionState::SerializeFields(oxStreamIO& stream, cbSave* save, u
     m_eState.SetValue(state);
     if (version >= 2 && !SerializeZoneTags(stream, save, version))
         return false;
-    if (version >= 1 && (stream.SerializeF32(m_fRemainingTime) != 1 || !SerializeFlag(stream, m_bFromZoneConstruction)))
+    if (version >= 1 &&
+        (stream.SerializeF32(m_fRemainingTime) != 1 || !scSerializeFlag(stream, m_bFromZoneConstruction)))
         return false;
     if (version >= 3)
     {
-        u32 reserved = 0;
-        if (stream.SerializeF32(m_fReserved0) != 1 || stream.SerializeU32(reserved) != 1)
+        if (stream.SerializeF32(m_fReserved0) != 1 || !scSerializeReserved(stream, 4))
             return false;
     }
     if (version >= 4 && !SerializePrototype(stream, save, version, m_pReservedPrototype))
@@ -145,10 +132,11 @@ bool scnCoConstructionState::SerializeFields(oxStreamIO& stream, cbSave* save, u
         return false;
     if (version >= 7 && !SerializePrototype(stream, save, version, m_pForcedPrototype))
         return false;
-    if (version >= 8 && (!SerializeFlag(stream, m_bZacFirmChecked) || stream.SerializeS32(m_iZacNbClassPossible) != 1 ||
-                         stream.SerializeS32(m_iZacFirmNbSimConditionOk) != 1))
+    if (version >= 8 &&
+        (!scSerializeFlag(stream, m_bZacFirmChecked) || stream.SerializeS32(m_iZacNbClassPossible) != 1 ||
+         stream.SerializeS32(m_iZacFirmNbSimConditionOk) != 1))
         return false;
-    if (version >= 9 && (!SerializeFlag(stream, m_bZacSatisfFirmImmigrMinOk) ||
+    if (version >= 9 && (!scSerializeFlag(stream, m_bZacSatisfFirmImmigrMinOk) ||
                          stream.SerializeS32(m_iZacNbClassPossibleNotOverProd) != 1))
         return false;
     if (version >= 10 && !SerializePrototype(stream, save, version, m_pZonePrototype))

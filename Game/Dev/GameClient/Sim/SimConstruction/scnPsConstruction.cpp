@@ -8,20 +8,13 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "scBudgetStream.h"
 #include "scnConstructionTypes.h"
 
 namespace
 {
 constexpr const char* kSectionModule = "SimConstruction";
 
-bool SerializeFlag(oxStreamIO& stream, bool& flag)
-{
-    u8 byte = flag ? 1 : 0;
-    if (stream.SerializeU8(byte) != 1)
-        return false;
-    flag = byte != 0;
-    return true;
-}
 } // namespace
 
 CE_IMPLEMENT_SECTION_PROPERTIES(scnPsConstruction, cePrototypeSection)
@@ -84,12 +77,12 @@ bool scnPsConstruction::Serialize(oxStreamIO& stream)
     f32 constructing = m_fConstructingTimeStep;
     f32 destroying = m_fDestroyingTimeStep;
     bool dropped = false;
-    bool ok = SerializeFlag(stream, destroyable) && SerializeFlag(stream, zone) &&
+    bool ok = scSerializeFlag(stream, destroyable) && scSerializeFlag(stream, zone) &&
               stream.SerializeF32(constructing) == 1 && stream.SerializeF32(destroying) == 1;
     if (ok && version == 1)
-        ok = SerializeFlag(stream, dropped);
+        ok = scSerializeFlag(stream, dropped);
     if (ok && version >= 3)
-        ok = SerializeFlag(stream, ask);
+        ok = scSerializeFlag(stream, ask);
     if (loading && (!ok || !std::isfinite(constructing) || !std::isfinite(destroying)))
     {
         OX_ERROR(kSectionModule, "scnPsConstruction::Serialize : damaged CONSTRUCTION section (version %u)", version);

@@ -164,8 +164,8 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // Rows without a section class report it missing.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(23u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
-    for (const char* section : {"JOBPROVIDER", "CITIZENHOME", "CULTURE"})
+    EXPECT_EQ(22u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    for (const char* section : {"JOBPROVIDER", "CITIZENHOME", "CULTURE", "CONSTRUCTION"})
         EXPECT_EQ(0u, log.Count(oxLogType_ERROR,
                                 std::string("Null pointer, missing prototype section <") + section + "> declaration"))
             << section;

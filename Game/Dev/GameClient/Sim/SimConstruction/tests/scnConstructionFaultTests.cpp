@@ -14,26 +14,7 @@
 
 using namespace scnTestStates;
 
-class ConstructionFault : public scnConstructionTest
-{
-protected:
-    // A chunk of that version whose body the writer makes.
-    static std::vector<u8> Chunk(u16 version, const std::function<void(oxStreamIO&)>& write)
-    {
-        scnSaveBench bench;
-        bench.Writer();
-        {
-            cbSerializeTag tag(*bench.m_pStream, version);
-            write(*bench.m_pStream);
-        }
-        return bench.Written();
-    }
-    template <class T>
-    static void Put(oxStreamIO& out, T value)
-    {
-        out.Serialize(&value, sizeof(T), 1);
-    }
-};
+using ConstructionFault = scnConstructionTest;
 
 TEST_F(ConstructionFault, BadValuesAreRefused)
 {

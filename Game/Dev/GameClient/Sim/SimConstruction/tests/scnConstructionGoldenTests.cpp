@@ -39,25 +39,9 @@ protected:
         ASSERT_NE(m_pForced, nullptr);
     }
     // Writes an older layout with the writer and checks it against its golden file.
-    void ExpectOldLayout(const char* file, u16 version, const std::function<void(oxStreamIO&)>& write)
+    static void ExpectOldLayout(const char* file, u16 version, const std::function<void(oxStreamIO&)>& write)
     {
-        scnSaveBench bench;
-        bench.Writer();
-        {
-            cbSerializeTag tag(*bench.m_pStream, version);
-            write(*bench.m_pStream);
-        }
-        tfExpectGolden(Golden(file), bench.Written());
-    }
-    static void Text(oxStreamIO& out, const char* text)
-    {
-        oxString value(text);
-        value.SerializeStr(out);
-    }
-    template <class T>
-    static void Put(oxStreamIO& out, T value)
-    {
-        out.Serialize(&value, sizeof(T), 1);
+        tfExpectGolden(Golden(file), Chunk(version, write));
     }
 
     ceEntityPrototype* m_pZone = nullptr;

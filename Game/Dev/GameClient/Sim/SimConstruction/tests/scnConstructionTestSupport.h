@@ -6,6 +6,7 @@
 // home, satisfaction and company components. The display, the job provider and
 // the company members answer through recorders of the fixture.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -333,6 +334,29 @@ protected:
             return r.m_iType == oxLogType_ERROR && r.m_sText.find(part) != std::string::npos;
         });
     }
+    // Older chunk layouts written by hand.
+    template <class T>
+    static void Put(oxStreamIO& out, T value)
+    {
+        out.Serialize(&value, sizeof(T), 1);
+    }
+    static void Text(oxStreamIO& out, const char* text)
+    {
+        oxString value(text);
+        value.SerializeStr(out);
+    }
+    // A chunk of that version whose body the writer makes.
+    static std::vector<u8> Chunk(u16 version, const std::function<void(oxStreamIO&)>& write)
+    {
+        scnSaveBench bench;
+        bench.Writer();
+        {
+            cbSerializeTag tag(*bench.m_pStream, version);
+            write(*bench.m_pStream);
+        }
+        return bench.Written();
+    }
+
     // A frame whose game delta, after the active timer's speed, is dt.
     cglTimeDesc Frame(f32 dt) const
     {
