@@ -47,6 +47,7 @@ void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std
 void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -591,6 +592,7 @@ int main(int argc, char** argv)
     tfFuzzLightSeeds(&Seed);
     tfFuzzLayerSeeds(&Seed);
     tfFuzzCitizenSeeds(&Seed);
+    tfFuzzConstructionSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxStreamBin.h"
 
 class tfFuzzLog : public oxLog
 {
@@ -57,4 +59,15 @@ inline std::string tfFuzzReadFile(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A memory stream reading the given bytes from their start.
+inline std::shared_ptr<oxStreamBin> tfFuzzReadStream(const void* bytes, size_t size)
+{
+    auto stream = std::make_shared<oxStreamBin>();
+    if (size)
+        stream->CopyFromBuffer(bytes, (u32)size);
+    stream->Seek(0, oxStream::E_SEEK_BEGIN);
+    stream->SetSerializeMode(oxStreamIO::E_IO_READ);
+    return stream;
 }

@@ -8,6 +8,8 @@
 #include "scCoBudgetAgent.h"
 #include "scCoResourceAgent.h"
 #include "sczCoCitizenHome.h"
+#include "scnCoConstructionState.h"
+#include "sgmCoConstructionState.h"
 #include "slaCoLayer.h"
 #include "ssfCoSurfacePosition.h"
 #include "stoCoGemTourismJobProvider.h"
@@ -47,6 +49,8 @@ constexpr aenComponentRow::Creator kJobPool = &aenMakeTypedPool<sczCoJobProvider
 constexpr aenComponentRow::Creator kCitizenPool = &aenMakeTypedPool<sczCoCitizen>;
 constexpr aenComponentRow::Creator kSatisfactionPool = &aenMakeTypedPool<sczCoSatisfaction>;
 constexpr aenComponentRow::Creator kResourceAgentPool = &aenMakeTypedPool<scCoResourceAgent>;
+constexpr aenComponentRow::Creator kConstructionPool = &aenMakeTypedPool<scnCoConstructionState>;
+constexpr aenComponentRow::Creator kGemConstructionPool = &aenMakeTypedPool<sgmCoConstructionState>;
 
 enum : s32
 {
@@ -72,7 +76,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
      &aenMakeTypedPool<sbCoEditorPosition>},                                                               // 12
     {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 13
-    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, nullptr},                        // 14
+    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, kConstructionPool},              // 14
     {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                                       // 15
     {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                                       // 16
     {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 17
@@ -100,29 +104,29 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, nullptr},                      // 39
     {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, nullptr},                                  // 40
     {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME,
-     &aenMakeTypedPool<ssfCoSurfacePosition>},                                                               // 41
-    {"SSFCOPLANEPOSITION", "SSFCOSURFACEPOSITION", "ssfSurfaceManager", E_GAME, nullptr},                    // 42
-    {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                        // 43
-    {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr},                            // 44
-    {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, nullptr},                                   // 45
-    {"STOCOTOURIST", nullptr, "stoTouristManager", E_GAME, nullptr},                                         // 46
-    {"STOCOTOURISTHOTEL", nullptr, "stoTouristManager", E_GAME, nullptr},                                    // 47
-    {"STOCOPARKENTRANCE", nullptr, "stoTouristManager", E_GAME, nullptr},                                    // 48
-    {"VPLZCOROADMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                               // 49
-    {"VPLZCOBUILDINGMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                           // 50
-    {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                // 51
-    {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                // 52
-    {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, nullptr},                                   // 53
-    {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, nullptr},                                       // 54
-    {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>}, // 55
-    {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, nullptr},                             // 56
-    {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr},                                // 57
-    {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, nullptr},                                        // 58
-    {"VPLZCOPROJECT", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                   // 59
-    {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, nullptr},                                 // 60
-    {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, nullptr},         // 61
-    {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME, nullptr},                     // 62
-    {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, nullptr},                                   // 63
+     &aenMakeTypedPool<ssfCoSurfacePosition>},                                                                    // 41
+    {"SSFCOPLANEPOSITION", "SSFCOSURFACEPOSITION", "ssfSurfaceManager", E_GAME, nullptr},                         // 42
+    {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                             // 43
+    {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr},                                 // 44
+    {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, nullptr},                                        // 45
+    {"STOCOTOURIST", nullptr, "stoTouristManager", E_GAME, nullptr},                                              // 46
+    {"STOCOTOURISTHOTEL", nullptr, "stoTouristManager", E_GAME, nullptr},                                         // 47
+    {"STOCOPARKENTRANCE", nullptr, "stoTouristManager", E_GAME, nullptr},                                         // 48
+    {"VPLZCOROADMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                    // 49
+    {"VPLZCOBUILDINGMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                // 50
+    {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                     // 51
+    {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                     // 52
+    {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, nullptr},                                        // 53
+    {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, nullptr},                                            // 54
+    {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>},      // 55
+    {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, nullptr},                                  // 56
+    {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr},                                     // 57
+    {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, nullptr},                                             // 58
+    {"VPLZCOPROJECT", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                        // 59
+    {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, nullptr},                                      // 60
+    {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, kGemConstructionPool}, // 61
+    {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME, nullptr},                          // 62
+    {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, nullptr},                                        // 63
     {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME,
      &aenMakeTypedPool<stoCoGemTourismJobProvider>},                                                         // 64
     {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, nullptr},                                // 65

@@ -540,7 +540,7 @@ void aenEntityManager::OnBuildingDestroyed(const cmeMessage& message)
     lua_State* state = lua ? lua->GetCState() : nullptr;
     if (!state)
         return;
-    const std::string company = m_fnCompanyName ? m_fnCompanyName(entity) : std::string();
+    const std::string company = GetCompanyName(entity);
     // Values are pushed, never formatted into code.
     const int top = lua_gettop(state);
     lua_getglobal(state, "OnBuildingDestroyed");

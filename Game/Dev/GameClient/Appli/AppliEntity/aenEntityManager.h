@@ -112,6 +112,11 @@ public:
     // script hook for the enabled ones.
     void OnBuildingDestroyed(const cmeMessage& message);
     void SetCompanyNameSource(const CompanyNameSource& source) { m_fnCompanyName = source; }
+    // The company (zone) name the scripts are given; "" without a source.
+    std::string GetCompanyName(ceEntity* entity) const
+    {
+        return m_fnCompanyName ? m_fnCompanyName(entity) : std::string();
+    }
     // A 32-bit handle standing for the entity in scripts.
     u32 GetEntityHandle(ceEntity* entity);
     ceEntity* FindEntityByHandle(u32 handle) const;

@@ -7,6 +7,7 @@
 #include "sbPsEntityPosition.h"
 #include "scPsBudgetAgent.h"
 #include "scPsResourceAgent.h"
+#include "scnPsConstruction.h"
 #include "scuPsCulture.h"
 #include "sczPsCitizenHome.h"
 #include "sczPsJobProvider.h"
@@ -41,7 +42,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_RESOURCEAGENT, "ResourceComponent", &Make<scPsResourceAgent>},
     {sbEPrototypeSection_LANDSCAPE, "Landscape", nullptr},
     {sbEPrototypeSection_LAYOUTENTRY, "LayoutEntry", &Make<sltPsLayoutEntry>},
-    {sbEPrototypeSection_CONSTRUCTION, "Construction", nullptr},
+    {sbEPrototypeSection_CONSTRUCTION, "Construction", &Make<scnPsConstruction>},
     {sbEPrototypeSection_COMPANY, "Company", nullptr},
     {sbEPrototypeSection_PARKENTRANCE, "ParkEntrance", nullptr},
     {sbEPrototypeSection_TOURISTHOTEL, "TouristHotel", nullptr},

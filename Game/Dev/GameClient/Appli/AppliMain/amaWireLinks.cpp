@@ -1,5 +1,6 @@
 #include "amaWireLinks.h"
 
+#include "aenEntityManager.h"
 #include "ainInputManager.h"
 #include "amaLogManager.h"
 #include "amaMainApplication.h"
@@ -39,6 +40,19 @@ void GetClientCursorPos(s32& x, s32& y)
 // The interface's messages to the player go to a plain system message box.
 void ShowInterfaceMessage(const char* text) { MessageBoxA(nullptr, text ? text : "", "Townforge", MB_OK); }
 
+// The building script calls name entities as the application entity manager does.
+aenEntityManager* ApplicationEntities() { return dynamic_cast<aenEntityManager*>(ceEntityManager::s_FindInstance()); }
+u32 EntityHandle(ceEntity* entity)
+{
+    aenEntityManager* entities = ApplicationEntities();
+    return entities ? entities->GetEntityHandle(entity) : 0;
+}
+std::string ZoneName(ceEntity* entity)
+{
+    aenEntityManager* entities = ApplicationEntities();
+    return entities ? entities->GetCompanyName(entity) : std::string();
+}
+
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
 } // namespace
@@ -55,6 +69,10 @@ void amaWireLinks()
     core.m_pfnNetapiOpen = &Netapi_Init;
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = &amaLogManager::s_bEchoToConsole;
+
+    sbSimLinks& sim = sbSimLinks::s_Get();
+    sim.m_pfnEntityHandle = &EntityHandle;
+    sim.m_pfnZoneName = &ZoneName;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
@@ -73,6 +91,10 @@ void amaUnwireLinks()
     core.m_pfnNetapiOpen = nullptr;
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = nullptr;
+
+    sbSimLinks& sim = sbSimLinks::s_Get();
+    sim.m_pfnEntityHandle = nullptr;
+    sim.m_pfnZoneName = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 

@@ -20,6 +20,7 @@
 #include "slaLayerBase.h"
 #include "slaLayerManager.h"
 #include "stConnectorBuilding.h"
+#include "stConnectorPlug.h"
 
 namespace
 {
@@ -195,6 +196,32 @@ void sbCoEntityPosition::GetPlugDirection(P2f& out) const
 {
     if (!m_pPlug || !m_pPlug->GetPlugDirection(out))
         out = P2f(0.0f, 0.0f);
+}
+
+P2f sbCoEntityPosition::GetPlugPoint() const
+{
+    const stConnectorPlug* plug = m_pPlug ? m_pPlug->GetPlug(0) : nullptr;
+    return plug ? P2f(plug->GetPosition().x, plug->GetPosition().y) : P2f(0.0f, 0.0f);
+}
+
+s32 sbCoEntityPosition::GetPlugSide(const P2f& point) const
+{
+    P2f forward;
+    P2f left;
+    GetAxes(forward, left);
+    const f32 dx = point.x - m_oPosition.x;
+    const f32 dy = point.y - m_oPosition.y;
+    const f32 along = dx * forward.x + dy * forward.y;
+    const f32 across = dx * left.x + dy * left.y;
+    const P3f size = GetShapeSize();
+    // Distances in half-sizes, so that an oblong box weighs both axes alike.
+    const f32 halfAlong = size.x > 0.0f ? size.x * 0.5f : 1.0f;
+    const f32 halfAcross = size.y > 0.0f ? size.y * 0.5f : 1.0f;
+    const f32 u = along / halfAlong;
+    const f32 v = across / halfAcross;
+    if (std::fabs(u) >= std::fabs(v))
+        return u < 0.0f ? 2 : 0;
+    return v > 0.0f ? 1 : 3;
 }
 
 void sbCoEntityPosition::RefreshPlugLines()

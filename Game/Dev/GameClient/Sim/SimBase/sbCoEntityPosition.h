@@ -93,6 +93,11 @@ public:
     bool HasRoadAccess();
     // Outward direction of the connected (else the first) plug; (0, 0) without plugs.
     void GetPlugDirection(P2f& out) const;
+    // Ground position of the first plug of the connector; (0, 0) without one.
+    P2f GetPlugPoint() const;
+    // The side of the footprint a ground point lies against, by the building's
+    // axes and box: 0 front (also for the centre), 1 left, 2 back, 3 right.
+    s32 GetPlugSide(const P2f& point) const;
     // After a building's homes, jobs or budget changed.
     void RefreshPlugLines();
     // The road lines at the building ask its components again for their activity.

@@ -22,6 +22,13 @@ const EntryRow kRows[] = {
      [](const sbSimLinks& l) { return l.m_pfnSpawnRequestFactory != nullptr; }},
     {"sim-info post", "the sim-info component (gc_view)",
      [](const sbSimLinks& l) { return l.m_pfnPostSimInfo != nullptr; }},
+    {"building display refresh", "the building display (gc_display)",
+     [](const sbSimLinks& l) { return l.m_pfnBuildingDisplayRefresh != nullptr; }},
+    {"building deteriorated look", "the building display (gc_display)",
+     [](const sbSimLinks& l) { return l.m_pfnBuildingDeteriorated != nullptr; }},
+    {"entity handle", "the application entity manager",
+     [](const sbSimLinks& l) { return l.m_pfnEntityHandle != nullptr; }},
+    {"zone name", "the application entity manager", [](const sbSimLinks& l) { return l.m_pfnZoneName != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -5,12 +5,14 @@
 // entry as "no provider" and behaves as its comment says; the program logs the
 // entries it leaves empty once start-up is over. What gc_sim asks of gc_core's
 // callers above is in cglLinks.
+#include <string>
 #include <vector>
 
 #include "cglLinks.h"
 #include "mmPnt.h"
 
 class ceComponent;
+class ceEntity;
 class ceEntityPrototype;
 class smtSpawnRequest;
 
@@ -32,6 +34,14 @@ struct sbSimLinks
     // Shows the named sim-info message with a value over the building of a sim-info
     // component (VINCOSIMINFO).
     typedef void (*SimInfoPostFn)(ceComponent* simInfo, const char* message, f32 value);
+    // A building display component after its entity's construction state changed.
+    typedef void (*BuildingDisplayFn)(ceComponent* display);
+    // A building display component shown deteriorated or not.
+    typedef void (*BuildingDeterioratedFn)(ceComponent* display, bool deteriorated);
+    // The script handle of an entity.
+    typedef u32 (*EntityHandleFn)(ceEntity* entity);
+    // The zone (company) name of an entity, as the scripts know it.
+    typedef std::string (*ZoneNameFn)(ceEntity* entity);
 
     // The camera manager's active camera, read by the timer's update. Empty: the
     // camera never moves.
@@ -54,6 +64,16 @@ struct sbSimLinks
     // The view's sim-info component, posted to by the citizen manager. Empty: no
     // sim-info message is shown.
     SimInfoPostFn m_pfnPostSimInfo = nullptr;
+    // The building display's refresh after a construction state change (rebuilds
+    // its scene objects for the new state, then applies it). Empty: nothing.
+    BuildingDisplayFn m_pfnBuildingDisplayRefresh = nullptr;
+    // The building display's deteriorated look. Empty: nothing.
+    BuildingDeterioratedFn m_pfnBuildingDeteriorated = nullptr;
+    // The application entity manager's handles, passed to the building script calls.
+    // Empty: handle 0.
+    EntityHandleFn m_pfnEntityHandle = nullptr;
+    // The application entity manager's zone names. Empty: "".
+    ZoneNameFn m_pfnZoneName = nullptr;
 
     // The record the program and the tests fill.
     static sbSimLinks& s_Get();

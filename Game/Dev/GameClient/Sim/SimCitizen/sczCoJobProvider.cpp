@@ -19,6 +19,7 @@
 #include "scHistoJobStats.h"
 #include "scHistoryManager.h"
 #include "scnCoConstructionState.h"
+#include "scnConstructionReads.h"
 #include "scuCultureManager.h"
 #include "sczCitizenManager.h"
 #include "sczCoCitizen.h"
@@ -417,6 +418,12 @@ void sczSetJobsOpenOf(ceComponent* component, bool open)
     if (auto* provider = dynamic_cast<sczCoJobProvider*>(component))
         provider->SetBankrupt(!open);
 }
+
+void sczJobStateChangedOf(ceComponent* component, s32 oldState, s32 newState)
+{
+    if (auto* provider = dynamic_cast<sczCoJobProvider*>(component))
+        provider->OnConstructionStateChanged(oldState, newState);
+}
 } // namespace
 
 void sczCoJobProvider::s_InstallBudgetReads()
@@ -424,6 +431,7 @@ void sczCoJobProvider::s_InstallBudgetReads()
     scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     reads.m_pfnWorkerCount = &sczWorkerCountOf;
     reads.m_pfnSetJobsOpen = &sczSetJobsOpenOf;
+    scnConstructionReads::s_Get().m_pfnJobStateChanged = &sczJobStateChangedOf;
 }
 
 void sczCoJobProvider::OnConstructionStateChanged(s32, s32 newState)

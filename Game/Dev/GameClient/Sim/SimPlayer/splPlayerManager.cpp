@@ -27,6 +27,7 @@
 #include "oxXML.h"
 #include "sbPropertyXML.h"
 #include "sbScene.h"
+#include "sbSimMessenger.h"
 #include "scBudgetAccount.h"
 #include "scBudgetManager.h"
 #include "scTimeManager.h"
@@ -183,6 +184,10 @@ bool splPlayerManager::Ignite(const cmIgniteContext& context)
     if (!settings || !settings->Read(cbDeclared(kPlayerSettings, "Sim/DriveOnLeftTags"), text))
         text.Clear();
     m_DriveOnLeftTags.SetTagsFromText(text.c_str());
+    m_BuildingStateConnection.disconnect();
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        m_BuildingStateConnection =
+            messenger->Connect([this](const cmeMessage& message) { OnBuildingStateChanged(message); });
     return true;
 }
 
@@ -190,6 +195,7 @@ bool splPlayerManager::Stop() { return true; }
 
 bool splPlayerManager::Exit()
 {
+    m_BuildingStateConnection.disconnect();
     const bool result = ceComponentManager::Exit();
     m_vpMenuConditions.clear();
     return result;

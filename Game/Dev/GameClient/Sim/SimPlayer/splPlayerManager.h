@@ -1,6 +1,8 @@
 #pragma once
 // The local players and the condition tags the unlock conditions test: tags
 // of the city, temporary ones, and the current player's profile and server tags.
+#include <boost/signals2/connection.hpp>
+
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "ctTagContainer.h"
@@ -12,6 +14,7 @@
 struct cbSettingTable;
 
 class ceEntityPrototype;
+class cmeMessage;
 class ctTag;
 class splPsMenuCondition;
 
@@ -39,6 +42,13 @@ public:
     splPlayerManager();
     ~splPlayerManager() override;
     CM_DECLARE_MANAGER_PROPERTIES(splPlayerManager)
+
+    // Simulation message 3 (a building's construction state changed): for an enabled
+    // entity, the script function of its new state ("OnBuildingBeginConstructing",
+    // "OnBuildingConstructed" with its zone name, "OnBuildingBeginDestroying") is
+    // called with the entity's handle and the name; values are pushed, never
+    // formatted into code.
+    void OnBuildingStateChanged(const cmeMessage& message);
 
     // Read by the script layer's building checks; the computed rights stay as they are.
     bool IsHackAllVisible() const { return m_bHackAllVisible; }
@@ -162,6 +172,8 @@ private:
     oxVString m_vNewsBecameVisible;
     oxVString m_vNewsBecameUnlocked;
     oxVString m_vNewsJustUnlocked;
+
+    boost::signals2::connection m_BuildingStateConnection;
 
     void RunSavedLuaCode();
     void FillNewsLists();

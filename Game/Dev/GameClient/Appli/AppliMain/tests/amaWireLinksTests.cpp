@@ -31,6 +31,8 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, camera position (provider: the camera manager (gc_view))",
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "sbSimLinks, sim-info post (provider: the sim-info component (gc_view))",
+    "sbSimLinks, building display refresh (provider: the building display (gc_display))",
+    "sbSimLinks, building deteriorated look (provider: the building display (gc_display))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -78,7 +80,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(18u, amaListLinks().size());
+    EXPECT_EQ(22u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
