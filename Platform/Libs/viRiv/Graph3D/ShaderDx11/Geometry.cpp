@@ -365,40 +365,34 @@ void Geometry::WriteVertex(u32 target, u32 source, const mgTriMeshData& mesh, u8
     }
 }
 
-void Geometry::Draw(u32 part, const char* statsName)
+IndexBuffer* Geometry::BindPart(u32 part, const char* statsName)
 {
     if (part >= m_vVertexBuffers.size() || part >= m_vIndexBuffers.size() || !m_vVertexBuffers[part] ||
         !m_vIndexBuffers[part])
-        return;
+        return nullptr;
     DeviceContext* context = mgDevCtx();
     if (!context)
-        return;
-    IndexBuffer& ib = *m_vIndexBuffers[part];
+        return nullptr;
+    IndexBuffer* ib = m_vIndexBuffers[part].get();
     m_vVertexBuffers[part]->SetStream(0, 0);
-    ib.Set();
+    ib->Set();
     context->SetPrimitiveTopology(k_TriangleList);
-    context->DrawIndexed(ib.GetCount(), 0, 0);
     if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
         if (mgStats* stats = engine->GetStats())
-            stats->AddPrimitive(oxFixedString(statsName ? statsName : ""), ib.GetCount());
+            stats->AddPrimitive(oxFixedString(statsName ? statsName : ""), ib->GetCount());
+    return ib;
+}
+
+void Geometry::Draw(u32 part, const char* statsName)
+{
+    if (IndexBuffer* ib = BindPart(part, statsName))
+        mgDevCtx()->DrawIndexed(ib->GetCount(), 0, 0);
 }
 
 void Geometry::DrawInstanced(u32 part, const char* statsName, u32 instances)
 {
-    if (part >= m_vVertexBuffers.size() || part >= m_vIndexBuffers.size() || !m_vVertexBuffers[part] ||
-        !m_vIndexBuffers[part])
-        return;
-    DeviceContext* context = mgDevCtx();
-    if (!context)
-        return;
-    IndexBuffer& ib = *m_vIndexBuffers[part];
-    m_vVertexBuffers[part]->SetStream(0, 0);
-    ib.Set();
-    context->SetPrimitiveTopology(k_TriangleList);
-    context->DrawIndexedInstanced(ib.GetCount(), instances, 0, 0, 0);
-    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
-        if (mgStats* stats = engine->GetStats())
-            stats->AddPrimitive(oxFixedString(statsName ? statsName : ""), ib.GetCount());
+    if (IndexBuffer* ib = BindPart(part, statsName))
+        mgDevCtx()->DrawIndexedInstanced(ib->GetCount(), instances, 0, 0, 0);
 }
 
 u32 Geometry::DrawAll(const char* statsName)

@@ -90,6 +90,8 @@ private:
                    const char* statsName, const P3f& scale, bool packed);
     bool BuildSkinnedParts(const mgTriMeshData& mesh, const GeometryRange& indexRange, const mshSkinMdl& skin,
                            const char* statsName, const P3f& scale, bool packed);
+    // Binds a part's buffers and counts its draw; null when the part cannot be drawn.
+    WrapperDx11::IndexBuffer* BindPart(u32 part, const char* statsName);
     bool SerializeBoneLists(oxStreamIO& stream);
     bool CheckStoredParts() const;
     void Clear();

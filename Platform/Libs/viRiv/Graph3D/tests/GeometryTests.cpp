@@ -333,3 +333,21 @@ TEST_F(GeometryTest, FactoryUsesTheCreatorOfTheShaderNameElseTheDefault)
     EXPECT_EQ(1u, creator->m_uCalls);
     EXPECT_EQ(0u, g->GetPartCount());
 }
+
+TEST_F(GeometryTest, StoredDeclarationWithATypeWithoutFormatIsRefused)
+{
+    // Legacy records: slot, offset, type, method, usage, usage index.
+    for (u8 type : {(u8)2, (u8)13, (u8)17, (u8)200})
+    {
+        mgByteWriter bytes;
+        bytes.U32(0x6C636564).U32(100);
+        for (u32 i = 0; i < 8; ++i)
+            bytes.U32(i == 0 ? 12 : 0);
+        bytes.U32(1).U16(0).U16(0).U8(type).U8(0).U8(0).U8(0);
+        VertexDeclaration d;
+        m_Log.Clear();
+        EXPECT_EQ(type == 2, mgReadForm(bytes.m_Bytes, [&](oxStreamIO& s) { return d.Serialize(s); })) << (u32)type;
+        EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR_BUILD)) << (u32)type;
+        EXPECT_EQ(type == 2 ? 0u : 1u, m_Log.Count(oxLogType_ERROR)) << (u32)type;
+    }
+}

@@ -5,6 +5,7 @@
 #include "TestSupport/tfStringTable.h"
 #include "mgEngineBank.h"
 #include "mgEngineDx.h"
+#include "mgHeadlessEngine.h"
 #include "motActorMotionBank.h"
 #include "mshBank.h"
 #include "oxMem.h"
@@ -30,25 +31,7 @@ protected:
         tfD3D11Reset();
     }
     // An engine started on the headless stand-ins; the caller deletes it.
-    mgEngineDx* StartEngine()
-    {
-        mgEngineDx* engine = OX_NEW(2) mgEngineDx();
-        engine->CreateControllers();
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = u"MotionBankTest";
-        RegisterClassExW(&wc);
-        HWND window = CreateWindowExW(0, u"MotionBankTest", u"t", WS_OVERLAPPEDWINDOW, 0, 0, 64, 32, nullptr, nullptr,
-                                      nullptr, nullptr);
-        mgVideoSettings settings;
-        settings.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
-        settings.m_uWindowWidth = 64;
-        settings.m_uWindowHeight = 32;
-        engine->SetVideoSettings(settings);
-        EXPECT_TRUE(engine->Init(&window));
-        return engine;
-    }
+    static mgEngineDx* StartEngine() { return mgStartHeadlessEngine(u"MotionBankTest", 64, 32); }
 };
 } // namespace
 
