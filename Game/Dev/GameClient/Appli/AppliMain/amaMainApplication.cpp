@@ -23,6 +23,7 @@
 #include "cglTimer.h"
 #include "cglTimerSignal.h"
 #include "mgEngineDx.h"
+#include "motActorMotionBank.h"
 #include "mgTextureCtrl.h"
 #include "mgFontCtrl.h"
 #include "mpPropertyManager.h"
@@ -299,6 +300,8 @@ bool amaMainApplication::InitCore()
     oxMem::LogMemoryStatus(false);
 
     StartStep("engine");
+    // The engine bank makes the motion bank through the motion library's maker.
+    motInstallEngineBankLinks();
     mgEngineDx* engine = mgEngineDx::s_CreateIfAbsent();
     engine->CreateControllers();
     StartStep("video-mode filter");

@@ -16,6 +16,8 @@
 #include "mgStats.h"
 #include "mgTextureCtrl.h"
 #include "Parser.h"
+#include "mgEngineBank.h"
+#include "mshMeshLoader.h"
 #include "shdFXMacro.h"
 #include "oxCriticalSection.h"
 #include "oxError.h"
@@ -133,6 +135,9 @@ mgEngineDx::~mgEngineDx()
         mvEngineLink::Set(nullptr);
     OX_DELETE(m_pVideoLink);
     m_pVideoLink = nullptr;
+    // Loading workers build geometries with the parser: they stop first.
+    OX_DELETE(m_pMeshLoader);
+    m_pMeshLoader = nullptr;
     // Effects hold device objects: they go before the device, the shader parser first.
     OX_DELETE(m_pShaderParser);
     m_pShaderParser = nullptr;
@@ -200,7 +205,8 @@ void mgEngineDx::CreateControllers()
     }
     if (!m_pShaderParser)
         m_pShaderParser = OX_NEW(25) ShaderDx11::Parser();
-    // No mesh loader is made here: its accessor reports it missing.
+    if (!m_pMeshLoader)
+        m_pMeshLoader = OX_NEW(22) mshMeshLoader();
     if (!m_pFontCtrl)
         m_pFontCtrl = OX_NEW(26) mgFontCtrl();
     if (!m_pCameraCtrl)
@@ -333,8 +339,9 @@ bool mgEngineDx::Begin3D(HWND* window)
     if (!m_pTextureCtrl)
         m_pTextureCtrl = OX_NEW(22) mgTextureCtrl();
     m_pTextureCtrl->CreateDefaultTextures();
-    // Text cache sizing, the engine bank, the font shader and the shapes come with their
-    // controllers.
+    if (!m_pEngineBank)
+        m_pEngineBank = OX_NEW(22) mgEngineBank();
+    // Text cache sizing, the font shader and the shapes come with their controllers.
     if (m_pStats)
         m_pStats->OnResetDevice();
     return true;
@@ -509,6 +516,9 @@ void mgEngineDx::ReleaseDevice()
     // The texture controller's jobs and textures go with the device.
     OX_DELETE(m_pTextureCtrl);
     m_pTextureCtrl = nullptr;
+    // After the 2D shapes and before the 3D shapes.
+    OX_DELETE(m_pEngineBank);
+    m_pEngineBank = nullptr;
     if (!m_pDevice && !m_pDXGIFactory)
         return;
     m_bRenderable = 0;
@@ -1117,6 +1127,8 @@ void mgEngineDx::OnLostDevice()
 {
     if (m_pStats)
         m_pStats->OnLostDevice();
+    if (m_pEngineBank)
+        m_pEngineBank->OnLostDevice();
     m_pSignals->Fire(m_pSignals->m_LostDeviceLock, m_pSignals->m_LostDevice);
 }
 
@@ -1124,6 +1136,8 @@ void mgEngineDx::OnResetDevice()
 {
     if (m_pStats)
         m_pStats->OnResetDevice();
+    if (m_pEngineBank)
+        m_pEngineBank->OnResetDevice();
     m_pSignals->Fire(m_pSignals->m_ResetDeviceLock, m_pSignals->m_ResetDevice);
 }
 
@@ -1205,6 +1219,19 @@ mgShape2D* mgEngineDx::GetShape2D() const
 {
     OX_ASSERT(m_pShape2D, "CORE", "m_pShape2D is a NULL pointer, (Shape2D without 3D engine!)");
     return m_pShape2D;
+}
+
+mshBank* mgEngineDx::GetMeshBank() const { return m_pEngineBank ? m_pEngineBank->GetMeshBank() : nullptr; }
+
+motActorMotionBank* mgEngineDx::GetMotionBank() const
+{
+    return m_pEngineBank ? m_pEngineBank->GetMotionBank() : nullptr;
+}
+
+void mgEngineDx::OnEngineBankDeviceChanged()
+{
+    if (m_pEngineBank)
+        m_pEngineBank->OnDeviceChanged();
 }
 
 mgShape3D* mgEngineDx::GetShape3D() const

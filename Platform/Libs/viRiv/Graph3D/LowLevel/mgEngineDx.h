@@ -35,6 +35,9 @@ class mgTextureCtrl;
 class mgCameraCtrl;
 class mgVideoLink;
 class mgEngineBank;
+class mshBank;
+class mshMeshLoader;
+class motActorMotionBank;
 struct oxErrorRecord;
 class oxVString;
 class EffectInclude;
@@ -279,7 +282,14 @@ public:
     mgCameraCtrl* GetCameraCtrl() const;
     // The movie player's link to this engine, registered by CreateControllers.
     mgVideoLink* GetVideoLink() const { return m_pVideoLink; }
+    // From Begin3D to ReleaseDevice; null outside.
     mgEngineBank* GetEngineBank() const { return m_pEngineBank; }
+    mshBank* GetMeshBank() const;
+    // Null without engine bank, or when no maker of the motion bank is installed.
+    motActorMotionBank* GetMotionBank() const;
+    void OnEngineBankDeviceChanged();
+    // Made by CreateControllers; its workers are stopped before the shader parser goes.
+    mshMeshLoader* GetMeshLoader() const { return m_pMeshLoader; }
     // Forwards to the effect factory (EffectFactory::SetCacheFolder) when it exists.
     void SetShaderCacheFolder(const char* folder);
     const char* GetShaderCacheFolder() const;
@@ -366,6 +376,7 @@ private:
     mgShape3D* m_pShape3D = nullptr;
     mgFontCtrl* m_pFontCtrl = nullptr;
     mgEngineBank* m_pEngineBank = nullptr;
+    mshMeshLoader* m_pMeshLoader = nullptr;
     EffectInclude* m_pEffectInclude = nullptr;
     WrapperDx11::EffectFactory* m_pEffectFactory = nullptr;
     shdFXMacroMap* m_pFXMacroMap = nullptr;

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "Effect.h"
+#include "GeometryFactory.h"
 #include "Param.h"
 #include "ParamFactory.h"
 #include "RenderPassSelectorCreator.h"
@@ -22,6 +23,7 @@ namespace ShaderDx11
 Parser::Parser()
     : m_pParamFactory(OX_NEW(25) ParamFactory())
     , m_pSelectorFactory(OX_NEW(25) RenderPassSelectorFactory())
+    , m_pGeometryFactory(OX_NEW(25) GeometryFactory())
 {}
 
 Parser::~Parser() { Release(); }
@@ -32,6 +34,8 @@ void Parser::Release()
     m_pParamFactory = nullptr;
     OX_DELETE(m_pSelectorFactory);
     m_pSelectorFactory = nullptr;
+    OX_DELETE(m_pGeometryFactory);
+    m_pGeometryFactory = nullptr;
 }
 
 void Parser::ParseEffectForParams(const boost::shared_ptr<Effect>& effect, const boost::shared_ptr<shdStdmat>& material,

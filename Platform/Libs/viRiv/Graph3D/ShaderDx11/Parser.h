@@ -1,8 +1,8 @@
 #pragma once
 // The engine's reader of loaded effects: global variables with their string annotations become
 // shader parameters (through the parameter factory), a vertex shader's input signature becomes
-// a vertex declaration, and techniques give their render orders. Owns the parameter factory
-// and the render-pass selector factory.
+// a vertex declaration, and techniques give their render orders. Owns the parameter factory,
+// the render-pass selector factory and the geometry factory.
 #include <boost/shared_ptr.hpp>
 
 #include "oxString.h"
@@ -21,6 +21,7 @@ class VertexDeclaration;
 
 namespace ShaderDx11
 {
+class GeometryFactory;
 class Param;
 class ParamFactory;
 class RenderPassSelectorFactory;
@@ -63,9 +64,11 @@ public:
 
     ParamFactory* GetParamFactory() const { return m_pParamFactory; }
     RenderPassSelectorFactory* GetSelectorFactory() const { return m_pSelectorFactory; }
+    GeometryFactory* GetGeometryFactory() const { return m_pGeometryFactory; }
 
 private:
     ParamFactory* m_pParamFactory = nullptr;
     RenderPassSelectorFactory* m_pSelectorFactory = nullptr;
+    GeometryFactory* m_pGeometryFactory = nullptr;
 };
 } // namespace ShaderDx11

@@ -314,6 +314,12 @@ bool VertexDeclaration::SerializeLegacyElements(oxStreamIO& stream)
                      slot);
             continue;
         }
+        // Types without a format come only from damaged records.
+        if (type >= VertexType_UNUSED || GetLegacyDxgiFormat(type) == 0)
+        {
+            OX_ERROR("GRAPH3D", "VertexDeclaration::Serialize: element record %u has the unknown type %u", i, type);
+            return false;
+        }
         AddInputElement(slot, GetLegacyDxgiFormat(type), GetSemanticName(usage), usageIndex, 0);
     }
     return true;

@@ -1,0 +1,58 @@
+#include "GeometryFactory.h"
+
+#include "Parser.h"
+#include "Shader.h"
+#include "VertexDeclaration.h"
+#include "mgSharedCreate.h"
+
+namespace ShaderDx11
+{
+namespace
+{
+const char* const k_FactoryHeader = "Graph3D/ShaderDx11/GeometryFactory";
+} // namespace
+
+void GeometryDefaultCreator::Create(GeometryPtr& out, Shader& shader, const mgTriMeshData& mesh,
+                                    const GeometryRange& indexRange, const GeometryRange& vertexRange,
+                                    const mshSkinMdl* skin)
+{
+    out.reset();
+    WrapperDx11::VertexDeclarationPtr declaration = CreateVertexDeclaration(shader);
+    GeometryPtr geometry = Geometry::Create();
+    if (!geometry)
+        return;
+    const oxString name = shader.GetMaterialShaderName();
+    if (geometry->Build(declaration.Get(), mesh, indexRange, vertexRange, skin, name.c_str(), shader.IsPacked()))
+        out = geometry;
+}
+
+WrapperDx11::VertexDeclarationPtr GeometryDefaultCreator::CreateVertexDeclaration(Shader& shader)
+{
+    return WrapperDx11::VertexDeclarationPtr(Parser::CreateVertexDeclarationFromEffect(shader));
+}
+
+GeometryFactory::GeometryFactory() : m_pDefaultCreator(mgCreateShared<GeometryDefaultCreator>(k_FactoryHeader)) {}
+
+void GeometryFactory::Register(const char* shaderName, const GeometryCreatorPtr& creator)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Creators[shaderName ? shaderName : ""] = creator;
+}
+
+GeometryCreatorPtr GeometryFactory::Find(const char* shaderName) const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const auto it = m_Creators.find(shaderName ? shaderName : "");
+    return it != m_Creators.end() && it->second ? it->second : m_pDefaultCreator;
+}
+
+void GeometryFactory::Create(GeometryPtr& out, Shader& shader, const mgTriMeshData& mesh,
+                             const GeometryRange& indexRange, const GeometryRange& vertexRange, const mshSkinMdl* skin)
+{
+    const oxString name = shader.GetMaterialShaderName();
+    GeometryCreatorPtr creator = Find(name.c_str());
+    out.reset();
+    if (creator)
+        creator->Create(out, shader, mesh, indexRange, vertexRange, skin);
+}
+} // namespace ShaderDx11
