@@ -147,6 +147,9 @@ private:
     bool WriteFromBitmap(const slaLayerBitmap* bitmap, BitmapWrite mode, f32 factor, f32 lo, f32 hi);
     // Reported with the operation's message when the other grid differs in size.
     bool SameSize(const slaLayerArray* other, const char* message) const;
+    // The other grid's cells for a filter (a copy when it is this grid); null, after
+    // the size report, when the grids differ or are below 2 x 2.
+    const f32* FilterSource(const slaLayerArray* other);
     // Draws the shapes; the map-wide sum is returned, the count through the pointer.
     f32 DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCount);
     void Widen(f32 value)

@@ -14,6 +14,43 @@ const char* const kGridModule = "SIM";
 const char* const kSameSizeText = "(WArr==WArr2 && HArr==HArr2)";
 constexpr f32 kMapWideRadius = 19999.0f;
 
+// Four lanes at once; each lane does the scalar arithmetic in the same order.
+typedef f32 slaFour __attribute__((vector_size(16)));
+
+slaFour slaLoad(const f32* p)
+{
+    slaFour v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+void slaStore(f32* p, slaFour v) { std::memcpy(p, &v, sizeof(v)); }
+
+// d = 0.25 (a + c) + 0.5 b over n cells.
+void slaThreeTap(f32* d, const f32* a, const f32* b, const f32* c, u32 n)
+{
+    u32 x = 0;
+    for (; x + 4 <= n; x += 4)
+        slaStore(d + x, 0.25f * (slaLoad(a + x) + slaLoad(c + x)) + 0.5f * slaLoad(b + x));
+    for (; x < n; ++x)
+        d[x] = 0.25f * (a[x] + c[x]) + 0.5f * b[x];
+}
+
+// d = 0.5 a + 0.5 b over n cells.
+void slaHalves(f32* d, const f32* a, const f32* b, u32 n)
+{
+    for (u32 x = 0; x < n; ++x)
+        d[x] = 0.5f * a[x] + 0.5f * b[x];
+}
+
+// One row along x: halves at both ends, three taps inside.
+void slaBlurRow(const f32* s, f32* d, u32 width)
+{
+    d[0] = 0.5f * s[0] + 0.5f * s[1];
+    slaThreeTap(d + 1, s, s + 1, s + 2, width - 2);
+    d[width - 1] = 0.5f * s[width - 2] + 0.5f * s[width - 1];
+}
+
 bool slaHasGrid(const slaLayerArray* layer)
 {
     return layer && const_cast<slaLayerArray*>(layer)->GetGrid().HasStorage();
@@ -195,14 +232,7 @@ bool slaLayerArray::BlurRows(mmArray2<f32>& dst, const mmArray2<f32>& src)
     if (!same || width < 2 || !src.HasStorage() || !dst.HasStorage() || &dst == &src)
         return false;
     for (u32 y = 0; y < height; ++y)
-    {
-        const f32* s = src.GetData() + (u64)width * y;
-        f32* d = dst.GetData() + (u64)width * y;
-        d[0] = 0.5f * s[0] + 0.5f * s[1];
-        for (u32 x = 1; x + 1 < width; ++x)
-            d[x] = 0.25f * (s[x - 1] + s[x + 1]) + 0.5f * s[x];
-        d[width - 1] = 0.5f * s[width - 2] + 0.5f * s[width - 1];
-    }
+        slaBlurRow(src.GetData() + (u64)width * y, dst.GetData() + (u64)width * y, width);
     return true;
 }
 
@@ -218,58 +248,73 @@ bool slaLayerArray::BlurColumns(mmArray2<f32>& dst, const mmArray2<f32>& src)
     const f32* s = src.GetData();
     f32* d = dst.GetData();
     const u64 w = width;
-    for (u32 x = 0; x < width; ++x)
-        d[x] = 0.5f * s[x] + 0.5f * s[w + x];
+    slaHalves(d, s, s + w, width);
     for (u32 y = 1; y + 1 < height; ++y)
-    {
-        const f32* above = s + w * (y - 1);
-        const f32* here = above + w;
-        const f32* below = here + w;
-        f32* out = d + w * y;
-        for (u32 x = 0; x < width; ++x)
-            out[x] = 0.25f * (above[x] + below[x]) + 0.5f * here[x];
-    }
-    const f32* previous = s + w * (height - 2);
-    const f32* last = previous + w;
-    f32* out = d + w * (height - 1);
-    for (u32 x = 0; x < width; ++x)
-        out[x] = 0.5f * previous[x] + 0.5f * last[x];
+        slaThreeTap(d + w * y, s + w * (y - 1), s + w * y, s + w * (y + 1), width);
+    slaHalves(d + w * (height - 1), s + w * (height - 2), s + w * (height - 1), width);
     return true;
 }
 
 void slaLayerArray::Blur(f32 passes)
 {
     const f32 rounded = passes + 0.5f;
-    if (!(rounded >= 1.0f) || m_aGrid.GetWidth() < 2 || m_aGrid.GetHeight() < 2 || !m_aGrid.HasStorage())
+    const u32 width = m_aGrid.GetWidth();
+    const u32 height = m_aGrid.GetHeight();
+    if (!(rounded >= 1.0f) || width < 2 || height < 2 || !m_aGrid.HasStorage())
         return;
-    if (!m_aScratch.Resize(m_aGrid.GetWidth(), m_aGrid.GetHeight()))
+    // Three rows blurred along x, reused as the column pass walks down: the same
+    // arithmetic as BlurRows then BlurColumns, in one sweep over the grid.
+    if (!m_aScratch.Resize(width, 3))
         return;
     const u64 count = rounded >= 4294967295.0f ? 0xFFFFFFFFull : (u64)rounded;
-    for (u64 i = 0; i < count; ++i)
+    f32* cells = m_aGrid.GetData();
+    const u64 w = width;
+    for (u64 pass = 0; pass < count; ++pass)
     {
-        BlurRows(m_aScratch, m_aGrid);
-        BlurColumns(m_aGrid, m_aScratch);
+        f32* ring[3] = {m_aScratch.GetData(), m_aScratch.GetData() + w, m_aScratch.GetData() + 2 * w};
+        slaBlurRow(cells, ring[1], width);
+        slaBlurRow(cells + w, ring[2], width);
+        slaHalves(cells, ring[1], ring[2], width);
+        for (u32 y = 1; y + 1 < height; ++y)
+        {
+            f32* oldest = ring[0];
+            ring[0] = ring[1];
+            ring[1] = ring[2];
+            ring[2] = oldest;
+            slaBlurRow(cells + w * (y + 1), ring[2], width);
+            slaThreeTap(cells + w * y, ring[0], ring[1], ring[2], width);
+        }
+        slaHalves(cells + w * (height - 1), ring[1], ring[2], width);
     }
+}
+
+const f32* slaLayerArray::FilterSource(const slaLayerArray* other)
+{
+    if (!m_aGrid.HasStorage() || !slaHasGrid(other))
+        return nullptr;
+    if (!SameSize(other, "pslaLayerArray::FuzzyX: incompatible size"))
+        return nullptr;
+    const u32 width = m_aGrid.GetWidth();
+    const u32 height = m_aGrid.GetHeight();
+    if (width < 2 || height < 2)
+        return nullptr;
+    const f32* source = slaGridOf(other).GetData();
+    if (other != this)
+        return source;
+    // Filtering a grid into itself reads a copy of it.
+    if (!m_aScratch.Resize(width, height))
+        return nullptr;
+    std::memcpy(m_aScratch.GetData(), source, (size_t)m_aGrid.GetCount() * sizeof(f32));
+    return m_aScratch.GetData();
 }
 
 bool slaLayerArray::FuzzyX(const slaLayerArray* other)
 {
-    if (!m_aGrid.HasStorage() || !slaHasGrid(other))
-        return false;
-    if (!SameSize(other, "pslaLayerArray::FuzzyX: incompatible size"))
+    const f32* source = FilterSource(other);
+    if (!source)
         return false;
     const u32 width = m_aGrid.GetWidth();
     const u32 height = m_aGrid.GetHeight();
-    if (width < 2 || height < 2)
-        return false;
-    const f32* source = slaGridOf(other).GetData();
-    if (other == this)
-    {
-        if (!m_aScratch.Resize(width, height))
-            return false;
-        std::memcpy(m_aScratch.GetData(), source, (size_t)m_aGrid.GetCount() * sizeof(f32));
-        source = m_aScratch.GetData();
-    }
     f32* cells = m_aGrid.GetData();
     const u64 w = width;
     auto copyRow = [&](u32 y) { std::memcpy(cells + w * y, source + w * y, (size_t)w * sizeof(f32)); };
@@ -300,22 +345,11 @@ bool slaLayerArray::FuzzyX(const slaLayerArray* other)
 
 bool slaLayerArray::ComputeSlope(const slaLayerArray* other, f32 factor)
 {
-    if (!m_aGrid.HasStorage() || !slaHasGrid(other))
-        return false;
-    if (!SameSize(other, "pslaLayerArray::FuzzyX: incompatible size"))
+    const f32* source = FilterSource(other);
+    if (!source)
         return false;
     const u32 width = m_aGrid.GetWidth();
     const u32 height = m_aGrid.GetHeight();
-    if (width < 2 || height < 2)
-        return false;
-    const f32* source = slaGridOf(other).GetData();
-    if (other == this)
-    {
-        if (!m_aScratch.Resize(width, height))
-            return false;
-        std::memcpy(m_aScratch.GetData(), source, (size_t)m_aGrid.GetCount() * sizeof(f32));
-        source = m_aScratch.GetData();
-    }
     f32* cells = m_aGrid.GetData();
     const u64 w = width;
     for (u32 x = 0; x < width; ++x)

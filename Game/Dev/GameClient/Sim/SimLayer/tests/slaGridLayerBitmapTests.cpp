@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/tfHeadlessEngine.h"
 #include "TestSupport/tfTestSupport.h"
-#include "mgEngineDx.h"
 #include "mgTextureCtrl.h"
-#include "oxMem.h"
 #include "sbSceneManager.h"
 #include "slaLayerArray.h"
 #include "slaLayerBitmap.h"
 #include "slaLayerTestKit.h"
 #include "tfD3D11Control.h"
-#include "tfWin32Control.h"
 
 namespace
 {
@@ -43,23 +41,7 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
         std::filesystem::current_path(dir);
 
-        tfWin32Reset();
-        tfD3D11Reset();
-        m_pEngine = OX_NEW(2) mgEngineDx();
-        m_pEngine->CreateControllers();
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = u"GridLayerBitmap";
-        RegisterClassExW(&wc);
-        m_hWnd = CreateWindowExW(0, u"GridLayerBitmap", u"t", WS_OVERLAPPEDWINDOW, 0, 0, 64, 32, nullptr, nullptr,
-                                 nullptr, nullptr);
-        mgVideoSettings settings;
-        settings.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
-        settings.m_uWindowWidth = 64;
-        settings.m_uWindowHeight = 32;
-        m_pEngine->SetVideoSettings(settings);
-        ASSERT_TRUE(m_pEngine->Init(&m_hWnd));
+        ASSERT_TRUE(tfStartHeadlessEngine(u"GridLayerBitmap", m_pEngine, m_hWnd));
         m_pScenes = std::make_unique<sbSceneManager>();
         ASSERT_TRUE(m_pScenes->Init());
         m_pScenes->SetSceneDimension(0, 2048.0f, 2048.0f, 1.0f);
