@@ -1,10 +1,15 @@
 // The layer readers. The first byte picks one: 0 a Layers.cfg text, 1 the layer
 // manager's scene chunk over a manager of every kind, 2 a value block of the network
-// layers (a second byte picks the file version, a third the full-data flag). What
-// reads is written again, and that reads back to the same bytes.
+// layers (a second byte picks the file version, a third the full-data flag), 3 the
+// chunk of a bitmap, combination, height-map or soil-map layer (a second byte picks
+// the kind). What reads is written again, and that reads back to the same bytes.
 #include <string>
 #include <vector>
 
+#include "slaLayerBitmap.h"
+#include "slaLayerCombination.h"
+#include "slaLayerHeightmap.h"
+#include "slaLayerSoilMap.h"
 #include "slaTransportValues.h"
 #include "tfFuzzLayers.h"
 
@@ -30,7 +35,11 @@ void LayersConfig(const std::string& text)
     }
     std::unique_ptr<slaLayerManager> layers = tfFuzzLayerManager(text.c_str());
     for (slaLayerBase* layer : layers->GetLayers())
+    {
         TF_FUZZ_CHECK(layer && layers->FindLayer(layer->GetLayerName()));
+        // Combinations naming each other in a loop still answer.
+        layer->GetValueAt(P3f(0.0f, 0.0f, 0.0f));
+    }
     layers->OnNotify(slaLayerManager::E_NOTIFY_SCENE_LOADING, 0, nullptr);
     layers->OnNotify(slaLayerManager::E_NOTIFY_SCENE_CREATED, 0, nullptr);
     cbSave save(37, 0);
@@ -80,6 +89,44 @@ void ValueBlock(const u8* data, size_t size)
     TF_FUZZ_CHECK(again.Serialize(*back, save));
     TF_FUZZ_CHECK(again.m_vuQuantized == block.m_vuQuantized);
 }
+slaLayerBase* SmallLayer(u8 kind)
+{
+    switch (kind % 4)
+    {
+    case 0:
+        return new slaLayerBitmap();
+    case 1:
+        return new slaLayerCombination();
+    case 2:
+        return new slaLayerHeightmap();
+    default:
+        return new slaLayerSoilMap();
+    }
+}
+
+void SmallLayerChunk(const u8* data, size_t size)
+{
+    if (size < 1)
+        return;
+    std::unique_ptr<slaLayerManager> layers = tfFuzzLayerManager(tfFuzzLayersConfig());
+    cbSave save(37, 0);
+    std::unique_ptr<slaLayerBase> layer(SmallLayer(data[0]));
+    auto in = tfFuzzLayersStream(data + 1, size - 1, true);
+    if (layer->Serialize(*in, save))
+    {
+        auto out = tfFuzzLayersStream(nullptr, 0, false);
+        TF_FUZZ_CHECK(layer->Serialize(*out, save));
+        const std::vector<u8> first = LayersWritten(*out);
+        std::unique_ptr<slaLayerBase> again(SmallLayer(data[0]));
+        auto back = tfFuzzLayersStream(first.data(), first.size(), true);
+        TF_FUZZ_CHECK(again->Serialize(*back, save));
+        auto second = tfFuzzLayersStream(nullptr, 0, false);
+        again->Serialize(*second, save);
+        TF_FUZZ_CHECK(LayersWritten(*second) == first);
+    }
+    layer.reset();
+    tfFuzzLayersEnd(layers);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -87,14 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tfFuzzSetUp();
     if (size == 0)
         return 0;
-    const u8 kind = data[0] % 3;
+    const u8 kind = data[0] % 4;
     ++data;
     --size;
     if (kind == 0)
         LayersConfig(std::string((const char*)data, size));
     else if (kind == 1)
         LayersChunk(data, size);
-    else
+    else if (kind == 2)
         ValueBlock(data, size);
+    else
+        SmallLayerChunk(data, size);
     return 0;
 }

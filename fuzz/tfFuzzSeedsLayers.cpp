@@ -1,6 +1,10 @@
 // Seeds of fuzz_layers, made by the layer writers and the game's own Layers.cfg.
 #include <string>
 
+#include "slaLayerBitmap.h"
+#include "slaLayerCombination.h"
+#include "slaLayerHeightmap.h"
+#include "slaLayerSoilMap.h"
 #include "slaTransportValues.h"
 #include "tfFuzzLayers.h"
 
@@ -28,5 +32,28 @@ void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::s
         seed("fuzz_layers", 3,
              std::string(1, 2) + std::string(1, 14) + std::string(1, 1) +
                  std::string((const char*)out->GetBuffer(), out->GetSize()));
+    }
+    seed("fuzz_layers", 4,
+         std::string(1, 0) +
+             tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimLayer/tests/data/GridLayers.cfg"));
+    {
+        // One chunk of each small kind, the combination disabled.
+        std::unique_ptr<slaLayerManager> layers = tfFuzzLayerManager(tfFuzzLayersConfig());
+        slaLayerBitmap bitmap;
+        slaLayerCombination combination;
+        slaLayerHeightmap heightmap;
+        slaLayerSoilMap soil;
+        combination.SetEnabled(false);
+        slaLayerBase* kinds[] = {&bitmap, &combination, &heightmap, &soil};
+        cbSave save(37, 0);
+        for (int i = 0; i < 4; ++i)
+        {
+            auto out = tfFuzzLayersStream(nullptr, 0, false);
+            kinds[i]->Serialize(*out, save);
+            seed("fuzz_layers", 5 + i,
+                 std::string(1, 3) + std::string(1, (char)i) +
+                     std::string((const char*)out->GetBuffer(), out->GetSize()));
+        }
+        tfFuzzLayersEnd(layers);
     }
 }

@@ -686,6 +686,8 @@ void tfD3D11SetFullscreenFails(bool fails) { StateRef().m_bFullscreenFails = fai
 
 void tfD3D11SetOutputCount(UINT count) { StateRef().m_uOutputCount = count; }
 
+void tfD3D11SetPadRowPitch(bool pad) { StateRef().m_bPadRowPitch = pad; }
+
 void tfD3D11Reset()
 {
     State& s = StateRef();
@@ -694,6 +696,7 @@ void tfD3D11Reset()
     s.m_bResizeTargetFails = false;
     s.m_bFullscreenFails = false;
     s.m_uOutputCount = 1;
+    s.m_bPadRowPitch = false;
     s.m_uPresents = 0;
     s.m_bContextShared = false;
     {

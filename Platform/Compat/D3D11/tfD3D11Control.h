@@ -12,6 +12,9 @@ void tfD3D11SetFullscreenFails(bool fails);    // SetFullscreenState(TRUE) answe
 // Any call by its log name ("CreateTexture2D", "ResizeBuffers", "GetDisplayModeList", "EnumAdapters1"...)
 // answers hr from now on (S_OK clears it); the failure is logged like a real result.
 void tfD3D11SetCallFails(const char* call, HRESULT hr);
+// Textures created from now on have row pitches rounded up to a multiple of 256 bytes,
+// as a driver may map them.
+void tfD3D11SetPadRowPitch(bool pad);
 // Outputs of the virtual adapter (1 by default; 0: no display attached).
 void tfD3D11SetOutputCount(UINT count);
 // Replaces the output's mode list: GetDisplayModeList then gives exactly these records, whatever

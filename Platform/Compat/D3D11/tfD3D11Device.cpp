@@ -64,6 +64,8 @@ public:
                 sub.m_uWidth = desc.Width >> mip ? desc.Width >> mip : 1;
                 sub.m_uHeight = desc.Height >> mip ? desc.Height >> mip : 1;
                 tfDxgiComputePitch(desc.Format, sub.m_uWidth, sub.m_uHeight, sub.m_uRowPitch, sub.m_uRowCount);
+                if (GetState().m_bPadRowPitch.load())
+                    sub.m_uRowPitch = (sub.m_uRowPitch + 255u) / 256u * 256u;
                 sub.m_vBytes.assign((size_t)sub.m_uRowPitch * sub.m_uRowCount, 0);
                 d.m_vSubresources.push_back(std::move(sub));
             }
@@ -323,15 +325,18 @@ public:
             {
                 const D3D11_SUBRESOURCE_DATA& src = pInit[i];
                 Subresource& dst = subs[i];
-                if (!src.pSysMem || src.SysMemPitch < dst.m_uRowPitch)
+                // The bytes of a row, without the padding a padded pitch adds.
+                UINT rowBytes = 0;
+                UINT rows = 0;
+                tfDxgiComputePitch(d.Format, dst.m_uWidth, dst.m_uHeight, rowBytes, rows);
+                if (!src.pSysMem || src.SysMemPitch < rowBytes)
                 {
                     texture->Release();
                     return Finish(call, E_INVALIDARG);
                 }
                 for (UINT row = 0; row < dst.m_uRowCount; ++row)
                     std::memcpy(dst.m_vBytes.data() + (size_t)row * dst.m_uRowPitch,
-                                static_cast<const uint8_t*>(src.pSysMem) + (size_t)row * src.SysMemPitch,
-                                dst.m_uRowPitch);
+                                static_cast<const uint8_t*>(src.pSysMem) + (size_t)row * src.SysMemPitch, rowBytes);
             }
         }
         const HRESULT hr = Finish(call, S_OK);

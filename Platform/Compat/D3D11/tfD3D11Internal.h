@@ -23,6 +23,7 @@ struct State
     std::atomic<uint32_t> m_uNextId{1};
     std::atomic<bool> m_bContextShared{false};
     std::atomic<bool> m_bAnyCallFails{false};
+    std::atomic<bool> m_bPadRowPitch{false};
 
     std::mutex m_Lock; // guards what follows
     std::vector<std::pair<std::string, HRESULT>> m_vFailingCalls;

@@ -142,19 +142,9 @@ P2f slaLayerArray::GetCellCenter(u32 column, u32 row) const
 
 void slaLayerArray::GetCellAt(f32 x, f32 y, u32& column, u32& row) const
 {
-    auto clampCell = [this](f32 offset, u32 count) -> u32 {
-        if (count == 0 || m_fCellSize == 0.0f)
-            return 0;
-        const f32 cell = std::trunc(offset / m_fCellSize);
-        if (!(cell > 0.0f)) // NaN too
-            return 0;
-        if (cell >= (f32)(count - 1))
-            return count - 1;
-        return (u32)cell;
-    };
     const bool empty = !m_aGrid.HasStorage();
-    column = empty ? 0 : clampCell(x - m_oOrigin.x, m_aGrid.GetWidth());
-    row = empty ? 0 : clampCell(y - m_oOrigin.y, m_aGrid.GetHeight());
+    column = empty ? 0 : slaCellIndex(x - m_oOrigin.x, m_fCellSize, m_aGrid.GetWidth());
+    row = empty ? 0 : slaCellIndex(y - m_oOrigin.y, m_fCellSize, m_aGrid.GetHeight());
 }
 
 f32 slaLayerArray::GetValueAt(const P3f& position)

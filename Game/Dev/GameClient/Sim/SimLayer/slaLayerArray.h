@@ -13,6 +13,8 @@ namespace WrapperDx11
 {
 class Texture;
 }
+class slaLayerBitmap;
+class slaShape;
 
 class slaLayerArray : public slaLayerBase
 {
@@ -95,7 +97,61 @@ public:
     void SetValue(u32 column, u32 row, f32 value);
     void Fill(f32 value, bool updateTexture);
 
+    // Grid operations (slaLayerArrayGrid.cpp). Those taking other layers answer false,
+    // changing nothing, for a missing layer, a grid without storage or a size they
+    // cannot pair (reported on "SIM").
+    void AddValue(u32 column, u32 row, f32 delta);
+    void AddConstant(f32 delta);
+    // Cells at or below a give RangeMin, at or above b RangeMax, linear between.
+    void Remap(f32 a, f32 b);
+    void ClampToRange();
+    bool AddLayerArray(const slaLayerArray* other, f32 weight);
+    bool AddLayerArray(const slaLayerArray* other);
+    // The same size, or a source smaller by 2^s (s 1 to 5) on both sides.
+    bool SubLayerArray(const slaLayerArray* other);
+    bool MaxLayerArray(const slaLayerArray* first, const slaLayerArray* second);
+    bool CopyDataFromLayerArray(const slaLayerArray* other);
+    // Three-tap passes (0.25, 0.5, 0.25) along rows or columns of two grids of one
+    // size, at least 2 cells long; false otherwise.
+    static bool BlurRows(mmArray2<f32>& dst, const mmArray2<f32>& src);
+    static bool BlurColumns(mmArray2<f32>& dst, const mmArray2<f32>& src);
+    // passes + 0.5 truncated row-then-column passes; none below 2 x 2.
+    void Blur(f32 passes);
+    // A 5 x 5 binomial filter of the other grid (the two outer rings copied).
+    bool FuzzyX(const slaLayerArray* other);
+    // Gradient length plus the ridges along both axes, times factor; border 0.
+    bool ComputeSlope(const slaLayerArray* other, f32 factor);
+    // Bytes of a bitmap layer sampled at every cell (indices past its last row or
+    // column read that row or column).
+    bool AddFromBitmapLayer(const slaLayerBitmap* bitmap, f32 factor);
+    bool SetFromBitmapLayer(const slaLayerBitmap* bitmap, f32 factor);
+    // Cells whose byte v has lo >= v or hi <= v become 0.
+    bool ZeroOutsideBitmapBand(const slaLayerBitmap* bitmap, f32 lo, f32 hi);
+    // Samples of a square n x n array (row-major) of count n * n.
+    bool SetFromValues(const f32* values, u32 n);
+    // The circles of a SHAPE layer drawn with their falloff, map-wide shapes added as
+    // one constant, all scaled by weight.
+    bool AddLayerShape(slaLayerBase* shapes, f32 weight);
+    // Unweighted, keeping the map-wide count and influence; answers that influence.
+    f32 AddLayerShape(slaLayerBase* shapes);
+    u32 GetMapWideShapeCount() const { return m_uMapWideShapeCount; }
+    f32 GetMapWideInfluence() const { return m_fMapWideInfluence; }
+
 private:
+    enum class BitmapWrite
+    {
+        ADD,
+        SET,
+        ZERO_OUTSIDE,
+    };
+    bool WriteFromBitmap(const slaLayerBitmap* bitmap, BitmapWrite mode, f32 factor, f32 lo, f32 hi);
+    // Reported with the operation's message when the other grid differs in size.
+    bool SameSize(const slaLayerArray* other, const char* message) const;
+    // The other grid's cells for a filter (a copy when it is this grid); null, after
+    // the size report, when the grids differ or are below 2 x 2.
+    const f32* FilterSource(const slaLayerArray* other);
+    // Draws the shapes; the map-wide sum is returned, the count through the pointer.
+    f32 DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCount);
     void Widen(f32 value)
     {
         if (value > m_fMaxValueDetected)
@@ -119,4 +175,8 @@ private:
     oxFixedString m_UpdateFunc;
     UpdateFunction m_fnUpdate;
     s32 m_iUpdateFuncParam = -1;
+    u32 m_uMapWideShapeCount = 0;
+    f32 m_fMapWideInfluence = 0.0f;
+    oxVector<slaShape*> m_vpShapeList;
+    mmArray2<f32> m_aScratch;
 };

@@ -1,6 +1,10 @@
 #include "slaLayerBase.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <strings.h>
 
 #include "cbSave.h"
 #include "ceEntityPrototype.h"
@@ -200,4 +204,37 @@ u32 slaBytesLeft(cbSerializeTag& tag, oxStreamIO& stream)
     const u32 chunk = tag.GetBytesLeft();
     const u32 data = stream.GetBytesLeft();
     return chunk < data ? chunk : data;
+}
+
+bool slaIsDataPath(const char* path)
+{
+    if (!path || !path[0])
+        return false;
+    std::string text(path);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    if (text[0] == '/' || (text.size() > 1 && text[1] == ':'))
+        return false;
+    if (strncasecmp(text.c_str(), "data/", 5) != 0)
+        return false;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find('/', start), text.size());
+        if (text.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+u32 slaCellIndex(f32 offset, f32 cellSize, u32 count)
+{
+    if (count == 0 || cellSize == 0.0f)
+        return 0;
+    const f32 cell = std::trunc(offset / cellSize);
+    if (!(cell > 0.0f)) // NaN too
+        return 0;
+    if (cell >= (f32)(count - 1))
+        return count - 1;
+    return (u32)cell;
 }

@@ -144,3 +144,10 @@ u32 slaBytesLeft(cbSerializeTag& tag, oxStreamIO& stream);
 
 // The value name of a layer name value ("Heightmap"), empty for none.
 const char* slaGetLayerNameText(slaELayerName name);
+
+// A texture path the layers may open: relative, inside Data/, no "..".
+bool slaIsDataPath(const char* path);
+
+// A world offset as a cell index: truncated toward zero, clamped to [0, count - 1]
+// (0 for NaN, no cells or no cell size).
+u32 slaCellIndex(f32 offset, f32 cellSize, u32 count);

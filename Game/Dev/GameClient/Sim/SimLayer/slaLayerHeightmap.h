@@ -25,9 +25,18 @@ public:
 
     // The terrain height at (x, y); 0 without a landscape.
     f32 GetHeight(f32 x, f32 y) const { return m_fnLandscape ? m_fnLandscape(x, y) : 0.0f; }
-    // Attaches (or, empty, detaches) the landscape's height function.
-    void SetLandscape(const HeightSource& source) { m_fnLandscape = source; }
+    // Attaches (or, empty, detaches) the landscape's height function with the map's
+    // width in world units.
+    void SetLandscape(const HeightSource& source, f32 size = 0.0f)
+    {
+        m_fnLandscape = source;
+        m_fLandscapeSize = source ? size : 0.0f;
+    }
+    bool HasLandscape() const { return (bool)m_fnLandscape; }
+    // The landscape's map width; 0 without a landscape.
+    f32 GetLandscapeSize() const { return m_fLandscapeSize; }
 
 private:
     HeightSource m_fnLandscape;
+    f32 m_fLandscapeSize = 0.0f;
 };

@@ -43,27 +43,6 @@ std::string slaLower(const char* text)
     return lower;
 }
 
-// A texture path a script may name: relative, inside Data/, no "..".
-bool slaIsDataPath(const char* path)
-{
-    if (!path || !path[0])
-        return false;
-    std::string text(path);
-    std::replace(text.begin(), text.end(), '\\', '/');
-    if (text[0] == '/' || (text.size() > 1 && text[1] == ':'))
-        return false;
-    if (strncasecmp(text.c_str(), "data/", 5) != 0)
-        return false;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find('/', start), text.size());
-        if (text.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
 } // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(slaLayerManager, ceComponentManager)
@@ -465,7 +444,7 @@ slaLayerBitmap* slaLayerManager::AddBitmapLayer(const char* name, const char* te
     }
     bitmap->SetTextureFilename(textureFile);
     bitmap->SetGradient(gradient);
-    bitmap->SetHorizontalFlip(flip);
+    bitmap->SetNeedHorizontalFlip(flip);
     return bitmap;
 }
 

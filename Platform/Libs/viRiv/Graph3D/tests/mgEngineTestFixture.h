@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mgEngineDx.h"
+#include "TestSupport/tfHeadlessEngine.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "oxMem.h"
 #include "tfD3D11Control.h"
@@ -16,23 +17,7 @@ protected:
 
     void SetUp() override
     {
-        tfWin32Reset();
-        tfD3D11Reset();
-        m_pEngine = OX_NEW(2) mgEngineDx();
-        m_pEngine->CreateControllers();
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = m_WindowClass;
-        RegisterClassExW(&wc);
-        m_hWnd = CreateWindowExW(0, m_WindowClass, u"t", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
-                                 nullptr);
-        mgVideoSettings s;
-        s.m_eBackBufferFormat = DXGI_FORMAT_R8G8B8A8_UNORM;
-        s.m_uWindowWidth = 64;
-        s.m_uWindowHeight = 32;
-        m_pEngine->SetVideoSettings(s);
-        ASSERT_TRUE(m_pEngine->Init(&m_hWnd));
+        ASSERT_TRUE(tfStartHeadlessEngine(m_WindowClass, m_pEngine, m_hWnd));
         m_Log.Clear();
     }
     void TearDown() override

@@ -28,6 +28,8 @@ protected:
         m_uLoadErrors = log.Count(oxLogType_ERROR);
         m_bDuplicate = log.Has(oxLogType_ERROR, "Layer <Noise> already used!");
         m_bUnknown = log.Has(oxLogType_ERROR, "Unknown layer type");
+        m_bMissingTexture =
+            log.Has(oxLogType_ERROR, "[slaLayerBitmap::LoadFromFile] can't open file : \"data/textures/relief.dds\"");
     }
     std::vector<std::string> Names() const
     {
@@ -39,6 +41,7 @@ protected:
     size_t m_uLoadErrors = 0;
     bool m_bDuplicate = false;
     bool m_bUnknown = false;
+    bool m_bMissingTexture = false;
 };
 } // namespace
 
@@ -60,8 +63,10 @@ TEST_F(LayerManager, LayersOfTheFile)
     }
     EXPECT_TRUE(m_bDuplicate);
     EXPECT_TRUE(m_bUnknown);
-    // The duplicate, the unknown text and the number past the kinds.
-    EXPECT_EQ(3u, m_uLoadErrors);
+    // The duplicate, the unknown text, the number past the kinds and Relief's texture,
+    // which the tests do not ship.
+    EXPECT_EQ(4u, m_uLoadErrors);
+    EXPECT_TRUE(m_bMissingTexture);
     EXPECT_FALSE(m_pLayers->HasLayer("Beyond"));
     EXPECT_STREQ("road salt", m_pLayers->GetLayer(2)->GetAssociatedResource().c_str());
     slaLayerArray* noise = static_cast<slaLayerArray*>(m_pLayers->FindLayerByName("Noise"));
@@ -338,5 +343,7 @@ TEST_F(LayerManager, ChunksOfTheManagers)
     }
     auto worse = ReaderOf(*bad);
     EXPECT_FALSE(m_pLayers->SceneSerialize(*worse, save));
-    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+    // The refusal, and Relief's missing texture at each of the two re-initialisations.
+    EXPECT_EQ(3u, log.Count(oxLogType_ERROR));
+    EXPECT_TRUE(log.Has(oxLogType_ERROR, "Layer manager: 100000 layers run past the end of the chunk"));
 }
