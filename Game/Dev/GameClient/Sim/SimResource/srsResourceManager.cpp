@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr const char* kLoadModule = "AppliMain";
+constexpr const char* kManagerLoadModule = "AppliMain";
 
 oxXMLPtr OpenDesign(const char* path)
 {
@@ -22,7 +22,7 @@ oxXMLPtr OpenDesign(const char* path)
     if (cbXMLBank::s_HasInstance())
         document = cbXMLBank::s_GetInstance()->GetXML(path, true);
     if (!document)
-        OX_ERROR(kLoadModule, "Can't load <%s>", path);
+        OX_ERROR(kManagerLoadModule, "Can't load <%s>", path);
     return document;
 }
 
@@ -31,7 +31,7 @@ const oxXMLElement* Child(const oxXMLElement* parent, const char* name, const ch
 {
     const oxXMLElement* child = parent ? parent->FindPath(name) : nullptr;
     if (!child)
-        OX_ERROR(kLoadModule, "Can't find <%s> node in file <%s>", name, path);
+        OX_ERROR(kManagerLoadModule, "Can't find <%s> node in file <%s>", name, path);
     return child;
 }
 } // namespace
@@ -143,7 +143,7 @@ bool srsResourceManager::LoadList(const char* path, const char*)
     for (const oxXMLElement* node = list->GetFirstChild(); node; node = node->GetNextSibling())
     {
         srsResourceType* type = OX_NEW(E_TYPE_POOL) srsResourceType();
-        OX_ASSERT_TEXT(type, kLoadModule, "pResource", "NULL pointer!");
+        OX_ASSERT_TEXT(type, kManagerLoadModule, "pResource", "NULL pointer!");
         if (!type)
             continue;
         type->GetProto().SetSourceName(node->GetName());
@@ -151,7 +151,7 @@ bool srsResourceManager::LoadList(const char* path, const char*)
             m_vpResourceTypes.push_back(type);
         else
         {
-            OX_ERROR(kLoadModule, "Can't load resource <%s> in file <%s>", node->GetName(), path);
+            OX_ERROR(kManagerLoadModule, "Can't load resource <%s> in file <%s>", node->GetName(), path);
             OX_DELETE(type);
         }
     }

@@ -23,7 +23,7 @@ void srsResourceTypeProto::s_FillPropertySet(mpPropertySet<srsResourceTypeProto>
 
 namespace
 {
-constexpr const char* kLoadModule = "AppliMain";
+constexpr const char* kTypeLoadModule = "AppliMain";
 
 std::string Cased(const char* text, bool upper)
 {
@@ -97,7 +97,7 @@ bool srsResourceTypeProto::Load(const oxXMLElement& node)
     {
         if (!node.FindPath(price.name))
         {
-            OX_ERROR(kLoadModule, "srsResourceTypeProto::Load missing or invalid <%s> in file <%s>", price.name,
+            OX_ERROR(kTypeLoadModule, "srsResourceTypeProto::Load missing or invalid <%s> in file <%s>", price.name,
                      m_SourceName.c_str());
             return false;
         }
@@ -105,14 +105,14 @@ bool srsResourceTypeProto::Load(const oxXMLElement& node)
     }
     if (!node.FindPath("MarketBaseQty"))
     {
-        OX_ERROR(kLoadModule, "srsResourceTypeProto::Load missing or invalid <MarketBaseQty> in file <%s>",
+        OX_ERROR(kTypeLoadModule, "srsResourceTypeProto::Load missing or invalid <MarketBaseQty> in file <%s>",
                  m_SourceName.c_str());
         return false;
     }
     sbReadXMLValue(&node, "MarketBaseQty", m_iMarketBaseQty);
     if (!node.FindPath("FindResource"))
     {
-        OX_ERROR(kLoadModule, "srsResourceTypeProto::Load missing or invalid <FindResource> in file <%s>",
+        OX_ERROR(kTypeLoadModule, "srsResourceTypeProto::Load missing or invalid <FindResource> in file <%s>",
                  m_SourceName.c_str());
         return false;
     }
