@@ -138,7 +138,8 @@ private:
     void RemoveHomeless(sczCoCitizen* citizen);
     void AddJobless(sczCoCitizen* citizen);
     void RemoveJobless(sczCoCitizen* citizen);
-    bool LeaveJob(sczCoCitizen* citizen);
+    // Without notify the employer is told later (sczCoJobProvider::NotifyAfterDepartures).
+    bool LeaveJob(sczCoCitizen* citizen, bool notifyEmployer = true);
     // The departure with the information line decided by the caller.
     void LeaveCity(sczCoCitizen* citizen, bool logLine);
     static bool IsDepartureLogged();

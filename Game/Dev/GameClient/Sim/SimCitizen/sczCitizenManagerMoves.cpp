@@ -115,12 +115,12 @@ void sczCitizenManager::RemoveJobless(sczCoCitizen* citizen)
     citizen->SetListedJobless(false);
 }
 
-bool sczCitizenManager::LeaveJob(sczCoCitizen* citizen)
+bool sczCitizenManager::LeaveJob(sczCoCitizen* citizen, bool notifyEmployer)
 {
     const u32 richness = citizen->GetRichnessId();
     if (citizen->IsInTokenVirtualJob() && richness >= 1 && richness <= m_vCitizenMiscInfo.size())
         sczEraseEntry(m_vCitizenMiscInfo[richness - 1].TokenVirtualJobCitizens, citizen);
-    return citizen->LeaveJob();
+    return citizen->LeaveJob(notifyEmployer);
 }
 
 bool sczCitizenManager::RemoveCitizenFromHome(sczCoCitizen* citizen)
@@ -290,8 +290,24 @@ void sczCitizenManager::FireCitizen(sczCoCitizen* citizen)
 
 void sczCitizenManager::FireAllCitizens()
 {
+    // Each citizen is fired as alone; every employer is told and its workforce computed
+    // once at the end rather than after each of its workers.
+    oxVector<sczCoJobProvider*> employers;
     for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))
-        FireCitizen(citizen);
+    {
+        if (!citizen)
+            continue;
+        if (sczCoJobProvider* job = citizen->GetJob())
+            if (!job->IsNotifyPending())
+                employers.push_back(job);
+        LeaveJob(citizen, false);
+        AddJobless(citizen);
+    }
+    for (sczCoJobProvider* employer : employers)
+    {
+        employer->NotifyAfterDepartures();
+        UpdateWorkforce(employer);
+    }
 }
 
 void sczCitizenManager::CloseJobProvider(sczCoJobProvider* provider)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "sbSimMessages.h"
 #include "sczCitizenWorld.h"
 
 namespace
@@ -22,6 +23,125 @@ protected:
         return {Holds(m_pManager->GetCitizens(), citizen), Holds(m_pManager->GetHomelessCitizens(), citizen),
                 Holds(m_pManager->GetJoblessCitizens(), citizen), Holds(m_pManager->GetCitizensOfRichness(r), citizen),
                 Holds(m_pManager->GetJoblessOfRichness(r), citizen)};
+    }
+
+    // Two homes, two firms (with budget agents), five employed citizens of which four
+    // housed, one citizen in a token job and one jobless; messages cleared.
+    struct City
+    {
+        std::vector<sczCoCitizenHome*> homes;
+        std::vector<sczCoJobProvider*> firms;
+        std::vector<sczCoCitizen*> citizens;
+        std::vector<u32> emigrantsBefore;
+    };
+    // What a whole-city move leaves behind, by the city's own indices.
+    struct Outcome
+    {
+        std::vector<u32> homes;     // richness id, residents and occupancy (percent) per home
+        std::vector<u32> firms;     // workers and budget-agent workforce mark per firm
+        std::vector<u32> occupancy; // the budget agent's job occupancy (percent) per firm
+        std::vector<u32> records;   // free and occupied jobs of the four records
+        std::vector<s32> vacancies; // the city's firms in each vacancy list, -1 ends a list
+        std::vector<s32> jobs;      // job (firm index or -1), token job and job search state per citizen
+        std::vector<s32> jobless;   // the city's citizens in the jobless list, then in each richness's
+        std::vector<u32> tokens;    // token jobs per richness
+        std::vector<s32> messages;  // message types in order
+        std::vector<u32> emigrants; // emigrants per richness since the city was built
+        bool operator==(const Outcome&) const = default;
+    };
+    static scCoBudgetAgent* Agent(const sczCoJobProvider* firm)
+    {
+        return static_cast<scCoBudgetAgent*>(firm->GetEntity()->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE));
+    }
+    std::vector<u32> Emigrants() const
+    {
+        const auto& counts = m_pManager->GetMigrationStatsSinceStart().m_vNbEmigrantByRichnessIndex;
+        return std::vector<u32>(counts.begin(), counts.begin() + 4);
+    }
+    City BuildCity()
+    {
+        City city;
+        city.homes = {NewHome(4, 1), NewHome(2, 2)};
+        city.firms = {NewFirm({2, 2}), NewFirm({1, 1, 1})};
+        const u32 cultures[5] = {0, 1, 0, 1, 2};
+        const s32 homeOf[5] = {0, 1, 0, 1, -1};
+        const u32 firmOf[5] = {0, 0, 1, 1, 1};
+        for (u32 i = 0; i < 5; ++i)
+        {
+            sczCoCitizen* citizen = NewCitizen(cultures[i]);
+            if (homeOf[i] >= 0)
+                m_pManager->SetCitizenHome(citizen, city.homes[homeOf[i]]);
+            m_pManager->SetCitizenJob(citizen, city.firms[firmOf[i]]);
+            city.citizens.push_back(citizen);
+        }
+        // The jobless of the richness listed before this city get a token job first and
+        // give it back: the city's own jobless one gets the last.
+        const u32 before = (u32)m_pManager->GetJoblessOfRichness(2).size();
+        city.citizens.push_back(NewCitizen(1));
+        city.citizens.push_back(NewCitizen(1));
+        m_pManager->AssignTokenVirtualJobs(before + 1, 2);
+        m_pManager->ReleaseTokenVirtualJobs(before, 2);
+        EXPECT_TRUE(city.citizens[5]->IsInTokenVirtualJob());
+        for (sczCoJobProvider* firm : city.firms)
+            Agent(firm)->SetWorkforceMark(9);
+        city.emigrantsBefore = Emigrants();
+        m_vMessages.clear();
+        return city;
+    }
+    template <class T>
+    static s32 IndexIn(const std::vector<T*>& list, const T* entry)
+    {
+        const auto at = std::find(list.begin(), list.end(), entry);
+        return at == list.end() ? -1 : (s32)(at - list.begin());
+    }
+    // The city's members listed, by their index in the city; -1 ends the list.
+    template <class T>
+    static void AppendListed(std::vector<s32>& out, const oxVector<T*>& listed, const std::vector<T*>& members)
+    {
+        for (const T* entry : listed)
+            if (const s32 index = IndexIn(members, entry); index >= 0)
+                out.push_back(index);
+        out.push_back(-1);
+    }
+    Outcome OutcomeOf(const City& city)
+    {
+        Outcome out;
+        for (const sczCoCitizenHome* home : city.homes)
+            out.homes.insert(out.homes.end(), {home->GetRichnessId(), (u32)home->GetResidents().size(),
+                                               (u32)(home->GetOccupancy(-1) * 100.0f)});
+        for (sczCoJobProvider* firm : city.firms)
+        {
+            out.firms.insert(out.firms.end(), {firm->GetWorkerCount(), Agent(firm)->GetWorkforceMark()});
+            out.occupancy.push_back((u32)(Agent(firm)->GetCurrentTurn().m_fJobOccupancy * 100.0f));
+        }
+        for (u32 r = 1; r <= 4; ++r)
+        {
+            out.records.insert(out.records.end(), {Record(r).FreeJobs, Record(r).OccupiedJobs});
+            AppendListed(out.vacancies, Record(r).Providers, city.firms);
+            out.tokens.push_back(m_pManager->GetNbTokenVirtualJob(r));
+        }
+        for (const sczCoCitizen* citizen : city.citizens)
+            out.jobs.insert(out.jobs.end(),
+                            {IndexIn(city.firms, citizen->GetJob()), citizen->IsInTokenVirtualJob() ? 1 : 0,
+                             (s32)citizen->GetJobSearchState()});
+        AppendListed(out.jobless, m_pManager->GetJoblessCitizens(), city.citizens);
+        for (u32 r = 1; r <= 4; ++r)
+            AppendListed(out.jobless, m_pManager->GetJoblessOfRichness(r), city.citizens);
+        for (const auto& message : m_vMessages)
+            out.messages.push_back(message.first);
+        const std::vector<u32> now = Emigrants();
+        for (u32 r = 0; r < 4; ++r)
+            out.emigrants.push_back(now[r] - city.emigrantsBefore[r]);
+        return out;
+    }
+    // The second city's outcome when the first one's employers stay listed: the records
+    // count their free jobs once more.
+    static Outcome WithFirstCityStillListed(const Outcome& first)
+    {
+        Outcome expected = first;
+        for (u32 i = 0; i < 8; i += 2)
+            expected.records[i] += first.records[i];
+        return expected;
     }
 };
 } // namespace
@@ -200,90 +320,54 @@ TEST_F(CitizensManager, LeavingTheCityCountsAnEmigrantAndEmptiesEveryList)
 // records and vacancy lists alike, the messages in the same order.
 TEST_F(CitizensManager, AWholeCityLeavingEndsLikeDeparturesOneByOne)
 {
-    struct City
-    {
-        std::vector<sczCoCitizenHome*> homes;
-        std::vector<sczCoJobProvider*> firms;
-        std::vector<sczCoCitizen*> citizens;
-    };
-    struct Outcome
-    {
-        std::vector<u32> homes;     // richness id, residents and occupancy (percent) per home
-        std::vector<u32> firms;     // workers and budget-agent workforce mark per firm
-        std::vector<u32> records;   // free and occupied jobs of the four records
-        std::vector<s32> vacancies; // the city's firms in each vacancy list, by index
-        std::vector<s32> messages;  // message types in order
-        std::vector<u32> emigrants;
-        bool operator==(const Outcome&) const = default;
-    };
-    const auto build = [&] {
-        City city;
-        city.homes = {NewHome(4, 1), NewHome(2, 2)};
-        city.firms = {NewFirm({2, 2}), NewFirm({1, 1, 1})};
-        const u32 cultures[5] = {0, 1, 0, 1, 2};
-        const s32 homeOf[5] = {0, 1, 0, 1, -1};
-        const u32 firmOf[5] = {0, 0, 1, 1, 1};
-        for (u32 i = 0; i < 5; ++i)
-        {
-            sczCoCitizen* citizen = NewCitizen(cultures[i]);
-            if (homeOf[i] >= 0)
-                m_pManager->SetCitizenHome(citizen, city.homes[homeOf[i]]);
-            m_pManager->SetCitizenJob(citizen, city.firms[firmOf[i]]);
-            city.citizens.push_back(citizen);
-        }
-        for (sczCoJobProvider* firm : city.firms)
-            static_cast<scCoBudgetAgent*>(firm->GetEntity()->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE))
-                ->SetWorkforceMark(9);
-        m_vMessages.clear();
-        return city;
-    };
-    const auto outcome = [&](const City& city) {
-        Outcome out;
-        for (const sczCoCitizenHome* home : city.homes)
-            out.homes.insert(out.homes.end(), {home->GetRichnessId(), (u32)home->GetResidents().size(),
-                                               (u32)(home->GetOccupancy(-1) * 100.0f)});
-        for (sczCoJobProvider* firm : city.firms)
-            out.firms.insert(out.firms.end(), {firm->GetWorkerCount(),
-                                               static_cast<scCoBudgetAgent*>(
-                                                   firm->GetEntity()->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE))
-                                                   ->GetWorkforceMark()});
-        for (u32 r = 1; r <= 4; ++r)
-        {
-            out.records.insert(out.records.end(), {Record(r).FreeJobs, Record(r).OccupiedJobs});
-            for (const sczCoJobProvider* listed : Record(r).Providers)
-            {
-                const auto at = std::find(city.firms.begin(), city.firms.end(), listed);
-                if (at != city.firms.end())
-                    out.vacancies.push_back((s32)(at - city.firms.begin()));
-            }
-            out.vacancies.push_back(-1);
-        }
-        for (const auto& message : m_vMessages)
-            out.messages.push_back(message.first);
-        for (u32 r = 0; r < 4; ++r)
-            out.emigrants.push_back(m_pManager->GetMigrationStatsSinceStart().m_vNbEmigrantByRichnessIndex[r]);
-        return out;
-    };
-
-    City one = build();
+    City one = BuildCity();
     for (sczCoCitizen* citizen : one.citizens)
         m_pManager->DoCitizenLeaveCity(citizen);
-    const Outcome oneByOne = outcome(one);
-    // The first city's employers stay listed; the records count them once more.
-    City all = build();
+    const Outcome oneByOne = OutcomeOf(one);
+    City all = BuildCity();
     m_pManager->AllCitizensLeaveCity();
-    Outcome atOnce = outcome(all);
-    for (u32 r = 0; r < 4; ++r)
-        atOnce.emigrants[r] -= oneByOne.emigrants[r];
-    Outcome expected = oneByOne;
-    for (u32 i = 0; i < 8; i += 2)
-        expected.records[i] += oneByOne.records[i];
     EXPECT_EQ(std::vector<u32>({1, 0, 0, 2, 0, 0}), oneByOne.homes);
     EXPECT_EQ(std::vector<u32>({0, 0, 0, 0}), oneByOne.firms);
-    EXPECT_EQ(expected, atOnce);
+    EXPECT_EQ(std::vector<u32>({2, 4, 1, 0}), oneByOne.emigrants);
+    EXPECT_EQ(WithFirstCityStillListed(oneByOne), OutcomeOf(all));
     EXPECT_EQ(0u, m_pManager->GetCitizenCount());
     EXPECT_TRUE(m_pManager->GetJoblessCitizens().empty());
     EXPECT_TRUE(m_pManager->GetHomelessCitizens().empty());
+}
+
+// Firing everyone leaves every citizen jobless and listed so, no token job, the homes
+// as they were, the employers empty and told, the jobs free; firing them one by one
+// ends the same.
+TEST_F(CitizensManager, FiringEveryoneLeavesAllJoblessLikeFiringOneByOne)
+{
+    City one = BuildCity();
+    const std::vector<u32> homesBefore = OutcomeOf(one).homes;
+    for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_pManager->GetCitizens()))
+        m_pManager->FireCitizen(citizen);
+    const Outcome oneByOne = OutcomeOf(one);
+    std::vector<void*> employed;
+    for (u32 i = 0; i < 5; ++i)
+        employed.push_back(one.citizens[i]->GetEntity());
+    EXPECT_EQ(employed, MessagesOf(sbESimMessage_CITIZEN_JOB_CHANGED));
+    City all = BuildCity();
+    m_pManager->FireAllCitizens();
+    const Outcome atOnce = OutcomeOf(all);
+
+    EXPECT_EQ(homesBefore, oneByOne.homes);
+    EXPECT_EQ(std::vector<u32>({0, 0, 0, 0}), oneByOne.firms);
+    EXPECT_EQ(std::vector<u32>({0, 0}), oneByOne.occupancy);
+    // Every citizen: no job (-1), no token job, searching (1).
+    for (u32 i = 0; i < 7; ++i)
+        EXPECT_EQ(std::vector<s32>({-1, 0, 1}),
+                  std::vector<s32>(oneByOne.jobs.begin() + 3 * i, oneByOne.jobs.begin() + 3 * i + 3))
+            << i;
+    // The jobless, then each richness's: the one jobless before first, the rest in order.
+    EXPECT_EQ(std::vector<s32>({6, 0, 1, 2, 3, 4, 5, -1, 0, 2, -1, 6, 1, 3, 5, -1, 4, -1, -1}), oneByOne.jobless);
+    EXPECT_EQ(std::vector<u32>({0, 0, 0, 0}), oneByOne.tokens);
+    EXPECT_EQ(std::vector<u32>({3, 0, 3, 0, 1, 0, 0, 0}), oneByOne.records);
+    EXPECT_EQ(WithFirstCityStillListed(oneByOne), atOnce);
+    EXPECT_EQ(14u, m_pManager->GetJoblessCitizens().size());
+    EXPECT_EQ(0u, m_pLog->CountAsserts());
 }
 
 TEST_F(CitizensManager, RemovedHomesAndFirmsLetTheirPeopleGo)
