@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TestSupport/ceTestWorld.h"
@@ -8,6 +9,7 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "ceEntity.h"
 #include "ceEntityManager.h"
+#include "sbCoBasePosition.h"
 #include "sbCoEntityPosition.h"
 #include "slaCoLayer.h"
 #include "slaLayerBase.h"
@@ -16,6 +18,7 @@
 #include "stConnectorBase.h"
 #include "stConnectorPlug.h"
 #include "stHubManager.h"
+#include "strPsPlug.h"
 
 namespace
 {
@@ -38,6 +41,26 @@ public:
     std::vector<std::unique_ptr<stConnectorPlug>> m_vPlugs;
 };
 
+// A building's position component carrying the test's connector.
+class stHubTestBuilding : public sbCoBasePosition
+{
+public:
+    stConnectorBase* GetConnector() override { return m_pConnector; }
+    stConnectorBase* m_pConnector = nullptr;
+};
+
+// The entity manager of the hub tests: the path "hub" makes an entity of the hub prototype.
+class stHubTestEntities : public ceEntityManager
+{
+public:
+    using ceEntityManager::CreateEntity;
+    ceEntity* CreateEntity(const char* path, bool listed) override
+    {
+        return m_pHubPrototype && path && std::string(path) == "hub" ? CreateEntity(m_pHubPrototype, listed) : nullptr;
+    }
+    ceEntityPrototype* m_pHubPrototype = nullptr;
+};
+
 // Hub entities: a position, a layer component with one circle on the hub
 // layer, and the hub component filed with the manager under test.
 class TransportNetworkHubs : public sbSimTest
@@ -57,8 +80,11 @@ protected:
         m_pWorld->AddPool<slaCoLayer>("SLACOLAYER", slaCoLayer::E_COMPONENT_TYPE);
         m_pWorld->AddPool<stCoHub>("STCOHUB", stCoHub::E_COMPONENT_TYPE, 0, nullptr, m_pHubs.get());
         m_pPattern = m_pWorld->AddPattern("HUB", {"SBCOENTITYPOSITION", "SLACOLAYER", "STCOHUB"});
-        m_pEntities = std::make_unique<ceEntityManager>();
+        m_pWorld->AddPool<stHubTestBuilding>("STHUBTESTBUILDING", 95);
+        m_pBuildingPattern = m_pWorld->AddPattern("BUILDING", {"STHUBTESTBUILDING"});
+        m_pEntities = std::make_unique<stHubTestEntities>();
         m_pEntities->AddEntityPattern(m_pPattern);
+        m_pEntities->AddEntityPattern(m_pBuildingPattern);
         m_pEntities->AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
         m_pEntities->AddPrototypeSectionPool(&m_oLayerSections);
     }
@@ -76,6 +102,16 @@ protected:
     // A hub at (x, y) whose range is the radius; it enters the city.
     stCoHub& Hub(f32 x, f32 y, f32 radius)
     {
+        ceEntity* entity = m_pEntities->CreateEntity(HubPrototype(radius), true);
+        EXPECT_NE(nullptr, entity);
+        static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+            ->SetPosition(P3f(x, y, 0.0f));
+        m_pEntities->EnableEntity(entity);
+        return *static_cast<stCoHub*>(entity->GetComponent(stCoHub::E_COMPONENT_TYPE));
+    }
+    // The prototype of hubs whose range is the radius.
+    ceEntityPrototype* HubPrototype(f32 radius)
+    {
         ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pPattern);
         auto* section = new slaPsLayer();
         slaPsLayerSection* circle = section->GetSection(0);
@@ -83,12 +119,26 @@ protected:
         circle->m_LayerName = *oxEnumText<slaELayerName>::s_GetInstance()->GetText((s32)slaELayerName_Hub);
         circle->m_fRadius = radius;
         prototype->AddSection(section);
-        ceEntity* entity = m_pEntities->CreateEntity(prototype, true);
+        return prototype;
+    }
+    // An enabled building entity whose position component carries the connector.
+    stHubTestBuilding& Building(stHubPlugConnector& connector)
+    {
+        ceEntity* entity = m_pEntities->CreateEntity(m_pWorld->AddPrototype(m_pBuildingPattern), true);
         EXPECT_NE(nullptr, entity);
-        static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
-            ->SetPosition(P3f(x, y, 0.0f));
         m_pEntities->EnableEntity(entity);
-        return *static_cast<stCoHub*>(entity->GetComponent(stCoHub::E_COMPONENT_TYPE));
+        auto* building = static_cast<stHubTestBuilding*>(entity->GetComponent(95));
+        building->m_pConnector = &connector;
+        connector.Init(building);
+        return *building;
+    }
+    static std::vector<stConnectorPlug*> Plugs(const stCoHub& hub)
+    {
+        return std::vector<stConnectorPlug*>(hub.GetPlugs().begin(), hub.GetPlugs().end());
+    }
+    std::vector<stCoHub*> Hubs() const
+    {
+        return std::vector<stCoHub*>(m_pHubs->GetHubs().begin(), m_pHubs->GetHubs().end());
     }
     static std::vector<stCoHub*> Linked(const stCoHub& hub)
     {
@@ -99,7 +149,8 @@ protected:
     std::unique_ptr<stHubManager> m_pHubs;
     ceTypedPrototypeSectionPool<slaPsLayer> m_oLayerSections;
     ceEntityPattern* m_pPattern = nullptr;
-    std::unique_ptr<ceEntityManager> m_pEntities;
+    ceEntityPattern* m_pBuildingPattern = nullptr;
+    std::unique_ptr<stHubTestEntities> m_pEntities;
     tfRecordingLog m_Log;
 };
 } // namespace
@@ -223,4 +274,98 @@ TEST_F(TransportNetworkHubs, StopAndResetEmptyTheListsAndTheOptionsAreProperties
     EXPECT_TRUE(m_pHubs->Stop());
     EXPECT_TRUE(m_pHubs->GetHubs().empty());
     EXPECT_TRUE(m_pHubs->CanSave(0));
+}
+
+TEST_F(TransportNetworkHubs, ABuildingsHubComesFromItsFirstPlugNamingAHubPrototype)
+{
+    m_pEntities->m_pHubPrototype = HubPrototype(100);
+    strPsPlug plain;
+    strPsPlug named;
+    named.SetHubPrototype("hub");
+    strPsPlug later;
+    later.SetHubPrototype("hub");
+    stHubPlugConnector connector({P3f(1, 0, 0), P3f(20, 5, 0), P3f(30, 0, 0)});
+    stHubTestBuilding& building = Building(connector);
+    connector.GetPlug(0)->SetPsPlug(&plain);
+    EXPECT_EQ(nullptr, m_pHubs->GetOrCreateHub(nullptr, false));
+    EXPECT_EQ(nullptr, m_pHubs->GetOrCreateHub(&building, false));
+    EXPECT_TRUE(Hubs().empty());
+
+    connector.GetPlug(1)->SetPsPlug(&named);
+    connector.GetPlug(2)->SetPsPlug(&later);
+    stCoHub* hub = m_pHubs->GetOrCreateHub(&building, false);
+    ASSERT_NE(nullptr, hub);
+    P3f where;
+    ASSERT_TRUE(stHubManager::s_GetPosition(hub, where));
+    EXPECT_EQ(P3f(20, 5, 0), where);
+    EXPECT_FALSE(hub->IsPreview());
+    EXPECT_EQ(&connector, hub->GetOwnerConnector());
+    EXPECT_EQ(building.GetEntity(), hub->GetOwnerEntity());
+    EXPECT_EQ(std::vector<stConnectorPlug*>{connector.GetPlug(1)}, Plugs(*hub));
+    // Once in the city, the building's hub is found again instead of made anew.
+    m_pEntities->EnableEntity(hub->GetEntity());
+    EXPECT_EQ(std::vector<stCoHub*>{hub}, Hubs());
+    EXPECT_EQ(hub, m_pHubs->FindHub(&building, false));
+    EXPECT_EQ(hub, m_pHubs->GetOrCreateHub(&building, false));
+    EXPECT_EQ(std::vector<stConnectorPlug*>{connector.GetPlug(1)}, Plugs(*hub));
+
+    // A preview hub is another entity, listed once, with no owner connector and no plug.
+    stCoHub* preview = m_pHubs->GetOrCreateHub(&building, true);
+    ASSERT_NE(nullptr, preview);
+    EXPECT_NE(hub, preview);
+    EXPECT_TRUE(preview->IsPreview());
+    EXPECT_EQ(nullptr, preview->GetOwnerConnector());
+    EXPECT_EQ(building.GetEntity(), preview->GetOwnerEntity());
+    EXPECT_TRUE(preview->GetPlugs().empty());
+    EXPECT_EQ(preview, m_pHubs->GetOrCreateHub(&building, true));
+    ASSERT_EQ(1u, m_pHubs->GetPreviewHubs().size());
+    EXPECT_EQ(preview, m_pHubs->GetPreviewHubs()[0]);
+    oxVector<ceEntity*> entities;
+    m_pHubs->GetPreviewHubEntities(entities);
+    EXPECT_EQ(std::vector<ceEntity*>{preview->GetEntity()}, std::vector<ceEntity*>(entities.begin(), entities.end()));
+    hub->ClearPlugs();
+}
+
+TEST_F(TransportNetworkHubs, AddedConnectorsJoinTheNearestHubAndRemovedOnesLeaveIt)
+{
+    m_pEntities->m_pHubPrototype = HubPrototype(100);
+    stCoHub& a = Hub(0, 0, 100);
+    stConnectorPlug road;
+    // A building without a hub: a free plug in a's range, one out of every range, one on a road.
+    stHubPlugConnector plain({P3f(10, 0, 0), P3f(500, 0, 0), P3f(20, 0, 0)});
+    Building(plain);
+    plain.GetPlug(2)->SetLinkedPlug(&road);
+    m_pHubs->OnConnectorAdded(&plain, false);
+    EXPECT_EQ(&a, plain.GetPlug(0)->GetHub());
+    EXPECT_EQ(nullptr, plain.GetPlug(1)->GetHub());
+    EXPECT_EQ(nullptr, plain.GetPlug(2)->GetHub());
+    EXPECT_EQ(std::vector<stConnectorPlug*>{plain.GetPlug(0)}, Plugs(a));
+
+    // A hub building: its hub enters the city at its plug and links with a.
+    strPsPlug named;
+    named.SetHubPrototype("hub");
+    stHubPlugConnector owner({P3f(50, 0, 0)});
+    Building(owner);
+    owner.GetPlug(0)->SetPsPlug(&named);
+    m_pHubs->OnConnectorAdded(&owner, false);
+    ASSERT_EQ(2u, Hubs().size());
+    stCoHub* hub = Hubs()[1];
+    EXPECT_FALSE(hub->IsPreview());
+    EXPECT_EQ(&owner, hub->GetOwnerConnector());
+    EXPECT_EQ(std::vector<stConnectorPlug*>{owner.GetPlug(0)}, Plugs(*hub));
+    EXPECT_EQ(std::vector<stCoHub*>{&a}, Linked(*hub));
+    EXPECT_EQ(std::vector<stCoHub*>{hub}, Linked(a));
+
+    // Removing the hub building takes its hub out of the city; removing the other
+    // building takes its plug out of a.
+    m_pHubs->OnConnectorRemoved(&owner);
+    EXPECT_EQ(std::vector<stCoHub*>{&a}, Hubs());
+    EXPECT_EQ(nullptr, owner.GetPlug(0)->GetHub());
+    EXPECT_TRUE(a.GetLinkedHubs().empty());
+    m_pHubs->OnConnectorRemoved(&plain);
+    EXPECT_EQ(nullptr, plain.GetPlug(0)->GetHub());
+    EXPECT_TRUE(a.GetPlugs().empty());
+    m_pHubs->OnConnectorAdded(nullptr, false);
+    m_pHubs->OnConnectorRemoved(nullptr);
+    plain.GetPlug(2)->SetLinkedPlug(nullptr);
 }
