@@ -1,7 +1,7 @@
 // Transport save chunks, picked by the first byte (see tfFuzzTransport.h): the line
 // component, one section, a centre line, the line's collision shape, a path, a path
 // component, the path finder's component list, a junction limit list, the junction
-// component, a building connector and a hub component. Once pointers
+// component, a building connector, a hub component and the hub manager's hub list. Once pointers
 // are resolved, every pointer read names one of the objects registered ahead of the
 // chunk, or is null. A chunk that reads is written today's way; that is read back and
 // written again to the same bytes.
@@ -78,6 +78,10 @@ void CheckPointers(tfFuzzTransportSet& set, u8 reader)
         TF_FUZZ_CHECK(set.hub.GetPlugs().empty());
         break;
     }
+    case tfFuzzTransport_HUBLIST:
+        for (const stCoHub* listed : set.hubManager.GetHubs())
+            TF_FUZZ_CHECK(listed == &set.hubs[0] || listed == &set.hubs[1]);
+        break;
     default:
         break;
     }
@@ -106,6 +110,8 @@ bool ReadAndWrite(u8 reader, u8 options, u8 versions, const uint8_t* data, size_
     if (reader == tfFuzzTransport_HUB)
         set.hub.PostLoad(&load);
     CheckPointers(set, reader);
+    // A refused hub list leaves the manager's list as it was.
+    TF_FUZZ_CHECK(ok || reader != tfFuzzTransport_HUBLIST || set.hubManager.GetHubs().empty());
     if (!ok)
         return false;
 

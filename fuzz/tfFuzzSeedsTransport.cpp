@@ -202,6 +202,14 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         set.hub.SetOwnerEntity(&set.entity);
         write(set, tfFuzzTransport_HUB, 0);
     }
+    {
+        // The hub manager's list: empty, then both hubs.
+        tfFuzzTransportSet set;
+        write(set, tfFuzzTransport_HUBLIST, 0);
+        for (stCoHub* hub : {&set.hubs[1], &set.hubs[0]})
+            set.hubManager.OnComponentAdded(nullptr, hub);
+        write(set, tfFuzzTransport_HUBLIST, 0);
+    }
 
     // The tests' stored chunks. Ids ahead of them name the objects the chunk points at
     // (ids the chunk does not use are far out of its range).

@@ -1,6 +1,6 @@
 #pragma once
 // The transport chunks of the transport harness and its seeds. An input is two bytes
-// and the save: the first byte picks the reader (byte % 11) and its options (byte / 11),
+// and the save: the first byte picks the reader (byte % 12) and its options (byte / 12),
 // the second the chunk layout (bit 0: the old tagged layout) and the save version
 // (1 + (byte >> 1) % 37). The save starts with the ids of the objects its chunk may
 // point at, in the order tfFuzzTransportSerialize registers them.
@@ -13,6 +13,7 @@
 #include "oxStreamIO.h"
 #include "sclTransportLineShape.h"
 #include "stCoHub.h"
+#include "stHubManager.h"
 #include "stCoPath.h"
 #include "stCoTransportJunction.h"
 #include "stConnectorBuilding.h"
@@ -40,6 +41,7 @@ enum tfFuzzTransportReader : u8
     tfFuzzTransport_JUNCTION,      // the junction component chunk
     tfFuzzTransport_BUILDING,      // a building connector chunk
     tfFuzzTransport_HUB,           // the hub component chunk
+    tfFuzzTransport_HUBLIST,       // the hub manager's list of hubs
     tfFuzzTransport_COUNT,
 };
 
@@ -114,6 +116,7 @@ struct tfFuzzTransportSet
     stCoHub hubs[2];
     stCoHub hub;
     ceEntity entity;
+    stHubManager hubManager;
 };
 
 // Registers the objects the chunk may point at, then reads or writes the chunk
@@ -183,6 +186,12 @@ inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 opti
         save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
         save.RegisterObject(&set.entity);
         return set.hub.Serialize(stream, &save);
+    case tfFuzzTransport_HUBLIST:
+        // A hub, an object of another kind, then the other hub.
+        save.RegisterObject(&set.hubs[0], stCoHub::E_SAVE_TAG);
+        save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
+        save.RegisterObject(&set.hubs[1], stCoHub::E_SAVE_TAG);
+        return set.hubManager.SceneSerialize(stream, save);
     default:
         return false;
     }

@@ -17,6 +17,11 @@
 #include "sbSimMessenger.h"
 #include "sclCollisionManager.h"
 #include "sclCollisionShape.h"
+#include "sclTransportLineShape.h"
+#include "scnTransportFoundationManager.h"
+#include "stHubManager.h"
+#include "stPathfinder.h"
+#include "stTransportRouteManager.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
 #include "stConnectorJunction.h"
@@ -30,6 +35,8 @@ namespace
 const char* const kManagerChannel = "SimTransport";
 constexpr f32 kNearbyMargin = 80.0f;
 constexpr s32 kBasePositionType = 26;
+// The entity event notification: its data is the entity whose content changed.
+constexpr s32 kNotifyEntityEvent = 8;
 
 template <class T>
 void EraseOnce(oxVector<T*>& list, const void* item)
@@ -223,6 +230,23 @@ void stTransportManager::OnNotify(s32 type, s32 param, void* data)
     (void)param;
     switch (type)
     {
+    case kNotifyEntityEvent:
+    {
+        auto* entity = static_cast<ceEntity*>(data);
+        auto* line = entity
+                         ? dynamic_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+                         : nullptr;
+        sclCollisionShape* shape = line ? line->GetCollisionShape() : nullptr;
+        if (!shape || !shape->IsType(sclECollisionType_TRANSPORTLINE))
+            return;
+        // Measuring the box builds the outline and the section volumes.
+        if (static_cast<sclTransportLineShape*>(shape)->HasNoOutline())
+        {
+            sclBox2D box;
+            shape->GetBoundingBox(box, 0.0f);
+        }
+        return;
+    }
     case E_NOTIFY_SCENE_LOADED:
     {
         auto* save = static_cast<cbSave*>(data);
@@ -249,9 +273,15 @@ void stTransportManager::OnNotify(s32 type, s32 param, void* data)
         m_bDeferring = true;
         return;
     case E_NOTIFY_SCENE_LOAD_DONE:
+    {
+        auto* save = static_cast<cbSave*>(data);
+        if (save && save->GetVersion() <= E_LAST_PATH_REPAIR_VERSION)
+            if (stPathfinder* pathfinder = GetPathfinder())
+                pathfinder->RepairInvalidPaths();
         // Deferring was set by every load: the refresh never waits on the version.
         RefreshDeferredConnectors();
         return;
+    }
     default:
         return;
     }
@@ -342,6 +372,11 @@ bool stTransportManager::SerializeComponentList(oxStreamIO& stream, cbSave& save
 bool stTransportManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 {
     cbSerializeTag tag(stream, E_SCENE_CHUNK_VERSION);
+    if (stream.IsLoading() && !tag.IsValid())
+    {
+        OX_ERROR(kManagerChannel, "stTransportManager: damaged chunk");
+        return false;
+    }
     if (save.GetHeaderId() != 0)
         return true;
     // An empty chunk (saves from before the lists were kept) holds no data:
@@ -383,5 +418,38 @@ bool stTransportManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
             if (auto* line = dynamic_cast<stCoTransportLine*>(c))
                 m_vpLines.push_back(line);
     }
-    return true;
+    return SerializeSubManagers(stream, save, tag);
+}
+
+bool stTransportManager::SerializeSubManagers(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag)
+{
+    const struct
+    {
+        cmBaseManager* m_pManager;
+        u16 m_uFrom;
+    } parts[] = {{GetFoundationManager(), 0},
+                 {GetPathfinder(), 2},
+                 {GetTrackManager(), 3},
+                 {GetRouteManager(), 4},
+                 {GetHubManager(), 5}};
+    const bool loading = stream.IsLoading();
+    bool result = true;
+    for (const auto& part : parts)
+    {
+        if (tag.GetVersion() < part.m_uFrom)
+            continue;
+        // A chunk that ends after the lists holds no sub-manager data: they keep theirs.
+        if (loading && tag.GetBytesLeft() == 0)
+            break;
+        if (part.m_pManager)
+            result = part.m_pManager->SceneSerialize(stream, save) && result;
+        else
+        {
+            // No such sub-manager here: an empty chunk keeps the layout, a read one is passed over.
+            cbSerializeTag absent(stream, 0);
+            if (loading)
+                absent.Skip();
+        }
+    }
+    return result;
 }

@@ -63,6 +63,9 @@ public:
         fs::copy_file(fs::path(TF_SOURCE_DIR) / "LogConfig.cfg", m_Install / "LogConfig.cfg");
         fs::copy_file(fs::path(TF_SOURCE_DIR) / "Data/Config/GlobalSettings.cfg",
                       m_Install / "Data/Config/GlobalSettings.cfg", fs::copy_options::overwrite_existing);
+        // The road network's track manager needs the vehicle tags to start.
+        fs::copy_file(fs::path(TF_SOURCE_DIR) / "Data/Config/Tags.cfg", m_Install / "Data/Config/Tags.cfg",
+                      fs::copy_options::overwrite_existing);
     }
 
     const fs::path& GetHome() const { return m_Home; }

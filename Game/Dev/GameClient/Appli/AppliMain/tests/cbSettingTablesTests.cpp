@@ -37,6 +37,8 @@
 #include "sdbSoundStreamManager.h"
 #include "sltLayoutManager.h"
 #include "splPlayerManager.h"
+#include "stHubManager.h"
+#include "stTransportManager.h"
 #include "strTrackManager.h"
 
 OX_ENUM(cbETableLevel, cbETableLevel_LOW = 0, cbETableLevel_HIGH)
@@ -59,6 +61,8 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},
         {"strTrackManager", strTrackManager::s_GetSettings()},
+        {"stTransportManager", stTransportManager::s_GetSettings()},
+        {"stHubManager", stHubManager::s_GetSettings()},
         {"sclCollisionManager", sclCollisionManager::s_GetSettings()},
         {"sbSceneManager", sbSceneManager::s_GetSettings()},
         {"splPlayerManager", splPlayerManager::s_GetSettings()},

@@ -10,6 +10,8 @@
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "ctTagManager.h"
+#include "oxXML.h"
 #include "sbSimManagerLinks.h"
 #include "scBonusManager.h"
 #include "scBudgetManager.h"
@@ -181,6 +183,12 @@ TEST_F(scCityManagerTest, CityMoneyConditionReadsTheCityBudget)
 
 TEST_F(scCityManagerTest, TransportManagerOwnsTheRouteManager)
 {
+    // The track manager the transport manager makes reads the game's vehicles when it ignites.
+    ctTagManager tags;
+    tags.Init();
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<Vehicle><Pedestrian/><Bicycle/><Car/><Bus/><Metro/></Vehicle>"));
+    tags.DeclareTag("Vehicle")->Load(*document.GetFirstChild(), nullptr, 0x80000000u);
     sbSimManagerLinks links;
     stTransportManager transport(&links);
     EXPECT_EQ(nullptr, stTransportRouteManager::s_FindInstance());
@@ -192,4 +200,5 @@ TEST_F(scCityManagerTest, TransportManagerOwnsTheRouteManager)
     EXPECT_TRUE(transport.Exit());
     EXPECT_EQ(nullptr, transport.GetRouteManager());
     EXPECT_EQ(nullptr, stTransportRouteManager::s_FindInstance());
+    tags.Exit();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "cbSave.h"
 #include "ceEntity.h"
@@ -13,9 +14,21 @@
 #include "cmNotificationIds.h"
 #include "oxStreamBin.h"
 #include "sbCoBasePosition.h"
+#include "ceEntityManager.h"
 #include "sclCollisionShape.h"
+#include "sclTransportLineShape.h"
+#include "scnTransportFoundationManager.h"
+#include "stCoHub.h"
+#include "stCoPath.h"
+#include "stHubManager.h"
 #include "stJunctionTestKit.h"
+#include "stPathTestWorld.h"
+#include "stPathfinder.h"
+#include "stTransportFeedbackManager.h"
 #include "stTransportManager.h"
+#include "stTransportRouteManager.h"
+#include "strPsPlug.h"
+#include "strTrackManager.h"
 
 namespace
 {
@@ -84,6 +97,7 @@ protected:
         stJunctionTestKit::SetUp();
         m_pKitWorld->AddPool<stEntityPositionPiece>("SBCOENTITYPOSITION", 0);
         m_pKitWorld->AddPool<stOtherPiece>("STRANKEDOTHER", 7);
+        m_pKitWorld->AddPool<stCoHub>("STCOHUB", stCoHub::E_COMPONENT_TYPE);
         m_pManager = std::make_unique<stTransportManager>(nullptr);
     }
     void TearDown() override
@@ -333,4 +347,300 @@ TEST_F(TransportNetworkManager, NearestJunctionOfNoShapeIsNone)
     EXPECT_EQ(nullptr, m_pManager->FindNearestJunction(P3f(0, 0, 0), {}, distance));
     EXPECT_EQ(FLT_MAX, distance);
     EXPECT_EQ(0.0, m_pManager->GetTotalLength());
+}
+
+TEST_F(TransportNetworkManager, SubManagersAreMadeUnlessOneLivesAndExitFreesTheOwnedOnes)
+{
+    for (const bool pathfinderLives : {false, true})
+    {
+        SCOPED_TRACE(pathfinderLives);
+        std::unique_ptr<stPathfinder> own = pathfinderLives ? std::make_unique<stPathfinder>() : nullptr;
+        EXPECT_TRUE(m_pManager->Init());
+        EXPECT_TRUE(m_pManager->Init()); // a second Init makes nothing new
+        ASSERT_NE(nullptr, m_pManager->GetFoundationManager());
+        EXPECT_EQ(scnTransportFoundationManager::s_FindInstance(), m_pManager->GetFoundationManager());
+        ASSERT_NE(nullptr, m_pManager->GetPathfinder());
+        EXPECT_EQ(stPathfinder::s_FindInstance(), m_pManager->GetPathfinder());
+        ASSERT_NE(nullptr, m_pManager->GetTrackManager());
+        EXPECT_EQ(strTrackManager::s_FindInstance(), m_pManager->GetTrackManager());
+        ASSERT_NE(nullptr, m_pManager->GetFeedbackManager());
+        EXPECT_EQ(stTransportFeedbackManager::s_FindInstance(), m_pManager->GetFeedbackManager());
+        ASSERT_NE(nullptr, m_pManager->GetRouteManager());
+        EXPECT_EQ(stTransportRouteManager::s_FindInstance(), m_pManager->GetRouteManager());
+        ASSERT_NE(nullptr, m_pManager->GetHubManager());
+        EXPECT_EQ(stHubManager::s_FindInstance(), m_pManager->GetHubManager());
+        if (pathfinderLives)
+        {
+            EXPECT_EQ(own.get(), m_pManager->GetPathfinder());
+        }
+        EXPECT_TRUE(m_pManager->Exit());
+        EXPECT_EQ(nullptr, scnTransportFoundationManager::s_FindInstance());
+        EXPECT_EQ(nullptr, strTrackManager::s_FindInstance());
+        EXPECT_EQ(nullptr, stTransportFeedbackManager::s_FindInstance());
+        EXPECT_EQ(nullptr, stTransportRouteManager::s_FindInstance());
+        EXPECT_EQ(nullptr, stHubManager::s_FindInstance());
+        // A sub-manager made elsewhere outlives the transport manager.
+        EXPECT_EQ(own.get(), stPathfinder::s_FindInstance());
+    }
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ASSERT));
+}
+
+TEST_F(TransportNetworkManager, PropertiesAreTheRenderOptionsAndTheSplitMode)
+{
+    const char* const paths[] = {"Render/RoadShape",
+                                 "Render/RoadCollision",
+                                 "Render/RoadCollisionBoundBox",
+                                 "Render/InnerJunctionPolygon",
+                                 "Render/RoadFoundationText",
+                                 "Render/RoadRevertText",
+                                 "Render/RoadMissingPatternPtr",
+                                 "Render/RenderRoadPatternTagText",
+                                 "Update/ForceUseSplittedAABBMode"};
+    for (const char* path : paths)
+        EXPECT_NE(nullptr, m_pManager->GetProperty(path)) << path;
+    EXPECT_EQ(nullptr, m_pManager->GetProperty("Render/HubLink"));
+    EXPECT_EQ(stESplittingForceMode_DISABLED, m_pManager->GetSplitMode().GetValue());
+    EXPECT_FALSE(m_pManager->IsRendering(stTransportManager::E_RENDER_ROAD_SHAPE));
+    const std::vector<std::string> settings = {"Render/RoadShape",
+                                               "Render/RoadCollision",
+                                               "Render/RoadCollisionBoundBox",
+                                               "Render/InnerJunctionPolygon",
+                                               "Render/RoadFoundationText",
+                                               "Render/RoadRevertText",
+                                               "Render/RoadMissingPatternPtr"};
+    const cbSettingTable table = stTransportManager::s_GetSettings();
+    ASSERT_EQ(settings.size(), table.m_uCount);
+    for (u32 i = 0; i < table.m_uCount; ++i)
+        EXPECT_EQ(settings[i], table.m_pRows[i].m_szPath);
+}
+
+namespace
+{
+// A city save chunk of the transport manager of that version with empty
+// lists, its dropped list below 3 and the empty chunks of its sub-managers.
+std::vector<u8> stEmptyManagerChunk(u16 version)
+{
+    stManagerSaveBench out;
+    out.Writer();
+    oxStreamIO& stream = *out.m_pStream;
+    {
+        cbSerializeTag tag(stream, version);
+        u32 values[] = {0u, 0u, 1u, 7u};
+        for (u32 i = 0; i < (version < 3 ? 4u : 2u); ++i)
+            stream.SerializeU32(values[i]);
+        // Foundations, path finder (1, with its count), tracks, routes, hubs (with theirs).
+        const u16 from[] = {0, 2, 3, 4, 5};
+        const u16 versions[] = {0, 1, 0, 0, 0};
+        const bool counted[] = {false, true, false, false, true};
+        for (u32 i = 0; i < 5; ++i)
+        {
+            if (version < from[i])
+                continue;
+            cbSerializeTag part(stream, versions[i]);
+            u32 count = 0;
+            if (counted[i])
+                stream.SerializeU32(count);
+        }
+    }
+    return out.Written();
+}
+} // namespace
+
+TEST_F(TransportNetworkManager, ChunkVersionsCarryTheirSubManagersChunks)
+{
+    ASSERT_TRUE(m_pManager->Init());
+    for (u16 version = 1; version <= 5; ++version)
+    {
+        SCOPED_TRACE(version);
+        const std::vector<u8> bytes = stEmptyManagerChunk(version);
+        const std::string file = "transport_manager_v" + std::to_string(version) + ".bin";
+        tfExpectGolden(tfGoldenPath("SimTransport", file.c_str()), bytes);
+        stManagerSaveBench in;
+        cbSave& load = in.Reader(bytes);
+        EXPECT_TRUE(m_pManager->SceneSerialize(*in.m_pStream, load));
+        EXPECT_EQ(bytes.size(), (size_t)in.m_pStream->Tell());
+    }
+    // The manager writes the newest version byte for byte.
+    stManagerSaveBench out;
+    ASSERT_TRUE(m_pManager->SceneSerialize(*out.m_pStream, out.Writer()));
+    EXPECT_EQ(stEmptyManagerChunk(stTransportManager::E_SCENE_CHUNK_VERSION), out.Written());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+}
+
+TEST_F(TransportNetworkManager, SavedHubsComeBackAndAListsOnlyChunkKeepsThem)
+{
+    ASSERT_TRUE(m_pManager->Init());
+    stHubManager* hubs = m_pManager->GetHubManager();
+    stCoHub hub;
+    hubs->OnComponentAdded(nullptr, &hub);
+    ASSERT_EQ(1u, hubs->GetHubs().size());
+    stManagerSaveBench out;
+    cbSave& save = out.Writer();
+    save.RegisterObject(&hub, stCoHub::E_SAVE_TAG);
+    ASSERT_TRUE(m_pManager->SceneSerialize(*out.m_pStream, save));
+    const std::vector<u8> bytes = out.Written();
+    tfExpectGolden(tfGoldenPath("SimTransport", "transport_manager_v5_hub.bin"), bytes);
+
+    struct Case
+    {
+        const char* name;
+        bool known; // the saved id names the hub, else an object of another class
+        bool ok;
+    };
+    u32 foreign = 0;
+    for (const Case& c : {Case{"the same hub", true, true}, Case{"another class's object", false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        hubs->Reset(0);
+        stManagerSaveBench in;
+        cbSave& load = in.Reader(bytes);
+        if (c.known)
+            load.RegisterObject(&hub, stCoHub::E_SAVE_TAG);
+        else
+            load.RegisterObject(&foreign, strESaveTag_CONNECTOR);
+        EXPECT_EQ(c.ok, m_pManager->SceneSerialize(*in.m_pStream, load));
+        EXPECT_EQ(c.ok ? 1u : 0u, hubs->GetHubs().size());
+        EXPECT_EQ(c.ok ? 0u : 1u, m_Log.Count(oxLogType_ERROR, "stHubManager: a saved hub is unknown"));
+    }
+
+    // A version 5 chunk that ends after its lists: the sub-managers keep their state.
+    hubs->Reset(0);
+    hubs->OnComponentAdded(nullptr, &hub);
+    stManagerSaveBench lists;
+    lists.Writer();
+    {
+        cbSerializeTag tag(*lists.m_pStream, 5);
+        u32 counts[] = {0u, 0u};
+        for (u32& count : counts)
+            lists.m_pStream->SerializeU32(count);
+    }
+    stManagerSaveBench in;
+    cbSave& load = in.Reader(lists.Written());
+    EXPECT_TRUE(m_pManager->SceneSerialize(*in.m_pStream, load));
+    EXPECT_EQ(std::vector<stCoHub*>{&hub}, std::vector<stCoHub*>(hubs->GetHubs().begin(), hubs->GetHubs().end()));
+    hubs->Reset(0);
+}
+
+TEST_F(TransportNetworkManager, LoadDoneRepairsPathsOfSavesUpToVersion19)
+{
+    for (s32 version : {18, 19, 20, 30})
+    {
+        SCOPED_TRACE(version);
+        stPathWorld world;
+        stCoPath component;
+        const stPFMetaNode result = world.Find(0, 3, 0);
+        stPath* path = component.AddPath(result.m_pJunction, result.m_uIndex);
+        ASSERT_NE(nullptr, path);
+        path->ComputeCost();
+        world.Remove(world.bc);
+        path->Clear(world.bc, false, false);
+        ASSERT_TRUE(path->IsInvalid());
+        world.finder.AddPathComponent(&component);
+        cbSave save(version, 0);
+        m_pManager->OnNotify(E_NOTIFY_SCENE_LOAD_DONE, 0, &save);
+        EXPECT_EQ(version > 19, path->IsInvalid());
+        world.finder.RemovePathComponent(&component);
+    }
+}
+
+namespace
+{
+// Lines filed in entities, so that their collision shapes name them.
+class TransportNetworkManagerQueries : public TransportNetworkManager
+{
+protected:
+    void SetUp() override
+    {
+        TransportNetworkManager::SetUp();
+        m_pEntityManager = std::make_unique<ceEntityManager>();
+        m_pEntityManager->AddPrototypeSectionPool(m_pKitWorld->GetEntitySectionPool());
+        // Lines are base positions, as in the game's catalogue: their connector is found through them.
+        ceComponentPool* base = m_pKitWorld->AddPool<stEntityPositionPiece>("SBCOBASEPOSITION", 26);
+        MakeStraightLine(P3f(0, 0, 0), P3f(1, 0, 0)).GetPool()->SetParentPool(base);
+        m_pRoadPattern = m_pKitWorld->AddPattern("ROADLINE", {"STCOTRANSPORTLINE"});
+        m_pEntityManager->AddEntityPattern(m_pRoadPattern);
+    }
+    void TearDown() override
+    {
+        m_pEntityManager->DestroyAllEntities();
+        m_pEntityManager->Stop();
+        m_pEntityManager.reset();
+        TransportNetworkManager::TearDown();
+    }
+    // An entity's line with the sections and plugs of a straight kit line.
+    stCoTransportLine& EntityLine(const P3f& a, const P3f& b, u32 count = 1)
+    {
+        ceEntity* entity = m_pEntityManager->CreateEntity(m_pKitWorld->AddPrototype(m_pRoadPattern), true);
+        auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+        stCoTransportLine& shape = MakeStraightLine(a, b, count);
+        line->SetPrototypeSection(GetDefaultRoad());
+        line->GetSections(false) = shape.GetSections(false);
+        line->GetSections(true) = shape.GetSections(true);
+        for (u32 end = 0; end < 2; ++end)
+        {
+            line->GetPlug(end)->SetPosition(shape.GetPlug(end)->GetPosition());
+            line->GetPlug(end)->SetDirection(shape.GetPlug(end)->GetDirection());
+            line->GetPlug(end)->SetSide(shape.GetPlug(end)->GetSide());
+        }
+        return *line;
+    }
+
+    std::unique_ptr<ceEntityManager> m_pEntityManager;
+    ceEntityPattern* m_pRoadPattern = nullptr;
+};
+} // namespace
+
+TEST_F(TransportNetworkManagerQueries, EntityEventBuildsTheOutlineOfALineShapeWithoutOne)
+{
+    stCoTransportLine& line = EntityLine(P3f(0, 0, 0), P3f(100, 0, 0));
+    auto* shape = dynamic_cast<sclTransportLineShape*>(line.GetCollisionShape());
+    ASSERT_NE(nullptr, shape);
+    ASSERT_TRUE(shape->HasNoOutline());
+    m_pManager->OnNotify(7, 0, line.GetEntity());
+    EXPECT_TRUE(shape->HasNoOutline());
+    m_pManager->OnNotify(8, 0, line.GetEntity());
+    EXPECT_FALSE(shape->HasNoOutline());
+    m_pManager->OnNotify(8, 0, nullptr);
+}
+
+TEST_F(TransportNetworkManagerQueries, NearestLinePointAndFreePlug)
+{
+    f32 distance = 0.0f;
+    P3f nearest(9, 9, 9);
+    EXPECT_EQ(nullptr, m_pManager->FindNearestLinePoint(P3f(0, 0, 0), {}, nearest, distance));
+    EXPECT_EQ(FLT_MAX, distance);
+    EXPECT_EQ(nullptr, m_pManager->FindNearestFreePlug(P3f(0, 0, 0), {}, distance));
+    EXPECT_EQ(FLT_MAX, distance);
+
+    // Two lines at the same distance: the first given wins.
+    stCoTransportLine& south = EntityLine(P3f(0, -10, 0), P3f(100, -10, 4), 2);
+    stCoTransportLine& north = EntityLine(P3f(0, 10, 0), P3f(100, 10, 0));
+    const std::vector<sclCollisionShape*> shapes = {south.GetCollisionShape(), north.GetCollisionShape()};
+    EXPECT_EQ(&south, m_pManager->FindNearestLinePoint(P3f(25, 0, 50), shapes, nearest, distance));
+    EXPECT_FLOAT_EQ(10.0f, distance);
+    EXPECT_FLOAT_EQ(25.0f, nearest.x);
+    EXPECT_FLOAT_EQ(-10.0f, nearest.y);
+    EXPECT_FLOAT_EQ(1.0f, nearest.z);
+    EXPECT_EQ(&north, m_pManager->FindNearestLinePoint(P3f(60, 7, 0), shapes, nearest, distance));
+    EXPECT_FLOAT_EQ(3.0f, distance);
+
+    // Plugs: only attachable ones linked to nothing count.
+    strPsPlug attach;
+    strPsPlug fixed;
+    fixed.SetIsAttach(false);
+    south.GetPlug(0)->SetPsPlug(&attach);
+    south.GetPlug(1)->SetPsPlug(&fixed);
+    north.GetPlug(0)->SetPsPlug(&attach);
+    north.GetPlug(1)->SetPsPlug(&attach);
+    stConnectorPlug other;
+    north.GetPlug(1)->SetLinkedPlug(&other);
+    EXPECT_EQ(north.GetPlug(0), m_pManager->FindNearestFreePlug(P3f(100, 5, 0), shapes, distance));
+    EXPECT_FLOAT_EQ(std::sqrt(100.0f * 100.0f + 5.0f * 5.0f), distance);
+    EXPECT_EQ(south.GetPlug(0), m_pManager->FindNearestFreePlug(P3f(0, -20, 0), shapes, distance));
+    EXPECT_FLOAT_EQ(10.0f, distance);
+    north.GetPlug(1)->SetLinkedPlug(nullptr);
+    for (stCoTransportLine* line : {&south, &north})
+        for (u32 end = 0; end < 2; ++end)
+            line->GetPlug(end)->SetPsPlug(nullptr);
 }

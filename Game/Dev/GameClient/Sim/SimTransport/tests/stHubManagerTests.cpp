@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport/ceTestWorld.h"
+#include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "sbCoBasePosition.h"
+#include "sbCoEntityPosition.h"
+#include "slaCoLayer.h"
+#include "slaLayerBase.h"
+#include "slaPsLayer.h"
+#include "stCoHub.h"
+#include "stConnectorBase.h"
+#include "stConnectorPlug.h"
+#include "stHubManager.h"
+#include "strPsPlug.h"
+
+namespace
+{
+// A connector whose plugs are set by the test.
+class stHubPlugConnector : public stConnectorBase
+{
+public:
+    explicit stHubPlugConnector(std::vector<P3f> points)
+    {
+        for (const P3f& point : points)
+        {
+            m_vPlugs.push_back(std::make_unique<stConnectorPlug>());
+            m_vPlugs.back()->SetPosition(point);
+            m_vPlugs.back()->SetOwner(this);
+        }
+    }
+    u32 GetPlugCount() const override { return (u32)m_vPlugs.size(); }
+    stConnectorPlug* GetPlug(u32 index) const override { return m_vPlugs[index].get(); }
+
+    std::vector<std::unique_ptr<stConnectorPlug>> m_vPlugs;
+};
+
+// A building's position component carrying the test's connector.
+class stHubTestBuilding : public sbCoBasePosition
+{
+public:
+    stConnectorBase* GetConnector() override { return m_pConnector; }
+    stConnectorBase* m_pConnector = nullptr;
+};
+
+// The entity manager of the hub tests: the path "hub" makes an entity of the hub prototype.
+class stHubTestEntities : public ceEntityManager
+{
+public:
+    using ceEntityManager::CreateEntity;
+    ceEntity* CreateEntity(const char* path, bool listed) override
+    {
+        return m_pHubPrototype && path && std::string(path) == "hub" ? CreateEntity(m_pHubPrototype, listed) : nullptr;
+    }
+    ceEntityPrototype* m_pHubPrototype = nullptr;
+};
+
+// Hub entities: a position, a layer component with one circle on the hub
+// layer, and the hub component filed with the manager under test.
+class TransportNetworkHubs : public sbSimTest
+{
+protected:
+    void SetUp() override
+    {
+        sbSimTest::SetUp();
+        m_pWorld = std::make_unique<ceTestWorld>();
+        m_pHubs = std::make_unique<stHubManager>();
+        m_oLayerSections.SetName("LAYER");
+        m_oLayerSections.SetElementName("Layer");
+        m_oLayerSections.SetTypeId(slaPsLayer::E_SECTION_TYPE);
+        m_oLayerSections.Init();
+        ceComponentPool* base = m_pWorld->AddPool<sbCoEntityPosition>("SBCOBASEPOSITION", 26);
+        m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE, 0, base);
+        m_pWorld->AddPool<slaCoLayer>("SLACOLAYER", slaCoLayer::E_COMPONENT_TYPE);
+        m_pWorld->AddPool<stCoHub>("STCOHUB", stCoHub::E_COMPONENT_TYPE, 0, nullptr, m_pHubs.get());
+        m_pPattern = m_pWorld->AddPattern("HUB", {"SBCOENTITYPOSITION", "SLACOLAYER", "STCOHUB"});
+        m_pWorld->AddPool<stHubTestBuilding>("STHUBTESTBUILDING", 95);
+        m_pBuildingPattern = m_pWorld->AddPattern("BUILDING", {"STHUBTESTBUILDING"});
+        m_pEntities = std::make_unique<stHubTestEntities>();
+        m_pEntities->AddEntityPattern(m_pPattern);
+        m_pEntities->AddEntityPattern(m_pBuildingPattern);
+        m_pEntities->AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
+        m_pEntities->AddPrototypeSectionPool(&m_oLayerSections);
+    }
+    void TearDown() override
+    {
+        m_pEntities->DestroyAllEntities();
+        m_pEntities->Stop();
+        m_pEntities.reset();
+        m_pHubs.reset();
+        m_pWorld.reset();
+        m_oLayerSections.Exit();
+        sbSimTest::TearDown();
+    }
+
+    // A hub at (x, y) whose range is the radius; it enters the city.
+    stCoHub& Hub(f32 x, f32 y, f32 radius)
+    {
+        ceEntity* entity = m_pEntities->CreateEntity(HubPrototype(radius), true);
+        EXPECT_NE(nullptr, entity);
+        static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+            ->SetPosition(P3f(x, y, 0.0f));
+        m_pEntities->EnableEntity(entity);
+        return *static_cast<stCoHub*>(entity->GetComponent(stCoHub::E_COMPONENT_TYPE));
+    }
+    // The prototype of hubs whose range is the radius.
+    ceEntityPrototype* HubPrototype(f32 radius)
+    {
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pPattern);
+        auto* section = new slaPsLayer();
+        slaPsLayerSection* circle = section->GetSection(0);
+        circle->m_Type = oxFixedString("CIRCLE");
+        circle->m_LayerName = *oxEnumText<slaELayerName>::s_GetInstance()->GetText((s32)slaELayerName_Hub);
+        circle->m_fRadius = radius;
+        prototype->AddSection(section);
+        return prototype;
+    }
+    // An enabled building entity whose position component carries the connector.
+    stHubTestBuilding& Building(stHubPlugConnector& connector)
+    {
+        ceEntity* entity = m_pEntities->CreateEntity(m_pWorld->AddPrototype(m_pBuildingPattern), true);
+        EXPECT_NE(nullptr, entity);
+        m_pEntities->EnableEntity(entity);
+        auto* building = static_cast<stHubTestBuilding*>(entity->GetComponent(95));
+        building->m_pConnector = &connector;
+        connector.Init(building);
+        return *building;
+    }
+    static std::vector<stConnectorPlug*> Plugs(const stCoHub& hub)
+    {
+        return std::vector<stConnectorPlug*>(hub.GetPlugs().begin(), hub.GetPlugs().end());
+    }
+    std::vector<stCoHub*> Hubs() const
+    {
+        return std::vector<stCoHub*>(m_pHubs->GetHubs().begin(), m_pHubs->GetHubs().end());
+    }
+    static std::vector<stCoHub*> Linked(const stCoHub& hub)
+    {
+        return std::vector<stCoHub*>(hub.GetLinkedHubs().begin(), hub.GetLinkedHubs().end());
+    }
+
+    std::unique_ptr<ceTestWorld> m_pWorld;
+    std::unique_ptr<stHubManager> m_pHubs;
+    ceTypedPrototypeSectionPool<slaPsLayer> m_oLayerSections;
+    ceEntityPattern* m_pPattern = nullptr;
+    ceEntityPattern* m_pBuildingPattern = nullptr;
+    std::unique_ptr<stHubTestEntities> m_pEntities;
+    tfRecordingLog m_Log;
+};
+} // namespace
+
+TEST_F(TransportNetworkHubs, ANewHubLinksBothWaysWithTheHubsWithinItsOwnRange)
+{
+    stCoHub& a = Hub(0, 0, 100);
+    // b's range of 10 does not reach a, though a's would reach b.
+    stCoHub& b = Hub(50, 0, 10);
+    EXPECT_TRUE(a.GetLinkedHubs().empty());
+    EXPECT_TRUE(b.GetLinkedHubs().empty());
+    stCoHub& c = Hub(80, 0, 100);
+    EXPECT_EQ((std::vector<stCoHub*>{&a, &b}), Linked(c));
+    EXPECT_EQ(std::vector<stCoHub*>{&c}, Linked(a));
+    EXPECT_EQ(std::vector<stCoHub*>{&c}, Linked(b));
+    EXPECT_EQ((std::vector<stCoHub*>{&a, &b, &c}),
+              std::vector<stCoHub*>(m_pHubs->GetHubs().begin(), m_pHubs->GetHubs().end()));
+    f32 radius = 0.0f;
+    EXPECT_TRUE(stHubManager::s_GetRange(&b, radius));
+    EXPECT_EQ(10.0f, radius);
+}
+
+TEST_F(TransportNetworkHubs, NearestCoveringHubAndTheFirstOfEquals)
+{
+    stCoHub& a = Hub(0, 0, 100);
+    Hub(50, 0, 10);
+    stCoHub& c = Hub(80, 0, 100);
+    stConnectorPlug plug;
+    struct Case
+    {
+        f32 x, y;
+        stCoHub* expected;
+    };
+    // 40: a and c are equally near; 60: b does not cover it (10 is not below 10);
+    // 300: no hub covers it.
+    const Case cases[] = {{40, 0, &a}, {60, 0, &c}, {-50, 0, &a}, {300, 0, nullptr}, {50, 10, &c}};
+    for (const Case& k : cases)
+    {
+        plug.SetPosition(P3f(k.x, k.y, 0));
+        EXPECT_EQ(k.expected, m_pHubs->FindNearestHub(&plug)) << k.x << " " << k.y;
+    }
+    EXPECT_EQ(nullptr, m_pHubs->FindNearestHub(nullptr));
+}
+
+TEST_F(TransportNetworkHubs, RemovingAHubOffersOtherBuildingsFreePlugsToTheNearest)
+{
+    stCoHub& a = Hub(0, 0, 100);
+    stCoHub& c = Hub(80, 0, 100);
+    stHubPlugConnector own({P3f(5, 0, 0)});
+    stHubPlugConnector other({P3f(45, 0, 0), P3f(-50, 0, 0), P3f(30, 0, 0)});
+    a.SetOwnerConnector(&own);
+    a.AddPlug(own.GetPlug(0));
+    stConnectorPlug road;
+    other.GetPlug(2)->SetLinkedPlug(&road);
+    for (u32 i = 0; i < 3; ++i)
+        a.AddPlug(other.GetPlug(i));
+    m_pEntities->DisableEntity(a.GetEntity());
+    EXPECT_EQ(std::vector<stCoHub*>{&c}, std::vector<stCoHub*>(m_pHubs->GetHubs().begin(), m_pHubs->GetHubs().end()));
+    // 45 is within c's range, -50 is not; the building's own plug and a plug on
+    // a road are not offered.
+    EXPECT_EQ(&c, other.GetPlug(0)->GetHub());
+    EXPECT_EQ(nullptr, other.GetPlug(1)->GetHub());
+    EXPECT_EQ(nullptr, other.GetPlug(2)->GetHub());
+    EXPECT_EQ(nullptr, own.GetPlug(0)->GetHub());
+    EXPECT_TRUE(a.GetPlugs().empty());
+    EXPECT_TRUE(a.GetLinkedHubs().empty());
+    EXPECT_TRUE(c.GetLinkedHubs().empty());
+    other.GetPlug(2)->SetLinkedPlug(nullptr);
+    c.ClearPlugs();
+}
+
+TEST_F(TransportNetworkHubs, NeighboursThroughRoadsAndHubs)
+{
+    stCoHub& hub = Hub(0, 0, 100);
+    stHubPlugConnector building({P3f(0, 0, 0), P3f(1, 0, 0), P3f(2, 0, 0)});
+    stHubPlugConnector road({P3f(0, 0, 0)});
+    stHubPlugConnector attached({});
+    stHubPlugConnector neighbour({P3f(10, 0, 0)});
+    stHubPlugConnector farHubOwner({P3f(500, 0, 0)});
+    building.GetPlug(0)->SetLinkedPlug(road.GetPlug(0));
+    building.GetPlug(1)->SetLinkedConnector(&attached);
+    hub.SetOwnerConnector(&building);
+    hub.AddPlug(building.GetPlug(2));
+    hub.AddPlug(neighbour.GetPlug(0));
+    stCoHub& far = Hub(600, 0, 100);
+    far.SetOwnerConnector(&farHubOwner);
+    far.AddPlug(farHubOwner.GetPlug(0));
+    hub.LinkHub(&far);
+
+    oxVector<stConnectorBase*> connectors;
+    oxVector<stConnectorPlug*> plugs;
+    m_pHubs->CollectNeighbours(&building, nullptr, connectors, plugs);
+    EXPECT_EQ((std::vector<stConnectorBase*>{&road, &attached, &farHubOwner, &neighbour}),
+              std::vector<stConnectorBase*>(connectors.begin(), connectors.end()));
+    EXPECT_EQ((std::vector<stConnectorPlug*>{road.GetPlug(0), building.GetPlug(1), farHubOwner.GetPlug(0),
+                                             neighbour.GetPlug(0)}),
+              std::vector<stConnectorPlug*>(plugs.begin(), plugs.end()));
+
+    // Leaving out the hub's plug leaves the hub unvisited.
+    connectors.clear();
+    plugs.clear();
+    m_pHubs->CollectNeighbours(&building, building.GetPlug(2), connectors, plugs);
+    EXPECT_EQ((std::vector<stConnectorBase*>{&road, &attached}),
+              std::vector<stConnectorBase*>(connectors.begin(), connectors.end()));
+    building.GetPlug(0)->SetLinkedPlug(nullptr);
+    hub.ClearPlugs();
+    far.ClearPlugs();
+}
+
+TEST_F(TransportNetworkHubs, StopAndResetEmptyTheListsAndTheOptionsAreProperties)
+{
+    Hub(0, 0, 100);
+    EXPECT_NE(nullptr, m_pHubs->GetProperty("Render/HubLink"));
+    EXPECT_NE(nullptr, m_pHubs->GetProperty("Render/HubPlugLink"));
+    EXPECT_FALSE(m_pHubs->IsRenderingHubLinks());
+    EXPECT_TRUE(m_pHubs->Reset(1));
+    EXPECT_EQ(1u, m_pHubs->GetHubs().size());
+    EXPECT_TRUE(m_pHubs->Reset(0));
+    EXPECT_TRUE(m_pHubs->GetHubs().empty());
+    Hub(10, 0, 100);
+    EXPECT_TRUE(m_pHubs->Stop());
+    EXPECT_TRUE(m_pHubs->GetHubs().empty());
+    EXPECT_TRUE(m_pHubs->CanSave(0));
+}
+
+TEST_F(TransportNetworkHubs, ABuildingsHubComesFromItsFirstPlugNamingAHubPrototype)
+{
+    m_pEntities->m_pHubPrototype = HubPrototype(100);
+    strPsPlug plain;
+    strPsPlug named;
+    named.SetHubPrototype("hub");
+    strPsPlug later;
+    later.SetHubPrototype("hub");
+    stHubPlugConnector connector({P3f(1, 0, 0), P3f(20, 5, 0), P3f(30, 0, 0)});
+    stHubTestBuilding& building = Building(connector);
+    connector.GetPlug(0)->SetPsPlug(&plain);
+    EXPECT_EQ(nullptr, m_pHubs->GetOrCreateHub(nullptr, false));
+    EXPECT_EQ(nullptr, m_pHubs->GetOrCreateHub(&building, false));
+    EXPECT_TRUE(Hubs().empty());
+
+    connector.GetPlug(1)->SetPsPlug(&named);
+    connector.GetPlug(2)->SetPsPlug(&later);
+    stCoHub* hub = m_pHubs->GetOrCreateHub(&building, false);
+    ASSERT_NE(nullptr, hub);
+    P3f where;
+    ASSERT_TRUE(stHubManager::s_GetPosition(hub, where));
+    EXPECT_EQ(P3f(20, 5, 0), where);
+    EXPECT_FALSE(hub->IsPreview());
+    EXPECT_EQ(&connector, hub->GetOwnerConnector());
+    EXPECT_EQ(building.GetEntity(), hub->GetOwnerEntity());
+    EXPECT_EQ(std::vector<stConnectorPlug*>{connector.GetPlug(1)}, Plugs(*hub));
+    // Once in the city, the building's hub is found again instead of made anew.
+    m_pEntities->EnableEntity(hub->GetEntity());
+    EXPECT_EQ(std::vector<stCoHub*>{hub}, Hubs());
+    EXPECT_EQ(hub, m_pHubs->FindHub(&building, false));
+    EXPECT_EQ(hub, m_pHubs->GetOrCreateHub(&building, false));
+    EXPECT_EQ(std::vector<stConnectorPlug*>{connector.GetPlug(1)}, Plugs(*hub));
+
+    // A preview hub is another entity, listed once, with no owner connector and no plug.
+    stCoHub* preview = m_pHubs->GetOrCreateHub(&building, true);
+    ASSERT_NE(nullptr, preview);
+    EXPECT_NE(hub, preview);
+    EXPECT_TRUE(preview->IsPreview());
+    EXPECT_EQ(nullptr, preview->GetOwnerConnector());
+    EXPECT_EQ(building.GetEntity(), preview->GetOwnerEntity());
+    EXPECT_TRUE(preview->GetPlugs().empty());
+    EXPECT_EQ(preview, m_pHubs->GetOrCreateHub(&building, true));
+    ASSERT_EQ(1u, m_pHubs->GetPreviewHubs().size());
+    EXPECT_EQ(preview, m_pHubs->GetPreviewHubs()[0]);
+    oxVector<ceEntity*> entities;
+    m_pHubs->GetPreviewHubEntities(entities);
+    EXPECT_EQ(std::vector<ceEntity*>{preview->GetEntity()}, std::vector<ceEntity*>(entities.begin(), entities.end()));
+    hub->ClearPlugs();
+}
+
+TEST_F(TransportNetworkHubs, AddedConnectorsJoinTheNearestHubAndRemovedOnesLeaveIt)
+{
+    m_pEntities->m_pHubPrototype = HubPrototype(100);
+    stCoHub& a = Hub(0, 0, 100);
+    stConnectorPlug road;
+    // A building without a hub: a free plug in a's range, one out of every range, one on a road.
+    stHubPlugConnector plain({P3f(10, 0, 0), P3f(500, 0, 0), P3f(20, 0, 0)});
+    Building(plain);
+    plain.GetPlug(2)->SetLinkedPlug(&road);
+    m_pHubs->OnConnectorAdded(&plain, false);
+    EXPECT_EQ(&a, plain.GetPlug(0)->GetHub());
+    EXPECT_EQ(nullptr, plain.GetPlug(1)->GetHub());
+    EXPECT_EQ(nullptr, plain.GetPlug(2)->GetHub());
+    EXPECT_EQ(std::vector<stConnectorPlug*>{plain.GetPlug(0)}, Plugs(a));
+
+    // A hub building: its hub enters the city at its plug and links with a.
+    strPsPlug named;
+    named.SetHubPrototype("hub");
+    stHubPlugConnector owner({P3f(50, 0, 0)});
+    Building(owner);
+    owner.GetPlug(0)->SetPsPlug(&named);
+    m_pHubs->OnConnectorAdded(&owner, false);
+    ASSERT_EQ(2u, Hubs().size());
+    stCoHub* hub = Hubs()[1];
+    EXPECT_FALSE(hub->IsPreview());
+    EXPECT_EQ(&owner, hub->GetOwnerConnector());
+    EXPECT_EQ(std::vector<stConnectorPlug*>{owner.GetPlug(0)}, Plugs(*hub));
+    EXPECT_EQ(std::vector<stCoHub*>{&a}, Linked(*hub));
+    EXPECT_EQ(std::vector<stCoHub*>{hub}, Linked(a));
+
+    // Removing the hub building takes its hub out of the city; removing the other
+    // building takes its plug out of a.
+    m_pHubs->OnConnectorRemoved(&owner);
+    EXPECT_EQ(std::vector<stCoHub*>{&a}, Hubs());
+    EXPECT_EQ(nullptr, owner.GetPlug(0)->GetHub());
+    EXPECT_TRUE(a.GetLinkedHubs().empty());
+    m_pHubs->OnConnectorRemoved(&plain);
+    EXPECT_EQ(nullptr, plain.GetPlug(0)->GetHub());
+    EXPECT_TRUE(a.GetPlugs().empty());
+    m_pHubs->OnConnectorAdded(nullptr, false);
+    m_pHubs->OnConnectorRemoved(nullptr);
+    plain.GetPlug(2)->SetLinkedPlug(nullptr);
+}
