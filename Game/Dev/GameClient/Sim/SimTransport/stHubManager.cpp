@@ -34,7 +34,7 @@ constexpr cbSettingDecl kHubSettings[] = {
     cbSettingDecl::Bool("Render/HubLink", "0").Added(),
     cbSettingDecl::Bool("Render/HubPlugLink", "0").Added(),
 };
-constexpr s32 kBasePositionType = 26;
+constexpr s32 kHubPositionType = 26;
 constexpr s32 kMessageEntityRemoved = 0;
 
 template <class T>
@@ -59,7 +59,7 @@ sbCoEntityPosition* EntityPositionOf(const ceEntity* entity)
 
 stConnectorBase* ConnectorOf(const ceEntity* entity)
 {
-    auto* position = entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kBasePositionType)) : nullptr;
+    auto* position = entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kHubPositionType)) : nullptr;
     return position ? position->GetConnector() : nullptr;
 }
 

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr s32 kBasePositionType = 26;
+constexpr s32 kQueryPositionType = 26;
 
 P2f PlaneOf(const P3f& p) { return P2f(p.x, p.y); }
 
@@ -77,7 +77,7 @@ stConnectorPlug* stTransportManager::FindNearestFreePlug(const P3f& point,
     for (sclCollisionShape* shape : shapes)
     {
         ceEntity* entity = shape ? shape->GetEntity() : nullptr;
-        auto* position = entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kBasePositionType)) : nullptr;
+        auto* position = entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kQueryPositionType)) : nullptr;
         stConnectorBase* connector = position ? position->GetConnector() : nullptr;
         for (u32 i = 0; connector && i < connector->GetPlugCount(); ++i)
         {
