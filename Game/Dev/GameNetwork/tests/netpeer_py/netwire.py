@@ -81,7 +81,7 @@ def find_service(method, preferred=None):
 
 
 def _fields(cls):
-    return [spec for spec in cls.thrift_spec if spec is not None]
+    return [field for field in cls.thrift_spec if field is not None]
 
 
 def default_value(ttype, typeargs):
@@ -223,7 +223,7 @@ def client_bytes(service, method, args):
     client = service_module(service).Client(prot)
     cls = args_class(service, method)
     built = make_struct(cls, args)
-    values = [getattr(built, spec[2]) for spec in _fields(cls)]
+    values = [getattr(built, field[2]) for field in _fields(cls)]
     getattr(client, "send_" + method)(*values)
     return buf.getvalue()
 
@@ -247,7 +247,7 @@ def _plain(value, name=""):
     if isinstance(value, list):
         return [_plain(v, name) for v in value]
     if hasattr(value, "thrift_spec"):
-        return {spec[2]: _plain(getattr(value, spec[2]), spec[2]) for spec in _fields(type(value))}
+        return {field[2]: _plain(getattr(value, field[2]), field[2]) for field in _fields(type(value))}
     return value
 
 
