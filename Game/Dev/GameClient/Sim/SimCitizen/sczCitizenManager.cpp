@@ -138,8 +138,8 @@ void sczCitizenManager::SyncCounts()
 
 sczCitizenMiscInfo* sczCitizenManager::MiscInfo(u32 richness)
 {
-    if (richness >= 1 && richness <= m_vCitizenMiscInfo.size())
-        return &m_vCitizenMiscInfo[richness - 1];
+    if (sczCitizenMiscInfo* info = FindMiscInfo(richness))
+        return info;
     // One report per run: the richness id has no record, the object stays out of the lists.
     OX_ASSERT_TEXT(false, "SIM", "(m_vCitizenMiscInfo.size() > _uRichnessId - 1) && ( _uRichnessId > 0)",
                    "invalid index");
@@ -384,8 +384,7 @@ void sczCitizenManager::AddEmigrantValue(u32 richness, s32 value)
 
 u32 sczCitizenManager::GetNbTokenVirtualJob(u32 richness) const
 {
-    const sczCitizenMiscInfo* info =
-        (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? &m_vCitizenMiscInfo[richness - 1] : nullptr;
+    const sczCitizenMiscInfo* info = FindMiscInfo(richness);
     return info ? (u32)info->TokenVirtualJobCitizens.size() : 0u;
 }
 

@@ -129,6 +129,15 @@ public:
 
 private:
     sczCitizenMiscInfo* MiscInfo(u32 richness);
+    // The record of a richness id, null (without a report) when it has none.
+    sczCitizenMiscInfo* FindMiscInfo(u32 richness)
+    {
+        return (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? &m_vCitizenMiscInfo[richness - 1] : nullptr;
+    }
+    const sczCitizenMiscInfo* FindMiscInfo(u32 richness) const
+    {
+        return const_cast<sczCitizenManager*>(this)->FindMiscInfo(richness);
+    }
     const sczCitizenMiscInfo* MiscInfo(u32 richness) const
     {
         return const_cast<sczCitizenManager*>(this)->MiscInfo(richness);

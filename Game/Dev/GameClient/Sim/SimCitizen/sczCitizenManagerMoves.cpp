@@ -330,8 +330,7 @@ void sczCitizenManager::CloseJobProvider(sczCoJobProvider* provider)
 
 void sczCitizenManager::AssignTokenVirtualJobs(u32 count, u32 richness)
 {
-    sczCitizenMiscInfo* info =
-        (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? &m_vCitizenMiscInfo[richness - 1] : nullptr;
+    sczCitizenMiscInfo* info = FindMiscInfo(richness);
     if (count == 0 || !info || info->Citizens.empty())
         return;
     const u32 size = (u32)info->Citizens.size();
@@ -354,8 +353,7 @@ void sczCitizenManager::AssignTokenVirtualJobs(u32 count, u32 richness)
 
 void sczCitizenManager::ReleaseTokenVirtualJobs(u32 count, u32 richness)
 {
-    sczCitizenMiscInfo* info =
-        (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? &m_vCitizenMiscInfo[richness - 1] : nullptr;
+    sczCitizenMiscInfo* info = FindMiscInfo(richness);
     if (count == 0 || !info)
         return;
     const u32 size = (u32)info->Citizens.size();
@@ -431,15 +429,13 @@ const oxVector<sczCoCitizen*>& sczCitizenManager::GetCitizensOfRichness(u32 rich
 
 const oxVector<sczCoCitizen*>& sczCitizenManager::GetJoblessOfRichness(u32 richness) const
 {
-    const sczCitizenMiscInfo* info =
-        (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? &m_vCitizenMiscInfo[richness - 1] : nullptr;
+    const sczCitizenMiscInfo* info = FindMiscInfo(richness);
     return info ? info->JoblessCitizens : sczNoCitizens();
 }
 
 const oxVector<sczCoCitizen*>& sczCitizenManager::GetTokenVirtualJobCitizensOfRichness(u32 richness) const
 {
-    const sczCitizenMiscInfo* info =
-        (richness >= 1 && richness <= m_vCitizenMiscInfo.size()) ? &m_vCitizenMiscInfo[richness - 1] : nullptr;
+    const sczCitizenMiscInfo* info = FindMiscInfo(richness);
     return info ? info->TokenVirtualJobCitizens : sczNoCitizens();
 }
 
