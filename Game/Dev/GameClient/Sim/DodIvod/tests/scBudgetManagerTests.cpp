@@ -44,8 +44,9 @@ TEST_F(scBudgetManagerTest, InstanceAndCityAccount)
         ASSERT_TRUE(manager.Init());
         ASSERT_NE(manager.GetCityAccount(), nullptr);
         EXPECT_EQ(manager.GetAccount(0), manager.GetCityAccount());
-        // A second call keeps the one account.
-        EXPECT_EQ(manager.CreateCityAccount(), manager.GetCityAccount());
+        // A second call keeps the one account (the call made before the getter reads it).
+        scCityAccount* again = manager.CreateCityAccount();
+        EXPECT_EQ(again, manager.GetCityAccount());
         EXPECT_EQ(manager.GetAccountCount(), 1u);
         manager.Exit();
     }
