@@ -267,6 +267,16 @@ void ImageSeeds()
     Blob tga;
     if (SUCCEEDED(SaveToTGAMemory(*image.GetImage(0, 0, 0), tga)))
         Seed("fuzz_image", 1, std::string((const char*)tga.GetBufferPointer(), tga.GetBufferSize()));
+    // A small volume of four slices.
+    ScratchImage volume;
+    if (FAILED(volume.Initialize3D(DXGI_FORMAT_R8G8B8A8_UNORM, 4, 4, 4, 1)))
+        return;
+    for (size_t i = 0; i < volume.GetPixelsSize(); ++i)
+        volume.GetPixels()[i] = (uint8_t)(i * 5);
+    Blob volumeDds;
+    if (SUCCEEDED(SaveToDDSMemory(volume.GetImages(), volume.GetImageCount(), volume.GetMetadata(), DDS_FLAGS_NONE,
+                                  volumeDds)))
+        Seed("fuzz_image", 2, std::string((const char*)volumeDds.GetBufferPointer(), volumeDds.GetBufferSize()));
 }
 // Play lists as the game saves them, and the same text with Windows line ends.
 void M3uSeeds()

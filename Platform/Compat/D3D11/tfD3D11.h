@@ -380,6 +380,20 @@ struct D3D11_TEXTURE2D_DESC
     UINT MiscFlags;
 };
 
+// A volume: Depth slices of Width x Height per level, each level halving all three sizes.
+struct D3D11_TEXTURE3D_DESC
+{
+    UINT Width;
+    UINT Height;
+    UINT Depth;
+    UINT MipLevels; // 0: the full chain down to 1x1x1
+    DXGI_FORMAT Format;
+    D3D11_USAGE Usage;
+    UINT BindFlags;
+    UINT CPUAccessFlags;
+    UINT MiscFlags;
+};
+
 struct D3D11_BOX
 {
     UINT left;
@@ -574,6 +588,7 @@ class IDXGISwapChain;
 class ID3D11Device;
 class ID3D11DeviceContext;
 class ID3D11Texture2D;
+class ID3D11Texture3D;
 
 class ID3D11DeviceChild : public IUnknown
 {
@@ -597,6 +612,12 @@ class ID3D11Texture2D : public ID3D11Resource
 {
 public:
     virtual void GetDesc(D3D11_TEXTURE2D_DESC* pDesc) = 0;
+};
+
+class ID3D11Texture3D : public ID3D11Resource
+{
+public:
+    virtual void GetDesc(D3D11_TEXTURE3D_DESC* pDesc) = 0;
 };
 
 class ID3D11View : public ID3D11DeviceChild
@@ -719,6 +740,10 @@ public:
                                  ID3D11Buffer** ppBuffer) = 0;
     virtual HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
                                     ID3D11Texture2D** ppTexture2D) = 0;
+    // Shader resources only (no render-target or depth binding); one record per level, each
+    // holding its slices at SysMemSlicePitch.
+    virtual HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInitialData,
+                                    ID3D11Texture3D** ppTexture3D) = 0;
     // A null description views the whole resource in its own format.
     virtual HRESULT CreateRenderTargetView(ID3D11Resource* pResource, const D3D11_RENDER_TARGET_VIEW_DESC* pDesc,
                                            ID3D11RenderTargetView** ppRTView) = 0;

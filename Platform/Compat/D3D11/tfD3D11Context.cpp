@@ -540,11 +540,11 @@ public:
             return;
         }
         Subresource& sub = data->m_vSubresources[index];
-        D3D11_BOX whole{0, 0, 0, sub.m_uWidth, sub.m_uHeight, 1};
+        D3D11_BOX whole{0, 0, 0, sub.m_uWidth, sub.m_uHeight, sub.m_uDepth};
         Backend* backend = GetBackend();
         if (backend)
             backend->BeforeCpuAccess(*data);
-        if (!CopyRect(sub, data->m_eFormat, box ? *box : whole, 0, 0, static_cast<const uint8_t*>(src), rowPitch))
+        if (!CopyRect(sub, data->m_eFormat, box ? *box : whole, static_cast<const uint8_t*>(src), rowPitch, depthPitch))
             g.Fail();
         else if (backend)
             backend->AfterCpuWrite(*data);
@@ -592,8 +592,9 @@ public:
         ResourceData* s = src ? DataOf(src) : nullptr;
         if (!d || !s || di >= d->m_vSubresources.size() || si >= s->m_vSubresources.size() ||
             d->m_eUsage == D3D11_USAGE_IMMUTABLE || d->m_eDimension != s->m_eDimension ||
-            !SameFamily(d->m_eFormat, s->m_eFormat) || d->m_uSampleCount > 1 || s->m_uSampleCount > 1 ||
-            d->m_vSubresources[di].m_bMapped || s->m_vSubresources[si].m_bMapped || (d == s && di == si))
+            d->m_eDimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D || !SameFamily(d->m_eFormat, s->m_eFormat) ||
+            d->m_uSampleCount > 1 || s->m_uSampleCount > 1 || d->m_vSubresources[di].m_bMapped ||
+            s->m_vSubresources[si].m_bMapped || (d == s && di == si))
         {
             g.Fail();
             return;
@@ -623,7 +624,7 @@ public:
             backend->BeforeCpuAccess(*s);
             backend->BeforeCpuAccess(*d);
         }
-        if (!CopyRect(d->m_vSubresources[di], d->m_eFormat, target, 0, 0, ss.m_vBytes.data() + offset, ss.m_uRowPitch))
+        if (!CopyRect(d->m_vSubresources[di], d->m_eFormat, target, ss.m_vBytes.data() + offset, ss.m_uRowPitch, 0))
             g.Fail();
         else if (backend)
             backend->AfterCpuWrite(*d);
@@ -899,8 +900,10 @@ public:
 
 private:
     // Copies a rectangle of texels (blocks for BC formats) from rows at srcPitch into the subresource.
-    static bool CopyRect(Subresource& dst, DXGI_FORMAT format, const D3D11_BOX& box, UINT, UINT, const uint8_t* src,
-                         UINT srcPitch)
+    // Copies a box of texels in; a volume's box also names its slices (front to back), read
+    // srcDepthPitch apart. Single-slice resources ignore front and back.
+    static bool CopyRect(Subresource& dst, DXGI_FORMAT format, const D3D11_BOX& box, const uint8_t* src, UINT srcPitch,
+                         UINT srcDepthPitch)
     {
         if (box.right > dst.m_uWidth || box.bottom > dst.m_uHeight || box.left >= box.right || box.top >= box.bottom)
             return false;
@@ -908,6 +911,14 @@ private:
         {
             std::memcpy(dst.m_vBytes.data() + box.left, src, box.right - box.left);
             return true;
+        }
+        UINT front = 0, back = 1;
+        if (dst.m_uDepth > 1)
+        {
+            front = box.front;
+            back = box.back;
+            if (back > dst.m_uDepth || front >= back)
+                return false;
         }
         const tfDxgiFormatInfo* info = tfDxgiGetFormatInfo(format);
         UINT left = box.left, top = box.top, right = box.right, bottom = box.bottom;
@@ -921,11 +932,13 @@ private:
             unit = info->m_uBlockBytes;
         }
         const size_t rowBytes = (size_t)(right - left) * unit;
-        if (srcPitch < rowBytes)
+        if (srcPitch < rowBytes || (back - front > 1 && srcDepthPitch < (size_t)srcPitch * (bottom - top)))
             return false;
-        for (UINT row = top; row < bottom; ++row)
-            std::memcpy(dst.m_vBytes.data() + (size_t)row * dst.m_uRowPitch + left * unit,
-                        src + (size_t)(row - top) * srcPitch, rowBytes);
+        const size_t slicePitch = (size_t)dst.m_uRowPitch * dst.m_uRowCount;
+        for (UINT z = front; z < back; ++z)
+            for (UINT row = top; row < bottom; ++row)
+                std::memcpy(dst.m_vBytes.data() + z * slicePitch + (size_t)row * dst.m_uRowPitch + left * unit,
+                            src + (size_t)(z - front) * srcDepthPitch + (size_t)(row - top) * srcPitch, rowBytes);
         return true;
     }
 

@@ -86,6 +86,48 @@ private:
     D3D11_TEXTURE2D_DESC m_Desc;
 };
 
+class Texture3DImpl final : public DeviceChild<ID3D11Texture3D>
+{
+public:
+    Texture3DImpl(ID3D11Device* device, const D3D11_TEXTURE3D_DESC& desc) : DeviceChild(device), m_Desc(desc)
+    {
+        if (m_Desc.MipLevels == 0)
+            m_Desc.MipLevels = FullMipCount(desc.Width, desc.Height, desc.Depth);
+        ResourceData& d = m_Data;
+        d.m_eDimension = D3D11_RESOURCE_DIMENSION_TEXTURE3D;
+        d.m_eUsage = desc.Usage;
+        d.m_uBindFlags = desc.BindFlags;
+        d.m_uCpuAccess = desc.CPUAccessFlags;
+        d.m_uMiscFlags = desc.MiscFlags;
+        d.m_eFormat = desc.Format;
+        d.m_uMipLevels = m_Desc.MipLevels;
+        for (UINT mip = 0; mip < m_Desc.MipLevels; ++mip)
+        {
+            Subresource sub;
+            sub.m_uWidth = desc.Width >> mip ? desc.Width >> mip : 1;
+            sub.m_uHeight = desc.Height >> mip ? desc.Height >> mip : 1;
+            sub.m_uDepth = desc.Depth >> mip ? desc.Depth >> mip : 1;
+            tfDxgiComputePitch(desc.Format, sub.m_uWidth, sub.m_uHeight, sub.m_uRowPitch, sub.m_uRowCount);
+            sub.m_vBytes.assign((size_t)sub.m_uRowPitch * sub.m_uRowCount * sub.m_uDepth, 0);
+            d.m_vSubresources.push_back(std::move(sub));
+        }
+    }
+    void GetType(D3D11_RESOURCE_DIMENSION* p) override
+    {
+        if (p)
+            *p = D3D11_RESOURCE_DIMENSION_TEXTURE3D;
+    }
+    void GetDesc(D3D11_TEXTURE3D_DESC* p) override
+    {
+        if (p)
+            *p = m_Desc;
+    }
+    ResourceData m_Data;
+
+private:
+    D3D11_TEXTURE3D_DESC m_Desc;
+};
+
 template <class Interface>
 class ViewImpl final : public DeviceChild<Interface>
 {
@@ -349,6 +391,70 @@ public:
         return S_OK;
     }
 
+    HRESULT CreateTexture3D(const D3D11_TEXTURE3D_DESC* pDesc, const D3D11_SUBRESOURCE_DATA* pInit,
+                            ID3D11Texture3D** ppTexture) override
+    {
+        tfD3D11Call call;
+        call.m_pCall = "CreateTexture3D";
+        call.m_uObject = TfId();
+        if (ppTexture)
+            *ppTexture = nullptr;
+        if (!pDesc)
+            return Finish(call, E_INVALIDARG);
+        const D3D11_TEXTURE3D_DESC& d = *pDesc;
+        call.m_aArgs[0] = d.Width;
+        call.m_aArgs[1] = d.Height;
+        call.m_aArgs[2] = d.Depth;
+        call.m_aArgs[3] = d.MipLevels;
+        call.m_aArgs[4] = d.Format;
+        // Direct3D 11 volumes stop at 2048 on each side; the stand-in keeps them as shader resources.
+        const bool ok = d.Width >= 1 && d.Height >= 1 && d.Depth >= 1 && d.Width <= 2048 && d.Height <= 2048 &&
+                        d.Depth <= 2048 && FormatKnown(d.Format) &&
+                        d.MipLevels <= FullMipCount(d.Width, d.Height, d.Depth) &&
+                        !(d.BindFlags & (D3D11_BIND_RENDER_TARGET | D3D11_BIND_DEPTH_STENCIL)) &&
+                        !(d.MiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) &&
+                        UsageAllowed(d.Usage, d.BindFlags, d.CPUAccessFlags, pInit != nullptr);
+        if (!ok)
+            return Finish(call, E_INVALIDARG);
+        if (!ppTexture)
+            return Finish(call, S_FALSE);
+        Texture3DImpl* texture = new Texture3DImpl(this, d);
+        if (pInit)
+        {
+            // One record per level; slices at the source slice pitch, rows at the source row pitch.
+            std::vector<Subresource>& subs = texture->m_Data.m_vSubresources;
+            for (size_t i = 0; i < subs.size(); ++i)
+            {
+                const D3D11_SUBRESOURCE_DATA& src = pInit[i];
+                Subresource& dst = subs[i];
+                UINT rowBytes = 0;
+                UINT rows = 0;
+                tfDxgiComputePitch(d.Format, dst.m_uWidth, dst.m_uHeight, rowBytes, rows);
+                if (!src.pSysMem || src.SysMemPitch < rowBytes ||
+                    (dst.m_uDepth > 1 && src.SysMemSlicePitch < (size_t)src.SysMemPitch * rows))
+                {
+                    texture->Release();
+                    return Finish(call, E_INVALIDARG);
+                }
+                const size_t slicePitch = (size_t)dst.m_uRowPitch * dst.m_uRowCount;
+                for (UINT z = 0; z < dst.m_uDepth; ++z)
+                    for (UINT row = 0; row < dst.m_uRowCount; ++row)
+                        std::memcpy(dst.m_vBytes.data() + z * slicePitch + (size_t)row * dst.m_uRowPitch,
+                                    static_cast<const uint8_t*>(src.pSysMem) + (size_t)z * src.SysMemSlicePitch +
+                                        (size_t)row * src.SysMemPitch,
+                                    rowBytes);
+            }
+        }
+        const HRESULT hr = Finish(call, S_OK);
+        if (FAILED(hr))
+        {
+            texture->Release();
+            return hr;
+        }
+        *ppTexture = texture;
+        return S_OK;
+    }
+
     template <class Interface>
     HRESULT CreateView(const char* name, UINT bindFlag, ID3D11Resource* pResource, const D3D11_VIEW_DESC* pDesc,
                        Interface** ppView)
@@ -384,7 +490,7 @@ public:
         bool ok = desc.MipLevels >= 1 && desc.MostDetailedMip + desc.MipLevels <= data->m_uMipLevels &&
                   desc.ArraySize >= 1 && desc.FirstArraySlice + desc.ArraySize <= data->m_uArraySize;
         // Buffers are viewed as raw bytes; textures in their own typeless family.
-        if (data->m_eDimension == D3D11_RESOURCE_DIMENSION_TEXTURE2D)
+        if (data->m_eDimension != D3D11_RESOURCE_DIMENSION_BUFFER)
             ok = ok && viewInfo && resInfo && viewInfo->m_uBitsPerPixel &&
                  (desc.Format == data->m_eFormat || viewInfo->m_eTypeless == resInfo->m_eTypeless);
         if (!ok)
@@ -513,9 +619,10 @@ private:
 };
 } // namespace
 
-UINT FullMipCount(UINT width, UINT height)
+UINT FullMipCount(UINT width, UINT height, UINT depth)
 {
     UINT size = width > height ? width : height;
+    size = size > depth ? size : depth;
     UINT count = 1;
     while (size > 1)
     {
@@ -531,6 +638,8 @@ ResourceData* DataOf(ID3D11Resource* resource)
         return &b->m_Data;
     if (auto* t = dynamic_cast<Texture2DImpl*>(resource))
         return &t->m_Data;
+    if (auto* v = dynamic_cast<Texture3DImpl*>(resource))
+        return &v->m_Data;
     return nullptr;
 }
 

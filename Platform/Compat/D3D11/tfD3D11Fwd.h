@@ -15,6 +15,7 @@ class ID3D11DeviceContext;
 class ID3D11Resource;
 class ID3D11Buffer;
 class ID3D11Texture2D;
+class ID3D11Texture3D;
 class ID3D11RenderTargetView;
 class ID3D11DepthStencilView;
 class ID3D11ShaderResourceView;

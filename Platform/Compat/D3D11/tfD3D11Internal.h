@@ -107,7 +107,8 @@ struct Subresource
     UINT m_uWidth = 0;
     UINT m_uHeight = 0;
     UINT m_uRowPitch = 0;
-    UINT m_uRowCount = 0;
+    UINT m_uRowCount = 0; // rows of one slice
+    UINT m_uDepth = 1;    // slices (volume levels); their bytes follow each other
     std::vector<uint8_t> m_vBytes;
     bool m_bMapped = false;
 };
@@ -130,7 +131,7 @@ struct ResourceData
     UINT m_uArraySize = 1;
     UINT m_uSampleCount = 1; // stored as one sample whatever the count
     float m_fMinLod = 0.f;
-    std::vector<Subresource> m_vSubresources; // index = mip + slice * mip levels
+    std::vector<Subresource> m_vSubresources; // index = mip + slice * mip levels (volumes: mip)
 };
 
 // Access to the data behind an ID3D11Resource made here; null for anything else.
@@ -138,8 +139,8 @@ ResourceData* DataOf(ID3D11Resource* resource);
 
 // A 2D texture in the given description (already checked), with zeroed bytes.
 ID3D11Texture2D* NewTexture2D(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& desc);
-// Full mip count of a size (1x1 included).
-UINT FullMipCount(UINT width, UINT height);
+// Full mip count of a size (1x1 included; volumes count their depth too).
+UINT FullMipCount(UINT width, UINT height, UINT depth = 1);
 
 // A view's resource and the subresources it addresses.
 struct ViewData

@@ -315,7 +315,8 @@ Mirror* GlBackend::MirrorOf(ResourceData& data)
         m->m_bUsable = true;
         return m;
     }
-    if (data.m_eDimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D || data.m_vSubresources.empty() ||
+    const bool volume = data.m_eDimension == D3D11_RESOURCE_DIMENSION_TEXTURE3D;
+    if ((data.m_eDimension != D3D11_RESOURCE_DIMENSION_TEXTURE2D && !volume) || data.m_vSubresources.empty() ||
         !FormatOf(data.m_eFormat, m->m_Format))
         return m; // not mirrored: draws that need it skip it
     if (IsS3tc(data.m_eFormat) && (!m_bS3tc || s_bForceCpuDecode))
@@ -325,7 +326,9 @@ Mirror* GlBackend::MirrorOf(ResourceData& data)
     }
     const Subresource& top = data.m_vSubresources[0];
     const GLsizei w = (GLsizei)top.m_uWidth, h = (GLsizei)top.m_uHeight;
-    if (data.m_uSampleCount > 1)
+    if (volume)
+        m->m_eTarget = GL_TEXTURE_3D;
+    else if (data.m_uSampleCount > 1)
         m->m_eTarget = GL_TEXTURE_2D_MULTISAMPLE;
     else if ((data.m_uMiscFlags & D3D11_RESOURCE_MISC_TEXTURECUBE) && data.m_uArraySize == 6)
         m->m_eTarget = GL_TEXTURE_CUBE_MAP;
@@ -343,6 +346,10 @@ Mirror* GlBackend::MirrorOf(ResourceData& data)
     case GL_TEXTURE_2D_ARRAY:
         glTextureStorage3D(m->m_uTexture, (GLsizei)data.m_uMipLevels, m->m_Format.m_eInternal, w, h,
                            (GLsizei)data.m_uArraySize);
+        break;
+    case GL_TEXTURE_3D:
+        glTextureStorage3D(m->m_uTexture, (GLsizei)data.m_uMipLevels, m->m_Format.m_eInternal, w, h,
+                           (GLsizei)top.m_uDepth);
         break;
     default:
         glTextureStorage2D(m->m_uTexture, (GLsizei)data.m_uMipLevels, m->m_Format.m_eInternal, w, h);
@@ -376,22 +383,29 @@ void GlBackend::Upload(ResourceData& data, Mirror& m)
         for (UINT mip = 0; mip < data.m_uMipLevels; ++mip)
         {
             const Subresource& sub = data.m_vSubresources[mip + slice * data.m_uMipLevels];
-            const GLsizei w = (GLsizei)sub.m_uWidth, h = (GLsizei)sub.m_uHeight;
+            const GLsizei w = (GLsizei)sub.m_uWidth, h = (GLsizei)sub.m_uHeight, depth = (GLsizei)sub.m_uDepth;
             DirectX::ScratchImage decoded;
             const uint8_t* bytes = sub.m_vBytes.data();
             UINT rowPitch = sub.m_uRowPitch;
             if (m.m_bDecodeOnCpu)
             {
-                DirectX::Image image{sub.m_uWidth,    sub.m_uHeight,       data.m_eFormat,
-                                     sub.m_uRowPitch, sub.m_vBytes.size(), const_cast<uint8_t*>(sub.m_vBytes.data())};
+                // Slice by slice into one block of RGBA rows (a volume's slices follow each other).
+                const size_t slicePitch = (size_t)sub.m_uRowPitch * sub.m_uRowCount;
+                std::vector<DirectX::Image> images;
+                for (UINT z = 0; z < sub.m_uDepth; ++z)
+                    images.push_back(DirectX::Image{sub.m_uWidth, sub.m_uHeight, data.m_eFormat, sub.m_uRowPitch,
+                                                    slicePitch,
+                                                    const_cast<uint8_t*>(sub.m_vBytes.data()) + z * slicePitch});
                 DirectX::TexMetadata meta;
                 meta.width = sub.m_uWidth;
                 meta.height = sub.m_uHeight;
-                meta.depth = meta.arraySize = meta.mipLevels = 1;
+                meta.depth = meta.mipLevels = 1;
+                meta.arraySize = sub.m_uDepth;
                 meta.format = data.m_eFormat;
                 const DXGI_FORMAT to =
                     IsSrgb(data.m_eFormat) ? DXGI_FORMAT_R8G8B8A8_UNORM_SRGB : DXGI_FORMAT_R8G8B8A8_UNORM;
-                if (FAILED(DirectX::Decompress(&image, 1, meta, to, decoded)) || !decoded.GetImages())
+                if (FAILED(DirectX::Decompress(images.data(), images.size(), meta, to, decoded)) ||
+                    !decoded.GetImages())
                     continue;
                 bytes = decoded.GetImages()->pixels;
                 rowPitch = (UINT)decoded.GetImages()->rowPitch;
@@ -402,7 +416,7 @@ void GlBackend::Upload(ResourceData& data, Mirror& m)
                     glCompressedTextureSubImage2D(m.m_uTexture, (GLint)mip, 0, 0, w, h, m.m_Format.m_eInternal,
                                                   (GLsizei)sub.m_vBytes.size(), sub.m_vBytes.data());
                 else
-                    glCompressedTextureSubImage3D(m.m_uTexture, (GLint)mip, 0, 0, (GLint)slice, w, h, 1,
+                    glCompressedTextureSubImage3D(m.m_uTexture, (GLint)mip, 0, 0, (GLint)slice, w, h, depth,
                                                   m.m_Format.m_eInternal, (GLsizei)sub.m_vBytes.size(),
                                                   sub.m_vBytes.data());
                 continue;
@@ -412,7 +426,7 @@ void GlBackend::Upload(ResourceData& data, Mirror& m)
                 glTextureSubImage2D(m.m_uTexture, (GLint)mip, 0, 0, w, h, m.m_Format.m_eFormat, m.m_Format.m_eType,
                                     bytes);
             else
-                glTextureSubImage3D(m.m_uTexture, (GLint)mip, 0, 0, (GLint)slice, w, h, 1, m.m_Format.m_eFormat,
+                glTextureSubImage3D(m.m_uTexture, (GLint)mip, 0, 0, (GLint)slice, w, h, depth, m.m_Format.m_eFormat,
                                     m.m_Format.m_eType, bytes);
         }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -446,8 +460,8 @@ void GlBackend::Download(ResourceData& data, Mirror& m)
             Subresource& sub = data.m_vSubresources[mip + slice * data.m_uMipLevels];
             glPixelStorei(GL_PACK_ROW_LENGTH, (GLint)(sub.m_uRowPitch / m.m_Format.m_uBytes));
             glGetTextureSubImage(source, (GLint)mip, 0, 0, resolved ? 0 : (GLint)slice, (GLsizei)sub.m_uWidth,
-                                 (GLsizei)sub.m_uHeight, 1, m.m_Format.m_eFormat, m.m_Format.m_eType,
-                                 (GLsizei)sub.m_vBytes.size(), sub.m_vBytes.data());
+                                 (GLsizei)sub.m_uHeight, (GLsizei)sub.m_uDepth, m.m_Format.m_eFormat,
+                                 m.m_Format.m_eType, (GLsizei)sub.m_vBytes.size(), sub.m_vBytes.data());
         }
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     if (resolved)

@@ -41,6 +41,7 @@ struct TexMetadata
 
     bool IsCubemap() const { return (miscFlags & TEX_MISC_TEXTURECUBE) != 0; }
     // Index of (mip, item, slice) among the images of a scratch image; size_t(-1) outside.
+    // Volumes keep every slice of a level before the next level.
     size_t ComputeIndex(size_t mip, size_t item, size_t slice) const;
 };
 
@@ -68,6 +69,7 @@ public:
     HRESULT Initialize(const TexMetadata& metadata);
     HRESULT Initialize2D(DXGI_FORMAT format, size_t width, size_t height, size_t arraySize, size_t mipLevels);
     HRESULT InitializeCube(DXGI_FORMAT format, size_t width, size_t height, size_t nCubes, size_t mipLevels);
+    HRESULT Initialize3D(DXGI_FORMAT format, size_t width, size_t height, size_t depth, size_t mipLevels);
     void Release();
 
     const TexMetadata& GetMetadata() const { return m_Metadata; }
@@ -186,6 +188,10 @@ HRESULT Compress(const Image* srcImages, size_t nimages, const TexMetadata& meta
 // levels 0: the full chain down to 1x1.
 HRESULT GenerateMipMaps(const Image* srcImages, size_t nimages, const TexMetadata& metadata, TEX_FILTER_FLAGS filter,
                         size_t levels, ScratchImage& mipChain, bool allow1D = false);
+// A volume's chain from its depth slices (uncompressed formats; each level averages 2x2x2
+// texels of the one above). levels 0: the full chain down to 1x1x1.
+HRESULT GenerateMipMaps3D(const Image* baseImages, size_t depth, TEX_FILTER_FLAGS filter, size_t levels,
+                          ScratchImage& mipChain);
 HRESULT Resize(const Image* srcImages, size_t nimages, const TexMetadata& metadata, size_t width, size_t height,
                TEX_FILTER_FLAGS filter, ScratchImage& result);
 HRESULT Convert(const Image* srcImages, size_t nimages, const TexMetadata& metadata, DXGI_FORMAT format,

@@ -129,8 +129,8 @@ HRESULT ReadHeader(const uint8_t* p, size_t size, TexMetadata& md, size_t& offse
         return E_FAIL;
     const uint32_t flags = Rd(h + 4);
     const uint32_t caps2 = Rd(h + 108);
-    if ((flags & kFlagDepth) || (caps2 & kCaps2Volume))
-        return E_FAIL; // volume textures are not kept by the stand-in
+    // A volume names its depth and carries the volume capability.
+    const bool volume = (flags & kFlagDepth) || (caps2 & kCaps2Volume);
     md.height = Rd(h + 8);
     md.width = Rd(h + 12);
     const uint32_t mips = Rd(h + 24);
@@ -138,6 +138,13 @@ HRESULT ReadHeader(const uint8_t* p, size_t size, TexMetadata& md, size_t& offse
     md.depth = 1;
     md.arraySize = 1;
     md.dimension = TEX_DIMENSION_TEXTURE2D;
+    if (volume)
+    {
+        if (caps2 & kCaps2Cube)
+            return E_FAIL;
+        md.depth = Rd(h + 20);
+        md.dimension = TEX_DIMENSION_TEXTURE3D;
+    }
     PixelFormat pf{Rd(h + 76), Rd(h + 80), Rd(h + 84), Rd(h + 88), Rd(h + 92), Rd(h + 96), Rd(h + 100)};
     offset = kFileHeader;
     if ((pf.flags & kPfFourCC) && pf.fourCC == FourCC('D', 'X', '1', '0'))
@@ -150,8 +157,21 @@ HRESULT ReadHeader(const uint8_t* p, size_t size, TexMetadata& md, size_t& offse
         const uint32_t misc = Rd(x + 8);
         const uint32_t array = Rd(x + 12);
         md.miscFlags2 = Rd(x + 16);
-        if (!IsValid(md.format) || dim != 3 || array == 0 || array > tfdxt::kMaxArray)
+        // The extension's dimension rules over the legacy flags: 3 a 2D texture, 4 a volume.
+        if (!IsValid(md.format) || (dim != 3 && dim != 4) || array == 0 || array > tfdxt::kMaxArray)
             return E_FAIL;
+        if (dim == 4)
+        {
+            if (array != 1 || (misc & TEX_MISC_TEXTURECUBE))
+                return E_FAIL;
+            md.depth = Rd(h + 20);
+            md.dimension = TEX_DIMENSION_TEXTURE3D;
+        }
+        else
+        {
+            md.depth = 1;
+            md.dimension = TEX_DIMENSION_TEXTURE2D;
+        }
         md.arraySize = array;
         if (misc & TEX_MISC_TEXTURECUBE)
         {
@@ -199,8 +219,9 @@ HRESULT LoadFromDDSMemory(const void* pSource, size_t size, DDS_FLAGS, TexMetada
     size_t bytes = 0;
     if (!tfdxt::FitsBudget(md, bytes))
     {
-        OX_ERROR("GRAPH3D", "DDS image of %zu x %zu, %zu items, %zu mips exceeds the %zu MiB a file may decode to",
-                 md.width, md.height, md.arraySize, md.mipLevels, tfdxt::kMaxImageBytes >> 20);
+        OX_ERROR("GRAPH3D",
+                 "DDS image of %zu x %zu x %zu, %zu items, %zu mips exceeds the %zu MiB a file may decode to", md.width,
+                 md.height, md.depth, md.arraySize, md.mipLevels, tfdxt::kMaxImageBytes >> 20);
         return E_FAIL;
     }
     if (bytes > size - offset)
@@ -225,8 +246,15 @@ HRESULT LoadFromDDSMemory(const void* pSource, size_t size, DDS_FLAGS, TexMetada
 HRESULT SaveToDDSMemory(const Image* images, size_t nimages, const TexMetadata& md, DDS_FLAGS, Blob& blob)
 {
     blob.Release();
-    if (!images || md.dimension != TEX_DIMENSION_TEXTURE2D || !tfdxt::MetadataValid(md) ||
-        nimages != md.arraySize * md.mipLevels)
+    const bool volume = md.dimension == TEX_DIMENSION_TEXTURE3D;
+    if (!images || (md.dimension != TEX_DIMENSION_TEXTURE2D && !volume) || !tfdxt::MetadataValid(md))
+        return E_INVALIDARG;
+    // The level of each image: items major with their mips, or a volume's slices level by level.
+    std::vector<size_t> mipOf;
+    for (size_t item = 0; item < md.arraySize; ++item)
+        for (size_t mip = 0; mip < md.mipLevels; ++mip)
+            mipOf.insert(mipOf.end(), tfdxt::DepthAt(md, mip), mip);
+    if (nimages != mipOf.size())
         return E_INVALIDARG;
     const PixelFormat legacy = LegacyOf(md.format);
     const bool cube = md.IsCubemap();
@@ -234,7 +262,7 @@ HRESULT SaveToDDSMemory(const Image* images, size_t nimages, const TexMetadata& 
     size_t body = 0;
     for (size_t i = 0; i < nimages; ++i)
     {
-        const size_t mip = i % md.mipLevels;
+        const size_t mip = mipOf[i];
         size_t row, slice;
         if (FAILED(ComputePitch(md.format, std::max<size_t>(md.width >> mip, 1), std::max<size_t>(md.height >> mip, 1),
                                 row, slice)) ||
@@ -254,10 +282,12 @@ HRESULT SaveToDDSMemory(const Image* images, size_t nimages, const TexMetadata& 
     ComputePitch(md.format, md.width, md.height, row0, slice0);
     Wr(h, kHeaderSize);
     Wr(h + 4, kFlagCaps | kFlagHeight | kFlagWidth | kFlagPixelFormat | (md.mipLevels > 1 ? kFlagMipCount : 0) |
-                  (compressed ? kFlagLinearSize : kFlagPitch));
+                  (compressed ? kFlagLinearSize : kFlagPitch) | (volume ? kFlagDepth : 0));
     Wr(h + 8, (uint32_t)md.height);
     Wr(h + 12, (uint32_t)md.width);
     Wr(h + 16, (uint32_t)(compressed ? slice0 : row0));
+    if (volume)
+        Wr(h + 20, (uint32_t)md.depth);
     Wr(h + 24, (uint32_t)md.mipLevels);
     Wr(h + 72, 32);
     if (dx10)
@@ -275,13 +305,14 @@ HRESULT SaveToDDSMemory(const Image* images, size_t nimages, const TexMetadata& 
         Wr(h + 96, legacy.b);
         Wr(h + 100, legacy.a);
     }
-    Wr(h + 104, kCapsTexture | (md.mipLevels > 1 ? kCapsComplex | kCapsMipmap : 0) | (cube ? kCapsComplex : 0));
-    Wr(h + 108, cube ? kCaps2Cube | kCaps2AllFaces : 0);
+    Wr(h + 104,
+       kCapsTexture | (md.mipLevels > 1 ? kCapsComplex | kCapsMipmap : 0) | (cube || volume ? kCapsComplex : 0));
+    Wr(h + 108, cube ? kCaps2Cube | kCaps2AllFaces : volume ? kCaps2Volume : 0);
     if (dx10)
     {
         uint8_t* x = p + kFileHeader;
         Wr(x, md.format);
-        Wr(x + 4, 3);
+        Wr(x + 4, volume ? 4 : 3);
         Wr(x + 8, cube ? (uint32_t)TEX_MISC_TEXTURECUBE : 0u);
         Wr(x + 12, (uint32_t)(cube ? md.arraySize / 6 : md.arraySize));
         Wr(x + 16, md.miscFlags2);

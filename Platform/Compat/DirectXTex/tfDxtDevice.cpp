@@ -7,6 +7,49 @@
 
 namespace DirectX
 {
+namespace
+{
+// One record per level, pointing at its first slice; the level's slices follow at their pitch.
+HRESULT CreateVolume(ID3D11Device* pDevice, const Image* srcImages, size_t nimages, const TexMetadata& md,
+                     D3D11_USAGE usage, unsigned int bindFlags, unsigned int cpuAccessFlags, unsigned int miscFlags,
+                     bool forceSRGB, ID3D11Resource** ppResource)
+{
+    std::vector<D3D11_SUBRESOURCE_DATA> data(md.mipLevels);
+    for (size_t mip = 0; mip < md.mipLevels; ++mip)
+    {
+        const size_t first = md.ComputeIndex(mip, 0, 0);
+        const size_t slices = tfdxt::DepthAt(md, mip);
+        if (first + slices > nimages)
+            return E_INVALIDARG;
+        // The records address the slices as one block: they must lie one pitch apart.
+        for (size_t z = 0; z < slices; ++z)
+        {
+            const Image& img = srcImages[first + z];
+            if (!img.pixels || img.slicePitch != srcImages[first].slicePitch ||
+                img.pixels != srcImages[first].pixels + z * srcImages[first].slicePitch)
+                return E_INVALIDARG;
+        }
+        const Image& top = srcImages[first];
+        data[mip] = {top.pixels, (UINT)top.rowPitch, (UINT)top.slicePitch};
+    }
+    D3D11_TEXTURE3D_DESC desc{};
+    desc.Width = (UINT)md.width;
+    desc.Height = (UINT)md.height;
+    desc.Depth = (UINT)md.depth;
+    desc.MipLevels = (UINT)md.mipLevels;
+    desc.Format = forceSRGB ? MakeSRGB(md.format) : md.format;
+    desc.Usage = usage;
+    desc.BindFlags = bindFlags;
+    desc.CPUAccessFlags = cpuAccessFlags;
+    desc.MiscFlags = miscFlags;
+    ID3D11Texture3D* tex = nullptr;
+    const HRESULT hr = pDevice->CreateTexture3D(&desc, data.data(), &tex);
+    if (SUCCEEDED(hr))
+        *ppResource = tex;
+    return hr;
+}
+} // namespace
+
 HRESULT CreateTextureEx(ID3D11Device* pDevice, const Image* srcImages, size_t nimages, const TexMetadata& md,
                         D3D11_USAGE usage, unsigned int bindFlags, unsigned int cpuAccessFlags, unsigned int miscFlags,
                         bool forceSRGB, ID3D11Resource** ppResource)
@@ -14,8 +57,12 @@ HRESULT CreateTextureEx(ID3D11Device* pDevice, const Image* srcImages, size_t ni
     if (!ppResource)
         return E_INVALIDARG;
     *ppResource = nullptr;
-    if (!pDevice || !srcImages || md.dimension != TEX_DIMENSION_TEXTURE2D || !tfdxt::MetadataValid(md) ||
-        nimages < md.arraySize * md.mipLevels)
+    if (!pDevice || !srcImages || !tfdxt::MetadataValid(md))
+        return E_INVALIDARG;
+    if (md.dimension == TEX_DIMENSION_TEXTURE3D)
+        return CreateVolume(pDevice, srcImages, nimages, md, usage, bindFlags, cpuAccessFlags, miscFlags, forceSRGB,
+                            ppResource);
+    if (md.dimension != TEX_DIMENSION_TEXTURE2D || nimages < md.arraySize * md.mipLevels)
         return E_INVALIDARG;
     std::vector<D3D11_SUBRESOURCE_DATA> data(md.arraySize * md.mipLevels);
     for (size_t i = 0; i < data.size(); ++i)

@@ -42,7 +42,7 @@ bool ItemBytes(const TexMetadata& md, size_t& bytes)
         size_t row, slice;
         if (!PitchOf(md.format, w, h, row, slice))
             return false;
-        bytes += slice;
+        bytes += slice * DepthAt(md, l);
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
     }
@@ -61,22 +61,40 @@ bool FitsBudget(const TexMetadata& md, size_t& bytes)
     return true;
 }
 
-size_t FullChain(size_t width, size_t height)
+size_t FullChain(size_t width, size_t height, size_t depth)
 {
     size_t levels = 1;
-    while (width > 1 || height > 1)
+    while (width > 1 || height > 1 || depth > 1)
     {
         width = width > 1 ? width / 2 : 1;
         height = height > 1 ? height / 2 : 1;
+        depth = depth > 1 ? depth / 2 : 1;
         ++levels;
     }
     return levels;
+}
+
+size_t DepthAt(const TexMetadata& md, size_t mip)
+{
+    if (md.dimension != TEX_DIMENSION_TEXTURE3D)
+        return 1;
+    const size_t d = mip < 64 ? md.depth >> mip : 0;
+    return d ? d : 1;
 }
 
 bool MetadataValid(const TexMetadata& m)
 {
     if (m.width == 0 || m.height == 0 || m.width > kMaxSide || m.height > kMaxSide)
         return false;
+    if (m.dimension == TEX_DIMENSION_TEXTURE3D)
+    {
+        if (m.depth == 0 || m.width > kMaxVolumeSide || m.height > kMaxVolumeSide || m.depth > kMaxVolumeSide ||
+            m.arraySize != 1 || m.IsCubemap())
+            return false;
+        if (m.mipLevels == 0 || m.mipLevels > FullChain(m.width, m.height, m.depth))
+            return false;
+        return BitsPerPixel(m.format) != 0;
+    }
     if (m.arraySize == 0 || m.arraySize > kMaxArray || m.depth != 1)
         return false;
     if (m.mipLevels == 0 || m.mipLevels > FullChain(m.width, m.height))
@@ -253,9 +271,16 @@ HRESULT ComputePitch(DXGI_FORMAT fmt, size_t width, size_t height, size_t& rowPi
 
 size_t TexMetadata::ComputeIndex(size_t mip, size_t item, size_t slice) const
 {
-    if (mip >= mipLevels || item >= arraySize || slice != 0)
+    if (mip >= mipLevels || item >= arraySize)
         return size_t(-1);
-    return item * mipLevels + mip;
+    if (dimension != TEX_DIMENSION_TEXTURE3D)
+        return slice == 0 ? item * mipLevels + mip : size_t(-1);
+    if (slice >= tfdxt::DepthAt(*this, mip))
+        return size_t(-1);
+    size_t index = 0;
+    for (size_t l = 0; l < mip; ++l)
+        index += tfdxt::DepthAt(*this, l);
+    return index + slice;
 }
 
 ScratchImage::ScratchImage(ScratchImage&& other) noexcept { *this = std::move(other); }
@@ -286,14 +311,18 @@ void ScratchImage::Release()
 HRESULT ScratchImage::Initialize(const TexMetadata& md)
 {
     Release();
-    if (md.dimension != TEX_DIMENSION_TEXTURE2D || !tfdxt::MetadataValid(md))
+    if ((md.dimension != TEX_DIMENSION_TEXTURE2D && md.dimension != TEX_DIMENSION_TEXTURE3D) ||
+        !tfdxt::MetadataValid(md))
         return E_INVALIDARG;
     size_t total = 0;
     if (!tfdxt::ItemBytes(md, total))
         return E_INVALIDARG;
     if (total > (size_t(1) << 34) / md.arraySize)
         return E_OUTOFMEMORY;
-    const size_t count = md.arraySize * md.mipLevels;
+    size_t count = 0;
+    for (size_t l = 0; l < md.mipLevels; ++l)
+        count += tfdxt::DepthAt(md, l);
+    count *= md.arraySize;
     m_pImages.reset(new (std::nothrow) Image[count]);
     m_pMemory.reset(new (std::nothrow) uint8_t[total * md.arraySize]());
     if (!m_pImages || !m_pMemory)
@@ -311,13 +340,16 @@ HRESULT ScratchImage::Initialize(const TexMetadata& md)
         size_t w = md.width, h = md.height;
         for (size_t l = 0; l < md.mipLevels; ++l)
         {
-            Image& img = m_pImages[index++];
-            img.width = w;
-            img.height = h;
-            img.format = md.format;
-            PitchOf(md.format, w, h, img.rowPitch, img.slicePitch);
-            img.pixels = p;
-            p += img.slicePitch;
+            for (size_t z = 0; z < tfdxt::DepthAt(md, l); ++z)
+            {
+                Image& img = m_pImages[index++];
+                img.width = w;
+                img.height = h;
+                img.format = md.format;
+                PitchOf(md.format, w, h, img.rowPitch, img.slicePitch);
+                img.pixels = p;
+                p += img.slicePitch;
+            }
             w = w > 1 ? w / 2 : 1;
             h = h > 1 ? h / 2 : 1;
         }
@@ -348,6 +380,19 @@ HRESULT ScratchImage::InitializeCube(DXGI_FORMAT format, size_t width, size_t he
     md.mipLevels = mipLevels ? mipLevels : tfdxt::FullChain(width, height);
     md.miscFlags = TEX_MISC_TEXTURECUBE;
     md.format = format;
+    return Initialize(md);
+}
+
+HRESULT ScratchImage::Initialize3D(DXGI_FORMAT format, size_t width, size_t height, size_t depth, size_t mipLevels)
+{
+    TexMetadata md;
+    md.width = width;
+    md.height = height;
+    md.depth = depth;
+    md.arraySize = 1;
+    md.mipLevels = mipLevels ? mipLevels : tfdxt::FullChain(width, height, depth);
+    md.format = format;
+    md.dimension = TEX_DIMENSION_TEXTURE3D;
     return Initialize(md);
 }
 

@@ -10,11 +10,15 @@ namespace tfdxt
 // Largest side and mip count a reader accepts.
 constexpr size_t kMaxSide = 16384;
 constexpr size_t kMaxArray = 2048;
+// Largest side (width, height or depth) of a volume.
+constexpr size_t kMaxVolumeSide = 2048;
 // Most bytes a reader decodes one file into (every item and mip together).
 constexpr size_t kMaxImageBytes = size_t(512) << 20;
 
 void Count(const char* name, uint64_t n = 1);
-size_t FullChain(size_t width, size_t height);
+size_t FullChain(size_t width, size_t height, size_t depth = 1);
+// Slices of a volume's level (1 for anything else).
+size_t DepthAt(const DirectX::TexMetadata& md, size_t mip);
 // Checks a metadata for sizes, mips and array against the limits.
 bool MetadataValid(const DirectX::TexMetadata& m);
 // Bytes of one item's mip chain in the scratch layout; false for a format without a pitch.

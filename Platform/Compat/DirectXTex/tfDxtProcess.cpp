@@ -82,7 +82,8 @@ TexMetadata WithFormat(const TexMetadata& md, DXGI_FORMAT fmt)
 
 bool ImagesMatch(const Image* images, size_t n, const TexMetadata& md)
 {
-    if (!images || n == 0 || n > md.arraySize * md.mipLevels)
+    // The processing functions work on 2D images; volumes have their own mip builder.
+    if (!images || n == 0 || n > md.arraySize * md.mipLevels || md.dimension != TEX_DIMENSION_TEXTURE2D)
         return false;
     for (size_t i = 0; i < n; ++i)
         if (!images[i].pixels || images[i].format != md.format || images[i].width == 0 || images[i].height == 0)
@@ -455,6 +456,83 @@ HRESULT GenerateMipMaps(const Image* srcImages, size_t nimages, const TexMetadat
             level.swap(next);
             w = nw, h = nh;
         }
+    }
+    mipChain = std::move(out);
+    return S_OK;
+}
+
+HRESULT GenerateMipMaps3D(const Image* baseImages, size_t depth, TEX_FILTER_FLAGS filter, size_t levels,
+                          ScratchImage& mipChain)
+{
+    mipChain.Release();
+    if (!baseImages || depth == 0 || depth > tfdxt::kMaxVolumeSide)
+        return E_INVALIDARG;
+    const Image& base = baseImages[0];
+    const DXGI_FORMAT format = base.format;
+    if (IsCompressed(format) || !tfdxt::IsRowFormat(format))
+        return E_INVALIDARG;
+    for (size_t z = 0; z < depth; ++z)
+        if (!baseImages[z].pixels || baseImages[z].format != format || baseImages[z].width != base.width ||
+            baseImages[z].height != base.height)
+            return E_INVALIDARG;
+    const size_t full = tfdxt::FullChain(base.width, base.height, depth);
+    if (levels == 0)
+        levels = full;
+    if (levels > full)
+        return E_INVALIDARG;
+    ScratchImage out;
+    HRESULT hr = out.Initialize3D(format, base.width, base.height, depth, levels);
+    if (FAILED(hr))
+        return hr;
+    // The base level keeps its bytes; the levels below average (or, with the point filter, pick)
+    // 2x2x2 texels of the level above, the last texel standing in where a side is odd.
+    size_t w = base.width, h = base.height, d = depth;
+    std::vector<float> volume(w * h * d * 4), slice;
+    for (size_t z = 0; z < depth; ++z)
+    {
+        const Image* dst = out.GetImage(0, 0, z);
+        for (size_t y = 0; y < h; ++y)
+            std::memcpy(dst->pixels + y * dst->rowPitch, baseImages[z].pixels + y * baseImages[z].rowPitch,
+                        std::min(dst->rowPitch, baseImages[z].rowPitch));
+        if (!ToFloat(baseImages[z], slice))
+            return E_INVALIDARG;
+        std::copy(slice.begin(), slice.end(), volume.begin() + (std::ptrdiff_t)(z * w * h * 4));
+    }
+    const bool point = (filter & 0xF00000) == TEX_FILTER_POINT;
+    std::vector<float> next;
+    for (size_t l = 1; l < levels; ++l)
+    {
+        const size_t nw = std::max<size_t>(w / 2, 1), nh = std::max<size_t>(h / 2, 1), nd = std::max<size_t>(d / 2, 1);
+        next.assign(nw * nh * nd * 4, 0.0f);
+        for (size_t z = 0; z < nd; ++z)
+            for (size_t y = 0; y < nh; ++y)
+                for (size_t x = 0; x < nw; ++x)
+                {
+                    float* o = &next[((z * nh + y) * nw + x) * 4];
+                    const size_t xs[2] = {std::min(2 * x, w - 1), std::min(2 * x + 1, w - 1)};
+                    const size_t ys[2] = {std::min(2 * y, h - 1), std::min(2 * y + 1, h - 1)};
+                    const size_t zs[2] = {std::min(2 * z, d - 1), std::min(2 * z + 1, d - 1)};
+                    const int taps = point ? 1 : 2;
+                    for (int c = 0; c < taps; ++c)
+                        for (int b = 0; b < taps; ++b)
+                            for (int a = 0; a < taps; ++a)
+                            {
+                                const float* i = &volume[((zs[c] * h + ys[b]) * w + xs[a]) * 4];
+                                for (int k = 0; k < 4; ++k)
+                                    o[k] += i[k];
+                            }
+                    const float scale = 1.0f / (float)(taps * taps * taps);
+                    for (int k = 0; k < 4; ++k)
+                        o[k] *= scale;
+                }
+        for (size_t z = 0; z < nd; ++z)
+        {
+            slice.assign(next.begin() + (std::ptrdiff_t)(z * nw * nh * 4),
+                         next.begin() + (std::ptrdiff_t)((z + 1) * nw * nh * 4));
+            FromFloat(*out.GetImage(l, 0, z), slice);
+        }
+        volume.swap(next);
+        w = nw, h = nh, d = nd;
     }
     mipChain = std::move(out);
     return S_OK;

@@ -450,3 +450,86 @@ TEST(D3D11SwapChainBufferTest, BufferIsARealTextureAndBlocksResizeWhileHeld)
     tfWin32Reset();
 }
 } // namespace
+
+TEST_F(D3D11ResourceTest, VolumesKeepTheirSlicesAndAreShaderResourcesOnly)
+{
+    auto volumeDesc = [](UINT w, UINT h, UINT d, UINT mips, UINT bind, D3D11_USAGE usage = D3D11_USAGE_DEFAULT,
+                         UINT cpu = 0) {
+        D3D11_TEXTURE3D_DESC desc{};
+        desc.Width = w;
+        desc.Height = h;
+        desc.Depth = d;
+        desc.MipLevels = mips;
+        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        desc.Usage = usage;
+        desc.BindFlags = bind;
+        desc.CPUAccessFlags = cpu;
+        return desc;
+    };
+    struct Case
+    {
+        const char* what;
+        D3D11_TEXTURE3D_DESC desc;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"full chain of 8x4x16", volumeDesc(8, 4, 16, 0, D3D11_BIND_SHADER_RESOURCE), S_OK},
+        {"depth 0", volumeDesc(8, 4, 0, 1, D3D11_BIND_SHADER_RESOURCE), E_INVALIDARG},
+        {"side over 2048", volumeDesc(4096, 4, 4, 1, D3D11_BIND_SHADER_RESOURCE), E_INVALIDARG},
+        {"more levels than the depth allows", volumeDesc(2, 2, 16, 6, D3D11_BIND_SHADER_RESOURCE), E_INVALIDARG},
+        {"render target", volumeDesc(8, 8, 8, 1, D3D11_BIND_RENDER_TARGET), E_INVALIDARG},
+        {"depth stencil", volumeDesc(8, 8, 8, 1, D3D11_BIND_DEPTH_STENCIL), E_INVALIDARG},
+        {"immutable without data", volumeDesc(8, 8, 8, 1, D3D11_BIND_SHADER_RESOURCE, D3D11_USAGE_IMMUTABLE),
+         E_INVALIDARG},
+    };
+    for (const Case& c : cases)
+    {
+        ID3D11Texture3D* tex = nullptr;
+        EXPECT_EQ(c.expected, m_pDevice->CreateTexture3D(&c.desc, nullptr, &tex)) << c.what;
+        if (tex)
+        {
+            D3D11_TEXTURE3D_DESC got{};
+            tex->GetDesc(&got);
+            EXPECT_EQ(5u, got.MipLevels) << "the depth of 16 sets the chain";
+            ID3D11ShaderResourceView* srv = nullptr;
+            EXPECT_EQ(S_OK, m_pDevice->CreateShaderResourceView(tex, nullptr, &srv));
+            ID3D11RenderTargetView* rtv = nullptr;
+            EXPECT_EQ(E_INVALIDARG, m_pDevice->CreateRenderTargetView(tex, nullptr, &rtv));
+            SafeRelease(srv);
+        }
+        SafeRelease(tex);
+    }
+
+    // Initial data at a padded slice pitch, then one slice rewritten through a box: the staging
+    // copy shows both, slice by slice.
+    std::vector<uint8_t> source(3 * 64, 0);
+    for (size_t z = 0; z < 3; ++z)
+        for (size_t i = 0; i < 32; ++i)
+            source[z * 64 + i] = (uint8_t)(z * 50 + i);
+    const D3D11_SUBRESOURCE_DATA init{source.data(), 16, 64};
+    D3D11_TEXTURE3D_DESC desc = volumeDesc(4, 2, 3, 1, D3D11_BIND_SHADER_RESOURCE);
+    ID3D11Texture3D* volume = nullptr;
+    ASSERT_EQ(S_OK, m_pDevice->CreateTexture3D(&desc, &init, &volume));
+    const uint8_t slice[32] = {9, 9, 9, 9, 8, 8, 8, 8};
+    const D3D11_BOX box{0, 0, 1, 2, 1, 2};
+    m_pContext->UpdateSubresource(volume, 0, &box, slice, 16, 32);
+    const D3D11_BOX outside{0, 0, 2, 2, 1, 4};
+    m_pContext->UpdateSubresource(volume, 0, &outside, slice, 16, 32);
+    EXPECT_EQ(E_INVALIDARG, tfD3D11GetCallLog().back().m_Result) << "a box past the last slice is refused";
+
+    desc = volumeDesc(4, 2, 3, 1, 0, D3D11_USAGE_STAGING, D3D11_CPU_ACCESS_READ);
+    ID3D11Texture3D* staging = nullptr;
+    ASSERT_EQ(S_OK, m_pDevice->CreateTexture3D(&desc, nullptr, &staging));
+    m_pContext->CopyResource(staging, volume);
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    ASSERT_EQ(S_OK, m_pContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped));
+    ASSERT_EQ(32u, mapped.DepthPitch);
+    const uint8_t* bytes = static_cast<const uint8_t*>(mapped.pData);
+    EXPECT_EQ(0, std::memcmp(source.data(), bytes, 32));
+    EXPECT_EQ(0, std::memcmp(slice, bytes + 32, 8)) << "the box's two texels";
+    EXPECT_EQ(58, bytes[32 + 8]) << "the rest of slice 1 as it was";
+    EXPECT_EQ(0, std::memcmp(source.data() + 128, bytes + 64, 32));
+    m_pContext->Unmap(staging, 0);
+    SafeRelease(staging);
+    SafeRelease(volume);
+}

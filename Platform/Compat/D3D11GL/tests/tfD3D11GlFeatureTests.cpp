@@ -37,6 +37,12 @@ TextureCube sky : register(t2);
 SamplerState nearest : register(s0);
 float4 main(float4 pos : SV_Position) : SV_Target { return sky.Sample(nearest, direction); }
 )";
+const char* kVolumePs = R"(
+cbuffer Look : register(b1) { float3 where; };
+Texture3D<float4> volume : register(t3);
+SamplerState nearest : register(s0);
+float4 main(float4 pos : SV_Position) : SV_Target { return volume.Sample(nearest, where); }
+)";
 
 // Passes each triangle on, moved 16 pixels right, its colour taken from a constant buffer.
 const char* kShiftGs = R"(
@@ -397,6 +403,42 @@ const FeatureCase kCases[] = {
              f.Draw(GlFeatures::Rect(16.f * i, 0, 16.f * (i + 1), 32, 0, kGreen));
          }
          return {{8, 16, {200, 50, 35, 255}}, {24, 16, {40, 210, 7, 255}}};
+     }},
+    {"volume slices",
+     [](GlFeatures& f) -> std::vector<Probe> {
+         f.Begin(1, false, kVolumePs);
+         // A 1x1x4 volume: one colour per slice.
+         uint8_t slices[4][4];
+         for (int i = 0; i < 4; ++i)
+         {
+             slices[i][0] = (uint8_t)(60 * i);
+             slices[i][1] = (uint8_t)(200 - 50 * i);
+             slices[i][2] = (uint8_t)(11 * i);
+             slices[i][3] = 255;
+         }
+         const D3D11_SUBRESOURCE_DATA init{slices, 4, 4};
+         D3D11_TEXTURE3D_DESC desc{
+             1, 1, 4, 1, DXGI_FORMAT_R8G8B8A8_UNORM, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+         tfGlRef<ID3D11Texture3D> volume;
+         EXPECT_EQ(S_OK, f.DevicePublic()->CreateTexture3D(&desc, &init, &volume.p));
+         tfGlRef<ID3D11ShaderResourceView> srv;
+         EXPECT_EQ(S_OK, f.DevicePublic()->CreateShaderResourceView(volume.p, nullptr, &srv.p));
+         tfGlRef<ID3D11SamplerState> sampler;
+         sampler.p = PointSampler(f.DevicePublic());
+         ID3D11ShaderResourceView* views[] = {srv};
+         ID3D11SamplerState* samplers[] = {sampler};
+         f.ContextPublic()->PSSetShaderResources(3, 1, views);
+         f.ContextPublic()->PSSetSamplers(0, 1, samplers);
+         const float looks[2][4] = {{0.5f, 0.5f, 0.125f, 0}, {0.5f, 0.5f, 0.875f, 0}}; // slices 0 and 3
+         for (int i = 0; i < 2; ++i)
+         {
+             tfGlRef<ID3D11Buffer> cb;
+             cb.p = f.BufferPublic(looks[i], 16, D3D11_BIND_CONSTANT_BUFFER);
+             ID3D11Buffer* cbs[] = {cb};
+             f.ContextPublic()->PSSetConstantBuffers(1, 1, cbs);
+             f.Draw(GlFeatures::Rect(16.f * i, 0, 16.f * (i + 1), 32, 0, kGreen));
+         }
+         return {{8, 16, {0, 200, 0, 255}}, {24, 16, {180, 50, 33, 255}}};
      }},
     {"geometry shader between the stages",
      [](GlFeatures& f) -> std::vector<Probe> {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "CubeTexture.h"
+#include "VolumeTexture.h"
 #include "mgDeviceContextLock.h"
 #include "mgRenderTextureDx.h"
 #include "mgSharedCreate.h"
@@ -71,6 +72,7 @@ mgTextureCtrl::mgTextureCtrl(bool startPurgeThreads)
     : m_pArchives(OX_NEW(24) mgTextureCacheManager())
     , m_pCache(new oxControlledCache<Texture>(oxString("TextureCache"), {}, startPurgeThreads))
     , m_pCubeCache(new oxControlledCache<CubeTexture>(oxString("CubeTextureCache"), {}, startPurgeThreads))
+    , m_pVolumeCache(new oxControlledCache<VolumeTexture>(oxString("VolTextureCache"), {}, startPurgeThreads))
     , m_Pool("TextureAsyncLoadingPool", k_PoolWorkers)
     , m_pKeys(new mgTextureCtrlKeys())
 {
@@ -85,10 +87,13 @@ mgTextureCtrl::~mgTextureCtrl()
     OX_DELETE(m_pArchives);
     m_pArchives = nullptr;
     m_pCubeCache->Clear();
+    m_pVolumeCache->Clear();
     delete m_pCache;
     delete m_pCubeCache;
+    delete m_pVolumeCache;
     m_pCache = nullptr;
     m_pCubeCache = nullptr;
+    m_pVolumeCache = nullptr;
     m_pEmpty2D.reset();
     m_pEmptyCube.reset();
     m_pMissingTexture.reset();

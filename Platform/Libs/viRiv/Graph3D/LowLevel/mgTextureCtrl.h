@@ -26,7 +26,8 @@ struct mgTextureCtrlKeys;
 namespace WrapperDx11
 {
 class CubeTexture;
-}
+class VolumeTexture;
+} // namespace WrapperDx11
 
 class mgTextureCtrl : public oxGlobalObject
 {
@@ -80,6 +81,8 @@ public:
     TexturePtr InsertTexture(const oxString& key, const TexturePtr& texture);
     CubeTexturePtr InsertCubeTexture(const oxString& key, const CubeTexturePtr& texture);
     oxControlledCache<WrapperDx11::Texture>& GetCache() { return *m_pCache; }
+    // Volume textures by key; the controller itself puts nothing in it.
+    oxControlledCache<WrapperDx11::VolumeTexture>& GetVolumeCache() { return *m_pVolumeCache; }
 
     // ---- Settings ----
     void PushSettings();
@@ -149,6 +152,7 @@ private:
     mgTextureCacheManager* m_pArchives;
     oxControlledCache<WrapperDx11::Texture>* m_pCache;
     oxControlledCache<WrapperDx11::CubeTexture>* m_pCubeCache;
+    oxControlledCache<WrapperDx11::VolumeTexture>* m_pVolumeCache;
     oxVector<mgTextureCtrlSettings> m_vSettings;
     mgTextureCtrlSettings m_DefaultSettings;
     mutable oxCriticalSection m_SettingsLock;

@@ -86,6 +86,12 @@ void Texture::ReleaseResources()
     SafeRelease(m_pResource);
 }
 
+void Texture::AdoptShaderResourceView(ID3D11ShaderResourceView* view)
+{
+    SafeRelease(m_pShaderResourceView);
+    m_pShaderResourceView = view;
+}
+
 void Texture::FillDescription(D3D11_TEXTURE2D_DESC& desc, s32 usage, bool cube)
 {
     desc.SampleDesc.Quality = 0;

@@ -143,6 +143,9 @@ public:
 protected:
     // Level 0 and the chain below it from a decoded image, under the device-context lock.
     bool CreateFromImage(const void* image, u32 levels);
+    // Takes a shader-resource view a derived texture made for a resource of its own (released
+    // with the other views).
+    void AdoptShaderResourceView(ID3D11ShaderResourceView* view);
 
     D3D11_TEXTURE2D_DESC m_Desc{};
 

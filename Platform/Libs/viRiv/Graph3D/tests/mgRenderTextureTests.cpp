@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CubeTexture.h"
+#include "VolumeTexture.h"
 #include "DeviceContext.h"
 #include "mgEngineTestFixture.h"
 #include "mgRenderTextureDx.h"
@@ -196,4 +197,64 @@ TEST_F(mgRenderTextureTest, AOneLevelCubeFromDdsGetsItsChainOnlyForLevelsZero)
     EXPECT_EQ(cube.GetResource(), nullptr);
     EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 2u);
     EXPECT_EQ(m_Log.CountAsserts(), 0u);
+}
+
+TEST_F(mgRenderTextureTest, VolumesFromDdsGetTheirChainAndAView)
+{
+    struct Row
+    {
+        DXGI_FORMAT format;
+        u32 storedLevels, levels, mips;
+    };
+    const Row rows[] = {{DXGI_FORMAT_R8G8B8A8_UNORM, 1, 0, 4}, // 8x4x2: the full chain
+                        {DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1, 1},
+                        {DXGI_FORMAT_R8G8B8A8_UNORM, 2, 0, 2}, // a stored chain is kept
+                        {DXGI_FORMAT_BC1_UNORM, 1, 0, 1}};     // no block-format volume filter
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.format << " stored " << row.storedLevels << " levels " << row.levels);
+        DirectX::ScratchImage volume;
+        ASSERT_EQ(volume.Initialize3D(row.format, 8, 4, 2, row.storedLevels), S_OK);
+        for (size_t i = 0; i < volume.GetPixelsSize(); ++i)
+            volume.GetPixels()[i] = (uint8_t)(i * 7);
+        DirectX::Blob dds;
+        ASSERT_EQ(DirectX::SaveToDDSMemory(volume.GetImages(), volume.GetImageCount(), volume.GetMetadata(),
+                                           DirectX::DDS_FLAGS_NONE, dds),
+                  S_OK);
+        oxStreamBin stream;
+        stream.CopyFromBuffer(dds.GetBufferPointer(), (u32)dds.GetBufferSize());
+        VolumeTexture texture;
+        m_Log.Clear();
+        ASSERT_TRUE(texture.CreateFromStream(stream, row.levels));
+        EXPECT_EQ(texture.GetType(), 1);
+        ASSERT_NE(texture.GetVolume(), nullptr);
+        EXPECT_EQ(texture.GetVolumeDesc().Depth, 2u);
+        EXPECT_EQ(texture.GetVolumeDesc().MipLevels, row.mips);
+        EXPECT_EQ(texture.GetVolumeDesc().BindFlags, (UINT)D3D11_BIND_SHADER_RESOURCE);
+        EXPECT_EQ(texture.GetWidth(), 8u);
+        EXPECT_EQ(texture.GetFormat(), row.format);
+        EXPECT_NE(texture.GetShaderResourceView(), nullptr);
+        EXPECT_EQ(m_Log.CountAsserts(), 0u);
+    }
+    // A 2D image, or bytes that are no image, leave the volume empty with the two Errors.
+    DirectX::ScratchImage flat;
+    ASSERT_EQ(flat.Initialize2D(DXGI_FORMAT_R8G8B8A8_UNORM, 4, 4, 1, 1), S_OK);
+    DirectX::Blob flatDds;
+    ASSERT_EQ(DirectX::SaveToDDSMemory(flat.GetImages(), 1, flat.GetMetadata(), DirectX::DDS_FLAGS_NONE, flatDds),
+              S_OK);
+    const char junk[] = "not a volume at all";
+    const std::pair<const void*, size_t> inputs[] = {{flatDds.GetBufferPointer(), flatDds.GetBufferSize()},
+                                                     {junk, sizeof junk}};
+    for (const auto& input : inputs)
+    {
+        oxStreamBin stream;
+        stream.CopyFromBuffer(input.first, (u32)input.second);
+        VolumeTexture texture;
+        m_Log.Clear();
+        EXPECT_FALSE(texture.CreateFromStream(stream, 0));
+        EXPECT_EQ(texture.GetVolume(), nullptr);
+        EXPECT_EQ(texture.GetShaderResourceView(), nullptr);
+        EXPECT_EQ(m_Log.Count(oxLogType_ERROR), 2u);
+        EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "VolumeTexture::CreateFromStream : failed to create texture"));
+    }
 }

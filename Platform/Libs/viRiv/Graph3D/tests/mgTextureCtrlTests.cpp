@@ -9,6 +9,7 @@
 
 #include "CubeTexture.h"
 #include "TestSupport/tfFileBytes.h"
+#include "VolumeTexture.h"
 #include "mgTextureCache.h"
 #include "mgTextureCtrlJobs.h"
 #include "mgTextureTestFixture.h"
@@ -408,4 +409,15 @@ TEST_F(TextureCtrlTest, NormalMapsAndCombinedTexturesFallBackToTheMissingTexture
     ASSERT_TRUE(missing);
     EXPECT_EQ(4u, missing->GetWidth());
     EXPECT_EQ(DXGI_FORMAT_R8G8B8A8_UNORM, missing->GetFormat());
+}
+
+TEST_F(TextureCtrlTest, VolumeTexturesHaveACacheOfTheirOwn)
+{
+    oxControlledCache<VolumeTexture>& cache = Ctrl().GetVolumeCache();
+    EXPECT_STREQ("VolTextureCache", cache.GetName().c_str());
+    EXPECT_EQ(0u, cache.GetMap().size()) << "the controller fills nothing in it";
+    boost::shared_ptr<VolumeTexture> volume(new VolumeTexture());
+    ASSERT_TRUE(cache.Insert(oxString("noise"), volume));
+    EXPECT_EQ(volume, cache.Find(oxString("noise")));
+    EXPECT_EQ(nullptr, Ctrl().GetCache().Find(oxString("noise"))) << "the 2D cache is another";
 }
