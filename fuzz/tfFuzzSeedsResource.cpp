@@ -1,5 +1,6 @@
-// Seeds of fuzz_resourceparams: the game's consumption file and chunks written by
-// the resource records' own writers.
+// Seeds of fuzz_resourceparams: the game's consumption and resource list files, chunks
+// written by the resource records' own writers, a RESOURCEAGENT element and the
+// golden section, flow and agent chunks of the tests.
 #include <memory>
 #include <string>
 
@@ -45,5 +46,31 @@ void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std
     deal.m_pContact = reinterpret_cast<scCoResourceAgent*>(agent);
     deal.m_pPath = &path;
     seed("fuzz_resourceparams", 2, ResourceSeedChunk(2, deal));
+    seed("fuzz_resourceparams", 3,
+         std::string(1, 3) + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Design/Resource/ressources.xml"));
+    seed("fuzz_resourceparams", 4,
+         std::string(1, 4) +
+             "<ResourceComponent><MaxRequirement><Requirement1><ResourceName>Food</ResourceName>"
+             "<ResourceNumber>10</ResourceNumber></Requirement1><Requirement200><ResourceName>energy</ResourceName>"
+             "<ResourceNumber>-1</ResourceNumber></Requirement200></MaxRequirement><MaxProduction><Production1>"
+             "<ResourceName>goods</ResourceName><ResourceNumber>7</ResourceNumber><ResourceUnitMinPriceBenef>2.5"
+             "</ResourceUnitMinPriceBenef></Production1></MaxProduction></ResourceComponent>");
+    const struct
+    {
+        char kind;
+        const char* file;
+    } goldens[] = {{5, "resource_section_entries_v0.bin"},
+                   {5, "resource_section_entries_v2.bin"},
+                   {6, "resource_flow_v0.bin"},
+                   {6, "resource_flow_v4.bin"},
+                   {7, "resource_agent_v1.bin"},
+                   {7, "resource_agent_v3.bin"}};
+    int number = 5;
+    for (const auto& golden : goldens)
+        seed("fuzz_resourceparams", number++,
+             std::string(1, golden.kind) +
+                 tfFuzzReadFile(
+                     (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimResource/tests/data/") + golden.file)
+                         .c_str()));
     cbSave::s_uCurrentVersion = fileVersion;
 }
