@@ -3,6 +3,7 @@
 // chunk (its pointers name objects that may not exist), 3 the resource list, 4 a
 // RESOURCEAGENT element, 5 the section's chunk, 6 a flow chunk, 7 a resource agent
 // chunk. What reads is written again and reads back to the same bytes.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -339,6 +340,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!mpPropertyManager::s_GetInstance())
     {
         mpPropertyManager::Create(false);
+        // Gone, with the class sets it keeps, before the leak check at the end of the run.
+        std::atexit([] { mpPropertyManager::Destroy(); });
         // The class sets are built once and kept: made here, they are no leak of an input.
         srsResourceParams::s_GetPropertySet();
         srsResourceTypeState::s_GetPropertySet();
