@@ -21,6 +21,7 @@ struct scBudgetAgentReads
     typedef bool (*ProductionFn)(ceEntity* entity, const oxFixedString& resource, u32& number);
     typedef bool (*CompanyMembersFn)(ceComponent* company, oxVector<ceEntity*>& members);
     typedef ceComponent* (*CompanyOfAgentFn)(ceComponent* companyAgent);
+    typedef bool (*ProblemCountsFn)(ceEntity* entity, u32& overProduced, u32& underSupplied, u32& flagged);
 
     // The money value of the produced flows of the entity's resource agent. Empty: 0.
     ResourceValueFn m_pfnProducedValue = nullptr;
@@ -44,6 +45,10 @@ struct scBudgetAgentReads
     CompanyMembersFn m_pfnCompanyMembers = nullptr;
     // The company component of a company agent's company, or null. Empty: null.
     CompanyOfAgentFn m_pfnCompanyOfAgent = nullptr;
+    // The resource problems of the entity's resource agent: its produced flows of heavily
+    // over-produced types, its required flows of heavily under-produced types and its
+    // flows with the problem flag; false without a resource agent. Empty: false.
+    ProblemCountsFn m_pfnProblemCounts = nullptr;
 
     f64 GetProducedValue(ceEntity* entity) const { return m_pfnProducedValue ? m_pfnProducedValue(entity) : 0.0; }
     f64 GetRequiredValue(ceEntity* entity) const { return m_pfnRequiredValue ? m_pfnRequiredValue(entity) : 0.0; }
@@ -76,6 +81,13 @@ struct scBudgetAgentReads
     ceComponent* GetCompanyOfAgent(ceComponent* companyAgent) const
     {
         return m_pfnCompanyOfAgent ? m_pfnCompanyOfAgent(companyAgent) : nullptr;
+    }
+
+    // The three counts are 0 whenever the answer is false.
+    bool GetProblemCounts(ceEntity* entity, u32& overProduced, u32& underSupplied, u32& flagged) const
+    {
+        overProduced = underSupplied = flagged = 0;
+        return m_pfnProblemCounts && m_pfnProblemCounts(entity, overProduced, underSupplied, flagged);
     }
 
     // The record the owners and the tests fill.

@@ -126,6 +126,12 @@ public:
     // The profit tax of the agent's firm type; 0 without one (a null agent asserts).
     f32 GetFirmTypeProfitTaxPercent(const scCoBudgetAgent* agent) const;
     scFirmsStats& GetFirmsStats() { return m_oFirmsStats; }
+    // How strongly the agent's firm wishes to leave the city: false, with the lowest float
+    // and the flags false, when it cannot go bankrupt (a null agent asserts). Otherwise
+    // 100 when old enough, 500 more when losing money, 10 + over-produced + under-supplied
+    // + 100 x flagged flows on a resource problem, then 100 minus its average margin.
+    bool CalcFirmEmigrationWishScore(const scCoBudgetAgent* agent, f32& score, bool& tooYoung, bool& economicProblem,
+                                     bool& resourceProblem) const;
 
     // Firm immigration parameters; the setters recompute the bonus total.
     f32 GetMaxBonusDiversity() const { return m_fMaxBonusDiversity; }

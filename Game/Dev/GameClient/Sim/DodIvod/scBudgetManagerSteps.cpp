@@ -1,11 +1,13 @@
 // The budget manager's steps of a turn, its agent lists and its firm queries.
 #include <algorithm>
+#include <limits>
 
 #include "ceComponent.h"
 #include "ceEntity.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "oxLog.h"
+#include "pesSimParams.h"
 #include "sbEPrototypeSection.h"
 #include "scBudgetAccount.h"
 #include "scBudgetAgentReads.h"
@@ -289,4 +291,54 @@ f32 scBudgetManager::GetFirmTypeProfitTaxPercent(const scCoBudgetAgent* agent) c
 {
     OX_ASSERT_TEXT(agent, kStepsModule, "_pBudgetAgent", "NULL pointer!");
     return 0.0f;
+}
+
+bool scBudgetManager::CalcFirmEmigrationWishScore(const scCoBudgetAgent* agent, f32& score, bool& tooYoung,
+                                                  bool& economicProblem, bool& resourceProblem) const
+{
+    score = std::numeric_limits<f32>::lowest();
+    tooYoung = economicProblem = resourceProblem = false;
+    OX_ASSERT_TEXT(agent, "AppliMain", "_pCoBudgetAgent",
+                   "pesManagerBuilding::CalcFirmEmigrationWishScore : NULL pointer scCoBudgetAgent!");
+    if (!agent || !agent->CanGoBankrupt())
+        return false;
+    score = 0.0f;
+    // The simulation parameters' defaults when there are none.
+    const pesSimParams* params = pesSimParams::s_FindInstance();
+    const u32 youngTurns = params ? params->m_uCompanyNbTurnsTooYoungToDie : 5;
+    const u32 averagedTurns = params ? params->m_uCompanyNbTurnsMarginAvg : 5;
+    f64 averageBalance = 0.0;
+    f32 health = 0.0f;
+    u32 turnsFound = 0;
+    bool allNegative = false;
+    agent->GetAverages(averageBalance, health, turnsFound, allNegative, averagedTurns);
+    if (agent->GetCreationTurn() == -1)
+        tooYoung = true;
+    else
+    {
+        // A creation turn after the clock's turn (a changed clock) counts as just created.
+        const scTimeManager* time = scTimeManager::s_FindInstance();
+        u32 turns = 0, steps = 0, total = 0;
+        if (time && (u32)agent->GetCreationTurn() <= time->GetActiveTurn())
+            time->GetStepsSince((u32)agent->GetCreationTurn(), 0, turns, steps, total);
+        if (turns < std::max(averagedTurns, youngTurns))
+            tooYoung = true;
+        else
+        {
+            f32 margin = 0.0f;
+            economicProblem = agent->GetProfitability(margin) && margin < 0.0f;
+        }
+    }
+    u32 overProduced = 0, underSupplied = 0, flagged = 0;
+    resourceProblem =
+        scBudgetAgentReads::s_Get().GetProblemCounts(agent->GetEntity(), overProduced, underSupplied, flagged) &&
+        (overProduced > 0 || underSupplied > 0 || flagged > 0);
+    if (!tooYoung)
+        score += 100.0f;
+    if (economicProblem)
+        score += 500.0f;
+    if (resourceProblem)
+        score = score + 10.0f + (f32)overProduced + (f32)underSupplied + 100.0f * (f32)flagged;
+    score += 100.0f - health;
+    return true;
 }

@@ -339,6 +339,13 @@ bool scCoBudgetAgent::GetProfitability(f32& margin) const
     return true;
 }
 
+bool scCoBudgetAgent::CanGoBankrupt() const
+{
+    const scPsBudgetAgent* section = m_pProto;
+    return section && !IsBankrupt() && !section->m_bIsPublicBuilding && !section->m_bHasFinancialProtection &&
+           !section->m_bIsAnnexBuilding && !section->IsBlueprint() && !section->IsCityLinkBuilding();
+}
+
 void scCoBudgetAgent::SetBankrupt(bool bankrupt)
 {
     m_uBankruptFlag = bankrupt ? 1 : 0;

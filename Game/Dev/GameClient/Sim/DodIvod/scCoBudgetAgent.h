@@ -58,6 +58,9 @@ public:
     u32 UpdateCityLinkInterCityRange();
     bool GetProfitability(f32& margin) const;
 
+    // Whether the firm may go bankrupt or emigrate: it has a section, is not bankrupt, and
+    // its building is no public, protected, annex, blueprint or city-link building.
+    bool CanGoBankrupt() const;
     // Sets or clears the bankrupt flag with its effects on the agent and its building.
     void SetBankrupt(bool bankrupt);
     // A flag value: a change between bankrupt (non-zero) and not goes through

@@ -18,6 +18,7 @@
 #include "scPsResourceAgent.h"
 #include "smtSpawnRequest.h"
 #include "srsResourceChunk.h"
+#include "srsResourceManager.h"
 #include "srsResourceType.h"
 
 MP_IMPLEMENT_PROPERTY_SET(scCoResourceAgent)
@@ -367,6 +368,14 @@ void scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads& reads)
     reads.m_pfnRequiredValue = [](ceEntity* entity) {
         const scCoResourceAgent* agent = AgentOf(entity);
         return agent ? agent->GetRequiredValue() : 0.0;
+    };
+    reads.m_pfnProblemCounts = [](ceEntity* entity, u32& overProduced, u32& underSupplied, u32& flagged) {
+        const scCoResourceAgent* agent = AgentOf(entity);
+        const srsResourceManager* manager = srsResourceManager::s_FindInstance();
+        if (!agent || !manager)
+            return false;
+        manager->GetAgentProblemCounts(agent, overProduced, underSupplied, flagged);
+        return true;
     };
     reads.m_pfnProductionOf = [](ceEntity* entity, const oxFixedString& resource, u32& number) {
         const scCoResourceAgent* agent = AgentOf(entity);

@@ -70,6 +70,8 @@ public:
     scPsResourceAgent* GetPrototype() const { return m_pPrototype; }
     oxVector<srsResourceFlow>& GetProducedFlows() { return m_vProducedFlows; }
     oxVector<srsResourceFlow>& GetRequiredFlows() { return m_vRequiredFlows; }
+    const oxVector<srsResourceFlow>& GetProducedFlows() const { return m_vProducedFlows; }
+    const oxVector<srsResourceFlow>& GetRequiredFlows() const { return m_vRequiredFlows; }
     u32 GetReserved() const { return m_uReserved; }
 
     // Fills the budget agents' reads of resource values and production numbers.

@@ -158,6 +158,29 @@ bool srsResourceManager::LoadList(const char* path, const char*)
     return true;
 }
 
+void srsResourceManager::GetAgentProblemCounts(const scCoResourceAgent* agent, u32& overProduced, u32& underSupplied,
+                                               u32& flagged) const
+{
+    overProduced = underSupplied = flagged = 0;
+    OX_ASSERT_TEXT(agent, "SimResource", "_pCoResourceAgent", "NULL pointer!");
+    if (!agent)
+        return;
+    const struct
+    {
+        const oxVector<srsResourceFlow>& flows;
+        srsERessourceHealth heavy;
+        u32& count;
+    } sides[] = {{agent->GetProducedFlows(), srsERessourceHealth_HeavyOverProduction, overProduced},
+                 {agent->GetRequiredFlows(), srsERessourceHealth_HeavyUnderProduction, underSupplied}};
+    for (const auto& side : sides)
+        for (const srsResourceFlow& flow : side.flows)
+        {
+            flagged += flow.HasProblem() ? 1 : 0;
+            const srsResourceType* type = FindResourceByName(flow.GetResourceName());
+            side.count += type && type->GetState().m_eHealthState == side.heavy ? 1 : 0;
+        }
+}
+
 u32 srsResourceManager::ResetCityImportExport()
 {
     for (srsResourceType* type : m_vpResourceTypes)

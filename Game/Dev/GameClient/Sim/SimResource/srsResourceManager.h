@@ -78,6 +78,11 @@ public:
     bool IsRegisteredAgent(const scCoResourceAgent* agent) const { return agent && FindAgentSlot(agent) != E_NO_SLOT; }
     // The agent check of notification 14 (also used alone by tests and tools).
     void CheckAgentsAfterLoad();
+    // Zeroed, then per produced flow: flagged when its problem flag is set, over-produced
+    // when its type is heavily over-produced; per required flow: flagged, and
+    // under-supplied when its type is heavily under-produced. A null agent asserts.
+    void GetAgentProblemCounts(const scCoResourceAgent* agent, u32& overProduced, u32& underSupplied,
+                               u32& flagged) const;
 
     f32 m_fResourceRateThresholdVeryLow = 0.0f;
     f32 m_fResourceRateThresholdLow = 0.0f;

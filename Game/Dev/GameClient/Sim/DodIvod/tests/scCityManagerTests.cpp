@@ -202,3 +202,28 @@ TEST_F(scCityManagerTest, TransportManagerOwnsTheRouteManager)
     EXPECT_EQ(nullptr, stTransportRouteManager::s_FindInstance());
     tags.Exit();
 }
+
+TEST_F(scCityManagerTest, BonusManagerResourceTablesAnswerNamesWithoutCase)
+{
+    scBonusManager bonuses;
+    bonuses.m_mCityConsumption = {{oxString("Food"), 50.0f}, {oxString("FOOD"), 7.0f}, {oxString("goods"), -150.0f}};
+    bonuses.m_mFirmConsumption = {{oxString("energy"), 12.5f}};
+    bonuses.m_mFirmProduction = {{oxString("Goods"), 20.0f}};
+    const struct
+    {
+        f32 (scBonusManager::*get)(const char*) const;
+        const char* name;
+        f32 percent;
+    } cases[] = {
+        {&scBonusManager::GetCityConsumptionBonus, "food", 50.0f}, // the first match
+        {&scBonusManager::GetCityConsumptionBonus, "GOODS", -150.0f},
+        {&scBonusManager::GetCityConsumptionBonus, "energy", 0.0f},
+        {&scBonusManager::GetCityConsumptionBonus, nullptr, 0.0f},
+        {&scBonusManager::GetFirmConsumptionBonus, "Energy", 12.5f},
+        {&scBonusManager::GetFirmConsumptionBonus, "food", 0.0f},
+        {&scBonusManager::GetFirmProductionBonus, "goods", 20.0f},
+        {&scBonusManager::GetFirmProductionBonus, "good", 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ((bonuses.*c.get)(c.name), c.percent) << (c.name ? c.name : "null");
+}
