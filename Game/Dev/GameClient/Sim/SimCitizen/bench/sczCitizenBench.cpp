@@ -21,6 +21,7 @@
 #include "ceEntityManager.h"
 #include "cmNameRegistry.h"
 #include "oxXML.h"
+#include "scCoBudgetAgent.h"
 #include "scHistoJobStats.h"
 #include "scHistoryManager.h"
 #include "scuCultureManager.h"
@@ -57,6 +58,8 @@ struct sczBenchCity
         world->AddPool<sczCoCitizenHome>("SCZCOCITIZENHOME", 4, 0, nullptr, manager.get());
         world->AddPool<sczCoJobProvider>("SCZCOJOBPROVIDER", 5, 0, nullptr, manager.get());
         world->AddPool<sczCoSatisfaction>("SCZCOSATISFACTION", 10, 0, nullptr, manager.get());
+        // Firms in service have a budget agent.
+        world->AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE);
         homeSections.SetName("CITIZENHOME");
         homeSections.SetElementName("CitizenHome");
         homeSections.SetTypeId(sczPsCitizenHome::E_SECTION_TYPE);
@@ -71,7 +74,7 @@ struct sczBenchCity
         entities->AddPrototypeSectionPool(&jobSections);
         entities->AddEntityPattern(world->AddPattern("CITIZEN", {"SCZCOCITIZEN"}));
         entities->AddEntityPattern(world->AddPattern("HOME", {"SCZCOSATISFACTION", "SCZCOCITIZENHOME"}));
-        entities->AddEntityPattern(world->AddPattern("FIRM", {"SCZCOJOBPROVIDER"}));
+        entities->AddEntityPattern(world->AddPattern("FIRM", {"SCCOBUDGETAGENT", "SCZCOJOBPROVIDER"}));
         manager->Ignite(cmIgniteContext());
         ceEntityPrototype* citizen = Prototype("#citizen", "<X><Entity><Type>CITIZEN</Type></Entity></X>");
         ceEntityPrototype* home = Prototype("#home", "<X><Entity><Type>HOME</Type></Entity><CitizenHome><MaxCitizen>4"
