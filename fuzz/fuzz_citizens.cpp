@@ -1,14 +1,19 @@
-// The citizen save readers. The first byte picks one: 0 the citizen manager's chunk
-// (then its load steps), 1 a citizen, 2 a home, 3 a job provider. A component that
-// reads is written again, and what it writes reads back to the same bytes.
+// The citizen readers. The first byte picks one: 0 the citizen manager's chunk (then
+// its load steps), 1 a citizen, 2 a home, 3 a job provider, 4 the citizen parameters
+// file (then updates for a few counts), 5 a migration statistics chunk (then the
+// additions of every richness id). What reads is written again, and what it writes
+// reads back to the same bytes.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cbSave.h"
 #include "ceTypedComponentPool.h"
+#include "mpProperty.h"
 #include "oxStreamBin.h"
+#include "oxXML.h"
 #include "sczCitizenManager.h"
+#include "sczCitizenParams.h"
 #include "sczCoCitizen.h"
 #include "sczCoCitizenHome.h"
 #include "sczCoJobProvider.h"
@@ -127,6 +132,63 @@ void ManagerChunk(CitizenFuzzWorld& world, const u8* data, size_t size)
     }
     world.manager.Reset(0);
 }
+void ParamsFile(const u8* data, size_t size)
+{
+    oxXML document;
+    if (!document.Parse(std::string((const char*)data, size).c_str()))
+        return;
+    const oxXMLElement* root = document.FindPath("citizens");
+    if (!root)
+        return;
+    sczCitizenParams params;
+    params.Read(*root);
+    const u32 counts[] = {0, 1, 1000, 1001, 3000, 5001, 0xFFFFFFFFu};
+    for (u32 n : counts)
+    {
+        params.UpdateObjectives(n);
+        u32 lo = 0, hi = 0;
+        if (params.FindRangePair(n, lo, hi))
+        {
+            const sczCitizenObjectives& low = params.m_vRange[lo].Objectives;
+            TF_FUZZ_CHECK(params.Objectives.Environment.ScoreLayer.RiValues.size() ==
+                          low.Environment.ScoreLayer.RiValues.size());
+            TF_FUZZ_CHECK(params.Objectives.Services.Objectives.size() == low.Services.Objectives.size());
+        }
+    }
+    if (mpProperty* view = params.GetProperty("CitizenParams/Range1/Services/service1/RiValues"))
+        view->GetVariable(&params);
+}
+
+void StatisticsChunk(CitizenFuzzWorld& world, const u8* data, size_t size)
+{
+    sczMigrationStats first;
+    auto in = CitizenStream(data, size);
+    if (!first.Serialize(*in))
+        return;
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(first.Serialize(*out));
+    sczMigrationStats again;
+    auto back = CitizenStream(out->GetBuffer(), out->GetSize());
+    TF_FUZZ_CHECK(again.Serialize(*back));
+    TF_FUZZ_CHECK(again == first);
+    // A table of the saved size takes every addition without leaving it.
+    world.manager.GetMigrationStatsSinceStart() = first;
+    for (u32 r = 0; r <= 5; ++r)
+    {
+        world.manager.AddImmigrantValue(r, 1);
+        world.manager.AddImmigrantTentativeValue(r, 1);
+        world.manager.AddEmigrantValue(r, 1);
+        world.manager.AddImmigrantTentativeFailed(r);
+        world.manager.AddZACConstructionStart(r);
+        world.manager.AddImmigrantWaitForConstructionFinish(r);
+        world.manager.GetNbImmigrantTentativesFailedLastTurn(r);
+    }
+    for (u32 t = 0; t < sczMigrationStats::E_TABLE_COUNT; ++t)
+        TF_FUZZ_CHECK(world.manager.GetMigrationStatsSinceStart().GetTable(t)->size() == first.GetTable(t)->size());
+    world.manager.EndTurnStatistics();
+    world.manager.Reset(0);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -134,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CitizenFuzzWorld& world = CitizenWorld();
     if (size == 0)
         return 0;
-    const u8 kind = data[0] % 4;
+    const u8 kind = data[0] % 6;
     ++data;
     --size;
     switch (kind)
@@ -148,8 +210,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
         CitizenRoundTrip<sczCoCitizenHome>(data, size);
         break;
-    default:
+    case 3:
         CitizenRoundTrip<sczCoJobProvider>(data, size);
+        break;
+    case 4:
+        ParamsFile(data, size);
+        break;
+    default:
+        StatisticsChunk(world, data, size);
         break;
     }
     return 0;

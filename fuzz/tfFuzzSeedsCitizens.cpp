@@ -23,6 +23,9 @@ void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std:
         {2, "home_v1.bin"},
         {2, "home_v0.bin"},
         {3, "jobprovider_component_v0.bin"},
+        {5, "migration_stats_v2.bin"},
+        {5, "migration_stats_v1.bin"},
+        {5, "migration_stats_v0.bin"},
     };
     int n = 0;
     for (const auto& f : files)
@@ -30,4 +33,5 @@ void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std:
         const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimCitizen/tests/data/") + f.file;
         seed("fuzz_citizens", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
     }
+    seed("fuzz_citizens", n++, std::string(1, 4) + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/citizens.xml"));
 }

@@ -1,6 +1,8 @@
 #include "sczCitizenManager.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 #include <unordered_set>
 
 #include "cbSave.h"
@@ -15,6 +17,7 @@
 #include "oxLog.h"
 #include "oxRandom.h"
 #include "oxStreamIO.h"
+#include "sbPropertyXML.h"
 #include "scHistoJobStats.h"
 #include "scHistoryManager.h"
 #include "scuCultureManager.h"
@@ -29,6 +32,15 @@
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(sczCitizenManager, ceComponentManager)
 CM_IMPLEMENT_MANAGER_PROPERTIES(sczCitizenManager)
+MP_IMPLEMENT_PROPERTY_SET(sczCitizenMiscInfo)
+
+void sczCitizenMiscInfo::s_FillPropertySet(mpPropertySet<sczCitizenMiscInfo>& set)
+{
+    set.AddVariable("NbAvailableHomeSlot", &sczCitizenMiscInfo::NbAvailableHomeSlot, 0);
+    set.AddVariable("NbHomeSlot", &sczCitizenMiscInfo::NbHomeSlot, 0);
+    set.AddVariable("NbAvailableJobSlot", &sczCitizenMiscInfo::NbAvailableJobSlot, 0);
+    set.AddVariable("NbJobSlot", &sczCitizenMiscInfo::NbJobSlot, 0);
+}
 
 void sczCitizenManager::s_FillPropertySet(mpPropertySet<sczCitizenManager>& set)
 {
@@ -48,7 +60,35 @@ void sczCitizenManager::s_FillPropertySet(mpPropertySet<sczCitizenManager>& set)
     set.AddVariable("Citizen/Homeless", &sczCitizenManager::GetHomelessCountProperty, &sczCitizenManager::IgnoreCount,
                     mpEFlag_READONLY);
     set.AddVariable("Citizen/_RenderInfos", &sczCitizenManager::m_bRenderInfos, 0);
+    set.AddVariable("Citizen/TheoricTokenVirtualJobNumber", &sczCitizenManager::m_vTheoricTokenVirtualJobNumber, 0);
+    if (mpPropertySet<sczMigrationStats>* stats = sbGetClassPropertySet<sczMigrationStats>())
+    {
+        const std::pair<sczMigrationStats sczCitizenManager::*, const char*> periods[] = {
+            {&sczCitizenManager::m_oMigrationStatsThisTurn, "Citizen/Stats/ThisTurn"},
+            {&sczCitizenManager::m_oMigrationStatsLastTurn, "Citizen/Stats/LastTurn"},
+            {&sczCitizenManager::m_oMigrationStatsSinceStart, "Citizen/Stats/SinceStart"}};
+        for (const auto& period : periods)
+            set.Aggregate(stats,
+                          mpMakeAccessMethod<mpMemberAggregation<sczCitizenManager, sczMigrationStats>>(period.first),
+                          period.second);
+    }
+    if (mpPropertySet<sczCitizenParams>* params = sbGetClassPropertySet<sczCitizenParams>())
+        set.Aggregate(
+            params,
+            mpMakeAccessMethod<mpMemberAggregation<sczCitizenManager, sczCitizenParams>>(&sczCitizenManager::m_oParams),
+            "Citizen/Params");
     set.AddVariable("Citizen/_TestOMP", &sczCitizenManager::m_bTestOMP, 0);
+    // Records past the richness count lead nowhere.
+    mpPropertySet<sczCitizenMiscInfo>* info = sbGetClassPropertySet<sczCitizenMiscInfo>();
+    for (u32 i = 0; info && i < 10; ++i)
+    {
+        char path[24];
+        std::snprintf(path, sizeof(path), "InfoRichness%u", i + 1);
+        set.Aggregate(info,
+                      mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<sczCitizenManager, sczCitizenMiscInfo>>(
+                          &sczCitizenManager::m_vCitizenMiscInfo, i),
+                      path);
+    }
 }
 
 namespace
@@ -281,8 +321,12 @@ void sczCitizenManager::OnComponentRemoved(ceEntity* entity, ceComponent* compon
             sczErase(info.Citizens, citizen);
         if (!RemoveCitizenFromHome(citizen))
             RemoveHomeless(citizen);
+        sczCoJobProvider* employer = citizen->GetJob();
         if (!LeaveJob(citizen))
             RemoveJobless(citizen);
+        // The employer's occupancy follows its workers.
+        if (employer)
+            UpdateWorkforce(employer);
         // Whatever path it took, nothing keeps the citizen.
         RemoveHomeless(citizen);
         RemoveJobless(citizen);
@@ -364,22 +408,6 @@ void sczCitizenManager::SetObjective(const oxFixedString& name, u32 richness, s3
 {
     if (richness >= 1 && richness <= E_RICHNESS_COUNT)
         m_mapObjectiveByRichness[richness - 1][name] = value;
-}
-
-void sczCitizenManager::AddEmigrantValue(u32 richness, s32 value)
-{
-    const u32 index = richness - 1;
-    if (!(index < m_oMigrationStatsSinceStart.m_vNbEmigrantByRichnessIndex.size()))
-    {
-        OX_ASSERT_TEXT(false, "SIMCITIZEN",
-                       "uRichnessIndex<m_oMigrationStatsSinceStart.m_vNbEmigrantByRichnessIndex.size()",
-                       "AddEmigrantValue : Invalid RichnessId <%d> ", (s32)richness);
-        return;
-    }
-    oxVector<u32>& thisTurn = m_oMigrationStatsThisTurn.m_vNbEmigrantByRichnessIndex;
-    m_oMigrationStatsSinceStart.m_vNbEmigrantByRichnessIndex[index] += (u32)value;
-    if (index < thisTurn.size())
-        thisTurn[index] += (u32)value;
 }
 
 u32 sczCitizenManager::GetNbTokenVirtualJob(u32 richness) const

@@ -90,7 +90,69 @@ public:
     s32 GetObjective(const oxFixedString& name, u32 richness) const;
     void SetObjective(const oxFixedString& name, u32 richness, s32 value);
     bool IsSatisfactionOfRichness(const sczCoSatisfaction* satisfaction, u32 richness) const;
+    // Migration statistics (sczCitizenManagerStats.cpp). A richness id whose entry a table
+    // lacks (a table read from a save keeps its saved size) is reported and changes nothing.
+    void AddImmigrantValue(u32 richness, s32 value);
+    void AddImmigrantTentativeValue(u32 richness, s32 value);
     void AddEmigrantValue(u32 richness, s32 value);
+    void AddImmigrantTentativeFailed(u32 richness);
+    void AddZACConstructionStart(u32 richness);
+    void AddImmigrantWaitForConstructionFinish(u32 richness);
+    // Last turn becomes this turn; this turn is reset.
+    void EndTurnStatistics();
+    u32 GetNbImmigrantThisTurn() const;
+    u32 GetNbImmigrantLastTurn() const;
+    u32 GetNbImmigrantSinceStart() const;
+    u32 GetNbImmigrantTentativesLastTurn() const;
+    u32 GetNbEmigrantThisTurn() const;
+    u32 GetNbEmigrantLastTurn() const;
+    u32 GetNbEmigrantSinceStart() const;
+    u32 GetNbImmigrantTentativesFailedLastTurn() const;
+    u32 GetNbImmigrantTentativesFailedLastTurn(u32 richness) const;
+
+    // Counters and queries by richness id; an id without a record answers 0 (the
+    // satisfaction averages 100 where an empty group does).
+    u32 GetNbJoblessOfRichness(u32 richness) const;
+    u32 GetNbJoblessOfRichnessIndex(u32 index) const { return GetNbJoblessOfRichness(index + 1); }
+    f32 GetJoblessPercentOfRichness(u32 richness) const;
+    f32 GetJoblessPercentOfRichnessIndex(u32 index) const { return GetJoblessPercentOfRichness(index + 1); }
+    f32 GetJoblessRatioOfRichness(u32 richness) const;
+    u32 GetNbCitizenOfRichness(u32 richness) const;
+    f32 GetJoblessPercent() const;
+    void GetHomeSlots(u32 richness, u32& available, u32& total) const;
+    u32 GetNbAvailableHomeSlot(u32 richness) const;
+    u32 GetNbHomeSlot(u32 richness) const;
+    u32 GetNbAvailableHomeSlot() const;
+    u32 GetNbHomeSlot() const;
+    u32 GetNbHomelessOfRichness(u32 richness) const;
+    u32 GetNbTokenVirtualJob() const;
+    void GetNbTokenVirtualJobByRichness(oxVector<u32>& out) const;
+    u32 GetTheoricTokenVirtualJobNumber() const;
+    u32 GetNbFreeTokenVirtualJob(u32 richness) const;
+    u32 GetNbFreeTokenVirtualJob() const;
+    u32 GetNbExcessTokenVirtualJob(u32 richness) const;
+    u32 GetNbExcessTokenVirtualJob() const;
+    u32 GetNbFreeJobOfRichness(u32 richness, bool realJobsOnly) const;
+    u32 GetNbFreeJobOfRichnessIndex(u32 index) const { return GetNbFreeJobOfRichness(index + 1, false); }
+    void GetJobSlots(u32& free, u32& occupied, u32& total) const;
+    u32 GetNbOccupiedJobOfRichness(u32 richness) const;
+    f32 GetHomeJoblessPressure(const sczCoCitizenHome* home) const;
+    bool IsImmigrationAllowedByUnemployment(u32 richness, f32& pressure) const;
+    void ComputeSatisfactionSummaries();
+    f32 GetSummaryGlobalSatisfaction(u32 index) const;
+    bool GetAverageSatisfactions(bool byRichness, u32 richness, f32& global, f32& job, f32& environment, f32& services,
+                                 f32& prices, f32& lifeCost, f32& taxes) const;
+    f32 GetAverageGlobalSatisfaction() const;
+    f32 GetAverageGlobalSatisfactionOfRichness(u32 richness) const;
+    f32 GetAverageGlobalSatisfactionOfRichnessIndex(u32 index) const;
+    f32 GetAverageJobSatisfaction() const;
+    f32 GetAverageJobSatisfactionOfRichness(u32 richness) const;
+    f32 GetAverageCategorySatisfaction(const oxFixedString& category) const;
+    f32 GetAverageCategorySatisfactionOfRichness(u32 richness, const oxFixedString& category) const;
+    f32 GetAverageCategorySatisfactionOfRichnessIndex(u32 index, const oxFixedString& category) const
+    {
+        return GetAverageCategorySatisfactionOfRichness(index + 1, category);
+    }
     // Rebuilds the city's job statistics from the job providers; opens the providers in
     // service and closes the others.
     void ComputeJobStatistics(scHistoJobStats& stats);
@@ -143,6 +205,11 @@ private:
         return const_cast<sczCitizenManager*>(this)->MiscInfo(richness);
     }
     void ResetRecords();
+    // The this-turn and since-start entries of one table, checked; false (reported) when
+    // either lacks the entry.
+    bool AddToTables(oxVector<u32> sczMigrationStats::*table, u32 richness, u32 value, const char* condition,
+                     const char* operation);
+    void ClearImmigrationBlocked();
     void AddHomeless(sczCoCitizen* citizen);
     void RemoveHomeless(sczCoCitizen* citizen);
     void AddJobless(sczCoCitizen* citizen);

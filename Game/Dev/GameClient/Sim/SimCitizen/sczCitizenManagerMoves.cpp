@@ -183,7 +183,10 @@ void sczCitizenManager::AllCitizensLeaveCity()
     for (sczCoCitizenHome* home : m_vpDepartureHomes)
         home->RefreshAfterDepartures();
     for (sczCoJobProvider* employer : m_vpDepartureEmployers)
+    {
         employer->NotifyAfterDepartures();
+        UpdateWorkforce(employer);
+    }
     m_vpDepartureHomes.clear();
     m_vpDepartureEmployers.clear();
     const auto gone = [](sczCoCitizen* citizen) { return citizen && citizen->HasLeft(); };

@@ -1,6 +1,7 @@
 #pragma once
 // The lists of one richness id that the citizen manager keeps: its citizens (and
 // their jobless and token-job ones), homes, employers and satisfaction components.
+#include "mpPropertySet.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 
@@ -11,6 +12,9 @@ class sczCoSatisfaction;
 
 struct sczCitizenMiscInfo
 {
+    // The four slot counters by name.
+    MP_DECLARE_PROPERTY_SET(sczCitizenMiscInfo)
+
     u32 NbAvailableHomeSlot = 0;
     u32 NbHomeSlot = 0;
     oxVector<sczCoCitizenHome*> Homes;

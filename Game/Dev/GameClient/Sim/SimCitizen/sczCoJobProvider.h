@@ -98,6 +98,8 @@ public:
     // Fills the budget agents' worker-count and open-close entries with this class's
     // answers.
     static void s_InstallBudgetReads();
+    // The budget agent of the provider's entity, or null.
+    scCoBudgetAgent* GetBudgetAgent() const;
 
 private:
     void RegisterJobs();
@@ -105,7 +107,6 @@ private:
     void NotifyWorkforce();
     void ListVacancy(scRichnessJobStats* record, u32 index);
     void UnlistVacancy(scRichnessJobStats* record, u32 index);
-    scCoBudgetAgent* GetBudgetAgent() const;
     bool IsBankrupt() const;
     u32 CountOfCulture(u32 culture) const;
     u32 SectionMaxByCulture(u32 culture) const;

@@ -1,8 +1,31 @@
 #include "sczMigrationStats.h"
 
 #include "cbSave.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+
+MP_IMPLEMENT_PROPERTY_SET(sczMigrationStats)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(sczMigrationStats, GetIterator)
+
+void sczMigrationStats::s_FillPropertySet(mpPropertySet<sczMigrationStats>& set)
+{
+    set.AddVariable("NbImmigrantByRichness", &sczMigrationStats::m_vNbImmigrantByRichnessIndex, 0);
+    set.AddVariable("NbImmigrantTentativesByRichness", &sczMigrationStats::m_vNbImmigrantTentativesByRichness, 0);
+    set.AddVariable("NbEmigrantByRichness", &sczMigrationStats::m_vNbEmigrantByRichnessIndex, 0);
+    // The fourth table is reached through the save form and the copy only.
+    set.AddVariable("IsCitizenImmigrationStopedByUnemployement",
+                    &sczMigrationStats::m_vIsCitizenImmigrationStopedByUnemployement, 0);
+    set.AddVariable("NbImmigrantTentativesFailedByRichness",
+                    &sczMigrationStats::m_vNbImmigrantTentativesFailedByRichness, 0);
+    set.AddVariable("NbZACConstructionStartByRichnessIndex",
+                    &sczMigrationStats::m_vNbZACConstructionStartByRichnessIndex, 0);
+    set.AddVariable("NbImmigrantWaitForConstructionFinishByRichnessIndex",
+                    &sczMigrationStats::m_vNbImmigrantWaitForConstructionFinishByRichnessIndex, 0);
+    set.AddVariable("FlagImmigrationBlocked", &sczMigrationStats::m_uFlagImmigrationBlocked, 0);
+    set.AddVariable("ImmigrationBlockedAccumulator", &sczMigrationStats::m_uImmigrationBlockedAccumulator, 0);
+}
 
 sczMigrationStats::sczMigrationStats() = default;
 
@@ -62,4 +85,27 @@ bool sczMigrationStats::Serialize(oxStreamIO& stream)
         OX_ERROR("SIMCITIZEN", "sczMigrationStats::Serialize : the statistics chunk (version %d) is unreadable",
                  (s32)version);
     return ok;
+}
+
+void sczMigrationStats::AddMigrationStats(const sczMigrationStats& other)
+{
+    for (u32 i = 0; i < E_TABLE_COUNT; ++i)
+    {
+        if (i == 4) // IsCitizenImmigrationStopedByUnemployement is not a count
+            continue;
+        oxVector<u32>& mine = *GetTable(i);
+        const oxVector<u32>& theirs = *other.GetTable(i);
+        const size_t n = mine.size() < theirs.size() ? mine.size() : theirs.size();
+        for (size_t k = 0; k < n; ++k)
+            mine[k] += theirs[k];
+    }
+    m_uFlagImmigrationBlocked += other.m_uFlagImmigrationBlocked;
+}
+
+u32 sczMigrationStats::s_Sum(const oxVector<u32>& table)
+{
+    u32 total = 0;
+    for (u32 value : table)
+        total += value;
+    return total;
 }

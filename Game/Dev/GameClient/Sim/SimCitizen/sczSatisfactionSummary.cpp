@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sczCitizenSatisfaction.h"
+#include "sczCoSatisfaction.h"
 
 namespace
 {
@@ -41,4 +42,44 @@ void sczSatisfactionSummary::RemoveCitizen(const sczCitizenSatisfaction& satisfa
     ServicesSum = sczSub(ServicesSum, sczTruncated(satisfaction.Services));
     for (u32 k = 0; k < E_CATEGORY_COUNT; ++k)
         CategorySums[k] = sczSub(CategorySums[k], satisfaction.Categories[k]);
+}
+
+void sczSatisfactionSummary::Add(const sczSatisfactionSummary& other)
+{
+    Prices += other.Prices;
+    LifeCost += other.LifeCost;
+    Taxes += other.Taxes;
+    Count += other.Count;
+    GlobalSum = sczAdd(GlobalSum, other.GlobalSum);
+    JobSum = sczAdd(JobSum, other.JobSum);
+    EnvironmentSum = sczAdd(EnvironmentSum, other.EnvironmentSum);
+    ServicesSum = sczAdd(ServicesSum, other.ServicesSum);
+    for (u32 k = 0; k < E_CATEGORY_COUNT; ++k)
+        CategorySums[k] = sczAdd(CategorySums[k], other.CategorySums[k]);
+}
+
+void sczSatisfactionSummary::AddValues(f32 global, f32 job, f32 environment, f32 services,
+                                       const sczCoSatisfaction* home)
+{
+    Global += global;
+    Job += job;
+    Environment += environment;
+    Services += services;
+    if (home && home->GetCategories().size() == E_CATEGORY_COUNT)
+        for (u32 k = 0; k < E_CATEGORY_COUNT; ++k)
+            Categories[k] += home->GetCategories()[k].second;
+    ++Count;
+}
+
+void sczSatisfactionSummary::ComputeAverages()
+{
+    if (Count == 0)
+        return;
+    const f32 count = (f32)Count;
+    Global = (f32)GlobalSum / count;
+    Job = (f32)JobSum / count;
+    Environment = (f32)EnvironmentSum / count;
+    Services = (f32)ServicesSum / count;
+    for (u32 k = 0; k < E_CATEGORY_COUNT; ++k)
+        Categories[k] = (f32)CategorySums[k] / count;
 }

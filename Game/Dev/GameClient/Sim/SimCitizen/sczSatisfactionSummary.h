@@ -5,6 +5,7 @@
 #include "oxTypes.h"
 
 struct sczCitizenSatisfaction;
+class sczCoSatisfaction;
 
 struct sczSatisfactionSummary
 {
@@ -35,4 +36,11 @@ struct sczSatisfactionSummary
     // The citizen's truncated satisfactions and categories added to (taken from) the sums.
     void AddCitizen(const sczCitizenSatisfaction& satisfaction);
     void RemoveCitizen(const sczCitizenSatisfaction& satisfaction);
+    // The other record's city values, Count and sums added to this one's.
+    void Add(const sczSatisfactionSummary& other);
+    // The four values added to the averages themselves, the six categories of the
+    // home's satisfaction component (when it has exactly six), and one to Count.
+    void AddValues(f32 global, f32 job, f32 environment, f32 services, const sczCoSatisfaction* home);
+    // The averages from the sums; nothing while Count is 0.
+    void ComputeAverages();
 };

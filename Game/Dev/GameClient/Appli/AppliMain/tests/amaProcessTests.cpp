@@ -143,8 +143,11 @@ std::vector<std::string> OrderLines(const std::string& log)
             line.pop_back();
         for (const char* marker : kMarkers)
         {
-            const size_t at = line.find(marker);
-            if (at != std::string::npos &&
+            // The marker opens the message (after the line's last tab): an error that
+            // merely mentions an Ignite is no order line.
+            const size_t text = line.rfind('\t');
+            const size_t at = text == std::string::npos ? line.find(marker) : line.find(marker, text + 1);
+            if (at != std::string::npos && (text == std::string::npos || at == text + 1) &&
                 (line.find("MAINAPPLICATION") != std::string::npos || line.find("APPLIMAIN") != std::string::npos ||
                  line.find("AppliMain") != std::string::npos))
             {

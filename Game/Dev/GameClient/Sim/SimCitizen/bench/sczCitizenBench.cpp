@@ -1,6 +1,8 @@
 // The whole population leaving the city and losing its jobs (20,000 and 50,000
 // housed, employed citizens) against disabling the same citizen entities with the
-// citizen manager detached from their pool.
+// citizen manager detached from their pool; the rebuild of the job statistics and the
+// satisfaction summaries (50,000 citizens, 8,000 job providers) against one loop
+// summing the same counts from plain arrays.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -19,6 +21,8 @@
 #include "ceEntityManager.h"
 #include "cmNameRegistry.h"
 #include "oxXML.h"
+#include "scCoBudgetAgent.h"
+#include "scHistoJobStats.h"
 #include "scHistoryManager.h"
 #include "scuCultureManager.h"
 #include "sczCitizenManager.h"
@@ -34,7 +38,7 @@ namespace
 // A city of homes of four and firms of ten, with the citizens housed and employed.
 struct sczBenchCity
 {
-    explicit sczBenchCity(u32 citizens)
+    explicit sczBenchCity(u32 citizens, u32 firmCount = 0)
     {
         folder = std::filesystem::temp_directory_path() / ("scz_bench_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
@@ -54,6 +58,8 @@ struct sczBenchCity
         world->AddPool<sczCoCitizenHome>("SCZCOCITIZENHOME", 4, 0, nullptr, manager.get());
         world->AddPool<sczCoJobProvider>("SCZCOJOBPROVIDER", 5, 0, nullptr, manager.get());
         world->AddPool<sczCoSatisfaction>("SCZCOSATISFACTION", 10, 0, nullptr, manager.get());
+        // Firms in service have a budget agent.
+        world->AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE);
         homeSections.SetName("CITIZENHOME");
         homeSections.SetElementName("CitizenHome");
         homeSections.SetTypeId(sczPsCitizenHome::E_SECTION_TYPE);
@@ -68,7 +74,7 @@ struct sczBenchCity
         entities->AddPrototypeSectionPool(&jobSections);
         entities->AddEntityPattern(world->AddPattern("CITIZEN", {"SCZCOCITIZEN"}));
         entities->AddEntityPattern(world->AddPattern("HOME", {"SCZCOSATISFACTION", "SCZCOCITIZENHOME"}));
-        entities->AddEntityPattern(world->AddPattern("FIRM", {"SCZCOJOBPROVIDER"}));
+        entities->AddEntityPattern(world->AddPattern("FIRM", {"SCCOBUDGETAGENT", "SCZCOJOBPROVIDER"}));
         manager->Ignite(cmIgniteContext());
         ceEntityPrototype* citizen = Prototype("#citizen", "<X><Entity><Type>CITIZEN</Type></Entity></X>");
         ceEntityPrototype* home = Prototype("#home", "<X><Entity><Type>HOME</Type></Entity><CitizenHome><MaxCitizen>4"
@@ -82,7 +88,7 @@ struct sczBenchCity
         std::vector<sczCoJobProvider*> firms;
         for (u32 i = 0; i < citizens / 4; ++i)
             homes.push_back(static_cast<sczCoCitizenHome*>(Place(home)->GetComponent(4)));
-        for (u32 i = 0; i < citizens / 10 + 1; ++i)
+        for (u32 i = 0; i < (firmCount ? firmCount : citizens / 10 + 1); ++i)
         {
             firms.push_back(static_cast<sczCoJobProvider*>(Place(firm)->GetComponent(5)));
             firms.back()->OpenJobs();
@@ -193,14 +199,103 @@ void DisableDetachedCitizens(benchmark::State& state)
         benchmark::DoNotOptimize(city.people.data());
     });
 }
+
+enum : u32
+{
+    E_STATS_CITIZENS = 50000,
+    E_STATS_PROVIDERS = 8000,
+};
+
+void ComputeJobStatistics(benchmark::State& state)
+{
+    sczBenchFrame frame;
+    sczBenchCity city(E_STATS_CITIZENS, E_STATS_PROVIDERS);
+    scHistoJobStats* stats = sczCoJobProvider::s_GetJobStats();
+    for (auto _ : state)
+    {
+        city.manager->ComputeJobStatistics(*stats);
+        benchmark::DoNotOptimize(stats->FreeJobs);
+    }
+}
+
+void ComputeSatisfactionSummaries(benchmark::State& state)
+{
+    sczBenchFrame frame;
+    sczBenchCity city(E_STATS_CITIZENS, E_STATS_PROVIDERS);
+    for (auto _ : state)
+    {
+        city.manager->ComputeSatisfactionSummaries();
+        benchmark::DoNotOptimize(city.manager->GetSatisfactionSummaries().data());
+    }
+}
+
+// The same counts from plain arrays: offered, occupied and free jobs per culture and
+// the vacancies of every provider, then the satisfaction of every citizen.
+void PlainArrayStatistics(benchmark::State& state)
+{
+    std::vector<u32> offered(E_STATS_PROVIDERS * 4), workers(E_STATS_PROVIDERS * 4);
+    std::vector<u8> bankrupt(E_STATS_PROVIDERS, 0);
+    std::vector<f32> satisfaction(E_STATS_CITIZENS);
+    const u32 pattern[4] = {3, 3, 2, 2};
+    for (u32 p = 0; p < E_STATS_PROVIDERS; ++p)
+        for (u32 c = 0; c < 4; ++c)
+        {
+            offered[p * 4 + c] = pattern[c];
+            workers[p * 4 + c] = p * 10 < E_STATS_CITIZENS ? pattern[c] : 0u;
+        }
+    for (u32 i = 0; i < E_STATS_CITIZENS; ++i)
+        satisfaction[i] = (f32)(i % 100);
+    std::vector<u32> vacancies[4];
+    for (auto _ : state)
+    {
+        u32 totals[4][4] = {};
+        for (auto& list : vacancies)
+            list.clear();
+        for (u32 p = 0; p < E_STATS_PROVIDERS; ++p)
+        {
+            if (bankrupt[p])
+                continue;
+            for (u32 c = 0; c < 4; ++c)
+            {
+                const u32 f = offered[p * 4 + c];
+                const u32 w = workers[p * 4 + c];
+                totals[c][0] += f;
+                totals[c][1] += 1;
+                totals[c][2] += w;
+                if (w < f)
+                {
+                    totals[c][3] += f - w;
+                    vacancies[c].push_back(p);
+                }
+            }
+        }
+        f64 sum = 0.0;
+        for (f32 value : satisfaction)
+            sum += (f64)(s32)value;
+        benchmark::DoNotOptimize(totals);
+        benchmark::DoNotOptimize(sum);
+    }
+}
 } // namespace
 
+BENCHMARK(ComputeJobStatistics)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ComputeSatisfactionSummaries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainArrayStatistics)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AllCitizensLeaveCity)->Arg(20000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FireAllCitizens)->Arg(20000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(DisableDetachedCitizens)->Arg(20000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return tfRunBenchmarksWithRatio(argc, argv, "AllCitizensLeaveCity", "DisableDetachedCitizens",
-                                    "the population leaving over disabling detached citizens (target: at most 2)");
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("AllCitizensLeaveCity", "DisableDetachedCitizens",
+                        "the population leaving over disabling detached citizens (target: at most 2)");
+    reporter.PrintRatio("ComputeJobStatistics", "PlainArrayStatistics",
+                        "the job statistics rebuild over plain arrays (target: at most 3)");
+    reporter.PrintRatio("ComputeSatisfactionSummaries", "PlainArrayStatistics",
+                        "the satisfaction summaries over plain arrays (target: at most 3)");
+    return 0;
 }

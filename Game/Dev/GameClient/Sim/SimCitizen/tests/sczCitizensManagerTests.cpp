@@ -408,3 +408,33 @@ TEST_F(CitizensManager, SatisfactionComponentsAreFiledByTheirRichnessTag)
     EXPECT_EQ(tagged->GetEntity(), m_pManager->GetSatisfactionsOfRichness(2)[0]->GetEntity());
     EXPECT_TRUE(m_pManager->GetSatisfactionsOfRichness(9).empty());
 }
+
+// The employer's job occupancy follows its workers when they leave the city, alone or
+// with the whole population.
+TEST_F(CitizensManager, AnEmployersOccupancyFollowsCitizensLeavingTheCity)
+{
+    const struct
+    {
+        bool all;
+        u32 leaving;
+        u32 occupancy; // percent of the firm's four jobs
+    } rows[] = {{false, 1, 75}, {false, 4, 0}, {true, 4, 0}};
+    for (const auto& row : rows)
+    {
+        sczCoJobProvider* firm = NewFirm({4});
+        std::vector<sczCoCitizen*> workers;
+        for (u32 i = 0; i < 4; ++i)
+        {
+            workers.push_back(NewCitizen(0));
+            m_pManager->SetCitizenJob(workers.back(), firm);
+        }
+        EXPECT_EQ(100u, (u32)(Agent(firm)->GetCurrentTurn().m_fJobOccupancy * 100.0f + 0.5f));
+        if (row.all)
+            m_pManager->AllCitizensLeaveCity();
+        else
+            for (u32 i = 0; i < row.leaving; ++i)
+                m_pManager->DoCitizenLeaveCity(workers[i]);
+        EXPECT_EQ(row.occupancy, (u32)(Agent(firm)->GetCurrentTurn().m_fJobOccupancy * 100.0f + 0.5f))
+            << row.all << " " << row.leaving;
+    }
+}
