@@ -72,7 +72,9 @@ public:
     // The load of the most jammed metatrack and its jam ratio (1 without any).
     virtual f32 GetMaxOccupancy(f32& jamRatio, u16 vehicleType);
     virtual f32 GetOccupancy(f32& jamRatio, u16 vehicleType) { return GetMaxOccupancy(jamRatio, vehicleType); }
-    virtual u32 FindNearestJunctionPrototype(const P3f&, void*, u16) { return 0; }
+    // The pattern point nearest to a world point that lists the vehicle type
+    // (-1: any); null when none.
+    virtual strPsJunction* FindNearestJunctionPrototype(const P3f&, void*, s32) { return nullptr; }
     virtual void BuildFromPattern() {}
     // Frees every owned metajunction, then every owned metatrack.
     virtual void DeleteMetaObjects();

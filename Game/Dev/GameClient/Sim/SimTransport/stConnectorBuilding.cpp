@@ -18,6 +18,7 @@
 #include "smtPsMetaLane.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
+#include "stTransportRouteManager.h"
 #include "strJunctionTraffic.h"
 #include "strPsJunction.h"
 #include "strPsPlug.h"
@@ -318,7 +319,7 @@ void stConnectorBuilding::RefreshAttachedLines()
     {
         stConnectorBase* linked = plug ? plug->GetConnectedConnector() : nullptr;
         if (linked && linked->IsKindOf(stEConnectorKind_LINE))
-            linked->RefreshTrackPattern();
+            static_cast<stConnectorLine*>(linked)->UpdateTrackMasks();
     }
 }
 
@@ -346,6 +347,10 @@ bool stConnectorBuilding::CheckConnection()
         return true;
     static const oxFixedString s_Unplugged("BuildingUnplugged");
     alerts->Remove(s_Unplugged);
+    const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    if (routes)
+        for (const stTransportRouteManager::RouteAlert& definition : routes->GetRouteAlerts())
+            alerts->Remove(definition.m_sBuildingAlert);
     if (!m_pOwner || !m_pOwner->IsEnabled())
         return true;
     const sbCoEntityPosition* position = GetPositionComponent();
@@ -354,6 +359,21 @@ bool stConnectorBuilding::CheckConnection()
     const bool connected = IsConnected(-1);
     if (!connected)
         alerts->Add(s_Unplugged, nullptr);
+    // A kind of traffic some entrance carries but no such entrance is linked.
+    if (routes)
+        for (const stTransportRouteManager::RouteAlert& definition : routes->GetRouteAlerts())
+        {
+            bool carried = false;
+            bool linked = false;
+            for (const stConnectorPlug* plug : m_aPlugs)
+                if (plug && plug->CarriesAnyVehicle(definition.m_aVehicleTypes))
+                {
+                    carried = true;
+                    linked = linked || plug->GetConnectedConnector();
+                }
+            if (carried && !linked)
+                alerts->Add(definition.m_sBuildingAlert, nullptr);
+        }
     return connected;
 }
 

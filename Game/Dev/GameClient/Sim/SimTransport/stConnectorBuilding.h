@@ -3,11 +3,14 @@
 // its track pattern), the metajunctions and metatracks of the paths inside
 // its plot, the sideways attachment of free entrances to nearby roads, and
 // the alerts that tell the player the building is not reachable.
+#include <vector>
+
 #include "mmPnt.h"
 #include "oxVector.h"
 #include "stConnectorBase.h"
 
 class cbSave;
+class sclCollisionShape;
 class oxStreamIO;
 class sbCoEntityPosition;
 class slaTransportValues;
@@ -30,6 +33,7 @@ public:
     };
     static constexpr f32 E_ATTACH_DISTANCE = 25.0f;
     static constexpr f32 E_SEARCH_MARGIN = 80.0f;
+    using ShapeList = std::vector<sclCollisionShape*>;
 
     // One place on a road's metatrack where a plug may attach.
     struct AttachCandidate
@@ -38,6 +42,14 @@ public:
         f32 m_fPosition = 0.0f;
         smtMetaTrack* m_pMetaTrack = nullptr;
         u32 m_uSection = 0;
+    };
+    // The line found for a free entrance: the run of its sections to attach
+    // to (empty: any) and whether it is seen only at a slant.
+    struct LineFound
+    {
+        stConnectorLine* m_pLine = nullptr;
+        oxVector<u32> m_aRun;
+        bool m_bSlanted = false;
     };
 
     stConnectorBuilding() : stConnectorBase(stEConnectorKind_BUILDING) {}
@@ -67,6 +79,33 @@ public:
     f32 GetOccupancy(f32& jamRatio, u16 vehicleType) override;
     void BuildFromPattern() override;
     void DeleteMetaObjects() override;
+    // Attaches the free entrances (nearby shapes: a ShapeList, or null to ask
+    // the collision manager), then checks the connection.
+    void BuildMetaObjects(void* nearbyShapes) override;
+    // Every entrance lets go of what it is joined to; the lines it left
+    // rebuild their track masks.
+    void ResetMetaObjects() override;
+    // A changed pattern rebuilds the entrances; an enabled building attaches.
+    void RefreshTrackPattern() override;
+    // That entrance lets go of what it is joined to, then the check runs.
+    void OnPlugChanged(stConnectorPlug* plug) override;
+
+    // Each free entrance its rule lets attach goes beside the nearest road
+    // lane within 25; false without an oriented-box shape. With a deferral
+    // marker the lines left are not refreshed here.
+    bool AttachToNetwork(const ShapeList* shapes, const void* deferral);
+    // The line an entrance at p facing d attaches to: first a line with a
+    // free end plug on the same spot, else the nearest road seen in front.
+    bool FindLineForPlug(const ShapeList& shapes, const P3f& p, const P2f& d, const oxVector<stConnectorLine*>& skip,
+                         LineFound& out) const;
+    // Per metatrack of the line, its nearest point to q on the run; its
+    // distance is that to the road's outline on that section. False (list
+    // emptied) when no outline lies within 25.
+    static bool CollectAttachCandidates(oxVector<AttachCandidate>& out, const P3f& q, const stConnectorLine& line,
+                                        const oxVector<u32>& run);
+    // The candidates of every free entrance, nearest first; nothing in the
+    // network changes. An entrance with none leaves the others' in place.
+    bool CollectReachableLines(const ShapeList* shapes, oxVector<AttachCandidate>& out);
 
     // Some linked plug's metajunction reaches a metatrack carrying the type
     // (-1: any).
@@ -100,6 +139,15 @@ public:
                                   oxVector<u32>& out);
 
 private:
+    // The building's oriented-box shape, or null.
+    sclCollisionShape* GetOwnShape() const;
+    // The shapes the collision manager finds near the building.
+    static void CollectNearbyShapes(const sclCollisionShape& own, ShapeList& out);
+    // The lines entrances are partnered with.
+    void CollectReachedLines(oxVector<stConnectorLine*>& out) const;
+    bool ExcludesDefaultPlugs() const;
+    // The traffic metajunction of the plug leaves the metatrack it sits on.
+    static void LeaveMetaTrack(stConnectorPlug* plug);
     // World point of a local point of the building.
     bool ToWorld(const P3f& local, P3f& out) const;
     sbCoEntityPosition* GetPositionComponent() const;

@@ -5,6 +5,7 @@
 
 #include "stConnectorBase.h"
 
+class ceEntityPrototype;
 class stLineBuildSections;
 class strPsJunction;
 class strPsTrack;
@@ -17,6 +18,8 @@ public:
     // answer word joins the metatrack's mask.
     static constexpr s32 E_MESSAGE_BUILDING_TRACK_MASK = 18;
     static constexpr u32 E_MASK_INNER_CONNECTOR = 4;
+    // How far a building lane may lie from the nearest pattern lane.
+    static constexpr f32 E_LANE_OFFSET_TOLERANCE = 0.65f;
 
     stConnectorLine();
     ~stConnectorLine() override;
@@ -59,6 +62,24 @@ public:
     // along it that is no end point adds 4, a building adds the answer to
     // message 18 about its entity.
     void UpdateTrackMasks();
+    // Per route alert of the route manager: its transport-line alert on
+    // each free end plug that carries one of its vehicle types.
+    void UpdateDeadEndAlerts();
+    // Whether a plug may join the side's plug of the line prototype's
+    // pattern: a shared vehicle type and, with the offset check, each lane
+    // of a building plug within the tolerance of a pattern lane.
+    static bool CanConnectPlug(const stConnectorPlug* plug, const ceEntityPrototype* prototype, u32 side,
+                               bool checkOffsets);
+    // The lateral offsets of the lanes at one of our plugs: from the
+    // metatracks' lane ends, else from the pattern's plug.
+    void GetPlugLaneOffsets(stConnectorPlug* plug, oxVector<f32>& out) override;
+    // The pattern of the first layout placed on the section, else on an
+    // earlier section of the same piece; section becomes the one it was found on.
+    strTrackPattern* FindLayoutPattern(u32& section) const;
+    // The pattern point nearest to the point, among those that list the
+    // vehicle type (-1: any type); null when none.
+    strPsJunction* FindNearestJunctionPrototype(const P3f& point, void* ignored, s32 vehicleType) override;
+
     // A's local point, moved along AB onto the section's parameter range when
     // A lies before it (B not) or after it (B not); else A's point.
     bool ClipToSectionRange(const strPsJunction* a, const strPsJunction* b, u32 section, P3f& out) const;

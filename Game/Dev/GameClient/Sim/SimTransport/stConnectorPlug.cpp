@@ -6,6 +6,8 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "smtMetaJunction.h"
+#include "smtMetaLane.h"
+#include "smtMetaTrack.h"
 #include "stConnectorBase.h"
 #include "stConnectorSave.h"
 #include "strTrackTypes.h"
@@ -43,6 +45,21 @@ void stConnectorPlug::Disconnect()
         m_pLinkedConnector->DetachPlug(this);
     else if (m_pLinkedPlug && m_pLinkedPlug->GetOwner())
         m_pLinkedPlug->GetOwner()->UnlinkPlug(this);
+}
+
+bool stConnectorPlug::CarriesAnyVehicle(const oxVector<u32>& vehicleTypes) const
+{
+    for (const u32 type : vehicleTypes)
+    {
+        for (const smtMetaLane* lane : m_vpMetaLanes)
+            if (lane && lane->CarriesVehicle(type))
+                return true;
+        if (m_pMetaJunction)
+            for (const smtMetaTrack* track : m_pMetaJunction->GetLanes())
+                if (track && track->HasLaneForVehicle(type))
+                    return true;
+    }
+    return false;
 }
 
 void stConnectorPlug::AddMetaLane(smtMetaLane* lane)

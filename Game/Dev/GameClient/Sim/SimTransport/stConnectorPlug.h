@@ -55,6 +55,9 @@ public:
     void AddMetaLane(smtMetaLane* lane);
     void RemoveMetaLane(smtMetaLane* lane);
     void ClearMetaLanes() { m_vpMetaLanes.clear(); }
+    // One of its meta lanes, or a metatrack at its metajunction, carries one
+    // of the vehicle types.
+    bool CarriesAnyVehicle(const oxVector<u32>& vehicleTypes) const;
 
     // Angle of the direction in [0, 2pi); the order of plugs around a junction.
     f32 GetAngle() const;

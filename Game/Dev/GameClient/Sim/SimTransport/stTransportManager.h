@@ -113,6 +113,10 @@ public:
     static bool s_ProcessingLess(const ceComponent* a, const ceComponent* b);
 
     f64 GetTotalLength() const;
+    // The upkeep of the lines, those of upkeep 0 left out. No line carries a
+    // company agent, so every line counts as one of no company: the sum for
+    // no company (null or empty) is every line's, a company's is 0.
+    s64 SumLineUpkeep(const char* company) const;
     // Among the shapes' lines, the one whose secondary polyline passes nearest
     // in 2D (the first of equals), with the nearest point; none: null, FLT_MAX.
     stCoTransportLine* FindNearestLinePoint(const P3f& point, const std::vector<sclCollisionShape*>& shapes,

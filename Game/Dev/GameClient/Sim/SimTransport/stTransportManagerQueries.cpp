@@ -1,5 +1,6 @@
-// The transport manager's queries of the placement tools: the nearest point on
-// a line and the nearest free plug among given collision shapes.
+// The transport manager's queries of the placement tools (the nearest point on
+// a line and the nearest free plug among given collision shapes) and of the
+// budget (the lines' upkeep).
 #include <cfloat>
 #include <cmath>
 
@@ -96,4 +97,15 @@ stConnectorPlug* stTransportManager::FindNearestFreePlug(const P3f& point,
     }
     distance = best ? std::sqrt(bestSquared) : FLT_MAX;
     return best;
+}
+
+s64 stTransportManager::SumLineUpkeep(const char* company) const
+{
+    if (company && *company)
+        return 0;
+    s64 sum = 0;
+    for (const stCoTransportLine* line : m_vpLines)
+        if (line && line->GetUpkeepCost() != 0)
+            sum += line->GetUpkeepCost();
+    return sum;
 }

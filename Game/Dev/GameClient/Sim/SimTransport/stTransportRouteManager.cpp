@@ -1,8 +1,40 @@
 #include "stTransportRouteManager.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "oxLog.h"
+#include "oxXML.h"
+#include "sbConfigXML.h"
 #include "stGemRouteManager.h"
+#include "strTrackManager.h"
+
+namespace
+{
+const char* const kRouteChannel = "SimTransport";
+
+// The vehicle type ids of the element's children named "Vehicle"; names the
+// track manager does not know are skipped.
+void ReadVehicleTypes(const oxXMLElement* parent, oxVector<u32>& out)
+{
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    for (const oxXMLElement* child = parent ? parent->GetFirstChild() : nullptr; child; child = child->GetNextSibling())
+    {
+        if (std::strcmp(child->GetName(), "Vehicle") != 0 || !tracks)
+            continue;
+        const u32 id = tracks->GetVehicleTypeId(child->GetData(), false);
+        if (id != strTrackManager::E_NO_VEHICLE)
+            out.push_back(id);
+    }
+}
+
+const char* ChildText(const oxXMLElement* parent, const char* name)
+{
+    const oxXMLElement* child = parent->FindPath(name);
+    const char* text = child ? child->GetData() : nullptr;
+    return text ? text : "";
+}
+} // namespace
 
 stTransportRouteManager::stTransportRouteManager() { m_sName = "stTransportRouteManager"; }
 
@@ -29,4 +61,45 @@ stGemRouteManager* stTransportRouteManager::FindGemRouteManager(const oxFixedStr
         if (manager->GetGemName() == name)
             return manager;
     return nullptr;
+}
+
+bool stTransportRouteManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = ceComponentManager::Ignite(context);
+    // An unreadable file is logged; the manager runs without its lists.
+    LoadConfig();
+    return result;
+}
+
+bool stTransportRouteManager::Stop()
+{
+    m_aAutomaticVehicleTypes.clear();
+    m_aRouteAlerts.clear();
+    return ceComponentManager::Stop();
+}
+
+bool stTransportRouteManager::LoadConfig()
+{
+    m_aAutomaticVehicleTypes.clear();
+    m_aRouteAlerts.clear();
+    std::shared_ptr<oxXML> document = sbLoadConfigXML(m_sConfigFile.c_str());
+    const oxXMLElement* root = document ? document->GetFirstChild() : nullptr;
+    if (!root)
+    {
+        OX_ERROR(kRouteChannel, "Can't serialize <%s>", m_sConfigFile.c_str());
+        return false;
+    }
+    ReadVehicleTypes(root->FindPath("AutomaticRoutes"), m_aAutomaticVehicleTypes);
+    const oxXMLElement* alerts = root->FindPath("RouteAlerts");
+    for (const oxXMLElement* track = alerts ? alerts->GetFirstChild() : nullptr; track; track = track->GetNextSibling())
+    {
+        if (std::strcmp(track->GetName(), "Track") != 0)
+            continue;
+        RouteAlert alert;
+        alert.m_sBuildingAlert = ChildText(track, "BuildingAlert");
+        alert.m_sTransportLineAlert = ChildText(track, "TransportLineAlert");
+        ReadVehicleTypes(track, alert.m_aVehicleTypes);
+        m_aRouteAlerts.push_back(alert);
+    }
+    return true;
 }

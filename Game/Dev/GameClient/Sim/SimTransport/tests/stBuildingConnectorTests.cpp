@@ -6,12 +6,21 @@
 #include "saCoSimAlert.h"
 #include "sbCoEntityPosition.h"
 #include "sbPsEntityPosition.h"
+#include "sltPsLayouts.h"
 #include "smtMetaJunction.h"
+#include "smtMetaLane.h"
+#include "smtMetaTrack.h"
 #include "smtPsMetaLane.h"
 #include "stCoTransportBuilding.h"
+#include "stCoTransportLine.h"
 #include "stConnectorBuilding.h"
+#include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "stConnectorTestKit.h"
+#include "stPsTransportLine.h"
+#include "stTransportSection.h"
+#include "stTransportRouteManager.h"
+#include "strJunctionTraffic.h"
 #include "strPsJunction.h"
 #include "strPsPlug.h"
 #include "strPsTrack.h"
@@ -252,4 +261,304 @@ TEST_F(TransportNetworkBuildings, TransportBuildingMarksAndSavesNothing)
     save.SetStream(out);
     EXPECT_TRUE(marker->Serialize(*out, &save));
     EXPECT_EQ(0u, out->GetSize());
+}
+
+// A line prototype's pattern decides whether a building door may join it:
+// a shared vehicle type, and with the offset check each lane of the door
+// within 0.65 of a lane of the pattern's begin plug.
+TEST_F(TransportNetworkBuildings, DoorsJoinLinesOfMatchingPatterns)
+{
+    sbCoEntityPosition* position = NewBuilding();
+    stConnectorBuilding& building = *position->GetPlug();
+    building.RebuildFromPattern();
+    // Door A's lanes lie 1 and -1 along its direction.
+    stConnectorPlug* door = building.GetPlug(0);
+    strPsPlug* lanes = Pattern("TwoLanes")->GetPlug(strEPlugType_BEGIN, false);
+    ASSERT_NE(nullptr, lanes);
+    ASSERT_EQ(2u, lanes->GetJunctions().size());
+    stConnectorPlug endPlug;
+    sbPsEntityPosition section;
+    position->SetSection(&section);
+    const struct
+    {
+        const char* name;
+        const char* layout; // null: no LAYOUTS section
+        bool fromPattern;   // false: a plug made from no plug definition
+        f32 firstLaneY;     // the pattern's first lane point; the second stays at 1
+        bool check;
+        bool mustMatch;
+        bool result;
+    } cases[] = {
+        {"an end plug always connects", nullptr, false, -1.0f, true, true, true},
+        {"no layout section", nullptr, true, -1.0f, false, true, false},
+        {"unknown pattern: the walkway fallback shares no type", "Nowhere", true, -1.0f, false, true, false},
+        {"shared type, no check", "Complete", true, -1.0f, false, true, true},
+        {"pieces without track connection do not count", "RampOnly", true, -1.0f, false, true, false},
+        {"lanes on the pattern's", "TwoLanes", true, -1.0f, true, true, true},
+        {"one lane 0.65 off", "TwoLanes", true, -1.65f, true, true, true},
+        {"one lane 0.66 off", "TwoLanes", true, -1.66f, true, true, false},
+        {"tracks need not match", "TwoLanes", true, -1.66f, true, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        lanes->GetJunctions()[0]->SetLocalPos(0.0f, c.firstLaneY, 0.0f);
+        lanes->GetJunctions()[1]->SetLocalPos(0.0f, 1.0f, 0.0f);
+        section.m_bPlugValidationMustMatchTracks = c.mustMatch;
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pLinePattern);
+        if (c.layout)
+        {
+            auto* layouts = new sltPsLayouts();
+            layouts->m_vLayoutFiles.push_back(oxString(c.layout));
+            prototype->AddSection(layouts);
+        }
+        EXPECT_EQ(c.result, stConnectorLine::CanConnectPlug(c.fromPattern ? door : &endPlug, prototype, 0, c.check));
+    }
+    position->SetSection(nullptr);
+}
+
+// Each route alert of the route manager: raised on an enabled building that
+// must reach a road when some door carries its vehicles and none of those
+// doors is linked.
+TEST_F(TransportNetworkBuildings, RouteAlertsFollowTheDoorsThatCarryTheirVehicles)
+{
+    stTransportRouteManager routes;
+    routes.SetConfigFile(stTransportRouteManager::s_szConfigFile);
+    ASSERT_TRUE(routes.LoadConfig());
+    static const oxFixedString s_Road("BuildingNoRoadAccess");
+    static const oxFixedString s_Metro("BuildingNoMetroAccess");
+    const struct
+    {
+        const char* name;
+        bool mustConnect;
+        bool enabled;
+        bool linkDoorA; // door A carries cars and buses
+        bool linkDoorB;
+        bool roadAlert;
+    } cases[] = {
+        {"no door linked", true, true, false, false, true},
+        {"door B linked (it carries cars too)", true, true, false, true, false},
+        {"door A linked", true, true, true, false, false},
+        {"need not connect", false, true, false, false, false},
+        {"disabled", true, false, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sbPsEntityPosition section;
+        section.m_bMustConnectToRoad = c.mustConnect;
+        sbCoEntityPosition* position = NewBuilding();
+        position->SetSection(&section);
+        stConnectorBuilding& building = *position->GetPlug();
+        building.RebuildFromPattern();
+        stConnectorLine road;
+        stConnectorPlug partners[2];
+        for (stConnectorPlug& partner : partners)
+            partner.SetOwner(&road);
+        if (c.linkDoorA)
+            building.GetPlug(0)->SetLinkedPlug(&partners[0]);
+        if (c.linkDoorB)
+            building.GetPlug(1)->SetLinkedPlug(&partners[1]);
+        auto* alerts = dynamic_cast<saCoSimAlert*>(position->GetEntity()->GetComponentByName("SACOSIMALERT"));
+        ASSERT_NE(nullptr, alerts);
+        // Stale ones go whatever the check finds.
+        alerts->Add(s_Road, nullptr);
+        alerts->Add(s_Metro, nullptr);
+        position->SetEnabled(c.enabled);
+        building.CheckConnection();
+        EXPECT_EQ(c.roadAlert, alerts->Find(s_Road, nullptr) >= 0);
+        // No door carries a vehicle of the metro alert (the kit knows no metro).
+        EXPECT_LT(alerts->Find(s_Metro, nullptr), 0);
+        building.GetPlug(0)->SetLinkedPlug(nullptr);
+        building.GetPlug(1)->SetLinkedPlug(nullptr);
+        position->SetSection(nullptr);
+    }
+}
+
+namespace
+{
+// A road along x at height y from x -100 to 300, 20 wide, in one section;
+// one metatrack of one car lane between its end plugs.
+class stSideRoad
+{
+public:
+    stSideRoad(f32 y, strTrackParams* params)
+    {
+        m_Prototype.m_vDimension = P2f(40.0f, 20.0f);
+        EXPECT_TRUE(m_Line.OnCreate(nullptr, nullptr));
+        m_Line.SetPrototypeSection(&m_Prototype);
+        stTransportSection section;
+        section.SetStart(P3f(-100.0f, y, 2.0f));
+        section.SetDirection(P2f(1.0f, 0.0f));
+        section.SetBorder(P2f(0.0f, 1.0f));
+        section.SetBorderScale(1.0f);
+        section.SetLength(400.0f);
+        section.SetType(stETransportSectionType_NONE);
+        section.SetLayoutStart(0.0f);
+        section.SetLayoutEnd(1.0f);
+        m_Line.GetSections(false).push_back(section);
+        m_Line.GetSections(true).push_back(section);
+        stConnectorLine& connector = *m_Line.GetLineConnector();
+        connector.GetEndPlug(0)->SetPosition(P3f(-100.0f, y, 2.0f));
+        connector.GetEndPlug(1)->SetPosition(P3f(300.0f, y, 2.0f));
+        smtMetaJunction* ends[2];
+        for (u32 end = 0; end < 2; ++end)
+        {
+            ends[end] = new smtMetaJunction();
+            ends[end]->Init(connector.GetEndPlug(end), smtMetaJunction::E_AT_PLUG, &connector);
+            connector.AddMetaJunction(ends[end]);
+        }
+        m_pTrack = new smtMetaTrack();
+        m_pTrack->SetOwner(&connector);
+        m_pTrack->SetEnds(ends[0], ends[1]);
+        m_pTrack->AddLane(nullptr, 0);
+        m_pTrack->GetLane(0)->SetParams(params);
+        connector.AddMetaTrack(m_pTrack);
+    }
+    stConnectorLine& Connector() { return *m_Line.GetLineConnector(); }
+    sclCollisionShape* Shape() { return m_Line.GetCollisionShape(); }
+    smtMetaTrack* Track() const { return m_pTrack; }
+
+private:
+    stPsTransportLine m_Prototype;
+    stCoTransportLine m_Line;
+    smtMetaTrack* m_pTrack = nullptr;
+};
+} // namespace
+
+// Free doors attach beside the road in front of them when its outline lies
+// within 25. Door A stands at (100, 55) facing +y, door B at (98, 45)
+// facing -x; the roads are 20 wide.
+TEST_F(TransportNetworkBuildings, FreeDoorsAttachBesideRoadsInFrontOfThem)
+{
+    ceEntityPattern* marked =
+        m_pWorld->AddPattern("MARKEDBUILDING", {"SBCOENTITYPOSITION", "SACOSIMALERT", "STCOTRANSPORTBUILDING"});
+    m_pEntities->AddEntityPattern(marked);
+    strTrackParams* road = m_pTracks->FindParams("Road");
+    const struct
+    {
+        const char* name;
+        f32 roadY;
+        strEPlugAttachment ruleA;
+        bool marker;     // the entity is a transport building
+        bool snapAround; // "EntityPosition/AllowSnapAround"
+        bool roadBuilding;
+        bool attachedA;
+        bool attachedB;
+    } cases[] = {
+        {"road 25 ahead of door A", 90.0f, strEPlugAttachment_DEFAULT, false, true, false, true, false},
+        {"road 26 ahead of door A", 91.0f, strEPlugAttachment_DEFAULT, false, true, false, false, false},
+        {"road behind door A, ahead of door B", 25.0f, strEPlugAttachment_DEFAULT, false, true, false, false, true},
+        {"door A needs a link of its own", 90.0f, strEPlugAttachment_REQUIRES_ATTACHLINK, false, true, false, false,
+         false},
+        {"door A asks for a sideway link", 90.0f, strEPlugAttachment_REQUIRES_SIDEWAYLINK, false, true, true, true,
+         false},
+        {"a road building keeps its default doors", 90.0f, strEPlugAttachment_DEFAULT, false, true, true, false, false},
+        {"a transport building that may not snap around", 90.0f, strEPlugAttachment_DEFAULT, true, false, false, false,
+         false},
+        {"not marked, may not snap around", 90.0f, strEPlugAttachment_DEFAULT, false, false, false, true, false},
+        {"marked, may snap around", 90.0f, strEPlugAttachment_DEFAULT, true, true, false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Pattern.m_vpPlugs[0]->m_ePlugAttachment = c.ruleA;
+        sbPsEntityPosition section;
+        section.m_bAllowSnapAround = c.snapAround;
+        section.m_bRoadBuilding = c.roadBuilding;
+        sbCoEntityPosition* position = NewBuilding();
+        if (c.marker)
+        {
+            ceEntity* entity = m_pEntities->CreateEntity(m_pWorld->AddPrototype(marked), true);
+            position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+            position->SetPositionAndDirection(P3f(100.0f, 50.0f, 2.0f), P2f(0.0f, 1.0f));
+            position->GetPlug()->SetTrackPattern(&m_Pattern);
+        }
+        position->SetSection(&section);
+        stConnectorBuilding& building = *position->GetPlug();
+        building.RebuildFromPattern();
+        stSideRoad side(c.roadY, road);
+        const stConnectorBuilding::ShapeList shapes = {side.Shape()};
+        // Without its own shape a building attaches nothing.
+        EXPECT_FALSE(building.AttachToNetwork(&shapes, nullptr));
+        position->CreateCollisionShape();
+        ASSERT_TRUE(building.AttachToNetwork(&shapes, nullptr));
+        const bool attached[2] = {c.attachedA, c.attachedB};
+        for (u32 door = 0; door < 2; ++door)
+        {
+            stConnectorPlug* plug = building.GetPlug(door);
+            EXPECT_EQ(attached[door], plug->GetConnectedConnector() == &side.Connector()) << door;
+            const smtMetaJunction* junction = plug->GetMetaJunction();
+            const bool onRoad = junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFIC) &&
+                                static_cast<const strJunctionTraffic*>(junction)->GetMetaTrack() == side.Track();
+            EXPECT_EQ(attached[door], onRoad) << door;
+            if (onRoad)
+            {
+                EXPECT_NEAR(door == 0 ? 200.0f : 198.0f,
+                            static_cast<const strJunctionTraffic*>(junction)->GetDistance(), 1e-3f);
+            }
+        }
+        EXPECT_EQ((size_t)(c.attachedA + c.attachedB), side.Track()->GetIntermediates().size());
+        EXPECT_EQ(c.attachedA || c.attachedB, building.IsConnected(-1));
+        // Resetting lets every door go.
+        building.ResetMetaObjects();
+        for (u32 door = 0; door < 2; ++door)
+            EXPECT_EQ(nullptr, building.GetPlug(door)->GetConnectedConnector()) << door;
+        EXPECT_TRUE(side.Track()->GetIntermediates().empty());
+        EXPECT_FALSE(building.IsConnected(-1));
+        position->SetSection(nullptr);
+    }
+    m_Pattern.m_vpPlugs[0]->m_ePlugAttachment = strEPlugAttachment_DEFAULT;
+}
+
+// A door that lets go: the road forgets it and the building is unplugged.
+TEST_F(TransportNetworkBuildings, ADoorThatLetsGoLeavesTheRoad)
+{
+    sbPsEntityPosition section;
+    sbCoEntityPosition* position = NewBuilding();
+    position->SetSection(&section);
+    position->SetEnabled(true);
+    position->CreateCollisionShape();
+    stConnectorBuilding& building = *position->GetPlug();
+    building.RebuildFromPattern();
+    stSideRoad side(90.0f, m_pTracks->FindParams("Road"));
+    stConnectorBuilding::ShapeList shapes = {side.Shape()};
+    building.BuildMetaObjects(&shapes);
+    auto* alerts = dynamic_cast<saCoSimAlert*>(position->GetEntity()->GetComponentByName("SACOSIMALERT"));
+    static const oxFixedString s_Unplugged("BuildingUnplugged");
+    ASSERT_TRUE(building.IsConnected(-1));
+    EXPECT_LT(alerts->Find(s_Unplugged, nullptr), 0);
+    building.OnPlugChanged(building.GetPlug(0));
+    EXPECT_EQ(nullptr, building.GetPlug(0)->GetConnectedConnector());
+    EXPECT_TRUE(side.Track()->GetIntermediates().empty());
+    EXPECT_TRUE(side.Connector().GetAttachedPlugs().empty());
+    EXPECT_GE(alerts->Find(s_Unplugged, nullptr), 0);
+    position->SetSection(nullptr);
+}
+
+// The reachable lines of every free door, nearest first. Door B sees the
+// road 45 away (35 from its outline): it has no candidate, and door A's stays.
+TEST_F(TransportNetworkBuildings, ReachableLinesKeepTheDoorsThatFoundOne)
+{
+    sbCoEntityPosition* position = NewBuilding();
+    stConnectorBuilding& building = *position->GetPlug();
+    building.RebuildFromPattern();
+    stSideRoad side(90.0f, m_pTracks->FindParams("Road"));
+    const stConnectorBuilding::ShapeList shapes = {side.Shape()};
+    oxVector<stConnectorBuilding::AttachCandidate> found;
+    EXPECT_FALSE(building.CollectReachableLines(&shapes, found));
+    position->CreateCollisionShape();
+    ASSERT_TRUE(building.CollectReachableLines(&shapes, found));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_NEAR(625.0f, found[0].m_fDistanceSq, 1e-2f);
+    EXPECT_EQ(side.Track(), found[0].m_pMetaTrack);
+    EXPECT_NEAR(200.0f, found[0].m_fPosition, 1e-3f);
+    // Nothing in the network changed.
+    EXPECT_EQ(nullptr, building.GetPlug(0)->GetConnectedConnector());
+    EXPECT_TRUE(side.Track()->GetIntermediates().empty());
+    // Door B alone: its list is emptied.
+    oxVector<stConnectorBuilding::AttachCandidate> doorB;
+    EXPECT_FALSE(stConnectorBuilding::CollectAttachCandidates(doorB, building.GetPlug(1)->GetPosition(),
+                                                              side.Connector(), oxVector<u32>()));
+    EXPECT_TRUE(doorB.empty());
 }

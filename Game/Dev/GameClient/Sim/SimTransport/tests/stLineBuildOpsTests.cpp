@@ -9,6 +9,7 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
@@ -20,12 +21,14 @@
 #include "sclSectionVolume.h"
 #include "sclTransportLineShape.h"
 #include "sltCoSectionLayouts.h"
+#include "sltLayoutDefinition.h"
 #include "sltLayoutMarker.h"
 #include "stCoTransportLine.h"
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "stPsTransportLine.h"
+#include "strTrackManager.h"
 
 namespace
 {
@@ -1254,4 +1257,47 @@ TEST_F(NetworkGeometryLineBuild, MergeShortSectionsWithoutATileLengthMergesNothi
         EXPECT_EQ(3u, line.GetSectionCount(true));
         EXPECT_TRUE(AllFinite(line));
     }
+}
+
+// The pattern of a section's layouts: the first layout placed on it, else
+// on an earlier section of the same piece (its start above 0).
+TEST_F(NetworkGeometryLineBuild, LayoutPatternComesFromTheSectionOrItsPiece)
+{
+    // The tags know no vehicles: the track manager reports it and reads on.
+    tfRecordingLog log;
+    strTrackManager tracks;
+    tracks.SetConfigFile(tfGoldenPath("SimTransport", "ConnectorPatterns.cfg").c_str());
+    tracks.Init();
+    cmIgniteContext context;
+    tracks.Ignite(context);
+    ASSERT_NE(nullptr, tracks.FindPattern("Complete"));
+    stCoTransportLine& line = EntityLine({{0, 0, 0, N}, {40, 0, 0, N}, {80, 0, 0, N}}, P3f(120, 0, 0));
+    const f32 starts[] = {0.0f, 0.5f, 0.0f};
+    for (u32 i = 0; i < 3; ++i)
+        line.GetSection(i)->SetLayoutStart(starts[i]);
+    sltLayoutDefinition complete;
+    complete.m_Name = "Complete";
+    sltLayoutDefinition unknown;
+    unknown.m_Name = "Nowhere";
+    sltCoSectionLayouts* layouts = LayoutsOf(line);
+    layouts->SetSectionCount(3);
+    layouts->GetSection(0)->m_aPlacements.push_back({&complete});
+    layouts->GetSection(2)->m_aPlacements.push_back({&unknown});
+    const struct
+    {
+        u32 section;
+        const char* pattern; // null: none
+        u32 foundOn;
+    } cases[] = {{0, "Complete", 0}, {1, "Complete", 0}, {2, nullptr, 2}, {5, nullptr, 5}};
+    for (const auto& c : cases)
+    {
+        u32 section = c.section;
+        const strTrackPattern* found = line.GetLineConnector()->FindLayoutPattern(section);
+        EXPECT_EQ(c.pattern ? tracks.FindPattern(c.pattern) : nullptr, found) << c.section;
+        EXPECT_EQ(c.foundOn, section) << c.section;
+    }
+    // A line of no entity has no section layouts.
+    u32 first = 0;
+    EXPECT_EQ(nullptr, AlongX({0, 40}, 80).GetLineConnector()->FindLayoutPattern(first));
+    layouts->SetSectionCount(0);
 }

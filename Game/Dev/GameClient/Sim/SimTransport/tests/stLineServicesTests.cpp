@@ -184,3 +184,67 @@ TEST_F(TransportNetworkLineServices, TrackMasksJoinInnerConnectorsAndBuildingAns
             track->RemoveIntermediate(point);
     }
 }
+
+// The pattern point nearest to a world point: the point is taken into the
+// pattern's frame of the nearest section (its fraction between the section's
+// borders gives the first coordinate, its distance across the road the
+// second), then the nearest point listing the vehicle type is chosen.
+TEST_F(TransportNetworkLineServices, NearestPatternPointInTheSectionsFrame)
+{
+    strTrackPattern pattern;
+    const struct
+    {
+        P3f local;
+        std::vector<u32> types;
+    } points[] = {
+        {P3f(20.0f, 3.0f, 0.0f), {0}},
+        {P3f(21.0f, 3.0f, 0.0f), {2}},
+        {P3f(10.0f, -2.0f, 0.0f), {0, 2}},
+        {P3f(20.0f, 3.5f, 0.0f), {}},
+    };
+    for (const auto& p : points)
+    {
+        auto* point = new strPsJunction();
+        point->Init(strEJunctionClassType_TRAFFIC, p.local, 0, sbEDockingPos_NONE);
+        for (const u32 type : p.types)
+            point->AddAllowedVehicle(type);
+        pattern.m_vpJunctions.push_back(point);
+    }
+    // Without a pattern on any section there is nothing to find.
+    EXPECT_EQ(nullptr, Connector().FindNearestJunctionPrototype(P3f(20, 3, 0), nullptr, 0));
+    m_pLine->GetSection(0)->SetTrackPattern(&pattern);
+    const struct
+    {
+        const char* name;
+        P3f at;
+        s32 type;
+        s32 expected; // index of the point, -1: none
+    } cases[] = {
+        {"midway, 3 across, cars", P3f(20, 3, 0), 0, 0},
+        {"midway, 3 across, walkers", P3f(20, 3, 0), 2, 1},
+        {"any type: points listing none are passed over", P3f(20, 3.6f, 0), -1, 0},
+        {"at the start border", P3f(0, -2, 0), 0, 2},
+        {"at the end border", P3f(40, 3, 0), 2, 1},
+        {"beyond the road's end", P3f(60, 3, 0), 2, 1},
+        {"a type no point lists", P3f(20, 3, 0), 1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        const strPsJunction* found = Connector().FindNearestJunctionPrototype(c.at, nullptr, c.type);
+        EXPECT_EQ(c.expected < 0 ? nullptr : pattern.GetJunctions()[c.expected], found) << c.name;
+    }
+    // A section whose borders meet (a line of length 0) has no frame: none,
+    // and no number that is not one.
+    stCoTransportLine& point = MakeStraightLine(P3f(5, 0, 0), P3f(5, 0, 0));
+    point.GetSection(0)->SetTrackPattern(&pattern);
+    EXPECT_EQ(nullptr, point.GetLineConnector()->FindNearestJunctionPrototype(P3f(5, 1, 0), nullptr, -1));
+    // A line with no sections has no nearest point and uses no pattern.
+    stCoTransportLine& bare = MakeStraightLine(P3f(0, 10, 0), P3f(40, 10, 0));
+    bare.GetSections(false).clear();
+    bare.GetSections(true).clear();
+    EXPECT_EQ(nullptr, bare.GetLineConnector()->FindNearestJunctionPrototype(P3f(20, 10, 0), nullptr, -1));
+    EXPECT_FALSE(bare.GetLineConnector()->UsesTrackPattern(&pattern));
+    EXPECT_TRUE(Connector().UsesTrackPattern(&pattern));
+    m_pLine->GetSection(0)->SetTrackPattern(nullptr);
+    point.GetSection(0)->SetTrackPattern(nullptr);
+}

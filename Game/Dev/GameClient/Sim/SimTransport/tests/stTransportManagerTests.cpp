@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport/tfGolden.h"
+#include "TestSupport/ceTestWorld.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "cbSave.h"
 #include "ceEntity.h"
@@ -14,6 +15,8 @@
 #include "cmNotificationIds.h"
 #include "oxStreamBin.h"
 #include "sbCoBasePosition.h"
+#include "scPsBudgetAgent.h"
+#include "scnTransportFoundationRef.h"
 #include "ceEntityManager.h"
 #include "sclCollisionShape.h"
 #include "sclTransportLineShape.h"
@@ -643,4 +646,38 @@ TEST_F(TransportNetworkManagerQueries, NearestLinePointAndFreePlug)
     for (stCoTransportLine* line : {&south, &north})
         for (u32 end = 0; end < 2; ++end)
             line->GetPlug(end)->SetPsPlug(nullptr);
+}
+
+// No line carries a company agent: every line is one of no company, so the
+// upkeep of no company (null or empty) is every line's, a company's is 0.
+TEST_F(TransportNetworkManager, LineUpkeepIsThatOfLinesOfNoCompany)
+{
+    ceTypedPrototypeSectionPool<scPsBudgetAgent> budgets;
+    ceTestWorld::InitSections(budgets, "BUDGETAGENT", "BudgetAgent", stCoTransportLine::E_SECTION_BUDGETAGENT);
+    const s32 upkeeps[] = {30, 0, 12};
+    std::vector<std::unique_ptr<ceEntityPrototype>> foundations;
+    for (const s32 upkeep : upkeeps)
+    {
+        foundations.push_back(std::make_unique<ceEntityPrototype>());
+        auto* budget = new scPsBudgetAgent();
+        budget->m_iUpkeepCost = upkeep;
+        foundations.back()->AddSection(budget);
+        stCoTransportLine& line = MakeStraightLine(P3f(0, 0, 0), P3f(40, 0, 0));
+        scnTransportFoundationRef foundation;
+        foundation.m_pPrototype = foundations.back().get();
+        line.GetSection(0, true)->SetFoundation(foundation);
+        line.UpdateUpkeepCost();
+        ASSERT_EQ(upkeep, line.GetUpkeepCost());
+        m_pManager->OnComponentAdded(nullptr, &line);
+    }
+    ASSERT_EQ(3u, m_pManager->GetLines().size());
+    EXPECT_EQ(42, m_pManager->SumLineUpkeep(nullptr));
+    EXPECT_EQ(42, m_pManager->SumLineUpkeep(""));
+    EXPECT_EQ(0, m_pManager->SumLineUpkeep("Acme"));
+    for (stCoTransportLine* line :
+         std::vector<stCoTransportLine*>(m_pManager->GetLines().begin(), m_pManager->GetLines().end()))
+        m_pManager->OnComponentRemoved(nullptr, line);
+    EXPECT_EQ(0, m_pManager->SumLineUpkeep(nullptr));
+    foundations.clear();
+    budgets.Exit();
 }
