@@ -46,6 +46,26 @@ oxVector<P3f> Distinct(const oxVector<P3f>& points)
     return out;
 }
 
+// The points whose segment from the previous one has a horizontal extent (the others have no
+// side: they are left out), and each segment's side scaled by the factor.
+oxVector<P3f> Ribbon(const oxVector<P3f>& input, f32 scale, oxVector<P3f>& sides)
+{
+    oxVector<P3f> points;
+    sides.clear();
+    for (const P3f& p : input)
+    {
+        P3f side;
+        if (points.empty())
+            points.push_back(p);
+        else if (Side(points.back(), p, side))
+        {
+            points.push_back(p);
+            sides.push_back(side * scale);
+        }
+    }
+    return points;
+}
+
 // (a then b) in the row-vector convention: b applied after a.
 mmMatrix44 Then(const mmMatrix44& a, const mmMatrix44& b)
 {
@@ -137,20 +157,11 @@ void mgShape3D::DrawRibbon(const P3f& a, const P3f& b, const mgColor& color, f32
 
 void mgShape3D::DrawPath(const oxVector<P3f>& input, const mgColor& color, f32 width)
 {
-    oxVector<P3f> points;
-    for (const P3f& p : s_SmoothPath(input))
-    {
-        P3f side;
-        // Segments without horizontal extent have no side: their end point is left out.
-        if (points.empty() || Side(points.back(), p, side))
-            points.push_back(p);
-    }
+    oxVector<P3f> sides;
+    const oxVector<P3f> points = Ribbon(s_SmoothPath(input), 1.f, sides);
     if (points.size() < 2)
         return;
     const f32 half = width / 2.f;
-    oxVector<P3f> sides(points.size() - 1);
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        Side(points[i], points[i + 1], sides[i]);
     P3f start = sides[0] * half;
     f32 travelled = 0.f;
     for (size_t i = 0; i + 1 < points.size(); ++i)
@@ -166,23 +177,12 @@ void mgShape3D::DrawPath(const oxVector<P3f>& input, const mgColor& color, f32 w
 
 void mgShape3D::DrawThickPolyline(const oxVector<P3f>& input, const mgColor& color, f32 width)
 {
-    oxVector<P3f> points;
-    for (const P3f& p : Distinct(input))
-    {
-        P3f side;
-        if (points.empty() || Side(points.back(), p, side))
-            points.push_back(p);
-    }
+    const f32 half = width / 2.f;
+    oxVector<P3f> h;
+    const oxVector<P3f> points = Ribbon(input, half, h);
     if (points.size() < 2)
         return;
-    const f32 half = width / 2.f;
     const size_t pieces = points.size() - 1;
-    oxVector<P3f> h(pieces);
-    for (size_t i = 0; i < pieces; ++i)
-    {
-        Side(points[i], points[i + 1], h[i]);
-        h[i] *= half;
-    }
     for (size_t i = 0; i < pieces; ++i)
     {
         const P3f& a = points[i];

@@ -48,6 +48,15 @@ protected:
     mgShape3D* m_pShape = nullptr;
 };
 
+// The origin and two more points.
+oxVector<P3f> Three(const P3f& b, const P3f& c)
+{
+    oxVector<P3f> points;
+    for (const P3f& p : {P3f(0, 0, 0), b, c})
+        points.push_back(p);
+    return points;
+}
+
 void ExpectNear(const P3f& expected, const P3f& actual)
 {
     EXPECT_NEAR(expected.x, actual.x, 1e-5f);
@@ -210,18 +219,9 @@ TEST_F(Shape3DTest, SolidShapesPutTheirTrianglesIntoTheTriangleCache)
          },
          6},
         {"straight thick polyline",
-         [](mgShape3D& s, const mgColor& c) {
-             oxVector<P3f> points;
-             points.push_back(P3f(0, 0, 0)), points.push_back(P3f(1, 0, 0)), points.push_back(P3f(2, 0, 0));
-             s.DrawThickPolyline(points, c, 1.f);
-         },
-         12},
+         [](mgShape3D& s, const mgColor& c) { s.DrawThickPolyline(Three(P3f(1, 0, 0), P3f(2, 0, 0)), c, 1.f); }, 12},
         {"bent thick polyline",
-         [](mgShape3D& s, const mgColor& c) {
-             oxVector<P3f> points;
-             points.push_back(P3f(0, 0, 0)), points.push_back(P3f(1, 0, 0)), points.push_back(P3f(1, 1, 0));
-             s.DrawThickPolyline(points, c, 1.f);
-         },
+         [](mgShape3D& s, const mgColor& c) { s.DrawThickPolyline(Three(P3f(1, 0, 0), P3f(1, 1, 0)), c, 1.f); },
          4 * 6 + 6},
     };
     for (const Case& c : cases)
