@@ -2,6 +2,7 @@
 // The engine started on the headless stand-ins, for tests of the engine and of the
 // game code above it: the stand-ins reset, a window of the given class and a small
 // R8G8B8A8 back buffer. False when the engine does not start.
+#include "TestSupport/tfStringTable.h"
 #include "mgHeadlessEngine.h"
 #include "tfD3D11Control.h"
 #include "tfWin32Control.h"
@@ -10,6 +11,8 @@ inline bool tfStartHeadlessEngine(const char16_t* windowClass, mgEngineDx*& engi
 {
     tfWin32Reset();
     tfD3D11Reset();
+    // The engine's own shaders are found by interned names, as in the program.
+    tfEnsureStringTable();
     bool started = false;
     engine = mgStartHeadlessEngine(windowClass, 64, 32, &window, &started);
     return started;

@@ -17,6 +17,7 @@
 #include "mgTextureCtrl.h"
 #include "Parser.h"
 #include "mgEngineBank.h"
+#include "mgShape3D.h"
 #include "mshMeshLoader.h"
 #include "shdFXMacro.h"
 #include "oxCriticalSection.h"
@@ -330,6 +331,11 @@ bool mgEngineDx::Begin3D(HWND* window)
         OX_ERROR(s_Module, "Error creating engine window");
         return false;
     }
+    // The shapes and the effect table hold objects of the device about to be replaced.
+    OX_DELETE(m_pShape3D);
+    m_pShape3D = nullptr;
+    if (m_pEffectFactory)
+        m_pEffectFactory->ClearTable();
     if (FAILED(CreateDevice()))
     {
         OX_ERROR(s_Module, "Failed to initialize 3D environment");
@@ -341,6 +347,14 @@ bool mgEngineDx::Begin3D(HWND* window)
     m_pTextureCtrl->CreateDefaultTextures();
     if (!m_pEngineBank)
         m_pEngineBank = OX_NEW(22) mgEngineBank();
+    m_pShape3D = OX_NEW(22) mgShape3D();
+    // A drawer without its effect would only gather lines: none is kept.
+    if (!m_pShape3D->Init())
+    {
+        OX_ERROR(s_Module, "The 3D shape drawer could not be made");
+        OX_DELETE(m_pShape3D);
+        m_pShape3D = nullptr;
+    }
     // Text cache sizing, the font shader and the shapes come with their controllers.
     if (m_pStats)
         m_pStats->OnResetDevice();
@@ -519,6 +533,11 @@ void mgEngineDx::ReleaseDevice()
     // After the 2D shapes and before the 3D shapes.
     OX_DELETE(m_pEngineBank);
     m_pEngineBank = nullptr;
+    OX_DELETE(m_pShape3D);
+    m_pShape3D = nullptr;
+    // Table entries hold device objects: effects asked for again are made on the next device.
+    if (m_pEffectFactory)
+        m_pEffectFactory->ClearTable();
     if (!m_pDevice && !m_pDXGIFactory)
         return;
     m_bRenderable = 0;

@@ -46,6 +46,8 @@ public:
     void Flush();
 
     DrawSignal& GetDrawSignal() { return m_DrawSignal; }
+    // True while the buffers are mapped (between Begin, or an add, and Flush).
+    bool CanDraw() const { return m_pVertexData != nullptr; }
     u32 GetVertexCount() const { return m_uVertexCount; }
     u32 GetIndexCount() const { return m_uIndexCount; }
     u32 GetStride() const { return m_uStride; }

@@ -281,10 +281,12 @@ protected:
 
 TEST_F(VertexCacheTest, WithoutIndicesDrawsNonIndexed)
 {
+    // The engine's shape drawer holds caches of its own.
+    const s32 before = Counted("vtx/VertexCache");
     mgVertexCachePtr cache = mgVertexCache::s_Create(8, 0, 4, mgVertexCache::PRIM_TOPO_TRIANGLELIST);
     ASSERT_TRUE(cache);
     EXPECT_EQ(nullptr, cache->GetIndexBuffer());
-    EXPECT_EQ(32, Counted("vtx/VertexCache"));
+    EXPECT_EQ(32, Counted("vtx/VertexCache") - before);
     std::vector<bool> signals;
     cache->GetDrawSignal().connect([&](bool before) { signals.push_back(before); });
     const mgBytes vertices = Sequence(4 * 6);

@@ -288,10 +288,12 @@ TEST_F(EffectFactoryTest, AFileThatNeverCompilesEndsWithTheDefault)
     const std::string path =
         Write("Broken.fx", "technique11 T { pass { SetVertexShader(CompileShader(vs_5_0, Nope())); } }");
     m_Log.Clear();
+    // The engine compiled its shape drawer's effect when it started.
+    const u32 compiled = Factory().GetCompileCount();
     EffectPtr effect = Factory().Create(oxString(path.c_str()), shdFXMacroPtr());
     ASSERT_TRUE(effect);
     ASSERT_TRUE(effect->GetFX());
-    EXPECT_EQ(Factory().GetCompileCount(), 4u); // three attempts, then the default
+    EXPECT_EQ(Factory().GetCompileCount(), compiled + 4u); // three attempts, then the default
     EXPECT_STREQ(effect->GetTechniqueDesc().Name, "t0");
     EXPECT_EQ(m_Log.CountIf(
                   [](const tfRecordingLog::Record& r) { return r.m_sText.rfind("D3DCompile has failed.", 0) == 0; }),
