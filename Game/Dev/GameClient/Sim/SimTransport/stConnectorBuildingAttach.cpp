@@ -30,20 +30,9 @@
 
 namespace
 {
-constexpr s32 kPlugReleasedNotification = 12;
 constexpr f32 kAttachDistanceSq = stConnectorBuilding::E_ATTACH_DISTANCE * stConnectorBuilding::E_ATTACH_DISTANCE;
 
 P2f Flat(const P3f& p) { return P2f(p.x, p.y); }
-
-f32 SegmentDistanceSq(const P2f& q, const P2f& a, const P2f& b)
-{
-    const P2f ab = b - a;
-    const f32 lengthSq = ab.x * ab.x + ab.y * ab.y;
-    f32 t = lengthSq > 0.0f ? ((q.x - a.x) * ab.x + (q.y - a.y) * ab.y) / lengthSq : 0.0f;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    const P2f n = a + ab * t - q;
-    return n.x * n.x + n.y * n.y;
-}
 
 bool SamePlugSpot(const P3f& a, const P3f& b)
 {
@@ -169,7 +158,7 @@ bool stConnectorBuilding::CollectAttachCandidates(oxVector<AttachCandidate>& out
                                     Flat(frame.m_vStart) - side};
             f32 nearest = FLT_MAX;
             for (u32 i = 0; i < 4; ++i)
-                nearest = std::min(nearest, SegmentDistanceSq(Flat(q), corners[i], corners[(i + 1) % 4]));
+                nearest = std::min(nearest, stSegmentDistanceSq(Flat(q), corners[i], corners[(i + 1) % 4]));
             out.push_back({nearest, along, track, (u32)section});
             within = within || nearest <= kAttachDistanceSq;
         }

@@ -15,7 +15,6 @@
 namespace
 {
 const char* const kLineChannel = "SimTransport";
-constexpr s32 kPlugReleasedNotification = 12;
 
 void RemoveFrom(oxVector<stConnectorPlug*>& list, stConnectorPlug* plug)
 {

@@ -64,16 +64,6 @@ bool MeetAlong(const P2f& p, const P2f& d, const P2f& q, const P2f& e, f32& t, f
     return true;
 }
 
-f32 SegmentDistanceSq(const P2f& q, const P2f& a, const P2f& b)
-{
-    const P2f ab(b.x - a.x, b.y - a.y);
-    const f32 lengthSq = ab.x * ab.x + ab.y * ab.y;
-    f32 t = lengthSq > 0.0f ? ((q.x - a.x) * ab.x + (q.y - a.y) * ab.y) / lengthSq : 0.0f;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    const P2f n(a.x + ab.x * t - q.x, a.y + ab.y * t - q.y);
-    return n.x * n.x + n.y * n.y;
-}
-
 // The pattern a line prototype's first layout names, else the fallback one.
 strTrackPattern* PrototypePattern(const ceEntityPrototype* prototype)
 {
@@ -96,6 +86,16 @@ stConnectorBase* EntryConnector(const smtMetaJunction* junction)
     return junction->GetOwner();
 }
 } // namespace
+
+f32 stSegmentDistanceSq(const P2f& q, const P2f& a, const P2f& b)
+{
+    const P2f ab(b.x - a.x, b.y - a.y);
+    const f32 lengthSq = ab.x * ab.x + ab.y * ab.y;
+    f32 t = lengthSq > 0.0f ? ((q.x - a.x) * ab.x + (q.y - a.y) * ab.y) / lengthSq : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const P2f n(a.x + ab.x * t - q.x, a.y + ab.y * t - q.y);
+    return n.x * n.x + n.y * n.y;
+}
 
 bool stConnectorLine::UsesTrackPattern(const strTrackPattern* pattern) const
 {
@@ -350,7 +350,7 @@ strPsJunction* stConnectorLine::FindNearestJunctionPrototype(const P3f& point, v
             continue;
         const stSectionFrame frame = line->ComputeSectionFrame((s32)i, false, false);
         const f32 distance =
-            SegmentDistanceSq(q, P2f(frame.m_vStart.x, frame.m_vStart.y), P2f(frame.m_vEnd.x, frame.m_vEnd.y));
+            stSegmentDistanceSq(q, P2f(frame.m_vStart.x, frame.m_vStart.y), P2f(frame.m_vEnd.x, frame.m_vEnd.y));
         if (distance < best)
         {
             best = distance;

@@ -14,6 +14,12 @@ class stCoHub;
 class stConnectorBase;
 class strPsPlug;
 
+// Sent to every manager when a connector lets its plugs go.
+constexpr s32 kPlugReleasedNotification = 12;
+
+// Squared distance in the ground plane from q to the segment a-b (a point when they meet).
+f32 stSegmentDistanceSq(const P2f& q, const P2f& a, const P2f& b);
+
 class stConnectorPlug
 {
 public:

@@ -6,6 +6,7 @@
 
 #include "Effect.h"
 #include "Param.h"
+#include "Shader.h"
 #include "DeviceContext.h"
 #include "mgEngineDx.h"
 #include "mgHResult.h"
@@ -41,10 +42,6 @@ constexpr const char* s_EngineNames[] = {"World",           "ViewProj", "View", 
                                          "WorldViewProj",   "EyePos",   "ViewDir", "ViewDirObj", "OmniArray",
                                          "RenderTargetSize"};
 static_assert(sizeof(s_EngineNames) / sizeof(s_EngineNames[0]) == k_EngineKindCount, "one name per engine kind");
-
-constexpr const char* s_SlotNames[shdESlot_COUNT] = {"DiffTex",      "OpaTex",       "NormTex",      "ReflMaskTex",
-                                                     "SelfIllumTex", "SpecLevelTex", "SpecPowerTex", "SpecColorTex",
-                                                     "LightmapTex",  "DisplaceTex"};
 
 class EngineMatrixParam : public Param
 {
@@ -287,7 +284,7 @@ Param* CreateMaterialParam(const oxString& name, const boost::shared_ptr<shdStdm
                 return OX_NEW(25) MaterialScalarParam(material, s.m_pMember);
     }
     for (u32 slot = 0; slot < shdESlot_COUNT; ++slot)
-        if (Is(name, s_SlotNames[slot]))
+        if (Is(name, Shader::GetTextureSlotName(slot)))
             return CreateMaterialTextureParam(slot, material, textureFolder, annotations);
     return nullptr;
 }
