@@ -8,7 +8,7 @@ bool scBudgetAgentList::PushBack(scCoBudgetAgent* agent)
         ++m_uHoles;
         return true;
     }
-    if (!m_Positions.emplace(agent, (u32)m_vSlots.size()).second)
+    if (!m_Positions.Insert(agent, (u32)m_vSlots.size()))
         return false;
     m_vSlots.push_back(agent);
     return true;
@@ -16,11 +16,11 @@ bool scBudgetAgentList::PushBack(scCoBudgetAgent* agent)
 
 bool scBudgetAgentList::Remove(scCoBudgetAgent* agent)
 {
-    auto found = agent ? m_Positions.find(agent) : m_Positions.end();
-    if (found == m_Positions.end())
+    const u32* position = m_Positions.Find(agent);
+    if (!position)
         return false;
-    m_vSlots[found->second] = nullptr;
-    m_Positions.erase(found);
+    m_vSlots[*position] = nullptr;
+    m_Positions.Erase(agent);
     ++m_uHoles;
     // The gaps close once they are half the slots: each removal costs constant time on average.
     if (m_uHoles * 2 > m_vSlots.size())
@@ -31,14 +31,14 @@ bool scBudgetAgentList::Remove(scCoBudgetAgent* agent)
 void scBudgetAgentList::Clear()
 {
     m_vSlots.clear();
-    m_Positions.clear();
+    m_Positions.Clear();
     m_uHoles = 0;
 }
 
 void scBudgetAgentList::Reserve(u32 count)
 {
     m_vSlots.reserve(count);
-    m_Positions.reserve(count);
+    m_Positions.Reserve(count);
 }
 
 void scBudgetAgentList::Compact()
@@ -47,7 +47,7 @@ void scBudgetAgentList::Compact()
     for (scCoBudgetAgent* agent : m_vSlots)
         if (agent)
         {
-            m_Positions[agent] = next;
+            *m_Positions.Find(agent) = next;
             m_vSlots[next++] = agent;
         }
     m_vSlots.resize(next);
@@ -57,7 +57,7 @@ void scBudgetAgentList::Compact()
 oxVector<scCoBudgetAgent*> scBudgetAgentList::GetAgents() const
 {
     oxVector<scCoBudgetAgent*> agents;
-    agents.reserve(m_Positions.size());
+    agents.reserve(m_Positions.Size());
     ForEach([&](scCoBudgetAgent* agent) { agents.push_back(agent); });
     return agents;
 }

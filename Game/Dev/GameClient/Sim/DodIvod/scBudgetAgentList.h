@@ -4,9 +4,8 @@
 // closes its gaps once they make up half of it. Walks skip the empty slots. An
 // agent is listed at most once; a null entry (an agent a load could not resolve)
 // is kept, unindexed, until Compact.
-#include <unordered_map>
-
 #include "oxVector.h"
+#include "sbPointerTable.h"
 
 class scCoBudgetAgent;
 
@@ -17,14 +16,14 @@ public:
     bool PushBack(scCoBudgetAgent* agent);
     // False when the agent is not listed.
     bool Remove(scCoBudgetAgent* agent);
-    bool Contains(scCoBudgetAgent* agent) const { return m_Positions.count(agent) != 0; }
+    bool Contains(scCoBudgetAgent* agent) const { return m_Positions.Contains(agent); }
     void Clear();
     void Reserve(u32 count);
     // Drops the empty slots and null entries, the order kept.
     void Compact();
     // Listed agents (null entries not counted).
-    u32 Size() const { return (u32)m_Positions.size(); }
-    bool IsEmpty() const { return m_Positions.empty(); }
+    u32 Size() const { return m_Positions.Size(); }
+    bool IsEmpty() const { return m_Positions.IsEmpty(); }
     // The slots in order, empty ones null.
     const oxVector<scCoBudgetAgent*>& GetSlots() const { return m_vSlots; }
     // The listed agents in order.
@@ -41,6 +40,6 @@ public:
 
 private:
     oxVector<scCoBudgetAgent*> m_vSlots;
-    std::unordered_map<scCoBudgetAgent*, u32> m_Positions;
+    sbPointerTable<scCoBudgetAgent> m_Positions;
     u32 m_uHoles = 0;
 };

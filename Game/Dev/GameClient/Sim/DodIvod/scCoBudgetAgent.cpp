@@ -34,6 +34,24 @@ s32 ActiveTurn()
     const scTimeManager* time = scTimeManager::s_FindInstance();
     return time ? (s32)time->GetActiveTurn() : -1;
 }
+
+// Appends a turn's value, the oldest going past the length. A full history moves up
+// in place by a fixed count: no erase, no call per turn.
+template <class T, u32 Length>
+void PushHistory(oxVector<T>& history, T value)
+{
+    if (history.size() == Length)
+    {
+        T* values = history.data();
+        for (u32 i = 1; i < Length; ++i)
+            values[i - 1] = values[i];
+        values[Length - 1] = value;
+        return;
+    }
+    history.push_back(value);
+    if (history.size() > Length)
+        history.erase(history.begin());
+}
 } // namespace
 
 scBudgetAgentReads& scBudgetAgentReads::s_Get()
@@ -223,12 +241,8 @@ void scCoBudgetAgent::UpdateTurnBudget()
 
 void scCoBudgetAgent::CloseTurn()
 {
-    m_vBalanceHistory.push_back(m_oCurrentTurn.m_dNetBalance);
-    if (m_vBalanceHistory.size() > E_HISTORY_LENGTH)
-        m_vBalanceHistory.erase(m_vBalanceHistory.begin());
-    m_vMarginHistory.push_back(m_oCurrentTurn.m_fMargin);
-    if (m_vMarginHistory.size() > E_HISTORY_LENGTH)
-        m_vMarginHistory.erase(m_vMarginHistory.begin());
+    PushHistory<f64, E_HISTORY_LENGTH>(m_vBalanceHistory, m_oCurrentTurn.m_dNetBalance);
+    PushHistory<f32, E_HISTORY_LENGTH>(m_vMarginHistory, m_oCurrentTurn.m_fMargin);
     m_dCash += m_oCurrentTurn.m_dNetBalance;
     const f64 change = m_oCurrentTurn.m_dGrossBalance - m_oPreviousTurn.m_dGrossBalance;
     m_iBalanceChange = change > 0.0 ? 1 : (change < 0.0 ? -1 : 0);

@@ -106,6 +106,8 @@ protected:
     void ApplyState(s32 state);
     // The chunk around SerializeFields; false (reported) for a newer or damaged one.
     bool SerializeChunkBody(oxStreamIO& stream, cbSave* save);
+    // Cleared by a derived component whose Update does more than the countdown.
+    void SetPlainCountdown(bool plain) { m_bPlainCountdown = plain; }
 
 private:
     friend class scnConstructionManager;
@@ -119,6 +121,8 @@ private:
 
     f32 m_fRemainingTime = 0.0f;
     bool m_bFromZoneConstruction = false;
+    // Update is the base countdown: the manager counts down in place until it ends.
+    bool m_bPlainCountdown = true;
     u32 m_uCompletionTurn = 0;
     u32 m_uCompletionStep = 0;
     oxEnum<scnEConstructionState> m_eState;

@@ -38,6 +38,8 @@ void Remove(oxVector<scnCoConstructionState*>& list, const scnCoConstructionStat
 }
 
 constexpr s32 kCompanyAgentComponent = 45;
+// How many states ahead Update asks for the countdown's cache line.
+constexpr u32 kUpdatePrefetch = 32;
 
 void SetDeterioration(ceEntity* entity, s32 state)
 {
@@ -313,8 +315,26 @@ void scnConstructionManager::Update(const cglTimeDesc& time)
     const u32 count = (u32)m_vpConstructionStates.size();
     for (u32 i = 0; i < count; ++i)
     {
+        // Update can grow the list (SetState's messages and scripts): read it by index.
         scnCoConstructionState* state = m_vpConstructionStates[i];
-        if (!state || state->Update(dt))
+        if (i + kUpdatePrefetch < count)
+            if (const scnCoConstructionState* ahead = m_vpConstructionStates[i + kUpdatePrefetch])
+                __builtin_prefetch(&ahead->m_fRemainingTime, 1);
+        if (!state)
+            continue;
+        // The base Update's countdown done here while it does not end: no call per state.
+        if (state->m_bPlainCountdown)
+        {
+            const f32 left = state->m_fRemainingTime;
+            if (left == 0.0f)
+                continue;
+            if (left - dt > 0.0f)
+            {
+                state->m_fRemainingTime = left - dt;
+                continue;
+            }
+        }
+        if (state->Update(dt))
             continue;
         ceEntity* entity = state->GetEntity();
         if (!state->IsFromZoneConstruction() || !RevertToPlot(state))

@@ -20,7 +20,12 @@ void PostRemoval(ceEntity* entity)
 }
 } // namespace
 
-sgmCoConstructionState::sgmCoConstructionState() { BindPool("SGMCOCONSTRUCTIONSTATE"); }
+sgmCoConstructionState::sgmCoConstructionState()
+{
+    BindPool("SGMCOCONSTRUCTIONSTATE");
+    // Each frame looks at the members: the manager calls Update.
+    SetPlainCountdown(false);
+}
 
 sgmCoConstructionState::~sgmCoConstructionState() = default;
 

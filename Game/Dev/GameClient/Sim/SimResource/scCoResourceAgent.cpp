@@ -234,6 +234,12 @@ f64 scCoResourceAgent::GetRequiredValue() const { return SumValues(m_vRequiredFl
 
 bool scCoResourceAgent::AreContactsValid() const
 {
+    // The flows' deal arrays lie apart in memory: asked for all at once, they arrive
+    // together instead of one after the other.
+    for (const srsResourceFlow& flow : m_vProducedFlows)
+        __builtin_prefetch(flow.m_vTransactions.data());
+    for (const srsResourceFlow& flow : m_vRequiredFlows)
+        __builtin_prefetch(flow.m_vTransactions.data());
     for (const srsResourceFlow& flow : m_vProducedFlows)
         if (!flow.AreContactsValid())
             return false;

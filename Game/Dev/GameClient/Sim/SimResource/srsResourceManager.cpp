@@ -84,9 +84,7 @@ void srsResourceManager::DestroyTypes()
 void srsResourceManager::ClearAgents()
 {
     m_vpResourceAgents.clear();
-    m_vAgentSlots.clear();
-    m_vAgentCounts.clear();
-    m_uAgentSlotsUsed = 0;
+    m_AgentCounts.Clear();
 }
 
 bool srsResourceManager::LoadResources() { return LoadResourceFiles(s_szConsumptionFile, s_szListFile); }
@@ -241,62 +239,17 @@ bool srsResourceManager::RemoveResourceAgent(scCoResourceAgent* agent)
 
 void srsResourceManager::CountAgent(const scCoResourceAgent* agent)
 {
-    const size_t found = FindAgentSlot(agent);
-    if (found != E_NO_SLOT)
-    {
-        ++m_vAgentCounts[found];
-        return;
-    }
-    if ((m_uAgentSlotsUsed + 1) * 2 > m_vAgentSlots.size())
-    {
-        std::vector<const scCoResourceAgent*> agents;
-        std::vector<u32> counts;
-        agents.swap(m_vAgentSlots);
-        counts.swap(m_vAgentCounts);
-        const size_t size = agents.empty() ? 64 : agents.size() * 2;
-        m_vAgentSlots.assign(size, nullptr);
-        m_vAgentCounts.assign(size, 0);
-        for (size_t k = 0; k < agents.size(); ++k)
-            if (agents[k])
-            {
-                size_t i = HashAgent(agents[k], size - 1);
-                while (m_vAgentSlots[i])
-                    i = (i + 1) & (size - 1);
-                m_vAgentSlots[i] = agents[k];
-                m_vAgentCounts[i] = counts[k];
-            }
-    }
-    const size_t mask = m_vAgentSlots.size() - 1;
-    size_t i = HashAgent(agent, mask);
-    while (m_vAgentSlots[i])
-        i = (i + 1) & mask;
-    m_vAgentSlots[i] = agent;
-    m_vAgentCounts[i] = 1;
-    ++m_uAgentSlotsUsed;
+    if (u32* count = m_AgentCounts.Find(agent))
+        ++*count;
+    else
+        m_AgentCounts.Insert(agent, 1);
 }
 
 void srsResourceManager::UncountAgent(const scCoResourceAgent* agent)
 {
-    size_t hole = FindAgentSlot(agent);
-    if (hole == E_NO_SLOT || --m_vAgentCounts[hole] > 0)
-        return;
-    // Backward shift: later entries of the run move into the hole when their home allows.
-    const size_t mask = m_vAgentSlots.size() - 1;
-    for (size_t j = (hole + 1) & mask; m_vAgentSlots[j]; j = (j + 1) & mask)
-    {
-        const size_t home = HashAgent(m_vAgentSlots[j], mask);
-        // The entry stays when its home lies cyclically in (hole, j].
-        const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
-        if (!stays)
-        {
-            m_vAgentSlots[hole] = m_vAgentSlots[j];
-            m_vAgentCounts[hole] = m_vAgentCounts[j];
-            hole = j;
-        }
-    }
-    m_vAgentSlots[hole] = nullptr;
-    m_vAgentCounts[hole] = 0;
-    --m_uAgentSlotsUsed;
+    u32* count = m_AgentCounts.Find(agent);
+    if (count && --*count == 0)
+        m_AgentCounts.Erase(agent);
 }
 
 void srsResourceManager::OnComponentAdded(ceEntity* entity, ceComponent* component)

@@ -8,6 +8,7 @@
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
+#include "sbPointerTable.h"
 
 class scCoResourceAgent;
 class srsResourceParams;
@@ -75,7 +76,7 @@ public:
     // The first entry of the agent goes; false when it is not listed.
     bool RemoveResourceAgent(scCoResourceAgent* agent);
     // Whether the agent is listed (a hash look-up beside the ordered list).
-    bool IsRegisteredAgent(const scCoResourceAgent* agent) const { return agent && FindAgentSlot(agent) != E_NO_SLOT; }
+    bool IsRegisteredAgent(const scCoResourceAgent* agent) const { return m_AgentCounts.Contains(agent); }
     // The agent check of notification 14 (also used alone by tests and tools).
     void CheckAgentsAfterLoad();
     // Zeroed, then per produced flow: flagged when its problem flag is set, over-produced
@@ -91,29 +92,6 @@ public:
     f32 m_fResourceRateThresholdVeryHigh = 0.0f;
 
 private:
-    // The listed agents in an open-addressing table (linear probing, at most half full);
-    // beside it, the number of times the ordered list holds each.
-    static constexpr size_t E_NO_SLOT = ~(size_t)0;
-    static size_t HashAgent(const scCoResourceAgent* agent, size_t mask)
-    {
-        u64 x = (u64)(uintptr_t)agent;
-        x ^= x >> 29;
-        x *= 0x9E3779B97F4A7C15ull;
-        return (size_t)(x >> 32) & mask;
-    }
-    size_t FindAgentSlot(const scCoResourceAgent* agent) const
-    {
-        if (m_vAgentSlots.empty())
-            return E_NO_SLOT;
-        const size_t mask = m_vAgentSlots.size() - 1;
-        for (size_t i = HashAgent(agent, mask);; i = (i + 1) & mask)
-        {
-            if (m_vAgentSlots[i] == agent)
-                return i;
-            if (!m_vAgentSlots[i])
-                return E_NO_SLOT;
-        }
-    }
     void CountAgent(const scCoResourceAgent* agent);
     void UncountAgent(const scCoResourceAgent* agent);
 
@@ -125,9 +103,8 @@ private:
     u32 m_uInCityMarketProduction = 0;
     u32 m_uInCityMarketConsumption = 0;
     oxVector<scCoResourceAgent*> m_vpResourceAgents;
-    std::vector<const scCoResourceAgent*> m_vAgentSlots;
-    std::vector<u32> m_vAgentCounts;
-    size_t m_uAgentSlotsUsed = 0;
+    // The listed agents with the number of times the ordered list holds each.
+    sbPointerTable<scCoResourceAgent> m_AgentCounts;
     oxVector<srsResourceType*> m_vpResourceTypes;
     srsResourceParams* m_psrsResourceParams = nullptr;
 };
