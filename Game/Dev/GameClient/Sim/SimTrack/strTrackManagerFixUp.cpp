@@ -138,29 +138,20 @@ void strTrackManager::ReconnectPlugsByPatch(const sclCollisionManager& grid)
     // a border is in both patches, as the scan finds it).
     std::vector<PatchEntry> entries;
     u32 order = 0;
-    for (const stConnectorBase* connector : m_vpConnector)
-    {
-        if (!connector)
-            continue;
-        for (u32 i = 0; i < connector->GetPlugCount(); ++i)
-        {
-            stConnectorPlug* plug = connector->GetPlug(i);
-            if (!plug)
-                continue;
-            const P3f at = plug->GetPosition();
-            const u32 cx = NearestCell(at.x, halfW, size, count.x);
-            const u32 cy = NearestCell(at.y, halfH, size, count.y);
-            for (u32 y = cy > 0 ? cy - 1 : 0; y <= cy + 1 && y < count.y; ++y)
-                for (u32 x = cx > 0 ? cx - 1 : 0; x <= cx + 1 && x < count.x; ++x)
-                {
-                    f32 box[4];
-                    PatchBounds(grid, x, y, box);
-                    if (InBox(at, box))
-                        entries.push_back({y * count.x + x, order, plug, at});
-                }
-            ++order;
-        }
-    }
+    stPlugReconnection::ForEachPlug(m_vpConnector, [&](stConnectorPlug* plug) {
+        const P3f at = plug->GetPosition();
+        const u32 cx = NearestCell(at.x, halfW, size, count.x);
+        const u32 cy = NearestCell(at.y, halfH, size, count.y);
+        for (u32 y = cy > 0 ? cy - 1 : 0; y <= cy + 1 && y < count.y; ++y)
+            for (u32 x = cx > 0 ? cx - 1 : 0; x <= cx + 1 && x < count.x; ++x)
+            {
+                f32 box[4];
+                PatchBounds(grid, x, y, box);
+                if (InBox(at, box))
+                    entries.push_back({y * count.x + x, order, plug, at});
+            }
+        ++order;
+    });
     std::sort(entries.begin(), entries.end(), EntryLess);
     // Patch by patch, spot by spot: the plugs at one spot are all the
     // reconnection of that spot looks at.

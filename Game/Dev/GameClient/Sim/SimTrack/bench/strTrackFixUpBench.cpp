@@ -106,7 +106,8 @@ Network& TheNetwork()
     return network;
 }
 
-void PatchFiling(benchmark::State& state)
+// Each round starts from a network with no line end plugged in.
+void Join(benchmark::State& state, void (strTrackManager::*join)(const sclCollisionManager&))
 {
     Network& network = TheNetwork();
     for (auto _ : state)
@@ -114,21 +115,12 @@ void PatchFiling(benchmark::State& state)
         state.PauseTiming();
         network.Unplug();
         state.ResumeTiming();
-        network.tracks.ReconnectPlugsByPatch(network.grid);
+        (network.tracks.*join)(network.grid);
     }
 }
 
-void PatchScan(benchmark::State& state)
-{
-    Network& network = TheNetwork();
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        network.Unplug();
-        state.ResumeTiming();
-        network.tracks.ReconnectPlugsByPatchScan(network.grid);
-    }
-}
+void PatchFiling(benchmark::State& state) { Join(state, &strTrackManager::ReconnectPlugsByPatch); }
+void PatchScan(benchmark::State& state) { Join(state, &strTrackManager::ReconnectPlugsByPatchScan); }
 } // namespace
 
 BENCHMARK(PatchFiling)->Unit(benchmark::kMillisecond)->MinTime(2.0);
