@@ -87,6 +87,9 @@ bool strTrackManager::Serialize(oxStreamIO& stream, cbSave& save)
         OX_ERROR(kSaveChannel, "strTrackManager: damaged pattern chunk");
         return false;
     }
+    // The empty chunk every manager wrote before this one had patterns holds no data.
+    if (tag.GetVersion() == 0 && tag.GetBytesLeft() == 0)
+        return true;
     bool read = false;
     switch (tag.GetVersion())
     {

@@ -408,6 +408,7 @@ TEST_F(TransportNetworkTrackSave, DamagedPatternChunksAreRefused)
         {"v2 no count", 2, {}, "strTrackManager: the patterns count is missing"},
         {"v1 params", 1, {0x7FFFFFFF}, "strTrackManager: 2147483647 saved parameter sets do not fit in the chunk"},
         {"v0 tracks", 0, {0, 1, 0, 500, 0, 0}, "strTrackManager: 500 saved tracks do not fit in the chunk"},
+        {"v0 count", 0, {1}, "strTrackManager: 1 saved parameter sets do not fit in the chunk"},
         {"unknown", 3, {0}, "strTrackManager: pattern chunk version 3 is unknown"},
     };
     for (const auto& c : cases)
@@ -432,6 +433,20 @@ TEST_F(TransportNetworkTrackSave, DamagedPatternChunksAreRefused)
         in->SerializeU32(after);
         EXPECT_EQ(77u, after) << c.m_szCase;
     }
+}
+
+TEST_F(TransportNetworkTrackSave, EmptyOldPatternChunkHoldsNothing)
+{
+    strTrackManager& tracks = Start();
+    Pattern("lanes")->SetObsolete(true);
+    const std::vector<u8> bytes = Write([&](oxStreamBin& out, cbSave&) { cbSerializeTag tag(out, 0); });
+    auto in = ReaderOf(bytes);
+    cbSave load(kSaveVersion, 0);
+    load.SetStream(in);
+    EXPECT_TRUE(tracks.Serialize(*in, load));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    EXPECT_TRUE(Pattern("lanes")->IsObsolete());
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT));
 }
 
 TEST_F(TransportNetworkTrackSave, ConnectorChunkV1)
