@@ -13,8 +13,11 @@
 
 struct cbSettingTable;
 
+class cbSave;
+class cbSerializeTag;
 class ctTag;
 class oxHDFile;
+class sclCollisionManager;
 class strTrackParams;
 class strTrackPattern;
 class stConnectorBase;
@@ -42,6 +45,30 @@ public:
     bool Stop() override;
     bool CanSave(s32 arg) override;
     bool Reset(s32 keep) override;
+
+    enum : u16
+    {
+        E_PATTERN_CHUNK_VERSION = 2,
+        E_CONNECTOR_CHUNK_VERSION = 1,
+    };
+    // The patterns by name and identity (older saves: parameter sets and
+    // whole patterns, restored as obsolete copies when they changed).
+    bool Serialize(oxStreamIO& stream, cbSave& save) override;
+    // The connector list. A damaged chunk is refused (false, logged).
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    // 26 (a saved scene's entities all exist): the post-load fix-up.
+    void OnNotify(s32 type, s32 param, void* data) override;
+    // The fix-up itself; steps past the collision grid check need a save of version 20 or more.
+    void RunLoadFixUp(cbSave* save);
+    // After a load, plugs sharing a spot are joined again, patch by patch of
+    // the grid (outer patches reach out to +-1000000). Each plug is filed once
+    // in the patches whose bounds hold it.
+    void ReconnectPlugsByPatch(const sclCollisionManager& grid);
+    // The same result by scanning every connector for every patch (the
+    // reference the benchmark measures against).
+    void ReconnectPlugsByPatchScan(const sclCollisionManager& grid);
+    const oxVector<strTrackParams*>& GetRestoredParams() const { return m_vpRestoredParams; }
+    const oxVector<strTrackPattern*>& GetRestoredPatterns() const { return m_vpRestoredPattern; }
 
     // Vehicle types.
     u32 GetVehicleTypeId(const char* name, bool warn) const;
@@ -102,6 +129,13 @@ private:
     void DestroyParams(oxVector<strTrackParams*>& list);
     // A pattern name that is no configured pattern must be a plain path below data/.
     static bool IsLoadablePatternPath(const std::string& name);
+    bool ReadPatternsV2(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag);
+    bool ReadPatternsV1(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag);
+    bool ReadPatternsV0(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag);
+    bool ReadRestoredParams(oxStreamIO& stream, cbSave& save, cbSave& legacy, cbSerializeTag& tag,
+                            oxVector<strTrackParams*>& dropped);
+    bool ReadRestoredPatterns(oxStreamIO& stream, cbSave& save, cbSave& legacy, cbSerializeTag& tag,
+                              oxVector<strTrackPattern*>& dropped);
 
     oxVector<strTrackPattern*> m_vpPattern;
     oxVector<strTrackParams*> m_vpParams;

@@ -9,6 +9,7 @@
 #include "ceEntity.h"
 #include "ceEntityManager.h"
 #include "cmeMessage.h"
+#include "mgShape3D.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -525,4 +526,60 @@ void stHubManager::ReleasePreviewHubs()
 {
     for (auto it = m_vpPreviewHub.rbegin(); it != m_vpPreviewHub.rend(); ++it)
         m_pEntityRecycler->Release((*it)->GetEntity());
+}
+
+namespace
+{
+constexpr f32 kDebugLift = 10.0f;
+constexpr mgColor kHubDebugColor(255, 0, 0, 200);
+constexpr mgColor kPlugDebugColor(50, 50, 255, 200);
+
+// The twelve edges of an axis-aligned cube of that edge length.
+void DrawCube(mgShape3D& shape, const P3f& centre, f32 size, const mgColor& color)
+{
+    const f32 h = 0.5f * size;
+    P3f corner[8];
+    for (u32 i = 0; i < 8; ++i)
+        corner[i] = P3f(centre.x + (i & 1 ? h : -h), centre.y + (i & 2 ? h : -h), centre.z + (i & 4 ? h : -h));
+    for (u32 i = 0; i < 8; ++i)
+        for (u32 bit = 1; bit < 8; bit <<= 1)
+            if (!(i & bit))
+                shape.DrawLine(corner[i], corner[i | bit], color);
+}
+
+P3f Lifted(P3f point)
+{
+    point.z += kDebugLift;
+    return point;
+}
+} // namespace
+
+void stHubManager::RenderDebug(mgShape3D& shape)
+{
+    if (m_bRenderHubLink || m_bRenderHubPlugLink)
+        for (stCoHub* hub : m_vpHub)
+        {
+            P3f at;
+            if (!s_GetPosition(hub, at))
+                continue;
+            at = Lifted(at);
+            if (m_bRenderHubLink)
+            {
+                DrawCube(shape, at, 1.0f, kHubDebugColor);
+                for (stCoHub* linked : hub->GetLinkedHubs())
+                {
+                    P3f to;
+                    if (s_GetPosition(linked, to))
+                        shape.DrawLine(at, Lifted(to), kHubDebugColor);
+                }
+            }
+            if (m_bRenderHubPlugLink)
+                for (stConnectorPlug* plug : hub->GetPlugs())
+                {
+                    const P3f to = Lifted(plug->GetPosition());
+                    shape.DrawLine(at, to, kPlugDebugColor);
+                    DrawCube(shape, to, 0.5f, kPlugDebugColor);
+                }
+        }
+    m_vDebugPath.clear();
 }

@@ -10,6 +10,7 @@
 #include "oxVector.h"
 
 class ceEntity;
+class mgShape3D;
 class sbCoBasePosition;
 class stCoHub;
 class stConnectorBase;
@@ -73,6 +74,16 @@ public:
     stEntityRecycler* GetEntityRecycler() const { return m_pEntityRecycler; }
     bool IsRenderingHubLinks() const { return m_bRenderHubLink; }
     bool IsRenderingHubPlugLinks() const { return m_bRenderHubPlugLink; }
+    void SetRenderOptions(bool hubLinks, bool plugLinks)
+    {
+        m_bRenderHubLink = hubLinks;
+        m_bRenderHubPlugLink = plugLinks;
+    }
+    // Debug drawing, 10 units above the stored positions: with "Render/HubLink"
+    // a red cube (1.0) per hub and a red line to each linked hub; with
+    // "Render/HubPlugLink" a blue line to each attached plug and a blue cube
+    // (0.5) there. The debug paths are emptied whatever the options.
+    void RenderDebug(mgShape3D& shape);
 
     // The hub's range: the radius of its shape on the hub layer; false without one.
     static bool s_GetRange(const stCoHub* hub, f32& radius);

@@ -11,23 +11,14 @@ void stPlugReconnection::CollectPlugsInBox(const oxVector<stConnectorBase*>& con
                                            oxVector<stConnectorPlug*>& plugs, oxVector<P3f>& points,
                                            const f32 (&box)[4])
 {
-    for (const stConnectorBase* connector : connectors)
-    {
-        if (!connector)
-            continue;
-        for (u32 i = 0; i < connector->GetPlugCount(); ++i)
+    ForEachPlug(connectors, [&](stConnectorPlug* plug) {
+        const P3f& at = plug->GetPosition();
+        if (at.x >= box[0] && at.x <= box[2] && at.y >= box[1] && at.y <= box[3])
         {
-            stConnectorPlug* plug = connector->GetPlug(i);
-            if (!plug)
-                continue;
-            const P3f& at = plug->GetPosition();
-            if (at.x >= box[0] && at.x <= box[2] && at.y >= box[1] && at.y <= box[3])
-            {
-                plugs.push_back(plug);
-                points.push_back(at);
-            }
+            plugs.push_back(plug);
+            points.push_back(at);
         }
-    }
+    });
 }
 
 void stPlugReconnection::CollectPlugsAtPoint(const oxVector<stConnectorPlug*>& plugs, const P3f& point,

@@ -4,13 +4,24 @@
 // into it. The track manager's load check gathers the plugs cell by cell.
 #include "mmPnt.h"
 #include "oxVector.h"
+#include "stConnectorBase.h"
 
-class stConnectorBase;
 class stConnectorPlug;
 
 class stPlugReconnection
 {
 public:
+    // fn(plug) for every plug of the listed connectors (null entries and
+    // plugs skipped), in list order, then plug index order.
+    template <class Fn>
+    static void ForEachPlug(const oxVector<stConnectorBase*>& connectors, Fn&& fn)
+    {
+        for (const stConnectorBase* connector : connectors)
+            if (connector)
+                for (u32 i = 0; i < connector->GetPlugCount(); ++i)
+                    if (stConnectorPlug* plug = connector->GetPlug(i))
+                        fn(plug);
+    }
     // The plugs of the connectors whose position lies in the box (x0, y0,
     // x1, y1; bounds included), with their positions.
     static void CollectPlugsInBox(const oxVector<stConnectorBase*>& connectors, oxVector<stConnectorPlug*>& plugs,

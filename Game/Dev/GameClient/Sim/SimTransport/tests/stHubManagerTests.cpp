@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +9,9 @@
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "mgShape3D.h"
+#include "sclCollisionManager.h"
+#include "sclCollisionShape.h"
 #include "ceEntity.h"
 #include "ceEntityManager.h"
 #include "sbCoBasePosition.h"
@@ -82,9 +87,13 @@ protected:
         m_pPattern = m_pWorld->AddPattern("HUB", {"SBCOENTITYPOSITION", "SLACOLAYER", "STCOHUB"});
         m_pWorld->AddPool<stHubTestBuilding>("STHUBTESTBUILDING", 95);
         m_pBuildingPattern = m_pWorld->AddPattern("BUILDING", {"STHUBTESTBUILDING"});
+        // Buildings found through their base-position component (as the grid finds them).
+        m_pWorld->AddPool<stHubTestBuilding>("STHUBRANGEBUILDING", 96, 0, base);
+        m_pRangeBuildingPattern = m_pWorld->AddPattern("RANGEBUILDING", {"STHUBRANGEBUILDING"});
         m_pEntities = std::make_unique<stHubTestEntities>();
         m_pEntities->AddEntityPattern(m_pPattern);
         m_pEntities->AddEntityPattern(m_pBuildingPattern);
+        m_pEntities->AddEntityPattern(m_pRangeBuildingPattern);
         m_pEntities->AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
         m_pEntities->AddPrototypeSectionPool(&m_oLayerSections);
     }
@@ -150,6 +159,7 @@ protected:
     ceTypedPrototypeSectionPool<slaPsLayer> m_oLayerSections;
     ceEntityPattern* m_pPattern = nullptr;
     ceEntityPattern* m_pBuildingPattern = nullptr;
+    ceEntityPattern* m_pRangeBuildingPattern = nullptr;
     std::unique_ptr<stHubTestEntities> m_pEntities;
     tfRecordingLog m_Log;
 };
@@ -368,4 +378,216 @@ TEST_F(TransportNetworkHubs, AddedConnectorsJoinTheNearestHubAndRemovedOnesLeave
     m_pHubs->OnConnectorAdded(nullptr, false);
     m_pHubs->OnConnectorRemoved(nullptr);
     plain.GetPlug(2)->SetLinkedPlug(nullptr);
+}
+
+namespace
+{
+// A building's footprint in the collision grid.
+class stHubTestFootprint : public sclCollisionShape
+{
+public:
+    stHubTestFootprint(ceEntity* entity, const sclBox2D& box) : m_pEntity(entity), m_oBox(box) {}
+    void GetBoundingBox(sclBox2D& out, f32) const override { out = m_oBox; }
+    bool IntersectsPolygon(const ssfPolygon&) const override { return true; }
+    bool IntersectsRect(const ssfOrientedRect&) const override { return true; }
+    bool ContainsPoint(const P2f&) const override { return true; }
+    bool IsType(sclECollisionType type) const override { return type == sclECollisionType_SURFACE; }
+    sclECollisionType GetType() const override { return sclECollisionType_SURFACE; }
+    ceEntity* GetEntity() const override { return m_pEntity; }
+    void CollectNearestEdges(std::vector<sclEdgeDistance>&, const P2f&) override {}
+    void GetEdge(s32, sclSegment2D&) const override {}
+    void GetEdge3D(const s32&, sclSegment3D&) const override {}
+    s32 GetEdgeCount() const override { return 0; }
+
+private:
+    ceEntity* m_pEntity;
+    sclBox2D m_oBox;
+};
+
+// Hubs with buildings the collision grid finds.
+class TransportNetworkHubRange : public TransportNetworkHubs
+{
+protected:
+    void SetUp() override
+    {
+        TransportNetworkHubs::SetUp();
+        cmIgniteContext context;
+        m_oGrid.Ignite(context);
+    }
+    void TearDown() override
+    {
+        for (auto& footprint : m_vFootprints)
+            m_oGrid.RemoveShape(footprint.get());
+        m_vFootprints.clear();
+        m_oGrid.Stop();
+        TransportNetworkHubs::TearDown();
+    }
+    // A building whose connector has the plugs; in the grid unless told otherwise.
+    stHubPlugConnector& RangeBuilding(std::vector<P3f> points, bool inGrid = true)
+    {
+        m_vConnectors.push_back(std::make_unique<stHubPlugConnector>(points));
+        stHubPlugConnector& connector = *m_vConnectors.back();
+        ceEntity* entity = m_pEntities->CreateEntity(m_pWorld->AddPrototype(m_pRangeBuildingPattern), true);
+        EXPECT_NE(nullptr, entity);
+        auto* building = static_cast<stHubTestBuilding*>(entity->GetComponent(96));
+        building->m_pConnector = &connector;
+        connector.Init(building);
+        if (inGrid)
+        {
+            sclBox2D box;
+            box.x0 = box.x1 = points[0].x;
+            box.y0 = box.y1 = points[0].y;
+            for (const P3f& p : points)
+            {
+                box.x0 = std::min(box.x0, p.x);
+                box.y0 = std::min(box.y0, p.y);
+                box.x1 = std::max(box.x1, p.x);
+                box.y1 = std::max(box.y1, p.y);
+            }
+            m_vFootprints.push_back(std::make_unique<stHubTestFootprint>(entity, box));
+            m_oGrid.InsertShape(m_vFootprints.back().get());
+        }
+        return connector;
+    }
+    void TearDownConnectors()
+    {
+        for (auto& connector : m_vConnectors)
+            for (auto& plug : connector->m_vPlugs)
+            {
+                if (plug->GetHub())
+                    plug->GetHub()->RemovePlug(plug.get());
+                plug->SetLinkedPlug(nullptr);
+            }
+    }
+
+    sclCollisionManager m_oGrid;
+    std::vector<std::unique_ptr<stHubTestFootprint>> m_vFootprints;
+    std::vector<std::unique_ptr<stHubPlugConnector>> m_vConnectors;
+};
+} // namespace
+
+TEST_F(TransportNetworkHubRange, PlugsInRangeAreFreeStrictlyInsideAndFoundThroughTheGrid)
+{
+    stCoHub& a = Hub(0, 0, 100);
+    stConnectorPlug road;
+    const struct
+    {
+        P3f m_Position;
+        bool m_bLinked;
+        bool m_bInGrid;
+        bool m_bInRange;
+    } cases[] = {
+        {P3f(10, 0, 0), false, true, true},    {P3f(0, 99.9f, 0), false, true, true},
+        {P3f(100, 0, 0), false, true, false},  {P3f(60, 60, 30), false, true, true},
+        {P3f(60, 60, 80), false, true, false}, {P3f(20, 0, 0), true, true, false},
+        {P3f(-5, 0, 0), false, false, false},
+    };
+    std::vector<stConnectorPlug*> expected;
+    for (const auto& c : cases)
+    {
+        stHubPlugConnector& building = RangeBuilding({c.m_Position}, c.m_bInGrid);
+        if (c.m_bLinked)
+            building.GetPlug(0)->SetLinkedPlug(&road);
+        if (c.m_bInRange)
+            expected.push_back(building.GetPlug(0));
+    }
+    oxVector<stConnectorPlug*> found;
+    m_pHubs->CollectPlugsInRange(&a, found);
+    EXPECT_EQ(expected, std::vector<stConnectorPlug*>(found.begin(), found.end()));
+    TearDownConnectors();
+}
+
+TEST_F(TransportNetworkHubRange, AttachPlugsTakesFreePlugsAndThoseStrictlyNearer)
+{
+    stCoHub& a = Hub(0, 0, 100);
+    stCoHub& c = Hub(30, 0, 10);
+    const struct
+    {
+        f32 m_fX;
+        bool m_bOnC; // attached to c before
+        stCoHub* m_pAfter;
+    } cases[] = {
+        {-40, false, &a}, // free: taken
+        {10, true, &a},   // nearer to a (10) than to c (20): moves
+        {25, true, &c},   // nearer to c: stays
+        {15, true, &c},   // as near to both: stays
+        {150, false, nullptr},
+    };
+    for (const auto& k : cases)
+    {
+        stHubPlugConnector& building = RangeBuilding({P3f(k.m_fX, 0, 0)});
+        if (k.m_bOnC)
+            c.AddPlug(building.GetPlug(0));
+    }
+    m_pHubs->AttachPlugs(&a);
+    for (u32 i = 0; i < m_vConnectors.size(); ++i)
+        EXPECT_EQ(cases[i].m_pAfter, m_vConnectors[i]->GetPlug(0)->GetHub()) << cases[i].m_fX;
+    EXPECT_EQ(2u, a.GetPlugs().size());
+    EXPECT_EQ(2u, c.GetPlugs().size());
+    // Done again, nothing moves.
+    m_pHubs->AttachPlugs(&a);
+    EXPECT_EQ(2u, a.GetPlugs().size());
+    TearDownConnectors();
+}
+
+TEST_F(TransportNetworkHubRange, DebugDrawingLog)
+{
+    stCoHub& a = Hub(0, 0, 100);
+    stCoHub& b = Hub(50, 0, 100);
+    stHubPlugConnector& building = RangeBuilding({P3f(10, 0, 2)}, false);
+    a.AddPlug(building.GetPlug(0));
+    ASSERT_EQ(std::vector<stCoHub*>{&b}, Linked(a));
+    const mgColor red(255, 0, 0, 200), blue(50, 50, 255, 200);
+    auto same = [](const mgColor& x, const mgColor& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+    const struct
+    {
+        bool m_bHubLinks;
+        bool m_bPlugLinks;
+        size_t m_uRed;
+        size_t m_uBlue;
+    } cases[] = {{false, false, 0, 0}, {true, false, 2 * 13, 0}, {false, true, 0, 13}, {true, true, 26, 13}};
+    for (const auto& k : cases)
+    {
+        m_pHubs->AddDebugPath({});
+        m_pHubs->SetRenderOptions(k.m_bHubLinks, k.m_bPlugLinks);
+        mgShape3D shape;
+        m_pHubs->RenderDebug(shape);
+        EXPECT_TRUE(m_pHubs->GetDebugPaths().empty());
+        size_t reds = 0, blues = 0;
+        for (const mgShape3D::Line& line : shape.GetLines())
+        {
+            reds += same(line.m_FromColor, red) && same(line.m_ToColor, red) ? 1 : 0;
+            blues += same(line.m_FromColor, blue) && same(line.m_ToColor, blue) ? 1 : 0;
+        }
+        EXPECT_EQ(k.m_uRed, reds) << k.m_bHubLinks << k.m_bPlugLinks;
+        EXPECT_EQ(k.m_uBlue, blues) << k.m_bHubLinks << k.m_bPlugLinks;
+        EXPECT_EQ(k.m_uRed + k.m_uBlue, shape.GetLines().size());
+        if (!k.m_bHubLinks)
+            continue;
+        // a's cube: twelve edges of length 1.0 about (0, 0, 10), then the line to b.
+        const std::vector<mgShape3D::Line>& lines = shape.GetLines();
+        P3f sum(0, 0, 0);
+        for (u32 i = 0; i < 12; ++i)
+        {
+            const P3f d(lines[i].m_To.x - lines[i].m_From.x, lines[i].m_To.y - lines[i].m_From.y,
+                        lines[i].m_To.z - lines[i].m_From.z);
+            EXPECT_FLOAT_EQ(1.0f, std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z));
+            sum = P3f(sum.x + lines[i].m_From.x + lines[i].m_To.x, sum.y + lines[i].m_From.y + lines[i].m_To.y,
+                      sum.z + lines[i].m_From.z + lines[i].m_To.z);
+        }
+        EXPECT_FLOAT_EQ(0.0f, sum.x / 24.0f);
+        EXPECT_FLOAT_EQ(0.0f, sum.y / 24.0f);
+        EXPECT_FLOAT_EQ(10.0f, sum.z / 24.0f);
+        EXPECT_EQ(P3f(0, 0, 10), lines[12].m_From);
+        EXPECT_EQ(P3f(50, 0, 10), lines[12].m_To);
+        if (k.m_bPlugLinks)
+        {
+            // Then the line to the plug, 10 above it, and its cube of 0.5.
+            EXPECT_EQ(P3f(10, 0, 12), lines[13].m_To);
+            EXPECT_FLOAT_EQ(0.5f, std::fabs(lines[14].m_To.x - lines[14].m_From.x) +
+                                      std::fabs(lines[14].m_To.y - lines[14].m_From.y) +
+                                      std::fabs(lines[14].m_To.z - lines[14].m_From.z));
+        }
+    }
+    TearDownConnectors();
 }

@@ -432,18 +432,22 @@ std::vector<u8> stEmptyManagerChunk(u16 version)
         u32 values[] = {0u, 0u, 1u, 7u};
         for (u32 i = 0; i < (version < 3 ? 4u : 2u); ++i)
             stream.SerializeU32(values[i]);
-        // Foundations, path finder (1, with its count), tracks, routes, hubs (with theirs).
+        // Foundations, path finder (1, with its count), tracks (today's: 1, with two
+        // reserved words and its count; older saves: 0), routes, hubs (with theirs).
+        const bool current = version == stTransportManager::E_SCENE_CHUNK_VERSION;
         const u16 from[] = {0, 2, 3, 4, 5};
-        const u16 versions[] = {0, 1, 0, 0, 0};
-        const bool counted[] = {false, true, false, false, true};
+        const u16 versions[] = {0, 1, (u16)(current ? 1 : 0), 0, 0};
+        const u32 counted[] = {0, 1, current ? 3u : 0u, 0, 1};
         for (u32 i = 0; i < 5; ++i)
         {
             if (version < from[i])
                 continue;
             cbSerializeTag part(stream, versions[i]);
-            u32 count = 0;
-            if (counted[i])
-                stream.SerializeU32(count);
+            for (u32 k = 0; k < counted[i]; ++k)
+            {
+                u32 zero = 0;
+                stream.SerializeU32(zero);
+            }
         }
     }
     return out.Written();
