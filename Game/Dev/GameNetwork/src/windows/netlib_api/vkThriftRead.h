@@ -1,0 +1,45 @@
+#pragma once
+// Reads shared by the records of one wire shape, whatever their class: the
+// emitted read routines call them with the record's own fields and flags.
+// Fields arrive in any order; an unknown id or a wire type other than the
+// field's is skipped and leaves its field and flag alone; a field read sets its
+// flag. Protocol errors pass through to the caller.
+#include <cstdint>
+#include <string>
+
+#include <thrift/protocol/TProtocol.h>
+
+// An i32 with id 1 and a string with id 2.
+uint32_t vkThriftReadI32String(apache::thrift::protocol::TProtocol* iprot, int32_t& first, std::string& second,
+                               bool& firstSet, bool& secondSet);
+
+// One nested record with id 1, read by the nested record's own read.
+template <class Nested>
+uint32_t vkThriftReadStruct(apache::thrift::protocol::TProtocol* iprot, Nested& nested, bool& nestedSet)
+{
+    using namespace apache::thrift::protocol;
+    TInputRecursionTracker tracker(*iprot);
+    uint32_t xfer = 0;
+    std::string name;
+    TType type = T_STOP;
+    int16_t id = 0;
+    xfer += iprot->readStructBegin(name);
+    while (true)
+    {
+        xfer += iprot->readFieldBegin(name, type, id);
+        if (type == T_STOP)
+            break;
+        if (id == 1 && type == T_STRUCT)
+        {
+            xfer += nested.read(iprot);
+            nestedSet = true;
+        }
+        else
+        {
+            xfer += iprot->skip(type);
+        }
+        xfer += iprot->readFieldEnd();
+    }
+    xfer += iprot->readStructEnd();
+    return xfer;
+}
