@@ -138,11 +138,18 @@ def _read_body(out, st):
             e = _elem(f)
             out.append("                %s.clear();\n                ::apache::thrift::protocol::TType etype;\n"
                        "                uint32_t count = 0;\n                xfer += iprot->readListBegin(etype, count);\n"
-                       "                for (uint32_t i = 0; i < count; ++i)\n                {\n"
-                       "                    %s elem%s;\n" % (n, _cpp(e), "{}" if e["typeId"] in CPP and e["typeId"] != "string" else ""))
-            _read_scalar(out, "                    ", e, "elem")
-            out.append("                    %s.push_back(elem);\n                }\n"
-                       "                xfer += iprot->readListEnd();\n" % n)
+                       "                for (uint32_t i = 0; i < count; ++i)\n                {\n" % n)
+            if e["typeId"] == "struct":
+                # A fresh default element read in place; one that fails to read is not kept.
+                out.append("                    %s.emplace_back();\n                    try\n                    {\n"
+                           "                        xfer += %s.back().read(iprot);\n                    }\n"
+                           "                    catch (...)\n                    {\n                        %s.pop_back();\n"
+                           "                        throw;\n                    }\n" % (n, n, n))
+            else:
+                out.append("                    %s elem%s;\n" % (_cpp(e), "" if e["typeId"] == "string" else "{}"))
+                _read_scalar(out, "                    ", e, "elem")
+                out.append("                    %s.push_back(std::move(elem));\n" % n)
+            out.append("                }\n                xfer += iprot->readListEnd();\n")
         else:
             _read_scalar(out, "                ", f, n)
         out.append("                __isset.%s = true;\n            }\n            else\n            {\n"
@@ -166,7 +173,7 @@ def gen_types(doc, header_line):
     """(header, source) of the records of one *Types document."""
     name = doc["name"]
     structs = {st["name"]: st for st in doc.get("structs", [])}
-    h = [header_line, "#pragma once\n#include <cstdint>\n#include <string>\n#include <vector>\n\n"
+    h = [header_line, "#pragma once\n#include <cstdint>\n#include <string>\n#include <utility>\n#include <vector>\n\n"
          "#include <thrift/protocol/TProtocol.h>\n"]
     c = [header_line, '#include "%s_types.h"\n\n#include "vkThriftRead.h"\n' % name]
     for st in doc.get("structs", []):
@@ -180,7 +187,8 @@ def gen_types(doc, header_line):
         h.append("\nstruct _%s__isset\n{\n" % n)
         h += ["    bool %s = false;\n" % f["name"] for f in st["fields"]]
         h.append("};\n\nclass %s\n{\npublic:\n    %s() = default;\n    %s(const %s&) = default;\n"
-                 "    %s& operator=(const %s&) = default;\n    virtual ~%s();\n\n" % (n, n, n, n, n, n, n))
+                 "    %s& operator=(const %s&) = default;\n    %s(%s&&) noexcept = default;\n"
+                 "    %s& operator=(%s&&) noexcept = default;\n    virtual ~%s();\n\n" % (n, n, n, n, n, n, n, n, n, n, n))
         for f in st["fields"]:
             d = _default(f)
             cpp = _cpp(f)

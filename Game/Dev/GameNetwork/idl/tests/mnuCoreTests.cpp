@@ -413,6 +413,22 @@ TEST(MenuCoreRead, SecondTopologyIntoTheSameRecord)
     EXPECT_EQ("Terra", p.m_Def.m_strName) << "m_Def keeps the first value";
 }
 
+TEST(MenuCoreRead, ACutOffListKeepsTheElementsReadAndItsFlag)
+{
+    const std::string full = WriteRecord(TwoContinents());
+    const std::string second = WriteRecord(TwoContinents().m_Continents[1]);
+    // Cut inside the second continent's region list.
+    const std::string cut = full.substr(0, full.size() - 6);
+    ASSERT_LT(full.size() - second.size(), cut.size());
+    mnuPlanetTopology p;
+    EXPECT_ANY_THROW(ReadInto(p, cut));
+    ASSERT_EQ(1u, p.m_Continents.size()) << "the continent being read is not kept";
+    EXPECT_EQ("North", p.m_Continents[0].m_Def.m_strName);
+    EXPECT_EQ(2u, p.m_Continents[0].m_Regions.size());
+    EXPECT_FALSE(p.__isset.m_Continents) << "the list's flag keeps its previous value";
+    EXPECT_TRUE(p.__isset.m_Def);
+}
+
 TEST(MenuCoreRead, ShortOrOversizedInputFailsBeforeAllocating)
 {
     // A list of 1,000,000 elements claimed in a few bytes, a string of 2^31 - 1.
