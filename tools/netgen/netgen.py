@@ -22,6 +22,10 @@ record (constructor in field order, GetType, fields, base vknContainer), and
 the tables the connection takes them from (push rows by type id, the classes
 derived from vknContainer).
 
+With --records it writes instead <name>_types.h/.cpp for each *Types
+definition: the value records themselves, in place of thrift's C++ of those
+files (netrecords.py).
+
 Every method carries its record type id and direction as annotations
 (vk.typeid, vk.dir); every service its reserved block bounds (vk.start, vk.end).
 """
@@ -680,7 +684,7 @@ def write_records(out, paths):
                 doc = json.load(fh)
             if not doc["name"].endswith("Types"):
                 raise GenError("%s: records come from *Types definitions only" % p)
-            texts.append((doc["name"], netrecords.gen_types(doc, HEADER)))
+            texts.append((doc["name"], netrecords.gen_types(doc, HEADER, cpp_type)))
     except (GenError, netrecords.RecordError, KeyError, ValueError, OSError) as e:
         print("netgen: %s" % e, file=sys.stderr)
         return 1

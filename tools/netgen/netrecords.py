@@ -31,21 +31,6 @@ def _struct_name(t):
     return t["class"].split(".")[-1]
 
 
-def _cpp(t):
-    tid = t["typeId"]
-    if tid in CPP:
-        return CPP[tid]
-    if tid == "struct":
-        return _struct_name(t["type"] if "type" in t else t)
-    if tid == "list":
-        lt = t["type"]
-        elem = {"typeId": lt["elemTypeId"]}
-        if "elemType" in lt:
-            elem["type"] = lt["elemType"]
-        return "std::vector<%s>" % _cpp(elem)
-    raise RecordError("unsupported type %r" % tid)
-
-
 def _elem(f):
     lt = f["type"]
     e = {"typeId": lt["elemTypeId"]}
@@ -123,7 +108,7 @@ def _read_scalar(out, ind, t, target):
         raise RecordError("a list of lists is not supported")
 
 
-def _read_body(out, st):
+def _read_body(out, st, cpp_type):
     out.append("    ::apache::thrift::protocol::TInputRecursionTracker tracker(*iprot);\n"
                "    uint32_t xfer = 0;\n    std::string fname;\n    ::apache::thrift::protocol::TType ftype;\n"
                "    int16_t fid = 0;\n    xfer += iprot->readStructBegin(fname);\n    while (true)\n    {\n"
@@ -146,7 +131,7 @@ def _read_body(out, st):
                            "                    catch (...)\n                    {\n                        %s.pop_back();\n"
                            "                        throw;\n                    }\n" % (n, n, n))
             else:
-                out.append("                    %s elem%s;\n" % (_cpp(e), "" if e["typeId"] == "string" else "{}"))
+                out.append("                    %s elem%s;\n" % (cpp_type(e), "" if e["typeId"] == "string" else "{}"))
                 _read_scalar(out, "                    ", e, "elem")
                 out.append("                    %s.push_back(std::move(elem));\n" % n)
             out.append("                }\n                xfer += iprot->readListEnd();\n")
@@ -169,8 +154,9 @@ def _check_shape(st, shape):
         raise RecordError("%s: unknown vk.read %r" % (st["name"], shape))
 
 
-def gen_types(doc, header_line):
-    """(header, source) of the records of one *Types document."""
+def gen_types(doc, header_line, cpp_type):
+    """(header, source) of the records of one *Types document; cpp_type gives
+    the C++ type of a field's JSON type description."""
     name = doc["name"]
     structs = {st["name"]: st for st in doc.get("structs", [])}
     h = [header_line, "#pragma once\n#include <cstdint>\n#include <string>\n#include <utility>\n#include <vector>\n\n"
@@ -191,7 +177,7 @@ def gen_types(doc, header_line):
                  "    %s& operator=(%s&&) noexcept = default;\n    virtual ~%s();\n\n" % (n, n, n, n, n, n, n, n, n, n, n))
         for f in st["fields"]:
             d = _default(f)
-            cpp = _cpp(f)
+            cpp = cpp_type(f)
             if d is not None:
                 h.append("    %s %s = %s;\n" % (cpp, f["name"], d))
             elif f["typeId"] in CPP and f["typeId"] != "string":
@@ -212,7 +198,7 @@ def gen_types(doc, header_line):
                 a = st["fields"][0]["name"]
                 c.append("    return vkThriftReadStruct(iprot, %s, __isset.%s);\n}\n" % (a, a))
             else:
-                _read_body(c, st)
+                _read_body(c, st, cpp_type)
                 c.append("}\n")
         if wire and _ann(st, "vk.write") != "inline":
             h.append("    uint32_t write(%s* oprot) const;\n" % PROTO)

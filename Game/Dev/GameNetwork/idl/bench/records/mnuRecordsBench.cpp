@@ -25,21 +25,21 @@ const int s_CityCount = 10000;
 const int s_ContinentCount = 50;
 const int s_RegionsPerContinent = 8;
 
+// Numbers and names of a definition, written in place.
 template <class Def>
-Def MakeDef(int32_t id, const std::string& name)
+void Name(Def& d, int32_t id, const std::string& name)
 {
-    Def d;
     d.m_Id = id;
     d.m_strName = name;
-    return d;
 }
 
 template <class City>
 std::vector<City> Cities()
 {
     std::vector<City> v;
+    v.resize(s_CityCount);
     for (int i = 0; i < s_CityCount; ++i)
-        v.push_back(MakeDef<City>(i, "City number " + std::to_string(i)));
+        Name(v[i], i, "City number " + std::to_string(i));
     return v;
 }
 
@@ -47,15 +47,15 @@ template <class S>
 typename S::Planet MakePlanet()
 {
     typename S::Planet p;
-    p.m_Def = MakeDef<typename S::PlanetDef>(1, "Terra");
+    Name(p.m_Def, 1, "Terra");
     for (int c = 0; c < s_ContinentCount; ++c)
     {
         typename S::Continent k;
-        k.m_Def = MakeDef<typename S::ContinentDef>(c, "Continent " + std::to_string(c));
+        Name(k.m_Def, c, "Continent " + std::to_string(c));
         for (int r = 0; r < s_RegionsPerContinent; ++r)
         {
             typename S::Region g;
-            g.m_Def = MakeDef<typename S::RegionDef>(c * 100 + r, "Region " + std::to_string(r));
+            Name(g.m_Def, c * 100 + r, "Region " + std::to_string(r));
             k.m_Regions.push_back(g);
         }
         p.m_Continents.push_back(k);
@@ -159,9 +159,6 @@ struct Netgen
     using Planet = ::mnuPlanetTopology;
     using Continent = ::mnuContinentTopology;
     using Region = ::mnuRegionTopology;
-    using PlanetDef = ::mnuPlanetDef;
-    using ContinentDef = ::mnuContinentDef;
-    using RegionDef = ::mnuRegionDef;
 };
 struct Thrift
 {
@@ -169,9 +166,6 @@ struct Thrift
     using Planet = tfthrift::mnuPlanetTopology;
     using Continent = tfthrift::mnuContinentTopology;
     using Region = tfthrift::mnuRegionTopology;
-    using PlanetDef = tfthrift::mnuPlanetDef;
-    using ContinentDef = tfthrift::mnuContinentDef;
-    using RegionDef = tfthrift::mnuRegionDef;
 };
 } // namespace
 

@@ -9,13 +9,10 @@
 
 #include <thrift/protocol/TProtocol.h>
 
-// An i32 with id 1 and a string with id 2.
-uint32_t vkThriftReadI32String(apache::thrift::protocol::TProtocol* iprot, int32_t& first, std::string& second,
-                               bool& firstSet, bool& secondSet);
-
-// One nested record with id 1, read by the nested record's own read.
-template <class Nested>
-uint32_t vkThriftReadStruct(apache::thrift::protocol::TProtocol* iprot, Nested& nested, bool& nestedSet)
+// Reads one struct; onField(type, id, xfer) reads a field it knows (adding the
+// bytes to xfer) and returns true, every other field is skipped.
+template <class OnField>
+uint32_t vkThriftReadFields(apache::thrift::protocol::TProtocol* iprot, OnField&& onField)
 {
     using namespace apache::thrift::protocol;
     TInputRecursionTracker tracker(*iprot);
@@ -29,17 +26,27 @@ uint32_t vkThriftReadStruct(apache::thrift::protocol::TProtocol* iprot, Nested& 
         xfer += iprot->readFieldBegin(name, type, id);
         if (type == T_STOP)
             break;
-        if (id == 1 && type == T_STRUCT)
-        {
-            xfer += nested.read(iprot);
-            nestedSet = true;
-        }
-        else
-        {
+        if (!onField(type, id, xfer))
             xfer += iprot->skip(type);
-        }
         xfer += iprot->readFieldEnd();
     }
     xfer += iprot->readStructEnd();
     return xfer;
+}
+
+// An i32 with id 1 and a string with id 2.
+uint32_t vkThriftReadI32String(apache::thrift::protocol::TProtocol* iprot, int32_t& first, std::string& second,
+                               bool& firstSet, bool& secondSet);
+
+// One nested record with id 1, read by the nested record's own read.
+template <class Nested>
+uint32_t vkThriftReadStruct(apache::thrift::protocol::TProtocol* iprot, Nested& nested, bool& nestedSet)
+{
+    return vkThriftReadFields(iprot, [&](apache::thrift::protocol::TType type, int16_t id, uint32_t& xfer) {
+        if (id != 1 || type != apache::thrift::protocol::T_STRUCT)
+            return false;
+        xfer += nested.read(iprot);
+        nestedSet = true;
+        return true;
+    });
 }

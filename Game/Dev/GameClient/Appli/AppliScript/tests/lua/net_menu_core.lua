@@ -53,18 +53,8 @@ case("each_class_registers_exactly_its_wrappers", function()
 	end
 	local fields = 0
 	for class, members in pairs(RECORDS) do
-		for _, n in ipairs({ "new_", "delete_" }) do
-			want(n .. class)
-			want(n .. class .. "___isset")
-		end
-		want(class .. "___isset_get")
-		for _, m in ipairs(members) do
-			fields = fields + 1
-			for _, s in ipairs({ "_set", "_get" }) do
-				want(class .. "_" .. m .. s)
-				want(class .. "___isset_" .. m .. s)
-			end
-		end
+		want_record_functions(want, class, members)
+		fields = fields + #members
 	end
 	for v in pairs(VECTORS) do
 		want("new_" .. v)
@@ -134,15 +124,21 @@ case("construction_values", function()
 	eq(32, netapi.__MAINMENU_CITYNAME_MAXLEN)
 end)
 
+-- Numbers by field kind: i32 fields truncate toward zero, doubles keep the value.
 cases("number_field_takes", {
-	{ 3.9, 3 },
-	{ -3.9, -3 },
-	{ "7", 7 },
+	{ "mnuError", "m_nCode", 3.9, 3 },
+	{ "mnuError", "m_nCode", -3.9, -3 },
+	{ "mnuError", "m_nCode", "7", 7 },
+	{ "mnuCityDef", "m_Id", -0.5, 0 },
+	{ "mnuMultipartInfo", "m_PartIndex", "12.9", 12 },
+	{ "mnuGlobeLocation", "m_Latitude", 45.5, 45.5 },
+	{ "mnuGlobeLocation", "m_Longitude", "-3.25", -3.25 },
 }, function(row)
-	local e = netapi.mnuError()
-	e.m_nCode = row[1]
-	eq(row[2], e.m_nCode)
-	eq(false, e.__isset.m_nCode, "the flag stays")
+	local r = netapi[row[1]]()
+	r[row[2]] = row[3]
+	eq(row[4], r[row[2]])
+	eq(row[4], netapi[row[1] .. "_" .. row[2] .. "_get"](r), "the module getter agrees")
+	eq(false, r.__isset[row[2]], "a setter leaves the flag")
 end)
 
 cases("refusals", {
