@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -246,9 +247,33 @@ void RpcSeeds()
     int number = 0;
     for (const auto& entry : fs::directory_iterator(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data"))
     {
+        if (!entry.is_regular_file())
+            continue;
         const std::string message = tfFuzzReadFile(entry.path().c_str());
         for (char service = 0; service < 8; ++service)
             Seed("fuzz_rpc", number++, std::string(1, service) + message);
+    }
+}
+
+// The value records' golden files, each offered to every record type (first byte).
+void RecordSeeds()
+{
+    int number = 0;
+    for (const auto& entry : fs::directory_iterator(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data/mnu"))
+    {
+        std::istringstream in(tfFuzzReadFile(entry.path().c_str()));
+        std::string line, bytes;
+        while (std::getline(in, line))
+        {
+            if (line.rfind("hex ", 0) != 0)
+                continue;
+            std::istringstream hex(line.substr(4));
+            unsigned value = 0;
+            while (hex >> std::hex >> value)
+                bytes += static_cast<char>(value);
+        }
+        for (char type = 0; type < 9; ++type)
+            Seed("fuzz_records", number++, std::string(1, type) + bytes);
     }
 }
 
@@ -584,6 +609,7 @@ int main(int argc, char** argv)
     WordFilterSeeds();
     PacketSeeds();
     RpcSeeds();
+    RecordSeeds();
     ImageSeeds();
     M3uSeeds();
     WavSeeds();

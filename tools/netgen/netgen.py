@@ -22,6 +22,10 @@ record (constructor in field order, GetType, fields, base vknContainer), and
 the tables the connection takes them from (push rows by type id, the classes
 derived from vknContainer).
 
+With --records it writes instead <name>_types.h/.cpp for each *Types
+definition: the value records themselves, in place of thrift's C++ of those
+files (netrecords.py).
+
 Every method carries its record type id and direction as annotations
 (vk.typeid, vk.dir); every service its reserved block bounds (vk.start, vk.end).
 """
@@ -379,7 +383,8 @@ def lua_storage(struct, structs, seen=()):
 
 
 def lua_vector_name(struct):
-    return struct.get("annotations", {}).get("netapi.vector")
+    ann = struct.get("annotations", {})
+    return ann.get("vk.vector", ann.get("netapi.vector"))
 
 
 def lua_object_type(f, vector_of, opaque):
@@ -531,10 +536,14 @@ def gen_lua(docs, part):
     structs = {}
     order = []
     services = []
+    flag_names = {}
     for d in docs:
         for st in d.get("structs", []):
             structs[st["name"]] = st
             order.append(st)
+            if d["name"].endswith("Types"):
+                # Records netgen writes itself: their flag class shows under its script name.
+                flag_names[st["name"]] = "%s___isset *" % st["name"]
         services += [s for s in d.get("services", []) if s.get("extends") is not None]
     vectors = [(lua_vector_name(st), st) for st in order if lua_vector_name(st)]
     vector_of = {st["name"]: v for v, st in vectors}
@@ -571,8 +580,8 @@ def gen_lua(docs, part):
         if n in vector_of:
             c.append('const netapiType s_TV_%s = {"_p_%s", "%s", s_KV_%s, &s_C_%s, &netapiDestroy<%s>};\n'
                      % (n, n, n, n, n, n))
-        c.append('const netapiType s_I_%s = {"_p__%s__isset", "_%s__isset *", nullptr, &s_CI_%s, '
-                 '&netapiDestroy<_%s__isset>};\n' % (n, n, n, n, n))
+        c.append('const netapiType s_I_%s = {"_p__%s__isset", "%s", nullptr, &s_CI_%s, '
+                 '&netapiDestroy<_%s__isset>};\n' % (n, n, flag_names.get(n, "_%s__isset *" % n), n, n))
     for v, st in vectors:
         n = st["name"]
         c.append('const netapiType s_T_%s = {"_p_std__vectorT%s_t", "std::vector<%s > *", nullptr, &s_V_%s.m_Class,\n'
@@ -665,12 +674,38 @@ def outputs(names):
     return files
 
 
+def write_records(out, paths):
+    import netrecords
+
+    try:
+        texts = []
+        for p in paths:
+            with open(p, encoding="utf-8") as fh:
+                doc = json.load(fh)
+            if not doc["name"].endswith("Types"):
+                raise GenError("%s: records come from *Types definitions only" % p)
+            texts.append((doc["name"], netrecords.gen_types(doc, HEADER, cpp_type)))
+    except (GenError, netrecords.RecordError, KeyError, ValueError, OSError) as e:
+        print("netgen: %s" % e, file=sys.stderr)
+        return 1
+    os.makedirs(out, exist_ok=True)
+    w = Writer(out)
+    for name, (hdr, src) in texts:
+        w.write("%s_types.h" % name, hdr)
+        w.write("%s_types.cpp" % name, src)
+    return 0
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", required=True, help="folder to write into")
     ap.add_argument("--lua", metavar="PART", help="write only PART.cpp, the netapi binding of the records")
+    ap.add_argument("--records", action="store_true",
+                    help="write only <name>_types.h/.cpp, the records of each *Types definition")
     ap.add_argument("json", nargs="+", help="thrift --gen json outputs")
     a = ap.parse_args(argv)
+    if a.records:
+        return write_records(a.out, a.json)
     if a.lua:
         try:
             docs = []

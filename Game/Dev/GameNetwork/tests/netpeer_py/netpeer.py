@@ -2,6 +2,8 @@
 """A test server for the online services, independent of the C++ side.
 
   netpeer.py --gen DIR encode FILE...      prints "<file> <hex>" per golden file
+                                           (a message, or with "module" and
+                                           "record" lines one struct)
   netpeer.py --gen DIR serve SCENARIO LOG [--login-key PEM]
                                            serves one client after another on
                                            127.0.0.1 and a free port, prints
@@ -61,7 +63,10 @@ def encode(paths):
     for path in paths:
         try:
             g = _load_golden(path)
-            data = netwire.client_bytes(g["service"], g["method"], json.loads(g["args"]))
+            if "record" in g:
+                data = netwire.record_bytes(g["module"], g["record"], json.loads(g["args"]))
+            else:
+                data = netwire.client_bytes(g["service"], g["method"], json.loads(g["args"]))
             print("%s %s" % (os.path.basename(path), netwire.hex_text(data)))
         except Exception as e:  # one bad file must not hide the others
             failures += 1

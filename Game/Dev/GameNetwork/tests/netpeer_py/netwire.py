@@ -228,6 +228,14 @@ def client_bytes(service, method, args):
     return buf.getvalue()
 
 
+def record_bytes(module, record, values):
+    """One struct of a types module (mnuTypes ...) written field by field."""
+    buf, prot = _buffer_protocol()
+    cls = getattr(importlib.import_module("%s.ttypes" % module), record)
+    write_struct(prot, cls, values)
+    return buf.getvalue()
+
+
 def message_bytes(service, method, args, message_type=TMessageType.CALL):
     """A message written field by field from JSON arguments."""
     buf, inner = _buffer_protocol()

@@ -76,3 +76,20 @@ function log.during(fn)
 	end
 	return texts
 end
+
+-- Hands want() every module function of a record class and its flag class:
+-- constructors, deletes, the __isset getter and a getter and setter per field
+-- and per flag (4 per field, 5 more).
+function want_record_functions(want, class, members)
+	for _, n in ipairs({ "new_", "delete_" }) do
+		want(n .. class)
+		want(n .. class .. "___isset")
+	end
+	want(class .. "___isset_get")
+	for _, m in ipairs(members) do
+		for _, s in ipairs({ "_set", "_get" }) do
+			want(class .. "_" .. m .. s)
+			want(class .. "___isset_" .. m .. s)
+		end
+	end
+end

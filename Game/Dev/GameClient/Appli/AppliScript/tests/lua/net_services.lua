@@ -240,17 +240,7 @@ case("thirteen_records_have_241_functions_exactly", function()
 		count = count + 1
 	end
 	for class, members in pairs(RECORDS) do
-		for _, n in ipairs({ "new_", "delete_" }) do
-			want(n .. class)
-			want(n .. class .. "___isset")
-		end
-		want(class .. "___isset_get")
-		for _, m in ipairs(members) do
-			for _, s in ipairs({ "_set", "_get" }) do
-				want(class .. "_" .. m .. s)
-				want(class .. "___isset_" .. m .. s)
-			end
-		end
+		want_record_functions(want, class, members)
 	end
 	eq(241, count, "the Part's count")
 	local found = 0
