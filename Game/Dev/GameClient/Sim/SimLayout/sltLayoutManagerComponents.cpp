@@ -41,6 +41,8 @@ bool sltLayoutManager::Reset(s32 arg)
 
 void sltLayoutManager::OnComponentAdded(ceEntity* entity, ceComponent*)
 {
+    if (!entity)
+        return;
     sltCoLayouts* layouts = LayoutsOf(entity);
     if (!entity->GetComponent(kConstructionStateComponent))
     {
@@ -69,6 +71,13 @@ bool sltLayoutManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     cbSerializeTag chunk(stream, kSceneChunkVersion);
     if (!chunk.IsValid())
         return false;
+    // Scenes saved before the list was kept hold an empty chunk of version 0: no components.
+    if (stream.IsLoading() && chunk.GetVersion() == 0 && chunk.IsAtEnd())
+    {
+        m_vpLoadedComponents.clear();
+        m_bComponentsLoaded = true;
+        return true;
+    }
     u32 count = (u32)m_vpLayoutComponents.size();
     if (stream.SerializeU32(count) != 1)
     {

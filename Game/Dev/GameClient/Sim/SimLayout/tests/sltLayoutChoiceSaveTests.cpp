@@ -196,6 +196,7 @@ TEST_F(LayoutChoiceSave, ManagerChunkFaultsAndVersion0)
         u32 listed;
     };
     const std::vector<Case> cases = {
+        {"an empty version 0 chunk (scenes saved before the list)", 0, 0, {}, true, 0},
         {"version 0 without the controller's part", 0, 3, {1, 0, 1}, true, 2},
         {"a reference to another kind of component is dropped", 1, 2, {2, 1}, true, 1},
         {"an unknown reference is dropped", 1, 2, {9, 1}, true, 1},
@@ -209,7 +210,8 @@ TEST_F(LayoutChoiceSave, ManagerChunkFaultsAndVersion0)
         {
             cbSerializeTag chunk(*out, c.version);
             u32 count = c.count;
-            out->SerializeU32(count);
+            if (c.version > 0 || count > 0)
+                out->SerializeU32(count);
             for (u32 id : c.ids)
                 out->SerializeU32(id);
             if (c.version >= 1)

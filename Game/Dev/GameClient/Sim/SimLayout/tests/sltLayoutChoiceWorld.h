@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/sbSimTestFixture.h"
 #include "ctTagManager.h"
 #include "oxXML.h"
 #include "sltLayoutDefinition.h"
@@ -14,7 +15,7 @@
 #include "sltLayoutEntryBinding.h"
 #include "sltLayoutEntrySubLayout.h"
 
-class sltLayoutChoiceWorld : public ::testing::Test
+class sltLayoutChoiceWorld : public sbSimTest
 {
 protected:
     // Families: Zone 2^31, Style 2^30, Misc 2^29.
@@ -24,6 +25,7 @@ protected:
 
     void SetUp() override
     {
+        sbSimTest::SetUp();
         m_pTags = std::make_unique<ctTagManager>();
         m_pTags->Init();
         oxXML document;
@@ -41,6 +43,7 @@ protected:
         m_vpDefinitions.clear();
         m_pTags->Stop();
         m_pTags.reset();
+        sbSimTest::TearDown();
     }
 
     ctTag* Tag(const char* name) const
