@@ -12,6 +12,7 @@
 #include "scBudgetAgentReads.h"
 #include "scCoResourceAgent.h"
 #include "tfWin32.h"
+#include "vbStateManager.h"
 #include "vbViewLinks.h"
 #include "vknNetapiWinsock.h"
 
@@ -73,6 +74,7 @@ void amaWireLinks()
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = &EntityHandle;
     sim.m_pfnZoneName = &ZoneName;
+    sim.m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
@@ -95,6 +97,7 @@ void amaUnwireLinks()
     sbSimLinks& sim = sbSimLinks::s_Get();
     sim.m_pfnEntityHandle = nullptr;
     sim.m_pfnZoneName = nullptr;
+    sim.m_pfnViewState = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 

@@ -29,6 +29,7 @@ const EntryRow kRows[] = {
     {"entity handle", "the application entity manager",
      [](const sbSimLinks& l) { return l.m_pfnEntityHandle != nullptr; }},
     {"zone name", "the application entity manager", [](const sbSimLinks& l) { return l.m_pfnZoneName != nullptr; }},
+    {"view state", "the view state manager (gc_view)", [](const sbSimLinks& l) { return l.m_pfnViewState != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

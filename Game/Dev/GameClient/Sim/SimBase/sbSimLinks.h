@@ -42,6 +42,8 @@ struct sbSimLinks
     typedef u32 (*EntityHandleFn)(ceEntity* entity);
     // The zone (company) name of an entity, as the scripts know it.
     typedef std::string (*ZoneNameFn)(ceEntity* entity);
+    // The number of the view's current state (PLAY 0, LOADING 11...; -1 unknown).
+    typedef s32 (*ViewStateFn)();
 
     // The camera manager's active camera, read by the timer's update. Empty: the
     // camera never moves.
@@ -74,6 +76,9 @@ struct sbSimLinks
     EntityHandleFn m_pfnEntityHandle = nullptr;
     // The application entity manager's zone names. Empty: "".
     ZoneNameFn m_pfnZoneName = nullptr;
+    // The view state manager's state, asked by the layout controller before it
+    // builds. Empty: PLAY.
+    ViewStateFn m_pfnViewState = nullptr;
 
     // The record the program and the tests fill.
     static sbSimLinks& s_Get();

@@ -1,61 +1,297 @@
 #include "sltCoLayouts.h"
 
+#include <strings.h>
+
+#include "cbSave.h"
+#include "ceEntity.h"
+#include "ceEntityPrototype.h"
+#include "cmMessenger.h"
+#include "cmNotification.h"
 #include "ctTagManager.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "sbSimMessenger.h"
+#include "sltLayoutController.h"
+#include "sltLayoutInstance.h"
+#include "sltLayoutManager.h"
+#include "sltLayoutTagFilter.h"
+#include "sltLayoutTypeFilter.h"
+#include "sltPsLayouts.h"
+#include "splPsMenuCondition.h"
+
+namespace
+{
+constexpr const char* kComponentModule = "SIMLAYOUT";
+} // namespace
 
 sltCoLayouts::sltCoLayouts() { BindPool("SLTCOLAYOUTS"); }
 
 sltCoLayouts::~sltCoLayouts() = default;
 
-bool sltCoLayouts::OnDestroy()
+bool sltCoLayouts::OnCreate(ceEntity*, ceEntityPrototype* prototype)
 {
-    DropLayouts();
+    if (!prototype)
+        return false;
+    m_pMenuCondition = dynamic_cast<splPsMenuCondition*>(prototype->GetSection(E_CONDITIONS_TYPE, false));
+    if (const ctTagContainer* tags = prototype->GetTagContainer())
+        m_Tags.SetTags(tags->GetTags());
+    const auto* section = dynamic_cast<const sltPsLayouts*>(prototype->GetSection(E_SECTION_TYPE, false));
+    if (!section)
+        return false;
+    sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
+    for (const oxString& path : section->GetLayoutFiles())
+    {
+        if (path.IsEmpty())
+            continue;
+        if (sltLayoutDefinition* definition = manager ? manager->GetLayout(path.c_str()) : nullptr)
+            m_vpCandidates.push_back(definition);
+        else
+            OX_ERROR(kComponentModule, "[sltCoLayouts] : can't get layout : \"%s\" in prototype : \"%s\"", path.c_str(),
+                     prototype->GetFilename().c_str());
+    }
+    m_uSeed = m_uInitialSeed = manager ? manager->GetRandom() : 0u;
     return true;
 }
 
-namespace
+bool sltCoLayouts::OnDestroy()
 {
-// Two tags of one choice: siblings, or one under the other.
-bool AreRelated(const ctTag* a, const ctTag* b)
-{
-    if (!a || !b)
-        return false;
-    return (a->GetParent() && a->GetParent() == b->GetParent()) || ctTag::IsDescendantOf(a, b) ||
-           ctTag::IsDescendantOf(b, a);
+    DeleteInstance(m_pInstance);
+    m_pInstance = nullptr;
+    m_vpCandidates.clear();
+    return true;
 }
-} // namespace
 
-void sltCoLayouts::SetTags(const ctTagContainer& tags, bool update, bool merge)
+void sltCoLayouts::DeleteInstance(sltLayoutInstance* instance) const
+{
+    if (!instance)
+        return;
+    instance->Clear();
+    delete instance;
+}
+
+void sltCoLayouts::PostLoad(cbSave*)
+{
+    const sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
+    const sltLayoutController* controller = manager ? manager->GetController() : nullptr;
+    SetPending(controller && controller->IsProcessingEnabled());
+    Rebuild(false);
+}
+
+void sltCoLayouts::ReseedGenerator() const
+{
+    if (sltLayoutManager* manager = sltLayoutManager::s_FindInstance())
+    {
+        manager->GetGenerator().Seed(m_uSeed);
+        manager->GetGenerator().Reload();
+    }
+}
+
+void sltCoLayouts::SearchCandidates(oxVector<sltLayoutDefinition*>& candidates, bool bestOnly)
+{
+    if (sltLayoutManager* manager = sltLayoutManager::s_FindInstance())
+        manager->Search(candidates, GetTags(false), bestOnly);
+}
+
+sltLayoutDefinition* sltCoLayouts::ChooseDefinition(sltLayoutDefinition* definition)
+{
+    sltLayoutDefinition* choice = definition;
+    if (!choice)
+    {
+        oxVector<sltLayoutDefinition*> list = m_vpCandidates;
+        SearchCandidates(list, false);
+        ReseedGenerator();
+        sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
+        if (!list.empty() && manager)
+            choice = list[manager->GetGenerator().Next() % (u32)list.size()];
+        else if (!m_vpCandidates.empty())
+            OX_ERROR(kComponentModule, "[sltCoLayouts] : Definition Filter failed.");
+    }
+    m_Placement.m_pDefinition = choice;
+    return choice;
+}
+
+void sltCoLayouts::Rebuild(bool force)
+{
+    // Without the layout subsystem nothing can be chosen or built.
+    if (!sltLayoutManager::s_FindInstance())
+        return;
+    ReseedGenerator();
+    ChooseDefinition(nullptr);
+    if (IsDirty() || force)
+    {
+        BuildLayout();
+        MarkApplied();
+    }
+}
+
+void sltCoLayouts::SetDefinition(sltLayoutDefinition* definition)
+{
+    if (!sltLayoutManager::s_FindInstance())
+        return;
+    ReseedGenerator();
+    if (definition)
+        ChooseDefinition(definition);
+    else
+        m_Placement.m_pDefinition = nullptr;
+    BuildLayout();
+    MarkApplied();
+}
+
+bool sltCoLayouts::s_IsSamePlacement(const sltLayoutPlacement& a, const sltLayoutPlacement& b)
+{
+    auto same = [](const P3f& p, const P3f& q) { return p.x == q.x && p.y == q.y && p.z == q.z; };
+    return a.m_pDefinition == b.m_pDefinition && a.m_iKey == b.m_iKey && same(a.m_Position, b.m_Position) &&
+           same(a.m_aOrientation[0], b.m_aOrientation[0]) && same(a.m_aOrientation[2], b.m_aOrientation[2]);
+}
+
+bool sltCoLayouts::IsDirty() const
+{
+    return !m_pInstance || m_bPending != m_bAppliedPending || !s_IsSamePlacement(m_Placement, m_AppliedPlacement) ||
+           m_Tags.GetTags() != m_AppliedTags.GetTags();
+}
+
+void sltCoLayouts::MarkApplied()
+{
+    m_bAppliedPending = m_bPending;
+    m_AppliedPlacement.m_Position = m_Placement.m_Position;
+    for (u32 i = 0; i < 3; ++i)
+        m_AppliedPlacement.m_aOrientation[i] = m_Placement.m_aOrientation[i];
+    m_AppliedPlacement.m_pDefinition = m_Placement.m_pDefinition;
+    m_AppliedPlacement.m_iKey = m_Placement.m_iKey;
+    m_AppliedTags.SetTags(m_Tags.GetTags());
+}
+
+void sltCoLayouts::BuildLayout()
+{
+    sltLayoutInstance* old = m_pInstance;
+    m_pInstance = nullptr;
+    sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
+    if (m_Placement.m_pDefinition && manager)
+    {
+        auto* instance = new sltLayoutInstance();
+        if (instance->Instantiate(GetEntity(), m_Placement.m_pDefinition))
+        {
+            sltLayoutTypeFilter types(sltELayoutTypeFilterMode_EXCLUDE,
+                                      m_bPending ? manager->GetFilterTypes() : manager->GetExcludeTypes());
+            instance->FilterBindings(types);
+            sltLayoutTagFilter tags;
+            for (ctTag* tag : m_Tags.GetTags())
+                tags.GetRequest().push_back(ctTagRequest(tag, ctTagRequest::ctETagMode_OPTIONAL, false));
+            instance->FilterBindings(tags);
+            m_pInstance = instance;
+        }
+        else
+            DeleteInstance(instance);
+    }
+    cmNotification::SendAll(255, E_LAYOUT_CHANGED, 0, old);
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        messenger->Send(cmeMessage(E_LAYOUT_CHANGED, GetEntity()));
+    DeleteInstance(old);
+}
+
+void sltCoLayouts::SetTags(const ctTagContainer& tags, bool rebuild, bool merge)
 {
     if (!merge)
-        m_oTagFilter.SetTags(tags.GetTags());
+        m_Tags.SetTags(tags.GetTags());
     else
     {
-        oxVector<ctTag*> filter = m_oTagFilter.GetTags();
+        oxVector<ctTag*> work = m_Tags.GetTags();
         for (ctTag* tag : tags.GetTags())
         {
             if (!tag)
                 continue;
-            bool placed = false;
-            for (ctTag*& held : filter)
-                if (held == tag || AreRelated(held, tag))
+            bool settled = false;
+            for (size_t i = work.size(); i-- > 0 && !settled;)
+            {
+                ctTag* held = work[i];
+                if (held == tag || ctTag::IsDescendantOf(tag, held))
+                    settled = true;
+                else if (held && held->GetParent() && held->GetParent() == tag->GetParent())
                 {
-                    held = tag;
-                    placed = true;
-                    break;
+                    work[i] = tag;
+                    settled = true;
                 }
-            if (!placed)
-                filter.push_back(tag);
+            }
+            if (!settled)
+                work.push_back(tag);
         }
-        m_oTagFilter.SetTags(filter);
+        m_Tags.SetTags(work);
     }
-    if (update)
-        Update(true);
+    if (rebuild)
+        Rebuild(true);
 }
 
-void sltCoLayouts::Update(bool) { ++m_uUpdateCount; }
+oxString sltCoLayouts::GetTagsText() const { return oxString(m_Tags.GetTagsText().c_str()); }
+
+void sltCoLayouts::SetTagsText(const oxString& text)
+{
+    const oxString current = GetTagsText();
+    if (strcasecmp(text.c_str(), current.c_str()) == 0)
+        return;
+    m_Tags.SetTagsFromText(text.c_str());
+    Rebuild(true);
+}
+
+void sltCoLayouts::Update(bool force)
+{
+    ++m_uUpdateCount;
+    Rebuild(force);
+}
 
 void sltCoLayouts::ResetDefinition()
 {
-    DropLayouts();
     ++m_uResetCount;
+    if (sltLayoutManager::s_FindInstance())
+        SetDefinition(nullptr);
+    else
+        DropLayouts();
+}
+
+bool sltCoLayouts::Serialize(oxStreamIO& stream, cbSave* save)
+{
+    if (!save || save->GetVersion() <= E_LAST_SILENT_SAVE)
+        return true;
+    cbSerializeTag chunk(stream, E_CHUNK_VERSION);
+    if (!chunk.IsValid())
+        return false;
+    bool ok = stream.SerializeU32(m_uSeed) == 1;
+    ok = stream.SerializeU32(m_uInitialSeed) == 1 && ok;
+    if (chunk.GetVersion() >= 2)
+    {
+        if (stream.IsLoading())
+        {
+            // The count is checked against the chunk before anything is sized by it.
+            const u32 at = stream.Tell();
+            u32 count = 0;
+            stream.SerializeU32(count);
+            const u32 left = chunk.GetBytesLeft();
+            stream.Seek((s32)at, oxStream::E_SEEK_BEGIN);
+            if ((u64)count * 4u > (u64)left)
+            {
+                OX_ERROR(kComponentModule, "sltCoLayouts: %u tags cannot fit in the %u bytes left of the chunk", count,
+                         left);
+                return false;
+            }
+        }
+        ok = ok && m_Tags.SerializeTags(stream, *save);
+    }
+    else
+        ok = ok && m_Tags.Serialize(stream);
+    u8 pending = m_bPending ? 1 : 0;
+    u8 appliedPending = m_bAppliedPending ? 1 : 0;
+    if (chunk.GetVersion() >= 1)
+    {
+        ok = ok && stream.SerializeU8(pending) == 1;
+        ok = ok && stream.SerializeU8(appliedPending) == 1;
+    }
+    else
+        pending = appliedPending = 0;
+    if (stream.IsLoading())
+    {
+        m_bPending = pending != 0;
+        m_bAppliedPending = appliedPending != 0;
+        if (!ok)
+            OX_ERROR(kComponentModule, "sltCoLayouts: the layouts chunk ends early");
+    }
+    return ok;
 }

@@ -1,41 +1,92 @@
 #pragma once
-// The layouts component of a building or junction: the layout it shows now,
-// whose name names the piece's track pattern.
+// The layouts component of a building or junction: its candidate layout files
+// (from the prototype's LAYOUTS section), the tags its layout must match, and
+// the layout built from the definition drawn among the candidates that the tag
+// search accepts, reproducibly from the component's saved seed.
 #include "ceComponent.h"
 #include "ctTagContainer.h"
+#include "oxString.h"
+#include "oxVector.h"
+#include "sltLayoutPlacement.h"
 
 class sltLayoutDefinition;
+class sltLayoutInstance;
+class splPsMenuCondition;
 
 class sltCoLayouts : public ceComponent
 {
 public:
     enum : s32
     {
-        E_COMPONENT_TYPE = 18, // SLTCOLAYOUTS
-        E_SECTION_TYPE = 8,    // LAYOUTS
+        E_COMPONENT_TYPE = 18,   // SLTCOLAYOUTS
+        E_SECTION_TYPE = 8,      // LAYOUTS
+        E_CONDITIONS_TYPE = 29,  // CONDITIONS
+        E_CHUNK_VERSION = 2,     // of the save chunk
+        E_LAYOUT_CHANGED = 8,    // notification and simulation message type of a new layout
+        E_LAST_SILENT_SAVE = 12, // saves up to this version hold nothing of the component
     };
 
     sltCoLayouts();
     ~sltCoLayouts() override;
 
-    sltLayoutDefinition* GetCurrentLayout() const { return m_pCurrentLayout; }
-    // The layout manager keeps the definition.
-    void SetCurrentLayout(sltLayoutDefinition* layout) { m_pCurrentLayout = layout; }
-    // Before the entity is refreshed from edited layouts.
-    void DropLayouts() { m_pCurrentLayout = nullptr; }
-
+    // Candidates, tags, menu condition and seeds from the prototype; false
+    // without LAYOUTS section. Nothing is built here.
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // The instance is cleared and deleted, the candidates dropped.
     bool OnDestroy() override;
+    // After a saved city was read: pending as the controller processes, then rebuilt.
+    void PostLoad(cbSave* save) override;
+    // Seeds, tags and pending state (chunk version 2); nothing for saves of
+    // version 12 or lower. Bad chunks are logged and fail.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
 
-    // The tag filter the layout choice passes definitions through.
-    const ctTagContainer& GetTagFilter() const { return m_oTagFilter; }
-    // Merge: each tag replaces a related one of the filter (same parent, or one
-    // under the other) or is appended; otherwise the filter becomes the tags. With
-    // update, a forced layout update follows.
-    void SetTags(const ctTagContainer& tags, bool update, bool merge);
-    // A layout update request (forced or not); the layout choice picks among the
-    // definitions that pass the filter.
+    // Chooses again (same seed, same draw) and builds when something changed or when forced.
+    virtual void Rebuild(bool force);
+    // Builds that definition (null: no layout).
+    virtual void SetDefinition(sltLayoutDefinition* definition);
+    virtual bool IsDirty() const;
+    virtual void MarkApplied();
+    // Instantiates the placement's definition, filters it, announces the change
+    // (notification 8, then message 8), then deletes the former instance.
+    virtual void BuildLayout();
+    // The given definition, else one drawn among the searched candidates.
+    virtual sltLayoutDefinition* ChooseDefinition(sltLayoutDefinition* definition);
+    virtual sltLayoutInstance* GetLayoutInstance() const { return m_pInstance; }
+    // Merge: each tag that neither is held nor lies above a held tag replaces
+    // the last held tag of its group, or is appended.
+    virtual void SetTags(const ctTagContainer& tags, bool rebuild, bool merge);
+    virtual const ctTagContainer& GetTags(bool applied) const { return applied ? m_AppliedTags : m_Tags; }
+    virtual const oxVector<sltLayoutDefinition*>& GetCandidates() const { return m_vpCandidates; }
+    oxVector<sltLayoutDefinition*>& GetCandidates() { return m_vpCandidates; }
+    virtual oxString GetTagsText() const;
+    // A text that differs (without regard to case) sets the tags and forces a rebuild.
+    virtual void SetTagsText(const oxString& text);
+    virtual void SetPending(bool pending) { m_bPending = pending; }
+    virtual bool IsPending() const { return m_bPending; }
+    virtual bool IsAvailable() const { return true; }
+    // The layout manager's search over the list with the component's tags.
+    virtual void SearchCandidates(oxVector<sltLayoutDefinition*>& candidates, bool bestOnly);
+
+    u32 GetSeed() const { return m_uSeed; }
+    u32 GetInitialSeed() const { return m_uInitialSeed; }
+    void SetSeed(u32 seed) { m_uSeed = seed; }
+    const sltLayoutPlacement& GetPlacement() const { return m_Placement; }
+    splPsMenuCondition* GetMenuCondition() const { return m_pMenuCondition; }
+    void AddCandidate(sltLayoutDefinition* definition) { GetCandidates().push_back(definition); }
+    // Placements compare equal on definition, key, position and the first and third rows.
+    static bool s_IsSamePlacement(const sltLayoutPlacement& a, const sltLayoutPlacement& b);
+
+    // The chosen definition.
+    sltLayoutDefinition* GetCurrentLayout() const { return m_Placement.m_pDefinition; }
+    // Sets the chosen definition without building (the layout manager keeps it).
+    void SetCurrentLayout(sltLayoutDefinition* layout) { m_Placement.m_pDefinition = layout; }
+    // Before the entity is refreshed from edited layouts.
+    void DropLayouts() { m_Placement.m_pDefinition = nullptr; }
+    // The tags the layout choice matches.
+    const ctTagContainer& GetTagFilter() const { return m_Tags; }
+    // A layout update request: Rebuild.
     void Update(bool force);
-    // Drops the current definition and rebuilds, which builds no layout.
+    // Drops the layout: SetDefinition(null).
     void ResetDefinition();
     // The plot shows its empty-plot layout.
     void SetEmptyPlot(bool empty) { m_bEmptyPlot = empty; }
@@ -45,8 +96,20 @@ public:
     u32 GetResetCount() const { return m_uResetCount; }
 
 private:
-    sltLayoutDefinition* m_pCurrentLayout = nullptr;
-    ctTagContainer m_oTagFilter;
+    void ReseedGenerator() const;
+    void DeleteInstance(sltLayoutInstance* instance) const;
+
+    sltLayoutPlacement m_Placement;
+    sltLayoutPlacement m_AppliedPlacement;
+    u32 m_uSeed = 0;
+    u32 m_uInitialSeed = 0;
+    bool m_bPending = false;
+    bool m_bAppliedPending = false;
+    oxVector<sltLayoutDefinition*> m_vpCandidates;
+    sltLayoutInstance* m_pInstance = nullptr;
+    ctTagContainer m_Tags;
+    ctTagContainer m_AppliedTags;
+    splPsMenuCondition* m_pMenuCondition = nullptr;
     bool m_bEmptyPlot = false;
     u32 m_uUpdateCount = 0;
     u32 m_uResetCount = 0;

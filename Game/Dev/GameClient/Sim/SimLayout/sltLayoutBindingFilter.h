@@ -23,6 +23,9 @@ public:
     }
     // Prepare on the instance's bindings; false when the filter does not apply.
     virtual bool PrepareInstance(sltLayoutInstance& instance);
+    // IsAccepted of the binding's first position in the prepared copy; false
+    // when it is not there.
+    virtual bool IsBindingAccepted(const sltLayoutEntryBinding* binding);
 
 protected:
     oxVector<sltLayoutEntryBinding*> m_apBindings;

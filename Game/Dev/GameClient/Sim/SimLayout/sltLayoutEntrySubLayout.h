@@ -41,6 +41,8 @@ public:
     bool IsEditCopied() const { return m_bEditCopied; }
     void SetEditCopied(bool copied) { m_bEditCopied = copied; }
     sltLayoutCollisionBoxInfo& GetCollisionBoxInfo() { return m_CollisionBox; }
+    // The included definition's FilterType; MAXIMUM without one.
+    sltELayoutDefinitionFilterType GetFilterType() const { return GetFilterTypeProperty(); }
 
 private:
     oxString GetFilenameProperty() const;

@@ -312,3 +312,11 @@ sltLayoutEntryBinding* sltLayoutInstance::FindBindingOf(const oxString& id, cons
 }
 
 bool sltLayoutBindingFilter::PrepareInstance(sltLayoutInstance& instance) { return Prepare(instance.GetBindings()); }
+
+bool sltLayoutBindingFilter::IsBindingAccepted(const sltLayoutEntryBinding* binding)
+{
+    for (u32 i = 0; i < m_apBindings.size(); ++i)
+        if (m_apBindings[i] == binding)
+            return IsAccepted(i);
+    return false;
+}

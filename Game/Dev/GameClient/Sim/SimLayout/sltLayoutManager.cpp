@@ -14,6 +14,7 @@
 #include "oxLog.h"
 #include "oxPath.h"
 #include "oxXML.h"
+#include "sltLayoutController.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryHandler.h"
@@ -106,6 +107,8 @@ bool sltLayoutManager::Init()
     const bool result = ceComponentManager::Init();
     m_pFactory = std::make_unique<sltLayoutFactory>();
     m_pFactory->Init();
+    m_pController = std::make_unique<sltLayoutController>();
+    m_pController->Init();
     // Prototype files may be read before the ignition: their LAYOUTENTRY
     // sections need the handlers to make their templates.
     CreateEntryHandlers();
@@ -119,11 +122,14 @@ bool sltLayoutManager::Ignite(const cmIgniteContext& context)
     ReadTypeSettings();
     if (m_pFactory)
         m_pFactory->Ignite();
-    return result;
+    const bool controller = !m_pController || m_pController->Ignite(context);
+    return result && controller;
 }
 
 bool sltLayoutManager::Stop()
 {
+    if (m_pController)
+        m_pController->Stop();
     DestroyOwnHandlers();
     if (m_pFactory)
         m_pFactory->Stop();
@@ -137,6 +143,9 @@ bool sltLayoutManager::Exit()
     if (m_pFactory)
         m_pFactory->Exit();
     m_pFactory.reset();
+    if (m_pController)
+        m_pController->Exit();
+    m_pController.reset();
     return ceComponentManager::Exit();
 }
 
@@ -285,6 +294,9 @@ void sltLayoutManager::ReleaseLayout(const char* path)
     auto first = m_mapLayouts.find(path);
     if (first == m_mapLayouts.end() || !first->second)
         return;
+    // Cached searches rank definitions whose tags may change when they are read again.
+    if (m_pController)
+        m_pController->ClearSearchCache();
     std::deque<sltLayoutDefinition*> work{first->second.get()};
     while (!work.empty())
     {

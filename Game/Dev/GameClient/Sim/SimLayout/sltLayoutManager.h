@@ -15,7 +15,11 @@
 #include "oxVector.h"
 #include "sltLayoutTypes.h"
 
+class ceComponent;
+class ctTagContainer;
 class oxXML;
+class sltCoLayouts;
+class sltLayoutController;
 class sltLayoutDefinition;
 class sltLayoutEntry;
 class sltLayoutEntryHandler;
@@ -35,6 +39,21 @@ public:
     bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
+    // The controller's CanSave; true.
+    bool CanSave(s32 arg) override;
+    // Empties the component list, then the controller's Reset; true.
+    bool Reset(s32 arg) override;
+    // The component list (count, then one component reference each), then the
+    // controller's part; a count the chunk cannot hold fails (Error).
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    // Rebuilds the entity's layouts component (unless the entity has a
+    // construction state) and lists it.
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    // Drops the entity's layout and unlists its layouts component.
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+    // Once the references of a load are resolved, the listed components are the
+    // loaded ones that are layouts components.
+    void OnNotify(s32 type, s32 param, void* data) override;
 
     // The settings the manager reads.
     static cbSettingTable s_GetSettings();
@@ -90,6 +109,15 @@ public:
     void RetireEntries(sltLayoutDefinition& definition);
     // The binding factory, made at Init and destroyed at Exit.
     sltLayoutFactory* GetFactory() const { return m_pFactory.get(); }
+    // The controller, made at Init and destroyed at Exit.
+    sltLayoutController* GetController() const { return m_pController.get(); }
+    // Every live layouts component.
+    oxVector<sltCoLayouts*>& GetLayoutComponents() { return m_vpLayoutComponents; }
+    // The controller's operations of the same names (nothing without controller).
+    void SetVisibleLayouts(const oxVector<sltCoLayouts*>& list);
+    void Search(oxVector<sltLayoutDefinition*>& candidates, const ctTagContainer& tags, bool bestOnly);
+    // The loaded component references that are layouts components become the list.
+    void AdoptLoadedComponents();
 
     static std::string s_NormalisePath(const char* path);
 
@@ -106,6 +134,11 @@ private:
 
     oxRandom m_Random;
     std::unique_ptr<sltLayoutFactory> m_pFactory;
+    std::unique_ptr<sltLayoutController> m_pController;
+    oxVector<sltCoLayouts*> m_vpLayoutComponents;
+    // The references of the last scene read, until they are resolved.
+    oxVector<ceComponent*> m_vpLoadedComponents;
+    bool m_bComponentsLoaded = false;
     bool m_bFilterwithOpenMP = false;
     oxString m_EmptyClassFile;
     LayoutMap m_mapLayouts;

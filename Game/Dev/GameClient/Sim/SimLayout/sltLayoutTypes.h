@@ -72,3 +72,6 @@ SLT_ENUM(sltETextureTilingType, sltETextureTilingType_DEFAULT = 0, sltETextureTi
 // A whole text read as a value name of the table or a decimal number; false
 // (value unchanged) when it is neither or leaves characters over.
 bool sltParseEnumText(const oxEnumTextBase& table, const char* text, s32& value);
+
+// How an entry-type filter reads its list of kinds.
+SLT_ENUM(sltELayoutTypeFilterMode, sltELayoutTypeFilterMode_INCLUDE = 0, sltELayoutTypeFilterMode_EXCLUDE = 1)

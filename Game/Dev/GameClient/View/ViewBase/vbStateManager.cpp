@@ -1,6 +1,8 @@
 #include "vbStateManager.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "cglTimer.h"
 #include "cglTimeDesc.h"
@@ -78,4 +80,24 @@ void vbStateManager::Update(const cglTimeDesc& time)
 {
     if (m_pCurrent)
         m_pCurrent->Update(time);
+}
+
+s32 vbStateManager::GetState() const
+{
+    if (!m_pCurrent)
+        return vbEStateType_UNKNOWN;
+    std::string name(m_pCurrent->GetName().c_str());
+    for (char& c : name)
+        c = (char)std::toupper((unsigned char)c);
+    s32 value = vbEStateType_UNKNOWN;
+    if (name.empty() || !oxEnumText<vbEStateType>::s_GetInstance()->FromText(name.c_str(), value) ||
+        value < vbEStateType_PLAY || value >= vbEStateType_COUNT)
+        return vbEStateType_UNKNOWN;
+    return value;
+}
+
+s32 vbStateManager::s_GetCurrentStateType()
+{
+    const vbStateManager* manager = s_FindInstance();
+    return manager ? manager->GetState() : vbEStateType_PLAY;
 }

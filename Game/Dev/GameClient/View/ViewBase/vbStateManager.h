@@ -8,9 +8,17 @@
 
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "oxEnumText.h"
 
 class cglTimeDesc;
 class vbState;
+
+// The view states by number.
+OX_ENUM(vbEStateType, vbEStateType_UNKNOWN = -1, vbEStateType_PLAY = 0, vbEStateType_SCREENGENERIC = 1,
+        vbEStateType_BEQ = 2, vbEStateType_LANDSCAPE = 3, vbEStateType_EARTHVIEW = 4, vbEStateType_PLAYBACK_SAYNETE = 5,
+        vbEStateType_PLAYBACK_BEQ = 6, vbEStateType_PLANET_EDITOR = 7, vbEStateType_AVATAR = 8, vbEStateType_VISIT = 9,
+        vbEStateType_AVATAR_EDITOR = 10, vbEStateType_LOADING = 11, vbEStateType_SPACEVIEW = 12,
+        vbEStateType_MENULOADSAVE = 13, vbEStateType_COUNT = 14)
 
 class vbStateManager : public cmBaseManager, public cmManagerInstance<vbStateManager>
 {
@@ -32,6 +40,11 @@ public:
     // Leaves the current state and enters the given one (none: no state).
     void SetCurrentState(vbState* state);
     vbState* GetCurrentState() const { return m_pCurrent; }
+    // The current state's number: its name read as a vbEStateType without
+    // regard to case; UNKNOWN without a current state or for another name.
+    s32 GetState() const;
+    // The state of the one manager; PLAY when there is none.
+    static s32 s_GetCurrentStateType();
 
     void SetFlag(bool flag) { m_bFlag = flag; }
     bool IsFlagSet() const { return m_bFlag; }

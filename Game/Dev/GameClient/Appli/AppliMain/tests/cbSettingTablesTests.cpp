@@ -35,6 +35,7 @@
 #include "sdbSound3DObjectManager.h"
 #include "sdbSoundManager.h"
 #include "sdbSoundStreamManager.h"
+#include "sltLayoutController.h"
 #include "sltLayoutManager.h"
 #include "splPlayerManager.h"
 #include "stHubManager.h"
@@ -67,6 +68,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"sbSceneManager", sbSceneManager::s_GetSettings()},
         {"splPlayerManager", splPlayerManager::s_GetSettings()},
         {"sltLayoutManager", sltLayoutManager::s_GetSettings()},
+        {"sltLayoutController", sltLayoutController::s_GetSettings()},
         {"scTimer", scTimer::s_GetSettings()},
         {"scBudgetManager", scBudgetManager::s_GetSettings()},
         {"sdbSoundManager", sdbSoundManager::s_GetSettings()},

@@ -1,0 +1,103 @@
+#pragma once
+// Spreads the full builds of pending layouts components over frames within a
+// budget of bindings per frame (visible components first, after a warm-up
+// that ramps the budget), and keeps the cache of layout searches by tags.
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <boost/signals2/connection.hpp>
+
+#include "cmBaseManager.h"
+#include "oxVector.h"
+#include "sltLayoutSearch.h"
+
+class cglTimeDesc;
+class ctTagContainer;
+class sltCoLayouts;
+class sltLayoutDefinition;
+struct cbSettingTable;
+
+class sltLayoutController : public cmBaseManager
+{
+public:
+    static constexpr const char* s_szInstanceName = "sltLayoutController";
+    static constexpr u32 E_NO_FRAME = 0xFFFFFFFFu;
+    // The view states in which nothing is built (the view-state link's answers).
+    static constexpr s32 E_VIEW_UNKNOWN = -1;
+    static constexpr s32 E_VIEW_PLAY = 0;
+    static constexpr s32 E_VIEW_SCREENGENERIC = 1;
+    static constexpr s32 E_VIEW_LOADING = 11;
+    static constexpr s32 E_VIEW_MENULOADSAVE = 13;
+    static constexpr s32 E_VIEW_COUNT = 14;
+
+    sltLayoutController();
+    ~sltLayoutController() override;
+
+    // Connects Update to the first timer signal, then reads the settings.
+    bool Ignite(const cmIgniteContext& context) override;
+    // Cuts the update connection.
+    bool Stop() override;
+    // Forgets the warm-up's first frame.
+    bool CanSave(s32 arg) override;
+    // Forgets the warm-up's first frame and the visible list.
+    bool Reset(s32 arg) override;
+
+    static cbSettingTable s_GetSettings();
+
+    // The per-frame handler.
+    void Update(const cglTimeDesc& time);
+    // Rebuilds the components that qualify while the budget lasts; true when it ran out.
+    bool ProcessLayouts(const oxVector<sltCoLayouts*>& list);
+    // Not null, entity alive and enabled, in service (or without a construction
+    // state) and pending.
+    bool CanProcess(sltCoLayouts* component) const;
+    void SetVisibleLayouts(const oxVector<sltCoLayouts*>& list);
+    void ClearVisibleLayouts() { m_vpVisibleLayouts.clear(); }
+    const oxVector<sltCoLayouts*>& GetVisibleLayouts() const { return m_vpVisibleLayouts; }
+    // The candidates the tag search answers replace the list.
+    void Search(oxVector<sltLayoutDefinition*>& candidates, const ctTagContainer& tags, bool bestOnly);
+    void AgeSearchCache();
+    // Drops every cached search (their definitions may be read again with other tags).
+    void ClearSearchCache() { m_mapSearchCache.clear(); }
+    u32 GetSearchCacheSize() const { return (u32)m_mapSearchCache.size(); }
+    // The cached result of a request; null when absent.
+    const sltLayoutSearchResult* FindSearch(const sltLayoutSearchRequest& request) const;
+
+    bool IsProcessingEnabled() const { return m_bEnabled; }
+    // True restarts the warm-up, also when already on; false always clears it.
+    void SetProcessingEnabled(bool enabled);
+    // The budget of a frame d frames after the first one.
+    u32 ComputeBudget(u32 d) const;
+    u32 GetBudget() const { return m_uBudget; }
+    void SetBudget(u32 budget) { m_uBudget = budget; }
+    u32 GetFirstFrame() const { return m_uFirstFrame; }
+    u32 GetFrameModulo() const { return m_uFrameModulo; }
+    // 0 is refused (Error) and becomes 1.
+    void SetFrameModulo(u32 modulo);
+    bool IsSearchCacheEnabled() const { return m_bSearchCacheEnabled; }
+    void SetSearchCacheEnabled(bool enabled) { m_bSearchCacheEnabled = enabled; }
+    bool IsConnected() const { return m_UpdateConnection.connected(); }
+
+    CM_DECLARE_MANAGER_PROPERTIES(sltLayoutController)
+
+private:
+    void ReadSettings();
+
+    std::mutex m_Lock;
+    u32 m_uLowBudget = 200;
+    u32 m_uHighBudget = 500;
+    u32 m_uLowFrame = 100;
+    u32 m_uHighFrame = 100;
+    u32 m_uFirstFrame = E_NO_FRAME;
+    u32 m_uBudget = 0;
+    bool m_bEnabled = true;
+    boost::signals2::connection m_UpdateConnection;
+    oxVector<sltCoLayouts*> m_vpVisibleLayouts;
+    bool m_bSearchCacheEnabled = true;
+    u32 m_uFrameModulo = 1;
+    u32 m_uTimeMin = 4;
+    u32 m_uSearchCountMin = 40;
+    u32 m_uSearchCountMax = 50;
+    std::map<sltLayoutSearchRequest, std::unique_ptr<sltLayoutSearchResult>> m_mapSearchCache;
+};

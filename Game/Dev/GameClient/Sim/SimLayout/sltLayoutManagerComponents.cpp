@@ -1,0 +1,151 @@
+// The layout manager's list of layouts components: the entity hooks, the
+// scene chunk, and what it passes on to the controller.
+#include <algorithm>
+
+#include "cbSave.h"
+#include "ceEntity.h"
+#include "ceSaveTag.h"
+#include "cmNotificationIds.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "sltCoLayouts.h"
+#include "sltLayoutController.h"
+#include "sltLayoutManager.h"
+
+namespace
+{
+constexpr const char* kComponentsModule = "SIMLAYOUT";
+constexpr u16 kSceneChunkVersion = 1;
+constexpr s32 kConstructionStateComponent = 14; // SCNCOCONSTRUCTIONSTATE
+
+sltCoLayouts* LayoutsOf(ceEntity* entity)
+{
+    return entity ? dynamic_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE)) : nullptr;
+}
+} // namespace
+
+bool sltLayoutManager::CanSave(s32 arg)
+{
+    if (m_pController)
+        m_pController->CanSave(arg);
+    return true;
+}
+
+bool sltLayoutManager::Reset(s32 arg)
+{
+    m_vpLayoutComponents.clear();
+    if (m_pController)
+        m_pController->Reset(arg);
+    return true;
+}
+
+void sltLayoutManager::OnComponentAdded(ceEntity* entity, ceComponent*)
+{
+    if (!entity)
+        return;
+    sltCoLayouts* layouts = LayoutsOf(entity);
+    if (!entity->GetComponent(kConstructionStateComponent))
+    {
+        if (!layouts)
+            return;
+        layouts->Rebuild(false);
+    }
+    if (layouts &&
+        std::find(m_vpLayoutComponents.begin(), m_vpLayoutComponents.end(), layouts) == m_vpLayoutComponents.end())
+        m_vpLayoutComponents.push_back(layouts);
+}
+
+void sltLayoutManager::OnComponentRemoved(ceEntity* entity, ceComponent*)
+{
+    sltCoLayouts* layouts = LayoutsOf(entity);
+    if (!layouts)
+        return;
+    layouts->SetDefinition(nullptr);
+    auto found = std::find(m_vpLayoutComponents.begin(), m_vpLayoutComponents.end(), layouts);
+    if (found != m_vpLayoutComponents.end())
+        m_vpLayoutComponents.erase(found);
+}
+
+bool sltLayoutManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
+{
+    cbSerializeTag chunk(stream, kSceneChunkVersion);
+    if (!chunk.IsValid())
+        return false;
+    // Scenes saved before the list was kept hold an empty chunk of version 0: no components.
+    if (stream.IsLoading() && chunk.GetVersion() == 0 && chunk.IsAtEnd())
+    {
+        m_vpLoadedComponents.clear();
+        m_bComponentsLoaded = true;
+        return true;
+    }
+    u32 count = (u32)m_vpLayoutComponents.size();
+    if (stream.SerializeU32(count) != 1)
+    {
+        OX_ERROR(kComponentsModule, "sltLayoutManager: the layouts chunk ends before its component count");
+        return false;
+    }
+    if (stream.IsLoading())
+    {
+        // Each reference takes 4 bytes: a count the chunk cannot hold sizes nothing.
+        const u32 left = chunk.GetBytesLeft();
+        if ((u64)count * 4u > (u64)left)
+        {
+            OX_ERROR(kComponentsModule, "sltLayoutManager: %u layouts components cannot fit in %u bytes", count, left);
+            return false;
+        }
+        // The save keeps the slots' addresses until the references are resolved.
+        m_vpLoadedComponents.assign(count, nullptr);
+        for (ceComponent*& slot : m_vpLoadedComponents)
+            save.SerializePointer(slot, ceSaveTag::E_COMPONENT);
+        m_bComponentsLoaded = true;
+    }
+    else
+        for (sltCoLayouts* layouts : m_vpLayoutComponents)
+        {
+            ceComponent* component = layouts;
+            save.SerializePointer(component);
+        }
+    if (chunk.GetVersion() >= 1 && m_pController)
+        return m_pController->SceneSerialize(stream, save);
+    return true;
+}
+
+void sltLayoutManager::OnNotify(s32 type, s32 param, void* data)
+{
+    if (type == E_NOTIFY_POINTERS_RESOLVED)
+        AdoptLoadedComponents();
+    ceComponentManager::OnNotify(type, param, data);
+}
+
+void sltLayoutManager::AdoptLoadedComponents()
+{
+    if (!m_bComponentsLoaded)
+        return;
+    m_bComponentsLoaded = false;
+    m_vpLayoutComponents.clear();
+    u32 dropped = 0;
+    for (ceComponent* component : m_vpLoadedComponents)
+    {
+        sltCoLayouts* layouts = dynamic_cast<sltCoLayouts*>(component);
+        if (layouts)
+            m_vpLayoutComponents.push_back(layouts);
+        else
+            ++dropped;
+    }
+    m_vpLoadedComponents.clear();
+    if (dropped)
+        OX_ERROR(kComponentsModule, "sltLayoutManager: %u saved layouts component references name no layouts component",
+                 dropped);
+}
+
+void sltLayoutManager::SetVisibleLayouts(const oxVector<sltCoLayouts*>& list)
+{
+    if (m_pController)
+        m_pController->SetVisibleLayouts(list);
+}
+
+void sltLayoutManager::Search(oxVector<sltLayoutDefinition*>& candidates, const ctTagContainer& tags, bool bestOnly)
+{
+    if (m_pController)
+        m_pController->Search(candidates, tags, bestOnly);
+}
