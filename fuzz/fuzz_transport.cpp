@@ -1,7 +1,8 @@
 // Transport save chunks, picked by the first byte (see tfFuzzTransport.h): the line
 // component, one section, a centre line, the line's collision shape, a path, a path
 // component, the path finder's component list, a junction limit list, the junction
-// component, a building connector, a hub component and the hub manager's hub list. Once pointers
+// component, a building connector, a hub component, the hub manager's hub list and the
+// track manager's pattern and connector chunks. Once pointers
 // are resolved, every pointer read names one of the objects registered ahead of the
 // chunk, or is null. A chunk that reads is written today's way; that is read back and
 // written again to the same bytes.
@@ -10,6 +11,7 @@
 
 #include "oxStreamBin.h"
 #include "stConnectorPlug.h"
+#include "strTrackParams.h"
 #include "tfFuzzSupport.h"
 #include "tfFuzzTransport.h"
 
@@ -81,6 +83,17 @@ void CheckPointers(tfFuzzTransportSet& set, u8 reader)
     case tfFuzzTransport_HUBLIST:
         for (const stCoHub* listed : set.hubManager.GetHubs())
             TF_FUZZ_CHECK(listed == &set.hubs[0] || listed == &set.hubs[1]);
+        break;
+    case tfFuzzTransport_TRACKPATTERNS:
+        // Whatever was restored is marked obsolete.
+        for (const strTrackPattern* restored : set.tracks.GetRestoredPatterns())
+            TF_FUZZ_CHECK(restored && restored->IsObsolete());
+        for (const strTrackParams* restored : set.tracks.GetRestoredParams())
+            TF_FUZZ_CHECK(restored && restored->IsObsolete());
+        break;
+    case tfFuzzTransport_TRACKCONNECTORS:
+        for (const stConnectorBase* listed : set.tracks.GetConnectors())
+            TF_FUZZ_CHECK(!listed || listed == &set.connectors[0]);
         break;
     default:
         break;

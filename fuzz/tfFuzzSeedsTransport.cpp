@@ -250,6 +250,10 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         {tfFuzzTransport_BUILDING, 0, 37, false, {1, 2}, "SimTransport/tests/data/connector_building_v2.bin"},
         {tfFuzzTransport_BUILDING, 0, 37, false, {1, 2}, "SimTransport/tests/data/connector_building_v1.bin"},
         {tfFuzzTransport_BUILDING, 0, 37, false, {1, 2}, "SimTransport/tests/data/connector_building_v0.bin"},
+        {tfFuzzTransport_TRACKPATTERNS, 0, 37, false, {}, "SimTrack/tests/data/track_manager_v2.bin"},
+        {tfFuzzTransport_TRACKPATTERNS, 0, 37, false, {}, "SimTrack/tests/data/track_manager_v1.bin"},
+        {tfFuzzTransport_TRACKPATTERNS, 0, 37, false, {}, "SimTrack/tests/data/track_manager_v0.bin"},
+        {tfFuzzTransport_TRACKCONNECTORS, 0, 37, false, {}, "SimTrack/tests/data/track_connectors_v1.bin"},
     };
     for (const auto& s : stored)
     {

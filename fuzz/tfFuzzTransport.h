@@ -1,6 +1,6 @@
 #pragma once
 // The transport chunks of the transport harness and its seeds. An input is two bytes
-// and the save: the first byte picks the reader (byte % 12) and its options (byte / 12),
+// and the save: the first byte picks the reader (byte % 14) and its options (byte / 14),
 // the second the chunk layout (bit 0: the old tagged layout) and the save version
 // (1 + (byte >> 1) % 37). The save starts with the ids of the objects its chunk may
 // point at, in the order tfFuzzTransportSerialize registers them.
@@ -25,23 +25,26 @@
 #include "stPath.h"
 #include "stPathfinder.h"
 #include "stTransportSection.h"
+#include "strTrackManager.h"
 #include "strTrackPattern.h"
 #include "strTrackTypes.h"
 
 enum tfFuzzTransportReader : u8
 {
-    tfFuzzTransport_LINE,          // the line component chunk
-    tfFuzzTransport_SECTION,       // one or two sections (options: see the reader)
-    tfFuzzTransport_INTERPOLATOR,  // a straight, curved or broken centre line (options % 3)
-    tfFuzzTransport_SHAPE,         // the line's collision shape
-    tfFuzzTransport_PATH,          // one path
-    tfFuzzTransport_PATHCOMPONENT, // a path component
-    tfFuzzTransport_PATHLIST,      // the path finder's list of path components
-    tfFuzzTransport_LIMITS,        // a junction limit list
-    tfFuzzTransport_JUNCTION,      // the junction component chunk
-    tfFuzzTransport_BUILDING,      // a building connector chunk
-    tfFuzzTransport_HUB,           // the hub component chunk
-    tfFuzzTransport_HUBLIST,       // the hub manager's list of hubs
+    tfFuzzTransport_LINE,            // the line component chunk
+    tfFuzzTransport_SECTION,         // one or two sections (options: see the reader)
+    tfFuzzTransport_INTERPOLATOR,    // a straight, curved or broken centre line (options % 3)
+    tfFuzzTransport_SHAPE,           // the line's collision shape
+    tfFuzzTransport_PATH,            // one path
+    tfFuzzTransport_PATHCOMPONENT,   // a path component
+    tfFuzzTransport_PATHLIST,        // the path finder's list of path components
+    tfFuzzTransport_LIMITS,          // a junction limit list
+    tfFuzzTransport_JUNCTION,        // the junction component chunk
+    tfFuzzTransport_BUILDING,        // a building connector chunk
+    tfFuzzTransport_HUB,             // the hub component chunk
+    tfFuzzTransport_HUBLIST,         // the hub manager's list of hubs
+    tfFuzzTransport_TRACKPATTERNS,   // the track manager's pattern chunk (versions 0 to 2)
+    tfFuzzTransport_TRACKCONNECTORS, // the track manager's connector list
     tfFuzzTransport_COUNT,
 };
 
@@ -90,6 +93,7 @@ struct tfFuzzTransportSet
     }
     ~tfFuzzTransportSet()
     {
+        tracks.GetConnectors().clear();
         component.ClearPaths();
         building.Exit();
         // The junction may hold the line's plugs: it goes first.
@@ -117,6 +121,7 @@ struct tfFuzzTransportSet
     stCoHub hub;
     ceEntity entity;
     stHubManager hubManager;
+    strTrackManager tracks;
 };
 
 // Registers the objects the chunk may point at, then reads or writes the chunk
@@ -192,6 +197,14 @@ inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 opti
         save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
         save.RegisterObject(&set.hubs[1], stCoHub::E_SAVE_TAG);
         return set.hubManager.SceneSerialize(stream, save);
+    case tfFuzzTransport_TRACKPATTERNS:
+        // The chunk registers what it names itself.
+        return set.tracks.Serialize(stream, save);
+    case tfFuzzTransport_TRACKCONNECTORS:
+        // A connector, then an object of another kind.
+        save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
+        save.RegisterObject(&set.pattern, strESaveTag_PATTERN);
+        return set.tracks.SceneSerialize(stream, save);
     default:
         return false;
     }
