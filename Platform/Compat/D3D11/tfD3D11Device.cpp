@@ -1,4 +1,4 @@
-// The stand-in device: buffers and 2D textures with real bytes, views over their
+// The stand-in device: buffers, 2D textures and volumes with real bytes, views over their
 // subresources, state objects, input layouts and the debug layer.
 #include "tfD3D11Internal.h"
 
@@ -6,12 +6,36 @@ namespace tfD3D11
 {
 namespace
 {
-class BufferImpl final : public DeviceChild<ID3D11Buffer>
+// What every resource kind answers: its dimension, its description and its data.
+template <class Interface, class Desc, D3D11_RESOURCE_DIMENSION Dimension>
+class ResourceImpl : public DeviceChild<Interface>
 {
 public:
-    BufferImpl(ID3D11Device* device, const D3D11_BUFFER_DESC& desc) : DeviceChild(device), m_Desc(desc)
+    ResourceImpl(ID3D11Device* device, const Desc& desc) : DeviceChild<Interface>(device), m_Desc(desc)
     {
-        m_Data.m_eDimension = D3D11_RESOURCE_DIMENSION_BUFFER;
+        m_Data.m_eDimension = Dimension;
+    }
+    void GetType(D3D11_RESOURCE_DIMENSION* p) override
+    {
+        if (p)
+            *p = Dimension;
+    }
+    void GetDesc(Desc* p) override
+    {
+        if (p)
+            *p = m_Desc;
+    }
+    ResourceData m_Data;
+
+protected:
+    Desc m_Desc;
+};
+
+class BufferImpl final : public ResourceImpl<ID3D11Buffer, D3D11_BUFFER_DESC, D3D11_RESOURCE_DIMENSION_BUFFER>
+{
+public:
+    BufferImpl(ID3D11Device* device, const D3D11_BUFFER_DESC& desc) : ResourceImpl(device, desc)
+    {
         m_Data.m_eUsage = desc.Usage;
         m_Data.m_uBindFlags = desc.BindFlags;
         m_Data.m_uCpuAccess = desc.CPUAccessFlags;
@@ -24,31 +48,17 @@ public:
         sub.m_vBytes.assign(desc.ByteWidth, 0);
         m_Data.m_vSubresources.push_back(std::move(sub));
     }
-    void GetType(D3D11_RESOURCE_DIMENSION* p) override
-    {
-        if (p)
-            *p = D3D11_RESOURCE_DIMENSION_BUFFER;
-    }
-    void GetDesc(D3D11_BUFFER_DESC* p) override
-    {
-        if (p)
-            *p = m_Desc;
-    }
-    ResourceData m_Data;
-
-private:
-    D3D11_BUFFER_DESC m_Desc;
 };
 
-class Texture2DImpl final : public DeviceChild<ID3D11Texture2D>
+class Texture2DImpl final
+    : public ResourceImpl<ID3D11Texture2D, D3D11_TEXTURE2D_DESC, D3D11_RESOURCE_DIMENSION_TEXTURE2D>
 {
 public:
-    Texture2DImpl(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& desc) : DeviceChild(device), m_Desc(desc)
+    Texture2DImpl(ID3D11Device* device, const D3D11_TEXTURE2D_DESC& desc) : ResourceImpl(device, desc)
     {
         if (m_Desc.MipLevels == 0)
             m_Desc.MipLevels = FullMipCount(desc.Width, desc.Height);
         ResourceData& d = m_Data;
-        d.m_eDimension = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
         d.m_eUsage = desc.Usage;
         d.m_uBindFlags = desc.BindFlags;
         d.m_uCpuAccess = desc.CPUAccessFlags;
@@ -70,31 +80,17 @@ public:
                 d.m_vSubresources.push_back(std::move(sub));
             }
     }
-    void GetType(D3D11_RESOURCE_DIMENSION* p) override
-    {
-        if (p)
-            *p = D3D11_RESOURCE_DIMENSION_TEXTURE2D;
-    }
-    void GetDesc(D3D11_TEXTURE2D_DESC* p) override
-    {
-        if (p)
-            *p = m_Desc;
-    }
-    ResourceData m_Data;
-
-private:
-    D3D11_TEXTURE2D_DESC m_Desc;
 };
 
-class Texture3DImpl final : public DeviceChild<ID3D11Texture3D>
+class Texture3DImpl final
+    : public ResourceImpl<ID3D11Texture3D, D3D11_TEXTURE3D_DESC, D3D11_RESOURCE_DIMENSION_TEXTURE3D>
 {
 public:
-    Texture3DImpl(ID3D11Device* device, const D3D11_TEXTURE3D_DESC& desc) : DeviceChild(device), m_Desc(desc)
+    Texture3DImpl(ID3D11Device* device, const D3D11_TEXTURE3D_DESC& desc) : ResourceImpl(device, desc)
     {
         if (m_Desc.MipLevels == 0)
             m_Desc.MipLevels = FullMipCount(desc.Width, desc.Height, desc.Depth);
         ResourceData& d = m_Data;
-        d.m_eDimension = D3D11_RESOURCE_DIMENSION_TEXTURE3D;
         d.m_eUsage = desc.Usage;
         d.m_uBindFlags = desc.BindFlags;
         d.m_uCpuAccess = desc.CPUAccessFlags;
@@ -112,21 +108,28 @@ public:
             d.m_vSubresources.push_back(std::move(sub));
         }
     }
-    void GetType(D3D11_RESOURCE_DIMENSION* p) override
-    {
-        if (p)
-            *p = D3D11_RESOURCE_DIMENSION_TEXTURE3D;
-    }
-    void GetDesc(D3D11_TEXTURE3D_DESC* p) override
-    {
-        if (p)
-            *p = m_Desc;
-    }
-    ResourceData m_Data;
-
-private:
-    D3D11_TEXTURE3D_DESC m_Desc;
 };
+
+// Copies one initial-data record into a subresource: rows at the source pitch, slices at the
+// source slice pitch; false when the record is short of a row or a slice.
+bool CopyInitialData(Subresource& dst, DXGI_FORMAT format, const D3D11_SUBRESOURCE_DATA& src)
+{
+    // The bytes of a row, without the padding a padded pitch adds.
+    UINT rowBytes = 0;
+    UINT rows = 0;
+    tfDxgiComputePitch(format, dst.m_uWidth, dst.m_uHeight, rowBytes, rows);
+    if (!src.pSysMem || src.SysMemPitch < rowBytes ||
+        (dst.m_uDepth > 1 && src.SysMemSlicePitch < (size_t)src.SysMemPitch * rows))
+        return false;
+    const size_t slicePitch = (size_t)dst.m_uRowPitch * dst.m_uRowCount;
+    for (UINT z = 0; z < dst.m_uDepth; ++z)
+        for (UINT row = 0; row < dst.m_uRowCount; ++row)
+            std::memcpy(dst.m_vBytes.data() + z * slicePitch + (size_t)row * dst.m_uRowPitch,
+                        static_cast<const uint8_t*>(src.pSysMem) + (size_t)z * src.SysMemSlicePitch +
+                            (size_t)row * src.SysMemPitch,
+                        rowBytes);
+    return true;
+}
 
 template <class Interface>
 class ViewImpl final : public DeviceChild<Interface>
@@ -358,29 +361,22 @@ public:
             return Finish(call, E_INVALIDARG);
         if (!ppTexture)
             return Finish(call, S_FALSE);
-        Texture2DImpl* texture = new Texture2DImpl(this, d);
-        if (pInit)
-        {
-            // One record per subresource; rows copied at the source pitch.
-            std::vector<Subresource>& subs = texture->m_Data.m_vSubresources;
-            for (size_t i = 0; i < subs.size(); ++i)
+        return FinishTexture(call, new Texture2DImpl(this, d), d.Format, pInit, ppTexture);
+    }
+
+    // Fills a new texture from its initial data (one record per subresource) and hands it out,
+    // or releases it when a record is short or the call fails.
+    template <class Impl, class Interface>
+    HRESULT FinishTexture(tfD3D11Call& call, Impl* texture, DXGI_FORMAT format, const D3D11_SUBRESOURCE_DATA* pInit,
+                          Interface** ppTexture)
+    {
+        std::vector<Subresource>& subs = texture->m_Data.m_vSubresources;
+        for (size_t i = 0; pInit && i < subs.size(); ++i)
+            if (!CopyInitialData(subs[i], format, pInit[i]))
             {
-                const D3D11_SUBRESOURCE_DATA& src = pInit[i];
-                Subresource& dst = subs[i];
-                // The bytes of a row, without the padding a padded pitch adds.
-                UINT rowBytes = 0;
-                UINT rows = 0;
-                tfDxgiComputePitch(d.Format, dst.m_uWidth, dst.m_uHeight, rowBytes, rows);
-                if (!src.pSysMem || src.SysMemPitch < rowBytes)
-                {
-                    texture->Release();
-                    return Finish(call, E_INVALIDARG);
-                }
-                for (UINT row = 0; row < dst.m_uRowCount; ++row)
-                    std::memcpy(dst.m_vBytes.data() + (size_t)row * dst.m_uRowPitch,
-                                static_cast<const uint8_t*>(src.pSysMem) + (size_t)row * src.SysMemPitch, rowBytes);
+                texture->Release();
+                return Finish(call, E_INVALIDARG);
             }
-        }
         const HRESULT hr = Finish(call, S_OK);
         if (FAILED(hr))
         {
@@ -418,41 +414,7 @@ public:
             return Finish(call, E_INVALIDARG);
         if (!ppTexture)
             return Finish(call, S_FALSE);
-        Texture3DImpl* texture = new Texture3DImpl(this, d);
-        if (pInit)
-        {
-            // One record per level; slices at the source slice pitch, rows at the source row pitch.
-            std::vector<Subresource>& subs = texture->m_Data.m_vSubresources;
-            for (size_t i = 0; i < subs.size(); ++i)
-            {
-                const D3D11_SUBRESOURCE_DATA& src = pInit[i];
-                Subresource& dst = subs[i];
-                UINT rowBytes = 0;
-                UINT rows = 0;
-                tfDxgiComputePitch(d.Format, dst.m_uWidth, dst.m_uHeight, rowBytes, rows);
-                if (!src.pSysMem || src.SysMemPitch < rowBytes ||
-                    (dst.m_uDepth > 1 && src.SysMemSlicePitch < (size_t)src.SysMemPitch * rows))
-                {
-                    texture->Release();
-                    return Finish(call, E_INVALIDARG);
-                }
-                const size_t slicePitch = (size_t)dst.m_uRowPitch * dst.m_uRowCount;
-                for (UINT z = 0; z < dst.m_uDepth; ++z)
-                    for (UINT row = 0; row < dst.m_uRowCount; ++row)
-                        std::memcpy(dst.m_vBytes.data() + z * slicePitch + (size_t)row * dst.m_uRowPitch,
-                                    static_cast<const uint8_t*>(src.pSysMem) + (size_t)z * src.SysMemSlicePitch +
-                                        (size_t)row * src.SysMemPitch,
-                                    rowBytes);
-            }
-        }
-        const HRESULT hr = Finish(call, S_OK);
-        if (FAILED(hr))
-        {
-            texture->Release();
-            return hr;
-        }
-        *ppTexture = texture;
-        return S_OK;
+        return FinishTexture(call, new Texture3DImpl(this, d), d.Format, pInit, ppTexture);
     }
 
     template <class Interface>

@@ -145,6 +145,9 @@ private:
     static void CollectNearbyShapes(const sclCollisionShape& own, ShapeList& out);
     // The lines entrances are partnered with.
     void CollectReachedLines(oxVector<stConnectorLine*>& out) const;
+    // What an attachment pass starts from: the shapes to search (the given ones, else those
+    // near the building, kept in nearby) and the lines already reached; false without a shape.
+    bool BeginAttachPass(const ShapeList*& shapes, ShapeList& nearby, oxVector<stConnectorLine*>& reached) const;
     bool ExcludesDefaultPlugs() const;
     // The traffic metajunction of the plug leaves the metatrack it sits on.
     static void LeaveMetaTrack(stConnectorPlug* plug);

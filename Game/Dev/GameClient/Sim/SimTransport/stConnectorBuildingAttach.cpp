@@ -262,19 +262,27 @@ bool stConnectorBuilding::FindLineForPlug(const ShapeList& shapes, const P3f& p,
     return out.m_pLine != nullptr;
 }
 
-bool stConnectorBuilding::AttachToNetwork(const ShapeList* shapes, const void* deferral)
+bool stConnectorBuilding::BeginAttachPass(const ShapeList*& shapes, ShapeList& nearby,
+                                          oxVector<stConnectorLine*>& reached) const
 {
     const sclCollisionShape* own = GetOwnShape();
     if (!own)
         return false;
-    ShapeList nearby;
     if (!shapes)
     {
         CollectNearbyShapes(*own, nearby);
         shapes = &nearby;
     }
-    oxVector<stConnectorLine*> reached;
     CollectReachedLines(reached);
+    return true;
+}
+
+bool stConnectorBuilding::AttachToNetwork(const ShapeList* shapes, const void* deferral)
+{
+    ShapeList nearby;
+    oxVector<stConnectorLine*> reached;
+    if (!BeginAttachPass(shapes, nearby, reached))
+        return false;
     const bool excludeDefault = ExcludesDefaultPlugs();
     for (stConnectorPlug* plug : m_aPlugs)
     {
@@ -317,17 +325,10 @@ bool stConnectorBuilding::AttachToNetwork(const ShapeList* shapes, const void* d
 
 bool stConnectorBuilding::CollectReachableLines(const ShapeList* shapes, oxVector<AttachCandidate>& out)
 {
-    const sclCollisionShape* own = GetOwnShape();
-    if (!own)
-        return false;
     ShapeList nearby;
-    if (!shapes)
-    {
-        CollectNearbyShapes(*own, nearby);
-        shapes = &nearby;
-    }
     oxVector<stConnectorLine*> reached;
-    CollectReachedLines(reached);
+    if (!BeginAttachPass(shapes, nearby, reached))
+        return false;
     for (stConnectorPlug* plug : m_aPlugs)
     {
         P3f position;
