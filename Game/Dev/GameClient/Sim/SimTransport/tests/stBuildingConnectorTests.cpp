@@ -18,6 +18,8 @@
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "stConnectorTestKit.h"
+#include "stJunctionOutline.h"
+#include "stJunctionTestKit.h"
 #include "stPsTransportLine.h"
 #include "stTransportSection.h"
 #include "stTransportRouteManager.h"
@@ -683,4 +685,61 @@ TEST_F(TransportNetworkBuildings, NearestLaneIsWhereTheLinkedDoorSits)
     EXPECT_EQ(-1, lane);
     building.ResetMetaObjects();
     EXPECT_EQ(nullptr, building.FindNearestLane(along, lane));
+}
+
+namespace
+{
+// A junction at the origin with a road of five 40-long sections plugged in
+// by one end; the junction's outline is set by each case.
+class TransportNetworkBuildingJunctions : public stJunctionTestKit
+{};
+} // namespace
+
+// Only the sections whose junction-side end lies inside the outline are
+// seen through the junction's shape; a skipped line is not seen at all.
+TEST_F(TransportNetworkBuildingJunctions, JunctionOutlineShowsTheSectionsInside)
+{
+    const struct
+    {
+        const char* name;
+        u32 end;      // the line's end plugged into the junction
+        f32 reach;    // the outline covers x from -10 (or 190 at the far end) this far
+        P3f door;     // facing -y
+        bool skipped; // the line is among those to skip
+        bool found;
+        bool slanted;
+    } cases[] = {
+        {"first section only, seen at a slant", E_BEGIN, 20.0f, P3f(100, 10, 0), false, true, true},
+        {"two sections, the second in front", E_BEGIN, 50.0f, P3f(60, 30, 0), false, true, false},
+        {"a skipped line", E_BEGIN, 50.0f, P3f(60, 30, 0), true, false, false},
+        {"the road behind the door", E_BEGIN, 50.0f, P3f(60, -30, 0), false, false, false},
+        {"the line ends at the junction", E_END, 50.0f, P3f(140, 30, 0), false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool atEnd = c.end == E_END;
+        const P3f hub(atEnd ? 200.0f : 0.0f, 0.0f, 0.0f);
+        stCoTransportJunction& junction = MakeJunction(hub);
+        stCoTransportLine& line = MakeStraightLine(P3f(0, 0, 0), P3f(200, 0, 0), 5);
+        PlugLineInto(line, c.end, junction);
+        const f32 from = atEnd ? 200.0f - c.reach : -10.0f;
+        const f32 to = atEnd ? 210.0f : c.reach;
+        junction.GetOutline()->SetPoints(
+            oxVector<P2f>({P2f(from, -15.0f), P2f(to, -15.0f), P2f(to, 15.0f), P2f(from, 15.0f)}));
+        stConnectorBuilding building;
+        const stConnectorBuilding::ShapeList shapes = {junction.GetOutline()};
+        oxVector<stConnectorLine*> skip;
+        if (c.skipped)
+            skip.push_back(line.GetLineConnector());
+        stConnectorBuilding::LineFound found;
+        EXPECT_EQ(c.found, building.FindLineForPlug(shapes, c.door, P2f(0.0f, -1.0f), skip, found));
+        EXPECT_EQ(c.found ? line.GetLineConnector() : nullptr, found.m_pLine);
+        if (c.found)
+        {
+            EXPECT_EQ(c.slanted, found.m_bSlanted);
+            ASSERT_FALSE(found.m_aRun.empty());
+            EXPECT_EQ(atEnd ? 4u : 0u, found.m_aRun[0]);
+        }
+    }
 }
