@@ -69,26 +69,26 @@ sbCoEntityPosition* stConnectorBuilding::GetPositionComponent() const
     return dynamic_cast<sbCoEntityPosition*>(m_pOwner);
 }
 
-bool stConnectorBuilding::ToWorld(const P3f& local, P3f& out) const
+bool stConnectorBuilding::PlaceEntrance(const strPsPlug& prototype, const P3f& origin, const P2f& forward,
+                                        P3f& position, P2f& direction)
 {
-    sbCoEntityPosition* position = GetPositionComponent();
-    return position && position->ComputeEntryPosition(out, local, 0, sbEDockingPos_NONE);
+    const P2f left(-forward.y, forward.x);
+    const P3f& p = prototype.GetLocalPos();
+    position.Set(origin.x + forward.x * p.x + left.x * p.y, origin.y + forward.y * p.x + left.y * p.y, origin.z + p.z);
+    const P3f& d = prototype.GetLocalDir();
+    const P2f world(forward.x * d.x + left.x * d.y, forward.y * d.x + left.y * d.y);
+    const f32 length = std::sqrt(world.x * world.x + world.y * world.y);
+    direction = length > 0.0f ? P2f(world.x / length, world.y / length) : P2f(0.0f, 0.0f);
+    return true;
 }
 
 bool stConnectorBuilding::UpdatePlugTransform(const stConnectorPlug& plug, P3f& position, P2f& direction) const
 {
     const strPsPlug* prototype = plug.GetPsPlug();
     const sbCoEntityPosition* owner = GetPositionComponent();
-    if (!prototype || !owner || !ToWorld(prototype->GetLocalPos(), position))
+    if (!prototype || !owner)
         return false;
-    P2f forward;
-    P2f left;
-    owner->GetAxes(forward, left);
-    const P3f& d = prototype->GetLocalDir();
-    P2f world(forward.x * d.x + left.x * d.y, forward.y * d.x + left.y * d.y);
-    const f32 length = std::sqrt(world.x * world.x + world.y * world.y);
-    direction = length > 0.0f ? P2f(world.x / length, world.y / length) : P2f(0.0f, 0.0f);
-    return true;
+    return PlaceEntrance(*prototype, owner->GetPosition(), owner->GetDirection(), position, direction);
 }
 
 void stConnectorBuilding::UpdatePlugTransforms()

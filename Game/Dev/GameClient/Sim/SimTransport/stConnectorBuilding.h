@@ -15,6 +15,7 @@ class oxStreamIO;
 class sbCoEntityPosition;
 class slaTransportValues;
 class stConnectorLine;
+class stCoTransportLine;
 class strPsJunction;
 class strPsPlug;
 
@@ -107,6 +108,20 @@ public:
     // network changes. An entrance with none leaves the others' in place.
     bool CollectReachableLines(const ShapeList* shapes, oxVector<AttachCandidate>& out);
 
+    // Where the first linked entrance on a road sits: the metatrack under
+    // its traffic metajunction, the distance along it, and the lane whose
+    // point there lies nearest to the entrance (-1: no lane can be placed).
+    // Null when no linked entrance sits on a metatrack.
+    smtMetaTrack* FindNearestLane(f32& position, s32& lane) const;
+    // The side (0..3: -y, -x, +y, +x in the building's frame) of the entrance
+    // whose junctions share vehicles with most of the line's lanes; 0 when
+    // none does.
+    u32 FindBestSide(const stCoTransportLine& line) const;
+    // The quarter turn (0..3) of the building under which its entrances see
+    // the most road lanes; ties go to the last turn, one with an entrance
+    // facing the preferred direction winning. 0 without an oriented-box shape.
+    u32 FindBestRotation(const ShapeList* shapes, const P2f* preferred) const;
+
     // Some linked plug's metajunction reaches a metatrack carrying the type
     // (-1: any).
     bool IsConnected(s32 vehicleType) const;
@@ -151,8 +166,10 @@ private:
     bool ExcludesDefaultPlugs() const;
     // The traffic metajunction of the plug leaves the metatrack it sits on.
     static void LeaveMetaTrack(stConnectorPlug* plug);
-    // World point of a local point of the building.
-    bool ToWorld(const P3f& local, P3f& out) const;
+    // An entrance's world position and flat direction with the building at
+    // origin facing forward.
+    static bool PlaceEntrance(const strPsPlug& prototype, const P3f& origin, const P2f& forward, P3f& position,
+                              P2f& direction);
     sbCoEntityPosition* GetPositionComponent() const;
     void FreePlugs();
 

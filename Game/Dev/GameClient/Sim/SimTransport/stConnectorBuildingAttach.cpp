@@ -15,6 +15,7 @@
 #include "sclTransportLineShape.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "smtTrafficPosition.h"
 #include "stCoTransportBuilding.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
@@ -406,4 +407,134 @@ void stConnectorBuilding::RefreshTrackPattern()
     }
     if (m_pOwner && m_pOwner->IsEnabled())
         BuildMetaObjects(nullptr);
+}
+
+smtMetaTrack* stConnectorBuilding::FindNearestLane(f32& position, s32& lane) const
+{
+    for (const stConnectorPlug* plug : m_aPlugs)
+    {
+        smtMetaJunction* junction = plug && plug->GetConnectedConnector() ? plug->GetMetaJunction() : nullptr;
+        if (!junction || !junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFIC))
+            continue;
+        const auto* traffic = static_cast<const strJunctionTraffic*>(junction);
+        smtMetaTrack* track = traffic->GetMetaTrack();
+        if (!track)
+            return nullptr;
+        position = traffic->GetDistance();
+        lane = -1;
+        f32 best = FLT_MAX;
+        for (u32 i = 0; i < track->GetLaneCount(); ++i)
+        {
+            smtTrafficPosition at;
+            if (!track->PlaceTraffic(at, 0, i, position, 1.0f))
+                continue;
+            const P3f offset = at.m_vPosition - plug->GetPosition();
+            const f32 distance = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+            if (distance < best)
+            {
+                best = distance;
+                lane = (s32)i;
+            }
+        }
+        return track;
+    }
+    return nullptr;
+}
+
+u32 stConnectorBuilding::FindBestSide(const stCoTransportLine& line) const
+{
+    const stConnectorLine* connector = line.GetLineConnector();
+    if (!connector)
+        return 0;
+    const strPsPlug* winner = nullptr;
+    u32 most = 0;
+    for (const stConnectorPlug* plug : m_aPlugs)
+    {
+        const strPsPlug* prototype = plug ? plug->GetPsPlug() : nullptr;
+        if (!prototype)
+            continue;
+        // The first junction that shares a vehicle with some lane counts.
+        for (const strPsJunction* junction : prototype->GetJunctions())
+        {
+            u32 count = 0;
+            for (const smtMetaTrack* track : connector->GetMetaTracks())
+                for (u32 i = 0; track && i < track->GetLaneCount(); ++i)
+                    count += TracksShareVehicle(track->GetLane(i)->GetParams(), junction) ? 1u : 0u;
+            if (count == 0)
+                continue;
+            if (count > most)
+            {
+                most = count;
+                winner = prototype;
+            }
+            break;
+        }
+    }
+    if (!winner)
+        return 0;
+    static const P2f s_Sides[4] = {P2f(0.0f, -1.0f), P2f(-1.0f, 0.0f), P2f(0.0f, 1.0f), P2f(1.0f, 0.0f)};
+    const P3f& d = winner->GetLocalDir();
+    u32 side = 0;
+    f32 best = -FLT_MAX;
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const f32 dot = s_Sides[i].x * d.x + s_Sides[i].y * d.y;
+        if (dot > best)
+        {
+            best = dot;
+            side = i;
+        }
+    }
+    return side;
+}
+
+u32 stConnectorBuilding::FindBestRotation(const ShapeList* shapes, const P2f* preferred) const
+{
+    ShapeList nearby;
+    oxVector<stConnectorLine*> reached;
+    const sbCoEntityPosition* owner = GetPositionComponent();
+    if (!owner || !BeginAttachPass(shapes, nearby, reached))
+        return 0;
+    const oxVector<stConnectorLine*> none;
+    const P2f forward = owner->GetDirection();
+    const P2f left(-forward.y, forward.x);
+    const P2f turns[4] = {forward, left, P2f(-forward.x, -forward.y), P2f(-left.x, -left.y)};
+    f32 scores[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool marked[4] = {false, false, false, false};
+    for (u32 r = 0; r < 4; ++r)
+    {
+        for (const stConnectorPlug* plug : m_aPlugs)
+        {
+            const strPsPlug* prototype = plug ? plug->GetPsPlug() : nullptr;
+            P3f position;
+            P2f direction;
+            if (!prototype || !PlaceEntrance(*prototype, owner->GetPosition(), turns[r], position, direction))
+                continue;
+            if (preferred && direction.x * preferred->x + direction.y * preferred->y > 0.8f)
+                marked[r] = true;
+            LineFound found;
+            oxVector<AttachCandidate> candidates;
+            if (!FindLineForPlug(*shapes, position, direction, none, found) ||
+                !CollectAttachCandidates(candidates, position, *found.m_pLine, found.m_aRun))
+                continue;
+            for (const AttachCandidate& candidate : candidates)
+                scores[r] += (f32)candidate.m_pMetaTrack->GetLaneCount() * (found.m_bSlanted ? 0.1f : 1.0f);
+        }
+    }
+    const bool anyScored = scores[0] > 0.0f || scores[1] > 0.0f || scores[2] > 0.0f || scores[3] > 0.0f;
+    u32 chosen = 0;
+    f32 chosenScore = 0.0f;
+    bool chosenMark = false;
+    for (u32 r = 0; r < 4; ++r)
+    {
+        if (anyScored && scores[r] == 0.0f)
+            continue;
+        if (scores[r] >= chosenScore && (marked[r] || !chosenMark))
+        {
+            chosen = r;
+            chosenScore = scores[r];
+            chosenMark = marked[r];
+        }
+    }
+    return chosen;
 }

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "saCoSimAlert.h"
 #include "sbCoEntityPosition.h"
@@ -17,6 +18,8 @@
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "stConnectorTestKit.h"
+#include "stJunctionOutline.h"
+#include "stJunctionTestKit.h"
 #include "stPsTransportLine.h"
 #include "stTransportSection.h"
 #include "stTransportRouteManager.h"
@@ -417,6 +420,7 @@ public:
     }
     stConnectorLine& Connector() { return *m_Line.GetLineConnector(); }
     sclCollisionShape* Shape() { return m_Line.GetCollisionShape(); }
+    const stCoTransportLine& Line() const { return m_Line; }
     smtMetaTrack* Track() const { return m_pTrack; }
 
 private:
@@ -561,4 +565,181 @@ TEST_F(TransportNetworkBuildings, ReachableLinesKeepTheDoorsThatFoundOne)
     EXPECT_FALSE(stConnectorBuilding::CollectAttachCandidates(doorB, building.GetPlug(1)->GetPosition(),
                                                               side.Connector(), oxVector<u32>()));
     EXPECT_TRUE(doorB.empty());
+}
+
+// The quarter turn under which the doors see the most road lanes. Door A
+// sits at local (5, 0) facing +x, door B at (-5, 2) facing +y; the building
+// stands at (100, 50) facing +y. A road north at y 75 is reached by both
+// doors under turns 0 and 3, by one under 1 and 2; a road south at y 25 by
+// both under turns 1 and 2, by one under 0 and 3.
+TEST_F(TransportNetworkBuildings, BestRotationReachesTheMostLanes)
+{
+    const struct
+    {
+        const char* name;
+        f32 roadY;
+        bool preferred;
+        P2f direction;
+        u32 expected;
+    } cases[] = {
+        {"north, the last of the best", 75.0f, false, P2f(0.0f, 0.0f), 3},
+        {"north, turns facing east marked", 75.0f, true, P2f(1.0f, 0.0f), 3},
+        {"north, turns facing west marked", 75.0f, true, P2f(-1.0f, 0.0f), 0},
+        {"south, the last of the best", 25.0f, false, P2f(0.0f, 0.0f), 2},
+        {"south, turns facing west marked", 25.0f, true, P2f(-1.0f, 0.0f), 1},
+        // Every turn ties at nothing: the last one, or the last marked one.
+        {"no road within reach", 300.0f, false, P2f(0.0f, 0.0f), 3},
+        {"no road, turns facing west marked", 300.0f, true, P2f(-1.0f, 0.0f), 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sbCoEntityPosition* position = NewBuilding();
+        stConnectorBuilding& building = *position->GetPlug();
+        building.RebuildFromPattern();
+        stSideRoad side(c.roadY, m_pTracks->FindParams("Road"));
+        const stConnectorBuilding::ShapeList shapes = {side.Shape()};
+        const P2f* preferred = c.preferred ? &c.direction : nullptr;
+        // Without its own shape the building keeps its turn.
+        EXPECT_EQ(0u, building.FindBestRotation(&shapes, preferred));
+        position->CreateCollisionShape();
+        EXPECT_EQ(c.expected, building.FindBestRotation(&shapes, preferred));
+        // Nothing in the network changed.
+        EXPECT_TRUE(side.Track()->GetIntermediates().empty());
+    }
+}
+
+// The side of the door whose first matching junction shares vehicles with
+// most lanes of the line. Door A's pattern junctions list no tracks; each
+// door gets one more junction listing one track of the given kind.
+TEST_F(TransportNetworkBuildings, BestSideFollowsTheDoorWithMostSharedLanes)
+{
+    strPsTrack tracks[2];
+    for (u32 door = 0; door < 2; ++door)
+    {
+        auto* junction = new strPsJunction();
+        junction->Init(strEJunctionClassType_TRAFFIC, P3f(0.0f, 0.0f, 0.0f), 0, sbEDockingPos_NONE);
+        junction->AddTrack(&tracks[door]);
+        m_Pattern.m_vpJunctions.push_back(junction);
+        m_Pattern.m_vpPlugs[door]->AddJunction(junction);
+    }
+    sbCoEntityPosition* position = NewBuilding();
+    stConnectorBuilding& building = *position->GetPlug();
+    building.RebuildFromPattern();
+    const struct
+    {
+        const char* name;
+        const char* trackA; // null: the junction lists no vehicle
+        const char* trackB;
+        P3f directionA;
+        std::vector<const char*> lanes;
+        u32 expected;
+    } cases[] = {
+        {"no door shares a vehicle", nullptr, nullptr, P3f(1, 0, 0), {"Road"}, 0},
+        {"door A facing +x", "Road", nullptr, P3f(1, 0, 0), {"Road"}, 3},
+        {"door A facing -x", "Road", nullptr, P3f(-1, 0, 0), {"Road"}, 1},
+        {"door A facing -y", "Road", nullptr, P3f(0, -1, 0), {"Road"}, 0},
+        {"door A mostly +y", "Road", nullptr, P3f(0.6f, 0.8f, 0), {"Road"}, 2},
+        {"door A between +y and +x", "Road", nullptr, P3f(0.5f, 0.5f, 0), {"Road"}, 2},
+        {"door B shares two lanes", "Walk", "Road", P3f(1, 0, 0), {"Road", "Road"}, 2},
+        {"one lane each: the first door", "Road", "Road", P3f(1, 0, 0), {"Road", "Walk"}, 3},
+        {"door B shares more lanes", "Road", "Walk", P3f(1, 0, 0), {"Road", "Walk", "Walk"}, 2},
+        {"lanes that join no track", "Road", "Road", P3f(1, 0, 0), {"Ramp"}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tracks[0].SetParams(c.trackA ? m_pTracks->FindParams(c.trackA) : nullptr);
+        tracks[1].SetParams(c.trackB ? m_pTracks->FindParams(c.trackB) : nullptr);
+        m_Pattern.m_vpPlugs[0]->SetLocalDir(c.directionA);
+        stSideRoad side(90.0f, m_pTracks->FindParams(c.lanes[0]));
+        for (size_t i = 1; i < c.lanes.size(); ++i)
+        {
+            side.Track()->AddLane(nullptr, 0);
+            side.Track()->GetLane((u32)i)->SetParams(m_pTracks->FindParams(c.lanes[i]));
+        }
+        EXPECT_EQ(c.expected, building.FindBestSide(side.Line()));
+    }
+    m_Pattern.m_vpPlugs[0]->SetLocalDir(P3f(1, 0, 0));
+}
+
+// The first linked door's place on the road it attached beside. The side
+// road's lane has no pattern pieces, so no lane point can be placed.
+TEST_F(TransportNetworkBuildings, NearestLaneIsWhereTheLinkedDoorSits)
+{
+    sbCoEntityPosition* position = NewBuilding();
+    stConnectorBuilding& building = *position->GetPlug();
+    building.RebuildFromPattern();
+    position->CreateCollisionShape();
+    stSideRoad side(90.0f, m_pTracks->FindParams("Road"));
+    f32 along = -1.0f;
+    s32 lane = 7;
+    EXPECT_EQ(nullptr, building.FindNearestLane(along, lane));
+    EXPECT_EQ(-1.0f, along);
+    EXPECT_EQ(7, lane);
+    const stConnectorBuilding::ShapeList shapes = {side.Shape()};
+    ASSERT_TRUE(building.AttachToNetwork(&shapes, nullptr));
+    ASSERT_EQ(&side.Connector(), building.GetPlug(0)->GetConnectedConnector());
+    EXPECT_EQ(side.Track(), building.FindNearestLane(along, lane));
+    EXPECT_NEAR(200.0f, along, 1e-3f);
+    EXPECT_EQ(-1, lane);
+    building.ResetMetaObjects();
+    EXPECT_EQ(nullptr, building.FindNearestLane(along, lane));
+}
+
+namespace
+{
+// A junction at the origin with a road of five 40-long sections plugged in
+// by one end; the junction's outline is set by each case.
+class TransportNetworkBuildingJunctions : public stJunctionTestKit
+{};
+} // namespace
+
+// Only the sections whose junction-side end lies inside the outline are
+// seen through the junction's shape; a skipped line is not seen at all.
+TEST_F(TransportNetworkBuildingJunctions, JunctionOutlineShowsTheSectionsInside)
+{
+    const struct
+    {
+        const char* name;
+        u32 end;      // the line's end plugged into the junction
+        f32 reach;    // the outline covers x from -10 (or 190 at the far end) this far
+        P3f door;     // facing -y
+        bool skipped; // the line is among those to skip
+        bool found;
+        bool slanted;
+    } cases[] = {
+        {"first section only, seen at a slant", E_BEGIN, 20.0f, P3f(100, 10, 0), false, true, true},
+        {"two sections, the second in front", E_BEGIN, 50.0f, P3f(60, 30, 0), false, true, false},
+        {"a skipped line", E_BEGIN, 50.0f, P3f(60, 30, 0), true, false, false},
+        {"the road behind the door", E_BEGIN, 50.0f, P3f(60, -30, 0), false, false, false},
+        {"the line ends at the junction", E_END, 50.0f, P3f(140, 30, 0), false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool atEnd = c.end == E_END;
+        const P3f hub(atEnd ? 200.0f : 0.0f, 0.0f, 0.0f);
+        stCoTransportJunction& junction = MakeJunction(hub);
+        stCoTransportLine& line = MakeStraightLine(P3f(0, 0, 0), P3f(200, 0, 0), 5);
+        PlugLineInto(line, c.end, junction);
+        const f32 from = atEnd ? 200.0f - c.reach : -10.0f;
+        const f32 to = atEnd ? 210.0f : c.reach;
+        junction.GetOutline()->SetPoints(
+            oxVector<P2f>({P2f(from, -15.0f), P2f(to, -15.0f), P2f(to, 15.0f), P2f(from, 15.0f)}));
+        stConnectorBuilding building;
+        const stConnectorBuilding::ShapeList shapes = {junction.GetOutline()};
+        oxVector<stConnectorLine*> skip;
+        if (c.skipped)
+            skip.push_back(line.GetLineConnector());
+        stConnectorBuilding::LineFound found;
+        EXPECT_EQ(c.found, building.FindLineForPlug(shapes, c.door, P2f(0.0f, -1.0f), skip, found));
+        EXPECT_EQ(c.found ? line.GetLineConnector() : nullptr, found.m_pLine);
+        if (c.found)
+        {
+            EXPECT_EQ(c.slanted, found.m_bSlanted);
+            ASSERT_FALSE(found.m_aRun.empty());
+            EXPECT_EQ(atEnd ? 4u : 0u, found.m_aRun[0]);
+        }
+    }
 }
