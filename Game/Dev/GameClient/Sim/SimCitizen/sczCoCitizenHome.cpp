@@ -145,6 +145,12 @@ void sczCoCitizenHome::UpdateOccupancy()
 {
     const u32 maxCitizen = GetMaxCitizen();
     m_fOccupancy = maxCitizen ? (f32)m_vpResidents.size() / (f32)maxCitizen : 0.0f;
+    if (m_vpResidents.empty())
+    {
+        // No resident of any culture: every share is 0 without asking the cultures.
+        std::fill(m_vOccupancyByCulture.begin(), m_vOccupancyByCulture.end(), 0.0f);
+        return;
+    }
     scuCultureManager* cultures = sczCultures();
     for (u32 c = 0; c < (u32)m_vOccupancyByCulture.size(); ++c)
     {
