@@ -172,6 +172,7 @@ bool strTrackManager::ReadRestoredParams(oxStreamIO& stream, cbSave& save, cbSav
         if (!read->Serialize(stream, legacy))
         {
             OX_ERROR(kSaveChannel, "strTrackManager: saved parameter set %u is damaged", i);
+            legacy.ResolvePointers(true);
             delete read;
             return false;
         }
@@ -213,6 +214,8 @@ bool strTrackManager::ReadRestoredPatterns(oxStreamIO& stream, cbSave& save, cbS
         if (!read->Serialize(stream, legacy))
         {
             OX_ERROR(kSaveChannel, "strTrackManager: saved pattern %u is damaged", i);
+            // Slots the partial record asked to be filled are settled before its parts go.
+            legacy.ResolvePointers(true);
             read->Clear();
             delete read;
             return false;

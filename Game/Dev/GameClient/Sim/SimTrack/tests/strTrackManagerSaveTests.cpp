@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -433,6 +434,29 @@ TEST_F(TransportNetworkTrackSave, DamagedPatternChunksAreRefused)
         in->SerializeU32(after);
         EXPECT_EQ(77u, after) << c.m_szCase;
     }
+}
+
+// Each word of a version-1 chunk damaged in turn: a record that fails part way leaves no
+// pointer slot of its freed parts behind (sanitizer builds see any write to them).
+TEST_F(TransportNetworkTrackSave, DamagedWordsOfAVersionOneChunkFailCleanly)
+{
+    const std::vector<u8> golden = GoldenBytes("track_manager_v1.bin");
+    ASSERT_GT(golden.size(), 16u);
+    size_t refused = 0;
+    for (size_t at = 8; at + 4 <= golden.size(); at += 4)
+    {
+        strTrackManager& tracks = Start();
+        std::vector<u8> bytes = golden;
+        const u32 damage = 0x7FFFFFF0u;
+        std::memcpy(&bytes[at], &damage, 4);
+        auto in = ReaderOf(bytes);
+        cbSave load(kSaveVersion, 0);
+        load.SetStream(in);
+        if (!tracks.Serialize(*in, load))
+            ++refused;
+        load.ResolvePointers(true);
+    }
+    EXPECT_GT(refused, 0u) << "some damage must be noticed";
 }
 
 TEST_F(TransportNetworkTrackSave, EmptyOldPatternChunkHoldsNothing)
