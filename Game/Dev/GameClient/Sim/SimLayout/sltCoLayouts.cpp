@@ -9,6 +9,7 @@
 #include "cmNotification.h"
 #include "ctTagManager.h"
 #include "oxLog.h"
+#include "oxRandom.h"
 #include "oxStreamIO.h"
 #include "sbSimMessenger.h"
 #include "sltLayoutController.h"
@@ -77,13 +78,15 @@ void sltCoLayouts::PostLoad(cbSave*)
     Rebuild(false);
 }
 
-void sltCoLayouts::ReseedGenerator() const
+u32 sltCoLayouts::GetSeedDraw()
 {
-    if (sltLayoutManager* manager = sltLayoutManager::s_FindInstance())
+    if (!m_bSeedDrawKnown || m_uDrawSeed != m_uSeed)
     {
-        manager->GetGenerator().Seed(m_uSeed);
-        manager->GetGenerator().Reload();
+        m_uSeedDraw = oxRandom::s_FirstDraw(m_uSeed);
+        m_uDrawSeed = m_uSeed;
+        m_bSeedDrawKnown = true;
     }
+    return m_uSeedDraw;
 }
 
 void sltCoLayouts::SearchCandidates(oxVector<sltLayoutDefinition*>& candidates, bool bestOnly)
@@ -99,10 +102,8 @@ sltLayoutDefinition* sltCoLayouts::ChooseDefinition(sltLayoutDefinition* definit
     {
         oxVector<sltLayoutDefinition*> list = m_vpCandidates;
         SearchCandidates(list, false);
-        ReseedGenerator();
-        sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
-        if (!list.empty() && manager)
-            choice = list[manager->GetGenerator().Next() % (u32)list.size()];
+        if (!list.empty() && sltLayoutManager::s_FindInstance())
+            choice = list[GetSeedDraw() % (u32)list.size()];
         else if (!m_vpCandidates.empty())
             OX_ERROR(kComponentModule, "[sltCoLayouts] : Definition Filter failed.");
     }
@@ -115,7 +116,6 @@ void sltCoLayouts::Rebuild(bool force)
     // Without the layout subsystem nothing can be chosen or built.
     if (!sltLayoutManager::s_FindInstance())
         return;
-    ReseedGenerator();
     ChooseDefinition(nullptr);
     if (IsDirty() || force)
     {
@@ -128,7 +128,6 @@ void sltCoLayouts::SetDefinition(sltLayoutDefinition* definition)
 {
     if (!sltLayoutManager::s_FindInstance())
         return;
-    ReseedGenerator();
     if (definition)
         ChooseDefinition(definition);
     else
@@ -175,6 +174,7 @@ void sltCoLayouts::BuildLayout()
                                       m_bPending ? manager->GetFilterTypes() : manager->GetExcludeTypes());
             instance->FilterBindings(types);
             sltLayoutTagFilter tags;
+            tags.GetRequest().reserve(m_Tags.GetTags().size());
             for (ctTag* tag : m_Tags.GetTags())
                 tags.GetRequest().push_back(ctTagRequest(tag, ctTagRequest::ctETagMode_OPTIONAL, false));
             instance->FilterBindings(tags);

@@ -96,13 +96,17 @@ public:
     u32 GetResetCount() const { return m_uResetCount; }
 
 private:
-    void ReseedGenerator() const;
+    // The first draw of a generator seeded with the saved seed, kept while the seed stays.
+    u32 GetSeedDraw();
     void DeleteInstance(sltLayoutInstance* instance) const;
 
     sltLayoutPlacement m_Placement;
     sltLayoutPlacement m_AppliedPlacement;
     u32 m_uSeed = 0;
     u32 m_uInitialSeed = 0;
+    u32 m_uDrawSeed = 0;
+    u32 m_uSeedDraw = 0;
+    bool m_bSeedDrawKnown = false;
     bool m_bPending = false;
     bool m_bAppliedPending = false;
     oxVector<sltLayoutDefinition*> m_vpCandidates;

@@ -251,7 +251,7 @@ void sltLayoutController::AgeSearchCache()
 
 void sltLayoutController::Search(oxVector<sltLayoutDefinition*>& candidates, const ctTagContainer& tags, bool bestOnly)
 {
-    sltLayoutSearchRequest request;
+    sltLayoutSearchRequest& request = m_SearchRequest;
     request.Build(tags, candidates, bestOnly);
     if (!m_bSearchCacheEnabled)
     {

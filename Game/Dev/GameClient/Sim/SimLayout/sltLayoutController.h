@@ -100,4 +100,6 @@ private:
     u32 m_uSearchCountMin = 40;
     u32 m_uSearchCountMax = 50;
     std::map<sltLayoutSearchRequest, std::unique_ptr<sltLayoutSearchResult>> m_mapSearchCache;
+    // Rebuilt by every Search, keeping its buffers between searches.
+    sltLayoutSearchRequest m_SearchRequest;
 };

@@ -10,12 +10,14 @@
 void sltLayoutSearchRequest::Build(const ctTagContainer& tags, const oxVector<sltLayoutDefinition*>& candidates,
                                    bool bestOnly)
 {
-    oxVector<ctTagRequest> records;
-    records.reserve(tags.GetTags().size());
+    // Built in place: a search asked on every rebuild copies nothing twice.
+    m_vRecords.clear();
+    m_vRecords.reserve(tags.GetTags().size());
     for (ctTag* tag : tags.GetTags())
-        records.push_back(ctTagRequest(tag, ctTagRequest::ctETagMode_OPTIONAL, false));
-    s_SortRecords(records);
-    Set(records, candidates, bestOnly);
+        m_vRecords.push_back(ctTagRequest(tag, ctTagRequest::ctETagMode_OPTIONAL, false));
+    s_SortRecords(m_vRecords);
+    m_vpCandidates = candidates;
+    m_uBestOnly = bestOnly ? 1u : 0u;
 }
 
 void sltLayoutSearchRequest::Set(const oxVector<ctTagRequest>& records,
@@ -33,8 +35,16 @@ void sltLayoutSearchRequest::s_SortRecords(oxVector<ctTagRequest>& records)
         const s32 index = r.m_pTag ? r.m_pTag->GetIndex() : -1;
         return std::make_tuple(~family, index, r.m_eMode, r.m_bExact);
     };
-    std::stable_sort(records.begin(), records.end(),
-                     [&](const ctTagRequest& a, const ctTagRequest& b) { return key(a) < key(b); });
+    // A stable insertion sort: the lists are a few tags long and it needs no buffer.
+    for (size_t i = 1; i < records.size(); ++i)
+    {
+        const ctTagRequest moved = records[i];
+        const auto movedKey = key(moved);
+        size_t at = i;
+        for (; at > 0 && movedKey < key(records[at - 1]); --at)
+            records[at] = records[at - 1];
+        records[at] = moved;
+    }
 }
 
 namespace

@@ -14,6 +14,15 @@ constexpr u32 MATRIX = 0x9908B0DFu;
 constexpr u32 UPPER = 0x80000000u;
 constexpr u32 LOWER = 0x7FFFFFFFu;
 
+inline u32 Temper(u32 y)
+{
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+}
+
 inline u32 Twist(u32 m, u32 a, u32 b) { return m ^ (((a & UPPER) | (b & LOWER)) >> 1) ^ ((b & 1u) ? MATRIX : 0u); }
 
 // Counter of fallback seedings, so two in the same second differ.
@@ -144,12 +153,18 @@ u32 oxRandom::Next()
     if (m_iLeft <= 0)
         Reload();
     --m_iLeft;
-    u32 y = *m_pNext++;
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9D2C5680u;
-    y ^= (y << 15) & 0xEFC60000u;
-    y ^= y >> 18;
-    return y;
+    return Temper(*m_pNext++);
+}
+
+u32 oxRandom::s_FirstDraw(u32 seed)
+{
+    // The first reloaded word twists seeded words 0, 1 and M.
+    const u32 first = seed;
+    const u32 second = 1812433253u * (seed ^ (seed >> 30)) + 1u;
+    u32 word = second;
+    for (u32 i = 2; i <= M; ++i)
+        word = 1812433253u * (word ^ (word >> 30)) + i;
+    return Temper(Twist(word, first, second));
 }
 
 u32 oxRandom::GetInt(u32 n)

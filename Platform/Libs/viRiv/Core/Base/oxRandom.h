@@ -28,6 +28,9 @@ public:
 
     // Next tempered 32-bit word.
     u32 Next();
+    // The first word oxRandom(seed).Next() draws, computed from the 398 state
+    // words it depends on instead of seeding and reloading all 624.
+    static u32 s_FirstDraw(u32 seed);
     // Uniform on [0, n], both ends included (masked rejection, no modulo bias).
     u32 GetInt(u32 n);
     // Uniform on [0, 1], both ends possible.

@@ -49,6 +49,13 @@ TEST(RandomTest, SingleSeedFollowsTheReferenceSequence)
     }
 }
 
+TEST(RandomTest, FirstDrawMatchesSeedingAndReloading)
+{
+    EXPECT_EQ(3499211612u, oxRandom::s_FirstDraw(5489));
+    for (const u32 seed : {0u, 1u, 7u, 5489u, 19650218u, 0x80000000u, 2654435761u, 0xFFFFFFFFu})
+        EXPECT_EQ(oxRandom(seed).Next(), oxRandom::s_FirstDraw(seed)) << "seed " << seed;
+}
+
 TEST(RandomTest, DrawBeforeReloadReloadsByItself)
 {
     oxRandom withReload(7);
