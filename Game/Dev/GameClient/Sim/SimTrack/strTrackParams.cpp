@@ -120,9 +120,18 @@ bool strTrackParams::Serialize(oxStreamIO& stream, cbSave& save)
     m_Name.Serialize(stream);
     s32 classType = (s32)m_eClassType;
     stream.SerializeObject(classType);
-    m_eClassType = (strETrackClassType)classType;
     s32 behaviour = (s32)m_eTrafficBehaviour;
     stream.SerializeObject(behaviour);
+    // Traffic behaviour COUNT is the "none" of a set without traffic.
+    if (reading && (classType < 0 || classType >= (s32)strETrackClassType_COUNT || behaviour < 0 ||
+                    behaviour > (s32)stETrafficBehaviour_COUNT))
+    {
+        OX_ERROR(kTrackParamsTrack, "Track parameters <%s>: class type %d or traffic behaviour %d is unknown",
+                 m_Name.c_str(), classType, behaviour);
+        tag.Skip();
+        return false;
+    }
+    m_eClassType = (strETrackClassType)classType;
     m_eTrafficBehaviour = (stETrafficBehaviour)behaviour;
     u32 count = (u32)m_vVehicles.size();
     stream.SerializeU32(count);
