@@ -8,6 +8,8 @@
 #include "cmMessenger.h"
 #include "cmNotification.h"
 #include "ctTagManager.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxRandom.h"
 #include "oxStreamIO.h"
@@ -23,7 +25,39 @@
 namespace
 {
 constexpr const char* kComponentModule = "SIMLAYOUT";
+
+// The component's CONDITIONS section, seen through the section class's set.
+class sltMenuConditionAccess : public mpAggregationAccessMethod<sltCoLayouts, cePrototypeSection>
+{
+public:
+    cePrototypeSection* GetMember(sltCoLayouts* owner) const override
+    {
+        return owner ? static_cast<cePrototypeSection*>(owner->GetMenuCondition()) : nullptr;
+    }
+};
 } // namespace
+
+MP_IMPLEMENT_PROPERTY_SET(sltCoLayouts)
+
+void sltCoLayouts::s_FillPropertySet(mpPropertySet<sltCoLayouts>& set)
+{
+    set.AddVariable("Tag", &sltCoLayouts::GetTagsText, &sltCoLayouts::SetTagsText, mpEFlag_NONE, "");
+    set.Aggregate(cePrototypeSection::s_GetPropertySet(), mpMakeAccessMethod<sltMenuConditionAccess>(),
+                  "MenuCondition");
+}
+
+void sltCoLayouts::GetIterator(mpIterator& out)
+{
+    if (mpPropertySet<sltCoLayouts>* set = s_GetPropertySet())
+        set->MakeIterator(out, this);
+}
+
+mpBaseVariable* sltCoLayouts::GetProperty(const char* path)
+{
+    mpPropertySet<sltCoLayouts>* set = s_GetPropertySet();
+    mpProperty* node = (set && path) ? set->FindByPath(path) : nullptr;
+    return node ? node->GetVariable(this) : nullptr;
+}
 
 sltCoLayouts::sltCoLayouts() { BindPool("SLTCOLAYOUTS"); }
 

@@ -9,6 +9,10 @@
 #include "oxVector.h"
 #include "sltLayoutPlacement.h"
 
+class mpBaseVariable;
+class mpIterator;
+template <class Class>
+class mpPropertySet;
 class sltLayoutDefinition;
 class sltLayoutInstance;
 class splPsMenuCondition;
@@ -28,6 +32,16 @@ public:
 
     sltCoLayouts();
     ~sltCoLayouts() override;
+
+    // The class set: "Tag" (the tags text through GetTagsText and SetTagsText)
+    // and "MenuCondition" (the set of the prototype's CONDITIONS section).
+    static mpPropertySet<sltCoLayouts>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<sltCoLayouts>& set);
+    static mpPropertySet<sltCoLayouts>* ms_pPropertySet;
+    void GetIterator(mpIterator& out);
+    // The variable at that path, bound to this component; null when none.
+    mpBaseVariable* GetProperty(const char* path);
 
     // Candidates, tags, menu condition and seeds from the prototype; false
     // without LAYOUTS section. Nothing is built here.

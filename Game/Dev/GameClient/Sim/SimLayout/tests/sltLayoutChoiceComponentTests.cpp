@@ -3,6 +3,7 @@
 // layout.
 #include "cmBaseManager.h"
 #include "cmeMessage.h"
+#include "mpBaseVariable.h"
 #include "oxRandom.h"
 #include "sltLayoutComponentWorld.h"
 
@@ -97,6 +98,30 @@ TEST_F(LayoutChoiceComponent, TagsTextInAnotherCaseDoesNotRebuild)
     layouts->SetTagsText(oxString("Com"));
     EXPECT_EQ(messages + 1, m_vMessages.size());
     EXPECT_EQ(TagsOf({"Com"}).GetTags(), layouts->GetTags(true).GetTags());
+}
+
+// "Tag" reads and writes the tags text with the setter's rules. The CONDITIONS
+// section's set has no variable, so nothing answers under "MenuCondition".
+TEST_F(LayoutChoiceComponent, PropertySetTagAndMenuCondition)
+{
+    Layout("prop.layout", "", {sltELayoutEntryType_DUMMY});
+    sltCoLayouts* layouts = LayoutsOf(Building({"prop.layout"}));
+    layouts->SetTagsText(oxString("Res"));
+    mpBaseVariable* tag = layouts->GetProperty("Tag");
+    ASSERT_NE(nullptr, tag);
+    oxString text;
+    ASSERT_TRUE(tag->ToString(text));
+    EXPECT_STREQ("Res", text.c_str());
+
+    const size_t messages = m_vMessages.size();
+    ASSERT_TRUE(tag->FromString(oxString("RES")));
+    EXPECT_EQ(messages, m_vMessages.size()) << "same text in another case";
+    ASSERT_TRUE(tag->FromString(oxString("Com;Old")));
+    EXPECT_EQ(messages + 1, m_vMessages.size());
+    EXPECT_EQ(TagsOf({"Com", "Old"}).GetTags(), layouts->GetTags(false).GetTags());
+
+    EXPECT_EQ(nullptr, layouts->GetProperty("MenuCondition"));
+    EXPECT_EQ(nullptr, layouts->GetProperty("Tags"));
 }
 
 TEST_F(LayoutChoiceComponent, MergeTags)
