@@ -134,9 +134,13 @@ sltLayoutDefinition* sltCoLayouts::ChooseDefinition(sltLayoutDefinition* definit
     sltLayoutDefinition* choice = definition;
     if (!choice)
     {
-        oxVector<sltLayoutDefinition*> list = m_vpCandidates;
+        sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
+        sltLayoutController* controller = manager ? manager->GetController() : nullptr;
+        oxVector<sltLayoutDefinition*> own;
+        oxVector<sltLayoutDefinition*>& list = controller ? controller->TakeScratchCandidates() : own;
+        list = m_vpCandidates;
         SearchCandidates(list, false);
-        if (!list.empty() && sltLayoutManager::s_FindInstance())
+        if (!list.empty() && manager)
             choice = list[GetSeedDraw() % (u32)list.size()];
         else if (!m_vpCandidates.empty())
             OX_ERROR(kComponentModule, "[sltCoLayouts] : Definition Filter failed.");
@@ -207,7 +211,9 @@ void sltCoLayouts::BuildLayout()
             sltLayoutTypeFilter types(sltELayoutTypeFilterMode_EXCLUDE,
                                       m_bPending ? manager->GetFilterTypes() : manager->GetExcludeTypes());
             instance->FilterBindings(types);
-            sltLayoutTagFilter tags;
+            sltLayoutController* controller = manager->GetController();
+            sltLayoutTagFilter own;
+            sltLayoutTagFilter& tags = controller ? controller->TakeScratchTagFilter() : own;
             tags.GetRequest().reserve(m_Tags.GetTags().size());
             for (ctTag* tag : m_Tags.GetTags())
                 tags.GetRequest().push_back(ctTagRequest(tag, ctTagRequest::ctETagMode_OPTIONAL, false));

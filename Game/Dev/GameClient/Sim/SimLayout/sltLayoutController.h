@@ -11,6 +11,7 @@
 #include "cmBaseManager.h"
 #include "oxVector.h"
 #include "sltLayoutSearch.h"
+#include "sltLayoutTagFilter.h"
 
 class cglTimeDesc;
 class ctTagContainer;
@@ -79,6 +80,14 @@ public:
     void SetSearchCacheEnabled(bool enabled) { m_bSearchCacheEnabled = enabled; }
     bool IsConnected() const { return m_UpdateConnection.connected(); }
 
+    // Emptied for a new fill; valid until the next call.
+    sltLayoutTagFilter& TakeScratchTagFilter()
+    {
+        m_ScratchTagFilter.Reset();
+        return m_ScratchTagFilter;
+    }
+    oxVector<sltLayoutDefinition*>& TakeScratchCandidates() { return m_vScratchCandidates; }
+
     CM_DECLARE_MANAGER_PROPERTIES(sltLayoutController)
 
 private:
@@ -102,4 +111,8 @@ private:
     std::map<sltLayoutSearchRequest, std::unique_ptr<sltLayoutSearchResult>> m_mapSearchCache;
     // Rebuilt by every Search, keeping its buffers between searches.
     sltLayoutSearchRequest m_SearchRequest;
+    // Buffers of the layouts components' rebuilds, kept between them (rebuilds,
+    // like searches, run on the simulation's thread).
+    sltLayoutTagFilter m_ScratchTagFilter;
+    oxVector<sltLayoutDefinition*> m_vScratchCandidates;
 };

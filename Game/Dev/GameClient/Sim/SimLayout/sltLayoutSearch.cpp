@@ -1,6 +1,7 @@
 #include "sltLayoutSearch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #include "ctTagContainer.h"
@@ -75,7 +76,12 @@ s32 sltLayoutSearchRequest::Compare(const sltLayoutSearchRequest& other) const
         if (s32 c = Order<u8>(a.m_bExact, b.m_bExact))
             return c;
     }
-    for (size_t i = 0; i < m_vpCandidates.size(); ++i)
+    // Equal lists are the common case of a cache hit: one block comparison, then
+    // the pointer order at the first difference.
+    const size_t count = m_vpCandidates.size();
+    if (count == 0 || std::memcmp(m_vpCandidates.data(), other.m_vpCandidates.data(), count * sizeof(void*)) == 0)
+        return 0;
+    for (size_t i = 0; i < count; ++i)
         if (s32 c = Order<const void*>(m_vpCandidates[i], other.m_vpCandidates[i]))
             return c;
     return 0;

@@ -35,7 +35,8 @@ bool sltLayoutTagFilter::Prepare(const oxVector<sltLayoutEntryBinding*>& binding
     m_vTagMatches.assign(n, E_UNSET);
     m_vTagMatched.assign(n, false);
 
-    oxVector<uintptr_t> saved(count, 0);
+    oxVector<uintptr_t>& saved = m_vSavedCloneIndices;
+    saved.assign(count, 0);
     for (u32 i = 0; i < count; ++i)
         if (sltLayoutEntryBinding* b = m_apBindings[i])
         {

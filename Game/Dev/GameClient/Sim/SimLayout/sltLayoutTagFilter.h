@@ -2,6 +2,8 @@
 // Decides which parts of the sub-layouts stay, from tag records and the
 // FilterType of each sub-layout definition: all tags requested, none
 // requested, or only the best-matching child (ONLY_ONE).
+#include <cstdint>
+
 #include "ctTagRequest.h"
 #include "sltLayoutBindingFilter.h"
 #include "sltLayoutTypes.h"
@@ -55,5 +57,6 @@ private:
     oxVector<sltLayoutBindingScore> m_vRecords;
     oxVector<u32> m_vTagMatches;
     oxVector<bool> m_vTagMatched;
+    oxVector<uintptr_t> m_vSavedCloneIndices;
     u32 m_uComputed = 0;
 };
