@@ -1,6 +1,7 @@
 #include "scnCoConstructionState.h"
 
 #include <algorithm>
+#include <limits>
 #include <strings.h>
 
 #include "ceEntity.h"
@@ -115,19 +116,49 @@ f32 scnCoConstructionState::GetProgress(s32 state) const
         step = kDefaultConstructingTimeStep;
     else if (state == scnEConstructionState_DESTROYING)
         step = kDefaultDestroyingTimeStep;
-    const f32 ratio = step != 0.0f ? m_fRemainingTime / step : 0.0f;
+    const f32 ratio = step != 0.0f ? GetRemainingTime() / step : 0.0f;
     const f32 value = state == scnEConstructionState_DESTROYING ? ratio : 1.0f - ratio;
     return std::clamp(value, 0.0f, 1.0f);
 }
 
+f32& scnCoConstructionState::RemainingTime()
+{
+    return m_pListOwner && m_bPlainCountdown ? m_pListOwner->m_vCountdowns[(u32)m_iManagerIndex] : m_fRemainingTime;
+}
+
+f32 scnCoConstructionState::GetRemainingTime() const
+{
+    return m_pListOwner && m_bPlainCountdown ? m_pListOwner->m_vCountdowns[(u32)m_iManagerIndex] : m_fRemainingTime;
+}
+
+void scnCoConstructionState::SetPlainCountdown(bool plain)
+{
+    if (plain == m_bPlainCountdown)
+        return;
+    // The countdown moves between the listing manager and the state.
+    if (m_pListOwner)
+    {
+        f32& place = m_pListOwner->m_vCountdowns[(u32)m_iManagerIndex];
+        if (plain)
+            place = m_fRemainingTime;
+        else
+        {
+            m_fRemainingTime = place;
+            place = std::numeric_limits<f32>::quiet_NaN();
+        }
+    }
+    m_bPlainCountdown = plain;
+}
+
 bool scnCoConstructionState::Update(f32 dt)
 {
-    if (m_fRemainingTime == 0.0f)
+    f32& remaining = RemainingTime();
+    if (remaining == 0.0f)
         return true;
-    m_fRemainingTime -= dt;
-    if (m_fRemainingTime > 0.0f)
+    remaining -= dt;
+    if (remaining > 0.0f)
         return true;
-    m_fRemainingTime = 0.0f;
+    remaining = 0.0f;
     const s32 state = GetState();
     if (state == scnEConstructionState_CONSTRUCTING || state == scnEConstructionState_UPGRADING)
     {
@@ -162,12 +193,12 @@ void scnCoConstructionState::ApplyState(s32 state)
         }
     m_eState = (scnEConstructionState)state;
     if (m_pSection)
-        m_fRemainingTime = m_pSection->GetTimeStep(state);
+        RemainingTime() = m_pSection->GetTimeStep(state);
     else
-        m_fRemainingTime = state == scnEConstructionState_DESTROYING ? kDefaultDestroyingTimeStep
-                           : (state == scnEConstructionState_CONSTRUCTING || state == scnEConstructionState_UPGRADING)
-                               ? kDefaultConstructingTimeStep
-                               : 0.0f;
+        RemainingTime() = state == scnEConstructionState_DESTROYING ? kDefaultDestroyingTimeStep
+                          : (state == scnEConstructionState_CONSTRUCTING || state == scnEConstructionState_UPGRADING)
+                              ? kDefaultConstructingTimeStep
+                              : 0.0f;
     ceComponent* display = entity ? entity->GetComponent(E_DISPLAY_COMPONENT) : nullptr;
     if (display && sbSimLinks::s_Get().m_pfnBuildingDisplayRefresh)
         sbSimLinks::s_Get().m_pfnBuildingDisplayRefresh(display);

@@ -11,6 +11,7 @@
 #include "oxString.h"
 #include "scnConstructionTypes.h"
 
+class scnConstructionManager;
 class ceEntityPrototype;
 class ctTag;
 class mpIterator;
@@ -78,7 +79,7 @@ public:
     // The state, EMPTY when it holds no valid value (logged by the check).
     s32 GetState() const;
     s32 GetDeteriorationState() const;
-    f32 GetRemainingTime() const { return m_fRemainingTime; }
+    f32 GetRemainingTime() const;
     bool IsFromZoneConstruction() const { return m_bFromZoneConstruction; }
     u32 GetCompletionTurn() const { return m_uCompletionTurn; }
     u32 GetCompletionStep() const { return m_uCompletionStep; }
@@ -86,7 +87,7 @@ public:
     ceEntityPrototype* GetForcedPrototype() const { return m_pForcedPrototype; }
     ceEntityPrototype* GetZonePrototype() const { return m_pZonePrototype; }
     // A demolition's end handled by the manager: the countdown is over.
-    void SetRemainingTime(f32 time) { m_fRemainingTime = time; }
+    void SetRemainingTime(f32 time) { RemainingTime() = time; }
 
     f32 m_fReserved0 = 0.0f;
     f32 m_fReserved1 = 0.0f;
@@ -107,7 +108,7 @@ protected:
     // The chunk around SerializeFields; false (reported) for a newer or damaged one.
     bool SerializeChunkBody(oxStreamIO& stream, cbSave* save);
     // Cleared by a derived component whose Update does more than the countdown.
-    void SetPlainCountdown(bool plain) { m_bPlainCountdown = plain; }
+    void SetPlainCountdown(bool plain);
 
 private:
     friend class scnConstructionManager;
@@ -118,6 +119,9 @@ private:
     void BindSection(ceEntityPrototype* prototype);
     bool SerializePrototype(oxStreamIO& stream, cbSave* save, u16 version, ceEntityPrototype*& prototype);
     bool SerializeZoneTags(oxStreamIO& stream, cbSave* save, u16 version);
+
+    // The countdown: in the listing manager's array while listed, else here.
+    f32& RemainingTime();
 
     f32 m_fRemainingTime = 0.0f;
     bool m_bFromZoneConstruction = false;
@@ -133,4 +137,6 @@ private:
     ctTagContainer m_oZoneTags;
     // Place in the manager's list of all states; -1 when not listed.
     s32 m_iManagerIndex = -1;
+    // The manager that lists the state (at m_iManagerIndex) and holds its countdown.
+    scnConstructionManager* m_pListOwner = nullptr;
 };

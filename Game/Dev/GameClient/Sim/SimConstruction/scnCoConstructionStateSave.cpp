@@ -111,7 +111,7 @@ bool scnCoConstructionState::SerializeFields(oxStreamIO& stream, cbSave* save, u
     if (version >= 2 && !SerializeZoneTags(stream, save, version))
         return false;
     if (version >= 1 &&
-        (stream.SerializeF32(m_fRemainingTime) != 1 || !scSerializeFlag(stream, m_bFromZoneConstruction)))
+        (stream.SerializeF32(RemainingTime()) != 1 || !scSerializeFlag(stream, m_bFromZoneConstruction)))
         return false;
     if (version >= 3)
     {
@@ -165,7 +165,7 @@ bool scnCoConstructionState::SerializeChunkBody(oxStreamIO& stream, cbSave* save
     const oxEnum<scnEConstructionState> state = m_eState;
     const oxEnum<scnEDeteriorationState> deterioration = m_eDeteriorationState;
     const oxVector<ctTag*> zoneTags = m_oZoneTags.GetTags();
-    const f32 remaining = m_fRemainingTime, reserved0 = m_fReserved0, reserved1 = m_fReserved1;
+    const f32 remaining = GetRemainingTime(), reserved0 = m_fReserved0, reserved1 = m_fReserved1;
     const bool fromZone = m_bFromZoneConstruction, checked = m_bZacFirmChecked, satisf = m_bZacSatisfFirmImmigrMinOk;
     const u32 turn = m_uCompletionTurn, step = m_uCompletionStep;
     const s32 possible = m_iZacNbClassPossible, conditionOk = m_iZacFirmNbSimConditionOk,
@@ -173,7 +173,7 @@ bool scnCoConstructionState::SerializeChunkBody(oxStreamIO& stream, cbSave* save
     ceEntityPrototype* const reserved = m_pReservedPrototype;
     ceEntityPrototype* const forced = m_pForcedPrototype;
     ceEntityPrototype* const zone = m_pZonePrototype;
-    if (!SerializeFields(stream, save, version) || !std::isfinite(m_fRemainingTime))
+    if (!SerializeFields(stream, save, version) || !std::isfinite(GetRemainingTime()))
     {
         OX_ERROR(kSaveModule, "scnCoConstructionState::Serialize : damaged construction state (version %u)", version);
         if (save)
@@ -185,7 +185,7 @@ bool scnCoConstructionState::SerializeChunkBody(oxStreamIO& stream, cbSave* save
         m_eState = state;
         m_eDeteriorationState = deterioration;
         m_oZoneTags.SetTags(zoneTags);
-        m_fRemainingTime = remaining;
+        RemainingTime() = remaining;
         m_fReserved0 = reserved0;
         m_fReserved1 = reserved1;
         m_bFromZoneConstruction = fromZone;

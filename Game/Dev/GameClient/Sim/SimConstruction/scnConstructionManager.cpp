@@ -1,6 +1,8 @@
 #include "scnConstructionManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <unordered_set>
 
 #include "cbSave.h"
@@ -29,6 +31,34 @@
 
 namespace
 {
+// States whose countdowns a frame checks and counts down together.
+constexpr u32 kCountdownBlock = 256;
+// The countdown place of an empty place or of a state whose Update is not the plain countdown.
+const f32 kNotCounted = std::numeric_limits<f32>::quiet_NaN();
+
+// Counts down a block of places when every one is a plain countdown that does not
+// end now (zero or above dt), and answers true; else changes nothing. Written
+// without branches, on a fixed count, so that the compiler uses vectors.
+bool CountDownBlock(f32* countdowns, f32 dt)
+{
+    u32 slow = 0;
+    for (u32 i = 0; i < kCountdownBlock; ++i)
+    {
+        const f32 left = countdowns[i];
+        slow |= (u32)(left != 0.0f) & (u32) !(left - dt > 0.0f);
+    }
+    if (slow)
+        return false;
+    const u32 step = std::bit_cast<u32>(dt);
+    for (u32 i = 0; i < kCountdownBlock; ++i)
+    {
+        const f32 left = countdowns[i];
+        // dt, or 0 for a countdown that has ended.
+        const u32 keep = 0u - (u32)(left != 0.0f);
+        countdowns[i] = left - std::bit_cast<f32>(step & keep);
+    }
+    return true;
+}
 const char* const kStateTagNames[scnEConstructionState_COUNT] = {"EMPTY", "CONSTRUCTING", "NORMAL", "DESTROYING",
                                                                  "UPGRADING"};
 
@@ -39,7 +69,6 @@ void Remove(oxVector<scnCoConstructionState*>& list, const scnCoConstructionStat
 
 constexpr s32 kCompanyAgentComponent = 45;
 // How many states ahead Update asks for the countdown's cache line.
-constexpr u32 kUpdatePrefetch = 32;
 
 void SetDeterioration(ceEntity* entity, s32 state)
 {
@@ -80,12 +109,7 @@ bool MoveToPrototype(ceEntity* entity, ceEntityPrototype* prototype)
 
 scnConstructionManager::scnConstructionManager() { m_sName = "scnConstructionManager"; }
 
-scnConstructionManager::~scnConstructionManager()
-{
-    for (scnCoConstructionState* state : m_vpConstructionStates)
-        if (state)
-            state->m_iManagerIndex = -1;
-}
+scnConstructionManager::~scnConstructionManager() { UnlistAll(); }
 
 bool scnConstructionManager::Init()
 {
@@ -148,10 +172,7 @@ bool scnConstructionManager::Reset(s32 flag)
 {
     if (flag)
         return true;
-    for (scnCoConstructionState* state : m_vpConstructionStates)
-        if (state)
-            state->m_iManagerIndex = -1;
-    m_vpConstructionStates.clear();
+    UnlistAll();
     m_uHoles = 0;
     m_vpZacFirmPlots.clear();
     m_vpZacResidencePlots.clear();
@@ -195,9 +216,7 @@ void scnConstructionManager::MergeLoadedLists()
     {
         Compact();
         const oxVector<scnCoConstructionState*> before = m_vpConstructionStates;
-        for (scnCoConstructionState* state : before)
-            state->m_iManagerIndex = -1;
-        m_vpConstructionStates.clear();
+        UnlistAll();
         for (scnCoConstructionState* state : m_vpLoadedStates)
             if (valid(state))
                 Append(state);
@@ -230,6 +249,25 @@ void scnConstructionManager::Append(scnCoConstructionState* state)
         return;
     state->m_iManagerIndex = (s32)m_vpConstructionStates.size();
     m_vpConstructionStates.push_back(state);
+    m_vCountdowns.push_back(state->m_bPlainCountdown ? state->m_fRemainingTime : kNotCounted);
+    state->m_pListOwner = this;
+}
+
+void scnConstructionManager::Unlist(scnCoConstructionState* state) const
+{
+    if (state->m_pListOwner == this && state->m_bPlainCountdown)
+        state->m_fRemainingTime = m_vCountdowns[(u32)state->m_iManagerIndex];
+    state->m_pListOwner = nullptr;
+    state->m_iManagerIndex = -1;
+}
+
+void scnConstructionManager::UnlistAll() const
+{
+    for (scnCoConstructionState* state : m_vpConstructionStates)
+        if (state)
+            Unlist(state);
+    m_vpConstructionStates.clear();
+    m_vCountdowns.clear();
 }
 
 void scnConstructionManager::Compact() const
@@ -237,13 +275,15 @@ void scnConstructionManager::Compact() const
     if (m_uHoles == 0 || m_bUpdating)
         return;
     u32 kept = 0;
-    for (scnCoConstructionState* state : m_vpConstructionStates)
-        if (state)
+    for (u32 i = 0; i < m_vpConstructionStates.size(); ++i)
+        if (scnCoConstructionState* state = m_vpConstructionStates[i])
         {
             state->m_iManagerIndex = (s32)kept;
+            m_vCountdowns[kept] = m_vCountdowns[i];
             m_vpConstructionStates[kept++] = state;
         }
     m_vpConstructionStates.resize(kept);
+    m_vCountdowns.resize(kept);
     m_uHoles = 0;
 }
 
@@ -282,10 +322,16 @@ void scnConstructionManager::OnComponentRemoved(ceEntity* entity, ceComponent* c
         auto it = std::find(m_vpConstructionStates.begin(), m_vpConstructionStates.end(), state);
         index = it == m_vpConstructionStates.end() ? -1 : (s32)(it - m_vpConstructionStates.begin());
     }
-    state->m_iManagerIndex = -1;
     if (index < 0)
+    {
+        state->m_pListOwner = nullptr;
+        state->m_iManagerIndex = -1;
         return;
+    }
+    state->m_iManagerIndex = index;
+    Unlist(state);
     m_vpConstructionStates[(u32)index] = nullptr;
+    m_vCountdowns[(u32)index] = kNotCounted;
     ++m_uHoles;
     if (m_uHoles * 2 > m_vpConstructionStates.size())
         Compact();
@@ -313,32 +359,33 @@ void scnConstructionManager::Update(const cglTimeDesc& time)
     // States added meanwhile wait for the next frame; removed ones leave empty places.
     m_bUpdating = true;
     const u32 count = (u32)m_vpConstructionStates.size();
-    for (u32 i = 0; i < count; ++i)
+    for (u32 first = 0; first < count; first += kCountdownBlock)
     {
-        // Update can grow the list (SetState's messages and scripts): read it by index.
-        scnCoConstructionState* state = m_vpConstructionStates[i];
-        if (i + kUpdatePrefetch < count)
-            if (const scnCoConstructionState* ahead = m_vpConstructionStates[i + kUpdatePrefetch])
-                __builtin_prefetch(&ahead->m_fRemainingTime, 1);
-        if (!state)
+        const u32 last = std::min(count, first + kCountdownBlock);
+        if (last - first == kCountdownBlock && CountDownBlock(m_vCountdowns.data() + first, dt))
             continue;
-        // The base Update's countdown done here while it does not end: no call per state.
-        if (state->m_bPlainCountdown)
+        for (u32 i = first; i < last; ++i)
         {
-            const f32 left = state->m_fRemainingTime;
+            // A plain countdown counted down in place while it does not end: no call
+            // and no read of the state itself. Other places hold kNotCounted.
+            const f32 left = m_vCountdowns[i];
             if (left == 0.0f)
                 continue;
             if (left - dt > 0.0f)
             {
-                state->m_fRemainingTime = left - dt;
+                m_vCountdowns[i] = left - dt;
                 continue;
             }
+            // Update can grow the list (SetState's messages and scripts): read it by index.
+            scnCoConstructionState* state = m_vpConstructionStates[i];
+            if (!state)
+                continue;
+            if (state->Update(dt))
+                continue;
+            ceEntity* entity = state->GetEntity();
+            if (!state->IsFromZoneConstruction() || !RevertToPlot(state))
+                PostRemoval(entity);
         }
-        if (state->Update(dt))
-            continue;
-        ceEntity* entity = state->GetEntity();
-        if (!state->IsFromZoneConstruction() || !RevertToPlot(state))
-            PostRemoval(entity);
     }
     m_bUpdating = false;
     Compact();

@@ -94,6 +94,8 @@ public:
     u32 GetRichnessCount() const { return (u32)m_vpRichnessTags.size(); }
 
 private:
+    friend class scnCoConstructionState;
+
     // Removal (message 0) of an entity not flagged yet.
     static void PostRemoval(ceEntity* entity);
     // A demolished zone building back to its plot; false when no plot prototype is found.
@@ -102,6 +104,9 @@ private:
     // Drops the places of removed states, keeping the order; renumbers.
     void Compact() const;
     void Append(scnCoConstructionState* state);
+    // The listed state's countdown back into the state; it is no longer listed.
+    void Unlist(scnCoConstructionState* state) const;
+    void UnlistAll() const;
     // After a load: the saved lists (only construction states) come first, then the
     // states listed meanwhile that they lack.
     void MergeLoadedLists();
@@ -111,6 +116,11 @@ private:
     oxFixedString m_strZacResidence;
     oxFixedString m_strZone;
     mutable oxVector<scnCoConstructionState*> m_vpConstructionStates;
+    // Beside the list, place for place: the countdown of each listed state whose
+    // Update is the plain countdown (NaN for the others and for empty places), so
+    // that a frame reads one array in a row and calls a state only when its
+    // countdown ends or its Update does more.
+    mutable oxVector<f32> m_vCountdowns;
     oxVector<ctTag*> m_vpStateTags;
     oxVector<scnCoConstructionState*> m_vpZacResidencePlots;
     oxVector<scnCoConstructionState*> m_vpZacFirmPlots;

@@ -2,6 +2,8 @@
 // reorientation, the zone plot figures and the debug bars.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "scnConstructionTestSupport.h"
 
 using ConstructionManager = scnConstructionTest;
@@ -18,6 +20,50 @@ TEST_F(ConstructionManager, CountsDownScaledGameTimeUnlessPaused)
     EXPECT_FLOAT_EQ(5.0f, state->GetRemainingTime());
     m_pManager->Update(Frame(2.0f));
     EXPECT_FLOAT_EQ(3.0f, state->GetRemainingTime());
+}
+
+// The manager keeps the countdowns beside its list and counts whole blocks at
+// once: each state keeps its own countdown through a block where one state ends,
+// removals, compaction and listing again.
+TEST_F(ConstructionManager, CountdownsStayWithTheirStates)
+{
+    constexpr u32 kCount = 600; // blocks of the frame's countdown, before and after compaction
+    std::vector<scnCoConstructionState*> states;
+    for (u32 i = 0; i < kCount; ++i)
+    {
+        states.push_back(StateOf(NewBuilding({})));
+        states.back()->SetState(C);
+        states.back()->SetRemainingTime(10.0f + (f32)i);
+    }
+    states[5]->SetRemainingTime(1.0f);   // ends in the first frame
+    states[280]->SetRemainingTime(0.0f); // already ended: not counted down
+    auto expected = [&](u32 i, u32 frames) {
+        if (i == 5 || i == 280)
+            return 0.0f;
+        return 10.0f + (f32)i - 2.0f * (f32)frames;
+    };
+    for (u32 frames = 1; frames <= 2; ++frames)
+    {
+        m_pManager->Update(Frame(2.0f));
+        for (u32 i = 0; i < kCount; ++i)
+            ASSERT_FLOAT_EQ(expected(i, frames), states[i]->GetRemainingTime()) << "state " << i << " frame " << frames;
+    }
+    EXPECT_EQ(N, states[5]->GetState());
+    EXPECT_EQ(C, states[280]->GetState());
+
+    // Every third state leaves the list; each keeps its countdown, listed or not.
+    for (u32 i = 0; i < kCount; i += 3)
+        m_pManager->OnComponentRemoved(nullptr, states[i]);
+    EXPECT_EQ(kCount - kCount / 3, m_pManager->GetConstructionStates().size()); // compacted
+    m_pManager->Update(Frame(2.0f));
+    for (u32 i = 0; i < kCount; ++i)
+        ASSERT_FLOAT_EQ(i % 3 == 0 ? expected(i, 2) : expected(i, 3), states[i]->GetRemainingTime()) << "state " << i;
+
+    // Listed again, a state goes on from where it stopped.
+    m_pManager->OnComponentAdded(nullptr, states[3]);
+    m_pManager->Update(Frame(2.0f));
+    EXPECT_FLOAT_EQ(expected(3, 3), states[3]->GetRemainingTime());
+    EXPECT_FLOAT_EQ(expected(4, 4), states[4]->GetRemainingTime());
 }
 
 TEST_F(ConstructionManager, EndedDemolitionRemovesTheBuilding)
