@@ -57,7 +57,7 @@ spArea* spAreaManager::AddArea(const oxEnum<spEAreaClassID>& areaClass)
     spArea* area = spArea::s_Create(areaClass.GetValue());
     if (!area)
         return nullptr;
-    if (!area->Init())
+    if (!area->Create())
     {
         OX_DELETE(area);
         return nullptr;

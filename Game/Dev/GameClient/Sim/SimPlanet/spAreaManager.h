@@ -30,7 +30,7 @@ public:
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
 
     // The new area of that class, appended; null for a class that names none or an
-    // area whose Init fails.
+    // area whose Create fails.
     spArea* AddArea(const oxEnum<spEAreaClassID>& areaClass);
     // Nothing for an area the manager does not hold.
     void DestroyArea(spArea* area);

@@ -11,14 +11,18 @@ public:
     enum : s32
     {
         E_COMPONENT_TYPE = 21, // SPCOAREA
+        E_CHUNK_VERSION = 0,
     };
 
     spCoArea();
     ~spCoArea() override;
 
-    // Without a section or an area manager no area is made; creation still succeeds.
+    // Without a section no area is made; without an area manager that is reported
+    // and nothing is asked of it. Creation still succeeds.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     bool OnDestroy() override;
+    // A chunk of version 0 holding the area's own chunk (nothing without an area).
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
 
     spArea* GetArea() const { return m_pArea; }
 

@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "LuaPlus.h"
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/tfGolden.h"
+#include "cbSave.h"
 #include "csLuaState.h"
 #include "csScriptDoc.h"
 #include "csScriptManager.h"
@@ -282,4 +285,45 @@ TEST_F(spCoAreaTest, SectionKeepsItsClassThroughItsChunk)
     auto in = ReaderOf(*out);
     ASSERT_TRUE(copy.Serialize(*in));
     EXPECT_TRUE(copy.GetAreaClass() == spEAreaClassID_PLANET);
+}
+
+// The component's chunk holds its area's: a city keeps its id and placement; a
+// component without area passes a saved area over.
+TEST_F(spCoAreaTest, ChunkHoldsTheArea)
+{
+    const char* city = "<Class><EarthViewArea><Type>CITY</Type></EarthViewArea></Class>";
+    auto* written = static_cast<spCoArea*>(m_pPool->CreateComponent(nullptr, PrototypeOf(city)));
+    ASSERT_NE(nullptr, written->GetArea());
+    written->GetArea()->SetId(12);
+    static_cast<spAreaCity*>(written->GetArea())
+        ->SetTransform(mmTransform(P3f(4.0f, 5.0f, 6.0f), mmQuat(0.0f, 0.0f, 0.6f, 0.8f), P3f(1.0f, 2.0f, 1.0f)));
+    auto out = NewWriter();
+    cbSave writer(30, 0);
+    writer.SetStream(out);
+    ASSERT_TRUE(written->Serialize(*out, &writer));
+    const std::vector<u8> bytes = BytesOf(*out);
+    tfExpectGolden(tfGoldenPath("SimPlanet", "area_component_city_v0.bin"), bytes);
+
+    struct
+    {
+        const char* design;
+        bool hasArea;
+    } cases[] = {{city, true}, {"", false}};
+    for (const auto& c : cases)
+    {
+        auto* loaded = static_cast<spCoArea*>(m_pPool->CreateComponent(nullptr, PrototypeOf(c.design)));
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        cbSave reader(30, 0);
+        reader.SetStream(in);
+        ASSERT_TRUE(loaded->Serialize(*in, &reader)) << c.design;
+        EXPECT_EQ(in->GetSize(), in->Tell()) << c.design;
+        ASSERT_EQ(c.hasArea, loaded->GetArea() != nullptr) << c.design;
+        if (!c.hasArea)
+            continue;
+        EXPECT_EQ(12, loaded->GetArea()->GetId());
+        const mmTransform& t = static_cast<spAreaCity*>(loaded->GetArea())->GetTransform();
+        EXPECT_EQ(P3f(4.0f, 5.0f, 6.0f), t.m_Position);
+        EXPECT_EQ(P3f(1.0f, 2.0f, 1.0f), t.m_Scale);
+        EXPECT_EQ(0.6f, t.m_Rotation.z);
+    }
 }
