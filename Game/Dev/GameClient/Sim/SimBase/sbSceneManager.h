@@ -56,7 +56,9 @@ public:
     bool SetSceneDimension(s32 sceneType, f32 x, f32 y, f32 z);
     // A name that is not a scene type does nothing and gives false.
     bool SetSceneDimensionByName(const char* sceneTypeName, f32 x, f32 y, f32 z);
+    // The no-build band along the map's edge ("TerrainBorderMargin", read at Ignite).
     f32 GetTerrainBorderMargin() const { return m_fTerrainBorderMargin; }
+    void SetTerrainBorderMargin(f32 margin) { m_fTerrainBorderMargin = margin; }
 
     static const char* const s_szDefaultCreationSettingsFile; // "Data/Config/SceneCreationSettings.cfg"
 

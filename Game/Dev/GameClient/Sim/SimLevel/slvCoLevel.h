@@ -1,7 +1,9 @@
 #pragma once
-// The level entity's component (the landscape): its collision shape, which the
-// view can switch off.
+// The level entity's component (the landscape): it owns the collision shape of
+// the no-build border along the map's edge, which the view can switch off.
 #include "sbCoBasePosition.h"
+
+class slvTerrainBorderShape;
 
 class slvCoLevel : public sbCoBasePosition
 {
@@ -9,18 +11,29 @@ public:
     enum : s32
     {
         E_COMPONENT_TYPE = 70, // SLVCOLEVEL
+        E_CHUNK_VERSION = 1,
     };
 
     slvCoLevel();
     ~slvCoLevel() override;
 
-    // None while switched off.
-    sclCollisionShape* GetCollisionShape() override { return m_bCollisionOn ? m_pShape : nullptr; }
-    void SetCollisionShape(sclCollisionShape* shape) { m_pShape = shape; }
-    void SetCollisionOn(bool on) { m_bCollisionOn = on; }
+    // The border shape, enabled.
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    bool OnDestroy() override;
+    // Version 1: whether a shape exists, then the shape's chunk. A version-0 chunk
+    // takes presence from the shape and lists the component in the save's set.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
+
+    sclCollisionShape* GetCollisionShape() override;
+    slvTerrainBorderShape* GetBorderShape() const { return m_pShape; }
+    // Switches the border shape on or off (kept for a shape made later).
+    void SetCollisionOn(bool on);
     bool IsCollisionOn() const { return m_bCollisionOn; }
 
 private:
-    sclCollisionShape* m_pShape = nullptr;
+    void CreateShape();
+    void DeleteShape();
+
+    slvTerrainBorderShape* m_pShape = nullptr;
     bool m_bCollisionOn = true;
 };
