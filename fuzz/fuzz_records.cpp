@@ -1,7 +1,9 @@
 // Value records of the online services (mnuTypes): the first byte picks the record
 // type, the rest is one struct read through the protocol a connection reads with.
-// A record read is written and read again and must come back equal.
+// A record read is written and read again and must give the same bytes again
+// (bytes, not ==, so that a NaN received compares equal to itself).
 #include <memory>
+#include <string>
 
 #include <thrift/Thrift.h>
 #include <thrift/protocol/TCompactProtocol.h>
@@ -37,9 +39,13 @@ void ReadRecord(const uint8_t* data, size_t size)
         auto out = std::make_shared<TMemoryBuffer>();
         apache::thrift::protocol::TCompactProtocol writer(out);
         r.write(&writer);
+        const std::string bytes = out->getBufferAsString();
         R back;
         back.read(&writer);
-        if (!(back == r))
+        auto again = std::make_shared<TMemoryBuffer>();
+        apache::thrift::protocol::TCompactProtocol rewriter(again);
+        back.write(&rewriter);
+        if (again->getBufferAsString() != bytes)
             __builtin_trap();
     }
 }
@@ -48,7 +54,12 @@ using Reader = void (*)(const uint8_t*, size_t);
 const Reader kReaders[] = {
     &ReadRecord<mnuError>,          &ReadRecord<mnuPlanetDef>,         &ReadRecord<mnuContinentDef>,
     &ReadRecord<mnuRegionDef>,      &ReadRecord<mnuCityDef>,           &ReadRecord<mnuMetropolisDef>,
-    &ReadRecord<mnuRegionTopology>, &ReadRecord<mnuContinentTopology>, &ReadRecord<mnuPlanetTopology>};
+    &ReadRecord<mnuRegionTopology>, &ReadRecord<mnuContinentTopology>, &ReadRecord<mnuPlanetTopology>,
+    &ReadRecord<mnuPlanetStats>,    &ReadRecord<mnuPlanetShortDesc>,   &ReadRecord<mnuPlanetInfo>,
+    &ReadRecord<mnuPlanetTrade>,    &ReadRecord<mnuCityInfo>,          &ReadRecord<mnuCityPath>,
+    &ReadRecord<mnuCitySlot>,       &ReadRecord<mnuSlotData>,          &ReadRecord<mnuCitySimInfos>,
+    &ReadRecord<mnuCityData>,       &ReadRecord<mnuCitySaveGem>,       &ReadRecord<mnuCitySaveMacro>,
+    &ReadRecord<mnuPlayerStatus>,   &ReadRecord<mnuPlayerCityAction>};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -273,7 +273,8 @@ void RecordSeeds()
             while (hex >> std::hex >> value)
                 bytes += static_cast<char>(value);
         }
-        for (char type = 0; type < 9; ++type)
+        // One seed per reader of fuzz_records (its first byte picks the reader).
+        for (char type = 0; type < 23; ++type)
             Seed("fuzz_records", number++, std::string(1, type) + bytes);
     }
 }

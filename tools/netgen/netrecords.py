@@ -12,6 +12,7 @@ Struct annotations:
   vk.wire = "none"        no codec routines
   vk.read = "I32String"   read by vkThriftReadI32String (an i32 1 and a string 2)
   vk.read = "Struct"      read by vkThriftReadStruct (one nested record, field 1)
+  vk.read = "I32x5String" read by vkThriftReadI32x5String (i32 1 to 5 and a string 6)
   vk.write = "inline"     no write of its own; a list of it is written inline
 """
 
@@ -150,7 +151,9 @@ def _check_shape(st, shape):
         raise RecordError("%s: vk.read I32String needs 1: i32 and 2: string" % st["name"])
     if shape == "Struct" and (kinds != ["struct"] or keys != [1]):
         raise RecordError("%s: vk.read Struct needs one struct field 1" % st["name"])
-    if shape not in (None, "I32String", "Struct"):
+    if shape == "I32x5String" and (kinds != ["i32"] * 5 + ["string"] or keys != [1, 2, 3, 4, 5, 6]):
+        raise RecordError("%s: vk.read I32x5String needs 1 to 5: i32 and 6: string" % st["name"])
+    if shape not in (None, "I32String", "Struct", "I32x5String"):
         raise RecordError("%s: unknown vk.read %r" % (st["name"], shape))
 
 
@@ -194,6 +197,11 @@ def gen_types(doc, header_line, cpp_type):
             if shape == "I32String":
                 a, b = st["fields"][0]["name"], st["fields"][1]["name"]
                 c.append("    return vkThriftReadI32String(iprot, %s, %s, __isset.%s, __isset.%s);\n}\n" % (a, b, a, b))
+            elif shape == "I32x5String":
+                names = [f["name"] for f in st["fields"]]
+                c.append("    return vkThriftReadI32x5String(iprot, {%s}, %s, {%s}, __isset.%s);\n}\n"
+                         % (", ".join("&" + x for x in names[:5]), names[5],
+                            ", ".join("&__isset." + x for x in names[:5]), names[5]))
             elif shape == "Struct":
                 a = st["fields"][0]["name"]
                 c.append("    return vkThriftReadStruct(iprot, %s, __isset.%s);\n}\n" % (a, a))

@@ -3,19 +3,12 @@
 // code and by the Python peer's own encoder).
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <memory>
 
-#include <thrift/protocol/TCompactProtocol.h>
-#include <thrift/transport/TBufferTransports.h>
 #include <thrift/transport/TTransportException.h>
 
+#include "mnuRecordTestSupport.h"
 #include "mnuTypes_types.h"
-#include "netPyPeer.h"
-#include "rpcTestSupport.h"
-#include "rzsBoundedCompactProtocol.h"
-#include "rzsThriftManager.h"
 
 using apache::thrift::protocol::TCompactProtocol;
 using apache::thrift::protocol::TProtocol;
@@ -24,47 +17,6 @@ namespace tp = apache::thrift::protocol;
 
 namespace
 {
-// A compact protocol over a memory buffer, for writing records and hand-made structs.
-struct MenuWire
-{
-    std::shared_ptr<TMemoryBuffer> m_pBuffer = std::make_shared<TMemoryBuffer>();
-    TCompactProtocol m_Protocol{m_pBuffer};
-
-    std::string Bytes() const { return m_pBuffer->getBufferAsString(); }
-    TProtocol* operator->() { return &m_Protocol; }
-};
-
-template <class R>
-std::string WriteRecord(const R& r, uint32_t* count = nullptr)
-{
-    MenuWire w;
-    const uint32_t n = r.write(&w.m_Protocol);
-    if (count)
-        *count = n;
-    return w.Bytes();
-}
-
-// Reads through the protocol a connection reads with, into the record given.
-template <class R>
-void ReadInto(R& r, const std::string& bytes)
-{
-    auto buffer = std::make_shared<TMemoryBuffer>();
-    buffer->resetBuffer(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
-                        static_cast<uint32_t>(bytes.size()));
-    rzsBoundedCompactProtocol p(buffer, rzsThriftManager::E_MAX_STRING_BYTES,
-                                rzsThriftManager::E_MAX_CONTAINER_ELEMENTS);
-    p.SetDecodedLimit(rzsThriftManager::E_MAX_DECODED_BYTES);
-    r.read(&p);
-}
-
-template <class R>
-R ReadRecord(const std::string& bytes)
-{
-    R r;
-    ReadInto(r, bytes);
-    return r;
-}
-
 template <class D>
 D Def(int32_t id, const std::string& name)
 {
@@ -128,24 +80,10 @@ bool NoneSet(const D& d)
 bool NoneSet(const mnuContinentTopology& c) { return !c.__isset.m_Def && !c.__isset.m_Regions && NoneSet(c.m_Def); }
 bool NoneSet(const mnuPlanetTopology& p) { return !p.__isset.m_Def && !p.__isset.m_Continents && NoneSet(p.m_Def); }
 
-// One record kind, at a value: written, read back into a fresh record, compared.
-struct MenuRoundTrip
-{
-    const char* name;
-    std::function<void()> check;
-};
-void PrintTo(const MenuRoundTrip& r, std::ostream* os) { *os << r.name; }
-
 template <class R>
 MenuRoundTrip Trip(const char* name, R value)
 {
-    return {name, [value] {
-                const std::string bytes = WriteRecord(value);
-                const R back = ReadRecord<R>(bytes);
-                EXPECT_EQ(value, back);
-                EXPECT_TRUE(AllSet(back)) << "every flag of a record read back";
-                EXPECT_EQ(bytes, WriteRecord(back)) << "the same bytes again";
-            }};
+    return MenuTrip(name, value, [](const R& r) { return AllSet(r); });
 }
 
 class MenuCoreRoundTrip : public testing::TestWithParam<MenuRoundTrip>
@@ -230,52 +168,6 @@ TEST(MenuCoreWire, ContinentWritesEachRegionInlineAsAStructWriteWould)
 }
 
 // ---- reads of what a peer may send ----
-
-// Builds one struct field by field.
-struct StructBytes
-{
-    MenuWire w;
-    StructBytes() { w->writeStructBegin("s"); }
-    StructBytes& I32(int16_t id, int32_t v)
-    {
-        w->writeFieldBegin("f", tp::T_I32, id);
-        w->writeI32(v);
-        w->writeFieldEnd();
-        return *this;
-    }
-    StructBytes& Str(int16_t id, const std::string& v)
-    {
-        w->writeFieldBegin("f", tp::T_STRING, id);
-        w->writeString(v);
-        w->writeFieldEnd();
-        return *this;
-    }
-    StructBytes& Raw(int16_t id, tp::TType type, const std::string& structBytes)
-    {
-        w->writeFieldBegin("f", type, id);
-        w.m_pBuffer->write(reinterpret_cast<const uint8_t*>(structBytes.data()),
-                           static_cast<uint32_t>(structBytes.size()));
-        w->writeFieldEnd();
-        return *this;
-    }
-    // A list field of structs given as their bytes, with the element type the header names.
-    StructBytes& List(int16_t id, tp::TType elem, const std::vector<std::string>& elems)
-    {
-        w->writeFieldBegin("f", tp::T_LIST, id);
-        w->writeListBegin(elem, static_cast<uint32_t>(elems.size()));
-        for (const auto& e : elems)
-            w.m_pBuffer->write(reinterpret_cast<const uint8_t*>(e.data()), static_cast<uint32_t>(e.size()));
-        w->writeListEnd();
-        w->writeFieldEnd();
-        return *this;
-    }
-    std::string Done()
-    {
-        w->writeFieldStop();
-        w->writeStructEnd();
-        return w.Bytes();
-    }
-};
 
 std::string RegionBytes(int32_t id, const std::string& name)
 {
@@ -512,31 +404,6 @@ TEST(MenuCoreDefaults, CopiesCarryFlagsAndWholeTrees)
 
 // ---- golden files ----
 
-struct MenuGolden
-{
-    const char* file;
-    std::function<std::string()> write;
-};
-
-std::string MenuGoldenPath(const char* file) { return std::string(TF_TEST_DATA_DIR) + "/mnu/" + file; }
-
-// The hex line of a golden file.
-std::string MenuGoldenHex(const char* file)
-{
-    std::ifstream in(MenuGoldenPath(file));
-    std::string line, hex;
-    while (std::getline(in, line))
-        if (line.rfind("hex ", 0) == 0)
-            hex += line.substr(4);
-    return hex;
-}
-
-template <class R>
-std::function<std::string()> Writes(R r)
-{
-    return [r] { return WriteRecord(r); };
-}
-
 const std::vector<MenuGolden>& MenuGoldens()
 {
     static const std::vector<MenuGolden> rows = {
@@ -560,28 +427,7 @@ const std::vector<MenuGolden>& MenuGoldens()
     return rows;
 }
 
-TEST(MenuCoreGolden, EmittedWriterMatchesEveryFile)
-{
-    for (const MenuGolden& g : MenuGoldens())
-    {
-        const std::string expected = MenuGoldenHex(g.file);
-        ASSERT_FALSE(expected.empty()) << g.file;
-        EXPECT_EQ(expected, Hex(g.write())) << g.file;
-    }
-}
+TEST(MenuCoreGolden, EmittedWriterMatchesEveryFile) { ExpectEmittedWriterMatches(MenuGoldens()); }
 
-TEST(MenuCoreGolden, PythonPeerMatchesEveryFile)
-{
-    std::vector<std::string> files;
-    for (const MenuGolden& g : MenuGoldens())
-        files.push_back(MenuGoldenPath(g.file));
-    std::vector<std::string> lines;
-    std::string error;
-    ASSERT_TRUE(netPyPeer::Encode(files, lines, error)) << error;
-    for (size_t i = 0; i < files.size(); ++i)
-    {
-        const std::string file = MenuGoldens()[i].file;
-        EXPECT_EQ(file + " " + MenuGoldenHex(MenuGoldens()[i].file), lines[i]);
-    }
-}
+TEST(MenuCoreGolden, PythonPeerMatchesEveryFile) { ExpectPythonPeerMatches(MenuGoldens()); }
 } // namespace

@@ -38,6 +38,7 @@ _TYPE_NAMES = {
     "i16": TType.I16,
     "i32": TType.I32,
     "i64": TType.I64,
+    "double": TType.DOUBLE,
     "string": TType.STRING,
     "struct": TType.STRUCT,
     "list": TType.LIST,
@@ -109,6 +110,8 @@ def make_value(ttype, typeargs, value):
         return v - 256 if v > 127 else v
     if ttype in (TType.I16, TType.I32, TType.I64):
         return int(value)
+    if ttype == TType.DOUBLE:
+        return float(value)
     if ttype == TType.BOOL:
         return bool(value)
     if ttype == TType.STRING:
@@ -151,6 +154,8 @@ def _write_value(prot, ttype, typeargs, value):
         prot.writeI32(int(value))
     elif ttype == TType.I64:
         prot.writeI64(int(value))
+    elif ttype == TType.DOUBLE:
+        prot.writeDouble(float(value))
     elif ttype == TType.STRING:
         prot.writeString(str(value))
     elif ttype == TType.LIST:

@@ -20,3 +20,24 @@ uint32_t vkThriftReadI32String(apache::thrift::protocol::TProtocol* iprot, int32
         return false;
     });
 }
+
+uint32_t vkThriftReadI32x5String(apache::thrift::protocol::TProtocol* iprot, const std::array<int32_t*, 5>& ints,
+                                 std::string& text, const std::array<bool*, 5>& intsSet, bool& textSet)
+{
+    using namespace apache::thrift::protocol;
+    return vkThriftReadFields(iprot, [&](TType type, int16_t id, uint32_t& xfer) {
+        if (id >= 1 && id <= 5 && type == T_I32)
+        {
+            xfer += iprot->readI32(*ints[id - 1]);
+            *intsSet[id - 1] = true;
+            return true;
+        }
+        if (id == 6 && type == T_STRING)
+        {
+            xfer += iprot->readString(text);
+            textSet = true;
+            return true;
+        }
+        return false;
+    });
+}

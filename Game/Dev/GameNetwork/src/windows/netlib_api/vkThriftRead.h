@@ -4,6 +4,7 @@
 // Fields arrive in any order; an unknown id or a wire type other than the
 // field's is skipped and leaves its field and flag alone; a field read sets its
 // flag. Protocol errors pass through to the caller.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,10 @@ uint32_t vkThriftReadFields(apache::thrift::protocol::TProtocol* iprot, OnField&
 // An i32 with id 1 and a string with id 2.
 uint32_t vkThriftReadI32String(apache::thrift::protocol::TProtocol* iprot, int32_t& first, std::string& second,
                                bool& firstSet, bool& secondSet);
+
+// Five i32 with ids 1 to 5 and a string with id 6, each with its flag.
+uint32_t vkThriftReadI32x5String(apache::thrift::protocol::TProtocol* iprot, const std::array<int32_t*, 5>& ints,
+                                 std::string& text, const std::array<bool*, 5>& intsSet, bool& textSet);
 
 // One nested record with id 1, read by the nested record's own read.
 template <class Nested>

@@ -93,3 +93,70 @@ function want_record_functions(want, class, members)
 		end
 	end
 end
+
+-- The error value fn raises (no position is prefixed).
+function error_of(fn, ...)
+	local ok, err = pcall(fn, ...)
+	eq(false, ok, "an error")
+	return err
+end
+
+-- The text of a wrapper's argument type error.
+function expected_type(fn, what, pos)
+	return "Error in " .. fn .. ", expected a " .. what .. " at argument number " .. pos .. "\n"
+end
+
+local VECTOR_METHODS = { "size", "max_size", "empty", "clear", "push_back", "pop_back", "front", "back", "__getitem",
+	"__setitem" }
+
+-- Checks that netapi holds exactly the module functions of the record classes
+-- (class -> field names) and list classes (class -> element) given: 4 per field
+-- and 5 more per record, 12 per list; returns how many records and fields.
+function check_class_wrappers(records, vectors)
+	local expected, count, fields, classes, lists = {}, 0, 0, 0, 0
+	local function want(name)
+		expected[name] = true
+		count = count + 1
+	end
+	for class, members in pairs(records) do
+		want_record_functions(want, class, members)
+		fields = fields + #members
+		classes = classes + 1
+	end
+	for v in pairs(vectors) do
+		want("new_" .. v)
+		want("delete_" .. v)
+		for _, m in ipairs(VECTOR_METHODS) do
+			want(v .. "_" .. m)
+		end
+		lists = lists + 1
+	end
+	eq(4 * fields + 5 * classes + 12 * lists, count, "4n+5 per record, 12 per list")
+	local found = 0
+	for name, value in pairs(netapi) do
+		local own = false
+		for class in pairs(records) do
+			own = own or name:sub(1, #class + 1) == class .. "_" or name == "new_" .. class
+				or name == "delete_" .. class or name == "new_" .. class .. "___isset"
+				or name == "delete_" .. class .. "___isset"
+		end
+		for v in pairs(vectors) do
+			own = own or name:sub(1, #v + 1) == v .. "_" or name == "new_" .. v or name == "delete_" .. v
+		end
+		-- the class names are module entries of their own (checked below)
+		own = own and not records[name:gsub("___isset$", "")]
+		if own and type(value) == "function" then
+			found = found + 1
+			eq(true, expected[name], "an unexpected function " .. name)
+		end
+	end
+	eq(count, found)
+	for class in pairs(records) do
+		eq("function", type(netapi[class]), class)
+		eq("function", type(netapi[class .. "___isset"]), class .. "___isset")
+	end
+	for v in pairs(vectors) do
+		eq("function", type(netapi[v]), v)
+	end
+	return classes, fields
+end

@@ -1,22 +1,11 @@
 -- The main-menu records seen from scripts: errors, multipart and globe
 -- locations, the five definitions, the planet topology and their lists.
 
--- The error value itself (no position is prefixed).
-local function error_of(fn, ...)
-	local ok, err = pcall(fn, ...)
-	eq(false, ok, "an error")
-	return err
-end
-
 local function def(class, id, name)
 	local d = netapi[class]()
 	d.m_Id = id
 	d.m_strName = name
 	return d
-end
-
-local function expected_type(fn, what, pos)
-	return "Error in " .. fn .. ", expected a " .. what .. " at argument number " .. pos .. "\n"
 end
 
 -- Records of these Parts with their fields, and the list classes.
@@ -42,54 +31,9 @@ local VECTORS = {
 	mnuContinentTopologyVector = "mnuContinentTopology",
 	mnuRegionTopologyVector = "mnuRegionTopology",
 }
-local VECTOR_METHODS = { "size", "max_size", "empty", "clear", "push_back", "pop_back", "front", "back", "__getitem",
-	"__setitem" }
 
 case("each_class_registers_exactly_its_wrappers", function()
-	local expected, count = {}, 0
-	local function want(name)
-		expected[name] = true
-		count = count + 1
-	end
-	local fields = 0
-	for class, members in pairs(RECORDS) do
-		want_record_functions(want, class, members)
-		fields = fields + #members
-	end
-	for v in pairs(VECTORS) do
-		want("new_" .. v)
-		want("delete_" .. v)
-		for _, m in ipairs(VECTOR_METHODS) do
-			want(v .. "_" .. m)
-		end
-	end
-	eq(4 * fields + 5 * 11 + 12 * 7, count, "4n+5 per record, 12 per list")
-	local found = 0
-	for name, value in pairs(netapi) do
-		local own = false
-		for class in pairs(RECORDS) do
-			own = own or name:sub(1, #class + 1) == class .. "_" or name == "new_" .. class
-				or name == "delete_" .. class or name == "new_" .. class .. "___isset"
-				or name == "delete_" .. class .. "___isset"
-		end
-		for v in pairs(VECTORS) do
-			own = own or name:sub(1, #v + 1) == v .. "_" or name == "new_" .. v or name == "delete_" .. v
-		end
-		-- the class names are module entries of their own (checked below)
-		own = own and not RECORDS[name:gsub("___isset$", "")]
-		if own and type(value) == "function" then
-			found = found + 1
-			eq(true, expected[name], "an unexpected function " .. name)
-		end
-	end
-	eq(count, found)
-	for class in pairs(RECORDS) do
-		eq("function", type(netapi[class]), class)
-		eq("function", type(netapi[class .. "___isset"]), class .. "___isset")
-	end
-	for v in pairs(VECTORS) do
-		eq("function", type(netapi[v]), v)
-	end
+	eq(11, check_class_wrappers(RECORDS, VECTORS))
 end)
 
 case("construction_values", function()
