@@ -55,7 +55,10 @@ bool mgShape2D::Init()
         OX_ERROR(k_Module, "mgShape2D::Init: the effects Shape2D and Quad could not be made");
         return false;
     }
-    m_pQuadShader->GetEffect()->SetTechnique("t0");
+    WrapperDx11::Effect* quad = m_pQuadShader->GetEffect().get();
+    m_pQuadTechnique = quad->GetFX()->GetTechniqueByName("t0");
+    m_pDiffTex = quad->GetVariableByNameChecked("DiffTex");
+    quad->SetTechnique(m_pQuadTechnique);
     m_pDeclaration = oxRefPtr<WrapperDx11::VertexDeclaration>(OX_NEW(22) WrapperDx11::VertexDeclaration());
     m_pDeclaration->AddElement(WrapperDx11::VertexType_FLOAT4, WrapperDx11::VertexUsage_POSITION);
     m_pDeclaration->AddElement(WrapperDx11::VertexType_COLOR, WrapperDx11::VertexUsage_COLOR);
@@ -308,11 +311,11 @@ void mgShape2D::DrawQuad(const P2f corners[4], const P2f uv[4], f32 z,
     m_pQuadBuffer->CopyFrom(*m_pQuadStaging, 0, 0, 0);
     context->ApplyRenderStates();
     context->SetVertexBuffer(0, *m_pQuadBuffer, 0);
-    effect->SetTechnique("t0");
+    effect->SetTechnique(m_pQuadTechnique);
     const u32 passes = effect->Begin();
     for (u32 pass = 0; pass < passes; ++pass)
     {
-        effect->SetTexture("DiffTex", texture);
+        effect->SetTexture(m_pDiffTex, texture);
         effect->BeginPass(pass, m_pQuadDeclaration.Get());
         context->Draw(4, 0);
     }

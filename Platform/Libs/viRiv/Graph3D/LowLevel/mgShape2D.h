@@ -12,6 +12,8 @@
 #include "oxTypes.h"
 #include "oxVector.h"
 
+class ID3DX11EffectTechnique;
+class ID3DX11EffectVariable;
 class mgShapeCubemap;
 class mgVertexCache;
 namespace ShaderDx11
@@ -108,6 +110,8 @@ private:
     boost::signals2::scoped_connection m_TriangleFlush;
     boost::shared_ptr<ShaderDx11::Shader> m_pShader;
     boost::shared_ptr<ShaderDx11::Shader> m_pQuadShader;
+    ID3DX11EffectTechnique* m_pQuadTechnique = nullptr; // "t0" and "DiffTex", looked up once
+    ID3DX11EffectVariable* m_pDiffTex = nullptr;
     oxRefPtr<WrapperDx11::VertexDeclaration> m_pQuadDeclaration;
     boost::shared_ptr<WrapperDx11::VertexBuffer> m_pQuadBuffer;
     boost::shared_ptr<WrapperDx11::VertexBuffer> m_pQuadStaging;
