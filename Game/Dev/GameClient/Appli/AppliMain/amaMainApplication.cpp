@@ -424,6 +424,8 @@ bool amaMainApplication::InitDirect3D()
     engine->SetStatsMask(0);
     engine->ShowStats(true);
     // Installing no font would only assert; the font controller has logged why it is missing.
+    // The engine's text is drawn glyph by glyph: the text cache is off.
+    engine->GetFontCtrl()->SetUseTextCache(false);
     if (mgFontDx* font = engine->GetFontCtrl()->LoadFont(kDebugFont, 256, 1, 1, false))
         engine->SetFont(font);
     else

@@ -17,6 +17,7 @@
 #include "mgTextureCtrl.h"
 #include "Parser.h"
 #include "mgEngineBank.h"
+#include "mgShape2D.h"
 #include "mgShape3D.h"
 #include "mshMeshLoader.h"
 #include "shdFXMacro.h"
@@ -332,6 +333,8 @@ bool mgEngineDx::Begin3D(HWND* window)
         return false;
     }
     // The shapes and the effect table hold objects of the device about to be replaced.
+    OX_DELETE(m_pShape2D);
+    m_pShape2D = nullptr;
     OX_DELETE(m_pShape3D);
     m_pShape3D = nullptr;
     if (m_pEffectFactory)
@@ -355,7 +358,18 @@ bool mgEngineDx::Begin3D(HWND* window)
         OX_DELETE(m_pShape3D);
         m_pShape3D = nullptr;
     }
-    // Text cache sizing, the font shader and the shapes come with their controllers.
+    m_pShape2D = OX_NEW(22) mgShape2D();
+    if (!m_pShape2D->Init())
+    {
+        OX_ERROR(s_Module, "The 2D shape drawer could not be made");
+        OX_DELETE(m_pShape2D);
+        m_pShape2D = nullptr;
+    }
+    if (m_pFontCtrl)
+    {
+        m_pFontCtrl->CreateShader();
+        m_pFontCtrl->SetTextCacheSize(1024, 32);
+    }
     if (m_pStats)
         m_pStats->OnResetDevice();
     return true;
@@ -533,8 +547,12 @@ void mgEngineDx::ReleaseDevice()
     // After the 2D shapes and before the 3D shapes.
     OX_DELETE(m_pEngineBank);
     m_pEngineBank = nullptr;
+    OX_DELETE(m_pShape2D);
+    m_pShape2D = nullptr;
     OX_DELETE(m_pShape3D);
     m_pShape3D = nullptr;
+    if (m_pFontCtrl)
+        m_pFontCtrl->ReleaseShader();
     // Table entries hold device objects: effects asked for again are made on the next device.
     if (m_pEffectFactory)
         m_pEffectFactory->ClearTable();
@@ -928,7 +946,7 @@ void mgEngineDx::EndScene()
     m_bInScene = 0;
     if (m_pDeviceContext)
         m_pDeviceContext->EndScene();
-    // Once a second: the controllers' upkeep (the font text cache comes with the font renderer).
+    // Once a second: the controllers' upkeep.
     const u64 now = GetTimeMs();
     if (!m_bUpkeepStarted)
     {
@@ -939,6 +957,8 @@ void mgEngineDx::EndScene()
     {
         if (m_pCameraCtrl)
             m_pCameraCtrl->Update();
+        if (m_pFontCtrl)
+            m_pFontCtrl->UpdateTextCache();
         m_uLastUpkeep = now;
     }
 }
