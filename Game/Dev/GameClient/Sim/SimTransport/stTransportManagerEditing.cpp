@@ -1,0 +1,457 @@
+// The line editing steps of the network update: trims, prototype changes,
+// refreshes and removals, the cutting of a placed line free of overlaps and at
+// its crossings, the splitting of a crossed line and the merging of two lines.
+#include <algorithm>
+#include <cmath>
+
+#include "oxLog.h"
+#include "sbPlacementRuler.h"
+#include "stNetworkUpdateSupport.h"
+#include "stPsTransportLine.h"
+#include "stTransportManager.h"
+
+using namespace stNetworkUpdate;
+
+namespace
+{
+const char* const kChannel = "SimTransport";
+
+P2f Flat(const P3f& p) { return P2f(p.x, p.y); }
+
+ceEntityPrototype* PrototypeOf(const stCoTransportLine* line)
+{
+    return line && line->GetEntity() ? line->GetEntity()->GetPrototype() : nullptr;
+}
+
+void PlacePlug(stConnectorPlug* plug, const P3f& position, const P2f& side)
+{
+    plug->SetPosition(position);
+    plug->SetSide(side);
+}
+
+u32 LastIndex(const stCoTransportLine* line)
+{
+    const u32 n = line->GetSectionCount(true);
+    return n ? n - 1 : 0;
+}
+} // namespace
+
+void stTransportManager::ReleaseJunction(stConnectorBase* connector)
+{
+    stCoTransportJunction* junction = GetEditableJunction(JunctionOf(connector));
+    if (!junction)
+        return;
+    stConnectorJunction* junctionConnector = junction->GetJunctionConnector();
+    const oxVector<stConnectorPlug*> plugs = junctionConnector->GetAttachedPlugs();
+    if (plugs.size() == 1)
+    {
+        stConnectorPlug* plug = plugs[0];
+        stCoTransportLine* line = LineOf(plug->GetOwner());
+        if (m_bPreview && line && line->m_uPreviewStamp == 0)
+        {
+            // A preview leaves the real line linked: its copy is rebuilt free.
+            junctionConnector->SetAttachedPlugs({});
+            stCoTransportLine* copy = FindEditableLine(line);
+            AddRebuilt(copy->GetConnector());
+            AddAreaConnector(copy->GetConnector());
+        }
+        else
+        {
+            AddRebuilt(plug->GetOwner());
+            AddAreaConnector(plug->GetOwner());
+            plug->Disconnect();
+        }
+        DiscardComponent(junction);
+    }
+    else if (plugs.empty())
+        DiscardComponent(junction);
+}
+
+// The plug leaves the junction's editable copy (in preview the real junction keeps it).
+static void DropFromJunction(stCoTransportJunction* junction, stConnectorPlug* plug)
+{
+    if (!junction)
+        return;
+    stConnectorJunction* connector = junction->GetJunctionConnector();
+    oxVector<stConnectorPlug*> rest = connector->GetAttachedPlugs();
+    Erase(rest, plug);
+    connector->SetAttachedPlugs(rest);
+}
+
+void stTransportManager::DetachLine(stCoTransportLine* line)
+{
+    stConnectorBase* sides[2];
+    for (u32 end = 0; end < 2; ++end)
+    {
+        sides[end] = line->GetPlug(end)->GetConnectedConnector();
+        AddAreaConnector(sides[end]);
+    }
+    stCoTransportLine* copy = FindEditableLine(line);
+    P3f ends[2];
+    for (u32 end = 0; end < 2; ++end)
+    {
+        ends[end] = copy->GetPlug(end)->GetPosition();
+        copy->GetPlug(end)->Disconnect();
+    }
+    for (u32 end = 0; end < 2; ++end)
+        if (stCoTransportJunction* junction = JunctionOf(sides[end]))
+        {
+            DropFromJunction(GetEditableJunction(junction), line->GetPlug(end));
+            ReleaseJunction(sides[end]);
+        }
+    DiscardComponent(copy);
+    for (const P3f& point : ends)
+        AddJunctionPoint(point, true);
+}
+
+void stTransportManager::TrimLines()
+{
+    for (const sbTrimRecord& trim : m_oChangeSet.m_vTrims)
+    {
+        stCoTransportLine* line = LineOf(trim.m_pLine);
+        if (!line)
+            continue;
+        const s32 count = (s32)line->GetSectionCount(true);
+        // A trim whose indices lie past the line's sections, or reach neither end, is ignored.
+        const bool keepsStart = trim.m_iA != 0 && count == trim.m_iB + 1 && trim.m_iA > 0 && trim.m_iA < count;
+        const bool keepsEnd = trim.m_iA == 0 && trim.m_iB > 0 && trim.m_iB < count;
+        if (!keepsStart && !keepsEnd)
+            continue;
+        stConnectorBase* sides[2];
+        for (u32 end = 0; end < 2; ++end)
+        {
+            AddJunctionPoint(line->GetPlug(end)->GetPosition(), false);
+            sides[end] = line->GetPlug(end)->GetConnectedConnector();
+            AddAreaConnector(sides[end]);
+        }
+        stCoTransportLine* copy = FindEditableLine(line);
+        copy->ResetCutSections();
+        AddRebuilt(copy->GetConnector());
+        AddAreaConnector(copy->GetConnector());
+        AppendOnce(m_vpAreaLines, copy);
+        for (u32 end = 0; end < 2; ++end)
+        {
+            AddAreaConnector(copy->GetPlug(end)->GetConnectedConnector());
+            copy->GetPlug(end)->Disconnect();
+        }
+        if (keepsStart)
+        {
+            ReleaseJunction(sides[1]);
+            const stTransportSection* section = copy->GetSection((u32)trim.m_iA, true);
+            PlacePlug(copy->GetPlug(1), section->GetStart(), section->GetBorder());
+            AddJunctionPoint(section->GetStart(), false);
+            copy->TruncateAfter((u32)trim.m_iA - 1, false);
+        }
+        else
+        {
+            ReleaseJunction(sides[0]);
+            const stTransportSection* section = copy->GetSection((u32)trim.m_iB, true);
+            PlacePlug(copy->GetPlug(0), section->GetStart(), -section->GetBorder());
+            AddJunctionPoint(section->GetStart(), false);
+            copy->TruncateBefore((u32)trim.m_iB, false);
+        }
+    }
+}
+
+void stTransportManager::ReplaceLinePrototypes()
+{
+    const sbNetworkChangeSet& changes = m_oChangeSet;
+    for (size_t i = 0; i < changes.m_vpPrototypeChangeLines.size(); ++i)
+    {
+        if (m_bPreview)
+            ++m_uCreationCounter;
+        stCoTransportLine* old = LineOf(changes.m_vpPrototypeChangeLines[i]);
+        if (!old || old->GetSectionCount(true) == 0 || i >= changes.m_vpNewPrototypes.size())
+            continue;
+        stCoTransportLine* line = CreateLine(changes.m_vpNewPrototypes[i], true);
+        if (!line)
+            continue;
+        for (u32 end = 0; end < 2; ++end)
+            PlacePlug(line->GetPlug(end), old->GetPlug(end)->GetPosition(), old->GetPlug(end)->GetSide());
+        old->SyncLayerValues();
+        line->CopyFrom(*old, 0, LastIndex(old));
+        line->m_pPreviewSource = nullptr;
+        DetachLine(old);
+    }
+}
+
+void stTransportManager::RefreshLines()
+{
+    for (ceEntity* entity : m_oChangeSet.m_vpRefreshedLines)
+    {
+        stCoTransportLine* line =
+            entity ? dynamic_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+                   : nullptr;
+        if (!line)
+            continue;
+        stConnectorBase* sides[2];
+        P3f ends[2];
+        for (u32 end = 0; end < 2; ++end)
+        {
+            sides[end] = line->GetPlug(end)->GetConnectedConnector();
+            ends[end] = line->GetPlug(end)->GetPosition();
+        }
+        AddRebuilt(FindEditableLine(line)->GetConnector());
+        for (u32 end = 0; end < 2; ++end)
+        {
+            AddAreaConnector(sides[end]);
+            AddJunctionPoint(ends[end], false);
+        }
+    }
+}
+
+stCoTransportLine* stTransportManager::MakeWorkingPiece(stCoTransportLine* line, const P3f& from, const P3f& to, f32 t0,
+                                                        f32 t1)
+{
+    stCoTransportLine* piece = CreateLine(PrototypeOf(line), false);
+    if (!piece)
+        return nullptr;
+    PlacePlug(piece->GetPlug(0), from, line->GetPlug(0)->GetSide());
+    PlacePlug(piece->GetPlug(1), to, -line->GetPlug(0)->GetSide());
+    piece->CopyFromDistances(*line, t0, t1);
+    piece->m_pPreviewSource = line->m_pPreviewSource;
+    DiscardComponent(piece);
+    return piece;
+}
+
+bool stTransportManager::SplitOverlaps(stCoTransportLine* line, oxVector<stCoTransportLine*>& pieces, s32 depth)
+{
+    const P3f e = line->GetPlug(0)->GetPosition();
+    const P3f f = line->GetPlug(1)->GetPosition();
+    if (IsClose2D(e, f))
+        return false;
+    if (depth >= E_MAX_SPLIT_DEPTH)
+    {
+        OX_ERROR(kChannel, "stTransportManager: overlap splitting stopped at depth %d", depth);
+        return false;
+    }
+    const stPsTransportLine* own = line->GetPrototypeSection();
+    const P2f d = -line->GetPlug(0)->GetDirection();
+    const P2f n(-d.y, d.x);
+    if (own && own->GetAllowCrossedLineBreakUp())
+    {
+        const f32 k = d.Dot(Flat(f) - Flat(e));
+        oxVector<std::pair<P3f, P3f>> runs;
+        const oxVector<stCoTransportLine*> others = m_vpAreaLines;
+        for (stCoTransportLine* other : others)
+        {
+            if (other == line)
+                continue;
+            FindCollinearRuns(e, d, n, other, runs);
+            for (const auto& run : runs)
+            {
+                const f32 t0 = d.Dot(Flat(run.first) - Flat(e));
+                const f32 t1 = d.Dot(Flat(run.second) - Flat(e));
+                const f32 lo = std::min(t0, t1);
+                const f32 hi = std::max(t0, t1);
+                const P3f& nearEnd = t0 <= t1 ? run.first : run.second;
+                const P3f& farEnd = t0 <= t1 ? run.second : run.first;
+                if (k < lo + 0.01f || hi < 0.01f)
+                    continue;
+                if (lo <= 0.0f && k < hi + 0.01f)
+                    return true;
+                if (lo <= 0.0f)
+                {
+                    if (stCoTransportLine* piece = MakeWorkingPiece(line, farEnd, f, hi, k))
+                        SplitOverlaps(piece, pieces, depth + 1);
+                    return true;
+                }
+                if (k > hi + 0.01f)
+                {
+                    if (stCoTransportLine* piece = MakeWorkingPiece(line, e, nearEnd, 0.0f, lo))
+                        SplitOverlaps(piece, pieces, depth + 1);
+                    if (stCoTransportLine* piece = MakeWorkingPiece(line, farEnd, f, hi, k))
+                        SplitOverlaps(piece, pieces, depth + 1);
+                    return true;
+                }
+                if (stCoTransportLine* piece = MakeWorkingPiece(line, e, nearEnd, 0.0f, lo))
+                    SplitOverlaps(piece, pieces, depth + 1);
+                return true;
+            }
+        }
+    }
+    pieces.push_back(line);
+    return false;
+}
+
+void stTransportManager::FindCollinearRuns(const P3f& e, const P2f& d, const P2f& n, stCoTransportLine* other,
+                                           oxVector<std::pair<P3f, P3f>>& runs) const
+{
+    runs.clear();
+    const stPsTransportLine* section = other->GetPrototypeSection();
+    if (!section || !section->GetAllowCrossedLineBreakUp() || other->GetSectionCount(true) == 0)
+        return;
+    const f32 jmd = GetJunctionMinDistance();
+    bool open = false;
+    P3f start;
+    for (const stTransportSection& s : other->GetSections(true))
+    {
+        const bool on =
+            std::fabs(s.GetDirection().Dot(d)) >= 0.999f && std::fabs(n.Dot(Flat(s.GetStart()) - Flat(e))) <= jmd;
+        if (on && !open)
+        {
+            open = true;
+            start = s.GetStart();
+        }
+        else if (!on && open)
+        {
+            open = false;
+            runs.push_back({start, s.GetStart()});
+        }
+    }
+    if (open)
+        runs.push_back({start, other->GetPlug(1)->GetPosition()});
+}
+
+stCoTransportLine* stTransportManager::MakePiece(stCoTransportLine* piece, stCoTransportLine* placed, const P3f& from,
+                                                 const P2f& fromSide, const P3f& to, const P2f& toSide, u32 first,
+                                                 u32 last)
+{
+    stCoTransportLine* line = CreateLine(PrototypeOf(placed), true);
+    if (!line)
+        return nullptr;
+    PlacePlug(line->GetPlug(0), from, fromSide);
+    PlacePlug(line->GetPlug(1), to, toSide);
+    const u32 lastIndex = LastIndex(piece);
+    line->CopyFrom(*piece, std::min(first, lastIndex), std::min(std::max(first, last), lastIndex));
+    line->m_pPreviewSource = placed;
+    return line;
+}
+
+void stTransportManager::CutPieceAtCrossings(stCoTransportLine* piece, stCoTransportLine* placed,
+                                             const oxVector<stCrossingPoint>& crossings)
+{
+    P3f g = piece->GetPlug(0)->GetPosition();
+    P2f sigma = piece->GetPlug(0)->GetSide();
+    u32 s = 0;
+    if (crossings.empty())
+        AddJunctionPoint(g, false);
+    for (size_t c = 0; c < crossings.size(); ++c)
+    {
+        const stCrossingPoint& x = crossings[c];
+        if (IsClose2D(x.m_vPoint, g))
+        {
+            g = x.m_vPoint;
+            s = (u32)x.m_iSegment;
+            continue;
+        }
+        MakePiece(piece, placed, g, sigma, x.m_vPoint, x.m_vSide, s, (u32)x.m_iSegment);
+        if (c == 0)
+            AddJunctionPoint(g, false);
+        g = x.m_vPoint;
+        sigma = -x.m_vSide;
+        s = (u32)x.m_iSegment;
+    }
+    const stConnectorPlug* end = piece->GetPlug(1);
+    if (!IsClose2D(end->GetPosition(), g))
+    {
+        MakePiece(piece, placed, g, sigma, end->GetPosition(), end->GetSide(), s, LastIndex(piece));
+        AddJunctionPoint(end->GetPosition(), false);
+    }
+}
+
+bool stTransportManager::SplitLineAtCrossing(const stCrossingPoint& crossing)
+{
+    stCoTransportLine* line = crossing.m_pLine;
+    AddJunctionPoint(crossing.m_vPoint, false);
+    if (!line || IsClose2D(crossing.m_vPoint, line->GetPlug(0)->GetPosition()) ||
+        IsClose2D(crossing.m_vPoint, line->GetPlug(1)->GetPosition()))
+        return false;
+    const u32 i = (u32)std::max(0, crossing.m_iCrossedSegment);
+    if (i >= line->GetSectionCount(true))
+        return false;
+    stConnectorBase* sides[2] = {line->GetPlug(0)->GetConnectedConnector(), line->GetPlug(1)->GetConnectedConnector()};
+    stCoTransportLine* h = FindEditableLine(line);
+    h->ResetCutSections();
+    const P3f oldStart = h->GetPlug(0)->GetPosition();
+    const P2f oldStartSide = h->GetPlug(0)->GetSide();
+    const P3f oldEnd = h->GetPlug(1)->GetPosition();
+    const P2f oldEndSide = h->GetPlug(1)->GetSide();
+    for (u32 end = 0; end < 2; ++end)
+        h->GetPlug(end)->Disconnect();
+    stCoTransportLine* v = CreateLine(PrototypeOf(line), true);
+    if (!v)
+        return false;
+    v->m_uPreviewStamp = std::min(h->m_uPreviewStamp, v->m_uPreviewStamp);
+    // The crossed line's own left normal at the crossing orders its new ends.
+    const P2f side = crossing.m_vNormal;
+    PlacePlug(h->GetPlug(0), oldStart, oldStartSide);
+    PlacePlug(h->GetPlug(1), crossing.m_vPoint, side);
+    PlacePlug(v->GetPlug(0), crossing.m_vPoint, -side);
+    PlacePlug(v->GetPlug(1), oldEnd, oldEndSide);
+    v->CopyFrom(*h, i, LastIndex(h));
+    v->m_pPreviewSource = h->m_pPreviewSource;
+    v->m_bRebuildWithJunction = h->m_bRebuildWithJunction;
+    h->TruncateAfter(i, false);
+    AddRebuilt(h->GetConnector());
+    AddRebuilt(v->GetConnector());
+    AddAreaConnector(v->GetConnector());
+    AppendOnce(m_vpAreaLines, v);
+    for (stConnectorBase* connector : sides)
+        AddAreaConnector(connector);
+    AddJunctionPoint(oldStart, false);
+    AddJunctionPoint(oldEnd, false);
+    return true;
+}
+
+void stTransportManager::MergeLines(stConnectorBase* a, stConnectorPlug* plugA, stConnectorBase* b,
+                                    stConnectorPlug* plugB, stCoTransportJunction* junction)
+{
+    stCoTransportLine* lineA = LineOf(a);
+    stCoTransportLine* lineB = LineOf(b);
+    const s32 endA = EndOf(lineA, plugA);
+    const s32 endB = EndOf(lineB, plugB);
+    if (!lineA || !lineB || lineA == lineB || endA < 0 || endB < 0)
+        return;
+    stConnectorPlug* farA = lineA->GetPlug(1 - (u32)endA);
+    stConnectorPlug* farB = lineB->GetPlug(1 - (u32)endB);
+    stConnectorBase* farSideA = farA->GetConnectedConnector();
+    stConnectorBase* farSideB = farB->GetConnectedConnector();
+    stConnectorBase* farLinkedB = farB->GetLinkedConnector();
+    stConnectorPlug* farLinkedPlugB = farB->GetLinkedPlug();
+    const P3f farPositionA = farA->GetPosition();
+    const P3f farPositionB = farB->GetPosition();
+    const P2f farSideVectorB = farB->GetSide();
+    stCoTransportLine* copyA = FindEditableLine(lineA);
+    stCoTransportLine* copyB = FindEditableLine(lineB);
+    copyA->m_uPreviewStamp = std::min(copyA->m_uPreviewStamp, copyB->m_uPreviewStamp);
+    for (u32 end = 0; end < 2; ++end)
+        copyB->GetPlug(end)->Disconnect();
+    stConnectorPlug* mergePlug = copyA->GetPlug((u32)endA);
+    stConnectorBase* u = lineA->GetPlug((u32)endA)->GetConnectedConnector();
+    mergePlug->Disconnect();
+    if (copyA != lineA)
+        DropFromJunction(GetEditableJunction(JunctionOf(u)), lineA->GetPlug((u32)endA));
+    copyA->ResetCutSections();
+    copyB->ResetCutSections();
+    // The merge plug takes B's far end before the sections join up to it.
+    mergePlug->SetPosition(farPositionB);
+    mergePlug->SetSide(farSideVectorB);
+    copyA->JoinWith(mergePlug, *copyB, copyB->GetPlug((u32)endB));
+    if (farLinkedB)
+    {
+        stConnectorBase* target = farLinkedB;
+        if (stCoTransportJunction* far = JunctionOf(farLinkedB))
+        {
+            stCoTransportJunction* editable = GetEditableJunction(far);
+            DropFromJunction(editable, lineB->GetPlug(1 - (u32)endB));
+            target = editable->GetConnector();
+        }
+        target->AttachPlug(mergePlug);
+    }
+    else if (farLinkedPlugB && farLinkedPlugB->GetOwner())
+        if (!m_bPreview)
+            farLinkedPlugB->GetOwner()->AttachPlugTo(mergePlug, farLinkedPlugB);
+    mergePlug->SetSide(farSideVectorB);
+    copyA->FitEnds();
+    if (junction)
+        DiscardComponent(GetEditableJunction(junction));
+    if (stCoTransportJunction* uJunction = JunctionOf(u))
+        DiscardComponent(GetEditableJunction(uJunction));
+    DiscardComponent(copyB);
+    AddRebuilt(copyA->GetConnector());
+    AddAreaConnector(farSideA);
+    AddAreaConnector(farSideB);
+    AddJunctionPoint(farPositionA, true);
+    AddJunctionPoint(farPositionB, true);
+}
