@@ -264,6 +264,8 @@ private:
     void TrimLines();
     void ReplaceLinePrototypes();
     void RefreshLines();
+    // Free line ends near a placed line meet it through a short new line.
+    void SnapDanglingEnds();
     bool SplitOverlaps(stCoTransportLine* line, oxVector<stCoTransportLine*>& pieces, s32 depth);
     stCoTransportLine* MakeWorkingPiece(stCoTransportLine* line, const P3f& from, const P3f& to, f32 t0, f32 t1);
     void FindCollinearRuns(const P3f& e, const P2f& d, const P2f& n, stCoTransportLine* other,
@@ -291,6 +293,7 @@ private:
     bool IsClose3D(const P3f& a, const P3f& b) const;
 
     bool m_bPreview = false;
+    bool m_bSplitCapReported = false;
     u32 m_uCreationCounter = 0;
     ceEntityPrototype* m_pJunctionPrototype = nullptr;
     sbNetworkChangeSet m_oChangeSet;

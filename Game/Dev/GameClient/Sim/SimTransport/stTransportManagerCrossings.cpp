@@ -156,6 +156,8 @@ bool stTransportManager::FindNextCrossing(stCrossingPoint& crossing, stCoTranspo
         {
             P3f q0 = other[q];
             P3f q1 = other[q + 1];
+            const P3f vertex0 = q0;
+            const P3f vertex1 = q1;
             Extend(q0, q1, q == 0, q + 2 == other.size(), e);
             P2f normal(-(q1.y - q0.y), q1.x - q0.x);
             normal.Normalize();
@@ -169,8 +171,9 @@ bool stTransportManager::FindNextCrossing(stCrossingPoint& crossing, stCoTranspo
                 crossed.clear();
                 crossed.push_back(line);
             };
+            // A meeting at a vertex keeps the vertex where it lies, not where the lengthening put it.
             auto atVertex = [&](const P3f& end, f32 t) {
-                const P3f& vertex = IsClose2D(end, q0) ? q0 : q1;
+                const P3f& vertex = IsClose2D(end, q0) ? vertex0 : vertex1;
                 if (crossing.m_fLastT < t && best > t)
                     accept(vertex, t);
                 else if (best == t)

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ceEntityPrototype.h"
 #include "oxLog.h"
+#include "sclTransportLineShape.h"
+#include "sltCoLayouts.h"
 #include "sbPlacementRuler.h"
 #include "stNetworkUpdateSupport.h"
 #include "stPsTransportLine.h"
@@ -28,6 +31,23 @@ void PlacePlug(stConnectorPlug* plug, const P3f& position, const P2f& side)
     plug->SetPosition(position);
     plug->SetSide(side);
 }
+
+bool SectionAllowsIntersection(const stTransportSection* section)
+{
+    const ceEntityPrototype* prototype = section ? section->GetFoundation().m_pPrototype : nullptr;
+    const auto* foundation = prototype ? dynamic_cast<const stPsTransportLine*>(
+                                             prototype->GetSection(stCoTransportLine::E_SECTION_TRANSPORTLINE, false))
+                                       : nullptr;
+    return !foundation || foundation->GetAllowIntersection();
+}
+
+bool LineAllowsIntersection(const stCoTransportLine* line)
+{
+    const stPsTransportLine* section = line ? line->GetPrototypeSection() : nullptr;
+    return !section || section->GetAllowIntersection();
+}
+
+f32 Cross(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
 
 u32 LastIndex(const stCoTransportLine* line)
 {
@@ -222,7 +242,10 @@ bool stTransportManager::SplitOverlaps(stCoTransportLine* line, oxVector<stCoTra
         return false;
     if (depth >= E_MAX_SPLIT_DEPTH)
     {
-        OX_ERROR(kChannel, "stTransportManager: overlap splitting stopped at depth %d", depth);
+        // Reported once per update; the piece yields nothing.
+        if (!m_bSplitCapReported)
+            OX_ERROR(kChannel, "stTransportManager: overlap splitting stopped at depth %d", depth);
+        m_bSplitCapReported = true;
         return false;
     }
     const stPsTransportLine* own = line->GetPrototypeSection();
@@ -454,4 +477,107 @@ void stTransportManager::MergeLines(stConnectorBase* a, stConnectorPlug* plugA, 
     AddAreaConnector(farSideB);
     AddJunctionPoint(farPositionA, true);
     AddJunctionPoint(farPositionB, true);
+}
+
+void stTransportManager::SnapDanglingEnds()
+{
+    const f32 reach = 0.4f * GetJunctionMinDistance();
+    u32 counter = m_uCreationCounter;
+    oxVector<const sclSectionVolume*> joined;
+    for (ceEntity* entity : m_oChangeSet.m_vpPlacedLines)
+    {
+        if (m_bPreview)
+            ++counter;
+        stCoTransportLine* placed = LineOf(entity);
+        if (!placed || !LineAllowsIntersection(placed) || placed->GetSectionCount(false) == 0 || !placed->GetShape())
+            continue;
+        oxVector<P3f> vertices;
+        placed->CollectCentrePoints3D(vertices, false, false);
+        const s32 firstSection = std::max(0, placed->FindSectionIndex(stETransportSectionType_BEGINCUT, false));
+        const oxVector<stCoTransportLine*> others = m_vpAreaLines;
+        for (stCoTransportLine* other : others)
+        {
+            sclTransportLineShape* otherShape = other->GetShape();
+            const u32 count = other->GetSectionCount(false);
+            if (other == placed || !LineAllowsIntersection(other) || !otherShape || count == 0)
+                continue;
+            for (u32 end = 0; end < 2; ++end)
+            {
+                stConnectorPlug* plug = other->GetPlug(end);
+                if (plug->GetConnectedConnector())
+                    continue;
+                const u32 index = end == 0 ? 0u : count - 1u;
+                const sclSectionVolume* volume = otherShape->GetVolume(index);
+                if (!volume || volume->IsEmpty() || Contains(joined, volume) ||
+                    !SectionAllowsIntersection(other->GetSection(index, false)) ||
+                    !placed->GetShape()->IntersectsVolume(*volume, nullptr))
+                    continue;
+                const P3f e = plug->GetPosition();
+                P2f dir = plug->GetDirection();
+                if (!(dir.Length() > 0.0f))
+                    continue;
+                dir.Normalize();
+                const f32 width = other->GetDimension().y;
+                for (size_t k = 0; k + 1 < vertices.size() && !Contains(joined, volume); ++k)
+                {
+                    if (!SectionAllowsIntersection(placed->GetSection((u32)firstSection + (u32)k, false)))
+                        continue;
+                    const P2f v0 = Flat(vertices[k]);
+                    const P2f seg = Flat(vertices[k + 1]) - v0;
+                    const f32 denominator = Cross(dir, seg);
+                    if (std::fabs(denominator) < 0.0001f)
+                        continue;
+                    const P2f w = v0 - Flat(e);
+                    const f32 d = Cross(w, seg) / denominator;
+                    const f32 t = Cross(w, dir) / denominator;
+                    // The angle between the end and the road, whichever way the road runs.
+                    const f32 angle = std::atan2(std::fabs(denominator), std::fabs(dir.Dot(seg)));
+                    if (t < -0.001f || t > 1.001f || d < reach || d > 1.5f * width || angle < 0.7679449f)
+                        continue;
+                    const P3f hit(e.x + dir.x * d, e.y + dir.y * d,
+                                  vertices[k].z + (vertices[k + 1].z - vertices[k].z) * std::clamp(t, 0.0f, 1.0f));
+                    stCoTransportLine* link = CreateLine(PrototypeOf(other), true);
+                    if (!link)
+                        break;
+                    // From the free end to the road (turned round at a start end).
+                    const P3f from = end == 1 ? e : hit;
+                    const P3f to = end == 1 ? hit : e;
+                    const P2f forward = end == 1 ? dir : -dir;
+                    P2f along = seg;
+                    along.Normalize();
+                    if (Cross(forward, along) < 0.0f)
+                        along = -along;
+                    stTransportSection section;
+                    section.SetStart(from);
+                    section.SetDirection(forward);
+                    section.SetBorder(along);
+                    section.SetBorderScale(1.0f / Cross(forward, along));
+                    section.SetType(stETransportSectionType_NONE);
+                    section.SetLength(d);
+                    link->SetAllSections({section});
+                    link->GetPlug(0)->SetPosition(from);
+                    link->GetPlug(0)->SetDirection(-forward);
+                    link->GetPlug(0)->SetSide(P2f(forward.y, -forward.x));
+                    link->GetPlug(1)->SetPosition(to);
+                    link->GetPlug(1)->SetDirection(forward);
+                    link->GetPlug(1)->SetSide(P2f(-forward.y, forward.x));
+                    link->m_pPreviewSource = nullptr;
+                    link->m_uPreviewStamp = m_bPreview ? counter : 0;
+                    if (ceEntity* owner = link->GetEntity())
+                        if (auto* layouts =
+                                dynamic_cast<sltCoLayouts*>(owner->GetComponent(sltCoLayouts::E_COMPONENT_TYPE)))
+                            layouts->Rebuild(true);
+                    if (sclTransportLineShape* shape = link->GetShape())
+                    {
+                        sclBox2D box;
+                        shape->GetBoundingBox(box, 0.0f);
+                        shape->AppendVolume(*volume);
+                    }
+                    AddJunctionPoint(from, false);
+                    AddJunctionPoint(to, false);
+                    joined.push_back(volume);
+                }
+            }
+        }
+    }
 }

@@ -199,6 +199,7 @@ bool stTransportManager::UpdateNetwork(bool preview)
     m_vpDerivedJunctions.clear();
     m_uCreationCounter = 0;
     m_bPreview = preview;
+    m_bSplitCapReported = false;
     const bool result = ProcessChangeSet();
     if (preview)
         FinishPreview();
@@ -224,6 +225,7 @@ bool stTransportManager::ProcessChangeSet()
     for (ceEntity* entity : m_oChangeSet.m_vpRemovedLines)
         if (stCoTransportLine* line = LineOf(entity))
             DetachLine(line);
+    SnapDanglingEnds();
     for (ceEntity* entity : m_oChangeSet.m_vpPlacedLines)
     {
         if (m_bPreview)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <boost/signals2/connection.hpp>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "ctTagManager.h"
 #include "oxStreamBin.h"
 #include "sbSimMessenger.h"
+#include "scnFeedbackManager.h"
+#include "stTransportFeedbackManager.h"
 #include "sclCollisionManager.h"
 #include "sclTransportLineShape.h"
 #include "sltCoSectionLayouts.h"
@@ -63,6 +66,14 @@ protected:
             if (m.GetType() == stTransportManager::E_MESSAGE_DESTROY_ENTITY)
                 m_vDestroyed.push_back(static_cast<ceEntity*>(m.GetData()));
         });
+        m_pDefinitions = std::make_unique<scnFeedbackManager>();
+        for (s32 e = scnEFeedbackStandardInfo_ERROR_ROAD_COLLISION;
+             e <= scnEFeedbackStandardInfo_ERROR_ROAD_ACUTE_ANGLE; ++e)
+            m_pDefinitions->AddDefinition(
+                new scnFeedbackDefinition(oxEnumText<scnEFeedbackStandardInfo>::s_GetInstance()->GetText(e)->c_str()));
+        m_pDefinitions->Register();
+        m_pFeedbacks = std::make_unique<stTransportFeedbackManager>();
+        m_pFeedbacks->OnNotify(11, 0, nullptr);
         m_pEntities = std::make_unique<ceEntityManager>();
         m_pEntities->AddEntityPattern(m_pRoadPattern);
         m_pEntities->AddEntityPattern(m_pJunctionPattern);
@@ -88,6 +99,9 @@ protected:
         m_pManager->Exit();
         m_pManager.reset();
         m_pEntities.reset();
+        m_pFeedbacks.reset();
+        m_pDefinitions->Unregister();
+        m_pDefinitions.reset();
         m_pMessenger.reset();
         m_pGrid->Stop();
         m_pGrid.reset();
@@ -169,6 +183,30 @@ protected:
         std::sort(counts.begin(), counts.end());
         return counts;
     }
+    // The feedbacks of that error named for the entity.
+    u32 CountFeedback(const ceEntity* entity, scnEFeedbackStandardInfo error) const
+    {
+        const char* name = oxEnumText<scnEFeedbackStandardInfo>::s_GetInstance()->GetText(error)->c_str();
+        u32 count = 0;
+        u32 position = 0;
+        while (scnPlacementFeedback* feedback = m_pFeedbacks->FindFeedback(entity, position))
+            if (feedback->m_sDefinitionId == name)
+                ++count;
+        return count;
+    }
+    stCoTransportLine* LineAt(const P3f& a, const P3f& b) const
+    {
+        for (stCoTransportLine* line : m_pManager->GetLines())
+        {
+            const P3f p = line->GetPlug(0)->GetPosition();
+            const P3f q = line->GetPlug(1)->GetPosition();
+            if ((p - a).Length() < 0.01f && (q - b).Length() < 0.01f)
+                return line;
+            if ((p - b).Length() < 0.01f && (q - a).Length() < 0.01f)
+                return line;
+        }
+        return nullptr;
+    }
     u32 CountShown(ceEntity* entity, bool shown) const
     {
         return (u32)std::count_if(m_vShown.begin(), m_vShown.end(),
@@ -233,6 +271,8 @@ protected:
     std::unique_ptr<ctTagManager> m_pTags;
     std::unique_ptr<sclCollisionManager> m_pGrid;
     std::unique_ptr<sbSimMessenger> m_pMessenger;
+    std::unique_ptr<scnFeedbackManager> m_pDefinitions;
+    std::unique_ptr<stTransportFeedbackManager> m_pFeedbacks;
     std::unique_ptr<ceEntityManager> m_pEntities;
     boost::signals2::connection m_oMessages;
     ceEntityPattern* m_pRoadPattern = nullptr;
