@@ -261,6 +261,9 @@ private:
     // Editing steps (stTransportManagerEditing.cpp).
     void ReleaseJunction(stConnectorBase* connector);
     void DetachLine(stCoTransportLine* line);
+    // Route attachments: made editable before the edits, carried to the new pieces after.
+    void PrepareRouteRecords();
+    bool ReattachRouteRecords();
     void TrimLines();
     void ReplaceLinePrototypes();
     void RefreshLines();

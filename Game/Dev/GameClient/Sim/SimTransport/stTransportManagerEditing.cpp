@@ -2,12 +2,14 @@
 // refreshes and removals, the cutting of a placed line free of overlaps and at
 // its crossings, the splitting of a crossed line and the merging of two lines.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "ceEntityPrototype.h"
 #include "oxLog.h"
 #include "sclTransportLineShape.h"
 #include "sltCoLayouts.h"
+#include "sltLayoutMarker.h"
 #include "sbPlacementRuler.h"
 #include "stNetworkUpdateSupport.h"
 #include "stPsTransportLine.h"
@@ -580,4 +582,144 @@ void stTransportManager::SnapDanglingEnds()
             }
         }
     }
+}
+
+namespace
+{
+// The primary section whose span holds the point's projection, nearest first; -1 when none.
+s32 LocatePrimary(const stCoTransportLine* line, const P2f& point)
+{
+    const oxVector<stTransportSection>& sections = line->GetSections(true);
+    s32 best = -1;
+    f32 bestDistance = FLT_MAX;
+    for (u32 i = 0; i < sections.size(); ++i)
+    {
+        const P2f a = Flat(sections[i].GetStart());
+        const P2f b = Flat(i + 1 < sections.size() ? sections[i + 1].GetStart() : line->GetPlug(1)->GetPosition());
+        const P2f ab = b - a;
+        const f32 squared = ab.Dot(ab);
+        if (!(squared > 0.0f))
+            continue;
+        const f32 t = (point - a).Dot(ab) / squared;
+        if (t < 0.0f || t > 1.0f)
+            continue;
+        const P2f foot = a + ab * t;
+        const f32 distance = (point - foot).Dot(point - foot);
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = (s32)i;
+        }
+    }
+    return best;
+}
+
+// The start and end of a primary or secondary section.
+void SectionEnds(const stCoTransportLine* line, u32 index, bool full, P2f& start, P2f& end)
+{
+    const oxVector<stTransportSection>& sections = line->GetSections(full);
+    start = Flat(sections[index].GetStart());
+    end = Flat(index + 1 < sections.size() ? sections[index + 1].GetStart() : line->GetPlug(1)->GetPosition());
+}
+} // namespace
+
+void stTransportManager::PrepareRouteRecords()
+{
+    for (const std::weak_ptr<sltLayoutMarker>& handle : m_oChangeSet.m_vRouteHandles)
+    {
+        const std::shared_ptr<sltLayoutMarker> route = handle.lock();
+        stCoTransportLine* line = route ? route->m_pOwner : nullptr;
+        if (!line)
+            continue;
+        if (m_bPreview)
+            ++m_uCreationCounter;
+        const bool copied = std::any_of(m_vPreviewCopies.begin(), m_vPreviewCopies.end(),
+                                        [line](const auto& pair) { return pair.first == line; });
+        if (copied)
+            continue;
+        stConnectorBase* sides[2];
+        P3f ends[2];
+        for (u32 end = 0; end < 2; ++end)
+        {
+            sides[end] = line->GetPlug(end)->GetConnectedConnector();
+            ends[end] = line->GetPlug(end)->GetPosition();
+        }
+        stCoTransportLine* copy = GetEditableLine(line);
+        AddRebuilt(copy->GetConnector());
+        for (u32 end = 0; end < 2; ++end)
+        {
+            AddAreaConnector(sides[end]);
+            AddJunctionPoint(ends[end], false);
+        }
+    }
+    for (sbRouteRecord& record : m_oChangeSet.m_vRouteRecords)
+    {
+        stCoTransportLine* line = record.m_pLine;
+        if (!line || Contains(m_oChangeSet.m_vpPlacedLines, line->GetEntity()) || record.m_iSection < 0 ||
+            (u32)record.m_iSection >= line->GetSectionCount(false))
+            continue;
+        if (m_bPreview)
+            ++m_uCreationCounter;
+        // The record's layout tile: back to its first section, on to the one ending it.
+        const oxVector<stTransportSection>& cut = line->GetSections(false);
+        u32 first = (u32)record.m_iSection;
+        while (first > 0 && cut[first].GetLayoutStart() > 0.0f)
+            --first;
+        u32 last = first;
+        while (last + 1 < cut.size() && cut[last].GetLayoutEnd() != 1.0f)
+            ++last;
+        s32 sum = 0;
+        s32 count = 0;
+        for (u32 i = first; i <= last; ++i)
+        {
+            P2f a, b;
+            SectionEnds(line, i, false, a, b);
+            const s32 found = LocatePrimary(line, (a + b) * 0.5f);
+            if (found < 0)
+                continue;
+            sum += found;
+            ++count;
+        }
+        if (!count)
+            continue;
+        const s32 chosen = (s32)((f32)sum / (f32)count + 0.5f);
+        stCoTransportLine* copy = FindEditableLine(line);
+        if (stTransportSection* section = copy->GetSection((u32)chosen, true))
+            record.m_pAttachment = section->AddMarker(record.m_pFirstTag, record.m_pSecondTag, copy);
+    }
+}
+
+bool stTransportManager::ReattachRouteRecords()
+{
+    bool any = false;
+    for (sbRouteRecord& record : m_oChangeSet.m_vRouteRecords)
+    {
+        stCoTransportLine* placed = record.m_pLine;
+        if (!placed || !Contains(m_oChangeSet.m_vpPlacedLines, placed->GetEntity()) || record.m_iSection < 0 ||
+            (u32)record.m_iSection >= placed->GetSectionCount(false))
+            continue;
+        P2f start, end;
+        SectionEnds(placed, (u32)record.m_iSection, false, start, end);
+        auto near = [](const P2f& a, const P2f& b) { return (a - b).Dot(a - b) <= 0.01f; };
+        bool attached = false;
+        for (stConnectorBase* connector : m_vpRebuiltConnectors)
+        {
+            stCoTransportLine* piece = LineOf(connector);
+            if (attached || !piece || piece->m_pPreviewSource != placed)
+                continue;
+            for (u32 i = 0; i < piece->GetSectionCount(true) && !attached; ++i)
+            {
+                P2f a, b;
+                SectionEnds(piece, i, true, a, b);
+                if ((near(a, start) && near(b, end)) || (near(a, end) && near(b, start)))
+                {
+                    record.m_pAttachment =
+                        piece->GetSection(i, true)->AddMarker(record.m_pFirstTag, record.m_pSecondTag, piece);
+                    attached = true;
+                    any = true;
+                }
+            }
+        }
+    }
+    return any;
 }

@@ -193,6 +193,14 @@ void stTransportManager::BuildJunctionAt(const P3f& point, const oxVector<stConn
             connector->SetAttachedPlugs(attached);
         }
     }
+    // A new junction starts from the values of the sections that touch it.
+    if (!m_bPreview && !found)
+        for (stConnectorPlug* plug : connector->GetAttachedPlugs())
+            if (stCoTransportLine* line = LineOf(plug->GetOwner()); line && line->GetSectionCount(true) > 0)
+            {
+                const u32 index = EndOf(line, plug) == 0 ? 0u : line->GetSectionCount(true) - 1u;
+                junction->GetLayerValues().MergeMax(line->GetSection(index, true)->GetLayerValues());
+            }
     if (m_bPreview && invalid)
     {
         junction->SetInvalid(true);

@@ -213,6 +213,7 @@ bool stTransportManager::UpdateNetwork(bool preview)
 
 bool stTransportManager::ProcessChangeSet()
 {
+    PrepareRouteRecords();
     if (m_oChangeSet.IsEmpty())
         return false;
     const stESplittingForceMode mode = m_SplitMode.Get();
@@ -242,6 +243,7 @@ bool stTransportManager::ProcessChangeSet()
             CutPieceAtCrossings(piece, placed, accepted);
         }
     }
+    ReattachRouteRecords();
     BuildJunctions();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "TestSupport/tfRecordingLog.h"
 #include "cmBaseManager.h"
+#include "sltLayoutMarker.h"
 #include "stNetworkUpdateKit.h"
 
 namespace
@@ -397,4 +398,47 @@ TEST_F(NetworkUpdateFaults, SceneResetLeavesNoPreviewTrace)
     EXPECT_EQ(0u, m_pManager->GetPreviewPool().GetCount());
     EXPECT_TRUE(m_pManager->GetHiddenConnectors().empty());
     EXPECT_FALSE(m_pManager->IsPreviewing());
+}
+
+TEST_F(NetworkUpdateEditing, RouteRecordsFollowTheirSections)
+{
+    Place(P3f(0, 100, 0), P3f(200, 100, 0));
+    stCoTransportLine* existing = m_pManager->GetLines()[0];
+    ctTag* first = m_pTags->DeclareTag("RouteStart");
+    ctTag* second = m_pTags->DeclareTag("RouteEnd");
+    ceEntity* drawn = Draw(P3f(100, 0, 0), P3f(100, 200, 0));
+    struct Case
+    {
+        const char* name;
+        stCoTransportLine* line;
+        s32 section;
+    };
+    const Case cases[] = {{"on a line of the city", existing, 2}, {"on the placed line", LineOf(drawn), 3}};
+    for (const Case& c : cases)
+    {
+        sbRouteRecord record;
+        record.m_iSection = c.section;
+        record.m_pLine = c.line;
+        record.m_pFirstTag = first;
+        record.m_pSecondTag = second;
+        m_pManager->AddRouteRecord(record);
+    }
+    m_pManager->AddPlacedLine(drawn);
+    EXPECT_TRUE(m_pManager->UpdateNetwork(false));
+    const oxVector<sbRouteRecord> records = m_pManager->GetChangeSet().m_vRouteRecords;
+    ASSERT_EQ(2u, records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        const sltLayoutMarker* marker = records[i].m_pAttachment.get();
+        ASSERT_NE(nullptr, marker) << cases[i].name;
+        stCoTransportLine* holder = marker->m_pOwner;
+        ASSERT_NE(nullptr, holder) << cases[i].name;
+        EXPECT_TRUE(holder->IsEnabled()) << cases[i].name;
+        EXPECT_LE(0, holder->FindSectionWithMarker(marker, true)) << cases[i].name;
+        EXPECT_EQ(first, marker->m_pFirstTag) << cases[i].name;
+    }
+    // The placed line's section from y = 120 to 160 lies on the piece above the crossing.
+    const stCoTransportLine* piece = records[1].m_pAttachment->m_pOwner;
+    EXPECT_NEAR(200.0f, std::max(piece->GetPlug(0)->GetPosition().y, piece->GetPlug(1)->GetPosition().y), 1e-3f);
+    m_pManager->ClearChanges(false);
 }
