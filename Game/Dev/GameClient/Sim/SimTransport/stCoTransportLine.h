@@ -188,6 +188,8 @@ public:
     void SetTooShort(bool tooShort) { m_bTooShort = tooShort ? 1 : 0; }
 
     u32 m_uPreviewStamp = 0;
+    // Rebuilt whenever a junction at one of its ends is rebuilt (not saved).
+    bool m_bRebuildWithJunction = false;
     stCoTransportLine* m_pPreviewSource = nullptr;
 
     // The record of the full array at shared + i - first serves as template of cut

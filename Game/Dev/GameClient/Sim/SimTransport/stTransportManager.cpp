@@ -130,6 +130,7 @@ bool stTransportManager::Init()
 bool stTransportManager::Exit()
 {
     ReleaseMessengerLink();
+    DropUpdateState();
     Release(m_pHubManager);
     Release(m_pRouteManager);
     Release(m_pFeedbackManager);
@@ -160,6 +161,8 @@ bool stTransportManager::Ignite(const cmIgniteContext& context)
 bool stTransportManager::Stop()
 {
     ReleaseMessengerLink();
+    m_pJunctionPrototype = nullptr;
+    DropUpdateState();
     cmBaseManager* owned[6];
     GetOwned(owned);
     for (s32 i = 5; i >= 0; --i)
@@ -196,6 +199,7 @@ bool stTransportManager::Reset(s32 sceneType)
     m_vpLines.clear();
     m_vpTouched.clear();
     m_vpDeferredConnectors.clear();
+    DropUpdateState();
     return result;
 }
 

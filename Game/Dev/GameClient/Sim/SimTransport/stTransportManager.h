@@ -1,6 +1,7 @@
 #pragma once
 // The road network's manager: the simulation drives and saves it; it holds no
 // network of its own.
+#include <functional>
 #include <vector>
 
 #include "cbSettingDecl.h"
@@ -9,15 +10,20 @@
 #include "mmPnt.h"
 #include "oxEnumText.h"
 #include "oxVector.h"
+#include "sbNetworkChangeSet.h"
+#include "stCrossingTable.h"
+#include "stPreviewEntityPool.h"
 #include "strTrackTypes.h"
 
 class cbSave;
 class cbSerializeTag;
 class ceComponent;
 class ceEntity;
+class ceEntityPrototype;
 class cmeMessage;
 class oxStreamIO;
 class sclCollisionShape;
+class sclTransportLineShape;
 class scnTransportFoundationManager;
 struct sbSimManagerLinks;
 class stCoTransportJunction;
@@ -154,6 +160,159 @@ public:
     };
     bool IsRendering(E_RENDER option) const { return this->*s_GetRenderOptions()[option].m_pMember; }
     const oxEnum<stESplittingForceMode>& GetSplitMode() const { return m_SplitMode; }
+    void SetSplitForceMode(stESplittingForceMode mode) { m_SplitMode = mode; }
+
+    // --- Network update (stTransportManagerUpdate.cpp) ---
+    // Simulation messages the update sends: 0 asks for an entity's
+    // destruction, 9 shows (flag 1) or hides (flag 0) its display.
+    enum : s32
+    {
+        E_MESSAGE_DESTROY_ENTITY = 0,
+        E_MESSAGE_SHOW_ENTITY = 9,
+        E_NOTIFY_NETWORK_UPDATE_BEGIN = 39,
+        E_NOTIFY_NETWORK_UPDATE_END = 31,
+    };
+    static constexpr const char* s_szJunctionPrototype =
+        "Data/Design/Buildings/Construction/Road/Special/r_RoadJunction.class";
+    static constexpr f32 E_AREA_MARGIN = 40.0f;
+    static constexpr s32 E_MAX_SPLIT_DEPTH = 64;
+    // (piece shape, other line's shape, out ignore): true with ignore set
+    // makes the two lines ignore each other.
+    using CrossingFilter = std::function<bool(sclCollisionShape*, sclCollisionShape*, bool&)>;
+
+    // Change recorders: each only records; UpdateNetwork applies them.
+    void AddPlacedLine(ceEntity* line) { m_oChangeSet.AddPlacedLine(line); }
+    void AddRemovedLine(ceEntity* line) { m_oChangeSet.AddRemovedLine(line); }
+    void AddPrototypeChange(ceEntity* line, ceEntityPrototype* prototype)
+    {
+        m_oChangeSet.AddPrototypeChange(line, prototype);
+    }
+    void AddRefreshedLine(ceEntity* line) { m_oChangeSet.AddRefreshedLine(line); }
+    void AddTrim(const sbTrimRecord& trim) { m_oChangeSet.AddTrim(trim); }
+    void AddRouteRecord(const sbRouteRecord& record) { m_oChangeSet.AddRouteRecord(record); }
+    void AddRouteHandle(const std::weak_ptr<sltLayoutMarker>& handle) { m_oChangeSet.AddRouteHandle(handle); }
+    void SetSplitMode(bool split) { m_oChangeSet.SetSplitMode(split); }
+    sbNetworkChangeSet& GetChangeSet() { return m_oChangeSet; }
+    const sbChangeArea& GetChangeArea() const { return m_oChangeSet.m_oArea; }
+
+    // Applies the change set (previewed on editable copies, or committed);
+    // false when it was empty. The change set stays until ClearChanges.
+    bool UpdateNetwork(bool preview);
+    // Resets the change set and the last update's lists; with restore the
+    // hidden entities show again and the pooled entities are released.
+    void ClearChanges(bool restore);
+    // Takes a line out of the network at once, dissolving the junctions it leaves unused.
+    void RemoveLine(stCoTransportLine* line);
+    // Commits with every junction and line touched.
+    void RebuildNetwork();
+    // A junction connector left with fewer than two plugs is destroyed (true).
+    bool DestroyJunctionIfUnused(stConnectorBase* connector);
+    // The rebuild order of a changed area: section write-back, junction
+    // geometry and line heights, junction rebuild and line cuts, layout runs.
+    void RebuildComponents(const oxVector<ceComponent*>& components);
+
+    bool IsPreviewing() const { return m_bPreview; }
+    u32 GetCreationCounter() const { return m_uCreationCounter; }
+    const oxVector<stCoTransportLine*>& GetDerivedLines() const { return m_vpDerivedLines; }
+    const oxVector<stCoTransportJunction*>& GetDerivedJunctions() const { return m_vpDerivedJunctions; }
+    const oxVector<stConnectorBase*>& GetHiddenConnectors() const { return m_vpHiddenConnectors; }
+    const oxVector<stCoTransportLine*>& GetAreaLines() const { return m_vpAreaLines; }
+    const oxVector<stConnectorBase*>& GetAreaConnectors() const { return m_vpAreaConnectors; }
+    const oxVector<P3f>& GetJunctionPoints() const { return m_vJunctionPoints; }
+    stPreviewEntityPool& GetPreviewPool() { return m_oPreviewPool; }
+    // The preview flag is set, something is touched and the entity's position component is.
+    bool IsTouched(const ceEntity* entity) const;
+    bool IsJunctionFullyTouched(const stCoTransportJunction* junction) const;
+    void SetCrossingFilter(const CrossingFilter& filter) { m_fnCrossingFilter = filter; }
+    void SetJunctionPrototype(ceEntityPrototype* prototype) { m_pJunctionPrototype = prototype; }
+    // For every touched line cut from the entity's line: message 9 with the
+    // flag and value; with junctions, also its preview junctions.
+    void ShowDerivedPieces(ceEntity* entity, u32 value, bool withJunctions, bool show);
+    void CollectDerivedLinesOf(ceEntity* entity, oxVector<stCoTransportLine*>& out) const;
+
+private:
+    bool ProcessChangeSet();
+    void CommitChanges();
+    void FinishPreview();
+    void ResetPreviewState();
+    // An abandoned preview leaves no trace: hidden entities show again, the
+    // pooled ones are destroyed and every list of the update empties.
+    void DropUpdateState();
+    void ReleasePooledEntity(ceEntity* entity);
+    void PostShow(ceEntity* entity, bool show, u32 value);
+    void SendDestroy(ceEntity* entity);
+    void ComputeArea(bool split);
+    void GatherArea(const sbChangeArea& box);
+    void SortAreaConnectors();
+    stCoTransportLine* CreateLine(ceEntityPrototype* prototype, bool registered);
+    stCoTransportJunction* CreateJunction(ceEntityPrototype* prototype);
+    void Register(stCoTransportLine* line);
+    stCoTransportLine* GetEditableLine(stCoTransportLine* line);
+    stCoTransportLine* FindEditableLine(stCoTransportLine* line);
+    stCoTransportJunction* GetEditableJunction(stCoTransportJunction* junction);
+    void DiscardComponent(ceComponent* component);
+    void AddJunctionPoint(const P3f& point, bool once);
+    void AddAreaConnector(stConnectorBase* connector);
+    void AddRebuilt(stConnectorBase* connector);
+    void AddTouched(ceComponent* component);
+    void CollectTouchedFromRebuilt();
+    void CollectDerivedPieces();
+    void HideEntities(bool hide);
+    // Editing steps (stTransportManagerEditing.cpp).
+    void ReleaseJunction(stConnectorBase* connector);
+    void DetachLine(stCoTransportLine* line);
+    // Route attachments: made editable before the edits, carried to the new pieces after.
+    void PrepareRouteRecords();
+    bool ReattachRouteRecords();
+    void TrimLines();
+    void ReplaceLinePrototypes();
+    void RefreshLines();
+    // Free line ends near a placed line meet it through a short new line.
+    void SnapDanglingEnds();
+    bool SplitOverlaps(stCoTransportLine* line, oxVector<stCoTransportLine*>& pieces, s32 depth);
+    stCoTransportLine* MakeWorkingPiece(stCoTransportLine* line, const P3f& from, const P3f& to, f32 t0, f32 t1);
+    void FindCollinearRuns(const P3f& e, const P2f& d, const P2f& n, stCoTransportLine* other,
+                           oxVector<std::pair<P3f, P3f>>& runs) const;
+    void CutPieceAtCrossings(stCoTransportLine* piece, stCoTransportLine* placed,
+                             const oxVector<stCrossingPoint>& crossings);
+    stCoTransportLine* MakePiece(stCoTransportLine* piece, stCoTransportLine* placed, const P3f& from,
+                                 const P2f& fromSide, const P3f& to, const P2f& toSide, u32 first, u32 last);
+    bool SplitLineAtCrossing(const stCrossingPoint& crossing);
+    void MergeLines(stConnectorBase* a, stConnectorPlug* plugA, stConnectorBase* b, stConnectorPlug* plugB,
+                    stCoTransportJunction* junction);
+    // Crossings (stTransportManagerCrossings.cpp).
+    void RunCrossings(stCoTransportLine* piece, stCoTransportLine* placed, oxVector<stCrossingPoint>& accepted);
+    void BuildCrossingTable(stCoTransportLine* piece);
+    bool FindNextCrossing(stCrossingPoint& crossing, stCoTransportLine* piece, oxVector<stCoTransportLine*>& crossed);
+    bool CheckCrossing(u32 index, const oxVector<stCoTransportLine*>& crossed);
+    bool ReportRemainingCollisions(stCoTransportLine* piece, stCoTransportLine* placed);
+    bool AsksToIgnore(sclCollisionShape* piece, sclCollisionShape* other) const;
+    // Junctions (stTransportManagerJunctions.cpp).
+    void BuildJunctions();
+    void GetPlugsAt(const P3f& point, oxVector<stConnectorPlug*>& out) const;
+    void BuildJunctionAt(const P3f& point, const oxVector<stConnectorPlug*>& linePlugs, stCoTransportJunction* found);
+    f32 GetJunctionMinDistance() const;
+    bool IsClose2D(const P3f& a, const P3f& b) const;
+    bool IsClose3D(const P3f& a, const P3f& b) const;
+
+    bool m_bPreview = false;
+    bool m_bSplitCapReported = false;
+    u32 m_uCreationCounter = 0;
+    ceEntityPrototype* m_pJunctionPrototype = nullptr;
+    sbNetworkChangeSet m_oChangeSet;
+    stPreviewEntityPool m_oPreviewPool;
+    oxVector<stConnectorBase*> m_vpAreaConnectors;
+    oxVector<stCoTransportLine*> m_vpAreaLines;
+    oxVector<P3f> m_vJunctionPoints;
+    oxVector<stConnectorBase*> m_vpRebuiltConnectors;
+    oxVector<ceComponent*> m_vpDiscarded;
+    oxVector<std::pair<stCoTransportLine*, stCoTransportLine*>> m_vPreviewCopies;
+    oxVector<std::pair<stCoTransportJunction*, stCoTransportJunction*>> m_vJunctionCopies;
+    oxVector<stCoTransportLine*> m_vpDerivedLines;
+    oxVector<stCoTransportJunction*> m_vpDerivedJunctions;
+    oxVector<stConnectorBase*> m_vpHiddenConnectors;
+    stCrossingTable m_oCrossingTable;
+    CrossingFilter m_fnCrossingFilter;
 
 private:
     struct RenderOption

@@ -289,9 +289,18 @@ void stTransportManager::OnNotify(s32 type, s32 param, void* data)
 
 void stTransportManager::OnMessage(const cmeMessage& message)
 {
-    if (message.GetType() != E_MESSAGE_CONSTRUCTION_CHANGED || !message.m_pData)
+    if (!message.m_pData)
         return;
     auto* entity = static_cast<ceEntity*>(message.m_pData);
+    if (message.GetType() == E_MESSAGE_DESTROY_ENTITY)
+    {
+        auto* line = dynamic_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+        if (line && line->IsEnabled())
+            RemoveLine(line);
+        return;
+    }
+    if (message.GetType() != E_MESSAGE_CONSTRUCTION_CHANGED)
+        return;
     if (stConnectorBase* connector = ConnectorOf(entity->GetComponent(kBasePositionType)))
         connector->RefreshTrackPattern();
 }

@@ -1,0 +1,65 @@
+#pragma once
+// Small lookups the network update's steps share: the line or junction behind
+// an entity or a connector, and list helpers.
+#include <algorithm>
+
+#include "ceEntity.h"
+#include "oxVector.h"
+#include "stCoTransportJunction.h"
+#include "stCoTransportLine.h"
+#include "stConnectorBase.h"
+#include "stConnectorJunction.h"
+#include "stConnectorLine.h"
+#include "stConnectorPlug.h"
+
+namespace stNetworkUpdate
+{
+inline stCoTransportLine* LineOf(const ceEntity* entity)
+{
+    return entity ? dynamic_cast<stCoTransportLine*>(entity->GetComponentExact(stCoTransportLine::E_COMPONENT_TYPE))
+                  : nullptr;
+}
+inline stCoTransportLine* LineOf(const stConnectorBase* connector)
+{
+    return connector && connector->IsKindOf(stEConnectorKind_LINE)
+               ? dynamic_cast<stCoTransportLine*>(connector->GetOwner())
+               : nullptr;
+}
+inline stCoTransportJunction* JunctionOf(const stConnectorBase* connector)
+{
+    return connector && connector->IsKindOf(stEConnectorKind_JUNCTION)
+               ? dynamic_cast<stCoTransportJunction*>(connector->GetOwner())
+               : nullptr;
+}
+template <class T>
+bool Contains(const oxVector<T>& list, const T& item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+template <class T>
+void AppendOnce(oxVector<T>& list, const T& item)
+{
+    if (item && !Contains(list, item))
+        list.push_back(item);
+}
+template <class T>
+void Erase(oxVector<T>& list, const T& item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+template <class T>
+void SortUnique(oxVector<T>& list)
+{
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+// The index of the plug among the line connector's two end plugs; -1 when neither.
+inline s32 EndOf(const stCoTransportLine* line, const stConnectorPlug* plug)
+{
+    if (!line || !plug)
+        return -1;
+    if (line->GetPlug(0) == plug)
+        return 0;
+    return line->GetPlug(1) == plug ? 1 : -1;
+}
+} // namespace stNetworkUpdate
