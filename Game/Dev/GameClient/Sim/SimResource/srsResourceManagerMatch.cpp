@@ -13,10 +13,18 @@
 
 namespace
 {
+// The type's own name answers at once; only a type with replacements searches its links.
 bool Matches(const srsResourceFlow& flow, const oxFixedString& name)
 {
     const srsResourceType* type = flow.GetResourceType();
-    return type && type->GetProto().MatchesResource(name);
+    if (!type)
+        return false;
+    const srsResourceTypeProto& proto = type->GetProto();
+    if (proto.GetName() == name)
+        return true;
+    if (proto.m_vFirstReplacements.empty() && proto.m_vSecondReplacements.empty())
+        return false;
+    return proto.MatchesResource(name);
 }
 
 u32 AddClamped(u32 a, u32 b) { return a > UINT32_MAX - b ? UINT32_MAX : a + b; }
