@@ -6,39 +6,24 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
-#include <vector>
 
 #include "TestSupport/tfBenchRatio.h"
-#include "ceTypedComponentPool.h"
-#include "cmNameRegistry.h"
-#include "oxGlobals.h"
 #include "oxMem.h"
 #include "oxXML.h"
 #include "scBonusManager.h"
-#include "scCoResourceAgent.h"
-#include "srsResourceManager.h"
+#include "srsResourceBenchCity.h"
 #include "srsResourceParams.h"
 #include "srsResourceType.h"
 
 namespace
 {
-constexpr u32 kFlows = 4;
-constexpr u32 kDeals = 5;
 constexpr u32 kSearches = 100;
-const char* const kResources[kFlows] = {"food", "goods", "energy", "food"};
+const char* const kResources[srsResourceBenchCity::s_uFlows] = {"food", "goods", "energy", "food"};
 
-struct ResourceCity
+struct ResourceCity : srsResourceBenchCity
 {
-    explicit ResourceCity(u32 count)
+    explicit ResourceCity(u32 count) : srsResourceBenchCity(count)
     {
-        if (!oxFixedStringTable::GetSelf())
-            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
-        registries = std::make_unique<cmRegistrySet>();
-        pool.SetName("SCCORESOURCEAGENT");
-        pool.SetTypeId(scCoResourceAgent::E_COMPONENT_TYPE);
-        pool.Init();
-        manager = std::make_unique<srsResourceManager>();
         bonuses = std::make_unique<scBonusManager>();
         for (const char* name : {"food", "goods", "energy"})
             manager->AddResourceType(name);
@@ -48,41 +33,18 @@ struct ResourceCity
         auto* params = OX_NEW(srsResourceManager::E_TYPE_POOL) srsResourceParams();
         params->ReadDocument(document);
         manager->SetResourceParams(params);
-        for (u32 i = 0; i < count; ++i)
-        {
-            agents.push_back(std::make_unique<scCoResourceAgent>());
-            manager->AddResourceAgent(agents.back().get());
-        }
-        std::mt19937 random(7);
-        std::uniform_int_distribution<u32> pick(0, count - 1);
         for (auto& agent : agents)
         {
             oxVector<srsResourceFlow>& flows = agent->GetProducedFlows();
-            flows.resize(kFlows);
-            for (u32 f = 0; f < kFlows; ++f)
+            for (u32 f = 0; f < s_uFlows; ++f)
             {
                 flows[f].SetResource(oxFixedString(kResources[f]));
-                flows[f].m_uId = f;
-                flows[f].m_bRequired = false;
-                flows[f].m_pResourceAgent = agent.get();
                 flows[f].m_uMaxQuantity = 1000;
                 flows[f].SetStock(1000);
-                for (u32 d = 0; d < kDeals; ++d)
-                {
-                    srsResourceTransaction deal;
-                    deal.m_pContact = agents[pick(random)].get();
-                    deal.m_uContactFlowId = d;
-                    flows[f].m_vTransactions.push_back(deal);
-                }
             }
         }
         client.SetResource(oxFixedString("food"));
         client.m_pResourceAgent = agents.front().get();
-    }
-    ~ResourceCity()
-    {
-        manager->Reset(0);
-        agents.clear();
     }
 
     // One step of the firm rules: the update, then searches that each serve a client
@@ -112,11 +74,7 @@ struct ResourceCity
         }
     }
 
-    std::unique_ptr<cmRegistrySet> registries;
-    ceTypedComponentPool<scCoResourceAgent> pool;
-    std::unique_ptr<srsResourceManager> manager;
     std::unique_ptr<scBonusManager> bonuses;
-    std::vector<std::unique_ptr<scCoResourceAgent>> agents;
     srsResourceFlow client;
     oxVector<scCoResourceAgent*> producers;
     oxVector<srsResourceFlow*> flows;
