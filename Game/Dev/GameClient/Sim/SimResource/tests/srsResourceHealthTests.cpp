@@ -147,11 +147,14 @@ TEST_F(ResourceManagerHealth, PersistentProblemsReportAtTheirRhythm)
         const char* what;
         u32 delay, modulo;
         std::vector<u32> updates; // of 14, counted from the update that enters the state
+        srsERessourceHealth forced = srsERessourceHealth_Undefined;
     } cases[] = {
         {"D 3, K 5: counts 3, 8, 13", 3, 5, {3, 8, 13}},
         {"D 1, K 1: from the second update", 1, 1, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
         {"K 0 acts as 1", 12, 0, {12, 13, 14}},
         {"the defaults D 90, K 30: nothing yet", 90, 30, {}},
+        {"a forced heavy surplus reports as a computed one", 3, 5, {3, 8, 13}, srsERessourceHealth_HeavyOverProduction},
+        {"a forced light state never reports", 1, 1, {}, srsERessourceHealth_LightOverProduction},
     };
     for (const auto& c : cases)
     {
@@ -159,6 +162,7 @@ TEST_F(ResourceManagerHealth, PersistentProblemsReportAtTheirRhythm)
         params.m_uRessourceHealthStateProblemStepModulo = c.modulo;
         srsResourceTypeState& state = Type("goods")->GetState();
         state = srsResourceTypeState();
+        state.m_eForcedHealthState = c.forced;
         SetFigures("goods", 10, 100);
         EXPECT_EQ(ReportingUpdates(14), c.updates) << c.what;
         // A second judgement in the same simulation step does not report again.
