@@ -152,7 +152,7 @@ TEST_F(ResourceManagerHealth, PersistentProblemsReportAtTheirRhythm)
         {"D 3, K 5: counts 3, 8, 13", 3, 5, {3, 8, 13}},
         {"D 1, K 1: from the second update", 1, 1, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
         {"K 0 acts as 1", 12, 0, {12, 13, 14}},
-        {"the defaults D 90, K 30: nothing yet", 90, 30, {}},
+        {"the defaults D 90, K 30: nothing within 14 updates", 90, 30, {}},
         {"a forced heavy surplus reports as a computed one", 3, 5, {3, 8, 13}, srsERessourceHealth_HeavyOverProduction},
         {"a forced light state never reports", 1, 1, {}, srsERessourceHealth_LightOverProduction},
     };
