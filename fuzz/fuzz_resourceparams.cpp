@@ -2,7 +2,8 @@
 // (then updates for a few citizen counts), 1 a resource type state chunk, 2 a deal
 // chunk (its pointers name objects that may not exist), 3 the resource list, 4 a
 // RESOURCEAGENT element, 5 the section's chunk, 6 a flow chunk, 7 a resource agent
-// chunk. What reads is written again and reads back to the same bytes.
+// chunk, 8 the resource manager's chunk. What reads is written again and reads back to
+// the same bytes.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -330,6 +331,57 @@ void AgentChunk(ResourceWorld& world, const u8* data, size_t size)
     TF_FUZZ_CHECK(again.Write() == written);
     again.agent.RemoveAllTransactions();
 }
+// The manager's chunk read over food, goods and energy with two agents registered
+// before it; a chunk that reads is written again and reads back to the same bytes.
+struct FuzzManagerChunk
+{
+    explicit FuzzManagerChunk(ResourceWorld& owner) : world(owner) {}
+    bool Load(const u8* bytes, size_t length)
+    {
+        auto in = tfFuzzReadStream(bytes, length);
+        cbSave save(37, 0);
+        save.SetStream(in);
+        for (scCoResourceAgent& agent : agents)
+            save.RegisterObject(&agent, srsESaveTag_RESOURCEAGENT);
+        const bool read = world.manager.SceneSerialize(*in, save);
+        save.ResolvePointers(true);
+        return read;
+    }
+    std::vector<u8> Write()
+    {
+        auto out = ResourceStream(nullptr, 0, false);
+        cbSave save(37, 0);
+        save.SetStream(out);
+        for (scCoResourceAgent& agent : agents)
+            save.RegisterObject(&agent, srsESaveTag_RESOURCEAGENT);
+        TF_FUZZ_CHECK(world.manager.SceneSerialize(*out, save));
+        const u8* bytes = static_cast<const u8*>(out->GetBuffer());
+        return std::vector<u8>(bytes, bytes + out->GetSize());
+    }
+
+    ResourceWorld& world;
+    scCoResourceAgent agents[2];
+};
+
+void ManagerChunk(ResourceWorld& world, const u8* data, size_t size)
+{
+    FuzzManagerChunk chunk(world);
+    if (chunk.Load(data, size))
+    {
+        // Every listed agent is one of the two registered, or null.
+        for (const scCoResourceAgent* agent : world.manager.GetResourceAgents())
+            TF_FUZZ_CHECK(!agent || agent == &chunk.agents[0] || agent == &chunk.agents[1]);
+        TF_FUZZ_CHECK(world.manager.GetResourceTypeCount() == 3);
+        const std::vector<u8> written = chunk.Write();
+        TF_FUZZ_CHECK(chunk.Load(written.data(), written.size()));
+        TF_FUZZ_CHECK(chunk.Write() == written);
+        world.manager.OnNotify(srsResourceManager::E_LOAD_FINISHED_NOTIFICATION, 0, nullptr);
+        for (const scCoResourceAgent* agent : world.manager.GetResourceAgents())
+            TF_FUZZ_CHECK(agent && world.manager.IsRegisteredAgent(agent));
+    }
+    // The agents go before the list that names them.
+    world.manager.Reset(0);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -351,7 +403,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
-    const u8 reader = data[0] % 8;
+    const u8 reader = data[0] % 9;
     ++data;
     --size;
     if (reader == 0)
@@ -371,8 +423,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             SectionChunk(world, data, size);
         else if (reader == 6)
             FlowChunk(world, data, size);
-        else
+        else if (reader == 7)
             AgentChunk(world, data, size);
+        else
+            ManagerChunk(world, data, size);
     }
     return 0;
 }

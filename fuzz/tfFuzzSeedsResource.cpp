@@ -1,6 +1,6 @@
 // Seeds of fuzz_resourceparams: the game's consumption and resource list files, chunks
 // written by the resource records' own writers, a RESOURCEAGENT element and the
-// golden section, flow and agent chunks of the tests.
+// golden section, flow, agent and manager chunks of the tests.
 #include <memory>
 #include <string>
 
@@ -64,7 +64,10 @@ void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std
                    {6, "resource_flow_v0.bin"},
                    {6, "resource_flow_v4.bin"},
                    {7, "resource_agent_v1.bin"},
-                   {7, "resource_agent_v3.bin"}};
+                   {7, "resource_agent_v3.bin"},
+                   {8, "resource_manager_v0.bin"},
+                   {8, "resource_manager_v1.bin"},
+                   {8, "resource_manager_v2.bin"}};
     int number = 5;
     for (const auto& golden : goldens)
         seed("fuzz_resourceparams", number++,

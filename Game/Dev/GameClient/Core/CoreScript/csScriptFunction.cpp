@@ -16,7 +16,9 @@ csScriptFunction::csScriptFunction(const char* name) : m_sFunctionName(name ? na
 
 csScriptFunction::~csScriptFunction() = default;
 
-void csScriptFunction::Call()
+void csScriptFunction::Call() { Call(nullptr, 0); }
+
+void csScriptFunction::Call(const csScriptValue* values, u32 count)
 {
     if (m_fnNative)
     {
@@ -33,7 +35,7 @@ void csScriptFunction::Call()
     }
     try
     {
-        CallLua();
+        CallLua(values, count);
     }
     catch (const std::exception&)
     {
@@ -46,7 +48,7 @@ void csScriptFunction::Call()
 }
 
 // The names are looked up, never compiled: a table name holding Lua text finds nothing.
-bool csScriptFunction::CallLua()
+bool csScriptFunction::CallLua(const csScriptValue* values, u32 count)
 {
     csScriptManager* scripts = csScriptManager::s_FindInstance();
     csLuaState* luaState = scripts ? scripts->GetLuaState() : nullptr;
@@ -72,8 +74,23 @@ bool csScriptFunction::CallLua()
         lua_settop(L, top);
         return false;
     }
-    lua_insert(L, -2); // function, then the table as its argument
-    const int status = lua_pcall(L, 1, 0, 0);
+    lua_insert(L, -2); // function, then the table as its first argument
+    if (count && !lua_checkstack(L, (int)count))
+    {
+        lua_settop(L, top);
+        lua_pushfstring(L, "%s: too many arguments", m_sCallText.c_str());
+        luaState->ReportError(LUA_ERRRUN);
+        lua_settop(L, top);
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (values[i].m_bText)
+            lua_pushlstring(L, values[i].m_sText.c_str(), values[i].m_sText.GetLength());
+        else
+            lua_pushnumber(L, (lua_Number)values[i].m_dNumber);
+    }
+    const int status = lua_pcall(L, 1 + (int)count, 0, 0);
     luaState->ReportError(status);
     lua_settop(L, top);
     return status == 0;

@@ -6,6 +6,29 @@
 #include "oxString.h"
 #include "oxTypes.h"
 
+// One value given to a Lua call: a text, pushed as one Lua string whatever it holds,
+// or a number.
+struct csScriptValue
+{
+    static csScriptValue Text(const char* text)
+    {
+        csScriptValue value;
+        value.m_bText = true;
+        value.m_sText = text ? text : "";
+        return value;
+    }
+    static csScriptValue Number(f64 number)
+    {
+        csScriptValue value;
+        value.m_dNumber = number;
+        return value;
+    }
+
+    bool m_bText = false;
+    oxString m_sText;
+    f64 m_dNumber = 0.0;
+};
+
 class csScriptFunction
 {
 public:
@@ -19,6 +42,9 @@ public:
     // function of that name is called with the table as its argument. The names
     // are taken at the first Lua call and kept. Lua failures are logged ("SCRIPT").
     void Call();
+    // The same with values pushed after the table: F(T, values...). The native function
+    // receives none of them.
+    void Call(const csScriptValue* values, u32 count);
 
     const oxString& GetFunctionName() const { return m_sFunctionName; }
     void SetFunctionName(const char* name) { m_sFunctionName = name ? name : ""; }
@@ -36,7 +62,7 @@ protected:
     oxString m_sCallText;
 
 private:
-    bool CallLua();
+    bool CallLua(const csScriptValue* values, u32 count);
 
     Callback m_fnNative;
     // Names frozen at the first Lua call.

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 
+#include <cstdio>
+#include <string>
+
 #include "cbXMLBank.h"
 #include "ceComponent.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
+#include "sbPropertyXML.h"
 #include "scCoResourceAgent.h"
 #include "srsResourceParams.h"
 #include "srsResourceType.h"
@@ -34,9 +40,108 @@ const oxXMLElement* Child(const oxXMLElement* parent, const char* name, const ch
         OX_ERROR(kManagerLoadModule, "Can't find <%s> node in file <%s>", name, path);
     return child;
 }
+
+// The index-th resource type of the manager; null while the list is shorter.
+class srsResourceTypeAccess : public mpAggregationAccessMethod<srsResourceManager, srsResourceType>
+{
+public:
+    explicit srsResourceTypeAccess(u32 index) : m_uIndex(index) {}
+    srsResourceType* GetMember(srsResourceManager* owner) const override
+    {
+        if (!owner)
+            return nullptr;
+        const oxVector<srsResourceType*>& types = owner->GetResourceTypes();
+        return m_uIndex < types.size() ? types[m_uIndex] : nullptr;
+    }
+
+private:
+    u32 m_uIndex;
+};
+
+// The script table and function of each call, in the order of srsELuaCall.
+const struct
+{
+    const char* table;
+    const char* function;
+} kLuaCalls[srsResourceManager::E_LUA_CALL_COUNT] = {
+    {"Resources", "OnResourcesInit"},
+    {"Resources", "OnEndPostLoad"},
+    {"Resources", "OnPostSimUpdate"},
+    {"Resources", "NotifyRessourceHealthStateChange"},
+    {"Resources", "OnResourceProblem"},
+    {"Resources", "OnSetHasProblemPrivateFirm"},
+    {"Citizens", "UpdateCitizenBonusMalusSatisRes"},
+};
 } // namespace
 
-srsResourceManager::srsResourceManager() { m_sName = "srsResourceManager"; }
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(srsResourceManager, ceComponentManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(srsResourceManager)
+
+// Built once: entry i is named after the i-th type listed at that moment, else numbered.
+void srsResourceManager::s_FillPropertySet(mpPropertySet<srsResourceManager>& set)
+{
+    if (mpPropertySet<srsResourceType>* types = sbGetClassPropertySet<srsResourceType>())
+    {
+        const srsResourceManager* manager = s_FindInstance();
+        const u32 named = manager ? manager->GetResourceTypeCount() : 0u;
+        for (u32 i = 0; i < E_PROPERTY_TYPES; ++i)
+        {
+            const srsResourceType* type = i < named ? manager->GetResourceTypes()[i] : nullptr;
+            std::string path = "Resources/";
+            if (type)
+                path += type->GetName().c_str();
+            else
+                path += "Resource" + std::to_string(i + 1);
+            set.Aggregate(types, mpMakeAccessMethod<srsResourceTypeAccess>(i), path.c_str());
+        }
+    }
+    if (mpPropertySet<srsResourceParams>* params = sbGetClassPropertySet<srsResourceParams>())
+        set.Aggregate(params,
+                      mpMakeAccessMethod<mpMemberPtrAggregation<srsResourceManager, srsResourceParams>>(
+                          &srsResourceManager::m_psrsResourceParams),
+                      "ResourceParams");
+    set.AddVariable("ResourceRateThresholdVeryLow", &srsResourceManager::m_fResourceRateThresholdVeryLow, 0);
+    set.AddVariable("ResourceRateThresholdLow", &srsResourceManager::m_fResourceRateThresholdLow, 0);
+    set.AddVariable("ResourceRateThresholdMedium", &srsResourceManager::m_fResourceRateThresholdMedium, 0);
+    set.AddVariable("ResourceRateThresholdHigh", &srsResourceManager::m_fResourceRateThresholdHigh, 0);
+    set.AddVariable("ResourceRateThresholdVeryHigh", &srsResourceManager::m_fResourceRateThresholdVeryHigh, 0);
+}
+
+srsResourceManager::srsResourceManager()
+{
+    m_sName = "srsResourceManager";
+    m_sLuaCall.Reserve(E_RESERVED_LUA_CALL);
+    for (u32 i = 0; i < E_LUA_CALL_COUNT; ++i)
+    {
+        m_aLuaFunctions[i].SetScriptTable(kLuaCalls[i].table);
+        m_aLuaFunctions[i].SetFunctionName(kLuaCalls[i].function);
+    }
+}
+
+void srsResourceManager::SetResourceParams(srsResourceParams* params)
+{
+    if (m_psrsResourceParams && m_psrsResourceParams != params)
+        OX_DELETE(m_psrsResourceParams);
+    m_psrsResourceParams = params;
+}
+
+// The call's text is kept for the log; the values reach the script as they are.
+void srsResourceManager::CallLua(srsELuaCall call, const csScriptValue* values, u32 count)
+{
+    std::string text = std::string(kLuaCalls[call].table) + ":" + kLuaCalls[call].function + "(";
+    for (u32 i = 0; i < count; ++i)
+    {
+        if (i)
+            text += ",";
+        if (values[i].m_bText)
+            text += std::string("\"") + values[i].m_sText.c_str() + "\"";
+        else
+            text += std::to_string((s64)values[i].m_dNumber);
+    }
+    text += ")";
+    m_sLuaCall = text.c_str();
+    m_aLuaFunctions[call].Call(values, count);
+}
 
 srsResourceManager::~srsResourceManager()
 {
@@ -85,6 +190,23 @@ void srsResourceManager::ClearAgents()
 {
     m_vpResourceAgents.clear();
     m_AgentCounts.Clear();
+    m_bAgentTableStale = false;
+}
+
+bool srsResourceManager::IsRegisteredAgent(const scCoResourceAgent* agent) const
+{
+    if (!m_bAgentTableStale)
+        return m_AgentCounts.Contains(agent);
+    return agent && std::find(m_vpResourceAgents.begin(), m_vpResourceAgents.end(), agent) != m_vpResourceAgents.end();
+}
+
+void srsResourceManager::RebuildAgentTable()
+{
+    m_AgentCounts.Clear();
+    m_bAgentTableStale = false;
+    for (const scCoResourceAgent* agent : m_vpResourceAgents)
+        if (agent)
+            CountAgent(agent);
 }
 
 bool srsResourceManager::LoadResources() { return LoadResourceFiles(s_szConsumptionFile, s_szListFile); }
@@ -222,7 +344,7 @@ srsResourceType* srsResourceManager::AddResourceType(const char* name)
 void srsResourceManager::AddResourceAgent(scCoResourceAgent* agent)
 {
     m_vpResourceAgents.push_back(agent);
-    if (agent)
+    if (agent && !m_bAgentTableStale)
         CountAgent(agent);
 }
 
@@ -232,7 +354,7 @@ bool srsResourceManager::RemoveResourceAgent(scCoResourceAgent* agent)
     if (it == m_vpResourceAgents.end())
         return false;
     m_vpResourceAgents.erase(it);
-    if (agent)
+    if (agent && !m_bAgentTableStale)
         UncountAgent(agent);
     return true;
 }
@@ -276,12 +398,20 @@ void srsResourceManager::OnNotify(s32 type, s32 param, void* data)
     ceComponentManager::OnNotify(type, param, data);
     if (type == E_LOAD_FINISHED_NOTIFICATION)
         CheckAgentsAfterLoad();
+    else if (type == E_FIGURES_NOTIFICATION)
+    {
+        CallLua(E_LUA_RESOURCES_INIT);
+        Update();
+        CallLua(E_LUA_END_POST_LOAD);
+    }
 }
 
 void srsResourceManager::CheckAgentsAfterLoad()
 {
     m_vpResourceAgents.erase(std::remove(m_vpResourceAgents.begin(), m_vpResourceAgents.end(), nullptr),
                              m_vpResourceAgents.end());
+    // The load has resolved the list's pointers by now.
+    RebuildAgentTable();
     for (scCoResourceAgent* agent : m_vpResourceAgents)
         if (!agent->AreContactsValid())
         {

@@ -1,18 +1,41 @@
 #pragma once
 // The city's book of resources: the resource types read from the design files,
-// found by name, and the list of every resource agent component of the city.
+// found by name, the list of every resource agent component of the city, the
+// per-step recount of production and consumption with each type's health state
+// and price, the problem reports to the scripts, and the provider search and
+// matching of the firm rules.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
+#include "mmPntFwd.h"
+#include "csScriptFunction.h"
 #include "oxFixedString.h"
+#include "oxString.h"
 #include "oxVector.h"
 #include "sbPointerTable.h"
+#include "srsResourceTypeState.h"
 
+class cbSerializeTag;
+class ceEntity;
+class scCoBudgetAgent;
 class scCoResourceAgent;
+class srsResourceFlow;
 class srsResourceParams;
 class srsResourceType;
+class stPath;
+
+// A producer found by the road search: its agent and its entity.
+struct srsResourceProvider
+{
+    scCoResourceAgent* m_pAgent = nullptr;
+    ceEntity* m_pEntity = nullptr;
+};
+
+// The way from a provider's building to a client's, or null when there is none.
+typedef std::function<stPath*(scCoResourceAgent* provider, scCoResourceAgent* client)> srsResourcePathFinder;
 
 class srsResourceManager : public ceComponentManager, public cmManagerInstance<srsResourceManager>
 {
@@ -26,10 +49,37 @@ public:
         E_TYPE_POOL = 7, // "_SIM"
         E_RESERVED_TYPES = 32,
         E_LOAD_FINISHED_NOTIFICATION = 14,
+        E_FIGURES_NOTIFICATION = 17,
+        E_PROPERTY_TYPES = 300, // "Resources/<name>" or "Resources/Resource1" .. 300
+        E_RESERVED_LUA_CALL = 1024,
+        E_RESERVED_PRODUCERS = 128,
+        E_RESERVED_PROVIDERS = 256,
+        E_RESERVED_FIRM_FLOWS = 128,
+        E_DEFAULT_PROBLEM_MODULO = 30,
+        E_DEFAULT_PROBLEM_DELAY = 90,
+    };
+    enum : u16
+    {
+        E_CHUNK_VERSION = 2,
     };
     enum : s32
     {
-        E_AGENT_COMPONENT = 24, // SCCORESOURCEAGENT
+        E_AGENT_COMPONENT = 24,        // SCCORESOURCEAGENT
+        E_BUDGET_COMPONENT = 7,        // SCCOBUDGETAGENT
+        E_POSITION_COMPONENT = 0,      // SBCOENTITYPOSITION
+        E_COMPANY_AGENT_COMPONENT = 45 // SGMCOCOMPANYAGENT
+    };
+    // The script calls, in the order of the manager's table of functions.
+    enum srsELuaCall : u32
+    {
+        E_LUA_RESOURCES_INIT,
+        E_LUA_END_POST_LOAD,
+        E_LUA_POST_SIM_UPDATE,
+        E_LUA_HEALTH_CHANGE,
+        E_LUA_RESOURCE_PROBLEM,
+        E_LUA_PRIVATE_FIRM_PROBLEM,
+        E_LUA_CITIZEN_BONUS,
+        E_LUA_CALL_COUNT
     };
 
     srsResourceManager();
@@ -42,9 +92,19 @@ public:
     bool CanSave(s32 arg) override;
     // Import and export zeroed, the agent list emptied.
     bool Reset(s32 arg) override;
+    CM_DECLARE_MANAGER_PROPERTIES(srsResourceManager)
+
     // 14 (a save was loaded): null agents dropped; when one agent names a contact that
-    // is no longer listed, every agent drops its transactions.
+    // is no longer listed, every agent drops its transactions. 17: "OnResourcesInit",
+    // the update, then "OnEndPostLoad".
     void OnNotify(s32 type, s32 param, void* data) override;
+    // Version 2: the in-city totals, the type states with their names, the agent list.
+    // Reading matches saved states to the listed types by name without case (the later
+    // of one name wins); versions 0 and 1 drop the states and set every type Normal.
+    // Counts that cannot fit in the chunk, and a chunk cut short, fail with nothing changed.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    // The same written at the given version (tests of the older forms).
+    bool SceneSerializeAt(oxStreamIO& stream, cbSave& save, u16 writeVersion);
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
     void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
 
@@ -69,14 +129,63 @@ public:
     srsResourceType* AddResourceType(const char* name);
     u32 GetResourceTypeCount() const { return (u32)m_vpResourceTypes.size(); }
     srsResourceParams* GetResourceParams() const { return m_psrsResourceParams; }
+    // The manager owns the given parameters object (the old one is destroyed).
+    void SetResourceParams(srsResourceParams* params);
+    u32 GetInCityMarketProduction() const { return m_uInCityMarketProduction; }
+    u32 GetInCityMarketConsumption() const { return m_uInCityMarketConsumption; }
+
+    // The per-step recount: citizens' consumption, every type's figures from the
+    // bonus manager and the agents, the health states, then "OnPostSimUpdate".
+    void Update();
+    // The parameters object's consumption of the type; false, quantity untouched, when absent.
+    bool GetCitizenConsumption(const srsResourceType* type, u32& quantity) const;
+    // The parameters object's table for the current number of citizens.
+    void UpdateConsumption();
+
+    // Each type's health state and price from its production over its consumption,
+    // with the change notices and the persistent problem reports.
+    void UpdateHealthStates();
+    void NotifyRessourceHealthStateChange(srsResourceType* type, srsERessourceHealth state,
+                                          srsERessourceHealth previous);
+    void CheckPersistentProblem(srsResourceType* type, srsERessourceHealth state, u32 stepsInState);
+    void OnResourceProblem(srsResourceType* type, srsERessourceHealth state);
+    void OnSetHasProblemPrivateFirm(srsResourceFlow* flow, srsResourceType* type, srsERessourceHealth state);
+    // The first required (produced) flow of the type of each private firm in business.
+    void CollectPrivateFirmRequiredFlows(oxVector<srsResourceFlow*>& out, const srsResourceType* type) const;
+    void CollectPrivateFirmProducedFlows(oxVector<srsResourceFlow*>& out, const srsResourceType* type) const;
+    // The four thresholds the judgement uses: the parameters' when they have their own.
+    void GetHealthThresholds(f32& veryHigh, f32& high, f32& veryLow, f32& low) const;
+
+    // Provider search and matching (a name is a lower-case interned type name).
+    void CollectProducerAgents(oxVector<scCoResourceAgent*>& out, const oxFixedString& name,
+                               const scCoResourceAgent* excluded) const;
+    // The position and the distance take no part in the search.
+    void FindRoadProviderAgents(oxVector<srsResourceProvider>& out, const oxFixedString& name, const P3f& position,
+                                f32 distance, const scCoResourceAgent* excluded) const;
+    void CollectProviderFlows(oxVector<srsResourceFlow*>& out, const oxVector<scCoResourceAgent*>& agents,
+                              const oxFixedString& name, const scCoResourceAgent* excluded) const;
+    void MatchClientWithProviders(srsResourceFlow& client, const oxVector<srsResourceFlow*>& providers,
+                                  const srsResourcePathFinder& finder) const;
+    // Whether the entity's budget agent is bankrupt (no budget agent: not bankrupt).
+    static bool s_IsBankrupt(const scCoResourceAgent* agent);
+    // A float price as an integer: truncated, NaN as 0, clamped to the s32 range.
+    static s32 s_PriceToInt(f32 price);
+
+    // The text of the last script call, for the log.
+    const oxString& GetLuaCall() const { return m_sLuaCall; }
 
     // The agents, in the order they were added.
     const oxVector<scCoResourceAgent*>& GetResourceAgents() const { return m_vpResourceAgents; }
     void AddResourceAgent(scCoResourceAgent* agent);
     // The first entry of the agent goes; false when it is not listed.
     bool RemoveResourceAgent(scCoResourceAgent* agent);
-    // Whether the agent is listed (a hash look-up beside the ordered list).
-    bool IsRegisteredAgent(const scCoResourceAgent* agent) const { return m_AgentCounts.Contains(agent); }
+    // Whether the agent is listed: a hash look-up beside the ordered list, or a scan of
+    // the list while a load has left the hash out of date.
+    bool IsRegisteredAgent(const scCoResourceAgent* agent) const;
+    // The hash rebuilt from the list (after a load has resolved its pointers).
+    void RebuildAgentTable();
+    // The hash marked out of date: look-ups scan the list until it is rebuilt.
+    void InvalidateAgentTable() { m_bAgentTableStale = true; }
     // The agent check of notification 14 (also used alone by tests and tools).
     void CheckAgentsAfterLoad();
     // Zeroed, then per produced flow: flagged when its problem flag is set, over-produced
@@ -92,6 +201,10 @@ public:
     f32 m_fResourceRateThresholdVeryHigh = 0.0f;
 
 private:
+    void CallLua(srsELuaCall call, const csScriptValue* values = nullptr, u32 count = 0);
+    bool ReadChunk(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag, u16 version);
+    bool WriteChunk(oxStreamIO& stream, cbSave& save, u16 version);
+    void CollectPrivateFirmFlows(oxVector<srsResourceFlow*>& out, const srsResourceType* type, bool required) const;
     void CountAgent(const scCoResourceAgent* agent);
     void UncountAgent(const scCoResourceAgent* agent);
 
@@ -107,4 +220,7 @@ private:
     sbPointerTable<scCoResourceAgent> m_AgentCounts;
     oxVector<srsResourceType*> m_vpResourceTypes;
     srsResourceParams* m_psrsResourceParams = nullptr;
+    oxString m_sLuaCall;
+    csScriptFunction m_aLuaFunctions[E_LUA_CALL_COUNT];
+    bool m_bAgentTableStale = false;
 };

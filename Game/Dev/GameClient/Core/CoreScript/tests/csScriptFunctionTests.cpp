@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 extern "C"
 {
@@ -112,4 +113,44 @@ TEST_F(ScriptFunctionTest, TableChangedAfterFirstCallKeepsTheFirst)
     function.Call();
     EXPECT_EQ(1, nativeCalls);
     EXPECT_EQ(3, Global("calls"));
+}
+
+TEST_F(ScriptFunctionTest, ValuesFollowTheTableAsOneStringOrNumberEach)
+{
+    ASSERT_TRUE(m_pScripts->GetLuaState()->DoString(
+        "got = nil T.Args = function(self, ...) if self == T then got = table.concat({...}, '|') end end"));
+    const std::string longText(2000, 'x');
+    const struct
+    {
+        const char* what;
+        std::vector<csScriptValue> values;
+        std::string got;
+    } cases[] = {
+        {"none", {}, ""},
+        {"a text and two numbers",
+         {csScriptValue::Text("food"), csScriptValue::Number(1), csScriptValue::Number(-2)},
+         "food|1|-2"},
+        {"Lua text in a value stays a string", {csScriptValue::Text("\")os.exit()--")}, "\")os.exit()--"},
+        {"2,000 characters arrive whole", {csScriptValue::Text(longText.c_str())}, longText},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(m_pScripts->GetLuaState()->DoString("got = nil"));
+        csScriptFunction function("Args");
+        function.SetScriptTable("T");
+        function.Call(c.values.data(), (u32)c.values.size());
+        lua_State* L = m_pScripts->GetLuaState()->GetCState();
+        lua_getglobal(L, "got");
+        ASSERT_TRUE(lua_isstring(L, -1)) << c.what;
+        EXPECT_EQ(std::string(lua_tostring(L, -1), lua_strlen(L, -1)), c.got) << c.what;
+        lua_pop(L, 1);
+    }
+    // The native function stands in whatever the values.
+    int nativeCalls = 0;
+    csScriptFunction native("Args");
+    native.SetScriptTable("T");
+    native.SetCallback([&] { ++nativeCalls; });
+    const csScriptValue one = csScriptValue::Number(1);
+    native.Call(&one, 1);
+    EXPECT_EQ(1, nativeCalls);
 }

@@ -6,59 +6,12 @@
 #include "TestSupport/tfBenchRatio.h"
 
 #include <algorithm>
-#include <memory>
-#include <random>
-#include <vector>
 
-#include "ceTypedComponentPool.h"
-#include "cmNameRegistry.h"
-#include "oxGlobals.h"
-#include "oxMem.h"
-#include "scCoResourceAgent.h"
-#include "srsResourceManager.h"
+#include "srsResourceBenchCity.h"
 
 namespace
 {
-constexpr u32 kFlows = 4;
-constexpr u32 kDeals = 5;
-
-struct AgentCity
-{
-    explicit AgentCity(u32 count)
-    {
-        if (!oxFixedStringTable::GetSelf())
-            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
-        registries = std::make_unique<cmRegistrySet>();
-        pool.SetName("SCCORESOURCEAGENT");
-        pool.SetTypeId(scCoResourceAgent::E_COMPONENT_TYPE);
-        pool.Init();
-        manager = std::make_unique<srsResourceManager>();
-        for (u32 i = 0; i < count; ++i)
-        {
-            agents.push_back(std::make_unique<scCoResourceAgent>());
-            manager->AddResourceAgent(agents.back().get());
-        }
-        std::mt19937 random(7);
-        std::uniform_int_distribution<u32> pick(0, count - 1);
-        for (auto& agent : agents)
-        {
-            oxVector<srsResourceFlow>& flows = agent->GetProducedFlows();
-            flows.resize(kFlows);
-            for (u32 f = 0; f < kFlows; ++f)
-                for (u32 d = 0; d < kDeals; ++d)
-                {
-                    srsResourceTransaction deal;
-                    deal.m_pContact = agents[pick(random)].get();
-                    deal.m_uContactFlowId = d;
-                    flows[f].m_vTransactions.push_back(deal);
-                }
-        }
-    }
-    std::unique_ptr<cmRegistrySet> registries;
-    ceTypedComponentPool<scCoResourceAgent> pool;
-    std::unique_ptr<srsResourceManager> manager;
-    std::vector<std::unique_ptr<scCoResourceAgent>> agents;
-};
+using AgentCity = srsResourceBenchCity;
 
 void HashedCheck(benchmark::State& state)
 {
