@@ -51,6 +51,7 @@ void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::st
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
@@ -635,6 +636,7 @@ int main(int argc, char** argv)
     tfFuzzLayerSeeds(&Seed);
     tfFuzzCitizenSeeds(&Seed);
     tfFuzzConstructionSeeds(&Seed);
+    tfFuzzGroundSeeds(&Seed);
     tfFuzzLayoutSaveSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();

@@ -39,7 +39,7 @@ void srsResourceParams::s_FillPropertySet(mpPropertySet<srsResourceParams>& set)
 namespace
 {
 constexpr const char* kLoadModule = "AppliMain";
-constexpr const char* kUpdateModule = "Sim";
+constexpr const char* kParamsModule = "Sim";
 
 // A count or quantity: digits, '+' and '-' only; an optional sign, then decimal digits
 // up to the first other character. No digit, or a number beyond 32 bits, fails.
@@ -229,7 +229,7 @@ void srsResourceParams::UpdateConsumption(u32 citizenCount)
     u32 upper = 0;
     if (!FindRanges(citizenCount, lower, upper))
     {
-        OX_ERROR(kUpdateModule, "srsResourceParams::UpdateConsumption : can't find range for resources");
+        OX_ERROR(kParamsModule, "srsResourceParams::UpdateConsumption : can't find range for resources");
         return;
     }
     Interpolate(citizenCount, m_vRanges[lower], m_vRanges[upper]);

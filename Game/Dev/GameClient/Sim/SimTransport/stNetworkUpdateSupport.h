@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ceEntity.h"
+#include "ceEntityPrototype.h"
 #include "oxVector.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
@@ -11,6 +12,8 @@
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
+#include "stPsTransportLine.h"
+#include "stTransportSection.h"
 
 namespace stNetworkUpdate
 {
@@ -61,5 +64,19 @@ inline s32 EndOf(const stCoTransportLine* line, const stConnectorPlug* plug)
     if (line->GetPlug(0) == plug)
         return 0;
     return line->GetPlug(1) == plug ? 1 : -1;
+}
+inline P2f Flat(const P3f& p) { return P2f(p.x, p.y); }
+inline ceEntityPrototype* PrototypeOf(const stCoTransportLine* line)
+{
+    return line && line->GetEntity() ? line->GetEntity()->GetPrototype() : nullptr;
+}
+// The section's foundation prototype allows roads to cross it (so does no foundation).
+inline bool SectionAllowsIntersection(const stTransportSection* section)
+{
+    const ceEntityPrototype* prototype = section ? section->GetFoundation().m_pPrototype : nullptr;
+    const auto* foundation = prototype ? dynamic_cast<const stPsTransportLine*>(
+                                             prototype->GetSection(stCoTransportLine::E_SECTION_TRANSPORTLINE, false))
+                                       : nullptr;
+    return !foundation || foundation->GetAllowIntersection();
 }
 } // namespace stNetworkUpdate

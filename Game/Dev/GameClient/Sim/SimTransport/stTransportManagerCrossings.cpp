@@ -19,8 +19,6 @@ using namespace stNetworkUpdate;
 
 namespace
 {
-P2f Flat(const P3f& p) { return P2f(p.x, p.y); }
-
 // The line polyline over the primary sections: every section start, then the
 // end plug raised by the road height offset.
 void PrimaryPolyline(const stCoTransportLine* line, oxVector<P3f>& out)
@@ -57,15 +55,6 @@ bool AllowsIntersection(const stCoTransportLine* line)
 {
     const stPsTransportLine* section = line ? line->GetPrototypeSection() : nullptr;
     return !section || section->GetAllowIntersection();
-}
-
-bool SectionAllowsIntersection(const stTransportSection* section)
-{
-    const ceEntityPrototype* prototype = section ? section->GetFoundation().m_pPrototype : nullptr;
-    const auto* foundation = prototype ? dynamic_cast<const stPsTransportLine*>(
-                                             prototype->GetSection(stCoTransportLine::E_SECTION_TRANSPORTLINE, false))
-                                       : nullptr;
-    return !foundation || foundation->GetAllowIntersection();
 }
 } // namespace
 

@@ -21,26 +21,10 @@ namespace
 {
 const char* const kChannel = "SimTransport";
 
-P2f Flat(const P3f& p) { return P2f(p.x, p.y); }
-
-ceEntityPrototype* PrototypeOf(const stCoTransportLine* line)
-{
-    return line && line->GetEntity() ? line->GetEntity()->GetPrototype() : nullptr;
-}
-
 void PlacePlug(stConnectorPlug* plug, const P3f& position, const P2f& side)
 {
     plug->SetPosition(position);
     plug->SetSide(side);
-}
-
-bool SectionAllowsIntersection(const stTransportSection* section)
-{
-    const ceEntityPrototype* prototype = section ? section->GetFoundation().m_pPrototype : nullptr;
-    const auto* foundation = prototype ? dynamic_cast<const stPsTransportLine*>(
-                                             prototype->GetSection(stCoTransportLine::E_SECTION_TRANSPORTLINE, false))
-                                       : nullptr;
-    return !foundation || foundation->GetAllowIntersection();
 }
 
 bool LineAllowsIntersection(const stCoTransportLine* line)

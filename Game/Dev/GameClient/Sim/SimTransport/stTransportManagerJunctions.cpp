@@ -26,11 +26,6 @@ bool PointLess(const P3f& a, const P3f& b)
     return a.z < b.z;
 }
 
-ceEntityPrototype* PrototypeOf(const stCoTransportLine* line)
-{
-    return line && line->GetEntity() ? line->GetEntity()->GetPrototype() : nullptr;
-}
-
 // Line end plugs in list order, each line by its entity: a replay meets them alike.
 bool PlugLess(const stConnectorPlug* a, const stConnectorPlug* b)
 {

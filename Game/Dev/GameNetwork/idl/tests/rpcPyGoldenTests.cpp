@@ -513,7 +513,12 @@ const std::map<std::string, std::string>& PeerEncodings()
     static const std::map<std::string, std::string> encoded = [] {
         std::vector<std::string> files;
         for (const PyGoldenRow& r : PyGoldenRows())
-            files.push_back(std::string(TF_TEST_DATA_DIR) + "/" + r.file);
+        {
+            // The folder joined at compile time: GCC 12 warns falsely on a runtime join here.
+            std::string path(TF_TEST_DATA_DIR "/");
+            path += r.file;
+            files.push_back(path);
+        }
         std::vector<std::string> lines;
         std::string error;
         std::map<std::string, std::string> out;

@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const s_FontModule = "GRAPH3D";
+const char* const s_FontBuildModule = "GRAPH3D";
 
 // The face file of the family with the style; empty (with the Error) when another family
 // would stand in for it.
@@ -88,14 +88,14 @@ bool mgFontDx::BuildFont(const char* fileName, const char* fontName, const oxUni
     const std::string face = FindFace(fontName, (m_uStyleFlags & 1) != 0, (m_uStyleFlags & 2) != 0);
     if (face.empty())
     {
-        OX_ERROR(s_FontModule, "mgFontDx::BuildFont() ERROR, Unable to create the font, font %s not found", fontName);
+        OX_ERROR(s_FontBuildModule, "mgFontDx::BuildFont() ERROR, Unable to create the font, font %s not found", fontName);
         return false;
     }
     FT_Library library = nullptr;
     FT_Face ftFace = nullptr;
     if (FT_Init_FreeType(&library) != 0)
     {
-        OX_ERROR(s_FontModule, "mgFontDx::BuildFont() ERROR, Unable to create the font");
+        OX_ERROR(s_FontBuildModule, "mgFontDx::BuildFont() ERROR, Unable to create the font");
         return false;
     }
     // The height is the cell's, ascent plus descent, as the font was asked for.
@@ -104,7 +104,7 @@ bool mgFontDx::BuildFont(const char* fileName, const char* fontName, const oxUni
     request.height = (FT_Long)height << 6;
     if (FT_New_Face(library, face.c_str(), 0, &ftFace) != 0 || FT_Request_Size(ftFace, &request) != 0)
     {
-        OX_ERROR(s_FontModule, "mgFontDx::BuildFont() ERROR, Unable to create the font");
+        OX_ERROR(s_FontBuildModule, "mgFontDx::BuildFont() ERROR, Unable to create the font");
         if (ftFace)
             FT_Done_Face(ftFace);
         FT_Done_FreeType(library);
@@ -191,7 +191,7 @@ bool mgFontDx::BuildFont(const char* fileName, const char* fontName, const oxUni
         file.Write(bytes.data(), 1, (u32)bytes.size()) != (u32)bytes.size())
     {
         file.Close(true);
-        OX_ERROR(s_FontModule, "mgFontDx::BuildFont() ERROR, Unable to create file %s", fileName);
+        OX_ERROR(s_FontBuildModule, "mgFontDx::BuildFont() ERROR, Unable to create file %s", fileName);
         return false;
     }
     return file.Close();

@@ -18,7 +18,7 @@
 
 namespace
 {
-const char* const s_FontModule = "GRAPH3D";
+const char* const s_FontDrawModule = "GRAPH3D";
 const HRESULT s_Fail = E_FAIL;
 const DXGI_FORMAT s_Format4444 = (DXGI_FORMAT)115; // B4G4R4A4_UNORM
 
@@ -303,7 +303,7 @@ void mgFontDx::DrawTxtToTexture(s32 x, s32 y, const mgColor& colour, const oxUni
         FontData* found = FindGlyph(ch);
         if (!found)
         {
-            OX_ERROR_BUILD(s_FontModule, "Error in mgFontDx::DrawTxt -> Unknown character, Unicode value = %d",
+            OX_ERROR_BUILD(s_FontDrawModule, "Error in mgFontDx::DrawTxt -> Unknown character, Unicode value = %d",
                            (int)ch);
             continue;
         }

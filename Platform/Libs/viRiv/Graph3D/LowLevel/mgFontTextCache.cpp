@@ -16,7 +16,7 @@
 
 namespace
 {
-const u32 s_Allocator = 26; // "Graph fonts"
+const u32 s_TextCacheAllocator = 26; // "Graph fonts"
 const s64 s_KeepMs = 500;
 
 s64 CacheNow()
@@ -119,7 +119,7 @@ void mgFontCtrl::FillTextCacheEntry(u32 slot, const mgFontDx& font, const mgColo
         return;
     mgFontTextCacheEntry*& entry = m_vTextCache[slot];
     if (!entry)
-        entry = OX_NEW(s_Allocator) mgFontTextCacheEntry();
+        entry = OX_NEW(s_TextCacheAllocator) mgFontTextCacheEntry();
     entry->m_pFont = &font;
     entry->m_Colour = colour;
     entry->m_Text = text;

@@ -19,7 +19,7 @@
 
 namespace
 {
-const char* const k_Module = "GRAPH3D";
+const char* const k_Shape2DModule = "GRAPH3D";
 
 boost::shared_ptr<ShaderDx11::Shader> MakeShader(const char* effect, const char* technique)
 {
@@ -52,7 +52,7 @@ bool mgShape2D::Init()
     m_pQuadShader = MakeShader("Quad", "t0");
     if (!m_pShader || !m_pQuadShader)
     {
-        OX_ERROR(k_Module, "mgShape2D::Init: the effects Shape2D and Quad could not be made");
+        OX_ERROR(k_Shape2DModule, "mgShape2D::Init: the effects Shape2D and Quad could not be made");
         return false;
     }
     WrapperDx11::Effect* quad = m_pQuadShader->GetEffect().get();
@@ -79,7 +79,7 @@ bool mgShape2D::Init()
         !m_pTriangleCache->GetVertexBuffer() || !m_pQuadBuffer || !m_pQuadStaging ||
         m_pDeclaration->GetStride(0) != sizeof(ShapeVertex) || m_pQuadDeclaration->GetStride(0) != sizeof(QuadVertex))
     {
-        OX_ERROR(k_Module, "mgShape2D::Init: the shape buffers could not be made");
+        OX_ERROR(k_Shape2DModule, "mgShape2D::Init: the shape buffers could not be made");
         return false;
     }
     m_LineFlush = m_pLineVertexCache->GetDrawSignal().connect([this](bool before) { OnFlush(before); });
@@ -130,7 +130,7 @@ void mgShape2D::DrawLine(const P2f& a, const P2f& b, f32 z, const mgColor& colou
     OX_ASSERT_TEXT(z >= 0.f, "CORE", "Z >= 0.0f", "DrawLine() : Z is < 0 !");
     if (!m_pLineVertexCache)
         return;
-    OX_ASSERT_TEXT(m_pLineVertexCache->CanDraw(), k_Module, "m_pLineVertexCache->CanDraw()",
+    OX_ASSERT_TEXT(m_pLineVertexCache->CanDraw(), k_Shape2DModule, "m_pLineVertexCache->CanDraw()",
                    "Trying to draw line without calling DrawLineBegin.");
     const P2f* ends[2] = {&a, &b};
     for (u32 i = 0; i < 2; ++i)
