@@ -47,6 +47,7 @@ void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const 
 void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzParticleSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -629,6 +630,7 @@ int main(int argc, char** argv)
     tfFuzzResourceSeeds(&Seed);
     tfFuzzLightSeeds(&Seed);
     tfFuzzMeshSeeds(&Seed);
+    tfFuzzParticleSeeds(&Seed);
     tfFuzzLayerSeeds(&Seed);
     tfFuzzCitizenSeeds(&Seed);
     tfFuzzConstructionSeeds(&Seed);

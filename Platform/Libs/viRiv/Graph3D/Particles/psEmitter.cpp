@@ -69,6 +69,24 @@ void psEmitter::SetDescField(T psMaterialDesc::*field, const T& value)
     SetMaterial(desc);
 }
 
+template <class T>
+void psEmitter::SetGenerationField(T psMaterialDesc::*field, const T& value)
+{
+    if (GetMaterialDesc().*field == value)
+        return;
+    SetDescField(field, value);
+    MarkDirty();
+}
+
+void psEmitter::SetRotation(u32 index, f32 f)
+{
+    psMaterialDesc desc = GetMaterialDesc();
+    if (desc.m_vRotation[index] == f)
+        return;
+    desc.m_vRotation[index] = f;
+    SetMaterial(desc);
+}
+
 u32 psEmitter::GradientRowFor(u32 index, const oxVector<u32>& samples) const
 {
     if (samples.empty() || !psManager::ms_pInstance)
@@ -113,47 +131,15 @@ void psEmitter::SetShapeType(psEShapeType type)
     SetDescField(&psMaterialDesc::m_eShapeType, oxEnum<psEShapeType>(type));
 }
 
-void psEmitter::SetSystemLifeTime(f32 f)
-{
-    if (GetMaterialDesc().m_fSystemLifeTime == f)
-        return;
-    SetDescField(&psMaterialDesc::m_fSystemLifeTime, f);
-    MarkDirty();
-}
+void psEmitter::SetSystemLifeTime(f32 f) { SetGenerationField(&psMaterialDesc::m_fSystemLifeTime, f); }
 
-void psEmitter::SetGravity(const P3f& p)
-{
-    if (GetMaterialDesc().m_vGravity == p)
-        return;
-    SetDescField(&psMaterialDesc::m_vGravity, p);
-    MarkDirty();
-}
+void psEmitter::SetGravity(const P3f& p) { SetGenerationField(&psMaterialDesc::m_vGravity, p); }
 
-void psEmitter::SetWind(const P3f& p)
-{
-    if (GetMaterialDesc().m_vWind == p)
-        return;
-    SetDescField(&psMaterialDesc::m_vWind, p);
-    MarkDirty();
-}
+void psEmitter::SetWind(const P3f& p) { SetGenerationField(&psMaterialDesc::m_vWind, p); }
 
-void psEmitter::SetRotationX(f32 f)
-{
-    psMaterialDesc desc = GetMaterialDesc();
-    if (desc.m_vRotation[0] == f)
-        return;
-    desc.m_vRotation[0] = f;
-    SetMaterial(desc);
-}
+void psEmitter::SetRotationX(f32 f) { SetRotation(0, f); }
 
-void psEmitter::SetRotationY(f32 f)
-{
-    psMaterialDesc desc = GetMaterialDesc();
-    if (desc.m_vRotation[1] == f)
-        return;
-    desc.m_vRotation[1] = f;
-    SetMaterial(desc);
-}
+void psEmitter::SetRotationY(f32 f) { SetRotation(1, f); }
 
 void psEmitter::SetTileSize(u32 n)
 {
@@ -172,8 +158,13 @@ void psEmitter::SetTileCount(u32 n)
         OX_ERROR("GRAPH3D", "Emitter %s: a tile count of 0 is refused", m_sName.c_str());
         return;
     }
-    BuildAtlas(n, GetMaterialDesc().m_uTileSize);
-    SetDescField(&psMaterialDesc::m_uTileCount, n);
+    psMaterialDesc desc = GetMaterialDesc();
+    // The same count keeps the atlas the material already holds.
+    if (desc.m_uTileCount == n)
+        return;
+    BuildAtlas(n, desc.m_uTileSize);
+    desc.m_uTileCount = n;
+    SetMaterial(desc);
 }
 
 void psEmitter::SetType(psEType type)

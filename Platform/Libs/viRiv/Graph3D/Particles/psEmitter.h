@@ -157,6 +157,10 @@ private:
     // Submits the description with one field changed, when it changed.
     template <class T>
     void SetDescField(T psMaterialDesc::*field, const T& value);
+    // The same for a field that changes particle generation: the emitter becomes dirty too.
+    template <class T>
+    void SetGenerationField(T psMaterialDesc::*field, const T& value);
+    void SetRotation(u32 index, f32 f);
     // The texture file name, or empty (logged) when it would leave the game's folder.
     bool IsLoadableName(const oxString& name) const;
     WrapperDx11::TexturePtr LoadSingleTexture(const oxString& name) const;
