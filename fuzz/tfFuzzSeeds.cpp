@@ -47,7 +47,7 @@ void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const 
 void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
-void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes)); tfFuzzParticleSeeds(void
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -633,6 +633,7 @@ int main(int argc, char** argv)
     tfFuzzLightSeeds(&Seed);
     tfFuzzMeshSeeds(&Seed);
     tfFuzzFontSeeds(&Seed);
+    tfFuzzParticleSeeds(&Seed);
     tfFuzzLayerSeeds(&Seed);
     tfFuzzCitizenSeeds(&Seed);
     tfFuzzConstructionSeeds(&Seed);

@@ -1,0 +1,120 @@
+#pragma once
+// The single owner of the particle world: the systems loaded from .particles files by path,
+// the table of material descriptions all emitters share, the emitter order that decides the
+// drawing order of materials, the two gradient textures and the systems changed since the
+// last update. Reached through ms_pInstance, which stays null (particles off) on the adapters
+// the constructor refuses.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Surface.h"
+#include "mmAABB.h"
+#include "mmPnt.h"
+#include "oxRefCounted.h"
+#include "oxString.h"
+#include "oxVector.h"
+#include "psMaterialDesc.h"
+#include "psSystem.h"
+
+class psManager : public oxRefCounted
+{
+public:
+    enum : u32
+    {
+        k_GradientWidth = 256,
+        k_GradientHeight = 512,
+    };
+    // Called after a system was loaded or added, with its path.
+    typedef void (*SystemChangeCallback)(const oxString& path, psSystem* system);
+
+    static psManager* ms_pInstance;
+
+    psManager();
+    ~psManager() override;
+
+    // Adapters on which particles stay off for the whole run.
+    static bool IsAdapterRefused(u32 vendorId, u32 deviceId);
+
+    // The gradient textures and the default system.
+    void Init();
+    // Empties every table; leaves the manager as made.
+    void Exit();
+
+    // ---- Systems and files ----
+    // "data/gfx/particles/" + name + ".particles", normalised.
+    static oxString GetNamedSystemPath(const oxString& name);
+    // The normalised path's system, loaded when it is not there yet; empty when missing or unreadable.
+    psSystemPtr GetParticleSystem(const oxString& path);
+    psSystemPtr LoadParticleSystem(const oxString& path);
+    // The file's current content replaces the system stored under path; empty (old system kept)
+    // when the file cannot be read or has another emitter count.
+    psSystemPtr ReloadParticleSystem(const oxString& path);
+    bool SaveParticleSystem(const oxString& path, psSystem& system);
+    // The stored box of a file, or the empty box; nothing is kept.
+    mmAABB ReadParticleSystemBounds(const oxString& path);
+    void AddParticleSystem(const oxString& path, const psSystemPtr& system);
+    // The key of the system in the systems map, or "".
+    oxString GetParticleSystemPath(const psSystem* system) const;
+    void SetSystemChangeCallback(SystemChangeCallback callback) { m_pSystemChangeCallback = callback; }
+    const psSystemPtr& GetDefaultSystem() const { return m_pDefaultSystem; }
+    // A new emitter of system with the default look; the caller adds it to the system.
+    psEmitterPtr CreateDefaultEmitter(psSystem* system);
+
+    // ---- Materials and emitter order ----
+    // The id of the first entry equal to desc, appending a copy when there is none.
+    u32 GetMaterialId(const psMaterialDesc& desc, psEmitter* emitter);
+    // The emitter's position in the emitter order, appending it when absent.
+    s32 GetEmitterIndex(const psEmitter* emitter);
+    // The entry of id (the default description, after an assertion, for an id outside the table).
+    const psMaterialDesc& GetMaterial(u32 id) const;
+    u32 GetMaterialCount() const { return (u32)m_vMaterials.size(); }
+    const oxVector<const psEmitter*>& GetEmitterOrder() const { return m_vEmitterOrder; }
+    // Emitters i and j of system exchange their places in the drawing order.
+    void SwapEmitterOrder(psSystem& system, u32 i, u32 j);
+
+    // ---- Changed systems ----
+    void MarkSystemDirty(psSystem* system);
+    const oxVector<psSystemPtr>& GetDirtySystems() const { return m_vDirtySystems; }
+
+    // ---- Gradients ----
+    // The row of the gradient texture that holds these 256 samples (mgColor words), written
+    // when no row matches yet. Gradient 1 keeps the red byte and gradient 2 the green byte
+    // of texture 0; gradient 3 whole colours of texture 1. Row 0 (white) when the samples are
+    // not 256 long or the texture has no free row (one Error per texture).
+    u32 GetGradientRow1(const oxVector<u32>& samples) { return GetGradientRow(0, samples); }
+    u32 GetGradientRow2(const oxVector<u32>& samples) { return GetGradientRow(1, samples); }
+    u32 GetGradientRow3(const oxVector<u32>& samples) { return GetGradientRow(2, samples); }
+    P2f GetGradientTextureSize() const { return P2f((f32)k_GradientWidth, (f32)k_GradientHeight); }
+    WrapperDx11::TexturePtr GetGradientTexture(s32 key) const;
+
+    // ---- Options ----
+    bool IsAsyncTextureLoading() const { return m_bAsyncTextures; }
+    void SetAsyncTextureLoading(bool async) { m_bAsyncTextures = async; }
+
+private:
+    u32 GetGradientRow(u32 gradient, const oxVector<u32>& samples);
+    void CreateGradientTextures();
+    // Copies row of the CPU copy of texture key into the texture.
+    void WriteGradientRow(s32 key, u32 row);
+    // Reads a whole system record from path; empty (the load or reload error logged) when it fails.
+    psSystemPtr ReadSystemFile(const oxString& path, bool reload);
+
+    typedef std::unordered_map<std::string, psSystemPtr> SystemMap;
+
+    oxVector<psMaterialDesc> m_vMaterials;
+    SystemMap m_mSystems;
+    // Gradient textures 0 and 1 with their CPU copies (rows of 256 words, top first).
+    WrapperDx11::TexturePtr m_apGradientTextures[2];
+    std::vector<u32> m_avGradientPixels[2];
+    WrapperDx11::SurfacePtr m_apGradientSurfaces[2];
+    bool m_abGradientFullReported[2] = {false, false};
+    // Rows used by gradients 1, 2 and 3.
+    u32 m_auGradientRows[3] = {0, 0, 0};
+    oxVector<const psEmitter*> m_vEmitterOrder;
+    oxVector<psSystemPtr> m_vDirtySystems;
+    psSystemPtr m_pDefaultSystem;
+    SystemChangeCallback m_pSystemChangeCallback = nullptr;
+    std::unordered_map<std::string, bool> m_mMissingFiles;
+    bool m_bAsyncTextures = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// A particle system: the content of one .particles file, an ordered list of emitters and the
+// box of all their particles. An emitter's position in the list is its index.
+#include "mmAABB.h"
+#include "oxRefCounted.h"
+#include "oxVector.h"
+#include "psEmitter.h"
+
+class oxStreamIO;
+
+class psSystem : public oxRefCounted
+{
+public:
+    enum : u32
+    {
+        k_RecordVersion = 0,
+        // Fewer bytes than any emitter record takes: bounds a stored emitter count.
+        k_MinEmitterRecordBytes = 128,
+    };
+
+    psSystem() = default;
+    ~psSystem() override;
+
+    // The system record. With boundsOnly (reading) only the bounds are read and the stream is
+    // left at the record's end marker. False (and, when reading, the empty box and no
+    // emitters) when the record is damaged.
+    bool Serialize(oxStreamIO& stream, bool boundsOnly = false);
+
+    // Appends the emitter and makes it this system's.
+    void AddEmitter(const psEmitterPtr& emitter);
+    // Links to the emitter are cleared first; then it leaves the list.
+    void RemoveEmitter(const psEmitterPtr& emitter);
+    // Exchanges two emitters and the links that designate them.
+    void SwapEmitters(u32 i, u32 j);
+    void ComputeBounds();
+    // The first emitter of that name without regard to case, or empty.
+    psEmitterPtr FindEmitter(const char* name) const;
+    // The emitter at index (the caller keeps the index in range).
+    psEmitterPtr GetEmitter(u32 index) const { return m_vEmitters[index]; }
+    u32 GetEmitterCount() const { return (u32)m_vEmitters.size(); }
+    const oxVector<psEmitterPtr>& GetEmitters() const { return m_vEmitters; }
+    s32 FindEmitterIndex(const psEmitter* emitter) const;
+
+    const mmAABB& GetBounds() const { return m_oBounds; }
+    void SetBounds(const mmAABB& bounds) { m_oBounds = bounds; }
+
+private:
+    bool ReadEmitters(oxStreamIO& stream);
+    // Start-after links that designate no other emitter of the system become -1 (logged).
+    void CheckStartAfterLinks();
+
+    mmAABB m_oBounds;
+    oxVector<psEmitterPtr> m_vEmitters;
+};
+
+typedef oxRefPtr<psSystem> psSystemPtr;
