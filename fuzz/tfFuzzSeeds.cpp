@@ -51,6 +51,7 @@ void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::s
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -633,6 +634,7 @@ int main(int argc, char** argv)
     tfFuzzCitizenSeeds(&Seed);
     tfFuzzConstructionSeeds(&Seed);
     tfFuzzLayoutSaveSeeds(&Seed);
+    tfFuzzVertexBufferSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();
