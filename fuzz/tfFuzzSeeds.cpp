@@ -53,6 +53,7 @@ void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std:
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -639,6 +640,7 @@ int main(int argc, char** argv)
     tfFuzzConstructionSeeds(&Seed);
     tfFuzzGroundSeeds(&Seed);
     tfFuzzLayoutSaveSeeds(&Seed);
+    tfFuzzVertexBufferSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

@@ -42,7 +42,11 @@ public:
     bool HasLayoutData() const { return !m_aSections.empty(); }
     // The definition of the first layout placed on the section; null when none.
     sltLayoutDefinition* GetFirstDefinition(u32 index) const;
+    // Frozen layouts are rebuilt for a surface only when the rebuild is forced.
+    virtual bool IsFrozen() const { return m_bFrozen; }
+    void SetFrozen(bool frozen) { m_bFrozen = frozen; }
 
 private:
     oxVector<Section> m_aSections;
+    bool m_bFrozen = false;
 };

@@ -38,6 +38,7 @@
 #include "sltLayoutController.h"
 #include "sltLayoutManager.h"
 #include "splPlayerManager.h"
+#include "ssfSurfaceManager.h"
 #include "stHubManager.h"
 #include "stTransportManager.h"
 #include "strTrackManager.h"
@@ -65,6 +66,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"stTransportManager", stTransportManager::s_GetSettings()},
         {"stHubManager", stHubManager::s_GetSettings()},
         {"sclCollisionManager", sclCollisionManager::s_GetSettings()},
+        {"ssfSurfaceManager", ssfSurfaceManager::s_GetSettings()},
         {"sbSceneManager", sbSceneManager::s_GetSettings()},
         {"splPlayerManager", splPlayerManager::s_GetSettings()},
         {"sltLayoutManager", sltLayoutManager::s_GetSettings()},

@@ -258,9 +258,9 @@ TEST_F(sclCollisionTest, RemovalTellsTheSurfaceManager)
     sclTestBoxShape shape({Box(0, 0, 1, 1)});
     m_oGrid.InsertShape(&shape); // removes first: one notice
     m_oGrid.RemoveShape(&shape);
-    EXPECT_EQ(2u, surfaces.GetChangeCounter());
+    EXPECT_EQ(2u, surfaces.GetGeneration());
     m_oGrid.RemoveShape(nullptr);
-    EXPECT_EQ(2u, surfaces.GetChangeCounter());
+    EXPECT_EQ(2u, surfaces.GetGeneration());
 }
 
 TEST_F(sclCollisionTest, GridChunkRoundTripAndOlderVersion)

@@ -1,0 +1,129 @@
+// Outline tessellation: the best-diagonal split of a 200-point outline on one
+// thread against two (target: the parallel search at least 1.6 times faster),
+// and ear clipping against the math library's triangulation (target: within
+// twice its time). Times are wall-clock times per call.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "mmPolygonFunc.h"
+#include "ssfPolygon.h"
+#include "ssfTessellation.h"
+
+namespace
+{
+constexpr u32 kPoints = 200;
+
+// A clockwise wavy ring: every vertex a little in or out of a circle.
+oxVector<P3f> BenchOutline()
+{
+    oxVector<P3f> points;
+    for (u32 i = 0; i < kPoints; ++i)
+    {
+        const f32 a = -6.28318531f * (f32)i / (f32)kPoints;
+        const f32 r = 100.0f + 8.0f * std::sin(7.0f * a) + ((i % 3) ? 0.0f : 3.0f);
+        points.push_back(P3f(r * std::cos(a), r * std::sin(a), 0.0f));
+    }
+    return points;
+}
+
+oxVector<P2f> Flat(const oxVector<P3f>& points)
+{
+    oxVector<P2f> out;
+    for (const P3f& p : points)
+        out.push_back(P2f(p.x, p.y));
+    return out;
+}
+
+void SplitSequential(benchmark::State& state)
+{
+    const oxVector<P2f> points = Flat(BenchOutline());
+    oxVector<u16> indices;
+    for (auto _ : state)
+    {
+        indices.clear();
+        ssfTessellation::SplitTessellate(points, indices);
+        benchmark::DoNotOptimize(indices.data());
+    }
+}
+
+void SplitTwoThreads(benchmark::State& state)
+{
+    ssfTessellation::SetParallelThreads(2);
+    const oxVector<P2f> points = Flat(BenchOutline());
+    oxVector<u16> indices;
+    for (auto _ : state)
+    {
+        indices.clear();
+        ssfTessellation::SplitTessellateParallel(points, indices);
+        benchmark::DoNotOptimize(indices.data());
+    }
+}
+
+void EarClipping(benchmark::State& state)
+{
+    ssfPolygon outline;
+    outline.SetPoints(Flat(BenchOutline()));
+    oxVector<u16> indices;
+    for (auto _ : state)
+    {
+        indices.clear();
+        ssfTessellation::EarClipTessellate(outline, indices);
+        benchmark::DoNotOptimize(indices.data());
+    }
+}
+
+void MathTriangulation(benchmark::State& state)
+{
+    const oxVector<P3f> points = BenchOutline();
+    oxVector<u16> indices;
+    for (auto _ : state)
+    {
+        indices.clear();
+        mmPolygonFunc::Triangulate(points, indices);
+        benchmark::DoNotOptimize(indices.data());
+    }
+}
+
+// Keeps each benchmark's wall-clock time per iteration.
+class WallClockReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
+                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* numerator, const char* denominator, const char* meaning) const
+    {
+        const auto top = m_Times.find(numerator);
+        const auto bottom = m_Times.find(denominator);
+        if (top != m_Times.end() && bottom != m_Times.end() && bottom->second > 0.0)
+            std::printf("ratio %.2f: %s\n", top->second / bottom->second, meaning);
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+} // namespace
+
+BENCHMARK(SplitSequential)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SplitTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EarClipping)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MathTriangulation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    WallClockReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("SplitSequential", "SplitTwoThreads", "sequential split over two threads (target >= 1.6)");
+    reporter.PrintRatio("EarClipping", "MathTriangulation", "ear clipping over the math library (target <= 2)");
+    return 0;
+}

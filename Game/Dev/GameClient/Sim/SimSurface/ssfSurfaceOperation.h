@@ -1,0 +1,58 @@
+#pragma once
+// Base of the computed surfaces (pattern fill, expansion, brush): the owner's
+// index, flag, owner object and parameter record around an ssfSurface.
+#include "ssfSurface.h"
+
+class ceEntity;
+class ssfSOInfo;
+
+class ssfSurfaceOperation : public ssfSurface
+{
+public:
+    ssfSurfaceOperation() = default;
+    ~ssfSurfaceOperation() override = default;
+
+    // SURFACEOPERATION (10) only.
+    bool IsKindOf(s32 type) const override { return type == ssfESurfaceType_SURFACEOPERATION; }
+
+    // Create with the other surface's vertices.
+    virtual bool CreateFromSurface(ssfSurface& surface);
+    // How many part indices the operation takes from its surface position component.
+    virtual s32 GetIndexCount() const { return 0; }
+    virtual void SetOwner(void* owner) { m_pOwner = owner; }
+    virtual void* GetOwner() const { return m_pOwner; }
+    virtual void SetIndex(const s32& index) { m_iIndex = index; }
+    virtual s32 GetIndex() const { return m_iIndex; }
+    virtual void SetInfo(ssfSOInfo* info) { m_pInfo = info; }
+    virtual ssfSOInfo* GetInfo() const { return m_pInfo; }
+    // Notifications the base ignores.
+    virtual void OnCandidates(void* candidates, ceEntity* entity)
+    {
+        (void)candidates;
+        (void)entity;
+    }
+    virtual void OnFill(void* unused, void* output)
+    {
+        (void)unused;
+        (void)output;
+    }
+    virtual u32 GetSubOperationCount() const { return 0; }
+    virtual ssfSurfaceOperation* GetSubOperation(u32 index) const
+    {
+        (void)index;
+        return nullptr;
+    }
+    // The first part's centroid; out stays as it is without parts.
+    virtual void GetReferencePoint(P3f& out);
+    // True: the operation's area counts in its entity's area.
+    virtual bool CountsInArea() const { return false; }
+
+    void SetFlag(bool flag) { m_bFlag = flag; }
+    bool GetFlag() const { return m_bFlag; }
+
+private:
+    s32 m_iIndex = -1;
+    bool m_bFlag = false;
+    void* m_pOwner = nullptr;
+    ssfSOInfo* m_pInfo = nullptr; // not owned
+};

@@ -1,0 +1,346 @@
+#include "ssfTessellation.h"
+
+#include <cfloat>
+#include <cmath>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include "mmGeom2D.h"
+#include "oxLog.h"
+#include "ssfPolygon.h"
+#include "ssfScratch.h"
+
+namespace
+{
+constexpr f32 kSharpAngle = 0.34906584f; // 20 degrees
+constexpr f32 kTwoPi = 6.28318531f;
+
+void EmitTriangle(oxVector<u16>& indices, u32 a, u32 b, u32 c)
+{
+    indices.push_back((u16)a);
+    indices.push_back((u16)b);
+    indices.push_back((u16)c);
+}
+
+bool RefuseLargeOutline(u32 count, const char* who)
+{
+    if (count <= ssfTessellation::E_MAX_POINTS)
+        return false;
+    OX_ERROR("SIM", "%s: an outline of %u points does not fit 16-bit indices", who, count);
+    return true;
+}
+
+// The best candidate of a search, with the loop positions that found it.
+struct SplitCandidate
+{
+    ssfDiagonalScore m_Score = ssfDiagonalScore::s_Worst();
+    s32 m_iI = -1;
+    s32 m_iJ = -1;
+};
+
+// The candidate (i, j) of a list of m positions, or false for neighbours.
+bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, ssfDiagonalScore& out)
+{
+    const s32 m = (s32)list.size();
+    if (j == i || j == (i + 1) % m || i == (j + 1) % m)
+        return false;
+    const ssfDiagonalScore a = ssfTessellation::EvaluateDiagonal(points, list, i, j);
+    const ssfDiagonalScore b = ssfTessellation::EvaluateDiagonal(points, list, j, i);
+    out = ssfTessellation::IsBetterDiagonal(a, b) ? b : a;
+    out.m_fOvershoot = std::fmin(a.m_fOvershoot, b.m_fOvershoot);
+    return true;
+}
+
+// Candidates of the outer positions [begin, end) in loop order; a later one
+// replaces the best only when strictly better.
+void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best)
+{
+    const s32 m = (s32)list.size();
+    for (s32 i = begin; i < end; ++i)
+        for (s32 j = i; j < m; ++j)
+        {
+            ssfDiagonalScore score;
+            if (ScoreCandidate(points, list, i, j, score) && ssfTessellation::IsBetterDiagonal(score, best.m_Score))
+            {
+                best.m_Score = score;
+                best.m_iI = i;
+                best.m_iJ = j;
+            }
+        }
+}
+
+// Merge order of the parallel search: the better score, then the earlier loop
+// position, so that any thread count gives the sequential choice.
+bool PrecedesInMerge(const SplitCandidate& a, const SplitCandidate& b)
+{
+    if (a.m_iI < 0)
+        return false;
+    if (b.m_iI < 0 || ssfTessellation::IsBetterDiagonal(a.m_Score, b.m_Score))
+        return true;
+    if (ssfTessellation::IsBetterDiagonal(b.m_Score, a.m_Score))
+        return false;
+    return a.m_iI < b.m_iI || (a.m_iI == b.m_iI && a.m_iJ < b.m_iJ);
+}
+
+SplitCandidate SearchParallel(const oxVector<P2f>& points, const oxVector<u32>& list)
+{
+    SplitCandidate shared;
+    const s32 m = (s32)list.size();
+#pragma omp parallel shared(points, list, shared, m)
+    {
+        SplitCandidate own;
+#pragma omp for schedule(dynamic, 10)
+        for (s32 i = 0; i < m; ++i)
+            SearchRows(points, list, i, i + 1, own);
+#pragma omp critical(ssfSplitMerge)
+        {
+            if (PrecedesInMerge(own, shared))
+                shared = own;
+        }
+    }
+    return shared;
+}
+
+// The positions from list position a forward (wrapping) to b, both included.
+void TakeRun(const oxVector<u32>& list, s32 a, s32 b, oxVector<u32>& out)
+{
+    const s32 m = (s32)list.size();
+    out.clear();
+    for (s32 k = a;; k = (k + 1) % m)
+    {
+        out.push_back(list[k]);
+        if (k == b)
+            break;
+    }
+}
+
+void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVector<u16>& indices, bool parallel)
+{
+    const s32 m = (s32)list.size();
+    if (m < 3)
+        return;
+    if (m == 3)
+    {
+        EmitTriangle(indices, list[0], list[1], list[2]);
+        return;
+    }
+    SplitCandidate best;
+    if (parallel)
+        best = SearchParallel(points, list);
+    else
+        SearchRows(points, list, 0, m, best);
+    s32 from = best.m_Score.m_iFrom;
+    s32 to = best.m_Score.m_iTo;
+    if (from < 0 || to < 0)
+    {
+        // No candidate compares (scores that are not numbers): the first diagonal.
+        from = 0;
+        to = 2;
+    }
+    ssfScratch<u32> first;
+    ssfScratch<u32> second;
+    TakeRun(list, from, to, first.Get());
+    TakeRun(list, to, from, second.Get());
+    SplitRecurse(points, first.Get(), indices, parallel);
+    SplitRecurse(points, second.Get(), indices, parallel);
+}
+
+void SplitStart(const oxVector<P2f>& points, oxVector<u16>& indices, bool parallel)
+{
+    const u32 n = (u32)points.size();
+    if (RefuseLargeOutline(n, "ssfTessellation::SplitTessellate"))
+        return;
+    ssfScratch<u32> list;
+    list.Get().resize(n);
+    for (u32 k = 0; k < n; ++k)
+        list.Get()[k] = k;
+    SplitRecurse(points, list.Get(), indices, parallel);
+}
+} // namespace
+
+ssfDiagonalScore ssfDiagonalScore::s_Worst() { return {FLT_MAX, FLT_MAX, 1, 1, 1, 1, -1, -1}; }
+
+namespace ssfTessellation
+{
+bool IsDiagonalBlocked(const ssfPolygon& outline, u32 i, u32 j, bool testMidpoint)
+{
+    const u32 n = outline.GetPointCount();
+    const P2f a = outline.GetPoint(i);
+    const P2f b = outline.GetPoint(j);
+    const P2f d = b - a;
+    for (u32 k = 0; k < n; ++k)
+    {
+        const u32 k2 = (k + 1) % n;
+        if (k == i || k == j || k2 == i || k2 == j)
+            continue;
+        const P2f e = outline.GetPoint(k);
+        f32 s = 0.0f, u = 0.0f;
+        if (mmGeom2D::IntersectLines(a, d, e, outline.GetPoint(k2) - e, s, u) == 2 && s >= 0.0f && s <= 1.0f &&
+            u >= 0.0f && u <= 1.0f)
+            return true;
+    }
+    return testMidpoint && !outline.Contains(P2f((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f));
+}
+
+u32 EarClipTessellate(const ssfPolygon& outline, oxVector<u16>& indices)
+{
+    const u32 n = outline.GetPointCount();
+    if (RefuseLargeOutline(n, "ssfTessellation::EarClipTessellate"))
+        return 0;
+    const size_t base = indices.size();
+    ssfScratch<u32> scratch;
+    oxVector<u32>& work = scratch.Get();
+    u32 triangles = 0;
+    for (u32 start = 0; start < n; ++start)
+    {
+        indices.resize(base);
+        work.resize(n);
+        for (u32 k = 0; k < n; ++k)
+            work[k] = k;
+        u32 cur = start;
+        u32 failures = 0;
+        triangles = 0;
+        bool failed = false;
+        while (work.size() >= 3)
+        {
+            const u32 m = (u32)work.size();
+            if (failures >= m)
+            {
+                failed = true;
+                break;
+            }
+            const u32 prev = work[(cur + m - 1) % m];
+            const u32 a = work[cur % m];
+            const u32 next = work[(cur + 1) % m];
+            const u32 next2 = work[(cur + 2) % m];
+            const bool testMidpoint = prev != next2;
+            if (!IsDiagonalBlocked(outline, prev, next, testMidpoint))
+            {
+                EmitTriangle(indices, prev, a, next);
+                work.erase(work.begin() + cur % m);
+                cur = (cur + m - 2) % (m - 1);
+                failures = 0;
+                ++triangles;
+            }
+            else if (!IsDiagonalBlocked(outline, next2, a, testMidpoint))
+            {
+                EmitTriangle(indices, a, next, next2);
+                work.erase(work.begin() + (cur + 1) % m);
+                cur %= m - 1;
+                failures = 0;
+                ++triangles;
+            }
+            else
+            {
+                cur = (cur + 1) % m;
+                ++failures;
+            }
+        }
+        if (!failed)
+            return triangles;
+    }
+    return triangles;
+}
+
+void SetParallelThreads(s32 count)
+{
+#ifdef _OPENMP
+    if (count > 0)
+        omp_set_num_threads(count);
+#else
+    (void)count;
+#endif
+}
+
+void SplitTessellate(const oxVector<P2f>& points, oxVector<u16>& indices) { SplitStart(points, indices, false); }
+
+void SplitTessellateParallel(const oxVector<P2f>& points, oxVector<u16>& indices) { SplitStart(points, indices, true); }
+
+f32 MeasureDiagonalAngle(const P2f& axis, const P2f& side, bool& aligned, const P2f& vector)
+{
+    const f32 x = axis.Dot(vector);
+    const f32 y = side.Dot(vector);
+    const f32 angle = std::atan2(y, x);
+    aligned = x >= 1.0f ? std::fabs(y) < 0.01f : std::fabs(angle) < std::atan(0.01f);
+    return angle;
+}
+
+ssfDiagonalScore EvaluateDiagonal(const oxVector<P2f>& points, const oxVector<u32>& positions, s32 from, s32 to)
+{
+    const s32 m = (s32)positions.size();
+    ssfDiagonalScore score = {0.0f, 0.0f, 0, 0, 0, 0, from, to};
+    const P2f a = points[positions[from]];
+    const P2f d = points[positions[to]] - a;
+    score.m_fLength = d.Length();
+    const P2f u = score.m_fLength > 0.0f ? d / score.m_fLength : d;
+    f32 nearest = score.m_fLength;
+    for (s32 k = 0; k < m; ++k)
+    {
+        const s32 k2 = (k + 1) % m;
+        if (k == from || k == to || k2 == from || k2 == to)
+            continue;
+        const P2f e = points[positions[k]];
+        f32 t = 0.0f, w = 0.0f;
+        if (mmGeom2D::IntersectLines(a, u, e, points[positions[k2]] - e, t, w) == 2 && t > 0.0f && t < nearest &&
+            w >= 0.0f && w <= 1.0f)
+        {
+            nearest = t;
+            score.m_bCrossesEdge = 1;
+        }
+    }
+    score.m_fOvershoot = score.m_fLength - nearest;
+
+    P2f e = points[positions[(from + 1) % m]] - a;
+    e.Normalize();
+    const P2f s(e.y, -e.x);
+    bool aligned = false;
+    const f32 angle1 = MeasureDiagonalAngle(e, s, aligned, d);
+    if (aligned)
+    {
+        score.m_bAlongEdge = 1;
+        return score;
+    }
+    const P2f previous = points[positions[(from + m - 1) % m]];
+    P2f f = previous - a;
+    f.Normalize();
+    const P2f r(-f.y, f.x);
+    const f32 angle2 = MeasureDiagonalAngle(f, r, aligned, d);
+    if (aligned)
+    {
+        score.m_bAlongEdge = 1;
+        return score;
+    }
+    const f32 angle3 = MeasureDiagonalAngle(e, s, aligned, previous - a);
+    if (aligned)
+    {
+        score.m_bOutside = 1;
+        return score;
+    }
+    const f32 wrapped1 = angle1 < 0.0f ? angle1 + kTwoPi : angle1;
+    const f32 wrapped3 = angle3 < 0.0f ? angle3 + kTwoPi : angle3;
+    if (wrapped3 < wrapped1)
+    {
+        score.m_bOutside = 1;
+        return score;
+    }
+    if (std::fabs(angle1) < kSharpAngle || std::fabs(angle2) < kSharpAngle)
+        score.m_bSharp = 1;
+    return score;
+}
+
+bool IsBetterDiagonal(const ssfDiagonalScore& a, const ssfDiagonalScore& b)
+{
+    if (a.m_bOutside != b.m_bOutside)
+        return !a.m_bOutside;
+    if (a.m_bCrossesEdge != b.m_bCrossesEdge)
+        return !a.m_bCrossesEdge;
+    if (a.m_bAlongEdge != b.m_bAlongEdge)
+        return !a.m_bAlongEdge;
+    if (a.m_bSharp != b.m_bSharp)
+        return !a.m_bSharp;
+    if (a.m_bCrossesEdge && b.m_bCrossesEdge)
+        return a.m_fOvershoot < b.m_fOvershoot;
+    return a.m_fLength < b.m_fLength;
+}
+} // namespace ssfTessellation

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "TestSupport/sbSimTestFixture.h"
+#include "mmGeom2D.h"
+#include "ssfPolygon.h"
+#include "ssfSurfaceTestShapes.h"
+#include "ssfTessellation.h"
+
+namespace
+{
+typedef std::function<void(const oxVector<P2f>&, oxVector<u16>&)> TsTessellator;
+
+struct TsNamed
+{
+    const char* m_szName;
+    TsTessellator m_fn;
+};
+
+std::vector<TsNamed> TsAll()
+{
+    return {
+        {"ear clipping",
+         [](const oxVector<P2f>& points, oxVector<u16>& out) {
+             ssfPolygon outline;
+             outline.SetPoints(points);
+             ssfTessellation::EarClipTessellate(outline, out);
+         }},
+        {"split", &ssfTessellation::SplitTessellate},
+        {"parallel split", &ssfTessellation::SplitTessellateParallel},
+    };
+}
+
+f32 TsTriangleArea(const oxVector<P2f>& p, u16 a, u16 b, u16 c)
+{
+    return std::fabs((p[b].x - p[a].x) * (p[c].y - p[a].y) - (p[b].y - p[a].y) * (p[c].x - p[a].x)) * 0.5f;
+}
+
+ssfDiagonalScore TsScore(u8 outside, u8 crosses, u8 along, u8 sharp, f32 length, f32 overshoot)
+{
+    return {length, overshoot, crosses, along, sharp, outside, 0, 1};
+}
+} // namespace
+
+TEST(TessellationOutlines, EveryTessellatorCoversTheOutline)
+{
+    const struct
+    {
+        const char* m_szName;
+        oxVector<P3f> m_vPoints;
+        u32 m_uTriangles;
+    } rows[] = {
+        {"triangle", {P3f(0, 0, 0), P3f(0, 5, 0), P3f(5, 0, 0)}, 1},
+        {"two points", {P3f(0, 0, 0), P3f(0, 5, 0)}, 0},
+        {"no point", {}, 0},
+        {"square", SfRect(0, 0, 10, 10), 2},
+        {"L", SfL(), 4},
+        {"comb", SfComb(5), 20 - 2},
+        {"star", SfStar(12, 10.0f), 10},
+    };
+    for (const TsNamed& tessellator : TsAll())
+        for (const auto& row : rows)
+        {
+            const std::string what = std::string(tessellator.m_szName) + " / " + row.m_szName;
+            const oxVector<P2f> points = SfFlat(row.m_vPoints);
+            oxVector<u16> indices;
+            tessellator.m_fn(points, indices);
+            ASSERT_EQ(3u * row.m_uTriangles, indices.size()) << what;
+            f32 area = 0.0f;
+            for (size_t i = 0; i < indices.size(); i += 3)
+            {
+                for (size_t k = 0; k < 3; ++k)
+                    EXPECT_LT(indices[i + k], points.size()) << what;
+                area += TsTriangleArea(points, indices[i], indices[i + 1], indices[i + 2]);
+            }
+            if (points.size() >= 3)
+            {
+                EXPECT_NEAR(std::fabs(mmGeom2D::GetPolygonDoubleArea(points)) * 0.5f, area, 1e-3f) << what;
+            }
+        }
+}
+
+TEST(TessellationOutlines, SplitTakesTheFirstOfEqualDiagonals)
+{
+    for (TsTessellator fn :
+         {TsTessellator(&ssfTessellation::SplitTessellate), TsTessellator(&ssfTessellation::SplitTessellateParallel)})
+    {
+        oxVector<u16> indices;
+        fn(SfFlat(SfRect(0, 0, 10, 10)), indices);
+        ASSERT_EQ(6u, indices.size());
+        for (size_t t = 0; t < 2; ++t)
+        {
+            const std::set<u16> corners(indices.begin() + 3 * t, indices.begin() + 3 * t + 3);
+            EXPECT_TRUE(corners.count(0) && corners.count(2)) << t;
+        }
+    }
+}
+
+TEST(TessellationOutlines, EarClippingMovesOnFromAFailedAttempt)
+{
+    // Four points on one line: no diagonal midpoint lies inside, so every
+    // start fails; the count and list are those of the last attempt (none).
+    ssfPolygon line;
+    line.SetPoints(oxVector<P2f>{P2f(0, 0), P2f(1, 0), P2f(2, 0), P2f(3, 0)});
+    oxVector<u16> indices{7, 7, 7};
+    EXPECT_EQ(0u, ssfTessellation::EarClipTessellate(line, indices));
+    EXPECT_EQ(3u, indices.size()); // what was there before stays
+    // A crossed outline: the attempt from position 0 finds no ear in a full pass,
+    // the attempt from position 1 finishes.
+    ssfPolygon crossed;
+    crossed.SetPoints(oxVector<P2f>{P2f(0, 2), P2f(5, 4), P2f(2, 5), P2f(6, 6), P2f(5, 3), P2f(5, 5)});
+    oxVector<u16> crossedIndices;
+    EXPECT_EQ(4u, ssfTessellation::EarClipTessellate(crossed, crossedIndices));
+    EXPECT_EQ((oxVector<u16>{3, 4, 5, 2, 3, 5, 1, 2, 5, 5, 0, 1}), crossedIndices);
+}
+
+TEST(TessellationOutlines, OversizedOutlinesAreRefused)
+{
+    tfRecordingLog log;
+    oxVector<P2f> points(ssfTessellation::E_MAX_POINTS + 1, P2f(0, 0));
+    ssfPolygon outline;
+    outline.SetPoints(points);
+    oxVector<u16> indices;
+    EXPECT_EQ(0u, ssfTessellation::EarClipTessellate(outline, indices));
+    ssfTessellation::SplitTessellate(points, indices);
+    EXPECT_TRUE(indices.empty());
+    EXPECT_EQ(2u, log.Count(oxLogType_ERROR));
+}
+
+TEST(TessellationDiagonals, IsBetterDiagonalTable)
+{
+    const struct
+    {
+        const char* m_szWhat;
+        ssfDiagonalScore a;
+        ssfDiagonalScore b;
+        bool m_bBetter;
+    } rows[] = {
+        {"inside beats outside", TsScore(0, 1, 1, 1, 9, 9), TsScore(1, 0, 0, 0, 1, 0), true},
+        {"outside loses", TsScore(1, 0, 0, 0, 1, 0), TsScore(0, 1, 1, 1, 9, 9), false},
+        {"no crossing beats crossing", TsScore(0, 0, 1, 1, 9, 0), TsScore(0, 1, 0, 0, 1, 0), true},
+        {"off the edges beats along", TsScore(0, 0, 0, 1, 9, 0), TsScore(0, 0, 1, 0, 1, 0), true},
+        {"wide beats sharp", TsScore(0, 0, 0, 0, 9, 0), TsScore(0, 0, 0, 1, 1, 0), true},
+        {"shorter wins", TsScore(0, 0, 0, 0, 4, 9), TsScore(0, 0, 0, 0, 5, 0), true},
+        {"both crossing: smaller overshoot", TsScore(0, 1, 0, 0, 9, 1), TsScore(0, 1, 0, 0, 1, 2), true},
+        {"equal is not better", TsScore(0, 0, 0, 0, 5, 0), TsScore(0, 0, 0, 0, 5, 0), false},
+        {"anything beats the worst", TsScore(1, 1, 1, 0, 9, 9), ssfDiagonalScore::s_Worst(), true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.m_bBetter, ssfTessellation::IsBetterDiagonal(row.a, row.b)) << row.m_szWhat;
+    const ssfDiagonalScore worst = ssfDiagonalScore::s_Worst();
+    EXPECT_EQ(FLT_MAX, worst.m_fLength);
+    EXPECT_EQ(-1, worst.m_iFrom);
+}
+
+TEST(TessellationDiagonals, AlignmentTable)
+{
+    const struct
+    {
+        P2f m_Vector;
+        bool m_bAligned;
+        f32 m_fAngle;
+    } rows[] = {
+        {P2f(5, 0), true, 0.0f},           // along the axis
+        {P2f(5, 0.009f), true, 0.0018f},   // long, |y| under 0.01
+        {P2f(5, 0.02f), false, 0.004f},    // long, |y| too large
+        {P2f(0.5f, 0.004f), true, 0.008f}, // short, angle under atan(0.01)
+        {P2f(0.5f, 0.01f), false, 0.02f},  // short, angle too large
+        {P2f(0, 3), false, 1.5707964f},    // square to the axis
+        {P2f(-2, 0), false, 3.1415927f},   // behind
+    };
+    for (const auto& row : rows)
+    {
+        bool aligned = !row.m_bAligned;
+        const f32 angle = ssfTessellation::MeasureDiagonalAngle(P2f(1, 0), P2f(0, 1), aligned, row.m_Vector);
+        EXPECT_EQ(row.m_bAligned, aligned) << row.m_Vector.x << "," << row.m_Vector.y;
+        EXPECT_NEAR(row.m_fAngle, angle, 1e-4f) << row.m_Vector.x << "," << row.m_Vector.y;
+    }
+    // A square seen from its corner 0: the diagonal to 2 is inside, not sharp;
+    // to a neighbour it runs along an edge.
+    const oxVector<P2f> square = SfFlat(SfRect(0, 0, 10, 10));
+    const oxVector<u32> list{0, 1, 2, 3};
+    const ssfDiagonalScore inside = ssfTessellation::EvaluateDiagonal(square, list, 0, 2);
+    EXPECT_FALSE(inside.m_bOutside || inside.m_bCrossesEdge || inside.m_bAlongEdge || inside.m_bSharp);
+    EXPECT_NEAR(14.142136f, inside.m_fLength, 1e-4f);
+    EXPECT_TRUE(ssfTessellation::EvaluateDiagonal(square, list, 0, 1).m_bAlongEdge);
+    // The L's reflex corner 3 sees corner 0 across the inside; corner 1 sees 5 across an edge.
+    const oxVector<P2f> l = SfFlat(SfL());
+    const oxVector<u32> lList{0, 1, 2, 3, 4, 5};
+    EXPECT_FALSE(ssfTessellation::EvaluateDiagonal(l, lList, 3, 0).m_bCrossesEdge);
+    const ssfDiagonalScore crossing = ssfTessellation::EvaluateDiagonal(l, lList, 2, 4);
+    EXPECT_TRUE(crossing.m_bCrossesEdge || crossing.m_bOutside);
+}
+
+TEST(TessellationParallel, EqualsTheSequentialSplitOnAnyThreadCount)
+{
+    const oxVector<P3f> outlines[] = {SfComb(12), SfStar(40, 50.0f), SfRect(0, 0, 3, 3)};
+    for (const oxVector<P3f>& outline : outlines)
+    {
+        const oxVector<P2f> points = SfFlat(outline);
+        oxVector<u16> sequential;
+        ssfTessellation::SplitTessellate(points, sequential);
+        for (int threads : {1, 4})
+        {
+            ssfTessellation::SetParallelThreads(threads);
+            oxVector<u16> parallel;
+            ssfTessellation::SplitTessellateParallel(points, parallel);
+            EXPECT_EQ(sequential, parallel) << threads << " threads, " << points.size() << " points";
+        }
+    }
+}
