@@ -50,6 +50,7 @@ void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::st
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzCityBonusSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
@@ -632,6 +633,7 @@ int main(int argc, char** argv)
     tfFuzzLayerSeeds(&Seed);
     tfFuzzCitizenSeeds(&Seed);
     tfFuzzConstructionSeeds(&Seed);
+    tfFuzzCityBonusSeeds(&Seed);
     tfFuzzLayoutSaveSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
