@@ -1,8 +1,9 @@
 // The citizen readers. The first byte picks one: 0 the citizen manager's chunk (then
 // its load steps), 1 a citizen, 2 a home, 3 a job provider, 4 the citizen parameters
 // file (then updates for a few counts), 5 a migration statistics chunk (then the
-// additions of every richness id). What reads is written again, and what it writes
-// reads back to the same bytes.
+// additions of every richness id), 6 a satisfaction component, 7 the satisfaction of
+// a richness level, 8 a satisfaction table. What reads is written again, and what it
+// writes reads back to the same bytes.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "sczCoCitizenHome.h"
 #include "sczCoJobProvider.h"
 #include "sczCoSatisfaction.h"
+#include "sczSatisfactionRichness.h"
+#include "sczSatisfactionTable.h"
 #include "tfFuzzCultures.h"
 
 namespace
@@ -159,6 +162,27 @@ void ParamsFile(const u8* data, size_t size)
         view->GetVariable(&params);
 }
 
+// A satisfaction record read alone: written again, it reads back to the same bytes.
+template <class Record>
+void RecordRoundTrip(const u8* data, size_t size)
+{
+    Record first;
+    auto in = CitizenStream(data, size);
+    if (!first.Serialize(*in))
+        return;
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(first.Serialize(*out));
+    const std::vector<u8> written(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+    Record again;
+    auto back = CitizenStream(written.data(), written.size());
+    TF_FUZZ_CHECK(again.Serialize(*back));
+    auto rewritten = std::make_shared<oxStreamBin>();
+    rewritten->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(again.Serialize(*rewritten));
+    TF_FUZZ_CHECK(std::vector<u8>(rewritten->GetBuffer(), rewritten->GetBuffer() + rewritten->GetSize()) == written);
+}
+
 void StatisticsChunk(CitizenFuzzWorld& world, const u8* data, size_t size)
 {
     sczMigrationStats first;
@@ -196,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CitizenFuzzWorld& world = CitizenWorld();
     if (size == 0)
         return 0;
-    const u8 kind = data[0] % 6;
+    const u8 kind = data[0] % 9;
     ++data;
     --size;
     switch (kind)
@@ -216,8 +240,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 4:
         ParamsFile(data, size);
         break;
-    default:
+    case 5:
         StatisticsChunk(world, data, size);
+        break;
+    case 6:
+        CitizenRoundTrip<sczCoSatisfaction>(data, size);
+        break;
+    case 7:
+        RecordRoundTrip<sczSatisfactionRichness>(data, size);
+        break;
+    default:
+        RecordRoundTrip<sczSatisfactionTable>(data, size);
         break;
     }
     return 0;

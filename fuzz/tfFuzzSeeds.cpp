@@ -51,7 +51,7 @@ void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::st
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
-void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::string& bytes)); tfFuzzCityBonusSeeds(void
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
@@ -639,6 +639,7 @@ int main(int argc, char** argv)
     tfFuzzCitizenSeeds(&Seed);
     tfFuzzConstructionSeeds(&Seed);
     tfFuzzGroundSeeds(&Seed);
+    tfFuzzCityBonusSeeds(&Seed);
     tfFuzzLayoutSaveSeeds(&Seed);
     tfFuzzVertexBufferSeeds(&Seed);
     PrototypeRecordSeeds();

@@ -26,6 +26,13 @@ void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std:
         {5, "migration_stats_v2.bin"},
         {5, "migration_stats_v1.bin"},
         {5, "migration_stats_v0.bin"},
+        {6, "satisfaction_component_v8.bin"},
+        {6, "satisfaction_component_v7.bin"},
+        {6, "satisfaction_component_v6.bin"},
+        {7, "satisfaction_richness_v3.bin"},
+        {7, "satisfaction_richness_v2.bin"},
+        {7, "satisfaction_richness_v1.bin"},
+        {7, "satisfaction_richness_v0.bin"},
     };
     int n = 0;
     for (const auto& f : files)

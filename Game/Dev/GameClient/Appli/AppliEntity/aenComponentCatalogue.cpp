@@ -5,6 +5,7 @@
 #include "sbCoBasePosition.h"
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
+#include "scCoBonus.h"
 #include "scCoBudgetAgent.h"
 #include "scCoResourceAgent.h"
 #include "sczCoCitizenHome.h"
@@ -23,6 +24,7 @@
 #include "stCoTransportLine.h"
 #include "slvCoLevel.h"
 #include "spCoArea.h"
+#include "srsCoCityLink.h"
 #include "stCoPath.h"
 #include "stCoTransportBuilding.h"
 
@@ -51,6 +53,8 @@ constexpr aenComponentRow::Creator kSatisfactionPool = &aenMakeTypedPool<sczCoSa
 constexpr aenComponentRow::Creator kResourceAgentPool = &aenMakeTypedPool<scCoResourceAgent>;
 constexpr aenComponentRow::Creator kConstructionPool = &aenMakeTypedPool<scnCoConstructionState>;
 constexpr aenComponentRow::Creator kGemConstructionPool = &aenMakeTypedPool<sgmCoConstructionState>;
+constexpr aenComponentRow::Creator kCityLinkPool = &aenMakeTypedPool<srsCoCityLink>;
+constexpr aenComponentRow::Creator kBonusPool = &aenMakeTypedPool<scCoBonus>;
 
 enum : s32
 {
@@ -116,7 +120,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"VPLZCOBUILDINGMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                // 50
     {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                     // 51
     {"VPLZCOMULTILINES", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                     // 52
-    {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, nullptr},                                        // 53
+    {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, kCityLinkPool},                                  // 53
     {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, nullptr},                                            // 54
     {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>},      // 55
     {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, nullptr},                                  // 56
@@ -136,7 +140,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>},                 // 69
     {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>},            // 70
     {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, kTransportBuildingPool},                // 71
-    {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, nullptr},                                               // 72
+    {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, kBonusPool},                                            // 72
     {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 73
     {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr},                                        // 74
     {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                  // 75

@@ -5,6 +5,7 @@
 #include "dbPsDisplay.h"
 #include "cePrototypeSection.h"
 #include "sbPsEntityPosition.h"
+#include "scPsBonus.h"
 #include "scPsBudgetAgent.h"
 #include "scPsResourceAgent.h"
 #include "scnPsConstruction.h"
@@ -15,6 +16,7 @@
 #include "sltPsLayoutEntry.h"
 #include "sltPsLayouts.h"
 #include "spPsArea.h"
+#include "srsPsCityLink.h"
 #include "splPsMenuCondition.h"
 #include "stPsTransportLine.h"
 
@@ -46,7 +48,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_COMPANY, "Company", nullptr},
     {sbEPrototypeSection_PARKENTRANCE, "ParkEntrance", nullptr},
     {sbEPrototypeSection_TOURISTHOTEL, "TouristHotel", nullptr},
-    {sbEPrototypeSection_CITYLINK, "CityLink", nullptr},
+    {sbEPrototypeSection_CITYLINK, "CityLink", &Make<srsPsCityLink>},
     {sbEPrototypeSection_PLACEMENT, "Placement", nullptr},
     {sbEPrototypeSection_PLACINGZONE, "PlacingZone", nullptr},
     {sbEPrototypeSection_SURFACEOPERATION, "SurfaceOperation", nullptr},
@@ -62,7 +64,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_GEMTOURISMSMALLCOMPANY, "GemTourismSmallCompany", nullptr},
     {sbEPrototypeSection_GEMDOMAIN, "GemDomain", nullptr},
     {sbEPrototypeSection_VIEW, "View", nullptr},
-    {sbEPrototypeSection_CITYBONUS, "CityBonus", nullptr},
+    {sbEPrototypeSection_CITYBONUS, "CityBonus", &Make<scPsBonus>},
     {sbEPrototypeSection_LIVEINFOCONTAINER, "LiveInfoContainer", nullptr},
 };
 

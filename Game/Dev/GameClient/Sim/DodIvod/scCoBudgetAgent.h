@@ -77,6 +77,11 @@ public:
     ceComponent* GetJobProvider() const;
 
     scPsBudgetAgent* GetProto() const { return m_pProto; }
+    // The prototype of the next step of a blueprint project when step is exactly the
+    // one after the agent's and the next step's file (found through the entity
+    // manager's confined prototype look-up) names it; else null, reported. Nothing
+    // changes.
+    ceEntityPrototype* UpgradeBlueprintProject(u32 step) const;
     void SetProto(scPsBudgetAgent* proto) { m_pProto = proto; }
     bool IsBankrupt() const { return m_uBankruptFlag != 0; }
     f64 GetCash() const { return m_dCash; }

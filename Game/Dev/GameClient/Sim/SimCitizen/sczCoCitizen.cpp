@@ -179,7 +179,7 @@ void sczCoCitizen::CopySatisfactionCategories(const sczCoSatisfaction* satisfact
     const auto& categories = satisfaction->GetCategories();
     for (u32 k = 0; k < sczCitizenSatisfaction::E_CATEGORY_COUNT && k < (u32)categories.size(); ++k)
     {
-        const f32 value = categories[k].second;
+        const f32 value = categories[k].m_fValue;
         // Out of range and NaN values give 0 rather than an undefined conversion.
         m_oSatisfaction.Categories[k] = (value > -2147483648.0f && value < 2147483648.0f) ? (s32)value : 0;
     }

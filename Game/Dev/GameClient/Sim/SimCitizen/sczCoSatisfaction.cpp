@@ -2,29 +2,56 @@
 
 #include <cmath>
 
+#include "cbSave.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
 #include "sczCitizenSatisfaction.h"
 
 sczCoSatisfaction::sczCoSatisfaction() { BindPool("SCZCOSATISFACTION"); }
 
 sczCoSatisfaction::~sczCoSatisfaction() = default;
 
-f32 sczCoSatisfaction::GetCategoryValue(const oxFixedString& key) const
+bool sczCoSatisfaction::OnCreate(ceEntity*, ceEntityPrototype*)
 {
-    for (const Category& category : m_vCategories)
-        if (category.first == key)
-            return category.second;
-    return 0.0f;
+    m_Satisfaction.Reset();
+    return true;
 }
 
-void sczCoSatisfaction::SetCategoryValue(const oxFixedString& key, f32 value)
+bool sczCoSatisfaction::Serialize(oxStreamIO& stream, cbSave*)
 {
-    for (Category& category : m_vCategories)
-        if (category.first == key)
-        {
-            category.second = value;
-            return;
-        }
-    m_vCategories.push_back(Category(key, value));
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    if (!tag.IsValid())
+        return false;
+    if (!stream.IsLoading())
+        return true;
+    const u16 version = tag.GetVersion();
+    if (version <= E_LAST_SKIPPED_VERSION || version > E_CHUNK_VERSION)
+    {
+        tag.Skip();
+        return true;
+    }
+    if (version == E_CHUNK_VERSION)
+    {
+        m_uUpdateCountdown = 0;
+        return true;
+    }
+    // Version 7: the layer values, then stored satisfactions that are read and dropped.
+    bool ok = m_LayerValues.Serialize(stream);
+    u32 count = 0;
+    ok = ok && stream.SerializeU32(count) == 1;
+    const u32 left = tag.GetBytesLeft();
+    ok = ok && (left == cbSerializeTag::E_SIZE_UNKNOWN || (u64)count * 4u <= left);
+    for (u32 i = 0; ok && i < count; ++i)
+    {
+        sczSatisfactionRichness dropped;
+        ok = dropped.Serialize(stream);
+    }
+    if (!ok)
+    {
+        OX_ERROR("SIMCITIZEN", "sczCoSatisfaction::Serialize : damaged satisfaction chunk (version %u)", (u32)version);
+        tag.Skip();
+    }
+    return ok;
 }
 
 u8 sczSatisfactionToByte(f32 value)

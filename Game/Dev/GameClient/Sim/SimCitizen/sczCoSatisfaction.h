@@ -1,11 +1,12 @@
 #pragma once
-// The satisfaction component of a home: its satisfaction categories, an ordered
-// list of (key, value) pairs that the citizen code reads by position.
-#include <utility>
-
+// The satisfaction component of a home: the raw value of each data layer at the
+// building and the building's satisfaction for its richness level, kept between
+// two passes of the satisfaction update. After a load it starts over.
 #include "ceComponent.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
+#include "sczSatisfactionRichness.h"
+#include "sczSatisfactionTable.h"
 
 class sczCoSatisfaction : public ceComponent
 {
@@ -14,17 +15,28 @@ public:
     {
         E_COMPONENT_TYPE = 10, // SCZCOSATISFACTION
     };
-    typedef std::pair<oxFixedString, f32> Category;
+    enum : u16
+    {
+        E_CHUNK_VERSION = 8,
+        E_LAST_SKIPPED_VERSION = 6, // older chunks are skipped whole
+    };
 
     sczCoSatisfaction();
     ~sczCoSatisfaction() override;
 
-    // 0 when no category has the key.
-    f32 GetCategoryValue(const oxFixedString& key) const;
-    // Replaces the value of the key, or appends the category.
-    void SetCategoryValue(const oxFixedString& key, f32 value);
-    const oxVector<Category>& GetCategories() const { return m_vCategories; }
+    // Resets the satisfaction (no richness); true.
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // Version 8 writes nothing and re-arms the countdown on load; version 7 keeps
+    // the layer values and drops its stored satisfactions; 6 and older are skipped.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
 
-private:
-    oxVector<Category> m_vCategories;
+    // The category list of the satisfaction, read by position by the citizens.
+    f32 GetCategoryValue(const oxFixedString& key) const { return m_Satisfaction.GetCategoryValue(key); }
+    void SetCategoryValue(const oxFixedString& key, f32 value) { m_Satisfaction.SetCategoryValue(key, value); }
+    const oxVector<sczSatisfactionCategory>& GetCategories() const { return m_Satisfaction.m_vCategories; }
+
+    u32 m_uUpdateCountdown = 0;
+    bool m_bToUpdate = true;
+    sczSatisfactionTable m_LayerValues;
+    sczSatisfactionRichness m_Satisfaction;
 };

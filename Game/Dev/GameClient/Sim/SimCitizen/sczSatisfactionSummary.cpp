@@ -67,7 +67,7 @@ void sczSatisfactionSummary::AddValues(f32 global, f32 job, f32 environment, f32
     Services += services;
     if (home && home->GetCategories().size() == E_CATEGORY_COUNT)
         for (u32 k = 0; k < E_CATEGORY_COUNT; ++k)
-            Categories[k] += home->GetCategories()[k].second;
+            Categories[k] += home->GetCategories()[k].m_fValue;
     ++Count;
 }
 

@@ -17,6 +17,7 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/sbTestCultures.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "ceEntity.h"
 #include "ceEntityManager.h"
@@ -233,18 +234,7 @@ private:
             family >>= 1;
         }
     }
-    void WriteCultures()
-    {
-        static std::atomic<int> s_counter{0};
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("scz_cultures_" + std::to_string(getpid()) + "_" + std::to_string(s_counter++));
-        std::filesystem::remove_all(m_Folder);
-        std::filesystem::create_directories(m_Folder);
-        const char* names[] = {"Harbour", "Uplands", "Meadow", "Summit"};
-        for (u32 i = 0; i < 4; ++i)
-            std::ofstream(m_Folder / (std::string(names[i]) + ".xml"))
-                << "<Culture><Index>" << i << "</Index><Richness>" << (i + 1) << "</Richness></Culture>";
-    }
+    void WriteCultures() { m_Folder = sbWriteTestCultures("scz_cultures_"); }
     void AddPools()
     {
         sczCitizenManager* manager = m_pManager.get();

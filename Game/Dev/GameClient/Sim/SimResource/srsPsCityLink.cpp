@@ -1,0 +1,7 @@
+#include "srsPsCityLink.h"
+
+srsPsCityLink::srsPsCityLink() { BindPool("CITYLINK"); }
+
+srsPsCityLink::~srsPsCityLink() = default;
+
+bool srsPsCityLink::Create(oxXML*, oxXMLElement*) { return true; }
