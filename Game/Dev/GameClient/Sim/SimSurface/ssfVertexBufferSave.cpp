@@ -10,7 +10,7 @@
 
 namespace
 {
-const char* const kModule = "SIM";
+const char* const kSaveModule = "SIM";
 constexpr f32 kHeightTolerance = 0.01f;
 
 f32 HorizontalDistance(const P3f& a, const P3f& b)
@@ -25,7 +25,7 @@ bool SerializeVertices(oxStreamIO& stream, cbSerializeTag& tag, oxVector<P3f>& v
     u32 count = (u32)vertices.size();
     if (stream.SerializeU32(count) != 1)
     {
-        OX_ERROR(kModule, "ssfVertexBuffer::Serialize: the vertex count is missing");
+        OX_ERROR(kSaveModule, "ssfVertexBuffer::Serialize: the vertex count is missing");
         return false;
     }
     if (stream.IsLoading())
@@ -35,7 +35,7 @@ bool SerializeVertices(oxStreamIO& stream, cbSerializeTag& tag, oxVector<P3f>& v
         const u32 left = inChunk < inStream ? inChunk : inStream;
         if (count > ssfTessellation::E_MAX_POINTS || (left != 0xFFFFFFFFu && (u64)count * 12u > left))
         {
-            OX_ERROR(kModule, "ssfVertexBuffer::Serialize: %u vertices do not fit 16-bit indices or the %u bytes left",
+            OX_ERROR(kSaveModule, "ssfVertexBuffer::Serialize: %u vertices do not fit 16-bit indices or the %u bytes left",
                      count, left);
             return false;
         }
@@ -44,7 +44,7 @@ bool SerializeVertices(oxStreamIO& stream, cbSerializeTag& tag, oxVector<P3f>& v
     for (P3f& p : vertices)
         if (stream.SerializeF32(p.x) != 1 || stream.SerializeF32(p.y) != 1 || stream.SerializeF32(p.z) != 1)
         {
-            OX_ERROR(kModule, "ssfVertexBuffer::Serialize: the vertices are cut short");
+            OX_ERROR(kSaveModule, "ssfVertexBuffer::Serialize: the vertices are cut short");
             return false;
         }
     return true;
@@ -64,13 +64,13 @@ bool ssfVertexBuffer::Serialize(oxStreamIO& stream, cbSave*)
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     if (!tag.IsValid())
     {
-        OX_ERROR(kModule, "ssfVertexBuffer::Serialize: damaged chunk");
+        OX_ERROR(kSaveModule, "ssfVertexBuffer::Serialize: damaged chunk");
         return false;
     }
     const u16 version = tag.GetVersion();
     if (loading && version > E_CHUNK_VERSION)
     {
-        OX_ERROR(kModule, "ssfVertexBuffer::Serialize: chunk version %u is unknown", (u32)version);
+        OX_ERROR(kSaveModule, "ssfVertexBuffer::Serialize: chunk version %u is unknown", (u32)version);
         tag.Skip();
         return false;
     }
@@ -144,7 +144,7 @@ void ssfVertexBuffer::LimitSlopes(f32 maxAngle)
         LimitTriangleSlope(order[d], cotangent, iterations);
     }
     for (u32 i = 0; i < m_vPos.size(); ++i)
-        OX_ASSERT_TEXT(m_vPos[i].z == m_vPos[i].z, kModule, "m_vPos[i].z==m_vPos[i].z",
+        OX_ASSERT_TEXT(m_vPos[i].z == m_vPos[i].z, kSaveModule, "m_vPos[i].z==m_vPos[i].z",
                        "[ssfVertexBuffer] : height corrupted");
 }
 

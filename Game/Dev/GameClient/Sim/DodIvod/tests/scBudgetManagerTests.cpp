@@ -11,6 +11,7 @@
 #include "oxString.h"
 #include "scBudgetAccount.h"
 #include "scBudgetManager.h"
+#include "scCityAccount.h"
 
 namespace
 {

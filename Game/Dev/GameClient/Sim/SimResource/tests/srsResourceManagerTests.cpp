@@ -60,22 +60,16 @@ protected:
     void ClearCity()
     {
         ceTestWorld::DestroyEntities(m_vEntities);
-        m_pBonuses->m_mCityConsumption.clear();
-        m_pBonuses->m_mFirmConsumption.clear();
-        m_pBonuses->m_mFirmProduction.clear();
+        m_pBonuses->m_mCityConsumption.Clear();
+        m_pBonuses->m_mFirmConsumption.Clear();
+        m_pBonuses->m_mFirmProduction.Clear();
         for (srsResourceType* type : m_pResources->GetResourceTypes())
         {
             type->GetState() = srsResourceTypeState();
             type->GetProto().m_fMarketMinPrice = srsResourceTypeProto::s_fInitialMinPrice;
         }
     }
-    static void SetBonus(oxVector<scBonusManager::ResourceBonus>& table, const char* name, f32 percent)
-    {
-        scBonusManager::ResourceBonus bonus;
-        bonus.m_Name = name;
-        bonus.m_fPercent = percent;
-        table.push_back(bonus);
-    }
+    static void SetBonus(scBonusTable& table, const char* name, f32 percent) { table.Set(name, percent); }
 
     std::unique_ptr<scBonusManager> m_pBonuses;
 };
