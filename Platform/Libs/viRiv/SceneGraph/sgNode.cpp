@@ -1,24 +1,81 @@
-// Scene-graph nodes: names and the parent and child links.
+// Scene-graph nodes: hierarchy, interned names, the lazily recomputed world matrix and the
+// graphic-subtree counters.
 #include "sgNode.h"
 
 #include <algorithm>
 
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "sgBipCasting.h"
+#include "sgStringBank.h"
+
+MP_IMPLEMENT_PROPERTY_SET(sgNode)
+
+void sgNode::s_FillPropertySet(mpPropertySet<sgNode>& set)
+{
+    set.AddVariable("Name", &sgNode::GetNameValue, &sgNode::SetNameValue, mpEFlag_READONLY, "");
+    set.AddVariable("Father", &sgNode::GetFatherName, &sgNode::IgnoreFatherName, mpEFlag_READONLY, "");
+}
 
 sgNode::sgNode() = default;
 
 sgNode::~sgNode()
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
-    for (const sgNodePtr& child : m_vChildren)
-        if (child)
+    // The parent holds a reference to each child, so a node dying while listed is a fault.
+    if (m_pParent)
+    {
+        OX_ASSERT_TEXT(false, "CORE", "br", "%s", "");
+        m_pParent = nullptr;
+    }
+    {
+        oxCriticalSectionScope guard(m_ChildrenLock);
+        for (sgNodePtr& slot : m_vChildren)
+        {
+            sgNodePtr child = slot;
+            if (!child)
+                continue;
             child->m_pParent = nullptr;
+            slot = sgNodePtr();
+            child->OnDetached();
+        }
+        m_vChildren.clear();
+    }
+    if (m_pName)
+        if (sgStringBank* bank = sgStringBank::s_GetInstance())
+            bank->Release(*m_pName);
 }
 
 sgNodePtr sgNode::s_Create() { return sgNodePtr(OX_NEW(20) sgNode()); }
 
-void sgNode::SetName(const char* name) { m_Name = oxFixedString(name ? name : ""); }
+mpIterator& sgNode::GetIterator(mpIterator& out)
+{
+    if (mpPropertySet<sgNode>* set = s_GetPropertySet())
+        set->MakeIterator(out, this);
+    return out;
+}
+
+mpBaseVariable* sgNode::GetProperty(const char* path)
+{
+    mpIterator it;
+    GetIterator(it);
+    if (!path || !it.MoveToPath(path))
+        return nullptr;
+    return it.GetVariable();
+}
+
+oxString& sgNode::GetTypeName(oxString& out) const
+{
+    out = "Node";
+    return out;
+}
+
+bool sgNode::Prepare(sgGraphEngine&) { return true; }
+
+void sgNode::ResolveReferences(sgGraphEngine&, const sgNodePtr&) {}
+
+// ---- Hierarchy ----
 
 bool sgNode::IsAncestorOrSelf(const sgNode* node) const
 {
@@ -26,6 +83,28 @@ bool sgNode::IsAncestorOrSelf(const sgNode* node) const
         if (n == node)
             return true;
     return false;
+}
+
+void sgNode::RaiseGraphicCount()
+{
+    // Only a change between zero and non-zero changes what this node holds for its parent.
+    if (m_uGraphicCount.fetch_add(1) == 0 && !IsClassCompatible(sgEObjectClassID_GRAPHIC) && m_pParent)
+        m_pParent->RaiseGraphicCount();
+}
+
+void sgNode::LowerGraphicCount()
+{
+    u32 count = m_uGraphicCount.load();
+    do
+    {
+        if (count == 0)
+        {
+            OX_ASSERT_TEXT(false, "SCENEGRAPH", "m_uGraphicCount > 0", "graphic-subtree counter already 0");
+            return;
+        }
+    } while (!m_uGraphicCount.compare_exchange_weak(count, count - 1));
+    if (count == 1 && !IsClassCompatible(sgEObjectClassID_GRAPHIC) && m_pParent)
+        m_pParent->LowerGraphicCount();
 }
 
 bool sgNode::AddChild(const sgNodePtr& child)
@@ -38,34 +117,68 @@ bool sgNode::AddChild(const sgNodePtr& child)
         OX_ERROR("SCENEGRAPH", "sgNode::AddChild: a node cannot be placed below itself");
         return false;
     }
-    // The reference is kept across the detachment, which drops the old parent's one.
+    // The reference is kept across the detachment, which drops the old parent's one. The new
+    // parent's lock is held while the old parent's is taken.
     const sgNodePtr keep = child;
     oxCriticalSectionScope guard(m_ChildrenLock);
     child->DetachFromParent();
     m_vChildren.push_back(keep);
+    if (child->HoldsGraphic())
+        RaiseGraphicCount();
+    child->Invalidate();
     child->m_pParent = this;
+    child->OnAttached();
     return true;
 }
 
 bool sgNode::RemoveChild(sgNode* child)
 {
+    if (!child)
+        return false;
     oxCriticalSectionScope guard(m_ChildrenLock);
     auto it =
         std::find_if(m_vChildren.begin(), m_vChildren.end(), [child](const sgNodePtr& c) { return c.Get() == child; });
-    if (!child || it == m_vChildren.end())
+    if (it == m_vChildren.end())
         return false;
+    if (child->HoldsGraphic())
+        LowerGraphicCount();
+    child->OnDetached();
     child->m_pParent = nullptr;
     m_vChildren.erase(it);
     return true;
 }
 
+void sgNode::RemoveLastChild()
+{
+    sgNodePtr last;
+    {
+        oxCriticalSectionScope guard(m_ChildrenLock);
+        if (m_vChildren.empty())
+            return;
+        last = m_vChildren.back();
+        RemoveChild(last.Get());
+    }
+}
+
+void sgNode::RemoveAllChildren()
+{
+    while (GetNbChild() > 0)
+        RemoveLastChild();
+}
+
 void sgNode::DetachFromParent()
 {
     if (m_pParent)
-        m_pParent->RemoveChild(this);
+    {
+        const sgNodePtr self(this);
+        const bool removed = m_pParent->RemoveChild(this);
+        OX_ASSERT_TEXT(removed, "CORE", "br", "%s", "");
+        m_pParent = nullptr;
+    }
+    Invalidate();
 }
 
-u32 sgNode::GetChildCount() const
+u32 sgNode::GetNbChild() const
 {
     oxCriticalSectionScope guard(m_ChildrenLock);
     return (u32)m_vChildren.size();
@@ -74,5 +187,173 @@ u32 sgNode::GetChildCount() const
 sgNodePtr sgNode::GetChild(u32 index) const
 {
     oxCriticalSectionScope guard(m_ChildrenLock);
-    return index < m_vChildren.size() ? m_vChildren[index] : sgNodePtr();
+    if (index < m_vChildren.size())
+        return m_vChildren[index];
+    OX_ASSERT_TEXT(false, "SCENEGRAPH", "index < GetNbChild()", "sgNode::GetChild: index %u past the %u children",
+                   index, (u32)m_vChildren.size());
+    return sgNodePtr();
+}
+
+sgNodePtr sgNode::GetFather() const { return sgNodePtr(m_pParent); }
+
+void sgNode::GetChildrenOfClass(oxVector<sgNodePtr>& out, u32 id) const
+{
+    oxCriticalSectionScope guard(m_ChildrenLock);
+    for (const sgNodePtr& child : m_vChildren)
+        if (child && child->IsClassCompatible(id))
+            out.push_back(child);
+}
+
+// ---- Name ----
+
+const oxString& sgNode::GetName() const
+{
+    if (m_pName)
+        return *m_pName;
+    return sgGetStringBank().GetEmptyName();
+}
+
+void sgNode::SetName(const oxString& name)
+{
+    sgStringBank& bank = sgGetStringBank();
+    const oxString* interned = bank.Intern(name);
+    if (m_pName)
+        bank.Release(*m_pName);
+    m_pName = interned;
+}
+
+oxString sgNode::GetBipName(u32 bipIndex) const
+{
+    if (bipIndex < 2)
+        return GetName();
+    return sgGetBipCasting().GetBoneName(GetName(), bipIndex);
+}
+
+bool sgNode::IsNamed(const oxString& name) const
+{
+    if (!m_pName || m_pName->IsEmpty())
+        return name.IsEmpty();
+    return m_pName->EqualsNoCase(name);
+}
+
+oxString sgNode::GetFatherName() const { return m_pParent ? m_pParent->GetName() : sgGetStringBank().GetEmptyName(); }
+
+// ---- World matrix ----
+
+bool sgNode::NeedsWorldUpdate() const
+{
+    u32 depth = 0;
+    for (const sgNode* n = this; n && depth < sgMaxGraphDepth; n = n->m_pParent, ++depth)
+    {
+        if (!(n->m_uNodeFlags & NODE_FLAG_FROM_LOCAL))
+            return false;
+        if (n->m_uNodeFlags & NODE_FLAG_OUT_OF_DATE)
+            return true;
+    }
+    return false;
+}
+
+void sgNode::UpdateWorldMatrix()
+{
+    if (!NeedsWorldUpdate())
+        return;
+    m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
+    mmMatrix44 local;
+    m_Transform.GetMatrix(local);
+    if (m_pParent)
+    {
+        m_pParent->UpdateWorldMatrix();
+        mmMatrix44::Multiply(m_WorldMatrix, m_pParent->m_WorldMatrix, local);
+    }
+    else
+        m_WorldMatrix = local;
+}
+
+void sgNode::Invalidate()
+{
+    if (m_uNodeFlags & NODE_FLAG_FROM_LOCAL)
+    {
+        if (m_uNodeFlags & NODE_FLAG_OUT_OF_DATE)
+            return;
+        m_uNodeFlags |= NODE_FLAG_OUT_OF_DATE;
+    }
+    InvalidateChildren();
+}
+
+void sgNode::InvalidateChildren()
+{
+    oxCriticalSectionScope guard(m_ChildrenLock);
+    for (const sgNodePtr& child : m_vChildren)
+        child->Invalidate();
+}
+
+const mmMatrix44& sgNode::GetWorldMatrix()
+{
+    UpdateWorldMatrix();
+    return m_WorldMatrix;
+}
+
+P3f sgNode::GetWorldPosition() { return GetWorldMatrix().GetTranslation(); }
+
+void sgNode::SetLocalMatrix(const mmMatrix44& m)
+{
+    m_Transform.SetFromMatrix(m);
+    Invalidate();
+}
+
+void sgNode::SetLocalTransform(const P3f& position, const mmQuat& rotation, const P3f& scale)
+{
+    m_Transform = mmTransform(position, rotation, scale);
+    Invalidate();
+}
+
+void sgNode::SetLocalTransformRaw(const mmTransform& transform)
+{
+    m_Transform = transform;
+    Invalidate();
+}
+
+void sgNode::SetRotationFromMatrix(const mmMatrix44& m)
+{
+    m_Transform.SetRotationFromMatrix(m);
+    Invalidate();
+}
+
+void sgNode::SetRotationAxisAngle(const P3f& axis, f32 angle)
+{
+    m_Transform.SetRotationAxisAngle(axis.GetNormalized(), angle);
+    Invalidate();
+}
+
+void sgNode::SetRotationAngles(f32 a, f32 b, f32 c)
+{
+    mmMatrix44 m;
+    m.SetScaleYawPitchRollPosition(m_Transform.m_Scale, a, b, c, m_Transform.m_Position);
+    m_Transform.SetFromMatrix(m);
+    Invalidate();
+}
+
+P3f sgNode::GetRotationAngles() const
+{
+    mmMatrix44 rotation;
+    rotation.SetFromQuat(m_Transform.m_Rotation);
+    P3f scale;
+    f32 yaw = 0.f, pitch = 0.f, roll = 0.f;
+    rotation.GetYawPitchRoll(scale, yaw, pitch, roll);
+    return P3f(yaw, pitch, roll);
+}
+
+void sgNode::SetWorldMatrix(const mmMatrix44& m, bool updateLocal)
+{
+    m_WorldMatrix = m;
+    m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
+    if (!updateLocal)
+        return;
+    mmMatrix44 inverseParent(true);
+    if (m_pParent)
+        inverseParent.Invert(m_pParent->GetWorldMatrix());
+    mmMatrix44 local;
+    mmMatrix44::Multiply(local, inverseParent, m);
+    m_Transform.SetFromMatrix(local);
+    Invalidate();
 }
