@@ -194,6 +194,12 @@ sgNodePtr sgNode::GetChild(u32 index) const
     return sgNodePtr();
 }
 
+sgNodePtr sgNode::FindChild(u32 index) const
+{
+    oxCriticalSectionScope guard(m_ChildrenLock);
+    return index < m_vChildren.size() ? m_vChildren[index] : sgNodePtr();
+}
+
 sgNodePtr sgNode::GetFather() const { return sgNodePtr(m_pParent); }
 
 void sgNode::GetChildrenOfClass(oxVector<sgNodePtr>& out, u32 id) const

@@ -64,6 +64,8 @@ public:
     u32 GetNbChild() const;
     // Null with a report for an index not below GetNbChild.
     oxRefPtr<sgNode> GetChild(u32 index) const;
+    // Null without a report: for walks whose handlers may remove children.
+    oxRefPtr<sgNode> FindChild(u32 index) const;
     oxRefPtr<sgNode> GetFather() const;
     sgNode* GetParent() const { return m_pParent; }
     void GetChildrenOfClass(oxVector<oxRefPtr<sgNode>>& out, u32 id) const;
