@@ -41,6 +41,7 @@ sgNode::~sgNode()
             child->OnDetached();
         }
         m_vChildren.clear();
+        m_uChildCount = 0;
     }
     if (m_pName)
         if (sgStringBank* bank = sgStringBank::s_GetInstance())
@@ -123,6 +124,7 @@ bool sgNode::AddChild(const sgNodePtr& child)
     oxCriticalSectionScope guard(m_ChildrenLock);
     child->DetachFromParent();
     m_vChildren.push_back(keep);
+    m_uChildCount = (u32)m_vChildren.size();
     if (child->HoldsGraphic())
         RaiseGraphicCount();
     child->Invalidate();
@@ -145,6 +147,7 @@ bool sgNode::RemoveChild(sgNode* child)
     child->OnDetached();
     child->m_pParent = nullptr;
     m_vChildren.erase(it);
+    m_uChildCount = (u32)m_vChildren.size();
     return true;
 }
 
@@ -264,15 +267,18 @@ void sgNode::UpdateWorldMatrix()
     if (!NeedsWorldUpdate())
         return;
     m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
-    mmMatrix44 local;
-    m_Transform.GetMatrix(local);
+    if (m_bLocalMatrixStale)
+    {
+        m_Transform.GetMatrix(m_LocalMatrix);
+        m_bLocalMatrixStale = false;
+    }
     if (m_pParent)
     {
         m_pParent->UpdateWorldMatrix();
-        mmMatrix44::Multiply(m_WorldMatrix, m_pParent->m_WorldMatrix, local);
+        mmMatrix44::Multiply(m_WorldMatrix, m_pParent->m_WorldMatrix, m_LocalMatrix);
     }
     else
-        m_WorldMatrix = local;
+        m_WorldMatrix = m_LocalMatrix;
 }
 
 void sgNode::Invalidate()
@@ -288,6 +294,8 @@ void sgNode::Invalidate()
 
 void sgNode::InvalidateChildren()
 {
+    if (m_uChildCount.load(std::memory_order_relaxed) == 0)
+        return;
     oxCriticalSectionScope guard(m_ChildrenLock);
     for (const sgNodePtr& child : m_vChildren)
         child->Invalidate();
@@ -304,30 +312,35 @@ P3f sgNode::GetWorldPosition() { return GetWorldMatrix().GetTranslation(); }
 void sgNode::SetLocalMatrix(const mmMatrix44& m)
 {
     m_Transform.SetFromMatrix(m);
+    m_bLocalMatrixStale = true;
     Invalidate();
 }
 
 void sgNode::SetLocalTransform(const P3f& position, const mmQuat& rotation, const P3f& scale)
 {
     m_Transform = mmTransform(position, rotation, scale);
+    m_bLocalMatrixStale = true;
     Invalidate();
 }
 
 void sgNode::SetLocalTransformRaw(const mmTransform& transform)
 {
     m_Transform = transform;
+    m_bLocalMatrixStale = true;
     Invalidate();
 }
 
 void sgNode::SetRotationFromMatrix(const mmMatrix44& m)
 {
     m_Transform.SetRotationFromMatrix(m);
+    m_bLocalMatrixStale = true;
     Invalidate();
 }
 
 void sgNode::SetRotationAxisAngle(const P3f& axis, f32 angle)
 {
     m_Transform.SetRotationAxisAngle(axis.GetNormalized(), angle);
+    m_bLocalMatrixStale = true;
     Invalidate();
 }
 
@@ -336,6 +349,7 @@ void sgNode::SetRotationAngles(f32 a, f32 b, f32 c)
     mmMatrix44 m;
     m.SetScaleYawPitchRollPosition(m_Transform.m_Scale, a, b, c, m_Transform.m_Position);
     m_Transform.SetFromMatrix(m);
+    m_bLocalMatrixStale = true;
     Invalidate();
 }
 
@@ -361,5 +375,6 @@ void sgNode::SetWorldMatrix(const mmMatrix44& m, bool updateLocal)
     mmMatrix44 local;
     mmMatrix44::Multiply(local, inverseParent, m);
     m_Transform.SetFromMatrix(local);
+    m_bLocalMatrixStale = true;
     Invalidate();
 }

@@ -112,15 +112,20 @@ private:
     oxString GetNameValue() const { return GetName(); }
     void SetNameValue(const oxString& name) { SetName(name); }
 
+    // The fields a world-matrix update reads lie together at the front.
     u32 m_uReserved = 0;
+    u8 m_uNodeFlags = NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE;
+    bool m_bLocalMatrixStale = true; // the local matrix waits for the transform
+    u8 m_uUserFlags = 0;
     sgNode* m_pParent = nullptr;
+    // The child count, kept under the lock, read without it where an empty list ends a walk.
+    std::atomic<u32> m_uChildCount{0};
+    std::atomic<u32> m_uGraphicCount{0};
+    mmMatrix44 m_WorldMatrix = mmMatrix44(true);
+    mmMatrix44 m_LocalMatrix = mmMatrix44(true);
     oxVector<oxRefPtr<sgNode>> m_vChildren;
     mutable oxCriticalSection m_ChildrenLock;
     const oxString* m_pName = nullptr;
-    u8 m_uUserFlags = 0;
     mmTransform m_Transform;
-    mmMatrix44 m_WorldMatrix = mmMatrix44(true);
-    u8 m_uNodeFlags = NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE;
-    std::atomic<u32> m_uGraphicCount{0};
 };
 typedef oxRefPtr<sgNode> sgNodePtr;

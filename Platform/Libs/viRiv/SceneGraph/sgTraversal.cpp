@@ -1,6 +1,8 @@
 // Traversals and the default list traversal.
 #include "sgTraversal.h"
 
+#include <algorithm>
+
 #include "oxLog.h"
 #include "sgIActionPriority.h"
 
@@ -53,7 +55,7 @@ void sgTraversalList::Insert(f32 priority, const sgNodePtr& node) { m_Entries.pu
 
 u32 sgTraversalList::Finish()
 {
-    // std::list::sort is a stable merge sort.
-    m_Entries.sort([](const Entry& a, const Entry& b) { return a.m_fPriority < b.m_fPriority; });
+    std::stable_sort(m_Entries.begin(), m_Entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.m_fPriority < b.m_fPriority; });
     return GetCount();
 }

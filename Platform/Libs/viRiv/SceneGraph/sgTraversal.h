@@ -1,7 +1,7 @@
 #pragma once
 // Traversals: a cull run collects the accepted nodes with their priorities, and every render
 // pass then iterates that collection instead of the tree.
-#include <list>
+#include <vector>
 
 #include "sgNode.h"
 
@@ -38,7 +38,8 @@ private:
 };
 
 // The default traversal: a list of (priority, node) entries sorted by ascending priority with
-// a stable sort, so opaque nodes keep their visiting order.
+// a stable sort, so opaque nodes keep their visiting order. The entries lie in one array that
+// keeps its room from frame to frame.
 class sgTraversalList : public sgTraversal
 {
 public:
@@ -53,8 +54,8 @@ public:
     void Clear() override { m_Entries.clear(); }
     u32 Finish() override;
     u32 GetCount() const override { return (u32)m_Entries.size(); }
-    const std::list<Entry>& GetEntries() const { return m_Entries; }
+    const std::vector<Entry>& GetEntries() const { return m_Entries; }
 
 private:
-    std::list<Entry> m_Entries;
+    std::vector<Entry> m_Entries;
 };
