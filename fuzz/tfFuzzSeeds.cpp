@@ -46,6 +46,7 @@ void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std:
 void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzSceneNodeSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -628,6 +629,7 @@ int main(int argc, char** argv)
     tfFuzzCityManagerSeeds(&Seed);
     tfFuzzResourceSeeds(&Seed);
     tfFuzzLightSeeds(&Seed);
+    tfFuzzSceneNodeSeeds(&Seed);
     tfFuzzMeshSeeds(&Seed);
     tfFuzzLayerSeeds(&Seed);
     tfFuzzCitizenSeeds(&Seed);

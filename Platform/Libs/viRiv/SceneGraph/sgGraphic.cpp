@@ -10,6 +10,8 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxMem.h"
+#include "oxSerializeTag.h"
+#include "oxStreamIO.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
 #include "sgIActionPriority.h"
@@ -218,4 +220,80 @@ void sgGraphic::s_RegisterHandlers(sgActionCtrl& controller)
     controller.SetHandler(sgEAction_PREPARE, id, PrepareGraphic);
     controller.SetHandler(sgEAction_RENDER, id, RenderGraphic);
     controller.SetHandler(sgEAction_PICK, id, PickGraphic);
+}
+
+// ---- Stored form ----
+
+namespace
+{
+bool SerializeFlag(oxStreamIO& stream, u8& flags, u8 flag)
+{
+    u8 byte = (flags & flag) ? 1 : 0;
+    if (stream.SerializeU8(byte) != 1)
+        return false;
+    flags = byte ? (u8)(flags | flag) : (u8)(flags & ~flag);
+    return true;
+}
+} // namespace
+
+sgGraphic::GraphicRecord sgGraphic::GetGraphicRecord() const
+{
+    GraphicRecord record;
+    record.m_Node = GetNodeRecord();
+    record.m_uFlags = m_uGraphicFlags;
+    record.m_Box = m_BoundingBox;
+    record.m_Sphere = m_BoundingSphere;
+    record.m_fSortBias = m_fSortBias;
+    return record;
+}
+
+bool sgGraphic::SerializeGraphicRecord(oxStreamIO& stream, GraphicRecord& record)
+{
+    const bool reading = stream.IsReading();
+    oxSerializeTag tag(stream, 2);
+    if (!tag.IsValid())
+        return false;
+    const u32 version = reading ? tag.GetVersion() : 2;
+    bool ok = SerializeNodeRecord(stream, record.m_Node);
+    u8& flags = record.m_uFlags;
+    ok = ok && SerializeFlag(stream, flags, FLAG_HIDDEN) && SerializeFlag(stream, flags, FLAG_VISIBLE);
+    ok = ok && record.m_Box.p0.Serialize(stream) && record.m_Box.p1.Serialize(stream);
+    if (ok)
+    {
+        s32 sphereVersion = 100;
+        ok = stream.SerializeS32(sphereVersion) == 1;
+        OX_ASSERT_TEXT(!ok || sphereVersion == 100, "CORE", "Version == 100", "wrong mmSphere version");
+        ok = ok && record.m_Sphere.center.Serialize(stream) && stream.SerializeF32(record.m_Sphere.radius) == 1;
+    }
+    for (u8 flag : {FLAG_SHOW_BBOX, FLAG_SHOW_CULL_SPHERE, FLAG_SHADOW_CAST, FLAG_SHADOW_RECEIVE})
+        ok = ok && SerializeFlag(stream, flags, flag);
+    if (ok && version < 2)
+    {
+        u8 ignored = 0;
+        ok = stream.SerializeU8(ignored) == 1;
+    }
+    ok = ok && stream.SerializeF32(record.m_fSortBias) == 1;
+    ok = ok && (!reading || sgPeekEndMarker(stream));
+    if (!ok)
+        OX_ERROR("SCENEGRAPH", "sgGraphic::Serialize: the graphic record is cut short or damaged");
+    return ok && tag.IsValid();
+}
+
+void sgGraphic::SetGraphicRecord(const GraphicRecord& record)
+{
+    m_uGraphicFlags = record.m_uFlags;
+    m_BoundingBox = record.m_Box;
+    m_BoundingSphere = record.m_Sphere;
+    m_fSortBias = record.m_fSortBias;
+    SetNodeRecord(record.m_Node);
+}
+
+bool sgGraphic::Serialize(oxStreamIO& stream)
+{
+    GraphicRecord record = GetGraphicRecord();
+    if (!SerializeGraphicRecord(stream, record))
+        return false;
+    if (stream.IsReading())
+        SetGraphicRecord(record);
+    return true;
 }

@@ -47,6 +47,8 @@ public:
     bool IsClassCompatible(u32 id) const override { return id == sgEObjectClassID_GRAPHIC || id == GetClassID(); }
     // Also carries the bounding sphere into the world.
     void UpdateWorldMatrix() override;
+    // The graphic payload (a version 2 chunk: the node payload, flags, box, sphere, sort bias).
+    bool Serialize(oxStreamIO& stream) override;
 
     virtual bool IsRenderable() const { return false; }
     virtual void SetHidden(bool hidden) { SetFlag(FLAG_HIDDEN, hidden); }
@@ -93,6 +95,18 @@ public:
     void GetWorldCorners(P3f out[8]);
 
 protected:
+    struct GraphicRecord
+    {
+        NodeRecord m_Node;
+        u8 m_uFlags = 0;
+        mmAABB m_Box;
+        mmSphere m_Sphere;
+        f32 m_fSortBias = 0.f;
+    };
+    GraphicRecord GetGraphicRecord() const;
+    static bool SerializeGraphicRecord(oxStreamIO& stream, GraphicRecord& record);
+    void SetGraphicRecord(const GraphicRecord& record);
+
     bool GetFlag(u8 flag) const { return (m_uGraphicFlags & flag) != 0; }
     void SetFlag(u8 flag, bool on)
     {

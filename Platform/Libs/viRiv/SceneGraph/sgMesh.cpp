@@ -8,6 +8,8 @@
 #include "mshMeshLoader.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxSerializeTag.h"
+#include "oxStreamIO.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
 #include "sgGraphEngine.h"
@@ -58,11 +60,20 @@ void sgMesh::SetMesh(const oxString& name, const mshMeshPtr& mesh)
     SyncBoundsFromMesh();
 }
 
-bool sgMesh::SetMeshByKey(const oxString& key)
+namespace
+{
+// The mesh bank's mesh of the key, loaded when missing; null (reported by the loader) when none.
+mshMeshPtr MeshOfKey(const oxString& key)
 {
     mshMeshLoader* loader = mshMeshLoader::GetInstance();
     mshMeshIndirectPtr indirect = loader ? loader->Load(key, true, false) : mshMeshIndirectPtr();
-    mshMeshPtr mesh = indirect ? indirect->GetMesh() : mshMeshPtr();
+    return indirect ? indirect->GetMesh() : mshMeshPtr();
+}
+} // namespace
+
+bool sgMesh::SetMeshByKey(const oxString& key)
+{
+    const mshMeshPtr mesh = MeshOfKey(key);
     SetMesh(key, mesh);
     return mesh != nullptr;
 }
@@ -221,4 +232,34 @@ void sgMesh::s_RegisterHandlers(sgActionCtrl& controller)
     controller.SetHandler(sgEAction_PREPARE_LIGHTS, id, ClearMeshLights);
     controller.SetHandler(sgEAction_RESET_LIGHTS, id, ClearMeshLights);
     controller.SetHandler(sgEAction_PICK, id, PickMesh);
+}
+
+// ---- Stored form ----
+
+bool sgMesh::Serialize(oxStreamIO& stream)
+{
+    const bool reading = stream.IsReading();
+    if (!reading)
+        SyncBoundsFromMesh();
+    oxSerializeTag tag(stream, 1);
+    if (!tag.IsValid())
+        return false;
+    GraphicRecord record = GetGraphicRecord();
+    bool ok = SerializeGraphicRecord(stream, record);
+    oxString key = m_pMesh ? m_pMesh->GetKey() : oxString();
+    ok = ok && key.SerializeStr(stream);
+    ok = ok && (!reading || sgPeekEndMarker(stream));
+    if (!ok)
+    {
+        OX_ERROR("SCENEGRAPH", "sgMesh::Serialize: the mesh record is cut short or damaged");
+        return false;
+    }
+    OX_ASSERT_TEXT(!key.IsEmpty(), "CORE", "!strKey.empty()", "Serializing a sgMesh whose mshMesh has no key!");
+    if (reading)
+    {
+        SetGraphicRecord(record);
+        m_pMesh = key.IsEmpty() ? mshMeshPtr() : MeshOfKey(key);
+        m_bSkinInitialized = false;
+    }
+    return !key.IsEmpty() && tag.IsValid();
 }

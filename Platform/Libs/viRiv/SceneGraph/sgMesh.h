@@ -33,6 +33,9 @@ public:
         return id == sgEObjectClassID_MESH || id == sgEObjectClassID_GRAPHIC || id == GetClassID();
     }
     bool IsRenderable() const override { return true; }
+    // The mesh payload (a version 1 chunk: the graphic payload, the mesh key); false for an
+    // empty key.
+    bool Serialize(oxStreamIO& stream) override;
     void PrepareRender() override;
     void Render(sgRenderContext& context) override;
     virtual bool HasMesh() const { return m_pMesh != nullptr; }

@@ -8,6 +8,8 @@
 #include "mpPropertyManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxSerializeTag.h"
+#include "oxStreamIO.h"
 #include "sgBipCasting.h"
 #include "sgStringBank.h"
 
@@ -377,4 +379,106 @@ void sgNode::SetWorldMatrix(const mmMatrix44& m, bool updateLocal)
     m_Transform.SetFromMatrix(local);
     m_bLocalMatrixStale = true;
     Invalidate();
+}
+
+// ---- Stored form ----
+
+bool sgPeekEndMarker(oxStreamIO& stream)
+{
+    const u32 at = stream.Tell();
+    u16 mark = 0;
+    const bool found = stream.SerializeU16(mark) == 1 && mark == oxSerializeTag::E_END_MARKER;
+    stream.Seek((s32)at, oxStream::E_SEEK_BEGIN);
+    return found;
+}
+
+namespace
+{
+bool SerializeFlagByte(oxStreamIO& stream, bool& value)
+{
+    u8 byte = value ? 1 : 0;
+    if (stream.SerializeU8(byte) != 1)
+        return false;
+    value = byte != 0;
+    return true;
+}
+} // namespace
+
+sgNode::NodeRecord sgNode::GetNodeRecord() const
+{
+    NodeRecord record;
+    record.m_Name = m_pName ? *m_pName : oxString();
+    record.m_uUserFlags = m_uUserFlags;
+    record.m_Transform = m_Transform;
+    record.m_bFromLocal = (m_uNodeFlags & NODE_FLAG_FROM_LOCAL) != 0;
+    return record;
+}
+
+bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
+{
+    const bool reading = stream.IsReading();
+    oxSerializeTag tag(stream, 3);
+    if (!tag.IsValid())
+        return false;
+    const u32 version = reading ? tag.GetVersion() : 3;
+    bool ok = record.m_Name.SerializeStr(stream);
+    if (ok)
+    {
+        oxSerializeTag flagsTag(stream, 2);
+        ok = flagsTag.IsValid();
+        if (ok && (!reading || flagsTag.GetVersion() >= 2))
+            ok = stream.SerializeU8(record.m_uUserFlags) == 1;
+        else if (ok)
+        {
+            u16 low = 0, old = 0;
+            ok = stream.SerializeU16(low) == 1 && stream.SerializeU16(old) == 1;
+            OX_ASSERT_TEXT(!ok || old == 0, "SCENEGRAPH", "uOldUser == 0", "Deserializing unsupported User Flag");
+            record.m_uUserFlags = (u8)(low & 0xFF);
+        }
+        ok = ok && flagsTag.IsValid() && (!reading || sgPeekEndMarker(stream));
+    }
+    if (ok && version >= 2)
+        ok = record.m_Transform.Serialize(stream);
+    else if (ok)
+        ok = record.m_Transform.m_Position.Serialize(stream) && record.m_Transform.m_Rotation.Serialize(stream) &&
+             record.m_Transform.m_Scale.Serialize(stream);
+    ok = ok && SerializeFlagByte(stream, record.m_bFromLocal);
+    if (ok && version < 3)
+    {
+        u8 ignored = 0;
+        ok = stream.SerializeU8(ignored) == 1;
+    }
+    ok = ok && (!reading || sgPeekEndMarker(stream));
+    if (!ok)
+        OX_ERROR("SCENEGRAPH", "sgNode::Serialize: the node record is cut short or damaged");
+    return ok && tag.IsValid();
+}
+
+void sgNode::SetNodeRecord(const NodeRecord& record)
+{
+    if (record.m_Name.IsEmpty())
+    {
+        if (m_pName)
+            if (sgStringBank* bank = sgStringBank::s_GetInstance())
+                bank->Release(*m_pName);
+        m_pName = nullptr;
+    }
+    else
+        SetName(record.m_Name);
+    m_uUserFlags = record.m_uUserFlags;
+    m_Transform = record.m_Transform;
+    m_bLocalMatrixStale = true;
+    m_uNodeFlags =
+        record.m_bFromLocal ? (u8)(m_uNodeFlags | NODE_FLAG_FROM_LOCAL) : (u8)(m_uNodeFlags & ~NODE_FLAG_FROM_LOCAL);
+    Invalidate();
+}
+
+bool sgNode::Serialize(oxStreamIO& stream)
+{
+    NodeRecord record = GetNodeRecord();
+    if (!SerializeNodeRecord(stream, record))
+        return false;
+    if (stream.IsReading())
+        SetNodeRecord(record);
+    return true;
 }

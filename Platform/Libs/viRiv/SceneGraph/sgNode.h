@@ -16,6 +16,7 @@
 
 class mpIterator;
 class mpBaseVariable;
+class oxStreamIO;
 class sgGraphEngine;
 
 class sgNode : public oxRefCounted
@@ -48,6 +49,9 @@ public:
     virtual void InvalidateChildren();
     virtual void OnAttached() {}
     virtual void OnDetached() {}
+    // The node payload (a version 3 chunk: name, user flags, local transform, node-flag bit 0);
+    // versions 1 and 2 are read too. False, with the node unchanged, on refused bytes.
+    virtual bool Serialize(oxStreamIO& stream);
     // Set-up after loading; false stops the post-load pass below this node.
     virtual bool Prepare(sgGraphEngine& engine);
     virtual void ResolveReferences(sgGraphEngine& engine, const oxRefPtr<sgNode>& graph);
@@ -101,6 +105,22 @@ public:
     u8 GetNodeFlags() const { return m_uNodeFlags; }
     void SetNodeFlags(u8 flags) { m_uNodeFlags = flags; }
 
+protected:
+    // What the node payload stores; read into a record first, so a refused payload changes
+    // nothing.
+    struct NodeRecord
+    {
+        oxString m_Name;
+        u8 m_uUserFlags = 0;
+        mmTransform m_Transform;
+        bool m_bFromLocal = true;
+    };
+    NodeRecord GetNodeRecord() const;
+    // Reads or writes the record by the stream's mode; false (reported) on refused bytes.
+    static bool SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record);
+    // Takes the record (the name interned, an empty one unnamed), then Invalidate.
+    void SetNodeRecord(const NodeRecord& record);
+
 private:
     // A child counts towards its parent's graphic counter while this holds.
     bool HoldsGraphic() const { return IsClassCompatible(sgEObjectClassID_GRAPHIC) || GetGraphicCount() != 0; }
@@ -129,3 +149,7 @@ private:
     mmTransform m_Transform;
 };
 typedef oxRefPtr<sgNode> sgNodePtr;
+
+// True when the chunk end marker comes next; the stream stays where it was. Readers check it
+// before they take what they read.
+bool sgPeekEndMarker(oxStreamIO& stream);

@@ -2,14 +2,17 @@
 // against an orthographic camera, and picking through meshes.
 #include <cfloat>
 #include <string>
+#include <vector>
 
 #include "mgCamera.h"
 #include "mgMeshTestFixture.h"
 #include "mpBaseVariable.h"
 #include "mpPropertyManager.h"
+#include "oxStreamBin.h"
 #include "sgCullContext.h"
 #include "sgGraphEngine.h"
 #include "sgMesh.h"
+#include "sgRenderContext.h"
 #include "sgTraversal.h"
 
 namespace
@@ -302,4 +305,94 @@ TEST_F(SceneMeshTest, RayTestsThroughAScaledParent)
         EXPECT_NEAR(1.f, normal.Length(), 1e-5f);
         EXPECT_NEAR(1.f, std::abs(normal.z), 1e-5f);
     }
+}
+
+TEST_F(SceneMeshTest, MeshesPublishTheirWordsWhileTheyDrawAndLightSetsReachThePass)
+{
+    sgMeshPtr m = Box("m", P3f(0, 0, 0));
+    m->SetFadeState(ggBlendFactorsPtr(OX_NEW(20) ggBlendFactors(1.f, 0.5f)));
+    m->SetVisible(true);
+    struct Row
+    {
+        u32 mask;
+        bool cast;
+        bool wordsKept;
+    };
+    // A mesh without Shadow/Cast stops in the shadow pass and leaves its words; otherwise they
+    // are cleared once it has drawn.
+    for (const Row& row : {Row{8, false, true}, Row{8, true, false}, Row{1, false, false}, Row{2, false, false}})
+    {
+        sgRenderContext context;
+        context.SetPassMask(row.mask);
+        m->SetShadowCast(row.cast);
+        m->Render(context);
+        EXPECT_EQ(row.wordsKept ? m->GetFadeState().Get() : nullptr, context.m_pFadeState) << row.mask;
+        EXPECT_EQ(row.wordsKept ? &m->GetBoundingBox() : nullptr, context.m_pBox) << row.mask;
+    }
+
+    // The light set: the opaque pass sorts it (largest influence first), the shadow pass takes
+    // nothing, another pass takes it as it stands.
+    oxRefPtr<mgLight> models[3] = {oxRefPtr<mgLight>(OX_NEW(20) mgLight()), oxRefPtr<mgLight>(OX_NEW(20) mgLight()),
+                                   oxRefPtr<mgLight>(OX_NEW(20) mgLight())};
+    sgLightSet& lights = m->GetLightSet();
+    const f32 influences[3] = {0.2f, 0.9f, 0.5f};
+    for (u32 i = 0; i < 3; ++i)
+        lights.Add(influences[i], sgNode::s_Create(), models[i]);
+    struct Pass
+    {
+        u32 kind;
+        std::vector<u32> order; // indices into models, or {9} for the list left as it was
+    };
+    for (const Pass& pass : {Pass{2, {0, 1, 2}}, Pass{8, {9}}, Pass{1, {1, 2, 0}}})
+    {
+        mgRenderContext context;
+        context.m_uPassNumber = pass.kind;
+        context.m_vOmniLights.push_back(oxRefPtr<mgLight>(OX_NEW(20) mgLight()));
+        const mgLight* before = context.m_vOmniLights[0].Get();
+        lights.HandToPass(context);
+        std::vector<u32> order;
+        for (const oxRefPtr<mgLight>& light : context.m_vOmniLights)
+        {
+            u32 index = 9;
+            for (u32 i = 0; i < 3; ++i)
+                if (light.Get() == models[i].Get())
+                    index = i;
+            order.push_back(index);
+        }
+        EXPECT_EQ(pass.order, order) << pass.kind;
+        if (pass.kind == 8)
+        {
+            EXPECT_EQ(before, context.m_vOmniLights[0].Get());
+        }
+    }
+    EXPECT_FALSE(lights.IsUnsorted());
+    m->ClearLights();
+    EXPECT_EQ(0u, m->GetLightCount());
+    EXPECT_TRUE(lights.IsUnsorted());
+}
+
+TEST_F(SceneMeshTest, MeshRecordsStoreTheMeshBoundsAndKey)
+{
+    sgMeshPtr m = Box("data/mesh/box.msh", P3f(1, 2, 3));
+    m->SetBoundingSphere(P3f(0, 0, 0), 50.f); // the stored bounds are the mesh's
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    ASSERT_TRUE(m->Serialize(out));
+    sgMeshPtr back = sgMesh::s_Create();
+    oxStreamBin in;
+    in.CopyFromBuffer(out.GetBuffer(), out.GetSize());
+    in.SetSerializeMode(oxStreamIO::E_IO_READ);
+    EXPECT_TRUE(back->Serialize(in));
+    EXPECT_STREQ("data/mesh/box.msh", back->GetName().c_str());
+    EXPECT_EQ(P3f(1, 2, 3), back->GetLocalTransform().m_Position);
+    EXPECT_FLOAT_EQ(m->GetMesh()->GetBoundingSphere().radius, back->GetBoundingSphere().radius);
+    EXPECT_EQ(m->GetMesh()->GetBoundingBox().p1, back->GetBoundingBox().p1);
+
+    // A mesh node without a mesh stores an empty key: reported, and the record is not whole.
+    m_Log.Clear();
+    sgMeshPtr empty = sgMesh::s_Create();
+    oxStreamBin none;
+    none.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    EXPECT_FALSE(empty->Serialize(none));
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "Serializing a sgMesh whose mshMesh has no key!", "!strKey.empty()"));
 }

@@ -9,6 +9,7 @@
 
 #include "mgGlPixelFixture.h"
 #include "mgMeshTestFixture.h"
+#include "fxRenderTarget.h"
 #include "mgTextureUtils.h"
 #include "oxPath.h"
 #include "sgRenderContext.h"
@@ -129,8 +130,9 @@ TEST_F(ScenePixelTest, TheTransparentQuadBlendsInTheAlphaPassAfterTheOpaqueBox)
 TEST_F(ScenePixelTest, APassBeginListenerRefusingOpacLeavesOnlyTheTransparentQuad)
 {
     std::vector<u32> ends;
-    m_Scene.m_pGraph->PassBegin.connect([](bool& proceed, sgRenderContext& context) {
-        if (context.GetPassMask() == 1)
+    const u32 refused = 1;
+    m_Scene.m_pGraph->PassBegin.connect([refused](bool& proceed, sgRenderContext& context) {
+        if (context.GetPassMask() == refused)
             proceed = false;
     });
     m_Scene.m_pGraph->PassEnd.connect([&ends](sgRenderContext& context) { ends.push_back(context.GetPassMask()); });
@@ -164,4 +166,21 @@ TEST_F(ScenePixelTest, TheSceneShotFileDecodesToTheFrameReadBack)
     // The frame shows the scene: 4 pixels a unit here, the left box 2 units left of the centre
     // under the blended quad.
     EXPECT_EQ(kSceneQuadOver, frame[height / 2][width / 2 - 8]);
+}
+
+TEST_F(ScenePixelTest, APassWithARenderTargetDrawsIntoItsTarget)
+{
+    fxRenderTargetPtr target = fxRenderTarget::s_Create();
+    ASSERT_TRUE(target->Create(64, 64, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_UNKNOWN));
+    target->GetTexture()->SetClearColor(mgColor(0, 0, 0, 255));
+    oxVector<sgRenderPass> passes;
+    passes.push_back(sgRenderPass("Target", 1, 0, target, 1, 0, 0));
+    m_Scene.m_Camera.Activate();
+    m_Scene.m_pGraph->Cull(m_Scene.m_Camera, true, sgNodePtr());
+    sgRenderContext context;
+    EXPECT_EQ(4u, m_Scene.m_pGraph->RenderPasses(context, passes, m_Scene.m_pGraph->GetTraversal1(), sgNodePtr()));
+    EXPECT_FALSE(target->IsInScene());
+    // Only the opaque boxes take part in pass 1.
+    ExpectRects(Read(*target->GetTexture()),
+                {SceneRect{12, 19, 28, 35, kSceneWhite}, SceneRect{44, 51, 28, 35, kSceneWhite}});
 }
