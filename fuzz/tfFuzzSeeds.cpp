@@ -46,6 +46,7 @@ void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std:
 void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzSceneNodeSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes)); tfFuzzParticleSeeds(void
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -632,6 +633,7 @@ int main(int argc, char** argv)
     tfFuzzCityManagerSeeds(&Seed);
     tfFuzzResourceSeeds(&Seed);
     tfFuzzLightSeeds(&Seed);
+    tfFuzzSceneNodeSeeds(&Seed);
     tfFuzzMeshSeeds(&Seed);
     tfFuzzFontSeeds(&Seed);
     tfFuzzParticleSeeds(&Seed);

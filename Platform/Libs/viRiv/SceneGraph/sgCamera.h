@@ -13,7 +13,11 @@ public:
     static oxRefPtr<sgCamera> s_Create();
 
     u32 GetClassID() const override { return sgEObjectClassID_CAMERA; }
-    const char* GetTypeName() const override { return "sgCamera"; }
+    oxString& GetTypeName(oxString& out) const override
+    {
+        out = "sgCamera";
+        return out;
+    }
 
     // Stores field of view (radians), aspect, near and far in the engine camera, and its up
     // vector.

@@ -1,24 +1,84 @@
-// Scene-graph nodes: names and the parent and child links.
+// Scene-graph nodes: hierarchy, interned names, the lazily recomputed world matrix and the
+// graphic-subtree counters.
 #include "sgNode.h"
 
 #include <algorithm>
 
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxSerializeTag.h"
+#include "oxStreamIO.h"
+#include "sgBipCasting.h"
+#include "sgStringBank.h"
+
+MP_IMPLEMENT_PROPERTY_SET(sgNode)
+
+void sgNode::s_FillPropertySet(mpPropertySet<sgNode>& set)
+{
+    set.AddVariable("Name", &sgNode::GetNameValue, &sgNode::SetNameValue, mpEFlag_READONLY, "");
+    set.AddVariable("Father", &sgNode::GetFatherName, &sgNode::IgnoreFatherName, mpEFlag_READONLY, "");
+}
 
 sgNode::sgNode() = default;
 
 sgNode::~sgNode()
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
-    for (const sgNodePtr& child : m_vChildren)
-        if (child)
+    // The parent holds a reference to each child, so a node dying while listed is a fault.
+    if (m_pParent)
+    {
+        OX_ASSERT_TEXT(false, "CORE", "br", "%s", "");
+        m_pParent = nullptr;
+    }
+    {
+        oxCriticalSectionScope guard(m_ChildrenLock);
+        for (sgNodePtr& slot : m_vChildren)
+        {
+            sgNodePtr child = slot;
+            if (!child)
+                continue;
             child->m_pParent = nullptr;
+            slot = sgNodePtr();
+            child->OnDetached();
+        }
+        m_vChildren.clear();
+        m_uChildCount = 0;
+    }
+    if (m_pName)
+        if (sgStringBank* bank = sgStringBank::s_GetInstance())
+            bank->Release(*m_pName);
 }
 
 sgNodePtr sgNode::s_Create() { return sgNodePtr(OX_NEW(20) sgNode()); }
 
-void sgNode::SetName(const char* name) { m_Name = oxFixedString(name ? name : ""); }
+mpIterator& sgNode::GetIterator(mpIterator& out)
+{
+    if (mpPropertySet<sgNode>* set = s_GetPropertySet())
+        set->MakeIterator(out, this);
+    return out;
+}
+
+mpBaseVariable* sgNode::GetProperty(const char* path)
+{
+    mpIterator it;
+    GetIterator(it);
+    if (!path || !it.MoveToPath(path))
+        return nullptr;
+    return it.GetVariable();
+}
+
+oxString& sgNode::GetTypeName(oxString& out) const
+{
+    out = "Node";
+    return out;
+}
+
+bool sgNode::Prepare(sgGraphEngine&) { return true; }
+
+void sgNode::ResolveReferences(sgGraphEngine&, const sgNodePtr&) {}
+
+// ---- Hierarchy ----
 
 bool sgNode::IsAncestorOrSelf(const sgNode* node) const
 {
@@ -26,6 +86,28 @@ bool sgNode::IsAncestorOrSelf(const sgNode* node) const
         if (n == node)
             return true;
     return false;
+}
+
+void sgNode::RaiseGraphicCount()
+{
+    // Only a change between zero and non-zero changes what this node holds for its parent.
+    if (m_uGraphicCount.fetch_add(1) == 0 && !IsClassCompatible(sgEObjectClassID_GRAPHIC) && m_pParent)
+        m_pParent->RaiseGraphicCount();
+}
+
+void sgNode::LowerGraphicCount()
+{
+    u32 count = m_uGraphicCount.load();
+    do
+    {
+        if (count == 0)
+        {
+            OX_ASSERT_TEXT(false, "SCENEGRAPH", "m_uGraphicCount > 0", "graphic-subtree counter already 0");
+            return;
+        }
+    } while (!m_uGraphicCount.compare_exchange_weak(count, count - 1));
+    if (count == 1 && !IsClassCompatible(sgEObjectClassID_GRAPHIC) && m_pParent)
+        m_pParent->LowerGraphicCount();
 }
 
 bool sgNode::AddChild(const sgNodePtr& child)
@@ -38,34 +120,70 @@ bool sgNode::AddChild(const sgNodePtr& child)
         OX_ERROR("SCENEGRAPH", "sgNode::AddChild: a node cannot be placed below itself");
         return false;
     }
-    // The reference is kept across the detachment, which drops the old parent's one.
+    // The reference is kept across the detachment, which drops the old parent's one. The new
+    // parent's lock is held while the old parent's is taken.
     const sgNodePtr keep = child;
     oxCriticalSectionScope guard(m_ChildrenLock);
     child->DetachFromParent();
     m_vChildren.push_back(keep);
+    m_uChildCount = (u32)m_vChildren.size();
+    if (child->HoldsGraphic())
+        RaiseGraphicCount();
+    child->Invalidate();
     child->m_pParent = this;
+    child->OnAttached();
     return true;
 }
 
 bool sgNode::RemoveChild(sgNode* child)
 {
+    if (!child)
+        return false;
     oxCriticalSectionScope guard(m_ChildrenLock);
     auto it =
         std::find_if(m_vChildren.begin(), m_vChildren.end(), [child](const sgNodePtr& c) { return c.Get() == child; });
-    if (!child || it == m_vChildren.end())
+    if (it == m_vChildren.end())
         return false;
+    if (child->HoldsGraphic())
+        LowerGraphicCount();
+    child->OnDetached();
     child->m_pParent = nullptr;
     m_vChildren.erase(it);
+    m_uChildCount = (u32)m_vChildren.size();
     return true;
+}
+
+void sgNode::RemoveLastChild()
+{
+    sgNodePtr last;
+    {
+        oxCriticalSectionScope guard(m_ChildrenLock);
+        if (m_vChildren.empty())
+            return;
+        last = m_vChildren.back();
+        RemoveChild(last.Get());
+    }
+}
+
+void sgNode::RemoveAllChildren()
+{
+    while (GetNbChild() > 0)
+        RemoveLastChild();
 }
 
 void sgNode::DetachFromParent()
 {
     if (m_pParent)
-        m_pParent->RemoveChild(this);
+    {
+        const sgNodePtr self(this);
+        const bool removed = m_pParent->RemoveChild(this);
+        OX_ASSERT_TEXT(removed, "CORE", "br", "%s", "");
+        m_pParent = nullptr;
+    }
+    Invalidate();
 }
 
-u32 sgNode::GetChildCount() const
+u32 sgNode::GetNbChild() const
 {
     oxCriticalSectionScope guard(m_ChildrenLock);
     return (u32)m_vChildren.size();
@@ -74,5 +192,293 @@ u32 sgNode::GetChildCount() const
 sgNodePtr sgNode::GetChild(u32 index) const
 {
     oxCriticalSectionScope guard(m_ChildrenLock);
+    if (index < m_vChildren.size())
+        return m_vChildren[index];
+    OX_ASSERT_TEXT(false, "SCENEGRAPH", "index < GetNbChild()", "sgNode::GetChild: index %u past the %u children",
+                   index, (u32)m_vChildren.size());
+    return sgNodePtr();
+}
+
+sgNodePtr sgNode::FindChild(u32 index) const
+{
+    oxCriticalSectionScope guard(m_ChildrenLock);
     return index < m_vChildren.size() ? m_vChildren[index] : sgNodePtr();
+}
+
+sgNodePtr sgNode::GetFather() const { return sgNodePtr(m_pParent); }
+
+void sgNode::GetChildrenOfClass(oxVector<sgNodePtr>& out, u32 id) const
+{
+    oxCriticalSectionScope guard(m_ChildrenLock);
+    for (const sgNodePtr& child : m_vChildren)
+        if (child && child->IsClassCompatible(id))
+            out.push_back(child);
+}
+
+// ---- Name ----
+
+const oxString& sgNode::GetName() const
+{
+    if (m_pName)
+        return *m_pName;
+    return sgGetStringBank().GetEmptyName();
+}
+
+void sgNode::SetName(const oxString& name)
+{
+    sgStringBank& bank = sgGetStringBank();
+    const oxString* interned = bank.Intern(name);
+    if (m_pName)
+        bank.Release(*m_pName);
+    m_pName = interned;
+}
+
+oxString sgNode::GetBipName(u32 bipIndex) const
+{
+    if (bipIndex < 2)
+        return GetName();
+    return sgGetBipCasting().GetBoneName(GetName(), bipIndex);
+}
+
+bool sgNode::IsNamed(const oxString& name) const
+{
+    if (!m_pName || m_pName->IsEmpty())
+        return name.IsEmpty();
+    return m_pName->EqualsNoCase(name);
+}
+
+oxString sgNode::GetFatherName() const { return m_pParent ? m_pParent->GetName() : sgGetStringBank().GetEmptyName(); }
+
+// ---- World matrix ----
+
+bool sgNode::NeedsWorldUpdate() const
+{
+    u32 depth = 0;
+    for (const sgNode* n = this; n && depth < sgMaxGraphDepth; n = n->m_pParent, ++depth)
+    {
+        if (!(n->m_uNodeFlags & NODE_FLAG_FROM_LOCAL))
+            return false;
+        if (n->m_uNodeFlags & NODE_FLAG_OUT_OF_DATE)
+            return true;
+    }
+    return false;
+}
+
+void sgNode::UpdateWorldMatrix()
+{
+    if (!NeedsWorldUpdate())
+        return;
+    m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
+    if (m_bLocalMatrixStale)
+    {
+        m_Transform.GetMatrix(m_LocalMatrix);
+        m_bLocalMatrixStale = false;
+    }
+    if (m_pParent)
+    {
+        m_pParent->UpdateWorldMatrix();
+        mmMatrix44::Multiply(m_WorldMatrix, m_pParent->m_WorldMatrix, m_LocalMatrix);
+    }
+    else
+        m_WorldMatrix = m_LocalMatrix;
+}
+
+void sgNode::Invalidate()
+{
+    if (m_uNodeFlags & NODE_FLAG_FROM_LOCAL)
+    {
+        if (m_uNodeFlags & NODE_FLAG_OUT_OF_DATE)
+            return;
+        m_uNodeFlags |= NODE_FLAG_OUT_OF_DATE;
+    }
+    InvalidateChildren();
+}
+
+void sgNode::InvalidateChildren()
+{
+    if (m_uChildCount.load(std::memory_order_relaxed) == 0)
+        return;
+    oxCriticalSectionScope guard(m_ChildrenLock);
+    for (const sgNodePtr& child : m_vChildren)
+        child->Invalidate();
+}
+
+const mmMatrix44& sgNode::GetWorldMatrix()
+{
+    UpdateWorldMatrix();
+    return m_WorldMatrix;
+}
+
+P3f sgNode::GetWorldPosition() { return GetWorldMatrix().GetTranslation(); }
+
+void sgNode::SetLocalMatrix(const mmMatrix44& m)
+{
+    m_Transform.SetFromMatrix(m);
+    m_bLocalMatrixStale = true;
+    Invalidate();
+}
+
+void sgNode::SetLocalTransform(const P3f& position, const mmQuat& rotation, const P3f& scale)
+{
+    m_Transform = mmTransform(position, rotation, scale);
+    m_bLocalMatrixStale = true;
+    Invalidate();
+}
+
+void sgNode::SetLocalTransformRaw(const mmTransform& transform)
+{
+    m_Transform = transform;
+    m_bLocalMatrixStale = true;
+    Invalidate();
+}
+
+void sgNode::SetRotationFromMatrix(const mmMatrix44& m)
+{
+    m_Transform.SetRotationFromMatrix(m);
+    m_bLocalMatrixStale = true;
+    Invalidate();
+}
+
+void sgNode::SetRotationAxisAngle(const P3f& axis, f32 angle)
+{
+    m_Transform.SetRotationAxisAngle(axis.GetNormalized(), angle);
+    m_bLocalMatrixStale = true;
+    Invalidate();
+}
+
+void sgNode::SetRotationAngles(f32 a, f32 b, f32 c)
+{
+    mmMatrix44 m;
+    m.SetScaleYawPitchRollPosition(m_Transform.m_Scale, a, b, c, m_Transform.m_Position);
+    m_Transform.SetFromMatrix(m);
+    m_bLocalMatrixStale = true;
+    Invalidate();
+}
+
+P3f sgNode::GetRotationAngles() const
+{
+    mmMatrix44 rotation;
+    rotation.SetFromQuat(m_Transform.m_Rotation);
+    P3f scale;
+    f32 yaw = 0.f, pitch = 0.f, roll = 0.f;
+    rotation.GetYawPitchRoll(scale, yaw, pitch, roll);
+    return P3f(yaw, pitch, roll);
+}
+
+void sgNode::SetWorldMatrix(const mmMatrix44& m, bool updateLocal)
+{
+    m_WorldMatrix = m;
+    m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
+    if (!updateLocal)
+        return;
+    mmMatrix44 inverseParent(true);
+    if (m_pParent)
+        inverseParent.Invert(m_pParent->GetWorldMatrix());
+    mmMatrix44 local;
+    mmMatrix44::Multiply(local, inverseParent, m);
+    m_Transform.SetFromMatrix(local);
+    m_bLocalMatrixStale = true;
+    Invalidate();
+}
+
+// ---- Stored form ----
+
+bool sgPeekEndMarker(oxStreamIO& stream)
+{
+    const u32 at = stream.Tell();
+    u16 mark = 0;
+    const bool found = stream.SerializeU16(mark) == 1 && mark == oxSerializeTag::E_END_MARKER;
+    stream.Seek((s32)at, oxStream::E_SEEK_BEGIN);
+    return found;
+}
+
+namespace
+{
+bool SerializeFlagByte(oxStreamIO& stream, bool& value)
+{
+    u8 byte = value ? 1 : 0;
+    if (stream.SerializeU8(byte) != 1)
+        return false;
+    value = byte != 0;
+    return true;
+}
+} // namespace
+
+sgNode::NodeRecord sgNode::GetNodeRecord() const
+{
+    NodeRecord record;
+    record.m_Name = m_pName ? *m_pName : oxString();
+    record.m_uUserFlags = m_uUserFlags;
+    record.m_Transform = m_Transform;
+    record.m_bFromLocal = (m_uNodeFlags & NODE_FLAG_FROM_LOCAL) != 0;
+    return record;
+}
+
+bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
+{
+    const bool reading = stream.IsReading();
+    oxSerializeTag tag(stream, 3);
+    if (!tag.IsValid())
+        return false;
+    const u32 version = reading ? tag.GetVersion() : 3;
+    bool ok = record.m_Name.SerializeStr(stream);
+    if (ok)
+    {
+        oxSerializeTag flagsTag(stream, 2);
+        ok = flagsTag.IsValid();
+        if (ok && (!reading || flagsTag.GetVersion() >= 2))
+            ok = stream.SerializeU8(record.m_uUserFlags) == 1;
+        else if (ok)
+        {
+            u16 low = 0, old = 0;
+            ok = stream.SerializeU16(low) == 1 && stream.SerializeU16(old) == 1;
+            OX_ASSERT_TEXT(!ok || old == 0, "SCENEGRAPH", "uOldUser == 0", "Deserializing unsupported User Flag");
+            record.m_uUserFlags = (u8)(low & 0xFF);
+        }
+        ok = ok && flagsTag.IsValid() && (!reading || sgPeekEndMarker(stream));
+    }
+    if (ok && version >= 2)
+        ok = record.m_Transform.Serialize(stream);
+    else if (ok)
+        ok = record.m_Transform.m_Position.Serialize(stream) && record.m_Transform.m_Rotation.Serialize(stream) &&
+             record.m_Transform.m_Scale.Serialize(stream);
+    ok = ok && SerializeFlagByte(stream, record.m_bFromLocal);
+    if (ok && version < 3)
+    {
+        u8 ignored = 0;
+        ok = stream.SerializeU8(ignored) == 1;
+    }
+    ok = ok && (!reading || sgPeekEndMarker(stream));
+    if (!ok)
+        OX_ERROR("SCENEGRAPH", "sgNode::Serialize: the node record is cut short or damaged");
+    return ok && tag.IsValid();
+}
+
+void sgNode::SetNodeRecord(const NodeRecord& record)
+{
+    if (record.m_Name.IsEmpty())
+    {
+        if (m_pName)
+            if (sgStringBank* bank = sgStringBank::s_GetInstance())
+                bank->Release(*m_pName);
+        m_pName = nullptr;
+    }
+    else
+        SetName(record.m_Name);
+    m_uUserFlags = record.m_uUserFlags;
+    m_Transform = record.m_Transform;
+    m_bLocalMatrixStale = true;
+    m_uNodeFlags =
+        record.m_bFromLocal ? (u8)(m_uNodeFlags | NODE_FLAG_FROM_LOCAL) : (u8)(m_uNodeFlags & ~NODE_FLAG_FROM_LOCAL);
+    Invalidate();
+}
+
+bool sgNode::Serialize(oxStreamIO& stream)
+{
+    NodeRecord record = GetNodeRecord();
+    if (!SerializeNodeRecord(stream, record))
+        return false;
+    if (stream.IsReading())
+        SetNodeRecord(record);
+    return true;
 }

@@ -1,21 +1,35 @@
 #pragma once
-// A counted node of the scene graph: a name, a parent (not counted) and its children in
-// insertion order, each holding one reference. The children list has a lock of its own.
+// A counted node of the scene graph: an interned name, a parent (not counted) and its children
+// in insertion order (each holding one reference, guarded by the node's own lock), a local
+// transform and a world matrix recomputed lazily from the nearest out-of-date ancestor down.
+#include <atomic>
+
+#include "mmMatrix44.h"
+#include "mmTransform.h"
+#include "mpPropertySet.h"
 #include "oxCriticalSection.h"
-#include "oxFixedString.h"
 #include "oxRefCounted.h"
+#include "oxString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
+#include "sgTypes.h"
 
-enum sgEObjectClassID : u32
-{
-    sgEObjectClassID_NODE = 2,
-    sgEObjectClassID_CAMERA = 10,
-};
+class mpIterator;
+class mpBaseVariable;
+class oxStreamIO;
+class sgGraphEngine;
 
 class sgNode : public oxRefCounted
 {
+    MP_DECLARE_PROPERTY_SET(sgNode)
+
 public:
+    enum : u8
+    {
+        NODE_FLAG_FROM_LOCAL = 1, // the world matrix is derived from the local transform
+        NODE_FLAG_OUT_OF_DATE = 2,
+    };
+
     sgNode();
     ~sgNode() override;
     sgNode(const sgNode&) = delete;
@@ -23,32 +37,119 @@ public:
 
     static oxRefPtr<sgNode> s_Create();
 
+    virtual mpIterator& GetIterator(mpIterator& out);
+    virtual mpBaseVariable* GetProperty(const char* path);
     virtual u32 GetClassID() const { return sgEObjectClassID_NODE; }
-    virtual const char* GetTypeName() const { return "Node"; }
+    // Writes the type name into out and returns it.
+    virtual oxString& GetTypeName(oxString& out) const;
+    virtual bool IsClassCompatible(u32 id) const { return id == GetClassID(); }
+    virtual bool NeedsWorldUpdate() const;
+    virtual void UpdateWorldMatrix();
+    virtual void Invalidate();
+    virtual void InvalidateChildren();
+    virtual void OnAttached() {}
+    virtual void OnDetached() {}
+    // The node payload (a version 3 chunk: name, user flags, local transform, node-flag bit 0);
+    // versions 1 and 2 are read too. False, with the node unchanged, on refused bytes.
+    virtual bool Serialize(oxStreamIO& stream);
+    // Set-up after loading; false stops the post-load pass below this node.
+    virtual bool Prepare(sgGraphEngine& engine);
+    virtual void ResolveReferences(sgGraphEngine& engine, const oxRefPtr<sgNode>& graph);
 
-    // The name is interned; an empty name leaves the node unnamed.
-    void SetName(const char* name);
-    const oxFixedString& GetName() const { return m_Name; }
-
-    // Takes the child from its old parent (when it has one), appends it and becomes its parent.
-    // A node is never made a child of itself or of one of its own descendants.
+    // ---- Hierarchy
+    // Takes the child from its old parent and appends it. A node is never placed below itself
+    // or one of its descendants (reported, false).
     bool AddChild(const oxRefPtr<sgNode>& child);
     // False when the node is not a child of this one.
     bool RemoveChild(sgNode* child);
+    void RemoveLastChild();
+    void RemoveAllChildren();
     void DetachFromParent();
-
-    sgNode* GetParent() const { return m_pParent; }
-    u32 GetChildCount() const;
-    // Null past the last child.
+    u32 GetNbChild() const;
+    // Null with a report for an index not below GetNbChild.
     oxRefPtr<sgNode> GetChild(u32 index) const;
+    // Null without a report: for walks whose handlers may remove children.
+    oxRefPtr<sgNode> FindChild(u32 index) const;
+    oxRefPtr<sgNode> GetFather() const;
+    sgNode* GetParent() const { return m_pParent; }
+    void GetChildrenOfClass(oxVector<oxRefPtr<sgNode>>& out, u32 id) const;
+    // Children whose subtree holds a graphic node; 0 lets walks skip the subtree.
+    u32 GetGraphicCount() const { return m_uGraphicCount.load(std::memory_order_relaxed); }
+
+    // ---- Name (interned; compared without case)
+    const oxString& GetName() const;
+    bool HasName() const { return m_pName != nullptr; }
+    void SetName(const oxString& name);
+    void SetName(const char* name) { SetName(oxString(name ? name : "")); }
+    // The name of this node's channels for biped number bipIndex.
+    oxString GetBipName(u32 bipIndex) const;
+    bool IsNamed(const oxString& name) const;
+
+    // ---- Transform
+    const mmMatrix44& GetWorldMatrix();
+    P3f GetWorldPosition();
+    void GetLocalMatrix(mmMatrix44& out) const { m_Transform.GetMatrix(out); }
+    const mmTransform& GetLocalTransform() const { return m_Transform; }
+    void SetLocalMatrix(const mmMatrix44& m);
+    void SetLocalTransform(const P3f& position, const mmQuat& rotation, const P3f& scale);
+    void SetLocalTransformRaw(const mmTransform& transform);
+    void SetRotationFromMatrix(const mmMatrix44& m);
+    void SetRotationAxisAngle(const P3f& axis, f32 angle);
+    // Yaw a, pitch b, roll c.
+    void SetRotationAngles(f32 a, f32 b, f32 c);
+    P3f GetRotationAngles() const;
+    void SetWorldMatrix(const mmMatrix44& m, bool updateLocal);
+
+    u8 GetUserFlags() const { return m_uUserFlags; }
+    void SetUserFlags(u8 flags) { m_uUserFlags = flags; }
+    u8 GetNodeFlags() const { return m_uNodeFlags; }
+    void SetNodeFlags(u8 flags) { m_uNodeFlags = flags; }
+
+protected:
+    // What the node payload stores; read into a record first, so a refused payload changes
+    // nothing.
+    struct NodeRecord
+    {
+        oxString m_Name;
+        u8 m_uUserFlags = 0;
+        mmTransform m_Transform;
+        bool m_bFromLocal = true;
+    };
+    NodeRecord GetNodeRecord() const;
+    // Reads or writes the record by the stream's mode; false (reported) on refused bytes.
+    static bool SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record);
+    // Takes the record (the name interned, an empty one unnamed), then Invalidate.
+    void SetNodeRecord(const NodeRecord& record);
 
 private:
+    // A child counts towards its parent's graphic counter while this holds.
+    bool HoldsGraphic() const { return IsClassCompatible(sgEObjectClassID_GRAPHIC) || GetGraphicCount() != 0; }
+    void RaiseGraphicCount();
+    void LowerGraphicCount();
     bool IsAncestorOrSelf(const sgNode* node) const;
+    oxString GetFatherName() const;
+    void IgnoreFatherName(const oxString&) {}
+    oxString GetNameValue() const { return GetName(); }
+    void SetNameValue(const oxString& name) { SetName(name); }
 
+    // The fields a world-matrix update reads lie together at the front.
     u32 m_uReserved = 0;
+    u8 m_uNodeFlags = NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE;
+    bool m_bLocalMatrixStale = true; // the local matrix waits for the transform
+    u8 m_uUserFlags = 0;
     sgNode* m_pParent = nullptr;
+    // The child count, kept under the lock, read without it where an empty list ends a walk.
+    std::atomic<u32> m_uChildCount{0};
+    std::atomic<u32> m_uGraphicCount{0};
+    mmMatrix44 m_WorldMatrix = mmMatrix44(true);
+    mmMatrix44 m_LocalMatrix = mmMatrix44(true);
     oxVector<oxRefPtr<sgNode>> m_vChildren;
     mutable oxCriticalSection m_ChildrenLock;
-    oxFixedString m_Name;
+    const oxString* m_pName = nullptr;
+    mmTransform m_Transform;
 };
 typedef oxRefPtr<sgNode> sgNodePtr;
+
+// True when the chunk end marker comes next; the stream stays where it was. Readers check it
+// before they take what they read.
+bool sgPeekEndMarker(oxStreamIO& stream);

@@ -1,22 +1,58 @@
 // Scene-graph nodes, the camera node and the graph engine's root: names, moving children
-// between parents, refused loops, and the camera's projection values.
+// between parents, refused loops, graphic-subtree counters, invalidation, transforms and the
+// camera's projection values.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
+#include "mpBaseVariable.h"
+#include "mpPropertyManager.h"
+#include "oxMem.h"
 #include "sgCamera.h"
 #include "sgGraphEngine.h"
 #include "sgNode.h"
 
 namespace
 {
+// A node that answers as a graphic kind, so the counters see it.
+class NodeTestGraphic : public sgNode
+{
+public:
+    u32 GetClassID() const override { return sgEObjectClassID_GRAPHIC; }
+    bool IsClassCompatible(u32 id) const override { return id == sgEObjectClassID_GRAPHIC; }
+};
+
+// Elements in memory order, row after row.
+mmMatrix44 NodeTestRows(std::initializer_list<f32> v)
+{
+    mmMatrix44 out;
+    u32 i = 0;
+    for (f32 x : v)
+        out[i++] = x;
+    return out;
+}
+
 class SceneNodeTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         tfEnsureStringTable();
+        if (!mpPropertyManager::s_GetInstance())
+        {
+            mpPropertyManager::Create(true);
+            m_bOwnManager = true;
+        }
         m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        if (m_bOwnManager)
+            mpPropertyManager::Destroy();
     }
     static sgNodePtr Named(const char* name)
     {
@@ -24,50 +60,155 @@ protected:
         n->SetName(name);
         return n;
     }
+    static sgNodePtr Graphic(const char* name)
+    {
+        sgNodePtr n(OX_NEW(20) NodeTestGraphic());
+        n->SetName(name);
+        return n;
+    }
     static std::string Children(const sgNode& node)
     {
         std::string out;
-        for (u32 i = 0; i < node.GetChildCount(); ++i)
+        for (u32 i = 0; i < node.GetNbChild(); ++i)
             out += std::string(out.empty() ? "" : ",") + node.GetChild(i)->GetName().c_str();
         return out;
     }
+    static std::string Property(sgNode& node, const char* path)
+    {
+        mpBaseVariable* v = node.GetProperty(path);
+        oxString text;
+        if (!v || !v->ToString(text))
+            return "<none>";
+        return text.c_str();
+    }
+    static void ExpectMatrix(const mmMatrix44& expected, const mmMatrix44& actual)
+    {
+        for (u32 i = 0; i < 16; ++i)
+            EXPECT_NEAR(expected[i], actual[i], 1e-5f) << "element " << i;
+    }
 
     tfRecordingLog m_Log;
+    bool m_bOwnManager = false;
 };
 } // namespace
 
-TEST_F(SceneNodeTest, NamesAreKeptAndEmptyMeansUnnamed)
+TEST_F(SceneNodeTest, NamesAreInternedAndUnnamedNodesReportEmptyName)
 {
-    sgNodePtr n = Named("House");
+    sgNodePtr n = sgNode::s_Create();
+    EXPECT_STREQ("EmptyName", n->GetName().c_str());
+    EXPECT_FALSE(n->HasName());
+    EXPECT_TRUE(n->IsNamed(oxString("")));
+    n->SetName("House");
     EXPECT_STREQ("House", n->GetName().c_str());
-    n->SetName(nullptr);
-    EXPECT_STREQ("", n->GetName().c_str());
+    EXPECT_TRUE(n->IsNamed(oxString("HOUSE")));
+    EXPECT_FALSE(n->IsNamed(oxString("")));
+    // Two nodes of one name share the stored string.
+    sgNodePtr twin = Named("House");
+    EXPECT_EQ(&n->GetName(), &twin->GetName());
+    oxString type;
+    EXPECT_STREQ("Node", n->GetTypeName(type).c_str());
     EXPECT_EQ(sgEObjectClassID_NODE, n->GetClassID());
-    EXPECT_STREQ("Node", n->GetTypeName());
+    EXPECT_TRUE(n->IsClassCompatible(sgEObjectClassID_NODE));
+    EXPECT_FALSE(n->IsClassCompatible(sgEObjectClassID_GRAPHIC));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ASSERT));
+}
+
+TEST_F(SceneNodeTest, NameAndFatherPropertiesAndBipedNames)
+{
+    sgNodePtr root = sgNode::s_Create();
+    sgNodePtr hand = Named("Bip01 L Hand");
+    ASSERT_TRUE(root->AddChild(hand));
+    EXPECT_EQ("EmptyName", Property(*root, "Name"));
+    EXPECT_EQ("EmptyName", Property(*root, "Father"));
+    EXPECT_EQ("Bip01 L Hand", Property(*hand, "Name"));
+    root->SetName("ROOT");
+    EXPECT_EQ("ROOT", Property(*hand, "Father"));
+    struct Row
+    {
+        u32 index;
+        const char* expected;
+    };
+    for (const Row& row :
+         {Row{0, "Bip01 L Hand"}, Row{1, "Bip01 L Hand"}, Row{2, "Bip02 L Hand"}, Row{7, "Bip07 L Hand"}})
+        EXPECT_STREQ(row.expected, hand->GetBipName(row.index).c_str()) << row.index;
 }
 
 TEST_F(SceneNodeTest, AddChildMovesTheChildFromItsOldParent)
 {
     sgNodePtr a = Named("a"), b = Named("b");
-    sgNodePtr x = Named("x"), y = Named("y");
+    sgNodePtr x = Graphic("x"), y = Named("y");
     sgNode* raw = x.Get();
     ASSERT_TRUE(a->AddChild(x));
     ASSERT_TRUE(a->AddChild(y));
     EXPECT_EQ("x,y", Children(*a));
     EXPECT_EQ(a.Get(), x->GetParent());
-    // Moved: gone from the old parent, appended to the new one; the node stays alive.
+    EXPECT_EQ(a.Get(), x->GetFather().Get());
+    EXPECT_EQ(1u, a->GetGraphicCount());
+    // Moved: gone from the old parent and its counter, appended to the new one; still alive.
     x = sgNodePtr();
     ASSERT_TRUE(b->AddChild(sgNodePtr(raw)));
     EXPECT_EQ("y", Children(*a));
     EXPECT_EQ("x", Children(*b));
+    EXPECT_EQ(0u, a->GetGraphicCount());
+    EXPECT_EQ(1u, b->GetGraphicCount());
     EXPECT_EQ(b.Get(), raw->GetParent());
     EXPECT_EQ(1, raw->GetRefCount());
     // Added again to its own parent it goes to the end.
     ASSERT_TRUE(a->AddChild(Named("z")));
     ASSERT_TRUE(a->AddChild(a->GetChild(0)));
     EXPECT_EQ("z,y", Children(*a));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ASSERT));
+    // Past the last child: null with a report.
     EXPECT_FALSE(a->GetChild(2));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT));
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+}
+
+TEST_F(SceneNodeTest, GraphicCountersCountChildrenHoldingGraphicsNotGraphics)
+{
+    // G1 and G2 under C under the root: removing one keeps the other visible to every walk, and
+    // detaching C brings the root back to 0 without wrapping.
+    sgNodePtr root = Named("root"), c = Named("C");
+    sgNodePtr g1 = Graphic("G1"), g2 = Graphic("G2");
+    ASSERT_TRUE(c->AddChild(g1));
+    ASSERT_TRUE(c->AddChild(g2));
+    ASSERT_TRUE(root->AddChild(c));
+    struct Step
+    {
+        sgNodePtr node;
+        u32 c, root;
+    };
+    EXPECT_EQ(2u, c->GetGraphicCount());
+    EXPECT_EQ(1u, root->GetGraphicCount());
+    for (const Step& step : {Step{g1, 1, 1}, Step{c, 1, 0}, Step{g2, 0, 0}})
+    {
+        SCOPED_TRACE(step.node->GetName().c_str());
+        step.node->DetachFromParent();
+        EXPECT_EQ(step.c, c->GetGraphicCount());
+        EXPECT_EQ(step.root, root->GetGraphicCount());
+    }
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ASSERT));
+
+    // Ten graphics below an empty chain raise each ancestor by 1; removing the subtree lowers it.
+    sgNodePtr top = Named("top"), middle = Named("middle"), holder = Named("holder");
+    ASSERT_TRUE(top->AddChild(middle));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(holder->AddChild(Graphic("g")));
+    EXPECT_EQ(10u, holder->GetGraphicCount());
+    ASSERT_TRUE(middle->AddChild(holder));
+    EXPECT_EQ(1u, middle->GetGraphicCount());
+    EXPECT_EQ(1u, top->GetGraphicCount());
+    EXPECT_TRUE(middle->RemoveChild(holder.Get()));
+    EXPECT_EQ(0u, middle->GetGraphicCount());
+    EXPECT_EQ(0u, top->GetGraphicCount());
+    // A graphic holding graphics counts once for its parent, however its own counter moves.
+    sgNodePtr outer = Graphic("outer");
+    ASSERT_TRUE(middle->AddChild(outer));
+    ASSERT_TRUE(outer->AddChild(Graphic("inner")));
+    outer->RemoveAllChildren();
+    EXPECT_EQ(1u, middle->GetGraphicCount());
+    EXPECT_EQ(1u, top->GetGraphicCount());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ASSERT));
 }
 
 TEST_F(SceneNodeTest, ANodeIsNeverPlacedBelowItself)
@@ -97,17 +238,126 @@ TEST_F(SceneNodeTest, RemovedAndDestroyedParentsLeaveNoParentBehind)
         EXPECT_TRUE(parent->RemoveChild(child.Get()));
         EXPECT_EQ(nullptr, child->GetParent());
         ASSERT_TRUE(parent->AddChild(child));
+        ASSERT_TRUE(parent->AddChild(Named("second")));
+        parent->RemoveLastChild();
+        EXPECT_EQ("child", Children(*parent));
     }
     EXPECT_EQ(nullptr, child->GetParent());
     child->DetachFromParent();
     EXPECT_EQ(1, child->GetRefCount());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ASSERT));
+}
+
+TEST_F(SceneNodeTest, InvalidationMarksDownToOutOfDateNodesAndPassesThroughFixedOnes)
+{
+    // a -> b -> c -> d; each row brings the chain up to date, sets flags, invalidates one node
+    // and reads which nodes are out of date.
+    struct Row
+    {
+        const char* what;
+        u8 flagsB; // node flags of b before the invalidation
+        u8 flagsC; // node flags of c before the invalidation
+        const char* invalidated;
+        const char* expected; // out-of-date bit of a, b, c, d afterwards
+    };
+    const u8 fromLocal = sgNode::NODE_FLAG_FROM_LOCAL, outOfDate = sgNode::NODE_FLAG_OUT_OF_DATE;
+    const Row rows[] = {
+        {"up-to-date reaches the subtree", fromLocal, fromLocal, "a", "1111"},
+        {"an out-of-date node stops the walk", fromLocal, fromLocal | outOfDate, "b", "0110"},
+        {"bit 0 clear marks nothing and passes on", 0, fromLocal, "a", "1011"},
+        {"an out-of-date start reaches nothing", fromLocal | outOfDate, fromLocal, "b", "0100"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        sgNodePtr n[4] = {Named("a"), Named("b"), Named("c"), Named("d")};
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(n[i]->AddChild(n[i + 1]));
+        n[3]->GetWorldMatrix();
+        n[1]->SetNodeFlags(row.flagsB);
+        n[2]->SetNodeFlags(row.flagsC);
+        n[row.invalidated[0] - 'a']->Invalidate();
+        std::string flags;
+        for (const sgNodePtr& node : n)
+            flags += (node->GetNodeFlags() & outOfDate) ? '1' : '0';
+        EXPECT_EQ(row.expected, flags);
+    }
+}
+
+TEST_F(SceneNodeTest, WorldMatricesFollowParentsAndFixedNodesKeepTheirs)
+{
+    sgNodePtr parent = Named("parent"), child = Named("child");
+    ASSERT_TRUE(parent->AddChild(child));
+    parent->SetLocalTransform(P3f(10, 0, 0), mmQuat(0, 0, 0, 1), P3f(2, 2, 2));
+    child->SetLocalTransform(P3f(1, 2, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    EXPECT_TRUE(child->NeedsWorldUpdate());
+    EXPECT_EQ(P3f(12, 4, 0), child->GetWorldPosition());
+    EXPECT_FALSE(child->NeedsWorldUpdate());
+    parent->SetLocalTransform(P3f(0, 0, 5), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    EXPECT_EQ(P3f(1, 2, 5), child->GetWorldPosition());
+
+    // A node with bit 0 clear keeps the matrix it was given, yet its children follow moves.
+    const mmMatrix44 fixed = NodeTestRows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 7, 7, 1});
+    parent->SetWorldMatrix(fixed, false);
+    parent->SetNodeFlags(0);
+    parent->SetLocalTransform(P3f(100, 0, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    EXPECT_FALSE(parent->NeedsWorldUpdate());
+    EXPECT_EQ(P3f(7, 7, 7), parent->GetWorldPosition());
+    EXPECT_EQ(P3f(8, 9, 7), child->GetWorldPosition());
+}
+
+TEST_F(SceneNodeTest, RotationAnglesAndWorldMatricesAgainstHandComputedMatrices)
+{
+    const f32 h = 1.5707964f;
+    struct Row
+    {
+        const char* what;
+        f32 a, b, c;
+        mmMatrix44 expected; // scale 2, position (1, 2, 3)
+    };
+    const Row rows[] = {
+        {"yaw", h, 0, 0, NodeTestRows({0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1})},
+        {"pitch turns the other way", 0, h, 0, NodeTestRows({2, 0, 0, 0, 0, 0, -2, 0, 0, 2, 0, 0, 1, 2, 3, 1})},
+        {"none", 0, 0, 0, NodeTestRows({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1})},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        sgNodePtr n = Named("n");
+        n->SetLocalTransform(P3f(1, 2, 3), mmQuat(0, 0, 0, 1), P3f(2, 2, 2));
+        n->GetWorldMatrix();
+        n->SetRotationAngles(row.a, row.b, row.c);
+        EXPECT_TRUE(n->NeedsWorldUpdate());
+        ExpectMatrix(row.expected, n->GetWorldMatrix());
+        const P3f angles = n->GetRotationAngles();
+        EXPECT_NEAR(row.a, angles.x, 1e-5f);
+        EXPECT_NEAR(row.b, angles.y, 1e-5f);
+    }
+
+    // The local transform of a world matrix below a moved, scaled parent.
+    sgNodePtr parent = Named("parent"), child = Named("child");
+    ASSERT_TRUE(parent->AddChild(child));
+    parent->SetLocalTransform(P3f(10, 0, 0), mmQuat(0, 0, 0, 1), P3f(2, 2, 2));
+    const mmMatrix44 world = NodeTestRows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 12, 4, 0, 1});
+    parent->GetWorldMatrix();
+    child->SetWorldMatrix(world, false);
+    EXPECT_FALSE(child->NeedsWorldUpdate());
+    EXPECT_EQ(P3f(0, 0, 0), child->GetLocalTransform().m_Position);
+    child->SetWorldMatrix(world, true);
+    const mmTransform& local = child->GetLocalTransform();
+    EXPECT_NEAR(1.f, local.m_Position.x, 1e-6f);
+    EXPECT_NEAR(2.f, local.m_Position.y, 1e-6f);
+    EXPECT_NEAR(0.5f, local.m_Scale.x, 1e-6f);
+    EXPECT_TRUE(child->NeedsWorldUpdate());
+    ExpectMatrix(world, child->GetWorldMatrix());
 }
 
 TEST_F(SceneNodeTest, TheCameraNodeStoresItsProjectionInItsCamera)
 {
     sgCameraPtr camera = sgCamera::s_Create();
     EXPECT_EQ(sgEObjectClassID_CAMERA, camera->GetClassID());
-    EXPECT_STREQ("sgCamera", camera->GetTypeName());
+    oxString type;
+    EXPECT_STREQ("sgCamera", camera->GetTypeName(type).c_str());
     camera->SetProjection(0.5f, 1.25f, 2.f, 900.f, P3f(0, 1, 0));
     const mgCamera& c = camera->GetCamera();
     EXPECT_FLOAT_EQ(0.5f, c.m_fFov);
@@ -127,6 +377,6 @@ TEST_F(SceneNodeTest, TheGraphEngineHoldsARootForItsNodes)
     EXPECT_EQ(root.Get(), camera->GetParent());
     engine.ResetRoot();
     EXPECT_NE(root.Get(), engine.GetRoot().Get());
-    EXPECT_EQ(0u, engine.GetRoot()->GetChildCount());
-    EXPECT_EQ(1u, root->GetChildCount());
+    EXPECT_EQ(0u, engine.GetRoot()->GetNbChild());
+    EXPECT_EQ(1u, root->GetNbChild());
 }

@@ -1,0 +1,202 @@
+// Scene-graph costs against plain loops over the same data: culling 100,000 graphic nodes into
+// the render list and drawing the list, against a flat sphere-against-frustum loop; and the
+// world matrices of 1,000 moved roots with 10 children each, against a loop of matrix products
+// over a parent-index array.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "TestSupport/tfBenchRatio.h"
+#include "mmFrustum.h"
+#include "oxFixedString.h"
+#include "oxGlobals.h"
+#include "oxMem.h"
+#include "sgCullContext.h"
+#include "sgGraphEngine.h"
+#include "sgGraphic.h"
+#include "sgRenderContext.h"
+#include "sgTraversal.h"
+
+namespace
+{
+constexpr u32 kCullNodes = 100000;
+constexpr u32 kRoots = 1000;
+constexpr u32 kChildren = 10;
+
+// 100,000 graphics in 1,000 groups of 100 spread over a square twice the view's width.
+struct CullWorld
+{
+    CullWorld()
+    {
+        engine = sgGraphEnginePtr(OX_NEW(20) sgGraphEngine());
+        mmMatrix44 view, projection;
+        view.SetLookAtRH(P3f(0, 0, 100), P3f(0, 0, 0), P3f(0, 1, 0));
+        projection.SetOrthoRH(200.f, 200.f, 1.f, 1000.f);
+        context.SetMatrices(view, projection);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<f32> place(-200.f, 200.f);
+        sgNodePtr group;
+        for (u32 i = 0; i < kCullNodes; ++i)
+        {
+            if (i % 100 == 0)
+            {
+                group = sgNode::s_Create();
+                engine->AddToRoot(group);
+            }
+            sgGraphicPtr g = sgGraphic::s_Create();
+            const P3f at(place(random), place(random), 0.f);
+            g->SetBoundingSphere(P3f(0, 0, 0), 1.f);
+            g->SetLocalTransform(at, mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+            group->AddChild(sgNodePtr(g));
+            spheres.push_back(mmSphere(at, 1.f));
+        }
+        engine->UpdateNodes(sgNodePtr());
+        engine->CullWithContext(context, true, sgNodePtr());
+    }
+    sgGraphEnginePtr engine;
+    sgCullContext context;
+    std::vector<mmSphere> spheres;
+};
+
+CullWorld* s_pCullWorld = nullptr;
+
+CullWorld& Cull()
+{
+    CullWorld*& world = s_pCullWorld;
+    if (!world)
+    {
+        if (!oxFixedStringTable::GetSelf())
+            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+        world = new CullWorld();
+    }
+    return *world;
+}
+
+void CullAndRenderList(benchmark::State& state)
+{
+    CullWorld& world = Cull();
+    sgRenderContext render;
+    for (auto _ : state)
+    {
+        const u32 accepted = world.engine->CullWithContext(world.context, true, sgNodePtr());
+        benchmark::DoNotOptimize(
+            world.engine->RenderTraversal(render, 1, 0, world.engine->GetTraversal1(), sgNodePtr()) + accepted);
+    }
+}
+BENCHMARK(CullAndRenderList)->Unit(benchmark::kMillisecond);
+
+void FlatSphereFrustum(benchmark::State& state)
+{
+    CullWorld& world = Cull();
+    std::vector<u32> visible;
+    visible.reserve(world.spheres.size());
+    for (auto _ : state)
+    {
+        visible.clear();
+        for (u32 i = 0; i < world.spheres.size(); ++i)
+            if (world.context.m_Frustum.IntersectSphere(world.spheres[i]))
+                visible.push_back(i);
+        benchmark::DoNotOptimize(visible.data());
+    }
+}
+BENCHMARK(FlatSphereFrustum)->Unit(benchmark::kMillisecond);
+
+// 1,000 roots, 10 children each; every iteration moves every root and asks each child for
+// its world matrix.
+struct MoveWorld
+{
+    MoveWorld()
+    {
+        for (u32 r = 0; r < kRoots; ++r)
+        {
+            sgNodePtr root = sgNode::s_Create();
+            roots.push_back(root);
+            parents.push_back(-1);
+            locals.push_back(mmMatrix44(true));
+            const s32 rootIndex = (s32)parents.size() - 1;
+            for (u32 c = 0; c < kChildren; ++c)
+            {
+                sgNodePtr child = sgNode::s_Create();
+                const P3f at((f32)c, 1.f, 0.f);
+                child->SetLocalTransform(at, mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+                root->AddChild(child);
+                children.push_back(child);
+                mmMatrix44 local(true);
+                local.SetTranslation(at);
+                parents.push_back(rootIndex);
+                locals.push_back(local);
+            }
+        }
+        worlds.resize(locals.size());
+    }
+    std::vector<sgNodePtr> roots;
+    std::vector<sgNodePtr> children;
+    std::vector<s32> parents;
+    std::vector<mmMatrix44> locals;
+    std::vector<mmMatrix44> worlds;
+};
+
+MoveWorld* s_pMoveWorld = nullptr;
+
+MoveWorld& Move()
+{
+    MoveWorld*& world = s_pMoveWorld;
+    if (!world)
+        world = new MoveWorld();
+    return *world;
+}
+
+void MovedRootsWorldMatrices(benchmark::State& state)
+{
+    MoveWorld& world = Move();
+    f32 step = 0.f;
+    for (auto _ : state)
+    {
+        step += 1.f;
+        for (const sgNodePtr& root : world.roots)
+            root->SetLocalTransform(P3f(step, 0.f, 0.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        for (const sgNodePtr& child : world.children)
+            benchmark::DoNotOptimize(child->GetWorldMatrix().m[12]);
+    }
+}
+BENCHMARK(MovedRootsWorldMatrices)->Unit(benchmark::kMicrosecond);
+
+void ParentIndexProducts(benchmark::State& state)
+{
+    MoveWorld& world = Move();
+    f32 step = 0.f;
+    for (auto _ : state)
+    {
+        step += 1.f;
+        for (size_t i = 0; i < world.locals.size(); ++i)
+        {
+            if (world.parents[i] < 0)
+            {
+                world.locals[i].SetTranslation(P3f(step, 0.f, 0.f));
+                world.worlds[i] = world.locals[i];
+            }
+            else
+                mmMatrix44::Multiply(world.worlds[i], world.worlds[world.parents[i]], world.locals[i]);
+        }
+        benchmark::DoNotOptimize(world.worlds.data());
+    }
+}
+BENCHMARK(ParentIndexProducts)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("CullAndRenderList", "FlatSphereFrustum",
+                        "cull and render list over a flat sphere-frustum loop (at most 3 expected)");
+    reporter.PrintRatio("MovedRootsWorldMatrices", "ParentIndexProducts",
+                        "world matrices of moved roots over parent-index products (at most 2 expected)");
+    delete s_pCullWorld;
+    delete s_pMoveWorld;
+    return 0;
+}

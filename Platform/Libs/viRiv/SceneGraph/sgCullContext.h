@@ -1,0 +1,38 @@
+#pragma once
+// What the cull handlers read and write: the camera and its frustum, the action and
+// traversal in use, the culling pass, and the two results of each handler call.
+#include "mmFrustum.h"
+#include "mmMatrix44.h"
+#include "mmPnt.h"
+#include "oxEnumText.h"
+
+class mgCamera;
+class sgAction;
+class sgTraversal;
+
+OX_ENUM(sgECullingPass, sgECullingPass_MAIN = 0, sgECullingPass_SHADOW, sgECullingPass_REFLECTION)
+
+class sgCullContext
+{
+public:
+    sgCullContext() = default;
+    // Brings the camera's matrices up to date and takes them.
+    explicit sgCullContext(mgCamera& camera);
+    void SetCamera(mgCamera& camera);
+    // The view and projection taken as they are (the camera stays null).
+    void SetMatrices(const mmMatrix44& view, const mmMatrix44& projection);
+
+    P3f GetCameraPosition() const { return m_CameraWorld.GetTranslation(); }
+
+    mgCamera* m_pCamera = nullptr;
+    sgAction* m_pAction = nullptr;
+    sgTraversal* m_pTraversal = nullptr;
+    mmMatrix44 m_ViewProj = mmMatrix44(true);
+    mmMatrix44 m_CameraWorld = mmMatrix44(true); // inverse of the view
+    P3f m_ViewDirection = P3f(-1.f, 0.f, 0.f);
+    mmFrustum m_Frustum;
+    bool m_bFrustumCulling = true;
+    sgECullingPass m_ePass = sgECullingPass_MAIN;
+    bool m_bAccepted = false;
+    bool m_bTransparent = false;
+};

@@ -1,0 +1,6 @@
+// The root node.
+#include "sgRoot.h"
+
+#include "oxMem.h"
+
+sgRootPtr sgRoot::s_Create() { return sgRootPtr(OX_NEW(20) sgRoot()); }

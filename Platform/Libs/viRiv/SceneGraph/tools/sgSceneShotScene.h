@@ -1,0 +1,33 @@
+#pragma once
+// The small scene of the scene shot: a white unit box at (-2, 0, 0), a second one at (2, 0, 0)
+// below a graphic holder, a 2 x 2 quad at (-2, 0, 1) blended over the first box in the "Alpha"
+// pass, and an orthographic camera 8 units high looking down the z axis.
+#include "mgCamera.h"
+#include "mgTriMeshData.h"
+#include "mshMesh.h"
+#include "sgGraphEngine.h"
+#include "sgMesh.h"
+
+class sgSceneShotScene
+{
+public:
+    // Opaque meshes ("Shape3D") draw in the "Opac" pass only, the quad ("TransparentMesh") in
+    // the "Alpha" pass only. Needs a running engine; false when a mesh cannot be built.
+    bool Build(u32 width, u32 height);
+    // Culls from the camera and draws the default passes into the current target; answers the
+    // number of nodes drawn from.
+    u32 Render();
+    // Renders into the back buffer (cleared black first), captures it and saves it as a PNG
+    // under the path resolved for the path type.
+    bool RenderAndSave(const oxString& fileName, u32 pathType);
+
+    static mshMeshPtr BuildMesh(const char* key, const mgTriMeshData& triangles, const char* shader);
+    static mgTriMeshData Quad(f32 size);
+
+    sgGraphEnginePtr m_pGraph;
+    sgMeshPtr m_pLeft;
+    sgMeshPtr m_pRight;
+    sgGraphicPtr m_pHolder;
+    sgMeshPtr m_pQuad;
+    mgCamera m_Camera;
+};
