@@ -48,11 +48,13 @@ void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std
 void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzSceneNodeSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
-void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes)); tfFuzzParticleSeeds(void
+void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzParticleSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
-void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::string& bytes)); tfFuzzCityBonusSeeds(void
+void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzCityBonusSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
