@@ -35,8 +35,9 @@ bool SerializeVertices(oxStreamIO& stream, cbSerializeTag& tag, oxVector<P3f>& v
         const u32 left = inChunk < inStream ? inChunk : inStream;
         if (count > ssfTessellation::E_MAX_POINTS || (left != 0xFFFFFFFFu && (u64)count * 12u > left))
         {
-            OX_ERROR(kSaveModule, "ssfVertexBuffer::Serialize: %u vertices do not fit 16-bit indices or the %u bytes left",
-                     count, left);
+            OX_ERROR(kSaveModule,
+                     "ssfVertexBuffer::Serialize: %u vertices do not fit 16-bit indices or the %u bytes left", count,
+                     left);
             return false;
         }
         vertices.assign(count, P3f(0.0f, 0.0f, 0.0f));

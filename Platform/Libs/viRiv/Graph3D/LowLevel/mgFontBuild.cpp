@@ -88,7 +88,8 @@ bool mgFontDx::BuildFont(const char* fileName, const char* fontName, const oxUni
     const std::string face = FindFace(fontName, (m_uStyleFlags & 1) != 0, (m_uStyleFlags & 2) != 0);
     if (face.empty())
     {
-        OX_ERROR(s_FontBuildModule, "mgFontDx::BuildFont() ERROR, Unable to create the font, font %s not found", fontName);
+        OX_ERROR(s_FontBuildModule, "mgFontDx::BuildFont() ERROR, Unable to create the font, font %s not found",
+                 fontName);
         return false;
     }
     FT_Library library = nullptr;
