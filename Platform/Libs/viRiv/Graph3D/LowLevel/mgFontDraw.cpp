@@ -303,8 +303,8 @@ void mgFontDx::DrawTxtToTexture(s32 x, s32 y, const mgColor& colour, const oxUni
         FontData* found = FindGlyph(ch);
         if (!found)
         {
-            OX_ERROR_BUILD(s_FontDrawModule, "Error in mgFontDx::DrawTxt -> Unknown character, Unicode value = %d",
-                           (int)ch);
+            // The font file lacks the glyph: outside data, reported and passed over.
+            OX_ERROR(s_FontDrawModule, "Error in mgFontDx::DrawTxt -> Unknown character, Unicode value = %d", (int)ch);
             continue;
         }
         FontData& glyph = *found;

@@ -176,6 +176,23 @@ TEST_F(TextCacheTest, CentredTextStartsHalfTheFreeSpaceIn)
     const uint32_t c = mgFontFixtureFile::Coverage(2, 0);
     EXPECT_EQ(c ? 1 : 0, corner[0]) << "bitmap column 2 of the first A at texel 0";
     t->Unmap();
+
+    // A character the font file lacks is an Error, passed over; the rest is drawn.
+    m_Log.Clear();
+    auto other = m_pEngine->GetTextureCtrl()->CreateDynamicTexture(32, 32, DXGI_FORMAT_R8G8B8A8_UNORM, 1, false);
+    font->DrawTxtToTexture(0, 0, mgColor(10, 20, 30), oxUniString(u"ZA"), other, 0, 0);
+    EXPECT_NE(nullptr,
+              m_Log.Find(oxLogType_ERROR, "Error in mgFontDx::DrawTxt -> Unknown character, Unicode value = 90"));
+    EXPECT_EQ(nullptr,
+              m_Log.Find(oxLogType_ERROR_BUILD, "Error in mgFontDx::DrawTxt -> Unknown character, Unicode value = 90"));
+    WrapperDx11::SurfacePtr u = other->ExtractMipLevel(0);
+    ASSERT_TRUE(u && u->Map(m) && m.pData);
+    bool drawn = false;
+    for (u32 y = 0; y < 32 && !drawn; ++y)
+        for (u32 x = 0; x < 32 && !drawn; ++x)
+            drawn = static_cast<const uint8_t*>(m.pData)[y * m.RowPitch + 4 * x + 3] != 0;
+    EXPECT_TRUE(drawn) << "the A after the unknown Z";
+    u->Unmap();
 }
 
 namespace
