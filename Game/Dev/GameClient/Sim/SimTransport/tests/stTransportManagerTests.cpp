@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport/sbSaveBench.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <memory>
@@ -225,34 +227,7 @@ TEST_F(TransportNetworkManager, LoadNotificationsDeferAndTheLastRefreshesForEver
 
 namespace
 {
-struct stManagerSaveBench
-{
-    std::shared_ptr<oxStreamBin> m_pStream = std::make_shared<oxStreamBin>();
-    std::unique_ptr<cbSave> m_pSave;
-
-    cbSave& Writer()
-    {
-        m_pStream->SetSerializeMode(oxStreamIO::E_IO_WRITE);
-        m_pSave = std::make_unique<cbSave>(30, 0);
-        m_pSave->SetStream(m_pStream);
-        return *m_pSave;
-    }
-    cbSave& Reader(const std::vector<u8>& bytes)
-    {
-        m_pStream = std::make_shared<oxStreamBin>();
-        m_pStream->CopyFromBuffer(bytes.data(), (u32)bytes.size());
-        m_pStream->Seek(0, oxStream::E_SEEK_BEGIN);
-        m_pStream->SetSerializeMode(oxStreamIO::E_IO_READ);
-        m_pSave = std::make_unique<cbSave>(30, 0);
-        m_pSave->SetStream(m_pStream);
-        return *m_pSave;
-    }
-    std::vector<u8> Written() const
-    {
-        const u8* p = static_cast<const u8*>(m_pStream->GetBuffer());
-        return std::vector<u8>(p, p + m_pStream->GetSize());
-    }
-};
+using stManagerSaveBench = sbSaveBench;
 } // namespace
 
 TEST_F(TransportNetworkManager, SavedListsComeBackAndForeignPointersAreRefused)
