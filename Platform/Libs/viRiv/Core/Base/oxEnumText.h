@@ -186,9 +186,11 @@ private:
 #define OX_ENUM_PREFIX(E) OX_ENUM_TEXT(E##_)
 
 // Entries with an explicit value are written "NAME = value"; no trailing comma.
-// Up to 256 enumerators.
+// Up to 256 enumerators. The underlying type is fixed: property sets, scripts and saves
+// store any 32-bit value in these fields, and the code reading them handles the ones
+// outside the list.
 #define OX_ENUM(E, ...)                                                                                        \
-    enum E                                                                                                     \
+    enum E : int                                                                                               \
     {                                                                                                          \
         __VA_ARGS__                                                                                            \
     };                                                                                                         \
