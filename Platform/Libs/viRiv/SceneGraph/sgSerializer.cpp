@@ -351,10 +351,11 @@ bool sgSerializer::ReadDummies(const oxString& path, sgStreamCache& cache, sgGra
     sgCachedStreamPtr cached = cache.Find(key);
     if (!cached)
     {
-        if (!oxFileFunc::ExistsOnDisk(sidePath, pathType))
-            return true;
         sgCachedStreamPtr fresh = std::make_shared<sgCachedStream>();
-        if (!fresh->m_Stream.LoadFile(sidePath, pathType))
+        // A model without a side file is remembered as an empty stream: later loads of the
+        // same model do not look for the file again (like a cached side file is not read again).
+        const bool exists = oxFileFunc::ExistsOnDisk(sidePath, pathType);
+        if (exists && !fresh->m_Stream.LoadFile(sidePath, pathType))
         {
             OX_ASSERT_TEXT(false, "SCENEGRAPH", "false", "Failed to read %s", sidePath.c_str());
             return false;
@@ -363,6 +364,8 @@ bool sgSerializer::ReadDummies(const oxString& path, sgStreamCache& cache, sgGra
         cached = fresh;
     }
     std::lock_guard<std::mutex> guard(cached->m_Lock);
+    if (cached->m_Stream.GetSize() == 0)
+        return true;
     cached->m_Stream.SetSerializeMode(oxStreamIO::E_IO_READ);
     cached->m_Stream.Seek(0, oxStream::E_SEEK_BEGIN);
     if (!ParseDummies(cached->m_Stream, engine, root, factory))

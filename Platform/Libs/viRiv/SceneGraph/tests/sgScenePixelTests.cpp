@@ -1,6 +1,7 @@
 // The scene graph drawn for real on the GL back end into a 64 x 64 target (an orthographic
 // camera 8 units high: 8 pixels a unit) and read back pixel by pixel: hidden parents, moved
-// parents, the transparent quad of the "Alpha" pass, a refused pass, and the scene shot's file.
+// parents, the transparent quad of the "Alpha" pass, a refused pass, the scene shot's file, and
+// the scene saved into a model file and loaded back.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,7 +12,9 @@
 #include "mgMeshTestFixture.h"
 #include "fxRenderTarget.h"
 #include "mgTextureUtils.h"
+#include "oxFileSystem.h"
 #include "oxPath.h"
+#include "sgSerializer.h"
 #include "sgRenderContext.h"
 #include "sgSceneShotScene.h"
 
@@ -183,4 +186,26 @@ TEST_F(ScenePixelTest, APassWithARenderTargetDrawsIntoItsTarget)
     // Only the opaque boxes take part in pass 1.
     ExpectRects(Read(*target->GetTexture()),
                 {SceneRect{12, 19, 28, 35, kSceneWhite}, SceneRect{44, 51, 28, 35, kSceneWhite}});
+}
+
+TEST_F(ScenePixelTest, AModelLoadedFromItsFileDrawsLikeTheSceneInMemory)
+{
+    const ScenePixels inMemory = Drawn();
+    const std::string path = (m_Dir / "scene.sgbin").string();
+    ASSERT_TRUE(m_Scene.m_pGraph->SaveGraph(oxString(path.c_str()), sgNodePtr()));
+    sgNodePtr loaded = m_Scene.m_pGraph->LoadGraph(oxString(path.c_str()));
+    ASSERT_TRUE(loaded);
+    sgSerializer serializer;
+    EXPECT_TRUE(serializer.PostLoad(*m_Scene.m_pGraph, loaded));
+    m_Scene.m_pGraph->ResetRoot();
+    m_Scene.m_pGraph->AddToRoot(loaded);
+    // The fade state is run-time state of the game graphics, not part of the file.
+    sgNodePtr quad;
+    m_Scene.m_pGraph->FindNodeByName(quad, oxString("QUAD"), sgNodePtr());
+    ASSERT_TRUE(quad && quad->IsClassCompatible(sgEObjectClassID_MESH));
+    EXPECT_NE(m_Scene.m_pQuad.Get(), quad.Get());
+    static_cast<sgMesh&>(*quad).SetFadeState(m_Scene.m_pQuad->GetFadeState());
+    EXPECT_EQ(inMemory, Drawn());
+    m_Scene.m_pGraph->ResetRoot();
+    oxFileSystem::DestroyOwnedInstance();
 }
