@@ -7,6 +7,7 @@
 
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
+#include "mmOBB.h"
 #include "mmSphere.h"
 #include "oxMem.h"
 #include "sgGraphEngine.h"
@@ -160,6 +161,32 @@ TEST_F(LightTest, MeshesGatherTheLightsThatReachThemSortedForThePass)
 
     m_pEngine->ResetLightSets(sgNodePtr());
     EXPECT_EQ(0u, mesh->GetLightCount());
+}
+
+TEST_F(LightTest, GatheringInABoxNeedsTheLightSphereToMeetTheBox)
+{
+    sgLightPtr light = Light(0, true, 3.f);
+    light->SetLocalTransform(P3f(2.f, 0.f, 0.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    oxVector<sgNodePtr> nodes;
+    nodes.push_back(sgNodePtr(light));
+    sgActionPrepareLightset action(sgEObjectClassID_LAST);
+    action.Prepare(nodes);
+    const mmSphere sphere(P3f(0.f, 0.f, 0.f), 1.f);
+    const mmAABB unit(P3f(-1.f, -1.f, -1.f), P3f(1.f, 1.f, 1.f));
+    struct Row
+    {
+        f32 boxX;
+        u32 expected;
+    };
+    // The light's sphere (centre x = 2, range 3) reaches x = -1 but not a box beyond x = 5.
+    for (const Row& row : {Row{0.f, 1u}, Row{4.5f, 1u}, Row{7.f, 0u}})
+    {
+        mmMatrix44 at(true);
+        at.SetTranslation(P3f(row.boxX, 0.f, 0.f));
+        sgLightSet set;
+        set.GatherLightsIn(action.GetEntries(), sphere, mmOBB(unit, at));
+        EXPECT_EQ(row.expected, set.GetCount()) << row.boxX;
+    }
 }
 
 TEST_F(LightTest, OnlyLightsEnterTheLightSetAction)

@@ -2,13 +2,19 @@
 // factory with its default table and an overriding creator, and the camera node.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
+#include "TestSupport/tfTestSupport.h"
+#include "mgViewport.h"
+#include "mmFrustum.h"
 #include "mpBaseVariable.h"
 #include "mpPropertyManager.h"
 #include "oxMem.h"
+#include "oxStreamBin.h"
 #include "sgCamera.h"
 #include "sgCullContext.h"
 #include "sgDummy.h"
@@ -212,6 +218,56 @@ TEST_F(NodeKindsTest, CameraFollowsItsTargetAtEachActivate)
     m_pEngine->AddToRoot(target);
     camera->ResolveReferences(*m_pEngine, m_pEngine->GetRoot());
     EXPECT_EQ(target.Get(), camera->GetTarget().Get());
+}
+
+TEST_F(NodeKindsTest, CameraFrustumRangeAndUnprojectFollowTheNode)
+{
+    sgCameraPtr camera = sgCamera::s_Create();
+    camera->SetLocalTransform(P3f(0.f, 0.f, 10.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    camera->GetCamera().m_Target = P3f(0.f, 0.f, 0.f);
+    camera->GetCamera().m_Up = P3f(0.f, 1.f, 0.f);
+    camera->GetCamera().m_fFar = 100.f;
+    mmFrustum ranged, full;
+    camera->ComputeFrustumRange(ranged, 1.f, 5.f);
+    camera->ComputeFrustum(full);
+    EXPECT_EQ(100.f, camera->GetCamera().m_fFar);
+    struct Row
+    {
+        f32 z;
+        bool inRange, inFull;
+    };
+    for (const Row& row : {Row{7.f, true, true}, Row{2.f, false, true}, Row{-95.f, false, false}})
+    {
+        EXPECT_EQ(row.inRange, ranged.IntersectSphere(P3f(0.f, 0.f, row.z), 0.1f)) << row.z;
+        EXPECT_EQ(row.inFull, full.IntersectSphere(P3f(0.f, 0.f, row.z), 0.1f)) << row.z;
+    }
+    mgRay ray;
+    camera->Unproject(ray, P2f(32.f, 32.f), mgViewport(0.f, 0.f, 64.f, 64.f, 0.f, 1.f));
+    EXPECT_EQ(P3f(0.f, 0.f, 10.f), ray.m_Origin);
+    EXPECT_NEAR(-1.f, ray.m_Direction.z, 1e-5f);
+}
+
+TEST_F(NodeKindsTest, CameraFilesReadIntoTheModel)
+{
+    const std::string path = std::string(tfTestTempRoot()) + "/kinds_camera.cam";
+    mgCameraMdl written;
+    written.m_fFar = 321.f;
+    written.m_fRoll = 0.5f;
+    {
+        oxStreamBin out;
+        out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        written.Serialize(out);
+        std::ofstream(path, std::ios::binary).write((const char*)out.GetBuffer(), out.GetSize());
+    }
+    sgCameraPtr camera = sgCamera::s_Create();
+    ASSERT_TRUE(camera->LoadCameraFile(path.c_str()));
+    EXPECT_EQ(321.f, camera->GetCamera().m_fFar);
+    EXPECT_EQ(0.5f, camera->GetCamera().m_fRoll);
+    // A file cut inside the record is refused and the model kept.
+    std::filesystem::resize_file(path, 60);
+    EXPECT_FALSE(camera->LoadCameraFile(path.c_str()));
+    EXPECT_EQ(321.f, camera->GetCamera().m_fFar);
+    std::filesystem::remove(path);
 }
 
 TEST_F(NodeKindsTest, CameraPropertySetsAndTheMissingCameraFile)
