@@ -9,7 +9,6 @@
 #include "oxMem.h"
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
-#include "sgGraphEngine.h"
 
 MP_IMPLEMENT_PROPERTY_SET(sgCamera)
 
@@ -50,7 +49,7 @@ sgCamera::~sgCamera()
 {
     m_pSharedA.reset();
     m_pSharedB.reset();
-    m_pTarget = sgNodePtr();
+    m_Target.m_pNode = sgNodePtr();
 }
 
 sgCameraPtr sgCamera::s_Create() { return sgCameraPtr(OX_NEW(20) sgCamera()); }
@@ -80,8 +79,8 @@ void sgCamera::SetProjection(f32 fov, f32 aspect, f32 nearClip, f32 farClip, con
 void sgCamera::SyncModel()
 {
     m_Camera.m_Position = GetWorldPosition();
-    if (m_pTarget)
-        m_Camera.m_Target = m_pTarget->GetWorldPosition();
+    if (m_Target.m_pNode)
+        m_Camera.m_Target = m_Target.m_pNode->GetWorldPosition();
 }
 
 void sgCamera::Activate()
@@ -117,22 +116,9 @@ void sgCamera::Unproject(mgRay& out, const P2f& point, const mgViewport& viewpor
     out = m_Camera.GetPickRay(point, viewport);
 }
 
-void sgCamera::SetTarget(const sgNodePtr& target)
-{
-    m_pTarget = target;
-    if (target)
-        m_TargetName = target->GetName();
-}
+void sgCamera::SetTarget(const sgNodePtr& target) { m_Target.Set(target); }
 
-void sgCamera::ResolveReferences(sgGraphEngine& engine, const sgNodePtr& graph)
-{
-    if (m_TargetName.IsEmpty())
-        return;
-    sgNodePtr found;
-    engine.FindNodeByName(found, m_TargetName, graph);
-    if (found)
-        m_pTarget = found;
-}
+void sgCamera::ResolveReferences(sgGraphEngine& engine, const sgNodePtr& graph) { m_Target.Resolve(engine, graph); }
 
 bool sgCamera::LoadCameraFile(const char* path)
 {
@@ -158,14 +144,14 @@ bool sgCamera::LoadCameraFile(const char* path)
 bool sgCamera::Serialize(oxStreamIO& stream)
 {
     const bool reading = stream.IsReading();
-    if (!reading && m_pTarget)
-        m_TargetName = m_pTarget->GetName();
+    if (!reading)
+        m_Target.RefreshName();
     oxSerializeTag tag(stream, 1);
     if (!tag.IsValid())
         return false;
     NodeRecord record = GetNodeRecord();
     mgCameraMdl model = m_Camera;
-    oxString targetName = m_TargetName;
+    oxString targetName = m_Target.m_Name;
     bool ok = SerializeNodeRecord(stream, record) && SerializeCameraModel(stream, model);
     ok = ok && targetName.SerializeStr(stream);
     ok = ok && (!reading || sgPeekEndMarker(stream));
@@ -178,8 +164,8 @@ bool sgCamera::Serialize(oxStreamIO& stream)
     {
         SetNodeRecord(record);
         static_cast<mgCameraMdl&>(m_Camera) = model;
-        m_TargetName = targetName;
-        m_pTarget = sgNodePtr();
+        m_Target.m_Name = targetName;
+        m_Target.m_pNode = sgNodePtr();
     }
     return tag.IsValid();
 }

@@ -5,6 +5,7 @@
 
 #include "mgCamera.h"
 #include "mmPnt.h"
+#include "sgNamedTarget.h"
 #include "sgNode.h"
 
 class mmFrustum;
@@ -50,9 +51,9 @@ public:
     void Unproject(mgRay& out, const P2f& point, const mgViewport& viewport);
     // A null node keeps the target name.
     void SetTarget(const sgNodePtr& target);
-    sgNodePtr GetTarget() const { return m_pTarget; }
-    const oxString& GetTargetName() const { return m_TargetName; }
-    void SetTargetName(const oxString& name) { m_TargetName = name; }
+    sgNodePtr GetTarget() const { return m_Target.m_pNode; }
+    const oxString& GetTargetName() const { return m_Target.m_Name; }
+    void SetTargetName(const oxString& name) { m_Target.m_Name = name; }
     // Reads the camera model from a camera file (packs first, then disk); false when it does
     // not open or its record is refused.
     bool LoadCameraFile(const char* path);
@@ -62,8 +63,7 @@ public:
 
 private:
     mgCamera m_Camera;
-    sgNodePtr m_pTarget;
-    oxString m_TargetName;
+    sgNamedTarget m_Target;
     boost::shared_ptr<void> m_pSharedA;
     boost::shared_ptr<void> m_pSharedB;
 };

@@ -9,7 +9,6 @@
 #include "oxMem.h"
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
-#include "sgGraphEngine.h"
 
 namespace
 {
@@ -37,7 +36,7 @@ sgLight::sgLight() : m_pModel(OX_NEW(20) mgLight()) {}
 
 sgLight::~sgLight()
 {
-    m_pTarget = sgNodePtr();
+    m_Target.m_pNode = sgNodePtr();
     m_pModel = oxRefPtr<mgLight>();
 }
 
@@ -71,22 +70,9 @@ f32 sgLight::GetLuminance() const
     return std::max(Luma(GetScaledColor(0)), std::max(Luma(GetScaledColor(1)), Luma(GetScaledColor(2))));
 }
 
-void sgLight::SetTarget(const sgNodePtr& target)
-{
-    m_pTarget = target;
-    if (target)
-        m_TargetName = target->GetName();
-}
+void sgLight::SetTarget(const sgNodePtr& target) { m_Target.Set(target); }
 
-void sgLight::ResolveReferences(sgGraphEngine& engine, const sgNodePtr& graph)
-{
-    if (m_TargetName.IsEmpty())
-        return;
-    sgNodePtr found;
-    engine.FindNodeByName(found, m_TargetName, graph);
-    if (found)
-        m_pTarget = found;
-}
+void sgLight::ResolveReferences(sgGraphEngine& engine, const sgNodePtr& graph) { m_Target.Resolve(engine, graph); }
 
 void sgLight::LoadFromFile(const char*)
 {
@@ -110,8 +96,8 @@ f32 sgLight::GetInfluence(const mmSphere& sphere)
         mmMatrix44::TransformNormal(turned, world, m_Direction);
         model.m_Target = p + turned;
     }
-    if (m_pTarget)
-        model.m_Target = m_pTarget->GetWorldPosition();
+    if (m_Target.m_pNode)
+        model.m_Target = m_Target.m_pNode->GetWorldPosition();
 
     const P3f& m = sphere.center;
     const f32 r = sphere.radius;
@@ -154,8 +140,8 @@ f32 sgLight::GetInfluence(const mmSphere& sphere)
 bool sgLight::Serialize(oxStreamIO& stream)
 {
     const bool reading = stream.IsReading();
-    if (!reading && m_pTarget)
-        m_TargetName = m_pTarget->GetName();
+    if (!reading)
+        m_Target.RefreshName();
     oxSerializeTag tag(stream, 1);
     if (!tag.IsValid())
         return false;
@@ -163,7 +149,7 @@ bool sgLight::Serialize(oxStreamIO& stream)
     oxRefPtr<mgLight> model = reading ? oxRefPtr<mgLight>(OX_NEW(20) mgLight()) : m_pModel;
     P3f direction = m_Direction;
     f32 bias = m_fInfluenceBias;
-    oxString targetName = m_TargetName;
+    oxString targetName = m_Target.m_Name;
     bool ok = SerializeNodeRecord(stream, record) && model->Serialize(stream);
     ok = ok && direction.Serialize(stream) && stream.SerializeObject(bias) == 1;
     ok = ok && targetName.SerializeStr(stream);
@@ -180,8 +166,8 @@ bool sgLight::Serialize(oxStreamIO& stream)
         m_Direction = direction;
         m_fInfluenceBias = bias;
         // Older writers kept the target only in the light model.
-        m_TargetName = targetName.IsEmpty() ? model->m_Name : targetName;
-        m_pTarget = sgNodePtr();
+        m_Target.m_Name = targetName.IsEmpty() ? model->m_Name : targetName;
+        m_Target.m_pNode = sgNodePtr();
     }
     return tag.IsValid();
 }

@@ -4,6 +4,7 @@
 // intensity, colours, range, cone angles, attenuation flag, target name).
 #include "mgLight.h"
 #include "mmPnt.h"
+#include "sgNamedTarget.h"
 #include "sgNode.h"
 
 class mmSphere;
@@ -68,16 +69,15 @@ public:
     void SetDirection(const P3f& direction) { m_Direction = direction; }
     f32 GetInfluenceBias() const { return m_fInfluenceBias; }
     void SetInfluenceBias(f32 bias) { m_fInfluenceBias = bias; }
-    const sgNodePtr& GetTarget() const { return m_pTarget; }
+    const sgNodePtr& GetTarget() const { return m_Target.m_pNode; }
     // Also copies the node's name into the target name; a null node keeps the name.
     void SetTarget(const sgNodePtr& target);
-    const oxString& GetTargetName() const { return m_TargetName; }
-    void SetTargetName(const oxString& name) { m_TargetName = name; }
+    const oxString& GetTargetName() const { return m_Target.m_Name; }
+    void SetTargetName(const oxString& name) { m_Target.m_Name = name; }
 
 private:
     oxRefPtr<mgLight> m_pModel;
-    oxString m_TargetName;
-    sgNodePtr m_pTarget;
+    sgNamedTarget m_Target;
     P3f m_Direction = P3f(0.f, 0.f, 1.f);
     f32 m_fInfluenceBias = 0.f;
 };

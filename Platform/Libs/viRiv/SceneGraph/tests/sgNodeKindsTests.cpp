@@ -22,29 +22,23 @@
 #include "sgIActionPriority.h"
 #include "sgNodeFactory.h"
 #include "sgOcclusionCheck.h"
+#include "sgPropertyTestFixture.h"
 #include "sgTraversal.h"
 
 namespace
 {
-class NodeKindsTest : public testing::Test
+class NodeKindsTest : public sgPropertyTest
 {
 protected:
     void SetUp() override
     {
-        tfEnsureStringTable();
-        if (!mpPropertyManager::s_GetInstance())
-        {
-            mpPropertyManager::Create(true);
-            m_bOwnManager = true;
-        }
+        sgPropertyTest::SetUp();
         m_pEngine = sgGraphEnginePtr(OX_NEW(20) sgGraphEngine());
-        m_Log.Clear();
     }
     void TearDown() override
     {
         m_pEngine = sgGraphEnginePtr();
-        if (m_bOwnManager)
-            mpPropertyManager::Destroy();
+        sgPropertyTest::TearDown();
     }
     static sgGraphicPtr Graphic(const char* name, bool hidden = false)
     {
@@ -66,8 +60,6 @@ protected:
     }
 
     sgGraphEnginePtr m_pEngine;
-    tfRecordingLog m_Log;
-    bool m_bOwnManager = false;
 };
 
 class TaggedMeshCreator : public sgNodeCreator
