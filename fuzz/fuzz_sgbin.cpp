@@ -85,14 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tfFuzzSetUp();
     if (size == 0)
         return 0;
-    static sgGraphEngine* s_pEngine = new sgGraphEngine();
+    sgGraphEnginePtr engine(OX_NEW(20) sgGraphEngine());
     switch (data[0] % 3)
     {
     case 0:
-        ReadGraphEntry(*s_pEngine, data + 1, size - 1);
+        ReadGraphEntry(*engine, data + 1, size - 1);
         break;
     case 1:
-        ReadDummies(*s_pEngine, data + 1, size - 1);
+        ReadDummies(*engine, data + 1, size - 1);
         break;
     default:
         ReadCameraFile(data + 1, size - 1);
