@@ -8,7 +8,11 @@
 #include <string>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "Param.h"
+#include "Shader.h"
+#include "Texture.h"
 #include "mshMeshLoader.h"
 #include "oxFilePack.h"
 #include "oxFileUtils.h"
@@ -266,8 +270,50 @@ bool sgSerializer::SaveGraph(const oxString& path, oxFilePack& pack, sgStreamCac
     }
     cache.Remove(path);
     cache.Remove(GetDummiesKey(path));
+    SaveTextures(pack, root, engine);
     SaveMeshes(pack, root, engine);
     SaveDummies(path, root, factory, engine);
+    return true;
+}
+
+bool sgSerializer::SaveTextures(oxFilePack& pack, const sgNodePtr& root, sgGraphEngine& engine)
+{
+    static const char* const kSlotNames[] = {"DiffTex",      "NormTex",      "OpaTex",       "ReflMaskTex",
+                                             "SpecLevelTex", "SpecPowerTex", "SpecColorTex", "LightmapTex",
+                                             "SelfIllumTex", "DisplaceTex"};
+    oxVector<sgNodePtr> nodes;
+    CollectMeshes(engine, root, nodes);
+    std::set<std::string> seen;
+    std::vector<boost::shared_ptr<WrapperDx11::Texture>> textures;
+    for (const sgNodePtr& node : nodes)
+    {
+        const mshMeshPtr& mesh = static_cast<sgMesh&>(*node).GetMesh();
+        if (!mesh)
+            continue;
+        for (const auto& shader : mesh->GetShaders())
+            for (ShaderDx11::Param* param : shader ? shader->GetParams() : oxVector<ShaderDx11::Param*>())
+            {
+                bool named = false;
+                for (const char* slot : kSlotNames)
+                    named = named || std::strstr(param->GetName().c_str(), slot) != nullptr;
+                auto* holder = named ? dynamic_cast<ShaderDx11::ShaderTexturePtrParam*>(param) : nullptr;
+                const auto& texture = holder ? holder->GetTexture() : boost::shared_ptr<WrapperDx11::Texture>();
+                if (texture && !texture->GetName().IsEmpty() && seen.insert(texture->GetName().c_str()).second)
+                    textures.push_back(texture);
+            }
+    }
+    for (const auto& texture : textures)
+    {
+        oxStreamBin stream;
+        stream.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        const bool written = texture->Serialize(stream);
+        stream.Seek(0, oxStream::E_SEEK_BEGIN);
+        if (!written || !pack.AddFile(texture->GetName(), &stream, stream.GetSize(), false))
+        {
+            OX_ERROR("SCENEGRAPH", "sgSerializer: the texture %s could not be added", texture->GetName().c_str());
+            return false;
+        }
+    }
     return true;
 }
 

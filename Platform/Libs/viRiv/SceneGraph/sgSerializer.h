@@ -37,6 +37,9 @@ public:
     // Writes the side file beside the pack (through a temporary file, renamed when complete),
     // or deletes an old one when no mesh node has a "ps+" child.
     bool SaveDummies(const oxString& path, const sgNodePtr& root, sgNodeFactory& factory, sgGraphEngine& engine);
+    // One entry per distinct texture name among the texture parameters of the mesh nodes'
+    // shaders, each a buffer holding the texture as a DDS image.
+    bool SaveTextures(oxFilePack& pack, const sgNodePtr& root, sgGraphEngine& engine);
     // One entry per distinct mesh key (a node named "Basement" writes none).
     bool SaveMeshes(oxFilePack& pack, const sgNodePtr& root, sgGraphEngine& engine);
     // Prepares actors, resolves references, shows graphics; false when a mesh node has no mesh.

@@ -1,13 +1,19 @@
 // Model files: every node kind saved, loaded and saved again to the same bytes, the older
 // graph entry, class 8, the camera model's older versions, "ps+" children in the side file,
-// mesh entries, the post-load pass, and damaged files refused with the partial tree released.
+// mesh and texture entries, the post-load pass, and damaged files refused with the partial tree
+// released.
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "mgFormFixture.h"
 #include "mgMeshTestFixture.h"
+#include "Shader.h"
+#include "Texture.h"
+#include "mgEngineDx.h"
+#include "mgTextureCtrl.h"
 #include "oxFilePack.h"
 #include "oxStreamBin.h"
 #include "sgCamera.h"
@@ -365,4 +371,48 @@ TEST_F(SerializerTest, DamagedFilesGiveNoRoot)
     const std::string missing = PathOf("missing.sgbin");
     EXPECT_FALSE(Load(missing));
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT, missing + " is missing 'Graph.bin'"));
+}
+
+TEST_F(SerializerTest, TexturesOfTheMeshShadersAreSavedAsImagesInThePack)
+{
+    // A DDS file in the data folder (texture paths stay inside it), then a mesh whose material
+    // takes it in its first slot.
+    const std::string image = "Data/Shader/sgwood" + std::to_string(getpid()) + ".dds";
+    m_vFiles.push_back(image);
+    WrapperDx11::TexturePtr colour =
+        mgEngineDx::s_GetInstance()->GetTextureCtrl()->GetColorTexture(mgColor(200, 100, 50, 255));
+    ASSERT_TRUE(colour && colour->SaveDDS(oxString(image.c_str())));
+    const std::string shader =
+        WriteShader("SgTextured", "float4x4 World; float4x4 ViewProj; Texture2D DiffTex; SamplerState S;\n"
+                                  "float4 VS(float3 p : POSITION, float3 n : NORMAL) : SV_Position\n"
+                                  "{ return mul(mul(float4(p + n * 0, 1), World), ViewProj); }\n"
+                                  "float4 PS() : SV_Target { return DiffTex.Sample(S, float2(0.5, 0.5)); }\n"
+                                  "technique11 t { pass p { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }\n");
+    mshLoadContext context = Context(BoxMesh(1.f, 1.f, 1.f));
+    context.m_vMaterials[0]->m_ShaderName = oxFixedString(shader.c_str());
+    boost::shared_ptr<shdTexture> map(new shdTexture());
+    map->m_FileName = image.c_str();
+    context.m_vMaterials[0]->m_aSlots[0].m_pTexmap = map;
+    mshMeshPtr mesh = NewMesh();
+    ASSERT_TRUE(mesh->InitFromLoadContext(oxString("textured"), context));
+
+    const std::string path = PathOf("textured.sgbin");
+    sgNodePtr root = sgNode::s_Create();
+    root->SetName("top");
+    for (const char* name : {"one", "two"})
+    {
+        sgMeshPtr node = sgMesh::s_Create();
+        node->SetMesh(oxString(name), mesh);
+        root->AddChild(sgNodePtr(node));
+    }
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+    // Pack keys are lower case.
+    const mgBytes entry = Entry(path, ("data/shader/sgwood" + std::to_string(getpid()) + ".dds").c_str());
+    ASSERT_FALSE(entry.empty());
+    // The entry is a buffer holding the image: it reads back into a texture of the same size.
+    WrapperDx11::TexturePtr back = WrapperDx11::Texture::s_Create();
+    ASSERT_TRUE(mgReadForm(entry, [&](oxStreamIO& s) { return back->Serialize(s); }));
+    EXPECT_EQ(colour->GetWidth(), back->GetWidth());
+    EXPECT_EQ(colour->GetHeight(), back->GetHeight());
+    EXPECT_TRUE(HasEntry(path, "textured"));
 }
