@@ -294,6 +294,25 @@ TEST_F(SerializerTest, SideFileNamesAndFailedWrites)
         return r.m_sText.find("dummies group name") != std::string::npos;
     }));
 
+    // Damaged side files: counts beyond the bytes left, a name longer than the file, a cut record.
+    // The model loads without its dummies and the side file is named in the report.
+    mgBytes cutRecord = Closed(NodeRecord(2, "ps+fx"));
+    cutRecord.resize(cutRecord.size() - 3);
+    const std::vector<mgBytes> damaged = {
+        mgByteWriter().U32(0x10000000).m_Bytes, mgByteWriter().U32(1).Str("body").U32(0x01000000).m_Bytes,
+        mgByteWriter().U32(1).U32(5000).Raw("body", 5).U32(0).m_Bytes,
+        mgByteWriter().U32(1).Str("body").U32(1).Raw(cutRecord.data(), cutRecord.size()).m_Bytes};
+    for (size_t i = 0; i < damaged.size(); ++i)
+    {
+        std::ofstream(PathOf("names.sgdummies"), std::ios::binary | std::ios::trunc)
+            .write((const char*)damaged[i].data(), (std::streamsize)damaged[i].size());
+        m_Log.Clear();
+        sgNodePtr partial = Load(path);
+        ASSERT_TRUE(partial) << i;
+        EXPECT_EQ(0u, partial->GetChild(0)->GetNbChild()) << i;
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Failed to read " + PathOf("names.sgdummies"))) << i;
+    }
+
     // A side file that cannot be replaced keeps what was there; no temporary file stays.
     const std::string blocked = PathOf("blocked.sgbin");
     std::filesystem::create_directories(PathOf("blocked.sgdummies") + "/inside");
