@@ -1,12 +1,15 @@
 // The action controller.
 #include "sgActionCtrl.h"
 
+#include "sgActionPrepareLightset.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sgGraphEngine.h"
 #include "sgGraphic.h"
 #include "sgIActionPriority.h"
+#include "sgDummy.h"
 #include "sgMesh.h"
+#include "sgOcclusionCheck.h"
 
 namespace
 {
@@ -55,6 +58,8 @@ sgActionCtrl::sgActionCtrl(u32 classCount) : m_uClassCount(classCount)
             action = OX_NEW(20) sgIActionPriority(classCount);
         else if (i == sgEAction_DISTANCE)
             action = OX_NEW(20) sgActionDistance(classCount);
+        else if (i == sgEAction_PREPARE_LIGHTS)
+            action = OX_NEW(20) sgActionPrepareLightset(classCount);
         else
             action = OX_NEW(20) sgAction(classCount);
         m_vActions.push_back(action);
@@ -79,6 +84,8 @@ void sgActionCtrl::RegisterHandlers()
     m_apActions[sgEAction_MARK_BONES]->SetHandler(sgEObjectClassID_GRAPHIC, PassThrough);
     sgGraphic::s_RegisterHandlers(*this);
     sgMesh::s_RegisterHandlers(*this);
+    sgDummy::s_RegisterHandlers(*this);
+    sgOcclusionCheck::s_RegisterHandlers(*this);
 }
 
 void sgActionCtrl::InheritHandlers()

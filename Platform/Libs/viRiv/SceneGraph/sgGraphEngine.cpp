@@ -7,13 +7,19 @@
 #include "mgCamera.h"
 #include "mgEngineDx.h"
 #include "mgShape3D.h"
+#include "oxFilePack.h"
+#include "oxFileSystem.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "sgActionPrepareLightset.h"
 #include "sgBipCasting.h"
 #include "sgCullContext.h"
 #include "sgIActionPriority.h"
 #include "sgRenderContext.h"
+#include "sgNodeFactory.h"
 #include "sgRoot.h"
+#include "sgSerializer.h"
+#include "sgStreamCache.h"
 #include "sgStringBank.h"
 #include "sgTraversal.h"
 
@@ -52,6 +58,8 @@ sgGraphEngine::sgGraphEngine(const sgActionCtrlPtr& controller)
     sgGetStringBank();
     sgGetBipCasting();
     m_pRoot = NewRoot();
+    m_pFactory = oxRefPtr<sgNodeFactory>(OX_NEW(20) sgNodeFactory());
+    m_pStreamCache = OX_NEW(20) sgStreamCache();
     m_pTraversal1Default = OX_NEW(20) sgTraversalList();
     m_pTraversal2Default = OX_NEW(20) sgTraversalList();
     m_vPasses.push_back(sgRenderPass("Opac", 1, 0));
@@ -62,6 +70,8 @@ sgGraphEngine::sgGraphEngine(const sgActionCtrlPtr& controller)
 sgGraphEngine::~sgGraphEngine()
 {
     m_pRoot = sgNodePtr();
+    OX_DELETE(m_pStreamCache);
+    m_pFactory = oxRefPtr<sgNodeFactory>();
     OX_DELETE(m_pTraversal1Default);
     OX_DELETE(m_pTraversal2Default);
     m_vPasses.clear();
@@ -119,7 +129,9 @@ void sgGraphEngine::PrepareLightSets(const sgNodePtr& node)
 {
     oxVector<sgNodePtr> lights;
     CollectByClassID(sgEObjectClassID_LIGHT, lights, node);
-    sgAction& action = *m_pActionCtrl->GetAction(sgEAction_PREPARE_LIGHTS);
+    sgActionPrepareLightset& action =
+        static_cast<sgActionPrepareLightset&>(*m_pActionCtrl->GetAction(sgEAction_PREPARE_LIGHTS));
+    action.Prepare(lights);
     action.SetParam(&lights);
     RunAction(action, node);
     action.SetParam(nullptr);
@@ -373,4 +385,37 @@ oxVector<sgNodePtr> sgGraphEngine::ApplyBiped(const oxVector<oxString>& bones, c
     marking.SetParam(&param);
     RunAction(marking, node);
     return param.m_vResult;
+}
+
+// ---- Model files ----
+
+sgNodePtr sgGraphEngine::LoadGraph(const oxString& path, bool loadMeshes, bool forceReload, u32 pathType)
+{
+    oxFileSystem* fs = oxFileSystem::HasInstance() ? oxFileSystem::GetInstance()
+                                                   : oxFileSystem::CreateOwnedInstance(oxEFileSystemMode_DISKFIRST);
+    if (fs && !fs->IsPackRegistered(path, oxString()))
+        fs->AddPack(path, pathType, oxString(), false);
+    sgSerializer serializer;
+    return serializer.ReadGraph(path, *m_pStreamCache, *m_pFactory, *this, loadMeshes, forceReload, pathType);
+}
+
+bool sgGraphEngine::SaveGraph(const oxString& path, const sgNodePtr& node)
+{
+    // A pack the file system holds open is let go before the file is written again.
+    if (oxFileSystem::HasInstance() && oxFileSystem::GetInstance()->IsPackRegistered(path, oxString()))
+        oxFileSystem::GetInstance()->RemovePack(path, oxString());
+    oxFilePack pack;
+    if (!pack.Open(path, oxString("w")))
+    {
+        OX_ERROR("SCENEGRAPH", "sgGraphEngine::SaveGraph: %s cannot be written", path.c_str());
+        return false;
+    }
+    const bool saved = SaveGraphToPack(path, pack, node);
+    return pack.Close() && saved;
+}
+
+bool sgGraphEngine::SaveGraphToPack(const oxString& path, oxFilePack& pack, const sgNodePtr& node)
+{
+    sgSerializer serializer;
+    return serializer.SaveGraph(path, pack, *m_pStreamCache, StartOf(node), *m_pFactory, *this);
 }

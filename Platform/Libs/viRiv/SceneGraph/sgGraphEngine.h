@@ -15,6 +15,9 @@
 #include "sgRenderPass.h"
 
 class mgCamera;
+class oxFilePack;
+class sgNodeFactory;
+class sgStreamCache;
 class sgCullContext;
 class sgRenderContext;
 class sgTraversal;
@@ -134,6 +137,17 @@ public:
 
     const sgActionCtrlPtr& GetActionCtrl() const { return m_pActionCtrl; }
 
+    // ---- Model files
+    // Reads a ".sgbin" (registered with the file system as a pack, so its meshes are found by
+    // key); null with an Error naming the file when it cannot be read.
+    sgNodePtr LoadGraph(const oxString& path, bool loadMeshes = false, bool forceReload = false, u32 pathType = 0);
+    // Writes the graph under node (the root when null) into a new pack at path.
+    bool SaveGraph(const oxString& path, const sgNodePtr& node);
+    // The same into a pack the caller opened for writing.
+    bool SaveGraphToPack(const oxString& path, oxFilePack& pack, const sgNodePtr& node);
+    sgNodeFactory& GetNodeFactory() { return *m_pFactory; }
+    sgStreamCache& GetStreamCache() { return *m_pStreamCache; }
+
     // Runs the action depth-first from the node (the root when null): pre-order, children in
     // insertion order. Subtrees deeper than the graph limit are reported and skipped.
     void RunAction(sgAction& action, const sgNodePtr& node);
@@ -147,6 +161,8 @@ private:
 
     sgNodePtr m_pRoot;
     sgActionCtrlPtr m_pActionCtrl;
+    oxRefPtr<sgNodeFactory> m_pFactory;
+    sgStreamCache* m_pStreamCache = nullptr;
     sgTraversal* m_pTraversal1 = nullptr;
     sgTraversalList* m_pTraversal1Default = nullptr;
     sgTraversal* m_pTraversal2 = nullptr;

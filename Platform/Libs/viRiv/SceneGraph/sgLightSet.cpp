@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "mgRenderContext.h"
+#include "mmIntersection.h"
+#include "mmOBB.h"
+#include "mmSphere.h"
+#include "sgLight.h"
 
 void sgLightSet::Clear()
 {
@@ -34,4 +38,33 @@ void sgLightSet::HandToPass(mgRenderContext& pass)
     for (const Entry& entry : m_vEntries)
         if (entry.m_pModel)
             pass.m_vOmniLights.push_back(entry.m_pModel);
+}
+
+namespace
+{
+void Gather(sgLightSet& set, const sgLightSetEntries& entries, const mmSphere& sphere, const mmOBB* box)
+{
+    for (const sgLightSetEntry& entry : entries)
+    {
+        const f32 reach = sphere.radius + entry.m_fRange;
+        if (!((sphere.center - entry.m_Position).LengthSq() < reach * reach))
+            continue;
+        if (box && !mmIntersection::OBBIntersectSphere(*box, mmSphere(entry.m_Position, entry.m_fRange)))
+            continue;
+        sgLight& light = static_cast<sgLight&>(*entry.m_pLight);
+        const f32 influence = light.GetInfluence(sphere);
+        if (influence > 0.f)
+            set.Add(influence, entry.m_pLight, light.GetModel());
+    }
+}
+} // namespace
+
+void sgLightSet::GatherLights(const sgLightSetEntries& entries, const mmSphere& sphere)
+{
+    Gather(*this, entries, sphere, nullptr);
+}
+
+void sgLightSet::GatherLightsIn(const sgLightSetEntries& entries, const mmSphere& sphere, const mmOBB& box)
+{
+    Gather(*this, entries, sphere, &box);
 }

@@ -206,6 +206,12 @@ bool ClearMeshLights(const sgNodePtr& node, void*, sgAction&)
     return true;
 }
 
+bool GatherMeshLights(const sgNodePtr& node, void*, sgAction& action)
+{
+    AsMesh(node).GatherLights(static_cast<sgActionPrepareLightset&>(action).GetEntries());
+    return true;
+}
+
 bool PickMesh(const sgNodePtr& node, void* param, sgAction&)
 {
     sgMesh& mesh = AsMesh(node);
@@ -229,9 +235,15 @@ void sgMesh::s_RegisterHandlers(sgActionCtrl& controller)
 {
     const u32 id = sgEObjectClassID_MESH;
     controller.SetHandler(sgEAction_CULL, id, CullMesh);
-    controller.SetHandler(sgEAction_PREPARE_LIGHTS, id, ClearMeshLights);
+    controller.SetHandler(sgEAction_PREPARE_LIGHTS, id, GatherMeshLights);
     controller.SetHandler(sgEAction_RESET_LIGHTS, id, ClearMeshLights);
     controller.SetHandler(sgEAction_PICK, id, PickMesh);
+}
+
+void sgMesh::GatherLights(const sgLightSetEntries& entries)
+{
+    m_pLightSet->Clear();
+    m_pLightSet->GatherLights(entries, GetWorldSphere());
 }
 
 // ---- Stored form ----

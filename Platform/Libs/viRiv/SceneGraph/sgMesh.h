@@ -55,6 +55,8 @@ public:
 
     sgLightSet& GetLightSet() { return *m_pLightSet; }
     void ClearLights() { m_pLightSet->Clear(); }
+    // The light list becomes the entries' lights that reach the world bounding sphere.
+    void GatherLights(const sgLightSetEntries& entries);
     void ResetLightSet() { m_pLightSet->Clear(); }
     u32 GetLightCount() const { return m_pLightSet->GetCount(); }
 

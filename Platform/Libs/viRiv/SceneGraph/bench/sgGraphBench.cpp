@@ -1,10 +1,14 @@
 // Scene-graph costs against plain loops over the same data: culling 100,000 graphic nodes into
 // the render list and drawing the list, against a flat sphere-against-frustum loop; and the
 // world matrices of 1,000 moved roots with 10 children each, against a loop of matrix products
-// over a parent-index array.
+// over a parent-index array; and a 2,000-node model loaded again from the graph engine's stream
+// cache against its first read from the pack.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <random>
 #include <vector>
 
@@ -12,10 +16,13 @@
 #include "mmFrustum.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
+#include "oxFileSystem.h"
 #include "oxMem.h"
 #include "sgCullContext.h"
 #include "sgGraphEngine.h"
 #include "sgGraphic.h"
+#include "sgLight.h"
+#include "sgStreamCache.h"
 #include "sgRenderContext.h"
 #include "sgTraversal.h"
 
@@ -184,6 +191,86 @@ void ParentIndexProducts(benchmark::State& state)
     }
 }
 BENCHMARK(ParentIndexProducts)->Unit(benchmark::kMicrosecond);
+
+// A model of 2,000 nodes (groups of graphics and lights under a root) saved into a temporary
+// ".sgbin".
+struct ModelFile
+{
+    static constexpr u32 kNodes = 2000;
+    ModelFile()
+    {
+        path = (std::filesystem::temp_directory_path() / ("sgbench_" + std::to_string(getpid()) + ".sgbin")).string();
+        engine = sgGraphEnginePtr(OX_NEW(20) sgGraphEngine());
+        sgNodePtr root = sgNode::s_Create();
+        root->SetName("model");
+        sgNodePtr group;
+        for (u32 i = 1; i < kNodes; ++i)
+        {
+            sgNodePtr node;
+            if (i % 20 == 1)
+            {
+                group = sgNode::s_Create();
+                node = group;
+                root->AddChild(group);
+            }
+            else
+            {
+                node = i % 10 == 0 ? sgNodePtr(sgLight::s_Create()) : sgNodePtr(sgGraphic::s_Create());
+                group->AddChild(node);
+            }
+            node->SetName(("node" + std::to_string(i)).c_str());
+            node->SetLocalTransform(P3f((f32)i, 0.f, 0.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        }
+        saved = engine->SaveGraph(oxString(path.c_str()), root);
+    }
+    ~ModelFile()
+    {
+        engine = sgGraphEnginePtr();
+        oxFileSystem::DestroyOwnedInstance();
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    std::string path;
+    sgGraphEnginePtr engine;
+    bool saved = false;
+};
+
+ModelFile* s_pModelFile = nullptr;
+
+ModelFile& Model()
+{
+    ModelFile*& model = s_pModelFile;
+    if (!model)
+    {
+        if (!oxFixedStringTable::GetSelf())
+            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+        model = new ModelFile();
+    }
+    return *model;
+}
+
+void LoadModelFromPack(benchmark::State& state)
+{
+    ModelFile& model = Model();
+    if (!model.saved)
+        state.SkipWithError("the model could not be saved");
+    for (auto _ : state)
+    {
+        model.engine->GetStreamCache().Clear();
+        benchmark::DoNotOptimize(model.engine->LoadGraph(oxString(model.path.c_str())).Get());
+    }
+}
+BENCHMARK(LoadModelFromPack)->Unit(benchmark::kMillisecond);
+
+void LoadModelFromCache(benchmark::State& state)
+{
+    ModelFile& model = Model();
+    if (!model.saved || !model.engine->LoadGraph(oxString(model.path.c_str())))
+        state.SkipWithError("the model could not be loaded");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model.engine->LoadGraph(oxString(model.path.c_str())).Get());
+}
+BENCHMARK(LoadModelFromCache)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,6 +283,10 @@ int main(int argc, char** argv)
                         "cull and render list over a flat sphere-frustum loop (at most 3 expected)");
     reporter.PrintRatio("MovedRootsWorldMatrices", "ParentIndexProducts",
                         "world matrices of moved roots over parent-index products (at most 2 expected)");
+    reporter.PrintRatio("LoadModelFromPack", "LoadModelFromCache",
+                        "first read of a 2,000-node model from its pack over a load from the stream cache "
+                        "(at least 3 expected)");
+    delete s_pModelFile;
     delete s_pCullWorld;
     delete s_pMoveWorld;
     return 0;

@@ -89,7 +89,7 @@ TEST_F(GraphEngineTest, DerivedKindsInheritTheirBaseHandlersUnlessTheyHaveTheirO
     // Library inheritance: two-level chains resolve (5 from 4 from 2, 15 from 14 from 2).
     const Row rows[] = {{sgEAction_CULL, 37, sgEObjectClassID_MESH},
                         {sgEAction_CULL, 9, sgEObjectClassID_GRAPHIC},
-                        {sgEAction_CULL, 20, sgEObjectClassID_GRAPHIC},
+                        {sgEAction_PICK, 20, sgEObjectClassID_GRAPHIC},
                         {sgEAction_RENDER, sgEObjectClassID_MESH, sgEObjectClassID_GRAPHIC},
                         {sgEAction_COLLECT_CLASS, sgEObjectClassID_MESH, sgEObjectClassID_NODE},
                         {sgEAction_FIND_NAME, 15, sgEObjectClassID_NODE},
@@ -103,6 +103,8 @@ TEST_F(GraphEngineTest, DerivedKindsInheritTheirBaseHandlersUnlessTheyHaveTheirO
     }
     const sgAction& cull = *ctrl->GetAction(sgEAction_CULL);
     EXPECT_NE(cull.GetHandler(sgEObjectClassID_GRAPHIC), cull.GetHandler(sgEObjectClassID_MESH));
+    // The occlusion check decides from its first child with a handler of its own.
+    EXPECT_NE(cull.GetHandler(sgEObjectClassID_GRAPHIC), cull.GetHandler(sgEObjectClassID_OCCLUSION_CHECK));
     EXPECT_EQ(&EngineTestOwnCull, cull.GetHandler(38));
     // Kinds without a base in the table keep nothing.
     EXPECT_EQ(nullptr, cull.GetHandler(sgEObjectClassID_CAMERA));

@@ -15,6 +15,7 @@
 #include "sgCamera.h"
 #include "sgGraphEngine.h"
 #include "sgNode.h"
+#include "sgPropertyTestFixture.h"
 
 namespace
 {
@@ -36,24 +37,9 @@ mmMatrix44 NodeTestRows(std::initializer_list<f32> v)
     return out;
 }
 
-class SceneNodeTest : public testing::Test
+class SceneNodeTest : public sgPropertyTest
 {
 protected:
-    void SetUp() override
-    {
-        tfEnsureStringTable();
-        if (!mpPropertyManager::s_GetInstance())
-        {
-            mpPropertyManager::Create(true);
-            m_bOwnManager = true;
-        }
-        m_Log.Clear();
-    }
-    void TearDown() override
-    {
-        if (m_bOwnManager)
-            mpPropertyManager::Destroy();
-    }
     static sgNodePtr Named(const char* name)
     {
         sgNodePtr n = sgNode::s_Create();
@@ -86,9 +72,6 @@ protected:
         for (u32 i = 0; i < 16; ++i)
             EXPECT_NEAR(expected[i], actual[i], 1e-5f) << "element " << i;
     }
-
-    tfRecordingLog m_Log;
-    bool m_bOwnManager = false;
 };
 } // namespace
 

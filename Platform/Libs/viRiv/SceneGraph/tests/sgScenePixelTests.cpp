@@ -1,8 +1,10 @@
 // The scene graph drawn for real on the GL back end into a 64 x 64 target (an orthographic
 // camera 8 units high: 8 pixels a unit) and read back pixel by pixel: hidden parents, moved
-// parents, the transparent quad of the "Alpha" pass, a refused pass, and the scene shot's file.
+// parents, the transparent quad of the "Alpha" pass, a refused pass, the scene shot's file, and
+// the scene saved into a model file and loaded back, and boxes lit by an omni light they reach.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -11,9 +13,13 @@
 #include "mgMeshTestFixture.h"
 #include "fxRenderTarget.h"
 #include "mgTextureUtils.h"
+#include "oxFileSystem.h"
 #include "oxPath.h"
+#include "ShapeGeometry.h"
+#include "sgLight.h"
 #include "sgRenderContext.h"
 #include "sgSceneShotScene.h"
+#include "sgSerializer.h"
 
 namespace
 {
@@ -183,4 +189,121 @@ TEST_F(ScenePixelTest, APassWithARenderTargetDrawsIntoItsTarget)
     // Only the opaque boxes take part in pass 1.
     ExpectRects(Read(*target->GetTexture()),
                 {SceneRect{12, 19, 28, 35, kSceneWhite}, SceneRect{44, 51, 28, 35, kSceneWhite}});
+}
+
+TEST_F(ScenePixelTest, AModelLoadedFromItsFileDrawsLikeTheSceneInMemory)
+{
+    const ScenePixels inMemory = Drawn();
+    const std::string path = (m_Dir / "scene.sgbin").string();
+    ASSERT_TRUE(m_Scene.m_pGraph->SaveGraph(oxString(path.c_str()), sgNodePtr()));
+    sgNodePtr loaded = m_Scene.m_pGraph->LoadGraph(oxString(path.c_str()));
+    ASSERT_TRUE(loaded);
+    sgSerializer serializer;
+    EXPECT_TRUE(serializer.PostLoad(*m_Scene.m_pGraph, loaded));
+    m_Scene.m_pGraph->ResetRoot();
+    m_Scene.m_pGraph->AddToRoot(loaded);
+    // The fade state is run-time state of the game graphics, not part of the file.
+    sgNodePtr quad;
+    m_Scene.m_pGraph->FindNodeByName(quad, oxString("QUAD"), sgNodePtr());
+    ASSERT_TRUE(quad && quad->IsClassCompatible(sgEObjectClassID_MESH));
+    EXPECT_NE(m_Scene.m_pQuad.Get(), quad.Get());
+    static_cast<sgMesh&>(*quad).SetFadeState(m_Scene.m_pQuad->GetFadeState());
+    EXPECT_EQ(inMemory, Drawn());
+    m_Scene.m_pGraph->ResetRoot();
+    oxFileSystem::DestroyOwnedInstance();
+}
+
+namespace
+{
+// Meshes in white where the pass hands them an omni light (the light's colour), dark grey where
+// it hands none.
+const char* const kOmniLitFx = R"(
+float4x4 World;
+float4x4 ViewProj;
+int OmniCount;
+float4 OmniArray[9];
+struct MeshIn
+{
+    float3 Pos : POSITION;
+    float3 Normal : NORMAL;
+};
+struct ColorOut
+{
+    float4 Pos : SV_Position;
+    float4 Color : COLOR0;
+};
+ColorOut MeshVS(MeshIn v)
+{
+    ColorOut o;
+    o.Pos = mul(mul(float4(v.Pos, 1), World), ViewProj);
+    o.Color = OmniCount > 0 ? float4(OmniArray[0].w, OmniArray[1].x, OmniArray[1].y, 1)
+                            : float4(0.25, 0.25, 0.25, 1) * min(1.0, 1.0 + abs(v.Normal.x));
+    return o;
+}
+float4 ColorPS(ColorOut i) : SV_Target { return i.Color; }
+technique11 OmniLit { pass p0 { VS_COMPILE_COMMAND MeshVS(); PS_COMPILE_COMMAND ColorPS(); } }
+)";
+} // namespace
+
+TEST_F(ScenePixelTest, AnOmniLightLightsTheBoxItReachesAndNotTheOneBeyond)
+{
+    const std::string shader = "SgOmniLit" + std::to_string(::getpid());
+    const std::string file = "Data/Shader/" + shader + ".fx";
+    std::ofstream(file, std::ios::binary) << kOmniLitFx;
+    struct Removed
+    {
+        std::string path;
+        ~Removed() { std::filesystem::remove(path); }
+    } removed{file};
+    ASSERT_TRUE(sgSceneShotScene::RegisterPassShader(shader.c_str(), 1));
+    mgTriMeshData box;
+    ShaderDx11::ShapeGeometry::MakeBox(box, 1.f, 1.f, 1.f);
+    const mshMeshPtr mesh = sgSceneShotScene::BuildMesh("omnilit/box.msh", box, shader.c_str());
+    ASSERT_TRUE(mesh);
+
+    sgGraphEngine& graph = *m_Scene.m_pGraph;
+    graph.ResetRoot();
+    sgMeshPtr boxes[2] = {sgMesh::s_Create(), sgMesh::s_Create()};
+    const f32 xs[2] = {-2.f, 2.f};
+    for (u32 i = 0; i < 2; ++i)
+    {
+        boxes[i]->SetMesh(oxString(i ? "far" : "near"), mesh);
+        boxes[i]->SetLocalTransform(P3f(xs[i], 0, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        graph.AddToRoot(sgNodePtr(boxes[i]));
+    }
+    sgLightPtr light = sgLight::s_Create();
+    light->SetAttenuated(true);
+    light->SetRange(2.f);
+    graph.AddToRoot(sgNodePtr(light));
+
+    const char* const grey = "64,64,64,255";
+    struct Row
+    {
+        const char* what;
+        P3f light;
+        bool on;
+        u32 nearLights, farLights;
+        const char* nearColour;
+        const char* farColour;
+    };
+    // The far box's sphere (radius about 0.87) is 4.5 from the light: beyond range + radius.
+    const Row rows[] = {{"above the near box", P3f(-2, 0, 2), true, 1, 0, kSceneWhite, grey},
+                        {"switched off", P3f(-2, 0, 2), false, 0, 0, grey, grey},
+                        {"above the far box", P3f(2, 0, 2), true, 0, 1, grey, kSceneWhite},
+                        {"between, out of reach of both", P3f(0, 0, 4), true, 0, 0, grey, grey}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        light->SetLocalTransform(row.light, mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        if (row.on)
+            light->On();
+        else
+            light->Off();
+        graph.UpdateNodes(sgNodePtr());
+        graph.PrepareLightSets(sgNodePtr());
+        EXPECT_EQ(row.nearLights, boxes[0]->GetLightCount());
+        EXPECT_EQ(row.farLights, boxes[1]->GetLightCount());
+        ExpectRects(Drawn(), {SceneRect{12, 19, 28, 35, row.nearColour}, SceneRect{44, 51, 28, 35, row.farColour}});
+    }
+    graph.ResetRoot();
 }

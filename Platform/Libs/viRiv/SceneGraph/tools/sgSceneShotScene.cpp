@@ -73,16 +73,21 @@ mshMeshPtr sgSceneShotScene::BuildMesh(const char* key, const mgTriMeshData& tri
     return mesh;
 }
 
-bool sgSceneShotScene::Build(u32 width, u32 height)
+bool sgSceneShotScene::RegisterPassShader(const char* shader, u32 pass)
 {
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     ShaderDx11::Parser* parser = engine ? engine->GetShaderParser() : nullptr;
-    if (!parser || !parser->GetSelectorFactory() || !width || !height)
+    if (!parser || !parser->GetSelectorFactory())
         return false;
     parser->GetSelectorFactory()->Register(
-        oxString("Shape3D"), ShaderDx11::RenderPassSelectorCreatorPtr(OX_NEW(20) sgPassNumberSelectorCreator(1)));
-    parser->GetSelectorFactory()->Register(oxString("TransparentMesh"), ShaderDx11::RenderPassSelectorCreatorPtr(
-                                                                            OX_NEW(20) sgPassNumberSelectorCreator(2)));
+        oxString(shader), ShaderDx11::RenderPassSelectorCreatorPtr(OX_NEW(20) sgPassNumberSelectorCreator(pass)));
+    return true;
+}
+
+bool sgSceneShotScene::Build(u32 width, u32 height)
+{
+    if (!width || !height || !RegisterPassShader("Shape3D", 1) || !RegisterPassShader("TransparentMesh", 2))
+        return false;
 
     mgTriMeshData box;
     ShaderDx11::ShapeGeometry::MakeBox(box, 1.f, 1.f, 1.f);

@@ -22,6 +22,8 @@ public:
     bool RenderAndSave(const oxString& fileName, u32 pathType);
 
     static mshMeshPtr BuildMesh(const char* key, const mgTriMeshData& triangles, const char* shader);
+    // Lets the meshes of the shader take part in one pass number only; false without a parser.
+    static bool RegisterPassShader(const char* shader, u32 pass);
     static mgTriMeshData Quad(f32 size);
 
     sgGraphEnginePtr m_pGraph;

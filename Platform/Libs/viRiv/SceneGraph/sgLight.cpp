@@ -1,0 +1,173 @@
+// The light node: influence on a bounding sphere, luminance, target binding and its payload.
+#include "sgLight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mmSphere.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxSerializeTag.h"
+#include "oxStreamIO.h"
+
+namespace
+{
+bool IsFinite(const mmMatrix44& m)
+{
+    for (f32 v : m.m)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+// The closed intervals [a - ra, a + ra] and [b - rb, b + rb] share a point on every axis.
+bool IntervalsOverlap(const P3f& a, f32 ra, const P3f& b, f32 rb)
+{
+    for (u32 i = 0; i < 3; ++i)
+        if (std::max(a[i] - ra, b[i] - rb) > std::min(a[i] + ra, b[i] + rb))
+            return false;
+    return true;
+}
+
+f32 Luma(const P3f& rgb) { return 0.5f * rgb.x + 0.3f * rgb.y + 0.2f * rgb.z; }
+} // namespace
+
+sgLight::sgLight() : m_pModel(OX_NEW(20) mgLight()) {}
+
+sgLight::~sgLight()
+{
+    m_Target.m_pNode = sgNodePtr();
+    m_pModel = oxRefPtr<mgLight>();
+}
+
+sgLightPtr sgLight::s_Create() { return sgLightPtr(OX_NEW(20) sgLight()); }
+
+oxString& sgLight::GetTypeName(oxString& out) const
+{
+    out = "sgLight";
+    return out;
+}
+
+const mgColor& sgLight::GetColor(u32 index) const
+{
+    return index == 0 ? m_pModel->m_Color : index == 1 ? m_pModel->m_SecondColor : m_pModel->m_ThirdColor;
+}
+
+void sgLight::SetColor(u32 index, const mgColor& color)
+{
+    (index == 0 ? m_pModel->m_Color : index == 1 ? m_pModel->m_SecondColor : m_pModel->m_ThirdColor) = color;
+}
+
+P3f sgLight::GetScaledColor(u32 index) const
+{
+    const mgColor& c = GetColor(index);
+    const f32 k = m_pModel->m_fIntensity / 255.f;
+    return P3f(c.r * k, c.g * k, c.b * k);
+}
+
+f32 sgLight::GetLuminance() const
+{
+    return std::max(Luma(GetScaledColor(0)), std::max(Luma(GetScaledColor(1)), Luma(GetScaledColor(2))));
+}
+
+void sgLight::SetTarget(const sgNodePtr& target) { m_Target.Set(target); }
+
+void sgLight::ResolveReferences(sgGraphEngine& engine, const sgNodePtr& graph) { m_Target.Resolve(engine, graph); }
+
+void sgLight::LoadFromFile(const char*)
+{
+    OX_ERROR_BUILD("SCENEGRAPH", "Deprecated.");
+    m_pModel = oxRefPtr<mgLight>(OX_NEW(20) mgLight());
+}
+
+f32 sgLight::GetInfluence(const mmSphere& sphere)
+{
+    const mmMatrix44& world = GetWorldMatrix();
+    // A broken world matrix places the light nowhere: it reaches nothing.
+    if (!IsFinite(world))
+        return 0.f;
+    mgLight& model = *m_pModel;
+    const P3f p = world.GetTranslation();
+    model.m_Position = p;
+    const u32 type = model.m_uKind;
+    if (type == TYPE_DIRECTIONAL)
+    {
+        P3f turned;
+        mmMatrix44::TransformNormal(turned, world, m_Direction);
+        model.m_Target = p + turned;
+    }
+    if (m_Target.m_pNode)
+        model.m_Target = m_Target.m_pNode->GetWorldPosition();
+
+    const P3f& m = sphere.center;
+    const f32 r = sphere.radius;
+    f32 distance = 1.f;
+    if (type != TYPE_DIRECTIONAL && model.m_bAttenuationEnabled)
+    {
+        const f32 range = model.m_fAttenuationEnd;
+        const f32 d = (m - p).Length();
+        // A range of 0 or below lights nothing (and keeps the division below away from 0).
+        if (!(range > 0.f) || d > range + r || !IntervalsOverlap(p, range, m, r))
+            distance = 0.f;
+        else
+            distance = (range - std::clamp(d - r, 0.f, range)) / range;
+    }
+    if (!(distance >= 0.001f))
+        return 0.f;
+
+    f32 cone = 1.f;
+    if (type == TYPE_SPOT || type == TYPE_TARGET_SPOT)
+    {
+        if (!sphere.Contains(p))
+        {
+            const f32 a = P3f::Dot((model.m_Target - p).GetNormalized(), (m - p).GetNormalized());
+            const f32 lo = std::cos(model.m_fValueB * 0.5f);
+            const f32 hi = std::cos(model.m_fValueA * 0.5f);
+            // Equal cones (or a hotspot wider than the falloff) give a hard edge at the hotspot.
+            if (hi <= lo)
+                cone = a >= hi ? 1.f : 0.f;
+            else
+                cone = 1.f - (hi - std::clamp(a, lo, hi)) / (hi - lo);
+        }
+    }
+    else if (type != TYPE_OMNI && type != TYPE_DIRECTIONAL)
+        OX_ERROR_BUILD("SCENEGRAPH", "unknwon light type");
+    return cone * distance * GetLuminance() + m_fInfluenceBias;
+}
+
+// ---- Stored form ----
+
+bool sgLight::Serialize(oxStreamIO& stream)
+{
+    const bool reading = stream.IsReading();
+    if (!reading)
+        m_Target.RefreshName();
+    oxSerializeTag tag(stream, 1);
+    if (!tag.IsValid())
+        return false;
+    NodeRecord record = GetNodeRecord();
+    oxRefPtr<mgLight> model = reading ? oxRefPtr<mgLight>(OX_NEW(20) mgLight()) : m_pModel;
+    P3f direction = m_Direction;
+    f32 bias = m_fInfluenceBias;
+    oxString targetName = m_Target.m_Name;
+    bool ok = SerializeNodeRecord(stream, record) && model->Serialize(stream);
+    ok = ok && direction.Serialize(stream) && stream.SerializeObject(bias) == 1;
+    ok = ok && targetName.SerializeStr(stream);
+    ok = ok && (!reading || sgPeekEndMarker(stream));
+    if (!ok)
+    {
+        OX_ERROR("SCENEGRAPH", "sgLight::Serialize: the light record is cut short or damaged");
+        return false;
+    }
+    if (reading)
+    {
+        SetNodeRecord(record);
+        m_pModel = model;
+        m_Direction = direction;
+        m_fInfluenceBias = bias;
+        // Older writers kept the target only in the light model.
+        m_Target.m_Name = targetName.IsEmpty() ? model->m_Name : targetName;
+        m_Target.m_pNode = sgNodePtr();
+    }
+    return tag.IsValid();
+}

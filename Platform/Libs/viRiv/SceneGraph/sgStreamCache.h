@@ -1,0 +1,37 @@
+#pragma once
+// The graph engine's cache of model streams by lower-cased key: a model's graph entry under its
+// path, its dummies side file under the path without ".sgbin" followed by "_sgdummies". Each
+// cached stream carries its own lock, held while one reader parses it.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "oxStreamBin.h"
+#include "oxString.h"
+
+struct sgCachedStream
+{
+    oxStreamBin m_Stream;
+    std::mutex m_Lock;
+};
+typedef std::shared_ptr<sgCachedStream> sgCachedStreamPtr;
+
+class sgStreamCache
+{
+public:
+    sgCachedStreamPtr Find(const oxString& key) const;
+    // Stores or replaces.
+    void Add(const oxString& key, const sgCachedStreamPtr& stream);
+    void Remove(const oxString& key);
+    void Clear();
+    // The bytes of all cached streams.
+    u64 GetTotalSize() const;
+    u32 GetCount() const;
+
+private:
+    static std::string KeyOf(const oxString& key);
+
+    mutable std::mutex m_Lock;
+    std::unordered_map<std::string, sgCachedStreamPtr> m_Streams;
+};

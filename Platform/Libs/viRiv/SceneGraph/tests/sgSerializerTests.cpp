@@ -1,0 +1,437 @@
+// Model files: every node kind saved, loaded and saved again to the same bytes, the older
+// graph entry, class 8, the camera model's older versions, "ps+" children in the side file,
+// mesh and texture entries, the post-load pass, and damaged files refused with the partial tree
+// released.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "mgFormFixture.h"
+#include "mgMeshTestFixture.h"
+#include "Shader.h"
+#include "Texture.h"
+#include "mgEngineDx.h"
+#include "mgTextureCtrl.h"
+#include "oxFilePack.h"
+#include "oxStreamBin.h"
+#include "sgCamera.h"
+#include "sgDummy.h"
+#include "sgGraphEngine.h"
+#include "sgLight.h"
+#include "sgMesh.h"
+#include "sgNodeFactory.h"
+#include "sgOcclusionCheck.h"
+#include "sgSerializer.h"
+
+namespace
+{
+class SerializerTest : public mgMeshTest
+{
+protected:
+    SerializerTest() : mgMeshTest(u"SerializerTest") {}
+    void SetUp() override
+    {
+        mgMeshTest::SetUp();
+        m_pEngine = sgGraphEnginePtr(OX_NEW(20) sgGraphEngine());
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        m_pEngine = sgGraphEnginePtr();
+        oxFileSystem::DestroyOwnedInstance();
+        mgMeshTest::TearDown();
+    }
+
+    std::string PathOf(const std::string& name) const { return (m_Dir / name).string(); }
+    // A fresh engine: nothing cached from an earlier load or save.
+    static sgNodePtr Load(const std::string& path)
+    {
+        sgGraphEnginePtr engine(OX_NEW(20) sgGraphEngine());
+        return engine->LoadGraph(oxString(path.c_str()));
+    }
+    static mgBytes Entry(const std::string& pack, const char* entry)
+    {
+        oxFilePack file;
+        oxStreamBin out;
+        if (!file.Open(oxString(pack.c_str()), oxString("rb")) || !file.ExtractFile(oxString(entry), out))
+            return mgBytes();
+        return mgBytes(out.GetBuffer(), out.GetBuffer() + out.GetSize());
+    }
+    static bool HasEntry(const std::string& pack, const char* entry)
+    {
+        oxFilePack file;
+        return file.Open(oxString(pack.c_str()), oxString("rb")) && file.Contains(oxString(entry));
+    }
+    static void WritePack(const std::string& path, const std::vector<std::pair<const char*, mgBytes>>& entries)
+    {
+        oxFilePack pack;
+        ASSERT_TRUE(pack.Open(oxString(path.c_str()), oxString("wb")));
+        for (const auto& [name, bytes] : entries)
+        {
+            oxStreamBin block;
+            block.CopyFromBuffer(bytes.data(), (u32)bytes.size());
+            ASSERT_TRUE(pack.AddFile(oxString(name), &block, (u32)bytes.size(), true));
+        }
+        ASSERT_TRUE(pack.Close());
+    }
+    // A node record of a plain node with the class identifier given.
+    static mgBytes NodeRecord(u32 classId, const char* name, u32 children = 0)
+    {
+        sgNodePtr node = sgNode::s_Create();
+        node->SetName(name);
+        mgBytes payload = mgWriteForm([&](oxStreamIO& s) { return node->Serialize(s); });
+        mgByteWriter w;
+        w.Tag(1).U32(classId).Raw(payload.data(), payload.size()).U32(children);
+        return w.m_Bytes;
+    }
+    sgMeshPtr Box(const char* name, const char* key)
+    {
+        sgMeshPtr mesh = sgMesh::s_Create();
+        mesh->SetMesh(oxString(key), Built(key, BoxMesh(1.f, 1.f, 1.f)));
+        mesh->SetName(name);
+        return mesh;
+    }
+    static std::string Names(const sgNodePtr& node)
+    {
+        std::string out;
+        for (u32 i = 0; i < node->GetNbChild(); ++i)
+            out += std::string(i ? " " : "") + node->GetChild(i)->GetName().c_str();
+        return out;
+    }
+
+    sgGraphEnginePtr m_pEngine;
+};
+
+mgBytes Closed(mgBytes bytes)
+{
+    bytes.push_back(0xED);
+    bytes.push_back(0xED);
+    return bytes;
+}
+} // namespace
+
+TEST_F(SerializerTest, EveryKindRoundTripsToTheSameBytes)
+{
+    struct Row
+    {
+        const char* file;
+        std::function<sgNodePtr()> make;
+        u32 classId;
+    };
+    const std::vector<Row> rows = {
+        {"node.sgbin", [] { return sgNode::s_Create(); }, sgEObjectClassID_NODE},
+        {"graphic.sgbin",
+         [] {
+             sgGraphicPtr g = sgGraphic::s_Create();
+             g->SetShadowCast(true);
+             g->SetSortBias(2.5f);
+             return sgNodePtr(g);
+         },
+         sgEObjectClassID_GRAPHIC},
+        {"mesh.sgbin", [this] { return sgNodePtr(Box("box", "box")); }, sgEObjectClassID_MESH},
+        {"light.sgbin",
+         [] {
+             sgLightPtr l = sgLight::s_Create();
+             l->SetType(1);
+             l->SetHotspot(0.5f);
+             l->SetFalloff(0.75f);
+             l->SetRange(12.f);
+             l->SetAttenuated(true);
+             l->SetInfluenceBias(0.125f);
+             l->SetTargetName(oxString("aim"));
+             return sgNodePtr(l);
+         },
+         sgEObjectClassID_LIGHT},
+        {"camera.sgbin",
+         [] {
+             sgCameraPtr c = sgCamera::s_Create();
+             c->GetCamera().m_fRoll = 0.25f;
+             c->GetCamera().m_bOrtho = true;
+             c->SetTargetName(oxString("aim"));
+             return sgNodePtr(c);
+         },
+         sgEObjectClassID_CAMERA},
+        {"dummy.sgbin", [] { return sgNodePtr(sgDummy::s_Create()); }, sgEObjectClassID_DUMMY},
+        {"target.sgbin", [] { return sgNodePtr(sgTarget::s_Create()); }, sgEObjectClassID_TARGET},
+        {"check.sgbin", [] { return sgNodePtr(sgOcclusionCheck::s_Create()); }, sgEObjectClassID_OCCLUSION_CHECK},
+    };
+    for (const Row& row : rows)
+    {
+        sgNodePtr node = row.make();
+        if (!node->HasName())
+            node->SetName("item");
+        node->SetLocalTransform(P3f(1.f, 2.f, 3.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 2));
+        sgNodePtr root = sgNode::s_Create();
+        root->SetName("top");
+        root->AddChild(node);
+        const std::string first = PathOf(std::string("a_") + row.file);
+        const std::string second = PathOf(std::string("b_") + row.file);
+        ASSERT_TRUE(m_pEngine->SaveGraph(oxString(first.c_str()), root)) << row.file;
+        const std::string entry = sgSerializer::GetGraphEntryName(oxString(first.c_str())).c_str();
+        const mgBytes written = Entry(first, entry.c_str());
+        ASSERT_FALSE(written.empty()) << row.file;
+
+        sgNodePtr loaded = Load(first);
+        ASSERT_TRUE(loaded) << row.file;
+        ASSERT_EQ(1u, loaded->GetNbChild()) << row.file;
+        EXPECT_EQ(row.classId, loaded->GetChild(0)->GetClassID()) << row.file;
+        EXPECT_STREQ(node->GetName().c_str(), loaded->GetChild(0)->GetName().c_str()) << row.file;
+        ASSERT_TRUE(m_pEngine->SaveGraph(oxString(second.c_str()), loaded)) << row.file;
+        EXPECT_EQ(written, Entry(second, sgSerializer::GetGraphEntryName(oxString(second.c_str())).c_str()))
+            << row.file;
+    }
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR) + m_Log.Count(oxLogType_ASSERT));
+}
+
+TEST_F(SerializerTest, OlderEntriesClassEightAndCameraVersions)
+{
+    // The graph entry wins over "graph.bin"; "graph.bin" alone is read.
+    const std::string both = PathOf("Both.sgbin"), old = PathOf("old.sgbin");
+    WritePack(both, {{"graph.bin", Closed(NodeRecord(2, "old"))}, {"both.sg", Closed(NodeRecord(2, "new"))}});
+    WritePack(old, {{"graph.bin", Closed(NodeRecord(2, "old"))}});
+    EXPECT_STREQ("new", Load(both)->GetName().c_str());
+    EXPECT_STREQ("old", Load(old)->GetName().c_str());
+
+    // Class 8 reads as a plain node and is written back as 2.
+    sgNodeFactory factory;
+    sgSerializer serializer;
+    sgNodePtr read;
+    ASSERT_TRUE(mgReadForm(Closed(NodeRecord(8, "eight")),
+                           [&](oxStreamIO& s) { return serializer.SerializeNode(s, read, factory); }));
+    EXPECT_EQ(Closed(NodeRecord(2, "eight")),
+              mgWriteForm([&](oxStreamIO& s) { return serializer.SerializeNode(s, read, factory); }));
+
+    // Camera models of versions 100 (no roll, no orthographic fields) and 101 (roll).
+    for (s32 version : {100, 101})
+    {
+        sgNodePtr plain = sgNode::s_Create();
+        plain->SetName("cam");
+        const mgBytes node = mgWriteForm([&](oxStreamIO& s) { return plain->Serialize(s); });
+        mgByteWriter w;
+        w.Tag(1).Raw(node.data(), node.size()).U32((u32)version).Str("model");
+        for (f32 f : {1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 0.f, 0.f, 1.f})
+            w.F32(f);
+        for (int m = 0; m < 32; ++m)
+            w.F32(m % 5 == 0 ? 1.f : 0.f);
+        w.F32(1.2f).F32(1.5f).F32(0.5f).F32(900.f);
+        if (version == 101)
+            w.F32(0.75f);
+        w.Str("aim").Close();
+        sgCameraPtr camera = sgCamera::s_Create();
+        ASSERT_TRUE(mgReadForm(w.m_Bytes, [&](oxStreamIO& s) { return camera->Serialize(s); })) << version;
+        EXPECT_EQ(900.f, camera->GetCamera().m_fFar) << version;
+        EXPECT_EQ(version == 101 ? 0.75f : 0.f, camera->GetCamera().m_fRoll) << version;
+        EXPECT_FALSE(camera->GetCamera().m_bOrtho) << version;
+        EXPECT_STREQ("aim", camera->GetTargetName().c_str()) << version;
+        EXPECT_STREQ("model", camera->GetCamera().m_Name.c_str()) << version;
+    }
+}
+
+TEST_F(SerializerTest, EffectDummiesGoToTheSideFile)
+{
+    const std::string path = PathOf("fx.sgbin");
+    const std::string side = PathOf("fx.sgdummies");
+    sgNodePtr root = sgNode::s_Create();
+    root->SetName("top");
+    sgMeshPtr body = Box("body", "bodymesh");
+    sgNodePtr fire = sgNode::s_Create(), plain = sgNode::s_Create(), stray = sgNode::s_Create();
+    fire->SetName("ps+fire");
+    plain->SetName("plain");
+    stray->SetName("ps+stray"); // under a node that is not a mesh: written nowhere
+    body->AddChild(fire);
+    body->AddChild(plain);
+    root->AddChild(sgNodePtr(body));
+    root->AddChild(stray);
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+    ASSERT_TRUE(std::filesystem::exists(side));
+    EXPECT_FALSE(std::filesystem::exists(side + ".tmp"));
+
+    // The graph entry alone holds the mesh with one child.
+    sgNodeFactory factory;
+    sgSerializer serializer;
+    sgNodePtr entryOnly;
+    ASSERT_TRUE(mgReadForm(Entry(path, "fx.sg"),
+                           [&](oxStreamIO& s) { return serializer.SerializeNode(s, entryOnly, factory); }));
+    EXPECT_EQ("body", Names(entryOnly));
+    EXPECT_EQ("plain", Names(entryOnly->GetChild(0)));
+
+    sgNodePtr loaded = Load(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ("body", Names(loaded));
+    EXPECT_EQ("plain ps+fire", Names(loaded->GetChild(0)));
+
+    // Saved again without effect dummies: the old side file goes.
+    fire->DetachFromParent();
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+    EXPECT_FALSE(std::filesystem::exists(side));
+}
+
+TEST_F(SerializerTest, SideFileNamesAndFailedWrites)
+{
+    const std::string path = PathOf("names.sgbin");
+    sgNodePtr root = sgNode::s_Create();
+    root->SetName("top");
+    root->AddChild(sgNodePtr(Box("body", "namesmesh")));
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+    // Groups named with a separator or ".." are refused; the plain group still attaches.
+    mgByteWriter w;
+    w.U32(3);
+    for (const char* group : {"../body", "sub/body", "body"})
+    {
+        const mgBytes record = Closed(NodeRecord(2, "ps+fx"));
+        w.Str(group).U32(1).Raw(record.data(), record.size());
+    }
+    {
+        std::ofstream out(PathOf("names.sgdummies"), std::ios::binary);
+        out.write((const char*)w.m_Bytes.data(), (std::streamsize)w.m_Bytes.size());
+    }
+    sgNodePtr loaded = Load(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ("ps+fx", Names(loaded->GetChild(0)));
+    EXPECT_EQ(2u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_sText.find("dummies group name") != std::string::npos;
+    }));
+
+    // Damaged side files: counts beyond the bytes left, a name longer than the file, a cut record.
+    // The model loads without its dummies and the side file is named in the report.
+    mgBytes cutRecord = Closed(NodeRecord(2, "ps+fx"));
+    cutRecord.resize(cutRecord.size() - 3);
+    const std::vector<mgBytes> damaged = {
+        mgByteWriter().U32(0x10000000).m_Bytes, mgByteWriter().U32(1).Str("body").U32(0x01000000).m_Bytes,
+        mgByteWriter().U32(1).U32(5000).Raw("body", 5).U32(0).m_Bytes,
+        mgByteWriter().U32(1).Str("body").U32(1).Raw(cutRecord.data(), cutRecord.size()).m_Bytes};
+    for (size_t i = 0; i < damaged.size(); ++i)
+    {
+        std::ofstream(PathOf("names.sgdummies"), std::ios::binary | std::ios::trunc)
+            .write((const char*)damaged[i].data(), (std::streamsize)damaged[i].size());
+        m_Log.Clear();
+        sgNodePtr partial = Load(path);
+        ASSERT_TRUE(partial) << i;
+        EXPECT_EQ(0u, partial->GetChild(0)->GetNbChild()) << i;
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Failed to read " + PathOf("names.sgdummies"))) << i;
+    }
+
+    // A side file that cannot be replaced keeps what was there; no temporary file stays.
+    const std::string blocked = PathOf("blocked.sgbin");
+    std::filesystem::create_directories(PathOf("blocked.sgdummies") + "/inside");
+    sgNodePtr fx = sgNode::s_Create();
+    fx->SetName("ps+fx");
+    root->GetChild(0)->AddChild(fx);
+    m_Log.Clear();
+    EXPECT_TRUE(m_pEngine->SaveGraph(oxString(blocked.c_str()), root));
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("blocked.sgdummies")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("blocked.sgdummies.tmp")));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR_BUILD, "failed to open file <" + PathOf("blocked.sgdummies") + ">"));
+}
+
+TEST_F(SerializerTest, MeshEntriesAndThePostLoadPass)
+{
+    const std::string path = PathOf("meshes.sgbin");
+    sgNodePtr root = sgNode::s_Create();
+    root->SetName("top");
+    root->AddChild(sgNodePtr(Box("left", "shared")));
+    root->AddChild(sgNodePtr(Box("right", "shared")));
+    root->AddChild(sgNodePtr(Box("BASEMENT", "under")));
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+    EXPECT_TRUE(HasEntry(path, "shared"));
+    EXPECT_FALSE(HasEntry(path, "under"));
+
+    // The post-load pass: graphics shown, targets bound, false for a mesh node without mesh.
+    sgSerializer serializer;
+    sgLightPtr light = sgLight::s_Create();
+    light->SetTargetName(oxString("LEFT"));
+    root->AddChild(sgNodePtr(light));
+    sgGraphicPtr shown = sgGraphic::s_Create();
+    root->AddChild(sgNodePtr(shown));
+    EXPECT_TRUE(serializer.PostLoad(*m_pEngine, root));
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_EQ(root->GetChild(0).Get(), light->GetTarget().Get());
+    root->AddChild(sgNodePtr(sgMesh::s_Create()));
+    EXPECT_FALSE(serializer.PostLoad(*m_pEngine, root));
+}
+
+TEST_F(SerializerTest, DamagedFilesGiveNoRoot)
+{
+    mgBytes deep;
+    for (int i = 0; i < 300; ++i)
+    {
+        const mgBytes record = NodeRecord(2, "n", 1);
+        deep.insert(deep.end(), record.begin(), record.end());
+    }
+    mgBytes hugeCount = NodeRecord(2, "n", 0x7FFFFFFF);
+    mgBytes cut = Closed(NodeRecord(2, "root", 1));
+    cut.resize(cut.size() - 6);
+    struct Row
+    {
+        const char* file;
+        mgBytes entry;
+        const char* message;
+    };
+    const std::vector<Row> rows = {
+        {"unknown.sgbin", Closed(NodeRecord(11, "game kind")), "Factory not ready."},
+        {"deep.sgbin", deep, nullptr},
+        {"count.sgbin", Closed(hugeCount), nullptr},
+        {"cut.sgbin", cut, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        const std::string path = PathOf(row.file);
+        WritePack(path, {{sgSerializer::GetGraphEntryName(oxString(path.c_str())).c_str(), row.entry}});
+        m_Log.Clear();
+        EXPECT_FALSE(Load(path)) << row.file;
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "sgSerializer: " + path + " holds no readable graph")) << row.file;
+        const size_t expected = row.message ? 1u : 0u;
+        EXPECT_EQ(expected, m_Log.Count(oxLogType_ASSERT, row.message ? row.message : "Factory not ready."))
+            << row.file;
+    }
+    m_Log.Clear();
+    const std::string missing = PathOf("missing.sgbin");
+    EXPECT_FALSE(Load(missing));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT, missing + " is missing 'Graph.bin'"));
+}
+
+TEST_F(SerializerTest, TexturesOfTheMeshShadersAreSavedAsImagesInThePack)
+{
+    // A DDS file in the data folder (texture paths stay inside it), then a mesh whose material
+    // takes it in its first slot.
+    const std::string image = "Data/Shader/sgwood" + std::to_string(getpid()) + ".dds";
+    m_vFiles.push_back(image);
+    WrapperDx11::TexturePtr colour =
+        mgEngineDx::s_GetInstance()->GetTextureCtrl()->GetColorTexture(mgColor(200, 100, 50, 255));
+    ASSERT_TRUE(colour && colour->SaveDDS(oxString(image.c_str())));
+    const std::string shader =
+        WriteShader("SgTextured", "float4x4 World; float4x4 ViewProj; Texture2D DiffTex; SamplerState S;\n"
+                                  "float4 VS(float3 p : POSITION, float3 n : NORMAL) : SV_Position\n"
+                                  "{ return mul(mul(float4(p + n * 0, 1), World), ViewProj); }\n"
+                                  "float4 PS() : SV_Target { return DiffTex.Sample(S, float2(0.5, 0.5)); }\n"
+                                  "technique11 t { pass p { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }\n");
+    mshLoadContext context = Context(BoxMesh(1.f, 1.f, 1.f));
+    context.m_vMaterials[0]->m_ShaderName = oxFixedString(shader.c_str());
+    boost::shared_ptr<shdTexture> map(new shdTexture());
+    map->m_FileName = image.c_str();
+    context.m_vMaterials[0]->m_aSlots[0].m_pTexmap = map;
+    mshMeshPtr mesh = NewMesh();
+    ASSERT_TRUE(mesh->InitFromLoadContext(oxString("textured"), context));
+
+    const std::string path = PathOf("textured.sgbin");
+    sgNodePtr root = sgNode::s_Create();
+    root->SetName("top");
+    for (const char* name : {"one", "two"})
+    {
+        sgMeshPtr node = sgMesh::s_Create();
+        node->SetMesh(oxString(name), mesh);
+        root->AddChild(sgNodePtr(node));
+    }
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+    // Pack keys are lower case.
+    const mgBytes entry = Entry(path, ("data/shader/sgwood" + std::to_string(getpid()) + ".dds").c_str());
+    ASSERT_FALSE(entry.empty());
+    // The entry is a buffer holding the image: it reads back into a texture of the same size.
+    WrapperDx11::TexturePtr back = WrapperDx11::Texture::s_Create();
+    ASSERT_TRUE(mgReadForm(entry, [&](oxStreamIO& s) { return back->Serialize(s); }));
+    EXPECT_EQ(colour->GetWidth(), back->GetWidth());
+    EXPECT_EQ(colour->GetHeight(), back->GetHeight());
+    EXPECT_TRUE(HasEntry(path, "textured"));
+}
