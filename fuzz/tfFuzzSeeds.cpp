@@ -47,6 +47,7 @@ void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const 
 void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzSceneNodeSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzMegaTileSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzParticleSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -636,6 +637,7 @@ int main(int argc, char** argv)
     tfFuzzResourceSeeds(&Seed);
     tfFuzzLightSeeds(&Seed);
     tfFuzzSceneNodeSeeds(&Seed);
+    tfFuzzMegaTileSeeds(&Seed);
     tfFuzzMeshSeeds(&Seed);
     tfFuzzFontSeeds(&Seed);
     tfFuzzParticleSeeds(&Seed);

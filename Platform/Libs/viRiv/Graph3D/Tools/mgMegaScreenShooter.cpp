@@ -285,6 +285,53 @@ bool mgMegaScreenShooter::FindPartCount(u32 tileWidth, u32 tileHeight, int bitsP
     return true;
 }
 
+FIBITMAP* mgMegaScreenShooter::ReadTile(const std::string& diskPath, int format, u32 width, u32 height, int bpp,
+                                        const oxString& name)
+{
+    // The header first: a file claiming another size is refused before its pixels are decoded.
+    if (FIBITMAP* header =
+            diskPath.empty() ? nullptr : FreeImage_Load((FREE_IMAGE_FORMAT)format, diskPath.c_str(), FIF_LOAD_NOPIXELS))
+    {
+        const u32 w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
+        FreeImage_Unload(header);
+        if (w != width || h != height)
+        {
+            OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty", name.c_str(),
+                     w, h, width, height);
+            return nullptr;
+        }
+    }
+    FIBITMAP* tile = diskPath.empty() ? nullptr : FreeImage_Load((FREE_IMAGE_FORMAT)format, diskPath.c_str(), 0);
+    if (!tile)
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s could not be read; its area stays empty", name.c_str());
+        return nullptr;
+    }
+    if (FreeImage_GetWidth(tile) != width || FreeImage_GetHeight(tile) != height)
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty", name.c_str(),
+                 FreeImage_GetWidth(tile), FreeImage_GetHeight(tile), width, height);
+        FreeImage_Unload(tile);
+        return nullptr;
+    }
+    if ((int)FreeImage_GetBPP(tile) != bpp || FreeImage_GetImageType(tile) != FIT_BITMAP)
+    {
+        FIBITMAP* converted = bpp == 24 ? FreeImage_ConvertTo24Bits(tile) : FreeImage_ConvertTo32Bits(tile);
+        FreeImage_Unload(tile);
+        tile = converted;
+        if (!tile || (int)FreeImage_GetBPP(tile) != bpp || FreeImage_GetWidth(tile) != width ||
+            FreeImage_GetHeight(tile) != height)
+        {
+            OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s could not be converted; its area stays empty",
+                     name.c_str());
+            if (tile)
+                FreeImage_Unload(tile);
+            return nullptr;
+        }
+    }
+    return tile;
+}
+
 void mgMegaScreenShooter::PlaceTile(FIBITMAP* part, FIBITMAP* tile, u32 x, u32 y)
 {
     const u32 bytes = FreeImage_GetBPP(part) / 8;
@@ -309,37 +356,12 @@ bool mgMegaScreenShooter::AssemblePart(u32 pi, u32 pj, FIBITMAP* image, u32 tile
         for (u32 y = 0; y < rows; ++y)
         {
             const oxString& name = m_vTileNames[(firstColumn + x) + n * (firstRow + y)];
-            const std::string path = DiskPath(name);
-            FIBITMAP* tile = path.empty() ? nullptr
-                                          : FreeImage_Load((FREE_IMAGE_FORMAT)ImageFormatOf(m_sTileExtension).first,
-                                                           path.c_str(), 0);
+            FIBITMAP* tile =
+                ReadTile(DiskPath(name), ImageFormatOf(m_sTileExtension).first, tileWidth, tileHeight, bpp, name);
             if (!tile)
             {
-                OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s could not be read; its area stays empty",
-                         name.c_str());
                 placedAll = false;
                 continue;
-            }
-            if (FreeImage_GetWidth(tile) != tileWidth || FreeImage_GetHeight(tile) != tileHeight)
-            {
-                OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty",
-                         name.c_str(), FreeImage_GetWidth(tile), FreeImage_GetHeight(tile), tileWidth, tileHeight);
-                FreeImage_Unload(tile);
-                placedAll = false;
-                continue;
-            }
-            if ((int)FreeImage_GetBPP(tile) != bpp || FreeImage_GetImageType(tile) != FIT_BITMAP)
-            {
-                FIBITMAP* converted = bpp == 24 ? FreeImage_ConvertTo24Bits(tile) : FreeImage_ConvertTo32Bits(tile);
-                FreeImage_Unload(tile);
-                tile = converted;
-                if (!tile)
-                {
-                    OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s could not be converted; its area stays empty",
-                             name.c_str());
-                    placedAll = false;
-                    continue;
-                }
             }
             PlaceTile(image, tile, x * tileWidth, y * tileHeight);
             FreeImage_Unload(tile);

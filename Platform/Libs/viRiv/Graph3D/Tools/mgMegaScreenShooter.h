@@ -4,6 +4,7 @@
 // temporary image below the pictures folder, and at the end the tiles are assembled into one
 // image, or into parts when one image of that size cannot be allocated.
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     // after every part was written with every tile.
     bool Assemble();
 
+    // A tile file of exactly width x height, in bpp bits per pixel; null (with an Error naming
+    // the tile) when it cannot be read, has another size or cannot be converted.
+    static FIBITMAP* ReadTile(const std::string& diskPath, int format, u32 width, u32 height, int bpp,
+                              const oxString& name);
     // Copies a tile of the part's bit depth into the part with its top-left corner at (x, y),
     // y counted from the part's top row.
     static void PlaceTile(FIBITMAP* part, FIBITMAP* tile, u32 x, u32 y);
