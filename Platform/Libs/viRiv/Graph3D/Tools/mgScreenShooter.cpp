@@ -56,13 +56,18 @@ bool mgScreenShooter::SetDirectory(const oxString& directory)
     return true;
 }
 
+bool mgScreenShooter::CheckBaseName(const oxString& baseName)
+{
+    if (IsPlainFileName(baseName))
+        return true;
+    OX_ERROR(s_Module, "mgScreenShooter: base name \"%s\" refused (a plain file name)", baseName.c_str());
+    return false;
+}
+
 bool mgScreenShooter::SetBaseName(const oxString& baseName)
 {
-    if (!IsPlainFileName(baseName))
-    {
-        OX_ERROR(s_Module, "mgScreenShooter: base name \"%s\" refused (a plain file name)", baseName.c_str());
+    if (!CheckBaseName(baseName))
         return false;
-    }
     m_sBaseName = baseName;
     return true;
 }
@@ -86,8 +91,10 @@ bool mgScreenShooter::Refuse()
     return false;
 }
 
-void mgScreenShooter::ConnectAndRecreate()
+bool mgScreenShooter::PrepareTargets()
 {
+    if (m_bCopyBackBufferMode)
+        return true;
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (engine && !m_LostDevice.connected())
         m_LostDevice = engine->ConnectOnLostDevice([this] { ReleaseTargets(); });
@@ -97,6 +104,7 @@ void mgScreenShooter::ConnectAndRecreate()
                 Stop();
         });
     ReleaseTargets();
+    return CreateTargets();
 }
 
 bool mgScreenShooter::RequestShot(const oxString& filePath, u32 width, u32 height, s32 pathType)
@@ -123,12 +131,8 @@ bool mgScreenShooter::RequestShot(const oxString& filePath, u32 width, u32 heigh
         m_bScreenSize = true;
         m_bCopyBackBufferMode = true;
     }
-    if (!m_bCopyBackBufferMode)
-    {
-        ConnectAndRecreate();
-        if (!CreateTargets())
-            return Refuse();
-    }
+    if (!PrepareTargets())
+        return Refuse();
     m_sFilePath = filePath;
     m_iPathType = pathType;
     m_bPending = true;
@@ -137,18 +141,11 @@ bool mgScreenShooter::RequestShot(const oxString& filePath, u32 width, u32 heigh
 
 bool mgScreenShooter::RequestSeries(const oxString& baseName, u32 firstCounter)
 {
-    if (!IsPlainFileName(baseName))
-    {
-        OX_ERROR(s_Module, "mgScreenShooter: base name \"%s\" refused (a plain file name)", baseName.c_str());
+    if (!CheckBaseName(baseName))
         return Refuse();
-    }
     m_bExplicitName = false;
-    if (!m_bCopyBackBufferMode)
-    {
-        ConnectAndRecreate();
-        if (!CreateTargets())
-            return Refuse();
-    }
+    if (!PrepareTargets())
+        return Refuse();
     m_uCounter = firstCounter;
     m_bPending = true;
     m_sBaseName = baseName;

@@ -88,7 +88,9 @@ public:
     static bool IsPlainFileName(const oxString& name);
 
 private:
-    void ConnectAndRecreate();
+    // Own-target mode: follows the engine's device signals and makes the targets again.
+    bool PrepareTargets();
+    static bool CheckBaseName(const oxString& baseName);
     bool Refuse();
     bool WritePicture(const oxString& path, s32 pathType, u32 type, const SurfacePtr& picture);
     void CopyToBackBuffer(const SurfacePtr& picture);

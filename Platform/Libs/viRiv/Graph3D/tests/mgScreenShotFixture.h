@@ -47,11 +47,7 @@ protected:
         mgGlPixelTestOn<mgEngineTest>::SetUp();
         if (!m_bGl || HasFatalFailure())
             return;
-        const std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("ScreenShotGl_" + std::to_string(::getpid()) + ".fx");
-        std::ofstream(path) << kFxPixelCommon << kFxShotFill;
-        m_pEffect = m_pEngine->GetEffectFactory()->Create(oxString(path.string().c_str()), ShaderDx11::shdFXMacroPtr());
-        std::filesystem::remove(path);
+        m_pEffect = LoadPixelEffect("ScreenShotGl", std::string(kFxPixelCommon) + kFxShotFill);
         ASSERT_TRUE(m_pEffect && m_pEffect->GetFX());
     }
     void TearDown() override
@@ -63,25 +59,11 @@ protected:
     // Clip-space quad at depth z (view space for a projection), drawn with the given matrix.
     void DrawRect(f32 left, f32 bottom, f32 right, f32 top, f32 z, const mgColor& colour, const mmMatrix44& proj)
     {
-        const f32 v[6 * 5] = {left, top,    z, 0, 0, right, top, z, 1, 0, left,  bottom, z, 0, 1,
-                              left, bottom, z, 0, 1, right, top, z, 1, 0, right, bottom, z, 1, 1};
-        m_pQuad = WrapperDx11::VertexBuffer::s_Create(6, 20, "ShotQuad", v, false, false);
-        ASSERT_TRUE(m_pQuad);
-        DeviceContext* context = mgDevCtx();
-        context->ApplyRenderStates();
-        context->SetVertexBuffer(0, *m_pQuad, 0);
-        context->SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
         f32 rgba[4];
         colour.ToVector4(rgba);
         m_pEffect->SetFloatVector("Colour", rgba, 4);
         m_pEffect->SetMatrix("Proj", proj.m);
-        ASSERT_EQ(m_pEffect->SetTechnique("fill"), S_OK);
-        const u32 passes = m_pEffect->Begin();
-        for (u32 pass = 0; pass < passes; ++pass)
-        {
-            m_pEffect->BeginPass(pass, QuadDeclaration());
-            context->Draw(6, 0);
-        }
+        DrawQuad(*m_pEffect, "fill", left, bottom, right, top, z);
     }
     // Pixel rectangles of a width x height frame drawn straight in clip space.
     void DrawPixelRects(const std::vector<ShotRect>& rects, u32 width, u32 height)
