@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "DeviceContext.h"
 #include "Effect.h"
+#include "EffectFactory.h"
 #include "Surface.h"
 #include "TestSupport/tfStringTable.h"
 #include "VertexBuffer.h"
@@ -98,12 +102,12 @@ protected:
         }
         return m_pQuadDeclaration.Get();
     }
-    // Binds the clip-space rectangle (left, bottom) to (right, top), texture coordinates 0 to 1
-    // from its top left corner; the caller draws 6 vertices for each pass. The buffer is kept.
-    void BindQuad(f32 left, f32 bottom, f32 right, f32 top)
+    // Binds the clip-space rectangle (left, bottom) to (right, top) at depth z, texture coordinates
+    // 0 to 1 from its top left corner; the caller draws 6 vertices for each pass. The buffer is kept.
+    void BindQuad(f32 left, f32 bottom, f32 right, f32 top, f32 z = 0.f)
     {
-        const f32 v[6 * 5] = {left, top,    0, 0, 0, right, top, 0, 1, 0, left,  bottom, 0, 0, 1,
-                              left, bottom, 0, 0, 1, right, top, 0, 1, 0, right, bottom, 0, 1, 1};
+        const f32 v[6 * 5] = {left, top,    z, 0, 0, right, top, z, 1, 0, left,  bottom, z, 0, 1,
+                              left, bottom, z, 0, 1, right, top, z, 1, 0, right, bottom, z, 1, 1};
         m_pQuad = WrapperDx11::VertexBuffer::s_Create(6, 20, "PixelQuad", v, false, false);
         ASSERT_TRUE(m_pQuad);
         DeviceContext* context = mgDevCtx();
@@ -111,9 +115,10 @@ protected:
         context->SetVertexBuffer(0, *m_pQuad, 0);
         context->SetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     }
-    void DrawQuad(WrapperDx11::Effect& effect, const char* technique, f32 left, f32 bottom, f32 right, f32 top)
+    void DrawQuad(WrapperDx11::Effect& effect, const char* technique, f32 left, f32 bottom, f32 right, f32 top,
+                  f32 z = 0.f)
     {
-        BindQuad(left, bottom, right, top);
+        BindQuad(left, bottom, right, top, z);
         ASSERT_EQ(effect.SetTechnique(technique), S_OK);
         const u32 passes = effect.Begin();
         for (u32 pass = 0; pass < passes; ++pass)
@@ -121,6 +126,20 @@ protected:
             effect.BeginPass(pass, QuadDeclaration());
             mgDevCtx()->Draw(6, 0);
         }
+    }
+    // An effect made by the engine's factory from the text (written to a scratch file named
+    // after name and removed again); empty when it does not compile.
+    static WrapperDx11::EffectPtr LoadPixelEffect(const char* name, const std::string& text)
+    {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / (name + std::string("_") + std::to_string(::getpid()) + ".fx");
+        std::ofstream(path) << text;
+        mgEngineDx* engine = mgEngineDx::s_GetInstance();
+        WrapperDx11::EffectPtr effect;
+        if (engine && engine->GetEffectFactory())
+            effect = engine->GetEffectFactory()->Create(oxString(path.string().c_str()), ShaderDx11::shdFXMacroPtr());
+        std::filesystem::remove(path);
+        return effect;
     }
 
     bool m_bGl = false;

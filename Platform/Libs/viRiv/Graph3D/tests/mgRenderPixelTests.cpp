@@ -50,11 +50,7 @@ protected:
 
     void LoadQuadEffect()
     {
-        const std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("mgGlPixelTest_" + std::to_string(::getpid()) + ".fx");
-        std::ofstream(path) << kFxPixelCommon << kFxPixelQuad;
-        m_pEffect = m_pEngine->GetEffectFactory()->Create(oxString(path.string().c_str()), ShaderDx11::shdFXMacroPtr());
-        std::filesystem::remove(path);
+        m_pEffect = LoadPixelEffect("mgGlPixelTest", std::string(kFxPixelCommon) + kFxPixelQuad);
         ASSERT_TRUE(m_pEffect && m_pEffect->GetFX());
     }
     void DrawQuad(const char* technique, f32 left, f32 bottom, f32 right, f32 top)

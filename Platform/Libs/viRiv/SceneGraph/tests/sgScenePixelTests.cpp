@@ -177,7 +177,7 @@ TEST_F(ScenePixelTest, TheSceneShotFileDecodesToTheFrameReadBack)
 TEST_F(ScenePixelTest, APassWithARenderTargetDrawsIntoItsTarget)
 {
     fxRenderTargetPtr target = fxRenderTarget::s_Create();
-    ASSERT_TRUE(target->Create(64, 64, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_UNKNOWN));
+    ASSERT_TRUE(target->Create(64, 64, DXGI_FORMAT_R8G8B8A8_UNORM, false, false));
     target->GetTexture()->SetClearColor(mgColor(0, 0, 0, 255));
     oxVector<sgRenderPass> passes;
     passes.push_back(sgRenderPass("Target", 1, 0, target, 1, 0, 0));

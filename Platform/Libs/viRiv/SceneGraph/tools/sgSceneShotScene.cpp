@@ -6,7 +6,7 @@
 #include "RenderPassSelectorCreator.h"
 #include "ShapeGeometry.h"
 #include "mgEngineDx.h"
-#include "mgTextureUtils.h"
+#include "mgScreenShooter.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sgRenderContext.h"
@@ -152,8 +152,12 @@ bool sgSceneShotScene::RenderAndSave(const oxString& fileName, u32 pathType)
     // The engine draws into its colour target; the back buffer receives it here.
     if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
         engine->ResolveBackBuffer();
-    mgTextureUtils::SurfacePtr frame = mgTextureUtils::CaptureBackBuffer();
-    if (!frame || !mgTextureUtils::SaveAs(fileName, mgImageFile_PNG, frame, pathType))
+    // A copy of the back buffer under the given name, alpha as drawn.
+    mgScreenShooter shooter(true);
+    shooter.SetKeepAlpha(true);
+    const bool saved = shooter.RequestShot(fileName, 0, 0, (s32)pathType) && shooter.FinishFrame();
+    shooter.EndShot();
+    if (!saved)
     {
         OX_ERROR("SCENEGRAPH", "sgSceneShot: the frame could not be written to %s", fileName.c_str());
         return false;

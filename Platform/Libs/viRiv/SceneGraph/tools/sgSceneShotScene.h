@@ -17,8 +17,8 @@ public:
     // Culls from the camera and draws the default passes into the current target; answers the
     // number of nodes drawn from.
     u32 Render();
-    // Renders into the back buffer (cleared black first), captures it and saves it as a PNG
-    // under the path resolved for the path type.
+    // Renders into the back buffer (cleared black first) and saves a copy of it through the
+    // screenshot tool under the name and path type (an existing file is not replaced).
     bool RenderAndSave(const oxString& fileName, u32 pathType);
 
     static mshMeshPtr BuildMesh(const char* key, const mgTriMeshData& triangles, const char* shader);

@@ -1,0 +1,444 @@
+// Mega screenshots: tiles rendered with sub-projections, saved, then assembled with FreeImage.
+#include "mgMegaScreenShooter.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "mgCamera.h"
+#include "mgEngineDx.h"
+#include "mgScreenShooter.h"
+#include "oxFileUtils.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxPath.h"
+#include "tfWin32.h"
+
+namespace
+{
+const char* const s_Module = "GRAPH3D";
+const u32 kPictures = oxPathTypeValues::E_MYPICTURES;
+
+bool SameNoCase(const oxString& a, const char* b) { return a.EqualsNoCase(b); }
+
+std::string DiskPath(const oxString& name)
+{
+    std::string path;
+    if (!oxFileFunc::GetDiskPath(name, kPictures, path))
+        path.clear();
+    return path;
+}
+} // namespace
+
+mgMegaScreenShooter::mgMegaScreenShooter()
+    : m_pShooter(OX_NEW(2) mgScreenShooter(true))
+    , m_Allocate([](int w, int h, int bpp) { return FreeImage_Allocate(w, h, bpp); })
+{}
+
+mgMegaScreenShooter::~mgMegaScreenShooter() { OX_DELETE(m_pShooter); }
+
+bool mgMegaScreenShooter::IsKnownExtension(const oxString& extension)
+{
+    for (const char* known : {"bmp", "jpg", "jpeg", "tga", "png"})
+        if (SameNoCase(extension, known))
+            return true;
+    return false;
+}
+
+std::pair<int, int> mgMegaScreenShooter::ImageFormatOf(const oxString& extension)
+{
+    if (SameNoCase(extension, "bmp"))
+        return {FIF_BMP, 32};
+    if (SameNoCase(extension, "jpg") || SameNoCase(extension, "jpeg"))
+        return {FIF_JPEG, 24};
+    if (SameNoCase(extension, "tga"))
+        return {FIF_TARGA, 32};
+    return {FIF_PNG, 32};
+}
+
+bool mgMegaScreenShooter::Start(const oxString& basePath, u32 tilesPerSide, const oxString& extension, u32 tileWidth,
+                                u32 tileHeight)
+{
+    m_bAssembled = false;
+    if (m_bActive)
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: a mega shot is already running; %s refused", basePath.c_str());
+        return false;
+    }
+    if (!IsKnownExtension(extension))
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: image type \"%s\" refused (bmp, jpg, jpeg, tga or png); no shot",
+                 extension.c_str());
+        return false;
+    }
+    if (!oxIsConfinedPath(basePath.c_str()))
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: \"%s\" refused (a relative name below the pictures folder); no shot",
+                 basePath.c_str());
+        return false;
+    }
+    if (tilesPerSide == 0 || (tileWidth == 0) != (tileHeight == 0))
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: %u tiles a side of %ux%u refused; no shot", tilesPerSide, tileWidth,
+                 tileHeight);
+        return false;
+    }
+    u64 width = tileWidth, height = tileHeight;
+    if (tileWidth == 0)
+    {
+        mgEngineDx* engine = mgEngineDx::s_GetInstance();
+        width = engine ? engine->GetBackBufferWidth() : 0;
+        height = engine ? engine->GetBackBufferHeight() : 0;
+    }
+    width *= tilesPerSide;
+    height *= tilesPerSide;
+    if (width == 0 || height == 0 || width > (u64)INT_MAX || height > (u64)INT_MAX ||
+        (u64)tilesPerSide * tilesPerSide > (u64)INT_MAX)
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: a %llux%llu picture refused; no shot", (unsigned long long)width,
+                 (unsigned long long)height);
+        return false;
+    }
+    m_sTileExtension = SameNoCase(extension, "jpeg") ? oxString("jpg") : extension;
+    std::vector<oxString> names(tilesPerSide * tilesPerSide);
+    for (u32 i = 0; i < names.size(); ++i)
+    {
+        names[i].Format("%s.tmp%u.%s", basePath.c_str(), i, m_sTileExtension.c_str());
+        if (oxFileFunc::ExistsOnDisk(names[i], kPictures))
+        {
+            OX_ERROR(s_Module, "mgMegaScreenShooter: %s exists and is not replaced; no shot", names[i].c_str());
+            return false;
+        }
+    }
+    oxString whole;
+    whole.Format("%s.%s", basePath.c_str(), extension.c_str());
+    if (oxFileFunc::ExistsOnDisk(whole, kPictures))
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: %s exists and is not replaced; no shot", whole.c_str());
+        return false;
+    }
+    m_sExtension = extension;
+    m_sBasePath = basePath;
+    m_uTilesPerSide = tilesPerSide;
+    m_uTotalWidth = (u32)width;
+    m_uTotalHeight = (u32)height;
+    m_uCurrentTile = 0;
+    m_vTileNames = std::move(names);
+    m_vTileSaved.assign(m_vTileNames.size(), false);
+    m_bActive = true;
+    if (!RequestTile())
+    {
+        m_bActive = false;
+        m_vTileNames.clear();
+        return false;
+    }
+    return true;
+}
+
+bool mgMegaScreenShooter::RequestTile()
+{
+    m_pShooter->SetKeepAlpha(m_bKeepAlpha);
+    return m_pShooter->RequestShot(m_vTileNames[m_uCurrentTile], m_uTotalWidth / m_uTilesPerSide,
+                                   m_uTotalHeight / m_uTilesPerSide, (s32)kPictures);
+}
+
+void mgMegaScreenShooter::BeginTile()
+{
+    m_pShooter->SetCopyToBackBuffer(false);
+    m_pShooter->BeginShot();
+}
+
+u32 mgMegaScreenShooter::GetTileColumn(u32 tileIndex) const
+{
+    const u32 column = tileIndex % m_uTilesPerSide;
+    return m_bReversedColumns ? m_uTilesPerSide - 1 - column : column;
+}
+
+mmMatrix44 mgMegaScreenShooter::BuildTileProjection(const mgCameraMdl& camera) const
+{
+    const f32 n = (f32)m_uTilesPerSide;
+    const f32 c = (f32)GetTileColumn(m_uCurrentTile);
+    const f32 r = (f32)(m_uCurrentTile / m_uTilesPerSide);
+    mmMatrix44 m;
+    if (camera.m_bOrtho)
+    {
+        const f32 w = camera.m_fOrthoHeight * camera.m_fAspect / 2.f;
+        const f32 h = camera.m_fOrthoHeight / 2.f;
+        m.SetOrthoOffCenterRH(-w + 2.f * w * c / n, -w + 2.f * w * (c + 1.f) / n, h - 2.f * h * (r + 1.f) / n,
+                              h - 2.f * h * r / n, camera.m_fNear, camera.m_fFar);
+    }
+    else
+    {
+        const f32 halfFov = std::tan(camera.m_fFov / 2.f);
+        const f32 v = 2.f * std::atan(halfFov / camera.m_fAspect);
+        const f32 w = camera.m_fNear * halfFov;
+        const f32 h = camera.m_fNear * std::tan(v / 2.f);
+        m.SetPerspectiveOffCenterRH(w * (1.f - 2.f * (c + 1.f) / n), w * (1.f - 2.f * c / n),
+                                    h * (1.f - 2.f * (r + 1.f) / n), h * (1.f - 2.f * r / n), camera.m_fNear,
+                                    camera.m_fFar);
+    }
+    return m;
+}
+
+mmMatrix44 mgMegaScreenShooter::ApplyTileProjection(const mgCameraMdl& camera)
+{
+    m_Projection = BuildTileProjection(camera);
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        engine->SetProjMatrix(m_Projection);
+    return m_Projection;
+}
+
+void mgMegaScreenShooter::GetTileTextureTransform(mmMatrix44& out) const
+{
+    const f32 n = (f32)m_uTilesPerSide;
+    const f32 column = (f32)GetTileColumn(m_uCurrentTile);
+    const f32 row = (f32)(m_uCurrentTile / m_uTilesPerSide);
+    out.SetIdentity();
+    out.m[0] = 1.f / n;
+    out.m[5] = 1.f / n;
+    out.m[12] = (n - 1.f - column) / n;
+    out.m[13] = row / n;
+}
+
+void mgMegaScreenShooter::NextTile()
+{
+    if (!m_bActive)
+        return;
+    m_vTileSaved[m_uCurrentTile] = m_pShooter->FinishFrame();
+    ++m_uCurrentTile;
+    if (m_uCurrentTile == m_uTilesPerSide * m_uTilesPerSide)
+    {
+        Finish();
+        return;
+    }
+    m_pShooter->Stop();
+    if (!RequestTile())
+    {
+        // The tile shooter reported why; the tiles saved so far stay for the user.
+        OX_ERROR(s_Module, "mgMegaScreenShooter: tile %u of %s could not be requested; the shot stops", m_uCurrentTile,
+                 m_sBasePath.c_str());
+        m_pShooter->EndShot();
+        m_bActive = false;
+        m_vTileNames.clear();
+    }
+}
+
+bool mgMegaScreenShooter::Finish()
+{
+    m_pShooter->EndShot();
+    m_bActive = false;
+    m_bAssembled = Assemble();
+    m_vTileNames.clear();
+    m_vTileSaved.clear();
+    return m_bAssembled;
+}
+
+u32 mgMegaScreenShooter::PartTiles(u32 part, u32 parts) const
+{
+    const u32 each = m_uTilesPerSide / parts;
+    return part + 1 == parts ? m_uTilesPerSide - each * (parts - 1) : each;
+}
+
+bool mgMegaScreenShooter::FindPartCount(u32 tileWidth, u32 tileHeight, int bitsPerPixel, FIBITMAP*& first)
+{
+    const u32 n = m_uTilesPerSide;
+    u32 px = 1, py = 1;
+    // The last part column and row are the largest: an allocation of their size fits every part.
+    auto tryParts = [&]() {
+        return m_Allocate((int)(PartTiles(px - 1, px) * tileWidth), (int)(PartTiles(py - 1, py) * tileHeight),
+                          bitsPerPixel);
+    };
+    FIBITMAP* image = tryParts();
+    if (!image)
+    {
+        MessageBoxA(nullptr,
+                    "Dimensions du MegaScreenShot trop grandes,\nil faudra assembler les images \xE0 la main ...", "",
+                    MB_OK);
+        while (!image && (px < n || py < n))
+        {
+            if (px < n)
+            {
+                px = std::min(px * 2, n);
+                image = tryParts();
+            }
+            if (!image && py < n)
+            {
+                py = std::min(py * 2, n);
+                image = tryParts();
+            }
+        }
+    }
+    m_uPartsAcross = px;
+    m_uPartsDown = py;
+    if (!image)
+    {
+        OX_ERROR(s_Module,
+                 "mgMegaScreenShooter: not even a part of one tile (%ux%u) can be allocated; %s not assembled",
+                 tileWidth, tileHeight, m_sBasePath.c_str());
+        return false;
+    }
+    first = image;
+    return true;
+}
+
+FIBITMAP* mgMegaScreenShooter::ReadTile(const std::string& diskPath, int format, u32 width, u32 height, int bpp,
+                                        const oxString& name)
+{
+    // The header first: a file claiming another size is refused before its pixels are decoded.
+    if (FIBITMAP* header =
+            diskPath.empty() ? nullptr : FreeImage_Load((FREE_IMAGE_FORMAT)format, diskPath.c_str(), FIF_LOAD_NOPIXELS))
+    {
+        const u32 w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
+        FreeImage_Unload(header);
+        if (w != width || h != height)
+        {
+            OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty", name.c_str(),
+                     w, h, width, height);
+            return nullptr;
+        }
+    }
+    FIBITMAP* tile = diskPath.empty() ? nullptr : FreeImage_Load((FREE_IMAGE_FORMAT)format, diskPath.c_str(), 0);
+    if (!tile)
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s could not be read; its area stays empty", name.c_str());
+        return nullptr;
+    }
+    if (FreeImage_GetWidth(tile) != width || FreeImage_GetHeight(tile) != height)
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty", name.c_str(),
+                 FreeImage_GetWidth(tile), FreeImage_GetHeight(tile), width, height);
+        FreeImage_Unload(tile);
+        return nullptr;
+    }
+    if ((int)FreeImage_GetBPP(tile) != bpp || FreeImage_GetImageType(tile) != FIT_BITMAP)
+    {
+        FIBITMAP* converted = bpp == 24 ? FreeImage_ConvertTo24Bits(tile) : FreeImage_ConvertTo32Bits(tile);
+        FreeImage_Unload(tile);
+        tile = converted;
+        if (!tile || (int)FreeImage_GetBPP(tile) != bpp || FreeImage_GetWidth(tile) != width ||
+            FreeImage_GetHeight(tile) != height)
+        {
+            OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s could not be converted; its area stays empty",
+                     name.c_str());
+            if (tile)
+                FreeImage_Unload(tile);
+            return nullptr;
+        }
+    }
+    return tile;
+}
+
+void mgMegaScreenShooter::PlaceTile(FIBITMAP* part, FIBITMAP* tile, u32 x, u32 y)
+{
+    const u32 bytes = FreeImage_GetBPP(part) / 8;
+    const u32 width = FreeImage_GetWidth(tile);
+    const u32 height = FreeImage_GetHeight(tile);
+    const u32 partHeight = FreeImage_GetHeight(part);
+    // FreeImage's row 0 is the bottom line.
+    const u32 bottom = partHeight - y - height;
+    for (u32 v = 0; v < height; ++v)
+        std::memcpy(FreeImage_GetScanLine(part, (int)(bottom + v)) + (size_t)x * bytes,
+                    FreeImage_GetScanLine(tile, (int)v), (size_t)width * bytes);
+}
+
+bool mgMegaScreenShooter::AssemblePart(u32 pi, u32 pj, FIBITMAP* image, u32 tileWidth, u32 tileHeight, int format,
+                                       int bpp)
+{
+    const u32 n = m_uTilesPerSide;
+    const u32 firstColumn = pi * (n / m_uPartsAcross), firstRow = pj * (n / m_uPartsDown);
+    const u32 columns = PartTiles(pi, m_uPartsAcross), rows = PartTiles(pj, m_uPartsDown);
+    bool placedAll = true;
+    for (u32 x = 0; x < columns; ++x)
+        for (u32 y = 0; y < rows; ++y)
+        {
+            const oxString& name = m_vTileNames[(firstColumn + x) + n * (firstRow + y)];
+            FIBITMAP* tile =
+                ReadTile(DiskPath(name), ImageFormatOf(m_sTileExtension).first, tileWidth, tileHeight, bpp, name);
+            if (!tile)
+            {
+                placedAll = false;
+                continue;
+            }
+            PlaceTile(image, tile, x * tileWidth, y * tileHeight);
+            FreeImage_Unload(tile);
+        }
+    oxString partName;
+    if (m_uPartsAcross * m_uPartsDown == 1)
+        partName.Format("%s.%s", m_sBasePath.c_str(), m_sExtension.c_str());
+    else
+        partName.Format("%s.part%u.%s", m_sBasePath.c_str(), pi + pj * m_uPartsAcross, m_sExtension.c_str());
+    if (oxFileFunc::ExistsOnDisk(partName, kPictures))
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: %s exists and is not replaced", partName.c_str());
+        return false;
+    }
+    oxFileFunc::CreateParentDirectory(partName, kPictures);
+    const std::string path = DiskPath(partName);
+    if (path.empty() || !FreeImage_Save((FREE_IMAGE_FORMAT)format, image, path.c_str(), 0))
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: %s could not be written", partName.c_str());
+        return false;
+    }
+    return placedAll;
+}
+
+bool mgMegaScreenShooter::Assemble()
+{
+    m_uPartsAcross = m_uPartsDown = 0;
+    const u32 n = m_uTilesPerSide;
+    if (m_vTileNames.size() != (size_t)n * n || n == 0)
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: no tiles to assemble");
+        return false;
+    }
+    for (u32 i = 0; i < m_vTileSaved.size(); ++i)
+        if (!m_vTileSaved[i])
+        {
+            OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s was not saved; %s not assembled (the tiles stay)",
+                     m_vTileNames[i].c_str(), m_sBasePath.c_str());
+            return false;
+        }
+    const std::pair<int, int> format = ImageFormatOf(m_sExtension);
+    const u32 tileWidth = m_uTotalWidth / n, tileHeight = m_uTotalHeight / n;
+    FIBITMAP* first = nullptr;
+    if (!FindPartCount(tileWidth, tileHeight, format.second, first))
+        return false;
+    bool ok = true;
+    for (u32 pj = 0; pj < m_uPartsDown; ++pj)
+        for (u32 pi = 0; pi < m_uPartsAcross; ++pi)
+        {
+            const int width = (int)(PartTiles(pi, m_uPartsAcross) * tileWidth);
+            const int height = (int)(PartTiles(pj, m_uPartsDown) * tileHeight);
+            FIBITMAP* image = nullptr;
+            if (first && (int)FreeImage_GetWidth(first) == width && (int)FreeImage_GetHeight(first) == height)
+                std::swap(image, first);
+            else
+                image = m_Allocate(width, height, format.second);
+            if (!image)
+            {
+                OX_ERROR(s_Module, "mgMegaScreenShooter: part %u of %s could not be allocated",
+                         pi + pj * m_uPartsAcross, m_sBasePath.c_str());
+                ok = false;
+                continue;
+            }
+            ok = AssemblePart(pi, pj, image, tileWidth, tileHeight, format.first, format.second) && ok;
+            FreeImage_Unload(image);
+        }
+    if (first)
+        FreeImage_Unload(first);
+    if (!ok)
+    {
+        OX_ERROR(s_Module, "mgMegaScreenShooter: %s was not fully written; the tiles stay", m_sBasePath.c_str());
+        return false;
+    }
+    for (const oxString& name : m_vTileNames)
+        oxFileFunc::DeleteFile(name, kPictures);
+    if (m_uPartsAcross * m_uPartsDown > 1)
+        OX_INFO(s_Module, "mgMegaScreenShooter: %s written in %u parts", m_sBasePath.c_str(),
+                m_uPartsAcross * m_uPartsDown);
+    return true;
+}
