@@ -17,6 +17,12 @@ public:
     // False when the agent is not listed.
     bool Remove(scCoBudgetAgent* agent);
     bool Contains(scCoBudgetAgent* agent) const { return m_Positions.Contains(agent); }
+    // The listed agent at that address, or null; the address is only compared, never read.
+    scCoBudgetAgent* FindAt(const void* address) const
+    {
+        const u32* position = m_Positions.Find(static_cast<const scCoBudgetAgent*>(address));
+        return position ? m_vSlots[*position] : nullptr;
+    }
     void Clear();
     void Reserve(u32 count);
     // Drops the empty slots and null entries, the order kept.

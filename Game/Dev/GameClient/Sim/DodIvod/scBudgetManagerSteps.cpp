@@ -142,9 +142,15 @@ void scBudgetManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
 void scBudgetManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
 {
     ceComponentManager::OnComponentRemoved(entity, component);
-    if (!IsBudgetAgent(component))
-        return;
-    scCoBudgetAgent* agent = static_cast<scCoBudgetAgent*>(component);
+    // A component the agents' list holds is a budget agent: its type is read only
+    // otherwise, which spares each removal a read of the component's own memory.
+    scCoBudgetAgent* agent = m_vBudgetAgents.FindAt(component);
+    if (!agent)
+    {
+        if (!IsBudgetAgent(component))
+            return;
+        agent = static_cast<scCoBudgetAgent*>(component);
+    }
     m_vBudgetAgents.Remove(agent);
     m_vPrivateFirmsInBusiness.Remove(agent);
     m_vFirmsInBusiness.Remove(agent);

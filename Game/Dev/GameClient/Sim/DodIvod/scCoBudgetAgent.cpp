@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
@@ -42,9 +43,12 @@ void PushHistory(oxVector<T>& history, T value)
 {
     if (history.size() == Length)
     {
+        // A full history moves up through a copy of fixed size, which the compiler
+        // expands in place instead of calling the library's memmove every turn.
         T* values = history.data();
-        for (u32 i = 1; i < Length; ++i)
-            values[i - 1] = values[i];
+        T kept[Length - 1];
+        std::memcpy(kept, values + 1, sizeof(kept));
+        std::memcpy(values, kept, sizeof(kept));
         values[Length - 1] = value;
         return;
     }

@@ -1,31 +1,44 @@
 #pragma once
-// A hash table from non-null pointers to 32-bit values in one flat array: linear
-// probing, at most half full, and removal by shifting the rest of a run back, so a
-// look-up touches one or two cache lines and no node is allocated per entry.
+// A hash table from non-null pointers to values (32-bit by default) in one flat
+// array: linear probing, at most half full, and removal by shifting the rest of a run
+// back, so a look-up touches one or two cache lines and no node is allocated per
+// entry. With sbNoValue it is a set whose slots hold the pointer alone.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "oxTypes.h"
 
-template <class T>
+// The value of a table used as a set: it takes no room in the slots.
+struct sbNoValue
+{};
+
+template <class T, class V = u32>
 class sbPointerTable
 {
 public:
     // The value stored for the key; null when the key is absent.
-    u32* Find(const T* key)
+    V* Find(const T* key)
     {
         const size_t slot = FindSlot(key);
-        return slot == E_NO_SLOT ? nullptr : &m_vSlots[slot].m_uValue;
+        return slot == E_NO_SLOT ? nullptr : &m_vSlots[slot].m_Value;
     }
-    const u32* Find(const T* key) const
+    const V* Find(const T* key) const
     {
         const size_t slot = FindSlot(key);
-        return slot == E_NO_SLOT ? nullptr : &m_vSlots[slot].m_uValue;
+        return slot == E_NO_SLOT ? nullptr : &m_vSlots[slot].m_Value;
     }
     bool Contains(const T* key) const { return FindSlot(key) != E_NO_SLOT; }
+    // Starts loading the key's first slot, so that many look-ups that follow wait for
+    // their memory together rather than one after the other.
+    void Prefetch(const T* key) const
+    {
+        if (m_uUsed != 0)
+            __builtin_prefetch(&m_vSlots[Hash(key, m_vSlots.size() - 1)]);
+    }
 
     // False, nothing changed, when the key is null or present already.
-    bool Insert(const T* key, u32 value)
+    bool Insert(const T* key, V value = V())
     {
         if (!key || FindSlot(key) != E_NO_SLOT)
             return false;
@@ -81,8 +94,9 @@ private:
     struct Slot
     {
         const T* m_pKey = nullptr;
-        u32 m_uValue = 0;
+        [[no_unique_address]] V m_Value = V();
     };
+    static_assert(!std::is_empty_v<V> || sizeof(Slot) == sizeof(const T*), "a set's slot holds the pointer alone");
     static constexpr size_t E_NO_SLOT = ~(size_t)0;
 
     static size_t Hash(const T* key, size_t mask)
@@ -105,14 +119,14 @@ private:
                 return E_NO_SLOT;
         }
     }
-    void Place(const T* key, u32 value)
+    void Place(const T* key, V value)
     {
         const size_t mask = m_vSlots.size() - 1;
         size_t i = Hash(key, mask);
         while (m_vSlots[i].m_pKey)
             i = (i + 1) & mask;
         m_vSlots[i].m_pKey = key;
-        m_vSlots[i].m_uValue = value;
+        m_vSlots[i].m_Value = value;
     }
     void Rehash(size_t size)
     {
@@ -120,7 +134,7 @@ private:
         old.swap(m_vSlots);
         for (const Slot& slot : old)
             if (slot.m_pKey)
-                Place(slot.m_pKey, slot.m_uValue);
+                Place(slot.m_pKey, slot.m_Value);
     }
 
     std::vector<Slot> m_vSlots;

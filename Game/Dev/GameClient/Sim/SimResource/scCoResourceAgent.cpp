@@ -240,11 +240,20 @@ bool scCoResourceAgent::AreContactsValid() const
         __builtin_prefetch(flow.m_vTransactions.data());
     for (const srsResourceFlow& flow : m_vRequiredFlows)
         __builtin_prefetch(flow.m_vTransactions.data());
+    // Then the look-ups of all the contacts are asked for before any is checked.
+    const srsResourceManager* manager = srsResourceManager::s_FindInstance();
+    if (manager)
+    {
+        for (const srsResourceFlow& flow : m_vProducedFlows)
+            flow.PrefetchContacts(*manager);
+        for (const srsResourceFlow& flow : m_vRequiredFlows)
+            flow.PrefetchContacts(*manager);
+    }
     for (const srsResourceFlow& flow : m_vProducedFlows)
-        if (!flow.AreContactsValid())
+        if (!flow.AreContactsListed(manager))
             return false;
     for (const srsResourceFlow& flow : m_vRequiredFlows)
-        if (!flow.AreContactsValid())
+        if (!flow.AreContactsListed(manager))
             return false;
     return true;
 }

@@ -75,6 +75,19 @@ u32 srsResourceFlow::GetTransactionQuantity() const
 bool srsResourceFlow::AreContactsValid() const
 {
     const srsResourceManager* manager = Manager();
+    if (manager)
+        PrefetchContacts(*manager);
+    return AreContactsListed(manager);
+}
+
+void srsResourceFlow::PrefetchContacts(const srsResourceManager& manager) const
+{
+    for (const srsResourceTransaction& deal : m_vTransactions)
+        manager.PrefetchAgent(deal.m_pContact);
+}
+
+bool srsResourceFlow::AreContactsListed(const srsResourceManager* manager) const
+{
     for (const srsResourceTransaction& deal : m_vTransactions)
         if (deal.m_pContact && !(manager && manager->IsRegisteredAgent(deal.m_pContact)))
             return false;

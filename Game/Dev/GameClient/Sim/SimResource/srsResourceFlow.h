@@ -9,6 +9,7 @@
 
 class mpIterator;
 class mpProperty;
+class srsResourceManager;
 class srsResourceType;
 template <class Class>
 class mpPropertySet;
@@ -60,6 +61,11 @@ public:
     u32 GetTransactionQuantity() const;
     // False when one deal names a contact the resource manager no longer lists.
     bool AreContactsValid() const;
+    // Starts loading the manager's table entries of the deals' contacts (see
+    // srsResourceManager::PrefetchAgent); AreContactsValid does it first.
+    void PrefetchContacts(const srsResourceManager& manager) const;
+    // AreContactsValid after PrefetchContacts.
+    bool AreContactsListed(const srsResourceManager* manager) const;
     // A required flow: the non-null paths of its producers' mirror deals.
     void GetProviderPaths(oxVector<srsResourceContactPath>& out) const;
     // A required flow: every deal and its mirror go; the quantities return to the

@@ -189,20 +189,20 @@ void srsResourceManager::DestroyTypes()
 void srsResourceManager::ClearAgents()
 {
     m_vpResourceAgents.clear();
-    m_AgentCounts.Clear();
+    m_AgentSet.Clear();
+    m_AgentExtraListings.Clear();
     m_bAgentTableStale = false;
 }
 
-bool srsResourceManager::IsRegisteredAgent(const scCoResourceAgent* agent) const
+bool srsResourceManager::IsAgentInList(const scCoResourceAgent* agent) const
 {
-    if (!m_bAgentTableStale)
-        return m_AgentCounts.Contains(agent);
     return agent && std::find(m_vpResourceAgents.begin(), m_vpResourceAgents.end(), agent) != m_vpResourceAgents.end();
 }
 
 void srsResourceManager::RebuildAgentTable()
 {
-    m_AgentCounts.Clear();
+    m_AgentSet.Clear();
+    m_AgentExtraListings.Clear();
     m_bAgentTableStale = false;
     for (const scCoResourceAgent* agent : m_vpResourceAgents)
         if (agent)
@@ -361,17 +361,23 @@ bool srsResourceManager::RemoveResourceAgent(scCoResourceAgent* agent)
 
 void srsResourceManager::CountAgent(const scCoResourceAgent* agent)
 {
-    if (u32* count = m_AgentCounts.Find(agent))
-        ++*count;
+    if (m_AgentSet.Insert(agent))
+        return;
+    if (u32* extra = m_AgentExtraListings.Find(agent))
+        ++*extra;
     else
-        m_AgentCounts.Insert(agent, 1);
+        m_AgentExtraListings.Insert(agent, 1);
 }
 
 void srsResourceManager::UncountAgent(const scCoResourceAgent* agent)
 {
-    u32* count = m_AgentCounts.Find(agent);
-    if (count && --*count == 0)
-        m_AgentCounts.Erase(agent);
+    if (u32* extra = m_AgentExtraListings.Find(agent))
+    {
+        if (--*extra == 0)
+            m_AgentExtraListings.Erase(agent);
+    }
+    else
+        m_AgentSet.Erase(agent);
 }
 
 void srsResourceManager::OnComponentAdded(ceEntity* entity, ceComponent* component)

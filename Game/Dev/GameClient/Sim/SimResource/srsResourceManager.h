@@ -181,7 +181,17 @@ public:
     bool RemoveResourceAgent(scCoResourceAgent* agent);
     // Whether the agent is listed: a hash look-up beside the ordered list, or a scan of
     // the list while a load has left the hash out of date.
-    bool IsRegisteredAgent(const scCoResourceAgent* agent) const;
+    bool IsRegisteredAgent(const scCoResourceAgent* agent) const
+    {
+        return m_bAgentTableStale ? IsAgentInList(agent) : m_AgentSet.Contains(agent);
+    }
+    // Starts loading what IsRegisteredAgent reads for the agent: look-ups of many
+    // contacts, asked for first, then wait for memory together.
+    void PrefetchAgent(const scCoResourceAgent* agent) const
+    {
+        if (!m_bAgentTableStale)
+            m_AgentSet.Prefetch(agent);
+    }
     // The hash rebuilt from the list (after a load has resolved its pointers).
     void RebuildAgentTable();
     // The hash marked out of date: look-ups scan the list until it is rebuilt.
@@ -212,12 +222,16 @@ private:
     bool LoadList(const char* path, const char* consumptionPath);
     void DestroyTypes();
     void ClearAgents();
+    bool IsAgentInList(const scCoResourceAgent* agent) const;
 
     u32 m_uInCityMarketProduction = 0;
     u32 m_uInCityMarketConsumption = 0;
     oxVector<scCoResourceAgent*> m_vpResourceAgents;
-    // The listed agents with the number of times the ordered list holds each.
-    sbPointerTable<scCoResourceAgent> m_AgentCounts;
+    // The listed agents, in slots of a pointer alone so that the contact checks' random
+    // look-ups stay in few cache lines, and, for an agent the ordered list holds more
+    // than once, how many times more (an empty table in a sound city).
+    sbPointerTable<scCoResourceAgent, sbNoValue> m_AgentSet;
+    sbPointerTable<scCoResourceAgent> m_AgentExtraListings;
     oxVector<srsResourceType*> m_vpResourceTypes;
     srsResourceParams* m_psrsResourceParams = nullptr;
     oxString m_sLuaCall;

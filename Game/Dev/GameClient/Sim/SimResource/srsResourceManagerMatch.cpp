@@ -63,8 +63,8 @@ void srsResourceManager::CollectProducerAgents(oxVector<scCoResourceAgent*>& out
             if (!Matches(flow, name) || !flow.AreContactsValid())
                 continue;
             // Only an agent listed more than once can already be in the list.
-            const u32* listed = m_bAgentTableStale ? nullptr : m_AgentCounts.Find(agent);
-            if ((listed && *listed == 1) || std::find(out.begin(), out.end(), agent) == out.end())
+            const bool listedOnce = !m_bAgentTableStale && !m_AgentExtraListings.Contains(agent);
+            if (listedOnce || std::find(out.begin(), out.end(), agent) == out.end())
                 out.push_back(agent);
             break;
         }

@@ -14,12 +14,36 @@
 
 namespace
 {
+// The company agent of the tests: its building belongs to a company while m_bInCompany is set.
+class srsTestCompanyAgent : public ceComponent
+{
+public:
+    srsTestCompanyAgent() { BindPool("SGMCOCOMPANYAGENT"); }
+    bool m_bInCompany = false;
+};
+
+// What a firm of the tests has of a company.
+enum srsETestCompany
+{
+    srsETestCompany_NoAgent,   // no company agent
+    srsETestCompany_NoCompany, // a company agent outside any company
+    srsETestCompany_Member,    // a company agent in a company
+};
+
 class ResourceManagerHealth : public ResourceAgentBudget
 {
 protected:
     void SetUp() override
     {
         ResourceAgentBudget::SetUp();
+        m_pWorld->AddPool<srsTestCompanyAgent>("SGMCOCOMPANYAGENT", srsResourceManager::E_COMPANY_AGENT_COMPONENT);
+        m_pCompanyPattern =
+            m_pWorld->AddPattern("COMPANYRESOURCEBUILDING",
+                                 {"SCCOBUDGETAGENT", "SCCORESOURCEAGENT", "SGMCOCOMPANYAGENT"}, {"SBCOENTITYPOSITION"});
+        // The company agent's company: the agent itself stands for it.
+        scBudgetAgentReads::s_Get().m_pfnCompanyOfAgent = [](ceComponent* agent) -> ceComponent* {
+            return static_cast<srsTestCompanyAgent*>(agent)->m_bInCompany ? agent : nullptr;
+        };
         m_pResources->m_fResourceRateThresholdVeryHigh = 0.8f;
         m_pResources->m_fResourceRateThresholdHigh = 0.95f;
         m_pResources->m_fResourceRateThresholdLow = 1.1f;
@@ -39,9 +63,17 @@ protected:
         Type(name)->GetState().m_iCityConsumptionCurrent = consumption;
     }
     // An old private firm in business (goods needed, food and goods made) with that margin.
-    scCoResourceAgent* PrivateFirm(f32 margin, s32 created = 1)
+    scCoResourceAgent* PrivateFirm(f32 margin, s32 created = 1, srsETestCompany company = srsETestCompany_NoAgent)
     {
+        ceEntityPattern* plain = m_pResourcePattern;
+        if (company != srsETestCompany_NoAgent)
+            m_pResourcePattern = m_pCompanyPattern;
         scCoResourceAgent* agent = NewProducer(scETransportInterCity_no, {{"food", 5}, {"goods", 2}});
+        m_pResourcePattern = plain;
+        if (company != srsETestCompany_NoAgent)
+            static_cast<srsTestCompanyAgent*>(
+                agent->GetEntity()->GetComponent(srsResourceManager::E_COMPANY_AGENT_COMPONENT))
+                ->m_bInCompany = company == srsETestCompany_Member;
         scCoBudgetAgent* budget = AgentOf(agent->GetEntity());
         budget->SetCreationTurn(created);
         budget->SetLastUpdateTurn((s32)m_pTime->GetActiveTurn());
@@ -65,6 +97,7 @@ protected:
     }
 
     std::unique_ptr<srsResourceLuaRecorder> m_pLua;
+    ceEntityPattern* m_pCompanyPattern = nullptr;
 };
 } // namespace
 
@@ -187,11 +220,23 @@ TEST_F(ResourceManagerHealth, ProblemsFlagOneFirmAndLeavingClearsTheFlags)
         std::vector<f32> margins;
         std::vector<s32> created; // the creation turn of each firm
         s32 flagged;              // the firm that gets the flag, -1 for none
+        std::vector<srsETestCompany> companies = {};
     } cases[] = {
         {"equal scores: the later firm", {10.0f, 10.0f}, {1, 1}, 1},
         {"the larger score: the first", {-20.0f, 10.0f}, {1, 1}, 0},
         {"a young firm is passed over", {-20.0f, 10.0f}, {20, 1}, 1},
         {"no firm qualifies: the call, no flag", {-20.0f}, {20}, -1},
+        {"a company member is passed over",
+         {-20.0f, 10.0f},
+         {1, 1},
+         1,
+         {srsETestCompany_Member, srsETestCompany_NoAgent}},
+        {"a company agent outside any company counts",
+         {-20.0f, 10.0f},
+         {1, 1},
+         0,
+         {srsETestCompany_NoCompany, srsETestCompany_NoAgent}},
+        {"only company members: the call, no flag", {-20.0f}, {1}, -1, {srsETestCompany_Member}},
     };
     for (const auto& c : cases)
     {
@@ -200,7 +245,8 @@ TEST_F(ResourceManagerHealth, ProblemsFlagOneFirmAndLeavingClearsTheFlags)
         SetTurn(20);
         std::vector<scCoResourceAgent*> firms;
         for (size_t i = 0; i < c.margins.size(); ++i)
-            firms.push_back(PrivateFirm(c.margins[i], c.created[i]));
+            firms.push_back(PrivateFirm(c.margins[i], c.created[i],
+                                        i < c.companies.size() ? c.companies[i] : srsETestCompany_NoAgent));
         Type("goods")->GetState() = srsResourceTypeState();
         SetFigures("goods", 10, 100);
         ReportingUpdates(2);
