@@ -1,4 +1,4 @@
-// Value records of the online services (mnuTypes): the first byte picks the record
+// Value records of the online services (mnuTypes, traTypes): the first byte picks the record
 // type, the rest is one struct read through the protocol a connection reads with.
 // A record read is written and read again and must give the same bytes again
 // (bytes, not ==, so that a NaN received compares equal to itself).
@@ -10,6 +10,7 @@
 #include <thrift/transport/TBufferTransports.h>
 
 #include "mnuTypes_types.h"
+#include "traTypes_types.h"
 #include "rzsBoundedCompactProtocol.h"
 #include "rzsThriftManager.h"
 #include "tfFuzzSupport.h"
@@ -51,15 +52,42 @@ void ReadRecord(const uint8_t* data, size_t size)
 }
 
 using Reader = void (*)(const uint8_t*, size_t);
-const Reader kReaders[] = {
-    &ReadRecord<mnuError>,          &ReadRecord<mnuPlanetDef>,         &ReadRecord<mnuContinentDef>,
-    &ReadRecord<mnuRegionDef>,      &ReadRecord<mnuCityDef>,           &ReadRecord<mnuMetropolisDef>,
-    &ReadRecord<mnuRegionTopology>, &ReadRecord<mnuContinentTopology>, &ReadRecord<mnuPlanetTopology>,
-    &ReadRecord<mnuPlanetStats>,    &ReadRecord<mnuPlanetShortDesc>,   &ReadRecord<mnuPlanetInfo>,
-    &ReadRecord<mnuPlanetTrade>,    &ReadRecord<mnuCityInfo>,          &ReadRecord<mnuCityPath>,
-    &ReadRecord<mnuCitySlot>,       &ReadRecord<mnuSlotData>,          &ReadRecord<mnuCitySimInfos>,
-    &ReadRecord<mnuCityData>,       &ReadRecord<mnuCitySaveGem>,       &ReadRecord<mnuCitySaveMacro>,
-    &ReadRecord<mnuPlayerStatus>,   &ReadRecord<mnuPlayerCityAction>};
+const Reader kReaders[] = {&ReadRecord<mnuError>,
+                           &ReadRecord<mnuPlanetDef>,
+                           &ReadRecord<mnuContinentDef>,
+                           &ReadRecord<mnuRegionDef>,
+                           &ReadRecord<mnuCityDef>,
+                           &ReadRecord<mnuMetropolisDef>,
+                           &ReadRecord<mnuRegionTopology>,
+                           &ReadRecord<mnuContinentTopology>,
+                           &ReadRecord<mnuPlanetTopology>,
+                           &ReadRecord<mnuPlanetStats>,
+                           &ReadRecord<mnuPlanetShortDesc>,
+                           &ReadRecord<mnuPlanetInfo>,
+                           &ReadRecord<mnuPlanetTrade>,
+                           &ReadRecord<mnuCityInfo>,
+                           &ReadRecord<mnuCityPath>,
+                           &ReadRecord<mnuCitySlot>,
+                           &ReadRecord<mnuSlotData>,
+                           &ReadRecord<mnuCitySimInfos>,
+                           &ReadRecord<mnuCityData>,
+                           &ReadRecord<mnuCitySaveGem>,
+                           &ReadRecord<mnuCitySaveMacro>,
+                           &ReadRecord<mnuPlayerStatus>,
+                           &ReadRecord<mnuPlayerCityAction>,
+                           &ReadRecord<traTokenDesc>,
+                           &ReadRecord<traError>,
+                           &ReadRecord<traTokenUsage>,
+                           &ReadRecord<traCityTokenSet>,
+                           &ReadRecord<traTokenContract>,
+                           &ReadRecord<traTokenSearchResult>,
+                           &ReadRecord<traTokenAllocation>,
+                           &ReadRecord<traTokenPriceHistory>,
+                           &ReadRecord<bpPhaseToken>,
+                           &ReadRecord<bpPhase>,
+                           &ReadRecord<bpDesc>,
+                           &ReadRecord<gpTokenPhaseState>,
+                           &ReadRecord<gpProject>};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,5 +1,6 @@
 // Writes the starting corpus of every harness with the project's own writers:
 //   tf_fuzz_seeds <folder>   makes <folder>/<harness>/seed-N files.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -268,9 +269,15 @@ void RpcSeeds()
 void RecordSeeds()
 {
     int number = 0;
-    for (const auto& entry : fs::directory_iterator(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data/mnu"))
+    std::vector<fs::path> files;
+    for (const char* folder : {"mnu", "tra"})
+        for (const auto& entry :
+             fs::directory_iterator(fs::path(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data") / folder))
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files)
     {
-        std::istringstream in(tfFuzzReadFile(entry.path().c_str()));
+        std::istringstream in(tfFuzzReadFile(file.c_str()));
         std::string line, bytes;
         while (std::getline(in, line))
         {
@@ -282,7 +289,7 @@ void RecordSeeds()
                 bytes += static_cast<char>(value);
         }
         // One seed per reader of fuzz_records (its first byte picks the reader).
-        for (char type = 0; type < 23; ++type)
+        for (char type = 0; type < 36; ++type)
             Seed("fuzz_records", number++, std::string(1, type) + bytes);
     }
 }

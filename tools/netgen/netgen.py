@@ -16,8 +16,11 @@ With --lua PART it writes instead PART.cpp, the netapi Lua binding of every
 record (struct) of the definitions: field descriptors over the runtime's
 shared bodies, the record's presence flags (__isset and its class) and, for
 each record annotated netapi.vector, its typed vector class over the one
-vector template. For each service it adds the script-facing class (one method
-per request, returning the request id), the class of each notification
+vector template (vk.index_error names the prefix of its index errors;
+"SWIG_IndexError" when absent). Plain records (vk.plain) have their fields
+alone; a field annotated vk.cpp = "uint32_t" or "float" takes that kind.
+For each service it adds the script-facing class (one method per request,
+returning the request id), the class of each notification
 record (constructor in field order, GetType, fields, base vknContainer), and
 the tables the connection takes them from (push rows by type id, the classes
 derived from vknContainer).
@@ -349,6 +352,8 @@ LUA_FIELD_KINDS = {"i32": ("E_NETAPI_FIELD_S32", "n"), "i16": ("E_NETAPI_FIELD_S
                    "i8": ("E_NETAPI_FIELD_S8", "n"), "byte": ("E_NETAPI_FIELD_S8", "n"),
                    "i64": ("E_NETAPI_FIELD_S64", "n"), "bool": ("E_NETAPI_FIELD_BOOL", "b"),
                    "double": ("E_NETAPI_FIELD_DOUBLE", "n"), "string": ("E_NETAPI_FIELD_STRING", "s")}
+# Field kinds of the C++ types a record field may name in place of its thrift type (vk.cpp).
+LUA_CPP_KINDS = {"uint32_t": ("E_NETAPI_FIELD_U32", "n"), "float": ("E_NETAPI_FIELD_FLOAT", "n")}
 # Lists of plain values and the module's classes for them.
 LUA_PLAIN_LISTS = {"i32": ("g_netapiType_IntVector", "std::vector<int32_t>"),
                    "double": ("g_netapiType_DoubleVector", "std::vector<double>"),
@@ -356,14 +361,24 @@ LUA_PLAIN_LISTS = {"i32": ("g_netapiType_IntVector", "std::vector<int32_t>"),
 # Size and alignment of each field kind in the stored (32-bit) layout that
 # max_size is counted in.
 LUA_STORAGE = {"i32": (4, 4), "i16": (2, 2), "i8": (1, 1), "byte": (1, 1), "i64": (8, 8), "bool": (1, 1),
-               "double": (8, 8), "string": (24, 4), "list": (12, 4)}
+               "double": (8, 8), "string": (24, 4), "list": (12, 4), "uint32_t": (4, 4), "float": (4, 4)}
+
+
+def lua_cpp_override(f):
+    return f.get("annotations", {}).get("vk.cpp")
+
+
+def lua_is_plain(struct):
+    """A plain record: no class identity and no presence flags."""
+    return struct.get("annotations", {}).get("vk.plain") == "true"
 
 
 def lua_storage(struct, structs, seen=()):
     """(size, alignment) of a record: its class identity, fields and __isset flags."""
     if struct["name"] in seen:
         raise GenError("record %s contains itself" % struct["name"])
-    size, align = 4, 4
+    plain = lua_is_plain(struct)
+    size, align = (0, 1) if plain else (4, 4)
 
     def place(sz, al):
         nonlocal size, align
@@ -374,11 +389,14 @@ def lua_storage(struct, structs, seen=()):
         if f["typeId"] == "struct":
             inner = structs[f["type"]["class"].split(".")[-1]]
             place(*lua_storage(inner, structs, seen + (struct["name"],)))
+        elif lua_cpp_override(f) in LUA_STORAGE:
+            place(*LUA_STORAGE[lua_cpp_override(f)])
         elif f["typeId"] in LUA_STORAGE:
             place(*LUA_STORAGE[f["typeId"]])
         else:
             raise GenError("%s.%s: unsupported type %r" % (struct["name"], f["name"], f["typeId"]))
-    place(max(1, len(struct["fields"])), 1)
+    if not plain:
+        place(max(1, len(struct["fields"])), 1)
     return (size + align - 1) // align * align, align
 
 
@@ -419,7 +437,13 @@ def lua_fields(c, cls, fields, name_of, vector_of, opaque, commands):
         fn = name_of(f)
         tid = f["typeId"]
         at = "+[](void* r) -> void* { return &static_cast<%s*>(r)->%s; }" % (cls, fn)
-        if tid in LUA_FIELD_KINDS:
+        if lua_cpp_override(f) in LUA_CPP_KINDS:
+            kind, letter = LUA_CPP_KINDS[lua_cpp_override(f)]
+            field = "{%s, %s, nullptr, nullptr}" % (at, kind)
+            settype = ""
+        elif lua_cpp_override(f) is not None:
+            raise GenError("%s.%s: no script form of vk.cpp %r" % (cls, fn, lua_cpp_override(f)))
+        elif tid in LUA_FIELD_KINDS:
             kind, letter = LUA_FIELD_KINDS[tid]
             field = "{%s, %s, nullptr, nullptr}" % (at, kind)
             settype = ""
@@ -556,7 +580,9 @@ def gen_lua(docs, part):
         c.append('#include "%sRecords.h"\n#include "%sRequests.h"\n' % (s["name"], s["name"]))
     c.append("\nnamespace\n{\n")
     for st in order:
-        c.append("extern const netapiClass s_C_%s;\nextern const netapiClass s_CI_%s;\n" % (st["name"], st["name"]))
+        c.append("extern const netapiClass s_C_%s;\n" % st["name"])
+        if not lua_is_plain(st):
+            c.append("extern const netapiClass s_CI_%s;\n" % st["name"])
         if st["name"] in vector_of:
             c.append("extern const netapiType s_T_%s;\nextern const netapiType s_TV_%s;\n" % (st["name"], st["name"]))
     for v, _ in vectors:
@@ -580,8 +606,9 @@ def gen_lua(docs, part):
         if n in vector_of:
             c.append('const netapiType s_TV_%s = {"_p_%s", "%s", s_KV_%s, &s_C_%s, &netapiDestroy<%s>};\n'
                      % (n, n, n, n, n, n))
-        c.append('const netapiType s_I_%s = {"_p__%s__isset", "%s", nullptr, &s_CI_%s, '
-                 '&netapiDestroy<_%s__isset>};\n' % (n, n, flag_names.get(n, "_%s__isset *" % n), n, n))
+        if not lua_is_plain(st):
+            c.append('const netapiType s_I_%s = {"_p__%s__isset", "%s", nullptr, &s_CI_%s, '
+                     '&netapiDestroy<_%s__isset>};\n' % (n, n, flag_names.get(n, "_%s__isset *" % n), n, n))
     for v, st in vectors:
         n = st["name"]
         c.append('const netapiType s_T_%s = {"_p_std__vectorT%s_t", "std::vector<%s > *", nullptr, &s_V_%s.m_Class,\n'
@@ -591,6 +618,18 @@ def gen_lua(docs, part):
     for st in order:
         n = st["name"]
         attrs = lua_fields(c, n, st["fields"], lambda f: f["name"], vector_of, opaque, commands)
+        if lua_is_plain(st):
+            # A plain record: its fields alone (2n + 2 functions).
+            c.append("const netapiRecordMaker s_M_%s = {&netapiNew<%s>};\n" % (n, n))
+            c.append('const netapiFunction s_N_%s = {"new_%s", "", {&s_T_%s}, &netapiRecordNew, &s_M_%s};\n'
+                     % (n, n, n, n))
+            c.append('const netapiFunction s_D_%s = {"delete_%s", "o", {&s_T_%s}, &netapiObjectDelete, nullptr};\n'
+                     % (n, n, n))
+            c.append("const netapiAttribute s_A_%s[] = {%s};\n"
+                     % (n, ", ".join(attrs + ["{nullptr, nullptr, nullptr}"])))
+            commands += ["{&s_N_%s, nullptr}" % n, "{&s_D_%s, nullptr}" % n]
+            types.append("&s_T_%s" % n)
+            continue
         # The presence flags: a view of the record's __isset and the flags class.
         c.append("const netapiField s_F_%s___isset = {+[](void* r) -> void* { return &static_cast<%s*>(r)->__isset; }, "
                  "E_NETAPI_FIELD_OBJECT, &s_I_%s, &netapiAssign<_%s__isset>};\n" % (n, n, n, n))
@@ -629,12 +668,15 @@ def gen_lua(docs, part):
         n = st["name"]
         c.append("const netapiClass s_C_%s = {\"%s\", &s_T_%s, {&s_N_%s, nullptr}, s_NoMethods, s_A_%s, nullptr};\n"
                  % (n, n, n, n, n))
+        if lua_is_plain(st):
+            continue
         c.append("const netapiClass s_CI_%s = {\"%s___isset\", &s_I_%s, {&s_NI_%s, nullptr}, s_NoMethods, s_AI_%s, nullptr};\n"
                  % (n, n, n, n, n))
     for v, st in vectors:
         n = st["name"]
+        prefix = st.get("annotations", {}).get("vk.index_error", "SWIG_IndexError")
         c.append('constexpr netapiVectorOps s_O_%s =\n    netapiVectorOpsFor<%s>("%s", &s_T_%s, &s_TV_%s, '
-                 'E_NETAPI_ELEM_RECORD, %d);\n' % (v, n, v, v, n, lua_storage(st, structs)[0]))
+                 'E_NETAPI_ELEM_RECORD, %d, "%s");\n' % (v, n, v, v, n, lua_storage(st, structs)[0], prefix))
         c.append('NETAPI_VECTOR_CLASS(s_V_%s, %s, s_O_%s, "O");\n' % (v, v, v))
         commands.append("NETAPI_VECTOR_COMMANDS(s_V_%s)" % v)
         types.append("&s_T_%s" % v)

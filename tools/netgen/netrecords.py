@@ -14,6 +14,10 @@ Struct annotations:
   vk.read = "Struct"      read by vkThriftReadStruct (one nested record, field 1)
   vk.read = "I32x5String" read by vkThriftReadI32x5String (i32 1 to 5 and a string 6)
   vk.write = "inline"     no write of its own; a list of it is written inline
+  vk.plain = "true"       a plain record: no virtual operation, no flags, no codec
+Field annotations:
+  vk.cpp = "uint32_t"     the field's C++ type where thrift has none (unsigned
+  vk.cpp = "float"        32-bit, single precision); only records without a codec
 """
 
 TTYPES = {"bool": ("T_BOOL", "Bool"), "byte": ("T_BYTE", "Byte"), "i8": ("T_BYTE", "Byte"),
@@ -60,8 +64,32 @@ def _ann(st, key):
     return st.get("annotations", {}).get(key)
 
 
+def _is_plain(st):
+    return _ann(st, "vk.plain") == "true"
+
+
+def _has_wire(st):
+    return _ann(st, "vk.wire") != "none" and not _is_plain(st)
+
+
 def _has_write(st):
-    return _ann(st, "vk.wire") != "none" and _ann(st, "vk.write") != "inline"
+    return _has_wire(st) and _ann(st, "vk.write") != "inline"
+
+
+# C++ types a field may name in place of its thrift type, by the thrift type they stand for.
+CPP_OVERRIDES = {"uint32_t": "i32", "float": "double"}
+
+
+def field_cpp(f, cpp_type, owner):
+    """C++ type of a field: its vk.cpp annotation, else the thrift type's."""
+    over = f.get("annotations", {}).get("vk.cpp")
+    if over is None:
+        return cpp_type(f)
+    if CPP_OVERRIDES.get(over) != f["typeId"]:
+        raise RecordError("%s.%s: vk.cpp %r does not stand for %s" % (owner["name"], f["name"], over, f["typeId"]))
+    if _has_wire(owner):
+        raise RecordError("%s.%s: vk.cpp needs a record without a codec" % (owner["name"], f["name"]))
+    return over
 
 
 def _write_value(out, ind, t, expr, structs):
@@ -172,25 +200,33 @@ def gen_types(doc, header_line, cpp_type):
             raise RecordError("%s: field ids out of order" % n)
         shape = _ann(st, "vk.read")
         _check_shape(st, shape)
-        wire = _ann(st, "vk.wire") != "none"
-        h.append("\nstruct _%s__isset\n{\n" % n)
-        h += ["    bool %s = false;\n" % f["name"] for f in st["fields"]]
-        h.append("};\n\nclass %s\n{\npublic:\n    %s() = default;\n    %s(const %s&) = default;\n"
-                 "    %s& operator=(const %s&) = default;\n    %s(%s&&) noexcept = default;\n"
-                 "    %s& operator=(%s&&) noexcept = default;\n    virtual ~%s();\n\n" % (n, n, n, n, n, n, n, n, n, n, n))
+        wire = _has_wire(st)
+        plain = _is_plain(st)
+        if plain:
+            h.append("\n// A plain record: no virtual operation, no presence flags.\nstruct %s\n{\n" % n)
+        else:
+            h.append("\nstruct _%s__isset\n{\n" % n)
+            h += ["    bool %s = false;\n" % f["name"] for f in st["fields"]]
+            h.append("};\n\nclass %s\n{\npublic:\n    %s() = default;\n    %s(const %s&) = default;\n"
+                     "    %s& operator=(const %s&) = default;\n    %s(%s&&) noexcept = default;\n"
+                     "    %s& operator=(%s&&) noexcept = default;\n    virtual ~%s();\n\n"
+                     % (n, n, n, n, n, n, n, n, n, n, n))
         for f in st["fields"]:
             d = _default(f)
-            cpp = cpp_type(f)
+            cpp = field_cpp(f, cpp_type, st)
             if d is not None:
                 h.append("    %s %s = %s;\n" % (cpp, f["name"], d))
             elif f["typeId"] in CPP and f["typeId"] != "string":
                 h.append("    %s %s{};\n" % (cpp, f["name"]))
             else:
                 h.append("    %s %s;\n" % (cpp, f["name"]))
-        h.append("\n    _%s__isset __isset;\n\n    bool operator==(const %s& rhs) const;\n"
-                 "    bool operator!=(const %s& rhs) const { return !(*this == rhs); }\n" % (n, n, n))
-        c.append("\n%s::~%s() = default;\n\nbool %s::operator==(const %s& rhs) const\n{\n    return %s;\n}\n"
-                 % (n, n, n, n, " && ".join("%s == rhs.%s" % (f["name"], f["name"]) for f in st["fields"]) or "true"))
+        if not plain:
+            h.append("\n    _%s__isset __isset;\n" % n)
+            c.append("\n%s::~%s() = default;\n" % (n, n))
+        h.append("\n    bool operator==(const %s& rhs) const;\n"
+                 "    bool operator!=(const %s& rhs) const { return !(*this == rhs); }\n" % (n, n))
+        c.append("\nbool %s::operator==(const %s& rhs) const\n{\n    return %s;\n}\n"
+                 % (n, n, " && ".join("%s == rhs.%s" % (f["name"], f["name"]) for f in st["fields"]) or "true"))
         if wire:
             h.append("    uint32_t read(%s* iprot);\n" % PROTO)
             c.append("\nuint32_t %s::read(%s* iprot)\n{\n" % (n, PROTO))
@@ -208,7 +244,7 @@ def gen_types(doc, header_line, cpp_type):
             else:
                 _read_body(c, st, cpp_type)
                 c.append("}\n")
-        if wire and _ann(st, "vk.write") != "inline":
+        if _has_write(st):
             h.append("    uint32_t write(%s* oprot) const;\n" % PROTO)
             c.append("\nuint32_t %s::write(%s* oprot) const\n{\n"
                      "    ::apache::thrift::protocol::TOutputRecursionTracker tracker(*oprot);\n"

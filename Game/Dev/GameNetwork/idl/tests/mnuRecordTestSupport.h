@@ -1,7 +1,8 @@
 #pragma once
 // What the main-menu record tests share: records written to and read from a
-// memory buffer, structs built field by field, and the golden files of
-// data/mnu checked against the emitted writer and the Python peer's encoder.
+// memory buffer, structs built field by field, and the golden files of a
+// folder of data/ (mnu, tra) checked against the emitted writer and the Python
+// peer's encoder.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -153,17 +154,19 @@ struct MenuGolden
     std::function<std::string()> write;
 };
 
-inline std::string MenuGoldenPath(const char* file)
+inline std::string MenuGoldenPath(const char* file, const char* folder = "mnu")
 {
-    std::string path = TF_TEST_DATA_DIR "/mnu/";
+    std::string path = TF_TEST_DATA_DIR "/";
+    path += folder;
+    path += "/";
     path += file;
     return path;
 }
 
 // The hex line of a golden file.
-inline std::string MenuGoldenHex(const char* file)
+inline std::string MenuGoldenHex(const char* file, const char* folder = "mnu")
 {
-    std::ifstream in(MenuGoldenPath(file));
+    std::ifstream in(MenuGoldenPath(file, folder));
     std::string line, hex;
     while (std::getline(in, line))
         if (line.rfind("hex ", 0) == 0)
@@ -177,25 +180,25 @@ std::function<std::string()> Writes(R r)
     return [r] { return WriteRecord(r); };
 }
 
-inline void ExpectEmittedWriterMatches(const std::vector<MenuGolden>& goldens)
+inline void ExpectEmittedWriterMatches(const std::vector<MenuGolden>& goldens, const char* folder = "mnu")
 {
     for (const MenuGolden& g : goldens)
     {
-        const std::string expected = MenuGoldenHex(g.file);
+        const std::string expected = MenuGoldenHex(g.file, folder);
         ASSERT_FALSE(expected.empty()) << g.file;
         EXPECT_EQ(expected, Hex(g.write())) << g.file;
     }
 }
 
-inline void ExpectPythonPeerMatches(const std::vector<MenuGolden>& goldens)
+inline void ExpectPythonPeerMatches(const std::vector<MenuGolden>& goldens, const char* folder = "mnu")
 {
     std::vector<std::string> files;
     for (const MenuGolden& g : goldens)
-        files.push_back(MenuGoldenPath(g.file));
+        files.push_back(MenuGoldenPath(g.file, folder));
     std::vector<std::string> lines;
     std::string error;
     ASSERT_TRUE(netPyPeer::Encode(files, lines, error)) << error;
     ASSERT_EQ(files.size(), lines.size());
     for (size_t i = 0; i < files.size(); ++i)
-        EXPECT_EQ(std::string(goldens[i].file) + " " + MenuGoldenHex(goldens[i].file), lines[i]);
+        EXPECT_EQ(std::string(goldens[i].file) + " " + MenuGoldenHex(goldens[i].file, folder), lines[i]);
 }

@@ -1,5 +1,6 @@
 #include "netapiRecord.h"
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -40,6 +41,12 @@ int netapiFieldGet(lua_State* L, const netapiFunction& fn, netapiArgs& args, cha
         lua_pushlstring(L, s.data(), s.size());
         break;
     }
+    case E_NETAPI_FIELD_U32:
+        lua_pushnumber(L, *static_cast<u32*>(at));
+        break;
+    case E_NETAPI_FIELD_FLOAT:
+        lua_pushnumber(L, *static_cast<float*>(at));
+        break;
     case E_NETAPI_FIELD_OBJECT:
         // A view into the record: it lives with the record and keeps it alive.
         netapiPushHandle(L, at, f.m_pType, false, E_NETAPI_OWNER_NATIVE, 1);
@@ -82,6 +89,12 @@ int netapiFieldSet(lua_State*, const netapiFunction& fn, netapiArgs& args, char*
     case E_NETAPI_FIELD_STRING:
         static_cast<std::string*>(at)->assign(args.m_pStr[1], args.m_uLen[1]);
         break;
+    case E_NETAPI_FIELD_U32:
+        *static_cast<u32*>(at) = netapiToU32(args.m_dNum[1]);
+        break;
+    case E_NETAPI_FIELD_FLOAT:
+        *static_cast<float*>(at) = netapiToFloat(args.m_dNum[1]);
+        break;
     case E_NETAPI_FIELD_OBJECT:
         if (args.m_pObj[1] && args.m_pObj[1] != at)
             f.m_pfnAssign(at, args.m_pObj[1]);
@@ -95,4 +108,13 @@ int netapiRecordNew(lua_State* L, const netapiFunction& fn, netapiArgs&, char*)
     const netapiRecordMaker& maker = *static_cast<const netapiRecordMaker*>(fn.m_pData);
     netapiPushHandle(L, maker.m_pfnNew(), fn.m_pTypes[0], true);
     return 1;
+}
+
+float netapiToFloat(double d)
+{
+    // From FLT_MAX plus half its last step on, IEEE rounding gives an infinity.
+    const double overflow = 0x1.ffffffp127;
+    if (std::fabs(d) >= overflow)
+        return static_cast<float>(std::copysign(HUGE_VAL, d));
+    return static_cast<float>(d);
 }

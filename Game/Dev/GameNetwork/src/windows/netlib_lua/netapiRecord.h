@@ -15,6 +15,8 @@ enum netapiFieldKind : u8
     E_NETAPI_FIELD_BOOL,
     E_NETAPI_FIELD_DOUBLE,
     E_NETAPI_FIELD_STRING,
+    E_NETAPI_FIELD_U32,    // unsigned 32-bit: set as the low 32 bits of the truncated number
+    E_NETAPI_FIELD_FLOAT,  // single precision: set to the nearest float
     E_NETAPI_FIELD_OBJECT, // a nested record or a list: read as a view, written as a copy
 };
 
@@ -35,6 +37,9 @@ struct netapiRecordMaker
     void* (*m_pfnNew)();
 };
 int netapiRecordNew(lua_State* L, const netapiFunction& fn, netapiArgs& args, char* err);
+// A Lua number to the nearest single-precision value; beyond the float range an
+// infinity of its sign (IEEE rounding, without the undefined conversion).
+float netapiToFloat(double d);
 
 template <class T>
 void* netapiNew()

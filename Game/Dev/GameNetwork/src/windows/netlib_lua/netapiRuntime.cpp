@@ -7,6 +7,7 @@
 #include <exception>
 #include <map>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -907,14 +908,18 @@ int netapiOpen(lua_State* L, const netapiModulePart* const* parts, u32 partCount
             netapiRawSetField(L, module, c->Name());
         }
     }
-    // 6: the module variables (getters only).
+    // 6: the module variables (getters only), each getter also the module
+    // function <name>_get.
     lua_getmetatable(L, module);
     lua_getfield(L, -1, ".get");
     for (const netapiVariableRow* v = variables; v && v->m_pName; ++v)
     {
         lua_pushnumber(L, v->m_dValue);
         lua_pushcclosure(L, &VariableGet, 1);
-        lua_setfield(L, -2, v->m_pName);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, -3, v->m_pName);
+        const std::string getter = std::string(v->m_pName) + "_get";
+        netapiRawSetField(L, module, getter.c_str());
     }
     lua_pop(L, 2);
     // 7: the classes, in type-table order.

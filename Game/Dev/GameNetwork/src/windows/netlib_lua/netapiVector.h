@@ -40,7 +40,7 @@ struct netapiVectorOps
     void (*m_pfnPush)(lua_State* L, const void* vec, u32 i, const netapiVectorOps& ops);
     void (*m_pfnSet)(void* vec, u32 i, const netapiArgs& args, int valueArg);
     void (*m_pfnAppend)(void* vec, const netapiArgs& args, int valueArg);
-    const char* m_pIndexError; // the prefix of index errors ("SWIG_IndexError")
+    const char* m_pIndexError; // the prefix of index errors ("SWIG_IndexError", "BIND_IndexError")
 };
 
 // Storage above this is refused before anything is allocated.
@@ -141,7 +141,8 @@ struct netapiVectorImpl
 
 template <class E>
 constexpr netapiVectorOps netapiVectorOpsFor(const char* className, const netapiType* vectorType,
-                                             const netapiType* elemType, netapiElemKind kind, u32 storageBytes)
+                                             const netapiType* elemType, netapiElemKind kind, u32 storageBytes,
+                                             const char* indexError = "SWIG_IndexError")
 {
     return netapiVectorOps{className,
                            vectorType,
@@ -157,7 +158,7 @@ constexpr netapiVectorOps netapiVectorOpsFor(const char* className, const netapi
                            &netapiVectorImpl<E>::Push,
                            &netapiVectorImpl<E>::Set,
                            &netapiVectorImpl<E>::Append,
-                           "SWIG_IndexError"};
+                           indexError};
 }
 
 // The descriptors of one vector class over the shared bodies.

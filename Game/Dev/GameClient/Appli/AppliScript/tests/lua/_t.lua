@@ -94,6 +94,24 @@ function want_record_functions(want, class, members)
 	end
 end
 
+-- A new list of the class (IntVector, DoubleVector, ...) holding the values given.
+function numbers(class, ...)
+	local v = netapi[class]()
+	for _, x in ipairs({ ... }) do
+		v:push_back(x)
+	end
+	return v
+end
+
+-- The elements of a list of numbers or strings, in order, joined by blanks.
+function list_of(v)
+	local t = {}
+	for i = 0, v:size() - 1 do
+		t[#t + 1] = v[i]
+	end
+	return table.concat(t, " ")
+end
+
 -- The error value fn raises (no position is prefixed).
 function error_of(fn, ...)
 	local ok, err = pcall(fn, ...)
@@ -110,9 +128,12 @@ local VECTOR_METHODS = { "size", "max_size", "empty", "clear", "push_back", "pop
 	"__setitem" }
 
 -- Checks that netapi holds exactly the module functions of the record classes
--- (class -> field names) and list classes (class -> element) given: 4 per field
--- and 5 more per record, 12 per list; returns how many records and fields.
-function check_class_wrappers(records, vectors)
+-- (class -> field names), list classes (class -> element) and plain record
+-- classes (class -> field names, optional) given: 4 per field and 5 more per
+-- record, 12 per list, 2 per field and 2 more per plain record; returns how
+-- many records and fields.
+function check_class_wrappers(records, vectors, plains)
+	plains = plains or {}
 	local expected, count, fields, classes, lists = {}, 0, 0, 0, 0
 	local function want(name)
 		expected[name] = true
@@ -131,7 +152,19 @@ function check_class_wrappers(records, vectors)
 		end
 		lists = lists + 1
 	end
-	eq(4 * fields + 5 * classes + 12 * lists, count, "4n+5 per record, 12 per list")
+	local plain_fields, plain_classes = 0, 0
+	for class, members in pairs(plains) do
+		want("new_" .. class)
+		want("delete_" .. class)
+		for _, m in ipairs(members) do
+			want(class .. "_" .. m .. "_set")
+			want(class .. "_" .. m .. "_get")
+		end
+		plain_fields = plain_fields + #members
+		plain_classes = plain_classes + 1
+	end
+	eq(4 * fields + 5 * classes + 12 * lists + 2 * plain_fields + 2 * plain_classes, count,
+		"4n+5 per record, 12 per list, 2n+2 per plain record")
 	local found = 0
 	for name, value in pairs(netapi) do
 		local own = false
@@ -142,6 +175,9 @@ function check_class_wrappers(records, vectors)
 		end
 		for v in pairs(vectors) do
 			own = own or name:sub(1, #v + 1) == v .. "_" or name == "new_" .. v or name == "delete_" .. v
+		end
+		for class in pairs(plains) do
+			own = own or name:sub(1, #class + 1) == class .. "_" or name == "new_" .. class or name == "delete_" .. class
 		end
 		-- the class names are module entries of their own (checked below)
 		own = own and not records[name:gsub("___isset$", "")]
@@ -157,6 +193,10 @@ function check_class_wrappers(records, vectors)
 	end
 	for v in pairs(vectors) do
 		eq("function", type(netapi[v]), v)
+	end
+	for class in pairs(plains) do
+		eq("function", type(netapi[class]), class)
+		eq(nil, netapi[class .. "___isset"], class .. " has no flag class")
 	end
 	return classes, fields
 end

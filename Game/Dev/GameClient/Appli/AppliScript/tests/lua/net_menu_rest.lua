@@ -7,29 +7,12 @@ local DOUBLE_NAME = "std::vector<double > *"
 local GET_ERROR = "SWIG_IndexError:in vector::__getitem__()"
 local SET_ERROR = "SWIG_IndexError:in vector::__setitem__()"
 
--- An IntVector or DoubleVector of the numbers given.
-local function numbers(class, ...)
-	local v = netapi[class]()
-	for _, x in ipairs({ ... }) do
-		v:push_back(x)
-	end
-	return v
-end
-
 local function ints(...)
 	return numbers("IntVector", ...)
 end
 
 local function doubles(...)
 	return numbers("DoubleVector", ...)
-end
-
-local function list_of(v)
-	local t = {}
-	for i = 0, v:size() - 1 do
-		t[#t + 1] = v[i]
-	end
-	return table.concat(t, " ")
 end
 
 local MACRO_FIELDS = { "m_nCityId", "m_nPlayerId", "m_fBudget", "m_fCash", "m_fExport", "m_fImport",

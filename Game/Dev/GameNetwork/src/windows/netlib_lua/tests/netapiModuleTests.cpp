@@ -74,6 +74,7 @@ const netapiRow s_ModuleRows[] = {
     {"netapi.traResourceType_MAXVALUE = 3 return netapi.traResourceType_MAXVALUE, "
      "netapi.traResourceType_INVALIDVALUE, rawget(netapi, 'traResourceType_MAXVALUE')",
      "21,0,nil"},
+    {"return netapi.traResourceType_MAXVALUE_get(7), netapi.traResourceType_INVALIDVALUE_get()", "21,0"},
     // Objects' index handlers: environment first, then attributes and methods.
     {"local k = netapi.ServerKey() return k.print == print, type(k.nothing)", "true,\"nil\""},
     {"local k = netapi.ServerKey() k.print = 1 k.undefined = 2 return print ~= 1, undefined, k.undefined",
