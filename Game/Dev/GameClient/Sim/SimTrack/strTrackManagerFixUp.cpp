@@ -1,6 +1,6 @@
 // What the track manager repairs once every entity of a loaded scene exists:
 // the collision grid's size, the connector list, building plugs, plugs that
-// share a spot, then the lane objects, junction limits and hubs.
+// share a spot, then the lane objects, junction limits, hubs and paths.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "stConnectorJunction.h"
 #include "stConnectorPlug.h"
 #include "stHubManager.h"
+#include "stPathfinder.h"
 #include "stPlugReconnection.h"
 #include "strTrackManager.h"
 
@@ -21,6 +22,8 @@ namespace
 {
 // Saves older than this get only the collision grid check.
 constexpr s32 kFirstRepairedVersion = 20;
+// Saves from this version on list their waypoints as they are used today.
+constexpr s32 kFirstCurrentWaypointVersion = 35;
 // The outer patches reach this far, so that no plug is left out.
 constexpr f32 kOuterBound = 1000000.0f;
 
@@ -227,4 +230,8 @@ void strTrackManager::RunLoadFixUp(cbSave* save)
                 connector->BuildMetaObjects(nullptr);
     if (stHubManager* hubs = stHubManager::s_FindInstance())
         hubs->AttachAllPlugs();
+    // The paths follow their saved waypoints again; older saves name line
+    // connectors where today a junction stands.
+    if (stPathfinder* finder = stPathfinder::s_FindInstance())
+        finder->RestoreAllPaths(save->GetVersion() < kFirstCurrentWaypointVersion);
 }

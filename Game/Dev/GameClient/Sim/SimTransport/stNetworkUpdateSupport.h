@@ -6,12 +6,15 @@
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
 #include "oxVector.h"
+#include "sbCoBasePosition.h"
+#include "sclTransportLineShape.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
 #include "stConnectorBase.h"
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
+#include "stJunctionOutline.h"
 #include "stPsTransportLine.h"
 #include "stTransportSection.h"
 
@@ -55,6 +58,33 @@ void SortUnique(oxVector<T>& list)
 {
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+// The connector a collision shape stands for: a line shape's line, a
+// junction outline's junction, else that of its entity's base position
+// component (type 26); null when none.
+inline stConnectorBase* ConnectorOfShape(sclCollisionShape* shape)
+{
+    if (!shape)
+        return nullptr;
+    if (shape->IsType(sclECollisionType_TRANSPORTLINE))
+        if (stCoTransportLine* line = static_cast<sclTransportLineShape*>(shape)->GetLine())
+            return line->GetConnector();
+    if (auto* outline = dynamic_cast<stJunctionOutline*>(shape); outline && outline->GetOwner())
+        return outline->GetOwner()->GetConnector();
+    ceEntity* entity = shape->GetEntity();
+    auto* position = entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(26)) : nullptr;
+    return position ? position->GetConnector() : nullptr;
+}
+// Sorted and unique, in entity order (addresses break no ties between
+// entities): a replay meets the connectors alike.
+inline void SortByEntity(oxVector<stConnectorBase*>& list)
+{
+    SortUnique(list);
+    std::stable_sort(list.begin(), list.end(), [](const stConnectorBase* a, const stConnectorBase* b) {
+        const ceEntity* ea = a ? a->GetEntity() : nullptr;
+        const ceEntity* eb = b ? b->GetEntity() : nullptr;
+        return (ea ? ea->GetIndex() : -1) < (eb ? eb->GetIndex() : -1);
+    });
 }
 // The index of the plug among the line connector's two end plugs; -1 when neither.
 inline s32 EndOf(const stCoTransportLine* line, const stConnectorPlug* plug)

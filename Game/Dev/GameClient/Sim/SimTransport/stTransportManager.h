@@ -21,6 +21,7 @@ class ceComponent;
 class ceEntity;
 class ceEntityPrototype;
 class cmeMessage;
+class mgShape3D;
 class oxStreamIO;
 class sclCollisionShape;
 class sclTransportLineShape;
@@ -159,6 +160,8 @@ public:
         E_RENDER_COUNT
     };
     bool IsRendering(E_RENDER option) const { return this->*s_GetRenderOptions()[option].m_pMember; }
+    // The debug drawing of a frame: the path finder's step, then the hubs' drawing.
+    void RenderDebug(mgShape3D& shape);
     const oxEnum<stESplittingForceMode>& GetSplitMode() const { return m_SplitMode; }
     void SetSplitForceMode(stESplittingForceMode mode) { m_SplitMode = mode; }
 
@@ -169,6 +172,7 @@ public:
     {
         E_MESSAGE_DESTROY_ENTITY = 0,
         E_MESSAGE_SHOW_ENTITY = 9,
+        E_MESSAGE_ROUTE_EVENT = 10,
         E_NOTIFY_NETWORK_UPDATE_BEGIN = 39,
         E_NOTIFY_NETWORK_UPDATE_END = 31,
     };
@@ -229,6 +233,17 @@ public:
     // flag and value; with junctions, also its preview junctions.
     void ShowDerivedPieces(ceEntity* entity, u32 value, bool withJunctions, bool show);
     void CollectDerivedLinesOf(ceEntity* entity, oxVector<stCoTransportLine*>& out) const;
+    // The connectors of the preview copies whose entities are not flagged, and
+    // the junctions at their ends (likewise); sorted and unique, in entity order.
+    void CollectPreviewConnectors(oxVector<stConnectorBase*>& out) const;
+    // Message 10 {line entity, data (offset 0), section index (offset 4)} for
+    // every full section holding the attachment of each route record of the
+    // route entity whose attachment's owner is a line.
+    void PostRouteEvents(ceEntity* routeEntity, u32 data) const;
+    // The shapes as the preview shows the city: those of hidden connectors'
+    // entities and of placed lines leave (entity-position shapes stay), the
+    // touched components' shapes join, once each.
+    void ReplaceShapesByPreview(std::vector<sclCollisionShape*>& shapes) const;
 
 private:
     bool ProcessChangeSet();

@@ -629,6 +629,10 @@ void stTransportManager::PrepareRouteRecords()
             ends[end] = line->GetPlug(end)->GetPosition();
         }
         stCoTransportLine* copy = GetEditableLine(line);
+        // Every section of the copy, of both arrays, carries the route.
+        for (bool full : {true, false})
+            for (stTransportSection& section : copy->GetSections(full))
+                section.ShareMarker(route);
         AddRebuilt(copy->GetConnector());
         for (u32 end = 0; end < 2; ++end)
         {

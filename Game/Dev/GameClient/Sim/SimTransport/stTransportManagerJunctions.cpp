@@ -69,8 +69,14 @@ void stTransportManager::BuildJunctions()
     m_vJunctionPoints.erase(std::unique(m_vJunctionPoints.begin(), m_vJunctionPoints.end()), m_vJunctionPoints.end());
     oxVector<stConnectorPlug*> plugs;
     for (u32 pass = 0; pass < 2; ++pass)
-        for (const P3f& point : m_vJunctionPoints)
+    {
+        // A merge appends the far ends of its lines, which may move the list:
+        // each point is read by index and copied. Points added in a pass are
+        // met from the next pass on.
+        const size_t count = m_vJunctionPoints.size();
+        for (size_t index = 0; index < count; ++index)
         {
+            const P3f point = m_vJunctionPoints[index];
             plugs.clear();
             GetPlugsAt(point, plugs);
             SortUnique(plugs);
@@ -125,6 +131,7 @@ void stTransportManager::BuildJunctions()
             // A merge at this point leaves fewer than two line ends: pass 0 already took it.
             BuildJunctionAt(point, linePlugs, junction);
         }
+    }
 }
 
 void stTransportManager::BuildJunctionAt(const P3f& point, const oxVector<stConnectorPlug*>& linePlugs,

@@ -1,16 +1,22 @@
 // The transport manager's queries of the placement tools (the nearest point on
-// a line and the nearest free plug among given collision shapes) and of the
-// budget (the lines' upkeep).
+// a line and the nearest free plug among given collision shapes, the preview's
+// connectors and shapes), the route events of a change and the budget (the
+// lines' upkeep).
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "ceEntity.h"
+#include "cmeMessage.h"
 #include "mmGeom2D.h"
 #include "sbCoBasePosition.h"
+#include "sbSimMessenger.h"
 #include "sclCollisionShape.h"
+#include "sltLayoutMarker.h"
 #include "stCoTransportLine.h"
 #include "stConnectorBase.h"
 #include "stConnectorPlug.h"
+#include "stNetworkUpdateSupport.h"
 #include "stTransportManager.h"
 #include "strPsPlug.h"
 
@@ -108,4 +114,77 @@ s64 stTransportManager::SumLineUpkeep(const char* company) const
         if (line && line->GetUpkeepCost() != 0)
             sum += line->GetUpkeepCost();
     return sum;
+}
+
+void stTransportManager::CollectPreviewConnectors(oxVector<stConnectorBase*>& out) const
+{
+    auto unflagged = [](stConnectorBase* connector) {
+        const ceEntity* entity = connector ? connector->GetEntity() : nullptr;
+        return connector && (!entity || !entity->IsFlagged());
+    };
+    for (const auto& pair : m_vPreviewCopies)
+    {
+        stCoTransportLine* copy = pair.second;
+        if (!copy)
+            continue;
+        if (unflagged(copy->GetConnector()))
+            out.push_back(copy->GetConnector());
+        for (u32 end = 0; end < 2; ++end)
+            if (stConnectorPlug* plug = copy->GetPlug(end))
+                if (stConnectorBase* other = plug->GetConnectedConnector();
+                    stNetworkUpdate::JunctionOf(other) && unflagged(other))
+                    out.push_back(other);
+    }
+    stNetworkUpdate::SortByEntity(out);
+}
+
+void stTransportManager::PostRouteEvents(ceEntity* routeEntity, u32 data) const
+{
+    sbSimMessenger* messenger = sbSimMessenger::s_FindInstance();
+    if (!messenger || !routeEntity)
+        return;
+    for (const sbRouteRecord& record : m_oChangeSet.m_vRouteRecords)
+    {
+        if (record.m_pRouteEntity != routeEntity || !record.m_pAttachment)
+            continue;
+        stCoTransportLine* line = record.m_pAttachment->m_pOwner;
+        ceEntity* lineEntity = line ? line->GetEntity() : nullptr;
+        if (!lineEntity)
+            continue;
+        for (u32 i = 0; i < line->GetSectionCount(true); ++i)
+            if (line->GetSection(i, true)->HasMarker(record.m_pAttachment.get()))
+            {
+                cmeMessage message(E_MESSAGE_ROUTE_EVENT, lineEntity);
+                message.SetParam<u32>(0, data);
+                message.SetParam<u32>(4, i);
+                messenger->Send(message);
+            }
+    }
+}
+
+void stTransportManager::ReplaceShapesByPreview(std::vector<sclCollisionShape*>& shapes) const
+{
+    auto replaced = [this](sclCollisionShape* shape) {
+        if (!shape || shape->IsType(sclECollisionType_ENTITYPOS))
+            return false;
+        if (ceEntity* entity = shape->GetEntity();
+            entity && stNetworkUpdate::Contains(m_oChangeSet.m_vpPlacedLines, entity))
+            return true;
+        stConnectorBase* connector = stNetworkUpdate::ConnectorOfShape(shape);
+        return connector && stNetworkUpdate::Contains(m_vpHiddenConnectors, connector);
+    };
+    shapes.erase(std::remove_if(shapes.begin(), shapes.end(), replaced), shapes.end());
+    for (ceComponent* component : m_vpTouched)
+    {
+        auto* position = dynamic_cast<sbCoBasePosition*>(component);
+        sclCollisionShape* shape = position ? position->GetCollisionShape() : nullptr;
+        if (!shape || std::find(shapes.begin(), shapes.end(), shape) != shapes.end())
+            continue;
+        if (shape->IsType(sclECollisionType_TRANSPORTLINE) || shape->IsType(sclECollisionType_TRANSPORTJUNCTION))
+        {
+            sclBox2D box;
+            shape->GetBoundingBox(box, 0.0f);
+        }
+        shapes.push_back(shape);
+    }
 }

@@ -291,33 +291,16 @@ void stTransportManager::GatherArea(const sbChangeArea& area)
     collisions->GetShapesInRect(box, shapes);
     for (sclCollisionShape* shape : shapes)
     {
-        stConnectorBase* connector = nullptr;
         if (shape->IsType(sclECollisionType_TRANSPORTLINE))
-            if (stCoTransportLine* line = static_cast<sclTransportLineShape*>(shape)->GetLine())
-            {
-                AppendOnce(m_vpAreaLines, line);
-                connector = line->GetConnector();
-            }
-        if (auto* outline = dynamic_cast<stJunctionOutline*>(shape); outline && outline->GetOwner())
-            connector = outline->GetOwner()->GetConnector();
-        // Other shapes: the connector of their entity's position component.
-        if (ceEntity* entity = shape->GetEntity(); !connector && entity)
-            connector = ConnectorOfComponent(entity->GetComponent(kBasePositionType));
-        if (connector)
+            AppendOnce(m_vpAreaLines, static_cast<sclTransportLineShape*>(shape)->GetLine());
+        if (stConnectorBase* connector = ConnectorOfShape(shape))
             m_vpAreaConnectors.push_back(connector);
     }
 }
 
 void stTransportManager::SortAreaConnectors()
 {
-    // Entity order, not addresses: a replay meets the connectors alike.
-    SortUnique(m_vpAreaConnectors);
-    std::stable_sort(m_vpAreaConnectors.begin(), m_vpAreaConnectors.end(),
-                     [](const stConnectorBase* a, const stConnectorBase* b) {
-                         const ceEntity* ea = a->GetEntity();
-                         const ceEntity* eb = b->GetEntity();
-                         return (ea ? ea->GetIndex() : -1) < (eb ? eb->GetIndex() : -1);
-                     });
+    SortByEntity(m_vpAreaConnectors);
     std::stable_sort(m_vpAreaLines.begin(), m_vpAreaLines.end(),
                      [](const ceComponent* a, const ceComponent* b) { return s_ProcessingLess(a, b); });
 }

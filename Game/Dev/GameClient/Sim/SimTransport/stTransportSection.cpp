@@ -78,6 +78,12 @@ sltLayoutMarkerPtr stTransportSection::AddMarker(ctTag* first, ctTag* second, st
     return m_aMarkers.back();
 }
 
+void stTransportSection::ShareMarker(const sltLayoutMarkerPtr& marker)
+{
+    if (marker && !HasMarker(marker.get()) && !FindMarker(marker->m_pFirstTag))
+        m_aMarkers.push_back(marker);
+}
+
 sltLayoutMarkerPtr stTransportSection::FindMarker(const ctTag* first) const
 {
     for (const sltLayoutMarkerPtr& marker : m_aMarkers)

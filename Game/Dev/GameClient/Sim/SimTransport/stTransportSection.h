@@ -67,6 +67,8 @@ public:
     // The marker with that first tag, appended when the section has none.
     sltLayoutMarkerPtr AddMarker(ctTag* first, ctTag* second, stCoTransportLine* owner);
     sltLayoutMarkerPtr FindMarker(const ctTag* first) const;
+    // The section shares the marker itself, unless it holds it or one of its first tag already.
+    void ShareMarker(const sltLayoutMarkerPtr& marker);
     bool HasMarker(const sltLayoutMarker* marker) const;
     void RemoveMarkerByTag(const ctTag* first);
     void RemoveMarker(const sltLayoutMarker* marker);

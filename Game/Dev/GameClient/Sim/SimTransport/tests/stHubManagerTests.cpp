@@ -23,6 +23,7 @@
 #include "stConnectorBase.h"
 #include "stConnectorPlug.h"
 #include "stHubManager.h"
+#include "stTransportManager.h"
 #include "strPsPlug.h"
 
 namespace
@@ -539,6 +540,7 @@ TEST_F(TransportNetworkHubRange, DebugDrawingLog)
     ASSERT_EQ(std::vector<stCoHub*>{&b}, Linked(a));
     const mgColor red(255, 0, 0, 200), blue(50, 50, 255, 200);
     auto same = [](const mgColor& x, const mgColor& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+    stTransportManager transport(nullptr);
     const struct
     {
         bool m_bHubLinks;
@@ -562,6 +564,12 @@ TEST_F(TransportNetworkHubRange, DebugDrawingLog)
         EXPECT_EQ(k.m_uRed, reds) << k.m_bHubLinks << k.m_bPlugLinks;
         EXPECT_EQ(k.m_uBlue, blues) << k.m_bHubLinks << k.m_bPlugLinks;
         EXPECT_EQ(k.m_uRed + k.m_uBlue, shape.GetLines().size());
+        // The transport manager's frame drawing draws the same through the hub manager.
+        m_pHubs->AddDebugPath({});
+        mgShape3D through;
+        transport.RenderDebug(through);
+        EXPECT_TRUE(m_pHubs->GetDebugPaths().empty());
+        EXPECT_EQ(shape.GetLines().size(), through.GetLines().size()) << k.m_bHubLinks << k.m_bPlugLinks;
         if (!k.m_bHubLinks)
             continue;
         // a's cube: twelve edges of length 1.0 about (0, 0, 10), then the line to b.
@@ -589,5 +597,6 @@ TEST_F(TransportNetworkHubRange, DebugDrawingLog)
                                       std::fabs(lines[14].m_To.z - lines[14].m_From.z));
         }
     }
+    transport.Exit();
     TearDownConnectors();
 }

@@ -14,7 +14,9 @@
 #include "stPathfinder.h"
 #include "stPathTestWorld.h"
 #include "stTrafficTestGraph.h"
+#include "cbSave.h"
 #include "strJunctionTraffic.h"
+#include "strTrackManager.h"
 
 namespace
 {
@@ -294,3 +296,33 @@ TEST_F(TrafficSearchPath, UnrepairableGapClearsItsPaths)
     EXPECT_EQ(0u, world.bc->GetPathStepCount());
 }
 } // namespace
+
+// The track manager's load fix-up ends by restoring the saved paths: saves
+// from version 20 on; those of version 19 keep their waypoints.
+TEST_F(TrafficSearchPath, LoadFixUpRestoresThePathsOfRepairedSaves)
+{
+    const struct
+    {
+        s32 version;
+        bool restored;
+    } cases[] = {{19, false}, {20, true}, {34, true}, {37, true}};
+    for (const auto& c : cases)
+    {
+        stPathWorld world;
+        strTrackManager tracks;
+        stCoPath component;
+        stPath* path = component.AdoptPath(new stPath(&component));
+        for (u32 i : {0u, 1u, 2u})
+            path->GetCompressed().push_back({0, 0xFFFF, world.connectors[i].get()});
+        for (u32 i = 0; i < world.junctions.size(); ++i)
+            world.connectors[i]->AddMetaJunction(world.junctions[i]);
+        world.finder.AddPathComponent(&component);
+        cbSave save(c.version, 0);
+        tracks.RunLoadFixUp(&save);
+        // A restore takes the waypoints up, whatever its search finds.
+        EXPECT_EQ(c.restored, path->GetCompressed().empty()) << c.version;
+        world.finder.RemovePathComponent(&component);
+        for (auto& connector : world.connectors)
+            connector->GetMetaJunctions().clear();
+    }
+}
