@@ -25,6 +25,7 @@
 namespace
 {
 constexpr s32 k_SimInfoType = 11; // VINCOSIMINFO
+constexpr u32 k_PrefetchAhead = 8;
 constexpr const char* k_ProcessNoTimer = "pesManagerCitizen::ComputeCitizenProcess : NULL active or/and city timer";
 } // namespace
 
@@ -207,6 +208,9 @@ void pesManagerCitizen::ComputeCitizenProcess()
         oxVector<sczCoCitizen*> leaving;
         for (u32 i = 0; i < count; ++i)
         {
+            // The components lie apart in memory: fetch a few citizens ahead.
+            if (i + k_PrefetchAhead < count)
+                __builtin_prefetch(list[i + k_PrefetchAhead]);
             sczCoCitizen* citizen = list[i];
             if (!citizen)
                 continue;
