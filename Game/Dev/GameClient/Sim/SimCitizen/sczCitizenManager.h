@@ -172,6 +172,11 @@ public:
     const oxVector<sczCoSatisfaction*>& GetSatisfactions() const { return m_vpSatisfaction; }
     const oxVector<sczCitizenMiscInfo>& GetMiscInfos() const { return m_vCitizenMiscInfo; }
     const oxVector<sczSatisfactionSummary>& GetSatisfactionSummaries() const { return m_vSatisfactionSummary; }
+    // The sums of a richness id (1 to 4), which the satisfaction rules keep; null for another id.
+    sczSatisfactionSummary* FindSatisfactionSummary(u32 richness)
+    {
+        return richness >= 1 && richness < m_vSatisfactionSummary.size() ? &m_vSatisfactionSummary[richness] : nullptr;
+    }
     const sczMigrationStats& GetMigrationStatsThisTurn() const { return m_oMigrationStatsThisTurn; }
     const sczMigrationStats& GetMigrationStatsLastTurn() const { return m_oMigrationStatsLastTurn; }
     const sczMigrationStats& GetMigrationStatsSinceStart() const { return m_oMigrationStatsSinceStart; }

@@ -1,0 +1,396 @@
+#include "pesManagerCitizen.h"
+
+#include <lua.h>
+
+#include "cbSave.h"
+#include "ceEntity.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "oxLog.h"
+#include "pesSimParams.h"
+#include "sbCoEntityPosition.h"
+#include "sbSimLinks.h"
+#include "scBonusManager.h"
+#include "scBudgetManager.h"
+#include "scCityManager.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
+#include "scuCultureManager.h"
+#include "sczCitizenManager.h"
+#include "sczCoCitizen.h"
+#include "sczCoJobProvider.h"
+
+namespace
+{
+constexpr s32 k_SimInfoType = 11; // VINCOSIMINFO
+constexpr u32 k_PrefetchAhead = 8;
+constexpr const char* k_ProcessNoTimer = "pesManagerCitizen::ComputeCitizenProcess : NULL active or/and city timer";
+} // namespace
+
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(pesManagerCitizen, cmBaseManager)
+CM_IMPLEMENT_MANAGER_PROPERTIES(pesManagerCitizen)
+
+void pesManagerCitizen::s_FillPropertySet(mpPropertySet<pesManagerCitizen>& set)
+{
+    set.AddVariable("ManagerCitizen/ComputeCitizenStateCpt", &pesManagerCitizen::m_uComputeCitizenStateCpt, 0);
+    set.AddVariable("ManagerCitizen/NbJobUpdatedThisStep", &pesManagerCitizen::m_uNbJobUpdatedThisStep, 0);
+    set.AddVariable("ManagerCitizen/NbCitizenAddedThisStep", &pesManagerCitizen::m_uNbCitizenAddedThisStep, 0);
+    set.AddVariable("ManagerCitizen/NbCitizenRemovedThisStep", &pesManagerCitizen::m_uNbCitizenRemovedThisStep, 0);
+    set.AddVariable("ManagerCitizen/ArrowWidthCitizenMove", &pesManagerCitizen::m_fArrowWidthCitizenMove, 0);
+}
+
+pesManagerCitizen::pesManagerCitizen()
+{
+    m_sName = s_szInstanceName;
+    m_ResidenceTagName = "Residence";
+    for (const char* tag : {"UnqualifiedWorker", "QualifiedWorker", "Executive", "VeryRich"})
+        m_vRichnessTagNames.push_back(oxFixedString(tag));
+}
+
+pesManagerCitizen::~pesManagerCitizen() = default;
+
+void pesManagerCitizen::RefreshManagers()
+{
+    m_pSelf = s_FindInstance();
+    m_pSimParams = pesSimParams::s_FindInstance();
+    m_pCitizenManager = sczCitizenManager::s_FindInstance();
+    RefreshClock();
+    m_pBudgetManager = scBudgetManager::s_FindInstance();
+    m_pCityAccount = m_pBudgetManager ? m_pBudgetManager->GetCityAccount() : nullptr;
+    m_pCultureManager = scuCultureManager::s_FindInstance();
+    m_pBonusManager = scBonusManager::s_FindInstance();
+    m_uNbRichness = m_pCultureManager ? m_pCultureManager->GetNbRichness() : 0u;
+}
+
+void pesManagerCitizen::RefreshClock()
+{
+    m_pCityManager = scCityManager::s_FindInstance();
+    m_pTimeManager = m_pCityManager && m_pCityManager->GetTimeManager() ? m_pCityManager->GetTimeManager()
+                                                                        : scTimeManager::s_FindInstance();
+}
+
+bool pesManagerCitizen::CheckTimers(const char* operation) const
+{
+    scTimer* active = m_pTimeManager ? m_pTimeManager->GetActiveTimer() : nullptr;
+    scTimer* city = m_pTimeManager ? m_pTimeManager->GetCityTimer() : nullptr;
+    OX_ASSERT_TEXT(active && city, "SIM", "( m_pTimeManager->GetActiveTimer() && m_pTimeManager->GetCityTimer() )",
+                   "%s : NULL active or/and city timer", operation);
+    if (!active || !city)
+        return false;
+    OX_ASSERT_TEXT(active == city, "SIM", "( m_pTimeManager->GetActiveTimer() == m_pTimeManager->GetCityTimer() )",
+                   "%s : Bad active timer => %s instead of %s", operation, active->GetName().c_str(),
+                   city->GetName().c_str());
+    return true;
+}
+
+u32 pesManagerCitizen::NextDraw()
+{
+    scTimer* active = m_pTimeManager ? m_pTimeManager->GetActiveTimer() : nullptr;
+    return active ? active->GetRandom() : 0u;
+}
+
+u32 pesManagerCitizen::GetRandomNumber(u32 low, u32 high)
+{
+    RefreshClock();
+    if (!CheckTimers("pesManagerCitizen::GetRandomNumber"))
+        return low;
+    const u32 draw = NextDraw();
+    const u32 range = high - low + 1;
+    return (high < low || range == 0) ? low + draw : low + draw % range;
+}
+
+u32 pesManagerCitizen::NbStepByTurn(u32 citizenCount, u32 stepsPerTurn)
+{
+    u32 period = stepsPerTurn;
+    if (citizenCount < 5)
+        period = 1;
+    else if (citizenCount < 15)
+        period = 2;
+    else if (citizenCount < 50)
+        period = 4;
+    else if (citizenCount < 200)
+        period = 10;
+    else if (citizenCount < 500)
+        period = 20;
+    else if (citizenCount < 1000)
+        period = 30;
+    OX_ASSERT_TEXT(stepsPerTurn % 4 == 0, "AppliMain", "_uNbStepByTurn % 4 == 0", "NbStepByTurn is not divider of 4!");
+    OX_ASSERT_TEXT(stepsPerTurn % 10 == 0, "AppliMain", "_uNbStepByTurn % 10 == 0",
+                   "NbStepByTurn is not divider of 10!");
+    OX_ASSERT_TEXT(stepsPerTurn % 20 == 0, "AppliMain", "_uNbStepByTurn % 20 == 0",
+                   "NbStepByTurn is not divider of 20!");
+    OX_ASSERT_TEXT(stepsPerTurn % 30 == 0, "AppliMain", "_uNbStepByTurn % 30 == 0",
+                   "NbStepByTurn is not divider of 30!");
+    period = period < stepsPerTurn ? period : stepsPerTurn;
+    // A turn of no steps would make the period 0, which a step number is taken modulo.
+    return period ? period : 1u;
+}
+
+bool pesManagerCitizen::PreUpdateStepAndTurn()
+{
+    RefreshManagers();
+    scTimer* active = m_pTimeManager ? m_pTimeManager->GetActiveTimer() : nullptr;
+    if (!active || !m_pTimeManager->GetCityTimer())
+    {
+        CheckTimers("pesManagerCitizen::PreUpdateStepAndTurn");
+        return false;
+    }
+    const u32 turn = m_pTimeManager->GetActiveTurn();
+    const u32 step = m_pTimeManager->GetActiveStep();
+    m_bTurnChanged = turn != m_uLastTurn;
+    m_bStepChanged = step != m_uLastStep;
+    m_uLastTurn = turn;
+    m_uLastStep = step;
+    m_uNbStepByTurn = m_pTimeManager->GetActiveTurnStepCount();
+    const u32 citizens = m_pCitizenManager ? (u32)m_pCitizenManager->GetCitizens().size() : 0u;
+    m_uPlanningPeriod = NbStepByTurn(citizens, m_uNbStepByTurn);
+    m_bNewPeriod = m_bStepChanged && step % m_uPlanningPeriod == 0;
+    sczCitizenParams* params = m_pCitizenManager ? &m_pCitizenManager->GetParams() : nullptr;
+    // Parameters without ranges (no citizens file) have no objectives to compute.
+    if (params && params->ForceUpdate && !params->m_vRange.empty())
+        params->UpdateObjectives(citizens);
+    UpdateTaxSatisfactions();
+    if (m_bTurnChanged && m_pCitizenManager)
+        m_pCitizenManager->EndTurnStatistics();
+    if (m_bNewPeriod)
+    {
+        if (params && !params->m_vRange.empty())
+            params->UpdateObjectives(citizens);
+        ComputeCitizenFlows();
+        const u32 lastStep = m_uNbStepByTurn == 0                             ? step
+                             : step + m_uPlanningPeriod < m_uNbStepByTurn - 1 ? step + m_uPlanningPeriod
+                                                                              : m_uNbStepByTurn - 1;
+        SpreadCityFlows(step, lastStep);
+    }
+    if (m_bStepChanged)
+    {
+        m_uNbCitizenAddedThisStep = 0;
+        m_uNbCitizenRemovedThisStep = 0;
+        m_uComputeCitizenStateCpt = 0;
+    }
+    return true;
+}
+
+void pesManagerCitizen::BalanceTokenVirtualJobs()
+{
+    if (!m_pCitizenManager)
+        return;
+    for (u32 r = 1; r <= m_uNbRichness; ++r)
+    {
+        if (const u32 missing = m_pCitizenManager->GetNbFreeTokenVirtualJob(r))
+            m_pCitizenManager->AssignTokenVirtualJobs(missing, r);
+        if (const u32 excess = m_pCitizenManager->GetNbExcessTokenVirtualJob(r))
+            m_pCitizenManager->ReleaseTokenVirtualJobs(excess, r);
+    }
+}
+
+u32 pesManagerCitizen::FreshCountdown(u32 maxCountdown) { return E_COUNTDOWN_MIN + NextDraw() % (maxCountdown - 59u); }
+
+void pesManagerCitizen::ComputeCitizenProcess()
+{
+    if (!PreUpdateStepAndTurn())
+    {
+        OX_ERROR("SIM", "%s", k_ProcessNoTimer);
+        return;
+    }
+    BalanceTokenVirtualJobs();
+    m_uNbJobUpdatedThisStep = 0;
+    if (m_pCitizenManager)
+    {
+        const oxVector<sczCoCitizen*>& list = m_pCitizenManager->GetCitizens();
+        const u32 count = (u32)list.size();
+        u32 maxCountdown = (u32)((u64)count * E_COUNTDOWN_MAX / E_POPULATION_FOR_MAX);
+        maxCountdown = maxCountdown < E_COUNTDOWN_MIN
+                           ? (u32)E_COUNTDOWN_MIN
+                           : (maxCountdown > E_COUNTDOWN_MAX ? (u32)E_COUNTDOWN_MAX : maxCountdown);
+        oxVector<sczCoCitizen*> leaving;
+        for (u32 i = 0; i < count; ++i)
+        {
+            // The components lie apart in memory: fetch a few citizens ahead.
+            if (i + k_PrefetchAhead < count)
+                __builtin_prefetch(list[i + k_PrefetchAhead]);
+            sczCoCitizen* citizen = list[i];
+            if (!citizen)
+                continue;
+            const u32 countdown = citizen->GetUpdateStep();
+            if (countdown == 0)
+            {
+                ++m_uComputeCitizenStateCpt;
+                if (!citizen->GetHome())
+                {
+                    leaving.push_back(citizen);
+                    continue;
+                }
+                UpdateCitizenJob(citizen);
+                ComputeCitizenSatisfaction(citizen);
+                citizen->SetUpdateStep(FreshCountdown(maxCountdown));
+            }
+            else if (countdown <= maxCountdown)
+                citizen->SetUpdateStep(countdown - 1);
+            else
+                citizen->SetUpdateStep(FreshCountdown(maxCountdown));
+        }
+        for (sczCoCitizen* citizen : leaving)
+            m_pCitizenManager->DoCitizenLeaveCity(citizen);
+    }
+    if (m_pSimParams && m_pSimParams->m_bWorkersEnableCheckForBetterFreeJob)
+        CheckForBetterFreeJob();
+    if (m_pSimParams && m_pSimParams->m_bWorkersEnableJobExchange)
+        ExchangeJobs();
+}
+
+s32 pesManagerCitizen::JobStateOfNewJob(const sczCoJobProvider* provider)
+{
+    ceEntity* entity = provider ? provider->GetEntity() : nullptr;
+    auto* position =
+        entity ? static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE)) : nullptr;
+    return position && !position->NeedsRoad() ? (s32)E_JOB_STATE_NO_ROAD_NEEDED : (s32)E_JOB_STATE_NO_PATH_YET;
+}
+
+bool pesManagerCitizen::UpdateCitizenJob(sczCoCitizen* citizen)
+{
+    if (!citizen)
+        return false;
+    RefreshManagers();
+    if (citizen->HasAnyJob())
+    {
+        if (citizen->GetHome())
+            return true;
+        if (m_pCitizenManager)
+            m_pCitizenManager->FireCitizen(citizen);
+        return false;
+    }
+    if (sczCoJobProvider* provider = PickJobProvider(citizen, nullptr))
+    {
+        AssignJob(citizen, provider, true);
+        citizen->SetJobState(JobStateOfNewJob(provider));
+        return true;
+    }
+    citizen->SetJobState(E_JOB_STATE_NO_JOB);
+    return false;
+}
+
+sczCoJobProvider* pesManagerCitizen::PickJobProvider(sczCoCitizen* citizen, sczCoJobProvider* preferred)
+{
+    if (!citizen)
+        return nullptr;
+    const u32 richness = citizen->GetRichnessId();
+    if (preferred && preferred->HasFreeJobForRichness(richness))
+        return preferred;
+    RefreshManagers();
+    if (!m_pCitizenManager || !m_pTimeManager)
+        return nullptr;
+    const u32 seed = m_pTimeManager->GetRandomNumber(0, 65535);
+    return m_pCitizenManager->FindJobProviderWithFreeJob(richness, seed);
+}
+
+void pesManagerCitizen::AssignJob(sczCoCitizen* citizen, sczCoJobProvider* provider, bool showIcon)
+{
+    if (!citizen || !provider)
+        return;
+    RefreshManagers();
+    if (m_pCitizenManager)
+        m_pCitizenManager->SetCitizenJob(citizen, provider);
+    if (m_pTimeManager)
+        citizen->SetJobStamp(m_pTimeManager->GetActiveTurn(), m_pTimeManager->GetActiveStep());
+    if (!showIcon || !m_pSimParams || !m_pSimParams->m_bDisplayIconJobUpdate)
+        return;
+    ceEntity* entity = provider->GetEntity();
+    ceComponent* simInfo = entity ? entity->GetComponent(k_SimInfoType) : nullptr;
+    if (simInfo && sbSimLinks::s_Get().m_pfnPostSimInfo)
+        sbSimLinks::s_Get().m_pfnPostSimInfo(simInfo, "WorkerIn", 30.0f);
+}
+
+void pesManagerCitizen::OnNotify(s32 type, s32 param, void* data)
+{
+    cmBaseManager::OnNotify(type, param, data);
+    if (type != E_NOTIFY_CITY_LOADED)
+        return;
+    RefreshManagers();
+    UpdateTaxSatisfactions();
+    if (m_pCitizenManager && CheckTimers("pesManagerCitizen::OnNotify"))
+        for (sczCoCitizen* citizen : m_pCitizenManager->GetCitizens())
+            if (citizen)
+                citizen->SetUpdateStep(NextDraw() % E_COUNTDOWN_MIN);
+    if (data)
+        static_cast<cbSave*>(data)->AddPercent(20.0f);
+}
+
+bool pesManagerCitizen::Ignite(const cmIgniteContext& context)
+{
+    const bool result = cmBaseManager::Ignite(context);
+    if (csScriptManager* scripts = csScriptManager::s_FindInstance())
+        scripts->RegisterObject(s_szScriptTable, this);
+    return result;
+}
+
+void pesManagerCitizen::ComputeJobStateTable()
+{
+    RefreshManagers();
+    const u32 rows = m_uNbRichness + 1;
+    m_vvJobStateInfo.resize(rows);
+    oxVector<f32> totals(rows, 0.0f);
+    for (oxVector<JobStateInfo>& row : m_vvJobStateInfo)
+        row.assign(E_JOB_STATE_COUNT, JobStateInfo());
+    bool reported = false;
+    if (m_pCitizenManager)
+        for (const sczCoCitizen* citizen : m_pCitizenManager->GetCitizens())
+        {
+            if (!citizen)
+                continue;
+            const s32 state = citizen->GetJobState();
+            const u32 richness = citizen->GetRichnessId();
+            const bool stateValid = state >= 0 && state < E_JOB_STATE_COUNT;
+            const bool richnessValid = richness >= 1 && richness <= m_uNbRichness;
+            if ((!stateValid || !richnessValid) && !reported)
+            {
+                OX_ERROR("PluginEngineSim",
+                         "pesManagerCitizen::ComputeJobStateTable : citizen of richness id %u in job state %d is "
+                         "outside the table",
+                         richness, state);
+                reported = true;
+            }
+            if (!stateValid)
+                continue;
+            for (u32 row : {richnessValid ? richness - 1 : E_UNSET, rows - 1})
+            {
+                if (row == E_UNSET)
+                    continue;
+                m_vvJobStateInfo[row][state].Percentage += 100.0f;
+                m_vvJobStateInfo[row][state].NbCitizen += 1.0f;
+                totals[row] += 1.0f;
+            }
+        }
+    for (u32 row = 0; row < rows; ++row)
+        for (JobStateInfo& info : m_vvJobStateInfo[row])
+            info.Percentage = totals[row] > 0.0f ? info.Percentage / totals[row] : 0.0f;
+}
+
+bool pesManagerCitizen::ExportToLua(lua_State* state, s32 tableIndex)
+{
+    if (!state)
+        return false;
+    if (tableIndex < 0 && tableIndex > LUA_REGISTRYINDEX)
+        tableIndex = lua_gettop(state) + tableIndex + 1;
+    ComputeJobStateTable();
+    lua_newtable(state);
+    for (u32 row = 0; row < (u32)m_vvJobStateInfo.size(); ++row)
+    {
+        lua_newtable(state);
+        for (u32 entry = 0; entry < (u32)m_vvJobStateInfo[row].size(); ++entry)
+        {
+            const JobStateInfo& info = m_vvJobStateInfo[row][entry];
+            lua_newtable(state);
+            lua_pushnumber(state, info.Percentage);
+            lua_setfield(state, -2, "Percentage");
+            lua_pushinteger(state, (lua_Integer)info.NbCitizen);
+            lua_setfield(state, -2, "NbCitizen");
+            lua_rawseti(state, -2, (s32)entry + 1);
+        }
+        lua_rawseti(state, -2, (s32)row + 1);
+    }
+    lua_setfield(state, tableIndex, "JobStatePercentage");
+    return !m_vvJobStateInfo.empty();
+}
