@@ -3,7 +3,6 @@
 // slots are then assigned: every group ends with a slot below the number of groups,
 // used once; 1 a TRANSPORTDIFFUSION layer's slots (version 0). What reads is written
 // again and reads back to the same bytes.
-#include <string>
 #include <vector>
 
 #include "slaLayerTransport.h"
@@ -12,12 +11,6 @@
 
 namespace
 {
-std::vector<u8> NetworkWritten(oxStreamBin& stream)
-{
-    const u8* p = static_cast<const u8*>(stream.GetBuffer());
-    return std::vector<u8>(p, p + stream.GetSize());
-}
-
 void CheckSlots(slaLayerTransportManager& manager)
 {
     u32 total = 0;
@@ -53,14 +46,8 @@ void NetworkLayerChunk(const u8* data, size_t size, bool diffusion)
     {
         manager.AssignSlots();
         CheckSlots(manager);
-        auto out = tfFuzzLayersStream(nullptr, 0, false);
-        TF_FUZZ_CHECK(layer->Serialize(*out, save));
-        const std::vector<u8> first = NetworkWritten(*out);
-        auto back = tfFuzzLayersStream(first.data(), first.size(), true);
-        TF_FUZZ_CHECK(layer->Serialize(*back, save));
-        auto second = tfFuzzLayersStream(nullptr, 0, false);
-        layer->Serialize(*second, save);
-        TF_FUZZ_CHECK(NetworkWritten(*second) == first);
+        auto serialize = [&](oxStreamIO& s) { return layer->Serialize(s, save); };
+        tfFuzzLayersRewrite(serialize, serialize, serialize);
     }
     tfFuzzLayersEnd(layers);
 }

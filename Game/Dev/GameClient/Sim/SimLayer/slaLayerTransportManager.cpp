@@ -22,6 +22,31 @@ s32 slaSmallestFree(const oxVector<u8>& used)
     return -1;
 }
 
+// A saved slot stays when it lies in [0, used.size()) and no earlier holder took it;
+// else it becomes -1.
+void slaKeepSlot(s32& slot, oxVector<u8>& used)
+{
+    if (slot < 0)
+        return;
+    if ((u32)slot >= used.size() || used[(u32)slot])
+        slot = -1;
+    else
+        used[(u32)slot] = 1;
+}
+
+// A slot of -1 takes the smallest free one; false when none is left.
+bool slaTakeFreeSlot(s32& slot, oxVector<u8>& used)
+{
+    if (slot != -1)
+        return true;
+    const s32 free = slaSmallestFree(used);
+    if (free < 0)
+        return false;
+    used[(u32)free] = 1;
+    slot = free;
+    return true;
+}
+
 // The layer's timer is empty or the active one.
 bool slaIsTimerActive(const slaLayerTransport& layer)
 {
@@ -122,60 +147,32 @@ void slaLayerTransportManager::AssignSlots()
     oxVector<u8> used(total, 0);
     for (slaLayerTransport* layer : m_vpTransportLayers)
         for (slaTransportGroup& group : layer->GetGroups())
-        {
-            if (group.m_iSlot < 0)
-                continue;
-            if ((u32)group.m_iSlot >= total || used[(u32)group.m_iSlot])
-                group.m_iSlot = -1;
-            else
-                used[(u32)group.m_iSlot] = 1;
-        }
+            slaKeepSlot(group.m_iSlot, used);
     for (slaLayerTransport* layer : m_vpTransportLayers)
         for (slaTransportGroup& group : layer->GetGroups())
         {
-            if (group.m_iSlot != -1)
-                continue;
-            const s32 slot = slaSmallestFree(used);
-            if (slot < 0)
-            {
+            const bool missing = group.m_iSlot == -1;
+            if (!slaTakeFreeSlot(group.m_iSlot, used))
                 OX_ERROR(s_szInstanceModule, "Can't reassign transport layer <%s>", layer->GetLayerName().c_str());
-                continue;
-            }
-            used[(u32)slot] = 1;
-            group.m_iSlot = slot;
-            group.m_bDirty = 1;
+            else if (missing)
+                group.m_bDirty = 1;
         }
     for (slaLayerTransport* computation : m_vpComputationLayers)
         if (computation)
             computation->SetGroupDirty(0, true);
 
-    const u32 diffusionTotal = 2u * (u32)m_vpDiffusionLayers.size();
-    oxVector<u8> usedFloat(diffusionTotal, 0);
-    for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
-        for (u32 i = 0; i < 2; ++i)
-        {
-            const s32 slot = layer->GetSlot(i);
-            if (slot < 0)
-                continue;
-            if ((u32)slot >= diffusionTotal || usedFloat[(u32)slot])
-                layer->SetSlot(i, -1);
-            else
-                usedFloat[(u32)slot] = 1;
-        }
-    for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
-        for (u32 i = 0; i < 2; ++i)
-        {
-            if (layer->GetSlot(i) != -1)
-                continue;
-            const s32 slot = slaSmallestFree(usedFloat);
-            if (slot < 0)
+    oxVector<u8> usedFloat(2u * (u32)m_vpDiffusionLayers.size(), 0);
+    for (int pass = 0; pass < 2; ++pass)
+        for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
+            for (u32 i = 0; i < 2; ++i)
             {
-                OX_ERROR(s_szInstanceModule, "Can't reassign diffusion layer <%s>", layer->GetLayerName().c_str());
-                continue;
+                s32 slot = layer->GetSlot(i);
+                if (pass == 0)
+                    slaKeepSlot(slot, usedFloat);
+                else if (!slaTakeFreeSlot(slot, usedFloat))
+                    OX_ERROR(s_szInstanceModule, "Can't reassign diffusion layer <%s>", layer->GetLayerName().c_str());
+                layer->SetSlot(i, slot);
             }
-            usedFloat[(u32)slot] = 1;
-            layer->SetSlot(i, slot);
-        }
 }
 
 void slaLayerTransportManager::AssignSlot(slaLayerTransport* layer, u32 group)
