@@ -114,15 +114,10 @@ void SmallLayerChunk(const u8* data, size_t size)
     auto in = tfFuzzLayersStream(data + 1, size - 1, true);
     if (layer->Serialize(*in, save))
     {
-        auto out = tfFuzzLayersStream(nullptr, 0, false);
-        TF_FUZZ_CHECK(layer->Serialize(*out, save));
-        const std::vector<u8> first = LayersWritten(*out);
         std::unique_ptr<slaLayerBase> again(SmallLayer(data[0]));
-        auto back = tfFuzzLayersStream(first.data(), first.size(), true);
-        TF_FUZZ_CHECK(again->Serialize(*back, save));
-        auto second = tfFuzzLayersStream(nullptr, 0, false);
-        again->Serialize(*second, save);
-        TF_FUZZ_CHECK(LayersWritten(*second) == first);
+        tfFuzzLayersRewrite([&](oxStreamIO& s) { return layer->Serialize(s, save); },
+                            [&](oxStreamIO& s) { return again->Serialize(s, save); },
+                            [&](oxStreamIO& s) { return again->Serialize(s, save); });
     }
     layer.reset();
     tfFuzzLayersEnd(layers);

@@ -1,8 +1,10 @@
 #pragma once
 // The layer world of the layer harness and its seeds: the string table, a save
 // version with inline chunks, and a manager made afresh from one configuration.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cbSave.h"
 #include "oxStreamBin.h"
@@ -49,4 +51,24 @@ inline std::shared_ptr<oxStreamBin> tfFuzzLayersStream(const void* data, size_t 
     stream->Seek(0, oxStream::E_SEEK_BEGIN);
     stream->SetSerializeMode(reading ? oxStreamIO::E_IO_READ : oxStreamIO::E_IO_WRITE);
     return stream;
+}
+
+// What a reader took: written, read back, and written again by the reader (or by a
+// second object that read it): the same bytes both times.
+inline void tfFuzzLayersRewrite(const std::function<bool(oxStreamIO&)>& write,
+                                const std::function<bool(oxStreamIO&)>& read,
+                                const std::function<bool(oxStreamIO&)>& writeAgain)
+{
+    auto bytesOf = [](oxStreamBin& stream) {
+        const u8* p = static_cast<const u8*>(stream.GetBuffer());
+        return std::vector<u8>(p, p + stream.GetSize());
+    };
+    auto out = tfFuzzLayersStream(nullptr, 0, false);
+    TF_FUZZ_CHECK(write(*out));
+    const std::vector<u8> first = bytesOf(*out);
+    auto back = tfFuzzLayersStream(first.data(), first.size(), true);
+    TF_FUZZ_CHECK(read(*back));
+    auto second = tfFuzzLayersStream(nullptr, 0, false);
+    writeAgain(*second);
+    TF_FUZZ_CHECK(bytesOf(*second) == first);
 }

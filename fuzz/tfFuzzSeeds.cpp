@@ -54,6 +54,7 @@ void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::st
 void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzParticleSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzNetworkLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -651,6 +652,7 @@ int main(int argc, char** argv)
     tfFuzzFontSeeds(&Seed);
     tfFuzzParticleSeeds(&Seed);
     tfFuzzLayerSeeds(&Seed);
+    tfFuzzNetworkLayerSeeds(&Seed);
     tfFuzzCitizenSeeds(&Seed);
     tfFuzzConstructionSeeds(&Seed);
     tfFuzzGroundSeeds(&Seed);

@@ -113,6 +113,7 @@ public:
     bool IsEnabled() const { return m_bEnabled; }
     void SetEnabled(bool enabled) { m_bEnabled = enabled; }
     f32 GetLastUpdateDuration() const { return m_fLastUpdateDuration; }
+    void SetLastUpdateDuration(f32 milliseconds) { m_fLastUpdateDuration = milliseconds; }
     const oxVector<s32>& GetRestrictedVehicles() const { return m_viRestrictedVehicles; }
     oxVector<ceEntityPrototype*>& GetShapedPrototypes() { return m_vpShapedPrototypes; }
 

@@ -1,8 +1,11 @@
 #include "slaTransportValues.h"
 
+#include <cmath>
+
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "slaLayerTransport.h"
 
 namespace
 {
@@ -61,6 +64,134 @@ void slaTransportValues::MergeMax(const slaTransportValues& other)
     for (u32 i = 0; i < other.m_vuQuantized.size(); ++i)
         if (other.m_vuQuantized[i] > m_vuQuantized[i])
             m_vuQuantized[i] = other.m_vuQuantized[i];
+}
+
+namespace
+{
+bool slaIsUsableRange(f32 rangeMin, f32 rangeMax)
+{
+    const f32 span = rangeMax - rangeMin;
+    return std::isfinite(span) && span > 0.0f;
+}
+
+f32 slaCombine(slaELayerMode mode, f32 sum, f32 x) { return mode == slaELayerMode_MAX ? std::max(sum, x) : sum + x; }
+
+// A range without span reads RangeMin, as its quantised values do.
+f32 slaClampToRange(const slaLayerBase& layer, f32 value)
+{
+    if (!slaIsUsableRange(layer.GetRangeMin(), layer.GetRangeMax()))
+        return layer.GetRangeMin();
+    return std::min(std::max(value, layer.GetRangeMin()), layer.GetRangeMax());
+}
+} // namespace
+
+u16 slaTransportValues::s_Quantize(f32 value, f32 rangeMin, f32 rangeMax)
+{
+    if (!slaIsUsableRange(rangeMin, rangeMax) || !(value > rangeMin))
+        return 0;
+    const f32 clamped = std::min(value, rangeMax);
+    const f32 scaled = (clamped - rangeMin) / (rangeMax - rangeMin) * 65535.0f;
+    return scaled >= 65535.0f ? (u16)65535 : (u16)scaled;
+}
+
+f32 slaTransportValues::s_Dequantize(u16 quantized, f32 rangeMin, f32 rangeMax)
+{
+    if (!slaIsUsableRange(rangeMin, rangeMax))
+        return rangeMin;
+    return rangeMin + ((f32)quantized / 65535.0f) * (rangeMax - rangeMin);
+}
+
+u16 slaTransportValues::s_Quantize(const slaLayerBase& layer, f32 value)
+{
+    return s_Quantize(value, layer.GetRangeMin(), layer.GetRangeMax());
+}
+
+f32 slaTransportValues::s_Dequantize(const slaLayerBase& layer, u16 quantized)
+{
+    return s_Dequantize(quantized, layer.GetRangeMin(), layer.GetRangeMax());
+}
+
+f32 slaTransportValues::GetLayerValue(const slaLayerTransport& layer)
+{
+    const slaELayerMode mode = layer.GetMode();
+    f32 sum = 0.0f;
+    for (const slaTransportGroup& group : layer.GetGroups())
+        sum = slaCombine(mode, sum, s_Dequantize(layer, GetQuantized(group.m_iSlot)));
+    return slaClampToRange(layer, sum);
+}
+
+f32 slaTransportValues::GetPreviewValue(const slaLayerTransport& layer, s32 previewSlot, s32 groupId)
+{
+    if (previewSlot == -1)
+        return GetLayerValue(layer);
+    const slaELayerMode mode = layer.GetMode();
+    const u16 preview = GetQuantized(previewSlot);
+    bool found = false;
+    f32 sum = 0.0f;
+    for (const slaTransportGroup& group : layer.GetGroups())
+    {
+        u16 q = GetQuantized(group.m_iSlot);
+        if (group.m_iId == groupId)
+        {
+            q = std::max(q, preview);
+            found = true;
+        }
+        sum = slaCombine(mode, sum, s_Dequantize(layer, q));
+    }
+    if (!found)
+        sum = slaCombine(mode, sum, s_Dequantize(layer, preview));
+    return slaClampToRange(layer, sum);
+}
+
+bool slaTransportValues::WriteFaded(const slaLayerTransport& layer, s32 slot, f32 cost, f32 influence, f32 maxCost)
+{
+    const f32 fadeStart = layer.GetFadeTimeFactor() * maxCost;
+    f32 w = 0.0f;
+    if (cost < fadeStart)
+        w = influence;
+    else if (cost < maxCost)
+        w = (1.0f - (cost - fadeStart) / (maxCost - fadeStart)) * influence;
+    return WriteIfLarger(layer, slot, w);
+}
+
+bool slaTransportValues::WriteIfLarger(const slaLayerBase& layer, s32 slot, f32 value)
+{
+    if (slot < 0)
+        return false;
+    if (!(s_Dequantize(layer, GetQuantized(slot)) < value))
+        return false;
+    SetQuantized(slot, s_Quantize(layer, value));
+    return true;
+}
+
+void slaTransportValues::AddFloat(s32 slot, f32 x) { SetFloat(slot, std::max(0.0f, GetFloat(slot) + x)); }
+
+void slaTransportValues::Erode(const slaLayerTransportDiffusion& layer, s32 slot)
+{
+    const f32 v = GetFloat(slot);
+    const f32 quotient = v / 100.0f;
+    const f32 power = (f32)std::pow((f64)quotient, (f64)layer.GetErosionPower());
+    const f32 loss = layer.GetErosionFactor() * power + layer.GetErosionConstant();
+    SetFloat(slot, std::max(0.0f, v - loss));
+}
+
+void slaTransportValues::DiffuseFrom(s32 sourceSlot, s32 destinationSlot,
+                                     const oxVector<slaTransportValues*>& neighbours)
+{
+    auto fourth = [](f32 v) {
+        const f32 square = v * v;
+        return square * square;
+    };
+    f32 sum = fourth(GetFloat(sourceSlot));
+    u32 count = 1;
+    for (slaTransportValues* neighbour : neighbours)
+        if (neighbour)
+        {
+            sum += fourth(neighbour->GetFloat(sourceSlot));
+            ++count;
+        }
+    const f32 mean = sum / (f32)count;
+    SetFloat(destinationSlot, std::max(0.0f, (f32)std::pow((f64)mean, 0.25)));
 }
 
 bool slaTransportValues::Serialize(oxStreamIO& stream, cbSave& save)

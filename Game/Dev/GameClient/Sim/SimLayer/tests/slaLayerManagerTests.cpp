@@ -30,6 +30,10 @@ protected:
         m_bUnknown = log.Has(oxLogType_ERROR, "Unknown layer type");
         m_bMissingTexture =
             log.Has(oxLogType_ERROR, "[slaLayerBitmap::LoadFromFile] can't open file : \"data/textures/relief.dds\"");
+        m_bMissingComputation =
+            log.Has(oxLogType_ERROR, "Can't find necessary layer <TLayerComp1>, check Layers.cfg") &&
+            log.Has(oxLogType_ERROR, "Can't find necessary layer <TPreviewComp>, check Layers.cfg") &&
+            log.Has(oxLogType_ERROR, "Can't find necessary layer <TLayerTrafic>, check Layers.cfg");
     }
     std::vector<std::string> Names() const
     {
@@ -42,6 +46,7 @@ protected:
     bool m_bDuplicate = false;
     bool m_bUnknown = false;
     bool m_bMissingTexture = false;
+    bool m_bMissingComputation = false;
 };
 } // namespace
 
@@ -64,8 +69,9 @@ TEST_F(LayerManager, LayersOfTheFile)
     EXPECT_TRUE(m_bDuplicate);
     EXPECT_TRUE(m_bUnknown);
     // The duplicate, the unknown text, the number past the kinds and Relief's texture,
-    // which the tests do not ship.
-    EXPECT_EQ(4u, m_uLoadErrors);
+    // which the tests do not ship; then the three computation layers the file lacks.
+    EXPECT_EQ(7u, m_uLoadErrors);
+    EXPECT_TRUE(m_bMissingComputation);
     EXPECT_TRUE(m_bMissingTexture);
     EXPECT_FALSE(m_pLayers->HasLayer("Beyond"));
     EXPECT_STREQ("road salt", m_pLayers->GetLayer(2)->GetAssociatedResource().c_str());

@@ -1,0 +1,262 @@
+// Network layers on generated road grids (junctions joined to their right and lower
+// neighbours by roads of three sections):
+// - Spread: one multi-source search of 50 sources over 100 x 100 junctions with the
+//   layer observer writing the faded costs, against boost::dijkstra_shortest_paths
+//   from the same sources over a BGL adjacency list of the junctions; the counter
+//   "cost_mismatches" counts junctions whose costs differ.
+// - Diffusion: ComputeDiffusion on 50 x 50, 100 x 100 and 200 x 200 grids, against
+//   the same erosion and fourth-power mean written over a
+//   boost::compressed_sparse_row_graph of the blocks.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/property_map/property_map.hpp>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "oxXML.h"
+#include "slaLayerManager.h"
+#include "slaLayerTransport.h"
+#include "slaLayerTransportManager.h"
+#include "slaNetworkTestKit.h"
+#include "slaTransportValues.h"
+#include "stPathfinder.h"
+
+namespace
+{
+constexpr u32 kSections = 3;
+constexpr f32 kLength = 90.0f;
+
+// The test kit's network and a layer manager with one diffusion layer, outside a test run.
+class slaBenchGrid : public slaNetworkTest
+{
+public:
+    using slaNetworkTest::DistanceSearch;
+    using slaNetworkTest::m_pTracks;
+    using slaNetworkTest::MetaOf;
+
+    void TestBody() override {}
+    void Build(u32 size)
+    {
+        SetUp();
+        m_uSize = size;
+        for (u32 i = 0; i < size * size; ++i)
+            m_vpJunctions.push_back(&Junction());
+        for (u32 y = 0; y < size; ++y)
+            for (u32 x = 0; x < size; ++x)
+            {
+                const u32 j = y * size + x;
+                if (x + 1 < size)
+                    AddRoad(j, j + 1);
+                if (y + 1 < size)
+                    AddRoad(j, j + size);
+            }
+        m_pLayers = std::make_unique<slaLayerManager>(nullptr);
+        m_pLayers->Init();
+        oxXML document;
+        document.Parse("<Layers><Layer>TLayerComp0<Type>TRANSPORT</Type></Layer><Layer>TLayerComp1<Type>TRANSPORT"
+                       "</Type></Layer><Layer>TPreviewComp<Type>TRANSPORT</Type></Layer><Layer>TLayerTrafic<Type>"
+                       "TRANSPORT</Type></Layer><Layer>Greenery<Type>TRANSPORTDIFFUSION</Type></Layer></Layers>");
+        m_pLayers->LoadLayers(&document);
+        cmIgniteContext context;
+        m_pLayers->GetTransportLayerManager()->Ignite(context);
+        m_pLayers->GetTransportLayerManager()->AssignSlots();
+    }
+    void Destroy()
+    {
+        m_pLayers->Stop();
+        m_pLayers->Exit();
+        m_pLayers.reset();
+        TearDown();
+    }
+    void AddRoad(u32 a, u32 b)
+    {
+        stCoTransportLine& line = Road(*m_vpJunctions[a], *m_vpJunctions[b], kSections, kLength);
+        line.GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
+        line.GetSection(kSections - 1)->SetType(stETransportSectionType_ENDCUT);
+        m_vRoads.push_back({a, b});
+        m_vpLines.push_back(&line);
+    }
+    slaLayerTransportManager& Manager() { return *m_pLayers->GetTransportLayerManager(); }
+
+    u32 m_uSize = 0;
+    std::vector<stCoTransportJunction*> m_vpJunctions;
+    std::vector<std::pair<u32, u32>> m_vRoads;
+    std::vector<stCoTransportLine*> m_vpLines;
+    std::unique_ptr<slaLayerManager> m_pLayers;
+};
+
+// The 50 sources: junctions spread over the grid.
+std::vector<u32> slaBenchSources(u32 size)
+{
+    std::vector<u32> sources;
+    for (u32 i = 0; i < 50; ++i)
+        sources.push_back((i * 7919u) % (size * size));
+    return sources;
+}
+
+void BM_SpreadSearch(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build(100);
+    slaLayerTransport layer;
+    const slaPFLayerContext context{&layer, 0, 10.0f, 2000.0f};
+    stPathfinder finder;
+    stPFSearchParams params;
+    slaBenchGrid::DistanceSearch(params, context.m_fMaxCost);
+    for (u32 source : slaBenchSources(100))
+        params.m_vpSrcConnectors.push_back(grid.m_vpJunctions[source]->GetJunctionConnector());
+    slaLayerTransportManager& manager = grid.Manager();
+    params.m_OnLabel = [&manager, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
+        manager.OnMetaJunctionReached(junction, value, stored, &context);
+    };
+    for (auto _ : state)
+    {
+        slaLayerTransportManager::s_ResetSlotOverNetwork(0);
+        benchmark::DoNotOptimize(finder.PFSearch(params));
+    }
+    // The costs against the reference's.
+    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+                                        boost::property<boost::edge_weight_t, double>>;
+    const u32 count = 100 * 100;
+    Graph graph(count + 1);
+    for (const auto& [a, b] : grid.m_vRoads)
+        boost::add_edge(a, b, (double)kLength, graph);
+    for (u32 source : slaBenchSources(100))
+        boost::add_edge(count, source, 0.0, graph);
+    std::vector<double> distance(count + 1, 0.0);
+    boost::dijkstra_shortest_paths(graph, count,
+                                   boost::distance_map(boost::make_iterator_property_map(
+                                       distance.begin(), boost::get(boost::vertex_index, graph))));
+    u32 mismatches = 0;
+    for (u32 j = 0; j < count; ++j)
+    {
+        const stPFMetaValue* label = slaBenchGrid::MetaOf(*grid.m_vpJunctions[j])
+                                         ->FindLabel(finder.GetSearchStamp(), 0, stPFMetaValue::E_NO_ROUTE);
+        if (distance[j] > context.m_fMaxCost)
+            continue;
+        if (!label || std::fabs(label->m_fCost - distance[j]) > 1e-3 * std::max(1.0, distance[j]))
+            ++mismatches;
+    }
+    state.counters["cost_mismatches"] = mismatches;
+    grid.Destroy();
+}
+BENCHMARK(BM_SpreadSearch)->Unit(benchmark::kMillisecond);
+
+void BM_SpreadDijkstra(benchmark::State& state)
+{
+    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+                                        boost::property<boost::edge_weight_t, double>>;
+    const u32 size = 100;
+    const u32 count = size * size;
+    Graph graph(count + 1);
+    for (u32 y = 0; y < size; ++y)
+        for (u32 x = 0; x < size; ++x)
+        {
+            const u32 j = y * size + x;
+            if (x + 1 < size)
+                boost::add_edge(j, j + 1, (double)kLength, graph);
+            if (y + 1 < size)
+                boost::add_edge(j, j + size, (double)kLength, graph);
+        }
+    for (u32 source : slaBenchSources(size))
+        boost::add_edge(count, source, 0.0, graph);
+    std::vector<double> distance(count + 1, 0.0);
+    for (auto _ : state)
+    {
+        boost::dijkstra_shortest_paths(graph, count,
+                                       boost::distance_map(boost::make_iterator_property_map(
+                                           distance.begin(), boost::get(boost::vertex_index, graph))));
+        benchmark::DoNotOptimize(distance.data());
+    }
+}
+BENCHMARK(BM_SpreadDijkstra)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeDiffusion(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build((u32)state.range(0));
+    slaLayerTransportDiffusion* layer = grid.Manager().GetDiffusionLayers()[0];
+    u32 blocks = 0;
+    oxVector<slaTransportValues*> all;
+    for (stConnectorBase* connector : grid.m_pTracks->GetConnectors())
+        slaLayerTransportManager::s_CollectBlocks(connector, all);
+    for (slaTransportValues* block : all)
+        block->SetFloat(layer->GetSlot(0), (f32)(++blocks % 97));
+    for (auto _ : state)
+        grid.Manager().ComputeDiffusion();
+    state.counters["blocks"] = blocks;
+    grid.Destroy();
+}
+BENCHMARK(BM_ComputeDiffusion)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The same pass over a compressed sparse row graph: node i's out-edges are its
+// neighbours (a junction's: the end sections of its roads; a section's: the
+// sections or junctions beside it).
+void BM_DiffusionCsr(benchmark::State& state)
+{
+    const u32 size = (u32)state.range(0);
+    std::vector<std::pair<u32, u32>> roads;
+    for (u32 y = 0; y < size; ++y)
+        for (u32 x = 0; x < size; ++x)
+        {
+            const u32 j = y * size + x;
+            if (x + 1 < size)
+                roads.push_back({j, j + 1});
+            if (y + 1 < size)
+                roads.push_back({j, j + size});
+        }
+    const u32 junctions = size * size;
+    const u32 nodes = junctions + (u32)roads.size() * kSections;
+    std::vector<std::pair<u32, u32>> edges;
+    for (u32 r = 0; r < roads.size(); ++r)
+    {
+        const u32 first = junctions + r * kSections;
+        const u32 last = first + kSections - 1;
+        edges.push_back({roads[r].first, first});
+        edges.push_back({roads[r].second, last});
+        edges.push_back({first, roads[r].first});
+        edges.push_back({last, roads[r].second});
+        for (u32 s = first; s < last; ++s)
+        {
+            edges.push_back({s, s + 1});
+            edges.push_back({s + 1, s});
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    using Csr = boost::compressed_sparse_row_graph<boost::directedS>;
+    const Csr graph(boost::edges_are_sorted, edges.begin(), edges.end(), nodes);
+    std::vector<f32> current(nodes), next(nodes);
+    for (u32 i = 0; i < nodes; ++i)
+        current[i] = (f32)((i + 1) % 97);
+    const f64 power = 50.0;
+    for (auto _ : state)
+    {
+        for (f32& v : current)
+            v = std::max(0.0f, v - (15.0f * (f32)std::pow((f64)(v / 100.0f), power) + 0.03f));
+        for (u32 i = 0; i < nodes; ++i)
+        {
+            f32 square = current[i] * current[i];
+            f32 sum = square * square;
+            u32 count = 1;
+            for (auto e : boost::make_iterator_range(boost::out_edges((Csr::vertex_descriptor)i, graph)))
+            {
+                const f32 w = current[boost::target(e, graph)];
+                square = w * w;
+                sum += square * square;
+                ++count;
+            }
+            next[i] = std::max(0.0f, (f32)std::pow((f64)(sum / (f32)count), 0.25));
+        }
+        current.swap(next);
+        benchmark::DoNotOptimize(current.data());
+    }
+    state.counters["blocks"] = nodes;
+}
+BENCHMARK(BM_DiffusionCsr)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+} // namespace

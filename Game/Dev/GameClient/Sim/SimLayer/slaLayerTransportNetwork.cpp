@@ -1,0 +1,386 @@
+// What the network layers do on the road network itself: the blocks each
+// connector owns, the parallel slot reset, the search's label observer, the
+// neighbour lists and the diffusion pass.
+#include <algorithm>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include "cbContainerBank.h"
+#include "ceEntity.h"
+#include "sbCoBasePosition.h"
+#include "slaLayerTransport.h"
+#include "slaLayerTransportManager.h"
+#include "slaShape.h"
+#include "slaTransportValues.h"
+#include "smtMetaJunction.h"
+#include "smtMetaTrack.h"
+#include "stCoTransportJunction.h"
+#include "stCoTransportLine.h"
+#include "stConnectorBuilding.h"
+#include "stConnectorJunction.h"
+#include "stConnectorLine.h"
+#include "stConnectorPlug.h"
+#include "stPFMetaValue.h"
+#include "strJunctionTraffic.h"
+#include "strTrackManager.h"
+
+namespace
+{
+constexpr const char* kModule = "SimLayer";
+constexpr s32 kSectionStart = stETransportSectionType_BEGINBORDER; // kind 0
+constexpr s32 kSectionEnd = stETransportSectionType_ENDCUT;        // kind 3
+
+stCoTransportLine* slaLineOf(stConnectorBase* connector)
+{
+    return connector && connector->IsKindOf(stEConnectorKind_LINE)
+               ? dynamic_cast<stCoTransportLine*>(connector->GetOwner())
+               : nullptr;
+}
+
+stCoTransportJunction* slaJunctionOf(stConnectorBase* connector)
+{
+    return connector && connector->IsKindOf(stEConnectorKind_JUNCTION)
+               ? dynamic_cast<stCoTransportJunction*>(connector->GetOwner())
+               : nullptr;
+}
+
+stConnectorBuilding* slaBuildingOf(stConnectorBase* connector)
+{
+    return connector && connector->IsKindOf(stEConnectorKind_BUILDING) ? static_cast<stConnectorBuilding*>(connector)
+                                                                       : nullptr;
+}
+
+slaTransportValues* slaSectionBlock(stCoTransportLine& line, u32 index)
+{
+    stTransportSection* section = line.GetSection(index);
+    return section ? &section->GetLayerValues() : nullptr;
+}
+
+// The first section of that kind, -1 when none.
+s32 slaFindSectionOfType(const stCoTransportLine& line, s32 type)
+{
+    const oxVector<stTransportSection>& sections = line.GetSections();
+    for (u32 i = 0; i < sections.size(); ++i)
+        if ((s32)sections[i].GetType() == type)
+            return (s32)i;
+    return -1;
+}
+
+// The section a building plug feeds: the section under its traffic metajunction
+// on a line, else the first or last section of the line whose end it joins.
+slaTransportValues* slaPlugSection(const stConnectorPlug& plug)
+{
+    smtMetaJunction* junction = plug.GetMetaJunction();
+    if (junction && junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFIC))
+    {
+        const smtMetaTrack* track = static_cast<strJunctionTraffic*>(junction)->GetMetaTrack();
+        if (stCoTransportLine* line = track ? slaLineOf(track->GetOwner()) : nullptr)
+            if (slaTransportValues* block =
+                    slaSectionBlock(*line, static_cast<strJunctionTraffic*>(junction)->GetSection()))
+                return block;
+    }
+    stConnectorPlug* linked = plug.GetLinkedPlug();
+    stCoTransportLine* line = linked ? slaLineOf(linked->GetOwner()) : nullptr;
+    const stConnectorLine* connector = line ? line->GetLineConnector() : nullptr;
+    if (!connector || line->GetSectionCount() == 0)
+        return nullptr;
+    if (linked == connector->GetEndPlug(0))
+        return slaSectionBlock(*line, 0);
+    if (linked == connector->GetEndPlug(1))
+        return slaSectionBlock(*line, line->GetSectionCount() - 1);
+    return nullptr;
+}
+
+void slaBuildingNeighbours(const stConnectorBuilding& building, oxVector<slaTransportValues*>& out)
+{
+    for (u32 i = 0; i < building.GetPlugCount(); ++i)
+        if (const stConnectorPlug* plug = building.GetPlug(i))
+            if (slaTransportValues* block = slaPlugSection(*plug))
+                out.push_back(block);
+}
+
+void slaJunctionNeighbours(const stConnectorJunction& junction, oxVector<slaTransportValues*>& out)
+{
+    for (stConnectorPlug* plug : junction.GetAttachedPlugs())
+    {
+        stCoTransportLine* line = plug ? slaLineOf(plug->GetOwner()) : nullptr;
+        if (!line)
+            continue;
+        const bool starts = plug == line->GetLineConnector()->GetEndPlug(0);
+        const s32 index = slaFindSectionOfType(*line, starts ? kSectionStart : kSectionEnd);
+        if (index >= 0)
+            out.push_back(slaSectionBlock(*line, (u32)index));
+    }
+}
+
+// The block at one end of a line: its junction's, its building's, or none.
+slaTransportValues* slaLineEndBlock(const stConnectorLine& line, u32 end)
+{
+    stConnectorPlug* plug = line.GetEndPlug(end);
+    stConnectorBase* connected = plug ? plug->GetConnectedConnector() : nullptr;
+    if (stCoTransportJunction* junction = slaJunctionOf(connected))
+    {
+        if (!static_cast<stConnectorJunction*>(connected)->HasPlug(plug))
+            OX_ERROR(kModule, "Invalid junction plug");
+        return &junction->GetLayerValues();
+    }
+    if (stConnectorBuilding* building = slaBuildingOf(connected))
+    {
+        slaTransportValues* block = building->GetLayerValues();
+        if (block && building->IndexOfPlug(plug->GetLinkedPlug()) < 0)
+            OX_ERROR(kModule, "Invalid building plug");
+        return block;
+    }
+    return nullptr;
+}
+
+// The section of the line where a metajunction of the link lies.
+u32 slaSectionAt(const smtMetaJunction* at, const smtMetaTrack& link, const stConnectorBase* line, u32 count)
+{
+    if (!at)
+        return 0;
+    if (at->GetOwner() == line && at->IsKindOf(smtMetaJunction::E_CLASS_TRAFFIC))
+        return static_cast<const strJunctionTraffic*>(at)->GetSection();
+    const bool own = at->GetOwner() == link.GetOwner();
+    if (at == link.GetEnd(0))
+        return own ? link.GetEndSection(0) : 0;
+    if (at == link.GetEnd(1))
+        return own ? link.GetEndSection(1) : (count ? count - 1 : 0);
+    return 0;
+}
+
+oxVector<stConnectorBase*>* slaNetworkConnectors()
+{
+    strTrackManager* tracks = strTrackManager::s_FindInstance();
+    return tracks ? &tracks->GetConnectors() : nullptr;
+}
+
+// A scratch list from the container bank, or the given one when there is no bank.
+oxVector<slaTransportValues*>& slaBorrow(cbContainerHandle& handle, oxVector<slaTransportValues*>& fallback)
+{
+    oxVector<slaTransportValues*>* borrowed =
+        cbContainerBank::s_GetInstance() ? handle.Get<slaTransportValues*>() : nullptr;
+    return borrowed ? *borrowed : fallback;
+}
+} // namespace
+
+void slaLayerTransportManager::s_CollectBlocks(stConnectorBase* connector, oxVector<slaTransportValues*>& out)
+{
+    if (stCoTransportLine* line = slaLineOf(connector))
+    {
+        for (stTransportSection& section : line->GetSections())
+            out.push_back(&section.GetLayerValues());
+    }
+    else if (stCoTransportJunction* junction = slaJunctionOf(connector))
+        out.push_back(&junction->GetLayerValues());
+    else if (stConnectorBuilding* building = slaBuildingOf(connector))
+    {
+        if (slaTransportValues* block = building->GetLayerValues())
+            out.push_back(block);
+    }
+}
+
+void slaLayerTransportManager::s_ResetSlotOverNetwork(s32 slot, s32 threads)
+{
+    oxVector<stConnectorBase*>* connectors = slaNetworkConnectors();
+    if (!connectors || slot < 0)
+        return;
+    stConnectorBase* const* list = connectors->data();
+    const s32 count = (s32)connectors->size();
+    // Each iteration writes only its own connector's blocks.
+#ifdef _OPENMP
+    const s32 team = threads > 0 ? threads : omp_get_max_threads();
+#pragma omp parallel for schedule(static, E_RESET_CHUNK) num_threads(team)
+#else
+    (void)threads;
+#endif
+    for (s32 i = 0; i < count; ++i)
+    {
+        stConnectorBase* connector = list[i];
+        if (stCoTransportLine* line = slaLineOf(connector))
+        {
+            for (stTransportSection& section : line->GetSections())
+                section.GetLayerValues().SetZero(slot);
+        }
+        else if (stCoTransportJunction* junction = slaJunctionOf(connector))
+            junction->GetLayerValues().SetZero(slot);
+        else if (stConnectorBuilding* building = slaBuildingOf(connector))
+        {
+            if (slaTransportValues* block = building->GetLayerValues())
+                block->SetZero(slot);
+        }
+    }
+}
+
+void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, const stPFMetaValue& value, bool stored,
+                                                     const slaPFLayerContext* context)
+{
+    if (!junction || !context || !context->m_pLayer)
+        return;
+    const slaLayerTransport& layer = *context->m_pLayer;
+    const f32 costAt = value.m_fCost;
+    smtMetaJunction* previous = value.m_pPredJunction;
+    const stPFMetaValue* previousLabel = previous ? previous->GetLabel(value.m_uPredIndex) : nullptr;
+    const f32 costBefore = previousLabel ? previousLabel->m_fCost : costAt;
+    const smtMetaTrack* link = value.m_pTrack;
+    stCoTransportLine* line = link ? slaLineOf(link->GetOwner()) : nullptr;
+    const u32 count = line ? line->GetSectionCount() : 0;
+    if (line && count)
+    {
+        // Indices past the line's sections are held at its last one.
+        const u32 from = std::min(slaSectionAt(previous, *link, link->GetOwner(), count), count - 1);
+        const u32 to = std::min(slaSectionAt(junction, *link, link->GetOwner(), count), count - 1);
+        const u32 n = from > to ? from - to : to - from;
+        if (n == 0)
+            slaSectionBlock(*line, from)
+                ->WriteFaded(layer, context->m_iSlot, std::min(costBefore, costAt), context->m_fInfluence,
+                             context->m_fMaxCost);
+        else
+            for (u32 k = 0; k <= n; ++k)
+            {
+                const u32 index = from < to ? from + k : from - k;
+                const f32 cost = costBefore + (costAt - costBefore) * (f32)k / (f32)n;
+                const bool written =
+                    slaSectionBlock(*line, index)
+                        ->WriteFaded(layer, context->m_iSlot, cost, context->m_fInfluence, context->m_fMaxCost);
+                if (k > 0 && !written)
+                    break;
+            }
+    }
+    if (!stored)
+        return;
+    stConnectorBase* owner = junction->GetOwner();
+    slaTransportValues* block = nullptr;
+    if (stCoTransportJunction* reached = slaJunctionOf(owner))
+        block = &reached->GetLayerValues();
+    else if (stConnectorBuilding* building = slaBuildingOf(owner))
+        block = building->GetLayerValues();
+    if (block)
+        block->WriteFaded(layer, context->m_iSlot, costAt, context->m_fInfluence, context->m_fMaxCost);
+}
+
+void slaLayerTransportDiffusion::Seed()
+{
+    cbContainerHandle handle;
+    oxVector<slaTransportValues*> fallback;
+    oxVector<slaTransportValues*>& neighbours = slaBorrow(handle, fallback);
+    for (slaShape* shape : m_vpSources)
+    {
+        ceEntity* entity = shape ? shape->GetEntity() : nullptr;
+        sbCoBasePosition* position = entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(0)) : nullptr;
+        if (!position)
+            continue;
+        P3f at;
+        position->CopyPosition(at);
+        const f32 influence = shape->GetInfluence(at);
+        neighbours.clear();
+        if (const stConnectorBuilding* building = position->GetPlug())
+            slaBuildingNeighbours(*building, neighbours);
+        for (slaTransportValues* block : neighbours)
+            block->AddFloat(m_aiSlots[0], influence);
+    }
+}
+
+void slaLayerTransportManager::ComputeDiffusion()
+{
+    if (m_vpDiffusionLayers.empty())
+        return;
+    for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
+        layer->Seed();
+    oxVector<stConnectorBase*>* connectors = slaNetworkConnectors();
+    if (connectors)
+    {
+        cbContainerHandle blocksHandle;
+        oxVector<slaTransportValues*> blocksFallback;
+        oxVector<slaTransportValues*>& blocks = slaBorrow(blocksHandle, blocksFallback);
+        for (stConnectorBase* connector : *connectors)
+        {
+            blocks.clear();
+            s_CollectBlocks(connector, blocks);
+            for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
+                for (slaTransportValues* block : blocks)
+                    block->Erode(*layer, layer->GetSlot(0));
+        }
+        cbContainerHandle listHandle;
+        oxVector<slaTransportValues*> listFallback;
+        oxVector<slaTransportValues*>& list = slaBorrow(listHandle, listFallback);
+        for (stConnectorBase* connector : *connectors)
+        {
+            if (stConnectorBuilding* building = slaBuildingOf(connector))
+            {
+                slaTransportValues* block = building->GetLayerValues();
+                if (!block)
+                    continue;
+                list.clear();
+                slaBuildingNeighbours(*building, list);
+                for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
+                    block->DiffuseFrom(layer->GetSlot(0), layer->GetSlot(1), list);
+            }
+            else if (stCoTransportJunction* junction = slaJunctionOf(connector))
+            {
+                list.clear();
+                slaJunctionNeighbours(*static_cast<stConnectorJunction*>(connector), list);
+                for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
+                    junction->GetLayerValues().DiffuseFrom(layer->GetSlot(0), layer->GetSlot(1), list);
+            }
+            else if (stCoTransportLine* line = slaLineOf(connector))
+                DiffuseLine(*line, list);
+        }
+    }
+    for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
+        layer->SwapSlots();
+}
+
+void slaLayerTransportManager::DiffuseLine(stCoTransportLine& line, oxVector<slaTransportValues*>& list)
+{
+    const u32 count = line.GetSectionCount();
+    if (count == 0)
+        return;
+    s32 first = slaFindSectionOfType(line, kSectionStart);
+    s32 last = slaFindSectionOfType(line, kSectionEnd);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = (s32)count - 1;
+    const stConnectorLine& connector = *line.GetLineConnector();
+    slaTransportValues* startBlock = slaLineEndBlock(connector, 0);
+    slaTransportValues* endBlock = slaLineEndBlock(connector, 1);
+    auto diffuse = [&](s32 index) {
+        slaTransportValues* block = slaSectionBlock(line, (u32)index);
+        for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
+            block->DiffuseFrom(layer->GetSlot(0), layer->GetSlot(1), list);
+    };
+    auto push = [&list](slaTransportValues* block) {
+        if (block)
+            list.push_back(block);
+    };
+    if (first == last)
+    {
+        // Twice from the same slot 0: the end block's result stays.
+        list.clear();
+        push(startBlock);
+        diffuse(first);
+        list.clear();
+        push(endBlock);
+        diffuse(first);
+        return;
+    }
+    list.clear();
+    push(startBlock);
+    if (first < last)
+        push(slaSectionBlock(line, (u32)first + 1));
+    diffuse(first);
+    for (s32 i = first + 1; i < last; ++i)
+    {
+        list.clear();
+        push(slaSectionBlock(line, (u32)i - 1));
+        push(slaSectionBlock(line, (u32)i + 1));
+        diffuse(i);
+    }
+    list.clear();
+    if (first < last)
+        push(slaSectionBlock(line, (u32)last - 1));
+    push(endBlock);
+    diffuse(last);
+}

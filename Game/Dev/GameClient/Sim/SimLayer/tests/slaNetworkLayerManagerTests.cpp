@@ -1,0 +1,466 @@
+// The transport layer manager: the layers of a Layers.cfg, slots, one computation
+// at a time, the exchange of slots when a group completes, the parallel reset,
+// previews and the hooks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scTimeManager.h"
+#include "scTimerConfig.h"
+#include "slaLayerManager.h"
+#include "slaLayerTransport.h"
+#include "slaLayerTransportManager.h"
+#include "slaNetworkTestKit.h"
+#include "slaTransportValues.h"
+
+namespace
+{
+class NetworkLayerManager : public slaNetworkTest
+{
+protected:
+    void SetUp() override
+    {
+        slaNetworkTest::SetUp();
+        m_pLayers = std::make_unique<slaLayerManager>(nullptr);
+        m_pLayers->Init();
+        m_pLayers->SetConfigFile(Golden("NetworkLayers.cfg").c_str());
+        tfRecordingLog log;
+        cmIgniteContext context;
+        ASSERT_TRUE(m_pLayers->Ignite(context));
+        m_uLoadErrors = log.Count(oxLogType_ERROR);
+        m_pManager = m_pLayers->GetTransportLayerManager();
+        m_pManager->AssignSlots();
+    }
+    void TearDown() override
+    {
+        m_pLayers->Stop();
+        m_pLayers->Exit();
+        m_pLayers.reset();
+        slaNetworkTest::TearDown();
+    }
+    slaLayerTransport* Layer(const char* name) const
+    {
+        return static_cast<slaLayerTransport*>(m_pLayers->FindLayerByName(name));
+    }
+    slaLayerTransportDiffusion* DiffusionLayer(const char* name) const
+    {
+        return static_cast<slaLayerTransportDiffusion*>(m_pLayers->FindLayerByName(name));
+    }
+    slaLayerTransport* Scratch(slaETLayerComputation kind) const { return m_pManager->GetComputationLayer(kind); }
+    // Every block of the network.
+    std::vector<slaTransportValues*> Blocks() const
+    {
+        oxVector<slaTransportValues*> blocks;
+        for (stConnectorBase* connector : m_pTracks->GetConnectors())
+            slaLayerTransportManager::s_CollectBlocks(connector, blocks);
+        return std::vector<slaTransportValues*>(blocks.begin(), blocks.end());
+    }
+    void BuildSmallNetwork()
+    {
+        stCoTransportJunction& a = Junction();
+        stCoTransportJunction& b = Junction();
+        Road(a, b, 3, 30.0f);
+        Line(2);
+    }
+
+    std::unique_ptr<slaLayerManager> m_pLayers;
+    slaLayerTransportManager* m_pManager = nullptr;
+    size_t m_uLoadErrors = 0;
+};
+} // namespace
+
+TEST_F(NetworkLayerManager, LayersOfTheFile)
+{
+    EXPECT_EQ(0u, m_uLoadErrors);
+    ASSERT_EQ(6u, m_pManager->GetTransportLayers().size());
+    ASSERT_EQ(2u, m_pManager->GetDiffusionLayers().size());
+    const char* names[] = {"TLayerComp0", "TLayerComp1", "TPreviewComp", "TLayerTrafic"};
+    for (s32 kind = 0; kind < 4; ++kind)
+    {
+        ASSERT_NE(nullptr, Scratch((slaETLayerComputation)kind));
+        EXPECT_STREQ(names[kind], Scratch((slaETLayerComputation)kind)->GetLayerName().c_str());
+        EXPECT_TRUE(Scratch((slaETLayerComputation)kind)->IsComputationLayer());
+        EXPECT_TRUE(Scratch((slaETLayerComputation)kind)->IsComputed());
+    }
+    slaLayerTransport* police = Layer("PoliceServices");
+    EXPECT_FALSE(police->IsComputationLayer());
+    EXPECT_EQ(slaELayerMode_MAX, police->GetMode());
+    EXPECT_EQ(slaELayerMode_SUM, Layer("Health_1")->GetMode());
+    EXPECT_EQ(2.5f, police->GetTrafficJamPenalty());
+    EXPECT_STREQ("Police", police->GetDisplayHighlight().c_str());
+    EXPECT_TRUE(police->GetShowAsSatisfaction());
+    EXPECT_EQ(40.0f, DiffusionLayer("Greenery")->GetErosionPower());
+    EXPECT_EQ(15.0f, DiffusionLayer("Greenery")->GetErosionFactor());
+    EXPECT_EQ(50.0f, DiffusionLayer("Environment")->GetErosionPower());
+    EXPECT_EQ(10.0f, DiffusionLayer("Environment")->GetErosionFactor());
+
+    // Each missing computation layer is reported once per start, by name.
+    for (u32 i = 0; i < 4; ++i)
+    {
+        const char* name = names[i];
+        SCOPED_TRACE(name);
+        m_pLayers->RemoveLayer(name);
+        tfRecordingLog log;
+        cmIgniteContext context;
+        m_pManager->Ignite(context);
+        EXPECT_EQ(i + 1, log.Count(oxLogType_ERROR));
+        EXPECT_EQ(
+            1u, log.Count(oxLogType_ERROR, std::string("Can't find necessary layer <") + name + ">, check Layers.cfg"));
+    }
+}
+
+TEST_F(NetworkLayerManager, SlotsAreUniqueAndBounded)
+{
+    // Six layers of one group each, then the two diffusion layers' four slots.
+    std::vector<s32> slots;
+    for (slaLayerTransport* layer : m_pManager->GetTransportLayers())
+    {
+        ASSERT_EQ(1u, layer->GetGroupCount());
+        slots.push_back(layer->GetGroupSlot(0));
+        EXPECT_TRUE(layer->IsGroupDirty(0));
+    }
+    EXPECT_EQ((std::vector<s32>{0, 1, 2, 3, 4, 5}), slots);
+    EXPECT_EQ(0, DiffusionLayer("Greenery")->GetSlot(0));
+    EXPECT_EQ(1, DiffusionLayer("Greenery")->GetSlot(1));
+    EXPECT_EQ(2, DiffusionLayer("Environment")->GetSlot(0));
+    EXPECT_EQ(3, DiffusionLayer("Environment")->GetSlot(1));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<s32> police; // saved slots of PoliceServices' three groups
+        std::vector<s32> expected;
+    };
+    // With 8 groups in all the slots run 0 to 7; the five other layers hold 3 to 7.
+    const Case cases[] = {
+        {"a new group takes the gap", {0, 2, -1}, {0, 2, 1}},
+        {"a slot used twice", {0, 0, 2}, {0, 1, 2}},
+        {"slots out of range", {2147483647, -1, 8}, {0, 1, 2}},
+    };
+    slaLayerTransport* police = Layer("PoliceServices");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s32 next = 3;
+        for (slaLayerTransport* layer : m_pManager->GetTransportLayers())
+            if (layer != police)
+                layer->SetGroupSlot(0, next++);
+        police->GetGroups().resize(c.police.size());
+        for (u32 i = 0; i < c.police.size(); ++i)
+        {
+            police->GetGroups()[i].m_iId = (s32)i;
+            police->SetGroupSlot(i, c.police[i]);
+            police->SetGroupDirty(i, false);
+        }
+        tfRecordingLog log;
+        m_pManager->AssignSlots();
+        EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+        for (u32 i = 0; i < c.expected.size(); ++i)
+        {
+            EXPECT_EQ(c.expected[i], police->GetGroupSlot(i)) << i;
+            EXPECT_EQ(c.police[i] != c.expected[i], police->IsGroupDirty(i)) << i;
+        }
+        next = 3;
+        for (slaLayerTransport* layer : m_pManager->GetTransportLayers())
+            if (layer != police)
+            {
+                EXPECT_EQ(next++, layer->GetGroupSlot(0));
+            }
+    }
+    police->GetGroups().resize(1);
+
+    // Diffusion slots: out of [0, 4) or used twice become free ones.
+    DiffusionLayer("Greenery")->SetSlot(0, 3);
+    DiffusionLayer("Greenery")->SetSlot(1, 9);
+    DiffusionLayer("Environment")->SetSlot(0, 3);
+    DiffusionLayer("Environment")->SetSlot(1, 1);
+    m_pManager->AssignSlots();
+    EXPECT_EQ(3, DiffusionLayer("Greenery")->GetSlot(0));
+    EXPECT_EQ(0, DiffusionLayer("Greenery")->GetSlot(1));
+    EXPECT_EQ(2, DiffusionLayer("Environment")->GetSlot(0));
+    EXPECT_EQ(1, DiffusionLayer("Environment")->GetSlot(1));
+}
+
+TEST_F(NetworkLayerManager, OneComputationAtATime)
+{
+    slaLayerTransport* police = Layer("PoliceServices");
+    slaLayerTransport* scratch = Scratch(slaETLayerComputation_TLayerComp0);
+    EXPECT_EQ(-1, m_pManager->GetComputationSlot());
+    EXPECT_FALSE(m_pManager->EndLayerComputation());
+    {
+        tfRecordingLog log;
+        EXPECT_FALSE(m_pManager->BeginLayerComputation(scratch));
+        EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Can't call BeginLayerComputation() on computation layers"));
+    }
+    ASSERT_TRUE(m_pManager->BeginLayerComputation(police));
+    EXPECT_TRUE(m_pManager->IsComputingLayer());
+    EXPECT_FALSE(scratch->IsGroupDirty(0));
+    EXPECT_EQ(scratch->GetGroupSlot(0), m_pManager->GetComputationSlot());
+    {
+        tfRecordingLog log;
+        EXPECT_FALSE(m_pManager->BeginLayerComputation(Layer("Health_1")));
+        EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "A transport layer is already being computed"));
+    }
+    EXPECT_EQ(police, m_pManager->GetComputedLayer());
+    EXPECT_TRUE(m_pManager->EndLayerComputation());
+    EXPECT_EQ(1u, police->GetUpdateCounter());
+    EXPECT_FALSE(m_pManager->IsComputingLayer());
+
+    // A scratch layer without slot, or none at all, refuses with a report.
+    scratch->SetGroupSlot(0, -1);
+    {
+        tfRecordingLog log;
+        EXPECT_FALSE(m_pManager->BeginLayerComputation(police));
+        EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+    }
+    m_pLayers->RemoveLayer("TLayerComp0");
+    tfRecordingLog log;
+    EXPECT_FALSE(m_pManager->BeginLayerComputation(police));
+    m_pManager->CompleteGroup(0);
+    EXPECT_EQ(2u, log.Count(oxLogType_ERROR));
+    EXPECT_FALSE(m_pManager->IsComputingLayer());
+}
+
+TEST_F(NetworkLayerManager, CompleteGroupExchangesSlots)
+{
+    BuildSmallNetwork();
+    slaLayerTransport* police = Layer("PoliceServices");
+    slaLayerTransport* scratch = Scratch(slaETLayerComputation_TLayerComp0);
+    const s32 old = police->GetGroupSlot(0);
+    const s32 fresh = scratch->GetGroupSlot(0);
+    ASSERT_TRUE(m_pManager->BeginLayerComputation(police));
+    const std::vector<slaTransportValues*> blocks = Blocks();
+    ASSERT_EQ(7u, blocks.size()); // 3 + 2 sections, 2 junctions
+    for (slaTransportValues* block : blocks)
+    {
+        block->SetQuantized(old, 111);
+        block->SetQuantized(fresh, 222);
+    }
+    m_pManager->CompleteGroup(99); // no such group: nothing changes
+    EXPECT_EQ(old, police->GetGroupSlot(0));
+    EXPECT_EQ(0, m_pManager->GetStepCount());
+    m_pManager->CompleteGroup(0);
+    EXPECT_EQ(fresh, police->GetGroupSlot(0));
+    EXPECT_EQ(old, scratch->GetGroupSlot(0));
+    EXPECT_FALSE(scratch->IsGroupDirty(0));
+    EXPECT_EQ(1, m_pManager->GetStepCount());
+    for (slaTransportValues* block : blocks)
+    {
+        EXPECT_EQ(0u, block->GetQuantized(old));
+        EXPECT_EQ(222u, block->GetQuantized(fresh));
+    }
+    EXPECT_TRUE(m_pManager->EndLayerComputation());
+}
+
+TEST_F(NetworkLayerManager, ParallelResetEqualsTheSequentialLoop)
+{
+    // 50,000 connectors: lines of 1 to 3 sections and junctions, with arrays of
+    // several lengths.
+    for (u32 i = 0; i < 50000; ++i)
+        if (i % 5 == 4)
+            Junction();
+        else
+            Line(1 + i % 3);
+    const std::vector<slaTransportValues*> blocks = Blocks();
+    u32 seed = 12345;
+    for (slaTransportValues* block : blocks)
+    {
+        seed = seed * 1103515245u + 12345u;
+        const u32 length = (seed >> 16) % 6;
+        for (u32 s = 0; s < length; ++s)
+            block->SetQuantized((s32)s, (u16)(seed >> (s + 3)));
+    }
+    std::vector<oxVector<u16>> expected;
+    for (slaTransportValues* block : blocks)
+    {
+        expected.push_back(block->m_vuQuantized);
+        if (expected.back().size() < 4)
+            expected.back().resize(4, 0);
+        expected.back()[3] = 0;
+    }
+    std::vector<oxVector<u16>> before;
+    for (slaTransportValues* block : blocks)
+        before.push_back(block->m_vuQuantized);
+    for (s32 threads : {1, 4})
+    {
+        SCOPED_TRACE(threads);
+        for (u32 i = 0; i < blocks.size(); ++i)
+            blocks[i]->m_vuQuantized = before[i];
+        slaLayerTransportManager::s_ResetSlotOverNetwork(3, threads);
+        for (u32 i = 0; i < blocks.size(); ++i)
+            ASSERT_EQ(expected[i], blocks[i]->m_vuQuantized) << i;
+    }
+}
+
+TEST_F(NetworkLayerManager, PreviewAndHooks)
+{
+    BuildSmallNetwork();
+    slaLayerTransport* preview = Scratch(slaETLayerComputation_TPreviewComp);
+    const s32 slot = preview->GetGroupSlot(0);
+    for (slaTransportValues* block : Blocks())
+        block->SetQuantized(slot, 9);
+    s32 out = -1;
+    EXPECT_EQ(slot, m_pManager->PreparePreviewSlot(out));
+    EXPECT_EQ(slot, out);
+    for (slaTransportValues* block : Blocks())
+        EXPECT_EQ(0u, block->GetQuantized(slot));
+    slaTransportPreviewInfo info;
+    info.m_iGroupId = 4;
+    EXPECT_EQ(slot, m_pManager->FinishPreview(info));
+    EXPECT_EQ(preview, info.m_pLayer);
+    EXPECT_EQ(slot, info.m_iSlot);
+    EXPECT_EQ(4, info.m_iGroupId);
+    EXPECT_TRUE(preview->IsGroupDirty(0));
+    EXPECT_EQ(1u, preview->GetUpdateCounter());
+
+    std::vector<std::string> calls;
+    m_pManager->SetFinishComputationFunction([&calls] { calls.push_back("finish"); });
+    m_pManager->SetComputeLayerFunction(
+        [&calls](slaLayerTransport* layer) { calls.push_back(layer->GetLayerName().c_str()); });
+    slaLayerTransport* police = Layer("PoliceServices");
+    const f32 duration = m_pManager->ForceUpdateLayer(police);
+    EXPECT_EQ((std::vector<std::string>{"finish", "PoliceServices"}), calls);
+    EXPECT_GE(duration, 0.0f);
+    EXPECT_EQ(duration, police->GetLastUpdateDuration());
+
+    bool marked = false;
+    m_pManager->SetUpdateMarkedLayersFunction([&marked] { marked = true; });
+    m_pManager->GetUpdateMarkedLayersFunction()();
+    EXPECT_TRUE(marked);
+    EXPECT_FALSE(m_pManager->GetPreviewFunction());
+    EXPECT_FALSE(m_pManager->GetMarkEntityLayersFunction());
+}
+
+TEST_F(NetworkLayerManager, BatchesOverTheLayersOfTheActiveTimer)
+{
+    scTimeManager clock;
+    clock.CreateTimer(scTimerConfig("Sim", "", ""));
+    clock.CreateTimer(scTimerConfig("Ski", "", ""));
+    m_pManager->ResetAllComputations();
+    for (s32 kind = 0; kind < 4; ++kind)
+        EXPECT_TRUE(Scratch((slaETLayerComputation)kind)->IsComputed());
+    // PoliceServices runs on the "Sim" timer, Health_1 on "Ski"; one empty group each.
+    struct Step
+    {
+        const char* timer;
+        u32 pending;
+        const char* layer; // null: no layer gives a batch
+    };
+    const Step steps[] = {
+        {"Sim", 1, "PoliceServices"}, {"Sim", 0, nullptr}, {"Ski", 1, "Health_1"}, {"Ski", 0, nullptr}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.timer);
+        clock.SetActiveTimer(oxFixedString(step.timer));
+        EXPECT_EQ(step.pending, m_pManager->CountPendingBatches());
+        oxVector<slaShape*> shapes;
+        slaLayerTransport* untouched = Layer("TLayerComp1");
+        slaLayerTransport* layer = untouched;
+        bool last = false;
+        s32 group = 7;
+        m_pManager->TakeNextLayerBatch(shapes, layer, last, group);
+        EXPECT_TRUE(last);
+        if (step.layer)
+        {
+            EXPECT_STREQ(step.layer, layer->GetLayerName().c_str());
+            EXPECT_EQ(0, group);
+        }
+        else
+        {
+            EXPECT_EQ(untouched, layer);
+            EXPECT_EQ(-1, group);
+        }
+    }
+}
+
+TEST_F(NetworkLayerManager, DiffusionPassOverLinesAndJunctions)
+{
+    // A -- L1 (sections of kinds 0, none, 3) -- B -- L2 (one section) -- C.
+    stCoTransportJunction& a = Junction();
+    stCoTransportJunction& b = Junction();
+    stCoTransportJunction& c = Junction();
+    stCoTransportLine& first = Road(a, b, 3, 30.0f);
+    first.GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
+    first.GetSection(2)->SetType(stETransportSectionType_ENDCUT);
+    stCoTransportLine& second = Road(b, c, 1, 10.0f);
+    slaLayerTransportDiffusion* green = DiffusionLayer("Greenery");
+    slaLayerTransportDiffusion* other = DiffusionLayer("Environment");
+    const s32 current = green->GetSlot(0);
+    const s32 next = green->GetSlot(1);
+    auto block = [&](u32 i) -> slaTransportValues& {
+        slaTransportValues* blocks[] = {&a.GetLayerValues(),
+                                        &first.GetSection(0)->GetLayerValues(),
+                                        &first.GetSection(1)->GetLayerValues(),
+                                        &first.GetSection(2)->GetLayerValues(),
+                                        &b.GetLayerValues(),
+                                        &second.GetSection(0)->GetLayerValues(),
+                                        &c.GetLayerValues()};
+        return *blocks[i];
+    };
+    const f32 start[] = {4, 2, 0, 6, 8, 3, 1};
+    for (u32 i = 0; i < 7; ++i)
+        block(i).SetFloat(current, start[i]);
+
+    // The reference: erosion with power 40, factor 15 and constant 0.03, then the
+    // fourth-power means over each block's neighbours.
+    std::vector<double> e;
+    for (f32 v : start)
+        e.push_back(std::max(0.0, v - (15.0 * std::pow(v / 100.0, 40.0) + 0.03)));
+    auto mean = [](std::initializer_list<double> values) {
+        double sum = 0.0;
+        for (double v : values)
+            sum += v * v * v * v;
+        return std::pow(sum / (double)values.size(), 0.25);
+    };
+    const double expected[] = {
+        mean({e[0], e[1]}),       // A: the first section of kind 0 of the line starting there
+        mean({e[1], e[0], e[2]}), // section 0: start block and the next section
+        mean({e[2], e[1], e[3]}), // section 1: its two neighbours
+        mean({e[3], e[2], e[4]}), // section 2: the previous section and the end block
+        mean({e[4], e[3]}),       // B: L1's section of kind 3; L2 has none of kind 0
+        mean({e[5], e[6]}),       // L2's one section: first with B, then with C, C's stays
+        e[6],                     // C: L2 has no section of kind 3, no neighbour
+    };
+    {
+        tfRecordingLog log;
+        m_pManager->ComputeDiffusion();
+        EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+    }
+    EXPECT_EQ(next, green->GetSlot(0));
+    EXPECT_EQ(current, green->GetSlot(1));
+    EXPECT_EQ(1u, green->GetUpdateCounter());
+    EXPECT_EQ(1u, other->GetUpdateCounter());
+    for (u32 i = 0; i < 7; ++i)
+    {
+        EXPECT_NEAR(expected[i], block(i).GetFloat(next), 1e-5) << i;
+        EXPECT_NEAR(e[i], block(i).GetFloat(current), 1e-5) << i;
+        EXPECT_EQ(0.0f, block(i).GetFloat(other->GetSlot(0))) << i;
+    }
+
+    // A line end claimed by a junction that does not list the plug is reported.
+    stCoTransportLine& stray = Line(2);
+    stConnectorPlug* plug = stray.GetLineConnector()->GetEndPlug(1);
+    plug->SetLinkedConnector(c.GetJunctionConnector());
+    {
+        tfRecordingLog log;
+        m_pManager->ComputeDiffusion();
+        EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Invalid junction plug"));
+    }
+    plug->SetLinkedConnector(nullptr);
+
+    // Without diffusion layers no block changes.
+    std::vector<oxVector<f32>> before;
+    for (slaTransportValues* values : Blocks())
+        before.push_back(values->m_vfValues);
+    m_pLayers->RemoveLayer("Greenery");
+    m_pLayers->RemoveLayer("Environment");
+    m_pManager->ComputeDiffusion();
+    const std::vector<slaTransportValues*> after = Blocks();
+    for (u32 i = 0; i < after.size(); ++i)
+        EXPECT_EQ(before[i], after[i]->m_vfValues) << i;
+}
