@@ -20,7 +20,7 @@
 
 namespace
 {
-const char* const s_Module = "GRAPH3D";
+const char* const s_MegaShotModule = "GRAPH3D";
 const u32 kPictures = oxPathTypeValues::E_MYPICTURES;
 
 bool SameNoCase(const oxString& a, const char* b) { return a.EqualsNoCase(b); }
@@ -66,24 +66,24 @@ bool mgMegaScreenShooter::Start(const oxString& basePath, u32 tilesPerSide, cons
     m_bAssembled = false;
     if (m_bActive)
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: a mega shot is already running; %s refused", basePath.c_str());
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: a mega shot is already running; %s refused", basePath.c_str());
         return false;
     }
     if (!IsKnownExtension(extension))
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: image type \"%s\" refused (bmp, jpg, jpeg, tga or png); no shot",
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: image type \"%s\" refused (bmp, jpg, jpeg, tga or png); no shot",
                  extension.c_str());
         return false;
     }
     if (!oxIsConfinedPath(basePath.c_str()))
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: \"%s\" refused (a relative name below the pictures folder); no shot",
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: \"%s\" refused (a relative name below the pictures folder); no shot",
                  basePath.c_str());
         return false;
     }
     if (tilesPerSide == 0 || (tileWidth == 0) != (tileHeight == 0))
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: %u tiles a side of %ux%u refused; no shot", tilesPerSide, tileWidth,
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: %u tiles a side of %ux%u refused; no shot", tilesPerSide, tileWidth,
                  tileHeight);
         return false;
     }
@@ -99,7 +99,7 @@ bool mgMegaScreenShooter::Start(const oxString& basePath, u32 tilesPerSide, cons
     if (width == 0 || height == 0 || width > (u64)INT_MAX || height > (u64)INT_MAX ||
         (u64)tilesPerSide * tilesPerSide > (u64)INT_MAX)
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: a %llux%llu picture refused; no shot", (unsigned long long)width,
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: a %llux%llu picture refused; no shot", (unsigned long long)width,
                  (unsigned long long)height);
         return false;
     }
@@ -110,7 +110,7 @@ bool mgMegaScreenShooter::Start(const oxString& basePath, u32 tilesPerSide, cons
         names[i].Format("%s.tmp%u.%s", basePath.c_str(), i, m_sTileExtension.c_str());
         if (oxFileFunc::ExistsOnDisk(names[i], kPictures))
         {
-            OX_ERROR(s_Module, "mgMegaScreenShooter: %s exists and is not replaced; no shot", names[i].c_str());
+            OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: %s exists and is not replaced; no shot", names[i].c_str());
             return false;
         }
     }
@@ -118,7 +118,7 @@ bool mgMegaScreenShooter::Start(const oxString& basePath, u32 tilesPerSide, cons
     whole.Format("%s.%s", basePath.c_str(), extension.c_str());
     if (oxFileFunc::ExistsOnDisk(whole, kPictures))
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: %s exists and is not replaced; no shot", whole.c_str());
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: %s exists and is not replaced; no shot", whole.c_str());
         return false;
     }
     m_sExtension = extension;
@@ -219,7 +219,7 @@ void mgMegaScreenShooter::NextTile()
     if (!RequestTile())
     {
         // The tile shooter reported why; the tiles saved so far stay for the user.
-        OX_ERROR(s_Module, "mgMegaScreenShooter: tile %u of %s could not be requested; the shot stops", m_uCurrentTile,
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %u of %s could not be requested; the shot stops", m_uCurrentTile,
                  m_sBasePath.c_str());
         m_pShooter->EndShot();
         m_bActive = false;
@@ -276,7 +276,7 @@ bool mgMegaScreenShooter::FindPartCount(u32 tileWidth, u32 tileHeight, int bitsP
     m_uPartsDown = py;
     if (!image)
     {
-        OX_ERROR(s_Module,
+        OX_ERROR(s_MegaShotModule,
                  "mgMegaScreenShooter: not even a part of one tile (%ux%u) can be allocated; %s not assembled",
                  tileWidth, tileHeight, m_sBasePath.c_str());
         return false;
@@ -296,7 +296,7 @@ FIBITMAP* mgMegaScreenShooter::ReadTile(const std::string& diskPath, int format,
         FreeImage_Unload(header);
         if (w != width || h != height)
         {
-            OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty", name.c_str(),
+            OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty", name.c_str(),
                      w, h, width, height);
             return nullptr;
         }
@@ -304,12 +304,12 @@ FIBITMAP* mgMegaScreenShooter::ReadTile(const std::string& diskPath, int format,
     FIBITMAP* tile = diskPath.empty() ? nullptr : FreeImage_Load((FREE_IMAGE_FORMAT)format, diskPath.c_str(), 0);
     if (!tile)
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s could not be read; its area stays empty", name.c_str());
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s could not be read; its area stays empty", name.c_str());
         return nullptr;
     }
     if (FreeImage_GetWidth(tile) != width || FreeImage_GetHeight(tile) != height)
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty", name.c_str(),
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty", name.c_str(),
                  FreeImage_GetWidth(tile), FreeImage_GetHeight(tile), width, height);
         FreeImage_Unload(tile);
         return nullptr;
@@ -322,7 +322,7 @@ FIBITMAP* mgMegaScreenShooter::ReadTile(const std::string& diskPath, int format,
         if (!tile || (int)FreeImage_GetBPP(tile) != bpp || FreeImage_GetWidth(tile) != width ||
             FreeImage_GetHeight(tile) != height)
         {
-            OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s could not be converted; its area stays empty",
+            OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s could not be converted; its area stays empty",
                      name.c_str());
             if (tile)
                 FreeImage_Unload(tile);
@@ -373,14 +373,14 @@ bool mgMegaScreenShooter::AssemblePart(u32 pi, u32 pj, FIBITMAP* image, u32 tile
         partName.Format("%s.part%u.%s", m_sBasePath.c_str(), pi + pj * m_uPartsAcross, m_sExtension.c_str());
     if (oxFileFunc::ExistsOnDisk(partName, kPictures))
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: %s exists and is not replaced", partName.c_str());
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: %s exists and is not replaced", partName.c_str());
         return false;
     }
     oxFileFunc::CreateParentDirectory(partName, kPictures);
     const std::string path = DiskPath(partName);
     if (path.empty() || !FreeImage_Save((FREE_IMAGE_FORMAT)format, image, path.c_str(), 0))
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: %s could not be written", partName.c_str());
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: %s could not be written", partName.c_str());
         return false;
     }
     return placedAll;
@@ -392,13 +392,13 @@ bool mgMegaScreenShooter::Assemble()
     const u32 n = m_uTilesPerSide;
     if (m_vTileNames.size() != (size_t)n * n || n == 0)
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: no tiles to assemble");
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: no tiles to assemble");
         return false;
     }
     for (u32 i = 0; i < m_vTileSaved.size(); ++i)
         if (!m_vTileSaved[i])
         {
-            OX_ERROR(s_Module, "mgMegaScreenShooter: tile %s was not saved; %s not assembled (the tiles stay)",
+            OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s was not saved; %s not assembled (the tiles stay)",
                      m_vTileNames[i].c_str(), m_sBasePath.c_str());
             return false;
         }
@@ -420,7 +420,7 @@ bool mgMegaScreenShooter::Assemble()
                 image = m_Allocate(width, height, format.second);
             if (!image)
             {
-                OX_ERROR(s_Module, "mgMegaScreenShooter: part %u of %s could not be allocated",
+                OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: part %u of %s could not be allocated",
                          pi + pj * m_uPartsAcross, m_sBasePath.c_str());
                 ok = false;
                 continue;
@@ -432,13 +432,13 @@ bool mgMegaScreenShooter::Assemble()
         FreeImage_Unload(first);
     if (!ok)
     {
-        OX_ERROR(s_Module, "mgMegaScreenShooter: %s was not fully written; the tiles stay", m_sBasePath.c_str());
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: %s was not fully written; the tiles stay", m_sBasePath.c_str());
         return false;
     }
     for (const oxString& name : m_vTileNames)
         oxFileFunc::DeleteFile(name, kPictures);
     if (m_uPartsAcross * m_uPartsDown > 1)
-        OX_INFO(s_Module, "mgMegaScreenShooter: %s written in %u parts", m_sBasePath.c_str(),
+        OX_INFO(s_MegaShotModule, "mgMegaScreenShooter: %s written in %u parts", m_sBasePath.c_str(),
                 m_uPartsAcross * m_uPartsDown);
     return true;
 }
