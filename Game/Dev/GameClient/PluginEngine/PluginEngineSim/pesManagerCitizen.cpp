@@ -340,7 +340,8 @@ void pesManagerCitizen::ComputeJobStateTable()
         {
             if (!citizen)
                 continue;
-            const s32 state = citizen->GetJobState();
+            // A citizen without a job state (before its first turn) counts as without a job.
+            const s32 state = citizen->GetJobState() < 0 ? (s32)E_JOB_STATE_NO_JOB : citizen->GetJobState();
             const u32 richness = citizen->GetRichnessId();
             const bool stateValid = state >= 0 && state < E_JOB_STATE_COUNT;
             const bool richnessValid = richness >= 1 && richness <= m_uNbRichness;

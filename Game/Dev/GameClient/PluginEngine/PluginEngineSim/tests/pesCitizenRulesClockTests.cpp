@@ -103,13 +103,13 @@ TEST_F(CitizenRulesClock, HomelessCitizenDueLeavesTheSameStepWithoutReset)
 {
     BuildCity();
     sczCoCitizen* homeless = NewResident(1, nullptr);
-    sczCoCitizen* later = NewResident(1, nullptr);
+    sczCoCitizen* waiting = NewResident(1, nullptr);
     homeless->SetUpdateStep(0);
-    later->SetUpdateStep(5);
+    waiting->SetUpdateStep(5);
     RunAt(0, 1);
     EXPECT_TRUE(homeless->HasLeft() || !homeless->GetEntity()->IsEnabled());
     EXPECT_EQ(0u, homeless->GetUpdateStep());
-    EXPECT_EQ(4u, later->GetUpdateStep());
+    EXPECT_EQ(4u, waiting->GetUpdateStep());
     EXPECT_EQ(1u, m_pRules->GetComputeCitizenStateCpt());
 }
 

@@ -132,7 +132,7 @@ TEST_F(CitizenRulesJobs, JobStateTableCountsRowsAndTheCity)
     sczCoCitizen* d = NewResident(3, m_vHomes[4]);
     a->SetJobState(4);
     b->SetJobState(4);
-    c->SetJobState(1);
+    c->SetJobState(-1); // no state: counted without a job
     d->SetJobState(0);
     m_pRules->ComputeJobStateTable();
     const auto& table = m_pRules->GetJobStateTable();
@@ -190,6 +190,7 @@ TEST_F(CitizenRulesJobs, CitizenOutsideTheRichnessLevelsCountsOnTheLastRowOnce)
     for (s32 state : {2, 2, 3})
         static_cast<sczCoCitizen*>(Place(prototype)->GetComponent(sczCoCitizen::E_COMPONENT_TYPE))->SetJobState(state);
     NewResident(1, m_vHomes[0])->SetJobState(2);
+    NewResident(1, m_vHomes[0])->SetJobState(9); // no such state: left out, same report
     m_pLog->Clear();
     m_pRules->ComputeJobStateTable();
     const auto& table = m_pRules->GetJobStateTable();
