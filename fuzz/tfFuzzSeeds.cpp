@@ -53,6 +53,7 @@ void tfFuzzParticleSeeds(void (*seed)(const char* harness, int number, const std
 void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzFoundationSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCityBonusSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -642,6 +643,7 @@ int main(int argc, char** argv)
     tfFuzzLayerSeeds(&Seed);
     tfFuzzCitizenSeeds(&Seed);
     tfFuzzConstructionSeeds(&Seed);
+    tfFuzzFoundationSeeds(&Seed);
     tfFuzzGroundSeeds(&Seed);
     tfFuzzCityBonusSeeds(&Seed);
     tfFuzzLayoutSaveSeeds(&Seed);
