@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "ceEntityPrototype.h"
 #include "oxLog.h"
@@ -32,70 +34,85 @@ s64 Capacity(const scnPsTransportFoundation& f, s64 p)
 }
 } // namespace
 
-const ceEntityPrototype* scnTransportFoundationManager::FindFoundationPrototype(f32 clearance) const
+namespace
 {
-    const ceEntityPrototype* nearest = nullptr;
+struct Candidate
+{
+    ceEntityPrototype* m_pPrototype;
+    const scnPsTransportFoundation* m_pSection;
+};
+
+// The first candidate whose range holds the clearance, else the one whose nearer
+// range end is closest (the earlier on equal distance).
+const Candidate* FindFoundationPrototype(const std::vector<Candidate>& candidates, f32 clearance)
+{
+    const Candidate* nearest = nullptr;
     f32 best = 0.0f;
-    for (const ceEntityPrototype* prototype : m_vFoundationPrototypes)
+    for (const Candidate& candidate : candidates)
     {
-        const scnPsTransportFoundation* f = s_SectionOf(prototype);
-        if (!f)
-            continue;
-        const P2f& range = f->GetAltitudeRange();
+        const P2f& range = candidate.m_pSection->GetAltitudeRange();
         if (Holds(range, clearance))
-            return prototype;
+            return &candidate;
         const f32 distance = std::fmin(std::fabs(clearance - range.x), std::fabs(clearance - range.y));
         if (!nearest || distance < best)
         {
-            nearest = prototype;
+            nearest = &candidate;
             best = distance;
         }
     }
     return nearest;
 }
+} // namespace
 
 void scnTransportFoundationManager::AssignFoundationPrototypes(const oxVector<P3f>& points,
                                                                const oxVector<f32>& heights,
                                                                oxVector<scnTransportFoundationRef>& records) const
 {
     const u32 s = (u32)records.size();
-    if (m_vFoundationPrototypes.empty() || points.size() < (size_t)s + 1 || heights.size() < (size_t)s + 1)
+    std::vector<Candidate> candidates;
+    for (ceEntityPrototype* prototype : m_vFoundationPrototypes)
+        if (const scnPsTransportFoundation* section = s_SectionOf(prototype))
+            candidates.push_back({prototype, section});
+    if (candidates.empty() || points.size() < (size_t)s + 1 || heights.size() < (size_t)s + 1)
         return;
-    oxVector<f32> e(s);
-    for (u32 i = 0; i < s; ++i)
-        e[i] = (Clearance(points, heights, i) + Clearance(points, heights, i + 1)) * 0.5f;
-
-    auto spread = [&](u32 i, const ceEntityPrototype* prototype) {
-        const scnPsTransportFoundation* f = s_SectionOf(prototype);
-        const P2f range = f ? f->GetAltitudePropagationRange() : P2f(0.0f, 0.0f);
-        auto* owned = const_cast<ceEntityPrototype*>(prototype);
-        u32 j = i + 1;
-        for (; j < s && !records[j].m_pPrototype && Holds(range, Clearance(points, heights, j + 1)); ++j)
-            records[j].m_pPrototype = owned;
-        for (u32 k = i; k > 0 && !records[k - 1].m_pPrototype && Holds(range, Clearance(points, heights, k - 1)); --k)
-            records[k - 1].m_pPrototype = owned;
-        records[i].m_pPrototype = owned;
-    };
-    // Each pass takes its segments in sorted order, which is the order in which a
-    // search of the smallest (or largest) free clearance would take them: a later
-    // segment first on equal clearance.
-    oxVector<u32> order;
+    // Segments by clearance, then by index; an undefined clearance takes part in
+    // neither pass.
+    std::vector<std::pair<f32, u32>> order;
     order.reserve(s);
     for (u32 i = 0; i < s; ++i)
-        if (e[i] <= 0.0f)
-            order.push_back(i);
-    std::sort(order.begin(), order.end(), [&e](u32 a, u32 b) { return e[a] < e[b] || (e[a] == e[b] && a > b); });
-    for (u32 i : order)
-        if (!records[i].m_pPrototype)
-            spread(i, FindFoundationPrototype(e[i]));
-    order.clear();
-    for (u32 i = 0; i < s; ++i)
-        if (e[i] >= 0.0f && !records[i].m_pPrototype)
-            order.push_back(i);
-    std::sort(order.begin(), order.end(), [&e](u32 a, u32 b) { return e[a] > e[b] || (e[a] == e[b] && a > b); });
-    for (u32 i : order)
-        if (!records[i].m_pPrototype)
-            spread(i, FindFoundationPrototype(e[i]));
+    {
+        const f32 e = (Clearance(points, heights, i) + Clearance(points, heights, i + 1)) * 0.5f;
+        if (e <= 0.0f || e >= 0.0f)
+            order.emplace_back(e, i);
+    }
+    std::sort(order.begin(), order.end());
+
+    auto take = [&](const std::pair<f32, u32>& segment) {
+        const u32 i = segment.second;
+        if (records[i].m_pPrototype)
+            return;
+        const Candidate* chosen = FindFoundationPrototype(candidates, segment.first);
+        const P2f range = chosen->m_pSection->GetAltitudePropagationRange();
+        for (u32 j = i + 1; j < s && !records[j].m_pPrototype && Holds(range, Clearance(points, heights, j + 1)); ++j)
+            records[j].m_pPrototype = chosen->m_pPrototype;
+        for (u32 k = i; k > 0 && !records[k - 1].m_pPrototype && Holds(range, Clearance(points, heights, k - 1)); --k)
+            records[k - 1].m_pPrototype = chosen->m_pPrototype;
+        records[i].m_pPrototype = chosen->m_pPrototype;
+    };
+    // Low pass: the smallest clearance at or below 0 first, a later segment first
+    // on equal clearance (each group of equal clearances walked backwards).
+    for (size_t g = 0; g < order.size() && order[g].first <= 0.0f;)
+    {
+        size_t end = g + 1;
+        while (end < order.size() && order[end].first == order[g].first)
+            ++end;
+        for (size_t k = end; k > g; --k)
+            take(order[k - 1]);
+        g = end;
+    }
+    // High pass: the largest clearance at or above 0 first, a later segment first.
+    for (size_t k = order.size(); k > 0 && order[k - 1].first >= 0.0f; --k)
+        take(order[k - 1]);
 }
 
 void scnTransportFoundationManager::AssignFoundationElements(const oxVector<P3f>& points, const oxVector<f32>& heights,

@@ -132,7 +132,6 @@ public:
 private:
     void SamplePiece(const scnFoundationCurve& curve, f32 step);
     void BuildSections();
-    const ceEntityPrototype* FindFoundationPrototype(f32 clearance) const;
     void LayoutRun(const oxVector<P3f>& points, const oxVector<f32>& heights,
                    oxVector<scnTransportFoundationRef>& records, u32 a, u32 b, const ceEntityPrototype* prototype);
     void Post(scnEFeedbackStandardInfo value, const P3f& at) const;
