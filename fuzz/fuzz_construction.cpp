@@ -48,24 +48,6 @@ void ReadState(scnCoConstructionState& state, oxStreamBin& stream, cbSave& save)
         TF_FUZZ_CHECK(tag != nullptr);
 }
 
-void ReadSection(oxStreamBin& stream)
-{
-    scnPsConstruction loaded;
-    if (!loaded.Serialize(stream))
-        return;
-    oxStreamBin first;
-    first.SetSerializeMode(oxStreamIO::E_IO_WRITE);
-    TF_FUZZ_CHECK(loaded.Serialize(first));
-    scnPsConstruction again;
-    auto in = tfFuzzReadStream(first.GetBuffer(), first.GetSize());
-    TF_FUZZ_CHECK(again.Serialize(*in));
-    oxStreamBin second;
-    second.SetSerializeMode(oxStreamIO::E_IO_WRITE);
-    TF_FUZZ_CHECK(again.Serialize(second));
-    TF_FUZZ_CHECK(first.GetSize() == second.GetSize());
-    TF_FUZZ_CHECK(std::memcmp(first.GetBuffer(), second.GetBuffer(), first.GetSize()) == 0);
-}
-
 // Two construction states and a foreign component are registered: after the load
 // every listed state is one of the two.
 void ReadManager(oxStreamBin& stream, cbSave& save, scnCoConstructionState& first, scnCoConstructionState& second,
@@ -118,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 1:
-        ReadSection(*stream);
+        tfFuzzSectionRoundTrip<scnPsConstruction>(*stream);
         break;
     case 2:
     {

@@ -57,6 +57,7 @@ void tfFuzzLayerSeeds(void (*seed)(const char* harness, int number, const std::s
 void tfFuzzNetworkLayerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCitizenSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzConstructionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzFoundationSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCityBonusSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -655,6 +656,7 @@ int main(int argc, char** argv)
     tfFuzzNetworkLayerSeeds(&Seed);
     tfFuzzCitizenSeeds(&Seed);
     tfFuzzConstructionSeeds(&Seed);
+    tfFuzzFoundationSeeds(&Seed);
     tfFuzzGroundSeeds(&Seed);
     tfFuzzCityBonusSeeds(&Seed);
     tfFuzzLayoutSaveSeeds(&Seed);

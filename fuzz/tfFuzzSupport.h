@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -70,4 +71,25 @@ inline std::shared_ptr<oxStreamBin> tfFuzzReadStream(const void* bytes, size_t s
     stream->Seek(0, oxStream::E_SEEK_BEGIN);
     stream->SetSerializeMode(oxStreamIO::E_IO_READ);
     return stream;
+}
+
+// A prototype section that reads its chunk is written again; that is read back and
+// written to the same bytes.
+template <class Section>
+void tfFuzzSectionRoundTrip(oxStreamBin& stream)
+{
+    Section loaded;
+    if (!loaded.Serialize(stream))
+        return;
+    oxStreamBin first;
+    first.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(loaded.Serialize(first));
+    Section again;
+    auto in = tfFuzzReadStream(first.GetBuffer(), first.GetSize());
+    TF_FUZZ_CHECK(again.Serialize(*in));
+    oxStreamBin second;
+    second.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(again.Serialize(second));
+    TF_FUZZ_CHECK(first.GetSize() == second.GetSize());
+    TF_FUZZ_CHECK(std::memcmp(first.GetBuffer(), second.GetBuffer(), first.GetSize()) == 0);
 }

@@ -191,8 +191,8 @@ public:
         const char* name = oxEnumText<scnEFeedbackStandardInfo>::s_GetInstance()->GetText(error)->c_str();
         u32 count = 0;
         u32 position = 0;
-        while (scnPlacementFeedback* feedback = m_pFeedbacks->FindFeedback(entity, position))
-            if (feedback->m_sDefinitionId == name)
+        while (scnFeedback* feedback = m_pFeedbacks->FindFeedback(entity, position))
+            if (feedback->GetDefinition()->HasId(name))
                 ++count;
         return count;
     }

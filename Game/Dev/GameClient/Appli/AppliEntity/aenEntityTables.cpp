@@ -9,6 +9,7 @@
 #include "scPsBudgetAgent.h"
 #include "scPsResourceAgent.h"
 #include "scnPsConstruction.h"
+#include "scnPsTransportFoundation.h"
 #include "scuPsCulture.h"
 #include "sczPsCitizenHome.h"
 #include "sczPsJobProvider.h"
@@ -52,7 +53,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_PLACEMENT, "Placement", nullptr},
     {sbEPrototypeSection_PLACINGZONE, "PlacingZone", nullptr},
     {sbEPrototypeSection_SURFACEOPERATION, "SurfaceOperation", nullptr},
-    {sbEPrototypeSection_TRANSPORTFOUNDATION, "TransportFoundation", nullptr},
+    {sbEPrototypeSection_TRANSPORTFOUNDATION, "TransportFoundation", &Make<scnPsTransportFoundation>},
     {sbEPrototypeSection_ENTITYPOSITION, "EntityPosition", &Make<sbPsEntityPosition>},
     {sbEPrototypeSection_PROJECT, "Project", nullptr},
     {sbEPrototypeSection_TOURISTACTIVITY, "TouristActivity", nullptr},

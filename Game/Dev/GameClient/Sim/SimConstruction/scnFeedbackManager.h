@@ -1,65 +1,76 @@
 #pragma once
-// Placement feedback: the definitions of the feedbacks the placement tools show,
-// found by their ID.
+// Placement feedback manager: owns the feedback definitions (the standard ones
+// read from "PlacementFeedbacks" of the placement rules, others made on demand
+// by its handlers) and makes the feedbacks the placement tools show.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
-#include "mmPnt.h"
-#include "oxEnumText.h"
-#include "oxFixedString.h"
 #include "oxVector.h"
+#include "scnFeedback.h"
 
-// The road errors lie strictly between ERROR_BEGINROAD and ERROR_ENDROAD.
-OX_ENUM(scnEFeedbackStandardInfo, scnEFeedbackStandardInfo_INFO_TREE_DESTRUCTION = 0,
-        scnEFeedbackStandardInfo_ERROR_BEGINROAD = 6, scnEFeedbackStandardInfo_ERROR_ROAD_COLLISION = 7,
-        scnEFeedbackStandardInfo_ERROR_ROAD_INVALID_JUNCTION = 8, scnEFeedbackStandardInfo_ERROR_ROAD_ACUTE_ANGLE = 9,
-        scnEFeedbackStandardInfo_ERROR_ROAD_TOO_SMALL = 10, scnEFeedbackStandardInfo_ERROR_ROAD_TOO_LONG = 11,
-        scnEFeedbackStandardInfo_ERROR_ROAD_SLOPE_TOO_HIGH = 12,
-        scnEFeedbackStandardInfo_ERROR_ROAD_UNFINISHEDFOUNDATION = 13,
-        scnEFeedbackStandardInfo_ERROR_ROAD_UNFINISHEDTUNNEL = 14,
-        scnEFeedbackStandardInfo_ERROR_ROAD_JUNCTION_TOOCOMPLEX = 15,
-        scnEFeedbackStandardInfo_ERROR_ROAD_FOUNDATION_UNDERWATERTERRAFORM = 16,
-        scnEFeedbackStandardInfo_ERROR_ROAD_SECTION_ACUTE_ANGLE = 17, scnEFeedbackStandardInfo_ERROR_ENDROAD = 18)
-
-// One feedback the placement tools show: filled from its definition, placed at a point.
-class scnPlacementFeedback
-{
-public:
-    scnPlacementFeedback() = default;
-    virtual ~scnPlacementFeedback() = default;
-
-    u8 m_bFeedback = 0;
-    oxFixedString m_sDefinitionId;
-    P3f m_vPosition{0.0f, 0.0f, 0.0f};
-};
-
-class scnFeedbackDefinition
-{
-public:
-    explicit scnFeedbackDefinition(const char* id) : m_sId(id) {}
-    virtual ~scnFeedbackDefinition() = default;
-    // Fills a feedback object from this definition.
-    virtual void Apply(scnPlacementFeedback& feedback) const { feedback.m_sDefinitionId = m_sId; }
-    const oxFixedString& GetId() const { return m_sId; }
-
-private:
-    oxFixedString m_sId;
-};
+class oxXMLElement;
 
 class scnFeedbackManager : public cmBaseManager, public cmManagerInstance<scnFeedbackManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "scnFeedbackManager";
     static constexpr const char* s_szInstanceModule = "SimConstruction";
+    static constexpr const char* s_szRulesFile = "Data/Config/PlacementRules.cfg";
 
     scnFeedbackManager();
     ~scnFeedbackManager() override;
 
-    // Owned from now on; a definition of a known ID replaces the older one.
+    bool Exit() override;
+    // New default handler, activated; then the standard definitions of the rules file.
+    bool Ignite(const cmIgniteContext& context) override;
+    // Every definition and handler goes.
+    bool Stop() override;
+    // An empty chunk of version 0.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    bool CanSave(s32 arg) override;
+    bool Reset(s32 arg) override;
+
+    // The default handler, made, initialised and activated as Ignite does.
+    void SetUpHandlers();
+    // For every standard value, the child of "PlacementFeedbacks" of that name, when
+    // there is one, goes through Find. The text is the whole rules file; false (with
+    // an Error) when it does not parse.
+    bool LoadStandardDefinitions(const char* rulesXml);
+    bool LoadStandardDefinitions(const oxXMLElement* placementFeedbacks);
+
+    // Owned from now on, appended (for definitions made without a file).
     void AddDefinition(scnFeedbackDefinition* definition);
-    // The definition whose ID the text's "ID" element names; null when the text is
-    // empty, does not parse or names none.
-    scnFeedbackDefinition* FindDefinition(const char* xml) const;
+
+    scnFeedbackDefinition* FindStandardDefinition(scnEFeedbackStandardInfo value);
+    // Null when the text is empty or does not parse; otherwise Find on its
+    // "Feedback" element, or on its root when it has none.
+    scnFeedbackDefinition* FindDefinition(const char* xml);
+    // The last known definition with the element's identifier; otherwise the best
+    // active handler's new definition (kept); null when none makes one.
+    scnFeedbackDefinition* Find(const oxXMLElement* element);
+
+    scnFeedback* CreateFeedback(scnFeedbackDefinition* definition);
+    // The element is the root's child "Feedback", or the root; a "Position" child
+    // (three numbers) places it. Null, with an Error, when the text does not parse,
+    // no definition is found or the position is not three finite numbers.
+    scnFeedback* CreateFeedbackFromXml(const char* xml);
+    // Unless external, frees its text and deletes it.
+    void DeleteFeedback(scnFeedback* feedback);
+    void DeleteFeedbacks(oxVector<scnFeedback*>& feedbacks);
+
+    // Handlers added here are owned.
+    void AddHandler(scnFeedbackHandler* handler) { m_vHandlers.push_back(handler); }
+    void ActivateHandler(scnFeedbackHandler* handler);
+    void DeactivateHandler(scnFeedbackHandler* handler);
+
+    const oxVector<scnFeedbackDefinition*>& GetDefinitions() const { return m_vDefinitions; }
+    const oxVector<scnFeedbackHandler*>& GetActiveHandlers() const { return m_vActiveHandlers; }
+    const oxVector<scnFeedbackHandler*>& GetHandlers() const { return m_vHandlers; }
 
 private:
-    oxVector<scnFeedbackDefinition*> m_vpDefinition;
+    void DeleteDefinitions();
+    void DeleteHandlers();
+
+    oxVector<scnFeedbackDefinition*> m_vDefinitions;
+    oxVector<scnFeedbackHandler*> m_vActiveHandlers;
+    oxVector<scnFeedbackHandler*> m_vHandlers;
 };

@@ -42,7 +42,7 @@ void stTransportFeedbackManager::LoadDefinitions()
 
 void stTransportFeedbackManager::ClearPool()
 {
-    for (scnPlacementFeedback* object : m_vpFeedbackObject)
+    for (scnFeedback* object : m_vpFeedbackObject)
         delete object;
     m_vpFeedbackObject.clear();
 }
@@ -71,23 +71,23 @@ void stTransportFeedbackManager::AddFeedback(scnEFeedbackStandardInfo error, con
         OX_ERROR("SimTransport", "Invalid feedback error <%s>", ErrorName(error));
         return;
     }
-    const scnFeedbackDefinition* definition = m_vpFeedbackDefinition[i];
+    scnFeedbackDefinition* definition = m_vpFeedbackDefinition[i];
     if (!definition)
         return;
     const u32 n = (u32)m_vFeedback.size();
     while (m_vpFeedbackObject.size() < n + 1)
     {
-        scnPlacementFeedback* made = new scnPlacementFeedback();
-        made->m_bFeedback = 1;
+        scnFeedback* made = new scnFeedback();
+        made->SetExternal(true);
         m_vpFeedbackObject.push_back(made);
     }
-    scnPlacementFeedback* feedback = m_vpFeedbackObject[n];
+    scnFeedback* feedback = m_vpFeedbackObject[n];
     m_vFeedback.push_back(stTransportFeedback{feedback, object});
-    definition->Apply(*feedback);
-    feedback->m_vPosition = position;
+    feedback->SetDefinition(definition);
+    feedback->SetPosition(position);
 }
 
-scnPlacementFeedback* stTransportFeedbackManager::FindFeedback(const void* object, u32& position) const
+scnFeedback* stTransportFeedbackManager::FindFeedback(const void* object, u32& position) const
 {
     for (; position < m_vFeedback.size(); ++position)
         if (m_vFeedback[position].m_pObject == object)

@@ -9,7 +9,7 @@
 
 struct stTransportFeedback
 {
-    scnPlacementFeedback* m_pFeedback = nullptr;
+    scnFeedback* m_pFeedback = nullptr;
     const void* m_pObject = nullptr;
 };
 
@@ -30,13 +30,13 @@ public:
     void AddFeedback(scnEFeedbackStandardInfo error, const void* object, const P3f& position);
     // The next feedback of that object from position on (position moves past it);
     // null, with position at the end, when there is none.
-    scnPlacementFeedback* FindFeedback(const void* object, u32& position) const;
+    scnFeedback* FindFeedback(const void* object, u32& position) const;
     void ClearFeedbacks() { m_vFeedback.clear(); }
 
     u32 GetFeedbackCount() const { return (u32)m_vFeedback.size(); }
     u32 GetDefinitionCount() const { return (u32)m_vpFeedbackDefinition.size(); }
     u32 GetPoolSize() const { return (u32)m_vpFeedbackObject.size(); }
-    scnPlacementFeedback* GetPoolObject(u32 index) const
+    scnFeedback* GetPoolObject(u32 index) const
     {
         return index < m_vpFeedbackObject.size() ? m_vpFeedbackObject[index] : nullptr;
     }
@@ -47,5 +47,5 @@ private:
 
     oxVector<stTransportFeedback> m_vFeedback;
     oxVector<scnFeedbackDefinition*> m_vpFeedbackDefinition;
-    oxVector<scnPlacementFeedback*> m_vpFeedbackObject;
+    oxVector<scnFeedback*> m_vpFeedbackObject;
 };

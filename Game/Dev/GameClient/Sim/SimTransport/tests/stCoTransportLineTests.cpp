@@ -752,7 +752,7 @@ TEST_F(TransportLineComponent, SlopesAndTheirCheck)
     EXPECT_FALSE(line.CheckSlope(0.0f));
     ASSERT_EQ(1u, feedbacks.GetFeedbackCount());
     u32 position = 0;
-    scnPlacementFeedback* posted = feedbacks.FindFeedback(nullptr, position);
+    scnFeedback* posted = feedbacks.FindFeedback(nullptr, position);
     ASSERT_NE(nullptr, posted);
-    EXPECT_EQ(P3f(30, 0, 20), posted->m_vPosition);
+    EXPECT_EQ(P3f(30, 0, 20), posted->GetPosition());
 }

@@ -227,15 +227,15 @@ protected:
     {
         u32 n = 0;
         for (u32 i = 0; i < m_pJgFeedbacks->GetFeedbackCount(); ++i)
-            n += std::string(m_pJgFeedbacks->GetPoolObject(i)->m_sDefinitionId.c_str()) == id ? 1 : 0;
+            n += std::string(m_pJgFeedbacks->GetPoolObject(i)->GetDefinition()->GetID().c_str()) == id ? 1 : 0;
         return n;
     }
     // The feedbacks of one object, in order.
-    std::vector<scnPlacementFeedback*> FeedbacksOf(const void* object) const
+    std::vector<scnFeedback*> FeedbacksOf(const void* object) const
     {
-        std::vector<scnPlacementFeedback*> out;
+        std::vector<scnFeedback*> out;
         u32 position = 0;
-        while (scnPlacementFeedback* f = m_pJgFeedbacks->FindFeedback(object, position))
+        while (scnFeedback* f = m_pJgFeedbacks->FindFeedback(object, position))
             out.push_back(f);
         return out;
     }
@@ -460,13 +460,13 @@ TEST_F(NetworkGeometryCorners, TwoRoadsSharpBend)
         ASSERT_EQ(1u, m_pJgFeedbacks->GetFeedbackCount());
         EXPECT_EQ(1u, CountFeedbacks("ERROR_ROAD_ACUTE_ANGLE"));
         // Equal stamps: the corner's next road (A, after B) is named.
-        const std::vector<scnPlacementFeedback*> named = FeedbacksOf(EntityOf(a));
+        const std::vector<scnFeedback*> named = FeedbacksOf(EntityOf(a));
         ASSERT_EQ(1u, named.size());
         // B's right outer edge (10 right of its centre line through the origin
         // along (cos 330, sin 330)) meets A's left outer edge y = 10 where
         // 10 cos 30 + x sin 30 = -10: x = -(10 + 10 cos 30) / sin 30.
-        EXPECT_NEAR(10.0f, named[0]->m_vPosition.y, 1e-3f);
-        EXPECT_NEAR(-(10.0f + 10.0f * std::cos(kJgPi / 6.0f)) / 0.5f, named[0]->m_vPosition.x, 1e-3f);
+        EXPECT_NEAR(10.0f, named[0]->GetPosition().y, 1e-3f);
+        EXPECT_NEAR(-(10.0f + 10.0f * std::cos(kJgPi / 6.0f)) / 0.5f, named[0]->GetPosition().x, 1e-3f);
     }
 }
 
@@ -858,9 +858,9 @@ TEST_F(NetworkGeometryJunctionCuts, TooShortRoadMakesTheJunctionInvalid)
         {
             ASSERT_EQ(1u, CountFeedbacks("ERROR_ROAD_INVALID_JUNCTION")) << c.name;
             const void* expected = c.named < 0 ? nullptr : EntityOf(*arms[c.named]);
-            const std::vector<scnPlacementFeedback*> named = FeedbacksOf(expected);
+            const std::vector<scnFeedback*> named = FeedbacksOf(expected);
             ASSERT_EQ(1u, named.size()) << c.name;
-            EXPECT_EQ(P3f(0, 0, 0), named[0]->m_vPosition) << c.name;
+            EXPECT_EQ(P3f(0, 0, 0), named[0]->GetPosition()) << c.name;
         }
         for (u32 i = 0; i < 4; ++i)
         {

@@ -298,7 +298,7 @@ TEST_F(NetworkGeometryLineBuild, SplitSectionBelowOneCentimetreOnlySetsTheType)
         SCOPED_TRACE(c.offset);
         stCoTransportLine& line = AlongX({0}, 40);
         stTransportSection& s = line.GetSections(false)[0];
-        s.SetFoundation(scnTransportFoundationRef{3, scnETransportFoundation_PIER, nullptr});
+        s.SetFoundation(scnTransportFoundationRef{3, scnETransportFoundation_Pier, nullptr});
         s.GetLayerValues().m_vfValues = {1.5f};
         s.AddMarker(nullptr, nullptr, &line);
         EXPECT_EQ(c.result, line.SplitSection(0, c.offset, P2f(0, 1), 7.0f, RM));
@@ -1101,11 +1101,8 @@ TEST_F(NetworkGeometryLayoutRuns, RunTagsByRunKindAndStraightEnds)
 
 TEST_F(NetworkGeometryLayoutRuns, RunTagListCarriesMarkersThenFoundation)
 {
+    // The deck tag and its children are the shipped tag file's.
     LoadRoadSectionTags();
-    oxXML document;
-    ASSERT_TRUE(document.Parse("<RoadSectionFoundationDeck><LboDeckA/><LboDeckB/></RoadSectionFoundationDeck>"));
-    ctTag* deck = m_pTags->DeclareTag("RoadSectionFoundationDeck");
-    ASSERT_TRUE(deck->Load(*document.GetFirstChild(), nullptr, 0x2u));
     ctTag* mark = m_pTags->DeclareTag("LboRunTagMark");
     scnTransportFoundationManager foundations;
     foundations.LookUpFoundationTags();
@@ -1114,12 +1111,13 @@ TEST_F(NetworkGeometryLayoutRuns, RunTagListCarriesMarkersThenFoundation)
     stCoTransportLine& line = EntityLine({{0, 0, 0, N}, {40, 0, 0, N}, {80, 0, 0, N}}, P3f(120, 0, 0));
     oxVector<stTransportSection>& cut = line.GetSections(false);
     cut[0].AddMarker(mark, mark, &line);
-    cut[1].SetFoundation(scnTransportFoundationRef{1, scnETransportFoundation_DECK, pier});
-    cut[2].SetFoundation(scnTransportFoundationRef{5, scnETransportFoundation_DECK, pier}); // no such element
+    cut[1].SetFoundation(scnTransportFoundationRef{1, scnETransportFoundation_Deck, pier});
+    cut[2].SetFoundation(scnTransportFoundationRef{5, scnETransportFoundation_Deck, pier}); // no such element
     line.BuildLayoutRuns();
     const sltCoSectionLayouts* layouts = LayoutsOf(line);
-    const std::vector<std::vector<std::string>> expected = {
-        {"RoadSectionNormal", "LboRunTagMark"}, {"RoadSectionNormal", "LboDeckB"}, {"RoadSectionNormal"}};
+    const std::vector<std::vector<std::string>> expected = {{"RoadSectionNormal", "LboRunTagMark"},
+                                                            {"RoadSectionNormal", "RoadSectionFoundationDeck1"},
+                                                            {"RoadSectionNormal"}};
     for (u32 i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);

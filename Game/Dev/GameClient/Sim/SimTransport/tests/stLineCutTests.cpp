@@ -137,8 +137,8 @@ protected:
     {
         std::vector<PostedFeedback> out;
         u32 position = 0;
-        while (scnPlacementFeedback* f = m_pFeedbacks->FindFeedback(object, position))
-            out.push_back({f->m_sDefinitionId.c_str(), f->m_vPosition});
+        while (scnFeedback* f = m_pFeedbacks->FindFeedback(object, position))
+            out.push_back({f->GetDefinition()->GetID().c_str(), f->GetPosition()});
         return out;
     }
     static void ExpectSameSections(const oxVector<stTransportSection>& expected,

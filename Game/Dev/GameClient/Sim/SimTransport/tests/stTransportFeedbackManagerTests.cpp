@@ -91,14 +91,14 @@ TEST_F(TransportLineFeedback, FeedbacksOfOneObjectInOrderThenPoolReuse)
     m_pFeedbacks->AddFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_COLLISION, &b, P3f(2, 0, 0));
     m_pFeedbacks->AddFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_TOO_SMALL, &a, P3f(3, 0, 0));
     u32 position = 0;
-    scnPlacementFeedback* first = m_pFeedbacks->FindFeedback(&a, position);
+    scnFeedback* first = m_pFeedbacks->FindFeedback(&a, position);
     ASSERT_NE(nullptr, first);
-    EXPECT_EQ(P3f(1, 0, 0), first->m_vPosition);
-    EXPECT_STREQ("ERROR_ROAD_SLOPE_TOO_HIGH", first->m_sDefinitionId.c_str());
-    EXPECT_EQ(1u, first->m_bFeedback);
-    scnPlacementFeedback* second = m_pFeedbacks->FindFeedback(&a, position);
+    EXPECT_EQ(P3f(1, 0, 0), first->GetPosition());
+    EXPECT_STREQ("ERROR_ROAD_SLOPE_TOO_HIGH", first->GetDefinition()->GetID().c_str());
+    EXPECT_TRUE(first->IsExternal());
+    scnFeedback* second = m_pFeedbacks->FindFeedback(&a, position);
     ASSERT_NE(nullptr, second);
-    EXPECT_EQ(P3f(3, 0, 0), second->m_vPosition);
+    EXPECT_EQ(P3f(3, 0, 0), second->GetPosition());
     EXPECT_EQ(nullptr, m_pFeedbacks->FindFeedback(&a, position));
     EXPECT_EQ(3u, position);
 
@@ -108,7 +108,7 @@ TEST_F(TransportLineFeedback, FeedbacksOfOneObjectInOrderThenPoolReuse)
     m_pFeedbacks->AddFeedback(scnEFeedbackStandardInfo_ERROR_ROAD_TOO_LONG, &b, P3f(9, 9, 9));
     position = 0;
     EXPECT_EQ(m_pFeedbacks->GetPoolObject(0), m_pFeedbacks->FindFeedback(&b, position));
-    EXPECT_EQ(P3f(9, 9, 9), m_pFeedbacks->GetPoolObject(0)->m_vPosition);
+    EXPECT_EQ(P3f(9, 9, 9), m_pFeedbacks->GetPoolObject(0)->GetPosition());
 
     // Reset (false) empties the feedbacks; Stop also the definitions and the pool.
     EXPECT_TRUE(m_pFeedbacks->Reset(0));
