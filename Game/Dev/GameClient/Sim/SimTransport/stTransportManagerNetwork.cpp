@@ -34,7 +34,7 @@ namespace
 {
 const char* const kManagerChannel = "SimTransport";
 constexpr f32 kNearbyMargin = 80.0f;
-constexpr s32 kBasePositionType = 26;
+constexpr s32 kNetworkBasePositionType = 26;
 // The entity event notification: its data is the entity whose content changed.
 constexpr s32 kNotifyEntityEvent = 8;
 
@@ -301,7 +301,7 @@ void stTransportManager::OnMessage(const cmeMessage& message)
     }
     if (message.GetType() != E_MESSAGE_CONSTRUCTION_CHANGED)
         return;
-    if (stConnectorBase* connector = ConnectorOf(entity->GetComponent(kBasePositionType)))
+    if (stConnectorBase* connector = ConnectorOf(entity->GetComponent(kNetworkBasePositionType)))
         connector->RefreshTrackPattern();
 }
 
