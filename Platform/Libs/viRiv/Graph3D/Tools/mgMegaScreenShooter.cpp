@@ -71,20 +71,22 @@ bool mgMegaScreenShooter::Start(const oxString& basePath, u32 tilesPerSide, cons
     }
     if (!IsKnownExtension(extension))
     {
-        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: image type \"%s\" refused (bmp, jpg, jpeg, tga or png); no shot",
+        OX_ERROR(s_MegaShotModule,
+                 "mgMegaScreenShooter: image type \"%s\" refused (bmp, jpg, jpeg, tga or png); no shot",
                  extension.c_str());
         return false;
     }
     if (!oxIsConfinedPath(basePath.c_str()))
     {
-        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: \"%s\" refused (a relative name below the pictures folder); no shot",
+        OX_ERROR(s_MegaShotModule,
+                 "mgMegaScreenShooter: \"%s\" refused (a relative name below the pictures folder); no shot",
                  basePath.c_str());
         return false;
     }
     if (tilesPerSide == 0 || (tileWidth == 0) != (tileHeight == 0))
     {
-        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: %u tiles a side of %ux%u refused; no shot", tilesPerSide, tileWidth,
-                 tileHeight);
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: %u tiles a side of %ux%u refused; no shot", tilesPerSide,
+                 tileWidth, tileHeight);
         return false;
     }
     u64 width = tileWidth, height = tileHeight;
@@ -99,8 +101,8 @@ bool mgMegaScreenShooter::Start(const oxString& basePath, u32 tilesPerSide, cons
     if (width == 0 || height == 0 || width > (u64)INT_MAX || height > (u64)INT_MAX ||
         (u64)tilesPerSide * tilesPerSide > (u64)INT_MAX)
     {
-        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: a %llux%llu picture refused; no shot", (unsigned long long)width,
-                 (unsigned long long)height);
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: a %llux%llu picture refused; no shot",
+                 (unsigned long long)width, (unsigned long long)height);
         return false;
     }
     m_sTileExtension = SameNoCase(extension, "jpeg") ? oxString("jpg") : extension;
@@ -219,8 +221,8 @@ void mgMegaScreenShooter::NextTile()
     if (!RequestTile())
     {
         // The tile shooter reported why; the tiles saved so far stay for the user.
-        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %u of %s could not be requested; the shot stops", m_uCurrentTile,
-                 m_sBasePath.c_str());
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %u of %s could not be requested; the shot stops",
+                 m_uCurrentTile, m_sBasePath.c_str());
         m_pShooter->EndShot();
         m_bActive = false;
         m_vTileNames.clear();
@@ -296,21 +298,22 @@ FIBITMAP* mgMegaScreenShooter::ReadTile(const std::string& diskPath, int format,
         FreeImage_Unload(header);
         if (w != width || h != height)
         {
-            OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty", name.c_str(),
-                     w, h, width, height);
+            OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty",
+                     name.c_str(), w, h, width, height);
             return nullptr;
         }
     }
     FIBITMAP* tile = diskPath.empty() ? nullptr : FreeImage_Load((FREE_IMAGE_FORMAT)format, diskPath.c_str(), 0);
     if (!tile)
     {
-        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s could not be read; its area stays empty", name.c_str());
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s could not be read; its area stays empty",
+                 name.c_str());
         return nullptr;
     }
     if (FreeImage_GetWidth(tile) != width || FreeImage_GetHeight(tile) != height)
     {
-        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty", name.c_str(),
-                 FreeImage_GetWidth(tile), FreeImage_GetHeight(tile), width, height);
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: tile %s is %ux%u, not %ux%u; its area stays empty",
+                 name.c_str(), FreeImage_GetWidth(tile), FreeImage_GetHeight(tile), width, height);
         FreeImage_Unload(tile);
         return nullptr;
     }
@@ -432,7 +435,8 @@ bool mgMegaScreenShooter::Assemble()
         FreeImage_Unload(first);
     if (!ok)
     {
-        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: %s was not fully written; the tiles stay", m_sBasePath.c_str());
+        OX_ERROR(s_MegaShotModule, "mgMegaScreenShooter: %s was not fully written; the tiles stay",
+                 m_sBasePath.c_str());
         return false;
     }
     for (const oxString& name : m_vTileNames)
