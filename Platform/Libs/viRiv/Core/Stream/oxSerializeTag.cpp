@@ -20,14 +20,8 @@ void oxSerializeTag::Begin(u32 version)
         return;
     }
     m_uVersion = m_uWord & ~(u32)E_TAG_FLAG;
-    if (!(m_uWord & E_TAG_FLAG))
-    {
-        // This code always sets the flag: a word without it is damage, and its markers
-        // would go unchecked.
-        m_bValid = false;
-        OX_ERROR("CORE", "oxSerializeTag: Corrupted file, Invalid tag");
-        return;
-    }
+    // A word without the flag comes from a file written before chunks carried markers:
+    // CheckTag then reads none.
     CheckTag(E_BEGIN_MARKER);
     if (m_pStream->IsReading() && version < m_uVersion)
     {

@@ -4,7 +4,7 @@
 // The constructor opens the chunk, the destructor checks or writes the end marker.
 // In read mode GetVersion gives the stored version, so payload code can read
 // older layouts. IsValid turns false once a marker or the version was refused; a
-// stored word without the flag bit is refused like a bad marker.
+// stored word without the flag bit is a chunk written without markers.
 #include "oxTypes.h"
 
 class oxStreamIO;

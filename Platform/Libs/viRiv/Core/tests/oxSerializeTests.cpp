@@ -149,24 +149,34 @@ TEST_F(SerializeTest, NestedChunksRoundTrip)
     EXPECT_TRUE(m_Log.m_Records.empty());
 }
 
-TEST_F(SerializeTest, WordWithoutFlagIsRefusedLikeABadMarker)
+TEST_F(SerializeTest, WordWithoutFlagIsReadWithoutMarkers)
 {
-    // Written chunks always carry the flag: a word without it cannot be trusted to have markers.
-    for (u8 version : {0, 1, 5})
+    // Files written before chunks carried markers: the word is the version alone and
+    // neither marker is stored; a version newer than the reader is still refused.
+    const struct
     {
-        SCOPED_TRACE(version);
+        u8 version;
+        bool valid;
+    } cases[] = {{0, true}, {5, true}, {6, true}, {7, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE((int)c.version);
         m_Log.Clear();
-        const u8 bytes[] = {version, 0x00, 0x00, 0x00, 9, 9};
+        const u8 bytes[] = {c.version, 0x00, 0x00, 0x00, 0xBE, 0xBE, 9};
         oxStreamBin s;
         s.CopyFromBuffer(bytes, sizeof(bytes));
+        u16 payload = 0;
         {
             oxSerializeTag tag(s, 6);
-            EXPECT_FALSE(tag.IsValid());
-            EXPECT_EQ(4u, s.Tell());
+            EXPECT_EQ(c.valid, tag.IsValid());
+            EXPECT_EQ((u32)c.version, tag.GetVersion());
+            EXPECT_EQ(4u, s.Tell()); // no begin marker read
+            s.SerializeU16(payload);
         }
-        EXPECT_EQ(4u, s.Tell()); // no end marker is looked for either
-        ASSERT_EQ(1u, m_Log.m_Records.size());
-        EXPECT_TRUE(HasRecord(m_Log, oxLogType_ERROR, "oxSerializeTag: Corrupted file, Invalid tag"));
+        EXPECT_EQ(0xBEBEu, payload);
+        EXPECT_EQ(6u, s.Tell()); // no end marker read
+        EXPECT_EQ(c.valid ? 0u : 1u, m_Log.m_Records.size());
+        EXPECT_EQ(!c.valid, HasRecord(m_Log, oxLogType_ERROR, "oxSerializeTag: Wrong file version"));
     }
 }
 

@@ -548,9 +548,10 @@ TEST_F(StreamTest, StoredCountsOnStreamsOfUnknownLengthReserveOnlyWhatArrives)
         const char* message; // null: the reader fails without a report of its own
     };
     const Case cases[] = {
-        // The block starts after the 12 header bytes; its tag word lacks the flag bit.
+        // The block starts after the 12 header bytes: a chunk word without the flag bit
+        // (version 0, no markers), then a size of 3.46 GB with nothing behind it.
         {"save_oxbuffer_oom.bin", std::vector<u8>(repro.begin() + 12, repro.end()), block,
-         "oxSerializeTag: Corrupted file, Invalid tag"},
+         "the stream ends inside a block of 3464495104 bytes"},
         {"tagged block claiming 3.46 GB", taggedClaim, block, "the stream ends inside a block of 3464495104 bytes"},
         {"string claiming 2 GB", Le32({}, 0x7FFFFF00u), [](oxStreamBin& s) { return oxString().SerializeStr(s); },
          nullptr},
