@@ -189,6 +189,14 @@ bool scnPsTransportFoundation::Serialize(oxStreamIO& stream)
             OX_ERROR(kSectionModule, "scnPsTransportFoundation::Serialize : damaged property chunk");
             tag.Skip();
         }
+        if (ok && loading)
+        {
+            // The property form stores the lists with any length: fitted to five as the
+            // binary form reads them.
+            m_vElements.resize(kElementCount, 0u);
+            m_vAltitudeValidityRange.resize(kElementCount, NoLimit());
+            m_vAltitudeAppearanceRange.resize(kElementCount, NoLimit());
+        }
         return ok;
     }
     if (loading && version > E_CHUNK_VERSION)

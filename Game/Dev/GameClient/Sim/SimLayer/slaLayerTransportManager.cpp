@@ -23,12 +23,10 @@ s32 slaSmallestFree(const oxVector<u8>& used)
 }
 
 // A saved slot stays when it lies in [0, used.size()) and no earlier holder took it;
-// else it becomes -1.
+// else it becomes -1 (any negative value too, so that it is reassigned).
 void slaKeepSlot(s32& slot, oxVector<u8>& used)
 {
-    if (slot < 0)
-        return;
-    if ((u32)slot >= used.size() || used[(u32)slot])
+    if (slot < 0 || (u32)slot >= used.size() || used[(u32)slot])
         slot = -1;
     else
         used[(u32)slot] = 1;

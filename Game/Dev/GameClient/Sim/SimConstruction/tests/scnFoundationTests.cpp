@@ -756,6 +756,24 @@ TEST_F(FoundationTest, SectionBinaryFormsAndGoldens)
     ASSERT_TRUE(r0.Serialize(*b0.m_pStream));
     EXPECT_EQ(P2f(1, 35), r0.GetAltitudePropagationRange());
     EXPECT_EQ(6u, r0.GetMaxDeckBetweenPier());
+    // The property form stores lists of any length; reading fits them to five.
+    s.m_vElements.resize(3);
+    s.m_vAltitudeValidityRange.resize(7);
+    sbSaveBench odd;
+    odd.Writer();
+    {
+        cbSerializeTag tag(*odd.m_pStream, 0);
+        mpIterator iterator;
+        s.GetIterator(iterator);
+        ASSERT_TRUE(iterator.SerializeAll(*odd.m_pStream, 3));
+    }
+    scnPsTransportFoundation fitted;
+    sbSaveBench oddReader;
+    oddReader.Reader(odd.Written());
+    ASSERT_TRUE(fitted.Serialize(*oddReader.m_pStream));
+    EXPECT_EQ(5u, fitted.m_vElements.size());
+    EXPECT_EQ(5u, fitted.GetAltitudeValidityRange().size());
+    EXPECT_EQ(5u, fitted.GetAltitudeAppearanceRange().size());
 
     // A list count beyond the chunk is refused, and the section is kept.
     std::vector<u8> damaged = bytes;

@@ -141,6 +141,7 @@ TEST_F(NetworkLayerManager, SlotsAreUniqueAndBounded)
         {"a new group takes the gap", {0, 2, -1}, {0, 2, 1}},
         {"a slot used twice", {0, 0, 2}, {0, 1, 2}},
         {"slots out of range", {2147483647, -1, 8}, {0, 1, 2}},
+        {"negative slots other than -1", {-5, 1, -2147483647 - 1}, {0, 1, 2}},
     };
     slaLayerTransport* police = Layer("PoliceServices");
     for (const Case& c : cases)
@@ -183,6 +184,9 @@ TEST_F(NetworkLayerManager, SlotsAreUniqueAndBounded)
     EXPECT_EQ(3, DiffusionLayer("Greenery")->GetSlot(0));
     EXPECT_EQ(0, DiffusionLayer("Greenery")->GetSlot(1));
     EXPECT_EQ(2, DiffusionLayer("Environment")->GetSlot(0));
+    EXPECT_EQ(1, DiffusionLayer("Environment")->GetSlot(1));
+    DiffusionLayer("Environment")->SetSlot(1, -3);
+    m_pManager->AssignSlots();
     EXPECT_EQ(1, DiffusionLayer("Environment")->GetSlot(1));
 }
 
