@@ -32,7 +32,7 @@ bool HasChild(const oxXMLElement* element, const char* name)
 struct FormatDirective
 {
     char m_cConversion = 0;
-    std::string m_sSpec;
+    std::string m_sPattern;
 };
 
 // Skips a decimal number of at most three digits, not above 255.
@@ -80,10 +80,10 @@ bool ScanFormat(const char* format, std::vector<std::string>& literals, std::vec
         }
         literals.push_back(literal);
         literal.clear();
-        std::string spec(start, (size_t)(p - start));
+        std::string pattern(start, (size_t)(p - start));
         if (shortText)
-            spec.erase(spec.size() - 2, 1);
-        directives.push_back({conversion, spec});
+            pattern.erase(pattern.size() - 2, 1);
+        directives.push_back({conversion, pattern});
     }
     literals.push_back(literal);
     return true;
@@ -107,29 +107,29 @@ bool KindMatches(char conversion, scnFeedbackArg::EKind kind)
 
 // The directive's text for the argument, whatever its length.
 template <class T>
-std::string Printed(const std::string& spec, T value)
+std::string Printed(const std::string& pattern, T value)
 {
-    const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+    const int size = std::snprintf(nullptr, 0, pattern.c_str(), value);
     if (size <= 0)
         return std::string();
     std::string out((size_t)size + 1, '\0');
-    std::snprintf(out.data(), out.size(), spec.c_str(), value);
+    std::snprintf(out.data(), out.size(), pattern.c_str(), value);
     out.resize((size_t)size);
     return out;
 }
 
 std::string FormatOne(const FormatDirective& directive, const scnFeedbackArg& arg)
 {
-    std::string spec = directive.m_sSpec;
+    std::string pattern = directive.m_sPattern;
     switch (arg.m_eKind)
     {
     case scnFeedbackArg::E_INTEGER:
-        spec.insert(spec.size() - 1, "ll");
-        return Printed(spec, (long long)arg.m_lInteger);
+        pattern.insert(pattern.size() - 1, "ll");
+        return Printed(pattern, (long long)arg.m_lInteger);
     case scnFeedbackArg::E_REAL:
-        return Printed(spec, arg.m_dReal);
+        return Printed(pattern, arg.m_dReal);
     case scnFeedbackArg::E_TEXT:
-        return Printed(spec, arg.m_szText);
+        return Printed(pattern, arg.m_szText);
     }
     return std::string();
 }

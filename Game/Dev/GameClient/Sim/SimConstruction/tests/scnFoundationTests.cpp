@@ -47,7 +47,7 @@ protected:
         m_oSections.Exit();
         sbSimTest::TearDown();
     }
-    struct Spec
+    struct PrototypeRow
     {
         P2f range{0.0f, 0.0f};
         P2f propagation{0.0f, 0.0f};
@@ -57,16 +57,16 @@ protected:
         bool beginOnly = false;
         bool doubleDeck = false;
     };
-    ceEntityPrototype* Prototype(const Spec& spec)
+    ceEntityPrototype* Prototype(const PrototypeRow& row)
     {
         auto* section = new scnPsTransportFoundation();
-        section->m_AltitudeRange = spec.range;
-        section->m_AltitudePropagationRange = spec.propagation;
-        section->m_vElements.assign(spec.elements.begin(), spec.elements.end());
-        section->m_uMaxDeckBeforePier = spec.beforePier;
-        section->m_uMaxDeckBetweenPier = spec.betweenPier;
-        section->m_bAllowBeginOnlyBridge = spec.beginOnly;
-        section->m_bAllowDoubleDeckBefore = spec.doubleDeck;
+        section->m_AltitudeRange = row.range;
+        section->m_AltitudePropagationRange = row.propagation;
+        section->m_vElements.assign(row.elements.begin(), row.elements.end());
+        section->m_uMaxDeckBeforePier = row.beforePier;
+        section->m_uMaxDeckBetweenPier = row.betweenPier;
+        section->m_bAllowBeginOnlyBridge = row.beginOnly;
+        section->m_bAllowDoubleDeckBefore = row.doubleDeck;
         m_vPrototypes.push_back(std::make_unique<ceEntityPrototype>());
         m_vPrototypes.back()->AddSection(section);
         return m_vPrototypes.back().get();
@@ -458,7 +458,7 @@ TEST_F(FoundationTest, LayoutWithMainPiersAndDoubleDecks)
     const struct
     {
         const char* name;
-        Spec spec;
+        PrototypeRow row;
         u32 segments;
         std::string types;
     } cases[] = {
@@ -475,7 +475,7 @@ TEST_F(FoundationTest, LayoutWithMainPiersAndDoubleDecks)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        m_pManager->SetFoundationPrototypes({Prototype(c.spec)});
+        m_pManager->SetFoundationPrototypes({Prototype(c.row)});
         EXPECT_EQ(c.types, Layout(std::vector<f32>(c.segments + 1, 10.0f)));
     }
 }
