@@ -6,6 +6,7 @@
 
 #include "cbSave.h"
 #include "oxXMLValue.h"
+#include "sclCollisionShape.h"
 #include "slaLayerTransportManager.h"
 #include "slaPsLayer.h"
 #include "slaShape.h"

@@ -4,10 +4,14 @@
 // TRANSPORT kind keeps its source groups, each with a value slot, and hands their
 // sources out in batches for the path searches; the TRANSPORTDIFFUSION kind keeps
 // two float slots and its erosion.
+#include <vector>
+
 #include "slaLayerBase.h"
 
+class sclCollisionShape;
 class slaLayerTransport;
 class slaTransportValues;
+struct sclEdgeDistance;
 
 class slaLayerTransportBase : public slaLayerBase
 {
@@ -20,6 +24,13 @@ public:
     bool Initialize() override;
     // Loading resets the update counter; then the common part.
     bool Serialize(oxStreamIO& stream, cbSave& save) override;
+    // The value at a network component: a line's section (its index passed as the
+    // second argument), a junction, or a building through the section its first
+    // plug on a line feeds; 0 for anything else.
+    f32 GetValue(sbCoBasePosition* component, void* sectionIndex) override;
+    // The value of the line section whose outline edge lies nearest the point,
+    // within 40; 0 when no line is that near.
+    f32 GetValueAt(const P3f& position) override;
 
     u32 GetUpdateCounter() const { return m_uUpdateCounter; }
     void IncrementUpdateCounter() { ++m_uUpdateCounter; }
@@ -35,6 +46,8 @@ public:
 
 protected:
     u32 m_uUpdateCounter = 0;
+    std::vector<sclCollisionShape*> m_vpScratchTracks;
+    std::vector<sclEdgeDistance> m_vScratchPatches;
     bool m_bShowAsSatisfaction = false;
 };
 

@@ -2,6 +2,7 @@
 // connector owns, the parallel slot reset, the search's label observer, the
 // neighbour lists and the diffusion pass.
 #include <algorithm>
+#include <cstdint>
 #ifdef _OPENMP
 #include <omp.h>
 #endif
@@ -9,6 +10,8 @@
 #include "cbContainerBank.h"
 #include "ceEntity.h"
 #include "sbCoBasePosition.h"
+#include "sclCollisionManager.h"
+#include "sclTransportLineShape.h"
 #include "slaLayerTransport.h"
 #include "slaLayerTransportManager.h"
 #include "slaShape.h"
@@ -258,6 +261,67 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
         block = building->GetLayerValues();
     if (block)
         block->WriteFaded(layer, context->m_iSlot, costAt, context->m_fInfluence, context->m_fMaxCost);
+}
+
+f32 slaLayerTransportBase::GetValue(sbCoBasePosition* component, void* sectionIndex)
+{
+    slaTransportValues* block = nullptr;
+    if (auto* line = dynamic_cast<stCoTransportLine*>(component))
+    {
+        const uintptr_t index = reinterpret_cast<uintptr_t>(sectionIndex);
+        block = index < line->GetSectionCount() ? slaSectionBlock(*line, (u32)index) : nullptr;
+    }
+    else if (auto* junction = dynamic_cast<stCoTransportJunction*>(component))
+        block = &junction->GetLayerValues();
+    else if (const stConnectorBuilding* building = component ? component->GetPlug() : nullptr)
+    {
+        for (u32 i = 0; i < building->GetPlugCount() && !block; ++i)
+            if (const stConnectorPlug* plug = building->GetPlug(i))
+                block = slaPlugSection(*plug);
+    }
+    return block ? GetBlockValue(*block) : 0.0f;
+}
+
+f32 slaLayerTransportBase::GetValueAt(const P3f& position)
+{
+    constexpr f32 kReach = 40.0f;
+    m_vpScratchTracks.clear();
+    m_vScratchPatches.clear();
+    sclCollisionManager* collisions = sclCollisionManager::s_FindInstance();
+    if (!collisions)
+        return 0.0f;
+    sclBox2D square;
+    square.x0 = position.x - kReach;
+    square.y0 = position.y - kReach;
+    square.x1 = position.x + kReach;
+    square.y1 = position.y + kReach;
+    collisions->GetShapesInRect(square, m_vpScratchTracks);
+    const P2f point(position.x, position.y);
+    f32 best = kReach * kReach;
+    stCoTransportLine* nearestLine = nullptr;
+    s32 nearestSection = -1;
+    for (sclCollisionShape* shape : m_vpScratchTracks)
+    {
+        if (!shape || !shape->IsType(sclECollisionType_TRANSPORTLINE))
+            continue;
+        auto* lineShape = static_cast<sclTransportLineShape*>(shape);
+        m_vScratchPatches.clear();
+        lineShape->CollectNearestEdges(m_vScratchPatches, point);
+        if (m_vScratchPatches.empty())
+            continue;
+        const sclEdgeDistance& nearest = m_vScratchPatches.front();
+        const f32 distanceSq = nearest.m_fDistance * nearest.m_fDistance;
+        // An edge that names no section of the line (a cross edge past the list) is passed over.
+        const s32 section = lineShape->EdgeToSection(nearest.m_iEdge, nullptr, nullptr);
+        stCoTransportLine* line = lineShape->GetLine();
+        if (distanceSq < best && line && section >= 0 && (u32)section < line->GetSectionCount())
+        {
+            best = distanceSq;
+            nearestLine = line;
+            nearestSection = section;
+        }
+    }
+    return nearestLine ? GetBlockValue(*slaSectionBlock(*nearestLine, (u32)nearestSection)) : 0.0f;
 }
 
 void slaLayerTransportDiffusion::Seed()

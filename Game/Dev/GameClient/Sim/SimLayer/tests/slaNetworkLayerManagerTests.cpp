@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "slaLayerTransport.h"
 #include "slaLayerTransportManager.h"
 #include "slaNetworkTestKit.h"
+#include "slaPsLayer.h"
+#include "slaShape.h"
 #include "slaTransportValues.h"
 
 namespace
@@ -467,4 +470,99 @@ TEST_F(NetworkLayerManager, DiffusionPassOverLinesAndJunctions)
     const std::vector<slaTransportValues*> after = Blocks();
     for (u32 i = 0; i < after.size(); ++i)
         EXPECT_EQ(before[i], after[i]->m_vfValues) << i;
+}
+
+TEST_F(NetworkLayerManager, BuildingsFeedTheSectionsOfTheirEntrances)
+{
+    // A -- L1 (3 sections) -- B; L2 (2 sections) starts at the building's second
+    // entrance; the first entrance sits on L1's middle section.
+    stCoTransportJunction& a = Junction();
+    stCoTransportJunction& b = Junction();
+    stCoTransportLine& first = Road(a, b, 3, 30.0f);
+    stCoTransportLine& second = Line(2);
+    sbCoEntityPosition& building = Building(2);
+    EntranceOnLine(building, 0, first, 1);
+    Entrance(building, 1, second, 0);
+    slaTransportValues* own = building.GetPlug()->GetLayerValues();
+    ASSERT_NE(nullptr, own);
+    slaLayerTransportDiffusion* green = DiffusionLayer("Greenery");
+    const s32 current = green->GetSlot(0);
+    const s32 next = green->GetSlot(1);
+    slaPsLayerSection record;
+    record.m_fInfluenceConst = 10.0f;
+    slaAllMapShape source(building.GetEntity(), &record);
+    ASSERT_TRUE(green->AddShape(&source));
+
+    // The source adds its influence to the sections of both entrances, once per seed.
+    green->Seed();
+    std::vector<f32> seeded;
+    for (slaTransportValues* values : Blocks())
+        seeded.push_back(values->GetFloat(current));
+    EXPECT_EQ(10.0f, first.GetSection(1)->GetLayerValues().GetFloat(current));
+    EXPECT_EQ(10.0f, second.GetSection(0)->GetLayerValues().GetFloat(current));
+    EXPECT_EQ(20.0f, (f32)std::accumulate(seeded.begin(), seeded.end(), 0.0));
+    green->Seed();
+    EXPECT_EQ(20.0f, second.GetSection(0)->GetLayerValues().GetFloat(current));
+
+    // Operation 12: a building reads the section of its first entrance that feeds one.
+    own->SetFloat(current, 3.0f);
+    first.GetSection(0)->GetLayerValues().SetFloat(current, 6.0f);
+    a.GetLayerValues().SetFloat(current, 7.0f);
+    const struct
+    {
+        const char* name;
+        sbCoBasePosition* component;
+        uintptr_t section;
+        f32 value;
+    } reads[] = {
+        {"the building: its first entrance's section", &building, 0, 20.0f},
+        {"a line's section", &first, 0, 6.0f},
+        {"a line's section past its count", &first, 3, 0.0f},
+        {"a junction", &a, 0, 7.0f},
+        {"no component", nullptr, 0, 0.0f},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(r.value, green->GetValue(r.component, reinterpret_cast<void*>(r.section))) << r.name;
+    sbCoEntityPosition& unplugged = Building(2);
+    EXPECT_EQ(0.0f, green->GetValue(&unplugged, nullptr));
+    Entrance(unplugged, 1, first, 1);
+    EXPECT_EQ(0.0f, green->GetValue(&unplugged, nullptr));
+    first.GetSection(2)->GetLayerValues().SetFloat(current, 4.0f);
+    EXPECT_EQ(4.0f, green->GetValue(&unplugged, nullptr)) << "the second entrance at L1's end";
+
+    // The pass: the building's block with its entrances' sections, L2's first
+    // section with the building's block as its start block.
+    std::vector<f32> before;
+    for (slaTransportValues* values :
+         {own, &first.GetSection(1)->GetLayerValues(), &second.GetSection(0)->GetLayerValues(),
+          &second.GetSection(1)->GetLayerValues()})
+        before.push_back(values->GetFloat(current));
+    std::vector<double> e;
+    for (f32 v : before)
+        e.push_back(std::max(0.0, v - (15.0 * std::pow(v / 100.0, 40.0) + 0.03)));
+    auto mean = [](std::initializer_list<double> values) {
+        double sum = 0.0;
+        for (double v : values)
+            sum += v * v * v * v;
+        return std::pow(sum / (double)values.size(), 0.25);
+    };
+    {
+        tfRecordingLog log;
+        green->RemoveShape(&source);
+        m_pManager->ComputeDiffusion();
+        EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+    }
+    EXPECT_NEAR(mean({e[0], e[1], e[2]}), own->GetFloat(next), 1e-4);
+    EXPECT_NEAR(mean({e[2], e[0], e[3]}), second.GetSection(0)->GetLayerValues().GetFloat(next), 1e-4);
+
+    // A line end claimed by a building that does not list the plug is reported.
+    stCoTransportLine& stray = Line(1);
+    stConnectorPlug* plug = stray.GetLineConnector()->GetEndPlug(0);
+    plug->SetLinkedConnector(building.GetPlug());
+    {
+        tfRecordingLog log;
+        m_pManager->ComputeDiffusion();
+        EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Invalid building plug"));
+    }
+    plug->SetLinkedConnector(nullptr);
 }

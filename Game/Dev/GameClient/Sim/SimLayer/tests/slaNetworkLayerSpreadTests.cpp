@@ -1,6 +1,7 @@
 // The network layers on a road network: what the search's label observer writes
 // along a line, and a whole spread over a 3 x 3 grid of roads against the
-// multi-source shortest paths of the same network.
+// multi-source shortest paths of the same network, and the layer's value at a
+// component and at a map point.
 #include <gtest/gtest.h>
 
 #include <boost/graph/adjacency_list.hpp>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "sclCollisionManager.h"
+#include "sclTransportLineShape.h"
 #include "slaLayerTransport.h"
 #include "slaLayerTransportManager.h"
 #include "slaNetworkTestKit.h"
@@ -42,6 +45,21 @@ protected:
     }
 
     slaLayerTransportManager m_oManager;
+};
+
+// A line's collision shape filed by the box of its outline (the line has no
+// section layouts to build volumes from).
+class slaOutlineLineShape : public sclTransportLineShape
+{
+public:
+    explicit slaOutlineLineShape(stCoTransportLine* line) : sclTransportLineShape(line) { BuildOutline(); }
+    void GetBoundingBox(sclBox2D& out, f32 margin) const override
+    {
+        std::vector<P2f> points;
+        for (u32 i = 0; i < GetOutline().GetPointCount(); ++i)
+            points.push_back(GetOutline().GetPoint(i));
+        out = sclBox2D::s_Around(points.data(), (u32)points.size(), margin);
+    }
 };
 
 using NetworkLayerVisitor = NetworkLayerSpreadTest;
@@ -208,4 +226,82 @@ TEST_F(NetworkLayerSpread, GridFromTwoCornersMatchesShortestPaths)
     // The grid holds full, faded and unreached elements alike.
     EXPECT_GT(faded, 0u);
     EXPECT_GT(unreached, 0u);
+
+    // The layer read at components: its one group holds the searched slot. A
+    // building joined to the grid reads the section of its first entrance on a line.
+    layer->Initialize();
+    layer->SetGroupSlot(0, 1);
+    sbCoEntityPosition& building = Building(2);
+    EntranceOnLine(building, 1, *roads[0].line, 1);
+    EXPECT_EQ(layer->GetBlockValue(roads[0].line->GetSection(1)->GetLayerValues()),
+              layer->GetValue(&building, nullptr));
+    EntranceOnLine(building, 0, *roads[5].line, 3);
+    for (u32 r : {0u, 5u})
+        for (u32 s = 0; s < kSections; ++s)
+        {
+            const f32 value = layer->GetValue(roads[r].line, reinterpret_cast<void*>((uintptr_t)s));
+            EXPECT_NEAR(ValueAt(roads[r].line->GetSection(s)->GetLayerValues(), *layer, 1), value, 1e-6f) << r;
+        }
+    const f32 atBuilding = layer->GetValue(&building, nullptr);
+    EXPECT_EQ(layer->GetBlockValue(roads[5].line->GetSection(3)->GetLayerValues()), atBuilding);
+    slaTransportValues reference;
+    reference.WriteFaded(*layer, 0, (f32)distance[sectionBase + 5 * kSections + 3], 10.0f, kMaxCost);
+    EXPECT_NEAR(ValueAt(reference, *layer, 0), atBuilding, 10.0f / 65535.0f + 1e-5f);
+    EXPECT_EQ(layer->GetBlockValue(junctions[4]->GetLayerValues()), layer->GetValue(junctions[4], nullptr));
+}
+
+TEST_F(NetworkLayerSpread, ValueAtAPointIsThatOfTheNearestSectionWithin40)
+{
+    auto layer = Layer("<Mode>MAX</Mode><Range><min>0</min><max>10</max></Range>");
+    layer->Initialize();
+    layer->SetGroupSlot(0, 0);
+    stPsTransportLine prototype; // 20 wide
+    // Straight lines along x: sections every 10 from x = 0, at that y.
+    std::vector<std::unique_ptr<slaOutlineLineShape>> shapes;
+    auto straight = [&](f32 y, std::vector<f32> values) {
+        stCoTransportLine& line = Line((u32)values.size());
+        line.SetPrototypeSection(&prototype);
+        oxVector<stTransportSection>& sections = line.GetSections(false);
+        for (u32 i = 0; i < sections.size(); ++i)
+        {
+            sections[i].SetStart(P3f(10.0f * (f32)i, y, 0.0f));
+            sections[i].SetDirection(P2f(1, 0));
+            sections[i].SetBorder(P2f(0, 1));
+            sections[i].SetBorderScale(1.0f);
+            sections[i].SetLength(10.0f);
+        }
+        line.GetSections(true) = sections;
+        line.GetPlug(0)->SetPosition(P3f(0.0f, y, 0.0f));
+        line.GetPlug(1)->SetPosition(P3f(10.0f * (f32)values.size(), y, 0.0f));
+        for (u32 i = 0; i < values.size(); ++i)
+            line.GetSection(i)->GetLayerValues().WriteIfLarger(*layer, 0, values[i]);
+        shapes.push_back(std::make_unique<slaOutlineLineShape>(&line));
+    };
+    straight(0.0f, {1, 2, 3});
+    straight(50.0f, {7, 8});
+    EXPECT_EQ(0.0f, layer->GetValueAt(P3f(15, 12, 0))) << "no collision grid";
+    auto grid = std::make_unique<sclCollisionManager>();
+    cmIgniteContext context;
+    grid->Ignite(context);
+    for (auto& shape : shapes)
+        ASSERT_TRUE(grid->InsertShape(shape.get()));
+    const struct
+    {
+        const char* name;
+        P3f at;
+        f32 value;
+    } cases[] = {
+        {"beside the middle section of the near line", P3f(15, 12, 0), 2.0f},
+        {"inside the outline", P3f(25, 3, 0), 3.0f},
+        {"nearer the other line", P3f(5, 35, 0), 7.0f},
+        {"35 away", P3f(25, -45, 0), 3.0f},
+        {"45 away: nothing", P3f(25, -55, 0), 0.0f},
+        {"past the far line's end cap", P3f(50, 50, 0), 8.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.value, layer->GetValueAt(c.at), 10.0f / 65535.0f) << c.name;
+    for (auto& shape : shapes)
+        grid->RemoveShape(shape.get());
+    grid->Stop();
+    grid.reset();
 }

@@ -3,26 +3,33 @@
 // junctions, line ends plugged into junctions, every connector in the track
 // manager's list, and a traffic graph over them (one traffic metajunction per
 // junction, one metatrack per line owned by the line's connector) that the path
-// finder searches with a crossing cost equal to the distance.
+// finder searches with a crossing cost equal to the distance. Buildings are
+// entities whose position component's connector has entrances from a pattern of
+// plugs without lanes, each entrance placed at a line end or on a line's section.
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "TestSupport/ceTestWorld.h"
+#include "ceEntityManager.h"
+#include "sbCoEntityPosition.h"
 #include "slaLayerTestKit.h"
 #include "smtMetaTrack.h"
 #include "smtPsMetaLane.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
+#include "stConnectorBuilding.h"
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "stPFSearchParams.h"
 #include "stPsTransportLine.h"
 #include "strJunctionTraffic.h"
+#include "strPsPlug.h"
 #include "strPsTrack.h"
 #include "strTrackManager.h"
 #include "strTrackParams.h"
+#include "strTrackPattern.h"
 
 class slaNetworkTest : public slaLayerTest
 {
@@ -49,6 +56,21 @@ protected:
     }
     void TearDown() override
     {
+        // Buildings first: their entrances let go of the line ends they hold.
+        for (sbCoEntityPosition* building : m_vpNetBuildings)
+            for (u32 i = 0; i < building->GetPlug()->GetPlugCount(); ++i)
+                if (stConnectorPlug* linked = building->GetPlug()->GetPlug(i)->GetLinkedPlug())
+                {
+                    linked->SetLinkedPlug(nullptr);
+                    building->GetPlug()->GetPlug(i)->SetLinkedPlug(nullptr);
+                }
+        m_vpNetBuildings.clear();
+        if (m_pNetEntities)
+        {
+            m_pNetEntities->DestroyAllEntities();
+            m_pNetEntities->Stop();
+            m_pNetEntities.reset();
+        }
         m_pTracks->GetConnectors().clear();
         // The junctions' traffic metajunctions first (a junction connector frees only
         // its central one): the lines' metatracks let go of them.
@@ -135,6 +157,48 @@ protected:
         Link(line, MetaOf(a), MetaOf(b), length);
         return line;
     }
+    // A building entity with that many entrances, its connector in the track
+    // manager's list; with more than one entrance it keeps a value block.
+    sbCoEntityPosition& Building(u32 entrances)
+    {
+        if (!m_pNetEntities)
+        {
+            m_pNetWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
+            m_pNetBuildingPattern = m_pNetWorld->AddPattern("BUILDING", {"SBCOENTITYPOSITION"});
+            m_pNetEntities = std::make_unique<ceEntityManager>();
+            m_pNetEntities->AddEntityPattern(m_pNetBuildingPattern);
+            m_pNetEntities->AddPrototypeSectionPool(m_pNetWorld->GetEntitySectionPool());
+        }
+        auto pattern = std::make_unique<strTrackPattern>();
+        for (u32 i = 0; i < entrances; ++i)
+            pattern->m_vpPlugs.push_back(new strPsPlug());
+        ceEntity* entity = m_pNetEntities->CreateEntity(m_pNetWorld->AddPrototype(m_pNetBuildingPattern), true);
+        auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+        stConnectorBuilding& connector = *position->GetPlug();
+        connector.SetTrackPattern(pattern.get());
+        connector.RebuildFromPattern();
+        connector.UpdateLayerValues();
+        m_pTracks->GetConnectors().push_back(&connector);
+        m_vNetPatterns.push_back(std::move(pattern));
+        m_vpNetBuildings.push_back(position);
+        return *position;
+    }
+    // The building's entrance joined to the line's end (0: start, 1: end).
+    static void Entrance(sbCoEntityPosition& building, u32 entrance, stCoTransportLine& line, u32 end)
+    {
+        stConnectorBuilding& connector = *building.GetPlug();
+        connector.AttachPlugTo(connector.GetPlug(entrance), line.GetLineConnector()->GetEndPlug(end));
+    }
+    // The building's entrance on the line's first metatrack, at that section.
+    static void EntranceOnLine(sbCoEntityPosition& building, u32 entrance, stCoTransportLine& line, u32 section)
+    {
+        stConnectorBuilding& connector = *building.GetPlug();
+        stConnectorPlug* plug = connector.GetPlug(entrance);
+        auto* traffic = static_cast<strJunctionTraffic*>(
+            connector.ChangeMetaJunctionClass(plug->GetMetaJunction(), strEJunctionClassType_TRAFFIC));
+        traffic->SetMetaTrack(line.GetLineConnector()->GetMetaTracks()[0]);
+        traffic->SetSection(section);
+    }
     // Search parameters over vehicle 0 with the distance as crossing cost.
     static void DistanceSearch(stPFSearchParams& params, f32 maxCost)
     {
@@ -155,4 +219,8 @@ protected:
     smtPsMetaLane m_oNetLane;
     std::vector<std::unique_ptr<stCoTransportLine>> m_vNetLines;
     std::vector<std::unique_ptr<stCoTransportJunction>> m_vNetJunctions;
+    std::unique_ptr<ceEntityManager> m_pNetEntities;
+    ceEntityPattern* m_pNetBuildingPattern = nullptr;
+    std::vector<std::unique_ptr<strTrackPattern>> m_vNetPatterns;
+    std::vector<sbCoEntityPosition*> m_vpNetBuildings;
 };
