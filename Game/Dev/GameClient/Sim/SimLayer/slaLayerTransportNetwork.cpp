@@ -3,6 +3,7 @@
 // neighbour lists and the diffusion pass.
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 #ifdef _OPENMP
 #include <omp.h>
 #endif
@@ -34,18 +35,30 @@ constexpr const char* kModule = "SimLayer";
 constexpr s32 kSectionStart = stETransportSectionType_BEGINBORDER; // kind 0
 constexpr s32 kSectionEnd = stETransportSectionType_ENDCUT;        // kind 3
 
+// The connector's owner as that component. The passes ask this of every
+// connector: an owner of exactly that class is recognised by its type alone,
+// any other goes through dynamic_cast.
+template <class Component>
+Component* slaOwnerAs(const stConnectorBase& connector)
+{
+    ceComponent* owner = connector.GetOwner();
+    if (!owner)
+        return nullptr;
+    if (typeid(*owner) == typeid(Component))
+        return static_cast<Component*>(owner);
+    return dynamic_cast<Component*>(owner);
+}
+
 stCoTransportLine* slaLineOf(stConnectorBase* connector)
 {
-    return connector && connector->IsKindOf(stEConnectorKind_LINE)
-               ? dynamic_cast<stCoTransportLine*>(connector->GetOwner())
-               : nullptr;
+    return connector && connector->IsKindOf(stEConnectorKind_LINE) ? slaOwnerAs<stCoTransportLine>(*connector)
+                                                                   : nullptr;
 }
 
 stCoTransportJunction* slaJunctionOf(stConnectorBase* connector)
 {
-    return connector && connector->IsKindOf(stEConnectorKind_JUNCTION)
-               ? dynamic_cast<stCoTransportJunction*>(connector->GetOwner())
-               : nullptr;
+    return connector && connector->IsKindOf(stEConnectorKind_JUNCTION) ? slaOwnerAs<stCoTransportJunction>(*connector)
+                                                                       : nullptr;
 }
 
 stConnectorBuilding* slaBuildingOf(stConnectorBase* connector)

@@ -170,7 +170,9 @@ void slaTransportValues::Erode(const slaLayerTransportDiffusion& layer, s32 slot
 {
     const f32 v = GetFloat(slot);
     const f32 quotient = v / 100.0f;
-    const f32 power = (f32)std::pow((f64)quotient, (f64)layer.GetErosionPower());
+    const f64 exponent = (f64)layer.GetErosionPower();
+    // Zero to a positive power is zero: most blocks hold nothing and skip the call.
+    const f32 power = quotient == 0.0f && exponent > 0.0 ? 0.0f : (f32)std::pow((f64)quotient, exponent);
     const f32 loss = layer.GetErosionFactor() * power + layer.GetErosionConstant();
     SetFloat(slot, std::max(0.0f, v - loss));
 }
@@ -191,7 +193,8 @@ void slaTransportValues::DiffuseFrom(s32 sourceSlot, s32 destinationSlot,
             ++count;
         }
     const f32 mean = sum / (f32)count;
-    SetFloat(destinationSlot, std::max(0.0f, (f32)std::pow((f64)mean, 0.25)));
+    // The fourth root of zero is zero, without the call.
+    SetFloat(destinationSlot, std::max(0.0f, mean == 0.0f ? 0.0f : (f32)std::pow((f64)mean, 0.25)));
 }
 
 bool slaTransportValues::Serialize(oxStreamIO& stream, cbSave& save)
