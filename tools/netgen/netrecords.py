@@ -8,6 +8,9 @@ codec: write (every field, always) and read (unknown ids and wrong wire types
 skipped, lists emptied and filled element by element from a fresh default
 element, the element type in a list header ignored).
 
+Records of an included definition (a nested field, a list element) are
+written and read through their own codec.
+
 Struct annotations:
   vk.wire = "none"        no codec routines
   vk.read = "I32String"   read by vkThriftReadI32String (an i32 1 and a string 2)
