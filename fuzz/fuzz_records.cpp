@@ -1,4 +1,4 @@
-// Value records of the online services (mnuTypes, traTypes): the first byte picks the record
+// Value records of the online services (mnuTypes, traTypes, upcTypes, upcliTypes): the first byte picks the record
 // type, the rest is one struct read through the protocol a connection reads with.
 // A record read is written and read again and must give the same bytes again
 // (bytes, not ==, so that a NaN received compares equal to itself).
@@ -11,6 +11,8 @@
 
 #include "mnuTypes_types.h"
 #include "traTypes_types.h"
+#include "upcTypes_types.h"
+#include "upcliTypes_types.h"
 #include "rzsBoundedCompactProtocol.h"
 #include "rzsThriftManager.h"
 #include "tfFuzzSupport.h"
@@ -87,7 +89,16 @@ const Reader kReaders[] = {&ReadRecord<mnuError>,
                            &ReadRecord<bpPhase>,
                            &ReadRecord<bpDesc>,
                            &ReadRecord<gpTokenPhaseState>,
-                           &ReadRecord<gpProject>};
+                           &ReadRecord<gpProject>,
+                           &ReadRecord<upcSalesOffer>,
+                           &ReadRecord<upcCityFullDesc>,
+                           &ReadRecord<upcCityBatch>,
+                           &ReadRecord<upcError>,
+                           &ReadRecord<upcBatchItem>,
+                           &ReadRecord<upcBatch>,
+                           &ReadRecord<upcliError>,
+                           &ReadRecord<upcliPatchInfo>,
+                           &ReadRecord<upcliCatalogueUpdateInfo>};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -272,7 +272,7 @@ void RecordSeeds()
 {
     int number = 0;
     std::vector<fs::path> files;
-    for (const char* folder : {"mnu", "tra"})
+    for (const char* folder : {"mnu", "tra", "upc"})
         for (const auto& entry :
              fs::directory_iterator(fs::path(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data") / folder))
             files.push_back(entry.path());
@@ -291,9 +291,20 @@ void RecordSeeds()
                 bytes += static_cast<char>(value);
         }
         // One seed per reader of fuzz_records (its first byte picks the reader).
-        for (char type = 0; type < 36; ++type)
+        for (char type = 0; type < 45; ++type)
             Seed("fuzz_records", number++, std::string(1, type) + bytes);
     }
+}
+
+// Update-item texts as the items write them, each offered to every item (first byte).
+void BatchItemSeeds()
+{
+    const std::string texts[] = {"pl1",     "12;3;Ann;Big Town;L3", "12",   std::string("10;20;300;\x02", 10),
+                                 "12;4500", "12;3;;city1;",         "-1;5", "1;2;70000;A"};
+    int number = 0;
+    for (const std::string& text : texts)
+        for (char item = 0; item < 5; ++item)
+            Seed("fuzz_batchitems", number++, std::string(1, item) + text);
 }
 
 // A small picture with a gradient, written as DDS and as TGA.
@@ -629,6 +640,7 @@ int main(int argc, char** argv)
     PacketSeeds();
     RpcSeeds();
     RecordSeeds();
+    BatchItemSeeds();
     ImageSeeds();
     M3uSeeds();
     WavSeeds();

@@ -18,7 +18,9 @@ shared bodies, the record's presence flags (__isset and its class) and, for
 each record annotated netapi.vector, its typed vector class over the one
 vector template (vk.index_error names the prefix of its index errors;
 "SWIG_IndexError" when absent). Plain records (vk.plain) have their fields
-alone; a field annotated vk.cpp = "uint32_t" or "float" takes that kind.
+alone, with a copy and a member-wise constructor form under vk.ctor =
+"members" and the method __eq (Lua's ==) under vk.eq = "true"; a field
+annotated vk.cpp = "uint32_t" or "float" takes that kind.
 For each service it adds the script-facing class (one method per request,
 returning the request id), the class of each notification
 record (constructor in field order, GetType, fields, base vknContainer), and
@@ -477,6 +479,44 @@ def lua_arg(f, i, vector_of, opaque):
     return "O", "&" + vtype, "*static_cast<const %s*>(a.m_pObj[%d])" % (cpp, i)
 
 
+def lua_plain_ctor(c, st, n):
+    """The constructor forms of a plain record with vk.ctor: none, a copy, every field in order."""
+    sig, tys, conv = "", [], []
+    for i, f in enumerate(st["fields"]):
+        if f["typeId"] not in ("i32", "string") or lua_cpp_override(f) is not None:
+            raise GenError("%s.%s: member-wise constructors take i32 and string fields" % (n, f["name"]))
+        letter, _, expr = lua_arg(f, i, {}, [])
+        sig += letter
+        tys.append("nullptr")
+        conv.append(expr)
+    if len(sig) > 8:
+        raise GenError("%s: too many fields for a constructor" % n)
+    c.append("int NewCopy_%s(lua_State* L, const netapiFunction&, netapiArgs& a, char*)\n{\n"
+             "    netapiPushHandle(L, new %s(*static_cast<const %s*>(a.m_pObj[0])), &s_T_%s, true);\n"
+             "    return 1;\n}\n" % (n, n, n, n))
+    c.append("int NewMembers_%s(lua_State* L, const netapiFunction&, netapiArgs& a, char*)\n{\n"
+             "    netapiPushHandle(L, new %s(%s), &s_T_%s, true);\n    return 1;\n}\n"
+             % (n, n, ", ".join(conv), n))
+    c.append('const netapiFunction s_NC_%s = {"new_%s", "O", {&s_T_%s}, &NewCopy_%s, nullptr};\n' % (n, n, n, n))
+    c.append('const netapiFunction s_NM_%s = {"new_%s", "%s", {%s}, &NewMembers_%s, nullptr};\n'
+             % (n, n, sig, ", ".join(tys), n))
+    c.append("const netapiFunction* const s_NF_%s[] = {&s_N_%s, &s_NC_%s, &s_NM_%s, nullptr};\n" % (n, n, n, n))
+    c.append('const netapiOverload s_NO_%s = {"new_%s", s_NF_%s};\n' % (n, n, n))
+
+
+def lua_plain_eq(c, n):
+    """<Record>___eq and the method table that makes it Lua's == of the class."""
+    c.append("int Eq_%s(lua_State* L, const netapiFunction&, netapiArgs& a, char*)\n{\n"
+             "    // A nil first argument has nothing to compare: not equal.\n"
+             "    const %s* x = static_cast<const %s*>(a.m_pObj[0]);\n"
+             "    lua_pushboolean(L, x && *x == *static_cast<const %s*>(a.m_pObj[1]));\n    return 1;\n}\n"
+             % (n, n, n, n))
+    c.append('const netapiFunction s_E_%s = {"%s___eq", "oO", {&s_T_%s, &s_T_%s}, &Eq_%s, nullptr};\n'
+             % (n, n, n, n, n))
+    c.append('const netapiMember s_ME_%s[] = {{"__eq", {&s_E_%s, nullptr}}, {nullptr, {nullptr, nullptr}}};\n'
+             % (n, n))
+
+
 def gen_lua_services(c, services, vector_of, opaque, commands, types):
     c.append("const netapiType s_PipeType = {\"_p_vknPipeManager\", \"vknPipeManager *\", nullptr, nullptr, nullptr};\n")
     types.append("&s_PipeType")
@@ -615,11 +655,14 @@ def gen_lua(docs, part):
                  '                           &netapiDestroy<std::vector<%s>>};\n' % (v, n, n, v, n))
     commands = []
     types = []
+    methods = {}  # plain records: their method table
+    ctors = {}  # plain records: their constructor command
     for st in order:
         n = st["name"]
         attrs = lua_fields(c, n, st["fields"], lambda f: f["name"], vector_of, opaque, commands)
         if lua_is_plain(st):
-            # A plain record: its fields alone (2n + 2 functions).
+            # A plain record: its fields alone (2n + 2 functions), with the
+            # copy and member-wise constructor forms and __eq where annotated.
             c.append("const netapiRecordMaker s_M_%s = {&netapiNew<%s>};\n" % (n, n))
             c.append('const netapiFunction s_N_%s = {"new_%s", "", {&s_T_%s}, &netapiRecordNew, &s_M_%s};\n'
                      % (n, n, n, n))
@@ -627,7 +670,18 @@ def gen_lua(docs, part):
                      % (n, n, n))
             c.append("const netapiAttribute s_A_%s[] = {%s};\n"
                      % (n, ", ".join(attrs + ["{nullptr, nullptr, nullptr}"])))
-            commands += ["{&s_N_%s, nullptr}" % n, "{&s_D_%s, nullptr}" % n]
+            ann = st.get("annotations", {})
+            ctor = "{&s_N_%s, nullptr}" % n
+            if ann.get("vk.ctor") == "members":
+                lua_plain_ctor(c, st, n)
+                ctor = "{nullptr, &s_NO_%s}" % n
+            methods[n] = "s_NoMethods"
+            if ann.get("vk.eq") == "true":
+                lua_plain_eq(c, n)
+                methods[n] = "s_ME_%s" % n
+                commands.append("{&s_E_%s, nullptr}" % n)
+            ctors[n] = ctor
+            commands += [ctor, "{&s_D_%s, nullptr}" % n]
             types.append("&s_T_%s" % n)
             continue
         # The presence flags: a view of the record's __isset and the flags class.
@@ -666,10 +720,12 @@ def gen_lua(docs, part):
     c.append("const netapiMember s_NoMethods[] = {{nullptr, {nullptr, nullptr}}};\n")
     for st in order:
         n = st["name"]
+        if lua_is_plain(st):
+            c.append("const netapiClass s_C_%s = {\"%s\", &s_T_%s, %s, %s, s_A_%s, nullptr};\n"
+                     % (n, n, n, ctors[n], methods[n], n))
+            continue
         c.append("const netapiClass s_C_%s = {\"%s\", &s_T_%s, {&s_N_%s, nullptr}, s_NoMethods, s_A_%s, nullptr};\n"
                  % (n, n, n, n, n))
-        if lua_is_plain(st):
-            continue
         c.append("const netapiClass s_CI_%s = {\"%s___isset\", &s_I_%s, {&s_NI_%s, nullptr}, s_NoMethods, s_AI_%s, nullptr};\n"
                  % (n, n, n, n, n))
     for v, st in vectors:

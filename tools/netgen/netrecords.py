@@ -8,6 +8,9 @@ codec: write (every field, always) and read (unknown ids and wrong wire types
 skipped, lists emptied and filled element by element from a fresh default
 element, the element type in a list header ignored).
 
+Records of an included definition (a nested field, a list element) are
+written and read through their own codec.
+
 Struct annotations:
   vk.wire = "none"        no codec routines
   vk.read = "I32String"   read by vkThriftReadI32String (an i32 1 and a string 2)
@@ -15,6 +18,7 @@ Struct annotations:
   vk.read = "I32x5String" read by vkThriftReadI32x5String (i32 1 to 5 and a string 6)
   vk.write = "inline"     no write of its own; a list of it is written inline
   vk.plain = "true"       a plain record: no virtual operation, no flags, no codec
+  vk.ctor = "members"     a plain record also built from every field in order
 Field annotations:
   vk.cpp = "uint32_t"     the field's C++ type where thrift has none (unsigned
   vk.cpp = "float"        32-bit, single precision); only records without a codec
@@ -92,14 +96,27 @@ def field_cpp(f, cpp_type, owner):
     return over
 
 
+def _param_name(f):
+    """A constructor parameter named after its field without the m_ prefix."""
+    n = f["name"]
+    return n[2:] if n.startswith("m_") else n + "_"
+
+
+def _param_type(cpp):
+    return cpp if cpp != "std::string" and (cpp in CPP.values() or cpp in CPP_OVERRIDES) else "const %s&" % cpp
+
+
 def _write_value(out, ind, t, expr, structs):
     tid = t["typeId"]
     if tid in CPP:
         out.append("%sxfer += oprot->write%s(%s);\n" % (ind, TTYPES[tid][1], expr))
     elif tid == "struct":
         name = _struct_name(t["type"] if "type" in t else t)
-        inner = structs[name]
-        if _ann(inner, "vk.write") == "inline":
+        inner = structs.get(name)
+        if inner is None:
+            # A record of an included definition writes itself.
+            out.append("%sxfer += %s.write(oprot);\n" % (ind, expr))
+        elif _ann(inner, "vk.write") == "inline":
             _write_body(out, ind, inner, expr + ".", structs)
         elif _has_write(inner):
             out.append("%sxfer += %s.write(oprot);\n" % (ind, expr))
@@ -192,6 +209,7 @@ def gen_types(doc, header_line, cpp_type):
     structs = {st["name"]: st for st in doc.get("structs", [])}
     h = [header_line, "#pragma once\n#include <cstdint>\n#include <string>\n#include <utility>\n#include <vector>\n\n"
          "#include <thrift/protocol/TProtocol.h>\n"]
+    h += ['#include "%s_types.h"\n' % inc for inc in doc.get("includes", [])]
     c = [header_line, '#include "%s_types.h"\n\n#include "vkThriftRead.h"\n' % name]
     for st in doc.get("structs", []):
         n = st["name"]
@@ -202,8 +220,17 @@ def gen_types(doc, header_line, cpp_type):
         _check_shape(st, shape)
         wire = _has_wire(st)
         plain = _is_plain(st)
+        ctor = _ann(st, "vk.ctor")
+        if ctor is not None and (ctor != "members" or not plain):
+            raise RecordError("%s: vk.ctor \"members\" is for plain records" % n)
         if plain:
             h.append("\n// A plain record: no virtual operation, no presence flags.\nstruct %s\n{\n" % n)
+            if ctor:
+                h.append("    %s() = default;\n    %s(%s);\n\n" % (n, n, ", ".join(
+                    "%s %s" % (_param_type(field_cpp(f, cpp_type, st)), _param_name(f)) for f in st["fields"])))
+                c.append("\n%s::%s(%s)\n    : %s\n{\n}\n" % (n, n, ", ".join(
+                    "%s %s" % (_param_type(field_cpp(f, cpp_type, st)), _param_name(f)) for f in st["fields"]),
+                    ", ".join("%s(%s)" % (f["name"], _param_name(f)) for f in st["fields"])))
         else:
             h.append("\nstruct _%s__isset\n{\n" % n)
             h += ["    bool %s = false;\n" % f["name"] for f in st["fields"]]

@@ -164,6 +164,7 @@ int netapiOpenWith(lua_State* L, const netapiModulePart* const* extra, u32 extra
                                                   &g_netapiBufferPart};
     parts.insert(parts.end(), {&g_netapiPart_services, &g_netapiLoginChatPart, &g_netapiCurlPart, &g_netapiPackPart,
                                &g_netapiCoreLibPart});
+    parts.push_back(&g_netapiUpdateItemPart);
     parts.insert(parts.end(), extra, extra + extraCount);
     return netapiOpen(L, parts.data(), static_cast<u32>(parts.size()), s_Variables.data(), &netapiInstallConstants);
 }

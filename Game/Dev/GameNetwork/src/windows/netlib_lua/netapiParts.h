@@ -7,6 +7,7 @@ extern const netapiModulePart g_netapiModulePart;     // module functions, Serve
 extern const netapiModulePart g_netapiConnectionPart; // connection, records, events, exception
 extern const netapiModulePart g_netapiStdVectorPart;  // IntVector, DoubleVector, StringVector, string
 extern const netapiModulePart g_netapiBufferPart;     // rzcBuffer, rzcEncString
+extern const netapiModulePart g_netapiUpdateItemPart; // the five update-item records
 
 extern const netapiType g_netapiType_std__string;
 extern const netapiType g_netapiType_StringVector;

@@ -47,6 +47,12 @@ int netapiFieldGet(lua_State* L, const netapiFunction& fn, netapiArgs& args, cha
     case E_NETAPI_FIELD_FLOAT:
         lua_pushnumber(L, *static_cast<float*>(at));
         break;
+    case E_NETAPI_FIELD_U16:
+        lua_pushnumber(L, *static_cast<u16*>(at));
+        break;
+    case E_NETAPI_FIELD_U8:
+        lua_pushnumber(L, *static_cast<u8*>(at));
+        break;
     case E_NETAPI_FIELD_OBJECT:
         // A view into the record: it lives with the record and keeps it alive.
         netapiPushHandle(L, at, f.m_pType, false, E_NETAPI_OWNER_NATIVE, 1);
@@ -94,6 +100,12 @@ int netapiFieldSet(lua_State*, const netapiFunction& fn, netapiArgs& args, char*
         break;
     case E_NETAPI_FIELD_FLOAT:
         *static_cast<float*>(at) = netapiToFloat(args.m_dNum[1]);
+        break;
+    case E_NETAPI_FIELD_U16:
+        *static_cast<u16*>(at) = static_cast<u16>(static_cast<u32>(netapiToS32(args.m_dNum[1])));
+        break;
+    case E_NETAPI_FIELD_U8:
+        *static_cast<u8*>(at) = static_cast<u8>(static_cast<u32>(netapiToS32(args.m_dNum[1])));
         break;
     case E_NETAPI_FIELD_OBJECT:
         if (args.m_pObj[1] && args.m_pObj[1] != at)

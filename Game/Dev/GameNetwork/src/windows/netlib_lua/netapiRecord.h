@@ -17,6 +17,8 @@ enum netapiFieldKind : u8
     E_NETAPI_FIELD_STRING,
     E_NETAPI_FIELD_U32,    // unsigned 32-bit: set as the low 32 bits of the truncated number
     E_NETAPI_FIELD_FLOAT,  // single precision: set to the nearest float
+    E_NETAPI_FIELD_U16,    // unsigned 16-bit: set as the low 16 bits of the number truncated to 32 bits
+    E_NETAPI_FIELD_U8,     // unsigned 8-bit: set as the low 8 bits of the number truncated to 32 bits
     E_NETAPI_FIELD_OBJECT, // a nested record or a list: read as a view, written as a copy
 };
 
