@@ -37,7 +37,16 @@ struct BenchData
             {
                 motMotionPtr channel = motMotionFactory::Create(motEKind_TRANSFORM);
                 motTransformMotion& transform = static_cast<motTransformMotion&>(*channel);
+                // Exact room, as a motion read from its file has.
+                transform.GetPositionTrack().Reserve(kKeys);
+                transform.GetRotationTrack().Reserve(kKeys);
+                transform.GetScaleTrack().Reserve(kKeys);
                 FlatTrack tracks[3];
+                for (u32 t = 0; t < 3; ++t)
+                {
+                    tracks[t].m_vTimes.reserve(kKeys);
+                    tracks[t].m_vValues.reserve(kKeys * (t == 1 ? 4 : 3));
+                }
                 for (u32 k = 0; k < kKeys; ++k)
                 {
                     const f32 ticks = 160.f * (f32)k;
