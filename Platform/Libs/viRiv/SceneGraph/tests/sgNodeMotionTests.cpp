@@ -2,12 +2,18 @@
 // a tree, and the channel handling of graphics, cameras and lights.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "mgLight.h"
 #include "motActorMotion.h"
+#include "mgTriMeshData.h"
+#include "mshMesh.h"
+#include "mshSkin.h"
 #include "oxMem.h"
 #include "sgCamera.h"
 #include "sgGraphic.h"
 #include "sgLight.h"
+#include "sgMesh.h"
 #include "sgNode.h"
 #include "sgPropertyTestFixture.h"
 
@@ -224,4 +230,28 @@ TEST_F(sgNodeMotionTest, LightCompoundChannelSetsWhatItsMaskNames)
     light->ApplyChannel(NodeMotionFloatChannel(1, "lamp", 1.25f), 1.f);
     EXPECT_EQ(1.25f, light->GetModel()->m_fRoll);
     EXPECT_EQ(mmTransform(), light->GetLocalTransform());
+}
+
+TEST_F(sgNodeMotionTest, SkinnedMeshFitsItsBoundsToTheSkinnedVertices)
+{
+    mshMeshPtr mesh(new mshMesh());
+    mshSkinMdl* model = OX_NEW(0) mshSkinMdl();
+    model->m_pOutput = mgTriMeshDataPtr(new mgTriMeshData());
+    // World positions; the node sits at (10, 0, 0).
+    for (const P3f& p : {P3f(9.f, -1.f, 0.f), P3f(13.f, 3.f, 2.f), P3f(11.f, 0.f, -2.f)})
+        model->m_pOutput->m_vPositions.push_back(p);
+    mesh->SetSkinMdl(model);
+    sgMeshPtr node(OX_NEW(20) sgMesh());
+    node->SetMesh(oxString("body"), mesh);
+    node->SetLocalTransform(P3f(10.f, 0.f, 0.f), mmQuat(), P3f(1.f, 1.f, 1.f));
+    node->GetWorldMatrix();
+
+    node->ApplyChannel(NodeMotionFloatChannel(motEKind_FACTOR, "body", 1.f), 1.f);
+    // Local box (-1, -1, -2) to (3, 3, 2): centre (1, 1, 0), half its diagonal of (4, 4, 4).
+    const mmSphere& sphere = node->GetBoundingSphere();
+    EXPECT_NEAR(1.f, sphere.center.x, 1e-5f);
+    EXPECT_NEAR(1.f, sphere.center.y, 1e-5f);
+    EXPECT_NEAR(0.f, sphere.center.z, 1e-5f);
+    EXPECT_NEAR(std::sqrt(16.f + 16.f + 16.f) * 0.5f, sphere.radius, 1e-5f);
+    EXPECT_FALSE(node->IsHidden());
 }
