@@ -49,6 +49,7 @@ void tfFuzzResourceSeeds(void (*seed)(const char* harness, int number, const std
 void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzSceneNodeSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzSgbinSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzMotionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMegaTileSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -660,6 +661,7 @@ int main(int argc, char** argv)
     tfFuzzLightSeeds(&Seed);
     tfFuzzSceneNodeSeeds(&Seed);
     tfFuzzSgbinSeeds(&Seed);
+    tfFuzzMotionSeeds(&Seed);
     tfFuzzMegaTileSeeds(&Seed);
     tfFuzzMeshSeeds(&Seed);
     tfFuzzFontSeeds(&Seed);

@@ -34,6 +34,8 @@ public:
     bool Serialize(oxStreamIO& stream) override;
     // Binds the target node named by the target name under the graph; no match keeps the name.
     void ResolveReferences(sgGraphEngine& engine, const sgNodePtr& graph) override;
+    // Kinds 1, 2, 7 and 8 set roll, field of view, near and far; other kinds go to the node's.
+    void ApplyChannel(const boost::shared_ptr<motMotion>& channel, f32 factor) override;
 
     // Stores field of view (radians), aspect, near and far in the engine camera, and its up
     // vector.

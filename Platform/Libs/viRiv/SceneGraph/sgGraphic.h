@@ -47,6 +47,8 @@ public:
     bool IsClassCompatible(u32 id) const override { return id == sgEObjectClassID_GRAPHIC || id == GetClassID(); }
     // Also carries the bounding sphere into the world.
     void UpdateWorldMatrix() override;
+    // Kind 5 is a visibility channel; other kinds go to the node's.
+    void ApplyChannel(const boost::shared_ptr<motMotion>& channel, f32 factor) override;
     // The graphic payload (a version 2 chunk: the node payload, flags, box, sphere, sort bias).
     bool Serialize(oxStreamIO& stream) override;
 

@@ -34,6 +34,9 @@ public:
     bool Serialize(oxStreamIO& stream) override;
     // Binds the target node named by the target name under the graph; no match keeps the name.
     void ResolveReferences(sgGraphEngine& engine, const sgNodePtr& graph) override;
+    // Kind 1 sets the roll; kind 3 the range, hotspot, falloff, colour and intensity its mask
+    // names; other kinds go to the node's.
+    void ApplyChannel(const boost::shared_ptr<motMotion>& channel, f32 factor) override;
 
     // 0 when the light does not reach the sphere, else cone x distance x luminance plus the
     // influence bias.

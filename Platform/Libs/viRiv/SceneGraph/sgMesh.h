@@ -37,6 +37,9 @@ public:
     // empty key.
     bool Serialize(oxStreamIO& stream) override;
     void PrepareRender() override;
+    // The graphic's handling; a skinned mesh fitting its bounds to its skin then takes the box
+    // of its skinned vertices.
+    void ApplyChannel(const boost::shared_ptr<motMotion>& channel, f32 factor) override;
     void Render(sgRenderContext& context) override;
     virtual bool HasMesh() const { return m_pMesh != nullptr; }
 

@@ -14,6 +14,13 @@
 #include "oxVector.h"
 #include "sgTypes.h"
 
+namespace boost
+{
+template <class T>
+class shared_ptr;
+}
+class motActorMotion;
+class motMotion;
 class mpIterator;
 class mpBaseVariable;
 class oxStreamIO;
@@ -28,6 +35,12 @@ public:
     {
         NODE_FLAG_FROM_LOCAL = 1, // the world matrix is derived from the local transform
         NODE_FLAG_OUT_OF_DATE = 2,
+    };
+    enum : u8
+    {
+        USER_FLAG_MAIN_BONE = 1,
+        USER_FLAG_BIPED = 2,            // ApplyChannel takes the factor form
+        USER_FLAG_CHANNEL_POSITION = 4, // the factor form takes the position from the channel
     };
 
     sgNode();
@@ -55,6 +68,22 @@ public:
     // Set-up after loading; false stops the post-load pass below this node.
     virtual bool Prepare(sgGraphEngine& engine);
     virtual void ResolveReferences(sgGraphEngine& engine, const oxRefPtr<sgNode>& graph);
+
+    // ---- Motion channels (times in seconds, frames of the motion's channels)
+    // The channels of GetBipName(bipIndex) evaluated at the time, each applied with the weight;
+    // then the same on every child.
+    virtual void ApplyMotion(motActorMotion& motion, f32 time, u32 bipIndex, f32 weight);
+    // Blends pairwise when both motions have as many channels for this node, else applies B's;
+    // then the same on every child.
+    virtual void BlendMotions(motActorMotion& motionA, f32 timeA, motActorMotion& motionB, f32 timeB, f32 weight,
+                              u32 bipIndex);
+    // A transform channel's transform becomes the local transform (user-flag bit 1: the factor
+    // form); other kinds are ignored here.
+    virtual void ApplyChannel(const boost::shared_ptr<motMotion>& channel, f32 factor);
+    // Two transform channels at their frames, interpolated into the local transform without
+    // invalidating.
+    virtual void BlendChannels(const boost::shared_ptr<motMotion>& channelA, f32 frameA,
+                               const boost::shared_ptr<motMotion>& channelB, f32 frameB, f32 weight);
 
     // ---- Hierarchy
     // Takes the child from its old parent and appends it. A node is never placed below itself
