@@ -12,7 +12,6 @@
 
 #include "TestSupport/tfRecordingLog.h"
 #include "mnuRecordTestSupport.h"
-#include "netPyPeer.h"
 #include "rpcTestSupport.h"
 #include "vkLoginServiceRequests.h"
 #include "vkTradingService.h"
@@ -151,17 +150,7 @@ const std::map<std::string, std::string>& PeerEncodings()
         std::vector<std::string> files;
         for (const GoldenRow& r : GoldenRows())
             files.push_back(FileOf(r));
-        std::vector<std::string> lines;
-        std::string error;
-        std::map<std::string, std::string> out;
-        if (!netPyPeer::Encode(files, lines, error))
-            ADD_FAILURE() << error;
-        for (const std::string& line : lines)
-        {
-            const size_t space = line.find(' ');
-            out[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-        }
-        return out;
+        return PeerEncodeFiles(files);
     }();
     return encoded;
 }

@@ -3,27 +3,6 @@
 
 local INT_NAME = "std::vector<int > *|std::vector<int32_t > *"
 
-local function waitfor(pred, what)
-	for _ = 1, 2000 do
-		local v = pred()
-		if v then
-			return v
-		end
-		Test:Sleep(5)
-	end
-	error("timed out waiting for " .. what, 2)
-end
-
-local function peer_connection(scenario)
-	local port = Test:NetPeer(scenario)
-	eq(true, netapi.Netapi_WinsockInit(), "sockets")
-	local c = netapi.vknConnection()
-	eq(true, c:Create(), "Create")
-	eq(true, c:ConnectTo("127.0.0.1", port), "ConnectTo")
-	waitfor(function() return c:IsConnected() end, "the connection")
-	return c
-end
-
 -- A connection that sends nothing: its requests stay queued.
 local function idle_connection()
 	local c = netapi.vknConnection()
@@ -37,13 +16,6 @@ local function peer_log(n)
 		local l = Test:NetPeerLog()
 		return #l >= n and l
 	end, n .. " entries of the peer's log")
-end
-
-local function answer(c, id, typeId)
-	local r = waitfor(function() return c:PopMessage(id) end, "the answer to " .. id)
-	eq(typeId, r:GetType(), "type of the answer to " .. id)
-	eq(id, r:GetRequestID())
-	return r
 end
 
 local function ints(...)
