@@ -254,7 +254,25 @@ void PacketSeeds()
     Seed("fuzz_packet", 1, packet(3, 8, 2, 1, "first half, ") + packet(3, 8, 2, 2, "second half"));
 }
 
-// The service messages of the wire tests, each addressed to every service (first byte).
+// The bytes of the "hex" lines of a golden file.
+std::string GoldenBytes(const fs::path& file)
+{
+    std::istringstream in(tfFuzzReadFile(file.c_str()));
+    std::string line, bytes;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("hex ", 0) != 0)
+            continue;
+        std::istringstream hex(line.substr(4));
+        unsigned value = 0;
+        while (hex >> std::hex >> value)
+            bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
+
+// The service messages of the wire tests, each addressed to every service (first
+// byte), and the trading service's 37 golden messages addressed to it (index 4).
 void RpcSeeds()
 {
     int number = 0;
@@ -266,6 +284,12 @@ void RpcSeeds()
         for (char service = 0; service < 8; ++service)
             Seed("fuzz_rpc", number++, std::string(1, service) + message);
     }
+    std::vector<fs::path> trading;
+    for (const auto& entry : fs::directory_iterator(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data/tra/msg"))
+        trading.push_back(entry.path());
+    std::sort(trading.begin(), trading.end());
+    for (const fs::path& file : trading)
+        Seed("fuzz_rpc", number++, std::string(1, '\x04') + GoldenBytes(file));
 }
 
 // The value records' golden files, each offered to every record type (first byte).
@@ -276,21 +300,12 @@ void RecordSeeds()
     for (const char* folder : {"mnu", "tra", "upc"})
         for (const auto& entry :
              fs::directory_iterator(fs::path(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data") / folder))
-            files.push_back(entry.path());
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files)
     {
-        std::istringstream in(tfFuzzReadFile(file.c_str()));
-        std::string line, bytes;
-        while (std::getline(in, line))
-        {
-            if (line.rfind("hex ", 0) != 0)
-                continue;
-            std::istringstream hex(line.substr(4));
-            unsigned value = 0;
-            while (hex >> std::hex >> value)
-                bytes += static_cast<char>(value);
-        }
+        const std::string bytes = GoldenBytes(file);
         // One seed per reader of fuzz_records (its first byte picks the reader).
         for (char type = 0; type < 45; ++type)
             Seed("fuzz_records", number++, std::string(1, type) + bytes);

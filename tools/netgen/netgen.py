@@ -538,8 +538,8 @@ def gen_lua_services(c, services, vector_of, opaque, commands, types):
             if ann.get("vk.dir") == "request":
                 sig, tys, conv = "o", ["&g_netapiType_%s" % n], []
                 for i, arg in enumerate(f["arguments"], 1):
-                    if arg["typeId"] not in ("i32", "string"):
-                        raise GenError("%s.%s: request arguments are numbers or strings" % (n, m))
+                    if arg["typeId"] not in ("i32", "string", "struct", "list"):
+                        raise GenError("%s.%s: request arguments are numbers, strings, records or lists" % (n, m))
                     letter, ty, expr = lua_arg(arg, i, vector_of, opaque)
                     sig += letter
                     tys.append(ty or "nullptr")

@@ -1,6 +1,45 @@
-// Trading of tokens, contracts and blueprints. Its messages join with the screens that use them.
+// Trading of tokens, contracts, blueprints and great projects: 19 requests of
+// the client, then the 18 notifications of the server.
 include "rzsRpc.thrift"
+include "traTypes.thrift"
 
 service vkTradingService extends rzsRpc.rzsRpc
 {
+    oneway void InitClient() (vk.typeid = "72", vk.dir = "request")
+    oneway void SetCityProd(1: i32 _CityId, 2: list<i32> _vTokens, 3: i32 _iRoad, 4: i32 _iSea, 5: i32 _iRail, 6: i32 _iAir) (vk.typeid = "73", vk.dir = "request")
+    oneway void GetCityTokens(1: i32 _CityId) (vk.typeid = "74", vk.dir = "request")
+    oneway void GetCityContracts(1: i32 _CityId) (vk.typeid = "75", vk.dir = "request")
+    oneway void GetTokenPriceHistory(1: i32 _TokenId, 2: i32 _iHours) (vk.typeid = "76", vk.dir = "request")
+    oneway void GetUnboundContracts(1: i32 _iTokenType) (vk.typeid = "77", vk.dir = "request")
+    oneway void SendOffer(1: traTypes.traTokenContract _Offer) (vk.typeid = "78", vk.dir = "request")
+    oneway void AcceptOffer(1: i32 _OfferId, 2: i32 _iCityId) (vk.typeid = "79", vk.dir = "request")
+    oneway void RejectOffer(1: i32 _OfferId) (vk.typeid = "80", vk.dir = "request")
+    oneway void CancelOffer(1: i32 _OfferId) (vk.typeid = "81", vk.dir = "request")
+    oneway void CancelContract(1: i32 _ContractId) (vk.typeid = "82", vk.dir = "request")
+    oneway void TokenSearch(1: list<i32> _WantedTokenList, 2: i32 _PlayerId, 3: i32 _CityId) (vk.typeid = "83", vk.dir = "request")
+    oneway void AllocateToken(1: list<traTypes.traTokenAllocation> _AllocList) (vk.typeid = "84", vk.dir = "request")
+    oneway void GetCityAllocated(1: i32 _iCityId) (vk.typeid = "85", vk.dir = "request")
+    oneway void InitBlueprints() (vk.typeid = "86", vk.dir = "request")
+    oneway void GetPlayerBlueprints() (vk.typeid = "87", vk.dir = "request")
+    oneway void GetGpProgress() (vk.typeid = "88", vk.dir = "request")
+    oneway void PoseGp(1: i32 _iCityId, 2: i32 _iSimId, 3: i32 _iBpId) (vk.typeid = "89", vk.dir = "request")
+    oneway void DeleteGp(1: i32 _iCityId, 2: i32 _iSimId) (vk.typeid = "90", vk.dir = "request")
+    oneway void NotifyInitClient(1: list<traTypes.traTokenDesc> _TokenList) (vk.typeid = "91", vk.dir = "notification")
+    oneway void NotifySetCityProd(1: traTypes.traError _Error) (vk.typeid = "92", vk.dir = "notification")
+    oneway void NotifyCityTokens(1: traTypes.traCityTokenSet _CityTokens, 2: traTypes.traError _Error) (vk.typeid = "93", vk.dir = "notification")
+    oneway void NotifyCityContracts(1: list<traTypes.traTokenContract> _Contracts, 2: traTypes.traError _Error) (vk.typeid = "94", vk.dir = "notification")
+    oneway void NotifyUnboundContracts(1: i32 _iTokenType, 2: list<traTypes.traTokenContract> _Contracts, 3: traTypes.traError _Error) (vk.typeid = "95", vk.dir = "notification")
+    oneway void NotifyTokenPriceHistory(1: list<traTypes.traTokenPriceHistory> _PriceList, 2: i32 _TokenId, 3: i32 _iPlanetId, 4: traTypes.traError _Error) (vk.typeid = "96", vk.dir = "notification")
+    oneway void NotifyNewOffer(1: traTypes.traTokenContract _Offer) (vk.typeid = "97", vk.dir = "notification")
+    oneway void NotifyNewContract(1: traTypes.traTokenContract _Offer) (vk.typeid = "98", vk.dir = "notification")
+    oneway void NotifyChange(1: i32 _Code, 2: i32 _ObjectId, 3: i32 _Param1, 4: i32 _Param2, 5: i32 _Param3, 6: i32 _Param4) (vk.typeid = "99", vk.dir = "notification")
+    oneway void NotifyBpChange(1: i32 _Code, 2: i32 _ObjectId, 3: i32 _Param1, 4: i32 _Param2, 5: i32 _Param3, 6: i32 _Param4) (vk.typeid = "100", vk.dir = "notification")
+    oneway void NotifyTokenSearch(1: list<traTypes.traTokenSearchResult> _ResultList, 2: traTypes.traError _Error) (vk.typeid = "101", vk.dir = "notification")
+    oneway void NotifyAllocateToken(1: traTypes.traError _Error) (vk.typeid = "102", vk.dir = "notification")
+    oneway void NotifyCityAllocated(1: list<traTypes.traTokenAllocation> _CityTokens, 2: traTypes.traError _Error) (vk.typeid = "103", vk.dir = "notification")
+    oneway void NotifyInitBlueprints(1: list<traTypes.bpDesc> _Blueprints) (vk.typeid = "104", vk.dir = "notification")
+    oneway void NotifyGpProgress(1: list<traTypes.gpProject> _GpProgressList, 2: traTypes.traError _Error) (vk.typeid = "105", vk.dir = "notification")
+    oneway void NotifyPlayerBlueprints(1: list<i32> _Blueprints, 2: traTypes.traError _Error) (vk.typeid = "106", vk.dir = "notification")
+    oneway void NotifyPoseGp(1: i32 _iCityId, 2: i32 _iSimId, 3: i32 _iGpId, 4: traTypes.traError _Error) (vk.typeid = "107", vk.dir = "notification")
+    oneway void NotifyDeleteGp(1: traTypes.traError _Error) (vk.typeid = "108", vk.dir = "notification")
 } (vk.start = "71", vk.end = "109")

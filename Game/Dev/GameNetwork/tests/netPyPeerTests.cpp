@@ -377,3 +377,28 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"name": "NotifyChat", "request_id": 9, "count": 100001, "args": [1, "ann", "burst", 0]})",
                      vknPipeManager::E_INCOMING_LIMIT}),
     [](const ::testing::TestParamInfo<PyHostileRow>& info) { return std::string(info.param.name); });
+
+// The same rules broken in messages of the trading service (service 5).
+INSTANTIATE_TEST_SUITE_P(
+    TradingPeer, PyPeerHostile,
+    ::testing::Values(
+        PyHostileRow{"StructCutMidField", R"({"hostile": "tra_cut_struct", "service": 5, "request_id": 9})", 0},
+        PyHostileRow{"ListCountAboveBytes", R"({"hostile": "tra_list_count_over", "service": 5, "request_id": 9})", 0},
+        PyHostileRow{"StringLength2Pow31", R"({"hostile": "tra_string_length_2_31", "service": 5, "request_id": 9})",
+                     0},
+        PyHostileRow{"StructsNested70Deep", R"({"hostile": "tra_nested_70", "service": 5, "request_id": 9})", 0},
+        PyHostileRow{"MapWithBadTypes", R"({"hostile": "tra_bad_map", "service": 5, "request_id": 9})", 0},
+        PyHostileRow{"ListWithBadElementHeader", R"({"hostile": "tra_bad_list", "service": 5, "request_id": 9})", 0},
+        PyHostileRow{"RequestNameSentBack",
+                     R"({"name": "SetCityProd", "service": 5, "request_id": 9, "args": [7, [1, 2], 1, 2, 3, 4]})", 0},
+        PyHostileRow{"MessageType2",
+                     R"({"name": "NotifyChange", "request_id": 9, "message_type": 2, "args": [1, 2, 3, 4, 5, 6]})", 0},
+        PyHostileRow{"MessageType3",
+                     R"({"name": "NotifyChange", "request_id": 9, "message_type": 3, "args": [1, 2, 3, 4, 5, 6]})", 0},
+        PyHostileRow{"MessageType4",
+                     R"({"name": "NotifyChange", "request_id": 9, "message_type": 4, "args": [1, 2, 3, 4, 5, 6]})", 0},
+        PyHostileRow{"UnknownName", R"({"hostile": "unknown_name", "service": 5, "request_id": 9})", 0},
+        PyHostileRow{"BurstAboveTheQueueCap",
+                     R"({"name": "NotifyChange", "request_id": 9, "count": 100001, "args": [1, 2, 3, 4, 5, 6]})",
+                     vknPipeManager::E_INCOMING_LIMIT}),
+    [](const ::testing::TestParamInfo<PyHostileRow>& info) { return std::string(info.param.name); });

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 
-#include "netPyPeer.h"
 #include "rpcTestSupport.h"
 #include "vkBackupAnticheatService.h"
 #include "vkChatService.h"
@@ -519,17 +518,7 @@ const std::map<std::string, std::string>& PeerEncodings()
             path += r.file;
             files.push_back(path);
         }
-        std::vector<std::string> lines;
-        std::string error;
-        std::map<std::string, std::string> out;
-        if (!netPyPeer::Encode(files, lines, error))
-            ADD_FAILURE() << error;
-        for (const std::string& line : lines)
-        {
-            const size_t space = line.find(' ');
-            out[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-        }
-        return out;
+        return PeerEncodeFiles(files);
     }();
     return encoded;
 }

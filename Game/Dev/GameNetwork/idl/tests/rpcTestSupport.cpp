@@ -1,8 +1,11 @@
 #include "rpcTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdio>
 
+#include "netPyPeer.h"
 #include "vknServiceComponents.h"
 #include "rzsRpcHandler.h"
 #include "TestSupport/tfFileBytes.h"
@@ -162,6 +165,21 @@ std::string ReadDataFile(const std::string& name)
     std::string path = TF_TEST_DATA_DIR "/";
     path += name;
     return tfReadBytes(path);
+}
+
+std::map<std::string, std::string> PeerEncodeFiles(const std::vector<std::string>& files)
+{
+    std::vector<std::string> lines;
+    std::map<std::string, std::string> out;
+    std::string error;
+    if (!netPyPeer::Encode(files, lines, error))
+        ADD_FAILURE() << "the peer's encoder failed: " << error;
+    for (const std::string& line : lines)
+    {
+        const size_t space = line.find(' ');
+        out[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+    }
+    return out;
 }
 
 std::string Hex(const std::string& bytes)

@@ -1,6 +1,7 @@
 #pragma once
 // A connection's services without a socket: the manager, the eight bundles and
 // the queue pair, plus a writer for hand-made messages and an allocation probe.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ private:
 };
 
 std::string ReadDataFile(const std::string& name);
+// The Python peer's encoding of each golden file, by file name: spaced upper-case
+// hex, or "ERROR ..." for a file it could not encode. A failed run fails the test.
+std::map<std::string, std::string> PeerEncodeFiles(const std::vector<std::string>& files);
 std::string Hex(const std::string& bytes);
 
 // Largest single block asked of the allocator while the probe runs.

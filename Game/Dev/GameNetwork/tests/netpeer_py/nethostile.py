@@ -67,7 +67,43 @@ def unknown_name():
     return _head("NotifyNothingKnown") + b"\x00"
 
 
+# The same rules broken in messages of the trading service.
+def tra_cut_struct():
+    # NotifySetCityProd whose error text ends half way.
+    full = netwire.message_bytes("vkTradingService", "NotifySetCityProd", [{"m_nCode": 5, "m_strMsg": "abcdef"}])
+    return full[: full.index(b"abcdef") + 3]
+
+
+def tra_list_count_over():
+    # NotifyPlayerBlueprints announcing 1000 blueprint ids and holding two.
+    return _head("NotifyPlayerBlueprints") + b"\x19" + b"\xf5" + _varint(1000) + _varint(2) + _varint(4) + b"\x00"
+
+
+def tra_string_length_2_31():
+    # NotifyDeleteGp whose error text claims 2^31 bytes.
+    return _head("NotifyDeleteGp") + b"\x1c" + b"\x28" + _varint(2**31) + b"abc" + b"\x00\x00"
+
+
+def tra_nested_70():
+    # NotifyChange with an unknown field 9 holding structs 70 deep.
+    return _head("NotifyChange") + b"\x15\x02" + b"\x8c" + b"\x1c" * 69 + b"\x00" * 70 + b"\x00"
+
+
+def tra_bad_map():
+    return _head("NotifyChange") + b"\x15\x02" + b"\x8b" + _varint(1) + b"\xdd" + b"\x00\x00" + b"\x00"
+
+
+def tra_bad_list():
+    return _head("NotifyChange") + b"\x15\x02" + b"\x89" + b"\x1d" + b"\x00" + b"\x00"
+
+
 KINDS = {
+    "tra_cut_struct": tra_cut_struct,
+    "tra_list_count_over": tra_list_count_over,
+    "tra_string_length_2_31": tra_string_length_2_31,
+    "tra_nested_70": tra_nested_70,
+    "tra_bad_map": tra_bad_map,
+    "tra_bad_list": tra_bad_list,
     "cut_struct": cut_struct,
     "list_count_over": list_count_over,
     "string_length_2_31": string_length_2_31,

@@ -200,3 +200,34 @@ function check_class_wrappers(records, vectors, plains)
 	end
 	return classes, fields
 end
+
+-- Calls pred every 5 ms until it gives a true value, which it returns; fails after 10 s.
+function waitfor(pred, what)
+	for _ = 1, 2000 do
+		local v = pred()
+		if v then
+			return v
+		end
+		Test:Sleep(5)
+	end
+	error("timed out waiting for " .. what, 2)
+end
+
+-- A connection to a Python peer that plays the scenario (a JSON text).
+function peer_connection(scenario)
+	local port = Test:NetPeer(scenario)
+	eq(true, netapi.Netapi_WinsockInit(), "sockets")
+	local c = netapi.vknConnection()
+	eq(true, c:Create(), "Create")
+	eq(true, c:ConnectTo("127.0.0.1", port), "ConnectTo")
+	waitfor(function() return c:IsConnected() end, "the connection")
+	return c
+end
+
+-- Pops the answer to a request id and checks its type and request id.
+function answer(c, id, typeId)
+	local r = waitfor(function() return c:PopMessage(id) end, "the answer to " .. id)
+	eq(typeId, r:GetType(), "type of the answer to " .. id)
+	eq(id, r:GetRequestID())
+	return r
+end

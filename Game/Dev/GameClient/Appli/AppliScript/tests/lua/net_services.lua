@@ -1,35 +1,6 @@
 -- The online services end to end: a script on a real connection to the Python
 -- peer on the loopback, and the binding tables of the records and vectors.
 
-local function waitfor(pred, what)
-	for _ = 1, 2000 do
-		local v = pred()
-		if v then
-			return v
-		end
-		Test:Sleep(5)
-	end
-	error("timed out waiting for " .. what, 2)
-end
-
-local function peer_connection(scenario)
-	local port = Test:NetPeer(scenario)
-	eq(true, netapi.Netapi_WinsockInit(), "sockets")
-	local c = netapi.vknConnection()
-	eq(true, c:Create(), "Create")
-	eq(true, c:ConnectTo("127.0.0.1", port), "ConnectTo")
-	waitfor(function() return c:IsConnected() end, "the connection")
-	return c
-end
-
--- Pops the answer to a request id and checks its type.
-local function answer(c, id, typeId)
-	local r = waitfor(function() return c:PopMessage(id) end, "the answer to " .. id)
-	eq(typeId, r:GetType(), "type of the answer to " .. id)
-	eq(id, r:GetRequestID())
-	return r
-end
-
 local function digest_scenario()
 	local h = netapi.logLoginHelper()
 	local k = netapi.GetLocalServerKey(1)
