@@ -83,6 +83,8 @@ void sbCoEntityPosition::DestroyCollisionShape() { m_pShape.reset(); }
 
 sclCollisionShape* sbCoEntityPosition::GetCollisionShape() { return m_pShape.get(); }
 
+stConnectorBase* sbCoEntityPosition::GetConnector() { return m_pPlug.get(); }
+
 P3f sbCoEntityPosition::GetShapeSize() const
 {
     return m_pSection ? m_pSection->GetShapeSize() : P3f(0.0f, 0.0f, 40.0f);

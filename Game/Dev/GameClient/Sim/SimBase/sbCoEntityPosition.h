@@ -52,6 +52,8 @@ public:
     void OnMessage(s32 code, const cmeMessage& message) override;
 
     stConnectorBuilding* GetPlug() override { return m_pPlug.get(); }
+    // The building connector: the network update meets buildings through it.
+    stConnectorBase* GetConnector() override;
     bool LocalToWorld(sbPlacementQuery& out, const sbPlacementQuery& in, s32 a, s32 b) override;
     void CopyPosition(P3f& out) const override { out = m_oPosition; }
     // The position's height, level 0.

@@ -9,6 +9,8 @@
 #include "sbPlacementRuler.h"
 #include "scnPsTransportFoundation.h"
 #include "slvLevelManager.h"
+#include "stCoTransportLine.h"
+#include "stConnectorPlug.h"
 
 namespace
 {
@@ -148,7 +150,19 @@ P3f scnTransportFoundationManager::AdjustPoint(const P3f& point) const
 
 // One piece.
 
-void scnTransportFoundationManager::SamplePiece(const scnFoundationCurve& curve, f32 step)
+void scnTransportFoundationManager::AdjustConnector(stConnectorPlug& connector) const
+{
+    const P2f direction = connector.GetDirection();
+    const P2f side = connector.GetSide();
+    const f32 dot = direction.x * side.x + direction.y * side.y;
+    const f32 sideLength = std::sqrt(side.x * side.x + side.y * side.y);
+    // A zero or stretched side is no side at all: it is made again too.
+    if (!(std::fabs(dot) <= 0.5f) || !(std::fabs(sideLength - 1.0f) <= 0.5f))
+        connector.SetSideFromDirection(direction);
+    connector.SetPosition(AdjustPoint(connector.GetPosition()));
+}
+
+void scnTransportFoundationManager::SamplePiece(const scnFoundationCurve& curve, f32 step, const P3f& end)
 {
     const f32 water = GetWaterLevel();
     const bool followCurve = m_eAltitudeInterpolation != scnEFoundationAltitudeInterpolation_LINEAR;
@@ -159,7 +173,6 @@ void scnTransportFoundationManager::SamplePiece(const scnFoundationCurve& curve,
     if (ratio > (f32)(E_MAX_PIECE_POINTS - 1))
         OX_ERROR(kFoundationModule, "Foundations: a piece of length %g with step %g has too many points", length, step);
     const P3f start = curve.GetPointAt(0.0f);
-    const P3f end = curve.GetEnd();
     for (u32 k = 0; k < n; ++k)
     {
         const f32 t = (f32)k / (f32)n;
@@ -177,7 +190,7 @@ void scnTransportFoundationManager::SamplePiece(const scnFoundationCurve& curve,
     m_vGroundHeights.push_back(GroundHeightAt(last.x, last.y));
 }
 
-void scnTransportFoundationManager::BuildSections()
+void scnTransportFoundationManager::BuildSections(const P2f* firstMitre)
 {
     const u32 n = (u32)m_vPoints.size();
     m_vSections.assign(n > 1 ? n - 1 : 0, stTransportSection());
@@ -198,7 +211,17 @@ void scnTransportFoundationManager::BuildSections()
         // their own normal: no mitre stores inf or NaN.
         P2f mitre = normal;
         f32 scale = 1.0f;
-        if (i > 0)
+        if (i == 0 && firstMitre)
+        {
+            // Turned to the segment's side, so that the scale stays positive.
+            const f32 dot = firstMitre->x * normal.x + firstMitre->y * normal.y;
+            if (dot != 0.0f && std::isfinite(1.0f / dot))
+            {
+                mitre = dot > 0.0f ? *firstMitre : P2f(-firstMitre->x, -firstMitre->y);
+                scale = 1.0f / std::fabs(dot);
+            }
+        }
+        else if (i > 0)
         {
             const P2f sum(normal.x + previousNormal.x, normal.y + previousNormal.y);
             const f32 sumLength = std::sqrt(sum.x * sum.x + sum.y * sum.y);
@@ -224,6 +247,22 @@ void scnTransportFoundationManager::BuildSections()
 const oxVector<stTransportSection>& scnTransportFoundationManager::ComputeFoundations(const scnFoundationCurve& curve,
                                                                                       f32 step)
 {
+    ComputePiece(curve, step, curve.GetEnd(), nullptr);
+    return m_vSections;
+}
+
+const oxVector<stTransportSection>& scnTransportFoundationManager::ComputeFoundations(stCoTransportLine& line,
+                                                                                      const scnFoundationCurve& curve)
+{
+    stConnectorPlug* end = line.GetPlug(1);
+    ComputePiece(curve, line.GetDimension().x, end ? end->GetPosition() : curve.GetEnd(), &line);
+    line.SetAllSections(m_vSections);
+    return m_vSections;
+}
+
+void scnTransportFoundationManager::ComputePiece(const scnFoundationCurve& curve, f32 step, const P3f& end,
+                                                 stCoTransportLine* line)
+{
     m_vPoints.clear();
     m_vGroundHeights.clear();
     m_vSections.clear();
@@ -240,8 +279,28 @@ const oxVector<stTransportSection>& scnTransportFoundationManager::ComputeFounda
         m_vGroundHeights.clear();
     }
     if (!fromChain)
-        SamplePiece(curve, step);
-    BuildSections();
+        SamplePiece(curve, step, end);
+    stConnectorPlug* begin = line ? line->GetPlug(0) : nullptr;
+    stConnectorPlug* finish = line ? line->GetPlug(1) : nullptr;
+    P2f mitre(0.0f, 0.0f);
+    if (begin && m_vPoints.size() > 1)
+    {
+        const f32 dx = m_vPoints[1].x - m_vPoints[0].x;
+        const f32 dy = m_vPoints[1].y - m_vPoints[0].y;
+        const f32 length = std::sqrt(dx * dx + dy * dy);
+        const P2f d0 = length > 0.0f && std::isfinite(length) ? P2f(dx / length, dy / length) : P2f(1.0f, 0.0f);
+        begin->SetDirection(P2f(-d0.x, -d0.y));
+        AdjustConnector(*begin);
+        // The begin plug's side points out of the road's left: the road's own
+        // border runs the other way, as the line's end fitting sets it.
+        mitre = P2f(-begin->GetSide().x, -begin->GetSide().y);
+    }
+    BuildSections(begin ? &mitre : nullptr);
+    if (finish && !m_vSections.empty())
+    {
+        finish->SetDirection(m_vSections.back().GetDirection());
+        AdjustConnector(*finish);
+    }
     oxVector<scnTransportFoundationRef> records(m_vSections.size());
     if (fromChain)
     {
@@ -255,7 +314,6 @@ const oxVector<stTransportSection>& scnTransportFoundationManager::ComputeFounda
     }
     for (u32 k = 0; k < m_vSections.size(); ++k)
         m_vSections[k].SetFoundation(records[k]);
-    return m_vSections;
 }
 
 // A chain of pieces.
@@ -273,7 +331,7 @@ void scnTransportFoundationManager::AppendChainSegment(const scnFoundationCurve&
 {
     m_vPoints.clear();
     m_vGroundHeights.clear();
-    SamplePiece(curve, step);
+    SamplePiece(curve, step, curve.GetEnd());
     if (m_vChainPoints.empty())
     {
         m_vChainPoints = m_vPoints;

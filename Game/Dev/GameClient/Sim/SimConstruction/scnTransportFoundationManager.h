@@ -18,6 +18,8 @@
 class ceEntityPrototype;
 class ctTag;
 class scnPsTransportFoundation;
+class stConnectorPlug;
+class stCoTransportLine;
 
 // How the height of a road follows the land.
 OX_ENUM(scnEFoundationAltitudeInterpolation, scnEFoundationAltitudeInterpolation_NONE = -1,
@@ -95,6 +97,10 @@ public:
     // One piece: its segment records with their foundations, from its chain slice
     // when the chain holds it (and the slice fits), otherwise computed alone.
     const oxVector<stTransportSection>& ComputeFoundations(const scnFoundationCurve& curve, f32 step);
+    // The same for a road piece, sampled by its prototype's tile length and
+    // ending at its end plug: both end plugs are turned along the road and
+    // adjusted, and the records go to both of the line's section arrays.
+    const oxVector<stTransportSection>& ComputeFoundations(stCoTransportLine& line, const scnFoundationCurve& curve);
     const oxVector<stTransportSection>& GetSections() const { return m_vSections; }
     const oxVector<P3f>& GetPoints() const { return m_vPoints; }
     const oxVector<f32>& GetGroundHeights() const { return m_vGroundHeights; }
@@ -124,14 +130,20 @@ public:
     static f32 s_AdjustHeight(f32 height, f32 water);
     f32 GroundHeightAt(f32 x, f32 y) const;
     P3f AdjustPoint(const P3f& point) const;
+    // A side no longer across the direction (|dot| above 0.5, or not a unit
+    // vector) is set again from the direction; the position is adjusted.
+    void AdjustConnector(stConnectorPlug& connector) const;
     f32 GetWaterLevel() const;
     static const scnPsTransportFoundation* s_SectionOf(const ceEntityPrototype* prototype);
 
     u32 m_uChainCursor = 0;
 
 private:
-    void SamplePiece(const scnFoundationCurve& curve, f32 step);
-    void BuildSections();
+    void SamplePiece(const scnFoundationCurve& curve, f32 step, const P3f& end);
+    // With a first mitre, segment 0 takes it (scaled against its normal).
+    void BuildSections(const P2f* firstMitre);
+    // Points, heights and records of one piece, from the chain or sampled.
+    void ComputePiece(const scnFoundationCurve& curve, f32 step, const P3f& end, stCoTransportLine* line);
     void LayoutRun(const oxVector<P3f>& points, const oxVector<f32>& heights,
                    oxVector<scnTransportFoundationRef>& records, u32 a, u32 b, const ceEntityPrototype* prototype);
     void Post(scnEFeedbackStandardInfo value, const P3f& at) const;

@@ -246,6 +246,8 @@ bool stCoTransportJunction::Serialize(oxStreamIO& stream, cbSave* savePointer)
         OX_ERROR(kJunctionChannel, "Transport junction: its layer values cannot be read");
         return fail();
     }
+    if (reading)
+        m_bMarkedInvalid = false;
     if (version >= 5)
     {
         u8 invalid = m_bInvalid ? 1 : 0;

@@ -112,7 +112,14 @@ public:
     void SetPreviewStamp(u32 stamp) { m_uPreviewStamp = stamp; }
     bool IsPreview() const { return m_uPreviewStamp != 0; }
     bool IsInvalid() const { return m_bInvalid; }
-    void SetInvalid(bool invalid) { m_bInvalid = invalid; }
+    // Marked by the network update (a road that may not meet others here); the
+    // mark outlives geometry rebuilds until it is set again.
+    void SetInvalid(bool invalid)
+    {
+        m_bInvalid = invalid;
+        m_bMarkedInvalid = invalid;
+    }
+    bool IsMarkedInvalid() const { return m_bMarkedInvalid; }
 
 private:
     // Geometry passes (stCoTransportJunctionGeometry.cpp).
@@ -131,6 +138,7 @@ private:
 
     u32 m_uPreviewStamp = 0;
     bool m_bInvalid = false;
+    bool m_bMarkedInvalid = false;
     stConnectorJunction* m_pConnector = nullptr;
     oxVector<stJunctionLimit> m_aLimits;
     oxVector<stJunctionPlugBounds> m_aPlugBounds;

@@ -206,6 +206,9 @@ void stCoTransportJunction::UpdateGeometry()
         m_bInvalid = true;
         OX_ERROR(kChannel, "Junction geometry not settled after %u passes: junction made invalid", passes);
     }
+    // The passes judge the geometry alone: a mark of the network update stays.
+    if (m_bMarkedInvalid)
+        m_bInvalid = true;
 
     if (m_bInvalid)
     {

@@ -20,6 +20,7 @@
 #include "oxXML.h"
 #include "scnPsTransportFoundation.h"
 #include "scnTransportFoundationManager.h"
+#include "stConnectorPlug.h"
 
 namespace
 {
@@ -334,6 +335,20 @@ TEST_F(FoundationTest, ManagerChainsOfPieces)
     EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR));
 }
 
+TEST_F(FoundationTest, ManagerChainSliceThatDoesNotFitIsComputedAlone)
+{
+    // A piece appended after the chain's records were computed has none.
+    m_pManager->SetAltitudeInterpolation(scnEFoundationAltitudeInterpolation_SMOOTH);
+    m_pManager->ClearChain();
+    m_pManager->AppendChainSegment(scnStraightFoundationCurve(P3f(0, 0, 0), P3f(50, 0, 0)), 10);
+    m_pManager->ComputeChainFoundations();
+    m_pManager->AppendChainSegment(scnStraightFoundationCurve(P3f(50, 0, 0), P3f(110, 0, 0)), 10);
+    m_pManager->m_uChainCursor = 1;
+    const auto& sections = m_pManager->ComputeFoundations(scnStraightFoundationCurve(P3f(0, 0, 0), P3f(30, 0, 0)), 10);
+    EXPECT_EQ(3u, sections.size()); // the curve given, not the chain's six segments
+    EXPECT_EQ(1u, Errors("does not fit; the piece is computed alone"));
+}
+
 TEST_F(FoundationTest, ManagerFoundationTagsFromTheShippedTagList)
 {
     ctTagManager tags;
@@ -388,6 +403,41 @@ TEST_F(FoundationTest, ManagerSettings)
     m_pManager->Stop();
     EXPECT_TRUE(m_pManager->GetFoundationPrototypes().empty());
     EXPECT_FALSE(m_pManager->NeedFoundationPrototypes());
+}
+
+TEST_F(FoundationTest, ManagerAdjustsConnectors)
+{
+    m_fWater = 10.0f;
+    const struct
+    {
+        const char* name;
+        P2f direction;
+        P2f side;
+        f32 z;
+        P2f side2;
+        f32 z2;
+    } cases[] = {
+        {"across: kept", P2f(1, 0), P2f(0, -1), 3.0f, P2f(0, -1), 3.0f},
+        {"half a turn off at 0.5: kept", P2f(1, 0), P2f(0.5f, 0.8660254f), 20.0f, P2f(0.5f, 0.8660254f), 20.0f},
+        {"along the direction: made again", P2f(1, 0), P2f(0.8f, 0.6f), 10.3f, P2f(0, 1), 10.6f},
+        {"backwards: made again", P2f(0, 1), P2f(0, -1), 10.0f, P2f(-1, 0), 10.6f},
+        {"no side: made again", P2f(0, -1), P2f(0, 0), 9.5f, P2f(1, 0), 9.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stConnectorPlug plug;
+        plug.SetDirection(c.direction);
+        plug.SetSide(c.side);
+        plug.SetPosition(P3f(4, 5, c.z));
+        m_pManager->AdjustConnector(plug);
+        EXPECT_NEAR(c.side2.x, plug.GetSide().x, 1e-6f);
+        EXPECT_NEAR(c.side2.y, plug.GetSide().y, 1e-6f);
+        EXPECT_EQ(c.direction, plug.GetDirection());
+        EXPECT_FLOAT_EQ(c.z2, plug.GetPosition().z);
+        EXPECT_EQ(4.0f, plug.GetPosition().x);
+        EXPECT_EQ(5.0f, plug.GetPosition().y);
+    }
 }
 
 TEST_F(FoundationTest, ManagerEmptyChunkRoundTrips)

@@ -285,5 +285,27 @@ TEST_F(NetworkUpdateLineChanges, AJunctionOfAForbiddingRoadIsReportedOnlyInPrevi
         m_pManager->UpdateNetwork(c.preview);
         EXPECT_EQ(c.reports, CountFeedback(placed, scnEFeedbackStandardInfo_ERROR_ROAD_INVALID_JUNCTION)) << c.name;
         EXPECT_EQ(c.plugs, JunctionPlugCounts()) << c.name;
+        // Reported once, at the junction's centre; the junction's geometry
+        // rebuild keeps the mark.
+        EXPECT_EQ(c.reports, m_pFeedbacks->GetFeedbackCount()) << c.name;
+        u32 position = 0;
+        if (scnFeedback* feedback = m_pFeedbacks->FindFeedback(placed, position))
+        {
+            EXPECT_EQ(P3f(100, 100, 0), feedback->GetPosition()) << c.name;
+        }
+        if (!c.preview)
+            continue;
+        oxVector<stConnectorBase*> connectors;
+        m_pManager->CollectPreviewConnectors(connectors);
+        u32 junctions = 0;
+        for (stConnectorBase* connector : connectors)
+            if (auto* junction = dynamic_cast<stCoTransportJunction*>(connector->GetOwner()))
+            {
+                ++junctions;
+                EXPECT_EQ(c.reports != 0, junction->IsInvalid()) << c.name;
+                EXPECT_EQ(3u, junction->GetLimits().size()) << c.name;
+            }
+        EXPECT_EQ(1u, junctions) << c.name;
+        m_pManager->ClearChanges(true);
     }
 }
