@@ -202,6 +202,7 @@ bool sgLight::Serialize(oxStreamIO& stream)
     const bool reading = stream.IsReading();
     if (!reading)
         m_Target.RefreshName();
+    const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 1);
     if (!tag.IsValid())
         return false;
@@ -213,7 +214,7 @@ bool sgLight::Serialize(oxStreamIO& stream)
     bool ok = SerializeNodeRecord(stream, record) && model->Serialize(stream);
     ok = ok && direction.Serialize(stream) && stream.SerializeObject(bias) == 1;
     ok = ok && targetName.SerializeStr(stream);
-    ok = ok && (!reading || sgPeekEndMarker(stream));
+    ok = ok && (!reading || sgPeekEndMarker(stream, marked));
     if (!ok)
     {
         OX_ERROR("SCENEGRAPH", "sgLight::Serialize: the light record is cut short or damaged");
