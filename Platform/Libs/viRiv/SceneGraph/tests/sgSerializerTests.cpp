@@ -25,6 +25,7 @@
 #include "sgNodeFactory.h"
 #include "sgOcclusionCheck.h"
 #include "sgSerializer.h"
+#include "sgStreamCache.h"
 
 namespace
 {
@@ -574,4 +575,59 @@ TEST_F(SerializerTest, ChunksWithoutTheFlagBitAreReadWithoutMarkers)
         ASSERT_TRUE(m_pEngine->SaveGraph(oxString(again.c_str()), loaded));
         EXPECT_EQ(golden, Entry(again, sgSerializer::GetGraphEntryName(oxString(again.c_str())).c_str()));
     }
+}
+
+TEST_F(SerializerTest, LoadingMeshesTakesThemByNodeNameAndAForcedReloadReadsTheFileAsItIsNow)
+{
+    const std::string path = PathOf("reload.sgbin");
+    sgNodePtr root = sgNode::s_Create();
+    root->SetName("top");
+    sgMeshPtr named = Box("reloadbox", "reloadbox");
+    sgMeshPtr other = Box("other", "reloadbox"); // named unlike its mesh
+    root->AddChild(sgNodePtr(named));
+    root->AddChild(sgNodePtr(other));
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+    // A first load puts the unit box into the mesh bank; the file then gets a box 3 wide.
+    ASSERT_TRUE(Load(path));
+    named->SetMesh(oxString("reloadbox"), Built("reloadbox", BoxMesh(3.f, 1.f, 1.f)));
+    other->SetMesh(oxString("other"), named->GetMesh());
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+
+    const auto width = [](const sgNodePtr& node) {
+        const mshMeshPtr& mesh = static_cast<sgMesh&>(*node).GetMesh();
+        return mesh ? mesh->GetBoundingBox().p1.x - mesh->GetBoundingBox().p0.x : 0.f;
+    };
+    struct Row
+    {
+        const char* what;
+        bool loadMeshes, force;
+        f32 namedWidth, otherWidth; // 0: no mesh
+    };
+    // Without either flag the record's key finds the bank's mesh; the flags ask the loader for the
+    // node's name, and only a forced reload reads the file again.
+    const Row rows[] = {{"neither flag", false, false, 1.f, 1.f},
+                        {"load meshes", true, false, 1.f, 0.f},
+                        {"force reload", false, true, 3.f, 0.f},
+                        {"both", true, true, 3.f, 0.f}};
+    sgGraphEnginePtr engine(OX_NEW(20) sgGraphEngine());
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        // Twice: from the pack, then from the engine's stream cache.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            m_Log.Clear();
+            sgNodePtr loaded = engine->LoadGraph(oxString(path.c_str()), row.loadMeshes, row.force);
+            ASSERT_TRUE(loaded);
+            ASSERT_EQ("reloadbox other", Names(loaded));
+            EXPECT_FLOAT_EQ(row.namedWidth, width(loaded->GetChild(0))) << pass;
+            EXPECT_FLOAT_EQ(row.otherWidth, width(loaded->GetChild(1))) << pass;
+            const size_t missing = row.otherWidth == 0.f ? 1u : 0u;
+            EXPECT_EQ(missing, m_Log.Count(oxLogType_ERROR, "Could not find this mesh : other in current file system."))
+                << pass;
+            sgSerializer serializer;
+            EXPECT_EQ(missing == 0, serializer.PostLoad(*engine, loaded)) << pass;
+        }
+    }
+    engine->GetStreamCache().Clear();
 }
