@@ -276,7 +276,10 @@ void sgNode::UpdateWorldMatrix()
     }
     if (m_pParent)
     {
-        m_pParent->UpdateWorldMatrix();
+        // An up-to-date parent (the usual case when its children are asked in turn) is not
+        // entered: its update would do nothing.
+        if (m_pParent->NeedsWorldUpdate())
+            m_pParent->UpdateWorldMatrix();
         mmMatrix44::Multiply(m_WorldMatrix, m_pParent->m_WorldMatrix, m_LocalMatrix);
     }
     else
@@ -301,12 +304,6 @@ void sgNode::InvalidateChildren()
     oxCriticalSectionScope guard(m_ChildrenLock);
     for (const sgNodePtr& child : m_vChildren)
         child->Invalidate();
-}
-
-const mmMatrix44& sgNode::GetWorldMatrix()
-{
-    UpdateWorldMatrix();
-    return m_WorldMatrix;
 }
 
 P3f sgNode::GetWorldPosition() { return GetWorldMatrix().GetTranslation(); }

@@ -86,7 +86,11 @@ public:
     bool IsNamed(const oxString& name) const;
 
     // ---- Transform
-    const mmMatrix44& GetWorldMatrix();
+    const mmMatrix44& GetWorldMatrix()
+    {
+        UpdateWorldMatrix();
+        return m_WorldMatrix;
+    }
     P3f GetWorldPosition();
     void GetLocalMatrix(mmMatrix44& out) const { m_Transform.GetMatrix(out); }
     const mmTransform& GetLocalTransform() const { return m_Transform; }
