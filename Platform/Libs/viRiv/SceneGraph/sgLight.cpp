@@ -59,7 +59,8 @@ bool LightCullHandler(const sgNodePtr&, void* param, sgAction&)
 
 bool LightRenderHandler(const sgNodePtr& node, void* param, sgAction&)
 {
-    if (param)
+    // Another kind may inherit the handler: only lights draw.
+    if (param && node->IsClassCompatible(sgEObjectClassID_LIGHT))
         static_cast<sgLight&>(*node).DrawDebug(*static_cast<sgRenderContext*>(param));
     return true;
 }
