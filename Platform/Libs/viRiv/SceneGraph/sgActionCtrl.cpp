@@ -8,6 +8,7 @@
 #include "sgGraphic.h"
 #include "sgIActionPriority.h"
 #include "sgDummy.h"
+#include "sgLight.h"
 #include "sgMesh.h"
 #include "sgOcclusionCheck.h"
 
@@ -85,6 +86,7 @@ void sgActionCtrl::RegisterHandlers()
     sgGraphic::s_RegisterHandlers(*this);
     sgMesh::s_RegisterHandlers(*this);
     sgDummy::s_RegisterHandlers(*this);
+    sgLight::s_RegisterHandlers(*this);
     sgOcclusionCheck::s_RegisterHandlers(*this);
 }
 

@@ -146,6 +146,7 @@ bool sgCamera::Serialize(oxStreamIO& stream)
     const bool reading = stream.IsReading();
     if (!reading)
         m_Target.RefreshName();
+    const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 1);
     if (!tag.IsValid())
         return false;
@@ -154,7 +155,7 @@ bool sgCamera::Serialize(oxStreamIO& stream)
     oxString targetName = m_Target.m_Name;
     bool ok = SerializeNodeRecord(stream, record) && SerializeCameraModel(stream, model);
     ok = ok && targetName.SerializeStr(stream);
-    ok = ok && (!reading || sgPeekEndMarker(stream));
+    ok = ok && (!reading || sgPeekEndMarker(stream, marked));
     if (!ok)
     {
         OX_ERROR("SCENEGRAPH", "sgCamera::Serialize: the camera record is cut short or damaged");

@@ -198,6 +198,7 @@ u32 sgGraphEngine::RenderTraversal(sgRenderContext& context, u32 mask, u32 direc
     if (!traversal)
         return 0;
     context.SetPassMask(mask);
+    context.m_bDebug = traversal->IsDebug();
     sgAction& render = *m_pActionCtrl->GetAction(sgEAction_RENDER);
     render.SetParam(&context);
     traversal->Iterate(render, direction);
@@ -231,6 +232,7 @@ u32 sgGraphEngine::RenderPasses(sgRenderContext& context, const oxVector<sgRende
     for (const sgRenderPass& pass : passes)
     {
         context.SetPassMask(pass.m_uMask);
+        context.m_bDebug = traversal->IsDebug();
         if (shapes)
             shapes->DrawLineBegin();
         bool proceed = true;

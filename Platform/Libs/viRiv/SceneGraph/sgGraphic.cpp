@@ -250,6 +250,7 @@ sgGraphic::GraphicRecord sgGraphic::GetGraphicRecord() const
 bool sgGraphic::SerializeGraphicRecord(oxStreamIO& stream, GraphicRecord& record)
 {
     const bool reading = stream.IsReading();
+    const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 2);
     if (!tag.IsValid())
         return false;
@@ -273,7 +274,7 @@ bool sgGraphic::SerializeGraphicRecord(oxStreamIO& stream, GraphicRecord& record
         ok = stream.SerializeU8(ignored) == 1;
     }
     ok = ok && stream.SerializeF32(record.m_fSortBias) == 1;
-    ok = ok && (!reading || sgPeekEndMarker(stream));
+    ok = ok && (!reading || sgPeekEndMarker(stream, marked));
     if (!ok)
         OX_ERROR("SCENEGRAPH", "sgGraphic::Serialize: the graphic record is cut short or damaged");
     return ok && tag.IsValid();

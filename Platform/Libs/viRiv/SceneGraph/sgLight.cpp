@@ -2,13 +2,20 @@
 #include "sgLight.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
+#include "mgEngineDx.h"
+#include "mgShape3D.h"
 #include "mmSphere.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
+#include "sgActionCtrl.h"
+#include "sgCullContext.h"
+#include "sgRenderContext.h"
+#include "sgTraversal.h"
 
 namespace
 {
@@ -30,6 +37,33 @@ bool IntervalsOverlap(const P3f& a, f32 ra, const P3f& b, f32 rb)
 }
 
 f32 Luma(const P3f& rgb) { return 0.5f * rgb.x + 0.3f * rgb.y + 0.2f * rgb.z; }
+
+// Three lines of the given length along the axes, crossing at the point.
+void LightMarker(mgShape3D& shapes, const P3f& at, f32 size, const mgColor& colour)
+{
+    const f32 h = size * 0.5f;
+    shapes.DrawLine(at - P3f(h, 0.f, 0.f), at + P3f(h, 0.f, 0.f), colour);
+    shapes.DrawLine(at - P3f(0.f, h, 0.f), at + P3f(0.f, h, 0.f), colour);
+    shapes.DrawLine(at - P3f(0.f, 0.f, h), at + P3f(0.f, 0.f, h), colour);
+}
+
+// A light is drawn only for its debug shapes: it joins a traversal whose debug switch is on, as
+// an opaque entry, and lets the walk go on below it.
+bool LightCullHandler(const sgNodePtr&, void* param, sgAction&)
+{
+    sgCullContext* context = static_cast<sgCullContext*>(param);
+    if (context && context->m_pTraversal && context->m_pTraversal->IsDebug())
+        context->m_bAccepted = true;
+    return true;
+}
+
+bool LightRenderHandler(const sgNodePtr& node, void* param, sgAction&)
+{
+    // Another kind may inherit the handler: only lights draw.
+    if (param && node->IsClassCompatible(sgEObjectClassID_LIGHT))
+        static_cast<sgLight&>(*node).DrawDebug(*static_cast<sgRenderContext*>(param));
+    return true;
+}
 } // namespace
 
 sgLight::sgLight() : m_pModel(OX_NEW(20) mgLight()) {}
@@ -78,6 +112,33 @@ void sgLight::LoadFromFile(const char*)
 {
     OX_ERROR_BUILD("SCENEGRAPH", "Deprecated.");
     m_pModel = oxRefPtr<mgLight>(OX_NEW(20) mgLight());
+}
+
+void sgLight::s_RegisterHandlers(sgActionCtrl& controller)
+{
+    controller.SetHandler(sgEAction_CULL, sgEObjectClassID_LIGHT, LightCullHandler);
+    controller.SetHandler(sgEAction_RENDER, sgEObjectClassID_LIGHT, LightRenderHandler);
+}
+
+void sgLight::DrawDebug(sgRenderContext& context)
+{
+    if (!context.m_bDebug || context.GetPassMask() != 1)
+        return;
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    mgShape3D* shapes = engine ? engine->GetShape3D() : nullptr;
+    if (!shapes)
+        return;
+    const P3f at = GetWorldPosition();
+    LightMarker(*shapes, at, 10.f, mgColor(100, 16, 90, 255));
+    if (m_Target.m_pNode)
+    {
+        const P3f target = m_Target.m_pNode->GetWorldPosition();
+        const mgColor colour(250, 250, 64, 255);
+        LightMarker(*shapes, target, 5.f, colour);
+        shapes->DrawLine(at, target, colour);
+    }
+    else if (GetRange() < std::sqrt(FLT_MAX))
+        shapes->DrawSphere(at, GetRange(), mgColor(200, 180, 16, 255));
 }
 
 f32 sgLight::GetInfluence(const mmSphere& sphere)
@@ -142,6 +203,7 @@ bool sgLight::Serialize(oxStreamIO& stream)
     const bool reading = stream.IsReading();
     if (!reading)
         m_Target.RefreshName();
+    const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 1);
     if (!tag.IsValid())
         return false;
@@ -153,7 +215,7 @@ bool sgLight::Serialize(oxStreamIO& stream)
     bool ok = SerializeNodeRecord(stream, record) && model->Serialize(stream);
     ok = ok && direction.Serialize(stream) && stream.SerializeObject(bias) == 1;
     ok = ok && targetName.SerializeStr(stream);
-    ok = ok && (!reading || sgPeekEndMarker(stream));
+    ok = ok && (!reading || sgPeekEndMarker(stream, marked));
     if (!ok)
     {
         OX_ERROR("SCENEGRAPH", "sgLight::Serialize: the light record is cut short or damaged");

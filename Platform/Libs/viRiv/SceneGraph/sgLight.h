@@ -9,6 +9,7 @@
 
 class mmSphere;
 class sgActionCtrl;
+class sgRenderContext;
 
 class sgLight : public sgNode
 {
@@ -45,6 +46,13 @@ public:
     f32 GetLuminance() const;
     // Old entry point: reported, the model becomes a default one.
     void LoadFromFile(const char* key);
+    // The debug shapes, in the "Opac" pass of a traversal whose debug switch is on: a marker at
+    // the light; with a target, a marker there and a line between them; without a target and
+    // with a finite range, a sphere of that radius.
+    void DrawDebug(sgRenderContext& context);
+    // Cull and render handlers of class 6: lights enter a traversal whose debug switch is on, and
+    // draw their debug shapes from it.
+    static void s_RegisterHandlers(sgActionCtrl& controller);
 
     const oxRefPtr<mgLight>& GetModel() const { return m_pModel; }
     u32 GetType() const { return m_pModel->m_uKind; }

@@ -253,6 +253,7 @@ bool sgMesh::Serialize(oxStreamIO& stream)
     const bool reading = stream.IsReading();
     if (!reading)
         SyncBoundsFromMesh();
+    const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 1);
     if (!tag.IsValid())
         return false;
@@ -260,7 +261,7 @@ bool sgMesh::Serialize(oxStreamIO& stream)
     bool ok = SerializeGraphicRecord(stream, record);
     oxString key = m_pMesh ? m_pMesh->GetKey() : oxString();
     ok = ok && key.SerializeStr(stream);
-    ok = ok && (!reading || sgPeekEndMarker(stream));
+    ok = ok && (!reading || sgPeekEndMarker(stream, marked));
     if (!ok)
     {
         OX_ERROR("SCENEGRAPH", "sgMesh::Serialize: the mesh record is cut short or damaged");

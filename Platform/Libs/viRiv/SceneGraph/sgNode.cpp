@@ -276,7 +276,10 @@ void sgNode::UpdateWorldMatrix()
     }
     if (m_pParent)
     {
-        m_pParent->UpdateWorldMatrix();
+        // An up-to-date parent (the usual case when its children are asked in turn) is not
+        // entered: its update would do nothing.
+        if (m_pParent->NeedsWorldUpdate())
+            m_pParent->UpdateWorldMatrix();
         mmMatrix44::Multiply(m_WorldMatrix, m_pParent->m_WorldMatrix, m_LocalMatrix);
     }
     else
@@ -301,12 +304,6 @@ void sgNode::InvalidateChildren()
     oxCriticalSectionScope guard(m_ChildrenLock);
     for (const sgNodePtr& child : m_vChildren)
         child->Invalidate();
-}
-
-const mmMatrix44& sgNode::GetWorldMatrix()
-{
-    UpdateWorldMatrix();
-    return m_WorldMatrix;
 }
 
 P3f sgNode::GetWorldPosition() { return GetWorldMatrix().GetTranslation(); }
@@ -383,8 +380,21 @@ void sgNode::SetWorldMatrix(const mmMatrix44& m, bool updateLocal)
 
 // ---- Stored form ----
 
-bool sgPeekEndMarker(oxStreamIO& stream)
+bool sgNextChunkMarked(oxStreamIO& stream)
 {
+    if (!stream.IsReading())
+        return true;
+    const u32 at = stream.Tell();
+    u32 word = oxSerializeTag::E_TAG_FLAG;
+    const bool read = stream.SerializeU32(word) == 1;
+    stream.Seek((s32)at, oxStream::E_SEEK_BEGIN);
+    return !read || (word & oxSerializeTag::E_TAG_FLAG) != 0;
+}
+
+bool sgPeekEndMarker(oxStreamIO& stream, bool marked)
+{
+    if (!marked)
+        return true;
     const u32 at = stream.Tell();
     u16 mark = 0;
     const bool found = stream.SerializeU16(mark) == 1 && mark == oxSerializeTag::E_END_MARKER;
@@ -417,6 +427,7 @@ sgNode::NodeRecord sgNode::GetNodeRecord() const
 bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
 {
     const bool reading = stream.IsReading();
+    const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 3);
     if (!tag.IsValid())
         return false;
@@ -424,6 +435,7 @@ bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
     bool ok = record.m_Name.SerializeStr(stream);
     if (ok)
     {
+        const bool flagsMarked = sgNextChunkMarked(stream);
         oxSerializeTag flagsTag(stream, 2);
         ok = flagsTag.IsValid();
         if (ok && (!reading || flagsTag.GetVersion() >= 2))
@@ -435,7 +447,7 @@ bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
             OX_ASSERT_TEXT(!ok || old == 0, "SCENEGRAPH", "uOldUser == 0", "Deserializing unsupported User Flag");
             record.m_uUserFlags = (u8)(low & 0xFF);
         }
-        ok = ok && flagsTag.IsValid() && (!reading || sgPeekEndMarker(stream));
+        ok = ok && flagsTag.IsValid() && (!reading || sgPeekEndMarker(stream, flagsMarked));
     }
     if (ok && version >= 2)
         ok = record.m_Transform.Serialize(stream);
@@ -448,7 +460,7 @@ bool sgNode::SerializeNodeRecord(oxStreamIO& stream, NodeRecord& record)
         u8 ignored = 0;
         ok = stream.SerializeU8(ignored) == 1;
     }
-    ok = ok && (!reading || sgPeekEndMarker(stream));
+    ok = ok && (!reading || sgPeekEndMarker(stream, marked));
     if (!ok)
         OX_ERROR("SCENEGRAPH", "sgNode::Serialize: the node record is cut short or damaged");
     return ok && tag.IsValid();

@@ -115,7 +115,11 @@ public:
     bool IsNamed(const oxString& name) const;
 
     // ---- Transform
-    const mmMatrix44& GetWorldMatrix();
+    const mmMatrix44& GetWorldMatrix()
+    {
+        UpdateWorldMatrix();
+        return m_WorldMatrix;
+    }
     P3f GetWorldPosition();
     void GetLocalMatrix(mmMatrix44& out) const { m_Transform.GetMatrix(out); }
     const mmTransform& GetLocalTransform() const { return m_Transform; }
@@ -179,6 +183,10 @@ private:
 };
 typedef oxRefPtr<sgNode> sgNodePtr;
 
-// True when the chunk end marker comes next; the stream stays where it was. Readers check it
-// before they take what they read.
-bool sgPeekEndMarker(oxStreamIO& stream);
+// Whether the chunk about to be opened carries markers: always when writing; when reading, when
+// its stored word has the flag bit (files written before chunks had markers store none). The
+// stream stays where it was.
+bool sgNextChunkMarked(oxStreamIO& stream);
+// True when the chunk end marker comes next, or when the chunk carries no markers; the stream
+// stays where it was. Readers check it before they take what they read.
+bool sgPeekEndMarker(oxStreamIO& stream, bool marked = true);

@@ -129,6 +129,7 @@ bool sgSerializer::ReadNode(oxStreamIO& stream, sgNodePtr& out, sgNodeFactory& f
         OX_ERROR("SCENEGRAPH", "sgSerializer: node records nested deeper than %u levels", (u32)k_MaxDepth);
         return false;
     }
+    const bool marked = sgNextChunkMarked(stream);
     oxSerializeTag tag(stream, 1);
     u32 classId = 0;
     if (!tag.IsValid() || stream.SerializeU32(classId) != 1)
@@ -158,7 +159,7 @@ bool sgSerializer::ReadNode(oxStreamIO& stream, sgNodePtr& out, sgNodeFactory& f
             return false;
         node->AddChild(child);
     }
-    if (!sgPeekEndMarker(stream))
+    if (!sgPeekEndMarker(stream, marked))
     {
         OX_ERROR("SCENEGRAPH", "sgSerializer: a node record is cut short or damaged");
         return false;

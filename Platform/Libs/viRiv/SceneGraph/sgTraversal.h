@@ -24,6 +24,11 @@ public:
     virtual u32 Finish() = 0;
     virtual u32 GetCount() const = 0;
 
+    // The debug switch: the cull lets light nodes into the traversal and the passes drawing it
+    // hand the switch to their handlers through the render context (debug shapes of lights).
+    void SetDebug(bool on) { m_bDebug = on; }
+    bool IsDebug() const { return m_bDebug; }
+
     // Clear, Visit from the start node, Finish.
     u32 Run(sgIActionPriority& action, const sgNodePtr& start);
     // Inserts the node when the action gives it a priority of 0 or more, then visits the
@@ -35,6 +40,7 @@ private:
     void VisitAt(sgIActionPriority& action, const sgNodePtr& node, u32 depth);
 
     bool m_bReportedDepth = false;
+    bool m_bDebug = false;
 };
 
 // The default traversal: a list of (priority, node) entries sorted by ascending priority with

@@ -46,6 +46,15 @@ bool Colour(oxStreamIO& stream, mgColor& value, bool ok)
 
 bool mgLight::Serialize(oxStreamIO& stream)
 {
+    // A stored word without the flag bit opens a chunk written without markers.
+    bool marked = true;
+    if (stream.IsLoading())
+    {
+        const u32 at = stream.Tell();
+        u32 word = oxSerializeTag::E_TAG_FLAG;
+        marked = stream.SerializeU32(word) != 1 || (word & oxSerializeTag::E_TAG_FLAG) != 0;
+        stream.Seek((s32)at, oxStream::E_SEEK_BEGIN);
+    }
     oxSerializeTag tag(stream, k_CurrentVersion);
     if (!tag.IsValid())
         return false;
@@ -68,7 +77,7 @@ bool mgLight::Serialize(oxStreamIO& stream)
     ok = Field(stream, m_uValueD, ok);
     ok = ok && m_Name.SerializeStr(stream);
     ok = ok && m_SecondName.SerializeStr(stream);
-    if (ok && stream.IsLoading())
+    if (ok && marked && stream.IsLoading())
     {
         // The end mark is checked by the chunk when it closes; a stream without it fails here.
         const u32 at = stream.Tell();

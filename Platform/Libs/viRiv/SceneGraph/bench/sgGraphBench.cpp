@@ -254,10 +254,17 @@ void LoadModelFromPack(benchmark::State& state)
     ModelFile& model = Model();
     if (!model.saved)
         state.SkipWithError("the model could not be saved");
+    // Each load is a first one: the file system lets the pack go and the stream cache is emptied,
+    // so LoadGraph mounts the pack and reads the graph entry from it.
+    const oxString path(model.path.c_str());
     for (auto _ : state)
     {
+        state.PauseTiming();
+        if (oxFileSystem::HasInstance())
+            oxFileSystem::GetInstance()->RemovePack(path, oxString());
         model.engine->GetStreamCache().Clear();
-        benchmark::DoNotOptimize(model.engine->LoadGraph(oxString(model.path.c_str())).Get());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(model.engine->LoadGraph(path).Get());
     }
 }
 BENCHMARK(LoadModelFromPack)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,11 @@
 // The scene graph drawn for real on the GL back end into a 64 x 64 target (an orthographic
 // camera 8 units high: 8 pixels a unit) and read back pixel by pixel: hidden parents, moved
 // parents, the transparent quad of the "Alpha" pass, a refused pass, the scene shot's file, and
-// the scene saved into a model file and loaded back, and boxes lit by an omni light they reach.
+// the scene saved into a model file and loaded back, boxes lit by an omni light they reach, and
+// the debug shapes of a light.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +20,12 @@
 #include "oxFileSystem.h"
 #include "oxPath.h"
 #include "ShapeGeometry.h"
+#include "sgDummy.h"
 #include "sgLight.h"
 #include "sgRenderContext.h"
 #include "sgSceneShotScene.h"
 #include "sgSerializer.h"
+#include "sgTraversal.h"
 
 namespace
 {
@@ -305,5 +311,87 @@ TEST_F(ScenePixelTest, AnOmniLightLightsTheBoxItReachesAndNotTheOneBeyond)
         EXPECT_EQ(row.farLights, boxes[1]->GetLightCount());
         ExpectRects(Drawn(), {SceneRect{12, 19, 28, 35, row.nearColour}, SceneRect{44, 51, 28, 35, row.farColour}});
     }
+    graph.ResetRoot();
+}
+
+TEST_F(ScenePixelTest, LightsDrawTheirDebugShapesInTheOpacPassOfADebugTraversal)
+{
+    // 16 pixels a unit: both markers (10 and 5 long) reach past the view, so only the lines
+    // between the light and its target, and the sphere, end inside it.
+    m_Scene.m_Camera.m_fOrthoHeight = 4.f;
+    const auto at = [](u32 column, u32 row) {
+        return P3f(((column + 0.5f) / 32.f - 1.f) * 2.f, (1.f - (row + 0.5f) / 32.f) * 2.f, 0.f);
+    };
+    sgGraphEngine& graph = *m_Scene.m_pGraph;
+    graph.ResetRoot();
+    sgLightPtr light = sgLight::s_Create();
+    light->SetLocalTransform(at(24, 24), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    sgNodePtr target = sgTarget::s_Create();
+    target->SetName("aim");
+    target->SetLocalTransform(at(38, 38), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    graph.AddToRoot(sgNodePtr(light));
+    graph.AddToRoot(target);
+
+    const std::string lightColour = "100,16,90,255", targetColour = "250,250,64,255", sphereColour = "200,180,16,255";
+    bool refuseOpac = false;
+    m_Scene.m_pGraph->PassBegin.connect([&refuseOpac](bool& proceed, sgRenderContext& context) {
+        if (refuseOpac && context.GetPassMask() == 1)
+            proceed = false;
+    });
+    struct Row
+    {
+        const char* what;
+        bool debug, targeted, refused;
+        f32 range;
+        u32 listed;
+    };
+    const f32 none = std::sqrt(FLT_MAX);
+    // A range of 16.5 pixels: the sphere's rim lies between pixel centres.
+    const f32 sphere = 16.5f / 16.f;
+    const Row rows[] = {{"debug switch off", false, true, false, none, 0},
+                        {"a light and its target", true, true, false, none, 1},
+                        {"no target, an endless range", true, false, false, none, 1},
+                        {"no target, a range", true, false, false, sphere, 1},
+                        {"the Opac pass refused", true, true, true, sphere, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        graph.GetTraversal1()->SetDebug(row.debug);
+        graph.GetTraversal2()->SetDebug(row.debug);
+        light->SetTarget(row.targeted ? target : sgNodePtr());
+        if (!row.targeted)
+            light->SetTargetName(oxString());
+        light->SetRange(row.range);
+        refuseOpac = row.refused;
+        m_Scene.m_Camera.Activate();
+        EXPECT_EQ(row.listed, graph.Cull(m_Scene.m_Camera, true, sgNodePtr()));
+        const ScenePixels pixels = Drawn();
+        ASSERT_EQ(64u, pixels.size());
+        const bool drawn = row.debug && !row.refused;
+        for (u32 y = 0; y < 64; ++y)
+            for (u32 x = 0; x < 64; ++x)
+            {
+                // Where two lines of different colours cross, either may lie on top.
+                std::vector<std::string> expected;
+                if (drawn && (x == 24 || y == 24))
+                    expected.push_back(lightColour);
+                if (drawn && row.targeted && (x == 38 || y == 38 || (x == y && x >= 24 && x <= 38)))
+                    expected.push_back(targetColour);
+                const f32 d = std::hypot(x - 24.f, y - 24.f);
+                if (drawn && !row.targeted && row.range < none && expected.empty())
+                {
+                    if (d > 15.f && d < 18.f)
+                        continue; // the rim of the tessellated sphere
+                    if (d <= 15.f)
+                        expected.push_back(sphereColour);
+                }
+                if (expected.empty())
+                    expected.push_back(kSceneBlack);
+                ASSERT_TRUE(std::find(expected.begin(), expected.end(), pixels[y][x]) != expected.end())
+                    << x << "," << y << ": " << pixels[y][x];
+            }
+    }
+    graph.GetTraversal1()->SetDebug(false);
+    graph.GetTraversal2()->SetDebug(false);
     graph.ResetRoot();
 }

@@ -1,9 +1,10 @@
 // Model files: every node kind saved, loaded and saved again to the same bytes, the older
-// graph entry, class 8, the camera model's older versions, "ps+" children in the side file,
-// mesh and texture entries, the post-load pass, and damaged files refused with the partial tree
-// released.
+// graph entry, class 8, the camera model's older versions, chunks without markers and the older
+// graphic record, "ps+" children in the side file, mesh and texture entries, the post-load pass,
+// and damaged files refused with the partial tree released.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "sgNodeFactory.h"
 #include "sgOcclusionCheck.h"
 #include "sgSerializer.h"
+#include "sgStreamCache.h"
 
 namespace
 {
@@ -434,4 +436,198 @@ TEST_F(SerializerTest, TexturesOfTheMeshShadersAreSavedAsImagesInThePack)
     EXPECT_EQ(colour->GetWidth(), back->GetWidth());
     EXPECT_EQ(colour->GetHeight(), back->GetHeight());
     EXPECT_TRUE(HasEntry(path, "textured"));
+}
+
+namespace
+{
+// Records written by hand, with chunk markers or, as older files store them, with the bare
+// version word and no markers.
+struct HandChunks
+{
+    bool marked = true;
+    u32 graphicVersion = 2;
+    mgByteWriter w;
+
+    void Open(u32 version)
+    {
+        if (marked)
+            w.Tag(version);
+        else
+            w.U32(version);
+    }
+    void End()
+    {
+        if (marked)
+            w.Close();
+    }
+    void Node(const char* name, f32 x, u8 userFlags)
+    {
+        Open(3);
+        w.Str(name);
+        Open(2);
+        w.U8(userFlags);
+        End();
+        Open(1);
+        for (f32 f : {x, 2.f, 3.f, 1.f, 1.f, 2.f, 0.f, 0.f, 0.f, 1.f})
+            w.F32(f);
+        End();
+        w.U8(1);
+        End();
+    }
+    void Graphic(const char* name)
+    {
+        Open(graphicVersion);
+        Node(name, 4.f, 0);
+        w.U8(0).U8(1); // hidden, visible
+        for (f32 f : {-1.f, -2.f, -3.f, 1.f, 2.f, 3.f})
+            w.F32(f);
+        w.U32(100).F32(0.f).F32(1.f).F32(0.f).F32(4.f);
+        w.U8(1).U8(0).U8(1).U8(1); // box shown, sphere not, shadow cast and received
+        if (graphicVersion < 2)
+            w.U8(9);
+        w.F32(0.5f);
+        End();
+    }
+    // The light model's own chunk, as the model writes it, its markers taken off when unmarked.
+    void Light(const char* name, const mgBytes& model)
+    {
+        Open(1);
+        Node(name, 5.f, 0);
+        if (marked)
+            w.Raw(model.data(), model.size());
+        else
+            w.U32(1).Raw(model.data() + 6, model.size() - 8);
+        w.F32(0.f).F32(0.f).F32(1.f).F32(0.25f).Str("aim");
+        End();
+    }
+    void Record(u32 classId, const std::function<void()>& payload, u32 children)
+    {
+        Open(1);
+        w.U32(classId);
+        payload();
+        w.U32(children);
+    }
+};
+} // namespace
+
+TEST_F(SerializerTest, ChunksWithoutTheFlagBitAreReadWithoutMarkers)
+{
+    mgLight model;
+    model.m_uKind = 1;
+    model.m_fAttenuationEnd = 12.f;
+    model.m_bAttenuationEnabled = true;
+    model.m_Name = "aim";
+    const mgBytes modelBytes = mgWriteForm([&](oxStreamIO& s) { return model.Serialize(s); });
+    ASSERT_GT(modelBytes.size(), 8u);
+    // top (node) > g (graphic), lamp (light), d (dummy) > t (target)
+    const auto entry = [&](bool marked, u32 graphicVersion) {
+        HandChunks h;
+        h.marked = marked;
+        h.graphicVersion = graphicVersion;
+        h.Record(
+            sgEObjectClassID_NODE, [&] { h.Node("top", 0.f, 0); }, 3);
+        h.Record(
+            sgEObjectClassID_GRAPHIC, [&] { h.Graphic("g"); }, 0);
+        h.End();
+        h.Record(
+            sgEObjectClassID_LIGHT, [&] { h.Light("lamp", modelBytes); }, 0);
+        h.End();
+        h.Record(
+            sgEObjectClassID_DUMMY, [&] { h.Node("d", 6.f, 3); }, 1);
+        h.Record(
+            sgEObjectClassID_TARGET, [&] { h.Node("t", 7.f, 0); }, 0);
+        h.End();
+        h.End();
+        h.End();
+        return h.w.m_Bytes;
+    };
+    const mgBytes golden = entry(true, 2);
+    struct Row
+    {
+        const char* file;
+        bool marked;
+        u32 graphicVersion;
+    };
+    const Row rows[] = {{"Marked.sgbin", true, 2},
+                        {"Unmarked.sgbin", false, 2},
+                        {"GraphicOne.sgbin", true, 1},
+                        {"UnmarkedGraphicOne.sgbin", false, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        const std::string path = PathOf(row.file);
+        const mgBytes bytes = entry(row.marked, row.graphicVersion);
+        WritePack(path, {{sgSerializer::GetGraphEntryName(oxString(path.c_str())).c_str(), bytes}});
+        m_Log.Clear();
+        sgNodePtr loaded = Load(path);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR) + m_Log.Count(oxLogType_ERROR_BUILD));
+        ASSERT_EQ("g lamp d", Names(loaded));
+        sgNodePtr lamp = loaded->GetChild(1);
+        ASSERT_EQ(sgEObjectClassID_LIGHT, lamp->GetClassID());
+        EXPECT_EQ(12.f, static_cast<sgLight&>(*lamp).GetRange());
+        EXPECT_EQ(0.25f, static_cast<sgLight&>(*lamp).GetInfluenceBias());
+        EXPECT_EQ(3, loaded->GetChild(2)->GetUserFlags());
+        EXPECT_EQ(sgEObjectClassID_TARGET, loaded->GetChild(2)->GetChild(0)->GetClassID());
+        EXPECT_EQ(P3f(7, 2, 3), loaded->GetChild(2)->GetChild(0)->GetLocalTransform().m_Position);
+        // Saved again: the current layout, byte for byte what the hand wrote with markers.
+        const std::string again = PathOf(std::string("again_") + row.file);
+        ASSERT_TRUE(m_pEngine->SaveGraph(oxString(again.c_str()), loaded));
+        EXPECT_EQ(golden, Entry(again, sgSerializer::GetGraphEntryName(oxString(again.c_str())).c_str()));
+    }
+}
+
+TEST_F(SerializerTest, LoadingMeshesTakesThemByNodeNameAndAForcedReloadReadsTheFileAsItIsNow)
+{
+    const std::string path = PathOf("reload.sgbin");
+    sgNodePtr root = sgNode::s_Create();
+    root->SetName("top");
+    sgMeshPtr named = Box("reloadbox", "reloadbox");
+    sgMeshPtr other = Box("other", "reloadbox"); // named unlike its mesh
+    root->AddChild(sgNodePtr(named));
+    root->AddChild(sgNodePtr(other));
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+    // A first load puts the unit box into the mesh bank; the file then gets a box 3 wide.
+    ASSERT_TRUE(Load(path));
+    named->SetMesh(oxString("reloadbox"), Built("reloadbox", BoxMesh(3.f, 1.f, 1.f)));
+    other->SetMesh(oxString("other"), named->GetMesh());
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+
+    const auto width = [](const sgNodePtr& node) {
+        const mshMeshPtr& mesh = static_cast<sgMesh&>(*node).GetMesh();
+        return mesh ? mesh->GetBoundingBox().p1.x - mesh->GetBoundingBox().p0.x : 0.f;
+    };
+    struct Row
+    {
+        const char* what;
+        bool loadMeshes, force;
+        f32 namedWidth, otherWidth; // 0: no mesh
+    };
+    // Without either flag the record's key finds the bank's mesh; the flags ask the loader for the
+    // node's name, and only a forced reload reads the file again.
+    const Row rows[] = {{"neither flag", false, false, 1.f, 1.f},
+                        {"load meshes", true, false, 1.f, 0.f},
+                        {"force reload", false, true, 3.f, 0.f},
+                        {"both", true, true, 3.f, 0.f}};
+    sgGraphEnginePtr engine(OX_NEW(20) sgGraphEngine());
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        // Twice: from the pack, then from the engine's stream cache.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            m_Log.Clear();
+            sgNodePtr loaded = engine->LoadGraph(oxString(path.c_str()), row.loadMeshes, row.force);
+            ASSERT_TRUE(loaded);
+            ASSERT_EQ("reloadbox other", Names(loaded));
+            EXPECT_FLOAT_EQ(row.namedWidth, width(loaded->GetChild(0))) << pass;
+            EXPECT_FLOAT_EQ(row.otherWidth, width(loaded->GetChild(1))) << pass;
+            const size_t missing = row.otherWidth == 0.f ? 1u : 0u;
+            EXPECT_EQ(missing, m_Log.Count(oxLogType_ERROR, "Could not find this mesh : other in current file system."))
+                << pass;
+            sgSerializer serializer;
+            EXPECT_EQ(missing == 0, serializer.PostLoad(*engine, loaded)) << pass;
+        }
+    }
+    engine->GetStreamCache().Clear();
 }
