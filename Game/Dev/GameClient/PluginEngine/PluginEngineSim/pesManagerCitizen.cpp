@@ -36,9 +36,10 @@ constexpr const char* k_ProcessNoTimer = "pesManagerCitizen::ComputeCitizenProce
 // that the compiler uses vectors.
 bool pesCountDownBlock(u8* countdowns, u8 limit)
 {
-    u32 slow = 0;
+    // Kept a byte wide, so that the check stays in byte lanes.
+    u8 slow = 0;
     for (u32 i = 0; i < k_CountdownBlock; ++i)
-        slow |= (u32)((u8)(countdowns[i] - 1u) >= limit);
+        slow |= (u8)((u8)(countdowns[i] - 1u) >= limit);
     if (slow)
         return false;
     for (u32 i = 0; i < k_CountdownBlock; ++i)
