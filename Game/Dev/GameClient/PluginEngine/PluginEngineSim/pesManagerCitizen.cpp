@@ -1,10 +1,11 @@
 #include "pesManagerCitizen.h"
 
-#include <lua.h>
-
 #include "cbSave.h"
 #include "ceEntity.h"
+#include "LuaPlus.h"
 #include "csLuaState.h"
+#include "csScriptDispatch.h"
+#include "csScriptDoc.h"
 #include "csScriptManager.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
@@ -25,8 +26,26 @@
 namespace
 {
 constexpr s32 k_SimInfoType = 11; // VINCOSIMINFO
-constexpr u32 k_PrefetchAhead = 8;
+// Citizens whose countdowns a step checks and counts down together.
+constexpr u32 k_CountdownBlock = 256;
 constexpr const char* k_ProcessNoTimer = "pesManagerCitizen::ComputeCitizenProcess : NULL active or/and city timer";
+
+// Counts down a block of countdowns when every one lies between 1 and the limit
+// (no citizen's turn, no fresh countdown, no countdown kept in the citizen) and
+// answers true; else changes nothing. Written without branches on a fixed count, so
+// that the compiler uses vectors.
+bool pesCountDownBlock(u8* countdowns, u8 limit)
+{
+    // Kept a byte wide, so that the check stays in byte lanes.
+    u8 slow = 0;
+    for (u32 i = 0; i < k_CountdownBlock; ++i)
+        slow |= (u8)((u8)(countdowns[i] - 1u) >= limit);
+    if (slow)
+        return false;
+    for (u32 i = 0; i < k_CountdownBlock; ++i)
+        countdowns[i] = (u8)(countdowns[i] - 1u);
+    return true;
+}
 } // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(pesManagerCitizen, cmBaseManager)
@@ -152,6 +171,7 @@ bool pesManagerCitizen::PreUpdateStepAndTurn()
     if (params && params->ForceUpdate && !params->m_vRange.empty())
         params->UpdateObjectives(citizens);
     UpdateTaxSatisfactions();
+    DropFinishedResidences();
     if (m_bTurnChanged && m_pCitizenManager)
         m_pCitizenManager->EndTurnStatistics();
     if (m_bNewPeriod)
@@ -199,24 +219,42 @@ void pesManagerCitizen::ComputeCitizenProcess()
     m_uNbJobUpdatedThisStep = 0;
     if (m_pCitizenManager)
     {
-        const oxVector<sczCoCitizen*>& list = m_pCitizenManager->GetCitizens();
-        const u32 count = (u32)list.size();
+        u32 count = (u32)m_pCitizenManager->GetCitizens().size();
         u32 maxCountdown = (u32)((u64)count * E_COUNTDOWN_MAX / E_POPULATION_FOR_MAX);
         maxCountdown = maxCountdown < E_COUNTDOWN_MIN
                            ? (u32)E_COUNTDOWN_MIN
                            : (maxCountdown > E_COUNTDOWN_MAX ? (u32)E_COUNTDOWN_MAX : maxCountdown);
         oxVector<sczCoCitizen*> leaving;
-        for (u32 i = 0; i < count; ++i)
+        // The countdowns lie in one array of bytes beside the list: a citizen is read
+        // only when its countdown has run out or does not fit in a byte.
+        const u8 inCitizen = sczCitizenManager::E_STEP_IN_CITIZEN;
+        const u8 limit = (u8)(maxCountdown < inCitizen ? maxCountdown : inCitizen - 1u);
+        u8* steps = m_pCitizenManager->GetPackedUpdateSteps();
+        for (u32 first = 0; first < count; first += k_CountdownBlock)
         {
-            // The components lie apart in memory: fetch a few citizens ahead.
-            if (i + k_PrefetchAhead < count)
-                __builtin_prefetch(list[i + k_PrefetchAhead]);
-            sczCoCitizen* citizen = list[i];
-            if (!citizen)
+            if (first + k_CountdownBlock <= count && pesCountDownBlock(steps + first, limit))
                 continue;
-            const u32 countdown = citizen->GetUpdateStep();
-            if (countdown == 0)
+            for (u32 i = first; i < count && i < first + k_CountdownBlock; ++i)
             {
+                const u32 packed = steps[i];
+                if (packed != inCitizen && packed - 1u < maxCountdown)
+                {
+                    steps[i] = (u8)(packed - 1u);
+                    continue;
+                }
+                sczCoCitizen* citizen = m_pCitizenManager->GetCitizens()[i];
+                if (packed != 0)
+                {
+                    const u32 countdown = packed == inCitizen && citizen ? citizen->GetUpdateStep() : packed;
+                    const u32 next = countdown <= maxCountdown ? countdown - 1u : FreshCountdown(maxCountdown);
+                    if (next < inCitizen)
+                        steps[i] = (u8)next;
+                    else if (citizen)
+                        citizen->SetUpdateStep(next);
+                    continue;
+                }
+                if (!citizen)
+                    continue;
                 ++m_uComputeCitizenStateCpt;
                 if (!citizen->GetHome())
                 {
@@ -225,12 +263,12 @@ void pesManagerCitizen::ComputeCitizenProcess()
                 }
                 UpdateCitizenJob(citizen);
                 ComputeCitizenSatisfaction(citizen);
+                // The calls may have changed the list: the array is read again.
+                steps = m_pCitizenManager->GetPackedUpdateSteps();
+                const u32 now = (u32)m_pCitizenManager->GetCitizens().size();
+                count = now < count ? now : count;
                 citizen->SetUpdateStep(FreshCountdown(maxCountdown));
             }
-            else if (countdown <= maxCountdown)
-                citizen->SetUpdateStep(countdown - 1);
-            else
-                citizen->SetUpdateStep(FreshCountdown(maxCountdown));
         }
         for (sczCoCitizen* citizen : leaving)
             m_pCitizenManager->DoCitizenLeaveCity(citizen);
@@ -309,6 +347,7 @@ void pesManagerCitizen::OnNotify(s32 type, s32 param, void* data)
     if (type != E_NOTIFY_CITY_LOADED)
         return;
     RefreshManagers();
+    RebuildResidencesUnderConstruction();
     UpdateTaxSatisfactions();
     if (m_pCitizenManager && CheckTimers("pesManagerCitizen::OnNotify"))
         for (sczCoCitizen* citizen : m_pCitizenManager->GetCitizens())
@@ -321,9 +360,52 @@ void pesManagerCitizen::OnNotify(s32 type, s32 param, void* data)
 bool pesManagerCitizen::Ignite(const cmIgniteContext& context)
 {
     const bool result = cmBaseManager::Ignite(context);
-    if (csScriptManager* scripts = csScriptManager::s_FindInstance())
-        scripts->RegisterObject(s_szScriptTable, this);
+    RegisterScript();
     return result;
+}
+
+void pesManagerCitizen::RegisterScript()
+{
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    if (!scripts || !scripts->GetLuaState())
+        return;
+    scripts->RegisterObject(s_szScriptTable, this);
+    LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaManagerCitizen");
+    if (!meta.IsTable())
+        return;
+    csScriptDispatch::RegisterMethod(meta, "GetLuaInfo", &pesManagerCitizen::LuaGetLuaInfo);
+    csScriptDoc* doc = scripts->GetScriptDoc();
+    if (!doc)
+        return;
+    const s32 table = doc->FindTable(s_szScriptTable);
+    // A second Ignite finds it documented already.
+    if (table < 0 || doc->GetTables()[table]->FindFunction("GetLuaInfo") < 0)
+        doc->AddFunction(s_szScriptTable, "GetLuaInfo", "");
+}
+
+bool pesManagerCitizen::LuaGetLuaInfo(LuaPlus::LuaObject table)
+{
+    if (!table.IsTable())
+        return false;
+    ComputeJobStateTable();
+    FillJobStatePercentage(table);
+    return !m_vvJobStateInfo.empty();
+}
+
+void pesManagerCitizen::FillJobStatePercentage(LuaPlus::LuaObject& table) const
+{
+    LuaPlus::LuaObject rows = table.CreateTable("JobStatePercentage");
+    for (u32 row = 0; row < (u32)m_vvJobStateInfo.size(); ++row)
+    {
+        LuaPlus::LuaObject entries = rows.CreateTable((s32)row + 1);
+        for (u32 entry = 0; entry < (u32)m_vvJobStateInfo[row].size(); ++entry)
+        {
+            const JobStateInfo& info = m_vvJobStateInfo[row][entry];
+            LuaPlus::LuaObject cell = entries.CreateTable((s32)entry + 1);
+            cell.SetNumber("Percentage", info.Percentage);
+            cell.SetInteger("NbCitizen", (s32)info.NbCitizen);
+        }
+    }
 }
 
 void pesManagerCitizen::ComputeJobStateTable()
@@ -373,25 +455,14 @@ bool pesManagerCitizen::ExportToLua(lua_State* state, s32 tableIndex)
 {
     if (!state)
         return false;
-    if (tableIndex < 0 && tableIndex > LUA_REGISTRYINDEX)
-        tableIndex = lua_gettop(state) + tableIndex + 1;
-    ComputeJobStateTable();
-    lua_newtable(state);
-    for (u32 row = 0; row < (u32)m_vvJobStateInfo.size(); ++row)
+    try
     {
-        lua_newtable(state);
-        for (u32 entry = 0; entry < (u32)m_vvJobStateInfo[row].size(); ++entry)
-        {
-            const JobStateInfo& info = m_vvJobStateInfo[row][entry];
-            lua_newtable(state);
-            lua_pushnumber(state, info.Percentage);
-            lua_setfield(state, -2, "Percentage");
-            lua_pushinteger(state, (lua_Integer)info.NbCitizen);
-            lua_setfield(state, -2, "NbCitizen");
-            lua_rawseti(state, -2, (s32)entry + 1);
-        }
-        lua_rawseti(state, -2, (s32)row + 1);
+        LuaPlus::LuaObject table(state, tableIndex);
+        return LuaGetLuaInfo(table);
     }
-    lua_setfield(state, tableIndex, "JobStatePercentage");
-    return !m_vvJobStateInfo.empty();
+    catch (const LuaPlus::LuaException& e)
+    {
+        OX_ERROR("SCRIPT", "pesManagerCitizen::ExportToLua : %s", e.GetErrorMessage());
+        return false;
+    }
 }

@@ -11,8 +11,13 @@
 #include "oxFixedString.h"
 #include "oxVector.h"
 
+namespace LuaPlus
+{
+class LuaObject;
+}
 class pesSimParams;
 class scBonusManager;
+class scnCoConstructionState;
 class scBudgetManager;
 class scCityAccount;
 class scCityManager;
@@ -76,6 +81,9 @@ public:
     bool Ignite(const cmIgniteContext& context) override;
     // "JobStatePercentage" in the table; true when the job-state table has rows.
     bool ExportToLua(lua_State* state, s32 tableIndex) override;
+    // The script function "GetLuaInfo" of "ManagerCitizen": the same, false for a
+    // value that is not a table.
+    bool LuaGetLuaInfo(LuaPlus::LuaObject table);
 
     // Clock bookkeeping; false (reported, nothing done) without an active or a city timer.
     bool PreUpdateStepAndTurn();
@@ -114,6 +122,20 @@ public:
         return m_vvCitizenImmigrationAndEmigrationByStepWhish;
     }
 
+    // Residences under construction (pesManagerCitizenResidences.cpp): homes whose
+    // construction state is CONSTRUCTING. Adding one already listed changes nothing (false).
+    bool AddResidenceUnderConstruction(scnCoConstructionState* state);
+    // From the citizen manager's satisfaction components, after a load.
+    void RebuildResidencesUnderConstruction();
+    // Drops the entries removed from the city or no longer CONSTRUCTING.
+    void DropFinishedResidences();
+    // Those of a richness id (all for -1), with the sum of their homes' capacities.
+    u32 CountResidencesUnderConstruction(s32 richness, u32* capacity = nullptr) const;
+    const oxVector<scnCoConstructionState*>& GetResidencesUnderConstruction() const
+    {
+        return m_vpResidencesUnderConstruction;
+    }
+
     u32 GetNbRichness() const { return m_uNbRichness; }
     u32 GetNbStepByTurn() const { return m_uNbStepByTurn; }
     u32 GetLastTurn() const { return m_uLastTurn; }
@@ -133,6 +155,9 @@ public:
     bool GetNewPeriod() const { return m_bNewPeriod; }
 
 private:
+    // The table "ManagerCitizen" with its functions, documented.
+    void RegisterScript();
+    void FillJobStatePercentage(LuaPlus::LuaObject& table) const;
     void RefreshManagers();
     // The city's time manager (the city manager's, else the live one).
     void RefreshClock();
@@ -174,6 +199,7 @@ private:
     oxVector<oxVector<cCitizenCityFlow>> m_vvCitizenImmigrationAndEmigrationByStepWhish;
     oxFixedString m_ResidenceTagName;
     oxVector<oxFixedString> m_vRichnessTagNames;
+    oxVector<scnCoConstructionState*> m_vpResidencesUnderConstruction;
     oxVector<oxVector<JobStateInfo>> m_vvJobStateInfo;
     u8 m_aMoveArrowColor[4] = {0, 0, 250, 255};
     f32 m_fArrowWidthCitizenMove = 200.0f;

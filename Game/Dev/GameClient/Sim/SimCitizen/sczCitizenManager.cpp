@@ -134,7 +134,90 @@ sczCitizenManager::sczCitizenManager(void* owner) : m_pOwner(owner)
     sczCoJobProvider::s_InstallBudgetReads();
 }
 
-sczCitizenManager::~sczCitizenManager() = default;
+sczCitizenManager::~sczCitizenManager() { UnpackUpdateSteps(); }
+
+u8* sczCitizenManager::GetPackedUpdateSteps()
+{
+    if (!m_bStepsPacked)
+    {
+        const u32 count = (u32)m_vpCitizen.size();
+        m_vUpdateSteps.resize(count);
+        for (u32 i = 0; i < count; ++i)
+        {
+            sczCoCitizen* citizen = m_vpCitizen[i];
+            m_vUpdateSteps[i] = citizen ? s_PackUpdateStep(citizen->m_uUpdateStep) : (u8)0;
+            if (citizen)
+            {
+                citizen->m_pStepOwner = this;
+                citizen->m_uStepPlace = i;
+            }
+        }
+        m_bStepsPacked = true;
+    }
+    return m_vUpdateSteps.empty() ? nullptr : m_vUpdateSteps.data();
+}
+
+u8* sczCitizenManager::FindUpdateStepPlace(const sczCoCitizen* citizen)
+{
+    if (!m_bStepsPacked || !citizen || citizen->m_pStepOwner != this)
+        return nullptr;
+    const u32 count = (u32)m_vpCitizen.size();
+    u32 place = citizen->m_uStepPlace;
+    if (place >= count || m_vpCitizen[place] != citizen)
+    {
+        // Citizens listed before it have left since: its place moved down.
+        u32 found = count;
+        for (u32 i = place < count ? place : count; i-- > 0;)
+            if (m_vpCitizen[i] == citizen)
+            {
+                found = i;
+                break;
+            }
+        if (found == count)
+            found = (u32)(std::find(m_vpCitizen.begin(), m_vpCitizen.end(), citizen) - m_vpCitizen.begin());
+        if (found == count)
+            return nullptr;
+        const_cast<sczCoCitizen*>(citizen)->m_uStepPlace = found;
+        place = found;
+    }
+    return &m_vUpdateSteps[place];
+}
+
+void sczCitizenManager::UnpackUpdateSteps()
+{
+    if (!m_bStepsPacked)
+        return;
+    for (u32 i = 0; i < (u32)m_vpCitizen.size(); ++i)
+        if (sczCoCitizen* citizen = m_vpCitizen[i]; citizen && citizen->m_pStepOwner == this)
+        {
+            if (m_vUpdateSteps[i] != E_STEP_IN_CITIZEN)
+                citizen->m_uUpdateStep = m_vUpdateSteps[i];
+            citizen->m_pStepOwner = nullptr;
+        }
+    m_vUpdateSteps.clear();
+    m_bStepsPacked = false;
+}
+
+void sczCitizenManager::EraseListedCitizen(sczCoCitizen* citizen)
+{
+    if (!m_bStepsPacked)
+    {
+        sczErase(m_vpCitizen, citizen);
+        return;
+    }
+    u8* place = FindUpdateStepPlace(citizen);
+    if (!place)
+    {
+        sczErase(m_vpCitizen, citizen);
+        return;
+    }
+    const u32 index = (u32)(place - m_vUpdateSteps.data());
+    if (*place != E_STEP_IN_CITIZEN)
+        citizen->m_uUpdateStep = *place;
+    citizen->m_pStepOwner = nullptr;
+    m_vpCitizen.erase(m_vpCitizen.begin() + index);
+    m_vUpdateSteps.erase(m_vUpdateSteps.begin() + index);
+}
 
 u32* sczCitizenManager::RichnessSlot(u32 richness)
 {
@@ -216,6 +299,7 @@ bool sczCitizenManager::Ignite(const cmIgniteContext& context)
 
 bool sczCitizenManager::Reset(s32)
 {
+    UnpackUpdateSteps();
     m_vpCitizen.clear();
     m_vpJoblessCitizen.clear();
     m_vpHomelessCitizen.clear();
@@ -254,6 +338,13 @@ void sczCitizenManager::AddComponentToWorld(ceEntity* entity, ceComponent* compo
     {
         auto* citizen = static_cast<sczCoCitizen*>(component);
         m_vpCitizen.push_back(citizen);
+        if (m_bStepsPacked)
+        {
+            citizen->m_uUpdateStep = citizen->GetUpdateStep();
+            m_vUpdateSteps.push_back(s_PackUpdateStep(citizen->m_uUpdateStep));
+            citizen->m_pStepOwner = this;
+            citizen->m_uStepPlace = (u32)m_vpCitizen.size() - 1;
+        }
         if (sczCitizenMiscInfo* info = MiscInfo(citizen->GetRichnessId()))
             info->Citizens.push_back(citizen);
         MakeHomeless(citizen);
@@ -316,7 +407,7 @@ void sczCitizenManager::OnComponentRemoved(ceEntity* entity, ceComponent* compon
             citizen->SetLeft(true);
             return;
         }
-        sczErase(m_vpCitizen, citizen);
+        EraseListedCitizen(citizen);
         for (sczCitizenMiscInfo& info : m_vCitizenMiscInfo)
             sczErase(info.Citizens, citizen);
         if (!RemoveCitizenFromHome(citizen))
@@ -435,6 +526,7 @@ void sczCitizenManager::PurgeNullEntries()
     const sczLiveComponents homes("SCZCOCITIZENHOME");
     const sczLiveComponents providers("SCZCOJOBPROVIDER");
     const sczLiveComponents satisfactions("SCZCOSATISFACTION");
+    UnpackUpdateSteps();
     citizens.Purge(m_vpCitizen);
     citizens.Purge(m_vpJoblessCitizen);
     citizens.Purge(m_vpHomelessCitizen);
@@ -585,6 +677,9 @@ bool sczCitizenManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     if (!tag.IsValid())
         return false;
     const u16 version = tag.GetVersion();
+    // The list read replaces the one held: the countdowns go back into the citizens.
+    if (stream.IsLoading())
+        UnpackUpdateSteps();
     const bool ok = SerializeLists(stream, save, tag);
     if (!ok)
     {

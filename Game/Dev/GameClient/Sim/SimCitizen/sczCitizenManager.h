@@ -38,6 +38,7 @@ public:
         E_RICHNESS_COUNT = 4,
         E_SUMMARY_COUNT = 5,
         E_RANDOM_BLOCK_BYTES = 2500,
+        E_STEP_IN_CITIZEN = 255,
     };
     enum : u16
     {
@@ -165,6 +166,15 @@ public:
     void RebuildAfterLoad();
 
     const oxVector<sczCoCitizen*>& GetCitizens() const { return m_vpCitizen; }
+    // The update countdowns of the citizens, one byte each, place for place beside
+    // GetCitizens(), so that a pass over them reads one small array; the citizens' own
+    // countdowns move into it at the first call after the whole list changed. A
+    // countdown of E_STEP_IN_CITIZEN or more reads E_STEP_IN_CITIZEN there and stays
+    // whole in the citizen (sczCoCitizen::SetUpdateStep keeps both). Null for an empty list.
+    u8* GetPackedUpdateSteps();
+    // The place of a listed citizen's countdown in that array; null when it holds none.
+    u8* FindUpdateStepPlace(const sczCoCitizen* citizen);
+    static u8 s_PackUpdateStep(u32 step) { return step < E_STEP_IN_CITIZEN ? (u8)step : (u8)E_STEP_IN_CITIZEN; }
     const oxVector<sczCoCitizen*>& GetJoblessCitizens() const { return m_vpJoblessCitizen; }
     const oxVector<sczCoCitizen*>& GetHomelessCitizens() const { return m_vpHomelessCitizen; }
     const oxVector<sczCoCitizenHome*>& GetHomes() const { return m_vpCitizenHome; }
@@ -227,6 +237,10 @@ private:
     bool RemoveCitizenFromHome(sczCoCitizen* citizen);
     void UpdateWorkforce(sczCoJobProvider* provider);
     void SyncCounts();
+    // The countdowns back into the citizens before the whole list changes.
+    void UnpackUpdateSteps();
+    // The citizen out of the list, with its countdown back in it (order kept).
+    void EraseListedCitizen(sczCoCitizen* citizen);
     bool SerializeLists(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag);
     u32* RichnessSlot(u32 richness);
     u32 GetCitizenCountProperty() const { return (u32)m_vpCitizen.size(); }
@@ -244,6 +258,9 @@ private:
     oxVector<u32> m_vTheoricTokenVirtualJobNumber;
     void* m_pOwner;
     oxVector<sczCoCitizen*> m_vpCitizen;
+    // While packed, the countdown of each listed citizen (see GetPackedUpdateSteps).
+    oxVector<u8> m_vUpdateSteps;
+    bool m_bStepsPacked = false;
     oxVector<sczCoCitizen*> m_vpJoblessCitizen;
     oxVector<sczCoCitizen*> m_vpHomelessCitizen;
     oxVector<sczCoCitizenHome*> m_vpCitizenHome;

@@ -175,6 +175,7 @@ void sczCitizenManager::AllCitizensLeaveCity()
 {
     // Each citizen leaves as alone; the lists are filtered, and the homes and employers
     // refreshed, once at the end rather than one citizen at a time.
+    UnpackUpdateSteps();
     m_bAllLeaving = true;
     const bool logLines = IsDepartureLogged();
     for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))

@@ -11,6 +11,7 @@
 #include "sbSimMessenger.h"
 #include "scuCultureManager.h"
 #include "sczCitizenClock.h"
+#include "sczCitizenManager.h"
 #include "sczCoCitizenHome.h"
 #include "sczCoJobProvider.h"
 #include "sczCoSatisfaction.h"
@@ -92,6 +93,19 @@ bool sczBoolField(oxStreamIO& stream, bool& value)
 sczCoCitizen::sczCoCitizen() { BindPool("SCZCOCITIZEN"); }
 
 sczCoCitizen::~sczCoCitizen() = default;
+
+u32 sczCoCitizen::GetUpdateStep() const
+{
+    const u8* place = m_pStepOwner ? m_pStepOwner->FindUpdateStepPlace(this) : nullptr;
+    return place && *place != sczCitizenManager::E_STEP_IN_CITIZEN ? *place : m_uUpdateStep;
+}
+
+void sczCoCitizen::SetUpdateStep(u32 step)
+{
+    m_uUpdateStep = step;
+    if (u8* place = m_pStepOwner ? m_pStepOwner->FindUpdateStepPlace(this) : nullptr)
+        *place = sczCitizenManager::s_PackUpdateStep(step);
+}
 
 bool sczCoCitizen::OnCreate(ceEntity*, ceEntityPrototype*)
 {
@@ -242,6 +256,9 @@ bool sczCoCitizen::Serialize(oxStreamIO& stream, cbSave* save)
     if (!tag.IsValid())
         return false;
     const u16 version = tag.GetVersion();
+    // The fields are read and written in place: the countdown comes out of the
+    // manager's array first and goes back after.
+    m_uUpdateStep = GetUpdateStep();
     bool ok = true;
     if (version >= 6)
     {
@@ -294,6 +311,7 @@ bool sczCoCitizen::Serialize(oxStreamIO& stream, cbSave* save)
         u32 ignored = 0;
         ok = sczField(stream, ignored);
     }
+    SetUpdateStep(m_uUpdateStep);
     if (!ok)
     {
         OX_ERROR("SIMCITIZEN", "sczCoCitizen::Serialize : the citizen's chunk (version %d) is too short", (s32)version);

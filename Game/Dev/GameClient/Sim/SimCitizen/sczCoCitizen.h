@@ -6,6 +6,7 @@
 #include "oxFixedString.h"
 #include "sczCitizenSatisfaction.h"
 
+class sczCitizenManager;
 class sczCoCitizenHome;
 class sczCoJobProvider;
 class sczCoSatisfaction;
@@ -62,8 +63,11 @@ public:
     u32 GetCultureIndex() const { return m_uCulture; }
     const oxFixedString& GetCultureName() const { return m_CultureName; }
     u32 GetRichnessId() const { return m_uRichness; }
-    u32 GetUpdateStep() const { return m_uUpdateStep; }
-    void SetUpdateStep(u32 step) { m_uUpdateStep = step; }
+    // The update countdown: while the citizen manager lists the citizen it lives in the
+    // manager's array beside the list (sczCitizenManager::GetPackedUpdateSteps), and
+    // here as well when it does not fit there.
+    u32 GetUpdateStep() const;
+    void SetUpdateStep(u32 step);
     bool GetAlternate() const { return m_bAlternate; }
     sczCitizenSatisfaction& GetSatisfaction() { return m_oSatisfaction; }
     const sczCitizenSatisfaction& GetSatisfaction() const { return m_oSatisfaction; }
@@ -105,6 +109,8 @@ public:
     void DropJob() { m_pJob = nullptr; }
 
 private:
+    friend class sczCitizenManager;
+
     bool SerializeSatisfaction(oxStreamIO& stream);
     void AfterLoad(u16 version);
 
@@ -134,4 +140,8 @@ private:
     bool m_bListedJobless = false;
     bool m_bListedHomeless = false;
     bool m_bLeft = false;
+    // The manager whose countdown array holds the update countdown, and the place
+    // there when last known (places only move down as citizens before it leave).
+    sczCitizenManager* m_pStepOwner = nullptr;
+    u32 m_uStepPlace = 0;
 };

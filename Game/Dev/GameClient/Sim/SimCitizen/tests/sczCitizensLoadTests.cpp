@@ -193,3 +193,62 @@ TEST_F(CitizensLoad, ReferencesToObjectsOfAnotherKindBecomeNull)
     EXPECT_EQ(1u, loadedHome->GetResidents().size());
     EXPECT_EQ(loaded, loadedHome->GetResidents()[0]);
 }
+
+TEST_F(CitizensLoad, CountdownsStayWithTheirCitizensAcrossRemovalsCompactionAndLoad)
+{
+    sczCoCitizenHome* home = NewHome(20, 1);
+    std::vector<sczCoCitizen*> citizens;
+    for (u32 i = 0; i < 12; ++i)
+    {
+        citizens.push_back(NewCitizen(0));
+        m_pManager->SetCitizenHome(citizens.back(), home);
+        citizens.back()->SetUpdateStep(10 + i);
+    }
+    // Each listed citizen's countdown, in list order, read through the citizen and
+    // through the manager's array.
+    const auto expectSteps = [this](const std::vector<u32>& wanted, const char* when) {
+        const oxVector<sczCoCitizen*>& list = m_pManager->GetCitizens();
+        ASSERT_EQ(wanted.size(), list.size()) << when;
+        const u8* packed = m_pManager->GetPackedUpdateSteps();
+        for (u32 i = 0; i < (u32)list.size(); ++i)
+        {
+            EXPECT_EQ(wanted[i], list[i]->GetUpdateStep()) << when << ", place " << i;
+            // A countdown that does not fit in a byte reads 255 in the array.
+            EXPECT_EQ(std::min(wanted[i], 255u), packed[i]) << when << ", place " << i;
+        }
+    };
+    expectSteps({10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}, "packed");
+    // Written in the array, read through the citizen; written through the citizen, in the array.
+    m_pManager->GetPackedUpdateSteps()[3] = 103;
+    citizens[4]->SetUpdateStep(104);
+    citizens[5]->SetUpdateStep(300);
+    citizens[7]->SetUpdateStep(255);
+    expectSteps({10, 11, 12, 103, 104, 300, 16, 255, 18, 19, 20, 21}, "written");
+    // Removals move the later places down; the citizens keep their own countdowns.
+    m_pManager->DoCitizenLeaveCity(citizens[1]);
+    m_pManager->DoCitizenLeaveCity(citizens[6]);
+    EXPECT_EQ(16u, citizens[6]->GetUpdateStep()); // gone, with its countdown
+    citizens[11]->SetUpdateStep(121);
+    citizens[2]->SetUpdateStep(112);
+    expectSteps({10, 112, 103, 104, 300, 255, 18, 19, 20, 121}, "after removals");
+    // A newcomer comes at the end, homeless with countdown 0.
+    sczCoCitizen* newcomer = NewCitizen(0);
+    newcomer->SetUpdateStep(55);
+    expectSteps({10, 112, 103, 104, 300, 255, 18, 19, 20, 121, 55}, "newcomer");
+    // The list compacted: the countdowns go back into the citizens and come again.
+    m_pManager->PurgeNullEntries();
+    EXPECT_EQ(104u, citizens[4]->GetUpdateStep());
+    expectSteps({10, 112, 103, 104, 300, 255, 18, 19, 20, 121, 55}, "compacted");
+    citizens[5]->SetUpdateStep(15);
+    citizens[7]->SetUpdateStep(17);
+    // Saved while packed, loaded into new citizens.
+    m_pManager->SetCitizenHome(newcomer, home);
+    const std::vector<u8> bytes = SaveCity(CityEntities());
+    LoadCity(bytes);
+    expectSteps({10, 112, 103, 104, 15, 17, 18, 19, 20, 121, 55}, "loaded");
+    // The whole city leaving empties the array with the list.
+    m_pManager->AllCitizensLeaveCity();
+    EXPECT_TRUE(m_pManager->GetCitizens().empty());
+    EXPECT_EQ(nullptr, m_pManager->GetPackedUpdateSteps());
+    EXPECT_EQ(0u, m_pLog->Count(oxLogType_ERROR));
+}
