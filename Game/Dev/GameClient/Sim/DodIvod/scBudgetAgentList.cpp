@@ -1,5 +1,73 @@
 #include "scBudgetAgentList.h"
 
+#include <cstdint>
+
+size_t scBudgetAgentList::Home(const scCoBudgetAgent* agent, size_t mask)
+{
+    u64 x = (u64)(uintptr_t)agent;
+    x ^= x >> 29;
+    x *= 0x9E3779B97F4A7C15ull;
+    return (size_t)(x >> 32) & mask;
+}
+
+size_t scBudgetAgentList::CellsFor(size_t count)
+{
+    size_t cells = E_LEAST_CELLS;
+    while (cells < count * 2)
+        cells *= 2;
+    return cells;
+}
+
+size_t scBudgetAgentList::FindCell(const scCoBudgetAgent* agent) const
+{
+    if (!agent || m_uCount == 0)
+        return E_NO_CELL;
+    const size_t mask = m_vCells.size() - 1;
+    for (size_t i = Home(agent, mask);; i = (i + 1) & mask)
+    {
+        const u32 cell = m_vCells[i];
+        if (cell == 0)
+            return E_NO_CELL;
+        if (m_vSlots[cell - 1] == agent)
+            return i;
+    }
+}
+
+void scBudgetAgentList::Place(u32 position)
+{
+    const size_t mask = m_vCells.size() - 1;
+    size_t i = Home(m_vSlots[position], mask);
+    while (m_vCells[i] != 0)
+        i = (i + 1) & mask;
+    m_vCells[i] = position + 1;
+}
+
+void scBudgetAgentList::EraseCell(size_t cell)
+{
+    const size_t mask = m_vCells.size() - 1;
+    size_t hole = cell;
+    for (size_t j = (hole + 1) & mask; m_vCells[j] != 0; j = (j + 1) & mask)
+    {
+        const size_t home = Home(m_vSlots[m_vCells[j] - 1], mask);
+        // The cell stays when its home lies cyclically in (hole, j].
+        const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+        if (!stays)
+        {
+            m_vCells[hole] = m_vCells[j];
+            hole = j;
+        }
+    }
+    m_vCells[hole] = 0;
+}
+
+void scBudgetAgentList::Rebuild(size_t cells)
+{
+    m_vCells.assign(cells, 0u);
+    for (u32 i = 0; i < (u32)m_vSlots.size(); ++i)
+        if (m_vSlots[i])
+            Place(i);
+}
+
 bool scBudgetAgentList::PushBack(scCoBudgetAgent* agent)
 {
     if (!agent)
@@ -8,37 +76,46 @@ bool scBudgetAgentList::PushBack(scCoBudgetAgent* agent)
         ++m_uHoles;
         return true;
     }
-    if (!m_Positions.Insert(agent, (u32)m_vSlots.size()))
+    if (FindCell(agent) != E_NO_CELL)
         return false;
+    if ((m_uCount + 1) * 2 > m_vCells.size())
+        Rebuild(CellsFor(m_uCount + 1));
     m_vSlots.push_back(agent);
+    Place((u32)m_vSlots.size() - 1);
+    ++m_uCount;
     return true;
 }
 
-bool scBudgetAgentList::Remove(scCoBudgetAgent* agent)
+scCoBudgetAgent* scBudgetAgentList::RemoveAt(const void* address)
 {
-    const u32* position = m_Positions.Find(agent);
-    if (!position)
-        return false;
-    m_vSlots[*position] = nullptr;
-    m_Positions.Erase(agent);
+    const size_t cell = FindCell(static_cast<const scCoBudgetAgent*>(address));
+    if (cell == E_NO_CELL)
+        return nullptr;
+    const u32 position = m_vCells[cell] - 1;
+    scCoBudgetAgent* agent = m_vSlots[position];
+    EraseCell(cell);
+    m_vSlots[position] = nullptr;
+    --m_uCount;
     ++m_uHoles;
     // The gaps close once they are half the slots: each removal costs constant time on average.
     if (m_uHoles * 2 > m_vSlots.size())
         Compact();
-    return true;
+    return agent;
 }
 
 void scBudgetAgentList::Clear()
 {
     m_vSlots.clear();
-    m_Positions.Clear();
+    m_vCells.clear();
+    m_uCount = 0;
     m_uHoles = 0;
 }
 
 void scBudgetAgentList::Reserve(u32 count)
 {
     m_vSlots.reserve(count);
-    m_Positions.Reserve(count);
+    if (CellsFor(count) > m_vCells.size())
+        Rebuild(CellsFor(count));
 }
 
 void scBudgetAgentList::Compact()
@@ -46,18 +123,21 @@ void scBudgetAgentList::Compact()
     u32 next = 0;
     for (scCoBudgetAgent* agent : m_vSlots)
         if (agent)
-        {
-            *m_Positions.Find(agent) = next;
             m_vSlots[next++] = agent;
-        }
     m_vSlots.resize(next);
     m_uHoles = 0;
+    // The positions moved: the table is filed again from the slots, in order, sized for
+    // what is left (a sequential pass instead of one look-up per agent).
+    if (m_uCount == 0)
+        m_vCells.clear();
+    else
+        Rebuild(CellsFor(m_uCount));
 }
 
 oxVector<scCoBudgetAgent*> scBudgetAgentList::GetAgents() const
 {
     oxVector<scCoBudgetAgent*> agents;
-    agents.reserve(m_Positions.Size());
+    agents.reserve(m_uCount);
     ForEach([&](scCoBudgetAgent* agent) { agents.push_back(agent); });
     return agents;
 }

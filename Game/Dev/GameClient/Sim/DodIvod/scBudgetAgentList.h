@@ -4,8 +4,15 @@
 // closes its gaps once they make up half of it. Walks skip the empty slots. An
 // agent is listed at most once; a null entry (an agent a load could not resolve)
 // is kept, unindexed, until Compact.
+//
+// The positions live in a flat open-addressing table of 32-bit cells, each holding
+// a position plus one (0: free); a cell's agent is read from the slots. Four bytes
+// a cell keep the table and the slots in the second-level cache at tens of
+// thousands of agents, so that a removal's look-ups stay there.
+#include <vector>
+
+#include "oxTypes.h"
 #include "oxVector.h"
-#include "sbPointerTable.h"
 
 class scCoBudgetAgent;
 
@@ -15,21 +22,24 @@ public:
     // False, nothing added, when the agent is listed already.
     bool PushBack(scCoBudgetAgent* agent);
     // False when the agent is not listed.
-    bool Remove(scCoBudgetAgent* agent);
-    bool Contains(scCoBudgetAgent* agent) const { return m_Positions.Contains(agent); }
+    bool Remove(scCoBudgetAgent* agent) { return m_uCount != 0 && RemoveAt(agent); }
+    bool Contains(scCoBudgetAgent* agent) const { return m_uCount != 0 && FindCell(agent) != E_NO_CELL; }
     // The listed agent at that address, or null; the address is only compared, never read.
     scCoBudgetAgent* FindAt(const void* address) const
     {
-        const u32* position = m_Positions.Find(static_cast<const scCoBudgetAgent*>(address));
-        return position ? m_vSlots[*position] : nullptr;
+        const size_t cell = m_uCount != 0 ? FindCell(static_cast<const scCoBudgetAgent*>(address)) : E_NO_CELL;
+        return cell == E_NO_CELL ? nullptr : m_vSlots[m_vCells[cell] - 1];
     }
+    // The listed agent at that address leaves the list; null when none is listed there.
+    // The address is only compared, never read.
+    scCoBudgetAgent* RemoveAt(const void* address);
     void Clear();
     void Reserve(u32 count);
     // Drops the empty slots and null entries, the order kept.
     void Compact();
     // Listed agents (null entries not counted).
-    u32 Size() const { return m_Positions.Size(); }
-    bool IsEmpty() const { return m_Positions.IsEmpty(); }
+    u32 Size() const { return m_uCount; }
+    bool IsEmpty() const { return m_uCount == 0; }
     // The slots in order, empty ones null.
     const oxVector<scCoBudgetAgent*>& GetSlots() const { return m_vSlots; }
     // The listed agents in order.
@@ -45,7 +55,23 @@ public:
     }
 
 private:
+    static constexpr size_t E_NO_CELL = ~(size_t)0;
+    static constexpr size_t E_LEAST_CELLS = 64;
+
+    static size_t Home(const scCoBudgetAgent* agent, size_t mask);
+    // The cell holding the agent's position, or E_NO_CELL.
+    size_t FindCell(const scCoBudgetAgent* agent) const;
+    // The position filed in the first free cell of its run.
+    void Place(u32 position);
+    // Empties the cell, moving later cells of its run back where their home allows.
+    void EraseCell(size_t cell);
+    // A fresh table of the given number of cells filed from the slots.
+    void Rebuild(size_t cells);
+    // The number of cells that keeps count agents at most half of the table.
+    static size_t CellsFor(size_t count);
+
     oxVector<scCoBudgetAgent*> m_vSlots;
-    sbPointerTable<scCoBudgetAgent> m_Positions;
+    std::vector<u32> m_vCells;
+    u32 m_uCount = 0;
     u32 m_uHoles = 0;
 };

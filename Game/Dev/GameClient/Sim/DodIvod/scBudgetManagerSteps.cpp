@@ -144,14 +144,13 @@ void scBudgetManager::OnComponentRemoved(ceEntity* entity, ceComponent* componen
     ceComponentManager::OnComponentRemoved(entity, component);
     // A component the agents' list holds is a budget agent: its type is read only
     // otherwise, which spares each removal a read of the component's own memory.
-    scCoBudgetAgent* agent = m_vBudgetAgents.FindAt(component);
+    scCoBudgetAgent* agent = m_vBudgetAgents.RemoveAt(component);
     if (!agent)
     {
         if (!IsBudgetAgent(component))
             return;
         agent = static_cast<scCoBudgetAgent*>(component);
     }
-    m_vBudgetAgents.Remove(agent);
     m_vPrivateFirmsInBusiness.Remove(agent);
     m_vFirmsInBusiness.Remove(agent);
     m_vBankruptFirms.Remove(agent);

@@ -1,9 +1,10 @@
 // The budget manager's agents and steps: firm immigration parameters, blueprint
 // serials, the account paths, the load-finished rebuild, restarts of bankrupt
-// firms, the spreading of updates over a turn, the scene hooks and a small city
-// run for five budget turns.
+// firms, the spreading of updates over a turn, the scene hooks, a small city run
+// for five budget turns, and the agents' ordered list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
 #include "oxString.h"
+#include "scBudgetAgentList.h"
 #include "scBudgetAgentTestSupport.h"
 #include "scTimer.h"
 #include "splPlayerManager.h"
@@ -336,3 +338,133 @@ TEST_F(BudgetManagerHeadless, FiveBudgetTurns)
     EXPECT_DOUBLE_EQ(0.0, roadAgent->GetCash());
     EXPECT_EQ(5u, roadAgent->GetBalanceHistory().size());
 }
+
+// The agents' ordered list with its position table: random sequences of additions,
+// removals, null entries and compactions checked after every step against a plain
+// vector of the same agents in order.
+namespace
+{
+// The list compares and stores agents' addresses without reading them: addresses
+// inside one buffer stand for agents.
+struct BudgetAgentListPool
+{
+    explicit BudgetAgentListPool(u32 count) : bytes(count * 16) {}
+    scCoBudgetAgent* Agent(u32 i) { return reinterpret_cast<scCoBudgetAgent*>(bytes.data() + i * 16); }
+    std::vector<unsigned char> bytes;
+};
+
+struct BudgetAgentListCase
+{
+    const char* name;
+    u32 seed;
+    u32 agents; // distinct addresses drawn from
+    u32 steps;
+    u32 addPercent; // the rest are removals, with a few null entries and compactions
+};
+
+// The list's slots without empty ones or null entries, the order kept.
+std::vector<scCoBudgetAgent*> Listed(const scBudgetAgentList& list)
+{
+    std::vector<scCoBudgetAgent*> out;
+    list.ForEach([&](scCoBudgetAgent* agent) { out.push_back(agent); });
+    return out;
+}
+
+class BudgetAgentListModel : public ::testing::TestWithParam<BudgetAgentListCase>
+{};
+
+TEST_P(BudgetAgentListModel, MatchesAnOrderedVector)
+{
+    const BudgetAgentListCase& c = GetParam();
+    BudgetAgentListPool pool(c.agents);
+    scBudgetAgentList list;
+    std::vector<scCoBudgetAgent*> model;
+    std::mt19937 random(c.seed);
+    for (u32 step = 0; step < c.steps; ++step)
+    {
+        scCoBudgetAgent* agent = pool.Agent(random() % c.agents);
+        const bool listed = std::find(model.begin(), model.end(), agent) != model.end();
+        const u32 draw = random() % 100;
+        if (draw < c.addPercent)
+        {
+            ASSERT_EQ(!listed, list.PushBack(agent)) << "step " << step;
+            if (!listed)
+                model.push_back(agent);
+        }
+        else if (draw < 97)
+        {
+            // Half the removals go through the address form the manager uses.
+            if (draw % 2 == 0)
+                ASSERT_EQ(listed ? agent : nullptr, list.RemoveAt(agent)) << "step " << step;
+            else
+                ASSERT_EQ(listed, list.Remove(agent)) << "step " << step;
+            if (listed)
+                model.erase(std::find(model.begin(), model.end(), agent));
+        }
+        else if (draw < 99)
+            ASSERT_TRUE(list.PushBack(nullptr));
+        else
+            list.Compact();
+        ASSERT_EQ(model.size(), list.Size()) << "step " << step;
+        const bool nowListed = std::find(model.begin(), model.end(), agent) != model.end();
+        ASSERT_EQ(nowListed, list.Contains(agent)) << "step " << step;
+        ASSERT_EQ(nowListed ? agent : nullptr, list.FindAt(agent)) << "step " << step;
+        // After a removal the gaps are at most half the slots.
+        if (listed && draw >= c.addPercent && draw < 97)
+        {
+            const oxVector<scCoBudgetAgent*>& slots = list.GetSlots();
+            ASSERT_LE(2 * std::count(slots.begin(), slots.end(), nullptr), (long)slots.size()) << "step " << step;
+        }
+        if (step % 64 == 0 || model.size() < 4)
+        {
+            ASSERT_EQ(model, Listed(list)) << "step " << step;
+        }
+    }
+    EXPECT_EQ(model, Listed(list));
+    const oxVector<scCoBudgetAgent*> agents = list.GetAgents();
+    EXPECT_EQ(model, std::vector<scCoBudgetAgent*>(agents.begin(), agents.end()));
+    for (u32 i = 0; i < c.agents; ++i)
+        EXPECT_EQ(std::find(model.begin(), model.end(), pool.Agent(i)) != model.end(), list.Contains(pool.Agent(i)));
+    // Emptied one by one in random order, the list answers nothing more.
+    std::shuffle(model.begin(), model.end(), random);
+    for (scCoBudgetAgent* agent : model)
+        ASSERT_EQ(agent, list.RemoveAt(agent));
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_TRUE(Listed(list).empty());
+    EXPECT_FALSE(list.Remove(pool.Agent(0)));
+    EXPECT_EQ(nullptr, list.FindAt(pool.Agent(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, BudgetAgentListModel,
+                         ::testing::Values(BudgetAgentListCase{"Growing", 1, 5000, 20000, 75},
+                                           BudgetAgentListCase{"Balanced", 2, 300, 20000, 50},
+                                           BudgetAgentListCase{"Shrinking", 3, 2000, 20000, 35},
+                                           BudgetAgentListCase{"FewAgents", 4, 5, 2000, 50}),
+                         [](const ::testing::TestParamInfo<BudgetAgentListCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(BudgetAgentList, CompactionKeepsOrderAndDropsNullEntries)
+{
+    BudgetAgentListPool pool(8);
+    scBudgetAgentList list;
+    for (u32 i = 0; i < 4; ++i)
+        ASSERT_TRUE(list.PushBack(pool.Agent(i)));
+    ASSERT_TRUE(list.PushBack(nullptr));
+    EXPECT_EQ(5u, list.GetSlots().size());
+    EXPECT_EQ(4u, list.Size());
+    // Two gaps and the null entry make three of five: the list closes them.
+    EXPECT_TRUE(list.Remove(pool.Agent(1)));
+    EXPECT_EQ(5u, list.GetSlots().size());
+    EXPECT_EQ(pool.Agent(2), list.RemoveAt(pool.Agent(2)));
+    EXPECT_EQ((oxVector<scCoBudgetAgent*>{pool.Agent(0), pool.Agent(3)}), list.GetSlots());
+    // Positions after the compaction still answer.
+    EXPECT_EQ(pool.Agent(3), list.FindAt(pool.Agent(3)));
+    EXPECT_TRUE(list.PushBack(pool.Agent(1)));
+    EXPECT_FALSE(list.PushBack(pool.Agent(3)));
+    EXPECT_EQ((oxVector<scCoBudgetAgent*>{pool.Agent(0), pool.Agent(3), pool.Agent(1)}), list.GetSlots());
+    list.Clear();
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(nullptr, list.RemoveAt(pool.Agent(0)));
+}
+} // namespace
