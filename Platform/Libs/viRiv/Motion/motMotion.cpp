@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "motChunk.h"
 #include "motMorph.h"
@@ -156,7 +157,16 @@ bool motIndexMotion::Evaluate(f32 frame)
 {
     f32 value = 0.f;
     const bool ok = m_Track.Evaluate(value, frame);
-    m_iIndex = (s32)std::floor(value);
+    // Key values come from files: indexes beyond the int range saturate and NaN gives 0.
+    const f32 floored = std::floor(value);
+    if (std::isnan(floored))
+        m_iIndex = 0;
+    else if (floored >= 2147483648.f)
+        m_iIndex = INT32_MAX;
+    else if (floored < -2147483648.f)
+        m_iIndex = INT32_MIN;
+    else
+        m_iIndex = (s32)floored;
     return ok;
 }
 

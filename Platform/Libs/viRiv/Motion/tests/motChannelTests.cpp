@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "TestSupport/tfRecordingLog.h"
 #include "motMorph.h"
@@ -146,6 +147,23 @@ TEST(motMotionKinds, IndexIsTheFloorOfTheTrack)
     {
         EXPECT_TRUE(motion.Evaluate(c.m_fFrame));
         EXPECT_EQ(c.m_iIndex, motion.GetIndex()) << "frame " << c.m_fFrame;
+    }
+}
+
+TEST(motMotionKinds, IndexOutsideTheIntRangeSaturates)
+{
+    struct Case
+    {
+        f32 m_fValue;
+        s32 m_iIndex;
+    };
+    for (const Case& c : {Case{9.2e19f, INT32_MAX}, Case{-9.2e19f, INT32_MIN}, Case{std::nanf(""), 0},
+                          Case{2147483648.f, INT32_MAX}, Case{-2147483648.f, INT32_MIN}})
+    {
+        motIndexMotion motion;
+        motion.GetTrack().AddKey(0.f, c.m_fValue);
+        EXPECT_TRUE(motion.Evaluate(0.f));
+        EXPECT_EQ(c.m_iIndex, motion.GetIndex()) << "value " << c.m_fValue;
     }
 }
 
