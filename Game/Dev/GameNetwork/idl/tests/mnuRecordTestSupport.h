@@ -5,10 +5,13 @@
 // peer's encoder.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <thrift/protocol/TCompactProtocol.h>
@@ -29,6 +32,42 @@ struct MenuWire
     std::string Bytes() const { return m_pBuffer->getBufferAsString(); }
     apache::thrift::protocol::TProtocol* operator->() { return &m_Protocol; }
 };
+
+// Every flag of a record's __isset (a struct of bools only) at one value.
+template <class R>
+bool IssetFlagsAre(const R& r, bool value)
+{
+    using Isset = decltype(r.__isset);
+    static_assert(std::is_trivially_copyable_v<Isset> && alignof(Isset) == 1, "a struct of bools");
+    unsigned char bytes[sizeof(Isset)];
+    std::memcpy(bytes, &r.__isset, sizeof(Isset));
+    for (unsigned char b : bytes)
+        if (b != (value ? 1 : 0))
+            return false;
+    return true;
+}
+
+// The field ids and wire types of one struct's top level, in order.
+inline std::vector<std::pair<int16_t, apache::thrift::protocol::TType>> TopFields(const std::string& bytes)
+{
+    MenuWire w;
+    w.m_pBuffer->write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+    std::vector<std::pair<int16_t, apache::thrift::protocol::TType>> fields;
+    std::string name;
+    w->readStructBegin(name);
+    while (true)
+    {
+        apache::thrift::protocol::TType type = apache::thrift::protocol::T_STOP;
+        int16_t id = 0;
+        w->readFieldBegin(name, type, id);
+        if (type == apache::thrift::protocol::T_STOP)
+            break;
+        fields.emplace_back(id, type);
+        w->skip(type);
+        w->readFieldEnd();
+    }
+    return fields;
+}
 
 template <class R>
 std::string WriteRecord(const R& r, uint32_t* count = nullptr)

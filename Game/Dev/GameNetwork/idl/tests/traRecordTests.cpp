@@ -18,53 +18,39 @@ namespace tp = apache::thrift::protocol;
 
 namespace traderecords
 {
-// Every flag of a record's __isset (a struct of bools only) at one value.
-template <class R>
-bool Flags(const R& r, bool value)
-{
-    using Isset = decltype(r.__isset);
-    static_assert(std::is_trivially_copyable_v<Isset> && alignof(Isset) == 1, "a struct of bools");
-    unsigned char bytes[sizeof(Isset)];
-    std::memcpy(bytes, &r.__isset, sizeof(Isset));
-    for (unsigned char b : bytes)
-        if (b != (value ? 1 : 0))
-            return false;
-    return true;
-}
-
 // Flags of a record and of every record in its lists.
 template <class R>
 bool AllFlags(const R& r, bool value)
 {
-    return Flags(r, value);
+    return IssetFlagsAre(r, value);
 }
 bool AllFlags(const traCityTokenSet& r, bool value)
 {
     for (const traTokenUsage& u : r.m_TokenList)
-        if (!Flags(u, value))
+        if (!IssetFlagsAre(u, value))
             return false;
-    return Flags(r, value);
+    return IssetFlagsAre(r, value);
 }
 bool AllFlags(const bpPhase& r, bool value)
 {
     for (const bpPhaseToken& t : r.m_vCost)
-        if (!Flags(t, value))
+        if (!IssetFlagsAre(t, value))
             return false;
-    return Flags(r, value);
+    return IssetFlagsAre(r, value);
 }
 bool AllFlags(const bpDesc& r, bool value)
 {
     for (const bpPhase& p : r.m_vPhases)
         if (!AllFlags(p, value))
             return false;
-    return Flags(r, value);
+    return IssetFlagsAre(r, value);
 }
 bool AllFlags(const gpProject& r, bool value)
 {
     for (const gpTokenPhaseState& s : r.m_vTokenProgress)
-        if (!Flags(s, value))
+        if (!IssetFlagsAre(s, value))
             return false;
-    return Flags(r, value);
+    return IssetFlagsAre(r, value);
 }
 
 // ---- filled records (the golden files hold the same values) ----
@@ -230,28 +216,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MenuRoundTrip>& i) { return std::string(i.param.name); });
 
 // ---- bytes ----
-
-// The field ids and wire types of one struct's top level, in order.
-std::vector<std::pair<int16_t, tp::TType>> TopFields(const std::string& bytes)
-{
-    MenuWire w;
-    w.m_pBuffer->write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-    std::vector<std::pair<int16_t, tp::TType>> fields;
-    std::string name;
-    w->readStructBegin(name);
-    while (true)
-    {
-        tp::TType type = tp::T_STOP;
-        int16_t id = 0;
-        w->readFieldBegin(name, type, id);
-        if (type == tp::T_STOP)
-            break;
-        fields.emplace_back(id, type);
-        w->skip(type);
-        w->readFieldEnd();
-    }
-    return fields;
-}
 
 TEST(TradeRecordWire, KnownBytes)
 {
@@ -429,7 +393,7 @@ void ExpectEmptyStructGivesDefaults(const char* name)
     SCOPED_TRACE(name);
     const R r = ReadRecord<R>(StructBytes().Done());
     EXPECT_EQ(R(), r);
-    EXPECT_TRUE(Flags(r, false));
+    EXPECT_TRUE(IssetFlagsAre(r, false));
 }
 
 TEST(TradeRecordRead, AnEmptyStructGivesDefaultsWithFlagsFalse)
@@ -475,7 +439,7 @@ TEST(TradeRecordRead, ListsReplaceWhatTheRecordHeld)
         if (row.tokens > 0)
         {
             EXPECT_EQ(Usage(9, 9, 9, 9), s.m_TokenList[0]);
-            EXPECT_TRUE(Flags(s.m_TokenList[0], true)) << "a fresh element read whole";
+            EXPECT_TRUE(IssetFlagsAre(s.m_TokenList[0], true)) << "a fresh element read whole";
         }
         EXPECT_EQ(77, s.m_iCityId) << "fields absent keep their values";
     }
@@ -673,7 +637,7 @@ TEST(TradeRecordDefaults, ShapesAndValues)
     const traUnboundContract u;
     EXPECT_EQ(0, u.m_iId + u.m_bIsSell + u.m_iSourceCityId + u.m_iTokenId + u.m_iAmount + u.m_iTotalPrice);
     EXPECT_EQ("", u.m_CreationDate + u.m_EndDate);
-    const auto none = [](auto... records) { return (Flags(records, false) && ...); };
+    const auto none = [](auto... records) { return (IssetFlagsAre(records, false) && ...); };
     EXPECT_TRUE(none(u, traOfferAnswer(), bpPlayer(), traTokenDesc(), bpDesc(), gpProject()));
     EXPECT_EQ(8u, sizeof(u.__isset));
     EXPECT_EQ(4u, sizeof(traOfferAnswer().__isset));

@@ -19,43 +19,30 @@ namespace tp = apache::thrift::protocol;
 namespace updaterecords
 {
 template <class R>
-bool Flags(const R& r, bool value)
-{
-    using Isset = decltype(r.__isset);
-    static_assert(std::is_trivially_copyable_v<Isset> && alignof(Isset) == 1, "a struct of bools");
-    unsigned char bytes[sizeof(Isset)];
-    std::memcpy(bytes, &r.__isset, sizeof(Isset));
-    for (unsigned char b : bytes)
-        if (b != (value ? 1 : 0))
-            return false;
-    return true;
-}
-
-template <class R>
 bool AllFlags(const R& r, bool value)
 {
-    return Flags(r, value);
+    return IssetFlagsAre(r, value);
 }
 bool AllFlags(const upcCityFullDesc& r, bool value)
 {
     for (const upcSalesOffer& o : r.m_SaleOffers)
-        if (!Flags(o, value))
+        if (!IssetFlagsAre(o, value))
             return false;
-    return Flags(r, value) && Flags(r.m_CitySave, value);
+    return IssetFlagsAre(r, value) && IssetFlagsAre(r.m_CitySave, value);
 }
 bool AllFlags(const upcCityBatch& r, bool value)
 {
     for (const upcCityFullDesc& c : r.m_Cities)
         if (!AllFlags(c, value))
             return false;
-    return Flags(r, value);
+    return IssetFlagsAre(r, value);
 }
 bool AllFlags(const upcBatch& r, bool value)
 {
     for (const upcBatchItem& i : r.m_vItems)
-        if (!Flags(i, value))
+        if (!IssetFlagsAre(i, value))
             return false;
-    return Flags(r, value);
+    return IssetFlagsAre(r, value);
 }
 
 // ---- filled records (the golden files hold the same values) ----
@@ -212,27 +199,6 @@ INSTANTIATE_TEST_SUITE_P(UpdateRecord, UpdateRecordRoundTrip,
 
 // ---- bytes and reads ----
 
-std::vector<std::pair<int16_t, tp::TType>> UpdateTopFields(const std::string& bytes)
-{
-    MenuWire w;
-    w.m_pBuffer->write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-    std::vector<std::pair<int16_t, tp::TType>> fields;
-    std::string name;
-    w->readStructBegin(name);
-    while (true)
-    {
-        tp::TType type = tp::T_STOP;
-        int16_t id = 0;
-        w->readFieldBegin(name, type, id);
-        if (type == tp::T_STOP)
-            break;
-        fields.emplace_back(id, type);
-        w->skip(type);
-        w->readFieldEnd();
-    }
-    return fields;
-}
-
 TEST(UpdateRecordWire, EveryFieldOfACityInOrderWithItsWireType)
 {
     // i i32, s string, d double, r struct, L list; field 21 the macro, 25 the offers.
@@ -248,8 +214,8 @@ TEST(UpdateRecordWire, EveryFieldOfACityInOrderWithItsWireType)
                                   : k == 'L' ? tp::T_LIST
                                              : tp::T_STRING);
     }
-    EXPECT_EQ(expected, UpdateTopFields(WriteRecord(upcCityFullDesc()))) << "defaults written in full";
-    EXPECT_EQ(expected, UpdateTopFields(WriteRecord(City())));
+    EXPECT_EQ(expected, TopFields(WriteRecord(upcCityFullDesc()))) << "defaults written in full";
+    EXPECT_EQ(expected, TopFields(WriteRecord(City())));
     EXPECT_EQ(tp::T_I32, expected[7].second) << "m_PlayerConnected is a number";
 }
 
@@ -297,7 +263,7 @@ TEST(UpdateRecordRead, ACityWithItsMacroAndTwoOffers)
     EXPECT_EQ(Macro(), back.m_CitySave);
     ASSERT_EQ(2u, back.m_SaleOffers.size());
     EXPECT_EQ(INT32_MAX, back.m_SaleOffers[1].m_Amount);
-    EXPECT_TRUE(Flags(back.m_CitySave.m_vGems[0], true)) << "the macro's gems are read whole";
+    EXPECT_TRUE(IssetFlagsAre(back.m_CitySave.m_vGems[0], true)) << "the macro's gems are read whole";
     // Fields of the wrong wire type are skipped and leave their flags false.
     const upcCityFullDesc odd = ReadRecord<upcCityFullDesc>(
         StructBytes().Str(8, "yes").I32(21, 4).I32(25, 1).Double(29, 2.0).I32(30, 3).Str(3, "kept").Done());
