@@ -55,6 +55,18 @@ protected:
         return static_cast<slaLayerTransportDiffusion*>(m_pLayers->FindLayerByName(name));
     }
     slaLayerTransport* Scratch(slaETLayerComputation kind) const { return m_pManager->GetComputationLayer(kind); }
+    // A line end claimed by a connector that does not list the plug: one diffusion reports it once.
+    void ExpectStrayPlugReported(stCoTransportLine& stray, u32 end, stConnectorBase* claimer, const char* text)
+    {
+        stConnectorPlug* plug = stray.GetLineConnector()->GetEndPlug(end);
+        plug->SetLinkedConnector(claimer);
+        {
+            tfRecordingLog log;
+            m_pManager->ComputeDiffusion();
+            EXPECT_EQ(1u, log.Count(oxLogType_ERROR, text));
+        }
+        plug->SetLinkedConnector(nullptr);
+    }
     // Every block of the network.
     std::vector<slaTransportValues*> Blocks() const
     {
@@ -450,15 +462,7 @@ TEST_F(NetworkLayerManager, DiffusionPassOverLinesAndJunctions)
     }
 
     // A line end claimed by a junction that does not list the plug is reported.
-    stCoTransportLine& stray = Line(2);
-    stConnectorPlug* plug = stray.GetLineConnector()->GetEndPlug(1);
-    plug->SetLinkedConnector(c.GetJunctionConnector());
-    {
-        tfRecordingLog log;
-        m_pManager->ComputeDiffusion();
-        EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Invalid junction plug"));
-    }
-    plug->SetLinkedConnector(nullptr);
+    ExpectStrayPlugReported(Line(2), 1, c.GetJunctionConnector(), "Invalid junction plug");
 
     // Without diffusion layers no block changes.
     std::vector<oxVector<f32>> before;
@@ -556,13 +560,5 @@ TEST_F(NetworkLayerManager, BuildingsFeedTheSectionsOfTheirEntrances)
     EXPECT_NEAR(mean({e[2], e[0], e[3]}), second.GetSection(0)->GetLayerValues().GetFloat(next), 1e-4);
 
     // A line end claimed by a building that does not list the plug is reported.
-    stCoTransportLine& stray = Line(1);
-    stConnectorPlug* plug = stray.GetLineConnector()->GetEndPlug(0);
-    plug->SetLinkedConnector(building.GetPlug());
-    {
-        tfRecordingLog log;
-        m_pManager->ComputeDiffusion();
-        EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Invalid building plug"));
-    }
-    plug->SetLinkedConnector(nullptr);
+    ExpectStrayPlugReported(Line(1), 0, building.GetPlug(), "Invalid building plug");
 }
