@@ -48,10 +48,11 @@ mbGPUBenchmark::mbGPUBenchmark(const mbTimer& timer) : m_Timer(timer)
     m_pInstancedDeclaration = oxRefPtr<WrapperDx11::VertexDeclaration>(OX_NEW(22) WrapperDx11::VertexDeclaration());
     m_pInstancedDeclaration->AddStreamElement(0, WrapperDx11::VertexType_FLOAT3, WrapperDx11::VertexUsage_POSITION, 0);
     m_pInstancedDeclaration->AddStreamElement(0, WrapperDx11::VertexType_FLOAT3, WrapperDx11::VertexUsage_NORMAL, 0);
-    WrapperDx11::VertexDeclaration lit;
-    lit.AddElement(WrapperDx11::VertexType_FLOAT3, WrapperDx11::VertexUsage_POSITION);
-    lit.AddElement(WrapperDx11::VertexType_FLOAT3, WrapperDx11::VertexUsage_NORMAL);
-    m_pLitSphere = ShaderDx11::ShapeGeometry::CreateSphereForDeclaration(&lit, 0.45f, 255, 128);
+    // Counted on the heap: the sphere's geometry keeps a reference to its declaration.
+    const oxRefPtr<WrapperDx11::VertexDeclaration> lit(OX_NEW(22) WrapperDx11::VertexDeclaration());
+    lit->AddElement(WrapperDx11::VertexType_FLOAT3, WrapperDx11::VertexUsage_POSITION);
+    lit->AddElement(WrapperDx11::VertexType_FLOAT3, WrapperDx11::VertexUsage_NORMAL);
+    m_pLitSphere = ShaderDx11::ShapeGeometry::CreateSphereForDeclaration(lit.Get(), 0.45f, 255, 128);
     m_pInstancedDeclaration->AddStreamElement(1, WrapperDx11::VertexType_COLOR, WrapperDx11::VertexUsage_COLOR, 0,
                                               true);
     m_pInstancedDeclaration->AddStreamElement(1, WrapperDx11::VertexType_COLOR, WrapperDx11::VertexUsage_COLOR, 1,
