@@ -23,6 +23,11 @@ endif()
 
 add_library(tf_options INTERFACE)
 target_compile_options(tf_options INTERFACE -Wall -Wextra -Wno-unused-parameter -fno-fast-math)
+# A precompiled header GCC refuses (options that differ from the lender's) is
+# reported instead of being parsed again in silence.
+if(TF_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(tf_options INTERFACE -Winvalid-pch)
+endif()
 # TF_WERROR (set by tools/test.sh) turns GCC's warnings into errors, so a
 # warning cannot land unseen.
 if(TF_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -129,24 +134,7 @@ function(tf_library_build_settings target)
   endif()
   tf_link_closure(${target} closure)
   if(count EQUAL 0)
-    # The deepest library below with a header list of its own (the one that
-    # links most) lends its precompiled header.
-    set(lender "")
-    set(lender_size -1)
-    foreach(lib IN LISTS closure)
-      get_property(own TARGET ${lib} PROPERTY TF_OWN_PCH)
-      if(own)
-        tf_link_closure(${lib} below)
-        list(LENGTH below size)
-        if(size GREATER lender_size)
-          set(lender ${lib})
-          set(lender_size ${size})
-        endif()
-      endif()
-    endforeach()
-    if(lender)
-      target_precompile_headers(${target} REUSE_FROM ${lender})
-    endif()
+    tf_borrow_pch(${target})
     return()
   endif()
   set(headers "")
@@ -167,6 +155,28 @@ function(tf_library_build_settings target)
   endforeach()
   target_precompile_headers(${target} PRIVATE ${headers})
   set_property(TARGET ${target} PROPERTY TF_OWN_PCH ON)
+endfunction()
+
+# tf_borrow_pch(<target>): the deepest library the target links that has a
+# header list of its own (the one that links most) lends its precompiled header.
+function(tf_borrow_pch target)
+  tf_link_closure(${target} closure)
+  set(lender "")
+  set(lender_size -1)
+  foreach(lib IN LISTS closure)
+    get_property(own TARGET ${lib} PROPERTY TF_OWN_PCH)
+    if(own)
+      tf_link_closure(${lib} below)
+      list(LENGTH below size)
+      if(size GREATER lender_size)
+        set(lender ${lib})
+        set(lender_size ${size})
+      endif()
+    endif()
+  endforeach()
+  if(lender)
+    target_precompile_headers(${target} REUSE_FROM ${lender})
+  endif()
 endfunction()
 
 # tf_link_closure(<target> <out var>): every target the target links, directly or not.
@@ -244,17 +254,39 @@ function(tf_add_tests lib)
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 300)
 endfunction()
 
-# tf_test_build_settings(<executable>): the shared precompiled header and, with
-# TF_UNITY_TESTS, the unity batches every test executable shares. tf_add_tests
+# tf_test_build_settings(<executable>): the shared precompiled header, the test
+# optimisation level TF_TESTS_OPT and, with TF_UNITY_TESTS, the unity batches
+# every test executable shares. tf_add_tests
 # calls it; a test executable declared by hand calls it too.
 function(tf_test_build_settings exe)
-  # One precompiled test header for every test executable, built with the test main.
+  # The shared precompiled test header, built with the test main, or the one of
+  # the deepest library the executable links that has a test header of its own
+  # (tf_add_test_pch).
   if(TF_PCH)
-    target_precompile_headers(${exe} REUSE_FROM tf_testmain)
+    get_property(providers GLOBAL PROPERTY TF_TEST_PCH_PROVIDERS)
+    tf_link_closure(${exe} closure)
+    set(provider tf_testmain)
+    set(provider_size -1)
+    foreach(p IN LISTS providers)
+      get_property(base TARGET ${p} PROPERTY TF_TEST_PCH_BASE)
+      if(base IN_LIST closure)
+        tf_link_closure(${base} below)
+        list(LENGTH below size)
+        if(size GREATER provider_size)
+          set(provider ${p})
+          set(provider_size ${size})
+        endif()
+      endif()
+    endforeach()
+    target_precompile_headers(${exe} REUSE_FROM ${provider})
     # The shared header was compiled with the core's definitions (Boost's, through
     # viriv_core); a test executable below the core must define the same, or GCC
     # refuses the header (-Winvalid-pch).
     target_compile_definitions(${exe} PRIVATE BOOST_ALL_NO_LIB)
+  endif()
+  if(TF_TESTS_OPT)
+    separate_arguments(opt UNIX_COMMAND "${TF_TESTS_OPT}")
+    target_compile_options(${exe} PRIVATE ${opt})
   endif()
   if(TF_UNITY_TESTS)
     set_target_properties(${exe} PROPERTIES UNITY_BUILD ON
@@ -269,6 +301,54 @@ function(tf_test_build_settings exe)
   endif()
 endfunction()
 
+# tf_add_test_pch(<provider> BASE <library> HEADERS <header>...): a precompiled
+# test header for the test executables that link <library>: the shared one
+# (tfTestPch.h) and up to a dozen headers of <library> or below, named as in
+# tf_library_build_settings and chosen from the include counts of its tests
+# (tools/buildstats.py pch <build> <library>_tests). <provider> is an empty
+# library that compiles it with the test executables' options.
+function(tf_add_test_pch provider)
+  cmake_parse_arguments(A "" "BASE" "HEADERS" ${ARGN})
+  if(NOT TF_PCH OR NOT TF_BUILD_TESTS)
+    return()
+  endif()
+  list(LENGTH A_HEADERS count)
+  if(count GREATER 12)
+    message(FATAL_ERROR "${provider}: ${count} precompiled headers; keep the dozen most included")
+  endif()
+  tf_link_closure(${A_BASE} closure)
+  set(headers "$<$<COMPILE_LANGUAGE:CXX>:${TF_TESTSUPPORT_DIR}/tfTestPch.h>")
+  foreach(name IN LISTS A_HEADERS)
+    if(name MATCHES "^<.*>$")
+      list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${name}>")
+      continue()
+    endif()
+    get_property(path GLOBAL PROPERTY "TF_HEADER_${name}")
+    get_property(owner GLOBAL PROPERTY "TF_HEADER_OWNER_${name}")
+    if(NOT path)
+      message(FATAL_ERROR "${provider}: precompiled header '${name}' is no header of the tree")
+    endif()
+    if(NOT owner STREQUAL A_BASE AND NOT owner IN_LIST closure)
+      message(FATAL_ERROR "${provider}: precompiled header '${name}' belongs to ${owner}, which ${A_BASE} does not link")
+    endif()
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${path}>")
+  endforeach()
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${provider}.cpp")
+  if(NOT EXISTS "${source}")
+    file(WRITE "${source}" "// Compiles the precompiled test header of ${A_BASE}'s tests.\n")
+  endif()
+  add_library(${provider} STATIC "${source}")
+  target_link_libraries(${provider} PRIVATE ${A_BASE} tf_testmain GTest::gtest tf_options)
+  target_compile_definitions(${provider} PRIVATE BOOST_ALL_NO_LIB)
+  if(TF_TESTS_OPT)
+    separate_arguments(opt UNIX_COMMAND "${TF_TESTS_OPT}")
+    target_compile_options(${provider} PRIVATE ${opt})
+  endif()
+  target_precompile_headers(${provider} PRIVATE ${headers})
+  set_property(TARGET ${provider} PROPERTY TF_TEST_PCH_BASE ${A_BASE})
+  set_property(GLOBAL APPEND PROPERTY TF_TEST_PCH_PROVIDERS ${provider})
+endfunction()
+
 set(TF_TESTSUPPORT_DIR "${CMAKE_CURRENT_LIST_DIR}/../Platform/Libs/TestSupport")
 cmake_path(NORMAL_PATH TF_TESTSUPPORT_DIR)
 
@@ -280,6 +360,11 @@ function(tf_add_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark_main tf_options)
+  # A benchmark parses the headers of the libraries it measures: it borrows
+  # their precompiled header.
+  if(TF_PCH)
+    tf_borrow_pch(${name})
+  endif()
 endfunction()
 
 # At the end of the configure, tf_imported_files.txt in the build folder lists

@@ -2,6 +2,7 @@
 // the target as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "TestSupport/tfStringTable.h"

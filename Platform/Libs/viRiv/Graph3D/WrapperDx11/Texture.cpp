@@ -74,7 +74,8 @@ Texture::Texture() {}
 
 Texture::~Texture()
 {
-    m_FileWatch.disconnect();
+    if (m_pFileWatch)
+        m_pFileWatch->disconnect();
     ReleaseResources();
 }
 
@@ -338,9 +339,12 @@ bool Texture::LoadFromFile(const oxString& fileName, u32 levels)
 bool Texture::CreateFromFile(const oxString& fileName, u32 levels)
 {
     const bool ok = LoadFromFile(fileName, levels);
-    m_FileWatch.disconnect();
+    if (m_pFileWatch)
+        m_pFileWatch->disconnect();
+    m_pFileWatch.reset();
     if (oxFileWatcher* watcher = oxFileWatcher::GetInstance())
-        m_FileWatch = watcher->Connect(fileName, [this](const oxString& name) { OnFileChanged(name); });
+        m_pFileWatch = std::make_unique<boost::signals2::connection>(
+            watcher->Connect(fileName, [this](const oxString& name) { OnFileChanged(name); }));
     return ok;
 }
 

@@ -3,10 +3,12 @@
 // and its three views (made on first request). Always held by boost::shared_ptr and made
 // by s_Create. Builds itself from image files (DDS, then the system codecs, then TGA),
 // makes mip chains and block-compressed copies, and writes itself out as DDS or images.
+#include <memory>
 #include <utility>
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
+
+#include "oxSignalsFwd.h"
 
 #include "oxString.h"
 #include "oxTypes.h"
@@ -156,7 +158,9 @@ private:
     const oxString* m_pCacheKey = nullptr;
     oxString m_Name;
     bool m_bRescalable = true;
-    boost::signals2::connection m_FileWatch;
+    // The file watcher's connection, held apart so that includers of this header
+    // do not parse Signals2.
+    std::unique_ptr<boost::signals2::connection> m_pFileWatch;
 
     ID3D11Texture2D* m_pResource = nullptr;
     ID3D11ShaderResourceView* m_pShaderResourceView = nullptr;
