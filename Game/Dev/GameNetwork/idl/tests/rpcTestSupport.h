@@ -80,6 +80,8 @@ std::string ReadDataFile(const std::string& name);
 // hex, or "ERROR ..." for a file it could not encode. A failed run fails the test.
 std::map<std::string, std::string> PeerEncodeFiles(const std::vector<std::string>& files);
 std::string Hex(const std::string& bytes);
+// The bytes of spaced hex as Hex writes it.
+std::string Unhex(const std::string& hex);
 
 // Largest single block asked of the allocator while the probe runs.
 void StartAllocationProbe();
