@@ -448,15 +448,8 @@ const netapiCommand s_Commands[] = {
 };
 
 const netapiType* const s_Types[] = {
-    &s_ConnectionType,
-    &s_ContainerType,
-    &s_ResetType,
-    &s_SocketErrorType,
-    &s_ExceptionType,
-    &s_ListType,
-    &s_PlainServiceTypes[0],
-    &s_PlainServiceTypes[1],
-    nullptr,
+    &s_ConnectionType,       &s_ContainerType,        &s_ResetType, &s_SocketErrorType, &s_ExceptionType, &s_ListType,
+    &s_PlainServiceTypes[0], &s_PlainServiceTypes[1], nullptr,
 };
 
 // ---- push table ----
