@@ -657,3 +657,41 @@ TEST(MainMenuRecords, RequestsCopyTheCallersNamesAndSummary)
     EXPECT_EQ(dynamic_cast<vkMainMenuService_SetCitySaveMacro_data_t&>(*save).m_MacroSave, Macro());
 }
 } // namespace mainmenuservice
+
+namespace mainmenuservice
+{
+// The batch's city count is checked against the cap before any city is
+// allocated; the message is refused whole.
+TEST(MainMenuProcessor, ABatchAnnouncingMoreCitiesThanTheCapQueuesNothing)
+{
+    for (uint32_t count : {1u << 30, (1u << 20) + 1})
+    {
+        SCOPED_TRACE(count);
+        tfRecordingLog log;
+        RpcConnection c;
+        const std::string bytes = WireWriter()
+                                      .Begin("NotifyAllCitiesInfo")
+                                      .StructBegin(2)
+                                      .ListBegin(3, T_STRUCT, count)
+                                      .ElemStructBegin()
+                                      .ElemStructEnd()
+                                      .ListEnd()
+                                      .StructEnd()
+                                      .End()
+                                      .Bytes();
+        StartAllocationProbe();
+        EXPECT_FALSE(c.Feed(gServId_MAINMENU, bytes, 3));
+        const size_t largest = StopAllocationProbe();
+        if (AllocationProbeWorks())
+        {
+            EXPECT_LT(largest, 64u * 1024u);
+        }
+        EXPECT_EQ(c.m_Pipes.Incoming().GetMessageCount(), 0u);
+        EXPECT_EQ(log.CountFrom(oxLogType_ERROR, "NETWORK"), 1u);
+        EXPECT_EQ(log.CountIf([](const tfRecordingLog::Record& r) {
+            return r.m_sText.find("beyond its budget") != std::string::npos;
+        }),
+                  1u);
+    }
+}
+} // namespace mainmenuservice
