@@ -548,3 +548,43 @@ case("constructor_argument_checks", function()
 	eq(false, e.__isset.m_strMsg)
 	eq(0, select("#", netapi.delete_vkMainMenuService_NotifyCreateCity_data_t(nil)))
 end)
+
+-- The module constants of the main menu, each with its value.
+local CONSTANTS = {
+	___VKMAINMENUSERVICE_START = 110, ___VKMAINMENUSERVICE_END = 180,
+	vknEContainer_vkMainMenuService_CreateCity = 111, vknEContainer_vkMainMenuService_ListSlots = 134,
+	vknEContainer_vkMainMenuService_NotifyListSlots = 135, vknEContainer_vkMainMenuService_ListCities = 136,
+	vknEContainer_vkMainMenuService_NotifyListCities = 137, vknEContainer_vkMainMenuService_GetAllCitiesInfo = 138,
+	vknEContainer_vkMainMenuService_GetCitySaveMacro = 145, vknEContainer_vkMainMenuService_NotifyGetPlanetStats = 146,
+	vknEContainer_vkMainMenuService_NotifyGetCitySaveMacro = 179,
+	__MAINMENU_CITYNAME_MAXLEN = 32, __MAINMENU_METROPOLISNAME_MAXLEN = 32,
+	__MAINMENU_MAX_NUMCITIES_PER_PLAYER = 5, __MAINMENU_MAX_NUMMETROPOLIS_PER_PLAYER = 6,
+	mnuMainMenuEError_NOTSET = 0, mnuMainMenuEError_FAILED = 1, mnuMainMenuEError_SERVICENOTAVAILABLE = 2,
+	mnuMainMenuEError_NODATA = 3, mnuMainMenuEError_REACHED_MAX_NUMCITIES = 4,
+	mnuMainMenuEError_REACHED_MAX_NUMMETROPOLIS = 5, mnuMainMenuEError_PLANET_DOESNT_EXIST = 6,
+	mnuMainMenuEError_CITY_DOESNT_EXIST = 7, mnuMainMenuEError_CITY_NOT_OWNED = 8,
+	mnuMainMenuEError_CITY_NAME_ALREADY_EXISTS = 9, mnuMainMenuEError_METROPOLIS_DOESNT_EXIST = 10,
+	mnuMainMenuEError_METROPOLIS_NOT_OWNED = 11, mnuMainMenuEError_METROPOLIS_NAME_ALREADY_EXISTS = 12,
+	mnuMainMenuEError_CITY_ALREADY_JOINEDMETROPOLIS = 13, mnuMainMenuEError_SUCCESS = 14,
+	mnuMainMenuEError_INVALID_NAME = 15, mnuMainMenuEError_COUNT = 16,
+	mnuEFriendCityAction_CREATECITY = 0, mnuEFriendCityAction_ENTERCITY = 1, mnuEFriendCityAction_LEAVECITY = 2,
+	mnuEFriendCityAction_VISITCITY = 3, mnuEFriendCityAction_VISITMYCITY = 4, mnuEFriendCityAction_LEAVEMYCITY = 5,
+	mnuCitySaveMacro_EMAX_NUM_CULTURES = 4, mnuCitySaveMacro_EMAX_NUM_GEMS = 8, mnuCitySaveMacro_EMAX_NUM_TOKENS = 30,
+	mnuCitySaveMacro_EMAX_NUM_GP = 50,
+	PS_SPENDING_EDUCATION = 0, PS_SPENDING_SECURITY = 5, PS_SPENDING_TOTAL = 6,
+	PS_POPULATION_QWORKERS = 0, PS_POPULATION_GDPPERCAPITAL = 6, PS_POPULATION_TOTAL = 7,
+	PS_TAXES_POPULATION = 0, PS_TAXES_FIRM = 1, PS_TAXES_GLOBAL = 2,
+	PS_ECONOMY_GDP = 0, PS_ECONOMY_RETAIL = 5, PS_ECONOMY_HOTELS = 6,
+}
+
+case("the_main_menu_constants_hold_their_values", function()
+	for name, value in pairs(CONSTANTS) do
+		eq(value, netapi[name], name)
+	end
+	for i, n in ipairs(NOTES) do
+		eq(n[2], netapi[T .. n[1]], n[1])
+		if i > 1 then
+			eq(true, n[2] > NOTES[i - 1][2], "notification ids rise")
+		end
+	end
+end)
