@@ -33,6 +33,9 @@ files (netrecords.py).
 
 Every method carries its record type id and direction as annotations
 (vk.typeid, vk.dir); every service its reserved block bounds (vk.start, vk.end).
+A notification annotated vk.move = "true" has its lists and records moved from
+the processor's argument record into the queued record instead of copied.
+Field ids rise from 1 and may skip values.
 """
 import argparse
 import json
