@@ -166,12 +166,8 @@ const std::vector<GoldenRow>& GoldenRows()
 
 const std::map<std::string, std::string>& PeerEncodings()
 {
-    static const std::map<std::string, std::string> encoded = [] {
-        std::vector<std::string> files;
-        for (const GoldenRow& r : GoldenRows())
-            files.push_back(MenuGoldenPath(MsgFile(r.method).c_str(), s_MsgFolder));
-        return PeerEncodeFiles(files);
-    }();
+    static const std::map<std::string, std::string> encoded = PeerEncodeRows(
+        GoldenRows(), [](const GoldenRow& r) { return MenuGoldenPath(MsgFile(r.method).c_str(), s_MsgFolder); });
     return encoded;
 }
 

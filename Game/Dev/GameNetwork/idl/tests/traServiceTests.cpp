@@ -138,12 +138,7 @@ const std::vector<GoldenRow>& GoldenRows()
 
 const std::map<std::string, std::string>& PeerEncodings()
 {
-    static const std::map<std::string, std::string> encoded = [] {
-        std::vector<std::string> files;
-        for (const GoldenRow& r : GoldenRows())
-            files.push_back(FileOf(r));
-        return PeerEncodeFiles(files);
-    }();
+    static const std::map<std::string, std::string> encoded = PeerEncodeRows(GoldenRows(), &FileOf);
     return encoded;
 }
 
