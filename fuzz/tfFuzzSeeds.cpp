@@ -272,7 +272,8 @@ std::string GoldenBytes(const fs::path& file)
 }
 
 // The service messages of the wire tests, each addressed to every service (first
-// byte), and the trading service's 37 golden messages addressed to it (index 4).
+// byte), and the golden messages of the main-menu (69, index 3) and trading (37,
+// index 4) services addressed to their service.
 void RpcSeeds()
 {
     int number = 0;
@@ -284,12 +285,17 @@ void RpcSeeds()
         for (char service = 0; service < 8; ++service)
             Seed("fuzz_rpc", number++, std::string(1, service) + message);
     }
-    std::vector<fs::path> trading;
-    for (const auto& entry : fs::directory_iterator(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data/tra/msg"))
-        trading.push_back(entry.path());
-    std::sort(trading.begin(), trading.end());
-    for (const fs::path& file : trading)
-        Seed("fuzz_rpc", number++, std::string(1, '\x04') + GoldenBytes(file));
+    const std::pair<const char*, char> folders[] = {{"mnu/msg", '\x03'}, {"tra/msg", '\x04'}};
+    for (const auto& [folder, service] : folders)
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry :
+             fs::directory_iterator(fs::path(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data") / folder))
+            files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files)
+            Seed("fuzz_rpc", number++, std::string(1, service) + GoldenBytes(file));
+    }
 }
 
 // The value records' golden files, each offered to every record type (first byte).

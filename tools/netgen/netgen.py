@@ -33,6 +33,9 @@ files (netrecords.py).
 
 Every method carries its record type id and direction as annotations
 (vk.typeid, vk.dir); every service its reserved block bounds (vk.start, vk.end).
+A notification annotated vk.move = "true" has its lists and records moved from
+the processor's argument record into the queued record instead of copied.
+Field ids rise from 1 and may skip values.
 """
 import argparse
 import json
@@ -100,9 +103,13 @@ class Method:
         self.type_id = int(ann["vk.typeid"])
         self.request = ann["vk.dir"] == "request"
         self.args = f["arguments"]
-        for k, a in enumerate(self.args, 1):
-            if a["key"] != k:
-                raise GenError("%s.%s: field ids must run 1, 2, ... in order" % (service, self.name))
+        # vk.move: the handler hands the decoded lists and records to the record, which moves them in.
+        self.move = ann.get("vk.move") == "true"
+        last = 0
+        for a in self.args:
+            if a["key"] <= last:
+                raise GenError("%s.%s: field ids must rise from 1" % (service, self.name))
+            last = a["key"]
 
     @property
     def record(self):
@@ -114,6 +121,12 @@ class Method:
 
     def params(self):
         return ", ".join(param(a) for a in self.args)
+
+    def record_params(self):
+        # A moving record takes its lists and records by value, so a caller's copy or a move fills it.
+        if not self.move:
+            return self.params()
+        return ", ".join(param(a) if is_scalar(a) else "%s %s" % (cpp_type(a), a["name"]) for a in self.args)
 
 
 class Service:
@@ -205,12 +218,15 @@ def gen_records(s):
     h = [HEADER, "#pragma once\n", "#include <string>\n#include <vector>\n\n",
          '#include "%s_types.h"\n#include "vknContainer.h"\n#include "vknEContainer.h"\n' % s.name]
     c = [HEADER, '#include "%sRecords.h"\n' % s.name]
+    if any(m.move for m in s.methods):
+        c.append("\n#include <utility>\n")
     for m in s.methods:
         h.append("\nclass %s : public vknContainer\n{\npublic:\n" % m.record)
         if m.args:
-            h.append("    %s%s(%s);\n" % ("explicit " if len(m.args) == 1 else "", m.record, m.params()))
-            inits = ", ".join("%s(%s)" % (field_name(a["name"]), a["name"]) for a in m.args)
-            c.append("\n%s::%s(%s)\n    : %s\n{\n}\n" % (m.record, m.record, m.params(), inits))
+            h.append("    %s%s(%s);\n" % ("explicit " if len(m.args) == 1 else "", m.record, m.record_params()))
+            inits = ", ".join(("%s(std::move(%s))" if m.move and not is_scalar(a) else "%s(%s)")
+                              % (field_name(a["name"]), a["name"]) for a in m.args)
+            c.append("\n%s::%s(%s)\n    : %s\n{\n}\n" % (m.record, m.record, m.record_params(), inits))
         h.append("    vknEContainer GetType() const override { return %s; }\n" % m.enum)
         for a in m.args:
             h.append("    %s %s;\n" % (cpp_type(a), field_name(a["name"])))
@@ -225,13 +241,21 @@ def gen_handler(s):
          "// and dropped; Notify does nothing.\n",
          "class %s : virtual public %sIf, public rzsRpcHandler\n{\npublic:\n" % (cls, s.name)]
     c = [HEADER, '#include "%s.h"\n\n#include "%sRecords.h"\n' % (cls, s.name)]
+    if any(m.move for m in s.methods):
+        c.append("\n#include <utility>\n")
     for m in s.methods:
         h.append("    void %s(%s) override;\n" % (m.name, m.params()))
         if m.request:
             c.append("\nvoid %s::%s(%s)\n{\n    DropReceivedRequest(%s);\n}\n" % (cls, m.name, ", ".join(
                 ("const %s" if is_scalar(a) else "const %s&") % cpp_type(a) for a in m.args), m.enum))
         else:
-            args = ", ".join(a["name"] for a in m.args)
+            if m.move:
+                # The arguments are members of the processor's argument record, which is not
+                # const and dies unread when this returns: moving from them is safe.
+                args = ", ".join(a["name"] if is_scalar(a) else "std::move(const_cast<%s&>(%s))"
+                                 % (cpp_type(a), a["name"]) for a in m.args)
+            else:
+                args = ", ".join(a["name"] for a in m.args)
             c.append("\nvoid %s::%s(%s)\n{\n    QueueNotification(new %s(%s));\n}\n"
                      % (cls, m.name, m.params(), m.record, args))
     h.append("};\n")

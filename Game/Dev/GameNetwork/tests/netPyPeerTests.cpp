@@ -402,3 +402,47 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"name": "NotifyChange", "request_id": 9, "count": 100001, "args": [1, 2, 3, 4, 5, 6]})",
                      vknPipeManager::E_INCOMING_LIMIT}),
     [](const ::testing::TestParamInfo<PyHostileRow>& info) { return std::string(info.param.name); });
+
+// The same rules broken in messages of the main-menu service (service 4).
+INSTANTIATE_TEST_SUITE_P(
+    MainMenuPeer, PyPeerHostile,
+    ::testing::Values(
+        PyHostileRow{"StructCutMidField", R"({"hostile": "mnu_cut_struct", "service": 4, "request_id": 9})", 0},
+        PyHostileRow{"ListCountAboveBytes", R"({"hostile": "mnu_list_count_over", "service": 4, "request_id": 9})", 0},
+        PyHostileRow{"StringLength2Pow31", R"({"hostile": "mnu_string_length_2_31", "service": 4, "request_id": 9})",
+                     0},
+        PyHostileRow{"StructsNested70Deep", R"({"hostile": "mnu_nested_70", "service": 4, "request_id": 9})", 0},
+        PyHostileRow{"MapWithBadTypes", R"({"hostile": "mnu_bad_map", "service": 4, "request_id": 9})", 0},
+        PyHostileRow{"ListWithBadElementHeader", R"({"hostile": "mnu_bad_list", "service": 4, "request_id": 9})", 0},
+        PyHostileRow{"RequestNameSentBack",
+                     R"({"name": "CreateCity", "service": 4, "request_id": 9, "args": [3, "abc", "abc"]})", 0},
+        PyHostileRow{
+            "MessageType2",
+            R"({"name": "NotifyVisitorUpdate", "request_id": 9, "message_type": 2, "args": [77, "ann", true]})", 0},
+        PyHostileRow{
+            "MessageType3",
+            R"({"name": "NotifyVisitorUpdate", "request_id": 9, "message_type": 3, "args": [77, "ann", true]})", 0},
+        PyHostileRow{
+            "MessageType4",
+            R"({"name": "NotifyVisitorUpdate", "request_id": 9, "message_type": 4, "args": [77, "ann", true]})", 0},
+        PyHostileRow{"UnknownName", R"({"hostile": "unknown_name", "service": 4, "request_id": 9})", 0},
+        PyHostileRow{"BurstAboveTheQueueCap",
+                     R"({"name": "NotifyVisitorUpdate", "request_id": 9, "count": 100001, "args": [77, "ann", true]})",
+                     vknPipeManager::E_INCOMING_LIMIT}),
+    [](const ::testing::TestParamInfo<PyHostileRow>& info) { return std::string(info.param.name); });
+
+class MainMenuPyPeer : public PyPeerTest
+{};
+
+// A city batch announcing more cities than a message may hold is refused
+// before anything is allocated for them, and ends the connection as any
+// message beyond its budget does.
+TEST_F(MainMenuPyPeer, ACityBatchBeyondTheCapEndsTheConnection)
+{
+    Connect(R"({"on_accept": [{"hostile": "mnu_batch_count_2_30", "service": 4, "request_id": 9}]})");
+    ASSERT_TRUE(PyWaitFor([&] { return !m_Conn.IsConnected(); }));
+    EXPECT_EQ(m_Conn.GetMessageCount(), 0u);
+    EXPECT_TRUE(m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return Has(r.m_sText, "Refused a message of service MAINMENU") && Has(r.m_sText, "beyond its budget");
+    }) == 1u);
+}

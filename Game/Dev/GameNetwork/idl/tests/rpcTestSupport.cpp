@@ -194,6 +194,14 @@ std::string Hex(const std::string& bytes)
     return out;
 }
 
+std::string Unhex(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 3)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
 // ---- allocation probe: the test program's malloc family forwards to glibc's ----
 // (not under AddressSanitizer or ThreadSanitizer, which bring their own malloc)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

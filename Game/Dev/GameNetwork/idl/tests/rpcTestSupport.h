@@ -79,7 +79,18 @@ std::string ReadDataFile(const std::string& name);
 // The Python peer's encoding of each golden file, by file name: spaced upper-case
 // hex, or "ERROR ..." for a file it could not encode. A failed run fails the test.
 std::map<std::string, std::string> PeerEncodeFiles(const std::vector<std::string>& files);
+// The same for the file of each row of a golden table.
+template <class Rows, class FileOf>
+std::map<std::string, std::string> PeerEncodeRows(const Rows& rows, FileOf fileOf)
+{
+    std::vector<std::string> files;
+    for (const auto& row : rows)
+        files.push_back(fileOf(row));
+    return PeerEncodeFiles(files);
+}
 std::string Hex(const std::string& bytes);
+// The bytes of spaced hex as Hex writes it.
+std::string Unhex(const std::string& hex);
 
 // Largest single block asked of the allocator while the probe runs.
 void StartAllocationProbe();

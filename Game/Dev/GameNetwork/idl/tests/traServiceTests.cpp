@@ -44,14 +44,6 @@ std::map<std::string, std::string> GoldenLines(const std::string& path)
     return lines;
 }
 
-std::string Unhex(const std::string& hex)
-{
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 3)
-        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
 // The filled record of the record golden files, read back through the bounded protocol.
 template <class R>
 R Filled(const char* name)
@@ -146,12 +138,7 @@ const std::vector<GoldenRow>& GoldenRows()
 
 const std::map<std::string, std::string>& PeerEncodings()
 {
-    static const std::map<std::string, std::string> encoded = [] {
-        std::vector<std::string> files;
-        for (const GoldenRow& r : GoldenRows())
-            files.push_back(FileOf(r));
-        return PeerEncodeFiles(files);
-    }();
+    static const std::map<std::string, std::string> encoded = PeerEncodeRows(GoldenRows(), &FileOf);
     return encoded;
 }
 

@@ -97,7 +97,49 @@ def tra_bad_list():
     return _head("NotifyChange") + b"\x15\x02" + b"\x89" + b"\x1d" + b"\x00" + b"\x00"
 
 
+# The same rules broken in messages of the main-menu service.
+def mnu_cut_struct():
+    # NotifyLeaveCurrentCity whose error text ends half way.
+    full = netwire.message_bytes("vkMainMenuService", "NotifyLeaveCurrentCity", [{"m_nCode": 5, "m_strMsg": "abcdef"}])
+    return full[: full.index(b"abcdef") + 3]
+
+
+def mnu_list_count_over():
+    # NotifyListVisitors announcing 1000 names and holding two.
+    return _head("NotifyListVisitors") + b"\x39" + b"\xf8" + _varint(1000) + _string("a") + _string("bc") + b"\x00"
+
+
+def mnu_string_length_2_31():
+    # NotifyVisitorUpdate whose visitor name claims 2^31 bytes.
+    return _head("NotifyVisitorUpdate") + b"\x28" + _varint(2**31) + b"abc" + b"\x00"
+
+
+def mnu_batch_count_2_30():
+    # NotifyAllCitiesInfo whose city batch announces 2^30 cities and holds one.
+    return _head("NotifyAllCitiesInfo") + b"\x2c" + b"\x39" + b"\xfc" + _varint(2**30) + b"\x00" + b"\x00\x00"
+
+
+def mnu_nested_70():
+    # NotifyRenameCity with an unknown field 9 holding structs 70 deep.
+    return _head("NotifyRenameCity") + b"\x25\x02" + b"\x7c" + b"\x1c" * 69 + b"\x00" * 70 + b"\x00"
+
+
+def mnu_bad_map():
+    return _head("NotifyRenameCity") + b"\x25\x02" + b"\x7b" + _varint(1) + b"\xdd" + b"\x00\x00" + b"\x00"
+
+
+def mnu_bad_list():
+    return _head("NotifyRenameCity") + b"\x25\x02" + b"\x79" + b"\x1d" + b"\x00" + b"\x00"
+
+
 KINDS = {
+    "mnu_cut_struct": mnu_cut_struct,
+    "mnu_list_count_over": mnu_list_count_over,
+    "mnu_string_length_2_31": mnu_string_length_2_31,
+    "mnu_batch_count_2_30": mnu_batch_count_2_30,
+    "mnu_nested_70": mnu_nested_70,
+    "mnu_bad_map": mnu_bad_map,
+    "mnu_bad_list": mnu_bad_list,
     "tra_cut_struct": tra_cut_struct,
     "tra_list_count_over": tra_list_count_over,
     "tra_string_length_2_31": tra_string_length_2_31,

@@ -59,7 +59,6 @@ const netapiType s_ListType = {"_p_EContainerList_t", "EContainerList_t *", null
 // The service objects: the bound classes, and plain pointers for the services
 // whose classes are not bound.
 const netapiType s_PlainServiceTypes[] = {
-    {"_p_vkMainMenuService", "vkMainMenuService *", nullptr, nullptr, nullptr},
     {"_p_vkUpdateCityService", "vkUpdateCityService *", nullptr, nullptr, nullptr},
     {"_p_vkUpdateClientService", "vkUpdateClientService *", nullptr, nullptr, nullptr},
 };
@@ -68,9 +67,9 @@ const netapiType* const s_ServiceTypes[vknConnection::E_SERVICE_COUNT] = {
     &g_netapiType_vkLoginService,
     &g_netapiType_vkChatService,
     &g_netapiType_vkTradingService,
+    &g_netapiType_vkMainMenuService,
     &s_PlainServiceTypes[0],
     &s_PlainServiceTypes[1],
-    &s_PlainServiceTypes[2],
     &g_netapiType_vkSimService,
 };
 const char* const s_ServiceMembers[vknConnection::E_SERVICE_COUNT] = {
@@ -449,16 +448,8 @@ const netapiCommand s_Commands[] = {
 };
 
 const netapiType* const s_Types[] = {
-    &s_ConnectionType,
-    &s_ContainerType,
-    &s_ResetType,
-    &s_SocketErrorType,
-    &s_ExceptionType,
-    &s_ListType,
-    &s_PlainServiceTypes[0],
-    &s_PlainServiceTypes[1],
-    &s_PlainServiceTypes[2],
-    nullptr,
+    &s_ConnectionType,       &s_ContainerType,        &s_ResetType, &s_SocketErrorType, &s_ExceptionType, &s_ListType,
+    &s_PlainServiceTypes[0], &s_PlainServiceTypes[1], nullptr,
 };
 
 // ---- push table ----

@@ -7,6 +7,7 @@
 #include "ascTestJson.h"
 #include "csLuaState.h"
 #include "netPyPeer.h"
+#include "vknRequestID.h"
 #include "TestSupport/tfRecordingLog.h"
 
 namespace
@@ -65,6 +66,7 @@ bool ascTestAPI::Register()
     RegisterFunction("Test", "NetPeer", &ascTestAPI::NetPeer);
     RegisterFunction("Test", "NetPeerLog", &ascTestAPI::NetPeerLog);
     RegisterFunction("Test", "Sleep", &ascTestAPI::Sleep);
+    RegisterFunction("Test", "SetLastRequestID", &ascTestAPI::SetLastRequestID);
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
@@ -181,3 +183,5 @@ void ascTestAPI::Sleep(s32 ms)
     if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
+
+void ascTestAPI::SetLastRequestID(u32 id) { gLastRequestID.store(id); }

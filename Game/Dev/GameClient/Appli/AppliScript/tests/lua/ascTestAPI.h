@@ -47,6 +47,8 @@ public:
     s32 NetPeer(const char* scenario);
     LuaPlus::LuaObject NetPeerLog();
     void Sleep(s32 ms);
+    // Sets the process-wide request-id counter; the next request takes id + 1.
+    void SetLastRequestID(u32 id);
 
 private:
     std::unique_ptr<netPyPeer> m_pPeer;
