@@ -293,9 +293,11 @@ Param* CreateMaterialParam(const oxString& name, const boost::shared_ptr<shdStdm
 void ParamFactory::RegisterCreator(const oxString& name, const ParamCreatorPtr& creator)
 {
     oxCriticalSectionScope guard(m_Lock);
-    OX_ASSERT_TEXT(m_Map_.find(name.c_str()) == m_Map_.end(), "CORE", "m_Map_.find( _strParam ) == m_Map_.end()",
-                   "Param '%s' already has a creator.", name.c_str());
-    m_Map_[name.c_str()] = creator;
+    const bool known = m_Map_.find(name.c_str()) != m_Map_.end();
+    OX_ASSERT_TEXT(!known, "CORE", "m_Map_.find( _strParam ) == m_Map_.end()", "Param '%s' already has a creator.",
+                   name.c_str());
+    if (!known)
+        m_Map_[name.c_str()] = creator;
 }
 
 Param* ParamFactory::Create(const oxString& name, const boost::shared_ptr<shdStdmat>& material,

@@ -38,7 +38,7 @@ public:
     ParamFactory(const ParamFactory&) = delete;
     ParamFactory& operator=(const ParamFactory&) = delete;
 
-    // A second creator for one name is reported and replaces the first.
+    // A second creator for one name is reported and refused: the first stays.
     void RegisterCreator(const oxString& name, const ParamCreatorPtr& creator);
     // A new parameter (owned by the caller) or null when nothing feeds the variable.
     Param* Create(const oxString& name, const boost::shared_ptr<shdStdmat>& material, const oxString& textureFolder,
