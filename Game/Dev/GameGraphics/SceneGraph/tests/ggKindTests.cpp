@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "ggLodActor.h"
 #include "ggLodMesh.h"
 #include "ggNodeKinds.h"
 #include "ggRenderDrawHooker.h"
@@ -75,6 +76,9 @@ TEST_F(KindTest, IdentityAndCompatibilityFollowTheBaseChains)
         {"ggTextBalloon", &Make<ggTextBalloon>, 46, "ggTextBalloon", true, {46, 4}, {2, 47}},
         {"ggBillboard", &Make<ggBillboard>, 47, "ggTextBalloon", true, {47, 4}, {2, 46}},
         {"ggActorZone", &Make<ggActorZone>, 51, "ggActorZone", false, {51, 4}, {2}},
+        {"ggLodActor", &Make<ggLodActor>, 36, "ggLodActor", true, {36, 9, 4}, {2, 34, 38, 5}},
+        {"ggCharacter", &Make<ggCharacter>, 34, "ggCharacter", true, {34, 36, 9, 4}, {2, 38}},
+        {"ggVehicle", &Make<ggVehicle>, 38, "ggVehicle", true, {4, 9, 36, 38}, {2, 5, 37, 34}},
     };
     for (const Row& row : rows)
     {
@@ -96,6 +100,8 @@ TEST_F(KindTest, IdentityAndCompatibilityFollowTheBaseChains)
     // A LOD node destroyed through its level-of-detail part reaches the same destructor.
     ggLodDynamic* lod = OX_NEW(20) ggBuilding();
     OX_DELETE(lod);
+    ggLodDynamic* actor = OX_NEW(20) ggVehicle();
+    OX_DELETE(actor);
 }
 
 TEST_F(KindTest, GameKindsTakeTheHandlersOfTheirBases)
@@ -255,4 +261,65 @@ TEST_F(KindTest, TheDrawHookTakesItsParentsPlaceAndDrawsThroughItsTarget)
         hook->DetachFromParent();
         EXPECT_EQ(0u, parent->GetNbChild());
     }
+}
+
+TEST_F(KindTest, LodActorsTellTheirListenerOfChangesOnly)
+{
+    RecordingListener listener;
+    ggLodActorPtr actor(OX_NEW(20) ggCharacter());
+    actor->SetListener(&listener);
+    actor->SetHidden(true);
+    actor->SetHidden(true);
+    actor->SetHidden(false);
+    actor->SetHidden(false);
+    EXPECT_EQ((std::vector<std::string>{"hidden", "shown"}), listener.m_vEvents);
+    listener.m_vEvents.clear();
+    sgGraphicPtr parent = sgGraphic::s_Create();
+    actor->SetVisible(true);
+    parent->AddChild(sgNodePtr(actor.Get()));
+    actor->DetachFromParent();
+    std::vector<std::string> attachEvents;
+    for (const std::string& e : listener.m_vEvents)
+        if (e != "moved")
+            attachEvents.push_back(e);
+    EXPECT_EQ((std::vector<std::string>{"attached", "detached"}), attachEvents);
+    listener.m_vEvents.clear();
+    actor->Invalidate();
+    EXPECT_EQ(std::vector<std::string>{"moved"}, listener.m_vEvents);
+}
+
+TEST_F(KindTest, TheActorObserverShowsTheLevelEvenWhenDownsamplingFailed)
+{
+    ggLodActorPtr owner(OX_NEW(20) ggVehicle());
+    ggBlendFactorsPtr fade(OX_NEW(22) ggBlendFactors(0.5f, 1.f));
+    owner->SetFadeState(fade);
+    sgGraphicPtr level = sgGraphic::s_Create();
+    ggLodActorLoadingObserverPtr observer = ggLodActorLoadingObserver::s_Create();
+    ASSERT_TRUE(observer);
+    observer->SetTargets(owner, level);
+    EXPECT_EQ(fade, level->GetFadeState()) << "the level fades with its owner";
+    struct Row
+    {
+        const char* m_szCase;
+        bool m_bMesh;
+        size_t m_uErrors;
+    };
+    const Row rows[] = {{"a loaded mesh", true, 0}, {"nothing loaded: the downsampling reports", false, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        level->SetVisible(false);
+        m_Log.Clear();
+        mshMeshPtr mesh = row.m_bMesh ? mshMeshPtr(new mshMesh()) : mshMeshPtr();
+        observer->OnLoaded(mesh);
+        EXPECT_TRUE(level->GetGraphicFlags() & sgGraphic::FLAG_VISIBLE);
+        EXPECT_EQ(row.m_uErrors, m_Log.Count(oxLogType_ERROR));
+        EXPECT_EQ(row.m_bMesh ? 1 : 0, mesh.use_count());
+    }
+    // The observer holds both until it goes.
+    const s32 ownerRefs = owner->GetRefCount();
+    const s32 levelRefs = level->GetRefCount();
+    observer.reset();
+    EXPECT_EQ(ownerRefs - 1, owner->GetRefCount());
+    EXPECT_EQ(levelRefs - 1, level->GetRefCount());
 }
