@@ -64,7 +64,7 @@ GG_GRAPHIC_KIND(ggSurface, ggEClassID_SURFACE, true, "ggSurface")
 GG_GRAPHIC_KIND(ggSurfaceRoot, ggEClassID_SURFACE_ROOT, false, "ggSurfaceRoot")
 GG_GRAPHIC_KIND(ggSurfaceGroup, ggEClassID_SURFACE_GROUP, false, "ggSurfaceGroup")
 GG_GRAPHIC_KIND(ggPlanet, ggEClassID_PLANET, true, "ggPlanet")
-// The same type name as the text balloon: the game's tools list both as balloons.
+// Answers the text balloon's type name on purpose; its identifier tells the two apart.
 GG_GRAPHIC_KIND(ggBillboard, ggEClassID_BILLBOARD, true, "ggTextBalloon")
 GG_GRAPHIC_KIND(ggActorZone, ggEClassID_ACTOR_ZONE, false, "ggActorZone")
 

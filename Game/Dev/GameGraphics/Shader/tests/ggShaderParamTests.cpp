@@ -12,6 +12,7 @@
 #include "mgEngineDx.h"
 #include "mgTextureCtrl.h"
 #include "mmAABB.h"
+#include "shdStdmat.h"
 #include "tfEffects11.h"
 
 using namespace WrapperDx11;
@@ -424,6 +425,19 @@ TEST_F(ShaderParamTest, TextureFallbacks)
     EXPECT_EQ(2, cube->GetType()) << "a cube texture";
     EXPECT_EQ(cube->GetShaderResourceView(), Bound(effect, "ReflCubeTex0"));
     EXPECT_EQ(cube, m_pSettings->m_aReflection[1].GetTexture()) << "one load serves both holders";
+    // "OccTex" prefers its own material texture (here from a "Default" colour) to the settings'.
+    EXPECT_EQ(m_pSettings->m_pOcclusion->GetShaderResourceView(), Bound(effect, "OccTex"));
+    oxVString annotations;
+    for (const char* text : {"Default", "10,20,30"})
+        annotations.push_back(oxString(text));
+    std::unique_ptr<Param, void (*)(Param*)> own(
+        Parser().GetParamFactory()->Create(oxString("OccTex"), shdStdmat::s_Create(), oxString(), annotations),
+        [](Param* p) { OX_DELETE(p); });
+    ASSERT_TRUE(own);
+    own->SetVariable(Variable(effect, "OccTex"));
+    own->Apply(*effect, nullptr, &m_Context);
+    EXPECT_EQ(m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(10, 20, 30, 255))->GetShaderResourceView(),
+              Bound(effect, "OccTex"));
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
