@@ -15,7 +15,7 @@
 #include "shdFXMacro.h"
 #include "tfEffects11.h"
 
-class mmMatrix44;
+struct mmMatrix44;
 
 namespace WrapperDx11
 {
