@@ -509,6 +509,14 @@ technique11 t0
     Seed("fuzz_fx", 3, std::string(1, '\3') + WrapperDx11::EffectFactory::MakeCacheBytes("DXBC", dependencies));
 }
 
+// Annotation lists of the test effect of the game's parameters: names and values by lines.
+void ShaderParamSeeds()
+{
+    Seed("fuzz_shaderparams", 0, "Default\n255,0,0");
+    Seed("fuzz_shaderparams", 1, "Format\nDXT5\nDefault\n10;20;30,40");
+    Seed("fuzz_shaderparams", 2, "Default\n300,0,999\nOdd");
+}
+
 // The interface tests' movie descriptions.
 void MovieSeeds()
 {
@@ -669,6 +677,7 @@ int main(int argc, char** argv)
     TagSeeds();
     ShaderSeeds();
     EffectSeeds();
+    ShaderParamSeeds();
     MovieSeeds();
     ConnectorSeeds();
     tfFuzzTransportSeeds(&Seed);

@@ -3,6 +3,8 @@
 
 #include "sgActionPrepareLightset.h"
 #include "oxLog.h"
+#include "sgActionMarkBones.h"
+#include "sgActor.h"
 #include "oxMem.h"
 #include "sgGraphEngine.h"
 #include "sgGraphic.h"
@@ -61,6 +63,8 @@ sgActionCtrl::sgActionCtrl(u32 classCount) : m_uClassCount(classCount)
             action = OX_NEW(20) sgActionDistance(classCount);
         else if (i == sgEAction_PREPARE_LIGHTS)
             action = OX_NEW(20) sgActionPrepareLightset(classCount);
+        else if (i == sgEAction_MARK_BONES)
+            action = OX_NEW(20) sgActionMarkBones(classCount);
         else
             action = OX_NEW(20) sgAction(classCount);
         m_vActions.push_back(action);
@@ -85,6 +89,7 @@ void sgActionCtrl::RegisterHandlers()
     m_apActions[sgEAction_MARK_BONES]->SetHandler(sgEObjectClassID_GRAPHIC, PassThrough);
     sgGraphic::s_RegisterHandlers(*this);
     sgMesh::s_RegisterHandlers(*this);
+    sgActor::s_RegisterHandlers(*this);
     sgDummy::s_RegisterHandlers(*this);
     sgLight::s_RegisterHandlers(*this);
     sgOcclusionCheck::s_RegisterHandlers(*this);

@@ -11,6 +11,7 @@
 #include "oxFileSystem.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "sgActionMarkBones.h"
 #include "sgActionPrepareLightset.h"
 #include "sgBipCasting.h"
 #include "sgCullContext.h"
@@ -381,12 +382,15 @@ sgNodePtr& sgGraphEngine::Pick(sgNodePtr& out, oxVector<sgPickHit>& hits, const 
 
 oxVector<sgNodePtr> sgGraphEngine::ApplyBiped(const oxVector<oxString>& bones, const sgNodePtr& node)
 {
-    sgAction marking(*m_pActionCtrl->GetAction(sgEAction_MARK_BONES));
-    sgBonesParam param;
-    param.m_pBones = &bones;
-    marking.SetParam(&param);
+    sgActionMarkBones marking(*static_cast<sgActionMarkBones*>(m_pActionCtrl->GetAction(sgEAction_MARK_BONES)));
+    for (const oxString& bone : bones)
+        marking.AddBoneName(bone);
+    oxVector<sgNodePtr> result;
+    marking.SetResultList(&result);
+    marking.ClearSkipList();
+    marking.AddSkipNode(StartOf(node));
     RunAction(marking, node);
-    return param.m_vResult;
+    return result;
 }
 
 // ---- Model files ----

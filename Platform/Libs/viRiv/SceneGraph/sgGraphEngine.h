@@ -72,12 +72,6 @@ struct sgTimeParam
     f64 m_fTime = 0.0;
 };
 
-struct sgBonesParam
-{
-    const oxVector<oxString>* m_pBones = nullptr;
-    oxVector<sgNodePtr> m_vResult;
-};
-
 class sgGraphEngine : public oxRefCounted
 {
 public:
@@ -132,7 +126,8 @@ public:
     // The hits go to the caller's list; answers the first hit's node (the nearest when the
     // request sorts the hits), or null.
     sgNodePtr& Pick(sgNodePtr& out, oxVector<sgPickHit>& hits, const sgPickRequest& request, const sgNodePtr& node);
-    // Runs a copy of the bone-marking action with the bone names; answers what it listed.
+    // Runs a copy of the bone-marking action, with the bone names added to its main ones and the
+    // start node skipped; answers the main bones it listed, in traversal order.
     oxVector<sgNodePtr> ApplyBiped(const oxVector<oxString>& bones, const sgNodePtr& node);
 
     const sgActionCtrlPtr& GetActionCtrl() const { return m_pActionCtrl; }

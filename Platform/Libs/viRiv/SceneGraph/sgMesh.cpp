@@ -6,6 +6,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mshMeshLoader.h"
+#include "mshSkin.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxSerializeTag.h"
@@ -102,7 +103,45 @@ void sgMesh::UpdateSkinning()
         m_bSkinInitialized = m_SkinInitializer(*this);
     OX_ASSERT_TEXT(m_bSkinInitialized, "SCENEGRAPH", "IsSkinInitialized()",
                    "Trying to render a skinned mesh without initialized skinning !");
+    const mshSkinMdl* model = m_pMesh->GetSkin()->GetSkinMdl();
+    if (!m_vSkinBones.empty() && model)
+    {
+        const mmMatrix44& world = GetWorldMatrix();
+        const size_t count = model->m_vBones.size();
+        m_vBoneMatrices.resize(count);
+        u32 missing = 0;
+        for (size_t b = 0; b < count; ++b)
+        {
+            const sgNodePtr bone = b < m_vSkinBones.size() ? m_vSkinBones[b] : sgNodePtr();
+            if (bone)
+                m_vBoneMatrices[b] = bone->GetWorldMatrix();
+            else
+            {
+                // The bone's bind matrix in the mesh's space: the palette gives the bind pose.
+                mmMatrix44::Multiply(m_vBoneMatrices[b], world, model->m_vBones[b].m_Bind);
+                ++missing;
+            }
+        }
+        if (missing != 0 && !m_bReportedMissingBones)
+        {
+            m_bReportedMissingBones = true;
+            OX_ERROR("SCENEGRAPH",
+                     "sgMesh::UpdateSkinning: %u bones of the skin of %s have no node; they stay in bind pose", missing,
+                     GetName().c_str());
+        }
+        // The shared mesh keeps no pointer into this node past the update.
+        m_pMesh->SetBoneSource(&m_vBoneMatrices);
+        m_pMesh->UpdateSkinning(GetWorldMatrix());
+        m_pMesh->SetBoneSource(nullptr);
+        return;
+    }
     m_pMesh->UpdateSkinning(GetWorldMatrix());
+}
+
+void sgMesh::SetSkinBones(const oxVector<sgNodePtr>& bones)
+{
+    m_vSkinBones = bones;
+    m_bReportedMissingBones = false;
 }
 
 void sgMesh::Render(sgRenderContext& context)

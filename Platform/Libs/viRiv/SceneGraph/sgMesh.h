@@ -54,7 +54,13 @@ public:
     bool IsSkinInitialized() const { return !IsSkinned() || m_bSkinInitialized; }
     void SetSkinInitialized(bool initialized) { m_bSkinInitialized = initialized; }
     void SetSkinInitializer(const SkinInitializer& initializer) { m_SkinInitializer = initializer; }
+    // Fills the bone matrices from the skin's bone nodes (when bound), then the skin's palette.
     void UpdateSkinning();
+    // The nodes driving the skin's bones, in bone order; a null entry keeps its bone in bind
+    // pose (reported once). Taken under the skin lock by the caller.
+    void SetSkinBones(const oxVector<sgNodePtr>& bones);
+    const oxVector<sgNodePtr>& GetSkinBones() const { return m_vSkinBones; }
+    oxCriticalSection& GetSkinLock() { return m_SkinLock; }
 
     sgLightSet& GetLightSet() { return *m_pLightSet; }
     void ClearLights() { m_pLightSet->Clear(); }
@@ -78,6 +84,9 @@ private:
 
     mshMeshPtr m_pMesh;
     oxCriticalSection m_SkinLock;
+    oxVector<sgNodePtr> m_vSkinBones;
+    oxVector<mmMatrix44> m_vBoneMatrices;
+    bool m_bReportedMissingBones = false;
     boost::shared_ptr<sgLightSet> m_pLightSet;
     u8 m_uFitBoundsToSkin = 1;
     bool m_bSkinInitialized = false;

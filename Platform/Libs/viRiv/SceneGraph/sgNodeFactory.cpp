@@ -2,6 +2,7 @@
 #include "sgNodeFactory.h"
 
 #include "oxMem.h"
+#include "sgActor.h"
 #include "sgCamera.h"
 #include "sgDummy.h"
 #include "sgLight.h"
@@ -30,6 +31,9 @@ void sgDefaultNodeCreator::Create(sgNodePtr& out, u32 classId)
         break;
     case sgEObjectClassID_MESH:
         out = sgNodePtr(sgMesh::s_Create());
+        break;
+    case sgEObjectClassID_ACTOR:
+        out = sgNodePtr(sgActor::s_Create());
         break;
     case sgEObjectClassID_LIGHT:
         out = sgNodePtr(sgLight::s_Create());

@@ -226,8 +226,8 @@ Param* CreateEngineParam(const oxString& name)
 
 Param* TextureParamOn(const TexturePtr& texture) { return OX_NEW(25) ShaderTextureParam(texture); }
 
-Param* CreateMaterialTextureParam(u32 slot, const boost::shared_ptr<shdStdmat>& material, const oxString& textureFolder,
-                                  const oxVString& annotations)
+Param* MaterialTextureParam(u32 slot, const boost::shared_ptr<shdStdmat>& material, const oxString& textureFolder,
+                            const oxVString& annotations)
 {
     const shdTexture* map = material ? material->GetTexture(slot) : nullptr;
     if (map && !map->m_FileName.IsEmpty())
@@ -285,7 +285,7 @@ Param* CreateMaterialParam(const oxString& name, const boost::shared_ptr<shdStdm
     }
     for (u32 slot = 0; slot < shdESlot_COUNT; ++slot)
         if (Is(name, Shader::GetTextureSlotName(slot)))
-            return CreateMaterialTextureParam(slot, material, textureFolder, annotations);
+            return MaterialTextureParam(slot, material, textureFolder, annotations);
     return nullptr;
 }
 } // namespace
@@ -293,9 +293,11 @@ Param* CreateMaterialParam(const oxString& name, const boost::shared_ptr<shdStdm
 void ParamFactory::RegisterCreator(const oxString& name, const ParamCreatorPtr& creator)
 {
     oxCriticalSectionScope guard(m_Lock);
-    OX_ASSERT_TEXT(m_Map_.find(name.c_str()) == m_Map_.end(), "CORE", "m_Map_.find( _strParam ) == m_Map_.end()",
-                   "Param '%s' already has a creator.", name.c_str());
-    m_Map_[name.c_str()] = creator;
+    const bool known = m_Map_.find(name.c_str()) != m_Map_.end();
+    OX_ASSERT_TEXT(!known, "CORE", "m_Map_.find( _strParam ) == m_Map_.end()", "Param '%s' already has a creator.",
+                   name.c_str());
+    if (!known)
+        m_Map_[name.c_str()] = creator;
 }
 
 Param* ParamFactory::Create(const oxString& name, const boost::shared_ptr<shdStdmat>& material,
@@ -318,6 +320,12 @@ Param* ParamFactory::Create(const oxString& name, const boost::shared_ptr<shdStd
     if (const char* path = GetAnnotation(annotations, "DefaultTex"))
         return TextureParamOn(LoadTexture(oxString(path), annotations));
     return nullptr;
+}
+
+Param* ParamFactory::CreateMaterialTextureParam(u32 slot, const boost::shared_ptr<shdStdmat>& material,
+                                                const oxString& textureFolder, const oxVString& annotations)
+{
+    return MaterialTextureParam(slot, material, textureFolder, annotations);
 }
 
 const char* ParamFactory::GetAnnotation(const oxVString& annotations, const char* name)

@@ -38,7 +38,7 @@ public:
     ParamFactory(const ParamFactory&) = delete;
     ParamFactory& operator=(const ParamFactory&) = delete;
 
-    // A second creator for one name is reported and replaces the first.
+    // A second creator for one name is reported and refused: the first stays.
     void RegisterCreator(const oxString& name, const ParamCreatorPtr& creator);
     // A new parameter (owned by the caller) or null when nothing feeds the variable.
     Param* Create(const oxString& name, const boost::shared_ptr<shdStdmat>& material, const oxString& textureFolder,
@@ -54,6 +54,10 @@ public:
     static WrapperDx11::TexturePtr LoadTextureByFormat(const oxString& path, const oxVString& annotations);
     // Relative and staying below the data folder.
     static bool IsDataPath(const oxString& path);
+    // The parameter of a material texture slot: the slot's texture file when it holds one, else
+    // a colour texture from the "Default" annotation, else null.
+    static Param* CreateMaterialTextureParam(u32 slot, const boost::shared_ptr<shdStdmat>& material,
+                                             const oxString& textureFolder, const oxVString& annotations);
 
 private:
     std::unordered_map<std::string, ParamCreatorPtr> m_Map_;

@@ -24,7 +24,16 @@ RenderPassSelectorPtr PassTwoSelectorCreator::Create(const oxString&, const boos
     return m_pPassTwo;
 }
 
-RenderPassSelectorFactory::RenderPassSelectorFactory() : m_pDefaultCreator(OX_NEW(22) RenderPassSelectorCreator()) {}
+RenderPassSelectorFactory::RenderPassSelectorFactory()
+    : m_pDefaultCreator(OX_NEW(22) RenderPassSelectorCreator())
+    , m_pEngineCreator(m_pDefaultCreator)
+{}
+
+void RenderPassSelectorFactory::SetDefaultCreator(const RenderPassSelectorCreatorPtr& creator)
+{
+    oxCriticalSectionScope guard(m_Lock);
+    m_pDefaultCreator = creator ? creator : m_pEngineCreator;
+}
 
 RenderPassSelectorFactory::~RenderPassSelectorFactory() = default;
 

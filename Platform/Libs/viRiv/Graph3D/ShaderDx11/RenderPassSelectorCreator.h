@@ -76,10 +76,13 @@ public:
     void Register(const oxString& shaderName, const RenderPassSelectorCreatorPtr& creator);
     // Shaders made before keep their selectors.
     void Clear();
+    // The creator of every name without one of its own; null restores the engine's.
+    void SetDefaultCreator(const RenderPassSelectorCreatorPtr& creator);
     RenderPassSelectorPtr Create(const oxString& shaderName, const boost::shared_ptr<shdStdmat>& material);
 
 private:
     RenderPassSelectorCreatorPtr m_pDefaultCreator;
+    RenderPassSelectorCreatorPtr m_pEngineCreator;
     std::unordered_map<std::string, RenderPassSelectorCreatorPtr> m_Map;
     oxCriticalSection m_Lock;
 };

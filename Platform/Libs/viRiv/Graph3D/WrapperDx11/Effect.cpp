@@ -115,36 +115,79 @@ void Effect::BeginPass(u32 index, VertexDeclaration* declaration)
     m_iCurrentPass = (s32)index;
 }
 
-void Effect::CommitChanges()
+ID3DX11EffectPass* Effect::CheckedCurrentPass()
 {
+    ID3DX11EffectPass* pass =
+        m_pCurrentEffectTechnique ? m_pCurrentEffectTechnique->GetPassByIndex((u32)m_iCurrentPass) : nullptr;
+    OX_ASSERT_TEXT(pass && pass->IsValid(), "CORE", "pEffectPass && pEffectPass->IsValid()",
+                   pass ? "EffectPass at index %d is not valid!" : "EffectPass at index %d is NULL!", m_iCurrentPass);
+    return pass && pass->IsValid() ? pass : nullptr;
+}
+
+void Effect::CommitPass(bool constantsOnly)
+{
+    // Nothing to apply without a valid pass: the report is the answer.
+    ID3DX11EffectPass* pass = CheckedCurrentPass();
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     DeviceContext* context = engine ? engine->GetDeviceContext() : nullptr;
-    if (!context || !m_pCurrentEffectTechnique || m_iCurrentPass < 0)
+    if (!pass || !context)
         return;
     context->Lock();
-    m_pCurrentEffectTechnique->GetPassByIndex((u32)m_iCurrentPass)->OXApply(context->GetDX11DeviceContext());
+    const HRESULT hr = constantsOnly ? pass->OXApplyLight(context->GetDX11DeviceContext())
+                                     : pass->OXApply(context->GetDX11DeviceContext());
+    if (constantsOnly)
+        MG_CHECK_HR(hr, "\"Effect::CommitCBufferChanges error\"");
+    else
+        MG_CHECK_HR(hr, "\"Effect::CommitChanges error\"");
     context->Unlock();
 }
 
-void Effect::CommitCBufferChanges()
-{
-    mgEngineDx* engine = mgEngineDx::s_GetInstance();
-    DeviceContext* context = engine ? engine->GetDeviceContext() : nullptr;
-    if (!context || !m_pCurrentEffectTechnique || m_iCurrentPass < 0)
-        return;
-    context->Lock();
-    m_pCurrentEffectTechnique->GetPassByIndex((u32)m_iCurrentPass)->OXApplyLight(context->GetDX11DeviceContext());
-    context->Unlock();
-}
+void Effect::CommitChanges() { CommitPass(false); }
+
+void Effect::CommitCBufferChanges() { CommitPass(true); }
 
 ID3DX11EffectVariable* Effect::GetVariableByNameChecked(const char* name)
 {
     if (!m_pfx)
         return nullptr;
-    ID3DX11EffectVariable* variable = m_pfx->GetVariableByName(name);
-    OX_ASSERT_TEXT(variable->IsValid(), "CORE", "pEffectVar->IsValid()", "Variable not found '%s' in fx '%s'",
+    ID3DX11EffectVariable* variable = m_pfx->GetVariableByName(name ? name : "");
+    OX_ASSERT_TEXT(variable->IsValid(), "CORE", "pVar->IsValid()", "Variable not found '%s' in fx '%s'",
                    name ? name : "", m_FileName.c_str());
     return variable;
+}
+
+ID3DX11EffectScalarVariable* Effect::GetScalarVariable(ID3DX11EffectVariable* variable)
+{
+    if (!variable)
+        return nullptr;
+    ID3DX11EffectScalarVariable* scalar = variable->AsScalar();
+    if (!scalar->IsValid())
+    {
+        D3DX11_EFFECT_VARIABLE_DESC desc{};
+        variable->GetDesc(&desc);
+        OX_ASSERT_TEXT(false, "CORE", "Assert", "Variable '%s' is not a scalar in fx '%s'", desc.Name ? desc.Name : "",
+                       m_FileName.c_str());
+    }
+    return scalar;
+}
+
+ID3DX11EffectScalarVariable* Effect::GetScalarVariable(const char* name)
+{
+    ID3DX11EffectVariable* variable = GetVariableByNameChecked(name);
+    // A missing variable has been reported once; its refused write says the rest.
+    if (variable && !variable->IsValid())
+        return variable->AsScalar();
+    return GetScalarVariable(variable);
+}
+
+ID3DX11EffectVectorVariable* Effect::GetVectorVariable(ID3DX11EffectVariable* variable)
+{
+    if (!variable)
+        return nullptr;
+    ID3DX11EffectVectorVariable* vector = variable->AsVector();
+    OX_ASSERT_TEXT(vector->IsValid(), "CORE", "pEffectVectorVar->IsValid()", "Variable is not a vector in fx '%s'",
+                   m_FileName.c_str());
+    return vector;
 }
 
 ID3DX11EffectVectorVariable* Effect::GetVectorVariable(const char* name)
@@ -153,8 +196,8 @@ ID3DX11EffectVectorVariable* Effect::GetVectorVariable(const char* name)
     if (!variable)
         return nullptr;
     ID3DX11EffectVectorVariable* vector = variable->AsVector();
-    OX_ASSERT_TEXT(vector->IsValid(), "CORE", "pEffectVectorVar->IsValid()", "Variable '%s' is not a vector in fx '%s'",
-                   name ? name : "", m_FileName.c_str());
+    OX_ASSERT_TEXT(vector->IsValid() || !variable->IsValid(), "CORE", "pEffectVectorVar->IsValid()",
+                   "Variable '%s' is not a vector in fx '%s'", name ? name : "", m_FileName.c_str());
     return vector;
 }
 
@@ -163,7 +206,7 @@ ID3DX11EffectMatrixVariable* Effect::AsMatrixVariable(ID3DX11EffectVariable* var
     if (!variable)
         return nullptr;
     ID3DX11EffectMatrixVariable* matrix = variable->AsMatrix();
-    if (!matrix->IsValid())
+    if (!matrix->IsValid() && variable->IsValid())
     {
         D3DX11_EFFECT_VARIABLE_DESC desc{};
         variable->GetDesc(&desc);
@@ -178,84 +221,177 @@ ID3DX11EffectMatrixVariable* Effect::GetMatrixVariable(const char* name)
     return AsMatrixVariable(GetVariableByNameChecked(name));
 }
 
-void Effect::SetVectorArray(const char* name, const f32* vectors, u32 count)
+ID3DX11EffectMatrixVariable* Effect::CheckedMatrix(const char* name)
+{
+    ID3DX11EffectMatrixVariable* matrix = GetMatrixVariable(name);
+    OX_ASSERT_TEXT(matrix, "CORE", "pEffectMatrixVar", "Variable not found '%s' in fx '%s'", name ? name : "",
+                   m_FileName.c_str());
+    return matrix;
+}
+
+namespace
+{
+// The failure of a write is reported with the setters' common message and handed back.
+HRESULT EffectChecked(HRESULT hr)
+{
+    MG_CHECK_HR(hr, "EffectError");
+    return hr;
+}
+// Raw bytes through a typed view: a view of the wrong kind refuses them like its typed writes.
+HRESULT RawThroughView(ID3DX11EffectVariable* view, const f32* values, u32 bytes)
+{
+    return view->IsValid() ? view->SetRawValue(values, 0, bytes) : E_FAIL;
+}
+} // namespace
+
+HRESULT Effect::SetFloat(const char* name, f32 value)
+{
+    ID3DX11EffectScalarVariable* v = GetScalarVariable(name);
+    return v ? EffectChecked(v->SetFloat(value)) : E_FAIL;
+}
+
+HRESULT Effect::SetFloat(ID3DX11EffectVariable* variable, f32 value)
+{
+    ID3DX11EffectScalarVariable* v = GetScalarVariable(variable);
+    return v ? EffectChecked(v->SetFloat(value)) : E_FAIL;
+}
+
+HRESULT Effect::SetFloatArray(const char* name, const f32* values, u32 count)
+{
+    ID3DX11EffectScalarVariable* v = GetScalarVariable(name);
+    return v && values ? EffectChecked(v->SetFloatArray(values, 0, count)) : E_FAIL;
+}
+
+HRESULT Effect::SetFloatArray(ID3DX11EffectVariable* variable, const f32* values, u32 count)
+{
+    ID3DX11EffectScalarVariable* v = GetScalarVariable(variable);
+    return v && values ? EffectChecked(v->SetFloatArray(values, 0, count)) : E_FAIL;
+}
+
+HRESULT Effect::SetVector(const char* name, const P4f& value)
 {
     ID3DX11EffectVectorVariable* v = GetVectorVariable(name);
-    if (v)
-        MG_CHECK_HR(v->SetFloatVectorArray(vectors, 0, count), "EffectError");
+    return v ? EffectChecked(v->SetFloatVector(&value.x)) : E_FAIL;
 }
 
-void Effect::SetMatrix(const char* name, const f32* matrix)
+HRESULT Effect::SetVector(ID3DX11EffectVariable* variable, const P4f& value)
+{
+    ID3DX11EffectVectorVariable* v = GetVectorVariable(variable);
+    return v ? EffectChecked(v->SetFloatVector(&value.x)) : E_FAIL;
+}
+
+HRESULT Effect::SetVector(const char* name, const P3f& value)
+{
+    ID3DX11EffectVectorVariable* v = GetVectorVariable(name);
+    return v ? EffectChecked(RawThroughView(v, &value.x, 12)) : E_FAIL;
+}
+
+HRESULT Effect::SetVector(ID3DX11EffectVariable* variable, const P3f& value)
+{
+    ID3DX11EffectVectorVariable* v = GetVectorVariable(variable);
+    return v ? EffectChecked(RawThroughView(v, &value.x, 12)) : E_FAIL;
+}
+
+HRESULT Effect::SetVector(const char* name, const P2f& value)
+{
+    ID3DX11EffectVectorVariable* v = GetVectorVariable(name);
+    return v ? EffectChecked(RawThroughView(v, &value.x, 8)) : E_FAIL;
+}
+
+HRESULT Effect::SetVector(ID3DX11EffectVariable* variable, const P2f& value)
+{
+    ID3DX11EffectVectorVariable* v = GetVectorVariable(variable);
+    return v ? EffectChecked(RawThroughView(v, &value.x, 8)) : E_FAIL;
+}
+
+HRESULT Effect::SetFloatVector(const char* name, const f32* values, u32 count)
+{
+    if (!values)
+        return E_FAIL;
+    if (count == 4)
+        return SetVector(name, P4f(values[0], values[1], values[2], values[3]));
+    if (count == 3)
+        return SetVector(name, P3f(values[0], values[1], values[2]));
+    return E_FAIL;
+}
+
+HRESULT Effect::SetVectorArray(const char* name, const f32* vectors, u32 count)
+{
+    ID3DX11EffectVectorVariable* v = GetVectorVariable(name);
+    return v && vectors ? EffectChecked(v->SetFloatVectorArray(vectors, 0, count)) : E_FAIL;
+}
+
+HRESULT Effect::SetMatrix(const char* name, const f32* matrix)
 {
     ID3DX11EffectMatrixVariable* m = GetMatrixVariable(name);
-    if (m)
-        MG_CHECK_HR(m->SetMatrix(matrix), "EffectError");
+    return m && matrix ? EffectChecked(m->SetMatrix(matrix)) : E_FAIL;
 }
 
-void Effect::SetMatrixArray(ID3DX11EffectVariable* variable, const mmMatrix44* matrices, u32 count)
+HRESULT Effect::SetMatrixArray(ID3DX11EffectVariable* variable, const mmMatrix44* matrices, u32 count)
 {
-    OX_ASSERT_TEXT(variable && variable->IsValid(), "CORE", "pEffectMatrixVar", "Variable not found in fx '%s'",
+    ID3DX11EffectMatrixVariable* m = AsMatrixVariable(variable);
+    OX_ASSERT_TEXT(m && variable->IsValid(), "CORE", "pEffectMatrixVar", "Variable not found in fx '%s'",
                    m_FileName.c_str());
-    if (!variable || !matrices)
-        return;
-    MG_CHECK_HR(variable->AsMatrix()->SetMatrixArray(matrices->m, 0, count), "EffectError");
+    return m && matrices ? EffectChecked(m->SetMatrixArray(matrices->m, 0, count)) : E_FAIL;
 }
 
-void Effect::SetMatrixArray(const char* name, const mmMatrix44* matrices, u32 count)
+HRESULT Effect::SetMatrixArray(const char* name, const mmMatrix44* matrices, u32 count)
 {
-    SetMatrixArray(m_pfx ? m_pfx->GetVariableByName(name) : nullptr, matrices, count);
+    ID3DX11EffectMatrixVariable* m = CheckedMatrix(name);
+    return m && matrices ? EffectChecked(m->SetMatrixArray(matrices->m, 0, count)) : E_FAIL;
 }
 
-void Effect::SetRawValue(ID3DX11EffectVariable* variable, const void* data, u32 size)
+HRESULT Effect::SetMatrixPointerArray(const char* name, const f32* const* matrices, u32 count)
 {
-    if (variable)
-        MG_CHECK_HR(variable->SetRawValue(data, 0, size), "EffectError");
+    ID3DX11EffectMatrixVariable* m = CheckedMatrix(name);
+    if (!m || (!matrices && count))
+        return E_FAIL;
+    // The framework takes one matrix per element; each pointer is written to its own element.
+    for (u32 i = 0; i < count; ++i)
+    {
+        const HRESULT hr = matrices[i] ? m->SetMatrixArray(matrices[i], i, 1) : E_INVALIDARG;
+        if (hr < 0)
+            return EffectChecked(hr);
+    }
+    return S_OK;
 }
 
-void Effect::SetRawValue(const char* name, const void* data, u32 size)
+HRESULT Effect::SetMatrixTranspose(const char* name, const mmMatrix44* matrix)
 {
-    SetRawValue(GetVariableByNameChecked(name), data, size);
+    ID3DX11EffectMatrixVariable* m = CheckedMatrix(name);
+    return m && matrix ? EffectChecked(m->SetMatrixTranspose(matrix->m)) : E_FAIL;
 }
 
-void Effect::SetVector3(ID3DX11EffectVariable* variable, const P3f& value)
+HRESULT Effect::SetRawValue(ID3DX11EffectVariable* variable, const void* data, u32 size)
 {
-    if (variable)
-        MG_CHECK_HR(variable->SetRawValue(&value.x, 0, 12),
-                    "pEffectVectorVar->SetRawValue((const f32*)&pP3f, 0, sizeof(P3f))");
+    return variable && data ? EffectChecked(variable->SetRawValue(data, 0, size)) : E_FAIL;
 }
 
-void Effect::SetVector2(ID3DX11EffectVariable* variable, const P2f& value)
+HRESULT Effect::SetRawValue(const char* name, const void* data, u32 size)
 {
-    if (variable)
-        MG_CHECK_HR(variable->SetRawValue(&value.x, 0, 8), "pEffectVectorVar->SetRawValue((const f32*)&pP2f, 0, 2)");
+    return SetRawValue(GetVariableByNameChecked(name), data, size);
 }
 
-void Effect::SetFloat(const char* name, f32 value)
+HRESULT Effect::SetResource(const char* name, ID3D11ShaderResourceView* view)
 {
-    ID3DX11EffectVariable* v = GetVariableByNameChecked(name);
-    if (v)
-        MG_CHECK_HR(v->AsScalar()->SetFloat(value), "pEffectScalarVar->SetFloat(Value)");
+    if (!m_pfx)
+        return E_FAIL;
+    ID3DX11EffectVariable* variable = m_pfx->GetVariableByName(name ? name : "");
+    OX_ASSERT_TEXT(variable->IsValid(), "CORE", "pEffectVar->IsValid()", "Variable not found '%s' in fx '%s'",
+                   name ? name : "", m_FileName.c_str());
+    return variable->AsShaderResource()->SetResource(view);
 }
 
-void Effect::SetFloatVector(const char* name, const f32* values, u32 count)
-{
-    ID3DX11EffectVariable* v = GetVariableByNameChecked(name);
-    if (v && values && (count == 3 || count == 4))
-        MG_CHECK_HR(v->SetRawValue(values, 0, count * 4), "pEffectVectorVar->SetFloatVector(pValues)");
-}
-
-void Effect::SetTexture(ID3DX11EffectVariable* variable, const boost::shared_ptr<Texture>& texture)
+HRESULT Effect::SetTexture(ID3DX11EffectVariable* variable, const boost::shared_ptr<Texture>& texture)
 {
     if (!variable)
-        return;
+        return E_FAIL;
     ID3D11ShaderResourceView* view = texture ? texture->GetShaderResourceView() : nullptr;
-    MG_CHECK_HR(variable->AsShaderResource()->SetResource(view), "pEffectVar->AsShaderResource()->SetResource(pView)");
+    return variable->AsShaderResource()->SetResource(view);
 }
 
-void Effect::SetTexture(const char* name, const boost::shared_ptr<Texture>& texture)
+HRESULT Effect::SetTexture(const char* name, const boost::shared_ptr<Texture>& texture)
 {
-    ID3DX11EffectVariable* variable = GetVariableByNameChecked(name);
-    if (variable && variable->IsValid())
-        SetTexture(variable, texture);
+    return SetResource(name, texture ? texture->GetShaderResourceView() : nullptr);
 }
 } // namespace WrapperDx11

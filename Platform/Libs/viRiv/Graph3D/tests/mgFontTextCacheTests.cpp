@@ -53,7 +53,9 @@ TEST_F(TextCacheTest, WhatFitsIsCachedAndWhatDoesNotIsDrawnGlyphByGlyph)
     ASSERT_EQ(32u, m_pCtrl->GetTextCacheHeight());
     // 'A' is 4 wide, 'B' 3 and '*' 2; lines are 11 tall.
     const std::u16string wide1024(256, u'A');
-    const std::u16string wide1025 = std::u16string(255, u'A') + u"B*";
+    // Built in place: GCC 12 warns falsely on the concatenated temporary in some unity batches.
+    std::u16string wide1025(255, u'A');
+    wide1025.append(u"B*");
     struct Case
     {
         const char* m_pName;

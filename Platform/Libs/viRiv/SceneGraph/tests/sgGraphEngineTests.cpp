@@ -88,7 +88,7 @@ TEST_F(GraphEngineTest, DerivedKindsInheritTheirBaseHandlersUnlessTheyHaveTheirO
     };
     // Library inheritance: two-level chains resolve (5 from 4 from 2, 15 from 14 from 2).
     const Row rows[] = {{sgEAction_CULL, 37, sgEObjectClassID_MESH},
-                        {sgEAction_CULL, 9, sgEObjectClassID_GRAPHIC},
+                        {sgEAction_UPDATE, 9, sgEObjectClassID_GRAPHIC},
                         {sgEAction_PICK, 20, sgEObjectClassID_GRAPHIC},
                         {sgEAction_RENDER, sgEObjectClassID_MESH, sgEObjectClassID_GRAPHIC},
                         {sgEAction_COLLECT_CLASS, sgEObjectClassID_MESH, sgEObjectClassID_NODE},

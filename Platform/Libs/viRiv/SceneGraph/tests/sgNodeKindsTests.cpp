@@ -160,7 +160,7 @@ TEST_F(NodeKindsTest, FactoryDefaultTableAndOverride)
                         {6, "sgLight", 6},
                         {7, "sgTarget", 7},
                         {8, "Node", 2},
-                        {9, nullptr, 0},
+                        {9, "sgActor", 9},
                         {10, "sgCamera", 10},
                         {19, "sgDummy", 19},
                         {20, "sgOcclusionCheck", 20},

@@ -1,0 +1,75 @@
+#pragma once
+// The mesh kinds with levels of detail: the LOD mesh itself, buildings and furniture, and the
+// observer that completes a node when its mesh has loaded.
+#include <boost/shared_ptr.hpp>
+
+#include "ggLodDynamic.h"
+#include "ggNodeKinds.h"
+#include "mshMeshIndirect.h"
+#include "sgMesh.h"
+
+class ggLodMeshLoadingObserver;
+
+class ggLodMesh : public sgMesh, public ggLodDynamic
+{
+public:
+    u32 GetClassID() const override { return ggEClassID_LOD_MESH; }
+    oxString& GetTypeName(oxString& out) const override;
+    bool IsClassCompatible(u32 id) const override { return id == ggEClassID_LOD_MESH || sgMesh::IsClassCompatible(id); }
+
+    // The scene-graph behaviour, then the listener: moved (when the matrix was out of date),
+    // attached (only while visible and not hidden), detached, and every hidden request.
+    void UpdateWorldMatrix() override;
+    void OnAttached() override;
+    void OnDetached() override;
+    void SetHidden(bool hidden) override;
+
+    // The mesh of a requested level has loaded. The LOD mesh and buildings keep nothing of it.
+    virtual void OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver* observer);
+};
+typedef oxRefPtr<ggLodMesh> ggLodMeshPtr;
+
+class ggBuilding : public ggLodMesh
+{
+public:
+    u32 GetClassID() const override { return ggEClassID_BUILDING; }
+    oxString& GetTypeName(oxString& out) const override;
+    bool IsClassCompatible(u32 id) const override
+    {
+        return id == ggEClassID_BUILDING || ggLodMesh::IsClassCompatible(id);
+    }
+};
+typedef oxRefPtr<ggBuilding> ggBuildingPtr;
+
+class ggFurniture : public ggLodMesh
+{
+public:
+    u32 GetClassID() const override { return ggEClassID_FURNITURE; }
+    oxString& GetTypeName(oxString& out) const override;
+    bool IsClassCompatible(u32 id) const override
+    {
+        return id == ggEClassID_FURNITURE || ggLodMesh::IsClassCompatible(id);
+    }
+    // Furniture is initialised asynchronously: the loaded mesh becomes its mesh.
+    void OnMeshLoaded(const mshMeshPtr& mesh, ggLodMeshLoadingObserver* observer) override;
+};
+typedef oxRefPtr<ggFurniture> ggFurniturePtr;
+
+// Keeps the waiting node alive until its mesh arrives; the mesh loader may call it through
+// its listener interface with the filled indirection.
+class ggLodMeshLoadingObserver : public mshMeshLoadListener
+{
+public:
+    static boost::shared_ptr<ggLodMeshLoadingObserver> s_Create();
+    ~ggLodMeshLoadingObserver() override = default;
+
+    void SetOwner(const ggLodMeshPtr& owner) { m_pOwner = owner; }
+    const ggLodMeshPtr& GetOwner() const { return m_pOwner; }
+    // Downsampling first, then the owner's OnMeshLoaded; the mesh reference is dropped after.
+    virtual void OnLoaded(mshMeshPtr mesh);
+    void OnMeshLoaded(const mshMeshIndirectPtr& indirection) override;
+
+private:
+    ggLodMeshPtr m_pOwner;
+};
+typedef boost::shared_ptr<ggLodMeshLoadingObserver> ggLodMeshLoadingObserverPtr;

@@ -1,0 +1,85 @@
+#pragma once
+// Class identifiers of the game's scene-graph kinds, the identity of the plain graphic kinds
+// (trees, zones, surfaces, planets, balloons, billboards), and the handler inheritance that
+// lets the graph engine's actions treat every kind as its base kind.
+#include "ggBlendFactors.h"
+#include "sgGraphic.h"
+#include "sgTypes.h"
+
+class sgActionCtrl;
+
+enum ggEClassID : u32
+{
+    ggEClassID_LANDSCAPE_NODE = sgEObjectClassID_LANDSCAPE_NODE,
+    ggEClassID_LANDSCAPE_ROOT = 22,
+    ggEClassID_TREE = 25,
+    ggEClassID_BUILDING = 32,
+    ggEClassID_BUILDING_ZONE = 33,
+    ggEClassID_CHARACTER = 34,
+    ggEClassID_LOD_ACTOR = sgEObjectClassID_LOD_ACTOR,
+    ggEClassID_LOD_MESH = 37,
+    ggEClassID_VEHICLE = sgEObjectClassID_VEHICLE,
+    ggEClassID_FURNITURE = 39,
+    ggEClassID_KD_TREE = 40,
+    ggEClassID_FUNDAMENT = 41,
+    ggEClassID_SURFACE = 42,
+    ggEClassID_SURFACE_ROOT = 43,
+    ggEClassID_SURFACE_GROUP = 44,
+    ggEClassID_PLANET = 45,
+    ggEClassID_TEXT_BALLOON = 46,
+    ggEClassID_BILLBOARD = 47,
+    ggEClassID_ACTOR_ZONE = 51,
+};
+
+// Every game kind takes its base kind's handlers where it has none of its own.
+void ggInheritNodeHandlers(sgActionCtrl& controller);
+
+// A graphic kind: its identifier, its type name and whether the render action draws it.
+template <u32 ID, bool RENDERABLE>
+class ggTGraphicKind : public sgGraphic
+{
+public:
+    u32 GetClassID() const override { return ID; }
+    bool IsClassCompatible(u32 id) const override { return id == ID || sgGraphic::IsClassCompatible(id); }
+    bool IsRenderable() const override { return RENDERABLE; }
+};
+
+#define GG_GRAPHIC_KIND(Class, id, renderable, typeName)    \
+    class Class : public ggTGraphicKind<id, renderable>     \
+    {                                                       \
+    public:                                                 \
+        oxString& GetTypeName(oxString& out) const override \
+        {                                                   \
+            out = typeName;                                 \
+            return out;                                     \
+        }                                                   \
+    };                                                      \
+    typedef oxRefPtr<Class> Class##Ptr;
+
+GG_GRAPHIC_KIND(ggTree, ggEClassID_TREE, true, "ggTree")
+GG_GRAPHIC_KIND(ggBuildingZone, ggEClassID_BUILDING_ZONE, false, "ggBuildingZone")
+GG_GRAPHIC_KIND(ggKdTree, ggEClassID_KD_TREE, true, "ggKdTree")
+GG_GRAPHIC_KIND(ggFundament, ggEClassID_FUNDAMENT, true, "ggFundament")
+GG_GRAPHIC_KIND(ggSurface, ggEClassID_SURFACE, true, "ggSurface")
+GG_GRAPHIC_KIND(ggSurfaceRoot, ggEClassID_SURFACE_ROOT, false, "ggSurfaceRoot")
+GG_GRAPHIC_KIND(ggSurfaceGroup, ggEClassID_SURFACE_GROUP, false, "ggSurfaceGroup")
+GG_GRAPHIC_KIND(ggPlanet, ggEClassID_PLANET, true, "ggPlanet")
+// Answers the text balloon's type name on purpose; its identifier tells the two apart.
+GG_GRAPHIC_KIND(ggBillboard, ggEClassID_BILLBOARD, true, "ggTextBalloon")
+GG_GRAPHIC_KIND(ggActorZone, ggEClassID_ACTOR_ZONE, false, "ggActorZone")
+
+#undef GG_GRAPHIC_KIND
+
+// A text balloon shares the fade state it is given (the balloon manager's, so that all
+// balloons fade together).
+class ggTextBalloon : public ggTGraphicKind<ggEClassID_TEXT_BALLOON, true>
+{
+public:
+    explicit ggTextBalloon(const ggBlendFactorsPtr& sharedFade = ggBlendFactorsPtr()) { SetFadeState(sharedFade); }
+    oxString& GetTypeName(oxString& out) const override
+    {
+        out = "ggTextBalloon";
+        return out;
+    }
+};
+typedef oxRefPtr<ggTextBalloon> ggTextBalloonPtr;

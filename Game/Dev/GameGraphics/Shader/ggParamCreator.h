@@ -1,0 +1,52 @@
+#pragma once
+// The creators the engine's parameter factory calls by variable name: settings-bound ones make
+// shading-state parameters sharing ggShaderSettings, plain ones make per-object parameters.
+// Each is allocated through the core memory manager and freed by its shared pointer's deleter.
+#include "ParamFactory.h"
+#include "ggParams.h"
+#include "mgSharedCreate.h"
+#include "oxLog.h"
+#include "oxMem.h"
+
+class ggShaderSettings;
+
+template <class P>
+class ggTGlobalParamCreator : public ShaderDx11::ParamCreator
+{
+public:
+    static ShaderDx11::ParamCreatorPtr s_Create()
+    {
+        return mgCreateShared<ggTGlobalParamCreator<P>>("Game/Dev/GameGraphics/Shader/ggParamCreator");
+    }
+    ~ggTGlobalParamCreator() override = default;
+    // Without settings the creator makes nothing and reports it.
+    ShaderDx11::Param* Create(const oxString& name, const boost::shared_ptr<shdStdmat>& material,
+                              const oxString& textureFolder, const oxVString& annotations) override
+    {
+        OX_ASSERT_TEXT(m_pSettings, "GAMEGRAPHICS", "m_pShaderSettings != NULL", "sequencial coupling...");
+        if (!m_pSettings)
+            return nullptr;
+        return OX_NEW(25) P(m_pSettings, ggParamArgs{name, material, textureFolder, annotations});
+    }
+    void SetSettings(ggShaderSettings* settings) { m_pSettings = settings; }
+    ggShaderSettings* GetSettings() const { return m_pSettings; }
+
+private:
+    ggShaderSettings* m_pSettings = nullptr;
+};
+
+template <class P>
+class ggTParamCreator : public ShaderDx11::ParamCreator
+{
+public:
+    static ShaderDx11::ParamCreatorPtr s_Create()
+    {
+        return mgCreateShared<ggTParamCreator<P>>("Game/Dev/GameGraphics/Shader/ggParamCreator");
+    }
+    ~ggTParamCreator() override = default;
+    ShaderDx11::Param* Create(const oxString& name, const boost::shared_ptr<shdStdmat>& material,
+                              const oxString& textureFolder, const oxVString& annotations) override
+    {
+        return OX_NEW(25) P(ggParamArgs{name, material, textureFolder, annotations});
+    }
+};

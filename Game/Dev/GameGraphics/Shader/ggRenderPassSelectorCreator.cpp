@@ -1,0 +1,62 @@
+#include "ggRenderPassSelectorCreator.h"
+
+#include <strings.h>
+
+#include "ggBlendFactors.h"
+#include "mgRenderContext.h"
+#include "oxMem.h"
+#include "sgRenderContext.h"
+#include "shdStdmat.h"
+
+namespace
+{
+constexpr u32 s_AlwaysPass = 8;
+
+bool ggIsTransparent(const mgRenderContext* context)
+{
+    const auto* scene = dynamic_cast<const sgRenderContext*>(context);
+    return scene && scene->m_pFadeState && scene->m_pFadeState->IsBelowOne();
+}
+} // namespace
+
+bool ggRenderPassSelector::Select(const mgRenderContext* context, const boost::shared_ptr<shdStdmat>&)
+{
+    if (!context)
+        return false;
+    const u32 pass = context->m_uPassNumber;
+    if (pass == s_AlwaysPass)
+        return true;
+    return pass == (ggIsTransparent(context) ? 2u : 1u);
+}
+
+bool ggEarthRenderPassSelector::Select(const mgRenderContext* context, const boost::shared_ptr<shdStdmat>&)
+{
+    return context && (context->m_uPassNumber == 1 || context->m_uPassNumber == 2);
+}
+
+ggRenderPassSelectorCreator::ggRenderPassSelectorCreator()
+{
+    m_pSelector = ShaderDx11::RenderPassSelectorPtr(OX_NEW(22) ggRenderPassSelector());
+    m_Selectors.max_load_factor(1.0f);
+    m_Selectors["#Building"] = ShaderDx11::RenderPassSelectorPtr(OX_NEW(22) ggBuildingRenderPassSelector(0));
+    m_Selectors["#BuildingLod3"] = ShaderDx11::RenderPassSelectorPtr(OX_NEW(22) ggBuildingRenderPassSelector(3));
+    for (const char* name : {"#Character", "#Vehicle", "#Furniture", "#Commercial"})
+        m_Selectors[name] = ShaderDx11::RenderPassSelectorPtr(OX_NEW(22) ggRenderPassSelector());
+    m_Selectors["#Earth"] = ShaderDx11::RenderPassSelectorPtr(OX_NEW(22) ggEarthRenderPassSelector());
+}
+
+ggRenderPassSelectorCreator::~ggRenderPassSelectorCreator()
+{
+    m_pSelector = nullptr;
+    m_Selectors.clear();
+}
+
+ShaderDx11::RenderPassSelectorPtr ggRenderPassSelectorCreator::Create(const oxString& name,
+                                                                      const boost::shared_ptr<shdStdmat>& material)
+{
+    std::string key = name.c_str();
+    if (strcasecmp(key.c_str(), "#Building") == 0 && !(material && material->GetTexture(2)))
+        key += "Lod3";
+    auto it = m_Selectors.find(key);
+    return it != m_Selectors.end() ? it->second : m_pSelector;
+}

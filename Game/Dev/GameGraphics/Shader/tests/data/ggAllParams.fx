@@ -1,0 +1,112 @@
+// Declares every variable name the game registers a parameter for, with the companions they
+// write by name, and reads each one so that none is dropped.
+float4 SunColor;
+float3 SunDir;
+float AmbientMultiplier;
+TextureCube ReflCubeTex0;
+TextureCube ReflCubeTex1;
+float ReflCubeLerp;
+TextureCube DiffCubeTex;
+TextureCube AmbientTreesCubeTex;
+Texture2D OccTex;
+float SelfIllumFactor;
+Texture2D ShadowTex;
+float4x4 ShadowViewProjMatrix[4];
+float4 SplitDist;
+float SplitOffsetArray[8];
+float3 ShadowCasterPos;
+float3 ShadowBias;
+float ShadowFar;
+uint ShadowMapSize;
+float ShadowMapTexelSize;
+float3 ShadowCameraPos;
+Texture2D GameLayersTex;
+float3 DimensionParams;
+float2 DimensionParams2;
+Texture2D SimInfosTex;
+Texture2D SimInfosGradientTex;
+float GameTime;
+Texture2D WaterRefractionTex;
+Texture2D WaterReflectionTex;
+float3 WaterWorldSize;
+float WaterHeight;
+Texture2D WaterHeightMap;
+float2 WaterSpec;
+float4 WaterColor;
+float4 WaterUvScale;
+float4 WaterUvSpeed;
+float2 WaterReflFresnel;
+float2 WaterTransparency;
+float WaterPerturbation;
+Texture2D WaterNormalTex;
+Texture2D UnderwaterTex;
+float UnderwaterUvScale;
+float WaterFar;
+float PlanetIconScale;
+float HGg;
+float ScatteringDensity;
+float ScatteringInfluence;
+float3 BetaDashR;
+float3 BetaDashM;
+float3 ScatteringSunDir;
+float HazeHeight;
+float3 HazeColor;
+float SkyDistance;
+float OneOverSkyDistance;
+float TerrainSkyBlendingDistance;
+float OneOverTerrainSkyBlendingDistance;
+float3 BetaRPlusBetaM;
+float4 ScatteringSunColorAndIntensity;
+float ScatteringDistanceMultiplier;
+float3 ScatteringExtinction;
+float3 OneOverBetaRPlusBetaM;
+float4 ScatteringMultipliers;
+float3 HazePosition;
+float HazeIntensity;
+float ScatteringDistanceMax;
+Texture2D NightLightMapTex;
+Texture2D NightLightMapTexNeighbor;
+float4 WorldSize;
+float IsNight;
+float AlphaValue;
+float AlphaThreshold;
+float4 HighlightColor <string Default = "255,0,0";>;
+float DirtIntensity;
+float BuildingConstructionOffset;
+float4 BillboardingOffsets[4];
+float3 BillboardingVerticalOffsetX;
+float3 BillboardingVerticalOffsetY;
+float2 ViewportSize;
+float4 QuadCornerCoords[4];
+float4 ObjectZRange;
+SamplerState Point { Filter = MIN_MAG_MIP_POINT; };
+
+float4 VS(float3 p : POSITION) : SV_Position
+{
+    float4 q = mul(float4(p, 1), ShadowViewProjMatrix[0]) + mul(float4(p, 1), ShadowViewProjMatrix[3]);
+    q += SunColor + float4(SunDir, AmbientMultiplier) + float4(ReflCubeLerp, SelfIllumFactor, ShadowFar, ShadowMapTexelSize);
+    q += SplitDist + float4(SplitOffsetArray[0], SplitOffsetArray[7], ShadowMapSize, GameTime);
+    q += float4(ShadowCasterPos + ShadowBias + ShadowCameraPos + DimensionParams, 0) + float4(DimensionParams2, WaterSpec);
+    q += float4(WaterWorldSize, WaterHeight) + WaterColor + WaterUvScale + WaterUvSpeed;
+    q += float4(WaterReflFresnel, WaterTransparency) + float4(WaterPerturbation, UnderwaterUvScale, WaterFar, PlanetIconScale);
+    q += float4(HGg, ScatteringDensity, ScatteringInfluence, HazeHeight) + float4(BetaDashR + BetaDashM + ScatteringSunDir + HazeColor, 0);
+    q += float4(SkyDistance, OneOverSkyDistance, TerrainSkyBlendingDistance, OneOverTerrainSkyBlendingDistance);
+    q += float4(BetaRPlusBetaM + ScatteringExtinction + OneOverBetaRPlusBetaM + HazePosition, HazeIntensity);
+    q += ScatteringSunColorAndIntensity + ScatteringMultipliers + float4(ScatteringDistanceMultiplier, ScatteringDistanceMax, IsNight, 0);
+    q += WorldSize + HighlightColor + ObjectZRange + BillboardingOffsets[0] + BillboardingOffsets[3];
+    q += float4(AlphaValue, AlphaThreshold, DirtIntensity, BuildingConstructionOffset);
+    q += float4(BillboardingVerticalOffsetX + BillboardingVerticalOffsetY, 0) + float4(ViewportSize, 0, 0);
+    return q + QuadCornerCoords[0] + QuadCornerCoords[3];
+}
+float4 PS() : SV_Target
+{
+    float3 d = float3(0, 0, 1);
+    float2 uv = float2(0, 0);
+    float4 c = ReflCubeTex0.Sample(Point, d) + ReflCubeTex1.Sample(Point, d) + DiffCubeTex.Sample(Point, d);
+    c += AmbientTreesCubeTex.Sample(Point, d) + OccTex.Sample(Point, uv) + ShadowTex.Sample(Point, uv);
+    c += GameLayersTex.Sample(Point, uv) + SimInfosTex.Sample(Point, uv) + SimInfosGradientTex.Sample(Point, uv);
+    c += WaterRefractionTex.Sample(Point, uv) + WaterReflectionTex.Sample(Point, uv) + WaterHeightMap.Sample(Point, uv);
+    c += WaterNormalTex.Sample(Point, uv) + UnderwaterTex.Sample(Point, uv);
+    return c + NightLightMapTex.Sample(Point, uv) + NightLightMapTexNeighbor.Sample(Point, uv);
+}
+technique11 t0 { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }

@@ -1,0 +1,192 @@
+// The game's render-pass selectors by name, the post-process parameters and the records that
+// write groups of variables by name.
+#include <gtest/gtest.h>
+
+#include "Effect.h"
+#include "ParamFactory.h"
+#include "RenderPassSelectorCreator.h"
+#include "ggBlendFactors.h"
+#include "ggFindAnnotation.h"
+#include "ggRenderPassSelectorCreator.h"
+#include "ggShaderTestFixture.h"
+#include "mgTextureCtrl.h"
+#include "oxMem.h"
+#include "ppPostProcessParam.h"
+#include "shdStdmat.h"
+
+using namespace WrapperDx11;
+using namespace ShaderDx11;
+
+namespace
+{
+boost::shared_ptr<shdStdmat> MaterialWithTexture(bool slot2)
+{
+    boost::shared_ptr<shdStdmat> material = shdStdmat::s_Create();
+    if (slot2)
+        material->m_aSlots[2].m_pTexmap = shdTexmapUtil::CreateTexmap(shdTexmap::k_Texture);
+    return material;
+}
+} // namespace
+
+TEST(ShaderParamSelectorTest, NamesChooseSelectorsThatChoosePassesAndTechniques)
+{
+    ggRenderPassSelectorCreator creator;
+    ggBlendFactorsPtr half(OX_NEW(22) ggBlendFactors(1.f, 0.5f));
+    ggBlendFactorsPtr opaque(OX_NEW(22) ggBlendFactors(1.f, 1.f));
+    struct Row
+    {
+        const char* m_szName;
+        bool m_bTexture2;
+        const ggBlendFactors* m_pFade;
+        const char* m_szTechnique; // null: none
+        bool m_aPasses[3];         // accepted passes 1, 2, 8
+    };
+    const Row rows[] = {
+        {"#Building", false, nullptr, "t1", {true, false, true}},
+        {"#Building", true, nullptr, "t0", {true, false, true}},
+        {"#building", true, nullptr, "t0", {true, false, true}},
+        {"#BuildingLod3", true, opaque.Get(), "t1", {true, false, true}},
+        {"#Building", true, half.Get(), "t0", {false, true, true}},
+        {"#Character", true, half.Get(), "t0", {false, true, true}},
+        {"#Vehicle", false, opaque.Get(), "t0", {true, false, true}},
+        {"#Furniture", false, nullptr, "t0", {true, false, true}},
+        {"#Commercial", false, half.Get(), "t0", {false, true, true}},
+        {"#Earth", false, nullptr, nullptr, {true, true, false}},
+        {"#Earth", false, half.Get(), nullptr, {true, true, false}},
+        {"#Unknown", false, nullptr, "t0", {true, false, true}},
+    };
+    const u32 passes[3] = {1, 2, 8};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.m_szName) + (row.m_bTexture2 ? " with" : " without") + " texture 2");
+        boost::shared_ptr<shdStdmat> material = MaterialWithTexture(row.m_bTexture2);
+        RenderPassSelectorPtr selector = creator.Create(oxString(row.m_szName), material);
+        ASSERT_TRUE(selector);
+        if (row.m_szTechnique)
+            EXPECT_STREQ(row.m_szTechnique, selector->GetTechniqueName());
+        else
+            EXPECT_EQ(nullptr, selector->GetTechniqueName());
+        for (u32 i = 0; i < 3; ++i)
+        {
+            sgRenderContext context;
+            context.m_uPassNumber = passes[i];
+            context.m_pFadeState = row.m_pFade;
+            EXPECT_EQ(row.m_aPasses[i], selector->Select(&context, material)) << "pass " << passes[i];
+        }
+        EXPECT_FALSE(selector->Select(nullptr, material)) << "no context, no pass";
+    }
+    // A name without a selector of its own gets the default one itself.
+    EXPECT_EQ(creator.GetDefault(), creator.Create(oxString("#Unknown"), MaterialWithTexture(true)));
+    EXPECT_EQ(creator.Create(oxString("#Building"), MaterialWithTexture(false)),
+              creator.Create(oxString("#BuildingLod3"), MaterialWithTexture(false)));
+}
+
+TEST(ShaderParamSelectorTest, TheEngineFactoryHandsOutTheGameSelectorsOnceSetAsDefault)
+{
+    RenderPassSelectorFactory factory;
+    RenderPassSelectorCreatorPtr game(OX_NEW(22) ggRenderPassSelectorCreator());
+    sgRenderContext pass8;
+    pass8.m_uPassNumber = 8;
+    EXPECT_TRUE(factory.Create(oxString("#Earth"), MaterialWithTexture(false))->Select(&pass8, nullptr))
+        << "the engine's default takes every pass";
+    factory.SetDefaultCreator(game);
+    EXPECT_FALSE(factory.Create(oxString("#Earth"), MaterialWithTexture(false))->Select(&pass8, nullptr));
+    factory.SetDefaultCreator(RenderPassSelectorCreatorPtr());
+    EXPECT_TRUE(factory.Create(oxString("#Earth"), MaterialWithTexture(false))->Select(&pass8, nullptr));
+}
+
+namespace
+{
+class PostProcessParamTest : public ggShaderTest
+{
+protected:
+    PostProcessParamTest() : ggShaderTest(u"PostProcessParamTest") {}
+};
+
+const char* const kFxPostProcess = R"(
+Texture2D InputTex;
+float BlurWeights[3];
+float BlurDeltaUVs[3];
+float InputTexture;
+SamplerState Point { Filter = MIN_MAG_MIP_POINT; };
+float4 VS(float3 p : POSITION) : SV_Position { return float4(p, BlurWeights[2] + BlurDeltaUVs[2] + InputTexture); }
+float4 PS() : SV_Target { return InputTex.Sample(Point, float2(0, 0)); }
+technique11 t0 { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND PS(); } }
+)";
+} // namespace
+
+TEST_F(PostProcessParamTest, InputTexturesAndBlurArraysAreWrittenOnlyWhenHeld)
+{
+    ppRegisterPostProcessParams(*Parser().GetParamFactory());
+    Shader& shader = MakeShader("ggPostProcess", kFxPostProcess);
+    EffectPtr effect = shader.GetEffect();
+    auto* input = dynamic_cast<ppPostProcessParam*>(shader.FindParam("InputTexture"));
+    auto* blur = dynamic_cast<ppBlurParam*>(shader.FindParam("BlurWeights"));
+    ASSERT_TRUE(input && blur);
+    EXPECT_TRUE(input->IsPerDraw());
+    EXPECT_TRUE(blur->IsPerDraw());
+    TexturePtr texture = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(1, 2, 3, 4));
+    auto bound = [&]() {
+        ID3D11ShaderResourceView* view = nullptr;
+        Variable(effect, "InputTex")->AsShaderResource()->GetResource(&view);
+        if (view)
+            view->Release();
+        return view;
+    };
+    const f32 mark = -7.f;
+    Variable(effect, "BlurWeights")->SetRawValue(&mark, 0, 4);
+    shader.ApplyParams(nullptr, true);
+    EXPECT_EQ(nullptr, bound()) << "nothing held, nothing bound";
+    blur->SetTexture(texture);
+    oxVector<f32> weights = {0.25f, 0.5f, 0.25f};
+    blur->SetWeights(weights, oxVector<f32>());
+    shader.ApplyParams(nullptr, true);
+    EXPECT_EQ(texture->GetShaderResourceView(), bound());
+    EXPECT_EQ(std::vector<f32>{-7.f}, Floats(effect, "BlurWeights", 1)) << "the offsets are missing";
+    blur->SetWeights(weights, oxVector<f32>{1.f, 2.f, 3.f});
+    shader.ApplyParams(nullptr, true);
+    EXPECT_EQ((std::vector<f32>{0.25f, 0.f, 0.f, 0.f, 0.5f, 0.f, 0.f, 0.f, 0.25f}), Floats(effect, "BlurWeights", 9));
+    EXPECT_EQ((std::vector<f32>{1.f, 0.f, 0.f, 0.f, 2.f, 0.f, 0.f, 0.f, 3.f}), Floats(effect, "BlurDeltaUVs", 9));
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+TEST_F(PostProcessParamTest, RecordsWriteTheirGroupsOfVariablesByName)
+{
+    Shader& shader = AllParams();
+    EffectPtr effect = shader.GetEffect();
+    m_pSettings->m_pShadow = ggShadowRecordPtr(OX_NEW(25) ggShadowRecord());
+    ggGameLayersRecord& layers = *m_pSettings->m_pGameLayers;
+    layers.m_pLayers = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(5, 6, 7, 8));
+    layers.m_fDimensionScale = 0.5f;
+    layers.m_DimensionOffsets = P2f(3.f, 4.f);
+    layers.m_pSimInfos = m_pEngine->GetTextureCtrl()->GetColorTexture(mgColor(9, 9, 9, 9));
+    for (u32 i = 0; i < ggScatteringRecord::k_ConstantCount; ++i)
+        m_pSettings->m_pScattering->m_aConstants[i] = P4f((f32)i, 10.f + i, 20.f + i, 30.f + i);
+    shader.ApplyParams(nullptr, false);
+    const f32 w = (f32)layers.m_pLayers->GetWidth();
+    const f32 h = (f32)layers.m_pLayers->GetHeight();
+    EXPECT_EQ((std::vector<f32>{w, h, 0.5f}), Floats(effect, "DimensionParams", 3));
+    EXPECT_EQ((std::vector<f32>{3.f, 4.f}), Floats(effect, "DimensionParams2", 2));
+    ASSERT_TRUE(layers.GetGradient()) << "made on first use";
+    EXPECT_EQ(256u, layers.GetGradient()->GetWidth());
+    for (u32 i = 0; i < ggScatteringRecord::k_ConstantCount; ++i)
+    {
+        const u32 width = ggScatteringRecord::GetConstantWidth(i);
+        const std::vector<f32> all = {(f32)i, 10.f + i, 20.f + i, 30.f + i};
+        EXPECT_EQ(std::vector<f32>(all.begin(), all.begin() + width),
+                  Floats(effect, ggScatteringRecord::GetConstantName(i), width))
+            << ggScatteringRecord::GetConstantName(i);
+    }
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+TEST(ShaderParamAnnotationTest, FindsTheValueAfterAName)
+{
+    oxVString list;
+    for (const char* text : {"Format", "DXT5", "Default", "1,2,3"})
+        list.push_back(oxString(text));
+    EXPECT_STREQ("1,2,3", ggFindAnnotation(list, "Default"));
+    EXPECT_STREQ("DXT5", ggFindAnnotation(list, "format"));
+    EXPECT_EQ(nullptr, ggFindAnnotation(list, "DXT5")) << "values are not names";
+    EXPECT_EQ(nullptr, ggFindAnnotation(oxVString(), "Default"));
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Engine with the game's parameters registered on filled shading settings, and shaders built
+// from effect texts (the test effect declaring every registered name among them).
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "Param.h"
+#include "Shader.h"
+#include "ggShaderParamFactory.h"
+#include "ggShaderSettings.h"
+#include "mgShaderTestFixture.h"
+#include "sgRenderContext.h"
+
+class ggShaderTest : public mgShaderTest
+{
+protected:
+    explicit ggShaderTest(const char16_t* windowClass) : mgShaderTest(windowClass) {}
+
+    void SetUp() override
+    {
+        mgShaderTest::SetUp();
+        m_pSettings = std::make_unique<ggShaderSettings>();
+        ASSERT_TRUE(m_pSettings->Init());
+        m_pFactory = std::make_unique<ggShaderParamFactory>();
+        m_pFactory->SetShaderSettings(m_pSettings.get());
+        m_pFactory->RegisterParams(*Parser().GetParamFactory());
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        m_vShaders.clear();
+        m_pFactory.reset();
+        m_pSettings.reset();
+        mgShaderTest::TearDown();
+    }
+
+    static std::string ReadData(const char* name)
+    {
+        std::ifstream in(std::string(TF_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // A shader over the effect text, with its parameters made.
+    ShaderDx11::Shader& MakeShader(const std::string& name, const std::string& text)
+    {
+        const std::string shader = WriteShader(name, text);
+        m_vShaders.push_back(std::make_unique<ShaderDx11::Shader>());
+        m_vShaders.back()->Create(oxString(shader.c_str()), oxString(), false);
+        return *m_vShaders.back();
+    }
+    ShaderDx11::Shader& AllParams() { return MakeShader("ggAllParams", ReadData("ggAllParams.fx")); }
+
+    std::unique_ptr<ggShaderSettings> m_pSettings;
+    std::unique_ptr<ggShaderParamFactory> m_pFactory;
+    std::vector<std::unique_ptr<ShaderDx11::Shader>> m_vShaders;
+};
