@@ -341,6 +341,27 @@ TEST_F(sgActorTest, EventsFireInOrderAcrossALoopWithTheActorAsContext)
     EXPECT_EQ(1u, stepsBack);
 }
 
+TEST_F(sgActorTest, NodesAttachedOrRenamedAfterTheStartTakeTheirChannels)
+{
+    sgActorPtr actor = SkeletonActor();
+    const sgActorMotionPtr motion = ActorTestMotion("Tail", 30.f, P3f(6, 0, 0), P3f(6, 0, 0));
+    actor->PlayMotion(motion, E_OOR_LOOP, 0.f, 0.f, 0);
+    sgNodePtr tail = Named("Tail", sgNodePtr(actor->GetBipRoot()));
+    actor->Update(0.5f);
+    EXPECT_FLOAT_EQ(6.f, tail->GetLocalTransform().m_Position.x);
+    sgNodePtr other = Named("Other", sgNodePtr(actor->GetBipRoot()));
+    actor->Update(0.6f);
+    EXPECT_FLOAT_EQ(0.f, other->GetLocalTransform().m_Position.x);
+    other->SetName("Tail");
+    actor->Update(0.7f);
+    EXPECT_FLOAT_EQ(6.f, other->GetLocalTransform().m_Position.x);
+    // A detached node is no longer moved.
+    tail->DetachFromParent();
+    tail->SetLocalTransform(P3f(0, 0, 0), mmQuat(), P3f(1, 1, 1));
+    actor->Update(0.8f);
+    EXPECT_FLOAT_EQ(0.f, tail->GetLocalTransform().m_Position.x);
+}
+
 TEST_F(sgActorTest, AMotionOfDurationZeroIsNeverAdvanced)
 {
     sgActorPtr actor = SkeletonActor();
