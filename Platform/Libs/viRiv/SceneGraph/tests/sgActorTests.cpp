@@ -125,7 +125,7 @@ protected:
     sgGraphEnginePtr m_pEngine;
 };
 
-size_t CountAssert(const tfRecordingLog& log, const std::string& condition, const std::string& text)
+size_t ActorCountAssert(const tfRecordingLog& log, const std::string& condition, const std::string& text)
 {
     return log.CountIf([&](const tfRecordingLog::Record& r) {
         return r.m_iType == oxLogType_ASSERT && r.m_sCondition == condition && r.m_sText == text;
@@ -390,7 +390,7 @@ TEST_F(sgActorTest, AMissingBoneBindsTheOthersAndStaysInBindPose)
     m_pEngine->AddToRoot(sgNodePtr(actor));
     actor->SetupHierarchy(graph, *m_pEngine);
 
-    EXPECT_EQ(1u, CountAssert(m_Log, "pBone", "Could not find bone 'Bip01 Tail' under 'Bip01'."));
+    EXPECT_EQ(1u, ActorCountAssert(m_Log, "pBone", "Could not find bone 'Bip01 Tail' under 'Bip01'."));
     const oxVector<sgNodePtr>& slots = body->GetSkinBones();
     ASSERT_EQ(3u, slots.size());
     EXPECT_EQ(bip, slots[0]);
