@@ -50,6 +50,7 @@ void tfFuzzLightSeeds(void (*seed)(const char* harness, int number, const std::s
 void tfFuzzSceneNodeSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzSgbinSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMotionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzSigraphSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMegaTileSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzMeshSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzFontSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -692,6 +693,7 @@ int main(int argc, char** argv)
     tfFuzzSceneNodeSeeds(&Seed);
     tfFuzzSgbinSeeds(&Seed);
     tfFuzzMotionSeeds(&Seed);
+    tfFuzzSigraphSeeds(&Seed);
     tfFuzzMegaTileSeeds(&Seed);
     tfFuzzMeshSeeds(&Seed);
     tfFuzzFontSeeds(&Seed);

@@ -13,6 +13,7 @@
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
 #include "sgActionCtrl.h"
+#include "sgActorChannelBinding.h"
 #include "sgCullContext.h"
 #include "sgGraphBuilder.h"
 #include "sgGraphEngine.h"

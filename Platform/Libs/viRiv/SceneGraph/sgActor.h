@@ -3,6 +3,8 @@
 // meshes bound to those bones. It plays a main and a secondary motion, blends from the previous
 // motion, can hand the root bone's displacement to its own position, keeps its bounds on its
 // key bones and fires the motion's events.
+#include <memory>
+
 #include <boost/shared_ptr.hpp>
 
 #include "mmPnt.h"
@@ -11,6 +13,7 @@
 
 class motActorMotion;
 class sgActor;
+struct sgActorChannelBinding;
 class sgGraphBuilder;
 typedef boost::shared_ptr<motActorMotion> sgActorMotionPtr;
 
@@ -155,6 +158,9 @@ public:
 
 protected:
     void UpdatePlayer(sgMotionPlayer& player, f32 time, bool isMain);
+    // The motion's channels of each node below the actor for the bip index, looked up by name
+    // again only when the motion, the index or a tree changed.
+    const sgActorChannelBinding& BindChannels(const sgActorMotionPtr& motion);
 
 private:
     // The blending node's position becomes the value, then it is invalidated.
@@ -177,5 +183,7 @@ private:
     P3f m_PreviousRootOffset = P3f(0.f, 0.f, 0.f);
     u8 m_uBoundsFromBones = 1;
     sgActorSharedRecordPtr m_pSharedRecord;
+    // The two motions bound last (a main and a secondary one update in turn).
+    std::unique_ptr<sgActorChannelBinding> m_apBindings[2];
 };
 typedef oxRefPtr<sgActor> sgActorPtr;

@@ -5,6 +5,7 @@
 
 #include "motActorMotion.h"
 #include "sgActor.h"
+#include "sgActorChannelBinding.h"
 #include "sgMesh.h"
 
 f32 sgWrapMotionTime(f32 t, f32 d, s32 mode)
@@ -209,11 +210,60 @@ void sgActor::UpdatePlayer(sgMotionPlayer& player, f32 time, bool isMain)
         motion->ProcessSequence(this, a * 1000.f, b * 1000.f);
 }
 
+namespace
+{
+void ActorBindBelow(sgActorChannelBinding& binding, sgNode& node, u32 depth)
+{
+    if (depth >= sgMaxGraphDepth)
+        return;
+    const motChannelList& list = binding.m_pMotion->GetChannelsOfBone(node.GetBipName(binding.m_uBipIndex));
+    if (!list.empty())
+        binding.m_vEntries.push_back({&node, &list});
+    for (u32 i = 0;; ++i)
+    {
+        const sgNodePtr child = node.FindChild(i);
+        if (!child)
+            break;
+        ActorBindBelow(binding, *child, depth + 1);
+    }
+}
+} // namespace
+
+const sgActorChannelBinding& sgActor::BindChannels(const sgActorMotionPtr& motion)
+{
+    const u32 stamp = sgNode::s_GetHierarchyStamp();
+    for (const std::unique_ptr<sgActorChannelBinding>& binding : m_apBindings)
+        if (binding && binding->m_pMotion == motion && binding->m_uBipIndex == m_uBipIndex &&
+            binding->m_uStamp == stamp)
+            return *binding;
+    // The older entry makes room; the newer one moves first.
+    std::swap(m_apBindings[0], m_apBindings[1]);
+    if (!m_apBindings[0])
+        m_apBindings[0] = std::make_unique<sgActorChannelBinding>();
+    sgActorChannelBinding& binding = *m_apBindings[0];
+    binding.m_pMotion = motion;
+    binding.m_uBipIndex = m_uBipIndex;
+    binding.m_uStamp = stamp;
+    binding.m_vEntries.clear();
+    ActorBindBelow(binding, *this, 0);
+    return binding;
+}
+
 void sgActor::ApplyMotionAt(const sgActorMotionPtr& motion, f32 time)
 {
     if (!motion)
         return;
-    ApplyMotion(*motion, time, m_uBipIndex, m_fHeightScale);
+    // The channels of each node evaluated, then applied: ApplyMotion's walk, with the names
+    // looked up once per binding.
+    const sgActorChannelBinding& binding = BindChannels(motion);
+    const f32 frame = motion->TimeToFrame(time);
+    for (const sgActorChannelBinding::Entry& entry : binding.m_vEntries)
+    {
+        for (const motMotionPtr& channel : *entry.m_pChannels)
+            channel->Evaluate(frame);
+        for (const motMotionPtr& channel : *entry.m_pChannels)
+            entry.m_pNode->ApplyChannel(channel, m_fHeightScale);
+    }
     UpdateBoundsFromBones();
 }
 

@@ -71,10 +71,13 @@ bool sgGeomUtils::BuildGrid(mgTriMeshData& out, const P2f& size, const P2f& repe
     return true;
 }
 
-sgMeshPtr sgGeomUtils::MakeNode(const oxString& name, const oxString& texture, const mgTriMeshData& lists)
+sgMeshPtr sgGeomUtils::MakeNode(const oxString& name, const oxString& texture, const oxString& shader,
+                                const mgTriMeshData& lists)
 {
     shdStdmatPtr material = shdStdmat::s_Create();
     material->m_Name = name;
+    if (!shader.IsEmpty())
+        material->m_ShaderName = oxFixedString(shader.c_str());
     if (!texture.IsEmpty())
     {
         boost::shared_ptr<shdTexture> map(new shdTexture());
@@ -95,15 +98,16 @@ sgMeshPtr sgGeomUtils::MakeNode(const oxString& name, const oxString& texture, c
     return node;
 }
 
-sgMeshPtr sgGeomUtils::CreateQuad(const oxString& name, const oxString& texture, const P2f& size, const P2f& repeat)
+sgMeshPtr sgGeomUtils::CreateQuad(const oxString& name, const oxString& texture, const P2f& size, const P2f& repeat,
+                                  const oxString& shader)
 {
     mgTriMeshData lists;
-    return BuildQuad(lists, size, repeat) ? MakeNode(name, texture, lists) : sgMeshPtr();
+    return BuildQuad(lists, size, repeat) ? MakeNode(name, texture, shader, lists) : sgMeshPtr();
 }
 
 sgMeshPtr sgGeomUtils::CreateGrid(const oxString& name, const oxString& texture, const P2f& size, const P2f& repeat,
-                                  u32 rows, u32 columns)
+                                  u32 rows, u32 columns, const oxString& shader)
 {
     mgTriMeshData lists;
-    return BuildGrid(lists, size, repeat, rows, columns) ? MakeNode(name, texture, lists) : sgMeshPtr();
+    return BuildGrid(lists, size, repeat, rows, columns) ? MakeNode(name, texture, shader, lists) : sgMeshPtr();
 }

@@ -3,6 +3,7 @@
 #include "sgNode.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -110,6 +111,14 @@ void sgNode::LowerGraphicCount()
         m_pParent->LowerGraphicCount();
 }
 
+namespace
+{
+std::atomic<u32> s_uHierarchyStamp{0};
+void NodeHierarchyChanged() { s_uHierarchyStamp.fetch_add(1, std::memory_order_relaxed); }
+} // namespace
+
+u32 sgNode::s_GetHierarchyStamp() { return s_uHierarchyStamp.load(std::memory_order_relaxed); }
+
 bool sgNode::AddChild(const sgNodePtr& child)
 {
     if (!child)
@@ -132,6 +141,7 @@ bool sgNode::AddChild(const sgNodePtr& child)
     child->Invalidate();
     child->m_pParent = this;
     child->OnAttached();
+    NodeHierarchyChanged();
     return true;
 }
 
@@ -150,6 +160,7 @@ bool sgNode::RemoveChild(sgNode* child)
     child->m_pParent = nullptr;
     m_vChildren.erase(it);
     m_uChildCount = (u32)m_vChildren.size();
+    NodeHierarchyChanged();
     return true;
 }
 
@@ -231,6 +242,7 @@ void sgNode::SetName(const oxString& name)
     if (m_pName)
         bank.Release(*m_pName);
     m_pName = interned;
+    NodeHierarchyChanged();
 }
 
 oxString sgNode::GetBipName(u32 bipIndex) const

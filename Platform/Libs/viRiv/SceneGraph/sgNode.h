@@ -49,6 +49,9 @@ public:
     sgNode& operator=(const sgNode&) = delete;
 
     static oxRefPtr<sgNode> s_Create();
+    // Changes whenever a node anywhere is attached, detached or renamed: what was looked up by
+    // name over a tree holds while it stays the same.
+    static u32 s_GetHierarchyStamp();
 
     virtual mpIterator& GetIterator(mpIterator& out);
     virtual mpBaseVariable* GetProperty(const char* path);

@@ -3,6 +3,7 @@
 // and the shared record.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,11 +14,15 @@
 #include "mshSkin.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
+#include "sgActionCtrl.h"
 #include "sgActor.h"
+#include "sgCullContext.h"
 #include "sgGraphEngine.h"
+#include "sgIActionPriority.h"
 #include "sgMesh.h"
 #include "sgNodeFactory.h"
 #include "sgPropertyTestFixture.h"
+#include "sgRenderContext.h"
 
 namespace
 {
@@ -120,7 +125,7 @@ protected:
     sgGraphEnginePtr m_pEngine;
 };
 
-size_t CountAssert(const tfRecordingLog& log, const std::string& condition, const std::string& text)
+size_t ActorCountAssert(const tfRecordingLog& log, const std::string& condition, const std::string& text)
 {
     return log.CountIf([&](const tfRecordingLog::Record& r) {
         return r.m_iType == oxLogType_ASSERT && r.m_sCondition == condition && r.m_sText == text;
@@ -341,6 +346,27 @@ TEST_F(sgActorTest, EventsFireInOrderAcrossALoopWithTheActorAsContext)
     EXPECT_EQ(1u, stepsBack);
 }
 
+TEST_F(sgActorTest, NodesAttachedOrRenamedAfterTheStartTakeTheirChannels)
+{
+    sgActorPtr actor = SkeletonActor();
+    const sgActorMotionPtr motion = ActorTestMotion("Tail", 30.f, P3f(6, 0, 0), P3f(6, 0, 0));
+    actor->PlayMotion(motion, E_OOR_LOOP, 0.f, 0.f, 0);
+    sgNodePtr tail = Named("Tail", sgNodePtr(actor->GetBipRoot()));
+    actor->Update(0.5f);
+    EXPECT_FLOAT_EQ(6.f, tail->GetLocalTransform().m_Position.x);
+    sgNodePtr other = Named("Other", sgNodePtr(actor->GetBipRoot()));
+    actor->Update(0.6f);
+    EXPECT_FLOAT_EQ(0.f, other->GetLocalTransform().m_Position.x);
+    other->SetName("Tail");
+    actor->Update(0.7f);
+    EXPECT_FLOAT_EQ(6.f, other->GetLocalTransform().m_Position.x);
+    // A detached node is no longer moved.
+    tail->DetachFromParent();
+    tail->SetLocalTransform(P3f(0, 0, 0), mmQuat(), P3f(1, 1, 1));
+    actor->Update(0.8f);
+    EXPECT_FLOAT_EQ(0.f, tail->GetLocalTransform().m_Position.x);
+}
+
 TEST_F(sgActorTest, AMotionOfDurationZeroIsNeverAdvanced)
 {
     sgActorPtr actor = SkeletonActor();
@@ -364,7 +390,7 @@ TEST_F(sgActorTest, AMissingBoneBindsTheOthersAndStaysInBindPose)
     m_pEngine->AddToRoot(sgNodePtr(actor));
     actor->SetupHierarchy(graph, *m_pEngine);
 
-    EXPECT_EQ(1u, CountAssert(m_Log, "pBone", "Could not find bone 'Bip01 Tail' under 'Bip01'."));
+    EXPECT_EQ(1u, ActorCountAssert(m_Log, "pBone", "Could not find bone 'Bip01 Tail' under 'Bip01'."));
     const oxVector<sgNodePtr>& slots = body->GetSkinBones();
     ASSERT_EQ(3u, slots.size());
     EXPECT_EQ(bip, slots[0]);
@@ -461,4 +487,113 @@ TEST_F(sgActorTest, TheActorKindIsCompatibleWithGraphicsAndMadeByTheFactory)
     };
     for (const Row& row : {Row{9, true}, Row{4, true}, Row{2, false}, Row{5, false}})
         EXPECT_EQ(row.compatible, made->IsClassCompatible(row.id)) << row.id;
+}
+
+namespace
+{
+// Counts the animate hook.
+class ActorTestAnimated : public sgActor
+{
+public:
+    void AnimateHook() override { ++m_uAnimated; }
+    u32 m_uAnimated = 0;
+};
+} // namespace
+
+TEST_F(sgActorTest, TheActorHandlersSkipHiddenActorsAndTestTheirSphere)
+{
+    oxRefPtr<ActorTestAnimated> actor(OX_NEW(20) ActorTestAnimated());
+    actor->SetBoundingSphere(P3f(0.f, 0.f, 0.f), 1.f);
+    actor->SetSortBias(100.f);
+    actor->SetLocalTransform(P3f(0.f, 0.f, 0.5f), mmQuat(), P3f(1.f, 1.f, 1.f));
+    const sgNodePtr node(actor);
+    const sgActionCtrl& ctrl = *m_pEngine->GetActionCtrl();
+    sgIActionPriority& cull = *ctrl.GetCullAction();
+    sgIActionPriority& distance = *ctrl.GetDistanceAction();
+    sgCullContext context;
+    context.SetMatrices(mmMatrix44(true), mmMatrix44(true));
+    cull.SetParam(&context);
+    distance.SetCameraPosition(P3f(0.f, 0.f, -2.5f));
+    struct Row
+    {
+        const char* what;
+        bool hidden, frustum;
+        P3f position;
+        f32 cullPriority, distancePriority;
+        bool rendered;
+    };
+    const Row rows[] = {{"hidden", true, true, P3f(0, 0, 0.5f), -1.f, -1.f, false},
+                        {"in the frustum", false, true, P3f(0, 0, 0.5f), FLT_MAX, 3.f, true},
+                        {"outside the frustum", false, true, P3f(9, 0, 0.5f), -1.f, -1.f, false},
+                        {"outside, culling off", false, false, P3f(9, 0, 0.5f), FLT_MAX, std::sqrt(81.f + 9.f), true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        actor->SetHidden(row.hidden);
+        actor->SetLocalTransform(row.position, mmQuat(), P3f(1.f, 1.f, 1.f));
+        context.m_bFrustumCulling = row.frustum;
+        f32 priority = 0.f;
+        EXPECT_FALSE(cull.VisitWithPriority(priority, node)); // no graphic below: no descent
+        EXPECT_EQ(row.cullPriority, priority);
+        EXPECT_EQ(row.cullPriority > 0.f, actor->IsVisible());
+        EXPECT_FALSE(context.m_bTransparent);
+        priority = 0.f;
+        EXPECT_EQ(row.rendered, distance.VisitWithPriority(priority, node));
+        EXPECT_FLOAT_EQ(row.distancePriority, priority);
+        sgRenderContext render;
+        EXPECT_EQ(row.rendered, ctrl.GetAction(sgEAction_RENDER)->GetHandler(9)(node, &render, *ctrl.GetAction(7)));
+        const u32 before = actor->m_uAnimated;
+        EXPECT_TRUE(ctrl.GetAction(sgEAction_ANIMATE)->GetHandler(9)(node, nullptr, *ctrl.GetAction(5)));
+        EXPECT_EQ(before + (row.hidden ? 0u : 1u), actor->m_uAnimated);
+    }
+    cull.SetParam(nullptr);
+}
+
+TEST_F(sgActorTest, PickingDescendsOnlyIntoActorsTheRayPassesNear)
+{
+    sgActorPtr actor = sgActor::s_Create();
+    actor->SetBoundingSphere(P3f(0.f, 0.f, 0.f), 1.f);
+    actor->SetLocalTransform(P3f(5.f, 0.f, 0.f), mmQuat(), P3f(1.f, 1.f, 1.f));
+    const sgActionHandler pick = m_pEngine->GetActionCtrl()->GetAction(sgEAction_PICK)->GetHandler(9);
+    struct Row
+    {
+        const char* what;
+        P3f origin, direction;
+        bool hidden, descends;
+    };
+    const Row rows[] = {{"through the centre", P3f(0, 0, 0), P3f(2, 0, 0), false, true},
+                        {"passing at 0.9", P3f(0, 0.9f, 0), P3f(1, 0, 0), false, true},
+                        {"passing at 1.1", P3f(0, 1.1f, 0), P3f(1, 0, 0), false, false},
+                        {"pointing away", P3f(0, 0, 0), P3f(-1, 0, 0), false, false},
+                        {"hidden", P3f(0, 0, 0), P3f(1, 0, 0), true, false}};
+    for (const Row& row : rows)
+    {
+        actor->SetHidden(row.hidden);
+        sgPickRequest request;
+        request.m_Origin = row.origin;
+        request.m_Direction = row.direction;
+        oxVector<sgPickHit> hits;
+        sgPickParam param{&request, &hits};
+        EXPECT_EQ(row.descends, pick(sgNodePtr(actor), &param, *m_pEngine->GetActionCtrl()->GetAction(14))) << row.what;
+        EXPECT_TRUE(hits.empty());
+    }
+}
+
+TEST_F(sgActorTest, PrepareAnswersWhetherEveryMeshBelowHasItsMesh)
+{
+    sgActorPtr actor = SkeletonActor();
+    EXPECT_TRUE(actor->Prepare(*m_pEngine));
+    sgMeshPtr full = sgMesh::s_Create();
+    full->SetMesh(oxString("full"), mshMeshPtr(new mshMesh()));
+    actor->GetMotionBlendingNode()->AddChild(sgNodePtr(full));
+    EXPECT_TRUE(actor->Prepare(*m_pEngine));
+    sgMeshPtr empty = sgMesh::s_Create();
+    Named("Holder", actor->GetMotionBlendingNode())->AddChild(sgNodePtr(empty));
+    EXPECT_FALSE(actor->Prepare(*m_pEngine));
+    mmTransform placed;
+    placed.m_Position = P3f(1.f, 2.f, 3.f);
+    placed.m_Scale = P3f(2.f, 2.f, 2.f);
+    actor->SetTransform(placed);
+    EXPECT_EQ(placed, actor->GetLocalTransform());
+    EXPECT_EQ(P3f(1.f, 2.f, 3.f), actor->GetWorldPosition());
 }

@@ -23,7 +23,7 @@ std::vector<GeomVertex> GeomVertices(const mgTriMeshData& lists)
     return out;
 }
 
-void ExpectVertices(const std::vector<GeomVertex>& expected, const mgTriMeshData& lists)
+void GeomExpectVertices(const std::vector<GeomVertex>& expected, const mgTriMeshData& lists)
 {
     const std::vector<GeomVertex> actual = GeomVertices(lists);
     ASSERT_EQ(expected.size(), actual.size());
@@ -52,11 +52,11 @@ TEST_F(GeomUtilsTest, TheQuadRunsItsTextureFromRightToLeft)
 {
     mgTriMeshData lists;
     ASSERT_TRUE(sgGeomUtils::BuildQuad(lists, P2f(2.f, 1.f), P2f(1.f, 1.f)));
-    ExpectVertices({{P3f(-1, -0.5f, 0), P2f(2, 0)},
-                    {P3f(-1, 0.5f, 0), P2f(2, 1)},
-                    {P3f(1, -0.5f, 0), P2f(0, 0)},
-                    {P3f(1, 0.5f, 0), P2f(0, 1)}},
-                   lists);
+    GeomExpectVertices({{P3f(-1, -0.5f, 0), P2f(2, 0)},
+                        {P3f(-1, 0.5f, 0), P2f(2, 1)},
+                        {P3f(1, -0.5f, 0), P2f(0, 0)},
+                        {P3f(1, 0.5f, 0), P2f(0, 1)}},
+                       lists);
     EXPECT_EQ((std::vector<u16>{1, 0, 2, 3, 1, 2}), GeomIndices(lists));
     ASSERT_TRUE(sgGeomUtils::BuildQuad(lists, P2f(2.f, 1.f), P2f(0.5f, 0.25f)));
     EXPECT_FLOAT_EQ(4.f, lists.m_avTexCoords[0][1].x);
@@ -67,11 +67,11 @@ TEST_F(GeomUtilsTest, TheGridGoesRowByRowWithUGrowingWithX)
 {
     mgTriMeshData lists;
     ASSERT_TRUE(sgGeomUtils::BuildGrid(lists, P2f(2.f, 1.f), P2f(1.f, 1.f), 2, 2));
-    ExpectVertices({{P3f(-1, -0.5f, 0), P2f(0, 0)},
-                    {P3f(1, -0.5f, 0), P2f(2, 0)},
-                    {P3f(-1, 0.5f, 0), P2f(0, 1)},
-                    {P3f(1, 0.5f, 0), P2f(2, 1)}},
-                   lists);
+    GeomExpectVertices({{P3f(-1, -0.5f, 0), P2f(0, 0)},
+                        {P3f(1, -0.5f, 0), P2f(2, 0)},
+                        {P3f(-1, 0.5f, 0), P2f(0, 1)},
+                        {P3f(1, 0.5f, 0), P2f(2, 1)}},
+                       lists);
     EXPECT_EQ((std::vector<u16>{0, 1, 2, 2, 1, 3}), GeomIndices(lists));
     // Three rows of four columns: six cells, vertex (i, j) at index 4j + i.
     ASSERT_TRUE(sgGeomUtils::BuildGrid(lists, P2f(3.f, 2.f), P2f(1.f, 2.f), 3, 4));

@@ -17,6 +17,7 @@
 #include "mgTextureCtrl.h"
 #include "oxFilePack.h"
 #include "oxStreamBin.h"
+#include "sgActor.h"
 #include "sgCamera.h"
 #include "sgDummy.h"
 #include "sgGraphEngine.h"
@@ -158,6 +159,14 @@ TEST_F(SerializerTest, EveryKindRoundTripsToTheSameBytes)
         {"dummy.sgbin", [] { return sgNodePtr(sgDummy::s_Create()); }, sgEObjectClassID_DUMMY},
         {"target.sgbin", [] { return sgNodePtr(sgTarget::s_Create()); }, sgEObjectClassID_TARGET},
         {"check.sgbin", [] { return sgNodePtr(sgOcclusionCheck::s_Create()); }, sgEObjectClassID_OCCLUSION_CHECK},
+        {"actor.sgbin",
+         [] {
+             sgActorPtr a = sgActor::s_Create();
+             a->SetSetting(7);
+             a->SetRootMotion(true);
+             return sgNodePtr(a);
+         },
+         sgEObjectClassID_ACTOR},
     };
     for (const Row& row : rows)
     {
@@ -352,6 +361,36 @@ TEST_F(SerializerTest, MeshEntriesAndThePostLoadPass)
     EXPECT_EQ(root->GetChild(0).Get(), light->GetTarget().Get());
     root->AddChild(sgNodePtr(sgMesh::s_Create()));
     EXPECT_FALSE(serializer.PostLoad(*m_pEngine, root));
+}
+
+TEST_F(SerializerTest, ALoadedActorSetsItsHierarchyUpInThePostLoadPass)
+{
+    const std::string path = PathOf("actor_tree.sgbin");
+    sgNodePtr graph = sgNode::s_Create();
+    graph->SetName("Hero");
+    sgNodePtr bip = sgNode::s_Create();
+    bip->SetName("Bip01");
+    graph->AddChild(bip);
+    sgActorPtr actor = sgActor::s_Create();
+    m_pEngine->AddToRoot(sgNodePtr(actor));
+    actor->SetupHierarchy(graph, *m_pEngine);
+    sgNodePtr root = sgNode::s_Create();
+    root->SetName("top");
+    root->AddChild(sgNodePtr(actor));
+    ASSERT_TRUE(m_pEngine->SaveGraph(oxString(path.c_str()), root));
+
+    sgNodePtr loaded = Load(path);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(1u, loaded->GetNbChild());
+    ASSERT_TRUE(loaded->GetChild(0)->IsClassCompatible(sgEObjectClassID_ACTOR));
+    sgActor& back = static_cast<sgActor&>(*loaded->GetChild(0));
+    sgSerializer serializer;
+    EXPECT_TRUE(serializer.PostLoad(*m_pEngine, loaded));
+    EXPECT_STREQ("Hero_ACTOR_ACTOR", back.GetName().c_str());
+    ASSERT_EQ(1u, back.GetNbChild());
+    EXPECT_STREQ("MotionBlendingNode", back.GetChild(0)->GetName().c_str());
+    ASSERT_NE(nullptr, back.GetBipRoot());
+    EXPECT_EQ(back.GetChild(0)->GetChild(0).Get(), back.GetBipRoot());
 }
 
 TEST_F(SerializerTest, DamagedFilesGiveNoRoot)
