@@ -20,6 +20,7 @@
 #include "scnConstructionTypes.h"
 #include "sczCitizenManager.h"
 #include "sczCitizenParams.h"
+#include "sczCoCitizen.h"
 #include "sczCoCitizenHome.h"
 #include "sczCoSatisfaction.h"
 #include "sczPsCitizenHome.h"
@@ -285,8 +286,16 @@ void pesManagerBuilding::ComputeResidenceChangeLook(sczCoCitizenHome* home, scnC
     ceEntityPrototype* chosen = candidates[NextDraw() % candidates.size()];
     ceEntity* entity = home->GetEntity();
     ceEntityPrototype* zonePrototype = state->GetZonePrototype();
+    // The rebuild re-creates the home, which lets its residents go: they move back in.
+    const oxVector<sczCoCitizen*> residents = home->GetResidents();
     if (!RebuildInPlace(m_pEntityManager, entity, chosen))
         return;
+    auto* rebuiltHome = static_cast<sczCoCitizenHome*>(entity->GetComponent(sczCoCitizenHome::E_COMPONENT_TYPE));
+    if (rebuiltHome && m_pCitizenManager)
+        for (sczCoCitizen* citizen : residents)
+            if (citizen && citizen->GetHome() != rebuiltHome &&
+                rebuiltHome->GetResidents().size() < rebuiltHome->GetMaxCitizen())
+                m_pCitizenManager->SetCitizenHome(citizen, rebuiltHome);
     auto* rebuilt =
         static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
     if (!rebuilt)

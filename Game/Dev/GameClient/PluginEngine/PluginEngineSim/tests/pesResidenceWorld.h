@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cmNameRegistry.h"
 #include "ctTagSearch.h"
 #include "pesCitizenRulesWorld.h"
 #include "pesManager.h"
@@ -48,10 +49,12 @@ protected:
         m_pWorld->AddPool<sltCoLayouts>("SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
         // Positions that are also base positions, so that data layers are read at them.
         ceComponentPool* base = m_pWorld->AddPool<sbCoBasePosition>("SBCOBASEPOSITION", 26);
-        m_pWorld->AddPool<sbCoEntityPosition>("SBCOSITEPOSITION", 0, 0, base);
+        if (cmComponentPoolRegistry* registry = cmComponentPoolRegistry::s_GetInstance())
+            if (ceComponentPool* positions = registry->Find(oxFixedString("SBCOENTITYPOSITION")))
+                positions->SetParentPool(base);
         InitSection(m_oConstructionSections, "CONSTRUCTION", "Construction", scnPsConstruction::E_SECTION_TYPE);
         InitSection(m_oBudgetSections, "BUDGETAGENT", "BudgetAgent", 5);
-        const std::vector<std::string> place = {"SCZCOSATISFACTION", "SBCOSITEPOSITION", "SCNCOCONSTRUCTIONSTATE",
+        const std::vector<std::string> place = {"SCZCOSATISFACTION", "SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE",
                                                 "SLTCOLAYOUTS"};
         std::vector<std::string> residence = place;
         residence.push_back("SCZCOCITIZENHOME");
@@ -59,7 +62,7 @@ protected:
         m_pEntities->AddEntityPattern(m_pWorld->AddPattern("ZONEPLOT", place));
         m_pEntities->AddEntityPattern(m_pWorld->AddPattern("RESIDENCE", residence));
         m_pEntities->AddEntityPattern(m_pWorld->AddPattern(
-            "BUILDINGSITE", {"SBCOSITEPOSITION", "SCCOBUDGETAGENT", "SCNCOCONSTRUCTIONSTATE", "SCZCOJOBPROVIDER"}));
+            "BUILDINGSITE", {"SBCOENTITYPOSITION", "SCCOBUDGETAGENT", "SCNCOCONSTRUCTIONSTATE", "SCZCOJOBPROVIDER"}));
         for (const char* name : {"Health", "Schools"})
         {
             auto* layer = new pesValueLayer();
