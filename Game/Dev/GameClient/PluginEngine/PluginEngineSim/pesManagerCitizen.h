@@ -156,7 +156,7 @@ public:
     bool TryImmigrateOneCitizen(u32 richness, bool ignoreUnlock, bool allowNewResidence, bool& built, bool& postponed);
     bool AddNewCitizen(u32 richness, sczCoCitizenHome* home);
     // The departure score of a citizen (the highest leaves first).
-    u32 DepartureScore(const sczCoCitizen* citizen) const;
+    u32 DepartureScore(const sczCoCitizen* citizen);
 
     // Housing (pesManagerCitizenHousing.cpp).
     ceEntityPrototype* FindCompatiblePrototype(ceEntity* zone, scnCoConstructionState* state, u32 richness,

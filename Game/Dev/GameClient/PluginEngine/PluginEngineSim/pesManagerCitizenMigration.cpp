@@ -37,8 +37,9 @@ const char* pesPrototypeName(const ceComponent* component)
 }
 } // namespace
 
-u32 pesManagerCitizen::DepartureScore(const sczCoCitizen* citizen) const
+u32 pesManagerCitizen::DepartureScore(const sczCoCitizen* citizen)
 {
+    RefreshClock();
     if (!citizen->GetHome())
         return k_HomelessScore;
     if (citizen->HasAnyJob())

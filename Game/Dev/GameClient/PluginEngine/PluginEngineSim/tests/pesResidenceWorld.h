@@ -117,10 +117,20 @@ protected:
 
     ceEntityPrototype* ZonePrototype(u32 richness)
     {
-        return Named("zone_" + std::to_string(richness),
-                     std::string("<X><Entity><Type>ZONEPLOT</Type></Entity><Tag>Zone ") +
-                         pesManagerBuilding::RichnessName(richness) +
-                         "</Tag><Construction><IsZoneConstruction>true</IsZoneConstruction></Construction></X>");
+        return ZonePrototype("zone_" + std::to_string(richness),
+                             std::string("Zone ") + pesManagerBuilding::RichnessName(richness));
+    }
+    // A zone plot prototype with those tags.
+    ceEntityPrototype* ZonePrototype(const std::string& key, const std::string& tags)
+    {
+        ceEntityPrototype* prototype =
+            Named(key, "<X><Entity><Type>ZONEPLOT</Type></Entity><Tag>" + tags + "</Tag><Construction/></X>");
+        // The section is read from saves, not from design files: its zone flag is set here.
+        if (auto* section = prototype ? static_cast<scnPsConstruction*>(
+                                            prototype->GetSection(scnPsConstruction::E_SECTION_TYPE, false))
+                                      : nullptr)
+            section->m_bIsZoneConstruction = true;
+        return prototype;
     }
     // A residence prototype of the richness id; extra tags are added to its own.
     ceEntityPrototype* ResidencePrototype(u32 richness, u32 places, const std::string& extra = "")
