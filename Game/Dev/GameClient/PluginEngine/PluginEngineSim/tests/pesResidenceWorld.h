@@ -123,14 +123,8 @@ protected:
     // A zone plot prototype with those tags.
     ceEntityPrototype* ZonePrototype(const std::string& key, const std::string& tags)
     {
-        ceEntityPrototype* prototype =
-            Named(key, "<X><Entity><Type>ZONEPLOT</Type></Entity><Tag>" + tags + "</Tag><Construction/></X>");
-        // The section is read from saves, not from design files: its zone flag is set here.
-        if (auto* section = prototype ? static_cast<scnPsConstruction*>(
-                                            prototype->GetSection(scnPsConstruction::E_SECTION_TYPE, false))
-                                      : nullptr)
-            section->m_bIsZoneConstruction = true;
-        return prototype;
+        return Named(key, "<X><Entity><Type>ZONEPLOT</Type></Entity><Tag>" + tags +
+                              "</Tag><Construction><IsZoneConstruction>1</IsZoneConstruction></Construction></X>");
     }
     // A residence prototype of the richness id; extra tags are added to its own.
     ceEntityPrototype* ResidencePrototype(u32 richness, u32 places, const std::string& extra = "")
