@@ -248,6 +248,7 @@ private:
     // The matches of a zone's tag search, by the zone's tags and the richness id; kept
     // while one housing search runs.
     std::unordered_map<std::string, oxVector<ceEntityPrototype*>> m_mapCompatibleSearch;
+    std::string m_sCompatibleSearchKey;
     bool m_bCompatibleSearchCache = true;
     u32 m_uPlanningPeriod = 1;
     bool m_bTurnChanged = false;

@@ -57,12 +57,13 @@ bool pesManagerCitizen::SearchCompatiblePrototypes(ceEntity* zone, u32 richness,
     auto* layouts = pesComponentOf<sltCoLayouts>(zone, sltCoLayouts::E_COMPONENT_TYPE);
     static const oxVector<ctTag*> s_noTags;
     const oxVector<ctTag*>& tags = layouts ? layouts->GetTags(false).GetTags() : s_noTags;
-    std::string key;
     if (m_bCompatibleSearchCache)
     {
-        key = std::to_string(richness);
+        // The key: the richness id and the tags' addresses, as bytes, in a kept buffer.
+        std::string& key = m_sCompatibleSearchKey;
+        key.assign(reinterpret_cast<const char*>(&richness), sizeof(richness));
         for (const ctTag* tag : tags)
-            key += tag ? "," + std::to_string(tag->GetIndex()) : ",-";
+            key.append(reinterpret_cast<const char*>(&tag), sizeof(tag));
         auto known = m_mapCompatibleSearch.find(key);
         if (known != m_mapCompatibleSearch.end())
         {
@@ -90,7 +91,7 @@ bool pesManagerCitizen::SearchCompatiblePrototypes(ceEntity* zone, u32 richness,
     if (entities && entities->SearchPrototypeVector(search))
         out = search.GetResults();
     if (m_bCompatibleSearchCache)
-        m_mapCompatibleSearch[key] = out;
+        m_mapCompatibleSearch[m_sCompatibleSearchKey] = out;
     return !out.empty();
 }
 
