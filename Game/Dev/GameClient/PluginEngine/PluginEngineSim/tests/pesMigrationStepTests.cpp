@@ -178,3 +178,37 @@ TEST_F(MigrationSteps, UnemploymentStopsPlannedArrivals)
         step += 2;
     }
 }
+
+TEST_F(MigrationSteps, ScriptTableBuildsResidencesOnZones)
+{
+    ASSERT_TRUE(m_pRules->Ignite(cmIgniteContext()));
+    for (u32 i = 0; i < 3; ++i)
+        Candidate(NewZone(1, 1.0f + (f32)i), 50.0f);
+    const struct
+    {
+        const char* chunk;
+        const char* result;
+        u32 building;
+    } rows[] = {
+        {"return ManagerCitizen:TryBuildNewResidenceFromZAC(1, 2, false)", "2", 2},
+        {"return ManagerCitizen:TryBuildNewResidenceFromZAC(1, -1, false)", "0", 2},
+        {"return ManagerCitizen:TryBuildNewResidenceFromZAC(7, 1, false)", "0", 2},
+        // Free places: the fixture's two homes and the two residences, 16; under construction 2.
+        {"return ManagerCitizen:TryPopResidencesForNCitizensRiQuick(1, 18)", "true", 2},
+        {"return ManagerCitizen:TryPopResidencesForNCitizensRiQuick(1, 19)", "true", 3},
+        {"return ManagerCitizen:TryPopResidencesForNCitizensRiQuick(0, 1)", "false", 3},
+    };
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(Run(std::string("result = tostring(") + (row.chunk + 7) + ")")) << row.chunk;
+        LuaPlus::LuaObject result = m_pScripts->GetLuaState()->GetLuaState()->GetGlobal("result");
+        EXPECT_STREQ(row.result, result.ToString()) << row.chunk;
+        EXPECT_EQ(row.building, m_pRules->CountResidencesUnderConstruction(1)) << row.chunk;
+    }
+    // Arguments of the wrong kind are refused by the table, reported, and build nothing.
+    m_pLog->Clear();
+    EXPECT_FALSE(Run("ManagerCitizen:TryBuildNewResidenceFromZAC('one', 2, false)"));
+    EXPECT_GE(m_pLog->CountIf([](const tfRecordingLog::Record& r) { return r.m_sModule == "SCRIPT"; }), 1u);
+    EXPECT_EQ(3u, m_pRules->CountResidencesUnderConstruction(1));
+    m_pRules->Stop();
+}

@@ -1,5 +1,7 @@
 // The building rules: residence countdowns, budget agents computed once a turn,
 // the firm lists, the messages that start firms, and the messenger connection.
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
 #include "pesResidenceWorld.h"
 #include "sczPsJobProvider.h"
 
@@ -268,4 +270,50 @@ TEST_F(ResidenceRulesSteps, OneConnectionWhateverTheIgnitions)
     m_pMessenger->Send(cmeMessage(pesManagerBuilding::E_MESSAGE_FIRM_REMOVED, nullptr));
     EXPECT_EQ(0u, m_pBuilding->GetMessagesHandled());
     EXPECT_FALSE(m_pBuilding->IsConnected());
+}
+
+TEST_F(ResidenceRulesSteps, LoadedCityRefreshesEveryResidence)
+{
+    SetObjectives(10, 10, 10);
+    m_vServiceLayers[0]->m_fValue = 20.0f;
+    std::vector<sczCoSatisfaction*> places;
+    for (u32 r = 1; r <= 4; ++r)
+    {
+        places.push_back(Satisfaction(NewResidence(r)->GetEntity()));
+        places.push_back(Satisfaction(NewZone(r)));
+    }
+    // Another notification changes nothing.
+    m_pBuilding->OnNotify(17, 0, nullptr);
+    EXPECT_EQ(0u, m_pBuilding->GetResidenceUpdates());
+    m_pBuilding->OnNotify(pesManagerBuilding::E_NOTIFY_CITY_LOADED, 0, nullptr);
+    EXPECT_EQ(8u, m_pBuilding->GetResidenceUpdates());
+    for (sczCoSatisfaction* place : places)
+    {
+        EXPECT_NE(sczSatisfactionRichness::E_NO_RICHNESS, place->m_Satisfaction.m_uRichnessID);
+        EXPECT_FLOAT_EQ(100.0f, place->m_Satisfaction.m_LayerSatisfaction.GetValue(oxFixedString("Health")));
+        EXPECT_FALSE(place->m_bToUpdate);
+    }
+}
+
+TEST_F(ResidenceRulesSteps, CountersArePropertiesOfTheClass)
+{
+    NewAgent(false);
+    Step(0, 3);
+    const struct
+    {
+        const char* path;
+        u32 value;
+    } rows[] = {{"ManagerBuilding/NbFirmType", 0},
+                {"ManagerBuilding/ComputeFirmStateCpt", 1},
+                {"ManagerBuilding/NbFirmAddedThisStep", 0},
+                {"ManagerBuilding/NbFirmRemovedThisStep", 0}};
+    for (const auto& row : rows)
+    {
+        mpProperty* property = m_pBuilding->GetProperty(row.path);
+        mpBaseVariable* variable = property ? property->GetVariable(m_pBuilding.get()) : nullptr;
+        ASSERT_NE(nullptr, variable) << row.path;
+        oxString text;
+        EXPECT_TRUE(variable->ToString(text)) << row.path;
+        EXPECT_STREQ(std::to_string(row.value).c_str(), text.c_str()) << row.path;
+    }
 }
