@@ -1,6 +1,7 @@
 // Arrivals and departures of citizens: who leaves first, the housing candidates'
 // scores, the best housing, the prototype a zone grows into, residences built on
 // zones, the planned step and the two script functions.
+#include <filesystem>
 #include <map>
 
 #include "pesMigrationWorld.h"
@@ -418,4 +419,48 @@ TEST_F(MigrationWorld, ResidenceWithoutPlacesEndsTheBuilding)
         Candidate(Place(tower), 50.0f);
     EXPECT_FALSE(m_pRules->TryPopResidencesForNCitizensRiQuick(3, 4));
     EXPECT_EQ(1u, m_pRules->CountResidencesUnderConstruction(3));
+}
+
+TEST_F(MigrationWorld, GameDataZonesGrowTheGameResidences)
+{
+    m_pEntities->AddEntityPattern(m_pWorld->AddPattern(
+        "ZAC_RESIDENCE", {"SCZCOSATISFACTION", "SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "SLTCOLAYOUTS"}));
+    std::filesystem::path data(TF_TEST_DATA_DIR);
+    for (int i = 0; i < 7; ++i)
+        data = data.parent_path();
+    data /= "Data/Design/Building/Residence";
+    auto load = [&](const std::string& name) {
+        oxXML document;
+        EXPECT_TRUE(document.LoadFromFile((data / (name + ".class")).string().c_str())) << name;
+        ceEntityPrototype* prototype = m_pEntities->CreatePrototypeFromXML(("#" + name).c_str(), &document);
+        if (prototype)
+            prototype->SetFilename(("#" + name).c_str());
+        return prototype;
+    };
+    ceEntityPrototype* zones[4] = {};
+    ceEntityPrototype* residences[4] = {};
+    for (u32 r = 1; r <= 4; ++r)
+    {
+        zones[r - 1] = load("ResidentialZoneR" + std::to_string(r));
+        residences[r - 1] = load("ResidenceR" + std::to_string(r));
+        ASSERT_NE(nullptr, zones[r - 1]);
+        ASSERT_NE(nullptr, residences[r - 1]);
+    }
+    for (u32 r = 1; r <= 4; ++r)
+    {
+        ceEntity* zone = Place(zones[r - 1]);
+        auto* section =
+            static_cast<scnPsConstruction*>(zones[r - 1]->GetSection(scnPsConstruction::E_SECTION_TYPE, false));
+        ASSERT_NE(nullptr, section);
+        EXPECT_TRUE(section->IsZoneConstruction()) << r;
+        Candidate(zone, 50.0f);
+        sczCoCitizenHome* home = m_pRules->CreateResidenceFromZoneByRichness(zone, r, false);
+        ASSERT_NE(nullptr, home) << r;
+        // The game's residence and the fixture's one of the richness both match.
+        EXPECT_EQ(2, State(zone)->m_iZacNbClassPossible) << r;
+        EXPECT_TRUE(zone->GetPrototype() == residences[r - 1] || zone->GetPrototype() == ResidencePrototype(r, 4)) << r;
+        EXPECT_EQ(r, home->GetRichnessId()) << r;
+        EXPECT_GT(home->GetMaxCitizen(), 0u) << r;
+    }
+    EXPECT_EQ(0u, m_pLog->Count(oxLogType_ERROR));
 }
