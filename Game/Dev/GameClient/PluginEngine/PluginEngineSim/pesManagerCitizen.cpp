@@ -374,13 +374,20 @@ void pesManagerCitizen::RegisterScript()
     if (!meta.IsTable())
         return;
     csScriptDispatch::RegisterMethod(meta, "GetLuaInfo", &pesManagerCitizen::LuaGetLuaInfo);
+    csScriptDispatch::RegisterMethod(meta, "TryBuildNewResidenceFromZAC",
+                                     &pesManagerCitizen::TryBuildNewResidenceFromZAC);
+    csScriptDispatch::RegisterMethod(meta, "TryPopResidencesForNCitizensRiQuick",
+                                     &pesManagerCitizen::TryPopResidencesForNCitizensRiQuick);
     csScriptDoc* doc = scripts->GetScriptDoc();
     if (!doc)
         return;
-    const s32 table = doc->FindTable(s_szScriptTable);
-    // A second Ignite finds it documented already.
-    if (table < 0 || doc->GetTables()[table]->FindFunction("GetLuaInfo") < 0)
-        doc->AddFunction(s_szScriptTable, "GetLuaInfo", "");
+    for (const char* function : {"GetLuaInfo", "TryBuildNewResidenceFromZAC", "TryPopResidencesForNCitizensRiQuick"})
+    {
+        const s32 table = doc->FindTable(s_szScriptTable);
+        // A second Ignite finds them documented already.
+        if (table < 0 || doc->GetTables()[table]->FindFunction(function) < 0)
+            doc->AddFunction(s_szScriptTable, function, "");
+    }
 }
 
 bool pesManagerCitizen::LuaGetLuaInfo(LuaPlus::LuaObject table)

@@ -5,6 +5,9 @@
 // citizens and per richness level the city's reputation and migration flows,
 // spread as a plan over the steps of a planning period, and the job-state
 // statistics offered to the interface.
+#include <string>
+#include <unordered_map>
+
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "csScriptTarget.h"
@@ -15,6 +18,8 @@ namespace LuaPlus
 {
 class LuaObject;
 }
+class ceEntity;
+class ceEntityPrototype;
 class pesSimParams;
 class scBonusManager;
 class scnCoConstructionState;
@@ -25,6 +30,8 @@ class scTimeManager;
 class scuCultureManager;
 class sczCitizenManager;
 class sczCoCitizen;
+class sczCoCitizenHome;
+class sczCoSatisfaction;
 class sczCoJobProvider;
 
 // Immigrants and emigrants planned for one richness level and one step.
@@ -136,6 +143,36 @@ public:
         return m_vpResidencesUnderConstruction;
     }
 
+    // Immigration and emigration (pesManagerCitizenMigration.cpp): the step callbacks
+    // "ComputeCitizenImmigrationAndEmigration" (the plan) and
+    // "ComputeCitizenImmigrationAndEmigrationFromLUA" (the counters of the table Citizens).
+    void ComputeCitizenImmigrationAndEmigration();
+    void ComputeCitizenImmigrationAndEmigrationFromLUA();
+    // The citizen of that richness id with the least reason to stay leaves; false
+    // when there is none.
+    bool EmigrateOneCitizen(u32 richness);
+    // One arrival of that richness id; true when a citizen moved in. built: a residence
+    // rose on a zone; postponed: the arrival waits for a residence being built.
+    bool TryImmigrateOneCitizen(u32 richness, bool ignoreUnlock, bool allowNewResidence, bool& built, bool& postponed);
+    bool AddNewCitizen(u32 richness, sczCoCitizenHome* home);
+    // The departure score of a citizen (the highest leaves first).
+    u32 DepartureScore(const sczCoCitizen* citizen);
+
+    // Housing (pesManagerCitizenHousing.cpp).
+    ceEntityPrototype* FindCompatiblePrototype(ceEntity* zone, scnCoConstructionState* state, u32 richness,
+                                               bool& forced, bool ignoreUnlock);
+    sczCoCitizenHome* CreateResidenceFromZoneByRichness(ceEntity* zone, u32 richness, bool ignoreUnlock);
+    void ScoreHousingCandidate(sczCoSatisfaction* candidate, u32 richness, bool ignoreUnlock);
+    // True when a home (home set) or a zone (zone set) of the richness id was found.
+    bool FindBestHousing(u32 richness, bool ignoreUnlock, bool zonesOnly, bool homesOnly, sczCoCitizenHome*& home,
+                         scnCoConstructionState*& zone);
+    // The script functions of "ManagerCitizen": a richness id outside 1 to the
+    // richness count answers 0 / false with an error.
+    s32 TryBuildNewResidenceFromZAC(s32 richness, s32 count, bool ignoreUnlock);
+    bool TryPopResidencesForNCitizensRiQuick(s32 richness, s32 count);
+    // The tag searches of the zones kept for one housing search, by zone tags and richness.
+    void SetCompatibleSearchCache(bool enabled) { m_bCompatibleSearchCache = enabled; }
+
     u32 GetNbRichness() const { return m_uNbRichness; }
     u32 GetNbStepByTurn() const { return m_uNbStepByTurn; }
     u32 GetLastTurn() const { return m_uLastTurn; }
@@ -157,6 +194,10 @@ public:
 private:
     // The table "ManagerCitizen" with its functions, documented.
     void RegisterScript();
+    // The zone's tag search of FindCompatiblePrototype; false when nothing matches.
+    bool SearchCompatiblePrototypes(ceEntity* zone, u32 richness, oxVector<ceEntityPrototype*>& out);
+    // The numbers of one richness id of the Lua step.
+    void RunLuaRichnessCounters(LuaPlus::LuaObject& entry, u32 richness);
     void FillJobStatePercentage(LuaPlus::LuaObject& table) const;
     void RefreshManagers();
     // The city's time manager (the city manager's, else the live one).
@@ -204,6 +245,11 @@ private:
     u8 m_aMoveArrowColor[4] = {0, 0, 250, 255};
     f32 m_fArrowWidthCitizenMove = 200.0f;
 
+    // The matches of a zone's tag search, by the zone's tags and the richness id; kept
+    // while one housing search runs.
+    std::unordered_map<std::string, oxVector<ceEntityPrototype*>> m_mapCompatibleSearch;
+    std::string m_sCompatibleSearchKey;
+    bool m_bCompatibleSearchCache = true;
     u32 m_uPlanningPeriod = 1;
     bool m_bTurnChanged = false;
     bool m_bStepChanged = false;

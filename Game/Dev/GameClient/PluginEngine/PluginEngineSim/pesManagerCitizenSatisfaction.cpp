@@ -5,6 +5,7 @@
 #include "ceEntity.h"
 #include "oxLog.h"
 #include "pesManagerCitizen.h"
+#include "pesRulesMath.h"
 #include "pesSimParams.h"
 #include "scBonusManager.h"
 #include "scCityAccount.h"
@@ -21,8 +22,6 @@
 
 namespace
 {
-f32 pesClamp100(f32 value) { return value < 0.0f ? 0.0f : (value > 100.0f ? 100.0f : value); }
-
 // 100 at or below 0, 0 at or above the limit, linear between; 100 for a limit of 0.
 f32 pesFallingPercent(f32 value, f32 limit)
 {
@@ -31,12 +30,6 @@ f32 pesFallingPercent(f32 value, f32 limit)
     if (value >= limit)
         return 0.0f;
     return pesClamp100(100.0f - value * 100.0f / limit);
-}
-
-// The objective of a richness id in a per-richness table; 0 when the table lacks it.
-f32 pesObjective(const sczRichnessValues& values, u32 richness)
-{
-    return richness >= 1 && richness <= values.RiValues.size() ? (f32)values.RiValues[richness - 1] : 0.0f;
 }
 
 sczCoSatisfaction* pesHomeSatisfaction(const sczCoCitizen* citizen)

@@ -99,6 +99,8 @@ public:
     void AddImmigrantTentativeFailed(u32 richness);
     void AddZACConstructionStart(u32 richness);
     void AddImmigrantWaitForConstructionFinish(u32 richness);
+    // This turn's entry of the richness id: whether unemployment stopped its immigration.
+    void SetImmigrationStoppedByUnemployment(u32 richness, bool stopped);
     // Last turn becomes this turn; this turn is reset.
     void EndTurnStatistics();
     u32 GetNbImmigrantThisTurn() const;

@@ -139,6 +139,13 @@ void sczCitizenManager::AddZACConstructionStart(u32 richness)
         ClearImmigrationBlocked();
 }
 
+void sczCitizenManager::SetImmigrationStoppedByUnemployment(u32 richness, bool stopped)
+{
+    oxVector<u32>& table = m_oMigrationStatsThisTurn.m_vIsCitizenImmigrationStopedByUnemployement;
+    if (richness >= 1 && richness <= table.size())
+        table[richness - 1] = stopped ? 1u : 0u;
+}
+
 void sczCitizenManager::AddImmigrantWaitForConstructionFinish(u32 richness)
 {
     if (AddToTables(&sczMigrationStats::m_vNbImmigrantWaitForConstructionFinishByRichnessIndex, richness, 1u,

@@ -14,6 +14,8 @@ sczCoSatisfaction::~sczCoSatisfaction() = default;
 bool sczCoSatisfaction::OnCreate(ceEntity*, ceEntityPrototype*)
 {
     m_Satisfaction.Reset();
+    m_fPlacementScore = sczSatisfactionRichness::s_fLargest;
+    m_fAttractiveness = 0.0f;
     return true;
 }
 

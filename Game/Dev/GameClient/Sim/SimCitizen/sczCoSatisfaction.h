@@ -37,6 +37,12 @@ public:
 
     u32 m_uUpdateCountdown = 0;
     bool m_bToUpdate = true;
+    // As a housing candidate: the richness id it was last scored for (-1: never
+    // eligible), its placement score (the largest float: not eligible) and how
+    // attractive the place is, which the residence update refreshes.
+    s32 m_iCandidateRichness = 0;
+    f32 m_fPlacementScore = sczSatisfactionRichness::s_fLargest;
+    f32 m_fAttractiveness = 0.0f;
     sczSatisfactionTable m_LayerValues;
     sczSatisfactionRichness m_Satisfaction;
 };

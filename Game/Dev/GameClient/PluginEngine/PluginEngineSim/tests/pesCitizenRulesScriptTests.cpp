@@ -122,7 +122,12 @@ TEST_F(CitizenRulesScript, FunctionsAreDocumentedOnceUnderTheTable)
     ASSERT_TRUE(m_pRules->Ignite(cmIgniteContext()));
     const s32 table = doc->FindTable("ManagerCitizen");
     ASSERT_GE(table, 0);
-    EXPECT_GE(doc->GetTables()[table]->FindFunction("GetLuaInfo"), 0);
-    EXPECT_EQ(1u, doc->GetTables()[table]->GetFunctions().size());
-    EXPECT_EQ("true", Eval("return type(ManagerCitizen.GetLuaInfo) == 'function'"));
+    const char* const functions[] = {"GetLuaInfo", "TryBuildNewResidenceFromZAC",
+                                     "TryPopResidencesForNCitizensRiQuick"};
+    for (const char* function : functions)
+    {
+        EXPECT_GE(doc->GetTables()[table]->FindFunction(function), 0) << function;
+        EXPECT_EQ("true", Eval(std::string("return type(ManagerCitizen.") + function + ") == 'function'")) << function;
+    }
+    EXPECT_EQ(std::size(functions), doc->GetTables()[table]->GetFunctions().size());
 }

@@ -17,9 +17,13 @@
 #include "sczCitizenWorld.h"
 #include "stCoPath.h"
 
-// Stands for the view's sim-info component: only its type matters.
+// Stands for the view's sim-info component: only its type matters. Bound to its
+// pool like the real components, so that a rebuild in place finds it again.
 class pesTestSimInfo : public ceComponent
-{};
+{
+public:
+    pesTestSimInfo() { BindPool("VINCOSIMINFO"); }
+};
 
 class pesCitizenRulesWorld : public sczCitizenWorld
 {
