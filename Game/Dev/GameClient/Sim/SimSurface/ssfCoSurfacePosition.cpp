@@ -35,17 +35,6 @@ s64 EntityOrderKey(ceEntity* entity)
     return links.m_pfnEntityHandle ? (s64)links.m_pfnEntityHandle(entity) : (s64)entity->GetIndex();
 }
 
-P3f Normalised(const P3f& v)
-{
-    const f32 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? P3f(v.x / length, v.y / length, v.z / length) : v;
-}
-
-P3f Cross3(const P3f& a, const P3f& b)
-{
-    return P3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 void DeleteOperation(ssfSurfaceOperation* operation)
 {
     operation->Destroy();
@@ -336,8 +325,8 @@ bool ssfCoSurfacePosition::PlaceOnSurface(sbPlacementQuery& query, const sbPlace
         *query.m_pSecondDirection = *offset.m_pSecondDirection;
     if (query.m_pFirstDirection)
     {
-        const P3f side = Normalised(Cross3(*query.m_pFirstDirection, normal));
-        *query.m_pFirstDirection = Normalised(Cross3(side, normal));
+        const P3f side = P3f::Cross(*query.m_pFirstDirection, normal).GetNormalized();
+        *query.m_pFirstDirection = P3f::Cross(side, normal).GetNormalized();
         if (query.m_pSecondDirection)
             *query.m_pSecondDirection = side;
     }

@@ -11,10 +11,6 @@ namespace
 {
 constexpr f32 kVerticalNormal = 1e-6f;
 
-P3f CrossOf(const P3f& a, const P3f& b)
-{
-    return P3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 } // namespace
 
 ssfPlanarPart::~ssfPlanarPart()
@@ -33,7 +29,7 @@ bool ssfPlanarPart::Build(const oxVector<P3f>& vertices)
     P3f normal(0.0f, 0.0f, 1.0f);
     if (n >= 3)
         for (u32 k = 2; k < n; ++k)
-            normal = normal + CrossOf(vertices[k] - vertices[0], vertices[k - 1] - vertices[0]);
+            normal = normal + P3f::Cross(vertices[k] - vertices[0], vertices[k - 1] - vertices[0]);
     const f32 length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
     m_Normal = length > 0.0f ? P3f(normal.x / length, normal.y / length, normal.z / length) : P3f(0.0f, 0.0f, 1.0f);
     m_vVertices = vertices;

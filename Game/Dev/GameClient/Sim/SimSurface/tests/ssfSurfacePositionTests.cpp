@@ -30,7 +30,7 @@ protected:
     void File(ssfCoSurfacePosition* position) { m_pSurfaces->RegisterCollisionShape(position); }
 };
 
-oxVector<P3f> Closed(oxVector<P3f> points)
+oxVector<P3f> ClosedOutline(oxVector<P3f> points)
 {
     points.push_back(points[0]);
     return points;
@@ -66,7 +66,7 @@ TEST_F(SurfaceOperationPosition, OpenOutlineBuildsClosedOneKeepsTheOperations)
     EXPECT_FLOAT_EQ(-1.0f, Property(*position, "SurfacePosition/AreaPercent"));
     EXPECT_FLOAT_EQ(0.0f, Property(*position, "SurfacePosition/AreaEfficiency"));
 
-    ASSERT_TRUE(position->SetOutline(Closed(SfRect(0, 0, 20, 20, 2))));
+    ASSERT_TRUE(position->SetOutline(ClosedOutline(SfRect(0, 0, 20, 20, 2))));
     EXPECT_EQ(4u, position->GetSurface()->GetVertices().size());
     EXPECT_FLOAT_EQ(20.0f, position->GetSurface()->GetVertices()[2].x);
     ASSERT_EQ(1u, position->GetSurfaces().size());
