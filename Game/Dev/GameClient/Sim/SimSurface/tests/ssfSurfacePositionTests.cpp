@@ -7,6 +7,8 @@
 #include "mpProperty.h"
 #include "oxMem.h"
 #include "sbPlacementQuery.h"
+#include "TestSupport/sbChunkBytes.h"
+#include "ssfPlaneSurface.h"
 #include "ssfSOExpand.h"
 #include "ssfSOPatternFill.h"
 #include "ssfSurfacePositionShape.h"
@@ -269,4 +271,65 @@ TEST_F(SurfaceOperationPosition, ExpandSubOperationsAreListedAndReleasedOnce)
     ASSERT_TRUE(position->Rebuild());
     EXPECT_EQ(3u, position->GetSurfaces().size());
     EXPECT_EQ(expand, position->GetSurfaces()[0]);
+}
+
+TEST_F(SurfaceOperationPosition, SavedNeighboursAreShapeReferences)
+{
+    ceEntityPrototype* prototype = WithSection(kPatternFillSection);
+    ssfCoPlanePosition* first = Place(prototype);
+    ssfCoPlanePosition* second = Place(prototype);
+    ASSERT_TRUE(first->SetOutline(SfRect(0, 0, 10, 10)));
+    ASSERT_TRUE(second->SetOutline(SfRect(5, 0, 15, 10)));
+    File(first);
+    File(second);
+    second->UpdateNeighbours();
+    ASSERT_EQ(1u, second->GetNeighbours().size());
+
+    auto out = NewWriter();
+    cbSave save(E_SAVE_VERSION, 0);
+    save.SetStream(out);
+    ASSERT_TRUE(first->Serialize(*out, &save));
+    ASSERT_TRUE(second->Serialize(*out, &save));
+
+    // Loaded in order, the reference finds the first component's new shape.
+    {
+        ssfCoPlanePosition* a = Place(prototype);
+        ssfCoPlanePosition* b = Place(prototype);
+        auto in = ReaderOf(*out);
+        cbSave load(E_SAVE_VERSION, 0);
+        load.SetStream(in);
+        ASSERT_TRUE(a->Serialize(*in, &load));
+        ASSERT_TRUE(b->Serialize(*in, &load));
+        load.ResolvePointers(true);
+        ASSERT_EQ(1u, b->GetNeighbours().size());
+        EXPECT_EQ(a->GetCollisionShape(), b->GetNeighbours()[0]);
+        EXPECT_EQ(0u, Errors());
+    }
+    // A reference to an object of another kind reads as no neighbour, reported.
+    auto crafted = NewWriter();
+    sbPut<u32>(*crafted, 5u); // the stranger's id
+    {
+        cbSerializeTag tag(*crafted, ssfCoSurfacePosition::E_CHUNK_VERSION);
+        ssfPlaneSurface plane;
+        plane.Serialize(*crafted, nullptr);
+        {
+            cbSerializeTag shape(*crafted, 0);
+            sbPut<u32>(*crafted, 9u); // the shape's own id
+        }
+        sbPut<u32>(*crafted, 1u);
+        sbPut<u32>(*crafted, 5u);
+        sbPut<u32>(*crafted, 0u); // no operation
+    }
+    ssfCoPlanePosition* c = Place(prototype);
+    auto in = ReaderOf(*crafted);
+    cbSave load(E_SAVE_VERSION, 0);
+    load.SetStream(in);
+    u32 stranger = 0;
+    load.RegisterObject(&stranger, 0x12345678u);
+    ASSERT_TRUE(c->Serialize(*in, &load));
+    load.ResolvePointers(true);
+    ASSERT_EQ(1u, c->GetNeighbours().size());
+    EXPECT_EQ(nullptr, c->GetNeighbours()[0]);
+    EXPECT_EQ(1u, Errors());
+    EXPECT_TRUE(c->GetSurfaces().empty());
 }
