@@ -1,7 +1,7 @@
 #pragma once
-// The expand operation in its least form: it keeps its outline as one planar
-// part, its sub-operations (owned), sources and candidates, and a compute that
-// produces nothing yet.
+// The expand operation: it keeps its outline as one planar part, its
+// sub-operations (owned), sources and candidates; its compute produces nothing
+// and answers false.
 #include "ssfPlanarPart.h"
 #include "ssfSurfaceOperation.h"
 
