@@ -64,6 +64,7 @@ void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::
 void tfFuzzCityBonusSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzSurfaceOperationSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -707,6 +708,7 @@ int main(int argc, char** argv)
     tfFuzzCityBonusSeeds(&Seed);
     tfFuzzLayoutSaveSeeds(&Seed);
     tfFuzzVertexBufferSeeds(&Seed);
+    tfFuzzSurfaceOperationSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

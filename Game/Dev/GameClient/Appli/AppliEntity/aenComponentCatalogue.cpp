@@ -12,6 +12,7 @@
 #include "scnCoConstructionState.h"
 #include "sgmCoConstructionState.h"
 #include "slaCoLayer.h"
+#include "ssfCoPlanePosition.h"
 #include "ssfCoSurfacePosition.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "scuCoCulture.h"
@@ -108,8 +109,9 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, nullptr},                      // 39
     {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, nullptr},                                  // 40
     {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME,
-     &aenMakeTypedPool<ssfCoSurfacePosition>},                                                                    // 41
-    {"SSFCOPLANEPOSITION", "SSFCOSURFACEPOSITION", "ssfSurfaceManager", E_GAME, nullptr},                         // 42
+     &aenMakeTypedPool<ssfCoSurfacePosition>}, // 41
+    {"SSFCOPLANEPOSITION", "SSFCOSURFACEPOSITION", "ssfSurfaceManager", E_GAME,
+     &aenMakeTypedPool<ssfCoPlanePosition>},                                                                      // 42
     {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                             // 43
     {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr},                                 // 44
     {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, nullptr},                                        // 45

@@ -18,6 +18,7 @@
 #include "sltPsLayouts.h"
 #include "spPsArea.h"
 #include "srsPsCityLink.h"
+#include "ssfPsSurfaceOperation.h"
 #include "splPsMenuCondition.h"
 #include "stPsTransportLine.h"
 
@@ -52,7 +53,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_CITYLINK, "CityLink", &Make<srsPsCityLink>},
     {sbEPrototypeSection_PLACEMENT, "Placement", nullptr},
     {sbEPrototypeSection_PLACINGZONE, "PlacingZone", nullptr},
-    {sbEPrototypeSection_SURFACEOPERATION, "SurfaceOperation", nullptr},
+    {sbEPrototypeSection_SURFACEOPERATION, "SurfaceOperation", &Make<ssfPsSurfaceOperation>},
     {sbEPrototypeSection_TRANSPORTFOUNDATION, "TransportFoundation", &Make<scnPsTransportFoundation>},
     {sbEPrototypeSection_ENTITYPOSITION, "EntityPosition", &Make<sbPsEntityPosition>},
     {sbEPrototypeSection_PROJECT, "Project", nullptr},

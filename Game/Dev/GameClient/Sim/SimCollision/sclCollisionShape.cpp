@@ -44,6 +44,6 @@ bool sclCollisionShape::Serialize(cbSave& save, void*)
     cbSerializeTag tag(*stream, 0);
     if (!tag.IsValid())
         return false;
-    save.RegisterObject(this);
+    save.RegisterObject(this, E_SAVE_TAG);
     return true;
 }

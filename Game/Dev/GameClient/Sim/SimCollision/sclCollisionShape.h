@@ -73,6 +73,10 @@ class sclCollisionShape
     MP_DECLARE_PROPERTY_SET(sclCollisionShape)
 
 public:
+    // The class tag shapes register with in saves: references to shapes are
+    // checked against it on load.
+    static constexpr u32 E_SAVE_TAG = 0x50485343u; // "CSHP"
+
     sclCollisionShape() = default;
     sclCollisionShape(const sclCollisionShape&) = delete;
     sclCollisionShape& operator=(const sclCollisionShape&) = delete;

@@ -22,6 +22,7 @@
 #include "ssfCoSurfacePosition.h"
 #include "ssfMeshElement.h"
 #include "ssfPlanarMeshFactory.h"
+#include "ssfSOExpand.h"
 #include "ssfSOInfo.h"
 #include "ssfSOPatternFill.h"
 
@@ -247,6 +248,8 @@ ssfSurfaceOperation* ssfSurfaceManager::CreateSurfaceOperation(s32 type)
     {
     case ssfESurfaceType_SO_PATTERNFILL:
         return OX_NEW(E_POOL_SIM) ssfSOPatternFill();
+    case ssfESurfaceType_SO_EXPAND:
+        return OX_NEW(E_POOL_SIM) ssfSOExpand();
     default:
         return nullptr;
     }
@@ -274,8 +277,19 @@ bool ssfSurfaceManager::EnsureSurfaceOperation(ssfSurfaceOperation*& slot, s32 t
 
 ssfSOInfo* ssfSurfaceManager::CreateSOInfo(s32 type)
 {
-    (void)type; // no record class is built for any kind here
-    return nullptr;
+    switch (type)
+    {
+    case ssfESOInfoType_PATTERNFILL:
+        return OX_NEW(E_POOL_SIM) ssfSOInfoPatternFill();
+    case ssfESOInfoType_EXPAND:
+        return OX_NEW(E_POOL_SIM) ssfSOInfoExpand();
+    case ssfESOInfoType_EXPANDSOURCE:
+        return OX_NEW(E_POOL_SIM) ssfSOInfoExpandSource();
+    case ssfESOInfoType_BRUSH:
+        return OX_NEW(E_POOL_SIM) ssfSOInfoBrush();
+    default:
+        return nullptr;
+    }
 }
 
 void ssfSurfaceManager::DestroySOInfo(ssfSOInfo* info)

@@ -1,16 +1,50 @@
 #pragma once
 // Base of the computed surfaces (pattern fill, expansion, brush): the owner's
-// index, flag, owner object and parameter record around an ssfSurface.
+// index, flag, owner object, parameter record and layout link around an ssfSurface.
 #include "ssfSurface.h"
 
 class ceEntity;
+class sltLayoutDefinition;
+class sltLayoutEntry;
 class ssfSOInfo;
+
+// The carpet-pattern entries of a layout definition that an operation lays over
+// its outline: the main one and the others in laying order.
+class ssfSurfaceOperationLink
+{
+public:
+    ssfSurfaceOperationLink() = default;
+    virtual ~ssfSurfaceOperationLink() = default;
+    ssfSurfaceOperationLink(const ssfSurfaceOperationLink&) = delete;
+    ssfSurfaceOperationLink& operator=(const ssfSurfaceOperationLink&) = delete;
+
+    // Clears the target and the main entry.
+    void Reset()
+    {
+        m_pTarget = nullptr;
+        m_pMainEntry = nullptr;
+    }
+    // True when a main entry was found. The main entry is the last carpet entry
+    // without new points, else the first carpet entry; FUNDAMENT entries are
+    // appended to the list, the other carpet entries put at its front.
+    bool Collect(sltLayoutDefinition* definition);
+
+    sltLayoutDefinition* m_pTarget = nullptr;
+    sltLayoutEntry* m_pMainEntry = nullptr;
+    oxVector<sltLayoutEntry*> m_vpEntries;
+};
 
 class ssfSurfaceOperation : public ssfSurface
 {
 public:
     ssfSurfaceOperation() = default;
-    ~ssfSurfaceOperation() override = default;
+    // The link record goes with the operation.
+    ~ssfSurfaceOperation() override;
+    ssfSurfaceOperation(const ssfSurfaceOperation&) = delete;
+    ssfSurfaceOperation& operator=(const ssfSurfaceOperation&) = delete;
+
+    // Deletes the link record.
+    bool Destroy() override;
 
     // SURFACEOPERATION (10) only.
     bool IsKindOf(s32 type) const override { return type == ssfESurfaceType_SURFACEOPERATION; }
@@ -31,6 +65,10 @@ public:
         (void)candidates;
         (void)entity;
     }
+    // Links the definition's carpet-pattern entries; false, with no link kept,
+    // when it has none (or for a null definition).
+    virtual bool LinkTo(sltLayoutDefinition* definition);
+    virtual ssfSurfaceOperationLink* GetLink() const { return m_pLink; }
     virtual void OnFill(void* unused, void* output)
     {
         (void)unused;
@@ -55,4 +93,5 @@ private:
     bool m_bFlag = false;
     void* m_pOwner = nullptr;
     ssfSOInfo* m_pInfo = nullptr; // not owned
+    ssfSurfaceOperationLink* m_pLink = nullptr;
 };

@@ -1,37 +1,15 @@
 #pragma once
-// The kinds of surfaces and of surface-operation parameter records.
+// The kinds of surfaces and of surface-operation parameter records, with their
+// text tables (design files and scripts name them without the prefix).
+#include "oxEnumText.h"
 #include "oxTypes.h"
 
-enum ssfESurfaceType : s32
-{
-    ssfESurfaceType_PLANE = 0,
-    ssfESurfaceType_ZONE = 1,
-    ssfESurfaceType_PLACEMENTSURFACE = 2,
-    ssfESurfaceType_PLACEMENTBUILDING = 3,
-    ssfESurfaceType_PLACEMENTROAD = 4,
-    ssfESurfaceType_PLACEMENTZONE = 5,
-    ssfESurfaceType_ROAD = 6,
-    ssfESurfaceType_BUILDINGMAP = 7,
-    ssfESurfaceType_ROADMAP = 8,
-    ssfESurfaceType_MULTILINES = 9,
-    ssfESurfaceType_SURFACEOPERATION = 10,
-    ssfESurfaceType_SO_PATTERNFILL = 11,
-    ssfESurfaceType_SO_EXPAND = 12,
-    ssfESurfaceType_PROJECT = 13,
-    ssfESurfaceType_SO_EXPANDSOURCE = 14,
-    ssfESurfaceType_VERTEXBUFFER = 15,
-    ssfESurfaceType_MESH = 16,
-    ssfESurfaceType_PLACEMENTROUTE = 17,
-    ssfESurfaceType_SO_BRUSH = 18,
-    ssfESurfaceType_MULTIBUS = 19,
-    ssfESurfaceType_MULTIMETRO = 20,
-};
+OX_ENUM(ssfESurfaceType, ssfESurfaceType_PLANE = 0, ssfESurfaceType_ZONE, ssfESurfaceType_PLACEMENTSURFACE,
+        ssfESurfaceType_PLACEMENTBUILDING, ssfESurfaceType_PLACEMENTROAD, ssfESurfaceType_PLACEMENTZONE,
+        ssfESurfaceType_ROAD, ssfESurfaceType_BUILDINGMAP, ssfESurfaceType_ROADMAP, ssfESurfaceType_MULTILINES,
+        ssfESurfaceType_SURFACEOPERATION, ssfESurfaceType_SO_PATTERNFILL, ssfESurfaceType_SO_EXPAND,
+        ssfESurfaceType_PROJECT, ssfESurfaceType_SO_EXPANDSOURCE, ssfESurfaceType_VERTEXBUFFER, ssfESurfaceType_MESH,
+        ssfESurfaceType_PLACEMENTROUTE, ssfESurfaceType_SO_BRUSH, ssfESurfaceType_MULTIBUS, ssfESurfaceType_MULTIMETRO)
 
-enum ssfESOInfoType : s32
-{
-    ssfESOInfoType_NONE = 0,
-    ssfESOInfoType_PATTERNFILL = 1,
-    ssfESOInfoType_EXPAND = 2,
-    ssfESOInfoType_EXPANDSOURCE = 3,
-    ssfESOInfoType_BRUSH = 4,
-};
+OX_ENUM(ssfESOInfoType, ssfESOInfoType_NONE = 0, ssfESOInfoType_PATTERNFILL, ssfESOInfoType_EXPAND,
+        ssfESOInfoType_EXPANDSOURCE, ssfESOInfoType_BRUSH)

@@ -4,6 +4,7 @@
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "ssfSaveIO.h"
 #include "ssfSurfaceManager.h"
 #include "ssfTessellation.h"
 #include "ssfVertexBuffer.h"
@@ -22,33 +23,7 @@ f32 HorizontalDistance(const P3f& a, const P3f& b)
 // chunk's bytes is refused.
 bool SerializeVertices(oxStreamIO& stream, cbSerializeTag& tag, oxVector<P3f>& vertices)
 {
-    u32 count = (u32)vertices.size();
-    if (stream.SerializeU32(count) != 1)
-    {
-        OX_ERROR(kSaveModule, "ssfVertexBuffer::Serialize: the vertex count is missing");
-        return false;
-    }
-    if (stream.IsLoading())
-    {
-        const u32 inChunk = tag.GetBytesLeft();
-        const u32 inStream = stream.GetBytesLeft();
-        const u32 left = inChunk < inStream ? inChunk : inStream;
-        if (count > ssfTessellation::E_MAX_POINTS || (left != 0xFFFFFFFFu && (u64)count * 12u > left))
-        {
-            OX_ERROR(kSaveModule,
-                     "ssfVertexBuffer::Serialize: %u vertices do not fit 16-bit indices or the %u bytes left", count,
-                     left);
-            return false;
-        }
-        vertices.assign(count, P3f(0.0f, 0.0f, 0.0f));
-    }
-    for (P3f& p : vertices)
-        if (stream.SerializeF32(p.x) != 1 || stream.SerializeF32(p.y) != 1 || stream.SerializeF32(p.z) != 1)
-        {
-            OX_ERROR(kSaveModule, "ssfVertexBuffer::Serialize: the vertices are cut short");
-            return false;
-        }
-    return true;
+    return ssfSerializePoints(stream, tag, vertices, ssfTessellation::E_MAX_POINTS, "ssfVertexBuffer::Serialize");
 }
 
 struct TriangleHeights

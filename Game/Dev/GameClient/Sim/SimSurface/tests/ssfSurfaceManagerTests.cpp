@@ -152,8 +152,12 @@ TEST_F(SurfaceManagerTest, FactoriesAndOperationSlots)
 {
     EXPECT_EQ(nullptr, m_pSurfaces->CreateSOInfo(0));
     EXPECT_EQ(nullptr, m_pSurfaces->CreateSOInfo(5));
-    for (s32 type : {0, 10, 12, 13, 14, 15, 18, 99})
+    for (s32 type : {0, 10, 13, 14, 15, 18, 99})
         EXPECT_EQ(nullptr, m_pSurfaces->CreateSurfaceOperation(type)) << type;
+    ssfSurfaceOperation* expand = m_pSurfaces->CreateSurfaceOperation(ssfESurfaceType_SO_EXPAND);
+    ASSERT_NE(nullptr, expand);
+    EXPECT_EQ(ssfESurfaceType_SO_EXPAND, expand->GetType());
+    m_pSurfaces->DestroySurfaceOperation(expand);
     m_pSurfaces->DestroySurfaceOperation(nullptr);
     m_pSurfaces->DestroySOInfo(nullptr);
 
@@ -376,7 +380,7 @@ TEST_F(SurfaceManagerTest, GoldenOperationChunks)
     auto other = NewWriter();
     {
         cbSerializeTag tag(*other, 1);
-        u32 type = ssfESurfaceType_SO_EXPAND;
+        u32 type = ssfESurfaceType_SO_BRUSH;
         other->SerializeU32(type);
         u32 payload = 0xABCDEF01u;
         other->SerializeU32(payload);

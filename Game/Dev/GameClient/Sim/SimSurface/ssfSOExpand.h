@@ -1,0 +1,74 @@
+#pragma once
+// The expand operation: it keeps its outline as one planar part, its
+// sub-operations (owned), sources and candidates; its compute produces nothing
+// and answers false.
+#include "ssfPlanarPart.h"
+#include "ssfSurfaceOperation.h"
+
+class sclCollisionShape;
+class ssfVertexBuffer;
+
+// What one compute produces: vertex buffers (owned by the receiver) and the flag
+// copied into the sub-operations made from them.
+struct ssfExpandResult
+{
+    oxVector<ssfVertexBuffer*> m_vVertexBuffers;
+    bool m_bFlag = false;
+};
+
+class ssfSOExpand : public ssfSurfaceOperation
+{
+public:
+    enum : u16
+    {
+        E_CHUNK_VERSION = 3,
+    };
+
+    ssfSOExpand();
+    // The sub-operations still listed are destroyed.
+    ~ssfSOExpand() override;
+
+    bool Create(const oxVector<P3f>& outline) override;
+    // Destroys the sub-operations and forgets the sources.
+    bool Destroy() override;
+    const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpParts; }
+    const ssfPolygon& GetOutline() override { return m_OutlinePart.GetOutline(); }
+    const oxVector<P3f>& GetVertices() override { return m_OutlinePart.GetVertices(); }
+    ssfESurfaceType GetType() const override { return ssfESurfaceType_SO_EXPAND; }
+    bool IsKindOf(s32 type) const override
+    {
+        return type == ssfESurfaceType_SO_EXPAND || ssfSurfaceOperation::IsKindOf(type);
+    }
+    // Chunk version 3: the outline part; the sub-operation and source references
+    // are written as empty lists and skipped on loading.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
+    s32 GetIndexCount() const override { return 1; }
+    u32 GetSubOperationCount() const override { return (u32)m_vpSubOperations.size(); }
+    ssfSurfaceOperation* GetSubOperation(u32 index) const override
+    {
+        return index < m_vpSubOperations.size() ? m_vpSubOperations[index] : nullptr;
+    }
+    void SetSubOperation(ssfSurfaceOperation* operation);
+    // Destroys the current sub-operations the new list does not hold, then takes the list.
+    void SetSubOperations(const oxVector<ssfSurfaceOperation*>& operations);
+    // Produces nothing in this form: false.
+    virtual bool Compute(const oxVector<ssfSurface*>& sources, const oxVector<sclCollisionShape*>& candidates,
+                         ssfSOInfo* subInfo, ssfExpandResult& result);
+
+    void EnableCompute(bool enable) { m_bComputeEnabled = enable; }
+    bool IsComputeEnabled() const { return m_bComputeEnabled; }
+    void SetSources(const oxVector<ssfSurface*>& sources) { m_vpSources = sources; }
+    void SetCandidates(const oxVector<sclCollisionShape*>& candidates) { m_vpCandidates = candidates; }
+    const oxVector<ssfSurface*>& GetSources() const { return m_vpSources; }
+    const oxVector<sclCollisionShape*>& GetCandidates() const { return m_vpCandidates; }
+
+private:
+    void DestroySubOperations();
+
+    bool m_bComputeEnabled = false;
+    ssfPlanarPart m_OutlinePart;
+    oxVector<ssfSurfacePart*> m_vpParts;
+    oxVector<ssfSurfaceOperation*> m_vpSubOperations;
+    oxVector<sclCollisionShape*> m_vpCandidates;
+    oxVector<ssfSurface*> m_vpSources;
+};
