@@ -59,7 +59,7 @@ void AddJobs(scFirmTypeStats& record, u32 total, u32 occupied, u32 available)
     record.m_uNbAvailableJobs += available;
 }
 
-// Counts a layer in one of the maps; true when it did.
+// Counts a layer in one of the maps and marks that the firm has an entry there.
 void CountLayer(scFirmTypeStats::SensitivityCounts& counts, const oxFixedString& layer, bool& any)
 {
     ++counts[layer];

@@ -340,6 +340,20 @@ TEST_F(FirmPass, Counts)
              EXPECT_EQ(1u, all.m_uNbBenefitFirms);
              EXPECT_DOUBLE_EQ(140.0, all.m_dAvgBalance);
          }},
+        {"a job provider with vacancies: a workers problem in the type only",
+         [this] {
+             Building b;
+             b.jobs = {3};
+             NewFirm({0}, 1, 5.0, 1.0f, 1, b);
+             scBudgetAgentReads::s_Get().m_pfnHasVacantJob = [](ceComponent*) { return true; };
+         },
+         [](const scFirmTypeStats& type, const scFirmTypeStats& all) {
+             EXPECT_EQ(1u, type.m_uNbFirmsWithWorkersProblems);
+             EXPECT_EQ(0u, all.m_uNbFirmsWithWorkersProblems);
+             EXPECT_EQ(3u, type.m_uNbTotalJobs);
+             EXPECT_EQ(3u, type.m_uNbAvailableJobs);
+             EXPECT_EQ(3u, all.m_uNbTotalJobs);
+         }},
         {"the economic check after E turns of losses, and the resource problems",
          [this] {
              NewFirm({0}, 1, -10.0, -5.0f, 3);
@@ -369,6 +383,7 @@ TEST_F(FirmPass, Counts)
         AddType("Shop");
         ceTestWorld::DestroyEntities(m_vEntities);
         scBudgetAgentReads::s_Get().m_pfnProblemCounts = nullptr;
+        scBudgetAgentReads::s_Get().m_pfnHasVacantJob = nullptr;
         c.make();
         Pass();
         c.check(*Stats().GetFirmType(0), Stats().GetAllFirms());
