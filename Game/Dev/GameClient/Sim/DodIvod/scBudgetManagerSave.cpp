@@ -178,6 +178,13 @@ bool scBudgetManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
         {
             OX_ERROR(kSaveModule, "scBudgetManager::SceneSerialize: %s (version %u)", what, (u32)version);
             tag.Skip();
+            // The lists read so far are dropped, and the archive forgets their slots.
+            for (oxVector<ceComponent*>* loaded :
+                 {&m_oLoaded.m_vAgents, &m_oLoaded.m_vPrivate, &m_oLoaded.m_vInBusiness, &m_oLoaded.m_vBankrupt,
+                  &m_oLoaded.m_vBlueprint})
+                for (ceComponent*& slot : *loaded)
+                    save.CancelPending(&slot);
+            m_oLoaded = LoadedLists();
         }
         return false;
     };
