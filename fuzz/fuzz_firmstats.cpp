@@ -1,7 +1,7 @@
 // Save chunks of the firm statistics and of the budget manager. The first byte picks
 // the reader: 0 one firm type's statistics, 1 the firm statistics with their tax
-// rate map, 2 the budget manager's chunk. The rest is the chunk. What reads is
-// written again and must read back to the same bytes.
+// rate map, 2 the budget manager's chunk. The rest is the chunk. The first two,
+// when they read, are written again and must read back to the same bytes.
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -46,30 +46,6 @@ void FuzzFirmSetUp()
     tfFuzzWriteFile("Data/Design/Budget/City.xml", kFuzzFirmCityDesign, std::strlen(kFuzzFirmCityDesign));
 }
 
-std::shared_ptr<oxStreamBin> FuzzFirmReader(const void* bytes, u32 size)
-{
-    auto stream = std::make_shared<oxStreamBin>();
-    if (size)
-        stream->CopyFromBuffer(bytes, size);
-    stream->Seek(0, oxStream::E_SEEK_BEGIN);
-    stream->SetSerializeMode(oxStreamIO::E_IO_READ);
-    return stream;
-}
-
-template <class Serialize>
-void FuzzFirmRoundTrip(Serialize serialize)
-{
-    oxStreamBin first;
-    first.SetSerializeMode(oxStreamIO::E_IO_WRITE);
-    TF_FUZZ_CHECK(serialize(first));
-    auto in = FuzzFirmReader(first.GetBuffer(), first.GetSize());
-    TF_FUZZ_CHECK(serialize(*in));
-    oxStreamBin second;
-    second.SetSerializeMode(oxStreamIO::E_IO_WRITE);
-    TF_FUZZ_CHECK(serialize(second));
-    TF_FUZZ_CHECK(first.GetSize() == second.GetSize());
-    TF_FUZZ_CHECK(std::memcmp(first.GetBuffer(), second.GetBuffer(), first.GetSize()) == 0);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -81,20 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     cmRegistrySet registries;
     FuzzFirmCommands commands;
-    auto stream = FuzzFirmReader(data + 1, (u32)(size - 1));
+    auto stream = tfFuzzReadStream(data + 1, size - 1);
     const u8 reader = data[0] % 3;
     if (reader == 0)
-    {
-        scFirmTypeStats record;
-        if (record.Serialize(*stream))
-            FuzzFirmRoundTrip([&](oxStreamIO& s) { return record.Serialize(s); });
-    }
+        tfFuzzSectionRoundTrip<scFirmTypeStats>(*stream);
     else if (reader == 1)
-    {
-        scFirmsStats stats;
-        if (stats.Serialize(*stream))
-            FuzzFirmRoundTrip([&](oxStreamIO& s) { return stats.Serialize(s); });
-    }
+        tfFuzzSectionRoundTrip<scFirmsStats>(*stream);
     else
     {
         scBudgetManager budget;

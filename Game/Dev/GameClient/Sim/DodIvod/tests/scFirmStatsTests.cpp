@@ -252,6 +252,7 @@ TEST_F(FirmTypes, BeyondTheTwentiethHasNoPropertyPath)
     EXPECT_NE(nullptr, Stats().GetProperty("FirmType/Index19/NbFirm"));
     EXPECT_EQ(nullptr, Stats().GetProperty("FirmType/Index20/NbFirm"));
     EXPECT_NE(nullptr, Stats().GetProperty("AllFirms/GraphFDR_AvgMargin/GraphFDR/Spread"));
+    EXPECT_NE(nullptr, m_pBudget->GetProperty("FirmsStats/FirmType/Index19/NbFirm"));
     StartScripts("FIRMS = { State = { T20 = {} } }");
     Stats().WriteLuaState();
     EXPECT_EQ("7", Eval("FIRMS.State.T20.NbFirm"));
