@@ -1,7 +1,8 @@
 // Save chunks of the firm statistics and of the budget manager. The first byte picks
 // the reader: 0 one firm type's statistics, 1 the firm statistics with their tax
 // rate map, 2 the budget manager's chunk. The rest is the chunk. The first two,
-// when they read, are written again and must read back to the same bytes.
+// when they read, are written again and must read back to the same bytes (the firm
+// statistics without the types of an old list, which a finished load replaces).
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -62,7 +63,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (reader == 0)
         tfFuzzSectionRoundTrip<scFirmTypeStats>(*stream);
     else if (reader == 1)
-        tfFuzzSectionRoundTrip<scFirmsStats>(*stream);
+    {
+        scFirmsStats stats;
+        if (stats.Serialize(*stream))
+        {
+            // Old firm type lists are replaced from FIRMS.State when a load finishes.
+            stats.ClearFirmTypes();
+            oxStreamBin first;
+            first.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(stats.Serialize(first));
+            scFirmsStats again;
+            auto in = tfFuzzReadStream(first.GetBuffer(), first.GetSize());
+            TF_FUZZ_CHECK(again.Serialize(*in));
+            oxStreamBin second;
+            second.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(again.Serialize(second));
+            TF_FUZZ_CHECK(first.GetSize() == second.GetSize());
+            TF_FUZZ_CHECK(std::memcmp(first.GetBuffer(), second.GetBuffer(), first.GetSize()) == 0);
+        }
+    }
     else
     {
         scBudgetManager budget;
