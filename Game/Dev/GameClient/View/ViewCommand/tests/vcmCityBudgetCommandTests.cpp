@@ -142,11 +142,30 @@ TEST_F(CityBudgetCommand, ReplayedRecordWithoutSubCommandResetsEveryRate)
     EXPECT_EQ(0.0f, Rate(0));
     EXPECT_EQ(0.0f, Rate(1));
     EXPECT_EQ(0.0f, Salary(2));
-    // A rate without sub-command chooses it, and the property shows the choice.
-    vcmCommandCityBudget profit(&m_Desc);
-    ASSERT_NE(nullptr, profit.GetProperty("PercentTaxOnProfit"));
-    mpProperty* type = profit.GetProperty("InfoType");
-    ASSERT_NE(nullptr, type);
+    // A recorded rate without sub-command chooses it, and the property shows the choice; the
+    // firm type is not recorded, so every type takes the rate.
+    const struct
+    {
+        const char* property;
+        vcmECommandCityBudgetType chosen;
+        f32 firmRate, salary;
+    } recorded[] = {{"PercentTaxOnProfit", vcmECommandCityBudgetType_TAXPERCENTBENEF, 25.0f, 0.0f},
+                    {"PercentTaxOnSalary", vcmECommandCityBudgetType_TAXPERCENTSALARY, 0.0f, 25.0f}};
+    for (const auto& r : recorded)
+    {
+        SCOPED_TRACE(r.property);
+        m_pBudget->SetFirmTypeProfitTaxPercent(0.0f, oxString());
+        m_pBudget->SetTaxOnSalaryPercent(0.0f);
+        vcmCommandCityBudget command(&m_Desc);
+        mpProperty* property = command.GetProperty(r.property);
+        ASSERT_NE(nullptr, property);
+        ASSERT_TRUE(property->GetVariable(&command)->FromString(oxString("25")));
+        EXPECT_TRUE(command.Execute());
+        EXPECT_EQ((s32)r.chosen, command.GetInfoType().GetValue());
+        EXPECT_EQ(r.firmRate, Rate(0));
+        EXPECT_EQ(r.firmRate, Rate(1));
+        EXPECT_EQ(r.salary, Salary(2));
+    }
 }
 
 TEST_F(CityBudgetCommand, CloneAndProperties)
