@@ -42,6 +42,7 @@ void tfFuzzPlayerSeeds(void (*seed)(const char* harness, int number, const std::
 void tfFuzzTransportSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzBudgetSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzBudgetAgentSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzFirmStatsSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCultureSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzPolygonSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCityManagerSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -687,6 +688,7 @@ int main(int argc, char** argv)
     tfFuzzPlayerSeeds(&Seed);
     tfFuzzBudgetSeeds(&Seed);
     tfFuzzBudgetAgentSeeds(&Seed);
+    tfFuzzFirmStatsSeeds(&Seed);
     tfFuzzCultureSeeds(&Seed);
     tfFuzzCityManagerSeeds(&Seed);
     tfFuzzResourceSeeds(&Seed);

@@ -1,6 +1,8 @@
 // Seeds of fuzz_budget: the budget chunks the tests keep as golden files,
 // behind the byte that picks their reader.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tfFuzzSupport.h"
 
@@ -83,5 +85,24 @@ void tfFuzzBudgetAgentSeeds(void (*seed)(const char* harness, int number, const 
     {
         const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/DodIvod/tests/data/") + f.file;
         seed("fuzz_budget_agent", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
+    }
+}
+
+// Seeds of fuzz_firmstats: the firm statistics and budget manager chunks the tests keep
+// as golden files, each behind the byte of its reader.
+void tfFuzzFirmStatsSeeds(void (*seed)(const char* harness, int number, const std::string& bytes))
+{
+    std::vector<std::pair<char, std::string>> files;
+    for (int version = 0; version <= 10; ++version)
+        files.emplace_back(0, "firm_type_stats_v" + std::to_string(version) + ".bin");
+    for (int version = 0; version <= 5; ++version)
+        files.emplace_back(1, "firms_stats_v" + std::to_string(version) + ".bin");
+    for (const char* name : {"v1", "v3", "v6_company", "v7", "v10", "v12"})
+        files.emplace_back(2, std::string("budget_manager_") + name + ".bin");
+    int n = 0;
+    for (const auto& f : files)
+    {
+        const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/DodIvod/tests/data/") + f.second;
+        seed("fuzz_firmstats", n++, std::string(1, f.first) + tfFuzzReadFile(path.c_str()));
     }
 }

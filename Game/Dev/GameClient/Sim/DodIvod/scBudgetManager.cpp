@@ -74,6 +74,11 @@ void scBudgetManager::s_FillPropertySet(mpPropertySet<scBudgetManager>& set)
                     &scBudgetManager::SetMaxBonusProfit, 0);
     set.AddVariable("Budget/City/FirmImmigration/MaxBonusRandom", &scBudgetManager::GetMaxBonusRandom,
                     &scBudgetManager::SetMaxBonusRandom, 0);
+    if (mpPropertySet<scFirmsStats>* firms = scFirmsStats::s_GetPropertySet())
+        set.Aggregate(
+            firms,
+            mpMakeAccessMethod<mpMemberAggregation<scBudgetManager, scFirmsStats>>(&scBudgetManager::m_oFirmsStats),
+            "FirmsStats");
     mpPropertySet<scBudgetAccount>* accounts = sbGetClassPropertySet<scBudgetAccount>();
     if (!accounts)
         return;

@@ -122,6 +122,7 @@ TEST_F(ResourceManagerScore, ScoresOfFirms)
         // The larger of W (5) and Y (3) decides the age.
         {"4 turns old: young", 16, -2.0f, false, {true, 102.0f, true, false, false}},
         {"5 turns old: old", 15, -2.0f, false, {true, 702.0f, false, true, false}},
+        {"3 turns old: old enough to die, young in the score", 17, 40.0f, false, {true, 60.0f, true, false, false}},
         {"created after the clock's turn: young", 25, 0.0f, false, {true, 100.0f, true, false, false}},
     };
     for (const auto& c : cases)
@@ -135,6 +136,8 @@ TEST_F(ResourceManagerScore, ScoresOfFirms)
         EXPECT_EQ(s.young, c.expected.young) << c.what;
         EXPECT_EQ(s.eco, c.expected.eco) << c.what;
         EXPECT_EQ(s.res, c.expected.res) << c.what;
+        // Too young to die only below Y (3) turns.
+        EXPECT_EQ(c.created == -1 || c.created > 17, m_pBudget->IsFirmTooYoungToDie(BudgetOf(agent))) << c.what;
     }
     EXPECT_EQ(m_pLog->CountAsserts(), 0u);
 }
