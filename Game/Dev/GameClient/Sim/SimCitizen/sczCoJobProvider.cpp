@@ -73,7 +73,7 @@ mpProperty* sczCoJobProvider::GetProperty(const char* path)
 namespace
 {
 scuCultureManager* sczJobCultures() { return scuCultureManager::s_FindInstance(); }
-u32 sczRichnessCount() { return sczJobCultures() ? sczJobCultures()->GetNbRichness() : 0u; }
+u32 sczJobRichnessCount() { return sczJobCultures() ? sczJobCultures()->GetNbRichness() : 0u; }
 u32 sczRichnessOfCulture(u32 culture) { return sczJobCultures() ? sczJobCultures()->GetCultureRichness(culture) : 0u; }
 
 // The statistics record of a richness id, or null (an id outside the records).
@@ -169,7 +169,7 @@ bool sczCoJobProvider::OnCreate(ceEntity*, ceEntityPrototype* prototype)
         return false;
     }
     oxVector<u32>& capacity = m_oWorkerCapacityPerRichness.GetValues();
-    capacity.resize(sczRichnessCount(), 0u);
+    capacity.resize(sczJobRichnessCount(), 0u);
     const oxVector<u32>& maxima = m_pPrototype->GetMaxJobValues();
     for (u32 i = 0; i < (u32)maxima.size(); ++i)
     {
@@ -193,7 +193,7 @@ void sczCoJobProvider::RegisterJobs()
 {
     if (m_bRegisteredInStatistics)
         return;
-    const u32 count = sczRichnessCount();
+    const u32 count = sczJobRichnessCount();
     for (u32 i = 0; i < count; ++i)
     {
         const u32 m = SectionMaxByCulture(i);
@@ -223,7 +223,7 @@ void sczCoJobProvider::UnregisterJobs()
 {
     if (!m_bRegisteredInStatistics)
         return;
-    const u32 count = sczRichnessCount();
+    const u32 count = sczJobRichnessCount();
     for (u32 i = 0; i < count; ++i)
     {
         const u32 m = SectionMaxByCulture(i);
@@ -525,7 +525,7 @@ bool sczCoJobProvider::HasFreeJobForCulture(u32 culture) const
 
 bool sczCoJobProvider::HasFreeJob() const
 {
-    const u32 count = sczRichnessCount();
+    const u32 count = sczJobRichnessCount();
     for (u32 r = 1; r <= count; ++r)
         if (HasFreeJobForRichness(r))
             return true;

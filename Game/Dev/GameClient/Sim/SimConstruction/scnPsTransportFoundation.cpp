@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr const char* kSectionModule = "SimConstruction";
+constexpr const char* kFoundationSectionModule = "SimConstruction";
 constexpr u32 kElementCount = scnETransportFoundation_Count;
 
 P2f NoLimit() { return P2f(-scnPsTransportFoundation::s_fNoLimit, scnPsTransportFoundation::s_fNoLimit); }
@@ -58,8 +58,9 @@ void ReadRanges(const oxXMLElement* element, const char* name, oxVector<P2f>& ra
         P2f range = ranges[type];
         if (!scnPsTransportFoundation::s_ReadRange(child->GetData(), range))
         {
-            OX_ERROR(kSectionModule, "TransportFoundation %s/%s: <%s> is not two numbers; the default is kept", name,
-                     child->GetName(), child->GetData());
+            OX_ERROR(kFoundationSectionModule,
+                     "TransportFoundation %s/%s: <%s> is not two numbers; the default is kept", name, child->GetName(),
+                     child->GetData());
             continue;
         }
         Order(range);
@@ -85,7 +86,7 @@ bool SerializeList(oxStreamIO& stream, cbSerializeTag& tag, oxVector<T>& list, u
         const u32 left = tag.GetBytesLeft();
         if (left == cbSerializeTag::E_SIZE_UNKNOWN || count > left / entryBytes)
         {
-            OX_ERROR(kSectionModule,
+            OX_ERROR(kFoundationSectionModule,
                      "scnPsTransportFoundation::Serialize : a list of %u entries does not fit the chunk", count);
             return false;
         }
@@ -156,8 +157,8 @@ bool scnPsTransportFoundation::Create(oxXML* document, oxXMLElement* element)
         const unsigned long count = std::strtoul(child->GetData(), &end, 10);
         if (end == child->GetData() || count > 0xFFFFFFFFul)
         {
-            OX_ERROR(kSectionModule, "TransportFoundation Elements/%s: <%s> is no count; 0 is used", child->GetName(),
-                     child->GetData());
+            OX_ERROR(kFoundationSectionModule, "TransportFoundation Elements/%s: <%s> is no count; 0 is used",
+                     child->GetName(), child->GetData());
             m_vElements[type] = 0;
             continue;
         }
@@ -186,7 +187,7 @@ bool scnPsTransportFoundation::Serialize(oxStreamIO& stream)
         const bool ok = iterator.IsValid() && iterator.SerializeAll(stream, loading ? 0 : 3);
         if (!ok && loading)
         {
-            OX_ERROR(kSectionModule, "scnPsTransportFoundation::Serialize : damaged property chunk");
+            OX_ERROR(kFoundationSectionModule, "scnPsTransportFoundation::Serialize : damaged property chunk");
             tag.Skip();
         }
         if (ok && loading)
@@ -250,7 +251,7 @@ bool scnPsTransportFoundation::Serialize(oxStreamIO& stream)
         before.Seek(0, oxStream::E_SEEK_BEGIN);
         before.SetSerializeMode(oxStreamIO::E_IO_READ);
         Serialize(before);
-        OX_ERROR(kSectionModule,
+        OX_ERROR(kFoundationSectionModule,
                  "scnPsTransportFoundation::Serialize : damaged TRANSPORTFOUNDATION section (version %u)", version);
         tag.Skip();
         return false;
