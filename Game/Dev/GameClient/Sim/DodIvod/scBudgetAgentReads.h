@@ -22,6 +22,8 @@ struct scBudgetAgentReads
     typedef bool (*CompanyMembersFn)(ceComponent* company, oxVector<ceEntity*>& members);
     typedef ceComponent* (*CompanyOfAgentFn)(ceComponent* companyAgent);
     typedef bool (*ProblemCountsFn)(ceEntity* entity, u32& overProduced, u32& underSupplied, u32& flagged);
+    typedef s32 (*ConstructionStateFn)(ceEntity* entity);
+    typedef bool (*VacantJobFn)(ceComponent* jobProvider);
 
     // The money value of the produced flows of the entity's resource agent. Empty: 0.
     ResourceValueFn m_pfnProducedValue = nullptr;
@@ -49,6 +51,12 @@ struct scBudgetAgentReads
     // over-produced types, its required flows of heavily under-produced types and its
     // flows with the problem flag; false without a resource agent. Empty: false.
     ProblemCountsFn m_pfnProblemCounts = nullptr;
+    // The construction state of the entity's construction state component (type 14),
+    // -1 without one. Empty: -1.
+    ConstructionStateFn m_pfnConstructionState = nullptr;
+    // The job provider still has a vacant job for some richness level while its
+    // building is in business. Empty: false.
+    VacantJobFn m_pfnHasVacantJob = nullptr;
 
     f64 GetProducedValue(ceEntity* entity) const { return m_pfnProducedValue ? m_pfnProducedValue(entity) : 0.0; }
     f64 GetRequiredValue(ceEntity* entity) const { return m_pfnRequiredValue ? m_pfnRequiredValue(entity) : 0.0; }
@@ -82,6 +90,12 @@ struct scBudgetAgentReads
     {
         return m_pfnCompanyOfAgent ? m_pfnCompanyOfAgent(companyAgent) : nullptr;
     }
+
+    s32 GetConstructionState(ceEntity* entity) const
+    {
+        return m_pfnConstructionState ? m_pfnConstructionState(entity) : -1;
+    }
+    bool HasVacantJob(ceComponent* jobProvider) const { return m_pfnHasVacantJob && m_pfnHasVacantJob(jobProvider); }
 
     // The three counts are 0 whenever the answer is false.
     bool GetProblemCounts(ceEntity* entity, u32& overProduced, u32& underSupplied, u32& flagged) const

@@ -419,6 +419,12 @@ void sczSetJobsOpenOf(ceComponent* component, bool open)
         provider->SetBankrupt(!open);
 }
 
+bool sczHasVacantJobOf(ceComponent* component)
+{
+    const auto* provider = dynamic_cast<const sczCoJobProvider*>(component);
+    return provider && provider->HasFreeJob();
+}
+
 void sczJobStateChangedOf(ceComponent* component, s32 oldState, s32 newState)
 {
     if (auto* provider = dynamic_cast<sczCoJobProvider*>(component))
@@ -431,6 +437,7 @@ void sczCoJobProvider::s_InstallBudgetReads()
     scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     reads.m_pfnWorkerCount = &sczWorkerCountOf;
     reads.m_pfnSetJobsOpen = &sczSetJobsOpenOf;
+    reads.m_pfnHasVacantJob = &sczHasVacantJobOf;
     scnConstructionReads::s_Get().m_pfnJobStateChanged = &sczJobStateChangedOf;
 }
 

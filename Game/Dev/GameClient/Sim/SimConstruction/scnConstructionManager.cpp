@@ -78,6 +78,14 @@ void SetDeterioration(ceEntity* entity, s32 state)
         construction->SetDeteriorationState(state);
 }
 
+s32 ConstructionStateOf(ceEntity* entity)
+{
+    auto* construction =
+        entity ? static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE))
+               : nullptr;
+    return construction ? construction->GetState() : -1;
+}
+
 // A zone-grown building outside any company starts its demolition.
 bool DestroyZoneBuilding(ceEntity* entity)
 {
@@ -119,6 +127,8 @@ bool scnConstructionManager::Init()
         budget.m_pfnSetDeterioration = &SetDeterioration;
     if (!budget.m_pfnDestroyZoneBuilding)
         budget.m_pfnDestroyZoneBuilding = &DestroyZoneBuilding;
+    if (!budget.m_pfnConstructionState)
+        budget.m_pfnConstructionState = &ConstructionStateOf;
     scCityAccountReads& account = scCityAccountReads::s_Get();
     if (!account.m_pfnZoneUpkeep)
         account.m_pfnZoneUpkeep = &ZoneUpkeep;
@@ -132,6 +142,8 @@ bool scnConstructionManager::Exit()
         budget.m_pfnSetDeterioration = nullptr;
     if (budget.m_pfnDestroyZoneBuilding == &DestroyZoneBuilding)
         budget.m_pfnDestroyZoneBuilding = nullptr;
+    if (budget.m_pfnConstructionState == &ConstructionStateOf)
+        budget.m_pfnConstructionState = nullptr;
     scCityAccountReads& account = scCityAccountReads::s_Get();
     if (account.m_pfnZoneUpkeep == &ZoneUpkeep)
         account.m_pfnZoneUpkeep = nullptr;

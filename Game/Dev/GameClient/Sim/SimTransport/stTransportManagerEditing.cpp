@@ -19,7 +19,7 @@ using namespace stNetworkUpdate;
 
 namespace
 {
-const char* const kChannel = "SimTransport";
+const char* const kEditingChannel = "SimTransport";
 
 void PlacePlug(stConnectorPlug* plug, const P3f& position, const P2f& side)
 {
@@ -230,7 +230,7 @@ bool stTransportManager::SplitOverlaps(stCoTransportLine* line, oxVector<stCoTra
     {
         // Reported once per update; the piece yields nothing.
         if (!m_bSplitCapReported)
-            OX_ERROR(kChannel, "stTransportManager: overlap splitting stopped at depth %d", depth);
+            OX_ERROR(kEditingChannel, "stTransportManager: overlap splitting stopped at depth %d", depth);
         m_bSplitCapReported = true;
         return false;
     }
