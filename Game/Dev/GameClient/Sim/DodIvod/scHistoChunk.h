@@ -3,6 +3,9 @@
 // copy that replaces the record only when the whole chunk was good. Whatever a
 // chunk holds beyond the fields its version defines is skipped; a damaged or
 // newer chunk is reported as what and skipped.
+#include <algorithm>
+#include <initializer_list>
+
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
@@ -26,4 +29,11 @@ bool scHistoSerializeChunk(oxStreamIO& stream, T& object, u16 current, const cha
     }
     object = read;
     return true;
+}
+
+// The values in order; false at the first that fails.
+inline bool scHistoSerializeU32s(oxStreamIO& stream, std::initializer_list<u32*> values)
+{
+    return std::all_of(values.begin(), values.end(),
+                       [&stream](u32* value) { return stream.SerializeU32(*value) == 1; });
 }

@@ -40,13 +40,6 @@ const scSatisfactionField k_SatisfactionFields[] = {
     {"Taxes", &scHistoCitizenSatisfaction::Taxes},
 };
 
-bool SerializeU32s(oxStreamIO& stream, std::initializer_list<u32*> values)
-{
-    for (u32* value : values)
-        if (stream.SerializeU32(*value) != 1)
-            return false;
-    return true;
-}
 } // namespace
 
 bool scHistoSerializeLayers(oxStreamIO& stream, std::vector<scHistoLayerValue>& layers)
@@ -196,9 +189,9 @@ bool scHistoCitizen::Serialize(oxStreamIO& stream)
             if (v >= 6)
                 ok = ok && scSerializeF64(stream, c.TotalIncomeTax);
             if (v >= 5)
-                ok = ok && SerializeU32s(stream, {&c.NbImmigrantThisTurn, &c.NbImmigrantLastTurn,
-                                                  &c.NbImmigrantTentativesLastTurn, &c.NbEmigrantThisTurn,
-                                                  &c.NbEmigrantLastTurn});
+                ok = ok && scHistoSerializeU32s(stream, {&c.NbImmigrantThisTurn, &c.NbImmigrantLastTurn,
+                                                         &c.NbImmigrantTentativesLastTurn, &c.NbEmigrantThisTurn,
+                                                         &c.NbEmigrantLastTurn});
             if (v >= 4)
                 ok = ok && stream.SerializeU32(c.NbTotalJobSlot) == 1;
             if (v >= 3)
@@ -206,11 +199,11 @@ bool scHistoCitizen::Serialize(oxStreamIO& stream)
             if (v >= 2)
                 ok = ok && stream.SerializeF32(c.PercentReputation) == 1;
             if (v >= 1)
-                ok =
-                    ok &&
-                    SerializeU32s(stream, {&c.NbCitizen, &c.NbAvailableHomeSlot, &c.NbTotalHomeSlot, &c.NbAvailableJobs,
+                ok = ok &&
+                     scHistoSerializeU32s(stream,
+                                          {&c.NbCitizen, &c.NbAvailableHomeSlot, &c.NbTotalHomeSlot, &c.NbAvailableJobs,
                                            &c.NbJobless, &c.NbImmigrantSinceStart, &c.NbEmigrantSinceStart}) &&
-                    stream.SerializeF32(c.PercentJobless) == 1 && c.Satisfaction.Serialize(stream);
+                     stream.SerializeF32(c.PercentJobless) == 1 && c.Satisfaction.Serialize(stream);
             return ok;
         });
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <lauxlib.h>
+
 #include "cbSave.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
@@ -214,6 +216,15 @@ void scHistoCity::PublishToLua(lua_State* state, s32 tableIndex)
     ExportToLua(state, tableIndex);
 }
 
+namespace
+{
+struct scHistoExportCall
+{
+    scHistoCity* m_pCity;
+    int m_iTableRef;
+};
+} // namespace
+
 void scHistoCity::ExportToLua(lua_State* L, s32 tableIndex)
 {
     if (!L)
@@ -221,6 +232,29 @@ void scHistoCity::ExportToLua(lua_State* L, s32 tableIndex)
     const s32 t = scHistoAbsIndex(L, tableIndex);
     if (!lua_istable(L, t))
         return;
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, t);
+    scHistoExportCall call{this, luaL_ref(L, LUA_REGISTRYINDEX)};
+    const int status = lua_cpcall(L, &scHistoCity::s_ExportProtected, &call);
+    if (status != 0)
+    {
+        const char* message = lua_tostring(L, -1);
+        OX_ERROR("SIM", "scHistoCity::ExportToLua : %s", message ? message : "Lua error");
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, call.m_iTableRef);
+    lua_settop(L, top);
+}
+
+int scHistoCity::s_ExportProtected(lua_State* L)
+{
+    auto* call = static_cast<scHistoExportCall*>(lua_touserdata(L, 1));
+    lua_rawgeti(L, LUA_REGISTRYINDEX, call->m_iTableRef);
+    call->m_pCity->ExportInto(L, lua_gettop(L));
+    return 0;
+}
+
+void scHistoCity::ExportInto(lua_State* L, s32 t)
+{
     const int top = lua_gettop(L);
     scHistoStep& step = m_pCurrentStep ? *m_pCurrentStep : m_oStep;
 

@@ -68,7 +68,8 @@ public:
     bool Update(u32 turn, u32 step);
     // The current step into the table: "CitizenAll", "CitizenRichness", "AllFirms",
     // "TouristAll", "TouristGem", "Money", "Bonus", then "Globals". Sub-tables are
-    // reused when present. Nothing without a Lua state.
+    // reused when present. Nothing without a Lua state. A Lua error raised by a
+    // script's table (a metamethod) ends the export and is logged.
     void ExportToLua(lua_State* state, s32 tableIndex);
     // Chunk version 1: the current step, the turn counters, the turn list. False when
     // the chunk, the stream or an element fails.
@@ -99,6 +100,9 @@ private:
     void GatherTourists();
     void GatherMoney();
     void GatherFirms();
+    // The export itself, run protected by ExportToLua.
+    void ExportInto(lua_State* state, s32 table);
+    static int s_ExportProtected(lua_State* state);
     // The city account's category, looked up again at each use; null when absent.
     const scBudgetAccount* CityAccount() const;
     f64 CategoryTotal(ECategory category) const;

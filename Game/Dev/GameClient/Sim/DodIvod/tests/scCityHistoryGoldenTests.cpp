@@ -35,10 +35,10 @@ protected:
         step.CitizenRichness[0].NbCitizen = 12;
         step.CitizenRichness[1].TotalIncomeTax = 8.75;
         step.FirmsType.resize(2);
-        step.FirmsType[0].NbFirm = 3;
-        step.FirmsType[1].NbZAC = 2;
-        step.FirmsAll.NbZAC = 5;
-        step.FirmsAll.Sales = 125.5;
+        step.FirmsType[0].m_uNbFirm = 3;
+        step.FirmsType[1].m_uNbZAC = 2;
+        step.FirmsAll.m_uNbZAC = 5;
+        step.FirmsAll.m_dSales = 125.5;
     }
     template <class T>
     static void List(oxStreamIO& s, std::vector<T> items)
@@ -87,7 +87,7 @@ protected:
                 if (v <= 2)
                 {
                     scHistoFirm excess;
-                    excess.NbZAC = 999;
+                    excess.m_uNbZAC = 999;
                     excess.Serialize(s);
                 }
                 step.FirmsAll.Serialize(s);
@@ -126,7 +126,7 @@ TEST_F(CityHistoryGolden, TheHistoryChunkRoundTripsByteForByte)
     const scHistoStep& step = *loaded.GetCurrentStep();
     EXPECT_STREQ("wood", step.Resource[0].ResourceName.c_str());
     EXPECT_EQ(12.5f, *step.CitizenAll.Satisfaction.FindLayer("Noise"));
-    EXPECT_EQ(2u, step.FirmsType[1].NbZAC);
+    EXPECT_EQ(2u, step.FirmsType[1].m_uNbZAC);
     EXPECT_EQ(2u, loaded.GetGlobals().CurrentStep);
     ASSERT_EQ(1u, loaded.GetTurns().size());
     EXPECT_EQ(3u, loaded.GetTurns()[0].TurnNumber);
@@ -158,11 +158,11 @@ TEST_F(CityHistoryGolden, OlderStepsDropTheirExcessAndVersionZeroKeepsTheFirms)
             [&](oxStreamIO& s) {
                 scHistoCity city;
                 city.Init();
-                city.GetCurrentStep()->FirmsAll.NbZAC = 77;
+                city.GetCurrentStep()->FirmsAll.m_uNbZAC = 77;
                 city.GetCurrentStep()->FirmsType.resize(1);
                 EXPECT_TRUE(city.Serialize(s));
                 const scHistoStep& step = *city.GetCurrentStep();
-                EXPECT_EQ(c.firmsAll, step.FirmsAll.NbZAC);
+                EXPECT_EQ(c.firmsAll, step.FirmsAll.m_uNbZAC);
                 EXPECT_EQ(c.firmTypes, step.FirmsType.size());
                 ASSERT_EQ(2u, step.CitizenRichness.size());
                 EXPECT_EQ(12u, step.CitizenRichness[0].NbCitizen);

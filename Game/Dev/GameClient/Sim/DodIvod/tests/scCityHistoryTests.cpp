@@ -202,7 +202,7 @@ TEST_F(CityHistoryHistory, PathsStopAtTheEndsOfTheirLists)
     ASSERT_TRUE(history.Init());
     scHistoStep& step = *history.GetCityHistory().GetCurrentStep();
     step.FirmsType.resize(2);
-    step.FirmsType[1].NbFirm = 8;
+    step.FirmsType[1].m_uNbFirm = 8;
     step.CitizenRichness.resize(2);
     step.CitizenRichness[1].NbCitizen = 12;
     step.Money.Cash = 250.0;
@@ -266,7 +266,7 @@ TEST_F(CityHistoryHistory, ASecondExportKeepsWhatItDoesNotOverwrite)
         EXPECT_EQ(30.0, scHistoLuaNumber(L(), -1, "NbCitizen"));
         lua_pop(L(), 3);
         EXPECT_EQ(0.0, scHistoLuaNumber(L(), sim, "Globals/CurrentTurn"));
-        EXPECT_EQ(100.0, scHistoLuaNumber(L(), sim, "TouristAll/TouristSatisfaction/Park") + 100.0);
+        EXPECT_EQ(0.0, scHistoLuaNumber(L(), sim, "TouristAll/TouristSatisfaction/Park"));
         EXPECT_FALSE(std::isnan(scHistoLuaNumber(L(), sim, "AllFirms/NbFirm")));
         EXPECT_FALSE(std::isnan(scHistoLuaNumber(L(), sim, "CitizenAll/CitizenSatisfaction/Global")));
     }
@@ -354,6 +354,25 @@ TEST_F(CityHistoryFaults, MissingCategoriesAndTaxLinesCountZeroLoggedOnce)
     ASSERT_EQ(4u, step.CitizenRichness.size());
     for (const scHistoCitizen& record : step.CitizenRichness)
         EXPECT_EQ(0.0, record.TotalIncomeTax);
+}
+
+TEST_F(CityHistoryFaults, AScriptTableThatRaisesEndsTheExportLogged)
+{
+    MakeScripts("Sim = {Money = setmetatable({}, {__newindex = function() error('read-only money') end})}");
+    scHistoCity city;
+    city.Init();
+    city.GetCurrentStep()->TouristAll.NbTourist = 3;
+    lua_getglobal(L(), "Sim");
+    const int top = lua_gettop(L());
+    tfRecordingLog log;
+    city.ExportToLua(L(), top);
+    EXPECT_EQ(top, lua_gettop(L()));
+    EXPECT_EQ(1u, log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_sText.find("read-only money") != std::string::npos;
+    }));
+    // The parts before "Money" were exported.
+    EXPECT_EQ(3.0, scHistoLuaNumber(L(), top, "TouristAll/NbTourist"));
+    lua_pop(L(), 1);
 }
 
 TEST_F(CityHistoryFaults, RichnessIdsOutsideTheListAreSkipped)
