@@ -63,6 +63,7 @@ void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::
 void tfFuzzCityBonusSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzHistorySeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -690,6 +691,7 @@ int main(int argc, char** argv)
     tfFuzzCityBonusSeeds(&Seed);
     tfFuzzLayoutSaveSeeds(&Seed);
     tfFuzzVertexBufferSeeds(&Seed);
+    tfFuzzHistorySeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();
