@@ -82,6 +82,8 @@ public:
     void CompleteStep() { ++m_uCompletedSteps; }
     u32 GetCompletedSteps() const { return m_uCompletedSteps; }
     void WriteProperties(oxXMLElement* element) override;
+    // The city history adds nothing to the history text.
+    void WriteAsText(oxString&, scHistoTextWriter&) override {}
 
     // The city's job statistics, kept up to date by the job providers.
     scHistoJobStats& GetJobStats() { return m_oJobStats; }
