@@ -4,12 +4,14 @@
 // resource agent's flows, the construction state, the companies. Each owner fills
 // its entry where it provides the figure; tests fill the entries they need. An
 // empty entry answers as its comment says (the "without one" rules).
+#include <utility>
+
+#include "oxFixedString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 
 class ceComponent;
 class ceEntity;
-class oxFixedString;
 
 struct scBudgetAgentReads
 {
@@ -23,6 +25,9 @@ struct scBudgetAgentReads
     typedef ceComponent* (*CompanyOfAgentFn)(ceComponent* companyAgent);
     typedef bool (*ProblemCountsFn)(ceEntity* entity, u32& overProduced, u32& underSupplied, u32& flagged);
     typedef s32 (*ConstructionStateFn)(ceEntity* entity);
+    // (resource name, city health of its type) of each flow, in flow order.
+    typedef oxVector<std::pair<oxFixedString, s32>> FlowHealths;
+    typedef bool (*FlowHealthsFn)(ceEntity* entity, FlowHealths& required, FlowHealths& produced);
     typedef bool (*VacantJobFn)(ceComponent* jobProvider);
 
     // The money value of the produced flows of the entity's resource agent. Empty: 0.
@@ -57,6 +62,10 @@ struct scBudgetAgentReads
     // The job provider still has a vacant job for some richness level while its
     // building is in business. Empty: false.
     VacantJobFn m_pfnHasVacantJob = nullptr;
+    // The health of the resource type of each required and produced flow of the
+    // entity's resource agent (a flow without type is left out); false without a
+    // resource agent. Empty: false.
+    FlowHealthsFn m_pfnFlowHealths = nullptr;
 
     f64 GetProducedValue(ceEntity* entity) const { return m_pfnProducedValue ? m_pfnProducedValue(entity) : 0.0; }
     f64 GetRequiredValue(ceEntity* entity) const { return m_pfnRequiredValue ? m_pfnRequiredValue(entity) : 0.0; }
@@ -94,6 +103,12 @@ struct scBudgetAgentReads
     s32 GetConstructionState(ceEntity* entity) const
     {
         return m_pfnConstructionState ? m_pfnConstructionState(entity) : -1;
+    }
+    bool GetFlowHealths(ceEntity* entity, FlowHealths& required, FlowHealths& produced) const
+    {
+        required.clear();
+        produced.clear();
+        return m_pfnFlowHealths && m_pfnFlowHealths(entity, required, produced);
     }
     bool HasVacantJob(ceComponent* jobProvider) const { return m_pfnHasVacantJob && m_pfnHasVacantJob(jobProvider); }
 

@@ -11,11 +11,14 @@
 #include "scBudgetAgentList.h"
 #include "scFirmsStats.h"
 
+class cbSerializeTag;
 class ceEntity;
 class scBudgetAccount;
 class scCityAccount;
 class scCoBudgetAgent;
 class sczPsJobProvider;
+class scuCultureValueTableU32;
+class stoCoGemTourismJobProvider;
 
 class scBudgetManager : public ceComponentManager, public cmManagerInstance<scBudgetManager>
 {
@@ -123,9 +126,42 @@ public:
     f64 GetJobProviderSalaryCost(ceComponent* jobProvider) const;
     // The JOBPROVIDER section of a job provider's building, or null.
     static sczPsJobProvider* s_GetJobProviderSection(ceComponent* jobProvider);
+    // Salaries of a gem's tourism job provider per turn, over the cultures whose richness
+    // it has jobs for (nothing cached); 0 for null.
+    f64 GetGemJobProviderSalaryCost(const stoCoGemTourismJobProvider* jobProvider) const;
+    // Salaries of one job count per culture; 0 for null or without cultures.
+    f64 GetSalaryCostOfJobCounts(const scuCultureValueTableU32* jobCounts) const;
+    // True without a creation turn, else while fewer turns than "Company/NbTurnsTooYoungToDie" passed.
+    bool IsFirmTooYoungToDie(const scCoBudgetAgent* agent) const;
+
+    // Firm types.
+    void ReBuildFirmTypes() { m_oFirmsStats.ReBuildFirmTypes(); }
+    u32 GetFirmTypeCount() const { return m_oFirmsStats.GetFirmTypeCount(); }
+    // The record of the agent's first firm type, or null (a null agent or section asserts,
+    // as does a section of several firm types).
+    scFirmTypeStats* GetFirmTypeStats(const scCoBudgetAgent* agent);
     // The profit tax of the agent's firm type; 0 without one (a null agent asserts).
     f32 GetFirmTypeProfitTaxPercent(const scCoBudgetAgent* agent) const;
+    // The rate of the named firm type (every type for an empty name), told to the scripts;
+    // an unknown name changes nothing. A rate out of the type's range is reported and applied.
+    void SetFirmTypeProfitTaxPercent(f32 rate, const oxString& firmType);
+    static void DecrementImmigrationCounter(scFirmTypeStats* record);
+    static void DecrementEmigrationCounter(scFirmTypeStats* record);
+    static void DecrementEmigrationRandCounter(scFirmTypeStats* record);
+    static s32 GetImmigrationCounter(const scFirmTypeStats* record);
+    static s32 GetEmigrationCounter(const scFirmTypeStats* record);
+    static s32 GetEmigrationRandCounter(const scFirmTypeStats* record);
+    static f32 GetFirmTypeTaxRate(const scFirmTypeStats* record);
     scFirmsStats& GetFirmsStats() { return m_oFirmsStats; }
+
+    enum : u16
+    {
+        E_CHUNK_VERSION = 12,
+    };
+    // Chunk version 12 (versions 1 to 11 read): the agent lists as object ids, the city
+    // account, the firm statistics and the blueprint serial. The lists are filled with
+    // the budget agents the ids resolve to when the load finishes.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     // How strongly the agent's firm wishes to leave the city: false, with the lowest float
     // and the flags false, when it cannot go bankrupt (a null agent asserts). Otherwise
     // 100 when old enough, 500 more when losing money, 10 + over-produced + under-supplied
@@ -154,6 +190,16 @@ public:
     u32 m_uNbBudgetAgentAtStop = 0;
 
 private:
+    // The lists a load read, as the components their ids resolved to.
+    struct LoadedLists
+    {
+        oxVector<ceComponent*> m_vAgents, m_vPrivate, m_vInBusiness, m_vBankrupt, m_vBlueprint;
+        bool m_bPending = false;
+    };
+    bool SerializeAgentList(oxStreamIO& stream, cbSave& save, scBudgetAgentList& list, oxVector<ceComponent*>& loaded);
+    bool SerializeAccounts(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag, bool& stop);
+    // The loaded ids that resolved to budget agents join the lists.
+    void TakeLoadedLists();
     void UpdateMaxBonusTotal();
     void SetFirmImmigrationParameter(f32& parameter, f32 value);
     void DestroyCityAccount();
@@ -181,4 +227,5 @@ private:
     scBudgetAgentList m_vBudgetAgents;
     u32 m_uNextBlueprintSerial = 0;
     oxVector<scBudgetAccount*> m_vOwnedAccounts;
+    LoadedLists m_oLoaded;
 };

@@ -66,9 +66,11 @@ void scBudgetManager::UpdateFirmsStats()
     m_oFirmsStats.BeginPass();
     m_vBudgetAgents.ForEach([this](scCoBudgetAgent* agent) { m_oFirmsStats.AddFirm(agent); });
     m_oFirmsStats.EndPass();
+    m_oFirmsStats.WriteLuaState();
     csScriptManager* scripts = csScriptManager::s_FindInstance();
     if (scripts && scripts->GetLuaState())
         scripts->GetLuaState()->DoStringRef(oxString("FIRMS:OnUpdateFirmsStats()"));
+    m_oFirmsStats.ReadLuaCounters();
 }
 
 void scBudgetManager::ResetSimulation()
@@ -102,6 +104,7 @@ void scBudgetManager::OnNotify(s32 type, s32 param, void* data)
     ceComponentManager::OnNotify(type, param, data);
     if (type != (s32)E_LOAD_FINISHED_NOTIFICATION)
         return;
+    TakeLoadedLists();
     m_vBudgetAgents.Compact();
     m_vBudgetAgents.ForEach([this](scCoBudgetAgent* agent) {
         if (agent->GetProto() && agent->GetProto()->IsCityLinkBuilding())
@@ -290,12 +293,6 @@ f64 scBudgetManager::GetJobProviderSalaryCost(ceComponent* jobProvider) const
     }
     pPsJobProvider->SetCachedSalary(cost);
     return cost;
-}
-
-f32 scBudgetManager::GetFirmTypeProfitTaxPercent(const scCoBudgetAgent* agent) const
-{
-    OX_ASSERT_TEXT(agent, kStepsModule, "_pBudgetAgent", "NULL pointer!");
-    return 0.0f;
 }
 
 bool scBudgetManager::CalcFirmEmigrationWishScore(const scCoBudgetAgent* agent, f32& score, bool& tooYoung,

@@ -63,6 +63,14 @@ public:
     bool CanGoBankrupt() const;
     // Sets or clears the bankrupt flag with its effects on the agent and its building.
     void SetBankrupt(bool bankrupt);
+    // Records why the firm fails (made on the first capture, cleared on the next ones).
+    void CaptureBankruptInfo();
+    // Whole turns since the bankruptcy; 0xFFFFFFFF when not bankrupt, without an active
+    // timer or with no step per turn.
+    u32 GetNbTurnsSinceBankrupt() const;
+    // Whole turns from the creation turn to the active turn; 0 without a creation turn,
+    // without a clock, or for a creation turn after the clock's turn.
+    u32 GetTurnsSinceCreation() const;
     // A flag value: a change between bankrupt (non-zero) and not goes through
     // SetBankrupt; the same state again changes nothing.
     void SetBankruptFlag(u32 flag);

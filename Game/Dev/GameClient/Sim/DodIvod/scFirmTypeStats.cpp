@@ -10,15 +10,25 @@ namespace
 {
 constexpr const char* kTypeStatsModule = "SIM";
 
-void WriteCounts(LuaPlus::LuaObject& table, const char* name, const scFirmTypeStats::SensitivityCounts& counts)
+// The counts into the sub-table of that name (made when missing); nothing when empty.
+void WriteCounts(lua_State* L, int index, const char* name, const scFirmTypeStats::SensitivityCounts& counts)
 {
     if (counts.empty())
         return;
-    LuaPlus::LuaObject sub = table.GetByName(name);
-    if (!sub.IsTable())
-        sub = table.CreateTable(name);
+    lua_getfield(L, index, name);
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, index, name);
+    }
     for (const auto& entry : counts)
-        sub.SetInteger(entry.first.c_str(), (int)entry.second);
+    {
+        lua_pushnumber(L, entry.second);
+        lua_setfield(L, -2, entry.first.c_str());
+    }
+    lua_pop(L, 1);
 }
 
 bool SerializeU32s(oxStreamIO& stream, std::initializer_list<u32*> values)
@@ -189,43 +199,69 @@ void scFirmTypeStats::Finalize()
 
 void scFirmTypeStats::WriteLua(LuaPlus::LuaObject& table) const
 {
-    table.SetInteger("NbFirmsInActivity", (int)m_uNbFirmsInActivity);
-    table.SetInteger("NbFirmsInBankruptcy", (int)m_uNbFirmsInBankruptcy);
-    table.SetNumber("AvgBalance", m_dAvgBalance);
-    table.SetNumber("AvgHealthIndicator", m_fAvgHealthIndicator);
-    table.SetNumber("AvgBalanceNotYoung", m_dAvgBalanceNotYoung);
-    table.SetNumber("AvgHealthIndicatorNotYoung", m_fAvgHealthIndicatorNotYoung);
-    table.SetInteger("NbFirm", (int)m_uNbFirm);
-    table.SetInteger("NbBenefitFirms", (int)m_uNbBenefitFirms);
-    table.SetInteger("NbDeficitFirms", (int)m_uNbDeficitFirms);
-    table.SetNumber("IncomeTaxesForCity", m_fIncomeTaxesForCity);
-    table.SetInteger("NbOccupiedJobs", (int)m_uNbOccupiedJobs);
-    table.SetInteger("NbTotalJobs", (int)m_uNbTotalJobs);
-    table.SetNumber("Sales", m_dSales);
-    table.SetNumber("NbFirmsWithEconomicProblems", m_uNbFirmsWithEconomicProblems);
-    table.SetNumber("NbFirmsWithResourceProblems", m_uNbFirmsWithResourceProblems);
-    table.SetNumber("NbFirmsWithFlagResourceProblems", m_uNbFirmsWithFlagResourceProblems);
-    table.SetNumber("NbFirmsWithBuyResourceProblems", m_uNbFirmsWithBuyResourceProblems);
-    table.SetNumber("NbFirmsWithSellResourceProblems", m_uNbFirmsWithSellResourceProblems);
-    table.SetNumber("NbFirmsWithSensivityMalus", m_uNbFirmsWithSensivityMalus);
-    table.SetNumber("NbFirmsWithSensivityBonus", m_uNbFirmsWithSensivityBonus);
-    table.SetNumber("NbFirmsWithSensivityNoMalus", m_uNbFirmsWithSensivityNoMalus);
-    table.SetNumber("NbFirmsWithSensivityNoBonus", m_uNbFirmsWithSensivityNoBonus);
-    table.SetInteger("NbFirmsTooYoungToDie", (int)m_uNbFirmsTooYoungToDie);
-    table.SetInteger("NbFirmsInConstruction", (int)m_uNbFirmsInConstruction);
-    table.SetInteger("NbZAC", (int)m_uNbZAC);
-    table.SetNumber("ImmigrationCounter", m_fImmigrationCounter);
-    table.SetNumber("EmigrationCounter", m_fEmigrationCounter);
-    table.SetNumber("EmigrationRandCounter", m_fEmigrationRandCounter);
-    table.SetNumber("NbFirmsWithWorkersProblems", m_uNbFirmsWithWorkersProblems);
-    LuaPlus::LuaObject graph = table.GetByName("FDR_AvgMargin");
-    if (!graph.IsTable())
-        graph = table.CreateTable("FDR_AvgMargin");
-    m_oGraphFDR_AvgMargin.WriteLua(graph);
-    WriteCounts(table, "SensivityBonus", m_mapSensivityBonus);
-    WriteCounts(table, "SensivityMalus", m_mapSensivityMalus);
-    WriteCounts(table, "SensivityNoBonus", m_mapSensivityNoBonus);
-    WriteCounts(table, "SensivityNoMalus", m_mapSensivityNoMalus);
+    struct Writer
+    {
+        const scFirmTypeStats* m_pRecord;
+        LuaPlus::LuaObject* m_pTable;
+        void operator()(lua_State* L)
+        {
+            m_pTable->Push(L);
+            m_pRecord->WriteLuaAt(L, lua_gettop(L));
+            lua_pop(L, 1);
+        }
+    } writer{this, &table};
+    LuaPlus::RunProtected(table.GetCState(), writer);
+}
+
+void scFirmTypeStats::WriteLuaAt(lua_State* L, int index) const
+{
+    const auto Number = [&](const char* key, lua_Number value) {
+        lua_pushnumber(L, value);
+        lua_setfield(L, index, key);
+    };
+    Number("NbFirmsInActivity", m_uNbFirmsInActivity);
+    Number("NbFirmsInBankruptcy", m_uNbFirmsInBankruptcy);
+    Number("AvgBalance", m_dAvgBalance);
+    Number("AvgHealthIndicator", m_fAvgHealthIndicator);
+    Number("AvgBalanceNotYoung", m_dAvgBalanceNotYoung);
+    Number("AvgHealthIndicatorNotYoung", m_fAvgHealthIndicatorNotYoung);
+    Number("NbFirm", m_uNbFirm);
+    Number("NbBenefitFirms", m_uNbBenefitFirms);
+    Number("NbDeficitFirms", m_uNbDeficitFirms);
+    Number("IncomeTaxesForCity", m_fIncomeTaxesForCity);
+    Number("NbOccupiedJobs", m_uNbOccupiedJobs);
+    Number("NbTotalJobs", m_uNbTotalJobs);
+    Number("Sales", m_dSales);
+    Number("NbFirmsWithEconomicProblems", m_uNbFirmsWithEconomicProblems);
+    Number("NbFirmsWithResourceProblems", m_uNbFirmsWithResourceProblems);
+    Number("NbFirmsWithFlagResourceProblems", m_uNbFirmsWithFlagResourceProblems);
+    Number("NbFirmsWithBuyResourceProblems", m_uNbFirmsWithBuyResourceProblems);
+    Number("NbFirmsWithSellResourceProblems", m_uNbFirmsWithSellResourceProblems);
+    Number("NbFirmsWithSensivityMalus", m_uNbFirmsWithSensivityMalus);
+    Number("NbFirmsWithSensivityBonus", m_uNbFirmsWithSensivityBonus);
+    Number("NbFirmsWithSensivityNoMalus", m_uNbFirmsWithSensivityNoMalus);
+    Number("NbFirmsWithSensivityNoBonus", m_uNbFirmsWithSensivityNoBonus);
+    Number("NbFirmsTooYoungToDie", m_uNbFirmsTooYoungToDie);
+    Number("NbFirmsInConstruction", m_uNbFirmsInConstruction);
+    Number("NbZAC", m_uNbZAC);
+    Number("ImmigrationCounter", m_fImmigrationCounter);
+    Number("EmigrationCounter", m_fEmigrationCounter);
+    Number("EmigrationRandCounter", m_fEmigrationRandCounter);
+    Number("NbFirmsWithWorkersProblems", m_uNbFirmsWithWorkersProblems);
+    lua_getfield(L, index, "FDR_AvgMargin");
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, index, "FDR_AvgMargin");
+    }
+    m_oGraphFDR_AvgMargin.WriteLuaAt(L, lua_gettop(L));
+    lua_pop(L, 1);
+    WriteCounts(L, index, "SensivityBonus", m_mapSensivityBonus);
+    WriteCounts(L, index, "SensivityMalus", m_mapSensivityMalus);
+    WriteCounts(L, index, "SensivityNoBonus", m_mapSensivityNoBonus);
+    WriteCounts(L, index, "SensivityNoMalus", m_mapSensivityNoMalus);
 }
 
 bool scFirmTypeStats::Serialize(oxStreamIO& stream)

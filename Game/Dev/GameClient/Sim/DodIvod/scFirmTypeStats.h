@@ -15,6 +15,7 @@ class ceEntityPrototype;
 class oxStreamIO;
 class scPsBudgetAgent;
 
+struct lua_State;
 namespace LuaPlus
 {
 class LuaObject;
@@ -55,6 +56,8 @@ public:
     void Finalize();
     // The figures, "FDR_AvgMargin" and the non-empty sensitivity maps into the table.
     void WriteLua(LuaPlus::LuaObject& table) const;
+    // The same into the table at that stack index; may raise a Lua error (call it protected).
+    void WriteLuaAt(lua_State* L, int index) const;
 
     u32 m_uNbFirmsInActivity = 0;
     u32 m_uNbFirmsTooYoungToDie = 0;

@@ -1,31 +1,88 @@
 #pragma once
-// The firm statistics of the budget manager: the statistics passes of the budget
-// steps over the firms of each firm type. The city holds no firm type here, so a
-// pass counts nothing and every firm type query answers none.
-#include "oxTypes.h"
+// The firm statistics of the budget manager: the firm types the scripts define in
+// FIRMS.State, each linked to its building prototypes, and the statistics passes of
+// the budget steps over every firm, per firm type, for all firms and for public
+// buildings. The figures go back to the scripts, to the property system and to the
+// city history; the profit tax rates of the types are saved as a map by name.
+#include "mpPropertySet.h"
+#include "oxString.h"
+#include "oxVector.h"
+#include "scFirmTypeStats.h"
 
+class csLuaState;
+class oxStreamIO;
 class scCoBudgetAgent;
 
 class scFirmsStats
 {
+    MP_DECLARE_PROPERTY_SET(scFirmsStats)
 public:
+    enum : u16
+    {
+        E_CHUNK_VERSION = 5,
+    };
+    enum : u32
+    {
+        E_PROPERTY_FIRM_TYPES = 20, // "FirmType/Index0" to "FirmType/Index19"
+    };
+
+    scFirmsStats();
+    virtual mpIterator& GetIterator(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* path);
     virtual ~scFirmsStats();
+    // Chunk version 5 (versions 0 to 4 are read): the tax rate map by firm type name,
+    // then the public buildings' and all firms' records. A loaded map comes back as one
+    // city budget command per entry.
+    virtual bool Serialize(oxStreamIO& stream);
+
+    // The firm types from FIRMS.State, then their prototype lists.
+    void ReBuildFirmTypes();
+    void BuildFirmTypes();
+    void BuildPrototypeLists();
+    void ResetAll();
+    void RebuildAndReset();
+    void ClearFirmTypes() { m_vFirmTypes.clear(); }
 
     // False when a pass is already open.
     bool BeginPass();
-    // Counts the agent in the open pass; false without one.
-    bool AddFirm(const scCoBudgetAgent* agent);
+    // Counts the agent in the open pass (nothing without one).
+    void AddFirm(const scCoBudgetAgent* agent);
+    bool AddFirmStats(u32 firmTypeIndex, f64 balance, f32 health, bool bankrupt, bool tooYoung);
     // False when no pass is open.
     bool EndPass();
     bool IsInPass() const { return m_bInPass != 0; }
 
-    // Firm types again from the scripts, then every record reset.
-    void RebuildAndReset();
-    // Every record reset; the firm types stay.
-    void ResetAll();
-    void ClearFirmTypes();
-    u32 GetFirmTypeCount() const { return 0; }
+    // The statistics into FIRMS.State[name] of each firm type.
+    void WriteLuaState();
+    // The three script counters of each firm type from FIRMS.State[name].
+    void ReadLuaCounters();
+
+    // The first firm type of that name compared without case, or null.
+    scFirmTypeStats* FindFirmType(const char* name);
+    u32 GetFirmTypeCount() const { return (u32)m_vFirmTypes.size(); }
+    scFirmTypeStats* GetFirmType(u32 index) { return index < m_vFirmTypes.size() ? &m_vFirmTypes[index] : nullptr; }
+    oxVector<scFirmTypeStats>& GetFirmTypes() { return m_vFirmTypes; }
+    const oxVector<scFirmTypeStats>& GetFirmTypes() const { return m_vFirmTypes; }
+    scFirmTypeStats& GetAllFirms() { return m_oAllFirms; }
+    scFirmTypeStats& GetPublicBuildings() { return m_oPublicBuildings; }
 
 private:
+    // The budget steps' parameters a pass reads once.
+    struct PassParams
+    {
+        u32 m_uTooYoung = 5;
+        u32 m_uEcoCheck = 5;
+        u32 m_uAveraged = 5;
+    };
+    bool SerializeOldFirmTypes(oxStreamIO& stream);
+    bool SerializeTaxMap(oxStreamIO& stream);
+
     u32 m_bInPass = 0;
+    oxVector<scFirmTypeStats> m_vFirmTypes;
+    scFirmTypeStats m_oPublicBuildings;
+    scFirmTypeStats m_oAllFirms;
+    PassParams m_oPass;
 };
+
+// The script manager's Lua state, or null.
+csLuaState* scFirmsLuaState();

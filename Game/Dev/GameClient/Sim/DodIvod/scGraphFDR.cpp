@@ -157,27 +157,54 @@ bool scGraphFDR::GetSliceRange(u32 index, f32& low, f32& high) const
 
 void scGraphFDR::WriteLua(LuaPlus::LuaObject& table) const
 {
-    table.SetNumber("RangeMin", m_fRangeMin);
-    table.SetNumber("RangeMax", m_fRangeMax);
-    table.SetNumber("Spread", m_fSpread);
-    table.SetInteger("NbSpreadSlices", (int)m_uNbSpreadSlices);
-    table.SetInteger("NbSamples", (int)m_uNbSamples);
-    table.SetNumber("Avg", m_fAvg);
-    table.SetNumber("Esperance", m_fEsperance);
-    table.SetNumber("Variance", m_fVariance);
-    table.SetNumber("EcartType", m_fEcartType);
-    table.SetNumber("SampleValueMin", m_fMin);
-    table.SetNumber("SampleValueMax", m_fMax);
-    table.SetNumber("SampleValuesSum", m_fSum);
-    table.SetNumber("SampleValuesSumSquare", m_fSumSquare);
-    table.SetInteger("NbSamplesOutOfRange", (int)m_uNbSamplesOutOfRange);
-    LuaPlus::LuaObject slices = table.GetByName("FDR");
-    if (!slices.IsTable())
-        slices = table.CreateTable("FDR");
+    struct Writer
+    {
+        const scGraphFDR* m_pGraph;
+        LuaPlus::LuaObject* m_pTable;
+        void operator()(lua_State* L)
+        {
+            m_pTable->Push(L);
+            m_pGraph->WriteLuaAt(L, lua_gettop(L));
+            lua_pop(L, 1);
+        }
+    } writer{this, &table};
+    LuaPlus::RunProtected(table.GetCState(), writer);
+}
+
+void scGraphFDR::WriteLuaAt(lua_State* L, int index) const
+{
+    const auto Number = [&](const char* key, lua_Number value) {
+        lua_pushnumber(L, value);
+        lua_setfield(L, index, key);
+    };
+    Number("RangeMin", m_fRangeMin);
+    Number("RangeMax", m_fRangeMax);
+    Number("Spread", m_fSpread);
+    Number("NbSpreadSlices", m_uNbSpreadSlices);
+    Number("NbSamples", m_uNbSamples);
+    Number("Avg", m_fAvg);
+    Number("Esperance", m_fEsperance);
+    Number("Variance", m_fVariance);
+    Number("EcartType", m_fEcartType);
+    Number("SampleValueMin", m_fMin);
+    Number("SampleValueMax", m_fMax);
+    Number("SampleValuesSum", m_fSum);
+    Number("SampleValuesSumSquare", m_fSumSquare);
+    Number("NbSamplesOutOfRange", m_uNbSamplesOutOfRange);
+    lua_getfield(L, index, "FDR");
+    if (!lua_istable(L, -1))
+    {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, index, "FDR");
+    }
     for (u32 i = 0; i < m_vFDR.size(); ++i)
     {
         char key[16];
         std::snprintf(key, sizeof(key), "R%02u", i);
-        slices.SetInteger(key, (int)m_vFDR[i]);
+        lua_pushnumber(L, m_vFDR[i]);
+        lua_setfield(L, -2, key);
     }
+    lua_pop(L, 1);
 }

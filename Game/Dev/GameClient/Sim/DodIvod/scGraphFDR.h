@@ -5,6 +5,7 @@
 #include "mpPropertySet.h"
 #include "oxVector.h"
 
+struct lua_State;
 namespace LuaPlus
 {
 class LuaObject;
@@ -48,6 +49,8 @@ public:
     bool GetSliceRange(u32 index, f32& low, f32& high) const;
     // The figures and, in the sub-table "FDR" (made when missing), the slices keyed R00, R01, ...
     void WriteLua(LuaPlus::LuaObject& table) const;
+    // The same into the table at that stack index; may raise a Lua error (call it protected).
+    void WriteLuaAt(lua_State* L, int index) const;
 
 private:
     u32 SliceCount() const;

@@ -58,8 +58,9 @@ void ReadRanges(const oxXMLElement* element, const char* name, oxVector<P2f>& ra
         P2f range = ranges[type];
         if (!scnPsTransportFoundation::s_ReadRange(child->GetData(), range))
         {
-            OX_ERROR(kFoundationSectionModule, "TransportFoundation %s/%s: <%s> is not two numbers; the default is kept", name,
-                     child->GetName(), child->GetData());
+            OX_ERROR(kFoundationSectionModule,
+                     "TransportFoundation %s/%s: <%s> is not two numbers; the default is kept", name, child->GetName(),
+                     child->GetData());
             continue;
         }
         Order(range);
@@ -156,8 +157,8 @@ bool scnPsTransportFoundation::Create(oxXML* document, oxXMLElement* element)
         const unsigned long count = std::strtoul(child->GetData(), &end, 10);
         if (end == child->GetData() || count > 0xFFFFFFFFul)
         {
-            OX_ERROR(kFoundationSectionModule, "TransportFoundation Elements/%s: <%s> is no count; 0 is used", child->GetName(),
-                     child->GetData());
+            OX_ERROR(kFoundationSectionModule, "TransportFoundation Elements/%s: <%s> is no count; 0 is used",
+                     child->GetName(), child->GetData());
             m_vElements[type] = 0;
             continue;
         }

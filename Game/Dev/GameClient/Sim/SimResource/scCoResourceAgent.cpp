@@ -392,6 +392,19 @@ void scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads& reads)
         manager->GetAgentProblemCounts(agent, overProduced, underSupplied, flagged);
         return true;
     };
+    reads.m_pfnFlowHealths = [](ceEntity* entity, scBudgetAgentReads::FlowHealths& required,
+                                scBudgetAgentReads::FlowHealths& produced) {
+        const scCoResourceAgent* agent = AgentOf(entity);
+        if (!agent)
+            return false;
+        for (const srsResourceFlow& flow : agent->GetRequiredFlows())
+            if (const srsResourceType* type = flow.GetResourceType())
+                required.push_back(std::make_pair(flow.GetResourceName(), (s32)type->GetState().m_eHealthState));
+        for (const srsResourceFlow& flow : agent->GetProducedFlows())
+            if (const srsResourceType* type = flow.GetResourceType())
+                produced.push_back(std::make_pair(flow.GetResourceName(), (s32)type->GetState().m_eHealthState));
+        return true;
+    };
     reads.m_pfnProductionOf = [](ceEntity* entity, const oxFixedString& resource, u32& number) {
         const scCoResourceAgent* agent = AgentOf(entity);
         const scPsResourceAgent* section = agent ? agent->GetPrototype() : nullptr;

@@ -3,6 +3,7 @@
 #include "oxMem.h"
 #include "vcmCommandBase.h"
 #include "vcmCommandChangeState.h"
+#include "vcmCommandCityBudget.h"
 #include "vcmCommandConsole.h"
 #include "vcmCommandCursorBuildingEditor.h"
 #include "vcmCommandCursorPlacement.h"
@@ -55,7 +56,7 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_BUDGET, nullptr},
     {vcmECommandType_CHANGECAMERA, nullptr},
     {vcmECommandType_MEGASCREENSHOT, nullptr},
-    {vcmECommandType_CITYBUDGET, nullptr},
+    {vcmECommandType_CITYBUDGET, &vcmMakePrototype<vcmCommandCityBudget>},
     {vcmECommandType_SIMSTATE, nullptr},
     {vcmECommandType_GEMTOURISM, nullptr},
     {vcmECommandType_RESOURCE, nullptr},

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "vcmCommandChangeState.h"
+#include "vcmCommandCityBudget.h"
 #include "vcmCommandConsole.h"
 #include "vcmCommandCursorBuildingEditor.h"
 #include "vcmCommandCursorPlacement.h"
@@ -34,6 +35,7 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_TIME, &typeid(vcmCommandTime)},
     {vcmECommandType_DISPLAYSIMINFO, &typeid(vcmCommandDisplaySimInfo)},
     {vcmECommandType_CURSORBUILDINGEDITOR, &typeid(vcmCommandCursorBuildingEditor)},
+    {vcmECommandType_CITYBUDGET, &typeid(vcmCommandCityBudget)},
     {vcmECommandType_UIMOUSECLICK, &typeid(vcmCommandUIMouseClick)},
 };
 

@@ -1,0 +1,187 @@
+// One firm statistics pass over 5,000 agents of 20 firm types, each with two layer
+// effects, followed by the export into FIRMS.State, against one loop adding the same
+// agents' figures from plain arrays into 20 slots (at most 3 times expected).
+#include <benchmark/benchmark.h>
+#include "TestSupport/tfBenchRatio.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ceTypedComponentPool.h"
+#include "cmNameRegistry.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "oxGlobals.h"
+#include "oxMem.h"
+#include "scBudgetManager.h"
+#include "scCoBudgetAgent.h"
+#include "scPsBudgetAgent.h"
+
+namespace
+{
+constexpr u32 kFirms = 5000;
+constexpr u32 kTypes = 20;
+
+struct FirmCity
+{
+    FirmCity()
+    {
+        if (!oxFixedStringTable::GetSelf())
+            oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
+        registries = std::make_unique<cmRegistrySet>();
+        pool.SetName("SCCOBUDGETAGENT");
+        pool.SetTypeId(scCoBudgetAgent::E_COMPONENT_TYPE);
+        pool.Init();
+        scripts = csScriptManager::s_CreateInstance();
+        manager = std::make_unique<scBudgetManager>();
+        std::string script = "FIRMS = { State = {} }\n";
+        for (u32 t = 0; t < kTypes; ++t)
+        {
+            const std::string name = "Type" + std::to_string(t);
+            script += "FIRMS.State." + name + " = {}\n";
+            scFirmTypeStats record;
+            record.m_strFirmType = name.c_str();
+            record.m_uFirmTypeIndex = t;
+            manager->GetFirmsStats().GetFirmTypes().push_back(record);
+            sections[t].m_vFirmTypeIndices.push_back(t);
+        }
+        scripts->GetLuaState()->DoString(script.c_str());
+        const oxFixedString layers[] = {oxFixedString("noise"), oxFixedString("pollution"), oxFixedString("crime")};
+        for (u32 i = 0; i < kFirms; ++i)
+        {
+            agents.push_back(std::make_unique<scCoBudgetAgent>());
+            scCoBudgetAgent& agent = *agents.back();
+            agent.SetProto(&sections[i % kTypes]);
+            agent.SetCreationTurn(i % 3 == 0 ? -1 : 0);
+            agent.GetCurrentTurn().m_dNetBalance = (f64)((s32)(i % 200) - 100);
+            agent.GetCurrentTurn().m_fMargin = (f32)((s32)(i % 200) - 100);
+            agent.GetCurrentTurn().m_dTaxes = (f64)(i % 7);
+            agent.GetCurrentTurn().m_dResourceSold = (f64)(i % 50);
+            agent.CloseTurn();
+            for (u32 e = 0; e < 2; ++e)
+            {
+                scBudgetAgentLayerEffect effect;
+                effect.m_Layer = layers[(i + e) % 3];
+                effect.m_fPercent = (f32)((s32)(i % 21) - 10);
+                effect.m_fThresholdPercent = (i + e) % 2 ? 5.0f : 0.0f;
+                agent.GetLayerEffects().push_back(effect);
+            }
+            manager->OnComponentAdded(nullptr, &agent);
+        }
+    }
+    ~FirmCity()
+    {
+        manager->Reset(0);
+        agents.clear();
+        manager.reset();
+        csScriptManager::s_DestroyInstance();
+        pool.Exit();
+    }
+
+    std::unique_ptr<cmRegistrySet> registries;
+    ceTypedComponentPool<scCoBudgetAgent> pool;
+    csScriptManager* scripts = nullptr;
+    std::unique_ptr<scBudgetManager> manager;
+    scPsBudgetAgent sections[kTypes];
+    std::vector<std::unique_ptr<scCoBudgetAgent>> agents;
+};
+
+FirmCity& TheFirmCity()
+{
+    static FirmCity s_City;
+    return s_City;
+}
+
+void FirmPass5k(benchmark::State& state)
+{
+    FirmCity& city = TheFirmCity();
+    scFirmsStats& stats = city.manager->GetFirmsStats();
+    for (auto _ : state)
+    {
+        stats.BeginPass();
+        city.manager->GetBudgetAgents().ForEach([&](scCoBudgetAgent* agent) { stats.AddFirm(agent); });
+        stats.EndPass();
+        stats.WriteLuaState();
+    }
+    benchmark::DoNotOptimize(stats.GetAllFirms().m_dAvgBalance);
+}
+
+// The same figures in plain arrays added into 20 slots: counts, jobs, sales, taxes,
+// benefit and deficit, the averages and the layer counts.
+void FirmPlainArrays5k(benchmark::State& state)
+{
+    std::vector<u32> type(kFirms), young(kFirms), layer(kFirms * 2);
+    std::vector<f64> net(kFirms), sales(kFirms), taxes(kFirms);
+    std::vector<f32> margin(kFirms), percent(kFirms * 2), threshold(kFirms * 2);
+    for (u32 i = 0; i < kFirms; ++i)
+    {
+        type[i] = i % kTypes;
+        young[i] = i % 3 == 0;
+        net[i] = margin[i] = (f32)((s32)(i % 200) - 100);
+        taxes[i] = i % 7;
+        sales[i] = i % 50;
+        for (u32 e = 0; e < 2; ++e)
+        {
+            layer[i * 2 + e] = (i + e) % 3;
+            percent[i * 2 + e] = (f32)((s32)(i % 21) - 10);
+            threshold[i * 2 + e] = (i + e) % 2 ? 5.0f : 0.0f;
+        }
+    }
+    struct Slot
+    {
+        u32 firms, active, young, benefit, deficit, layers[4][3];
+        f64 balance, balanceOld, sales;
+        f32 health, healthOld, taxes;
+    };
+    std::vector<Slot> slots(kTypes);
+    for (auto _ : state)
+    {
+        for (Slot& slot : slots)
+            slot = Slot();
+        for (u32 i = 0; i < kFirms; ++i)
+        {
+            Slot& s = slots[type[i]];
+            ++s.firms;
+            ++s.active;
+            s.sales += sales[i];
+            s.taxes += (f32)taxes[i];
+            s.benefit += net[i] > 0.0;
+            s.deficit += net[i] < 0.0;
+            if (young[i])
+                ++s.young;
+            else
+            {
+                s.balanceOld += net[i];
+                s.healthOld += margin[i];
+            }
+            s.balance += net[i];
+            s.health += margin[i];
+            for (u32 e = 0; e < 2; ++e)
+                ++s.layers[(percent[i * 2 + e] < 0.0f) * 2 + (threshold[i * 2 + e] == 0.0f)][layer[i * 2 + e]];
+        }
+        for (Slot& s : slots)
+            if (s.active)
+            {
+                s.balance /= s.active;
+                s.health /= (f32)s.active;
+            }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(slots.data());
+}
+} // namespace
+
+BENCHMARK(FirmPass5k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirmPlainArrays5k)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("FirmPass5k", "FirmPlainArrays5k",
+                        "a firm statistics pass with its export over the plain arrays' loop (at most 3 expected)");
+    return 0;
+}
