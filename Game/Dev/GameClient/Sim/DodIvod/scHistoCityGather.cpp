@@ -178,7 +178,12 @@ void scHistoCity::GatherFirms()
 {
     if (!m_pBudgetManager)
         return;
-    const u32 types = m_pBudgetManager->GetFirmsStats().GetFirmTypeCount();
-    if (m_pCurrentStep->FirmsType.size() != types)
-        m_pCurrentStep->FirmsType.resize(types);
+    scFirmsStats& firms = m_pBudgetManager->GetFirmsStats();
+    m_pCurrentStep->FirmsAll.Copy(firms.GetAllFirms());
+    const oxVector<scFirmTypeStats>& types = firms.GetFirmTypes();
+    oxVector<scHistoFirm>& records = m_pCurrentStep->FirmsType;
+    if (records.size() != types.size())
+        records.resize(types.size());
+    for (u32 i = 0; i < (u32)types.size(); ++i)
+        records[i].Copy(types[i]);
 }

@@ -15,6 +15,7 @@
 #include "scCityAccount.h"
 #include "scCityHistoryTestSupport.h"
 #include "scCityManager.h"
+#include "scFirmsStats.h"
 #include "scHistoCity.h"
 #include "scHistoFigures.h"
 #include "scHistoryManager.h"
@@ -326,6 +327,21 @@ TEST_F(CityHistoryHistory, AnUpdateGathersTheCityFigures)
     ASSERT_EQ(4u, step.CitizenRichness.size());
     EXPECT_EQ(100.0f, step.CitizenAll.Satisfaction.Prices); // no citizens
     EXPECT_TRUE(step.FirmsType.empty());
+
+    // The firm statistics are copied, the list fitted to the firm types.
+    scFirmsStats& firms = m_pBudget->GetFirmsStats();
+    firms.GetFirmTypes().resize(2);
+    firms.GetFirmTypes()[1].m_uNbFirm = 6;
+    firms.GetAllFirms().m_uNbFirm = 9;
+    firms.GetAllFirms().m_dSales = 12.5;
+    ASSERT_TRUE(city.Update(0, 0));
+    ASSERT_EQ(2u, step.FirmsType.size());
+    EXPECT_EQ(6u, step.FirmsType[1].m_uNbFirm);
+    EXPECT_EQ(9u, step.FirmsAll.m_uNbFirm);
+    EXPECT_EQ(12.5, step.FirmsAll.m_dSales);
+    firms.GetFirmTypes().resize(1);
+    ASSERT_TRUE(city.Update(0, 0));
+    EXPECT_EQ(1u, step.FirmsType.size());
 }
 
 TEST_F(CityHistoryFaults, MissingCategoriesAndTaxLinesCountZeroLoggedOnce)
