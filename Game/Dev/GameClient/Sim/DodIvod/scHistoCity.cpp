@@ -93,7 +93,43 @@ void scHistoCity::Ignite()
     if (!m_bLinked)
         FetchManagers();
     if (m_pScriptManager)
-        m_pScriptManager->RegisterObject("Sim", this);
+        RegisterSimTable();
+}
+
+void scHistoCity::RegisterSimTable()
+{
+    csLuaState* state = m_pScriptManager->GetLuaState();
+    lua_State* L = state ? state->GetCState() : nullptr;
+    if (!L)
+        return;
+    // The registration makes a new table: what the scripts already put in "Sim" is
+    // carried over into it.
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "Sim");
+    const int old = lua_gettop(L);
+    m_pScriptManager->RegisterObject("Sim", this);
+    lua_getglobal(L, "Sim");
+    const int fresh = lua_gettop(L);
+    if (lua_istable(L, old) && lua_istable(L, fresh) && !lua_rawequal(L, old, fresh))
+    {
+        lua_pushnil(L);
+        while (lua_next(L, old) != 0)
+        {
+            lua_pushvalue(L, -2);
+            lua_rawget(L, fresh);
+            const bool taken = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (taken)
+                lua_pop(L, 1);
+            else
+            {
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_rawset(L, fresh);
+            }
+        }
+    }
+    lua_settop(L, top);
 }
 
 void scHistoCity::Stop()

@@ -102,6 +102,8 @@ private:
     void GatherTourists();
     void GatherMoney();
     void GatherFirms();
+    // Publishes the history as "Sim", keeping the fields the scripts set there.
+    void RegisterSimTable();
     // The export itself, run protected by ExportToLua.
     void ExportInto(lua_State* state, s32 table);
     static int s_ExportProtected(lua_State* state);

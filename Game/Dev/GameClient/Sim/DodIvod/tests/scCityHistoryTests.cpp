@@ -274,6 +274,22 @@ TEST_F(CityHistoryHistory, ASecondExportKeepsWhatItDoesNotOverwrite)
     lua_pop(L(), 1);
 }
 
+TEST_F(CityHistoryHistory, IgnitionPublishesSimAndKeepsWhatTheScriptsPutThere)
+{
+    MakeScripts("Sim = {Kept = 4, OnPreUpdate = function(self) end}");
+    scHistoCity city;
+    city.Init();
+    city.Ignite();
+    lua_getglobal(L(), "Sim");
+    EXPECT_EQ(4.0, scHistoLuaNumber(L(), -1, "Kept"));
+    lua_getfield(L(), -1, "OnPreUpdate");
+    EXPECT_TRUE(lua_isfunction(L(), -1));
+    lua_getfield(L(), -2, "__object");
+    EXPECT_EQ(static_cast<void*>(static_cast<csScriptTarget*>(&city)), lua_touserdata(L(), -1));
+    lua_pop(L(), 3);
+    city.Stop();
+}
+
 TEST_F(CityHistoryHistory, ASaveRightAfterInitHoldsNoTurn)
 {
     scHistoCity city;
