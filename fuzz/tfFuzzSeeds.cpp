@@ -66,6 +66,7 @@ void tfFuzzCityBonusSeeds(void (*seed)(const char* harness, int number, const st
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzSurfaceOperationSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzHistorySeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -711,6 +712,7 @@ int main(int argc, char** argv)
     tfFuzzLayoutSaveSeeds(&Seed);
     tfFuzzVertexBufferSeeds(&Seed);
     tfFuzzSurfaceOperationSeeds(&Seed);
+    tfFuzzHistorySeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

@@ -67,8 +67,15 @@ public:
     // Once a frame while the city scene runs: the clock, then the constructions.
     void Update(const cglTimeDesc& time);
 
-    // The record of richness id 1..N (N the culture count), or null.
-    scCityInfo* GetCityInfo(u32 richness) { return m_CityInfos.GetCityInfo(richness); }
+    // The record of richness id 1..N (N the culture count); an id of 0 or past the
+    // cultures is logged and answers null.
+    scCityInfo* GetCityInfo(u32 richness);
+    // The two Lua bonuses, each read once, given to every richness record.
+    void UpdateCitizenBonusFromLUA();
+    // Citizens.Satisfaction.PricesBonusMalus and .GlobalSatResBonusMalus; 0, logged,
+    // without a Lua state or tables, 0 after a Lua error.
+    f32 ComputeCityPricesSatisfaction();
+    f32 ComputeCitizenGlobalSatBonusRes();
     scCityInfos& GetCityInfos() { return m_CityInfos; }
     scBonus& GetBonus() { return m_Bonus; }
 

@@ -7,35 +7,12 @@
 #include "mpPropertySet.h"
 #include "oxString.h"
 #include "oxTypes.h"
+#include "scHistoTextWriter.h"
 
 class cbSave;
 class oxStreamIO;
 class oxXMLElement;
 struct lua_State;
-
-// The history's text export: where a text block starts and ends.
-class scHistoTextWriter
-{
-public:
-    void Reset()
-    {
-        m_uDepth = 0;
-        m_uBlocks = 0;
-    }
-    void Start() { ++m_uDepth; }
-    void End()
-    {
-        if (m_uDepth)
-            --m_uDepth;
-        ++m_uBlocks;
-    }
-    u32 GetDepth() const { return m_uDepth; }
-    u32 GetBlockCount() const { return m_uBlocks; }
-
-private:
-    u32 m_uDepth = 0;
-    u32 m_uBlocks = 0;
-};
 
 struct scHistoRecord
 {

@@ -107,9 +107,10 @@ bool scHistoryManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
             tag.Skip();
         return true;
     }
-    m_oHistoCity.SceneSerialize(stream, save);
-    m_oHistoGem.SceneSerialize(stream, save);
-    return true;
+    bool ok = tag.GetVersion() >= 2 ? m_oHistoCity.SceneSerialize(stream, save)
+                                    : m_oHistoCity.scHistoGemBase::SceneSerialize(stream, save);
+    ok = m_oHistoGem.SceneSerialize(stream, save) && ok;
+    return ok;
 }
 
 bool scHistoryManager::CanSave(s32 sceneType)
@@ -164,10 +165,18 @@ void scHistoryManager::UpdateFromSim()
 
 void scHistoryManager::UpdateHistory(u32 turn, u32 step)
 {
-    if (IsCityTimerActive() && !m_oHistoCity.IsPrepared())
+    const bool city = IsCityTimerActive();
+    if (city && !m_oHistoCity.IsPrepared())
         m_oHistoCity.Prepare();
     scHistoGemBase& current = GetCurrentHistory();
     current.NotifyStep(turn, step);
+    m_oHistoCity.UpdateGlobals();
+    if (city)
+    {
+        if (!m_oHistoCity.IsLinked())
+            m_oHistoCity.FetchManagers();
+        m_oHistoCity.Update(turn, step);
+    }
     m_oHistoCity.CompleteStep();
     current.RecordStep(turn, step);
 

@@ -17,7 +17,9 @@ public:
 
     enum : u16
     {
-        E_CHUNK_VERSION = 1,
+        // 2: the city history's chunk, then its step records, then the gem history's.
+        // 1: the two histories' step records.
+        E_CHUNK_VERSION = 2,
     };
 
     scHistoryManager(); // name "scHistoryManager"
@@ -33,6 +35,7 @@ public:
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
     // The city history's chunk, then the gem history's; a version-0 chunk is skipped.
+    // False when a history's part fails.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     bool CanSave(s32 sceneType) override; // SceneCreate: the city scene only
     bool Reset(s32 sceneType) override;   // SceneDestroy: the city scene only

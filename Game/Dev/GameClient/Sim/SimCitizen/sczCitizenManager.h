@@ -122,6 +122,12 @@ public:
     f32 GetJoblessRatioOfRichness(u32 richness) const;
     u32 GetNbCitizenOfRichness(u32 richness) const;
     f32 GetJoblessPercent() const;
+    // The citizen rules keep no critical-jobless or reputation share per richness: 0.
+    f32 GetCriticalJoblessPercentOfRichness(u32) const { return 0.0f; }
+    f32 GetReputationPercentOfRichness(u32) const { return 0.0f; }
+    // The satisfaction layers by name, in the order of the summaries' layer values.
+    const oxVector<oxFixedString>& GetSatisfactionLayerNames() const { return m_vSatisfactionLayerNames; }
+    void SetSatisfactionLayerNames(const oxVector<oxFixedString>& names) { m_vSatisfactionLayerNames = names; }
     void GetHomeSlots(u32 richness, u32& available, u32& total) const;
     u32 GetNbAvailableHomeSlot(u32 richness) const;
     u32 GetNbHomeSlot(u32 richness) const;
@@ -207,6 +213,7 @@ public:
     void SetCitizenHomeCount(u32 count) { m_uCitizenHomeCount = count; }
 
 private:
+    oxVector<oxFixedString> m_vSatisfactionLayerNames;
     sczCitizenMiscInfo* MiscInfo(u32 richness);
     // The record of a richness id, null (without a report) when it has none.
     sczCitizenMiscInfo* FindMiscInfo(u32 richness)

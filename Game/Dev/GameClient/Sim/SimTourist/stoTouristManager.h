@@ -64,6 +64,15 @@ public:
     stoGemTouristCounts* AddGem(const oxFixedString& gem);
     stoGemTouristCounts* FindGem(const oxFixedString& gem) const;
     bool HasGemTourismData() const { return !m_vpGems.empty(); }
+    const std::vector<std::unique_ptr<stoGemTouristCounts>>& GetGems() const { return m_vpGems; }
+
+    // The city's tourism figures. The manager holds no tourist list or hotels of
+    // its own: every figure is 0.
+    u32 GetNbTourist() const { return 0; }
+    u32 GetHotelSlotCount() const { return 0; }
+    f32 GetStaySatisfaction() const { return 0.0f; }
+    u32 GetNbTouristOfRichness(u32) const { return 0; }
+    u32 GetHotelSlotCountOfRichness(u32) const { return 0; }
 
 private:
     std::vector<std::unique_ptr<stoGemTouristCounts>> m_vpGems;

@@ -230,9 +230,9 @@ TEST_F(scGoldenTest, HistoryChunks)
     history.GetGemHistory().RecordStep(4, 5);
     auto out = NewWriter();
     ASSERT_TRUE(history.SceneSerialize(*out, save));
-    tfExpectGolden(Golden("history_v1.bin"), BytesOf(*out));
+    tfExpectGolden(Golden("history_v2.bin"), BytesOf(*out));
     history.ClearHistory();
-    auto in = ReadGolden("history_v1.bin");
+    auto in = ReadGolden("history_v2.bin");
     ASSERT_TRUE(history.SceneSerialize(*in, save));
     EXPECT_EQ(2u, history.GetCityHistory().GetRecords().size());
     ASSERT_EQ(1u, history.GetGemHistory().GetRecords().size());
@@ -240,6 +240,15 @@ TEST_F(scGoldenTest, HistoryChunks)
     auto again = NewWriter();
     history.SceneSerialize(*again, save);
     EXPECT_EQ(BytesOf(*out), BytesOf(*again));
+
+    // Version 1: the two histories' step records only.
+    history.ClearHistory();
+    auto v1 = ReadGolden("history_v1.bin");
+    ASSERT_TRUE(history.SceneSerialize(*v1, save));
+    EXPECT_EQ(v1->GetSize(), v1->Tell());
+    EXPECT_EQ(2u, history.GetCityHistory().GetRecords().size());
+    ASSERT_EQ(1u, history.GetGemHistory().GetRecords().size());
+    EXPECT_EQ(5u, history.GetGemHistory().GetRecords()[0].m_uStep);
 
     ReadOld(
         "history_v0.bin",
