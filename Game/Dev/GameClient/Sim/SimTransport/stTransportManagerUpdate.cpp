@@ -25,7 +25,7 @@ using namespace stNetworkUpdate;
 
 namespace
 {
-const char* const kChannel = "SimTransport";
+const char* const kUpdateChannel = "SimTransport";
 constexpr s32 kBasePositionType = 26;
 
 stConnectorBase* ConnectorOfComponent(ceComponent* component)
@@ -339,13 +339,13 @@ stCoTransportLine* stTransportManager::CreateLine(ceEntityPrototype* prototype, 
         entity = entities->CreateEntity(prototype, true);
     if (!entity)
     {
-        OX_ERROR(kChannel, "stTransportManager: no line entity could be made; the piece is skipped");
+        OX_ERROR(kUpdateChannel, "stTransportManager: no line entity could be made; the piece is skipped");
         return nullptr;
     }
     stCoTransportLine* line = LineOf(entity);
     if (!line)
     {
-        OX_LOG(kChannel, oxLogType_ERROR_BUILD, "Invalid road prototype <%s>, check entity type",
+        OX_LOG(kUpdateChannel, oxLogType_ERROR_BUILD, "Invalid road prototype <%s>, check entity type",
                prototype->GetFilename().c_str());
         return nullptr;
     }
@@ -387,7 +387,7 @@ stCoTransportJunction* stTransportManager::CreateJunction(ceEntityPrototype* pro
             : nullptr;
     if (!junction)
     {
-        OX_ERROR(kChannel, "stTransportManager: no junction entity could be made; the point is skipped");
+        OX_ERROR(kUpdateChannel, "stTransportManager: no junction entity could be made; the point is skipped");
         return nullptr;
     }
     junction->SetPreviewStamp(m_uCreationCounter);
