@@ -13,8 +13,7 @@ class PublicTransportPortal : public stRouteStopTest
 protected:
     void TearDown() override
     {
-        for (stCoTransportRoute& route : m_aRoute)
-            route.ClearStops();
+        // Lines do not own their stops; the test bodies' stops are gone by now.
         stRouteStopTest::TearDown();
     }
 

@@ -21,8 +21,7 @@ protected:
     }
     void TearDown() override
     {
-        for (stCoTransportRoute& route : m_aRoute)
-            route.ClearStops();
+        // Lines do not own their stops; the test bodies' stops are gone by now.
         stRouteStopTest::TearDown();
     }
 
@@ -36,13 +35,17 @@ protected:
         save.SetStream(out);
         {
             cbSerializeTag tag(*out, version);
+            // The stop's own registration comes first.
+            int self = 0;
+            save.RegisterObject(&self, stRouteStop::E_SAVE_TAG);
+            std::vector<smtMetaJunction*> slots = junctions;
             if (version == 0)
-                save.SerializePointer(junctions[0]);
+                save.SerializePointer(slots[0]);
             else if (version <= 2)
             {
-                u32 count = (u32)junctions.size();
+                u32 count = (u32)slots.size();
                 out->SerializeU32(count);
-                for (smtMetaJunction* junction : junctions)
+                for (smtMetaJunction*& junction : slots)
                     save.SerializePointer(junction);
             }
             u32 count = 0;
@@ -332,8 +335,8 @@ TEST_F(PublicTransportStopSave, ATargetNoHolderRecordsIsDroppedAndLogged)
     EXPECT_EQ(1u, load.GetPendingWeakCount());
     EXPECT_FALSE(load.ResolvePointers(true));
     EXPECT_EQ(0u, load.GetPendingWeakCount());
-    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR,
-                          "Can't relocate weak ptr on the fly, serialize shared_ptr before wreak_ptr"));
+    EXPECT_TRUE(
+        m_Log.Has(oxLogType_ERROR, "Can't relocate weak ptr on the fly, serialize shared_ptr before wreak_ptr"));
     EXPECT_FALSE(read.IsAlive());
 }
 
@@ -361,8 +364,7 @@ TEST_F(PublicTransportStopSave, StopAndLineEntryRoundTripByteForByte)
 {
     ceEntity* station = NewStation(1, "STCOTRANSPORTROUTEPORTAL");
     ceEntity* building = NewStation(1, "STCOTRANSPORTROUTEBUILDING");
-    const std::vector<const void*> components = {&m_aRoute[0], &m_aRoute[1], PortalOf(station),
-                                                 BuildingOf(building)};
+    const std::vector<const void*> components = {&m_aRoute[0], &m_aRoute[1], PortalOf(station), BuildingOf(building)};
     stRouteStop stop;
     stop.SetOwner(BuildingOf(building));
     m_aRoute[1].AddStop(&stop);
@@ -401,8 +403,10 @@ TEST_F(PublicTransportStopSave, BrokenChunksAreRefusedAndLogged)
         u32 m_uOffset;
         u8 m_uValue;
         u32 m_uCut;
-    } rows[] = {{"line count past the chunk", 8, 0xFF, 0}, {"cut inside the line", 0, 0, 6},
-                {"cut before the portal", 0, 0, 2}, {"future version", 4, 9, 0}};
+    } rows[] = {{"line count past the chunk", 12, 0xFF, 0},
+                {"cut inside the line", 0, 0, 6},
+                {"cut before the portal", 0, 0, 2},
+                {"future version", 4, 9, 0}};
     for (const auto& row : rows)
     {
         std::vector<u8> broken = bytes;

@@ -9,6 +9,8 @@
 #include "ceEntityManager.h"
 #include "sbCoBasePosition.h"
 #include "stConnectorBase.h"
+#include "stCoPath.h"
+#include "stCoTransportRoute.h"
 #include "stCoTransportRouteBuilding.h"
 #include "stCoTransportRoutePortal.h"
 #include "stPublicTransportKit.h"
@@ -42,10 +44,14 @@ protected:
         m_pWorld->AddPool<stStopPositionDouble>("SBCOBASEPOSITION", 26);
         m_pWorld->AddPool<stCoTransportRoutePortal>("STCOTRANSPORTROUTEPORTAL", 78);
         m_pWorld->AddPool<stCoTransportRouteBuilding>("STCOTRANSPORTROUTEBUILDING", 62);
+        m_pWorld->AddPool<stCoTransportRoute>("STCOTRANSPORTROUTE", 56);
+        m_pWorld->AddPool<stCoPath>("STCOPATH", 3);
         m_pStation = m_pWorld->AddPattern("STATION", {"SBCOBASEPOSITION"},
                                           {"STCOTRANSPORTROUTEPORTAL", "STCOTRANSPORTROUTEBUILDING"});
+        m_pLine = m_pWorld->AddPattern("TRANSPORTROUTE", {"STCOTRANSPORTROUTE"}, {"STCOPATH"});
         m_pEntities = std::make_unique<ceEntityManager>();
         m_pEntities->AddEntityPattern(m_pStation);
+        m_pEntities->AddEntityPattern(m_pLine);
         m_pEntities->AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
     }
     void TearDown() override
@@ -94,6 +100,16 @@ protected:
         lane.m_vSpeeds.push_back({vehicle, 10.0f});
         m_pGraph->Connect(junction, m_pGraph->AddJunction(), 10.0f, {lane});
     }
+    // A line entity (with a path component unless told otherwise) on the section.
+    stCoTransportRoute* NewLine(stPsTransportRoute* section, bool withPaths = true)
+    {
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pLine, withPaths ? std::vector<std::string>{"STCOPATH"}
+                                                                                 : std::vector<std::string>{});
+        ceEntity* entity = m_pEntities->CreateEntity(prototype, true);
+        auto* route = static_cast<stCoTransportRoute*>(entity->GetComponent(56));
+        route->Configure(section, false);
+        return route;
+    }
     stConnectorBase& ConnectorOf(ceEntity* entity)
     {
         return *static_cast<stStopPositionDouble*>(entity->GetComponent(26))->m_pConnector;
@@ -110,6 +126,7 @@ protected:
     std::unique_ptr<ceTestWorld> m_pWorld;
     std::unique_ptr<ceEntityManager> m_pEntities;
     ceEntityPattern* m_pStation = nullptr;
+    ceEntityPattern* m_pLine = nullptr;
     std::vector<std::unique_ptr<stStopTestConnector>> m_vConnectors;
     std::vector<std::unique_ptr<smtMetaJunction>> m_vJunctions;
     std::unique_ptr<stTrafficTestGraph> m_pGraph;
