@@ -25,6 +25,7 @@
 #include "stRouteLane.h"
 #include "stRouteStop.h"
 #include "stTransportManager.h"
+#include "stTransportRouteManager.h"
 #include "strJunctionTraffic.h"
 
 namespace
@@ -109,6 +110,13 @@ bool stGemRouteManager::Ignite(const cmIgniteContext& context)
     m_oSearchParams.m_IsDestination = nullptr;
     m_oSearchParams.m_AcceptDestination = nullptr;
     m_oSearchParams.m_bStopAtEndPoints = true;
+    // Legs are priced at free flow by the route manager, when there is one.
+    if (stTransportRouteManager::s_FindInstance())
+        m_oSearchParams.m_CrossingCost = [](smtMetaTrack* track, f32 from, f32 to, u16 vehicle, bool onLine,
+                                            u32 loops, u32 mask, stPFCrossingCost& out) {
+            const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+            return routes && routes->RouteCrossingCost(track, from, to, vehicle, onLine, loops, mask, out);
+        };
     m_bDataChanged = true;
     return result;
 }
