@@ -74,7 +74,7 @@ bool sgmGemManager::Reset(s32)
     return true;
 }
 
-bool sgmGemManager::OnNewCity(s32)
+bool sgmGemManager::CanSave(s32)
 {
     CreateCompany(true);
     return true;

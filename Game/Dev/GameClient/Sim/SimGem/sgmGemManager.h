@@ -34,8 +34,9 @@ public:
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     // Destroys every company and forgets the headquarters.
     bool Reset(s32 arg) override;
-    // A city starts: the gem gets its top-level company.
-    virtual bool OnNewCity(s32 arg);
+    // The new-city hook (a scene is made): the gem gets its top-level company.
+    bool CanSave(s32 arg) override;
+    bool OnNewCity(s32 arg) { return CanSave(arg); }
 
     // True for the kinds this gem belongs to; the base belongs to "any gem" only.
     virtual bool IsGemType(s32 gemType);
