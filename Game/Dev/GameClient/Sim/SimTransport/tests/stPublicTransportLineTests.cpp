@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ceSaveTag.h"
 #include "stCoPath.h"
 #include "stGemRouteManager.h"
 #include "stPFSearchParams.h"
@@ -217,4 +218,56 @@ TEST_F(PublicTransportLine, NoChangeOfVehicleWhereThePointDoesNotAllowIt)
     // Nor can they ride a line that does not run.
     m_pLine->SetOutOfService(true);
     EXPECT_EQ(nullptr, Commute());
+}
+
+TEST_F(PublicTransportLine, SaveLoadSaveGivesTheSameBytes)
+{
+    m_pRoutes->UpdateStops();
+    m_Gem.RebuildRoutePaths();
+    ASSERT_NE(nullptr, Commute());
+    m_Gem.UpdatePassengerCounts();
+    std::vector<const void*> components = {m_pLine};
+    for (ceEntity* station : m_apStation)
+        components.push_back(BuildingOf(station));
+    auto write = [&](stTransportRouteManager& routes, stGemRouteManager& gem) {
+        auto out = NewWriter();
+        cbSave save(E_SAVE_VERSION, 0);
+        RegisterAside(save, false, components, ceSaveTag::E_COMPONENT);
+        save.SetStream(out);
+        EXPECT_TRUE(routes.SceneSerialize(*out, save));
+        EXPECT_TRUE(m_pLine->Serialize(*out, &save));
+        EXPECT_TRUE(gem.SceneSerialize(*out, save));
+        return BytesOf(*out);
+    };
+    const std::vector<u8> first = write(*m_pRoutes, m_Gem);
+
+    stTransportRouteManager routes;
+    stLineTestGem gem;
+    {
+        auto in = ReaderOf(first.data(), (u32)first.size());
+        cbSave load(E_SAVE_VERSION, 0);
+        RegisterAside(load, true, components, ceSaveTag::E_COMPONENT);
+        load.SetStream(in);
+        ASSERT_TRUE(routes.SceneSerialize(*in, load));
+        ASSERT_TRUE(m_pLine->Serialize(*in, &load));
+        ASSERT_TRUE(gem.SceneSerialize(*in, load));
+        EXPECT_TRUE(load.ResolvePointers(true));
+        EXPECT_EQ(in->GetSize(), in->Tell());
+        routes.OnLoaded();
+        gem.CheckLoadedLists();
+    }
+    ASSERT_EQ(3u, routes.GetStops().size());
+    EXPECT_EQ(routes.GetStops()[1], m_pLine->GetStops()[1]);
+    EXPECT_EQ(1u, routes.GetStops()[0]->GetRouteEntry(0)->m_uBoarding);
+    EXPECT_EQ(&gem, m_pLine->GetOwnerManager());
+    const std::vector<u8> second = write(routes, gem);
+    EXPECT_EQ(first, second);
+    // The loaded stops find their halting points again.
+    routes.UpdateStops();
+    EXPECT_TRUE(routes.GetStops()[2]->HasMetaJunction(m_apStop[2]));
+    for (stRouteStop* stop : routes.GetStops())
+        stop->DetachMetaJunctions();
+    m_pLine->ClearStops();
+    gem.Reset(0);
+    m_pLine->SetOwnerManager(&m_Gem);
 }
