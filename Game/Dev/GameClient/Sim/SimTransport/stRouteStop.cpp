@@ -78,7 +78,8 @@ void stRouteStop::RemoveRoute(stCoTransportRoute* route)
     m_vRoute.erase(std::remove_if(m_vRoute.begin(), m_vRoute.end(),
                                   [route](const stRouteStopLine& line) { return line.m_pRoute == route; }),
                    m_vRoute.end());
-    RefreshOwnerManager();
+    // The cached manager stays: the stop clean-up still asks it about the
+    // stop's section once no line calls.
 }
 
 stRouteStopLine* stRouteStop::GetRouteEntry(u32 index) { return index < m_vRoute.size() ? &m_vRoute[index] : nullptr; }

@@ -212,3 +212,44 @@ TEST_F(PublicTransportPortal, AStopListPastTheChunkIsRefused)
     EXPECT_TRUE(portal.GetStops().empty());
     EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "Route portal: the stop list runs past the chunk"));
 }
+
+TEST_F(PublicTransportPortal, AnElementLinkedToAPortalEndLiesAtThatEnd)
+{
+    ceEntity* station = NewStation(1, "STCOTRANSPORTROUTEPORTAL");
+    stCoTransportRoutePortal* portal = PortalOf(station);
+    portal->AttachToMetaJunction();
+    smtMetaJunction* hall = portal->GetMetaJunction();
+    ASSERT_NE(nullptr, hall);
+    ceEntity* platform = NewStation(1, "STCOTRANSPORTROUTEBUILDING");
+    smtMetaJunction* track = ConnectorOf(platform).GetMetaJunctions()[1];
+    GiveLane(track, Vehicle("Bus"));
+    stPsTransportRoute section;
+    ReadSection(section, "<TransportRoute><Tags><TransportMode>Bus</TransportMode></Tags></TransportRoute>");
+    m_aRoute[0].Configure(&section, false);
+    m_aStop[0].SetOwner(BuildingOf(platform));
+    m_aRoute[0].AddStop(&m_aStop[0]);
+    m_aStop[0].RebuildMetaJunctions();
+    portal->AddStop(&m_aStop[0]);
+    smtMetaJunction* far = m_pGraph->AddJunction();
+    stTrafficTestLane lane;
+    lane.m_vSpeeds.push_back({Vehicle("Bus"), 5.0f});
+    smtMetaTrack* inbound = m_pGraph->Connect(far, hall, 40.0f, {lane});
+    smtMetaTrack* outbound = m_pGraph->Connect(hall, far, 40.0f, {lane});
+    smtMetaJunction* stranger = m_pGraph->AddJunction();
+    const struct
+    {
+        smtMetaTrack* m_pTrack;
+        smtMetaJunction* m_pElement;
+        f32 m_fDistance;
+    } rows[] = {{inbound, track, 40.0f},
+                {outbound, track, 0.0f},
+                {inbound, stranger, 0.0f},
+                {inbound, hall, 40.0f},
+                {inbound, far, 0.0f}};
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ(row.m_fDistance, row.m_pTrack->GetDistanceOf(row.m_pElement));
+    portal->ClearStops();
+    // No longer held: the platform's junction is no longer at the portal's end.
+    EXPECT_FLOAT_EQ(0.0f, inbound->GetDistanceOf(track));
+    m_aStop[0].DetachMetaJunctions();
+}

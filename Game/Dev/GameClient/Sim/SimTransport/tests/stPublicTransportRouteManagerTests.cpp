@@ -206,7 +206,9 @@ TEST_F(PublicTransportRouteManager, TheStopPassDropsDeadAndUnusedStops)
     route->RemoveStop(alive);
     m_pRoutes->UpdateStops();
     EXPECT_TRUE(m_pRoutes->GetStops().empty());
-    EXPECT_TRUE(m_pMetro->GetPendingSections().empty()); // it had no line any more, so no gem
+    ASSERT_EQ(1u, m_pMetro->GetPendingSections().size());
+    EXPECT_EQ(&road, m_pMetro->GetPendingSections()[0].m_pLine);
+    EXPECT_EQ(0u, m_pMetro->GetPendingSections()[0].m_uSection);
 }
 
 TEST_F(PublicTransportRouteManager, ACrossingCostsItsFreeFlowTime)

@@ -149,6 +149,23 @@ TEST_F(PublicTransportRoute, IntervalPercentsAreClampedToTheRange)
     }
 }
 
+TEST_F(PublicTransportRoute, ALineWithoutSectionTakesTheDefaults)
+{
+    stCoTransportRoute route;
+    route.Configure(nullptr, false);
+    EXPECT_EQ(930u, route.GetIntervalInSec());
+    EXPECT_EQ(110u, route.GetCapacity());
+    EXPECT_EQ(6u, route.GetTrafficImpact());
+    EXPECT_EQ(0u, route.GetVehicleTypeId());
+    EXPECT_EQ(stCoTransportRoute::E_NO_CONVEYOR, route.GetConveyorIndex());
+    // No entity, so no BUDGETAGENT section: no base upkeep.
+    route.AddStop(&m_aStop[0]);
+    EXPECT_EQ(0u, route.GetRouteUpkeepCost());
+    route.SetIntervalInPercent(100.0f);
+    EXPECT_EQ(60u, route.GetIntervalInSec());
+    route.ClearStops();
+}
+
 TEST_F(PublicTransportRoute, EqualIntervalBoundsGiveTheFirstValuesOfEachRange)
 {
     m_Section.m_vIntervalRangeInSec = P2u32(300u, 300u);
