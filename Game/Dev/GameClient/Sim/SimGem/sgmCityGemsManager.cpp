@@ -115,6 +115,14 @@ bool sgmCityGemsManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     };
     if (!tag.IsValid() || (loading && version > E_CHUNK_VERSION))
         return fail("damaged chunk");
+    // Saves written before gems were saved hold an empty chunk: every gem
+    // starts as in a new city.
+    if (loading && tag.IsAtEnd())
+    {
+        for (sgmGemManager* manager : m_vpGemManagers)
+            manager->CanSave(save.GetHeaderId());
+        return true;
+    }
     u32 count = (u32)m_vpGemManagers.size();
     if (stream.SerializeU32(count) != 1 || (loading && (u64)count * 4u > tag.GetBytesLeft()))
         return fail("the gem list runs past the chunk");

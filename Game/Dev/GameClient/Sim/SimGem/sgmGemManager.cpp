@@ -126,6 +126,13 @@ bool sgmGemManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     };
     if (!tag.IsValid() || (loading && version > E_CHUNK_VERSION))
         return fail("damaged gem chunk");
+    // A save written before gems kept companies: the top-level one is made.
+    if (loading && version == 0 && tag.IsAtEnd())
+    {
+        sgmGemManager::Reset(0);
+        CreateCompany(true);
+        return true;
+    }
     if (version >= 2)
     {
         u32 words[oxRandom::E_STATE_WORDS];
@@ -147,7 +154,7 @@ bool sgmGemManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
         // Each company holds at least its chunk header and its member count.
         if ((u64)count * 8u > tag.GetBytesLeft())
             return fail("the company list runs past the chunk");
-        Reset(0);
+        sgmGemManager::Reset(0);
         for (u32 i = 0; i < count; ++i)
             if (sgmCompany* company = NewCompany())
                 m_vpCompanies.push_back(company);

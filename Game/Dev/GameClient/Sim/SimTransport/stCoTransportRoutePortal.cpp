@@ -20,7 +20,8 @@ constexpr s32 kPortalPositionType = 26; // SBCOBASEPOSITION
 
 stCoTransportRoutePortal::stCoTransportRoutePortal() { BindPool("STCOTRANSPORTROUTEPORTAL"); }
 
-stCoTransportRoutePortal::~stCoTransportRoutePortal() { ClearStops(); }
+// The stops belong to the route manager: they are not touched here.
+stCoTransportRoutePortal::~stCoTransportRoutePortal() = default;
 
 bool stCoTransportRoutePortal::OnCreate(ceEntity*, ceEntityPrototype* prototype)
 {

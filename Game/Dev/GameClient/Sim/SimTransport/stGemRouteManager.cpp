@@ -112,8 +112,8 @@ bool stGemRouteManager::Ignite(const cmIgniteContext& context)
     m_oSearchParams.m_bStopAtEndPoints = true;
     // Legs are priced at free flow by the route manager, when there is one.
     if (stTransportRouteManager::s_FindInstance())
-        m_oSearchParams.m_CrossingCost = [](smtMetaTrack* track, f32 from, f32 to, u16 vehicle, bool onLine,
-                                            u32 loops, u32 mask, stPFCrossingCost& out) {
+        m_oSearchParams.m_CrossingCost = [](smtMetaTrack* track, f32 from, f32 to, u16 vehicle, bool onLine, u32 loops,
+                                            u32 mask, stPFCrossingCost& out) {
             const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
             return routes && routes->RouteCrossingCost(track, from, to, vehicle, onLine, loops, mask, out);
         };
@@ -393,6 +393,17 @@ bool stGemRouteManager::SearchLeg(stCoTransportRoute* route, u32 index, stRouteS
     }
     if (params.m_vpSrcJunctions.empty() && !params.m_pSrcConnector)
         return false;
+    // Arriving at a point along a metatrack: only the lanes the point serves.
+    if (stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance())
+    {
+        if (!ends.empty() && IsLinePoint(ends.front()))
+        {
+            const strJunctionTraffic* point = static_cast<const strJunctionTraffic*>(ends.front());
+            routes->SetCrossingRestriction(point->GetMetaTrack(), point->GetLaneMask());
+        }
+        else
+            routes->ClearCrossingRestriction();
+    }
     stPathfinder* finder = stPathfinder::s_FindInstance();
     if (!finder)
         return false;

@@ -248,7 +248,7 @@ bool stRouteStop::Serialize(oxStreamIO& stream, cbSave& save)
             m_vpMetaJunction.assign(1, nullptr);
         if (loading && tag.GetBytesLeft() < 4u)
             return fail("the chunk is truncated");
-        save.SerializePointer(m_vpMetaJunction[0]);
+        save.SerializePointer(m_vpMetaJunction[0], E_JUNCTION_SAVE_TAG);
     }
     else if (version <= 2)
     {
@@ -258,7 +258,7 @@ bool stRouteStop::Serialize(oxStreamIO& stream, cbSave& save)
         if (loading)
             m_vpMetaJunction.assign(count, nullptr);
         for (smtMetaJunction*& junction : m_vpMetaJunction)
-            save.SerializePointer(junction);
+            save.SerializePointer(junction, E_JUNCTION_SAVE_TAG);
     }
     u32 count = (u32)m_vRoute.size();
     if (stream.SerializeU32(count) != 1)
@@ -293,6 +293,8 @@ bool stRouteStop::Serialize(oxStreamIO& stream, cbSave& save)
 
 void stRouteStop::CheckLoadedLinks()
 {
+    m_vpMetaJunction.erase(std::remove(m_vpMetaJunction.begin(), m_vpMetaJunction.end(), nullptr),
+                           m_vpMetaJunction.end());
     // Component pointers of a save are ceComponent addresses.
     for (auto it = m_vRoute.begin(); it != m_vRoute.end();)
     {

@@ -34,6 +34,8 @@ public:
     static constexpr u16 E_CHUNK_VERSION = 4;
     // Class tag of a stop in saves: "RSTP".
     static constexpr u32 E_SAVE_TAG = 0x50545352u;
+    // The tag metajunction pointers of old stop chunks must resolve to: "MJNC".
+    static constexpr u32 E_JUNCTION_SAVE_TAG = 0x434E4A4Du;
 
     stRouteStop() = default;
     ~stRouteStop() = default;
@@ -79,9 +81,10 @@ public:
 
     // Chunk of version 4; false, logged, for a chunk that cannot be right.
     bool Serialize(oxStreamIO& stream, cbSave& save);
-    // After the save's pointers are resolved: a line entry naming a component
-    // that is no route is dropped, a portal that is neither portal nor route
-    // building is cleared (both logged).
+    // After the save's pointers are resolved: metajunctions that named nothing
+    // are dropped, a line entry naming a component that is no route is
+    // dropped, a portal that is neither portal nor route building is cleared
+    // (the last two logged).
     void CheckLoadedLinks();
 
     // The link test of a sideway junction holding this stop: the junction is

@@ -266,11 +266,10 @@ void stTransportRouteManager::OnLoaded()
 
 bool stTransportRouteManager::Reset(s32 arg)
 {
+    // The city goes: its components and junctions go with it, so the stops
+    // are freed without telling them.
     for (stRouteStop* stop : m_vpStop)
-    {
-        stop->DetachMetaJunctions();
         delete stop;
-    }
     m_vpStop.clear();
     m_vpPendingRouteEntity.clear();
     m_vpAutomaticRoad.clear();
@@ -290,7 +289,8 @@ bool stTransportRouteManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     };
     if (!tag.IsValid() || (loading && version > E_CHUNK_VERSION))
         return fail("damaged chunk");
-    if (save.GetHeaderId() != 0)
+    // Saves written before the manager kept lists hold an empty chunk.
+    if (save.GetHeaderId() != 0 || (loading && tag.IsAtEnd()))
         return true;
     for (oxVector<ceEntity*>* list : {&m_vpPendingRouteEntity, &m_vpAutomaticRoad})
     {
@@ -313,10 +313,7 @@ bool stTransportRouteManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
         if ((u64)count * 16u > tag.GetBytesLeft())
             return fail("the stop list runs past the chunk");
         for (stRouteStop* stop : m_vpStop)
-        {
-            stop->DetachMetaJunctions();
-            delete stop;
-        }
+            DeleteStop(stop);
         m_vpStop.clear();
         for (u32 i = 0; i < count; ++i)
         {

@@ -31,7 +31,7 @@ protected:
     {
         auto out = NewWriter();
         cbSave save(E_SAVE_VERSION, 0);
-        RegisterAside(save, false, Objects(junctions), 0);
+        RegisterAside(save, false, Objects(junctions), stRouteStop::E_JUNCTION_SAVE_TAG);
         save.SetStream(out);
         {
             cbSerializeTag tag(*out, version);
@@ -40,13 +40,13 @@ protected:
             save.RegisterObject(&self, stRouteStop::E_SAVE_TAG);
             std::vector<smtMetaJunction*> slots = junctions;
             if (version == 0)
-                save.SerializePointer(slots[0]);
+                save.SerializePointer(slots[0], stRouteStop::E_JUNCTION_SAVE_TAG);
             else if (version <= 2)
             {
                 u32 count = (u32)slots.size();
                 out->SerializeU32(count);
                 for (smtMetaJunction*& junction : slots)
-                    save.SerializePointer(junction);
+                    save.SerializePointer(junction, stRouteStop::E_JUNCTION_SAVE_TAG);
             }
             u32 count = 0;
             out->SerializeU32(count);
@@ -178,10 +178,12 @@ TEST_F(PublicTransportStop, OldChunksRestoreTheirJunctionsOnlyUpToVersionTwo)
         const std::vector<u8> bytes = OldChunk(row.m_uVersion, 2, junctions);
         auto in = ReaderOf(bytes.data(), (u32)bytes.size());
         cbSave load(E_SAVE_VERSION, 0);
-        RegisterAside(load, true, Objects(junctions), 0);
+        RegisterAside(load, true, Objects(junctions), stRouteStop::E_JUNCTION_SAVE_TAG);
         load.SetStream(in);
         stRouteStop stop;
         ASSERT_TRUE(stop.Serialize(*in, load)) << row.m_uVersion;
+        load.ResolvePointers(true);
+        stop.CheckLoadedLinks();
         EXPECT_EQ(in->GetSize(), in->Tell()) << row.m_uVersion;
         EXPECT_EQ(row.m_vExpected,
                   std::vector<smtMetaJunction*>(stop.GetMetaJunctions().begin(), stop.GetMetaJunctions().end()))
@@ -419,4 +421,37 @@ TEST_F(PublicTransportStopSave, BrokenChunksAreRefusedAndLogged)
         EXPECT_FALSE(Read(broken, read, loaded, true, {&m_aRoute[0]})) << row.m_szCase;
         EXPECT_GE(m_Log.Count(oxLogType_ERROR), 1u) << row.m_szCase;
     }
+}
+
+TEST_F(PublicTransportStop, OldJunctionPointersResolveOnlyToMetajunctions)
+{
+    // A version 1 chunk naming an object registered as something else.
+    ceEntity* station = NewStation(1, "STCOTRANSPORTROUTEPORTAL");
+    stCoTransportRoutePortal* portal = PortalOf(station);
+    auto out = NewWriter();
+    {
+        cbSave save(E_SAVE_VERSION, 0);
+        RegisterAside(save, false, {portal}, ceSaveTag::E_COMPONENT);
+        save.SetStream(out);
+        cbSerializeTag tag(*out, 1);
+        int self = 0;
+        save.RegisterObject(&self, stRouteStop::E_SAVE_TAG);
+        u32 one = 1, none = 0;
+        out->SerializeU32(one);
+        ceComponent* wrong = portal;
+        save.SerializePointer(wrong, ceSaveTag::E_COMPONENT);
+        out->SerializeU32(none);
+        out->SerializeU32(none);
+    }
+    const std::vector<u8> bytes = BytesOf(*out);
+    auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+    cbSave load(E_SAVE_VERSION, 0);
+    RegisterAside(load, true, {portal}, ceSaveTag::E_COMPONENT);
+    load.SetStream(in);
+    stRouteStop stop;
+    ASSERT_TRUE(stop.Serialize(*in, load));
+    load.ResolvePointers(true);
+    stop.CheckLoadedLinks();
+    EXPECT_FALSE(stop.HasMetaJunctions());
+    stop.DetachMetaJunctions();
 }
