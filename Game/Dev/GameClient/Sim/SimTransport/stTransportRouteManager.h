@@ -13,6 +13,7 @@
 class ceEntity;
 class sltLayoutMarker;
 class smtMetaTrack;
+class stCoTransportLine;
 class stCoTransportRoute;
 class stCoTransportRouteBuilding;
 class stGemRouteManager;
@@ -89,6 +90,8 @@ public:
     void AddStopToRoute(stCoTransportRoute* route, stRouteStop* stop);
     const oxVector<stRouteStop*>& GetStops() const { return m_vpStop; }
     const oxVector<ceEntity*>& GetPendingRouteEntities() const { return m_vpPendingRouteEntity; }
+    // Roads one of whose metatracks carries a vehicle type of automatic routes.
+    const oxVector<ceEntity*>& GetAutomaticRoads() const { return m_vpAutomaticRoad; }
 
     // One turn of the lines: portals and service, stops, trimming, legs,
     // passengers.
@@ -113,6 +116,7 @@ public:
 
 private:
     void DeleteStop(stRouteStop* stop);
+    bool CarriesAutomaticVehicle(stCoTransportLine* road) const;
 
     oxVector<stGemRouteManager*> m_vpGemRouteManagers;
     oxVector<ceEntity*> m_vpPendingRouteEntity;

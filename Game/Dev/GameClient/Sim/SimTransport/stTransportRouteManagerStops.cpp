@@ -16,6 +16,7 @@
 #include "stCoTransportRoute.h"
 #include "stCoTransportRouteBuilding.h"
 #include "stCoTransportRoutePortal.h"
+#include "stConnectorBase.h"
 #include "stGemRouteManager.h"
 #include "stPFCrossingCost.h"
 #include "stPath.h"
@@ -68,6 +69,24 @@ void stTransportRouteManager::OnComponentAdded(ceEntity* entity, ceComponent* co
         if (gem)
             gem->RegisterRoutePortal(portal);
     }
+    else if (stCoTransportLine* road = dynamic_cast<stCoTransportLine*>(component))
+    {
+        if (entity && CarriesAutomaticVehicle(road) &&
+            std::find(m_vpAutomaticRoad.begin(), m_vpAutomaticRoad.end(), entity) == m_vpAutomaticRoad.end())
+            m_vpAutomaticRoad.push_back(entity);
+    }
+}
+
+bool stTransportRouteManager::CarriesAutomaticVehicle(stCoTransportLine* road) const
+{
+    const stConnectorBase* connector = road ? road->GetConnector() : nullptr;
+    if (!connector)
+        return false;
+    for (const smtMetaTrack* track : connector->GetMetaTracks())
+        for (u32 vehicle : m_aAutomaticVehicleTypes)
+            if (track && track->HasLaneForVehicle(vehicle))
+                return true;
+    return false;
 }
 
 void stTransportRouteManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
@@ -105,6 +124,12 @@ void stTransportRouteManager::OnComponentRemoved(ceEntity* entity, ceComponent* 
         if (gem)
             gem->UnregisterRoutePortal(portal);
         portal->ClearStops();
+    }
+    else if (dynamic_cast<stCoTransportLine*>(component))
+    {
+        auto road = std::find(m_vpAutomaticRoad.begin(), m_vpAutomaticRoad.end(), entity);
+        if (road != m_vpAutomaticRoad.end())
+            m_vpAutomaticRoad.erase(road);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "TestSupport/tfTestSupport.h"
 #include "ceSaveTag.h"
@@ -328,4 +329,37 @@ TEST_F(PublicTransportRouteManager, BrokenChunksAreRefusedAndLogged)
         EXPECT_FALSE(Read(broken, routes, {})) << row.m_szCase;
         EXPECT_GE(m_Log.Count(oxLogType_ERROR), 1u) << row.m_szCase;
     }
+}
+
+TEST_F(PublicTransportRouteManager, AnAutomaticRouteRoadIsListedOnce)
+{
+    const std::string path = std::string(tfTestTempRoot()) + "/AutomaticRoutes.cfg";
+    std::ofstream(path, std::ios::binary)
+        << "<Routes><AutomaticRoutes><Vehicle>Bus</Vehicle></AutomaticRoutes></Routes>";
+    m_pRoutes->SetConfigFile(path.c_str());
+    ASSERT_TRUE(m_pRoutes->LoadConfig());
+    stTrafficTestGraph graph;
+    stTrafficTestLane bus, cars;
+    bus.m_vSpeeds = {{Vehicle("Bus"), 10.0f}};
+    cars.m_vSpeeds = {{Vehicle("Car"), 10.0f}};
+    smtMetaTrack* busy = graph.Connect(graph.AddJunction(), graph.AddJunction(), 10.0f, {bus});
+    smtMetaTrack* plain = graph.Connect(graph.AddJunction(), graph.AddJunction(), 10.0f, {cars});
+    stCoTransportLine& busRoad = NewRoad(1);
+    stCoTransportLine& carRoad = NewRoad(1);
+    busRoad.GetConnector()->AddMetaTrack(plain);
+    busRoad.GetConnector()->AddMetaTrack(busy);
+    carRoad.GetConnector()->AddMetaTrack(plain);
+    ceEntity busEntity, carEntity;
+    for (u32 i = 0; i < 2; ++i)
+    {
+        m_pRoutes->OnComponentAdded(&busEntity, &busRoad);
+        m_pRoutes->OnComponentAdded(&carEntity, &carRoad);
+    }
+    ASSERT_EQ(1u, m_pRoutes->GetAutomaticRoads().size());
+    EXPECT_EQ(&busEntity, m_pRoutes->GetAutomaticRoads()[0]);
+    m_pRoutes->OnComponentRemoved(&busEntity, &busRoad);
+    EXPECT_TRUE(m_pRoutes->GetAutomaticRoads().empty());
+    // The graph owns the metatracks.
+    busRoad.GetConnector()->GetMetaTracks().clear();
+    carRoad.GetConnector()->GetMetaTracks().clear();
 }
