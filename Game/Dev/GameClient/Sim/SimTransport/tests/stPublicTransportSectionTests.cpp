@@ -253,3 +253,30 @@ TEST_F(PublicTransportSection, BrokenChunksFailAndKeepWhatWasRead)
         EXPECT_GE(m_Log.Count(oxLogType_ERROR), 1u) << row.m_szCase;
     }
 }
+
+TEST_F(PublicTransportSection, TheShippedLinesAndStationsRead)
+{
+    const struct
+    {
+        const char* m_szFile;
+        const char* m_szMode;
+        u32 m_uStops;
+        u32 m_uConveyors;
+        bool m_bPortals;
+    } rows[] = {{"Data/Design/Route/BusLine.class", "Bus", 12, 1, false},
+                {"Data/Design/Route/MetroStation.class", "Metro", 10, 0, true}};
+    for (const auto& row : rows)
+    {
+        oxXML document;
+        ASSERT_TRUE(document.LoadFromFile(row.m_szFile)) << row.m_szFile;
+        stPsTransportRoute section;
+        section.ReadProperties(document.GetFirstChild());
+        section.ReadChildren(document.GetFirstChild()->FindPath("TransportRoute"), row.m_szFile);
+        const ctTag* mode = section.GetTag(stETransportRouteTag_TransportMode);
+        EXPECT_STREQ(row.m_szMode, mode ? mode->GetName().c_str() : "(none)") << row.m_szFile;
+        EXPECT_EQ(row.m_uStops, section.GetStopCount()) << row.m_szFile;
+        EXPECT_EQ(row.m_uConveyors, (u32)section.GetConveyors().size()) << row.m_szFile;
+        EXPECT_EQ(row.m_bPortals, section.IsAttachedToPortals()) << row.m_szFile;
+    }
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+}
