@@ -2,7 +2,8 @@
 // component, one section, a centre line, the line's collision shape, a path, a path
 // component, the path finder's component list, a junction limit list, the junction
 // component, a building connector, a hub component, the hub manager's hub list and the
-// track manager's pattern and connector chunks. Once pointers
+// track manager's pattern and connector chunks, a route stop, a line and the route
+// manager's lists with its stops. Once pointers
 // are resolved, every pointer read names one of the objects registered ahead of the
 // chunk, or is null. A chunk that reads is written today's way; that is read back and
 // written again to the same bytes.
@@ -17,6 +18,18 @@
 
 namespace
 {
+// A loaded stop names only lines and holders of their own class.
+void CheckStop(tfFuzzTransportSet& set, const stRouteStop& stop)
+{
+    for (u32 i = 0; i < stop.GetRouteCount(); ++i)
+    {
+        const stCoTransportRoute* route = stop.GetRouteEntry(i)->m_pRoute;
+        TF_FUZZ_CHECK(!route || route == &set.route);
+    }
+    TF_FUZZ_CHECK(!stop.GetPortal() || stop.GetPortal() == &set.portal || stop.GetPortal() == &set.routeBuilding);
+    TF_FUZZ_CHECK(stop.GetTarget().expired());
+}
+
 // Every pointer the chunk read names an object it was allowed to name.
 void CheckPointers(tfFuzzTransportSet& set, u8 reader)
 {
@@ -95,6 +108,20 @@ void CheckPointers(tfFuzzTransportSet& set, u8 reader)
         for (const stConnectorBase* listed : set.tracks.GetConnectors())
             TF_FUZZ_CHECK(!listed || listed == &set.connectors[0]);
         break;
+    case tfFuzzTransport_STOP:
+        CheckStop(set, set.stop);
+        break;
+    case tfFuzzTransport_ROUTE:
+        for (const stRouteStop* stop : set.route.GetStops())
+            TF_FUZZ_CHECK(!stop || stop == &set.stops[0] || stop == &set.stops[1]);
+        break;
+    case tfFuzzTransport_ROUTEMANAGER:
+        for (const stRouteStop* stop : set.routeManager.GetStops())
+            CheckStop(set, *stop);
+        for (const ceEntity* entity : set.routeManager.GetPendingRouteEntities())
+            TF_FUZZ_CHECK(!entity || entity == (const void*)&set.entity || entity == (const void*)&set.route ||
+                          entity == (const void*)&set.routeBuilding || entity == (const void*)&set.portal);
+        break;
     default:
         break;
     }
@@ -122,6 +149,10 @@ bool ReadAndWrite(u8 reader, u8 options, u8 versions, const uint8_t* data, size_
         set.finder.OnNotify(26, 0, &load);
     if (reader == tfFuzzTransport_HUB)
         set.hub.PostLoad(&load);
+    if (reader == tfFuzzTransport_STOP)
+        set.stop.CheckLoadedLinks();
+    if (reader == tfFuzzTransport_ROUTEMANAGER)
+        set.routeManager.OnLoaded();
     CheckPointers(set, reader);
     // A refused hub list leaves the manager's list as it was.
     TF_FUZZ_CHECK(ok || reader != tfFuzzTransport_HUBLIST || set.hubManager.GetHubs().empty());

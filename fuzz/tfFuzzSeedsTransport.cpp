@@ -267,4 +267,29 @@ void tfFuzzTransportSeeds(SeedFunction seed)
              TransportHeader(s.reader, s.options, versions) + std::string((const char*)ids.GetBuffer(), ids.GetSize()) +
                  tfFuzzReadFile(path.c_str()));
     }
+    {
+        // A stop on two lines with a portal, a line with its stops, the route
+        // manager's stops.
+        tfFuzzTransportSet set;
+        write(set, tfFuzzTransport_STOP, 0);
+        set.route.AddStop(&set.stop);
+        set.route.AddStop(&set.stop);
+        set.stop.CountPassenger(&set.route, true);
+        set.portal.AddStop(&set.stop);
+        write(set, tfFuzzTransport_STOP, 0);
+        set.portal.ClearStops();
+        set.route.ClearStops();
+        write(set, tfFuzzTransport_ROUTE, 0);
+        set.route.AddStop(&set.stops[1]);
+        set.route.AddStop(&set.stops[0]);
+        set.route.SetIntervalInPercent(25.0f);
+        set.route.SetLineId(3);
+        write(set, tfFuzzTransport_ROUTE, 0);
+        set.route.ClearStops();
+        write(set, tfFuzzTransport_ROUTEMANAGER, 0);
+        stRouteStop* owned = set.routeManager.GetOrCreateRoute(&set.routeBuilding);
+        set.route.AddStop(owned);
+        write(set, tfFuzzTransport_ROUTEMANAGER, 0);
+        set.route.ClearStops();
+    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The transport chunks of the transport harness and its seeds. An input is two bytes
-// and the save: the first byte picks the reader (byte % 14) and its options (byte / 14),
+// and the save: the first byte picks the reader (byte % 17) and its options (byte / 17),
 // the second the chunk layout (bit 0: the old tagged layout) and the save version
 // (1 + (byte >> 1) % 37). The save starts with the ids of the objects its chunk may
 // point at, in the order tfFuzzTransportSerialize registers them.
@@ -8,6 +8,7 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "cbSave.h"
+#include "ceSaveTag.h"
 #include "ceEntity.h"
 #include "ceComponent.h"
 #include "oxStreamIO.h"
@@ -19,6 +20,11 @@
 #include "stConnectorBuilding.h"
 #include "stConnectorJunction.h"
 #include "stCoTransportLine.h"
+#include "stCoTransportRoute.h"
+#include "stCoTransportRouteBuilding.h"
+#include "stCoTransportRoutePortal.h"
+#include "stRouteStop.h"
+#include "stTransportRouteManager.h"
 #include "stConnectorLine.h"
 #include "stInterpolator.h"
 #include "stJunctionLimit.h"
@@ -45,6 +51,9 @@ enum tfFuzzTransportReader : u8
     tfFuzzTransport_HUBLIST,         // the hub manager's list of hubs
     tfFuzzTransport_TRACKPATTERNS,   // the track manager's pattern chunk (versions 0 to 2)
     tfFuzzTransport_TRACKCONNECTORS, // the track manager's connector list
+    tfFuzzTransport_STOP,            // one route stop
+    tfFuzzTransport_ROUTE,           // the line component chunk
+    tfFuzzTransport_ROUTEMANAGER,    // the transport route manager's lists and stops
     tfFuzzTransport_COUNT,
 };
 
@@ -71,6 +80,10 @@ inline void tfFuzzTransportPools()
     s_pWorld->AddPool<stCoPath>("STCOPATH", 3);
     s_pWorld->AddPool<stCoTransportJunction>("STCOTRANSPORTJUNCTION", stCoTransportJunction::E_COMPONENT_TYPE);
     s_pWorld->AddPool<stCoHub>("STCOHUB", stCoHub::E_COMPONENT_TYPE);
+    s_pWorld->AddPool<stCoTransportRoute>("STCOTRANSPORTROUTE", stCoTransportRoute::E_COMPONENT_TYPE);
+    s_pWorld->AddPool<stCoTransportRoutePortal>("STCOTRANSPORTROUTEPORTAL", stCoTransportRoutePortal::E_COMPONENT_TYPE);
+    s_pWorld->AddPool<stCoTransportRouteBuilding>("STCOTRANSPORTROUTEBUILDING",
+                                                  stCoTransportRouteBuilding::E_COMPONENT_TYPE);
 }
 
 // Everything one reading or writing works on: the chunk's objects and those its
@@ -94,6 +107,8 @@ struct tfFuzzTransportSet
     ~tfFuzzTransportSet()
     {
         tracks.GetConnectors().clear();
+        routeManager.Reset(0);
+        stop.DetachMetaJunctions();
         component.ClearPaths();
         building.Exit();
         // The junction may hold the line's plugs: it goes first.
@@ -122,6 +137,12 @@ struct tfFuzzTransportSet
     ceEntity entity;
     stHubManager hubManager;
     strTrackManager tracks;
+    stCoTransportRoute route;
+    stCoTransportRoutePortal portal;
+    stCoTransportRouteBuilding routeBuilding;
+    stRouteStop stops[2];
+    stRouteStop stop;
+    stTransportRouteManager routeManager;
 };
 
 // Registers the objects the chunk may point at, then reads or writes the chunk
@@ -205,6 +226,23 @@ inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 opti
         save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
         save.RegisterObject(&set.pattern, strESaveTag_PATTERN);
         return set.tracks.SceneSerialize(stream, save);
+    case tfFuzzTransport_STOP:
+        // A line, the portal, then an object of another kind.
+        save.RegisterObject(static_cast<ceComponent*>(&set.route), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(static_cast<ceComponent*>(&set.portal), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(static_cast<ceComponent*>(&set.other), ceSaveTag::E_COMPONENT);
+        return set.stop.Serialize(stream, save);
+    case tfFuzzTransport_ROUTE:
+        save.RegisterObject(&set.stops[0], stRouteStop::E_SAVE_TAG);
+        save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
+        save.RegisterObject(&set.stops[1], stRouteStop::E_SAVE_TAG);
+        return set.route.Serialize(stream, &save);
+    case tfFuzzTransport_ROUTEMANAGER:
+        save.RegisterObject(static_cast<ceComponent*>(&set.route), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(static_cast<ceComponent*>(&set.routeBuilding), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(static_cast<ceComponent*>(&set.portal), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(&set.entity);
+        return set.routeManager.SceneSerialize(stream, save);
     default:
         return false;
     }

@@ -27,7 +27,11 @@
 #include "spCoArea.h"
 #include "srsCoCityLink.h"
 #include "stCoPath.h"
+#include "sgmCoCompanyAgent.h"
 #include "stCoTransportBuilding.h"
+#include "stCoTransportRoute.h"
+#include "stCoTransportRouteBuilding.h"
+#include "stCoTransportRoutePortal.h"
 
 // The component catalogue: one row per type id (the pool's registered name, its
 // parent for kind-of lookups, the manager it is bound to, its scene, the creator of
@@ -114,7 +118,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
      &aenMakeTypedPool<ssfCoPlanePosition>},                                                                      // 42
     {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                             // 43
     {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr},                                 // 44
-    {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, nullptr},                                        // 45
+    {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, &aenMakeTypedPool<sgmCoCompanyAgent>},           // 45
     {"STOCOTOURIST", nullptr, "stoTouristManager", E_GAME, nullptr},                                              // 46
     {"STOCOTOURISTHOTEL", nullptr, "stoTouristManager", E_GAME, nullptr},                                         // 47
     {"STOCOPARKENTRANCE", nullptr, "stoTouristManager", E_GAME, nullptr},                                         // 48
@@ -125,14 +129,15 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SRSCOCITYLINK", nullptr, "srsImportExportManager", E_GAME, kCityLinkPool},                                  // 53
     {"DBCOBASEDISPLAY", nullptr, "dbDisplayManager", E_GAME, nullptr},                                            // 54
     {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>},      // 55
-    {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, nullptr},                                  // 56
+    {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, &aenMakeTypedPool<stCoTransportRoute>},    // 56
     {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr},                                     // 57
     {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, nullptr},                                             // 58
     {"VPLZCOPROJECT", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                        // 59
     {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, nullptr},                                      // 60
     {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, kGemConstructionPool}, // 61
-    {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME, nullptr},                          // 62
-    {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, nullptr},                                        // 63
+    {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME,
+     &aenMakeTypedPool<stCoTransportRouteBuilding>},                       // 62
+    {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, nullptr}, // 63
     {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME,
      &aenMakeTypedPool<stoCoGemTourismJobProvider>},                                                         // 64
     {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, nullptr},                                // 65
@@ -148,11 +153,12 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                  // 75
     {"DTCOTRANSPORTROUTE", nullptr, "dtTransportRouteManager", E_GAME, nullptr},                             // 76
     {"DTCOTRANSPORTROUTEBUILDING", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr},        // 77
-    {"STCOTRANSPORTROUTEPORTAL", nullptr, "stTransportRouteManager", E_GAME, nullptr},                       // 78
-    {"VPLZCOMULTIMETRO", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                // 79
-    {"DTCOTRANSPORTMETROROUTE", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr},           // 80
-    {"LVICOLIVEINFOCONTAINER", nullptr, "lviLiveInfoContainerManager", E_GAME, nullptr},                     // 81
-    {"STCOHUB", nullptr, "stHubManager", E_GAME, nullptr},                                                   // 82
+    {"STCOTRANSPORTROUTEPORTAL", nullptr, "stTransportRouteManager", E_GAME,
+     &aenMakeTypedPool<stCoTransportRoutePortal>},                                                 // 78
+    {"VPLZCOMULTIMETRO", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                      // 79
+    {"DTCOTRANSPORTMETROROUTE", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr}, // 80
+    {"LVICOLIVEINFOCONTAINER", nullptr, "lviLiveInfoContainerManager", E_GAME, nullptr},           // 81
+    {"STCOHUB", nullptr, "stHubManager", E_GAME, nullptr},                                         // 82
 };
 
 // Ids in the order their pools are made.

@@ -20,7 +20,9 @@
 #include "srsPsCityLink.h"
 #include "ssfPsSurfaceOperation.h"
 #include "splPsMenuCondition.h"
+#include "sgmPsCompany.h"
 #include "stPsTransportLine.h"
+#include "stPsTransportRoute.h"
 
 namespace
 {
@@ -47,7 +49,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_LANDSCAPE, "Landscape", nullptr},
     {sbEPrototypeSection_LAYOUTENTRY, "LayoutEntry", &Make<sltPsLayoutEntry>},
     {sbEPrototypeSection_CONSTRUCTION, "Construction", &Make<scnPsConstruction>},
-    {sbEPrototypeSection_COMPANY, "Company", nullptr},
+    {sbEPrototypeSection_COMPANY, "Company", &Make<sgmPsCompany>},
     {sbEPrototypeSection_PARKENTRANCE, "ParkEntrance", nullptr},
     {sbEPrototypeSection_TOURISTHOTEL, "TouristHotel", nullptr},
     {sbEPrototypeSection_CITYLINK, "CityLink", &Make<srsPsCityLink>},
@@ -58,7 +60,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_ENTITYPOSITION, "EntityPosition", &Make<sbPsEntityPosition>},
     {sbEPrototypeSection_PROJECT, "Project", nullptr},
     {sbEPrototypeSection_TOURISTACTIVITY, "TouristActivity", nullptr},
-    {sbEPrototypeSection_TRANSPORTROUTE, "TransportRoute", nullptr},
+    {sbEPrototypeSection_TRANSPORTROUTE, "TransportRoute", &Make<stPsTransportRoute>},
     {sbEPrototypeSection_WORKERBARRACK, "WorkerBarrack", nullptr},
     {sbEPrototypeSection_GEMTOURISMJOBPROVIDER, "GemTourismJobProvider", nullptr},
     {sbEPrototypeSection_GEMTOURISMWORKER, "GemTourismWorker", nullptr},

@@ -106,6 +106,7 @@ void cbSave::ClearRelocation()
     m_oLoaded.clear();
     m_oLoadedTags.clear();
     m_vPending.clear();
+    m_vPendingWeak.clear();
     m_oShared.clear();
     m_vUnique.clear();
     m_vIndexed.clear();
@@ -116,8 +117,46 @@ bool cbSave::IsReading() const { return m_pStream && m_pStream->IsLoading(); }
 
 void cbSave::RecordShared(u32 key, const std::shared_ptr<void>& object)
 {
-    if (key != 0)
-        m_oShared[key] = object;
+    if (key == 0)
+        return;
+    m_oShared[key] = object;
+    // Weak pointers read before their shared object get it now.
+    for (auto it = m_vPendingWeak.begin(); it != m_vPendingWeak.end();)
+    {
+        if (it->m_uKey != key)
+        {
+            ++it;
+            continue;
+        }
+        it->m_fnAssign(object);
+        it = m_vPendingWeak.erase(it);
+    }
+}
+
+void cbSave::SerializeWeakSlot(void* slot, const WeakAssign& assign, const void* value)
+{
+    if (!m_pStream)
+        return;
+    if (!IsReading())
+    {
+        u32 key = GetSharedKey(value);
+        SerializeId(key);
+        return;
+    }
+    u32 key = 0;
+    if (!SerializeId(key) || key == 0)
+    {
+        assign(nullptr);
+        return;
+    }
+    auto found = m_oShared.find(key);
+    if (found != m_oShared.end())
+    {
+        assign(found->second);
+        return;
+    }
+    assign(nullptr);
+    m_vPendingWeak.push_back(WeakFixup{slot, assign, key});
 }
 
 std::shared_ptr<void> cbSave::FindShared(u32 key)
@@ -256,6 +295,15 @@ bool cbSave::ResolvePointers(bool final)
     }
     std::reverse(kept.begin(), kept.end());
     m_vPending.swap(kept);
+    if (!m_vPendingWeak.empty())
+    {
+        all = false;
+        if (final)
+        {
+            OX_ERROR(kSaveModule, "Can't relocate weak ptr on the fly, serialize shared_ptr before wreak_ptr");
+            m_vPendingWeak.clear();
+        }
+    }
     return all;
 }
 
@@ -271,6 +319,8 @@ void cbSave::CancelPending(void* slot)
         else
             ++it;
     }
+    for (auto it = m_vPendingWeak.begin(); it != m_vPendingWeak.end();)
+        it = it->m_pSlot == slot ? m_vPendingWeak.erase(it) : it + 1;
 }
 
 bool cbSave::AddUnique(void* object)

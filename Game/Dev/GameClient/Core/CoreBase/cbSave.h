@@ -98,6 +98,19 @@ public:
     u32 GetSharedKey(const void* object) { return object ? GetWriteId(object) : 0; }
     void RecordShared(u32 key, const std::shared_ptr<void>& object);
     std::shared_ptr<void> FindShared(u32 key);
+    // A weak pointer to a shared object, stored as its key (0 when it expired).
+    // Read: set at once when the shared object was recorded, else queued until
+    // RecordShared records that key; a final ResolvePointers drops (reported)
+    // what no holder recorded.
+    template <class T>
+    void SerializeWeakPointer(std::weak_ptr<T>& pointer)
+    {
+        SerializeWeakSlot(
+            &pointer,
+            [&pointer](const std::shared_ptr<void>& object) { pointer = std::static_pointer_cast<T>(object); },
+            pointer.lock().get());
+    }
+    u32 GetPendingWeakCount() const { return (u32)m_vPendingWeak.size(); }
 
     // The list of unique objects: appended when not yet listed; true when appended.
     bool AddUnique(void* object);
@@ -143,6 +156,14 @@ private:
     }
 
     void SerializePointerSlot(void* slot, void* value, AssignFunction assign, u32 expectedTag);
+    using WeakAssign = std::function<void(const std::shared_ptr<void>&)>;
+    struct WeakFixup
+    {
+        void* m_pSlot;
+        WeakAssign m_fnAssign;
+        u32 m_uKey;
+    };
+    void SerializeWeakSlot(void* slot, const WeakAssign& assign, const void* value);
     // The loaded object of an id for a slot expecting that tag (0: any); null, reported, on a mismatch.
     void* LoadedFor(u32 id, void* object, u32 expectedTag);
     bool SerializeHeader();
@@ -170,6 +191,7 @@ private:
     std::unordered_map<u32, u32> m_oLoadedTags; // reading: id -> class tag, for tagged registrations
     std::vector<Fixup> m_vPending;
     std::unordered_map<u32, std::shared_ptr<void>> m_oShared; // reading: key -> shared object
+    std::vector<WeakFixup> m_vPendingWeak;                    // reading: weak pointers waiting for their shared object
     std::vector<void*> m_vUnique;
     std::vector<void*> m_vIndexed;
     std::vector<void*> m_vSortable;

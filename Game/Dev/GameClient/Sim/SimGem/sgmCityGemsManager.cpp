@@ -2,11 +2,25 @@
 
 #include <algorithm>
 
+#include "cbSave.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "sgmGemManager.h"
+
+namespace
+{
+constexpr const char* kCityGemsModule = "SimGem";
+} // namespace
 
 sgmCityGemsManager::sgmCityGemsManager() { m_sName = "sgmCityGemsManager"; }
 
-sgmCityGemsManager::~sgmCityGemsManager() = default;
+sgmCityGemsManager::~sgmCityGemsManager()
+{
+    for (sgmCompany* company : m_vpCityCompanies)
+        delete company;
+}
 
 void sgmCityGemsManager::RegisterGemManager(sgmGemManager* manager)
 {
@@ -37,4 +51,125 @@ sgmGemManager* sgmCityGemsManager::FindGemManagerByName(const oxFixedString& nam
         if (manager->GetName() == name)
             return manager;
     return nullptr;
+}
+
+sgmCompany* sgmCityGemsManager::CreateCityCompany()
+{
+    sgmCompany* company = new sgmCompany(nullptr);
+    company->SetTopLevel(false);
+    m_vpCityCompanies.push_back(company);
+    return company;
+}
+
+void sgmCityGemsManager::DestroyCityCompany(sgmCompany* company)
+{
+    auto it = std::find(m_vpCityCompanies.begin(), m_vpCityCompanies.end(), company);
+    if (it != m_vpCityCompanies.end())
+        m_vpCityCompanies.erase(it);
+    delete company;
+}
+
+bool sgmCityGemsManager::CanSave(s32 arg)
+{
+    for (sgmGemManager* manager : m_vpGemManagers)
+        manager->CanSave(arg);
+    return true;
+}
+
+bool sgmCityGemsManager::Reset(s32 arg)
+{
+    for (sgmCompany* company : m_vpCityCompanies)
+        delete company;
+    m_vpCityCompanies.clear();
+    for (sgmGemManager* manager : m_vpGemManagers)
+        manager->Reset(arg);
+    return true;
+}
+
+void sgmCityGemsManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
+{
+    ceComponentManager::OnComponentAdded(entity, component);
+    if (sgmCoCompanyAgent* agent = dynamic_cast<sgmCoCompanyAgent*>(component))
+        if (sgmCompany* company = agent->GetCompany())
+            company->AddMember(agent);
+}
+
+void sgmCityGemsManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
+{
+    ceComponentManager::OnComponentRemoved(entity, component);
+    if (sgmCoCompanyAgent* agent = dynamic_cast<sgmCoCompanyAgent*>(component))
+        if (sgmCompany* company = agent->GetCompany())
+            company->RemoveMember(agent);
+}
+
+bool sgmCityGemsManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
+{
+    const bool loading = stream.IsLoading();
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    const u16 version = tag.GetVersion();
+    auto fail = [&](const char* what) {
+        OX_ERROR(kCityGemsModule, "sgmCityGemsManager: %s", what);
+        if (loading)
+            tag.Skip();
+        return false;
+    };
+    if (!tag.IsValid() || (loading && version > E_CHUNK_VERSION))
+        return fail("damaged chunk");
+    // Saves written before gems were saved hold an empty chunk: every gem
+    // starts as in a new city.
+    if (loading && tag.IsAtEnd())
+    {
+        for (sgmGemManager* manager : m_vpGemManagers)
+            manager->CanSave(save.GetHeaderId());
+        return true;
+    }
+    u32 count = (u32)m_vpGemManagers.size();
+    if (stream.SerializeU32(count) != 1 || (loading && (u64)count * 4u > tag.GetBytesLeft()))
+        return fail("the gem list runs past the chunk");
+    oxVector<oxFixedString> names;
+    for (u32 i = 0; i < count; ++i)
+    {
+        oxFixedString name = loading ? oxFixedString() : m_vpGemManagers[i]->GetName();
+        if (!name.Serialize(stream))
+            return fail("a gem name cannot be read");
+        names.push_back(name);
+    }
+    bool ok = true;
+    oxVector<sgmGemManager*> read;
+    for (u32 i = 0; i < count; ++i)
+    {
+        sgmGemManager* manager = loading ? FindGemManagerByName(names[i]) : m_vpGemManagers[i];
+        if (manager)
+        {
+            read.push_back(manager);
+            ok = manager->SceneSerialize(stream, save) && ok;
+            continue;
+        }
+        // A gem the program no longer runs: its chunk is passed over whole.
+        OX_LOG(kCityGemsModule, oxLogType_WARNING, "sgmCityGemsManager: no gem <%s>; its data is skipped",
+               names[i].c_str());
+        cbSerializeTag skipped(stream, 0);
+        skipped.Skip();
+    }
+    if (loading)
+        for (sgmGemManager* manager : m_vpGemManagers)
+            if (std::find(read.begin(), read.end(), manager) == read.end())
+                manager->CanSave(save.GetHeaderId());
+    if (version < 1)
+        return ok;
+    u32 companies = (u32)m_vpCityCompanies.size();
+    if (stream.SerializeU32(companies) != 1 || (loading && (u64)companies * 8u > tag.GetBytesLeft()))
+        return fail("the city company list runs past the chunk");
+    if (loading)
+    {
+        for (sgmCompany* company : m_vpCityCompanies)
+            delete company;
+        m_vpCityCompanies.clear();
+        for (u32 i = 0; i < companies; ++i)
+            m_vpCityCompanies.push_back(new sgmCompany(nullptr));
+    }
+    for (sgmCompany* company : m_vpCityCompanies)
+        if (!company->Serialize(stream, save))
+            return fail("a city company cannot be read");
+    return ok;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The city-level manager of gems: the registry of the gem managers the city
-// runs, in order of registration. It does not own them.
+// runs, in order of registration (not owned), the city's own companies, the
+// membership of company agents, and the save of every gem under its name.
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxVector.h"
 
+class sgmCompany;
 class sgmGemManager;
 
 class sgmCityGemsManager : public ceComponentManager, public cmManagerInstance<sgmCityGemsManager>
@@ -12,6 +14,7 @@ class sgmCityGemsManager : public ceComponentManager, public cmManagerInstance<s
 public:
     static constexpr const char* s_szInstanceName = "sgmCityGemsManager";
     static constexpr const char* s_szInstanceModule = "SimGem";
+    static constexpr u16 E_CHUNK_VERSION = 1;
 
     sgmCityGemsManager();
     ~sgmCityGemsManager() override;
@@ -26,6 +29,24 @@ public:
     // The registered gem manager of that manager name, or null.
     sgmGemManager* FindGemManagerByName(const oxFixedString& name) const;
 
+    // A company of no gem, owned here.
+    sgmCompany* CreateCityCompany();
+    void DestroyCityCompany(sgmCompany* company);
+    const oxVector<sgmCompany*>& GetCityCompanies() const { return m_vpCityCompanies; }
+
+    // The new-city hook, run on every registered gem.
+    bool CanSave(s32 arg) override;
+    // The city companies go, then every gem is reset.
+    bool Reset(s32 arg) override;
+    // Chunk of version 1: the gems' names and chunks, then the city companies.
+    // A saved gem that is not registered is skipped; a registered one the
+    // save lacks starts as in a new city.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    // A company agent joins the company it holds, and leaves it when removed.
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+
 private:
     oxVector<sgmGemManager*> m_vpGemManagers;
+    oxVector<sgmCompany*> m_vpCityCompanies;
 };

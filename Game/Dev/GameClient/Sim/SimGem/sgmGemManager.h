@@ -1,11 +1,17 @@
 #pragma once
 // Base of the managers that run one gem district (ski resort, beach, bus and
-// metro networks). A derived manager names its gem and says which gem kinds it
-// belongs to.
+// metro networks): the gem's name, its companies (one top-level company and
+// the sub-companies of its company entities), its headquarters, a random
+// generator of its own and the save of all of these. A derived manager names
+// its gem and says which gem kinds it belongs to.
 #include <memory>
 
 #include "cmBaseManager.h"
+#include "oxRandom.h"
+#include "oxVector.h"
 
+class sgmCoCompanyAgent;
+class sgmCompany;
 class stPathAttachment;
 
 class sgmGemManager : public cmBaseManager
@@ -18,14 +24,50 @@ public:
         E_GEM_TYPE_TOURISM = 1,
         E_GEM_TYPE_ROUTE = 2,
     };
+    static constexpr u16 E_CHUNK_VERSION = 3;
 
     sgmGemManager();
     ~sgmGemManager() override;
 
+    bool Init() override;
+    // Chunk of version 3: generator state, companies, headquarters.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    // Destroys every company and forgets the headquarters.
+    bool Reset(s32 arg) override;
+    // The new-city hook (a scene is made): the gem gets its top-level company.
+    bool CanSave(s32 arg) override;
+    bool OnNewCity(s32 arg) { return CanSave(arg); }
+
     // True for the kinds this gem belongs to; the base belongs to "any gem" only.
     virtual bool IsGemType(s32 gemType);
+    // Null when NewCompany gives none.
+    virtual sgmCompany* CreateCompany(bool topLevel);
+    virtual void DestroyCompany(sgmCompany* company);
+    // A new company bound to this manager, and its release.
+    virtual sgmCompany* NewCompany();
+    virtual void DeleteCompany(sgmCompany* company);
 
     const oxFixedString& GetGemName() const { return m_GemName; }
+    u32 GetCompanyCount() const { return (u32)m_vpCompanies.size(); }
+    sgmCompany* GetCompanyAt(u32 index) const { return index < m_vpCompanies.size() ? m_vpCompanies[index] : nullptr; }
+    sgmCompany* GetTopLevelCompany() const;
+
+    void AddHeadquarter(sgmCoCompanyAgent* agent);
+    void RemoveHeadquarter(sgmCoCompanyAgent* agent);
+    // False without headquarters; true for null; else one of that sub-gem type.
+    bool HasHeadquarter(const char* subGemType) const;
+    sgmCoCompanyAgent* GetFirstHeadquarter() const;
+    const oxVector<sgmCoCompanyAgent*>& GetHeadquarters() const { return m_vpHeadquarters; }
+    // The gem's company buildings are its headquarters: true when there is one
+    // (of that sub-gem type, when a name is given).
+    bool HasCompanyBuilding(const char* subGemType) const { return HasHeadquarter(subGemType); }
+
+    // 0..32767.
+    u32 GetRandom() { return m_Random.Next15(); }
+    // Uniform on [min, max]; min when max is not above it.
+    u32 GetRandomInRange(u32 min, u32 max) { return max > min ? min + m_Random.GetInt(max - min) : min; }
+    oxRandom& GetRandomGenerator() { return m_Random; }
+    bool IsConfigLoaded() const { return m_bConfigLoaded; }
 
     // A new, empty context for a path, which then reads its own record; a
     // gem that keeps none on paths makes nothing. The attachment's maker
@@ -34,4 +76,10 @@ public:
 
 protected:
     oxFixedString m_GemName; // set by the derived constructor
+    bool m_bConfigLoaded = false;
+
+private:
+    oxVector<sgmCoCompanyAgent*> m_vpHeadquarters;
+    oxRandom m_Random{0u};
+    oxVector<sgmCompany*> m_vpCompanies;
 };

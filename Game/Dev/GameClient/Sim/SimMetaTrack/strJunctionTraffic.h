@@ -39,6 +39,15 @@ public:
         return classType == E_CLASS_TRAFFICSIDEWAY || strJunctionTraffic::IsKindOf(classType);
     }
     s32 GetClassType() const override { return E_CLASS_TRAFFICSIDEWAY; }
+    // After the traffic expansion: riders go on along their line's lanes,
+    // walkers reach the portal's or the stop's linked junctions, and the
+    // point's vehicle types change here (boarding costs half the interval).
+    void Expand(smtMetaTrack* arrival, u16 labelIndex) override;
+    // Passengers of the listed stops' lines: all boarding, and boarding (A)
+    // or alighting (B) of the first entry of a line.
+    u32 GetTotalStopValue() const;
+    u32 GetStopValueA(u32 lineId) const;
+    u32 GetStopValueB(u32 lineId) const;
 
     // Route-stop lists are the transport routes' own; listed once each.
     void AddStopList(void* list);

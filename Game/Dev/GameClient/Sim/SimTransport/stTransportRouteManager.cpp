@@ -6,6 +6,7 @@
 #include "oxLog.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
+#include "scTimeManager.h"
 #include "stGemRouteManager.h"
 #include "strTrackManager.h"
 
@@ -38,7 +39,7 @@ const char* ChildText(const oxXMLElement* parent, const char* name)
 
 stTransportRouteManager::stTransportRouteManager() { m_sName = "stTransportRouteManager"; }
 
-stTransportRouteManager::~stTransportRouteManager() = default;
+stTransportRouteManager::~stTransportRouteManager() { Reset(0); }
 
 void stTransportRouteManager::AddGemRouteManager(stGemRouteManager* manager)
 {
@@ -68,6 +69,12 @@ bool stTransportRouteManager::Ignite(const cmIgniteContext& context)
     const bool result = ceComponentManager::Ignite(context);
     // An unreadable file is logged; the manager runs without its lists.
     LoadConfig();
+    if (scTimeManager* time = scTimeManager::s_FindInstance())
+    {
+        oxFixedString name;
+        name = "UpdateRouteProcess";
+        time->RegisterSimFunction(name, [this] { UpdateRouteProcess(); });
+    }
     return result;
 }
 

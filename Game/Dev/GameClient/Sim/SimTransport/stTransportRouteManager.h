@@ -2,6 +2,7 @@
 // Ties the transport routes of the city together. Here: the gem route managers
 // (bus, metro) it lists, found again by their gem name, and what Routes.cfg
 // says: the vehicle types of automatic routes and the route alerts.
+#include <memory>
 #include <string>
 
 #include "ceComponentManager.h"
@@ -9,7 +10,16 @@
 #include "oxFixedString.h"
 #include "oxVector.h"
 
+class ceEntity;
+class sltLayoutMarker;
+class smtMetaTrack;
+class stCoTransportLine;
+class stCoTransportRoute;
+class stCoTransportRouteBuilding;
 class stGemRouteManager;
+class stPath;
+class stRouteStop;
+struct stPFCrossingCost;
 
 class stTransportRouteManager : public ceComponentManager, public cmManagerInstance<stTransportRouteManager>
 {
@@ -51,9 +61,69 @@ public:
     const oxVector<stGemRouteManager*>& GetGemRouteManagers() const { return m_vpGemRouteManagers; }
     // The listed manager of that gem name ("GemBus", "GemMetro"), or null.
     stGemRouteManager* FindGemRouteManager(const oxFixedString& name) const;
+    // The gem route manager named by the entity's COMPANY section, or null.
+    stGemRouteManager* FindGemRouteManagerOf(const ceEntity* entity) const;
+    // Whether a listed gem runs lines of that vehicle type.
+    bool IsHandledByGemRouteManager(u32 vehicleType) const;
+
+    static constexpr u16 E_CHUNK_VERSION = 1;
+    static constexpr s32 E_NOTIFY_NETWORK_REBUILD = 39;
+    static constexpr s32 E_NOTIFY_LOADED = 26;
+
+    // Dispatches lines, route buildings and route portals to their gem;
+    // every removal is told to the stops.
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+    void OnNotify(s32 type, s32 param, void* data) override;
+    // Only for the city scene: pending line entities and the stops.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    // The city is gone: the lists and the stops.
+    bool Reset(s32 arg) override;
+
+    // The stop of a stop building, made (and set as the building's) on first use.
+    stRouteStop* GetOrCreateRoute(stCoTransportRouteBuilding* owner);
+    // The stop standing at a placement marker, or null.
+    stRouteStop* FindRouteByDefinition(const std::shared_ptr<sltLayoutMarker>& target) const;
+    // The stop at a marker, made on first use.
+    stRouteStop* GetOrCreateStopAt(const std::shared_ptr<sltLayoutMarker>& target);
+    // Appends a stop to a line, in the way the line takes its stops.
+    void AddStopToRoute(stCoTransportRoute* route, stRouteStop* stop);
+    const oxVector<stRouteStop*>& GetStops() const { return m_vpStop; }
+    const oxVector<ceEntity*>& GetPendingRouteEntities() const { return m_vpPendingRouteEntity; }
+    // Roads one of whose metatracks carries a vehicle type of automatic routes.
+    const oxVector<ceEntity*>& GetAutomaticRoads() const { return m_vpAutomaticRoad; }
+
+    // One turn of the lines: portals and service, stops, trimming, legs,
+    // passengers.
+    void UpdateRouteProcess();
+    // The stop pass: counts reset, halting points found, dead stops off their
+    // lines and unused ones deleted.
+    void UpdateStops();
+    // The paths over changed metatracks: the gems route their legs again.
+    void NetworkChanged(oxVector<stPath*>& paths);
+    // Before a network rebuild: the lines of tracked gems whose stops stand on
+    // line sections leave the world.
+    void TracksStopSectionsRebuild();
+    // After loading: the stops' links checked, the gems' lists checked.
+    void OnLoaded();
+
+    // The crossing cost of leg searches: free flow over the lanes of the mask
+    // (narrowed on the restricted metatrack).
+    void SetCrossingRestriction(smtMetaTrack* track, u32 laneMask);
+    void ClearCrossingRestriction() { SetCrossingRestriction(nullptr, 0xFFFFFFFFu); }
+    bool RouteCrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 vehicle, bool onLine, u32 loops, u32 laneMask,
+                           stPFCrossingCost& out) const;
 
 private:
+    void DeleteStop(stRouteStop* stop);
+    bool CarriesAutomaticVehicle(stCoTransportLine* road) const;
+
     oxVector<stGemRouteManager*> m_vpGemRouteManagers;
+    oxVector<ceEntity*> m_vpPendingRouteEntity;
+    oxVector<ceEntity*> m_vpAutomaticRoad;
+    oxVector<stRouteStop*> m_vpStop;
+    smtMetaTrack* m_pRestrictedTrack = nullptr;
+    u32 m_uRestrictedMask = 0xFFFFFFFFu;
     oxVector<u32> m_aAutomaticVehicleTypes;
     oxVector<RouteAlert> m_aRouteAlerts;
     std::string m_sConfigFile = s_szConfigFile;

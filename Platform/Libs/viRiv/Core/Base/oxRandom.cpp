@@ -212,3 +212,13 @@ void oxRandom::CopyState(u32 (&words)[E_STATE_WORDS], u32& position) const
         words[i] = m_State[i];
     position = (u32)(m_pNext - m_State);
 }
+
+void oxRandom::SetState(const u32 (&words)[E_STATE_WORDS], u32 position)
+{
+    for (u32 i = 0; i < E_STATE_WORDS; ++i)
+        m_State[i] = words[i];
+    if (position > E_STATE_WORDS)
+        position = E_STATE_WORDS;
+    m_pNext = m_State + position;
+    m_iLeft = (s32)(E_STATE_WORDS - position);
+}

@@ -42,6 +42,8 @@ public:
 
     // Copies the 624 state words and the index of the next word to draw (a save form).
     void CopyState(u32 (&words)[E_STATE_WORDS], u32& position) const;
+    // Takes back a state CopyState gave; a position past the words means all drawn.
+    void SetState(const u32 (&words)[E_STATE_WORDS], u32 position);
 
     // Hash of the time and the processor clock used when the device cannot be read;
     // a process-wide counter makes two calls in the same second differ.

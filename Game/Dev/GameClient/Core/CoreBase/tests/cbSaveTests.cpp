@@ -776,4 +776,65 @@ TEST_F(cbSaveTest, SharedObjectsAreKeyedByIdAndUnknownKeysGiveNull)
     reader.Close();
     EXPECT_EQ(nullptr, reader.FindShared(k1));
 }
+TEST_F(cbSaveTest, WeakPointersWaitForTheirSharedObject)
+{
+    const char* kLost = "Can't relocate weak ptr on the fly, serialize shared_ptr before wreak_ptr";
+    auto object = std::make_shared<int>(5);
+    // Write a weak pointer to the object, a dead one and an empty one.
+    cbSave writer(37, 0);
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    writer.SetStream(out);
+    std::weak_ptr<int> live = object;
+    std::weak_ptr<int> dead;
+    {
+        auto gone = std::make_shared<int>(1);
+        dead = gone;
+    }
+    std::weak_ptr<int> none;
+    writer.SerializeWeakPointer(live);
+    writer.SerializeWeakPointer(dead);
+    writer.SerializeWeakPointer(none);
+    const u32 key = writer.GetSharedKey(object.get());
+    const struct
+    {
+        const char* m_szCase;
+        bool m_bRecordFirst;
+        bool m_bRecord;
+        bool m_bCancel;
+        bool m_bSet;
+        size_t m_uLost;
+    } rows[] = {{"holder first", true, true, false, true, 0},
+                {"holder later", false, true, false, true, 0},
+                {"no holder", false, false, false, false, 1},
+                {"slot cancelled", false, false, true, false, 0}};
+    for (const auto& row : rows)
+    {
+        auto in = std::make_shared<oxStreamBin>();
+        in->CopyFromBuffer(out->GetBuffer(), out->GetSize());
+        in->Seek(0, oxStream::E_SEEK_BEGIN);
+        in->SetSerializeMode(oxStreamIO::E_IO_READ);
+        cbSave reader(37, 0);
+        reader.SetStream(in);
+        auto loaded = std::make_shared<int>(6);
+        if (row.m_bRecordFirst)
+            reader.RecordShared(key, loaded);
+        std::weak_ptr<int> a, b, c;
+        reader.SerializeWeakPointer(a);
+        reader.SerializeWeakPointer(b);
+        reader.SerializeWeakPointer(c);
+        EXPECT_EQ(row.m_bRecordFirst ? 0u : 1u, reader.GetPendingWeakCount()) << row.m_szCase;
+        if (row.m_bCancel)
+            reader.CancelPending(&a);
+        if (row.m_bRecord && !row.m_bRecordFirst)
+            reader.RecordShared(key, loaded);
+        m_Log.Clear();
+        reader.ResolvePointers(true);
+        EXPECT_EQ(row.m_bSet ? loaded : nullptr, a.lock()) << row.m_szCase;
+        EXPECT_TRUE(b.expired()) << row.m_szCase;
+        EXPECT_TRUE(c.expired()) << row.m_szCase;
+        EXPECT_EQ(0u, reader.GetPendingWeakCount()) << row.m_szCase;
+        EXPECT_EQ(row.m_uLost, m_Log.Count(oxLogType_ERROR, kLost)) << row.m_szCase;
+    }
+}
 } // namespace

@@ -10,6 +10,7 @@
 #include "stCoTransportRoute.h"
 #include "stPath.h"
 #include "stRouteLane.h"
+#include "stRouteStop.h"
 #include "stTrafficTestGraph.h"
 
 namespace
@@ -38,7 +39,7 @@ struct stRouteLaneWorld
             route.AddStop(Stop(s));
     }
 
-    stRouteStop* Stop(u32 s) { return reinterpret_cast<stRouteStop*>(&stopStorage[s]); }
+    stRouteStop* Stop(u32 s) { return &stops[s]; }
 
     // A valid leg of the line from stop a to stop b.
     stRouteLane* Leg(u32 a, u32 b)
@@ -88,7 +89,7 @@ struct stRouteLaneWorld
     stTrafficTestGraph graph;
     std::vector<smtMetaJunction*> j;
     smtMetaTrack *walkIn = nullptr, *walkMid = nullptr, *walkOut = nullptr;
-    std::array<u64, 4> stopStorage{};
+    std::array<stRouteStop, 4> stops;
     stCoTransportRoute route;
     std::vector<std::unique_ptr<stPath>> legs;
 };
@@ -126,7 +127,7 @@ TEST_F(TrafficSearchRouteLane, BadLaneRequestsAreRefused)
     stRouteLaneWorld world;
     stRouteLane* lane = world.Leg(stRouteLaneWorld::A, stRouteLaneWorld::B);
     stPath& leg = *world.legs.back();
-    u64 foreignStop = 0;
+    stRouteStop foreignStop;
     struct Case
     {
         stCoTransportRoute* route;
@@ -134,8 +135,8 @@ TEST_F(TrafficSearchRouteLane, BadLaneRequestsAreRefused)
         stRouteStop* to;
     } cases[] = {
         {nullptr, world.Stop(0), world.Stop(1)},
-        {&world.route, reinterpret_cast<stRouteStop*>(&foreignStop), world.Stop(1)},
-        {&world.route, world.Stop(0), reinterpret_cast<stRouteStop*>(&foreignStop)},
+        {&world.route, &foreignStop, world.Stop(1)},
+        {&world.route, world.Stop(0), &foreignStop},
     };
     for (const Case& c : cases)
     {
@@ -303,7 +304,7 @@ TEST_F(TrafficSearchRouteLane, BadRidesChangeNothing)
     stRouteLane* ab = world.Leg(stRouteLaneWorld::A, stRouteLaneWorld::B);
     stPath laneless;
     stCoTransportRoute otherRoute;
-    u64 foreignStop = 0;
+    stRouteStop foreignStop;
     world.Ride(traveller, {{0, world.walkIn}, {1, ab}, {2, nullptr}});
     const auto before = world.Steps(traveller);
     struct Case
@@ -316,7 +317,7 @@ TEST_F(TrafficSearchRouteLane, BadRidesChangeNothing)
         {nullptr, world.Stop(1), &world.route},
         {&laneless, world.Stop(1), &world.route},
         {world.legs.back().get(), world.Stop(1), &otherRoute},
-        {world.legs.back().get(), reinterpret_cast<stRouteStop*>(&foreignStop), &world.route},
+        {world.legs.back().get(), &foreignStop, &world.route},
     };
     for (const Case& c : cases)
     {

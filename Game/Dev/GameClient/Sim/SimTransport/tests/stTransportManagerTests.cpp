@@ -408,11 +408,12 @@ std::vector<u8> stEmptyManagerChunk(u16 version)
         for (u32 i = 0; i < (version < 3 ? 4u : 2u); ++i)
             stream.SerializeU32(values[i]);
         // Foundations, path finder (1, with its count), tracks (today's: 1, with two
-        // reserved words and its count; older saves: 0), routes, hubs (with theirs).
+        // reserved words and its count; older saves: 0), routes (today's: 1, with
+        // its two entity counts and its stop count; older saves: 0), hubs (with theirs).
         const bool current = version == stTransportManager::E_SCENE_CHUNK_VERSION;
         const u16 from[] = {0, 2, 3, 4, 5};
-        const u16 versions[] = {0, 1, (u16)(current ? 1 : 0), 0, 0};
-        const u32 counted[] = {0, 1, current ? 3u : 0u, 0, 1};
+        const u16 versions[] = {0, 1, (u16)(current ? 1 : 0), (u16)(current ? 1 : 0), 0};
+        const u32 counted[] = {0, 1, current ? 3u : 0u, current ? 3u : 0u, 1};
         for (u32 i = 0; i < 5; ++i)
         {
             if (version < from[i])

@@ -23,6 +23,9 @@ public:
     // Every node of a path on this lane counts, lanes or not.
     void RegisterPathStep(stPath* path, const stPathNode2& node, smtMetaJunction* to) override;
     void UnregisterPath(stPath* path) override;
+    // A rider of the lane's line goes from the lane's start to its end for
+    // the leg's travel cost; nobody else uses the lane.
+    void ExpandSearch(smtMetaJunction* from, u16 labelIndex) override;
 
     // Keeps the leg and the line; a route lane belongs to no connector.
     void Bind(stPath* path, stCoTransportRoute* route);

@@ -2,7 +2,11 @@
 
 #include "stCoTransportRoute.h"
 #include "stPath.h"
+#include "stPFCrossingCost.h"
+#include "stPFMetaValue.h"
 #include "stPathNode2.h"
+#include "stPathfinder.h"
+#include "smtMetaJunction.h"
 
 void stRouteLane::Clear()
 {
@@ -63,4 +67,24 @@ stRouteLane* stRouteLane::s_AsLaneOf(smtMetaTrack* track, const stCoTransportRou
         return nullptr;
     stRouteLane* lane = static_cast<stRouteLane*>(track);
     return lane->m_pRoute == route ? lane : nullptr;
+}
+
+void stRouteLane::ExpandSearch(smtMetaJunction* from, u16 labelIndex)
+{
+    stPathfinder* pathfinder = GetPathfinder();
+    smtMetaJunction* end = GetEnd(1);
+    if (!pathfinder || !from || !m_pRoute || !m_pPath || from != GetEnd(0) || !end || end == from)
+        return;
+    const stPFMetaValue* label = from->GetLabel(labelIndex);
+    if (!label || label->m_uVehicle != (u16)m_pRoute->GetVehicleTypeId() ||
+        label->m_uSubKey != (u16)m_pRoute->GetLineId())
+        return;
+    stPFMetaValue next = *label;
+    next.m_uPredIndex = labelIndex;
+    next.m_pPredJunction = from;
+    next.m_pTrack = this;
+    stPFCrossingCost crossing;
+    crossing.m_fCost = m_pPath->GetCost();
+    crossing.m_fTime = m_pPath->GetCost();
+    pathfinder->AddCandidate(end, next, crossing, false);
 }
