@@ -166,7 +166,9 @@ def upc_bad_list():
 # The same rules broken in messages of the client-update service.
 def upcli_cut_struct():
     # NotifySendGameStatus whose error text ends half way.
-    full = netwire.message_bytes("vkUpdateClientService", "NotifySendGameStatus", [{"m_nCode": 5, "m_strMsg": "abcdef"}])
+    full = netwire.message_bytes(
+        "vkUpdateClientService", "NotifySendGameStatus", [{"m_nCode": 5, "m_strMsg": "abcdef"}]
+    )
     return full[: full.index(b"abcdef") + 3]
 
 
