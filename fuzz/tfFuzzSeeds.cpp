@@ -276,8 +276,9 @@ std::string GoldenBytes(const fs::path& file)
 }
 
 // The service messages of the wire tests, each addressed to every service (first
-// byte), and the golden messages of the main-menu (69, index 3) and trading (37,
-// index 4) services addressed to their service.
+// byte), and the golden messages of the main-menu (69, index 3), trading (37,
+// index 4), city-update (3, index 5) and client-update (7, index 6) services
+// addressed to their service.
 void RpcSeeds()
 {
     int number = 0;
@@ -299,6 +300,16 @@ void RpcSeeds()
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files)
             Seed("fuzz_rpc", number++, std::string(1, service) + GoldenBytes(file));
+    }
+    // The city-update (index 5) and client-update (index 6) messages share one folder.
+    std::vector<fs::path> updates;
+    for (const auto& entry : fs::directory_iterator(TF_SOURCE_DIR "/Game/Dev/GameNetwork/idl/tests/data/upd/msg"))
+        updates.push_back(entry.path());
+    std::sort(updates.begin(), updates.end());
+    for (const fs::path& file : updates)
+    {
+        const bool city = file.filename().string().rfind("vkUpdateCityService.", 0) == 0;
+        Seed("fuzz_rpc", number++, std::string(1, city ? '\x05' : '\x06') + GoldenBytes(file));
     }
 }
 

@@ -431,6 +431,67 @@ INSTANTIATE_TEST_SUITE_P(
                      vknPipeManager::E_INCOMING_LIMIT}),
     [](const ::testing::TestParamInfo<PyHostileRow>& info) { return std::string(info.param.name); });
 
+// The same rules broken in messages of the city-update service (service 6).
+INSTANTIATE_TEST_SUITE_P(
+    UpdateServiceCityPeer, PyPeerHostile,
+    ::testing::Values(
+        PyHostileRow{"StructCutMidField", R"({"hostile": "upc_cut_struct", "service": 6, "request_id": 9})", 0},
+        PyHostileRow{"ListCountAboveBytes", R"({"hostile": "upc_list_count_over", "service": 6, "request_id": 9})", 0},
+        PyHostileRow{"StringLength2Pow31", R"({"hostile": "upc_string_length_2_31", "service": 6, "request_id": 9})",
+                     0},
+        PyHostileRow{"StructsNested70Deep", R"({"hostile": "upc_nested_70", "service": 6, "request_id": 9})", 0},
+        PyHostileRow{"MapWithBadTypes", R"({"hostile": "upc_bad_map", "service": 6, "request_id": 9})", 0},
+        PyHostileRow{"ListWithBadElementHeader", R"({"hostile": "upc_bad_list", "service": 6, "request_id": 9})", 0},
+        PyHostileRow{"RequestNameSentBack",
+                     R"({"name": "RequestCityUpdate", "service": 6, "request_id": 9, "args": [17, 3]})", 0},
+        PyHostileRow{
+            "MessageType2",
+            R"({"name": "NotifyCityUpdate", "request_id": 9, "message_type": 2, "args": [{"m_nCode": 1}, {"m_iBatchId": 2}, 1]})",
+            0},
+        PyHostileRow{
+            "MessageType3",
+            R"({"name": "NotifyCityUpdate", "request_id": 9, "message_type": 3, "args": [{"m_nCode": 1}, {"m_iBatchId": 2}, 1]})",
+            0},
+        PyHostileRow{
+            "MessageType4",
+            R"({"name": "NotifyCityUpdate", "request_id": 9, "message_type": 4, "args": [{"m_nCode": 1}, {"m_iBatchId": 2}, 1]})",
+            0},
+        PyHostileRow{"UnknownName", R"({"hostile": "unknown_name", "service": 6, "request_id": 9})", 0},
+        PyHostileRow{
+            "BurstAboveTheQueueCap",
+            R"({"name": "NotifyCityUpdate", "request_id": 9, "count": 100001, "args": [{"m_nCode": 1}, {"m_iBatchId": 2}, 1]})",
+            vknPipeManager::E_INCOMING_LIMIT}),
+    [](const ::testing::TestParamInfo<PyHostileRow>& info) { return std::string(info.param.name); });
+
+// The same rules broken in messages of the client-update service (service 7).
+INSTANTIATE_TEST_SUITE_P(
+    UpdateServiceClientPeer, PyPeerHostile,
+    ::testing::Values(
+        PyHostileRow{"StructCutMidField", R"({"hostile": "upcli_cut_struct", "service": 7, "request_id": 9})", 0},
+        PyHostileRow{"ListCountAboveBytes", R"({"hostile": "upcli_list_count_over", "service": 7, "request_id": 9})",
+                     0},
+        PyHostileRow{"StringLength2Pow31", R"({"hostile": "upcli_string_length_2_31", "service": 7, "request_id": 9})",
+                     0},
+        PyHostileRow{"StructsNested70Deep", R"({"hostile": "upcli_nested_70", "service": 7, "request_id": 9})", 0},
+        PyHostileRow{"MapWithBadTypes", R"({"hostile": "upcli_bad_map", "service": 7, "request_id": 9})", 0},
+        PyHostileRow{"ListWithBadElementHeader", R"({"hostile": "upcli_bad_list", "service": 7, "request_id": 9})", 0},
+        PyHostileRow{"RequestNameSentBack",
+                     R"({"name": "SendGameStatus", "service": 7, "request_id": 9, "args": [1, "abc"]})", 0},
+        PyHostileRow{
+            "MessageType2",
+            R"({"name": "NotifySendGameStatus", "request_id": 9, "message_type": 2, "args": [{"m_nCode": 1}]})", 0},
+        PyHostileRow{
+            "MessageType3",
+            R"({"name": "NotifySendGameStatus", "request_id": 9, "message_type": 3, "args": [{"m_nCode": 1}]})", 0},
+        PyHostileRow{
+            "MessageType4",
+            R"({"name": "NotifySendGameStatus", "request_id": 9, "message_type": 4, "args": [{"m_nCode": 1}]})", 0},
+        PyHostileRow{"UnknownName", R"({"hostile": "unknown_name", "service": 7, "request_id": 9})", 0},
+        PyHostileRow{"BurstAboveTheQueueCap",
+                     R"({"name": "NotifySendGameStatus", "request_id": 9, "count": 100001, "args": [{"m_nCode": 1}]})",
+                     vknPipeManager::E_INCOMING_LIMIT}),
+    [](const ::testing::TestParamInfo<PyHostileRow>& info) { return std::string(info.param.name); });
+
 class MainMenuPyPeer : public PyPeerTest
 {};
 

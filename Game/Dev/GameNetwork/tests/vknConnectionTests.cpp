@@ -453,6 +453,8 @@ TEST_F(ConnectionTest, SecondWinsockInitDuringAConnection)
     for (s32 t = 111; t <= 145; ++t)
         if (t != 135 && t != 137)
             expected.push_back(t);
+    for (s32 t : {182, 183, 187, 188, 189, 190})
+        expected.push_back(t);
     for (s32 t = 196; t <= 208; t += 2)
         expected.push_back(t);
     std::vector<s32> types;
@@ -460,7 +462,8 @@ TEST_F(ConnectionTest, SecondWinsockInitDuringAConnection)
         types.push_back(entry.first);
     EXPECT_EQ(types, expected);
     EXPECT_EQ(before->GetCount(), after->GetCount());
-    for (s32 none : {0, 1, 2, 3, 4, 16, 24, 25, 32, 45, 60, 65, 91, 108, 110, 135, 137, 146, 179, 180, 197, 209, 210})
+    for (s32 none : {0,   1,   2,   3,   4,   16,  24,  25,  32,  45,  60,  65,  91,  108, 110, 135,
+                     137, 146, 179, 180, 181, 184, 185, 186, 191, 192, 193, 194, 197, 209, 210})
         EXPECT_EQ(after->Find(none), nullptr) << none;
     EXPECT_EQ(after->Find(vknEContainer_vkLoginService_Login), &vknSend_vkLoginService_Login);
     EXPECT_TRUE(Netapi_WinsockClose());

@@ -151,7 +151,7 @@ TEST(SendRows, EveryRequestHasOneRowOfItsServiceAndNoNotificationHasOne)
     for (u32 i = 0; i < count; ++i)
         types.push_back(rows[i].m_iType);
     // backup 5-15, login 26-31 and 33-43, chat 62-64, trading 72-90, main menu 111-134, 136 and
-    // 138-145, simulation's even ids 196-208
+    // 138-145, city update 182-183, client update 187-190, simulation's even ids 196-208
     std::vector<s32> expected;
     for (s32 t = 5; t <= 15; ++t)
         expected.push_back(t);
@@ -165,6 +165,8 @@ TEST(SendRows, EveryRequestHasOneRowOfItsServiceAndNoNotificationHasOne)
     for (s32 t = 111; t <= 145; ++t)
         if (t != 135 && t != 137)
             expected.push_back(t);
+    for (s32 t : {182, 183, 187, 188, 189, 190})
+        expected.push_back(t);
     for (s32 t = 196; t <= 208; t += 2)
         expected.push_back(t);
     EXPECT_EQ(types, expected);
@@ -177,6 +179,9 @@ TEST(SendRows, EveryRequestHasOneRowOfItsServiceAndNoNotificationHasOne)
     EXPECT_EQ(FindRow(145)->m_pService, &gServId_MAINMENU);
     EXPECT_EQ(FindRow(135), nullptr);
     EXPECT_EQ(FindRow(146), nullptr);
+    EXPECT_EQ(FindRow(182)->m_pService, &gServId_UPDATECITY);
+    EXPECT_EQ(FindRow(190)->m_pService, &gServId_UPDATECLIENT);
+    EXPECT_EQ(FindRow(184), nullptr);
     EXPECT_EQ(FindRow(5)->m_pService, &gServId_BACKUPANTICHEAT);
 }
 

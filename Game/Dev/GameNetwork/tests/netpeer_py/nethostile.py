@@ -132,7 +132,83 @@ def mnu_bad_list():
     return _head("NotifyRenameCity") + b"\x25\x02" + b"\x79" + b"\x1d" + b"\x00" + b"\x00"
 
 
+# The same rules broken in messages of the city-update service.
+def upc_cut_struct():
+    # NotifyCityUpdate whose error text ends half way.
+    full = netwire.message_bytes("vkUpdateCityService", "NotifyCityUpdate", [{"m_nCode": 5, "m_strMsg": "abcdef"}])
+    return full[: full.index(b"abcdef") + 3]
+
+
+def upc_list_count_over():
+    # NotifyCityUpdate whose batch announces 1000 items and holds two.
+    items = b"\x15\x02\x00" * 2
+    return _head("NotifyCityUpdate") + b"\x2c" + b"\x49" + b"\xfc" + _varint(1000) + items + b"\x00" + b"\x00"
+
+
+def upc_string_length_2_31():
+    # NotifyCityUpdate whose error text claims 2^31 bytes.
+    return _head("NotifyCityUpdate") + b"\x1c" + b"\x28" + _varint(2**31) + b"abc" + b"\x00"
+
+
+def upc_nested_70():
+    # NotifyCityUpdate with an unknown field 9 holding structs 70 deep.
+    return _head("NotifyCityUpdate") + b"\x35\x02" + b"\x6c" + b"\x1c" * 69 + b"\x00" * 70 + b"\x00"
+
+
+def upc_bad_map():
+    return _head("NotifyCityUpdate") + b"\x35\x02" + b"\x6b" + _varint(1) + b"\xdd" + b"\x00\x00" + b"\x00"
+
+
+def upc_bad_list():
+    return _head("NotifyCityUpdate") + b"\x35\x02" + b"\x69" + b"\x1d" + b"\x00" + b"\x00"
+
+
+# The same rules broken in messages of the client-update service.
+def upcli_cut_struct():
+    # NotifySendGameStatus whose error text ends half way.
+    full = netwire.message_bytes(
+        "vkUpdateClientService", "NotifySendGameStatus", [{"m_nCode": 5, "m_strMsg": "abcdef"}]
+    )
+    return full[: full.index(b"abcdef") + 3]
+
+
+def upcli_list_count_over():
+    # NotifyGameClientUpdateInfo announcing 1000 patches and holding two.
+    patches = b"\x35\x02\x00" * 2
+    return _head("NotifyGameClientUpdateInfo") + b"\x39" + b"\xfc" + _varint(1000) + patches + b"\x00"
+
+
+def upcli_string_length_2_31():
+    # NotifySendGameStatus whose error text claims 2^31 bytes.
+    return _head("NotifySendGameStatus") + b"\x1c" + b"\x28" + _varint(2**31) + b"abc" + b"\x00"
+
+
+def upcli_nested_70():
+    # NotifyGameClientUpdateInfo with an unknown field 9 holding structs 70 deep.
+    return _head("NotifyGameClientUpdateInfo") + b"\x25\x02" + b"\x7c" + b"\x1c" * 69 + b"\x00" * 70 + b"\x00"
+
+
+def upcli_bad_map():
+    return _head("NotifyGameClientUpdateInfo") + b"\x25\x02" + b"\x7b" + _varint(1) + b"\xdd" + b"\x00\x00" + b"\x00"
+
+
+def upcli_bad_list():
+    return _head("NotifyGameClientUpdateInfo") + b"\x25\x02" + b"\x79" + b"\x1d" + b"\x00" + b"\x00"
+
+
 KINDS = {
+    "upc_cut_struct": upc_cut_struct,
+    "upc_list_count_over": upc_list_count_over,
+    "upc_string_length_2_31": upc_string_length_2_31,
+    "upc_nested_70": upc_nested_70,
+    "upc_bad_map": upc_bad_map,
+    "upc_bad_list": upc_bad_list,
+    "upcli_cut_struct": upcli_cut_struct,
+    "upcli_list_count_over": upcli_list_count_over,
+    "upcli_string_length_2_31": upcli_string_length_2_31,
+    "upcli_nested_70": upcli_nested_70,
+    "upcli_bad_map": upcli_bad_map,
+    "upcli_bad_list": upcli_bad_list,
     "mnu_cut_struct": mnu_cut_struct,
     "mnu_list_count_over": mnu_list_count_over,
     "mnu_string_length_2_31": mnu_string_length_2_31,

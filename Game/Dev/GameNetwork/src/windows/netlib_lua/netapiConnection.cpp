@@ -56,21 +56,11 @@ const netapiType s_ExceptionType = {"_p_vknException", "vknException *", nullptr
                                     &netapiDestroy<vknException>};
 const netapiType s_ListType = {"_p_EContainerList_t", "EContainerList_t *", nullptr, nullptr, nullptr};
 
-// The service objects: the bound classes, and plain pointers for the services
-// whose classes are not bound.
-const netapiType s_PlainServiceTypes[] = {
-    {"_p_vkUpdateCityService", "vkUpdateCityService *", nullptr, nullptr, nullptr},
-    {"_p_vkUpdateClientService", "vkUpdateClientService *", nullptr, nullptr, nullptr},
-};
+// The service objects: the bound classes.
 const netapiType* const s_ServiceTypes[vknConnection::E_SERVICE_COUNT] = {
-    &g_netapiType_vkBackupAnticheatService,
-    &g_netapiType_vkLoginService,
-    &g_netapiType_vkChatService,
-    &g_netapiType_vkTradingService,
-    &g_netapiType_vkMainMenuService,
-    &s_PlainServiceTypes[0],
-    &s_PlainServiceTypes[1],
-    &g_netapiType_vkSimService,
+    &g_netapiType_vkBackupAnticheatService, &g_netapiType_vkLoginService,    &g_netapiType_vkChatService,
+    &g_netapiType_vkTradingService,         &g_netapiType_vkMainMenuService, &g_netapiType_vkUpdateCityService,
+    &g_netapiType_vkUpdateClientService,    &g_netapiType_vkSimService,
 };
 const char* const s_ServiceMembers[vknConnection::E_SERVICE_COUNT] = {
     "m_pBackupAnticheat", "m_pLogin",      "m_pChat",         "m_pTrading",
@@ -448,8 +438,7 @@ const netapiCommand s_Commands[] = {
 };
 
 const netapiType* const s_Types[] = {
-    &s_ConnectionType,       &s_ContainerType,        &s_ResetType, &s_SocketErrorType, &s_ExceptionType, &s_ListType,
-    &s_PlainServiceTypes[0], &s_PlainServiceTypes[1], nullptr,
+    &s_ConnectionType, &s_ContainerType, &s_ResetType, &s_SocketErrorType, &s_ExceptionType, &s_ListType, nullptr,
 };
 
 // ---- push table ----

@@ -66,9 +66,11 @@ extern const netapiType g_netapiType_vkLoginService;
 extern const netapiType g_netapiType_vkChatService;
 extern const netapiType g_netapiType_vkTradingService;
 extern const netapiType g_netapiType_vkMainMenuService;
+extern const netapiType g_netapiType_vkUpdateCityService;
+extern const netapiType g_netapiType_vkUpdateClientService;
 extern const netapiType g_netapiType_vkSimService;
 
-// The generated bindings of the login, chat, backup, trading, main-menu and simulation services,
-// and the hand-bound login helper and word filter.
+// The generated bindings of the login, chat, backup, trading, main-menu, city-update,
+// client-update and simulation services, and the hand-bound login helper and word filter.
 extern const netapiModulePart g_netapiPart_services;
 extern const netapiModulePart g_netapiLoginChatPart;
