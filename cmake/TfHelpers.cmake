@@ -263,10 +263,10 @@ function(tf_add_tests lib)
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTIES TIMEOUT 300)
 endfunction()
 
-# tf_test_build_settings(<executable>): the shared precompiled header, the test
+# tf_test_build_settings(<executable>): the precompiled test header, the test
 # optimisation level TF_TESTS_OPT and, with TF_UNITY_TESTS, the unity batches
-# every test executable shares. tf_add_tests
-# calls it; a test executable declared by hand calls it too.
+# every test executable shares. tf_add_tests calls it; a test executable
+# declared by hand calls it too.
 function(tf_test_build_settings exe)
   # The shared precompiled test header, built with the test main, or the one of
   # the deepest library the executable links that has a test header of its own
