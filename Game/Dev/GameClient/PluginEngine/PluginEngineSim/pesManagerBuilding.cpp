@@ -14,6 +14,7 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "pesSimParams.h"
+#include "pesRuleTimers.h"
 #include "sbSimLinks.h"
 #include "sbSimMessages.h"
 #include "sbSimMessenger.h"
@@ -108,23 +109,10 @@ void pesManagerBuilding::RefreshManagers()
 
 bool pesManagerBuilding::CheckTimers(const char* operation) const
 {
-    scTimer* active = m_pTimeManager ? m_pTimeManager->GetActiveTimer() : nullptr;
-    scTimer* city = m_pTimeManager ? m_pTimeManager->GetCityTimer() : nullptr;
-    OX_ASSERT_TEXT(active && city, "SIM", "( m_pTimeManager->GetActiveTimer() && m_pTimeManager->GetCityTimer() )",
-                   "%s : NULL active or/and city timer", operation);
-    if (!active || !city)
-        return false;
-    OX_ASSERT_TEXT(active == city, "SIM", "( m_pTimeManager->GetActiveTimer() == m_pTimeManager->GetCityTimer() )",
-                   "%s : Bad active timer => %s instead of %s", operation, active->GetName().c_str(),
-                   city->GetName().c_str());
-    return true;
+    return pesCheckRuleTimers(m_pTimeManager, operation);
 }
 
-u32 pesManagerBuilding::NextDraw()
-{
-    scTimer* active = m_pTimeManager ? m_pTimeManager->GetActiveTimer() : nullptr;
-    return active ? active->GetRandom() : 0u;
-}
+u32 pesManagerBuilding::NextDraw() { return pesNextRuleDraw(m_pTimeManager); }
 
 u32 pesManagerBuilding::ResidenceCountdownMax(u32 residences)
 {

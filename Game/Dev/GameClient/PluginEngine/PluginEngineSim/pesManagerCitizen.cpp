@@ -11,6 +11,7 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "pesSimParams.h"
+#include "pesRuleTimers.h"
 #include "sbCoEntityPosition.h"
 #include "sbSimLinks.h"
 #include "scBonusManager.h"
@@ -92,23 +93,10 @@ void pesManagerCitizen::RefreshClock()
 
 bool pesManagerCitizen::CheckTimers(const char* operation) const
 {
-    scTimer* active = m_pTimeManager ? m_pTimeManager->GetActiveTimer() : nullptr;
-    scTimer* city = m_pTimeManager ? m_pTimeManager->GetCityTimer() : nullptr;
-    OX_ASSERT_TEXT(active && city, "SIM", "( m_pTimeManager->GetActiveTimer() && m_pTimeManager->GetCityTimer() )",
-                   "%s : NULL active or/and city timer", operation);
-    if (!active || !city)
-        return false;
-    OX_ASSERT_TEXT(active == city, "SIM", "( m_pTimeManager->GetActiveTimer() == m_pTimeManager->GetCityTimer() )",
-                   "%s : Bad active timer => %s instead of %s", operation, active->GetName().c_str(),
-                   city->GetName().c_str());
-    return true;
+    return pesCheckRuleTimers(m_pTimeManager, operation);
 }
 
-u32 pesManagerCitizen::NextDraw()
-{
-    scTimer* active = m_pTimeManager ? m_pTimeManager->GetActiveTimer() : nullptr;
-    return active ? active->GetRandom() : 0u;
-}
+u32 pesManagerCitizen::NextDraw() { return pesNextRuleDraw(m_pTimeManager); }
 
 u32 pesManagerCitizen::GetRandomNumber(u32 low, u32 high)
 {

@@ -138,16 +138,33 @@ csLuaState* scFirmsLuaState()
     return scripts ? scripts->GetLuaState() : nullptr;
 }
 
-void scFirmsStats::BuildFirmTypes()
+namespace
+{
+// Runs fn(lua, FIRMS.State) when the script state and the table exist; a Lua
+// error raised inside is reported by the script state.
+template <class Fn>
+void WithFirmsState(bool report, Fn&& fn)
 {
     csLuaState* lua = scFirmsLuaState();
     if (!lua || !lua->GetLuaState())
         return;
     try
     {
-        LuaPlus::LuaObject state = FirmsState(*lua, true);
+        LuaPlus::LuaObject state = FirmsState(*lua, report);
         if (state.IsNil())
             return;
+        fn(lua, state);
+    }
+    catch (const LuaPlus::LuaException& error)
+    {
+        lua->ReportException(error);
+    }
+}
+} // namespace
+
+void scFirmsStats::BuildFirmTypes()
+{
+    WithFirmsState(true, [&](csLuaState* lua, LuaPlus::LuaObject& state) {
         m_vFirmTypes.clear();
         std::vector<std::pair<std::string, LuaPlus::LuaObject>> entries;
         scFirmsWalk walk{&state, &entries};
@@ -161,23 +178,12 @@ void scFirmsStats::BuildFirmTypes()
             record.Reset();
             m_vFirmTypes.push_back(record);
         }
-    }
-    catch (const LuaPlus::LuaException& error)
-    {
-        lua->ReportException(error);
-    }
+    });
 }
 
 void scFirmsStats::BuildPrototypeLists()
 {
-    csLuaState* lua = scFirmsLuaState();
-    if (!lua || !lua->GetLuaState())
-        return;
-    try
-    {
-        LuaPlus::LuaObject state = FirmsState(*lua, true);
-        if (state.IsNil())
-            return;
+    WithFirmsState(true, [&](csLuaState* lua, LuaPlus::LuaObject& state) {
         ceEntityManager* entities = ceEntityManager::s_FindInstance();
         if (entities)
             for (ceEntityPrototype* prototype : entities->GetPrototypesInOrder())
@@ -223,46 +229,24 @@ void scFirmsStats::BuildPrototypeLists()
                                      prototype->GetFilename().c_str());
             }
         }
-    }
-    catch (const LuaPlus::LuaException& error)
-    {
-        lua->ReportException(error);
-    }
+    });
 }
 
 void scFirmsStats::WriteLuaState()
 {
-    csLuaState* lua = scFirmsLuaState();
-    if (!lua || !lua->GetLuaState())
-        return;
-    try
-    {
-        LuaPlus::LuaObject state = FirmsState(*lua, false);
-        if (state.IsNil())
-            return;
+    WithFirmsState(false, [&](csLuaState* lua, LuaPlus::LuaObject& state) {
         for (const scFirmTypeStats& record : m_vFirmTypes)
         {
             LuaPlus::LuaObject entry = state.GetByName(record.m_strFirmType.c_str());
             if (entry.IsTable())
                 record.WriteLua(entry);
         }
-    }
-    catch (const LuaPlus::LuaException& error)
-    {
-        lua->ReportException(error);
-    }
+    });
 }
 
 void scFirmsStats::ReadLuaCounters()
 {
-    csLuaState* lua = scFirmsLuaState();
-    if (!lua || !lua->GetLuaState())
-        return;
-    try
-    {
-        LuaPlus::LuaObject state = FirmsState(*lua, false);
-        if (state.IsNil())
-            return;
+    WithFirmsState(false, [&](csLuaState* lua, LuaPlus::LuaObject& state) {
         for (scFirmTypeStats& record : m_vFirmTypes)
         {
             LuaPlus::LuaObject entry = state.GetByName(record.m_strFirmType.c_str());
@@ -272,9 +256,5 @@ void scFirmsStats::ReadLuaCounters()
             ReadNumber(entry, "EmigrationCounter", record.m_fEmigrationCounter);
             ReadNumber(entry, "EmigrationRandCounter", record.m_fEmigrationRandCounter);
         }
-    }
-    catch (const LuaPlus::LuaException& error)
-    {
-        lua->ReportException(error);
-    }
+    });
 }
