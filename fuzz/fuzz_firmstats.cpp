@@ -64,23 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tfFuzzSectionRoundTrip<scFirmTypeStats>(*stream);
     else if (reader == 1)
     {
-        scFirmsStats stats;
-        if (stats.Serialize(*stream))
-        {
-            // Old firm type lists are replaced from FIRMS.State when a load finishes.
-            stats.ClearFirmTypes();
-            oxStreamBin first;
-            first.SetSerializeMode(oxStreamIO::E_IO_WRITE);
-            TF_FUZZ_CHECK(stats.Serialize(first));
-            scFirmsStats again;
-            auto in = tfFuzzReadStream(first.GetBuffer(), first.GetSize());
-            TF_FUZZ_CHECK(again.Serialize(*in));
-            oxStreamBin second;
-            second.SetSerializeMode(oxStreamIO::E_IO_WRITE);
-            TF_FUZZ_CHECK(again.Serialize(second));
-            TF_FUZZ_CHECK(first.GetSize() == second.GetSize());
-            TF_FUZZ_CHECK(std::memcmp(first.GetBuffer(), second.GetBuffer(), first.GetSize()) == 0);
-        }
+        // Old firm type lists are replaced from FIRMS.State when a load finishes.
+        tfFuzzSectionRoundTrip<scFirmsStats>(*stream, [](scFirmsStats& stats) { stats.ClearFirmTypes(); });
     }
     else
     {
