@@ -339,7 +339,11 @@ TEST_P(PyPeerHostile, DroppedReportedAndTheNextMessageArrives)
     const u32 queued = GetParam().queued;
     if (queued)
     {
-        ASSERT_TRUE(PyWaitFor([&] { return m_Conn.GetMessageCount() == queued; }, 60000));
+        // The queue may be full before the rest of the burst has arrived: wait for
+        // the drop's report too, so that nothing of the burst comes after the flush.
+        ASSERT_TRUE(PyWaitFor(
+            [&] { return m_Conn.GetMessageCount() == queued && m_Log.CountFrom(oxLogType_ERROR, "NETWORK") > 0; },
+            60000));
         m_Conn.Flush();
     }
     const u32 ping = m_Conn.Login()->Ping(1);
