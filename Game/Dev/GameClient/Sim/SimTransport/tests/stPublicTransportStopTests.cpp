@@ -346,10 +346,11 @@ TEST_F(PublicTransportStopSave, LinksOfAnotherClassAreDropped)
 {
     ceEntity* station = NewStation(1, "STCOTRANSPORTROUTEPORTAL");
     ceComponent* position = station->GetComponent(26);
-    // A line entry and a portal that name the building's position component.
+    // A line entry and a portal that name the building's position component (the
+    // real line first: the stop asks its first line for the owner manager).
     stRouteStop stop;
-    stop.AddRoute(reinterpret_cast<stCoTransportRoute*>(position));
     stop.AddRoute(&m_aRoute[0]);
+    stop.AddRoute(reinterpret_cast<stCoTransportRoute*>(position));
     stop.SetPortal(position);
     const std::vector<const void*> components = {position, &m_aRoute[0]};
     const std::vector<u8> bytes = Write(stop, nullptr, true, components);
