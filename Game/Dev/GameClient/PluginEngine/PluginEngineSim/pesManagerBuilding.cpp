@@ -274,7 +274,9 @@ void pesManagerBuilding::UpdateResidenceCountdowns()
             if (!satisfaction)
                 continue;
         }
-        satisfaction->m_uUpdateCountdown = E_COUNTDOWN_MIN + NextDraw() % (max - (E_COUNTDOWN_MIN - 1));
+        // The updating step counts as one of the countdown, so a residence is updated
+        // every 60 to M steps (a fresh countdown of 59 + r mod (M - 59)).
+        satisfaction->m_uUpdateCountdown = (E_COUNTDOWN_MIN - 1) + NextDraw() % (max - (E_COUNTDOWN_MIN - 1));
     }
 }
 

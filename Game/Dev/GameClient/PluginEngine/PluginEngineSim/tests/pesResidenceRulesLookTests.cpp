@@ -279,8 +279,8 @@ TEST_F(ResidenceRulesLook, CountdownResetReachesTheRebuiltComponent)
         EXPECT_EQ(row.satisfaction, rebuilt != nullptr) << row.richness;
         if (rebuilt)
         {
-            EXPECT_EQ(60u, rebuilt->m_uUpdateCountdown) << row.richness;
+            EXPECT_EQ(59u, rebuilt->m_uUpdateCountdown) << row.richness;
         }
-        EXPECT_EQ(60u, Satisfaction(after->GetEntity())->m_uUpdateCountdown) << row.richness;
+        EXPECT_EQ(59u, Satisfaction(after->GetEntity())->m_uUpdateCountdown) << row.richness;
     }
 }

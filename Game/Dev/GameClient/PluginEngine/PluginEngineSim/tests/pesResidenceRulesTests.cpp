@@ -30,29 +30,29 @@ TEST(ResidenceRulesCountdown, LargestCountdownGrowsWithTheResidences)
         EXPECT_EQ(row.max, pesManagerBuilding::ResidenceCountdownMax(row.residences)) << row.residences;
 }
 
-TEST_F(ResidenceRulesSteps, SmallCityUpdatesEachResidenceEverySixtyOneSteps)
+TEST_F(ResidenceRulesSteps, SmallCityUpdatesEachResidenceEverySixtySteps)
 {
     SetObjectives(0, 0, 0);
     std::vector<sczCoSatisfaction*> residences;
     for (u32 r = 1; r <= 4; ++r)
         residences.push_back(Satisfaction(NewResidence(r)->GetEntity()));
     residences.push_back(Satisfaction(NewZone(2)));
-    // Countdown 0: updated at the first step; with M = 60 the fresh countdown is 60,
-    // counted down to 0 in 60 steps, and the update comes at the 61st.
+    // Countdown 0: updated at the first step; with M = 60 the fresh countdown is 59,
+    // counted down to 0 in 59 steps, and the update comes 60 steps after the first.
     Step(0, 0);
     EXPECT_EQ(5u, m_pBuilding->GetResidenceUpdates());
     for (sczCoSatisfaction* satisfaction : residences)
-        EXPECT_EQ(60u, satisfaction->m_uUpdateCountdown);
-    for (u32 s = 1; s <= 60; ++s)
+        EXPECT_EQ(59u, satisfaction->m_uUpdateCountdown);
+    for (u32 s = 1; s < 60; ++s)
         Step(0, s % k_StepsPerTurn);
     EXPECT_EQ(5u, m_pBuilding->GetResidenceUpdates());
-    Step(1, 1);
+    Step(1, 0);
     EXPECT_EQ(10u, m_pBuilding->GetResidenceUpdates());
     // A countdown above M is drawn again without an update.
     residences[0]->m_uUpdateCountdown = 200;
-    Step(1, 2);
+    Step(1, 1);
     EXPECT_EQ(10u, m_pBuilding->GetResidenceUpdates());
-    EXPECT_EQ(60u, residences[0]->m_uUpdateCountdown);
+    EXPECT_EQ(59u, residences[0]->m_uUpdateCountdown);
 }
 
 TEST_F(ResidenceRulesSteps, AgentsAreComputedOnceATurn)
