@@ -283,8 +283,9 @@ bool scCoBudgetAgent::GetAverages(f64& avgBalance, f32& avgMargin, u32& turnsFou
             allNegative = false;
     }
     turnsFound = k;
-    avgBalance = balance / (f64)k;
-    avgMargin = (f32)(margin / (f64)k);
+    // Over one turn the sums are the averages: no division to wait for.
+    avgBalance = k == 1 ? balance : balance / (f64)k;
+    avgMargin = (f32)(k == 1 ? margin : margin / (f64)k);
     return true;
 }
 

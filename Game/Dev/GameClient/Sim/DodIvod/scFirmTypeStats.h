@@ -3,7 +3,8 @@
 // the budget steps: counts of firms, jobs, problems and layer sensitivities, the
 // averages of their balance and health, the distribution of their margins, the
 // counters the scripts own and the firm type's profit tax rates.
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "mpPropertySet.h"
 #include "oxFixedString.h"
@@ -29,8 +30,37 @@ public:
     {
         E_CHUNK_VERSION = 10,
     };
-    // Per layer name, a count of firms.
-    typedef std::unordered_map<oxFixedString, u32, oxFixedStringHash> SensitivityCounts;
+    // Per layer name, a count of firms, in the order the names were first counted. A
+    // firm type meets few layers, so a search of the list beats hashing the name.
+    class SensitivityCounts
+    {
+    public:
+        typedef std::pair<oxFixedString, u32> Entry;
+        u32& operator[](const oxFixedString& layer)
+        {
+            for (Entry& entry : m_vEntries)
+                if (entry.first == layer)
+                    return entry.second;
+            m_vEntries.emplace_back(layer, 0u);
+            return m_vEntries.back().second;
+        }
+        // The count of that layer, 0 when it was never counted.
+        u32 Count(const oxFixedString& layer) const
+        {
+            for (const Entry& entry : m_vEntries)
+                if (entry.first == layer)
+                    return entry.second;
+            return 0;
+        }
+        bool empty() const { return m_vEntries.empty(); }
+        size_t size() const { return m_vEntries.size(); }
+        void clear() { m_vEntries.clear(); }
+        std::vector<Entry>::const_iterator begin() const { return m_vEntries.begin(); }
+        std::vector<Entry>::const_iterator end() const { return m_vEntries.end(); }
+
+    private:
+        std::vector<Entry> m_vEntries;
+    };
 
     // Every number 0, texts and lists empty, the graph over -100..100 by 20.
     scFirmTypeStats();

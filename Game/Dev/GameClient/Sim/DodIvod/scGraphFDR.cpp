@@ -201,8 +201,18 @@ void scGraphFDR::WriteLuaAt(lua_State* L, int index) const
     }
     for (u32 i = 0; i < m_vFDR.size(); ++i)
     {
+        // "R%02u" without the formatting call: the slices of every firm type are written
+        // at each budget step.
         char key[16];
-        std::snprintf(key, sizeof(key), "R%02u", i);
+        if (i < 100)
+        {
+            key[0] = 'R';
+            key[1] = (char)('0' + i / 10);
+            key[2] = (char)('0' + i % 10);
+            key[3] = '\0';
+        }
+        else
+            std::snprintf(key, sizeof(key), "R%02u", i);
         lua_pushnumber(L, m_vFDR[i]);
         lua_setfield(L, -2, key);
     }
