@@ -3,7 +3,6 @@
 // same position of m_geomHandles; the visible records are the first m_VisibleGeometryRange,
 // and only they are counted, uploaded and drawn. Every move is a swap of two records that
 // rewrites the two handles, so a shape always finds its record by its handle.
-#include <cstring>
 #include <utility>
 
 #include "dgGeometryHandle.h"
@@ -72,7 +71,7 @@ public:
         if (!Owns(_handle))
             return;
         SetVisible(_handle, false);
-        SwapGeometry(_handle, *m_geomHandles.back());
+        SwapPositions(_handle.GetGeometryIndex(), (s32)m_geomHandles.size() - 1);
         m_batch.pop_back();
         m_geomHandles.pop_back();
         _handle.Reset();
@@ -92,13 +91,13 @@ public:
         const s32 index = _handle.GetGeometryIndex();
         if (visible && index >= m_VisibleGeometryRange)
         {
-            SwapGeometry(_handle, *m_geomHandles[(size_t)m_VisibleGeometryRange]);
+            SwapPositions(index, m_VisibleGeometryRange);
             ++m_VisibleGeometryRange;
         }
         else if (!visible && index < m_VisibleGeometryRange)
         {
             --m_VisibleGeometryRange;
-            SwapGeometry(_handle, *m_geomHandles[(size_t)m_VisibleGeometryRange]);
+            SwapPositions(index, m_VisibleGeometryRange);
         }
         OX_ASSERT_TEXT(m_VisibleGeometryRange >= 0, "CORE", "m_VisibleGeometryRange >= 0", "%s", "");
         OX_ASSERT_TEXT(m_VisibleGeometryRange <= (s32)m_batch.size(), "CORE",
@@ -119,10 +118,7 @@ public:
             return;
         const s32 geometryIndex1 = _handle1.GetGeometryIndex();
         const s32 geometryIndex2 = _handle2.GetGeometryIndex();
-        SwapRecords(m_batch[(size_t)geometryIndex1], m_batch[(size_t)geometryIndex2]);
-        std::swap(m_geomHandles[(size_t)geometryIndex1], m_geomHandles[(size_t)geometryIndex2]);
-        _handle1.SetGeometryIndex(geometryIndex2);
-        _handle2.SetGeometryIndex(geometryIndex1);
+        SwapPositions(geometryIndex1, geometryIndex2);
         OX_ASSERT_TEXT(m_geomHandles[(size_t)geometryIndex1]->GetGeometryIndex() == geometryIndex1, "CORE",
                        "m_geomHandles[geometryIndex1]->GetGeometryIndex() == geometryIndex1", "%s", "");
         OX_ASSERT_TEXT(m_geomHandles[(size_t)geometryIndex2]->GetGeometryIndex() == geometryIndex2, "CORE",
@@ -147,12 +143,25 @@ private:
                        "%s", "");
         return owned;
     }
+    // Exchanges two records of this batch with their handle entries and the handles'
+    // positions; both positions are inside the records.
+    void SwapPositions(s32 first, s32 second)
+    {
+        if (first == second)
+            return;
+        SwapRecords(m_batch[(size_t)first], m_batch[(size_t)second]);
+        dgGeometryHandle*& a = m_geomHandles[(size_t)first];
+        dgGeometryHandle*& b = m_geomHandles[(size_t)second];
+        std::swap(a, b);
+        a->SetGeometryIndex(first);
+        b->SetGeometryIndex(second);
+    }
+    // Records are trivially copyable: these copies are plain byte copies.
     static void SwapRecords(TGeometry& a, TGeometry& b)
     {
-        alignas(TGeometry) unsigned char scratch[sizeof(TGeometry)];
-        std::memcpy(scratch, &a, sizeof(TGeometry));
-        std::memcpy(&a, &b, sizeof(TGeometry));
-        std::memcpy(&b, scratch, sizeof(TGeometry));
+        const TGeometry scratch = a;
+        a = b;
+        b = scratch;
     }
 
     oxVector<dgGeometryHandle*> m_geomHandles;

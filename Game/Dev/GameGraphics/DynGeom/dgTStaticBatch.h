@@ -11,6 +11,7 @@ template <class TGeometry>
 class dgTStaticBatch : public dgBatch
 {
     static_assert(std::is_trivially_copyable_v<TGeometry>, "records are uploaded and swapped as bytes");
+    static_assert(sizeof(TGeometry) % 4 == 0, "records are whole 32-bit words");
 
 public:
     typedef TGeometry Geometry;
