@@ -279,3 +279,56 @@ TEST_F(DynChunkTest, AThrowingCopyIsLoggedAndDrawsNothing)
     EXPECT_EQ(1u, m_Log.CountFrom(oxLogType_ERROR, "LIVE"));
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
+
+namespace
+{
+// A chunk that is full from the start, as one whose room could not be reserved.
+class dgTestFullChunk : public dgTestCircleChunk
+{
+public:
+    bool IsFull() const override { return true; }
+};
+} // namespace
+
+TEST_F(DynChunkTest, AChunkFullFromTheStartFailsTheDrawInsteadOfCreatingChunksWithoutEnd)
+{
+    dgTStaticBatchChunkRenderer<dgTestFullChunk> renderer;
+    renderer.SetShader(DynShader());
+    for (s32 i = 0; i < 2; ++i)
+        EXPECT_EQ(nullptr, renderer.Draw());
+    EXPECT_EQ(2u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_sText == "Draw Failed" && r.m_sCondition == "Assert" && r.m_sModule == "GAMEGRAPHICS";
+    }));
+    EXPECT_EQ(2, renderer.GetChunkCount());
+}
+
+TEST_F(DynChunkTest, TheBatchRendererBindsSizesItsBufferAndUnbinds)
+{
+    dgTStaticBatch<dgCircleQuad> batch;
+    batch.Reserve(2);
+    dgDynamicVertexBufferBatchRenderer renderer;
+    renderer.SetShader(DynShader());
+    renderer.SetBatch(&batch);
+    EXPECT_EQ(&renderer, (dgDynamicVertexBufferBatchRenderer*)batch.GetRenderer());
+    EXPECT_EQ(1, renderer.GetBoundBatchCount());
+    ASSERT_TRUE(renderer.GetVertexBuffer());
+    EXPECT_EQ(12u, renderer.GetVertexBuffer()->GetCount());
+    EXPECT_EQ(4u, renderer.GetVertexDeclaration()->GetElementCount());
+    // Nothing to upload: nothing drawn, the buffer kept.
+    tfD3D11ClearCallLog();
+    EXPECT_FALSE(renderer.Render(&m_Context));
+    EXPECT_TRUE(Draws().empty());
+    // More records than the buffer holds: a buffer of exactly the vertices needed.
+    for (s32 i = 0; i < 3; ++i)
+        dgTestFill(*batch.AppendGeometry(), {0.f, 0.f, 1.f, 1.f, mgColor(1, 2, 3)});
+    EXPECT_TRUE(renderer.Render(&m_Context));
+    EXPECT_EQ(18u, renderer.GetVertexBuffer()->GetCount());
+    EXPECT_EQ((std::vector<int64_t>{18}), Draws());
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+    // Unbinding another batch warns and unbinds the bound one anyway.
+    dgTStaticBatch<dgCircleQuad> other;
+    renderer.UnbindBatch(&other);
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "warning", "m_pBatch == _pBatch"));
+    EXPECT_EQ(0, renderer.GetBoundBatchCount());
+    EXPECT_FALSE(renderer.Render(&m_Context));
+}
