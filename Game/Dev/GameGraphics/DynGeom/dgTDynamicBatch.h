@@ -49,6 +49,9 @@ public:
                        "m_geomHandles.capacity() == m_batch.capacity()", "%s", "");
     }
 
+    // Every record has its handle: records come only through AddGeometry.
+    TGeometry* AppendGeometry() = delete;
+
     // Appends an invisible default record owned by the handle; false (nothing changed) when the
     // visible records already fill the capacity and auto-grow is off.
     bool AddGeometry(dgGeometryHandle& _handle)
