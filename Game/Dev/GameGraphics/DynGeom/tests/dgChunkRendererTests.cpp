@@ -313,6 +313,8 @@ TEST_F(DynChunkTest, TheBatchRendererBindsSizesItsBufferAndUnbinds)
     EXPECT_EQ(1, renderer.GetBoundBatchCount());
     ASSERT_TRUE(renderer.GetVertexBuffer());
     EXPECT_EQ(12u, renderer.GetVertexBuffer()->GetCount());
+    EXPECT_EQ(oxFixedString("vtx/dgDynamicVertexBufferBatchRenderer"), renderer.GetVertexBuffer()->GetName());
+    EXPECT_EQ((u32)WrapperDx11::BufferKind_DYNAMIC_VERTEX, renderer.GetVertexBuffer()->GetKind());
     EXPECT_EQ(4u, renderer.GetVertexDeclaration()->GetElementCount());
     // Nothing to upload: nothing drawn, the buffer kept.
     tfD3D11ClearCallLog();
