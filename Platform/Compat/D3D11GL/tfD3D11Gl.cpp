@@ -788,6 +788,9 @@ bool VertexFormatOf(DXGI_FORMAT f, VertexFormat& v)
     case DXGI_FORMAT_R32_UINT:
         v = {1, GL_UNSIGNED_INT, false, true, 4};
         return true;
+    case DXGI_FORMAT_R32_SINT:
+        v = {1, GL_INT, false, true, 4};
+        return true;
     case DXGI_FORMAT_R32G32_UINT:
         v = {2, GL_UNSIGNED_INT, false, true, 8};
         return true;

@@ -1,0 +1,11 @@
+#include "dgCircle.h"
+
+#include "VertexDeclaration.h"
+
+bool dgCircleVertex::BuildVertexDeclaration(WrapperDx11::VertexDeclaration& declaration)
+{
+    dgDeclarePositionColour(declaration);
+    declaration.AddElement(WrapperDx11::VertexType_FLOAT2, WrapperDx11::VertexUsage_TEXCOORD, 0);
+    declaration.AddElement(WrapperDx11::VertexType_FLOAT2, WrapperDx11::VertexUsage_TEXCOORD, 1);
+    return true;
+}

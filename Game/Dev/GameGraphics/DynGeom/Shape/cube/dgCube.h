@@ -1,0 +1,34 @@
+#pragma once
+// The cube kind: six quads of a coloured vertex with a normal, one per face, in the order and
+// with the normals and colours its owner writes.
+#include <cstddef>
+
+#include "dgTQuadGeometry.h"
+#include "mpColor.h"
+
+struct dgCubeVertex
+{
+    P3f m_Position;
+    mgColor m_Color;
+    P3f m_Normal;
+
+    static bool BuildVertexDeclaration(WrapperDx11::VertexDeclaration& declaration);
+};
+static_assert(sizeof(dgCubeVertex) == 28 && offsetof(dgCubeVertex, m_Color) == 12 &&
+              offsetof(dgCubeVertex, m_Normal) == 16);
+
+typedef dgTQuadGeometry<dgCubeVertex> dgCubeFace;
+
+struct dgCubeGeometry
+{
+    typedef dgCubeVertex Vertex;
+    static constexpr s32 k_iVertexCount = 36;
+    static constexpr s32 k_iPrimitiveCount = 12;
+    static bool BuildVertexDeclaration(WrapperDx11::VertexDeclaration& declaration)
+    {
+        return dgCubeVertex::BuildVertexDeclaration(declaration);
+    }
+
+    dgCubeFace m_aFaces[6];
+};
+static_assert(sizeof(dgCubeGeometry) == 1008);

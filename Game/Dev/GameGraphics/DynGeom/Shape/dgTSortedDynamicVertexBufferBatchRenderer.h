@@ -1,0 +1,16 @@
+#pragma once
+// The batch renderer of dynamic-batch chunks: its copy step needs the update context (a null
+// one is reported as "cannot sort") and writes the visible records in batch order.
+#include "dgDynamicVertexBufferBatchRenderer.h"
+#include "oxLog.h"
+
+template <class TGeometry>
+class dgTSortedDynamicVertexBufferBatchRenderer : public dgDynamicVertexBufferBatchRenderer
+{
+public:
+    void CopyVertices(void* destination, const void* source, s32 size, const mgRenderContext* _pUpdateContext) override
+    {
+        OX_ASSERT_TEXT(_pUpdateContext != nullptr, "GAMEGRAPHICS", "_pUpdateContext != NULL", "cannot sort");
+        dgDynamicVertexBufferBatchRenderer::CopyVertices(destination, source, size, _pUpdateContext);
+    }
+};

@@ -1,0 +1,103 @@
+#include "dgBatchRenderer.h"
+
+#include "DeviceContext.h"
+#include "IndexBuffer.h"
+#include "Shader.h"
+#include "dgBatch.h"
+#include "mgEngineDx.h"
+#include "mmMatrix44.h"
+#include "oxLog.h"
+
+namespace
+{
+constexpr u32 k_uTriangleList = 4;
+}
+
+dgBatchRenderer::~dgBatchRenderer()
+{
+    m_pIndexBuffer.reset();
+    m_pShader.reset();
+}
+
+void dgBatchRenderer::SetBatch(dgBatch* batch)
+{
+    OX_ASSERT_TEXT(Invariant(), "GAMEGRAPHICS", "Invariant()", "invariant");
+    m_pBatch = batch;
+    if (batch)
+        batch->SetRenderer(this);
+}
+
+void dgBatchRenderer::UnbindBatch(dgBatch* batch)
+{
+    OX_ASSERT_TEXT(m_pBatch == batch, "GAMEGRAPHICS", "m_pBatch == _pBatch", "warning");
+    SetBatch(nullptr);
+}
+
+void dgBatchRenderer::ClearBatch()
+{
+    if (m_pBatch)
+        m_pBatch->Clear();
+}
+
+bool dgBatchRenderer::BeginRender()
+{
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
+        engine->SetWorldMatrix(mmMatrix44(true));
+    if (m_pIndexBuffer)
+        m_pIndexBuffer->Set();
+    return true;
+}
+
+void dgBatchRenderer::DrawIndexedPrimitive()
+{
+    OX_ASSERT_TEXT(m_pBatch != nullptr, "GAMEGRAPHICS", "m_pBatch != NULL", "%s", "");
+    OX_ASSERT_TEXT(m_pIndexBuffer != nullptr, "GAMEGRAPHICS", "m_pIndexBuffer != NULL",
+                   "DrawIndexedPrimitive need index buffer");
+    OX_ASSERT_TEXT(Invariant(), "GAMEGRAPHICS", "Invariant()", "invariant");
+    DeviceContext* context = mgDevCtx();
+    if (!m_pBatch || !m_pIndexBuffer || !context)
+        return;
+    const s32 primitives = m_pBatch->GetPrimitiveCount();
+    context->SetPrimitiveTopology(k_uTriangleList);
+    context->DrawIndexed((u32)primitives * 3, 0, 0);
+}
+
+void dgBatchRenderer::RenderPasses(const mgRenderContext* context)
+{
+    DeviceContext* device = mgDevCtx();
+    if (!m_pShader || !m_pBatch || !device)
+        return;
+    const u32 passes =
+        m_szTechniqueName ? m_pShader->BeginWithTechniqueName(context, m_szTechniqueName) : m_pShader->Begin(context);
+    for (u32 pass = 0; pass < passes; ++pass)
+    {
+        m_pShader->BeginPass(pass, GetVertexDeclaration());
+        if (m_pIndexBuffer)
+            DrawIndexedPrimitive();
+        else
+        {
+            device->SetPrimitiveTopology(k_uTriangleList);
+            device->Draw((u32)m_pBatch->GetPrimitiveCount() * 3, 0);
+        }
+        m_pShader->EndPass();
+    }
+    m_pShader->End();
+}
+
+void dgBatchRenderer::SetIndexBuffer(const boost::shared_ptr<WrapperDx11::IndexBuffer>& indexBuffer)
+{
+    m_pIndexBuffer = indexBuffer;
+    Invariant();
+}
+
+bool dgBatchRenderer::Invariant() const
+{
+    if (m_pBatch && m_pIndexBuffer)
+    {
+        const s32 MaxBatchPrimitiveCount = m_pBatch->GetMaxPrimitiveCount();
+        const s32 MaxIndexPrimitiveCount = (s32)(m_pIndexBuffer->GetCount() / 3);
+        OX_ASSERT_TEXT(MaxBatchPrimitiveCount <= MaxIndexPrimitiveCount, "GAMEGRAPHICS",
+                       "MaxBatchPrimitiveCount <= MaxIndexPrimitiveCount", "Invariant");
+    }
+    return true;
+}
