@@ -505,6 +505,38 @@ TEST_F(TransportNetworkManager, SavedHubsComeBackAndAListsOnlyChunkKeepsThem)
     hubs->Reset(0);
 }
 
+TEST_F(TransportNetworkManager, HubManagerGoldenChunkRoundTrips)
+{
+    ASSERT_TRUE(m_pManager->Init());
+    stHubManager* hubs = m_pManager->GetHubManager();
+    stCoHub first;
+    stCoHub second;
+    hubs->OnComponentAdded(nullptr, &first);
+    hubs->OnComponentAdded(nullptr, &second);
+    auto registered = [&](cbSave& save) -> cbSave& {
+        save.RegisterObject(&first, stCoHub::E_SAVE_TAG);
+        save.RegisterObject(&second, stCoHub::E_SAVE_TAG);
+        return save;
+    };
+    stManagerSaveBench out;
+    ASSERT_TRUE(hubs->SceneSerialize(*out.m_pStream, registered(out.Writer())));
+    const std::string golden = tfGoldenPath("SimTransport", "hub_manager_v0.bin");
+    tfExpectGolden(golden, out.Written());
+
+    std::vector<u8> bytes;
+    ASSERT_TRUE(tfReadGolden(golden, bytes));
+    hubs->Reset(0);
+    stManagerSaveBench in;
+    ASSERT_TRUE(hubs->SceneSerialize(*in.m_pStream, registered(in.Reader(bytes))));
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ((std::vector<stCoHub*>{&first, &second}),
+              std::vector<stCoHub*>(hubs->GetHubs().begin(), hubs->GetHubs().end()));
+    stManagerSaveBench again;
+    ASSERT_TRUE(hubs->SceneSerialize(*again.m_pStream, registered(again.Writer())));
+    EXPECT_EQ(bytes, again.Written());
+    hubs->Reset(0);
+}
+
 TEST_F(TransportNetworkManager, LoadDoneRepairsPathsOfSavesUpToVersion19)
 {
     for (s32 version : {18, 19, 20, 30})
