@@ -230,6 +230,42 @@ namespace
 using stManagerSaveBench = sbSaveBench;
 } // namespace
 
+namespace
+{
+// The route manager as the transport manager tells it of components.
+class stRecordingRouteManager : public stTransportRouteManager
+{
+public:
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override
+    {
+        m_vHeard.push_back({component, true});
+        stTransportRouteManager::OnComponentAdded(entity, component);
+    }
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override
+    {
+        m_vHeard.push_back({component, false});
+        stTransportRouteManager::OnComponentRemoved(entity, component);
+    }
+    std::vector<std::pair<ceComponent*, bool>> m_vHeard;
+};
+} // namespace
+
+TEST_F(TransportNetworkManager, RouteManagerHearsOfEveryComponent)
+{
+    stRecordingRouteManager routes;
+    stCoTransportJunction& junction = MakeJunction(P3f(0, 0, 0));
+    stCoTransportLine& line = MakeLineOutOf(junction, P3f(100, 0, 0));
+    stRankedPiece& other = Piece("STRANKEDOTHER");
+    const std::vector<ceComponent*> components{&junction, &line, &other};
+    for (ceComponent* component : components)
+        m_pManager->OnComponentAdded(nullptr, component);
+    for (ceComponent* component : components)
+        m_pManager->OnComponentRemoved(nullptr, component);
+    const std::vector<std::pair<ceComponent*, bool>> expected{{&junction, true},  {&line, true},  {&other, true},
+                                                              {&junction, false}, {&line, false}, {&other, false}};
+    EXPECT_EQ(expected, routes.m_vHeard);
+}
+
 TEST_F(TransportNetworkManager, SavedListsComeBackAndForeignPointersAreRefused)
 {
     stCoTransportJunction& junction = MakeJunction(P3f(0, 0, 0));
