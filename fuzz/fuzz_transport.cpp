@@ -2,8 +2,8 @@
 // component, one section, a centre line, the line's collision shape, a path, a path
 // component, the path finder's component list, a junction limit list, the junction
 // component, a building connector, a hub component, the hub manager's hub list and the
-// track manager's pattern and connector chunks, a route stop, a line and the route
-// manager's lists with its stops. Once pointers
+// track manager's pattern and connector chunks, a route stop, a line, the route
+// manager's lists with its stops and the transport manager's chunk. Once pointers
 // are resolved, every pointer read names one of the objects registered ahead of the
 // chunk, or is null. A chunk that reads is written today's way; that is read back and
 // written again to the same bytes.
@@ -122,6 +122,18 @@ void CheckPointers(tfFuzzTransportSet& set, u8 reader)
             TF_FUZZ_CHECK(!entity || entity == (const void*)&set.entity || entity == (const void*)&set.route ||
                           entity == (const void*)&set.routeBuilding || entity == (const void*)&set.portal);
         break;
+    case tfFuzzTransport_MANAGER:
+        for (const stCoTransportJunction* junction : set.transport->GetJunctions())
+            TF_FUZZ_CHECK(junction == set.junction.get());
+        for (const stCoTransportLine* line : set.transport->GetLines())
+            TF_FUZZ_CHECK(line == set.line.get());
+        for (const stCoHub* listed : set.hubManager.GetHubs())
+            TF_FUZZ_CHECK(listed == &set.hubs[0] || listed == &set.hubs[1]);
+        for (const stConnectorBase* listed : set.tracks.GetConnectors())
+            TF_FUZZ_CHECK(!listed || listed == &set.connectors[0]);
+        for (const stCoPath* listed : set.finder.GetPathComponents())
+            TF_FUZZ_CHECK(listed == &set.listed[0]);
+        break;
     default:
         break;
     }
@@ -145,13 +157,13 @@ bool ReadAndWrite(u8 reader, u8 options, u8 versions, const uint8_t* data, size_
     load.SetStream(in);
     const bool ok = tfFuzzTransportSerialize(set, reader, options, *in, load);
     load.ResolvePointers(true);
-    if (reader == tfFuzzTransport_PATHLIST)
+    if (reader == tfFuzzTransport_PATHLIST || reader == tfFuzzTransport_MANAGER)
         set.finder.OnNotify(26, 0, &load);
     if (reader == tfFuzzTransport_HUB)
         set.hub.PostLoad(&load);
     if (reader == tfFuzzTransport_STOP)
         set.stop.CheckLoadedLinks();
-    if (reader == tfFuzzTransport_ROUTEMANAGER)
+    if (reader == tfFuzzTransport_ROUTEMANAGER || reader == tfFuzzTransport_MANAGER)
         set.routeManager.OnLoaded();
     CheckPointers(set, reader);
     // A refused hub list leaves the manager's list as it was.

@@ -254,6 +254,36 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         {tfFuzzTransport_TRACKPATTERNS, 0, 37, false, {}, "SimTrack/tests/data/track_manager_v1.bin"},
         {tfFuzzTransport_TRACKPATTERNS, 0, 37, false, {}, "SimTrack/tests/data/track_manager_v0.bin"},
         {tfFuzzTransport_TRACKCONNECTORS, 0, 37, false, {}, "SimTrack/tests/data/track_connectors_v1.bin"},
+        {tfFuzzTransport_MANAGER,
+         0,
+         37,
+         false,
+         {1, 2, 3, 4, 5, 6, 7},
+         "SimTransport/tests/data/transport_manager_v1.bin"},
+        {tfFuzzTransport_MANAGER,
+         0,
+         37,
+         false,
+         {1, 2, 3, 4, 5, 6, 7},
+         "SimTransport/tests/data/transport_manager_v2.bin"},
+        {tfFuzzTransport_MANAGER,
+         0,
+         37,
+         false,
+         {1, 2, 3, 4, 5, 6, 7},
+         "SimTransport/tests/data/transport_manager_v3.bin"},
+        {tfFuzzTransport_MANAGER,
+         0,
+         37,
+         false,
+         {1, 2, 3, 4, 5, 6, 7},
+         "SimTransport/tests/data/transport_manager_v4.bin"},
+        {tfFuzzTransport_MANAGER,
+         0,
+         37,
+         false,
+         {1, 2, 3, 4, 5, 6, 7},
+         "SimTransport/tests/data/transport_manager_v5.bin"},
     };
     for (const auto& s : stored)
     {
@@ -266,6 +296,28 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         seed("fuzz_transport", n++,
              TransportHeader(s.reader, s.options, versions) + std::string((const char*)ids.GetBuffer(), ids.GetSize()) +
                  tfFuzzReadFile(path.c_str()));
+    }
+    {
+        // The manager chunk that lists a hub: its own registration (the hub's id) leads
+        // it and is moved to the hubs' place among the harness's registrations.
+        const std::string path = TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTransport/tests/data/"
+                                               "transport_manager_v5_hub.bin";
+        const std::string file = tfFuzzReadFile(path.c_str());
+        if (file.size() > 4)
+        {
+            oxStreamBin ids;
+            ids.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            for (u32 id : {1000u, 1001u, 1002u})
+                ids.SerializeU32(id);
+            const std::string rest = std::string((const char*)ids.GetBuffer(), ids.GetSize());
+            oxStreamBin tail;
+            tail.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            for (u32 id : {1003u, 1004u, 1005u})
+                tail.SerializeU32(id);
+            seed("fuzz_transport", n++,
+                 TransportHeader(tfFuzzTransport_MANAGER, 0, tfFuzzTransportCurrentVersionByte) + rest +
+                     file.substr(0, 4) + std::string((const char*)tail.GetBuffer(), tail.GetSize()) + file.substr(4));
+        }
     }
     {
         // A stop on two lines with a portal, a line with its stops, the route

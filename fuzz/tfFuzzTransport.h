@@ -1,6 +1,6 @@
 #pragma once
 // The transport chunks of the transport harness and its seeds. An input is two bytes
-// and the save: the first byte picks the reader (byte % 17) and its options (byte / 17),
+// and the save: the first byte picks the reader (byte % 18) and its options (byte / 18),
 // the second the chunk layout (bit 0: the old tagged layout) and the save version
 // (1 + (byte >> 1) % 37). The save starts with the ids of the objects its chunk may
 // point at, in the order tfFuzzTransportSerialize registers them.
@@ -24,6 +24,7 @@
 #include "stCoTransportRouteBuilding.h"
 #include "stCoTransportRoutePortal.h"
 #include "stRouteStop.h"
+#include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 #include "stConnectorLine.h"
 #include "stInterpolator.h"
@@ -54,6 +55,7 @@ enum tfFuzzTransportReader : u8
     tfFuzzTransport_STOP,            // one route stop
     tfFuzzTransport_ROUTE,           // the line component chunk
     tfFuzzTransport_ROUTEMANAGER,    // the transport route manager's lists and stops
+    tfFuzzTransport_MANAGER,         // the transport manager's lists and its sub-managers' chunks
     tfFuzzTransport_COUNT,
 };
 
@@ -106,6 +108,10 @@ struct tfFuzzTransportSet
     }
     ~tfFuzzTransportSet()
     {
+        // The transport manager uses the set's sub-managers; it lets go of them first.
+        if (transport)
+            transport->Exit();
+        transport.reset();
         tracks.GetConnectors().clear();
         routeManager.Reset(0);
         stop.DetachMetaJunctions();
@@ -143,6 +149,8 @@ struct tfFuzzTransportSet
     stRouteStop stops[2];
     stRouteStop stop;
     stTransportRouteManager routeManager;
+    // Made on the first use, with the set's sub-managers as its own.
+    std::unique_ptr<stTransportManager> transport;
 };
 
 // Registers the objects the chunk may point at, then reads or writes the chunk
@@ -192,9 +200,9 @@ inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 opti
         save.RegisterObject(&set.connectors[1], strESaveTag_CONNECTOR);
         return set.component.Serialize(stream, &save);
     case tfFuzzTransport_PATHLIST:
-        save.RegisterObject(static_cast<ceComponent*>(&set.listed[0]));
-        save.RegisterObject(static_cast<ceComponent*>(&set.other));
-        save.RegisterObject(static_cast<ceComponent*>(&set.listed[1]));
+        save.RegisterObject(static_cast<ceComponent*>(&set.listed[0]), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(static_cast<ceComponent*>(&set.other), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(static_cast<ceComponent*>(&set.listed[1]), ceSaveTag::E_COMPONENT);
         return set.finder.SceneSerialize(stream, save);
     case tfFuzzTransport_LIMITS:
         return stJunctionLimit::SerializeList(stream, set.limits);
@@ -243,6 +251,22 @@ inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 opti
         save.RegisterObject(static_cast<ceComponent*>(&set.portal), ceSaveTag::E_COMPONENT);
         save.RegisterObject(&set.entity);
         return set.routeManager.SceneSerialize(stream, save);
+    case tfFuzzTransport_MANAGER:
+        if (!set.transport)
+        {
+            set.transport = std::make_unique<stTransportManager>(nullptr);
+            set.transport->Init();
+        }
+        // A junction, an object of another kind and a line; then what the
+        // sub-managers' chunks may name.
+        save.RegisterObject(static_cast<ceComponent*>(set.junction.get()), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(static_cast<ceComponent*>(&set.other), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(static_cast<ceComponent*>(set.line.get()), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(&set.hubs[0], stCoHub::E_SAVE_TAG);
+        save.RegisterObject(&set.hubs[1], stCoHub::E_SAVE_TAG);
+        save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
+        save.RegisterObject(static_cast<ceComponent*>(&set.listed[0]), ceSaveTag::E_COMPONENT);
+        return set.transport->SceneSerialize(stream, save);
     default:
         return false;
     }

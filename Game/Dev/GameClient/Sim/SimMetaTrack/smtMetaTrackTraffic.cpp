@@ -11,6 +11,7 @@
 #include "oxRandom.h"
 #include "sbSimLinks.h"
 #include "sbSimMessenger.h"
+#include "smtJunctionSlot.h"
 #include "smtMetaJunction.h"
 #include "smtMetaLaneConnection.h"
 #include "smtMetaLaneEnd.h"
@@ -113,6 +114,24 @@ void TrafficWorldPoint(const stConnectorBase& owner, const strPsJunction& juncti
     owner.ToWorldPosition(out, junction.GetLocalPos(), 0, junction.GetDocking());
 }
 
+// A move on a line lane that stays on the piece read last (only line lanes
+// fill the cache): placed as the walk of the lane would place it.
+bool TrafficStayOnPiece(const smtMetaTrack* track, smtTrafficPosition& p, f32 x)
+{
+    const smtTrafficPosition::PieceCache& piece = p.m_Piece;
+    if (!p.m_pTrack || p.m_pConnection || p.m_fPieceDistance == FLT_MAX || piece.m_pTrack != p.m_pTrack ||
+        piece.m_pMetaTrack != track || piece.m_iSection != p.m_iSection ||
+        piece.m_uGeneration != smtGraphGeneration::Get())
+        return false;
+    const f32 t = p.m_fPieceDistance + x;
+    if (t < 0.0f || t > piece.m_fLength)
+        return false;
+    p.m_fPieceDistance = t;
+    p.m_fLaneDistance += x;
+    TrafficSetOnPiece(p, piece.m_vStart, piece.m_vEnd, piece.m_fLength, x);
+    return true;
+}
+
 bool s_bHopCapReported = false;
 } // namespace
 
@@ -122,6 +141,9 @@ bool smtMetaTrack::ComputeTrafficPosition(smtTrafficPosition& position, f32 dist
 {
     // The flag tells the caller about this whole move, hops included.
     position.m_bChanged = 0;
+    if (position.m_iLane >= 0 && (u32)position.m_iLane < m_aLanes.size() &&
+        TrafficStayOnPiece(this, position, distance))
+        return true;
     return ComputeTrafficPositionHop(position, distance, random, 0);
 }
 
@@ -221,6 +243,7 @@ bool smtMetaTrack::WalkLineLane(smtTrafficPosition& p, f32 x, oxRandom& r, u32 h
                 length = TrafficPlaneDistance(a, b);
             if (rev)
                 std::swap(a, b);
+            p.m_Piece = {this, track, s, smtGraphGeneration::Get(), length, a, b};
             if (TrafficAdvance(p, x, a, b, length))
                 return true;
             const smtMetaLaneEnd* end = lane.GetEndLink(x >= 0.0f ? 1u : 0u);

@@ -35,6 +35,22 @@ struct smtTrafficPosition
     P3f m_vPosition{0.0f, 0.0f, 0.0f};
     // End minus start of the current piece in the direction of travel.
     P3f m_vDirection{0.0f, 0.0f, 0.0f};
+
+    // The current line piece as last read, in lane direction: a move that
+    // stays on it needs no look-up. It holds while the metatrack, section and
+    // track are those it was read for and the traffic graph is unchanged.
+    struct PieceCache
+    {
+        const smtMetaTrack* m_pMetaTrack = nullptr;
+        const strPsTrack* m_pTrack = nullptr;
+        s32 m_iSection = 0;
+        // The traffic graph's generation then; 0: nothing read.
+        u32 m_uGeneration = 0;
+        f32 m_fLength = 0.0f;
+        P3f m_vStart{0.0f, 0.0f, 0.0f};
+        P3f m_vEnd{0.0f, 0.0f, 0.0f};
+    };
+    PieceCache m_Piece;
 };
 
 // The data of simulation message 22: the display answers with the rendered

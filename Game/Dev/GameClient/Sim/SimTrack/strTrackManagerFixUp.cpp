@@ -1,6 +1,7 @@
 // What the track manager repairs once every entity of a loaded scene exists:
 // the collision grid's size, the connector list, building plugs, plugs that
-// share a spot, then the lane objects, junction limits, hubs and paths.
+// share a spot, then the lane objects, junction limits, hubs, public transport
+// lines and paths.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "stHubManager.h"
 #include "stPathfinder.h"
 #include "stPlugReconnection.h"
+#include "stTransportRouteManager.h"
 #include "strTrackManager.h"
 
 namespace
@@ -230,6 +232,8 @@ void strTrackManager::RunLoadFixUp(cbSave* save)
                 connector->BuildMetaObjects(nullptr);
     if (stHubManager* hubs = stHubManager::s_FindInstance())
         hubs->AttachAllPlugs();
+    if (stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance())
+        routes->RebuildRoutes();
     // The paths follow their saved waypoints again; older saves name line
     // connectors where today a junction stands.
     if (stPathfinder* finder = stPathfinder::s_FindInstance())

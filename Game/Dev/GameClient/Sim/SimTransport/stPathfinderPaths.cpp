@@ -8,6 +8,7 @@
 #include "cbSave.h"
 #include "ceComponent.h"
 #include "ceEntity.h"
+#include "ceSaveTag.h"
 #include "cmeMessage.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
@@ -164,8 +165,10 @@ bool stPathfinder::SceneSerialize(oxStreamIO& stream, cbSave& save)
             return false;
         }
         m_vpLoadedComponents.assign(count, nullptr);
+        // Only an id registered by a component resolves: another object is no
+        // component to ask for its class.
         for (ceComponent*& component : m_vpLoadedComponents)
-            save.SerializePointer(component);
+            save.SerializePointer(component, ceSaveTag::E_COMPONENT);
         m_bLoadedListPending = true;
         return true;
     }

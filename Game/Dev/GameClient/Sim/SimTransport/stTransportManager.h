@@ -75,7 +75,7 @@ public:
     };
 
     // Lines and junctions join their lists and the collision grid, and their
-    // connectors build their lanes; the track manager hears of every component.
+    // connectors build their lanes; the track and route managers hear of every component.
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
     void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
     // 8 (an entity event) builds a new line shape's outline; 26 (a save's

@@ -106,12 +106,17 @@ void stTransportManager::OnComponentAdded(ceEntity* entity, ceComponent* compone
             connector->BuildMetaObjects(nullptr);
     if (strTrackManager* tracks = strTrackManager::s_FindInstance())
         tracks->OnComponentAdded(entity, component);
+    // The route manager follows the roads (automatic routes) and its stops the lines they stand on.
+    if (stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance())
+        routes->OnComponentAdded(entity, component);
     ceComponentManager::OnComponentAdded(entity, component);
 }
 
 void stTransportManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
 {
     ceComponentManager::OnComponentRemoved(entity, component);
+    if (stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance())
+        routes->OnComponentRemoved(entity, component);
     if (strTrackManager* tracks = strTrackManager::s_FindInstance())
         tracks->OnComponentRemoved(entity, component);
     const s32 type = TypeOf(component);

@@ -106,6 +106,8 @@ public:
     void TracksStopSectionsRebuild();
     // After loading: the stops' links checked, the gems' lists checked.
     void OnLoaded();
+    // Once a loaded network is repaired: every gem builds its lines' legs again.
+    void RebuildRoutes();
 
     // The crossing cost of leg searches: free flow over the lanes of the mask
     // (narrowed on the restricted metatrack).

@@ -289,6 +289,12 @@ void stTransportRouteManager::OnLoaded()
         gem->CheckLoadedLists();
 }
 
+void stTransportRouteManager::RebuildRoutes()
+{
+    for (stGemRouteManager* gem : m_vpGemRouteManagers)
+        gem->RebuildRoutePaths();
+}
+
 bool stTransportRouteManager::Reset(s32 arg)
 {
     // The city goes: its components and junctions go with it, so the stops

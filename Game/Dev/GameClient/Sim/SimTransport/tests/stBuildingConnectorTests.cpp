@@ -19,6 +19,7 @@
 #include "stConnectorPlug.h"
 #include "stConnectorTestKit.h"
 #include "stJunctionOutline.h"
+#include "stJunctionLinkKit.h"
 #include "stJunctionTestKit.h"
 #include "stPsTransportLine.h"
 #include "stTransportSection.h"
@@ -380,30 +381,30 @@ TEST_F(TransportNetworkBuildings, RouteAlertsFollowTheDoorsThatCarryTheirVehicle
 
 namespace
 {
-// A road along x at height y from x -100 to 300, 20 wide, in one section;
-// one metatrack of one car lane between its end plugs.
+// A road along x at height y from x -100 to 300 (or the given ends), 20
+// wide, in one section; one metatrack of one car lane between its end plugs.
 class stSideRoad
 {
 public:
-    stSideRoad(f32 y, strTrackParams* params)
+    stSideRoad(f32 y, strTrackParams* params, f32 fromX = -100.0f, f32 toX = 300.0f)
     {
         m_Prototype.m_vDimension = P2f(40.0f, 20.0f);
         EXPECT_TRUE(m_Line.OnCreate(nullptr, nullptr));
         m_Line.SetPrototypeSection(&m_Prototype);
         stTransportSection section;
-        section.SetStart(P3f(-100.0f, y, 2.0f));
+        section.SetStart(P3f(fromX, y, 2.0f));
         section.SetDirection(P2f(1.0f, 0.0f));
         section.SetBorder(P2f(0.0f, 1.0f));
         section.SetBorderScale(1.0f);
-        section.SetLength(400.0f);
+        section.SetLength(toX - fromX);
         section.SetType(stETransportSectionType_NONE);
         section.SetLayoutStart(0.0f);
         section.SetLayoutEnd(1.0f);
         m_Line.GetSections(false).push_back(section);
         m_Line.GetSections(true).push_back(section);
         stConnectorLine& connector = *m_Line.GetLineConnector();
-        connector.GetEndPlug(0)->SetPosition(P3f(-100.0f, y, 2.0f));
-        connector.GetEndPlug(1)->SetPosition(P3f(300.0f, y, 2.0f));
+        connector.GetEndPlug(0)->SetPosition(P3f(fromX, y, 2.0f));
+        connector.GetEndPlug(1)->SetPosition(P3f(toX, y, 2.0f));
         smtMetaJunction* ends[2];
         for (u32 end = 0; end < 2; ++end)
         {
@@ -609,6 +610,67 @@ TEST_F(TransportNetworkBuildings, BestRotationReachesTheMostLanes)
     }
 }
 
+// A road seen only at a slant weighs a tenth. One door at local (5, 0)
+// facing local +x; the building stands at (100, 50) facing +y, so the door
+// stands at (100, 55) facing north under turn 0, (95, 50) facing west under
+// turn 1, (100, 45) facing south under turn 2 and (105, 50) facing east under
+// turn 3. A short road from x 90 to 110 lies straight ahead of one turn and
+// is seen only between 5 and 45 degrees from the doors of the two side turns.
+TEST_F(TransportNetworkBuildings, BestRotationWeighsASlantedRoadATenth)
+{
+    strTrackPattern single;
+    auto* door = new strPsPlug();
+    door->SetLocalPos(P3f(5.0f, 0.0f, 0.0f));
+    door->SetLocalDir(P3f(1.0f, 0.0f, 0.0f));
+    single.m_vpPlugs.push_back(door);
+    const struct
+    {
+        const char* name;
+        f32 roadY;
+        u32 lanes;
+        // Turn 0 or 2 sees the road straight ahead (score: the lanes), turns 1
+        // and 3 at a slant (a tenth each): the straight turn wins; at full
+        // weight the last of the three equal scores would.
+        u32 expected;
+    } cases[] = {
+        {"north of the building", 70.0f, 1, 0},
+        {"south of the building", 30.0f, 1, 2},
+        {"north, three lanes", 70.0f, 3, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sbCoEntityPosition* position = NewBuilding();
+        stConnectorBuilding& building = *position->GetPlug();
+        building.SetTrackPattern(&single);
+        building.RebuildFromPattern();
+        ASSERT_EQ(1u, building.GetPlugCount());
+        position->CreateCollisionShape();
+        stSideRoad side(c.roadY, m_pTracks->FindParams("Road"), 90.0f, 110.0f);
+        for (u32 i = 1; i < c.lanes; ++i)
+        {
+            side.Track()->AddLane(nullptr, 0);
+            side.Track()->GetLane(i)->SetParams(m_pTracks->FindParams("Road"));
+        }
+        const stConnectorBuilding::ShapeList shapes = {side.Shape()};
+        // Each side turn reaches the road, at a slant.
+        for (const P2f& facing : {P2f(-1.0f, 0.0f), P2f(1.0f, 0.0f)})
+        {
+            bool slanted = false;
+            const P2f at(100.0f + facing.x * 5.0f, 50.0f);
+            EXPECT_NE(FLT_MAX, stConnectorBuilding::ComputeSnapDistance(slanted, at, P2f(90.0f, c.roadY),
+                                                                        P2f(110.0f, c.roadY), FLT_MAX, facing));
+            EXPECT_TRUE(slanted);
+        }
+        EXPECT_EQ(c.expected, building.FindBestRotation(&shapes, nullptr));
+        // Marking the east turn does not outweigh the straight one.
+        const P2f east(1.0f, 0.0f);
+        EXPECT_EQ(c.expected, building.FindBestRotation(&shapes, &east));
+        building.DeleteMetaObjects();
+        building.SetTrackPattern(&m_Pattern);
+    }
+}
+
 // The side of the door whose first matching junction shares vehicles with
 // most lanes of the line. Door A's pattern junctions list no tracks; each
 // door gets one more junction listing one track of the given kind.
@@ -685,6 +747,66 @@ TEST_F(TransportNetworkBuildings, NearestLaneIsWhereTheLinkedDoorSits)
     EXPECT_EQ(-1, lane);
     building.ResetMetaObjects();
     EXPECT_EQ(nullptr, building.FindNearestLane(along, lane));
+}
+
+// Among the lanes of the road a door sits beside, the one whose point at the
+// door's place lies nearest to the door. The road runs along x at y 90 from
+// -100 to 300; its first lane has no pattern piece and cannot be placed, the
+// others run at the given heights. Door A stands at (100, 55).
+TEST_F(TransportNetworkBuildings, NearestLaneIsTheLaneNearestTheDoor)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<f32> lanes; // the heights of lanes 1, 2, ...
+        s32 expected;
+    } cases[] = {
+        {"the nearest is the first placed", {84.0f, 88.0f, 92.0f}, 1},
+        {"the nearest in the middle", {92.0f, 84.0f, 96.0f, 88.0f}, 2},
+        {"the nearest last", {96.0f, 92.0f, 86.0f}, 3},
+        {"two at one distance: the first", {86.0f, 86.0f}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sbCoEntityPosition* position = NewBuilding();
+        stConnectorBuilding& building = *position->GetPlug();
+        building.RebuildFromPattern();
+        position->CreateCollisionShape();
+        strTrackPattern lanes;
+        stArmSections sections;
+        sections.m_pPattern = &lanes;
+        stSideRoad side(90.0f, m_pTracks->FindParams("Road"));
+        side.Track()->SetLineSections(&sections);
+        for (f32 y : c.lanes)
+        {
+            auto point = [&](f32 x) {
+                auto* j = new strPsJunction();
+                j->Init(strEJunctionClassType_TRAFFIC, P3f(x, y, 2.0f), 0, sbEDockingPos_NONE);
+                lanes.m_vpJunctions.push_back(j);
+                return j;
+            };
+            auto* track = new strPsTrack();
+            track->SetJunctions(point(-100.0f), point(300.0f));
+            track->SetParams(m_pTracks->FindParams("Road"));
+            lanes.m_vpTracks.push_back(track);
+            auto* prototype = new smtPsMetaLane();
+            prototype->SetSingleTrack(track);
+            track->SetMetaLane(prototype);
+            lanes.m_vpMetaLanes.push_back(prototype);
+            side.Track()->AddLane(prototype, 0);
+            side.Track()->GetLane(side.Track()->GetLaneCount() - 1)->AddLength(400.0f);
+        }
+        const stConnectorBuilding::ShapeList shapes = {side.Shape()};
+        ASSERT_TRUE(building.AttachToNetwork(&shapes, nullptr));
+        ASSERT_EQ(&side.Connector(), building.GetPlug(0)->GetConnectedConnector());
+        f32 along = -1.0f;
+        s32 lane = -7;
+        EXPECT_EQ(side.Track(), building.FindNearestLane(along, lane));
+        EXPECT_NEAR(200.0f, along, 1e-3f);
+        EXPECT_EQ(c.expected, lane);
+        building.ResetMetaObjects();
+    }
 }
 
 namespace

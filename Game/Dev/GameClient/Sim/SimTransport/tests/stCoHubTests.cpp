@@ -5,6 +5,7 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "cbSave.h"
 #include "ceEntity.h"
@@ -204,6 +205,58 @@ TEST_F(HubComponent, OlderChunkVersionsRead)
         EXPECT_EQ(&Hub(1), read.GetLinkedHubs()[0]) << c.m_uVersion;
         EXPECT_EQ(c.m_bConnector ? &m_Connector : nullptr, read.GetOwnerConnector()) << c.m_uVersion;
         EXPECT_EQ(c.m_bEntity ? &m_Entity : nullptr, read.GetOwnerEntity()) << c.m_uVersion;
+    }
+}
+
+TEST_F(HubComponent, GoldenChunksRoundTripAndOlderOnesReadInto)
+{
+    // The current chunk: written, read back and written again byte for byte.
+    // The saved hub is none of the three it may name, as in the older chunks.
+    stCoHub saved;
+    saved.LinkHub(&Hub(2));
+    saved.LinkHub(&Hub(1));
+    saved.SetOwnerConnector(&m_Connector);
+    saved.SetOwnerEntity(&m_Entity);
+    auto write = [&](stCoHub& hub) {
+        auto out = NewWriter();
+        cbSave save(E_SAVE_VERSION, 0);
+        save.SetStream(out);
+        Register(save);
+        EXPECT_TRUE(hub.Serialize(*out, &save));
+        return BytesOf(*out);
+    };
+    const std::vector<u8> current = write(saved);
+    tfExpectGolden(tfGoldenPath("SimTransport", "hub_v2.bin"), current);
+
+    // Older chunks lack the owners the newer ones add: once given them, the
+    // hub read from each writes the current golden chunk.
+    struct Case
+    {
+        const char* m_pGolden;
+        u16 m_uVersion;
+        bool m_bConnector;
+        bool m_bEntity;
+    };
+    const Case cases[] = {
+        {"hub_v0.bin", 0, false, false}, {"hub_v1.bin", 1, true, false}, {"hub_v2.bin", 2, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pGolden);
+        if (c.m_uVersion < stCoHub::E_CHUNK_VERSION)
+            tfExpectGolden(tfGoldenPath("SimTransport", c.m_pGolden), Chunk(c.m_uVersion, {&Hub(2), &Hub(1)}, 2));
+        std::vector<u8> golden;
+        ASSERT_TRUE(tfReadGolden(tfGoldenPath("SimTransport", c.m_pGolden), golden));
+        stCoHub read;
+        bool atEnd = false;
+        ASSERT_TRUE(Load(golden, read, atEnd));
+        EXPECT_TRUE(atEnd);
+        EXPECT_EQ((std::vector<stCoHub*>{&Hub(2), &Hub(1)}),
+                  std::vector<stCoHub*>(read.GetLinkedHubs().begin(), read.GetLinkedHubs().end()));
+        EXPECT_EQ(c.m_bConnector ? &m_Connector : nullptr, read.GetOwnerConnector());
+        EXPECT_EQ(c.m_bEntity ? &m_Entity : nullptr, read.GetOwnerEntity());
+        read.SetOwnerConnector(&m_Connector);
+        read.SetOwnerEntity(&m_Entity);
+        EXPECT_EQ(current, write(read));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
+#include "ceSaveTag.h"
 #include "sgmCityGemsManager.h"
 #include "sgmGemManager.h"
 #include "smtMetaJunction.h"
@@ -630,34 +631,56 @@ TEST_F(TrafficSearchSave, ComponentListRoundTrip)
         cbSave save(E_SAVE_VERSION, 0);
         auto side = NewWriter();
         save.SetStream(side);
-        save.RegisterObject(static_cast<ceComponent*>(&first));
-        save.RegisterObject(static_cast<ceComponent*>(&second));
+        save.RegisterObject(static_cast<ceComponent*>(&first), ceSaveTag::E_COMPONENT);
+        save.RegisterObject(static_cast<ceComponent*>(&second), ceSaveTag::E_COMPONENT);
         m_RegisterBytes = BytesOf(*side);
         save.SetStream(out);
         ASSERT_TRUE(finder.SceneSerialize(*out, save));
     }
     tfExpectGolden(Golden("path_component_list_v1.bin"), BytesOf(*out));
 
-    // Read back with the second id standing for a component of another class.
+    // Read back with the second id standing for a component of another class,
+    // then for an object that is no component at all.
     class stOtherComponent : public ceComponent
     {};
-    stPathfinder reader;
-    stCoPath readFirst;
-    stOtherComponent other;
-    cbSave load(E_SAVE_VERSION, 0);
-    auto side = ReaderOf(m_RegisterBytes.data(), (u32)m_RegisterBytes.size());
-    load.SetStream(side);
-    load.RegisterObject(static_cast<ceComponent*>(&readFirst));
-    load.RegisterObject(static_cast<ceComponent*>(&other));
-    std::vector<u8> golden;
-    ASSERT_TRUE(tfReadGolden(Golden("path_component_list_v1.bin"), golden));
-    auto in = ReaderOf(golden.data(), (u32)golden.size());
-    load.SetStream(in);
-    ASSERT_TRUE(reader.SceneSerialize(*in, load));
-    reader.OnNotify(26, 0, &load);
-    ASSERT_EQ(1u, reader.GetPathComponents().size());
-    EXPECT_EQ(&readFirst, reader.GetPathComponents()[0]);
-    EXPECT_EQ(1u,
-              m_Log.Count(oxLogType_ERROR, "Path components: a listed component is no path component, it is dropped"));
+    struct Case
+    {
+        const char* name;
+        bool component; // the second id names a component (of another class)
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a component of another class", true,
+         "Path components: a listed component is no path component, it is dropped"},
+        {"no component", false,
+         "cbSave: object 2 of <> is not of the expected kind (504d4f43, registered as 4e4e4f43)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Log.Clear();
+        stPathfinder reader;
+        stCoPath readFirst;
+        stOtherComponent other;
+        stSaveTestConnector connector;
+        cbSave load(E_SAVE_VERSION, 0);
+        auto side = ReaderOf(m_RegisterBytes.data(), (u32)m_RegisterBytes.size());
+        load.SetStream(side);
+        load.RegisterObject(static_cast<ceComponent*>(&readFirst), ceSaveTag::E_COMPONENT);
+        if (c.component)
+            load.RegisterObject(static_cast<ceComponent*>(&other), ceSaveTag::E_COMPONENT);
+        else
+            load.RegisterObject(&connector, strESaveTag_CONNECTOR);
+        std::vector<u8> golden;
+        ASSERT_TRUE(tfReadGolden(Golden("path_component_list_v1.bin"), golden));
+        auto in = ReaderOf(golden.data(), (u32)golden.size());
+        load.SetStream(in);
+        ASSERT_TRUE(reader.SceneSerialize(*in, load));
+        reader.OnNotify(26, 0, &load);
+        ASSERT_EQ(1u, reader.GetPathComponents().size());
+        EXPECT_EQ(&readFirst, reader.GetPathComponents()[0]);
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, c.error));
+    }
 }
 } // namespace

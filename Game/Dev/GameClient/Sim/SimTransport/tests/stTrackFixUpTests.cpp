@@ -8,7 +8,10 @@
 #include "cmNotificationIds.h"
 #include "sbSceneManager.h"
 #include "sclCollisionManager.h"
+#include "stCoTransportRoute.h"
+#include "stGemRouteManager.h"
 #include "stJunctionTestKit.h"
+#include "stTransportRouteManager.h"
 #include "strTrackManager.h"
 
 namespace
@@ -101,6 +104,30 @@ TEST_F(TransportNetworkRepair, OldSavesGetOnlyTheGridCheck)
     cbSave save(37, 0);
     m_oTracks.OnNotify(E_NOTIFY_SCENE_LOAD_DONE, 0, &save);
     EXPECT_TRUE(m_vpJunctions[0]->GetJunctionConnector()->GetAttachedPlugs().empty());
+}
+
+TEST_F(TransportNetworkRepair, PublicTransportLinesBuildTheirLegsAgain)
+{
+    // A line marked as unbuilt; with no path component it has no leg to build.
+    struct stRepairRouteGem : stGemRouteManager
+    {
+        stRepairRouteGem() { m_sName = "stRepairRouteGem"; }
+    };
+    stTransportRouteManager routes;
+    stRepairRouteGem gem;
+    routes.AddGemRouteManager(&gem);
+    stCoTransportRoute line;
+    gem.RegisterRoute(&line);
+    for (const s32 version : {0, 19, 20, 37})
+    {
+        SCOPED_TRACE(version);
+        line.SetDirty(true);
+        cbSave save(version, 0);
+        m_oTracks.OnNotify(E_NOTIFY_SCENE_LOADED, 0, version ? &save : nullptr);
+        EXPECT_EQ(version < 20, line.IsDirty());
+    }
+    gem.UnregisterRoute(&line);
+    routes.RemoveGemRouteManager(&gem);
 }
 
 TEST_F(TransportNetworkRepair, JunctionLimitsFollowTheirPlugs)

@@ -8,6 +8,7 @@
 #include "sbSimLinks.h"
 #include "sbSimMessenger.h"
 #include "smtMetaLaneConnection.h"
+#include "smtJunctionSlot.h"
 #include "smtMetaLaneEnd.h"
 #include "smtSpawnRequest.h"
 #include "stPath.h"
@@ -95,6 +96,63 @@ TEST_F(TransportNetworkMovement, WalksTheTracksOfALineLane)
         EXPECT_GT(p.m_vDirection.x * c.directionX, 0.0f) << c.name;
         EXPECT_NE(nullptr, p.m_pTrack) << c.name;
     }
+}
+
+TEST_F(TransportNetworkMovement, SmallStepsEndWhereOneMoveEndsAndFollowAChangedGraph)
+{
+    ArmShape shape;
+    shape.m_uSections = 3;
+    shape.m_uTracksPerLane = 2;
+    Arm& arm = AddShapedArm(0.0f, Road(), shape, 10.0f, false);
+    struct Case
+    {
+        const char* name;
+        f32 step;
+        u32 steps;
+    };
+    // Steps that end on piece ends, cross them, and go back.
+    const Case cases[] = {{"forward by 0.5", 0.5f, 200},
+                          {"forward by 0.3", 0.3f, 333},
+                          {"forward by 20", 20.0f, 5},
+                          {"backward by 0.7", -0.7f, 50}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        smtTrafficPosition stepped = Fresh(arm.m_pTrack, 0, Car());
+        smtTrafficPosition once = Fresh(arm.m_pTrack, 0, Car());
+        const f32 start = c.step < 0.0f ? 100.0f : 0.0f;
+        ASSERT_TRUE(arm.m_pTrack->PlaceTraffic(stepped, Car(), 0, start, 1.0f));
+        ASSERT_TRUE(arm.m_pTrack->PlaceTraffic(once, Car(), 0, start, 1.0f));
+        f32 total = 0.0f;
+        for (u32 i = 0; i < c.steps; ++i)
+        {
+            ASSERT_TRUE(arm.m_pTrack->ComputeTrafficPosition(stepped, c.step, m_Random));
+            total += c.step;
+        }
+        ASSERT_TRUE(arm.m_pTrack->ComputeTrafficPosition(once, total, m_Random));
+        EXPECT_EQ(once.m_iSection, stepped.m_iSection);
+        EXPECT_EQ(once.m_pTrack, stepped.m_pTrack);
+        EXPECT_NEAR(once.m_fLaneDistance, stepped.m_fLaneDistance, 1e-3f);
+        EXPECT_NEAR(once.m_vPosition.x, stepped.m_vPosition.x, 1e-3f);
+        EXPECT_NEAR(once.m_vPosition.y, stepped.m_vPosition.y, 1e-3f);
+        EXPECT_GT(once.m_vDirection.x * stepped.m_vDirection.x, 0.0f);
+    }
+
+    // The road turns to run along y and the traffic graph changes with it: the
+    // next step is on the new course, not on the piece read before.
+    smtTrafficPosition p = Fresh(arm.m_pTrack, 0, Car());
+    // (Sections are shifted by 40 along the course: the second one moves.)
+    ASSERT_TRUE(arm.m_pTrack->PlaceTraffic(p, Car(), 0, 45.0f, 1.0f));
+    ASSERT_TRUE(arm.m_pTrack->ComputeTrafficPosition(p, 0.5f, m_Random));
+    EXPECT_NEAR(55.5f, p.m_vPosition.x, 1e-3f);
+    arm.m_Sections.m_vOut = P2f(0.0f, 1.0f);
+    smtGraphGeneration::Touch();
+    ASSERT_TRUE(arm.m_pTrack->ComputeTrafficPosition(p, 0.5f, m_Random));
+    EXPECT_EQ(1, p.m_iSection);
+    EXPECT_NEAR(16.0f, p.m_vPosition.x, 1e-3f);
+    EXPECT_NEAR(37.0f, p.m_vPosition.y, 1e-3f);
+    arm.m_Sections.m_vOut = P2f(1.0f, 0.0f);
+    smtGraphGeneration::Touch();
 }
 
 TEST_F(TransportNetworkMovement, InvalidSectionIsReported)

@@ -230,6 +230,42 @@ namespace
 using stManagerSaveBench = sbSaveBench;
 } // namespace
 
+namespace
+{
+// The route manager as the transport manager tells it of components.
+class stRecordingRouteManager : public stTransportRouteManager
+{
+public:
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override
+    {
+        m_vHeard.push_back({component, true});
+        stTransportRouteManager::OnComponentAdded(entity, component);
+    }
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override
+    {
+        m_vHeard.push_back({component, false});
+        stTransportRouteManager::OnComponentRemoved(entity, component);
+    }
+    std::vector<std::pair<ceComponent*, bool>> m_vHeard;
+};
+} // namespace
+
+TEST_F(TransportNetworkManager, RouteManagerHearsOfEveryComponent)
+{
+    stRecordingRouteManager routes;
+    stCoTransportJunction& junction = MakeJunction(P3f(0, 0, 0));
+    stCoTransportLine& line = MakeLineOutOf(junction, P3f(100, 0, 0));
+    stRankedPiece& other = Piece("STRANKEDOTHER");
+    const std::vector<ceComponent*> components{&junction, &line, &other};
+    for (ceComponent* component : components)
+        m_pManager->OnComponentAdded(nullptr, component);
+    for (ceComponent* component : components)
+        m_pManager->OnComponentRemoved(nullptr, component);
+    const std::vector<std::pair<ceComponent*, bool>> expected{{&junction, true},  {&line, true},  {&other, true},
+                                                              {&junction, false}, {&line, false}, {&other, false}};
+    EXPECT_EQ(expected, routes.m_vHeard);
+}
+
 TEST_F(TransportNetworkManager, SavedListsComeBackAndForeignPointersAreRefused)
 {
     stCoTransportJunction& junction = MakeJunction(P3f(0, 0, 0));
@@ -502,6 +538,38 @@ TEST_F(TransportNetworkManager, SavedHubsComeBackAndAListsOnlyChunkKeepsThem)
     cbSave& load = in.Reader(lists.Written());
     EXPECT_TRUE(m_pManager->SceneSerialize(*in.m_pStream, load));
     EXPECT_EQ(std::vector<stCoHub*>{&hub}, std::vector<stCoHub*>(hubs->GetHubs().begin(), hubs->GetHubs().end()));
+    hubs->Reset(0);
+}
+
+TEST_F(TransportNetworkManager, HubManagerGoldenChunkRoundTrips)
+{
+    ASSERT_TRUE(m_pManager->Init());
+    stHubManager* hubs = m_pManager->GetHubManager();
+    stCoHub first;
+    stCoHub second;
+    hubs->OnComponentAdded(nullptr, &first);
+    hubs->OnComponentAdded(nullptr, &second);
+    auto registered = [&](cbSave& save) -> cbSave& {
+        save.RegisterObject(&first, stCoHub::E_SAVE_TAG);
+        save.RegisterObject(&second, stCoHub::E_SAVE_TAG);
+        return save;
+    };
+    stManagerSaveBench out;
+    ASSERT_TRUE(hubs->SceneSerialize(*out.m_pStream, registered(out.Writer())));
+    const std::string golden = tfGoldenPath("SimTransport", "hub_manager_v0.bin");
+    tfExpectGolden(golden, out.Written());
+
+    std::vector<u8> bytes;
+    ASSERT_TRUE(tfReadGolden(golden, bytes));
+    hubs->Reset(0);
+    stManagerSaveBench in;
+    ASSERT_TRUE(hubs->SceneSerialize(*in.m_pStream, registered(in.Reader(bytes))));
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ((std::vector<stCoHub*>{&first, &second}),
+              std::vector<stCoHub*>(hubs->GetHubs().begin(), hubs->GetHubs().end()));
+    stManagerSaveBench again;
+    ASSERT_TRUE(hubs->SceneSerialize(*again.m_pStream, registered(again.Writer())));
+    EXPECT_EQ(bytes, again.Written());
     hubs->Reset(0);
 }
 
