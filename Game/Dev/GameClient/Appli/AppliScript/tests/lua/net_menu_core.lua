@@ -34,6 +34,7 @@ local VECTORS = {
 
 case("each_class_registers_exactly_its_wrappers", function()
 	eq(11, check_class_wrappers(RECORDS, VECTORS))
+	check_class_members(RECORDS, VECTORS)
 end)
 
 case("construction_values", function()
