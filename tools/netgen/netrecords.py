@@ -172,7 +172,7 @@ def _read_body(out, st, cpp_type):
                        "                for (uint32_t i = 0; i < count; ++i)\n                {\n" % n)
             if e["typeId"] == "struct":
                 # A fresh default element read in place; one that fails to read is not kept.
-                out.append("                    %s.emplace_back();\n                    try\n                    {\n"
+                out.append("                    vkThriftAppendDefault(%s);\n                    try\n                    {\n"
                            "                        xfer += %s.back().read(iprot);\n                    }\n"
                            "                    catch (...)\n                    {\n                        %s.pop_back();\n"
                            "                        throw;\n                    }\n" % (n, n, n))

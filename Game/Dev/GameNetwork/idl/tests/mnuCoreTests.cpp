@@ -7,8 +7,12 @@
 
 #include <thrift/transport/TTransportException.h>
 
+#include "TestSupport/tfRecordingLog.h"
 #include "mnuRecordTestSupport.h"
 #include "mnuTypes_types.h"
+#include "rpcTestSupport.h"
+#include "vkMainMenuService.h"
+#include "vkMainMenuServiceRecords.h"
 
 using apache::thrift::protocol::TCompactProtocol;
 using apache::thrift::protocol::TProtocol;
@@ -430,4 +434,65 @@ const std::vector<MenuGolden>& MenuGoldens()
 TEST(MenuCoreGolden, EmittedWriterMatchesEveryFile) { ExpectEmittedWriterMatches(MenuGoldens()); }
 
 TEST(MenuCoreGolden, PythonPeerMatchesEveryFile) { ExpectPythonPeerMatches(MenuGoldens()); }
+// ---- inside main-menu notifications ----
+
+TEST(MenuCoreMessage, ThreeRegionsArriveInWireOrder)
+{
+    RpcConnection c;
+    WireWriter w;
+    w.Begin("NotifyListRegions").StructBegin(1).I32(1, 14).StructEnd().ListBegin(2, tp::T_STRUCT, 3);
+    w.ElemStructBegin().I32(1, 30).Str(2, "Coast").ElemStructEnd();
+    w.ElemStructBegin().Str(2, "Hills").ElemStructEnd(); // no field 1
+    w.ElemStructBegin().I32(1, 32).ElemStructEnd();      // no field 2
+    ASSERT_TRUE(c.Feed(gServId_MAINMENU, w.ListEnd().End().Bytes()));
+    const auto r = c.Pop<vkMainMenuService_NotifyListRegions_data_t>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(14, r->m_Error.m_nCode);
+    ASSERT_EQ(3u, r->m_vRegionsDef.size());
+    const struct
+    {
+        int32_t id;
+        const char* name;
+        bool idSet, nameSet;
+    } expected[] = {{30, "Coast", true, true}, {-1, "Hills", false, true}, {32, "", true, false}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const mnuRegionDef& d = r->m_vRegionsDef[i];
+        EXPECT_EQ(expected[i].id, d.m_Id);
+        EXPECT_EQ(expected[i].name, d.m_strName);
+        EXPECT_EQ(expected[i].idSet, d.__isset.m_Id);
+        EXPECT_EQ(expected[i].nameSet, d.__isset.m_strName);
+    }
+}
+
+// A topology cut off anywhere inside its lists leaves the notification
+// undecoded: nothing is queued, one error is logged, and the connection reads
+// the next message.
+TEST(MenuCoreMessage, ACutOffTopologyQueuesNothing)
+{
+    RpcConnection writer;
+    auto* client = dynamic_cast<vkMainMenuServiceClient*>(writer.Bundle(gServId_MAINMENU).GetClient());
+    ASSERT_NE(client, nullptr);
+    client->NotifyTopology(Error(14, "ok"), TwoContinents());
+    const std::string full = writer.TakeOutput();
+    const std::string planet = WriteRecord(TwoContinents());
+    const size_t start = full.find(planet);
+    ASSERT_NE(std::string::npos, start);
+    const size_t n = planet.size();
+    for (size_t cut : {start + n / 4, start + n / 2, start + 3 * n / 4, start + n - 1})
+    {
+        SCOPED_TRACE(cut);
+        tfRecordingLog log;
+        RpcConnection c;
+        EXPECT_FALSE(c.Feed(gServId_MAINMENU, full.substr(0, cut)));
+        EXPECT_EQ(0u, c.m_Pipes.Incoming().GetMessageCount());
+        EXPECT_EQ(1u, log.CountFrom(oxLogType_ERROR, "NETWORK"));
+        ASSERT_TRUE(c.Feed(gServId_MAINMENU, full));
+        const auto r = c.Pop<vkMainMenuService_NotifyTopology_data_t>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(TwoContinents(), r->m_PlanetTopo);
+        EXPECT_TRUE(AllSet(r->m_PlanetTopo));
+    }
+}
 } // namespace

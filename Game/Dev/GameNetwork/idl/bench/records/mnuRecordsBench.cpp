@@ -6,6 +6,7 @@
 // time.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,122 @@ void BM_TopologyRead(benchmark::State& state)
     }
 }
 
+double ThreadSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Bytes read again from their start.
+void Rewind(Wire& w, const std::string& bytes)
+{
+    w.m_pBuffer->resetBuffer(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
+                             static_cast<uint32_t>(bytes.size()));
+}
+
+// Each returns the thread time of one write or of one read into a fresh record
+// (or list) destroyed within the time.
+template <class Planet>
+double TimedPlanetRead(Wire& w, const std::string& bytes)
+{
+    Rewind(w, bytes);
+    const double t0 = ThreadSeconds();
+    {
+        Planet p;
+        p.read(w.Protocol());
+        benchmark::DoNotOptimize(p.m_Continents.data());
+    }
+    return ThreadSeconds() - t0;
+}
+
+template <class R>
+double TimedListRead(Wire& w, const std::string& bytes)
+{
+    Rewind(w, bytes);
+    const double t0 = ThreadSeconds();
+    {
+        std::vector<R> v;
+        ReadList(w.Protocol(), v);
+        benchmark::DoNotOptimize(v.data());
+    }
+    return ThreadSeconds() - t0;
+}
+
+template <class Write>
+double TimedWrite(Wire& w, Write write)
+{
+    w.m_pBuffer->resetBuffer();
+    const double t0 = ThreadSeconds();
+    write(w.Protocol());
+    benchmark::DoNotOptimize(w.m_pBuffer->available_read());
+    return ThreadSeconds() - t0;
+}
+
+// Both sides in turn, the order swapped every iteration, so a change of load
+// on the machine hits both alike. The time reported covers both; "ratio" is
+// netgen's time (a) over thrift's (b).
+template <class A, class B>
+void RatioLoop(benchmark::State& state, A a, B b)
+{
+    double ta = 0.0, tb = 0.0;
+    bool swap = false;
+    for (auto _ : state)
+    {
+        if (swap)
+            tb += b();
+        ta += a();
+        if (!swap)
+            tb += b();
+        swap = !swap;
+    }
+    state.counters["ratio"] = tb > 0.0 ? ta / tb : 0.0;
+}
+
+template <class A, class B>
+void BM_TopologyReadRatio(benchmark::State& state)
+{
+    Wire w;
+    MakePlanet<A>().write(w.Protocol());
+    const std::string bytes = w.m_pBuffer->getBufferAsString();
+    RatioLoop(
+        state, [&] { return TimedPlanetRead<typename A::Planet>(w, bytes); },
+        [&] { return TimedPlanetRead<typename B::Planet>(w, bytes); });
+}
+
+template <class A, class B>
+void BM_TopologyWriteRatio(benchmark::State& state)
+{
+    Wire w;
+    const auto pa = MakePlanet<A>();
+    const auto pb = MakePlanet<B>();
+    RatioLoop(
+        state, [&] { return TimedWrite(w, [&](TProtocol* p) { pa.write(p); }); },
+        [&] { return TimedWrite(w, [&](TProtocol* p) { pb.write(p); }); });
+}
+
+template <class A, class B>
+void BM_CityListReadRatio(benchmark::State& state)
+{
+    Wire w;
+    WriteList(w.Protocol(), Cities<typename A::City>());
+    const std::string bytes = w.m_pBuffer->getBufferAsString();
+    RatioLoop(
+        state, [&] { return TimedListRead<typename A::City>(w, bytes); },
+        [&] { return TimedListRead<typename B::City>(w, bytes); });
+}
+
+template <class A, class B>
+void BM_CityListWriteRatio(benchmark::State& state)
+{
+    Wire w;
+    const auto ca = Cities<typename A::City>();
+    const auto cb = Cities<typename B::City>();
+    RatioLoop(
+        state, [&] { return TimedWrite(w, [&](TProtocol* p) { WriteList(p, ca); }); },
+        [&] { return TimedWrite(w, [&](TProtocol* p) { WriteList(p, cb); }); });
+}
+
 // The record types of each side.
 struct Netgen
 {
@@ -287,6 +404,10 @@ BENCHMARK(BM_TopologyWrite<Netgen>)->Name("Topology_Write/netgen");
 BENCHMARK(BM_TopologyWrite<Thrift>)->Name("Topology_Write/thrift");
 BENCHMARK(BM_TopologyRead<Netgen>)->Name("Topology_Read/netgen");
 BENCHMARK(BM_TopologyRead<Thrift>)->Name("Topology_Read/thrift");
+BENCHMARK(BM_CityListWriteRatio<Netgen, Thrift>)->Name("CityList_Write/ratio");
+BENCHMARK(BM_CityListReadRatio<Netgen, Thrift>)->Name("CityList_Read/ratio");
+BENCHMARK(BM_TopologyWriteRatio<Netgen, Thrift>)->Name("Topology_Write/ratio");
+BENCHMARK(BM_TopologyReadRatio<Netgen, Thrift>)->Name("Topology_Read/ratio");
 BENCHMARK(BM_CityDataWrite<Netgen>)->Name("CityData_Write/netgen");
 BENCHMARK(BM_CityDataWrite<Thrift>)->Name("CityData_Write/thrift");
 BENCHMARK(BM_CityDataRead<Netgen>)->Name("CityData_Read/netgen");

@@ -35,6 +35,16 @@ uint32_t vkThriftReadFields(apache::thrift::protocol::TProtocol* iprot, OnField&
     return xfer;
 }
 
+// Appends a default element to a list being read. The first element makes room
+// for a few more, so short lists grow once; the count a peer sends is never used.
+template <class List>
+typename List::reference vkThriftAppendDefault(List& list)
+{
+    if (list.capacity() == 0)
+        list.reserve(8);
+    return list.emplace_back();
+}
+
 // An i32 with id 1 and a string with id 2.
 uint32_t vkThriftReadI32String(apache::thrift::protocol::TProtocol* iprot, int32_t& first, std::string& second,
                                bool& firstSet, bool& secondSet);

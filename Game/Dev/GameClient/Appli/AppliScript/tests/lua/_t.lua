@@ -201,6 +201,51 @@ function check_class_wrappers(records, vectors, plains)
 	return classes, fields
 end
 
+-- The sorted names of a table's keys, joined by blanks.
+local function key_names(t)
+	local k = {}
+	for name in pairs(t) do
+		k[#k + 1] = name
+	end
+	table.sort(k)
+	return table.concat(k, " ")
+end
+
+local function sorted_names(list, extra)
+	local k = { extra }
+	for _, n in ipairs(list) do
+		k[#k + 1] = n
+	end
+	table.sort(k)
+	return table.concat(k, " ")
+end
+
+-- Checks each class's metatable in the "SWIG" registry table, as objects of it
+-- see it: a record class's getters are its fields and __isset, its setters its
+-- fields, no methods; a flag class's getters and setters are the flags; a list
+-- class has the ten list methods, __getitem and __setitem also in the metatable.
+function check_class_members(records, vectors)
+	for class, members in pairs(records) do
+		local mt = getmetatable(netapi[class]())
+		eq(class, mt[".type"])
+		eq(sorted_names(members, "__isset"), key_names(mt[".get"]), class .. " getters")
+		eq(sorted_names(members), key_names(mt[".set"]), class .. " setters")
+		eq("", key_names(mt[".fn"]), class .. " methods")
+		local flags = getmetatable(netapi[class .. "___isset"]())
+		eq(class .. "___isset", flags[".type"])
+		eq(sorted_names(members), key_names(flags[".get"]), class .. " flag getters")
+		eq(sorted_names(members), key_names(flags[".set"]), class .. " flag setters")
+	end
+	for v in pairs(vectors) do
+		local mt = getmetatable(netapi[v]())
+		eq(v, mt[".type"])
+		eq(sorted_names(VECTOR_METHODS), key_names(mt[".fn"]), v .. " methods")
+		eq("", key_names(mt[".get"]) .. key_names(mt[".set"]), v .. " attributes")
+		eq("function", type(mt.__getitem), v .. " __getitem")
+		eq("function", type(mt.__setitem), v .. " __setitem")
+	end
+end
+
 -- Calls pred every 5 ms until it gives a true value, which it returns; fails after 10 s.
 function waitfor(pred, what)
 	for _ = 1, 2000 do

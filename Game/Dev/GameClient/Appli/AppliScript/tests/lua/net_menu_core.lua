@@ -34,6 +34,7 @@ local VECTORS = {
 
 case("each_class_registers_exactly_its_wrappers", function()
 	eq(11, check_class_wrappers(RECORDS, VECTORS))
+	check_class_members(RECORDS, VECTORS)
 end)
 
 case("construction_values", function()
@@ -130,6 +131,19 @@ case("strings_flags_and_nil_objects", function()
 	eq(nil, e.m_nothing)
 	e.m_nothing = 3
 	eq(nil, e.m_nothing, "an unknown name takes nothing")
+end)
+
+-- None of these records has a bool field; a city slot's stands for the kind.
+case("a_bool_field_takes_only_booleans", function()
+	local s = netapi.mnuCitySlot()
+	s.m_bIsFree = true
+	eq("argument 2 incorrect/missing", error_of(function() s.m_bIsFree = 1 end))
+	eq("argument 2 incorrect/missing", error_of(function() s.m_bIsFree = nil end))
+	eq("argument 2 incorrect/missing", error_of(netapi.mnuCitySlot_m_bIsFree_set, s, nil))
+	eq(true, s.m_bIsFree, "a refusal keeps the value")
+	s.m_bIsFree = false
+	eq(false, s.m_bIsFree)
+	eq(false, s.__isset.m_bIsFree)
 end)
 
 case("a_global_shadows_a_field_on_reading", function()
