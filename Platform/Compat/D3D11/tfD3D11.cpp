@@ -40,9 +40,16 @@ void Log(const tfD3D11Call& call)
         s.m_vLog[s.m_uLogNext] = call;
     s.m_uLogNext = (s.m_uLogNext + 1) % E_KEPT;
     ++s.m_uLogTotal;
-    // Counts by name: names are literals, so the pointer is enough most of the time.
+    // Counts by name: names are literals, so the pointer is enough most of the time; the
+    // names are compared only when no pointer matches.
     for (auto& entry : s.m_vCallCounts)
-        if (entry.first == call.m_pCall || std::strcmp(entry.first, call.m_pCall) == 0)
+        if (entry.first == call.m_pCall)
+        {
+            ++entry.second;
+            return;
+        }
+    for (auto& entry : s.m_vCallCounts)
+        if (std::strcmp(entry.first, call.m_pCall) == 0)
         {
             ++entry.second;
             return;

@@ -2,86 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <vector>
 #include <limits>
 #include <string>
+#include <vector>
 
-#include "TestSupport/tfHeadlessEngine.h"
-#include "TestSupport/tfRecordingLog.h"
-#include "mbBenchmark.h"
+#include "TestSupport/tfGolden.h"
+#include "mbBenchmarkTestFixture.h"
 #include "mbGPUBenchmark.h"
-#include "mpPropertyManager.h"
-#include "oxFile.h"
+#include "mpBaseVariable.h"
 #include "oxFileUtils.h"
-#include "oxMem.h"
-
-namespace
-{
-mbMachineFacts Machine()
-{
-    mbMachineFacts m;
-    m.m_sCpuName = "Test Cpu 3000";
-    m.m_fRegistryFrequency = 2.9f;
-    m.m_sAdapter = "Test Adapter";
-    m.m_uDeviceId = 7;
-    m.m_uMemoryMiB = 8000;
-    m.m_uVideoMemoryMB = 1000;
-    return m;
-}
-
-// A counter that moves on by step ticks (of a 1 GHz clock) at every reading.
-mbTimer Stepping(u64 step)
-{
-    mbTimer t;
-    auto now = std::make_shared<u64>(0);
-    t.m_Read = [now, step] { return *now += step; };
-    t.m_fFrequency = 1e9;
-    return t;
-}
-
-class BenchmarkTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!mpPropertyManager::s_GetInstance())
-            mpPropertyManager::Create(true);
-        ASSERT_TRUE(tfStartHeadlessEngine(u"BenchmarkTestClass", m_pEngine, m_hWnd));
-    }
-    void TearDown() override
-    {
-        OX_DELETE(m_pEngine);
-        tfWin32Reset();
-        tfD3D11Reset();
-        if (mpPropertyManager::s_GetInstance())
-            mpPropertyManager::Destroy();
-    }
-    // A record of the machine, as a run on it leaves it.
-    static void Describe(mbBenchmark& b, const mbMachineFacts& m)
-    {
-        b.m_sCpuName = m.m_sCpuName.c_str();
-        b.m_fCpuFrequency = m.m_fRegistryFrequency;
-        b.m_sGpuAdapter = m.m_sAdapter.c_str();
-        b.m_uGpuDeviceId = m.m_uDeviceId;
-        b.m_uOsMemory = m.m_uMemoryMiB;
-        b.m_uGpuMemory = m.m_uVideoMemoryMB;
-    }
-    static std::string FileText(const char* path)
-    {
-        oxFile file;
-        if (!file.Open(oxString(path), oxString("rb"), 3))
-            return std::string();
-        std::string text(file.GetSize(), '\0');
-        text.resize(file.Read(text.data(), 1, (u32)text.size()));
-        return text;
-    }
-
-    tfRecordingLog m_Log;
-    mgEngineDx* m_pEngine = nullptr;
-    HWND m_hWnd = nullptr;
-};
-} // namespace
 
 TEST_F(BenchmarkTest, HardwareChanges)
 {
@@ -109,8 +38,8 @@ TEST_F(BenchmarkTest, HardwareChanges)
     {
         SCOPED_TRACE(c.m_pName);
         mbBenchmark b;
-        Describe(b, Machine());
-        mbMachineFacts now = Machine();
+        Describe(b, mbTestMachine());
+        mbMachineFacts now = mbTestMachine();
         c.m_pChange(now);
         b.SetMachineSource([now] { return now; });
         EXPECT_EQ(c.m_pReason != nullptr, b.DetectHardwareChange());
@@ -123,8 +52,8 @@ TEST_F(BenchmarkTest, CheckAndRunRunsForAMissingFileOrAnOlderVersion)
 {
     const char* path = "live/bench.xml";
     mbBenchmark first;
-    first.SetMachineSource(Machine);
-    first.SetTimer(Stepping(1000000));
+    first.SetMachineSource(mbTestMachine);
+    first.SetTimer(mbTestStepping(1000000));
     bool changed = false;
     EXPECT_TRUE(first.CheckAndRun(path, true, changed, 3));
     EXPECT_TRUE(changed);
@@ -133,7 +62,7 @@ TEST_F(BenchmarkTest, CheckAndRunRunsForAMissingFileOrAnOlderVersion)
     EXPECT_TRUE(oxFileFunc::FileExist(oxString(path), 3));
 
     mbBenchmark same;
-    same.SetMachineSource(Machine);
+    same.SetMachineSource(mbTestMachine);
     EXPECT_FALSE(same.CheckAndRun(path, true, changed, 3)) << "the same machine and version";
     EXPECT_FALSE(changed);
     EXPECT_EQ(first.m_uCpuScore, same.m_uCpuScore);
@@ -141,8 +70,8 @@ TEST_F(BenchmarkTest, CheckAndRunRunsForAMissingFileOrAnOlderVersion)
     same.m_uVersion = 14;
     ASSERT_TRUE(same.Save(path, 3));
     mbBenchmark older;
-    older.SetMachineSource(Machine);
-    older.SetTimer(Stepping(1000000));
+    older.SetMachineSource(mbTestMachine);
+    older.SetTimer(mbTestStepping(1000000));
     EXPECT_TRUE(older.CheckAndRun(path, true, changed, 3));
     EXPECT_FALSE(changed);
     EXPECT_STREQ("NewVer", older.GetReason().c_str());
@@ -152,8 +81,8 @@ TEST_F(BenchmarkTest, CheckAndRunRunsForAMissingFileOrAnOlderVersion)
 TEST_F(BenchmarkTest, TheRecordIsWrittenAndReadBackUnchanged)
 {
     mbBenchmark b;
-    b.SetMachineSource(Machine);
-    b.SetTimer(Stepping(1000000000));
+    b.SetMachineSource(mbTestMachine);
+    b.SetTimer(mbTestStepping(1000000000));
     b.Run(true);
     ASSERT_TRUE(b.Save("live/bench.xml", 3));
     const std::string written = FileText("live/bench.xml");
@@ -173,6 +102,70 @@ TEST_F(BenchmarkTest, TheRecordIsWrittenAndReadBackUnchanged)
     EXPECT_NE(0u, (u32)version->GetFlags() & (u32)mpEFlag_READONLY);
 }
 
+TEST_F(BenchmarkTest, TheVersion15FileIsTheGoldenFileAndReadsBack)
+{
+    // Every field set apart from its default, so each one shows in the file.
+    mbBenchmark b;
+    b.m_uDurationTotal = 5012;
+    b.m_uDurationCpu = 1000;
+    b.m_uDurationMultiCore = 250;
+    b.m_uDurationVs20 = 1500;
+    b.m_uDurationVs30 = 1600;
+    b.m_uDurationPs20 = 700;
+    b.m_uDurationPs30 = 800;
+    b.m_sOsVersion = "6.1.7601";
+    b.m_uOsMemory = 8000;
+    b.m_sCpuName = "Test Cpu 3000";
+    b.m_fCpuFrequency = 2.9f;
+    b.m_uCpuScore = 324;
+    b.m_uCpuMultiCoreScore = 162;
+    b.m_sGpuAdapter = "Test Adapter";
+    b.m_uGpuDeviceId = 7;
+    b.m_uGpuMemory = 1000;
+    b.m_uScoreVs20 = 105;
+    b.m_uScoreVs30 = 210;
+    b.m_uScorePs20 = 1200;
+    b.m_uScorePs30 = 1100;
+    b.m_sGameMode = "SHIPPING_NoBench";
+    b.m_uThreads = 4;
+    b.m_sDesktopResolution = "1920x1080 (60 Hz 32 Bits)";
+    b.m_sMemoryLevel = "HIGH";
+    b.m_sCpuLevel = "LOW";
+    b.m_sGpuLevelVs20 = "LOW";
+    b.m_sGpuLevelPs20 = "MEDIUM";
+    b.m_sRecommendedConfig = "LOW";
+    ASSERT_TRUE(b.Save("live/bench.xml", 3));
+    const std::string written = FileText("live/bench.xml");
+    tfExpectGolden(tfGoldenPath("Benchmark", "bench.xml"), std::vector<unsigned char>(written.begin(), written.end()));
+
+    // The golden file read into a fresh record gives every field back.
+    std::vector<unsigned char> golden;
+    ASSERT_TRUE(tfReadGolden(tfGoldenPath("Benchmark", "bench.xml"), golden));
+    oxFile file;
+    ASSERT_TRUE(file.Open(oxString("live/golden.xml"), oxString("wb"), 3));
+    ASSERT_EQ(golden.size(), file.Write(golden.data(), 1, (u32)golden.size()));
+    file.Close();
+    mbBenchmark back;
+    back.m_uVersion = 0;
+    ASSERT_TRUE(back.Load("live/golden.xml", 3));
+    EXPECT_EQ(15u, back.m_uVersion);
+    EXPECT_EQ(5012u, back.m_uDurationTotal);
+    EXPECT_EQ(800u, back.m_uDurationPs30);
+    EXPECT_STREQ("6.1.7601", back.m_sOsVersion.c_str());
+    EXPECT_STREQ("Test Cpu 3000", back.m_sCpuName.c_str());
+    EXPECT_FLOAT_EQ(2.9f, back.m_fCpuFrequency);
+    EXPECT_EQ(162u, back.m_uCpuMultiCoreScore);
+    EXPECT_EQ(7u, back.m_uGpuDeviceId);
+    EXPECT_EQ(1100u, back.m_uScorePs30);
+    EXPECT_STREQ("SHIPPING_NoBench", back.m_sGameMode.c_str());
+    EXPECT_EQ(4u, back.m_uThreads);
+    EXPECT_STREQ("1920x1080 (60 Hz 32 Bits)", back.m_sDesktopResolution.c_str());
+    EXPECT_STREQ("MEDIUM", back.m_sGpuLevelPs20.c_str());
+    EXPECT_STREQ("LOW", back.m_sRecommendedConfig.c_str());
+    ASSERT_TRUE(back.Save("live/again.xml", 3));
+    EXPECT_EQ(written, FileText("live/again.xml")) << "read and written again unchanged";
+}
+
 TEST_F(BenchmarkTest, ScoresLevelsAndTheRecommendation)
 {
     EXPECT_EQ(3245u, mbBenchmark::s_CountPrimes(30000));
@@ -187,8 +180,8 @@ TEST_F(BenchmarkTest, ScoresLevelsAndTheRecommendation)
 
     // One second per timed count: 3245 primes score 324.
     mbBenchmark b;
-    b.SetMachineSource(Machine);
-    b.SetTimer(Stepping(1000000000));
+    b.SetMachineSource(mbTestMachine);
+    b.SetTimer(mbTestStepping(1000000000));
     b.Run(true);
     EXPECT_EQ(324u, b.m_uCpuScore);
     EXPECT_EQ(1000u, b.m_uDurationCpu);
@@ -209,7 +202,7 @@ TEST_F(BenchmarkTest, ScoresLevelsAndTheRecommendation)
 
 TEST_F(BenchmarkTest, GraphicsTestsCountWhatTheyDraw)
 {
-    mbGPUBenchmark gpu(Stepping(100000000)); // every cycle takes 100 ms
+    mbGPUBenchmark gpu(mbTestStepping(100000000)); // every cycle takes 100 ms
     const u32 triangles = gpu.GetSphereTriangles();
     ASSERT_GT(triangles, 65000u);
     // 16 spheres a cycle: ceil(10 x triangles / 0.1 s / 10^6).

@@ -110,10 +110,12 @@ s32 mgFontDx::DrawChars(f32 x, f32 y, f32 z, const mgColor& colour, const Char* 
         if (!glyph)
             continue;
         const mgFontTexture* page = glyph->pTextureFont;
-        // A change of page, or a full buffer, draws what is pending.
+        // A change of page, or a full buffer, draws what is pending; the first glyph only
+        // names the page of the batch already locked.
         if (page->m_pTexture != batch.m_pPage || batch.m_uCount + 6 > k_VertexCapacity)
         {
-            batch.Flush(true);
+            if (batch.m_uCount)
+                batch.Flush(true);
             batch.m_pPage = page->m_pTexture;
         }
         if (!batch.m_pVertices)

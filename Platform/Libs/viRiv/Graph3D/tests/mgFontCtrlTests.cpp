@@ -219,20 +219,25 @@ TEST_F(FontTest, DrawTxtDrawsOneQuadPerGlyphInBatchesPerPage)
         std::string m_sText;
         u32 m_uDraws;
         u32 m_uTriangles;
+        u32 m_uLocks; // of the vertex buffer: one, and one more after each batch drawn before the end
     };
     const Case cases[] = {
-        {"two letters", font, "AB", 1, 4},         {"control characters alone", font, "\x01\x02\x1f", 0, 0},
-        {"line breaks alone", font, "\r\n", 0, 0}, {"unknown characters are left out", font, "AZB", 1, 4},
-        {"byte 200", font, "\xC8", 1, 2},          {"alternating pages", paged, "ABAB", 4, 8},
-        {"grouped pages", paged, "AABB", 2, 8},    {"a full buffer is drawn and restarted", font, many, 2, 1400},
+        {"two letters", font, "AB", 1, 4, 1},         {"control characters alone", font, "\x01\x02\x1f", 0, 0, 1},
+        {"line breaks alone", font, "\r\n", 0, 0, 1}, {"unknown characters are left out", font, "AZB", 1, 4, 1},
+        {"byte 200", font, "\xC8", 1, 2, 1},          {"alternating pages", paged, "ABAB", 4, 8, 4},
+        {"grouped pages", paged, "AABB", 2, 8, 2},    {"a full buffer is drawn and restarted", font, many, 2, 1400, 2},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_pName);
+        // Drawn once first: the glyphs' pages are filled then, not in the draw counted.
+        EXPECT_EQ(0, c.m_pFont->DrawTxt(10.f, 20.f, 0.f, mgColor(255, 255, 255), c.m_sText.c_str(), 0, 0));
         ResetDrawn();
+        tfD3D11ClearCallLog();
         EXPECT_EQ(0, c.m_pFont->DrawTxt(10.f, 20.f, 0.f, mgColor(255, 255, 255), c.m_sText.c_str(), 0, 0));
         EXPECT_EQ(c.m_uDraws, Drawn().m_uPrimitives);
         EXPECT_EQ(c.m_uTriangles, Drawn().m_uTriangles);
+        EXPECT_EQ(c.m_uLocks, tfD3D11CountCalls("Map"));
     }
 }
 
