@@ -1,5 +1,6 @@
 #include "sltCoEditableData.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "cbPools.h"
@@ -114,12 +115,9 @@ void sltCoEditableData::ReplaceLink(sltCoEditableData* old, sltCoEditableData* r
 
 void sltCoEditableData::RemoveLink(sltCoEditableData* item)
 {
-    for (auto it = m_vpLinks.begin(); it != m_vpLinks.end(); ++it)
-        if (*it == item)
-        {
-            m_vpLinks.erase(it);
-            return;
-        }
+    const auto it = std::find(m_vpLinks.begin(), m_vpLinks.end(), item);
+    if (it != m_vpLinks.end())
+        m_vpLinks.erase(it);
 }
 
 void sltCoEditableData::PlaceEntity()
