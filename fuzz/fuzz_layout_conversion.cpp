@@ -58,29 +58,17 @@ size_t CountWhole(sltLayoutDefinition* definition, u32 depth)
     }
     return count;
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The conversion applied to a fresh copy of the sample in a fresh entity world
+// (a conversion may name prototypes that do not exist, and the entity manager
+// keeps the names it failed to read).
+void Convert(oxXML& conversion)
 {
-    tfFuzzSetUp();
-    tfFuzzTagTree();
-    // Kept for the whole run (and reachable, so no leak is reported for it).
-    static tfFuzzLayoutWorld* s_pWorld = [] {
-        auto* world = new tfFuzzLayoutWorld();
-        __lsan::ScopedDisabler kept;
-        sltLayoutManager layouts;
-        layouts.Init();
-        MakeFurniturePrototypes(world->classes.m_pEntities.get());
-        return world;
-    }();
-    TF_FUZZ_CHECK(s_pWorld->classes.m_pEntities != nullptr);
-    oxXML conversion;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    if (!conversion.Parse(text.c_str()))
-        return 0;
     sltLayoutManager layouts;
     layouts.Init();
     {
+        sltEditorClassWorld classes;
+        MakeFurniturePrototypes(classes.m_pEntities.get());
         oxXML sample;
         TF_FUZZ_CHECK(sample.Parse(kSampleLayout));
         sltLayoutDefinition definition;
@@ -96,5 +84,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TF_FUZZ_CHECK(reread.GetEntries().size() == top);
     }
     layouts.Exit();
+}
+
+// Kept for the whole run: interned names, the registries and the class property
+// sets, made once by a first conversion that uses every converter and entry kind.
+struct ConversionRun
+{
+    ConversionRun()
+    {
+        tfFuzzWriteClassFiles();
+        __lsan::ScopedDisabler kept;
+        oxXML conversion;
+        if (conversion.Parse("<LayoutConversion><Action>MOVEREPLACE<Type>FURNITURE</Type><From>#fuzz_a</From>"
+                             "<To>#fuzz_b</To><Move>1</Move><Scale>1</Scale><Filter>ONLYEXTERN</Filter></Action>"
+                             "<Action>MOVEREPLACE<Type>LINEAR</Type><To>m</To></Action>"
+                             "<Action>DELETE<Type>TREE</Type><From>#none</From></Action></LayoutConversion>"))
+            Convert(conversion);
+        for (s32 type = 0; type < (s32)sltELayoutEntryType_COUNT; ++type)
+        {
+            sltLayoutManager layouts;
+            layouts.Init();
+            sltEditorClassWorld classes;
+            sltLayoutEntry read((sltELayoutEntryType)type);
+            layouts.GetTemplateEntry(read);
+        }
+    }
+    ceTestStringTable strings;
+    cmRegistrySet registry;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tfFuzzSetUp();
+    tfFuzzTagTree();
+    static ConversionRun* s_pRun = new ConversionRun();
+    TF_FUZZ_CHECK(s_pRun != nullptr);
+    oxXML conversion;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (conversion.Parse(text.c_str()))
+        Convert(conversion);
     return 0;
 }
