@@ -619,6 +619,23 @@ void LayoutFileSeeds()
          "<Control>REMOVE</Control></LayoutEntry></Layout>");
 }
 
+// The sample conversion file of the layout tests, one action of each converter
+// and filter, and an action that names no converter.
+void LayoutConversionSeeds()
+{
+    int n = 0;
+    Seed("fuzz_layout_conversion", n++,
+         tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimLayout/tests/data/convert_sample.conversion"));
+    for (const char* action :
+         {"<Action>MOVEREPLACE<Type>TREE</Type><Filter>ONLYEXTERN</Filter><Move>0.5</Move></Action>",
+          "<Action>MOVEREPLACE<Type>TREE</Type><Filter>ONLYGROUP</Filter><Scale>1</Scale></Action>",
+          "<Action>MOVEREPLACE<Type>LINEAR</Type><To>gfx/new.sgbin</To></Action>",
+          "<Action>MOVEREPLACE<Type>FURNITURE</Type><From>#fuzz_a</From><To>#fuzz_b</To></Action>",
+          "<Action>MOVEREPLACE<Type>SUBLAYOUT</Type><Move>1</Move></Action>",
+          "<Action>DELETE<Type>FURNITURE</Type><From>#FUZZ_B</From></Action>", "<Action>move</Action>"})
+        Seed("fuzz_layout_conversion", n++, std::string("<LayoutConversion>") + action + "</LayoutConversion>");
+}
+
 // Records of prototypes made from class files, as the prototype database stores them.
 void PrototypeRecordSeeds()
 {
@@ -727,5 +744,6 @@ int main(int argc, char** argv)
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();
+    LayoutConversionSeeds();
     return 0;
 }

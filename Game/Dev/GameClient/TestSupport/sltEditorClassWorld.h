@@ -5,6 +5,8 @@
 // manager must exist whenever a class file is first read, since the LAYOUTENTRY
 // section asks it for the template entry.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ceEntityManager.h"
 #include "ceEntityPattern.h"
@@ -16,7 +18,9 @@
 
 struct sltEditorClassWorld
 {
-    sltEditorClassWorld()
+    // components: the component pools each of the three patterns is made of
+    // (junction, track, element), all of scene 2; none by default.
+    explicit sltEditorClassWorld(const std::vector<std::vector<std::string>>& components = {})
     {
         m_EntitySections.SetName("ENTITY");
         m_EntitySections.SetElementName("Entity");
@@ -35,7 +39,11 @@ struct sltEditorClassWorld
             m_aPatterns[i].SetName(names[i]);
             m_aPatterns[i].SetScene(2);
             m_aPatterns[i].SetId((s32)i);
-            m_aPatterns[i].Build({}, {});
+            ceEntityPattern::NameList mandatory;
+            if (i < components.size())
+                for (const std::string& name : components[i])
+                    mandatory.push_back(oxFixedString(name.c_str()));
+            m_aPatterns[i].Build(mandatory, {});
             m_aPatterns[i].Register();
             m_pEntities->AddEntityPattern(&m_aPatterns[i]);
         }

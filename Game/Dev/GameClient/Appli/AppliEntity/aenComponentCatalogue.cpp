@@ -19,6 +19,8 @@
 #include "sczCoCitizen.h"
 #include "sczCoJobProvider.h"
 #include "sczCoSatisfaction.h"
+#include "sltCoEditableData.h"
+#include "sltCoEditableLayout.h"
 #include "sltCoLayouts.h"
 #include "sltCoSectionLayouts.h"
 #include "stCoTransportJunction.h"
@@ -83,23 +85,25 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SCZCOSATISFACTION", nullptr, "sczCitizenManager", E_GAME, kSatisfactionPool},    // 10
     {"VINCOSIMINFO", nullptr, "vinSimInfoManager", E_GAME, nullptr},                   // 11
     {"SBCOEDITORPOSITION", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
-     &aenMakeTypedPool<sbCoEditorPosition>},                                                               // 12
-    {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 13
-    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, kConstructionPool},              // 14
-    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                                       // 15
-    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                                       // 16
-    {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                   // 17
-    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},                    // 18
-    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr},               // 19
-    {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                 // 20
-    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},                      // 21
-    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                                 // 22
-    {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                              // 23
-    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, kResourceAgentPool},                      // 24
-    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr},                       // 25
-    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>},        // 26
-    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr},                             // 27
-    {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},                 // 28
+     &aenMakeTypedPool<sbCoEditorPosition>},                                                  // 12
+    {"DBCOEDITORDISPLAY", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},      // 13
+    {"SCNCOCONSTRUCTIONSTATE", nullptr, "scnConstructionManager", E_GAME, kConstructionPool}, // 14
+    {"LSNCOCONTEXT", nullptr, "lsnContextManager", E_GAME, nullptr},                          // 15
+    {"DLVCOLANDSCAPE", nullptr, "dlvLevelManager", E_GAME, nullptr},                          // 16
+    {"SLTCOEDITABLEDATA", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
+     &aenMakeTypedPool<sltCoEditableData>},                                                         // 17
+    {"SLTCOLAYOUTS", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoLayouts>},             // 18
+    {"DBCOBUILDINGDISPLAY", "DBCOBASEDISPLAY", "dbBuildingDisplayManager", E_GAME, nullptr},        // 19
+    {"EBCOEDITEDPROTOTYPE", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},          // 20
+    {"SPCOAREA", nullptr, "spAreaManager", E_EARTHVIEW, &aenMakeTypedPool<spCoArea>},               // 21
+    {"DBCOEARTHVIEWAREA", nullptr, "spAreaManager", E_EARTHVIEW, nullptr},                          // 22
+    {"SLTCOEVLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_EARTHVIEW, nullptr},                       // 23
+    {"SCCORESOURCEAGENT", nullptr, "srsResourceManager", E_GAME, kResourceAgentPool},               // 24
+    {"DTCOTRANSPORTLINE", "DBCOBASEDISPLAY", "dtTransportManager", E_GAME, nullptr},                // 25
+    {"SBCOBASEPOSITION", nullptr, "sbSimManager", E_GAME, &aenMakeTypedPool<aenBasePositionPiece>}, // 26
+    {"DTCOTRANSPORTJUNCTION", nullptr, "dtTransportManager", E_GAME, nullptr},                      // 27
+    {"SLTCOEDITABLELAYOUT", nullptr, "dbEditorDisplayManager", E_BUILDINGEDITOR,
+     &aenMakeTypedPool<sltCoEditableLayout>},                                                              // 28
     {"ETCOEDITABLETRACK", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},       // 29
     {"ETCOEDITABLEJUNCTION", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},    // 30
     {"ETCODISPLAYTRACK", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},        // 31

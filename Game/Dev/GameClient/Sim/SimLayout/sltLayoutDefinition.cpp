@@ -5,13 +5,17 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
+#include <string>
 #include <strings.h>
 
 #include "ctTagManager.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "oxLog.h"
 #include "oxXML.h"
+#include "sltLayoutConverter.h"
 #include "sltLayoutCollisionBoxInfo.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntrySubLayout.h"
@@ -544,4 +548,37 @@ void sltLayoutDefinition::ApplyRoadSectionFoundation()
                 entry->SetExtendedHeightQuery(false);
             return;
         }
+}
+
+bool sltLayoutDefinition::ApplyConversions(oxXMLElement* element)
+{
+    oxXMLElement* conversion = nullptr;
+    for (oxXMLElement* child = element ? element->GetFirstChild() : nullptr; child && !conversion;
+         child = child->GetNextSibling())
+        if (strcasecmp(child->GetName(), "LayoutConversion") == 0)
+            conversion = child;
+    if (!conversion)
+        return false;
+    for (oxXMLElement* action = conversion->GetFirstChild(); action; action = action->GetNextSibling())
+    {
+        if (std::strcmp(action->GetName(), "Action") != 0)
+            continue;
+        std::string text(action->GetData());
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        const size_t last = text.find_last_not_of(" \t\r\n");
+        text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+        s32 value = sltELayoutConverter_COUNT;
+        if (!sltParseEnumText(*oxEnumText<sltELayoutConverter>::s_GetInstance(), text.c_str(), value))
+            value = sltELayoutConverter_COUNT;
+        std::unique_ptr<sltLayoutConverter> converter(sltLayoutConverter::s_Create((sltELayoutConverter)value));
+        if (!converter)
+        {
+            OX_ERROR("SIMLAYOUT", "sltLayoutDefinition::ApplyConversions: action <%s> names no converter; skipped",
+                     text.c_str());
+            continue;
+        }
+        converter->Read(action);
+        converter->Apply(this, nullptr);
+    }
+    return true;
 }

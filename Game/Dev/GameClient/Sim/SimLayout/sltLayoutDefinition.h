@@ -86,6 +86,9 @@ public:
     // True when, of the names that read as file-name keys, all (all true) or
     // any (all false) have their suffix in the file name.
     bool MatchKeys(const std::vector<oxString>& names, bool all) const;
+    // Runs the "Action" elements of the element's child "LayoutConversion" in
+    // order, one converter each; false when there is no such child.
+    bool ApplyConversions(oxXMLElement* element);
 
     // Own tags, then each entry's and each sub-layout's (once each); a
     // sub-layout already on the way is skipped.

@@ -161,6 +161,12 @@ void sltLayoutManager::DeleteLayouts()
 
 void sltLayoutManager::RetireEntries(sltLayoutDefinition& definition) { definition.TakeEntries(m_vpRetiredEntries); }
 
+void sltLayoutManager::RetireEntry(sltLayoutEntry* entry)
+{
+    if (entry && std::find(m_vpRetiredEntries.begin(), m_vpRetiredEntries.end(), entry) == m_vpRetiredEntries.end())
+        m_vpRetiredEntries.push_back(entry);
+}
+
 std::string sltLayoutManager::s_NormalisePath(const char* path)
 {
     std::string key(path ? path : "");

@@ -107,6 +107,8 @@ public:
     u32 GetRetiredEntryCount() const { return (u32)m_vpRetiredEntries.size(); }
     // Takes the definition's entries (instances may still bind them) until Exit.
     void RetireEntries(sltLayoutDefinition& definition);
+    // Keeps an entry taken out of its definition until Exit.
+    void RetireEntry(sltLayoutEntry* entry);
     // The binding factory, made at Init and destroyed at Exit.
     sltLayoutFactory* GetFactory() const { return m_pFactory.get(); }
     // The controller, made at Init and destroyed at Exit.

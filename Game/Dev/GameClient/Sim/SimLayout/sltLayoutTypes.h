@@ -63,6 +63,10 @@ SLT_ENUM(sltELayoutEntryVisibilityType, sltELayoutEntryVisibilityType_UNDEFINED 
 SLT_ENUM(sltELayoutConverter, sltELayoutConverter_MOVEREPLACE = 0, sltELayoutConverter_DELETE = 1,
          sltELayoutConverter_COUNT = 2)
 
+// Which of the matching entries a converter changes.
+SLT_ENUM(sltELayoutConverterFilter, sltELayoutConverterFilter_ALL = 0, sltELayoutConverterFilter_ONLYEXTERN = 1,
+         sltELayoutConverterFilter_ONLYGROUP = 2, sltELayoutConverterFilter_COUNT = 3)
+
 // How a carpet pattern's surface is cut against the terrain.
 SLT_ENUM(sltETesselationType, sltETesselationType_NONEWPOINTS = 0, sltETesselationType_TERRAIN = 1,
          sltETesselationType_TERRAIN_EDGES_MS12 = 2, sltETesselationType_FUNDAMENT = 3)

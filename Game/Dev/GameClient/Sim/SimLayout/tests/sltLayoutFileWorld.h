@@ -77,8 +77,10 @@ protected:
         ASSERT_TRUE(tags.Parse(kTags));
         sltEditorClassWorld::DeclareTagTree(*m_pTags, tags.GetFirstChild()->GetFirstChild());
         StartLayouts();
-        m_pClasses = std::make_unique<sltEditorClassWorld>();
+        MakeClasses();
     }
+    // The entity manager of the editor class files.
+    virtual void MakeClasses() { m_pClasses = std::make_unique<sltEditorClassWorld>(); }
     void TearDown() override
     {
         m_pLayouts.reset();

@@ -1,0 +1,141 @@
+#include "sltCoEditableData.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "cbPools.h"
+#include "ceEntity.h"
+#include "ceEntityPrototype.h"
+#include "mmMatrix44.h"
+#include "mmTransform.h"
+#include "mpIterator.h"
+#include "mpProperty.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "sbCoEditorPosition.h"
+#include "sltCoEditableLayout.h"
+#include "sltLayoutDefinition.h"
+#include "sltLayoutEntry.h"
+#include "sltLayoutEntryBinding.h"
+#include "sltLayoutManager.h"
+#include "sltPsLayoutEntry.h"
+
+sltCoEditableData::sltCoEditableData() { BindPool("SLTCOEDITABLEDATA"); }
+
+sltCoEditableData::~sltCoEditableData() { DropEntry(); }
+
+void sltCoEditableData::GetIterator(mpIterator& out)
+{
+    if (m_pEntry)
+        m_pEntry->GetProperties(out);
+}
+
+mpBaseVariable* sltCoEditableData::GetProperty(const char* path)
+{
+    mpProperty* node = m_pEntry ? m_pEntry->GetProperty(path) : nullptr;
+    return node ? node->GetVariable(m_pEntry) : nullptr;
+}
+
+bool sltCoEditableData::OnCreate(ceEntity*, ceEntityPrototype*)
+{
+    SetEntry(nullptr);
+    return true;
+}
+
+bool sltCoEditableData::OnDestroy()
+{
+    // Out of its layout first, so the layout never reaches this item or its
+    // binding afterwards.
+    if (m_pOwnerLayout)
+        m_pOwnerLayout->RemoveItem(this);
+    m_pOwnerLayout = nullptr;
+    DropEntry();
+    return true;
+}
+
+void sltCoEditableData::DropEntry()
+{
+    if (!m_pBinding)
+        return;
+    if (sltLayoutEntry* entry = m_pBinding->GetEntry())
+    {
+        if (sltLayoutDefinition* definition = entry->GetDefinition())
+            definition->RemoveEntry(entry);
+        delete entry;
+    }
+    OX_DELETE(m_pBinding);
+    m_pBinding = nullptr;
+    m_pEntry = nullptr;
+}
+
+void sltCoEditableData::SetEntry(sltLayoutEntry* entry)
+{
+    ceEntity* entity = GetEntity();
+    ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+    const oxString name = prototype ? prototype->GetFilename() : oxString();
+    sltLayoutEntry* choice = entry;
+    if (choice)
+    {
+        if (!choice->GetPrototypeFile().GetLength())
+            choice->SetPrototypeFile(name);
+    }
+    else if (prototype)
+    {
+        auto* section = static_cast<sltPsLayoutEntry*>(prototype->GetSectionByName("LAYOUTENTRY", false));
+        sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
+        if (section && section->GetEntry() && manager)
+        {
+            choice = manager->CloneEntry(section->GetEntry());
+            if (choice)
+                choice->SetPrototypeFile(name);
+        }
+    }
+    if (!choice)
+    {
+        OX_ERROR("EDITOR", "No LayoutEntry found in file : %s", name.c_str());
+        return;
+    }
+    if (choice == m_pEntry)
+        return;
+    DropEntry();
+    m_pBinding = OX_NEW(E_POOL_EDITOR) sltLayoutEntryBinding();
+    m_pBinding->Bind(entity, choice);
+    m_pBinding->SetCloneIndex(reinterpret_cast<uintptr_t>(this));
+    m_pEntry = m_pBinding->GetEntry();
+}
+
+oxVector<sltCoEditableData*>& sltCoEditableData::GetLinks(s32) { return m_vpLinks; }
+
+void sltCoEditableData::ReplaceLink(sltCoEditableData* old, sltCoEditableData* replacement)
+{
+    for (sltCoEditableData*& link : m_vpLinks)
+        if (link == old)
+            link = replacement;
+}
+
+void sltCoEditableData::RemoveLink(sltCoEditableData* item)
+{
+    const auto it = std::find(m_vpLinks.begin(), m_vpLinks.end(), item);
+    if (it != m_vpLinks.end())
+        m_vpLinks.erase(it);
+}
+
+void sltCoEditableData::PlaceEntity()
+{
+    ceEntity* entity = GetEntity();
+    auto* position =
+        entity ? static_cast<sbCoEditorPosition*>(entity->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE)) : nullptr;
+    if (!position || !m_pEntry)
+        return;
+    P3f at, scale;
+    mmQuat rotation;
+    m_pEntry->GetTransform(at, rotation, scale);
+    mmMatrix44 matrix;
+    mmTransform(at, rotation, scale).GetMatrix(matrix);
+    position->SetMatrix(matrix, false);
+}
+
+bool sltCoEditableData::IsUsable(const ceComponent* component) const
+{
+    return component && component->GetEntity() && component->GetEntity()->IsEnabled();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// One entry of the layout under edit in the building editor, shown as an
+// entity of its own: the component owns the entry and the binding that ties it
+// to the entity, exposes the entry's properties as its own, and keeps the
+// editor's links to other items (a track's junctions, a junction's tracks).
+#include "ceComponent.h"
+#include "oxVector.h"
+
+class mpBaseVariable;
+class mpIterator;
+class sltCoEditableLayout;
+class sltLayoutEntry;
+class sltLayoutEntryBinding;
+
+class sltCoEditableData : public ceComponent
+{
+public:
+    enum : s32
+    {
+        E_COMPONENT_TYPE = 17, // SLTCOEDITABLEDATA
+    };
+
+    sltCoEditableData();
+    ~sltCoEditableData() override;
+
+    // The entry's properties, bound to the entry; nothing without an entry.
+    void GetIterator(mpIterator& out);
+    mpBaseVariable* GetProperty(const char* path);
+
+    // Takes the entry of the prototype's LAYOUTENTRY section (a clone).
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // Leaves its layout, takes the entry out of its definition and deletes it
+    // with the binding.
+    bool OnDestroy() override;
+
+    // The entry given (its prototype file filled in when empty), else a clone
+    // of the prototype's template; the held entry again changes nothing. A new
+    // entry replaces the old one, which is deleted with its binding.
+    virtual void SetEntry(sltLayoutEntry* entry);
+    virtual sltLayoutEntryBinding* GetBinding() const { return m_pBinding; }
+    virtual void SetOwnerLayout(sltCoEditableLayout* layout) { m_pOwnerLayout = layout; }
+    virtual sltCoEditableLayout* GetOwnerLayout() const { return m_pOwnerLayout; }
+    // The linked items; the kind is for items that answer by kind (the base ignores it).
+    virtual oxVector<sltCoEditableData*>& GetLinks(s32 kind = 0);
+    virtual void ReplaceLink(sltCoEditableData* old, sltCoEditableData* replacement);
+    virtual void AddLink(sltCoEditableData* item) { m_vpLinks.push_back(item); }
+    // Removes the first link to the item.
+    virtual void RemoveLink(sltCoEditableData* item);
+    // The entry's transform onto the entity's editor position component.
+    virtual void PlaceEntity();
+    // The component exists and its entity is enabled.
+    virtual bool IsUsable(const ceComponent* component) const;
+    virtual bool GetFlag() const { return m_bFlag; }
+    virtual void SetFlag(bool flag) { m_bFlag = flag; }
+
+    sltLayoutEntry* GetEntry() const { return m_pEntry; }
+
+private:
+    // Removes the entry from the definition holding it, deletes it and the binding.
+    void DropEntry();
+
+    oxVector<sltCoEditableData*> m_vpLinks;
+    sltCoEditableLayout* m_pOwnerLayout = nullptr;
+    sltLayoutEntryBinding* m_pBinding = nullptr;
+    sltLayoutEntry* m_pEntry = nullptr;
+    bool m_bFlag = false;
+};

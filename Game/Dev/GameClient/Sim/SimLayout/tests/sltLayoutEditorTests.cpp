@@ -1,0 +1,341 @@
+// The building editor's components: editable items owning one entry each, the
+// editable layout holding their entries in its definition, and their teardown.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ceEntity.h"
+#include "ceEntityPrototype.h"
+#include "ceTypedComponentPool.h"
+#include "mmMatrix44.h"
+#include "mpBaseVariable.h"
+#include "sbCoEditorPosition.h"
+#include "sltCoEditableData.h"
+#include "sltCoEditableLayout.h"
+#include "sltLayoutEntryBinding.h"
+#include "sltPsLayoutEntry.h"
+#include "sltLayoutFileWorld.h"
+
+namespace
+{
+class LayoutEditor : public sltLayoutFileWorld
+{
+protected:
+    void MakeClasses() override
+    {
+        m_Positions.SetName("SBCOEDITORPOSITION");
+        m_Items.SetName("SLTCOEDITABLEDATA");
+        m_Layouts.SetName("SLTCOEDITABLELAYOUT");
+        const s32 types[3] = {sbCoEditorPosition::E_COMPONENT_TYPE, sltCoEditableData::E_COMPONENT_TYPE,
+                              sltCoEditableLayout::E_COMPONENT_TYPE};
+        ceComponentPool* pools[3] = {&m_Positions, &m_Items, &m_Layouts};
+        for (u32 i = 0; i < 3; ++i)
+        {
+            pools[i]->SetTypeId(types[i]);
+            pools[i]->SetScene(2);
+            pools[i]->Init();
+        }
+        // The element pattern of the class files carries a position and an item.
+        m_pClasses = std::make_unique<sltEditorClassWorld>(
+            std::vector<std::vector<std::string>>{{}, {}, {"SBCOEDITORPOSITION", "SLTCOEDITABLEDATA"}});
+    }
+    void TearDown() override
+    {
+        for (ceEntity* entity : m_vpEntities)
+            if (entity->IsValid())
+                m_pClasses->m_pEntities->DestroyEntity(entity, true);
+        m_vpEntities.clear();
+        while (m_Layouts.GetComponentCount() > 0)
+            m_Layouts.DestroyComponent(m_Layouts.GetComponent(0));
+        m_pClasses.reset();
+        m_Layouts.Exit();
+        m_Items.Exit();
+        m_Positions.Exit();
+        sltLayoutFileWorld::TearDown();
+    }
+
+    // An editor element made from an editor class file.
+    ceEntity* NewElement(const char* classFile = "Data/Design/Editor/Tree.class")
+    {
+        ceEntityPrototype* prototype = m_pClasses->m_pEntities->GetPrototype(classFile);
+        EXPECT_NE(nullptr, prototype) << classFile;
+        ceEntity* entity = prototype ? m_pClasses->m_pEntities->CreateEntity(prototype, true) : nullptr;
+        if (entity)
+        {
+            entity->Enable();
+            m_vpEntities.push_back(entity);
+        }
+        return entity;
+    }
+    static sltCoEditableData* Item(ceEntity* entity)
+    {
+        return entity ? static_cast<sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE))
+                      : nullptr;
+    }
+    sltCoEditableData* NewItem(const char* id, const char* classFile = "Data/Design/Editor/Tree.class")
+    {
+        sltCoEditableData* item = Item(NewElement(classFile));
+        if (item && item->GetEntry())
+            item->GetEntry()->SetID(id);
+        return item;
+    }
+    sltCoEditableLayout* NewLayout()
+    {
+        return static_cast<sltCoEditableLayout*>(m_Layouts.CreateComponent(nullptr, nullptr));
+    }
+    static u32 Held(const sltLayoutDefinition* definition, const sltLayoutEntry* entry)
+    {
+        u32 count = 0;
+        for (const sltLayoutEntry* held : definition->GetEntries())
+            count += held == entry ? 1u : 0u;
+        return count;
+    }
+
+    ceTypedComponentPool<sbCoEditorPosition> m_Positions;
+    ceTypedComponentPool<sltCoEditableData> m_Items;
+    ceTypedComponentPool<sltCoEditableLayout> m_Layouts;
+    std::vector<ceEntity*> m_vpEntities;
+};
+
+TEST_F(LayoutEditor, ItemsAreAddedOnceAndRemovedOnlyWhenListed)
+{
+    sltCoEditableLayout* layout = NewLayout();
+    ASSERT_NE(nullptr, layout->GetDefinition());
+    sltCoEditableData* oak = NewItem("Oak");
+    sltCoEditableData* stranger = NewItem("Stranger");
+    ASSERT_NE(nullptr, oak);
+    ASSERT_NE(nullptr, oak->GetEntry());
+    layout->AddItem(oak);
+    layout->AddItem(oak);
+    layout->AddItem(nullptr);
+    EXPECT_EQ(1u, layout->GetItems().size());
+    EXPECT_EQ(1u, layout->GetBindings().size());
+    EXPECT_EQ(1u, Held(layout->GetDefinition(), oak->GetEntry()));
+    EXPECT_EQ(layout, oak->GetOwnerLayout());
+    EXPECT_EQ(layout->GetDefinition(), oak->GetEntry()->GetDefinition());
+
+    layout->RemoveItem(stranger);
+    layout->RemoveItem(nullptr);
+    EXPECT_EQ(1u, layout->GetItems().size());
+    EXPECT_EQ(1u, Held(layout->GetDefinition(), oak->GetEntry()));
+
+    // Out of the layout the entry stays with its item, which deletes it (ASan and
+    // the leak check see a second deletion or none).
+    sltLayoutEntry* entry = oak->GetEntry();
+    layout->RemoveItem(oak);
+    EXPECT_TRUE(layout->GetItems().empty());
+    EXPECT_TRUE(layout->GetBindings().empty());
+    EXPECT_EQ(0u, Held(layout->GetDefinition(), entry));
+    EXPECT_EQ(nullptr, entry->GetDefinition());
+    EXPECT_EQ(entry, oak->GetEntry());
+}
+
+TEST_F(LayoutEditor, ItemsAreFoundByEntryIdWithoutCase)
+{
+    sltCoEditableLayout* layout = NewLayout();
+    sltCoEditableData* oak = NewItem("Oak");
+    sltCoEditableData* birch = NewItem("Birch");
+    layout->AddItem(oak);
+    layout->AddItem(birch);
+    const struct
+    {
+        const char* name;
+        sltCoEditableData* found;
+    } rows[] = {{"oak", oak}, {"BIRCH", birch}, {"Elm", nullptr}, {"", nullptr}, {nullptr, nullptr}};
+    for (const auto& row : rows)
+        EXPECT_EQ(row.found, layout->FindItemByEntryID(row.name)) << (row.name ? row.name : "null");
+    // Null and empty names are equal: an entry without ID answers an empty name.
+    birch->GetEntry()->SetID("");
+    EXPECT_EQ(birch, layout->FindItemByEntryID(nullptr));
+}
+
+TEST_F(LayoutEditor, DefinitionPropertiesShowOnlyWhenAsked)
+{
+    sltCoEditableLayout* layout = NewLayout();
+    EXPECT_EQ(nullptr, layout->GetProperty("Type"));
+    layout->SetShowDefinitionProperties(true);
+    mpBaseVariable* type = layout->GetProperty("Type");
+    ASSERT_NE(nullptr, type);
+    oxString text;
+    ASSERT_TRUE(type->ToString(text));
+    EXPECT_STREQ("BASE", text.c_str());
+    layout->GetDefinition()->m_eType = sltELayoutDefinitionType_SAYNETE;
+    ASSERT_TRUE(layout->GetProperty("Type")->ToString(text));
+    EXPECT_STREQ("SAYNETE", text.c_str());
+}
+
+TEST_F(LayoutEditor, OnlyFilesOfTheDataTreeThatMayBeWrittenAreWritable)
+{
+    // Inside the data tree of the working folder, as the editor's files are.
+    const std::string root = "Data/LayoutEditorTest_" + std::to_string(::getpid());
+    std::filesystem::create_directories(root);
+    std::ofstream(root + "/open.layout") << "<Layout/>";
+    std::ofstream(root + "/locked.layout") << "<Layout/>";
+    ::chmod((root + "/locked.layout").c_str(), 0444);
+    const struct
+    {
+        std::string name;
+        bool writable;
+    } rows[] = {
+        {root + "/missing.layout", true}, {root + "/open.layout", true},     {root + "/locked.layout", false},
+        {"../x.layout", false},           {root + "/../../x.layout", false}, {"/tmp/x.layout", false},
+        {"C:/x.layout", false},
+    };
+    sltCoEditableLayout* layout = NewLayout();
+    for (const auto& row : rows)
+    {
+        layout->GetDefinition()->SetFileName(row.name.c_str());
+        EXPECT_EQ(row.writable, layout->IsFileWritable()) << row.name;
+    }
+    // The definition given away is the test's to delete.
+    std::unique_ptr<sltLayoutDefinition> given(layout->GetDefinition());
+    layout->SetDefinition(nullptr);
+    EXPECT_FALSE(layout->IsFileWritable());
+    ::chmod((root + "/locked.layout").c_str(), 0644);
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(LayoutEditor, ItemTakesAClonedTemplateEntryNamedAfterItsPrototype)
+{
+    sltCoEditableData* item = Item(NewElement("Data/Design/Editor/Tree.class"));
+    ASSERT_NE(nullptr, item);
+    sltLayoutEntry* entry = item->GetEntry();
+    ASSERT_NE(nullptr, entry);
+    EXPECT_TRUE(entry->IsType(sltELayoutEntryType_TREE));
+    EXPECT_STREQ(item->GetEntity()->GetPrototype()->GetFilename().c_str(), entry->GetPrototypeFile().c_str());
+    ceEntityPrototype* prototype = item->GetEntity()->GetPrototype();
+    auto* section = static_cast<sltPsLayoutEntry*>(prototype->GetSectionByName("LAYOUTENTRY", false));
+    ASSERT_NE(nullptr, section);
+    EXPECT_NE(section->GetEntry(), entry);
+    // The binding ties the entry to the entity and names its item.
+    ASSERT_NE(nullptr, item->GetBinding());
+    EXPECT_EQ(entry, item->GetBinding()->GetEntry());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(item), item->GetBinding()->GetCloneIndex());
+    // The item's properties are the entry's.
+    mpBaseVariable* id = item->GetProperty("ID");
+    ASSERT_NE(nullptr, id);
+    ASSERT_TRUE(id->FromString(oxString("Renamed")));
+    EXPECT_STREQ("Renamed", entry->GetID().c_str());
+}
+
+TEST_F(LayoutEditor, SetEntryKeepsTheHeldEntryAndReplacesAnOtherOne)
+{
+    sltCoEditableLayout* layout = NewLayout();
+    sltCoEditableData* item = NewItem("Oak");
+    layout->AddItem(item);
+    sltLayoutEntry* held = item->GetEntry();
+    sltLayoutEntryBinding* binding = item->GetBinding();
+    item->SetEntry(held);
+    EXPECT_EQ(held, item->GetEntry());
+    EXPECT_EQ(binding, item->GetBinding());
+
+    sltLayoutEntry* fresh = m_pLayouts->CreateEntry(sltELayoutEntryType_FURNITURE);
+    ASSERT_NE(nullptr, fresh);
+    item->SetEntry(fresh);
+    EXPECT_EQ(fresh, item->GetEntry());
+    EXPECT_EQ(fresh, item->GetBinding()->GetEntry());
+    // The old entry left the definition and was deleted (ASan sees a later use).
+    EXPECT_EQ(0u, layout->GetDefinition()->GetEntries().size());
+    EXPECT_STREQ(item->GetEntity()->GetPrototype()->GetFilename().c_str(), fresh->GetPrototypeFile().c_str());
+}
+
+TEST_F(LayoutEditor, PrototypeWithoutLayoutEntryLeavesTheItemEmpty)
+{
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<Prototype><Entity><Type>EDITORELEMENT</Type></Entity></Prototype>"));
+    ceEntityPrototype* prototype = m_pClasses->m_pEntities->CreatePrototypeFromXML("#bare_element", &document);
+    ASSERT_NE(nullptr, prototype);
+    prototype->SetFilename("#bare_element");
+    ceEntity* entity = m_pClasses->m_pEntities->CreateEntity(prototype, true);
+    ASSERT_NE(nullptr, entity);
+    m_vpEntities.push_back(entity);
+    EXPECT_EQ(nullptr, Item(entity)->GetEntry());
+    EXPECT_EQ(nullptr, Item(entity)->GetBinding());
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "No LayoutEntry found in file : #bare_element"));
+}
+
+TEST_F(LayoutEditor, PlacedEntityTakesTheEntryTransform)
+{
+    sltCoEditableData* item = NewItem("Oak");
+    mmQuat turn;
+    turn.SetAxisAngle(P3f(0.0f, 0.0f, 1.0f), 1.57079633f);
+    item->GetEntry()->SetTransform(P3f(1.0f, 2.0f, 3.0f), turn, P3f(1.0f, 1.0f, 1.0f));
+    item->PlaceEntity();
+    auto* position =
+        static_cast<sbCoEditorPosition*>(item->GetEntity()->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE));
+    mmMatrix44 matrix;
+    position->GetMatrix(matrix, false);
+    const P3f at = matrix.GetTranslation();
+    EXPECT_NEAR(1.0f, at.x, 1e-5f);
+    EXPECT_NEAR(2.0f, at.y, 1e-5f);
+    EXPECT_NEAR(3.0f, at.z, 1e-5f);
+    // A quarter turn about z takes the x axis to y.
+    P3f x;
+    mmMatrix44::TransformNormal(x, matrix, P3f(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(0.0f, x.x, 1e-5f);
+    EXPECT_NEAR(1.0f, x.y, 1e-5f);
+    EXPECT_NEAR(0.0f, x.z, 1e-5f);
+}
+
+TEST_F(LayoutEditor, UsableItemsAndLinks)
+{
+    sltCoEditableData* a = NewItem("A");
+    sltCoEditableData* b = NewItem("B");
+    sltCoEditableData* c = NewItem("C");
+    EXPECT_FALSE(a->IsUsable(nullptr));
+    EXPECT_TRUE(a->IsUsable(b));
+    b->GetEntity()->Disable();
+    EXPECT_FALSE(a->IsUsable(b));
+
+    a->AddLink(b);
+    a->AddLink(b);
+    a->AddLink(c);
+    EXPECT_EQ((oxVector<sltCoEditableData*>{b, b, c}), a->GetLinks());
+    a->ReplaceLink(b, c);
+    EXPECT_EQ((oxVector<sltCoEditableData*>{c, c, c}), a->GetLinks());
+    a->RemoveLink(c);
+    EXPECT_EQ((oxVector<sltCoEditableData*>{c, c}), a->GetLinks(7));
+    a->RemoveLink(b);
+    EXPECT_EQ(2u, a->GetLinks().size());
+    EXPECT_FALSE(a->GetFlag());
+    a->SetFlag(true);
+    EXPECT_TRUE(a->GetFlag());
+}
+
+// Each entry is deleted exactly once whichever goes first (run under ASan).
+TEST_F(LayoutEditor, TeardownInEitherOrderDeletesEachEntryOnce)
+{
+    for (bool layoutFirst : {true, false})
+    {
+        sltCoEditableLayout* layout = NewLayout();
+        sltCoEditableData* oak = NewItem("Oak");
+        sltCoEditableData* birch = NewItem("Birch");
+        layout->AddItem(oak);
+        layout->AddItem(birch);
+        // An entry of the definition without an item goes with the definition.
+        layout->GetDefinition()->AddEntry(m_pLayouts->CreateEntry(sltELayoutEntryType_DUMMY));
+        ceEntity* oakEntity = oak->GetEntity();
+        ceEntity* birchEntity = birch->GetEntity();
+        if (layoutFirst)
+        {
+            m_Layouts.DestroyComponent(layout);
+            EXPECT_EQ(nullptr, oak->GetOwnerLayout());
+            EXPECT_EQ(nullptr, oak->GetEntry()->GetDefinition());
+            m_pClasses->m_pEntities->DestroyEntity(oakEntity, true);
+            m_pClasses->m_pEntities->DestroyEntity(birchEntity, true);
+        }
+        else
+        {
+            m_pClasses->m_pEntities->DestroyEntity(oakEntity, true);
+            EXPECT_EQ(1u, layout->GetItems().size());
+            EXPECT_EQ(2u, layout->GetDefinition()->GetEntries().size());
+            m_pClasses->m_pEntities->DestroyEntity(birchEntity, true);
+            EXPECT_TRUE(layout->GetItems().empty());
+            m_Layouts.DestroyComponent(layout);
+        }
+        m_vpEntities.clear();
+    }
+}
+} // namespace
