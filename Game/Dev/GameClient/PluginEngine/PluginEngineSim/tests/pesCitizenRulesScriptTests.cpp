@@ -122,8 +122,8 @@ TEST_F(CitizenRulesScript, FunctionsAreDocumentedOnceUnderTheTable)
     ASSERT_TRUE(m_pRules->Ignite(cmIgniteContext()));
     const s32 table = doc->FindTable("ManagerCitizen");
     ASSERT_GE(table, 0);
-    const char* const functions[] = {"GetLuaInfo", "TryBuildNewResidenceFromZAC",
-                                     "TryPopResidencesForNCitizensRiQuick"};
+    const char* const functions[] = {"GetLuaInfo", "TryBuildNewResidenceFromZAC", "TryPopResidencesForNCitizensRiQuick",
+                                     "ComputeCitizenMove", "ComputeCitizenMoveRichness"};
     for (const char* function : functions)
     {
         EXPECT_GE(doc->GetTables()[table]->FindFunction(function), 0) << function;

@@ -1,0 +1,284 @@
+// The firm rules: a firm's capacity from its staff, the sale price modifier from
+// its sensitivities, the bankrupt firm that stays, and the arrivals and
+// departures of firms by the budget manager's counters.
+#include <cmath>
+
+#include "pesFirmWorld.h"
+#include "scnConstructionTypes.h"
+
+class FirmRules : public pesFirmWorld
+{
+protected:
+    void SetUp() override
+    {
+        pesFirmWorld::SetUp();
+        Timer()->SetCounters(10, 0, 0);
+        ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
+    }
+    // Workers of richness id 1 employed by the firm.
+    void Staff(scCoBudgetAgent* agent, u32 count)
+    {
+        for (u32 i = 0; i < count; ++i)
+            m_pManager->SetCitizenJob(NewResident(1, nullptr), Jobs(agent->GetEntity()));
+    }
+    f32 Score(ceEntity* zone)
+    {
+        return m_pBuilding->ComputeWishSatisfactionScoreProtoForZac(FirmType(), m_pFirm, State(zone));
+    }
+};
+
+TEST_F(FirmRules, CapacityFollowsTheStaffAndFallsTwentyPointsATurn)
+{
+    const struct
+    {
+        u32 workers;
+        u32 previous;
+        u32 capacity;
+    } rows[] = {{2, 0, 100}, {1, 0, 50}, {0, 100, 80}, {0, 80, 60}, {0, 60, 40}, {2, 40, 100}, {0, 10, 0}};
+    for (const auto& row : rows)
+    {
+        scCoBudgetAgent* agent = NewFirm();
+        Staff(agent, row.workers);
+        agent->GetCurrentTurn().m_uProdCapacityPercent = row.previous;
+        m_pBuilding->ComputeProdCapacity(agent, Jobs(agent->GetEntity()));
+        EXPECT_EQ(row.capacity, agent->GetCurrentTurn().m_uProdCapacityPercent) << row.workers << " " << row.previous;
+    }
+    // Without a job provider, or forced to its best: 100.
+    scCoBudgetAgent* agent = NewFirm();
+    m_pBuilding->ComputeProdCapacity(agent, nullptr);
+    EXPECT_EQ(100u, agent->GetCurrentTurn().m_uProdCapacityPercent);
+}
+
+TEST_F(FirmRules, SensitivitiesGiveThePercentTheWarningAndTheModifier)
+{
+    const struct
+    {
+        f32 min, max, warning, value;
+        f32 percent, level;
+        s32 modifier;
+    } rows[] = {
+        {10.0f, -20.0f, 0.0f, 50.0f, -5.0f, 25.0f, -5},  // a malus curve half way
+        {0.0f, 20.0f, 10.0f, 100.0f, 20.0f, 100.0f, 20}, // a bonus curve at its best
+        {0.0f, 20.0f, 10.0f, 25.0f, 5.0f, 0.0f, 5},      // below its warning
+        {-80.0f, -80.0f, 0.0f, 0.0f, -80.0f, 0.0f, -80}, // flat: a bonus curve below its warning
+        {5.0f, 10.0f, 0.0f, -3.0f, 5.0f, 50.0f, 5},      // a value below 0 reads the minimum
+    };
+    for (const auto& row : rows)
+    {
+        scCoBudgetAgent* agent = NewFirm();
+        scBudgetAgentSensitivity sensitivity;
+        sensitivity.m_Layer = "Noise";
+        sensitivity.m_fMinPercent = row.min;
+        sensitivity.m_fMaxPercent = row.max;
+        sensitivity.m_fWarningPercentThreshold = row.warning;
+        agent->GetProto()->m_vSensitivities.assign(1, sensitivity);
+        m_pNoise->m_fValue = row.value;
+        m_pBuilding->FirmComputeSalePriceModifier(agent);
+        ASSERT_EQ(1u, agent->GetLayerEffects().size());
+        EXPECT_FLOAT_EQ(row.percent, agent->GetLayerEffects()[0].m_fPercent) << row.min << " " << row.max;
+        EXPECT_FLOAT_EQ(row.level, agent->GetLayerEffects()[0].m_fThresholdPercent) << row.min << " " << row.max;
+        EXPECT_EQ(row.modifier, agent->GetCurrentTurn().m_iSensitivityPercentBonus);
+    }
+    // Two strong maluses: the modifier stops at -100.
+    scCoBudgetAgent* agent = NewFirm();
+    scBudgetAgentSensitivity malus;
+    malus.m_Layer = "Noise";
+    malus.m_fMinPercent = malus.m_fMaxPercent = -80.0f;
+    agent->GetProto()->m_vSensitivities.assign(2, malus);
+    m_pBuilding->FirmComputeSalePriceModifier(agent);
+    EXPECT_EQ(-100, agent->GetCurrentTurn().m_iSensitivityPercentBonus);
+    // A public building has no modifier.
+    agent->GetProto()->m_bIsPublicBuilding = true;
+    m_pBuilding->FirmComputeSalePriceModifier(agent);
+    EXPECT_EQ(0, agent->GetCurrentTurn().m_iSensitivityPercentBonus);
+    agent->GetProto()->m_bIsPublicBuilding = false;
+    agent->GetProto()->m_vSensitivities.clear();
+}
+
+TEST_F(FirmRules, TheTaxSensitivityReadsTheFirmTypeRate)
+{
+    scFirmTypeStats* type = FirmType();
+    type->m_fTaxeRateDefault = 10.0f;
+    type->m_fTaxeRateMax = 30.0f;
+    const struct
+    {
+        f32 current, value;
+    } rows[] = {{5.0f, 0.0f}, {10.0f, 0.0f}, {20.0f, 50.0f}, {30.0f, 100.0f}, {40.0f, 100.0f}};
+    scCoBudgetAgent* agent = NewFirm();
+    for (const auto& row : rows)
+    {
+        type->m_fTaxeRateCurrent = row.current;
+        EXPECT_FLOAT_EQ(row.value, m_pBuilding->TaxSensitivityValue(agent)) << row.current;
+    }
+    Section(m_pFirm)->m_vFirmTypeIndices.clear();
+    EXPECT_FLOAT_EQ(0.0f, m_pBuilding->TaxSensitivityValue(agent));
+}
+
+TEST_F(FirmRules, AYoungBankruptFirmKeepsItsAlertAndStays)
+{
+    m_pParams->m_bCompanyDisplayIconOnBankrupt = true;
+    m_pParams->m_uNbTurnsMinBeforeBankruptcyToZac = 5;
+    m_pParams->m_uPercentBankruptedFirmToZAC = 100;
+    scCoBudgetAgent* agent = NewFirm();
+    ceEntity* entity = agent->GetEntity();
+    State(entity)->SetFromZoneConstruction({}, m_pFirmZone);
+    FirmType();
+    agent->SetBankrupt(true);
+    const struct
+    {
+        u32 turn;
+        bool zone;
+    } rows[] = {{12, false}, {15, false}, {16, true}};
+    for (const auto& row : rows)
+    {
+        Timer()->SetCounters(row.turn, 0, 0);
+        EXPECT_EQ(row.zone, m_pBuilding->HandleBankruptFirm(agent)) << row.turn;
+        EXPECT_EQ(!row.zone, HasAlert(entity, "CompanyBankrupt")) << row.turn;
+        EXPECT_EQ(row.zone ? scnEConstructionState_DESTROYING : scnEConstructionState_NORMAL, State(entity)->GetState())
+            << row.turn;
+    }
+}
+
+TEST_F(FirmRules, ArrivalScoresFollowDiversityProximityAndWeights)
+{
+    ceEntity* zone = NewFirmZone(1000.0f);
+    // Only diversity: the score is the diversity term.
+    Weights(0.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(100.0f, Score(zone));
+    for (u32 i = 0; i < 9; ++i)
+        NewFirm(m_pFirm, 5000.0f);
+    EXPECT_NEAR(66.6667f, Score(zone), 1e-3f);
+    // Every weight 0: the total is 1, the score 0.
+    Weights(0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(1.0f, m_pBudget->GetMaxBonusTotal());
+    EXPECT_FLOAT_EQ(0.0f, Score(zone));
+    // Proximity alone: copies 300 or more away give no malus; one at the zone almost 100.
+    Weights(0.0f, 0.0f, 0.0f, 1.0f);
+    NewFirm(m_pFirm, 1300.0f);
+    EXPECT_FLOAT_EQ(0.0f, Score(zone));
+    NewFirm(m_pFirm, 1000.0f);
+    EXPECT_NEAR(1.0f / 100.0f, Score(zone), 1e-6f);
+    // A malus above the bonus still scores 1 / malus.
+    Weights(0.0f, 1.0f, 0.0f, 2.0f);
+    const f32 diversity = (1.0f - std::log10(12.0f) / 3.0f) * 100.0f;
+    ASSERT_LT(diversity, 200.0f);
+    EXPECT_NEAR(1.0f / 200.0f, Score(zone), 1e-6f);
+    // The grid and the scan of every copy agree.
+    m_pBuilding->SetProximityGrid(false);
+    const f32 scanned = Score(zone);
+    m_pBuilding->SetProximityGrid(true);
+    m_pBuilding->BuildProximityGrid({m_pFirm});
+    EXPECT_EQ(scanned, Score(zone));
+}
+
+TEST_F(FirmRules, ZonesTheFirmDoesNotFitScoreNothing)
+{
+    Weights(0.0f, 1.0f, 0.0f, 0.0f);
+    const struct
+    {
+        const char* zoneTags;
+        bool forcedOther;
+        f32 score;
+    } rows[] = {{"Zone UnqualifiedWorker", false, 100.0f},
+                {"Zone QualifiedWorker", false, 0.0f},
+                {"Zone UnqualifiedWorker", true, 0.0f},
+                {"Zone", false, 100.0f}};
+    u32 n = 0;
+    for (const auto& row : rows)
+    {
+        ceEntity* zone = Place(ZonePrototype("firmzone_" + std::to_string(n++), row.zoneTags));
+        if (row.forcedOther)
+            State(zone)->SetForcedPrototype(ZonePrototype(1));
+        EXPECT_FLOAT_EQ(row.score, Score(zone)) << row.zoneTags << " " << row.forcedOther;
+    }
+}
+
+TEST_F(FirmRules, TheImmigrationCounterStartsWholeArrivalsOnly)
+{
+    Weights(0.0f, 1.0f, 0.0f, 0.0f);
+    for (u32 i = 0; i < 3; ++i)
+        NewFirmZone(1000.0f * (f32)i);
+    scFirmTypeStats* type = FirmType();
+    const struct
+    {
+        f32 counter;
+        u32 started;
+        f32 left;
+    } rows[] = {{2.7f, 2, 0.7f}, {0.9f, 0, 0.9f}, {5.0f, 1, 4.0f}};
+    u32 step = 1;
+    for (const auto& row : rows)
+    {
+        const u32 before = (u32)m_pFirm->GetEntities().size();
+        type->m_fImmigrationCounter = row.counter;
+        Timer()->SetCounters(10, step++, 0);
+        m_pBuilding->ComputeFirmImmigrationAndEmigration();
+        EXPECT_EQ(row.started, (u32)m_pFirm->GetEntities().size() - before) << row.counter;
+        EXPECT_NEAR(row.left, type->m_fImmigrationCounter, 1e-5f) << row.counter;
+        EXPECT_EQ(row.started, m_pBuilding->GetNbFirmAddedThisStep()) << row.counter;
+    }
+    // The started firms are built on their zones, which they remember.
+    for (ceEntity* entity : m_pFirm->GetEntities())
+    {
+        EXPECT_EQ(scnEConstructionState_CONSTRUCTING, State(entity)->GetState());
+        EXPECT_TRUE(State(entity)->IsFromZoneConstruction());
+        EXPECT_EQ(m_pFirmZone, State(entity)->GetZonePrototype());
+    }
+}
+
+TEST_F(FirmRules, OnlyFirmsThatMayLeaveEmigrate)
+{
+    scFirmTypeStats* type = FirmType();
+    const struct
+    {
+        const char* name;
+        bool young, protection, isPublic, cityLink;
+        bool leaves;
+    } rows[] = {{"old", false, false, false, false, true},
+                {"young", true, false, false, false, false},
+                {"protected", false, true, false, false, false},
+                {"public", false, false, true, false, false},
+                {"city link", false, false, false, true, false}};
+    for (const auto& row : rows)
+    {
+        scCoBudgetAgent* agent = NewFirm();
+        agent->SetCreationTurn(row.young ? 8 : 0);
+        scPsBudgetAgent* section = agent->GetProto();
+        section->m_bHasFinancialProtection = row.protection;
+        section->m_bIsPublicBuilding = row.isPublic;
+        section->m_IsCityLink = row.cityLink ? scETransportInterCity_rail : scETransportInterCity_no;
+        ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
+        m_vMessages.clear();
+        EXPECT_EQ(row.leaves, m_pBuilding->EmigrateOneFirm(type, true)) << row.name;
+        EXPECT_EQ(row.leaves, agent->IsBankrupt()) << row.name;
+        EXPECT_EQ(row.leaves ? 1u : 0u, m_vMessages.size()) << row.name;
+        if (row.leaves)
+        {
+            EXPECT_EQ(pesManagerBuilding::E_MESSAGE_FIRM_REMOVED, m_vMessages[0]);
+            EXPECT_TRUE(m_pBudget->GetBankruptFirms().Contains(agent));
+            EXPECT_FALSE(m_pBudget->GetPrivateFirmsInBusiness().Contains(agent));
+            EXPECT_EQ(1u, m_pLog->Count(oxLogType_INFO, "pesManagerBuilding::OnPrivateFirmRemoved ( prototype = "
+                                                        "<#firm>, _uFirmType =<Shop> ) "));
+        }
+        section->m_bHasFinancialProtection = section->m_bIsPublicBuilding = false;
+        section->m_IsCityLink = scETransportInterCity_no;
+        if (!row.leaves)
+            agent->SetBankrupt(true);
+    }
+}
+
+TEST_F(FirmRules, ARevivedFirmSendsMessageTwenty)
+{
+    scFirmTypeStats* type = FirmType();
+    scCoBudgetAgent* agent = NewFirm();
+    agent->SetBankrupt(true);
+    ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
+    m_vMessages.clear();
+    bool added = false, built = false;
+    m_pBuilding->ReviveBankruptFirm(type, added, built);
+    EXPECT_TRUE(added);
+    EXPECT_FALSE(built);
+    EXPECT_FALSE(agent->IsBankrupt());
+    ASSERT_EQ(1u, m_vMessages.size());
+    EXPECT_EQ(pesManagerBuilding::E_MESSAGE_FIRM_REVIVED, m_vMessages[0]);
+    EXPECT_TRUE(m_pBudget->GetPrivateFirmsInBusiness().Contains(agent));
+}
