@@ -252,8 +252,8 @@ bool pesManagerCitizen::MoveCitizen(sczCoSatisfaction* source, sczCoSatisfaction
         pesMarkJobPath(kicked);
         if (arrows)
         {
-            pesDrawMoveArrow(toEntity, fromEntity, m_aMoveArrowColor, m_fArrowWidthCitizenMove);
             pesDrawMoveArrow(fromEntity, toEntity, m_aMoveArrowColor, m_fArrowWidthCitizenMove);
+            pesDrawMoveArrow(toEntity, fromEntity, m_aMoveArrowColor, m_fArrowWidthCitizenMove);
         }
         return true;
     }
