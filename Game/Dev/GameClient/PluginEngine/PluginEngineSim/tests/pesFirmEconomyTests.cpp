@@ -1,7 +1,15 @@
 // The firm rules' money: what a firm buys and pays, what a shop sells to the
 // citizens and a firm to other firms, and a city link's production, on firms
-// with resource agents.
+// with resource agents; and ten turns of a small city whose firm counters come
+// from a script, matched with a golden trace (TF_UPDATE_GOLDEN=1 rewrites it).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
+
+#include "csLuaState.h"
+#include "csScriptManager.h"
 
 #include "pesFirmWorld.h"
 #include "sbEPrototypeSection.h"
@@ -9,6 +17,8 @@
 #include "scPsResourceAgent.h"
 #include "srsResourceManager.h"
 #include "srsResourceType.h"
+#include "sczCoCitizen.h"
+#include "sczCoJobProvider.h"
 #include "stPath.h"
 
 class FirmRulesEconomy : public pesFirmWorld
@@ -65,7 +75,8 @@ protected:
         ceEntityPrototype* prototype =
             Named(key, std::string("<X><Entity><Type>SHOPSITE</Type></Entity><BudgetAgent><CitizenProvider>") +
                            (shop ? "true" : "false") + "</CitizenProvider><IsCityLink>" + (cityLink ? "rail" : "no") +
-                           "</IsCityLink></BudgetAgent></X>");
+                           "</IsCityLink></BudgetAgent><JobProvider><MaxJobPerCulture><Harbour>2</Harbour>"
+                           "</MaxJobPerCulture></JobProvider></X>");
         auto* section = new scPsResourceAgent();
         for (const auto& entry : made)
             section->GetProductions().push_back(Entry(entry.first, entry.second));
@@ -232,4 +243,145 @@ TEST_F(FirmRulesEconomy, ACityLinkProducesItsMaximumLessWhatItsClientsTake)
         EXPECT_EQ(0u, flow.GetNbWanted());
     link->GetProducedFlows()[0].m_vTransactions.clear();
     link->GetProducedFlows()[1].m_vTransactions.clear();
+}
+
+namespace
+{
+constexpr const char* k_FirmGolden = TF_TEST_DATA_DIR "/firm_rules_trace.txt";
+constexpr const char* k_FirmTurns = TF_TEST_DATA_DIR "/firm_rules_turns.lua";
+} // namespace
+
+class FirmRulesRun : public FirmRulesEconomy
+{
+protected:
+    void SetUp() override
+    {
+        FirmRulesEconomy::SetUp();
+        m_pScripts = std::make_unique<csScriptManager>();
+        ASSERT_TRUE(m_pScripts->Init());
+        std::ifstream in(k_FirmTurns, std::ios::binary);
+        ASSERT_TRUE(in.good()) << k_FirmTurns;
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_TRUE(m_pScripts->GetLuaState()->DoString(text.str().c_str()));
+        ASSERT_TRUE(m_pBuilding->Ignite(cmIgniteContext()));
+        m_pParams->m_uCompanyNbTurnsTooYoungToDie = 2;
+        m_pParams->m_bCompanyEnableBankruptcy = true;
+        m_pParams->m_bCompanyEnableRandomBankruptcy = true;
+        m_pParams->m_bCompanyDisplayIconOnBankrupt = true;
+        m_pParams->m_uNbTurnBankruptMaybeReplaced = 1;
+        m_pParams->m_uNbTurnsMinBeforeBankruptcyToZac = 100;
+        Weights(0.0f, 1.0f, 0.0f, 1.0f);
+    }
+    void TearDown() override
+    {
+        m_pScripts->Exit();
+        m_pScripts.reset();
+        FirmRulesEconomy::TearDown();
+    }
+    bool Lua(const std::string& chunk) { return m_pScripts->GetLuaState()->DoString(chunk.c_str()); }
+    std::string TraceTurn(u32 turn, u32 arrivals, u32 departures)
+    {
+        char line[256];
+        std::snprintf(line, sizeof(line), "turn %u arrivals=%u departures=%u\n", turn, arrivals, departures);
+        std::string out = line;
+        for (scCoBudgetAgent* agent : m_pBudget->GetBudgetAgents().GetAgents())
+        {
+            ceEntity* entity = agent->GetEntity();
+            f64 bought = 0.0, sold = 0.0;
+            if (scCoResourceAgent* resources = Resources(agent))
+            {
+                for (const srsResourceFlow& flow : resources->GetRequiredFlows())
+                    bought += flow.GetValue();
+                for (const srsResourceFlow& flow : resources->GetProducedFlows())
+                    sold += flow.GetValue();
+            }
+            const scBudgetAgentTurn& current = agent->GetCurrentTurn();
+            std::snprintf(line, sizeof(line),
+                          "  %s at %.0f state=%d capacity=%u purchases=%.2f sales=%.2f modifier=%d bankrupt=%u\n",
+                          PrototypeName(entity).c_str(), Position(entity)->GetPosition().x, State(entity)->GetState(),
+                          current.m_uProdCapacityPercent, bought, sold, current.m_iSensitivityPercentBonus,
+                          agent->IsBankrupt() ? 1u : 0u);
+            out += line;
+        }
+        m_pLog->CountIf([&](const tfRecordingLog::Record& r) {
+            if (r.m_sModule == "ANTICHEAT")
+                out += "  " + r.m_sText + "\n";
+            return false;
+        });
+        return out;
+    }
+
+    std::unique_ptr<csScriptManager> m_pScripts;
+};
+
+TEST_F(FirmRulesRun, TenTurnsMatchTheGoldenTrace)
+{
+    scFirmTypeStats* type = FirmType();
+    for (f32 x : {0.0f, 400.0f, 800.0f})
+        NewFirmZone(x);
+    // Two shops, an industry and a city link, some of them staffed.
+    scCoResourceAgent* bakery = NewTrader("bakery", true, {{"bread", 10}}, {{"energy", 4}});
+    scCoResourceAgent* grocer = NewTrader("grocer", true, {{"bread", 6}}, {});
+    scCoResourceAgent* works = NewTrader("works", false, {{"goods", 8}}, {{"energy", 5}, {"goods", 2}});
+    scCoResourceAgent* harbour = NewTrader("harbour", false, {{"energy", 20}}, {}, true);
+    Staff(BudgetOf(bakery), 2);
+    Staff(BudgetOf(works), 1);
+    for (scCoResourceAgent* firm : {bakery, grocer, works, harbour})
+        BudgetOf(firm)->SetCreationTurn(0);
+    Section(m_pFirm)->m_vFirmTypeIndices.assign(1, 0u);
+    for (scCoResourceAgent* firm : {bakery, grocer, works})
+        BudgetOf(firm)->GetProto()->m_vFirmTypeIndices.assign(1, 0u);
+    type->m_vPsBudgetAgents.push_back(BudgetOf(grocer)->GetProto());
+    m_pDemand->m_fValue = 5.0f;
+    m_pNoise->m_fValue = 40.0f;
+    scBudgetAgentSensitivity noise;
+    noise.m_Layer = "Noise";
+    noise.m_fMinPercent = 10.0f;
+    noise.m_fMaxPercent = -30.0f;
+    noise.m_fWarningPercentThreshold = 0.0f;
+    BudgetOf(bakery)->GetProto()->m_vSensitivities.assign(1, noise);
+    m_pLog->Clear();
+    std::string trace;
+    for (u32 turn = 0; turn < 10; ++turn)
+    {
+        ASSERT_TRUE(Lua("FirmRulesTurn(" + std::to_string(turn) + ")"));
+        m_pBudget->GetFirmsStats().ReadLuaCounters();
+        u32 arrivals = 0, departures = 0;
+        for (u32 step = 0; step < k_StepsPerTurn; ++step)
+        {
+            // The firms started a turn ago open their business.
+            if (step == 0)
+                for (ceEntity* entity : oxVector<ceEntity*>(m_pFirm->GetEntities()))
+                    if (State(entity)->GetState() == scnEConstructionState_CONSTRUCTING)
+                        State(entity)->SetState(scnEConstructionState_NORMAL);
+            // The bakery loses its staff at turn 3; the grocer hires at turn 2.
+            if (step == 30 && turn == 3)
+                for (sczCoCitizen* worker : oxVector<sczCoCitizen*>(Jobs(bakery->GetEntity())->GetWorkers()))
+                    m_pManager->FireCitizen(worker);
+            if (step == 30 && turn == 2)
+                Staff(BudgetOf(grocer), 2);
+            Timer()->SetCounters(turn, step, 0);
+            m_pBuilding->ComputeBuildingProcess();
+            m_pBuilding->ComputeFirmImmigrationAndEmigration();
+            arrivals += m_pBuilding->GetNbFirmAddedThisStep();
+            departures += m_pBuilding->GetNbFirmRemovedThisStep();
+        }
+        ASSERT_TRUE(Lua("FIRMS.State.Shop.ImmigrationCounter = " + std::to_string(type->m_fImmigrationCounter)));
+        trace += TraceTurn(turn, arrivals, departures);
+        m_pLog->Clear();
+    }
+    if (std::getenv("TF_UPDATE_GOLDEN"))
+    {
+        std::ofstream(k_FirmGolden, std::ios::binary) << trace;
+        GTEST_SKIP() << "golden trace rewritten";
+    }
+    std::ifstream in(k_FirmGolden, std::ios::binary);
+    ASSERT_TRUE(in.good()) << k_FirmGolden;
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(golden.str(), trace);
+    // Firms started on the zones, one left and one came back.
+    EXPECT_NE(std::string::npos, trace.find("OnFirmStartBusiness ( prototype = <#firm> )"));
+    EXPECT_NE(std::string::npos, trace.find("OnPrivateFirmRemoved"));
 }

@@ -15,12 +15,6 @@ protected:
         Timer()->SetCounters(10, 0, 0);
         ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
     }
-    // Workers of richness id 1 employed by the firm.
-    void Staff(scCoBudgetAgent* agent, u32 count)
-    {
-        for (u32 i = 0; i < count; ++i)
-            m_pManager->SetCitizenJob(NewResident(1, nullptr), Jobs(agent->GetEntity()));
-    }
     f32 Score(ceEntity* zone)
     {
         return m_pBuilding->ComputeWishSatisfactionScoreProtoForZac(FirmType(), m_pFirm, State(zone));

@@ -19,6 +19,10 @@ protected:
     {
         MigrationWorld::SetUp();
         m_pWorld->AddPool<saCoSimAlert>("SACOSIMALERT", 69);
+        // Budget agents made by a rebuild in place are listed as in the program.
+        if (cmComponentPoolRegistry* registry = cmComponentPoolRegistry::s_GetInstance())
+            if (ceComponentPool* agents = registry->Find(oxFixedString("SCCOBUDGETAGENT")))
+                agents->SetManager(m_pBudget.get());
         m_pEntities->AddEntityPattern(
             m_pWorld->AddPattern("FIRMSITE", {"SBCOENTITYPOSITION", "SCCOBUDGETAGENT", "SCNCOCONSTRUCTIONSTATE",
                                               "SCZCOJOBPROVIDER", "SACOSIMALERT", "SLTCOLAYOUTS"}));
@@ -55,6 +59,12 @@ protected:
         auto* agent = Agent(entity);
         m_pBudget->OnComponentAdded(entity, agent);
         return agent;
+    }
+    // Workers of richness id 1 employed by the firm.
+    void Staff(scCoBudgetAgent* agent, u32 count)
+    {
+        for (u32 i = 0; i < count; ++i)
+            m_pManager->SetCitizenJob(NewResident(1, nullptr), Jobs(agent->GetEntity()));
     }
     ceEntity* NewFirmZone(f32 x = 1.0f)
     {
