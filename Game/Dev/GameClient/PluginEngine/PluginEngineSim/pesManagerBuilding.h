@@ -148,6 +148,10 @@ public:
     f32 ComputeWishSatisfactionScoreProtoForZac(scFirmTypeStats* type, ceEntityPrototype* prototype,
                                                 scnCoConstructionState* zone);
     bool StartFirmOnZone(ceEntityPrototype* prototype, scnCoConstructionState* zone);
+    // The best (prototype, zone) pair of an arrival and its score; none below a score above 0.
+    f32 ScoreArrival(scFirmTypeStats* type, const oxVector<ceEntityPrototype*>& prototypes,
+                     const oxVector<scnCoConstructionState*>& candidates, ceEntityPrototype*& bestPrototype,
+                     scnCoConstructionState*& bestZone);
     void ReviveBankruptFirm(scFirmTypeStats* type, bool& added, bool& built);
     // The profit term (0 to 100 for a sound prototype) of the prototype on the entity.
     f32 ComputeProfitScore(ceEntityPrototype* prototype, ceEntity* place);

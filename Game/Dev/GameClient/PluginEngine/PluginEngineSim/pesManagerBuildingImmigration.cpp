@@ -199,24 +199,9 @@ bool pesManagerBuilding::FirmImmigration(scFirmTypeStats* type, bool& added, boo
             state->m_iZacNbClassPossibleNotOverProd = (s32)prototypes.size();
         if (!prototypes.empty())
         {
-            if (m_bProximityGrid)
-                BuildProximityGrid(prototypes);
-            f32 best = 0.0f;
             ceEntityPrototype* bestPrototype = nullptr;
             scnCoConstructionState* bestZone = nullptr;
-            for (ceEntityPrototype* prototype : prototypes)
-                for (scnCoConstructionState* state : candidates)
-                {
-                    const f32 score = ComputeWishSatisfactionScoreProtoForZac(type, prototype, state);
-                    if (score > best)
-                    {
-                        best = score;
-                        bestPrototype = prototype;
-                        bestZone = state;
-                    }
-                }
-            if (m_pProximity)
-                m_pProximity->Clear();
+            ScoreArrival(type, prototypes, candidates, bestPrototype, bestZone);
             if (bestPrototype && StartFirmOnZone(bestPrototype, bestZone))
             {
                 added = built = true;
@@ -230,6 +215,32 @@ bool pesManagerBuilding::FirmImmigration(scFirmTypeStats* type, bool& added, boo
     if (canRevive)
         ReviveBankruptFirm(type, added, built);
     return added || built;
+}
+
+f32 pesManagerBuilding::ScoreArrival(scFirmTypeStats* type, const oxVector<ceEntityPrototype*>& prototypes,
+                                     const oxVector<scnCoConstructionState*>& candidates,
+                                     ceEntityPrototype*& bestPrototype, scnCoConstructionState*& bestZone)
+{
+    bestPrototype = nullptr;
+    bestZone = nullptr;
+    if (m_bProximityGrid)
+        BuildProximityGrid(prototypes);
+    // A later pair wins only with a strictly higher score; the best starts at 0.
+    f32 best = 0.0f;
+    for (ceEntityPrototype* prototype : prototypes)
+        for (scnCoConstructionState* state : candidates)
+        {
+            const f32 score = ComputeWishSatisfactionScoreProtoForZac(type, prototype, state);
+            if (score > best)
+            {
+                best = score;
+                bestPrototype = prototype;
+                bestZone = state;
+            }
+        }
+    if (m_pProximity)
+        m_pProximity->Clear();
+    return best;
 }
 
 bool pesManagerBuilding::HasResourceProblem(ceEntityPrototype* prototype)
@@ -253,24 +264,26 @@ bool pesManagerBuilding::IsZoneCompatible(ceEntity* zone, scnCoConstructionState
     auto* layouts = pesArrivalComponent<sltCoLayouts>(zone, sltCoLayouts::E_COMPONENT_TYPE);
     if (!layouts || !prototype)
         return false;
-    oxVector<ctTag*> tags = layouts->GetTags(false).GetTags();
-    if (state && state->GetState() == scnEConstructionState_NORMAL && state->IsFromZoneConstruction())
-        for (ctTag* tag : state->GetZoneTags())
-            tags.push_back(tag);
     static const oxVector<ctTag*> s_noTags;
     const ctTagContainer* own = prototype->GetTagContainer();
     const oxVector<ctTag*>& mine = own ? own->GetTags() : s_noTags;
-    for (const ctTag* tag : tags)
-    {
-        if (!tag || pesIsZoneMetaTag(tag))
-            continue;
-        const bool found = std::any_of(mine.begin(), mine.end(), [tag](const ctTag* candidate) {
-            return candidate == tag || ctTag::IsDescendantOf(tag, candidate);
-        });
-        if (!found)
-            return false;
-    }
-    return true;
+    const auto fits = [&mine](const oxVector<ctTag*>& tags) {
+        for (const ctTag* tag : tags)
+        {
+            if (!tag || pesIsZoneMetaTag(tag))
+                continue;
+            const bool found = std::any_of(mine.begin(), mine.end(), [tag](const ctTag* candidate) {
+                return candidate == tag || ctTag::IsDescendantOf(tag, candidate);
+            });
+            if (!found)
+                return false;
+        }
+        return true;
+    };
+    if (!fits(layouts->GetTags(false).GetTags()))
+        return false;
+    return !(state && state->GetState() == scnEConstructionState_NORMAL && state->IsFromZoneConstruction()) ||
+           fits(state->GetZoneTags());
 }
 
 f32 pesManagerBuilding::ComputeProfitScore(ceEntityPrototype* prototype, ceEntity* place)
@@ -344,20 +357,25 @@ f32 pesManagerBuilding::NearestCopySquared(ceEntityPrototype* prototype, f32 x, 
         return m_pProximity->NearestSquared(prototype, x, y);
     if (!prototype || prototype->GetEntities().empty())
         return -1.0f;
+    // Without the grid: every entity of the city is looked at.
     f32 best = pesProximityGrid::s_fCutOffSquared;
-    for (ceEntity* entity : prototype->GetEntities())
-    {
-        auto* position = entity && entity->IsEnabled()
-                             ? pesArrivalComponent<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE)
-                             : nullptr;
-        if (!position)
-            continue;
-        const f32 dx = position->GetPosition().x - x;
-        const f32 dy = position->GetPosition().y - y;
-        const f32 d = dx * dx + dy * dy;
-        if (d < best)
-            best = d;
-    }
+    ceEntityManager* entities = m_pEntityManager ? m_pEntityManager : ceEntityManager::s_FindInstance();
+    if (!entities)
+        return best;
+    for (const auto& named : entities->GetPrototypes())
+        for (ceEntity* entity : named.second ? named.second->GetEntities() : oxVector<ceEntity*>())
+        {
+            if (!entity || entity->GetPrototype() != prototype || !entity->IsEnabled())
+                continue;
+            auto* position = pesArrivalComponent<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
+            if (!position)
+                continue;
+            const f32 dx = position->GetPosition().x - x;
+            const f32 dy = position->GetPosition().y - y;
+            const f32 d = dx * dx + dy * dy;
+            if (d < best)
+                best = d;
+        }
     return best;
 }
 
