@@ -276,3 +276,84 @@ TEST_F(FirmRules, ARevivedFirmSendsMessageTwenty)
     EXPECT_EQ(pesManagerBuilding::E_MESSAGE_FIRM_REVIVED, m_vMessages[0]);
     EXPECT_TRUE(m_pBudget->GetPrivateFirmsInBusiness().Contains(agent));
 }
+
+TEST_F(FirmRules, TheFirmTurnRaisesAndClearsItsAlerts)
+{
+    const struct
+    {
+        const char* name;
+        bool reachable;
+        const char* tags;
+        bool unplugged;
+    } rows[] = {{"on a road", true, "Company UnqualifiedWorker", false},
+                {"off the roads", false, "Company UnqualifiedWorker", true},
+                {"a town hall off the roads", false, "Company UnqualifiedWorker TownHall", false}};
+    u32 n = 0;
+    for (const auto& row : rows)
+    {
+        ceEntityPrototype* prototype = FirmPrototype("alerted" + std::to_string(n++), row.tags);
+        Section(prototype)->m_vFirmTypeIndices.clear();
+        scCoBudgetAgent* agent = NewFirm(prototype, row.reachable ? 1.0f : -5.0f);
+        // Without a position section the building must reach a road.
+        ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
+        m_pBuilding->GetFirm().ComputeState(agent);
+        EXPECT_EQ(row.unplugged, HasAlert(agent->GetEntity(), "CityHallUnplugged")) << row.name;
+        // A firm too young to judge shows no difficulty.
+        EXPECT_FALSE(HasAlert(agent->GetEntity(), "CompanyDifficulty")) << row.name;
+    }
+}
+
+TEST_F(FirmRules, AWorkerChangeRecomputesTheFirm)
+{
+    ASSERT_TRUE(m_pBuilding->Ignite(cmIgniteContext()));
+    scCoBudgetAgent* agent = NewFirm();
+    ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
+    agent->GetCurrentTurn().m_uProdCapacityPercent = 0;
+    Staff(agent, 1);
+    EXPECT_EQ(50u, agent->GetCurrentTurn().m_uProdCapacityPercent);
+    Staff(agent, 1);
+    EXPECT_EQ(100u, agent->GetCurrentTurn().m_uProdCapacityPercent);
+}
+
+TEST_F(FirmRules, ABankruptFirmsPlotTakesANewFirm)
+{
+    Weights(0.0f, 1.0f, 0.0f, 0.0f);
+    scFirmTypeStats* type = FirmType();
+    scCoBudgetAgent* agent = NewFirm();
+    ceEntity* entity = agent->GetEntity();
+    State(entity)->SetFromZoneConstruction({}, m_pFirmZone);
+    agent->SetBankrupt(true);
+    Timer()->SetCounters(10, 1, 0);
+    ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
+    ASSERT_TRUE(m_pBudget->GetBankruptFirms().Contains(agent));
+    bool added = false, built = false;
+    EXPECT_TRUE(m_pBuilding->FirmImmigration(type, added, built));
+    EXPECT_TRUE(added && built);
+    // The plot was rebuilt: its budget agent is a new one, no longer bankrupt or listed so.
+    scCoBudgetAgent* fresh = Agent(entity);
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_FALSE(fresh->IsBankrupt());
+    EXPECT_FALSE(m_pBudget->GetBankruptFirms().Contains(agent));
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, State(entity)->GetState());
+    EXPECT_EQ(m_pFirmZone, State(entity)->GetZonePrototype());
+}
+
+TEST_F(FirmRules, OnlyAnUnflaggedPlotTurnsBackIntoAZone)
+{
+    scCoBudgetAgent* agent = NewFirm();
+    ceEntity* entity = agent->GetEntity();
+    EXPECT_TRUE(m_pBuilding->TurnBackIntoZone(entity));
+    EXPECT_EQ(scnEConstructionState_DESTROYING, State(entity)->GetState());
+    EXPECT_FALSE(m_pBuilding->TurnBackIntoZone(nullptr));
+    // Tagged "NOZAC": the bankrupt firm stays.
+    m_pParams->m_uPercentBankruptedFirmToZAC = 100;
+    m_pParams->m_uNbTurnsMinBeforeBankruptcyToZac = 0;
+    scCoBudgetAgent* kept = NewFirm(FirmPrototype("nozac", "Company UnqualifiedWorker NOZAC"));
+    State(kept->GetEntity())->SetFromZoneConstruction({}, m_pFirmZone);
+    Section(kept->GetEntity()->GetPrototype())->m_vFirmTypeIndices.assign(1, 0u);
+    kept->SetBankrupt(true);
+    Timer()->SetCounters(12, 0, 0);
+    ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
+    EXPECT_FALSE(m_pBuilding->TryTurnBackIntoZone(kept));
+    EXPECT_EQ(scnEConstructionState_NORMAL, State(kept->GetEntity())->GetState());
+}
