@@ -3,8 +3,15 @@
 // departures of firms by the budget manager's counters.
 #include <cmath>
 
+#include <algorithm>
+
+#include "oxXML.h"
 #include "pesFirmWorld.h"
 #include "scnConstructionTypes.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "ssfCoSurfacePosition.h"
+#include "ssfPsSurfaceOperation.h"
 
 class FirmRules : public pesFirmWorld
 {
@@ -356,4 +363,59 @@ TEST_F(FirmRules, OnlyAnUnflaggedPlotTurnsBackIntoAZone)
     ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
     EXPECT_FALSE(m_pBuilding->TryTurnBackIntoZone(kept));
     EXPECT_EQ(scnEConstructionState_NORMAL, State(kept->GetEntity())->GetState());
+}
+
+TEST_F(FirmRules, TheCompanySurfaceFactorMovesTheModifier)
+{
+    ceTypedPrototypeSectionPool<ssfPsSurfaceOperation> surfaceSections;
+    surfaceSections.SetName("SURFACEOPERATION");
+    surfaceSections.SetElementName("SurfaceOperation");
+    surfaceSections.SetTypeId(ssfPsSurfaceOperation::E_SECTION_TYPE);
+    surfaceSections.Init();
+    m_pWorld->AddPool<ssfCoSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+    m_pWorld->AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+    m_pEntities->AddEntityPattern(m_pWorld->AddPattern("COMPANYOWNER", {"SSFCOSURFACEPOSITION"}));
+    m_pEntities->AddEntityPattern(
+        m_pWorld->AddPattern("COMPANYFIRM", {"SBCOENTITYPOSITION", "SCCOBUDGETAGENT", "SCNCOCONSTRUCTIONSTATE",
+                                             "SCZCOJOBPROVIDER", "SLTCOLAYOUTS", "SGMCOCOMPANYAGENT"}));
+    // An owner whose surface has area limits: no area yet, so its efficiency curve's low end.
+    ceEntityPrototype* ownerPrototype = Named("owner", "<X><Entity><Type>COMPANYOWNER</Type></Entity></X>");
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<SurfaceOperation><AreaLimits>100 200</AreaLimits>"
+                               "<AreaEfficiency>0.2 0.6 1.0</AreaEfficiency></SurfaceOperation>"));
+    auto* section = new ssfPsSurfaceOperation();
+    ASSERT_TRUE(section->Create(nullptr, document.GetFirstChild()));
+    ownerPrototype->AddSection(section);
+    ceEntity* owner = Place(ownerPrototype);
+    auto* surface = static_cast<ssfCoSurfacePosition*>(owner->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, surface);
+    const f32 factor = surface->GetAreaEfficiency();
+    ASSERT_NE(1.0f, factor);
+    sgmCompany company;
+    company.SetCoCompany(surface);
+    ceEntityPrototype* firmPrototype =
+        Named("companyfirm", "<X><Entity><Type>COMPANYFIRM</Type></Entity><BudgetAgent><IsPublicBuilding>false"
+                             "</IsPublicBuilding></BudgetAgent></X>");
+    ceEntity* firm = Place(firmPrototype);
+    State(firm)->SetState(scnEConstructionState_NORMAL);
+    auto* member = static_cast<sgmCoCompanyAgent*>(firm->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, member);
+    const struct
+    {
+        const char* name;
+        sgmCompany* company;
+        f32 factor;
+    } rows[] = {{"no company", nullptr, 1.0f}, {"a company on a surface", &company, factor}};
+    for (const auto& row : rows)
+    {
+        member->SetCompany(row.company);
+        EXPECT_FLOAT_EQ(row.factor, pesManagerBuilding::CompanySurfaceFactor(firm)) << row.name;
+        m_pBuilding->FirmComputeSalePriceModifier(Agent(firm));
+        EXPECT_EQ((s32)std::ceil(std::max((row.factor - 1.0f) * 100.0f, -100.0f)),
+                  Agent(firm)->GetCurrentTurn().m_iSensitivityPercentBonus)
+            << row.name;
+    }
+    member->SetCompany(nullptr);
+    m_pEntities->DestroyAllEntities();
+    surfaceSections.Exit();
 }
