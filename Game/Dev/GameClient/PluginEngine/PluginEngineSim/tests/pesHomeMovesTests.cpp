@@ -1,6 +1,9 @@
 // Citizens moving to more attractive homes: the move budget from the population,
 // the threshold, the three kinds of destination, the arrows, and the order that
 // the same city always gives.
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "pesMigrationWorld.h"
@@ -205,4 +208,67 @@ TEST_F(HomeMoves, SoundFormsOfTheBudgetTheIndexAndTheOrder)
     EXPECT_TRUE(m_pRules->ComputeCitizenMoveRichness(0, 1));
     EXPECT_EQ(1u, Count(first));
     EXPECT_EQ(0u, Count(second));
+}
+
+TEST_F(HomeMoves, AFailedMoveChangesNothingAndEndsTheMoves)
+{
+    sczCoCitizenHome* from = Residence(10.0f, 2);
+    // A zone no residence prototype fits: the residence cannot start.
+    ceEntity* zone = Place(ZonePrototype("towerzone", "Zone UnqualifiedWorker Tower"));
+    Position(zone)->SetPosition(P3f{1.0f, 0.0f, 0.0f});
+    Candidate(zone, 90.0f);
+    EXPECT_FALSE(m_pRules->ComputeCitizenMoveRichness(0, 5));
+    EXPECT_EQ(2u, Count(from));
+    EXPECT_EQ(nullptr, Home(zone));
+    EXPECT_EQ(scnEConstructionState_EMPTY, State(zone)->GetState());
+    // A source without a home, or without a citizen of the level: reported, nothing moves.
+    m_pLog->Clear();
+    sczCoCitizenHome* to = Residence(60.0f, 0);
+    EXPECT_FALSE(m_pRules->MoveCitizen(Satisfaction(zone), Satisfaction(to->GetEntity()), 0));
+    EXPECT_EQ(1u, CountAsserts("NULL pointer!"));
+    EXPECT_FALSE(m_pRules->MoveCitizen(Satisfaction(from->GetEntity()), Satisfaction(to->GetEntity()), 1));
+    EXPECT_EQ(2u, CountAsserts("NULL pointer!"));
+    EXPECT_EQ(2u, Count(from));
+    EXPECT_EQ(0u, Count(to));
+    EXPECT_TRUE(s_vArrows.empty());
+}
+
+// One fresh seeded city, run once.
+class pesHomeMovesCity : public HomeMoves
+{
+public:
+    void TestBody() override {}
+    // The arrows (positions of start and end homes in creation order) and the homes' counts.
+    std::string Run()
+    {
+        SetUp();
+        // Equal attractiveness everywhere but two levels: the order decides the moves.
+        const f32 attractiveness[] = {10.0f, 10.0f, 10.0f, 50.0f, 50.0f, 50.0f, 50.0f, 10.0f};
+        std::vector<ceEntity*> homes;
+        for (u32 i = 0; i < 8; ++i)
+            homes.push_back(Residence(attractiveness[i], i < 3 || i == 7 ? 3u : 1u)->GetEntity());
+        m_pParams->m_fMovingHomeSatisPower = 3.0f;
+        m_pRules->ComputeCitizenMove(-1);
+        std::string out;
+        for (const Arrow& arrow : s_vArrows)
+        {
+            const auto start = std::find(homes.begin(), homes.end(), arrow.start) - homes.begin();
+            const auto end = std::find(homes.begin(), homes.end(), arrow.end) - homes.begin();
+            out += std::to_string(start) + ">" + std::to_string(end) + " ";
+        }
+        for (ceEntity* home : homes)
+            out += std::to_string(Count(Home(home))) + ",";
+        TearDown();
+        return out;
+    }
+};
+
+TEST(HomeMovesRuns, TwoRunsOfTheSeededCityGiveTheSameMoves)
+{
+    std::string runs[2];
+    for (std::string& run : runs)
+        run = std::make_unique<pesHomeMovesCity>()->Run();
+    EXPECT_EQ(runs[0], runs[1]);
+    // The earlier homes of equal attractiveness are taken first, the later ones left first.
+    EXPECT_EQ(0u, runs[0].find("3>7 3>7 3>7 4>2 ")) << runs[0];
 }
