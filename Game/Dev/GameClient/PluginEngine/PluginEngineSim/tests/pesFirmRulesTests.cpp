@@ -419,3 +419,46 @@ TEST_F(FirmRules, TheCompanySurfaceFactorMovesTheModifier)
     m_pEntities->DestroyAllEntities();
     surfaceSections.Exit();
 }
+
+TEST_F(FirmRules, OnlyScoresOfExactlyZeroStartNothing)
+{
+    scFirmTypeStats* type = FirmType();
+    ceEntity* zone = NewFirmZone(1000.0f);
+    // A copy at the zone and the proximity malus alone: a poor score, still above 0.
+    NewFirm(m_pFirm, 1000.0f);
+    const struct
+    {
+        const char* name;
+        f32 proximity;
+        bool started;
+    } rows[] = {{"every weight 0", 0.0f, false}, {"a malus above the bonus", 1.0f, true}};
+    for (const auto& row : rows)
+    {
+        Weights(0.0f, 0.0f, 0.0f, row.proximity);
+        bool added = false, built = false;
+        EXPECT_EQ(row.started, m_pBuilding->FirmImmigration(type, added, built)) << row.name;
+        EXPECT_EQ(row.started, built) << row.name;
+        EXPECT_EQ(row.started ? m_pFirm : m_pFirmZone, zone->GetPrototype()) << row.name;
+        if (!row.started)
+        {
+            EXPECT_FALSE(State(zone)->m_bZacSatisfFirmImmigrMinOk) << row.name;
+            EXPECT_EQ(1, State(zone)->m_iZacNbClassPossibleNotOverProd) << row.name;
+        }
+    }
+}
+
+TEST_F(FirmRules, AnUnlistedAgentIsAnErrorAndStillComputed)
+{
+    scCoBudgetAgent* agent = NewFirm();
+    Staff(agent, 2);
+    m_pBudget->GetFirmsInBusiness().Remove(agent);
+    m_pLog->Clear();
+    m_pBuilding->GetFirm().ComputeState(agent);
+    EXPECT_EQ(1u, m_pLog->Count(oxLogType_ERROR, "pesManagerBuilding::cFirm::ComputeState invalid scCoBudgetAgent"));
+    EXPECT_EQ(100u, agent->GetCurrentTurn().m_uProdCapacityPercent);
+    // Its removal from lists it is missing from is an error too, and changes no list.
+    m_pBudget->GetPrivateFirmsInBusiness().Remove(agent);
+    m_pLog->Clear();
+    m_pBuilding->OnPrivateFirmRemoved(agent, FirmType());
+    EXPECT_EQ(2u, m_pLog->Count(oxLogType_ERROR, "pesManagerBuilding::OnPrivateFirmRemoved invalid scCoBudgetAgent"));
+}
