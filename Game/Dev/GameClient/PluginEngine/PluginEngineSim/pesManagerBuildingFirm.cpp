@@ -11,6 +11,7 @@
 #include "oxLog.h"
 #include "pesManager.h"
 #include "pesManagerBuilding.h"
+#include "pesRulesComponents.h"
 #include "pesSimParams.h"
 #include "saCoSimAlert.h"
 #include "sbCoEntityPosition.h"
@@ -40,13 +41,7 @@ constexpr const char* k_CityHallUnplugged = "CityHallUnplugged";
 constexpr const char* k_CompanyDifficulty = "CompanyDifficulty";
 constexpr const char* k_CompanyBankrupt = "CompanyBankrupt";
 
-template <class T>
-T* pesFirmComponent(ceEntity* entity, s32 type)
-{
-    return entity ? static_cast<T*>(entity->GetComponent(type)) : nullptr;
-}
-
-saCoSimAlert* pesAlertsOf(ceEntity* entity) { return pesFirmComponent<saCoSimAlert>(entity, k_FirmAlertComponent); }
+saCoSimAlert* pesAlertsOf(ceEntity* entity) { return pesComponentOf<saCoSimAlert>(entity, k_FirmAlertComponent); }
 
 void pesSetAlert(saCoSimAlert* alerts, const char* name, bool raised)
 {
@@ -61,7 +56,7 @@ void pesSetAlert(saCoSimAlert* alerts, const char* name, bool raised)
 // A position that must connect to a road and lies on no road-access cell.
 bool pesIsUnplugged(ceEntity* entity)
 {
-    auto* position = pesFirmComponent<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
+    auto* position = pesComponentOf<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
     return position && !position->HasRoadAccess();
 }
 
@@ -113,7 +108,7 @@ void pesFindProviders(srsResourceManager* manager, srsResourceFlow& flow, scCoRe
         if (flow.GetNbWanted() > 0)
         {
             ceEntity* entity = resources->GetEntity();
-            auto* position = pesFirmComponent<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
+            auto* position = pesComponentOf<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
             oxVector<srsResourceProvider> found;
             manager->FindRoadProviderAgents(found, name, position ? position->GetPosition() : P3f{0.0f, 0.0f, 0.0f},
                                             k_SupplyRadius, resources);
@@ -133,14 +128,14 @@ void pesManagerBuilding::cFirm::ComputeState(scCoBudgetAgent* agent)
     ceEntity* entity = agent ? agent->GetEntity() : nullptr;
     if (!entity)
         return;
-    auto* state = pesFirmComponent<scnCoConstructionState>(entity, scnCoConstructionState::E_COMPONENT_TYPE);
+    auto* state = pesComponentOf<scnCoConstructionState>(entity, scnCoConstructionState::E_COMPONENT_TYPE);
     if (state && state->GetState() != scnEConstructionState_NORMAL)
         return;
     pesManagerBuilding& owner = m_rOwner;
     if (owner.m_pBudgetManager && !owner.m_pBudgetManager->GetFirmsInBusiness().Contains(agent))
         OX_ERROR("AppliMain", "pesManagerBuilding::cFirm::ComputeState invalid scCoBudgetAgent");
-    auto* jobs = pesFirmComponent<sczCoJobProvider>(entity, sczCoJobProvider::E_COMPONENT_TYPE);
-    auto* resources = pesFirmComponent<scCoResourceAgent>(entity, scCoResourceAgent::E_COMPONENT_TYPE);
+    auto* jobs = pesComponentOf<sczCoJobProvider>(entity, sczCoJobProvider::E_COMPONENT_TYPE);
+    auto* resources = pesComponentOf<scCoResourceAgent>(entity, scCoResourceAgent::E_COMPONENT_TYPE);
     owner.ComputeProdCapacity(agent, jobs);
     owner.UpdateSupplyContacts(resources, agent);
     owner.ComputePurchases(resources, agent);
@@ -269,11 +264,11 @@ f32 pesManagerBuilding::TaxSensitivityValue(const scCoBudgetAgent* agent)
 
 f32 pesManagerBuilding::CompanySurfaceFactor(ceEntity* building)
 {
-    auto* agent = pesFirmComponent<sgmCoCompanyAgent>(building, sgmCoCompanyAgent::E_COMPONENT_TYPE);
+    auto* agent = pesComponentOf<sgmCoCompanyAgent>(building, sgmCoCompanyAgent::E_COMPONENT_TYPE);
     sgmCompany* company = agent ? agent->GetCompany() : nullptr;
     ceComponent* owner = company ? company->GetCoCompany() : nullptr;
-    auto* surface = pesFirmComponent<ssfCoSurfacePosition>(owner ? owner->GetEntity() : nullptr,
-                                                           ssfCoSurfacePosition::E_COMPONENT_TYPE);
+    auto* surface = pesComponentOf<ssfCoSurfacePosition>(owner ? owner->GetEntity() : nullptr,
+                                                         ssfCoSurfacePosition::E_COMPONENT_TYPE);
     return surface ? surface->GetAreaEfficiency() : 1.0f;
 }
 
@@ -390,15 +385,15 @@ void pesManagerBuilding::cFirm::ComputePercentSale(scCoResourceAgent* resources,
 bool pesManagerBuilding::ComputeCityLinkState(scCoBudgetAgent* agent)
 {
     ceEntity* entity = agent ? agent->GetEntity() : nullptr;
-    auto* resources = pesFirmComponent<scCoResourceAgent>(entity, scCoResourceAgent::E_COMPONENT_TYPE);
+    auto* resources = pesComponentOf<scCoResourceAgent>(entity, scCoResourceAgent::E_COMPONENT_TYPE);
     if (!resources)
         return false;
-    auto* state = pesFirmComponent<scnCoConstructionState>(entity, scnCoConstructionState::E_COMPONENT_TYPE);
+    auto* state = pesComponentOf<scnCoConstructionState>(entity, scnCoConstructionState::E_COMPONENT_TYPE);
     if (state && state->GetState() != scnEConstructionState_NORMAL)
         return false;
     UpdateCityLinkSupplyContacts(resources);
     ComputeCityLinkProduction(resources);
-    ComputeProdCapacity(agent, pesFirmComponent<sczCoJobProvider>(entity, sczCoJobProvider::E_COMPONENT_TYPE));
+    ComputeProdCapacity(agent, pesComponentOf<sczCoJobProvider>(entity, sczCoJobProvider::E_COMPONENT_TYPE));
     agent->UpdateTurnBudget();
     if (saCoSimAlert* alerts = pesAlertsOf(entity))
     {
@@ -476,10 +471,10 @@ bool pesManagerBuilding::TryTurnBackIntoZone(scCoBudgetAgent* agent)
     if (!proto || proto->m_vFirmTypeIndices.empty())
         return false;
     ceEntity* entity = agent->GetEntity();
-    auto* state = pesFirmComponent<scnCoConstructionState>(entity, scnCoConstructionState::E_COMPONENT_TYPE);
+    auto* state = pesComponentOf<scnCoConstructionState>(entity, scnCoConstructionState::E_COMPONENT_TYPE);
     if (!state || !state->IsFromZoneConstruction() || state->GetState() != scnEConstructionState_NORMAL)
         return false;
-    auto* company = pesFirmComponent<sgmCoCompanyAgent>(entity, sgmCoCompanyAgent::E_COMPONENT_TYPE);
+    auto* company = pesComponentOf<sgmCoCompanyAgent>(entity, sgmCoCompanyAgent::E_COMPONENT_TYPE);
     if (company && company->GetCompany())
         return false;
     if (pesHasTag(entity, "MKT") || pesHasTag(entity, "NOZAC"))
@@ -491,7 +486,7 @@ bool pesManagerBuilding::TurnBackIntoZone(ceEntity* building)
 {
     if (!building || building->IsFlagged())
         return false;
-    auto* state = pesFirmComponent<scnCoConstructionState>(building, scnCoConstructionState::E_COMPONENT_TYPE);
+    auto* state = pesComponentOf<scnCoConstructionState>(building, scnCoConstructionState::E_COMPONENT_TYPE);
     if (!state)
         return false;
     state->SetState(scnEConstructionState_DESTROYING);

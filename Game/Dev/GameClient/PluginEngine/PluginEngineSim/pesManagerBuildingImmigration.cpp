@@ -13,6 +13,7 @@
 #include "oxLog.h"
 #include "pesManager.h"
 #include "pesManagerBuilding.h"
+#include "pesRulesComponents.h"
 #include "pesProximityGrid.h"
 #include "pesSimParams.h"
 #include "saCoSimAlert.h"
@@ -39,20 +40,14 @@ namespace
 {
 constexpr s32 k_ImmigrationAlertComponent = 69;
 
-template <class T>
-T* pesArrivalComponent(ceEntity* entity, s32 type)
-{
-    return entity ? static_cast<T*>(entity->GetComponent(type)) : nullptr;
-}
-
 scnCoConstructionState* pesStateOf(ceEntity* entity)
 {
-    return pesArrivalComponent<scnCoConstructionState>(entity, scnCoConstructionState::E_COMPONENT_TYPE);
+    return pesComponentOf<scnCoConstructionState>(entity, scnCoConstructionState::E_COMPONENT_TYPE);
 }
 
 bool pesIsReachable(ceEntity* entity)
 {
-    auto* position = pesArrivalComponent<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
+    auto* position = pesComponentOf<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
     return !position || position->HasRoadAccess();
 }
 
@@ -261,7 +256,7 @@ bool pesManagerBuilding::HasResourceProblem(ceEntityPrototype* prototype)
 
 bool pesManagerBuilding::IsZoneCompatible(ceEntity* zone, scnCoConstructionState* state, ceEntityPrototype* prototype)
 {
-    auto* layouts = pesArrivalComponent<sltCoLayouts>(zone, sltCoLayouts::E_COMPONENT_TYPE);
+    auto* layouts = pesComponentOf<sltCoLayouts>(zone, sltCoLayouts::E_COMPONENT_TYPE);
     if (!layouts || !prototype)
         return false;
     static const oxVector<ctTag*> s_noTags;
@@ -343,7 +338,7 @@ void pesManagerBuilding::BuildProximityGrid(const oxVector<ceEntityPrototype*>& 
         for (ceEntity* entity : prototype->GetEntities())
         {
             auto* position = entity && entity->IsEnabled()
-                                 ? pesArrivalComponent<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE)
+                                 ? pesComponentOf<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE)
                                  : nullptr;
             if (position)
                 m_pProximity->Add(prototype, position->GetPosition().x, position->GetPosition().y);
@@ -367,7 +362,7 @@ f32 pesManagerBuilding::NearestCopySquared(ceEntityPrototype* prototype, f32 x, 
         {
             if (!entity || entity->GetPrototype() != prototype || !entity->IsEnabled())
                 continue;
-            auto* position = pesArrivalComponent<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
+            auto* position = pesComponentOf<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
             if (!position)
                 continue;
             const f32 dx = position->GetPosition().x - x;
@@ -405,7 +400,7 @@ f32 pesManagerBuilding::ComputeWishSatisfactionScoreProtoForZac(scFirmTypeStats*
     f32 proximity = 0.0f;
     if (weightProximity > 0.0f)
     {
-        auto* position = pesArrivalComponent<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
+        auto* position = pesComponentOf<sbCoEntityPosition>(entity, sbCoEntityPosition::E_COMPONENT_TYPE);
         const P3f at = position ? position->GetPosition() : P3f{0.0f, 0.0f, 0.0f};
         const f32 d = NearestCopySquared(prototype, at.x, at.y);
         if (d >= 0.0f)
@@ -427,7 +422,7 @@ bool pesManagerBuilding::StartFirmOnZone(ceEntityPrototype* prototype, scnCoCons
     ceEntity* entity = zone ? zone->GetEntity() : nullptr;
     if (!entity || !prototype)
         return false;
-    auto* layouts = pesArrivalComponent<sltCoLayouts>(entity, sltCoLayouts::E_COMPONENT_TYPE);
+    auto* layouts = pesComponentOf<sltCoLayouts>(entity, sltCoLayouts::E_COMPONENT_TYPE);
     if (!layouts)
     {
         OX_ASSERT_TEXT(false, "AppliMain", "pCoLayouts", "NULL pointer!");
@@ -442,7 +437,7 @@ bool pesManagerBuilding::StartFirmOnZone(ceEntityPrototype* prototype, scnCoCons
         for (ctTag* tag : zone->GetZoneTags())
             tags.push_back(tag);
         previous = zone->GetZonePrototype();
-        if (scCoBudgetAgent* agent = pesArrivalComponent<scCoBudgetAgent>(entity, scCoBudgetAgent::E_COMPONENT_TYPE))
+        if (scCoBudgetAgent* agent = pesComponentOf<scCoBudgetAgent>(entity, scCoBudgetAgent::E_COMPONENT_TYPE))
         {
             agent->ResetBudget();
             if (m_pBudgetManager)
@@ -539,12 +534,12 @@ void pesManagerBuilding::RemoveFirm(scCoBudgetAgent* agent, scFirmTypeStats* typ
         return;
     ceEntity* entity = agent->GetEntity();
     agent->CaptureBankruptInfo();
-    auto* jobs = pesArrivalComponent<sczCoJobProvider>(entity, sczCoJobProvider::E_COMPONENT_TYPE);
+    auto* jobs = pesComponentOf<sczCoJobProvider>(entity, sczCoJobProvider::E_COMPONENT_TYPE);
     if (jobs && m_pCitizenManager)
         m_pCitizenManager->CloseJobProvider(jobs);
     agent->SetBankrupt(true);
     agent->UpdateTurnBudget();
-    if (auto* resources = pesArrivalComponent<scCoResourceAgent>(entity, scCoResourceAgent::E_COMPONENT_TYPE))
+    if (auto* resources = pesComponentOf<scCoResourceAgent>(entity, scCoResourceAgent::E_COMPONENT_TYPE))
         resources->RemoveAllTransactions();
     if (m_pBudgetManager)
         m_pBudgetManager->GetBankruptFirms().PushBack(agent);
@@ -567,7 +562,7 @@ void pesManagerBuilding::OnPrivateFirmRemoved(scCoBudgetAgent* agent, scFirmType
             OX_ERROR("AppliMain", "pesManagerBuilding::OnPrivateFirmRemoved invalid scCoBudgetAgent");
     }
     if (m_pSimParams && m_pSimParams->m_bCompanyDisplayIconOnBankrupt)
-        if (auto* alerts = pesArrivalComponent<saCoSimAlert>(entity, k_ImmigrationAlertComponent))
+        if (auto* alerts = pesComponentOf<saCoSimAlert>(entity, k_ImmigrationAlertComponent))
         {
             alerts->Remove(oxFixedString("CityHallUnplugged"));
             alerts->Remove(oxFixedString("CompanyDifficulty"));

@@ -9,6 +9,7 @@
 #include "ctTagContainer.h"
 #include "oxLog.h"
 #include "pesManagerBuilding.h"
+#include "pesRulesComponents.h"
 #include "pesManagerCitizen.h"
 #include "pesSimParams.h"
 #include "pesViewLinks.h"
@@ -29,16 +30,10 @@ constexpr s32 k_MoveArrowKind = 42;
 constexpr f32 k_MoveArrowValue = 100.0f;
 constexpr s32 k_JobPathToCompute = 1;
 
-template <class T>
-T* pesMoveComponent(ceEntity* entity, s32 type)
-{
-    return entity ? static_cast<T*>(entity->GetComponent(type)) : nullptr;
-}
-
 sczCoCitizenHome* pesHomeOf(const sczCoSatisfaction* candidate)
 {
-    return pesMoveComponent<sczCoCitizenHome>(candidate ? candidate->GetEntity() : nullptr,
-                                              sczCoCitizenHome::E_COMPONENT_TYPE);
+    return pesComponentOf<sczCoCitizenHome>(candidate ? candidate->GetEntity() : nullptr,
+                                            sczCoCitizenHome::E_COMPONENT_TYPE);
 }
 
 bool pesIsHomeFull(const sczCoCitizenHome* home) { return home->GetResidents().size() >= home->GetMaxCitizen(); }
@@ -57,7 +52,7 @@ bool pesAcceptsResidence(scnCoConstructionState* state, u32 richness)
 {
     if (scnConstructionManager* constructions = scnConstructionManager::s_FindInstance())
         return constructions->IsEmptyResidencePlotOfRichness(richness, state);
-    auto* layouts = pesMoveComponent<sltCoLayouts>(state->GetEntity(), sltCoLayouts::E_COMPONENT_TYPE);
+    auto* layouts = pesComponentOf<sltCoLayouts>(state->GetEntity(), sltCoLayouts::E_COMPONENT_TYPE);
     return layouts && layouts->GetTags(false).HasTag(pesManagerBuilding::RichnessName(richness));
 }
 
@@ -132,7 +127,7 @@ bool pesManagerCitizen::ComputeCitizenMoveRichness(u32 richnessIndex, s32 maxMov
     for (sczCoSatisfaction* candidate : listed)
     {
         ceEntity* entity = candidate ? candidate->GetEntity() : nullptr;
-        auto* state = pesMoveComponent<scnCoConstructionState>(entity, scnCoConstructionState::E_COMPONENT_TYPE);
+        auto* state = pesComponentOf<scnCoConstructionState>(entity, scnCoConstructionState::E_COMPONENT_TYPE);
         if (!state)
             continue;
         f32 adjusted = candidate->m_fAttractiveness;
@@ -182,7 +177,7 @@ bool pesManagerCitizen::ComputeCitizenMoveRichness(u32 richnessIndex, s32 maxMov
                 continue;
             }
             auto* position =
-                pesMoveComponent<sbCoEntityPosition>(candidate->GetEntity(), sbCoEntityPosition::E_COMPONENT_TYPE);
+                pesComponentOf<sbCoEntityPosition>(candidate->GetEntity(), sbCoEntityPosition::E_COMPONENT_TYPE);
             if ((!position || position->HasRoadAccess()) && home->GetRichnessId() == richness && !pesIsHomeFull(home))
                 destination = i;
         }

@@ -1,5 +1,5 @@
 // The script table "ManagerCitizen", called from Lua: the job-state statistics
-// through "GetLuaInfo", its argument checks and its documentation.
+// through "GetLuaInfo", the home moves, its argument checks and its documentation.
 #include <lua.h>
 #include <lauxlib.h>
 
@@ -130,4 +130,16 @@ TEST_F(CitizenRulesScript, FunctionsAreDocumentedOnceUnderTheTable)
         EXPECT_EQ("true", Eval(std::string("return type(ManagerCitizen.") + function + ") == 'function'")) << function;
     }
     EXPECT_EQ(std::size(functions), doc->GetTables()[table]->GetFunctions().size());
+}
+
+TEST_F(CitizenRulesScript, HomeMovesAreCalledFromTheTable)
+{
+    BuildCity();
+    Populate(2);
+    // No residential candidates: nothing moves; an index out of range is reported.
+    EXPECT_EQ("false", Eval("return ManagerCitizen:ComputeCitizenMoveRichness(0, 3)"));
+    m_pLog->Clear();
+    EXPECT_EQ("false", Eval("return ManagerCitizen:ComputeCitizenMoveRichness(7, 3)"));
+    EXPECT_EQ(1u, CountAsserts("pesManagerCitizen::ComputeCitizenMoveRichness : _uRichnessIndex out of range"));
+    EXPECT_EQ("nil", Eval("return ManagerCitizen:ComputeCitizenMove(-1)"));
 }
