@@ -27,11 +27,14 @@
 #include "sczCoJobProvider.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
+#include "sgmPsCompany.h"
 #include "slaLayerManager.h"
 #include "slaPsLayer.h"
 #include "srsResourceManager.h"
 #include "srsResourceType.h"
 #include "ssfCoSurfacePosition.h"
+#include "stGemRouteManager.h"
+#include "stTransportRouteManager.h"
 
 namespace
 {
@@ -39,6 +42,7 @@ constexpr s32 k_FirmAlertComponent = 69;
 constexpr f32 k_SupplyRadius = 100000.0f;
 constexpr const char* k_CityHallUnplugged = "CityHallUnplugged";
 constexpr const char* k_CompanyDifficulty = "CompanyDifficulty";
+constexpr const char* k_BusTerminusOff = "TransportBusTerminusOFF";
 constexpr const char* k_CompanyBankrupt = "CompanyBankrupt";
 
 saCoSimAlert* pesAlertsOf(ceEntity* entity) { return pesComponentOf<saCoSimAlert>(entity, k_FirmAlertComponent); }
@@ -145,6 +149,15 @@ void pesManagerBuilding::cFirm::ComputeState(scCoBudgetAgent* agent)
     if (!alerts)
         return;
     pesSetAlert(alerts, k_CityHallUnplugged, pesIsUnplugged(entity) && !pesHasTag(entity, "TownHall"));
+    ceEntityPrototype* prototype = entity->GetPrototype();
+    auto* company =
+        prototype ? dynamic_cast<sgmPsCompany*>(prototype->GetSection(sgmPsCompany::E_SECTION_TYPE, false)) : nullptr;
+    if (company && company->GetGemType() == oxFixedString("GemBus"))
+    {
+        stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+        stGemRouteManager* gem = routes ? routes->FindGemRouteManager(company->GetGemType()) : nullptr;
+        pesSetAlert(alerts, k_BusTerminusOff, gem && !gem->HasCompanyBuilding(company->GetSubGemType().c_str()));
+    }
     const scPsBudgetAgent* proto = agent->GetProto();
     if ((proto && proto->m_bIsPublicBuilding) || (!jobs && !resources))
     {

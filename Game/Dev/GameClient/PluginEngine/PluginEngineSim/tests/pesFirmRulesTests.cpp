@@ -7,11 +7,14 @@
 
 #include "oxXML.h"
 #include "pesFirmWorld.h"
+#include "pesGemBusManager.h"
 #include "scnConstructionTypes.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
+#include "sgmPsCompany.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfPsSurfaceOperation.h"
+#include "stTransportRouteManager.h"
 
 class FirmRules : public pesFirmWorld
 {
@@ -461,4 +464,50 @@ TEST_F(FirmRules, AnUnlistedAgentIsAnErrorAndStillComputed)
     m_pLog->Clear();
     m_pBuilding->OnPrivateFirmRemoved(agent, FirmType());
     EXPECT_EQ(2u, m_pLog->Count(oxLogType_ERROR, "pesManagerBuilding::OnPrivateFirmRemoved invalid scCoBudgetAgent"));
+}
+
+TEST_F(FirmRules, ABusTerminusWithoutItsCompanyRaisesItsAlert)
+{
+    ceTypedPrototypeSectionPool<sgmPsCompany> companySections;
+    companySections.SetName("COMPANY");
+    companySections.SetElementName("Company");
+    companySections.SetTypeId(sgmPsCompany::E_SECTION_TYPE);
+    companySections.Init();
+    m_pEntities->AddPrototypeSectionPool(&companySections);
+    m_pWorld->AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+    ceEntityPrototype* terminus =
+        Named("terminus", "<X><Entity><Type>FIRMSITE</Type></Entity><Tag>Company</Tag><BudgetAgent><IsPublicBuilding>"
+                          "true</IsPublicBuilding></BudgetAgent><Company><GemType>GemBus</GemType><SubGemType>"
+                          "CityBus</SubGemType></Company></X>");
+    ASSERT_NE(nullptr, terminus->GetSection(sgmPsCompany::E_SECTION_TYPE, false));
+    scCoBudgetAgent* agent = NewFirm(terminus);
+    ceEntity* entity = agent->GetEntity();
+    ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
+    // No bus gem in the city: cleared.
+    static_cast<saCoSimAlert*>(entity->GetComponent(69))->Add(oxFixedString("TransportBusTerminusOFF"), nullptr);
+    m_pBuilding->GetFirm().ComputeState(agent);
+    EXPECT_FALSE(HasAlert(entity, "TransportBusTerminusOFF"));
+    pesGemBusManager bus;
+    stTransportRouteManager routes;
+    routes.AddGemRouteManager(&bus);
+    const sgmPsCompany* section =
+        static_cast<const sgmPsCompany*>(terminus->GetSection(sgmPsCompany::E_SECTION_TYPE, false));
+    sgmCoCompanyAgent headquarter;
+    headquarter.SetSection(section);
+    const struct
+    {
+        const char* name;
+        bool company;
+        bool raised;
+    } rows[] = {{"the bus gem without its company", false, true}, {"the bus gem with its company", true, false}};
+    for (const auto& row : rows)
+    {
+        if (row.company)
+            bus.AddHeadquarter(&headquarter);
+        m_pBuilding->GetFirm().ComputeState(agent);
+        EXPECT_EQ(row.raised, HasAlert(entity, "TransportBusTerminusOFF")) << row.name;
+    }
+    bus.RemoveHeadquarter(&headquarter);
+    m_pEntities->DestroyAllEntities();
+    companySections.Exit();
 }
