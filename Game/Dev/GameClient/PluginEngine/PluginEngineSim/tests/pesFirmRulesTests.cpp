@@ -242,32 +242,35 @@ TEST_F(FirmRules, OnlyFirmsThatMayLeaveEmigrate)
                 {"protected", false, true, false, false, false},
                 {"public", false, false, true, false, false},
                 {"city link", false, false, false, true, false}};
-    for (const auto& row : rows)
-    {
-        scCoBudgetAgent* agent = NewFirm();
-        agent->SetCreationTurn(row.young ? 8 : 0);
-        scPsBudgetAgent* section = agent->GetProto();
-        section->m_bHasFinancialProtection = row.protection;
-        section->m_bIsPublicBuilding = row.isPublic;
-        section->m_IsCityLink = row.cityLink ? scETransportInterCity_rail : scETransportInterCity_no;
-        ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
-        m_vMessages.clear();
-        EXPECT_EQ(row.leaves, m_pBuilding->EmigrateOneFirm(type, true)) << row.name;
-        EXPECT_EQ(row.leaves, agent->IsBankrupt()) << row.name;
-        EXPECT_EQ(row.leaves ? 1u : 0u, m_vMessages.size()) << row.name;
-        if (row.leaves)
+    // At random and by the wish to leave alike.
+    for (bool random : {true, false})
+        for (const auto& row : rows)
         {
-            EXPECT_EQ(pesManagerBuilding::E_MESSAGE_FIRM_REMOVED, m_vMessages[0]);
-            EXPECT_TRUE(m_pBudget->GetBankruptFirms().Contains(agent));
-            EXPECT_FALSE(m_pBudget->GetPrivateFirmsInBusiness().Contains(agent));
-            EXPECT_EQ(1u, m_pLog->Count(oxLogType_INFO, "pesManagerBuilding::OnPrivateFirmRemoved ( prototype = "
-                                                        "<#firm>, _uFirmType =<Shop> ) "));
+            scCoBudgetAgent* agent = NewFirm();
+            agent->SetCreationTurn(row.young ? 8 : 0);
+            scPsBudgetAgent* section = agent->GetProto();
+            section->m_bHasFinancialProtection = row.protection;
+            section->m_bIsPublicBuilding = row.isPublic;
+            section->m_IsCityLink = row.cityLink ? scETransportInterCity_rail : scETransportInterCity_no;
+            ASSERT_TRUE(m_pBuilding->PreUpdateStepAndTurn());
+            m_vMessages.clear();
+            m_pLog->Clear();
+            EXPECT_EQ(row.leaves, m_pBuilding->EmigrateOneFirm(type, random)) << row.name << " " << random;
+            EXPECT_EQ(row.leaves, agent->IsBankrupt()) << row.name << " " << random;
+            EXPECT_EQ(row.leaves ? 1u : 0u, m_vMessages.size()) << row.name << " " << random;
+            if (row.leaves)
+            {
+                EXPECT_EQ(pesManagerBuilding::E_MESSAGE_FIRM_REMOVED, m_vMessages[0]);
+                EXPECT_TRUE(m_pBudget->GetBankruptFirms().Contains(agent));
+                EXPECT_FALSE(m_pBudget->GetPrivateFirmsInBusiness().Contains(agent));
+                EXPECT_EQ(1u, m_pLog->Count(oxLogType_INFO, "pesManagerBuilding::OnPrivateFirmRemoved ( prototype = "
+                                                            "<#firm>, _uFirmType =<Shop> ) "));
+            }
+            section->m_bHasFinancialProtection = section->m_bIsPublicBuilding = false;
+            section->m_IsCityLink = scETransportInterCity_no;
+            if (!row.leaves)
+                agent->SetBankrupt(true);
         }
-        section->m_bHasFinancialProtection = section->m_bIsPublicBuilding = false;
-        section->m_IsCityLink = scETransportInterCity_no;
-        if (!row.leaves)
-            agent->SetBankrupt(true);
-    }
 }
 
 TEST_F(FirmRules, ARevivedFirmSendsMessageTwenty)
