@@ -14,6 +14,7 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "pesSimParams.h"
+#include "pesProximityGrid.h"
 #include "pesRuleTimers.h"
 #include "sbSimLinks.h"
 #include "sbSimMessages.h"
@@ -201,10 +202,15 @@ bool pesManagerBuilding::ComputeState(scCoBudgetAgent* agent)
         return false;
     if (agent->GetLastUpdateTurn() == (s32)m_uLastTurn)
         return true;
-    // The city-link update and the bankrupt handling belong to the firm rules; a
-    // running firm gets its own update.
-    if (!pesIsCityLink(agent) && !agent->IsBankrupt())
+    if (pesIsCityLink(agent))
+        ComputeCityLinkState(agent);
+    else if (agent->IsBankrupt())
+        HandleBankruptFirm(agent);
+    else
+    {
         agent->UpdateTurnBudget();
+        m_oFirm.ComputeState(agent);
+    }
     ++m_uComputeFirmStateCpt;
     return true;
 }
@@ -308,7 +314,14 @@ void pesManagerBuilding::OnMessage(const cmeMessage& message)
     case E_MESSAGE_JOB_CHANGED:
     {
         ++m_uMessagesHandled;
-        // The firm state computation of the agent belongs to the firm rules.
+        auto* provider = static_cast<ceComponent*>(sbGetMessageObject(message));
+        ceEntity* building = provider ? provider->GetEntity() : nullptr;
+        if (entity && building)
+            if (scCoBudgetAgent* agent = pesBudgetAgentOf(building))
+            {
+                RefreshManagers();
+                m_oFirm.ComputeState(agent);
+            }
         break;
     }
     case E_MESSAGE_CONSTRUCTION_CHANGED:

@@ -8,6 +8,7 @@
 // its firm.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include <functional>
 #include <memory>
 
 #include "oxFixedString.h"
@@ -19,6 +20,7 @@ class ceEntityManager;
 class ceEntityPrototype;
 class cmeMessage;
 class ctTag;
+class pesProximityGrid;
 class pesSimParams;
 class scBudgetManager;
 class scCityAccount;
@@ -26,11 +28,15 @@ class scCityManager;
 class scCoBudgetAgent;
 class scnCoConstructionState;
 class scnConstructionManager;
+class scCoResourceAgent;
+class scFirmTypeStats;
+class stPath;
 class scTimeManager;
 class scuCultureManager;
 class sczCitizenManager;
 class sczCitizenParams;
 class sczCoCitizenHome;
+class sczCoJobProvider;
 class sczCoSatisfaction;
 class sczSatisfactionTable;
 class sczSatisfactionRichness;
@@ -57,6 +63,24 @@ public:
         E_COUNTDOWN_MAX = 255,
         E_RESIDENCES_FOR_MAX = 12000,
         E_UNSET = 0xFFFFFFFFu,
+    };
+
+    // A producer's way to a client for the freight of a BYROAD resource; null when
+    // there is none.
+    typedef std::function<stPath*(scCoResourceAgent* provider, scCoResourceAgent* client)> FreightPathFn;
+
+    // The computation of a running firm's turn.
+    class cFirm
+    {
+    public:
+        explicit cFirm(pesManagerBuilding& owner) : m_rOwner(owner) {}
+        // Capacity, supplies, purchases, price modifier, sales, then the alerts.
+        void ComputeState(scCoBudgetAgent* agent);
+        // The stock and money value of every produced flow.
+        void ComputePercentSale(scCoResourceAgent* resources, scCoBudgetAgent* agent);
+
+    private:
+        pesManagerBuilding& m_rOwner;
     };
 
     pesManagerBuilding();
@@ -93,6 +117,55 @@ public:
     static const char* RichnessName(u32 richness);
     // The unlock filter of the player manager (none without one).
     static void KeepUnlocked(oxVector<ceEntityPrototype*>& prototypes);
+
+    // Firm state and economics (pesManagerBuildingFirm.cpp).
+    cFirm& GetFirm() { return m_oFirm; }
+    void ComputeProdCapacity(scCoBudgetAgent* agent, sczCoJobProvider* jobs);
+    void UpdateSupplyContacts(scCoResourceAgent* resources, scCoBudgetAgent* agent);
+    void ComputePurchases(scCoResourceAgent* resources, scCoBudgetAgent* agent);
+    void FirmComputeSalePriceModifier(scCoBudgetAgent* agent);
+    bool ComputeCityLinkState(scCoBudgetAgent* agent);
+    void UpdateCityLinkSupplyContacts(scCoResourceAgent* resources);
+    void ComputeCityLinkProduction(scCoResourceAgent* resources);
+    bool HandleBankruptFirm(scCoBudgetAgent* agent);
+    bool TryTurnBackIntoZone(scCoBudgetAgent* agent);
+    bool TurnBackIntoZone(ceEntity* building);
+    // The tax sensitivity's value (0 to 100) of the agent's firm type; 0 without one.
+    f32 TaxSensitivityValue(const scCoBudgetAgent* agent);
+    // The company surface's factor of the building (1 when none).
+    static f32 CompanySurfaceFactor(ceEntity* building);
+    // Empty: a BYROAD resource finds no producer (no freight path is known).
+    void SetFreightPathFinder(FreightPathFn finder) { m_fnFreightPath = std::move(finder); }
+    // The price factor the firms' purchases multiply their prices by (1 at start).
+    void SetGlobalPriceFactor(f64 factor) { m_dGlobalPriceFactor = factor; }
+
+    // Firm immigration and emigration (pesManagerBuildingImmigration.cpp).
+    void ComputeFirmImmigrationAndEmigration();
+    bool FirmImmigration(scFirmTypeStats* type, bool& added, bool& built);
+    bool EmigrateOneFirm(scFirmTypeStats* type, bool random);
+    void RemoveFirm(scCoBudgetAgent* agent, scFirmTypeStats* type);
+    void OnPrivateFirmRemoved(scCoBudgetAgent* agent, scFirmTypeStats* type);
+    f32 ComputeWishSatisfactionScoreProtoForZac(scFirmTypeStats* type, ceEntityPrototype* prototype,
+                                                scnCoConstructionState* zone);
+    bool StartFirmOnZone(ceEntityPrototype* prototype, scnCoConstructionState* zone);
+    // The best (prototype, zone) pair of an arrival and its score; none below a score above 0.
+    f32 ScoreArrival(scFirmTypeStats* type, const oxVector<ceEntityPrototype*>& prototypes,
+                     const oxVector<scnCoConstructionState*>& candidates, ceEntityPrototype*& bestPrototype,
+                     scnCoConstructionState*& bestZone);
+    void ReviveBankruptFirm(scFirmTypeStats* type, bool& added, bool& built);
+    // The profit term (0 to 100 for a sound prototype) of the prototype on the entity.
+    f32 ComputeProfitScore(ceEntityPrototype* prototype, ceEntity* place);
+    // Whether the zone's tags all fit the prototype's.
+    static bool IsZoneCompatible(ceEntity* zone, scnCoConstructionState* state, ceEntityPrototype* prototype);
+    // A produced resource heavily over-produced or a required one heavily under-produced.
+    static bool HasResourceProblem(ceEntityPrototype* prototype);
+    // Proximity: the nearest enabled copies come from a grid of the candidate
+    // prototypes' entities built per arrival; without it, every copy is scanned.
+    void SetProximityGrid(bool enabled) { m_bProximityGrid = enabled; }
+    // The smallest squared ground distance from the point to an enabled entity of the
+    // prototype, at most 90000; a negative value when the prototype has no entity.
+    f32 NearestCopySquared(ceEntityPrototype* prototype, f32 x, f32 y);
+    void BuildProximityGrid(const oxVector<ceEntityPrototype*>& prototypes);
 
     // Residence satisfaction and look (pesManagerBuildingResidence.cpp).
     void UpdateResidence(sczCoSatisfaction* satisfaction);
@@ -151,6 +224,11 @@ private:
 
     bool m_bTurnChanged = false;
     bool m_bStepChanged = false;
+    cFirm m_oFirm{*this};
+    FreightPathFn m_fnFreightPath;
+    f64 m_dGlobalPriceFactor = 1.0;
+    bool m_bProximityGrid = true;
+    std::unique_ptr<pesProximityGrid> m_pProximity;
     u32 m_uMessagesHandled = 0;
     u32 m_uResidenceUpdates = 0;
     u32 m_uLooksChanged = 0;

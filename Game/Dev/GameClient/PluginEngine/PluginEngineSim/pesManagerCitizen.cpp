@@ -366,10 +366,14 @@ void pesManagerCitizen::RegisterScript()
                                      &pesManagerCitizen::TryBuildNewResidenceFromZAC);
     csScriptDispatch::RegisterMethod(meta, "TryPopResidencesForNCitizensRiQuick",
                                      &pesManagerCitizen::TryPopResidencesForNCitizensRiQuick);
+    csScriptDispatch::RegisterMethod(meta, "ComputeCitizenMove", &pesManagerCitizen::LuaComputeCitizenMove);
+    csScriptDispatch::RegisterMethod(meta, "ComputeCitizenMoveRichness",
+                                     &pesManagerCitizen::LuaComputeCitizenMoveRichness);
     csScriptDoc* doc = scripts->GetScriptDoc();
     if (!doc)
         return;
-    for (const char* function : {"GetLuaInfo", "TryBuildNewResidenceFromZAC", "TryPopResidencesForNCitizensRiQuick"})
+    for (const char* function : {"GetLuaInfo", "TryBuildNewResidenceFromZAC", "TryPopResidencesForNCitizensRiQuick",
+                                 "ComputeCitizenMove", "ComputeCitizenMoveRichness"})
     {
         const s32 table = doc->FindTable(s_szScriptTable);
         // A second Ignite finds them documented already.

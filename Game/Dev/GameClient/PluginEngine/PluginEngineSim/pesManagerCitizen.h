@@ -173,6 +173,18 @@ public:
     // The tag searches of the zones kept for one housing search, by zone tags and richness.
     void SetCompatibleSearchCache(bool enabled) { m_bCompatibleSearchCache = enabled; }
 
+    // Home moves (pesManagerCitizenMoves.cpp), richness indexes 0-based: the script
+    // functions "ComputeCitizenMove" (-1: every level) and "ComputeCitizenMoveRichness".
+    void ComputeCitizenMove(s32 richnessIndex);
+    bool ComputeCitizenMoveRichness(u32 richnessIndex, s32 maxMoves);
+    bool MoveCitizen(sczCoSatisfaction* source, sczCoSatisfaction* destination, u32 richnessIndex);
+    // The script forms: a negative index other than -1 is out of range.
+    void LuaComputeCitizenMove(s32 richnessIndex) { ComputeCitizenMove(richnessIndex); }
+    bool LuaComputeCitizenMoveRichness(s32 richnessIndex, s32 maxMoves)
+    {
+        return ComputeCitizenMoveRichness(richnessIndex < 0 ? 0xFFFFFFFFu : (u32)richnessIndex, maxMoves);
+    }
+
     u32 GetNbRichness() const { return m_uNbRichness; }
     u32 GetNbStepByTurn() const { return m_uNbStepByTurn; }
     u32 GetLastTurn() const { return m_uLastTurn; }

@@ -11,6 +11,7 @@
 #include "ctTagSearch.h"
 #include "oxLog.h"
 #include "pesManagerBuilding.h"
+#include "pesRulesComponents.h"
 #include "pesManagerCitizen.h"
 #include "sbCoEntityPosition.h"
 #include "scnCoConstructionState.h"
@@ -28,12 +29,6 @@ namespace
 constexpr f32 k_LastPlacePenalty = 0.03f;
 constexpr f32 k_ZonePenalty = 0.15f;
 constexpr s32 k_UnlockSectionType = 29;
-
-template <class T>
-T* pesComponentOf(ceEntity* entity, s32 type)
-{
-    return entity ? static_cast<T*>(entity->GetComponent(type)) : nullptr;
-}
 
 bool pesIsFull(const sczCoCitizenHome* home) { return home->GetResidents().size() >= home->GetMaxCitizen(); }
 

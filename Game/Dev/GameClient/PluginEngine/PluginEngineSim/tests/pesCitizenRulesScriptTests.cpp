@@ -1,5 +1,5 @@
 // The script table "ManagerCitizen", called from Lua: the job-state statistics
-// through "GetLuaInfo", its argument checks and its documentation.
+// through "GetLuaInfo", the home moves, its argument checks and its documentation.
 #include <lua.h>
 #include <lauxlib.h>
 
@@ -122,12 +122,24 @@ TEST_F(CitizenRulesScript, FunctionsAreDocumentedOnceUnderTheTable)
     ASSERT_TRUE(m_pRules->Ignite(cmIgniteContext()));
     const s32 table = doc->FindTable("ManagerCitizen");
     ASSERT_GE(table, 0);
-    const char* const functions[] = {"GetLuaInfo", "TryBuildNewResidenceFromZAC",
-                                     "TryPopResidencesForNCitizensRiQuick"};
+    const char* const functions[] = {"GetLuaInfo", "TryBuildNewResidenceFromZAC", "TryPopResidencesForNCitizensRiQuick",
+                                     "ComputeCitizenMove", "ComputeCitizenMoveRichness"};
     for (const char* function : functions)
     {
         EXPECT_GE(doc->GetTables()[table]->FindFunction(function), 0) << function;
         EXPECT_EQ("true", Eval(std::string("return type(ManagerCitizen.") + function + ") == 'function'")) << function;
     }
     EXPECT_EQ(std::size(functions), doc->GetTables()[table]->GetFunctions().size());
+}
+
+TEST_F(CitizenRulesScript, HomeMovesAreCalledFromTheTable)
+{
+    BuildCity();
+    Populate(2);
+    // No residential candidates: nothing moves; an index out of range is reported.
+    EXPECT_EQ("false", Eval("return ManagerCitizen:ComputeCitizenMoveRichness(0, 3)"));
+    m_pLog->Clear();
+    EXPECT_EQ("false", Eval("return ManagerCitizen:ComputeCitizenMoveRichness(7, 3)"));
+    EXPECT_EQ(1u, CountAsserts("pesManagerCitizen::ComputeCitizenMoveRichness : _uRichnessIndex out of range"));
+    EXPECT_EQ("nil", Eval("return ManagerCitizen:ComputeCitizenMove(-1)"));
 }

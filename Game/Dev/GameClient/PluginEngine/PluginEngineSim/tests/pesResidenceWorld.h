@@ -41,7 +41,7 @@ protected:
     {
         pesCitizenRulesWorld::SetUp();
         for (const char* name : {"Zone", "Residence", "GemCity", "Hotel", "Company", "CivicService", "Gem", "Package",
-                                 "Culture", "State", "Version", "NOZAC", "Tower"})
+                                 "Culture", "State", "Version", "NOZAC", "Tower", "TownHall", "MKT"})
             DeclareTopTag(name);
         m_pMain = std::make_unique<pesManager>();
         m_pBuilding = std::make_unique<pesManagerBuilding>();

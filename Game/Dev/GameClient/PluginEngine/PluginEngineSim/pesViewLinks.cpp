@@ -1,0 +1,18 @@
+#include "pesViewLinks.h"
+
+namespace
+{
+// Constant-initialised, so it is empty before any static constructor runs.
+constinit pesViewLinks s_ViewLinks;
+} // namespace
+
+pesViewLinks& pesViewLinks::s_Get() { return s_ViewLinks; }
+
+void pesViewLinks::ListEntries(std::vector<cglLinkEntry>& out) const
+{
+    static_assert(sizeof(pesViewLinks) == 2 * sizeof(void*), "each entry of pesViewLinks needs its row");
+    out.push_back(cglLinkEntry{"pesViewLinks", "create arrow between entities", "the display utilities (gc_display)",
+                               m_pfnCreateArrow != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "fade arrows of kind", "the arrow manager (gc_display)",
+                               m_pfnFadeArrows != nullptr});
+}
