@@ -104,24 +104,58 @@ void ComputeBudget5k(benchmark::State& state)
     benchmark::DoNotOptimize(city.agents.front()->GetCash());
 }
 
+// The plain loops' agents: alternately private (upkeep 300) and public (upkeep 500),
+// capacities 0 to 100, and their histories of ten values, oldest first.
+struct PlainAgents
+{
+    explicit PlainAgents(u32 count)
+        : upkeep(count)
+        , capacity(count)
+        , isPublic(count)
+        , history(count * 10)
+        , margins(count * 10)
+        , historySize(count)
+    {
+        for (u32 i = 0; i < count; ++i)
+        {
+            isPublic[i] = i % 2 == 1;
+            upkeep[i] = isPublic[i] ? 500.0 : 300.0;
+            capacity[i] = i % 101;
+        }
+    }
+    void PushHistory(u32 i, f64 net, f32 margin)
+    {
+        f64* h = &history[i * 10];
+        f32* m = &margins[i * 10];
+        if (historySize[i] == 10)
+        {
+            std::move(h + 1, h + 10, h);
+            std::move(m + 1, m + 10, m);
+            --historySize[i];
+        }
+        h[historySize[i]] = net;
+        m[historySize[i]++] = margin;
+    }
+
+    std::vector<f64> upkeep;
+    std::vector<u32> capacity;
+    std::vector<bool> isPublic;
+    std::vector<f64> history;
+    std::vector<f32> margins;
+    std::vector<u32> historySize;
+};
+
 // Part of the figures in plain arrays: the upkeep, the lines, the margin, the booking,
 // the histories of ten values and the cash.
 void PlainArrays5k(benchmark::State& state)
 {
     const u32 n = 5000;
-    std::vector<f64> upkeep(n), gross(n), surplus(n), deficit(n), taxes(n), subsidy(n), net(n), cash(n);
+    PlainAgents agents(n);
+    const std::vector<f64>& upkeep = agents.upkeep;
+    const std::vector<u32>& capacity = agents.capacity;
+    const std::vector<bool>& isPublic = agents.isPublic;
+    std::vector<f64> gross(n), surplus(n), deficit(n), taxes(n), subsidy(n), net(n), cash(n);
     std::vector<f32> margin(n);
-    std::vector<u32> capacity(n);
-    std::vector<bool> isPublic(n);
-    std::vector<f64> history(n * 10);
-    std::vector<f32> margins(n * 10);
-    std::vector<u32> historySize(n);
-    for (u32 i = 0; i < n; ++i)
-    {
-        isPublic[i] = i % 2 == 1;
-        upkeep[i] = isPublic[i] ? 500.0 : 300.0;
-        capacity[i] = i % 101;
-    }
     for (auto _ : state)
     {
         for (u32 i = 0; i < n; ++i)
@@ -136,22 +170,14 @@ void PlainArrays5k(benchmark::State& state)
             taxes[i] = std::trunc((f64)((f32)surplus[i] * (isPublic[i] ? 1.0f : 0.0f)));
             subsidy[i] = isPublic[i] ? deficit[i] : 0.0;
             net[i] = subsidy[i] + gross[i] - taxes[i];
-            f64* h = &history[i * 10];
-            f32* m = &margins[i * 10];
-            if (historySize[i] == 10)
-            {
-                std::move(h + 1, h + 10, h);
-                std::move(m + 1, m + 10, m);
-                --historySize[i];
-            }
-            h[historySize[i]] = net[i];
-            m[historySize[i]++] = margin[i];
+            agents.PushHistory(i, net[i], margin[i]);
             cash[i] += net[i];
         }
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(cash.data());
 }
+
 // The same figures in plain arrays: the upkeep with its minimum share, the lines, the
 // margin, the booking, the copies of the turn kept before a bankruptcy and as the
 // previous turn, the histories of ten values, the cash, the balance change and the
@@ -163,21 +189,14 @@ void PlainAllFigures5k(benchmark::State& state)
     {
         E_LINES = 12, // the f64 lines of a turn, ResourceSold to NetBalance
     };
-    std::vector<f64> upkeep(n), cash(n);
+    PlainAgents agents(n);
+    const std::vector<f64>& upkeep = agents.upkeep;
+    const std::vector<u32>& capacity = agents.capacity;
+    const std::vector<bool>& isPublic = agents.isPublic;
+    std::vector<f64> cash(n);
     std::vector<f64> current(n * E_LINES), previous(n * E_LINES), beforeBankrupt(n * E_LINES);
     std::vector<f32> margin(n), previousMargin(n), beforeMargin(n);
-    std::vector<u32> capacity(n);
     std::vector<s32> balanceChange(n);
-    std::vector<bool> isPublic(n);
-    std::vector<f64> history(n * 10);
-    std::vector<f32> margins(n * 10);
-    std::vector<u32> historySize(n);
-    for (u32 i = 0; i < n; ++i)
-    {
-        isPublic[i] = i % 2 == 1;
-        upkeep[i] = isPublic[i] ? 500.0 : 300.0;
-        capacity[i] = i % 101;
-    }
     const f64 least = (f64)TheCity().manager->GetMinPercentUpkeepCost();
     u32 firms = 0, publicFirms = 0;
     f64 sales = 0.0;
@@ -214,16 +233,7 @@ void PlainAllFigures5k(benchmark::State& state)
             cur[11] = cur[10] + gross - taxes;
             std::copy(cur, cur + E_LINES, &beforeBankrupt[i * E_LINES]);
             beforeMargin[i] = margin[i];
-            f64* h = &history[i * 10];
-            f32* m = &margins[i * 10];
-            if (historySize[i] == 10)
-            {
-                std::move(h + 1, h + 10, h);
-                std::move(m + 1, m + 10, m);
-                --historySize[i];
-            }
-            h[historySize[i]] = cur[11];
-            m[historySize[i]++] = margin[i];
+            agents.PushHistory(i, cur[11], margin[i]);
             cash[i] += cur[11];
             f64* prev = &previous[i * E_LINES];
             const f64 change = gross - prev[5];
