@@ -38,10 +38,18 @@ void scBudgetAgentTurn::s_FillPropertySet(mpPropertySet<scBudgetAgentTurn>& set)
     set.AddVariable("c_SensitivityPercentBonus", &scBudgetAgentTurn::m_iSensitivityPercentBonus, 0);
 }
 
+// The copy assignment lists every field: a new field changes the size and needs its line there.
+static_assert(sizeof(scBudgetAgentTurn) == 160, "a new field of the turn record needs its copy in operator=");
+
 scBudgetAgentTurn::scBudgetAgentTurn() = default;
 scBudgetAgentTurn::~scBudgetAgentTurn() = default;
 
 MP_IMPLEMENT_PROPERTY_ACCESSORS(scBudgetAgentTurn, GetIterator)
+
+__attribute__((noinline)) void scBudgetAgentTurn::AssignCultures(const scBudgetAgentTurn& other)
+{
+    m_vJobOccupancyPerCulture = other.m_vJobOccupancyPerCulture;
+}
 
 void scBudgetAgentTurn::Reset()
 {

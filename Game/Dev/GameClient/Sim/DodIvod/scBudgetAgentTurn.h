@@ -19,7 +19,8 @@ public:
 
     scBudgetAgentTurn();
     scBudgetAgentTurn(const scBudgetAgentTurn&) = default;
-    scBudgetAgentTurn& operator=(const scBudgetAgentTurn&) = default;
+    // Every field copied; a per-culture vector of the same length is copied in place.
+    scBudgetAgentTurn& operator=(const scBudgetAgentTurn& other);
     virtual ~scBudgetAgentTurn();
 
     virtual mpIterator& GetIterator(mpIterator& out);
@@ -54,9 +55,45 @@ public:
     u32 m_uProdCapacityPercent = 0;
 
 private:
+    // The per-culture vector of another length taken whole (kept out of the copy's
+    // common path).
+    void AssignCultures(const scBudgetAgentTurn& other);
     bool SerializeFields(oxStreamIO& stream, u16 version);
     bool IsFinite() const;
 };
+
+inline scBudgetAgentTurn& scBudgetAgentTurn::operator=(const scBudgetAgentTurn& other)
+{
+    if (this == &other)
+        return *this;
+    m_dResourceSold = other.m_dResourceSold;
+    m_dServiceSold = other.m_dServiceSold;
+    m_dUpkeepPaid = other.m_dUpkeepPaid;
+    m_dSalaryPaid = other.m_dSalaryPaid;
+    m_dResourcePaid = other.m_dResourcePaid;
+    m_dGrossBalance = other.m_dGrossBalance;
+    m_dGrossSurplus = other.m_dGrossSurplus;
+    m_dGrossDeficit = other.m_dGrossDeficit;
+    m_dDeduction = other.m_dDeduction;
+    m_dTaxes = other.m_dTaxes;
+    m_dSubsidy = other.m_dSubsidy;
+    m_dNetBalance = other.m_dNetBalance;
+    m_fMargin = other.m_fMargin;
+    m_bSaleFlag = other.m_bSaleFlag;
+    m_bPurchaseFlag = other.m_bPurchaseFlag;
+    // Two turns of one agent have as many cultures: a copy twice a turn then never
+    // goes through the vector's assignment.
+    const size_t cultures = other.m_vJobOccupancyPerCulture.size();
+    if (m_vJobOccupancyPerCulture.size() == cultures)
+        for (size_t i = 0; i < cultures; ++i)
+            m_vJobOccupancyPerCulture[i] = other.m_vJobOccupancyPerCulture[i];
+    else
+        AssignCultures(other);
+    m_fJobOccupancy = other.m_fJobOccupancy;
+    m_iSensitivityPercentBonus = other.m_iSensitivityPercentBonus;
+    m_uProdCapacityPercent = other.m_uProdCapacityPercent;
+    return *this;
+}
 
 // The current effect of one sensitivity layer on a building (percent) and how far
 // it went past the layer's warning threshold (0 to 100).

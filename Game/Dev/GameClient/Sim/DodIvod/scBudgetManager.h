@@ -200,6 +200,8 @@ private:
     bool SerializeAccounts(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag, bool& stop);
     // The loaded ids that resolved to budget agents join the lists.
     void TakeLoadedLists();
+    // The accounts' part of a budget turn, after every agent's turn update.
+    void UpdateAccountLines();
     void UpdateMaxBonusTotal();
     void SetFirmImmigrationParameter(f32& parameter, f32 value);
     void DestroyCityAccount();

@@ -36,6 +36,11 @@ void scBudgetManager::UpdateBudget()
     for (scBudgetAccount* account : m_vBudgetAccounts)
         account->ResetTurn();
     m_vBudgetAgents.ForEach([](scCoBudgetAgent* agent) { agent->UpdateTurnBudget(); });
+    UpdateAccountLines();
+}
+
+void scBudgetManager::UpdateAccountLines()
+{
     for (scBudgetAccount* account : m_vBudgetAccounts)
         if (account != m_pCityAccount)
             account->UpdateLines();
@@ -50,12 +55,17 @@ void scBudgetManager::UpdateBudget()
 
 void scBudgetManager::ComputeBudget()
 {
-    UpdateBudget();
+    for (scBudgetAccount* account : m_vBudgetAccounts)
+        account->ResetTurn();
+    // One walk: each agent's turn is computed, closed and counted while its memory is
+    // at hand. The accounts' lines read only the accounts, so they follow the walk.
     m_oFirmsStats.BeginPass();
     m_vBudgetAgents.ForEach([this](scCoBudgetAgent* agent) {
+        agent->UpdateTurnBudget();
         agent->CloseTurn();
         m_oFirmsStats.AddFirm(agent);
     });
+    UpdateAccountLines();
     m_oFirmsStats.EndPass();
     for (scBudgetAccount* account : m_vBudgetAccounts)
         account->ApplyTurnCashFlow();

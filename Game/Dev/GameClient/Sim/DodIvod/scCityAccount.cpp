@@ -402,12 +402,20 @@ void scCityAccount::s_SettleAgentTurn(const scPsBudgetAgent* section, f32 profit
     turn.m_dNetBalance = turn.m_dSubsidy + turn.m_dGrossBalance - turn.m_dTaxes;
 }
 
-void scCityAccount::BookBudgetAgent(scCoBudgetAgent& agent)
+f32 scCityAccount::s_GetProfitTaxPercent(const scBudgetManager* budget, const scCoBudgetAgent& agent)
 {
-    const scBudgetManager* budget = scBudgetManager::s_FindInstance();
+    // City links and public buildings have fixed rates: their firm type is not looked up.
+    const scPsBudgetAgent* section = agent.GetProto();
+    if (!budget || (section && (section->IsCityLinkBuilding() || section->m_bIsPublicBuilding)))
+        return 0.0f;
+    return budget->GetFirmTypeProfitTaxPercent(&agent);
+}
+
+void scCityAccount::BookBudgetAgent(scCoBudgetAgent& agent, const scBudgetManager* budget)
+{
     scBudgetAgentTurn& turn = agent.GetCurrentTurn();
     const scPsBudgetAgent* section = agent.GetProto();
-    s_SettleAgentTurn(section, budget ? budget->GetFirmTypeProfitTaxPercent(&agent) : 0.0f, turn);
+    s_SettleAgentTurn(section, s_GetProfitTaxPercent(budget, agent), turn);
     if (turn.m_dTaxes != 0.0)
         AddToLine(m_FirmTaxLine, m_EmptyLine, turn.m_dTaxes);
     const oxVector<oxFixedString>* categories = section ? &section->GetBudgetExpenseCategory() : nullptr;

@@ -8,6 +8,7 @@
 #include "scAllowedLoanProto.h"
 #include "scBudgetAccount.h"
 
+class scBudgetManager;
 class scBudgetAgentTurn;
 class scCoBudgetAgent;
 class scPsBudgetAgent;
@@ -51,10 +52,14 @@ public:
     // Sets the agent's current Deduction, Taxes, Subsidy and NetBalance, then books a
     // non-zero tax as firm tax income and a subsidy, in equal rounded shares, as expense
     // under each of the section's BudgetExpenseCategory names.
-    void BookBudgetAgent(scCoBudgetAgent& agent);
+    // The budget manager gives the firm type's profit tax.
+    void BookBudgetAgent(scCoBudgetAgent& agent, const scBudgetManager* budget);
     // Those four figures alone. The rate is 0 for a city link, 1 for a public building,
     // else the profit tax percent / 100; taxes are truncated on 32-bit floats.
     static void s_SettleAgentTurn(const scPsBudgetAgent* section, f32 profitTaxPercent, scBudgetAgentTurn& turn);
+    // The profit tax percent of the agent's firm type; 0 without a manager and for city
+    // links and public buildings, whose rates do not use it.
+    static f32 s_GetProfitTaxPercent(const scBudgetManager* budget, const scCoBudgetAgent& agent);
     // Every account's lines, called by the budget manager: the city books nothing of them.
     virtual void AddAccountLines(scBudgetAccount* account) { (void)account; }
 

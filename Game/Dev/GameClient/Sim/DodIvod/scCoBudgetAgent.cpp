@@ -36,25 +36,33 @@ s32 ActiveTurn()
     return time ? (s32)time->GetActiveTurn() : -1;
 }
 
+// A history that is not full yet takes one more value, the oldest going past the length
+// (kept out of the common path of a full history).
+template <class T, u32 Length>
+__attribute__((noinline)) void GrowHistory(oxVector<T>& history, T value)
+{
+    history.push_back(value);
+    if (history.size() > Length)
+        history.erase(history.begin());
+}
+
 // Appends a turn's value, the oldest going past the length. A full history moves up
 // in place by a fixed count: no erase, no call per turn.
 template <class T, u32 Length>
 void PushHistory(oxVector<T>& history, T value)
 {
-    if (history.size() == Length)
+    if (history.size() != Length)
     {
-        // A full history moves up through a copy of fixed size, which the compiler
-        // expands in place instead of calling the library's memmove every turn.
-        T* values = history.data();
-        T kept[Length - 1];
-        std::memcpy(kept, values + 1, sizeof(kept));
-        std::memcpy(values, kept, sizeof(kept));
-        values[Length - 1] = value;
+        GrowHistory<T, Length>(history, value);
         return;
     }
-    history.push_back(value);
-    if (history.size() > Length)
-        history.erase(history.begin());
+    // A full history moves up through a copy of fixed size, which the compiler
+    // expands in place instead of calling the library's memmove every turn.
+    T* values = history.data();
+    T kept[Length - 1];
+    std::memcpy(kept, values + 1, sizeof(kept));
+    std::memcpy(values, kept, sizeof(kept));
+    values[Length - 1] = value;
 }
 } // namespace
 
@@ -171,10 +179,9 @@ ceComponent* scCoBudgetAgent::GetJobProvider() const
     return entity ? entity->GetComponent(scBudgetManager::E_JOB_PROVIDER_COMPONENT) : nullptr;
 }
 
-void scCoBudgetAgent::ComputeLines(scBudgetAgentTurn& turn) const
+void scCoBudgetAgent::ComputeLines(scBudgetAgentTurn& turn, const scBudgetManager* budget) const
 {
     const scPsBudgetAgent& section = *m_pProto;
-    const scBudgetManager* budget = scBudgetManager::s_FindInstance();
     const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     ceEntity* entity = GetEntity();
 
@@ -225,6 +232,7 @@ void scCoBudgetAgent::ComputeLines(scBudgetAgentTurn& turn) const
 void scCoBudgetAgent::UpdateTurnBudget()
 {
     scBudgetAgentTurn& turn = m_oCurrentTurn;
+    scBudgetManager* budget = scBudgetManager::s_FindInstance();
     if (IsBankrupt() || !m_pProto)
     {
         turn.m_dResourceSold = turn.m_dServiceSold = turn.m_dUpkeepPaid = turn.m_dSalaryPaid = 0.0;
@@ -233,12 +241,11 @@ void scCoBudgetAgent::UpdateTurnBudget()
             turn.m_fMargin = 0.0f;
     }
     else
-        ComputeLines(turn);
-    scBudgetManager* budget = scBudgetManager::s_FindInstance();
+        ComputeLines(turn, budget);
     if (scCityAccount* city = budget ? budget->GetCityAccount() : nullptr)
-        city->BookBudgetAgent(*this);
+        city->BookBudgetAgent(*this, budget);
     else
-        scCityAccount::s_SettleAgentTurn(m_pProto, budget ? budget->GetFirmTypeProfitTaxPercent(this) : 0.0f, turn);
+        scCityAccount::s_SettleAgentTurn(m_pProto, scCityAccount::s_GetProfitTaxPercent(budget, *this), turn);
     if (!IsBankrupt())
         m_oBeforeBankrupt = turn;
 }

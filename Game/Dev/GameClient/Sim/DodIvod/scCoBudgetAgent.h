@@ -9,6 +9,7 @@
 #include "scBudgetAgentBankruptInfo.h"
 #include "scBudgetAgentTurn.h"
 
+class scBudgetManager;
 class scPsBudgetAgent;
 
 class scCoBudgetAgent : public ceComponent
@@ -130,7 +131,7 @@ private:
     // Everything the chunk holds, from another agent (the bankruptcy information copied).
     void CopySavedFrom(const scCoBudgetAgent& other);
     void FitCultures(u32 count);
-    void ComputeLines(scBudgetAgentTurn& turn) const;
+    void ComputeLines(scBudgetAgentTurn& turn, const scBudgetManager* budget) const;
     void IgnoreU32(u32) {}
 
     f64 m_dCash = 0.0;

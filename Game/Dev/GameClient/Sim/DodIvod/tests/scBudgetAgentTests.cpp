@@ -3,11 +3,13 @@
 // the salary cost and the bankrupt flag.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "scBudgetAgentTestSupport.h"
+#include "scFirmTestSupport.h"
 #include "slaLayerBase.h"
 #include "slaLayerManager.h"
 
@@ -18,6 +20,8 @@ class BudgetAgent : public scBudgetAgentTest
 class BudgetAgentBooking : public scBudgetAgentTest
 {};
 class BudgetAgentSalary : public scBudgetAgentTest
+{};
+class BudgetAgentFirmTax : public scFirmTest
 {};
 } // namespace
 
@@ -388,6 +392,85 @@ TEST_F(BudgetAgentBooking, TaxesAndSubsidies)
         EXPECT_DOUBLE_EQ(c.firmTax, city->GetLineByText("FIRMTAX", ""));
         for (size_t i = 0; i < c.categories.size(); ++i)
             EXPECT_DOUBLE_EQ(c.shares[i], city->GetLineByText(c.categories[i], "")) << c.categories[i];
+    }
+}
+
+TEST_F(BudgetAgentFirmTax, RateOfTheFirmTypeForPrivateFirmsOnly)
+{
+    const u32 shop = AddType("Shop", 20.0f).m_uFirmTypeIndex;
+    const struct
+    {
+        const char* what;
+        bool isPublic;
+        s32 link;
+        bool typed;
+        f64 taxes;
+    } cases[] = {
+        {"private, typed", false, scETransportInterCity_no, true, 200.0}, // 1000.7 x 0.2 on floats, truncated
+        {"private, no type", false, scETransportInterCity_no, false, 0.0},
+        {"public, typed", true, scETransportInterCity_no, true, 1000.0},
+        {"city link, typed", false, scETransportInterCity_road, true, 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        scCityAccount* city = m_pBudget->GetCityAccount();
+        city->ResetTurn();
+        Building b;
+        b.isPublic = c.isPublic;
+        b.cityLink = c.link;
+        ceEntity* entity = NewBuilding(MakePrototype(b));
+        m_Sales[entity] = 1000.7;
+        scCoBudgetAgent* agent = AgentOf(entity);
+        if (c.typed)
+            agent->GetProto()->m_vFirmTypeIndices = {shop};
+        agent->GetCurrentTurn().m_uProdCapacityPercent = 100;
+        agent->UpdateTurnBudget();
+        EXPECT_DOUBLE_EQ(c.taxes, agent->GetCurrentTurn().m_dTaxes);
+        EXPECT_DOUBLE_EQ(c.taxes, city->GetLineByText("FIRMTAX", ""));
+        EXPECT_NEAR(1000.7 - c.taxes, agent->GetCurrentTurn().m_dNetBalance, 1e-9);
+    }
+    EXPECT_EQ(0u, m_pLog->CountAsserts());
+}
+
+TEST_F(BudgetAgent, TurnRecordCopiesEveryField)
+{
+    // Target vectors shorter, as long as and longer than the source's.
+    for (u32 targetCultures : {0u, 3u, 5u})
+    {
+        SCOPED_TRACE(targetCultures);
+        scBudgetAgentTurn source;
+        f64* lines[] = {&source.m_dResourceSold, &source.m_dServiceSold,  &source.m_dUpkeepPaid,
+                        &source.m_dSalaryPaid,   &source.m_dResourcePaid, &source.m_dGrossBalance,
+                        &source.m_dGrossSurplus, &source.m_dGrossDeficit, &source.m_dDeduction,
+                        &source.m_dTaxes,        &source.m_dSubsidy,      &source.m_dNetBalance};
+        for (size_t i = 0; i < std::size(lines); ++i)
+            *lines[i] = 1.5 + (f64)i;
+        source.m_fMargin = -12.5f;
+        source.m_bSaleFlag = false;
+        source.m_bPurchaseFlag = false;
+        source.m_vJobOccupancyPerCulture = {0.25f, 0.5f, 0.75f};
+        source.m_fJobOccupancy = 0.4f;
+        source.m_iSensitivityPercentBonus = -7;
+        source.m_uProdCapacityPercent = 66;
+        scBudgetAgentTurn copy;
+        copy.FitCultures(targetCultures);
+        copy = source;
+        const f64 copied[] = {copy.m_dResourceSold, copy.m_dServiceSold,  copy.m_dUpkeepPaid,   copy.m_dSalaryPaid,
+                              copy.m_dResourcePaid, copy.m_dGrossBalance, copy.m_dGrossSurplus, copy.m_dGrossDeficit,
+                              copy.m_dDeduction,    copy.m_dTaxes,        copy.m_dSubsidy,      copy.m_dNetBalance};
+        for (size_t i = 0; i < std::size(copied); ++i)
+            EXPECT_DOUBLE_EQ(1.5 + (f64)i, copied[i]) << i;
+        EXPECT_FLOAT_EQ(-12.5f, copy.m_fMargin);
+        EXPECT_FALSE(copy.m_bSaleFlag);
+        EXPECT_FALSE(copy.m_bPurchaseFlag);
+        EXPECT_EQ(source.m_vJobOccupancyPerCulture, copy.m_vJobOccupancyPerCulture);
+        EXPECT_FLOAT_EQ(0.4f, copy.m_fJobOccupancy);
+        EXPECT_EQ(-7, copy.m_iSensitivityPercentBonus);
+        EXPECT_EQ(66u, copy.m_uProdCapacityPercent);
+        const scBudgetAgentTurn& same = copy;
+        copy = same;
+        EXPECT_EQ(source.m_vJobOccupancyPerCulture, copy.m_vJobOccupancyPerCulture);
     }
 }
 
