@@ -262,7 +262,9 @@ TEST_F(LayoutFileManager, CopiesTakeWhatAnXmlRoundTripGives)
                               "</LayoutEntry><LayoutEntry><ID>B</ID><Type>JUNCTION</Type><Position>5,0,0</Position>"
                               "</LayoutEntry><LayoutEntry><ID>T</ID><Type>TRACK</Type><JunctionStart>A</JunctionStart>"
                               "<JunctionEnd>B</JunctionEnd><Track><Orientation>NORMAL</Orientation><Live><Width>2.5"
-                              "</Width><Casting>Lane</Casting></Live></Track></LayoutEntry></Layout>"));
+                              "</Width><Casting>Lane</Casting></Live></Track></LayoutEntry><LayoutEntry><ID>C</ID>"
+                              "<Type>CARPETPATTERN</Type><Position>3,4,2</Position><Rotation>0,0,0.3826834559,"
+                              "0.9238795042</Rotation><Scale>2,3,4</Scale></LayoutEntry></Layout>"));
     std::vector<sltLayoutDefinition*> definitions = {m_pLayouts->GetLayout(&swapped, "data/design/layout/swap.layout")};
     for (const char* path :
          {"Data/Design/Layout/SampleHouse_base.layout", "Data/Design/Layout/SampleHouse_derived.layout",
@@ -307,6 +309,12 @@ TEST_F(LayoutFileManager, CopiesTakeWhatAnXmlRoundTripGives)
     EXPECT_STREQ("B", start.c_str());
     EXPECT_EQ(strETrackOrientation_REVERT, static_cast<sltLayoutEntryTrack*>(copy.get())->GetOrientation());
     EXPECT_STREQ("A", track->m_JunctionStart.c_str());
+    // A carpet's copy is placed by its texture views: at height 0, with a flat scale.
+    std::unique_ptr<sltLayoutEntry> carpet(m_pLayouts->CloneEntry(definitions[0]->FindEntry("C")));
+    ASSERT_NE(nullptr, carpet);
+    EXPECT_EQ("3,4,0", Prop(*carpet, "Position"));
+    EXPECT_EQ("2,3,0", Prop(*carpet, "Scale"));
+    EXPECT_EQ("3,4,2", Prop(*definitions[0]->FindEntry("C"), "Position"));
     // Every kind with a handler was compared.
     EXPECT_EQ(11u, kinds.size());
 }
