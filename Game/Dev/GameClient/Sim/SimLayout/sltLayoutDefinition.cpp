@@ -11,6 +11,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "mpXMLSerializer.h"
 #include "oxXML.h"
 #include "sltLayoutCollisionBoxInfo.h"
 #include "sltLayoutEntry.h"
@@ -278,11 +279,29 @@ bool sltLayoutDefinition::SetBaseFileName(const oxString& path)
     return true;
 }
 
+namespace
+{
+// What loading looks at of a plain entry read from an entry element: the
+// elements of these properties are read as a whole read reads them.
+void ReadEntryKeys(sltLayoutEntry& read, oxXMLElement* element)
+{
+    static const char* const s_aKeys[] = {"ID", "Type", "PrototypeFile", "Control"};
+    for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
+        for (const char* key : s_aKeys)
+            if (strcasecmp(child->GetName(), key) == 0)
+            {
+                mpProperty* node = read.GetProperty(key);
+                if (mpBaseVariable* variable = node ? node->GetVariable(&read) : nullptr)
+                    mpSerializeVariableXML(*variable, child, 0);
+            }
+}
+} // namespace
+
 void sltLayoutDefinition::ReadEntryElement(oxXMLElement* element)
 {
     sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
     sltLayoutEntry read;
-    read.Serialize(element, false);
+    ReadEntryKeys(read, element);
     switch (read.GetControl())
     {
     case sltELayoutEntryControl_ADD:
