@@ -270,6 +270,7 @@ bool sltLayoutDefinition::SetBaseFileName(const oxString& path)
     if (!m_pBase)
         return false;
     m_BaseFileName = path;
+    m_vpEntries.reserve(m_vpEntries.size() + m_pBase->GetEntries().size());
     for (const sltLayoutEntry* entry : m_pBase->GetEntries())
         if (sltLayoutEntry* copy = manager->CloneEntry(entry))
         {
@@ -438,9 +439,16 @@ bool sltLayoutDefinition::Serialize(oxXMLElement* element, bool save)
         SetBaseFileName(base);
     }
     if (sltLayoutManager::s_FindInstance())
+    {
+        // Room for every record and the inherited copies at once.
+        size_t records = m_vpEntries.size();
+        for (oxXMLElement* child = layout->GetFirstChild(); child; child = child->GetNextSibling())
+            records += std::strcmp(child->GetName(), "LayoutEntry") == 0;
+        m_vpEntries.reserve(records);
         for (oxXMLElement* child = layout->GetFirstChild(); child; child = child->GetNextSibling())
             if (std::strcmp(child->GetName(), "LayoutEntry") == 0)
                 ReadEntryElement(child);
+    }
     CollectTags();
     ComputeBounds();
     ComputePlugHeight();
