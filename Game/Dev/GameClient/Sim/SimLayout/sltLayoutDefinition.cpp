@@ -287,12 +287,19 @@ namespace
 void ReadEntryKeys(sltLayoutEntry& read, oxXMLElement* element)
 {
     static const char* const s_aKeys[] = {"ID", "Type", "PrototypeFile", "Control"};
+    mpIterator iterator;
+    read.GetProperties(iterator);
+    mpProperty* root = iterator.GetCurrentNode();
+    while (root && root->GetParent())
+        root = root->GetParent();
+    if (!root)
+        return;
     for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
         for (const char* key : s_aKeys)
             if (strcasecmp(child->GetName(), key) == 0)
             {
-                mpProperty* node = read.GetProperty(key);
-                if (mpBaseVariable* variable = node ? node->GetVariable(&read) : nullptr)
+                mpProperty* node = root->FindSon(key);
+                if (mpBaseVariable* variable = node ? node->GetVariable(iterator.GetInstance()) : nullptr)
                     mpSerializeVariableXML(*variable, child, 0);
             }
 }
