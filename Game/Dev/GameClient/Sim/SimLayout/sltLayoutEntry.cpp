@@ -54,7 +54,7 @@ bool sltLayoutEntry::Serialize(oxXMLElement* element, bool save)
 
 namespace
 {
-// Flags whose XML form the text copy does not repeat: such a tree is copied through XML.
+// Flags whose XML form the value copy does not repeat: such a tree is copied through XML.
 bool HasFlagsOfTheXMLForm(mpProperty& node)
 {
     if (mpBaseVariable* variable = node.GetUnboundVariable())
@@ -248,20 +248,19 @@ void sltLayoutEntryTrack::SwapEnds()
     m_eOrientation = s_Reverse(m_eOrientation);
 }
 
-bool sltLayoutEntryTrack::SwapEndsForWriting()
+bool sltLayoutEntryTrack::WritesEndsSwapped() const
 {
     const sltLayoutEntryJunction* start = GetJunction(0);
     const sltLayoutEntryJunction* end = GetJunction(1);
     // A coordinate that is not a number compares false and keeps the order.
-    if (!start || !end || !(end->GetPosition().x < start->GetPosition().x))
-        return false;
-    SwapEnds();
-    return true;
+    return start && end && end->GetPosition().x < start->GetPosition().x;
 }
 
 bool sltLayoutEntryTrack::Serialize(oxXMLElement* element, bool save)
 {
-    const bool swapped = save && SwapEndsForWriting();
+    const bool swapped = save && WritesEndsSwapped();
+    if (swapped)
+        SwapEnds();
     const bool result = sltLayoutEntry::Serialize(element, save);
     if (swapped)
         SwapEnds();
@@ -274,12 +273,8 @@ bool sltLayoutEntryTrack::CopyPropertiesTo(sltLayoutEntry& target)
         return false;
     sltLayoutEntryTrack& copy = static_cast<sltLayoutEntryTrack&>(target);
     copy.m_apJunction[0] = copy.m_apJunction[1] = nullptr;
-    const bool swapped = SwapEndsForWriting();
-    if (swapped)
-    {
-        SwapEnds();
+    if (WritesEndsSwapped())
         copy.SwapEnds();
-    }
     return true;
 }
 

@@ -169,9 +169,9 @@ public:
     sltTrackLiveParams& GetLive() { return m_Live; }
     // NORMAL and REVERT swap; NONE and BOTH stay.
     static strETrackOrientation s_Reverse(strETrackOrientation orientation);
-    // Swaps the ends for writing when the end junction lies at the smaller x;
-    // true when it did (SwapEnds undoes it).
-    bool SwapEndsForWriting();
+    // Writing swaps the ends when the end junction lies at the smaller x.
+    bool WritesEndsSwapped() const;
+    // Swaps the junction IDs and reverses the orientation.
     void SwapEnds();
 
     oxString m_JunctionStart;
