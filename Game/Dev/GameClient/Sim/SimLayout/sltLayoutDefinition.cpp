@@ -13,6 +13,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "mpXMLSerializer.h"
 #include "oxLog.h"
 #include "oxXML.h"
 #include "sltLayoutConverter.h"
@@ -273,6 +274,7 @@ bool sltLayoutDefinition::SetBaseFileName(const oxString& path)
     if (!m_pBase)
         return false;
     m_BaseFileName = path;
+    m_vpEntries.reserve(m_vpEntries.size() + m_pBase->GetEntries().size());
     for (const sltLayoutEntry* entry : m_pBase->GetEntries())
         if (sltLayoutEntry* copy = manager->CloneEntry(entry))
         {
@@ -282,11 +284,36 @@ bool sltLayoutDefinition::SetBaseFileName(const oxString& path)
     return true;
 }
 
+namespace
+{
+// What loading looks at of a plain entry read from an entry element: the
+// elements of these properties are read as a whole read reads them.
+void ReadEntryKeys(sltLayoutEntry& read, oxXMLElement* element)
+{
+    static const char* const s_aKeys[] = {"ID", "Type", "PrototypeFile", "Control"};
+    mpIterator iterator;
+    read.GetProperties(iterator);
+    mpProperty* root = iterator.GetCurrentNode();
+    while (root && root->GetParent())
+        root = root->GetParent();
+    if (!root)
+        return;
+    for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
+        for (const char* key : s_aKeys)
+            if (strcasecmp(child->GetName(), key) == 0)
+            {
+                mpProperty* node = root->FindSon(key);
+                if (mpBaseVariable* variable = node ? node->GetVariable(iterator.GetInstance()) : nullptr)
+                    mpSerializeVariableXML(*variable, child, 0);
+            }
+}
+} // namespace
+
 void sltLayoutDefinition::ReadEntryElement(oxXMLElement* element)
 {
     sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
     sltLayoutEntry read;
-    read.Serialize(element, false);
+    ReadEntryKeys(read, element);
     switch (read.GetControl())
     {
     case sltELayoutEntryControl_ADD:
@@ -423,9 +450,16 @@ bool sltLayoutDefinition::Serialize(oxXMLElement* element, bool save)
         SetBaseFileName(base);
     }
     if (sltLayoutManager::s_FindInstance())
+    {
+        // Room for every record and the inherited copies at once.
+        size_t records = m_vpEntries.size();
+        for (oxXMLElement* child = layout->GetFirstChild(); child; child = child->GetNextSibling())
+            records += std::strcmp(child->GetName(), "LayoutEntry") == 0;
+        m_vpEntries.reserve(records);
         for (oxXMLElement* child = layout->GetFirstChild(); child; child = child->GetNextSibling())
             if (std::strcmp(child->GetName(), "LayoutEntry") == 0)
                 ReadEntryElement(child);
+    }
     CollectTags();
     ComputeBounds();
     ComputePlugHeight();

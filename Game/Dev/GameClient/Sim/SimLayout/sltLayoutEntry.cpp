@@ -52,6 +52,68 @@ bool sltLayoutEntry::Serialize(oxXMLElement* element, bool save)
     return true;
 }
 
+namespace
+{
+// Flags whose XML form the value copy does not repeat: such a tree is copied through XML.
+bool HasFlagsOfTheXMLForm(mpProperty& node)
+{
+    if (mpBaseVariable* variable = node.GetUnboundVariable())
+        if (variable->HasFlag(mpEFlag_CDATA) || variable->HasFlag(mpEFlag_INHERITED))
+            return true;
+    for (s32 i = 0; i < node.GetChildCount(); ++i)
+        if (mpProperty* son = node.GetChild(i); son && HasFlagsOfTheXMLForm(*son))
+            return true;
+    return false;
+}
+
+// One node as the XML writer (mode 2) stores it and the reader (mode 0) reads
+// it back, the value taken whole instead of through its text (which carries
+// every value of these types unchanged): set on the target with its read-only
+// flag and restriction lifted, as files are read.
+void CopyNodeValue(mpProperty& node, void* source, void* target)
+{
+    if (mpBaseVariable* from = node.GetVariable(source))
+    {
+        // The node's one variable is bound to one object at a time: the value is
+        // held apart (a read-only value would not even reach the holder).
+        const mpRestrictionPtr restriction = from->GetRestriction();
+        const u8 flags = from->GetFlags();
+        from->SetRestriction(mpRestrictionPtr());
+        from->ClearFlag(mpEFlag_READONLY);
+        mpBaseVariable* value = from->CreateDynVariable();
+        if (mpBaseVariable* to = value ? node.GetVariable(target) : nullptr)
+        {
+            value->ClearFlag(mpEFlag_READONLY);
+            value->SetRestriction(mpRestrictionPtr());
+            to->Copy(value);
+        }
+        OX_DELETE(value);
+        from->SetRestriction(restriction);
+        from->SetFlags(flags);
+    }
+    for (s32 i = 0; i < node.GetChildCount(); ++i)
+        if (mpProperty* son = node.GetChild(i))
+            CopyNodeValue(*son, source, target);
+}
+} // namespace
+
+bool sltLayoutEntry::CopyPropertiesTo(sltLayoutEntry& target)
+{
+    mpIterator from;
+    mpIterator to;
+    GetProperties(from);
+    target.GetProperties(to);
+    mpProperty* root = from.GetCurrentNode();
+    if (&target == this || !root || from.GetPropertySet() != to.GetPropertySet() || !to.GetInstance())
+        return false;
+    while (root->GetParent())
+        root = root->GetParent();
+    if (HasFlagsOfTheXMLForm(*root))
+        return false;
+    CopyNodeValue(*root, from.GetInstance(), to.GetInstance());
+    return true;
+}
+
 mmQuat sltLayoutEntry::GetRotation() const
 {
     mmQuat rotation;
@@ -180,28 +242,40 @@ strETrackOrientation sltLayoutEntryTrack::s_Reverse(strETrackOrientation orienta
     return orientation;
 }
 
+void sltLayoutEntryTrack::SwapEnds()
+{
+    std::swap(m_JunctionStart, m_JunctionEnd);
+    m_eOrientation = s_Reverse(m_eOrientation);
+}
+
+bool sltLayoutEntryTrack::WritesEndsSwapped() const
+{
+    const sltLayoutEntryJunction* start = GetJunction(0);
+    const sltLayoutEntryJunction* end = GetJunction(1);
+    // A coordinate that is not a number compares false and keeps the order.
+    return start && end && end->GetPosition().x < start->GetPosition().x;
+}
+
 bool sltLayoutEntryTrack::Serialize(oxXMLElement* element, bool save)
 {
-    bool swapped = false;
-    if (save)
-    {
-        const sltLayoutEntryJunction* start = GetJunction(0);
-        const sltLayoutEntryJunction* end = GetJunction(1);
-        // A coordinate that is not a number compares false and keeps the order.
-        if (start && end && end->GetPosition().x < start->GetPosition().x)
-        {
-            std::swap(m_JunctionStart, m_JunctionEnd);
-            m_eOrientation = s_Reverse(m_eOrientation);
-            swapped = true;
-        }
-    }
+    const bool swapped = save && WritesEndsSwapped();
+    if (swapped)
+        SwapEnds();
     const bool result = sltLayoutEntry::Serialize(element, save);
     if (swapped)
-    {
-        std::swap(m_JunctionStart, m_JunctionEnd);
-        m_eOrientation = s_Reverse(m_eOrientation);
-    }
+        SwapEnds();
     return result;
+}
+
+bool sltLayoutEntryTrack::CopyPropertiesTo(sltLayoutEntry& target)
+{
+    if (!s_CopyFields(*this, target))
+        return false;
+    sltLayoutEntryTrack& copy = static_cast<sltLayoutEntryTrack&>(target);
+    copy.m_apJunction[0] = copy.m_apJunction[1] = nullptr;
+    if (WritesEndsSwapped())
+        copy.SwapEnds();
+    return true;
 }
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(sltLayoutEntryPlug, sltLayoutEntry)

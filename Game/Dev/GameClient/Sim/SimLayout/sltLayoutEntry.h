@@ -1,6 +1,8 @@
 #pragma once
 // Layout entries: the base of every entry of a building layout, and the
 // junction, track and plug kinds that the track patterns read.
+#include <typeinfo>
+
 #include "ctTagContainer.h"
 #include "mmPnt.h"
 #include "mmTransform.h"
@@ -28,6 +30,10 @@ public:
     // Reads (save false) or writes (save true) the properties; true.
     virtual bool Serialize(oxXMLElement* element, bool save);
     virtual void SetExtendedHeightQuery(bool on) { m_bExtendedHeightQuery = on; }
+    // Gives target, an entry of the same class, what a write of this entry to
+    // XML and a read of target from it give, value by value without the XML
+    // tree; false (target untouched) when the kind copies through XML.
+    virtual bool CopyPropertiesTo(sltLayoutEntry& target);
 
     const oxString& GetID() const { return m_ID; }
     void SetID(const oxString& id) { m_ID = id; }
@@ -67,6 +73,23 @@ public:
     // the patterns, by which an editor offers files.
     static void s_SetFileFilter(mpProperty* node, const char* patterns);
 
+protected:
+    // CopyPropertiesTo of kinds whose properties read and write their own fields
+    // (which the text form carries unchanged): every field of source but the
+    // owner and the height query mode; false when target is of another class.
+    template <class Kind>
+    static bool s_CopyFields(const Kind& source, sltLayoutEntry& target)
+    {
+        if (&target == &source || typeid(target) != typeid(Kind))
+            return false;
+        Kind& to = static_cast<Kind&>(target);
+        to = source;
+        to.m_pDefinition = nullptr;
+        to.m_bExtendedHeightQuery = true;
+        return true;
+    }
+
+public:
     oxString m_ID;
     oxString m_PrototypeFile;
     P3f m_Position{0.0f, 0.0f, 0.0f};
@@ -86,6 +109,7 @@ class sltLayoutEntryDummy : public sltLayoutEntry
 {
 public:
     sltLayoutEntryDummy() : sltLayoutEntry(sltELayoutEntryType_DUMMY) {}
+    bool CopyPropertiesTo(sltLayoutEntry& target) override { return s_CopyFields(*this, target); }
 };
 
 class sltLayoutEntryJunction : public sltLayoutEntry
@@ -93,6 +117,7 @@ class sltLayoutEntryJunction : public sltLayoutEntry
     STR_DECLARE_PROPERTY_SET(sltLayoutEntryJunction)
 public:
     sltLayoutEntryJunction() : sltLayoutEntry(sltELayoutEntryType_JUNCTION) {}
+    bool CopyPropertiesTo(sltLayoutEntry& target) override { return s_CopyFields(*this, target); }
     mpIterator& GetProperties(mpIterator& out) override;
     mpProperty* GetProperty(const char* path) override;
 
@@ -125,6 +150,9 @@ public:
     // Writes the start junction at the smaller x (the IDs swapped and the
     // orientation reversed while writing); the entry itself is unchanged.
     bool Serialize(oxXMLElement* element, bool save) override;
+    // What Serialize writes: the ends swapped where it swaps them; the copy
+    // looks its junctions up again.
+    bool CopyPropertiesTo(sltLayoutEntry& target) override;
 
     // The junction entry of the same definition named for that end (0 start,
     // 1 end), looked up once and kept.
@@ -141,6 +169,10 @@ public:
     sltTrackLiveParams& GetLive() { return m_Live; }
     // NORMAL and REVERT swap; NONE and BOTH stay.
     static strETrackOrientation s_Reverse(strETrackOrientation orientation);
+    // Writing swaps the ends when the end junction lies at the smaller x.
+    bool WritesEndsSwapped() const;
+    // Swaps the junction IDs and reverses the orientation.
+    void SwapEnds();
 
     oxString m_JunctionStart;
     oxString m_JunctionEnd;
@@ -155,6 +187,7 @@ class sltLayoutEntryPlug : public sltLayoutEntry
     STR_DECLARE_PROPERTY_SET(sltLayoutEntryPlug)
 public:
     sltLayoutEntryPlug() : sltLayoutEntry(sltELayoutEntryType_PLUG) {}
+    bool CopyPropertiesTo(sltLayoutEntry& target) override { return s_CopyFields(*this, target); }
     mpIterator& GetProperties(mpIterator& out) override;
     mpProperty* GetProperty(const char* path) override;
 

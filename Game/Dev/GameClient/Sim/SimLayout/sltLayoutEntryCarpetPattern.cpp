@@ -74,3 +74,15 @@ void sltLayoutEntryCarpetPattern::SetTextureScale(const P2f& scale)
     m_Scale.x = scale.x;
     m_Scale.y = scale.y;
 }
+
+bool sltLayoutEntryCarpetPattern::CopyPropertiesTo(sltLayoutEntry& target)
+{
+    if (!s_CopyFields(*this, target))
+        return false;
+    sltLayoutEntryCarpetPattern& copy = static_cast<sltLayoutEntryCarpetPattern&>(target);
+    copy.SetTextureOffset(GetTextureOffset());
+    copy.SetTextureRotation(GetTextureRotation());
+    copy.SetTextureTiling(GetTextureTiling());
+    copy.SetTextureScale(GetTextureScale());
+    return true;
+}

@@ -11,6 +11,9 @@ public:
     sltLayoutEntryCarpetPattern() : sltLayoutEntry(sltELayoutEntryType_CARPETPATTERN) {}
     mpIterator& GetProperties(mpIterator& out) override;
     mpProperty* GetProperty(const char* path) override;
+    // The fields, then the texture views of the transform set again from this
+    // entry's, in their property order, as a read of its written form sets them.
+    bool CopyPropertiesTo(sltLayoutEntry& target) override;
     bool IsType(sltELayoutEntryType type) const override { return type == sltELayoutEntryType_CARPETPATTERN; }
 
     P2f GetDimension() const { return m_Dimension; }

@@ -10,6 +10,7 @@ class sltLayoutEntryCollisionBox : public sltLayoutEntry
     STR_DECLARE_PROPERTY_SET(sltLayoutEntryCollisionBox)
 public:
     sltLayoutEntryCollisionBox() : sltLayoutEntry(sltELayoutEntryType_COLLISIONBOX) {}
+    bool CopyPropertiesTo(sltLayoutEntry& target) override { return s_CopyFields(*this, target); }
     mpIterator& GetProperties(mpIterator& out) override;
     mpProperty* GetProperty(const char* path) override;
     bool IsType(sltELayoutEntryType type) const override { return type == sltELayoutEntryType_COLLISIONBOX; }
@@ -26,6 +27,7 @@ class sltLayoutEntryPlacementDummy : public sltLayoutEntry
     STR_DECLARE_PROPERTY_SET(sltLayoutEntryPlacementDummy)
 public:
     sltLayoutEntryPlacementDummy() : sltLayoutEntry(sltELayoutEntryType_PLACEMENTDUMMY) {}
+    bool CopyPropertiesTo(sltLayoutEntry& target) override { return s_CopyFields(*this, target); }
     mpIterator& GetProperties(mpIterator& out) override;
     mpProperty* GetProperty(const char* path) override;
     bool IsType(sltELayoutEntryType type) const override { return type == sltELayoutEntryType_PLACEMENTDUMMY; }

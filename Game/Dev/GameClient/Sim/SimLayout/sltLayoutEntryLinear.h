@@ -8,6 +8,7 @@ class sltLayoutEntryLinear : public sltLayoutEntry
     STR_DECLARE_PROPERTY_SET(sltLayoutEntryLinear)
 public:
     sltLayoutEntryLinear() : sltLayoutEntry(sltELayoutEntryType_LINEAR) {}
+    bool CopyPropertiesTo(sltLayoutEntry& target) override { return s_CopyFields(*this, target); }
     mpIterator& GetProperties(mpIterator& out) override;
     mpProperty* GetProperty(const char* path) override;
 

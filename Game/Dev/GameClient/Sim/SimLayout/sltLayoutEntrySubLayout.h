@@ -19,6 +19,8 @@ public:
     mpProperty* GetProperty(const char* path) override;
     // The entry, then a group's entries inside the same element.
     bool Serialize(oxXMLElement* element, bool save) override;
+    // A group's included definition is copied through XML.
+    bool CopyPropertiesTo(sltLayoutEntry&) override { return false; }
 
     // The owning definition stays reachable beside the included one.
     using sltLayoutEntry::GetDefinition;

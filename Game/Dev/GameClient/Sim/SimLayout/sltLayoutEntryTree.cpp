@@ -49,3 +49,15 @@ bool sltLayoutEntryFurniture::Serialize(oxXMLElement* element, bool save)
         variable->FromString(oxString(stored->GetData()));
     return result;
 }
+
+bool sltLayoutEntryFurniture::CopyPropertiesTo(sltLayoutEntry& target)
+{
+    if (!sltLayoutEntry::CopyPropertiesTo(target))
+        return false;
+    mpProperty* node = GetProperty("Furniture/AlwaysVisible");
+    oxString text;
+    if (mpBaseVariable* from = node ? node->GetVariable(this) : nullptr; from && from->ToString(text))
+        if (mpBaseVariable* to = node->GetVariable(static_cast<sltLayoutEntryFurniture*>(&target)))
+            to->FromString(text);
+    return true;
+}

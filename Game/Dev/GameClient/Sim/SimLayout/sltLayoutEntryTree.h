@@ -54,6 +54,8 @@ public:
     // Reading: a stored AlwaysVisible is applied again after TrulyAlwaysVisible,
     // whose false would otherwise reset it to 0 on every load.
     bool Serialize(oxXMLElement* element, bool save) override;
+    // The same again for a copy.
+    bool CopyPropertiesTo(sltLayoutEntry& target) override;
 
     const oxString& GetResourceFile() const { return m_ResourceFile; }
     // A new model (even the same name) must have its box computed again.

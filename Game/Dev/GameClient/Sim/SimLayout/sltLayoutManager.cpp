@@ -367,6 +367,11 @@ sltLayoutEntry* sltLayoutManager::CloneEntry(const sltLayoutEntry* source) const
                  source->GetTypeName().c_str(), source->GetID().c_str());
         return nullptr;
     }
+    // The copy takes the value texts an XML round trip would carry; kinds that
+    // need the tree itself go through a temporary element.
+    sltLayoutEntry* from = const_cast<sltLayoutEntry*>(source);
+    if (from->CopyPropertiesTo(*copy))
+        return copy;
     oxXMLElement* temporary = oxXMLElement::Create(nullptr);
     if (!temporary)
     {
@@ -374,7 +379,7 @@ sltLayoutEntry* sltLayoutManager::CloneEntry(const sltLayoutEntry* source) const
         return nullptr;
     }
     temporary->SetName("LayoutEntry");
-    const_cast<sltLayoutEntry*>(source)->Serialize(temporary, true);
+    from->Serialize(temporary, true);
     copy->Serialize(temporary, false);
     oxXMLElement::Destroy(temporary);
     return copy;

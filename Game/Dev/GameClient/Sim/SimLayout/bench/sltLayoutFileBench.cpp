@@ -75,6 +75,18 @@ void LoadLayoutFiles(benchmark::State& state)
     }
 }
 
+void ParseWithOx(benchmark::State& state)
+{
+    LayoutBenchWorld world;
+    const std::vector<std::string>& texts = SampleTexts();
+    for (auto _ : state)
+        for (u32 i = 0; i < kLayoutFiles; ++i)
+        {
+            oxXML document;
+            document.Parse(texts[i % texts.size()].c_str());
+        }
+}
+
 void ParseWithExpat(benchmark::State& state)
 {
     const std::vector<std::string>& texts = SampleTexts();
@@ -92,6 +104,7 @@ void ParseWithExpat(benchmark::State& state)
 
 BENCHMARK(LoadLayoutFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseWithExpat)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseWithOx)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,8 @@
+#include <set>
+
 #include "cbGlobalSettings.h"
 #include "sltLayoutEntryHandler.h"
+#include "sltLayoutEntrySubLayout.h"
 #include "sltLayoutFileWorld.h"
 
 namespace
@@ -239,6 +242,81 @@ TEST_F(LayoutFileManager, CopyLayoutClonesTheEntriesOnTheSameBase)
         EXPECT_STREQ(derived->GetEntries()[i]->GetID().c_str(), copy.GetEntries()[i]->GetID().c_str());
         EXPECT_EQ(&copy, copy.GetEntries()[i]->GetDefinition());
     }
+}
+
+// The entry written into a new element, as text.
+std::string EntryText(sltLayoutEntry& entry)
+{
+    oxXML document;
+    entry.Serialize(document.AddChild("LayoutEntry"), true);
+    oxString text;
+    document.WriteToString(text, true, oxEXMLOutput_UTF8);
+    return text.c_str();
+}
+
+TEST_F(LayoutFileManager, CopiesTakeWhatAnXmlRoundTripGives)
+{
+    // Junctions at x 10 and 5: the track's copy takes the swapped ends.
+    oxXML swapped;
+    ASSERT_TRUE(swapped.Parse("<Layout><LayoutEntry><ID>A</ID><Type>JUNCTION</Type><Position>10,0,0</Position>"
+                              "</LayoutEntry><LayoutEntry><ID>B</ID><Type>JUNCTION</Type><Position>5,0,0</Position>"
+                              "</LayoutEntry><LayoutEntry><ID>T</ID><Type>TRACK</Type><JunctionStart>A</JunctionStart>"
+                              "<JunctionEnd>B</JunctionEnd><Track><Orientation>NORMAL</Orientation><Live><Width>2.5"
+                              "</Width><Casting>Lane</Casting></Live></Track></LayoutEntry><LayoutEntry><ID>C</ID>"
+                              "<Type>CARPETPATTERN</Type><Position>3,4,2</Position><Rotation>0,0,0.3826834559,"
+                              "0.9238795042</Rotation><Scale>2,3,4</Scale></LayoutEntry></Layout>"));
+    std::vector<sltLayoutDefinition*> definitions = {m_pLayouts->GetLayout(&swapped, "data/design/layout/swap.layout")};
+    for (const char* path :
+         {"Data/Design/Layout/SampleHouse_base.layout", "Data/Design/Layout/SampleHouse_derived.layout",
+          "Data/Design/Layout/SampleHouse_low.layout", "Data/Design/Layout/SampleGarden.layout"})
+        definitions.push_back(m_pLayouts->GetLayout(path));
+    std::set<sltELayoutEntryType> kinds;
+    for (size_t i = 0; i < definitions.size(); ++i)
+    {
+        sltLayoutDefinition* definition = definitions[i];
+        ASSERT_NE(nullptr, definition);
+        for (sltLayoutEntry* entry : definition->GetEntries())
+        {
+            kinds.insert(entry->GetType());
+            // The furniture of the garden lies in a group's included definition.
+            if (entry->GetType() == sltELayoutEntryType_SUBLAYOUT)
+                if (sltLayoutDefinition* included = static_cast<sltLayoutEntrySubLayout*>(entry)->GetDefinition(false))
+                    definitions.push_back(included);
+            entry->SetExtendedHeightQuery(false);
+            std::unique_ptr<sltLayoutEntry> copy(m_pLayouts->CloneEntry(entry));
+            ASSERT_NE(nullptr, copy) << entry->GetID().c_str();
+            // The same entry written to XML and read back into a new one.
+            std::unique_ptr<sltLayoutEntry> read(m_pLayouts->CreateEntry(entry->GetType()));
+            oxXML document;
+            oxXMLElement* element = document.AddChild("LayoutEntry");
+            entry->Serialize(element, true);
+            read->Serialize(element, false);
+            EXPECT_EQ(EntryText(*read), EntryText(*copy)) << entry->GetID().c_str();
+            EXPECT_EQ(nullptr, copy->GetDefinition());
+            EXPECT_TRUE(copy->GetExtendedHeightQuery());
+            EXPECT_EQ(definition, entry->GetDefinition());
+            if (entry->GetType() == sltELayoutEntryType_TRACK)
+            {
+                EXPECT_EQ(nullptr, static_cast<sltLayoutEntryTrack*>(copy.get())->GetJunction(0));
+            }
+        }
+    }
+    auto* track = static_cast<sltLayoutEntryTrack*>(definitions[0]->FindEntry("T"));
+    ASSERT_NE(nullptr, track);
+    std::unique_ptr<sltLayoutEntry> copy(m_pLayouts->CloneEntry(track));
+    oxString start;
+    static_cast<sltLayoutEntryTrack*>(copy.get())->GetJunctionID(0, start);
+    EXPECT_STREQ("B", start.c_str());
+    EXPECT_EQ(strETrackOrientation_REVERT, static_cast<sltLayoutEntryTrack*>(copy.get())->GetOrientation());
+    EXPECT_STREQ("A", track->m_JunctionStart.c_str());
+    // A carpet's copy is placed by its texture views: at height 0, with a flat scale.
+    std::unique_ptr<sltLayoutEntry> carpet(m_pLayouts->CloneEntry(definitions[0]->FindEntry("C")));
+    ASSERT_NE(nullptr, carpet);
+    EXPECT_EQ("3,4,0", Prop(*carpet, "Position"));
+    EXPECT_EQ("2,3,0", Prop(*carpet, "Scale"));
+    EXPECT_EQ("3,4,2", Prop(*definitions[0]->FindEntry("C"), "Position"));
+    // Every kind with a handler was compared.
+    EXPECT_EQ(11u, kinds.size());
 }
 
 TEST_F(LayoutFileManager, GeneratorsDraw)
