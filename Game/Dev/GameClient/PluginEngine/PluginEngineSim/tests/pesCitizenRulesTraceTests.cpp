@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pesGoldenTrace.h"
 #include "pesCitizenRulesWorld.h"
 
 namespace
@@ -68,16 +69,8 @@ TEST_F(CitizenRulesTrace, TenTurnsMatchTheGoldenTrace)
             RunAt(turn, step);
             trace += TraceStep(turn, step);
         }
-    if (std::getenv("TF_UPDATE_GOLDEN"))
-    {
-        std::ofstream(k_GoldenFile, std::ios::binary) << trace;
+    if (pesRewriteOrCompareTrace(k_GoldenFile, trace))
         GTEST_SKIP() << "golden trace rewritten";
-    }
-    std::ifstream in(k_GoldenFile, std::ios::binary);
-    ASSERT_TRUE(in.good()) << k_GoldenFile;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(golden.str(), trace);
     // The trace is not empty of events: jobs were taken and a homeless citizen left.
     EXPECT_NE(std::string::npos, trace.find("jobs=1"));
 }

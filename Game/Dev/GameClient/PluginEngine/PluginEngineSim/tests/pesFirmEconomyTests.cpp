@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "pesGoldenTrace.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
 
@@ -371,16 +372,8 @@ TEST_F(FirmRulesRun, TenTurnsMatchTheGoldenTrace)
         trace += TraceTurn(turn, arrivals, departures);
         m_pLog->Clear();
     }
-    if (std::getenv("TF_UPDATE_GOLDEN"))
-    {
-        std::ofstream(k_FirmGolden, std::ios::binary) << trace;
+    if (pesRewriteOrCompareTrace(k_FirmGolden, trace))
         GTEST_SKIP() << "golden trace rewritten";
-    }
-    std::ifstream in(k_FirmGolden, std::ios::binary);
-    ASSERT_TRUE(in.good()) << k_FirmGolden;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(golden.str(), trace);
     // Firms started on the zones, one left and one came back.
     EXPECT_NE(std::string::npos, trace.find("OnFirmStartBusiness ( prototype = <#firm> )"));
     EXPECT_NE(std::string::npos, trace.find("OnPrivateFirmRemoved"));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pesGoldenTrace.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "pesMigrationWorld.h"
@@ -121,16 +122,8 @@ TEST_F(MigrationTrace, FiveTurnsMatchTheGoldenTrace)
         trace += TraceTurn(turn, arrivals, departures);
         m_pLog->Clear();
     }
-    if (std::getenv("TF_UPDATE_GOLDEN"))
-    {
-        std::ofstream(k_MigrationGolden, std::ios::binary) << trace;
+    if (pesRewriteOrCompareTrace(k_MigrationGolden, trace))
         GTEST_SKIP() << "golden trace rewritten";
-    }
-    std::ifstream in(k_MigrationGolden, std::ios::binary);
-    ASSERT_TRUE(in.good()) << k_MigrationGolden;
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(golden.str(), trace);
     // Every zone grew a residence, and the arrivals live and work in the city.
     EXPECT_NE(std::string::npos, trace.find("zones=0 building=0"));
     for (ceEntity* zone : m_vZones)
