@@ -1,6 +1,7 @@
 #include "sczCoJobProvider.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "cbSave.h"
 #include "ceEntity.h"
@@ -315,6 +316,15 @@ void sczCoJobProvider::RemoveWorker(sczCoCitizen* citizen, bool notify)
     if (it == m_vpWorkers.end() || !citizen)
         return;
     m_vpWorkers.erase(it);
+    ForgetWorker(citizen);
+    if (notify)
+        NotifyWorkforce();
+    else
+        m_bNotifyPending = true;
+}
+
+void sczCoJobProvider::ForgetWorker(const sczCoCitizen* citizen)
+{
     const u32 culture = citizen->GetCultureIndex();
     oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
     if (culture < counts.size())
@@ -327,10 +337,81 @@ void sczCoJobProvider::RemoveWorker(sczCoCitizen* citizen, bool notify)
         sczIncrease(record->FreeRealJobs, 1);
         ListVacancy(record, citizen->GetRichnessId() - 1);
     }
-    if (notify)
-        NotifyWorkforce();
-    else
-        m_bNotifyPending = true;
+}
+
+bool sczCoJobProvider::NoteReleased(const sczCoCitizen* worker)
+{
+    m_bNotifyPending = true;
+    const u32 richness = worker ? worker->GetRichnessId() : 0u;
+    // Listed already: nothing to look up.
+    const bool listed = richness >= 1 && richness <= 32 && (m_uVacancyMask & (1u << (richness - 1))) != 0;
+    if (scRichnessJobStats* record = (m_bRegisteredInStatistics && !listed) ? sczRecordOf(richness) : nullptr)
+        ListVacancy(record, richness - 1);
+    return ++m_uReleased >= m_vpWorkers.size();
+}
+
+bool sczCoJobProvider::MarkRunListed()
+{
+    if (m_bRunListed)
+        return false;
+    m_bRunListed = true;
+    return true;
+}
+
+void sczCoJobProvider::RemoveReleasedWorkers()
+{
+    // Departures counted by culture and by richness id first, then taken from the counts
+    // and the records once each: the same figures as one RemoveWorker per worker.
+    enum : u32
+    {
+        E_COUNTED = 8,
+    };
+    u32 byCulture[E_COUNTED] = {};
+    u32 byRichness[E_COUNTED + 1] = {};
+    m_uReleased = 0;
+    auto kept = m_vpWorkers.begin();
+    bool removed = false;
+    for (sczCoCitizen* worker : m_vpWorkers)
+    {
+        if (worker && worker->GetJob() == this)
+        {
+            *kept++ = worker;
+            continue;
+        }
+        removed = true;
+        if (!worker)
+            continue;
+        const u32 culture = worker->GetCultureIndex();
+        const u32 richness = worker->GetRichnessId();
+        if (culture < E_COUNTED && richness <= E_COUNTED)
+        {
+            ++byCulture[culture];
+            ++byRichness[richness];
+        }
+        else
+            ForgetWorker(worker);
+    }
+    if (!removed)
+        return NotifyAfterDepartures();
+    if (!m_bJobStateIsOpen)
+        OX_ERROR("SIM", "Can't remove a worker from a closed firm (must have been removed before!)");
+    m_vpWorkers.erase(kept, m_vpWorkers.end());
+    oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
+    for (u32 c = 0; c < E_COUNTED && c < counts.size(); ++c)
+        if (byCulture[c] != 0)
+            scJobCounters::s_Decrease(counts[c], byCulture[c]);
+    for (u32 r = 1; r <= E_COUNTED && m_bRegisteredInStatistics; ++r)
+    {
+        scRichnessJobStats* record = byRichness[r] != 0 ? sczRecordOf(r) : nullptr;
+        if (!record)
+            continue;
+        scJobCounters::s_Decrease(record->OccupiedJobs, byRichness[r]);
+        scJobCounters::s_Decrease(record->OccupiedRealJobs, byRichness[r]);
+        sczIncrease(record->FreeJobs, byRichness[r]);
+        sczIncrease(record->FreeRealJobs, byRichness[r]);
+        ListVacancy(record, r - 1); // listed already by NoteReleased unless called alone
+    }
+    NotifyAfterDepartures();
 }
 
 void sczCoJobProvider::NotifyAfterDepartures()
@@ -404,7 +485,10 @@ namespace
 // (0 outside the table); 0 for a component that is no job provider.
 u32 sczWorkerCountOf(ceComponent* component, s32 culture)
 {
-    const auto* provider = dynamic_cast<const sczCoJobProvider*>(component);
+    // The exact class first: the budget agents ask this for every culture of every firm.
+    const auto* provider = (component && typeid(*component) == typeid(sczCoJobProvider))
+                               ? static_cast<const sczCoJobProvider*>(component)
+                               : dynamic_cast<const sczCoJobProvider*>(component);
     if (!provider)
         return 0;
     if (culture < 0)

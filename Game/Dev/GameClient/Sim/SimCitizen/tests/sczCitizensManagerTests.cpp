@@ -370,6 +370,56 @@ TEST_F(CitizensManager, FiringEveryoneLeavesAllJoblessLikeFiringOneByOne)
     EXPECT_EQ(0u, m_pLog->CountAsserts());
 }
 
+// Whole-city moves list the vacancies in the order of the departures, as one by one:
+// two full firms, the first's worker of richness 1, the second's of richness 1, then
+// the first's of richness 2, so the second firm is emptied first but listed second
+// for richness 1.
+TEST_F(CitizensManager, RunsListVacanciesInTheOrderOfTheDepartures)
+{
+    struct Case
+    {
+        const char* name;
+        void (*move)(sczCitizenManager&, const std::vector<sczCoCitizen*>&);
+    };
+    const Case cases[] = {
+        {"leaving one by one",
+         [](sczCitizenManager& m, const std::vector<sczCoCitizen*>& people) {
+             for (sczCoCitizen* c : people)
+                 m.DoCitizenLeaveCity(c);
+         }},
+        {"all leaving", [](sczCitizenManager& m, const std::vector<sczCoCitizen*>&) { m.AllCitizensLeaveCity(); }},
+        {"firing one by one",
+         [](sczCitizenManager& m, const std::vector<sczCoCitizen*>& people) {
+             for (sczCoCitizen* c : people)
+                 m.FireCitizen(c);
+         }},
+        {"firing all", [](sczCitizenManager& m, const std::vector<sczCoCitizen*>&) { m.FireAllCitizens(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<sczCoJobProvider*> firms = {NewFirm({1, 1}), NewFirm({1})};
+        std::vector<sczCoCitizen*> people;
+        for (const auto& [culture, firm] : {std::pair<u32, u32>{0, 0}, {0, 1}, {1, 0}})
+        {
+            people.push_back(NewCitizen(culture));
+            m_pManager->SetCitizenJob(people.back(), firms[firm]);
+        }
+        std::vector<s32> listed;
+        AppendListed(listed, Record(1).Providers, firms);
+        AppendListed(listed, Record(2).Providers, firms);
+        ASSERT_EQ(std::vector<s32>({-1, -1}), listed);
+        c.move(*m_pManager, people);
+        listed.clear();
+        AppendListed(listed, Record(1).Providers, firms);
+        AppendListed(listed, Record(2).Providers, firms);
+        EXPECT_EQ(std::vector<s32>({0, 1, -1, 0, -1}), listed);
+        for (sczCoJobProvider* firm : firms)
+            EXPECT_TRUE(firm->GetWorkers().empty());
+    }
+    EXPECT_EQ(0u, m_pLog->CountAsserts());
+}
+
 TEST_F(CitizensManager, RemovedHomesAndFirmsLetTheirPeopleGo)
 {
     sczCoJobProvider* firm = NewFirm({3});
