@@ -175,11 +175,14 @@ void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine, u32* emig
         ++emigrants[richness];
     else
         AddEmigrantValue(richness, 1);
-    sczCoCitizenHome* home = citizen->GetHome();
-    ceEntity* homeEntity = home ? home->GetEntity() : nullptr;
-    if (ceComponent* simInfo = homeEntity ? homeEntity->GetComponent(E_COMPONENT_SIMINFO) : nullptr)
-        if (sbSimLinks::s_Get().m_pfnPostSimInfo)
-            sbSimLinks::s_Get().m_pfnPostSimInfo(simInfo, "CitizenOut", 30.0f);
+    // The home's information component is looked up only while a view takes the icon.
+    if (const auto post = sbSimLinks::s_Get().m_pfnPostSimInfo)
+    {
+        sczCoCitizenHome* home = citizen->GetHome();
+        ceEntity* homeEntity = home ? home->GetEntity() : nullptr;
+        if (ceComponent* simInfo = homeEntity ? homeEntity->GetComponent(E_COMPONENT_SIMINFO) : nullptr)
+            post(simInfo, "CitizenOut", 30.0f);
+    }
     if (richness >= 1 && richness < m_vSatisfactionSummary.size())
         m_vSatisfactionSummary[richness].RemoveCitizen(citizen->GetSatisfaction());
     if (entity)
