@@ -329,14 +329,19 @@ void sczCoJobProvider::ForgetWorker(const sczCoCitizen* citizen)
     oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
     if (culture < counts.size())
         scJobCounters::s_Decrease(counts[culture], 1);
-    if (scRichnessJobStats* record = m_bRegisteredInStatistics ? sczRecordOf(citizen->GetRichnessId()) : nullptr)
-    {
-        scJobCounters::s_Decrease(record->OccupiedJobs, 1);
-        scJobCounters::s_Decrease(record->OccupiedRealJobs, 1);
-        sczIncrease(record->FreeJobs, 1);
-        sczIncrease(record->FreeRealJobs, 1);
-        ListVacancy(record, citizen->GetRichnessId() - 1);
-    }
+    FreeJobsInRecord(citizen->GetRichnessId(), 1);
+}
+
+void sczCoJobProvider::FreeJobsInRecord(u32 richness, u32 count)
+{
+    scRichnessJobStats* record = m_bRegisteredInStatistics ? sczRecordOf(richness) : nullptr;
+    if (!record)
+        return;
+    scJobCounters::s_Decrease(record->OccupiedJobs, count);
+    scJobCounters::s_Decrease(record->OccupiedRealJobs, count);
+    sczIncrease(record->FreeJobs, count);
+    sczIncrease(record->FreeRealJobs, count);
+    ListVacancy(record, richness - 1);
 }
 
 bool sczCoJobProvider::NoteReleased(const sczCoCitizen* worker)
@@ -400,17 +405,10 @@ void sczCoJobProvider::RemoveReleasedWorkers()
     for (u32 c = 0; c < E_COUNTED && c < counts.size(); ++c)
         if (byCulture[c] != 0)
             scJobCounters::s_Decrease(counts[c], byCulture[c]);
-    for (u32 r = 1; r <= E_COUNTED && m_bRegisteredInStatistics; ++r)
-    {
-        scRichnessJobStats* record = byRichness[r] != 0 ? sczRecordOf(r) : nullptr;
-        if (!record)
-            continue;
-        scJobCounters::s_Decrease(record->OccupiedJobs, byRichness[r]);
-        scJobCounters::s_Decrease(record->OccupiedRealJobs, byRichness[r]);
-        sczIncrease(record->FreeJobs, byRichness[r]);
-        sczIncrease(record->FreeRealJobs, byRichness[r]);
-        ListVacancy(record, r - 1); // listed already by NoteReleased unless called alone
-    }
+    // The vacancies are listed already by NoteReleased unless this is called alone.
+    for (u32 r = 1; r <= E_COUNTED; ++r)
+        if (byRichness[r] != 0)
+            FreeJobsInRecord(r, byRichness[r]);
     NotifyAfterDepartures();
 }
 

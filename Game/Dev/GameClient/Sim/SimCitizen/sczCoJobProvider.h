@@ -119,6 +119,8 @@ private:
     void ListVacancy(scRichnessJobStats* record, u32 index);
     // A worker taken off the list: its culture's count and its richness record.
     void ForgetWorker(const sczCoCitizen* citizen);
+    // count jobs of the richness free again in its record (while registered), listed.
+    void FreeJobsInRecord(u32 richness, u32 count);
     void UnlistVacancy(scRichnessJobStats* record, u32 index);
     bool IsBankrupt() const;
     u32 CountOfCulture(u32 culture) const;
