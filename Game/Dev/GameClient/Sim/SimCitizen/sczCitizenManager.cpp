@@ -337,6 +337,7 @@ void sczCitizenManager::AddComponentToWorld(ceEntity* entity, ceComponent* compo
     if (component->IsKindOf(sczCoCitizen::E_COMPONENT_TYPE))
     {
         auto* citizen = static_cast<sczCoCitizen*>(component);
+        citizen->SetLeft(false);
         m_vpCitizen.push_back(citizen);
         if (m_bStepsPacked)
         {
@@ -389,19 +390,10 @@ void sczCitizenManager::OnComponentRemoved(ceEntity* entity, ceComponent* compon
         auto* citizen = static_cast<sczCoCitizen*>(component);
         if (m_bAllLeaving)
         {
-            // The whole population leaves: the lists are filtered and the homes and
-            // employers refreshed once at the end.
-            if (sczCoCitizenHome* home = citizen->GetHome())
-            {
-                if (!home->IsRefreshPending())
-                    m_vpDepartureHomes.push_back(home);
-                home->RemoveResident(citizen, false);
-                citizen->SetHome(nullptr);
-            }
-            if (sczCoJobProvider* job = citizen->GetJob())
-                if (!job->IsNotifyPending())
-                    m_vpDepartureEmployers.push_back(job);
-            citizen->LeaveJob(false);
+            // The whole population leaves: the lists are filtered at the end, the homes
+            // and employers refreshed once.
+            ReleaseHomeInRun(citizen);
+            ReleaseJobInRun(citizen, false);
             citizen->SetListedHomeless(false);
             citizen->SetListedJobless(false);
             citizen->SetLeft(true);

@@ -240,8 +240,19 @@ private:
     void RemoveJobless(sczCoCitizen* citizen);
     // Without notify the employer is told later (sczCoJobProvider::NotifyAfterDepartures).
     bool LeaveJob(sczCoCitizen* citizen, bool notifyEmployer = true);
+    // Leaves the job (and its token listing); the employer still lists the citizen until
+    // sczCoJobProvider::RemoveReleasedWorkers.
+    bool ReleaseJob(sczCoCitizen* citizen);
+    // One citizen's part in a run: it moves out of its home, leaves its job (with its
+    // token listing when asked); the home and employer are finished once they are empty.
+    void ReleaseHomeInRun(sczCoCitizen* citizen);
+    void ReleaseJobInRun(sczCoCitizen* citizen, bool tokenListing);
+    // The homes and employers of the run still waiting are finished.
+    void FinishRun();
     // The departure with the information line decided by the caller.
-    void LeaveCity(sczCoCitizen* citizen, bool logLine);
+    // With emigrants (counts by richness id 0 to E_RICHNESS_COUNT), a departure of a known
+    // richness is counted there for the caller to add once.
+    void LeaveCity(sczCoCitizen* citizen, bool logLine, u32* emigrants = nullptr);
     static bool IsDepartureLogged();
     bool RemoveCitizenFromHome(sczCoCitizen* citizen);
     void UpdateWorkforce(sczCoJobProvider* provider);
@@ -279,7 +290,11 @@ private:
     bool m_bRenderInfos = false;
     bool m_bTestOMP = true;
     bool m_bAllLeaving = false;
-    // Homes and employers left during a whole-city departure, refreshed once at its end.
+    // A run of departures or firings: each home and employer is refreshed once, as soon
+    // as all it lists have gone, else at the end of the run; the last one touched, and
+    // those left before all had gone.
+    sczCoCitizenHome* m_pRunHome = nullptr;
+    sczCoJobProvider* m_pRunEmployer = nullptr;
     oxVector<sczCoCitizenHome*> m_vpDepartureHomes;
     oxVector<sczCoJobProvider*> m_vpDepartureEmployers;
     oxVector<sczSatisfactionSummary> m_vSatisfactionSummary;

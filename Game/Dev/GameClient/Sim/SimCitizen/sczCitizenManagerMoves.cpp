@@ -45,6 +45,18 @@ void sczAppendOnce(oxVector<T*>& list, T* entry)
         list.push_back(entry);
 }
 
+// Moves the run's current home or employer on: the one left is listed for the end of
+// the run when some of its people have gone and others remain.
+template <class T>
+void sczMoveRunOn(T*& current, T* next, oxVector<T*>& waiting, bool (T::*pending)() const)
+{
+    if (next == current)
+        return;
+    if (current && (current->*pending)() && current->MarkRunListed())
+        waiting.push_back(current);
+    current = next;
+}
+
 scCoBudgetAgent* sczAgentOf(const sczCoJobProvider* provider)
 {
     ceEntity* entity = provider ? provider->GetEntity() : nullptr;
@@ -117,10 +129,17 @@ void sczCitizenManager::RemoveJobless(sczCoCitizen* citizen)
 
 bool sczCitizenManager::LeaveJob(sczCoCitizen* citizen, bool notifyEmployer)
 {
+    if (sczCoJobProvider* job = citizen->GetJob())
+        job->RemoveWorker(citizen, notifyEmployer);
+    return ReleaseJob(citizen);
+}
+
+bool sczCitizenManager::ReleaseJob(sczCoCitizen* citizen)
+{
     const u32 richness = citizen->GetRichnessId();
     if (citizen->IsInTokenVirtualJob() && richness >= 1 && richness <= m_vCitizenMiscInfo.size())
         sczEraseEntry(m_vCitizenMiscInfo[richness - 1].TokenVirtualJobCitizens, citizen);
-    return citizen->LeaveJob(notifyEmployer);
+    return citizen->ReleaseJob();
 }
 
 bool sczCitizenManager::RemoveCitizenFromHome(sczCoCitizen* citizen)
@@ -142,7 +161,7 @@ bool sczCitizenManager::IsDepartureLogged()
 
 void sczCitizenManager::DoCitizenLeaveCity(sczCoCitizen* citizen) { LeaveCity(citizen, IsDepartureLogged()); }
 
-void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine)
+void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine, u32* emigrants)
 {
     if (!citizen)
         return;
@@ -151,13 +170,19 @@ void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine)
     if (logLine)
         OX_INFO("ANTICHEAT", "sczCitizenManager::DoCitizenLeaveCity ( citizen = <%s> ) ",
                 prototype ? prototype->GetFilename().c_str() : "");
-    AddEmigrantValue(citizen->GetRichnessId(), 1);
-    sczCoCitizenHome* home = citizen->GetHome();
-    ceEntity* homeEntity = home ? home->GetEntity() : nullptr;
-    if (ceComponent* simInfo = homeEntity ? homeEntity->GetComponent(E_COMPONENT_SIMINFO) : nullptr)
-        if (sbSimLinks::s_Get().m_pfnPostSimInfo)
-            sbSimLinks::s_Get().m_pfnPostSimInfo(simInfo, "CitizenOut", 30.0f);
     const u32 richness = citizen->GetRichnessId();
+    if (emigrants && richness >= 1 && richness <= E_RICHNESS_COUNT)
+        ++emigrants[richness];
+    else
+        AddEmigrantValue(richness, 1);
+    // The home's information component is looked up only while a view takes the icon.
+    if (const auto post = sbSimLinks::s_Get().m_pfnPostSimInfo)
+    {
+        sczCoCitizenHome* home = citizen->GetHome();
+        ceEntity* homeEntity = home ? home->GetEntity() : nullptr;
+        if (ceComponent* simInfo = homeEntity ? homeEntity->GetComponent(E_COMPONENT_SIMINFO) : nullptr)
+            post(simInfo, "CitizenOut", 30.0f);
+    }
     if (richness >= 1 && richness < m_vSatisfactionSummary.size())
         m_vSatisfactionSummary[richness].RemoveCitizen(citizen->GetSatisfaction());
     if (entity)
@@ -171,25 +196,71 @@ void sczCitizenManager::LeaveCity(sczCoCitizen* citizen, bool logLine)
         messenger->Send(cmeMessage(sbESimMessage_CITIZEN_LEAVES_CITY, entity));
 }
 
-void sczCitizenManager::AllCitizensLeaveCity()
+void sczCitizenManager::ReleaseHomeInRun(sczCoCitizen* citizen)
 {
-    // Each citizen leaves as alone; the lists are filtered, and the homes and employers
-    // refreshed, once at the end rather than one citizen at a time.
-    UnpackUpdateSteps();
-    m_bAllLeaving = true;
-    const bool logLines = IsDepartureLogged();
-    for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))
-        LeaveCity(citizen, logLines);
-    m_bAllLeaving = false;
+    sczCoCitizenHome* home = citizen->GetHome();
+    if (!home)
+        return;
+    citizen->SetHome(nullptr);
+    sczMoveRunOn(m_pRunHome, home, m_vpDepartureHomes, &sczCoCitizenHome::IsRefreshPending);
+    if (home->NoteMovedOut())
+        home->RemoveMovedOutResidents();
+}
+
+void sczCitizenManager::ReleaseJobInRun(sczCoCitizen* citizen, bool tokenListing)
+{
+    sczCoJobProvider* job = citizen->GetJob();
+    const bool last = job && job->NoteReleased(citizen);
+    if (tokenListing)
+        ReleaseJob(citizen);
+    else
+        citizen->ReleaseJob();
+    if (!job)
+        return;
+    sczMoveRunOn(m_pRunEmployer, job, m_vpDepartureEmployers, &sczCoJobProvider::IsNotifyPending);
+    if (last)
+    {
+        job->RemoveReleasedWorkers();
+        UpdateWorkforce(job);
+    }
+}
+
+void sczCitizenManager::FinishRun()
+{
+    sczMoveRunOn(m_pRunHome, (sczCoCitizenHome*)nullptr, m_vpDepartureHomes, &sczCoCitizenHome::IsRefreshPending);
+    sczMoveRunOn(m_pRunEmployer, (sczCoJobProvider*)nullptr, m_vpDepartureEmployers,
+                 &sczCoJobProvider::IsNotifyPending);
     for (sczCoCitizenHome* home : m_vpDepartureHomes)
-        home->RefreshAfterDepartures();
+    {
+        home->ClearRunListed();
+        home->RemoveMovedOutResidents();
+    }
     for (sczCoJobProvider* employer : m_vpDepartureEmployers)
     {
-        employer->NotifyAfterDepartures();
+        employer->ClearRunListed();
+        employer->RemoveReleasedWorkers();
         UpdateWorkforce(employer);
     }
     m_vpDepartureHomes.clear();
     m_vpDepartureEmployers.clear();
+}
+
+void sczCitizenManager::AllCitizensLeaveCity()
+{
+    // Each citizen leaves as alone; the lists are filtered and the emigrants counted once
+    // at the end, and each home and employer drops its departed people and is refreshed
+    // once, rather than one citizen at a time.
+    UnpackUpdateSteps();
+    m_bAllLeaving = true;
+    const bool logLines = IsDepartureLogged();
+    u32 emigrants[E_RICHNESS_COUNT + 1] = {};
+    for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))
+        LeaveCity(citizen, logLines, emigrants);
+    m_bAllLeaving = false;
+    for (u32 r = 1; r <= E_RICHNESS_COUNT; ++r)
+        if (emigrants[r] != 0)
+            AddEmigrantValue(r, (s32)emigrants[r]);
+    FinishRun();
     const auto gone = [](sczCoCitizen* citizen) { return citizen && citizen->HasLeft(); };
     const auto filter = [&](oxVector<sczCoCitizen*>& list) {
         list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
@@ -294,24 +365,16 @@ void sczCitizenManager::FireCitizen(sczCoCitizen* citizen)
 
 void sczCitizenManager::FireAllCitizens()
 {
-    // Each citizen is fired as alone; every employer is told and its workforce computed
-    // once at the end rather than after each of its workers.
-    oxVector<sczCoJobProvider*> employers;
+    // Each citizen is fired as alone, but each employer drops its released workers, is
+    // told and computes its workforce once rather than after each worker.
     for (sczCoCitizen* citizen : oxVector<sczCoCitizen*>(m_vpCitizen))
     {
         if (!citizen)
             continue;
-        if (sczCoJobProvider* job = citizen->GetJob())
-            if (!job->IsNotifyPending())
-                employers.push_back(job);
-        LeaveJob(citizen, false);
+        ReleaseJobInRun(citizen, true);
         AddJobless(citizen);
     }
-    for (sczCoJobProvider* employer : employers)
-    {
-        employer->NotifyAfterDepartures();
-        UpdateWorkforce(employer);
-    }
+    FinishRun();
 }
 
 void sczCitizenManager::CloseJobProvider(sczCoJobProvider* provider)

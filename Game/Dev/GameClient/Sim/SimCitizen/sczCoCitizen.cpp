@@ -155,15 +155,22 @@ void sczCoCitizen::SetJob(sczCoJobProvider* job)
 
 bool sczCoCitizen::LeaveJob(bool notifyEmployer)
 {
-    sczCurrentStamp(m_uJobTurn, m_uJobStep);
-    m_iJobState = -1;
-    m_uJobSearchState = 1;
+    if (m_pJob)
+        m_pJob->RemoveWorker(this, notifyEmployer);
+    return ReleaseJob();
+}
+
+bool sczCoCitizen::ReleaseJob()
+{
     if (m_pJob)
     {
-        m_pJob->RemoveWorker(this, notifyEmployer);
+        // Stamps, clears the job state and sets the search state as below.
         SetJob(nullptr);
         return true;
     }
+    sczCurrentStamp(m_uJobTurn, m_uJobStep);
+    m_iJobState = -1;
+    m_uJobSearchState = 1;
     if (m_bTokenVirtualJob)
     {
         m_bTokenVirtualJob = false;

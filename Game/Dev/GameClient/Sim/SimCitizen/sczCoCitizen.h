@@ -41,6 +41,9 @@ public:
     // Leaves the real or token job; false when it held neither (the stamp is taken anyway).
     // Without notify, the employer is told later (sczCoJobProvider::NotifyAfterDepartures).
     bool LeaveJob(bool notifyEmployer = true);
+    // As LeaveJob, but the employer still lists the citizen until it drops the workers
+    // that no longer name it (sczCoJobProvider::RemoveReleasedWorkers).
+    bool ReleaseJob();
     // Refused (reported) for true while the citizen holds a real job.
     void SetTokenVirtualJob(bool token);
     void SetAlternate(bool alternate) { m_bAlternate = alternate; }

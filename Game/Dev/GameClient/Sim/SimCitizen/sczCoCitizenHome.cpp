@@ -109,6 +109,30 @@ void sczCoCitizenHome::RefreshAfterDepartures()
     RefreshPosition();
 }
 
+bool sczCoCitizenHome::NoteMovedOut()
+{
+    m_bRefreshPending = true;
+    return ++m_uMovedOut >= m_vpResidents.size();
+}
+
+bool sczCoCitizenHome::MarkRunListed()
+{
+    if (m_bRunListed)
+        return false;
+    m_bRunListed = true;
+    return true;
+}
+
+void sczCoCitizenHome::RemoveMovedOutResidents()
+{
+    m_uMovedOut = 0;
+    m_vpResidents.erase(
+        std::remove_if(m_vpResidents.begin(), m_vpResidents.end(),
+                       [this](const sczCoCitizen* resident) { return !resident || resident->GetHome() != this; }),
+        m_vpResidents.end());
+    RefreshAfterDepartures();
+}
+
 void sczCoCitizenHome::ClearResidents()
 {
     m_vpResidents.clear();

@@ -37,6 +37,15 @@ public:
     bool IsRefreshPending() const { return m_bRefreshPending; }
     // Richness, occupancy and connected lines once after removals made without refresh.
     void RefreshAfterDepartures();
+    // Notes a resident moved out without leaving the list (a run of departures) and marks
+    // the home for RemoveMovedOutResidents; true once as many moved out as it lists.
+    bool NoteMovedOut();
+    // The residents that no longer name this home leave the list in one pass, order of
+    // the rest kept; then RefreshAfterDepartures.
+    void RemoveMovedOutResidents();
+    // Whether a run of departures holds the home in its list; true when newly set.
+    bool MarkRunListed();
+    void ClearRunListed() { m_bRunListed = false; }
     void ClearResidents();
     void UpdateRichness();
     void UpdateOccupancy();
@@ -76,4 +85,6 @@ private:
     oxVector<sczCoCitizen*> m_vpResidents;
     sczPsCitizenHome* m_pSection = nullptr;
     bool m_bRefreshPending = false;
+    bool m_bRunListed = false;
+    u32 m_uMovedOut = 0;
 };

@@ -1,6 +1,7 @@
 #include "sczCoJobProvider.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "cbSave.h"
 #include "ceEntity.h"
@@ -315,22 +316,100 @@ void sczCoJobProvider::RemoveWorker(sczCoCitizen* citizen, bool notify)
     if (it == m_vpWorkers.end() || !citizen)
         return;
     m_vpWorkers.erase(it);
-    const u32 culture = citizen->GetCultureIndex();
-    oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
-    if (culture < counts.size())
-        scJobCounters::s_Decrease(counts[culture], 1);
-    if (scRichnessJobStats* record = m_bRegisteredInStatistics ? sczRecordOf(citizen->GetRichnessId()) : nullptr)
-    {
-        scJobCounters::s_Decrease(record->OccupiedJobs, 1);
-        scJobCounters::s_Decrease(record->OccupiedRealJobs, 1);
-        sczIncrease(record->FreeJobs, 1);
-        sczIncrease(record->FreeRealJobs, 1);
-        ListVacancy(record, citizen->GetRichnessId() - 1);
-    }
+    ForgetWorker(citizen);
     if (notify)
         NotifyWorkforce();
     else
         m_bNotifyPending = true;
+}
+
+void sczCoJobProvider::ForgetWorker(const sczCoCitizen* citizen)
+{
+    const u32 culture = citizen->GetCultureIndex();
+    oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
+    if (culture < counts.size())
+        scJobCounters::s_Decrease(counts[culture], 1);
+    FreeJobsInRecord(citizen->GetRichnessId(), 1);
+}
+
+void sczCoJobProvider::FreeJobsInRecord(u32 richness, u32 count)
+{
+    scRichnessJobStats* record = m_bRegisteredInStatistics ? sczRecordOf(richness) : nullptr;
+    if (!record)
+        return;
+    scJobCounters::s_Decrease(record->OccupiedJobs, count);
+    scJobCounters::s_Decrease(record->OccupiedRealJobs, count);
+    sczIncrease(record->FreeJobs, count);
+    sczIncrease(record->FreeRealJobs, count);
+    ListVacancy(record, richness - 1);
+}
+
+bool sczCoJobProvider::NoteReleased(const sczCoCitizen* worker)
+{
+    m_bNotifyPending = true;
+    const u32 richness = worker ? worker->GetRichnessId() : 0u;
+    // Listed already: nothing to look up.
+    const bool listed = richness >= 1 && richness <= 32 && (m_uVacancyMask & (1u << (richness - 1))) != 0;
+    if (scRichnessJobStats* record = (m_bRegisteredInStatistics && !listed) ? sczRecordOf(richness) : nullptr)
+        ListVacancy(record, richness - 1);
+    return ++m_uReleased >= m_vpWorkers.size();
+}
+
+bool sczCoJobProvider::MarkRunListed()
+{
+    if (m_bRunListed)
+        return false;
+    m_bRunListed = true;
+    return true;
+}
+
+void sczCoJobProvider::RemoveReleasedWorkers()
+{
+    // Departures counted by culture and by richness id first, then taken from the counts
+    // and the records once each: the same figures as one RemoveWorker per worker.
+    enum : u32
+    {
+        E_COUNTED = 8,
+    };
+    u32 byCulture[E_COUNTED] = {};
+    u32 byRichness[E_COUNTED + 1] = {};
+    m_uReleased = 0;
+    auto kept = m_vpWorkers.begin();
+    bool removed = false;
+    for (sczCoCitizen* worker : m_vpWorkers)
+    {
+        if (worker && worker->GetJob() == this)
+        {
+            *kept++ = worker;
+            continue;
+        }
+        removed = true;
+        if (!worker)
+            continue;
+        const u32 culture = worker->GetCultureIndex();
+        const u32 richness = worker->GetRichnessId();
+        if (culture < E_COUNTED && richness <= E_COUNTED)
+        {
+            ++byCulture[culture];
+            ++byRichness[richness];
+        }
+        else
+            ForgetWorker(worker);
+    }
+    if (!removed)
+        return NotifyAfterDepartures();
+    if (!m_bJobStateIsOpen)
+        OX_ERROR("SIM", "Can't remove a worker from a closed firm (must have been removed before!)");
+    m_vpWorkers.erase(kept, m_vpWorkers.end());
+    oxVector<u32>& counts = m_oWorkerCountPerCulture.GetValues();
+    for (u32 c = 0; c < E_COUNTED && c < counts.size(); ++c)
+        if (byCulture[c] != 0)
+            scJobCounters::s_Decrease(counts[c], byCulture[c]);
+    // The vacancies are listed already by NoteReleased unless this is called alone.
+    for (u32 r = 1; r <= E_COUNTED; ++r)
+        if (byRichness[r] != 0)
+            FreeJobsInRecord(r, byRichness[r]);
+    NotifyAfterDepartures();
 }
 
 void sczCoJobProvider::NotifyAfterDepartures()
@@ -404,7 +483,10 @@ namespace
 // (0 outside the table); 0 for a component that is no job provider.
 u32 sczWorkerCountOf(ceComponent* component, s32 culture)
 {
-    const auto* provider = dynamic_cast<const sczCoJobProvider*>(component);
+    // The exact class first: the budget agents ask this for every culture of every firm.
+    const auto* provider = (component && typeid(*component) == typeid(sczCoJobProvider))
+                               ? static_cast<const sczCoJobProvider*>(component)
+                               : dynamic_cast<const sczCoJobProvider*>(component);
     if (!provider)
         return 0;
     if (culture < 0)

@@ -69,6 +69,17 @@ public:
     void RemoveWorker(sczCoCitizen* citizen, bool notify = true);
     bool IsNotifyPending() const { return m_bNotifyPending; }
     void NotifyAfterDepartures();
+    // Notes a worker released through sczCoCitizen::ReleaseJob: the vacancy of its
+    // richness is listed at once (as RemoveWorker lists it, so the lists keep the order
+    // of the departures) and the provider marked for RemoveReleasedWorkers; true once as
+    // many were released as it lists.
+    bool NoteReleased(const sczCoCitizen* worker);
+    // The workers that no longer name this provider as their job leave the list and the
+    // counts in one pass, order of the rest kept; then NotifyAfterDepartures.
+    void RemoveReleasedWorkers();
+    // Whether a run of releases holds the provider in its list; true when newly set.
+    bool MarkRunListed();
+    void ClearRunListed() { m_bRunListed = false; }
     void RemoveAllWorkers();
     void SetWorkerCapacity(u32 richness, u32 capacity);
 
@@ -106,6 +117,10 @@ private:
     void UnregisterJobs();
     void NotifyWorkforce();
     void ListVacancy(scRichnessJobStats* record, u32 index);
+    // A worker taken off the list: its culture's count and its richness record.
+    void ForgetWorker(const sczCoCitizen* citizen);
+    // count jobs of the richness free again in its record (while registered), listed.
+    void FreeJobsInRecord(u32 richness, u32 count);
     void UnlistVacancy(scRichnessJobStats* record, u32 index);
     bool IsBankrupt() const;
     u32 CountOfCulture(u32 culture) const;
@@ -130,6 +145,8 @@ private:
     bool m_bJobStateIsOpen = false;
     u32 m_uVacancyMask = 0;
     bool m_bNotifyPending = false;
+    bool m_bRunListed = false;
+    u32 m_uReleased = 0;
     sczPsJobProvider* m_pPrototype = nullptr;
     oxVector<sczCoCitizen*> m_vpWorkers;
     scuCultureValueTableU32 m_oWorkerCountPerCulture;

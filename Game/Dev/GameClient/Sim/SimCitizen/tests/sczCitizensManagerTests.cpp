@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "sbSimLinks.h"
 #include "sbSimMessages.h"
 #include "sczCitizenWorld.h"
 
@@ -370,6 +371,56 @@ TEST_F(CitizensManager, FiringEveryoneLeavesAllJoblessLikeFiringOneByOne)
     EXPECT_EQ(0u, m_pLog->CountAsserts());
 }
 
+// Whole-city moves list the vacancies in the order of the departures, as one by one:
+// two full firms, the first's worker of richness 1, the second's of richness 1, then
+// the first's of richness 2, so the second firm is emptied first but listed second
+// for richness 1.
+TEST_F(CitizensManager, RunsListVacanciesInTheOrderOfTheDepartures)
+{
+    struct Case
+    {
+        const char* name;
+        void (*move)(sczCitizenManager&, const std::vector<sczCoCitizen*>&);
+    };
+    const Case cases[] = {
+        {"leaving one by one",
+         [](sczCitizenManager& m, const std::vector<sczCoCitizen*>& people) {
+             for (sczCoCitizen* c : people)
+                 m.DoCitizenLeaveCity(c);
+         }},
+        {"all leaving", [](sczCitizenManager& m, const std::vector<sczCoCitizen*>&) { m.AllCitizensLeaveCity(); }},
+        {"firing one by one",
+         [](sczCitizenManager& m, const std::vector<sczCoCitizen*>& people) {
+             for (sczCoCitizen* c : people)
+                 m.FireCitizen(c);
+         }},
+        {"firing all", [](sczCitizenManager& m, const std::vector<sczCoCitizen*>&) { m.FireAllCitizens(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<sczCoJobProvider*> firms = {NewFirm({1, 1}), NewFirm({1})};
+        std::vector<sczCoCitizen*> people;
+        for (const auto& [culture, firm] : {std::pair<u32, u32>{0, 0}, {0, 1}, {1, 0}})
+        {
+            people.push_back(NewCitizen(culture));
+            m_pManager->SetCitizenJob(people.back(), firms[firm]);
+        }
+        std::vector<s32> listed;
+        AppendListed(listed, Record(1).Providers, firms);
+        AppendListed(listed, Record(2).Providers, firms);
+        ASSERT_EQ(std::vector<s32>({-1, -1}), listed);
+        c.move(*m_pManager, people);
+        listed.clear();
+        AppendListed(listed, Record(1).Providers, firms);
+        AppendListed(listed, Record(2).Providers, firms);
+        EXPECT_EQ(std::vector<s32>({0, 1, -1, 0, -1}), listed);
+        for (sczCoJobProvider* firm : firms)
+            EXPECT_TRUE(firm->GetWorkers().empty());
+    }
+    EXPECT_EQ(0u, m_pLog->CountAsserts());
+}
+
 TEST_F(CitizensManager, RemovedHomesAndFirmsLetTheirPeopleGo)
 {
     sczCoJobProvider* firm = NewFirm({3});
@@ -436,5 +487,87 @@ TEST_F(CitizensManager, AnEmployersOccupancyFollowsCitizensLeavingTheCity)
                 m_pManager->DoCitizenLeaveCity(workers[i]);
         EXPECT_EQ(row.occupancy, (u32)(Agent(firm)->GetCurrentTurn().m_fJobOccupancy * 100.0f + 0.5f))
             << row.all << " " << row.leaving;
+    }
+}
+
+namespace
+{
+// Stands for the view's information component of a building: only its type matters.
+class sczTestHomeSimInfo : public ceComponent
+{
+public:
+    sczTestHomeSimInfo() { BindPool("VINCOSIMINFO"); }
+};
+
+// Homes carrying the view's information component, and the icons posted through the
+// link while it is set.
+class CitizensDepartureIcons : public CitizensManager
+{
+protected:
+    void SetUp() override
+    {
+        CitizensManager::SetUp();
+        m_pWorld->AddPool<sczTestHomeSimInfo>("VINCOSIMINFO", 11);
+        m_pEntities->AddEntityPattern(m_pWorld->AddPattern(
+            "INFOHOME", {"SCZCOSATISFACTION", "SBCOENTITYPOSITION", "SCZCOCITIZENHOME", "VINCOSIMINFO"}));
+        s_vIcons.clear();
+    }
+    void TearDown() override
+    {
+        sbSimLinks::s_Get().m_pfnPostSimInfo = nullptr;
+        CitizensManager::TearDown();
+    }
+    sczCoCitizenHome* NewInfoHome()
+    {
+        ceEntity* entity = Place(Prototype("infohome", "<X><Entity><Type>INFOHOME</Type></Entity><CitizenHome>"
+                                                       "<MaxCitizen>4</MaxCitizen><Richness>1</Richness>"
+                                                       "</CitizenHome></X>"));
+        return static_cast<sczCoCitizenHome*>(entity->GetComponent(sczCoCitizenHome::E_COMPONENT_TYPE));
+    }
+    static void Record(ceComponent* simInfo, const char* message, f32 value)
+    {
+        s_vIcons.push_back({simInfo, std::string(message) + " " + std::to_string((s32)value)});
+    }
+    static inline std::vector<std::pair<ceComponent*, std::string>> s_vIcons;
+};
+} // namespace
+
+// A departing resident posts "CitizenOut" for 30 on its home's information component
+// while the view's link is set, alone or with the whole city; a homeless one posts
+// nothing, and nothing is posted while the link is unset.
+TEST_F(CitizensDepartureIcons, ResidentsLeavingPostCitizenOutOnTheirHome)
+{
+    struct Case
+    {
+        const char* name;
+        bool link;
+        bool all;
+        u32 icons;
+    };
+    const Case cases[] = {{"one by one", true, false, 2}, {"all", true, true, 2}, {"no link", false, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_vIcons.clear();
+        sbSimLinks::s_Get().m_pfnPostSimInfo = c.link ? &CitizensDepartureIcons::Record : nullptr;
+        sczCoCitizenHome* home = NewInfoHome();
+        ceComponent* info = home->GetEntity()->GetComponent(11);
+        ASSERT_NE(nullptr, info);
+        std::vector<sczCoCitizen*> people = {NewCitizen(0), NewCitizen(0), NewCitizen(1)};
+        m_pManager->SetCitizenHome(people[0], home);
+        m_pManager->SetCitizenHome(people[1], home);
+        if (c.all)
+            m_pManager->AllCitizensLeaveCity();
+        else
+            for (sczCoCitizen* citizen : people)
+                m_pManager->DoCitizenLeaveCity(citizen);
+        ASSERT_EQ(c.icons, s_vIcons.size());
+        for (const auto& icon : s_vIcons)
+        {
+            EXPECT_EQ(info, icon.first);
+            EXPECT_EQ("CitizenOut 30", icon.second);
+        }
+        EXPECT_TRUE(home->GetResidents().empty());
+        EXPECT_EQ(0u, m_pManager->GetCitizenCount());
     }
 }
