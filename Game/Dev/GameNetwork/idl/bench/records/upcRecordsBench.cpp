@@ -15,6 +15,8 @@
 #include <thrift/protocol/TCompactProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
+#include "rzsBoundedCompactProtocol.h"
+#include "rzsThriftManager.h"
 #include "upcBatchItems.h"
 #include "upcTypesThrift_types.h"
 #include "upcTypes_types.h"
@@ -69,17 +71,24 @@ typename S::Batch UpcMakeBatch()
     return b;
 }
 
+// Both sides read through the protocol a connection reads with, its limits
+// and decoded-bytes budget included.
 template <class S>
 void BM_UpcCityBatchReadCopy(benchmark::State& state)
 {
-    auto buffer = std::make_shared<TMemoryBuffer>(1 << 20);
-    TCompactProtocol protocol(buffer);
-    UpcMakeBatch<S>().write(&protocol);
-    const std::string bytes = buffer->getBufferAsString();
+    auto out = std::make_shared<TMemoryBuffer>(1 << 20);
+    TCompactProtocol writer(out);
+    UpcMakeBatch<S>().write(&writer);
+    const std::string bytes = out->getBufferAsString();
+    auto buffer = std::make_shared<TMemoryBuffer>();
+    rzsBoundedCompactProtocol protocol(buffer, rzsThriftManager::E_MAX_STRING_BYTES,
+                                       rzsThriftManager::E_MAX_CONTAINER_ELEMENTS);
+    protocol.SetDecodedLimit(rzsThriftManager::E_MAX_DECODED_BYTES);
     for (auto _ : state)
     {
         buffer->resetBuffer(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
                             static_cast<uint32_t>(bytes.size()));
+        protocol.ResetDecodedBytes();
         typename S::Batch b;
         b.read(&protocol);
         const typename S::Batch copy(b);

@@ -1,5 +1,14 @@
 #include "vkThriftRead.h"
 
+#include "rzsBoundedCompactProtocol.h"
+
+bool vkThriftGrantsListRoom(apache::thrift::protocol::TProtocol* iprot, apache::thrift::protocol::TType elemType,
+                            uint32_t count, uint64_t elementBytes)
+{
+    auto* bounded = dynamic_cast<rzsBoundedCompactProtocol*>(iprot);
+    return bounded && bounded->ChargeListRoom(elemType, count, elementBytes);
+}
+
 uint32_t vkThriftReadI32String(apache::thrift::protocol::TProtocol* iprot, int32_t& first, std::string& second,
                                bool& firstSet, bool& secondSet)
 {
