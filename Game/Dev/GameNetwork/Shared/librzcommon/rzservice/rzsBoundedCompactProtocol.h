@@ -14,7 +14,7 @@
 #include <thrift/protocol/TCompactProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
-class rzsBoundedCompactProtocol
+class rzsBoundedCompactProtocol final
     : public apache::thrift::protocol::TCompactProtocolT<apache::thrift::transport::TMemoryBuffer>
 {
 public:

@@ -1,12 +1,16 @@
 #include "vkThriftRead.h"
 
+#include <typeinfo>
+
 #include "rzsBoundedCompactProtocol.h"
 
 bool vkThriftGrantsListRoom(apache::thrift::protocol::TProtocol* iprot, apache::thrift::protocol::TType elemType,
                             uint32_t count, uint64_t elementBytes)
 {
-    auto* bounded = dynamic_cast<rzsBoundedCompactProtocol*>(iprot);
-    return bounded && bounded->ChargeListRoom(elemType, count, elementBytes);
+    // A type comparison, not a cast through the hierarchy: lists are many.
+    if (!iprot || typeid(*iprot) != typeid(rzsBoundedCompactProtocol))
+        return false;
+    return static_cast<rzsBoundedCompactProtocol*>(iprot)->ChargeListRoom(elemType, count, elementBytes);
 }
 
 uint32_t vkThriftReadI32String(apache::thrift::protocol::TProtocol* iprot, int32_t& first, std::string& second,
