@@ -169,7 +169,8 @@ def _read_body(out, st, cpp_type):
             e = _elem(f)
             out.append("                %s.clear();\n                ::apache::thrift::protocol::TType etype;\n"
                        "                uint32_t count = 0;\n                xfer += iprot->readListBegin(etype, count);\n"
-                       "                for (uint32_t i = 0; i < count; ++i)\n                {\n" % n)
+                       "                vkThriftReserveList(iprot, %s, etype, count);\n"
+                       "                for (uint32_t i = 0; i < count; ++i)\n                {\n" % (n, n))
             if e["typeId"] == "struct":
                 # A fresh default element read in place; one that fails to read is not kept.
                 out.append("                    vkThriftAppendDefault(%s);\n                    try\n                    {\n"

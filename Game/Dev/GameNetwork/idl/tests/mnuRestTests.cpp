@@ -6,13 +6,18 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <type_traits>
 
 #include <thrift/Thrift.h>
 
+#include "TestSupport/tfRecordingLog.h"
 #include "mnuRecordTestSupport.h"
 #include "mnuTypes_types.h"
+#include "rpcTestSupport.h"
+#include "vkMainMenuService.h"
+#include "vkMainMenuServiceRecords.h"
 #include "vknNetapiConstants.h"
 
 namespace tp = apache::thrift::protocol;
@@ -903,5 +908,201 @@ const std::vector<MenuGolden>& RestGoldens()
 TEST(MenuRestGolden, EmittedWriterMatchesEveryFile) { ExpectEmittedWriterMatches(RestGoldens()); }
 
 TEST(MenuRestGolden, PythonPeerMatchesEveryFile) { ExpectPythonPeerMatches(RestGoldens()); }
+
+// ---- inside main-menu notifications ----
+
+mnuError Err()
+{
+    mnuError e;
+    e.m_nCode = 14;
+    e.m_strMsg = "ok";
+    return e;
+}
+
+// A notification's bytes: the message header, then its argument fields.
+std::string Message(const char* method, StructBytes& args) { return WireWriter().Begin(method).Bytes() + args.Done(); }
+
+// Elements of one list in a notification, decoded in the order sent, each with
+// the values and flags its own fields gave it.
+TEST(MenuRestMessage, ListElementsArriveInWireOrderWithTheirFlags)
+{
+    const std::string err = WriteRecord(Err());
+    {
+        SCOPED_TRACE("slots");
+        StructBytes args;
+        args.Raw(1, tp::T_STRUCT, err)
+            .List(3, tp::T_STRUCT,
+                  {WriteRecord(SlotData()), StructBytes().Done(), StructBytes().Double(2, 9.5).Double(3, 1.5).Done()});
+        RpcConnection c;
+        ASSERT_TRUE(c.Feed(gServId_MAINMENU, Message("NotifyListSlots", args)));
+        const auto r = c.Pop<vkMainMenuService_NotifyListSlots_data_t>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(Err(), r->m_Error);
+        ASSERT_EQ(3u, r->m_rvSlots.size());
+        EXPECT_EQ(SlotData(), r->m_rvSlots[0]);
+        EXPECT_TRUE(Flags(r->m_rvSlots[0], true));
+        const mnuSlotData& empty = r->m_rvSlots[1];
+        EXPECT_EQ(-1, empty.m_iSlotId);
+        EXPECT_TRUE(empty.m_bIsFree);
+        EXPECT_TRUE(Flags(empty, false));
+        EXPECT_EQ(1.5, r->m_rvSlots[2].m_fPosX) << "id 2 skipped";
+        EXPECT_TRUE(r->m_rvSlots[2].__isset.m_fPosX);
+        EXPECT_FALSE(r->m_rvSlots[2].__isset.m_iSlotId);
+    }
+    {
+        SCOPED_TRACE("trades");
+        StructBytes args;
+        args.Raw(1, tp::T_STRUCT, err)
+            .I32(2, 3)
+            .List(3, tp::T_STRUCT,
+                  {WriteRecord(Trade(1, 2, -2, -1)), StructBytes().I32(1, 5).I32(3, 40000).Done(),
+                   WriteRecord(Trade(6, 7, 300, 9))});
+        RpcConnection c;
+        ASSERT_TRUE(c.Feed(gServId_MAINMENU, Message("NotifyGetPlanetTrades", args)));
+        const auto r = c.Pop<vkMainMenuService_NotifyGetPlanetTrades_data_t>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(3, r->m_iPlanetId);
+        ASSERT_EQ(3u, r->m_vPlanetTrades.size());
+        EXPECT_EQ(Trade(1, 2, -2, -1), r->m_vPlanetTrades[0]);
+        EXPECT_EQ(5, r->m_vPlanetTrades[1].m_iSrcCityId);
+        EXPECT_EQ(0, r->m_vPlanetTrades[1].m_iVolume) << "the volume sent as an i32 is skipped";
+        EXPECT_FALSE(r->m_vPlanetTrades[1].__isset.m_iVolume);
+        EXPECT_TRUE(r->m_vPlanetTrades[1].__isset.m_iSrcCityId);
+        EXPECT_EQ(Trade(6, 7, 300, 9), r->m_vPlanetTrades[2]);
+    }
+    {
+        SCOPED_TRACE("paths");
+        StructBytes args;
+        args.Raw(1, tp::T_STRUCT, err)
+            .List(2, tp::T_STRUCT,
+                  {WriteRecord(Path()),
+                   StructBytes()
+                       .Raw(1, tp::T_STRUCT, DefBytes(3, "Terra"))
+                       .Raw(4, tp::T_STRUCT, DefBytes(78, "Bay"))
+                       .Done(),
+                   StructBytes().Raw(4, tp::T_STRUCT, StructBytes().Str(2, "Cove").Done()).Done()});
+        RpcConnection c;
+        ASSERT_TRUE(c.Feed(gServId_MAINMENU, Message("NotifyListMyCities", args)));
+        const auto r = c.Pop<vkMainMenuService_NotifyListMyCities_data_t>();
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(3u, r->m_rvCitiesPaths.size());
+        EXPECT_EQ(Path(), r->m_rvCitiesPaths[0]);
+        const mnuCityPath& second = r->m_rvCitiesPaths[1];
+        EXPECT_EQ(78, second.m_City.m_Id);
+        EXPECT_EQ(-1, second.m_Region.m_Id) << "a path without field 3";
+        EXPECT_FALSE(second.__isset.m_Region);
+        EXPECT_TRUE(second.__isset.m_Planet && second.__isset.m_City);
+        const mnuCityPath& third = r->m_rvCitiesPaths[2];
+        EXPECT_EQ("Cove", third.m_City.m_strName);
+        EXPECT_EQ(-1, third.m_City.m_Id);
+        EXPECT_FALSE(third.m_City.__isset.m_Id);
+        EXPECT_FALSE(third.__isset.m_Planet);
+    }
+    {
+        SCOPED_TRACE("city data");
+        StructBytes args;
+        args.Raw(1, tp::T_STRUCT, err)
+            .List(3, tp::T_STRUCT,
+                  {WriteRecord(CityData()),
+                   StructBytes()
+                       .I32(1, 78)
+                       .Raw(8, tp::T_STRUCT, StructBytes().Double(1, -3.5).I32List(7, {1, 2}).Done())
+                       .Done()});
+        RpcConnection c;
+        ASSERT_TRUE(c.Feed(gServId_MAINMENU, Message("NotifyListCities", args)));
+        const auto r = c.Pop<vkMainMenuService_NotifyListCities_data_t>();
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(2u, r->m_rvCities.size());
+        EXPECT_EQ(CityData(), r->m_rvCities[0]);
+        const mnuCityData& second = r->m_rvCities[1];
+        EXPECT_EQ(78, second.m_iCityId);
+        EXPECT_EQ(0, second.m_iSlotId);
+        EXPECT_EQ(-3.5, second.m_LastSimInfos.m_fCashFlow);
+        EXPECT_EQ((std::vector<int32_t>{1, 2}), second.m_LastSimInfos.m_vTokenProduction);
+        EXPECT_EQ(0.0, second.m_LastSimInfos.m_fCash) << "each element decoded from a fresh record";
+        EXPECT_FALSE(second.m_LastSimInfos.__isset.m_fCash);
+        EXPECT_TRUE(second.__isset.m_LastSimInfos);
+        EXPECT_FALSE(second.__isset.m_strCityName);
+    }
+}
+
+// A notification cut off anywhere inside its records is not decoded: nothing
+// is queued, one error is logged, and the connection reads the next message.
+TEST(MenuRestMessage, ACutOffNotificationQueuesNothing)
+{
+    using Client = vkMainMenuServiceClient;
+    struct Row
+    {
+        const char* what;
+        std::string first; // the bytes of the first record the message carries
+        std::function<void(Client&)> send;
+        std::function<void(RpcConnection&)> check;
+    };
+    const mnuCitySaveMacro macro = Macro();
+    const Row rows[] = {
+        {"a save summary", WriteRecord(macro), [&](Client& c) { c.NotifyGetCitySaveMacro(Err(), macro); },
+         [&](RpcConnection& c) {
+             const auto r = c.Pop<vkMainMenuService_NotifyGetCitySaveMacro_data_t>();
+             ASSERT_NE(r, nullptr);
+             EXPECT_EQ(macro, r->mrCitySaveMacro);
+             EXPECT_TRUE(Flags(r->mrCitySaveMacro, true));
+         }},
+        {"statistics", WriteRecord(Stats()), [](Client& c) { c.NotifyGetPlanetStats(Err(), Stats(), 3); },
+         [](RpcConnection& c) {
+             const auto r = c.Pop<vkMainMenuService_NotifyGetPlanetStats_data_t>();
+             ASSERT_NE(r, nullptr);
+             EXPECT_EQ(Stats(), r->m_PlanetStats);
+             EXPECT_EQ(3, r->m_iPlanetId);
+         }},
+        {"two cities with their summaries", WriteRecord(CityData()),
+         [](Client& c) {
+             c.NotifyListCities(Err(), {CityData(), CityData()});
+         },
+         [](RpcConnection& c) {
+             const auto r = c.Pop<vkMainMenuService_NotifyListCities_data_t>();
+             ASSERT_NE(r, nullptr);
+             EXPECT_EQ((std::vector<mnuCityData>{CityData(), CityData()}), r->m_rvCities);
+         }},
+        {"two paths", WriteRecord(Path()),
+         [](Client& c) {
+             c.NotifyListMyCities(Err(), {Path(), Path()});
+         },
+         [](RpcConnection& c) {
+             const auto r = c.Pop<vkMainMenuService_NotifyListMyCities_data_t>();
+             ASSERT_NE(r, nullptr);
+             EXPECT_EQ((std::vector<mnuCityPath>{Path(), Path()}), r->m_rvCitiesPaths);
+         }},
+        {"planet information", WriteRecord(PlanetInfo()), [](Client& c) { c.NotifyPlanetInfo(Err(), PlanetInfo()); },
+         [](RpcConnection& c) {
+             const auto r = c.Pop<vkMainMenuService_NotifyPlanetInfo_data_t>();
+             ASSERT_NE(r, nullptr);
+             EXPECT_EQ(PlanetInfo(), r->m_PlanetInfo);
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        RpcConnection writer;
+        auto* client = dynamic_cast<Client*>(writer.Bundle(gServId_MAINMENU).GetClient());
+        ASSERT_NE(client, nullptr);
+        row.send(*client);
+        const std::string full = writer.TakeOutput();
+        const size_t start = full.find(row.first);
+        ASSERT_NE(std::string::npos, start);
+        // The records run up to the stop byte of the arguments.
+        const size_t n = full.size() - 1 - start;
+        for (size_t cut : {start + 1, start + n / 4, start + n / 2, start + 3 * n / 4, start + n - 1})
+        {
+            SCOPED_TRACE(cut);
+            tfRecordingLog log;
+            RpcConnection c;
+            EXPECT_FALSE(c.Feed(gServId_MAINMENU, full.substr(0, cut)));
+            EXPECT_EQ(0u, c.m_Pipes.Incoming().GetMessageCount());
+            EXPECT_EQ(1u, log.CountFrom(oxLogType_ERROR, "NETWORK"));
+            ASSERT_TRUE(c.Feed(gServId_MAINMENU, full));
+            row.check(c);
+        }
+    }
+}
 
 } // namespace menurest

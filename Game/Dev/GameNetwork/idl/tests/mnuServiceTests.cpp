@@ -690,4 +690,31 @@ TEST(MainMenuProcessor, ABatchAnnouncingMoreCitiesThanTheCapQueuesNothing)
                   1u);
     }
 }
+
+// A batch of 120,000 cities sent as empty structs: each element's estimate fits
+// the decoded-bytes budget, the cities themselves do not, so the message is
+// refused before room for them is made.
+TEST(MainMenuProcessor, ABatchWhoseCitiesPassTheBudgetQueuesNothing)
+{
+    const uint32_t count = 120000;
+    ASSERT_GT(count * sizeof(upcCityFullDesc), rzsThriftManager::E_MAX_DECODED_BYTES);
+    WireWriter w;
+    w.Begin("NotifyAllCitiesInfo").StructBegin(2).ListBegin(3, T_STRUCT, count);
+    for (uint32_t i = 0; i < count; ++i)
+        w.ElemStructBegin().ElemStructEnd();
+    const std::string bytes = w.ListEnd().StructEnd().End().Bytes();
+    tfRecordingLog log;
+    RpcConnection c;
+    StartAllocationProbe();
+    EXPECT_FALSE(c.Feed(gServId_MAINMENU, bytes, 3));
+    const size_t largest = StopAllocationProbe();
+    if (AllocationProbeWorks())
+    {
+        // The message's own buffer, far below the room of the cities.
+        EXPECT_LT(largest, 4 * bytes.size());
+    }
+    EXPECT_EQ(c.m_Pipes.Incoming().GetMessageCount(), 0u);
+    EXPECT_EQ(log.CountFrom(oxLogType_ERROR, "NETWORK"), 1u);
+    EXPECT_TRUE(log.Contains(oxLogType_ERROR, "beyond its budget"));
+}
 } // namespace mainmenuservice

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <thrift/protocol/TProtocolException.h>
+
 #include "mnuRecordTestSupport.h"
 #include "upcTypes_types.h"
 #include "upcliTypes_types.h"
@@ -283,6 +285,128 @@ TEST(UpdateRecordRead, ACutOffCityBatchFailsWithinTheBytes)
         upcCityBatch b;
         EXPECT_THROW(ReadInto(b, bytes.substr(0, cut)), apache::thrift::TException);
         EXPECT_LE(b.m_Cities.size(), 1u);
+    }
+}
+
+// ---- room made at once from the count a list announces ----
+
+// A batch of n cities, each an empty struct: one byte each on the wire.
+std::string EmptyCities(uint32_t n)
+{
+    return StructBytes().List(3, tp::T_STRUCT, std::vector<std::string>(n, std::string(1, '\0'))).Done();
+}
+
+// The connection's protocol over some bytes, with a decoded-bytes budget of its own.
+struct BudgetReader
+{
+    std::string m_Bytes;
+    std::shared_ptr<apache::thrift::transport::TMemoryBuffer> m_pBuffer =
+        std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+    rzsBoundedCompactProtocol m_Protocol{m_pBuffer, rzsThriftManager::E_MAX_STRING_BYTES,
+                                         rzsThriftManager::E_MAX_CONTAINER_ELEMENTS};
+    BudgetReader(std::string bytes, uint64_t limit) : m_Bytes(std::move(bytes))
+    {
+        m_pBuffer->resetBuffer(reinterpret_cast<uint8_t*>(m_Bytes.data()), static_cast<uint32_t>(m_Bytes.size()));
+        m_Protocol.SetDecodedLimit(limit);
+    }
+};
+
+constexpr uint64_t s_CityBytes = sizeof(upcCityFullDesc);
+static_assert(s_CityBytes > 2 * rzsBoundedCompactProtocol::E_STRUCT_COST, "a city takes more than its estimate");
+
+TEST(UpdateRecordRoom, ACountWithinTheBudgetIsAllocatedOnceAndCharged)
+{
+    struct Row
+    {
+        const char* what;
+        uint64_t limit;
+        size_t capacity; // 0: any other than the count
+        uint64_t chargedAtLeast, chargedBelow;
+    };
+    const Row rows[] = {
+        {"the connection's budget", rzsThriftManager::E_MAX_DECODED_BYTES, 1000, 1000 * s_CityBytes, UINT64_MAX},
+        {"no budget: no room made, only the estimate charged", 0, 0, 0, 1000 * s_CityBytes},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        BudgetReader r(EmptyCities(1000), row.limit);
+        upcCityBatch b;
+        b.read(&r.m_Protocol);
+        ASSERT_EQ(1000u, b.m_Cities.size());
+        EXPECT_EQ(upcCityFullDesc(), b.m_Cities[999]);
+        if (row.capacity)
+            EXPECT_EQ(row.capacity, b.m_Cities.capacity());
+        else
+            EXPECT_NE(1000u, b.m_Cities.capacity());
+        EXPECT_GE(r.m_Protocol.GetDecodedBytes(), row.chargedAtLeast);
+        EXPECT_LT(r.m_Protocol.GetDecodedBytes(), row.chargedBelow);
+    }
+    // Nested lists and lists of numbers get their room too; eight or fewer grow from their first element.
+    upcCityBatch batch = CityBatch();
+    batch.m_Cities[0].m_SaleOffers.resize(9);
+    batch.m_Cities[0].m_CitySave.m_vTokenProduction.assign(30, 4);
+    const upcCityBatch back = ReadRecord<upcCityBatch>(WriteRecord(batch));
+    EXPECT_EQ(batch, back);
+    EXPECT_EQ(9u, back.m_Cities[0].m_SaleOffers.capacity());
+    EXPECT_EQ(30u, back.m_Cities[0].m_CitySave.m_vTokenProduction.capacity());
+    EXPECT_EQ(8u, back.m_Cities.capacity());
+}
+
+// A count whose room would pass the budget refuses the message before the
+// room is made, whether the list alone passes it or the lists read before it
+// in the same message took the rest.
+TEST(UpdateRecordRoom, ACountPastTheBudgetIsRefusedBeforeAllocating)
+{
+    // Each element's estimate fits the connection's budget; the cities themselves do not.
+    const uint32_t many = 120000;
+    ASSERT_LT(many * rzsBoundedCompactProtocol::E_STRUCT_COST, rzsThriftManager::E_MAX_DECODED_BYTES);
+    ASSERT_GT(many * s_CityBytes, rzsThriftManager::E_MAX_DECODED_BYTES);
+    // Two batches of 1000 read by one protocol: the estimate of the second fits, its room does not.
+    const uint64_t one = [] {
+        BudgetReader r(EmptyCities(1000), rzsThriftManager::E_MAX_DECODED_BYTES);
+        upcCityBatch b;
+        b.read(&r.m_Protocol);
+        return r.m_Protocol.GetDecodedBytes();
+    }();
+    const uint64_t secondEstimate = 1000 * rzsBoundedCompactProtocol::E_STRUCT_COST + 64;
+    struct Row
+    {
+        const char* what;
+        std::string bytes;
+        uint64_t limit;
+        int batchesRead;
+    };
+    const std::string thousand = EmptyCities(1000);
+    const Row rows[] = {
+        {"one list of 120,000 empty cities", EmptyCities(many), rzsThriftManager::E_MAX_DECODED_BYTES, 0},
+        {"a second list after a first took the budget", thousand + thousand, one + secondEstimate, 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        BudgetReader r(row.bytes, row.limit);
+        upcCityBatch first;
+        if (row.batchesRead == 1)
+            first.read(&r.m_Protocol);
+        upcCityBatch b;
+        if (AllocationProbeWorks())
+            StartAllocationProbe();
+        try
+        {
+            b.read(&r.m_Protocol);
+            ADD_FAILURE() << "read without an error";
+        }
+        catch (const apache::thrift::protocol::TProtocolException& e)
+        {
+            EXPECT_EQ(apache::thrift::protocol::TProtocolException::SIZE_LIMIT, e.getType()) << e.what();
+        }
+        if (AllocationProbeWorks())
+        {
+            EXPECT_LT(StopAllocationProbe(), 4096u);
+        }
+        EXPECT_EQ(0u, b.m_Cities.capacity());
+        EXPECT_EQ(size_t(row.batchesRead ? 1000 : 0), first.m_Cities.size());
     }
 }
 

@@ -92,6 +92,16 @@ void rzsBoundedCompactProtocol::Charge(uint64_t bytes)
                                  "the message decodes into more than " + std::to_string(m_uDecodedLimit) + " bytes");
 }
 
+bool rzsBoundedCompactProtocol::ChargeListRoom(TType elemType, uint32_t count, uint64_t elementBytes)
+{
+    if (m_uDecodedLimit == 0)
+        return false;
+    const uint64_t charged = s_ElementCost(elemType);
+    if (elementBytes > charged)
+        Charge((uint64_t)count * (elementBytes - charged));
+    return true;
+}
+
 void rzsBoundedCompactProtocol::CheckCount(uint64_t count, uint32_t minBytesEach) const
 {
     if (count * minBytesEach > trans_->available_read())

@@ -14,7 +14,7 @@
 #include <thrift/protocol/TCompactProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
-class rzsBoundedCompactProtocol
+class rzsBoundedCompactProtocol final
     : public apache::thrift::protocol::TCompactProtocolT<apache::thrift::transport::TMemoryBuffer>
 {
 public:
@@ -43,6 +43,13 @@ public:
     // Memory a decoded element of the type takes at least (containers and
     // strings: their own object, not their content).
     static uint64_t s_ElementCost(apache::thrift::protocol::TType type);
+    // Whether a list read may make room at once for the count of elements of
+    // elementBytes each that the list's header announced. readListBegin charged
+    // each element at its type's cost; the room beyond that is charged here, and
+    // a count whose room passes the budget refuses the message (SIZE_LIMIT):
+    // every element read takes that room, so such a message decodes past the
+    // budget anyway. False, and nothing charged, without a budget.
+    bool ChargeListRoom(apache::thrift::protocol::TType elemType, uint32_t count, uint64_t elementBytes);
 
 private:
     // Adds to the estimate; throws SIZE_LIMIT when it passes the budget.

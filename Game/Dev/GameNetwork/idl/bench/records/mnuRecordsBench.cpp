@@ -6,7 +6,6 @@
 // time.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 
 #include "mnuTypesThrift_types.h"
 #include "mnuTypes_types.h"
+#include "recBenchRatio.h"
 
 using apache::thrift::protocol::TCompactProtocol;
 using apache::thrift::protocol::TProtocol;
@@ -257,13 +257,6 @@ void BM_TopologyRead(benchmark::State& state)
     }
 }
 
-double ThreadSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // Bytes read again from their start.
 void Rewind(Wire& w, const std::string& bytes)
 {
@@ -277,56 +270,36 @@ template <class Planet>
 double TimedPlanetRead(Wire& w, const std::string& bytes)
 {
     Rewind(w, bytes);
-    const double t0 = ThreadSeconds();
+    const double t0 = RecBenchThreadSeconds();
     {
         Planet p;
         p.read(w.Protocol());
         benchmark::DoNotOptimize(p.m_Continents.data());
     }
-    return ThreadSeconds() - t0;
+    return RecBenchThreadSeconds() - t0;
 }
 
 template <class R>
 double TimedListRead(Wire& w, const std::string& bytes)
 {
     Rewind(w, bytes);
-    const double t0 = ThreadSeconds();
+    const double t0 = RecBenchThreadSeconds();
     {
         std::vector<R> v;
         ReadList(w.Protocol(), v);
         benchmark::DoNotOptimize(v.data());
     }
-    return ThreadSeconds() - t0;
+    return RecBenchThreadSeconds() - t0;
 }
 
 template <class Write>
 double TimedWrite(Wire& w, Write write)
 {
     w.m_pBuffer->resetBuffer();
-    const double t0 = ThreadSeconds();
+    const double t0 = RecBenchThreadSeconds();
     write(w.Protocol());
     benchmark::DoNotOptimize(w.m_pBuffer->available_read());
-    return ThreadSeconds() - t0;
-}
-
-// Both sides in turn, the order swapped every iteration, so a change of load
-// on the machine hits both alike. The time reported covers both; "ratio" is
-// netgen's time (a) over thrift's (b).
-template <class A, class B>
-void RatioLoop(benchmark::State& state, A a, B b)
-{
-    double ta = 0.0, tb = 0.0;
-    bool swap = false;
-    for (auto _ : state)
-    {
-        if (swap)
-            tb += b();
-        ta += a();
-        if (!swap)
-            tb += b();
-        swap = !swap;
-    }
-    state.counters["ratio"] = tb > 0.0 ? ta / tb : 0.0;
+    return RecBenchThreadSeconds() - t0;
 }
 
 template <class A, class B>
@@ -335,7 +308,7 @@ void BM_TopologyReadRatio(benchmark::State& state)
     Wire w;
     MakePlanet<A>().write(w.Protocol());
     const std::string bytes = w.m_pBuffer->getBufferAsString();
-    RatioLoop(
+    RecBenchRatioLoop(
         state, [&] { return TimedPlanetRead<typename A::Planet>(w, bytes); },
         [&] { return TimedPlanetRead<typename B::Planet>(w, bytes); });
 }
@@ -346,7 +319,7 @@ void BM_TopologyWriteRatio(benchmark::State& state)
     Wire w;
     const auto pa = MakePlanet<A>();
     const auto pb = MakePlanet<B>();
-    RatioLoop(
+    RecBenchRatioLoop(
         state, [&] { return TimedWrite(w, [&](TProtocol* p) { pa.write(p); }); },
         [&] { return TimedWrite(w, [&](TProtocol* p) { pb.write(p); }); });
 }
@@ -357,7 +330,7 @@ void BM_CityListReadRatio(benchmark::State& state)
     Wire w;
     WriteList(w.Protocol(), Cities<typename A::City>());
     const std::string bytes = w.m_pBuffer->getBufferAsString();
-    RatioLoop(
+    RecBenchRatioLoop(
         state, [&] { return TimedListRead<typename A::City>(w, bytes); },
         [&] { return TimedListRead<typename B::City>(w, bytes); });
 }
@@ -368,7 +341,7 @@ void BM_CityListWriteRatio(benchmark::State& state)
     Wire w;
     const auto ca = Cities<typename A::City>();
     const auto cb = Cities<typename B::City>();
-    RatioLoop(
+    RecBenchRatioLoop(
         state, [&] { return TimedWrite(w, [&](TProtocol* p) { WriteList(p, ca); }); },
         [&] { return TimedWrite(w, [&](TProtocol* p) { WriteList(p, cb); }); });
 }

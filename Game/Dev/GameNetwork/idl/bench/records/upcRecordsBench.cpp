@@ -15,6 +15,9 @@
 #include <thrift/protocol/TCompactProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
 
+#include "recBenchRatio.h"
+#include "rzsBoundedCompactProtocol.h"
+#include "rzsThriftManager.h"
 #include "upcBatchItems.h"
 #include "upcTypesThrift_types.h"
 #include "upcTypes_types.h"
@@ -69,22 +72,63 @@ typename S::Batch UpcMakeBatch()
     return b;
 }
 
-template <class S>
-void BM_UpcCityBatchReadCopy(benchmark::State& state)
+// Both sides read through the protocol a connection reads with, its limits
+// and decoded-bytes budget included.
+struct UpcReader
 {
-    auto buffer = std::make_shared<TMemoryBuffer>(1 << 20);
-    TCompactProtocol protocol(buffer);
-    UpcMakeBatch<S>().write(&protocol);
-    const std::string bytes = buffer->getBufferAsString();
-    for (auto _ : state)
+    std::string m_Bytes;
+    std::shared_ptr<TMemoryBuffer> m_pBuffer = std::make_shared<TMemoryBuffer>();
+    rzsBoundedCompactProtocol m_Protocol{m_pBuffer, rzsThriftManager::E_MAX_STRING_BYTES,
+                                         rzsThriftManager::E_MAX_CONTAINER_ELEMENTS};
+
+    template <class S>
+    static UpcReader Of()
     {
-        buffer->resetBuffer(reinterpret_cast<uint8_t*>(const_cast<char*>(bytes.data())),
-                            static_cast<uint32_t>(bytes.size()));
+        auto out = std::make_shared<TMemoryBuffer>(1 << 20);
+        TCompactProtocol writer(out);
+        UpcMakeBatch<S>().write(&writer);
+        return UpcReader(out->getBufferAsString());
+    }
+    explicit UpcReader(std::string bytes) : m_Bytes(std::move(bytes))
+    {
+        m_Protocol.SetDecodedLimit(rzsThriftManager::E_MAX_DECODED_BYTES);
+    }
+
+    // Reads the batch from its first byte and copies it.
+    template <class S>
+    void ReadCopy()
+    {
+        m_pBuffer->resetBuffer(reinterpret_cast<uint8_t*>(m_Bytes.data()), static_cast<uint32_t>(m_Bytes.size()));
+        m_Protocol.ResetDecodedBytes();
         typename S::Batch b;
-        b.read(&protocol);
+        b.read(&m_Protocol);
         const typename S::Batch copy(b);
         benchmark::DoNotOptimize(copy.m_Cities.data());
     }
+    template <class S>
+    double TimedReadCopy()
+    {
+        const double t0 = RecBenchThreadSeconds();
+        ReadCopy<S>();
+        return RecBenchThreadSeconds() - t0;
+    }
+};
+
+template <class S>
+void BM_UpcCityBatchReadCopy(benchmark::State& state)
+{
+    UpcReader r = UpcReader::Of<S>();
+    for (auto _ : state)
+        r.ReadCopy<S>();
+}
+
+template <class A, class B>
+void BM_UpcCityBatchReadCopyRatio(benchmark::State& state)
+{
+    UpcReader a = UpcReader::Of<A>();
+    UpcReader b = UpcReader::Of<B>();
+    RecBenchRatioLoop(
+        state, [&] { return a.TimedReadCopy<A>(); }, [&] { return b.TimedReadCopy<B>(); });
 }
 
 struct UpcNetgen
@@ -153,5 +197,6 @@ void BM_UpcItemTextsFromChars(benchmark::State& state)
 
 BENCHMARK(BM_UpcCityBatchReadCopy<UpcNetgen>)->Name("CityBatch_ReadCopy/netgen");
 BENCHMARK(BM_UpcCityBatchReadCopy<UpcThrift>)->Name("CityBatch_ReadCopy/thrift");
+BENCHMARK(BM_UpcCityBatchReadCopyRatio<UpcNetgen, UpcThrift>)->Name("CityBatch_ReadCopy/ratio");
 BENCHMARK(BM_UpcItemTextsRecord)->Name("ItemTexts_Read/record");
 BENCHMARK(BM_UpcItemTextsFromChars)->Name("ItemTexts_Read/from_chars");

@@ -1,5 +1,18 @@
 #include "vkThriftRead.h"
 
+#include <typeinfo>
+
+#include "rzsBoundedCompactProtocol.h"
+
+bool vkThriftGrantsListRoom(apache::thrift::protocol::TProtocol* iprot, apache::thrift::protocol::TType elemType,
+                            uint32_t count, uint64_t elementBytes)
+{
+    // A type comparison, not a cast through the hierarchy: lists are many.
+    if (!iprot || typeid(*iprot) != typeid(rzsBoundedCompactProtocol))
+        return false;
+    return static_cast<rzsBoundedCompactProtocol*>(iprot)->ChargeListRoom(elemType, count, elementBytes);
+}
+
 uint32_t vkThriftReadI32String(apache::thrift::protocol::TProtocol* iprot, int32_t& first, std::string& second,
                                bool& firstSet, bool& secondSet)
 {

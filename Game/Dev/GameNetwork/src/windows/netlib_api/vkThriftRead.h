@@ -35,14 +35,32 @@ uint32_t vkThriftReadFields(apache::thrift::protocol::TProtocol* iprot, OnField&
     return xfer;
 }
 
-// Appends a default element to a list being read. The first element makes room
-// for a few more, so short lists grow once; the count a peer sends is never used.
+// Appends a default element to a list being read. The first element of a list
+// without room makes room for a few more, so short lists grow once.
 template <class List>
 typename List::reference vkThriftAppendDefault(List& list)
 {
     if (list.capacity() == 0)
         list.reserve(8);
     return list.emplace_back();
+}
+
+// Whether the protocol's decoded-bytes budget grants room for count elements
+// of elementBytes each (rzsBoundedCompactProtocol::ChargeListRoom); false for
+// any other protocol.
+bool vkThriftGrantsListRoom(apache::thrift::protocol::TProtocol* iprot, apache::thrift::protocol::TType elemType,
+                            uint32_t count, uint64_t elementBytes);
+
+// Makes room for the count a list's header announced when the budget grants
+// it, so a long list is allocated once; otherwise the list grows as its
+// elements arrive. Short lists are left to their first element's room.
+template <class List>
+void vkThriftReserveList(apache::thrift::protocol::TProtocol* iprot, List& list,
+                         apache::thrift::protocol::TType elemType, uint32_t count)
+{
+    if (count > 8 && count > list.capacity() &&
+        vkThriftGrantsListRoom(iprot, elemType, count, sizeof(typename List::value_type)))
+        list.reserve(count);
 }
 
 // An i32 with id 1 and a string with id 2.
