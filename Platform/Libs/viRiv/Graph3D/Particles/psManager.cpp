@@ -21,7 +21,9 @@ bool psManager::IsAdapterRefused(u32 vendorId, u32 deviceId)
     return vendorId == 0x1002 && deviceId > 0x7100 && deviceId < 0x7300;
 }
 
-psManager::psManager() : m_pGeometryManager(OX_NEW(0) psGeometryManager())
+psManager::psManager()
+    : m_pRenderManager(OX_NEW(0) psRenderManager())
+    , m_pGeometryManager(OX_NEW(0) psGeometryManager())
 {
     OX_ASSERT_TEXT(ms_pInstance == nullptr, "Particles", "( ms_pInstance == NULL)",
                    "[psManager] already instanciated.");
@@ -41,6 +43,7 @@ psManager::~psManager()
 void psManager::Init()
 {
     m_pGeometryManager->CreateSharedGeometry();
+    m_pRenderManager->Init();
     CreateGradientTextures();
     m_pDefaultSystem = psSystemPtr(OX_NEW(0) psSystem());
     m_pDefaultSystem->AddEmitter(CreateDefaultEmitter(m_pDefaultSystem.Get()));
@@ -65,6 +68,7 @@ void psManager::Exit()
     }
     m_pDefaultSystem.Reset();
     m_pGeometryManager->ClearChecked();
+    m_pRenderManager->Exit();
     m_vMaterials.clear();
     if (!m_mSystemInstances.empty())
     {

@@ -18,6 +18,7 @@
 #include "psEmitterInstance.h"
 #include "psGeometryManager.h"
 #include "psMaterialDesc.h"
+#include "psRenderManager.h"
 #include "psSystem.h"
 #include "psSystemInstance.h"
 
@@ -130,6 +131,7 @@ public:
     u32 GetWaitingCount() const { return (u32)m_vWaitingInstances.size(); }
     u32 GetDyingCount() const { return (u32)m_vDyingInstances.size(); }
     psGeometryManager* GetGeometryManager() const { return m_pGeometryManager.Get(); }
+    psRenderManager* GetRenderManager() const { return m_pRenderManager.Get(); }
 
     // ---- Per frame ----
     // Advances the fixed-step clock in steps of 0.05 s, moving dynamic particles at each step.
@@ -174,6 +176,7 @@ private:
 
     std::map<const psSystem*, SystemEntry> m_mSystemInstances;
     std::map<const psEmitter*, EmitterEntry> m_mEmitterInstances;
+    oxRefPtr<psRenderManager> m_pRenderManager;
     oxRefPtr<psGeometryManager> m_pGeometryManager;
     oxVector<psMaterialDesc> m_vMaterials;
     SystemMap m_mSystems;
