@@ -10,13 +10,17 @@ Texture2D FadeSizeGradientTex;
 Texture2D ColorGradientTex;
 Texture2D ParticleDiffTex;
 
-int ShapeType = 0;
-float3 Gravity = float3(0, 0, -9.83);
-float3 Wind = float3(1, 0, 0);
+// Vectors first, so that the constant buffer keeps the same layout on every back end.
 float4 GradientIndexes = float4(0, 0, 0, 0);
+float4 VolumeDepthXYZRatio = float4(0, 0, 0, 0);
+float4 AtlasTexCoords[16];
+float3 Gravity = float3(0, 0, -9.83);
 float MaxParticleSize = 10;
+float3 Wind = float3(1, 0, 0);
 float MinParticleSize = 0;
 float2 fRotation = float2(0, 0);
+float2 ParticlesGameTime = float2(0, 1);
+int ShapeType = 0;
 float fRandomSize = 0;
 float fVelocitySlowdown = 0;
 float fRandomSpeed = 0;
@@ -25,10 +29,7 @@ float SystemLifeTime = 1;
 float LightningIntensity = 1;
 float fInfiniteProjection = 0;
 float BlendingRatio = 0;
-float4 VolumeDepthXYZRatio = float4(0, 0, 0, 0);
-float4 AtlasTexCoords[16];
 float NbTiles = 1;
-float2 ParticlesGameTime = float2(0, 1);
 
 SamplerState GradientSampler
 {

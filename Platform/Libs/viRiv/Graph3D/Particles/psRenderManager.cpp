@@ -114,9 +114,8 @@ const char* psRenderManager::GetTechniqueName(const psMaterialDesc& material)
     return material.m_bOnBlack ? "GPUParticlesOnBlack" : "GPUParticles";
 }
 
-bool psRenderManager::SetParameters(const psMaterialDesc& m, const psMaterialDesc* p)
+bool psRenderManager::SetParameters(WrapperDx11::Effect& effect, const psMaterialDesc& m, const psMaterialDesc* p)
 {
-    WrapperDx11::Effect& effect = *m_pShader->GetEffect();
     bool set = false;
     const auto changed = [&](bool differs) {
         set = set || !p || differs;
@@ -181,6 +180,7 @@ void psRenderManager::Render(u32 passKind, const mgRenderContext* context)
     identity.SetIdentity();
     engine->SetWorldMatrix(identity);
     device->ApplyRenderStates();
+    // Taken once: the shader's accessor resets the effect's current pass.
     WrapperDx11::Effect& effect = *m_pShader->GetEffect();
 
     oxVector<psRenderItem> items;
@@ -230,20 +230,21 @@ void psRenderManager::Render(u32 passKind, const mgRenderContext* context)
             effect.SetTechnique(technique);
             effect.SetTexture("FadeSizeGradientTex", manager->GetGradientTexture(0));
             effect.SetTexture("ColorGradientTex", manager->GetGradientTexture(1));
-            m_pShader->ApplyParams(context, false);
             effect.Begin();
             effect.SetCurrentPass(-1);
             previous = nullptr;
             open = true;
         }
+        const bool first = previous == nullptr;
         const u32 passes = material.m_bOnBlack ? 2 : 1;
         for (u32 pass = 0; pass < passes; ++pass)
         {
             if (effect.GetCurrentPass() != (s32)pass)
                 effect.BeginPass(pass, declaration);
-            if (pass == 0 && SetParameters(material, previous))
-                effect.CommitChanges();
-            else if (pass > 0)
+            // The camera's parameters once per technique, the material's when they changed.
+            if (first && pass == 0)
+                m_pShader->ApplyParams(context, false);
+            if ((pass == 0 && SetParameters(effect, material, previous)) || pass > 0 || first)
                 effect.CommitChanges();
             if (pass == 0 && m_bDumpMaterials)
                 geometry.DumpMaterial(material.m_uId);

@@ -13,6 +13,10 @@
 #include "psJobSortEmitters.h"
 
 class mgRenderContext;
+namespace WrapperDx11
+{
+class Effect;
+}
 namespace ShaderDx11
 {
 class Shader;
@@ -54,7 +58,7 @@ public:
 
 private:
     // Writes the parameters that differ from previous (all without one); true when any was set.
-    bool SetParameters(const psMaterialDesc& material, const psMaterialDesc* previous);
+    bool SetParameters(WrapperDx11::Effect& effect, const psMaterialDesc& material, const psMaterialDesc* previous);
 
     boost::shared_ptr<ShaderDx11::Shader> m_pShader;
     oxFixedString m_Name;
