@@ -114,6 +114,7 @@ public:
     psSystemInstance* PickSystemInstance(const mmRay& segment, P3f& hit) const;
     // Registered instances of the system (empty when none).
     oxVector<psSystemInstance*> GetSystemInstances(const psSystem* system) const;
+    oxVector<psSystemInstance*> GetAllSystemInstances() const;
     u32 GetSystemInstanceEntryCount() const { return (u32)m_mSystemInstances.size(); }
     void SetRestartFinished(bool on) { m_bRestartFinished = on; }
 

@@ -176,6 +176,14 @@ oxVector<psSystemInstance*> psManager::GetSystemInstances(const psSystem* system
     return entry != m_mSystemInstances.end() ? entry->second.m_vInstances : oxVector<psSystemInstance*>();
 }
 
+oxVector<psSystemInstance*> psManager::GetAllSystemInstances() const
+{
+    oxVector<psSystemInstance*> all;
+    for (const std::map<const psSystem*, SystemEntry>::value_type& entry : m_mSystemInstances)
+        all.insert(all.end(), entry.second.m_vInstances.begin(), entry.second.m_vInstances.end());
+    return all;
+}
+
 psSystemInstance* psManager::PickSystemInstance(const mmRay& segment, P3f& hit) const
 {
     psSystemInstance* nearest = nullptr;

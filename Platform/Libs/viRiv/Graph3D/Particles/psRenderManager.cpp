@@ -6,6 +6,8 @@
 #include "Effect.h"
 #include "Shader.h"
 #include "mgEngineDx.h"
+#include "mgShape2D.h"
+#include "mgShape3D.h"
 #include "mgStats.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -268,6 +270,38 @@ void psRenderManager::Render(u32 passKind, const mgRenderContext* context)
         m_pShader->End();
         effect.SetCurrentPass(-1);
     }
+    DrawDebug(*engine, *manager, items);
     m_vLastDrawList = items;
     m_bDumpMaterials = false;
+}
+
+void psRenderManager::DrawDebug(mgEngineDx& engine, const psManager& manager, const oxVector<psRenderItem>& items)
+{
+    mgShape2D* shape2D = engine.GetShape2D();
+    mgShape3D* shape3D = engine.GetShape3D();
+    const mgColor black(0, 0, 0, 255), white(255, 255, 255, 255), blue(0, 0, 255, 255), red(255, 0, 0, 255);
+    if (m_bDrawItemBoxes)
+        for (const psRenderItem& item : items)
+        {
+            const f32* box = item.m_afScreenBox;
+            if (shape2D && (box[0] != 0.f || box[1] != 0.f))
+                shape2D->DrawRect(P2f(box[0], box[1]), P2f(box[2], box[3]), 0.5f, &black, nullptr);
+            if (shape3D && item.m_oSphere.radius != 0.f)
+                shape3D->DrawSphere(item.m_oSphere, white);
+            if (shape2D && (item.m_fScreenX != 0.f || item.m_fScreenY != 0.f || item.m_fHalfWidth != 0.f ||
+                            item.m_fHalfHeight != 0.f))
+            {
+                const P2f centre(item.m_fScreenX, item.m_fScreenY);
+                shape2D->DrawLine(centre, P2f(centre.x + item.m_fHalfWidth, centre.y), 0.5f, blue);
+                shape2D->DrawLine(centre, P2f(centre.x, centre.y - item.m_fHalfHeight), 0.5f, blue);
+            }
+        }
+    if (m_bDrawInstanceBounds && shape3D)
+        for (psSystemInstance* instance : manager.GetAllSystemInstances())
+        {
+            shape3D->DrawSphere(instance->GetWorldSphere(), white);
+            const mmAABB bounds = instance->GetWorldBounds();
+            if (!bounds.IsEmpty())
+                shape3D->DrawAABox(bounds, red);
+        }
 }

@@ -12,7 +12,9 @@
 #include "oxThreadPool.h"
 #include "psJobSortEmitters.h"
 
+class mgEngineDx;
 class mgRenderContext;
+class psManager;
 namespace WrapperDx11
 {
 class Effect;
@@ -58,6 +60,8 @@ public:
 
 private:
     // Writes the parameters that differ from previous (all without one); true when any was set.
+    // Each item's screen box, sphere and extents, every registered instance's sphere and box.
+    void DrawDebug(mgEngineDx& engine, const psManager& manager, const oxVector<psRenderItem>& items);
     bool SetParameters(WrapperDx11::Effect& effect, const psMaterialDesc& material, const psMaterialDesc* previous);
 
     boost::shared_ptr<ShaderDx11::Shader> m_pShader;

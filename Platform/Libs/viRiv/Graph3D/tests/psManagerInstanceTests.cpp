@@ -304,3 +304,22 @@ TEST_F(ParticleManagerInstances, LeftoversAtShutdownAssertOnceEach)
     EXPECT_EQ(Manager().GetSystemInstanceEntryCount(), 0u);
     EXPECT_EQ(Geo().GetUsedCount(0), 0u);
 }
+
+TEST_F(ParticleManagerInstances, FinishedInstancesStartAgainOnlyWhenAsked)
+{
+    const psSystemPtr system = Filed("data/gfx/particles/again.particles", 1, 2, 1.f);
+    system->GetEmitter(0)->SetNoPrewarm(true);
+    system->GetEmitter(0)->SetDeath(true);
+    psSystemInstancePtr instance =
+        Manager().CreateSystemInstance(oxString("data/gfx/particles/again.particles"), P3f(0.f, 0.f, 0.f), false);
+    psEmitterInstance& emitter = *instance->GetEmitterInstances()[0];
+    Manager().Update(0.f);
+    EXPECT_EQ(emitter.GetStartTime(), 0.f);
+    Manager().Update(5.f);
+    EXPECT_TRUE(instance->IsFinished());
+    EXPECT_EQ(emitter.GetStartTime(), 0.f);
+    Manager().SetRestartFinished(true);
+    Manager().Update(6.f);
+    EXPECT_EQ(emitter.GetStartTime(), 6.f);
+    EXPECT_FALSE(instance->IsFinished());
+}

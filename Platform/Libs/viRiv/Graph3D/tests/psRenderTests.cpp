@@ -240,3 +240,16 @@ TEST_F(ParticleRender, TheWorkerDrawsTheSameListAsTheInlinePass)
         EXPECT_TRUE(threaded[i] == inline_[i]) << i;
     Renderer().SetThreadedSort(false);
 }
+
+TEST_F(ParticleRender, DebugDrawingShowsInstanceSpheresOnlyWhenAsked)
+{
+    psSystemInstancePtr instance = Place(5, 1.f, P3f(0.f, 0.f, 0.f));
+    Manager().Update(0.f);
+    tfD3D11ClearCallLog();
+    Renderer().Render(psRenderManager::k_PassKindMain, nullptr);
+    EXPECT_EQ(tfD3D11CountCalls("DrawIndexed"), 0u);
+    Renderer().SetDrawInstanceBounds(true);
+    Renderer().Render(psRenderManager::k_PassKindMain, nullptr);
+    EXPECT_GE(tfD3D11CountCalls("DrawIndexed"), 1u);
+    EXPECT_EQ(m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT), 0u);
+}
