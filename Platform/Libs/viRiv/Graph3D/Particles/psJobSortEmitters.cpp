@@ -172,6 +172,7 @@ void psJobSortEmitters::Stop(bool stop)
 
 void psJobSortEmitters::ClearWorkingLists()
 {
+    oxCriticalSectionScope pass(m_PassLock);
     m_vWorkingItems.clear();
     m_vWorkingMaterials.clear();
 }
@@ -307,6 +308,8 @@ void psJobSortEmitters::CutRanges(oxVector<psRenderItem>& whole, const oxVector<
 
 void psJobSortEmitters::Process()
 {
+    // Switching threaded sort off while the worker is in a pass must not start a second one.
+    oxCriticalSectionScope pass(m_PassLock);
     {
         oxCriticalSectionScope guard(m_InputLock);
         if (m_bInputWaiting)

@@ -110,6 +110,8 @@ private:
     bool m_bInputWaiting = false;
     oxNotificationObject m_WakeUp;
     oxCriticalSection m_InputLock, m_OutputLock;
+    // Held for a whole pass, so passes never overlap.
+    oxCriticalSection m_PassLock;
     psSortCamera m_InputCamera, m_WorkingCamera;
     std::atomic<u32> m_uPasses{0};
 };
