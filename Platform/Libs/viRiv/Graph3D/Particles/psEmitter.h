@@ -102,6 +102,7 @@ public:
     psSystem* GetSystem() const { return m_pSystem; }
     void SetSystem(psSystem* system) { m_pSystem = system; }
     const mmAABB& GetBounds() const { return m_oBounds; }
+    void SetBounds(const mmAABB& bounds) { m_oBounds = bounds; }
     bool IsDirty() const { return m_bDirty; }
     void SetDirty(bool dirty) { m_bDirty = dirty; }
     const WrapperDx11::TexturePtr& GetTexture() const { return m_pTexture; }

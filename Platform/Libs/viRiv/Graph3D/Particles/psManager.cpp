@@ -22,6 +22,8 @@ bool psManager::IsAdapterRefused(u32 vendorId, u32 deviceId)
 }
 
 psManager::psManager()
+    : m_pRenderManager(OX_NEW(0) psRenderManager())
+    , m_pGeometryManager(OX_NEW(0) psGeometryManager())
 {
     OX_ASSERT_TEXT(ms_pInstance == nullptr, "Particles", "( ms_pInstance == NULL)",
                    "[psManager] already instanciated.");
@@ -40,6 +42,8 @@ psManager::~psManager()
 
 void psManager::Init()
 {
+    m_pGeometryManager->CreateSharedGeometry();
+    m_pRenderManager->Init();
     CreateGradientTextures();
     m_pDefaultSystem = psSystemPtr(OX_NEW(0) psSystem());
     m_pDefaultSystem->AddEmitter(CreateDefaultEmitter(m_pDefaultSystem.Get()));
@@ -48,10 +52,34 @@ void psManager::Init()
 void psManager::Exit()
 {
     m_vEmitterOrder.clear();
+    m_pGeometryManager->Clear();
     m_mSystems.clear();
     m_vDirtySystems.clear();
+    // Dropping a dying instance unregisters it: the list is moved out first.
+    oxVector<psSystemInstancePtr> dying;
+    dying.swap(m_vDyingInstances);
+    dying.clear();
+    m_vWaitingInstances.clear();
+    if (!m_mBindings.empty())
+    {
+        OX_ASSERT_TEXT(false, "GRAPH3D", "m_mBindings.size() == 0", "Unbound bindings left");
+        std::unordered_map<std::string, psSystemInstancePtr> bindings;
+        bindings.swap(m_mBindings);
+    }
     m_pDefaultSystem.Reset();
+    m_pGeometryManager->ClearChecked();
+    m_pRenderManager->Exit();
     m_vMaterials.clear();
+    if (!m_mSystemInstances.empty())
+    {
+        OX_ASSERT_TEXT(false, "GRAPH3D", "m_mSystemInstances.size() == 0", "Unregistered particle systems left");
+        m_mSystemInstances.clear();
+    }
+    if (!m_mEmitterInstances.empty())
+    {
+        OX_ASSERT_TEXT(false, "GRAPH3D", "m_mEmitterInstances.size() == 0", "Unregistered particle emitters left");
+        m_mEmitterInstances.clear();
+    }
     for (u32 i = 0; i < 2; ++i)
     {
         m_apGradientTextures[i].reset();
@@ -126,6 +154,8 @@ void psManager::SwapEmitterOrder(psSystem& system, u32 i, u32 j)
     std::swap(a.m_iEmitterIndex, b.m_iEmitterIndex);
     if (indexA >= 0 && indexB >= 0 && (u32)indexA < m_vEmitterOrder.size() && (u32)indexB < m_vEmitterOrder.size())
         std::swap(m_vEmitterOrder[(u32)indexA], m_vEmitterOrder[(u32)indexB]);
+    for (psSystemInstance* instance : GetSystemInstances(&system))
+        instance->SwapEmitterInstances(i, j);
 }
 
 void psManager::MarkSystemDirty(psSystem* system)

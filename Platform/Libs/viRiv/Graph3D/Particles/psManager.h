@@ -4,6 +4,7 @@
 // drawing order of materials, the two gradient textures and the systems changed since the
 // last update. Reached through ms_pInstance, which stays null (particles off) on the adapters
 // the constructor refuses.
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,8 +15,14 @@
 #include "oxRefCounted.h"
 #include "oxString.h"
 #include "oxVector.h"
+#include "psEmitterInstance.h"
+#include "psGeometryManager.h"
 #include "psMaterialDesc.h"
+#include "psRenderManager.h"
 #include "psSystem.h"
+#include "psSystemInstance.h"
+
+struct mmRay;
 
 class psManager : public oxRefCounted
 {
@@ -88,11 +95,66 @@ public:
     P2f GetGradientTextureSize() const { return P2f((f32)k_GradientWidth, (f32)k_GradientHeight); }
     WrapperDx11::TexturePtr GetGradientTexture(s32 key) const;
 
+    // ---- System instances ----
+    // An instance of the path's system at position, registered; empty when there is no system.
+    psSystemInstancePtr CreateSystemInstance(const oxString& path, const P3f& position, bool editable);
+    psSystemInstancePtr CreateSystemInstance(const oxString& path, bool editable);
+    psSystemInstancePtr CreateDefaultSystemInstance(const P3f& position, bool editable);
+    psSystemInstancePtr CreateDefaultSystemInstance(bool editable);
+    // The instance bound to the name, else a new one of "data/gfx/particles/<name>.particles".
+    psSystemInstancePtr CreateSystemInstanceByName(const oxString& name, bool editable);
+    void BindSystemInstance(const oxString& name, const psSystemInstancePtr& instance);
+    void UnbindSystemInstance(const oxString& name);
+    void RegisterSystemInstance(psSystemInstance* instance);
+    void UnregisterSystemInstance(psSystemInstance* instance);
+    // The instance shows the particles it has under a dying copy of its system, makes no new
+    // ones and is dropped once they expired.
+    void KillSystemInstance(const psSystemInstancePtr& instance);
+    // The registered instance whose world box the segment meets nearest to its origin.
+    psSystemInstance* PickSystemInstance(const mmRay& segment, P3f& hit) const;
+    // Registered instances of the system (empty when none).
+    oxVector<psSystemInstance*> GetSystemInstances(const psSystem* system) const;
+    oxVector<psSystemInstance*> GetAllSystemInstances() const;
+    u32 GetSystemInstanceEntryCount() const { return (u32)m_mSystemInstances.size(); }
+    void SetRestartFinished(bool on) { m_bRestartFinished = on; }
+
+    // ---- Emitter instances ----
+    void RegisterEmitterInstance(psEmitterInstance* instance);
+    void RegisterEmitterInstanceWithData(psEmitterInstance* instance, const psParticleRecord* records, u32 count);
+    void UnregisterEmitterInstance(psEmitterInstance* instance);
+    void EnableEmitter(psEmitter* emitter);
+    void DisableEmitter(psEmitter* emitter);
+    void AddEmitterToInstances(psSystem* system, const psEmitterPtr& emitter);
+    void RemoveEmitterFromInstances(psSystem* system, psEmitter* emitter);
+    void RestartSystemInstances(psSystem* system);
+    static bool HasStartAfter(const psEmitterInstance* instance);
+    oxVector<psEmitterInstance*> GetEmitterInstances(const psEmitter* emitter) const;
+    u32 GetWaitingCount() const { return (u32)m_vWaitingInstances.size(); }
+    u32 GetDyingCount() const { return (u32)m_vDyingInstances.size(); }
+    psGeometryManager* GetGeometryManager() const { return m_pGeometryManager.Get(); }
+    psRenderManager* GetRenderManager() const { return m_pRenderManager.Get(); }
+
+    // ---- Per frame ----
+    // Advances the fixed-step clock in steps of 0.05 s, moving dynamic particles at each step.
+    void UpdateFixedStep(f32 dt);
+    void Update(f32 time);
+    void Dump(const char* text) const;
+
+    // ---- Clocks ----
+    f32 GetGameClock() const { return m_fGameClock; }
+    f32 GetFixedStepClock() const { return m_fFixedStepClock; }
+    f32 GetFixedStepRemainder() const { return m_fFixedStepRemainder; }
+    f32 GetFixedStep() const { return m_fFixedStep; }
+
     // ---- Options ----
     bool IsAsyncTextureLoading() const { return m_bAsyncTextures; }
     void SetAsyncTextureLoading(bool async) { m_bAsyncTextures = async; }
 
 private:
+    bool TryStartWaitingInstance(psEmitterInstance& instance);
+    void ProcessDirtySystems();
+    // Moves the instances of the old system's emitters onto the new system's, by position.
+    void MoveInstancesToSystem(const psSystem& from, const psSystem& to);
     u32 GetGradientRow(u32 gradient, const oxVector<u32>& samples);
     void CreateGradientTextures();
     // Copies row of the CPU copy of texture key into the texture.
@@ -102,6 +164,21 @@ private:
 
     typedef std::unordered_map<std::string, psSystemPtr> SystemMap;
 
+    struct SystemEntry
+    {
+        psSystemPtr m_pSystem;
+        oxVector<psSystemInstance*> m_vInstances;
+    };
+    struct EmitterEntry
+    {
+        psEmitterPtr m_pEmitter;
+        oxVector<psEmitterInstance*> m_vInstances;
+    };
+
+    std::map<const psSystem*, SystemEntry> m_mSystemInstances;
+    std::map<const psEmitter*, EmitterEntry> m_mEmitterInstances;
+    oxRefPtr<psRenderManager> m_pRenderManager;
+    oxRefPtr<psGeometryManager> m_pGeometryManager;
     oxVector<psMaterialDesc> m_vMaterials;
     SystemMap m_mSystems;
     // Gradient textures 0 and 1 with their CPU copies (rows of 256 words, top first).
@@ -117,4 +194,12 @@ private:
     SystemChangeCallback m_pSystemChangeCallback = nullptr;
     std::unordered_map<std::string, bool> m_mMissingFiles;
     bool m_bAsyncTextures = false;
+    f32 m_fGameClock = 0.f;
+    f32 m_fFixedStepClock = 0.f;
+    f32 m_fFixedStep = 0.05f;
+    f32 m_fFixedStepRemainder = 0.f;
+    oxVector<psEmitterInstancePtr> m_vWaitingInstances;
+    std::unordered_map<std::string, psSystemInstancePtr> m_mBindings;
+    oxVector<psSystemInstancePtr> m_vDyingInstances;
+    bool m_bRestartFinished = false;
 };

@@ -119,6 +119,7 @@ psSystemPtr psManager::ReloadParticleSystem(const oxString& path)
                        "Reload not allowed if emitters were added or deleted !");
         return psSystemPtr();
     }
+    MoveInstancesToSystem(*found->second, *system);
     found->second = system;
     return system;
 }

@@ -28,12 +28,20 @@ public:
     void SetStream(u32 slot, u32 offset);
     u32 GetStride() const { return m_uElementSize; }
     const mgResourceAllocRecord& GetStats() const { return m_Stats; }
+    // Elements in use (from the front) and whether the CPU bytes changed since the last upload;
+    // kept by the buffer's owner.
+    u32 GetUsedCount() const { return m_uUsedCount; }
+    void SetUsedCount(u32 count) { m_uUsedCount = count; }
+    bool IsDirty() const { return m_bDirty; }
+    void SetDirty(bool dirty) { m_bDirty = dirty; }
 
     bool Serialize(oxStreamIO& stream);
 
 private:
     oxFixedString m_Name;
     mgResourceAllocRecord m_Stats;
+    u32 m_uUsedCount = 0;
+    bool m_bDirty = false;
 };
 typedef boost::shared_ptr<VertexBuffer> VertexBufferPtr;
 } // namespace WrapperDx11
