@@ -16,7 +16,9 @@
 #include "cbSave.h"
 #include "ceEntityManager.h"
 #include "ceSaveTag.h"
+#include "cmNotificationIds.h"
 #include "sbSimMessenger.h"
+#include "sclCollisionManager.h"
 #include "slaLayerHeightmap.h"
 #include "slvCoForestPosition.h"
 #include "slvCoLevel.h"
@@ -149,7 +151,10 @@ protected:
     }
     // The objects registered as components (ids 1, 2, ... in order), then the chunk read
     // by the forest manager of a fresh city scene.
-    bool LoadGrid(const std::vector<ceComponent*>& objects, const std::vector<u8>& chunk, s32 scene = 0)
+    // Late: the objects are registered after the chunk, as when the cells come later in
+    // the save; the grid is complete once the level manager passes on the resolution.
+    bool LoadGrid(const std::vector<ceComponent*>& objects, const std::vector<u8>& chunk, s32 scene = 0,
+                  bool late = false)
     {
         auto prefix = NewWriter();
         cbSave write(E_SAVE_VERSION, scene);
@@ -161,12 +166,26 @@ protected:
         auto in = ReaderOf(bytes.data(), (u32)bytes.size());
         cbSave read(E_SAVE_VERSION, scene);
         read.SetStream(in);
-        for (ceComponent* object : objects)
-            read.RegisterObject(object, ceSaveTag::E_COMPONENT);
+        std::vector<u8> ids(prefix->GetSize());
+        if (late)
+            in->Serialize(ids.data(), 1, (u32)ids.size()); // the ids are read again below
+        else
+            for (ceComponent* object : objects)
+                read.RegisterObject(object, ceSaveTag::E_COMPONENT);
         m_pForests->Reset(0);
         m_pForests->CanSave(0);
         const bool result = m_pForests->SceneSerialize(*in, read);
         EXPECT_EQ(in->GetSize(), in->Tell());
+        if (late)
+        {
+            EXPECT_EQ(0u, m_pForests->GetCellCount());
+            auto again = ReaderOf(ids.data(), (u32)ids.size());
+            read.SetStream(again);
+            for (ceComponent* object : objects)
+                read.RegisterObject(object, ceSaveTag::E_COMPONENT);
+            read.ResolvePointers(true);
+            m_pForests->OnNotify(E_NOTIFY_POINTERS_RESOLVED, 0, nullptr);
+        }
         return result;
     }
     // A cell made from the pool alone, with two lists of trees.
@@ -492,11 +511,15 @@ TEST_F(GroundForest, GridChunkRoundTrip)
 
     std::vector<u8> golden;
     ASSERT_TRUE(tfReadGolden(Golden("forest_manager_v2.bin"), golden));
-    ASSERT_TRUE(LoadGrid({first, centre}, golden));
-    EXPECT_EQ(first, m_pForests->GetGrid()[0]);
-    EXPECT_EQ(centre, m_pForests->GetGrid()[210]);
-    EXPECT_EQ(2u, m_pForests->GetCellCount());
-    EXPECT_TRUE(m_vRemoved.empty());
+    for (bool late : {false, true})
+    {
+        SCOPED_TRACE(late);
+        ASSERT_TRUE(LoadGrid({first, centre}, golden, 0, late));
+        EXPECT_EQ(first, m_pForests->GetGrid()[0]);
+        EXPECT_EQ(centre, m_pForests->GetGrid()[210]);
+        EXPECT_EQ(2u, m_pForests->GetCellCount());
+        EXPECT_TRUE(m_vRemoved.empty());
+    }
 
     // Nothing is streamed for a version-0 chunk or another scene than the city.
     ASSERT_TRUE(tfReadGolden(Golden("forest_manager_v0.bin"), golden));
@@ -573,4 +596,26 @@ TEST_F(GroundForest, CellsTheGridDoesNotListAreGivenBack)
     ASSERT_TRUE(LoadGrid({first}, GridChunk(20, 400, ids)));
     ASSERT_EQ(1u, m_vRemoved.size());
     EXPECT_EQ(centre->GetEntity(), m_vRemoved[0]);
+}
+
+TEST_F(GroundForest, CellsAreFiledInTheCollisionGrid)
+{
+    auto grid = std::make_unique<sclCollisionManager>();
+    cmIgniteContext context;
+    grid->Ignite(context);
+    auto shapesAt = [&](f32 x, f32 y) {
+        std::vector<sclCollisionShape*> shapes;
+        grid->GetShapesInRect({x - 1.0f, y - 1.0f, x + 1.0f, y + 1.0f}, shapes);
+        return shapes;
+    };
+    Plant({{0, 7, 0, 2}});
+    slvCoForestPosition* cell = Forest(m_pForests->GetCellEntity(210));
+    ASSERT_NE(nullptr, cell);
+    const std::vector<sclCollisionShape*> filed = shapesAt(50.0f, 50.0f);
+    ASSERT_EQ(1u, filed.size());
+    EXPECT_EQ(cell->GetCollisionShape(), filed[0]);
+    EXPECT_TRUE(shapesAt(-150.0f, 50.0f).empty());
+    EXPECT_EQ(1u, Remove(7, 0, 2));
+    EXPECT_TRUE(shapesAt(50.0f, 50.0f).empty()); // the cell given back left the grid
+    grid->Stop();
 }
