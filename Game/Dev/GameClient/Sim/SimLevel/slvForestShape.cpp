@@ -38,3 +38,19 @@ bool slvForestShape::IntersectsRect(const ssfOrientedRect& rect) const
 }
 
 ceEntity* slvForestShape::GetEntity() const { return m_pOwner ? m_pOwner->GetEntity() : nullptr; }
+
+void slvForestShape::DrawTrees(slvBoxDrawerFn drawBox, void* renderContext) const
+{
+    static const u8 s_aTreeColour[4] = {0, 160, 0, 255};
+    if (!drawBox || !m_pOwner)
+        return;
+    const P3f& origin = m_pOwner->GetOrigin();
+    for (const auto& list : m_pOwner->GetTreeLists())
+        for (const slvTree& tree : list.second)
+        {
+            const f32 r = tree.m_Sphere.radius;
+            const P3f at(origin.x + tree.m_Position.x, origin.y + tree.m_Position.y, tree.m_Position.z + r / 2.0f);
+            drawBox(P3f(at.x - r / 2.0f, at.y - r / 2.0f, at.z - r / 2.0f),
+                    P3f(at.x + r / 2.0f, at.y + r / 2.0f, at.z + r / 2.0f), s_aTreeColour, renderContext);
+        }
+}

@@ -6,6 +6,9 @@
 
 class slvCoForestPosition;
 
+// The debug box drawer of sbSimLinks (min and max corners, colour, render context).
+typedef void (*slvBoxDrawerFn)(const P3f& min, const P3f& max, const u8 (&rgba)[4], void* renderContext);
+
 class slvForestShape : public sclCollisionShape
 {
 public:
@@ -24,6 +27,9 @@ public:
     s32 GetEdgeCount() const override { return 0; }
 
     slvCoForestPosition* GetOwner() const { return m_pOwner; }
+    // Debug drawing: a box as wide as each tree's sphere radius, standing on the tree's
+    // world position.
+    void DrawTrees(slvBoxDrawerFn drawBox, void* renderContext) const;
 
 private:
     // The owner's square, in the collision manager's shared scratch rectangle when

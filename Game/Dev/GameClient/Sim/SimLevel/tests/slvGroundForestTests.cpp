@@ -17,6 +17,7 @@
 #include "ceEntityManager.h"
 #include "ceSaveTag.h"
 #include "cmNotificationIds.h"
+#include "sbSimLinks.h"
 #include "sbSimMessenger.h"
 #include "sclCollisionManager.h"
 #include "slaLayerHeightmap.h"
@@ -28,6 +29,9 @@
 
 namespace
 {
+std::vector<std::pair<P3f, P3f>> s_vForestBoxes;
+void DrawForestBox(const P3f& min, const P3f& max, const u8 (&)[4], void*) { s_vForestBoxes.push_back({min, max}); }
+
 struct ForestTreeSpec
 {
     s32 key;
@@ -615,6 +619,18 @@ TEST_F(GroundForest, CellsAreFiledInTheCollisionGrid)
     ASSERT_EQ(1u, filed.size());
     EXPECT_EQ(cell->GetCollisionShape(), filed[0]);
     EXPECT_TRUE(shapesAt(-150.0f, 50.0f).empty());
+    // The debug display draws each tree: a box as wide as its radius standing on it.
+    sbSimLinks::s_Get().m_pfnBoxDrawer = &DrawForestBox;
+    s_vForestBoxes.clear();
+    grid->Render(nullptr);
+    EXPECT_TRUE(s_vForestBoxes.empty()); // switched off
+    grid->SetForestDisplayOn(true);
+    grid->Render(nullptr);
+    sbSimLinks::s_Get().m_pfnBoxDrawer = nullptr;
+    ASSERT_EQ(1u, s_vForestBoxes.size());
+    EXPECT_EQ(P3f(6.0f, -1.0f, 4.0f), s_vForestBoxes[0].first);
+    EXPECT_EQ(P3f(8.0f, 1.0f, 6.0f), s_vForestBoxes[0].second);
+
     EXPECT_EQ(1u, Remove(7, 0, 2));
     EXPECT_TRUE(shapesAt(50.0f, 50.0f).empty()); // the cell given back left the grid
     grid->Stop();
