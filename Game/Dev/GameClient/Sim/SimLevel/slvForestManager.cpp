@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "cbSave.h"
 #include "ceComponentPool.h"
@@ -377,18 +378,23 @@ void slvForestManager::FinishLoad()
         return;
     m_bLoadPending = false;
     m_vpGrid.assign((size_t)m_uGridSize * m_uGridSize, nullptr);
-    u32 foreign = 0;
+    u32 foreign = 0, repeated = 0;
+    std::unordered_set<const ceComponent*> placed;
     for (size_t i = 0; i < m_vpLoaded.size() && i < m_vpGrid.size(); ++i)
         if (ceComponent* component = m_vpLoaded[i])
         {
-            if (component->IsKindOf(slvCoForestPosition::E_COMPONENT_TYPE))
-                m_vpGrid[i] = static_cast<slvCoForestPosition*>(component);
-            else
+            if (!component->IsKindOf(slvCoForestPosition::E_COMPONENT_TYPE))
                 ++foreign;
+            else if (!placed.insert(component).second)
+                ++repeated; // one cell holds one entry: a removal must not leave it listed
+            else
+                m_vpGrid[i] = static_cast<slvCoForestPosition*>(component);
         }
     m_vpLoaded.clear();
     if (foreign)
         OX_ERROR(kForestModule, "slvForestManager : %u saved forest cells are not forest positions", foreign);
+    if (repeated)
+        OX_ERROR(kForestModule, "slvForestManager : %u saved forest cells are listed twice", repeated);
     if (m_bRebuildPending)
     {
         // Every cell is kept (none is given back) so that no tree is lost.

@@ -577,7 +577,9 @@ TEST_F(GroundForest, CellsTheGridDoesNotListAreGivenBack)
         const char* what;
         ceComponent* second; // registered as id 2, which entry 210 names
         u32 errors;
-    } cases[] = {{"a forest cell", centre, 0}, {"another component", level, 1}};
+        u32 repeatedAt; // an entry naming the first cell again, 0 for none
+    } cases[] = {
+        {"a forest cell", centre, 0, 0}, {"another component", level, 1, 0}, {"twice the first cell", centre, 1, 399}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -586,12 +588,16 @@ TEST_F(GroundForest, CellsTheGridDoesNotListAreGivenBack)
         std::vector<u32> ids(400, 0);
         ids[0] = 1;
         ids[210] = 2;
+        if (c.repeatedAt)
+            ids[c.repeatedAt] = 1;
         ASSERT_TRUE(LoadGrid({first, c.second}, GridChunk(20, 400, ids)));
         EXPECT_EQ(c.errors, log.Count(oxLogType_ERROR));
         EXPECT_EQ(first, m_pForests->GetGrid()[0]);
-        EXPECT_EQ(c.errors ? nullptr : centre, m_pForests->GetGrid()[210]);
+        EXPECT_EQ(nullptr, m_pForests->GetGrid()[399]);
+        const bool foreign = c.second != centre;
+        EXPECT_EQ(foreign ? nullptr : centre, m_pForests->GetGrid()[210]);
         // The cell left out is an orphan, given back.
-        EXPECT_EQ(c.errors ? 1u : 0u, (u32)m_vRemoved.size());
+        EXPECT_EQ(foreign ? 1u : 0u, (u32)m_vRemoved.size());
     }
     // A grid that names only the first cell: the centre's cell is given back.
     m_vRemoved.clear();
