@@ -1,15 +1,23 @@
-// Save chunks of the ground: the first byte picks the reader (its value modulo 3):
+// Save chunks of the ground: the first byte picks the reader (its value modulo 5):
 // 0 an area tree (a planet, a continent and a city, in that order), 1 the area
-// component of a city, 2 the level component. The rest is the chunk. After a read
-// every linked area is one of the three, and a level's border answers its patches.
+// component of a city, 2 the level component, 3 a forest cell, 4 the forest grid
+// (two cells of a 2000-wide map registered as ids 1 and 2). The rest is the chunk.
+// After a read every linked area is one of the three, a level's border answers its
+// patches, and the forest grid has N x N entries naming only the two cells.
 #include <memory>
 
 #include "TestSupport/ceTestWorld.h"
 #include "cbSave.h"
+#include "ceEntityManager.h"
+#include "ceSaveTag.h"
 #include "cmNameRegistry.h"
+#include "cmNotificationIds.h"
 #include "oxStreamBin.h"
 #include "sbSceneManager.h"
+#include "slaLayerHeightmap.h"
+#include "slvCoForestPosition.h"
 #include "slvCoLevel.h"
+#include "slvForestManager.h"
 #include "slvTerrainBorderShape.h"
 #include "spArea.h"
 #include "spCoArea.h"
@@ -53,6 +61,74 @@ void ReadLevel(oxStreamBin& stream, cbSave& save)
     }
     scenes.Exit();
 }
+
+void ReadForestCell(oxStreamBin& stream, cbSave& save)
+{
+    ceTestWorld world;
+    ceComponentPool* pool = world.AddPool<slvCoForestPosition>("SLVCOFORESTPOSITION", 39);
+    auto* cell = static_cast<slvCoForestPosition*>(pool->CreateComponent(nullptr, nullptr));
+    if (cell->Serialize(stream, &save))
+        TF_FUZZ_CHECK(cell->GetCollisionShape() != nullptr || cell->GetTreeCount() == 0);
+    save.ResolvePointers(true);
+    pool->DestroyComponent(cell);
+}
+
+void ReadForestGrid(const uint8_t* data, size_t size)
+{
+    ceTestWorld world;
+    slvForestManager forests;
+    TF_FUZZ_CHECK(forests.Init());
+    ceComponentPool* pool = world.AddPool<slvCoForestPosition>("SLVCOFORESTPOSITION", 39, 0, nullptr, &forests);
+    ceEntityManager entities;
+    ceEntityPrototype* prototype = world.AddPrototype(world.AddPattern("FOREST", {"SLVCOFORESTPOSITION"}));
+    entities.AddEntityPattern(prototype->GetPattern());
+    entities.AddPrototypeSectionPool(world.GetEntitySectionPool());
+    slaLayerHeightmap height;
+    height.SetLandscape([](f32, f32) { return 1.0f; }, 2000.0f);
+    forests.SetHeightLayer(&height);
+    slvCoForestPosition* cells[2] = {};
+    const f32 origins[2][2] = {{-950.0f, -950.0f}, {50.0f, 50.0f}};
+    for (int i = 0; i < 2; ++i)
+    {
+        ceEntity* entity = entities.CreateEntity(prototype, true);
+        cells[i] = static_cast<slvCoForestPosition*>(entity->GetComponent(39));
+        cells[i]->SetSize(100.0f);
+        cells[i]->SetOrigin(P3f(origins[i][0], origins[i][1], 1.0f));
+        cells[i]->GetTrees(0).resize(1);
+    }
+    // The two cells' ids, then the chunk.
+    auto prefix = std::make_shared<oxStreamBin>();
+    prefix->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    {
+        cbSave write(30, 0);
+        write.SetStream(prefix);
+        for (slvCoForestPosition* cell : cells)
+            write.RegisterObject(cell, ceSaveTag::E_COMPONENT);
+    }
+    std::string bytes(reinterpret_cast<const char*>(prefix->GetBuffer()), prefix->GetSize());
+    bytes.append(reinterpret_cast<const char*>(data), size);
+    auto stream = tfFuzzReadStream(reinterpret_cast<const uint8_t*>(bytes.data()), (u32)bytes.size());
+    cbSave save(30, 0);
+    save.SetStream(stream);
+    for (slvCoForestPosition* cell : cells)
+        save.RegisterObject(cell, ceSaveTag::E_COMPONENT);
+    forests.CanSave(0);
+    forests.SceneSerialize(*stream, save);
+    save.ResolvePointers(true);
+    forests.OnNotify(E_NOTIFY_POINTERS_RESOLVED, 0, nullptr);
+    const u32 n = forests.GetGridSize();
+    TF_FUZZ_CHECK(n > 0 && n <= slvForestManager::E_MAX_GRID_SIZE);
+    TF_FUZZ_CHECK(forests.GetGrid().size() == (size_t)n * n);
+    for (slvCoForestPosition* entry : forests.GetGrid())
+        TF_FUZZ_CHECK(!entry || entry == cells[0] || entry == cells[1]);
+    TF_FUZZ_CHECK(forests.GetCellCount() <= 2);
+    forests.Reset(0);
+    entities.DestroyAllEntities();
+    while (pool->GetComponentCount() > 0)
+        pool->DestroyComponent(pool->GetComponent(0));
+    entities.Stop();
+    forests.Exit();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto stream = tfFuzzReadStream(data + 1, (u32)(size - 1));
     cbSave save(30, 0);
     save.SetStream(stream);
-    switch (data[0] % 3)
+    switch (data[0] % 5)
     {
     case 0:
         ReadAreas(*stream, save);
@@ -81,8 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         save.ResolvePointers(true);
         break;
     }
-    default:
+    case 2:
         ReadLevel(*stream, save);
+        break;
+    case 3:
+        ReadForestCell(*stream, save);
+        break;
+    default:
+        ReadForestGrid(data + 1, size - 1);
         break;
     }
     return 0;

@@ -1,4 +1,4 @@
-// Seeds of fuzz_ground: the area and level chunks the tests keep as golden files,
+// Seeds of fuzz_ground: the area, level and forest chunks the tests keep as golden files,
 // behind the byte that picks their reader.
 #include <string>
 
@@ -14,7 +14,9 @@ void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::
     } files[] = {
         {0, "SimPlanet", "area_tree_v0.bin"},      {1, "SimPlanet", "area_component_city_v0.bin"},
         {2, "SimLevel", "level_component_v1.bin"}, {2, "SimLevel", "level_component_absent_v1.bin"},
-        {2, "SimLevel", "level_component_v0.bin"},
+        {2, "SimLevel", "level_component_v0.bin"}, {3, "SimLevel", "forest_cell_v1.bin"},
+        {3, "SimLevel", "forest_cell_v0.bin"},     {4, "SimLevel", "forest_manager_v2.bin"},
+        {4, "SimLevel", "forest_manager_v0.bin"},
     };
     int n = 0;
     for (const auto& f : files)

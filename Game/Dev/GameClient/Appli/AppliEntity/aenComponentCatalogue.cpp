@@ -25,6 +25,7 @@
 #include "sltCoSectionLayouts.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
+#include "slvCoForestPosition.h"
 #include "slvCoLevel.h"
 #include "spCoArea.h"
 #include "srsCoCityLink.h"
@@ -62,6 +63,7 @@ constexpr aenComponentRow::Creator kConstructionPool = &aenMakeTypedPool<scnCoCo
 constexpr aenComponentRow::Creator kGemConstructionPool = &aenMakeTypedPool<sgmCoConstructionState>;
 constexpr aenComponentRow::Creator kCityLinkPool = &aenMakeTypedPool<srsCoCityLink>;
 constexpr aenComponentRow::Creator kBonusPool = &aenMakeTypedPool<scCoBonus>;
+constexpr aenComponentRow::Creator kForestPool = &aenMakeTypedPool<slvCoForestPosition>;
 
 enum : s32
 {
@@ -114,7 +116,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"ELCOEDITABLESAYNETE", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 36
     {"EBCOEDITABLESUBLAYOUT", "SLTCOEDITABLELAYOUT", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 37
     {"EBCODISPLAYSUBLAYOUT", "DBCOEDITORDISPLAY", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},    // 38
-    {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, nullptr},                      // 39
+    {"SLVCOFORESTPOSITION", "SBCOBASEPOSITION", "slvForestManager", E_GAME, kForestPool},                  // 39
     {"DLVCOFORESTDISPLAY", nullptr, "dlvForestManager", E_GAME, nullptr},                                  // 40
     {"SSFCOSURFACEPOSITION", "SBCOBASEPOSITION", "ssfSurfaceManager", E_GAME,
      &aenMakeTypedPool<ssfCoSurfacePosition>}, // 41

@@ -20,6 +20,7 @@
 #include "sbScene.h"
 #include "sbSceneManager.h"
 #include "sbSimLinks.h"
+#include "slvForestShape.h"
 #include "sclCollisionTemplate.h"
 #include "ssfSurfaceManager.h"
 
@@ -378,7 +379,13 @@ void sclCollisionManager::Render(void* renderContext)
                     drawBox(P3f(entry.m_oBox.x0, entry.m_oBox.y0, z0),
                             P3f(entry.m_oBox.x1, entry.m_oBox.y1, z0 + 100.0f), colour, renderContext);
             }
-    // The forest shapes are not drawn: the forest manager holds none.
+    if (!m_bForestDisplay)
+        return;
+    std::vector<sclCollisionShape*> shapes;
+    CollectAllShapes(shapes);
+    for (sclCollisionShape* shape : shapes)
+        if (shape->IsType(sclECollisionType_FOREST))
+            static_cast<slvForestShape*>(shape)->DrawTrees(drawBox, renderContext);
 }
 
 // --- save ------------------------------------------------------------------------------

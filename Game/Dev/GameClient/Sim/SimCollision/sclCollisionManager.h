@@ -77,6 +77,8 @@ public:
     u32 GetQueryStamp() const { return m_uQueryStamp; }
     void SetQueryStamp(u32 stamp) { m_uQueryStamp = stamp; }
     bool IsPatchDisplayOn() const { return m_bPatchDisplay; }
+    // "Render/CollisionForest": Render draws every tree of the forest shapes.
+    void SetForestDisplayOn(bool on) { m_bForestDisplay = on; }
 
 private:
     void ComputePatchCounts();

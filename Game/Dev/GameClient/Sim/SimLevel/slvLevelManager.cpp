@@ -69,7 +69,10 @@ bool slvLevelManager::Ignite(const cmIgniteContext& context)
         result = false;
     }
     if (m_pForestManager)
+    {
+        m_pForestManager->SetHeightLayer(m_pHeightLayer);
         result = m_pForestManager->Ignite(context) && result;
+    }
     return result;
 }
 
@@ -77,7 +80,10 @@ bool slvLevelManager::Stop()
 {
     bool result = ceComponentManager::Stop();
     if (m_pForestManager)
+    {
         result = m_pForestManager->Stop() && result;
+        m_pForestManager->SetHeightLayer(nullptr);
+    }
     m_pHeightLayer = nullptr;
     m_pSoilLayer = nullptr;
     m_LayerRemoval.disconnect();
@@ -87,7 +93,11 @@ bool slvLevelManager::Stop()
 void slvLevelManager::OnLayerRemoved(slaLayerBase* layer)
 {
     if (layer && layer == m_pHeightLayer)
+    {
         m_pHeightLayer = nullptr;
+        if (m_pForestManager)
+            m_pForestManager->SetHeightLayer(nullptr);
+    }
     if (layer && layer == m_pSoilLayer)
         m_pSoilLayer = nullptr;
 }
@@ -104,6 +114,8 @@ f32 slvLevelManager::GetHeight(f32 x, f32 y, bool withWater) const
 void slvLevelManager::OnNotify(s32 type, s32 param, void* data)
 {
     ceComponentManager::OnNotify(type, param, data);
+    if (m_pForestManager)
+        m_pForestManager->OnNotify(type, param, data);
     if (type == E_NOTIFY_POST_LOAD)
     {
         sclCollisionManager* grid = sclCollisionManager::s_FindInstance();

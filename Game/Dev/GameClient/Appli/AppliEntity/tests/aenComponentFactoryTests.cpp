@@ -17,6 +17,7 @@
 #include "sbCoEditorPosition.h"
 #include "sbCoEntityPosition.h"
 #include "scuCoCulture.h"
+#include "slvCoForestPosition.h"
 #include "slvCoLevel.h"
 #include "stCoTransportBuilding.h"
 #include "TestSupport/tfRecordingLog.h"
@@ -128,6 +129,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {12, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<sbCoEditorPosition>*>(p) != nullptr; }},
         {69, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<saCoSimAlert>*>(p) != nullptr; }},
         {70, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoLevel>*>(p) != nullptr; }},
+        {39, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoForestPosition>*>(p) != nullptr; }},
         {71,
          [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoTransportBuilding>*>(p) != nullptr; }},
         {24, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<scCoResourceAgent>*>(p) != nullptr; }},
