@@ -33,6 +33,9 @@ public:
     virtual bool GetSectionSegment(u32 section, P3f& start, P3f& end) const = 0;
     virtual f32 GetSectionLength(u32 section) const = 0;
     virtual s32 GetSectionType(u32 section) const = 0;
+    // The plane side directions at the section's start and end (unit
+    // length); by default the left normal of the section's segment.
+    virtual void GetSectionSides(u32 section, P2f& startSide, P2f& endSide) const;
     // The section starts a new piece of the track pattern.
     virtual bool StartsPatternPiece(u32 section) const = 0;
     virtual bool IsSectionActive(u32 section) const = 0;
