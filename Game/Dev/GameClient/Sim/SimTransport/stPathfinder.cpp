@@ -652,6 +652,11 @@ bool stPathfinder::PFSearch(stPFSearchParams& params)
 {
     if (m_pParams && m_pParams->m_bIterative)
         return false;
+    if (m_pWalkParams)
+    {
+        OX_ERROR(s_szInstanceModule, "PFSearch: a walk search is running, this search is refused");
+        return false;
+    }
     if (!Setup(params))
         return false;
     if (params.m_bIterative)

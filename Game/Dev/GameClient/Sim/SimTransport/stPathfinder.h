@@ -27,6 +27,8 @@ class smtMetaTrack;
 class stCoPath;
 class stConnectorBase;
 class stPath;
+class stPPSearchParams;
+struct smtWalkLabel;
 struct stPathNode2;
 
 // Counters of the searches run, and the timed block kept while statistics
@@ -109,6 +111,21 @@ public:
     CM_DECLARE_MANAGER_PROPERTIES(stPathfinder)
 
     bool PFSearch(stPFSearchParams& params);
+
+    static constexpr const char* s_szInvalidWalkParams =
+        "Invalid stPPSearchParams, you must specify SrcConnector _and_ SrcJunction";
+    // The point-to-point walk over one connector's metatrack positions, run
+    // to its end. Refused (logged) while another walk or a PFSearch runs.
+    bool PPSearch(stPPSearchParams& params);
+    // The relaxation step of the walk, called by a metatrack's position
+    // expansion for each continuation, cost the length crossed.
+    void AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& label, f32 cost);
+    struct WalkEntry
+    {
+        f32 m_fCost = 0.0f;
+        smtMetaTrack* m_pTrack = nullptr;
+        u16 m_uLabelIndex = 0;
+    };
 
     // The relaxation step, called by the expansion of a metatrack for each
     // continuation it offers.
@@ -249,6 +266,12 @@ private:
     bool m_bIterativeStepRequested = false;
     bool m_bRoadSelectionPath = true;
     bool m_bWireframePath = true;
+    bool FinishWalk(stPPSearchParams& params);
+    stPPSearchParams* m_pWalkParams = nullptr;
+    oxVector<WalkEntry> m_vWalkOpen;
+    oxVector<WalkEntry> m_vWalkResults;
+    bool m_bWalkExact = false;
+    u32 m_uWalkStores = 0;
     std::function<u64()> m_StatsClock;
     boost::signals2::connection m_StatsTimer;
     u64 ReadStatsClock() const;
