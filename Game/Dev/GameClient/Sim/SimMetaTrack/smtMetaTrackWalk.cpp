@@ -38,6 +38,8 @@ u32 smtMetaTrack::GetWalkPositionCount() const
 P3f smtMetaTrack::GetWalkPosition(u32 index) const
 {
     const u32 count = GetWalkPositionCount();
+    if (count == 0)
+        return P3f(0.0f, 0.0f, 0.0f);
     return index < count ? m_aWalkPositions[index] : m_aWalkPositions[count - 1];
 }
 
@@ -91,6 +93,8 @@ void smtMetaTrack::ExpandWalk(u32 stamp, u16 labelIndex, bool oneWay, bool vehic
     if (vehicleGiven && (label.m_uSubKey != smtWalkLabel::E_NO_SUBKEY || !HasLaneForVehicle(label.m_uVehicle)))
         return;
     const u32 count = GetWalkPositionCount();
+    if (count == 0)
+        return;
     const u32 at = label.m_uPositionIndex;
     smtWalkLabel next = label;
     next.m_uPredIndex = labelIndex;
@@ -99,7 +103,7 @@ void smtMetaTrack::ExpandWalk(u32 stamp, u16 labelIndex, bool oneWay, bool vehic
     for (s32 step : {1, -1})
     {
         const s64 to = (s64)at + step;
-        if (to < 0 || to >= (s64)count)
+        if (to < 0 || to >= (s64)count || to >= (s64)smtWalkLabel::E_NO_LABEL)
             continue;
         if (oneWay && GetLaneMask(step < 0) == 0)
             continue;
