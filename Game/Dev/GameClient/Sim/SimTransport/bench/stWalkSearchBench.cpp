@@ -60,10 +60,17 @@ struct WalkBenchWorld : WalkBenchStrings
                 corners[k] = graph.AddJunction();
                 corners[k]->Init(&plugs[k], smtMetaJunction::E_AT_PLUG, &connector);
             }
+        // Position graph: both ends of each walkway, joined along it, and
+        // every two walkway ends at one corner joined at no cost.
+        std::vector<std::vector<u32>> endsAt(kSide * kSide);
         auto join = [&](u32 a, u32 b) {
+            const u32 track = (u32)connector.GetMetaTracks().size();
             connector.GetMetaTracks().push_back(
                 graph.Connect(corners[a], corners[b], kStep, {stTrafficTestLane{{{0, 1.0f}}}}));
             boost::add_edge(a, b, (double)kStep, reference);
+            boost::add_edge(2 * track, 2 * track + 1, (double)kStep, positions);
+            endsAt[a].push_back(2 * track);
+            endsAt[b].push_back(2 * track + 1);
         };
         for (u32 j = 0; j < kSide; ++j)
             for (u32 i = 0; i < kSide; ++i)
@@ -73,7 +80,14 @@ struct WalkBenchWorld : WalkBenchStrings
                 if (j + 1 < kSide)
                     join(j * kSide + i, (j + 1) * kSide + i);
             }
+        for (const std::vector<u32>& ends : endsAt)
+            for (size_t x = 0; x < ends.size(); ++x)
+                for (size_t y = x + 1; y < ends.size(); ++y)
+                    boost::add_edge(ends[x], ends[y], 0.0, positions);
         distance.assign(kSide * kSide, 0.0);
+        positionDistance.assign(boost::num_vertices(positions), 0.0);
+        // The target corner's walkway end that the walk's lookup picks.
+        targetPosition = 2 * (u32)(connector.GetMetaTracks().size() - 1) + 1;
         smtMetaTrack::SetPathfinder(&finder);
     }
 
@@ -95,6 +109,12 @@ struct WalkBenchWorld : WalkBenchStrings
         return length;
     }
 
+    double PositionReference()
+    {
+        boost::dijkstra_shortest_paths(positions, 0, boost::distance_map(positionDistance.data()));
+        return positionDistance[targetPosition];
+    }
+
     double Reference()
     {
         boost::dijkstra_shortest_paths(reference, 0, boost::distance_map(distance.data()));
@@ -105,7 +125,10 @@ struct WalkBenchWorld : WalkBenchStrings
     WalkBenchConnector connector;
     stTrafficTestGraph graph;
     WalkGraph reference;
+    WalkGraph positions;
     std::vector<double> distance;
+    std::vector<double> positionDistance;
+    u32 targetPosition = 0;
     stPathfinder finder;
     stPPSearchParams params;
     bool prepared = false;
@@ -140,10 +163,32 @@ void BM_BoostDijkstraWalkGrid(benchmark::State& state)
         benchmark::DoNotOptimize(world.Reference());
 }
 BENCHMARK(BM_BoostDijkstraWalkGrid)->Unit(benchmark::kMicrosecond);
+
+// Dijkstra over the positions the walk labels: walkway ends and the
+// crossings between them.
+void BM_BoostDijkstraWalkPositions(benchmark::State& state)
+{
+    WalkBenchWorld& world = World();
+    if (std::fabs(world.PositionReference() - world.Reference()) > 1e-3)
+    {
+        state.SkipWithError("the position graph and the corner graph differ in length");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(world.PositionReference());
+}
+BENCHMARK(BM_BoostDijkstraWalkPositions)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return tfRunBenchmarksWithRatio(argc, argv, "BM_PPSearchGrid", "BM_BoostDijkstraWalkGrid",
-                                    "PPSearch over Boost's Dijkstra on the 20 x 20 walkway grid");
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("BM_PPSearchGrid", "BM_BoostDijkstraWalkGrid",
+                        "PPSearch over Boost's Dijkstra on the 20 x 20 corner grid");
+    reporter.PrintRatio("BM_PPSearchGrid", "BM_BoostDijkstraWalkPositions",
+                        "PPSearch over Boost's Dijkstra on the walk's own position graph");
+    return 0;
 }
