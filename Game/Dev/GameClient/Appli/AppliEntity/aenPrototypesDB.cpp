@@ -23,6 +23,7 @@
 #include "oxPath.h"
 #include "oxSHA1.h"
 #include "oxStreamBin.h"
+#include "strTrackManager.h"
 
 namespace
 {
@@ -188,7 +189,12 @@ void aenEntityManager::OnNotify(s32 type, s32 param, void* data)
 {
     ceEntityManager::OnNotify(type, param, data);
     if (type == E_NOTIFY_ALL_IGNITED)
+    {
         UpdatePrototypesDB();
+        // The track pattern summary, when the setting asks for it.
+        if (strTrackManager* tracks = strTrackManager::s_FindInstance())
+            tracks->ValidatePatterns(this);
+    }
 }
 
 std::string aenEntityManager::s_GetPrototypesDBPath(const char* fileName)

@@ -440,11 +440,15 @@ bool amaMainApplication::PostInit()
     if (!mapper)
         return false;
 
+    // An action a manager registered at Ignite keeps its own callback.
     auto bind = [mapper](const char* action, const camActionCallback& callback, u32 key) {
-        mapper->CreateAction(action);
+        if (!mapper->FindAction(action))
+        {
+            mapper->CreateAction(action);
+            mapper->SetCallback(action, callback);
+        }
         mapper->AddActionToMap(action, "GAME");
         mapper->AddActionToMap(action, "SCREENGENERIC");
-        mapper->SetCallback(action, callback);
         mapper->AddEvent(action, camEvent::s_MakeKeyCode(camEEventKind_KEYDOWN, key));
     };
     if (m_bOwnWindow)

@@ -22,6 +22,20 @@
 
 stPathfinder* smtMetaTrack::s_pPathfinder = nullptr;
 
+void smtMetaTrackLineSections::GetSectionSides(u32 section, P2f& startSide, P2f& endSide) const
+{
+    P3f start, end;
+    startSide = P2f(0.0f, 0.0f);
+    if (GetSectionSegment(section, start, end))
+    {
+        const f32 dx = end.x - start.x, dy = end.y - start.y;
+        const f32 length = std::sqrt(dx * dx + dy * dy);
+        if (length > 0.0f)
+            startSide = P2f(-dy / length, dx / length);
+    }
+    endSide = startSide;
+}
+
 smtMetaTrack::~smtMetaTrack() { smtGraphGeneration::Touch(); }
 
 void smtMetaTrack::Clear()

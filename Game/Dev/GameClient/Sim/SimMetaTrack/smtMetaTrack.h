@@ -5,9 +5,10 @@
 // along its length.
 #include <unordered_set>
 
-#include "mmPntFwd.h"
+#include "mmPnt.h"
 #include "oxVector.h"
 #include "smtMetaLane.h"
+#include "smtWalkLabel.h"
 
 class oxRandom;
 class smtMetaJunction;
@@ -33,6 +34,9 @@ public:
     virtual bool GetSectionSegment(u32 section, P3f& start, P3f& end) const = 0;
     virtual f32 GetSectionLength(u32 section) const = 0;
     virtual s32 GetSectionType(u32 section) const = 0;
+    // The plane side directions at the section's start and end (unit
+    // length); by default the left normal of the section's segment.
+    virtual void GetSectionSides(u32 section, P2f& startSide, P2f& endSide) const;
     // The section starts a new piece of the track pattern.
     virtual bool StartsPatternPiece(u32 section) const = 0;
     virtual bool IsSectionActive(u32 section) const = 0;
@@ -148,6 +152,24 @@ public:
     f32 GetDistanceOf(const smtMetaJunction* junction) const;
     void SetLineSections(const LineSections* sections) { m_pSections = sections; }
     const LineSections* GetLineSections() const { return m_pSections; }
+
+    // The positions of the walk search: the points of the metatrack's
+    // polyline (its two ends when it has none).
+    u32 GetWalkPositionCount() const;
+    P3f GetWalkPosition(u32 index) const;
+    void RefreshWalkPositions() const;
+    // The walk labels of the search of that stamp (older ones are dropped).
+    // Store replaces the label of the same key; returns the label index.
+    u16 FindWalkLabel(u32 stamp, const smtWalkLabel& key) const;
+    // Drops the labels of another search and reads the positions again.
+    void BeginWalk(u32 stamp);
+    u16 StoreWalkLabel(u32 stamp, const smtWalkLabel& label);
+    const smtWalkLabel* GetWalkLabel(u32 stamp, u16 index) const;
+    u32 GetWalkLabelCount(u32 stamp) const { return stamp == m_uWalkStamp ? (u32)m_aWalkLabels.size() : 0; }
+    // Offers each neighbour position of the label to the walk search: the
+    // next positions along (not against the lanes' direction with oneWay),
+    // and at an end the end positions of the other metatracks there.
+    void ExpandWalk(u32 stamp, u16 labelIndex, bool oneWay, bool vehicleGiven);
     bool IsLineOwned() const;
     // The plug of line at end joins a junction connector of more than two plugs.
     static bool IsJunctionEnd(const stConnectorLine* line, u32 end);
@@ -235,6 +257,9 @@ protected:
     // Membership of m_aPaths, so that registering many paths stays linear.
     std::unordered_set<stPath*> m_PathSet;
     const LineSections* m_pSections = nullptr;
+    u32 m_uWalkStamp = 0;
+    oxVector<smtWalkLabel> m_aWalkLabels;
+    mutable oxVector<P3f> m_aWalkPositions;
 
     static stPathfinder* s_pPathfinder;
     static inline PathForgetter* s_pPathForgetter = nullptr;

@@ -34,10 +34,19 @@ constexpr cbSettingDecl kTrackSettings[] = {
     cbSettingDecl::Bool("Render/MetaLaneConnection", "0").Added(),
     cbSettingDecl::Bool("Render/MetaTrackSpeed", "0").Added(),
     cbSettingDecl::Bool("Render/Buildings/BuildingCollision", "0").Added(),
+    // Read without being created: an absent setting leaves the summary off.
+    cbSettingDecl::Bool("Track/ValidatePatterns", "0"),
 };
 } // namespace
 
 cbSettingTable strTrackManager::s_GetSettings() { return cbMakeSettingTable(kTrackSettings); }
+
+bool strTrackManager::IsPatternValidationOn()
+{
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    bool enabled = false;
+    return settings && settings->Read(cbDeclared(kTrackSettings, "Track/ValidatePatterns"), enabled) && enabled;
+}
 
 namespace
 {
@@ -103,6 +112,8 @@ bool strTrackManager::Ignite(const cmIgniteContext& context)
         settings->Read(cbDeclared(kTrackSettings, "Render/MetaTrackSpeed"), m_bRenderMetaTrackSpeed);
         settings->Read(cbDeclared(kTrackSettings, "Render/Buildings/BuildingCollision"), m_bRenderBuildingCollision);
     }
+    if (context.m_pActionMapper)
+        RegisterActions(*context.m_pActionMapper);
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
+#include "mmPnt.h"
 #include "mpColor.h"
 #include "oxString.h"
 #include "oxVector.h"
@@ -13,6 +14,7 @@
 
 struct cbSettingTable;
 
+class camActionMapper;
 class cbSave;
 class cbSerializeTag;
 class ctTag;
@@ -92,8 +94,44 @@ public:
     // The track-and-path report: counts of the live network and its paths,
     // written to a dated CSV file of the user's local folder. Returns the
     // file name, empty when the file could not be opened.
+    // A name already taken in that second gets "_2", "_3" ... before the
+    // extension, so an earlier report is never overwritten.
     oxString DumpTrackAndPathReport();
     void WriteTrackAndPathReport(oxHDFile& file) const;
+    // The action "DumpTrackAndPathReport" of the mapper, bound to this manager
+    // (created when the mapper lacks it).
+    void RegisterActions(camActionMapper& mapper);
+
+    // One line of the pattern summary: a layout as a prototype names it and
+    // the state of the pattern built from it.
+    struct strPatternRecord
+    {
+        oxString m_sName;
+        strETrackPatternState m_eState;
+    };
+    // With "Track/ValidatePatterns" on: the summary of every layout the
+    // prototypes of the entity manager (the running one when null) use,
+    // written to "TrackPatternsSummary.txt" of the user's local folder.
+    void ValidatePatterns(class ceEntityManager* entities = nullptr);
+    // The records sorted by state, then by name without case (stable).
+    static void SortPatternRecords(oxVector<strPatternRecord>& records);
+    // Headings and names of sorted records.
+    static void WritePatternSummary(oxHDFile& file, const oxVector<strPatternRecord>& records);
+    static bool IsPatternValidationOn();
+
+    // Points along a metatrack from fFrom to fTo (distances from its first
+    // end), moved sideways by fLateralOffset on a line; appended to out.
+    // Nothing without both end metajunctions and an owner.
+    static void GetMetaTrackPolyline(const smtMetaTrack* track, f32 fFrom, f32 fTo, oxVector<P3f>& out,
+                                     f32 fLateralOffset);
+    // The same with the range kept fMargin away from both ends (a range
+    // turned empty by it becomes a quarter margin around its midpoint).
+    static void GetMetaTrackPolylineWithMargin(const smtMetaTrack* track, f32 fFrom, f32 fTo, f32 fMargin,
+                                               oxVector<P3f>& out, f32 fLateralOffset);
+    // The range the margin form walks.
+    static void ClampRangeToMargin(f32 length, f32 fMargin, f32& fFrom, f32& fTo);
+    // Second-colour alpha of a metajunction joining that many metatracks.
+    static u8 GetMetaJunctionAlpha(u32 metaTrackCount);
 
     // Connectors of the position, line and junction components.
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;

@@ -1,4 +1,16 @@
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <strings.h>
+
+#include "camActionMapper.h"
+#include "ceEntityManager.h"
+#include "ceEntityPrototype.h"
+#include "ctTagSearch.h"
+#include "oxFileUtils.h"
+#include "sltCoLayouts.h"
+#include "sltPsLayouts.h"
+#include "strTrackPattern.h"
 
 #include "oxDate.h"
 #include "oxHDFile.h"
@@ -56,18 +68,127 @@ void strTrackManager::WriteTrackAndPathReport(oxHDFile& file) const
         finder->WritePathReport(file);
 }
 
+namespace
+{
+// Enough for many reports in one second; past it the report is not written.
+constexpr u32 kMaxReportSuffix = 1000;
+
+// The first of "<stem>.csv", "<stem>_2.csv", ... absent from the folder.
+bool strFreeReportName(const char* stem, oxEPathType type, oxString& name)
+{
+    for (u32 suffix = 1; suffix <= kMaxReportSuffix; ++suffix)
+    {
+        char text[96];
+        if (suffix == 1)
+            std::snprintf(text, sizeof(text), "%s.csv", stem);
+        else
+            std::snprintf(text, sizeof(text), "%s_%u.csv", stem, suffix);
+        std::string path;
+        if (!oxFileFunc::GetDiskPath(oxString(text), type, path))
+            return false;
+        std::error_code error;
+        if (!std::filesystem::exists(path, error) && !error)
+        {
+            name = oxString(text);
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* const kPatternHeadings[] = {
+    "\n\n\n\n_________________ Pattern with no plug _________________\n",
+    "\n\n\n\n_________________ Pattern with unreferenced plug _________________\n",
+    "\n\n\n\n_________________ Pattern with no vehicle _________________\n",
+    "\n\n\n\n_________________ Pattern OK _________________\n",
+};
+static_assert(sizeof(kPatternHeadings) / sizeof(kPatternHeadings[0]) == strETrackPatternState_OK + 1);
+} // namespace
+
 oxString strTrackManager::DumpTrackAndPathReport()
 {
     oxDate now;
     now.SetNowLocal();
-    char name[64];
-    std::snprintf(name, sizeof(name), "%s_%02d-%02d-%02d_%02d%02d%02d.csv", "TrackAndPathReport",
+    char stem[64];
+    std::snprintf(stem, sizeof(stem), "%s_%02d-%02d-%02d_%02d%02d%02d", "TrackAndPathReport",
                   (s32)(now.GetYear() % 100), (s32)now.GetMonth(), (s32)now.GetDay(), (s32)now.GetHour(),
                   (s32)now.GetMinute(), (s32)now.GetSecond());
+    oxString name;
+    if (!strFreeReportName(stem, oxPathTypeValues::E_LOCAL_APPDATA, name))
+        return oxString();
     oxHDFile file;
-    if (!file.Open(oxString(name), oxString("wt"), oxPathTypeValues::E_LOCAL_APPDATA))
+    if (!file.Open(name, oxString("wt"), oxPathTypeValues::E_LOCAL_APPDATA))
         return oxString();
     WriteTrackAndPathReport(file);
     file.Close();
-    return oxString(name);
+    return name;
+}
+
+void strTrackManager::RegisterActions(camActionMapper& mapper)
+{
+    const char* const action = "DumpTrackAndPathReport";
+    if (!mapper.FindAction(action))
+        mapper.CreateAction(action);
+    mapper.SetCallback(action, [this](const camEvent&) {
+        DumpTrackAndPathReport();
+        return true;
+    });
+}
+
+void strTrackManager::SortPatternRecords(oxVector<strPatternRecord>& records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const strPatternRecord& a, const strPatternRecord& b) {
+        if (a.m_eState != b.m_eState)
+            return a.m_eState < b.m_eState;
+        return strcasecmp(a.m_sName.c_str(), b.m_sName.c_str()) < 0;
+    });
+}
+
+void strTrackManager::WritePatternSummary(oxHDFile& file, const oxVector<strPatternRecord>& records)
+{
+    s32 written = -1;
+    for (const strPatternRecord& record : records)
+    {
+        const s32 state = (s32)record.m_eState;
+        if (state != written && state >= 0 && state <= (s32)strETrackPatternState_OK)
+        {
+            file.Printf("%s", kPatternHeadings[state]);
+            written = state;
+        }
+        file.Printf("%s\n", record.m_sName.c_str());
+    }
+}
+
+void strTrackManager::ValidatePatterns(ceEntityManager* entities)
+{
+    if (!IsPatternValidationOn())
+        return;
+    if (!entities)
+        entities = ceEntityManager::s_FindInstance();
+    oxVector<strPatternRecord> records;
+    if (entities)
+    {
+        ctTagSearch all;
+        all.SetMatchAll(true);
+        entities->SearchPrototypeVector(all);
+        for (const ceEntityPrototype* prototype : all.GetResults())
+        {
+            const auto* layouts =
+                prototype
+                    ? dynamic_cast<const sltPsLayouts*>(prototype->GetSection(sltCoLayouts::E_SECTION_TYPE, false))
+                    : nullptr;
+            if (!layouts)
+                continue;
+            for (const oxString& layout : layouts->GetLayoutFiles())
+                if (const strTrackPattern* pattern = FindOrLoadPattern(layout.c_str()))
+                    records.push_back({layout, pattern->GetValidationState()});
+        }
+    }
+    SortPatternRecords(records);
+    // The per-user folder: the install folder may be read-only.
+    oxHDFile file;
+    if (!file.Open(oxString("TrackPatternsSummary.txt"), oxString("wt"), oxPathTypeValues::E_LOCAL_APPDATA))
+        return;
+    WritePatternSummary(file, records);
+    file.Close();
 }

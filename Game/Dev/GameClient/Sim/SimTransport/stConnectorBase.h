@@ -102,6 +102,9 @@ public:
     const oxVector<smtMetaJunction*>& GetMetaJunctions() const { return m_vpMetaJunctions; }
     oxVector<smtMetaTrack*>& GetMetaTracks() { return m_vpMetaTracks; }
     const oxVector<smtMetaTrack*>& GetMetaTracks() const { return m_vpMetaTracks; }
+    // The walk position of its metatracks nearest to the point among those
+    // that carry the vehicle type (0xFFFF: any); false when none.
+    bool FindNearestTrackPosition(const P3f& point, u16 vehicle, smtMetaTrack*& track, u16& index) const;
     // Takes ownership.
     void AddMetaJunction(smtMetaJunction* junction) { m_vpMetaJunctions.push_back(junction); }
     void AddMetaTrack(smtMetaTrack* track) { m_vpMetaTracks.push_back(track); }

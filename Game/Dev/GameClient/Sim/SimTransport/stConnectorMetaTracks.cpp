@@ -1,4 +1,6 @@
 // What a connector asks of the metatracks it owns.
+#include <algorithm>
+
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "strJunctionTraffic.h"
@@ -220,4 +222,31 @@ void strTrackManager::CollectMetaTracksOfPath(const stPath* path, const stConnec
     }
     if (extra && !extraListed)
         collect(extra);
+}
+
+bool stConnectorBase::FindNearestTrackPosition(const P3f& point, u16 vehicle, smtMetaTrack*& track, u16& index) const
+{
+    track = nullptr;
+    index = 0;
+    f32 best = 0.0f;
+    for (smtMetaTrack* candidate : m_vpMetaTracks)
+    {
+        if (!candidate || (vehicle != 0xFFFF && !candidate->HasLaneForVehicle(vehicle)))
+            continue;
+        candidate->RefreshWalkPositions();
+        const u32 count = std::min<u32>(candidate->GetWalkPositionCount(), 0xFFFFu);
+        for (u32 k = 0; k < count; ++k)
+        {
+            const P3f at = candidate->GetWalkPosition(k);
+            const f32 dx = at.x - point.x, dy = at.y - point.y, dz = at.z - point.z;
+            const f32 distance = dx * dx + dy * dy + dz * dz;
+            if (!track || distance < best)
+            {
+                best = distance;
+                track = candidate;
+                index = (u16)k;
+            }
+        }
+    }
+    return track != nullptr;
 }

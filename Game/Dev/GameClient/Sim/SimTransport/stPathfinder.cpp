@@ -56,6 +56,7 @@ stPathfinder::~stPathfinder()
 {
     delete m_pScratchNodes;
     ReleaseMessengerLink();
+    m_StatsTimer.disconnect();
     if (smtMetaTrack::GetPathfinder() == this)
         smtMetaTrack::SetPathfinder(nullptr);
 }
@@ -651,14 +652,32 @@ bool stPathfinder::PFSearch(stPFSearchParams& params)
 {
     if (m_pParams && m_pParams->m_bIterative)
         return false;
+    if (m_pWalkParams)
+    {
+        OX_ERROR(s_szInstanceModule, "PFSearch: a walk search is running, this search is refused");
+        return false;
+    }
     if (!Setup(params))
         return false;
     if (params.m_bIterative)
         return true;
+    const bool measured = m_Statistics.m_bEnabled;
+    const u64 popped = m_Statistics.m_uPopped;
+    if (measured)
+        m_Statistics.m_uStart = ReadStatsClock();
     stPFMetaNode node;
     while (PopLive(node))
         ExpandOne(node);
-    return Finish();
+    const bool found = Finish();
+    if (measured)
+    {
+        const u64 now = ReadStatsClock();
+        const u64 duration = now > m_Statistics.m_uStart ? now - m_Statistics.m_uStart : 0;
+        m_Statistics.RecordCall((bool)params.m_IsDestination, !params.m_vpSrcConnectors.empty(),
+                                params.m_pRestoreWaypoints != nullptr, !found, (u32)(m_Statistics.m_uPopped - popped),
+                                duration);
+    }
+    return found;
 }
 
 bool stPathfinder::DoIterativeStep()

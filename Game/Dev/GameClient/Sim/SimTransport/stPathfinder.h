@@ -3,6 +3,12 @@
 // search over metajunctions and metatracks, with two costs per label,
 // per-vehicle limits and caller-supplied destination tests and crossing
 // costs. Also the manager of the path components.
+#include <boost/signals2/connection.hpp>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxVector.h"
@@ -11,6 +17,7 @@
 #include "stPFMetaValue.h"
 #include "stPFSearchParams.h"
 
+struct cbSettingTable;
 class ceComponent;
 class ceEntity;
 class cmeMessage;
@@ -20,9 +27,12 @@ class smtMetaTrack;
 class stCoPath;
 class stConnectorBase;
 class stPath;
+class stPPSearchParams;
+struct smtWalkLabel;
 struct stPathNode2;
 
-// Counters of the searches run (no names or timings).
+// Counters of the searches run, and the timed block kept while statistics
+// are on (per-name counters in name order).
 struct stPFStatistics
 {
     u32 m_uSearches = 0;
@@ -35,7 +45,50 @@ struct stPFStatistics
     u64 m_uStored = 0;
     u64 m_uResults = 0;
 
+    struct Named
+    {
+        u32 m_uCalls = 0;
+        u64 m_uTime = 0;
+    };
+    bool m_bEnabled = false;
+    u32 m_uCalls = 0;
+    u64 m_uNodes = 0;
+    u32 m_uCallsFailed = 0;
+    u32 m_uJobCalls = 0;
+    u32 m_uJobFailed = 0;
+    u32 m_uJobOver500 = 0;
+    u32 m_uJobOver1s = 0;
+    u32 m_uLayerCalls = 0;
+    u32 m_uRestoreCalls = 0;
+    u64 m_uJobNodes = 0;
+    u64 m_uLayerNodes = 0;
+    u64 m_uTime = 0;
+    u64 m_uJobTime = 0;
+    u64 m_uLayerTime = 0;
+    u64 m_uRestoreTime = 0;
+    u64 m_uPeakTime = 0;
+    u64 m_uPeakJobTime = 0;
+    u64 m_uPeakLayerTime = 0;
+    bool m_bPeakJobFailed = false;
+    u32 m_uPeakJobNodes = 0;
+    u32 m_uPeakLayerNodes = 0;
+    f32 m_fElapsed = 0.0f;
+    u64 m_uStart = 0;
+    std::string m_sCurrentName;
+    std::map<std::string, Named> m_mapNamed;
+
     void Reset() { *this = stPFStatistics(); }
+    // One measured search of duration ms: a job call (a destination test
+    // given), else a layer call (source connectors), else a restore call.
+    void RecordCall(bool job, bool layer, bool restore, bool failed, u32 popped, u64 duration);
+    // The on-screen report: texts and their positions for a screen width.
+    struct Text
+    {
+        f32 m_fX = 0.0f;
+        f32 m_fY = 0.0f;
+        std::string m_sText;
+    };
+    void BuildReport(u32 screenWidth, std::vector<Text>& out) const;
 };
 
 class stPathfinder : public ceComponentManager, public cmManagerInstance<stPathfinder>
@@ -49,12 +102,30 @@ public:
         "stPFSearchParams: CostOrdered is cleared, and the first-in-first-out list takes no junctions: nothing is "
         "searched";
 
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
+
     stPathfinder();
     ~stPathfinder() override;
 
     CM_DECLARE_MANAGER_PROPERTIES(stPathfinder)
 
     bool PFSearch(stPFSearchParams& params);
+
+    static constexpr const char* s_szInvalidWalkParams =
+        "Invalid stPPSearchParams, you must specify SrcConnector _and_ SrcJunction";
+    // The point-to-point walk over one connector's metatrack positions, run
+    // to its end. Refused (logged) while another walk or a PFSearch runs.
+    bool PPSearch(stPPSearchParams& params);
+    // The relaxation step of the walk, called by a metatrack's position
+    // expansion for each continuation, cost the length crossed.
+    void AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& label, f32 cost);
+    struct WalkEntry
+    {
+        f32 m_fCost = 0.0f;
+        smtMetaTrack* m_pTrack = nullptr;
+        u16 m_uLabelIndex = 0;
+    };
 
     // The relaxation step, called by the expansion of a metatrack for each
     // continuation it offers.
@@ -177,13 +248,33 @@ public:
     void SetIterativeStepRequest(const bool&) { m_bIterativeStepRequested = true; }
     bool IsIterativeStepRequested() const { return m_bIterativeStepRequested; }
     bool GetRoadSelectionPath() const { return m_bRoadSelectionPath; }
+    bool GetWireframePath() const { return m_bWireframePath; }
     void SetRoadSelectionPath(bool enabled) { m_bRoadSelectionPath = enabled; }
     // Called by the debug render each frame: runs a requested step.
     void DrawDebug();
+    // Switched on: the block restarts; then the report is drawn with the
+    // engine's font. Statistics run exactly while show is set.
+    void ShowStats(bool show);
+    // The game-loop timer: while statistics run, the frame's seconds add to elapsed.
+    void OnStatsTimer(f32 frameSeconds);
+    // The millisecond clock of the measured searches (the core's by default).
+    void SetStatsClock(const std::function<u64()>& clock) { m_StatsClock = clock; }
     // The path lines of the track-and-path report, over every path component.
     void WritePathReport(oxHDFile& file) const;
 
 private:
     bool m_bIterativeStepRequested = false;
     bool m_bRoadSelectionPath = true;
+    bool m_bWireframePath = true;
+    bool FinishWalk(stPPSearchParams& params);
+    stPPSearchParams* m_pWalkParams = nullptr;
+    oxVector<WalkEntry> m_vWalkOpen;
+    oxVector<WalkEntry> m_vWalkResults;
+    bool m_bWalkExact = false;
+    u32 m_uWalkStores = 0;
+    std::function<u64()> m_StatsClock;
+    boost::signals2::connection m_StatsTimer;
+    u64 ReadStatsClock() const;
+    // "Render/RoadSelectionPath" and "Render/WireframePath", added when missing.
+    void ReadSettings();
 };

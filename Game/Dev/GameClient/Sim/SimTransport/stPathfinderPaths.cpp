@@ -6,6 +6,8 @@
 #include <cfloat>
 
 #include "cbSave.h"
+#include "cglTimeDesc.h"
+#include "cglTimer.h"
 #include "ceComponent.h"
 #include "ceEntity.h"
 #include "ceSaveTag.h"
@@ -46,6 +48,11 @@ bool stPathfinder::Ignite(const cmIgniteContext& context)
         m_pMessengerLink->m_Connection = messenger->Connect([this](const cmeMessage& m) { OnSimMessage(m); });
     }
     m_pInspectedEntity = nullptr;
+    ReadSettings();
+    m_StatsTimer.disconnect();
+    if (context.m_pFirstSignal)
+        m_StatsTimer = cglTimer::Connect(context.m_pFirstSignal,
+                                         [this](const cglTimeDesc& time) { OnStatsTimer(time.m_fDeltaTime); });
     if (m_vPresets.empty())
     {
         stPFSearchParams first;
@@ -65,6 +72,7 @@ void stPathfinder::ReleaseMessengerLink()
 bool stPathfinder::Stop()
 {
     ReleaseMessengerLink();
+    m_StatsTimer.disconnect();
     delete m_pScratchNodes;
     m_pScratchNodes = nullptr;
     return ceComponentManager::Stop();

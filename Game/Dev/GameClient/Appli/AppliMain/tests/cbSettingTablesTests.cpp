@@ -40,6 +40,7 @@
 #include "splPlayerManager.h"
 #include "ssfSurfaceManager.h"
 #include "stHubManager.h"
+#include "stPathfinder.h"
 #include "stTransportManager.h"
 #include "strTrackManager.h"
 
@@ -64,6 +65,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"csLuaState", csLuaState::s_GetSettings()},
         {"strTrackManager", strTrackManager::s_GetSettings()},
         {"stTransportManager", stTransportManager::s_GetSettings()},
+        {"stPathfinder", stPathfinder::s_GetSettings()},
         {"stHubManager", stHubManager::s_GetSettings()},
         {"sclCollisionManager", sclCollisionManager::s_GetSettings()},
         {"ssfSurfaceManager", ssfSurfaceManager::s_GetSettings()},

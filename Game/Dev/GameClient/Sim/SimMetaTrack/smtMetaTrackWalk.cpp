@@ -1,0 +1,139 @@
+#include <cmath>
+
+#include "smtMetaJunction.h"
+#include "smtMetaTrack.h"
+#include "stPathfinder.h"
+#include "strTrackManager.h"
+
+namespace
+{
+f32 smtWalkDistance(const P3f& a, const P3f& b)
+{
+    const f32 dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+} // namespace
+
+void smtMetaTrack::RefreshWalkPositions() const
+{
+    m_aWalkPositions.clear();
+    strTrackManager::GetMetaTrackPolyline(this, 0.0f, m_fLength, m_aWalkPositions, 0.0f);
+    if (m_aWalkPositions.empty())
+        for (const smtMetaJunction* end : m_apEnd)
+        {
+            P3f point(0.0f, 0.0f, 0.0f);
+            if (end)
+                end->GetPosition(point);
+            m_aWalkPositions.push_back(point);
+        }
+}
+
+u32 smtMetaTrack::GetWalkPositionCount() const
+{
+    if (m_aWalkPositions.empty())
+        RefreshWalkPositions();
+    return (u32)m_aWalkPositions.size();
+}
+
+P3f smtMetaTrack::GetWalkPosition(u32 index) const
+{
+    const u32 count = GetWalkPositionCount();
+    if (count == 0)
+        return P3f(0.0f, 0.0f, 0.0f);
+    return index < count ? m_aWalkPositions[index] : m_aWalkPositions[count - 1];
+}
+
+u16 smtMetaTrack::FindWalkLabel(u32 stamp, const smtWalkLabel& key) const
+{
+    if (stamp != m_uWalkStamp)
+        return smtWalkLabel::E_NO_LABEL;
+    for (u32 i = 0; i < m_aWalkLabels.size(); ++i)
+        if (m_aWalkLabels[i].SameKey(key))
+            return (u16)i;
+    return smtWalkLabel::E_NO_LABEL;
+}
+
+void smtMetaTrack::BeginWalk(u32 stamp)
+{
+    if (stamp == m_uWalkStamp)
+        return;
+    // A new search: the labels of the last one go, the geometry is read again.
+    m_uWalkStamp = stamp;
+    m_aWalkLabels.clear();
+    RefreshWalkPositions();
+}
+
+u16 smtMetaTrack::StoreWalkLabel(u32 stamp, const smtWalkLabel& label)
+{
+    BeginWalk(stamp);
+    const u16 found = FindWalkLabel(stamp, label);
+    if (found != smtWalkLabel::E_NO_LABEL)
+    {
+        m_aWalkLabels[found] = label;
+        return found;
+    }
+    if (m_aWalkLabels.size() >= smtWalkLabel::E_NO_LABEL)
+        return smtWalkLabel::E_NO_LABEL;
+    m_aWalkLabels.push_back(label);
+    return (u16)(m_aWalkLabels.size() - 1);
+}
+
+const smtWalkLabel* smtMetaTrack::GetWalkLabel(u32 stamp, u16 index) const
+{
+    return stamp == m_uWalkStamp && index < m_aWalkLabels.size() ? &m_aWalkLabels[index] : nullptr;
+}
+
+void smtMetaTrack::ExpandWalk(u32 stamp, u16 labelIndex, bool oneWay, bool vehicleGiven)
+{
+    stPathfinder* finder = s_pPathfinder;
+    const smtWalkLabel* found = GetWalkLabel(stamp, labelIndex);
+    if (!finder || !found)
+        return;
+    const smtWalkLabel label = *found;
+    if (vehicleGiven && (label.m_uSubKey != smtWalkLabel::E_NO_SUBKEY || !HasLaneForVehicle(label.m_uVehicle)))
+        return;
+    const u32 count = GetWalkPositionCount();
+    if (count == 0)
+        return;
+    const u32 at = label.m_uPositionIndex;
+    smtWalkLabel next = label;
+    next.m_uPredIndex = labelIndex;
+    next.m_pPredTrack = this;
+    // Along the metatrack, forward and back.
+    for (s32 step : {1, -1})
+    {
+        const s64 to = (s64)at + step;
+        if (to < 0 || to >= (s64)count || to >= (s64)smtWalkLabel::E_NO_LABEL)
+            continue;
+        if (oneWay && GetLaneMask(step < 0) == 0)
+            continue;
+        next.m_uPositionIndex = (u16)to;
+        finder->AddWalkCandidate(this, next, smtWalkDistance(GetWalkPosition(at), GetWalkPosition((u32)to)));
+    }
+    // At an end, over to the other metatracks of that metajunction; a label
+    // that itself came over from another metatrack was offered them already
+    // at the same cost.
+    if (label.m_pPredTrack && label.m_pPredTrack != this)
+        return;
+    for (u32 end = 0; end < 2; ++end)
+    {
+        const u32 endPosition = end == 0 ? 0 : count - 1;
+        if (at != endPosition || !m_apEnd[end])
+            continue;
+        for (smtMetaTrack* other : m_apEnd[end]->GetLanes())
+        {
+            if (!other || other == this)
+                continue;
+            if (vehicleGiven && !other->HasLaneForVehicle(label.m_uVehicle))
+                continue;
+            other->BeginWalk(stamp);
+            for (u32 otherEnd = 0; otherEnd < 2; ++otherEnd)
+            {
+                if (other->GetEnd(otherEnd) != m_apEnd[end])
+                    continue;
+                next.m_uPositionIndex = (u16)(otherEnd == 0 ? 0 : other->GetWalkPositionCount() - 1);
+                finder->AddWalkCandidate(other, next, 0.0f);
+            }
+        }
+    }
+}

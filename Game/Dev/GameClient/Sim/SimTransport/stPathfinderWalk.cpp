@@ -1,0 +1,247 @@
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "oxLog.h"
+#include "smtMetaTrack.h"
+#include "stConnectorBase.h"
+#include "stPPSearchParams.h"
+#include "stPathfinder.h"
+#include "strTrackManager.h"
+
+namespace
+{
+const char* const kWalkModule = "SimTransport";
+
+// Min-heaps of walk entries by cost.
+struct stWalkLater
+{
+    bool operator()(const stPathfinder::WalkEntry& a, const stPathfinder::WalkEntry& b) const
+    {
+        return a.m_fCost > b.m_fCost;
+    }
+};
+
+void stWalkPush(oxVector<stPathfinder::WalkEntry>& heap, const stPathfinder::WalkEntry& entry)
+{
+    heap.push_back(entry);
+    std::push_heap(heap.begin(), heap.end(), stWalkLater());
+}
+
+stPathfinder::WalkEntry stWalkPop(oxVector<stPathfinder::WalkEntry>& heap)
+{
+    std::pop_heap(heap.begin(), heap.end(), stWalkLater());
+    const stPathfinder::WalkEntry entry = heap.back();
+    heap.pop_back();
+    return entry;
+}
+
+f32 stWalkDistanceSq(const P3f& a, const P3f& b)
+{
+    const f32 dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// The projection of p on segment a-b when it falls strictly inside it.
+bool stWalkProjectInside(const P3f& p, const P3f& a, const P3f& b, P3f& out)
+{
+    const P3f d(b.x - a.x, b.y - a.y, b.z - a.z);
+    const f32 lengthSq = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (lengthSq <= 0.0f)
+        return false;
+    const f32 t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y + (p.z - a.z) * d.z) / lengthSq;
+    if (t <= 0.0f || t >= 1.0f)
+        return false;
+    out = P3f(a.x + d.x * t, a.y + d.y * t, a.z + d.z * t);
+    return true;
+}
+
+// The projection replaces the point when it lies nearer to the caller's point.
+void stWalkTrim(P3f& point, const P3f& neighbour, const P3f& caller)
+{
+    P3f projected;
+    if (stWalkProjectInside(caller, point, neighbour, projected) &&
+        stWalkDistanceSq(projected, caller) < stWalkDistanceSq(point, caller))
+        point = projected;
+}
+} // namespace
+
+bool stPPSearchParams::AllowsVehicle(u16 vehicle) const
+{
+    return AllowedVehicles.empty() ||
+           std::find(AllowedVehicles.begin(), AllowedVehicles.end(), (u32)vehicle) != AllowedVehicles.end();
+}
+
+bool stPPSearchParams::Prepare(const P3f* start, const P3f* target, ceEntity* entity, bool trimEnds, bool respectOneWay,
+                               u16 vehicle)
+{
+    stConnectorBase* connector = nullptr;
+    if (const strTrackManager* tracks = strTrackManager::s_FindInstance())
+        for (stConnectorBase* candidate : const_cast<strTrackManager*>(tracks)->GetConnectors())
+            if (candidate && entity && candidate->GetEntity() == entity)
+            {
+                connector = candidate;
+                break;
+            }
+    return Prepare(start, target, connector, trimEnds, respectOneWay, vehicle);
+}
+
+bool stPPSearchParams::Prepare(const P3f* start, const P3f* target, stConnectorBase* connector, bool trimEnds,
+                               bool respectOneWay, u16 vehicle)
+{
+    SrcConnector = connector;
+    DstConnector = connector;
+    StartPosition = start;
+    TargetPosition = target;
+    stPPPosition from, to;
+    if (!connector || !start || !target ||
+        !connector->FindNearestTrackPosition(*start, vehicle, from.m_pTrack, from.m_uIndex) ||
+        !connector->FindNearestTrackPosition(*target, vehicle, to.m_pTrack, to.m_uIndex))
+        return false;
+    const bool given = vehicle != E_ANY_VEHICLE;
+    TrimEnds = trimEnds;
+    RespectOneWay = respectOneWay;
+    VehicleGiven = given;
+    StartVehicles = {given ? (u32)vehicle : 0u};
+    AllowedVehicles.clear();
+    if (given)
+        AllowedVehicles = StartVehicles;
+    SrcJunction = {from};
+    DstList = {to};
+    DstPositions = &DstList;
+    PointList.clear();
+    Points = &PointList;
+    return true;
+}
+
+bool stPathfinder::PPSearch(stPPSearchParams& params)
+{
+    // One walk at a time, never inside a PFSearch: they share the stamp.
+    if (m_pWalkParams || m_pParams)
+    {
+        OX_ERROR(kWalkModule, "PPSearch: another search is running, this one is refused");
+        return false;
+    }
+    if (!params.SrcConnector || params.SrcJunction.empty())
+    {
+        OX_ERROR(kWalkModule, "%s", s_szInvalidWalkParams);
+        return false;
+    }
+    m_pWalkParams = &params;
+    m_vWalkOpen.clear();
+    m_vWalkResults.clear();
+    m_uWalkStores = 0;
+    m_uStamp = ++s_uLastStamp;
+    for (const stPPPosition& position : params.SrcJunction)
+    {
+        if (!position.m_pTrack)
+            continue;
+        for (u32 vehicle : params.StartVehicles)
+        {
+            smtWalkLabel label;
+            label.m_uVehicle = (u16)vehicle;
+            label.m_uPositionIndex = position.m_uIndex;
+            label.m_pConnector = params.SrcConnector;
+            const u16 index = position.m_pTrack->StoreWalkLabel(m_uStamp, label);
+            ++m_uWalkStores;
+            if (index != smtWalkLabel::E_NO_LABEL)
+                stWalkPush(m_vWalkOpen, {0.0f, position.m_pTrack, index});
+        }
+    }
+    m_bWalkExact = params.DstConnector != nullptr;
+    while (!m_vWalkOpen.empty())
+    {
+        const WalkEntry entry = stWalkPop(m_vWalkOpen);
+        const smtWalkLabel* label = entry.m_pTrack->GetWalkLabel(m_uStamp, entry.m_uLabelIndex);
+        if (label && label->m_fCost == entry.m_fCost)
+            entry.m_pTrack->ExpandWalk(m_uStamp, entry.m_uLabelIndex, params.RespectOneWay, params.VehicleGiven);
+    }
+    const bool found = FinishWalk(params);
+    m_pWalkParams = nullptr;
+    return found;
+}
+
+void stPathfinder::AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& label, f32 cost)
+{
+    stPPSearchParams* params = m_pWalkParams;
+    if (!params || !track || !params->AllowsVehicle(label.m_uVehicle))
+        return;
+    if (stConnectorBase* connector = label.m_pConnector)
+        if (connector->GetSearchStamp() != m_uStamp)
+        {
+            connector->SetSearchStamp(m_uStamp);
+            connector->SetTested(false);
+        }
+    bool destination = false;
+    if (m_bWalkExact && params->DstPositions && label.m_pConnector == params->DstConnector)
+    {
+        const stPPPosition at{track, label.m_uPositionIndex};
+        const oxVector<stPPPosition>& accepted = *params->DstPositions;
+        destination = std::find(accepted.begin(), accepted.end(), at) != accepted.end();
+    }
+    smtWalkLabel next = label;
+    next.m_fCost = label.m_fCost + cost;
+    const u16 held = track->FindWalkLabel(m_uStamp, next);
+    if (held != smtWalkLabel::E_NO_LABEL)
+    {
+        const smtWalkLabel* old = track->GetWalkLabel(m_uStamp, held);
+        if (old && old->m_fCost <= next.m_fCost)
+            return;
+    }
+    const u16 index = track->StoreWalkLabel(m_uStamp, next);
+    ++m_uWalkStores;
+    if (index == smtWalkLabel::E_NO_LABEL)
+        return;
+    stWalkPush(destination ? m_vWalkResults : m_vWalkOpen, {next.m_fCost, track, index});
+}
+
+bool stPathfinder::FinishWalk(stPPSearchParams& params)
+{
+    if (m_vWalkResults.empty())
+        return false;
+    if (!params.Points)
+    {
+        while (!m_vWalkResults.empty())
+        {
+            const WalkEntry entry = stWalkPop(m_vWalkResults);
+            params.ResultList.push_back({entry.m_fCost, entry.m_fCost, entry.m_pTrack, entry.m_uLabelIndex});
+        }
+        return true;
+    }
+    oxVector<P3f>& points = *params.Points;
+    points.clear();
+    const WalkEntry best = stWalkPop(m_vWalkResults);
+    // Walking back the chain: it never holds more labels than were stored;
+    // a longer one is corrupt and stops the walk.
+    const u32 stored = m_uWalkStores;
+    smtMetaTrack* track = best.m_pTrack;
+    u16 index = best.m_uLabelIndex;
+    u32 steps = 0;
+    while (track)
+    {
+        const smtWalkLabel* label = track->GetWalkLabel(m_uStamp, index);
+        if (!label)
+            break;
+        if (++steps > stored)
+        {
+            OX_ERROR(kWalkModule, "PPSearch: the label chain is longer than the labels stored, the walk back stops");
+            break;
+        }
+        points.push_back(track->GetWalkPosition(label->m_uPositionIndex));
+        track = label->m_pPredTrack;
+        index = label->m_uPredIndex;
+    }
+    if (params.TrimEnds && points.size() >= 2)
+    {
+        if (params.TargetPosition)
+            stWalkTrim(points[0], points[1], *params.TargetPosition);
+        if (params.StartPosition)
+            stWalkTrim(points[points.size() - 1], points[points.size() - 2], *params.StartPosition);
+    }
+    if (params.StartPosition && (points.empty() || !(points.back() == *params.StartPosition)))
+        points.push_back(*params.StartPosition);
+    std::reverse(points.begin(), points.end());
+    if (params.TargetPosition && (points.empty() || !(points.back() == *params.TargetPosition)))
+        points.push_back(*params.TargetPosition);
+    return true;
+}
