@@ -72,6 +72,8 @@ bool stTransportRouteManager::Ignite(const cmIgniteContext& context)
     if (scTimeManager* time = scTimeManager::s_FindInstance())
     {
         oxFixedString name;
+        name = "UpdateAutomaticRouteProcess";
+        time->RegisterSimFunction(name, [this] { UpdateAutomaticRouteProcess(); });
         name = "UpdateRouteProcess";
         time->RegisterSimFunction(name, [this] { UpdateRouteProcess(); });
     }

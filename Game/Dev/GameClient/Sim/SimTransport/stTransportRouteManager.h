@@ -93,6 +93,10 @@ public:
     // Roads one of whose metatracks carries a vehicle type of automatic routes.
     const oxVector<ceEntity*>& GetAutomaticRoads() const { return m_vpAutomaticRoad; }
 
+    // The turn of automatic routes: every pending line entity whose paths are
+    // not all valid (or that has none) is refreshed, which takes it out of the
+    // pending list; then the automatic-route roads are forgotten.
+    void UpdateAutomaticRouteProcess();
     // One turn of the lines: portals and service, stops, trimming, legs,
     // passengers.
     void UpdateRouteProcess();
@@ -115,6 +119,9 @@ public:
     void ClearCrossingRestriction() { SetCrossingRestriction(nullptr, 0xFFFFFFFFu); }
     bool RouteCrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 vehicle, bool onLine, u32 loops, u32 laneMask,
                            stPFCrossingCost& out) const;
+
+    // Disabled (its components reported removed) and sent again to the world.
+    static void s_RefreshEntity(ceEntity* entity);
 
 private:
     void DeleteStop(stRouteStop* stop);

@@ -2,11 +2,14 @@
 
 #include "cbSave.h"
 #include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "cmeMessage.h"
 #include "ceEntityPrototype.h"
 #include "ceSaveTag.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "sbEPrototypeSection.h"
+#include "sbSimMessenger.h"
 #include "sgmPsCompany.h"
 #include "sltLayoutMarker.h"
 #include "smtMetaLane.h"
@@ -27,6 +30,8 @@
 namespace
 {
 constexpr const char* kStopsModule = "SimTransport";
+// The simulation message that sends a refreshed entity to the world again.
+constexpr s32 kRefreshMessage = 0;
 } // namespace
 
 stGemRouteManager* stTransportRouteManager::FindGemRouteManagerOf(const ceEntity* entity) const
@@ -226,6 +231,40 @@ void stTransportRouteManager::UpdateStops()
         DeleteStop(stop);
     }
     m_vpStop = kept;
+}
+
+void stTransportRouteManager::s_RefreshEntity(ceEntity* entity)
+{
+    if (!entity)
+        return;
+    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+        entities->DisableEntity(entity);
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        messenger->Send(cmeMessage(kRefreshMessage, entity));
+}
+
+void stTransportRouteManager::UpdateAutomaticRouteProcess()
+{
+    for (u32 i = 0; i < m_vpPendingRouteEntity.size();)
+    {
+        ceEntity* entity = m_vpPendingRouteEntity[i];
+        const stCoPath* paths =
+            entity ? dynamic_cast<const stCoPath*>(entity->GetComponent(stCoPath::E_COMPONENT_TYPE)) : nullptr;
+        bool valid = paths && !paths->GetPaths().empty();
+        for (u32 p = 0; valid && p < paths->GetPaths().size(); ++p)
+            valid = paths->GetPaths()[p] && !paths->GetPaths()[p]->IsInvalid();
+        if (valid)
+        {
+            ++i;
+            continue;
+        }
+        s_RefreshEntity(entity);
+        // Removing the route component took the entity out of the list; one
+        // whose component this manager does not run is taken out here.
+        if (i < m_vpPendingRouteEntity.size() && m_vpPendingRouteEntity[i] == entity)
+            m_vpPendingRouteEntity.erase(m_vpPendingRouteEntity.begin() + i);
+    }
+    m_vpAutomaticRoad.clear();
 }
 
 void stTransportRouteManager::UpdateRouteProcess()

@@ -11,6 +11,7 @@
 #include "stCoPath.h"
 #include "stCoTransportLine.h"
 #include "stGemRouteManager.h"
+#include "smtMetaLane.h"
 #include "stPFCrossingCost.h"
 #include "stRouteStop.h"
 #include "stRouteStopKit.h"
@@ -362,4 +363,135 @@ TEST_F(PublicTransportRouteManager, AnAutomaticRouteRoadIsListedOnce)
     // The graph owns the metatracks.
     busRoad.GetConnector()->GetMetaTracks().clear();
     carRoad.GetConnector()->GetMetaTracks().clear();
+}
+
+TEST_F(PublicTransportRouteManager, ALoadedOrSaturatedLaneCostsItsFreeFlowTime)
+{
+    stTrafficTestGraph graph;
+    stTrafficTestLane lane;
+    lane.m_vSpeeds = {{Vehicle("Bus"), 20.0f}};
+    lane.m_uCapacity = 2;
+    lane.m_fJamRatio = 1.0f;
+    smtMetaTrack* track = graph.Connect(graph.AddJunction(), graph.AddJunction(), 100.0f, {lane});
+    smtMetaLane* busy = track->GetLane(0);
+    const struct
+    {
+        u32 m_uCount;
+        bool m_bRefusedByTraffic;
+    } rows[] = {{0, false}, {2, false}, {3, true}, {40, true}};
+    for (const auto& row : rows)
+    {
+        busy->ResetCount();
+        for (u32 i = 0; i < row.m_uCount; ++i)
+            busy->IncrementCount();
+        // The traffic cost of the lane grows with its load and refuses it once jammed...
+        f32 traffic = 0.0f;
+        EXPECT_EQ(!row.m_bRefusedByTraffic, busy->GetCost(Vehicle("Bus"), false, false, traffic)) << row.m_uCount;
+        // ...the leg search's does neither.
+        stPFCrossingCost cost;
+        ASSERT_TRUE(m_pRoutes->RouteCrossingCost(track, 0.0f, 100.0f, (u16)Vehicle("Bus"), true, 0, 0xFFFFFFFFu, cost))
+            << row.m_uCount;
+        EXPECT_FLOAT_EQ(5.0f, cost.m_fCost) << row.m_uCount;
+        EXPECT_FLOAT_EQ(5.0f, cost.m_fTime) << row.m_uCount;
+    }
+    busy->ResetCount();
+}
+
+TEST_F(PublicTransportRouteManager, ANetworkRebuildRemovesTrackedLinesWithStopsOnRoads)
+{
+    stCoTransportLine& road = NewRoad(2);
+    auto marker = road.GetSections(true)[1].AddMarker(nullptr, nullptr, &road);
+    road.GetSections(false) = road.GetSections(true);
+    ceEntity* station = NewStation(1, "STCOTRANSPORTROUTEBUILDING");
+    stRouteStop* onRoad = m_pRoutes->GetOrCreateStopAt(marker);
+    stRouteStop* atStation = m_pRoutes->GetOrCreateRoute(BuildingOf(station));
+    const struct
+    {
+        const char* m_szGem;
+        bool m_bOnRoad;
+        bool m_bRemoved;
+    } rows[] = {
+        {"GemMetro", true, true},
+        {"GemMetro", false, false},
+        {"GemBus", true, false},
+    };
+    std::vector<stCoTransportRoute*> routes;
+    for (const auto& row : rows)
+    {
+        stCoTransportRoute* route = NewGemLine(row.m_szGem);
+        m_pEntities->EnableEntity(route->GetEntity());
+        m_pRoutes->OnComponentAdded(route->GetEntity(), route);
+        route->AddStop(atStation);
+        if (row.m_bOnRoad)
+            route->AddStop(onRoad);
+        routes.push_back(route);
+    }
+    // Other notifications leave the lines alone.
+    m_pRoutes->OnNotify(stTransportRouteManager::E_NOTIFY_NETWORK_REBUILD + 1, 0, nullptr);
+    for (stCoTransportRoute* route : routes)
+        EXPECT_TRUE(route->GetEntity()->IsEnabled());
+    m_pRoutes->OnNotify(stTransportRouteManager::E_NOTIFY_NETWORK_REBUILD, 0, nullptr);
+    for (u32 i = 0; i < routes.size(); ++i)
+        EXPECT_EQ(rows[i].m_bRemoved, !routes[i]->GetEntity()->IsEnabled()) << i;
+    for (stCoTransportRoute* route : routes)
+        route->ClearStops();
+}
+
+TEST_F(PublicTransportRouteManager, TheAutomaticTurnRefreshesPendingLinesWithoutValidPaths)
+{
+    smtMetaJunction a, b;
+    const struct
+    {
+        u32 m_uValid;
+        u32 m_uBroken;
+        bool m_bKept;
+    } rows[] = {{0, 0, false}, {1, 0, true}, {2, 0, true}, {1, 1, false}, {0, 1, false}};
+    std::vector<ceEntity*> entities;
+    for (const auto& row : rows)
+    {
+        stCoTransportRoute* route = NewGemLine(nullptr);
+        m_pEntities->EnableEntity(route->GetEntity());
+        m_pRoutes->OnComponentAdded(route->GetEntity(), route);
+        for (u32 i = 0; i < row.m_uValid + row.m_uBroken; ++i)
+        {
+            stPath* path = route->GetPathComponent()->AddPath(nullptr, 0);
+            path->SetNodes({}, &a, &b);
+            path->SetBroken(i >= row.m_uValid);
+        }
+        entities.push_back(route->GetEntity());
+    }
+    ASSERT_EQ(entities.size(), m_pRoutes->GetPendingRouteEntities().size());
+    m_pRoutes->UpdateAutomaticRouteProcess();
+    std::vector<ceEntity*> kept;
+    for (u32 i = 0; i < entities.size(); ++i)
+    {
+        EXPECT_EQ(rows[i].m_bKept, entities[i]->IsEnabled()) << i;
+        if (rows[i].m_bKept)
+            kept.push_back(entities[i]);
+    }
+    const oxVector<ceEntity*>& pending = m_pRoutes->GetPendingRouteEntities();
+    EXPECT_EQ(kept, std::vector<ceEntity*>(pending.begin(), pending.end()));
+    for (ceEntity* entity : entities)
+        if (auto* paths = static_cast<stCoPath*>(entity->GetComponent(stCoPath::E_COMPONENT_TYPE)))
+            paths->ClearPaths();
+}
+
+TEST_F(PublicTransportRouteManager, TheAutomaticTurnForgetsTheAutomaticRoads)
+{
+    const std::string path = std::string(tfTestTempRoot()) + "/AutomaticTurn.cfg";
+    std::ofstream(path, std::ios::binary)
+        << "<Routes><AutomaticRoutes><Vehicle>Bus</Vehicle></AutomaticRoutes></Routes>";
+    m_pRoutes->SetConfigFile(path.c_str());
+    ASSERT_TRUE(m_pRoutes->LoadConfig());
+    stTrafficTestGraph graph;
+    stTrafficTestLane bus;
+    bus.m_vSpeeds = {{Vehicle("Bus"), 10.0f}};
+    stCoTransportLine& road = NewRoad(1);
+    road.GetConnector()->AddMetaTrack(graph.Connect(graph.AddJunction(), graph.AddJunction(), 10.0f, {bus}));
+    ceEntity entity;
+    m_pRoutes->OnComponentAdded(&entity, &road);
+    ASSERT_EQ(1u, m_pRoutes->GetAutomaticRoads().size());
+    m_pRoutes->UpdateAutomaticRouteProcess();
+    EXPECT_TRUE(m_pRoutes->GetAutomaticRoads().empty());
+    road.GetConnector()->GetMetaTracks().clear();
 }
