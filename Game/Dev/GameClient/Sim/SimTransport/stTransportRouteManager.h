@@ -103,7 +103,8 @@ public:
     // The stop pass: counts reset, halting points found, dead stops off their
     // lines and unused ones deleted.
     void UpdateStops();
-    // The paths over changed metatracks: the gems route their legs again.
+    // The paths over changed metatracks: the lines' legs are put first and the
+    // gems route them again; the legs they handled leave the list.
     void NetworkChanged(oxVector<stPath*>& paths);
     // Before a network rebuild: the lines of tracked gems whose stops stand on
     // line sections leave the world.

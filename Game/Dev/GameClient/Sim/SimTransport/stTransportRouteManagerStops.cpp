@@ -285,6 +285,9 @@ void stTransportRouteManager::UpdateRouteProcess()
 
 void stTransportRouteManager::NetworkChanged(oxVector<stPath*>& paths)
 {
+    // A gem's walk ends at the first path without a route lane: the legs of
+    // the lines come first, each part in its order.
+    std::stable_partition(paths.begin(), paths.end(), [](const stPath* path) { return path && path->GetRouteLane(); });
     for (stGemRouteManager* gem : m_vpGemRouteManagers)
         gem->RebuildChangedPaths(paths);
 }

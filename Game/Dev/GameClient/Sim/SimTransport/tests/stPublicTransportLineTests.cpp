@@ -319,16 +319,26 @@ TEST_F(PublicTransportLine, TheChangedPathsWalkEndsAtTheFirstPathWithoutALine)
     for (const auto& row : rows)
     {
         oxVector<stPath*> changed(row.m_vIn.begin(), row.m_vIn.end());
-        m_pRoutes->NetworkChanged(changed);
+        m_Gem.RebuildChangedPaths(changed);
         EXPECT_EQ(row.m_vLeft, std::vector<stPath*>(changed.begin(), changed.end())) << row.m_vIn.size();
         EXPECT_EQ(2u, m_pLine->GetPathComponent()->GetPaths().size());
     }
+    // The route manager puts the legs first, so that none is missed.
+    {
+        oxVector<stPath*> changed = {commute, second};
+        m_pRoutes->NetworkChanged(changed);
+        ASSERT_EQ(1u, changed.size());
+        EXPECT_EQ(commute, changed[0]);
+    }
     // A gem that does not run the line leaves its leg for the gem that does.
     stLineTestGem other;
-    oxVector<stPath*> changed = {second};
-    other.RebuildChangedPaths(changed);
-    ASSERT_EQ(1u, changed.size());
-    EXPECT_EQ(second, changed[0]);
+    oxVector<stPath*> changed = {commute, second};
+    m_pRoutes->RemoveGemRouteManager(&m_Gem);
+    m_pRoutes->AddGemRouteManager(&other);
+    m_pRoutes->NetworkChanged(changed);
+    EXPECT_EQ((std::vector<stPath*>{second, commute}), std::vector<stPath*>(changed.begin(), changed.end()));
+    m_pRoutes->RemoveGemRouteManager(&other);
+    m_pRoutes->AddGemRouteManager(&m_Gem);
 }
 
 TEST_F(PublicTransportLine, AChangedLegThatCannotBeRoutedGoesAndItsRidersWithIt)
