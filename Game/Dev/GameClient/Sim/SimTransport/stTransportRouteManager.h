@@ -113,6 +113,11 @@ public:
     void OnLoaded();
     // Once a loaded network is repaired: every gem builds its lines' legs again.
     void RebuildRoutes();
+    // After a city's entities are loaded, before the paths are restored: each
+    // pending line entity names the automatic-route roads its saved paths pass
+    // and is refreshed; then the automatic turn, and the lines' legs built
+    // again (the saved passenger counts stay until the next line turn).
+    void RestoreRoutes();
 
     // The crossing cost of leg searches: free flow over the lanes of the mask
     // (narrowed on the restricted metatrack).

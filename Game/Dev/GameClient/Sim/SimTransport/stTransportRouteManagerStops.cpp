@@ -19,6 +19,7 @@
 #include "stCoTransportRoute.h"
 #include "stCoTransportRouteBuilding.h"
 #include "stCoTransportRoutePortal.h"
+#include "stCompressedPathNode.h"
 #include "stConnectorBase.h"
 #include "stGemRouteManager.h"
 #include "stPFCrossingCost.h"
@@ -335,6 +336,33 @@ void stTransportRouteManager::RebuildRoutes()
 {
     for (stGemRouteManager* gem : m_vpGemRouteManagers)
         gem->RebuildRoutePaths();
+}
+
+void stTransportRouteManager::RestoreRoutes()
+{
+    while (!m_vpPendingRouteEntity.empty())
+    {
+        ceEntity* entity = m_vpPendingRouteEntity.front();
+        const stCoPath* paths =
+            entity ? dynamic_cast<const stCoPath*>(entity->GetComponent(stCoPath::E_COMPONENT_TYPE)) : nullptr;
+        for (const stPath* path : paths ? paths->GetPaths() : oxVector<stPath*>())
+            for (const stCompressedPathNode& node : path ? path->GetCompressed() : oxVector<stCompressedPathNode>())
+            {
+                if (!node.m_pOwner || !node.m_pOwner->IsKindOf(stEConnectorKind_LINE))
+                    continue;
+                stCoTransportLine* road = dynamic_cast<stCoTransportLine*>(node.m_pOwner->GetOwner());
+                ceEntity* roadEntity = road ? road->GetEntity() : nullptr;
+                if (roadEntity && CarriesAutomaticVehicle(road) &&
+                    std::find(m_vpAutomaticRoad.begin(), m_vpAutomaticRoad.end(), roadEntity) ==
+                        m_vpAutomaticRoad.end())
+                    m_vpAutomaticRoad.push_back(roadEntity);
+            }
+        s_RefreshEntity(entity);
+        if (!m_vpPendingRouteEntity.empty() && m_vpPendingRouteEntity.front() == entity)
+            m_vpPendingRouteEntity.erase(m_vpPendingRouteEntity.begin());
+    }
+    UpdateAutomaticRouteProcess();
+    RebuildRoutes();
 }
 
 bool stTransportRouteManager::Reset(s32 arg)

@@ -9,7 +9,10 @@
 #include "sgmPsCompany.h"
 #include "sltLayoutMarker.h"
 #include "stCoPath.h"
+#include "cmeMessage.h"
+#include "sbSimMessenger.h"
 #include "stCoTransportLine.h"
+#include "stCompressedPathNode.h"
 #include "stGemRouteManager.h"
 #include "smtMetaLane.h"
 #include "stPFCrossingCost.h"
@@ -494,4 +497,70 @@ TEST_F(PublicTransportRouteManager, TheAutomaticTurnForgetsTheAutomaticRoads)
     m_pRoutes->UpdateAutomaticRouteProcess();
     EXPECT_TRUE(m_pRoutes->GetAutomaticRoads().empty());
     road.GetConnector()->GetMetaTracks().clear();
+}
+
+TEST_F(PublicTransportRouteManager, RestoringRefreshesEveryPendingLineAfterListingItsAutomaticRoads)
+{
+    const std::string path = std::string(tfTestTempRoot()) + "/RestoreRoutes.cfg";
+    std::ofstream(path, std::ios::binary)
+        << "<Routes><AutomaticRoutes><Vehicle>Bus</Vehicle></AutomaticRoutes></Routes>";
+    m_pRoutes->SetConfigFile(path.c_str());
+    ASSERT_TRUE(m_pRoutes->LoadConfig());
+    stTrafficTestGraph graph;
+    stTrafficTestLane bus, cars;
+    bus.m_vSpeeds = {{Vehicle("Bus"), 10.0f}};
+    cars.m_vSpeeds = {{Vehicle("Car"), 10.0f}};
+    m_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
+    ceEntityPattern* pattern = m_pWorld->AddPattern("ROAD", {"STCOTRANSPORTLINE"});
+    m_pEntities->AddEntityPattern(pattern);
+    ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern);
+    ceEntity* busEntity = m_pEntities->CreateEntity(prototype, true);
+    ceEntity* carEntity = m_pEntities->CreateEntity(prototype, true);
+    auto& busRoad = *static_cast<stCoTransportLine*>(busEntity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+    auto& carRoad = *static_cast<stCoTransportLine*>(carEntity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+    busRoad.GetConnector()->AddMetaTrack(graph.Connect(graph.AddJunction(), graph.AddJunction(), 10.0f, {bus}));
+    carRoad.GetConnector()->AddMetaTrack(graph.Connect(graph.AddJunction(), graph.AddJunction(), 10.0f, {cars}));
+    stStopTestConnector building;
+    // The saved ways of two pending lines: over both roads twice, and over none.
+    stCoTransportRoute* over = NewGemLine(nullptr);
+    stCoTransportRoute* none = NewGemLine(nullptr);
+    for (stCoTransportRoute* route : {over, none})
+    {
+        m_pEntities->EnableEntity(route->GetEntity());
+        m_pRoutes->OnComponentAdded(route->GetEntity(), route);
+    }
+    for (u32 i = 0; i < 2; ++i)
+    {
+        stPath* saved = over->GetPathComponent()->AddPath(nullptr, 0);
+        for (stConnectorBase* connector : {(stConnectorBase*)&building, busRoad.GetConnector(), carRoad.GetConnector()})
+        {
+            stCompressedPathNode node;
+            node.m_pOwner = connector;
+            saved->GetCompressed().push_back(node);
+        }
+    }
+    none->GetPathComponent()->AddPath(nullptr, 0);
+    // What the world hears of each refresh, and the roads listed by then.
+    sbSimMessenger messenger;
+    std::vector<std::pair<ceEntity*, std::vector<ceEntity*>>> heard;
+    auto connection = messenger.Connect([&](const cmeMessage& message) {
+        const oxVector<ceEntity*>& roads = m_pRoutes->GetAutomaticRoads();
+        heard.push_back(
+            {static_cast<ceEntity*>(message.GetData()), std::vector<ceEntity*>(roads.begin(), roads.end())});
+    });
+    m_pRoutes->RestoreRoutes();
+    connection.disconnect();
+    ASSERT_EQ(2u, heard.size());
+    EXPECT_EQ(over->GetEntity(), heard[0].first);
+    EXPECT_EQ(std::vector<ceEntity*>{busEntity}, heard[0].second);
+    EXPECT_EQ(none->GetEntity(), heard[1].first);
+    EXPECT_FALSE(over->GetEntity()->IsEnabled());
+    EXPECT_FALSE(none->GetEntity()->IsEnabled());
+    EXPECT_TRUE(m_pRoutes->GetPendingRouteEntities().empty());
+    // The automatic turn ran after.
+    EXPECT_TRUE(m_pRoutes->GetAutomaticRoads().empty());
+    for (stCoTransportRoute* route : {over, none})
+        route->GetPathComponent()->ClearPaths();
+    busRoad.GetConnector()->GetMetaTracks().clear();
+    carRoad.GetConnector()->GetMetaTracks().clear();
 }
