@@ -19,6 +19,7 @@ class stCoTransportRouteBuilding;
 class stGemRouteManager;
 class stPath;
 class stRouteStop;
+struct sbRouteRecord;
 struct stPFCrossingCost;
 
 class stTransportRouteManager : public ceComponentManager, public cmManagerInstance<stTransportRouteManager>
@@ -68,6 +69,7 @@ public:
 
     static constexpr u16 E_CHUNK_VERSION = 1;
     static constexpr s32 E_NOTIFY_NETWORK_REBUILD = 39;
+    static constexpr s32 E_NOTIFY_NETWORK_UPDATED = 31;
     static constexpr s32 E_NOTIFY_LOADED = 26;
 
     // Dispatches lines, route buildings and route portals to their gem;
@@ -88,6 +90,12 @@ public:
     stRouteStop* GetOrCreateStopAt(const std::shared_ptr<sltLayoutMarker>& target);
     // Appends a stop to a line, in the way the line takes its stops.
     void AddStopToRoute(stCoTransportRoute* route, stRouteStop* stop);
+    // After a network update: each route record whose line entity lives gives
+    // that line the stop at the record's marker (made on first use); a living
+    // second entity with a route portal lists the stop, and the line then
+    // appends it, as portal lines do; otherwise the line inserts it, refusing
+    // a stop it has.
+    void PlaceRecordedStops(const oxVector<sbRouteRecord>& records);
     const oxVector<stRouteStop*>& GetStops() const { return m_vpStop; }
     const oxVector<ceEntity*>& GetPendingRouteEntities() const { return m_vpPendingRouteEntity; }
     // Roads one of whose metatracks carries a vehicle type of automatic routes.

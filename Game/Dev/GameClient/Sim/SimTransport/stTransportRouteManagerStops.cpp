@@ -26,6 +26,7 @@
 #include "stPath.h"
 #include "stPsTransportRoute.h"
 #include "stRouteStop.h"
+#include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 
 namespace
@@ -33,6 +34,8 @@ namespace
 constexpr const char* kStopsModule = "SimTransport";
 // The simulation message that sends a refreshed entity to the world again.
 constexpr s32 kRefreshMessage = 0;
+constexpr s32 kRouteComponentType = 56; // STCOTRANSPORTROUTE
+constexpr s32 kRoutePortalType = 78;    // STCOTRANSPORTROUTEPORTAL
 } // namespace
 
 stGemRouteManager* stTransportRouteManager::FindGemRouteManagerOf(const ceEntity* entity) const
@@ -186,6 +189,31 @@ void stTransportRouteManager::AddStopToRoute(stCoTransportRoute* route, stRouteS
         route->InsertStop(stop);
 }
 
+void stTransportRouteManager::PlaceRecordedStops(const oxVector<sbRouteRecord>& records)
+{
+    auto alive = [](const ceEntity* entity) { return entity && entity->IsEnabled() && !entity->IsFlagged(); };
+    for (const sbRouteRecord& record : records)
+    {
+        if (!alive(record.m_pRouteEntity) || !record.m_pAttachment)
+            continue;
+        auto* route = dynamic_cast<stCoTransportRoute*>(record.m_pRouteEntity->GetComponent(kRouteComponentType));
+        if (!route)
+            continue;
+        stRouteStop* stop = GetOrCreateStopAt(record.m_pAttachment);
+        auto* portal =
+            alive(record.m_pStopEntity)
+                ? dynamic_cast<stCoTransportRoutePortal*>(record.m_pStopEntity->GetComponent(kRoutePortalType))
+                : nullptr;
+        if (portal)
+        {
+            portal->AddStop(stop);
+            route->AddStop(stop);
+        }
+        else
+            AddStopToRoute(route, stop);
+    }
+}
+
 void stTransportRouteManager::DeleteStop(stRouteStop* stop)
 {
     if (stCoTransportRoutePortal* portal = dynamic_cast<stCoTransportRoutePortal*>(stop->GetPortal()))
@@ -320,6 +348,11 @@ void stTransportRouteManager::OnNotify(s32 type, s32 param, void* data)
     ceComponentManager::OnNotify(type, param, data);
     if (type == E_NOTIFY_NETWORK_REBUILD)
         TracksStopSectionsRebuild();
+    else if (type == E_NOTIFY_NETWORK_UPDATED)
+    {
+        if (stTransportManager* transport = stTransportManager::s_FindInstance())
+            PlaceRecordedStops(transport->GetChangeSet().m_vRouteRecords);
+    }
     else if (type == E_NOTIFY_LOADED)
         OnLoaded();
 }

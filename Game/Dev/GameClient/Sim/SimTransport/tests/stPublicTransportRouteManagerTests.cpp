@@ -6,6 +6,7 @@
 #include "TestSupport/tfTestSupport.h"
 #include "ceSaveTag.h"
 #include "oxStreamBin.h"
+#include "sbNetworkChangeSet.h"
 #include "sgmPsCompany.h"
 #include "sltLayoutMarker.h"
 #include "stCoPath.h"
@@ -563,4 +564,51 @@ TEST_F(PublicTransportRouteManager, RestoringRefreshesEveryPendingLineAfterListi
         route->GetPathComponent()->ClearPaths();
     busRoad.GetConnector()->GetMetaTracks().clear();
     carRoad.GetConnector()->GetMetaTracks().clear();
+}
+
+TEST_F(PublicTransportRouteManager, AnUpdatedNetworkGivesRecordedLinesTheirStops)
+{
+    stCoTransportRoute* route = NewGemLine("GemBus");
+    stCoTransportRoute* gone = NewGemLine("GemBus");
+    m_pEntities->EnableEntity(route->GetEntity());
+    ceEntity* station = NewStation(1, "STCOTRANSPORTROUTEPORTAL");
+    ceEntity* closed = NewStation(1, "STCOTRANSPORTROUTEPORTAL");
+    m_pEntities->EnableEntity(station);
+    auto a = std::make_shared<sltLayoutMarker>();
+    auto b = std::make_shared<sltLayoutMarker>();
+    auto c = std::make_shared<sltLayoutMarker>();
+    auto d = std::make_shared<sltLayoutMarker>();
+    auto record = [](ceEntity* line, const std::shared_ptr<sltLayoutMarker>& marker, ceEntity* second) {
+        sbRouteRecord out;
+        out.m_pRouteEntity = line;
+        out.m_pAttachment = marker;
+        out.m_pStopEntity = second;
+        return out;
+    };
+    const oxVector<sbRouteRecord> records = {
+        record(route->GetEntity(), b, nullptr),
+        // Inserted before the last stop.
+        record(route->GetEntity(), a, nullptr),
+        // Refused: the line has the stop.
+        record(route->GetEntity(), a, nullptr),
+        // Listed by the portal and appended.
+        record(route->GetEntity(), c, station),
+        // A closed station lists nothing: inserted.
+        record(route->GetEntity(), d, closed),
+        // A line out of the world, or no marker: nothing.
+        record(gone->GetEntity(), a, nullptr),
+        record(route->GetEntity(), nullptr, nullptr),
+    };
+    m_pRoutes->PlaceRecordedStops(records);
+    EXPECT_EQ(4u, m_pRoutes->GetStops().size());
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "Cannot insert twice the same bus stop in bus line"));
+    ASSERT_EQ(4u, route->GetStops().size());
+    stRouteStop* atC = m_pRoutes->FindRouteByDefinition(c);
+    EXPECT_EQ(atC, route->GetStops().back());
+    EXPECT_EQ(PortalOf(station), atC->GetPortal());
+    ASSERT_EQ(1u, PortalOf(station)->GetStops().size());
+    EXPECT_EQ(nullptr, m_pRoutes->FindRouteByDefinition(d)->GetPortal());
+    EXPECT_TRUE(gone->GetStops().empty());
+    PortalOf(station)->ClearStops();
+    route->ClearStops();
 }
