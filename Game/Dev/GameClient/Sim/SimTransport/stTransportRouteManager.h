@@ -5,12 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "cbSettingDecl.h"
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
 
 class ceEntity;
+class mgShape3D;
 class sltLayoutMarker;
 class smtMetaTrack;
 class stCoTransportLine;
@@ -42,6 +44,9 @@ public:
 
     stTransportRouteManager();
     ~stTransportRouteManager() override;
+
+    // The settings Ignite reads ("Render/RoutePath").
+    static cbSettingTable s_GetSettings();
 
     // Loads the configuration file; a file that cannot be read is an error
     // and the manager runs with no automatic routes and no route alerts.
@@ -127,6 +132,12 @@ public:
     // again (the saved passenger counts stay until the next line turn).
     void RestoreRoutes();
 
+    // With "Render/RoutePath" on: the paths of the pending line entities and
+    // the legs of every gem's lines, as lines through their junctions.
+    void DrawDebug(mgShape3D& shape) const;
+    void SetRenderRoutePath(bool on) { m_bRenderRoutePath = on; }
+    bool IsRenderRoutePath() const { return m_bRenderRoutePath; }
+
     // The crossing cost of leg searches: free flow over the lanes of the mask
     // (narrowed on the restricted metatrack).
     void SetCrossingRestriction(smtMetaTrack* track, u32 laneMask);
@@ -150,4 +161,5 @@ private:
     oxVector<u32> m_aAutomaticVehicleTypes;
     oxVector<RouteAlert> m_aRouteAlerts;
     std::string m_sConfigFile = s_szConfigFile;
+    bool m_bRenderRoutePath = false;
 };

@@ -40,6 +40,7 @@
 #include "splPlayerManager.h"
 #include "ssfSurfaceManager.h"
 #include "stHubManager.h"
+#include "stTransportRouteManager.h"
 #include "stTransportManager.h"
 #include "strTrackManager.h"
 
@@ -65,6 +66,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"strTrackManager", strTrackManager::s_GetSettings()},
         {"stTransportManager", stTransportManager::s_GetSettings()},
         {"stHubManager", stHubManager::s_GetSettings()},
+        {"stTransportRouteManager", stTransportRouteManager::s_GetSettings()},
         {"sclCollisionManager", sclCollisionManager::s_GetSettings()},
         {"ssfSurfaceManager", ssfSurfaceManager::s_GetSettings()},
         {"sbSceneManager", sbSceneManager::s_GetSettings()},

@@ -14,6 +14,9 @@
 #include "sbSimMessenger.h"
 #include "stCoTransportLine.h"
 #include "stCompressedPathNode.h"
+#include "mgShape3D.h"
+#include "smtMetaJunction.h"
+#include "stPathNode2.h"
 #include "stGemRouteManager.h"
 #include "smtMetaLane.h"
 #include "stPFCrossingCost.h"
@@ -611,4 +614,46 @@ TEST_F(PublicTransportRouteManager, AnUpdatedNetworkGivesRecordedLinesTheirStops
     EXPECT_TRUE(gone->GetStops().empty());
     PortalOf(station)->ClearStops();
     route->ClearStops();
+}
+
+TEST_F(PublicTransportRouteManager, DebugDrawingShowsPendingPathsAndLineLegsWhenAsked)
+{
+    smtMetaJunction a, b, c;
+    auto nodes = [](std::initializer_list<smtMetaJunction*> junctions) {
+        oxVector<stPathNode2> out;
+        for (smtMetaJunction* junction : junctions)
+        {
+            stPathNode2 node;
+            node.m_pJunction = junction;
+            out.push_back(node);
+        }
+        return out;
+    };
+    stCoTransportRoute* pending = NewGemLine(nullptr);
+    stCoTransportRoute* line = NewGemLine("GemBus");
+    stCoTransportRoute* broken = NewGemLine("GemBus");
+    for (stCoTransportRoute* route : {pending, line, broken})
+        m_pRoutes->OnComponentAdded(route->GetEntity(), route);
+    // Three junctions: two lines; two: one; a broken leg: none.
+    pending->GetPathComponent()->AddPath(nullptr, 0)->SetNodes(nodes({&a, &b, &c}), &a, &c);
+    line->GetPathComponent()->AddPath(nullptr, 0)->SetNodes(nodes({&a, &b}), &a, &b);
+    stPath* gone = broken->GetPathComponent()->AddPath(nullptr, 0);
+    gone->SetNodes(nodes({&b, &c}), &b, &c);
+    gone->SetBroken(true);
+    mgShape3D off;
+    m_pRoutes->DrawDebug(off);
+    EXPECT_TRUE(off.GetLines().empty());
+    m_pRoutes->SetRenderRoutePath(true);
+    mgShape3D on;
+    m_pRoutes->DrawDebug(on);
+    ASSERT_EQ(3u, on.GetLines().size());
+    for (const mgShape3D::Line& drawn : on.GetLines())
+    {
+        EXPECT_EQ(0, drawn.m_FromColor.r);
+        EXPECT_EQ(183, drawn.m_FromColor.g);
+        EXPECT_EQ(239, drawn.m_FromColor.b);
+        EXPECT_EQ(255, drawn.m_FromColor.a);
+    }
+    for (stCoTransportRoute* route : {pending, line, broken})
+        route->GetPathComponent()->ClearPaths();
 }
