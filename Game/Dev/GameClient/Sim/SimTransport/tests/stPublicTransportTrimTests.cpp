@@ -12,6 +12,7 @@
 #include "stNetworkUpdateKit.h"
 #include "stPsTransportRoute.h"
 #include "stRouteStop.h"
+#include "stTransportRouteManager.h"
 
 namespace
 {
@@ -159,4 +160,30 @@ TEST_F(PublicTransportTrim, NothingChangesWithoutMarks)
     m_pGem->TrimRouteTracks();
     EXPECT_TRUE(RoadInNetwork());
     EXPECT_NEAR(200.0f, m_pRoad->GetLength(true), 1e-3f);
+}
+
+TEST_F(PublicTransportTrim, TheEndOfANetworkUpdateHandsTheRecordedStopsToTheirLines)
+{
+    ceEntityPattern* pattern = m_pWorld->AddPattern("TRANSPORTROUTE", {"STCOTRANSPORTROUTE"});
+    m_pEntities->AddEntityPattern(pattern);
+    ceEntity* entity = m_pEntities->CreateEntity(m_pWorld->AddPrototype(pattern), true);
+    m_pEntities->EnableEntity(entity);
+    auto* line = static_cast<stCoTransportRoute*>(entity->GetComponent(56));
+    ASSERT_NE(nullptr, line);
+    stTransportRouteManager routes;
+    sbRouteRecord record;
+    record.m_pRouteEntity = entity;
+    record.m_pAttachment = m_pRoad->GetSections(true)[2].AddMarker(nullptr, nullptr, m_pRoad);
+    m_pManager->AddRouteRecord(record);
+    routes.OnNotify(stTransportRouteManager::E_NOTIFY_NETWORK_REBUILD, 0, nullptr);
+    EXPECT_TRUE(routes.GetStops().empty());
+    routes.OnNotify(stTransportRouteManager::E_NOTIFY_NETWORK_UPDATED, 0, nullptr);
+    ASSERT_EQ(1u, routes.GetStops().size());
+    ASSERT_EQ(1u, line->GetStops().size());
+    EXPECT_EQ(routes.GetStops()[0], line->GetStops()[0]);
+    ceComponent* owner = nullptr;
+    EXPECT_EQ(2, routes.GetStops()[0]->GetTargetSection(owner));
+    EXPECT_EQ(m_pRoad, owner);
+    line->ClearStops();
+    m_pManager->ClearChanges(false);
 }
