@@ -90,6 +90,16 @@ protected:
         return *m_vLines.back();
     }
 
+    // A Routes.cfg naming buses as the vehicles of automatic routes, loaded.
+    void LoadAutomaticBusConfig(const char* file)
+    {
+        const std::string path = std::string(tfTestTempRoot()) + "/" + file;
+        std::ofstream(path, std::ios::binary)
+            << "<Routes><AutomaticRoutes><Vehicle>Bus</Vehicle></AutomaticRoutes></Routes>";
+        m_pRoutes->SetConfigFile(path.c_str());
+        ASSERT_TRUE(m_pRoutes->LoadConfig());
+    }
+
     std::vector<u8> Write(const std::vector<const void*>& components, s32 header = 0)
     {
         auto out = NewWriter();
@@ -485,11 +495,7 @@ TEST_F(PublicTransportRouteManager, TheAutomaticTurnRefreshesPendingLinesWithout
 
 TEST_F(PublicTransportRouteManager, TheAutomaticTurnForgetsTheAutomaticRoads)
 {
-    const std::string path = std::string(tfTestTempRoot()) + "/AutomaticTurn.cfg";
-    std::ofstream(path, std::ios::binary)
-        << "<Routes><AutomaticRoutes><Vehicle>Bus</Vehicle></AutomaticRoutes></Routes>";
-    m_pRoutes->SetConfigFile(path.c_str());
-    ASSERT_TRUE(m_pRoutes->LoadConfig());
+    LoadAutomaticBusConfig("AutomaticTurn.cfg");
     stTrafficTestGraph graph;
     stTrafficTestLane bus;
     bus.m_vSpeeds = {{Vehicle("Bus"), 10.0f}};
@@ -505,11 +511,7 @@ TEST_F(PublicTransportRouteManager, TheAutomaticTurnForgetsTheAutomaticRoads)
 
 TEST_F(PublicTransportRouteManager, RestoringRefreshesEveryPendingLineAfterListingItsAutomaticRoads)
 {
-    const std::string path = std::string(tfTestTempRoot()) + "/RestoreRoutes.cfg";
-    std::ofstream(path, std::ios::binary)
-        << "<Routes><AutomaticRoutes><Vehicle>Bus</Vehicle></AutomaticRoutes></Routes>";
-    m_pRoutes->SetConfigFile(path.c_str());
-    ASSERT_TRUE(m_pRoutes->LoadConfig());
+    LoadAutomaticBusConfig("RestoreRoutes.cfg");
     stTrafficTestGraph graph;
     stTrafficTestLane bus, cars;
     bus.m_vSpeeds = {{Vehicle("Bus"), 10.0f}};
