@@ -233,7 +233,7 @@ void strTrackManager::RunLoadFixUp(cbSave* save)
     if (stHubManager* hubs = stHubManager::s_FindInstance())
         hubs->AttachAllPlugs();
     if (stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance())
-        routes->RebuildRoutes();
+        routes->RestoreRoutes();
     // The paths follow their saved waypoints again; older saves name line
     // connectors where today a junction stands.
     if (stPathfinder* finder = stPathfinder::s_FindInstance())

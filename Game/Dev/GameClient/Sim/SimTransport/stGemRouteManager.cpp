@@ -5,13 +5,10 @@
 
 #include "cbSave.h"
 #include "ceEntity.h"
-#include "ceEntityManager.h"
 #include "ceSaveTag.h"
-#include "cmeMessage.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "sbCoBasePosition.h"
-#include "sbSimMessenger.h"
 #include "stCoPath.h"
 #include "stCoTransportLine.h"
 #include "stCoTransportRoute.h"
@@ -31,7 +28,6 @@
 namespace
 {
 constexpr const char* kGemRouteModule = "SimTransport";
-constexpr s32 kRouteEntityRemoved = 0;
 constexpr s32 kGemBasePositionType = 26; // SBCOBASEPOSITION
 const mgColor kDefaultLineColor{0, 183, 239, 255};
 
@@ -165,15 +161,7 @@ stCoTransportRoutePortal* stGemRouteManager::GetRoutePortal(s32 index, bool repo
     return nullptr;
 }
 
-void stGemRouteManager::TakeOutOfWorld(ceEntity* entity)
-{
-    if (!entity)
-        return;
-    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
-        entities->DisableEntity(entity);
-    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
-        messenger->Send(cmeMessage(kRouteEntityRemoved, entity));
-}
+void stGemRouteManager::TakeOutOfWorld(ceEntity* entity) { stTransportRouteManager::s_RefreshEntity(entity); }
 
 bool stGemRouteManager::RemoveRoute(s32 index)
 {
@@ -636,8 +624,11 @@ void stGemRouteManager::TrimRouteTracks()
         {
             if (range.first < 0)
                 transport->AddRemovedLine(entity);
-            else
+            else if (range.first > 0)
                 transport->AddTrim(sbTrimRecord{entity, range.first, range.second});
+            else
+                // A trim from the start names the first section kept.
+                transport->AddTrim(sbTrimRecord{entity, 0, range.second + 1});
             transport->UpdateNetwork(false);
             transport->ClearChanges(false);
         }

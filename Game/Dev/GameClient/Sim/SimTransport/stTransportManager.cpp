@@ -225,6 +225,8 @@ void stTransportManager::RenderDebug(mgShape3D& shape)
 {
     if (stPathfinder* pathfinder = GetPathfinder())
         pathfinder->DrawDebug();
+    if (stTransportRouteManager* routes = GetRouteManager())
+        routes->DrawDebug(shape);
     if (stHubManager* hubs = GetHubManager())
         hubs->RenderDebug(shape);
 }

@@ -20,6 +20,7 @@
 #include "stPathfinder.h"
 #include "stTransportFeedbackManager.h"
 #include "stTransportManager.h"
+#include "stTransportRouteManager.h"
 
 using namespace stNetworkUpdate;
 
@@ -638,6 +639,9 @@ void stTransportManager::CommitChanges()
     paths.erase(std::remove_if(paths.begin(), paths.end(),
                                [](const stPath* p) { return !p || p->IsInvalid() || p->GetNodeList().empty(); }),
                 paths.end());
+    // The gems route their lines' legs again first; the rest go to the path finder.
+    if (stTransportRouteManager* routes = GetRouteManager())
+        routes->NetworkChanged(paths);
     if (stPathfinder* pathfinder = GetPathfinder())
         pathfinder->RepairPaths(paths);
 }

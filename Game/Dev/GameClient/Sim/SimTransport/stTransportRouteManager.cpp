@@ -3,16 +3,45 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cbGlobalSettings.h"
+#include "ceEntity.h"
+#include "mgShape3D.h"
 #include "oxLog.h"
 #include "oxXML.h"
 #include "sbConfigXML.h"
 #include "scTimeManager.h"
+#include "smtMetaJunction.h"
+#include "stCoPath.h"
+#include "stCoTransportRoute.h"
 #include "stGemRouteManager.h"
+#include "stPath.h"
+#include "stPathNode2.h"
 #include "strTrackManager.h"
 
 namespace
 {
 const char* const kRouteChannel = "SimTransport";
+constexpr cbSettingDecl kRouteSettings[] = {
+    cbSettingDecl::Bool("Render/RoutePath", "0").Added(),
+};
+const mgColor kRouteDebugColor{0, 183, 239, 255};
+
+void DrawPathLines(mgShape3D& shape, const stCoPath* paths)
+{
+    for (const stPath* path : paths ? paths->GetPaths() : oxVector<stPath*>())
+    {
+        oxVector<P3f> points;
+        for (const stPathNode2& node : path ? path->GetNodes(false) : oxVector<stPathNode2>())
+            if (node.m_pJunction)
+            {
+                P3f at;
+                node.m_pJunction->GetPosition(at);
+                points.push_back(at);
+            }
+        for (u32 i = 1; i < points.size(); ++i)
+            shape.DrawLine(points[i - 1], points[i], kRouteDebugColor);
+    }
+}
 
 // The vehicle type ids of the element's children named "Vehicle"; names the
 // track manager does not know are skipped.
@@ -36,6 +65,8 @@ const char* ChildText(const oxXMLElement* parent, const char* name)
     return text ? text : "";
 }
 } // namespace
+
+cbSettingTable stTransportRouteManager::s_GetSettings() { return cbMakeSettingTable(kRouteSettings); }
 
 stTransportRouteManager::stTransportRouteManager() { m_sName = "stTransportRouteManager"; }
 
@@ -67,11 +98,15 @@ stGemRouteManager* stTransportRouteManager::FindGemRouteManager(const oxFixedStr
 bool stTransportRouteManager::Ignite(const cmIgniteContext& context)
 {
     const bool result = ceComponentManager::Ignite(context);
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->Read(cbDeclared(kRouteSettings, "Render/RoutePath"), m_bRenderRoutePath);
     // An unreadable file is logged; the manager runs without its lists.
     LoadConfig();
     if (scTimeManager* time = scTimeManager::s_FindInstance())
     {
         oxFixedString name;
+        name = "UpdateAutomaticRouteProcess";
+        time->RegisterSimFunction(name, [this] { UpdateAutomaticRouteProcess(); });
         name = "UpdateRouteProcess";
         time->RegisterSimFunction(name, [this] { UpdateRouteProcess(); });
     }
@@ -109,4 +144,17 @@ bool stTransportRouteManager::LoadConfig()
         m_aRouteAlerts.push_back(alert);
     }
     return true;
+}
+
+void stTransportRouteManager::DrawDebug(mgShape3D& shape) const
+{
+    if (!m_bRenderRoutePath)
+        return;
+    for (const ceEntity* entity : m_vpPendingRouteEntity)
+        if (entity)
+            DrawPathLines(shape, dynamic_cast<const stCoPath*>(entity->GetComponent(stCoPath::E_COMPONENT_TYPE)));
+    for (const stGemRouteManager* gem : m_vpGemRouteManagers)
+        for (const stCoTransportRoute* route : gem->GetRoutes())
+            if (route)
+                DrawPathLines(shape, route->GetPathComponent());
 }

@@ -5,12 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "cbSettingDecl.h"
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
 
 class ceEntity;
+class mgShape3D;
 class sltLayoutMarker;
 class smtMetaTrack;
 class stCoTransportLine;
@@ -19,6 +21,7 @@ class stCoTransportRouteBuilding;
 class stGemRouteManager;
 class stPath;
 class stRouteStop;
+struct sbRouteRecord;
 struct stPFCrossingCost;
 
 class stTransportRouteManager : public ceComponentManager, public cmManagerInstance<stTransportRouteManager>
@@ -41,6 +44,9 @@ public:
 
     stTransportRouteManager();
     ~stTransportRouteManager() override;
+
+    // The settings Ignite reads ("Render/RoutePath").
+    static cbSettingTable s_GetSettings();
 
     // Loads the configuration file; a file that cannot be read is an error
     // and the manager runs with no automatic routes and no route alerts.
@@ -68,6 +74,7 @@ public:
 
     static constexpr u16 E_CHUNK_VERSION = 1;
     static constexpr s32 E_NOTIFY_NETWORK_REBUILD = 39;
+    static constexpr s32 E_NOTIFY_NETWORK_UPDATED = 31;
     static constexpr s32 E_NOTIFY_LOADED = 26;
 
     // Dispatches lines, route buildings and route portals to their gem;
@@ -88,18 +95,29 @@ public:
     stRouteStop* GetOrCreateStopAt(const std::shared_ptr<sltLayoutMarker>& target);
     // Appends a stop to a line, in the way the line takes its stops.
     void AddStopToRoute(stCoTransportRoute* route, stRouteStop* stop);
+    // After a network update: each route record whose line entity lives gives
+    // that line the stop at the record's marker (made on first use); a living
+    // second entity with a route portal lists the stop, and the line then
+    // appends it, as portal lines do; otherwise the line inserts it, refusing
+    // a stop it has.
+    void PlaceRecordedStops(const oxVector<sbRouteRecord>& records);
     const oxVector<stRouteStop*>& GetStops() const { return m_vpStop; }
     const oxVector<ceEntity*>& GetPendingRouteEntities() const { return m_vpPendingRouteEntity; }
     // Roads one of whose metatracks carries a vehicle type of automatic routes.
     const oxVector<ceEntity*>& GetAutomaticRoads() const { return m_vpAutomaticRoad; }
 
+    // The turn of automatic routes: every pending line entity whose paths are
+    // not all valid (or that has none) is refreshed, which takes it out of the
+    // pending list; then the automatic-route roads are forgotten.
+    void UpdateAutomaticRouteProcess();
     // One turn of the lines: portals and service, stops, trimming, legs,
     // passengers.
     void UpdateRouteProcess();
     // The stop pass: counts reset, halting points found, dead stops off their
     // lines and unused ones deleted.
     void UpdateStops();
-    // The paths over changed metatracks: the gems route their legs again.
+    // The paths over changed metatracks: the lines' legs are put first and the
+    // gems route them again; the legs they handled leave the list.
     void NetworkChanged(oxVector<stPath*>& paths);
     // Before a network rebuild: the lines of tracked gems whose stops stand on
     // line sections leave the world.
@@ -108,6 +126,17 @@ public:
     void OnLoaded();
     // Once a loaded network is repaired: every gem builds its lines' legs again.
     void RebuildRoutes();
+    // After a city's entities are loaded, before the paths are restored: each
+    // pending line entity names the automatic-route roads its saved paths pass
+    // and is refreshed; then the automatic turn, and the lines' legs built
+    // again (the saved passenger counts stay until the next line turn).
+    void RestoreRoutes();
+
+    // With "Render/RoutePath" on: the paths of the pending line entities and
+    // the legs of every gem's lines, as lines through their junctions.
+    void DrawDebug(mgShape3D& shape) const;
+    void SetRenderRoutePath(bool on) { m_bRenderRoutePath = on; }
+    bool IsRenderRoutePath() const { return m_bRenderRoutePath; }
 
     // The crossing cost of leg searches: free flow over the lanes of the mask
     // (narrowed on the restricted metatrack).
@@ -115,6 +144,9 @@ public:
     void ClearCrossingRestriction() { SetCrossingRestriction(nullptr, 0xFFFFFFFFu); }
     bool RouteCrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 vehicle, bool onLine, u32 loops, u32 laneMask,
                            stPFCrossingCost& out) const;
+
+    // Disabled (its components reported removed) and sent again to the world.
+    static void s_RefreshEntity(ceEntity* entity);
 
 private:
     void DeleteStop(stRouteStop* stop);
@@ -129,4 +161,5 @@ private:
     oxVector<u32> m_aAutomaticVehicleTypes;
     oxVector<RouteAlert> m_aRouteAlerts;
     std::string m_sConfigFile = s_szConfigFile;
+    bool m_bRenderRoutePath = false;
 };

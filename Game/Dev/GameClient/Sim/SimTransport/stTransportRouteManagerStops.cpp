@@ -2,11 +2,14 @@
 
 #include "cbSave.h"
 #include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "cmeMessage.h"
 #include "ceEntityPrototype.h"
 #include "ceSaveTag.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "sbEPrototypeSection.h"
+#include "sbSimMessenger.h"
 #include "sgmPsCompany.h"
 #include "sltLayoutMarker.h"
 #include "smtMetaLane.h"
@@ -16,17 +19,23 @@
 #include "stCoTransportRoute.h"
 #include "stCoTransportRouteBuilding.h"
 #include "stCoTransportRoutePortal.h"
+#include "stCompressedPathNode.h"
 #include "stConnectorBase.h"
 #include "stGemRouteManager.h"
 #include "stPFCrossingCost.h"
 #include "stPath.h"
 #include "stPsTransportRoute.h"
 #include "stRouteStop.h"
+#include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 
 namespace
 {
 constexpr const char* kStopsModule = "SimTransport";
+// The simulation message that sends a refreshed entity to the world again.
+constexpr s32 kRefreshMessage = 0;
+constexpr s32 kRouteComponentType = 56; // STCOTRANSPORTROUTE
+constexpr s32 kRoutePortalType = 78;    // STCOTRANSPORTROUTEPORTAL
 } // namespace
 
 stGemRouteManager* stTransportRouteManager::FindGemRouteManagerOf(const ceEntity* entity) const
@@ -180,6 +189,31 @@ void stTransportRouteManager::AddStopToRoute(stCoTransportRoute* route, stRouteS
         route->InsertStop(stop);
 }
 
+void stTransportRouteManager::PlaceRecordedStops(const oxVector<sbRouteRecord>& records)
+{
+    auto alive = [](const ceEntity* entity) { return entity && entity->IsEnabled() && !entity->IsFlagged(); };
+    for (const sbRouteRecord& record : records)
+    {
+        if (!alive(record.m_pRouteEntity) || !record.m_pAttachment)
+            continue;
+        auto* route = dynamic_cast<stCoTransportRoute*>(record.m_pRouteEntity->GetComponent(kRouteComponentType));
+        if (!route)
+            continue;
+        stRouteStop* stop = GetOrCreateStopAt(record.m_pAttachment);
+        auto* portal =
+            alive(record.m_pStopEntity)
+                ? dynamic_cast<stCoTransportRoutePortal*>(record.m_pStopEntity->GetComponent(kRoutePortalType))
+                : nullptr;
+        if (portal)
+        {
+            portal->AddStop(stop);
+            route->AddStop(stop);
+        }
+        else
+            AddStopToRoute(route, stop);
+    }
+}
+
 void stTransportRouteManager::DeleteStop(stRouteStop* stop)
 {
     if (stCoTransportRoutePortal* portal = dynamic_cast<stCoTransportRoutePortal*>(stop->GetPortal()))
@@ -228,6 +262,40 @@ void stTransportRouteManager::UpdateStops()
     m_vpStop = kept;
 }
 
+void stTransportRouteManager::s_RefreshEntity(ceEntity* entity)
+{
+    if (!entity)
+        return;
+    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+        entities->DisableEntity(entity);
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        messenger->Send(cmeMessage(kRefreshMessage, entity));
+}
+
+void stTransportRouteManager::UpdateAutomaticRouteProcess()
+{
+    for (u32 i = 0; i < m_vpPendingRouteEntity.size();)
+    {
+        ceEntity* entity = m_vpPendingRouteEntity[i];
+        const stCoPath* paths =
+            entity ? dynamic_cast<const stCoPath*>(entity->GetComponent(stCoPath::E_COMPONENT_TYPE)) : nullptr;
+        bool valid = paths && !paths->GetPaths().empty();
+        for (u32 p = 0; valid && p < paths->GetPaths().size(); ++p)
+            valid = paths->GetPaths()[p] && !paths->GetPaths()[p]->IsInvalid();
+        if (valid)
+        {
+            ++i;
+            continue;
+        }
+        s_RefreshEntity(entity);
+        // Removing the route component took the entity out of the list; one
+        // whose component this manager does not run is taken out here.
+        if (i < m_vpPendingRouteEntity.size() && m_vpPendingRouteEntity[i] == entity)
+            m_vpPendingRouteEntity.erase(m_vpPendingRouteEntity.begin() + i);
+    }
+    m_vpAutomaticRoad.clear();
+}
+
 void stTransportRouteManager::UpdateRouteProcess()
 {
     for (stGemRouteManager* gem : m_vpGemRouteManagers)
@@ -246,6 +314,9 @@ void stTransportRouteManager::UpdateRouteProcess()
 
 void stTransportRouteManager::NetworkChanged(oxVector<stPath*>& paths)
 {
+    // A gem's walk ends at the first path without a route lane: the legs of
+    // the lines come first, each part in its order.
+    std::stable_partition(paths.begin(), paths.end(), [](const stPath* path) { return path && path->GetRouteLane(); });
     for (stGemRouteManager* gem : m_vpGemRouteManagers)
         gem->RebuildChangedPaths(paths);
 }
@@ -277,6 +348,11 @@ void stTransportRouteManager::OnNotify(s32 type, s32 param, void* data)
     ceComponentManager::OnNotify(type, param, data);
     if (type == E_NOTIFY_NETWORK_REBUILD)
         TracksStopSectionsRebuild();
+    else if (type == E_NOTIFY_NETWORK_UPDATED)
+    {
+        if (stTransportManager* transport = stTransportManager::s_FindInstance())
+            PlaceRecordedStops(transport->GetChangeSet().m_vRouteRecords);
+    }
     else if (type == E_NOTIFY_LOADED)
         OnLoaded();
 }
@@ -293,6 +369,33 @@ void stTransportRouteManager::RebuildRoutes()
 {
     for (stGemRouteManager* gem : m_vpGemRouteManagers)
         gem->RebuildRoutePaths();
+}
+
+void stTransportRouteManager::RestoreRoutes()
+{
+    while (!m_vpPendingRouteEntity.empty())
+    {
+        ceEntity* entity = m_vpPendingRouteEntity.front();
+        const stCoPath* paths =
+            entity ? dynamic_cast<const stCoPath*>(entity->GetComponent(stCoPath::E_COMPONENT_TYPE)) : nullptr;
+        for (const stPath* path : paths ? paths->GetPaths() : oxVector<stPath*>())
+            for (const stCompressedPathNode& node : path ? path->GetCompressed() : oxVector<stCompressedPathNode>())
+            {
+                if (!node.m_pOwner || !node.m_pOwner->IsKindOf(stEConnectorKind_LINE))
+                    continue;
+                stCoTransportLine* road = dynamic_cast<stCoTransportLine*>(node.m_pOwner->GetOwner());
+                ceEntity* roadEntity = road ? road->GetEntity() : nullptr;
+                if (roadEntity && CarriesAutomaticVehicle(road) &&
+                    std::find(m_vpAutomaticRoad.begin(), m_vpAutomaticRoad.end(), roadEntity) ==
+                        m_vpAutomaticRoad.end())
+                    m_vpAutomaticRoad.push_back(roadEntity);
+            }
+        s_RefreshEntity(entity);
+        if (!m_vpPendingRouteEntity.empty() && m_vpPendingRouteEntity.front() == entity)
+            m_vpPendingRouteEntity.erase(m_vpPendingRouteEntity.begin());
+    }
+    UpdateAutomaticRouteProcess();
+    RebuildRoutes();
 }
 
 bool stTransportRouteManager::Reset(s32 arg)

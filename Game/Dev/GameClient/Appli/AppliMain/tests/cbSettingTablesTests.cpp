@@ -41,6 +41,7 @@
 #include "ssfSurfaceManager.h"
 #include "stHubManager.h"
 #include "stPathfinder.h"
+#include "stTransportRouteManager.h"
 #include "stTransportManager.h"
 #include "strTrackManager.h"
 
@@ -67,6 +68,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"stTransportManager", stTransportManager::s_GetSettings()},
         {"stPathfinder", stPathfinder::s_GetSettings()},
         {"stHubManager", stHubManager::s_GetSettings()},
+        {"stTransportRouteManager", stTransportRouteManager::s_GetSettings()},
         {"sclCollisionManager", sclCollisionManager::s_GetSettings()},
         {"ssfSurfaceManager", ssfSurfaceManager::s_GetSettings()},
         {"sbSceneManager", sbSceneManager::s_GetSettings()},

@@ -271,3 +271,91 @@ TEST_F(PublicTransportLine, SaveLoadSaveGivesTheSameBytes)
     gem.Reset(0);
     m_pLine->SetOwnerManager(&m_Gem);
 }
+
+TEST_F(PublicTransportLine, AChangedLegIsRoutedAgainOnItsOwnLane)
+{
+    m_pRoutes->UpdateStops();
+    m_Gem.RebuildRoutePaths();
+    const oxVector<stPath*>& legs = m_pLine->GetPathComponent()->GetPaths();
+    ASSERT_EQ(2u, legs.size());
+    stPath* first = legs[0];
+    stPath* second = legs[1];
+    stRouteLane* lane = first->GetRouteLane();
+    const f32 before = first->GetCost();
+    // A faster road from A to B.
+    stTrafficTestLane fast;
+    fast.m_vSpeeds = {{m_uBus, 20.0f}};
+    smtMetaTrack* bypass = m_pGraph->Connect(m_apStop[0], m_apStop[1], 100.0f, {fast});
+    oxVector<stPath*> changed = {first};
+    m_pRoutes->NetworkChanged(changed);
+    EXPECT_TRUE(changed.empty());
+    ASSERT_EQ(2u, m_pLine->GetPathComponent()->GetPaths().size());
+    EXPECT_EQ(first, m_pLine->GetPathComponent()->GetPaths()[0]);
+    EXPECT_EQ(lane, first->GetRouteLane());
+    EXPECT_EQ(m_apStop[0], lane->GetEnd(0));
+    EXPECT_EQ(m_apStop[1], lane->GetEnd(1));
+    EXPECT_EQ(1u, first->CountNodesOn(bypass));
+    EXPECT_LT(first->GetCost(), before);
+    EXPECT_EQ(0u, first->GetData());
+    EXPECT_FALSE(m_pLine->IsDirty());
+    EXPECT_EQ(second, m_pLine->GetPathComponent()->GetPaths()[1]);
+}
+
+TEST_F(PublicTransportLine, TheChangedPathsWalkEndsAtTheFirstPathWithoutALine)
+{
+    m_pRoutes->UpdateStops();
+    m_Gem.RebuildRoutePaths();
+    stPath* commute = Commute();
+    ASSERT_NE(nullptr, commute);
+    stPath* second = m_pLine->GetPathComponent()->GetPaths()[1];
+    const struct
+    {
+        std::vector<stPath*> m_vIn;
+        std::vector<stPath*> m_vLeft;
+    } rows[] = {
+        {{commute, second}, {commute, second}},
+        {{second, commute}, {commute}},
+    };
+    for (const auto& row : rows)
+    {
+        oxVector<stPath*> changed(row.m_vIn.begin(), row.m_vIn.end());
+        m_Gem.RebuildChangedPaths(changed);
+        EXPECT_EQ(row.m_vLeft, std::vector<stPath*>(changed.begin(), changed.end())) << row.m_vIn.size();
+        EXPECT_EQ(2u, m_pLine->GetPathComponent()->GetPaths().size());
+    }
+    // The route manager puts the legs first, so that none is missed.
+    {
+        oxVector<stPath*> changed = {commute, second};
+        m_pRoutes->NetworkChanged(changed);
+        ASSERT_EQ(1u, changed.size());
+        EXPECT_EQ(commute, changed[0]);
+    }
+    // A gem that does not run the line leaves its leg for the gem that does.
+    stLineTestGem other;
+    oxVector<stPath*> changed = {commute, second};
+    m_pRoutes->RemoveGemRouteManager(&m_Gem);
+    m_pRoutes->AddGemRouteManager(&other);
+    m_pRoutes->NetworkChanged(changed);
+    EXPECT_EQ((std::vector<stPath*>{second, commute}), std::vector<stPath*>(changed.begin(), changed.end()));
+    m_pRoutes->RemoveGemRouteManager(&other);
+    m_pRoutes->AddGemRouteManager(&m_Gem);
+}
+
+TEST_F(PublicTransportLine, AChangedLegThatCannotBeRoutedGoesAndItsRidersWithIt)
+{
+    m_pRoutes->UpdateStops();
+    m_Gem.RebuildRoutePaths();
+    stPath* commute = Commute();
+    ASSERT_NE(nullptr, commute);
+    stPath* first = m_pLine->GetPathComponent()->GetPaths()[0];
+    stPath* second = m_pLine->GetPathComponent()->GetPaths()[1];
+    // B no longer has a halting point.
+    m_pLine->GetStops()[1]->DetachMetaJunctions();
+    oxVector<stPath*> changed = {first};
+    m_pRoutes->NetworkChanged(changed);
+    EXPECT_TRUE(changed.empty());
+    ASSERT_EQ(1u, m_pLine->GetPathComponent()->GetPaths().size());
+    EXPECT_EQ(second, m_pLine->GetPathComponent()->GetPaths()[0]);
+    EXPECT_TRUE(m_pLine->IsDirty());
+    EXPECT_TRUE(commute->GetNodeList().empty());
+}

@@ -6,11 +6,19 @@
 #include "TestSupport/tfTestSupport.h"
 #include "ceSaveTag.h"
 #include "oxStreamBin.h"
+#include "sbNetworkChangeSet.h"
 #include "sgmPsCompany.h"
 #include "sltLayoutMarker.h"
 #include "stCoPath.h"
+#include "cmeMessage.h"
+#include "sbSimMessenger.h"
 #include "stCoTransportLine.h"
+#include "stCompressedPathNode.h"
+#include "mgShape3D.h"
+#include "smtMetaJunction.h"
+#include "stPathNode2.h"
 #include "stGemRouteManager.h"
+#include "smtMetaLane.h"
 #include "stPFCrossingCost.h"
 #include "stRouteStop.h"
 #include "stRouteStopKit.h"
@@ -80,6 +88,16 @@ protected:
         line->GetSections(false).resize(count);
         m_vLines.push_back(std::move(line));
         return *m_vLines.back();
+    }
+
+    // A Routes.cfg naming buses as the vehicles of automatic routes, loaded.
+    void LoadAutomaticBusConfig(const char* file)
+    {
+        const std::string path = std::string(tfTestTempRoot()) + "/" + file;
+        std::ofstream(path, std::ios::binary)
+            << "<Routes><AutomaticRoutes><Vehicle>Bus</Vehicle></AutomaticRoutes></Routes>";
+        m_pRoutes->SetConfigFile(path.c_str());
+        ASSERT_TRUE(m_pRoutes->LoadConfig());
     }
 
     std::vector<u8> Write(const std::vector<const void*>& components, s32 header = 0)
@@ -362,4 +380,282 @@ TEST_F(PublicTransportRouteManager, AnAutomaticRouteRoadIsListedOnce)
     // The graph owns the metatracks.
     busRoad.GetConnector()->GetMetaTracks().clear();
     carRoad.GetConnector()->GetMetaTracks().clear();
+}
+
+TEST_F(PublicTransportRouteManager, ALoadedOrSaturatedLaneCostsItsFreeFlowTime)
+{
+    stTrafficTestGraph graph;
+    stTrafficTestLane lane;
+    lane.m_vSpeeds = {{Vehicle("Bus"), 20.0f}};
+    lane.m_uCapacity = 2;
+    lane.m_fJamRatio = 1.0f;
+    smtMetaTrack* track = graph.Connect(graph.AddJunction(), graph.AddJunction(), 100.0f, {lane});
+    smtMetaLane* busy = track->GetLane(0);
+    const struct
+    {
+        u32 m_uCount;
+        bool m_bRefusedByTraffic;
+    } rows[] = {{0, false}, {2, false}, {3, true}, {40, true}};
+    for (const auto& row : rows)
+    {
+        busy->ResetCount();
+        for (u32 i = 0; i < row.m_uCount; ++i)
+            busy->IncrementCount();
+        // The traffic cost of the lane grows with its load and refuses it once jammed...
+        f32 traffic = 0.0f;
+        EXPECT_EQ(!row.m_bRefusedByTraffic, busy->GetCost(Vehicle("Bus"), false, false, traffic)) << row.m_uCount;
+        // ...the leg search's does neither.
+        stPFCrossingCost cost;
+        ASSERT_TRUE(m_pRoutes->RouteCrossingCost(track, 0.0f, 100.0f, (u16)Vehicle("Bus"), true, 0, 0xFFFFFFFFu, cost))
+            << row.m_uCount;
+        EXPECT_FLOAT_EQ(5.0f, cost.m_fCost) << row.m_uCount;
+        EXPECT_FLOAT_EQ(5.0f, cost.m_fTime) << row.m_uCount;
+    }
+    busy->ResetCount();
+}
+
+TEST_F(PublicTransportRouteManager, ANetworkRebuildRemovesTrackedLinesWithStopsOnRoads)
+{
+    stCoTransportLine& road = NewRoad(2);
+    auto marker = road.GetSections(true)[1].AddMarker(nullptr, nullptr, &road);
+    road.GetSections(false) = road.GetSections(true);
+    ceEntity* station = NewStation(1, "STCOTRANSPORTROUTEBUILDING");
+    stRouteStop* onRoad = m_pRoutes->GetOrCreateStopAt(marker);
+    stRouteStop* atStation = m_pRoutes->GetOrCreateRoute(BuildingOf(station));
+    const struct
+    {
+        const char* m_szGem;
+        bool m_bOnRoad;
+        bool m_bRemoved;
+    } rows[] = {
+        {"GemMetro", true, true},
+        {"GemMetro", false, false},
+        {"GemBus", true, false},
+    };
+    std::vector<stCoTransportRoute*> routes;
+    for (const auto& row : rows)
+    {
+        stCoTransportRoute* route = NewGemLine(row.m_szGem);
+        m_pEntities->EnableEntity(route->GetEntity());
+        m_pRoutes->OnComponentAdded(route->GetEntity(), route);
+        route->AddStop(atStation);
+        if (row.m_bOnRoad)
+            route->AddStop(onRoad);
+        routes.push_back(route);
+    }
+    // Other notifications leave the lines alone.
+    m_pRoutes->OnNotify(stTransportRouteManager::E_NOTIFY_NETWORK_REBUILD + 1, 0, nullptr);
+    for (stCoTransportRoute* route : routes)
+        EXPECT_TRUE(route->GetEntity()->IsEnabled());
+    m_pRoutes->OnNotify(stTransportRouteManager::E_NOTIFY_NETWORK_REBUILD, 0, nullptr);
+    for (u32 i = 0; i < routes.size(); ++i)
+        EXPECT_EQ(rows[i].m_bRemoved, !routes[i]->GetEntity()->IsEnabled()) << i;
+    for (stCoTransportRoute* route : routes)
+        route->ClearStops();
+}
+
+TEST_F(PublicTransportRouteManager, TheAutomaticTurnRefreshesPendingLinesWithoutValidPaths)
+{
+    smtMetaJunction a, b;
+    const struct
+    {
+        u32 m_uValid;
+        u32 m_uBroken;
+        bool m_bKept;
+    } rows[] = {{0, 0, false}, {1, 0, true}, {2, 0, true}, {1, 1, false}, {0, 1, false}};
+    std::vector<ceEntity*> entities;
+    for (const auto& row : rows)
+    {
+        stCoTransportRoute* route = NewGemLine(nullptr);
+        m_pEntities->EnableEntity(route->GetEntity());
+        m_pRoutes->OnComponentAdded(route->GetEntity(), route);
+        for (u32 i = 0; i < row.m_uValid + row.m_uBroken; ++i)
+        {
+            stPath* path = route->GetPathComponent()->AddPath(nullptr, 0);
+            path->SetNodes({}, &a, &b);
+            path->SetBroken(i >= row.m_uValid);
+        }
+        entities.push_back(route->GetEntity());
+    }
+    ASSERT_EQ(entities.size(), m_pRoutes->GetPendingRouteEntities().size());
+    m_pRoutes->UpdateAutomaticRouteProcess();
+    std::vector<ceEntity*> kept;
+    for (u32 i = 0; i < entities.size(); ++i)
+    {
+        EXPECT_EQ(rows[i].m_bKept, entities[i]->IsEnabled()) << i;
+        if (rows[i].m_bKept)
+            kept.push_back(entities[i]);
+    }
+    const oxVector<ceEntity*>& pending = m_pRoutes->GetPendingRouteEntities();
+    EXPECT_EQ(kept, std::vector<ceEntity*>(pending.begin(), pending.end()));
+    for (ceEntity* entity : entities)
+        if (auto* paths = static_cast<stCoPath*>(entity->GetComponent(stCoPath::E_COMPONENT_TYPE)))
+            paths->ClearPaths();
+}
+
+TEST_F(PublicTransportRouteManager, TheAutomaticTurnForgetsTheAutomaticRoads)
+{
+    LoadAutomaticBusConfig("AutomaticTurn.cfg");
+    stTrafficTestGraph graph;
+    stTrafficTestLane bus;
+    bus.m_vSpeeds = {{Vehicle("Bus"), 10.0f}};
+    stCoTransportLine& road = NewRoad(1);
+    road.GetConnector()->AddMetaTrack(graph.Connect(graph.AddJunction(), graph.AddJunction(), 10.0f, {bus}));
+    ceEntity entity;
+    m_pRoutes->OnComponentAdded(&entity, &road);
+    ASSERT_EQ(1u, m_pRoutes->GetAutomaticRoads().size());
+    m_pRoutes->UpdateAutomaticRouteProcess();
+    EXPECT_TRUE(m_pRoutes->GetAutomaticRoads().empty());
+    road.GetConnector()->GetMetaTracks().clear();
+}
+
+TEST_F(PublicTransportRouteManager, RestoringRefreshesEveryPendingLineAfterListingItsAutomaticRoads)
+{
+    LoadAutomaticBusConfig("RestoreRoutes.cfg");
+    stTrafficTestGraph graph;
+    stTrafficTestLane bus, cars;
+    bus.m_vSpeeds = {{Vehicle("Bus"), 10.0f}};
+    cars.m_vSpeeds = {{Vehicle("Car"), 10.0f}};
+    m_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
+    ceEntityPattern* pattern = m_pWorld->AddPattern("ROAD", {"STCOTRANSPORTLINE"});
+    m_pEntities->AddEntityPattern(pattern);
+    ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern);
+    ceEntity* busEntity = m_pEntities->CreateEntity(prototype, true);
+    ceEntity* carEntity = m_pEntities->CreateEntity(prototype, true);
+    auto& busRoad = *static_cast<stCoTransportLine*>(busEntity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+    auto& carRoad = *static_cast<stCoTransportLine*>(carEntity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+    busRoad.GetConnector()->AddMetaTrack(graph.Connect(graph.AddJunction(), graph.AddJunction(), 10.0f, {bus}));
+    carRoad.GetConnector()->AddMetaTrack(graph.Connect(graph.AddJunction(), graph.AddJunction(), 10.0f, {cars}));
+    stStopTestConnector building;
+    // The saved ways of two pending lines: over both roads twice, and over none.
+    stCoTransportRoute* over = NewGemLine(nullptr);
+    stCoTransportRoute* none = NewGemLine(nullptr);
+    for (stCoTransportRoute* route : {over, none})
+    {
+        m_pEntities->EnableEntity(route->GetEntity());
+        m_pRoutes->OnComponentAdded(route->GetEntity(), route);
+    }
+    for (u32 i = 0; i < 2; ++i)
+    {
+        stPath* saved = over->GetPathComponent()->AddPath(nullptr, 0);
+        for (stConnectorBase* connector : {(stConnectorBase*)&building, busRoad.GetConnector(), carRoad.GetConnector()})
+        {
+            stCompressedPathNode node;
+            node.m_pOwner = connector;
+            saved->GetCompressed().push_back(node);
+        }
+    }
+    none->GetPathComponent()->AddPath(nullptr, 0);
+    // What the world hears of each refresh, and the roads listed by then.
+    sbSimMessenger messenger;
+    std::vector<std::pair<ceEntity*, std::vector<ceEntity*>>> heard;
+    auto connection = messenger.Connect([&](const cmeMessage& message) {
+        const oxVector<ceEntity*>& roads = m_pRoutes->GetAutomaticRoads();
+        heard.push_back(
+            {static_cast<ceEntity*>(message.GetData()), std::vector<ceEntity*>(roads.begin(), roads.end())});
+    });
+    m_pRoutes->RestoreRoutes();
+    connection.disconnect();
+    ASSERT_EQ(2u, heard.size());
+    EXPECT_EQ(over->GetEntity(), heard[0].first);
+    EXPECT_EQ(std::vector<ceEntity*>{busEntity}, heard[0].second);
+    EXPECT_EQ(none->GetEntity(), heard[1].first);
+    EXPECT_FALSE(over->GetEntity()->IsEnabled());
+    EXPECT_FALSE(none->GetEntity()->IsEnabled());
+    EXPECT_TRUE(m_pRoutes->GetPendingRouteEntities().empty());
+    // The automatic turn ran after.
+    EXPECT_TRUE(m_pRoutes->GetAutomaticRoads().empty());
+    for (stCoTransportRoute* route : {over, none})
+        route->GetPathComponent()->ClearPaths();
+    busRoad.GetConnector()->GetMetaTracks().clear();
+    carRoad.GetConnector()->GetMetaTracks().clear();
+}
+
+TEST_F(PublicTransportRouteManager, AnUpdatedNetworkGivesRecordedLinesTheirStops)
+{
+    stCoTransportRoute* route = NewGemLine("GemBus");
+    stCoTransportRoute* gone = NewGemLine("GemBus");
+    m_pEntities->EnableEntity(route->GetEntity());
+    ceEntity* station = NewStation(1, "STCOTRANSPORTROUTEPORTAL");
+    ceEntity* closed = NewStation(1, "STCOTRANSPORTROUTEPORTAL");
+    m_pEntities->EnableEntity(station);
+    auto a = std::make_shared<sltLayoutMarker>();
+    auto b = std::make_shared<sltLayoutMarker>();
+    auto c = std::make_shared<sltLayoutMarker>();
+    auto d = std::make_shared<sltLayoutMarker>();
+    auto record = [](ceEntity* line, const std::shared_ptr<sltLayoutMarker>& marker, ceEntity* second) {
+        sbRouteRecord out;
+        out.m_pRouteEntity = line;
+        out.m_pAttachment = marker;
+        out.m_pStopEntity = second;
+        return out;
+    };
+    const oxVector<sbRouteRecord> records = {
+        record(route->GetEntity(), b, nullptr),
+        // Inserted before the last stop.
+        record(route->GetEntity(), a, nullptr),
+        // Refused: the line has the stop.
+        record(route->GetEntity(), a, nullptr),
+        // Listed by the portal and appended.
+        record(route->GetEntity(), c, station),
+        // A closed station lists nothing: inserted.
+        record(route->GetEntity(), d, closed),
+        // A line out of the world, or no marker: nothing.
+        record(gone->GetEntity(), a, nullptr),
+        record(route->GetEntity(), nullptr, nullptr),
+    };
+    m_pRoutes->PlaceRecordedStops(records);
+    EXPECT_EQ(4u, m_pRoutes->GetStops().size());
+    EXPECT_TRUE(m_Log.Has(oxLogType_ERROR, "Cannot insert twice the same bus stop in bus line"));
+    ASSERT_EQ(4u, route->GetStops().size());
+    stRouteStop* atC = m_pRoutes->FindRouteByDefinition(c);
+    EXPECT_EQ(atC, route->GetStops().back());
+    EXPECT_EQ(PortalOf(station), atC->GetPortal());
+    ASSERT_EQ(1u, PortalOf(station)->GetStops().size());
+    EXPECT_EQ(nullptr, m_pRoutes->FindRouteByDefinition(d)->GetPortal());
+    EXPECT_TRUE(gone->GetStops().empty());
+    PortalOf(station)->ClearStops();
+    route->ClearStops();
+}
+
+TEST_F(PublicTransportRouteManager, DebugDrawingShowsPendingPathsAndLineLegsWhenAsked)
+{
+    smtMetaJunction a, b, c;
+    auto nodes = [](std::initializer_list<smtMetaJunction*> junctions) {
+        oxVector<stPathNode2> out;
+        for (smtMetaJunction* junction : junctions)
+        {
+            stPathNode2 node;
+            node.m_pJunction = junction;
+            out.push_back(node);
+        }
+        return out;
+    };
+    stCoTransportRoute* pending = NewGemLine(nullptr);
+    stCoTransportRoute* line = NewGemLine("GemBus");
+    stCoTransportRoute* broken = NewGemLine("GemBus");
+    for (stCoTransportRoute* route : {pending, line, broken})
+        m_pRoutes->OnComponentAdded(route->GetEntity(), route);
+    // Three junctions: two lines; two: one; a broken leg: none.
+    pending->GetPathComponent()->AddPath(nullptr, 0)->SetNodes(nodes({&a, &b, &c}), &a, &c);
+    line->GetPathComponent()->AddPath(nullptr, 0)->SetNodes(nodes({&a, &b}), &a, &b);
+    stPath* gone = broken->GetPathComponent()->AddPath(nullptr, 0);
+    gone->SetNodes(nodes({&b, &c}), &b, &c);
+    gone->SetBroken(true);
+    mgShape3D off;
+    m_pRoutes->DrawDebug(off);
+    EXPECT_TRUE(off.GetLines().empty());
+    m_pRoutes->SetRenderRoutePath(true);
+    mgShape3D on;
+    m_pRoutes->DrawDebug(on);
+    ASSERT_EQ(3u, on.GetLines().size());
+    for (const mgShape3D::Line& drawn : on.GetLines())
+    {
+        EXPECT_EQ(0, drawn.m_FromColor.r);
+        EXPECT_EQ(183, drawn.m_FromColor.g);
+        EXPECT_EQ(239, drawn.m_FromColor.b);
+        EXPECT_EQ(255, drawn.m_FromColor.a);
+    }
+    for (stCoTransportRoute* route : {pending, line, broken})
+        route->GetPathComponent()->ClearPaths();
 }
