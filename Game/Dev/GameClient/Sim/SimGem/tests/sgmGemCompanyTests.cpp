@@ -251,13 +251,14 @@ TEST_F(PublicTransportGems, AnUnknownGemsChunkIsSkipped)
     bus.CanSave(0);
     saved.CreateCityCompany();
     const std::vector<u8> bytes = Write(saved);
-    tfExpectGolden(Golden("city_gems_manager_v1.bin"), bytes);
+    tfExpectGolden(Golden("city_gems_manager_v1_accounts.bin"), bytes);
 
     stNamedGem busRead("pesGemBusManager", "GemBus");
     stNamedGem metro("pesGemMetroManager", "GemMetro");
     sgmCityGemsManager read;
     read.RegisterGemManager(&busRead);
     read.RegisterGemManager(&metro);
+    // Written before companies kept their accounts: empty account chunks.
     ASSERT_TRUE(Read(ReadGolden("city_gems_manager_v1.bin"), read));
     EXPECT_EQ(1u, busRead.GetCompanyCount());
     EXPECT_EQ(1u, read.GetCityCompanies().size());
@@ -270,8 +271,8 @@ TEST_F(PublicTransportGems, AnUnknownGemsChunkIsSkipped)
     again.RegisterGemManager(&ski);
     again.RegisterGemManager(&bus);
     saved.Reset(0);
-    ASSERT_TRUE(Read(ReadGolden("city_gems_manager_v1.bin"), again));
-    EXPECT_EQ(ReadGolden("city_gems_manager_v1.bin"), Write(again));
+    ASSERT_TRUE(Read(ReadGolden("city_gems_manager_v1_accounts.bin"), again));
+    EXPECT_EQ(ReadGolden("city_gems_manager_v1_accounts.bin"), Write(again));
     again.Reset(0);
     read.Reset(0);
 }
