@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -189,7 +190,16 @@ TEST_F(PublicTransportGems, GemChunksRoundTripAndOlderOnesKeepWhatTheyLack)
             out->SerializeU32(none);
         }
         stNamedGem old("pesGemBusManager", "GemBus");
+        old.Init();
+        u32 before[oxRandom::E_STATE_WORDS], after[oxRandom::E_STATE_WORDS];
+        u32 beforeAt = 0, afterAt = 0;
+        old.GetRandomGenerator().CopyState(before, beforeAt);
         ASSERT_TRUE(Read(BytesOf(*out), old)) << row.m_uVersion;
+        old.GetRandomGenerator().CopyState(after, afterAt);
+        // Before version 2 the freshly seeded generator stays.
+        EXPECT_EQ(row.m_uVersion < 2,
+                  std::equal(before, before + oxRandom::E_STATE_WORDS, after) && beforeAt == afterAt)
+            << row.m_uVersion;
         EXPECT_EQ(row.m_uCompanies, old.GetCompanyCount()) << row.m_uVersion;
         const sgmCompany* top = old.GetTopLevelCompany();
         EXPECT_EQ(row.m_uCompanies != 0, top != nullptr) << row.m_uVersion;
@@ -218,6 +228,7 @@ TEST_F(PublicTransportGems, CompaniesAndTheirMembersRoundTrip)
         return BytesOf(*out);
     };
     const std::vector<u8> bytes = write(gem);
+    tfExpectGolden(Golden("gem_manager_v3_companies.bin"), bytes);
     auto in = ReaderOf(bytes.data(), (u32)bytes.size());
     cbSave load(E_SAVE_VERSION, 0);
     u32 agentId = 1;
