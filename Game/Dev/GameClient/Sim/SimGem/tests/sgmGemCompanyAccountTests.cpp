@@ -12,6 +12,15 @@
 
 namespace
 {
+// A gem that makes only so many companies.
+class GcLimitedGem : public sgmTestGem
+{
+public:
+    GcLimitedGem() : sgmTestGem("pesGemBusManager", "GemBus") {}
+    sgmCompany* NewCompany() override { return m_uLeft-- > 0 ? sgmTestGem::NewCompany() : nullptr; }
+    u32 m_uLeft = 100;
+};
+
 class GemCompanyTest : public sgmGemCompanyWorld
 {
 protected:
@@ -341,4 +350,49 @@ TEST_F(GemCompanyTest, CompanyComponentChunkRoundTrips)
     load.ResolvePointers(true);
     EXPECT_EQ(company, read.GetCompany());
     EXPECT_EQ(in->GetSize(), in->Tell());
+}
+
+TEST_F(GemCompanyTest, ASavedCompanyThatCannotBeMadeSkipsTheRestOfTheChunk)
+{
+    GcLimitedGem saved;
+    saved.CanSave(0);
+    saved.CreateCompany(false);
+    saved.CreateCompany(false);
+    auto out = NewWriter();
+    {
+        cbSave save(E_SAVE_VERSION, 0);
+        save.SetStream(out);
+        ASSERT_TRUE(saved.SceneSerialize(*out, save));
+        u32 marker = 0xC0FFEEu;
+        out->SerializeU32(marker);
+    }
+    saved.Reset(0);
+    const struct
+    {
+        u32 m_uMade;
+        bool m_bRead;
+        u32 m_uCompanies;
+    } rows[] = {{100, true, 3}, {2, false, 0}, {0, false, 0}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_uMade);
+        GcLimitedGem read;
+        read.m_uLeft = row.m_uMade;
+        m_Log.Clear();
+        const std::vector<u8> bytes = BytesOf(*out);
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        cbSave load(E_SAVE_VERSION, 0);
+        load.SetStream(in);
+        EXPECT_EQ(row.m_bRead, read.SceneSerialize(*in, load));
+        load.ResolvePointers(true);
+        EXPECT_EQ(row.m_uCompanies, read.GetCompanyCount());
+        // The next chunk is read where it starts.
+        u32 marker = 0;
+        in->SerializeU32(marker);
+        EXPECT_EQ(0xC0FFEEu, marker);
+        EXPECT_EQ(row.m_bRead ? 0u : 1u,
+                  m_Log.Count(oxLogType_ERROR, "pesGemBusManager: no company can be made for a saved one; the rest of "
+                                               "the chunk is skipped"));
+        read.Reset(0);
+    }
 }

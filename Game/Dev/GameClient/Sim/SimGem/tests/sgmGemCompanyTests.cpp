@@ -304,10 +304,11 @@ TEST_F(PublicTransportGems, AFirstVersionCityChunkHasNoCityCompanies)
         ASSERT_TRUE(bus.SceneSerialize(*out, save));
         bus.Reset(0);
     }
+    tfExpectGolden(Golden("city_gems_manager_v0.bin"), BytesOf(*out));
     sgmCityGemsManager read;
     read.RegisterGemManager(&bus);
     read.CreateCityCompany();
-    ASSERT_TRUE(Read(BytesOf(*out), read));
+    ASSERT_TRUE(Read(ReadGolden("city_gems_manager_v0.bin"), read));
     EXPECT_EQ(1u, bus.GetCompanyCount());
     EXPECT_EQ(1u, read.GetCityCompanies().size());
     read.Reset(0);
