@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cbSave.h"
+#include "ceEntity.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"

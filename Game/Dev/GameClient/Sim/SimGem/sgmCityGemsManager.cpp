@@ -254,10 +254,6 @@ bool sgmCityGemsManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     }
     for (sgmCompany* company : m_vpCityCompanies)
         if (!company->Serialize(stream, save))
-        {
-            if (loading)
-                DeleteCityCompanies();
             return fail("a city company cannot be read");
-        }
     return ok;
 }

@@ -26,6 +26,12 @@ bool NamesTheCity(const sgmPsCompany& section)
     const char* gem = section.GetGemType().c_str();
     return !gem || !*gem || strcasecmp(gem, "City") == 0 || strcasecmp(gem, "GemCity") == 0;
 }
+// A loaded member reference holds the address of a ceComponent: the agent
+// when it is one, else null.
+sgmCoCompanyAgent* AsAgent(sgmCoCompanyAgent* member)
+{
+    return member ? dynamic_cast<sgmCoCompanyAgent*>(reinterpret_cast<ceComponent*>(member)) : nullptr;
+}
 } // namespace
 
 sgmCompany::~sgmCompany() = default;
@@ -71,8 +77,9 @@ void sgmCompany::RemoveMember(sgmCoCompanyAgent* agent)
 
 void sgmCompany::DetachAll()
 {
-    for (sgmCoCompanyAgent* agent : m_vpMembers)
+    for (sgmCoCompanyAgent* member : m_vpMembers)
     {
+        sgmCoCompanyAgent* agent = AsAgent(member);
         if (!agent)
             continue;
         if (agent->GetCompany() == this)
@@ -91,13 +98,9 @@ void sgmCompany::DetachAll()
 
 void sgmCompany::DropForeignReferences()
 {
-    // Loaded component references hold the address of a ceComponent.
-    auto isAgent = [](sgmCoCompanyAgent* agent) {
-        return agent && dynamic_cast<sgmCoCompanyAgent*>(reinterpret_cast<ceComponent*>(agent)) != nullptr;
-    };
     const size_t before = m_vpMembers.size();
     m_vpMembers.erase(std::remove_if(m_vpMembers.begin(), m_vpMembers.end(),
-                                     [&](sgmCoCompanyAgent* agent) { return !isAgent(agent); }),
+                                     [](sgmCoCompanyAgent* member) { return !AsAgent(member); }),
                       m_vpMembers.end());
     if (m_vpMembers.size() != before)
         OX_ERROR(kCompanyModule, "Company: %u saved members are no company agents; they are dropped",
@@ -107,6 +110,9 @@ void sgmCompany::DropForeignReferences()
         OX_ERROR(kCompanyModule, "Company: the saved company component is no company component; it is dropped");
         m_pCoCompany = nullptr;
     }
+    // The account's own reference to its company may have named another object.
+    if (m_pAccount)
+        m_pAccount->SetCompany(this);
 }
 
 ceEntity* sgmCompany::GetMostRelevantEntity() const

@@ -201,11 +201,7 @@ bool sgmGemManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     }
     for (sgmCompany* company : m_vpCompanies)
         if (!company->Serialize(stream, save))
-        {
-            if (loading)
-                sgmGemManager::Reset(0);
             return fail("a company cannot be read");
-        }
     if (loading && version == 0 && count == 0)
         CreateCompany(true);
     if (version >= 3)
