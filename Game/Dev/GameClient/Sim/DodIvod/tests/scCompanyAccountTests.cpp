@@ -11,6 +11,7 @@
 #include "cbSave.h"
 #include "ceEntity.h"
 #include "ceSaveTag.h"
+#include "scBudgetManager.h"
 #include "scBudgetTestSupport.h"
 #include "scCoBudgetAgent.h"
 #include "scCompanyAccount.h"
@@ -333,4 +334,28 @@ TEST_F(CompanyAccountTest, DamagedChunksAreRefusedAndLogged)
         EXPECT_FALSE(read->Serialize(*in, &load));
         EXPECT_GE(m_pLog->Count(oxLogType_ERROR), 1u);
     }
+}
+
+TEST_F(CompanyAccountTest, ACompanysAccountIsListedByTheBudgetManagerWhileItLives)
+{
+    scBudgetManager budget;
+    ASSERT_TRUE(budget.Init());
+    const u32 before = budget.GetAccountCount();
+    sgmCompany company(nullptr);
+    company.CreateAccount();
+    scCompanyAccount* account = company.GetAccount();
+    ASSERT_NE(nullptr, account);
+    // A second request keeps the one account.
+    company.CreateAccount();
+    EXPECT_EQ(account, company.GetAccount());
+    ASSERT_EQ(before + 1, budget.GetAccountCount());
+    EXPECT_EQ(account, budget.GetAccount(before));
+    EXPECT_EQ(account, budget.FindBudgetAccount(N("Company")));
+    company.DestroyAccount();
+    EXPECT_EQ(nullptr, company.GetAccount());
+    EXPECT_EQ(before, budget.GetAccountCount());
+    // Without an account only the removal request is made.
+    company.DestroyAccount();
+    EXPECT_EQ(before, budget.GetAccountCount());
+    budget.Exit();
 }
