@@ -3,6 +3,8 @@
 // pointing at it, the most relevant member, and the company's chunk.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestSupport/tfGolden.h"
 #include "cbSave.h"
 #include "ceSaveTag.h"
@@ -19,6 +21,34 @@ public:
     GcLimitedGem() : sgmTestGem("pesGemBusManager", "GemBus") {}
     sgmCompany* NewCompany() override { return m_uLeft-- > 0 ? sgmTestGem::NewCompany() : nullptr; }
     u32 m_uLeft = 100;
+};
+
+// A company of the plug-in's kind: its own account calls, counted.
+class GcCountingCompany : public sgmCompany
+{
+public:
+    explicit GcCountingCompany(sgmGemManager* gem, u32* calls) : sgmCompany(gem), m_pCalls(calls) {}
+    ~GcCountingCompany() override { m_pCalls[2]++; }
+    void CreateAccount() override
+    {
+        m_pCalls[0]++;
+        sgmCompany::CreateAccount();
+    }
+    void DestroyAccount() override
+    {
+        m_pCalls[1]++;
+        sgmCompany::DestroyAccount();
+    }
+    u32* m_pCalls;
+};
+
+// A gem whose companies are counting ones.
+class GcCountingGem : public sgmTestGem
+{
+public:
+    GcCountingGem() : sgmTestGem("pesGemSkiManager", "GemSki") {}
+    sgmCompany* NewCompany() override { return new GcCountingCompany(this, m_uCalls); }
+    u32 m_uCalls[3] = {0, 0, 0}; // accounts made, accounts destroyed, companies deleted
 };
 
 class GemCompanyTest : public sgmGemCompanyWorld
@@ -395,4 +425,50 @@ TEST_F(GemCompanyTest, ASavedCompanyThatCannotBeMadeSkipsTheRestOfTheChunk)
                                                "the chunk is skipped"));
         read.Reset(0);
     }
+}
+
+TEST_F(GemCompanyTest, EveryWayACompanyComesAndGoesRunsItsAccountOperations)
+{
+    GcCountingGem gem;
+    const struct
+    {
+        const char* m_szCase;
+        std::function<void(GcCountingGem&)> m_fnRun;
+        u32 m_uMade, m_uDestroyed, m_uDeleted;
+    } rows[] = {
+        {"new city", [](GcCountingGem& g) { g.CanSave(0); }, 1, 0, 0},
+        {"sub-company", [](GcCountingGem& g) { g.CreateCompany(false); }, 2, 0, 0},
+        {"destroyed", [](GcCountingGem& g) { g.DestroyCompany(g.GetCompanyAt(1)); }, 2, 1, 1},
+        {"reset", [](GcCountingGem& g) { g.Reset(0); }, 2, 2, 2},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        row.m_fnRun(gem);
+        EXPECT_EQ(row.m_uMade, gem.m_uCalls[0]);
+        EXPECT_EQ(row.m_uDestroyed, gem.m_uCalls[1]);
+        EXPECT_EQ(row.m_uDeleted, gem.m_uCalls[2]);
+    }
+    // A load makes each saved company, with its account, before reading it.
+    gem.CanSave(0);
+    gem.CreateCompany(false);
+    auto out = NewWriter();
+    {
+        cbSave save(E_SAVE_VERSION, 0);
+        save.SetStream(out);
+        ASSERT_TRUE(gem.SceneSerialize(*out, save));
+    }
+    GcCountingGem read;
+    const std::vector<u8> bytes = BytesOf(*out);
+    auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+    cbSave load(E_SAVE_VERSION, 0);
+    load.SetStream(in);
+    ASSERT_TRUE(read.SceneSerialize(*in, load));
+    load.ResolvePointers(true);
+    EXPECT_EQ(2u, read.m_uCalls[0]);
+    ASSERT_EQ(2u, read.GetCompanyCount());
+    EXPECT_NE(nullptr, read.GetCompanyAt(1)->GetAccount());
+    EXPECT_EQ(read.GetCompanyAt(1), read.GetCompanyAt(1)->GetAccount()->GetCompany());
+    read.Reset(0);
+    gem.Reset(0);
 }
