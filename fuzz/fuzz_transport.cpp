@@ -3,7 +3,8 @@
 // component, the path finder's component list, a junction limit list, the junction
 // component, a building connector, a hub component, the hub manager's hub list and the
 // track manager's pattern and connector chunks, a route stop, a line, the route
-// manager's lists with its stops and the transport manager's chunk. Once pointers
+// manager's lists with its stops, the transport manager's chunk, a gem company, a gem
+// manager and the city gems manager. Once pointers
 // are resolved, every pointer read names one of the objects registered ahead of the
 // chunk, or is null. A chunk that reads is written today's way; that is read back and
 // written again to the same bytes.
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "oxStreamBin.h"
+#include "scCompanyAccount.h"
 #include "stConnectorPlug.h"
 #include "strTrackParams.h"
 #include "tfFuzzSupport.h"
@@ -28,6 +30,15 @@ void CheckStop(tfFuzzTransportSet& set, const stRouteStop& stop)
     }
     TF_FUZZ_CHECK(!stop.GetPortal() || stop.GetPortal() == &set.portal || stop.GetPortal() == &set.routeBuilding);
     TF_FUZZ_CHECK(stop.GetTarget().expired());
+}
+
+// A loaded company names only the set's agents and its company component.
+void CheckCompany(tfFuzzTransportSet& set, const sgmCompany& company)
+{
+    for (const sgmCoCompanyAgent* member : company.GetMembers())
+        TF_FUZZ_CHECK(member == &set.agents[0] || member == &set.agents[1]);
+    TF_FUZZ_CHECK(!company.GetCoCompany() || company.GetCoCompany() == &set.coCompany);
+    TF_FUZZ_CHECK(!company.GetAccount() || company.GetAccount()->GetCompany() == &company);
 }
 
 // Every pointer the chunk read names an object it was allowed to name.
@@ -134,6 +145,18 @@ void CheckPointers(tfFuzzTransportSet& set, u8 reader)
         for (const stCoPath* listed : set.finder.GetPathComponents())
             TF_FUZZ_CHECK(listed == &set.listed[0]);
         break;
+    case tfFuzzTransport_COMPANY:
+        CheckCompany(set, set.company);
+        break;
+    case tfFuzzTransport_GEMMANAGER:
+    case tfFuzzTransport_CITYGEMS:
+        for (u32 i = 0; i < set.gem.GetCompanyCount(); ++i)
+            CheckCompany(set, *set.gem.GetCompanyAt(i));
+        for (const sgmCoCompanyAgent* agent : set.gem.GetHeadquarters())
+            TF_FUZZ_CHECK(agent == &set.agents[0] || agent == &set.agents[1]);
+        for (const sgmCompany* company : set.cityGems.GetCityCompanies())
+            CheckCompany(set, *company);
+        break;
     default:
         break;
     }
@@ -165,6 +188,10 @@ bool ReadAndWrite(u8 reader, u8 options, u8 versions, const uint8_t* data, size_
         set.stop.CheckLoadedLinks();
     if (reader == tfFuzzTransport_ROUTEMANAGER || reader == tfFuzzTransport_MANAGER)
         set.routeManager.OnLoaded();
+    if (reader == tfFuzzTransport_COMPANY)
+        set.company.DropForeignReferences();
+    if (reader == tfFuzzTransport_GEMMANAGER || reader == tfFuzzTransport_CITYGEMS)
+        set.cityGems.OnNotify(sgmGemManager::E_LOAD_FINISHED_NOTIFICATION, 0, &load);
     CheckPointers(set, reader);
     // A refused hub list leaves the manager's list as it was.
     TF_FUZZ_CHECK(ok || reader != tfFuzzTransport_HUBLIST || set.hubManager.GetHubs().empty());

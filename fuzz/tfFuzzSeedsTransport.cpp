@@ -344,4 +344,22 @@ void tfFuzzTransportSeeds(SeedFunction seed)
         write(set, tfFuzzTransport_ROUTEMANAGER, 0);
         set.route.ClearStops();
     }
+    {
+        // A sub-company with two members, a gem with it and a headquarters, the
+        // city gems manager with a city company.
+        tfFuzzTransportSet set;
+        set.company.SetTopLevel(false);
+        set.company.SetCoCompany(&set.coCompany);
+        set.company.AddMember(&set.agents[0]);
+        set.company.AddMember(&set.agents[1]);
+        write(set, tfFuzzTransport_COMPANY, 0);
+        set.gem.CanSave(0);
+        sgmCompany* sub = set.gem.CreateCompany(false);
+        sub->AddMember(&set.agents[1]);
+        set.gem.AddHeadquarter(&set.agents[1]);
+        write(set, tfFuzzTransport_GEMMANAGER, 0);
+        set.cityGems.CreateCityCompany()->AddMember(&set.agents[0]);
+        write(set, tfFuzzTransport_CITYGEMS, 0);
+        set.company.DetachAll();
+    }
 }

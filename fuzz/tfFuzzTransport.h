@@ -1,6 +1,6 @@
 #pragma once
 // The transport chunks of the transport harness and its seeds. An input is two bytes
-// and the save: the first byte picks the reader (byte % 18) and its options (byte / 18),
+// and the save: the first byte picks the reader (byte % 21) and its options (byte / 21),
 // the second the chunk layout (bit 0: the old tagged layout) and the save version
 // (1 + (byte >> 1) % 37). The save starts with the ids of the objects its chunk may
 // point at, in the order tfFuzzTransportSerialize registers them.
@@ -35,6 +35,11 @@
 #include "strTrackManager.h"
 #include "strTrackPattern.h"
 #include "strTrackTypes.h"
+#include "sgmCityGemsManager.h"
+#include "sgmCoCompany.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "sgmGemManager.h"
 
 enum tfFuzzTransportReader : u8
 {
@@ -56,6 +61,9 @@ enum tfFuzzTransportReader : u8
     tfFuzzTransport_ROUTE,           // the line component chunk
     tfFuzzTransport_ROUTEMANAGER,    // the transport route manager's lists and stops
     tfFuzzTransport_MANAGER,         // the transport manager's lists and its sub-managers' chunks
+    tfFuzzTransport_COMPANY,         // a company with its account and members
+    tfFuzzTransport_GEMMANAGER,      // a gem manager's companies and headquarters
+    tfFuzzTransport_CITYGEMS,        // the city gems manager with its gem and city companies
     tfFuzzTransport_COUNT,
 };
 
@@ -70,6 +78,17 @@ inline void tfFuzzTransportVersions(u8 selector, u32& chunkFileVersion, s32& sav
 
 class tfFuzzTransportOther : public ceComponent
 {};
+
+// The bus gem of the gem readers.
+class tfFuzzTransportGem : public sgmGemManager
+{
+public:
+    tfFuzzTransportGem()
+    {
+        m_sName = "pesGemBusManager";
+        m_GemName = "GemBus";
+    }
+};
 
 // The pools the components bind to, made once and kept for the whole run.
 inline void tfFuzzTransportPools()
@@ -86,6 +105,8 @@ inline void tfFuzzTransportPools()
     s_pWorld->AddPool<stCoTransportRoutePortal>("STCOTRANSPORTROUTEPORTAL", stCoTransportRoutePortal::E_COMPONENT_TYPE);
     s_pWorld->AddPool<stCoTransportRouteBuilding>("STCOTRANSPORTROUTEBUILDING",
                                                   stCoTransportRouteBuilding::E_COMPONENT_TYPE);
+    s_pWorld->AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+    s_pWorld->AddPool<sgmCoCompany>("SGMCOCOMPANY", sgmCoCompany::E_COMPONENT_TYPE);
 }
 
 // Everything one reading or writing works on: the chunk's objects and those its
@@ -105,9 +126,16 @@ struct tfFuzzTransportSet
         templateSection.SetBorderScale(1.0f);
         templateSection.SetLength(8.0f);
         building.Init(&other);
+        company.CreateAccount();
+        cityGems.RegisterGemManager(&gem);
     }
     ~tfFuzzTransportSet()
     {
+        company.DetachAll();
+        company.DestroyAccount();
+        cityGems.Reset(0);
+        cityGems.UnregisterGemManager(&gem);
+        gem.Reset(0);
         // The transport manager uses the set's sub-managers; it lets go of them first.
         if (transport)
             transport->Exit();
@@ -151,7 +179,22 @@ struct tfFuzzTransportSet
     stTransportRouteManager routeManager;
     // Made on the first use, with the set's sub-managers as its own.
     std::unique_ptr<stTransportManager> transport;
+    sgmCoCompanyAgent agents[2];
+    sgmCoCompany coCompany;
+    sgmCompany company{nullptr};
+    tfFuzzTransportGem gem;
+    sgmCityGemsManager cityGems;
 };
+
+// The objects a gem chunk may name: two agents, a company component and a
+// component of another kind.
+inline void tfFuzzTransportRegisterGemObjects(tfFuzzTransportSet& set, cbSave& save)
+{
+    save.RegisterObject(static_cast<ceComponent*>(&set.agents[0]), ceSaveTag::E_COMPONENT);
+    save.RegisterObject(static_cast<ceComponent*>(&set.coCompany), ceSaveTag::E_COMPONENT);
+    save.RegisterObject(static_cast<ceComponent*>(&set.other), ceSaveTag::E_COMPONENT);
+    save.RegisterObject(static_cast<ceComponent*>(&set.agents[1]), ceSaveTag::E_COMPONENT);
+}
 
 // Registers the objects the chunk may point at, then reads or writes the chunk
 // (the stream's mode). Pointers are left to the caller's ResolvePointers.
@@ -267,6 +310,15 @@ inline bool tfFuzzTransportSerialize(tfFuzzTransportSet& set, u8 reader, u8 opti
         save.RegisterObject(&set.connectors[0], strESaveTag_CONNECTOR);
         save.RegisterObject(static_cast<ceComponent*>(&set.listed[0]), ceSaveTag::E_COMPONENT);
         return set.transport->SceneSerialize(stream, save);
+    case tfFuzzTransport_COMPANY:
+        tfFuzzTransportRegisterGemObjects(set, save);
+        return set.company.Serialize(stream, save);
+    case tfFuzzTransport_GEMMANAGER:
+        tfFuzzTransportRegisterGemObjects(set, save);
+        return set.gem.SceneSerialize(stream, save);
+    case tfFuzzTransport_CITYGEMS:
+        tfFuzzTransportRegisterGemObjects(set, save);
+        return set.cityGems.SceneSerialize(stream, save);
     default:
         return false;
     }

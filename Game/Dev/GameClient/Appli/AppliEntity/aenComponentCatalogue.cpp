@@ -30,6 +30,7 @@
 #include "spCoArea.h"
 #include "srsCoCityLink.h"
 #include "stCoPath.h"
+#include "sgmCoCompany.h"
 #include "sgmCoCompanyAgent.h"
 #include "stCoTransportBuilding.h"
 #include "stCoTransportRoute.h"
@@ -137,7 +138,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SLTCOSECTIONLAYOUTS", "SLTCOLAYOUTS", "sbSimManager", E_GAME, &aenMakeTypedPool<sltCoSectionLayouts>},      // 55
     {"STCOTRANSPORTROUTE", nullptr, "stTransportRouteManager", E_GAME, &aenMakeTypedPool<stCoTransportRoute>},    // 56
     {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr},                                     // 57
-    {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, nullptr},                                             // 58
+    {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, &aenMakeTypedPool<sgmCoCompany>},                     // 58
     {"VPLZCOPROJECT", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                        // 59
     {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, nullptr},                                      // 60
     {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, kGemConstructionPool}, // 61

@@ -19,6 +19,7 @@
 #include "oxMem.h"
 #include "oxXML.h"
 #include "sbPropertyXML.h"
+#include "scCoBudgetAgent.h"
 
 MP_IMPLEMENT_PROPERTY_SET(scBudgetAccount)
 MP_IMPLEMENT_PROPERTY_ACCESSORS(scBudgetAccount, GetProperties)
@@ -225,6 +226,15 @@ bool scBudgetAccount::Init()
         category.LoadSubCategories(*decl.m_pElement);
     }
     return LoadProto();
+}
+
+void scBudgetAccount::ComputeBalance(scCoBudgetAgent& agent)
+{
+    scBudgetAgentTurn& turn = agent.GetCurrentTurn();
+    turn.m_dDeduction = 0.0;
+    turn.m_dTaxes = 0.0;
+    turn.m_dSubsidy = 0.0;
+    turn.m_dNetBalance = 0.0;
 }
 
 void scBudgetAccount::ResetTurn()

@@ -15,6 +15,7 @@
 
 class cbSave;
 class ceEntity;
+class scCoBudgetAgent;
 class mpIterator;
 class mpProperty;
 class oxStreamIO;
@@ -68,6 +69,9 @@ public:
     virtual bool IsKindOf(s32 kind) const { return kind == E_KIND_ANY; }
     virtual bool LoadInitialTaxes() { return true; }
     virtual void UpdateDebtLine() {}
+    // Settles a building's turn record: this base books nothing and clears its
+    // deduction, taxes, subsidy and net balance.
+    virtual void ComputeBalance(scCoBudgetAgent& agent);
 
     const oxFixedString& GetName() const { return m_Name; }
     void SetName(const oxFixedString& name) { m_Name = name; }

@@ -1,6 +1,7 @@
 #pragma once
-// The entity positions' manager under the grid manager: hears every move and
-// keeps its part of the grid manager's save.
+// The entity positions' manager under the grid manager: hears every move,
+// seats the carpet-laid buildings of a company on its ground when the company
+// entity moves, and keeps its part of the grid manager's save.
 #include <boost/signals2/connection.hpp>
 
 #include "ceComponentManager.h"
@@ -28,6 +29,9 @@ public:
     // An empty chunk of its own.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
 
+    // A moved entity with a surface and a company component: each member laid
+    // like a carpet takes the highest surface height under its footprint (the
+    // four corners and its origin); a member all off the surface stays.
     void OnMove(ceEntity* entity, const sbMoveContext& context);
     u32 GetMoveCount() const { return m_uMoves; }
 

@@ -5,9 +5,12 @@
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "ceEntity.h"
+#include "sgmCoCompany.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
 #include "sgmGemManager.h"
+#include "sgmPsCompany.h"
 
 namespace
 {
@@ -16,10 +19,43 @@ constexpr const char* kCityGemsModule = "SimGem";
 
 sgmCityGemsManager::sgmCityGemsManager() { m_sName = "sgmCityGemsManager"; }
 
-sgmCityGemsManager::~sgmCityGemsManager()
+sgmCityGemsManager::~sgmCityGemsManager() { DeleteCityCompanies(); }
+
+void sgmCityGemsManager::DeleteCityCompanies()
 {
-    for (sgmCompany* company : m_vpCityCompanies)
+    const oxVector<sgmCompany*> companies = m_vpCityCompanies;
+    m_vpCityCompanies.clear();
+    for (sgmCompany* company : companies)
+    {
+        ForgetCompany(company);
+        company->DetachAll();
+        company->DestroyAccount();
         delete company;
+    }
+}
+
+void sgmCityGemsManager::ForgetCompany(sgmCompany* company)
+{
+    for (sgmCoCompany* component : m_vpCoCompanies)
+    {
+        ceEntity* entity = component ? component->GetEntity() : nullptr;
+        auto* agent = entity
+                          ? dynamic_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+                          : nullptr;
+        if (agent && agent->GetCompany() == company)
+            agent->SetCompany(nullptr);
+    }
+}
+
+void sgmCityGemsManager::OnNotify(s32 type, s32 param, void* data)
+{
+    ceComponentManager::OnNotify(type, param, data);
+    if (type != sgmGemManager::E_LOAD_FINISHED_NOTIFICATION)
+        return;
+    for (sgmCompany* company : m_vpCityCompanies)
+        company->DropForeignReferences();
+    for (sgmGemManager* manager : m_vpGemManagers)
+        manager->DropForeignReferences();
 }
 
 void sgmCityGemsManager::RegisterGemManager(sgmGemManager* manager)
@@ -56,6 +92,7 @@ sgmGemManager* sgmCityGemsManager::FindGemManagerByName(const oxFixedString& nam
 sgmCompany* sgmCityGemsManager::CreateCityCompany()
 {
     sgmCompany* company = new sgmCompany(nullptr);
+    company->CreateAccount();
     company->SetTopLevel(false);
     m_vpCityCompanies.push_back(company);
     return company;
@@ -66,7 +103,23 @@ void sgmCityGemsManager::DestroyCityCompany(sgmCompany* company)
     auto it = std::find(m_vpCityCompanies.begin(), m_vpCityCompanies.end(), company);
     if (it != m_vpCityCompanies.end())
         m_vpCityCompanies.erase(it);
+    if (!company)
+        return;
+    ForgetCompany(company);
+    company->DetachAll();
+    company->DestroyAccount();
     delete company;
+}
+
+void sgmCityGemsManager::DestroyCompanyOfComponent(sgmCompany* company)
+{
+    if (sgmGemManager* manager = company->GetGemManager())
+    {
+        ForgetCompany(company);
+        manager->DestroyCompany(company);
+    }
+    else
+        DestroyCityCompany(company);
 }
 
 bool sgmCityGemsManager::CanSave(s32 arg)
@@ -78,11 +131,13 @@ bool sgmCityGemsManager::CanSave(s32 arg)
 
 bool sgmCityGemsManager::Reset(s32 arg)
 {
-    for (sgmCompany* company : m_vpCityCompanies)
-        delete company;
-    m_vpCityCompanies.clear();
+    DeleteCityCompanies();
     for (sgmGemManager* manager : m_vpGemManagers)
+    {
+        for (u32 i = 0; i < manager->GetCompanyCount(); ++i)
+            ForgetCompany(manager->GetCompanyAt(i));
         manager->Reset(arg);
+    }
     return true;
 }
 
@@ -90,16 +145,43 @@ void sgmCityGemsManager::OnComponentAdded(ceEntity* entity, ceComponent* compone
 {
     ceComponentManager::OnComponentAdded(entity, component);
     if (sgmCoCompanyAgent* agent = dynamic_cast<sgmCoCompanyAgent*>(component))
+    {
         if (sgmCompany* company = agent->GetCompany())
             company->AddMember(agent);
+        return;
+    }
+    sgmCoCompany* coCompany = dynamic_cast<sgmCoCompany*>(component);
+    if (!coCompany)
+        return;
+    const sgmPsCompany* section = coCompany->GetSection();
+    sgmGemManager* manager = section ? FindGemManagerByGemName(section->GetGemType()) : nullptr;
+    sgmCompany* company = manager ? manager->CreateCompany(false) : CreateCityCompany();
+    coCompany->SetCompany(company);
+    m_vpCoCompanies.push_back(coCompany);
+    ceEntity* owner = entity ? entity : coCompany->GetEntity();
+    auto* agent =
+        owner ? dynamic_cast<sgmCoCompanyAgent*>(owner->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE)) : nullptr;
+    if (agent && manager)
+        agent->SetCompany(manager->GetTopLevelCompany());
 }
 
 void sgmCityGemsManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
 {
     ceComponentManager::OnComponentRemoved(entity, component);
     if (sgmCoCompanyAgent* agent = dynamic_cast<sgmCoCompanyAgent*>(component))
+    {
         if (sgmCompany* company = agent->GetCompany())
             company->RemoveMember(agent);
+        return;
+    }
+    sgmCoCompany* coCompany = dynamic_cast<sgmCoCompany*>(component);
+    if (!coCompany)
+        return;
+    auto it = std::find(m_vpCoCompanies.begin(), m_vpCoCompanies.end(), coCompany);
+    if (it != m_vpCoCompanies.end())
+        m_vpCoCompanies.erase(it);
+    if (sgmCompany* company = coCompany->GetCompany())
+        DestroyCompanyOfComponent(company);
 }
 
 bool sgmCityGemsManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
@@ -162,11 +244,13 @@ bool sgmCityGemsManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
         return fail("the city company list runs past the chunk");
     if (loading)
     {
-        for (sgmCompany* company : m_vpCityCompanies)
-            delete company;
-        m_vpCityCompanies.clear();
+        DeleteCityCompanies();
         for (u32 i = 0; i < companies; ++i)
-            m_vpCityCompanies.push_back(new sgmCompany(nullptr));
+        {
+            sgmCompany* company = new sgmCompany(nullptr);
+            company->CreateAccount();
+            m_vpCityCompanies.push_back(company);
+        }
     }
     for (sgmCompany* company : m_vpCityCompanies)
         if (!company->Serialize(stream, save))

@@ -1,12 +1,15 @@
 #pragma once
-// A gem's company: the business that runs one gem district, known by the gem
-// manager it belongs to, with the company agents that are its members. Its
-// budget account is not kept here.
+// A gem's company: the business that runs one gem district or a group of the
+// city's buildings, known by the gem manager it belongs to (null for a city
+// company), with the company agents that are its members and the company
+// account it owns.
 #include "oxVector.h"
 
 class cbSave;
 class ceComponent;
+class ceEntity;
 class oxStreamIO;
+class scCompanyAccount;
 class sgmCoCompanyAgent;
 class sgmGemManager;
 
@@ -16,16 +19,35 @@ public:
     static constexpr u16 E_CHUNK_VERSION = 3;
     // Class tag of a company in saves: "GCMP".
     static constexpr u32 E_SAVE_TAG = 0x504D4347u;
+    // Pool type name of the plug-in's gem tourism building.
+    static constexpr const char* s_szGemTourismBuilding = "PESCOGEMTOURISMBUILDING";
+    enum : s32
+    {
+        E_JOB_PROVIDER_COMPONENT = 5,   // SCZCOJOBPROVIDER
+        E_PARK_ENTRANCE_COMPONENT = 48, // STOCOPARKENTRANCE
+    };
 
     explicit sgmCompany(sgmGemManager* gem = nullptr) : m_pGemManager(gem) {}
-    virtual ~sgmCompany() = default;
+    // The account must have been destroyed before.
+    virtual ~sgmCompany();
     sgmCompany(const sgmCompany&) = delete;
     sgmCompany& operator=(const sgmCompany&) = delete;
 
+    // Chunk of version 3: company component, top-level flag, the account's chunk,
+    // then the members. False, logged, for a chunk that cannot be right.
+    virtual bool Serialize(oxStreamIO& stream, cbSave& save);
+    // A company account named after the gem (else "Company"), registered with
+    // the budget manager when there is one. An account made already stays.
+    virtual void CreateAccount();
+    // The account leaves the budget manager and is deleted.
+    virtual void DestroyAccount();
+
+    scCompanyAccount* GetAccount() const { return m_pAccount; }
     sgmGemManager* GetGemManager() const { return m_pGemManager; }
     void SetGemManager(sgmGemManager* gem) { m_pGemManager = gem; }
     bool IsTopLevel() const { return m_bTopLevel; }
     void SetTopLevel(bool topLevel) { m_bTopLevel = topLevel; }
+    // The company component it was made for (an sgmCoCompany in the game).
     ceComponent* GetCoCompany() const { return m_pCoCompany; }
     void SetCoCompany(ceComponent* component) { m_pCoCompany = component; }
     const oxVector<sgmCoCompanyAgent*>& GetMembers() const { return m_vpMembers; }
@@ -33,10 +55,23 @@ public:
     // A member joins once; a headquarters agent is registered with the manager.
     void AddMember(sgmCoCompanyAgent* agent);
     void RemoveMember(sgmCoCompanyAgent* agent);
+    // Before the company goes: every member agent and the company component
+    // forget it, and the members leave the manager's headquarters.
+    void DetachAll();
+    // After a load's references are fixed: a member that is no company agent,
+    // or a component that is no company component, is dropped (reported).
+    void DropForeignReferences();
 
-    // Chunk of version 3: company component, top-level flag, an empty account
-    // chunk, then the members. False, logged, for a chunk that cannot be right.
-    virtual bool Serialize(oxStreamIO& stream, cbSave& save);
+    // The entity of the first member that has jobs, is a park entrance or a gem
+    // tourism building; null when none is.
+    ceEntity* GetMostRelevantEntity() const;
+    // A sub-company whose component names no gem ("", "City", "GemCity").
+    bool IsCityCompany() const;
+    // A sub-company whose component names a gem.
+    bool IsGemCompany() const;
+
+protected:
+    scCompanyAccount* m_pAccount = nullptr;
 
 private:
     sgmGemManager* m_pGemManager;

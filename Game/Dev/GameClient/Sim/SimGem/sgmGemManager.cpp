@@ -38,11 +38,35 @@ sgmCompany* sgmGemManager::NewCompany() { return new sgmCompany(this); }
 
 void sgmGemManager::DeleteCompany(sgmCompany* company) { delete company; }
 
+void sgmGemManager::OnNotify(s32 type, s32 param, void* data)
+{
+    cmBaseManager::OnNotify(type, param, data);
+    if (type == E_LOAD_FINISHED_NOTIFICATION)
+        DropForeignReferences();
+}
+
+void sgmGemManager::DropForeignReferences()
+{
+    for (sgmCompany* company : m_vpCompanies)
+        company->DropForeignReferences();
+    const size_t before = m_vpHeadquarters.size();
+    m_vpHeadquarters.erase(std::remove_if(m_vpHeadquarters.begin(), m_vpHeadquarters.end(),
+                                          [](sgmCoCompanyAgent* agent) {
+                                              return !dynamic_cast<sgmCoCompanyAgent*>(
+                                                  reinterpret_cast<ceComponent*>(agent));
+                                          }),
+                           m_vpHeadquarters.end());
+    if (m_vpHeadquarters.size() != before)
+        OX_ERROR(kGemModule, "%s: %u saved headquarters are no company agents; they are dropped", m_sName.c_str(),
+                 (u32)(before - m_vpHeadquarters.size()));
+}
+
 sgmCompany* sgmGemManager::CreateCompany(bool topLevel)
 {
     sgmCompany* company = NewCompany();
     if (!company)
         return nullptr;
+    company->CreateAccount();
     company->SetTopLevel(topLevel);
     m_vpCompanies.push_back(company);
     return company;
@@ -53,6 +77,10 @@ void sgmGemManager::DestroyCompany(sgmCompany* company)
     auto found = std::find(m_vpCompanies.begin(), m_vpCompanies.end(), company);
     if (found != m_vpCompanies.end())
         m_vpCompanies.erase(found);
+    if (!company)
+        return;
+    company->DetachAll();
+    company->DestroyAccount();
     DeleteCompany(company);
 }
 
@@ -69,7 +97,11 @@ bool sgmGemManager::Reset(s32)
     const oxVector<sgmCompany*> companies = m_vpCompanies;
     m_vpCompanies.clear();
     for (sgmCompany* company : companies)
+    {
+        company->DetachAll();
+        company->DestroyAccount();
         DeleteCompany(company);
+    }
     m_vpHeadquarters.clear();
     return true;
 }
@@ -156,8 +188,16 @@ bool sgmGemManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
             return fail("the company list runs past the chunk");
         sgmGemManager::Reset(0);
         for (u32 i = 0; i < count; ++i)
-            if (sgmCompany* company = NewCompany())
-                m_vpCompanies.push_back(company);
+        {
+            sgmCompany* company = NewCompany();
+            if (!company)
+            {
+                sgmGemManager::Reset(0);
+                return fail("no company can be made for a saved one; the rest of the chunk is skipped");
+            }
+            company->CreateAccount();
+            m_vpCompanies.push_back(company);
+        }
     }
     for (sgmCompany* company : m_vpCompanies)
         if (!company->Serialize(stream, save))

@@ -30,6 +30,9 @@ public:
     ~sgmGemManager() override;
 
     bool Init() override;
+    // A loaded city's references are fixed (notification 14): references that
+    // are not of their class are dropped.
+    void OnNotify(s32 type, s32 param, void* data) override;
     // Chunk of version 3: generator state, companies, headquarters.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     // Destroys every company and forgets the headquarters.
@@ -40,9 +43,16 @@ public:
 
     // True for the kinds this gem belongs to; the base belongs to "any gem" only.
     virtual bool IsGemType(s32 gemType);
-    // Null when NewCompany gives none.
+    enum : s32
+    {
+        E_LOAD_FINISHED_NOTIFICATION = 14,
+    };
+    // With its account; null when NewCompany gives none.
     virtual sgmCompany* CreateCompany(bool topLevel);
+    // Its members and component forget it, its account goes, then the company.
     virtual void DestroyCompany(sgmCompany* company);
+    // Saved members, headquarters and components of another class are dropped.
+    void DropForeignReferences();
     // A new company bound to this manager, and its release.
     virtual sgmCompany* NewCompany();
     virtual void DeleteCompany(sgmCompany* company);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -189,7 +190,16 @@ TEST_F(PublicTransportGems, GemChunksRoundTripAndOlderOnesKeepWhatTheyLack)
             out->SerializeU32(none);
         }
         stNamedGem old("pesGemBusManager", "GemBus");
+        old.Init();
+        u32 before[oxRandom::E_STATE_WORDS], after[oxRandom::E_STATE_WORDS];
+        u32 beforeAt = 0, afterAt = 0;
+        old.GetRandomGenerator().CopyState(before, beforeAt);
         ASSERT_TRUE(Read(BytesOf(*out), old)) << row.m_uVersion;
+        old.GetRandomGenerator().CopyState(after, afterAt);
+        // Before version 2 the freshly seeded generator stays.
+        EXPECT_EQ(row.m_uVersion < 2,
+                  std::equal(before, before + oxRandom::E_STATE_WORDS, after) && beforeAt == afterAt)
+            << row.m_uVersion;
         EXPECT_EQ(row.m_uCompanies, old.GetCompanyCount()) << row.m_uVersion;
         const sgmCompany* top = old.GetTopLevelCompany();
         EXPECT_EQ(row.m_uCompanies != 0, top != nullptr) << row.m_uVersion;
@@ -218,6 +228,7 @@ TEST_F(PublicTransportGems, CompaniesAndTheirMembersRoundTrip)
         return BytesOf(*out);
     };
     const std::vector<u8> bytes = write(gem);
+    tfExpectGolden(Golden("gem_manager_v3_companies.bin"), bytes);
     auto in = ReaderOf(bytes.data(), (u32)bytes.size());
     cbSave load(E_SAVE_VERSION, 0);
     u32 agentId = 1;
@@ -251,13 +262,14 @@ TEST_F(PublicTransportGems, AnUnknownGemsChunkIsSkipped)
     bus.CanSave(0);
     saved.CreateCityCompany();
     const std::vector<u8> bytes = Write(saved);
-    tfExpectGolden(Golden("city_gems_manager_v1.bin"), bytes);
+    tfExpectGolden(Golden("city_gems_manager_v1_accounts.bin"), bytes);
 
     stNamedGem busRead("pesGemBusManager", "GemBus");
     stNamedGem metro("pesGemMetroManager", "GemMetro");
     sgmCityGemsManager read;
     read.RegisterGemManager(&busRead);
     read.RegisterGemManager(&metro);
+    // Written before companies kept their accounts: empty account chunks.
     ASSERT_TRUE(Read(ReadGolden("city_gems_manager_v1.bin"), read));
     EXPECT_EQ(1u, busRead.GetCompanyCount());
     EXPECT_EQ(1u, read.GetCityCompanies().size());
@@ -270,8 +282,8 @@ TEST_F(PublicTransportGems, AnUnknownGemsChunkIsSkipped)
     again.RegisterGemManager(&ski);
     again.RegisterGemManager(&bus);
     saved.Reset(0);
-    ASSERT_TRUE(Read(ReadGolden("city_gems_manager_v1.bin"), again));
-    EXPECT_EQ(ReadGolden("city_gems_manager_v1.bin"), Write(again));
+    ASSERT_TRUE(Read(ReadGolden("city_gems_manager_v1_accounts.bin"), again));
+    EXPECT_EQ(ReadGolden("city_gems_manager_v1_accounts.bin"), Write(again));
     again.Reset(0);
     read.Reset(0);
 }
@@ -292,10 +304,11 @@ TEST_F(PublicTransportGems, AFirstVersionCityChunkHasNoCityCompanies)
         ASSERT_TRUE(bus.SceneSerialize(*out, save));
         bus.Reset(0);
     }
+    tfExpectGolden(Golden("city_gems_manager_v0.bin"), BytesOf(*out));
     sgmCityGemsManager read;
     read.RegisterGemManager(&bus);
     read.CreateCityCompany();
-    ASSERT_TRUE(Read(BytesOf(*out), read));
+    ASSERT_TRUE(Read(ReadGolden("city_gems_manager_v0.bin"), read));
     EXPECT_EQ(1u, bus.GetCompanyCount());
     EXPECT_EQ(1u, read.GetCityCompanies().size());
     read.Reset(0);
