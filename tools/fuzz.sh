@@ -8,7 +8,7 @@
 set -eu
 if [ $# -ne 2 ]; then
   echo "usage: $0 <harness> <seconds>" >&2
-  echo "harnesses: fuzz_pack fuzz_xml fuzz_ini fuzz_loc fuzz_propbin fuzz_propxml fuzz_save fuzz_zip fuzz_logcfg fuzz_packet fuzz_rpc fuzz_image fuzz_m3u fuzz_wav fuzz_tagsearch fuzz_tagmanager fuzz_shader fuzz_movie fuzz_connector fuzz_player fuzz_protorecord fuzz_citysave fuzz_simchunks fuzz_commands fuzz_transport fuzz_budget fuzz_culture fuzz_netapi fuzz_polygon fuzz_fx fuzz_layout_file fuzz_wordfilter fuzz_citymgr fuzz_resourceparams fuzz_light fuzz_budget_agent fuzz_layers fuzz_citizens fuzz_construction fuzz_mesh fuzz_records fuzz_layout_saves fuzz_font fuzz_ground fuzz_particles fuzz_vertexbuffer fuzz_citybonus fuzz_scenenode fuzz_sgbin fuzz_megatile fuzz_networklayers fuzz_foundation fuzz_batchitems fuzz_motion fuzz_shaderparams fuzz_sigraph fuzz_surfaceoperation fuzz_firmstats fuzz_history" >&2
+  echo "harnesses: fuzz_pack fuzz_xml fuzz_ini fuzz_loc fuzz_propbin fuzz_propxml fuzz_save fuzz_zip fuzz_logcfg fuzz_packet fuzz_rpc fuzz_image fuzz_m3u fuzz_wav fuzz_tagsearch fuzz_tagmanager fuzz_shader fuzz_movie fuzz_connector fuzz_player fuzz_protorecord fuzz_citysave fuzz_simchunks fuzz_commands fuzz_transport fuzz_budget fuzz_culture fuzz_netapi fuzz_polygon fuzz_fx fuzz_layout_file fuzz_wordfilter fuzz_citymgr fuzz_resourceparams fuzz_light fuzz_budget_agent fuzz_layers fuzz_citizens fuzz_construction fuzz_mesh fuzz_records fuzz_layout_saves fuzz_font fuzz_ground fuzz_particles fuzz_vertexbuffer fuzz_citybonus fuzz_scenenode fuzz_sgbin fuzz_megatile fuzz_networklayers fuzz_foundation fuzz_batchitems fuzz_motion fuzz_shaderparams fuzz_sigraph fuzz_surfaceoperation fuzz_firmstats fuzz_history fuzz_section_layouts" >&2
   exit 2
 fi
 harness=$1
