@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "cbSave.h"
 #include "ctTagManager.h"
 #include "mpPropertyManager.h"
@@ -50,11 +52,21 @@ bool sltCoSectionLayouts::s_IsSameSectionPlacement(const sltSectionPlacement& a,
     return s_IsSamePlacement(a.m_Placement, b.m_Placement);
 }
 
+size_t sltCoSectionLayouts::FirstSlotOf(u32 index) const
+{
+    // The table stays ordered by section: every insertion goes before the first greater section.
+    const auto first =
+        std::lower_bound(m_vSectionPlacements.begin(), m_vSectionPlacements.end(), (s32)index,
+                         [](const sltSectionPlacement& slot, s32 section) { return slot.m_iSectionIndex < section; });
+    return (size_t)(first - m_vSectionPlacements.begin());
+}
+
 sltLayoutDefinition* sltCoSectionLayouts::GetFirstDefinition(u32 index) const
 {
-    for (const sltSectionPlacement& placement : m_vSectionPlacements)
-        if (placement.m_iSectionIndex == (s32)index && placement.m_Placement.m_pDefinition)
-            return placement.m_Placement.m_pDefinition;
+    for (size_t i = FirstSlotOf(index);
+         i < m_vSectionPlacements.size() && m_vSectionPlacements[i].m_iSectionIndex == (s32)index; ++i)
+        if (sltLayoutDefinition* definition = m_vSectionPlacements[i].m_Placement.m_pDefinition)
+            return definition;
     return nullptr;
 }
 
@@ -112,7 +124,7 @@ void sltCoSectionLayouts::SetSectionPlacements(const oxVector<sltLayoutPlacement
     u32 n = (u32)placements.size();
     size_t insertAt = m_vSectionPlacements.size();
     bool hasInsertPoint = false;
-    for (size_t i = 0; i < m_vSectionPlacements.size(); ++i)
+    for (size_t i = FirstSlotOf(index); i < m_vSectionPlacements.size() && !hasInsertPoint; ++i)
     {
         sltSectionPlacement& slot = m_vSectionPlacements[i];
         if (slot.m_iSectionIndex == (s32)index)
@@ -146,9 +158,10 @@ void sltCoSectionLayouts::SetSectionPlacements(const oxVector<sltLayoutPlacement
 
 void sltCoSectionLayouts::CollectSectionPlacements(u32 index, oxVector<sltLayoutPlacement>& out) const
 {
-    for (const sltSectionPlacement& placement : m_vSectionPlacements)
-        if (placement.m_iSectionIndex == (s32)index && placement.m_Placement.m_pDefinition)
-            out.push_back(placement.m_Placement);
+    for (size_t i = FirstSlotOf(index);
+         i < m_vSectionPlacements.size() && m_vSectionPlacements[i].m_iSectionIndex == (s32)index; ++i)
+        if (m_vSectionPlacements[i].m_Placement.m_pDefinition)
+            out.push_back(m_vSectionPlacements[i].m_Placement);
 }
 
 const oxVector<sltLayoutPlacement>& sltCoSectionLayouts::GetSectionPlacements(u32 index)

@@ -123,6 +123,8 @@ private:
     // included) are removed, from the last to the first.
     void DropLostSections();
     bool HasLostSections() const;
+    // The first slot of the section in the ordered table (or where it would go).
+    size_t FirstSlotOf(u32 index) const;
 
     oxVector<LegacySectionTag> m_vLegacySectionTags;
     oxVector<sltSectionPlacement> m_vSectionPlacements;

@@ -103,6 +103,15 @@ TEST_F(SectionLayoutChoice, ChangedTagsRechooseOnlyThatSection)
     // Applied: nothing more to choose.
     layouts->Rebuild(false);
     EXPECT_TRUE(layouts->GetChangedSectionPlacements().empty());
+    // Partial rebuilds keep one section entry per placement: the replaced
+    // section's old entry goes with the old instance.
+    for (const char* tag : {"Res", "Com", "Res"})
+    {
+        layouts->SetSectionTags(TagList({tag}), 2, false);
+        layouts->Rebuild(false);
+        ASSERT_NE(nullptr, layouts->GetLayoutInstance());
+        EXPECT_EQ(5u, layouts->GetLayoutInstance()->GetOwnDefinition().GetEntries().size()) << tag;
+    }
 }
 
 TEST_F(SectionLayoutChoice, SectionCases)
