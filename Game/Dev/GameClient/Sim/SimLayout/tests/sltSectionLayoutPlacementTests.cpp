@@ -214,3 +214,33 @@ TEST_F(SectionLayoutPlacements, UnreadableFirstChoicePlacesNothing)
     layouts->Rebuild(false);
     EXPECT_TRUE(layouts->GetChangedSectionPlacements().empty());
 }
+
+TEST_F(SectionLayoutPlacements, SectionPlacementEquality)
+{
+    auto at = [](s32 section, sltLayoutDefinition* definition, s32 key) {
+        sltSectionPlacement placement;
+        placement.m_iSectionIndex = section;
+        placement.m_Placement = PlacementOf(definition, 0.0f, key);
+        return placement;
+    };
+    struct Case
+    {
+        const char* name;
+        sltSectionPlacement a;
+        sltSectionPlacement b;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"same section and placement", at(1, m_pA, 0), at(1, m_pA, 0), true},
+        {"both set and different sections", at(1, m_pA, 0), at(2, m_pA, 0), false},
+        {"an unset section matches any", at(-1, m_pA, 0), at(2, m_pA, 0), true},
+        {"other definition", at(1, m_pA, 0), at(1, m_pB, 0), false},
+        {"other key", at(1, m_pA, 0), at(1, m_pA, 1), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.same, sltCoSectionLayouts::s_IsSameSectionPlacement(c.a, c.b));
+        EXPECT_EQ(c.same, sltCoSectionLayouts::s_IsSameSectionPlacement(c.b, c.a));
+    }
+}
