@@ -64,6 +64,7 @@ void tfFuzzFoundationSeeds(void (*seed)(const char* harness, int number, const s
 void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzCityBonusSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzSectionLayoutSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzSurfaceOperationSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzHistorySeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
@@ -738,6 +739,7 @@ int main(int argc, char** argv)
     tfFuzzGroundSeeds(&Seed);
     tfFuzzCityBonusSeeds(&Seed);
     tfFuzzLayoutSaveSeeds(&Seed);
+    tfFuzzSectionLayoutSeeds(&Seed);
     tfFuzzVertexBufferSeeds(&Seed);
     tfFuzzSurfaceOperationSeeds(&Seed);
     tfFuzzHistorySeeds(&Seed);

@@ -18,3 +18,11 @@ void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const s
         seed("fuzz_layout_saves", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
     }
 }
+
+// Seeds of fuzz_section_layouts: the section layouts chunk the tests keep as a golden file.
+void tfFuzzSectionLayoutSeeds(void (*seed)(const char* harness, int number, const std::string& bytes))
+{
+    const std::string path =
+        std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimLayout/tests/data/section_layouts_v4.bin");
+    seed("fuzz_section_layouts", 0, tfFuzzReadFile(path.c_str()));
+}

@@ -198,6 +198,23 @@ void sltCoLayouts::MarkApplied()
     m_AppliedTags.SetTags(m_Tags.GetTags());
 }
 
+void sltCoLayouts::ApplyTypeFilter(sltLayoutInstance& instance) const
+{
+    const sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
+    if (!manager)
+        return;
+    sltLayoutTypeFilter types(sltELayoutTypeFilterMode_EXCLUDE,
+                              m_bPending ? manager->GetFilterTypes() : manager->GetExcludeTypes());
+    instance.FilterBindings(types);
+}
+
+void sltCoLayouts::AnnounceLayout(sltLayoutInstance* old)
+{
+    cmNotification::SendAll(255, E_LAYOUT_CHANGED, 0, old);
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        messenger->Send(cmeMessage(E_LAYOUT_CHANGED, GetEntity()));
+}
+
 void sltCoLayouts::BuildLayout()
 {
     sltLayoutInstance* old = m_pInstance;
@@ -208,9 +225,7 @@ void sltCoLayouts::BuildLayout()
         auto* instance = new sltLayoutInstance();
         if (instance->Instantiate(GetEntity(), m_Placement.m_pDefinition))
         {
-            sltLayoutTypeFilter types(sltELayoutTypeFilterMode_EXCLUDE,
-                                      m_bPending ? manager->GetFilterTypes() : manager->GetExcludeTypes());
-            instance->FilterBindings(types);
+            ApplyTypeFilter(*instance);
             sltLayoutController* controller = manager->GetController();
             sltLayoutTagFilter own;
             sltLayoutTagFilter& tags = controller ? controller->TakeScratchTagFilter() : own;
@@ -223,9 +238,7 @@ void sltCoLayouts::BuildLayout()
         else
             DeleteInstance(instance);
     }
-    cmNotification::SendAll(255, E_LAYOUT_CHANGED, 0, old);
-    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
-        messenger->Send(cmeMessage(E_LAYOUT_CHANGED, GetEntity()));
+    AnnounceLayout(old);
     DeleteInstance(old);
 }
 
@@ -287,41 +300,43 @@ void sltCoLayouts::ResetDefinition()
         DropLayouts();
 }
 
-bool sltCoLayouts::Serialize(oxStreamIO& stream, cbSave* save)
+bool sltCoLayouts::s_SerializeTagContainer(oxStreamIO& stream, cbSave& save, cbSerializeTag& chunk,
+                                           ctTagContainer& tags, bool pointerTags, const char* owner)
 {
-    if (!save || save->GetVersion() <= E_LAST_SILENT_SAVE)
-        return true;
-    cbSerializeTag chunk(stream, E_CHUNK_VERSION);
-    if (!chunk.IsValid())
-        return false;
+    if (!pointerTags)
+        return tags.Serialize(stream);
+    if (stream.IsLoading())
+    {
+        // The count is checked against the chunk before anything is sized by it.
+        const u32 at = stream.Tell();
+        u32 count = 0;
+        stream.SerializeU32(count);
+        const u32 left = chunk.GetBytesLeft();
+        stream.Seek((s32)at, oxStream::E_SEEK_BEGIN);
+        if ((u64)count * 4u > (u64)left)
+        {
+            OX_ERROR(kComponentModule, "%s: %u tags cannot fit in the %u bytes left of the chunk", owner, count, left);
+            return false;
+        }
+    }
+    return tags.SerializeTags(stream, save);
+}
+
+bool sltCoLayouts::SerializeSeedsAndTags(oxStreamIO& stream, cbSave& save, cbSerializeTag& chunk, bool pointerTags)
+{
     bool ok = stream.SerializeU32(m_uSeed) == 1;
     ok = stream.SerializeU32(m_uInitialSeed) == 1 && ok;
-    if (chunk.GetVersion() >= 2)
-    {
-        if (stream.IsLoading())
-        {
-            // The count is checked against the chunk before anything is sized by it.
-            const u32 at = stream.Tell();
-            u32 count = 0;
-            stream.SerializeU32(count);
-            const u32 left = chunk.GetBytesLeft();
-            stream.Seek((s32)at, oxStream::E_SEEK_BEGIN);
-            if ((u64)count * 4u > (u64)left)
-            {
-                OX_ERROR(kComponentModule, "sltCoLayouts: %u tags cannot fit in the %u bytes left of the chunk", count,
-                         left);
-                return false;
-            }
-        }
-        ok = ok && m_Tags.SerializeTags(stream, *save);
-    }
-    else
-        ok = ok && m_Tags.Serialize(stream);
+    return ok && s_SerializeTagContainer(stream, save, chunk, m_Tags, pointerTags, "sltCoLayouts");
+}
+
+bool sltCoLayouts::SerializePendingFlags(oxStreamIO& stream, bool present)
+{
     u8 pending = m_bPending ? 1 : 0;
     u8 appliedPending = m_bAppliedPending ? 1 : 0;
-    if (chunk.GetVersion() >= 1)
+    bool ok = true;
+    if (present)
     {
-        ok = ok && stream.SerializeU8(pending) == 1;
+        ok = stream.SerializeU8(pending) == 1;
         ok = ok && stream.SerializeU8(appliedPending) == 1;
     }
     else
@@ -330,8 +345,20 @@ bool sltCoLayouts::Serialize(oxStreamIO& stream, cbSave* save)
     {
         m_bPending = pending != 0;
         m_bAppliedPending = appliedPending != 0;
-        if (!ok)
-            OX_ERROR(kComponentModule, "sltCoLayouts: the layouts chunk ends early");
     }
+    return ok;
+}
+
+bool sltCoLayouts::Serialize(oxStreamIO& stream, cbSave* save)
+{
+    if (!save || save->GetVersion() <= E_LAST_SILENT_SAVE)
+        return true;
+    cbSerializeTag chunk(stream, E_CHUNK_VERSION);
+    if (!chunk.IsValid())
+        return false;
+    bool ok = SerializeSeedsAndTags(stream, *save, chunk, chunk.GetVersion() >= 2);
+    ok = ok && SerializePendingFlags(stream, chunk.GetVersion() >= 1);
+    if (stream.IsLoading() && !ok)
+        OX_ERROR(kComponentModule, "sltCoLayouts: the layouts chunk ends early");
     return ok;
 }

@@ -9,6 +9,7 @@
 #include "oxVector.h"
 #include "sltLayoutPlacement.h"
 
+class cbSerializeTag;
 class mpBaseVariable;
 class mpIterator;
 template <class Class>
@@ -109,10 +110,30 @@ public:
     u32 GetUpdateCount() const { return m_uUpdateCount; }
     u32 GetResetCount() const { return m_uResetCount; }
 
+protected:
+    // For components that choose, build and save in their own way.
+    void SetLayoutInstance(sltLayoutInstance* instance) { m_pInstance = instance; }
+    bool IsAppliedPending() const { return m_bAppliedPending; }
+    // Clears and deletes the instance (nothing for null).
+    void DeleteInstance(sltLayoutInstance* instance) const;
+    // The entry-type filter of the builds (EXCLUDE the manager's FilterTypes
+    // while pending, else its ExcludeTypes).
+    void ApplyTypeFilter(sltLayoutInstance& instance) const;
+    // Notification 8 with old as data, then message 8 with the entity.
+    void AnnounceLayout(sltLayoutInstance* old);
+    // The two seeds, then the tags: as save references (count checked against
+    // the chunk) with pointerTags, else in property form.
+    bool SerializeSeedsAndTags(oxStreamIO& stream, cbSave& save, cbSerializeTag& chunk, bool pointerTags);
+    // One tag container in either form; a reference count that the chunk cannot
+    // hold is logged and fails before anything is sized.
+    static bool s_SerializeTagContainer(oxStreamIO& stream, cbSave& save, cbSerializeTag& chunk, ctTagContainer& tags,
+                                        bool pointerTags, const char* owner);
+    // Pending and applied pending, one byte each, when present; else both false.
+    bool SerializePendingFlags(oxStreamIO& stream, bool present);
+
 private:
     // The first draw of a generator seeded with the saved seed, kept while the seed stays.
     u32 GetSeedDraw();
-    void DeleteInstance(sltLayoutInstance* instance) const;
 
     sltLayoutPlacement m_Placement;
     sltLayoutPlacement m_AppliedPlacement;

@@ -188,6 +188,7 @@ bool sltLayoutInstance::TransferSections(ceEntity* entity, const oxVector<sltSec
         return false;
     std::vector<bool> wanted(count, false), done(count, false);
     std::vector<const sltSectionPlacement*> valid;
+    std::unordered_set<const sltLayoutEntry*> movedEntries;
     for (const sltSectionPlacement& record : records)
     {
         if (record.m_iSectionIndex < 0 || (u32)record.m_iSectionIndex >= count)
@@ -229,18 +230,20 @@ bool sltLayoutInstance::TransferSections(ceEntity* entity, const oxVector<sltSec
             const u32 parent = moved->GetParentIndexValue();
             moved->SetParent(&target.m_apBindings, parent == 0xFFFFFFFFu ? parent : (u32)((s64)parent + offset));
         }
+        if (b && b->IsType(sltELayoutEntryBindingType_SECTION))
+            movedEntries.insert(b->GetEntry());
         target.m_apBindings.push_back(b);
         m_apBindings[j] = nullptr;
     }
     for (u32 i = 0; i < count; ++i)
         if (wanted[i] && !done[i])
             addSection(i);
-    oxVector<sltLayoutEntry*> entries(m_OwnDefinition.GetEntries());
+    // The section entries of the moved bindings go with them, in one pass; the
+    // entries of re-instantiated or dropped sections stay and go with this instance.
+    oxVector<sltLayoutEntry*> entries;
+    m_OwnDefinition.TakeEntries(entries);
     for (sltLayoutEntry* entry : entries)
-    {
-        m_OwnDefinition.RemoveEntry(entry);
-        target.m_OwnDefinition.AddEntry(entry);
-    }
+        (movedEntries.count(entry) ? target.m_OwnDefinition : m_OwnDefinition).AddEntry(entry);
     return true;
 }
 

@@ -6,7 +6,9 @@
 class ceEntity;
 class sltLayoutDefinition;
 class sltLayoutEntry;
+class ssfCoSurfacePosition;
 class ssfSOInfo;
+struct sltLayoutPlacement;
 
 // The carpet-pattern entries of a layout definition that an operation lays over
 // its outline: the main one and the others in laying order.
@@ -84,6 +86,21 @@ public:
     virtual void GetReferencePoint(P3f& out);
     // True: the operation's area counts in its entity's area.
     virtual bool CountsInArea() const { return false; }
+    // The section layouts' hooks: the candidates that fit the operation stay
+    // in the list (the base keeps every one), whether it takes a definition
+    // for its section (the base: any non-null one), and the placements of its
+    // section appended to out (the base places nothing).
+    virtual void FilterCandidates(oxVector<sltLayoutDefinition*>& candidates, ssfCoSurfacePosition& position)
+    {
+        (void)candidates;
+        (void)position;
+    }
+    virtual bool AcceptsDefinition(const sltLayoutDefinition* definition) const { return definition != nullptr; }
+    virtual void GetPlacements(ssfCoSurfacePosition& position, oxVector<sltLayoutPlacement>& out)
+    {
+        (void)position;
+        (void)out;
+    }
 
     void SetFlag(bool flag) { m_bFlag = flag; }
     bool GetFlag() const { return m_bFlag; }

@@ -187,6 +187,8 @@ public:
     bool IsTooShort() const { return m_bTooShort != 0; }
     void SetTooShort(bool tooShort) { m_bTooShort = tooShort ? 1 : 0; }
 
+    // A preview line (one with a preview stamp) gets no section layouts.
+    bool IsFlagged() const { return m_uPreviewStamp != 0; }
     u32 m_uPreviewStamp = 0;
     // Rebuilt whenever a junction at one of its ends is rebuilt (not saved).
     bool m_bRebuildWithJunction = false;

@@ -456,7 +456,7 @@ void stCoTransportLine::BuildLayoutRuns()
             foundations->AddFoundationTag(m_aSections[first].GetFoundation(), tags);
         if (layouts && !tags.empty())
             for (s32 i = first; i < end; ++i)
-                layouts->SetSectionTags(tags, (u32)i, 0);
+                layouts->SetSectionTags(tags, (u32)i, false);
     };
 
     s32 runFirst = -1;

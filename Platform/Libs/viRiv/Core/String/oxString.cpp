@@ -911,6 +911,39 @@ bool oxStringBasic<T>::Tokenize(oxStringBasic& destination, const oxStringBasic&
 }
 
 template <class T>
+bool oxStringBasic<T>::ReadNextQuotedWord(const oxStringBasic& text, u32& pos, oxStringBasic& word)
+{
+    const T* data = text.m_pData;
+    const u32 length = data ? text.m_StrLength : 0;
+    while (pos < length && StringIsBlank(data[pos]))
+        ++pos;
+    if (pos >= length)
+    {
+        pos = length;
+        return false;
+    }
+    u32 start = pos;
+    if (data[pos] == '"')
+    {
+        start = ++pos;
+        while (pos < length && data[pos] != '"')
+            ++pos;
+        word.Assign(text, start, pos);
+        if (pos < length)
+        {
+            ++pos;
+            OX_STR_ASSERT(pos >= length || StringIsBlank(data[pos]), "pos >= length || StringIsBlank(data[pos])",
+                          "Internal Error in ReadNextQuotedWord()");
+        }
+        return true;
+    }
+    while (pos < length && !StringIsBlank(data[pos]))
+        ++pos;
+    word.Assign(text, start, pos);
+    return true;
+}
+
+template <class T>
 bool oxStringBasic<T>::SkipBlanksBackward(u32& pos) const
 {
     if (!m_pData || pos >= m_StrLength)

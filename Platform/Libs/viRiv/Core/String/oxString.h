@@ -118,6 +118,11 @@ public:
     bool FindBlank(u32& pos) const;
     bool NextWord(u32& start, u32& end) const;
     static bool Tokenize(oxStringBasic& destination, const oxStringBasic& source, u32& pos);
+    // The next word from pos (blanks skipped) into word, pos left after it;
+    // false at the end. A word opened by '"' runs to the closing quote (or the
+    // end) and comes without its quotes; a closing quote followed by anything
+    // but a blank or the end asserts.
+    static bool ReadNextQuotedWord(const oxStringBasic& text, u32& pos, oxStringBasic& word);
     bool SkipBlanksBackward(u32& pos) const;
     bool FindBlankBackward(u32& pos) const;
     void SkipDigits(u32& pos) const;

@@ -299,8 +299,11 @@ TEST_F(LayoutBindingInstance, TransferSectionsRebuildsTheNamedSectionsAndMovesTh
     EXPECT_EQ(1u, m_Log.CountTypes(oxLogType_ERROR)); // the record of section 5
     EXPECT_EQ(":-1 Y:0 Z:0 :-1 W:3 :-1 Y:5 Z:5", Shape(target.GetBindings()));
     EXPECT_EQ("- - - :-1 Y:3 Z:3 - - -", Shape(source.GetBindings()));
-    EXPECT_EQ(4u, target.GetOwnDefinition().GetEntries().size());
-    EXPECT_TRUE(source.GetOwnDefinition().GetEntries().empty());
+    // The moved sections' entries and the new one; the replaced section's entry
+    // stays with the bindings left in the source.
+    EXPECT_EQ(3u, target.GetOwnDefinition().GetEntries().size());
+    ASSERT_EQ(1u, source.GetOwnDefinition().GetEntries().size());
+    EXPECT_EQ(source.GetBindings()[3]->GetEntry(), source.GetOwnDefinition().GetEntries()[0]);
     // A wanted section that had no bindings is added at the end.
     sltLayoutInstance sparse, rebuilt;
     sparse.InstantiateSections(nullptr, {record(0, &one)});

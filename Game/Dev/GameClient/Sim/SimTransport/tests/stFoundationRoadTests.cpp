@@ -156,7 +156,7 @@ TEST_F(FoundationRoad, AValleyRoadIsRebuiltOnGroundAndBridge)
     EXPECT_EQ(indices, builtIndices);
 
     // Each cut section's tags end with its element's own tag.
-    const auto* layouts = static_cast<const sltCoSectionLayouts*>(
+    auto* layouts = static_cast<sltCoSectionLayouts*>(
         built->GetEntity()->GetComponent(sltCoSectionLayouts::E_SECTION_LAYOUTS_TYPE));
     ASSERT_NE(nullptr, layouts);
     const char* names[] = {"Begin", "End", "Deck", "Pier", "MainPier"};
@@ -166,10 +166,9 @@ TEST_F(FoundationRoad, AValleyRoadIsRebuiltOnGroundAndBridge)
         const scnTransportFoundationRef& foundation = built->GetSection(i, false)->GetFoundation();
         const std::string expected =
             "RoadSectionFoundation" + std::string(names[foundation.m_eKind]) + std::to_string(foundation.m_uIndex);
-        const sltCoSectionLayouts::Section* section = layouts->GetSection(i);
-        ASSERT_NE(nullptr, section);
-        ASSERT_FALSE(section->m_aTags.empty());
-        EXPECT_EQ(expected, section->m_aTags.back()->GetName().c_str());
+        const oxVector<ctTag*>& tags = layouts->GetSectionTags(i, false, false);
+        ASSERT_FALSE(tags.empty());
+        EXPECT_EQ(expected, tags.back()->GetName().c_str());
     }
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
 }

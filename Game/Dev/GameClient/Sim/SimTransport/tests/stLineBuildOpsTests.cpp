@@ -1080,21 +1080,20 @@ TEST_F(NetworkGeometryLayoutRuns, RunTagsByRunKindAndStraightEnds)
             junction.AttachPlug(AlongX({100}, 140).GetPlug(0));
         }
         line.BuildLayoutRuns();
-        const sltCoSectionLayouts* layouts = LayoutsOf(line);
+        sltCoSectionLayouts* layouts = LayoutsOf(line);
         ASSERT_NE(nullptr, layouts);
         for (size_t i = 0; i < c.tags.size(); ++i)
         {
             SCOPED_TRACE(i);
-            const sltCoSectionLayouts::Section* section = layouts->GetSection((u32)i);
+            const oxVector<ctTag*>& tags = layouts->GetSectionTags((u32)i, false, false);
             const std::string expected = c.tags[i];
             if (expected.empty())
             {
-                EXPECT_TRUE(!section || section->m_aTags.empty());
+                EXPECT_TRUE(tags.empty());
                 continue;
             }
-            ASSERT_NE(nullptr, section);
-            ASSERT_EQ(1u, section->m_aTags.size());
-            EXPECT_STREQ(c.tags[i], section->m_aTags[0]->GetName().c_str());
+            ASSERT_EQ(1u, tags.size());
+            EXPECT_STREQ(c.tags[i], tags[0]->GetName().c_str());
         }
     }
 }
@@ -1114,7 +1113,7 @@ TEST_F(NetworkGeometryLayoutRuns, RunTagListCarriesMarkersThenFoundation)
     cut[1].SetFoundation(scnTransportFoundationRef{1, scnETransportFoundation_Deck, pier});
     cut[2].SetFoundation(scnTransportFoundationRef{5, scnETransportFoundation_Deck, pier}); // no such element
     line.BuildLayoutRuns();
-    const sltCoSectionLayouts* layouts = LayoutsOf(line);
+    sltCoSectionLayouts* layouts = LayoutsOf(line);
     const std::vector<std::vector<std::string>> expected = {{"RoadSectionNormal", "LboRunTagMark"},
                                                             {"RoadSectionNormal", "RoadSectionFoundationDeck1"},
                                                             {"RoadSectionNormal"}};
@@ -1122,7 +1121,7 @@ TEST_F(NetworkGeometryLayoutRuns, RunTagListCarriesMarkersThenFoundation)
     {
         SCOPED_TRACE(i);
         std::vector<std::string> names;
-        for (const ctTag* tag : layouts->GetSection(i)->m_aTags)
+        for (const ctTag* tag : layouts->GetSectionTags(i, false, false))
             names.push_back(tag->GetName().c_str());
         EXPECT_EQ(expected[i], names);
     }
@@ -1278,9 +1277,11 @@ TEST_F(NetworkGeometryLineBuild, LayoutPatternComesFromTheSectionOrItsPiece)
     sltLayoutDefinition unknown;
     unknown.m_Name = "Nowhere";
     sltCoSectionLayouts* layouts = LayoutsOf(line);
-    layouts->SetSectionCount(3);
-    layouts->GetSection(0)->m_aPlacements.push_back({&complete});
-    layouts->GetSection(2)->m_aPlacements.push_back({&unknown});
+    oxVector<sltLayoutPlacement> placed(1);
+    placed[0].m_pDefinition = &complete;
+    layouts->SetSectionPlacements(placed, 0, false);
+    placed[0].m_pDefinition = &unknown;
+    layouts->SetSectionPlacements(placed, 2, false);
     const struct
     {
         u32 section;
@@ -1297,5 +1298,7 @@ TEST_F(NetworkGeometryLineBuild, LayoutPatternComesFromTheSectionOrItsPiece)
     // A line of no entity has no section layouts.
     u32 first = 0;
     EXPECT_EQ(nullptr, AlongX({0, 40}, 80).GetLineConnector()->FindLayoutPattern(first));
-    layouts->SetSectionCount(0);
+    const oxVector<sltLayoutPlacement> none;
+    layouts->SetSectionPlacements(none, 0, false);
+    layouts->SetSectionPlacements(none, 2, false);
 }
