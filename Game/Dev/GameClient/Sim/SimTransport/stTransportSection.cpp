@@ -116,8 +116,9 @@ void stTransportSection::RemoveMarker(const sltLayoutMarker* marker)
 
 void stTransportSection::CollectMarkerTags(oxVector<ctTag*>& tags) const
 {
+    // A marker without tag adds none: a null in a tag list is no tag.
     for (const sltLayoutMarkerPtr& marker : m_aMarkers)
-        if (marker)
+        if (marker && marker->m_pFirstTag)
             tags.push_back(marker->m_pFirstTag);
 }
 

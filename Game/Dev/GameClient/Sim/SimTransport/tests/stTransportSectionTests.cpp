@@ -87,6 +87,13 @@ TEST_F(TransportLineSection, MarkerOperations)
     oxVector<ctTag*> tags;
     s.CollectMarkerTags(tags);
     EXPECT_EQ((oxVector<ctTag*>{m_pA, m_pC}), tags);
+    // A marker that lost its first tag adds nothing (section tags are sorted by
+    // their tags' families, which a null would break).
+    second->m_pFirstTag = nullptr;
+    tags.clear();
+    s.CollectMarkerTags(tags);
+    EXPECT_EQ((oxVector<ctTag*>{m_pA}), tags);
+    second->m_pFirstTag = m_pC;
 
     s.SwapMarkerTags();
     EXPECT_EQ(m_pB, first->m_pFirstTag);
