@@ -21,18 +21,5 @@ bool sgmCoCompanyAgent::OnCreate(ceEntity*, ceEntityPrototype* prototype)
 
 bool sgmCoCompanyAgent::Serialize(oxStreamIO& stream, cbSave* save)
 {
-    if (!save)
-        return false;
-    const bool loading = stream.IsLoading();
-    cbSerializeTag tag(stream, E_CHUNK_VERSION);
-    if (!tag.IsValid() || (loading && tag.GetVersion() > E_CHUNK_VERSION))
-    {
-        OX_ERROR("SimGem", "Company agent: damaged chunk");
-        if (loading)
-            tag.Skip();
-        return false;
-    }
-    if (tag.GetVersion() >= 1)
-        save->SerializePointer(m_pCompany, sgmCompany::E_SAVE_TAG);
-    return true;
+    return sgmCompany::s_SerializeReference(stream, save, E_CHUNK_VERSION, m_pCompany, "Company agent");
 }

@@ -204,3 +204,22 @@ bool sgmCompany::Serialize(oxStreamIO& stream, cbSave& save)
         save.SerializePointer(member, ceSaveTag::E_COMPONENT);
     return true;
 }
+
+bool sgmCompany::s_SerializeReference(oxStreamIO& stream, cbSave* save, u16 version, sgmCompany*& company,
+                                      const char* what)
+{
+    if (!save)
+        return false;
+    const bool loading = stream.IsLoading();
+    cbSerializeTag tag(stream, version);
+    if (!tag.IsValid() || (loading && tag.GetVersion() > version))
+    {
+        OX_ERROR(kCompanyModule, "%s: damaged chunk", what);
+        if (loading)
+            tag.Skip();
+        return false;
+    }
+    if (tag.GetVersion() >= 1)
+        save->SerializePointer(company, E_SAVE_TAG);
+    return true;
+}

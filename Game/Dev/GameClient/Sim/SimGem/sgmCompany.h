@@ -19,6 +19,10 @@ public:
     static constexpr u16 E_CHUNK_VERSION = 3;
     // Class tag of a company in saves: "GCMP".
     static constexpr u32 E_SAVE_TAG = 0x504D4347u;
+    // A component's chunk holding one company reference (from version 1 on): false,
+    // with an Error naming the component and the chunk skipped, when it is damaged.
+    static bool s_SerializeReference(oxStreamIO& stream, cbSave* save, u16 version, sgmCompany*& company,
+                                     const char* what);
     // Pool type name of the plug-in's gem tourism building.
     static constexpr const char* s_szGemTourismBuilding = "PESCOGEMTOURISMBUILDING";
     enum : s32
