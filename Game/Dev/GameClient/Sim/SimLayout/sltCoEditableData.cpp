@@ -97,11 +97,16 @@ void sltCoEditableData::SetEntry(sltLayoutEntry* entry)
     }
     if (choice == m_pEntry)
         return;
+    const sltLayoutEntryBinding* previous = m_pBinding;
     DropEntry();
     m_pBinding = OX_NEW(E_POOL_EDITOR) sltLayoutEntryBinding();
     m_pBinding->Bind(entity, choice);
     m_pBinding->SetCloneIndex(reinterpret_cast<uintptr_t>(this));
     m_pEntry = m_pBinding->GetEntry();
+    // The layout holding this item lists the new binding in the old one's place
+    // and edits the new entry: it never reaches the deleted ones.
+    if (m_pOwnerLayout && previous)
+        m_pOwnerLayout->ReplaceItemBinding(this, previous);
 }
 
 oxVector<sltCoEditableData*>& sltCoEditableData::GetLinks(s32) { return m_vpLinks; }

@@ -1,5 +1,6 @@
 #include "sltCoEditableLayout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -113,6 +114,18 @@ void sltCoEditableLayout::RemoveItem(sltCoEditableData* item)
             }
             return;
         }
+}
+
+void sltCoEditableLayout::ReplaceItemBinding(sltCoEditableData* item, const sltLayoutEntryBinding* previous)
+{
+    if (!item || std::find(m_vpItems.begin(), m_vpItems.end(), item) == m_vpItems.end())
+        return;
+    sltLayoutEntryBinding* binding = item->GetBinding();
+    for (sltLayoutEntryBinding*& listed : m_vpBindings)
+        if (listed == previous)
+            listed = binding;
+    if (m_pDefinition && binding && binding->GetEntry())
+        m_pDefinition->AddEntry(binding->GetEntry());
 }
 
 void sltCoEditableLayout::RemoveAllItems()

@@ -46,6 +46,10 @@ public:
     // The item's entry leaves the definition; the item keeps it.
     virtual void RemoveItem(sltCoEditableData* item);
     virtual void RemoveAllItems();
+    // A listed item took a new entry and binding: the binding takes the old one's
+    // place in the list (the old one is only compared) and the entry goes into the
+    // definition.
+    void ReplaceItemBinding(sltCoEditableData* item, const sltLayoutEntryBinding* previous);
     // The item whose entry's ID is that name, without regard to case.
     virtual sltCoEditableData* FindItemByEntryID(const char* name) const;
     virtual bool GetShowDefinitionProperties() const { return m_bShowDefinitionProperties; }

@@ -236,8 +236,14 @@ TEST_F(LayoutEditor, SetEntryKeepsTheHeldEntryAndReplacesAnOtherOne)
     item->SetEntry(fresh);
     EXPECT_EQ(fresh, item->GetEntry());
     EXPECT_EQ(fresh, item->GetBinding()->GetEntry());
-    // The old entry left the definition and was deleted (ASan sees a later use).
-    EXPECT_EQ(0u, layout->GetDefinition()->GetEntries().size());
+    // The old entry left the definition and was deleted with its binding (ASan sees
+    // a later use); the layout lists the new binding and edits the new entry.
+    ASSERT_EQ(1u, layout->GetDefinition()->GetEntries().size());
+    EXPECT_EQ(fresh, layout->GetDefinition()->GetEntries()[0]);
+    EXPECT_EQ((oxVector<sltLayoutEntryBinding*>{item->GetBinding()}), layout->GetBindings());
+    fresh->SetID("Bench");
+    EXPECT_EQ(item, layout->FindItemByEntryID("bench"));
+    EXPECT_EQ(nullptr, layout->FindItemByEntryID("Oak"));
     EXPECT_STREQ(item->GetEntity()->GetPrototype()->GetFilename().c_str(), fresh->GetPrototypeFile().c_str());
 }
 
