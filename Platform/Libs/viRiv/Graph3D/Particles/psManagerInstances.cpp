@@ -150,7 +150,8 @@ void psManager::UnregisterSystemInstance(psSystemInstance* instance)
         return;
     // The instance is filed under the system it had at registration: after a reload its emitters
     // belong to another one, so every entry is searched when its current system has none.
-    std::map<const psSystem*, SystemEntry>::iterator entry = m_mSystemInstances.find(instance->GetSystem().Get());
+    // Looked up by address: an instance left over at Exit outlives its system.
+    std::map<const psSystem*, SystemEntry>::iterator entry = m_mSystemInstances.find(instance->GetSystemKey());
     if (entry == m_mSystemInstances.end() ||
         std::find(entry->second.m_vInstances.begin(), entry->second.m_vInstances.end(), instance) ==
             entry->second.m_vInstances.end())

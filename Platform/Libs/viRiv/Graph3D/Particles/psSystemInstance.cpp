@@ -99,6 +99,11 @@ psSystemPtr psSystemInstance::GetSystem() const
     return m_vEmitterInstances.empty() ? psSystemPtr() : psSystemPtr(m_vEmitterInstances[0]->GetSystem());
 }
 
+const psSystem* psSystemInstance::GetSystemKey() const
+{
+    return m_vEmitterInstances.empty() ? nullptr : m_vEmitterInstances[0]->GetSystem();
+}
+
 bool psSystemInstance::IsFinished() const
 {
     for (const psEmitterInstancePtr& instance : m_vEmitterInstances)

@@ -28,6 +28,9 @@ public:
     void SetTransform(const mmTransform& transform);
     mmTransform GetTransform() const;
     psSystemPtr GetSystem() const;
+    // The system's address only, for look-ups: no reference is taken, so it may
+    // name a system already freed (an instance left over at the manager's Exit).
+    const psSystem* GetSystemKey() const;
     bool IsFinished() const;
     mmAABB GetWorldBounds() const;
     mmSphere GetWorldSphere() const;
