@@ -81,7 +81,8 @@ protected:
                 binding->m_fnValid = [](const P3f& p) { return !(p.x > 0.5f && p.y > 0.5f); };
             out.push_back(binding);
         }
-        // Parents are set once every binding exists: one may come later in the list.
+        // Parents are set after the loop above has made every binding, since a row may
+        // name a parent that stands after it in the list.
         const size_t first = m_vpOwned.size() - rows.size();
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].parent >= 0)

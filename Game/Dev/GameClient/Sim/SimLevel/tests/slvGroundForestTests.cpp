@@ -32,7 +32,7 @@ namespace
 std::vector<std::pair<P3f, P3f>> s_vForestBoxes;
 void DrawForestBox(const P3f& min, const P3f& max, const u8 (&)[4], void*) { s_vForestBoxes.push_back({min, max}); }
 
-struct ForestTreeSpec
+struct ForestTreeRow
 {
     s32 key;
     f32 x, y, radius;
@@ -88,21 +88,21 @@ protected:
     }
 
     // A forest entity (not enabled) at (x, y) holding the trees, with the given size.
-    ceEntity* ForestEntity(f32 x, f32 y, f32 size, const std::vector<ForestTreeSpec>& trees)
+    ceEntity* ForestEntity(f32 x, f32 y, f32 size, const std::vector<ForestTreeRow>& trees)
     {
         ceEntity* entity = m_pEntities->CreateEntity(m_pPrototype, true);
         EXPECT_NE(nullptr, entity);
         slvCoForestPosition* forest = Forest(entity);
         forest->SetOrigin(P3f(x, y, 0.0f));
         forest->SetSize(size);
-        for (const ForestTreeSpec& spec : trees)
+        for (const ForestTreeRow& row : trees)
         {
             slvTree tree;
-            tree.m_Position = P3f(spec.x - x, spec.y - y, 4.0f);
+            tree.m_Position = P3f(row.x - x, row.y - y, 4.0f);
             tree.m_auAttribute[0] = 7;
             tree.m_auAttribute[1] = 9;
-            tree.m_Sphere.Set(P3f(0.0f, 0.0f, 2.0f), spec.radius);
-            forest->GetTrees(spec.key).push_back(tree);
+            tree.m_Sphere.Set(P3f(0.0f, 0.0f, 2.0f), row.radius);
+            forest->GetTrees(row.key).push_back(tree);
         }
         return entity;
     }
@@ -121,7 +121,7 @@ protected:
         return selection;
     }
     // Trees standing in the cells at (x, y).
-    void Plant(const std::vector<ForestTreeSpec>& trees)
+    void Plant(const std::vector<ForestTreeRow>& trees)
     {
         ceEntity* source = ForestEntity(0.0f, 0.0f, 0.0f, trees);
         slvForestChangeList changes;
@@ -155,8 +155,9 @@ protected:
     }
     // The objects registered as components (ids 1, 2, ... in order), then the chunk read
     // by the forest manager of a fresh city scene.
-    // Late: the objects are registered after the chunk, as when the cells come later in
-    // the save; the grid is complete once the level manager passes on the resolution.
+    // With late set the objects are registered after the chunk, as when the cells follow
+    // the grid in a save; the grid is then filled when the level manager passes on the
+    // resolution notice.
     bool LoadGrid(const std::vector<ceComponent*>& objects, const std::vector<u8>& chunk, s32 scene = 0,
                   bool late = false)
     {
