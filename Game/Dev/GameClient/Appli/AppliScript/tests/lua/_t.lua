@@ -258,6 +258,21 @@ function waitfor(pred, what)
 	error("timed out waiting for " .. what, 2)
 end
 
+-- A connection that sends nothing: its requests stay queued.
+function idle_connection()
+	local c = netapi.vknConnection()
+	eq(true, c:Create(), "Create")
+	return c
+end
+
+-- The Python peer's log once it holds n entries.
+function peer_log(n)
+	return waitfor(function()
+		local l = Test:NetPeerLog()
+		return #l >= n and l
+	end, n .. " entries of the peer's log")
+end
+
 -- A connection to a Python peer that plays the scenario (a JSON text).
 function peer_connection(scenario)
 	local port = Test:NetPeer(scenario)

@@ -4,21 +4,6 @@
 local T = "vknEContainer_vkMainMenuService_"
 local S = "vkMainMenuService_"
 
--- A connection that sends nothing: its requests stay queued.
-local function idle_connection()
-	local c = netapi.vknConnection()
-	eq(true, c:Create(), "Create")
-	return c
-end
-
--- The peer's log once it holds n entries.
-local function peer_log(n)
-	return waitfor(function()
-		local l = Test:NetPeerLog()
-		return #l >= n and l
-	end, n .. " entries of the peer's log")
-end
-
 -- A save summary with a few values set.
 local function macro(city)
 	local m = netapi.mnuCitySaveMacro()

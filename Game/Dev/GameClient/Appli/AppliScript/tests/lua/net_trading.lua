@@ -3,21 +3,6 @@
 
 local INT_NAME = "std::vector<int > *|std::vector<int32_t > *"
 
--- A connection that sends nothing: its requests stay queued.
-local function idle_connection()
-	local c = netapi.vknConnection()
-	eq(true, c:Create(), "Create")
-	return c
-end
-
--- The peer's log once it holds n entries.
-local function peer_log(n)
-	return waitfor(function()
-		local l = Test:NetPeerLog()
-		return #l >= n and l
-	end, n .. " entries of the peer's log")
-end
-
 local function ints(...)
 	return numbers("IntVector", ...)
 end

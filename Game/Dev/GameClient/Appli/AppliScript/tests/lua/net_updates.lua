@@ -5,19 +5,6 @@
 local YT = "vknEContainer_vkUpdateCityService_"
 local LT = "vknEContainer_vkUpdateClientService_"
 
-local function upd_idle_connection()
-	local c = netapi.vknConnection()
-	eq(true, c:Create(), "Create")
-	return c
-end
-
-local function upd_peer_log(n)
-	return waitfor(function()
-		local l = Test:NetPeerLog()
-		return #l >= n and l
-	end, n .. " entries of the peer's log")
-end
-
 -- One batch of the planet 3 with its items as {type, text} pairs.
 local function batch_json(id, items)
 	local parts = {}
@@ -105,7 +92,7 @@ case("city_update_batches_popped_by_the_request_id_and_their_items_decoded", fun
 	eq(5, n, "the five item classes")
 	local stop = u:StopCityUpdate()
 	eq(id + 1, stop)
-	local entries = upd_peer_log(2)
+	local entries = peer_log(2)
 	eq("RequestCityUpdate", entries[1].name)
 	eq(6, entries[1].header.service)
 	eq(id, entries[1].header.request_id)
@@ -143,7 +130,7 @@ case("client_update_info_and_game_status_answered", function()
 	eq(193, r:GetType())
 	eq(7, r.m_rErr.m_nCode)
 	netapi.delete_vkUpdateClientService_NotifySendGameStatus_data_t(r)
-	local entries = upd_peer_log(2)
+	local entries = peer_log(2)
 	eq("RequestGameClientUpdateInfo", entries[1].name)
 	eq(7, entries[1].header.service)
 	eq(1500, entries[1].args._MyVersionNumber)
@@ -177,7 +164,7 @@ case("every_request_reaches_the_peer_with_consecutive_ids", function()
 			eq(ids[i - 1] + 1, ids[i], "ids rise by one across the two services")
 		end
 	end
-	local entries = upd_peer_log(#UPD_ROWS)
+	local entries = peer_log(#UPD_ROWS)
 	for i, row in ipairs(UPD_ROWS) do
 		local e = entries[i]
 		eq(row[2], e.name)
@@ -191,7 +178,7 @@ case("every_request_reaches_the_peer_with_consecutive_ids", function()
 end)
 
 case("request_city_update_returns_the_records_id", function()
-	local c = upd_idle_connection()
+	local c = idle_connection()
 	local id = c:UpdateCity():RequestCityUpdate(17, 3)
 	eq("number", type(id))
 	eq(id + 1, c:UpdateClient():SendBenchData("x"), "two services, one counter")
@@ -210,14 +197,14 @@ cases("methods_refuse_their_bad_arguments", {
 		expected_type("vkUpdateClientService_SendBenchData", "vkUpdateClientService *", 1) },
 	{ function() return netapi.vkUpdateCityService_RequestCityUpdate(5, 1, 2) end, "argument 1 incorrect/missing" },
 }, function(row)
-	local c = upd_idle_connection()
+	local c = idle_connection()
 	local before = c:UpdateCity():StopCityUpdate()
 	eq(row[2], error_of(row[1], c))
 	eq(before + 1, c:UpdateCity():StopCityUpdate(), "the refused call took no id")
 end)
 
 case("service_constructors_and_deletes", function()
-	local c = upd_idle_connection()
+	local c = idle_connection()
 	for _, s in ipairs({ { "vkUpdateCityService", c:UpdateCity() }, { "vkUpdateClientService", c:UpdateClient() } }) do
 		local name = s[1]
 		eq("argument 1 incorrect/missing", error_of(netapi["new_" .. name], nil))
