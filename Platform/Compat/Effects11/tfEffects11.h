@@ -235,6 +235,10 @@ public:
     virtual ID3DX11EffectTechnique* GetTechniqueByName(const char* Name) = 0;
 };
 
+// Test aid of this stand-in: how many component or raw writes reached the named top-level
+// variable since the effect was made (a float4 written whole counts 4); 0 for an unknown name.
+UINT TFEffectVariableWriteCount(ID3DX11Effect* pEffect, const char* Name);
+
 // Creates an effect from the bytes D3DCompile made for "fx_5_0". Foreign, damaged or older
 // bytes, or a device that refuses a shader or state, answer E_INVALIDARG or the device's result
 // and no effect. srcName defaults to "D3DX11Effect".

@@ -397,6 +397,16 @@ HRESULT FxPass::OXApplyLight(ID3D11DeviceContext* pContext)
 }
 } // namespace tfEffects11
 
+UINT TFEffectVariableWriteCount(ID3DX11Effect* pEffect, const char* Name)
+{
+    // Every effect of this stand-in is an FxEffect.
+    tfEffects11::FxEffect* effect = static_cast<tfEffects11::FxEffect*>(pEffect);
+    for (size_t i = 0; effect && Name && i < effect->m_vVariables.size(); ++i)
+        if (effect->m_vVariables[i]->m_sName == Name)
+            return effect->m_vVariables[i]->m_uWrites;
+    return 0;
+}
+
 HRESULT D3DX11CreateEffectFromMemory(const void* pData, SIZE_T DataLength, UINT FXFlags, ID3D11Device* pDevice,
                                      ID3DX11Effect** ppEffect, const char* srcName)
 {

@@ -159,6 +159,7 @@ struct FxCore
     uint32_t m_uVariable = TF_EFFECT_NONE; // top-level variable (objects)
     std::vector<uint8_t> m_vOwnBytes;      // annotation values
     std::map<uint64_t, std::unique_ptr<FxCore>> m_Children;
+    uint32_t m_uWrites = 0; // component and raw writes, counted by MarkDirty
 
     FxType m_Type{this};
     FxPlain m_Plain{this};

@@ -35,6 +35,7 @@ uint8_t* FxCore::Bytes(uint32_t& size)
 
 void FxCore::MarkDirty()
 {
+    ++m_uWrites;
     if (m_eKind == FxCore_VARIABLE && m_uBuffer < m_pEffect->m_vBuffers.size())
         m_pEffect->m_vBuffers[m_uBuffer].m_bDirty = true;
 }

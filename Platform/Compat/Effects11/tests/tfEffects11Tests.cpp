@@ -276,3 +276,39 @@ TEST_F(Effects11Test, DamagedBytesAreRefusedAndReferencesCounted)
     EXPECT_EQ(device, m_pDevice);
     device->Release();
 }
+
+TEST_F(Effects11Test, WriteCountsFollowTheWritesThatLanded)
+{
+    const float four[4] = {1.f, 2.f, 3.f, 4.f};
+    struct Row
+    {
+        const char* name;
+        HRESULT (*write)(ID3DX11Effect*, const float*);
+        UINT added;
+    } const rows[] = {
+        {"Alpha",
+         [](ID3DX11Effect* e, const float*) { return e->GetVariableByName("Alpha")->AsScalar()->SetFloat(2.f); }, 1},
+        {"Tint",
+         [](ID3DX11Effect* e, const float* v) { return e->GetVariableByName("Tint")->AsVector()->SetFloatVector(v); },
+         3},
+        {"Alpha", [](ID3DX11Effect* e, const float* v) { return e->GetVariableByName("Alpha")->SetRawValue(v, 0, 4); },
+         1},
+        // Refused: a vector view on a scalar, a raw write past the variable.
+        {"Alpha",
+         [](ID3DX11Effect* e, const float* v) { return e->GetVariableByName("Alpha")->AsVector()->SetFloatVector(v); },
+         0},
+        {"Alpha", [](ID3DX11Effect* e, const float* v) { return e->GetVariableByName("Alpha")->SetRawValue(v, 0, 16); },
+         0},
+        {"Missing",
+         [](ID3DX11Effect* e, const float*) { return e->GetVariableByName("Missing")->AsScalar()->SetFloat(1.f); }, 0},
+    };
+    for (const Row& row : rows)
+    {
+        const UINT before = TFEffectVariableWriteCount(m_pEffect, row.name);
+        const HRESULT hr = row.write(m_pEffect, four);
+        EXPECT_EQ(SUCCEEDED(hr), row.added > 0) << row.name;
+        EXPECT_EQ(TFEffectVariableWriteCount(m_pEffect, row.name) - before, row.added) << row.name;
+    }
+    EXPECT_EQ(TFEffectVariableWriteCount(nullptr, "Alpha"), 0u);
+    EXPECT_EQ(TFEffectVariableWriteCount(m_pEffect, nullptr), 0u);
+}

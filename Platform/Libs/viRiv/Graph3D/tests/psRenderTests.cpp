@@ -191,10 +191,15 @@ TEST_F(ParticleRender, OneTileSetsNbTilesOnly_OnBlackDrawsTwoPasses)
     const f32 sentinel[4] = {9.f, 9.f, 9.f, 9.f};
     Fx().SetVectorArray("AtlasTexCoords", sentinel, 1);
     tfD3D11ClearCallLog();
+    const UINT tileWrites = TFEffectVariableWriteCount(Fx().GetFX(), "NbTiles");
+    const UINT atlasWrites = TFEffectVariableWriteCount(Fx().GetFX(), "AtlasTexCoords");
     Renderer().Render(psRenderManager::k_PassKindMain, nullptr);
     f32 tiles = 0.f;
     Fx().GetScalarVariable("NbTiles")->GetFloat(&tiles);
     EXPECT_EQ(tiles, 1.f);
+    // Written once for the material, not once per pass; the atlas is left alone.
+    EXPECT_EQ(TFEffectVariableWriteCount(Fx().GetFX(), "NbTiles") - tileWrites, 1u);
+    EXPECT_EQ(TFEffectVariableWriteCount(Fx().GetFX(), "AtlasTexCoords"), atlasWrites);
     f32 atlas[4] = {};
     Fx().GetVectorVariable("AtlasTexCoords")->GetFloatVector(atlas);
     EXPECT_EQ(atlas[0], 9.f);
