@@ -33,6 +33,8 @@ void Log(const tfD3D11Call& call)
         E_KEPT = 65536
     };
     State& s = GetState();
+    if (!s.m_bLogCalls.load(std::memory_order_relaxed))
+        return;
     std::lock_guard<std::mutex> lock(s.m_Lock);
     if (s.m_vLog.size() < E_KEPT)
         s.m_vLog.push_back(call);
@@ -683,6 +685,8 @@ void tfD3D11ClearCallLog()
     s.m_vCallCounts.clear();
 }
 
+void tfD3D11SetCallLogging(bool on) { StateRef().m_bLogCalls = on; }
+
 void tfD3D11SetCreateDeviceFails(bool fails) { StateRef().m_bCreateDeviceFails = fails; }
 
 void tfD3D11SetCreateFactoryFails(bool fails) { StateRef().m_bCreateFactoryFails = fails; }
@@ -704,6 +708,7 @@ void tfD3D11Reset()
     s.m_bFullscreenFails = false;
     s.m_uOutputCount = 1;
     s.m_bPadRowPitch = false;
+    s.m_bLogCalls = true;
     s.m_uPresents = 0;
     s.m_bContextShared = false;
     {

@@ -692,20 +692,23 @@ public:
     }
 
 private:
-    // Marks the context busy for one call (two threads inside at once raise the shared flag)
-    // and writes the call's record when it ends.
+    // While recording is on: marks the context busy for one call (two threads inside at once
+    // raise the shared flag) and writes the call's record when it ends.
     class Guard
     {
     public:
-        Guard(ContextImpl* c, const char* name) : m_pContext(c)
+        Guard(ContextImpl* c, const char* name)
+            : m_pContext(c), m_bRecording(GetState().m_bLogCalls.load(std::memory_order_relaxed))
         {
-            if (c->m_iInside.fetch_add(1, std::memory_order_acq_rel) != 0)
+            if (m_bRecording && c->m_iInside.fetch_add(1, std::memory_order_acq_rel) != 0)
                 GetState().m_bContextShared = true;
             m_Call.m_pCall = name;
             m_Call.m_uObject = c->TfId();
         }
         ~Guard()
         {
+            if (!m_bRecording)
+                return;
             Log(m_Call);
             m_pContext->m_iInside.fetch_sub(1, std::memory_order_acq_rel);
         }
@@ -721,6 +724,7 @@ private:
 
     private:
         ContextImpl* m_pContext;
+        bool m_bRecording;
         tfD3D11Call m_Call;
     };
 

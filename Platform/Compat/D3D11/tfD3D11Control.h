@@ -64,6 +64,10 @@ std::vector<tfD3D11Call> tfD3D11GetCallLog();
 // Calls named so since the last clear (counts beyond the kept records too).
 uint64_t tfD3D11CountCalls(const char* call);
 void tfD3D11ClearCallLog();
+// Recording on (the default, and after tfD3D11Reset) or off: off, calls are neither kept
+// nor counted nor watched for a shared context (tfD3D11WasContextShared), so that
+// measurements see the calls' own work only.
+void tfD3D11SetCallLogging(bool on);
 
 // The virtual desktop.
 enum : UINT

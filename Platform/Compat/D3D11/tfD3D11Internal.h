@@ -24,6 +24,7 @@ struct State
     std::atomic<bool> m_bContextShared{false};
     std::atomic<bool> m_bAnyCallFails{false};
     std::atomic<bool> m_bPadRowPitch{false};
+    std::atomic<bool> m_bLogCalls{true};
 
     std::mutex m_Lock; // guards what follows
     std::vector<std::pair<std::string, HRESULT>> m_vFailingCalls;

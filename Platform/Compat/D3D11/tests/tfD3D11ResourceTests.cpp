@@ -261,6 +261,24 @@ TEST_F(D3D11ResourceTest, CallLogRecordsDrawsWithTheirBoundState)
     SafeRelease(indices);
 }
 
+TEST_F(D3D11ResourceTest, CallLoggingOffKeepsAndCountsNothingUntilOnOrReset)
+{
+    tfD3D11ClearCallLog();
+    tfD3D11SetCallLogging(false);
+    m_pContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    m_pContext->DrawIndexed(6, 0, 0);
+    EXPECT_TRUE(tfD3D11GetCallLog().empty());
+    EXPECT_EQ(0u, tfD3D11CountCalls("DrawIndexed"));
+    tfD3D11SetCallLogging(true);
+    m_pContext->DrawIndexed(3, 0, 0);
+    ASSERT_EQ(1u, tfD3D11GetCallLog().size());
+    EXPECT_EQ(3, tfD3D11GetCallLog()[0].m_aArgs[0]);
+    tfD3D11SetCallLogging(false);
+    tfD3D11Reset();
+    m_pContext->DrawIndexed(3, 0, 0);
+    EXPECT_EQ(1u, tfD3D11CountCalls("DrawIndexed"));
+}
+
 TEST_F(D3D11ResourceTest, BoundObjectsLiveUntilClearState)
 {
     D3D11_RASTERIZER_DESC rs{D3D11_FILL_SOLID, D3D11_CULL_BACK, TRUE, 0, 0.f, 0.f, TRUE, FALSE, FALSE, FALSE};

@@ -12,6 +12,7 @@
 #include "TestSupport/tfBenchRatio.h"
 #include "mgBenchEngine.h"
 #include "mgFontCtrl.h"
+#include "tfD3D11Control.h"
 #include "mgShape2D.h"
 
 namespace
@@ -56,6 +57,8 @@ void Draw(benchmark::State& state, bool cached)
         return;
     }
     world.m_pCtrl->SetUseTextCache(cached);
+    // The headless device's call recording is a test aid; both paths run without it.
+    tfD3D11SetCallLogging(false);
     const oxUniString text(kText);
     for (auto _ : state)
         world.m_pFont->DrawText(4.f, 4.f, 0.f, mgColor(255, 255, 255), text, 0, 0);
