@@ -69,6 +69,18 @@ void BM_EntityUpdateCompute(benchmark::State& state)
 }
 BENCHMARK(BM_EntityUpdateCompute);
 
+// As a placement preview does each frame: the records are made again first.
+void BM_EntityUpdateComputeWithNewRecords(benchmark::State& state)
+{
+    vplBenchCity city;
+    for (auto _ : state)
+    {
+        city.m_oWorld.Manager().Clear();
+        city.Compute();
+    }
+}
+BENCHMARK(BM_EntityUpdateComputeWithNewRecords);
+
 void BM_PlainHeightLoop(benchmark::State& state)
 {
     vplBenchCity city;
