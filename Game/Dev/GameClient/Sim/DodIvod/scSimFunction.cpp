@@ -10,8 +10,8 @@ void scSimFunction::s_FillPropertySet(mpPropertySet<scSimFunction>& set)
 {
     set.AddVariable("Name", &scSimFunction::GetName, &scSimFunction::SetNameProperty, mpEFlag_READONLY);
     set.AddVariable("ScriptTable", &scSimFunction::GetScriptTableProperty, &scSimFunction::SetScriptTableProperty, 0);
-    set.AddVariable("SimTriggerStep", &scSimFunction::m_iSimTriggerStep, 0);
-    set.AddVariable("SimSubStep", &scSimFunction::m_iSimSubStep, 0);
+    set.AddVariable("SimTriggerStep", &scSimFunction::m_uSimTriggerStep, 0);
+    set.AddVariable("SimSubStep", &scSimFunction::m_uSimSubStep, 0);
     set.AddVariable("ModuloAfter", &scSimFunction::m_uModuloAfter, 0);
     set.AddVariable("IsActive", &scSimFunction::m_bIsActive, 0);
     set.AddVariable("IsCPPFunction", &scSimFunction::IsCPPFunction, &scSimFunction::SetCPPFunctionProperty,
@@ -20,6 +20,13 @@ void scSimFunction::s_FillPropertySet(mpPropertySet<scSimFunction>& set)
 }
 
 scSimFunction::~scSimFunction() = default;
+
+bool scSimFunction::IsBefore(const scSimFunction& other) const
+{
+    if (m_uSimTriggerStep != other.m_uSimTriggerStep)
+        return m_uSimTriggerStep < other.m_uSimTriggerStep;
+    return m_uSimSubStep != s_uEverySubStep && m_uSimSubStep < other.m_uSimSubStep;
+}
 
 mpIterator& scSimFunction::GetProperties(mpIterator& out)
 {

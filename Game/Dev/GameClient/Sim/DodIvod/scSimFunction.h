@@ -29,10 +29,10 @@ public:
 
     const oxString& GetName() const { return m_sFunctionName; }
     void SetName(const char* name) { SetFunctionName(name); }
-    s32 GetSimTriggerStep() const { return m_iSimTriggerStep; }
-    void SetSimTriggerStep(s32 step) { m_iSimTriggerStep = step; }
-    s32 GetSimSubStep() const { return m_iSimSubStep; }
-    void SetSimSubStep(s32 subStep) { m_iSimSubStep = subStep; }
+    u32 GetSimTriggerStep() const { return m_uSimTriggerStep; }
+    void SetSimTriggerStep(u32 step) { m_uSimTriggerStep = step; }
+    u32 GetSimSubStep() const { return m_uSimSubStep; }
+    void SetSimSubStep(u32 subStep) { m_uSimSubStep = subStep; }
     u32 GetModuloAfter() const { return m_uModuloAfter; }
     void SetModuloAfter(u32 modulo) { m_uModuloAfter = modulo; }
     bool IsActive() const { return m_bIsActive; }
@@ -40,6 +40,12 @@ public:
     bool IsEnabled() const { return m_bIsEnabled; }
     void SetEnabled(bool enabled) { m_bIsEnabled = enabled; }
     bool IsCPPFunction() const { return HasCallback(); }
+    // The schedule order: an earlier trigger step, or the same one with a
+    // smaller sub-step (a function of every sub-step never comes first).
+    bool IsBefore(const scSimFunction& other) const;
+
+    // The sub-step value that stands for every sub-step (a file's -1).
+    static constexpr u32 s_uEverySubStep = 0xFFFFFFFFu;
 
 private:
     const oxString& GetScriptTableProperty() const { return m_sScriptTable; }
@@ -48,8 +54,8 @@ private:
     void SetCPPFunctionProperty(bool) {}
 
 private:
-    s32 m_iSimTriggerStep = -1;
-    s32 m_iSimSubStep = 0;
+    u32 m_uSimTriggerStep = 0xFFFFFFFFu;
+    u32 m_uSimSubStep = 0;
     u32 m_uModuloAfter = 0xFFFFFFFFu;
     bool m_bIsActive = true;
     bool m_bIsEnabled = false;

@@ -324,10 +324,10 @@ void scTimer::Update(const cglTimeDesc& time)
                 scSimFunction* function = m_vpSimFunctions[f];
                 if (!function->IsActive() || !function->IsEnabled())
                     continue;
-                if (m_uNbSubStepByStep > 1 && function->GetSimSubStep() != (s32)m_uSubStep &&
-                    function->GetSimSubStep() != -1)
+                if (m_uNbSubStepByStep > 1 && function->GetSimSubStep() != m_uSubStep &&
+                    function->GetSimSubStep() != scSimFunction::s_uEverySubStep)
                     continue;
-                const u32 trigger = (u32)function->GetSimTriggerStep();
+                const u32 trigger = function->GetSimTriggerStep();
                 if (m_uStep != trigger)
                 {
                     const u32 modulo = function->GetModuloAfter();

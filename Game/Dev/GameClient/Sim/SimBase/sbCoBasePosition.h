@@ -31,6 +31,15 @@ public:
     // The shape the collision grid files; none here.
     virtual sclCollisionShape* GetCollisionShape() { return nullptr; }
     virtual void OnPositionHook(void*) {}
+    // The ground height the component gives at a world point and the part of it
+    // there; here the part is -1 and the height is left alone.
+    virtual void GetHeightAt(f32& height, s32& part, const P3f& point) const;
+    // The entity of a part that GetHeightAt named; none here.
+    virtual ceEntity* GetPartEntity(s32 part) const
+    {
+        (void)part;
+        return nullptr;
+    }
     // The node of the transport graph the component carries; none here.
     virtual stConnectorBase* GetConnector() { return nullptr; }
     // The world point of a local pattern point on a section of the piece;

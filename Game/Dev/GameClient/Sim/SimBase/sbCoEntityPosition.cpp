@@ -148,6 +148,12 @@ void sbCoEntityPosition::SetMatrix(const mmMatrix44& matrix)
     SetPositionAndDirection(matrix.GetTranslation(), P2f(axis.x, axis.y));
 }
 
+void sbCoEntityPosition::GetHeightAt(f32& height, s32& part, const P3f&) const
+{
+    height = m_oPosition.z;
+    part = -1;
+}
+
 void sbCoEntityPosition::GetAltitude(f32& altitude, s32& level, void*) const
 {
     altitude = m_oPosition.z;

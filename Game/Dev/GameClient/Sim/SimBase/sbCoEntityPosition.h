@@ -58,6 +58,8 @@ public:
     void CopyPosition(P3f& out) const override { out = m_oPosition; }
     // The position's height, level 0.
     void GetAltitude(f32& altitude, s32& level, void* unused) const override;
+    // A building stands on one level: its position's height, part -1.
+    void GetHeightAt(f32& height, s32& part, const P3f& point) const override;
     void GetMatrix(mmMatrix44& out) const override;
     // Position from the translation, direction from the first axis; announced.
     void SetMatrix(const mmMatrix44& matrix) override;

@@ -18,6 +18,15 @@ class sltLayoutDefinition;
 class sltLayoutInstance;
 class splPsMenuCondition;
 
+// The ground heights a layout gives: whether it gives any, how far its ground
+// lies below the entity's level, and its extent above and below that ground.
+struct sltLayoutHeightData
+{
+    bool m_bPresent = false;
+    f32 m_fHeightOffset = 0.0f;
+    f32 m_afExtent[2] = {0.0f, 0.0f};
+};
+
 class sltCoLayouts : public ceComponent
 {
 public:
@@ -81,6 +90,9 @@ public:
     virtual bool IsAvailable() const { return true; }
     // The layout manager's search over the list with the component's tags.
     virtual void SearchCandidates(oxVector<sltLayoutDefinition*>& candidates, bool bestOnly);
+
+    const sltLayoutHeightData& GetHeightData() const { return m_HeightData; }
+    void SetHeightData(const sltLayoutHeightData& data) { m_HeightData = data; }
 
     u32 GetSeed() const { return m_uSeed; }
     u32 GetInitialSeed() const { return m_uInitialSeed; }
@@ -152,4 +164,5 @@ private:
     bool m_bEmptyPlot = false;
     u32 m_uUpdateCount = 0;
     u32 m_uResetCount = 0;
+    sltLayoutHeightData m_HeightData;
 };

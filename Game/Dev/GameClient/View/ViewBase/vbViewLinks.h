@@ -7,7 +7,7 @@
 //
 // The other ways gc_view reaches upward keep their own shape and are not in this
 // record: vcmViewReceivers (the view's managers plug in their receivers through
-// vcmCommandBase::SetViewContext) and vcmEditionHistory (the application's
+// vcmCommandBase::s_SetViewContext) and vcmEditionHistory (the application's
 // edition history registers itself while it lives).
 #include <vector>
 

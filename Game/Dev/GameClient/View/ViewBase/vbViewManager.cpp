@@ -22,11 +22,14 @@ bool vbViewManager::Init()
         m_pStateManager->Init();
         m_pStateManager->AddState(OX_NEW(E_POOL_VIEW) vbStatePlay());
     }
+    m_oViewContext.m_pViewManager = this;
+    vcmCommandBase::s_SetViewContext(&m_oViewContext);
     return result;
 }
 
 bool vbViewManager::Exit()
 {
+    vcmCommandBase::s_SetViewContext(nullptr);
     if (m_pStateManager)
     {
         m_pStateManager->Exit();
@@ -56,4 +59,9 @@ void vbViewManager::SetDomainLinks(dbDisplayManager* display, sbSimManager* sim)
     m_pSimManager = sim;
     m_pSelf = this;
     m_pDisplayManager = display;
+    m_oViewContext.m_pSimManager = sim;
+    m_oViewContext.m_pDisplayManager = display;
+    // The links come after Init: a context already handed out is handed out again.
+    if (vcmCommandBase::GetViewContext().m_pViewManager == this)
+        vcmCommandBase::s_SetViewContext(&m_oViewContext);
 }

@@ -4,6 +4,7 @@
 // has no sub-managers.
 #include "cmDomainManager.h"
 #include "cmManagerInstance.h"
+#include "vcmCommandBase.h"
 
 class dbDisplayManager;
 class sbSimManager;
@@ -18,22 +19,28 @@ public:
     vbViewManager(); // name "vbViewManager"
     ~vbViewManager() override;
 
-    // The state manager, with the play state as its current state.
+    // The state manager, with the play state as its current state; then the
+    // view commands' context becomes this manager's.
     bool Init() override;
+    // The view commands' context is emptied first.
     bool Exit() override;
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
     vbStateManager* GetStateManager() const { return m_pStateManager; }
 
-    // Stores the simulation manager, itself and the display manager in the view context.
+    // Stores the simulation manager, itself and the display manager, and puts
+    // them in the view context.
     void SetDomainLinks(dbDisplayManager* display, sbSimManager* sim);
     sbSimManager* GetSimManager() const { return m_pSimManager; }
     vbViewManager* GetViewManager() const { return m_pSelf; }
     dbDisplayManager* GetDisplayManager() const { return m_pDisplayManager; }
+    // The record the view commands are given while this manager lives.
+    const vcmViewContext& GetViewContext() const { return m_oViewContext; }
 
 private:
     sbSimManager* m_pSimManager = nullptr;
     vbViewManager* m_pSelf = nullptr;
     dbDisplayManager* m_pDisplayManager = nullptr;
     vbStateManager* m_pStateManager = nullptr;
+    vcmViewContext m_oViewContext;
 };

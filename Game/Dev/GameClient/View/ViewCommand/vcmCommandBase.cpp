@@ -10,7 +10,7 @@ vcmCommandBase::vcmCommandBase(ccmCommandDesc* desc) : ccmCommand(desc) {}
 
 vcmCommandBase::~vcmCommandBase() = default;
 
-void vcmCommandBase::SetViewContext(const vcmViewContext* context)
+void vcmCommandBase::s_SetViewContext(const vcmViewContext* context)
 {
     ms_Context = context ? *context : vcmViewContext();
 }

@@ -32,8 +32,9 @@ public:
     explicit vcmCommandBase(ccmCommandDesc* desc);
     ~vcmCommandBase() override;
 
-    // Stores a copy of the record; a null record empties it.
-    static void SetViewContext(const vcmViewContext* context);
+    // Stores a copy of the record; a null record empties it. The view manager
+    // sets its own at the end of Init and empties it in Exit.
+    static void s_SetViewContext(const vcmViewContext* context);
     static const vcmViewContext& GetViewContext() { return ms_Context; }
     // The context's receivers, or a shared one answering as when nothing exists.
     static vcmViewReceivers& GetReceivers();

@@ -162,7 +162,7 @@ TEST_F(scPropertyTest, TimerSettingsSkipTheLiveCountersAndFunctionFilesTheirRead
     EXPECT_EQ(0xFFFFFFFFu, kept->GetModuloAfter());
     name = "Bad";
     ASSERT_NE(nullptr, timer.FindSimFunction(name));
-    EXPECT_EQ(0, timer.FindSimFunction(name)->GetSimSubStep());
+    EXPECT_EQ(0u, timer.FindSimFunction(name)->GetSimSubStep());
     EXPECT_FALSE(timer.FindSimFunction(name)->IsEnabled());
     name = "After";
     ASSERT_NE(nullptr, timer.FindSimFunction(name));

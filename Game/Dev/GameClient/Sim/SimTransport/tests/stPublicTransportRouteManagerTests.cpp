@@ -17,6 +17,7 @@
 #include "mgShape3D.h"
 #include "smtMetaJunction.h"
 #include "stPathNode2.h"
+#include "stPath.h"
 #include "stGemRouteManager.h"
 #include "smtMetaLane.h"
 #include "stPFCrossingCost.h"

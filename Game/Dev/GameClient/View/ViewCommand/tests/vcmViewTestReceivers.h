@@ -152,11 +152,11 @@ protected:
         vcmViewContext context;
         context.m_pViewMessenger = m_pMessenger;
         context.m_pReceivers = &m_Receivers;
-        vcmCommandBase::SetViewContext(&context);
+        vcmCommandBase::s_SetViewContext(&context);
     }
     void TearDown() override
     {
-        vcmCommandBase::SetViewContext(nullptr);
+        vcmCommandBase::s_SetViewContext(nullptr);
         m_Connection.disconnect();
         delete m_pMessenger;
         mpPropertyManager::Destroy();

@@ -1,0 +1,133 @@
+#pragma once
+// The placement tools' terraforming manager: the landscape the updates work
+// on, the pending updates it owns, the height a cell will have once they are
+// applied (the upper limit the entity updates respect), the terrain records of
+// the entities near a placement with their samples, the rule that combines
+// proposed heights, and the reference point with the record and sample that
+// decided its cell last. The entities near a placement come from the placement
+// manager's query, which that manager sets here.
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "cmBaseManager.h"
+#include "cmManagerInstance.h"
+#include "mmPnt.h"
+#include "oxRefCounted.h"
+#include "oxVector.h"
+
+class ceEntity;
+class lndHeightMap;
+class sbCoBasePosition;
+class sclCollisionShape;
+class sltCoLayouts;
+class vplLandscapeUpdate;
+
+// A neighbour's proposal of a ground height over a world rectangle.
+struct vplTerrainSample
+{
+    P2f m_oMin{0.0f, 0.0f};
+    P2f m_oMax{0.0f, 0.0f};
+    f32 m_fHeight = -3.4028235e38f;
+    f32 m_fWeight = 1.0f;
+
+    // For a point inside it, offers its height to the combination rule; a
+    // taken offer sets height, the found mark (its weight) and clears free.
+    // Answers whether it was taken (a hit).
+    bool Propose(const P2f& point, f32& height, f32& found, bool& free) const;
+};
+
+// What the manager knows of one entity near a placement, made on first use.
+struct vplTerrainRecord
+{
+    ceEntity* m_pEntity = nullptr;
+    // The bounds of the entity's collision shape (empty without one).
+    P2f m_oMin{1.0f, 1.0f};
+    P2f m_oMax{0.0f, 0.0f};
+    sbCoBasePosition* m_pPosition = nullptr; // base position component, or null
+    sclCollisionShape* m_pShape = nullptr;
+    sltCoLayouts* m_pLayouts = nullptr; // the entity's own layouts component, or null
+    oxVector<vplTerrainSample> m_vSamples;
+    // Which landscape grid points of the bounds the shape contains, found once
+    // when the record is made: cells [m_oCell0, m_oCell0 + m_oCellCount).
+    P2s32 m_oCell0{0, 0};
+    P2u32 m_oCellCount{0, 0};
+    oxVector<u8> m_vCoverage;
+    // A shape too large for a coverage grid is asked point by point.
+    bool m_bCoverageKnown = false;
+
+    bool Covers(const P2f& point) const
+    {
+        return point.x >= m_oMin.x && point.x <= m_oMax.x && point.y >= m_oMin.y && point.y <= m_oMax.y;
+    }
+    // Whether the entity's shape contains grid point (x, y) at world point.
+    bool ShapeContains(s32 x, s32 y, const P2f& point) const;
+};
+
+class vplLandscapeTerraformingManager : public cmBaseManager, public cmManagerInstance<vplLandscapeTerraformingManager>
+{
+public:
+    static constexpr const char* s_szInstanceName = "vplLandscapeTerraformingManager";
+    static constexpr const char* s_szInstanceModule = "VIEWPLACEMENT";
+
+    // The entities whose boxes meet the world rectangle [min, max], appended.
+    typedef std::function<void(const P2f& min, const P2f& max, oxVector<ceEntity*>& out)> EntityQuery;
+
+    vplLandscapeTerraformingManager(); // name "vplLandscapeTerraformingManager"
+    ~vplLandscapeTerraformingManager() override;
+
+    enum : u32
+    {
+        // Records keep the coverage of shapes up to this many grid points.
+        E_MAX_COVERAGE_CELLS = 1024u * 1024u,
+    };
+
+    bool Stop() override; // Clear
+
+    void SetLandscape(lndHeightMap* landscape);
+    // The landscape's height map; null while none is loaded.
+    lndHeightMap* GetLandscape() const { return m_pLandscape.Get(); }
+    // The present height of a grid point in metres; 0 without a landscape.
+    f32 GetTerrainHeight(u32 x, u32 y) const;
+
+    // Takes the update (owned from now on), linking it with the pending updates it meets.
+    void AddUpdate(vplLandscapeUpdate* update);
+    const oxVector<vplLandscapeUpdate*>& GetUpdates() const { return m_vpUpdates; }
+    // The lowest height the candidates give the point (the updates linked to
+    // within when given, else all pending ones); the terrain's when none does.
+    f32 GetHeight(u32 x, u32 y, bool* found = nullptr, const vplLandscapeUpdate* within = nullptr) const;
+    // The upper limit of a cell's target height: its height once the pending updates apply.
+    f32 GetCellLimit(u32 x, u32 y) const { return GetHeight(x, y); }
+    // Destroys the pending updates and forgets the records and the deciding pair.
+    void Clear();
+
+    vplTerrainRecord* GetTerrainRecord(ceEntity* entity);
+    // Whether proposed replaces current: a height with a positive weight and the
+    // flag set, where there is none yet or it lies lower.
+    static bool s_Combine(f32 proposed, f32 current, f32 weight, bool flag);
+
+    void SetInfluencePoint(const P3f& point) { m_oInfluencePoint = point; }
+    const P3f& GetInfluencePoint() const { return m_oInfluencePoint; }
+    void SetDeciding(const vplTerrainRecord* record, const vplTerrainSample* sample)
+    {
+        m_pDebugRecord = record;
+        m_pDebugSample = sample;
+    }
+    const vplTerrainRecord* GetDebugRecord() const { return m_pDebugRecord; }
+    const vplTerrainSample* GetDebugSample() const { return m_pDebugSample; }
+
+    void SetEntityQuery(EntityQuery query) { m_fnEntityQuery = std::move(query); }
+    // Nothing is appended while no query is set.
+    void QueryEntities(const P2f& min, const P2f& max, oxVector<ceEntity*>& out) const;
+
+private:
+    void BuildCoverage(vplTerrainRecord& record) const;
+
+    P3f m_oInfluencePoint{0.0f, 0.0f, 0.0f};
+    const vplTerrainRecord* m_pDebugRecord = nullptr;
+    const vplTerrainSample* m_pDebugSample = nullptr;
+    std::map<ceEntity*, std::unique_ptr<vplTerrainRecord>> m_Records;
+    oxVector<vplLandscapeUpdate*> m_vpUpdates;
+    oxRefPtr<lndHeightMap> m_pLandscape;
+    EntityQuery m_fnEntityQuery;
+};

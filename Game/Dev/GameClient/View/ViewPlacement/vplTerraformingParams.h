@@ -1,0 +1,25 @@
+#pragma once
+// The terraforming parameters every landscape update copies at construction:
+// whether the entity reshapes the ground, the widths around it, and the clamp
+// of a target height against the present terrain.
+#include "oxTypes.h"
+
+struct vplTerraformingParams
+{
+    bool m_bEnabled = true;
+    f32 m_fDigDepth = 0.6f;
+    f32 m_fLevelWidth = 12.0f;
+    f32 m_fCutWidth = 20.0f;
+    f32 m_fAngleMax = 35.0f;
+    f32 m_fHeightMax = 20.0f;
+    bool m_abFlags[3] = {false, true, false};
+    bool m_bClamp = false;
+    f32 m_fMinOffset = -3.4028235e38f;
+    f32 m_fMaxOffset = 3.4028235e38f;
+
+    // The two distances that widen a footprint.
+    f32 GetWidening() const { return m_fLevelWidth + m_fCutWidth; }
+    // With the clamp on and a height given, keeps height - terrain within
+    // [MinOffset, MaxOffset]; otherwise nothing changes.
+    void ClampToTerrain(f32& height, f32 terrain) const;
+};
