@@ -2,7 +2,8 @@
 // the reader: 0 one alert, 1 an alert component, 2 the alert manager (its list
 // may name the one registered component only), 3 the grid manager, 4 track
 // parameters, 5 track parameters followed by a track pattern, 6 the level manager
-// (its level component may be the one registered component only). The rest is the save.
+// (its level component may be the one registered component only), 7 to 9 the
+// plug-in's component-manager lists (tfFuzzPluginLists.h). The rest is the save.
 #include <memory>
 
 #include "cbSave.h"
@@ -20,6 +21,7 @@
 #include "sbSceneManager.h"
 #include "strTrackParams.h"
 #include "strTrackPattern.h"
+#include "tfFuzzPluginLists.h"
 #include "tfFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 7;
+    const u8 reader = data[0] % 10;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -79,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         scenes.Exit();
     }
+    else if (reader >= 7)
+        tfFuzzPluginLists(reader - 7u, save, *stream);
     else if (reader == 6)
     {
         slaLayerManager layers(nullptr);
