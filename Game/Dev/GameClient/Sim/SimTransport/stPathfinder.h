@@ -120,6 +120,10 @@ public:
     // The relaxation step of the walk, called by a metatrack's position
     // expansion for each continuation, cost the length crossed.
     void AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& label, f32 cost);
+    // The positions of a label chain from (track, index) back to its start,
+    // appended to out. A chain longer than the stored label count is corrupt:
+    // the walk stops there with an Error and answers false.
+    static bool s_WalkBackLabels(smtMetaTrack* track, u16 index, u32 stamp, u32 stored, oxVector<P3f>& out);
     struct WalkEntry
     {
         f32 m_fCost = 0.0f;

@@ -195,6 +195,28 @@ void stPathfinder::AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& lab
     stWalkPush(destination ? m_vWalkResults : m_vWalkOpen, {next.m_fCost, track, index});
 }
 
+bool stPathfinder::s_WalkBackLabels(smtMetaTrack* track, u16 index, u32 stamp, u32 stored, oxVector<P3f>& out)
+{
+    // The chain never holds more labels than were stored; a longer one is
+    // corrupt (a loop) and stops the walk.
+    u32 steps = 0;
+    while (track)
+    {
+        const smtWalkLabel* label = track->GetWalkLabel(stamp, index);
+        if (!label)
+            break;
+        if (++steps > stored)
+        {
+            OX_ERROR(kWalkModule, "PPSearch: the label chain is longer than the labels stored, the walk back stops");
+            return false;
+        }
+        out.push_back(track->GetWalkPosition(label->m_uPositionIndex));
+        track = label->m_pPredTrack;
+        index = label->m_uPredIndex;
+    }
+    return true;
+}
+
 bool stPathfinder::FinishWalk(stPPSearchParams& params)
 {
     if (m_vWalkResults.empty())
@@ -211,26 +233,7 @@ bool stPathfinder::FinishWalk(stPPSearchParams& params)
     oxVector<P3f>& points = *params.Points;
     points.clear();
     const WalkEntry best = stWalkPop(m_vWalkResults);
-    // Walking back the chain: it never holds more labels than were stored;
-    // a longer one is corrupt and stops the walk.
-    const u32 stored = m_uWalkStores;
-    smtMetaTrack* track = best.m_pTrack;
-    u16 index = best.m_uLabelIndex;
-    u32 steps = 0;
-    while (track)
-    {
-        const smtWalkLabel* label = track->GetWalkLabel(m_uStamp, index);
-        if (!label)
-            break;
-        if (++steps > stored)
-        {
-            OX_ERROR(kWalkModule, "PPSearch: the label chain is longer than the labels stored, the walk back stops");
-            break;
-        }
-        points.push_back(track->GetWalkPosition(label->m_uPositionIndex));
-        track = label->m_pPredTrack;
-        index = label->m_uPredIndex;
-    }
+    s_WalkBackLabels(best.m_pTrack, best.m_uLabelIndex, m_uStamp, m_uWalkStores, points);
     if (params.TrimEnds && points.size() >= 2)
     {
         if (params.TargetPosition)

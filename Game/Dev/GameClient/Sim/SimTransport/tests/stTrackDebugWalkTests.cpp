@@ -195,3 +195,33 @@ TEST(TrackDebugWalk, VehicleGivenAndOneWayEachRefuseAContinuation)
     }
 }
 } // namespace
+
+TEST(TrackDebugWalk, CorruptLabelChainStopsTheWalkBackWithAnError)
+{
+    tfRecordingLog log;
+    TrackDebugWalkWorld world;
+    smtMetaTrack* track = world.tracks[0];
+    const u32 stamp = 0x7FFF0001u;
+    // Two labels that name each other as predecessor: a loop.
+    smtWalkLabel first;
+    first.m_uPositionIndex = 0;
+    first.m_pPredTrack = track;
+    first.m_uPredIndex = 1;
+    smtWalkLabel second = first;
+    second.m_uPositionIndex = 1;
+    second.m_uPredIndex = 0;
+    ASSERT_EQ(0u, track->StoreWalkLabel(stamp, first));
+    ASSERT_EQ(1u, track->StoreWalkLabel(stamp, second));
+    oxVector<P3f> points;
+    EXPECT_FALSE(stPathfinder::s_WalkBackLabels(track, 1, stamp, 2, points));
+    EXPECT_EQ(2u, points.size());
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR,
+                            "PPSearch: the label chain is longer than the labels stored, the walk back stops"));
+    // A sound chain ends at the label without predecessor.
+    second.m_pPredTrack = nullptr;
+    ASSERT_EQ(1u, track->StoreWalkLabel(stamp, second));
+    points.clear();
+    EXPECT_TRUE(stPathfinder::s_WalkBackLabels(track, 0, stamp, 2, points));
+    EXPECT_EQ(2u, points.size());
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+}
