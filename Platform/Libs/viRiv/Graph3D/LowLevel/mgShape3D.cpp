@@ -262,6 +262,12 @@ void mgShape3D::DrawCurve(const oxVector<P3f>& points, const mgColor& color)
         DrawLine(points[i - 1], points[i], color);
 }
 
+void mgShape3D::DrawTriangleList(const oxVector<P3f>& points, const mgColor& color)
+{
+    RecordShape(Shape::E_TRIANGLES, mmMatrix44(true), points.data(), points.size(), 0.f, color, color);
+    AddTriangleList(points, color);
+}
+
 void mgShape3D::RecordShape(Shape::eKind kind, const mmMatrix44& frame, const P3f* points, size_t count, f32 size,
                             const mgColor& color, const mgColor& secondColor)
 {

@@ -54,11 +54,13 @@ public:
             E_AXIS_BOX,
             E_POLYLINE,
             E_CURVE,
+            E_TRIANGLES,
         };
         eKind m_eKind = E_CUBE;
         // The object box's frame; identity for the other kinds.
         mmMatrix44 m_Frame = mmMatrix44(true);
-        // Cube and sphere: the centre; boxes: min and max; polyline and curve: the points.
+        // Cube and sphere: the centre; boxes: min and max; polyline and curve: the points;
+        // triangles: three points each.
         oxVector<P3f> m_vPoints;
         // Cube: the edge length; sphere: the radius.
         f32 m_fSize = 0.f;
@@ -127,6 +129,8 @@ public:
 
     // ---- Triangles ----
     void AddTriangleList(const oxVector<P3f>& points, const mgColor& color);
+    // The triangles (three points each) as one recorded shape, drawn through the cache.
+    void DrawTriangleList(const oxVector<P3f>& points, const mgColor& color);
     void AddTransformedTriangleList(const oxVector<P3f>& points, const mgColor& color, const mmMatrix44& matrix);
     void DrawSolidTriangle(const mmTriangle& triangle, const mgColor& color);
     void DrawSolidTriangle(const mmTriangle& triangle, const mgColor& color, const P2f& uv0, const P2f& uv1,
