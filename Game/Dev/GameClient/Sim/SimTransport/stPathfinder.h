@@ -20,6 +20,8 @@
 struct cbSettingTable;
 class ceComponent;
 class ceEntity;
+class mgShape3D;
+struct mgColor;
 class cmeMessage;
 class oxHDFile;
 class smtMetaJunction;
@@ -254,8 +256,15 @@ public:
     bool GetRoadSelectionPath() const { return m_bRoadSelectionPath; }
     bool GetWireframePath() const { return m_bWireframePath; }
     void SetRoadSelectionPath(bool enabled) { m_bRoadSelectionPath = enabled; }
-    // Called by the debug render each frame: runs a requested step.
-    void DrawDebug();
+    // Called by the debug render each frame (stPathfinderDebug.cpp): runs a
+    // requested step of the stepped search and marks what it queued; with
+    // "Render/WireframePath" on, draws the inspected entity's paths.
+    void DrawDebug(mgShape3D& shape);
+    // One path: the polyline of each metatrack between successive nodes,
+    // raised by 0.1 + height + 0.05 x the pair's index; with markers, a green
+    // marker at its start and a red one at its end.
+    static void s_DrawDebugPath(const stPath& path, const mgColor& color, f32 height, bool markers, mgShape3D& shape);
+    u32 GetLastStepPushes() const { return m_uLastStepPushes; }
     // Switched on: the block restarts; then the report is drawn with the
     // engine's font. Statistics run exactly while show is set.
     void ShowStats(bool show);
@@ -268,6 +277,9 @@ public:
 
 private:
     bool m_bIterativeStepRequested = false;
+    u32 m_uOpenPushes = 0;
+    u32 m_uLastStepPushes = 0;
+    void DrawInspectedPaths(mgShape3D& shape) const;
     bool m_bRoadSelectionPath = true;
     bool m_bWireframePath = true;
     bool FinishWalk(stPPSearchParams& params);

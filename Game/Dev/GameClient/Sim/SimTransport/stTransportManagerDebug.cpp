@@ -221,7 +221,7 @@ void stTransportManager::DebugRender(mgShape3D& shape)
     if (strTrackManager* tracks = GetTrackManager())
         tracks->Render(shape);
     if (stPathfinder* pathfinder = GetPathfinder())
-        pathfinder->DrawDebug();
+        pathfinder->DrawDebug(shape);
     if (stTransportRouteManager* routes = GetRouteManager())
         routes->DrawDebug(shape);
     if (stHubManager* hubs = GetHubManager())

@@ -1,0 +1,158 @@
+// The path finder's debug drawing: the stepped search's queued entries and
+// the paths of the inspected entity, through the device-less 3D drawer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "mgShape3D.h"
+#include "sbSimLinks.h"
+#include "smtMetaJunction.h"
+#include "smtMetaTrack.h"
+#include "stConnectorBase.h"
+#include "stConnectorPlug.h"
+#include "stPath.h"
+#include "stPathNode2.h"
+#include "stPathfinder.h"
+#include "stTrafficTestGraph.h"
+
+namespace
+{
+std::vector<std::pair<P3f, std::string>> g_vTrackDebugDrawTexts;
+
+void TrackDebugDrawWrite(const P3f& position, const mgColor&, const char* text)
+{
+    g_vTrackDebugDrawTexts.push_back({position, text ? text : ""});
+}
+
+class TrackDebugDrawConnector : public stConnectorBase
+{
+public:
+    u32 GetPlugCount() const override { return 0; }
+    stConnectorPlug* GetPlug(u32) const override { return nullptr; }
+};
+
+// A star: centre (0, 0, 0) joined to (10, 0, 0), (0, 10, 0) and (-10, 0, 0),
+// the arms 10, 20 and 30 long.
+struct TrackDebugDrawStar
+{
+    TrackDebugDrawStar()
+    {
+        const P3f at[4] = {P3f(0, 0, 0), P3f(10, 0, 0), P3f(0, 10, 0), P3f(-10, 0, 0)};
+        for (u32 i = 0; i < 4; ++i)
+        {
+            plugs[i].SetPosition(at[i]);
+            junctions[i] = graph.AddJunction();
+            junctions[i]->Init(&plugs[i], smtMetaJunction::E_AT_PLUG, &connector);
+        }
+        for (u32 i = 1; i < 4; ++i)
+        {
+            tracks[i - 1] = graph.Connect(junctions[0], junctions[i], 10.0f * (f32)i, {stTrafficTestLane{{{0, 1.0f}}}});
+            tracks[i - 1]->SetOwner(&connector);
+        }
+        sbSimLinks::s_Get().m_pfnDebugText = &TrackDebugDrawWrite;
+        g_vTrackDebugDrawTexts.clear();
+    }
+    ~TrackDebugDrawStar()
+    {
+        sbSimLinks::s_Get().m_pfnDebugText = nullptr;
+        g_vTrackDebugDrawTexts.clear();
+    }
+    TrackDebugDrawConnector connector;
+    stConnectorPlug plugs[4];
+    stTrafficTestGraph graph;
+    smtMetaJunction* junctions[4];
+    smtMetaTrack* tracks[3];
+};
+} // namespace
+
+TEST(TrackDebugDraw, ASteppedSearchMarksTheEntriesItsLastStepQueued)
+{
+    TrackDebugDrawStar star;
+    stPathfinder finder;
+    stPFSearchParams params;
+    params.m_pSrcJunction = star.junctions[0];
+    params.m_vuStartVehicles = {0};
+    params.m_bIterative = true;
+    ASSERT_TRUE(finder.PFSearch(params));
+    // A frame without a request steps nothing and marks nothing.
+    mgShape3D idle;
+    finder.DrawDebug(idle);
+    EXPECT_TRUE(idle.GetShapes().empty());
+    // The first step expands the centre: its three arms are queued.
+    finder.SetIterativeStepRequest(true);
+    mgShape3D shape;
+    finder.DrawDebug(shape);
+    EXPECT_FALSE(finder.IsIterativeStepRequested());
+    EXPECT_EQ(3u, finder.GetLastStepPushes());
+    ASSERT_EQ(3u, shape.GetShapes().size());
+    std::vector<std::string> costs;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const mgShape3D::Shape& marker = shape.GetShapes()[i];
+        EXPECT_EQ(mgShape3D::Shape::E_CUBE, marker.m_eKind);
+        EXPECT_EQ(1.5f, marker.m_fSize);
+        EXPECT_EQ(mgColor(0, 0, 255, 255), marker.m_Color);
+        EXPECT_EQ(1.0f, marker.m_vPoints[0].z);
+        // The label one unit above its marker.
+        ASSERT_EQ(3u, g_vTrackDebugDrawTexts.size());
+        EXPECT_EQ(2.0f, g_vTrackDebugDrawTexts[i].first.z);
+        EXPECT_EQ(marker.m_vPoints[0].x, g_vTrackDebugDrawTexts[i].first.x);
+        costs.push_back(g_vTrackDebugDrawTexts[i].second);
+    }
+    std::sort(costs.begin(), costs.end());
+    EXPECT_EQ((std::vector<std::string>{"10.00", "20.00", "30.00"}), costs);
+    // Run to its end: no search is current, nothing is marked.
+    while (finder.GetCurrentParams())
+    {
+        finder.SetIterativeStepRequest(true);
+        mgShape3D frame;
+        finder.DrawDebug(frame);
+    }
+    mgShape3D after;
+    finder.DrawDebug(after);
+    EXPECT_TRUE(after.GetShapes().empty());
+}
+
+TEST(TrackDebugDraw, APathIsDrawnAlongItsMetaTracksRaisedPerPairWithMarkers)
+{
+    TrackDebugDrawStar star;
+    // From (10, 0) to the centre over arm 0, then out to (0, 10) over arm 1.
+    oxVector<stPathNode2> nodes;
+    stPathNode2 node;
+    node.m_pJunction = star.junctions[1];
+    node.m_pMetaTrack = star.tracks[0];
+    nodes.push_back(node);
+    node.m_pJunction = star.junctions[0];
+    node.m_pMetaTrack = star.tracks[1];
+    nodes.push_back(node);
+    node.m_pJunction = star.junctions[2];
+    node.m_pMetaTrack = nullptr;
+    nodes.push_back(node);
+    stPath path;
+    path.SetNodes(nodes, star.junctions[1], star.junctions[2]);
+    mgShape3D shape;
+    stPathfinder::s_DrawDebugPath(path, mgColor(1, 2, 3), 1.0f, true, shape);
+    // Junction metatracks without lanes' tracks run end to end: one line each.
+    const std::vector<mgShape3D::Line>& lines = shape.GetLines(); // markers' edges follow each cube
+    std::vector<const mgShape3D::Line*> drawn;
+    for (const mgShape3D::Line& line : lines)
+        if (line.m_FromColor == mgColor(1, 2, 3))
+            drawn.push_back(&line);
+    ASSERT_EQ(2u, drawn.size());
+    EXPECT_TRUE(drawn[0]->m_From == P3f(10, 0, 1.1f));
+    EXPECT_TRUE(drawn[0]->m_To == P3f(0, 0, 1.1f));
+    EXPECT_FLOAT_EQ(1.15f, drawn[1]->m_From.z);
+    EXPECT_TRUE(P3f(drawn[1]->m_To.x, drawn[1]->m_To.y, 0) == P3f(0, 10, 0));
+    ASSERT_EQ(2u, shape.GetShapes().size());
+    EXPECT_EQ(mgColor(0, 255, 0, 255), shape.GetShapes()[0].m_Color);
+    EXPECT_EQ(0.75f, shape.GetShapes()[0].m_fSize);
+    EXPECT_TRUE(shape.GetShapes()[0].m_vPoints[0] == P3f(10, 0, 1.1f));
+    EXPECT_EQ(mgColor(255, 0, 0, 255), shape.GetShapes()[1].m_Color);
+    // Without markers only the lines.
+    mgShape3D plain;
+    stPathfinder::s_DrawDebugPath(path, mgColor(1, 2, 3), 0.0f, false, plain);
+    EXPECT_TRUE(plain.GetShapes().empty());
+    EXPECT_EQ(2u, plain.GetLines().size());
+}
