@@ -145,6 +145,13 @@ public:
     static stConnectorBase* FindJunctionConnectorBetween(const stConnectorLine* a, const stConnectorLine* b);
     void CollectMetaTracksOfPath(const stPath* path, const stConnectorBase* extra, oxVector<smtMetaTrack*>& out) const;
 
+    // After layout edits: every pattern named after a layout the layout
+    // manager holds is destroyed; the entities whose connectors used one drop
+    // their layouts, lines and junctions are disabled (other entities take
+    // their own prototype again), then lines and junctions are enabled again,
+    // which loads the patterns anew on demand.
+    void ReloadLayoutPatterns();
+
     // The configuration file read by Ignite (tests point it elsewhere).
     void SetConfigFile(const char* path) { m_sConfigFile = path ? path : ""; }
 
