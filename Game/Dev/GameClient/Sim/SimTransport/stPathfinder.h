@@ -126,11 +126,12 @@ public:
     // appended to out. A chain longer than the stored label count is corrupt:
     // the walk stops there with an Error and answers false.
     static bool s_WalkBackLabels(smtMetaTrack* track, u16 index, u32 stamp, u32 stored, oxVector<P3f>& out);
+    // An entry of the walk's heaps: the cost as an ordered integer key.
     struct WalkEntry
     {
-        f32 m_fCost = 0.0f;
-        smtMetaTrack* m_pTrack = nullptr;
+        u32 m_uKey = 0;
         u16 m_uLabelIndex = 0;
+        smtMetaTrack* m_pTrack = nullptr;
     };
 
     // The relaxation step, called by the expansion of a metatrack for each

@@ -5,6 +5,7 @@
 #include "oxLog.h"
 #include "smtMetaTrack.h"
 #include "stConnectorBase.h"
+#include "stPFMetaNode.h"
 #include "stPPSearchParams.h"
 #include "stPathfinder.h"
 #include "strTrackManager.h"
@@ -18,9 +19,18 @@ struct stWalkLater
 {
     bool operator()(const stPathfinder::WalkEntry& a, const stPathfinder::WalkEntry& b) const
     {
-        return a.m_fCost > b.m_fCost;
+        return a.m_uKey > b.m_uKey;
     }
 };
+
+stPathfinder::WalkEntry stWalkEntry(f32 cost, smtMetaTrack* track, u16 index)
+{
+    stPathfinder::WalkEntry entry;
+    entry.m_uKey = stPFOpenEntry::ToKey(cost);
+    entry.m_uLabelIndex = index;
+    entry.m_pTrack = track;
+    return entry;
+}
 
 void stWalkPush(oxVector<stPathfinder::WalkEntry>& heap, const stPathfinder::WalkEntry& entry)
 {
@@ -145,7 +155,7 @@ bool stPathfinder::PPSearch(stPPSearchParams& params)
             const u16 index = position.m_pTrack->StoreWalkLabel(m_uStamp, label);
             ++m_uWalkStores;
             if (index != smtWalkLabel::E_NO_LABEL)
-                stWalkPush(m_vWalkOpen, {0.0f, position.m_pTrack, index});
+                stWalkPush(m_vWalkOpen, stWalkEntry(0.0f, position.m_pTrack, index));
         }
     }
     m_bWalkExact = params.DstConnector != nullptr;
@@ -153,7 +163,7 @@ bool stPathfinder::PPSearch(stPPSearchParams& params)
     {
         const WalkEntry entry = stWalkPop(m_vWalkOpen);
         const smtWalkLabel* label = entry.m_pTrack->GetWalkLabel(m_uStamp, entry.m_uLabelIndex);
-        if (label && label->m_fCost == entry.m_fCost)
+        if (label && stPFOpenEntry::ToKey(label->m_fCost) == entry.m_uKey)
             entry.m_pTrack->ExpandWalk(m_uStamp, entry.m_uLabelIndex, params.RespectOneWay, params.VehicleGiven);
     }
     const bool found = FinishWalk(params);
@@ -188,11 +198,11 @@ void stPathfinder::AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& lab
         if (old && old->m_fCost <= next.m_fCost)
             return;
     }
-    const u16 index = track->StoreWalkLabel(m_uStamp, next);
+    const u16 index = track->PutWalkLabel(m_uStamp, held, next);
     ++m_uWalkStores;
     if (index == smtWalkLabel::E_NO_LABEL)
         return;
-    stWalkPush(destination ? m_vWalkResults : m_vWalkOpen, {next.m_fCost, track, index});
+    stWalkPush(destination ? m_vWalkResults : m_vWalkOpen, stWalkEntry(next.m_fCost, track, index));
 }
 
 bool stPathfinder::s_WalkBackLabels(smtMetaTrack* track, u16 index, u32 stamp, u32 stored, oxVector<P3f>& out)
@@ -226,7 +236,8 @@ bool stPathfinder::FinishWalk(stPPSearchParams& params)
         while (!m_vWalkResults.empty())
         {
             const WalkEntry entry = stWalkPop(m_vWalkResults);
-            params.ResultList.push_back({entry.m_fCost, entry.m_fCost, entry.m_pTrack, entry.m_uLabelIndex});
+            const f32 cost = stPFOpenEntry::FromKey(entry.m_uKey);
+            params.ResultList.push_back({cost, cost, entry.m_pTrack, entry.m_uLabelIndex});
         }
         return true;
     }

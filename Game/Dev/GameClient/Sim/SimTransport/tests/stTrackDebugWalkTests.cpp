@@ -225,3 +225,22 @@ TEST(TrackDebugWalk, CorruptLabelChainStopsTheWalkBackWithAnError)
     EXPECT_EQ(2u, points.size());
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
 }
+
+TEST(TrackDebugWalk, WalkPositionsAreReadAgainWhenAnEndMoves)
+{
+    TrackDebugWalkWorld world;
+    smtMetaTrack* track = world.tracks[1];
+    track->BeginWalk(0x7FFF0101u);
+    ASSERT_EQ(2u, track->GetWalkPositionCount());
+    EXPECT_TRUE(track->GetWalkPosition(1) == P3f(10, 10, 0));
+    // The graph is as it was, but the end metajunction moved with its plug.
+    world.plugs[2].SetPosition(P3f(10, 25, 0));
+    track->BeginWalk(0x7FFF0102u);
+    EXPECT_TRUE(track->GetWalkPosition(1) == P3f(10, 25, 0));
+    // A walk over the moved corner ends there and measures the new length.
+    const P3f start(0, 0, 0), target(10, 25, 0);
+    stPPSearchParams params;
+    ASSERT_TRUE(params.Prepare(&start, &target, &world.connector, false, true, 0));
+    ASSERT_TRUE(world.finder.PPSearch(params));
+    TrackDebugExpectWalk({P3f(0, 0, 0), P3f(10, 0, 0), P3f(10, 0, 0), P3f(10, 25, 0)}, params.PointList);
+}
