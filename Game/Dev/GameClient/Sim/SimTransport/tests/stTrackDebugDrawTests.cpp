@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "TestSupport/ceTestWorld.h"
+#include "TestSupport/sbSimTestFixture.h"
+#include "ceEntity.h"
 #include "mgShape3D.h"
 #include "sbSimLinks.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stConnectorBase.h"
+#include "stCoPath.h"
 #include "stConnectorPlug.h"
 #include "stPath.h"
 #include "stPathNode2.h"
@@ -65,7 +70,69 @@ struct TrackDebugDrawStar
     smtMetaJunction* junctions[4];
     smtMetaTrack* tracks[3];
 };
+// Nodes along the star: from the end of arm a to the centre, then out along arm b.
+oxVector<stPathNode2> TrackDebugDrawNodes(const TrackDebugDrawStar& star, u32 a, u32 b)
+{
+    oxVector<stPathNode2> nodes(3);
+    nodes[0].m_pJunction = star.junctions[a + 1];
+    nodes[0].m_pMetaTrack = star.tracks[a];
+    nodes[1].m_pJunction = star.junctions[0];
+    nodes[1].m_pMetaTrack = star.tracks[b];
+    nodes[2].m_pJunction = star.junctions[b + 1];
+    return nodes;
+}
+
+class TrackDebugDrawInspected : public sbSimTest
+{
+protected:
+    void SetUp() override
+    {
+        sbSimTest::SetUp();
+        m_pWorld = std::make_unique<ceTestWorld>();
+        m_pWorld->AddPool<stCoPath>("STCOPATH", stCoPath::E_COMPONENT_TYPE);
+    }
+    void TearDown() override
+    {
+        m_pWorld.reset();
+        sbSimTest::TearDown();
+    }
+    std::unique_ptr<ceTestWorld> m_pWorld;
+};
 } // namespace
+
+TEST_F(TrackDebugDrawInspected, TheInspectedEntitysOwnPathsAreDrawnHalfAUnitApart)
+{
+    TrackDebugDrawStar star;
+    ceEntity entity, other;
+    stCoPath own, others;
+    ASSERT_TRUE(own.Create(&entity, nullptr));
+    ASSERT_TRUE(others.Create(&other, nullptr));
+    own.AddPath(nullptr, 0)->SetNodes(TrackDebugDrawNodes(star, 0, 1), star.junctions[1], star.junctions[2]);
+    own.AddPath(nullptr, 0)->SetNodes(TrackDebugDrawNodes(star, 1, 2), star.junctions[2], star.junctions[3]);
+    others.AddPath(nullptr, 0)->SetNodes(TrackDebugDrawNodes(star, 2, 0), star.junctions[3], star.junctions[1]);
+    stPathfinder finder;
+    finder.AddPathComponent(&own);
+    finder.AddPathComponent(&others);
+    mgShape3D none;
+    finder.DrawDebug(none);
+    EXPECT_TRUE(none.GetLines().empty());
+    finder.SetInspectedEntity(&entity);
+    mgShape3D shape;
+    finder.DrawDebug(shape);
+    // Two lines per path (its two metatracks), path i raised by 0.1 + 0.5 i + 0.05 per pair.
+    std::vector<f32> heights;
+    for (const mgShape3D::Line& line : shape.GetLines())
+        if (!(line.m_FromColor == mgColor(0, 255, 0, 255)) && !(line.m_FromColor == mgColor(255, 0, 0, 255)))
+            heights.push_back(line.m_From.z); // not a marker's edge
+    ASSERT_EQ(4u, heights.size());
+    const f32 expected[4] = {0.6f, 0.65f, 1.1f, 1.15f};
+    for (u32 i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(expected[i], heights[i]) << i;
+    // Start and end markers of both paths.
+    EXPECT_EQ(4u, shape.GetShapes().size());
+    finder.RemovePathComponent(&others);
+    finder.RemovePathComponent(&own);
+}
 
 TEST(TrackDebugDraw, ASteppedSearchMarksTheEntriesItsLastStepQueued)
 {
