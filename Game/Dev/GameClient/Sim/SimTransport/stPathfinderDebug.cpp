@@ -7,6 +7,10 @@
 #include "mgShape3D.h"
 #include "mpColor.h"
 #include "sbSimLinks.h"
+#include "sczCoCitizen.h"
+#include "sczCoCitizenHome.h"
+#include "sczCoJobProvider.h"
+#include "scuCultureManager.h"
 #include "smtJunctionSlot.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
@@ -33,6 +37,44 @@ mgColor stPathColor(const stPath& path)
     if (nodes.empty() || !tracks)
         return strTrackManager::s_DefaultVehicleColor;
     return tracks->GetVehicleColor(nodes[0].m_uVehicleType);
+}
+
+const stCoPath* stPathComponentOf(const oxVector<stCoPath*>& components, const ceEntity* entity)
+{
+    if (!entity)
+        return nullptr;
+    for (const stCoPath* component : components)
+        if (component && component->GetEntity() == entity)
+            return component;
+    return nullptr;
+}
+
+// The citizens of a job provider or a home: the k-th of them with a path
+// component (from 0) draws its path i (from 1) at i x 0.5 + k in its
+// culture's debug colour, the second path at half brightness.
+void stDrawCitizenPaths(const oxVector<sczCoCitizen*>& citizens, const oxVector<stCoPath*>& components,
+                        mgShape3D& shape)
+{
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    u32 k = 0;
+    for (const sczCoCitizen* citizen : citizens)
+    {
+        const stCoPath* component = citizen ? stPathComponentOf(components, citizen->GetEntity()) : nullptr;
+        if (!component)
+            continue;
+        const mgColor color =
+            cultures ? cultures->GetCultureDebugColor(citizen->GetCultureIndex()) : mgColor(255, 0, 255, 255);
+        u32 i = 0;
+        for (const stPath* path : component->GetPaths())
+        {
+            if (!path)
+                continue;
+            ++i;
+            const mgColor drawn = i == 2 ? mgColor(color.r / 2, color.g / 2, color.b / 2, color.a) : color;
+            stPathfinder::s_DrawDebugPath(*path, drawn, (f32)i * kPathHeightStep + (f32)k, true, shape);
+        }
+        ++k;
+    }
 }
 
 // Each path drawn at i x 0.5 (from 1) in the colour of its vehicle type.
@@ -84,9 +126,14 @@ void stPathfinder::DrawInspectedPaths(mgShape3D& shape) const
     ceEntity* entity = m_pInspectedEntity;
     if (!entity || !m_bWireframePath)
         return;
-    for (const stCoPath* component : m_vpPathComponents)
-        if (component && component->GetEntity() == entity)
-            stDrawPathList(component->GetPaths(), shape);
+    if (const auto* jobs =
+            dynamic_cast<const sczCoJobProvider*>(entity->GetComponent(sczCoJobProvider::E_COMPONENT_TYPE)))
+        stDrawCitizenPaths(jobs->GetWorkers(), m_vpPathComponents, shape);
+    else if (const auto* home =
+                 dynamic_cast<const sczCoCitizenHome*>(entity->GetComponent(sczCoCitizenHome::E_COMPONENT_TYPE)))
+        stDrawCitizenPaths(home->GetResidents(), m_vpPathComponents, shape);
+    if (const stCoPath* own = stPathComponentOf(m_vpPathComponents, entity))
+        stDrawPathList(own->GetPaths(), shape);
     if (!m_bRoadSelectionPath)
         return;
     const stCoTransportLine* line =

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../../SimTransport/tests/stTrafficTestGraph.h"
 #include "mgShape3D.h"
+#include "sbSimLinks.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "strTrackManager.h"
+#include "strTrackParams.h"
 
 namespace
 {
@@ -187,4 +191,45 @@ TEST(TrackDebugRender, PlugSecondAlphaShowsHowThePlugIsLinked)
     world.tracks.Render(world.shape);
     ASSERT_EQ(2u, world.shape.GetShapes().size());
     EXPECT_EQ(0, world.shape.GetShapes()[0].m_SecondColor.a);
+}
+
+namespace
+{
+std::vector<std::string> g_vTrackRenderTexts;
+void TrackRenderWrite(const P3f& at, const mgColor& color, const char* text)
+{
+    char where[64];
+    std::snprintf(where, sizeof(where), "(%g, %g, %g) %d,%d,%d,%d ", at.x, at.y, at.z, color.r, color.g, color.b,
+                  color.a);
+    g_vTrackRenderTexts.push_back(std::string(where) + text);
+}
+} // namespace
+
+TEST(TrackDebugRender, SpeedLabelsNameTheFastestLanesParametersAtTheMidpoint)
+{
+    TrackRenderWorld world;
+    g_vTrackRenderTexts.clear();
+    sbSimLinks::s_Get().m_pfnDebugText = &TrackRenderWrite;
+    smtMetaJunction* a = world.graph.AddJunction();
+    smtMetaJunction* b = world.graph.AddJunction();
+    world.hubs.plugs[0].SetPosition(P3f(0, 0, 0));
+    world.hubs.plugs[1].SetPosition(P3f(8, 4, 2));
+    a->Init(&world.hubs.plugs[0], smtMetaJunction::E_AT_PLUG, &world.hubs);
+    b->Init(&world.hubs.plugs[1], smtMetaJunction::E_AT_PLUG, &world.hubs);
+    // Vehicle type 2 goes 3 on the first lane and 7 on the second; the third does not carry it.
+    smtMetaTrack* fast = world.graph.Connect(
+        a, b, 9.0f, {stTrafficTestLane{{{2, 3.0f}}}, stTrafficTestLane{{{2, 7.0f}}}, stTrafficTestLane{{{0, 20.0f}}}});
+    // A metatrack whose lanes do not carry type 2 gets no label.
+    smtMetaTrack* slow = world.graph.Connect(b, a, 9.0f, {stTrafficTestLane{{{0, 5.0f}}}});
+    world.hubs.GetMetaTracks() = {fast, slow};
+    world.tracks.GetConnectors().push_back(&world.hubs);
+    world.tracks.m_bRenderMetaTrackSpeed = true;
+    world.tracks.Render(world.shape);
+    sbSimLinks::s_Get().m_pfnDebugText = nullptr;
+    const strTrackParams* second = fast->GetLanes()[1].GetParams();
+    ASSERT_NE(nullptr, second);
+    char expected[128];
+    std::snprintf(expected, sizeof(expected), "(4, 2, 1) 255,0,0,100 %s : 9.00 - 9.00", second->GetName().c_str());
+    EXPECT_EQ(std::vector<std::string>{expected}, g_vTrackRenderTexts);
+    EXPECT_TRUE(world.shape.GetShapes().empty());
 }

@@ -12,6 +12,10 @@
 #include "ceEntity.h"
 #include "mgShape3D.h"
 #include "sbSimLinks.h"
+#include "sczCoCitizen.h"
+#include "sczCoJobProvider.h"
+#include "sczPsJobProvider.h"
+#include "scuCultureManager.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stConnectorBase.h"
@@ -93,10 +97,13 @@ protected:
     }
     void TearDown() override
     {
+        // The prototypes hold sections of the job pool: they go first.
         m_pWorld.reset();
+        m_oJobSections.Exit();
         sbSimTest::TearDown();
     }
     std::unique_ptr<ceTestWorld> m_pWorld;
+    ceTypedPrototypeSectionPool<sczPsJobProvider> m_oJobSections;
 };
 } // namespace
 
@@ -132,6 +139,65 @@ TEST_F(TrackDebugDrawInspected, TheInspectedEntitysOwnPathsAreDrawnHalfAUnitApar
     EXPECT_EQ(4u, shape.GetShapes().size());
     finder.RemovePathComponent(&others);
     finder.RemovePathComponent(&own);
+}
+
+TEST_F(TrackDebugDrawInspected, AJobProvidersWorkersDrawTheirPathsOneUnitApartInTheirCulturesColour)
+{
+    m_pWorld->AddPool<sczCoJobProvider>("SCZCOJOBPROVIDER", sczCoJobProvider::E_COMPONENT_TYPE);
+    m_pWorld->AddPool<sczCoCitizen>("SCZCOCITIZEN", sczCoCitizen::E_COMPONENT_TYPE);
+    ceTestWorld::InitSections(m_oJobSections, "JOBPROVIDER", "JobProvider", sczPsJobProvider::E_SECTION_TYPE);
+    ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pWorld->AddPattern("WORKPLACE", {"SCZCOJOBPROVIDER"}));
+    prototype->AddSection(new sczPsJobProvider());
+    ceEntity workplace;
+    ASSERT_TRUE(workplace.Init(prototype));
+    auto* jobs = dynamic_cast<sczCoJobProvider*>(workplace.GetComponent(sczCoJobProvider::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, jobs);
+    TrackDebugDrawStar star;
+    // Three workers; the first has no path component and is not counted.
+    ceEntity people[3];
+    sczCoCitizen citizens[3];
+    stCoPath paths[2];
+    for (u32 i = 0; i < 3; ++i)
+    {
+        citizens[i].Create(&people[i], nullptr);
+        jobs->GetWorkerSlots().push_back(&citizens[i]);
+    }
+    stPathfinder finder;
+    for (u32 i = 0; i < 2; ++i)
+    {
+        paths[i].Create(&people[i + 1], nullptr);
+        finder.AddPathComponent(&paths[i]);
+    }
+    paths[0].AddPath(nullptr, 0)->SetNodes(TrackDebugDrawNodes(star, 0, 1), star.junctions[1], star.junctions[2]);
+    paths[0].AddPath(nullptr, 0)->SetNodes(TrackDebugDrawNodes(star, 1, 2), star.junctions[2], star.junctions[3]);
+    paths[1].AddPath(nullptr, 0)->SetNodes(TrackDebugDrawNodes(star, 2, 0), star.junctions[3], star.junctions[1]);
+    finder.SetInspectedEntity(&workplace);
+    mgShape3D shape;
+    finder.DrawDebug(shape);
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    const mgColor culture = cultures ? cultures->GetCultureDebugColor(0) : mgColor(255, 0, 255, 255);
+    const mgColor half(culture.r / 2, culture.g / 2, culture.b / 2, culture.a);
+    // Worker k (from 0) draws path i (from 1) at i x 0.5 + k, plus 0.1 and 0.05 per pair.
+    const struct
+    {
+        f32 m_fHeight;
+        mgColor m_Color;
+    } expected[] = {{0.6f, culture}, {0.65f, culture}, {1.1f, half}, {1.15f, half}, {1.6f, culture}, {1.65f, culture}};
+    std::vector<const mgShape3D::Line*> drawn;
+    for (const mgShape3D::Line& line : shape.GetLines())
+        if (!(line.m_FromColor == mgColor(0, 255, 0, 255)) && !(line.m_FromColor == mgColor(255, 0, 0, 255)))
+            drawn.push_back(&line);
+    ASSERT_EQ(6u, drawn.size());
+    for (u32 i = 0; i < 6; ++i)
+    {
+        EXPECT_FLOAT_EQ(expected[i].m_fHeight, drawn[i]->m_From.z) << i;
+        EXPECT_EQ(expected[i].m_Color, drawn[i]->m_FromColor) << i;
+    }
+    jobs->GetWorkerSlots().clear();
+    for (stCoPath& component : paths)
+        finder.RemovePathComponent(&component);
+    workplace.Disable();
+    workplace.Destroy();
 }
 
 TEST(TrackDebugDraw, ASteppedSearchMarksTheEntriesItsLastStepQueued)
