@@ -30,6 +30,7 @@ const EntryRow kRows[] = {
      [](const sbSimLinks& l) { return l.m_pfnEntityHandle != nullptr; }},
     {"zone name", "the application entity manager", [](const sbSimLinks& l) { return l.m_pfnZoneName != nullptr; }},
     {"view state", "the view state manager (gc_view)", [](const sbSimLinks& l) { return l.m_pfnViewState != nullptr; }},
+    {"debug text", "the 3D text manager (gc_display)", [](const sbSimLinks& l) { return l.m_pfnDebugText != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -10,6 +10,7 @@
 
 #include "cglLinks.h"
 #include "mmPnt.h"
+#include "mpColor.h"
 
 class ceComponent;
 class ceEntity;
@@ -44,6 +45,8 @@ struct sbSimLinks
     typedef std::string (*ZoneNameFn)(ceEntity* entity);
     // The number of the view's current state (PLAY 0, LOADING 11...; -1 unknown).
     typedef s32 (*ViewStateFn)();
+    // Writes a debug text at a world position in a colour (the 3D text manager).
+    typedef void (*DebugTextFn)(const P3f& position, const mgColor& color, const char* text);
 
     // The camera manager's active camera, read by the timer's update. Empty: the
     // camera never moves.
@@ -79,6 +82,9 @@ struct sbSimLinks
     // The view state manager's state, asked by the layout controller before it
     // builds. Empty: PLAY.
     ViewStateFn m_pfnViewState = nullptr;
+    // The display's 3D texts, written by the road and track debug drawing.
+    // Empty: no debug text is shown.
+    DebugTextFn m_pfnDebugText = nullptr;
 
     // The record the program and the tests fill.
     static sbSimLinks& s_Get();

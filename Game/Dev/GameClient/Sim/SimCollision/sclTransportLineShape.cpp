@@ -9,6 +9,7 @@
 #include "cbSave.h"
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
+#include "mgShape3D.h"
 #include "mmBasicGeometry.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
@@ -153,12 +154,12 @@ void sclTransportLineShape::GetEdge(s32 edge, sclSegment2D& out) const
     out.b = m_oOutline.GetPoint(((u32)edge + 1) % n);
 }
 
-void sclTransportLineShape::BuildOutline()
+void sclTransportLineShape::ComputeOutline(oxVector<P2f>& points) const
 {
     s32 first, last;
     GetOutlineRange(first, last);
     const s32 d = last - first;
-    oxVector<P2f> points;
+    points.clear();
     if (m_pLine && m_pLine->GetSectionCount() > 0)
         for (s32 k = 0; k <= 2 * d + 1; ++k)
         {
@@ -166,7 +167,36 @@ void sclTransportLineShape::BuildOutline()
             GetEdge3D(k, edge);
             points.push_back(P2f(edge.a.x, edge.a.y));
         }
+}
+
+void sclTransportLineShape::BuildOutline()
+{
+    oxVector<P2f> points;
+    ComputeOutline(points);
     m_oOutline.SetPoints(points);
+}
+
+void sclTransportLineShape::DebugDrawVolumes(mgShape3D& shape) const
+{
+    static const u32 s_Faces[6][3] = {{0, 4, 7}, {0, 7, 3}, {4, 5, 6}, {4, 6, 7}, {5, 1, 2}, {5, 2, 6}};
+    oxVector<P3f> triangles;
+    for (const sclSectionVolume& volume : m_aVolumes)
+        for (const sclSlopedBox& box : volume.GetBoxes())
+        {
+            // Bottom points b0-b3 at the corners' levels, top points t0-t3 raised by the height.
+            const f32 levels[4] = {box.m_fZStart, box.m_fZStart, box.m_fZEnd, box.m_fZEnd};
+            P3f points[8];
+            for (u32 i = 0; i < 4; ++i)
+            {
+                points[i] = P3f(box.m_aCorners[i].x, box.m_aCorners[i].y, levels[i]);
+                points[i + 4] = P3f(box.m_aCorners[i].x, box.m_aCorners[i].y, levels[i] + box.m_fHeight);
+            }
+            triangles.clear();
+            for (const u32(&face)[3] : s_Faces)
+                for (u32 corner : face)
+                    triangles.push_back(points[corner]);
+            shape.DrawTriangleList(triangles, mgColor(0, 0, 255, 60));
+        }
 }
 
 bool sclTransportLineShape::IsSectionSnappable(s32 section) const

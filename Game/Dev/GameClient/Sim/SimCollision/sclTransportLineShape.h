@@ -8,6 +8,8 @@
 
 class stCoTransportLine;
 
+class mgShape3D;
+
 class sclTransportLineShape : public sclCollisionShape
 {
 public:
@@ -62,6 +64,10 @@ public:
     // the end cap. -1 past the cross edges.
     s32 EdgeToSection(s32 edge, bool* side, bool* second) const;
     void BuildOutline();
+    // The outline BuildOutline keeps, computed into out.
+    void ComputeOutline(oxVector<P2f>& out) const;
+    // Every box of every volume: its two long faces and its top as triangles.
+    void DebugDrawVolumes(mgShape3D& shape) const;
     void ComputeCrossEdges();
     void BuildVolumes();
     bool IsSectionSnappable(s32 section) const;

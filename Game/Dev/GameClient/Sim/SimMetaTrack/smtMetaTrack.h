@@ -161,9 +161,13 @@ public:
     // The walk labels of the search of that stamp (older ones are dropped).
     // Store replaces the label of the same key; returns the label index.
     u16 FindWalkLabel(u32 stamp, const smtWalkLabel& key) const;
-    // Drops the labels of another search and reads the positions again.
+    // Drops the labels of another search; reads the positions again unless
+    // the graph and the ends are as when they were read.
     void BeginWalk(u32 stamp);
     u16 StoreWalkLabel(u32 stamp, const smtWalkLabel& label);
+    // As StoreWalkLabel, the label of the same key being held (FindWalkLabel
+    // of the same stamp, E_NO_LABEL when none).
+    u16 PutWalkLabel(u32 stamp, u16 held, const smtWalkLabel& label);
     const smtWalkLabel* GetWalkLabel(u32 stamp, u16 index) const;
     u32 GetWalkLabelCount(u32 stamp) const { return stamp == m_uWalkStamp ? (u32)m_aWalkLabels.size() : 0; }
     // Offers each neighbour position of the label to the walk search: the
@@ -260,6 +264,20 @@ protected:
     u32 m_uWalkStamp = 0;
     oxVector<smtWalkLabel> m_aWalkLabels;
     mutable oxVector<P3f> m_aWalkPositions;
+    // Distances between successive walk positions.
+    mutable oxVector<f32> m_aWalkSteps;
+    // Per walk: the vehicle types (below 32) asked about, those a lane carries,
+    // and the lane masks of both directions.
+    u32 m_uWalkVehicleAsked = 0;
+    u32 m_uWalkVehicleCarried = 0;
+    u32 m_auWalkLaneMask[2] = {0, 0};
+    // The graph generation the positions and lane masks were read at.
+    u32 m_uWalkGeneration = 0;
+    bool m_bWalkGeometryRead = false;
+    bool WalkCarries(u32 vehicle);
+    // The positions and lane masks read before still hold: same graph
+    // generation and both end metajunctions where the positions end.
+    bool IsWalkGeometryCurrent() const;
 
     static stPathfinder* s_pPathfinder;
     static inline PathForgetter* s_pPathForgetter = nullptr;

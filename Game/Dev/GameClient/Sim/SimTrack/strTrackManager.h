@@ -27,6 +27,7 @@ class stConnectorLine;
 class smtMetaJunction;
 class smtMetaTrack;
 class stPath;
+class mgShape3D;
 
 class strTrackManager : public ceComponentManager, public cmManagerInstance<strTrackManager>
 {
@@ -144,10 +145,26 @@ public:
     static stConnectorBase* FindJunctionConnectorBetween(const stConnectorLine* a, const stConnectorLine* b);
     void CollectMetaTracksOfPath(const stPath* path, const stConnectorBase* extra, oxVector<smtMetaTrack*>& out) const;
 
+    // After layout edits: every pattern named after a layout the layout
+    // manager holds is destroyed; the entities whose connectors used one drop
+    // their layouts, lines and junctions are disabled (other entities take
+    // their own prototype again), then lines and junctions are enabled again,
+    // which loads the patterns anew on demand.
+    void ReloadLayoutPatterns();
+
     // The configuration file read by Ignite (tests point it elsewhere).
     void SetConfigFile(const char* path) { m_sConfigFile = path ? path : ""; }
 
     static constexpr mgColor s_DefaultVehicleColor = mgColor(128, 56, 175, 200);
+    // A metatrack's colour, and that of one of a line holding other than one.
+    static constexpr mgColor s_MetaTrackColor = mgColor(255, 0, 0, 100);
+    static constexpr mgColor s_MetaTrackSharedColor = mgColor(0, 0, 0, 255);
+
+    // The frame's debug drawing the render flags ask for.
+    void Render(mgShape3D& shape);
+    void RenderMetaTrack(const smtMetaTrack& track, mgShape3D& shape) const;
+    // Grows by 0.2 a frame while metatrack spawns are shown, back to 0 past 200.
+    f32 GetSpawnPhase() const { return m_fSpawnPhase; }
 
     bool m_bRenderTrackConnection = false;
     bool m_bRenderTrackCurved = false;
@@ -185,4 +202,5 @@ private:
     f32 m_afCapacityReduction[smtECapacityReduction_COUNT] = {1.0f / 3.0f, 2.0f / 3.0f, 5.0f / 9.0f, 0.0f};
     oxVector<mgColor> m_vVehicleColor;
     std::string m_sConfigFile = s_szConfigFile;
+    f32 m_fSpawnPhase = 0.0f;
 };

@@ -433,6 +433,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                     entry.m_uIndex = 0;
                     entry.m_pSlot = &target;
                     OpenPush(m_vOpen, entry);
+                    ++m_uOpenPushes;
                     continue;
                 }
             }
@@ -479,6 +480,7 @@ void stPathfinder::SeedJunction(smtMetaJunction* junction, const stPFMetaValue& 
         entry.m_uIndex = index;
         entry.m_pSlot = &junction->GetSlot();
         OpenPush(m_vOpen, entry);
+        ++m_uOpenPushes;
     }
 }
 
@@ -899,4 +901,5 @@ void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const
     entry.m_uIndex = index;
     entry.m_pSlot = &slot;
     OpenPush(m_vOpen, entry);
+    ++m_uOpenPushes;
 }

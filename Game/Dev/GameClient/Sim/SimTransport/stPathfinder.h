@@ -20,6 +20,8 @@
 struct cbSettingTable;
 class ceComponent;
 class ceEntity;
+class mgShape3D;
+struct mgColor;
 class cmeMessage;
 class oxHDFile;
 class smtMetaJunction;
@@ -120,11 +122,16 @@ public:
     // The relaxation step of the walk, called by a metatrack's position
     // expansion for each continuation, cost the length crossed.
     void AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& label, f32 cost);
+    // The positions of a label chain from (track, index) back to its start,
+    // appended to out. A chain longer than the stored label count is corrupt:
+    // the walk stops there with an Error and answers false.
+    static bool s_WalkBackLabels(smtMetaTrack* track, u16 index, u32 stamp, u32 stored, oxVector<P3f>& out);
+    // An entry of the walk's heaps: the cost as an ordered integer key.
     struct WalkEntry
     {
-        f32 m_fCost = 0.0f;
-        smtMetaTrack* m_pTrack = nullptr;
+        u32 m_uKey = 0;
         u16 m_uLabelIndex = 0;
+        smtMetaTrack* m_pTrack = nullptr;
     };
 
     // The relaxation step, called by the expansion of a metatrack for each
@@ -250,8 +257,15 @@ public:
     bool GetRoadSelectionPath() const { return m_bRoadSelectionPath; }
     bool GetWireframePath() const { return m_bWireframePath; }
     void SetRoadSelectionPath(bool enabled) { m_bRoadSelectionPath = enabled; }
-    // Called by the debug render each frame: runs a requested step.
-    void DrawDebug();
+    // Called by the debug render each frame (stPathfinderDebug.cpp): runs a
+    // requested step of the stepped search and marks what it queued; with
+    // "Render/WireframePath" on, draws the inspected entity's paths.
+    void DrawDebug(mgShape3D& shape);
+    // One path: the polyline of each metatrack between successive nodes,
+    // raised by 0.1 + height + 0.05 x the pair's index; with markers, a green
+    // marker at its start and a red one at its end.
+    static void s_DrawDebugPath(const stPath& path, const mgColor& color, f32 height, bool markers, mgShape3D& shape);
+    u32 GetLastStepPushes() const { return m_uLastStepPushes; }
     // Switched on: the block restarts; then the report is drawn with the
     // engine's font. Statistics run exactly while show is set.
     void ShowStats(bool show);
@@ -264,6 +278,9 @@ public:
 
 private:
     bool m_bIterativeStepRequested = false;
+    u32 m_uOpenPushes = 0;
+    u32 m_uLastStepPushes = 0;
+    void DrawInspectedPaths(mgShape3D& shape) const;
     bool m_bRoadSelectionPath = true;
     bool m_bWireframePath = true;
     bool FinishWalk(stPPSearchParams& params);

@@ -7,11 +7,3 @@ void stPathfinder::s_FillPropertySet(mpPropertySet<stPathfinder>& set)
                     &stPathfinder::SetIterativeStepRequest, 0, "");
     set.AddVariable("Pathfinder/RoadSelectionPath", &stPathfinder::m_bRoadSelectionPath, 0, "");
 }
-
-void stPathfinder::DrawDebug()
-{
-    if (!m_bIterativeStepRequested)
-        return;
-    m_bIterativeStepRequested = false;
-    DoIterativeStep();
-}

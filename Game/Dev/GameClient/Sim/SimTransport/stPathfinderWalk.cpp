@@ -5,6 +5,7 @@
 #include "oxLog.h"
 #include "smtMetaTrack.h"
 #include "stConnectorBase.h"
+#include "stPFMetaNode.h"
 #include "stPPSearchParams.h"
 #include "stPathfinder.h"
 #include "strTrackManager.h"
@@ -18,9 +19,18 @@ struct stWalkLater
 {
     bool operator()(const stPathfinder::WalkEntry& a, const stPathfinder::WalkEntry& b) const
     {
-        return a.m_fCost > b.m_fCost;
+        return a.m_uKey > b.m_uKey;
     }
 };
+
+stPathfinder::WalkEntry stWalkEntry(f32 cost, smtMetaTrack* track, u16 index)
+{
+    stPathfinder::WalkEntry entry;
+    entry.m_uKey = stPFOpenEntry::ToKey(cost);
+    entry.m_uLabelIndex = index;
+    entry.m_pTrack = track;
+    return entry;
+}
 
 void stWalkPush(oxVector<stPathfinder::WalkEntry>& heap, const stPathfinder::WalkEntry& entry)
 {
@@ -145,7 +155,7 @@ bool stPathfinder::PPSearch(stPPSearchParams& params)
             const u16 index = position.m_pTrack->StoreWalkLabel(m_uStamp, label);
             ++m_uWalkStores;
             if (index != smtWalkLabel::E_NO_LABEL)
-                stWalkPush(m_vWalkOpen, {0.0f, position.m_pTrack, index});
+                stWalkPush(m_vWalkOpen, stWalkEntry(0.0f, position.m_pTrack, index));
         }
     }
     m_bWalkExact = params.DstConnector != nullptr;
@@ -153,7 +163,7 @@ bool stPathfinder::PPSearch(stPPSearchParams& params)
     {
         const WalkEntry entry = stWalkPop(m_vWalkOpen);
         const smtWalkLabel* label = entry.m_pTrack->GetWalkLabel(m_uStamp, entry.m_uLabelIndex);
-        if (label && label->m_fCost == entry.m_fCost)
+        if (label && stPFOpenEntry::ToKey(label->m_fCost) == entry.m_uKey)
             entry.m_pTrack->ExpandWalk(m_uStamp, entry.m_uLabelIndex, params.RespectOneWay, params.VehicleGiven);
     }
     const bool found = FinishWalk(params);
@@ -188,11 +198,33 @@ void stPathfinder::AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& lab
         if (old && old->m_fCost <= next.m_fCost)
             return;
     }
-    const u16 index = track->StoreWalkLabel(m_uStamp, next);
+    const u16 index = track->PutWalkLabel(m_uStamp, held, next);
     ++m_uWalkStores;
     if (index == smtWalkLabel::E_NO_LABEL)
         return;
-    stWalkPush(destination ? m_vWalkResults : m_vWalkOpen, {next.m_fCost, track, index});
+    stWalkPush(destination ? m_vWalkResults : m_vWalkOpen, stWalkEntry(next.m_fCost, track, index));
+}
+
+bool stPathfinder::s_WalkBackLabels(smtMetaTrack* track, u16 index, u32 stamp, u32 stored, oxVector<P3f>& out)
+{
+    // The chain never holds more labels than were stored; a longer one is
+    // corrupt (a loop) and stops the walk.
+    u32 steps = 0;
+    while (track)
+    {
+        const smtWalkLabel* label = track->GetWalkLabel(stamp, index);
+        if (!label)
+            break;
+        if (++steps > stored)
+        {
+            OX_ERROR(kWalkModule, "PPSearch: the label chain is longer than the labels stored, the walk back stops");
+            return false;
+        }
+        out.push_back(track->GetWalkPosition(label->m_uPositionIndex));
+        track = label->m_pPredTrack;
+        index = label->m_uPredIndex;
+    }
+    return true;
 }
 
 bool stPathfinder::FinishWalk(stPPSearchParams& params)
@@ -204,33 +236,15 @@ bool stPathfinder::FinishWalk(stPPSearchParams& params)
         while (!m_vWalkResults.empty())
         {
             const WalkEntry entry = stWalkPop(m_vWalkResults);
-            params.ResultList.push_back({entry.m_fCost, entry.m_fCost, entry.m_pTrack, entry.m_uLabelIndex});
+            const f32 cost = stPFOpenEntry::FromKey(entry.m_uKey);
+            params.ResultList.push_back({cost, cost, entry.m_pTrack, entry.m_uLabelIndex});
         }
         return true;
     }
     oxVector<P3f>& points = *params.Points;
     points.clear();
     const WalkEntry best = stWalkPop(m_vWalkResults);
-    // Walking back the chain: it never holds more labels than were stored;
-    // a longer one is corrupt and stops the walk.
-    const u32 stored = m_uWalkStores;
-    smtMetaTrack* track = best.m_pTrack;
-    u16 index = best.m_uLabelIndex;
-    u32 steps = 0;
-    while (track)
-    {
-        const smtWalkLabel* label = track->GetWalkLabel(m_uStamp, index);
-        if (!label)
-            break;
-        if (++steps > stored)
-        {
-            OX_ERROR(kWalkModule, "PPSearch: the label chain is longer than the labels stored, the walk back stops");
-            break;
-        }
-        points.push_back(track->GetWalkPosition(label->m_uPositionIndex));
-        track = label->m_pPredTrack;
-        index = label->m_uPredIndex;
-    }
+    s_WalkBackLabels(best.m_pTrack, best.m_uLabelIndex, m_uStamp, m_uWalkStores, points);
     if (params.TrimEnds && points.size() >= 2)
     {
         if (params.TargetPosition)

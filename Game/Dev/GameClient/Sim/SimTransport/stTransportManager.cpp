@@ -221,16 +221,6 @@ stTransportFeedbackManager* stTransportManager::GetFeedbackManager() const { ret
 stTransportRouteManager* stTransportManager::GetRouteManager() const { return Live(m_pRouteManager); }
 stHubManager* stTransportManager::GetHubManager() const { return Live(m_pHubManager); }
 
-void stTransportManager::RenderDebug(mgShape3D& shape)
-{
-    if (stPathfinder* pathfinder = GetPathfinder())
-        pathfinder->DrawDebug();
-    if (stTransportRouteManager* routes = GetRouteManager())
-        routes->DrawDebug(shape);
-    if (stHubManager* hubs = GetHubManager())
-        hubs->RenderDebug(shape);
-}
-
 bool stTransportManager::IsInRebuildList(const ceComponent* component) const
 {
     if (!component)

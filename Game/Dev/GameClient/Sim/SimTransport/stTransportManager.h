@@ -8,6 +8,7 @@
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "mmPnt.h"
+#include "mpColor.h"
 #include "oxEnumText.h"
 #include "oxVector.h"
 #include "sbNetworkChangeSet.h"
@@ -160,8 +161,14 @@ public:
         E_RENDER_COUNT
     };
     bool IsRendering(E_RENDER option) const { return this->*s_GetRenderOptions()[option].m_pMember; }
-    // The debug drawing of a frame: the path finder's step, then the hubs' drawing.
-    void RenderDebug(mgShape3D& shape);
+    // The debug drawing of a frame (stTransportManagerDebug.cpp): what the
+    // "Render" flags ask, then the track manager's, the path finder's, the
+    // route manager's and the hub manager's drawing.
+    void DebugRender(mgShape3D& shape);
+    // The section bar colour of a pattern tag, and the tag's name (null past the table).
+    static mgColor s_GetSectionBarColor(s32 patternTag);
+    static const char* s_GetPatternTagName(s32 patternTag);
+    void SetRenderOption(E_RENDER option, bool on) { this->*s_GetRenderOptions()[option].m_pMember = on; }
     const oxEnum<stESplittingForceMode>& GetSplitMode() const { return m_SplitMode; }
     void SetSplitForceMode(stESplittingForceMode mode) { m_SplitMode = mode; }
 
@@ -343,6 +350,7 @@ private:
     bool SerializeSubManagers(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag);
     // The owned sub-managers in creation order (null where not owned).
     void GetOwned(cmBaseManager* (&out)[6]) const;
+    void DrawSectionTexts(const stCoTransportLine& line) const;
 
     bool m_bDeferring = false;
     bool m_bRenderRoadShape = false;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "DeviceContext.h"
 #include "Effect.h"
@@ -249,8 +250,38 @@ void mgShape3D::DrawPolyline(const oxVector<P3f>& points, const mgColor& color)
     OX_ASSERT_TEXT(points.size() <= k_PolylineLimit, "CORE", "_Line.size()<=512",
                    "Trop grand nombre de points dans la ligne");
     OX_ASSERT_TEXT(points.size() > 1, "CORE", "_Line.size()>1", "il faut au moins 2 points pour tracer une ligne");
+    RecordShape(Shape::E_POLYLINE, mmMatrix44(true), points.data(), points.size(), 0.f, color, color);
     for (size_t i = 1; i < points.size(); ++i)
         DrawLine(points[i - 1], points[i], color);
+}
+
+void mgShape3D::DrawCurve(const oxVector<P3f>& points, const mgColor& color)
+{
+    RecordShape(Shape::E_CURVE, mmMatrix44(true), points.data(), points.size(), 0.f, color, color);
+    for (size_t i = 1; i < points.size(); ++i)
+        DrawLine(points[i - 1], points[i], color);
+}
+
+void mgShape3D::DrawTriangleList(const oxVector<P3f>& points, const mgColor& color)
+{
+    RecordShape(Shape::E_TRIANGLES, mmMatrix44(true), points.data(), points.size(), 0.f, color, color);
+    AddTriangleList(points, color);
+}
+
+void mgShape3D::RecordShape(Shape::eKind kind, const mmMatrix44& frame, const P3f* points, size_t count, f32 size,
+                            const mgColor& color, const mgColor& secondColor)
+{
+    if (m_bDevice)
+        return;
+    Shape shape;
+    shape.m_eKind = kind;
+    shape.m_Frame = frame;
+    for (size_t i = 0; i < count; ++i)
+        shape.m_vPoints.push_back(points[i]);
+    shape.m_fSize = size;
+    shape.m_Color = color;
+    shape.m_SecondColor = secondColor;
+    m_vShapes.push_back(std::move(shape));
 }
 
 // ---- Triangles ----
@@ -425,7 +456,9 @@ void mgShape3D::DrawBoxShape(const P3f& min, const P3f& max, const mgColor& edge
     }
     if (edgeColor.a != 0)
     {
-        DrawPolyline(m_vCorners, edgeColor);
+        // The edges as plain lines: the box is recorded as one shape.
+        for (size_t i = 1; i < m_vCorners.size(); ++i)
+            DrawLine(m_vCorners[i - 1], m_vCorners[i], edgeColor);
         for (u32 i : {1u, 2u, 3u})
             DrawLine(m_vCorners[i], m_vCorners[i + 5], edgeColor);
     }
@@ -433,6 +466,7 @@ void mgShape3D::DrawBoxShape(const P3f& min, const P3f& max, const mgColor& edge
 
 void mgShape3D::DrawCube(const P3f& centre, f32 size, const mgColor& edgeColor, const mgColor& faceColor)
 {
+    RecordShape(Shape::E_CUBE, mmMatrix44(true), &centre, 1, size, edgeColor, faceColor);
     const f32 h = size / 2.f;
     DrawBoxShape(centre - P3f(h, h, h), centre + P3f(h, h, h), edgeColor, faceColor, true);
 }

@@ -2,8 +2,8 @@
 // The engine's drawer of auxiliary 3D geometry: lines, solid triangles, cylinders, boxes,
 // pyramids, frusta, ribbons and a few unit meshes. Lines, triangles and cylinders gather in
 // three vertex caches drawn through the effect "Shape3D"; the meshes draw at once.
-// Without a device (before Init) only lines are taken, and kept in order so what was drawn
-// can be read back.
+// Without a device (before Init) lines are taken, and kept in order, and the cubes, spheres,
+// boxes, polylines and curves are recorded as shapes, so what was drawn can be read back.
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 #include <string>
@@ -42,6 +42,32 @@ public:
         P3f m_To;
         mgColor m_FromColor;
         mgColor m_ToColor;
+    };
+    // A shape the device-less drawer recorded.
+    struct Shape
+    {
+        enum eKind : u32
+        {
+            E_CUBE,
+            E_SPHERE,
+            E_OBJECT_BOX,
+            E_AXIS_BOX,
+            E_POLYLINE,
+            E_CURVE,
+            E_TRIANGLES,
+        };
+        eKind m_eKind = E_CUBE;
+        // The object box's frame; identity for the other kinds.
+        mmMatrix44 m_Frame = mmMatrix44(true);
+        // Cube and sphere: the centre; boxes: min and max; polyline and curve: the points;
+        // triangles: three points each.
+        oxVector<P3f> m_vPoints;
+        // Cube: the edge length; sphere: the radius.
+        f32 m_fSize = 0.f;
+        // Cube: edges; sphere: first colour; the others: their one colour.
+        mgColor m_Color;
+        // Cube: faces; sphere: second colour.
+        mgColor m_SecondColor;
     };
     // The two vertex layouts of the caches, as the buffers hold them.
     struct LineVertex
@@ -98,9 +124,13 @@ public:
     void DrawLine(const P3f& from, const P3f& to, const mgColor& color) { DrawLine(from, to, color, color); }
     void DrawLine(const P3f& from, const P3f& to, const mgColor& fromColor, const mgColor& toColor);
     void DrawPolyline(const oxVector<P3f>& points, const mgColor& color);
+    // A curve given by points along it, drawn as lines between them.
+    void DrawCurve(const oxVector<P3f>& points, const mgColor& color);
 
     // ---- Triangles ----
     void AddTriangleList(const oxVector<P3f>& points, const mgColor& color);
+    // The triangles (three points each) as one recorded shape, drawn through the cache.
+    void DrawTriangleList(const oxVector<P3f>& points, const mgColor& color);
     void AddTransformedTriangleList(const oxVector<P3f>& points, const mgColor& color, const mmMatrix44& matrix);
     void DrawSolidTriangle(const mmTriangle& triangle, const mgColor& color);
     void DrawSolidTriangle(const mmTriangle& triangle, const mgColor& color, const P2f& uv0, const P2f& uv1,
@@ -127,6 +157,8 @@ public:
     void DrawSphere(const P3f& centre, f32 radius, const mgColor& color, u32 flags = 0);
     void DrawSphere(const mmSphere& sphere, const mgColor& color, u32 flags = 0);
     void DrawSphere(const mmMatrix44& matrix, const mmSphere& sphere, const mgColor& color, u32 flags = 0);
+    // The sphere in the first colour, then again in the second unless its alpha is 0.
+    void DrawSphere(const P3f& centre, f32 radius, const mgColor& color, const mgColor& secondColor);
     void DrawAABox(const mmMatrix44& matrix, const P3f& min, const P3f& max, const mgColor& color, u32 flags = 0);
     void DrawAABox(const mmAABB& box, const mgColor& color, u32 flags = 0);
     void DrawAABox(const mmMatrix44& matrix, const mmAABB& box, const mgColor& color, u32 flags = 0);
@@ -157,9 +189,11 @@ public:
     static mmMatrix44 s_BoxWorld(const mmMatrix44& matrix, const P3f& min, const P3f& max);
     static mmMatrix44 s_AxisWorld(const mmMatrix44& matrix, const P3f& position, f32 radius, f32 height, eAxis axis);
 
-    // ---- Device-less line log ----
+    // ---- Device-less line log and shape record ----
     const std::vector<Line>& GetLines() const { return m_vLines; }
     void ClearLines() { m_vLines.clear(); }
+    const std::vector<Shape>& GetShapes() const { return m_vShapes; }
+    void ClearShapes() { m_vShapes.clear(); }
 
     // ---- Read by tests ----
     mgVertexCache* GetLineCache() const { return m_pLineVertexCache.get(); }
@@ -184,6 +218,10 @@ private:
     void BeginSolidPass(const std::string& technique, f32 zBias);
     void AddSolid(const SolidVertex* vertices, u32 count);
     void DrawMesh(eMesh mesh, const mmMatrix44& world, const mgColor& color);
+    void DrawBoxMesh(const mmMatrix44& matrix, const P3f& min, const P3f& max, const mgColor& color);
+    // Keeps a shape when there is no device.
+    void RecordShape(Shape::eKind kind, const mmMatrix44& frame, const P3f* points, size_t count, f32 size,
+                     const mgColor& color, const mgColor& secondColor);
     void AddQuads(const P3f* corners, const u32 (*faces)[4], u32 faceCount, const mgColor& color, bool transformed);
     void DrawBoxShape(const P3f& min, const P3f& max, const mgColor& edgeColor, const mgColor& faceColor, bool cube);
     void AddRibbonQuad(const P3f& a0, const P3f& a1, const P3f& b0, const P3f& b1, const mgColor& color, f32 v0,
@@ -214,4 +252,5 @@ private:
     oxVector<P3f> m_vCorners;
     oxVector<P3f> m_vFaces;
     std::vector<Line> m_vLines;
+    std::vector<Shape> m_vShapes;
 };

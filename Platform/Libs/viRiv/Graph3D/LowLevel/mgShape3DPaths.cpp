@@ -266,7 +266,19 @@ void mgShape3D::DrawMesh(eMesh mesh, const mmMatrix44& world, const mgColor& col
 
 void mgShape3D::DrawSphere(const mmMatrix44& matrix, const P3f& centre, f32 radius, const mgColor& color, u32)
 {
+    P3f placed;
+    mmMatrix44::TransformPoint(placed, matrix, centre);
+    RecordShape(Shape::E_SPHERE, mmMatrix44(true), &placed, 1, radius, color, mgColor(color.r, color.g, color.b, 0));
     DrawMesh(E_MESH_SPHERE, s_SphereWorld(matrix, centre, radius), color);
+}
+
+void mgShape3D::DrawSphere(const P3f& centre, f32 radius, const mgColor& color, const mgColor& secondColor)
+{
+    RecordShape(Shape::E_SPHERE, mmMatrix44(true), &centre, 1, radius, color, secondColor);
+    const mmMatrix44 world = s_SphereWorld(mmMatrix44(true), centre, radius);
+    DrawMesh(E_MESH_SPHERE, world, color);
+    if (secondColor.a != 0)
+        DrawMesh(E_MESH_SPHERE, world, secondColor);
 }
 
 void mgShape3D::DrawSphere(const P3f& centre, f32 radius, const mgColor& color, u32 flags)
@@ -284,14 +296,23 @@ void mgShape3D::DrawSphere(const mmMatrix44& matrix, const mmSphere& sphere, con
     DrawSphere(matrix, sphere.center, sphere.radius, color, flags);
 }
 
-void mgShape3D::DrawAABox(const mmMatrix44& matrix, const P3f& min, const P3f& max, const mgColor& color, u32)
+void mgShape3D::DrawBoxMesh(const mmMatrix44& matrix, const P3f& min, const P3f& max, const mgColor& color)
 {
     DrawMesh(E_MESH_BOX, s_BoxWorld(matrix, min, max), color);
 }
 
-void mgShape3D::DrawAABox(const mmAABB& box, const mgColor& color, u32 flags)
+void mgShape3D::DrawAABox(const mmMatrix44& matrix, const P3f& min, const P3f& max, const mgColor& color, u32)
 {
-    DrawAABox(mmMatrix44(true), box.p0, box.p1, color, flags);
+    const P3f corners[2] = {min, max};
+    RecordShape(Shape::E_OBJECT_BOX, matrix, corners, 2, 0.f, color, color);
+    DrawBoxMesh(matrix, min, max, color);
+}
+
+void mgShape3D::DrawAABox(const mmAABB& box, const mgColor& color, u32)
+{
+    const P3f corners[2] = {box.p0, box.p1};
+    RecordShape(Shape::E_AXIS_BOX, mmMatrix44(true), corners, 2, 0.f, color, color);
+    DrawBoxMesh(mmMatrix44(true), box.p0, box.p1, color);
 }
 
 void mgShape3D::DrawAABox(const mmMatrix44& matrix, const mmAABB& box, const mgColor& color, u32 flags)

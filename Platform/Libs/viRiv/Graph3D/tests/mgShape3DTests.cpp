@@ -403,6 +403,53 @@ TEST_F(Shape3DTest, WithoutADeviceOnlyLinesAreKept)
     EXPECT_EQ(0u, m_Log.CountAsserts());
 }
 
+TEST_F(Shape3DTest, WithoutADeviceShapesAreRecordedInDrawingOrder)
+{
+    mgShape3D shape;
+    mmMatrix44 frame(true);
+    frame.SetTranslation(P3f(5, 0, 0));
+    oxVector<P3f> points = Three(P3f(1, 0, 0), P3f(1, 1, 0));
+    shape.DrawCube(P3f(1, 2, 3), 4.f, mgColor(1, 1, 1), mgColor(2, 2, 2, 0));
+    shape.DrawSphere(P3f(0, 0, 1), 0.5f, mgColor(3, 3, 3), mgColor(4, 4, 4, 60));
+    shape.DrawSphere(frame, P3f(0, 0, 0), 2.f, mgColor(5, 5, 5));
+    shape.DrawAABox(frame, P3f(-1, -1, 0), P3f(1, 1, 2), mgColor(6, 6, 6));
+    shape.DrawAABox(mmAABB(P3f(0, 0, 0), P3f(1, 2, 3)), mgColor(7, 7, 7));
+    shape.DrawPolyline(points, mgColor(8, 8, 8));
+    shape.DrawCurve(points, mgColor(9, 9, 9));
+    const std::vector<mgShape3D::Shape>& shapes = shape.GetShapes();
+    ASSERT_EQ(7u, shapes.size());
+    const mgShape3D::Shape::eKind kinds[7] = {mgShape3D::Shape::E_CUBE,     mgShape3D::Shape::E_SPHERE,
+                                              mgShape3D::Shape::E_SPHERE,   mgShape3D::Shape::E_OBJECT_BOX,
+                                              mgShape3D::Shape::E_AXIS_BOX, mgShape3D::Shape::E_POLYLINE,
+                                              mgShape3D::Shape::E_CURVE};
+    for (u32 i = 0; i < 7; ++i)
+        EXPECT_EQ(kinds[i], shapes[i].m_eKind) << i;
+    EXPECT_EQ(4.f, shapes[0].m_fSize);
+    EXPECT_EQ(mgColor(2, 2, 2, 0), shapes[0].m_SecondColor);
+    ExpectNear(P3f(1, 2, 3), shapes[0].m_vPoints[0]);
+    EXPECT_EQ(mgColor(4, 4, 4, 60), shapes[1].m_SecondColor);
+    // A placed sphere keeps its world centre; a one-colour sphere has no second colour.
+    ExpectNear(P3f(5, 0, 0), shapes[2].m_vPoints[0]);
+    EXPECT_EQ(0, shapes[2].m_SecondColor.a);
+    ExpectNear(P3f(5, 0, 0), Moved(shapes[3].m_Frame, P3f(0, 0, 0)));
+    ExpectNear(P3f(1, 2, 3), shapes[4].m_vPoints[1]);
+    EXPECT_EQ(3u, shapes[5].m_vPoints.size());
+    EXPECT_EQ(mgColor(9, 9, 9), shapes[6].m_Color);
+    // Cube edges, the polyline and the curve are lines as well.
+    EXPECT_EQ(12u + 2u + 2u, shape.GetLines().size());
+    shape.ClearShapes();
+    EXPECT_TRUE(shape.GetShapes().empty());
+}
+
+TEST_F(Shape3DTest, WithADeviceNoShapeIsRecorded)
+{
+    m_pShape->DrawSphere(P3f(0, 0, 0), 1.f, mgColor(1, 2, 3), mgColor(1, 2, 3, 10));
+    m_pShape->DrawAABox(mmAABB(P3f(0, 0, 0), P3f(1, 1, 1)), mgColor(1, 2, 3));
+    EXPECT_TRUE(m_pShape->GetShapes().empty());
+    // The two-colour sphere draws twice.
+    EXPECT_EQ(3u, tfD3D11CountCalls("DrawIndexed"));
+}
+
 TEST_F(Shape3DTest, TheCameraLightFollowsTheView)
 {
     mmMatrix44 view(true);

@@ -33,6 +33,7 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, sim-info post (provider: the sim-info component (gc_view))",
     "sbSimLinks, building display refresh (provider: the building display (gc_display))",
     "sbSimLinks, building deteriorated look (provider: the building display (gc_display))",
+    "sbSimLinks, debug text (provider: the 3D text manager (gc_display))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -80,7 +81,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(23u, amaListLinks().size());
+    EXPECT_EQ(24u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 

@@ -7,6 +7,12 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+#include "ceComponent.h"
+#include "ceEntity.h"
+#include "ceTypedComponentPool.h"
+#include "stConnectorBase.h"
 
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
@@ -401,3 +407,110 @@ TEST_F(TrackConfigShipped, DataLoadsWithoutReports)
         ADD_FAILURE() << record.m_sModule << ": " << record.m_sText;
 }
 } // namespace
+
+namespace
+{
+// The line component of the reload test: on each enable it takes the road
+// layout's pattern for its connector, as a line's connector does.
+class TrackReloadLine : public ceComponent
+{
+public:
+    static constexpr const char* kPath = "data/design/layout/road.layout";
+    TrackReloadLine() { BindPool("TRACKRELOADLINE"); }
+    void OnEnable(bool enable) override
+    {
+        m_vEnables.push_back(enable);
+        strTrackManager* tracks = strTrackManager::s_GetInstance();
+        if (enable)
+            m_Connector.m_pPattern = tracks->FindOrLoadPattern(kPath);
+        m_vPatternCounts.push_back(tracks->GetPatterns().size());
+    }
+    struct Connector : stConnectorBase
+    {
+        u32 GetPlugCount() const override { return 0; }
+        stConnectorPlug* GetPlug(u32) const override { return nullptr; }
+        bool UsesTrackPattern(const strTrackPattern* pattern) const override { return pattern == m_pPattern; }
+        const strTrackPattern* m_pPattern = nullptr;
+    };
+    Connector m_Connector;
+    std::vector<bool> m_vEnables;
+    // The track manager's pattern count after each enable or disable.
+    std::vector<size_t> m_vPatternCounts;
+};
+
+struct TrackDebugReload : TrackConfigLayout
+{
+    void SetUp() override
+    {
+        TrackConfigLayout::SetUp();
+        m_Pool.SetName("TRACKRELOADLINE");
+        m_Pool.SetTypeId(1);
+        m_Pool.Init();
+        m_Pattern.SetName("TRACKRELOADROAD");
+        m_Pattern.SetId(7);
+        m_Pattern.Build({oxFixedString("TRACKRELOADLINE")}, {});
+        m_Pattern.Register();
+        auto* section = new cePsEntity();
+        section->m_EntityType = m_Pattern.GetName();
+        m_Prototype.AddSection(section);
+        m_Prototype.SetPattern(&m_Pattern);
+    }
+    void TearDown() override
+    {
+        for (auto& entity : m_vEntities)
+            if (entity->IsValid())
+            {
+                entity->Disable();
+                entity->Destroy();
+            }
+        m_vEntities.clear();
+        m_Pool.Exit();
+        TrackConfigLayout::TearDown();
+    }
+    // An enabled road entity whose connector the track manager lists.
+    TrackReloadLine& AddRoad()
+    {
+        m_vEntities.push_back(std::make_unique<ceEntity>());
+        ceEntity& entity = *m_vEntities.back();
+        EXPECT_TRUE(entity.Init(&m_Prototype));
+        entity.Enable();
+        auto* line = static_cast<TrackReloadLine*>(entity.GetComponent(1));
+        line->m_Connector.Init(line);
+        m_pTracks->GetConnectors().push_back(&line->m_Connector);
+        return *line;
+    }
+
+    ceTypedComponentPool<TrackReloadLine> m_Pool;
+    ceEntityPattern m_Pattern;
+    ceEntityPrototype m_Prototype;
+    std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+};
+} // namespace
+
+TEST_F(TrackDebugReload, ALayoutPatternIsDroppedItsLinesReenabledAndThePatternRebuiltOnDemand)
+{
+    m_pEntities->SetDataRoot(std::filesystem::current_path().string().c_str());
+    TrackConfigLayoutFolder folder(kRoadLayout);
+    const size_t configured = m_pTracks->GetPatterns().size();
+    TrackReloadLine& road = AddRoad();
+    ASSERT_NE(nullptr, road.m_Connector.m_pPattern);
+    ASSERT_EQ(configured + 1, m_pTracks->GetPatterns().size());
+    // A road whose connector uses no layout pattern is left alone.
+    TrackReloadLine& other = AddRoad();
+    other.m_Connector.m_pPattern = nullptr;
+    m_pTracks->ReloadLayoutPatterns();
+    EXPECT_EQ((std::vector<bool>{true, false, true}), road.m_vEnables);
+    EXPECT_EQ((std::vector<bool>{true}), other.m_vEnables);
+    // The pattern was gone while the road was disabled.
+    EXPECT_EQ((std::vector<size_t>{configured + 1, configured, configured + 1}), road.m_vPatternCounts);
+    // Enabled again, the road loaded the pattern anew: one pattern of that name, built again.
+    ASSERT_NE(nullptr, road.m_Connector.m_pPattern);
+    EXPECT_EQ(configured + 1, m_pTracks->GetPatterns().size());
+    EXPECT_EQ(road.m_Connector.m_pPattern, m_pTracks->FindPattern(TrackReloadLine::kPath));
+    EXPECT_EQ(1u, road.m_Connector.m_pPattern->GetTracks().size());
+    // The configured patterns are not layouts: kept.
+    for (size_t i = 0; i < configured; ++i)
+        EXPECT_NE(road.m_Connector.m_pPattern, m_pTracks->GetPatterns()[i]);
+    EXPECT_EQ(configured, m_pTracks->GetConfigPatternCount());
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
+}

@@ -567,7 +567,7 @@ TEST_F(TransportNetworkHubRange, DebugDrawingLog)
         // The transport manager's frame drawing draws the same through the hub manager.
         m_pHubs->AddDebugPath({});
         mgShape3D through;
-        transport.RenderDebug(through);
+        transport.DebugRender(through);
         EXPECT_TRUE(m_pHubs->GetDebugPaths().empty());
         EXPECT_EQ(shape.GetLines().size(), through.GetLines().size()) << k.m_bHubLinks << k.m_bPlugLinks;
         if (!k.m_bHubLinks)

@@ -11,6 +11,7 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfFileBytes.h"
+#include "mgShape3D.h"
 #include "mpProperty.h"
 #include "mpBaseVariable.h"
 #include "oxHDFile.h"
@@ -123,6 +124,7 @@ TEST_F(TrafficSearchReport, CountsEveryPathOfEveryComponent)
 TEST_F(TrafficSearchReport, StepPropertyReadsFalseAndRequestsAStep)
 {
     stPathfinder finder;
+    mgShape3D shape;
     mpProperty* property = finder.GetProperty("Pathfinder/_DoIterativeStep");
     ASSERT_NE(nullptr, property);
     mpBaseVariable* variable = property->GetVariable(&finder);
@@ -137,7 +139,7 @@ TEST_F(TrafficSearchReport, StepPropertyReadsFalseAndRequestsAStep)
         ASSERT_TRUE(variable->ToString(read));
         EXPECT_STREQ("0", read.c_str()) << text;
         // Without a stepped search the request is used up doing nothing.
-        finder.DrawDebug();
+        finder.DrawDebug(shape);
     }
     EXPECT_FALSE(finder.IsIterativeStepRequested());
 }
@@ -152,6 +154,7 @@ TEST_F(TrafficSearchReport, RequestedStepRunsAtTheDebugRender)
     graph.Connect(s, m, 10.0f, {walk});
     graph.Connect(m, e, 10.0f, {walk});
     stPathfinder finder;
+    mgShape3D shape;
     stPFSearchParams params;
     params.m_pSrcJunction = s;
     params.m_vuStartVehicles = {0};
@@ -159,13 +162,13 @@ TEST_F(TrafficSearchReport, RequestedStepRunsAtTheDebugRender)
     ASSERT_TRUE(finder.PFSearch(params));
     mpBaseVariable* variable = finder.GetProperty("Pathfinder/_DoIterativeStep")->GetVariable(&finder);
     // Frames without a request leave the search where it is.
-    finder.DrawDebug();
+    finder.DrawDebug(shape);
     EXPECT_EQ(nullptr, e->FindLabel(finder.GetSearchStamp(), 0, 0xFFFF));
     u32 frames = 0;
     while (finder.GetCurrentParams() && frames < 10)
     {
         variable->FromString(oxString("1"));
-        finder.DrawDebug();
+        finder.DrawDebug(shape);
         ++frames;
     }
     EXPECT_EQ(nullptr, finder.GetCurrentParams());

@@ -195,3 +195,52 @@ TEST(TrackDebugWalk, VehicleGivenAndOneWayEachRefuseAContinuation)
     }
 }
 } // namespace
+
+TEST(TrackDebugWalk, CorruptLabelChainStopsTheWalkBackWithAnError)
+{
+    tfRecordingLog log;
+    TrackDebugWalkWorld world;
+    smtMetaTrack* track = world.tracks[0];
+    const u32 stamp = 0x7FFF0001u;
+    // Two labels that name each other as predecessor: a loop.
+    smtWalkLabel first;
+    first.m_uPositionIndex = 0;
+    first.m_pPredTrack = track;
+    first.m_uPredIndex = 1;
+    smtWalkLabel second = first;
+    second.m_uPositionIndex = 1;
+    second.m_uPredIndex = 0;
+    ASSERT_EQ(0u, track->StoreWalkLabel(stamp, first));
+    ASSERT_EQ(1u, track->StoreWalkLabel(stamp, second));
+    oxVector<P3f> points;
+    EXPECT_FALSE(stPathfinder::s_WalkBackLabels(track, 1, stamp, 2, points));
+    EXPECT_EQ(2u, points.size());
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR,
+                            "PPSearch: the label chain is longer than the labels stored, the walk back stops"));
+    // A sound chain ends at the label without predecessor.
+    second.m_pPredTrack = nullptr;
+    ASSERT_EQ(1u, track->StoreWalkLabel(stamp, second));
+    points.clear();
+    EXPECT_TRUE(stPathfinder::s_WalkBackLabels(track, 0, stamp, 2, points));
+    EXPECT_EQ(2u, points.size());
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+}
+
+TEST(TrackDebugWalk, WalkPositionsAreReadAgainWhenAnEndMoves)
+{
+    TrackDebugWalkWorld world;
+    smtMetaTrack* track = world.tracks[1];
+    track->BeginWalk(0x7FFF0101u);
+    ASSERT_EQ(2u, track->GetWalkPositionCount());
+    EXPECT_TRUE(track->GetWalkPosition(1) == P3f(10, 10, 0));
+    // The graph is as it was, but the end metajunction moved with its plug.
+    world.plugs[2].SetPosition(P3f(10, 25, 0));
+    track->BeginWalk(0x7FFF0102u);
+    EXPECT_TRUE(track->GetWalkPosition(1) == P3f(10, 25, 0));
+    // A walk over the moved corner ends there and measures the new length.
+    const P3f start(0, 0, 0), target(10, 25, 0);
+    stPPSearchParams params;
+    ASSERT_TRUE(params.Prepare(&start, &target, &world.connector, false, true, 0));
+    ASSERT_TRUE(world.finder.PPSearch(params));
+    TrackDebugExpectWalk({P3f(0, 0, 0), P3f(10, 0, 0), P3f(10, 0, 0), P3f(10, 25, 0)}, params.PointList);
+}
