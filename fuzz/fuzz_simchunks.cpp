@@ -2,7 +2,10 @@
 // the reader: 0 one alert, 1 an alert component, 2 the alert manager (its list
 // may name the one registered component only), 3 the grid manager, 4 track
 // parameters, 5 track parameters followed by a track pattern, 6 the level manager
-// (its level component may be the one registered component only). The rest is the save.
+// (its level component may be the one registered component only), 7 a tourist's stay
+// after the ids of one hotel and one park entrance (its planning, days, activities,
+// slots and gauges), 8 a tourist profile. The rest is the save.
+#include <cmath>
 #include <memory>
 
 #include "cbSave.h"
@@ -19,6 +22,10 @@
 #include "sbGridManager.h"
 #include "sbSceneManager.h"
 #include "strTrackParams.h"
+#include "stoCoParkEntrance.h"
+#include "stoCoTouristHotel.h"
+#include "stoStay.h"
+#include "stoTouristProfile.h"
 #include "strTrackPattern.h"
 #include "tfFuzzSupport.h"
 
@@ -29,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 7;
+    const u8 reader = data[0] % 9;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -95,6 +102,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             level.Exit();
         }
         layers.Exit();
+    }
+    else if (reader == 7)
+    {
+        stoCoTouristHotel hotel;
+        stoCoParkEntrance entrance;
+        save.RegisterObject(&hotel, 0, stoCoTouristHotel::E_COMPONENT_TYPE);
+        save.RegisterObject(&entrance, 0, stoCoParkEntrance::E_COMPONENT_TYPE);
+        stoStay stay;
+        stay.Serialize(*stream, &save);
+        save.ResolvePointers(true);
+        TF_FUZZ_CHECK(g_pstoDayHolidaySave == nullptr);
+        TF_FUZZ_CHECK(!stay.m_pHotel || stay.m_pHotel == &hotel);
+        for (stoCoParkEntrance* known : stay.m_vpKnownParkEntrance)
+            TF_FUZZ_CHECK(!known || known == &entrance);
+        for (stoDayHoliday& day : stay.m_Planning.m_vDays)
+        {
+            const f32 satisfaction = day.GetDaySatisfaction();
+            TF_FUZZ_CHECK(std::isfinite(satisfaction) && satisfaction >= 0.0f);
+            for (const stoActivity& activity : day.m_vActivities)
+            {
+                TF_FUZZ_CHECK(!activity.m_pParkEntrance || activity.m_pParkEntrance == &entrance);
+                TF_FUZZ_CHECK(!activity.m_pTouristActivity);
+            }
+        }
+    }
+    else if (reader == 8)
+    {
+        stoTouristProfile profile;
+        if (profile.Serialize(*stream))
+            TF_FUZZ_CHECK(profile.m_uRichnessId >= 1 && profile.m_uRichnessId <= 4 && profile.m_vRanking.size() == 5);
     }
     else
     {

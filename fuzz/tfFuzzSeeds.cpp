@@ -569,6 +569,7 @@ void SimChunkSeeds()
         {2, "Sim/SimAlert/tests/data/alert_manager_v0.bin"}, {3, "Sim/SimBase/tests/data/grid_manager_v0.bin"},
         {3, "Sim/SimBase/tests/data/grid_manager_v1.bin"},   {3, "Sim/SimBase/tests/data/grid_manager_v2.bin"},
         {4, "Sim/SimTrack/tests/data/track_params_v1.bin"},  {5, "Sim/SimTrack/tests/data/track_pattern_v0.bin"},
+        {7, "Sim/SimTourist/tests/data/stoStay_v1.bin"},     {8, "Sim/SimTourist/tests/data/stoTouristProfile_v0.bin"},
     };
     int n = 0;
     for (const auto& f : files)
@@ -590,6 +591,10 @@ void SimChunkSeeds()
         const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimLevel/tests/data/") + file;
         Seed("fuzz_simchunks", n++, std::string(1, (char)6) + Bytes(*ids) + tfFuzzReadFile(path.c_str()));
     }
+    // An older stay, behind the ids of no hotel and no entrance.
+    Seed("fuzz_simchunks", n++,
+         std::string(1, (char)7) + std::string(8, '\0') +
+             tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTourist/tests/data/stoStay_v0.bin"));
 }
 
 // Command files as the command manager's writer recorded them.

@@ -44,18 +44,11 @@ bool stTimeSlot::Serialize(oxStreamIO& stream)
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     stoChunkIO io(stream, tag, "stTimeSlot::Serialize");
     const u16 version = io.GetVersion();
+    stoFieldBlock fields;
     if (version >= 1)
-    {
-        io.U32(m_uStartTime);
-        io.U32(m_uEndTime);
-    }
+        fields.Add(m_uStartTime).Add(m_uEndTime);
     if (version >= 2)
-    {
-        io.Flag(m_bClosed);
-        io.Flag(m_bAlwaysLocked);
-        io.Flag(m_bUnlocked);
-        io.F64(m_dUnlockCost, 0.0);
-        io.F64(m_dUpkeepCost, 0.0);
-    }
+        fields.Flag(m_bClosed).Flag(m_bAlwaysLocked).Flag(m_bUnlocked).F64(m_dUnlockCost, 0.0).F64(m_dUpkeepCost, 0.0);
+    fields.Transfer(io);
     return io.IsOk();
 }

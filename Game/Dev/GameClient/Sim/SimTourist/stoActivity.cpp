@@ -43,8 +43,7 @@ bool stoActivity::Serialize(oxStreamIO& stream)
     OX_ASSERT_TEXT(g_pstoDayHolidaySave, "APPLI", "g_pstoDayHolidaySave", "g_pstoDayHolidaySave is null");
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     stoChunkIO io(stream, tag, "stoActivity::Serialize");
-    io.F64(m_dMoneySpent, 0.0);
-    io.U32(m_uFunScore);
+    stoFieldBlock().F64(m_dMoneySpent, 0.0).Add(m_uFunScore).Transfer(io);
     if (io.IsOk() && !m_TimeSlot.Serialize(stream))
         io.Fail("holds a damaged time slot");
     if (io.IsOk() && !m_Satisfaction.Serialize(stream))

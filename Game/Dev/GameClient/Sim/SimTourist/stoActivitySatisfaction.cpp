@@ -25,12 +25,11 @@ bool stoActivitySatisfaction::Serialize(oxStreamIO& stream)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     stoChunkIO io(stream, tag, "stoActivitySatisfaction::Serialize");
+    stoFieldBlock fields;
     if (io.GetVersion() >= 1)
-    {
-        io.F32(m_fSecurity, s_fInitialGauge);
-        io.F32(m_fMoney, s_fInitialGauge);
-    }
+        fields.F32(m_fSecurity, s_fInitialGauge).F32(m_fMoney, s_fInitialGauge);
     for (f32* gauge : {&m_fGlobalActivity, &m_fFun, &m_fWC, &m_fTemperatureComfort, &m_fSatiety, &m_fEnergy})
-        io.F32(*gauge, s_fInitialGauge);
+        fields.F32(*gauge, s_fInitialGauge);
+    fields.Transfer(io);
     return io.IsOk();
 }

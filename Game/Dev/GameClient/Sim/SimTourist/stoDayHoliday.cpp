@@ -25,12 +25,14 @@ stoDayHoliday::stoDayHoliday() { m_vActivities.reserve(8); }
 
 f32 stoDayHoliday::GetDaySatisfaction()
 {
-    if (m_fDaySatisfaction != 0.0f)
+    if (m_fDaySatisfaction > 0.0f)
         return m_fDaySatisfaction;
+    // A cached value below 0 or not a number (none is ever computed) is computed again.
+    bool repaired = m_fDaySatisfaction != 0.0f;
+    m_fDaySatisfaction = 0.0f;
     const u32 count = GetNbActivity();
     if (count == 0)
         return 0.0f;
-    bool repaired = false;
     for (const stoActivity& activity : m_vActivities)
     {
         const f32 gauge = activity.m_Satisfaction.m_fGlobalActivity;
@@ -81,11 +83,12 @@ bool stoDayHoliday::Serialize(oxStreamIO& stream)
     }
     else if (io.IsLoading())
         m_vActivities.clear();
-    io.U64(m_uDayNumber);
-    io.F64(m_dMoneySpent, 0.0);
+    stoFieldBlock fields;
+    fields.Add(m_uDayNumber).F64(m_dMoneySpent, 0.0);
     if (io.GetVersion() >= 1)
-        io.F32(m_fDaySatisfaction, 0.0f);
+        fields.F32(m_fDaySatisfaction, 0.0f);
     if (io.GetVersion() >= 2)
-        io.F64(m_dMaxMoneyToSpend, 0.0);
+        fields.F64(m_dMaxMoneyToSpend, 0.0);
+    fields.Transfer(io);
     return io.IsOk();
 }

@@ -40,7 +40,8 @@ public:
     void IgnoreNbActivity(u32) {}
     // Computed once (a result of 0 is computed again): an eighth of the activities'
     // GlobalActivity sum, raised by an eighth per activity from four on and capped
-    // at 100. A gauge that is not finite counts 0 and the result is never below 0.
+    // at 100. A gauge that is not finite counts 0 and the result is never below 0; a
+    // cached value below 0 is computed again.
     f32 GetDaySatisfaction();
 
     u64 m_uDayNumber = 0;

@@ -1,5 +1,7 @@
 #include "stoRecordChunk.h"
 
+#include <cstring>
+
 #include "oxLog.h"
 
 stoChunkIO::stoChunkIO(oxStreamIO& stream, cbSerializeTag& tag, const char* who)
@@ -31,6 +33,12 @@ bool stoChunkIO::Room(u32 size)
         return false;
     if (!m_bLoading)
         return true;
+    if (m_bTellEnd)
+    {
+        if (m_uEnd != E_END_UNKNOWN && (u64)m_rStream.Tell() + size > m_uEnd)
+            return Fail("is cut off");
+        return true;
+    }
     const u32 left = m_rTag.GetBytesLeft();
     if (left != cbSerializeTag::E_SIZE_UNKNOWN && left < size)
         return Fail("is cut off");
@@ -46,54 +54,12 @@ bool stoChunkIO::Bytes(void* data, u32 size)
     return true;
 }
 
-bool stoChunkIO::Flag(bool& value)
-{
-    u8 byte = value ? 1 : 0;
-    if (!Bytes(&byte, 1))
-        return false;
-    if (m_bLoading)
-        value = byte != 0;
-    return true;
-}
-
 void stoChunkIO::ReportNotFinite()
 {
     if (m_bReportedNotFinite)
         return;
     m_bReportedNotFinite = true;
     OX_ERROR(kstoRecordModule, "%s: a saved value is not a finite number, read as its initial value", m_pWho);
-}
-
-bool stoChunkIO::F32(f32& value, f32 initial)
-{
-    f32 read = value;
-    if (!Bytes(&read, 4))
-        return false;
-    if (!m_bLoading)
-        return true;
-    if (!std::isfinite(read))
-    {
-        ReportNotFinite();
-        read = initial;
-    }
-    value = read;
-    return true;
-}
-
-bool stoChunkIO::F64(f64& value, f64 initial)
-{
-    f64 read = value;
-    if (!Bytes(&read, 8))
-        return false;
-    if (!m_bLoading)
-        return true;
-    if (!std::isfinite(read))
-    {
-        ReportNotFinite();
-        read = initial;
-    }
-    value = read;
-    return true;
 }
 
 bool stoChunkIO::CountFits(u32 count, u32 leastBytes, const char* what)
@@ -111,4 +77,73 @@ bool stoChunkIO::CountFits(u32 count, u32 leastBytes, const char* what)
     m_rTag.Skip();
     m_bOk = false;
     return false;
+}
+
+namespace
+{
+// One field of 1, 4 or 8 bytes copied with a fixed width.
+inline void stoCopyField(void* to, const void* from, u8 size)
+{
+    if (size == 8)
+        std::memcpy(to, from, 8);
+    else if (size == 4)
+        std::memcpy(to, from, 4);
+    else
+        std::memcpy(to, from, 1);
+}
+} // namespace
+
+bool stoFieldBlock::Transfer(stoChunkIO& io)
+{
+    if (m_uBytes == 0)
+        return io.IsOk();
+    u8 block[E_MAX_FIELDS * 8];
+    u8* at = block;
+    if (!io.IsLoading())
+    {
+        for (u32 i = 0; i < m_uCount; ++i)
+        {
+            const Field& f = m_aFields[i];
+            if (f.m_uKind == E_KIND_FLAG)
+                *at = *static_cast<bool*>(f.m_pField) ? 1 : 0;
+            else
+                stoCopyField(at, f.m_pField, f.m_uSize);
+            at += f.m_uSize;
+        }
+        return io.Bytes(block, m_uBytes);
+    }
+    if (!io.Bytes(block, m_uBytes))
+        return false;
+    for (u32 i = 0; i < m_uCount; ++i)
+    {
+        const Field& f = m_aFields[i];
+        if (f.m_uKind == E_KIND_FLAG)
+            *static_cast<bool*>(f.m_pField) = *at != 0;
+        else if (f.m_uKind == E_KIND_F32)
+        {
+            f32 value;
+            std::memcpy(&value, at, 4);
+            if (!std::isfinite(value))
+            {
+                io.ReportNotFinite();
+                value = (f32)f.m_dInitial;
+            }
+            *static_cast<f32*>(f.m_pField) = value;
+        }
+        else if (f.m_uKind == E_KIND_F64)
+        {
+            f64 value;
+            std::memcpy(&value, at, 8);
+            if (!std::isfinite(value))
+            {
+                io.ReportNotFinite();
+                value = f.m_dInitial;
+            }
+            *static_cast<f64*>(f.m_pField) = value;
+        }
+        else
+            stoCopyField(f.m_pField, at, f.m_uSize);
+        at += f.m_uSize;
+    }
+    return true;
 }

@@ -26,11 +26,6 @@ public:
     // Fixed-width bytes (little-endian values of that width).
     bool Bytes(void* data, u32 size);
     bool U32(u32& value) { return Bytes(&value, 4); }
-    bool U64(u64& value) { return Bytes(&value, 8); }
-    bool Flag(bool& value);
-    // A float read as not finite takes the initial value; reported once per chunk.
-    bool F32(f32& value, f32 initial);
-    bool F64(f64& value, f64 initial);
     // Reading: count records of at least leastBytes each fit in the chunk's bytes
     // left; else reported, the chunk skipped and false. Writing: true.
     bool CountFits(u32 count, u32 leastBytes, const char* what);
@@ -55,15 +50,69 @@ public:
     }
     // Reports the chunk as damaged (what says why), skips it; false.
     bool Fail(const char* what);
+    // Reports, once per chunk, a saved float that is not finite.
+    void ReportNotFinite();
 
 private:
     bool Room(u32 size);
-    void ReportNotFinite();
+
+    static constexpr u64 E_END_UNKNOWN = ~0ull;
 
     oxStreamIO& m_rStream;
     cbSerializeTag& m_rTag;
+    u64 m_uEnd = E_END_UNKNOWN;
+    bool m_bTellEnd = true;
     const char* m_pWho;
     bool m_bLoading;
     bool m_bOk;
     bool m_bReportedNotFinite = false;
+};
+
+// Fixed-width fields of one chunk moved through the stream as one block, in the
+// order they were added; floats read as not finite take their initial value.
+class stoFieldBlock
+{
+public:
+    template <class T>
+    stoFieldBlock& Add(T& field)
+    {
+        static_assert(sizeof(T) == 4 || sizeof(T) == 8, "fixed-width fields only");
+        return Push(&field, (u8)sizeof(T), E_KIND_RAW, 0.0);
+    }
+    stoFieldBlock& Flag(bool& field) { return Push(&field, 1, E_KIND_FLAG, 0.0); }
+    stoFieldBlock& F32(f32& field, f32 initial) { return Push(&field, 4, E_KIND_F32, initial); }
+    stoFieldBlock& F64(f64& field, f64 initial) { return Push(&field, 8, E_KIND_F64, initial); }
+    // False when the chunk could not hold the block (reported by io).
+    bool Transfer(stoChunkIO& io);
+
+private:
+    enum : u8
+    {
+        E_KIND_RAW,
+        E_KIND_FLAG,
+        E_KIND_F32,
+        E_KIND_F64,
+    };
+    static constexpr u32 E_MAX_FIELDS = 12;
+    struct Field
+    {
+        void* m_pField;
+        f64 m_dInitial;
+        u8 m_uSize;
+        u8 m_uKind;
+    };
+    stoFieldBlock& Push(void* field, u8 size, u8 kind, f64 initial)
+    {
+        // A block holds at most E_MAX_FIELDS: the records add fewer.
+        if (m_uCount < E_MAX_FIELDS)
+        {
+            m_aFields[m_uCount++] = Field{field, initial, size, kind};
+            m_uBytes += size;
+        }
+        return *this;
+    }
+
+    Field m_aFields[E_MAX_FIELDS];
+    u32 m_uCount = 0;
+    u32 m_uBytes = 0;
 };

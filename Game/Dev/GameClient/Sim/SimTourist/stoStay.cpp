@@ -67,12 +67,14 @@ bool stoStay::Serialize(oxStreamIO& stream, cbSave* save)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     stoChunkIO io(stream, tag, "stoStay::Serialize");
-    io.U32(m_uArrivalTurn);
-    io.U32(m_uArrivalStep);
-    io.U32(m_uStayDayDuration);
-    io.F64(m_dInitialMoney, 0.0);
-    io.F64(m_dCurrentMoney, 0.0);
-    io.U32(m_uTotalStayFun);
+    stoFieldBlock()
+        .Add(m_uArrivalTurn)
+        .Add(m_uArrivalStep)
+        .Add(m_uStayDayDuration)
+        .F64(m_dInitialMoney, 0.0)
+        .F64(m_dCurrentMoney, 0.0)
+        .Add(m_uTotalStayFun)
+        .Transfer(io);
     io.Reference(save, m_pHotel, (u32)stoCoTouristHotel::E_COMPONENT_TYPE);
     if (io.IsOk() && !m_Satisfaction.Serialize(stream))
         io.Fail("holds a damaged satisfaction");
@@ -90,9 +92,11 @@ bool stoStay::Serialize(oxStreamIO& stream, cbSave* save)
         m_vpKnownParkEntrance.clear();
     if (io.GetVersion() >= 1)
     {
-        io.F32(m_HotelPosition.x, 0.0f);
-        io.F32(m_HotelPosition.y, 0.0f);
-        io.F32(m_HotelPosition.z, 0.0f);
+        stoFieldBlock()
+            .F32(m_HotelPosition.x, 0.0f)
+            .F32(m_HotelPosition.y, 0.0f)
+            .F32(m_HotelPosition.z, 0.0f)
+            .Transfer(io);
         if (io.IsOk() && !m_Planning.Serialize(stream, save))
             io.Fail("holds a damaged planning");
     }

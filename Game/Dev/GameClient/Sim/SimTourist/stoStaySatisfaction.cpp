@@ -22,10 +22,12 @@ bool stoStaySatisfaction::Serialize(oxStreamIO& stream)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     stoChunkIO io(stream, tag, "stoStaySatisfaction::Serialize");
-    io.F32(m_fStay, s_fInitialStay);
-    io.F32(m_fHotel, s_fInitialPart);
-    io.F32(m_fMoney, s_fInitialPart);
-    io.F32(m_fFun, s_fInitialPart);
-    io.F32(m_fActivities, s_fInitialPart);
+    stoFieldBlock()
+        .F32(m_fStay, s_fInitialStay)
+        .F32(m_fHotel, s_fInitialPart)
+        .F32(m_fMoney, s_fInitialPart)
+        .F32(m_fFun, s_fInitialPart)
+        .F32(m_fActivities, s_fInitialPart)
+        .Transfer(io);
     return io.IsOk();
 }

@@ -97,11 +97,13 @@ bool stoTouristProfile::Serialize(oxStreamIO& stream)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     stoChunkIO io(stream, tag, "stoTouristProfile::Serialize");
-    io.U32(m_uRichnessId);
-    io.U32(m_uConsumer);
-    io.U32(m_uSociability);
-    io.U32(m_uAthletic);
-    io.U32(m_uGluttony);
+    stoFieldBlock()
+        .Add(m_uRichnessId)
+        .Add(m_uConsumer)
+        .Add(m_uSociability)
+        .Add(m_uAthletic)
+        .Add(m_uGluttony)
+        .Transfer(io);
     if (!io.IsLoading())
         return io.IsOk();
     const u32 levels = s_GetNbRichness();

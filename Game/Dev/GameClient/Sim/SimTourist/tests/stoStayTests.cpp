@@ -184,6 +184,7 @@ TEST_F(StayPlanningTest, DaySatisfaction)
         {"no activity", {}, 0.0f, 0.0f, false},
         {"a gauge no number counts 0", {nan, 100, 100}, 0.0f, 25.0f, true},
         {"negative sum is 0", {-100, 20}, 0.0f, 0.0f, true},
+        {"cached below 0: computed again", {100, 100}, -3.0f, 25.0f, true},
     };
     for (const Row& row : rows)
     {
