@@ -3,7 +3,10 @@
 // may name the one registered component only), 3 the grid manager, 4 track
 // parameters, 5 track parameters followed by a track pattern, 6 the level manager
 // (its level component may be the one registered component only), 7 to 9 the
-// plug-in's component-manager lists (tfFuzzPluginLists.h). The rest is the save.
+// plug-in's component-manager lists (tfFuzzPluginLists.h), 10 a tourist's stay
+// after the ids of one hotel and one park entrance (its planning, days, activities,
+// slots and gauges), 11 a tourist profile. The rest is the save.
+#include <cmath>
 #include <memory>
 
 #include "cbSave.h"
@@ -20,6 +23,10 @@
 #include "sbGridManager.h"
 #include "sbSceneManager.h"
 #include "strTrackParams.h"
+#include "stoCoParkEntrance.h"
+#include "stoCoTouristHotel.h"
+#include "stoStay.h"
+#include "stoTouristProfile.h"
 #include "strTrackPattern.h"
 #include "tfFuzzPluginLists.h"
 #include "tfFuzzSupport.h"
@@ -31,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 10;
+    const u8 reader = data[0] % 12;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -81,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         scenes.Exit();
     }
-    else if (reader >= 7)
+    else if (reader >= 7 && reader <= 9)
         tfFuzzPluginLists(reader - 7u, save, *stream);
     else if (reader == 6)
     {
@@ -99,6 +106,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             level.Exit();
         }
         layers.Exit();
+    }
+    else if (reader == 10)
+    {
+        stoCoTouristHotel hotel;
+        stoCoParkEntrance entrance;
+        save.RegisterObject(&hotel, 0, stoCoTouristHotel::E_COMPONENT_TYPE);
+        save.RegisterObject(&entrance, 0, stoCoParkEntrance::E_COMPONENT_TYPE);
+        stoStay stay;
+        stay.Serialize(*stream, &save);
+        save.ResolvePointers(true);
+        TF_FUZZ_CHECK(g_pstoDayHolidaySave == nullptr);
+        TF_FUZZ_CHECK(!stay.m_pHotel || stay.m_pHotel == &hotel);
+        for (stoCoParkEntrance* known : stay.m_vpKnownParkEntrance)
+            TF_FUZZ_CHECK(!known || known == &entrance);
+        for (stoDayHoliday& day : stay.m_Planning.m_vDays)
+        {
+            const f32 satisfaction = day.GetDaySatisfaction();
+            TF_FUZZ_CHECK(std::isfinite(satisfaction) && satisfaction >= 0.0f);
+            for (const stoActivity& activity : day.m_vActivities)
+            {
+                TF_FUZZ_CHECK(!activity.m_pParkEntrance || activity.m_pParkEntrance == &entrance);
+                TF_FUZZ_CHECK(!activity.m_pTouristActivity);
+            }
+        }
+    }
+    else if (reader == 11)
+    {
+        stoTouristProfile profile;
+        if (profile.Serialize(*stream))
+            TF_FUZZ_CHECK(profile.m_uRichnessId >= 1 && profile.m_uRichnessId <= 4 && profile.m_vRanking.size() == 5);
     }
     else
     {

@@ -569,6 +569,7 @@ void SimChunkSeeds()
         {2, "Sim/SimAlert/tests/data/alert_manager_v0.bin"}, {3, "Sim/SimBase/tests/data/grid_manager_v0.bin"},
         {3, "Sim/SimBase/tests/data/grid_manager_v1.bin"},   {3, "Sim/SimBase/tests/data/grid_manager_v2.bin"},
         {4, "Sim/SimTrack/tests/data/track_params_v1.bin"},  {5, "Sim/SimTrack/tests/data/track_pattern_v0.bin"},
+        {10, "Sim/SimTourist/tests/data/stoStay_v1.bin"},    {11, "Sim/SimTourist/tests/data/stoTouristProfile_v0.bin"},
     };
     int n = 0;
     for (const auto& f : files)
@@ -610,6 +611,10 @@ void SimChunkSeeds()
             std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + list.file;
         Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
     }
+    // An older stay, behind the ids of no hotel and no entrance.
+    Seed("fuzz_simchunks", n++,
+         std::string(1, (char)10) + std::string(8, '\0') +
+             tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTourist/tests/data/stoStay_v0.bin"));
 }
 
 // Command files as the command manager's writer recorded them.

@@ -105,6 +105,7 @@ void cbSave::ClearRelocation()
     m_uNextId = 1;
     m_oLoaded.clear();
     m_oLoadedTags.clear();
+    m_oLoadedKinds.clear();
     m_vPending.clear();
     m_vPendingWeak.clear();
     m_oShared.clear();
@@ -182,7 +183,7 @@ u32 cbSave::GetWriteId(const void* object)
 
 bool cbSave::SerializeId(u32& id) { return m_pStream->SerializeObject(id) == 1; }
 
-void cbSave::RegisterObject(const void* object, u32 typeTag)
+void cbSave::RegisterObject(const void* object, u32 typeTag, u32 kindTag)
 {
     if (!m_pStream)
         return;
@@ -202,6 +203,10 @@ void cbSave::RegisterObject(const void* object, u32 typeTag)
             m_oLoadedTags[id] = typeTag;
         else
             m_oLoadedTags.erase(id);
+        if (kindTag)
+            m_oLoadedKinds[id] = kindTag;
+        else
+            m_oLoadedKinds.erase(id);
     }
 }
 
@@ -212,6 +217,9 @@ void* cbSave::LoadedFor(u32 id, void* object, u32 expectedTag)
     auto tag = m_oLoadedTags.find(id);
     const u32 registered = tag != m_oLoadedTags.end() ? tag->second : 0;
     if (registered == expectedTag)
+        return object;
+    auto kind = m_oLoadedKinds.find(id);
+    if (kind != m_oLoadedKinds.end() && kind->second == expectedTag)
         return object;
     OX_ERROR(kSaveModule, "cbSave: object %u of <%s> is not of the expected kind (%08x, registered as %08x)", id,
              m_sPath.c_str(), expectedTag, registered);

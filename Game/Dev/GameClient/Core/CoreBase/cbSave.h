@@ -63,7 +63,10 @@ public:
     void RegisterObject(const void* object) { RegisterObject(object, 0); }
     // The same with a tag of the object's class: pointers asked for with a tag
     // resolve to it only when the tags agree.
-    void RegisterObject(const void* object, u32 typeTag);
+    void RegisterObject(const void* object, u32 typeTag) { RegisterObject(object, typeTag, 0); }
+    // The same with a second tag of the object's kind (a component's type id):
+    // pointers asked for with either tag resolve to it.
+    void RegisterObject(const void* object, u32 typeTag, u32 kindTag);
     // Write: stores the pointee's id (0 for null). Read: null for 0, the registered
     // object for a known id; an unknown id is left in the slot and queued for
     // ResolvePointers. The pointee must have been registered through the same address.
@@ -187,8 +190,9 @@ private:
 
     std::unordered_map<const void*, u32> m_oWriteIds; // writing: object -> id
     u32 m_uNextId = 1;
-    std::unordered_map<u32, void*> m_oLoaded;   // reading: id -> object
-    std::unordered_map<u32, u32> m_oLoadedTags; // reading: id -> class tag, for tagged registrations
+    std::unordered_map<u32, void*> m_oLoaded;    // reading: id -> object
+    std::unordered_map<u32, u32> m_oLoadedTags;  // reading: id -> class tag, for tagged registrations
+    std::unordered_map<u32, u32> m_oLoadedKinds; // reading: id -> kind tag, for registrations with one
     std::vector<Fixup> m_vPending;
     std::unordered_map<u32, std::shared_ptr<void>> m_oShared; // reading: key -> shared object
     std::vector<WeakFixup> m_vPendingWeak;                    // reading: weak pointers waiting for their shared object

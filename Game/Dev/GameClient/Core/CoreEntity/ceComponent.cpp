@@ -67,7 +67,11 @@ bool ceComponent::SerializeChunk(oxStreamIO& stream, cbSave* save)
     }
     auto body = [&]() {
         if (save)
-            save->RegisterObject(this, ceSaveTag::E_COMPONENT);
+        {
+            // Any component, or one of its pool's type id.
+            const s32 typeId = m_pComponentPool ? m_pComponentPool->GetTypeId() : -1;
+            save->RegisterObject(this, ceSaveTag::E_COMPONENT, typeId > 0 ? (u32)typeId : 0u);
+        }
         stream.SerializeU32(m_uFlags);
         return Serialize(stream, save);
     };

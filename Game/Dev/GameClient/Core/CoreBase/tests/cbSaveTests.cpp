@@ -706,6 +706,56 @@ TEST_F(cbSaveTest, TaggedPointersResolveOnlyToTheirClass)
     EXPECT_EQ(2u, m_Log.Count(oxLogType_ERROR));
 }
 
+TEST_F(cbSaveTest, KindTagsResolveBesideTheClassTag)
+{
+    // a is registered with class tag 7 and kind tag 48; pointers asked for as 7, as 48
+    // (at once and through the queue), as 9 and untagged.
+    Node a{1}, b{2};
+    b.m_pNext = &a;
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave writer(37, 0);
+    writer.SetStream(out);
+    writer.SerializePointer(b.m_pNext, 48);
+    writer.RegisterObject(&a, 7, 48);
+    for (int i = 0; i < 4; ++i)
+        writer.SerializePointer(b.m_pNext);
+
+    cbSave reader(37, 0);
+    reader.SetStream(ReadBack(*out));
+    Node loaded, queued, asClass, asKind, asOther, untagged;
+    reader.SerializePointer(queued.m_pNext, 48);
+    reader.RegisterObject(&loaded, 7, 48);
+    reader.SerializePointer(asClass.m_pNext, 7);
+    reader.SerializePointer(asKind.m_pNext, 48);
+    reader.SerializePointer(asOther.m_pNext, 9);
+    reader.SerializePointer(untagged.m_pNext);
+    EXPECT_TRUE(reader.ResolvePointers(true));
+    EXPECT_EQ(&loaded, queued.m_pNext);
+    EXPECT_EQ(&loaded, asClass.m_pNext);
+    EXPECT_EQ(&loaded, asKind.m_pNext);
+    EXPECT_EQ(nullptr, asOther.m_pNext);
+    EXPECT_EQ(&loaded, untagged.m_pNext);
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR));
+
+    // Registered again without a kind: the kind no longer matches.
+    reader.Close();
+    auto again = std::make_shared<oxStreamBin>();
+    again->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave second(37, 0);
+    second.SetStream(again);
+    second.RegisterObject(&a, 7, 48);
+    second.RegisterObject(&a, 7);
+    second.SerializePointer(b.m_pNext);
+    cbSave secondReader(37, 0);
+    secondReader.SetStream(ReadBack(*again));
+    secondReader.RegisterObject(&loaded, 7, 48);
+    secondReader.RegisterObject(&loaded, 7);
+    Node kindless;
+    secondReader.SerializePointer(kindless.m_pNext, 48);
+    EXPECT_EQ(nullptr, kindless.m_pNext);
+}
+
 TEST_F(cbSaveTest, SkippedPointerListsQueueNothing)
 {
     auto out = std::make_shared<oxStreamBin>();

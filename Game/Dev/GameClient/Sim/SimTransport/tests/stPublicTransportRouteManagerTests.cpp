@@ -22,6 +22,7 @@
 #include "stGemRouteManager.h"
 #include "smtMetaLane.h"
 #include "stPFCrossingCost.h"
+#include "stPath.h"
 #include "stRouteStop.h"
 #include "stRouteStopKit.h"
 #include "stTransportRouteManager.h"

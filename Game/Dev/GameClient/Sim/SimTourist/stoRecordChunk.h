@@ -1,0 +1,118 @@
+#pragma once
+// Shared steps of the tourism records' save chunks: field transfers that stop at
+// the chunk's end, counts checked against the bytes left, non-finite floats read
+// back as their initial value, and object references through the save archive.
+#include <cmath>
+
+#include "cbSave.h"
+#include "oxStreamIO.h"
+#include "oxTypes.h"
+
+// The log module of the tourism records.
+inline constexpr const char* kstoRecordModule = "SIMTOURIST";
+
+// The transfers of one open chunk. A read that finds the chunk too short reports
+// once, skips to the chunk's end and fails every later transfer of the chunk.
+class stoChunkIO
+{
+public:
+    stoChunkIO(oxStreamIO& stream, cbSerializeTag& tag, const char* who);
+
+    bool IsLoading() const { return m_bLoading; }
+    bool IsOk() const { return m_bOk; }
+    u16 GetVersion() const { return m_rTag.GetVersion(); }
+    oxStreamIO& GetStream() { return m_rStream; }
+
+    // Fixed-width bytes (little-endian values of that width).
+    bool Bytes(void* data, u32 size);
+    bool U32(u32& value) { return Bytes(&value, 4); }
+    // Reading: count records of at least leastBytes each fit in the chunk's bytes
+    // left; else reported, the chunk skipped and false. Writing: true.
+    bool CountFits(u32 count, u32 leastBytes, const char* what);
+    // An object reference through the save with the kind tag its target registered
+    // with. Without a save: 4 zero bytes written, 4 bytes dropped, the reference null.
+    template <class T>
+    bool Reference(cbSave* save, T*& pointer, u32 kindTag)
+    {
+        if (!Room(4))
+            return false;
+        if (save && save->GetStream() == &m_rStream)
+        {
+            save->SerializePointer(pointer, kindTag);
+            return true;
+        }
+        u32 none = 0;
+        if (!Bytes(&none, 4))
+            return false;
+        if (m_bLoading)
+            pointer = nullptr;
+        return true;
+    }
+    // Reports the chunk as damaged (what says why), skips it; false.
+    bool Fail(const char* what);
+    // Reports, once per chunk, a saved float that is not finite.
+    void ReportNotFinite();
+
+private:
+    bool Room(u32 size);
+
+    static constexpr u64 E_END_UNKNOWN = ~0ull;
+
+    oxStreamIO& m_rStream;
+    cbSerializeTag& m_rTag;
+    u64 m_uEnd = E_END_UNKNOWN;
+    bool m_bTellEnd = true;
+    const char* m_pWho;
+    bool m_bLoading;
+    bool m_bOk;
+    bool m_bReportedNotFinite = false;
+};
+
+// Fixed-width fields of one chunk moved through the stream as one block, in the
+// order they were added; floats read as not finite take their initial value.
+class stoFieldBlock
+{
+public:
+    template <class T>
+    stoFieldBlock& Add(T& field)
+    {
+        static_assert(sizeof(T) == 4 || sizeof(T) == 8, "fixed-width fields only");
+        return Push(&field, (u8)sizeof(T), E_KIND_RAW, 0.0);
+    }
+    stoFieldBlock& Flag(bool& field) { return Push(&field, 1, E_KIND_FLAG, 0.0); }
+    stoFieldBlock& F32(f32& field, f32 initial) { return Push(&field, 4, E_KIND_F32, initial); }
+    stoFieldBlock& F64(f64& field, f64 initial) { return Push(&field, 8, E_KIND_F64, initial); }
+    // False when the chunk could not hold the block (reported by io).
+    bool Transfer(stoChunkIO& io);
+
+private:
+    enum : u8
+    {
+        E_KIND_RAW,
+        E_KIND_FLAG,
+        E_KIND_F32,
+        E_KIND_F64,
+    };
+    static constexpr u32 E_MAX_FIELDS = 12;
+    struct Field
+    {
+        void* m_pField;
+        f64 m_dInitial;
+        u8 m_uSize;
+        u8 m_uKind;
+    };
+    stoFieldBlock& Push(void* field, u8 size, u8 kind, f64 initial)
+    {
+        // A block holds at most E_MAX_FIELDS: the records add fewer.
+        if (m_uCount < E_MAX_FIELDS)
+        {
+            m_aFields[m_uCount++] = Field{field, initial, size, kind};
+            m_uBytes += size;
+        }
+        return *this;
+    }
+
+    Field m_aFields[E_MAX_FIELDS];
+    u32 m_uCount = 0;
+    u32 m_uBytes = 0;
+};
