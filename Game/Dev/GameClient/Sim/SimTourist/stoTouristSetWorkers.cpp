@@ -1,0 +1,130 @@
+// The worker statistics of a tourism set and its chunk.
+#include "oxLog.h"
+#include "stoCoGemCompany.h"
+#include "stoCoGemDomain.h"
+#include "stoCoGemTourismJobProvider.h"
+#include "stoCoTourist.h"
+#include "stoTourismChunk.h"
+#include "stoTouristSet.h"
+
+namespace
+{
+constexpr const char* kWorkersModule = stoTouristSet::s_szModule;
+constexpr u32 kTotalWorkers = stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1;
+
+// Takes count from value, stopping at 0; false when value was smaller.
+bool TakeFrom(u32& value, u32 count)
+{
+    const bool enough = value >= count;
+    value = enough ? value - count : 0u;
+    return enough;
+}
+} // namespace
+
+bool stoTouristSet::CheckTypeId(const char* operation, u32 typeId) const
+{
+    const bool valid = typeId >= 1 && typeId < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS &&
+                       m_vWorkerInfo.size() >= stoMAX_PROPERTY_TOURISTSET_WORKERINFOS;
+    OX_ASSERT_TEXT(valid, kWorkersModule, "( 0 <= _uTypeID ) && ( stoMAX_PROPERTY_TOURISTSET_WORKERINFOS > _uTypeID )",
+                   "%s : out of range worker type ID %u", operation, typeId);
+    return valid;
+}
+
+void stoTouristSet::StatsAddMaxWorker(u32 typeId, u32 count)
+{
+    if (!CheckTypeId("stoTouristSet::StatsAddMaxWorker", typeId))
+        return;
+    for (u32 index : {typeId - 1, kTotalWorkers})
+    {
+        m_vWorkerInfo[index].m_uAvailableWorkers += count;
+        m_vWorkerInfo[index].m_uMaxWorkers += count;
+    }
+}
+
+void stoTouristSet::StatsRemoveMaxWorker(u32 typeId, u32 count)
+{
+    const char* name = "stoTouristSet::StatsRemoveMaxWorker";
+    if (!CheckTypeId(name, typeId))
+        return;
+    stoWorkerInfo& type = m_vWorkerInfo[typeId - 1];
+    stoWorkerInfo& total = m_vWorkerInfo[kTotalWorkers];
+    const u32 available = type.m_uAvailableWorkers;
+    OX_ASSERT_TEXT(TakeFrom(type.m_uAvailableWorkers, count), kWorkersModule,
+                   "( m_vWorkerInfo[_uTypeID - 1].m_uAvailableWorkers >= _uCount )",
+                   "%s : request to remove %u workers of type ID %u while there are only %u available", name, count,
+                   typeId, available);
+    const u32 max = type.m_uMaxWorkers;
+    OX_ASSERT_TEXT(
+        TakeFrom(type.m_uMaxWorkers, count), kWorkersModule, "( m_vWorkerInfo[_uTypeID - 1].m_uMaxWorkers >= _uCount )",
+        "%s : request to remove %u workers of type ID %u while there are only %u max", name, count, typeId, max);
+    const u32 totalAvailable = total.m_uAvailableWorkers;
+    OX_ASSERT_TEXT(TakeFrom(total.m_uAvailableWorkers, count), kWorkersModule,
+                   "( m_vWorkerInfo[stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1].m_uAvailableWorkers >= _uCount )",
+                   "%s : request to remove %u global workers while there are only %u available", name, count,
+                   totalAvailable);
+    const u32 totalMax = total.m_uMaxWorkers;
+    OX_ASSERT_TEXT(TakeFrom(total.m_uMaxWorkers, count), kWorkersModule,
+                   "( m_vWorkerInfo[stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1].m_uMaxWorkers >= _uCount )",
+                   "%s : request to remove %u global workers while there are only %u max", name, count, totalMax);
+}
+
+void stoTouristSet::StatsAddCurrentWorker(u32 typeId, u32 count)
+{
+    const char* name = "stoTouristSet::StatsAddCurrentWorker";
+    if (!CheckTypeId(name, typeId))
+        return;
+    stoWorkerInfo& type = m_vWorkerInfo[typeId - 1];
+    stoWorkerInfo& total = m_vWorkerInfo[kTotalWorkers];
+    OX_ASSERT_TEXT((type.m_uAvailableWorkers >= count), kWorkersModule,
+                   "( m_vWorkerInfo[_uTypeID - 1].m_uAvailableWorkers >= _uCount )",
+                   "%s : request to remove %u workers of type ID %u while there are only %u available", name, count,
+                   typeId, type.m_uAvailableWorkers);
+    if (type.m_uAvailableWorkers < count)
+        return;
+    type.m_uAvailableWorkers -= count;
+    type.m_uCurrentWorkers += count;
+    OX_ASSERT_TEXT((total.m_uAvailableWorkers >= count), kWorkersModule,
+                   "( m_vWorkerInfo[stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1].m_uAvailableWorkers >= _uCount )",
+                   "%s : request to remove %u global workers while there are only %u available", name, count,
+                   total.m_uAvailableWorkers);
+    if (total.m_uAvailableWorkers < count)
+        return;
+    total.m_uAvailableWorkers -= count;
+    total.m_uCurrentWorkers += count;
+}
+
+void stoTouristSet::StatsRemoveCurrentWorker(u32 typeId, u32 count)
+{
+    const char* name = "stoTouristSet::StatsRemoveCurrentWorker";
+    if (!CheckTypeId(name, typeId))
+        return;
+    stoWorkerInfo& type = m_vWorkerInfo[typeId - 1];
+    stoWorkerInfo& total = m_vWorkerInfo[kTotalWorkers];
+    const u32 current = type.m_uCurrentWorkers;
+    OX_ASSERT_TEXT(TakeFrom(type.m_uCurrentWorkers, count), kWorkersModule,
+                   "( m_vWorkerInfo[_uTypeID - 1].m_uCurrentWorkers >= _uCount )",
+                   "%s : request to remove %u workers of type ID %u while there are only %u working", name, count,
+                   typeId, current);
+    type.m_uAvailableWorkers += count;
+    const u32 totalCurrent = total.m_uCurrentWorkers;
+    OX_ASSERT_TEXT(TakeFrom(total.m_uCurrentWorkers, count), kWorkersModule,
+                   "( m_vWorkerInfo[stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1].m_uCurrentWorkers >= _uCount )",
+                   "%s : request to remove %u global workers while there are only %u working", name, count,
+                   totalCurrent);
+    total.m_uAvailableWorkers += count;
+}
+
+bool stoTouristSet::SceneSerialize(oxStreamIO& stream, cbSave&)
+{
+    // The lists come back as their components enter the world again; a stored
+    // chunk is passed over whole.
+    cbSerializeTag tag(stream, 0);
+    if (stream.IsLoading())
+    {
+        if (tag.GetVersion() > 0)
+            OX_WARNING(kWorkersModule, "stoTouristSet::SceneSerialize : a chunk of version %u is passed over",
+                       (u32)tag.GetVersion());
+        tag.Skip();
+    }
+    return tag.IsValid();
+}
