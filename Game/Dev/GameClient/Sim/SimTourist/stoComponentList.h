@@ -1,8 +1,8 @@
 #pragma once
-// A list of components in the order they were added, with a position index:
-// adding, finding and removing cost the same whatever the list's length. A
-// removed entry leaves a hole that the next read of the list closes, so the
-// others keep their order.
+// A list of components in the order they were added. Each entry of the index
+// links to its neighbours, so adding, finding and removing cost the same
+// whatever the list's length and the others keep their order; the ordered
+// vector is made again when it is next read after a change.
 #include <unordered_map>
 
 #include "oxVector.h"
@@ -11,14 +11,26 @@ template <class T>
 class stoComponentList
 {
 public:
+    stoComponentList() = default;
+    stoComponentList(const stoComponentList&) = delete;
+    stoComponentList& operator=(const stoComponentList&) = delete;
+
     // False when the component is null or listed already.
     bool Add(T* component)
     {
-        if (!component || Contains(component))
+        if (!component)
             return false;
-        m_oIndex.emplace(component, (u32)m_vItems.size());
-        m_vItems.push_back(component);
-        m_vRemoved.push_back(0);
+        auto [entry, added] = m_oIndex.emplace(component, Links{m_pLast, nullptr, nullptr});
+        if (!added)
+            return false;
+        Links* links = &entry->second;
+        links->self = component;
+        if (m_pLast)
+            m_pLast->next = links;
+        else
+            m_pFirst = links;
+        m_pLast = links;
+        m_bDirty = true;
         return true;
     }
     // False when it is not listed.
@@ -27,75 +39,56 @@ public:
         auto found = component ? m_oIndex.find(component) : m_oIndex.end();
         if (found == m_oIndex.end())
             return false;
-        m_vRemoved[found->second] = 1;
+        Links& links = found->second;
+        (links.previous ? links.previous->next : m_pFirst) = links.next;
+        (links.next ? links.next->previous : m_pLast) = links.previous;
         m_oIndex.erase(found);
-        ++m_uHoles;
-        // Closing the holes when they are half the list keeps each removal's share constant.
-        if (m_uHoles * 2 > m_vItems.size())
-            Compact();
+        m_bDirty = true;
         return true;
     }
     bool Contains(const T* component) const { return component && m_oIndex.count(const_cast<T*>(component)); }
-    // Entries, nulls included.
-    u32 Size() const { return (u32)m_vItems.size() - m_uHoles; }
-    bool Empty() const { return Size() == 0; }
-    // The entries in their order, without holes.
+    u32 Size() const { return (u32)m_oIndex.size(); }
+    bool Empty() const { return m_oIndex.empty(); }
+    // The components in their order.
     const oxVector<T*>& Get() const
     {
-        if (m_uHoles)
-            const_cast<stoComponentList*>(this)->Compact();
+        if (m_bDirty)
+        {
+            m_vItems.clear();
+            for (const Links* links = m_pFirst; links; links = links->next)
+                m_vItems.push_back(links->self);
+            m_bDirty = false;
+        }
         return m_vItems;
-    }
-    // Drops null entries; their number.
-    u32 EraseNulls()
-    {
-        Get();
-        u32 nulls = 0;
-        for (u32 i = 0; i < m_vItems.size(); ++i)
-            if (!m_vItems[i])
-            {
-                m_vRemoved[i] = 1;
-                ++nulls;
-            }
-        m_uHoles += nulls;
-        Compact();
-        return nulls;
     }
     void Clear()
     {
-        m_vItems.clear();
-        m_vRemoved.clear();
         m_oIndex.clear();
-        m_uHoles = 0;
+        m_vItems.clear();
+        m_pFirst = m_pLast = nullptr;
+        m_bDirty = false;
     }
     void Reserve(u32 count)
     {
-        m_vItems.reserve(count);
-        m_vRemoved.reserve(count);
         m_oIndex.reserve(count);
+        m_vItems.reserve(count);
+        m_uCapacity = count > m_uCapacity ? count : m_uCapacity;
     }
-    u32 Capacity() const { return (u32)m_vItems.capacity(); }
+    u32 Capacity() const { return m_uCapacity; }
 
 private:
-    void Compact()
+    // Elements of the index keep their addresses while others come and go.
+    struct Links
     {
-        m_oIndex.clear();
-        u32 kept = 0;
-        for (u32 i = 0; i < m_vItems.size(); ++i)
-        {
-            T* item = m_vItems[i];
-            if (m_vRemoved[i] || (item && !m_oIndex.emplace(item, kept).second))
-                continue;
-            m_vItems[kept] = item;
-            m_vRemoved[kept++] = 0;
-        }
-        m_vItems.resize(kept);
-        m_vRemoved.resize(kept);
-        m_uHoles = 0;
-    }
+        Links* previous;
+        Links* next;
+        T* self;
+    };
 
-    oxVector<T*> m_vItems;
-    oxVector<u8> m_vRemoved;
-    std::unordered_map<T*, u32> m_oIndex;
-    u32 m_uHoles = 0;
+    std::unordered_map<T*, Links> m_oIndex;
+    Links* m_pFirst = nullptr;
+    Links* m_pLast = nullptr;
+    mutable oxVector<T*> m_vItems;
+    mutable bool m_bDirty = false;
+    u32 m_uCapacity = 0;
 };

@@ -228,15 +228,6 @@ void stoTouristSet::Update(cbSave* save)
     RefreshAll(m_vpGemTourismJobProvider.Get(), save);
     if (m_vpTownHall.empty())
         RebuildTownHalls();
-    m_vpTourist.EraseNulls();
-    m_vpTouristHotel.EraseNulls();
-    m_vpParkEntrance.EraseNulls();
-    m_vpTouristActivity.EraseNulls();
-    m_vpWorkerBarrack.EraseNulls();
-    m_vpGemTourismJobProvider.EraseNulls();
-    m_vpGemTourismWorker.EraseNulls();
-    m_vpGemCompany.EraseNulls();
-    m_vpGemDomain.EraseNulls();
 }
 
 void stoTouristSet::RebuildTownHalls()

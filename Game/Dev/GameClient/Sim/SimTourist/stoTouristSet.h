@@ -54,8 +54,8 @@ public:
     virtual void AddComponentToWorld(ceEntity* entity, ceComponent* component);
     virtual void RemoveComponentFromWorld(ceEntity* entity, ceComponent* component);
     // The relink pass after a load: corrupted tourists leave, every listed
-    // component is refreshed, the town halls are rebuilt when empty and null
-    // entries are dropped.
+    // component is refreshed and the town halls are rebuilt when empty. The
+    // lists hold no null entries.
     virtual void Update(cbSave* save);
 
     // Levels of the culture manager; 4 without one.
