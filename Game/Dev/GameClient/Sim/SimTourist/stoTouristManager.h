@@ -19,6 +19,7 @@ class ceComponent;
 class ceEntity;
 class stoCoGemDomain;
 class stoTouristSet;
+class stoWorkerBarrack;
 namespace boost
 {
 namespace signals2
@@ -188,6 +189,7 @@ public:
     void StatsRemoveMaxWorker(u32 typeId, u32 count);
     void StatsAddCurrentWorker(u32 typeId, u32 count);
     void StatsRemoveCurrentWorker(u32 typeId, u32 count);
+    void RelocateWorkers(u32 count, stoWorkerBarrack* place);
 
     // Tourists of the gem districts for the unlock conditions.
     u32 GetGemTouristCount(const oxFixedString& gem) const;

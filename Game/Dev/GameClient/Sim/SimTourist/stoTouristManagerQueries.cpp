@@ -183,3 +183,8 @@ void stoTouristManager::StatsRemoveCurrentWorker(u32 typeId, u32 count)
     if (m_pCurrentSet)
         m_pCurrentSet->StatsRemoveCurrentWorker(typeId, count);
 }
+void stoTouristManager::RelocateWorkers(u32 count, stoWorkerBarrack* place)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->RelocateWorkers(count, place);
+}

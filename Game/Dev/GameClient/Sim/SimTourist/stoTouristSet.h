@@ -17,6 +17,7 @@ class stoCoGemCompany;
 class stoCoGemDomain;
 class stoCoGemTourismJobProvider;
 class stoCoTourist;
+class stoWorkerBarrack;
 
 // Component type ids the set files by.
 enum stoETourismComponent : s32
@@ -122,6 +123,12 @@ public:
     void StatsAddCurrentWorker(u32 typeId, u32 count);
     void StatsRemoveCurrentWorker(u32 typeId, u32 count);
     const oxVector<stoWorkerInfo>& GetWorkerInfos() const { return m_vWorkerInfo; }
+    // A barrack's place is going: the other barracks in service take what they
+    // have room for, the rest is dismissed from the job providers, one worker per
+    // provider and pass, those with the fewest workers of the type first.
+    void RelocateWorkers(u32 count, stoWorkerBarrack* place);
+    // The worker's entity leaves the world (message 0) and is destroyed.
+    static void RemoveWorkerEntity(ceComponent* worker);
 
     // Settings from the tourism rules.
     void SetWorkersInfluence(bool enabled, const u32 (&weights)[4]);

@@ -1,5 +1,12 @@
 // The worker statistics of a tourism set and its chunk.
+#include <algorithm>
+
+#include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "cmeMessage.h"
 #include "oxLog.h"
+#include "sbSimMessenger.h"
+#include "stoCoWorkerBarrack.h"
 #include "stoCoGemCompany.h"
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
@@ -127,4 +134,63 @@ bool stoTouristSet::SceneSerialize(oxStreamIO& stream, cbSave&)
         tag.Skip();
     }
     return tag.IsValid();
+}
+
+void stoTouristSet::RemoveWorkerEntity(ceComponent* worker)
+{
+    ceEntity* entity = worker ? worker->GetEntity() : nullptr;
+    if (!entity)
+        return;
+    // The message goes before the entity does, so that nobody reads a freed entity.
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        messenger->Send(cmeMessage(0, entity));
+    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+        entities->DestroyEntity(entity, true);
+}
+
+void stoTouristSet::RelocateWorkers(u32 count, stoWorkerBarrack* place)
+{
+    if (!place)
+        return;
+    const u32 type = place->m_uTypeId;
+    for (ceComponent* component : m_vpWorkerBarrack.Get())
+    {
+        if (count == 0)
+            break;
+        auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component);
+        stoWorkerBarrack* other = barrack ? barrack->FindWorkerType(type) : nullptr;
+        if (!other || other == place || barrack == place->m_pOwner || !barrack->IsOperational())
+            continue;
+        const u32 moved = std::min(other->GetFree(), count);
+        if (moved == 0)
+            continue;
+        other->HireWorkers(moved);
+        place->RemoveWorkers(moved);
+        count -= moved;
+    }
+    while (count > 0)
+    {
+        oxVector<stoCoGemTourismJobProvider*> providers = m_vpGemTourismJobProvider.Get();
+        auto workersOf = [type](stoCoGemTourismJobProvider* provider) {
+            const stoGemTourismJob* job = provider ? provider->FindJobType(type) : nullptr;
+            return job ? job->GetCurrentWorkers() : ~0u;
+        };
+        std::stable_sort(
+            providers.begin(), providers.end(),
+            [&](stoCoGemTourismJobProvider* a, stoCoGemTourismJobProvider* b) { return workersOf(a) < workersOf(b); });
+        u32 removed = 0;
+        for (stoCoGemTourismJobProvider* provider : providers)
+        {
+            if (count == 0)
+                break;
+            ceComponent* worker = provider ? provider->RemoveWorker(type) : nullptr;
+            if (!worker)
+                continue;
+            RemoveWorkerEntity(worker);
+            --count;
+            ++removed;
+        }
+        if (removed == 0)
+            break;
+    }
 }

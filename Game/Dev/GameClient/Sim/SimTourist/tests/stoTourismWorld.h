@@ -12,10 +12,12 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "ceEntity.h"
+#include "cmeMessage.h"
 #include "stoCoGemCompany.h"
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoTourist.h"
+#include "stoCoWorkerBarrack.h"
 #include "stoTouristManager.h"
 #include "stoTouristSet.h"
 
@@ -41,10 +43,17 @@ class stoTestActivity : public stoTestRefreshed
 public:
     stoTestActivity() { BindPool("STOCOTOURISTACTIVITY"); }
 };
-class stoTestBarrack : public stoTestRefreshed
+// Counts the construction-state messages (type 3) it is handed.
+class stoTestBarrack : public stoCoWorkerBarrack
 {
 public:
-    stoTestBarrack() { BindPool("STOCOWORKERBARRACK"); }
+    void PostLoad(cbSave*) override { ++m_iRefreshes; }
+    s32 m_iRefreshes = 0;
+    void OnMessage(s32 code, const cmeMessage& message) override
+    {
+        m_iMessages += (code == 0 && message.GetType() == 3) ? 1 : 100;
+    }
+    s32 m_iMessages = 0;
 };
 class stoTestWorker : public ceComponent
 {

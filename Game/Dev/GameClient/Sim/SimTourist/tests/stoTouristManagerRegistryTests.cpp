@@ -2,7 +2,11 @@
 // timer, the routing of components to it, the relink pass and the reset.
 #include <gtest/gtest.h>
 
+#include <boost/signals2/signal.hpp>
+
 #include "cbSave.h"
+#include "cglTimerSignal.h"
+#include "sbSimMessenger.h"
 #include "cmNotificationIds.h"
 #include "stoTourismWorld.h"
 
@@ -110,13 +114,34 @@ TEST_F(TourismManagerRegistry, ALoadRelinksEverySetAndAdvancesTheProgress)
     cbSave save(E_SAVE_VERSION, 0);
     save.SetPercent(20.0f);
     m_pManager->OnNotify(E_NOTIFY_POST_LOAD, 0, &save);
-    for (stoTestRefreshed* component : {(stoTestRefreshed*)hotel, (stoTestRefreshed*)entrance,
-                                        (stoTestRefreshed*)activity, (stoTestRefreshed*)barrack})
-        EXPECT_EQ(component->m_iRefreshes, 1);
+    for (s32 refreshes : {hotel->m_iRefreshes, entrance->m_iRefreshes, activity->m_iRefreshes, barrack->m_iRefreshes})
+        EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(ski->GetNbTourists(), 1u);
     EXPECT_EQ(ski->GetNbEmigrantSinceStart(1), 1u);
     EXPECT_FLOAT_EQ(save.GetPercent(), 30.0f);
     // Without a save the pass still runs.
     m_pManager->OnNotify(E_NOTIFY_POST_LOAD, 0, nullptr);
     EXPECT_EQ(hotel->m_iRefreshes, 2);
+}
+
+TEST_F(TourismManagerRegistry, ConstructionMessagesReachBarracksAtEachUpdateUntilStop)
+{
+    sbSimMessenger messenger;
+    cglTimerSignal signal;
+    cmIgniteContext context;
+    context.m_pFirstSignal = &signal;
+    ASSERT_TRUE(m_pManager->Ignite(context));
+    auto* barrack = NewComponent<stoTestBarrack>(4);
+    auto* tourist = NewTourist(1);
+    messenger.Send(cmeMessage(3, barrack->GetEntity()));
+    messenger.Send(cmeMessage(2, barrack->GetEntity()));
+    messenger.Send(cmeMessage(3, tourist->GetEntity()));
+    messenger.Send(cmeMessage(3, nullptr));
+    messenger.Update();
+    signal.GetSignal()(cglTimeDesc());
+    EXPECT_EQ(barrack->m_iMessages, 1);
+    m_pManager->Stop();
+    signal.GetSignal()(cglTimeDesc());
+    EXPECT_EQ(barrack->m_iMessages, 1);
+    EXPECT_EQ(signal.GetHandlerCount(), 0u);
 }

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include <boost/signals2/connection.hpp>
+
+#include "sbSimMessenger.h"
 #include "stoTourismWorld.h"
 
 namespace
@@ -241,4 +244,61 @@ TEST_F(TourismSetCashFlow, CompaniesOfADomainMemberAreLeftToTheDomain)
         EXPECT_EQ(row.company->m_iResets, row.resets);
     }
     EXPECT_EQ(m_Log.CountAsserts(), 0u);
+}
+
+TEST_F(TourismSetWorkers, RelocationFillsOtherBarracksThenDismissesFromTheLeastStaffed)
+{
+    sbSimMessenger messenger;
+    std::vector<void*> left;
+    boost::signals2::scoped_connection watch = messenger.Connect([&](const cmeMessage& m) {
+        if (m.GetType() == 0)
+            left.push_back(m.GetData());
+    });
+    stoTouristSet* set = CurrentSkiSet();
+    auto* source = NewComponent<stoTestBarrack>(4);
+    auto* open = NewComponent<stoTestBarrack>(4);
+    auto* closed = NewComponent<stoTestBarrack>(4);
+    stoWorkerBarrack* leaving = source->AddPlace(2, 5, 5);
+    stoWorkerBarrack* room = open->AddPlace(2, 4, 1);
+    stoWorkerBarrack* shut = closed->AddPlace(2, 10, 0);
+    closed->SetOperational(false);
+    for (stoWorkerBarrack* place : {leaving, room, shut})
+        place->Attach(set);
+    // Providers with 2 and 1 workers of type 2, and one with a type-1 worker only.
+    struct Staff
+    {
+        u32 type, max, workers;
+    };
+    const Staff staff[] = {{2, 3, 2}, {2, 2, 1}, {1, 2, 1}};
+    std::vector<stoCoGemTourismJobProvider*> providers;
+    std::vector<ceComponent*> workers;
+    for (const Staff& s : staff)
+    {
+        auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
+        provider->m_vJobs.push_back({s.type, s.max, {}});
+        for (u32 i = 0; i < s.workers; ++i)
+        {
+            workers.push_back(NewComponent<ceComponent>(6));
+            provider->AddWorker(s.type, workers.back());
+        }
+        providers.push_back(provider);
+    }
+    m_pManager->RelocateWorkers(5, leaving);
+    // Three re-housed where there was room, none in the barrack out of service.
+    EXPECT_EQ(room->m_uHoused, 4u);
+    EXPECT_EQ(leaving->m_uHoused, 2u);
+    EXPECT_EQ(shut->m_uHoused, 0u);
+    // Two dismissed: one from each type-2 provider, the one with fewer first.
+    const u32 kept[] = {1, 0, 1};
+    for (size_t i = 0; i < providers.size(); ++i)
+        EXPECT_EQ(providers[i]->FindJobType(staff[i].type)->GetCurrentWorkers(), kept[i]) << i;
+    EXPECT_EQ(left, (std::vector<void*>{workers[2]->GetEntity(), workers[1]->GetEntity()}));
+    EXPECT_EQ(set->GetWorkerInfos()[1], stoWorkerInfo(6, 13, 19));
+    EXPECT_EQ(m_Log.CountAsserts(), 0u);
+    // Nothing left to dismiss: the passes end.
+    m_pManager->RelocateWorkers(9, leaving);
+    EXPECT_EQ(left.size(), 3u);
+    EXPECT_EQ(left.back(), workers[0]->GetEntity());
+    for (stoCoGemTourismJobProvider* provider : providers)
+        EXPECT_EQ(provider->FindJobType(2) ? provider->FindJobType(2)->GetCurrentWorkers() : 0u, 0u);
 }
