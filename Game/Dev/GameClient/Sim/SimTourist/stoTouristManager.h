@@ -18,6 +18,7 @@
 class ceComponent;
 class ceEntity;
 class stoCoGemDomain;
+class stoCoGemTourismJobProvider;
 class stoTouristSet;
 class stoWorkerBarrack;
 namespace boost
@@ -190,6 +191,11 @@ public:
     void StatsAddCurrentWorker(u32 typeId, u32 count);
     void StatsRemoveCurrentWorker(u32 typeId, u32 count);
     void RelocateWorkers(u32 count, stoWorkerBarrack* place);
+    ceEntity* CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
+    void HireAllWorkers(stoCoGemTourismJobProvider* provider);
+    bool RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
+    void RemoveAllWorkers(stoCoGemTourismJobProvider* provider);
+    void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
 
     // Tourists of the gem districts for the unlock conditions.
     u32 GetGemTouristCount(const oxFixedString& gem) const;

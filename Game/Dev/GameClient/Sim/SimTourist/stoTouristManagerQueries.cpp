@@ -188,3 +188,26 @@ void stoTouristManager::RelocateWorkers(u32 count, stoWorkerBarrack* place)
     if (m_pCurrentSet)
         m_pCurrentSet->RelocateWorkers(count, place);
 }
+ceEntity* stoTouristManager::CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    return m_pCurrentSet ? m_pCurrentSet->CreateNewGemTourismWorker(typeId, provider) : nullptr;
+}
+void stoTouristManager::HireAllWorkers(stoCoGemTourismJobProvider* provider)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->HireAllWorkers(provider);
+}
+bool stoTouristManager::RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    return m_pCurrentSet && m_pCurrentSet->RemoveOneWorker(typeId, provider);
+}
+void stoTouristManager::RemoveAllWorkers(stoCoGemTourismJobProvider* provider)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->RemoveAllWorkers(provider);
+}
+void stoTouristManager::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->ReleaseWorkersOfType(typeId, provider);
+}

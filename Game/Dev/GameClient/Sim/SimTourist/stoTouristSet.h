@@ -127,6 +127,19 @@ public:
     // have room for, the rest is dismissed from the job providers, one worker per
     // provider and pass, those with the fewest workers of the type first.
     void RelocateWorkers(u32 count, stoWorkerBarrack* place);
+    // A new worker of that type for the provider, housed in the first barrack in
+    // service with room; null when the job is full, no barrack has room or the
+    // worker cannot be made.
+    ceEntity* CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
+    // Workers of types 1 to 4 made while the provider's jobs have room.
+    void HireAllWorkers(stoCoGemTourismJobProvider* provider);
+    // One worker of the type leaves the provider and the world, and the first
+    // barrack housing one lets one go; false when the provider had none.
+    bool RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
+    void RemoveAllWorkers(stoCoGemTourismJobProvider* provider);
+    // The provider is going: the barracks let its workers of the type go, then
+    // the workers leave the world.
+    void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
     // The worker's entity leaves the world (message 0) and is destroyed.
     static void RemoveWorkerEntity(ceComponent* worker);
 
@@ -147,6 +160,9 @@ private:
     // The index of a richness id: 0 counts as 1, above the levels as the last.
     static u32 RichnessIndex(const oxVector<u32>& counters, u32 richnessId);
     bool CheckTypeId(const char* operation, u32 typeId) const;
+    // The first place of the type, in barrack order, that passes the test.
+    template <class Test>
+    stoWorkerBarrack* FindPlace(u32 typeId, Test test) const;
     bool HasParentDomain(ceEntity* entity) const;
     void AddGemDomain(stoCoGemDomain* domain);
     void AddSmallCompany(stoCoGemCompany* company);

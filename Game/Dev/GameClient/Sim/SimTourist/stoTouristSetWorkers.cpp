@@ -1,5 +1,6 @@
 // The worker statistics of a tourism set and its chunk.
 #include <algorithm>
+#include <cstdio>
 
 #include "ceEntity.h"
 #include "ceEntityManager.h"
@@ -145,7 +146,7 @@ void stoTouristSet::RemoveWorkerEntity(ceComponent* worker)
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Send(cmeMessage(0, entity));
     if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
-        entities->DestroyEntity(entity, true);
+        entities->ReleaseEntity(entity);
 }
 
 void stoTouristSet::RelocateWorkers(u32 count, stoWorkerBarrack* place)
@@ -193,4 +194,103 @@ void stoTouristSet::RelocateWorkers(u32 count, stoWorkerBarrack* place)
         if (removed == 0)
             break;
     }
+}
+
+template <class Test>
+stoWorkerBarrack* stoTouristSet::FindPlace(u32 typeId, Test test) const
+{
+    for (ceComponent* component : m_vpWorkerBarrack.Get())
+        if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+            if (stoWorkerBarrack* place = barrack->FindWorkerType(typeId); place && test(*barrack, *place))
+                return place;
+    return nullptr;
+}
+
+ceEntity* stoTouristSet::CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    const stoGemTourismJob* job = provider ? provider->FindJobType(typeId) : nullptr;
+    if (!job || job->GetCurrentWorkers() >= job->m_uMaxWorkers)
+        return nullptr;
+    stoWorkerBarrack* place = FindPlace(typeId, [](const stoCoWorkerBarrack& barrack, const stoWorkerBarrack& p) {
+        return barrack.IsOperational() && p.GetFree() >= 1;
+    });
+    ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    if (!place || !entities)
+        return nullptr;
+    char path[64];
+    std::snprintf(path, sizeof(path), "Data/Design/Gem/GemTourismWorkerT%u.class", typeId);
+    ceEntity* entity = entities->CreateEntity(path, true);
+    if (!entity)
+        return nullptr;
+    entities->EnableEntity(entity);
+    ceComponent* worker = entity->GetComponent(stoETourismComponent_WORKER);
+    if (!worker)
+    {
+        // A design file without its worker: the entity goes again.
+        OX_ERROR("AppliMain",
+                 "stoTouristManager::CreateNewGemTourismWorker : missing STOCOGEMTOURISMWORKER component from %s",
+                 path);
+        entities->ReleaseEntity(entity);
+        return nullptr;
+    }
+    place->HireWorkers(1);
+    provider->AddWorker(typeId, worker);
+    return entity;
+}
+
+void stoTouristSet::HireAllWorkers(stoCoGemTourismJobProvider* provider)
+{
+    for (u32 type = 1; type < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++type)
+    {
+        const stoGemTourismJob* job = provider ? provider->FindJobType(type) : nullptr;
+        while (job && job->GetCurrentWorkers() < job->m_uMaxWorkers)
+            if (!CreateNewGemTourismWorker(type, provider))
+                break;
+    }
+}
+
+bool stoTouristSet::RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    ceComponent* worker = provider ? provider->RemoveWorker(typeId) : nullptr;
+    if (!worker)
+        return false;
+    if (stoWorkerBarrack* place =
+            FindPlace(typeId, [](const stoCoWorkerBarrack&, const stoWorkerBarrack& p) { return p.m_uHoused > 0; }))
+        place->RemoveWorkers(1);
+    // Out of its job, the worker leaves the world whether a barrack housed it or not.
+    RemoveWorkerEntity(worker);
+    return true;
+}
+
+void stoTouristSet::RemoveAllWorkers(stoCoGemTourismJobProvider* provider)
+{
+    for (u32 type = 1; type < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++type)
+    {
+        const stoGemTourismJob* job = provider ? provider->FindJobType(type) : nullptr;
+        while (job && job->GetCurrentWorkers() > 0)
+            if (!RemoveOneWorker(type, provider))
+                break;
+    }
+}
+
+void stoTouristSet::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    const stoGemTourismJob* job = provider ? provider->FindJobType(typeId) : nullptr;
+    if (!job)
+        return;
+    u32 count = job->GetCurrentWorkers();
+    for (ceComponent* component : m_vpWorkerBarrack.Get())
+    {
+        auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component);
+        stoWorkerBarrack* place = barrack ? barrack->FindWorkerType(typeId) : nullptr;
+        if (count == 0)
+            break;
+        if (!place || place->m_uHoused == 0)
+            continue;
+        const u32 released = std::min(place->m_uHoused, count);
+        place->RemoveWorkers(released);
+        count -= released;
+    }
+    while (ceComponent* worker = provider->RemoveWorker(typeId))
+        RemoveWorkerEntity(worker);
 }

@@ -6,6 +6,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "ceEntityManager.h"
 #include "sbSimMessenger.h"
 #include "stoTourismWorld.h"
 
@@ -301,4 +302,101 @@ TEST_F(TourismSetWorkers, RelocationFillsOtherBarracksThenDismissesFromTheLeastS
     EXPECT_EQ(left.back(), workers[0]->GetEntity());
     for (stoCoGemTourismJobProvider* provider : providers)
         EXPECT_EQ(provider->FindJobType(2) ? provider->FindJobType(2)->GetCurrentWorkers() : 0u, 0u);
+}
+
+namespace
+{
+// Makes the worker entities from the test's prototypes: a worker, or (type 3) an
+// entity without its worker component.
+class stoTestEntities : public ceEntityManager
+{
+public:
+    stoTestEntities(ceEntityPrototype* worker, ceEntityPrototype* broken) : m_pWorker(worker), m_pBroken(broken) {}
+    using ceEntityManager::CreateEntity;
+    ceEntity* CreateEntity(const char* path, bool listed) override
+    {
+        m_vPaths.push_back(path);
+        const bool broken = m_vPaths.back().find("T3") != std::string::npos;
+        return ceEntityManager::CreateEntity(broken ? m_pBroken : m_pWorker, listed);
+    }
+    std::vector<std::string> m_vPaths;
+
+private:
+    ceEntityPrototype* m_pWorker;
+    ceEntityPrototype* m_pBroken;
+};
+} // namespace
+
+TEST_F(TourismSetWorkers, WorkersAreMadeHousedAndDismissedThroughTheSet)
+{
+    stoTouristSet* set = CurrentSkiSet();
+    stoTestEntities entities(m_vPrototypes[6], m_vPrototypes[2]);
+    auto* barrack = NewComponent<stoTestBarrack>(4);
+    stoWorkerBarrack* t1 = barrack->AddPlace(1, 4, 0);
+    stoWorkerBarrack* t3 = barrack->AddPlace(3, 2, 0);
+    stoWorkerBarrack* t4 = barrack->AddPlace(4, 1, 0);
+    for (stoWorkerBarrack* place : {t1, t3, t4})
+        place->Attach(set);
+    auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
+    provider->m_vJobs.push_back({1, 3, {}});
+    provider->m_vJobs.push_back({4, 1, {}});
+    provider->m_vJobs.push_back({3, 2, {}});
+    ceEntity* hired = entities.CreateEntity(m_vPrototypes[6], true);
+    hired->Enable();
+    provider->AddWorker(1, hired->GetComponent(65));
+    t1->HireWorkers(1);
+    // T1 twice, T3 (its design file has no worker: reported, nothing hired), then T4.
+    m_pManager->HireAllWorkers(provider);
+    EXPECT_EQ(entities.m_vPaths, (std::vector<std::string>{"Data/Design/Gem/GemTourismWorkerT1.class",
+                                                           "Data/Design/Gem/GemTourismWorkerT1.class",
+                                                           "Data/Design/Gem/GemTourismWorkerT3.class",
+                                                           "Data/Design/Gem/GemTourismWorkerT4.class"}));
+    EXPECT_EQ(m_Log.Count(oxLogType_ERROR,
+                          "stoTouristManager::CreateNewGemTourismWorker : missing STOCOGEMTOURISMWORKER "
+                          "component from Data/Design/Gem/GemTourismWorkerT3.class"),
+              1u);
+    EXPECT_EQ(provider->FindJobType(1)->GetCurrentWorkers(), 3u);
+    EXPECT_EQ(provider->FindJobType(4)->GetCurrentWorkers(), 1u);
+    EXPECT_EQ(provider->FindJobType(3)->GetCurrentWorkers(), 0u);
+    EXPECT_EQ(t1->m_uHoused, 3u);
+    EXPECT_EQ(t4->m_uHoused, 1u);
+    EXPECT_EQ(set->GetNbWorkers(), 4u);
+    // Refused: the job is full, or no barrack has room.
+    const size_t made = entities.m_vPaths.size();
+    EXPECT_EQ(m_pManager->CreateNewGemTourismWorker(4, provider), nullptr);
+    provider->m_vJobs[1].m_uMaxWorkers = 2;
+    EXPECT_EQ(m_pManager->CreateNewGemTourismWorker(4, provider), nullptr);
+    EXPECT_EQ(entities.m_vPaths.size(), made);
+    // Dismissed: the made workers leave the world and the barrack.
+    m_pManager->RemoveAllWorkers(provider);
+    EXPECT_EQ(provider->FindJobType(1)->GetCurrentWorkers(), 0u);
+    EXPECT_EQ(provider->FindJobType(4)->GetCurrentWorkers(), 0u);
+    EXPECT_EQ(t1->m_uHoused, 0u);
+    EXPECT_EQ(t4->m_uHoused, 0u);
+    EXPECT_EQ(set->GetWorkerInfos()[4], stoWorkerInfo(0, 7, 7));
+    EXPECT_FALSE(m_pManager->RemoveOneWorker(1, provider));
+    EXPECT_EQ(set->GetNbWorkers(), 0u);
+    EXPECT_FALSE(entities.HasEntity(hired));
+    entities.DestroyAllEntities();
+}
+
+TEST_F(TourismSetWorkers, AReleasedProviderEmptiesTheBarracksOfItsWorkers)
+{
+    stoTouristSet* set = CurrentSkiSet();
+    auto* first = NewComponent<stoTestBarrack>(4);
+    auto* second = NewComponent<stoTestBarrack>(4);
+    stoWorkerBarrack* a = first->AddPlace(2, 2, 2);
+    stoWorkerBarrack* b = second->AddPlace(2, 5, 3);
+    a->Attach(set);
+    b->Attach(set);
+    auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
+    provider->m_vJobs.push_back({2, 4, {}});
+    for (u32 i = 0; i < 4; ++i)
+        provider->AddWorker(2, NewComponent<ceComponent>(6));
+    m_pManager->ReleaseWorkersOfType(2, provider);
+    EXPECT_EQ(a->m_uHoused, 0u);
+    EXPECT_EQ(b->m_uHoused, 1u);
+    EXPECT_EQ(provider->FindJobType(2)->GetCurrentWorkers(), 0u);
+    m_pManager->ReleaseWorkersOfType(1, provider);
+    EXPECT_EQ(set->GetWorkerInfos()[1], stoWorkerInfo(1, 6, 7));
 }
