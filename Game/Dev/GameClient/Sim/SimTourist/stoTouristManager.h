@@ -97,6 +97,8 @@ public:
     // Writes nothing; reads only saves of a file version below 18.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     bool CanSave(s32 arg) override;
+    // The current set's tourism information; false without a current set.
+    bool ExportToLua(lua_State* state, s32 tableIndex) override;
     bool Reset(s32 arg) override;
     // AddComponentToWorld.
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;

@@ -211,3 +211,7 @@ void stoTouristManager::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvi
     if (m_pCurrentSet)
         m_pCurrentSet->ReleaseWorkersOfType(typeId, provider);
 }
+bool stoTouristManager::ExportToLua(lua_State* state, s32 tableIndex)
+{
+    return m_pCurrentSet && m_pCurrentSet->GetLuaStats(state, tableIndex);
+}

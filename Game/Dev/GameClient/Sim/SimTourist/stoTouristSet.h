@@ -11,6 +11,7 @@
 #include "stoWorkerInfo.h"
 
 class cbSave;
+struct lua_State;
 class ceEntity;
 class oxStreamIO;
 class stoCoGemCompany;
@@ -142,6 +143,11 @@ public:
     void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
     // The worker's entity leaves the world (message 0) and is destroyed.
     static void RemoveWorkerEntity(ceComponent* worker);
+
+    // Fills the Lua table at that index: "Workers" (entries 1 to 5 with
+    // "Available", "Max", "Current"), and one entry per component in "Activities"
+    // (outside a gem domain), "DomainActivities", "Tourists" and "Hotels".
+    bool GetLuaStats(lua_State* state, s32 tableIndex) const;
 
     // Settings from the tourism rules.
     void SetWorkersInfluence(bool enabled, const u32 (&weights)[4]);

@@ -2,6 +2,9 @@
 // from the manager's own fields and neutral values; the property paths.
 #include <gtest/gtest.h>
 
+#include <lauxlib.h>
+#include <lua.h>
+
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
 #include "mpPropertyManager.h"
@@ -166,4 +169,50 @@ TEST_F(TourismManagerQueries, GemCountsReadTheSetOfTheirGemOnceItExists)
     EXPECT_EQ(m_pManager->GetGemTouristCount("GemSki"), 1u);
     EXPECT_EQ(m_pManager->GetGemTouristCountByRichness("GemSki", 2), 1u);
     EXPECT_EQ(m_pManager->GetGemTouristCountByRichness("GemSki", 5), 0u);
+}
+
+TEST_F(TourismManagerQueries, TheScriptsSeeTheWorkersAndTheComponentsOfTheSet)
+{
+    lua_State* L = luaL_newstate();
+    lua_newtable(L);
+    EXPECT_FALSE(m_pManager->ExportToLua(L, -1));
+    stoTouristSet* set = CurrentSkiSet();
+    set->StatsAddMaxWorker(3, 4);
+    set->StatsAddCurrentWorker(3, 1);
+    NewTourist(1);
+    NewTourist(2);
+    for (int i = 0; i < 3; ++i)
+        NewEntity(1);
+    auto* inDomain = NewComponent<ceComponent>(3);
+    NewEntity(3);
+    NewComponent<stoCoGemDomain>(8)->AddMember(inDomain);
+    ASSERT_TRUE(m_pManager->ExportToLua(L, -1));
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_getfield(L, 1, "Workers");
+    ASSERT_TRUE(lua_istable(L, -1));
+    EXPECT_EQ((int)lua_objlen(L, -1), 5);
+    const struct
+    {
+        int record;
+        const char* key;
+        lua_Integer value;
+    } workers[] = {{3, "Available", 3}, {3, "Max", 4}, {3, "Current", 1}, {5, "Max", 4}, {1, "Current", 0}};
+    for (const auto& w : workers)
+    {
+        lua_rawgeti(L, -1, w.record);
+        lua_getfield(L, -1, w.key);
+        EXPECT_EQ(lua_tointeger(L, -1), w.value) << w.record << w.key;
+        lua_pop(L, 2);
+    }
+    lua_pop(L, 1);
+    const std::pair<const char*, int> lists[] = {
+        {"Activities", 1}, {"DomainActivities", 1}, {"Tourists", 2}, {"Hotels", 3}};
+    for (const auto& [name, count] : lists)
+    {
+        lua_getfield(L, 1, name);
+        ASSERT_TRUE(lua_istable(L, -1)) << name;
+        EXPECT_EQ((int)lua_objlen(L, -1), count) << name;
+        lua_pop(L, 1);
+    }
+    lua_close(L);
 }
