@@ -68,6 +68,7 @@ void tfFuzzSectionLayoutSeeds(void (*seed)(const char* harness, int number, cons
 void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzSurfaceOperationSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzHistorySeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -768,6 +769,7 @@ int main(int argc, char** argv)
     tfFuzzVertexBufferSeeds(&Seed);
     tfFuzzSurfaceOperationSeeds(&Seed);
     tfFuzzHistorySeeds(&Seed);
+    tfFuzzTourismSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

@@ -143,12 +143,12 @@ void scHistoCity::GatherTourists()
     for (u32 j = 0; j < n; ++j)
     {
         const u32 id = m_pCultureManager->GetRichnessList()[j];
-        scHistoFillRichnessTourist(records[j], tourists ? tourists->GetNbTouristOfRichness(id) : 0u,
+        scHistoFillRichnessTourist(records[j], tourists ? tourists->GetNbTouristsOfRichness(id) : 0u,
                                    tourists ? tourists->GetHotelSlotCountOfRichness(id) : 0u);
     }
-    scHistoFillCityTourist(m_pCurrentStep->TouristAll, tourists ? tourists->GetNbTourist() : 0u,
-                           tourists ? tourists->GetHotelSlotCount() : 0u,
-                           tourists ? tourists->GetStaySatisfaction() : 0.0f);
+    scHistoFillCityTourist(m_pCurrentStep->TouristAll, tourists ? tourists->GetNbTourists() : 0u,
+                           tourists ? tourists->GetTotalHotelSlotCount() : 0u,
+                           tourists ? tourists->GetAverageStaySatisfaction() : 0.0f);
 }
 
 void scHistoCity::GatherMoney()

@@ -1,10 +1,21 @@
 #pragma once
 // A gem tourism employer as the data layers read it: whether its staffing changes the
-// radius of its influence, the filled share of its jobs and its jobs per richness id.
+// radius of its influence, the filled share of its jobs and its jobs per richness id;
+// and its jobs per tourism worker type with the workers in them.
 #include <utility>
 
 #include "ceComponent.h"
 #include "oxVector.h"
+
+// The jobs of one tourism worker type at a job provider, and the workers in them.
+struct stoGemTourismJob
+{
+    u32 GetCurrentWorkers() const { return (u32)m_vpWorkers.size(); }
+
+    u32 m_uTypeId = 0;
+    u32 m_uMaxWorkers = 0;
+    oxVector<ceComponent*> m_vpWorkers;
+};
 
 class stoCoGemTourismJobProvider : public ceComponent
 {
@@ -30,7 +41,33 @@ public:
         return nullptr;
     }
 
+    // The job of that worker type, or null.
+    stoGemTourismJob* FindJobType(u32 typeId)
+    {
+        for (stoGemTourismJob& job : m_vJobs)
+            if (job.m_uTypeId == typeId)
+                return &job;
+        return nullptr;
+    }
+    // The worker joins the job of its type (none: nothing).
+    void AddWorker(u32 typeId, ceComponent* worker)
+    {
+        if (stoGemTourismJob* job = FindJobType(typeId))
+            job->m_vpWorkers.push_back(worker);
+    }
+    // The last worker of that type leaves its job; null when there is none.
+    ceComponent* RemoveWorker(u32 typeId)
+    {
+        stoGemTourismJob* job = FindJobType(typeId);
+        if (!job || job->m_vpWorkers.empty())
+            return nullptr;
+        ceComponent* worker = job->m_vpWorkers.back();
+        job->m_vpWorkers.pop_back();
+        return worker;
+    }
+
     bool m_bIsLayerModifier = false;
+    oxVector<stoGemTourismJob> m_vJobs;
     // (richness id, number of jobs) entries.
     oxVector<std::pair<u32, u32>> m_vJobsByRichness;
     f32 m_fFilledJobShare = -1.0f;

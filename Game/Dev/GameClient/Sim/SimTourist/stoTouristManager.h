@@ -1,13 +1,33 @@
 #pragma once
-// Tourists of the gem districts: the counts the unlock rules read, per gem and
-// per richness level; 0 without gem tourism data.
+// The tourism manager, and the tourist counts of the gem districts that the
+// unlock rules read, per gem and per richness level.
 #include <memory>
 #include <vector>
 
-#include "cmBaseManager.h"
+#include <string>
+#include <unordered_map>
+
+#include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"
+#include "oxString.h"
+#include "oxVector.h"
+#include "stoTouristProfileRequest.h"
+#include "stoWorkerInfo.h"
 
+class ceComponent;
+class ceEntity;
+class stoCoGemDomain;
+class stoCoGemTourismJobProvider;
+class stoTouristSet;
+class stoWorkerBarrack;
+namespace boost
+{
+namespace signals2
+{
+class connection;
+}
+} // namespace boost
 class mpIterator;
 class mpProperty;
 template <class Class>
@@ -48,16 +68,138 @@ private:
     u32 m_uRichness4 = 0;
 };
 
-class stoTouristManager : public cmBaseManager, public cmManagerInstance<stoTouristManager>
+// The city's entry to tourism: one tourism set per domain by name, the set of
+// the active timer current; tourism components are handed to the current set,
+// and almost every query is answered by it. Without a current set the
+// manager's own lists and counters answer (filled only by saves older than the
+// sets).
+class stoTouristManager : public ceComponentManager, public cmManagerInstance<stoTouristManager>
 {
 public:
     static constexpr const char* s_szInstanceName = "stoTouristManager";
-    static constexpr const char* s_szInstanceModule = "SimTourist";
+    static constexpr const char* s_szInstanceModule = "SIMTOURIST";
+    // Saves from this file version on keep the tourism state in the sets.
+    static constexpr s32 E_FIRST_SET_FILE_VERSION = 18;
+    static constexpr u16 E_LEGACY_CHUNK_VERSION = 10;
+    static constexpr u32 E_RICHNESS_ROWS = 4;
+    static constexpr u32 E_WEIGHTS_PER_ROW = 4;
+    static constexpr u32 E_HOTEL_PATHS = 200;
+    static constexpr u32 E_ACTIVITY_PATHS = 200;
+    static constexpr u32 E_BARRACK_PATHS = 100;
+    static constexpr u32 E_COMPANY_PATHS = 500;
 
     stoTouristManager();
     ~stoTouristManager() override;
 
-    // Tourists of the gem of that name (exact, interned), and of one richness of it.
+    void OnNotify(s32 type, s32 param, void* data) override;
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    // Writes nothing; reads only saves of a file version below 18.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    bool CanSave(s32 arg) override;
+    // The current set's tourism information; false without a current set.
+    bool ExportToLua(lua_State* state, s32 tableIndex) override;
+    bool Reset(s32 arg) override;
+    // AddComponentToWorld.
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+    void AddComponentToWorld(ceEntity* entity, ceComponent* component);
+    // After a load: every set's relink pass, then the own lists'.
+    void Relink(cbSave* save);
+    // The update handler: construction-state messages to job providers and barracks.
+    void Update();
+
+    CM_DECLARE_MANAGER_PROPERTIES(stoTouristManager)
+
+    // The set registry.
+    bool CreateTouristSet(const oxFixedString& name);
+    // The set is deleted; it is no longer current when it was.
+    bool DestroyTouristSet(const oxFixedString& name);
+    stoTouristSet* GetTouristSet(const oxFixedString& name) const;
+    bool SetCurrentTouristSet(const oxFixedString& name);
+    stoTouristSet* GetCurrentTouristSet() const { return m_pCurrentSet; }
+    const oxString& GetCurrentTouristSetName() const { return m_sCurrentSetName; }
+    u32 GetTouristSetCount() const { return (u32)m_oSets.size(); }
+    bool IsTouristExitReleaseEnabled() const { return m_bTouristExitRelease; }
+    // Weight of a term (0 Activities, 1 Hotel, 2 Money, 3 Fun) for a richness id.
+    f32 GetSatisfactionWeight(u32 richnessId, u32 term) const;
+
+    // Counts: the current set's, else the own lists' sizes.
+    u32 GetNbTourists() const;
+    u32 GetNbHotels() const;
+    u32 GetNbActivities() const;
+    u32 GetNbBarracks() const;
+    u32 GetNbJobProviders() const;
+    u32 GetNbWorkers() const;
+    u32 GetNbSmallCompanies() const;
+    u32 GetNbGemDomains() const;
+    const oxVector<ceComponent*>& GetOwnTourists() const { return m_vpTourist; }
+    const oxVector<ceComponent*>& GetOwnHotels() const { return m_vpHotel; }
+    const oxVector<ceComponent*>& GetOwnActivities() const { return m_vpActivity; }
+    const oxVector<ceComponent*>& GetOwnBarracks() const { return m_vpBarrack; }
+    const oxVector<ceComponent*>& GetOwnSmallCompanies() const { return m_vpSmallCompany; }
+    const oxVector<ceComponent*>& GetOwnGemDomains() const { return m_vpGemDomain; }
+    const oxVector<ceComponent*>& GetOwnJobProviders() const { return m_vpJobProvider; }
+    const oxVector<ceComponent*>& GetOwnWorkers() const { return m_vpWorker; }
+    const oxVector<ceComponent*>& GetOwnParkEntrances() const { return m_vpParkEntrance; }
+    const oxVector<ceEntity*>& GetOwnTownHalls() const { return m_vpTownHall; }
+    const oxVector<stoWorkerInfo>& GetOwnWorkerInfos() const { return m_vWorkerInfo; }
+
+    // Tourist counters; without a set the totals are 0 and a richness reads the
+    // own counter. A richness id of 0 counts as 1, one above the levels as the last.
+    u32 GetNbImmigrantSinceStart() const;
+    u32 GetNbImmigrantSinceTurnStart() const;
+    u32 GetNbEmigrantSinceStart() const;
+    u32 GetNbEmigrantSinceTurnStart() const;
+    u32 GetNbImmigrantSinceStartOfRichness(u32 richnessId) const;
+    u32 GetNbImmigrantSinceTurnStartOfRichness(u32 richnessId) const;
+    u32 GetNbEmigrantSinceStartOfRichness(u32 richnessId) const;
+    u32 GetNbEmigrantSinceTurnStartOfRichness(u32 richnessId) const;
+    void AddImmigrantValue(u32 richnessId, u32 count);
+    void AddEmigrantValue(u32 richnessId, u32 count);
+    void ResetCountersSinceStart();
+    void ResetCountersOfTurn();
+
+    // Tourists and satisfaction (0 and 0.0 without a set).
+    u32 GetNbTouristsOfRichness(u32 richnessId) const;
+    f32 GetAverageStaySatisfaction() const;
+    f32 GetAverageStaySatisfactionOfRichness(u32 richnessId) const;
+    f32 GetAverageHotelSatisfaction() const;
+    f32 GetAverageHotelSatisfactionOfRichness(u32 richnessId) const;
+    // Hotel beds: the hotels do not count their beds yet, so these are 0.
+    u32 GetTotalHotelSlotCount() const { return 0; }
+    u32 GetOccupiedHotelSlotCount() const { return 0; }
+    u32 GetAvailableHotelSlotCount() const { return 0; }
+    u32 GetHotelSlotCountOfRichness(u32) const { return 0; }
+
+    // Settings of the current set.
+    void GetActivityWorkersInfluence(bool& enabled, u32 (&weights)[4]) const;
+    void SetActivityWorkersInfluence(bool enabled, const u32 (&weights)[4]);
+    f32 GetLowSlotFillRate() const;
+    void SetLowSlotFillRate(f32 rate);
+    bool GetShowCompanyDifficultyIcon() const;
+    void SetShowCompanyDifficultyIcon(bool show);
+    bool IsDebugAllSlotsAvailable() const;
+    const stoTouristProfileRequest& GetTouristProfileRequest() const;
+    void SetTouristProfileRequest(const stoTouristProfileRequest& request);
+
+    // Domains and companies of the current set.
+    stoCoGemDomain* GetGemDomainByName(const oxFixedString& name) const;
+    ceEntity* GetTownHallWithTag(const char* tag) const;
+    void UpdateCashFlow();
+    void ResetCashFlow();
+    void StatsAddMaxWorker(u32 typeId, u32 count);
+    void StatsRemoveMaxWorker(u32 typeId, u32 count);
+    void StatsAddCurrentWorker(u32 typeId, u32 count);
+    void StatsRemoveCurrentWorker(u32 typeId, u32 count);
+    void RelocateWorkers(u32 count, stoWorkerBarrack* place);
+    ceEntity* CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
+    void HireAllWorkers(stoCoGemTourismJobProvider* provider);
+    bool RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
+    void RemoveAllWorkers(stoCoGemTourismJobProvider* provider);
+    void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
+
+    // Tourists of the gem districts for the unlock conditions.
     u32 GetGemTouristCount(const oxFixedString& gem) const;
     u32 GetGemTouristCountByRichness(const oxFixedString& gem, u32 richness) const;
     // The gem's counts, made when missing.
@@ -66,14 +208,39 @@ public:
     bool HasGemTourismData() const { return !m_vpGems.empty(); }
     const std::vector<std::unique_ptr<stoGemTouristCounts>>& GetGems() const { return m_vpGems; }
 
-    // The city's tourism figures. The manager holds no tourist list or hotels of
-    // its own: every figure is 0.
-    u32 GetNbTourist() const { return 0; }
-    u32 GetHotelSlotCount() const { return 0; }
-    f32 GetStaySatisfaction() const { return 0.0f; }
-    u32 GetNbTouristOfRichness(u32) const { return 0; }
-    u32 GetHotelSlotCountOfRichness(u32) const { return 0; }
+    // Record index (0 to 4) of the own worker statistics; null past them.
+    stoWorkerInfo* GetOwnWorkerInfo(u32 index);
 
 private:
+    void IgnoreU32(u32) {}
+    u32 OwnCounter(const oxVector<u32>& counters, u32 richnessId) const;
+    bool ReadLegacyChunk(oxStreamIO& stream, cbSave& save);
+    void RepairWorkerInfos(u16 version);
+    void ClearOwnLists();
+    void RelinkOwnLists(cbSave* save);
+
+    f32 m_afSatisfactionWeights[E_RICHNESS_ROWS][E_WEIGHTS_PER_ROW];
+    oxVector<u32> m_vNbImmigrantThisTurn;
+    oxVector<u32> m_vNbEmigrantThisTurn;
+    oxVector<u32> m_vNbEmigrantSinceStart;
+    oxVector<u32> m_vNbImmigrantSinceStart;
+    stoTouristProfileRequest m_TouristProfileRequest;
+    oxVector<ceEntity*> m_vpTownHall;
+    oxString m_sCurrentSetName;
+    stoTouristSet* m_pCurrentSet = nullptr;
+    oxVector<ceComponent*> m_vpTourist;
+    oxVector<ceComponent*> m_vpHotel;
+    oxVector<ceComponent*> m_vpParkEntrance;
+    oxVector<ceComponent*> m_vpActivity;
+    oxVector<ceComponent*> m_vpBarrack;
+    oxVector<ceComponent*> m_vpWorker;
+    oxVector<ceComponent*> m_vpSmallCompany;
+    oxVector<ceComponent*> m_vpGemDomain;
+    oxVector<stoWorkerInfo> m_vWorkerInfo;
+    std::unordered_map<std::string, stoTouristSet*> m_oSets;
+    oxVector<ceComponent*> m_vpJobProvider;
+    bool m_bTouristExitRelease = false;
+    boost::signals2::connection* m_pUpdateConnection = nullptr;
+
     std::vector<std::unique_ptr<stoGemTouristCounts>> m_vpGems;
 };

@@ -1,0 +1,5 @@
+#include "stoCoTourist.h"
+
+stoCoTourist::stoCoTourist() { BindPool("STOCOTOURIST"); }
+
+stoCoTourist::~stoCoTourist() = default;

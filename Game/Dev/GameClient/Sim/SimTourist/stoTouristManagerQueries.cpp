@@ -1,0 +1,217 @@
+// The tourism manager's queries and commands, answered by the current set or,
+// without one, from the manager's own fields.
+#include <algorithm>
+
+#include "stoTouristManager.h"
+#include "stoTouristSet.h"
+
+#define STO_COUNT(Name, OwnList) \
+    u32 stoTouristManager::Name() const { return m_pCurrentSet ? m_pCurrentSet->Name() : (u32)OwnList.size(); }
+STO_COUNT(GetNbTourists, m_vpTourist)
+STO_COUNT(GetNbHotels, m_vpHotel)
+STO_COUNT(GetNbActivities, m_vpActivity)
+STO_COUNT(GetNbBarracks, m_vpBarrack)
+STO_COUNT(GetNbJobProviders, m_vpJobProvider)
+STO_COUNT(GetNbWorkers, m_vpWorker)
+STO_COUNT(GetNbSmallCompanies, m_vpSmallCompany)
+STO_COUNT(GetNbGemDomains, m_vpGemDomain)
+#undef STO_COUNT
+
+u32 stoTouristManager::OwnCounter(const oxVector<u32>& counters, u32 richnessId) const
+{
+    if (counters.empty())
+        return 0;
+    return counters[std::clamp<u32>(richnessId, 1u, (u32)counters.size()) - 1];
+}
+
+u32 stoTouristManager::GetNbImmigrantSinceStart() const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbImmigrantSinceStart() : 0u;
+}
+u32 stoTouristManager::GetNbImmigrantSinceTurnStart() const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbImmigrantThisTurn() : 0u;
+}
+u32 stoTouristManager::GetNbEmigrantSinceStart() const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbEmigrantSinceStart() : 0u;
+}
+u32 stoTouristManager::GetNbEmigrantSinceTurnStart() const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbEmigrantThisTurn() : 0u;
+}
+u32 stoTouristManager::GetNbImmigrantSinceStartOfRichness(u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbImmigrantSinceStart(richnessId)
+                         : OwnCounter(m_vNbImmigrantSinceStart, richnessId);
+}
+u32 stoTouristManager::GetNbImmigrantSinceTurnStartOfRichness(u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbImmigrantThisTurn(richnessId)
+                         : OwnCounter(m_vNbImmigrantThisTurn, richnessId);
+}
+u32 stoTouristManager::GetNbEmigrantSinceStartOfRichness(u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbEmigrantSinceStart(richnessId)
+                         : OwnCounter(m_vNbEmigrantSinceStart, richnessId);
+}
+u32 stoTouristManager::GetNbEmigrantSinceTurnStartOfRichness(u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbEmigrantThisTurn(richnessId)
+                         : OwnCounter(m_vNbEmigrantThisTurn, richnessId);
+}
+
+void stoTouristManager::AddImmigrantValue(u32 richnessId, u32 count)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->AddImmigrantValue(richnessId, count);
+}
+
+void stoTouristManager::AddEmigrantValue(u32 richnessId, u32 count)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->AddEmigrantValue(richnessId, count);
+}
+
+void stoTouristManager::ResetCountersSinceStart()
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->ClearSinceStartCounters();
+}
+
+void stoTouristManager::ResetCountersOfTurn()
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->ClearThisTurnCounters();
+}
+
+u32 stoTouristManager::GetNbTouristsOfRichness(u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbTouristsOfRichness(richnessId) : 0u;
+}
+f32 stoTouristManager::GetAverageStaySatisfaction() const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetAverageStaySatisfaction() : 0.0f;
+}
+f32 stoTouristManager::GetAverageStaySatisfactionOfRichness(u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetAverageStaySatisfaction(richnessId) : 0.0f;
+}
+f32 stoTouristManager::GetAverageHotelSatisfaction() const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetAverageHotelSatisfaction() : 0.0f;
+}
+f32 stoTouristManager::GetAverageHotelSatisfactionOfRichness(u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetAverageHotelSatisfaction(richnessId) : 0.0f;
+}
+
+void stoTouristManager::GetActivityWorkersInfluence(bool& enabled, u32 (&weights)[4]) const
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->GetWorkersInfluence(enabled, weights);
+}
+void stoTouristManager::SetActivityWorkersInfluence(bool enabled, const u32 (&weights)[4])
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->SetWorkersInfluence(enabled, weights);
+}
+f32 stoTouristManager::GetLowSlotFillRate() const { return m_pCurrentSet ? m_pCurrentSet->GetLowSlotFillRate() : 0.0f; }
+void stoTouristManager::SetLowSlotFillRate(f32 rate)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->SetLowSlotFillRate(rate);
+}
+bool stoTouristManager::GetShowCompanyDifficultyIcon() const
+{
+    return m_pCurrentSet && m_pCurrentSet->GetShowCompanyDifficultyIcon();
+}
+void stoTouristManager::SetShowCompanyDifficultyIcon(bool show)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->SetShowCompanyDifficultyIcon(show);
+}
+bool stoTouristManager::IsDebugAllSlotsAvailable() const
+{
+    return m_pCurrentSet && m_pCurrentSet->IsDebugAllSlotsAvailable();
+}
+const stoTouristProfileRequest& stoTouristManager::GetTouristProfileRequest() const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetTouristProfileParams() : m_TouristProfileRequest;
+}
+void stoTouristManager::SetTouristProfileRequest(const stoTouristProfileRequest& request)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->SetTouristProfileParams(request);
+}
+
+stoCoGemDomain* stoTouristManager::GetGemDomainByName(const oxFixedString& name) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetGemDomainByName(name) : nullptr;
+}
+ceEntity* stoTouristManager::GetTownHallWithTag(const char* tag) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetTownHallByTag(tag) : nullptr;
+}
+void stoTouristManager::UpdateCashFlow()
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->UpdateCashFlow();
+}
+void stoTouristManager::ResetCashFlow()
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->ResetCashFlow();
+}
+void stoTouristManager::StatsAddMaxWorker(u32 typeId, u32 count)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->StatsAddMaxWorker(typeId, count);
+}
+void stoTouristManager::StatsRemoveMaxWorker(u32 typeId, u32 count)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->StatsRemoveMaxWorker(typeId, count);
+}
+void stoTouristManager::StatsAddCurrentWorker(u32 typeId, u32 count)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->StatsAddCurrentWorker(typeId, count);
+}
+void stoTouristManager::StatsRemoveCurrentWorker(u32 typeId, u32 count)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->StatsRemoveCurrentWorker(typeId, count);
+}
+void stoTouristManager::RelocateWorkers(u32 count, stoWorkerBarrack* place)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->RelocateWorkers(count, place);
+}
+ceEntity* stoTouristManager::CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    return m_pCurrentSet ? m_pCurrentSet->CreateNewGemTourismWorker(typeId, provider) : nullptr;
+}
+void stoTouristManager::HireAllWorkers(stoCoGemTourismJobProvider* provider)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->HireAllWorkers(provider);
+}
+bool stoTouristManager::RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    return m_pCurrentSet && m_pCurrentSet->RemoveOneWorker(typeId, provider);
+}
+void stoTouristManager::RemoveAllWorkers(stoCoGemTourismJobProvider* provider)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->RemoveAllWorkers(provider);
+}
+void stoTouristManager::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->ReleaseWorkersOfType(typeId, provider);
+}
+bool stoTouristManager::ExportToLua(lua_State* state, s32 tableIndex)
+{
+    return m_pCurrentSet && m_pCurrentSet->GetLuaStats(state, tableIndex);
+}

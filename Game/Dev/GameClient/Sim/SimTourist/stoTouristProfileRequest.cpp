@@ -1,0 +1,33 @@
+#include "stoTouristProfileRequest.h"
+
+#include "cbSave.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+
+bool stoTouristProfileRequest::Serialize(oxStreamIO& stream)
+{
+    const bool loading = stream.IsLoading();
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    if (!tag.IsValid() || (loading && tag.GetVersion() > E_CHUNK_VERSION))
+    {
+        OX_ERROR("SIMTOURIST", "stoTouristProfileRequest::Serialize : damaged profile request");
+        if (loading)
+            tag.Skip();
+        return false;
+    }
+    if (tag.GetVersion() < 2)
+        return true;
+    u32 values[6] = {DurationInDays, Consumer, Sociability, Athletic, Gluttony, Richness};
+    if (stream.Serialize(values, 4, 6) != 6)
+    {
+        OX_ERROR("SIMTOURIST", "stoTouristProfileRequest::Serialize : the profile request is cut off");
+        return false;
+    }
+    DurationInDays = values[0];
+    Consumer = values[1];
+    Sociability = values[2];
+    Athletic = values[3];
+    Gluttony = values[4];
+    Richness = values[5];
+    return true;
+}

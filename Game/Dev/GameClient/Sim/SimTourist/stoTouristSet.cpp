@@ -1,0 +1,401 @@
+#include "stoTouristSet.h"
+
+#include <algorithm>
+
+#include "ceEntity.h"
+#include "ceEntityPrototype.h"
+#include "ctTagContainer.h"
+#include "oxLog.h"
+#include "scuCultureManager.h"
+#include "stoCoGemCompany.h"
+#include "stoCoGemDomain.h"
+#include "stoCoGemTourismJobProvider.h"
+#include "stoCoTourist.h"
+
+namespace
+{
+constexpr const char* kSetModule = stoTouristSet::s_szModule;
+constexpr u32 kTotalRecord = stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1;
+
+s32 TypeOf(const ceComponent* component)
+{
+    const ceComponentPool* pool = component ? component->GetPool() : nullptr;
+    return pool ? pool->GetTypeId() : -1;
+}
+
+bool HasPrototypeTag(const ceEntity* entity, const char* tag)
+{
+    const ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+    const ctTagContainer* tags = prototype ? prototype->GetTagContainer() : nullptr;
+    return tags && tag && tags->HasTag(tag);
+}
+
+u32 Sum(const oxVector<u32>& counters)
+{
+    u32 total = 0;
+    for (u32 value : counters)
+        total += value;
+    return total;
+}
+
+template <class T>
+void RefreshAll(const oxVector<T*>& list, cbSave* save)
+{
+    for (T* component : list)
+        if (component)
+            component->PostLoad(save);
+}
+} // namespace
+
+stoTouristSet::stoTouristSet() = default;
+stoTouristSet::~stoTouristSet() = default;
+
+u32 stoTouristSet::s_GetNbRichness()
+{
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    return cultures ? cultures->GetNbRichness() : 4u;
+}
+
+bool stoTouristSet::Ignite(s32)
+{
+    const u32 levels = s_GetNbRichness();
+    for (oxVector<u32>* counters : {&m_vNbImmigrantThisTurnByRichness, &m_vNbEmigrantThisTurnByRichness,
+                                    &m_vNbImmigrantSinceStartByRichness, &m_vNbEmigrantSinceStartByRichness})
+        counters->assign(levels, 0u);
+    m_vpTourist.Reserve(2000);
+    m_vpTouristHotel.Reserve(50);
+    m_vpParkEntrance.Reserve(50);
+    m_vpTouristActivity.Reserve(50);
+    m_vpWorkerBarrack.Reserve(50);
+    m_vpGemTourismWorker.Reserve(200);
+    m_vpGemTourismJobProvider.Reserve(m_vpTouristActivity.Capacity() + m_vpTouristHotel.Capacity());
+    m_vpGemCompany.Reserve(m_vpWorkerBarrack.Capacity() + m_vpGemTourismJobProvider.Capacity() + 50);
+    m_vpGemDomain.Reserve(10);
+    m_vpTownHall.reserve(10);
+    m_vWorkerInfo.assign(stoMAX_PROPERTY_TOURISTSET_WORKERINFOS, stoWorkerInfo());
+    m_bRemovingComponent = false;
+    return true;
+}
+
+bool stoTouristSet::Stop() { return true; }
+
+bool stoTouristSet::CanSave(s32) { return true; }
+
+bool stoTouristSet::Reset(s32)
+{
+    m_vpTourist.Clear();
+    m_vpTouristHotel.Clear();
+    m_vpParkEntrance.Clear();
+    m_vpTouristActivity.Clear();
+    m_vpWorkerBarrack.Clear();
+    m_vpGemTourismJobProvider.Clear();
+    m_vpGemTourismWorker.Clear();
+    m_vpGemCompany.Clear();
+    m_vpGemDomain.Clear();
+    m_vpTownHall.clear();
+    ClearSinceStartCounters();
+    ClearThisTurnCounters();
+    m_pSavedObject = nullptr;
+    return true;
+}
+
+void stoTouristSet::AddComponentToWorld(ceEntity*, ceComponent* component)
+{
+    switch (TypeOf(component))
+    {
+    case stoETourismComponent_TOURIST:
+        m_vpTourist.Add(static_cast<stoCoTourist*>(component));
+        break;
+    case stoETourismComponent_HOTEL:
+        m_vpTouristHotel.Add(component);
+        break;
+    case stoETourismComponent_BARRACK:
+        m_vpWorkerBarrack.Add(component);
+        break;
+    case stoETourismComponent_JOBPROVIDER:
+        m_vpGemTourismJobProvider.Add(static_cast<stoCoGemTourismJobProvider*>(component));
+        break;
+    case stoETourismComponent_WORKER:
+        m_vpGemTourismWorker.Add(component);
+        break;
+    case stoETourismComponent_PARKENTRANCE:
+    case stoETourismComponent_ACTIVITY:
+        (TypeOf(component) == stoETourismComponent_ACTIVITY ? m_vpTouristActivity : m_vpParkEntrance).Add(component);
+        break;
+    case stoETourismComponent_SMALLCOMPANY:
+        if (auto* company = dynamic_cast<stoCoGemCompany*>(component))
+            AddSmallCompany(company);
+        break;
+    case stoETourismComponent_GEMDOMAIN:
+        if (auto* domain = dynamic_cast<stoCoGemDomain*>(component))
+            AddGemDomain(domain);
+        break;
+    default:
+        break;
+    }
+}
+
+void stoTouristSet::AddSmallCompany(stoCoGemCompany* company)
+{
+    if (!m_vpGemCompany.Add(company))
+        return;
+    ceEntity* entity = company->GetEntity();
+    if (HasPrototypeTag(entity, "TownHall") &&
+        std::find(m_vpTownHall.begin(), m_vpTownHall.end(), entity) == m_vpTownHall.end())
+        m_vpTownHall.push_back(entity);
+}
+
+void stoTouristSet::AddGemDomain(stoCoGemDomain* domain)
+{
+    OX_ASSERT_TEXT((nullptr == GetGemDomainByName(domain->GetName())), kSetModule,
+                   "( NULL == GetGemDomainByName( _pCoGemDomain->GetPrototype()->GetName() ) )",
+                   "%s : there is already a gem domain named %s", "stoTouristSet::AddGemDomain",
+                   domain->GetName().c_str());
+    m_vpGemDomain.Add(domain);
+}
+
+void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* component)
+{
+    auto hall = std::find(m_vpTownHall.begin(), m_vpTownHall.end(), entity);
+    if (entity && hall != m_vpTownHall.end())
+        m_vpTownHall.erase(hall);
+    m_bRemovingComponent = true;
+    const s32 type = TypeOf(component);
+    bool listed = false;
+    switch (type)
+    {
+    case stoETourismComponent_TOURIST:
+        listed = m_vpTourist.Remove(static_cast<stoCoTourist*>(component));
+        break;
+    case stoETourismComponent_HOTEL:
+        listed = m_vpTouristHotel.Remove(component);
+        break;
+    case stoETourismComponent_PARKENTRANCE:
+        listed = m_vpParkEntrance.Remove(component);
+        break;
+    case stoETourismComponent_ACTIVITY:
+        listed = m_vpTouristActivity.Remove(component);
+        break;
+    case stoETourismComponent_BARRACK:
+        listed = m_vpWorkerBarrack.Remove(component);
+        break;
+    case stoETourismComponent_JOBPROVIDER:
+        listed = m_vpGemTourismJobProvider.Remove(static_cast<stoCoGemTourismJobProvider*>(component));
+        break;
+    case stoETourismComponent_WORKER:
+        listed = m_vpGemTourismWorker.Remove(component);
+        break;
+    case stoETourismComponent_SMALLCOMPANY:
+        listed = m_vpGemCompany.Remove(dynamic_cast<stoCoGemCompany*>(component));
+        break;
+    case stoETourismComponent_GEMDOMAIN:
+        if (auto* domain = dynamic_cast<stoCoGemDomain*>(component); domain && m_vpGemDomain.Remove(domain))
+            domain->DetachChildren();
+        break;
+    default:
+        break;
+    }
+    // Members leave their domains.
+    if (listed && (type == stoETourismComponent_PARKENTRANCE || type == stoETourismComponent_ACTIVITY ||
+                   type == stoETourismComponent_TOURIST))
+        for (stoCoGemDomain* domain : m_vpGemDomain.Get())
+        {
+            OX_ASSERT_TEXT((nullptr != domain), kSetModule, "( NULL != pCoDomain )",
+                           "stoTouristManager::GetGemDomainByName : NULL gem domain component found");
+            if (domain)
+                domain->OnChildRemoved(entity, component);
+        }
+    m_bRemovingComponent = false;
+}
+
+void stoTouristSet::Update(cbSave* save)
+{
+    oxVector<stoCoTourist*> corrupted;
+    for (stoCoTourist* tourist : m_vpTourist.Get())
+        if (tourist && tourist->IsCorrupted())
+            corrupted.push_back(tourist);
+    for (stoCoTourist* tourist : corrupted)
+    {
+        AddEmigrantValue(tourist->GetRichnessId(), 1);
+        m_vpTourist.Remove(tourist);
+    }
+    RefreshAll(m_vpTouristHotel.Get(), save);
+    RefreshAll(m_vpParkEntrance.Get(), save);
+    RefreshAll(m_vpTouristActivity.Get(), save);
+    RefreshAll(m_vpWorkerBarrack.Get(), save);
+    RefreshAll(m_vpGemDomain.Get(), save);
+    RefreshAll(m_vpGemCompany.Get(), save);
+    RefreshAll(m_vpGemTourismJobProvider.Get(), save);
+    if (m_vpTownHall.empty())
+        RebuildTownHalls();
+}
+
+void stoTouristSet::RebuildTownHalls()
+{
+    for (stoCoGemCompany* company : m_vpGemCompany.Get())
+        if (company && HasPrototypeTag(company->GetEntity(), "TownHall"))
+            m_vpTownHall.push_back(company->GetEntity());
+}
+
+u32 stoTouristSet::RichnessIndex(const oxVector<u32>& counters, u32 richnessId)
+{
+    const u32 id = std::clamp<u32>(richnessId, 1u, (u32)std::max<size_t>(counters.size(), 1));
+    return id - 1;
+}
+
+void stoTouristSet::AddImmigrantValue(u32 richnessId, u32 count)
+{
+    OX_ASSERT_TEXT((richnessId > 0), kSetModule, "_uRichnessId>0", "AddImmigrantValue : Invalid RichnessId <%d> ",
+                   (s32)richnessId);
+    OX_ASSERT_TEXT((richnessId <= m_vNbImmigrantThisTurnByRichness.size()), kSetModule,
+                   "_uRichnessId<=m_vNbImmigrantThisTurnByRichness.size()",
+                   "AddImmigrantValue : Invalid RichnessId <%d> ", (s32)richnessId);
+    if (richnessId == 0 || richnessId > m_vNbImmigrantThisTurnByRichness.size())
+        return;
+    m_vNbImmigrantThisTurnByRichness[richnessId - 1] += count;
+    m_vNbImmigrantSinceStartByRichness[richnessId - 1] += count;
+}
+
+void stoTouristSet::AddEmigrantValue(u32 richnessId, u32 count)
+{
+    // The clamp is bound by the levels the counters were sized to.
+    if (m_vNbEmigrantThisTurnByRichness.empty())
+        return;
+    const u32 index = RichnessIndex(m_vNbEmigrantThisTurnByRichness, richnessId);
+    m_vNbEmigrantThisTurnByRichness[index] += count;
+    m_vNbEmigrantSinceStartByRichness[index] += count;
+}
+
+#define STO_RICHNESS_READ(Name, Vector)                                         \
+    u32 stoTouristSet::Name(u32 richnessId) const                               \
+    {                                                                           \
+        return Vector.empty() ? 0u : Vector[RichnessIndex(Vector, richnessId)]; \
+    }                                                                           \
+    u32 stoTouristSet::Name() const { return Sum(Vector); }
+STO_RICHNESS_READ(GetNbImmigrantThisTurn, m_vNbImmigrantThisTurnByRichness)
+STO_RICHNESS_READ(GetNbEmigrantThisTurn, m_vNbEmigrantThisTurnByRichness)
+STO_RICHNESS_READ(GetNbImmigrantSinceStart, m_vNbImmigrantSinceStartByRichness)
+STO_RICHNESS_READ(GetNbEmigrantSinceStart, m_vNbEmigrantSinceStartByRichness)
+#undef STO_RICHNESS_READ
+
+void stoTouristSet::ClearSinceStartCounters()
+{
+    std::fill(m_vNbImmigrantSinceStartByRichness.begin(), m_vNbImmigrantSinceStartByRichness.end(), 0u);
+    std::fill(m_vNbEmigrantSinceStartByRichness.begin(), m_vNbEmigrantSinceStartByRichness.end(), 0u);
+}
+
+void stoTouristSet::ClearThisTurnCounters()
+{
+    std::fill(m_vNbImmigrantThisTurnByRichness.begin(), m_vNbImmigrantThisTurnByRichness.end(), 0u);
+    std::fill(m_vNbEmigrantThisTurnByRichness.begin(), m_vNbEmigrantThisTurnByRichness.end(), 0u);
+}
+
+u32 stoTouristSet::GetNbTouristsOfRichness(u32 richnessId) const
+{
+    const u32 levels = std::max(GetNbRichnessLevels(), 1u);
+    const u32 id = std::clamp(richnessId, 1u, levels);
+    u32 count = 0;
+    for (const stoCoTourist* tourist : m_vpTourist.Get())
+        if (tourist && std::clamp(tourist->GetRichnessId(), 1u, levels) == id)
+            ++count;
+    return count;
+}
+
+namespace
+{
+template <class Read>
+f32 AverageOf(const oxVector<stoCoTourist*>& tourists, u32 richnessId, u32 levels, Read read)
+{
+    f32 sum = 0.0f;
+    u32 counted = 0;
+    for (const stoCoTourist* tourist : tourists)
+        if (tourist && (richnessId == 0 || std::clamp(tourist->GetRichnessId(), 1u, levels) == richnessId))
+        {
+            sum += read(*tourist);
+            ++counted;
+        }
+    return counted ? sum / (f32)counted : 100.0f;
+}
+f32 StayOf(const stoCoTourist& tourist) { return tourist.GetStaySatisfaction(); }
+f32 HotelOf(const stoCoTourist& tourist) { return tourist.GetHotelSatisfaction(); }
+} // namespace
+
+f32 stoTouristSet::GetAverageStaySatisfaction() const { return AverageOf(m_vpTourist.Get(), 0, 1, StayOf); }
+f32 stoTouristSet::GetAverageHotelSatisfaction() const { return AverageOf(m_vpTourist.Get(), 0, 1, HotelOf); }
+f32 stoTouristSet::GetAverageStaySatisfaction(u32 richnessId) const
+{
+    const u32 levels = std::max(GetNbRichnessLevels(), 1u);
+    return AverageOf(m_vpTourist.Get(), std::clamp(richnessId, 1u, levels), levels, StayOf);
+}
+f32 stoTouristSet::GetAverageHotelSatisfaction(u32 richnessId) const
+{
+    const u32 levels = std::max(GetNbRichnessLevels(), 1u);
+    return AverageOf(m_vpTourist.Get(), std::clamp(richnessId, 1u, levels), levels, HotelOf);
+}
+
+stoCoGemDomain* stoTouristSet::GetGemDomainByName(const oxFixedString& name) const
+{
+    for (stoCoGemDomain* domain : m_vpGemDomain.Get())
+    {
+        OX_ASSERT_TEXT((nullptr != domain), kSetModule, "( NULL != pCoDomain )",
+                       "stoTouristManager::GetGemDomainByName : NULL gem domain component found");
+        if (domain && domain->GetName() == name)
+            return domain;
+    }
+    return nullptr;
+}
+
+ceEntity* stoTouristSet::GetTownHallByTag(const char* tag) const
+{
+    ceEntity* found = nullptr;
+    for (ceEntity* hall : m_vpTownHall)
+        if (HasPrototypeTag(hall, "TownHall") && HasPrototypeTag(hall, tag))
+            found = hall;
+    return found;
+}
+
+bool stoTouristSet::HasParentDomain(ceEntity* entity) const
+{
+    if (!entity)
+        return false;
+    for (s32 type : {(s32)stoETourismComponent_ACTIVITY, (s32)stoETourismComponent_PARKENTRANCE})
+        if (const ceComponent* member = entity->GetComponent(type))
+            for (const stoCoGemDomain* domain : m_vpGemDomain.Get())
+                if (domain && domain->HasMember(member))
+                    return true;
+    return false;
+}
+
+void stoTouristSet::UpdateCashFlow()
+{
+    for (stoCoGemCompany* company : m_vpGemCompany.Get())
+    {
+        OX_ASSERT_TEXT((nullptr != company), kSetModule, "( NULL != pCoGemCompany)",
+                       "stoTouristManager::UpdateCashFlow : found NULL stoCoGemCompany pointer");
+        if (company && !HasParentDomain(company->GetEntity()))
+            company->UpdateCashFlow();
+    }
+}
+
+void stoTouristSet::ResetCashFlow()
+{
+    for (stoCoGemCompany* company : m_vpGemCompany.Get())
+    {
+        OX_ASSERT_TEXT((nullptr != company), kSetModule, "( NULL != pCoGemCompany)",
+                       "stoTouristManager::ResetCashFlow : found NULL stoCoGemCompany pointer");
+        if (company)
+            company->ResetCashFlow();
+    }
+}
+
+void stoTouristSet::SetWorkersInfluence(bool enabled, const u32 (&weights)[4])
+{
+    m_bWorkersInfluenceOnTouristCapacity = enabled;
+    std::copy(std::begin(weights), std::end(weights), m_auWorkersWeight);
+}
+
+void stoTouristSet::GetWorkersInfluence(bool& enabled, u32 (&weights)[4]) const
+{
+    enabled = m_bWorkersInfluenceOnTouristCapacity;
+    std::copy(std::begin(m_auWorkersWeight), std::end(m_auWorkersWeight), weights);
+}

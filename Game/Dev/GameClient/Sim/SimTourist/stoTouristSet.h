@@ -1,0 +1,200 @@
+#pragma once
+// The tourism registry and statistics of one tourist domain (a ski resort, a
+// beach): the tourism components of the domain by kind, tourists counted in
+// and out by richness, the worker statistics, the settings its tourism rules
+// give it and the tourist profile the player asks for.
+#include "ceComponent.h"
+#include "oxFixedString.h"
+#include "oxVector.h"
+#include "stoComponentList.h"
+#include "stoTouristProfileRequest.h"
+#include "stoWorkerInfo.h"
+
+class cbSave;
+struct lua_State;
+class ceEntity;
+class oxStreamIO;
+class stoCoGemCompany;
+class stoCoGemDomain;
+class stoCoGemTourismJobProvider;
+class stoCoTourist;
+class stoWorkerBarrack;
+
+// Component type ids the set files by.
+enum stoETourismComponent : s32
+{
+    stoETourismComponent_TOURIST = 46,
+    stoETourismComponent_HOTEL = 47,
+    stoETourismComponent_PARKENTRANCE = 48,
+    stoETourismComponent_ACTIVITY = 60,
+    stoETourismComponent_BARRACK = 63,
+    stoETourismComponent_JOBPROVIDER = 64,
+    stoETourismComponent_WORKER = 65,
+    stoETourismComponent_SMALLCOMPANY = 66,
+    stoETourismComponent_GEMDOMAIN = 68,
+};
+
+class stoTouristSet
+{
+public:
+    static constexpr const char* s_szModule = "SIMTOURIST";
+
+    stoTouristSet();
+    virtual ~stoTouristSet();
+    stoTouristSet(const stoTouristSet&) = delete;
+    stoTouristSet& operator=(const stoTouristSet&) = delete;
+
+    // Sizes the counters to the richness levels, reserves the lists and zeroes
+    // the five worker records.
+    virtual bool Ignite(s32 param);
+    virtual bool Stop();
+    // An empty chunk; a stored chunk is read over whole (reported when not empty).
+    virtual bool SceneSerialize(oxStreamIO& stream, cbSave& save);
+    virtual bool CanSave(s32 flag);
+    // Empties the lists and zeroes the counters; settings and worker records stay.
+    virtual bool Reset(s32 param);
+    virtual void AddComponentToWorld(ceEntity* entity, ceComponent* component);
+    virtual void RemoveComponentFromWorld(ceEntity* entity, ceComponent* component);
+    // The relink pass after a load: corrupted tourists leave, every listed
+    // component is refreshed and the town halls are rebuilt when empty. The
+    // lists hold no null entries.
+    virtual void Update(cbSave* save);
+
+    // Levels of the culture manager; 4 without one.
+    static u32 s_GetNbRichness();
+
+    // Counters by richness id (1 to the levels). A per-richness read of an id of 0
+    // counts as 1 and one above the levels as the last; 0 before Ignite.
+    void AddImmigrantValue(u32 richnessId, u32 count);
+    void AddEmigrantValue(u32 richnessId, u32 count);
+    u32 GetNbImmigrantThisTurn(u32 richnessId) const;
+    u32 GetNbEmigrantThisTurn(u32 richnessId) const;
+    u32 GetNbImmigrantSinceStart(u32 richnessId) const;
+    u32 GetNbEmigrantSinceStart(u32 richnessId) const;
+    u32 GetNbImmigrantThisTurn() const;
+    u32 GetNbEmigrantThisTurn() const;
+    u32 GetNbImmigrantSinceStart() const;
+    u32 GetNbEmigrantSinceStart() const;
+    void ClearSinceStartCounters();
+    void ClearThisTurnCounters();
+    u32 GetNbRichnessLevels() const { return (u32)m_vNbImmigrantThisTurnByRichness.size(); }
+
+    // Lists by kind.
+    const oxVector<stoCoTourist*>& GetTourists() const { return m_vpTourist.Get(); }
+    const oxVector<ceComponent*>& GetHotels() const { return m_vpTouristHotel.Get(); }
+    const oxVector<ceComponent*>& GetParkEntrances() const { return m_vpParkEntrance.Get(); }
+    const oxVector<ceComponent*>& GetActivities() const { return m_vpTouristActivity.Get(); }
+    const oxVector<ceComponent*>& GetBarracks() const { return m_vpWorkerBarrack.Get(); }
+    const oxVector<stoCoGemTourismJobProvider*>& GetJobProviders() const { return m_vpGemTourismJobProvider.Get(); }
+    const oxVector<ceComponent*>& GetWorkers() const { return m_vpGemTourismWorker.Get(); }
+    const oxVector<stoCoGemCompany*>& GetSmallCompanies() const { return m_vpGemCompany.Get(); }
+    const oxVector<stoCoGemDomain*>& GetGemDomains() const { return m_vpGemDomain.Get(); }
+    const oxVector<ceEntity*>& GetTownHalls() const { return m_vpTownHall; }
+    u32 GetNbTourists() const { return m_vpTourist.Size(); }
+    u32 GetNbHotels() const { return m_vpTouristHotel.Size(); }
+    u32 GetNbActivities() const { return m_vpTouristActivity.Size(); }
+    u32 GetNbBarracks() const { return m_vpWorkerBarrack.Size(); }
+    u32 GetNbJobProviders() const { return m_vpGemTourismJobProvider.Size(); }
+    u32 GetNbWorkers() const { return m_vpGemTourismWorker.Size(); }
+    u32 GetNbSmallCompanies() const { return m_vpGemCompany.Size(); }
+    u32 GetNbGemDomains() const { return m_vpGemDomain.Size(); }
+    bool HasTourist(const stoCoTourist* tourist) const { return m_vpTourist.Contains(tourist); }
+
+    // Tourists of that richness id; averages of the tourists' stay and hotel
+    // satisfaction (of one richness id), 100 when none is counted.
+    u32 GetNbTouristsOfRichness(u32 richnessId) const;
+    f32 GetAverageStaySatisfaction() const;
+    f32 GetAverageStaySatisfaction(u32 richnessId) const;
+    f32 GetAverageHotelSatisfaction() const;
+    f32 GetAverageHotelSatisfaction(u32 richnessId) const;
+
+    // The first domain of that name; a null entry is reported and skipped.
+    stoCoGemDomain* GetGemDomainByName(const oxFixedString& name) const;
+    // The last town hall whose prototype has the tag "TownHall" and the given tag.
+    ceEntity* GetTownHallByTag(const char* tag) const;
+    // Every small company but those whose activity or park entrance belongs to a
+    // gem domain; null entries reported and skipped.
+    void UpdateCashFlow();
+    void ResetCashFlow();
+
+    // Worker statistics of a type (1 to 4) and of the total; removals beyond the
+    // counts are reported and stop at 0.
+    void StatsAddMaxWorker(u32 typeId, u32 count);
+    void StatsRemoveMaxWorker(u32 typeId, u32 count);
+    void StatsAddCurrentWorker(u32 typeId, u32 count);
+    void StatsRemoveCurrentWorker(u32 typeId, u32 count);
+    const oxVector<stoWorkerInfo>& GetWorkerInfos() const { return m_vWorkerInfo; }
+    // A barrack's place is going: the other barracks in service take what they
+    // have room for, the rest is dismissed from the job providers, one worker per
+    // provider and pass, those with the fewest workers of the type first.
+    void RelocateWorkers(u32 count, stoWorkerBarrack* place);
+    // A new worker of that type for the provider, housed in the first barrack in
+    // service with room; null when the job is full, no barrack has room or the
+    // worker cannot be made.
+    ceEntity* CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
+    // Workers of types 1 to 4 made while the provider's jobs have room.
+    void HireAllWorkers(stoCoGemTourismJobProvider* provider);
+    // One worker of the type leaves the provider and the world, and the first
+    // barrack housing one lets one go; false when the provider had none.
+    bool RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
+    void RemoveAllWorkers(stoCoGemTourismJobProvider* provider);
+    // The provider is going: the barracks let its workers of the type go, then
+    // the workers leave the world.
+    void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
+    // The worker's entity leaves the world (message 0) and is destroyed.
+    static void RemoveWorkerEntity(ceComponent* worker);
+
+    // Fills the Lua table at that index: "Workers" (entries 1 to 5 with
+    // "Available", "Max", "Current"), and one entry per component in "Activities"
+    // (outside a gem domain), "DomainActivities", "Tourists" and "Hotels".
+    bool GetLuaStats(lua_State* state, s32 tableIndex) const;
+
+    // Settings from the tourism rules.
+    void SetWorkersInfluence(bool enabled, const u32 (&weights)[4]);
+    void GetWorkersInfluence(bool& enabled, u32 (&weights)[4]) const;
+    void SetLowSlotFillRate(f32 rate) { m_fLowSlotFillRate = rate; }
+    f32 GetLowSlotFillRate() const { return m_fLowSlotFillRate; }
+    void SetShowCompanyDifficultyIcon(bool show) { m_bShowCompanyDifficultyIcon = show; }
+    bool GetShowCompanyDifficultyIcon() const { return m_bShowCompanyDifficultyIcon; }
+    void SetDebugAllSlotsAvailable(bool all) { m_bDebugAllSlotsAvailable = all; }
+    bool IsDebugAllSlotsAvailable() const { return m_bDebugAllSlotsAvailable; }
+    bool IsRemovingComponent() const { return m_bRemovingComponent; }
+    const stoTouristProfileRequest& GetTouristProfileParams() const { return m_TouristProfileParams; }
+    void SetTouristProfileParams(const stoTouristProfileRequest& params) { m_TouristProfileParams = params; }
+
+private:
+    // The index of a richness id: 0 counts as 1, above the levels as the last.
+    static u32 RichnessIndex(const oxVector<u32>& counters, u32 richnessId);
+    bool CheckTypeId(const char* operation, u32 typeId) const;
+    // The first place of the type, in barrack order, that passes the test.
+    template <class Test>
+    stoWorkerBarrack* FindPlace(u32 typeId, Test test) const;
+    bool HasParentDomain(ceEntity* entity) const;
+    void AddGemDomain(stoCoGemDomain* domain);
+    void AddSmallCompany(stoCoGemCompany* company);
+    void RebuildTownHalls();
+
+    oxVector<u32> m_vNbImmigrantThisTurnByRichness;
+    oxVector<u32> m_vNbEmigrantThisTurnByRichness;
+    oxVector<u32> m_vNbImmigrantSinceStartByRichness;
+    oxVector<u32> m_vNbEmigrantSinceStartByRichness;
+    u32 m_auWorkersWeight[4] = {0, 0, 0, 0};
+    bool m_bWorkersInfluenceOnTouristCapacity = true;
+    stoTouristProfileRequest m_TouristProfileParams;
+    void* m_pSavedObject = nullptr;
+    oxVector<ceEntity*> m_vpTownHall;
+    f32 m_fLowSlotFillRate = 0.0f;
+    bool m_bShowCompanyDifficultyIcon = false;
+    bool m_bRemovingComponent = false;
+    oxVector<stoWorkerInfo> m_vWorkerInfo;
+    stoComponentList<stoCoGemCompany> m_vpGemCompany;
+    stoComponentList<stoCoTourist> m_vpTourist;
+    stoComponentList<ceComponent> m_vpGemTourismWorker;
+    stoComponentList<ceComponent> m_vpTouristHotel;
+    stoComponentList<ceComponent> m_vpParkEntrance;
+    stoComponentList<ceComponent> m_vpTouristActivity;
+    stoComponentList<ceComponent> m_vpWorkerBarrack;
+    stoComponentList<stoCoGemDomain> m_vpGemDomain;
+    stoComponentList<stoCoGemTourismJobProvider> m_vpGemTourismJobProvider;
+    bool m_bDebugAllSlotsAvailable = false;
+};

@@ -1,0 +1,59 @@
+// The tourism information of a set for the scripts.
+#include <lua.h>
+
+#include "stoCoGemDomain.h"
+#include "stoCoTourist.h"
+#include "stoTouristSet.h"
+
+namespace
+{
+// table[name] = a new table with one empty entry per listed component, from 1.
+template <class T>
+void PutEntries(lua_State* state, s32 table, const char* name, const oxVector<T*>& list)
+{
+    lua_newtable(state);
+    s32 key = 1;
+    for (T* component : list)
+        if (component)
+        {
+            lua_newtable(state);
+            lua_rawseti(state, -2, key++);
+        }
+    lua_setfield(state, table, name);
+}
+} // namespace
+
+bool stoTouristSet::GetLuaStats(lua_State* state, s32 tableIndex) const
+{
+    if (!state || !lua_istable(state, tableIndex))
+        return false;
+    const s32 table = tableIndex < 0 ? lua_gettop(state) + tableIndex + 1 : tableIndex;
+    lua_newtable(state);
+    for (u32 i = 0; i < m_vWorkerInfo.size(); ++i)
+    {
+        const stoWorkerInfo& info = m_vWorkerInfo[i];
+        lua_newtable(state);
+        const std::pair<const char*, u32> values[] = {
+            {"Available", info.m_uAvailableWorkers}, {"Max", info.m_uMaxWorkers}, {"Current", info.m_uCurrentWorkers}};
+        for (const auto& [name, value] : values)
+        {
+            lua_pushinteger(state, (lua_Integer)value);
+            lua_setfield(state, -2, name);
+        }
+        lua_rawseti(state, -2, (s32)i + 1);
+    }
+    lua_setfield(state, table, "Workers");
+    oxVector<ceComponent*> loose, inDomain;
+    for (ceComponent* activity : m_vpTouristActivity.Get())
+    {
+        bool member = false;
+        for (const stoCoGemDomain* domain : m_vpGemDomain.Get())
+            member = member || (domain && domain->HasMember(activity));
+        (member ? inDomain : loose).push_back(activity);
+    }
+    PutEntries(state, table, "Activities", loose);
+    PutEntries(state, table, "DomainActivities", inDomain);
+    PutEntries(state, table, "Tourists", m_vpTourist.Get());
+    PutEntries(state, table, "Hotels", m_vpTouristHotel.Get());
+    return true;
+}

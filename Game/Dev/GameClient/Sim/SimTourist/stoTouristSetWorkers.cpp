@@ -1,0 +1,296 @@
+// The worker statistics of a tourism set and its chunk.
+#include <algorithm>
+#include <cstdio>
+
+#include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "cmeMessage.h"
+#include "oxLog.h"
+#include "sbSimMessenger.h"
+#include "stoCoWorkerBarrack.h"
+#include "stoCoGemCompany.h"
+#include "stoCoGemDomain.h"
+#include "stoCoGemTourismJobProvider.h"
+#include "stoCoTourist.h"
+#include "stoTourismChunk.h"
+#include "stoTouristSet.h"
+
+namespace
+{
+constexpr const char* kWorkersModule = stoTouristSet::s_szModule;
+constexpr u32 kTotalWorkers = stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1;
+
+// Takes count from value, stopping at 0; false when value was smaller.
+bool TakeFrom(u32& value, u32 count)
+{
+    const bool enough = value >= count;
+    value = enough ? value - count : 0u;
+    return enough;
+}
+} // namespace
+
+bool stoTouristSet::CheckTypeId(const char* operation, u32 typeId) const
+{
+    const bool valid = typeId >= 1 && typeId < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS &&
+                       m_vWorkerInfo.size() >= stoMAX_PROPERTY_TOURISTSET_WORKERINFOS;
+    OX_ASSERT_TEXT(valid, kWorkersModule, "( 0 <= _uTypeID ) && ( stoMAX_PROPERTY_TOURISTSET_WORKERINFOS > _uTypeID )",
+                   "%s : out of range worker type ID %u", operation, typeId);
+    return valid;
+}
+
+void stoTouristSet::StatsAddMaxWorker(u32 typeId, u32 count)
+{
+    if (!CheckTypeId("stoTouristSet::StatsAddMaxWorker", typeId))
+        return;
+    for (u32 index : {typeId - 1, kTotalWorkers})
+    {
+        m_vWorkerInfo[index].m_uAvailableWorkers += count;
+        m_vWorkerInfo[index].m_uMaxWorkers += count;
+    }
+}
+
+void stoTouristSet::StatsRemoveMaxWorker(u32 typeId, u32 count)
+{
+    const char* name = "stoTouristSet::StatsRemoveMaxWorker";
+    if (!CheckTypeId(name, typeId))
+        return;
+    stoWorkerInfo& type = m_vWorkerInfo[typeId - 1];
+    stoWorkerInfo& total = m_vWorkerInfo[kTotalWorkers];
+    const u32 available = type.m_uAvailableWorkers;
+    OX_ASSERT_TEXT(TakeFrom(type.m_uAvailableWorkers, count), kWorkersModule,
+                   "( m_vWorkerInfo[_uTypeID - 1].m_uAvailableWorkers >= _uCount )",
+                   "%s : request to remove %u workers of type ID %u while there are only %u available", name, count,
+                   typeId, available);
+    const u32 max = type.m_uMaxWorkers;
+    OX_ASSERT_TEXT(
+        TakeFrom(type.m_uMaxWorkers, count), kWorkersModule, "( m_vWorkerInfo[_uTypeID - 1].m_uMaxWorkers >= _uCount )",
+        "%s : request to remove %u workers of type ID %u while there are only %u max", name, count, typeId, max);
+    const u32 totalAvailable = total.m_uAvailableWorkers;
+    OX_ASSERT_TEXT(TakeFrom(total.m_uAvailableWorkers, count), kWorkersModule,
+                   "( m_vWorkerInfo[stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1].m_uAvailableWorkers >= _uCount )",
+                   "%s : request to remove %u global workers while there are only %u available", name, count,
+                   totalAvailable);
+    const u32 totalMax = total.m_uMaxWorkers;
+    OX_ASSERT_TEXT(TakeFrom(total.m_uMaxWorkers, count), kWorkersModule,
+                   "( m_vWorkerInfo[stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1].m_uMaxWorkers >= _uCount )",
+                   "%s : request to remove %u global workers while there are only %u max", name, count, totalMax);
+}
+
+void stoTouristSet::StatsAddCurrentWorker(u32 typeId, u32 count)
+{
+    const char* name = "stoTouristSet::StatsAddCurrentWorker";
+    if (!CheckTypeId(name, typeId))
+        return;
+    stoWorkerInfo& type = m_vWorkerInfo[typeId - 1];
+    stoWorkerInfo& total = m_vWorkerInfo[kTotalWorkers];
+    OX_ASSERT_TEXT((type.m_uAvailableWorkers >= count), kWorkersModule,
+                   "( m_vWorkerInfo[_uTypeID - 1].m_uAvailableWorkers >= _uCount )",
+                   "%s : request to remove %u workers of type ID %u while there are only %u available", name, count,
+                   typeId, type.m_uAvailableWorkers);
+    if (type.m_uAvailableWorkers < count)
+        return;
+    type.m_uAvailableWorkers -= count;
+    type.m_uCurrentWorkers += count;
+    OX_ASSERT_TEXT((total.m_uAvailableWorkers >= count), kWorkersModule,
+                   "( m_vWorkerInfo[stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1].m_uAvailableWorkers >= _uCount )",
+                   "%s : request to remove %u global workers while there are only %u available", name, count,
+                   total.m_uAvailableWorkers);
+    if (total.m_uAvailableWorkers < count)
+        return;
+    total.m_uAvailableWorkers -= count;
+    total.m_uCurrentWorkers += count;
+}
+
+void stoTouristSet::StatsRemoveCurrentWorker(u32 typeId, u32 count)
+{
+    const char* name = "stoTouristSet::StatsRemoveCurrentWorker";
+    if (!CheckTypeId(name, typeId))
+        return;
+    stoWorkerInfo& type = m_vWorkerInfo[typeId - 1];
+    stoWorkerInfo& total = m_vWorkerInfo[kTotalWorkers];
+    const u32 current = type.m_uCurrentWorkers;
+    OX_ASSERT_TEXT(TakeFrom(type.m_uCurrentWorkers, count), kWorkersModule,
+                   "( m_vWorkerInfo[_uTypeID - 1].m_uCurrentWorkers >= _uCount )",
+                   "%s : request to remove %u workers of type ID %u while there are only %u working", name, count,
+                   typeId, current);
+    type.m_uAvailableWorkers += count;
+    const u32 totalCurrent = total.m_uCurrentWorkers;
+    OX_ASSERT_TEXT(TakeFrom(total.m_uCurrentWorkers, count), kWorkersModule,
+                   "( m_vWorkerInfo[stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1].m_uCurrentWorkers >= _uCount )",
+                   "%s : request to remove %u global workers while there are only %u working", name, count,
+                   totalCurrent);
+    total.m_uAvailableWorkers += count;
+}
+
+bool stoTouristSet::SceneSerialize(oxStreamIO& stream, cbSave&)
+{
+    // The lists come back as their components enter the world again; a stored
+    // chunk is passed over whole.
+    cbSerializeTag tag(stream, 0);
+    if (stream.IsLoading())
+    {
+        if (tag.GetVersion() > 0)
+            OX_WARNING(kWorkersModule, "stoTouristSet::SceneSerialize : a chunk of version %u is passed over",
+                       (u32)tag.GetVersion());
+        tag.Skip();
+    }
+    return tag.IsValid();
+}
+
+void stoTouristSet::RemoveWorkerEntity(ceComponent* worker)
+{
+    ceEntity* entity = worker ? worker->GetEntity() : nullptr;
+    if (!entity)
+        return;
+    // The message goes before the entity does, so that nobody reads a freed entity.
+    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+        messenger->Send(cmeMessage(0, entity));
+    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+        entities->ReleaseEntity(entity);
+}
+
+void stoTouristSet::RelocateWorkers(u32 count, stoWorkerBarrack* place)
+{
+    if (!place)
+        return;
+    const u32 type = place->m_uTypeId;
+    for (ceComponent* component : m_vpWorkerBarrack.Get())
+    {
+        if (count == 0)
+            break;
+        auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component);
+        stoWorkerBarrack* other = barrack ? barrack->FindWorkerType(type) : nullptr;
+        if (!other || other == place || barrack == place->m_pOwner || !barrack->IsOperational())
+            continue;
+        const u32 moved = std::min(other->GetFree(), count);
+        if (moved == 0)
+            continue;
+        other->HireWorkers(moved);
+        place->RemoveWorkers(moved);
+        count -= moved;
+    }
+    while (count > 0)
+    {
+        oxVector<stoCoGemTourismJobProvider*> providers = m_vpGemTourismJobProvider.Get();
+        auto workersOf = [type](stoCoGemTourismJobProvider* provider) {
+            const stoGemTourismJob* job = provider ? provider->FindJobType(type) : nullptr;
+            return job ? job->GetCurrentWorkers() : ~0u;
+        };
+        std::stable_sort(
+            providers.begin(), providers.end(),
+            [&](stoCoGemTourismJobProvider* a, stoCoGemTourismJobProvider* b) { return workersOf(a) < workersOf(b); });
+        u32 removed = 0;
+        for (stoCoGemTourismJobProvider* provider : providers)
+        {
+            if (count == 0)
+                break;
+            ceComponent* worker = provider ? provider->RemoveWorker(type) : nullptr;
+            if (!worker)
+                continue;
+            RemoveWorkerEntity(worker);
+            --count;
+            ++removed;
+        }
+        if (removed == 0)
+            break;
+    }
+}
+
+template <class Test>
+stoWorkerBarrack* stoTouristSet::FindPlace(u32 typeId, Test test) const
+{
+    for (ceComponent* component : m_vpWorkerBarrack.Get())
+        if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+            if (stoWorkerBarrack* place = barrack->FindWorkerType(typeId); place && test(*barrack, *place))
+                return place;
+    return nullptr;
+}
+
+ceEntity* stoTouristSet::CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    const stoGemTourismJob* job = provider ? provider->FindJobType(typeId) : nullptr;
+    if (!job || job->GetCurrentWorkers() >= job->m_uMaxWorkers)
+        return nullptr;
+    stoWorkerBarrack* place = FindPlace(typeId, [](const stoCoWorkerBarrack& barrack, const stoWorkerBarrack& p) {
+        return barrack.IsOperational() && p.GetFree() >= 1;
+    });
+    ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    if (!place || !entities)
+        return nullptr;
+    char path[64];
+    std::snprintf(path, sizeof(path), "Data/Design/Gem/GemTourismWorkerT%u.class", typeId);
+    ceEntity* entity = entities->CreateEntity(path, true);
+    if (!entity)
+        return nullptr;
+    entities->EnableEntity(entity);
+    ceComponent* worker = entity->GetComponent(stoETourismComponent_WORKER);
+    if (!worker)
+    {
+        // A design file without its worker: the entity goes again.
+        OX_ERROR("AppliMain",
+                 "stoTouristManager::CreateNewGemTourismWorker : missing STOCOGEMTOURISMWORKER component from %s",
+                 path);
+        entities->ReleaseEntity(entity);
+        return nullptr;
+    }
+    place->HireWorkers(1);
+    provider->AddWorker(typeId, worker);
+    return entity;
+}
+
+void stoTouristSet::HireAllWorkers(stoCoGemTourismJobProvider* provider)
+{
+    for (u32 type = 1; type < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++type)
+    {
+        const stoGemTourismJob* job = provider ? provider->FindJobType(type) : nullptr;
+        while (job && job->GetCurrentWorkers() < job->m_uMaxWorkers)
+            if (!CreateNewGemTourismWorker(type, provider))
+                break;
+    }
+}
+
+bool stoTouristSet::RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    ceComponent* worker = provider ? provider->RemoveWorker(typeId) : nullptr;
+    if (!worker)
+        return false;
+    if (stoWorkerBarrack* place =
+            FindPlace(typeId, [](const stoCoWorkerBarrack&, const stoWorkerBarrack& p) { return p.m_uHoused > 0; }))
+        place->RemoveWorkers(1);
+    // Out of its job, the worker leaves the world whether a barrack housed it or not.
+    RemoveWorkerEntity(worker);
+    return true;
+}
+
+void stoTouristSet::RemoveAllWorkers(stoCoGemTourismJobProvider* provider)
+{
+    for (u32 type = 1; type < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++type)
+    {
+        const stoGemTourismJob* job = provider ? provider->FindJobType(type) : nullptr;
+        while (job && job->GetCurrentWorkers() > 0)
+            if (!RemoveOneWorker(type, provider))
+                break;
+    }
+}
+
+void stoTouristSet::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider)
+{
+    const stoGemTourismJob* job = provider ? provider->FindJobType(typeId) : nullptr;
+    if (!job)
+        return;
+    u32 count = job->GetCurrentWorkers();
+    for (ceComponent* component : m_vpWorkerBarrack.Get())
+    {
+        auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component);
+        stoWorkerBarrack* place = barrack ? barrack->FindWorkerType(typeId) : nullptr;
+        if (count == 0)
+            break;
+        if (!place || place->m_uHoused == 0)
+            continue;
+        const u32 released = std::min(place->m_uHoused, count);
+        place->RemoveWorkers(released);
+        count -= released;
+    }
+    while (ceComponent* worker = provider->RemoveWorker(typeId))
+        RemoveWorkerEntity(worker);
+}

@@ -1,0 +1,166 @@
+#pragma once
+// The frame of the tourism manager and set tests: an entity world whose tourism
+// component pools (ids 46 to 68) are managed by one tourism manager, with test
+// components that count their refreshes and cash-flow calls.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport/ceTestWorld.h"
+#include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "ceEntity.h"
+#include "cmeMessage.h"
+#include "stoCoGemCompany.h"
+#include "stoCoGemDomain.h"
+#include "stoCoGemTourismJobProvider.h"
+#include "stoCoTourist.h"
+#include "stoCoWorkerBarrack.h"
+#include "stoTouristManager.h"
+#include "stoTouristSet.h"
+
+// A tourism component of a test that counts its refreshes.
+class stoTestRefreshed : public ceComponent
+{
+public:
+    void PostLoad(cbSave*) override { ++m_iRefreshes; }
+    s32 m_iRefreshes = 0;
+};
+class stoTestHotel : public stoTestRefreshed
+{
+public:
+    stoTestHotel() { BindPool("STOCOTOURISTHOTEL"); }
+};
+class stoTestParkEntrance : public stoTestRefreshed
+{
+public:
+    stoTestParkEntrance() { BindPool("STOCOPARKENTRANCE"); }
+};
+class stoTestActivity : public stoTestRefreshed
+{
+public:
+    stoTestActivity() { BindPool("STOCOTOURISTACTIVITY"); }
+};
+// Counts the construction-state messages (type 3) it is handed.
+class stoTestBarrack : public stoCoWorkerBarrack
+{
+public:
+    void PostLoad(cbSave*) override { ++m_iRefreshes; }
+    s32 m_iRefreshes = 0;
+    void OnMessage(s32 code, const cmeMessage& message) override
+    {
+        m_iMessages += (code == 0 && message.GetType() == 3) ? 1 : 100;
+    }
+    s32 m_iMessages = 0;
+};
+class stoTestWorker : public ceComponent
+{
+public:
+    stoTestWorker() { BindPool("STOCOGEMTOURISMWORKER"); }
+};
+// A small company that counts its cash-flow calls.
+class stoTestCompany : public stoCoGemCompany
+{
+public:
+    stoTestCompany() { BindPool("STOCOGEMTOURISMSMALLCOMPANY"); }
+    void AddChildCashFlow(ceEntity*) override {}
+    void UpdateCashFlow() override { ++m_iUpdates; }
+    void ResetCashFlow() override { ++m_iResets; }
+    void OnNewDay(bool) override {}
+    s32 m_iUpdates = 0;
+    s32 m_iResets = 0;
+};
+
+// The pool names and ids of the tourism components.
+struct stoTourismKind
+{
+    const char* m_szPool;
+    s32 m_iType;
+};
+inline const std::vector<stoTourismKind>& stoTourismKinds()
+{
+    static const std::vector<stoTourismKind> kinds = {
+        {"STOCOTOURIST", 46},          {"STOCOTOURISTHOTEL", 47},           {"STOCOPARKENTRANCE", 48},
+        {"STOCOTOURISTACTIVITY", 60},  {"STOCOWORKERBARRACK", 63},          {"STOCOGEMTOURISMJOBPROVIDER", 64},
+        {"STOCOGEMTOURISMWORKER", 65}, {"STOCOGEMTOURISMSMALLCOMPANY", 66}, {"STOCOGEMDOMAIN", 68},
+    };
+    return kinds;
+}
+
+class stoTourismWorld : public sbSimTest
+{
+protected:
+    void SetUp() override
+    {
+        sbSimTest::SetUp();
+        m_pWorld = std::make_unique<ceTestWorld>();
+        m_pManager = std::make_unique<stoTouristManager>();
+        ceComponentManager* manager = m_pManager.get();
+        m_pWorld->AddPool<stoCoTourist>("STOCOTOURIST", 46, 0, nullptr, manager);
+        m_pWorld->AddPool<stoTestHotel>("STOCOTOURISTHOTEL", 47, 0, nullptr, manager);
+        m_pWorld->AddPool<stoTestParkEntrance>("STOCOPARKENTRANCE", 48, 0, nullptr, manager);
+        m_pWorld->AddPool<stoTestActivity>("STOCOTOURISTACTIVITY", 60, 0, nullptr, manager);
+        m_pWorld->AddPool<stoTestBarrack>("STOCOWORKERBARRACK", 63, 0, nullptr, manager);
+        m_pWorld->AddPool<stoCoGemTourismJobProvider>("STOCOGEMTOURISMJOBPROVIDER", 64, 0, nullptr, manager);
+        m_pWorld->AddPool<stoTestWorker>("STOCOGEMTOURISMWORKER", 65, 0, nullptr, manager);
+        m_pWorld->AddPool<stoTestCompany>("STOCOGEMTOURISMSMALLCOMPANY", 66, 0, nullptr, manager);
+        m_pWorld->AddPool<stoCoGemDomain>("STOCOGEMDOMAIN", 68, 0, nullptr, manager);
+        for (const stoTourismKind& kind : stoTourismKinds())
+            m_vPrototypes.push_back(m_pWorld->AddPrototype(m_pWorld->AddPattern(kind.m_szPool, {kind.m_szPool})));
+        m_pActivityCompany = m_pWorld->AddPrototype(
+            m_pWorld->AddPattern("ACTIVITYCOMPANY", {"STOCOTOURISTACTIVITY", "STOCOGEMTOURISMSMALLCOMPANY"}));
+    }
+    void TearDown() override
+    {
+        ceTestWorld::DestroyEntities(m_vEntities);
+        m_pManager.reset();
+        m_pWorld.reset();
+        sbSimTest::TearDown();
+    }
+
+    // A manager with an ignited set "GemSki" that is current.
+    stoTouristSet* CurrentSkiSet()
+    {
+        m_pManager->CreateTouristSet("GemSki");
+        stoTouristSet* set = m_pManager->GetTouristSet("GemSki");
+        set->Ignite(0);
+        EXPECT_TRUE(m_pManager->SetCurrentTouristSet("GemSki"));
+        return set;
+    }
+    // An enabled entity holding the component of kind index k of stoTourismKinds.
+    ceEntity* NewEntity(size_t k) { return NewEntityOf(m_vPrototypes[k]); }
+    ceEntity* NewEntityOf(ceEntityPrototype* prototype)
+    {
+        m_vEntities.push_back(std::make_unique<ceEntity>());
+        ceEntity* entity = m_vEntities.back().get();
+        EXPECT_TRUE(entity->Init(prototype));
+        entity->Enable();
+        return entity;
+    }
+    template <class T>
+    T* NewComponent(size_t k)
+    {
+        return static_cast<T*>(NewEntity(k)->GetComponent(stoTourismKinds()[k].m_iType));
+    }
+    stoCoTourist* NewTourist(u32 richness, f32 stay = 0.0f, f32 hotel = 0.0f)
+    {
+        auto* tourist = NewComponent<stoCoTourist>(0);
+        tourist->SetRichness(richness);
+        tourist->SetSatisfaction(stay, hotel);
+        return tourist;
+    }
+    static void Remove(ceEntity* entity)
+    {
+        entity->Disable();
+        entity->Destroy();
+    }
+
+    tfRecordingLog m_Log;
+    std::unique_ptr<ceTestWorld> m_pWorld;
+    std::unique_ptr<stoTouristManager> m_pManager;
+    std::vector<ceEntityPrototype*> m_vPrototypes;
+    ceEntityPrototype* m_pActivityCompany = nullptr;
+    std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+};

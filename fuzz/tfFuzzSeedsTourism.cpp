@@ -1,0 +1,25 @@
+// Seeds of fuzz_tourism: the tourism manager's chunks kept as golden files.
+#include <string>
+
+#include "tfFuzzSupport.h"
+
+void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std::string& bytes))
+{
+    const struct
+    {
+        char reader;
+        const char* file;
+    } files[] = {
+        {0, "tourist_manager_legacy_v10.bin"},
+        {0, "tourist_manager_legacy_v8.bin"},
+        {0, "tourist_manager_legacy_v7.bin"},
+        {0, "tourist_manager_legacy_v3.bin"},
+        {1, "worker_info_v1.bin"},
+    };
+    int n = 0;
+    for (const auto& f : files)
+    {
+        const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTourist/tests/data/") + f.file;
+        seed("fuzz_tourism", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
+    }
+}
