@@ -1,6 +1,7 @@
 #pragma once
 // What the simulation plug-in's rules ask of the display layers above them: the
-// arrows drawn between two buildings and their fading. gc_appli fills the entries
+// arrows drawn between two buildings and their fading, and the placement tools'
+// collision handler list. gc_appli fills the entries
 // the program has a provider for; tests fill the ones they need. An empty entry
 // draws nothing.
 #include <vector>
@@ -8,6 +9,7 @@
 #include "cglLinks.h"
 
 class ceEntity;
+class pesPlacementHandler;
 
 struct pesViewLinks
 {
@@ -17,11 +19,18 @@ struct pesViewLinks
     typedef u32 (*CreateArrowFn)(ceEntity* end, ceEntity* start, const u8 (&rgba)[4], f32 width, s32 kind, f32 value);
     // Every arrow of the kind loses that much of its remaining value.
     typedef void (*FadeArrowsFn)(s32 kind, f32 amount);
+    // Add: appends the handler to the placement tools' collision handlers and calls its
+    // Init. Remove: when listed, calls its OnRemove and takes it out. The handler stays
+    // the plug-in's: the placement tools never delete it.
+    typedef void (*PlacementHandlerFn)(pesPlacementHandler* handler);
 
     // The display utilities' arrows. Empty: no arrow is drawn.
     CreateArrowFn m_pfnCreateArrow = nullptr;
     // The arrow manager's fading. Empty: nothing fades.
     FadeArrowsFn m_pfnFadeArrows = nullptr;
+    // The placement manager's collision handlers. Empty: handlers are made but not registered.
+    PlacementHandlerFn m_pfnAddPlacementHandler = nullptr;
+    PlacementHandlerFn m_pfnRemovePlacementHandler = nullptr;
 
     static pesViewLinks& s_Get();
     // Every entry, in declaration order.

@@ -1,0 +1,5 @@
+#include "pesCoGemTourismBuilding.h"
+
+pesCoGemTourismBuilding::pesCoGemTourismBuilding() { BindPool(s_szPoolName); }
+
+pesCoGemTourismBuilding::~pesCoGemTourismBuilding() = default;

@@ -1,0 +1,5 @@
+#include "pesCoGemTourist.h"
+
+pesCoGemTourist::pesCoGemTourist() { BindPool(s_szPoolName); }
+
+pesCoGemTourist::~pesCoGemTourist() = default;

@@ -1,0 +1,5 @@
+#include "pesCoSkiLine.h"
+
+pesCoSkiLine::pesCoSkiLine() { BindPool(s_szPoolName); }
+
+pesCoSkiLine::~pesCoSkiLine() = default;

@@ -1,0 +1,5 @@
+#include "pesCoSkiSlope.h"
+
+pesCoSkiSlope::pesCoSkiSlope() { BindPool(s_szPoolName); }
+
+pesCoSkiSlope::~pesCoSkiSlope() = default;

@@ -1,0 +1,7 @@
+#include "pesGemTourismBuildingPool.h"
+
+pesGemTourismBuildingPool::pesGemTourismBuildingPool()
+    : pesComponentPool<pesCoGemTourismBuilding>(
+          pesCoGemTourismBuilding::s_szPoolName,
+          "Game/Dev/GameClient/PluginEngine/PluginEngineSim/pesGemTourismBuildingPool")
+{}

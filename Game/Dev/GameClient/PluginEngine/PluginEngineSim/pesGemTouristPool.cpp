@@ -1,0 +1,6 @@
+#include "pesGemTouristPool.h"
+
+pesGemTouristPool::pesGemTouristPool()
+    : pesComponentPool<pesCoGemTourist>(pesCoGemTourist::s_szPoolName,
+                                        "Game/Dev/GameClient/PluginEngine/PluginEngineSim/pesGemTouristPool")
+{}

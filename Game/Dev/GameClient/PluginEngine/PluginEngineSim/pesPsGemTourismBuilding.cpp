@@ -1,0 +1,5 @@
+#include "pesPsGemTourismBuilding.h"
+
+pesPsGemTourismBuilding::pesPsGemTourismBuilding() = default;
+
+pesPsGemTourismBuilding::~pesPsGemTourismBuilding() = default;

@@ -1,0 +1,5 @@
+#include "pesPsSkiLine.h"
+
+pesPsSkiLine::pesPsSkiLine() = default;
+
+pesPsSkiLine::~pesPsSkiLine() = default;

@@ -1,0 +1,3 @@
+#include "pesPsSkiLinePool.h"
+
+pesPsSkiLinePool::pesPsSkiLinePool() : pesSectionPool<pesPsSkiLine>(s_szPoolName, pesPsSkiLine::s_szName) {}
