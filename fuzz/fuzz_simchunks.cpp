@@ -2,7 +2,9 @@
 // the reader: 0 one alert, 1 an alert component, 2 the alert manager (its list
 // may name the one registered component only), 3 the grid manager, 4 track
 // parameters, 5 track parameters followed by a track pattern, 6 the level manager
-// (its level component may be the one registered component only). The rest is the save.
+// (its level component may be the one registered component only), 7 the simulation
+// plug-in's main manager (its layer and path-finding parts), 8 the path-finding
+// rules alone. The rest is the save.
 #include <memory>
 
 #include "cbSave.h"
@@ -10,6 +12,9 @@
 #include "cmNameRegistry.h"
 #include "mpPropertyManager.h"
 #include "oxStreamBin.h"
+#include "pesManager.h"
+#include "pesManagerLayer.h"
+#include "pesManagerPathfinding.h"
 #include "saCoSimAlert.h"
 #include "saSimAlert.h"
 #include "saSimAlertManager.h"
@@ -29,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 7;
+    const u8 reader = data[0] % 9;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -95,6 +100,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             level.Exit();
         }
         layers.Exit();
+    }
+    else if (reader == 7)
+    {
+        // Only the two rule managers the chunk holds are made.
+        pesManagerFactory factory;
+        factory.m_fnSimParams = [] { return static_cast<pesSimParams*>(nullptr); };
+        factory.m_fnBuilding = [] { return static_cast<pesManagerBuilding*>(nullptr); };
+        factory.m_fnCitizen = [] { return static_cast<pesManagerCitizen*>(nullptr); };
+        pesManager::s_SetFactory(factory);
+        {
+            pesManager manager;
+            manager.Init();
+            TF_FUZZ_CHECK(manager.GetLayer() && manager.GetPathfinding());
+            manager.SceneSerialize(*stream, save);
+            manager.Exit();
+        }
+        pesManager::s_ResetFactory();
+    }
+    else if (reader == 8)
+    {
+        pesManagerPathfinding pathfinding;
+        pathfinding.Init();
+        pathfinding.SceneSerialize(*stream, save);
+        pathfinding.Exit();
     }
     else
     {

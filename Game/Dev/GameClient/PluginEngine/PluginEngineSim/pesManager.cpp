@@ -10,7 +10,9 @@
 #include "pesManagerBuilding.h"
 #include "pesManagerCitizen.h"
 #include "pesManagerLayer.h"
+#include "pesLiveInfoPool.h"
 #include "pesManagerPathfinding.h"
+#include "pesManagerSeaSide.h"
 #include "pesSimParams.h"
 #include "sbCoBasePosition.h"
 #include "scCompanyAccount.h"
@@ -66,6 +68,9 @@ pesManager::pesManager() { m_sName = s_szInstanceName; }
 pesManager::~pesManager()
 {
     // Deleted without Exit: the rule managers still go.
+    OX_DELETE(m_pLiveInfoPool);
+    m_pLiveInfoPool = nullptr;
+    ExitAndDelete(m_pSeaSide);
     ExitAndDelete(m_pCitizen);
     ExitAndDelete(m_pBuilding);
     ExitAndDelete(m_pLayer);
@@ -91,6 +96,9 @@ bool pesManager::Init()
     make(m_pLayer, MakeRuleManager(factory.m_fnLayer));
     make(m_pBuilding, MakeRuleManager(factory.m_fnBuilding));
     make(m_pCitizen, MakeRuleManager(factory.m_fnCitizen));
+    make(m_pSeaSide, MakeRuleManager(factory.m_fnSeaSide));
+    if (!m_pLiveInfoPool)
+        m_pLiveInfoPool = OX_NEW(E_POOL_SIM) pesLiveInfoPool();
     return result;
 }
 
@@ -98,8 +106,8 @@ bool pesManager::Ignite(const cmIgniteContext& context)
 {
     bool result = cmBaseManager::Ignite(context);
     // Citizen rules before building rules, unlike Init.
-    for (cmBaseManager* manager :
-         std::initializer_list<cmBaseManager*>{m_pSimParams, m_pPathfinding, m_pLayer, m_pCitizen, m_pBuilding})
+    for (cmBaseManager* manager : std::initializer_list<cmBaseManager*>{m_pSimParams, m_pPathfinding, m_pLayer,
+                                                                        m_pCitizen, m_pBuilding, m_pSeaSide})
         result = (manager && manager->Ignite(context)) && result;
     result = RegisterSteps() && result;
     m_vpCompanyAccounts.reserve(100);
@@ -109,8 +117,8 @@ bool pesManager::Ignite(const cmIgniteContext& context)
 bool pesManager::Stop()
 {
     bool result = true;
-    for (cmBaseManager* manager :
-         std::initializer_list<cmBaseManager*>{m_pBuilding, m_pCitizen, m_pLayer, m_pPathfinding, m_pSimParams})
+    for (cmBaseManager* manager : std::initializer_list<cmBaseManager*>{m_pSeaSide, m_pBuilding, m_pCitizen, m_pLayer,
+                                                                        m_pPathfinding, m_pSimParams})
         result = (manager && manager->Stop()) && result;
     // The names stay known to the timers, with nothing to run.
     if (scTimeManager* time = FindTimeManager())
@@ -122,7 +130,10 @@ bool pesManager::Stop()
 
 bool pesManager::Exit()
 {
-    bool result = ExitAndDelete(m_pCitizen);
+    OX_DELETE(m_pLiveInfoPool);
+    m_pLiveInfoPool = nullptr;
+    bool result = ExitAndDelete(m_pSeaSide);
+    result = ExitAndDelete(m_pCitizen) && result;
     result = ExitAndDelete(m_pBuilding) && result;
     result = ExitAndDelete(m_pLayer) && result;
     result = ExitAndDelete(m_pPathfinding) && result;

@@ -15,7 +15,9 @@ class ceEntity;
 class pesManagerBuilding;
 class pesManagerCitizen;
 class pesManagerLayer;
+class pesLiveInfoPool;
 class pesManagerPathfinding;
+class pesManagerSeaSide;
 class pesSimParams;
 class scCompanyAccount;
 class scTimeManager;
@@ -29,6 +31,7 @@ struct pesManagerFactory
     std::function<pesManagerLayer*()> m_fnLayer;
     std::function<pesManagerBuilding*()> m_fnBuilding;
     std::function<pesManagerCitizen*()> m_fnCitizen;
+    std::function<pesManagerSeaSide*()> m_fnSeaSide;
 };
 
 class pesManager : public cmBaseManager, public cmManagerInstance<pesManager>
@@ -50,8 +53,9 @@ public:
     static void s_SetFactory(const pesManagerFactory& factory);
     static void s_ResetFactory();
 
-    // Base Init, then the parameters and the path-finding, layer, building and
-    // citizen rules made and initialised in that order; the AND of all.
+    // Base Init, then the parameters and the path-finding, layer, building,
+    // citizen and seaside rules made and initialised in that order, then the live
+    // information pool made; the AND of all.
     bool Init() override;
     // Base Ignite, the parameters and the rules (citizens before buildings), then
     // the sixteen steps; false without a city manager (asserted, no step).
@@ -59,7 +63,7 @@ public:
     // The rules stopped in reverse order, every registered step name given an
     // empty callback, then base Stop.
     bool Stop() override;
-    // Each rule manager exited and deleted, then base Exit.
+    // The live information pool deleted, each rule manager exited and deleted, then base Exit.
     bool Exit() override;
     // Chunk of version 4: the layer rules (from version 1), the path-finding rules
     // (from version 4); a version-2 chunk's old tourism data is passed over
@@ -96,6 +100,8 @@ public:
     pesManagerLayer* GetLayer() const { return m_pLayer; }
     pesManagerBuilding* GetBuilding() const { return m_pBuilding; }
     pesManagerCitizen* GetCitizen() const { return m_pCitizen; }
+    pesManagerSeaSide* GetSeaSide() const { return m_pSeaSide; }
+    pesLiveInfoPool* GetLiveInfoPool() const { return m_pLiveInfoPool; }
     pesTraficStats& GetTraficStats() { return m_TraficStats; }
     // The names Ignite registered, in order (empty after Stop).
     const oxVector<oxFixedString>& GetRegisteredSteps() const { return m_vRegisteredSteps; }
@@ -111,6 +117,8 @@ private:
     pesManagerLayer* m_pLayer = nullptr;
     pesManagerBuilding* m_pBuilding = nullptr;
     pesManagerCitizen* m_pCitizen = nullptr;
+    pesManagerSeaSide* m_pSeaSide = nullptr;
+    pesLiveInfoPool* m_pLiveInfoPool = nullptr;
     oxVector<scCompanyAccount*> m_vpCompanyAccounts;
     oxVector<oxFixedString> m_vRegisteredSteps;
     pesTraficStats m_TraficStats;

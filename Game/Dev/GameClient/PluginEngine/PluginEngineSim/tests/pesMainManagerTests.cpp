@@ -12,6 +12,8 @@
 #include "pesManagerCitizen.h"
 #include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
+#include "pesManagerSeaSide.h"
+#include "pesLiveInfoPool.h"
 #include "pesSimParams.h"
 #include "pesViewLinks.h"
 #include "sbSimManagerLinks.h"
@@ -56,6 +58,13 @@ public:
         MainJournal().push_back(std::string("Exit ") + Base::s_szInstanceName);
         return Base::Exit();
     }
+};
+
+// The seaside rules have no manager name of their own.
+class pesNotingSeaSide : public pesManagerSeaSide
+{
+public:
+    static constexpr const char* s_szInstanceName = "pesManagerSeaSide";
 };
 
 // A gem company account that notes the budget calls the gem steps make.
@@ -108,6 +117,7 @@ protected:
             return static_cast<pesManagerBuilding*>(OX_NEW(7) pesNoting<pesManagerBuilding>());
         };
         factory.m_fnCitizen = [] { return static_cast<pesManagerCitizen*>(OX_NEW(7) pesNoting<pesManagerCitizen>()); };
+        factory.m_fnSeaSide = [] { return static_cast<pesManagerSeaSide*>(OX_NEW(7) pesNoting<pesNotingSeaSide>()); };
         pesManager::s_SetFactory(factory);
     }
     void TearDown() override
@@ -154,20 +164,23 @@ TEST_F(MainManagerLifeCycle, RuleManagersInTheirOrders)
     {
         pesManager manager;
         EXPECT_TRUE(manager.Init());
+        EXPECT_NE(nullptr, manager.GetLiveInfoPool());
         manager.Ignite(cmIgniteContext());
         EXPECT_TRUE(manager.Stop());
         EXPECT_TRUE(manager.Exit());
+        EXPECT_EQ(nullptr, manager.GetLiveInfoPool());
+        EXPECT_EQ(nullptr, manager.GetSeaSide());
         EXPECT_EQ(nullptr, manager.GetCitizen());
         EXPECT_EQ(nullptr, manager.GetSimParams());
     }
-    const std::vector<std::string> initOrder = {"pesSimParams", "pesManagerPathfinding", "pesManagerLayer",
-                                                "pesManagerBuilding", "pesManagerCitizen"};
-    const std::vector<std::string> igniteOrder = {"pesSimParams", "pesManagerPathfinding", "pesManagerLayer",
-                                                  "pesManagerCitizen", "pesManagerBuilding"};
-    const std::vector<std::string> stopOrder = {"pesManagerBuilding", "pesManagerCitizen", "pesManagerLayer",
-                                                "pesManagerPathfinding", "pesSimParams"};
-    const std::vector<std::string> exitOrder = {"pesManagerCitizen", "pesManagerBuilding", "pesManagerLayer",
-                                                "pesManagerPathfinding", "pesSimParams"};
+    const std::vector<std::string> initOrder = {"pesSimParams",       "pesManagerPathfinding", "pesManagerLayer",
+                                                "pesManagerBuilding", "pesManagerCitizen",     "pesManagerSeaSide"};
+    const std::vector<std::string> igniteOrder = {"pesSimParams",      "pesManagerPathfinding", "pesManagerLayer",
+                                                  "pesManagerCitizen", "pesManagerBuilding",    "pesManagerSeaSide"};
+    const std::vector<std::string> stopOrder = {"pesManagerSeaSide", "pesManagerBuilding",    "pesManagerCitizen",
+                                                "pesManagerLayer",   "pesManagerPathfinding", "pesSimParams"};
+    const std::vector<std::string> exitOrder = {"pesManagerSeaSide", "pesManagerCitizen",     "pesManagerBuilding",
+                                                "pesManagerLayer",   "pesManagerPathfinding", "pesSimParams"};
     EXPECT_EQ(initOrder, Calls("Init"));
     EXPECT_EQ(igniteOrder, Calls("Ignite"));
     EXPECT_EQ(stopOrder, Calls("Stop"));

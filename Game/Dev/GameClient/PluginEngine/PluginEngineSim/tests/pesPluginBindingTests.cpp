@@ -11,6 +11,9 @@
 #include "apPluginStaticModule.h"
 #include "apTestPluginWorld.h"
 #include "cbXMLBank.h"
+#include "ceComponentPool.h"
+#include "cePrototypeSection.h"
+#include "ceComponentManager.h"
 #include "cmBaseManager.h"
 #include "oxMem.h"
 #include "pesManager.h"
@@ -163,6 +166,66 @@ TEST_F(PluginBindingEntryPoints, OtherKindsIndexesLeaveTheRecordUntouched)
         pesCreatePluginClassEntityPattern(&pattern, index, 0);
         EXPECT_STREQ(k_Untouched, pattern.m_Name.c_str()) << index;
         EXPECT_EQ(1, pattern.m_bExtend) << index;
+    }
+}
+
+TEST_F(PluginBindingEntryPoints, SectionPoolsByIndex)
+{
+    const struct
+    {
+        s32 index;
+        const char* section;
+    } rows[] = {{4, "SkiLine"}, {10, "GemTourismBuilding"}, {0, "GemTourismBuilding"}, {18, "GemTourismBuilding"}};
+    for (const auto& row : rows)
+    {
+        apPluginClassObject desc;
+        pesCreatePluginClassPrototypeSectionPool(&desc, row.index, 0);
+        EXPECT_STREQ(row.section, desc.m_Name.c_str()) << row.index;
+        auto* pool = static_cast<cePrototypeSectionPool*>(desc.m_pObject);
+        ASSERT_NE(nullptr, pool) << row.index;
+        EXPECT_STREQ(row.section, pool->GetElementName().c_str()) << row.index;
+        OX_DELETE(pool);
+    }
+}
+
+TEST_F(PluginBindingEntryPoints, ComponentManagersAndPoolsByIndex)
+{
+    const struct
+    {
+        s32 index;
+        const char* owner;
+        const char* name;
+    } managers[] = {{2, "sbSimManager", "pesSkiTransportManager"},
+                    {12, "sbSimManager", "pesGemTourismBuildingManager"},
+                    {15, "sbSimManager", "pesGemTouristManager"}};
+    for (const auto& row : managers)
+    {
+        apPluginClassObject desc;
+        pesCreatePluginClassComponentManager(&desc, row.index, 0);
+        EXPECT_STREQ(row.owner, desc.m_Name.c_str()) << row.index;
+        auto* manager = static_cast<ceComponentManager*>(desc.m_pObject);
+        ASSERT_NE(nullptr, manager) << row.index;
+        EXPECT_STREQ(row.name, manager->GetName().c_str()) << row.index;
+        OX_DELETE(manager);
+    }
+    const struct
+    {
+        s32 index;
+        const char* manager;
+        const char* pool;
+    } pools[] = {{3, "pesSkiTransportManager", "PESCOSKILINE"},
+                 {9, "pesGemTourismBuildingManager", "PESCOGEMTOURISMBUILDING"},
+                 {14, "pesGemTouristManager", "PESCOGEMTOURIST"},
+                 {16, "pesSkiTransportManager", "PESCOSKISLOPE"}};
+    for (const auto& row : pools)
+    {
+        apPluginClassObject desc;
+        pesCreatePluginClassComponentPool(&desc, row.index, 0);
+        EXPECT_STREQ(row.manager, desc.m_Name.c_str()) << row.index;
+        auto* pool = static_cast<ceComponentPool*>(desc.m_pObject);
+        ASSERT_NE(nullptr, pool) << row.index;
+        EXPECT_STREQ(row.pool, pool->GetName().c_str()) << row.index;
+        OX_DELETE(pool);
     }
 }
 
