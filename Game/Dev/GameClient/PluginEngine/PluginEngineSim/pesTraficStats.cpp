@@ -7,6 +7,7 @@
 #include "csScriptManager.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "smtMetaLane.h"
 #include "smtMetaTrack.h"
 #include "stCoTransportLine.h"
 #include "stConnectorLine.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-// No lane carries this vehicle type, so no lane is left out of the busiest-lane search.
-constexpr u32 k_NoExcludedVehicle = 0xFFFFFFFFu;
 constexpr const char* k_TrafficUpdateCall = "CITYTRAFFIC:OnUpdateStats()";
 } // namespace
 
@@ -82,6 +81,32 @@ void pesTraficStats::ComputeShares()
     m_fBlackPercent = (f32)m_uBlackCount / total * 100.0f;
 }
 
+void pesTraficStats::CountTrackSet(const oxVector<smtMetaTrack*>& tracks)
+{
+    for (const smtMetaTrack* track : tracks)
+    {
+        if (!track)
+            continue;
+        // The busiest lane: the highest load over its capacity (no vehicle left out).
+        f32 load = 0.0f;
+        f32 capacity = 1.0f;
+        f32 best = -1.0f;
+        for (const smtMetaLane& lane : track->GetLanes())
+        {
+            f32 jam = 1.0f;
+            const f32 occupancy = lane.GetOccupancy(&jam);
+            const f32 quotient = jam != 0.0f ? occupancy / jam : occupancy;
+            if (quotient > best)
+            {
+                best = quotient;
+                load = occupancy;
+                capacity = jam;
+            }
+        }
+        AddTrack(load, capacity);
+    }
+}
+
 void pesTraficStats::UpdateTraficStats()
 {
     Reset();
@@ -91,14 +116,7 @@ void pesTraficStats::UpdateTraficStats()
             stConnectorLine* tracks = line ? line->GetLineConnector() : nullptr;
             if (!tracks)
                 continue;
-            for (const smtMetaTrack* track : tracks->GetMetaTracks())
-            {
-                if (!track)
-                    continue;
-                f32 capacity = 1.0f;
-                const f32 load = track->GetMaxLoadRatio(capacity, k_NoExcludedVehicle);
-                AddTrack(load, capacity);
-            }
+            CountTrackSet(tracks->GetMetaTracks());
         }
     ComputeShares();
     PublishToLua();

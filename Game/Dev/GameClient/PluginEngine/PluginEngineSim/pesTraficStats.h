@@ -3,8 +3,10 @@
 // busiest lane is (green, yellow, red, black), the counts and shares offered as
 // read-only properties and to the script table CITYTRAFFIC.TrafficStats.
 #include "oxTypes.h"
+#include "oxVector.h"
 
 class mpIterator;
+class smtMetaTrack;
 class mpProperty;
 template <class T>
 class mpPropertySet;
@@ -33,6 +35,8 @@ public:
     // The counting part: every field from (load, capacity) pairs.
     void Reset();
     void AddTrack(f32 load, f32 capacity);
+    // Every track of a line's set, by its busiest lane.
+    void CountTrackSet(const oxVector<smtMetaTrack*>& tracks);
     void ComputeShares();
     // Writes the nine values to CITYTRAFFIC.TrafficStats when it is a table, then
     // runs the script function; nothing without a Lua state.

@@ -6,6 +6,7 @@
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "dgArrowManager.h"
 #include "oxMem.h"
 #include "pesManager.h"
 #include "pesManagerBuilding.h"
@@ -97,7 +98,12 @@ std::vector<std::string> Calls(const char* operation)
 }
 
 std::vector<std::pair<s32, f32>> s_vFades;
-void RecordFade(s32 kind, f32 amount) { s_vFades.push_back({kind, amount}); }
+// The program's arrow list, as the application wires it.
+void FadeArrowList(s32 kind, f32 amount)
+{
+    s_vFades.push_back({kind, amount});
+    dgArrowManager::s_Get().FadeArrows(kind, amount);
+}
 } // namespace
 
 class MainManagerLifeCycle : public sbSimTest
@@ -274,12 +280,26 @@ TEST_F(MainManagerLifeCycle, MiscGraphicsFadeTheCitizenMoveArrowsByTheSetting)
 {
     pesManager manager;
     ASSERT_TRUE(manager.Init());
-    manager.UpdateMiscGraphics(); // no link: nothing happens
-    pesViewLinks::s_Get().m_pfnFadeArrows = &RecordFade;
+    dgArrowManager& arrows = dgArrowManager::s_Get();
+    arrows.DeleteAllArrows();
+    const u8 white[4] = {255, 255, 255, 255};
+    const u32 spent = arrows.CreateArrow(42, 5.0f, 1.0f, white);
+    const u32 fading = arrows.CreateArrow(42, 5.5f, 1.0f, white);
+    const u32 other = arrows.CreateArrow(7, 5.0f, 1.0f, white);
+    manager.UpdateMiscGraphics(); // no link: nothing fades
+    EXPECT_EQ(3u, arrows.GetArrows().size());
+    pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrowList;
     manager.GetSimParams()->m_fShowCitizenMoveFadeOutPercent = 5.0f;
     manager.UpdateMiscGraphics();
     ASSERT_EQ(1u, s_vFades.size());
     EXPECT_EQ(42, s_vFades[0].first);
     EXPECT_FLOAT_EQ(5.0f, s_vFades[0].second);
+    EXPECT_EQ(nullptr, arrows.FindArrow(spent));
+    ASSERT_NE(nullptr, arrows.FindArrow(fading));
+    EXPECT_FLOAT_EQ(0.5f, arrows.FindArrow(fading)->m_fValue);
+    EXPECT_EQ(1, arrows.FindArrow(fading)->m_aColor[3]);
+    ASSERT_NE(nullptr, arrows.FindArrow(other));
+    EXPECT_FLOAT_EQ(5.0f, arrows.FindArrow(other)->m_fValue);
+    arrows.DeleteAllArrows();
     manager.Exit();
 }
