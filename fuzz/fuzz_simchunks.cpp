@@ -2,9 +2,10 @@
 // the reader: 0 one alert, 1 an alert component, 2 the alert manager (its list
 // may name the one registered component only), 3 the grid manager, 4 track
 // parameters, 5 track parameters followed by a track pattern, 6 the level manager
-// (its level component may be the one registered component only), 7 the simulation
-// plug-in's main manager (its layer and path-finding parts), 8 the path-finding
-// rules alone. The rest is the save.
+// (its level component may be the one registered component only), 7 to 9 the
+// plug-in's component-manager lists (tfFuzzPluginLists.h), 10 the plug-in's main
+// manager (its layer and path-finding parts), 11 the path-finding rules alone.
+// The rest is the save.
 #include <memory>
 
 #include "cbSave.h"
@@ -25,6 +26,7 @@
 #include "sbSceneManager.h"
 #include "strTrackParams.h"
 #include "strTrackPattern.h"
+#include "tfFuzzPluginLists.h"
 #include "tfFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 9;
+    const u8 reader = data[0] % 12;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -84,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         scenes.Exit();
     }
+    else if (reader >= 7 && reader <= 9)
+        tfFuzzPluginLists(reader - 7u, save, *stream);
     else if (reader == 6)
     {
         slaLayerManager layers(nullptr);
@@ -101,13 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         layers.Exit();
     }
-    else if (reader == 7)
+    else if (reader == 10)
     {
         // Only the two rule managers the chunk holds are made.
         pesManagerFactory factory;
         factory.m_fnSimParams = [] { return static_cast<pesSimParams*>(nullptr); };
         factory.m_fnBuilding = [] { return static_cast<pesManagerBuilding*>(nullptr); };
         factory.m_fnCitizen = [] { return static_cast<pesManagerCitizen*>(nullptr); };
+        factory.m_fnSeaSide = [] { return static_cast<pesManagerSeaSide*>(nullptr); };
         pesManager::s_SetFactory(factory);
         {
             pesManager manager;
@@ -118,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         pesManager::s_ResetFactory();
     }
-    else if (reader == 8)
+    else if (reader == 11)
     {
         pesManagerPathfinding pathfinding;
         pathfinding.Init();

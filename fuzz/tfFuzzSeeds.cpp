@@ -573,7 +573,7 @@ void SimChunkSeeds()
         {3, "Sim/SimBase/tests/data/grid_manager_v2.bin"},
         {4, "Sim/SimTrack/tests/data/track_params_v1.bin"},
         {5, "Sim/SimTrack/tests/data/track_pattern_v0.bin"},
-        {7, "PluginEngine/PluginEngineSim/tests/data/main_chunk_v4.bin"},
+        {10, "PluginEngine/PluginEngineSim/tests/data/main_chunk_v4.bin"},
     };
     int n = 0;
     for (const auto& f : files)
@@ -594,6 +594,26 @@ void SimChunkSeeds()
     {
         const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimLevel/tests/data/") + file;
         Seed("fuzz_simchunks", n++, std::string(1, (char)6) + Bytes(*ids) + tfFuzzReadFile(path.c_str()));
+    }
+    // The plug-in's lists follow the ids of the components their reader registers.
+    const struct
+    {
+        char reader;
+        u32 ids;
+        const char* file;
+    } lists[] = {
+        {7, 2, "gem_tourist_list_v0.bin"},
+        {8, 2, "gem_tourism_building_list_v0.bin"},
+        {9, 3, "ski_transport_lists_v1.bin"},
+    };
+    for (const auto& list : lists)
+    {
+        std::string seed(1, list.reader);
+        for (u32 id = 1; id <= list.ids; ++id)
+            seed.append((const char*)&id, 4);
+        const std::string path =
+            std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + list.file;
+        Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
     }
 }
 

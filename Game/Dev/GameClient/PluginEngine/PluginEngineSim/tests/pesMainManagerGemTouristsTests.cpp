@@ -105,6 +105,8 @@ TEST_F(MainManagerGemTourists, ComponentsOfTheirTypeAreListedAndAnnouncedFromIgn
         EXPECT_TRUE(kind.m_pManager->Stop());
         EXPECT_EQ(2u, kind.m_fnListed().size());
         EXPECT_TRUE(kind.m_pManager->CanSave(0));
+        // The script table is taken and left empty.
+        EXPECT_TRUE(kind.m_pManager->ExportToLua(nullptr, 0));
     }
 }
 
