@@ -93,6 +93,7 @@ bool pesManager::RegisterSteps()
         time->RegisterSimFunction(name, callbacks[i]);
         m_vRegisteredSteps.push_back(name);
     }
+    OX_INFO(s_szInstanceModule, "pesManager::Ignite : %u city steps registered", (unsigned)E_STEP_COUNT);
     return true;
 }
 
