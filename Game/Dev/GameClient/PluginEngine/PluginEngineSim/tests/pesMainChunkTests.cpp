@@ -168,3 +168,24 @@ TEST_F(MainManagerChunk, PathfindingChunkVersionZeroRestoresTheJobCursorOnly)
     EXPECT_EQ(0u, pathfinding.GetJobCursor());
     EXPECT_EQ(0u, pathfinding.GetFreightCursor());
 }
+
+TEST_F(MainManagerChunk, NewCityAndResetHooksReachTheRulesOnlyWithFlagZero)
+{
+    const struct
+    {
+        const char* hook;
+        s32 flag;
+        u32 cursorAfter;
+    } rows[] = {{"CanSave", 1, 7}, {"CanSave", 0, 0}, {"Reset", 2, 7}, {"Reset", 0, 0}};
+    for (const auto& row : rows)
+    {
+        m_oManager.GetPathfinding()->SetCursors(7, 7);
+        m_oManager.GetLayer()->SetCycleStep(7);
+        const bool answer =
+            std::string(row.hook) == "CanSave" ? m_oManager.CanSave(row.flag) : m_oManager.Reset(row.flag);
+        EXPECT_TRUE(answer) << row.hook << " " << row.flag;
+        EXPECT_EQ(row.cursorAfter, m_oManager.GetPathfinding()->GetJobCursor()) << row.hook << " " << row.flag;
+        EXPECT_EQ(row.cursorAfter, m_oManager.GetPathfinding()->GetFreightCursor()) << row.hook << " " << row.flag;
+        EXPECT_EQ(row.cursorAfter, m_oManager.GetLayer()->GetCycleStep()) << row.hook << " " << row.flag;
+    }
+}

@@ -12,6 +12,9 @@
 #include "mpPropertyManager.h"
 #include "pesManager.h"
 #include "pesTraficStats.h"
+#include "smtMetaLane.h"
+#include "smtMetaTrack.h"
+#include "stTrafficTestGraph.h"
 
 TEST(MainManagerTraffic, LevelAndClassOfATrack)
 {
@@ -173,4 +176,40 @@ TEST_F(MainManagerTrafficScript, CountsAreReadOnlyPropertiesUnderTraffic)
     }
     if (ownsProperties)
         mpPropertyManager::Destroy();
+}
+
+TEST_F(MainManagerTrafficScript, TrackSetCountsEachTrackByItsBusiestLane)
+{
+    stTrafficTestGraph graph;
+    smtMetaJunction* a = graph.AddJunction();
+    smtMetaJunction* b = graph.AddJunction();
+    auto lane = [](u32 capacity, f32 jam) {
+        stTrafficTestLane made{{{0, 10.0f}}};
+        made.m_uCapacity = capacity;
+        made.m_fJamRatio = jam;
+        return made;
+    };
+    // 25 cars on 10 places with room for 4 times as many: load 2.5 of 4, level 74.5, red.
+    smtMetaTrack* jammed = graph.Connect(a, b, 10.0f, {lane(10, 4.0f)});
+    for (u32 i = 0; i < 25; ++i)
+        jammed->GetLane(0)->IncrementCount();
+    // The light lane (1.5 of 10) is not the busiest: the tight one (1 of 2) is, level 33, yellow.
+    smtMetaTrack* mixed = graph.Connect(a, b, 10.0f, {lane(10, 10.0f), lane(10, 2.0f)});
+    for (u32 i = 0; i < 15; ++i)
+        mixed->GetLane(0)->IncrementCount();
+    for (u32 i = 0; i < 10; ++i)
+        mixed->GetLane(1)->IncrementCount();
+    smtMetaTrack* empty = graph.Connect(a, b, 10.0f, {lane(10, 4.0f)});
+    smtMetaTrack* quiet = graph.Connect(a, b, 10.0f, {lane(10, 4.0f)});
+    quiet->GetLane(0)->IncrementCount();
+    const oxVector<smtMetaTrack*> tracks = {jammed, mixed, empty, nullptr, quiet};
+    pesTraficStats stats;
+    stats.CountTrackSet(tracks);
+    stats.ComputeShares();
+    EXPECT_EQ(4u, stats.m_uTotalCount);
+    EXPECT_EQ(2u, stats.m_uGreenCount);
+    EXPECT_EQ(1u, stats.m_uYellowCount);
+    EXPECT_EQ(1u, stats.m_uRedCount);
+    EXPECT_FLOAT_EQ(25.0f, stats.m_fRedPercent);
+    EXPECT_FLOAT_EQ(50.0f, stats.m_fGreenPercent);
 }
