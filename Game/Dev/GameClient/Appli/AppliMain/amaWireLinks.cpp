@@ -130,6 +130,7 @@ std::vector<cglLinkEntry> amaListLinks()
     cglLinks::s_Get().ListEntries(entries);
     sbSimLinks::s_Get().ListEntries(entries);
     vbViewLinks::s_Get().ListEntries(entries);
+    pesViewLinks::s_Get().ListEntries(entries);
     return entries;
 }
 

@@ -33,6 +33,9 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, sim-info post (provider: the sim-info component (gc_view))",
     "sbSimLinks, building display refresh (provider: the building display (gc_display))",
     "sbSimLinks, building deteriorated look (provider: the building display (gc_display))",
+    "pesViewLinks, create arrow between entities (provider: the display utilities (gc_display))",
+    "pesViewLinks, add placement handler (provider: the placement manager (gc_view))",
+    "pesViewLinks, remove placement handler (provider: the placement manager (gc_view))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -80,7 +83,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(23u, amaListLinks().size());
+    EXPECT_EQ(27u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
