@@ -5,7 +5,8 @@
 // (its level component may be the one registered component only), 7 to 9 the
 // plug-in's component-manager lists (tfFuzzPluginLists.h), 10 a tourist's stay
 // after the ids of one hotel and one park entrance (its planning, days, activities,
-// slots and gauges), 11 a tourist profile. The rest is the save.
+// slots and gauges), 11 a tourist profile, 12 the plug-in's main manager (its layer
+// and path-finding parts), 13 the path-finding rules alone. The rest is the save.
 #include <cmath>
 #include <memory>
 
@@ -14,6 +15,9 @@
 #include "cmNameRegistry.h"
 #include "mpPropertyManager.h"
 #include "oxStreamBin.h"
+#include "pesManager.h"
+#include "pesManagerLayer.h"
+#include "pesManagerPathfinding.h"
 #include "saCoSimAlert.h"
 #include "saSimAlert.h"
 #include "saSimAlertManager.h"
@@ -38,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 12;
+    const u8 reader = data[0] % 14;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -136,6 +140,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stoTouristProfile profile;
         if (profile.Serialize(*stream))
             TF_FUZZ_CHECK(profile.m_uRichnessId >= 1 && profile.m_uRichnessId <= 4 && profile.m_vRanking.size() == 5);
+    }
+    else if (reader == 12)
+    {
+        // Only the two rule managers the chunk holds are made.
+        pesManagerFactory factory;
+        factory.m_fnSimParams = [] { return static_cast<pesSimParams*>(nullptr); };
+        factory.m_fnBuilding = [] { return static_cast<pesManagerBuilding*>(nullptr); };
+        factory.m_fnCitizen = [] { return static_cast<pesManagerCitizen*>(nullptr); };
+        factory.m_fnSeaSide = [] { return static_cast<pesManagerSeaSide*>(nullptr); };
+        pesManager::s_SetFactory(factory);
+        {
+            pesManager manager;
+            manager.Init();
+            TF_FUZZ_CHECK(manager.GetLayer() && manager.GetPathfinding());
+            manager.SceneSerialize(*stream, save);
+            manager.Exit();
+        }
+        pesManager::s_ResetFactory();
+    }
+    else if (reader == 13)
+    {
+        pesManagerPathfinding pathfinding;
+        pathfinding.Init();
+        pathfinding.SceneSerialize(*stream, save);
+        pathfinding.Exit();
     }
     else
     {

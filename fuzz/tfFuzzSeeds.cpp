@@ -566,11 +566,17 @@ void SimChunkSeeds()
         char reader;
         const char* file;
     } files[] = {
-        {0, "Sim/SimAlert/tests/data/alert_v0.bin"},         {1, "Sim/SimAlert/tests/data/alert_component_v0.bin"},
-        {2, "Sim/SimAlert/tests/data/alert_manager_v0.bin"}, {3, "Sim/SimBase/tests/data/grid_manager_v0.bin"},
-        {3, "Sim/SimBase/tests/data/grid_manager_v1.bin"},   {3, "Sim/SimBase/tests/data/grid_manager_v2.bin"},
-        {4, "Sim/SimTrack/tests/data/track_params_v1.bin"},  {5, "Sim/SimTrack/tests/data/track_pattern_v0.bin"},
-        {10, "Sim/SimTourist/tests/data/stoStay_v1.bin"},    {11, "Sim/SimTourist/tests/data/stoTouristProfile_v0.bin"},
+        {0, "Sim/SimAlert/tests/data/alert_v0.bin"},
+        {1, "Sim/SimAlert/tests/data/alert_component_v0.bin"},
+        {2, "Sim/SimAlert/tests/data/alert_manager_v0.bin"},
+        {3, "Sim/SimBase/tests/data/grid_manager_v0.bin"},
+        {3, "Sim/SimBase/tests/data/grid_manager_v1.bin"},
+        {3, "Sim/SimBase/tests/data/grid_manager_v2.bin"},
+        {4, "Sim/SimTrack/tests/data/track_params_v1.bin"},
+        {5, "Sim/SimTrack/tests/data/track_pattern_v0.bin"},
+        {10, "Sim/SimTourist/tests/data/stoStay_v1.bin"},
+        {11, "Sim/SimTourist/tests/data/stoTouristProfile_v0.bin"},
+        {12, "PluginEngine/PluginEngineSim/tests/data/main_chunk_v4.bin"},
     };
     int n = 0;
     for (const auto& f : files)

@@ -4,10 +4,14 @@
 #include "ainInputManager.h"
 #include "amaLogManager.h"
 #include "amaMainApplication.h"
+#include "apPluginStaticModule.h"
 #include "cbGlobalSettings.h"
+#include "dgArrowManager.h"
 #include "mgEngineDx.h"
 #include "netapi.h"
 #include "oxLog.h"
+#include "pesPluginModule.h"
+#include "pesViewLinks.h"
 #include "sbSimLinks.h"
 #include "scBudgetAgentReads.h"
 #include "scCoResourceAgent.h"
@@ -54,6 +58,9 @@ std::string ZoneName(ceEntity* entity)
     return entities ? entities->GetCompanyName(entity) : std::string();
 }
 
+// The citizen rules' arrows fade on the program's arrow list.
+void FadeArrows(s32 kind, f32 amount) { dgArrowManager::s_Get().FadeArrows(kind, amount); }
+
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
 } // namespace
@@ -79,6 +86,13 @@ void amaWireLinks()
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
     scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads::s_Get());
+
+    pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
+
+    // The simulation plug-in is built in: its row must be listed before the plug-in manager reads Plugins.cfg.
+    apPluginStaticModule simulation;
+    pesRegisterStaticModule(simulation);
+    apPluginStaticModules::s_Add(simulation);
 }
 
 void amaUnwireLinks()
@@ -105,6 +119,9 @@ void amaUnwireLinks()
     reads.m_pfnProducedValue = nullptr;
     reads.m_pfnRequiredValue = nullptr;
     reads.m_pfnProductionOf = nullptr;
+
+    pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;
+    apPluginStaticModules::s_Remove(k_szPesStaticModuleName);
 }
 
 std::vector<cglLinkEntry> amaListLinks()
@@ -113,6 +130,7 @@ std::vector<cglLinkEntry> amaListLinks()
     cglLinks::s_Get().ListEntries(entries);
     sbSimLinks::s_Get().ListEntries(entries);
     vbViewLinks::s_Get().ListEntries(entries);
+    pesViewLinks::s_Get().ListEntries(entries);
     return entries;
 }
 

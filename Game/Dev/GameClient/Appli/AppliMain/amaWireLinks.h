@@ -1,6 +1,6 @@
 #pragma once
 // The one place the program fills the links records of the layers below the
-// application (cglLinks, sbSimLinks, vbViewLinks): the main controller calls
+// application (cglLinks, sbSimLinks, vbViewLinks, pesViewLinks): the main controller calls
 // amaWireLinks once before its managers' Init and amaUnwireLinks after deleting
 // them; start-up ends with a report of the entries left empty.
 #include <vector>
@@ -12,7 +12,7 @@
 void amaWireLinks();
 // Empties the entries amaWireLinks fills; the others keep what they hold.
 void amaUnwireLinks();
-// Every entry of the three records, in record and declaration order.
+// Every entry of the four records, in record and declaration order.
 std::vector<cglLinkEntry> amaListLinks();
 // Logs each entry still empty once (module "APPLIMAIN", Info), with its provider.
 void amaLogUnfilledLinks();

@@ -34,6 +34,9 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, building display refresh (provider: the building display (gc_display))",
     "sbSimLinks, building deteriorated look (provider: the building display (gc_display))",
     "sbSimLinks, debug text (provider: the 3D text manager (gc_display))",
+    "pesViewLinks, create arrow between entities (provider: the display utilities (gc_display))",
+    "pesViewLinks, add placement handler (provider: the placement manager (gc_view))",
+    "pesViewLinks, remove placement handler (provider: the placement manager (gc_view))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -81,7 +84,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(24u, amaListLinks().size());
+    EXPECT_EQ(28u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// The ski gem's manager ("GemSki"): a tourism gem with the ski placement
+// rule, whose companies are gem companies with their accounts listed by the
+// main manager.
+#include "cmManagerInstance.h"
+#include "pesGemTourismBase.h"
+
+class pesGemSkiManager : public pesGemTourismBase, public cmManagerInstance<pesGemSkiManager>
+{
+public:
+    static constexpr const char* s_szInstanceName = "pesGemSkiManager";
+    static constexpr const char* s_szInstanceModule = "PluginEngineSim";
+    static constexpr const char* s_szGemName = "GemSki";
+
+    pesGemSkiManager() : pesGemTourismBase(s_szInstanceName, s_szGemName) {}
+    ~pesGemSkiManager() override = default;
+};

@@ -1,0 +1,80 @@
+#include "pesGemTourismBase.h"
+
+#include "cbPools.h"
+#include "oxMem.h"
+#include "pesGemCompany.h"
+#include "pesPlacementCollisionHandler.h"
+#include "pesViewLinks.h"
+
+pesGemTourismBase::pesGemTourismBase(const char* managerName, const char* gemName)
+{
+    m_sName = managerName;
+    m_GemName = gemName;
+}
+
+pesGemTourismBase::~pesGemTourismBase()
+{
+    // Deleted without Exit: the placement tools must not keep the handler.
+    RemoveCollisionHandler();
+    OX_DELETE(m_pCollisionHandler);
+}
+
+bool pesGemTourismBase::Init()
+{
+    bool result = sgmGemManager::Init();
+    if (!m_pCollisionHandler)
+        m_pCollisionHandler = OX_NEW(E_POOL_GEM) pesPlacementCollisionHandler();
+    result = (m_pCollisionHandler && m_pCollisionHandler->Setup()) && result;
+    return result;
+}
+
+bool pesGemTourismBase::Ignite(const cmIgniteContext& context)
+{
+    const bool result = sgmGemManager::Ignite(context);
+    const pesViewLinks& links = pesViewLinks::s_Get();
+    if (m_pCollisionHandler && !m_bHandlerAdded && links.m_pfnAddPlacementHandler)
+    {
+        links.m_pfnAddPlacementHandler(m_pCollisionHandler);
+        m_bHandlerAdded = true;
+    }
+    return result;
+}
+
+bool pesGemTourismBase::Stop()
+{
+    RemoveCollisionHandler();
+    return sgmGemManager::Stop();
+}
+
+bool pesGemTourismBase::Exit()
+{
+    bool result = sgmGemManager::Exit();
+    if (m_pCollisionHandler)
+    {
+        // Out of the placement tools' list first, so it is deleted once, here.
+        RemoveCollisionHandler();
+        result = m_pCollisionHandler->Shutdown() && result;
+        OX_DELETE(m_pCollisionHandler);
+        m_pCollisionHandler = nullptr;
+    }
+    return result;
+}
+
+void pesGemTourismBase::RemoveCollisionHandler()
+{
+    if (!m_bHandlerAdded)
+        return;
+    if (pesViewLinks::s_Get().m_pfnRemovePlacementHandler)
+        pesViewLinks::s_Get().m_pfnRemovePlacementHandler(m_pCollisionHandler);
+    m_bHandlerAdded = false;
+}
+
+bool pesGemTourismBase::CanSave(s32 arg) { return arg != 0 ? true : sgmGemManager::CanSave(0); }
+
+bool pesGemTourismBase::Reset(s32 arg) { return arg != 0 ? true : sgmGemManager::Reset(0); }
+
+bool pesGemTourismBase::IsGemType(s32 gemType) { return gemType == E_GEM_TYPE_ANY || gemType == E_GEM_TYPE_TOURISM; }
+
+sgmCompany* pesGemTourismBase::NewCompany() { return pesGemCompany::s_New(this); }
+
+void pesGemTourismBase::DeleteCompany(sgmCompany* company) { pesGemCompany::s_Delete(company); }

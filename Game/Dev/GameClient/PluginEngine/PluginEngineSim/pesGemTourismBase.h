@@ -1,0 +1,41 @@
+#pragma once
+// What the ski and beach gem managers share: a tourism gem (types 0 and 1)
+// whose companies are gem companies, and the ski placement rule, made and set up
+// at Init, handed to the placement tools from Ignite to Stop and taken out of
+// their list before it is deleted at Exit.
+#include "sgmGemManager.h"
+
+class pesPlacementCollisionHandler;
+
+class pesGemTourismBase : public sgmGemManager
+{
+public:
+    pesGemTourismBase(const char* managerName, const char* gemName);
+    ~pesGemTourismBase() override;
+
+    // The gem-manager Init, then the handler made and set up; the AND of both.
+    bool Init() override;
+    // The gem-manager Ignite, then the handler joins the placement tools' list.
+    bool Ignite(const cmIgniteContext& context) override;
+    // The handler leaves the list, then the gem-manager Stop.
+    bool Stop() override;
+    // The gem-manager Exit, then the handler's Shutdown and deletion; false when either failed.
+    bool Exit() override;
+
+    // Flag non-zero: true at once; 0: the gem manager's own company made.
+    bool CanSave(s32 arg) override;
+    // Flag non-zero: true at once; 0: every company shut down and deleted.
+    bool Reset(s32 arg) override;
+    bool IsGemType(s32 gemType) override;
+    sgmCompany* NewCompany() override;
+    void DeleteCompany(sgmCompany* company) override;
+
+    pesPlacementCollisionHandler* GetCollisionHandler() const { return m_pCollisionHandler; }
+    bool IsCollisionHandlerAdded() const { return m_bHandlerAdded; }
+
+private:
+    void RemoveCollisionHandler();
+
+    pesPlacementCollisionHandler* m_pCollisionHandler = nullptr;
+    bool m_bHandlerAdded = false;
+};
