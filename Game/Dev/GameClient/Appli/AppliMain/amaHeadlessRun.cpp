@@ -157,6 +157,7 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
             timer->GetRandomGenerator().Reload();
         }
     ++m_uTurnsRun;
+    m_uFramesSinceTurn = 0;
     if (m_uQuitAfterTurns != 0 && m_uTurnsRun >= m_uQuitAfterTurns)
         m_bDone = true;
 }
@@ -226,9 +227,32 @@ void amaHeadlessRun::RunCityScripts()
             OX_INFO(kHeadlessModule, "City script \"%s\" run", file.c_str());
 }
 
+u32 amaHeadlessRun::GetFrameLimit() const
+{
+    // Two turns' worth of sub-steps, and room for the start-up frames.
+    const scTimer* timer = CityTimer();
+    const u64 perTurn =
+        timer ? (u64)timer->GetTurnStepCount() * (timer->GetNbSubStepByStep() ? timer->GetNbSubStepByStep() : 1u) : 0u;
+    const u64 limit = perTurn * 2u + (u64)E_START_FRAMES;
+    return limit > 0xFFFFFFFFu ? 0xFFFFFFFFu : (u32)limit;
+}
+
 void amaHeadlessRun::AfterFrame(amaMainController& controller)
 {
-    if (!m_bDone || m_bQuitRequested)
+    if (m_bQuitRequested)
+        return;
+    if (!m_bDone && m_uQuitAfterTurns != 0 && ++m_uFramesSinceTurn > GetFrameLimit())
+    {
+        // A city that failed to start or load would otherwise keep the run going forever.
+        OX_ERROR(kHeadlessModule,
+                 "Platform/QuitAfterTurns: no turn of the city clock began in %u frames: the city "
+                 "does not run, quitting after %u of %u turns",
+                 m_uFramesSinceTurn - 1, m_uTurnsRun, m_uQuitAfterTurns);
+        m_bQuitRequested = true;
+        controller.RequestQuit(1);
+        return;
+    }
+    if (!m_bDone)
         return;
     m_bQuitRequested = true;
     s32 exitCode = 0;

@@ -2,7 +2,8 @@
 // A city run without a screen: "Game/StartCity" names a scene-creation file that is
 // posted as the create-scene message after start-up, "Game/LoadCity" a city save
 // posted as the load-scene message instead; "Platform/QuitAfterTurns" ends the run
-// (exit code 0) once that many turns of the city clock have begun in this process,
+// (exit code 0) once that many turns of the city clock have begun in this process
+// (exit code 1 when no turn begins for two turns' worth of frames: the city does not run),
 // after saving the city to "Game/SaveCityAtQuit" when that is set. The Lua files of
 // "Game/CityScripts" (by default the start city's folder) run before the city starts. While turns are
 // counted each frame advances the game clock by one sub-step of the city clock, and a
@@ -18,6 +19,11 @@ class vbViewMessenger;
 class amaHeadlessRun : public cmBaseManager
 {
 public:
+    enum : u32
+    {
+        E_START_FRAMES = 100, // frames a run on turns allows before its first turn, besides two turns
+    };
+
     // The settings this class reads, with their defaults.
     static cbSettingTable s_GetSettings();
 
@@ -47,6 +53,8 @@ public:
     u32 GetTurnsRun() const { return m_uTurnsRun; }
     bool IsDone() const { return m_bDone; }
 
+    // Frames without a new turn after which a run on turns gives up (exit code 1).
+    u32 GetFrameLimit() const;
     // The seed the city clock takes at the start of that turn.
     static u32 s_TurnSeed(u32 seed, u32 turn);
 
@@ -61,6 +69,7 @@ private:
     u32 m_uQuitAfterTurns = 0;
     u32 m_uRandomSeed = 0;
     u32 m_uTurnsRun = 0;
+    u32 m_uFramesSinceTurn = 0;
     bool m_bDone = false;
     bool m_bQuitRequested = false;
     vbViewMessenger* m_pOwnMessenger = nullptr;
