@@ -4,10 +4,12 @@
 #include "ainInputManager.h"
 #include "amaLogManager.h"
 #include "amaMainApplication.h"
+#include "apPluginStaticModule.h"
 #include "cbGlobalSettings.h"
 #include "mgEngineDx.h"
 #include "netapi.h"
 #include "oxLog.h"
+#include "pesPluginModule.h"
 #include "sbSimLinks.h"
 #include "scBudgetAgentReads.h"
 #include "scCoResourceAgent.h"
@@ -79,6 +81,11 @@ void amaWireLinks()
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
     scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads::s_Get());
+
+    // The simulation plug-in is built in: its row must be listed before the plug-in manager reads Plugins.cfg.
+    apPluginStaticModule simulation;
+    pesRegisterStaticModule(simulation);
+    apPluginStaticModules::s_Add(simulation);
 }
 
 void amaUnwireLinks()
@@ -105,6 +112,8 @@ void amaUnwireLinks()
     reads.m_pfnProducedValue = nullptr;
     reads.m_pfnRequiredValue = nullptr;
     reads.m_pfnProductionOf = nullptr;
+
+    apPluginStaticModules::s_Remove(k_szPesStaticModuleName);
 }
 
 std::vector<cglLinkEntry> amaListLinks()

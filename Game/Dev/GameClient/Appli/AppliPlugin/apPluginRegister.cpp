@@ -70,11 +70,10 @@ cmBaseManager* apPluginComponentManagerRegister::GetObject() const
 bool apPluginManagerRegister::Register()
 {
     cmBaseManager* object = GetObject();
-    // A class whose entry point made nothing stays unbound.
+    // A class whose entry point made nothing, or whose Init answers false, stays unbound.
     if (!object)
         return false;
-    object->Init();
-    return true;
+    return object->Init();
 }
 
 bool apPluginManagerRegister::Unregister()
@@ -132,8 +131,7 @@ bool apPluginGemManagerRegister::Register()
 {
     if (!m_pGemManager)
         return false;
-    m_pGemManager->Init();
-    return true;
+    return m_pGemManager->Init();
 }
 
 bool apPluginGemManagerRegister::Unregister()
@@ -187,8 +185,7 @@ bool apPluginComponentPoolRegister::Register()
     ceComponentPool* pool = GetPool();
     if (!pool)
         return false;
-    pool->Init();
-    return true;
+    return pool->Init();
 }
 
 bool apPluginComponentPoolRegister::Unregister()

@@ -1,24 +1,7 @@
 #pragma once
-// Plug-in modules are part of the program: each is a row of entry points under
-// its static plug-in name ("PluginEngineSim_"). The module's file name is that
-// name followed by "Win32Shipping.dll"; no library is ever loaded from disk.
+// Plug-in modules are part of the program: the table of their rows of entry
+// points (apPluginStaticModule); no library is ever loaded from disk.
 #include "apPluginInfo.h"
-
-struct apPluginStaticModule
-{
-    const char* m_pszName = nullptr; // static plug-in name
-    apGetPluginDllInfoProc m_pGetPluginDllInfo = nullptr;
-    apGetPluginClassInfoProc m_pGetPluginClassInfo = nullptr;
-    apCreatePluginClassObjectProc m_pCreatePluginClassManager = nullptr;
-    apCreatePluginClassGemManagerProc m_pCreatePluginClassGemManager = nullptr;
-    apCreatePluginClassObjectProc m_pCreatePluginClassComponentManager = nullptr;
-    apCreatePluginClassObjectProc m_pCreatePluginClassComponentPool = nullptr;
-    apCreatePluginClassObjectProc m_pCreatePluginClassPrototypeSectionPool = nullptr;
-    apCreatePluginClassEntityPatternProc m_pCreatePluginClassEntityPattern = nullptr;
-
-    // The entry point of that name (without case), or null when the module has none.
-    apPluginProc FindProc(const char* procName) const;
-};
 
 class apPluginStaticModules
 {

@@ -148,6 +148,8 @@ public:
     // "ComputeCitizenImmigrationAndEmigrationFromLUA" (the counters of the table Citizens).
     void ComputeCitizenImmigrationAndEmigration();
     void ComputeCitizenImmigrationAndEmigrationFromLUA();
+    // The step "ComputeCitizenChangeJob": job changes happen in the citizen step, so it does nothing.
+    void ComputeCitizenChangeJob() {}
     // The citizen of that richness id with the least reason to stay leaves; false
     // when there is none.
     bool EmigrateOneCitizen(u32 richness);

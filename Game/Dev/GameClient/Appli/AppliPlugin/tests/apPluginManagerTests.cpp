@@ -109,9 +109,11 @@ TEST_F(PluginManagerTest, MissingConfigurationLoadsNothingAndIgniteSucceeds)
     apPluginManager manager;
     ASSERT_TRUE(manager.Init());
     EXPECT_FALSE(manager.LoadPlugins((m_oRoot / "absent.cfg").string().c_str()));
-    // Ignite reads the game's own configuration path, absent where the tests run.
+    // Ignite reads the game's own configuration, which names the simulation module:
+    // not in this test's table of built-in modules, it stays listed and unloaded.
     EXPECT_TRUE(manager.Ignite(cmIgniteContext()));
-    EXPECT_EQ(0u, manager.GetPluginCount());
+    ASSERT_EQ(1u, manager.GetPluginCount());
+    EXPECT_EQ(apPluginDll::E_STATE_UNLOADED, manager.GetPlugin(0)->GetState());
     EXPECT_TRUE(manager.Stop());
     EXPECT_TRUE(manager.Exit());
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What a plug-in module says about itself and about each of its classes, the
-// descriptions its creation entry points fill, and the entry points' forms.
+// descriptions its creation entry points fill, the entry points' forms and the
+// row of entry points a built-in module hands to the plug-in manager. Plain
+// records, so a module needs nothing of the application layer.
 #include <vector>
 
 #include "cbVersion.h"
@@ -67,3 +69,22 @@ typedef void (*apGetPluginClassInfoProc)(apPluginClassInfo* info, s32 classIndex
 typedef void (*apCreatePluginClassObjectProc)(apPluginClassObject* desc, s32 classIndex, s32 allocator);
 typedef void (*apCreatePluginClassGemManagerProc)(sgmGemManager** desc, s32 classIndex, s32 allocator);
 typedef void (*apCreatePluginClassEntityPatternProc)(apPluginEntityPatternDesc* desc, s32 classIndex, s32 allocator);
+
+// A module built into the program: its entry points under its static plug-in
+// name ("PluginEngineSim_"). The module's file name is that name followed by
+// "Win32Shipping.dll".
+struct apPluginStaticModule
+{
+    const char* m_pszName = nullptr; // static plug-in name
+    apGetPluginDllInfoProc m_pGetPluginDllInfo = nullptr;
+    apGetPluginClassInfoProc m_pGetPluginClassInfo = nullptr;
+    apCreatePluginClassObjectProc m_pCreatePluginClassManager = nullptr;
+    apCreatePluginClassGemManagerProc m_pCreatePluginClassGemManager = nullptr;
+    apCreatePluginClassObjectProc m_pCreatePluginClassComponentManager = nullptr;
+    apCreatePluginClassObjectProc m_pCreatePluginClassComponentPool = nullptr;
+    apCreatePluginClassObjectProc m_pCreatePluginClassPrototypeSectionPool = nullptr;
+    apCreatePluginClassEntityPatternProc m_pCreatePluginClassEntityPattern = nullptr;
+
+    // The entry point of that name (without case), or null when the module has none.
+    apPluginProc FindProc(const char* procName) const;
+};
