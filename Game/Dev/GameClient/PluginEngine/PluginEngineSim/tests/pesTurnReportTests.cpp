@@ -116,9 +116,17 @@ TEST_F(CityLivesFigures, TurnFiguresCountTheManagersLists)
     EXPECT_EQ(2500.25, f.m_dCash);
     EXPECT_EQ(m_pManager->GetNbImmigrantSinceStart(), f.m_uArrived);
     EXPECT_EQ(m_pManager->GetNbEmigrantSinceStart(), f.m_uLeft);
-    // The landed main manager publishes no traffic counts.
-    pesManager main;
-    EXPECT_FALSE(pesTurnReport::s_Collect(4).m_bTrafficKnown);
+    // The world's main manager's traffic counts, read through its "Traffic" properties.
+    pesManager* main = pesManager::s_FindInstance();
+    ASSERT_NE(nullptr, main);
+    main->GetTraficStats().m_uTotalCount = 4;
+    main->GetTraficStats().m_uGreenCount = 3;
+    main->GetTraficStats().m_uRedCount = 1;
+    const pesTurnFigures counted = pesTurnReport::s_Collect(4);
+    ASSERT_TRUE(counted.m_bTrafficKnown);
+    const u32 expected[5] = {4, 3, 0, 1, 0};
+    for (u32 i = 0; i < 5; ++i)
+        EXPECT_EQ(expected[i], counted.m_auTraffic[i]) << i;
 }
 
 TEST_F(CityLivesFigures, TurnReportLogsOneLinePerNewTurnWhileOn)
