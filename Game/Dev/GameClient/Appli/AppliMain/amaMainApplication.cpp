@@ -218,6 +218,9 @@ bool amaMainApplication::Init(const amaInitParams& params)
 
     // Start-up is over: the links no provider filled are named once.
     amaLogUnfilledLinks();
+    // The headless run logs its own start; it stays out of the logged order.
+    if (ok && m_pMainController)
+        m_pMainController->StartHeadlessRun();
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #include "amaClassIdentificationManager.h"
 #include "amaEditorExchangeManager.h"
 #include "amaEngineInterfaceLink.h"
+#include "amaHeadlessRun.h"
 #include "amaLogModules.h"
 #include "amaSceneFile.h"
 #include "amaSchedulerManager.h"
@@ -24,6 +25,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamBin.h"
+#include "pesTurnReport.h"
 #include "sbSceneManager.h"
 #include "sdbSoundManager.h"
 #include "vbStateManager.h"
@@ -133,7 +135,19 @@ bool amaMainController::CreateManagers()
     make(m_pLiveController, "lbLiveController");
     make(m_pLocalizationManager, "cloLocalizationManager");
     make(m_pSoundManager, "sdbSoundManager");
+
+    // Before the scheduler's Ignite: the run may add the view messenger's frame handler.
+    m_pHeadlessRun = OX_NEW(E_POOL_APPLI) amaHeadlessRun();
+    ok = m_pHeadlessRun->Init() && ok;
+    m_pTurnReport = OX_NEW(E_POOL_APPLI) pesTurnReport();
+    ok = m_pTurnReport->Init() && ok;
     return ok;
+}
+
+void amaMainController::StartHeadlessRun()
+{
+    if (m_pHeadlessRun)
+        m_pHeadlessRun->Start();
 }
 
 bool amaMainController::IgniteManagers()
@@ -185,6 +199,8 @@ bool amaMainController::Update()
     if (m_pSchedulerManager)
         m_pSchedulerManager->Update();
     ProcessMessages();
+    if (m_pHeadlessRun)
+        m_pHeadlessRun->AfterFrame(*this);
     return !m_bQuit;
 }
 
@@ -336,6 +352,10 @@ bool amaMainController::StopManagers()
     stop(m_pScriptManager, "ascScriptManager");
     stop(m_pRegistry, "amaClassIdentificationManager");
     stop(m_pSchedulerManager, "amaSchedulerManager");
+    if (m_pTurnReport)
+        ok = m_pTurnReport->Stop() && ok;
+    if (m_pHeadlessRun)
+        ok = m_pHeadlessRun->Stop() && ok;
     return ok;
 }
 
@@ -366,6 +386,16 @@ bool amaMainController::DeleteManagers()
     remove(m_pScriptManager, "ascScriptManager");
     remove(m_pSchedulerManager, "amaSchedulerManager");
     remove(m_pRegistry, "amaClassIdentificationManager");
+    if (m_pTurnReport)
+    {
+        ok = m_pTurnReport->Exit() && ok;
+        DeleteOwned(m_pTurnReport);
+    }
+    if (m_pHeadlessRun)
+    {
+        ok = m_pHeadlessRun->Exit() && ok;
+        DeleteOwned(m_pHeadlessRun);
+    }
     if (m_pLogModules)
     {
         Step("Delete", "amaLogModules");

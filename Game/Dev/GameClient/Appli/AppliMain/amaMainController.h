@@ -25,6 +25,8 @@ class oxStreamBin;
 class vinInterfaceManager;
 class amaEngineInterfaceLink;
 class amaSceneFile;
+class amaHeadlessRun;
+class pesTurnReport;
 
 class amaMainController : public cmManagerInstance<amaMainController>
 {
@@ -85,6 +87,9 @@ public:
     amaLogModules* GetLogModules() const { return m_pLogModules; }
     lbLiveController* GetLiveController() const { return m_pLiveController; }
     sdbSoundManager* GetSoundManager() const { return m_pSoundManager; }
+    amaHeadlessRun* GetHeadlessRun() const { return m_pHeadlessRun; }
+    // After start-up: the headless run's start city or loaded city, and its clock.
+    void StartHeadlessRun();
 
 private:
     s32 m_iExitCode;
@@ -107,6 +112,9 @@ private:
     // Made once the engine has its device, just before the ignition.
     amaEngineInterfaceLink* m_pEngineLink = nullptr;
     vinInterfaceManager* m_pInterfaceManager = nullptr;
+    // The city run without a screen and the turn report: outside the logged orders.
+    amaHeadlessRun* m_pHeadlessRun = nullptr;
+    pesTurnReport* m_pTurnReport = nullptr;
 
     // Points the scene file at the managers of this run.
     void BindSceneFile();

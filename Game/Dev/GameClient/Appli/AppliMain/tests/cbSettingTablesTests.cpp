@@ -10,6 +10,7 @@
 #include "TestSupport/tfTestSupport.h"
 #include "aenEntityManager.h"
 #include "agGameCommandManager.h"
+#include "amaHeadlessRun.h"
 #include "amaMainApplication.h"
 #include "amaRenderBackend.h"
 #include "amaSchedulerManager.h"
@@ -26,6 +27,7 @@
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxString.h"
+#include "pesTurnReport.h"
 #include "sbSceneManager.h"
 #include "scBudgetManager.h"
 #include "scTimer.h"
@@ -88,6 +90,8 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"ascScriptManager", ascScriptManager::s_GetSettings()},
         {"aenEntityManager", aenEntityManager::s_GetSettings()},
         {"agGameCommandManager", agGameCommandManager::s_GetSettings()},
+        {"amaHeadlessRun", amaHeadlessRun::s_GetSettings()},
+        {"pesTurnReport", pesTurnReport::s_GetSettings()},
     };
 }
 

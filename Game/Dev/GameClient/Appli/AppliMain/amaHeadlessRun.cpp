@@ -1,0 +1,272 @@
+#include "amaHeadlessRun.h"
+
+#include <string>
+
+#include "amaMainController.h"
+#include "amaSchedulerManager.h"
+#include "cbGlobalSettings.h"
+#include "cbPools.h"
+#include "cbSettingDecl.h"
+#include "cmNotificationIds.h"
+#include "cmeMessage.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "oxFileUtils.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "oxStringMap.h"
+#include "oxPath.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
+#include "vbViewMessenger.h"
+
+namespace
+{
+// The settings amaHeadlessRun reads.
+constexpr cbSettingDecl kHeadlessRunSettings[] = {
+    // A scene-creation file, relative to the install folder; empty: no city.
+    cbSettingDecl::String("Game/StartCity", ""),
+    // A city save, relative to the install folder, loaded instead of a new city; empty: none.
+    cbSettingDecl::String("Game/LoadCity", ""),
+    // A folder whose Lua files run once before the city starts; empty: the start city's folder.
+    cbSettingDecl::String("Game/CityScripts", ""),
+    // Where the city is saved when the run ends after its turns; empty: not saved.
+    cbSettingDecl::String("Game/SaveCityAtQuit", ""),
+    // 0: the city clock draws from the system's seed.
+    cbSettingDecl::U32("Game/RandomSeed", "0"),
+    // 0: the run does not end on turns.
+    cbSettingDecl::U32("Platform/QuitAfterTurns", "0"),
+};
+
+const char* const kHeadlessModule = "AppliMain";
+
+// The parameter offsets of a scene message (scene id, full-data flag, path kind).
+enum : u32
+{
+    E_PARAM_SCENE = 0,
+    E_PARAM_FULL = 4,
+    E_PARAM_PATHTYPE = 5,
+};
+
+constexpr const cbSettingDecl& kStartCity = cbDeclared(kHeadlessRunSettings, "Game/StartCity");
+constexpr const cbSettingDecl& kLoadCity = cbDeclared(kHeadlessRunSettings, "Game/LoadCity");
+constexpr const cbSettingDecl& kCityScripts = cbDeclared(kHeadlessRunSettings, "Game/CityScripts");
+constexpr const cbSettingDecl& kSaveCity = cbDeclared(kHeadlessRunSettings, "Game/SaveCityAtQuit");
+constexpr const cbSettingDecl& kRandomSeed = cbDeclared(kHeadlessRunSettings, "Game/RandomSeed");
+constexpr const cbSettingDecl& kQuitAfterTurns = cbDeclared(kHeadlessRunSettings, "Platform/QuitAfterTurns");
+
+template <class T>
+T ReadHeadlessSetting(const cbSettingDecl& setting)
+{
+    T value{};
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->Read(setting, value);
+    else
+        cbReadSettingDefault(setting, value);
+    return value;
+}
+
+// A file named by a setting: relative below the install folder, or refused.
+oxString ReadPathSetting(const cbSettingDecl& setting)
+{
+    const char* const path = setting.m_szPath;
+    oxString value = ReadHeadlessSetting<oxString>(setting);
+    if (!value.IsEmpty() && !oxIsConfinedPath(value.c_str()))
+    {
+        OX_ERROR(kHeadlessModule, "%s: \"%s\" is not a relative path below the install folder, ignored", path,
+                 value.c_str());
+        value.Clear();
+    }
+    return value;
+}
+
+scTimer* CityTimer()
+{
+    scTimeManager* time = scTimeManager::s_FindInstance();
+    return time ? time->GetCityTimer() : nullptr;
+}
+} // namespace
+
+cbSettingTable amaHeadlessRun::s_GetSettings() { return cbMakeSettingTable(kHeadlessRunSettings); }
+
+amaHeadlessRun::amaHeadlessRun() { m_sName = "amaHeadlessRun"; }
+
+amaHeadlessRun::~amaHeadlessRun() { OX_DELETE(m_pOwnMessenger); }
+
+bool amaHeadlessRun::Init()
+{
+    const bool result = cmBaseManager::Init();
+    m_sStartCity = ReadPathSetting(kStartCity);
+    m_sLoadCity = ReadPathSetting(kLoadCity);
+    m_sSaveCity = ReadPathSetting(kSaveCity);
+    m_sCityScripts = ReadPathSetting(kCityScripts);
+    if (m_sCityScripts.IsEmpty() && !m_sStartCity.IsEmpty())
+    {
+        const std::string city(m_sStartCity.c_str());
+        const size_t slash = city.find_last_of("/\\");
+        m_sCityScripts = slash == std::string::npos ? "." : city.substr(0, slash).c_str();
+    }
+    m_uRandomSeed = ReadHeadlessSetting<u32>(kRandomSeed);
+    m_uQuitAfterTurns = ReadHeadlessSetting<u32>(kQuitAfterTurns);
+    if (!m_sStartCity.IsEmpty() && !m_sLoadCity.IsEmpty())
+        OX_WARNING(kHeadlessModule, "Game/LoadCity \"%s\" is loaded: Game/StartCity \"%s\" is not created",
+                   m_sLoadCity.c_str(), m_sStartCity.c_str());
+    // The scene messages reach the main controller through the view messenger.
+    if ((!m_sStartCity.IsEmpty() || !m_sLoadCity.IsEmpty()) && !vbViewMessenger::s_HasInstance())
+    {
+        m_pOwnMessenger = OX_NEW(E_POOL_APPLI) vbViewMessenger();
+        m_pOwnMessenger->Init();
+    }
+    return result;
+}
+
+bool amaHeadlessRun::Stop()
+{
+    if (m_pOwnMessenger)
+        m_pOwnMessenger->Stop();
+    return cmBaseManager::Stop();
+}
+
+bool amaHeadlessRun::Exit()
+{
+    if (m_pOwnMessenger)
+    {
+        m_pOwnMessenger->Exit();
+        OX_DELETE(m_pOwnMessenger);
+        m_pOwnMessenger = nullptr;
+    }
+    return cmBaseManager::Exit();
+}
+
+u32 amaHeadlessRun::s_TurnSeed(u32 seed, u32 turn)
+{
+    // Distinct turns give distinct seeds; 0 would read as "unseeded" elsewhere.
+    const u32 mixed = seed ^ (turn * 2654435761u);
+    return mixed ? mixed : 1u;
+}
+
+void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
+{
+    cmBaseManager::OnNotify(type, param, data);
+    if (type != E_NOTIFY_NEW_TURN)
+        return;
+    if (m_uRandomSeed != 0)
+        if (scTimer* timer = CityTimer())
+        {
+            timer->GetRandomGenerator().Seed(s_TurnSeed(m_uRandomSeed, param > 0 ? (u32)param : 0u));
+            timer->GetRandomGenerator().Reload();
+        }
+    ++m_uTurnsRun;
+    m_uFramesSinceTurn = 0;
+    if (m_uQuitAfterTurns != 0 && m_uTurnsRun >= m_uQuitAfterTurns)
+        m_bDone = true;
+}
+
+void amaHeadlessRun::Start()
+{
+    amaMainController* controller = amaMainController::s_FindInstance();
+    if (m_uQuitAfterTurns != 0 && controller && controller->GetSchedulerManager())
+    {
+        // One sub-step of the city clock a frame, whatever the wall clock says.
+        controller->GetSchedulerManager()->GetTimer().SetDeltaOverride([](f32& delta) {
+            scTimer* timer = CityTimer();
+            if (!timer)
+                return false;
+            delta = timer->GetSubStepTime();
+            return true;
+        });
+        OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: the run ends after %u turns of the city clock",
+                m_uQuitAfterTurns);
+    }
+    if (m_sStartCity.IsEmpty() && m_sLoadCity.IsEmpty())
+        return;
+    vbViewMessenger* messenger = vbViewMessenger::s_FindInstance();
+    if (!messenger)
+    {
+        OX_ERROR(kHeadlessModule, "No view messenger: the city \"%s\" is not started",
+                 (m_sLoadCity.IsEmpty() ? m_sStartCity : m_sLoadCity).c_str());
+        return;
+    }
+    RunCityScripts();
+    cmeMessage message;
+    message.SetParam<s32>(E_PARAM_SCENE, 0);
+    if (!m_sLoadCity.IsEmpty())
+    {
+        message.m_iType = vbEMessageType_ONLOADSCENE;
+        message.SetParam<u8>(E_PARAM_FULL, 1);
+        message.SetParam<s32>(E_PARAM_PATHTYPE, (s32)oxPathTypeValues::E_INSTALL);
+        message.m_Text = m_sLoadCity;
+        OX_INFO(kHeadlessModule, "Game/LoadCity: loading \"%s\"", m_sLoadCity.c_str());
+    }
+    else
+    {
+        message.m_iType = vbEMessageType_ONCREATESCENE;
+        message.m_Text = m_sStartCity;
+        OX_INFO(kHeadlessModule, "Game/StartCity: creating the city of \"%s\"", m_sStartCity.c_str());
+    }
+    messenger->Send(message);
+}
+
+void amaHeadlessRun::RunCityScripts()
+{
+    if (m_sCityScripts.IsEmpty())
+        return;
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr;
+    if (!lua)
+    {
+        OX_ERROR(kHeadlessModule, "No Lua state: the scripts of \"%s\" do not run", m_sCityScripts.c_str());
+        return;
+    }
+    oxStringList files;
+    oxFileFunc::ListFiles(files, m_sCityScripts, oxString("*.lua"), false, true, false);
+    for (const oxString& file : files)
+        if (!lua->DoFile(file))
+            OX_ERROR(kHeadlessModule, "The city script \"%s\" failed", file.c_str());
+        else
+            OX_INFO(kHeadlessModule, "City script \"%s\" run", file.c_str());
+}
+
+u32 amaHeadlessRun::GetFrameLimit() const
+{
+    // Two turns' worth of sub-steps, and room for the start-up frames.
+    const scTimer* timer = CityTimer();
+    const u64 perTurn =
+        timer ? (u64)timer->GetTurnStepCount() * (timer->GetNbSubStepByStep() ? timer->GetNbSubStepByStep() : 1u) : 0u;
+    const u64 limit = perTurn * 2u + (u64)E_START_FRAMES;
+    return limit > 0xFFFFFFFFu ? 0xFFFFFFFFu : (u32)limit;
+}
+
+void amaHeadlessRun::AfterFrame(amaMainController& controller)
+{
+    if (m_bQuitRequested)
+        return;
+    if (!m_bDone && m_uQuitAfterTurns != 0 && ++m_uFramesSinceTurn > GetFrameLimit())
+    {
+        // A city that failed to start or load would otherwise keep the run going forever.
+        OX_ERROR(kHeadlessModule,
+                 "Platform/QuitAfterTurns: no turn of the city clock began in %u frames: the city "
+                 "does not run, quitting after %u of %u turns",
+                 m_uFramesSinceTurn - 1, m_uTurnsRun, m_uQuitAfterTurns);
+        m_bQuitRequested = true;
+        controller.RequestQuit(1);
+        return;
+    }
+    if (!m_bDone)
+        return;
+    m_bQuitRequested = true;
+    s32 exitCode = 0;
+    if (!m_sSaveCity.IsEmpty())
+    {
+        if (controller.SaveScene(m_sSaveCity.c_str(), 0, true, nullptr, oxPathTypeValues::E_INSTALL))
+            OX_INFO(kHeadlessModule, "Game/SaveCityAtQuit: the city is saved to \"%s\"", m_sSaveCity.c_str());
+        else
+        {
+            OX_ERROR(kHeadlessModule, "Game/SaveCityAtQuit: the city could not be saved to \"%s\"",
+                     m_sSaveCity.c_str());
+            exitCode = 1;
+        }
+    }
+    OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: %u turns done, quitting", m_uTurnsRun);
+    controller.RequestQuit(exitCode);
+}

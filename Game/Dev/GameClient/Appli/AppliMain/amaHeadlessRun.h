@@ -1,0 +1,76 @@
+#pragma once
+// A city run without a screen: "Game/StartCity" names a scene-creation file that is
+// posted as the create-scene message after start-up, "Game/LoadCity" a city save
+// posted as the load-scene message instead; "Platform/QuitAfterTurns" ends the run
+// (exit code 0) once that many turns of the city clock have begun in this process
+// (exit code 1 when no turn begins for two turns' worth of frames: the city does not run),
+// after saving the city to "Game/SaveCityAtQuit" when that is set. The Lua files of
+// "Game/CityScripts" (by default the start city's folder) run before the city starts. While turns are
+// counted each frame advances the game clock by one sub-step of the city clock, and a
+// "Game/RandomSeed" other than 0 seeds the city clock's numbers at each turn from the
+// seed and the turn, so a run and a saved and loaded run draw the same numbers.
+#include "cmBaseManager.h"
+#include "oxString.h"
+
+struct cbSettingTable;
+class amaMainController;
+class vbViewMessenger;
+
+class amaHeadlessRun : public cmBaseManager
+{
+public:
+    enum : u32
+    {
+        E_START_FRAMES = 100, // frames a run on turns allows before its first turn, besides two turns
+    };
+
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
+
+    amaHeadlessRun();
+    ~amaHeadlessRun() override;
+
+    // Reads the settings; a path that is not relative below the install folder is
+    // refused (logged) and left empty. Makes the view messenger a city run needs when
+    // the program has none, before the scheduler gathers its frame handlers.
+    bool Init() override;
+    bool Stop() override;
+    bool Exit() override;
+    // The new-turn broadcast counts the turn and reseeds the city clock.
+    void OnNotify(s32 type, s32 param, void* data) override;
+
+    // After start-up: the fixed frame time, then the create-scene or load-scene message.
+    void Start();
+    // After each frame of the main controller: the save and the quit once the turns are done.
+    void AfterFrame(amaMainController& controller);
+
+    const oxString& GetStartCity() const { return m_sStartCity; }
+    const oxString& GetLoadCity() const { return m_sLoadCity; }
+    const oxString& GetSaveCity() const { return m_sSaveCity; }
+    const oxString& GetCityScripts() const { return m_sCityScripts; }
+    u32 GetQuitAfterTurns() const { return m_uQuitAfterTurns; }
+    u32 GetRandomSeed() const { return m_uRandomSeed; }
+    u32 GetTurnsRun() const { return m_uTurnsRun; }
+    bool IsDone() const { return m_bDone; }
+
+    // Frames without a new turn after which a run on turns gives up (exit code 1).
+    u32 GetFrameLimit() const;
+    // The seed the city clock takes at the start of that turn.
+    static u32 s_TurnSeed(u32 seed, u32 turn);
+
+private:
+    // Every Lua file of the scripts folder, in name order, before the city starts.
+    void RunCityScripts();
+
+    oxString m_sStartCity;
+    oxString m_sLoadCity;
+    oxString m_sSaveCity;
+    oxString m_sCityScripts;
+    u32 m_uQuitAfterTurns = 0;
+    u32 m_uRandomSeed = 0;
+    u32 m_uTurnsRun = 0;
+    u32 m_uFramesSinceTurn = 0;
+    bool m_bDone = false;
+    bool m_bQuitRequested = false;
+    vbViewMessenger* m_pOwnMessenger = nullptr;
+};

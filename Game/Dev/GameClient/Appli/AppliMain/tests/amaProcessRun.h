@@ -1,0 +1,116 @@
+#pragma once
+// The game as a child process: an install folder of its own (the repository's
+// configuration files), a home of its own, and the run's exit code, log files and
+// standard error. TF_SOURCE_DIR and TF_TOWNFORGE_EXE name the repository and the game.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "TestSupport/tfFileBytes.h"
+#include "TestSupport/tfTestSupport.h"
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) { return tfReadBytes(path.string()); }
+
+inline void WriteFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct RunResult
+{
+    int m_iExitCode = -1;
+    std::string m_sLog;     // every log file of the run, the pre-configuration one first
+    std::string m_sConsole; // what the run wrote to standard error
+};
+
+// An install folder (the repository's configuration files, or the given settings file)
+// and a home of its own for each run.
+class ProcessRun
+{
+public:
+    explicit ProcessRun(const std::string& name)
+    {
+        m_Root = fs::path(tfTestTempRoot()) / ("process_" + name);
+        fs::remove_all(m_Root);
+        m_Install = m_Root / "install";
+        m_Home = m_Root / "home";
+        fs::create_directories(m_Install / "Data/Config");
+        fs::create_directories(m_Home);
+        fs::copy_file(fs::path(TF_SOURCE_DIR) / "LogConfig.cfg", m_Install / "LogConfig.cfg");
+        fs::copy_file(fs::path(TF_SOURCE_DIR) / "Data/Config/GlobalSettings.cfg",
+                      m_Install / "Data/Config/GlobalSettings.cfg", fs::copy_options::overwrite_existing);
+        // The road network's track manager needs the vehicle tags to start.
+        fs::copy_file(fs::path(TF_SOURCE_DIR) / "Data/Config/Tags.cfg", m_Install / "Data/Config/Tags.cfg",
+                      fs::copy_options::overwrite_existing);
+    }
+
+    const fs::path& GetHome() const { return m_Home; }
+    const fs::path& GetInstall() const { return m_Install; }
+    // The repository's whole data folder, as a real install holds it.
+    void CopyData()
+    {
+        fs::copy(fs::path(TF_SOURCE_DIR) / "Data", m_Install / "Data",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    void SetSettingsFile(const std::string& text) { WriteFile(m_Install / "Data/Config/GlobalSettings.cfg", text); }
+
+    RunResult Run(const std::vector<std::string>& arguments)
+    {
+        RunResult result;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            if (chdir(m_Install.c_str()) != 0)
+                _exit(120);
+            // The log's console copy would flood the test output.
+            if (!freopen((m_Root / "console.txt").c_str(), "w", stderr))
+                _exit(122);
+            const std::string home = m_Home.string();
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+            setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+            setenv("XDG_PICTURES_DIR", (home + "/pictures").c_str(), 1);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(TF_TOWNFORGE_EXE));
+            for (const std::string& a : arguments)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(TF_TOWNFORGE_EXE, argv.data());
+            _exit(121);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        result.m_iExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+
+        const fs::path logs = m_Home / "state/Kestrel Softworks/Townforge/Log";
+        std::vector<fs::path> files;
+        if (fs::exists(logs))
+            for (const fs::directory_entry& entry : fs::directory_iterator(logs))
+                files.push_back(entry.path());
+        // Lines written before the configuration was read go to the core's default file.
+        std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+            const bool aFirst = a.filename().string().rfind("Default_", 0) == 0;
+            const bool bFirst = b.filename().string().rfind("Default_", 0) == 0;
+            return aFirst != bFirst ? aFirst : a < b;
+        });
+        for (const fs::path& file : files)
+            result.m_sLog += ReadFile(file);
+        result.m_sConsole = ReadFile(m_Root / "console.txt");
+        return result;
+    }
+
+private:
+    fs::path m_Root;
+    fs::path m_Install;
+    fs::path m_Home;
+};

@@ -1,0 +1,109 @@
+#include "pesTurnReport.h"
+
+#include "cbGlobalSettings.h"
+#include "cbSettingDecl.h"
+#include "cmNotificationIds.h"
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
+#include "oxLog.h"
+#include "pesManager.h"
+#include "scBudgetManager.h"
+#include "sczCitizenManager.h"
+
+namespace
+{
+// The settings pesTurnReport reads.
+constexpr cbSettingDecl kTurnReportSettings[] = {
+    // 1: one log line per turn of the city clock.
+    cbSettingDecl::Bool("PluginEngineSim/TurnReport", "0"),
+};
+
+// The lines have a log module of their own, so the log configuration can keep them alone.
+const char* const kTurnReportModule = "TURNREPORT";
+
+// The main manager's traffic counts, in the order of the line.
+const char* const kTrafficPaths[] = {"Traffic/TotalCount", "Traffic/GreenCount", "Traffic/YellowCount",
+                                     "Traffic/RedCount", "Traffic/BlackCount"};
+
+bool ReadTraffic(u32 (&out)[5])
+{
+    pesManager* manager = pesManager::s_FindInstance();
+    if (!manager)
+        return false;
+    for (size_t i = 0; i < 5; ++i)
+    {
+        mpProperty* node = manager->GetProperty(kTrafficPaths[i]);
+        mpBaseVariable* variable = node ? node->GetVariable(static_cast<void*>(manager)) : nullptr;
+        if (!variable || !variable->GetAsU32(out[i]))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+cbSettingTable pesTurnReport::s_GetSettings() { return cbMakeSettingTable(kTurnReportSettings); }
+
+pesTurnReport::pesTurnReport() { m_sName = s_szInstanceName; }
+
+pesTurnReport::~pesTurnReport() = default;
+
+bool pesTurnReport::Init()
+{
+    const bool result = cmBaseManager::Init();
+    const cbSettingDecl& setting = cbDeclared(kTurnReportSettings, "PluginEngineSim/TurnReport");
+    bool enabled = false;
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->Read(setting, enabled);
+    else
+        cbReadSettingDefault(setting, enabled);
+    m_bEnabled = enabled;
+    return result;
+}
+
+void pesTurnReport::OnNotify(s32 type, s32 param, void* data)
+{
+    cmBaseManager::OnNotify(type, param, data);
+    if (type != E_NOTIFY_NEW_TURN || !m_bEnabled)
+        return;
+    const oxString line = s_Format(s_Collect(param > 0 ? (u32)param : 0u));
+    OX_INFO(kTurnReportModule, "%s", line.c_str());
+    m_vLines.push_back(line);
+}
+
+pesTurnFigures pesTurnReport::s_Collect(u32 turn)
+{
+    pesTurnFigures figures;
+    figures.m_uTurn = turn;
+    if (const sczCitizenManager* citizens = sczCitizenManager::s_FindInstance())
+    {
+        for (u32 i = 0; i < pesTurnFigures::E_RICHNESS_COUNT; ++i)
+            figures.m_auCitizens[i] = citizens->GetNbCitizenOfRichness(i + 1);
+        figures.m_uArrived = citizens->GetNbImmigrantSinceStart();
+        figures.m_uLeft = citizens->GetNbEmigrantSinceStart();
+        figures.m_uJobless = (u32)citizens->GetJoblessCitizens().size();
+        figures.m_uResidences = (u32)citizens->GetHomes().size();
+    }
+    if (scBudgetManager* budget = scBudgetManager::s_FindInstance())
+    {
+        figures.m_uFirmsActive = budget->GetFirmsInBusiness().Size();
+        figures.m_uFirmsBankrupt = budget->GetBankruptFirms().Size();
+        figures.m_dCash = budget->GetCash();
+    }
+    figures.m_bTrafficKnown = ReadTraffic(figures.m_auTraffic);
+    return figures;
+}
+
+oxString pesTurnReport::s_Format(const pesTurnFigures& f)
+{
+    oxString line;
+    line.Format("Turn %u: citizens R1 %u R2 %u R3 %u R4 %u, arrived %u, left %u, jobless %u, residences %u, "
+                "firms %u active %u bankrupt, cash %.2f, ",
+                f.m_uTurn, f.m_auCitizens[0], f.m_auCitizens[1], f.m_auCitizens[2], f.m_auCitizens[3], f.m_uArrived,
+                f.m_uLeft, f.m_uJobless, f.m_uResidences, f.m_uFirmsActive, f.m_uFirmsBankrupt, f.m_dCash);
+    oxString traffic("traffic unknown");
+    if (f.m_bTrafficKnown)
+        traffic.Format("traffic %u total %u green %u yellow %u red %u black", f.m_auTraffic[0], f.m_auTraffic[1],
+                       f.m_auTraffic[2], f.m_auTraffic[3], f.m_auTraffic[4]);
+    line += traffic;
+    return line;
+}

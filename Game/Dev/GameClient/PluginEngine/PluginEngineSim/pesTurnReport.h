@@ -1,0 +1,67 @@
+#pragma once
+// One log line per turn of the city clock while "PluginEngineSim/TurnReport" is 1:
+// the citizens of each richness, arrivals and departures since the start, the
+// jobless, the residences, the firms in business and bankrupt, the city's cash and
+// the main manager's traffic counts. It listens to the clock's new-turn broadcast.
+#include <vector>
+
+#include "cmBaseManager.h"
+#include "cmManagerInstance.h"
+#include "oxString.h"
+
+struct cbSettingTable;
+
+// The figures of one line, read from the city's managers; a missing manager gives zeros.
+struct pesTurnFigures
+{
+    enum : u32
+    {
+        E_RICHNESS_COUNT = 4,
+    };
+    u32 m_uTurn = 0;
+    u32 m_auCitizens[E_RICHNESS_COUNT] = {};
+    u32 m_uArrived = 0;
+    u32 m_uLeft = 0;
+    u32 m_uJobless = 0;
+    u32 m_uResidences = 0;
+    u32 m_uFirmsActive = 0;
+    u32 m_uFirmsBankrupt = 0;
+    f64 m_dCash = 0.0;
+    // Total, green, yellow, red and black road tracks; unknown without the main
+    // manager's "Traffic" properties.
+    bool m_bTrafficKnown = false;
+    u32 m_auTraffic[5] = {};
+};
+
+class pesTurnReport : public cmBaseManager, public cmManagerInstance<pesTurnReport>
+{
+public:
+    static constexpr const char* s_szInstanceName = "pesTurnReport";
+    static constexpr const char* s_szInstanceModule = "PluginEngineSim";
+
+    // The settings this class reads, with their defaults.
+    static cbSettingTable s_GetSettings();
+
+    pesTurnReport();
+    ~pesTurnReport() override;
+
+    // Reads "PluginEngineSim/TurnReport" (registered by the base).
+    bool Init() override;
+    // The new-turn broadcast logs the line of that turn when the report is on.
+    void OnNotify(s32 type, s32 param, void* data) override;
+
+    bool IsEnabled() const { return m_bEnabled; }
+    void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    // The lines logged so far by this report, oldest first.
+    const std::vector<oxString>& GetLines() const { return m_vLines; }
+
+    static pesTurnFigures s_Collect(u32 turn);
+    // "Turn 3: citizens R1 2 R2 0 R3 0 R4 0, arrived 2, left 0, jobless 1, residences 1,
+    // firms 1 active 0 bankrupt, cash 1000.00, traffic 4 total 3 green 1 yellow 0 red 0 black"
+    // ("traffic unknown" without the counts).
+    static oxString s_Format(const pesTurnFigures& figures);
+
+private:
+    bool m_bEnabled = false;
+    std::vector<oxString> m_vLines;
+};
