@@ -636,8 +636,12 @@ void stTransportManager::CommitChanges()
                     m_vpDeferredConnectors.push_back(connector);
     RefreshDeferredConnectors();
     SortUnique(paths);
+    // Disabling the touched pieces broke the paths over them: those are the
+    // ones to route again. A path left without nodes or ends has nothing to mend.
     paths.erase(std::remove_if(paths.begin(), paths.end(),
-                               [](const stPath* p) { return !p || p->IsInvalid() || p->GetNodeList().empty(); }),
+                               [](const stPath* p) {
+                                   return !p || p->GetNodeList().empty() || (p->IsInvalid() && !p->IsBroken());
+                               }),
                 paths.end());
     // The gems route their lines' legs again first; the rest go to the path finder.
     if (stTransportRouteManager* routes = GetRouteManager())
