@@ -10,6 +10,7 @@
 #include "sgmPsCompany.h"
 #include "sltLayoutMarker.h"
 #include "stCoPath.h"
+#include "stPath.h"
 #include "cmeMessage.h"
 #include "sbSimMessenger.h"
 #include "stCoTransportLine.h"
