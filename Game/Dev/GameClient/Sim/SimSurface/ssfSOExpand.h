@@ -2,19 +2,12 @@
 // The expand operation: it keeps its outline as one planar part, its
 // sub-operations (owned), sources and candidates; its compute produces nothing
 // and answers false.
+#include "ssfExpandSegment.h"
 #include "ssfPlanarPart.h"
 #include "ssfSurfaceOperation.h"
 
 class sclCollisionShape;
 class ssfVertexBuffer;
-
-// What one compute produces: vertex buffers (owned by the receiver) and the flag
-// copied into the sub-operations made from them.
-struct ssfExpandResult
-{
-    oxVector<ssfVertexBuffer*> m_vVertexBuffers;
-    bool m_bFlag = false;
-};
 
 class ssfSOExpand : public ssfSurfaceOperation
 {
