@@ -7,7 +7,7 @@
 
 namespace
 {
-P3f FlatEnd(const ssfPlanarEdge* edge, u32 which, const ssfPlanarFace* face)
+P3f MsFlatEnd(const ssfPlanarEdge* edge, u32 which, const ssfPlanarFace* face)
 {
     const ssfPlanarVertex* vertex = edge ? edge->GetVertex(which, face) : nullptr;
     return vertex ? P3f(vertex->m_Pos.x, vertex->m_Pos.y, 0.0f) : P3f(0.0f, 0.0f, 0.0f);
@@ -36,12 +36,12 @@ bool ssfMeshSurface::Serialize(oxStreamIO& /*stream*/, cbSave* /*save*/) { retur
 
 P3f ssfMeshSurface::GetEdgeStart(ssfPlanarMesh& /*mesh*/, const ssfPlanarFace* face, const ssfPlanarEdge* edge)
 {
-    return FlatEnd(edge, 0, face);
+    return MsFlatEnd(edge, 0, face);
 }
 
 P3f ssfMeshSurface::GetEdgeEnd(ssfPlanarMesh& /*mesh*/, const ssfPlanarFace* face, const ssfPlanarEdge* edge)
 {
-    return FlatEnd(edge, 1, face);
+    return MsFlatEnd(edge, 1, face);
 }
 
 bool ssfMeshSurface::BuildFromMesh(ssfPlanarMesh& mesh)

@@ -9,38 +9,38 @@
 namespace
 {
 template <class T>
-void ListOnce(oxVector<T*>& list, T* element)
+void PmListOnce(oxVector<T*>& list, T* element)
 {
     if (element && std::find(list.begin(), list.end(), element) == list.end())
         list.push_back(element);
 }
 
 template <class T>
-void Unlist(oxVector<T*>& list, T* element)
+void PmUnlist(oxVector<T*>& list, T* element)
 {
     auto it = std::find(list.begin(), list.end(), element);
     if (it != list.end())
         list.erase(it);
 }
 
-bool Notify(ssfPlanarMeshListener* listener, s32 code, ssfPlanarVertex* vertex)
+bool PmNotify(ssfPlanarMeshListener* listener, s32 code, ssfPlanarVertex* vertex)
 {
     return !listener || listener->OnVertex(code, vertex);
 }
 
-bool Notify(ssfPlanarMeshListener* listener, s32 code, ssfPlanarEdge* edge)
+bool PmNotify(ssfPlanarMeshListener* listener, s32 code, ssfPlanarEdge* edge)
 {
     return !listener || listener->OnEdge(code, edge);
 }
 
-bool Notify(ssfPlanarMeshListener* listener, s32 code, ssfPlanarFace* face)
+bool PmNotify(ssfPlanarMeshListener* listener, s32 code, ssfPlanarFace* face)
 {
     return !listener || listener->OnFace(code, face);
 }
 
-f32 Cross2(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
+f32 PmCross2(const P2f& a, const P2f& b) { return a.x * b.y - a.y * b.x; }
 
-bool RayTAllowed(s32 limit, f32 t)
+bool PmRayTAllowed(s32 limit, f32 t)
 {
     switch (limit)
     {
@@ -202,7 +202,7 @@ ssfPlanarVertex* ssfPlanarMesh::AddVertex(const P2f& position, ssfPlanarMeshList
     ssfPlanarVertex* vertex = m_pFactory->CreateVertex(position);
     if (!vertex)
         return nullptr;
-    if (!Notify(listener, ssfPlanarMeshListener::E_BEFORE_CREATE, vertex))
+    if (!PmNotify(listener, ssfPlanarMeshListener::E_BEFORE_CREATE, vertex))
     {
         m_pFactory->ReleaseVertex(vertex);
         return nullptr;
@@ -244,7 +244,7 @@ ssfPlanarVertex* ssfPlanarMesh::AddVertex(const P2f& position, ssfPlanarMeshList
     }
     vertex->m_uId = (u32)m_vpVertices.size();
     m_vpVertices.push_back(vertex);
-    Notify(listener, ssfPlanarMeshListener::E_CREATED, vertex);
+    PmNotify(listener, ssfPlanarMeshListener::E_CREATED, vertex);
     return vertex;
 }
 
@@ -256,7 +256,7 @@ ssfPlanarEdge* ssfPlanarMesh::AddEdge(ssfPlanarVertex* end0, ssfPlanarVertex* en
     ssfPlanarEdge* edge = m_pFactory->CreateEdge(end0, end1, side0, side1);
     if (!edge)
         return nullptr;
-    if (!Notify(listener, ssfPlanarMeshListener::E_BEFORE_CREATE, edge))
+    if (!PmNotify(listener, ssfPlanarMeshListener::E_BEFORE_CREATE, edge))
     {
         m_pFactory->ReleaseEdge(edge);
         return nullptr;
@@ -266,15 +266,15 @@ ssfPlanarEdge* ssfPlanarMesh::AddEdge(ssfPlanarVertex* end0, ssfPlanarVertex* en
     if (end0 != end1)
     {
         if (end0)
-            ListOnce(end0->m_vpEdges, edge);
+            PmListOnce(end0->m_vpEdges, edge);
         if (end1)
-            ListOnce(end1->m_vpEdges, edge);
+            PmListOnce(end1->m_vpEdges, edge);
         if (side0)
-            ListOnce(side0->m_vpEdges, edge);
+            PmListOnce(side0->m_vpEdges, edge);
         if (side1)
-            ListOnce(side1->m_vpEdges, edge);
+            PmListOnce(side1->m_vpEdges, edge);
     }
-    Notify(listener, ssfPlanarMeshListener::E_CREATED, edge);
+    PmNotify(listener, ssfPlanarMeshListener::E_CREATED, edge);
     return edge;
 }
 
@@ -285,14 +285,14 @@ ssfPlanarFace* ssfPlanarMesh::AddFace(ssfPlanarMeshListener* listener)
     ssfPlanarFace* face = m_pFactory->CreateFace();
     if (!face)
         return nullptr;
-    if (!Notify(listener, ssfPlanarMeshListener::E_BEFORE_CREATE, face))
+    if (!PmNotify(listener, ssfPlanarMeshListener::E_BEFORE_CREATE, face))
     {
         m_pFactory->ReleaseFace(face);
         return nullptr;
     }
     face->m_uId = (u32)m_vpFaces.size();
     m_vpFaces.push_back(face);
-    Notify(listener, ssfPlanarMeshListener::E_CREATED, face);
+    PmNotify(listener, ssfPlanarMeshListener::E_CREATED, face);
     return face;
 }
 
@@ -321,28 +321,28 @@ void ssfPlanarMesh::SetVertex(ssfPlanarEdge* edge, ssfPlanarVertex* vertex, u32 
     if (!edge)
         return;
     which &= 1u;
-    Notify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, edge);
+    PmNotify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, edge);
     ssfPlanarVertex* old = edge->GetVertex(which, face);
     if (old)
     {
-        Notify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, old);
-        Unlist(old->m_vpEdges, edge);
-        Notify(listener, ssfPlanarMeshListener::E_CHANGED, old);
+        PmNotify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, old);
+        PmUnlist(old->m_vpEdges, edge);
+        PmNotify(listener, ssfPlanarMeshListener::E_CHANGED, old);
     }
     const u32 slot = (!face || edge->m_vpFaces[1] == face) ? which : 1 - which;
     edge->m_vpVertices[slot] = vertex;
     if (vertex)
     {
-        Notify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, vertex);
-        ListOnce(vertex->m_vpEdges, edge);
-        Notify(listener, ssfPlanarMeshListener::E_CHANGED, vertex);
+        PmNotify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, vertex);
+        PmListOnce(vertex->m_vpEdges, edge);
+        PmNotify(listener, ssfPlanarMeshListener::E_CHANGED, vertex);
     }
     ssfPlanarVertex* other = edge->m_vpVertices[1 - slot];
     if (other == vertex && vertex)
-        Unlist(vertex->m_vpEdges, edge);
+        PmUnlist(vertex->m_vpEdges, edge);
     else if (other && old == other)
-        ListOnce(other->m_vpEdges, edge); // the ends were one vertex: the other end lists the edge again
-    Notify(listener, ssfPlanarMeshListener::E_CHANGED, edge);
+        PmListOnce(other->m_vpEdges, edge); // the ends were one vertex: the other end lists the edge again
+    PmNotify(listener, ssfPlanarMeshListener::E_CHANGED, edge);
 }
 
 void ssfPlanarMesh::SetFaces(ssfPlanarEdge* edge, ssfPlanarFace* side0, ssfPlanarFace* side1,
@@ -350,24 +350,24 @@ void ssfPlanarMesh::SetFaces(ssfPlanarEdge* edge, ssfPlanarFace* side0, ssfPlana
 {
     if (!edge || (edge->m_vpFaces[0] == side0 && edge->m_vpFaces[1] == side1))
         return;
-    Notify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, edge);
+    PmNotify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, edge);
     ssfPlanarFace* const old[2] = {edge->m_vpFaces[0], edge->m_vpFaces[1]};
     edge->m_vpFaces[0] = side0;
     edge->m_vpFaces[1] = side1;
     // A face stays listed while either side still holds it.
     for (ssfPlanarFace* face : old)
         if (face && face != side0 && face != side1)
-            Unlist(face->m_vpEdges, edge);
+            PmUnlist(face->m_vpEdges, edge);
     const bool loop = edge->m_vpVertices[0] == edge->m_vpVertices[1];
     for (ssfPlanarFace* face : {side0, side1})
         if (face)
         {
             if (loop)
-                Unlist(face->m_vpEdges, edge);
+                PmUnlist(face->m_vpEdges, edge);
             else
-                ListOnce(face->m_vpEdges, edge);
+                PmListOnce(face->m_vpEdges, edge);
         }
-    Notify(listener, ssfPlanarMeshListener::E_CHANGED, edge);
+    PmNotify(listener, ssfPlanarMeshListener::E_CHANGED, edge);
 }
 
 ssfPlanarEdge* ssfPlanarMesh::SplitEdge(ssfPlanarEdge* edge, const ssfPlanarFace* face, const P2f& point, u32 which,
@@ -409,7 +409,7 @@ bool ssfPlanarMesh::SplitAllFaces(ssfPlanarSplitter& splitter, ssfPlanarMeshList
 {
     oxVector<ssfPlanarFace*> work;
     for (ssfPlanarFace* face : m_vpFaces)
-        if (Notify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, face))
+        if (PmNotify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, face))
             work.push_back(face);
     for (size_t i = 0; i < work.size(); ++i)
     {
@@ -421,7 +421,7 @@ bool ssfPlanarMesh::SplitAllFaces(ssfPlanarSplitter& splitter, ssfPlanarMeshList
             work.push_back(made);
         }
         else
-            Notify(listener, ssfPlanarMeshListener::E_CHANGED, face);
+            PmNotify(listener, ssfPlanarMeshListener::E_CHANGED, face);
     }
     return true;
 }
@@ -453,13 +453,13 @@ ssfPlanarFace* ssfPlanarMesh::SplitFace(ssfPlanarFace* face, ssfPlanarSplitter& 
             if (!a || !b || a == ray->GetStartVertex() || b == ray->GetStartVertex())
                 continue;
             const P2f ed(b->m_Pos.x - a->m_Pos.x, b->m_Pos.y - a->m_Pos.y);
-            const f32 denom = Cross2(rd, ed);
+            const f32 denom = PmCross2(rd, ed);
             if (denom >= 0.0f)
                 continue; // parallel or turning the wrong way
             const P2f ao(a->m_Pos.x - ray->m_Start.x, a->m_Pos.y - ray->m_Start.y);
-            const f32 t = Cross2(ao, ed) / denom;
-            const f32 u = Cross2(ao, rd) / denom;
-            if (u < 0.0f || u > 1.0f || !RayTAllowed(ray->m_iLimitType, t))
+            const f32 t = PmCross2(ao, ed) / denom;
+            const f32 u = PmCross2(ao, rd) / denom;
+            if (u < 0.0f || u > 1.0f || !PmRayTAllowed(ray->m_iLimitType, t))
                 continue;
             ssfPlanarHit hit;
             hit.m_Point = P2f(ray->m_Start.x + rd.x * t, ray->m_Start.y + rd.y * t);
@@ -530,10 +530,10 @@ bool ssfPlanarMesh::CutAllFaces(ssfPlanarCutter& cutter, ssfPlanarMeshListener* 
     for (size_t i = 0; i < work.size(); ++i)
     {
         ssfPlanarFace* face = work[i];
-        if (!Notify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, face))
+        if (!PmNotify(listener, ssfPlanarMeshListener::E_BEFORE_CHANGE, face))
             continue;
         CutFaceByLines(face, cutter, work, listener);
-        Notify(listener, ssfPlanarMeshListener::E_CHANGED, face);
+        PmNotify(listener, ssfPlanarMeshListener::E_CHANGED, face);
     }
     return true;
 }

@@ -18,7 +18,7 @@ enum : u32
 };
 
 template <class Element>
-void ReleaseInto(oxMemoryPool* pool, Element*& element)
+void PmfReleaseInto(oxMemoryPool* pool, Element*& element)
 {
     if (!element)
         return;
@@ -84,7 +84,7 @@ ssfPlanarVertex* ssfPlanarMeshFactory::CreateVertex(const P2f& position)
     return vertex;
 }
 
-void ssfPlanarMeshFactory::ReleaseVertex(ssfPlanarVertex*& vertex) { ReleaseInto(m_apPools[kPoolVertex], vertex); }
+void ssfPlanarMeshFactory::ReleaseVertex(ssfPlanarVertex*& vertex) { PmfReleaseInto(m_apPools[kPoolVertex], vertex); }
 
 ssfPlanarEdge* ssfPlanarMeshFactory::CreateEdge(ssfPlanarVertex* end0, ssfPlanarVertex* end1, ssfPlanarFace* side0,
                                                 ssfPlanarFace* side1)
@@ -100,7 +100,7 @@ ssfPlanarEdge* ssfPlanarMeshFactory::CreateEdge(ssfPlanarVertex* end0, ssfPlanar
     return edge;
 }
 
-void ssfPlanarMeshFactory::ReleaseEdge(ssfPlanarEdge*& edge) { ReleaseInto(m_apPools[kPoolEdge], edge); }
+void ssfPlanarMeshFactory::ReleaseEdge(ssfPlanarEdge*& edge) { PmfReleaseInto(m_apPools[kPoolEdge], edge); }
 
 ssfPlanarFace* ssfPlanarMeshFactory::CreateFace()
 {
@@ -108,7 +108,7 @@ ssfPlanarFace* ssfPlanarMeshFactory::CreateFace()
     return memory ? new (memory) ssfPlanarFace() : nullptr;
 }
 
-void ssfPlanarMeshFactory::ReleaseFace(ssfPlanarFace*& face) { ReleaseInto(m_apPools[kPoolFace], face); }
+void ssfPlanarMeshFactory::ReleaseFace(ssfPlanarFace*& face) { PmfReleaseInto(m_apPools[kPoolFace], face); }
 
 ssfQuadNode* ssfPlanarMeshFactory::CreateQuadNode(ssfPlanarVertex* vertex)
 {
@@ -120,4 +120,4 @@ ssfQuadNode* ssfPlanarMeshFactory::CreateQuadNode(ssfPlanarVertex* vertex)
     return node;
 }
 
-void ssfPlanarMeshFactory::ReleaseQuadNode(ssfQuadNode*& node) { ReleaseInto(m_apPools[kPoolNode], node); }
+void ssfPlanarMeshFactory::ReleaseQuadNode(ssfQuadNode*& node) { PmfReleaseInto(m_apPools[kPoolNode], node); }

@@ -52,16 +52,6 @@ void ssfSOExpand::SetSubOperations(const oxVector<ssfSurfaceOperation*>& operati
     m_vpSubOperations = operations;
 }
 
-bool ssfSOExpand::Compute(const oxVector<ssfSurface*>& sources, const oxVector<sclCollisionShape*>& candidates,
-                          ssfSOInfo* subInfo, ssfExpandResult& result)
-{
-    (void)sources;
-    (void)candidates;
-    (void)subInfo;
-    (void)result;
-    return false;
-}
-
 bool ssfSOExpand::Serialize(oxStreamIO& stream, cbSave* save)
 {
     (void)save;

@@ -6,7 +6,10 @@
 #include "ssfPlanarPart.h"
 #include "ssfSurfaceOperation.h"
 
+class ceEntity;
 class sclCollisionShape;
+class ssfOrientedRect;
+class ssfSOInfoExpand;
 class ssfVertexBuffer;
 
 class ssfSOExpand : public ssfSurfaceOperation
@@ -44,9 +47,23 @@ public:
     void SetSubOperation(ssfSurfaceOperation* operation);
     // Destroys the current sub-operations the new list does not hold, then takes the list.
     void SetSubOperations(const oxVector<ssfSurfaceOperation*>& operations);
-    // Produces nothing in this form: false.
+    // Collects the seeds (border segments of the candidates, or the plaza's
+    // nearest border) and the obstacles, grows them with the builder and sets the
+    // coverage. False without an expand info, while computing is off or without
+    // candidates (with no source and no candidate, the own outline is the result).
     virtual bool Compute(const oxVector<ssfSurface*>& sources, const oxVector<sclCollisionShape*>& candidates,
                          ssfSOInfo* subInfo, ssfExpandResult& result);
+    // Grows one region per seed, each stopping at the regions grown before it.
+    // The shapes it appends to the obstacles are removed again before they are
+    // destroyed, so the list ends as it came.
+    virtual void BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpandSegment>& seeds,
+                                oxVector<sclCollisionShape*>& obstacles, const oxVector<ceEntity*>& filtered,
+                                ssfExpandResult& result);
+    f32 GetCoverage() const { return m_fCoverage; }
+    ssfSOInfoExpand* GetExpandInfo() const;
+    bool IsSelfSource() const;
+    // An ENTITYPOS shape whose entity's position section sets GardenAsCarpet.
+    static bool s_IsBuildingWithoutGarden(const sclCollisionShape* shape);
 
     void EnableCompute(bool enable) { m_bComputeEnabled = enable; }
     bool IsComputeEnabled() const { return m_bComputeEnabled; }
@@ -59,6 +76,7 @@ private:
     void DestroySubOperations();
 
     bool m_bComputeEnabled = false;
+    f32 m_fCoverage = 1.0f;
     ssfPlanarPart m_OutlinePart;
     oxVector<ssfSurfacePart*> m_vpParts;
     oxVector<ssfSurfaceOperation*> m_vpSubOperations;

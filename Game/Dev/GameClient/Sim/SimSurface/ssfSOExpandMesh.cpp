@@ -15,34 +15,34 @@
 
 namespace
 {
-f32 Dist3(const P3f& a, const P3f& b)
+f32 EmDist3(const P3f& a, const P3f& b)
 {
     const f32 dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-f32 Dist2(f32 ax, f32 ay, f32 bx, f32 by) { return std::hypot(bx - ax, by - ay); }
+f32 EmDist2(f32 ax, f32 ay, f32 bx, f32 by) { return std::hypot(bx - ax, by - ay); }
 
 // Distance of p from the line through o along the unit axis, in x and y.
-f32 OffLine(const P3f& p, const P3f& o, const P3f& axis)
+f32 EmOffLine(const P3f& p, const P3f& o, const P3f& axis)
 {
     return std::fabs((p.x - o.x) * axis.y - (p.y - o.y) * axis.x);
 }
 
-P3f Unit(f32 x, f32 y)
+P3f EmUnit(f32 x, f32 y)
 {
     const f32 len = std::sqrt(x * x + y * y);
     return len > 0.0f ? P3f(x / len, y / len, 0.0f) : P3f(0.0f, 0.0f, 0.0f);
 }
 
-ssfSourceSegment* SegmentOf(const ssfPlanarEdge* edge)
+ssfSourceSegment* EmSegmentOf(const ssfPlanarEdge* edge)
 {
     return edge ? static_cast<ssfSourceSegment*>(edge->m_pData) : nullptr;
 }
 
 // Both forms: a point is collinear with its neighbours when the cross product is
 // short or the angle at prev below 0.01 radian.
-bool Collinear(const P3f& prev, const P3f& cur, const P3f& next, bool flat)
+bool EmCollinear(const P3f& prev, const P3f& cur, const P3f& next, bool flat)
 {
     const f32 ax = cur.x - prev.x, ay = cur.y - prev.y, az = flat ? 0.0f : cur.z - prev.z;
     const f32 bx = next.x - prev.x, by = next.y - prev.y, bz = flat ? 0.0f : next.z - prev.z;
@@ -54,7 +54,7 @@ bool Collinear(const P3f& prev, const P3f& cur, const P3f& next, bool flat)
 }
 
 template <class Point>
-P3f Lift(const Point& p)
+P3f EmLift(const Point& p)
 {
     if constexpr (std::is_same_v<Point, P3f>)
         return p;
@@ -65,7 +65,7 @@ P3f Lift(const Point& p)
 // The two passes of both simplifications. Without collinear removal a collinear
 // point stays and the test looks one point further back.
 template <class Point>
-bool Simplify(oxVector<Point>& points, f32 tolerance, bool removeCollinear, bool flat)
+bool EmSimplify(oxVector<Point>& points, f32 tolerance, bool removeCollinear, bool flat)
 {
     auto wrap = [&](s64 i) { return (size_t)(((i % (s64)points.size()) + (s64)points.size()) % (s64)points.size()); };
     for (int pass = 0; pass < 2; ++pass)
@@ -77,22 +77,22 @@ bool Simplify(oxVector<Point>& points, f32 tolerance, bool removeCollinear, bool
         while (points.size() >= 3 && i < (s64)points.size() + 2)
         {
             const size_t cur = wrap(i);
-            const P3f p = Lift(points[wrap(i - back)]);
-            const P3f c = Lift(points[cur]);
-            const P3f n = Lift(points[wrap(i + 1)]);
-            if (Dist2(p.x, p.y, n.x, n.y) < tolerance)
+            const P3f p = EmLift(points[wrap(i - back)]);
+            const P3f c = EmLift(points[cur]);
+            const P3f n = EmLift(points[wrap(i + 1)]);
+            if (EmDist2(p.x, p.y, n.x, n.y) < tolerance)
             {
                 points.erase(points.begin() + (s64)cur);
                 if (points.size() >= 3)
                     points.erase(points.begin() + (s64)(cur % points.size()));
                 back = 1;
             }
-            else if (Dist2(p.x, p.y, c.x, c.y) < tolerance)
+            else if (EmDist2(p.x, p.y, c.x, c.y) < tolerance)
             {
                 points.erase(points.begin() + (s64)cur);
                 back = 1;
             }
-            else if (Collinear(p, c, n, flat))
+            else if (EmCollinear(p, c, n, flat))
             {
                 if (removeCollinear)
                 {
@@ -122,14 +122,14 @@ bool SimplifyOutline3D(oxVector<P3f>& points) { return SimplifyOutline3D(points,
 
 bool SimplifyOutline3D(oxVector<P3f>& points, f32 tolerance, bool removeCollinear)
 {
-    return Simplify(points, tolerance, removeCollinear, false);
+    return EmSimplify(points, tolerance, removeCollinear, false);
 }
 
 bool SimplifyOutline2D(oxVector<P2f>& points) { return SimplifyOutline2D(points, 0.1f, true); }
 
 bool SimplifyOutline2D(oxVector<P2f>& points, f32 tolerance, bool removeCollinear)
 {
-    return Simplify(points, tolerance, removeCollinear, true);
+    return EmSimplify(points, tolerance, removeCollinear, true);
 }
 
 ssfSOExpandMesh::ssfSOExpandMesh(ssfSurfaceManager* manager)
@@ -220,7 +220,7 @@ P3f ssfSOExpandMesh::GetVertexPosition(const ssfPlanarVertex* vertex)
 
 bool ssfSOExpandMesh::IsSourced(const ssfPlanarEdge* edge)
 {
-    const ssfSourceSegment* segment = SegmentOf(edge);
+    const ssfSourceSegment* segment = EmSegmentOf(edge);
     return segment && segment->m_pShape;
 }
 
@@ -230,12 +230,12 @@ ssfSourceSegment* ssfSOExpandMesh::MakeObstacleSegment(sclCollisionShape* shape,
         return nullptr;
     sclSegment3D border;
     shape->GetEdge3D(index, border);
-    if (Dist3(border.a, border.b) < 0.01f)
+    if (EmDist3(border.a, border.b) < 0.01f)
         return nullptr;
     const f32 floor = ssfExpansion::FloorHeight();
     border.a.z = std::max(border.a.z, floor);
     border.b.z = std::max(border.b.z, floor);
-    if (OffLine(border.a, m_Origin, m_AxisX) < 0.1f && OffLine(border.b, m_Origin, m_AxisX) < 0.1f)
+    if (EmOffLine(border.a, m_Origin, m_AxisX) < 0.1f && EmOffLine(border.b, m_Origin, m_AxisX) < 0.1f)
         return nullptr; // along the edge being grown
     const f32 in[6] = {border.a.x, border.a.y, border.a.z, border.b.x, border.b.y, border.b.z};
     f32 region[6] = {in[0], in[1], in[2], in[3], in[4], in[5]};
@@ -246,7 +246,7 @@ ssfSourceSegment* ssfSOExpandMesh::MakeObstacleSegment(sclCollisionShape* shape,
         return nullptr;
     const P3f a(front[0], front[1], front[2]);
     const P3f b(front[3], front[4], front[5]);
-    if (Dist3(a, b) < 0.01f)
+    if (EmDist3(a, b) < 0.01f)
         return nullptr;
     ssfExpandPoint* start = AddPoint(b);
     ssfExpandPoint* end = AddPoint(a);
@@ -272,13 +272,13 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
         return false;
     const P3f p0 = GetVertexPosition(edge->m_vpVertices[0]);
     const P3f p1 = GetVertexPosition(edge->m_vpVertices[1]);
-    ssfSourceSegment* own = SegmentOf(edge);
+    ssfSourceSegment* own = EmSegmentOf(edge);
     const u32 generation = own ? own->m_uGeneration : 0;
     const P3f mid((p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f, (p0.z + p1.z) * 0.5f);
     const f32 dx = p1.x - p0.x, dy = p1.y - p0.y;
     if (std::hypot(dx, dy) < (m_pManager ? m_pManager->GetPropagationLimit() : 0.0f))
         return false;
-    SetFrame(mid, Unit(-dy, dx), Unit(dx, dy));
+    SetFrame(mid, EmUnit(-dy, dx), EmUnit(dx, dy));
     const f32 f = m_pManager ? m_pManager->GetPropagationFrontDist() : 0.0f;
     const P2f probes[2] = {P2f(mid.x + m_AxisY.x * f + m_AxisX.x * 0.05f, mid.y + m_AxisY.y * f + m_AxisX.y * 0.05f),
                            P2f(mid.x + m_AxisY.x * f - m_AxisX.x * 0.05f, mid.y + m_AxisY.y * f - m_AxisX.y * 0.05f)};
@@ -365,7 +365,7 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
                 const P3f middle((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f);
                 ssfFrontSample hit;
                 const u32 answer = ssfExpansion::CastRay(mid, middle, records, hit);
-                if (answer != 2 && Dist3(hit.m_Pos, middle) < 0.01f && hit.m_pSegment)
+                if (answer != 2 && EmDist3(hit.m_Pos, middle) < 0.01f && hit.m_pSegment)
                     segment = hit.m_pSegment->m_pSource;
             }
         }
@@ -388,8 +388,8 @@ void ssfSOExpandMesh::MergeRuns(ssfPlanarVertex* start, ssfPlanarVertex* end)
         return;
     const oxVector<ssfPlanarEdge*> edges = walk.GetEdges();
     const auto continues = [](const ssfPlanarEdge* first, const ssfPlanarEdge* edge) {
-        const ssfSourceSegment* run = SegmentOf(first);
-        const ssfSourceSegment* segment = SegmentOf(edge);
+        const ssfSourceSegment* run = EmSegmentOf(first);
+        const ssfSourceSegment* segment = EmSegmentOf(edge);
         return run && run->m_pShape && segment && segment->m_pShape == run->m_pShape &&
                segment->m_iIndex == run->m_iIndex;
     };
@@ -422,8 +422,8 @@ void ssfSOExpandMesh::MergeRuns(ssfPlanarVertex* start, ssfPlanarVertex* end)
 bool ssfSOExpandMesh::MergeEdges(ssfPlanarEdge* first, ssfPlanarEdge* last)
 {
     ssfPlanarFace* face = GetFirstFace();
-    ssfSourceSegment* firstSegment = SegmentOf(first);
-    ssfSourceSegment* lastSegment = SegmentOf(last);
+    ssfSourceSegment* firstSegment = EmSegmentOf(first);
+    ssfSourceSegment* lastSegment = EmSegmentOf(last);
     if (!face || first == last || !firstSegment || !lastSegment || (!IsSourced(first) && !IsSourced(last)))
         return false;
     ssfMeshFaceWalk walk;
@@ -480,7 +480,7 @@ bool ssfSOExpandMesh::ExtractOutline(oxVector<P3f>& points, ssfExpandResult& res
             points.push_back(e);
         if (counts)
         {
-            const f32 length = Dist3(s, e);
+            const f32 length = EmDist3(s, e);
             total += length;
             if (sourced)
                 covered += length;
