@@ -23,6 +23,7 @@
 #include "ssfMeshElement.h"
 #include "ssfPlanarMeshFactory.h"
 #include "ssfSOExpand.h"
+#include "ssfSOExpandSource.h"
 #include "ssfSOInfo.h"
 #include "ssfSOPatternFill.h"
 
@@ -250,6 +251,10 @@ ssfSurfaceOperation* ssfSurfaceManager::CreateSurfaceOperation(s32 type)
         return OX_NEW(E_POOL_SIM) ssfSOPatternFill();
     case ssfESurfaceType_SO_EXPAND:
         return OX_NEW(E_POOL_SIM) ssfSOExpand();
+    case ssfESurfaceType_SO_EXPANDSOURCE:
+        return OX_NEW(E_POOL_SIM) ssfSOExpandSource();
+    case ssfESurfaceType_SO_BRUSH:
+        return OX_NEW(E_POOL_SIM) ssfSOBrush();
     default:
         return nullptr;
     }
