@@ -35,8 +35,9 @@ public:
     {
         return type == ssfESurfaceType_SO_EXPAND || ssfSurfaceOperation::IsKindOf(type);
     }
-    // Chunk version 3: the outline part; the sub-operation and source references
-    // are written as empty lists and skipped on loading.
+    // Chunk version 3: the outline part (from 1), then the sub-operations and the
+    // sources as counted lists of 32-bit ids (from 2). Without a save both lists
+    // go out empty and stored ids are dropped.
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     s32 GetIndexCount() const override { return 1; }
     u32 GetSubOperationCount() const override { return (u32)m_vpSubOperations.size(); }

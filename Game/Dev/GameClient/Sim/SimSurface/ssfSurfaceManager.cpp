@@ -327,7 +327,7 @@ bool ssfSurfaceManager::SerializeSurfaceOperation(ssfSurfaceOperation*& slot, ox
         return true;
     }
     if (tag.GetVersion() >= 1 && save)
-        save->RegisterObject(slot);
+        save->RegisterObject(slot, ssfSurfaceOperation::E_SAVE_TAG);
     return slot->Serialize(stream, save);
 }
 
