@@ -67,6 +67,7 @@ void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const s
 void tfFuzzSectionLayoutSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzSurfaceOperationSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzExpandSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzHistorySeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
@@ -742,6 +743,7 @@ int main(int argc, char** argv)
     tfFuzzSectionLayoutSeeds(&Seed);
     tfFuzzVertexBufferSeeds(&Seed);
     tfFuzzSurfaceOperationSeeds(&Seed);
+    tfFuzzExpandSeeds(&Seed);
     tfFuzzHistorySeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();

@@ -7,32 +7,40 @@
 #include "oxMem.h"
 #include "oxStreamIO.h"
 #include "ssfSaveIO.h"
+#include "ssfSurfaceManager.h"
 
 ssfSOExpand::ssfSOExpand() { m_vpParts.push_back(&m_OutlinePart); }
 
-ssfSOExpand::~ssfSOExpand() { DestroySubOperations(); }
+ssfSOExpand::~ssfSOExpand() { DestroySubOperations({}); }
 
 bool ssfSOExpand::Create(const oxVector<P3f>& outline) { return m_OutlinePart.Build(outline); }
 
-void ssfSOExpand::DestroySubOperations()
+void ssfSOExpand::DestroySubOperations(const oxVector<ssfSurfaceOperation*>& keep)
 {
-    // Each once, and never the operation itself (a loaded list may name either twice).
+    // Each once, never one that stays and never the operation itself (a loaded
+    // list may name either).
     oxVector<ssfSurfaceOperation*> owned;
     for (ssfSurfaceOperation* operation : m_vpSubOperations)
-        if (operation && operation != this && std::find(owned.begin(), owned.end(), operation) == owned.end())
+        if (operation && operation != this && std::find(owned.begin(), owned.end(), operation) == owned.end() &&
+            std::find(keep.begin(), keep.end(), operation) == keep.end())
             owned.push_back(operation);
     m_vpSubOperations.clear();
+    ssfSurfaceManager* manager = ssfSurfaceManager::s_FindInstance();
     for (ssfSurfaceOperation* operation : owned)
     {
         operation->Destroy();
-        OX_DELETE(operation);
+        if (manager)
+            manager->DestroySurfaceOperation(operation);
+        else
+            OX_DELETE(operation);
     }
 }
 
 bool ssfSOExpand::Destroy()
 {
-    DestroySubOperations();
+    DestroySubOperations({});
     m_vpSources.clear();
+    m_vpCandidates.clear();
     return true;
 }
 
@@ -45,13 +53,7 @@ void ssfSOExpand::SetSubOperation(ssfSurfaceOperation* operation)
 
 void ssfSOExpand::SetSubOperations(const oxVector<ssfSurfaceOperation*>& operations)
 {
-    for (ssfSurfaceOperation*& operation : m_vpSubOperations)
-        if (operation && std::find(operations.begin(), operations.end(), operation) == operations.end())
-        {
-            operation->Destroy();
-            OX_DELETE(operation);
-            operation = nullptr;
-        }
+    DestroySubOperations(operations);
     m_vpSubOperations = operations;
 }
 
@@ -96,7 +98,7 @@ bool ssfSOExpand::Serialize(oxStreamIO& stream, cbSave* save)
         {
             if (loading)
             {
-                DestroySubOperations();
+                DestroySubOperations({});
                 m_vpSubOperations.assign(count, nullptr);
             }
             for (ssfSurfaceOperation*& operation : m_vpSubOperations)

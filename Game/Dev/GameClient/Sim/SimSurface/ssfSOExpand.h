@@ -25,7 +25,7 @@ public:
     ~ssfSOExpand() override;
 
     bool Create(const oxVector<P3f>& outline) override;
-    // Destroys the sub-operations and forgets the sources.
+    // Destroys the sub-operations and forgets the sources and candidates.
     bool Destroy() override;
     const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpParts; }
     const ssfPolygon& GetOutline() override { return m_OutlinePart.GetOutline(); }
@@ -74,7 +74,8 @@ public:
     const oxVector<sclCollisionShape*>& GetCandidates() const { return m_vpCandidates; }
 
 private:
-    void DestroySubOperations();
+    // Destroys the listed sub-operations that keep does not hold; the list empties.
+    void DestroySubOperations(const oxVector<ssfSurfaceOperation*>& keep);
 
     bool m_bComputeEnabled = false;
     f32 m_fCoverage = 1.0f;

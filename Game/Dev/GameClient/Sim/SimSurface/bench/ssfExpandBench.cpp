@@ -1,9 +1,10 @@
 // The expand operation's compute of a plaza, as the plaza tool runs it on every
 // frame while it moves: 20 candidates around it against 80 (target: 80 at most
-// 4.5 times the 20). Times are CPU times per call.
+// 4.5 times the 20). Times are CPU times per call, with the sequential tessellator.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/tfBenchRatio.h"
+#include "TestSupport/tfStringTable.h"
 #include "cbPools.h"
 #include "oxMem.h"
 #include "ssfExpandGoldenScene.h"
@@ -13,10 +14,13 @@ namespace
 {
 void ComputePlaza(benchmark::State& state, u32 candidates)
 {
+    tfEnsureStringTable();
     ssfSurfaceManager manager(nullptr);
     manager.Init();
     cmIgniteContext context;
     manager.Ignite(context);
+    // The sequential split: an OpenMP team per small outline would be most of the time.
+    manager.SetTesselatorOMP(0);
     {
         ssfExpandGoldenScene scene;
         scene.MakeCandidates(candidates);

@@ -7,6 +7,7 @@
 #include "ssfExpandResultShape.h"
 #include "ssfExpandSegment.h"
 #include "ssfExpansionTestKit.h"
+#include "ssfSurfaceTestShapes.h"
 #include "ssfSOExpand.h"
 #include "ssfSOInfo.h"
 #include "ssfVertexBuffer.h"
@@ -79,6 +80,15 @@ protected:
     EoRecordingExpand m_Operation;
     ssfExpandResult m_Result;
 };
+
+// Counts its deletions.
+class EoCountedOperation : public SfSurfaceDouble<ssfSurfaceOperation, ssfESurfaceType_SO_PATTERNFILL>
+{
+public:
+    ~EoCountedOperation() override { ++s_iDeleted; }
+    static int s_iDeleted;
+};
+int EoCountedOperation::s_iDeleted = 0;
 
 class ExpansionBuilder : public ExpansionOperation
 {
@@ -320,4 +330,21 @@ TEST_F(ExpansionBuilder, ALaterSeedStopsAtTheEarlierRegion)
         for (ssfVertexBuffer* buffer : m_Result.m_vVertexBuffers)
             EXPECT_NEAR(50.0f, std::fabs(buffer->ComputeArea()), 1e-2f) << row.m_szName;
     }
+}
+
+TEST_F(ExpansionOperation, SubOperationsAreDestroyedOnceEach)
+{
+    EoCountedOperation::s_iDeleted = 0;
+    auto* a = OX_NEW(E_POOL_SIM) EoCountedOperation();
+    auto* b = OX_NEW(E_POOL_SIM) EoCountedOperation();
+    // Twice listed, and the operation itself: each goes once, the operation never.
+    m_Operation.SetSubOperations({a, a, b, &m_Operation});
+    m_Operation.SetSubOperations({b, &m_Operation});
+    EXPECT_EQ(1, EoCountedOperation::s_iDeleted);
+    ExOutlineShape shape(EoBox(0, 0, 1, 1));
+    m_Operation.SetCandidates({&shape});
+    EXPECT_TRUE(m_Operation.Destroy());
+    EXPECT_EQ(2, EoCountedOperation::s_iDeleted);
+    EXPECT_EQ(0u, m_Operation.GetSubOperationCount());
+    EXPECT_TRUE(m_Operation.GetCandidates().empty());
 }
