@@ -213,6 +213,7 @@ bool ssfSOExpand::Compute(const oxVector<ssfSurface*>& sources, const oxVector<s
         }
 
     result.m_bFlag = GetFlag();
+    // Every "Expander" value runs the mesh builder.
     BuildExpansion(region, seeds, obstacles, filtered, result);
     m_fCoverage = result.m_fTotalLength < 0.001f ? 0.0f : result.m_fCoveredLength / result.m_fTotalLength;
     return true;
