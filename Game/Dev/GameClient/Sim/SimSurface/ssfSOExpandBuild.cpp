@@ -10,6 +10,7 @@
 #include "sbPsEntityPosition.h"
 #include "sclCollisionShape.h"
 #include "ssfExpandMeshSurface.h"
+#include "ssfExpansionFront.h"
 #include "ssfOrientedRect.h"
 #include "ssfSOExpand.h"
 #include "ssfSOExpandMesh.h"
@@ -213,8 +214,14 @@ bool ssfSOExpand::Compute(const oxVector<ssfSurface*>& sources, const oxVector<s
         }
 
     result.m_bFlag = GetFlag();
-    // Every "Expander" value runs the mesh builder.
-    BuildExpansion(region, seeds, obstacles, filtered, result);
+    ssfSurfaceManager* manager = ssfSurfaceManager::s_FindInstance();
+    if (manager && manager->GetExpander() != 0)
+    {
+        ssfExpansionFront front(manager);
+        front.Expand(region, seeds, obstacles, filtered, result);
+    }
+    else
+        BuildExpansion(region, seeds, obstacles, filtered, result);
     m_fCoverage = result.m_fTotalLength < 0.001f ? 0.0f : result.m_fCoveredLength / result.m_fTotalLength;
     return true;
 }

@@ -21,7 +21,8 @@ f32 EmDist3(const P3f& a, const P3f& b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-f32 EmDist2(f32 ax, f32 ay, f32 bx, f32 by) { return std::hypot(bx - ax, by - ay); }
+// Squared 2-D distance: the simplification compares it with the squared tolerance.
+f32 EmFlat2(f32 ax, f32 ay, f32 bx, f32 by) { return (bx - ax) * (bx - ax) + (by - ay) * (by - ay); }
 
 // Distance of p from the line through o along the unit axis, in x and y.
 f32 EmOffLine(const P3f& p, const P3f& o, const P3f& axis)
@@ -47,10 +48,11 @@ bool EmCollinear(const P3f& prev, const P3f& cur, const P3f& next, bool flat)
     const f32 ax = cur.x - prev.x, ay = cur.y - prev.y, az = flat ? 0.0f : cur.z - prev.z;
     const f32 bx = next.x - prev.x, by = next.y - prev.y, bz = flat ? 0.0f : next.z - prev.z;
     const f32 cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
-    if (std::sqrt(cx * cx + cy * cy + cz * cz) < 0.01f)
+    if (cx * cx + cy * cy + cz * cz < 0.0001f)
         return true;
-    const f32 angle = std::atan2(std::fabs(ax * by - ay * bx), ax * bx + ay * by);
-    return angle < 0.01f;
+    // An angle below 0.01 radian: in front, and the cross product below tan(0.01) times the dot product.
+    const f32 dot = ax * bx + ay * by;
+    return dot > 0.0f && std::fabs(ax * by - ay * bx) < 0.0100003f * dot;
 }
 
 template <class Point>
@@ -80,14 +82,14 @@ bool EmSimplify(oxVector<Point>& points, f32 tolerance, bool removeCollinear, bo
             const P3f p = EmLift(points[wrap(i - back)]);
             const P3f c = EmLift(points[cur]);
             const P3f n = EmLift(points[wrap(i + 1)]);
-            if (EmDist2(p.x, p.y, n.x, n.y) < tolerance)
+            if (EmFlat2(p.x, p.y, n.x, n.y) < tolerance * tolerance)
             {
                 points.erase(points.begin() + (s64)cur);
                 if (points.size() >= 3)
                     points.erase(points.begin() + (s64)(cur % points.size()));
                 back = 1;
             }
-            else if (EmDist2(p.x, p.y, c.x, c.y) < tolerance)
+            else if (EmFlat2(p.x, p.y, c.x, c.y) < tolerance * tolerance)
             {
                 points.erase(points.begin() + (s64)cur);
                 back = 1;

@@ -10,7 +10,10 @@
 namespace
 {
 class ExpansionGolden : public ExpansionTest
-{};
+{
+protected:
+    void ExpectGoldenPlaza(const char* golden);
+};
 
 // The produced outlines and the coverage as text, to 1e-4.
 std::vector<u8> EgDescribe(const ssfExpandResult& result, f32 coverage)
@@ -35,14 +38,28 @@ std::vector<u8> EgDescribe(const ssfExpandResult& result, f32 coverage)
 
 TEST_F(ExpansionGolden, PlazaAmongFourBuildingsAndARoad)
 {
+    struct Row
+    {
+        u32 m_uExpander;
+        const char* m_szGolden;
+    };
+    for (const Row& row : {Row{0, "expand_plaza_builder.txt"}, Row{1, "expand_plaza_front.txt"}})
+    {
+        m_pSurfaces->SetExpander(row.m_uExpander);
+        ExpectGoldenPlaza(row.m_szGolden);
+    }
+}
+
+void ExpansionGolden::ExpectGoldenPlaza(const char* golden)
+{
     ssfExpandGoldenScene scene;
     ssfExpandResult result;
     ASSERT_TRUE(scene.Compute(20, result));
-    EXPECT_FALSE(result.m_vVertexBuffers.empty());
+    EXPECT_FALSE(result.m_vVertexBuffers.empty()) << golden;
     const f32 coverage = scene.m_Plaza.GetCoverage();
     EXPECT_GT(coverage, 0.0f);
     EXPECT_LE(coverage, 1.0f);
-    tfExpectGolden(tfGoldenPath("SimSurface", "expand_plaza_builder.txt"), EgDescribe(result, coverage));
+    tfExpectGolden(tfGoldenPath("SimSurface", golden), EgDescribe(result, coverage));
     for (ssfVertexBuffer* buffer : result.m_vVertexBuffers)
         OX_DELETE(buffer);
 }
