@@ -67,6 +67,7 @@ void tfFuzzLayoutSaveSeeds(void (*seed)(const char* harness, int number, const s
 void tfFuzzSectionLayoutSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzSurfaceOperationSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzExpandSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzHistorySeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
@@ -774,6 +775,7 @@ int main(int argc, char** argv)
     tfFuzzSectionLayoutSeeds(&Seed);
     tfFuzzVertexBufferSeeds(&Seed);
     tfFuzzSurfaceOperationSeeds(&Seed);
+    tfFuzzExpandSeeds(&Seed);
     tfFuzzHistorySeeds(&Seed);
     tfFuzzTourismSeeds(&Seed);
     PrototypeRecordSeeds();

@@ -7,29 +7,40 @@
 #include "oxMem.h"
 #include "oxStreamIO.h"
 #include "ssfSaveIO.h"
+#include "ssfSurfaceManager.h"
 
 ssfSOExpand::ssfSOExpand() { m_vpParts.push_back(&m_OutlinePart); }
 
-ssfSOExpand::~ssfSOExpand() { DestroySubOperations(); }
+ssfSOExpand::~ssfSOExpand() { DestroySubOperations({}); }
 
 bool ssfSOExpand::Create(const oxVector<P3f>& outline) { return m_OutlinePart.Build(outline); }
 
-void ssfSOExpand::DestroySubOperations()
+void ssfSOExpand::DestroySubOperations(const oxVector<ssfSurfaceOperation*>& keep)
 {
-    for (ssfSurfaceOperation*& operation : m_vpSubOperations)
-        if (operation)
-        {
-            operation->Destroy();
-            OX_DELETE(operation);
-            operation = nullptr;
-        }
+    // Each once, never one that stays and never the operation itself (a loaded
+    // list may name either).
+    oxVector<ssfSurfaceOperation*> owned;
+    for (ssfSurfaceOperation* operation : m_vpSubOperations)
+        if (operation && operation != this && std::find(owned.begin(), owned.end(), operation) == owned.end() &&
+            std::find(keep.begin(), keep.end(), operation) == keep.end())
+            owned.push_back(operation);
     m_vpSubOperations.clear();
+    ssfSurfaceManager* manager = ssfSurfaceManager::s_FindInstance();
+    for (ssfSurfaceOperation* operation : owned)
+    {
+        operation->Destroy();
+        if (manager)
+            manager->DestroySurfaceOperation(operation);
+        else
+            OX_DELETE(operation);
+    }
 }
 
 bool ssfSOExpand::Destroy()
 {
-    DestroySubOperations();
+    DestroySubOperations({});
     m_vpSources.clear();
+    m_vpCandidates.clear();
     return true;
 }
 
@@ -42,29 +53,12 @@ void ssfSOExpand::SetSubOperation(ssfSurfaceOperation* operation)
 
 void ssfSOExpand::SetSubOperations(const oxVector<ssfSurfaceOperation*>& operations)
 {
-    for (ssfSurfaceOperation*& operation : m_vpSubOperations)
-        if (operation && std::find(operations.begin(), operations.end(), operation) == operations.end())
-        {
-            operation->Destroy();
-            OX_DELETE(operation);
-            operation = nullptr;
-        }
+    DestroySubOperations(operations);
     m_vpSubOperations = operations;
-}
-
-bool ssfSOExpand::Compute(const oxVector<ssfSurface*>& sources, const oxVector<sclCollisionShape*>& candidates,
-                          ssfSOInfo* subInfo, ssfExpandResult& result)
-{
-    (void)sources;
-    (void)candidates;
-    (void)subInfo;
-    (void)result;
-    return false;
 }
 
 bool ssfSOExpand::Serialize(oxStreamIO& stream, cbSave* save)
 {
-    (void)save;
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     if (!tag.IsValid())
     {
@@ -78,16 +72,45 @@ bool ssfSOExpand::Serialize(oxStreamIO& stream, cbSave* save)
         m_vpParts.assign(1, &m_OutlinePart);
     if (version < 2)
         return true;
+    // The references are 32-bit object ids, resolved (and type-checked as
+    // operations) once every operation of the save is registered. Without a
+    // save, the lists go out empty and their ids are dropped on reading.
+    const bool loading = stream.IsLoading();
     for (u32 list = 0; list < 2; ++list)
     {
-        u32 count = 0;
+        u32 count = save ? (list == 0 ? (u32)m_vpSubOperations.size() : (u32)m_vpSources.size()) : 0u;
         if (!ssfSerializeCount(stream, tag, count, 4u, 0xFFFFFFFFu, "ssfSOExpand::Serialize"))
             return false;
-        // The references are 32-bit object ids; none is kept in this form.
-        for (u32 i = 0; i < count; ++i)
+        if (!save)
         {
-            u32 id = 0;
-            stream.SerializeU32(id);
+            for (u32 i = 0; loading && i < count; ++i)
+            {
+                u32 id = 0;
+                if (stream.SerializeU32(id) != 1)
+                {
+                    OX_ERROR("SIM", "ssfSOExpand::Serialize: a reference is missing");
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (list == 0)
+        {
+            if (loading)
+            {
+                DestroySubOperations({});
+                m_vpSubOperations.assign(count, nullptr);
+            }
+            for (ssfSurfaceOperation*& operation : m_vpSubOperations)
+                save->SerializePointer(operation, ssfSurfaceOperation::E_SAVE_TAG);
+        }
+        else
+        {
+            if (loading)
+                m_vpSources.assign(count, nullptr);
+            // Only operations are registered surfaces in a save.
+            for (ssfSurface*& source : m_vpSources)
+                save->SerializePointer(source, ssfSurfaceOperation::E_SAVE_TAG);
         }
     }
     return true;

@@ -2,19 +2,15 @@
 // The expand operation: it keeps its outline as one planar part, its
 // sub-operations (owned), sources and candidates; its compute produces nothing
 // and answers false.
+#include "ssfExpandSegment.h"
 #include "ssfPlanarPart.h"
 #include "ssfSurfaceOperation.h"
 
+class ceEntity;
 class sclCollisionShape;
+class ssfOrientedRect;
+class ssfSOInfoExpand;
 class ssfVertexBuffer;
-
-// What one compute produces: vertex buffers (owned by the receiver) and the flag
-// copied into the sub-operations made from them.
-struct ssfExpandResult
-{
-    oxVector<ssfVertexBuffer*> m_vVertexBuffers;
-    bool m_bFlag = false;
-};
 
 class ssfSOExpand : public ssfSurfaceOperation
 {
@@ -29,7 +25,7 @@ public:
     ~ssfSOExpand() override;
 
     bool Create(const oxVector<P3f>& outline) override;
-    // Destroys the sub-operations and forgets the sources.
+    // Destroys the sub-operations and forgets the sources and candidates.
     bool Destroy() override;
     const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpParts; }
     const ssfPolygon& GetOutline() override { return m_OutlinePart.GetOutline(); }
@@ -39,8 +35,9 @@ public:
     {
         return type == ssfESurfaceType_SO_EXPAND || ssfSurfaceOperation::IsKindOf(type);
     }
-    // Chunk version 3: the outline part; the sub-operation and source references
-    // are written as empty lists and skipped on loading.
+    // Chunk version 3: the outline part (from 1), then the sub-operations and the
+    // sources as counted lists of 32-bit ids (from 2). Without a save both lists
+    // go out empty and stored ids are dropped.
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     s32 GetIndexCount() const override { return 1; }
     u32 GetSubOperationCount() const override { return (u32)m_vpSubOperations.size(); }
@@ -51,9 +48,23 @@ public:
     void SetSubOperation(ssfSurfaceOperation* operation);
     // Destroys the current sub-operations the new list does not hold, then takes the list.
     void SetSubOperations(const oxVector<ssfSurfaceOperation*>& operations);
-    // Produces nothing in this form: false.
+    // Collects the seeds (border segments of the candidates, or the plaza's
+    // nearest border) and the obstacles, grows them with the builder and sets the
+    // coverage. False without an expand info, while computing is off or without
+    // candidates (with no source and no candidate, the own outline is the result).
     virtual bool Compute(const oxVector<ssfSurface*>& sources, const oxVector<sclCollisionShape*>& candidates,
                          ssfSOInfo* subInfo, ssfExpandResult& result);
+    // Grows one region per seed, each stopping at the regions grown before it.
+    // The shapes it appends to the obstacles are removed again before they are
+    // destroyed, so the list ends as it came.
+    virtual void BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpandSegment>& seeds,
+                                oxVector<sclCollisionShape*>& obstacles, const oxVector<ceEntity*>& filtered,
+                                ssfExpandResult& result);
+    f32 GetCoverage() const { return m_fCoverage; }
+    ssfSOInfoExpand* GetExpandInfo() const;
+    bool IsSelfSource() const;
+    // An ENTITYPOS shape whose entity's position section sets GardenAsCarpet.
+    static bool s_IsBuildingWithoutGarden(const sclCollisionShape* shape);
 
     void EnableCompute(bool enable) { m_bComputeEnabled = enable; }
     bool IsComputeEnabled() const { return m_bComputeEnabled; }
@@ -63,9 +74,11 @@ public:
     const oxVector<sclCollisionShape*>& GetCandidates() const { return m_vpCandidates; }
 
 private:
-    void DestroySubOperations();
+    // Destroys the listed sub-operations that keep does not hold; the list empties.
+    void DestroySubOperations(const oxVector<ssfSurfaceOperation*>& keep);
 
     bool m_bComputeEnabled = false;
+    f32 m_fCoverage = 1.0f;
     ssfPlanarPart m_OutlinePart;
     oxVector<ssfSurfacePart*> m_vpParts;
     oxVector<ssfSurfaceOperation*> m_vpSubOperations;

@@ -155,6 +155,7 @@ bool ssfSOInfoExpand::Apply(ssfSurfaceOperation** slot, ssfCoSurfacePosition* ow
         return true;
     const oxVector<ssfSurface*> sources = expand->GetSources();
     ssfExpandResult result;
+    result.m_pInfo = this; // its MaxAngle and CreationCoverageMin shape the buffers
     if (!expand->Compute(sources, expand->GetCandidates(), m_pSubOperation, result))
     {
         // Placement tools rely on the existing sub-operations between rebuilds.

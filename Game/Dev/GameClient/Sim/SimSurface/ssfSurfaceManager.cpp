@@ -23,6 +23,7 @@
 #include "ssfMeshElement.h"
 #include "ssfPlanarMeshFactory.h"
 #include "ssfSOExpand.h"
+#include "ssfSOExpandSource.h"
 #include "ssfSOInfo.h"
 #include "ssfSOPatternFill.h"
 
@@ -250,6 +251,10 @@ ssfSurfaceOperation* ssfSurfaceManager::CreateSurfaceOperation(s32 type)
         return OX_NEW(E_POOL_SIM) ssfSOPatternFill();
     case ssfESurfaceType_SO_EXPAND:
         return OX_NEW(E_POOL_SIM) ssfSOExpand();
+    case ssfESurfaceType_SO_EXPANDSOURCE:
+        return OX_NEW(E_POOL_SIM) ssfSOExpandSource();
+    case ssfESurfaceType_SO_BRUSH:
+        return OX_NEW(E_POOL_SIM) ssfSOBrush();
     default:
         return nullptr;
     }
@@ -322,7 +327,7 @@ bool ssfSurfaceManager::SerializeSurfaceOperation(ssfSurfaceOperation*& slot, ox
         return true;
     }
     if (tag.GetVersion() >= 1 && save)
-        save->RegisterObject(slot);
+        save->RegisterObject(slot, ssfSurfaceOperation::E_SAVE_TAG);
     return slot->Serialize(stream, save);
 }
 

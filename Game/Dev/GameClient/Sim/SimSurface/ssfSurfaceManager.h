@@ -120,6 +120,8 @@ public:
     u32 GetSmoothIteration() const { return m_uSmoothIteration; }
     bool IsPropagationSegmentCacheEnabled() const { return m_bPropagationSegmentCacheEnabled; }
     u32 GetExpander() const { return m_uExpander; }
+    void SetPropagate(u32 value) { m_uPropagate = value; }
+    void SetExpander(u32 value) { m_uExpander = value; }
     void SetTesselator(u32 value) { m_uTesselator = value; }
     void SetTesselatorOMP(u32 value) { m_uTesselatorOMP = value; }
     void SetSmoothIteration(u32 value) { m_uSmoothIteration = value; }

@@ -39,6 +39,10 @@ public:
 class ssfSurfaceOperation : public ssfSurface
 {
 public:
+    // The class tag operations register with in saves: references to operations
+    // are checked against it on load.
+    static constexpr u32 E_SAVE_TAG = 0x52504F53u; // "SOPR"
+
     ssfSurfaceOperation() = default;
     // The link record goes with the operation.
     ~ssfSurfaceOperation() override;

@@ -152,8 +152,15 @@ TEST_F(SurfaceManagerTest, FactoriesAndOperationSlots)
 {
     EXPECT_EQ(nullptr, m_pSurfaces->CreateSOInfo(0));
     EXPECT_EQ(nullptr, m_pSurfaces->CreateSOInfo(5));
-    for (s32 type : {0, 10, 13, 14, 15, 18, 99})
+    for (s32 type : {0, 10, 13, 15, 99})
         EXPECT_EQ(nullptr, m_pSurfaces->CreateSurfaceOperation(type)) << type;
+    for (s32 type : {ssfESurfaceType_SO_EXPANDSOURCE, ssfESurfaceType_SO_BRUSH})
+    {
+        ssfSurfaceOperation* made = m_pSurfaces->CreateSurfaceOperation(type);
+        ASSERT_NE(nullptr, made) << type;
+        EXPECT_EQ(type, made->GetType());
+        m_pSurfaces->DestroySurfaceOperation(made);
+    }
     ssfSurfaceOperation* expand = m_pSurfaces->CreateSurfaceOperation(ssfESurfaceType_SO_EXPAND);
     ASSERT_NE(nullptr, expand);
     EXPECT_EQ(ssfESurfaceType_SO_EXPAND, expand->GetType());
@@ -380,7 +387,7 @@ TEST_F(SurfaceManagerTest, GoldenOperationChunks)
     auto other = NewWriter();
     {
         cbSerializeTag tag(*other, 1);
-        u32 type = ssfESurfaceType_SO_BRUSH;
+        u32 type = ssfESurfaceType_PROJECT;
         other->SerializeU32(type);
         u32 payload = 0xABCDEF01u;
         other->SerializeU32(payload);

@@ -317,19 +317,28 @@ TEST_F(SurfaceOperationRecords, PatternFillApplyGivesTheWideHeightRange)
     DestroySlot(slot);
 }
 
-TEST_F(SurfaceOperationRecords, AppliesWhoseOperationCannotBeMade)
+TEST_F(SurfaceOperationRecords, AppliesMakeTheExpandSourceAndBrushOperations)
 {
     ssfSOInfoExpandSource source;
     ssfSOInfoBrush brush;
-    ssfSOInfo* records[] = {&source, &brush};
-    for (ssfSOInfo* record : records)
+    brush.GetOutline() = SfRect(0, 0, 1, 1);
+    struct Row
+    {
+        ssfSOInfo* m_pRecord;
+        ssfESurfaceType m_eType;
+    };
+    for (const Row& row : {Row{&source, ssfESurfaceType_SO_EXPANDSOURCE}, Row{&brush, ssfESurfaceType_SO_BRUSH}})
     {
         m_oLog.Clear();
         ssfSurfaceOperation* slot = nullptr;
-        EXPECT_FALSE(record->Apply(&slot, nullptr, nullptr, SfRect(0, 0, 1, 1)));
-        EXPECT_EQ(nullptr, slot);
-        EXPECT_EQ(1u, Errors());
-        EXPECT_FALSE(record->Apply(nullptr, nullptr, nullptr, SfRect(0, 0, 1, 1)));
+        EXPECT_TRUE(row.m_pRecord->Apply(&slot, nullptr, nullptr, SfRect(0, 0, 1, 1)));
+        ASSERT_NE(nullptr, slot);
+        EXPECT_EQ(row.m_eType, slot->GetType());
+        EXPECT_EQ(row.m_pRecord, slot->GetInfo());
+        EXPECT_EQ(4u, slot->GetVertices().size());
+        EXPECT_EQ(0u, Errors());
+        EXPECT_FALSE(row.m_pRecord->Apply(nullptr, nullptr, nullptr, SfRect(0, 0, 1, 1)));
+        DestroySlot(slot);
     }
 }
 

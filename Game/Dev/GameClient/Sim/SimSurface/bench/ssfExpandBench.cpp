@@ -1,0 +1,65 @@
+// The expand operation's compute of a plaza, as the plaza tool runs it on every
+// frame while it moves, with each expander: the mesh builder and the expansion
+// front within 1.5 times each other among 20 candidates, and 80 candidates at
+// most 4.5 times 20 with each. Times are CPU times per call, with the sequential tessellator.
+#include <benchmark/benchmark.h>
+
+#include "TestSupport/tfBenchRatio.h"
+#include "TestSupport/tfStringTable.h"
+#include "cbPools.h"
+#include "oxMem.h"
+#include "ssfExpandGoldenScene.h"
+#include "ssfVertexBuffer.h"
+
+namespace
+{
+void ComputePlaza(benchmark::State& state, u32 candidates, u32 expander)
+{
+    tfEnsureStringTable();
+    ssfSurfaceManager manager(nullptr);
+    manager.Init();
+    cmIgniteContext context;
+    manager.Ignite(context);
+    // The sequential split: an OpenMP team per small outline would be most of the time.
+    manager.SetTesselatorOMP(0);
+    manager.SetExpander(expander);
+    {
+        ssfExpandGoldenScene scene;
+        scene.MakeCandidates(candidates);
+        for (auto _ : state)
+        {
+            ssfExpandResult result;
+            benchmark::DoNotOptimize(scene.Compute(candidates, result));
+            for (ssfVertexBuffer* buffer : result.m_vVertexBuffers)
+                OX_DELETE(buffer);
+        }
+    }
+    manager.Stop();
+    manager.Exit();
+}
+
+void BuilderPlaza20(benchmark::State& state) { ComputePlaza(state, 20, 0); }
+void BuilderPlaza80(benchmark::State& state) { ComputePlaza(state, 80, 0); }
+void FrontPlaza20(benchmark::State& state) { ComputePlaza(state, 20, 1); }
+void FrontPlaza80(benchmark::State& state) { ComputePlaza(state, 80, 1); }
+} // namespace
+
+BENCHMARK(BuilderPlaza20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuilderPlaza80)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrontPlaza20)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrontPlaza80)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("BuilderPlaza20", "FrontPlaza20",
+                        "mesh builder over expansion front, 20 candidates (target <= 1.5)");
+    reporter.PrintRatio("FrontPlaza20", "BuilderPlaza20",
+                        "expansion front over mesh builder, 20 candidates (target <= 1.5)");
+    reporter.PrintRatio("BuilderPlaza80", "BuilderPlaza20", "mesh builder, 80 candidates over 20 (target <= 4.5)");
+    reporter.PrintRatio("FrontPlaza80", "FrontPlaza20", "expansion front, 80 candidates over 20 (target <= 4.5)");
+    return 0;
+}

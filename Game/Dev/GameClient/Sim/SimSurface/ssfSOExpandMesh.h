@@ -1,0 +1,68 @@
+#pragma once
+// The planar mesh in which the expansion builder grows one region: a single
+// face whose edges are sourced (they follow a collision border and carry its
+// source segment) or free. Free edges are pushed onto the silhouette of the
+// obstacles in front of them; the face then becomes a simplified 3-D outline,
+// its length along sources measured for the coverage.
+#include "ssfMeshElement.h"
+#include "ssfOrientedRect.h"
+#include "ssfPlanarMesh.h"
+
+class ceEntity;
+class sclCollisionShape;
+class ssfSurfaceManager;
+struct ssfExpandResult;
+
+class ssfSOExpandMesh : public ssfPlanarMesh
+{
+public:
+    // Elements come from the manager's pools and its planar-mesh factory.
+    explicit ssfSOExpandMesh(ssfSurfaceManager* manager);
+    ~ssfSOExpandMesh() override;
+
+    void SetRegionRect(const ssfOrientedRect& rect) { m_RegionRect = rect; }
+    void SetIgnoredEntities(const oxVector<ceEntity*>& entities) { m_vpIgnoredEntities = entities; }
+    bool IsIgnored(const ceEntity* entity) const;
+    void SetFrame(const P3f& origin, const P3f& axisY, const P3f& axisX);
+    ssfExpandPoint* AddPoint(const P3f& position);
+    ssfPlanarVertex* AddVertexAt(ssfExpandPoint* point);
+    ssfSourceSegment* AddSourceSegment(sclCollisionShape* shape, s32 index, ssfPlanarVertex* start,
+                                       ssfPlanarVertex* end);
+    static P3f GetPointPosition(const ssfExpandPoint* point);
+    static P3f GetVertexPosition(const ssfPlanarVertex* vertex);
+    static bool IsSourced(const ssfPlanarEdge* edge);
+    ssfPlanarFace* GetFirstFace() const { return GetFace(0); }
+    // False when the edge is too short or a probe stops in a shape; true when the
+    // edge was replaced by the chain in front of it.
+    bool GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionShape*>& obstacles);
+    ssfSourceSegment* MakeObstacleSegment(sclCollisionShape* shape, s32 index, u32 generation);
+    void MergeRuns(ssfPlanarVertex* start, ssfPlanarVertex* end);
+    bool MergeEdges(ssfPlanarEdge* first, ssfPlanarEdge* last);
+    bool ExtractOutline(oxVector<P3f>& points, ssfExpandResult& result);
+    bool BuildVertexBuffer(ssfExpandResult& result);
+    void Clear() override;
+
+    const ssfOrientedRect& GetFrontRect() const { return m_FrontRect; }
+    u32 GetSegmentCount() const { return (u32)m_vpSegments.size(); }
+
+private:
+    ssfSourceSegment* NewSegment(s32 index, sclCollisionShape* shape, ssfExpandPoint* start, ssfExpandPoint* end);
+
+    ssfSurfaceManager* m_pManager;
+    P3f m_Origin{0.0f, 0.0f, 0.0f};
+    P3f m_AxisX{1.0f, 0.0f, 0.0f};
+    P3f m_AxisY{0.0f, 1.0f, 0.0f};
+    P3f m_AxisZ{0.0f, 0.0f, 1.0f};
+    oxVector<ssfExpandPoint*> m_vpPoints;
+    oxVector<ssfSourceSegment*> m_vpSegments;
+    oxVector<ceEntity*> m_vpIgnoredEntities;
+    ssfOrientedRect m_FrontRect;
+    ssfOrientedRect m_RegionRect;
+};
+
+// Removes near-duplicate and (when asked) collinear points of a closed outline;
+// true when more than 2 points remain.
+bool SimplifyOutline3D(oxVector<P3f>& points);
+bool SimplifyOutline3D(oxVector<P3f>& points, f32 tolerance, bool removeCollinear);
+bool SimplifyOutline2D(oxVector<P2f>& points);
+bool SimplifyOutline2D(oxVector<P2f>& points, f32 tolerance, bool removeCollinear);
