@@ -83,11 +83,16 @@ bool PrecedesInMerge(const SplitCandidate& a, const SplitCandidate& b)
     return a.m_iI < b.m_iI || (a.m_iI == b.m_iI && a.m_iJ < b.m_iJ);
 }
 
+// Below this many positions a thread team costs more than the whole search (far more on
+// a busy machine, where waking the team can take milliseconds): the encountering thread
+// searches alone, in the same merge order.
+const s32 s_iParallelMinPositions = 64;
+
 SplitCandidate SearchParallel(const oxVector<P2f>& points, const oxVector<u32>& list)
 {
     SplitCandidate shared;
     const s32 m = (s32)list.size();
-#pragma omp parallel shared(points, list, shared, m)
+#pragma omp parallel if (m >= s_iParallelMinPositions) shared(points, list, shared, m)
     {
         SplitCandidate own;
 #pragma omp for schedule(dynamic, 10)

@@ -199,7 +199,8 @@ TEST(TessellationDiagonals, AlignmentTable)
 
 TEST(TessellationParallel, EqualsTheSequentialSplitOnAnyThreadCount)
 {
-    const oxVector<P3f> outlines[] = {SfComb(12), SfStar(40, 50.0f), SfRect(0, 0, 3, 3)};
+    // Small outlines search on one thread; the star of 100 points takes the team.
+    const oxVector<P3f> outlines[] = {SfComb(12), SfStar(40, 50.0f), SfStar(100, 50.0f), SfRect(0, 0, 3, 3)};
     for (const oxVector<P3f>& outline : outlines)
     {
         const oxVector<P2f> points = SfFlat(outline);
