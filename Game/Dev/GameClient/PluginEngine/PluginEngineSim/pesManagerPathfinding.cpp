@@ -1,8 +1,24 @@
 #include "pesManagerPathfinding.h"
 
+#include "cbGlobalSettings.h"
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "oxString.h"
+#include "strTrackManager.h"
+
+namespace
+{
+constexpr cbSettingDecl kPathfindingSettings[] = {
+    cbSettingDecl::String("FreightPath/VehicleMode", "FreightTruck").Added(),
+    cbSettingDecl::String("FreightPath/FreightLayer", "LFRE_0").Added(),
+    cbSettingDecl::U32("FreightPath/MaxPathPerCollect", "30").Added(),
+    cbSettingDecl::U32("FreightPath/MinTurnCountBeforeUpdate", "15").Added(),
+    cbSettingDecl::F32("FreightPath/PathComputedRatio", "0.1").Added(),
+};
+} // namespace
+
+cbSettingTable pesManagerPathfinding::s_GetSettings() { return cbMakeSettingTable(kPathfindingSettings); }
 
 pesManagerPathfinding::pesManagerPathfinding() { m_sName = s_szInstanceName; }
 
@@ -10,9 +26,98 @@ pesManagerPathfinding::~pesManagerPathfinding() = default;
 
 bool pesManagerPathfinding::Init()
 {
-    const bool result = cmBaseManager::Init();
+    bool result = cmBaseManager::Init();
+    result = m_oCollector.Init() && result;
     SetCursors(0, 0);
     return result;
+}
+
+bool pesManagerPathfinding::Exit()
+{
+    const bool result = cmBaseManager::Exit();
+    return m_oCollector.Exit() && result;
+}
+
+bool pesManagerPathfinding::Ignite(const cmIgniteContext& context)
+{
+    const bool result = cmBaseManager::Ignite(context);
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    m_vbVehiclesUsed.assign(tracks ? tracks->GetVehicleTypeCount() : 0, false);
+    SetCursors(0, 0);
+    ReadSettings();
+    return result;
+}
+
+void pesManagerPathfinding::ReadSettings()
+{
+    oxString vehicle, layer;
+    cbReadSettingDefault(cbDeclared(kPathfindingSettings, "FreightPath/VehicleMode"), vehicle);
+    cbReadSettingDefault(cbDeclared(kPathfindingSettings, "FreightPath/FreightLayer"), layer);
+    cbReadSettingDefault(cbDeclared(kPathfindingSettings, "FreightPath/MaxPathPerCollect"), m_uMaxPathPerCollect);
+    cbReadSettingDefault(cbDeclared(kPathfindingSettings, "FreightPath/MinTurnCountBeforeUpdate"),
+                         m_uMinTurnCountBeforeUpdate);
+    cbReadSettingDefault(cbDeclared(kPathfindingSettings, "FreightPath/PathComputedRatio"), m_fPathComputedRatio);
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+    {
+        settings->Read(cbDeclared(kPathfindingSettings, "FreightPath/VehicleMode"), vehicle);
+        settings->Read(cbDeclared(kPathfindingSettings, "FreightPath/FreightLayer"), layer);
+        settings->Read(cbDeclared(kPathfindingSettings, "FreightPath/MaxPathPerCollect"), m_uMaxPathPerCollect);
+        settings->Read(cbDeclared(kPathfindingSettings, "FreightPath/MinTurnCountBeforeUpdate"),
+                       m_uMinTurnCountBeforeUpdate);
+        settings->Read(cbDeclared(kPathfindingSettings, "FreightPath/PathComputedRatio"), m_fPathComputedRatio);
+    }
+    m_strFreightLayer = layer.c_str();
+    // A setting naming no vehicle type is bad outside data: an error, and no
+    // freight vehicle.
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    m_uFreightVehicleType = tracks ? tracks->GetVehicleTypeId(vehicle.c_str(), false) : strTrackManager::E_NO_VEHICLE;
+    if (tracks && m_uFreightVehicleType == strTrackManager::E_NO_VEHICLE)
+        OX_ERROR("SimTrack", "Unknown vehicle <%s>, check Tags.cfg", vehicle.c_str());
+}
+
+void pesManagerPathfinding::AdvanceJobCursor(u32 roadCount, u32 stepsPerTurn,
+                                             const std::function<bool(u32 road)>& processRoad)
+{
+    if (roadCount == 0)
+        return;
+    u32 done = 0;
+    while (done < 1)
+    {
+        if (m_uJobCursor >= roadCount)
+        {
+            if (m_uJobCursor < stepsPerTurn)
+            {
+                ++m_uJobCursor;
+                return;
+            }
+            // Also where a saved cursor beyond both lengths lands.
+            m_uJobCursor = 0;
+            done = 1;
+        }
+        if (processRoad && processRoad(m_uJobCursor))
+            ++done;
+        ++m_uJobCursor;
+    }
+}
+
+void pesManagerPathfinding::AdvanceFreightCursor(u32 agentCount, const std::function<bool(u32 agent)>& eligible,
+                                                 const std::function<void(u32 agent)>& handle)
+{
+    if (agentCount == 0)
+        return;
+    for (u32 i = 0; i < agentCount; ++i)
+    {
+        const u32 agent = (u32)(((u64)m_uFreightCursor + i) % agentCount);
+        if (eligible && eligible(agent))
+        {
+            if (handle)
+                handle(agent);
+            ++m_uFreightCursor;
+            break;
+        }
+    }
+    if (m_uFreightCursor >= agentCount)
+        m_uFreightCursor = 0;
 }
 
 bool pesManagerPathfinding::SceneSerialize(oxStreamIO& stream, cbSave& save)
