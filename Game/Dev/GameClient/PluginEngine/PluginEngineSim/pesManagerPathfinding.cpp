@@ -1,10 +1,19 @@
 #include "pesManagerPathfinding.h"
 
+#include <algorithm>
+
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxString.h"
+#include "ceEntity.h"
+#include "scuCultureManager.h"
+#include "sczCoJobProvider.h"
+#include "sczPsJobProvider.h"
+#include "smtMetaJunction.h"
+#include "stConnectorBase.h"
+#include "stPFMetaValue.h"
 #include "strTrackManager.h"
 
 namespace
@@ -43,6 +52,8 @@ bool pesManagerPathfinding::Ignite(const cmIgniteContext& context)
     const bool result = cmBaseManager::Ignite(context);
     const strTrackManager* tracks = strTrackManager::s_FindInstance();
     m_vbVehiclesUsed.assign(tracks ? tracks->GetVehicleTypeCount() : 0, false);
+    m_uBusVehicleType = tracks ? tracks->GetVehicleTypeId("Bus", false) : strTrackManager::E_NO_VEHICLE;
+    m_uCarVehicleType = tracks ? tracks->GetVehicleTypeId("Car", false) : strTrackManager::E_NO_VEHICLE;
     SetCursors(0, 0);
     ReadSettings();
     return result;
@@ -73,6 +84,59 @@ void pesManagerPathfinding::ReadSettings()
     m_uFreightVehicleType = tracks ? tracks->GetVehicleTypeId(vehicle.c_str(), false) : strTrackManager::E_NO_VEHICLE;
     if (tracks && m_uFreightVehicleType == strTrackManager::E_NO_VEHICLE)
         OX_ERROR("SimTrack", "Unknown vehicle <%s>, check Tags.cfg", vehicle.c_str());
+}
+
+f32 pesManagerPathfinding::JobCostForCulture(smtMetaJunction* node, u16 label, u32 culture, bool withAttractivity)
+{
+    constexpr f32 kEpsilon = 1.1920929e-7f;
+    const stPFMetaValue* current = node ? node->GetLabel(label) : nullptr;
+    if (!current)
+        return 0.0f;
+    const f32 raw = current->m_fCost;
+    std::fill(m_vbVehiclesUsed.begin(), m_vbVehiclesUsed.end(), false);
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    f32 extra = 0.0f;
+    // Walking back to the source; the walk is bounded should labels ever loop.
+    const stPFMetaValue* previous = current;
+    for (u32 guard = 0; previous->m_pPredJunction && guard < 0x10000u; ++guard)
+    {
+        current = previous->m_pPredJunction->GetLabel(previous->m_uPredIndex);
+        if (!current)
+            break;
+        const f32 segment = previous->m_fCost - current->m_fCost;
+        const u32 vehicle = current->m_uVehicle;
+        const f32 sensitivity = cultures ? cultures->GetSensitivityByVehicle(culture, vehicle) : 0.0f;
+        const f32 counted = sensitivity > kEpsilon ? segment / sensitivity : segment;
+        extra += counted - segment;
+        if (vehicle == stPFMetaValue::E_ANY_VEHICLE)
+        {
+            previous = current;
+            continue;
+        }
+        if (vehicle >= m_vbVehiclesUsed.size())
+            m_vbVehiclesUsed.resize(vehicle + 1, false);
+        m_vbVehiclesUsed[vehicle] = true;
+        previous = current;
+    }
+    const bool busUsed = m_uBusVehicleType < m_vbVehiclesUsed.size() && m_vbVehiclesUsed[m_uBusVehicleType];
+    f32 penalties = 0.0f;
+    for (u32 v = 0; v < (u32)m_vbVehiclesUsed.size(); ++v)
+        if (m_vbVehiclesUsed[v] && !(busUsed && v == m_uCarVehicleType) && cultures)
+            penalties += cultures->GetTimePenaltyByVehicle(culture, v);
+    f32 result = raw + extra + penalties;
+    if (!withAttractivity)
+        return result;
+    const stConnectorBase* connector = pesPFJobSearchCollector::s_EntryConnector(node);
+    ceEntity* entity = connector ? connector->GetEntity() : nullptr;
+    auto* job =
+        entity ? static_cast<sczCoJobProvider*>(entity->GetComponent(sczCoJobProvider::E_COMPONENT_TYPE)) : nullptr;
+    if (!job)
+        return raw;
+    const sczPsJobProvider* prototype = job->GetPrototype();
+    const f32 attractivity = prototype ? prototype->GetJobAttractivityByCulture(culture) : 0.0f;
+    if (attractivity > kEpsilon)
+        result /= attractivity;
+    return result;
 }
 
 void pesManagerPathfinding::AdvanceJobCursor(u32 roadCount, u32 stepsPerTurn,

@@ -12,6 +12,8 @@
 #include "oxFixedString.h"
 #include "pesPFJobSearchCollector.h"
 
+class smtMetaJunction;
+
 class pesManagerPathfinding : public cmBaseManager, public cmManagerInstance<pesManagerPathfinding>
 {
 public:
@@ -49,6 +51,14 @@ public:
     // by one; a cursor at or past the end returns to 0.
     void AdvanceFreightCursor(u32 agentCount, const std::function<bool(u32 agent)>& eligible,
                               const std::function<void(u32 agent)>& handle);
+    // The cost for the culture of the destination reached by the label: the raw
+    // cost, each segment's time divided by the culture's sensitivity to its
+    // vehicle, plus the time penalty of each vehicle used (the car's not with
+    // the bus). With attractivity, the result is divided by the destination job
+    // provider's attractivity for the culture; without a job provider there,
+    // the raw cost.
+    f32 JobCostForCulture(smtMetaJunction* node, u16 label, u32 culture, bool withAttractivity);
+
     // The "BudgetAgent/IsCityLink" values whose agents send freight: 1 and 5.
     static bool s_SendsFreight(s32 isCityLink) { return isCityLink == 1 || isCityLink == 5; }
 
@@ -82,5 +92,7 @@ private:
     u32 m_uJobCursor = 0;
     u32 m_uFreightCursor = 0;
     u32 m_uFreightVehicleType = 0xFFFFFFFFu;
+    u32 m_uBusVehicleType = 0xFFFFFFFFu;
+    u32 m_uCarVehicleType = 0xFFFFFFFFu;
     oxFixedString m_strFreightLayer;
 };

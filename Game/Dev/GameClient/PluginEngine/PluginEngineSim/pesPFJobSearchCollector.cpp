@@ -12,14 +12,19 @@
 #include "stConnectorBase.h"
 #include "stConnectorPlug.h"
 
+stConnectorBase* pesPFJobSearchCollector::s_EntryConnector(const smtMetaJunction* junction)
+{
+    if (!junction)
+        return nullptr;
+    const stConnectorPlug* plug = junction->GetPlug();
+    return plug && plug->GetOwner() ? plug->GetOwner() : junction->GetOwner();
+}
+
 void pesPFJobSearchCollector::s_CollectPluggedBuildings(const smtMetaTrack& track, oxVector<stConnectorBase*>& out)
 {
     for (const smtMetaJunction* junction : track.GetIntermediates())
     {
-        if (!junction)
-            continue;
-        const stConnectorPlug* plug = junction->GetPlug();
-        stConnectorBase* connector = plug && plug->GetOwner() ? plug->GetOwner() : junction->GetOwner();
+        stConnectorBase* connector = s_EntryConnector(junction);
         if (connector && connector->IsKindOf(stEConnectorKind_BUILDING))
             out.push_back(connector);
     }

@@ -7,6 +7,7 @@
 
 class sczCoCitizenHome;
 class sczCoJobProvider;
+class smtMetaJunction;
 class smtMetaTrack;
 class stConnectorBase;
 class stCoTransportLine;
@@ -52,6 +53,8 @@ public:
     // The building connectors plugged on a metatrack, in the order of its
     // intermediate metajunctions; a connector plugged twice is listed twice.
     static void s_CollectPluggedBuildings(const smtMetaTrack& track, oxVector<stConnectorBase*>& out);
+    // The connector a metajunction lets one enter: its plug's owner, else its own.
+    static stConnectorBase* s_EntryConnector(const smtMetaJunction* junction);
 
 private:
     // The first uncollected entry with the component and every later one on
