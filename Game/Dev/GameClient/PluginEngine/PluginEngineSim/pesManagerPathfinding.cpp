@@ -9,6 +9,7 @@
 #include "oxString.h"
 #include "ceEntity.h"
 #include "scuCultureManager.h"
+#include "sczCoCitizen.h"
 #include "sczCoJobProvider.h"
 #include "sczPsJobProvider.h"
 #include "smtMetaJunction.h"
@@ -137,6 +138,30 @@ f32 pesManagerPathfinding::JobCostForCulture(smtMetaJunction* node, u16 label, u
     if (attractivity > kEpsilon)
         result /= attractivity;
     return result;
+}
+
+void pesManagerPathfinding::s_MergeCultureSearchLimits(const oxVector<sczCoCitizen*>& candidates, u32 vehicleTypeCount,
+                                                       oxVector<f32>& maxTimes, oxVector<u32>& startVehicles)
+{
+    maxTimes.assign(vehicleTypeCount, 0.0f);
+    startVehicles.clear();
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    if (!cultures)
+        return;
+    for (const sczCoCitizen* candidate : candidates)
+    {
+        if (!candidate)
+            continue;
+        const u32 culture = candidate->GetCultureIndex();
+        const oxVector<f32>& times = cultures->GetMaxTimeSearchByVehicle(culture);
+        if (times.size() > maxTimes.size())
+            maxTimes.resize(times.size(), 0.0f);
+        for (u32 v = 0; v < (u32)times.size(); ++v)
+            maxTimes[v] = std::max(maxTimes[v], times[v]);
+        for (u32 vehicle : cultures->GetAllowedStartVehicles(culture))
+            if (std::find(startVehicles.begin(), startVehicles.end(), vehicle) == startVehicles.end())
+                startVehicles.push_back(vehicle);
+    }
 }
 
 void pesManagerPathfinding::AdvanceJobCursor(u32 roadCount, u32 stepsPerTurn,

@@ -12,6 +12,7 @@
 #include "oxFixedString.h"
 #include "pesPFJobSearchCollector.h"
 
+class sczCoCitizen;
 class smtMetaJunction;
 
 class pesManagerPathfinding : public cmBaseManager, public cmManagerInstance<pesManagerPathfinding>
@@ -58,6 +59,13 @@ public:
     // provider's attractivity for the culture; without a job provider there,
     // the raw cost.
     f32 JobCostForCulture(smtMetaJunction* node, u16 label, u32 culture, bool withAttractivity);
+
+    // The search limits of a batch from its candidates' cultures: per vehicle type
+    // (at least vehicleTypeCount entries, a missing one 0: not searched) the
+    // highest "MaxTimeSearchByVehicle", and the first candidate's
+    // "AllowedStartVehicle" extended with the others' types not yet listed.
+    static void s_MergeCultureSearchLimits(const oxVector<sczCoCitizen*>& candidates, u32 vehicleTypeCount,
+                                           oxVector<f32>& maxTimes, oxVector<u32>& startVehicles);
 
     // The "BudgetAgent/IsCityLink" values whose agents send freight: 1 and 5.
     static bool s_SendsFreight(s32 isCityLink) { return isCityLink == 1 || isCityLink == 5; }

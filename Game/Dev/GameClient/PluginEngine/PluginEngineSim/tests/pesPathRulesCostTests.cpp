@@ -142,3 +142,37 @@ TEST_F(PathRulesCost, ADestinationWithoutJobProviderCostsItsRawCostWithAttractiv
     // No label there: nothing to cost.
     EXPECT_FLOAT_EQ(0.0f, m_pManager->JobCostForCulture(destination, 3, 0, false));
 }
+
+TEST_F(PathRulesCost, SearchLimitsMergeTheCandidatesCultures)
+{
+    Culture(0).m_vMaxTimeSearchByVehicle = {600.0f, 300.0f};
+    Culture(0).m_vAllowedStartVehicle = {m_uCar};
+    Culture(1).m_vMaxTimeSearchByVehicle = {100.0f, 900.0f, 450.0f, 50.0f};
+    Culture(1).m_vAllowedStartVehicle = {0, m_uCar};
+    Culture(2).m_vMaxTimeSearchByVehicle.clear();
+    Culture(2).m_vAllowedStartVehicle.clear();
+    const struct
+    {
+        const char* name;
+        std::vector<u32> cultures;
+        std::vector<f32> times;
+        std::vector<u32> starts;
+    } rows[] = {
+        {"one culture, padded to the vehicle types", {0}, {600.0f, 300.0f, 0.0f}, {m_uCar}},
+        {"raised entry by entry, longer tables kept", {0, 1}, {600.0f, 900.0f, 450.0f, 50.0f}, {m_uCar, 0}},
+        {"the first candidate's start vehicles lead", {1, 0}, {600.0f, 900.0f, 450.0f, 50.0f}, {0, m_uCar}},
+        {"empty tables: nothing searched, no start", {2}, {0.0f, 0.0f, 0.0f}, {}},
+        {"no candidate", {}, {0.0f, 0.0f, 0.0f}, {}},
+    };
+    for (const auto& row : rows)
+    {
+        oxVector<sczCoCitizen*> candidates;
+        for (u32 culture : row.cultures)
+            candidates.push_back(NewCitizen(culture));
+        oxVector<f32> times{1.0f};
+        oxVector<u32> starts{9};
+        pesManagerPathfinding::s_MergeCultureSearchLimits(candidates, 3, times, starts);
+        EXPECT_EQ(oxVector<f32>(row.times.begin(), row.times.end()), times) << row.name;
+        EXPECT_EQ(oxVector<u32>(row.starts.begin(), row.starts.end()), starts) << row.name;
+    }
+}
