@@ -35,6 +35,30 @@ bool LabelVehicle(smtMetaJunction* node, u16 label, u32& vehicle)
 }
 } // namespace
 
+void pesPFVehNodeCounter::s_Group(const oxVector<stPFMetaNode>& results, oxVector<pesPFVehNodeCounter>& out)
+{
+    out.clear();
+    for (const stPFMetaNode& result : results)
+    {
+        u32 vehicle = 0;
+        if (!LabelVehicle(result.m_pJunction, result.m_uIndex, vehicle))
+            continue;
+        auto group = std::lower_bound(out.begin(), out.end(), vehicle,
+                                      [](const pesPFVehNodeCounter& g, u32 v) { return g.m_uVehicleType < v; });
+        if (group == out.end() || group->m_uVehicleType != vehicle)
+        {
+            pesPFVehNodeCounter fresh;
+            fresh.m_uVehicleType = vehicle;
+            group = out.insert(group, std::move(fresh));
+        }
+        group->m_vNodes.push_back(result);
+        ++group->m_uCount;
+    }
+    for (pesPFVehNodeCounter& group : out)
+        std::stable_sort(group.m_vNodes.begin(), group.m_vNodes.end(),
+                         [](const stPFMetaNode& a, const stPFMetaNode& b) { return a.m_fCost < b.m_fCost; });
+}
+
 void pesPFJobCounter::Reset(const oxVector<sczCoCitizen*>& candidates)
 {
     m_bComplete = false;

@@ -3,6 +3,7 @@
 // against the candidates of each culture, and the homes still to reach.
 #include "oxTypes.h"
 #include "oxVector.h"
+#include "stPFMetaNode.h"
 
 class sczCoCitizen;
 class sczCoCitizenHome;
@@ -10,6 +11,18 @@ class sczCoJobProvider;
 class smtMetaJunction;
 class stConnectorBase;
 class stPathfinder;
+
+// The search results reached with one vehicle type, by ascending cost.
+struct pesPFVehNodeCounter
+{
+    u32 m_uVehicleType = 0;
+    u32 m_uCount = 0;
+    oxVector<stPFMetaNode> m_vNodes;
+
+    // One group per vehicle type of the results' labels, by ascending type;
+    // equal costs keep the search's order. Results without a label are left out.
+    static void s_Group(const oxVector<stPFMetaNode>& results, oxVector<pesPFVehNodeCounter>& out);
+};
 
 // One vehicle type's count of the job search.
 struct pesPFJobCounter

@@ -134,3 +134,38 @@ TEST_F(PathRulesCounters, TheHomeSearchStopsOnceEveryHomeIsReachedByOneVehicle)
     EXPECT_TRUE(pesPFJobSearchTests::s_AcceptHomeDestination(connector, nullptr, &search));
     EXPECT_FALSE(pesPFJobSearchTests::s_AcceptHomeDestination(Connect(second), nullptr, &search));
 }
+
+TEST_F(PathRulesCounters, ResultsAreGroupedByTheirLabelsVehicleByAscendingCost)
+{
+    sczCoJobProvider* firm = NewFirm({1});
+    smtMetaJunction* byCar = Reached(firm, 1);
+    smtMetaJunction* onFoot = Reached(firm, 0);
+    auto result = [](smtMetaJunction* junction, f32 cost, u16 label = 0) {
+        stPFMetaNode node;
+        node.m_pJunction = junction;
+        node.m_uIndex = label;
+        node.m_fCost = cost;
+        return node;
+    };
+    const oxVector<stPFMetaNode> results{result(byCar, 30.0f), result(onFoot, 50.0f),    result(byCar, 10.0f),
+                                         result(byCar, 30.0f), result(onFoot, 20.0f, 4), result(nullptr, 1.0f),
+                                         result(onFoot, 40.0f)};
+    oxVector<pesPFVehNodeCounter> groups;
+    groups.resize(5);
+    pesPFVehNodeCounter::s_Group(results, groups);
+    ASSERT_EQ(2u, groups.size());
+    EXPECT_EQ(0u, groups[0].m_uVehicleType);
+    EXPECT_EQ(2u, groups[0].m_uCount);
+    ASSERT_EQ(2u, groups[0].m_vNodes.size());
+    EXPECT_FLOAT_EQ(40.0f, groups[0].m_vNodes[0].m_fCost);
+    EXPECT_FLOAT_EQ(50.0f, groups[0].m_vNodes[1].m_fCost);
+    EXPECT_EQ(1u, groups[1].m_uVehicleType);
+    EXPECT_EQ(3u, groups[1].m_uCount);
+    std::vector<f32> costs;
+    for (const stPFMetaNode& node : groups[1].m_vNodes)
+        costs.push_back(node.m_fCost);
+    EXPECT_EQ((std::vector<f32>{10.0f, 30.0f, 30.0f}), costs);
+    // No result, no group.
+    pesPFVehNodeCounter::s_Group(oxVector<stPFMetaNode>(), groups);
+    EXPECT_TRUE(groups.empty());
+}
