@@ -27,6 +27,7 @@
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxString.h"
+#include "pesManagerPathfinding.h"
 #include "pesTurnReport.h"
 #include "sbSceneManager.h"
 #include "scBudgetManager.h"
@@ -79,6 +80,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"sltLayoutController", sltLayoutController::s_GetSettings()},
         {"scTimer", scTimer::s_GetSettings()},
         {"scBudgetManager", scBudgetManager::s_GetSettings()},
+        {"pesManagerPathfinding", pesManagerPathfinding::s_GetSettings()},
         {"sdbSoundManager", sdbSoundManager::s_GetSettings()},
         {"sdbSound3DObjectManager", sdbSound3DObjectManager::s_GetSettings()},
         {"sdbSound2DObjectManager", sdbSound2DObjectManager::s_GetSettings()},
