@@ -221,3 +221,48 @@ TEST_F(TourismManagerLegacy, NullEntriesArePassedOverOncePerRelink)
     EXPECT_EQ(m_pManager->GetNbHotels(), 1u);
     EXPECT_EQ(m_pManager->GetNbActivities(), 0u);
 }
+
+TEST_F(TourismManagerLegacy, NumberedPathsLeadToTheEntriesOfTheOwnLists)
+{
+    // Id 10: a second small company, the 500th entry after 499 times the first.
+    ceEntity* last = NewEntityOf(m_pActivityCompany);
+    m_vpRegistered.push_back(last->GetComponent(stoETourismComponent_SMALLCOMPANY));
+    stoLegacyTourism chunk = FullChunk(10);
+    chunk.m_vCompanies.assign(499, 8);
+    chunk.m_vCompanies.push_back(10);
+    ASSERT_TRUE(Load(stoLegacyTourismBytes(Ids(), chunk)));
+    ASSERT_EQ(m_pManager->GetNbSmallCompanies(), 500u);
+    const std::string first = m_vPrototypes[7]->GetFilename().c_str();
+    const std::string second = m_pActivityCompany->GetFilename().c_str();
+    struct Row
+    {
+        const char* path;
+        bool exists;
+        std::string value; // of the path, "-" without one
+    };
+    const std::vector<Row> rows = {
+        {"Hotels/Hotel01/ComponentType", true, "47"},
+        {"Hotels/Hotel01/Prototype", true, m_vPrototypes[1]->GetFilename().c_str()},
+        {"Hotels/Hotel02/ComponentType", true, "-"}, // past the list
+        {"Hotels/Hotel200", true, "-"},
+        {"Hotels/Hotel201", false, "-"},
+        {"Activities/Activity01/ComponentType", true, "60"},
+        {"Activities/Activity200", true, "-"},
+        {"Activities/Activity201", false, "-"},
+        {"Barracks/Barrack01/ComponentType", true, "63"},
+        {"Barracks/Barrack100", true, "-"},
+        {"Barracks/Barrack101", false, "-"},
+        {"Companies/Company01/Prototype", true, first},
+        {"Companies/Company499/Prototype", true, first},
+        {"Companies/Company500/Prototype", true, second},
+        {"Companies/Company500/ComponentType", true, "66"},
+        {"Companies/Company500/EntityIndex", true, std::to_string(last->GetIndex())},
+        {"Companies/Company501", false, "-"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(m_pManager->GetProperty(row.path) != nullptr, row.exists);
+        EXPECT_EQ(stoReadPath(*m_pManager, row.path), row.value);
+    }
+}
