@@ -56,9 +56,13 @@ public:
     virtual void AddComponentToWorld(ceEntity* entity, ceComponent* component);
     virtual void RemoveComponentFromWorld(ceEntity* entity, ceComponent* component);
     // The relink pass after a load: corrupted tourists leave, every listed
-    // component is refreshed and the town halls are rebuilt when empty. The
-    // lists hold no null entries.
+    // component is refreshed and the town halls are rebuilt when empty; null
+    // entries left by the load are passed over (one warning per pass) and dropped.
     virtual void Update(cbSave* save);
+    // Files a reference read from a save into the list of that component id, a
+    // reference that did not resolve (null) included; false for another id or a
+    // component listed already.
+    bool AddLoadedComponent(s32 typeId, ceComponent* component);
 
     // Levels of the culture manager; 4 without one.
     static u32 s_GetNbRichness();

@@ -2,6 +2,7 @@
 // worker statistics with their reports, the domains and the companies' cash flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <boost/signals2/connection.hpp>
@@ -399,4 +400,58 @@ TEST_F(TourismSetWorkers, AReleasedProviderEmptiesTheBarracksOfItsWorkers)
     EXPECT_EQ(provider->FindJobType(2)->GetCurrentWorkers(), 0u);
     m_pManager->ReleaseWorkersOfType(1, provider);
     EXPECT_EQ(set->GetWorkerInfos()[1], stoWorkerInfo(1, 6, 7));
+}
+
+TEST_F(TourismSetLists, ANullEntryLeftByALoadIsSkippedByTheNameSearchAndDroppedByTheRelink)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<const char*> names; // null: a reference that did not resolve
+        s32 found;                      // index among names, -1 for none
+        u32 asserts;
+    };
+    const std::vector<Row> rows = {
+        {"null entry before the match", {nullptr, "North"}, 1, 1},
+        {"match before the null entry", {"North", nullptr}, 0, 0},
+        {"only a null entry", {nullptr}, -1, 1},
+        {"no null entry", {"South", "North"}, 1, 0},
+    };
+    const char* const nullText = "stoTouristManager::GetGemDomainByName : NULL gem domain component found";
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        stoTouristSet set;
+        set.Ignite(0);
+        std::vector<stoCoGemDomain*> domains;
+        for (const char* name : row.names)
+        {
+            stoCoGemDomain* domain = name ? NewComponent<stoCoGemDomain>(8) : nullptr;
+            if (domain)
+                domain->SetName(name);
+            domains.push_back(domain);
+            EXPECT_TRUE(set.AddLoadedComponent(stoETourismComponent_GEMDOMAIN, domain));
+        }
+        m_Log.Clear();
+        EXPECT_EQ(set.GetGemDomainByName("North"), row.found < 0 ? nullptr : domains[(size_t)row.found]);
+        EXPECT_EQ(m_Log.CountAsserts(nullText), row.asserts);
+        const u32 nulls = (u32)std::count(domains.begin(), domains.end(), nullptr);
+        m_Log.Clear();
+        set.Update(nullptr);
+        EXPECT_EQ(m_Log.Count(oxLogType_WARNING, "stoTouristSet::Update : 1 null entries passed over"), nulls);
+        EXPECT_EQ(set.GetNbGemDomains(), (u32)row.names.size() - nulls);
+        m_Log.Clear();
+        set.GetGemDomainByName("North");
+        set.Update(nullptr);
+        EXPECT_EQ(m_Log.CountTypes(oxLogType_ASSERT | oxLogType_WARNING), 0u);
+    }
+    // A reference of another kind, or one listed already, is refused.
+    stoTouristSet set;
+    set.Ignite(0);
+    auto* hotel = NewComponent<ceComponent>(1);
+    EXPECT_FALSE(set.AddLoadedComponent(stoETourismComponent_GEMDOMAIN, hotel));
+    EXPECT_TRUE(set.AddLoadedComponent(stoETourismComponent_HOTEL, hotel));
+    EXPECT_FALSE(set.AddLoadedComponent(stoETourismComponent_HOTEL, hotel));
+    EXPECT_FALSE(set.AddLoadedComponent(-1, nullptr));
+    EXPECT_EQ(set.GetNbHotels(), 1u);
 }
