@@ -8,6 +8,8 @@
 #include <boost/signals2/connection.hpp>
 
 #include "ceEntityManager.h"
+#include "ctTagManager.h"
+#include "oxXML.h"
 #include "sbSimMessenger.h"
 #include "stoTourismWorld.h"
 
@@ -19,6 +21,54 @@ class TourismSetWorkers : public stoTourismWorld
 {};
 class TourismSetCashFlow : public stoTourismWorld
 {};
+
+// Small companies of prototypes with tags: the roots "TownHall", "GemSki" and
+// "GemBeach" are declared.
+class TourismSetTownHalls : public stoTourismWorld
+{
+protected:
+    void SetUp() override
+    {
+        stoTourismWorld::SetUp();
+        m_pTags = std::make_unique<ctTagManager>();
+        u32 family = 0x80000000u;
+        for (const char* name : {"TownHall", "GemSki", "GemBeach"})
+        {
+            oxXML document;
+            ASSERT_TRUE(document.Parse((std::string("<") + name + "/>").c_str()));
+            m_pTags->DeclareTag(name)->Load(*document.GetFirstChild(), nullptr, family);
+            family >>= 1;
+        }
+    }
+    void TearDown() override
+    {
+        ceTestWorld::DestroyEntities(m_vEntities);
+        m_vpTagged.clear();
+        m_pTags.reset();
+        stoTourismWorld::TearDown();
+    }
+    // An enabled small company whose prototype reads its tags from the text, as a
+    // design file gives them.
+    stoCoGemCompany* NewTaggedCompany(const std::string& tags)
+    {
+        auto prototype = std::make_unique<ceEntityPrototype>();
+        ceEntityPattern* pattern = m_vPrototypes[7]->GetPattern();
+        auto* section = new cePsEntity();
+        section->m_EntityType = pattern->GetName();
+        prototype->AddSection(section);
+        oxXML document;
+        EXPECT_TRUE(document.Parse(("<X><Tag>" + tags + "</Tag></X>").c_str()));
+        // Without an entity manager the design file finds no pattern: the test's is set.
+        prototype->Create(&document);
+        prototype->SetPattern(pattern);
+        prototype->SetFilename((tags + std::to_string(m_vpTagged.size()) + ".class").c_str());
+        m_vpTagged.push_back(std::move(prototype));
+        ceEntity* entity = NewEntityOf(m_vpTagged.back().get());
+        return static_cast<stoCoGemCompany*>(entity->GetComponent(stoETourismComponent_SMALLCOMPANY));
+    }
+    std::unique_ptr<ctTagManager> m_pTags;
+    std::vector<std::unique_ptr<ceEntityPrototype>> m_vpTagged;
+};
 
 // The size of the set's list of the kind of index k of stoTourismKinds.
 u32 ListSize(const stoTouristSet& set, size_t k)
@@ -454,4 +504,47 @@ TEST_F(TourismSetLists, ANullEntryLeftByALoadIsSkippedByTheNameSearchAndDroppedB
     EXPECT_FALSE(set.AddLoadedComponent(stoETourismComponent_HOTEL, hotel));
     EXPECT_FALSE(set.AddLoadedComponent(-1, nullptr));
     EXPECT_EQ(set.GetNbHotels(), 1u);
+}
+
+TEST_F(TourismSetTownHalls, CompaniesTaggedTownHallAreTheTownHallsFoundByTheirGemTag)
+{
+    stoTouristSet* set = CurrentSkiSet();
+    ceEntity* skiFirst = NewTaggedCompany("TownHall GemSki")->GetEntity();
+    ceEntity* beach = NewTaggedCompany("TownHall GemBeach")->GetEntity();
+    NewTaggedCompany("GemSki");
+    ceEntity* skiLast = NewTaggedCompany("GemSki TownHall")->GetEntity();
+    EXPECT_EQ(set->GetNbSmallCompanies(), 4u);
+    EXPECT_EQ(set->GetTownHalls(), (oxVector<ceEntity*>{skiFirst, beach, skiLast}));
+    struct Row
+    {
+        const char* tag;
+        ceEntity* hall; // the last town hall with the tag
+    };
+    const std::vector<Row> rows = {
+        {"GemSki", skiLast}, {"GemBeach", beach}, {"TownHall", skiLast}, {"GemDesert", nullptr}, {nullptr, nullptr}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.tag ? row.tag : "null");
+        EXPECT_EQ(m_pManager->GetTownHallWithTag(row.tag), row.hall);
+    }
+    // A town hall that goes leaves the list.
+    Remove(skiLast);
+    EXPECT_EQ(m_pManager->GetTownHallWithTag("GemSki"), skiFirst);
+    Remove(skiFirst);
+    Remove(beach);
+    EXPECT_EQ(m_pManager->GetTownHallWithTag("TownHall"), nullptr);
+    ceEntity* again = NewTaggedCompany("TownHall GemSki")->GetEntity();
+    EXPECT_EQ(set->GetTownHalls(), (oxVector<ceEntity*>{again}));
+    // Companies read from a save: the relink pass makes the empty list again.
+    stoTouristSet loaded;
+    loaded.Ignite(0);
+    stoCoGemCompany* plain = NewTaggedCompany("GemBeach");
+    EXPECT_TRUE(loaded.AddLoadedComponent(stoETourismComponent_SMALLCOMPANY, plain));
+    EXPECT_TRUE(loaded.AddLoadedComponent(stoETourismComponent_SMALLCOMPANY, again->GetComponent(66)));
+    EXPECT_TRUE(loaded.GetTownHalls().empty());
+    loaded.Update(nullptr);
+    EXPECT_EQ(loaded.GetTownHalls(), (oxVector<ceEntity*>{again}));
+    // Without a set there is no town hall.
+    m_pManager->Reset(0);
+    EXPECT_EQ(m_pManager->GetTownHallWithTag("GemSki"), nullptr);
 }
