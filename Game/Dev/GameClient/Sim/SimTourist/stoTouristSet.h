@@ -18,6 +18,7 @@ class stoCoGemCompany;
 class stoCoGemDomain;
 class stoCoGemTourismJobProvider;
 class stoCoTourist;
+class sgmCompany;
 class stoWorkerBarrack;
 
 // Component type ids the set files by.
@@ -147,6 +148,22 @@ public:
     void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
     // The worker's entity leaves the world (message 0) and is destroyed.
     static void RemoveWorkerEntity(ceComponent* worker);
+    // The component's entity leaves the world (message 0) and is destroyed.
+    static void RemoveComponentEntity(ceComponent* component);
+
+    // A tourist made from "Data/Design/Tourist/Tourist.class" with that richness
+    // (0 counts as 1, above the levels as the last); null when the entity cannot
+    // be made or (reported, the entity goes again) has no tourist component.
+    ceEntity* CreateTourist(u32 richnessId);
+    void SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel);
+    // The tourist leaves: counted as an emigrant of its richness, its entity
+    // leaves the world (message 0) and is destroyed, and it leaves the list.
+    void CheckOutTourist(stoCoTourist* tourist);
+    // Appends every hotel whose entity's company agent belongs to the company.
+    void CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const;
+    // "Energy", "Fun", "GlobalActivity", "Satiety", "TemperatureComfort" and "WC",
+    // each 100, into the Lua table at that index; false when it is no table.
+    static bool FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex);
 
     // Fills the Lua table at that index: "Workers" (entries 1 to 5 with
     // "Available", "Max", "Current"), and one entry per component in "Activities"

@@ -3,8 +3,11 @@
 // golden files; newer saves read and write nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestSupport/tfGolden.h"
 #include "ceSaveTag.h"
+#include "ceEntityManager.h"
 #include "cmNotificationIds.h"
 #include "stoTourismLegacyChunk.h"
 #include "stoTourismWorld.h"
@@ -35,7 +38,8 @@ protected:
         return ids;
     }
     // Reads the bytes as a save of that file version; the relink pass follows.
-    bool Load(const std::vector<u8>& bytes, s32 fileVersion = E_LEGACY_FILE_VERSION, bool withIds = true)
+    bool Load(const std::vector<u8>& bytes, s32 fileVersion = E_LEGACY_FILE_VERSION, bool withIds = true,
+              const std::function<void()>& beforeRelink = nullptr)
     {
         auto in = ReaderOf(bytes.data(), (u32)bytes.size());
         cbSave load(fileVersion, 0);
@@ -45,6 +49,8 @@ protected:
                 load.RegisterObject(component, ceSaveTag::E_COMPONENT);
         const bool ok = m_pManager->SceneSerialize(*in, load);
         load.ResolvePointers(true);
+        if (beforeRelink)
+            beforeRelink();
         m_pManager->OnNotify(E_NOTIFY_POST_LOAD, 0, &load);
         m_uLeft = in->GetSize() - in->Tell();
         return ok;
@@ -264,5 +270,50 @@ TEST_F(TourismManagerLegacy, NumberedPathsLeadToTheEntriesOfTheOwnLists)
         SCOPED_TRACE(row.path);
         EXPECT_EQ(m_pManager->GetProperty(row.path) != nullptr, row.exists);
         EXPECT_EQ(stoReadPath(*m_pManager, row.path), row.value);
+    }
+}
+
+namespace
+{
+// Records the entities it is asked to release (the fixture owns them).
+class stoReleaseRecorder : public ceEntityManager
+{
+public:
+    void ReleaseEntity(ceEntity* entity) override { m_vpReleased.push_back(entity); }
+    std::vector<ceEntity*> m_vpReleased;
+};
+} // namespace
+
+TEST_F(TourismManagerLegacy, CorruptedTouristsAreCheckedOutByTheRelinkWhenASetIsCurrent)
+{
+    stoReleaseRecorder entities;
+    auto* corrupted = static_cast<stoCoTourist*>(m_vpRegistered[1]);
+    corrupted->SetRichness(0);
+    m_pManager->CreateTouristSet("GemBeach");
+    stoTouristSet* beach = m_pManager->GetTouristSet("GemBeach");
+    beach->Ignite(0);
+    struct Row
+    {
+        bool current;
+        u32 kept;      // own tourists after the relink
+        u32 emigrants; // of the set, richness 1
+        bool released; // the corrupted tourist's entity
+    };
+    const std::vector<Row> rows = {{false, 3, 0, false}, {true, 2, 1, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.current);
+        m_pManager->Reset(0);
+        entities.m_vpReleased.clear();
+        ASSERT_TRUE(Load(stoLegacyTourismBytes(Ids(), FullChunk(10)), E_LEGACY_FILE_VERSION, true, [&] {
+            if (row.current)
+                m_pManager->SetCurrentTouristSet("GemBeach");
+        }));
+        EXPECT_EQ((u32)m_pManager->GetOwnTourists().size(), row.kept);
+        EXPECT_EQ(beach->GetNbEmigrantSinceStart(1), row.emigrants);
+        EXPECT_EQ(entities.m_vpReleased,
+                  row.released ? std::vector<ceEntity*>{corrupted->GetEntity()} : std::vector<ceEntity*>{});
+        EXPECT_EQ(std::count(m_pManager->GetOwnTourists().begin(), m_pManager->GetOwnTourists().end(), corrupted),
+                  row.released ? 0 : 1);
     }
 }
