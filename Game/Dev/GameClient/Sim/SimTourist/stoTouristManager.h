@@ -207,6 +207,7 @@ public:
     void SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel);
     void CheckOutTourist(stoCoTourist* tourist);
     void CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const;
+    u32 GetNbTouristsInGemHotels(const oxFixedString& gemName) const;
     // The default activity gauges into the Lua table; false without a set.
     bool FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex) const;
 

@@ -230,6 +230,10 @@ void stoTouristManager::CollectHotelsOfCompany(const sgmCompany* company, oxVect
     if (m_pCurrentSet)
         m_pCurrentSet->CollectHotelsOfCompany(company, hotels);
 }
+u32 stoTouristManager::GetNbTouristsInGemHotels(const oxFixedString& gemName) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbTouristsInGemHotels(gemName) : 0u;
+}
 bool stoTouristManager::FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex) const
 {
     return m_pCurrentSet && stoTouristSet::FillDefaultGaugesLuaInfo(state, tableIndex);

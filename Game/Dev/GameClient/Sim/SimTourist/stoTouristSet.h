@@ -161,6 +161,10 @@ public:
     void CheckOutTourist(stoCoTourist* tourist);
     // Appends every hotel whose entity's company agent belongs to the company.
     void CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const;
+    // The tourists staying in the hotels of the top-level company of the gem of
+    // that name (found by the city gems manager); 0 without one. A hotel's guests
+    // are the set's tourists whose stay names it.
+    u32 GetNbTouristsInGemHotels(const oxFixedString& gemName) const;
     // "Energy", "Fun", "GlobalActivity", "Satiety", "TemperatureComfort" and "WC",
     // each 100, into the Lua table at that index; false when it is no table.
     static bool FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex);

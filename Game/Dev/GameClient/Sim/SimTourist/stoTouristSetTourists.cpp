@@ -1,13 +1,16 @@
 // The tourism set's tourists made and checked out, hotels by company, and the
 // default activity gauges for the scripts.
 #include <algorithm>
+#include <unordered_set>
 
 #include <lua.h>
 
 #include "ceEntity.h"
 #include "ceEntityManager.h"
 #include "oxLog.h"
+#include "sgmCityGemsManager.h"
 #include "sgmCoCompanyAgent.h"
+#include "sgmGemManager.h"
 #include "stoCoTourist.h"
 #include "stoTouristSet.h"
 
@@ -78,4 +81,21 @@ bool stoTouristSet::FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex)
         lua_setfield(state, table, gauge);
     }
     return true;
+}
+
+u32 stoTouristSet::GetNbTouristsInGemHotels(const oxFixedString& gemName) const
+{
+    const sgmCityGemsManager* city = sgmCityGemsManager::s_FindInstance();
+    const sgmGemManager* gem = city ? city->FindGemManagerByGemName(gemName) : nullptr;
+    const sgmCompany* company = gem ? gem->GetTopLevelCompany() : nullptr;
+    if (!company)
+        return 0;
+    oxVector<ceComponent*> hotels;
+    CollectHotelsOfCompany(company, hotels);
+    const std::unordered_set<const ceComponent*> ofCompany(hotels.begin(), hotels.end());
+    u32 guests = 0;
+    for (const stoCoTourist* tourist : m_vpTourist.Get())
+        if (tourist && tourist->GetHotel() && ofCompany.count(tourist->GetHotel()))
+            ++guests;
+    return guests;
 }

@@ -10,8 +10,10 @@
 
 #include "ceEntityManager.h"
 #include "sbSimMessenger.h"
+#include "sgmCityGemsManager.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
+#include "sgmGemManager.h"
 #include "stoTourismWorld.h"
 
 namespace
@@ -58,6 +60,18 @@ protected:
         m_Watch.disconnect();
         m_pMessenger.reset();
         stoTourismWorld::TearDown();
+    }
+    // Hotels with a company agent.
+    ceEntityPrototype* AgentHotels()
+    {
+        m_pWorld->AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+        return m_pWorld->AddPrototype(m_pWorld->AddPattern("AGENTHOTEL", {"STOCOTOURISTHOTEL", "SGMCOCOMPANYAGENT"}));
+    }
+    ceComponent* NewHotelOf(ceEntityPrototype* agentHotel, sgmCompany* company)
+    {
+        ceEntity* entity = NewEntityOf(agentHotel);
+        static_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))->SetCompany(company);
+        return entity->GetComponent(stoETourismComponent_HOTEL);
     }
     std::unique_ptr<sbSimMessenger> m_pMessenger;
     boost::signals2::scoped_connection m_Watch;
@@ -191,4 +205,50 @@ TEST_F(TourismSetTourists, DefaultGaugesAreAHundredEach)
         lua_pop(state, 1);
     }
     lua_close(state);
+}
+
+namespace
+{
+class stoTestGem : public sgmGemManager
+{
+public:
+    explicit stoTestGem(const char* gem)
+    {
+        m_sName = gem;
+        m_GemName = gem;
+    }
+};
+} // namespace
+
+TEST_F(TourismSetTourists, TouristsInGemHotelsAreTheGuestsOfTheTopLevelCompanysHotels)
+{
+    ceEntityPrototype* agentHotel = AgentHotels();
+    CurrentSkiSet();
+    auto city = std::make_unique<sgmCityGemsManager>();
+    stoTestGem ski("GemSki"), beach("GemBeach");
+    city->RegisterGemManager(&ski);
+    city->RegisterGemManager(&beach);
+    sgmCompany* top = ski.CreateCompany(true);
+    sgmCompany* member = ski.CreateCompany(false);
+    sgmCompany* beachMember = beach.CreateCompany(false); // the beach has no top-level company
+    ASSERT_NE(top, nullptr);
+    ceComponent* topHotel = NewHotelOf(agentHotel, top);
+    ceComponent* memberHotel = NewHotelOf(agentHotel, member);
+    ceComponent* beachHotel = NewHotelOf(agentHotel, beachMember);
+    for (ceComponent* hotel : {topHotel, topHotel, memberHotel, beachHotel, static_cast<ceComponent*>(nullptr)})
+        m_pManager->SetTouristHotel(NewTourist(1), hotel);
+    struct Row
+    {
+        const char* gem;
+        u32 guests;
+    };
+    const std::vector<Row> rows = {{"GemSki", 2}, {"GemBeach", 0}, {"GemDesert", 0}};
+    for (const Row& row : rows)
+        EXPECT_EQ(m_pManager->GetNbTouristsInGemHotels(row.gem), row.guests) << row.gem;
+    m_pManager->Reset(0);
+    EXPECT_EQ(m_pManager->GetNbTouristsInGemHotels("GemSki"), 0u);
+    city->UnregisterGemManager(&ski);
+    city->UnregisterGemManager(&beach);
+    ski.Reset(0);
+    beach.Reset(0);
 }
