@@ -23,6 +23,9 @@ public:
         m_fStaySatisfaction = stay;
         m_fHotelSatisfaction = hotel;
     }
+    // The hotel of the stay (not owned; null before one is given).
+    ceComponent* GetHotel() const { return m_pHotel; }
+    void SetHotel(ceComponent* hotel) { m_pHotel = hotel; }
     // A richness id of 0, or no entity: the tourist cannot stay.
     bool IsCorrupted() const { return m_uRichnessId == 0 || !GetEntity(); }
 
@@ -30,4 +33,5 @@ private:
     u32 m_uRichnessId = 1;
     f32 m_fStaySatisfaction = 0.0f;
     f32 m_fHotelSatisfaction = 0.0f;
+    ceComponent* m_pHotel = nullptr;
 };

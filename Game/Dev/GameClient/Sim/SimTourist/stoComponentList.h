@@ -16,10 +16,20 @@ public:
     stoComponentList& operator=(const stoComponentList&) = delete;
 
     // False when the component is null or listed already.
-    bool Add(T* component)
+    bool Add(T* component) { return component && Link(component); }
+    // As a save's reference list gives it: a reference that did not resolve is
+    // kept as one null entry until the relink pass drops it.
+    bool AddLoaded(T* component) { return Link(component); }
+    // Drops the null entry; false when there is none.
+    bool RemoveNull() { return Unlink(nullptr); }
+    // False when it is not listed.
+    bool Remove(T* component) { return component && Unlink(component); }
+    bool Contains(const T* component) const { return component && m_oIndex.count(const_cast<T*>(component)); }
+    bool HasNull() const { return m_oIndex.count(nullptr) != 0; }
+
+private:
+    bool Link(T* component)
     {
-        if (!component)
-            return false;
         auto [entry, added] = m_oIndex.emplace(component, Links{m_pLast, nullptr, nullptr});
         if (!added)
             return false;
@@ -33,10 +43,9 @@ public:
         m_bDirty = true;
         return true;
     }
-    // False when it is not listed.
-    bool Remove(T* component)
+    bool Unlink(T* component)
     {
-        auto found = component ? m_oIndex.find(component) : m_oIndex.end();
+        auto found = m_oIndex.find(component);
         if (found == m_oIndex.end())
             return false;
         Links& links = found->second;
@@ -46,7 +55,8 @@ public:
         m_bDirty = true;
         return true;
     }
-    bool Contains(const T* component) const { return component && m_oIndex.count(const_cast<T*>(component)); }
+
+public:
     u32 Size() const { return (u32)m_oIndex.size(); }
     bool Empty() const { return m_oIndex.empty(); }
     // The components in their order.

@@ -15,6 +15,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sbSimMessenger.h"
+#include "stoListedComponentInfo.h"
 #include "stoTouristSet.h"
 
 namespace
@@ -35,6 +36,42 @@ public:
 private:
     u32 m_uIndex;
 };
+
+// The index-th entry of one of the own component lists, shown through a record
+// filled when the path is read; null past the list or on a null entry.
+class stoListedEntryAccess : public mpAggregationAccessMethod<stoTouristManager, stoListedComponentInfo>
+{
+public:
+    typedef const oxVector<ceComponent*>& (stoTouristManager::*List)() const;
+    stoListedEntryAccess(List list, u32 index) : m_List(list), m_uIndex(index) {}
+    stoListedComponentInfo* GetMember(stoTouristManager* owner) const override
+    {
+        if (!owner)
+            return nullptr;
+        const oxVector<ceComponent*>& list = (owner->*m_List)();
+        if (m_uIndex >= (u32)list.size() || !list[m_uIndex])
+            return nullptr;
+        m_Info.Fill(*list[m_uIndex]);
+        return &m_Info;
+    }
+
+private:
+    List m_List;
+    u32 m_uIndex;
+    mutable stoListedComponentInfo m_Info;
+};
+
+// "<group>/<entry>01" to "<group>/<entry><count>", the entries of the list.
+void AddNumberedEntries(mpPropertySet<stoTouristManager>& set, mpPropertySet<stoListedComponentInfo>* entries,
+                        const char* format, u32 count, stoListedEntryAccess::List list)
+{
+    for (u32 i = 0; i < count; ++i)
+    {
+        char path[32];
+        std::snprintf(path, sizeof(path), format, i + 1);
+        set.Aggregate(entries, mpMakeAccessMethod<stoListedEntryAccess>(list, i), path);
+    }
+}
 } // namespace
 
 MP_IMPLEMENT_PROPERTY_SET(stoGemTouristCounts)
@@ -98,6 +135,13 @@ void stoTouristManager::s_FillPropertySet(mpPropertySet<stoTouristManager>& set)
     set.AddVariable("Hotels/NbOccupiedHotelSlot", &M::GetOccupiedHotelSlotCount, &M::IgnoreU32, ro);
     set.AddVariable("Hotels/NbAvailabledHotelSlot", &M::GetAvailableHotelSlotCount, &M::IgnoreU32, ro);
     set.AddVariable("Activities/NbActivities", &M::GetNbActivities, &M::IgnoreU32, ro);
+    if (mpPropertySet<stoListedComponentInfo>* entries = stoListedComponentInfo::s_GetPropertySet())
+    {
+        AddNumberedEntries(set, entries, "Hotels/Hotel%02u", E_HOTEL_PATHS, &M::GetOwnHotels);
+        AddNumberedEntries(set, entries, "Activities/Activity%02u", E_ACTIVITY_PATHS, &M::GetOwnActivities);
+        AddNumberedEntries(set, entries, "Barracks/Barrack%02u", E_BARRACK_PATHS, &M::GetOwnBarracks);
+        AddNumberedEntries(set, entries, "Companies/Company%02u", E_COMPANY_PATHS, &M::GetOwnSmallCompanies);
+    }
     mpPropertySet<stoWorkerInfo>* workers = stoWorkerInfo::s_GetPropertySet();
     if (!workers)
         return;

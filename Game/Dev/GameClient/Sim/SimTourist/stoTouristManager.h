@@ -19,7 +19,10 @@ class ceComponent;
 class ceEntity;
 class stoCoGemDomain;
 class stoCoGemTourismJobProvider;
+class stoCoTourist;
 class stoTouristSet;
+class sgmCompany;
+struct lua_State;
 class stoWorkerBarrack;
 namespace boost
 {
@@ -198,6 +201,15 @@ public:
     bool RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
     void RemoveAllWorkers(stoCoGemTourismJobProvider* provider);
     void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
+
+    // Tourists of the current set (null and nothing without one).
+    ceEntity* CreateTourist(u32 richnessId);
+    void SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel);
+    void CheckOutTourist(stoCoTourist* tourist);
+    void CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const;
+    u32 GetNbTouristsInGemHotels(const oxFixedString& gemName) const;
+    // The default activity gauges into the Lua table; false without a set.
+    bool FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex) const;
 
     // Tourists of the gem districts for the unlock conditions.
     u32 GetGemTouristCount(const oxFixedString& gem) const;

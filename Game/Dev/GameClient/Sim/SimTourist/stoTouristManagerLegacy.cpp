@@ -10,6 +10,7 @@
 #include "oxLog.h"
 #include "oxRandom.h"
 #include "oxStreamIO.h"
+#include "stoCoTourist.h"
 #include "stoTourismChunk.h"
 #include "stoTouristManager.h"
 #include "stoTouristSet.h"
@@ -189,6 +190,14 @@ void stoTouristManager::RelinkOwnLists(cbSave* save)
     if (foreign)
         OX_ERROR(kLegacyModule, "stoTouristManager::Relink : %u saved references name another kind; they are dropped",
                  foreign);
+    // Corrupted tourists are checked out when a set is current, and then leave the list.
+    if (m_pCurrentSet)
+        for (ceComponent*& entry : m_vpTourist)
+            if (entry && static_cast<stoCoTourist*>(entry)->IsCorrupted())
+            {
+                CheckOutTourist(static_cast<stoCoTourist*>(entry));
+                entry = nullptr;
+            }
     // A town hall is the entity of a listed small company.
     const size_t halls = m_vpTownHall.size();
     m_vpTownHall.erase(

@@ -211,6 +211,33 @@ void stoTouristManager::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvi
     if (m_pCurrentSet)
         m_pCurrentSet->ReleaseWorkersOfType(typeId, provider);
 }
+ceEntity* stoTouristManager::CreateTourist(u32 richnessId)
+{
+    return m_pCurrentSet ? m_pCurrentSet->CreateTourist(richnessId) : nullptr;
+}
+void stoTouristManager::SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->SetTouristHotel(tourist, hotel);
+}
+void stoTouristManager::CheckOutTourist(stoCoTourist* tourist)
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->CheckOutTourist(tourist);
+}
+void stoTouristManager::CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const
+{
+    if (m_pCurrentSet)
+        m_pCurrentSet->CollectHotelsOfCompany(company, hotels);
+}
+u32 stoTouristManager::GetNbTouristsInGemHotels(const oxFixedString& gemName) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbTouristsInGemHotels(gemName) : 0u;
+}
+bool stoTouristManager::FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex) const
+{
+    return m_pCurrentSet && stoTouristSet::FillDefaultGaugesLuaInfo(state, tableIndex);
+}
 bool stoTouristManager::ExportToLua(lua_State* state, s32 tableIndex)
 {
     return m_pCurrentSet && m_pCurrentSet->GetLuaStats(state, tableIndex);

@@ -208,8 +208,43 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
     m_bRemovingComponent = false;
 }
 
+bool stoTouristSet::AddLoadedComponent(s32 typeId, ceComponent* component)
+{
+    if (component && TypeOf(component) != typeId)
+        return false;
+    switch (typeId)
+    {
+    case stoETourismComponent_TOURIST:
+        return m_vpTourist.AddLoaded(static_cast<stoCoTourist*>(component));
+    case stoETourismComponent_HOTEL:
+        return m_vpTouristHotel.AddLoaded(component);
+    case stoETourismComponent_PARKENTRANCE:
+        return m_vpParkEntrance.AddLoaded(component);
+    case stoETourismComponent_ACTIVITY:
+        return m_vpTouristActivity.AddLoaded(component);
+    case stoETourismComponent_BARRACK:
+        return m_vpWorkerBarrack.AddLoaded(component);
+    case stoETourismComponent_JOBPROVIDER:
+        return m_vpGemTourismJobProvider.AddLoaded(static_cast<stoCoGemTourismJobProvider*>(component));
+    case stoETourismComponent_WORKER:
+        return m_vpGemTourismWorker.AddLoaded(component);
+    case stoETourismComponent_SMALLCOMPANY:
+        return m_vpGemCompany.AddLoaded(static_cast<stoCoGemCompany*>(component));
+    case stoETourismComponent_GEMDOMAIN:
+        return m_vpGemDomain.AddLoaded(static_cast<stoCoGemDomain*>(component));
+    default:
+        return false;
+    }
+}
+
 void stoTouristSet::Update(cbSave* save)
 {
+    const u32 nulls = m_vpTourist.RemoveNull() + m_vpTouristHotel.RemoveNull() + m_vpParkEntrance.RemoveNull() +
+                      m_vpTouristActivity.RemoveNull() + m_vpWorkerBarrack.RemoveNull() +
+                      m_vpGemTourismJobProvider.RemoveNull() + m_vpGemTourismWorker.RemoveNull() +
+                      m_vpGemCompany.RemoveNull() + m_vpGemDomain.RemoveNull();
+    if (nulls > 0)
+        OX_WARNING(kSetModule, "stoTouristSet::Update : %u null entries passed over", nulls);
     oxVector<stoCoTourist*> corrupted;
     for (stoCoTourist* tourist : m_vpTourist.Get())
         if (tourist && tourist->IsCorrupted())

@@ -18,6 +18,7 @@ class stoCoGemCompany;
 class stoCoGemDomain;
 class stoCoGemTourismJobProvider;
 class stoCoTourist;
+class sgmCompany;
 class stoWorkerBarrack;
 
 // Component type ids the set files by.
@@ -56,9 +57,13 @@ public:
     virtual void AddComponentToWorld(ceEntity* entity, ceComponent* component);
     virtual void RemoveComponentFromWorld(ceEntity* entity, ceComponent* component);
     // The relink pass after a load: corrupted tourists leave, every listed
-    // component is refreshed and the town halls are rebuilt when empty. The
-    // lists hold no null entries.
+    // component is refreshed and the town halls are rebuilt when empty; null
+    // entries left by the load are passed over (one warning per pass) and dropped.
     virtual void Update(cbSave* save);
+    // Files a reference read from a save into the list of that component id, a
+    // reference that did not resolve (null) included; false for another id or a
+    // component listed already.
+    bool AddLoadedComponent(s32 typeId, ceComponent* component);
 
     // Levels of the culture manager; 4 without one.
     static u32 s_GetNbRichness();
@@ -143,6 +148,26 @@ public:
     void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
     // The worker's entity leaves the world (message 0) and is destroyed.
     static void RemoveWorkerEntity(ceComponent* worker);
+    // The component's entity leaves the world (message 0) and is destroyed.
+    static void RemoveComponentEntity(ceComponent* component);
+
+    // A tourist made from "Data/Design/Tourist/Tourist.class" with that richness
+    // (0 counts as 1, above the levels as the last); null when the entity cannot
+    // be made or (reported, the entity goes again) has no tourist component.
+    ceEntity* CreateTourist(u32 richnessId);
+    void SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel);
+    // The tourist leaves: counted as an emigrant of its richness, its entity
+    // leaves the world (message 0) and is destroyed, and it leaves the list.
+    void CheckOutTourist(stoCoTourist* tourist);
+    // Appends every hotel whose entity's company agent belongs to the company.
+    void CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const;
+    // The tourists staying in the hotels of the top-level company of the gem of
+    // that name (found by the city gems manager); 0 without one. A hotel's guests
+    // are the set's tourists whose stay names it.
+    u32 GetNbTouristsInGemHotels(const oxFixedString& gemName) const;
+    // "Energy", "Fun", "GlobalActivity", "Satiety", "TemperatureComfort" and "WC",
+    // each 100, into the Lua table at that index; false when it is no table.
+    static bool FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex);
 
     // Fills the Lua table at that index: "Workers" (entries 1 to 5 with
     // "Available", "Max", "Current"), and one entry per component in "Activities"

@@ -137,9 +137,11 @@ bool stoTouristSet::SceneSerialize(oxStreamIO& stream, cbSave&)
     return tag.IsValid();
 }
 
-void stoTouristSet::RemoveWorkerEntity(ceComponent* worker)
+void stoTouristSet::RemoveWorkerEntity(ceComponent* worker) { RemoveComponentEntity(worker); }
+
+void stoTouristSet::RemoveComponentEntity(ceComponent* component)
 {
-    ceEntity* entity = worker ? worker->GetEntity() : nullptr;
+    ceEntity* entity = component ? component->GetEntity() : nullptr;
     if (!entity)
         return;
     // The message goes before the entity does, so that nobody reads a freed entity.

@@ -13,6 +13,8 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "ceEntity.h"
 #include "cmeMessage.h"
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
 #include "stoCoGemCompany.h"
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
@@ -72,6 +74,17 @@ public:
     s32 m_iUpdates = 0;
     s32 m_iResets = 0;
 };
+
+// The text of a path of the manager; "-" when the path or its value is missing.
+inline std::string stoReadPath(stoTouristManager& manager, const char* path)
+{
+    mpProperty* node = manager.GetProperty(path);
+    mpBaseVariable* variable = node ? node->GetVariable(&manager) : nullptr;
+    oxString text;
+    if (!variable || !variable->ToString(text))
+        return "-";
+    return text.c_str();
+}
 
 // The pool names and ids of the tourism components.
 struct stoTourismKind

@@ -3,8 +3,11 @@
 // golden files; newer saves read and write nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestSupport/tfGolden.h"
 #include "ceSaveTag.h"
+#include "ceEntityManager.h"
 #include "cmNotificationIds.h"
 #include "stoTourismLegacyChunk.h"
 #include "stoTourismWorld.h"
@@ -35,7 +38,8 @@ protected:
         return ids;
     }
     // Reads the bytes as a save of that file version; the relink pass follows.
-    bool Load(const std::vector<u8>& bytes, s32 fileVersion = E_LEGACY_FILE_VERSION, bool withIds = true)
+    bool Load(const std::vector<u8>& bytes, s32 fileVersion = E_LEGACY_FILE_VERSION, bool withIds = true,
+              const std::function<void()>& beforeRelink = nullptr)
     {
         auto in = ReaderOf(bytes.data(), (u32)bytes.size());
         cbSave load(fileVersion, 0);
@@ -45,6 +49,8 @@ protected:
                 load.RegisterObject(component, ceSaveTag::E_COMPONENT);
         const bool ok = m_pManager->SceneSerialize(*in, load);
         load.ResolvePointers(true);
+        if (beforeRelink)
+            beforeRelink();
         m_pManager->OnNotify(E_NOTIFY_POST_LOAD, 0, &load);
         m_uLeft = in->GetSize() - in->Tell();
         return ok;
@@ -220,4 +226,94 @@ TEST_F(TourismManagerLegacy, NullEntriesArePassedOverOncePerRelink)
     EXPECT_EQ(m_Log.Count(oxLogType_WARNING, "stoTouristManager::Relink : 3 null entries passed over"), 1u);
     EXPECT_EQ(m_pManager->GetNbHotels(), 1u);
     EXPECT_EQ(m_pManager->GetNbActivities(), 0u);
+}
+
+TEST_F(TourismManagerLegacy, NumberedPathsLeadToTheEntriesOfTheOwnLists)
+{
+    // Id 10: a second small company, the 500th entry after 499 times the first.
+    ceEntity* last = NewEntityOf(m_pActivityCompany);
+    m_vpRegistered.push_back(last->GetComponent(stoETourismComponent_SMALLCOMPANY));
+    stoLegacyTourism chunk = FullChunk(10);
+    chunk.m_vCompanies.assign(499, 8);
+    chunk.m_vCompanies.push_back(10);
+    ASSERT_TRUE(Load(stoLegacyTourismBytes(Ids(), chunk)));
+    ASSERT_EQ(m_pManager->GetNbSmallCompanies(), 500u);
+    const std::string first = m_vPrototypes[7]->GetFilename().c_str();
+    const std::string second = m_pActivityCompany->GetFilename().c_str();
+    struct Row
+    {
+        const char* path;
+        bool exists;
+        std::string value; // of the path, "-" without one
+    };
+    const std::vector<Row> rows = {
+        {"Hotels/Hotel01/ComponentType", true, "47"},
+        {"Hotels/Hotel01/Prototype", true, m_vPrototypes[1]->GetFilename().c_str()},
+        {"Hotels/Hotel02/ComponentType", true, "-"}, // past the list
+        {"Hotels/Hotel200", true, "-"},
+        {"Hotels/Hotel201", false, "-"},
+        {"Activities/Activity01/ComponentType", true, "60"},
+        {"Activities/Activity200", true, "-"},
+        {"Activities/Activity201", false, "-"},
+        {"Barracks/Barrack01/ComponentType", true, "63"},
+        {"Barracks/Barrack100", true, "-"},
+        {"Barracks/Barrack101", false, "-"},
+        {"Companies/Company01/Prototype", true, first},
+        {"Companies/Company499/Prototype", true, first},
+        {"Companies/Company500/Prototype", true, second},
+        {"Companies/Company500/ComponentType", true, "66"},
+        {"Companies/Company500/EntityIndex", true, std::to_string(last->GetIndex())},
+        {"Companies/Company501", false, "-"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(m_pManager->GetProperty(row.path) != nullptr, row.exists);
+        EXPECT_EQ(stoReadPath(*m_pManager, row.path), row.value);
+    }
+}
+
+namespace
+{
+// Records the entities it is asked to release (the fixture owns them).
+class stoReleaseRecorder : public ceEntityManager
+{
+public:
+    void ReleaseEntity(ceEntity* entity) override { m_vpReleased.push_back(entity); }
+    std::vector<ceEntity*> m_vpReleased;
+};
+} // namespace
+
+TEST_F(TourismManagerLegacy, CorruptedTouristsAreCheckedOutByTheRelinkWhenASetIsCurrent)
+{
+    stoReleaseRecorder entities;
+    auto* corrupted = static_cast<stoCoTourist*>(m_vpRegistered[1]);
+    corrupted->SetRichness(0);
+    m_pManager->CreateTouristSet("GemBeach");
+    stoTouristSet* beach = m_pManager->GetTouristSet("GemBeach");
+    beach->Ignite(0);
+    struct Row
+    {
+        bool current;
+        u32 kept;      // own tourists after the relink
+        u32 emigrants; // of the set, richness 1
+        bool released; // the corrupted tourist's entity
+    };
+    const std::vector<Row> rows = {{false, 3, 0, false}, {true, 2, 1, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.current);
+        m_pManager->Reset(0);
+        entities.m_vpReleased.clear();
+        ASSERT_TRUE(Load(stoLegacyTourismBytes(Ids(), FullChunk(10)), E_LEGACY_FILE_VERSION, true, [&] {
+            if (row.current)
+                m_pManager->SetCurrentTouristSet("GemBeach");
+        }));
+        EXPECT_EQ((u32)m_pManager->GetOwnTourists().size(), row.kept);
+        EXPECT_EQ(beach->GetNbEmigrantSinceStart(1), row.emigrants);
+        EXPECT_EQ(entities.m_vpReleased,
+                  row.released ? std::vector<ceEntity*>{corrupted->GetEntity()} : std::vector<ceEntity*>{});
+        EXPECT_EQ(std::count(m_pManager->GetOwnTourists().begin(), m_pManager->GetOwnTourists().end(), corrupted),
+                  row.released ? 0 : 1);
+    }
 }

@@ -29,15 +29,7 @@ protected:
             mpPropertyManager::Destroy();
     }
     // The text of a path of the manager; "-" when it does not exist.
-    std::string Read(const char* path)
-    {
-        mpProperty* node = m_pManager->GetProperty(path);
-        mpBaseVariable* variable = node ? node->GetVariable(m_pManager.get()) : nullptr;
-        oxString text;
-        if (!variable || !variable->ToString(text))
-            return "-";
-        return text.c_str();
-    }
+    std::string Read(const char* path) { return stoReadPath(*m_pManager, path); }
     bool m_bOwnsProperties = false;
 };
 } // namespace

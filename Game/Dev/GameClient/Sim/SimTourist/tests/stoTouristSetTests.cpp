@@ -2,11 +2,14 @@
 // worker statistics with their reports, the domains and the companies' cash flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <boost/signals2/connection.hpp>
 
 #include "ceEntityManager.h"
+#include "ctTagManager.h"
+#include "oxXML.h"
 #include "sbSimMessenger.h"
 #include "stoTourismWorld.h"
 
@@ -18,6 +21,54 @@ class TourismSetWorkers : public stoTourismWorld
 {};
 class TourismSetCashFlow : public stoTourismWorld
 {};
+
+// Small companies of prototypes with tags: the roots "TownHall", "GemSki" and
+// "GemBeach" are declared.
+class TourismSetTownHalls : public stoTourismWorld
+{
+protected:
+    void SetUp() override
+    {
+        stoTourismWorld::SetUp();
+        m_pTags = std::make_unique<ctTagManager>();
+        u32 family = 0x80000000u;
+        for (const char* name : {"TownHall", "GemSki", "GemBeach"})
+        {
+            oxXML document;
+            ASSERT_TRUE(document.Parse((std::string("<") + name + "/>").c_str()));
+            m_pTags->DeclareTag(name)->Load(*document.GetFirstChild(), nullptr, family);
+            family >>= 1;
+        }
+    }
+    void TearDown() override
+    {
+        ceTestWorld::DestroyEntities(m_vEntities);
+        m_vpTagged.clear();
+        m_pTags.reset();
+        stoTourismWorld::TearDown();
+    }
+    // An enabled small company whose prototype reads its tags from the text, as a
+    // design file gives them.
+    stoCoGemCompany* NewTaggedCompany(const std::string& tags)
+    {
+        auto prototype = std::make_unique<ceEntityPrototype>();
+        ceEntityPattern* pattern = m_vPrototypes[7]->GetPattern();
+        auto* section = new cePsEntity();
+        section->m_EntityType = pattern->GetName();
+        prototype->AddSection(section);
+        oxXML document;
+        EXPECT_TRUE(document.Parse(("<X><Tag>" + tags + "</Tag></X>").c_str()));
+        // Without an entity manager the design file finds no pattern: the test's is set.
+        prototype->Create(&document);
+        prototype->SetPattern(pattern);
+        prototype->SetFilename((tags + std::to_string(m_vpTagged.size()) + ".class").c_str());
+        m_vpTagged.push_back(std::move(prototype));
+        ceEntity* entity = NewEntityOf(m_vpTagged.back().get());
+        return static_cast<stoCoGemCompany*>(entity->GetComponent(stoETourismComponent_SMALLCOMPANY));
+    }
+    std::unique_ptr<ctTagManager> m_pTags;
+    std::vector<std::unique_ptr<ceEntityPrototype>> m_vpTagged;
+};
 
 // The size of the set's list of the kind of index k of stoTourismKinds.
 u32 ListSize(const stoTouristSet& set, size_t k)
@@ -399,4 +450,101 @@ TEST_F(TourismSetWorkers, AReleasedProviderEmptiesTheBarracksOfItsWorkers)
     EXPECT_EQ(provider->FindJobType(2)->GetCurrentWorkers(), 0u);
     m_pManager->ReleaseWorkersOfType(1, provider);
     EXPECT_EQ(set->GetWorkerInfos()[1], stoWorkerInfo(1, 6, 7));
+}
+
+TEST_F(TourismSetLists, ANullEntryLeftByALoadIsSkippedByTheNameSearchAndDroppedByTheRelink)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<const char*> names; // null: a reference that did not resolve
+        s32 found;                      // index among names, -1 for none
+        u32 asserts;
+    };
+    const std::vector<Row> rows = {
+        {"null entry before the match", {nullptr, "North"}, 1, 1},
+        {"match before the null entry", {"North", nullptr}, 0, 0},
+        {"only a null entry", {nullptr}, -1, 1},
+        {"no null entry", {"South", "North"}, 1, 0},
+    };
+    const char* const nullText = "stoTouristManager::GetGemDomainByName : NULL gem domain component found";
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        stoTouristSet set;
+        set.Ignite(0);
+        std::vector<stoCoGemDomain*> domains;
+        for (const char* name : row.names)
+        {
+            stoCoGemDomain* domain = name ? NewComponent<stoCoGemDomain>(8) : nullptr;
+            if (domain)
+                domain->SetName(name);
+            domains.push_back(domain);
+            EXPECT_TRUE(set.AddLoadedComponent(stoETourismComponent_GEMDOMAIN, domain));
+        }
+        m_Log.Clear();
+        EXPECT_EQ(set.GetGemDomainByName("North"), row.found < 0 ? nullptr : domains[(size_t)row.found]);
+        EXPECT_EQ(m_Log.CountAsserts(nullText), row.asserts);
+        const u32 nulls = (u32)std::count(domains.begin(), domains.end(), nullptr);
+        m_Log.Clear();
+        set.Update(nullptr);
+        EXPECT_EQ(m_Log.Count(oxLogType_WARNING, "stoTouristSet::Update : 1 null entries passed over"), nulls);
+        EXPECT_EQ(set.GetNbGemDomains(), (u32)row.names.size() - nulls);
+        m_Log.Clear();
+        set.GetGemDomainByName("North");
+        set.Update(nullptr);
+        EXPECT_EQ(m_Log.CountTypes(oxLogType_ASSERT | oxLogType_WARNING), 0u);
+    }
+    // A reference of another kind, or one listed already, is refused.
+    stoTouristSet set;
+    set.Ignite(0);
+    auto* hotel = NewComponent<ceComponent>(1);
+    EXPECT_FALSE(set.AddLoadedComponent(stoETourismComponent_GEMDOMAIN, hotel));
+    EXPECT_TRUE(set.AddLoadedComponent(stoETourismComponent_HOTEL, hotel));
+    EXPECT_FALSE(set.AddLoadedComponent(stoETourismComponent_HOTEL, hotel));
+    EXPECT_FALSE(set.AddLoadedComponent(-1, nullptr));
+    EXPECT_EQ(set.GetNbHotels(), 1u);
+}
+
+TEST_F(TourismSetTownHalls, CompaniesTaggedTownHallAreTheTownHallsFoundByTheirGemTag)
+{
+    stoTouristSet* set = CurrentSkiSet();
+    ceEntity* skiFirst = NewTaggedCompany("TownHall GemSki")->GetEntity();
+    ceEntity* beach = NewTaggedCompany("TownHall GemBeach")->GetEntity();
+    NewTaggedCompany("GemSki");
+    ceEntity* skiLast = NewTaggedCompany("GemSki TownHall")->GetEntity();
+    EXPECT_EQ(set->GetNbSmallCompanies(), 4u);
+    EXPECT_EQ(set->GetTownHalls(), (oxVector<ceEntity*>{skiFirst, beach, skiLast}));
+    struct Row
+    {
+        const char* tag;
+        ceEntity* hall; // the last town hall with the tag
+    };
+    const std::vector<Row> rows = {
+        {"GemSki", skiLast}, {"GemBeach", beach}, {"TownHall", skiLast}, {"GemDesert", nullptr}, {nullptr, nullptr}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.tag ? row.tag : "null");
+        EXPECT_EQ(m_pManager->GetTownHallWithTag(row.tag), row.hall);
+    }
+    // A town hall that goes leaves the list.
+    Remove(skiLast);
+    EXPECT_EQ(m_pManager->GetTownHallWithTag("GemSki"), skiFirst);
+    Remove(skiFirst);
+    Remove(beach);
+    EXPECT_EQ(m_pManager->GetTownHallWithTag("TownHall"), nullptr);
+    ceEntity* again = NewTaggedCompany("TownHall GemSki")->GetEntity();
+    EXPECT_EQ(set->GetTownHalls(), (oxVector<ceEntity*>{again}));
+    // Companies read from a save: the relink pass makes the empty list again.
+    stoTouristSet loaded;
+    loaded.Ignite(0);
+    stoCoGemCompany* plain = NewTaggedCompany("GemBeach");
+    EXPECT_TRUE(loaded.AddLoadedComponent(stoETourismComponent_SMALLCOMPANY, plain));
+    EXPECT_TRUE(loaded.AddLoadedComponent(stoETourismComponent_SMALLCOMPANY, again->GetComponent(66)));
+    EXPECT_TRUE(loaded.GetTownHalls().empty());
+    loaded.Update(nullptr);
+    EXPECT_EQ(loaded.GetTownHalls(), (oxVector<ceEntity*>{again}));
+    // Without a set there is no town hall.
+    m_pManager->Reset(0);
+    EXPECT_EQ(m_pManager->GetTownHallWithTag("GemSki"), nullptr);
 }

@@ -1,0 +1,101 @@
+// The tourism set's tourists made and checked out, hotels by company, and the
+// default activity gauges for the scripts.
+#include <algorithm>
+#include <unordered_set>
+
+#include <lua.h>
+
+#include "ceEntity.h"
+#include "ceEntityManager.h"
+#include "oxLog.h"
+#include "sgmCityGemsManager.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmGemManager.h"
+#include "stoCoTourist.h"
+#include "stoTouristSet.h"
+
+namespace
+{
+constexpr const char* kTouristDesign = "Data/Design/Tourist/Tourist.class";
+} // namespace
+
+ceEntity* stoTouristSet::CreateTourist(u32 richnessId)
+{
+    ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    ceEntity* entity = entities ? entities->CreateEntity(kTouristDesign, true) : nullptr;
+    if (!entity)
+        return nullptr;
+    auto* tourist = static_cast<stoCoTourist*>(entity->GetComponent(stoETourismComponent_TOURIST));
+    if (!tourist)
+    {
+        OX_ERROR(s_szModule, "stoTouristManager::CreateTourist : missing STOCOTOURIST component from %s",
+                 kTouristDesign);
+        entities->ReleaseEntity(entity);
+        return nullptr;
+    }
+    const u32 levels = std::max<u32>(GetNbRichnessLevels(), 1u);
+    tourist->SetRichness(std::clamp<u32>(richnessId, 1u, levels));
+    entities->EnableEntity(entity);
+    return entity;
+}
+
+void stoTouristSet::SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel)
+{
+    if (tourist)
+        tourist->SetHotel(hotel);
+}
+
+void stoTouristSet::CheckOutTourist(stoCoTourist* tourist)
+{
+    if (!tourist)
+        return;
+    AddEmigrantValue(tourist->GetRichnessId(), 1);
+    tourist->SetHotel(nullptr);
+    RemoveComponentEntity(tourist);
+    m_vpTourist.Remove(tourist);
+}
+
+void stoTouristSet::CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const
+{
+    if (!company)
+        return;
+    for (ceComponent* hotel : m_vpTouristHotel.Get())
+    {
+        const ceEntity* entity = hotel ? hotel->GetEntity() : nullptr;
+        const auto* agent =
+            entity ? static_cast<const sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+                   : nullptr;
+        if (agent && agent->GetCompany() == company)
+            hotels.push_back(hotel);
+    }
+}
+
+bool stoTouristSet::FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex)
+{
+    if (!state || !lua_istable(state, tableIndex))
+        return false;
+    const s32 table = tableIndex < 0 ? lua_gettop(state) + tableIndex + 1 : tableIndex;
+    for (const char* gauge : {"Energy", "Fun", "GlobalActivity", "Satiety", "TemperatureComfort", "WC"})
+    {
+        lua_pushnumber(state, 100.0);
+        lua_setfield(state, table, gauge);
+    }
+    return true;
+}
+
+u32 stoTouristSet::GetNbTouristsInGemHotels(const oxFixedString& gemName) const
+{
+    const sgmCityGemsManager* city = sgmCityGemsManager::s_FindInstance();
+    const sgmGemManager* gem = city ? city->FindGemManagerByGemName(gemName) : nullptr;
+    const sgmCompany* company = gem ? gem->GetTopLevelCompany() : nullptr;
+    if (!company)
+        return 0;
+    oxVector<ceComponent*> hotels;
+    CollectHotelsOfCompany(company, hotels);
+    const std::unordered_set<const ceComponent*> ofCompany(hotels.begin(), hotels.end());
+    u32 guests = 0;
+    for (const stoCoTourist* tourist : m_vpTourist.Get())
+        if (tourist && tourist->GetHotel() && ofCompany.count(tourist->GetHotel()))
+            ++guests;
+    return guests;
+}
