@@ -36,6 +36,7 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "pesViewLinks, create arrow between entities (provider: the display utilities (gc_display))",
     "pesViewLinks, add placement handler (provider: the placement manager (gc_view))",
     "pesViewLinks, remove placement handler (provider: the placement manager (gc_view))",
+    "pesViewLinks, layer is displayed (provider: the layer display manager (gc_display))",
 };
 
 std::string Describe(const cglLinkEntry& entry)

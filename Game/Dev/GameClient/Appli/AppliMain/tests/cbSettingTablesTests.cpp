@@ -25,6 +25,7 @@
 #include "mpProperty.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "pesManagerLayer.h"
 #include "oxString.h"
 #include "sbSceneManager.h"
 #include "scBudgetManager.h"
@@ -88,6 +89,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"ascScriptManager", ascScriptManager::s_GetSettings()},
         {"aenEntityManager", aenEntityManager::s_GetSettings()},
         {"agGameCommandManager", agGameCommandManager::s_GetSettings()},
+        {"pesManagerLayer", pesManagerLayer::s_GetSettings()},
     };
 }
 
