@@ -9,6 +9,15 @@
 #include "slaLayerBitmap.h"
 #include "slaLayerHeightmap.h"
 #include "slaLayerManager.h"
+#include "ceEntity.h"
+#include "sbCoBasePosition.h"
+#include "sbCoEntityPosition.h"
+#include "scBudgetManager.h"
+#include "scCoBudgetAgent.h"
+#include "sczCitizenManager.h"
+#include "sczCoCitizenHome.h"
+#include "sczCoJobProvider.h"
+#include "sczPsJobProvider.h"
 
 namespace
 {
@@ -70,6 +79,24 @@ void pesShapeSubLayer(slaELayerName array, slaELayerName shapes)
 
 pesSimParams* pesParams() { return pesSimParams::s_FindInstance(); }
 
+// Adds the value at the cell of the entity's position (its entity position, else its
+// base position); entities without either add nothing.
+void pesAddAtEntity(slaLayerArray* layer, ceEntity* entity, f32 value)
+{
+    if (!entity)
+        return;
+    P3f at;
+    if (auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE)))
+        position->CopyPosition(at);
+    else if (auto* base = static_cast<sbCoBasePosition*>(entity->GetComponent(26)))
+        base->CopyPosition(at);
+    else
+        return;
+    u32 column = 0, row = 0;
+    layer->GetCellAt(at.x, at.y, column, row);
+    layer->AddValue(column, row, value);
+}
+
 // The environment weights of the simulation parameters, their defaults without them.
 struct pesEnvironmentWeights
 {
@@ -103,6 +130,45 @@ pesEnvironmentWeights pesGetEnvironmentWeights()
 
 namespace pesLayerFunc
 {
+void UpdateLayerArrayRichness(slaLayerArray* layer, s32 param)
+{
+    if (!layer)
+        return;
+    layer->Fill(0.0f, false);
+    const u32 richness = (u32)param;
+    const bool valid = (0 < richness && richness <= 4) || richness == 0xFFFFFFFFu;
+    OX_ASSERT_TEXT(valid, kLayerLog, "(0<uRichnessId) && (uRichnessId<=4) || uRichnessId==u32_MAX",
+                   "pesManagerLayer::UpdateLayerArrayRichness: invalid richness id");
+    // Any id but 1 to 4 counts every level: no level table is read with it.
+    const s32 index = valid && richness != 0xFFFFFFFFu ? (s32)richness - 1 : -1;
+    if (const sczCitizenManager* citizens = sczCitizenManager::s_FindInstance())
+        for (sczCoCitizenHome* home : citizens->GetHomes())
+        {
+            if (!home)
+                continue;
+            const f32 v = home->GetOccupancy(index) * (f32)home->GetMaxCitizen();
+            if (v > 0.0f)
+                pesAddAtEntity(layer, home->GetEntity(), v);
+        }
+    if (const scBudgetManager* budget = scBudgetManager::s_FindInstance())
+        for (scCoBudgetAgent* agent : budget->GetBudgetAgents().GetAgents())
+        {
+            ceEntity* entity = agent ? agent->GetEntity() : nullptr;
+            if (!entity)
+                continue;
+            const f32 r = agent->GetProductivity(index);
+            auto* jobs = static_cast<sczCoJobProvider*>(entity->GetComponent(sczCoJobProvider::E_COMPONENT_TYPE));
+            const sczPsJobProvider* prototype = jobs ? jobs->GetPrototype() : nullptr;
+            const f32 m = !prototype
+                              ? 0.0f
+                              : (f32)(index == -1 ? prototype->GetMaxJob() : prototype->GetMaxJobByRichness(richness));
+            const f32 v = m * r;
+            if (v > 0.0f)
+                pesAddAtEntity(layer, entity, v);
+        }
+    layer->RenderToTexture();
+}
+
 void UpdateLayerArray_Citylink_Posing(slaLayerArray* layer, s32)
 {
     pesPosing(layer, slaELayerName_Sim_CityLinkInterCity_road, slaELayerName_Emitter_CityLink);
@@ -355,6 +421,7 @@ namespace
 {
 using namespace pesLayerFunc;
 const pesLayerFunction kLayerFunctions[] = {
+    {"UpdateLayerArrayRichness", &UpdateLayerArrayRichness},
     {"UpdateLayerArray_Citylink_Posing", &UpdateLayerArray_Citylink_Posing},
     {"UpdateLayerArray_Citylink_Highway_Posing", &UpdateLayerArray_Citylink_Highway_Posing},
     {"UpdateLayerArray_Citylink_Sea_Posing", &UpdateLayerArray_Citylink_Sea_Posing},

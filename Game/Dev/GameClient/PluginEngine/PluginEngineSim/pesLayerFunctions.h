@@ -26,6 +26,9 @@ pesLayerFunctionList pesGetLayerFunctions();
 
 namespace pesLayerFunc
 {
+// Residents and jobs of one richness id (1 to 4; any other value counts all) at
+// their buildings.
+void UpdateLayerArrayRichness(slaLayerArray* layer, s32 param);
 // A source layer copied (when it exists with a grid), minus 5 x the emitter shapes.
 void UpdateLayerArray_Citylink_Posing(slaLayerArray* layer, s32 param);
 void UpdateLayerArray_Citylink_Highway_Posing(slaLayerArray* layer, s32 param);
