@@ -312,3 +312,54 @@ TEST_F(LayerRulesFunctions, PisteColourAndMountainSlopeRunOncePerFlag)
     UpdateLayerArray_PisteSlope(slope, 0);
     EXPECT_EQ(6.0f, slope->GetGrid()(10, 10));
 }
+
+TEST_F(LayerRulesFunctions, EveryFunctionOnTheFixtureMapMatchesItsGoldenGrid)
+{
+    // A fixed map: shapes of every kind the functions read, a wavy terrain, a wind.
+    const struct
+    {
+        const char* layer;
+        f32 x, y, radius, value;
+    } shapes[] = {
+        {"PollutionAir", -600.0f, 200.0f, 700.0f, 80.0f},   {"PollutionAir", 900.0f, -300.0f, 400.0f, 60.0f},
+        {"AntiPollutionAir", -300.0f, 0.0f, 500.0f, 30.0f}, {"Hub", 100.0f, 800.0f, 600.0f, 20.0f},
+        {"Emitter_Oils", -1200.0f, -900.0f, 800.0f, 9.0f},  {"Greenery", 0.0f, 0.0f, 1500.0f, 40.0f},
+        {"Landmark", 1400.0f, 1200.0f, 500.0f, 25.0f},      {"Risk", -1500.0f, 1500.0f, 900.0f, 35.0f},
+        {"Hotel_Density", 500.0f, 500.0f, 300.0f, 15.0f},
+    };
+    for (const auto& s : shapes)
+        ShapeAt(s.layer, s.x, s.y, s.radius, s.value);
+    static_cast<slaLayerHeightmap*>(m_pLayers->FindLayerByName("Heightmap"))
+        ->SetLandscape([](f32 x, f32 y) { return 300.0f * std::sin(x / 500.0f) * std::cos(y / 700.0f); }, 4096.0f);
+    SetAll(Array("Array_PollutionNoise"), 12.0f);
+    SetAll(Array("Demography2"), 30.0f);
+    m_pParams->m_iWindXDirection = 2;
+    m_pParams->m_iWindYDirection = -1;
+
+    slaLayerArray scratch;
+    scratch.SetCellCount(64, 64);
+    scratch.SetRange(0.0f, 100.0f);
+    ASSERT_TRUE(scratch.Initialize());
+    m_pRules->SetPisteColorFlag(true);
+    m_pRules->SetMountainSlopeFlag(true);
+    std::vector<unsigned char> bytes;
+    for (const pesLayerFunction& function : pesGetLayerFunctions())
+    {
+        slaLayerArray* target = &scratch;
+        for (slaLayerBase* layer : m_pLayers->GetLayers())
+            if (layer->GetClassType() == slaELayerType_ARRAY &&
+                static_cast<slaLayerArray*>(layer)->GetUpdateFunc() == function.m_szName)
+                target = static_cast<slaLayerArray*>(layer);
+        SetAll(target, 0.0f);
+        function.m_pfnUpdate(target, 0xFFFFFFFF);
+        for (f32 cell : Cells(target))
+        {
+            u32 bits;
+            std::memcpy(&bits, &cell, sizeof(bits));
+            for (u32 b = 0; b < 4; ++b)
+                bytes.push_back((unsigned char)(bits >> (8 * b)));
+        }
+    }
+    EXPECT_EQ(pesGetLayerFunctions().m_uCount * 64u * 64u * 4u, bytes.size());
+    tfExpectGolden(tfGoldenPath("PluginEngineSim", "layer_functions_64x64.bin"), bytes);
+}
