@@ -1,8 +1,23 @@
 #pragma once
-// The layer rules' manager. It keeps the position of the transport-layer cycle
-// and saves an empty chunk of version 0; a loaded city starts a new cycle.
+// The layer rules' manager: binds the layer update functions to the array layers,
+// registers the step "ComputeLayerProcess", installs the transport layer manager's
+// hooks, queues the transport layers to compute and spreads their shape groups
+// over the steps of a cycle, refreshes the array layers on their step modulo and
+// recomputes every layer while a city loads.
+#include <functional>
+
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "oxFixedString.h"
+#include "oxVector.h"
+
+class ceEntity;
+class slaLayerArray;
+class slaLayerBase;
+class slaLayerTransport;
+class slaShape;
+struct cbSettingTable;
+class stPFSearchParams;
 
 class pesManagerLayer : public cmBaseManager, public cmManagerInstance<pesManagerLayer>
 {
@@ -10,19 +25,85 @@ public:
     static constexpr const char* s_szInstanceName = "pesManagerLayer";
     static constexpr const char* s_szInstanceModule = "PluginEngineSim";
     static constexpr u16 E_CHUNK_VERSION = 0;
+    static constexpr u32 E_REFRESH_BUCKETS = 60;
+    enum : s32
+    {
+        E_NOTIFY_CITY_LOADING = 17,
+    };
+    // Spreads one shape group of a layer into the computation slot.
+    using SpreadFn = std::function<void(slaLayerTransport* layer, const oxVector<slaShape*>& shapes, s32 slot)>;
 
     pesManagerLayer();
     ~pesManagerLayer() override;
 
+    // 17: recomputes the layers of the city being loaded; 32: the cycle follows the
+    // new active timer.
+    void OnNotify(s32 type, s32 param, void* data) override;
+    // Hooks, update functions, the step, search parameters, settings and the cycle.
+    bool Ignite(const cmIgniteContext& context) override;
+    // Frees the search parameters.
+    bool Stop() override;
     // An empty chunk of version 0; reading sets the cycle step to 0.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     // Both set the cycle step to 0.
     bool CanSave(s32 arg) override;
     bool Reset(s32 arg) override;
 
+    static cbSettingTable s_GetSettings();
+
+    // The step "ComputeLayerProcess": a share of the transport work, the diffusion
+    // layers, then the array layers due on the active timer.
+    void ComputeLayerProcess();
+    void ComputeTransportLayersStep();
+    // Array layers of that timer whose step modulo m satisfies m == step % m + 1.
+    void RefreshArrayLayers(const oxFixedString& timerName, u32 stepCounter);
+    // Every array layer zeroed, then updated bucket by bucket; the flags raised.
+    void RecomputeAllArrayLayers();
+
+    // Each transport layer of the entity's layer shapes, once.
+    void AddEntityTransportLayers(ceEntity* entity);
+    void ComputePendingTransportLayers();
+    void ComputeTransportLayer(slaLayerTransport* layer);
+    void ComputeAllTransportLayers();
+    void FinishCurrentTransportLayer();
+
+    // The cycle from the active timer's step count and NbUpdateByTurn; at least 1.
+    void UpdateCycleLength();
+    u32 GetCycleLength() const { return m_uCycleLength; }
     u32 GetCycleStep() const { return m_uCycleStep; }
     void SetCycleStep(u32 step) { m_uCycleStep = step; }
+    u32 GetNbUpdateByTurn() const { return m_uNbUpdateByTurn; }
+    bool GetSimulateFullCongestion() const { return m_bSimulateFullCongestion; }
+    f32 GetTrafficJamPenalty() const { return m_fTrafficJamPenalty; }
+    stPFSearchParams* GetSearchParams() const { return m_pSearchParams; }
+    const oxVector<slaLayerTransport*>& GetPendingTransportLayers() const { return m_vpPendingLayers; }
+
+    bool GetPisteColorFlag() const { return m_bPisteColor != 0; }
+    void SetPisteColorFlag(bool on) { m_bPisteColor = on ? 1 : 0; }
+    bool GetMountainSlopeFlag() const { return m_bMountainSlope != 0; }
+    void SetMountainSlopeFlag(bool on) { m_bMountainSlope = on ? 1 : 0; }
+
+    // The spread of a shape group; empty: groups are committed without values.
+    void SetSpreadFunction(const SpreadFn& spread) { m_fnSpread = spread; }
 
 private:
+    // Spreads the group when it holds shapes, commits the group's slot, ends the
+    // computation after the last group.
+    void ProcessShapeGroup(slaLayerTransport* layer, const oxVector<slaShape*>& shapes, bool last, s32 group);
+    // The layer's update unless it is displayed only and not shown now.
+    void RefreshArrayLayer(slaLayerArray* layer);
+    void WarnOutsideBuckets(slaLayerBase* layer);
+
+    oxVector<slaLayerTransport*> m_vpPendingLayers;
+    stPFSearchParams* m_pSearchParams = nullptr;
+    f32 m_fTrafficJamPenalty = 1.0f;
+    bool m_bSimulateFullCongestion = false;
+    u32 m_uNbUpdateByTurn = 1;
+    u32 m_uCycleLength = 1;
     u32 m_uCycleStep = 0;
+    u8 m_bPisteColor = 0;
+    u8 m_bMountainSlope = 0;
+    SpreadFn m_fnSpread;
+    // Layers already warned of a step modulo past the buckets.
+    oxVector<oxFixedString> m_vWarnedModulo;
 };

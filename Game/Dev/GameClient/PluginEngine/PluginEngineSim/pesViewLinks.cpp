@@ -10,7 +10,7 @@ pesViewLinks& pesViewLinks::s_Get() { return s_ViewLinks; }
 
 void pesViewLinks::ListEntries(std::vector<cglLinkEntry>& out) const
 {
-    static_assert(sizeof(pesViewLinks) == 4 * sizeof(void*), "each entry of pesViewLinks needs its row");
+    static_assert(sizeof(pesViewLinks) == 5 * sizeof(void*), "each entry of pesViewLinks needs its row");
     out.push_back(cglLinkEntry{"pesViewLinks", "create arrow between entities", "the display utilities (gc_display)",
                                m_pfnCreateArrow != nullptr});
     out.push_back(cglLinkEntry{"pesViewLinks", "fade arrows of kind", "the arrow manager (gc_display)",
@@ -19,4 +19,6 @@ void pesViewLinks::ListEntries(std::vector<cglLinkEntry>& out) const
                                m_pfnAddPlacementHandler != nullptr});
     out.push_back(cglLinkEntry{"pesViewLinks", "remove placement handler", "the placement manager (gc_view)",
                                m_pfnRemovePlacementHandler != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "layer is displayed", "the layer display manager (gc_display)",
+                               m_pfnIsLayerDisplayed != nullptr});
 }

@@ -10,6 +10,7 @@
 
 class ceEntity;
 class pesPlacementHandler;
+class slaLayerBase;
 
 struct pesViewLinks
 {
@@ -23,6 +24,8 @@ struct pesViewLinks
     // Init. Remove: when listed, calls its OnRemove and takes it out. The handler stays
     // the plug-in's: the placement tools never delete it.
     typedef void (*PlacementHandlerFn)(pesPlacementHandler* handler);
+    // True while the layer display shows that layer.
+    typedef bool (*LayerDisplayedFn)(slaLayerBase* layer);
 
     // The display utilities' arrows. Empty: no arrow is drawn.
     CreateArrowFn m_pfnCreateArrow = nullptr;
@@ -31,6 +34,9 @@ struct pesViewLinks
     // The placement manager's collision handlers. Empty: handlers are made but not registered.
     PlacementHandlerFn m_pfnAddPlacementHandler = nullptr;
     PlacementHandlerFn m_pfnRemovePlacementHandler = nullptr;
+    // The layer display manager. Empty: no layer is shown, so layers refreshed only
+    // while visible are never refreshed.
+    LayerDisplayedFn m_pfnIsLayerDisplayed = nullptr;
 
     static pesViewLinks& s_Get();
     // Every entry, in declaration order.

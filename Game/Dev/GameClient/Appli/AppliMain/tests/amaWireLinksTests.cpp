@@ -37,6 +37,7 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "pesViewLinks, create arrow between entities (provider: the display utilities (gc_display))",
     "pesViewLinks, add placement handler (provider: the placement manager (gc_view))",
     "pesViewLinks, remove placement handler (provider: the placement manager (gc_view))",
+    "pesViewLinks, layer is displayed (provider: the layer display manager (gc_display))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -84,7 +85,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(28u, amaListLinks().size());
+    EXPECT_EQ(29u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 

@@ -27,6 +27,7 @@
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxString.h"
+#include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
 #include "pesTurnReport.h"
 #include "sbSceneManager.h"
@@ -94,6 +95,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"agGameCommandManager", agGameCommandManager::s_GetSettings()},
         {"amaHeadlessRun", amaHeadlessRun::s_GetSettings()},
         {"pesTurnReport", pesTurnReport::s_GetSettings()},
+        {"pesManagerLayer", pesManagerLayer::s_GetSettings()},
     };
 }
 
