@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include <boost/signals2/connection.hpp>
 #include <lua.hpp>
@@ -36,6 +37,18 @@
 namespace
 {
 const char* const kEntityManagerModule = "AppliEntity";
+
+// The cache key of a prototype a scene-creation file names: generated ("#...") ones
+// are kept under the lower-cased name, as the entity manager makes them.
+std::string aenCreationPrototypeKey(const oxString& name)
+{
+    std::string key = name.c_str();
+    if (!key.empty() && key[0] == '#')
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z')
+                c = (char)(c - 'A' + 'a');
+    return key;
+}
 
 enum : s32
 {
@@ -375,7 +388,9 @@ bool aenEntityManager::CanSave(s32 scene)
     const auto& documents = settings->GetEntityDocuments();
     for (size_t i = 0; i < names.size(); ++i)
     {
-        ceEntityPrototype* prototype = FindPrototype(names[i].c_str());
+        // A name given twice makes two entities of one prototype, which is not rebuilt
+        // (and its sections freed) under the first one.
+        ceEntityPrototype* prototype = FindPrototype(aenCreationPrototypeKey(names[i]).c_str());
         if (!prototype)
             prototype = CreatePrototypeFromXML(names[i].c_str(), i < documents.size() ? documents[i].get() : nullptr);
         if (!prototype)

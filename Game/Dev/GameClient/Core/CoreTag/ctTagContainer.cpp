@@ -132,13 +132,23 @@ void ctTagContainer::SetTagsFromText(const char* text)
     Sort();
 }
 
-bool ctTagContainer::SerializeTags(oxStreamIO& stream, cbSave& save)
+bool ctTagContainer::SerializeTags(oxStreamIO& stream, cbSave& save, BytesLeftFunction bytesLeft, void* context,
+                                   const char* owner)
 {
     u32 count = (u32)m_vpTag.size();
     stream.SerializeU32(count);
     if (stream.IsLoading())
     {
         // Each reference takes 4 bytes.
+        if (bytesLeft)
+        {
+            const u32 left = bytesLeft(context);
+            if ((u64)count * 4u > (u64)left)
+            {
+                OX_ERROR("CoreTag", "%s: %u tags cannot fit in the %u bytes left of the chunk", owner, count, left);
+                return false;
+            }
+        }
         if ((u64)count * 4u > stream.GetBytesLeft())
         {
             OX_ERROR("CoreTag", "ctTagContainer: %u tags cannot fit in %u bytes", count, stream.GetBytesLeft());

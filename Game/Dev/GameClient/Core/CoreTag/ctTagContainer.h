@@ -46,7 +46,11 @@ public:
     static mpPropertySet<ctTagContainer>* ms_pPropertySet;
 
     // The tags as object references of a save; unresolved ones are dropped on reading.
-    bool SerializeTags(oxStreamIO& stream, cbSave& save);
+    // bytesLeft, when given, answers how many bytes may follow the count (a chunk's
+    // end on a stream that cannot tell its own); a count past it fails unsized.
+    using BytesLeftFunction = u32 (*)(void* context);
+    bool SerializeTags(oxStreamIO& stream, cbSave& save, BytesLeftFunction bytesLeft = nullptr, void* context = nullptr,
+                       const char* owner = "ctTagContainer");
 
 private:
     // The "Tag" variable's accessors.

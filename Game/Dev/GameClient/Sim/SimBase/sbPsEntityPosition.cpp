@@ -1,5 +1,7 @@
 #include "sbPsEntityPosition.h"
 
+#include <cstring>
+
 #include "cbSave.h"
 #include "oxLog.h"
 #include "mpPropertyManager.h"
@@ -7,6 +9,12 @@
 #include "sbPropertyXML.h"
 
 CE_IMPLEMENT_SECTION_PROPERTIES(sbPsEntityPosition, cePrototypeSection)
+
+namespace
+{
+// The element of the section in a design file, and the first part of its paths.
+constexpr const char* kEntityPositionElement = "EntityPosition";
+} // namespace
 
 void sbPsEntityPosition::s_FillPropertySet(mpPropertySet<sbPsEntityPosition>& set)
 {
@@ -47,10 +55,18 @@ sbPsEntityPosition::~sbPsEntityPosition() = default;
 
 bool sbPsEntityPosition::Create(oxXML*, oxXMLElement* element)
 {
-    if (element)
-        if (mpPropertySet<sbPsEntityPosition>* set = sbGetClassPropertySet<sbPsEntityPosition, cePrototypeSection>())
-            if (!sbReadPropertiesXML(set->GetRoot(), this, element, false))
-                OX_ERROR("SimBase", "[sbPsEntityPosition] a value of the ENTITYPOSITION section could not be read");
+    mpPropertySet<sbPsEntityPosition>* set = sbGetClassPropertySet<sbPsEntityPosition, cePrototypeSection>();
+    if (!element || !set || !set->GetRoot())
+        return true;
+    // A design file hands over the section's own <EntityPosition> element, whose
+    // children are the values; a section document (and older design files) hold the
+    // values one <EntityPosition> further in.
+    mpProperty* from = set->GetRoot();
+    if (std::strcmp(element->GetName(), kEntityPositionElement) == 0 && !element->FindPath(kEntityPositionElement))
+        if (mpProperty* own = from->FindSon(kEntityPositionElement))
+            from = own;
+    if (!sbReadPropertiesXML(from, this, element, false))
+        OX_ERROR("SimBase", "[sbPsEntityPosition] a value of the ENTITYPOSITION section could not be read");
     return true;
 }
 

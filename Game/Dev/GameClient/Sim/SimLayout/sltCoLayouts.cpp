@@ -305,21 +305,11 @@ bool sltCoLayouts::s_SerializeTagContainer(oxStreamIO& stream, cbSave& save, cbS
 {
     if (!pointerTags)
         return tags.Serialize(stream);
-    if (stream.IsLoading())
-    {
-        // The count is checked against the chunk before anything is sized by it.
-        const u32 at = stream.Tell();
-        u32 count = 0;
-        stream.SerializeU32(count);
-        const u32 left = chunk.GetBytesLeft();
-        stream.Seek((s32)at, oxStream::E_SEEK_BEGIN);
-        if ((u64)count * 4u > (u64)left)
-        {
-            OX_ERROR(kComponentModule, "%s: %u tags cannot fit in the %u bytes left of the chunk", owner, count, left);
-            return false;
-        }
-    }
-    return tags.SerializeTags(stream, save);
+    // The count is checked against the chunk's end as it is read: a save streamed out
+    // of a pack can neither tell its length nor step back over bytes it has read.
+    return tags.SerializeTags(
+        stream, save, [](void* context) { return static_cast<cbSerializeTag*>(context)->GetBytesLeft(); }, &chunk,
+        owner);
 }
 
 bool sltCoLayouts::SerializeSeedsAndTags(oxStreamIO& stream, cbSave& save, cbSerializeTag& chunk, bool pointerTags)

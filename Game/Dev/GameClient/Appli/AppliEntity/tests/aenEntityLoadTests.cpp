@@ -262,6 +262,31 @@ TEST_F(AppliLoadTest, SceneCreationMakesTheSettingsEntities)
     scenes.Exit();
 }
 
+// A generated prototype named three times (in any case) in one creation file: three
+// entities of the one prototype, built once, so it keeps listing the first entity.
+TEST_F(AppliLoadTest, SceneCreationNamingAPrototypeTwiceBuildsItOnce)
+{
+    sbSceneManager scenes;
+    scenes.Init();
+    oxXML settings;
+    ASSERT_TRUE(settings.Parse("<Scene><SerializableEntities>"
+                               "<XML>#TwinRock<X><Entity><Type>PLAINS</Type></Entity></X></XML>"
+                               "<XML>#TwinRock<X><Entity><Type>PLAINS</Type></Entity></X></XML>"
+                               "<XML>#twinrock<X><Entity><Type>PLAINS</Type></Entity></X></XML>"
+                               "</SerializableEntities></Scene>"));
+    ASSERT_TRUE(scenes.GetSceneCreationSettings(0)->Read(settings.GetFirstChild()));
+    EXPECT_TRUE(manager->CreateScene(0));
+    ASSERT_EQ(3u, manager->GetListedEntities().size());
+    ceEntityPrototype* prototype = manager->GetListedEntities()[0]->GetPrototype();
+    ASSERT_NE(nullptr, prototype);
+    for (ceEntity* entity : manager->GetListedEntities())
+        EXPECT_EQ(prototype, entity->GetPrototype());
+    EXPECT_EQ(3u, prototype->GetEntities().size());
+    EXPECT_EQ(0u, log.Count(oxLogType_ASSERT, "Some entities are still referenced in prototype"));
+    manager->DestroyAllEntities();
+    scenes.Exit();
+}
+
 TEST_F(AppliLoadTest, ClassFileWatchFollowsTheSetting)
 {
     EXPECT_FALSE(manager->IsWatchingClassFiles());

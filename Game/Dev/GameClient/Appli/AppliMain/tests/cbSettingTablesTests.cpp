@@ -118,7 +118,9 @@ cbDeclaredPaths cbCollectDeclaredPaths()
 // The shipped values that differ from the built-in default on purpose.
 bool cbShipsOwnValue(const char* path)
 {
-    return strcasecmp(path, "Application/Win32FullScreen") == 0 || strcasecmp(path, "Localization/Language") == 0;
+    // The prototype database: without one no building class is known to the city.
+    return strcasecmp(path, "Application/Win32FullScreen") == 0 || strcasecmp(path, "Localization/Language") == 0 ||
+           strcasecmp(path, "Entity/PrototypesDB/File") == 0;
 }
 
 // The setting's value and the row's default, both read in the row's type and written back as text.

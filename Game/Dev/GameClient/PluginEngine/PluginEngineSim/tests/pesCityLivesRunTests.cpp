@@ -72,12 +72,12 @@ TEST(CityLives, TinyCityRunsTwentyTurnsAsTheGoldenLines)
     pesRewriteOrCompareTrace(k_CityLivesGolden, Joined(lines, 0, 20));
 }
 
-// Twenty turns in one process against ten, a save, and ten more in a fresh process
-// from the save: the same lines. The city is the game's own empty one.
+// Twenty turns of the tiny city in one process against ten, a save, and ten more in a
+// fresh process from the save (with the city's Lua files run again): the same lines.
 TEST(CityLives, SavedCityCarriesOnInAFreshProcessWithTheSameTurnLines)
 {
-    const std::string city = "Game/StartCity=Data/Config/SceneCreationSettings.cfg";
-    ProcessRun whole = CityRun("city_lives_whole_empty");
+    const std::string city = "Game/StartCity=TinyCity/City.cfg";
+    ProcessRun whole = CityRun("city_lives_whole_tiny");
     const RunResult all = whole.Run(With({city, "Platform/QuitAfterTurns=20"}, k_SeededReport));
     ASSERT_EQ(0, all.m_iExitCode) << all.m_sConsole;
     const std::vector<std::string> lines = TurnLines(all.m_sLog);
@@ -92,7 +92,9 @@ TEST(CityLives, SavedCityCarriesOnInAFreshProcessWithTheSameTurnLines)
     // A fresh install and home: only the save comes along.
     ProcessRun loaded = CityRun("city_lives_loaded");
     fs::copy_file(split.GetInstall() / "City.sav", loaded.GetInstall() / "City.sav");
-    const RunResult second = loaded.Run(With({"Game/LoadCity=City.sav", "Platform/QuitAfterTurns=10"}, k_SeededReport));
+    const RunResult second = loaded.Run(
+        With({"Game/LoadCity=City.sav", "Game/CityScripts=TinyCity", "Platform/QuitAfterTurns=10"}, k_SeededReport));
+    EXPECT_EQ(std::string::npos, second.m_sLog.find("Corrupted file")) << second.m_sLog;
     ASSERT_EQ(0, second.m_iExitCode) << second.m_sConsole;
     const std::vector<std::string> carried = TurnLines(second.m_sLog);
     ASSERT_EQ(10u, carried.size()) << second.m_sLog;

@@ -428,7 +428,7 @@ TEST_F(MigrationWorld, GameDataZonesGrowTheGameResidences)
     std::filesystem::path data(TF_TEST_DATA_DIR);
     for (int i = 0; i < 7; ++i)
         data = data.parent_path();
-    data /= "Data/Design/Building/Residence";
+    data /= "Data/Design/Buildings/Residence";
     auto load = [&](const std::string& name) {
         oxXML document;
         EXPECT_TRUE(document.LoadFromFile((data / (name + ".class")).string().c_str())) << name;

@@ -117,6 +117,46 @@ TEST_F(sbEntityPositionTest, SectionIsFoundInItsPrototype)
     m_pPool->DestroyComponent(position);
 }
 
+// A design file gives the section its own <EntityPosition> element (a prototype's
+// child), a section document the element inside its root, older design files the values
+// one element further in: each form reads the values.
+TEST_F(sbEntityPositionTest, SectionReadsItsOwnElementOfADesignFile)
+{
+    struct Row
+    {
+        const char* m_szName;
+        const char* m_szXml;
+        bool m_bInner; // the section element is the root's grandchild
+    };
+    const Row rows[] = {
+        {"design file",
+         "<Prototype><EntityPosition><MustConnectToRoad>false</MustConnectToRoad>"
+         "<RoadBuilding>1</RoadBuilding></EntityPosition></Prototype>",
+         true},
+        {"section document",
+         "<ENTITYPOSITION><EntityPosition><MustConnectToRoad>false</MustConnectToRoad>"
+         "<RoadBuilding>1</RoadBuilding></EntityPosition></ENTITYPOSITION>",
+         false},
+        {"design file, values one element further in",
+         "<Prototype><EntityPosition><EntityPosition><MustConnectToRoad>false</MustConnectToRoad>"
+         "<RoadBuilding>1</RoadBuilding></EntityPosition></EntityPosition></Prototype>",
+         true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        oxXML document;
+        ASSERT_TRUE(document.Parse(row.m_szXml));
+        oxXMLElement* element = document.GetFirstChild();
+        if (row.m_bInner)
+            element = element->GetFirstChild();
+        sbPsEntityPosition section;
+        EXPECT_TRUE(section.Create(&document, element));
+        EXPECT_FALSE(section.m_bMustConnectToRoad);
+        EXPECT_TRUE(section.m_bRoadBuilding);
+    }
+}
+
 TEST_F(sbEntityPositionTest, SectionAndPositionProperties)
 {
     oxXML document;

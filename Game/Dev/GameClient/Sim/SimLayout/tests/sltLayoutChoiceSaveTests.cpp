@@ -72,6 +72,60 @@ TEST_F(LayoutChoiceSave, ComponentChunkVersion2)
     EXPECT_EQ(0u, in->GetBytesLeft());
 }
 
+// A scene save keeps chunk sizes in a table and is read back streamed out of its pack,
+// a few bytes at a time: the chunk must end where its writer ended it, so the next
+// chunk's bytes are where the table says.
+TEST_F(LayoutChoiceSave, ComponentChunkReadsBackStreamedWithTableSizes)
+{
+    cbSave::s_uCurrentVersion = E_SAVE_VERSION;
+    cbChunkSizeMap sizes;
+    sltCoLayouts written;
+    Fill(written);
+    auto out = NewWriter();
+    cbSave::s_SetChunkSizeState(&sizes, [&out] { return out->Tell(); });
+    {
+        cbSave save(E_SAVE_VERSION, 0);
+        save.SetStream(out);
+        RegisterTags(save);
+        ASSERT_TRUE(written.Serialize(*out, &save));
+        u32 next = 0xC0FFEE11u;
+        out->SerializeU32(next);
+    }
+    const std::vector<u8> bytes = BytesOf(*out);
+    for (u32 piece : {3u, 5u, 16u, 64u})
+    {
+        SCOPED_TRACE(piece);
+        auto in = std::make_shared<oxStreamBin>();
+        in->Allocate(64);
+        in->SetBuffered(true);
+        in->SetChunkSize(piece);
+        in->SetChunkFill(0);
+        in->SetSerializeMode(oxStreamIO::E_IO_READ);
+        size_t served = 0;
+        in->SetReadBufferedCallBack([&](void* destination, u32 maximum) -> u32 {
+            const u32 n = (u32)std::min<size_t>(maximum, bytes.size() - served);
+            memcpy(destination, bytes.data() + served, n);
+            served += n;
+            return n;
+        });
+        cbSave::s_SetChunkSizeState(&sizes, [&in] { return in->GetTotal(); });
+        const size_t errors = m_Log.Count(oxLogType_ERROR);
+        sltCoLayouts read;
+        cbSave save(E_SAVE_VERSION, 0);
+        save.SetStream(in);
+        RegisterTags(save);
+        ASSERT_TRUE(read.Serialize(*in, &save));
+        EXPECT_EQ(TagsOf({"Res", "Old"}).GetTags(), read.GetTags(false).GetTags());
+        EXPECT_TRUE(read.IsPending());
+        u32 next = 0;
+        in->SerializeU32(next);
+        EXPECT_EQ(0xC0FFEE11u, next);
+        EXPECT_EQ((u32)bytes.size(), in->GetTotal());
+        EXPECT_EQ(errors, m_Log.Count(oxLogType_ERROR));
+    }
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+}
+
 TEST_F(LayoutChoiceSave, OlderComponentChunks)
 {
     struct Case
