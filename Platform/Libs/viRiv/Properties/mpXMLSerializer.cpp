@@ -19,6 +19,7 @@ namespace
 {
 const char kCDataOpen[] = "<![CDATA[ ";
 const char kCDataClose[] = " ]]>";
+const char kCDataStart[] = "<![CDATA[";
 
 bool XMLSerializerIsWriting(s32 mode) { return mode == 2 || mode == 3; }
 
@@ -54,7 +55,7 @@ std::string WrapCData(const std::string& text)
 // them) are removed and split sections joined.
 std::string UnwrapCData(const std::string& text)
 {
-    static const std::string open = "<![CDATA[";
+    static const std::string open = kCDataStart;
     static const std::string close = "]]>";
     if (text.compare(0, open.size(), open) != 0 || text.size() < open.size() + close.size() ||
         text.compare(text.size() - close.size(), close.size(), close) != 0)
@@ -112,9 +113,11 @@ bool mpSerializeVariableXML(mpBaseVariable& variable, oxXMLElement* element, s32
     const u8 flags = variable.GetFlags();
     variable.SetRestriction(mpRestrictionPtr());
     variable.ClearFlag(mpEFlag_READONLY);
-    // The whole text, however long it is.
-    const std::string text = UnwrapCData(element->GetData());
-    const bool result = variable.FromString(oxString(text.c_str()));
+    // The whole text, however long it is; only a text opening a CDATA section is unwrapped.
+    const char* data = element->GetData();
+    const bool result = std::strncmp(data, kCDataStart, sizeof(kCDataStart) - 1) == 0
+                            ? variable.FromString(oxString(UnwrapCData(data).c_str()))
+                            : variable.FromString(oxString(data));
     variable.SetRestriction(restriction);
     variable.SetFlags(flags);
     return result;

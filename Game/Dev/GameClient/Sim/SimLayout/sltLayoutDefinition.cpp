@@ -300,7 +300,8 @@ void ReadEntryKeys(sltLayoutEntry& read, oxXMLElement* element)
         return;
     for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
         for (const char* key : s_aKeys)
-            if (strcasecmp(child->GetName(), key) == 0)
+            // The first letters settle most names without a whole comparison.
+            if ((child->GetName()[0] | 0x20) == (key[0] | 0x20) && strcasecmp(child->GetName(), key) == 0)
             {
                 mpProperty* node = root->FindSon(key);
                 if (mpBaseVariable* variable = node ? node->GetVariable(iterator.GetInstance()) : nullptr)

@@ -18,8 +18,8 @@
 
 const u32 k_Rows = E_OX_MAX_ALLOCATORS + 1; // the allocators, then the block records
 const u32 k_InfoRow = E_OX_MAX_ALLOCATORS;
-const s32 k_CacheBatch = 32;          // nodes moved between a thread and its allocator at once
-const u32 k_CacheLimit = 64;          // free nodes a thread keeps per allocator
+const s32 k_CacheBatch = 128;         // nodes moved between a thread and its allocator at once
+const u32 k_CacheLimit = 512;         // free nodes a thread keeps per allocator
 const s64 k_PublishBytes = 64 * 1024; // a thread's byte change kept unpublished per row
 const u32 k_HeapShards = 64;
 const u32 k_ShardHashPower = 10; // 64 x 1024 buckets
@@ -213,7 +213,10 @@ struct alignas(64) oxMemShard
     oxMemHashTable m_Table{k_ShardHashPower};
 };
 
-inline u32 ShardOf(const void* p) { return u32((u64(uintptr_t(p) >> 4) * 0x9E3779B97F4A7C15ull) >> 58); }
+// Each shard's buckets cover one 16 KiB run of addresses (a bucket per 16 bytes), the shards
+// the 64 runs of a MiB: blocks allocated one after another meet neighbouring buckets of one
+// shard, which stay in the caches, and distinct addresses of a MiB never share a bucket.
+inline u32 ShardOf(const void* p) { return u32((uintptr_t(p) >> (4 + k_ShardHashPower)) & (k_HeapShards - 1)); }
 
 bool ChunkHook(void* context, char* chunk, u64 bytes, u32 nodeSize, s32 nodes, bool added);
 

@@ -9,6 +9,7 @@
 #include "oxXMLReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -290,7 +291,9 @@ private:
     };
     enum
     {
-        E_CACHE_SIZE = 4096,
+        E_CACHE_SIZE = 4096,    // most entries
+        E_CACHE_MIN_SIZE = 64,  // fewest entries
+        E_CACHE_TEXT_BYTES = 8, // root text bytes per entry: a small file needs no large cache
         E_CACHE_MAX_LENGTH = 64,
     };
 
@@ -373,6 +376,7 @@ private:
     oxXMLDTDElement m_DtdElement;
     oxXMLDTDAttribute m_DtdAttribute;
     std::unique_ptr<CacheEntry[]> m_pCache;
+    u32 m_uCacheMask = E_CACHE_SIZE - 1;
     oxFixedString m_LongText;
     oxFixedString m_Empty;
 };
@@ -862,8 +866,8 @@ const oxFixedString& oxXMLParser::Intern(const char* text, size_t length)
     }
     // Names and short values repeat a lot: a small cache spares the table's lock.
     if (!m_pCache)
-        m_pCache.reset(new CacheEntry[E_CACHE_SIZE]);
-    CacheEntry& entry = m_pCache[hash & (E_CACHE_SIZE - 1)];
+        m_pCache.reset(new CacheEntry[m_uCacheMask + 1]);
+    CacheEntry& entry = m_pCache[hash & m_uCacheMask];
     if (entry.m_uHash != hash || entry.m_uLength != length || memcmp(entry.m_Text.c_str(), text, length) != 0)
     {
         entry.m_Text.AssignHashed(text, (u32)length, hash);
@@ -879,6 +883,7 @@ const oxFixedString& oxXMLParser::Intern(const char* text, size_t length)
 
 bool oxXMLParser::Run(const char* text, u32 length)
 {
+    m_uCacheMask = std::bit_ceil(std::clamp<u32>(length / E_CACHE_TEXT_BYTES, E_CACHE_MIN_SIZE, E_CACHE_SIZE)) - 1;
     PushInput(text, length, m_pDoc->GetFileName().IsEmpty() ? oxString("Buffer") : m_pDoc->GetFileName(), true, false);
     m_uRootIndex = Inputs().size() - 1;
     const bool ok = ParseDocument();

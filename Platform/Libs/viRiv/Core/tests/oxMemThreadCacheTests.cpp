@@ -85,7 +85,7 @@ TEST(MemThreadCache, BlocksFreedByAnotherThreadAreCountedAndReused)
         s32 kind;
         int blocks;
     } cases[] = {
-        {"nodes", 32, 20, 1, E_ALLOC_RAW, 200},        // more than a thread keeps
+        {"nodes", 32, 20, 1, E_ALLOC_RAW, 2000},       // more than a thread keeps
         {"few nodes", 256, 200, 1, E_ALLOC_OBJECT, 3}, // stay in the freeing thread's cache
         {"arrays", 64, 8, 6, E_ALLOC_ARRAY, 50},
         {"heap blocks", 64, 1000, 1, E_ALLOC_RAW, 40},
