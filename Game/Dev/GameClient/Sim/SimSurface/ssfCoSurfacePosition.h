@@ -100,6 +100,8 @@ public:
     bool HasSurfaces() const { return !m_vpSurfaces.empty(); }
     // true when an operation whose record gives heights holds the point.
     bool GetHeightAt(P3f& position, const P2f& point);
+    // The base position's section query stays callable beside it.
+    using sbCoBasePosition::GetHeightAt;
     // The shapes touching this one that are not its entity's, no forest, and, for
     // surfaces, whose entity's handle is not below this one's.
     void UpdateNeighbours();
