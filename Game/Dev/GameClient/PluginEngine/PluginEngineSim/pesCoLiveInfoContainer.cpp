@@ -12,27 +12,7 @@ pesCoLiveInfoContainer::pesCoLiveInfoContainer() { BindPool(s_szPoolName); }
 
 pesCoLiveInfoContainer::~pesCoLiveInfoContainer() = default;
 
-oxVector<pesLiveInfo*>* pesCoLiveInfoContainer::ListOf(s32 kind)
-{
-    switch (kind)
-    {
-    case pesELiveInfoKind_BALLOON:
-        return &m_vpBalloons;
-    case pesELiveInfoKind_SAYNETE:
-        return &m_vpSaynetes;
-    case pesELiveInfoKind_ANIMATION:
-        return &m_vpAnimations;
-    default:
-        return nullptr;
-    }
-}
-
-const oxVector<pesLiveInfo*>& pesCoLiveInfoContainer::GetRecords(s32 kind) const
-{
-    static const oxVector<pesLiveInfo*> s_None;
-    const oxVector<pesLiveInfo*>* list = const_cast<pesCoLiveInfoContainer*>(this)->ListOf(kind);
-    return list ? *list : s_None;
-}
+const oxVector<pesLiveInfo*>& pesCoLiveInfoContainer::GetRecords(s32 kind) const { return m_Lists.GetRecords(kind); }
 
 bool pesCoLiveInfoContainer::OnCreate(ceEntity*, ceEntityPrototype* prototype)
 {
@@ -45,7 +25,7 @@ bool pesCoLiveInfoContainer::OnDestroy()
     pesLiveInfoPool* pool = pesLiveInfoPool::s_GetInstance();
     for (s32 kind = pesELiveInfoKind_BALLOON; kind <= pesELiveInfoKind_ANIMATION; ++kind)
     {
-        oxVector<pesLiveInfo*>& list = *ListOf(kind);
+        oxVector<pesLiveInfo*>& list = *m_Lists.ListOf(kind);
         if (pool)
             for (pesLiveInfo* record : list)
                 pool->Release(record);
@@ -73,7 +53,7 @@ bool pesCoLiveInfoContainer::FillScriptTable(LuaPlus::LuaObject&) { return true;
 
 pesLiveInfo* pesCoLiveInfoContainer::Add(const pesLiveInfo& templ)
 {
-    oxVector<pesLiveInfo*>* list = ListOf(templ.m_iKind);
+    oxVector<pesLiveInfo*>* list = m_Lists.ListOf(templ.m_iKind);
     if (!list)
         return nullptr;
     pesLiveInfoPool* pool = pesLiveInfoPool::s_GetInstance();
@@ -93,7 +73,7 @@ void pesCoLiveInfoContainer::Remove(pesLiveInfo* record)
 {
     if (!record)
         return;
-    oxVector<pesLiveInfo*>* list = ListOf(record->m_iKind);
+    oxVector<pesLiveInfo*>* list = m_Lists.ListOf(record->m_iKind);
     if (!list)
         return;
     auto found = std::find(list->begin(), list->end(), record);
@@ -108,7 +88,7 @@ void pesCoLiveInfoContainer::Age(f32 timeStep)
 {
     for (s32 kind = pesELiveInfoKind_BALLOON; kind <= pesELiveInfoKind_ANIMATION; ++kind)
     {
-        oxVector<pesLiveInfo*>& list = *ListOf(kind);
+        oxVector<pesLiveInfo*>& list = *m_Lists.ListOf(kind);
         for (size_t i = 0; i < list.size();)
         {
             pesLiveInfo* record = list[i];
@@ -128,9 +108,7 @@ void pesCoLiveInfoContainer::Age(f32 timeStep)
 
 void pesCoLiveInfoContainer::CopyFrom(const pesCoLiveInfoContainer& other)
 {
-    m_vpBalloons = other.m_vpBalloons;
-    m_vpSaynetes = other.m_vpSaynetes;
-    m_vpAnimations = other.m_vpAnimations;
+    m_Lists = other.m_Lists;
     m_pSection = other.m_pSection;
     m_uNextId = other.m_uNextId;
 }

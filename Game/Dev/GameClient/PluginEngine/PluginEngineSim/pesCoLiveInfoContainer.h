@@ -52,11 +52,7 @@ public:
     u32 GetNextId() const { return m_uNextId; }
 
 private:
-    oxVector<pesLiveInfo*>* ListOf(s32 kind);
-
-    oxVector<pesLiveInfo*> m_vpBalloons;
-    oxVector<pesLiveInfo*> m_vpSaynetes;
-    oxVector<pesLiveInfo*> m_vpAnimations;
+    pesLiveInfoLists m_Lists;
     const cePrototypeSection* m_pSection = nullptr;
     u32 m_uNextId = 0;
 };

@@ -20,3 +20,25 @@ void pesLiveInfoBalloon::CopyFrom(const pesLiveInfo& other)
             m_auWords[i] = balloon->m_auWords[i];
     }
 }
+
+oxVector<pesLiveInfo*>* pesLiveInfoLists::ListOf(s32 kind)
+{
+    switch (kind)
+    {
+    case pesELiveInfoKind_BALLOON:
+        return &m_vpBalloons;
+    case pesELiveInfoKind_SAYNETE:
+        return &m_vpSaynetes;
+    case pesELiveInfoKind_ANIMATION:
+        return &m_vpAnimations;
+    default:
+        return nullptr;
+    }
+}
+
+const oxVector<pesLiveInfo*>& pesLiveInfoLists::GetRecords(s32 kind) const
+{
+    static const oxVector<pesLiveInfo*> s_None;
+    const oxVector<pesLiveInfo*>* list = const_cast<pesLiveInfoLists*>(this)->ListOf(kind);
+    return list ? *list : s_None;
+}

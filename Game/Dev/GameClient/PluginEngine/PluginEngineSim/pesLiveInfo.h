@@ -5,6 +5,7 @@
 // free record.
 #include "oxFixedString.h"
 #include "oxTypes.h"
+#include "oxVector.h"
 
 enum pesELiveInfoKind : s32
 {
@@ -45,3 +46,16 @@ struct pesLiveInfoSaynete : pesLiveInfo
 
 struct pesLiveInfoAnimation : pesLiveInfo
 {};
+
+// The records of each kind, one list per kind (the pool's and a container's).
+struct pesLiveInfoLists
+{
+    // The list of a kind 1 to 3; null for another kind.
+    oxVector<pesLiveInfo*>* ListOf(s32 kind);
+    // Empty for an unknown kind.
+    const oxVector<pesLiveInfo*>& GetRecords(s32 kind) const;
+
+    oxVector<pesLiveInfo*> m_vpBalloons;
+    oxVector<pesLiveInfo*> m_vpSaynetes;
+    oxVector<pesLiveInfo*> m_vpAnimations;
+};

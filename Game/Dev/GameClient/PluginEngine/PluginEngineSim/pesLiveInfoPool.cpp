@@ -12,7 +12,7 @@ pesLiveInfoPool::pesLiveInfoPool()
 
 pesLiveInfoPool::~pesLiveInfoPool()
 {
-    for (oxVector<pesLiveInfo*>* list : {&m_vpBalloons, &m_vpSaynetes, &m_vpAnimations})
+    for (oxVector<pesLiveInfo*>* list : {&m_Lists.m_vpBalloons, &m_Lists.m_vpSaynetes, &m_Lists.m_vpAnimations})
     {
         for (pesLiveInfo* record : *list)
             delete record;
@@ -28,31 +28,11 @@ pesLiveInfoPool* pesLiveInfoPool::s_GetInstance()
     return ms_pInstance;
 }
 
-oxVector<pesLiveInfo*>* pesLiveInfoPool::ListOf(s32 kind)
-{
-    switch (kind)
-    {
-    case pesELiveInfoKind_BALLOON:
-        return &m_vpBalloons;
-    case pesELiveInfoKind_SAYNETE:
-        return &m_vpSaynetes;
-    case pesELiveInfoKind_ANIMATION:
-        return &m_vpAnimations;
-    default:
-        return nullptr;
-    }
-}
-
-const oxVector<pesLiveInfo*>& pesLiveInfoPool::GetRecords(s32 kind) const
-{
-    static const oxVector<pesLiveInfo*> s_None;
-    const oxVector<pesLiveInfo*>* list = const_cast<pesLiveInfoPool*>(this)->ListOf(kind);
-    return list ? *list : s_None;
-}
+const oxVector<pesLiveInfo*>& pesLiveInfoPool::GetRecords(s32 kind) const { return m_Lists.GetRecords(kind); }
 
 pesLiveInfo* pesLiveInfoPool::Acquire(s32 kind)
 {
-    oxVector<pesLiveInfo*>* list = ListOf(kind);
+    oxVector<pesLiveInfo*>* list = m_Lists.ListOf(kind);
     if (!list)
         return nullptr;
     for (pesLiveInfo* record : *list)

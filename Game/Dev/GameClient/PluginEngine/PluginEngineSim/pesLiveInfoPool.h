@@ -27,11 +27,7 @@ public:
     const oxVector<pesLiveInfo*>& GetRecords(s32 kind) const;
 
 private:
-    oxVector<pesLiveInfo*>* ListOf(s32 kind);
-
-    oxVector<pesLiveInfo*> m_vpBalloons;
-    oxVector<pesLiveInfo*> m_vpSaynetes;
-    oxVector<pesLiveInfo*> m_vpAnimations;
+    pesLiveInfoLists m_Lists;
 
     static pesLiveInfoPool* ms_pInstance;
 };
