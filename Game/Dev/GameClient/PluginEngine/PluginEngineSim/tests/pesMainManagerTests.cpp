@@ -7,6 +7,7 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "dgArrowManager.h"
+#include "mpPropertyManager.h"
 #include "oxMem.h"
 #include "pesManager.h"
 #include "pesManagerBuilding.h"
@@ -112,6 +113,11 @@ protected:
     void SetUp() override
     {
         sbSimTest::SetUp();
+        // The timers' property sets, built when TimeManager.cfg is read, belong to a
+        // property manager that goes with the test.
+        m_bOwnsProperties = mpPropertyManager::s_GetInstance() == nullptr;
+        if (m_bOwnsProperties)
+            mpPropertyManager::Create(false);
         MainJournal().clear();
         pesManagerFactory factory;
         factory.m_fnSimParams = [] { return static_cast<pesSimParams*>(OX_NEW(7) pesNoting<pesSimParams>()); };
@@ -131,8 +137,12 @@ protected:
         pesManager::s_ResetFactory();
         pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;
         s_vFades.clear();
+        DropCity();
+        if (m_bOwnsProperties)
+            mpPropertyManager::Destroy();
         sbSimTest::TearDown();
     }
+    bool m_bOwnsProperties = false;
     // The city with its managers, the time manager's timers read from TimeManager.cfg.
     void MakeCity()
     {

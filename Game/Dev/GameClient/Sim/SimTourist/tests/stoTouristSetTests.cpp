@@ -183,8 +183,10 @@ TEST_F(TourismSetLists, DomainsAreFoundByNameAndDuplicatesReported)
     Remove(activity->GetEntity());
     EXPECT_FALSE(domain->HasMember(activity));
     domain->AddMember(NewComponent<ceComponent>(2));
-    Remove(first);
+    // Seen as the manager hears it, before the entity frees the domain.
+    m_pManager->OnComponentRemoved(first, domain);
     EXPECT_TRUE(domain->GetMembers().empty());
+    Remove(first);
     EXPECT_EQ(set->GetGemDomainByName("North"), second->GetComponent(68));
 }
 

@@ -143,6 +143,7 @@ TEST_F(TourismSetTourists, WithoutASetOrATouristComponentNoTouristIsMade)
     m_pManager->CheckOutTourist(tourist);
     EXPECT_TRUE(m_vLeft.empty());
     EXPECT_EQ(entities.m_vPaths.size(), 1u);
+    entities.ReleaseEntity(made);
 }
 
 TEST_F(TourismSetTourists, HotelsOfACompanyAreThoseWhoseAgentBelongsToIt)
