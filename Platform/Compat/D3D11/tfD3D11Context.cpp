@@ -698,7 +698,8 @@ private:
     {
     public:
         Guard(ContextImpl* c, const char* name)
-            : m_pContext(c), m_bRecording(GetState().m_bLogCalls.load(std::memory_order_relaxed))
+            : m_pContext(c)
+            , m_bRecording(GetState().m_bLogCalls.load(std::memory_order_relaxed))
         {
             if (m_bRecording && c->m_iInside.fetch_add(1, std::memory_order_acq_rel) != 0)
                 GetState().m_bContextShared = true;
