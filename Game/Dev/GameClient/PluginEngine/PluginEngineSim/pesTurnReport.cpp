@@ -1,10 +1,10 @@
 #include "pesTurnReport.h"
 
+#include <algorithm>
+
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
 #include "cmNotificationIds.h"
-#include "mpBaseVariable.h"
-#include "mpProperty.h"
 #include "oxLog.h"
 #include "pesManager.h"
 #include "scBudgetManager.h"
@@ -21,22 +21,16 @@ constexpr cbSettingDecl kTurnReportSettings[] = {
 // The lines have a log module of their own, so the log configuration can keep them alone.
 const char* const kTurnReportModule = "TURNREPORT";
 
-// The main manager's traffic counts, in the order of the line.
-const char* const kTrafficPaths[] = {"Traffic/TotalCount", "Traffic/GreenCount", "Traffic/YellowCount",
-                                     "Traffic/RedCount", "Traffic/BlackCount"};
-
+// The main manager's traffic counts, in the order of the line; false without a main manager.
 bool ReadTraffic(u32 (&out)[5])
 {
     pesManager* manager = pesManager::s_FindInstance();
     if (!manager)
         return false;
-    for (size_t i = 0; i < 5; ++i)
-    {
-        mpProperty* node = manager->GetProperty(kTrafficPaths[i]);
-        mpBaseVariable* variable = node ? node->GetVariable(static_cast<void*>(manager)) : nullptr;
-        if (!variable || !variable->GetAsU32(out[i]))
-            return false;
-    }
+    const pesTraficStats& stats = manager->GetTraficStats();
+    const u32 counts[5] = {stats.m_uTotalCount, stats.m_uGreenCount, stats.m_uYellowCount, stats.m_uRedCount,
+                           stats.m_uBlackCount};
+    std::copy(counts, counts + 5, out);
     return true;
 }
 } // namespace

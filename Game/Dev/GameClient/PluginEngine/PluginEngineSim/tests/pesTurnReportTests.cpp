@@ -116,7 +116,7 @@ TEST_F(CityLivesFigures, TurnFiguresCountTheManagersLists)
     EXPECT_EQ(2500.25, f.m_dCash);
     EXPECT_EQ(m_pManager->GetNbImmigrantSinceStart(), f.m_uArrived);
     EXPECT_EQ(m_pManager->GetNbEmigrantSinceStart(), f.m_uLeft);
-    // The world's main manager's traffic counts, read through its "Traffic" properties.
+    // The world's main manager's traffic counts.
     pesManager* main = pesManager::s_FindInstance();
     ASSERT_NE(nullptr, main);
     main->GetTraficStats().m_uTotalCount = 4;

@@ -1,7 +1,7 @@
 // The expand operation's compute of a plaza, as the plaza tool runs it on every
 // frame while it moves, with each expander: the mesh builder and the expansion
 // front within 1.5 times each other among 20 candidates, and 80 candidates at
-// most 4.5 times 20 with each. Times are CPU times per call, with the sequential tessellator.
+// most 4.5 times 20 with each. Times are CPU times per call, with the shipped tessellator.
 #include <benchmark/benchmark.h>
 
 #include "TestSupport/tfBenchRatio.h"
@@ -20,8 +20,6 @@ void ComputePlaza(benchmark::State& state, u32 candidates, u32 expander)
     manager.Init();
     cmIgniteContext context;
     manager.Ignite(context);
-    // The sequential split: an OpenMP team per small outline would be most of the time.
-    manager.SetTesselatorOMP(0);
     manager.SetExpander(expander);
     {
         ssfExpandGoldenScene scene;
