@@ -17,6 +17,9 @@
 #include "oxStringMap.h"
 #include "oxPath.h"
 #include "scTimeManager.h"
+#include "scnCoConstructionState.h"
+#include "scnConstructionManager.h"
+#include "scnPsConstruction.h"
 #include "scTimer.h"
 #include "vbViewMessenger.h"
 
@@ -145,9 +148,35 @@ u32 amaHeadlessRun::s_TurnSeed(u32 seed, u32 turn)
     return mixed ? mixed : 1u;
 }
 
+u32 amaHeadlessRun::s_PlaceBuildings(const oxVector<scnCoConstructionState*>& states)
+{
+    // A copy: a change of state may rebuild an entity's components.
+    const oxVector<scnCoConstructionState*> plots = states;
+    u32 placed = 0;
+    for (scnCoConstructionState* state : plots)
+    {
+        if (!state || state->GetState() != scnEConstructionState_EMPTY)
+            continue;
+        const scnPsConstruction* section = state->GetSection();
+        if (section && section->IsZoneConstruction())
+            continue;
+        state->SetState(scnEConstructionState_CONSTRUCTING);
+        ++placed;
+    }
+    return placed;
+}
+
 void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
 {
     cmBaseManager::OnNotify(type, param, data);
+    if (type == E_NOTIFY_SCENE_CREATED && param == 0 && m_bCityPosted)
+    {
+        m_bCityPosted = false;
+        if (const scnConstructionManager* construction = scnConstructionManager::s_FindInstance())
+            OX_INFO(kHeadlessModule, "Game/StartCity: %u buildings of the city placed",
+                    s_PlaceBuildings(construction->GetConstructionStates()));
+        return;
+    }
     if (type != E_NOTIFY_NEW_TURN)
         return;
     if (m_uRandomSeed != 0)
@@ -202,6 +231,7 @@ void amaHeadlessRun::Start()
     {
         message.m_iType = vbEMessageType_ONCREATESCENE;
         message.m_Text = m_sStartCity;
+        m_bCityPosted = true;
         OX_INFO(kHeadlessModule, "Game/StartCity: creating the city of \"%s\"", m_sStartCity.c_str());
     }
     messenger->Send(message);

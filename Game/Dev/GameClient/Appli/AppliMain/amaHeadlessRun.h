@@ -9,11 +9,16 @@
 // counted each frame advances the game clock by one sub-step of the city clock, and a
 // "Game/RandomSeed" other than 0 seeds the city clock's numbers at each turn from the
 // seed and the turn, so a run and a saved and loaded run draw the same numbers.
+// The buildings of a start city stand as placed: once its scene is created, each one
+// still an empty plot (and not a zone) goes under construction, as a confirmed
+// placement does.
 #include "cmBaseManager.h"
 #include "oxString.h"
+#include "oxVector.h"
 
 struct cbSettingTable;
 class amaMainController;
+class scnCoConstructionState;
 class vbViewMessenger;
 
 class amaHeadlessRun : public cmBaseManager
@@ -57,6 +62,9 @@ public:
     u32 GetFrameLimit() const;
     // The seed the city clock takes at the start of that turn.
     static u32 s_TurnSeed(u32 seed, u32 turn);
+    // Sets each empty plot of the list that is not a zone plot under construction;
+    // answers how many.
+    static u32 s_PlaceBuildings(const oxVector<scnCoConstructionState*>& states);
 
 private:
     // Every Lua file of the scripts folder, in name order, before the city starts.
@@ -71,6 +79,7 @@ private:
     u32 m_uTurnsRun = 0;
     u32 m_uFramesSinceTurn = 0;
     bool m_bDone = false;
+    bool m_bCityPosted = false; // the create-scene message of the start city is sent
     bool m_bQuitRequested = false;
     vbViewMessenger* m_pOwnMessenger = nullptr;
 };

@@ -65,6 +65,8 @@ TEST(CityLives, TinyCityRunsTwentyTurnsAsTheGoldenLines)
     const RunResult all =
         whole.Run(With({"Game/StartCity=TinyCity/City.cfg", "Platform/QuitAfterTurns=20"}, k_SeededReport));
     ASSERT_EQ(0, all.m_iExitCode) << all.m_sConsole;
+    // The two firms and the town hall stand as placed; the five zone plots stay plots.
+    EXPECT_NE(std::string::npos, all.m_sLog.find("Game/StartCity: 3 buildings of the city placed")) << all.m_sLog;
     const std::vector<std::string> lines = TurnLines(all.m_sLog);
     ASSERT_EQ(20u, lines.size()) << all.m_sLog;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -95,6 +97,8 @@ TEST(CityLives, SavedCityCarriesOnInAFreshProcessWithTheSameTurnLines)
     const RunResult second = loaded.Run(
         With({"Game/LoadCity=City.sav", "Game/CityScripts=TinyCity", "Platform/QuitAfterTurns=10"}, k_SeededReport));
     EXPECT_EQ(std::string::npos, second.m_sLog.find("Corrupted file")) << second.m_sLog;
+    // A loaded city keeps its buildings' saved states.
+    EXPECT_EQ(std::string::npos, second.m_sLog.find("buildings of the city placed")) << second.m_sLog;
     ASSERT_EQ(0, second.m_iExitCode) << second.m_sConsole;
     const std::vector<std::string> carried = TurnLines(second.m_sLog);
     ASSERT_EQ(10u, carried.size()) << second.m_sLog;

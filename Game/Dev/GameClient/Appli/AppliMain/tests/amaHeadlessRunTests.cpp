@@ -1,0 +1,96 @@
+// The start city's buildings stand as placed: each empty plot that is not a zone
+// goes under construction, every other state and every zone plot stays as it is.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "TestSupport/ceTestWorld.h"
+#include "amaHeadlessRun.h"
+#include "ceEntityPrototype.h"
+#include "cePrototypeSection.h"
+#include "scnCoConstructionState.h"
+#include "scnPsConstruction.h"
+
+namespace
+{
+class HeadlessPlacement : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pWorld = std::make_unique<ceTestWorld>();
+        m_pWorld->AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE", scnCoConstructionState::E_COMPONENT_TYPE);
+        ceTestWorld::InitSections(m_oSections, "CONSTRUCTION", "Construction", scnPsConstruction::E_SECTION_TYPE);
+    }
+    void TearDown() override
+    {
+        m_vStates.clear();
+        m_vPrototypes.clear();
+        m_oSections.Exit();
+        m_pWorld.reset();
+    }
+    // A construction state in the given state, bound to a section that is a zone plot or not.
+    scnCoConstructionState* State(s32 state, bool zone)
+    {
+        auto prototype = std::make_unique<ceEntityPrototype>();
+        auto* section = static_cast<scnPsConstruction*>(m_oSections.CreateSection());
+        section->m_bIsZoneConstruction = zone;
+        prototype->AddSection(section);
+        auto component = std::make_unique<scnCoConstructionState>();
+        component->OnCreate(nullptr, prototype.get());
+        if (state != scnEConstructionState_EMPTY)
+            component->SetState(state);
+        m_vPrototypes.push_back(std::move(prototype));
+        m_vStates.push_back(std::move(component));
+        return m_vStates.back().get();
+    }
+
+    std::unique_ptr<ceTestWorld> m_pWorld;
+    ceTypedPrototypeSectionPool<scnPsConstruction> m_oSections;
+    std::vector<std::unique_ptr<ceEntityPrototype>> m_vPrototypes;
+    std::vector<std::unique_ptr<scnCoConstructionState>> m_vStates;
+};
+} // namespace
+
+TEST_F(HeadlessPlacement, OnlyEmptyPlotsThatAreNoZoneGoUnderConstruction)
+{
+    struct Case
+    {
+        s32 before;
+        bool zone;
+        s32 after;
+    };
+    const Case cases[] = {
+        {scnEConstructionState_EMPTY, false, scnEConstructionState_CONSTRUCTING},
+        {scnEConstructionState_EMPTY, true, scnEConstructionState_EMPTY},
+        {scnEConstructionState_CONSTRUCTING, false, scnEConstructionState_CONSTRUCTING},
+        {scnEConstructionState_NORMAL, false, scnEConstructionState_NORMAL},
+        {scnEConstructionState_DESTROYING, false, scnEConstructionState_DESTROYING},
+        {scnEConstructionState_UPGRADING, false, scnEConstructionState_UPGRADING},
+        {scnEConstructionState_NORMAL, true, scnEConstructionState_NORMAL},
+    };
+    oxVector<scnCoConstructionState*> list;
+    u32 expected = 0;
+    for (const Case& c : cases)
+    {
+        list.push_back(State(c.before, c.zone));
+        if (c.before != c.after)
+            ++expected;
+    }
+    list.push_back(nullptr);
+    EXPECT_EQ(expected, amaHeadlessRun::s_PlaceBuildings(list));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].after, list[i]->GetState()) << "case " << i;
+    // A second call finds nothing left to place.
+    EXPECT_EQ(0u, amaHeadlessRun::s_PlaceBuildings(list));
+}
+
+TEST_F(HeadlessPlacement, AStateWithoutSectionIsNoZone)
+{
+    scnCoConstructionState bare;
+    bare.OnCreate(nullptr, nullptr);
+    const oxVector<scnCoConstructionState*> list = {&bare};
+    EXPECT_EQ(1u, amaHeadlessRun::s_PlaceBuildings(list));
+    EXPECT_EQ(scnEConstructionState_CONSTRUCTING, bare.GetState());
+}
