@@ -7,6 +7,7 @@
 #include "csScriptManager.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "smtJunctionSlot.h"
 #include "smtMetaLane.h"
 #include "smtMetaTrack.h"
 #include "stCoTransportLine.h"
@@ -61,7 +62,11 @@ u32 pesTraficStats::s_ClassOf(f32 level)
     return E_BLACK;
 }
 
-void pesTraficStats::Reset() { *this = pesTraficStats(); }
+void pesTraficStats::Reset()
+{
+    m_uTotalCount = m_uGreenCount = m_uYellowCount = m_uRedCount = m_uBlackCount = 0;
+    m_fGreenPercent = m_fYellowPercent = m_fRedPercent = m_fBlackPercent = 0.0f;
+}
 
 void pesTraficStats::AddTrack(f32 load, f32 capacity)
 {
@@ -81,43 +86,112 @@ void pesTraficStats::ComputeShares()
     m_fBlackPercent = (f32)m_uBlackCount / total * 100.0f;
 }
 
+void pesTraficStats::s_BusiestLane(const smtMetaTrack& track, f32& load, f32& capacity)
+{
+    // The busiest lane: the highest load over its capacity (no vehicle left out).
+    load = 0.0f;
+    capacity = 1.0f;
+    f32 best = -1.0f;
+    for (const smtMetaLane& lane : track.GetLanes())
+    {
+        f32 jam = 1.0f;
+        const f32 occupancy = lane.GetOccupancy(&jam);
+        const f32 quotient = jam != 0.0f ? occupancy / jam : occupancy;
+        if (quotient > best)
+        {
+            best = quotient;
+            load = occupancy;
+            capacity = jam;
+        }
+    }
+}
+
 void pesTraficStats::CountTrackSet(const oxVector<smtMetaTrack*>& tracks)
 {
     for (const smtMetaTrack* track : tracks)
     {
         if (!track)
             continue;
-        // The busiest lane: the highest load over its capacity (no vehicle left out).
         f32 load = 0.0f;
         f32 capacity = 1.0f;
-        f32 best = -1.0f;
-        for (const smtMetaLane& lane : track->GetLanes())
-        {
-            f32 jam = 1.0f;
-            const f32 occupancy = lane.GetOccupancy(&jam);
-            const f32 quotient = jam != 0.0f ? occupancy / jam : occupancy;
-            if (quotient > best)
-            {
-                best = quotient;
-                load = occupancy;
-                capacity = jam;
-            }
-        }
+        s_BusiestLane(*track, load, capacity);
         AddTrack(load, capacity);
     }
+}
+
+bool pesTraficStats::IsPackCurrent(const oxVector<const oxVector<smtMetaTrack*>*>& sets) const
+{
+    // Lanes touch one generation when they change shape or parameters, the other
+    // when their vehicle counts or capacity factors change.
+    if (m_uPackedGeneration == 0 || m_uPackedGeneration != smtGraphGeneration::Get() ||
+        m_uPackedLoadGeneration != smtGraphGeneration::GetLoad() || m_vPackedSets.size() != sets.size())
+        return false;
+    for (size_t i = 0; i < sets.size(); ++i)
+    {
+        const oxVector<smtMetaTrack*>* set = sets[i];
+        if (m_vPackedSets[i].first != set || m_vPackedSets[i].second != (set ? set->size() : 0u))
+            return false;
+    }
+    return true;
+}
+
+void pesTraficStats::Pack(const oxVector<const oxVector<smtMetaTrack*>*>& sets)
+{
+    m_vPackedLoads.clear();
+    m_vPackedCapacities.clear();
+    m_vPackedSets.clear();
+    size_t total = 0;
+    for (const oxVector<smtMetaTrack*>* set : sets)
+        total += set ? set->size() : 0u;
+    m_vPackedLoads.reserve(total);
+    m_vPackedCapacities.reserve(total);
+    for (const oxVector<smtMetaTrack*>* set : sets)
+    {
+        m_vPackedSets.emplace_back(set, set ? set->size() : 0u);
+        if (!set)
+            continue;
+        for (const smtMetaTrack* track : *set)
+        {
+            if (!track)
+                continue;
+            f32 load = 0.0f;
+            f32 capacity = 1.0f;
+            s_BusiestLane(*track, load, capacity);
+            m_vPackedLoads.push_back(load);
+            m_vPackedCapacities.push_back(capacity);
+        }
+    }
+    m_uPackedGeneration = smtGraphGeneration::Get();
+    m_uPackedLoadGeneration = smtGraphGeneration::GetLoad();
+    ++m_uPackCount;
+}
+
+void pesTraficStats::CountTrackSets(const oxVector<const oxVector<smtMetaTrack*>*>& sets)
+{
+    if (!IsPackCurrent(sets))
+        Pack(sets);
+    const size_t count = m_vPackedLoads.size();
+    const f32* loads = m_vPackedLoads.data();
+    const f32* capacities = m_vPackedCapacities.data();
+    u32 classes[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < count; ++i)
+        ++classes[s_ClassOf(s_ComputeLevel(loads[i], capacities[i]))];
+    m_uTotalCount += (u32)count;
+    m_uGreenCount += classes[E_GREEN];
+    m_uYellowCount += classes[E_YELLOW];
+    m_uRedCount += classes[E_RED];
+    m_uBlackCount += classes[E_BLACK];
 }
 
 void pesTraficStats::UpdateTraficStats()
 {
     Reset();
+    oxVector<const oxVector<smtMetaTrack*>*> sets;
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
         for (stCoTransportLine* line : transport->GetLines())
-        {
-            stConnectorLine* tracks = line ? line->GetLineConnector() : nullptr;
-            if (!tracks)
-                continue;
-            CountTrackSet(tracks->GetMetaTracks());
-        }
+            if (stConnectorLine* tracks = line ? line->GetLineConnector() : nullptr)
+                sets.push_back(&tracks->GetMetaTracks());
+    CountTrackSets(sets);
     ComputeShares();
     PublishToLua();
 }

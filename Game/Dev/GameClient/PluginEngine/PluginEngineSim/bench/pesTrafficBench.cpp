@@ -2,7 +2,9 @@
 // step's per-track work: the busiest lane's load and capacity, the level, the
 // class) against a plain loop computing the same levels from (load, capacity)
 // arrays. Before timing both must give the same counts. The ratio printed is
-// step / plain loop, aimed at 1.5 or less.
+// step / plain loop, aimed at 1.5 or less. The step keeps the pairs packed while
+// the traffic graph and its loads are unchanged; a third run moves one car before
+// each count, so every count packs the pairs again.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -76,14 +78,22 @@ void PlainCounts(const std::vector<f32>& loads, const std::vector<f32>& capaciti
     }
 }
 
-bool SameCounts()
+bool SameCounts(const pesTraficStats& stats, const u32 (&plain)[4])
 {
-    pesTraficStats stats;
-    stats.CountTrackSet(City().tracks);
-    u32 plain[4];
-    PlainCounts(City().loads, City().capacities, plain);
     return stats.m_uTotalCount == k_Tracks && stats.m_uGreenCount == plain[0] && stats.m_uYellowCount == plain[1] &&
            stats.m_uRedCount == plain[2] && stats.m_uBlackCount == plain[3];
+}
+
+// The object walk and the packed pairs against the plain loop.
+bool SameCounts()
+{
+    u32 plain[4];
+    PlainCounts(City().loads, City().capacities, plain);
+    pesTraficStats objects;
+    objects.CountTrackSet(City().tracks);
+    pesTraficStats packed;
+    packed.CountTrackSets({&City().tracks});
+    return SameCounts(objects, plain) && SameCounts(packed, plain);
 }
 
 void UpdateTraficStatsTracks(benchmark::State& state)
@@ -94,10 +104,30 @@ void UpdateTraficStatsTracks(benchmark::State& state)
         return;
     }
     pesTraficStats stats;
+    const oxVector<const oxVector<smtMetaTrack*>*> sets = {&City().tracks};
     for (auto _ : state)
     {
         stats.Reset();
-        stats.CountTrackSet(City().tracks);
+        stats.CountTrackSets(sets);
+        stats.ComputeShares();
+        benchmark::DoNotOptimize(stats.m_uRedCount);
+    }
+    state.SetItemsProcessed(state.iterations() * k_Tracks);
+}
+
+// One car moved on and off the first track before each count: the loads' generation
+// changes, so each count packs the pairs again from the track objects.
+void UpdateTraficStatsMovingTraffic(benchmark::State& state)
+{
+    pesTraficStats stats;
+    const oxVector<const oxVector<smtMetaTrack*>*> sets = {&City().tracks};
+    smtMetaLane* lane = City().tracks[0]->GetLane(0);
+    for (auto _ : state)
+    {
+        lane->IncrementCount();
+        lane->DecrementCount();
+        stats.Reset();
+        stats.CountTrackSets(sets);
         stats.ComputeShares();
         benchmark::DoNotOptimize(stats.m_uRedCount);
     }
@@ -118,6 +148,7 @@ void PlainLevelLoop(benchmark::State& state)
 
 BENCHMARK(UpdateTraficStatsTracks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainLevelLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateTraficStatsMovingTraffic)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,6 @@
 // The city traffic statistics: a track's level from its load and capacity, its
 // class, the counts and shares, the properties and the script table.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -212,4 +213,82 @@ TEST_F(MainManagerTrafficScript, TrackSetCountsEachTrackByItsBusiestLane)
     EXPECT_EQ(1u, stats.m_uRedCount);
     EXPECT_FLOAT_EQ(25.0f, stats.m_fRedPercent);
     EXPECT_FLOAT_EQ(50.0f, stats.m_fGreenPercent);
+}
+
+// The packed pairs count as the track objects do, and are packed again exactly when
+// a lane's vehicles, its capacity factor or the counted sets change.
+TEST_F(MainManagerTrafficScript, PackedPairsFollowTheTrafficGraphsChanges)
+{
+    stTrafficTestGraph graph;
+    smtMetaJunction* a = graph.AddJunction();
+    smtMetaJunction* b = graph.AddJunction();
+    stTrafficTestLane made{{{0, 10.0f}}};
+    made.m_uCapacity = 10;
+    made.m_fJamRatio = 4.0f;
+    smtMetaTrack* first = graph.Connect(a, b, 10.0f, {made});
+    smtMetaTrack* second = graph.Connect(a, b, 10.0f, {made, made});
+    for (u32 i = 0; i < 25; ++i)
+        second->GetLane(1)->IncrementCount();
+    oxVector<smtMetaTrack*> tracks = {first, nullptr, second};
+    const oxVector<const oxVector<smtMetaTrack*>*> sets = {&tracks};
+
+    struct Counts
+    {
+        u32 total, green, yellow, red, black;
+        bool operator==(const Counts&) const = default;
+    };
+    auto counts = [](const pesTraficStats& s) {
+        return Counts{s.m_uTotalCount, s.m_uGreenCount, s.m_uYellowCount, s.m_uRedCount, s.m_uBlackCount};
+    };
+    auto objects = [&]() {
+        pesTraficStats s;
+        s.CountTrackSet(tracks);
+        return counts(s);
+    };
+    pesTraficStats stats;
+    auto packed = [&]() {
+        stats.Reset();
+        stats.CountTrackSets(sets);
+        return counts(stats);
+    };
+
+    EXPECT_EQ((Counts{2, 1, 0, 1, 0}), packed());
+    EXPECT_EQ(objects(), counts(stats));
+    EXPECT_EQ(1u, stats.GetPackCount());
+    // Nothing changed: the pairs are counted again as they are.
+    EXPECT_EQ((Counts{2, 1, 0, 1, 0}), packed());
+    EXPECT_EQ(1u, stats.GetPackCount());
+
+    struct Change
+    {
+        const char* m_szName;
+        std::function<void()> m_fnApply;
+    };
+    const Change changes[] = {
+        {"cars arrive on the first track",
+         [&] {
+             for (u32 i = 0; i < 40; ++i)
+                 first->GetLane(0)->IncrementCount();
+         }},
+        {"a car leaves", [&] { second->GetLane(1)->DecrementCount(); }},
+        {"a capacity factor", [&] { second->GetLane(1)->SetCapacityFactor(0.5f); }},
+        {"a track added to the set", [&] { tracks.push_back(graph.Connect(a, b, 10.0f, {made})); }},
+    };
+    u32 packs = stats.GetPackCount();
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.m_szName);
+        change.m_fnApply();
+        const Counts after = packed();
+        EXPECT_EQ(++packs, stats.GetPackCount());
+        EXPECT_EQ(objects(), after);
+    }
+    EXPECT_EQ((Counts{3, 1, 0, 0, 2}), counts(stats));
+
+    // Another set of the same size is packed for itself.
+    oxVector<smtMetaTrack*> other = tracks;
+    const oxVector<const oxVector<smtMetaTrack*>*> otherSets = {&other};
+    stats.Reset();
+    stats.CountTrackSets(otherSets);
+    EXPECT_EQ(++packs, stats.GetPackCount());
 }
