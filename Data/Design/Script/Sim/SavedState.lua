@@ -5,8 +5,16 @@
 SavedState = SavedState or {}
 SavedState.Kept = SavedState.Kept or {}
 
--- Keeps owner[field] of the global table named owner (both plain names).
+local function IsName(text)
+	return type(text) == "string" and string.find(text, "^[%a_][%w_]*$") ~= nil
+end
+
+-- Keeps owner[field] of the global table named owner; both must be plain names,
+-- since they are written into the saved code as they are.
 function SavedState:Keep(owner, field)
+	if not IsName(owner) or not IsName(field) then
+		error("SavedState:Keep: " .. tostring(owner) .. "." .. tostring(field) .. " is not a pair of plain names", 2)
+	end
 	for _, kept in ipairs(self.Kept) do
 		if kept[1] == owner and kept[2] == field then
 			return

@@ -87,6 +87,11 @@ case("a_field_is_kept_once", function()
 	SavedState:Keep("Other", "State")
 	SavedState:Keep("Other", "State")
 	eq(2, #SavedState.Kept)
+	-- Names are written into the code as they are: only plain names are kept.
+	raises("is not a pair of plain names", function() SavedState:Keep("os.exit()", "x") end)
+	raises("is not a pair of plain names", function() SavedState:Keep("Citizens", "State = nil --") end)
+	raises("is not a pair of plain names", function() SavedState:Keep("Citizens") end)
+	eq(2, #SavedState.Kept)
 end)
 
 case("the_save_start_hands_the_code_to_the_city_then_calls_the_previous_receiver", function()
