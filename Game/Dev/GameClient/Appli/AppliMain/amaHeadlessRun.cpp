@@ -150,7 +150,7 @@ u32 amaHeadlessRun::s_TurnSeed(u32 seed, u32 turn)
 
 u32 amaHeadlessRun::s_PlaceBuildings(const oxVector<scnCoConstructionState*>& states)
 {
-    // A copy: a change of state may rebuild an entity's components.
+    // A copy: the construction manager's list may change while the states change.
     const oxVector<scnCoConstructionState*> plots = states;
     u32 placed = 0;
     for (scnCoConstructionState* state : plots)
