@@ -60,8 +60,14 @@ protected:
         m_pFinder.reset();
     }
 
-    // Cars at 10 m/s, walkers at 1 m/s.
-    stTrafficTestLane Lane() const { return stTrafficTestLane{{{0, 1.0f}, {m_uCar, 10.0f}}}; }
+    // Cars at 10 m/s, walkers at 1 m/s, trucks (once declared) at 8 m/s.
+    stTrafficTestLane Lane() const
+    {
+        stTrafficTestLane lane{{{0, 1.0f}, {m_uCar, 10.0f}}};
+        if (m_uTruck != strTrackManager::E_NO_VEHICLE)
+            lane.m_vSpeeds.push_back({m_uTruck, 8.0f});
+        return lane;
+    }
 
     static stConnectorBase* EntranceOf(ceComponent* component)
     {
@@ -167,4 +173,5 @@ protected:
     oxVector<smtMetaTrack*> m_vRoad;
     std::vector<stConnectorBase*> m_vEntrances;
     u32 m_uCar = 0;
+    u32 m_uTruck = strTrackManager::E_NO_VEHICLE;
 };
