@@ -7,6 +7,7 @@
 #include "oxRandom.h"
 #include "oxXML.h"
 #include "pesPathRulesSearchWorld.h"
+#include "scBudgetManager.h"
 #include "scCoBudgetAgent.h"
 #include "scCoResourceAgent.h"
 #include "scPsBudgetAgent.h"
@@ -254,4 +255,72 @@ TEST_F(PathRulesFreight, ReachedCityLinksAndBankruptFirmsGetNoFreightPath)
     EXPECT_NE(nullptr, FreightPathOf(plain));
     EXPECT_EQ(nullptr, FreightPathOf(bankrupt));
     EXPECT_EQ(nullptr, FreightPathOf(linked));
+}
+
+class PathRulesFreightStep : public PathRulesFreight
+{
+protected:
+    void SetUp() override
+    {
+        PathRulesFreight::SetUp();
+        m_pBudget = std::make_unique<scBudgetManager>();
+        ASSERT_TRUE(m_pBudget->Init());
+        // Budget agents of this pool are listed by the budget manager.
+        m_pWorld->AddPool<scCoBudgetAgent>("LISTEDBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE, 0, nullptr,
+                                           m_pBudget.get());
+        m_pListedLink = m_pWorld->AddPattern("LISTEDCITYLINK", {"SBCOENTITYPOSITION", "LISTEDBUDGETAGENT"});
+        m_pEntities->AddEntityPattern(m_pListedLink);
+    }
+    void TearDown() override
+    {
+        ClearCity(false);
+        m_pBudget->Exit();
+        m_pBudget.reset();
+        PathRulesFreight::TearDown();
+    }
+    // City links with these "BudgetAgent/IsCityLink" values, along the street.
+    std::vector<scCoBudgetAgent*> CityLinks(const std::vector<scETransportInterCity>& kinds)
+    {
+        std::vector<scCoBudgetAgent*> links;
+        for (size_t i = 0; i < kinds.size(); ++i)
+        {
+            m_vProtos.push_back(std::make_unique<scPsBudgetAgent>());
+            m_vProtos.back()->m_IsCityLink = kinds[i];
+            ceEntity* entity = Place(m_pWorld->AddPrototype(m_pListedLink));
+            scCoBudgetAgent* agent = BudgetOf(entity);
+            agent->SetProto(m_vProtos.back().get());
+            Build(agent, (u32)i, 5.0f);
+            links.push_back(agent);
+        }
+        // A load's end lists the city links by their prototypes.
+        m_pBudget->OnNotify(scBudgetManager::E_LOAD_FINISHED_NOTIFICATION, 0, nullptr);
+        return links;
+    }
+
+    std::unique_ptr<scBudgetManager> m_pBudget;
+    ceEntityPattern* m_pListedLink = nullptr;
+    std::vector<std::unique_ptr<scPsBudgetAgent>> m_vProtos;
+};
+
+TEST_F(PathRulesFreightStep, EachStepHandlesOneCityLinkThatSendsFreight)
+{
+    const std::vector<scCoBudgetAgent*> links =
+        CityLinks({scETransportInterCity_road, scETransportInterCity_rail, scETransportInterCity_highway});
+    ASSERT_EQ(3u, m_pBudget->GetCityLinkAgents().Size());
+    // Served last 15 turns before the clock's turn: due.
+    const s32 turn = (s32)m_pClock->GetActiveTurn();
+    scCoResourceAgent* consumer = Consumer(1, 50.0f, turn - 15);
+    std::string handled;
+    for (u32 step = 0; step < 4; ++step)
+    {
+        m_pRules->ComputePathFreightProcess();
+        const stConnectorBase* source = m_pRules->GetSearchParams().m_pSrcConnector;
+        for (u32 i = 0; i < (u32)links.size(); ++i)
+            if (source == EntranceOf(links[i]))
+                handled += std::to_string(i);
+    }
+    EXPECT_EQ("0220", handled);
+    // The first city link served the consumer at the clock's turn.
+    EXPECT_NE(nullptr, FreightPathOf(consumer));
+    EXPECT_EQ(turn, consumer->GetLastFreightTurn());
 }
