@@ -80,6 +80,29 @@ TEST_F(PathRulesJobSearch, TheCheapestJobForTheCultureIsTaken)
     }
 }
 
+TEST_F(PathRulesJobSearch, EachResidentWeighsAtMostFifteenFreeJobsPerVehicle)
+{
+    // Twenty near one-job firms and a far one a hundred times as attractive,
+    // for 22 residents: the search never has enough jobs and reaches them all.
+    // Each resident weighs the fifteen nearest firms with a free job, in turn:
+    // the far one comes among them once six near ones are taken.
+    sczCoCitizenHome* home = HomeAt(0, 1, 5.0f);
+    for (u32 i = 0; i < 20; ++i)
+        AttractiveFirmAt(i / 5, 20.0f + (f32)(i % 5) * 15.0f, 1.0f, 1);
+    sczCoJobProvider* farthest = AttractiveFirmAt(4, 90.0f, 100.0f, 1);
+    std::vector<sczCoCitizen*> residents;
+    for (u32 i = 0; i < 22; ++i)
+        residents.push_back(ResidentWithFlag(0, home, false));
+    ASSERT_TRUE(SearchJobs({home}));
+    for (u32 i = 0; i < 21; ++i)
+    {
+        EXPECT_TRUE(residents[i]->HasJob()) << i;
+        EXPECT_EQ(i == 6, farthest == residents[i]->GetJob()) << i;
+    }
+    EXPECT_FALSE(residents[21]->HasJob());
+    EXPECT_EQ(1, residents[21]->GetJobState());
+}
+
 TEST_F(PathRulesJobSearch, TheDirectionFlagStoresThePathFromJobToHome)
 {
     const struct
