@@ -1,12 +1,14 @@
 #include "pesManagerPathfinding.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include "cbGlobalSettings.h"
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxString.h"
+#include "scTimeManager.h"
 #include "ceEntity.h"
 #include "scuCultureManager.h"
 #include "sczCoCitizen.h"
@@ -26,6 +28,8 @@ constexpr cbSettingDecl kPathfindingSettings[] = {
     cbSettingDecl::U32("FreightPath/MinTurnCountBeforeUpdate", "15").Added(),
     cbSettingDecl::F32("FreightPath/PathComputedRatio", "0.1").Added(),
 };
+constexpr const char* kJobStepName = "ComputePathJobProcess";
+constexpr const char* kFreightStepName = "ComputePathFreightProcess";
 } // namespace
 
 cbSettingTable pesManagerPathfinding::s_GetSettings() { return cbMakeSettingTable(kPathfindingSettings); }
@@ -44,6 +48,12 @@ bool pesManagerPathfinding::Init()
 
 bool pesManagerPathfinding::Exit()
 {
+    // The timers outlive this manager: their steps must not call it any more.
+    if (scTimeManager* time = scTimeManager::s_FindInstance())
+    {
+        time->RegisterSimFunction(oxFixedString(kJobStepName), {});
+        time->RegisterSimFunction(oxFixedString(kFreightStepName), {});
+    }
     const bool result = cmBaseManager::Exit();
     return m_oCollector.Exit() && result;
 }
@@ -51,10 +61,22 @@ bool pesManagerPathfinding::Exit()
 bool pesManagerPathfinding::Ignite(const cmIgniteContext& context)
 {
     const bool result = cmBaseManager::Ignite(context);
+    if (scTimeManager* time = scTimeManager::s_FindInstance())
+    {
+        time->RegisterSimFunction(oxFixedString(kJobStepName), [this] { ComputePathJobProcess(); });
+        time->RegisterSimFunction(oxFixedString(kFreightStepName), [this] { ComputePathFreightProcess(); });
+    }
     const strTrackManager* tracks = strTrackManager::s_FindInstance();
     m_vbVehiclesUsed.assign(tracks ? tracks->GetVehicleTypeCount() : 0, false);
     m_uBusVehicleType = tracks ? tracks->GetVehicleTypeId("Bus", false) : strTrackManager::E_NO_VEHICLE;
     m_uCarVehicleType = tracks ? tracks->GetVehicleTypeId("Car", false) : strTrackManager::E_NO_VEHICLE;
+    // The guided searches: from the guide's first connector to its last.
+    m_oRefineParams = stPFSearchParams();
+    m_oRefineParams.m_fStartCost = 0.0f;
+    m_oRefineParams.m_bAllowLoops = false;
+    m_oRefineParams.m_bStopAtEndPoints = true;
+    m_oRefineParams.m_vuStartVehicles = {0};
+    m_oRefineParams.m_fMaxCost = FLT_MAX;
     SetCursors(0, 0);
     ReadSettings();
     return result;

@@ -10,10 +10,17 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"
+#include "pesPFJobCounters.h"
 #include "pesPFJobSearchCollector.h"
+#include "stCompressedPathNode.h"
+#include "stPFSearchParams.h"
 
+class scCoBudgetAgent;
 class sczCoCitizen;
+class sczCoCitizenHome;
+class sczCoJobProvider;
 class smtMetaJunction;
+class stPath;
 
 class pesManagerPathfinding : public cmBaseManager, public cmManagerInstance<pesManagerPathfinding>
 {
@@ -41,6 +48,38 @@ public:
     // With 0: both cursors at 0.
     bool CanSave(s32 arg) override;
     bool Reset(s32 arg) override;
+
+    // The job step: one road of the transport manager's lines (see
+    // AdvanceJobCursor), its groups of homes to ComputeJobsForHomes, then its
+    // groups of job providers to ComputePathsForWorkers.
+    void ComputePathJobProcess();
+    // The freight step: one city-link budget agent (see AdvanceFreightCursor)
+    // sends freight paths to the consumers it reaches.
+    void ComputePathFreightProcess();
+    // Floods the roads from the agent's building with the freight vehicle; each
+    // consumer reached that is due gets a freight path (key 4) from it, at most
+    // "FreightPath/MaxPathPerCollect". False without an agent.
+    bool ComputeFreightPaths(scCoBudgetAgent* agent);
+    // The freight search's accept and stop tests (context: the manager).
+    static bool s_AcceptFreightDestination(stConnectorBase* connector, stPathfinder* finder, void* context);
+    static bool s_CountFreightPath(smtMetaJunction* node, u16 label, stPathfinder* finder, void* context);
+    // The range of the agent's search: the radius of its prototype's first
+    // shape on the freight layer, 3600.0 without one.
+    f32 FreightRange(const scCoBudgetAgent& agent) const;
+    void SetCurrentTurn(u32 turn) { m_uCurrentTurn = turn; }
+    u32 GetFreightPathCount() const { return m_uFreightPathCount; }
+    const stPFSearchParams& GetSearchParams() const { return m_oSearchParams; }
+    // The residents of the homes look for a job again: one search from the
+    // group's first home, each candidate takes the cheapest job for its
+    // culture, then a search guided by that path lays its own. True when the
+    // group had a candidate.
+    bool ComputeJobsForHomes(const oxVector<sczCoCitizenHome*>& group);
+    // The workers of the job providers whose job-to-home path is missing or
+    // incomplete get one, searched from the group's first job provider. True
+    // when the group had a candidate.
+    bool ComputePathsForWorkers(const oxVector<sczCoJobProvider*>& group);
+    // The prepared guided search (refinement parameters).
+    const stPFSearchParams& GetRefineParams() const { return m_oRefineParams; }
 
     // One job step over roads 0..roadCount-1: roads are processed from the cursor
     // until one needed a search (processRoad answers whether one of its groups had
@@ -88,6 +127,30 @@ public:
 
 private:
     void ReadSettings();
+    // The main search parameters of a job or home search from source.
+    void PrepareJobSearch(stConnectorBase* source, void* context, u32 vehicleTypeCount);
+    // The candidate's path of that key is rebuilt from its compressed path,
+    // led by its own connector in place of the group's first one; removed when
+    // the guided search finds nothing. With reverse, the guide runs backwards.
+    void RefinePath(sczCoCitizen* candidate, stPath* path, oxVector<stCompressedPathNode>& guide,
+                    const stConnectorBase* groupSource, stConnectorBase* own, bool reverse, u32 key);
+    // The released residents not kept as candidates: jobless, state 1.
+    void MarkReleasedJobless();
+    u32 VehicleTypeCount() const;
+
+    oxVector<sczCoCitizen*> m_vpCandidates;
+    oxVector<sczCoJobProvider*> m_vpPreviousJobs;
+    oxVector<sczCoCitizen*> m_vpReleased;
+    oxVector<stPFMetaNode> m_vSearchResults;
+    oxVector<stPFMetaNode> m_vJobChoices;
+    oxVector<stPFMetaNode> m_vRefinedResults;
+    oxVector<oxVector<stCompressedPathNode>> m_vvCompressedPaths;
+    oxVector<oxVector<f32>> m_vvCostCache;
+    oxVector<pesPFVehNodeCounter> m_vVehicleResults;
+    stPFSearchParams m_oSearchParams;
+    stPFSearchParams m_oRefineParams;
+    oxVector<pesPFJobCounter> m_vJobCounters;
+    pesPFResidenceSearch m_oResidenceSearch;
 
     std::vector<bool> m_vbVehiclesUsed;
     pesPFJobSearchCollector m_oCollector;

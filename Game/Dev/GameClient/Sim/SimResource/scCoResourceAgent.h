@@ -73,6 +73,12 @@ public:
     const oxVector<srsResourceFlow>& GetProducedFlows() const { return m_vProducedFlows; }
     const oxVector<srsResourceFlow>& GetRequiredFlows() const { return m_vRequiredFlows; }
     u32 GetReserved() const { return m_uReserved; }
+    // The saved reserved word is the freight rules' last freight turn: -1 never
+    // considered (after create or destroy), E_FREIGHT_EXCLUDED kept out of
+    // freight service, else the turn of the last freight path.
+    static constexpr s32 E_FREIGHT_EXCLUDED = (s32)0x80000000u;
+    s32 GetLastFreightTurn() const { return (s32)m_uReserved; }
+    void SetLastFreightTurn(s32 turn) { m_uReserved = (u32)turn; }
 
     // Fills the budget agents' reads of resource values and production numbers.
     static void s_FillBudgetAgentReads(scBudgetAgentReads& reads);
