@@ -11,9 +11,16 @@
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/stNetworkUpdateWorld.h"
 #include "oxXML.h"
+#include "saCoSimAlert.h"
+#include "sbCoEntityPosition.h"
+#include "sbPsEntityPosition.h"
+#include "sclCollisionShape.h"
 #include "sltCoSectionLayouts.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutPlacement.h"
+#include "stConnectorBuilding.h"
+#include "stPFSearchParams.h"
+#include "stPathfinder.h"
 #include "strTrackManager.h"
 
 // Stands in for the layout manager's choice: every section of a road takes
@@ -68,11 +75,35 @@ public:
         m_pRoadLayout = std::make_unique<sltLayoutDefinition>();
         m_pRoadLayout->m_Name = kRoadLayout;
         stDemoSectionLayouts::s_pRoadLayout = m_pRoadLayout.get();
-        return m_pTracks->FindPattern(kRoadLayout) != nullptr;
+        ceTestWorld::InitSections(m_oPositionSections, "ENTITYPOSITION", "EntityPosition",
+                                  sbPsEntityPosition::E_SECTION_TYPE);
+        ceComponentPool* base = m_pWorld->AddPool<sbCoEntityPosition>("SBCOBASEPOSITION", kBasePositionType);
+        m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE, 0, base);
+        m_pWorld->AddPool<saCoSimAlert>("SACOSIMALERT", kAlertType);
+        m_pBuildingPattern = m_pWorld->AddPattern("BUILDING", {"SBCOENTITYPOSITION", "SACOSIMALERT"});
+        m_pEntities->AddEntityPattern(m_pBuildingPattern);
+        m_pBuildingSection = std::make_unique<sbPsEntityPosition>();
+        m_pBuildingSection->m_bMustConnectToRoad = true;
+        m_pBuildingSection->m_bPlugValidationMustMatchTracks = false;
+        m_pBuildingSection->SetShapeSize(P3f(10.0f, 10.0f, 8.0f));
+        m_uPedestrian = m_pTracks->GetVehicleTypeId("Pedestrian", true);
+        m_pPathfinder = std::make_unique<stPathfinder>();
+        return m_pTracks->FindPattern(kRoadLayout) && m_pTracks->FindPattern(kAddressLayout);
     }
     void CloseCity()
     {
+        for (sbCoEntityPosition* building : m_vpBuildings)
+        {
+            if (building->GetCollisionShape())
+                m_pGrid->RemoveShape(building->GetCollisionShape());
+        }
         Close();
+        for (sbCoEntityPosition* building : m_vpBuildings)
+            building->SetSection(nullptr);
+        m_vpBuildings.clear();
+        m_pPathfinder.reset();
+        m_pBuildingSection.reset();
+        m_oPositionSections.Exit();
         stDemoSectionLayouts::s_pRoadLayout = nullptr;
         if (m_pTracks)
             m_pTracks->Exit();
@@ -107,9 +138,52 @@ public:
         return placed;
     }
 
+    // A building centred at the point whose front (its address door) faces
+    // the direction, attached to the roads in front of it.
+    stConnectorBuilding& PlaceBuilding(const P3f& at, const P2f& facing)
+    {
+        ceEntity* entity = m_pEntities->CreateEntity(m_pWorld->AddPrototype(m_pBuildingPattern), true);
+        auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+        position->SetPositionAndDirection(at, facing);
+        position->SetSection(m_pBuildingSection.get());
+        stConnectorBuilding& building = *position->GetPlug();
+        building.SetTrackPattern(m_pTracks->FindPattern(kAddressLayout));
+        building.RebuildFromPattern();
+        position->CreateCollisionShape();
+        m_pGrid->InsertShape(position->GetCollisionShape());
+        m_vpBuildings.push_back(position);
+        m_pEntities->EnableEntity(entity);
+        building.BuildMetaObjects(nullptr);
+        return building;
+    }
+    static bool HasAlert(stConnectorBuilding& building, const char* name)
+    {
+        auto* alerts = dynamic_cast<saCoSimAlert*>(building.GetEntity()->GetComponentByName("SACOSIMALERT"));
+        return alerts && alerts->Find(oxFixedString(name), nullptr) >= 0;
+    }
+    // A walk from one building's door to the other's.
+    bool FindWalk(stConnectorBuilding& from, stConnectorBuilding& to)
+    {
+        stPFSearchParams params;
+        params.m_pSrcConnector = &from;
+        params.m_pDstConnector = &to;
+        params.m_vuStartVehicles = {m_uPedestrian};
+        params.m_fMaxCost = 100000.0f;
+        return m_pPathfinder->PFSearch(params);
+    }
+
+    static constexpr s32 kBasePositionType = 26;
+    static constexpr s32 kAlertType = 69;
     static constexpr const char* kRoadLayout = "SimpleRoad";
+    static constexpr const char* kAddressLayout = "SimpleAddress";
     std::unique_ptr<strTrackManager> m_pTracks;
     std::unique_ptr<sltLayoutDefinition> m_pRoadLayout;
+    ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oPositionSections;
+    std::unique_ptr<sbPsEntityPosition> m_pBuildingSection;
+    ceEntityPattern* m_pBuildingPattern = nullptr;
+    std::vector<sbCoEntityPosition*> m_vpBuildings;
+    std::unique_ptr<stPathfinder> m_pPathfinder;
+    u32 m_uPedestrian = 0;
 };
 
 class stDemoCityKit : public sbSimTest, public stDemoCity
