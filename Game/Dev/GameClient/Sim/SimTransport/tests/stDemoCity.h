@@ -21,6 +21,11 @@
 #include "stConnectorBuilding.h"
 #include "stPFSearchParams.h"
 #include "stPathfinder.h"
+#include "oxRandom.h"
+#include "smtMetaJunction.h"
+#include "smtMetaLane.h"
+#include "smtMetaTrack.h"
+#include "smtTrafficPosition.h"
 #include "strTrackManager.h"
 
 // Stands in for the layout manager's choice: every section of a road takes
@@ -171,6 +176,60 @@ public:
         params.m_fMaxCost = 100000.0f;
         return m_pPathfinder->PFSearch(params);
     }
+
+    // A car on the first car lane of the metatrack, driven on step by step:
+    // at each lane end it turns onto a car metatrack of the junction ahead,
+    // drawn with its own seeded random.
+    struct Car
+    {
+        smtTrafficPosition m_Position;
+        oxRandom m_Random{11u};
+        u32 m_uType = 0;
+
+        bool Start(smtMetaTrack* track, u32 type, f32 distance)
+        {
+            m_uType = type;
+            for (u32 lane = 0; track && lane < track->GetLaneCount(); ++lane)
+                if (track->GetLane(lane)->CarriesVehicle(type))
+                    return track->PlaceTraffic(m_Position, type, lane, distance, Sign(track, lane));
+            return false;
+        }
+        // Lanes drawn against their metatrack are driven backwards.
+        static f32 Sign(const smtMetaTrack* track, u32 lane)
+        {
+            return track->GetLane(lane)->GetOrientation() == strETrackOrientation_REVERT ? -1.0f : 1.0f;
+        }
+        bool Step(f32 distance)
+        {
+            smtMetaTrack* track = m_Position.m_pMetaTrack;
+            if (!track || m_Position.m_iLane < 0)
+                return false;
+            const f32 sign = Sign(track, (u32)m_Position.m_iLane);
+            if (!m_Position.m_pNextMetaTrack)
+                m_Position.m_pNextMetaTrack = NextTrack(track, track->GetEnd(sign > 0.0f ? 1 : 0));
+            return track->ComputeTrafficPosition(m_Position, sign * distance, m_Random);
+        }
+        // Of the car metatracks leaving the junction ahead, those that lead to
+        // another junction, else any.
+        smtMetaTrack* NextTrack(const smtMetaTrack* from, const smtMetaJunction* ahead)
+        {
+            oxVector<smtMetaTrack*> inner;
+            oxVector<smtMetaTrack*> any;
+            if (ahead)
+                for (smtMetaTrack* track : ahead->GetLanes())
+                {
+                    if (!track || track == from || !track->HasLaneForVehicle(m_uType))
+                        continue;
+                    any.push_back(track);
+                    const smtMetaJunction* far = track->GetEnd(track->GetEnd(0) == ahead ? 1 : 0);
+                    const stConnectorBase* owner = far ? far->GetOwner() : nullptr;
+                    if (owner && owner->IsKindOf(stEConnectorKind_JUNCTION))
+                        inner.push_back(track);
+                }
+            const oxVector<smtMetaTrack*>& list = inner.empty() ? any : inner;
+            return list.empty() ? nullptr : list[m_Random.GetInt((u32)list.size() - 1)];
+        }
+    };
 
     static constexpr s32 kBasePositionType = 26;
     static constexpr s32 kAlertType = 69;

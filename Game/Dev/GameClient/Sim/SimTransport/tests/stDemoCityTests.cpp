@@ -1,9 +1,12 @@
 // The transport demo city's road grid, as the transport manager builds it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <string>
 #include <set>
 
+#include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "smtMetaJunction.h"
 #include "smtMetaLaneConnection.h"
@@ -117,4 +120,41 @@ TEST_F(TransportNetworkDemoBuildings, RemovingTheHouseRoadUnplugsItUntilTheRoadI
     EXPECT_NE(nullptr, RoadOf(*m_pHouse));
     EXPECT_FALSE(HasAlert(*m_pHouse, "BuildingUnplugged"));
     EXPECT_TRUE(FindWalk(*m_pHouse, *m_pOffice));
+}
+
+// A car starts on the west end of the southern east-west road and is driven
+// 500 steps of 0.5 at 10 a second, turning at random at each junction onto a
+// piece that leads to another junction.
+TEST_F(TransportNetworkDemoGrid, ACarDrivenFiveHundredStepsMatchesItsPositions)
+{
+    ASSERT_TRUE(PlaceGrid());
+    stCoTransportLine* start = LineAt(P3f(0, 50, 0), P3f(50, 50, 0));
+    ASSERT_NE(nullptr, start);
+    ASSERT_FALSE(start->GetLineConnector()->GetMetaTracks().empty());
+    Car car;
+    ASSERT_TRUE(
+        car.Start(start->GetLineConnector()->GetMetaTracks()[0], m_pTracks->GetVehicleTypeId("Car", true), 10.0f));
+    constexpr f32 kStep = 0.5f;
+    constexpr f32 kSpeed = 10.0f;
+    std::string text;
+    P3f last = car.m_Position.m_vPosition;
+    u32 junctions = 0;
+    for (u32 i = 0; i < 500; ++i)
+    {
+        const smtMetaTrack* before = car.m_Position.m_pMetaTrack;
+        ASSERT_TRUE(car.Step(kStep * kSpeed)) << i;
+        const P3f& at = car.m_Position.m_vPosition;
+        // Never stuck at a lane end, never further than the step.
+        const f32 moved = (at - last).Length();
+        EXPECT_GT(moved, 0.5f) << i;
+        EXPECT_LE(moved, kStep * kSpeed + 1e-3f) << i;
+        junctions += car.m_Position.m_pMetaTrack != before ? 1u : 0u;
+        last = at;
+        char line[96];
+        std::snprintf(line, sizeof(line), "%u %.3f %.3f %.3f %u\n", i, at.x, at.y, at.z,
+                      car.m_Position.m_pConnection ? 1u : 0u);
+        text += line;
+    }
+    EXPECT_LT(30u, junctions);
+    tfExpectGolden(tfGoldenPath("SimTransport", "demo_city_car.txt"), std::vector<u8>(text.begin(), text.end()));
 }
