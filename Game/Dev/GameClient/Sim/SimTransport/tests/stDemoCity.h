@@ -5,14 +5,19 @@
 // junctions whose links join the roads' lanes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/stNetworkUpdateWorld.h"
+#include "cbSave.h"
+#include "cmNotificationIds.h"
+#include "oxStreamBin.h"
 #include "oxXML.h"
 #include "saCoSimAlert.h"
 #include "sbCoEntityPosition.h"
+#include "sbGridManager.h"
 #include "sbPsEntityPosition.h"
 #include "sclCollisionShape.h"
 #include "sltCoSectionLayouts.h"
@@ -83,14 +88,21 @@ public:
         ceTestWorld::InitSections(m_oPositionSections, "ENTITYPOSITION", "EntityPosition",
                                   sbPsEntityPosition::E_SECTION_TYPE);
         ceComponentPool* base = m_pWorld->AddPool<sbCoEntityPosition>("SBCOBASEPOSITION", kBasePositionType);
-        m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE, 0, base);
+        // As in the game, the grid manager hears of the buildings and tells the transport manager.
+        m_pGridManager = std::make_unique<sbGridManager>(nullptr);
+        m_pWorld->AddPool<sbCoEntityPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE, 0, base,
+                                              m_pGridManager.get());
         m_pWorld->AddPool<saCoSimAlert>("SACOSIMALERT", kAlertType);
         m_pBuildingPattern = m_pWorld->AddPattern("BUILDING", {"SBCOENTITYPOSITION", "SACOSIMALERT"});
         m_pEntities->AddEntityPattern(m_pBuildingPattern);
-        m_pBuildingSection = std::make_unique<sbPsEntityPosition>();
-        m_pBuildingSection->m_bMustConnectToRoad = true;
-        m_pBuildingSection->m_bPlugValidationMustMatchTracks = false;
-        m_pBuildingSection->SetShapeSize(P3f(10.0f, 10.0f, 8.0f));
+        // The buildings' position section: they must reach a road; their doors
+        // take the lanes as they find them.
+        auto* section = new sbPsEntityPosition();
+        section->m_bMustConnectToRoad = true;
+        section->m_bPlugValidationMustMatchTracks = false;
+        section->SetShapeSize(P3f(10.0f, 10.0f, 8.0f));
+        m_pBuildingPrototype = m_pWorld->AddPrototype(m_pBuildingPattern);
+        m_pBuildingPrototype->AddSection(section);
         m_uPedestrian = m_pTracks->GetVehicleTypeId("Pedestrian", true);
         m_pPathfinder = std::make_unique<stPathfinder>();
         return m_pTracks->FindPattern(kRoadLayout) && m_pTracks->FindPattern(kAddressLayout);
@@ -103,11 +115,9 @@ public:
                 m_pGrid->RemoveShape(building->GetCollisionShape());
         }
         Close();
-        for (sbCoEntityPosition* building : m_vpBuildings)
-            building->SetSection(nullptr);
         m_vpBuildings.clear();
+        m_pGridManager.reset();
         m_pPathfinder.reset();
-        m_pBuildingSection.reset();
         m_oPositionSections.Exit();
         stDemoSectionLayouts::s_pRoadLayout = nullptr;
         if (m_pTracks)
@@ -147,18 +157,15 @@ public:
     // the direction, attached to the roads in front of it.
     stConnectorBuilding& PlaceBuilding(const P3f& at, const P2f& facing)
     {
-        ceEntity* entity = m_pEntities->CreateEntity(m_pWorld->AddPrototype(m_pBuildingPattern), true);
+        ceEntity* entity = m_pEntities->CreateEntity(m_pBuildingPrototype, true);
         auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
         position->SetPositionAndDirection(at, facing);
-        position->SetSection(m_pBuildingSection.get());
         stConnectorBuilding& building = *position->GetPlug();
         building.SetTrackPattern(m_pTracks->FindPattern(kAddressLayout));
         building.RebuildFromPattern();
-        position->CreateCollisionShape();
         m_pGrid->InsertShape(position->GetCollisionShape());
         m_vpBuildings.push_back(position);
         m_pEntities->EnableEntity(entity);
-        building.BuildMetaObjects(nullptr);
         return building;
     }
     static bool HasAlert(stConnectorBuilding& building, const char* name)
@@ -231,6 +238,137 @@ public:
         }
     };
 
+    // The city's entities in save order: buildings as placed, then the
+    // junctions and lines as the transport manager lists them.
+    std::vector<ceEntity*> CityEntities() const
+    {
+        std::vector<ceEntity*> out;
+        for (sbCoEntityPosition* building : m_vpBuildings)
+            out.push_back(building->GetEntity());
+        for (stCoTransportJunction* junction : m_pManager->GetJunctions())
+            out.push_back(junction->GetEntity());
+        for (stCoTransportLine* line : m_pManager->GetLines())
+            out.push_back(line->GetEntity());
+        return out;
+    }
+    // The city saved as the game saves its scene: the tag and transport
+    // managers' world data (tags, track patterns), each entity (its
+    // prototype as an index of this city's list), then the collision grid's
+    // and the transport manager's scene chunks.
+    std::vector<u8> SaveCity()
+    {
+        auto out = std::make_shared<oxStreamBin>();
+        out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        cbSave save(kSaveVersion, 0);
+        save.SetStream(out);
+        bool written = m_pTags->Serialize(*out, save) && m_pManager->Serialize(*out, save);
+        const std::vector<ceEntity*> entities = CityEntities();
+        u32 count = (u32)entities.size();
+        out->SerializeU32(count);
+        for (ceEntity* entity : entities)
+        {
+            auto it = std::find(m_vpSavedPrototypes.begin(), m_vpSavedPrototypes.end(), entity->GetPrototype());
+            u32 index = (u32)(it - m_vpSavedPrototypes.begin());
+            if (it == m_vpSavedPrototypes.end())
+                m_vpSavedPrototypes.push_back(entity->GetPrototype());
+            out->SerializeU32(index);
+            written = entity->Serialize(*out, &save) && written;
+        }
+        written = m_pGrid->SceneSerialize(*out, save) && written;
+        written = m_pManager->SceneSerialize(*out, save) && written;
+        EXPECT_TRUE(written);
+        const u8* bytes = static_cast<const u8*>(out->GetBuffer());
+        return std::vector<u8>(bytes, bytes + out->GetSize());
+    }
+    // Every entity let go and the city scene emptied, as before a load.
+    void ClearCity()
+    {
+        for (sbCoEntityPosition* building : m_vpBuildings)
+            if (building->GetCollisionShape())
+                m_pGrid->RemoveShape(building->GetCollisionShape());
+        m_pManager->ClearChanges(true);
+        const oxVector<stCoTransportJunction*> junctions = m_pManager->GetJunctions();
+        for (stCoTransportJunction* junction : junctions)
+            m_pEntities->DisableEntity(junction->GetEntity());
+        const oxVector<stCoTransportLine*> lines = m_pManager->GetLines();
+        for (stCoTransportLine* line : lines)
+            m_pEntities->DisableEntity(line->GetEntity());
+        m_pEntities->DestroyAllEntities();
+        m_vpBuildings.clear();
+        for (cmBaseManager* manager : Managers())
+            manager->DestroyScene(0);
+        for (cmBaseManager* manager : Managers())
+            manager->CreateScene(0);
+    }
+    // Reads a saved city into the emptied scene the way the game's loader
+    // does: entities, the managers' chunks, pointers resolved (notification
+    // 14), the read components enabled and their post-load step, then
+    // notifications 26, 28 and 15. False when a read failed.
+    bool LoadCity(const std::vector<u8>& bytes)
+    {
+        ClearCity();
+        auto in = std::make_shared<oxStreamBin>();
+        in->CopyFromBuffer(bytes.data(), (u32)bytes.size());
+        in->Seek(0, oxStream::E_SEEK_BEGIN);
+        in->SetSerializeMode(oxStreamIO::E_IO_READ);
+        cbSave save(kSaveVersion, 0);
+        save.SetStream(in);
+        bool read = m_pTags->Serialize(*in, save) && m_pManager->Serialize(*in, save);
+        u32 count = 0;
+        in->SerializeU32(count);
+        std::vector<ceEntity*> loaded;
+        for (u32 i = 0; i < count && read; ++i)
+        {
+            u32 index = 0;
+            in->SerializeU32(index);
+            if (index >= m_vpSavedPrototypes.size())
+                return false;
+            ceEntity* entity = m_pEntities->CreateEntity(m_vpSavedPrototypes[index], true);
+            read = entity->Serialize(*in, &save) && read;
+            loaded.push_back(entity);
+            if (auto* position =
+                    dynamic_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE)))
+                m_vpBuildings.push_back(position);
+        }
+        read = read && m_pGrid->SceneSerialize(*in, save);
+        read = read && m_pManager->SceneSerialize(*in, save);
+        read = read && in->Tell() == in->GetSize();
+        save.ResolvePointers(true);
+        Notify(E_NOTIFY_POINTERS_RESOLVED, nullptr);
+        // The components the load queued (those to rebuild) join their managers.
+        const std::vector<void*> queued = save.GetUniqueList();
+        for (void* object : queued)
+            if (auto* component = static_cast<ceComponent*>(object))
+            {
+                component->OnPreEnable();
+                if (ceComponentManager* owner = component->GetPool() ? component->GetPool()->GetManager() : nullptr)
+                    owner->OnComponentAdded(component->GetEntity(), component);
+                component->SetEnabled(true);
+            }
+        for (ceEntity* entity : loaded)
+        {
+            oxVector<ceComponent*> components;
+            entity->GatherComponents(components);
+            for (ceComponent* component : components)
+                if (entity->IsEnabled() && component->IsEnabled())
+                    component->PostLoad(&save);
+        }
+        Notify(E_NOTIFY_SCENE_LOADED, &save);
+        Notify(E_NOTIFY_SCENE_LOAD_DONE, &save);
+        Notify(E_NOTIFY_POST_LOAD, &save);
+        return read;
+    }
+    std::vector<cmBaseManager*> Managers() const
+    {
+        return {m_pGrid.get(), m_pTracks.get(), m_pPathfinder.get(), m_pManager.get()};
+    }
+    void Notify(s32 type, cbSave* save)
+    {
+        for (cmBaseManager* manager : Managers())
+            manager->OnNotify(type, 0, save);
+    }
+
+    static constexpr s32 kSaveVersion = 37;
     static constexpr s32 kBasePositionType = 26;
     static constexpr s32 kAlertType = 69;
     static constexpr const char* kRoadLayout = "SimpleRoad";
@@ -238,9 +376,11 @@ public:
     std::unique_ptr<strTrackManager> m_pTracks;
     std::unique_ptr<sltLayoutDefinition> m_pRoadLayout;
     ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oPositionSections;
-    std::unique_ptr<sbPsEntityPosition> m_pBuildingSection;
+    ceEntityPrototype* m_pBuildingPrototype = nullptr;
+    std::unique_ptr<sbGridManager> m_pGridManager;
     ceEntityPattern* m_pBuildingPattern = nullptr;
     std::vector<sbCoEntityPosition*> m_vpBuildings;
+    std::vector<ceEntityPrototype*> m_vpSavedPrototypes;
     std::unique_ptr<stPathfinder> m_pPathfinder;
     u32 m_uPedestrian = 0;
 };

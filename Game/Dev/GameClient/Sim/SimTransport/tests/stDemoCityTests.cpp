@@ -158,3 +158,26 @@ TEST_F(TransportNetworkDemoGrid, ACarDrivenFiveHundredStepsMatchesItsPositions)
     EXPECT_LT(30u, junctions);
     tfExpectGolden(tfGoldenPath("SimTransport", "demo_city_car.txt"), std::vector<u8>(text.begin(), text.end()));
 }
+
+// The city saved, loaded into an emptied scene and saved again gives the
+// same bytes, and the loaded city works as the built one did.
+TEST_F(TransportNetworkDemoBuildings, SavedLoadedAndSavedAgainIsByteIdentical)
+{
+    tfRecordingLog log;
+    const std::vector<u8> first = SaveCity();
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(LoadCity(first));
+    EXPECT_EQ(24u, m_pManager->GetLines().size());
+    EXPECT_EQ(std::vector<u32>(9, 4u), JunctionPlugCounts());
+    ASSERT_EQ(2u, m_vpBuildings.size());
+    stConnectorBuilding& house = *m_vpBuildings[0]->GetPlug();
+    stConnectorBuilding& office = *m_vpBuildings[1]->GetPlug();
+    EXPECT_TRUE(house.IsConnected(-1));
+    EXPECT_TRUE(office.IsConnected(-1));
+    EXPECT_FALSE(HasAlert(house, "BuildingUnplugged"));
+    EXPECT_TRUE(FindWalk(house, office));
+    const std::vector<u8> second = SaveCity();
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second);
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+}
