@@ -18,12 +18,18 @@
 #include "saCoSimAlert.h"
 #include "sbCoEntityPosition.h"
 #include "sbGridManager.h"
+#include "slaCoLayer.h"
+#include "slaLayerBase.h"
+#include "slaPsLayer.h"
 #include "sbPsEntityPosition.h"
 #include "sclCollisionShape.h"
 #include "sltCoSectionLayouts.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutPlacement.h"
+#include "stCoHub.h"
 #include "stConnectorBuilding.h"
+#include "stConnectorPlug.h"
+#include "stHubManager.h"
 #include "stPFSearchParams.h"
 #include "stPathfinder.h"
 #include "oxRandom.h"
@@ -95,17 +101,38 @@ public:
         m_pWorld->AddPool<saCoSimAlert>("SACOSIMALERT", kAlertType);
         m_pBuildingPattern = m_pWorld->AddPattern("BUILDING", {"SBCOENTITYPOSITION", "SACOSIMALERT"});
         m_pEntities->AddEntityPattern(m_pBuildingPattern);
-        // The buildings' position section: they must reach a road; their doors
-        // take the lanes as they find them.
+        m_pBuildingPrototype = m_pWorld->AddPrototype(m_pBuildingPattern);
+        m_pBuildingPrototype->AddSection(NewPositionSection());
+        // The hub building: its own door, and a hub whose range is a circle on the hub layer.
+        ceTestWorld::InitSections(m_oLayerSections, "LAYER", "Layer", slaPsLayer::E_SECTION_TYPE);
+        m_pEntities->AddPrototypeSectionPool(&m_oLayerSections);
+        m_pHubs = std::make_unique<stHubManager>();
+        m_pWorld->AddPool<slaCoLayer>("SLACOLAYER", slaCoLayer::E_COMPONENT_TYPE);
+        m_pWorld->AddPool<stCoHub>("STCOHUB", stCoHub::E_COMPONENT_TYPE, 0, nullptr, m_pHubs.get());
+        ceEntityPattern* hubPattern =
+            m_pWorld->AddPattern("HUBBUILDING", {"SBCOENTITYPOSITION", "SACOSIMALERT", "SLACOLAYER", "STCOHUB"});
+        m_pEntities->AddEntityPattern(hubPattern);
+        m_pHubPrototype = m_pWorld->AddPrototype(hubPattern);
+        m_pHubPrototype->AddSection(NewPositionSection());
+        auto* layer = new slaPsLayer();
+        slaPsLayerSection* circle = layer->GetSection(0);
+        circle->m_Type = oxFixedString("CIRCLE");
+        circle->m_LayerName = *oxEnumText<slaELayerName>::s_GetInstance()->GetText((s32)slaELayerName_Hub);
+        circle->m_fRadius = kHubRange;
+        m_pHubPrototype->AddSection(layer);
+        m_uPedestrian = m_pTracks->GetVehicleTypeId("Pedestrian", true);
+        m_pPathfinder = std::make_unique<stPathfinder>();
+        return m_pTracks->FindPattern(kRoadLayout) && m_pTracks->FindPattern(kAddressLayout);
+    }
+    // The buildings' position section: they must reach a road; their doors
+    // take the lanes as they find them.
+    static sbPsEntityPosition* NewPositionSection()
+    {
         auto* section = new sbPsEntityPosition();
         section->m_bMustConnectToRoad = true;
         section->m_bPlugValidationMustMatchTracks = false;
         section->SetShapeSize(P3f(10.0f, 10.0f, 8.0f));
-        m_pBuildingPrototype = m_pWorld->AddPrototype(m_pBuildingPattern);
-        m_pBuildingPrototype->AddSection(section);
-        m_uPedestrian = m_pTracks->GetVehicleTypeId("Pedestrian", true);
-        m_pPathfinder = std::make_unique<stPathfinder>();
-        return m_pTracks->FindPattern(kRoadLayout) && m_pTracks->FindPattern(kAddressLayout);
+        return section;
     }
     void CloseCity()
     {
@@ -116,6 +143,8 @@ public:
         }
         Close();
         m_vpBuildings.clear();
+        m_pHubs.reset();
+        m_oLayerSections.Exit();
         m_pGridManager.reset();
         m_pPathfinder.reset();
         m_oPositionSections.Exit();
@@ -155,9 +184,9 @@ public:
 
     // A building centred at the point whose front (its address door) faces
     // the direction, attached to the roads in front of it.
-    stConnectorBuilding& PlaceBuilding(const P3f& at, const P2f& facing)
+    stConnectorBuilding& PlaceBuilding(const P3f& at, const P2f& facing, bool hub = false)
     {
-        ceEntity* entity = m_pEntities->CreateEntity(m_pBuildingPrototype, true);
+        ceEntity* entity = m_pEntities->CreateEntity(hub ? m_pHubPrototype : m_pBuildingPrototype, true);
         auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
         position->SetPositionAndDirection(at, facing);
         stConnectorBuilding& building = *position->GetPlug();
@@ -360,7 +389,7 @@ public:
     }
     std::vector<cmBaseManager*> Managers() const
     {
-        return {m_pGrid.get(), m_pTracks.get(), m_pPathfinder.get(), m_pManager.get()};
+        return {m_pGrid.get(), m_pTracks.get(), m_pPathfinder.get(), m_pHubs.get(), m_pManager.get()};
     }
     void Notify(s32 type, cbSave* save)
     {
@@ -368,6 +397,12 @@ public:
             manager->OnNotify(type, 0, save);
     }
 
+    static stCoHub* HubOf(stConnectorBuilding& building)
+    {
+        return static_cast<stCoHub*>(building.GetEntity()->GetComponent(stCoHub::E_COMPONENT_TYPE));
+    }
+
+    static constexpr f32 kHubRange = 50.0f;
     static constexpr s32 kSaveVersion = 37;
     static constexpr s32 kBasePositionType = 26;
     static constexpr s32 kAlertType = 69;
@@ -378,6 +413,9 @@ public:
     ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oPositionSections;
     ceEntityPrototype* m_pBuildingPrototype = nullptr;
     std::unique_ptr<sbGridManager> m_pGridManager;
+    ceEntityPrototype* m_pHubPrototype = nullptr;
+    std::unique_ptr<stHubManager> m_pHubs;
+    ceTypedPrototypeSectionPool<slaPsLayer> m_oLayerSections;
     ceEntityPattern* m_pBuildingPattern = nullptr;
     std::vector<sbCoEntityPosition*> m_vpBuildings;
     std::vector<ceEntityPrototype*> m_vpSavedPrototypes;

@@ -1,6 +1,7 @@
 // The transport demo city's road grid, as the transport manager builds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "smtMetaTrack.h"
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
+#include "cmNotificationIds.h"
 #include "stDemoCity.h"
 
 namespace
@@ -64,6 +66,10 @@ protected:
         ASSERT_TRUE(PlaceGrid());
         m_pHouse = &PlaceBuilding(P3f(-15, 60, 0), P2f(-1, 0));
         m_pOffice = &PlaceBuilding(P3f(215, 140, 0), P2f(1, 0));
+        // A kiosk far from the roads, then the hub building by the western end
+        // of the middle east-west road, whose hub reaches the kiosk.
+        m_pKiosk = &PlaceBuilding(P3f(-55, 110, 0), P2f(-1, 0));
+        m_pHubBuilding = &PlaceBuilding(P3f(-15, 110, 0), P2f(-1, 0), true);
     }
     // The road piece the building's door is attached to.
     static stCoTransportLine* RoadOf(stConnectorBuilding& building)
@@ -73,6 +79,8 @@ protected:
     }
     stConnectorBuilding* m_pHouse = nullptr;
     stConnectorBuilding* m_pOffice = nullptr;
+    stConnectorBuilding* m_pKiosk = nullptr;
+    stConnectorBuilding* m_pHubBuilding = nullptr;
 };
 } // namespace
 
@@ -83,7 +91,7 @@ TEST_F(TransportNetworkDemoBuildings, HouseAndOfficeArePluggedAndTheWalkIsFound)
         const char* name;
         stConnectorBuilding* building;
         f32 roadY;
-    } cases[] = {{"house", m_pHouse, 50.0f}, {"office", m_pOffice, 150.0f}};
+    } cases[] = {{"house", m_pHouse, 50.0f}, {"office", m_pOffice, 150.0f}, {"hub building", m_pHubBuilding, 100.0f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -96,6 +104,54 @@ TEST_F(TransportNetworkDemoBuildings, HouseAndOfficeArePluggedAndTheWalkIsFound)
     }
     EXPECT_TRUE(FindWalk(*m_pHouse, *m_pOffice));
     EXPECT_TRUE(FindWalk(*m_pOffice, *m_pHouse));
+}
+
+TEST_F(TransportNetworkDemoBuildings, TheHubServesTheKioskThatReachesNoRoad)
+{
+    stCoHub* hub = HubOf(*m_pHubBuilding);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_EQ(1u, m_pHubs->GetHubs().size());
+    EXPECT_EQ(hub, m_pHubs->GetHubs()[0]);
+    EXPECT_EQ(nullptr, m_pKiosk->GetPlug(0)->GetConnectedConnector());
+    EXPECT_EQ(hub, m_pKiosk->GetPlug(0)->GetHub());
+    const oxVector<stConnectorPlug*>& served = hub->GetPlugs();
+    EXPECT_NE(served.end(), std::find(served.begin(), served.end(), m_pKiosk->GetPlug(0)));
+    // The house and the office stand beyond its range.
+    for (stConnectorBuilding* building : {m_pHouse, m_pOffice})
+        EXPECT_EQ(nullptr, building->GetPlug(0)->GetHub());
+    // A hub is no road: the kiosk was reported unplugged as soon as it stood.
+    EXPECT_FALSE(m_pKiosk->IsConnected(-1));
+    EXPECT_TRUE(HasAlert(*m_pKiosk, "BuildingUnplugged"));
+    for (stConnectorBuilding* building : {m_pHouse, m_pOffice, m_pHubBuilding})
+        EXPECT_FALSE(HasAlert(*building, "BuildingUnplugged"));
+}
+
+// A road piece rebuilt outside a commit re-attaches the building beside it at
+// once; during a commit the building waits in the manager's deferred list.
+TEST_F(TransportNetworkDemoBuildings, ARebuiltRoadHandsItsBuildingsToTheManager)
+{
+    stCoTransportLine* road = RoadOf(*m_pHouse);
+    ASSERT_NE(nullptr, road);
+    stConnectorLine* connector = road->GetLineConnector();
+    m_pHouse->ResetMetaObjects();
+    ASSERT_FALSE(m_pHouse->IsConnected(-1));
+    connector->BuildMetaObjects(nullptr);
+    EXPECT_TRUE(m_pHouse->IsConnected(-1));
+    EXPECT_EQ(connector, m_pHouse->GetPlug(0)->GetConnectedConnector());
+
+    m_pHouse->ResetMetaObjects();
+    std::vector<ceEntity*> none;
+    m_pManager->OnNotify(E_NOTIFY_NETWORK_ENTITIES, 0, &none);
+    ASSERT_TRUE(m_pManager->IsDeferring());
+    connector->BuildMetaObjects(nullptr);
+    EXPECT_FALSE(m_pHouse->IsConnected(-1));
+    const oxVector<stConnectorBase*>& deferred = m_pManager->GetDeferredConnectors();
+    EXPECT_NE(deferred.end(), std::find(deferred.begin(), deferred.end(), m_pHouse));
+    m_pManager->RefreshDeferredConnectors();
+    EXPECT_FALSE(m_pManager->IsDeferring());
+    EXPECT_TRUE(m_pManager->GetDeferredConnectors().empty());
+    EXPECT_TRUE(m_pHouse->IsConnected(-1));
+    EXPECT_FALSE(HasAlert(*m_pHouse, "BuildingUnplugged"));
 }
 
 TEST_F(TransportNetworkDemoBuildings, RemovingTheHouseRoadUnplugsItUntilTheRoadIsBack)
@@ -169,9 +225,16 @@ TEST_F(TransportNetworkDemoBuildings, SavedLoadedAndSavedAgainIsByteIdentical)
     ASSERT_TRUE(LoadCity(first));
     EXPECT_EQ(24u, m_pManager->GetLines().size());
     EXPECT_EQ(std::vector<u32>(9, 4u), JunctionPlugCounts());
-    ASSERT_EQ(2u, m_vpBuildings.size());
+    ASSERT_EQ(4u, m_vpBuildings.size());
     stConnectorBuilding& house = *m_vpBuildings[0]->GetPlug();
     stConnectorBuilding& office = *m_vpBuildings[1]->GetPlug();
+    stConnectorBuilding& kiosk = *m_vpBuildings[2]->GetPlug();
+    stConnectorBuilding& hubBuilding = *m_vpBuildings[3]->GetPlug();
+    ASSERT_EQ(1u, m_pHubs->GetHubs().size());
+    EXPECT_EQ(HubOf(hubBuilding), m_pHubs->GetHubs()[0]);
+    EXPECT_EQ(HubOf(hubBuilding), kiosk.GetPlug(0)->GetHub());
+    EXPECT_TRUE(hubBuilding.IsConnected(-1));
+    EXPECT_TRUE(HasAlert(kiosk, "BuildingUnplugged"));
     EXPECT_TRUE(house.IsConnected(-1));
     EXPECT_TRUE(office.IsConnected(-1));
     EXPECT_FALSE(HasAlert(house, "BuildingUnplugged"));
