@@ -126,6 +126,33 @@ TEST_F(TransportNetworkDemoBuildings, TheHubServesTheKioskThatReachesNoRoad)
         EXPECT_FALSE(HasAlert(*building, "BuildingUnplugged"));
 }
 
+// A previewed road beside the kiosk builds on pooled copies: the kiosk stays
+// with its hub, before, during and after the preview.
+TEST_F(TransportNetworkDemoBuildings, APreviewedRoadTakesNoBuilding)
+{
+    for (const bool commit : {false, true})
+    {
+        SCOPED_TRACE(commit ? "committed" : "previewed");
+        ASSERT_EQ(nullptr, m_pKiosk->GetPlug(0)->GetConnectedConnector());
+        m_pManager->ClearChanges(true);
+        m_pManager->AddPlacedLine(Draw(P3f(-80, 95, 0), P3f(-30, 95, 0)));
+        m_pManager->UpdateNetwork(!commit);
+        if (!commit)
+        {
+            EXPECT_EQ(nullptr, m_pKiosk->GetPlug(0)->GetConnectedConnector());
+            EXPECT_TRUE(HasAlert(*m_pKiosk, "BuildingUnplugged"));
+            m_pManager->ClearChanges(true);
+            EXPECT_EQ(nullptr, m_pKiosk->GetPlug(0)->GetConnectedConnector());
+            EXPECT_TRUE(HasAlert(*m_pKiosk, "BuildingUnplugged"));
+            continue;
+        }
+        m_pManager->ClearChanges(false);
+        // The committed road is the kiosk's.
+        EXPECT_NE(nullptr, m_pKiosk->GetPlug(0)->GetConnectedConnector());
+        EXPECT_FALSE(HasAlert(*m_pKiosk, "BuildingUnplugged"));
+    }
+}
+
 // A road piece rebuilt outside a commit re-attaches the building beside it at
 // once; during a commit the building waits in the manager's deferred list.
 TEST_F(TransportNetworkDemoBuildings, ARebuiltRoadHandsItsBuildingsToTheManager)
