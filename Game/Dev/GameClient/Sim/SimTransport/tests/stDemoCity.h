@@ -2,7 +2,9 @@
 // The transport demo city: three east-west and three north-south roads placed
 // through the transport manager's network update, their sections laid out
 // with the shipped "SimpleRoad" track pattern, so that the nine crossings get
-// junctions whose links join the roads' lanes.
+// junctions whose links join the roads' lanes; buildings on the shipped
+// "SimpleAddress" pattern, a hub building, a walk search, a car driver, and
+// the whole city saved and loaded the way the game saves its scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
