@@ -33,6 +33,8 @@
 class stNetworkUpdateWorld
 {
 public:
+    virtual ~stNetworkUpdateWorld() = default;
+
     // False when the collision grid refuses the scene.
     bool Open()
     {
@@ -47,7 +49,7 @@ public:
         m_pWorld->AddPool<stCoTransportJunction>("STCOTRANSPORTJUNCTION", stCoTransportJunction::E_COMPONENT_TYPE, 0,
                                                  nullptr, m_pManager.get());
         m_pWorld->AddPool<sltCoLayouts>("SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
-        m_pWorld->AddPool<sltCoSectionLayouts>("SLTCOSECTIONLAYOUTS", sltCoSectionLayouts::E_SECTION_LAYOUTS_TYPE);
+        AddSectionLayoutsPool();
         m_pRoadPattern = m_pWorld->AddPattern("ROAD", {"STCOTRANSPORTLINE", "SLTCOSECTIONLAYOUTS"});
         m_pJunctionPattern = m_pWorld->AddPattern("JUNCTION", {"STCOTRANSPORTJUNCTION"});
         m_pOtherPattern = m_pWorld->AddPattern("NOROAD", {"SLTCOSECTIONLAYOUTS"});
@@ -111,6 +113,12 @@ public:
         m_pTags.reset();
         m_oRoadSections.Exit();
         m_pWorld.reset();
+    }
+
+    // The roads' section layouts; a city that chooses their layouts brings its own class.
+    virtual void AddSectionLayoutsPool()
+    {
+        m_pWorld->AddPool<sltCoSectionLayouts>("SLTCOSECTIONLAYOUTS", sltCoSectionLayouts::E_SECTION_LAYOUTS_TYPE);
     }
 
     // A road prototype 40 long per tile, 20 wide.

@@ -73,6 +73,12 @@ bool sbCoEntityPosition::OnDestroy()
     return true;
 }
 
+void sbCoEntityPosition::OnEnable(bool enable)
+{
+    if (enable && m_pPlug)
+        m_pPlug->CheckConnection();
+}
+
 void sbCoEntityPosition::CreateCollisionShape()
 {
     if (!m_pShape)

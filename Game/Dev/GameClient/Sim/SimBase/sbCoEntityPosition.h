@@ -47,6 +47,9 @@ public:
     // Takes the ENTITYPOSITION section; the shape when it asks for one; the plug.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     bool OnDestroy() override;
+    // Enabled: the road state is checked again, since the network heard of
+    // the building (and tried its doors) while it was still disabled.
+    void OnEnable(bool enable) override;
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     // Script information: "EntityPosition" = { IsPluggedToRoad = ... } in the given table.
     void OnMessage(s32 code, const cmeMessage& message) override;

@@ -33,6 +33,11 @@ public:
     bool Serialize(oxStreamIO& stream, cbSave& save) override;
     void ResetMetaObjects() override;
     void RefreshTrackPattern() override;
+    // Builds the lanes and joins the end junctions again, then has every
+    // building connector among the nearby shapes (those within 80 of the
+    // line when none are given) rebuilt now or after the running commit, and
+    // raises the dead-end alerts.
+    void BuildMetaObjects(void* nearbyShapes) override;
     // A plug of another connector, joined to one of ours, lets go.
     void OnPlugChanged(stConnectorPlug* plug) override;
     u32 GetPlugCount() const override { return (u32)m_vpAttachedPlugs.size() + 2; }

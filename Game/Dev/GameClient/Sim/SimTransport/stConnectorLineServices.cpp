@@ -3,14 +3,18 @@
 // its sections.
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
 #include "cmeMessage.h"
 #include "saCoSimAlert.h"
+#include "sbCoBasePosition.h"
 #include "sbCoEntityPosition.h"
 #include "sbPsEntityPosition.h"
 #include "sbSimMessenger.h"
+#include "sclCollisionManager.h"
+#include "sclCollisionShape.h"
 #include "sltCoLayouts.h"
 #include "sltCoSectionLayouts.h"
 #include "sltLayoutDefinition.h"
@@ -22,6 +26,7 @@
 #include "stCoTransportLine.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
+#include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 #include "stTransportSection.h"
 #include "strPsJunction.h"
@@ -33,6 +38,9 @@
 
 namespace
 {
+constexpr f32 kLineNeighbourMargin = 80.0f;
+constexpr s32 kLineBuildingPositionType = 26;
+
 // The section's parameter range and the pattern length that turns a local
 // first coordinate into a parameter; false without a section or a length.
 bool SectionRange(const stConnectorBase* connector, u32 section, f32& lo, f32& hi, f32& length)
@@ -95,6 +103,45 @@ f32 stSegmentDistanceSq(const P2f& q, const P2f& a, const P2f& b)
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     const P2f n(a.x + ab.x * t - q.x, a.y + ab.y * t - q.y);
     return n.x * n.x + n.y * n.y;
+}
+
+void stConnectorLine::BuildMetaObjects(void* nearbyShapes)
+{
+    BuildFromPattern();
+    ReconnectEnds();
+    auto* line = dynamic_cast<stCoTransportLine*>(m_pOwner);
+    sclCollisionShape* shape = line ? line->GetCollisionShape() : nullptr;
+    if (!shape || !shape->IsType(sclECollisionType_TRANSPORTLINE))
+        return;
+    std::vector<sclCollisionShape*> found;
+    auto* shapes = static_cast<std::vector<sclCollisionShape*>*>(nearbyShapes);
+    if (!shapes)
+    {
+        sclBox2D box;
+        shape->GetBoundingBox(box, kLineNeighbourMargin);
+        if (sclCollisionManager* collisions = sclCollisionManager::s_FindInstance())
+            collisions->GetShapesInRect(box, found);
+        shapes = &found;
+    }
+    stTransportManager* manager = stTransportManager::s_FindInstance();
+    // A rebuilt building may look its shapes up again: work on a copy.
+    const std::vector<sclCollisionShape*> nearby = *shapes;
+    for (sclCollisionShape* other : nearby)
+    {
+        if (!other || !other->IsType(sclECollisionType_ENTITYPOS))
+            continue;
+        ceEntity* entity = other->GetEntity();
+        auto* position =
+            entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kLineBuildingPositionType)) : nullptr;
+        stConnectorBase* building = position ? position->GetConnector() : nullptr;
+        if (!building || !building->IsKindOf(stEConnectorKind_BUILDING))
+            continue;
+        if (manager)
+            manager->CallOrDefer(building, shapes);
+        else
+            building->BuildMetaObjects(shapes);
+    }
+    UpdateDeadEndAlerts();
 }
 
 bool stConnectorLine::UsesTrackPattern(const strTrackPattern* pattern) const
