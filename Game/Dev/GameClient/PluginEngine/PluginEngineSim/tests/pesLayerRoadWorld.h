@@ -15,6 +15,9 @@ protected:
     static constexpr u32 k_Sections = 5;
     static constexpr f32 k_Spacing = 1000.0f;
 
+    // The shape world's buildings; the road kit's are reached by their full name.
+    using slaShapeTest::Building;
+
     struct GridRoad
     {
         u32 a, b;
