@@ -101,16 +101,22 @@ void slaLayerArray::ClampToRange()
     ResetDetectedRange();
     f32* cells = m_aGrid.GetData();
     const u64 count = m_aGrid.GetCount();
+    // Locals: the cell writes cannot then alias the range members.
+    const f32 rangeMin = m_fRangeMin, rangeMax = m_fRangeMax;
+    f32 low = m_fMinValueDetected, high = m_fMaxValueDetected;
     for (u64 i = 0; i < count; ++i)
     {
         f32 value = cells[i];
-        if (value > m_fRangeMax)
-            value = m_fRangeMax;
-        if (value < m_fRangeMin)
-            value = m_fRangeMin;
+        if (value > rangeMax)
+            value = rangeMax;
+        if (value < rangeMin)
+            value = rangeMin;
         cells[i] = value;
-        Widen(value);
+        high = value > high ? value : high;
+        low = value < low ? value : low;
     }
+    m_fMinValueDetected = low;
+    m_fMaxValueDetected = high;
 }
 
 bool slaLayerArray::SameSize(const slaLayerArray* other, const char* message) const
@@ -479,15 +485,68 @@ f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCoun
         const f32 influence = shape->ComputeEntityInfluence();
         if (influence == 0.0f)
             continue;
-        const slaCircleShape* disc = static_cast<slaCircleShape*>(shape);
+        // The centre, radius and rim are read once per shape, not at every cell;
+        // each cell takes the same value as GetDegressiveInfluence at its centre.
+        const slaCircleShape::Falloff falloff = static_cast<slaCircleShape*>(shape)->GetFalloff();
+        if (falloff.m_fRadius <= 0.0f)
+            continue;
+        // Locals: the cell writes cannot then alias the members.
+        const u32 width = m_aGrid.GetWidth();
+        f32* cells = m_aGrid.GetData();
+        const f32 size = m_fCellSize, originX = m_oOrigin.x, originY = m_oOrigin.y;
+        f32 low = m_fMinValueDetected, high = m_fMaxValueDetected;
+        // Inside the disc only cells within the row's half chord (plus a cell) can
+        // take a value; the others would give 0. Without a centre or with a
+        // negative influence every cell of the square takes one.
+        const bool chords = falloff.m_bHasCentre && influence > 0.0f;
+        const f64 reach = (f64)falloff.m_fRadius;
+        const f32 centreX = falloff.m_oCentre.x, centreY = falloff.m_oCentre.y;
         for (u32 y = y0; y <= y1; ++y)
-            for (u32 x = x0; x <= x1; ++x)
+        {
+            const f32 cy = ((f32)y + 0.5f) * size + originY;
+            f32* row = cells + (u64)width * y;
+            if (!chords)
             {
-                const P2f centre = GetCellCenter(x, y);
-                const f32 v = disc->GetDegressiveInfluence(P3f(centre.x, centre.y, 0.0f), influence);
-                if (v != 0.0f)
-                    AddValue(x, y, v * weight);
+                for (u32 x = x0; x <= x1; ++x)
+                {
+                    const f32 cx = ((f32)x + 0.5f) * size + originX;
+                    const f32 v = slaCircleShape::s_FalloffAt(falloff, cx, cy, influence);
+                    if (v == 0.0f)
+                        continue;
+                    const f32 value = row[x] + v * weight;
+                    low = value < low ? value : low;
+                    high = value > high ? value : high;
+                    row[x] = value;
+                }
+                continue;
             }
+            const f64 across = (f64)cy - (f64)centreY;
+            const f64 left = reach * reach - across * across;
+            // The cell of margin keeps rounding at the rim on the computed side.
+            const f64 half = std::sqrt(left > 0.0 ? left : 0.0) + (f64)size;
+            const f64 from = std::floor(((f64)centreX - half - (f64)originX) / (f64)size);
+            const f64 to = std::ceil(((f64)centreX + half - (f64)originX) / (f64)size);
+            const u32 first = from > (f64)x0 ? (u32)from : x0;
+            const u32 last = to < (f64)x1 ? (u32)to : x1;
+            const f32 dy = cy - centreY;
+            const f32 dy2 = dy * dy;
+            for (u32 x = first; x <= last; ++x)
+            {
+                const f32 dx = ((f32)x + 0.5f) * size + originX - centreX;
+                const f32 distance = std::sqrt(dx * dx + dy2);
+                if (distance >= falloff.m_fRadius)
+                    continue;
+                const f32 v = slaCircleShape::s_FalloffAtDistance(falloff, distance, influence);
+                if (v == 0.0f)
+                    continue;
+                const f32 value = row[x] + v * weight;
+                low = value < low ? value : low;
+                high = value > high ? value : high;
+                row[x] = value;
+            }
+        }
+        m_fMinValueDetected = low;
+        m_fMaxValueDetected = high;
     }
     return mapWide;
 }
