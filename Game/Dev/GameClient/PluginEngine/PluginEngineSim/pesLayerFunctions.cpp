@@ -51,10 +51,11 @@ slaLayerBitmap* pesFindBitmap(slaELayerName name)
 // A bitmap source with a grid, resampled into the array.
 bool pesHasBitmapGrid(const slaLayerBitmap* bitmap) { return bitmap && bitmap->GetWidth() != 0; }
 
-void pesAddShapes(slaLayerArray* layer, slaELayerName name, f32 weight)
+// Without widenRange the detected range is left to the clamp that follows.
+void pesAddShapes(slaLayerArray* layer, slaELayerName name, f32 weight, bool widenRange = true)
 {
     if (slaLayerBase* shapes = pesFindLayer(name))
-        layer->AddLayerShape(shapes, weight);
+        layer->AddLayerShape(shapes, weight, widenRange);
 }
 
 // The posing family: source copied, emitters taken off five times over.
@@ -317,9 +318,9 @@ void UpdateLayerArray_Environnement(slaLayerArray* layer, s32)
             layer->AddFromBitmapLayer(sim, p.m_fEnvironnementWeightSimEnvironment);
     }
     if (p.m_fEnvironnementWeightGreenery != 0.0f)
-        pesAddShapes(layer, slaELayerName_Greenery, p.m_fEnvironnementWeightGreenery);
+        pesAddShapes(layer, slaELayerName_Greenery, p.m_fEnvironnementWeightGreenery, false);
     if (p.m_fEnvironnementWeightLandmark != 0.0f)
-        pesAddShapes(layer, slaELayerName_Landmark, p.m_fEnvironnementWeightLandmark);
+        pesAddShapes(layer, slaELayerName_Landmark, p.m_fEnvironnementWeightLandmark, false);
     if (p.m_fEnvironnementWeightPollutionNoise != 0.0f)
         if (slaLayerArray* noise = pesFindArray(slaELayerName_Array_PollutionNoise))
             layer->AddLayerArray(noise, p.m_fEnvironnementWeightPollutionNoise);
@@ -327,7 +328,7 @@ void UpdateLayerArray_Environnement(slaLayerArray* layer, s32)
         if (slaLayerArray* air = pesFindArray(slaELayerName_Array_PollutionAir))
             layer->AddLayerArray(air, p.m_fEnvironnementWeightPollutionAir);
     if (p.m_fEnvironnementWeightRisk != 0.0f)
-        pesAddShapes(layer, slaELayerName_Risk, p.m_fEnvironnementWeightRisk);
+        pesAddShapes(layer, slaELayerName_Risk, p.m_fEnvironnementWeightRisk, false);
     if (p.m_fEnvironnementWeightDemography2 != 0.0f)
         if (slaLayerArray* demography = pesFindArray(slaELayerName_Demography2))
             layer->AddLayerArray(demography, p.m_fEnvironnementWeightDemography2);

@@ -456,7 +456,45 @@ bool slaLayerArray::SetFromValues(const f32* values, u32 n)
     return true;
 }
 
-f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCount)
+namespace
+{
+// The cells of one row of a disc, first to last, the row's squared distance
+// across from the centre.
+struct slaChord
+{
+    f32* m_pRow;
+    u32 m_uFirst, m_uLast;
+    f32 m_fSize, m_fOriginX, m_fCentreX, m_fAcross2;
+};
+
+// The cells the falloff reaches take weight times its value; with Widen the
+// detected range follows the values written.
+template <bool Widen>
+void slaDrawChord(const slaChord& chord, const slaCircleShape::Falloff& falloff, f32 influence, f32 weight, f32& low,
+                  f32& high)
+{
+    f32* row = chord.m_pRow;
+    for (u32 x = chord.m_uFirst; x <= chord.m_uLast; ++x)
+    {
+        const f32 dx = ((f32)x + 0.5f) * chord.m_fSize + chord.m_fOriginX - chord.m_fCentreX;
+        const f32 distance = std::sqrt(dx * dx + chord.m_fAcross2);
+        if (distance >= falloff.m_fRadius)
+            continue;
+        const f32 v = slaCircleShape::s_FalloffAtDistance(falloff, distance, influence);
+        if (v == 0.0f)
+            continue;
+        const f32 value = row[x] + v * weight;
+        if constexpr (Widen)
+        {
+            low = value < low ? value : low;
+            high = value > high ? value : high;
+        }
+        row[x] = value;
+    }
+}
+} // namespace
+
+f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCount, bool widen)
 {
     m_vpShapeList.clear();
     m_vpShapeList.reserve(4096);
@@ -477,11 +515,6 @@ f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCoun
         }
         if (!circle || !(radius < kMapWideRadius))
             continue;
-        slaRect bounds;
-        shape->GetBounds(bounds, 0.0f);
-        u32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        GetCellAt(bounds.m_fMinX, bounds.m_fMinY, x0, y0);
-        GetCellAt(bounds.m_fMaxX, bounds.m_fMaxY, x1, y1);
         const f32 influence = shape->ComputeEntityInfluence();
         if (influence == 0.0f)
             continue;
@@ -490,6 +523,15 @@ f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCoun
         const slaCircleShape::Falloff falloff = static_cast<slaCircleShape*>(shape)->GetFalloff();
         if (falloff.m_fRadius <= 0.0f)
             continue;
+        // The circle's bounds (GetBounds): the square around its centre, the empty
+        // rectangle at the origin without one.
+        slaRect bounds;
+        if (falloff.m_bHasCentre)
+            bounds = slaRect{falloff.m_oCentre.x - falloff.m_fRadius, falloff.m_oCentre.y - falloff.m_fRadius,
+                             falloff.m_oCentre.x + falloff.m_fRadius, falloff.m_oCentre.y + falloff.m_fRadius};
+        u32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        GetCellAt(bounds.m_fMinX, bounds.m_fMinY, x0, y0);
+        GetCellAt(bounds.m_fMaxX, bounds.m_fMaxY, x1, y1);
         // Locals: the cell writes cannot then alias the members.
         const u32 width = m_aGrid.GetWidth();
         f32* cells = m_aGrid.GetData();
@@ -529,21 +571,11 @@ f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCoun
             const u32 first = from > (f64)x0 ? (u32)from : x0;
             const u32 last = to < (f64)x1 ? (u32)to : x1;
             const f32 dy = cy - centreY;
-            const f32 dy2 = dy * dy;
-            for (u32 x = first; x <= last; ++x)
-            {
-                const f32 dx = ((f32)x + 0.5f) * size + originX - centreX;
-                const f32 distance = std::sqrt(dx * dx + dy2);
-                if (distance >= falloff.m_fRadius)
-                    continue;
-                const f32 v = slaCircleShape::s_FalloffAtDistance(falloff, distance, influence);
-                if (v == 0.0f)
-                    continue;
-                const f32 value = row[x] + v * weight;
-                low = value < low ? value : low;
-                high = value > high ? value : high;
-                row[x] = value;
-            }
+            const slaChord chord{row, first, last, size, originX, centreX, dy * dy};
+            if (widen)
+                slaDrawChord<true>(chord, falloff, influence, weight, low, high);
+            else
+                slaDrawChord<false>(chord, falloff, influence, weight, low, high);
         }
         m_fMinValueDetected = low;
         m_fMaxValueDetected = high;
@@ -551,11 +583,11 @@ f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCoun
     return mapWide;
 }
 
-bool slaLayerArray::AddLayerShape(slaLayerBase* shapes, f32 weight)
+bool slaLayerArray::AddLayerShape(slaLayerBase* shapes, f32 weight, bool widenRange)
 {
     if (!shapes || !shapes->IsClassCompatible(slaELayerType_SHAPE) || !m_aGrid.HasStorage())
         return false;
-    const f32 mapWide = DrawShapes(shapes, weight, nullptr);
+    const f32 mapWide = DrawShapes(shapes, weight, nullptr, widenRange);
     if (mapWide != 0.0f)
         AddConstant(mapWide);
     return true;
@@ -567,7 +599,7 @@ f32 slaLayerArray::AddLayerShape(slaLayerBase* shapes)
         return 0.0f;
     m_uMapWideShapeCount = 0;
     m_fMapWideInfluence = 0.0f;
-    m_fMapWideInfluence = DrawShapes(shapes, 1.0f, &m_uMapWideShapeCount);
+    m_fMapWideInfluence = DrawShapes(shapes, 1.0f, &m_uMapWideShapeCount, true);
     if (m_fMapWideInfluence != 0.0f)
         AddConstant(m_fMapWideInfluence);
     return m_fMapWideInfluence;

@@ -1,8 +1,9 @@
 #pragma once
 // The layer rules' world with roads: the network layer tests' road kit on the
-// same scene, a 3 x 3 grid of junctions 1000 apart around the origin joined by
-// twelve roads of five sections laid out in the plane, each road with one lane
-// of a set capacity whose vehicles the tests place.
+// same scene, a square grid of junctions 1000 apart (3 x 3 around the origin
+// unless a benchmark asks for more) joined by roads of five sections laid out in
+// the plane, each road with one lane of a set capacity whose vehicles the tests
+// place.
 #include <vector>
 
 #include "pesLayerRulesWorld.h"
@@ -11,7 +12,6 @@
 class pesLayerRoadWorld : public pesLayerRulesWorld, public slaRoadNetworkKit
 {
 protected:
-    static constexpr u32 k_GridSize = 3;
     static constexpr u32 k_Sections = 5;
     static constexpr f32 k_Spacing = 1000.0f;
 
@@ -36,24 +36,25 @@ protected:
         TearDownNetwork();
         pesLayerRulesWorld::TearDown();
     }
-    static P3f GridPoint(u32 j)
+    P3f GridPoint(u32 j) const
     {
-        return P3f(((f32)(j % k_GridSize) - 1.0f) * k_Spacing, ((f32)(j / k_GridSize) - 1.0f) * k_Spacing, 0.0f);
+        return P3f(((f32)(j % m_uGridSize) - 1.0f) * k_Spacing, ((f32)(j / m_uGridSize) - 1.0f) * k_Spacing, 0.0f);
     }
     // The junctions and roads; each road's sections start at equal steps from its
     // first junction to its second, where its end plug sits.
-    void BuildGrid()
+    void BuildGrid(u32 size = 3)
     {
-        for (u32 i = 0; i < k_GridSize * k_GridSize; ++i)
+        m_uGridSize = size;
+        for (u32 i = 0; i < size * size; ++i)
             m_vpGridJunctions.push_back(&Junction());
-        for (u32 y = 0; y < k_GridSize; ++y)
-            for (u32 x = 0; x < k_GridSize; ++x)
+        for (u32 y = 0; y < size; ++y)
+            for (u32 x = 0; x < size; ++x)
             {
-                const u32 j = y * k_GridSize + x;
-                if (x + 1 < k_GridSize)
+                const u32 j = y * size + x;
+                if (x + 1 < size)
                     AddGridRoad(j, j + 1);
-                if (y + 1 < k_GridSize)
-                    AddGridRoad(j, j + k_GridSize);
+                if (y + 1 < size)
+                    AddGridRoad(j, j + size);
             }
     }
     void AddGridRoad(u32 a, u32 b)
@@ -66,7 +67,7 @@ protected:
         m_vGridRoads.push_back({a, b, &line, line.GetLineConnector()->GetMetaTracks()[0]});
     }
     // The midpoint of a road's section.
-    static P3f SectionMiddle(const GridRoad& road, u32 section)
+    P3f SectionMiddle(const GridRoad& road, u32 section) const
     {
         const P3f from = GridPoint(road.a), to = GridPoint(road.b);
         return from + (to - from) * (((f32)section + 0.5f) / (f32)k_Sections);
@@ -78,6 +79,7 @@ protected:
             lane.IncrementCount();
     }
 
+    u32 m_uGridSize = 3;
     std::vector<stCoTransportJunction*> m_vpGridJunctions;
     std::vector<GridRoad> m_vGridRoads;
 };

@@ -50,10 +50,10 @@ protected:
         return slaTransportValues::s_Dequantize(*layer, block.GetQuantized(slot));
     }
     // Grid steps between two junctions.
-    static f32 Steps(u32 a, u32 b)
+    f32 Steps(u32 a, u32 b) const
     {
-        const s32 dx = (s32)(a % k_GridSize) - (s32)(b % k_GridSize);
-        const s32 dy = (s32)(a / k_GridSize) - (s32)(b / k_GridSize);
+        const s32 dx = (s32)(a % m_uGridSize) - (s32)(b % m_uGridSize);
+        const s32 dy = (s32)(a / m_uGridSize) - (s32)(b / m_uGridSize);
         return (f32)(std::abs(dx) + std::abs(dy));
     }
 
