@@ -118,10 +118,15 @@ void AddRoadTraffic(slaLayerArray& layer, f32 factor)
 
 void WriteTrafficLevels(slaLayerTransport& layer, s32 slot)
 {
+    // Each line is reset once, before any of its road tracks raises it: a second
+    // track of the line must not wipe what the first wrote.
+    if (const oxVector<stConnectorBase*>* connectors = pesTrafficConnectors())
+        for (stConnectorBase* connector : *connectors)
+            if (stCoTransportLine* line = pesTrafficOwner<stCoTransportLine>(connector, stEConnectorKind_LINE))
+                for (stTransportSection& section : line->GetSections())
+                    section.GetLayerValues().SetZero(slot);
     ForEachRoadTrack([&](stCoTransportLine& line, const smtMetaTrack& track) {
         const u32 count = line.GetSectionCount();
-        for (u32 s = 0; s < count; ++s)
-            line.GetSection(s)->GetLayerValues().SetZero(slot);
         for (const smtMetaLane& lane : track.GetLanes())
         {
             u32 first = 0, last = 0;

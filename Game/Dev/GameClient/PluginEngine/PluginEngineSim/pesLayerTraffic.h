@@ -38,7 +38,8 @@ f32 ComputeLevel(const LaneLoad& load);
 // lanes of each road track that cover the section.
 void AddRoadTraffic(slaLayerArray& layer, f32 factor);
 // Writes the level of every road section and junction into the slot of the
-// traffic layer: each line's sections reset, then raised to the level of each
-// lane over them; each junction reset and raised to its busiest lane's level.
+// traffic layer: every line's sections reset, then raised to the level of each
+// lane of its road tracks over them; each junction reset and raised to its
+// busiest lane's level.
 void WriteTrafficLevels(slaLayerTransport& layer, s32 slot);
 } // namespace pesLayerTraffic

@@ -264,6 +264,32 @@ TEST_F(LayerRulesSpread, TrafficLayerTakesEachSectionsBusiestLaneLevel)
     }
 }
 
+TEST_F(LayerRulesSpread, TrafficLayerKeepsTheLevelsOfEveryTrackOfALine)
+{
+    slaLayerTransport* traffic = m_pTransport->GetComputationLayer(slaETLayerComputation_TLayerTrafic);
+    ASSERT_NE(nullptr, traffic);
+    const s32 slot = traffic->GetGroupSlot(0);
+    // A second road track on road 0, over the same sections.
+    GridRoad& road = m_vGridRoads[0];
+    smtMetaTrack* second =
+        Link(*road.line, MetaOf(*m_vpGridJunctions[road.a]), MetaOf(*m_vpGridJunctions[road.b]), k_Spacing);
+    struct Row
+    {
+        u32 first, second;
+        f32 level;
+    };
+    const Row rows[] = {{3, 1, 83.0f}, {1, 3, 83.0f}, {0, 2, 66.0f}, {0, 0, 0.0f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.first << " " << row.second);
+        SetVehicles(*road.track->GetLane(0), row.first);
+        SetVehicles(*second->GetLane(0), row.second);
+        m_pRules->ComputeTrafficLayer();
+        for (u32 s = 0; s < k_Sections; ++s)
+            EXPECT_NEAR(row.level, Read(road.line->GetSection(s)->GetLayerValues(), traffic, slot), 0.01f) << s;
+    }
+}
+
 TEST_F(LayerRulesSpread, TrafficLayerAfterTwentySeededStepsMatchesItsGolden)
 {
     slaLayerTransport* traffic = m_pTransport->GetComputationLayer(slaETLayerComputation_TLayerTrafic);
