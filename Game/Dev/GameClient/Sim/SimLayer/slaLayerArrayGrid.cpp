@@ -101,22 +101,39 @@ void slaLayerArray::ClampToRange()
     ResetDetectedRange();
     f32* cells = m_aGrid.GetData();
     const u64 count = m_aGrid.GetCount();
-    // Locals: the cell writes cannot then alias the range members.
+    // Locals: the cell writes cannot then alias the range members. Two ranges, for
+    // even and odd cells, keep the comparisons from chaining cell to cell.
     const f32 rangeMin = m_fRangeMin, rangeMax = m_fRangeMax;
     f32 low = m_fMinValueDetected, high = m_fMaxValueDetected;
-    for (u64 i = 0; i < count; ++i)
-    {
-        f32 value = cells[i];
+    f32 oddLow = low, oddHigh = high;
+    const auto clamp = [rangeMin, rangeMax](f32 value) {
         if (value > rangeMax)
             value = rangeMax;
         if (value < rangeMin)
             value = rangeMin;
+        return value;
+    };
+    u64 i = 0;
+    for (; i + 2 <= count; i += 2)
+    {
+        const f32 even = clamp(cells[i]);
+        const f32 odd = clamp(cells[i + 1]);
+        cells[i] = even;
+        cells[i + 1] = odd;
+        high = even > high ? even : high;
+        low = even < low ? even : low;
+        oddHigh = odd > oddHigh ? odd : oddHigh;
+        oddLow = odd < oddLow ? odd : oddLow;
+    }
+    for (; i < count; ++i)
+    {
+        const f32 value = clamp(cells[i]);
         cells[i] = value;
         high = value > high ? value : high;
         low = value < low ? value : low;
     }
-    m_fMinValueDetected = low;
-    m_fMaxValueDetected = high;
+    m_fMinValueDetected = oddLow < low ? oddLow : low;
+    m_fMaxValueDetected = oddHigh > high ? oddHigh : high;
 }
 
 bool slaLayerArray::SameSize(const slaLayerArray* other, const char* message) const
@@ -133,10 +150,20 @@ bool slaLayerArray::AddLayerArray(const slaLayerArray* other, f32 weight)
         return false;
     if (!SameSize(other, "pslaLayerArray::AddLayerArray: incompatible size"))
         return false;
-    f32* cells = m_aGrid.GetData();
-    const f32* theirs = slaGridOf(other).GetData();
+    f32* __restrict cells = m_aGrid.GetData();
+    const f32* __restrict theirs = slaGridOf(other).GetData();
     const u64 count = m_aGrid.GetCount();
-    for (u64 i = 0; i < count; ++i)
+    // Blocks of four independent cells (the same sums, cell by cell) let the
+    // compiler use vector instructions; a layer added to itself goes cell by cell.
+    u64 i = 0;
+    for (; other != this && i + 4 <= count; i += 4)
+    {
+        cells[i] += weight * theirs[i];
+        cells[i + 1] += weight * theirs[i + 1];
+        cells[i + 2] += weight * theirs[i + 2];
+        cells[i + 3] += weight * theirs[i + 3];
+    }
+    for (; i < count; ++i)
         cells[i] += weight * theirs[i];
     return true;
 }
