@@ -1,8 +1,10 @@
 #include "pesLayerFunctions.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "oxLog.h"
+#include "pesLayerTraffic.h"
 #include "pesManagerLayer.h"
 #include "pesSimParams.h"
 #include "slaLayerArray.h"
@@ -18,6 +20,7 @@
 #include "sczCoCitizenHome.h"
 #include "sczCoJobProvider.h"
 #include "sczPsJobProvider.h"
+#include "scuCultureManager.h"
 
 namespace
 {
@@ -48,10 +51,11 @@ slaLayerBitmap* pesFindBitmap(slaELayerName name)
 // A bitmap source with a grid, resampled into the array.
 bool pesHasBitmapGrid(const slaLayerBitmap* bitmap) { return bitmap && bitmap->GetWidth() != 0; }
 
-void pesAddShapes(slaLayerArray* layer, slaELayerName name, f32 weight)
+// Without widenRange the detected range is left to the clamp that follows.
+void pesAddShapes(slaLayerArray* layer, slaELayerName name, f32 weight, bool widenRange = true)
 {
     if (slaLayerBase* shapes = pesFindLayer(name))
-        layer->AddLayerShape(shapes, weight);
+        layer->AddLayerShape(shapes, weight, widenRange);
 }
 
 // The posing family: source copied, emitters taken off five times over.
@@ -314,9 +318,9 @@ void UpdateLayerArray_Environnement(slaLayerArray* layer, s32)
             layer->AddFromBitmapLayer(sim, p.m_fEnvironnementWeightSimEnvironment);
     }
     if (p.m_fEnvironnementWeightGreenery != 0.0f)
-        pesAddShapes(layer, slaELayerName_Greenery, p.m_fEnvironnementWeightGreenery);
+        pesAddShapes(layer, slaELayerName_Greenery, p.m_fEnvironnementWeightGreenery, false);
     if (p.m_fEnvironnementWeightLandmark != 0.0f)
-        pesAddShapes(layer, slaELayerName_Landmark, p.m_fEnvironnementWeightLandmark);
+        pesAddShapes(layer, slaELayerName_Landmark, p.m_fEnvironnementWeightLandmark, false);
     if (p.m_fEnvironnementWeightPollutionNoise != 0.0f)
         if (slaLayerArray* noise = pesFindArray(slaELayerName_Array_PollutionNoise))
             layer->AddLayerArray(noise, p.m_fEnvironnementWeightPollutionNoise);
@@ -324,7 +328,7 @@ void UpdateLayerArray_Environnement(slaLayerArray* layer, s32)
         if (slaLayerArray* air = pesFindArray(slaELayerName_Array_PollutionAir))
             layer->AddLayerArray(air, p.m_fEnvironnementWeightPollutionAir);
     if (p.m_fEnvironnementWeightRisk != 0.0f)
-        pesAddShapes(layer, slaELayerName_Risk, p.m_fEnvironnementWeightRisk);
+        pesAddShapes(layer, slaELayerName_Risk, p.m_fEnvironnementWeightRisk, false);
     if (p.m_fEnvironnementWeightDemography2 != 0.0f)
         if (slaLayerArray* demography = pesFindArray(slaELayerName_Demography2))
             layer->AddLayerArray(demography, p.m_fEnvironnementWeightDemography2);
@@ -377,6 +381,89 @@ void UpdateLayerArray_PosingSatisfaction(slaLayerArray* layer, s32)
     }
     layer->AddLayerShape(parent, 1.0f);
     layer->RenderToTexture();
+}
+
+void UpdateLayerArray_PollutionAirRoads(slaLayerArray* layer, s32 param)
+{
+    if (!layer)
+        return;
+    layer->Fill(0.0f, false);
+    if (param > 0)
+    {
+        pesLayerTraffic::AddRoadTraffic(*layer, (f32)param / 100.0f);
+        layer->ClampToRange();
+        layer->Blur(1.0f);
+        if (slaLayerArray* anti = pesFindArray(slaELayerName_Array_AntiPollutionAirSubLayer))
+            layer->SubLayerArray(anti);
+        layer->ClampToRange();
+    }
+    layer->RenderToTexture();
+}
+
+void UpdateLayerArray_PollutionNoise(slaLayerArray* layer, s32 param)
+{
+    if (!layer)
+        return;
+    layer->Fill(0.0f, false);
+    pesAddShapes(layer, slaELayerName_PollutionNoise, 1.0f);
+    if (param >= 10)
+        pesLayerTraffic::AddRoadTraffic(*layer, (f32)param / 100.0f);
+    layer->ClampToRange();
+    layer->Blur(1.0f);
+    layer->RenderToTexture();
+}
+
+void UpdateLayerArray_Parent2Satisfaction(slaLayerArray* layer, s32)
+{
+    if (!layer)
+        return;
+    const oxFixedString& parentName = layer->GetParentLayer();
+    OX_ASSERT_TEXT(!parentName.IsEmpty(), kLayerLog, "rstrParentLayer.empty() == false",
+                   "UpdateLayerArray_Parent2Satisfaction layers parent is empty");
+    layer->Fill(0.0f, false);
+    slaLayerManager* layers = slaLayerManager::s_FindInstance();
+    const char* name = layer->GetLayerName().c_str();
+    slaLayerBase* parent = layers && !parentName.IsEmpty() ? layers->FindLayer(parentName) : nullptr;
+    if (!parent)
+    {
+        OX_ERROR(kLayerLog, "UpdateLayerArray_Parent2Satisfaction parent layer is null for layer <%s>", name);
+        return;
+    }
+    if (parent->GetClassType() != slaELayerType_SHAPE)
+    {
+        OX_ERROR(kLayerLog,
+                 "UpdateLayerArray_Parent2Satisfaction pLayerBaseDest is invalid layer type for layer <%s> "
+                 "(parent is <%s>)",
+                 name, parentName.c_str());
+        return;
+    }
+    layer->AddLayerShape(parent, 1.0f);
+    layer->Blur(1.0f);
+    layer->RenderToTexture();
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    const sczCitizenManager* citizens = sczCitizenManager::s_FindInstance();
+    const u32 count = cultures ? cultures->GetNbCultures() : 0;
+    for (u32 r = 1; r <= count; ++r)
+    {
+        char satName[256];
+        std::snprintf(satName, sizeof(satName), "%s_SatR%u", name, (unsigned)r);
+        slaLayerBase* found = layers->FindLayer(oxFixedString(satName));
+        if (!found)
+            continue;
+        const bool isArray = found->GetClassType() == slaELayerType_ARRAY;
+        OX_ASSERT_TEXT(isArray, kLayerLog, "pLayerBaseDest->GetClassType() == slaELayerType_ARRAY",
+                       "UpdateLayerArray_Parent2Satisfaction pLayerBaseDest is invalid layer type");
+        // A layer of another class is only reported: nothing is written into it.
+        if (!isArray)
+            continue;
+        auto* satisfaction = static_cast<slaLayerArray*>(found);
+        const s32 objective = citizens ? citizens->GetObjective(parentName, r) : -1;
+        if (objective != 0 && objective != -1 && satisfaction->CopyDataFromLayerArray(layer))
+            satisfaction->Remap(0.0f, (f32)objective);
+        else
+            satisfaction->Fill(100.0f, false);
+        satisfaction->RenderToTexture();
+    }
 }
 
 void UpdateLayerArray_PisteColor(slaLayerArray* layer, s32)
@@ -437,6 +524,9 @@ const pesLayerFunction kLayerFunctions[] = {
     {"UpdateLayerArray_PisteColor", &UpdateLayerArray_PisteColor},
     {"UpdateLayerArray_PisteSlope", &UpdateLayerArray_PisteSlope},
     {"UpdateLayerArray_MountainSlope", &UpdateLayerArray_MountainSlope},
+    {"UpdateLayerArray_PollutionAirRoads", &UpdateLayerArray_PollutionAirRoads},
+    {"UpdateLayerArray_PollutionNoise", &UpdateLayerArray_PollutionNoise},
+    {"UpdateLayerArray_Parent2Satisfaction", &UpdateLayerArray_Parent2Satisfaction},
 };
 } // namespace
 

@@ -45,8 +45,16 @@ void UpdateLayerArray_PollutionAirWithoutWind(slaLayerArray* layer, s32 param);
 void UpdateLayerArray_PollutionAirWindOnly(slaLayerArray* layer, s32 param);
 // The larger of the still-air and wind parts (the still-air part alone without wind).
 void UpdateLayerArray_PollutionAir(slaLayerArray* layer, s32 param);
+// Road traffic times param / 100, blurred, less the anti-pollution (0 for param <= 0).
+void UpdateLayerArray_PollutionAirRoads(slaLayerArray* layer, s32 param);
+// Noise shapes, plus road traffic times param / 100 for param >= 10, blurred.
+void UpdateLayerArray_PollutionNoise(slaLayerArray* layer, s32 param);
 // The weighted sum of the environment layers ("Array/Environnement...").
 void UpdateLayerArray_Environnement(slaLayerArray* layer, s32 param);
+// The parent layer's shapes blurred; then each "<name>_SatR<r>" layer, r from 1 to
+// the culture count, remapped over [0, the citizens' objective of the parent for r],
+// or 100 without an objective.
+void UpdateLayerArray_Parent2Satisfaction(slaLayerArray* layer, s32 param);
 // An optional copy of "CopyFromLayer" plus the parent layer's shapes.
 void UpdateLayerArray_PosingSatisfaction(slaLayerArray* layer, s32 param);
 // 3 x the hub shapes, once after each raise of the manager's piste-colour flag.

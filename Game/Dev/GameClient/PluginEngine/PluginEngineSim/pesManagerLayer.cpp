@@ -69,6 +69,10 @@ bool pesManagerLayer::Ignite(const cmIgniteContext& context)
     const bool result = cmBaseManager::Ignite(context);
     if (slaLayerTransportManager* transport = pesTransportLayers())
     {
+        transport->SetPreviewFunction(
+            [this](sbCoEntityPosition* position, slaLayerTransport* layer, slaTransportPreviewInfo& info) {
+                ComputeTransportPreview(position, layer, info);
+            });
         transport->SetMarkEntityLayersFunction([this](ceEntity* entity) { AddEntityTransportLayers(entity); });
         transport->SetUpdateMarkedLayersFunction([this] { ComputePendingTransportLayers(); });
         transport->SetFinishComputationFunction([this] { FinishCurrentTransportLayer(); });
@@ -84,7 +88,10 @@ bool pesManagerLayer::Ignite(const cmIgniteContext& context)
             });
         }
     if (scTimeManager* time = scTimeManager::s_FindInstance())
+    {
         time->RegisterSimFunction(oxFixedString("ComputeLayerProcess"), [this] { ComputeLayerProcess(); });
+        time->RegisterSimFunction(oxFixedString("ComputeTrafficLayer"), [this] { ComputeTrafficLayer(); });
+    }
     OX_DELETE(m_pSearchParams);
     m_pSearchParams = OX_NEW(E_POOL_SIM) stPFSearchParams();
     m_fTrafficJamPenalty = 1.0f;
@@ -222,10 +229,13 @@ void pesManagerLayer::ProcessShapeGroup(slaLayerTransport* layer, const oxVector
     slaLayerTransportManager* transport = pesTransportLayers();
     if (!transport || !transport->IsComputingLayer())
         return;
-    if (!shapes.empty() && m_fnSpread)
+    if (!shapes.empty())
     {
         m_fTrafficJamPenalty = layer->GetTrafficJamPenalty();
-        m_fnSpread(layer, shapes, transport->GetComputationSlot());
+        if (m_fnSpread)
+            m_fnSpread(layer, shapes, transport->GetComputationSlot());
+        else
+            SpreadShapeGroup(shapes, layer, transport->GetComputationSlot(), false);
     }
     if (group != -1)
         transport->CompleteGroup(group);

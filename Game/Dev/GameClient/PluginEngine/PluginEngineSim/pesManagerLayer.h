@@ -12,12 +12,17 @@
 #include "oxVector.h"
 
 class ceEntity;
+class sbCoEntityPosition;
 class slaLayerArray;
 class slaLayerBase;
 class slaLayerTransport;
 class slaShape;
 struct cbSettingTable;
+class smtMetaTrack;
 class stPFSearchParams;
+struct slaPFLayerContext;
+struct slaTransportPreviewInfo;
+struct stPFCrossingCost;
 
 class pesManagerLayer : public cmBaseManager, public cmManagerInstance<pesManagerLayer>
 {
@@ -83,7 +88,26 @@ public:
     bool GetMountainSlopeFlag() const { return m_bMountainSlope != 0; }
     void SetMountainSlopeFlag(bool on) { m_bMountainSlope = on ? 1 : 0; }
 
-    // The spread of a shape group; empty: groups are committed without values.
+    // One search from the connectors of the group's buildings, up to the first
+    // shape's "Radius", writing the shapes' influence into the slot; false for an
+    // empty group or a search that did not run.
+    bool SpreadShapeGroup(const oxVector<slaShape*>& shapes, slaLayerTransport* layer, s32 slot, bool useMaximum);
+    // The same for one shape from the connector of an entity position; false
+    // without shape or position.
+    bool SpreadPreviewShape(slaShape* shape, sbCoEntityPosition* position, slaLayerTransport* layer, s32 slot,
+                            bool useMaximum);
+    // The preview hook: the group of the entity's first shape on the layer, spread
+    // at its maximum into the preview slot; group and slot -1 without such a shape.
+    void ComputeTransportPreview(sbCoEntityPosition* position, slaLayerTransport* layer, slaTransportPreviewInfo& info);
+    // Distance times the metatrack's lowest weighted lane cost for the key's
+    // vehicle among the lanes of the mask; false when no lane takes the crossing.
+    bool CrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 key, bool flag, u32 value, u32 laneMask,
+                      stPFCrossingCost& out);
+    // The step "ComputeTrafficLayer": every road section's and junction's traffic
+    // level into the traffic computation layer.
+    void ComputeTrafficLayer();
+
+    // Replaces the path-finder spread of shape groups (empty: the spread above).
     void SetSpreadFunction(const SpreadFn& spread) { m_fnSpread = spread; }
 
 private:
@@ -93,6 +117,9 @@ private:
     // The layer's update unless it is displayed only and not shown now.
     void RefreshArrayLayer(slaLayerArray* layer);
     void WarnOutsideBuckets(slaLayerBase* layer);
+    // The search parameters for the layer's shapes led by first (sources cleared).
+    void PrepareSearch(slaLayerTransport& layer, slaShape& first, bool useMaximum, slaPFLayerContext& context);
+    bool RunSearch();
 
     oxVector<slaLayerTransport*> m_vpPendingLayers;
     stPFSearchParams* m_pSearchParams = nullptr;

@@ -130,8 +130,9 @@ public:
     // Samples of a square n x n array (row-major) of count n * n.
     bool SetFromValues(const f32* values, u32 n);
     // The circles of a SHAPE layer drawn with their falloff, map-wide shapes added as
-    // one constant, all scaled by weight.
-    bool AddLayerShape(slaLayerBase* shapes, f32 weight);
+    // one constant, all scaled by weight. Without widenRange the circles' cells leave
+    // the detected range as it is (for a caller that clamps next, which recomputes it).
+    bool AddLayerShape(slaLayerBase* shapes, f32 weight, bool widenRange = true);
     // Unweighted, keeping the map-wide count and influence; answers that influence.
     f32 AddLayerShape(slaLayerBase* shapes);
     u32 GetMapWideShapeCount() const { return m_uMapWideShapeCount; }
@@ -151,7 +152,7 @@ private:
     // the size report, when the grids differ or are below 2 x 2.
     const f32* FilterSource(const slaLayerArray* other);
     // Draws the shapes; the map-wide sum is returned, the count through the pointer.
-    f32 DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCount);
+    f32 DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCount, bool widen);
     void Widen(f32 value)
     {
         if (value > m_fMaxValueDetected)

@@ -101,16 +101,39 @@ void slaLayerArray::ClampToRange()
     ResetDetectedRange();
     f32* cells = m_aGrid.GetData();
     const u64 count = m_aGrid.GetCount();
-    for (u64 i = 0; i < count; ++i)
+    // Locals: the cell writes cannot then alias the range members. Two ranges, for
+    // even and odd cells, keep the comparisons from chaining cell to cell.
+    const f32 rangeMin = m_fRangeMin, rangeMax = m_fRangeMax;
+    f32 low = m_fMinValueDetected, high = m_fMaxValueDetected;
+    f32 oddLow = low, oddHigh = high;
+    const auto clamp = [rangeMin, rangeMax](f32 value) {
+        if (value > rangeMax)
+            value = rangeMax;
+        if (value < rangeMin)
+            value = rangeMin;
+        return value;
+    };
+    u64 i = 0;
+    for (; i + 2 <= count; i += 2)
     {
-        f32 value = cells[i];
-        if (value > m_fRangeMax)
-            value = m_fRangeMax;
-        if (value < m_fRangeMin)
-            value = m_fRangeMin;
-        cells[i] = value;
-        Widen(value);
+        const f32 even = clamp(cells[i]);
+        const f32 odd = clamp(cells[i + 1]);
+        cells[i] = even;
+        cells[i + 1] = odd;
+        high = even > high ? even : high;
+        low = even < low ? even : low;
+        oddHigh = odd > oddHigh ? odd : oddHigh;
+        oddLow = odd < oddLow ? odd : oddLow;
     }
+    for (; i < count; ++i)
+    {
+        const f32 value = clamp(cells[i]);
+        cells[i] = value;
+        high = value > high ? value : high;
+        low = value < low ? value : low;
+    }
+    m_fMinValueDetected = oddLow < low ? oddLow : low;
+    m_fMaxValueDetected = oddHigh > high ? oddHigh : high;
 }
 
 bool slaLayerArray::SameSize(const slaLayerArray* other, const char* message) const
@@ -127,10 +150,20 @@ bool slaLayerArray::AddLayerArray(const slaLayerArray* other, f32 weight)
         return false;
     if (!SameSize(other, "pslaLayerArray::AddLayerArray: incompatible size"))
         return false;
-    f32* cells = m_aGrid.GetData();
-    const f32* theirs = slaGridOf(other).GetData();
+    f32* __restrict cells = m_aGrid.GetData();
+    const f32* __restrict theirs = slaGridOf(other).GetData();
     const u64 count = m_aGrid.GetCount();
-    for (u64 i = 0; i < count; ++i)
+    // Blocks of four independent cells (the same sums, cell by cell) let the
+    // compiler use vector instructions; a layer added to itself goes cell by cell.
+    u64 i = 0;
+    for (; other != this && i + 4 <= count; i += 4)
+    {
+        cells[i] += weight * theirs[i];
+        cells[i + 1] += weight * theirs[i + 1];
+        cells[i + 2] += weight * theirs[i + 2];
+        cells[i + 3] += weight * theirs[i + 3];
+    }
+    for (; i < count; ++i)
         cells[i] += weight * theirs[i];
     return true;
 }
@@ -450,7 +483,45 @@ bool slaLayerArray::SetFromValues(const f32* values, u32 n)
     return true;
 }
 
-f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCount)
+namespace
+{
+// The cells of one row of a disc, first to last, the row's squared distance
+// across from the centre.
+struct slaChord
+{
+    f32* m_pRow;
+    u32 m_uFirst, m_uLast;
+    f32 m_fSize, m_fOriginX, m_fCentreX, m_fAcross2;
+};
+
+// The cells the falloff reaches take weight times its value; with Widen the
+// detected range follows the values written.
+template <bool Widen>
+void slaDrawChord(const slaChord& chord, const slaCircleShape::Falloff& falloff, f32 influence, f32 weight, f32& low,
+                  f32& high)
+{
+    f32* row = chord.m_pRow;
+    for (u32 x = chord.m_uFirst; x <= chord.m_uLast; ++x)
+    {
+        const f32 dx = ((f32)x + 0.5f) * chord.m_fSize + chord.m_fOriginX - chord.m_fCentreX;
+        const f32 distance = std::sqrt(dx * dx + chord.m_fAcross2);
+        if (distance >= falloff.m_fRadius)
+            continue;
+        const f32 v = slaCircleShape::s_FalloffAtDistance(falloff, distance, influence);
+        if (v == 0.0f)
+            continue;
+        const f32 value = row[x] + v * weight;
+        if constexpr (Widen)
+        {
+            low = value < low ? value : low;
+            high = value > high ? value : high;
+        }
+        row[x] = value;
+    }
+}
+} // namespace
+
+f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCount, bool widen)
 {
     m_vpShapeList.clear();
     m_vpShapeList.reserve(4096);
@@ -471,32 +542,79 @@ f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCoun
         }
         if (!circle || !(radius < kMapWideRadius))
             continue;
-        slaRect bounds;
-        shape->GetBounds(bounds, 0.0f);
-        u32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        GetCellAt(bounds.m_fMinX, bounds.m_fMinY, x0, y0);
-        GetCellAt(bounds.m_fMaxX, bounds.m_fMaxY, x1, y1);
         const f32 influence = shape->ComputeEntityInfluence();
         if (influence == 0.0f)
             continue;
-        const slaCircleShape* disc = static_cast<slaCircleShape*>(shape);
+        // The centre, radius and rim are read once per shape, not at every cell;
+        // each cell takes the same value as GetDegressiveInfluence at its centre.
+        const slaCircleShape::Falloff falloff = static_cast<slaCircleShape*>(shape)->GetFalloff();
+        if (falloff.m_fRadius <= 0.0f)
+            continue;
+        // The circle's bounds (GetBounds): the square around its centre, the empty
+        // rectangle at the origin without one.
+        slaRect bounds;
+        if (falloff.m_bHasCentre)
+            bounds = slaRect{falloff.m_oCentre.x - falloff.m_fRadius, falloff.m_oCentre.y - falloff.m_fRadius,
+                             falloff.m_oCentre.x + falloff.m_fRadius, falloff.m_oCentre.y + falloff.m_fRadius};
+        u32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        GetCellAt(bounds.m_fMinX, bounds.m_fMinY, x0, y0);
+        GetCellAt(bounds.m_fMaxX, bounds.m_fMaxY, x1, y1);
+        // Locals: the cell writes cannot then alias the members.
+        const u32 width = m_aGrid.GetWidth();
+        f32* cells = m_aGrid.GetData();
+        const f32 size = m_fCellSize, originX = m_oOrigin.x, originY = m_oOrigin.y;
+        f32 low = m_fMinValueDetected, high = m_fMaxValueDetected;
+        // Inside the disc only cells within the row's half chord (plus a cell) can
+        // take a value; the others would give 0. Without a centre or with a
+        // negative influence every cell of the square takes one.
+        const bool chords = falloff.m_bHasCentre && influence > 0.0f;
+        const f64 reach = (f64)falloff.m_fRadius;
+        const f32 centreX = falloff.m_oCentre.x, centreY = falloff.m_oCentre.y;
         for (u32 y = y0; y <= y1; ++y)
-            for (u32 x = x0; x <= x1; ++x)
+        {
+            const f32 cy = ((f32)y + 0.5f) * size + originY;
+            f32* row = cells + (u64)width * y;
+            if (!chords)
             {
-                const P2f centre = GetCellCenter(x, y);
-                const f32 v = disc->GetDegressiveInfluence(P3f(centre.x, centre.y, 0.0f), influence);
-                if (v != 0.0f)
-                    AddValue(x, y, v * weight);
+                for (u32 x = x0; x <= x1; ++x)
+                {
+                    const f32 cx = ((f32)x + 0.5f) * size + originX;
+                    const f32 v = slaCircleShape::s_FalloffAt(falloff, cx, cy, influence);
+                    if (v == 0.0f)
+                        continue;
+                    const f32 value = row[x] + v * weight;
+                    low = value < low ? value : low;
+                    high = value > high ? value : high;
+                    row[x] = value;
+                }
+                continue;
             }
+            const f64 across = (f64)cy - (f64)centreY;
+            const f64 left = reach * reach - across * across;
+            // The cell of margin keeps rounding at the rim on the computed side.
+            const f64 half = std::sqrt(left > 0.0 ? left : 0.0) + (f64)size;
+            const f64 from = std::floor(((f64)centreX - half - (f64)originX) / (f64)size);
+            const f64 to = std::ceil(((f64)centreX + half - (f64)originX) / (f64)size);
+            const u32 first = from > (f64)x0 ? (u32)from : x0;
+            const u32 last = to < (f64)x1 ? (u32)to : x1;
+            const f32 dy = cy - centreY;
+            const slaChord chord{row, first, last, size, originX, centreX, dy * dy};
+            if (widen)
+                slaDrawChord<true>(chord, falloff, influence, weight, low, high);
+            else
+                slaDrawChord<false>(chord, falloff, influence, weight, low, high);
+        }
+        m_fMinValueDetected = low;
+        m_fMaxValueDetected = high;
     }
     return mapWide;
 }
 
-bool slaLayerArray::AddLayerShape(slaLayerBase* shapes, f32 weight)
+bool slaLayerArray::AddLayerShape(slaLayerBase* shapes, f32 weight, bool widenRange)
 {
     if (!shapes || !shapes->IsClassCompatible(slaELayerType_SHAPE) || !m_aGrid.HasStorage())
         return false;
-    const f32 mapWide = DrawShapes(shapes, weight, nullptr);
+    const f32 mapWide = DrawShapes(shapes, weight, nullptr, widenRange);
     if (mapWide != 0.0f)
         AddConstant(mapWide);
     return true;
@@ -508,7 +626,7 @@ f32 slaLayerArray::AddLayerShape(slaLayerBase* shapes)
         return 0.0f;
     m_uMapWideShapeCount = 0;
     m_fMapWideInfluence = 0.0f;
-    m_fMapWideInfluence = DrawShapes(shapes, 1.0f, &m_uMapWideShapeCount);
+    m_fMapWideInfluence = DrawShapes(shapes, 1.0f, &m_uMapWideShapeCount, true);
     if (m_fMapWideInfluence != 0.0f)
         AddConstant(m_fMapWideInfluence);
     return m_fMapWideInfluence;

@@ -115,6 +115,7 @@ public:
     f32 GetLastUpdateDuration() const { return m_fLastUpdateDuration; }
     void SetLastUpdateDuration(f32 milliseconds) { m_fLastUpdateDuration = milliseconds; }
     const oxVector<s32>& GetRestrictedVehicles() const { return m_viRestrictedVehicles; }
+    void SetRestrictedVehicles(const oxVector<s32>& vehicles) { m_viRestrictedVehicles = vehicles; }
     oxVector<ceEntityPrototype*>& GetShapedPrototypes() { return m_vpShapedPrototypes; }
 
     // The words of a restricted-vehicle text: runs between blanks and the printable

@@ -222,36 +222,24 @@ bool slaCircleShape::GetInfluenceIfInside(const P3f& point, f32& influence)
         return true;
     }
     const f32 entity = ComputeEntityInfluence();
-    influence = entity <= 0.0f ? entity : GetDegressiveInfluenceFrom(centre, point, entity);
+    influence = entity <= 0.0f ? entity : s_FalloffAt(GetFalloff(), point.x, point.y, entity);
     return true;
 }
 
 f32 slaCircleShape::GetDegressiveInfluence(const P3f& point, f32 influence) const
 {
-    const f32 radius = GetRadius();
-    if (radius <= 0.0f)
-        return 0.0f;
-    if (influence <= 0.0f)
-        return influence;
-    P3f centre;
-    if (!GetCentre(centre))
-        return influence;
-    return GetDegressiveInfluenceFrom(centre, point, influence);
+    return s_FalloffAt(GetFalloff(), point.x, point.y, influence);
 }
 
-f32 slaCircleShape::GetDegressiveInfluenceFrom(const P3f& centre, const P3f& point, f32 influence) const
+slaCircleShape::Falloff slaCircleShape::GetFalloff() const
 {
-    const f32 radius = GetRadius();
-    const f32 dx = point.x - centre.x;
-    const f32 dy = point.y - centre.y;
-    const f32 distance = std::sqrt(dx * dx + dy * dy);
-    if (distance >= radius)
-        return 0.0f;
+    Falloff falloff;
+    falloff.m_fRadius = GetRadius();
+    falloff.m_bHasCentre = GetCentre(falloff.m_oCentre);
     const f32 k = m_pPsSection ? m_pPsSection->m_fDegressiveInfluence : 1.0f;
-    const f32 e = 1.0f - k;
-    if (e < 0.0f || e >= 1.0f || distance == 0.0f)
-        return influence;
-    return influence + (e * influence - influence) * distance / radius;
+    falloff.m_fRimFactor = 1.0f - k;
+    falloff.m_bFlat = falloff.m_fRimFactor < 0.0f || falloff.m_fRimFactor >= 1.0f;
+    return falloff;
 }
 
 // --- adjust and combination ---------------------------------------------------------

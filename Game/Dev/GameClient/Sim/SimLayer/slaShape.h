@@ -3,6 +3,8 @@
 // entity's LAYER section: a disc around the entity, a uniform contribution to the
 // whole map, or the adjusted and combined forms the combination layer spreads over
 // its sub-layers.
+#include <cmath>
+
 #include "mmPnt.h"
 #include "oxEnumText.h"
 #include "oxFixedString.h"
@@ -101,9 +103,39 @@ public:
     // (1 - DegressiveInfluence) v at the rim, 0 beyond it.
     f32 GetDegressiveInfluence(const P3f& point, f32 influence) const;
 
+    // What the falloff reads of the shape, taken once for many points.
+    struct Falloff
+    {
+        P3f m_oCentre{0.0f, 0.0f, 0.0f};
+        f32 m_fRadius = 0.0f;
+        f32 m_fRimFactor = 0.0f; // 1 - DegressiveInfluence
+        bool m_bHasCentre = false;
+        bool m_bFlat = true; // a rim factor outside [0, 1): the whole disc at full influence
+    };
+    Falloff GetFalloff() const;
+    // GetDegressiveInfluence at the point (x, y), from the falloff read before.
+    static f32 s_FalloffAt(const Falloff& falloff, f32 x, f32 y, f32 influence)
+    {
+        if (falloff.m_fRadius <= 0.0f)
+            return 0.0f;
+        if (influence <= 0.0f || !falloff.m_bHasCentre)
+            return influence;
+        const f32 dx = x - falloff.m_oCentre.x;
+        const f32 dy = y - falloff.m_oCentre.y;
+        return s_FalloffAtDistance(falloff, std::sqrt(dx * dx + dy * dy), influence);
+    }
+    // The same for a positive influence at that distance from the centre.
+    static f32 s_FalloffAtDistance(const Falloff& falloff, f32 distance, f32 influence)
+    {
+        if (distance >= falloff.m_fRadius)
+            return 0.0f;
+        if (falloff.m_bFlat || distance == 0.0f)
+            return influence;
+        return influence + (falloff.m_fRimFactor * influence - influence) * distance / falloff.m_fRadius;
+    }
+
 private:
     bool GetCentre(P3f& out) const;
-    f32 GetDegressiveInfluenceFrom(const P3f& centre, const P3f& point, f32 influence) const;
 };
 
 class slaAllMapShape : public slaShape

@@ -1,8 +1,11 @@
 // The environment layer function on a 512 x 512 grid with 1,000 greenery circles
 // and the noise, air and demography arrays, against a plain loop over
 // std::vector<float> doing the same fill, circle sums, weighted array sums and
-// clamp. Both must agree before timing. The ratio printed is function / plain
-// loop, aimed at 1.2 or less.
+// clamp; and a transport layer of 500 emitters on a 30 x 30 road grid spread by
+// the layer rules, against one multi-source shortest-path run of the Boost Graph
+// Library over the same network writing the same faded values. Each pair must
+// agree before timing. The ratios printed are rules / reference, aimed at 1.2 or
+// less for the environment and 2 or less for the transport layer.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -11,8 +14,14 @@
 #include <memory>
 #include <vector>
 
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+
 #include "pesLayerFunctions.h"
+#include "pesLayerRoadWorld.h"
 #include "pesLayerRulesWorld.h"
+#include "slaTransportValues.h"
+#include "stPathfinder.h"
 
 namespace
 {
@@ -144,11 +153,158 @@ void EnvironmentPlainLoop(benchmark::State& state)
 }
 } // namespace
 
+namespace
+{
+constexpr u32 k_RoadGrid = 30;
+constexpr u32 k_Emitters = 500;
+constexpr f32 k_Reach = 500.0f;
+
+class pesTransportBenchCity : public pesLayerRoadWorld
+{
+public:
+    using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+                                        boost::property<boost::edge_weight_t, f32>>;
+
+    void TestBody() override {}
+    void Build()
+    {
+        SetUp();
+        m_pFinder = std::make_unique<stPathfinder>();
+        IgniteRules();
+        m_pRules->SetSpreadFunction({});
+        BuildGrid(k_RoadGrid);
+        m_pLayer = Transport("PoliceServices");
+        m_pLayer->SetRestrictedVehicles(oxVector<s32>{0});
+        u32 draw = 4242u;
+        for (u32 i = 0; i < k_Emitters; ++i)
+        {
+            draw = draw * 1103515245u + 12345u;
+            const u32 junction = (draw >> 8) % (k_RoadGrid * k_RoadGrid);
+            ceEntity* entity = ShapeAt("PoliceServices", 0.0f, 0.0f, k_Reach, 8.0f);
+            static_cast<slaPositionDouble*>(entity->GetComponent(26))->m_pConnector =
+                m_vpGridJunctions[junction]->GetJunctionConnector();
+            m_vSources.push_back(junction);
+        }
+        // The reference network: junctions, each road's sections in a chain (a
+        // quarter of the road's cost between sections, none at its ends), and one
+        // node joined to every source.
+        const u32 sectionBase = k_RoadGrid * k_RoadGrid;
+        m_uSuper = sectionBase + (u32)m_vGridRoads.size() * k_Sections;
+        m_oGraph = Graph(m_uSuper + 1);
+        const f32 cost = k_Spacing * CrossingFactor();
+        for (u32 r = 0; r < m_vGridRoads.size(); ++r)
+        {
+            const u32 first = sectionBase + r * k_Sections;
+            boost::add_edge(m_vGridRoads[r].a, first, 0.0f, m_oGraph);
+            for (u32 k = 0; k + 1 < k_Sections; ++k)
+                boost::add_edge(first + k, first + k + 1, cost / (f32)(k_Sections - 1), m_oGraph);
+            boost::add_edge(first + k_Sections - 1, m_vGridRoads[r].b, 0.0f, m_oGraph);
+        }
+        for (u32 source : m_vSources)
+            boost::add_edge(m_uSuper, source, 0.0f, m_oGraph);
+        m_vDistance.assign(m_uSuper + 1, 0.0f);
+    }
+    void Destroy()
+    {
+        m_pFinder.reset();
+        TearDown();
+    }
+    // The crossing factor of an empty lane: the time per unit of length.
+    f32 CrossingFactor() const
+    {
+        stPFCrossingCost out;
+        m_pRules->CrossingCost(m_vGridRoads[0].track, 0.0f, 1.0f, 0, false, 0, 0xFFFFFFFFu, out);
+        return out.m_fCost;
+    }
+    void RunRules() { m_pRules->ComputeTransportLayer(m_pLayer); }
+    // The shortest costs from every source, faded into the reference slot.
+    void RunReference()
+    {
+        boost::dijkstra_shortest_paths(m_oGraph, m_uSuper, boost::distance_map(m_vDistance.data()));
+        const u32 sectionBase = k_RoadGrid * k_RoadGrid;
+        for (u32 r = 0; r < m_vGridRoads.size(); ++r)
+            for (u32 k = 0; k < k_Sections; ++k)
+                Write(m_vGridRoads[r].line->GetSection(k)->GetLayerValues(), sectionBase + r * k_Sections + k);
+        for (u32 j = 0; j < sectionBase; ++j)
+            Write(m_vpGridJunctions[j]->GetLayerValues(), j);
+    }
+    bool Agree()
+    {
+        RunRules();
+        RunReference();
+        const s32 slot = m_pLayer->GetGroupSlot(0);
+        u32 reached = 0;
+        auto same = [&](slaTransportValues& block, u32 node) {
+            // Sources are seeded, not reached: the rules leave their junction unwritten.
+            if (node < k_RoadGrid * k_RoadGrid && m_vDistance[node] == 0.0f)
+                return true;
+            reached += block.GetQuantized(slot) != 0 ? 1 : 0;
+            return std::abs((s32)block.GetQuantized(slot) - (s32)block.GetQuantized(k_ReferenceSlot)) <= 1;
+        };
+        const u32 sectionBase = k_RoadGrid * k_RoadGrid;
+        for (u32 r = 0; r < m_vGridRoads.size(); ++r)
+            for (u32 k = 0; k < k_Sections; ++k)
+                if (!same(m_vGridRoads[r].line->GetSection(k)->GetLayerValues(), sectionBase + r * k_Sections + k))
+                    return false;
+        for (u32 j = 0; j < sectionBase; ++j)
+            if (!same(m_vpGridJunctions[j]->GetLayerValues(), j))
+                return false;
+        return reached > 0;
+    }
+
+private:
+    static constexpr s32 k_ReferenceSlot = 30;
+    void Write(slaTransportValues& block, u32 node)
+    {
+        block.SetZero(k_ReferenceSlot);
+        if (m_vDistance[node] < k_Reach)
+            block.WriteFaded(*m_pLayer, k_ReferenceSlot, m_vDistance[node], 8.0f, k_Reach);
+    }
+
+    std::unique_ptr<stPathfinder> m_pFinder;
+    slaLayerTransport* m_pLayer = nullptr;
+    std::vector<u32> m_vSources;
+    Graph m_oGraph;
+    u32 m_uSuper = 0;
+    std::vector<f32> m_vDistance;
+};
+
+void TransportLayerRules(benchmark::State& state)
+{
+    auto city = std::make_unique<pesTransportBenchCity>();
+    city->Build();
+    if (!city->Agree())
+        state.SkipWithError("the rules' spread and the shortest paths differ");
+    else
+        for (auto _ : state)
+            city->RunRules();
+    city->Destroy();
+}
+
+void TransportLayerShortestPaths(benchmark::State& state)
+{
+    auto city = std::make_unique<pesTransportBenchCity>();
+    city->Build();
+    for (auto _ : state)
+        city->RunReference();
+    city->Destroy();
+}
+} // namespace
+
 BENCHMARK(EnvironmentFunction)->Unit(benchmark::kMillisecond);
 BENCHMARK(EnvironmentPlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransportLayerRules)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransportLayerShortestPaths)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return tfRunBenchmarksWithRatio(argc, argv, "EnvironmentFunction", "EnvironmentPlainLoop",
-                                    "the environment function over a plain loop on vectors, at most 1.2 wanted");
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("EnvironmentFunction", "EnvironmentPlainLoop",
+                        "the environment function over a plain loop on vectors, at most 1.2 wanted");
+    reporter.PrintRatio("TransportLayerRules", "TransportLayerShortestPaths",
+                        "a transport layer of 500 emitters over one multi-source shortest-path run, at most 2 wanted");
+    return 0;
 }

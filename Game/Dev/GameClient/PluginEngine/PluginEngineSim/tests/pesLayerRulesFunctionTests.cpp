@@ -6,19 +6,19 @@
 #include <cstring>
 
 #include "pesLayerFunctions.h"
-#include "pesLayerRulesWorld.h"
+#include "pesLayerRoadWorld.h"
 #include "slaLayerHeightmap.h"
 
 using namespace pesLayerFunc;
 
 namespace
 {
-class LayerRulesFunctions : public pesLayerRulesWorld
+class LayerRulesFunctions : public pesLayerRoadWorld
 {
 protected:
     void SetUp() override
     {
-        pesLayerRulesWorld::SetUp();
+        pesLayerRoadWorld::SetUp();
         IgniteRules();
     }
     // The value a circle of that radius and value gives a cell centre d away.
@@ -315,7 +315,8 @@ TEST_F(LayerRulesFunctions, PisteColourAndMountainSlopeRunOncePerFlag)
 
 TEST_F(LayerRulesFunctions, EveryFunctionOnTheFixtureMapMatchesItsGoldenGrid)
 {
-    // A fixed map: shapes of every kind the functions read, a wavy terrain, a wind.
+    // A fixed map: shapes of every kind the functions read, a wavy terrain, a wind,
+    // roads with traffic.
     const struct
     {
         const char* layer;
@@ -325,10 +326,14 @@ TEST_F(LayerRulesFunctions, EveryFunctionOnTheFixtureMapMatchesItsGoldenGrid)
         {"AntiPollutionAir", -300.0f, 0.0f, 500.0f, 30.0f}, {"Hub", 100.0f, 800.0f, 600.0f, 20.0f},
         {"Emitter_Oils", -1200.0f, -900.0f, 800.0f, 9.0f},  {"Greenery", 0.0f, 0.0f, 1500.0f, 40.0f},
         {"Landmark", 1400.0f, 1200.0f, 500.0f, 25.0f},      {"Risk", -1500.0f, 1500.0f, 900.0f, 35.0f},
-        {"Hotel_Density", 500.0f, 500.0f, 300.0f, 15.0f},
+        {"Hotel_Density", 500.0f, 500.0f, 300.0f, 15.0f},   {"PollutionNoise", -800.0f, -700.0f, 600.0f, 45.0f},
     };
     for (const auto& s : shapes)
         ShapeAt(s.layer, s.x, s.y, s.radius, s.value);
+    // The road grid, each road's lane with its own count of vehicles.
+    BuildGrid();
+    for (u32 r = 0; r < m_vGridRoads.size(); ++r)
+        SetVehicles(*m_vGridRoads[r].track->GetLane(0), (r * 7) % 5);
     static_cast<slaLayerHeightmap*>(m_pLayers->FindLayerByName("Heightmap"))
         ->SetLandscape([](f32 x, f32 y) { return 300.0f * std::sin(x / 500.0f) * std::cos(y / 700.0f); }, 4096.0f);
     SetAll(Array("Array_PollutionNoise"), 12.0f);
@@ -351,7 +356,9 @@ TEST_F(LayerRulesFunctions, EveryFunctionOnTheFixtureMapMatchesItsGoldenGrid)
                 static_cast<slaLayerArray*>(layer)->GetUpdateFunc() == function.m_szName)
                 target = static_cast<slaLayerArray*>(layer);
         SetAll(target, 0.0f);
-        function.m_pfnUpdate(target, 0xFFFFFFFF);
+        // The layer's own parameter when it gives one.
+        const s32 param = target != &scratch && target->GetUpdateFuncParam() != -1 ? target->GetUpdateFuncParam() : -1;
+        function.m_pfnUpdate(target, param);
         for (f32 cell : Cells(target))
         {
             u32 bits;

@@ -31,12 +31,12 @@
 #include "strTrackParams.h"
 #include "strTrackPattern.h"
 
-class slaNetworkTest : public slaLayerTest
+// The road network on its own, for fixtures of other worlds.
+class slaRoadNetworkKit
 {
 protected:
-    void SetUp() override
+    void SetUpNetwork()
     {
-        slaLayerTest::SetUp();
         m_pNetWorld = std::make_unique<ceTestWorld>();
         m_oNetRoadSections.SetName("TRANSPORTLINE");
         m_oNetRoadSections.SetElementName("TransportLine");
@@ -54,7 +54,7 @@ protected:
         m_oNetTrack.SetOrientation(strETrackOrientation_BOTH);
         m_oNetLane.SetSingleTrack(&m_oNetTrack);
     }
-    void TearDown() override
+    void TearDownNetwork()
     {
         // Buildings first: their entrances let go of the line ends they hold.
         for (sbCoEntityPosition* building : m_vpNetBuildings)
@@ -92,7 +92,6 @@ protected:
         m_pTracks.reset();
         m_oNetRoadSections.Exit();
         m_pNetWorld.reset();
-        slaLayerTest::TearDown();
     }
 
     // A line of that many sections (kinds NONE), in the track manager's list.
@@ -223,4 +222,19 @@ protected:
     ceEntityPattern* m_pNetBuildingPattern = nullptr;
     std::vector<std::unique_ptr<strTrackPattern>> m_vNetPatterns;
     std::vector<sbCoEntityPosition*> m_vpNetBuildings;
+};
+
+class slaNetworkTest : public slaLayerTest, public slaRoadNetworkKit
+{
+protected:
+    void SetUp() override
+    {
+        slaLayerTest::SetUp();
+        SetUpNetwork();
+    }
+    void TearDown() override
+    {
+        TearDownNetwork();
+        slaLayerTest::TearDown();
+    }
 };

@@ -20,13 +20,15 @@
 #include "slaPsLayer.h"
 #include "stoCoGemTourismJobProvider.h"
 
-// A base position at a set point.
+// A base position at a set point, with the connector a test gives it.
 class slaPositionDouble : public sbCoBasePosition
 {
 public:
     slaPositionDouble() { BindPool("SBCOBASEPOSITION"); }
     void CopyPosition(P3f& out) const override { out = m_oAt; }
+    stConnectorBase* GetConnector() override { return m_pConnector; }
     P3f m_oAt{0.0f, 0.0f, 0.0f};
+    stConnectorBase* m_pConnector = nullptr;
 };
 
 class slaShapeTest : public slaLayerTest
@@ -87,10 +89,12 @@ protected:
         slaLayerTest::TearDown();
     }
 
-    // A prototype with those records (null: no LAYER section) and optional components.
-    ceEntityPrototype* Prototype(const std::vector<Record>* records, const std::vector<std::string>& optional = {})
+    // A prototype with those records (null: no LAYER section) and optional components,
+    // of the buildings' pattern unless another is given.
+    ceEntityPrototype* Prototype(const std::vector<Record>* records, const std::vector<std::string>& optional = {},
+                                 ceEntityPattern* pattern = nullptr)
     {
-        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pPattern, optional);
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern ? pattern : m_pPattern, optional);
         if (records)
         {
             auto* section = new slaPsLayer();

@@ -1,0 +1,174 @@
+// The spread of a transport layer's shapes along the road network (one path
+// search per shape group, from the connectors of the shapes' buildings), the
+// preview of a layer for an entity being placed, the crossing cost those searches
+// use, and the step that writes the traffic level of the roads.
+#include <cmath>
+
+#include "ceEntity.h"
+#include "pesLayerTraffic.h"
+#include "pesManagerLayer.h"
+#include "sbCoBasePosition.h"
+#include "sbCoEntityPosition.h"
+#include "slaCoLayer.h"
+#include "slaLayerManager.h"
+#include "slaLayerTransport.h"
+#include "slaLayerTransportManager.h"
+#include "slaPsLayer.h"
+#include "slaShape.h"
+#include "smtMetaTrack.h"
+#include "stPFSearchParams.h"
+#include "stPathfinder.h"
+
+namespace
+{
+constexpr u32 kBasePositionComponent = 26;
+
+slaLayerTransportManager* pesSpreadTransportLayers()
+{
+    if (slaLayerManager* layers = slaLayerManager::s_FindInstance())
+        if (slaLayerTransportManager* transport = layers->GetTransportLayerManager())
+            return transport;
+    return slaLayerTransportManager::s_FindInstance();
+}
+
+// The connector of the entity's base position, null without one.
+stConnectorBase* pesBaseConnector(const slaShape* shape)
+{
+    ceEntity* entity = shape ? shape->GetEntity() : nullptr;
+    auto* base = entity ? static_cast<sbCoBasePosition*>(entity->GetComponent(kBasePositionComponent)) : nullptr;
+    return base ? base->GetConnector() : nullptr;
+}
+} // namespace
+
+void pesManagerLayer::PrepareSearch(slaLayerTransport& layer, slaShape& first, bool useMaximum,
+                                    slaPFLayerContext& context)
+{
+    slaPsLayerSection* section = first.GetPsSection();
+    m_fTrafficJamPenalty = layer.GetTrafficJamPenalty();
+    context.m_pLayer = &layer;
+    context.m_fInfluence = useMaximum && section ? section->m_fInfluenceMax : first.ComputeEntityInfluence();
+    const f32 radius = section ? section->m_fRadius : 0.0f;
+    context.m_fMaxCost = first.GetRadiusFactor() * radius;
+    stPFSearchParams& params = *m_pSearchParams;
+    params.m_fMaxCost = radius;
+    params.m_pSrcConnector = nullptr;
+    params.m_vpSrcConnectors.clear();
+    params.m_vpSrcJunctions.clear();
+    params.m_pSrcJunction = nullptr;
+    params.m_pDstConnector = nullptr;
+    params.m_pDstJunction = nullptr;
+    params.m_pContext = nullptr;
+    params.m_IsDestination = nullptr;
+    params.m_AcceptDestination = nullptr;
+    params.m_CrossingCost = [this](smtMetaTrack* track, f32 from, f32 to, u16 key, bool flag, u32 value, u32 mask,
+                                   stPFCrossingCost& out) {
+        return CrossingCost(track, from, to, key, flag, value, mask, out);
+    };
+    slaLayerTransportManager* transport = pesSpreadTransportLayers();
+    params.m_OnLabel = [transport, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
+        if (transport)
+            transport->OnMetaJunctionReached(junction, value, stored, &context);
+    };
+    params.m_vuStartVehicles.clear();
+    for (s32 vehicle : layer.GetRestrictedVehicles())
+        params.m_vuStartVehicles.push_back((u32)vehicle);
+    params.m_vuAllowedVehicles = params.m_vuStartVehicles;
+}
+
+bool pesManagerLayer::RunSearch()
+{
+    stPathfinder* finder = stPathfinder::s_FindInstance();
+    const bool result = finder && finder->PFSearch(*m_pSearchParams);
+    // The context lives on the caller's stack: nothing may reach it after the search.
+    m_pSearchParams->m_OnLabel = nullptr;
+    return result;
+}
+
+bool pesManagerLayer::SpreadShapeGroup(const oxVector<slaShape*>& shapes, slaLayerTransport* layer, s32 slot,
+                                       bool useMaximum)
+{
+    if (shapes.empty() || !shapes.front() || !layer || !m_pSearchParams)
+        return false;
+    slaPFLayerContext context;
+    context.m_iSlot = slot;
+    PrepareSearch(*layer, *shapes.front(), useMaximum, context);
+    for (const slaShape* shape : shapes)
+        if (stConnectorBase* connector = pesBaseConnector(shape))
+            m_pSearchParams->m_vpSrcConnectors.push_back(connector);
+    return RunSearch();
+}
+
+bool pesManagerLayer::SpreadPreviewShape(slaShape* shape, sbCoEntityPosition* position, slaLayerTransport* layer,
+                                         s32 slot, bool useMaximum)
+{
+    if (!shape || !position || !layer || !m_pSearchParams)
+        return false;
+    slaPFLayerContext context;
+    context.m_iSlot = slot;
+    PrepareSearch(*layer, *shape, useMaximum, context);
+    m_pSearchParams->m_pSrcConnector = position->GetConnector();
+    RunSearch();
+    return true;
+}
+
+void pesManagerLayer::ComputeTransportPreview(sbCoEntityPosition* position, slaLayerTransport* layer,
+                                              slaTransportPreviewInfo& info)
+{
+    info.m_iGroupId = -1;
+    info.m_iSlot = -1;
+    info.m_pLayer = nullptr;
+    ceEntity* entity = position ? position->GetEntity() : nullptr;
+    const auto* component =
+        entity ? static_cast<const slaCoLayer*>(entity->GetComponent(slaCoLayer::E_COMPONENT_TYPE)) : nullptr;
+    if (!component || !layer)
+        return;
+    slaShape* match = nullptr;
+    for (slaShape* shape : component->GetShapes())
+        if (shape && shape->GetLayerName() == layer->GetLayerName())
+        {
+            match = shape;
+            break;
+        }
+    if (!match)
+        return;
+    if (const slaPsLayerSection* section = match->GetPsSection())
+        info.m_iGroupId = (s32)section->m_uGroupID;
+    slaLayerTransportManager* transport = pesSpreadTransportLayers();
+    if (!transport)
+        return;
+    s32 slot = -1;
+    transport->PreparePreviewSlot(slot);
+    if (slot < 0)
+        return;
+    SpreadPreviewShape(match, position, layer, slot, true);
+    transport->FinishPreview(info);
+}
+
+bool pesManagerLayer::CrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 key, bool flag, u32 value, u32 laneMask,
+                                   stPFCrossingCost& out)
+{
+    (void)flag;
+    (void)value;
+    if (!track)
+        return false;
+    const bool reverse = from > to;
+    // The lowest factor among the lanes of the mask that take the crossing.
+    f32 factor = 0.0f;
+    if (!track->GetBestWeightedLaneCost(key, reverse, m_bSimulateFullCongestion, m_fTrafficJamPenalty, laneMask,
+                                        factor))
+        return false;
+    out.m_fCost = std::fabs(to - from) * factor;
+    out.m_fTime = out.m_fCost;
+    return true;
+}
+
+void pesManagerLayer::ComputeTrafficLayer()
+{
+    slaLayerTransportManager* transport = pesSpreadTransportLayers();
+    slaLayerTransport* traffic =
+        transport ? transport->GetComputationLayer(slaETLayerComputation_TLayerTrafic) : nullptr;
+    if (!traffic)
+        return;
+    pesLayerTraffic::WriteTrafficLevels(*traffic, traffic->GetGroupSlot(0));
+    traffic->IncrementUpdateCounter();
+}
