@@ -34,11 +34,19 @@ bool pesPsSkiLine::Create(oxXML*, oxXMLElement* element)
 pesESkiLevel pesPsSkiLine::GetLevel() const
 {
     if (m_eLevel.IsValid())
-        return static_cast<pesESkiLevel>(m_eLevel.GetValue());
+    {
+        const s32 value = m_eLevel.GetValue();
+        if (value >= pesESkiLevel_Green && value < pesESkiLevel_COUNT)
+            return static_cast<pesESkiLevel>(value);
+    }
     if (!m_bReportedUnset)
     {
         m_bReportedUnset = true;
-        OX_ERROR("PluginEngineSim", "pesPsSkiLine::GetLevel : level not initialised, Green used");
+        if (m_eLevel.IsValid())
+            OX_ERROR("PluginEngineSim", "pesPsSkiLine::GetLevel : level %d is no level, Green used",
+                     m_eLevel.GetValue());
+        else
+            OX_ERROR("PluginEngineSim", "pesPsSkiLine::GetLevel : level not initialised, Green used");
     }
     return pesESkiLevel_Green;
 }

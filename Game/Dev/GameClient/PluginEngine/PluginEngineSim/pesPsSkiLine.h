@@ -20,8 +20,9 @@ public:
     bool Create(oxXML* document, oxXMLElement* element) override;
     bool PostCreate() { return true; }
 
-    // A level left unset by a text that was neither a name nor a number answers
-    // Green (logged once per section), so no level table is indexed with it.
+    // A level left unset by a text that was neither a name nor a number, or a
+    // number outside Green to Revert, answers Green (logged once per section), so
+    // no level table is indexed with it.
     pesESkiLevel GetLevel() const;
     // The stored word, unset marker included.
     const oxEnum<pesESkiLevel>& GetRawLevel() const { return m_eLevel; }

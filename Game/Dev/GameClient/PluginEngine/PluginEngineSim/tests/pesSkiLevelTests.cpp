@@ -40,13 +40,17 @@ TEST_F(SkiLevel, TheSectionReadsItsLevelByNameOrNumber)
         const char* m_szNode;
         bool m_bValid;
         pesESkiLevel m_eLevel;
+        bool m_bReported;
     } rows[] = {
-        {"<SkiLine/>", true, pesESkiLevel_Green},
-        {"<SkiLine><Level>Black</Level></SkiLine>", true, pesESkiLevel_Black},
-        {"<SkiLine><Level>3</Level></SkiLine>", true, pesESkiLevel_Black},
-        {"<SkiLine><Level>Revert</Level></SkiLine>", true, pesESkiLevel_Revert},
-        {"<SkiLine><Level>black</Level></SkiLine>", false, pesESkiLevel_Green},
-        {"<SkiLine><Level>Purple</Level></SkiLine>", false, pesESkiLevel_Green},
+        {"<SkiLine/>", true, pesESkiLevel_Green, false},
+        {"<SkiLine><Level>Black</Level></SkiLine>", true, pesESkiLevel_Black, false},
+        {"<SkiLine><Level>3</Level></SkiLine>", true, pesESkiLevel_Black, false},
+        {"<SkiLine><Level>Revert</Level></SkiLine>", true, pesESkiLevel_Revert, false},
+        {"<SkiLine><Level>black</Level></SkiLine>", false, pesESkiLevel_Green, true},
+        {"<SkiLine><Level>Purple</Level></SkiLine>", false, pesESkiLevel_Green, true},
+        // A number is a stored level, but one of no level answers Green.
+        {"<SkiLine><Level>7</Level></SkiLine>", true, pesESkiLevel_Green, true},
+        {"<SkiLine><Level>COUNT</Level></SkiLine>", true, pesESkiLevel_Green, true},
     };
     for (const auto& row : rows)
     {
@@ -57,7 +61,7 @@ TEST_F(SkiLevel, TheSectionReadsItsLevelByNameOrNumber)
         EXPECT_EQ(row.m_eLevel, section->GetLevel()) << row.m_szNode;
         // An unset level answers Green and is reported once, however often it is asked.
         section->GetLevel();
-        EXPECT_EQ(row.m_bValid ? 0u : 1u, m_Log.CountFrom(oxLogType_ERROR, "PluginEngineSim")) << row.m_szNode;
+        EXPECT_EQ(row.m_bReported ? 1u : 0u, m_Log.CountFrom(oxLogType_ERROR, "PluginEngineSim")) << row.m_szNode;
         EXPECT_EQ(0u, m_Log.CountAsserts()) << row.m_szNode;
     }
 }
