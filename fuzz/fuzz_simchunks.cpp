@@ -6,11 +6,13 @@
 // plug-in's component-manager lists (tfFuzzPluginLists.h), 10 a tourist's stay
 // after the ids of one hotel and one park entrance (its planning, days, activities,
 // slots and gauges), 11 a tourist profile, 12 the plug-in's main manager (its layer
-// and path-finding parts), 13 the path-finding rules alone. The rest is the save.
+// and path-finding parts), 13 the path-finding rules alone, 14 a gem tourist after
+// the ids of one tourism building and one other tourist. The rest is the save.
 #include <cmath>
 #include <memory>
 
 #include "cbSave.h"
+#include "ceSaveTag.h"
 #include "cmBaseManager.h"
 #include "cmNameRegistry.h"
 #include "mpPropertyManager.h"
@@ -18,6 +20,8 @@
 #include "pesManager.h"
 #include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
+#include "pesGemTourismBuildingPool.h"
+#include "pesGemTouristPool.h"
 #include "saCoSimAlert.h"
 #include "saSimAlert.h"
 #include "saSimAlertManager.h"
@@ -42,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 14;
+    const u8 reader = data[0] % 15;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -165,6 +169,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pathfinding.Init();
         pathfinding.SceneSerialize(*stream, save);
         pathfinding.Exit();
+    }
+    else if (reader == 14)
+    {
+        pesGemTourismBuildingPool buildings;
+        pesGemTouristPool tourists;
+        buildings.Init();
+        tourists.Init();
+        ceComponent* building = buildings.CreateComponent(nullptr, nullptr);
+        ceComponent* other = tourists.CreateComponent(nullptr, nullptr);
+        save.RegisterObject(building, ceSaveTag::E_COMPONENT);
+        save.RegisterObject(other, ceSaveTag::E_COMPONENT);
+        auto* tourist = static_cast<pesCoGemTourist*>(tourists.CreateComponent(nullptr, nullptr));
+        const bool ok = tourist->Serialize(*stream, &save);
+        save.ResolvePointers(true);
+        tourist->PostLoad(&save);
+        TF_FUZZ_CHECK(tourist->GetGauges().size() == pesCoGemTourist::E_GAUGE_COUNT);
+        TF_FUZZ_CHECK(!tourist->GetHotel() || tourist->GetHotel() == building);
+        TF_FUZZ_CHECK(!tourist->GetAction().m_pBuilding || tourist->GetAction().m_pBuilding == building);
+        if (ok)
+        {
+            TF_FUZZ_CHECK(tourist->GetSkiLevel() >= pesESkiLevel_Green && tourist->GetSkiLevel() < pesESkiLevel_COUNT);
+            TF_FUZZ_CHECK(tourist->GetRemainingDays() == 0 ||
+                          tourist->GetRemainingDays() == tourist->GetStayDuration());
+            TF_FUZZ_CHECK(tourist->GetRemainingSteps() != 0 || tourist->IsLeaving());
+        }
+        while (tourists.GetComponentCount() > 0)
+            tourists.DestroyComponent(tourists.GetComponent(0));
+        buildings.DestroyComponent(building);
+        tourists.Exit();
+        buildings.Exit();
     }
     else
     {
