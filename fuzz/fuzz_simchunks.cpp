@@ -192,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TF_FUZZ_CHECK(tourist->GetSkiLevel() >= pesESkiLevel_Green && tourist->GetSkiLevel() < pesESkiLevel_COUNT);
             TF_FUZZ_CHECK(tourist->GetRemainingDays() == 0 ||
                           tourist->GetRemainingDays() == tourist->GetStayDuration());
-            TF_FUZZ_CHECK(tourist->GetRemainingSteps() != 0 || tourist->IsLeaving());
+            const u64 steps = (u64)tourist->GetRemainingDays() * pesCoGemTourist::E_STEPS_PER_DAY;
+            TF_FUZZ_CHECK(tourist->GetRemainingSteps() <= (steps > 0xFFFFFFFFu ? 0xFFFFFFFFu : steps));
         }
         while (tourists.GetComponentCount() > 0)
             tourists.DestroyComponent(tourists.GetComponent(0));
