@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,8 @@ protected:
     {
         return {b.m_fIncomes, b.m_fExpenses, b.m_fSalaries, b.m_fMaintenance, b.m_fCash, b.m_fCashFlow};
     }
-    std::vector<u8> SaveBudget(gtbCoBudget& budget, const std::vector<std::pair<const void*, u32>>& objects)
+    template <class Record>
+    std::vector<u8> SaveBudget(Record& budget, const std::vector<std::pair<const void*, u32>>& objects)
     {
         auto out = NewWriter();
         cbSave save(E_SAVE_VERSION, 0);
@@ -37,7 +40,8 @@ protected:
         EXPECT_TRUE(budget.Serialize(*out, &save));
         return BytesOf(*out);
     }
-    bool LoadBudget(const std::vector<u8>& bytes, gtbCoBudget& budget,
+    template <class Record>
+    bool LoadBudget(const std::vector<u8>& bytes, Record& budget,
                     const std::vector<std::pair<const void*, u32>>& objects)
     {
         auto in = ReaderOf(bytes.data(), (u32)bytes.size());
@@ -185,4 +189,116 @@ TEST_F(GemBuildingRecords, MessageChunksPutTheOKByteFirst)
     EXPECT_EQ(2, early.m_iHour);
     EXPECT_EQ(1, early.m_iLifeTime);
     EXPECT_FALSE(early.m_bIsOK);
+}
+
+TEST_F(GemBuildingRecords, BaseAndHotelChunksRoundTrip)
+{
+    pesCoGemTourismBuilding* owner = NewBuilding();
+    const std::vector<std::pair<const void*, u32>> objects = {{owner, ceSaveTag::E_COMPONENT}};
+    gtbCoBase base;
+    EXPECT_EQ(9u, (u32)base.m_vFlags.size());
+    base.m_pOwner = owner;
+    base.m_vFlags[3] = 0;
+    base.m_iResourceProblem = 2;
+    base.m_bActive = false;
+    const std::vector<u8> baseBytes = SaveBudget(base, objects);
+    tfExpectGolden(Golden("gem_building_base_v1.bin"), baseBytes);
+    gtbCoBase loadedBase;
+    ASSERT_TRUE(LoadBudget(baseBytes, loadedBase, objects));
+    EXPECT_EQ(base.m_vFlags, loadedBase.m_vFlags);
+    EXPECT_EQ(2, loadedBase.m_iResourceProblem);
+    EXPECT_TRUE(loadedBase.m_bOpen);
+    EXPECT_FALSE(loadedBase.m_bActive);
+    EXPECT_EQ(owner, loadedBase.m_pOwner);
+    EXPECT_EQ(baseBytes, SaveBudget(loadedBase, objects));
+    // A flag count past the chunk is refused.
+    std::vector<u8> damaged = baseBytes;
+    const u8 nine[] = {9, 0, 0, 0};
+    auto at = std::search(damaged.begin(), damaged.end(), std::begin(nine), std::end(nine));
+    ASSERT_NE(damaged.end(), at);
+    at[2] = 0x10;
+    m_Log.Clear();
+    gtbCoBase refused;
+    EXPECT_FALSE(LoadBudget(damaged, refused, objects));
+    EXPECT_EQ(1u, m_Log.CountFrom(oxLogType_ERROR, "PluginEngineSim"));
+
+    gtbCoHotel hotel;
+    hotel.m_pOwner = owner;
+    hotel.m_uSleepQuality = 6;
+    const std::vector<u8> hotelBytes = SaveBudget(hotel, objects);
+    tfExpectGolden(Golden("gem_building_hotel_v1.bin"), hotelBytes);
+    gtbCoHotel loadedHotel;
+    ASSERT_TRUE(LoadBudget(hotelBytes, loadedHotel, objects));
+    EXPECT_EQ(6u, loadedHotel.m_uSleepQuality);
+    EXPECT_EQ(owner, loadedHotel.m_pOwner);
+    EXPECT_EQ(hotelBytes, SaveBudget(loadedHotel, objects));
+}
+
+TEST_F(GemBuildingRecords, ActivityChunksKeepFiveCommentsAndOnlyTourists)
+{
+    pesCoGemTourismBuilding* owner = NewBuilding();
+    pesCoGemTourist* first = NewTourist();
+    pesCoGemTourist* second = NewTourist();
+    const std::vector<std::pair<const void*, u32>> objects = {
+        {owner, ceSaveTag::E_COMPONENT}, {first, ceSaveTag::E_COMPONENT}, {second, ceSaveTag::E_COMPONENT}};
+    gtbCoActivity activity;
+    activity.m_pOwner = owner;
+    activity.m_vpTourists = {first, second};
+    activity.m_vpRanked = {second, first};
+    for (s32 i = 0; i < 7; ++i)
+    {
+        gtbMessage comment;
+        comment.m_LocKey = oxFixedString(("#C" + std::to_string(i)).c_str());
+        comment.m_iHour = i;
+        activity.m_vComments.push_back(comment);
+    }
+    activity.m_ManagerAdvise.m_LocKey = oxFixedString("#Advice");
+    activity.m_fNoise = 4.5f;
+    activity.m_fOccupancy = 0.5f;
+    activity.m_fMaintenanceState = 80.0f;
+    const std::vector<u8> bytes = SaveBudget(activity, objects);
+    tfExpectGolden(Golden("gem_building_activity_v2.bin"), bytes);
+    gtbCoActivity loaded;
+    ASSERT_TRUE(LoadBudget(bytes, loaded, objects));
+    EXPECT_EQ((oxVector<pesCoGemTourist*>{first, second}), loaded.m_vpTourists);
+    EXPECT_EQ((oxVector<pesCoGemTourist*>{second, first}), loaded.m_vpRanked);
+    // Seven saved, the newest five kept, oldest first.
+    ASSERT_EQ(5u, (u32)loaded.m_vComments.size());
+    EXPECT_STREQ("#C2", loaded.m_vComments[0].m_LocKey.c_str());
+    EXPECT_STREQ("#C6", loaded.m_vComments[4].m_LocKey.c_str());
+    EXPECT_STREQ("#Advice", loaded.m_ManagerAdvise.m_LocKey.c_str());
+    EXPECT_EQ(80.0f, loaded.m_fMaintenanceState);
+    EXPECT_EQ(owner, loaded.m_pOwner);
+
+    // The owner named as a tourist, a tourist named as the building: both dropped.
+    gtbCoActivity crossed;
+    ASSERT_TRUE(LoadBudget(
+        bytes, crossed,
+        {{first, ceSaveTag::E_COMPONENT}, {owner, ceSaveTag::E_COMPONENT}, {second, ceSaveTag::E_COMPONENT}}));
+    EXPECT_EQ(nullptr, crossed.m_pOwner);
+    EXPECT_EQ((oxVector<pesCoGemTourist*>{second}), crossed.m_vpTourists);
+
+    // Version 1 has no maintenance state: the record keeps 100.
+    auto out = NewWriter();
+    {
+        cbSerializeTag tag(*out, 1);
+        u32 id = 1, none = 0;
+        out->SerializeU32(id);
+        out->SerializeU32(none);
+        out->SerializeU32(none);
+        out->SerializeU32(none);
+        gtbMessage advice;
+        EXPECT_TRUE(advice.Serialize(*out));
+        f32 noise = 2.0f, occupancy = 0.25f;
+        out->SerializeF32(noise);
+        out->SerializeF32(occupancy);
+    }
+    const std::vector<u8> old = BytesOf(*out);
+    tfExpectGolden(Golden("gem_building_activity_v1.bin"), old);
+    gtbCoActivity early;
+    ASSERT_TRUE(LoadBudget(old, early, objects));
+    EXPECT_EQ(100.0f, early.m_fMaintenanceState);
+    EXPECT_EQ(2.0f, early.m_fNoise);
+    EXPECT_EQ(0.25f, early.m_fOccupancy);
+    EXPECT_TRUE(early.m_vpTourists.empty());
 }
