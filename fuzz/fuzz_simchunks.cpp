@@ -7,7 +7,8 @@
 // after the ids of one hotel and one park entrance (its planning, days, activities,
 // slots and gauges), 11 a tourist profile, 12 the plug-in's main manager (its layer
 // and path-finding parts), 13 the path-finding rules alone, 14 a gem tourist after
-// the ids of one tourism building and one other tourist. The rest is the save.
+// the ids of one tourism building and one other tourist, 15 a tourism building after
+// the ids of one tourist and one other building. The rest is the save.
 #include <cmath>
 #include <memory>
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 15;
+    const u8 reader = data[0] % 16;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -198,6 +199,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         while (tourists.GetComponentCount() > 0)
             tourists.DestroyComponent(tourists.GetComponent(0));
         buildings.DestroyComponent(building);
+        tourists.Exit();
+        buildings.Exit();
+    }
+    else if (reader == 15)
+    {
+        pesGemTourismBuildingPool buildings;
+        pesGemTouristPool tourists;
+        buildings.Init();
+        tourists.Init();
+        ceComponent* tourist = tourists.CreateComponent(nullptr, nullptr);
+        ceComponent* other = buildings.CreateComponent(nullptr, nullptr);
+        save.RegisterObject(tourist, ceSaveTag::E_COMPONENT);
+        save.RegisterObject(other, ceSaveTag::E_COMPONENT);
+        auto* building = static_cast<pesCoGemTourismBuilding*>(buildings.CreateComponent(nullptr, nullptr));
+        building->Serialize(*stream, &save);
+        save.ResolvePointers(true);
+        building->PostLoad(&save);
+        TF_FUZZ_CHECK(building->GetUpgradeLevel() < pesCoGemTourismBuilding::E_UPGRADE_COUNT);
+        TF_FUZZ_CHECK(building->m_Activity.m_vComments.size() <= gtbCoActivity::E_MAX_COMMENTS);
+        TF_FUZZ_CHECK(building->m_Activity.m_fMaintenanceState >= 0.0f &&
+                      building->m_Activity.m_fMaintenanceState <= 100.0f);
+        TF_FUZZ_CHECK(building->m_BudgetTotal.m_pOwner == building && building->m_Base.m_pOwner == building);
+        for (pesCoGemTourist* listed : building->GetTourists())
+            TF_FUZZ_CHECK(listed == tourist);
+        for (pesCoGemTourist* listed : building->m_Activity.m_vpRanked)
+            TF_FUZZ_CHECK(listed == tourist);
+        building->UpdateStep(0);
+        while (buildings.GetComponentCount() > 0)
+            buildings.DestroyComponent(buildings.GetComponent(0));
+        tourists.DestroyComponent(tourist);
         tourists.Exit();
         buildings.Exit();
     }

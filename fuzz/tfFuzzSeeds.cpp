@@ -630,6 +630,16 @@ void SimChunkSeeds()
             std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + file;
         Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
     }
+    // Tourism buildings, behind the ids of a tourist and another building.
+    for (const char* file : {"gem_building_v3.bin", "gem_building_v2.bin", "gem_building_v1.bin"})
+    {
+        std::string seed(1, (char)15);
+        for (u32 id = 1; id <= 2; ++id)
+            seed.append((const char*)&id, 4);
+        const std::string path =
+            std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + file;
+        Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
+    }
     // An older stay, behind the ids of no hotel and no entrance.
     Seed("fuzz_simchunks", n++,
          std::string(1, (char)10) + std::string(8, '\0') +
