@@ -6,11 +6,14 @@
 // plug-in's component-manager lists (tfFuzzPluginLists.h), 10 a tourist's stay
 // after the ids of one hotel and one park entrance (its planning, days, activities,
 // slots and gauges), 11 a tourist profile, 12 the plug-in's main manager (its layer
-// and path-finding parts), 13 the path-finding rules alone. The rest is the save.
+// and path-finding parts), 13 the path-finding rules alone, 14 a gem tourist after
+// the ids of one tourism building and one other tourist, 15 a tourism building after
+// the ids of one tourist and one other building. The rest is the save.
 #include <cmath>
 #include <memory>
 
 #include "cbSave.h"
+#include "ceSaveTag.h"
 #include "cmBaseManager.h"
 #include "cmNameRegistry.h"
 #include "mpPropertyManager.h"
@@ -18,6 +21,8 @@
 #include "pesManager.h"
 #include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
+#include "pesGemTourismBuildingPool.h"
+#include "pesGemTouristPool.h"
 #include "saCoSimAlert.h"
 #include "saSimAlert.h"
 #include "saSimAlertManager.h"
@@ -42,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 14;
+    const u8 reader = data[0] % 16;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -165,6 +170,67 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pathfinding.Init();
         pathfinding.SceneSerialize(*stream, save);
         pathfinding.Exit();
+    }
+    else if (reader == 14)
+    {
+        pesGemTourismBuildingPool buildings;
+        pesGemTouristPool tourists;
+        buildings.Init();
+        tourists.Init();
+        ceComponent* building = buildings.CreateComponent(nullptr, nullptr);
+        ceComponent* other = tourists.CreateComponent(nullptr, nullptr);
+        save.RegisterObject(building, ceSaveTag::E_COMPONENT);
+        save.RegisterObject(other, ceSaveTag::E_COMPONENT);
+        auto* tourist = static_cast<pesCoGemTourist*>(tourists.CreateComponent(nullptr, nullptr));
+        const bool ok = tourist->Serialize(*stream, &save);
+        save.ResolvePointers(true);
+        tourist->PostLoad(&save);
+        TF_FUZZ_CHECK(tourist->GetGauges().size() == pesCoGemTourist::E_GAUGE_COUNT);
+        TF_FUZZ_CHECK(!tourist->GetHotel() || tourist->GetHotel() == building);
+        TF_FUZZ_CHECK(!tourist->GetAction().m_pBuilding || tourist->GetAction().m_pBuilding == building);
+        if (ok)
+        {
+            TF_FUZZ_CHECK(tourist->GetSkiLevel() >= pesESkiLevel_Green && tourist->GetSkiLevel() < pesESkiLevel_COUNT);
+            TF_FUZZ_CHECK(tourist->GetRemainingDays() == 0 ||
+                          tourist->GetRemainingDays() == tourist->GetStayDuration());
+            const u64 steps = (u64)tourist->GetRemainingDays() * pesCoGemTourist::E_STEPS_PER_DAY;
+            TF_FUZZ_CHECK(tourist->GetRemainingSteps() <= (steps > 0xFFFFFFFFu ? 0xFFFFFFFFu : steps));
+        }
+        while (tourists.GetComponentCount() > 0)
+            tourists.DestroyComponent(tourists.GetComponent(0));
+        buildings.DestroyComponent(building);
+        tourists.Exit();
+        buildings.Exit();
+    }
+    else if (reader == 15)
+    {
+        pesGemTourismBuildingPool buildings;
+        pesGemTouristPool tourists;
+        buildings.Init();
+        tourists.Init();
+        ceComponent* tourist = tourists.CreateComponent(nullptr, nullptr);
+        ceComponent* other = buildings.CreateComponent(nullptr, nullptr);
+        save.RegisterObject(tourist, ceSaveTag::E_COMPONENT);
+        save.RegisterObject(other, ceSaveTag::E_COMPONENT);
+        auto* building = static_cast<pesCoGemTourismBuilding*>(buildings.CreateComponent(nullptr, nullptr));
+        building->Serialize(*stream, &save);
+        save.ResolvePointers(true);
+        building->PostLoad(&save);
+        TF_FUZZ_CHECK(building->GetUpgradeLevel() < pesCoGemTourismBuilding::E_UPGRADE_COUNT);
+        TF_FUZZ_CHECK(building->m_Activity.m_vComments.size() <= gtbCoActivity::E_MAX_COMMENTS);
+        TF_FUZZ_CHECK(building->m_Activity.m_fMaintenanceState >= 0.0f &&
+                      building->m_Activity.m_fMaintenanceState <= 100.0f);
+        TF_FUZZ_CHECK(building->m_BudgetTotal.m_pOwner == building && building->m_Base.m_pOwner == building);
+        for (pesCoGemTourist* listed : building->GetTourists())
+            TF_FUZZ_CHECK(listed == tourist);
+        for (pesCoGemTourist* listed : building->m_Activity.m_vpRanked)
+            TF_FUZZ_CHECK(listed == tourist);
+        building->UpdateStep(0);
+        while (buildings.GetComponentCount() > 0)
+            buildings.DestroyComponent(buildings.GetComponent(0));
+        tourists.DestroyComponent(tourist);
+        tourists.Exit();
+        buildings.Exit();
     }
     else
     {

@@ -70,6 +70,7 @@ void tfFuzzSurfaceOperationSeeds(void (*seed)(const char* harness, int number, c
 void tfFuzzExpandSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzHistorySeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzGemSectionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -619,6 +620,26 @@ void SimChunkSeeds()
             std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + list.file;
         Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
     }
+    // Gem tourists, behind the ids of a tourism building and another tourist.
+    for (const char* file : {"gem_tourist_v3.bin", "gem_tourist_v2.bin", "gem_tourist_v1.bin"})
+    {
+        std::string seed(1, (char)14);
+        for (u32 id = 1; id <= 2; ++id)
+            seed.append((const char*)&id, 4);
+        const std::string path =
+            std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + file;
+        Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
+    }
+    // Tourism buildings, behind the ids of a tourist and another building.
+    for (const char* file : {"gem_building_v3.bin", "gem_building_v2.bin", "gem_building_v1.bin"})
+    {
+        std::string seed(1, (char)15);
+        for (u32 id = 1; id <= 2; ++id)
+            seed.append((const char*)&id, 4);
+        const std::string path =
+            std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + file;
+        Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
+    }
     // An older stay, behind the ids of no hotel and no entrance.
     Seed("fuzz_simchunks", n++,
          std::string(1, (char)10) + std::string(8, '\0') +
@@ -778,6 +799,7 @@ int main(int argc, char** argv)
     tfFuzzExpandSeeds(&Seed);
     tfFuzzHistorySeeds(&Seed);
     tfFuzzTourismSeeds(&Seed);
+    tfFuzzGemSectionSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

@@ -1,12 +1,85 @@
 #pragma once
-// A tourism building of a gem domain: a component of its own pool, listed by the tourism-building manager.
+// A tourism building of a gem domain: a component of its own pool, listed by the
+// tourism-building manager. Its design is the prototype's GEMTOURISMBUILDING
+// section at the current upgrade level; it holds the running state: open and
+// active, the tourists it lodges or serves, comments, the day budgets and
+// named counters. Without a section (OnCreate failed) its operations do nothing.
+#include <map>
+#include <string>
+
 #include "ceComponent.h"
+#include "gtbCoRecords.h"
+#include "oxVector.h"
+
+class gtAction;
+class gtbPsUpgrade;
+class pesCoGemTourist;
+class pesPsGemTourismBuilding;
 
 class pesCoGemTourismBuilding : public ceComponent
 {
 public:
     static constexpr const char* s_szPoolName = "PESCOGEMTOURISMBUILDING";
+    static constexpr u16 E_CHUNK_VERSION = 3;
+    static constexpr u32 E_UPGRADE_COUNT = 4;
 
     pesCoGemTourismBuilding();
     ~pesCoGemTourismBuilding() override;
+
+    // The prototype's GEMTOURISMBUILDING section (or the pool's default); false without one.
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // Every listed tourist is evicted (state 2) and detached, whichever hotel it
+    // names, then the tourist, ranked and comment lists are empty.
+    bool OnDestroy() override;
+    // Chunk of version 3 with the records' chunks; an upgrade level above 3 is
+    // refused (logged) and 0 used.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
+    void PostLoad(cbSave* save) override;
+
+    // The records' owner becomes this building.
+    void SetOwners();
+    pesPsGemTourismBuilding* GetPrototypeSection() const { return m_pPrototype; }
+    u32 GetUpgradeLevel() const { return m_uUpgradeLevel; }
+    // The current upgrade record; null without a section.
+    gtbPsUpgrade* GetCurrentUpgrade() const;
+
+    // A changed value is stored.
+    void SetOpen(bool open);
+    // Open, active, fewer tourists than the step capacity, no resource problem,
+    // maintenance above 0.
+    bool CanAcceptTourist() const;
+    // A tourist is listed at most once; the occupancy follows the list.
+    void AddTourist(pesCoGemTourist* tourist);
+    void RemoveTourist(pesCoGemTourist* tourist);
+    // Every trace of a tourist that goes: tourist and ranked lists.
+    void ForgetTourist(pesCoGemTourist* tourist);
+    const oxVector<pesCoGemTourist*>& GetTourists() const { return m_Activity.m_vpTourists; }
+
+    // Counters by name (a missing one reads 0 and is made); wrap-around arithmetic.
+    s32 GetCounter(const char* name);
+    s32 IncCounter(const char* name, s32 amount);
+    s32 DecCounter(const char* name, s32 amount);
+    const std::map<std::string, s32>& GetCounters() const { return m_Counters; }
+
+    // The day closed into the previous and total budgets, then the wages of the
+    // workers of the current upgrade at the reputation table's salaries.
+    void StartNewDay(lua_State* L, s32 reputationTable);
+    // The step cost booked, the sleep quality copied, the resource problem
+    // cleared, comments aged; an activity that is no hotel forgets its visitors.
+    void UpdateStep(u32 hour);
+
+    gtbCoBase m_Base;
+    gtbCoActivity m_Activity;
+    gtbCoHotel m_Hotel;
+    gtbCoBudget m_CurrentBudgetTurn;
+    gtbCoBudget m_PreviousBudgetTotal;
+    gtbCoBudget m_BudgetTotal;
+    oxVector<gtAction*> m_vpActions;
+
+private:
+    void UpdateOccupancy();
+
+    std::map<std::string, s32> m_Counters;
+    pesPsGemTourismBuilding* m_pPrototype = nullptr;
+    u32 m_uUpgradeLevel = 0;
 };

@@ -2,30 +2,44 @@
 
 #include "cbPools.h"
 #include "oxMem.h"
+#include "pesGemCompanyAccount.h"
 #include "pesManager.h"
+#include "scBudgetManager.h"
+#include "sgmGemManager.h"
 
 pesGemCompany::~pesGemCompany()
 {
-    // A company freed with its account still listed would leave the main manager a dangling entry.
-    if (m_pAccount)
-        if (pesManager* manager = pesManager::s_FindInstance())
-            manager->RemoveCompanyAccount(m_pAccount);
+    // A company freed with its account still listed would leave the managers a dangling entry.
+    DestroyAccount();
 }
 
 void pesGemCompany::CreateAccount()
 {
-    sgmCompany::CreateAccount();
     if (m_pAccount)
-        if (pesManager* manager = pesManager::s_FindInstance())
-            manager->AddCompanyAccount(m_pAccount);
+        return;
+    const oxFixedString name = GetGemManager() ? GetGemManager()->GetGemName() : oxFixedString("Company");
+    pesGemCompanyAccount* account = OX_NEW(E_POOL_GEM) pesGemCompanyAccount(name);
+    if (!account)
+        return;
+    m_pAccount = account;
+    account->SetCompany(this);
+    account->Init();
+    if (scBudgetManager* budget = scBudgetManager::s_FindInstance())
+        budget->AddCompanyAccount(account);
+    if (pesManager* manager = pesManager::s_FindInstance())
+        manager->AddCompanyAccount(account);
 }
 
 void pesGemCompany::DestroyAccount()
 {
-    if (m_pAccount)
-        if (pesManager* manager = pesManager::s_FindInstance())
-            manager->RemoveCompanyAccount(m_pAccount);
-    sgmCompany::DestroyAccount();
+    if (!m_pAccount)
+        return;
+    if (pesManager* manager = pesManager::s_FindInstance())
+        manager->RemoveCompanyAccount(m_pAccount);
+    if (scBudgetManager* budget = scBudgetManager::s_FindInstance())
+        budget->RemoveCompanyAccount(m_pAccount);
+    OX_DELETE(m_pAccount);
+    m_pAccount = nullptr;
 }
 
 sgmCompany* pesGemCompany::s_New(sgmGemManager* gem) { return OX_NEW(E_POOL_GEM) pesGemCompany(gem); }

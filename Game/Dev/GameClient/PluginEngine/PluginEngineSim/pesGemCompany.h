@@ -1,6 +1,7 @@
 #pragma once
 // The company class of the tourism gems (ski and beach): a gem company whose
-// budget account is listed with the main manager while it exists, so that the
+// budget account, a gem company account allocated in the gem pool, is listed
+// with the budget manager and the main manager while it exists, so that the
 // tourism rules find it by the gem's name.
 #include "sgmCompany.h"
 
@@ -10,9 +11,10 @@ public:
     explicit pesGemCompany(sgmGemManager* gem) : sgmCompany(gem) {}
     ~pesGemCompany() override;
 
-    // The account named after the gem (else "Company"), then listed with the main manager.
+    // A gem company account named after the gem (else "Company"), owned by this
+    // company, initialised, then listed; an account made already stays.
     void CreateAccount() override;
-    // Unlisted from the main manager, then destroyed; the pointer is null afterwards.
+    // Unlisted from both managers, then destroyed; the pointer is null afterwards.
     void DestroyAccount() override;
 
     // Allocated in the gem pool, and its release.

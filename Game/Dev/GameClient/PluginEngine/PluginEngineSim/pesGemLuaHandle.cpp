@@ -1,0 +1,43 @@
+#include "pesGemLuaHandle.h"
+
+#include <lua.h>
+
+#include <cmath>
+
+#include "ceComponent.h"
+#include "ceComponentPool.h"
+#include "cmNameRegistry.h"
+#include "oxLog.h"
+
+u32 pesGemLuaHandleOf(const ceComponent* component)
+{
+    ceComponentPool* pool = component ? component->GetPool() : nullptr;
+    if (!pool)
+        return 0;
+    const s32 count = pool->GetComponentCount();
+    for (s32 i = 0; i < count; ++i)
+        if (pool->GetComponent(i) == component)
+            return (u32)i + 1u;
+    return 0;
+}
+
+void pesGemPushLuaHandle(lua_State* L, const ceComponent* component)
+{
+    lua_pushinteger(L, (lua_Integer)pesGemLuaHandleOf(component));
+}
+
+ceComponent* pesGemResolveLuaHandle(lua_State* L, s32 index, const char* poolName, const char* what)
+{
+    if (lua_isnil(L, index))
+        return nullptr;
+    cmComponentPoolRegistry* registry = cmComponentPoolRegistry::s_GetInstance();
+    ceComponentPool* pool = registry ? registry->Find(oxFixedString(poolName)) : nullptr;
+    const bool number = lua_type(L, index) == LUA_TNUMBER;
+    const double value = number ? lua_tonumber(L, index) : 0.0;
+    if (pool && number && value >= 1.0 && value <= (double)pool->GetComponentCount() && std::floor(value) == value)
+        return pool->GetComponent((s32)value - 1);
+    if (number && value == 0.0)
+        return nullptr;
+    OX_WARNING("PluginEngineSim", "%s : no %s handle, ignored", what, poolName);
+    return nullptr;
+}

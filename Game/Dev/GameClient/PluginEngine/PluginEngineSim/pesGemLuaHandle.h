@@ -1,0 +1,18 @@
+#pragma once
+// The handles through which the gem objects name each other to the domain
+// scripts instead of addresses: a component's position in its pool's list plus
+// one (0 for none). A handle coming back is resolved through the pool of the
+// expected class, so a number of another kind or out of range names nothing.
+// Handles hold while the pools' lists do not change, that is for one exchange
+// of tables with the scripts.
+#include "oxTypes.h"
+
+struct lua_State;
+class ceComponent;
+
+u32 pesGemLuaHandleOf(const ceComponent* component);
+// Pushes the handle as a Lua integer.
+void pesGemPushLuaHandle(lua_State* L, const ceComponent* component);
+// The component the handle at index names in the pool registered as poolName;
+// null for nil, and for anything else that names no component of it (logged).
+ceComponent* pesGemResolveLuaHandle(lua_State* L, s32 index, const char* poolName, const char* what);
