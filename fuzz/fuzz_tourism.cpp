@@ -1,12 +1,15 @@
 // The tourism manager's readers. The first byte picks one: 0 the manager's chunk
 // of saves older than the tourism sets (nine references registered first, read
 // from the input as a save does, then the relink pass), 1 a worker record, 2 a
-// tourist profile request. The records that read are written again, and what
-// they write reads back to the same bytes.
+// tourist profile request, 3 a hotel's chunk (two tourists registered first). The
+// records that read are written again, and what they write reads back to the same
+// bytes.
 #include "cbSave.h"
 #include "ceComponent.h"
 #include "ceSaveTag.h"
 #include "cmNotificationIds.h"
+#include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
 #include "stoTouristManager.h"
 #include "stoTouristProfileRequest.h"
 #include "stoWorkerInfo.h"
@@ -30,6 +33,47 @@ void LegacyChunk(const u8* data, size_t size)
     manager.OnNotify(E_NOTIFY_POST_LOAD, 0, &load);
     manager.Reset(0);
 }
+
+// The hotel's chunk as a save gives it, then written and read again.
+std::vector<u8> HotelBytes(stoCoTouristHotel& hotel, stoCoTourist (&tourists)[2])
+{
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(21, 0);
+    save.SetStream(out);
+    for (stoCoTourist& tourist : tourists)
+        save.RegisterObject(&tourist);
+    TF_FUZZ_CHECK(hotel.Serialize(*out, &save));
+    return std::vector<u8>(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+}
+
+bool ReadHotel(const u8* data, size_t size, stoCoTouristHotel& hotel, stoCoTourist (&tourists)[2])
+{
+    auto in = tfFuzzReadStream(data, size);
+    cbSave load(21, 0);
+    load.SetStream(in);
+    for (stoCoTourist& tourist : tourists)
+        load.RegisterObject(&tourist, 0, stoCoTourist::E_COMPONENT_TYPE);
+    const bool read = hotel.Serialize(*in, &load);
+    load.ResolvePointers(true);
+    return read;
+}
+
+void HotelChunk(const u8* data, size_t size)
+{
+    stoCoTourist tourists[2];
+    stoCoTouristHotel hotel;
+    if (!ReadHotel(data, size, hotel, tourists))
+        return;
+    TF_FUZZ_CHECK((u64)hotel.GetNbTourists() * 4 <= size);
+    for (const stoCoTourist* tourist : hotel.GetTourists())
+        TF_FUZZ_CHECK(!tourist || tourist == &tourists[0] || tourist == &tourists[1]);
+    // Entries that did not resolve are written as null references and read back so.
+    const std::vector<u8> first = HotelBytes(hotel, tourists);
+    stoCoTouristHotel again;
+    TF_FUZZ_CHECK(ReadHotel(first.data(), first.size(), again, tourists));
+    TF_FUZZ_CHECK(HotelBytes(again, tourists) == first);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -39,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     auto in = tfFuzzReadStream(data + 1, size - 1);
-    switch (data[0] % 3)
+    switch (data[0] % 4)
     {
     case 0:
         LegacyChunk(data + 1, size - 1);
@@ -47,8 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1:
         tfFuzzSectionRoundTrip<stoWorkerInfo>(*in);
         break;
-    default:
+    case 2:
         tfFuzzSectionRoundTrip<stoTouristProfileRequest>(*in);
+        break;
+    default:
+        HotelChunk(data + 1, size - 1);
         break;
     }
     return 0;

@@ -15,6 +15,9 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
         {0, "tourist_manager_legacy_v7.bin"},
         {0, "tourist_manager_legacy_v3.bin"},
         {1, "worker_info_v1.bin"},
+        {3, "stoCoTouristHotel_v5.bin"},
+        {3, "stoCoTouristHotel_v4.bin"},
+        {3, "stoCoTouristHotel_v1.bin"},
     };
     int n = 0;
     for (const auto& f : files)

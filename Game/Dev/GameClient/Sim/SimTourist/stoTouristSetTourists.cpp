@@ -12,6 +12,7 @@
 #include "sgmCoCompanyAgent.h"
 #include "sgmGemManager.h"
 #include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
 #include "stoTouristSet.h"
 
 namespace
@@ -41,8 +42,14 @@ ceEntity* stoTouristSet::CreateTourist(u32 richnessId)
 
 void stoTouristSet::SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel)
 {
-    if (tourist)
-        tourist->SetHotel(hotel);
+    if (!tourist)
+        return;
+    if (hotel && !hotel->IsKindOf(stoETourismComponent_HOTEL))
+    {
+        OX_ERROR(s_szModule, "stoTouristSet::SetTouristHotel : component <%s> is not a hotel", hotel->GetTypeName());
+        return;
+    }
+    tourist->SetHotel(static_cast<stoCoTouristHotel*>(hotel));
 }
 
 void stoTouristSet::CheckOutTourist(stoCoTourist* tourist)

@@ -31,6 +31,8 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, camera position (provider: the camera manager (gc_view))",
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "sbSimLinks, sim-info post (provider: the sim-info component (gc_view))",
+    "sbSimLinks, sim-info clear (provider: the sim-info component (gc_view))",
+    "sbSimLinks, sim-info message (provider: the sim-info component (gc_view))",
     "sbSimLinks, building display refresh (provider: the building display (gc_display))",
     "sbSimLinks, building deteriorated look (provider: the building display (gc_display))",
     "sbSimLinks, debug text (provider: the 3D text manager (gc_display))",
