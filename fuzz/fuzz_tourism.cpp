@@ -1,7 +1,8 @@
 // The tourism manager's readers. The first byte picks one: 0 the manager's chunk
 // of saves older than the tourism sets (nine references registered first, read
 // from the input as a save does, then the relink pass), 1 a worker record, 2 a
-// tourist profile request, 3 a hotel's chunk (two tourists registered first). The
+// tourist profile request, 3 a hotel's chunk (two tourists registered first), 4 a
+// tourist's chunk. The
 // records that read are written again, and what they write reads back to the same
 // bytes.
 #include "cbSave.h"
@@ -74,6 +75,39 @@ void HotelChunk(const u8* data, size_t size)
     TF_FUZZ_CHECK(ReadHotel(first.data(), first.size(), again, tourists));
     TF_FUZZ_CHECK(HotelBytes(again, tourists) == first);
 }
+
+std::vector<u8> TouristBytes(stoCoTourist& tourist)
+{
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(21, 0);
+    save.SetStream(out);
+    TF_FUZZ_CHECK(tourist.Serialize(*out, &save));
+    return std::vector<u8>(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+}
+
+bool ReadTourist(const u8* data, size_t size, stoCoTourist& tourist)
+{
+    auto in = tfFuzzReadStream(data, size);
+    cbSave load(21, 0);
+    load.SetStream(in);
+    const bool read = tourist.Serialize(*in, &load);
+    load.ResolvePointers(true);
+    return read;
+}
+
+void TouristChunk(const u8* data, size_t size)
+{
+    stoCoTourist tourist;
+    if (!ReadTourist(data, size, tourist))
+        return;
+    TF_FUZZ_CHECK(tourist.GetRichnessId() >= 1 && tourist.GetRichnessId() <= 4);
+    TF_FUZZ_CHECK(tourist.GetLeavingCause() == stoETouristLeavingCause_Unknown);
+    const std::vector<u8> first = TouristBytes(tourist);
+    stoCoTourist again;
+    TF_FUZZ_CHECK(ReadTourist(first.data(), first.size(), again));
+    TF_FUZZ_CHECK(TouristBytes(again) == first);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -83,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     auto in = tfFuzzReadStream(data + 1, size - 1);
-    switch (data[0] % 4)
+    switch (data[0] % 5)
     {
     case 0:
         LegacyChunk(data + 1, size - 1);
@@ -94,8 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
         tfFuzzSectionRoundTrip<stoTouristProfileRequest>(*in);
         break;
-    default:
+    case 3:
         HotelChunk(data + 1, size - 1);
+        break;
+    default:
+        TouristChunk(data + 1, size - 1);
         break;
     }
     return 0;

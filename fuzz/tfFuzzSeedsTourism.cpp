@@ -18,6 +18,9 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
         {3, "stoCoTouristHotel_v5.bin"},
         {3, "stoCoTouristHotel_v4.bin"},
         {3, "stoCoTouristHotel_v1.bin"},
+        {4, "stoCoTourist_v3.bin"},
+        {4, "stoCoTourist_v1.bin"},
+        {4, "stoCoTourist_v0.bin"},
     };
     int n = 0;
     for (const auto& f : files)

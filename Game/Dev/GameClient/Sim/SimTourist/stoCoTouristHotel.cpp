@@ -202,12 +202,7 @@ f32 stoCoTouristHotel::GetAverageTouristSatisfaction() const
 
 void stoCoTouristHotel::SetSatisfactionGlobalHotel(f32 value)
 {
-    // Clamped before the whole part is taken: NaN and values out of range stay defined.
-    if (!(value > 0.0f))
-        value = 0.0f;
-    else if (value > 100.0f)
-        value = 100.0f;
-    m_fSatisfactionGlobalHotel = std::trunc(value);
+    m_fSatisfactionGlobalHotel = stoWholeNumber(value, 0.0f, 100.0f);
 }
 
 void stoCoTouristHotel::AddIncome(f64 income)

@@ -16,7 +16,9 @@
 #include "ceEntityPrototype.h"
 #include "saCoSimAlert.h"
 #include "sbSimLinks.h"
+#include "sbSimMessenger.h"
 #include "scTimeManager.h"
+#include "sgmCoCompanyAgent.h"
 #include "scTimer.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionTypes.h"
@@ -60,6 +62,20 @@ public:
     }
 };
 
+// Keeps the types of the messages its entity is handed.
+class stoTestListener : public ceComponent
+{
+public:
+    stoTestListener() { BindPool("TESTLISTENER"); }
+    void OnMessage(s32, const cmeMessage& message) override
+    {
+        m_vTypes.push_back(message.GetType());
+        m_vFirst.push_back(message.GetParam<void*>(0));
+    }
+    std::vector<s32> m_vTypes;
+    std::vector<void*> m_vFirst;
+};
+
 // A small company whose total period's gross balance the test sets.
 class stoTestHotelCompany : public stoCoGemCompany
 {
@@ -94,10 +110,13 @@ protected:
         m_pWorld->AddPool<stoCoGemTourismJobProvider>("STOCOGEMTOURISMJOBPROVIDER",
                                                       stoCoGemTourismJobProvider::E_COMPONENT_TYPE);
         m_pWorld->AddPool<stoTestHotelCompany>("STOCOGEMTOURISMSMALLCOMPANY", stoCoGemCompany::E_COMPONENT_TYPE);
-        m_pTouristPrototype = m_pWorld->AddPrototype(m_pWorld->AddPattern("TOURIST", {"STOCOTOURIST"}));
+        m_pWorld->AddPool<stoTestListener>("TESTLISTENER", 90);
+        m_pWorld->AddPool<sgmCoCompanyAgent>("SGMCOCOMPANYAGENT", sgmCoCompanyAgent::E_COMPONENT_TYPE);
+        m_pTouristPrototype = m_pWorld->AddPrototype(m_pWorld->AddPattern("TOURIST", {"STOCOTOURIST", "TESTLISTENER"}));
+        m_pMessenger = std::make_unique<sbSimMessenger>();
         m_pHotelPattern = m_pWorld->AddPattern(
             "HOTEL", {"STOCOTOURISTHOTEL", "VINCOSIMINFO", "SACOSIMALERT", "SCNCOCONSTRUCTIONSTATE"},
-            {"STOCOGEMTOURISMJOBPROVIDER", "STOCOGEMTOURISMSMALLCOMPANY"});
+            {"STOCOGEMTOURISMJOBPROVIDER", "STOCOGEMTOURISMSMALLCOMPANY", "SGMCOCOMPANYAGENT"});
         m_pClock = std::make_unique<scTimeManager>();
         m_pClock->CreateTimer(scTimerConfig("City", "", ""));
         m_pClock->SetActiveTimer(oxFixedString("City"));
@@ -114,6 +133,7 @@ protected:
         sbSimLinks::s_Get() = m_oSavedLinks;
         ceTestWorld::DestroyEntities(m_vEntities);
         m_pClock.reset();
+        m_pMessenger.reset();
         m_pSections->Exit();
         m_pSections.reset();
         m_pWorld.reset();
@@ -149,6 +169,10 @@ protected:
         return Of<stoCoTouristHotel>(entity);
     }
     stoCoTourist* NewTourist() { return Of<stoCoTourist>(NewEntity(m_pTouristPrototype)); }
+    static stoTestListener* ListenerOf(const ceComponent* component)
+    {
+        return static_cast<stoTestListener*>(component->GetEntity()->GetComponent(90));
+    }
     // Full coverage and every term at 50: the hotel needs nothing.
     static void Serve(stoCoTouristHotel* hotel, f32 terms = 50.0f)
     {
@@ -187,6 +211,7 @@ protected:
     std::unique_ptr<ceTestWorld> m_pWorld;
     std::unique_ptr<ceTypedPrototypeSectionPool<stoPsTouristHotel>> m_pSections;
     std::unique_ptr<scTimeManager> m_pClock;
+    std::unique_ptr<sbSimMessenger> m_pMessenger;
     ceEntityPattern* m_pHotelPattern = nullptr;
     ceEntityPrototype* m_pTouristPrototype = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
