@@ -1,7 +1,7 @@
 #include "stoCoTouristHotel.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 
 #include <lua.h>
 
@@ -239,7 +239,15 @@ void stoCoTouristHotel::SetAlert(const char* name, bool on)
     if (!alert)
         return;
     if (!on)
-        alert->Remove(oxFixedString(name));
+    {
+        // Names are compared as text first: an alert that is not shown needs no interned name.
+        for (const saSimAlert& shown : alert->GetAlerts())
+            if (std::strcmp(shown.GetName().c_str(), name) == 0)
+            {
+                alert->Remove(oxFixedString(name));
+                break;
+            }
+    }
     else if (m_strShownAlert.IsEmpty())
     {
         m_strShownAlert = name;
@@ -261,7 +269,7 @@ void stoCoTouristHotel::UpdateSimInfo(const u32* turn)
         static_cast<const scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
     // NaN counts as negative: such a hotel is out of service.
     if (m_dPriceForTourist >= 0.0 && state && state->GetState() == scnEConstructionState_NORMAL)
-        UpdateOperatingMessages(simInfo, turn ? *turn : 0, needWorker);
+        UpdateOperatingMessages(simInfo, *state, turn ? *turn : 0, needWorker);
     const bool needElectricity = m_fElecCoverage != 100.0f;
     const bool needWaste = m_fWasteCoverage != 100.0f;
     if (needElectricity)
@@ -273,7 +281,8 @@ void stoCoTouristHotel::UpdateSimInfo(const u32* turn)
     SetAlert("GemNeedWorker", needWorker);
 }
 
-void stoCoTouristHotel::UpdateOperatingMessages(ceComponent* simInfo, u32 turn, bool& needWorker)
+void stoCoTouristHotel::UpdateOperatingMessages(ceComponent* simInfo, const scnCoConstructionState& state, u32 turn,
+                                                bool& needWorker)
 {
     ceEntity* entity = GetEntity();
     const auto* jobs = static_cast<const stoCoGemTourismJobProvider*>(
@@ -302,10 +311,8 @@ void stoCoTouristHotel::UpdateOperatingMessages(ceComponent* simInfo, u32 turn, 
     PostHotelMessage(simInfo, GetNbTourists() < GetMaxTourist() ? "GEMSKI_HOTEL_NEED_MORE_TOURISTS"
                                                                 : "GEMSKI_HOTEL_FULL_OF_TOURISTS");
     const auto* company = static_cast<const stoCoGemCompany*>(entity->GetComponent(stoCoGemCompany::E_COMPONENT_TYPE));
-    const auto* state =
-        static_cast<const scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
     f64 balance = 0.0;
-    if (company && (s64)turn - (s64)state->GetCompletionTurn() >= 2 && company->GetTotalPeriodGrossBalance(balance))
+    if (company && (s64)turn - (s64)state.GetCompletionTurn() >= 2 && company->GetTotalPeriodGrossBalance(balance))
         PostHotelMessage(simInfo, balance > 0.0   ? "GEMSKI_HOTEL_BALANCE_POSITIVE"
                                   : balance < 0.0 ? "GEMSKI_HOTEL_BALANCE_NEGATIVE"
                                                   : "GEMSKI_HOTEL_BALANCE_NEUTRAL");

@@ -8,6 +8,7 @@
 
 struct lua_State;
 class saCoSimAlert;
+class scnCoConstructionState;
 class stoCoTourist;
 class stoPsTouristHotel;
 
@@ -104,7 +105,7 @@ private:
     void ClearShownAlert();
     void SetAlert(const char* name, bool on);
     saCoSimAlert* FindAlert();
-    void UpdateOperatingMessages(ceComponent* simInfo, u32 turn, bool& needWorker);
+    void UpdateOperatingMessages(ceComponent* simInfo, const scnCoConstructionState& state, u32 turn, bool& needWorker);
     void UpdateDepartureMessages(ceComponent* simInfo, u32 step);
 
     stoPsTouristHotel* m_pPrototype = nullptr;
