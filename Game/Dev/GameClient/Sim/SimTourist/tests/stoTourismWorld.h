@@ -164,6 +164,18 @@ protected:
     {
         return static_cast<T*>(NewEntity(k)->GetComponent(stoTourismKinds()[k].m_iType));
     }
+    // A hotel of a TOURISTHOTEL section of its own.
+    stoCoTouristHotel* NewSectionHotel(u32 richness, u32 beds)
+    {
+        if (!m_pSectionHotelPattern)
+            m_pSectionHotelPattern = m_pWorld->AddPattern("SECTIONHOTEL", {"STOCOTOURISTHOTEL"});
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pSectionHotelPattern);
+        auto* section = new stoPsTouristHotel();
+        section->m_uRichness = richness;
+        section->m_uMaxTourist = beds;
+        prototype->AddSection(section);
+        return static_cast<stoCoTouristHotel*>(NewEntityOf(prototype)->GetComponent(stoETourismComponent_HOTEL));
+    }
     stoCoTourist* NewTourist(u32 richness, f32 stay = 0.0f, f32 hotel = 0.0f)
     {
         auto* tourist = NewComponent<stoCoTourist>(0);
@@ -184,5 +196,6 @@ protected:
     std::unique_ptr<stoTouristManager> m_pManager;
     std::vector<ceEntityPrototype*> m_vPrototypes;
     ceEntityPrototype* m_pActivityCompany = nullptr;
+    ceEntityPattern* m_pSectionHotelPattern = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
 };
