@@ -6,6 +6,9 @@
 
 #include "ceEntity.h"
 #include "cmeMessage.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "sbCoEntityPosition.h"
 #include "sbSimMessenger.h"
@@ -27,6 +30,18 @@ void SendTouristMessage(ceEntity* entity, s32 type, void* first)
     messenger->SendToEntity(message);
 }
 } // namespace
+
+MP_IMPLEMENT_PROPERTY_SET(stoCoTourist)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(stoCoTourist, GetProperties)
+
+void stoCoTourist::s_FillPropertySet(mpPropertySet<stoCoTourist>& set)
+{
+    set.Aggregate(stoTouristProfile::s_GetPropertySet(),
+                  mpMakeAccessMethod<mpMemberAggregation<stoCoTourist, stoTouristProfile>>(&stoCoTourist::m_Profile),
+                  "Profile");
+    set.Aggregate(stoStay::s_GetPropertySet(),
+                  mpMakeAccessMethod<mpMemberAggregation<stoCoTourist, stoStay>>(&stoCoTourist::m_Stay), "Stay");
+}
 
 stoCoTourist::stoCoTourist()
 {

@@ -8,6 +8,10 @@
 #include "stoTouristProfile.h"
 
 struct lua_State;
+class mpIterator;
+class mpProperty;
+template <class Class>
+class mpPropertySet;
 class stoCoParkEntrance;
 class stoCoTouristActivity;
 class stoCoTouristHotel;
@@ -27,6 +31,14 @@ public:
 
     stoCoTourist();
     ~stoCoTourist() override;
+
+    // The profile's paths below "Profile", the stay's below "Stay".
+    virtual mpIterator& GetProperties(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* path);
+    static mpPropertySet<stoCoTourist>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<stoCoTourist>& set);
+    static mpPropertySet<stoCoTourist>* ms_pPropertySet;
 
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     // A tourist that goes while lodged leaves its hotel's list.

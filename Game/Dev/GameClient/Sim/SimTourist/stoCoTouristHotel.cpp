@@ -1,12 +1,17 @@
 #include "stoCoTouristHotel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <lua.h>
 
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
+#include "mpBaseVariable.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "cmeMessage.h"
 #include "saCoSimAlert.h"
 #include "sbSimLinks.h"
@@ -48,6 +53,51 @@ void HotelSteps(u32& step, u32& previous)
     previous = step > 0 ? step - 1 : (steps > 0 ? steps - 1 : 0);
 }
 } // namespace
+
+// The index-th lodged tourist; null past the end of the list.
+class stoHotelTouristAccess : public mpAggregationAccessMethod<stoCoTouristHotel, stoCoTourist>
+{
+public:
+    explicit stoHotelTouristAccess(u32 index) : m_uIndex(index) {}
+    stoCoTourist* GetMember(stoCoTouristHotel* hotel) const override
+    {
+        return hotel && m_uIndex < hotel->GetNbTourists() ? hotel->GetTourists()[m_uIndex] : nullptr;
+    }
+
+private:
+    u32 m_uIndex;
+};
+
+MP_IMPLEMENT_PROPERTY_SET(stoCoTouristHotel)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(stoCoTouristHotel, GetProperties)
+
+void stoCoTouristHotel::s_FillPropertySet(mpPropertySet<stoCoTouristHotel>& set)
+{
+    using H = stoCoTouristHotel;
+    const u32 ro = mpEFlag_READONLY;
+    for (u32 n = 1; n <= E_TOURIST_PATHS; ++n)
+    {
+        char path[24];
+        std::snprintf(path, sizeof(path), "Hotel/Tourist%02u", n);
+        set.Aggregate(stoCoTourist::s_GetPropertySet(), mpMakeAccessMethod<stoHotelTouristAccess>(n - 1), path);
+    }
+    set.AddVariable("Hotel/NbTourists", &H::GetNbTourists, &H::IgnoreCount, ro);
+    set.AddVariable("Hotel/NbMaxTouristBeds", &H::m_uNbMaxTouristBeds, 0);
+    set.AddVariable("Hotel/TouristMaxCapacity", &H::GetMaxTourist, &H::IgnoreCount, ro);
+    set.AddVariable("Hotel/Richness", &H::GetRichness, &H::IgnoreCount, ro);
+    set.AddVariable("Hotel/Budget/PriceForTourist", &H::m_dPriceForTourist, 0);
+    set.AddVariable("Hotel/Budget/IncomeToBeCashed", &H::m_dIncomeToBeCashed, 0);
+    set.AddVariable("Hotel/Budget/IncomeYesterday", &H::m_dIncomeYesterday, 0);
+    set.AddVariable("Hotel/Budget/IncomeSinceStart", &H::m_dIncomeSinceStart, ro);
+    set.AddVariable("Hotel/Satisfaction/GlobalHotel", &H::m_fSatisfactionGlobalHotel, 0);
+    set.AddVariable("Hotel/Satisfaction/Entertainment", &H::m_fSatisfactionEntertainment, 0);
+    set.AddVariable("Hotel/Satisfaction/Greenery", &H::m_fSatisfactionGreenery, 0);
+    set.AddVariable("Hotel/Satisfaction/HealthServices", &H::m_fSatisfactionHealthServices, 0);
+    set.AddVariable("Hotel/Satisfaction/Security", &H::m_fSatisfactionSecurity, 0);
+    set.AddVariable("Hotel/Satisfaction/Supply", &H::m_fSatisfactionSupply, 0);
+    set.AddVariable("Hotel/ElecCoverage", &H::m_fElecCoverage, ro);
+    set.AddVariable("Hotel/WasteCoverage", &H::m_fWasteCoverage, ro);
+}
 
 stoCoTouristHotel::stoCoTouristHotel() { BindPool("STOCOTOURISTHOTEL"); }
 

@@ -7,6 +7,10 @@
 #include "oxVector.h"
 
 struct lua_State;
+class mpIterator;
+class mpProperty;
+template <class Class>
+class mpPropertySet;
 class saCoSimAlert;
 class scnCoConstructionState;
 class stoCoTourist;
@@ -23,6 +27,19 @@ public:
 
     stoCoTouristHotel();
     ~stoCoTouristHotel() override;
+
+    // "Hotel/Tourist01" to "Hotel/Tourist30" (the lodged tourists, null past the
+    // last), the counts, the budget and the satisfaction paths.
+    virtual mpIterator& GetProperties(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* path);
+    static mpPropertySet<stoCoTouristHotel>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<stoCoTouristHotel>& set);
+    static mpPropertySet<stoCoTouristHotel>* ms_pPropertySet;
+    enum : u32
+    {
+        E_TOURIST_PATHS = 30,
+    };
 
     // Binds the entity's TOURISTHOTEL section and takes its default price.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
@@ -100,6 +117,7 @@ public:
     void FillSatisfactionLuaInfo(lua_State* L, s32 tableIndex) const;
 
 private:
+    void IgnoreCount(u32) {}
     ceEntity* FindTownHall() const;
     static void ShowIcon(ceEntity* target, const char* icon);
     void ClearShownAlert();

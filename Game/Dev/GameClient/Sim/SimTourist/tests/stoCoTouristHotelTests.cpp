@@ -251,6 +251,38 @@ TEST_F(TouristHotelTest, SimInfoMessageOfTheEntityRunsThePass)
     EXPECT_EQ(InfoOf(hotel)->m_iClears, 1);
 }
 
+TEST_F(TouristHotelTest, PropertyPathsReachTheTouristsAndTheFigures)
+{
+    stoCoTouristHotel* hotel = NewHotel(2, 10, 12.5);
+    for (u32 days : {3u, 4u, 5u})
+    {
+        stoCoTourist* tourist = NewTourist();
+        tourist->GetStay().m_uStayDayDuration = days;
+        tourist->SetHotel(hotel);
+    }
+    hotel->SetNbMaxTouristBeds(6);
+    hotel->AddIncome(4.0);
+    struct Row
+    {
+        const char* path;
+        const char* text;
+    };
+    for (const Row& row :
+         {Row{"Hotel/NbTourists", "3"}, Row{"Hotel/TouristMaxCapacity", "10"}, Row{"Hotel/Richness", "2"},
+          Row{"Hotel/NbMaxTouristBeds", "6"}, Row{"Hotel/Tourist01/Stay/StayDayDuration", "3"},
+          Row{"Hotel/Tourist03/Stay/StayDayDuration", "5"}, Row{"Hotel/Tourist05/Stay/StayDayDuration", "<no value>"},
+          Row{"Hotel/Tourist31/Stay/StayDayDuration", "<no node>"}})
+        EXPECT_EQ(stoPropertyText(*hotel, row.path), row.text) << row.path;
+    // The tourist path for n = 5 resolves to no tourist while three are lodged.
+    EXPECT_EQ(stoPropertyText(*hotel, "Hotel/Tourist05/Profile/RichnessId"), "<no value>");
+    EXPECT_TRUE(stoSetPropertyText(*hotel, "Hotel/Budget/PriceForTourist", "20"));
+    EXPECT_EQ(hotel->GetPriceForTourist(), 20.0);
+    EXPECT_FALSE(stoSetPropertyText(*hotel, "Hotel/Budget/IncomeSinceStart", "99"));
+    EXPECT_FALSE(stoSetPropertyText(*hotel, "Hotel/ElecCoverage", "100"));
+    EXPECT_FALSE(stoSetPropertyText(*hotel, "Hotel/NbTourists", "7"));
+    EXPECT_EQ(hotel->GetIncomeSinceStart(), 4.0);
+}
+
 using TouristHotelFaults = stoHotelWorld;
 
 TEST_F(TouristHotelFaults, RichnessOutsideTheLevelsIsReportedAndLodgesNobody)
