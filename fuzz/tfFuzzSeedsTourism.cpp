@@ -1,4 +1,5 @@
-// Seeds of fuzz_tourism: the tourism manager's chunks kept as golden files.
+// Seeds of fuzz_tourism (the tourism chunks kept as golden files) and of
+// fuzz_siminfo (the shipped message catalogue).
 #include <string>
 
 #include "tfFuzzSupport.h"
@@ -28,4 +29,5 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
         const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTourist/tests/data/") + f.file;
         seed("fuzz_tourism", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
     }
+    seed("fuzz_siminfo", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/MessagesInfo.xml"));
 }

@@ -7,6 +7,7 @@
 #include "TestSupport/sbChunkBytes.h"
 #include "cmeMessage.h"
 #include "oxLog.h"
+#include "oxXML.h"
 #include "stoHotelWorld.h"
 
 namespace
@@ -514,4 +515,29 @@ TEST_F(TouristHotelChunk, SectionKeepsItsThreeKeys)
     EXPECT_EQ(read.GetRichness(), 2u);
     EXPECT_EQ(read.GetMaxTourist(), 30u);
     EXPECT_EQ(read.GetDefaultPrice(), 45.5);
+}
+
+TEST_F(TouristHotelChunk, ShippedHotelPrototypesReadTheirSection)
+{
+    struct Row
+    {
+        const char* file;
+        u32 richness;
+        u32 beds;
+        f64 price;
+    };
+    for (const Row& row : {Row{"GemSkiHotelR1.class", 1, 40, 30.0}, Row{"GemSkiHotelR2.class", 2, 24, 55.0}})
+    {
+        SCOPED_TRACE(row.file);
+        const std::string path =
+            std::string(TF_TEST_DATA_DIR) + "/../../../../../../../Data/Design/Gem/Hotel/" + row.file;
+        oxXML document;
+        ASSERT_TRUE(document.LoadFromFile(path.c_str()));
+        std::unique_ptr<cePrototypeSection> section(m_pSections->CreateSection(&document, nullptr));
+        const auto* hotel = dynamic_cast<stoPsTouristHotel*>(section.get());
+        ASSERT_NE(hotel, nullptr);
+        EXPECT_EQ(hotel->GetRichness(), row.richness);
+        EXPECT_EQ(hotel->GetMaxTourist(), row.beds);
+        EXPECT_EQ(hotel->GetDefaultPrice(), row.price);
+    }
 }
