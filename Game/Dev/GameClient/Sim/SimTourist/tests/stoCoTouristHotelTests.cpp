@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include <lauxlib.h>
+#include <lua.h>
+
 #include "TestSupport/sbChunkBytes.h"
 #include "cmeMessage.h"
 #include "oxLog.h"
@@ -540,4 +543,67 @@ TEST_F(TouristHotelChunk, ShippedHotelPrototypesReadTheirSection)
         EXPECT_EQ(hotel->GetMaxTourist(), row.beds);
         EXPECT_EQ(hotel->GetDefaultPrice(), row.price);
     }
+}
+
+namespace
+{
+f64 HotelLuaNumber(lua_State* L, s32 table, const char* key)
+{
+    lua_getfield(L, table, key);
+    const f64 value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -12345.0;
+    lua_pop(L, 1);
+    return value;
+}
+} // namespace
+
+TEST_F(TouristHotelTest, LuaTablesOfTheHotelAndItsTourists)
+{
+    stoCoTouristHotel* hotel = NewHotel(2, 10, 12.5);
+    Serve(hotel, 45.0f);
+    hotel->SetSatisfactionGlobalHotel(61.5f);
+    stoCoTourist* tourist = NewTourist();
+    tourist->GetStay().m_uStayDayDuration = 4;
+    tourist->SetHotel(hotel);
+    lua_State* L = luaL_newstate();
+    lua_newtable(L);
+    // The request message carries the state with its table on top.
+    cmeMessage request(13, hotel->GetEntity());
+    request.SetParam<lua_State*>(0, L);
+    hotel->OnMessage(0, request);
+    lua_getfield(L, -1, "GemHotel");
+    ASSERT_TRUE(lua_istable(L, -1));
+    const s32 gem = lua_gettop(L);
+    struct Row
+    {
+        const char* key;
+        f64 value;
+    };
+    for (const Row& row : {Row{"NbTourists", 1}, Row{"TouristMaxCapacity", 10}, Row{"Richness", 2},
+                           Row{"PriceForTourist", 12.5}, Row{"SatisfactionGlobalHotel", 61},
+                           Row{"SatisfactionSupply", 45}, Row{"ElecCoverage", 100}, Row{"NbMaxTouristBeds", 0}})
+        EXPECT_EQ(HotelLuaNumber(L, gem, row.key), row.value) << row.key;
+    lua_getfield(L, gem, "Tourists");
+    lua_rawgeti(L, -1, 1);
+    lua_getfield(L, -1, "Stay");
+    EXPECT_EQ(HotelLuaNumber(L, lua_gettop(L), "StayDayDuration"), 4.0);
+    lua_settop(L, 0);
+    lua_newtable(L);
+    hotel->FillSatisfactionLuaInfo(L, -1);
+    lua_getfield(L, -1, "GemHotel");
+    lua_getfield(L, -1, "ID");
+    EXPECT_EQ(lua_touserdata(L, -1), hotel);
+    lua_pop(L, 1);
+    lua_getfield(L, -1, "Satisfaction");
+    EXPECT_EQ(HotelLuaNumber(L, lua_gettop(L), "Global"), 61.0);
+    EXPECT_EQ(HotelLuaNumber(L, lua_gettop(L), "WasteTreatment"), 100.0);
+    lua_settop(L, 0);
+    lua_newtable(L);
+    tourist->GetGemTouristLuaInfo(L, -1);
+    lua_getfield(L, -1, "GemTourist");
+    const s32 record = lua_gettop(L);
+    lua_getfield(L, record, "HotelID");
+    EXPECT_EQ(lua_touserdata(L, -1), hotel);
+    lua_getfield(L, record, "Profile");
+    EXPECT_TRUE(lua_istable(L, -1));
+    lua_close(L);
 }
