@@ -84,7 +84,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(29u, amaListLinks().size());
+    EXPECT_EQ(31u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
