@@ -1,12 +1,16 @@
 // The tourism manager's readers. The first byte picks one: 0 the manager's chunk
 // of saves older than the tourism sets (nine references registered first, read
 // from the input as a save does, then the relink pass), 1 a worker record, 2 a
-// tourist profile request. The records that read are written again, and what
-// they write reads back to the same bytes.
+// tourist profile request, 3 a hotel's chunk (two tourists registered first), 4 a
+// tourist's chunk. The
+// records that read are written again, and what they write reads back to the same
+// bytes.
 #include "cbSave.h"
 #include "ceComponent.h"
 #include "ceSaveTag.h"
 #include "cmNotificationIds.h"
+#include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
 #include "stoTouristManager.h"
 #include "stoTouristProfileRequest.h"
 #include "stoWorkerInfo.h"
@@ -30,6 +34,80 @@ void LegacyChunk(const u8* data, size_t size)
     manager.OnNotify(E_NOTIFY_POST_LOAD, 0, &load);
     manager.Reset(0);
 }
+
+// The hotel's chunk as a save gives it, then written and read again.
+std::vector<u8> HotelBytes(stoCoTouristHotel& hotel, stoCoTourist (&tourists)[2])
+{
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(21, 0);
+    save.SetStream(out);
+    for (stoCoTourist& tourist : tourists)
+        save.RegisterObject(&tourist);
+    TF_FUZZ_CHECK(hotel.Serialize(*out, &save));
+    return std::vector<u8>(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+}
+
+bool ReadHotel(const u8* data, size_t size, stoCoTouristHotel& hotel, stoCoTourist (&tourists)[2])
+{
+    auto in = tfFuzzReadStream(data, size);
+    cbSave load(21, 0);
+    load.SetStream(in);
+    for (stoCoTourist& tourist : tourists)
+        load.RegisterObject(&tourist, 0, stoCoTourist::E_COMPONENT_TYPE);
+    const bool read = hotel.Serialize(*in, &load);
+    load.ResolvePointers(true);
+    return read;
+}
+
+void HotelChunk(const u8* data, size_t size)
+{
+    stoCoTourist tourists[2];
+    stoCoTouristHotel hotel;
+    if (!ReadHotel(data, size, hotel, tourists))
+        return;
+    TF_FUZZ_CHECK((u64)hotel.GetNbTourists() * 4 <= size);
+    for (const stoCoTourist* tourist : hotel.GetTourists())
+        TF_FUZZ_CHECK(!tourist || tourist == &tourists[0] || tourist == &tourists[1]);
+    // Entries that did not resolve are written as null references and read back so.
+    const std::vector<u8> first = HotelBytes(hotel, tourists);
+    stoCoTouristHotel again;
+    TF_FUZZ_CHECK(ReadHotel(first.data(), first.size(), again, tourists));
+    TF_FUZZ_CHECK(HotelBytes(again, tourists) == first);
+}
+
+std::vector<u8> TouristBytes(stoCoTourist& tourist)
+{
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(21, 0);
+    save.SetStream(out);
+    TF_FUZZ_CHECK(tourist.Serialize(*out, &save));
+    return std::vector<u8>(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+}
+
+bool ReadTourist(const u8* data, size_t size, stoCoTourist& tourist)
+{
+    auto in = tfFuzzReadStream(data, size);
+    cbSave load(21, 0);
+    load.SetStream(in);
+    const bool read = tourist.Serialize(*in, &load);
+    load.ResolvePointers(true);
+    return read;
+}
+
+void TouristChunk(const u8* data, size_t size)
+{
+    stoCoTourist tourist;
+    if (!ReadTourist(data, size, tourist))
+        return;
+    TF_FUZZ_CHECK(tourist.GetRichnessId() >= 1 && tourist.GetRichnessId() <= 4);
+    TF_FUZZ_CHECK(tourist.GetLeavingCause() == stoETouristLeavingCause_Unknown);
+    const std::vector<u8> first = TouristBytes(tourist);
+    stoCoTourist again;
+    TF_FUZZ_CHECK(ReadTourist(first.data(), first.size(), again));
+    TF_FUZZ_CHECK(TouristBytes(again) == first);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -39,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     auto in = tfFuzzReadStream(data + 1, size - 1);
-    switch (data[0] % 3)
+    switch (data[0] % 5)
     {
     case 0:
         LegacyChunk(data + 1, size - 1);
@@ -47,8 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1:
         tfFuzzSectionRoundTrip<stoWorkerInfo>(*in);
         break;
-    default:
+    case 2:
         tfFuzzSectionRoundTrip<stoTouristProfileRequest>(*in);
+        break;
+    case 3:
+        HotelChunk(data + 1, size - 1);
+        break;
+    default:
+        TouristChunk(data + 1, size - 1);
         break;
     }
     return 0;

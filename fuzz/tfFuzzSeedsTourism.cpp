@@ -1,4 +1,5 @@
-// Seeds of fuzz_tourism: the tourism manager's chunks kept as golden files.
+// Seeds of fuzz_tourism (the tourism chunks kept as golden files) and of
+// fuzz_siminfo (the shipped message catalogue).
 #include <string>
 
 #include "tfFuzzSupport.h"
@@ -15,6 +16,12 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
         {0, "tourist_manager_legacy_v7.bin"},
         {0, "tourist_manager_legacy_v3.bin"},
         {1, "worker_info_v1.bin"},
+        {3, "stoCoTouristHotel_v5.bin"},
+        {3, "stoCoTouristHotel_v4.bin"},
+        {3, "stoCoTouristHotel_v1.bin"},
+        {4, "stoCoTourist_v3.bin"},
+        {4, "stoCoTourist_v1.bin"},
+        {4, "stoCoTourist_v0.bin"},
     };
     int n = 0;
     for (const auto& f : files)
@@ -22,4 +29,5 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
         const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTourist/tests/data/") + f.file;
         seed("fuzz_tourism", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
     }
+    seed("fuzz_siminfo", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/MessagesInfo.xml"));
 }

@@ -15,6 +15,8 @@
 #include "ssfCoPlanePosition.h"
 #include "ssfCoSurfacePosition.h"
 #include "stoCoGemTourismJobProvider.h"
+#include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
 #include "scuCoCulture.h"
 #include "sczCoCitizen.h"
 #include "sczCoJobProvider.h"
@@ -126,8 +128,8 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"DSFCOSURFACEDISPLAY", "DBCOBASEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                             // 43
     {"VPLZCOZONE", "SSFCOSURFACEPOSITION", "vplzZoningManager", E_GAME, nullptr},                                 // 44
     {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, &aenMakeTypedPool<sgmCoCompanyAgent>},           // 45
-    {"STOCOTOURIST", nullptr, "stoTouristManager", E_GAME, nullptr},                                              // 46
-    {"STOCOTOURISTHOTEL", nullptr, "stoTouristManager", E_GAME, nullptr},                                         // 47
+    {"STOCOTOURIST", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTourist>},                      // 46
+    {"STOCOTOURISTHOTEL", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTouristHotel>},            // 47
     {"STOCOPARKENTRANCE", nullptr, "stoTouristManager", E_GAME, nullptr},                                         // 48
     {"VPLZCOROADMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                    // 49
     {"VPLZCOBUILDINGMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                // 50

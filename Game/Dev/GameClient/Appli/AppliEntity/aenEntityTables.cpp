@@ -23,6 +23,7 @@
 #include "sgmPsCompany.h"
 #include "stPsTransportLine.h"
 #include "stPsTransportRoute.h"
+#include "stoPsTouristHotel.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_CONSTRUCTION, "Construction", &Make<scnPsConstruction>},
     {sbEPrototypeSection_COMPANY, "Company", &Make<sgmPsCompany>},
     {sbEPrototypeSection_PARKENTRANCE, "ParkEntrance", nullptr},
-    {sbEPrototypeSection_TOURISTHOTEL, "TouristHotel", nullptr},
+    {sbEPrototypeSection_TOURISTHOTEL, "TouristHotel", &Make<stoPsTouristHotel>},
     {sbEPrototypeSection_CITYLINK, "CityLink", &Make<srsPsCityLink>},
     {sbEPrototypeSection_PLACEMENT, "Placement", nullptr},
     {sbEPrototypeSection_PLACINGZONE, "PlacingZone", nullptr},

@@ -13,6 +13,7 @@
 #include "pesPluginModule.h"
 #include "pesViewLinks.h"
 #include "sbSimLinks.h"
+#include "vinCoSimInfo.h"
 #include "scBudgetAgentReads.h"
 #include "scCoResourceAgent.h"
 #include "tfWin32.h"
@@ -82,6 +83,9 @@ void amaWireLinks()
     sim.m_pfnEntityHandle = &EntityHandle;
     sim.m_pfnZoneName = &ZoneName;
     sim.m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
+    sim.m_pfnPostSimInfo = &vinCoSimInfo::s_LinkPost;
+    sim.m_pfnClearSimInfo = &vinCoSimInfo::s_LinkClear;
+    sim.m_pfnAddSimInfoMessage = &vinCoSimInfo::s_LinkAdd;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
@@ -112,6 +116,9 @@ void amaUnwireLinks()
     sim.m_pfnEntityHandle = nullptr;
     sim.m_pfnZoneName = nullptr;
     sim.m_pfnViewState = nullptr;
+    sim.m_pfnPostSimInfo = nullptr;
+    sim.m_pfnClearSimInfo = nullptr;
+    sim.m_pfnAddSimInfoMessage = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 

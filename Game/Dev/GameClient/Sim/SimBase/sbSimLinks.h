@@ -35,6 +35,11 @@ struct sbSimLinks
     // Shows the named sim-info message with a value over the building of a sim-info
     // component (VINCOSIMINFO).
     typedef void (*SimInfoPostFn)(ceComponent* simInfo, const char* message, f32 value);
+    // Clears the messages of a sim-info component.
+    typedef void (*SimInfoClearFn)(ceComponent* simInfo);
+    // Adds a message identifier to a sim-info component; false for an identifier
+    // its message table does not define (nothing added).
+    typedef bool (*SimInfoAddFn)(ceComponent* simInfo, const char* message);
     // A building display component after its entity's construction state changed.
     typedef void (*BuildingDisplayFn)(ceComponent* display);
     // A building display component shown deteriorated or not.
@@ -69,6 +74,12 @@ struct sbSimLinks
     // The view's sim-info component, posted to by the citizen manager. Empty: no
     // sim-info message is shown.
     SimInfoPostFn m_pfnPostSimInfo = nullptr;
+    // The view's sim-info component, cleared by the tourism buildings' sim-info pass.
+    // Empty: nothing is cleared.
+    SimInfoClearFn m_pfnClearSimInfo = nullptr;
+    // The view's sim-info component, given messages by the tourism buildings' sim-info
+    // pass. Empty: no message is added.
+    SimInfoAddFn m_pfnAddSimInfoMessage = nullptr;
     // The building display's refresh after a construction state change (rebuilds
     // its scene objects for the new state, then applies it). Empty: nothing.
     BuildingDisplayFn m_pfnBuildingDisplayRefresh = nullptr;

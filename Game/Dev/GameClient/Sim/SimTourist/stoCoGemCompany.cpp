@@ -28,3 +28,5 @@ void stoCoGemCompany::Refresh()
 f32 stoCoGemCompany::GetExtraMonthlyUpkeep() const { return 0.0f; }
 f32 stoCoGemCompany::GetExtraFigure2() const { return 0.0f; }
 f32 stoCoGemCompany::GetExtraFigure3() const { return 0.0f; }
+
+bool stoCoGemCompany::GetTotalPeriodGrossBalance(f64&) const { return false; }

@@ -32,6 +32,9 @@ public:
     virtual f32 GetExtraMonthlyUpkeep() const;
     virtual f32 GetExtraFigure2() const;
     virtual f32 GetExtraFigure3() const;
+    // The gross balance of the company's total period; false (out untouched) while
+    // the company keeps no periods.
+    virtual bool GetTotalPeriodGrossBalance(f64& out) const;
 
     scBudgetAccount* GetAccount() const { return m_pAccount; }
 

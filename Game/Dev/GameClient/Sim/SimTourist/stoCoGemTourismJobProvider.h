@@ -66,6 +66,22 @@ public:
         return worker;
     }
 
+    // Workers and jobs over every worker type.
+    u32 GetNbCurrentWorkers() const
+    {
+        u32 count = 0;
+        for (const stoGemTourismJob& job : m_vJobs)
+            count += job.GetCurrentWorkers();
+        return count;
+    }
+    u32 GetNbMaxWorkers() const
+    {
+        u32 count = 0;
+        for (const stoGemTourismJob& job : m_vJobs)
+            count += job.m_uMaxWorkers;
+        return count;
+    }
+
     bool m_bIsLayerModifier = false;
     oxVector<stoGemTourismJob> m_vJobs;
     // (richness id, number of jobs) entries.

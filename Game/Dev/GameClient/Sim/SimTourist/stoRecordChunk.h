@@ -8,6 +8,16 @@
 #include "oxStreamIO.h"
 #include "oxTypes.h"
 
+// The whole part of a value kept within [low, high] first, so the conversion to an
+// integer is always defined: NaN counts 0, and -0 comes out as 0.
+inline f32 stoWholeNumber(f32 value, f32 low, f32 high)
+{
+    if (std::isnan(value))
+        value = 0.0f;
+    value = value < low ? low : (value > high ? high : value);
+    return std::trunc(value) + 0.0f;
+}
+
 // The log module of the tourism records.
 inline constexpr const char* kstoRecordModule = "SIMTOURIST";
 

@@ -169,11 +169,13 @@ public:
     f32 GetAverageStaySatisfactionOfRichness(u32 richnessId) const;
     f32 GetAverageHotelSatisfaction() const;
     f32 GetAverageHotelSatisfactionOfRichness(u32 richnessId) const;
-    // Hotel beds: the hotels do not count their beds yet, so these are 0.
-    u32 GetTotalHotelSlotCount() const { return 0; }
-    u32 GetOccupiedHotelSlotCount() const { return 0; }
-    u32 GetAvailableHotelSlotCount() const { return 0; }
-    u32 GetHotelSlotCountOfRichness(u32) const { return 0; }
+    // Hotel beds of the current set (0 without one).
+    u32 GetTotalHotelSlotCount() const;
+    u32 GetOccupiedHotelSlotCount() const;
+    u32 GetAvailableHotelSlotCount() const;
+    u32 GetHotelSlotCountOfRichness(u32 richnessId) const;
+    u32 GetOccupiedHotelSlotCountOfRichness(u32 richnessId) const;
+    u32 GetAvailableHotelSlotCountOfRichness(u32 richnessId) const;
 
     // Settings of the current set.
     void GetActivityWorkersInfluence(bool& enabled, u32 (&weights)[4]) const;
@@ -208,6 +210,7 @@ public:
     void CheckOutTourist(stoCoTourist* tourist);
     void CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const;
     u32 GetNbTouristsInGemHotels(const oxFixedString& gemName) const;
+    u32 GetNbTouristsInGemHotelsOfRichness(const oxFixedString& gemName, u32 richnessId) const;
     // The default activity gauges into the Lua table; false without a set.
     bool FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex) const;
 

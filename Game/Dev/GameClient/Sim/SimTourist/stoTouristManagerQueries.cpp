@@ -234,6 +234,34 @@ u32 stoTouristManager::GetNbTouristsInGemHotels(const oxFixedString& gemName) co
 {
     return m_pCurrentSet ? m_pCurrentSet->GetNbTouristsInGemHotels(gemName) : 0u;
 }
+u32 stoTouristManager::GetNbTouristsInGemHotelsOfRichness(const oxFixedString& gemName, u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetNbTouristsInGemHotelsOfRichness(gemName, richnessId) : 0u;
+}
+u32 stoTouristManager::GetTotalHotelSlotCount() const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetTotalHotelSlotCount() : 0u;
+}
+u32 stoTouristManager::GetOccupiedHotelSlotCount() const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetOccupiedHotelSlotCount() : 0u;
+}
+u32 stoTouristManager::GetAvailableHotelSlotCount() const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetAvailableHotelSlotCount() : 0u;
+}
+u32 stoTouristManager::GetHotelSlotCountOfRichness(u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetHotelSlotCountOfRichness(richnessId) : 0u;
+}
+u32 stoTouristManager::GetOccupiedHotelSlotCountOfRichness(u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetOccupiedHotelSlotCountOfRichness(richnessId) : 0u;
+}
+u32 stoTouristManager::GetAvailableHotelSlotCountOfRichness(u32 richnessId) const
+{
+    return m_pCurrentSet ? m_pCurrentSet->GetAvailableHotelSlotCountOfRichness(richnessId) : 0u;
+}
 bool stoTouristManager::FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex) const
 {
     return m_pCurrentSet && stoTouristSet::FillDefaultGaugesLuaInfo(state, tableIndex);

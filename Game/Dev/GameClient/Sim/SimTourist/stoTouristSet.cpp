@@ -11,6 +11,7 @@
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
 
 namespace
 {
@@ -168,6 +169,9 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
         listed = m_vpTourist.Remove(static_cast<stoCoTourist*>(component));
         break;
     case stoETourismComponent_HOTEL:
+        // Its tourists let go of it before it leaves the set.
+        if (component && component->IsKindOf(stoETourismComponent_HOTEL))
+            static_cast<stoCoTouristHotel*>(component)->ReleaseTourists();
         listed = m_vpTouristHotel.Remove(component);
         break;
     case stoETourismComponent_PARKENTRANCE:

@@ -6,6 +6,7 @@
 #include "ceComponent.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
+#include "stoCoTouristHotel.h"
 #include "stoComponentList.h"
 #include "stoTouristProfileRequest.h"
 #include "stoWorkerInfo.h"
@@ -161,10 +162,26 @@ public:
     void CheckOutTourist(stoCoTourist* tourist);
     // Appends every hotel whose entity's company agent belongs to the company.
     void CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const;
-    // The tourists staying in the hotels of the top-level company of the gem of
-    // that name (found by the city gems manager); 0 without one. A hotel's guests
-    // are the set's tourists whose stay names it.
+    // The tourists lodged in the hotels of the top-level company of the gem of that
+    // name (found by the city gems manager), of every richness or of the hotels of
+    // richness r; 0 without one.
     u32 GetNbTouristsInGemHotels(const oxFixedString& gemName) const;
+    u32 GetNbTouristsInGemHotelsOfRichness(const oxFixedString& gemName, u32 richnessId) const;
+
+    // Beds of the set's hotels (all richness levels, or the hotels of richness r):
+    // their sections' beds, the lodged tourists, and the free beds of served hotels.
+    u32 GetTotalHotelSlotCount() const { return SumHotels(&stoCoTouristHotel::GetMaxTourist, 0); }
+    u32 GetOccupiedHotelSlotCount() const { return SumHotels(&stoCoTouristHotel::GetNbTourists, 0); }
+    u32 GetAvailableHotelSlotCount() const { return SumHotels(&stoCoTouristHotel::GetNbFreeBeds, 0); }
+    u32 GetHotelSlotCountOfRichness(u32 r) const { return r ? SumHotels(&stoCoTouristHotel::GetMaxTourist, r) : 0; }
+    u32 GetOccupiedHotelSlotCountOfRichness(u32 r) const
+    {
+        return r ? SumHotels(&stoCoTouristHotel::GetNbTourists, r) : 0;
+    }
+    u32 GetAvailableHotelSlotCountOfRichness(u32 r) const
+    {
+        return r ? SumHotels(&stoCoTouristHotel::GetNbFreeBeds, r) : 0;
+    }
     // "Energy", "Fun", "GlobalActivity", "Satiety", "TemperatureComfort" and "WC",
     // each 100, into the Lua table at that index; false when it is no table.
     static bool FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex);
@@ -190,6 +207,10 @@ public:
 private:
     // The index of a richness id: 0 counts as 1, above the levels as the last.
     static u32 RichnessIndex(const oxVector<u32>& counters, u32 richnessId);
+    // The sum of a hotel count over the listed hotels (of richness r; 0: all), null
+    // entries and components of another class passed over.
+    u32 SumHotels(u32 (stoCoTouristHotel::*count)() const, u32 richnessId) const;
+    u32 SumGemHotels(const oxFixedString& gemName, u32 richnessId) const;
     bool CheckTypeId(const char* operation, u32 typeId) const;
     // The first place of the type, in barrack order, that passes the test.
     template <class Test>

@@ -1,7 +1,6 @@
 // The tourism set's tourists made and checked out, hotels by company, and the
 // default activity gauges for the scripts.
 #include <algorithm>
-#include <unordered_set>
 
 #include <lua.h>
 
@@ -12,6 +11,7 @@
 #include "sgmCoCompanyAgent.h"
 #include "sgmGemManager.h"
 #include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
 #include "stoTouristSet.h"
 
 namespace
@@ -41,8 +41,14 @@ ceEntity* stoTouristSet::CreateTourist(u32 richnessId)
 
 void stoTouristSet::SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel)
 {
-    if (tourist)
-        tourist->SetHotel(hotel);
+    if (!tourist)
+        return;
+    if (hotel && !hotel->IsKindOf(stoETourismComponent_HOTEL))
+    {
+        OX_ERROR(s_szModule, "stoTouristSet::SetTouristHotel : component <%s> is not a hotel", hotel->GetTypeName());
+        return;
+    }
+    tourist->SetHotel(static_cast<stoCoTouristHotel*>(hotel));
 }
 
 void stoTouristSet::CheckOutTourist(stoCoTourist* tourist)
@@ -83,7 +89,21 @@ bool stoTouristSet::FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex)
     return true;
 }
 
-u32 stoTouristSet::GetNbTouristsInGemHotels(const oxFixedString& gemName) const
+u32 stoTouristSet::SumHotels(u32 (stoCoTouristHotel::*count)() const, u32 richnessId) const
+{
+    u32 sum = 0;
+    for (const ceComponent* component : m_vpTouristHotel.Get())
+    {
+        if (!component || !component->IsKindOf(stoETourismComponent_HOTEL))
+            continue;
+        const auto* hotel = static_cast<const stoCoTouristHotel*>(component);
+        if (richnessId == 0 || hotel->GetRichness() == richnessId)
+            sum += (hotel->*count)();
+    }
+    return sum;
+}
+
+u32 stoTouristSet::SumGemHotels(const oxFixedString& gemName, u32 richnessId) const
 {
     const sgmCityGemsManager* city = sgmCityGemsManager::s_FindInstance();
     const sgmGemManager* gem = city ? city->FindGemManagerByGemName(gemName) : nullptr;
@@ -92,10 +112,21 @@ u32 stoTouristSet::GetNbTouristsInGemHotels(const oxFixedString& gemName) const
         return 0;
     oxVector<ceComponent*> hotels;
     CollectHotelsOfCompany(company, hotels);
-    const std::unordered_set<const ceComponent*> ofCompany(hotels.begin(), hotels.end());
     u32 guests = 0;
-    for (const stoCoTourist* tourist : m_vpTourist.Get())
-        if (tourist && tourist->GetHotel() && ofCompany.count(tourist->GetHotel()))
-            ++guests;
+    for (const ceComponent* component : hotels)
+    {
+        if (!component->IsKindOf(stoETourismComponent_HOTEL))
+            continue;
+        const auto* hotel = static_cast<const stoCoTouristHotel*>(component);
+        if (richnessId == 0 || hotel->GetRichness() == richnessId)
+            guests += hotel->GetNbTourists();
+    }
     return guests;
+}
+
+u32 stoTouristSet::GetNbTouristsInGemHotels(const oxFixedString& gemName) const { return SumGemHotels(gemName, 0); }
+
+u32 stoTouristSet::GetNbTouristsInGemHotelsOfRichness(const oxFixedString& gemName, u32 richnessId) const
+{
+    return richnessId ? SumGemHotels(gemName, richnessId) : 0;
 }

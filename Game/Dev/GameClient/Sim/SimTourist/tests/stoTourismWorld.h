@@ -19,6 +19,8 @@
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
+#include "stoPsTouristHotel.h"
 #include "stoCoWorkerBarrack.h"
 #include "stoTouristManager.h"
 #include "stoTouristSet.h"
@@ -30,10 +32,11 @@ public:
     void PostLoad(cbSave*) override { ++m_iRefreshes; }
     s32 m_iRefreshes = 0;
 };
-class stoTestHotel : public stoTestRefreshed
+class stoTestHotel : public stoCoTouristHotel
 {
 public:
-    stoTestHotel() { BindPool("STOCOTOURISTHOTEL"); }
+    void PostLoad(cbSave*) override { ++m_iRefreshes; }
+    s32 m_iRefreshes = 0;
 };
 class stoTestParkEntrance : public stoTestRefreshed
 {
@@ -109,6 +112,8 @@ protected:
     {
         sbSimTest::SetUp();
         m_pWorld = std::make_unique<ceTestWorld>();
+        m_pHotelSections = std::make_unique<ceTypedPrototypeSectionPool<stoPsTouristHotel>>();
+        ceTestWorld::InitSections(*m_pHotelSections, "TOURISTHOTEL", "TouristHotel", stoPsTouristHotel::E_SECTION_TYPE);
         m_pManager = std::make_unique<stoTouristManager>();
         ceComponentManager* manager = m_pManager.get();
         m_pWorld->AddPool<stoCoTourist>("STOCOTOURIST", 46, 0, nullptr, manager);
@@ -129,6 +134,8 @@ protected:
     {
         ceTestWorld::DestroyEntities(m_vEntities);
         m_pManager.reset();
+        m_pHotelSections->Exit();
+        m_pHotelSections.reset();
         m_pWorld.reset();
         sbSimTest::TearDown();
     }
@@ -157,6 +164,18 @@ protected:
     {
         return static_cast<T*>(NewEntity(k)->GetComponent(stoTourismKinds()[k].m_iType));
     }
+    // A hotel of a TOURISTHOTEL section of its own.
+    stoCoTouristHotel* NewSectionHotel(u32 richness, u32 beds)
+    {
+        if (!m_pSectionHotelPattern)
+            m_pSectionHotelPattern = m_pWorld->AddPattern("SECTIONHOTEL", {"STOCOTOURISTHOTEL"});
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pSectionHotelPattern);
+        auto* section = new stoPsTouristHotel();
+        section->m_uRichness = richness;
+        section->m_uMaxTourist = beds;
+        prototype->AddSection(section);
+        return static_cast<stoCoTouristHotel*>(NewEntityOf(prototype)->GetComponent(stoETourismComponent_HOTEL));
+    }
     stoCoTourist* NewTourist(u32 richness, f32 stay = 0.0f, f32 hotel = 0.0f)
     {
         auto* tourist = NewComponent<stoCoTourist>(0);
@@ -171,9 +190,12 @@ protected:
     }
 
     tfRecordingLog m_Log;
+    // Hotels without a section of their own take its default one (richness 1).
+    std::unique_ptr<ceTypedPrototypeSectionPool<stoPsTouristHotel>> m_pHotelSections;
     std::unique_ptr<ceTestWorld> m_pWorld;
     std::unique_ptr<stoTouristManager> m_pManager;
     std::vector<ceEntityPrototype*> m_vPrototypes;
     ceEntityPrototype* m_pActivityCompany = nullptr;
+    ceEntityPattern* m_pSectionHotelPattern = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
 };

@@ -139,7 +139,7 @@ TEST_F(TourismManagerLegacy, OldChunksAreReadKeptRepairedOrRebuilt)
         EXPECT_EQ(m_pManager->GetNbImmigrantSinceStartOfRichness(2), 7u);
         EXPECT_EQ(m_pManager->GetNbImmigrantSinceStartOfRichness(3), 0u);
         // The hotels were refreshed by the relink.
-        EXPECT_GE(static_cast<stoTestRefreshed*>(m_vpRegistered[3])->m_iRefreshes, 1);
+        EXPECT_GE(static_cast<stoTestHotel*>(m_vpRegistered[3])->m_iRefreshes, 1);
     }
 }
 

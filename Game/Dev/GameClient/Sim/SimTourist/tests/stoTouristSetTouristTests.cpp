@@ -245,11 +245,57 @@ TEST_F(TourismSetTourists, TouristsInGemHotelsAreTheGuestsOfTheTopLevelCompanysH
     };
     const std::vector<Row> rows = {{"GemSki", 2}, {"GemBeach", 0}, {"GemDesert", 0}};
     for (const Row& row : rows)
+    {
         EXPECT_EQ(m_pManager->GetNbTouristsInGemHotels(row.gem), row.guests) << row.gem;
+        // The agent hotels are of richness 1.
+        EXPECT_EQ(m_pManager->GetNbTouristsInGemHotelsOfRichness(row.gem, 1), row.guests) << row.gem;
+        EXPECT_EQ(m_pManager->GetNbTouristsInGemHotelsOfRichness(row.gem, 2), 0u) << row.gem;
+        EXPECT_EQ(m_pManager->GetNbTouristsInGemHotelsOfRichness(row.gem, 0), 0u) << row.gem;
+    }
     m_pManager->Reset(0);
     EXPECT_EQ(m_pManager->GetNbTouristsInGemHotels("GemSki"), 0u);
     city->UnregisterGemManager(&ski);
     city->UnregisterGemManager(&beach);
     ski.Reset(0);
     beach.Reset(0);
+}
+
+TEST_F(TourismSetTourists, HotelSlotSumsByRichness)
+{
+    EXPECT_EQ(m_pManager->GetTotalHotelSlotCount(), 0u);
+    CurrentSkiSet();
+    stoCoTouristHotel* small = NewSectionHotel(1, 4);
+    stoCoTouristHotel* large = NewSectionHotel(2, 10);
+    stoCoTouristHotel* unserved = NewSectionHotel(2, 6);
+    stoCoTouristHotel* invalid = NewSectionHotel(5, 7);
+    for (stoCoTouristHotel* hotel : {small, large, invalid})
+    {
+        hotel->SetElecCoverage(100.0f);
+        hotel->SetWasteCoverage(100.0f);
+    }
+    for (stoCoTouristHotel* hotel : {small, large, large, large, unserved, invalid})
+        m_pManager->SetTouristHotel(NewTourist(1), hotel);
+    struct Row
+    {
+        u32 richness; // 0: every hotel
+        u32 total;
+        u32 occupied;
+        u32 available;
+    };
+    // The invalid hotel lodges nobody and offers no free bed; its beds still count.
+    for (const Row& row : {Row{0, 27, 5, 10}, Row{1, 4, 1, 3}, Row{2, 16, 4, 7}, Row{3, 0, 0, 0}, Row{5, 7, 0, 0}})
+    {
+        SCOPED_TRACE(row.richness);
+        if (row.richness == 0)
+        {
+            EXPECT_EQ(m_pManager->GetTotalHotelSlotCount(), row.total);
+            EXPECT_EQ(m_pManager->GetOccupiedHotelSlotCount(), row.occupied);
+            EXPECT_EQ(m_pManager->GetAvailableHotelSlotCount(), row.available);
+            continue;
+        }
+        EXPECT_EQ(m_pManager->GetHotelSlotCountOfRichness(row.richness), row.total);
+        EXPECT_EQ(m_pManager->GetOccupiedHotelSlotCountOfRichness(row.richness), row.occupied);
+        EXPECT_EQ(m_pManager->GetAvailableHotelSlotCountOfRichness(row.richness), row.available);
+    }
+    EXPECT_EQ(m_pManager->GetHotelSlotCountOfRichness(0), 0u);
 }

@@ -1,0 +1,51 @@
+#include "vinCoSimInfo.h"
+
+#include <algorithm>
+
+#include "ceComponentPool.h"
+#include "vinSimInfoManager.h"
+
+vinCoSimInfo::vinCoSimInfo() { BindPool("VINCOSIMINFO"); }
+
+vinCoSimInfo::~vinCoSimInfo() = default;
+
+bool vinCoSimInfo::AddMessage(const oxString& id)
+{
+    const vinSimInfoManager* manager = vinSimInfoManager::s_FindInstance();
+    const vinSimInfoMessageProto* proto = manager ? manager->GetMessageProto(id.c_str()) : nullptr;
+    if (!proto)
+        return false;
+    m_oMessages.AddMessage(id, (u32)std::max(proto->m_iPriority, 0));
+    return true;
+}
+
+void vinCoSimInfo::ShowIcon(const char* name, f32 value, const char* atlas)
+{
+    if (m_vIcons.size() >= E_MAX_ICONS)
+        m_vIcons.erase(m_vIcons.begin());
+    m_vIcons.push_back(Icon{name ? name : "", value, atlas ? atlas : s_szIconAtlas});
+}
+
+vinCoSimInfo* vinCoSimInfo::s_Of(ceComponent* component)
+{
+    // Only a component of this class: the link is handed whatever the entity holds.
+    return component && component->IsKindOf(E_COMPONENT_TYPE) ? dynamic_cast<vinCoSimInfo*>(component) : nullptr;
+}
+
+void vinCoSimInfo::s_LinkClear(ceComponent* simInfo)
+{
+    if (vinCoSimInfo* info = s_Of(simInfo))
+        info->ClearMessages();
+}
+
+bool vinCoSimInfo::s_LinkAdd(ceComponent* simInfo, const char* message)
+{
+    vinCoSimInfo* info = s_Of(simInfo);
+    return info && message && info->AddMessage(oxString(message));
+}
+
+void vinCoSimInfo::s_LinkPost(ceComponent* simInfo, const char* icon, f32 value)
+{
+    if (vinCoSimInfo* info = s_Of(simInfo))
+        info->ShowIcon(icon, value);
+}
