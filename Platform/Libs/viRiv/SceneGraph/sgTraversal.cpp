@@ -76,7 +76,10 @@ void sgTraversalList::Insert(f32 priority, const sgNodePtr& node) { m_Entries.pu
 
 u32 sgTraversalList::Finish()
 {
-    std::stable_sort(m_Entries.begin(), m_Entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.m_fPriority < b.m_fPriority; });
+    const auto before = [](const Entry& a, const Entry& b) { return a.m_fPriority < b.m_fPriority; };
+    // A list already in order (opaque nodes all share one priority) is kept as it is, as the
+    // stable sort would keep it.
+    if (!std::is_sorted(m_Entries.begin(), m_Entries.end(), before))
+        std::stable_sort(m_Entries.begin(), m_Entries.end(), before);
     return GetCount();
 }
