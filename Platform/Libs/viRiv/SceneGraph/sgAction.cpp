@@ -23,13 +23,8 @@ sgAction::sgAction(u32 classCount) : m_vHandlers(classCount + 1, nullptr) {}
 
 sgAction::~sgAction() = default;
 
-sgActionHandler sgAction::FindHandler(const sgNode& node)
+sgActionHandler sgAction::UnknownClass(u32 id)
 {
-    if (sgGraphStatistics::s_bEnabled)
-        ++sgGraphStatistics::s_uVisited;
-    const u32 id = node.GetClassID();
-    if (id < m_vHandlers.size())
-        return m_vHandlers[id];
     if (!m_bReportedUnknown)
     {
         m_bReportedUnknown = true;

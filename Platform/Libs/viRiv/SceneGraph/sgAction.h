@@ -42,9 +42,20 @@ public:
 
 protected:
     // The node's handler, or null; an identifier beyond the table is reported once per action.
-    sgActionHandler FindHandler(const sgNode& node);
+    sgActionHandler FindHandler(const sgNode& node)
+    {
+        if (sgGraphStatistics::s_bEnabled)
+            ++sgGraphStatistics::s_uVisited;
+        const u32 id = node.GetClassID();
+        if (id < m_vHandlers.size())
+            return m_vHandlers[id];
+        return UnknownClass(id);
+    }
 
 private:
+    // Reports an identifier beyond the table once; null.
+    sgActionHandler UnknownClass(u32 id);
+
     oxVector<sgActionHandler> m_vHandlers;
     void* m_pParam = nullptr;
     bool m_bReportedUnknown = false;

@@ -120,11 +120,12 @@ private:
     void SetHiddenValue(bool hidden) { SetHidden(hidden); }
     void IgnoreVisible(bool) {}
 
-    mmSphere m_BoundingSphere;
-    mmSphere m_WorldSphere;
-    mmAABB m_BoundingBox;
+    // What culling and drawing read of every graphic comes first, where walks fetch it early.
     u8 m_uGraphicFlags = FLAG_SHADOW_RECEIVE;
-    ggBlendFactorsPtr m_pFadeState;
     f32 m_fSortBias = 0.f;
+    ggBlendFactorsPtr m_pFadeState;
+    mmSphere m_WorldSphere;
+    mmSphere m_BoundingSphere;
+    mmAABB m_BoundingBox;
 };
 typedef oxRefPtr<sgGraphic> sgGraphicPtr;

@@ -196,8 +196,9 @@ void sgNode::DetachFromParent()
 
 u32 sgNode::GetNbChild() const
 {
-    oxCriticalSectionScope guard(m_ChildrenLock);
-    return (u32)m_vChildren.size();
+    // Stored under the lock with every change of the list: the count the list had at one moment,
+    // as a locked read would give, without taking the lock for every node of a walk.
+    return m_uChildCount.load(std::memory_order_acquire);
 }
 
 sgNodePtr sgNode::GetChild(u32 index) const
@@ -213,7 +214,13 @@ sgNodePtr sgNode::GetChild(u32 index) const
 sgNodePtr sgNode::FindChild(u32 index) const
 {
     oxCriticalSectionScope guard(m_ChildrenLock);
-    return index < m_vChildren.size() ? m_vChildren[index] : sgNodePtr();
+    const u32 count = (u32)m_vChildren.size();
+    if (index >= count)
+        return sgNodePtr();
+    // Walks ask for the children in turn: the next ones are fetched while this one is visited.
+    for (u32 ahead = index + 1; ahead < count && ahead <= index + 2; ++ahead)
+        sgPrefetchNode(m_vChildren[ahead].Get());
+    return m_vChildren[index];
 }
 
 sgNodePtr sgNode::GetFather() const { return sgNodePtr(m_pParent); }

@@ -190,6 +190,13 @@ typedef oxRefPtr<sgNode> sgNodePtr;
 // its stored word has the flag bit (files written before chunks had markers store none). The
 // stream stays where it was.
 bool sgNextChunkMarked(oxStreamIO& stream);
+// Asks for a node's first line and for the first fields of its kind (derived kinds keep there
+// what walks read), ahead of a visit.
+inline void sgPrefetchNode(const sgNode* node)
+{
+    __builtin_prefetch(node);
+    __builtin_prefetch(reinterpret_cast<const char*>(node) + sizeof(sgNode));
+}
 // True when the chunk end marker comes next, or when the chunk carries no markers; the stream
 // stays where it was. Readers check it before they take what they read.
 bool sgPeekEndMarker(oxStreamIO& stream, bool marked = true);

@@ -41,21 +41,45 @@ void sgTraversal::VisitAt(sgIActionPriority& action, const sgNodePtr& node, u32 
             VisitAt(action, child, depth + 1);
 }
 
+namespace
+{
+// Nodes of a long list lie apart in memory: the one a few entries ahead is asked for while
+// this one is visited.
+constexpr size_t kListAhead = 8;
+} // namespace
+
 void sgTraversalList::Iterate(sgAction& action, u32 direction)
 {
-    if (direction == 0)
-        for (const Entry& entry : m_Entries)
-            action.Visit(entry.m_pNode);
-    else
-        for (auto it = m_Entries.rbegin(); it != m_Entries.rend(); ++it)
-            action.Visit(it->m_pNode);
+    const size_t count = m_Entries.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const size_t at = direction == 0 ? i : count - 1 - i;
+        if (i + kListAhead < count)
+            sgPrefetchNode(m_Entries[direction == 0 ? i + kListAhead : count - 1 - i - kListAhead].m_pNode.Get());
+        action.Visit(m_Entries[at].m_pNode);
+    }
+}
+
+void sgTraversalList::Clear()
+{
+    const size_t count = m_Entries.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + kListAhead < count)
+            __builtin_prefetch(m_Entries[i + kListAhead].m_pNode.Get(), 1);
+        m_Entries[i].m_pNode = sgNodePtr();
+    }
+    m_Entries.clear();
 }
 
 void sgTraversalList::Insert(f32 priority, const sgNodePtr& node) { m_Entries.push_back(Entry{priority, node}); }
 
 u32 sgTraversalList::Finish()
 {
-    std::stable_sort(m_Entries.begin(), m_Entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.m_fPriority < b.m_fPriority; });
+    const auto before = [](const Entry& a, const Entry& b) { return a.m_fPriority < b.m_fPriority; };
+    // A list already in order (opaque nodes all share one priority) is kept as it is, as the
+    // stable sort would keep it.
+    if (!std::is_sorted(m_Entries.begin(), m_Entries.end(), before))
+        std::stable_sort(m_Entries.begin(), m_Entries.end(), before);
     return GetCount();
 }

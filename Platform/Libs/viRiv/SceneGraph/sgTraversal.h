@@ -57,7 +57,7 @@ public:
 
     void Iterate(sgAction& action, u32 direction) override;
     void Insert(f32 priority, const sgNodePtr& node) override;
-    void Clear() override { m_Entries.clear(); }
+    void Clear() override;
     u32 Finish() override;
     u32 GetCount() const override { return (u32)m_Entries.size(); }
     const std::vector<Entry>& GetEntries() const { return m_Entries; }

@@ -71,6 +71,7 @@ bool mgShape2D::Init()
     m_pQuadDeclaration->AddElement(WrapperDx11::VertexType_FLOAT4, WrapperDx11::VertexUsage_POSITION);
     m_pQuadDeclaration->AddElement(WrapperDx11::VertexType_FLOAT4, WrapperDx11::VertexUsage_COLOR);
     m_pQuadDeclaration->AddElement(WrapperDx11::VertexType_FLOAT2, WrapperDx11::VertexUsage_TEXCOORD);
+    m_bQuadHeld = false;
     m_pQuadBuffer =
         WrapperDx11::VertexBuffer::s_Create(4, sizeof(QuadVertex), "vtx/Shape3DTexQuad", nullptr, false, false);
     m_pQuadStaging =
@@ -303,13 +304,19 @@ void mgShape2D::DrawQuad(const P2f corners[4], const P2f uv[4], f32 z,
     if (!context || !effect || !m_pQuadStaging || !m_pQuadBuffer)
         return;
     context->SetPrimitiveTopology(mgVertexCache::PRIM_TOPO_TRIANGLESTRIP);
-    if (void* bytes = m_pQuadStaging->Lock(D3D11_MAP_WRITE))
+    if (!m_bQuadHeld || std::memcmp(m_aQuadHeld, m_aQuad, sizeof(m_aQuad)) != 0)
     {
-        std::memcpy(bytes, m_aQuad, sizeof(m_aQuad));
-        m_pQuadStaging->Unlock();
+        m_bQuadHeld = false;
+        if (void* bytes = m_pQuadStaging->Lock(D3D11_MAP_WRITE))
+        {
+            std::memcpy(bytes, m_aQuad, sizeof(m_aQuad));
+            m_pQuadStaging->Unlock();
+            std::memcpy(m_aQuadHeld, m_aQuad, sizeof(m_aQuad));
+            m_bQuadHeld = true;
+        }
+        m_pQuadBuffer->CopyFrom(*m_pQuadStaging, 0, 0, 0);
     }
-    m_pQuadBuffer->CopyFrom(*m_pQuadStaging, 0, 0, 0);
-    context->ApplyRenderStates();
+    // The quad effect's pass sets the rasterizer, blend and depth states itself.
     context->SetVertexBuffer(0, *m_pQuadBuffer, 0);
     effect->SetTechnique(m_pQuadTechnique);
     const u32 passes = effect->Begin();

@@ -117,5 +117,9 @@ private:
     boost::shared_ptr<WrapperDx11::VertexBuffer> m_pQuadStaging;
     ShapeVertex m_aScratch[3] = {};
     QuadVertex m_aQuad[4] = {};
+    // What the quad vertex buffer holds since the last copy: a rectangle drawn again with the
+    // same vertices (a cached text each frame) draws from it without another copy.
+    QuadVertex m_aQuadHeld[4] = {};
+    bool m_bQuadHeld = false;
     mgShapeCubemap* m_pCubemap = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "mgShape2D.h"
 #include "mgTextureCtrl.h"
 #include "mgVertexCache.h"
+#include "tfD3D11Control.h"
 
 namespace
 {
@@ -43,6 +44,28 @@ protected:
                 texel[0] = (u8)(x * 4);
                 texel[1] = (u8)(y * 8);
                 texel[2] = 200;
+                texel[3] = 255;
+            }
+        s->Unmap();
+        s->CopyToTexture(*t, 0);
+        return t;
+    }
+
+    // A 64 x 32 texture of one colour.
+    boost::shared_ptr<WrapperDx11::Texture> Solid(u8 r, u8 g, u8 b)
+    {
+        auto t = m_pEngine->GetTextureCtrl()->CreateDynamicTexture(64, 32, DXGI_FORMAT_R8G8B8A8_UNORM, 1, false);
+        WrapperDx11::SurfacePtr s = t->ExtractMipLevel(0);
+        D3D11_MAPPED_SUBRESOURCE m{};
+        if (!s || !s->Map(m) || !m.pData)
+            return t;
+        for (u32 y = 0; y < 32; ++y)
+            for (u32 x = 0; x < 64; ++x)
+            {
+                u8* texel = static_cast<u8*>(m.pData) + y * m.RowPitch + 4 * x;
+                texel[0] = r;
+                texel[1] = g;
+                texel[2] = b;
                 texel[3] = 255;
             }
         s->Unmap();
@@ -113,6 +136,38 @@ TEST_F(Shape2DTest, TexturedRectangleCorners)
     const P2f turned = mgShape2D::s_Rotate(P2f(2.f, 0.f), 0.f, 0.f, 1.5707963f);
     EXPECT_NEAR(0.f, turned.x, 1e-6f);
     EXPECT_NEAR(2.f, turned.y, 1e-6f);
+}
+
+TEST_F(Shape2DTest, ATexturedRectangleDrawnAgainWithTheSameVerticesIsNotCopiedAgain)
+{
+    auto ramp = Ramp();
+    auto red = Solid(255, 0, 0);
+    const mgColor blue[4] = {mgColor(0, 0, 255), mgColor(0, 0, 255), mgColor(0, 0, 255), mgColor(0, 0, 255)};
+    struct Row
+    {
+        const char* what;
+        f32 x, z;
+        bool otherTexture, colours;
+        u64 copies;
+    } rows[] = {
+        {"the same rectangle", 30.f, 0.f, false, false, 0},
+        {"the same rectangle with another texture", 30.f, 0.f, true, false, 0},
+        {"moved by one pixel", 31.f, 0.f, false, false, 1},
+        {"other depth", 30.f, 0.5f, false, false, 1},
+        {"corner colours", 30.f, 0.f, false, true, 1},
+    };
+    tfD3D11SetCallLogging(true);
+    for (const Row& row : rows)
+    {
+        m_pShape->DrawRectTexturedSub(8.f, 4.f, 10.f, 6.f, 30.f, 20.f, 10.f, 6.f, 0.f, ramp, nullptr);
+        tfD3D11ClearCallLog();
+        m_pShape->DrawRectTexturedSub(8.f, 4.f, 10.f, 6.f, row.x, 20.f, 10.f, 6.f, row.z, row.otherTexture ? red : ramp,
+                                      row.colours ? blue : nullptr);
+        EXPECT_EQ(row.copies, tfD3D11CountCalls("CopyResource")) << row.what;
+        EXPECT_EQ(row.copies, tfD3D11CountCalls("Map")) << row.what;
+        EXPECT_EQ(1u, tfD3D11CountCalls("Draw")) << row.what;
+        EXPECT_EQ(1u, tfD3D11CountCalls("PSSetShaderResources")) << row.what << ": the texture is bound each time";
+    }
 }
 
 TEST_F(Shape2DTest, ANegativeDepthIsReportedAndKept)
@@ -214,4 +269,38 @@ TEST_F(Shape2DPixelTest, TexturedRectanglesMapTexelsToPixels)
         [&] { m_pShape->DrawRectTexturedRotated(4.f, 4.f, 20.f, 10.f, 0.f, texture, 9.f, 9.f, 0.f, true, nullptr); });
     EXPECT_EQ(plain, turned);
     EXPECT_EQ(Text(0, 0, 200, 255), plain[4][4]);
+}
+
+TEST_F(Shape2DPixelTest, ARectangleDrawnAgainFromTheHeldVerticesShowsItsOwnTexture)
+{
+    auto ramp = Ramp();
+    auto red = Solid(255, 0, 0);
+    auto green = Solid(0, 255, 0);
+    struct Row
+    {
+        f32 x;
+        boost::shared_ptr<WrapperDx11::Texture> texture;
+        std::string texel;
+    } rows[] = {{30.f, red, Text(255, 0, 0, 255)},
+                {30.f, green, Text(0, 255, 0, 255)},
+                {12.f, green, Text(0, 255, 0, 255)},
+                {12.f, ramp, Text(8 * 4, 4 * 8, 200, 255)}};
+    for (const Row& row : rows)
+    {
+        const Pixels drawn = Drawn([&] {
+            m_pShape->DrawRectTexturedSub(8.f, 4.f, 10.f, 6.f, row.x, 20.f, 10.f, 6.f, 0.f, row.texture, nullptr);
+        });
+        ASSERT_EQ(32u, drawn.size());
+        const u32 left = (u32)row.x;
+        for (u32 y = 0; y < 32; ++y)
+            for (u32 x = 0; x < 64; ++x)
+            {
+                const bool inside = x >= left && x < left + 10 && y >= 20 && y < 26;
+                if (!inside)
+                {
+                    ASSERT_EQ(std::string(k_Black), drawn[y][x]) << row.x << ": " << x << "," << y;
+                }
+            }
+        EXPECT_EQ(row.texel, drawn[20][left]) << row.x;
+    }
 }

@@ -199,7 +199,11 @@ struct ModelFile
     static constexpr u32 kNodes = 2000;
     ModelFile()
     {
-        path = (std::filesystem::temp_directory_path() / ("sgbench_" + std::to_string(getpid()) + ".sgbin")).string();
+        // A folder of its own: the load looks for the model's side file beside it, and a shared
+        // temporary folder of thousands of changing entries would be listed on every first read.
+        folder = std::filesystem::temp_directory_path() / ("sgbench_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        path = (folder / "model.sgbin").string();
         engine = sgGraphEnginePtr(OX_NEW(20) sgGraphEngine());
         sgNodePtr root = sgNode::s_Create();
         root->SetName("model");
@@ -228,8 +232,9 @@ struct ModelFile
         engine = sgGraphEnginePtr();
         oxFileSystem::DestroyOwnedInstance();
         std::error_code ignored;
-        std::filesystem::remove(path, ignored);
+        std::filesystem::remove_all(folder, ignored);
     }
+    std::filesystem::path folder;
     std::string path;
     sgGraphEnginePtr engine;
     bool saved = false;
