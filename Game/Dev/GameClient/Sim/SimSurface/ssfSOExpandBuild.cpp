@@ -272,6 +272,7 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
             ignored.push_back(seed.m_pShape->GetEntity());
         mesh->SetIgnoredEntities(ignored);
         surface->Rebuild(*mesh);
+        mesh->TakeFaceChanged();
 
         u32 steps = 0;
         while (!work.empty())
@@ -314,7 +315,9 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
                 ssfPlanarVertex* first = face->GetFirstVertex();
                 mesh->MergeRuns(first, first);
             }
-            surface->Rebuild(*mesh);
+            // The outline follows the face: unchanged, it would be rebuilt the same.
+            if (mesh->TakeFaceChanged())
+                surface->Rebuild(*mesh);
             if (++steps >= kEbMaxGrowthSteps)
             {
                 OX_ERROR("SIM", "ssfSOExpand::BuildExpansion: a region took %u growth steps and was stopped", steps);

@@ -69,7 +69,15 @@ P3f EmLift(const Point& p)
 template <class Point>
 bool EmSimplify(oxVector<Point>& points, f32 tolerance, bool removeCollinear, bool flat)
 {
-    auto wrap = [&](s64 i) { return (size_t)(((i % (s64)points.size()) + (s64)points.size()) % (s64)points.size()); };
+    // Positions stay within a few sizes of the range: a loop is cheaper than two divisions.
+    auto wrap = [&](s64 i) {
+        const s64 n = (s64)points.size();
+        while (i < 0)
+            i += n;
+        while (i >= n)
+            i -= n;
+        return (size_t)i;
+    };
     for (int pass = 0; pass < 2; ++pass)
     {
         if (points.size() < 3)
@@ -297,6 +305,7 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
             shape->CollectNearestEdges(entries, in0 ? probes[0] : probes[1]);
             if (!entries.empty())
             {
+                m_bFaceChanged = true;
                 if (!own)
                     edge->m_pData = NewSegment(entries[0].m_iEdge, shape, static_cast<ssfExpandPoint*>(v0->m_pData),
                                                static_cast<ssfExpandPoint*>(v1->m_pData));
@@ -342,6 +351,7 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
         results.push_back(ssfExpansion::CastRay(mid, sample.m_Pos, records, hit) == 2 ? sample : hit);
     }
 
+    m_bFaceChanged = true;
     ssfPlanarVertex* formerEnd = v1;
     ssfPlanarVertex* prev = v0;
     for (size_t k = 0; k < results.size(); ++k)
@@ -428,6 +438,7 @@ bool ssfSOExpandMesh::MergeEdges(ssfPlanarEdge* first, ssfPlanarEdge* last)
     ssfSourceSegment* lastSegment = EmSegmentOf(last);
     if (!face || first == last || !firstSegment || !lastSegment || (!IsSourced(first) && !IsSourced(last)))
         return false;
+    m_bFaceChanged = true;
     ssfMeshFaceWalk walk;
     walk.WalkBetween(this, face, first->GetVertex(0, face), last->GetVertex(1, face));
     for (ssfPlanarEdge* edge : walk.GetEdges())

@@ -42,6 +42,15 @@ public:
     bool BuildVertexBuffer(ssfExpandResult& result);
     void Clear() override;
 
+    // True when GrowEdge or MergeEdges changed the face or its edges' segments
+    // since the last call; the call clears it.
+    bool TakeFaceChanged()
+    {
+        const bool changed = m_bFaceChanged;
+        m_bFaceChanged = false;
+        return changed;
+    }
+
     const ssfOrientedRect& GetFrontRect() const { return m_FrontRect; }
     u32 GetSegmentCount() const { return (u32)m_vpSegments.size(); }
 
@@ -58,6 +67,7 @@ private:
     oxVector<ceEntity*> m_vpIgnoredEntities;
     ssfOrientedRect m_FrontRect;
     ssfOrientedRect m_RegionRect;
+    bool m_bFaceChanged = false;
 };
 
 // Removes near-duplicate and (when asked) collinear points of a closed outline;

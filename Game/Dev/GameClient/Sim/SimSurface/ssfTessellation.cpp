@@ -39,14 +39,119 @@ struct SplitCandidate
     s32 m_iJ = -1;
 };
 
-// The candidate (i, j) of a list of m positions, or false for neighbours.
-bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, ssfDiagonalScore& out)
+// The edge-crossing half of a diagonal's score: the first crossing along it and
+// how far it runs beyond. With stopAtCrossing the loop ends at the first crossing.
+void ScoreCrossing(const oxVector<P2f>& points, const oxVector<u32>& positions, ssfDiagonalScore& score,
+                   bool stopAtCrossing)
+{
+    const s32 m = (s32)positions.size();
+    const s32 from = score.m_iFrom, to = score.m_iTo;
+    const P2f a = points[positions[from]];
+    const P2f d = points[positions[to]] - a;
+    const P2f u = score.m_fLength > 0.0f ? d / score.m_fLength : d;
+    f32 nearest = score.m_fLength;
+    for (s32 k = 0; k < m; ++k)
+    {
+        const s32 k2 = k + 1 == m ? 0 : k + 1;
+        if (k == from || k == to || k2 == from || k2 == to)
+            continue;
+        const P2f e = points[positions[k]];
+        f32 t = 0.0f, w = 0.0f;
+        if (mmGeom2D::IntersectLines(a, u, e, points[positions[k2]] - e, t, w) == 2 && t > 0.0f && t < nearest &&
+            w >= 0.0f && w <= 1.0f)
+        {
+            nearest = t;
+            score.m_bCrossesEdge = 1;
+            if (stopAtCrossing)
+                break;
+        }
+    }
+    score.m_fOvershoot = score.m_fLength - nearest;
+}
+
+// The angle half: along an edge at the start, leaving the outline, or sharp.
+void ScoreAngles(const oxVector<P2f>& points, const oxVector<u32>& positions, ssfDiagonalScore& score)
+{
+    const s32 m = (s32)positions.size();
+    const s32 from = score.m_iFrom;
+    const P2f a = points[positions[from]];
+    const P2f d = points[positions[score.m_iTo]] - a;
+    P2f e = points[positions[(from + 1) % m]] - a;
+    e.Normalize();
+    const P2f s(e.y, -e.x);
+    bool aligned = false;
+    const f32 angle1 = ssfTessellation::MeasureDiagonalAngle(e, s, aligned, d);
+    if (aligned)
+    {
+        score.m_bAlongEdge = 1;
+        return;
+    }
+    const P2f previous = points[positions[(from + m - 1) % m]];
+    P2f f = previous - a;
+    f.Normalize();
+    const P2f r(-f.y, f.x);
+    const f32 angle2 = ssfTessellation::MeasureDiagonalAngle(f, r, aligned, d);
+    if (aligned)
+    {
+        score.m_bAlongEdge = 1;
+        return;
+    }
+    const f32 angle3 = ssfTessellation::MeasureDiagonalAngle(e, s, aligned, previous - a);
+    if (aligned)
+    {
+        score.m_bOutside = 1;
+        return;
+    }
+    const f32 wrapped1 = angle1 < 0.0f ? angle1 + kTwoPi : angle1;
+    const f32 wrapped3 = angle3 < 0.0f ? angle3 + kTwoPi : angle3;
+    if (wrapped3 < wrapped1)
+    {
+        score.m_bOutside = 1;
+        return;
+    }
+    if (std::fabs(angle1) < kSharpAngle || std::fabs(angle2) < kSharpAngle)
+        score.m_bSharp = 1;
+}
+
+ssfDiagonalScore StartScore(const oxVector<P2f>& points, const oxVector<u32>& positions, s32 from, s32 to)
+{
+    ssfDiagonalScore score = {0.0f, 0.0f, 0, 0, 0, 0, from, to};
+    score.m_fLength = (points[positions[to]] - points[positions[from]]).Length();
+    return score;
+}
+
+// The candidate (i, j) of a list of m positions scored as the worse of its two
+// directions, or false for neighbours and for a candidate that cannot be
+// strictly better than best. The search only keeps strictly better candidates,
+// so what is passed over here never changes its choice: a best without flags
+// is beaten only by a shorter candidate without flags, a best inside the
+// outline never by a candidate leaving it in either direction, and a best that
+// crosses no edge never by one that crosses.
+bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const ssfDiagonalScore& best,
+                    ssfDiagonalScore& out)
 {
     const s32 m = (s32)list.size();
     if (j == i || j == (i + 1) % m || i == (j + 1) % m)
         return false;
-    const ssfDiagonalScore a = ssfTessellation::EvaluateDiagonal(points, list, i, j);
-    const ssfDiagonalScore b = ssfTessellation::EvaluateDiagonal(points, list, j, i);
+    ssfDiagonalScore a = StartScore(points, list, i, j);
+    const bool bestInside = !best.m_bOutside;
+    const bool bestClear = bestInside && !best.m_bCrossesEdge;
+    if (bestClear && !best.m_bAlongEdge && !best.m_bSharp && !(a.m_fLength < best.m_fLength))
+        return false;
+    // Reversing a difference only flips its signs: the length is the same both ways.
+    ssfDiagonalScore b = a;
+    b.m_iFrom = j;
+    b.m_iTo = i;
+    ScoreAngles(points, list, a);
+    ScoreAngles(points, list, b);
+    if (bestInside && (a.m_bOutside || b.m_bOutside))
+        return false;
+    ScoreCrossing(points, list, a, bestClear);
+    if (bestClear && a.m_bCrossesEdge)
+        return false;
+    ScoreCrossing(points, list, b, bestClear);
+    if (bestClear && b.m_bCrossesEdge)
+        return false;
     out = ssfTessellation::IsBetterDiagonal(a, b) ? b : a;
     out.m_fOvershoot = std::fmin(a.m_fOvershoot, b.m_fOvershoot);
     return true;
@@ -61,7 +166,8 @@ void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begi
         for (s32 j = i; j < m; ++j)
         {
             ssfDiagonalScore score;
-            if (ScoreCandidate(points, list, i, j, score) && ssfTessellation::IsBetterDiagonal(score, best.m_Score))
+            if (ScoreCandidate(points, list, i, j, best.m_Score, score) &&
+                ssfTessellation::IsBetterDiagonal(score, best.m_Score))
             {
                 best.m_Score = score;
                 best.m_iI = i;
@@ -273,64 +379,9 @@ f32 MeasureDiagonalAngle(const P2f& axis, const P2f& side, bool& aligned, const 
 
 ssfDiagonalScore EvaluateDiagonal(const oxVector<P2f>& points, const oxVector<u32>& positions, s32 from, s32 to)
 {
-    const s32 m = (s32)positions.size();
-    ssfDiagonalScore score = {0.0f, 0.0f, 0, 0, 0, 0, from, to};
-    const P2f a = points[positions[from]];
-    const P2f d = points[positions[to]] - a;
-    score.m_fLength = d.Length();
-    const P2f u = score.m_fLength > 0.0f ? d / score.m_fLength : d;
-    f32 nearest = score.m_fLength;
-    for (s32 k = 0; k < m; ++k)
-    {
-        const s32 k2 = (k + 1) % m;
-        if (k == from || k == to || k2 == from || k2 == to)
-            continue;
-        const P2f e = points[positions[k]];
-        f32 t = 0.0f, w = 0.0f;
-        if (mmGeom2D::IntersectLines(a, u, e, points[positions[k2]] - e, t, w) == 2 && t > 0.0f && t < nearest &&
-            w >= 0.0f && w <= 1.0f)
-        {
-            nearest = t;
-            score.m_bCrossesEdge = 1;
-        }
-    }
-    score.m_fOvershoot = score.m_fLength - nearest;
-
-    P2f e = points[positions[(from + 1) % m]] - a;
-    e.Normalize();
-    const P2f s(e.y, -e.x);
-    bool aligned = false;
-    const f32 angle1 = MeasureDiagonalAngle(e, s, aligned, d);
-    if (aligned)
-    {
-        score.m_bAlongEdge = 1;
-        return score;
-    }
-    const P2f previous = points[positions[(from + m - 1) % m]];
-    P2f f = previous - a;
-    f.Normalize();
-    const P2f r(-f.y, f.x);
-    const f32 angle2 = MeasureDiagonalAngle(f, r, aligned, d);
-    if (aligned)
-    {
-        score.m_bAlongEdge = 1;
-        return score;
-    }
-    const f32 angle3 = MeasureDiagonalAngle(e, s, aligned, previous - a);
-    if (aligned)
-    {
-        score.m_bOutside = 1;
-        return score;
-    }
-    const f32 wrapped1 = angle1 < 0.0f ? angle1 + kTwoPi : angle1;
-    const f32 wrapped3 = angle3 < 0.0f ? angle3 + kTwoPi : angle3;
-    if (wrapped3 < wrapped1)
-    {
-        score.m_bOutside = 1;
-        return score;
-    }
-    if (std::fabs(angle1) < kSharpAngle || std::fabs(angle2) < kSharpAngle)
-        score.m_bSharp = 1;
+    ssfDiagonalScore score = StartScore(points, positions, from, to);
+    ScoreCrossing(points, positions, score, false);
+    ScoreAngles(points, positions, score);
     return score;
 }
 
