@@ -293,7 +293,8 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
     const P2f probes[2] = {P2f(mid.x + m_AxisY.x * f + m_AxisX.x * 0.05f, mid.y + m_AxisY.y * f + m_AxisX.y * 0.05f),
                            P2f(mid.x + m_AxisY.x * f - m_AxisX.x * 0.05f, mid.y + m_AxisY.y * f - m_AxisX.y * 0.05f)};
 
-    oxVector<ssfSourceSegment*> collected;
+    oxVector<ssfSourceSegment*>& collected = m_vpCollected;
+    collected.clear();
     for (sclCollisionShape* shape : obstacles)
     {
         if (!shape || IsIgnored(shape->GetEntity()))
@@ -305,7 +306,7 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
             shape->CollectNearestEdges(entries, in0 ? probes[0] : probes[1]);
             if (!entries.empty())
             {
-                m_bFaceChanged = true;
+                ++m_uFaceRevision;
                 if (!own)
                     edge->m_pData = NewSegment(entries[0].m_iEdge, shape, static_cast<ssfExpandPoint*>(v0->m_pData),
                                                static_cast<ssfExpandPoint*>(v1->m_pData));
@@ -323,7 +324,9 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
                 collected.push_back(segment);
     }
 
-    oxVector<ssfExpandSegment> records;
+    // Samples point into the records: reserved before the first is taken.
+    oxVector<ssfExpandSegment>& records = m_vRecords;
+    records.clear();
     records.reserve(collected.size());
     for (ssfSourceSegment* segment : collected)
     {
@@ -335,7 +338,8 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
         record.m_pShape = segment->m_pShape;
         records.push_back(record);
     }
-    oxVector<ssfFrontSample> samples;
+    oxVector<ssfFrontSample>& samples = m_vSamples;
+    samples.clear();
     samples.reserve(records.size() * 2);
     for (const ssfExpandSegment& record : records)
     {
@@ -343,7 +347,8 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
         samples.push_back(ssfFrontSample{record.m_End, 1.0f, &record});
     }
     ssfExpansion::SortSamples(mid, P3f(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z), samples);
-    oxVector<ssfFrontSample> results;
+    oxVector<ssfFrontSample>& results = m_vHits;
+    results.clear();
     results.reserve(samples.size());
     for (const ssfFrontSample& sample : samples)
     {
@@ -351,7 +356,7 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
         results.push_back(ssfExpansion::CastRay(mid, sample.m_Pos, records, hit) == 2 ? sample : hit);
     }
 
-    m_bFaceChanged = true;
+    ++m_uFaceRevision;
     ssfPlanarVertex* formerEnd = v1;
     ssfPlanarVertex* prev = v0;
     for (size_t k = 0; k < results.size(); ++k)
@@ -395,10 +400,10 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
 
 void ssfSOExpandMesh::MergeRuns(ssfPlanarVertex* start, ssfPlanarVertex* end)
 {
-    ssfMeshFaceWalk walk;
-    if (!walk.WalkBetween(this, GetFirstFace(), start, end))
+    // MergeEdges walks with m_EdgeWalk, so this list stays as it is.
+    if (!m_RunWalk.WalkBetween(this, GetFirstFace(), start, end))
         return;
-    const oxVector<ssfPlanarEdge*> edges = walk.GetEdges();
+    const oxVector<ssfPlanarEdge*>& edges = m_RunWalk.GetEdges();
     const auto continues = [](const ssfPlanarEdge* first, const ssfPlanarEdge* edge) {
         const ssfSourceSegment* run = EmSegmentOf(first);
         const ssfSourceSegment* segment = EmSegmentOf(edge);
@@ -438,10 +443,9 @@ bool ssfSOExpandMesh::MergeEdges(ssfPlanarEdge* first, ssfPlanarEdge* last)
     ssfSourceSegment* lastSegment = EmSegmentOf(last);
     if (!face || first == last || !firstSegment || !lastSegment || (!IsSourced(first) && !IsSourced(last)))
         return false;
-    m_bFaceChanged = true;
-    ssfMeshFaceWalk walk;
-    walk.WalkBetween(this, face, first->GetVertex(0, face), last->GetVertex(1, face));
-    for (ssfPlanarEdge* edge : walk.GetEdges())
+    ++m_uFaceRevision;
+    m_EdgeWalk.WalkBetween(this, face, first->GetVertex(0, face), last->GetVertex(1, face));
+    for (ssfPlanarEdge* edge : m_EdgeWalk.GetEdges())
         if (edge != first && edge != last)
             SetFaces(edge, nullptr, nullptr);
     ssfPlanarVertex* end = last->GetVertex(1, face);
@@ -466,9 +470,14 @@ bool ssfSOExpandMesh::MergeEdges(ssfPlanarEdge* first, ssfPlanarEdge* last)
 
 bool ssfSOExpandMesh::ExtractOutline(oxVector<P3f>& points, ssfExpandResult& result)
 {
+    return ExtractOutline(points, result.m_fTotalLength, result.m_fCoveredLength);
+}
+
+bool ssfSOExpandMesh::ExtractOutline(oxVector<P3f>& points, f32& totalLength, f32& coveredLength)
+{
     points.clear();
     ssfPlanarFace* face = GetFirstFace();
-    ssfMeshFaceWalk walk;
+    ssfMeshFaceWalk& walk = m_EdgeWalk;
     if (!walk.WalkFace(this, face))
         return false;
     const oxVector<ssfPlanarEdge*>& edges = walk.GetEdges();
@@ -501,8 +510,8 @@ bool ssfSOExpandMesh::ExtractOutline(oxVector<P3f>& points, ssfExpandResult& res
     }
     if (!SimplifyOutline3D(points, 0.1f, true))
         return false;
-    result.m_fTotalLength += total;
-    result.m_fCoveredLength += covered;
+    totalLength += total;
+    coveredLength += covered;
     return true;
 }
 

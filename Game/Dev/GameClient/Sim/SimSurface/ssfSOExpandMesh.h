@@ -4,6 +4,7 @@
 // source segment) or free. Free edges are pushed onto the silhouette of the
 // obstacles in front of them; the face then becomes a simplified 3-D outline,
 // its length along sources measured for the coverage.
+#include "ssfExpandSegment.h"
 #include "ssfMeshElement.h"
 #include "ssfOrientedRect.h"
 #include "ssfPlanarMesh.h"
@@ -39,23 +40,30 @@ public:
     void MergeRuns(ssfPlanarVertex* start, ssfPlanarVertex* end);
     bool MergeEdges(ssfPlanarEdge* first, ssfPlanarEdge* last);
     bool ExtractOutline(oxVector<P3f>& points, ssfExpandResult& result);
+    // The same outline; the lengths go to total and covered (added on success).
+    bool ExtractOutline(oxVector<P3f>& points, f32& total, f32& covered);
     bool BuildVertexBuffer(ssfExpandResult& result);
     void Clear() override;
 
-    // True when GrowEdge or MergeEdges changed the face or its edges' segments
-    // since the last call; the call clears it.
-    bool TakeFaceChanged()
-    {
-        const bool changed = m_bFaceChanged;
-        m_bFaceChanged = false;
-        return changed;
-    }
+    // Counts the changes GrowEdge and MergeEdges make to the face or its edges'
+    // segments: an outline extracted at one count is the same at that count.
+    u32 GetFaceRevision() const { return m_uFaceRevision; }
 
     const ssfOrientedRect& GetFrontRect() const { return m_FrontRect; }
     u32 GetSegmentCount() const { return (u32)m_vpSegments.size(); }
 
 private:
     ssfSourceSegment* NewSegment(s32 index, sclCollisionShape* shape, ssfExpandPoint* start, ssfExpandPoint* end);
+
+    // Scratch lists of one call each, kept to spare their allocations: GrowEdge's
+    // obstacle segments, records, samples and hits; the walks of MergeRuns and of
+    // the operations it calls.
+    oxVector<ssfSourceSegment*> m_vpCollected;
+    oxVector<ssfExpandSegment> m_vRecords;
+    oxVector<ssfFrontSample> m_vSamples;
+    oxVector<ssfFrontSample> m_vHits;
+    ssfMeshFaceWalk m_RunWalk;
+    ssfMeshFaceWalk m_EdgeWalk;
 
     ssfSurfaceManager* m_pManager;
     P3f m_Origin{0.0f, 0.0f, 0.0f};
@@ -67,7 +75,7 @@ private:
     oxVector<ceEntity*> m_vpIgnoredEntities;
     ssfOrientedRect m_FrontRect;
     ssfOrientedRect m_RegionRect;
-    bool m_bFaceChanged = false;
+    u32 m_uFaceRevision = 0;
 };
 
 // Removes near-duplicate and (when asked) collinear points of a closed outline;

@@ -126,7 +126,8 @@ ssfDiagonalScore StartScore(const oxVector<P2f>& points, const oxVector<u32>& po
 // so what is passed over here never changes its choice: a best without flags
 // is beaten only by a shorter candidate without flags, a best inside the
 // outline never by a candidate leaving it in either direction, and a best that
-// crosses no edge never by one that crosses.
+// crosses no edge never by one that crosses (nor, when it runs along no edge,
+// by one that does).
 bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const ssfDiagonalScore& best,
                     ssfDiagonalScore& out)
 {
@@ -142,9 +143,14 @@ bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 
     ssfDiagonalScore b = a;
     b.m_iFrom = j;
     b.m_iTo = i;
+    // Past the outside test, a clear best without an edge run is beaten by none
+    // that runs along an edge in either direction.
+    const bool bestOpen = bestClear && !best.m_bAlongEdge;
     ScoreAngles(points, list, a);
+    if ((bestInside && a.m_bOutside) || (bestOpen && a.m_bAlongEdge))
+        return false;
     ScoreAngles(points, list, b);
-    if (bestInside && (a.m_bOutside || b.m_bOutside))
+    if ((bestInside && b.m_bOutside) || (bestOpen && b.m_bAlongEdge))
         return false;
     ScoreCrossing(points, list, a, bestClear);
     if (bestClear && a.m_bCrossesEdge)
