@@ -120,43 +120,66 @@ ssfDiagonalScore StartScore(const oxVector<P2f>& points, const oxVector<u32>& po
     return score;
 }
 
+// What a search's bests rule out. The search keeps a candidate only when it is
+// strictly better than its own best, which comes earlier in loop order, so a
+// candidate that is not strictly better than it is passed over; a best another
+// thread found may come later, so only candidates strictly worse than it are.
+// A best without flags is beaten only by a shorter candidate without flags, a
+// best inside the outline never by a candidate leaving it in either direction,
+// a best that crosses no edge never by one that crosses, nor, when it runs along
+// no edge, by one that does.
+struct PruneBounds
+{
+    PruneBounds(const ssfDiagonalScore& own, const ssfDiagonalScore& other)
+    {
+        const bool ownClear = !own.m_bOutside && !own.m_bCrossesEdge;
+        const bool otherClear = !other.m_bOutside && !other.m_bCrossesEdge;
+        m_bInside = !own.m_bOutside || !other.m_bOutside;
+        m_bClear = ownClear || otherClear;
+        m_bOpen = (ownClear && !own.m_bAlongEdge) || (otherClear && !other.m_bAlongEdge);
+        m_fOwnLength = ownClear && !own.m_bAlongEdge && !own.m_bSharp ? own.m_fLength : -1.0f;
+        m_fOtherLength = otherClear && !other.m_bAlongEdge && !other.m_bSharp ? other.m_fLength : -1.0f;
+    }
+    bool RulesOutLength(f32 length) const
+    {
+        return (m_fOwnLength >= 0.0f && !(length < m_fOwnLength)) ||
+               (m_fOtherLength >= 0.0f && length > m_fOtherLength);
+    }
+    bool RulesOutAngles(const ssfDiagonalScore& score) const
+    {
+        return (m_bInside && score.m_bOutside) || (m_bOpen && score.m_bAlongEdge);
+    }
+
+    bool m_bInside, m_bClear, m_bOpen;
+    f32 m_fOwnLength, m_fOtherLength; // -1 when that best has a flag
+};
+
 // The candidate (i, j) of a list of m positions scored as the worse of its two
-// directions, or false for neighbours and for a candidate that cannot be
-// strictly better than best. The search only keeps strictly better candidates,
-// so what is passed over here never changes its choice: a best without flags
-// is beaten only by a shorter candidate without flags, a best inside the
-// outline never by a candidate leaving it in either direction, and a best that
-// crosses no edge never by one that crosses (nor, when it runs along no edge,
-// by one that does).
-bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const ssfDiagonalScore& best,
+// directions, or false for neighbours and for a candidate the bounds rule out.
+bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const PruneBounds& bounds,
                     ssfDiagonalScore& out)
 {
     const s32 m = (s32)list.size();
     if (j == i || j == (i + 1) % m || i == (j + 1) % m)
         return false;
     ssfDiagonalScore a = StartScore(points, list, i, j);
-    const bool bestInside = !best.m_bOutside;
-    const bool bestClear = bestInside && !best.m_bCrossesEdge;
-    if (bestClear && !best.m_bAlongEdge && !best.m_bSharp && !(a.m_fLength < best.m_fLength))
+    if (bounds.RulesOutLength(a.m_fLength))
         return false;
     // Reversing a difference only flips its signs: the length is the same both ways.
     ssfDiagonalScore b = a;
     b.m_iFrom = j;
     b.m_iTo = i;
-    // Past the outside test, a clear best without an edge run is beaten by none
-    // that runs along an edge in either direction.
-    const bool bestOpen = bestClear && !best.m_bAlongEdge;
     ScoreAngles(points, list, a);
-    if ((bestInside && a.m_bOutside) || (bestOpen && a.m_bAlongEdge))
+    if (bounds.RulesOutAngles(a))
         return false;
     ScoreAngles(points, list, b);
-    if ((bestInside && b.m_bOutside) || (bestOpen && b.m_bAlongEdge))
+    if (bounds.RulesOutAngles(b))
         return false;
-    ScoreCrossing(points, list, a, bestClear);
-    if (bestClear && a.m_bCrossesEdge)
+    ScoreCrossing(points, list, a, bounds.m_bClear);
+    if (bounds.m_bClear && a.m_bCrossesEdge)
         return false;
-    ScoreCrossing(points, list, b, bestClear);
-    if (bestClear && b.m_bCrossesEdge)
+    ScoreCrossing(points, list, b, bounds.m_bClear);
+    if (bounds.m_bClear && b.m_bCrossesEdge)
         return false;
     out = ssfTessellation::IsBetterDiagonal(a, b) ? b : a;
     out.m_fOvershoot = std::fmin(a.m_fOvershoot, b.m_fOvershoot);
@@ -164,15 +187,16 @@ bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 
 }
 
 // Candidates of the outer positions [begin, end) in loop order; a later one
-// replaces the best only when strictly better.
-void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best)
+// replaces the best only when strictly better. other: a best found elsewhere.
+void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
+                const ssfDiagonalScore& other)
 {
     const s32 m = (s32)list.size();
     for (s32 i = begin; i < end; ++i)
         for (s32 j = i; j < m; ++j)
         {
             ssfDiagonalScore score;
-            if (ScoreCandidate(points, list, i, j, best.m_Score, score) &&
+            if (ScoreCandidate(points, list, i, j, PruneBounds(best.m_Score, other), score) &&
                 ssfTessellation::IsBetterDiagonal(score, best.m_Score))
             {
                 best.m_Score = score;
@@ -209,7 +233,17 @@ SplitCandidate SearchParallel(const oxVector<P2f>& points, const oxVector<u32>& 
         SplitCandidate own;
 #pragma omp for schedule(dynamic, 10)
         for (s32 i = 0; i < m; ++i)
-            SearchRows(points, list, i, i + 1, own);
+        {
+            // Each row hands its best on and takes the others' for its bounds.
+            ssfDiagonalScore other;
+#pragma omp critical(ssfSplitMerge)
+            {
+                if (PrecedesInMerge(own, shared))
+                    shared = own;
+                other = shared.m_Score;
+            }
+            SearchRows(points, list, i, i + 1, own, other);
+        }
 #pragma omp critical(ssfSplitMerge)
         {
             if (PrecedesInMerge(own, shared))
@@ -246,7 +280,7 @@ void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVect
     if (parallel)
         best = SearchParallel(points, list);
     else
-        SearchRows(points, list, 0, m, best);
+        SearchRows(points, list, 0, m, best, ssfDiagonalScore::s_Worst());
     s32 from = best.m_Score.m_iFrom;
     s32 to = best.m_Score.m_iTo;
     if (from < 0 || to < 0)
