@@ -23,16 +23,22 @@ P3f ssfExpandMeshSurface::GetEdgeEnd(ssfPlanarMesh& /*mesh*/, const ssfPlanarFac
 
 bool ssfExpandMeshSurface::Rebuild(ssfSOExpandMesh& mesh)
 {
-    Destroy();
+    // The single part is built again in place; it goes only when nothing is extracted.
     m_vVertices.clear();
-    ssfExpandResult scratch;
-    if (!mesh.ExtractOutline(m_vVertices, scratch))
+    f32 total = 0.0f, covered = 0.0f;
+    if (!mesh.ExtractOutline(m_vVertices, total, covered))
+    {
+        Destroy();
         return false;
-    oxVector<P2f> flat;
-    flat.reserve(m_vVertices.size());
+    }
+    m_vFlat.clear();
+    m_vFlat.reserve(m_vVertices.size());
     for (const P3f& p : m_vVertices)
-        flat.push_back(P2f(p.x, p.y));
-    m_Outline.SetPoints(flat);
+        m_vFlat.push_back(P2f(p.x, p.y));
+    m_Outline.SetPoints(m_vFlat);
+    if (m_vpParts.size() == 1 && m_vpParts[0])
+        return static_cast<ssfPlanarPart*>(m_vpParts[0])->Create(m_vVertices);
+    Destroy();
     ssfPlanarPart* part = OX_NEW(E_POOL_SIM) ssfPlanarPart();
     if (!part->Create(m_vVertices))
     {

@@ -18,6 +18,9 @@ public:
     // The mesh's extracted outline becomes the vertex list, the outline polygon and
     // the single part; false when nothing can be extracted.
     virtual bool Rebuild(ssfSOExpandMesh& mesh);
+
+private:
+    oxVector<P2f> m_vFlat; // the outline's points, kept between rebuilds
 };
 
 class ssfExpandMeshShape : public sclCollisionShape

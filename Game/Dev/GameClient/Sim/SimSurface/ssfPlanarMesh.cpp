@@ -263,16 +263,18 @@ ssfPlanarEdge* ssfPlanarMesh::AddEdge(ssfPlanarVertex* end0, ssfPlanarVertex* en
     }
     edge->m_uId = (u32)m_vpEdges.size();
     m_vpEdges.push_back(edge);
+    // A new edge is in no list yet (edges are released only with the whole mesh):
+    // it is appended without a search.
     if (end0 != end1)
     {
         if (end0)
-            PmListOnce(end0->m_vpEdges, edge);
+            end0->m_vpEdges.push_back(edge);
         if (end1)
-            PmListOnce(end1->m_vpEdges, edge);
+            end1->m_vpEdges.push_back(edge);
         if (side0)
-            PmListOnce(side0->m_vpEdges, edge);
-        if (side1)
-            PmListOnce(side1->m_vpEdges, edge);
+            side0->m_vpEdges.push_back(edge);
+        if (side1 && side1 != side0)
+            side1->m_vpEdges.push_back(edge);
     }
     PmNotify(listener, ssfPlanarMeshListener::E_CREATED, edge);
     return edge;

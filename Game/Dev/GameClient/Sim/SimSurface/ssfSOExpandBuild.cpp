@@ -272,6 +272,10 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
             ignored.push_back(seed.m_pShape->GetEntity());
         mesh->SetIgnoredEntities(ignored);
         surface->Rebuild(*mesh);
+        // The face's revisions at the last rebuild and at the last merge that
+        // found nothing to merge: neither is repeated on an unchanged face.
+        u32 rebuiltAt = mesh->GetFaceRevision();
+        u32 mergedAt = rebuiltAt - 1;
 
         u32 steps = 0;
         while (!work.empty())
@@ -289,7 +293,14 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
                 ssfPlanarVertex* a1 = edge->GetVertex(1, face);
                 const auto* segment = static_cast<const ssfSourceSegment*>(edge->m_pData);
                 const u32 generation = segment ? segment->m_uGeneration : 0;
-                const bool grown = generation < generationLimit && mesh->GrowEdge(edge, obstacles);
+                const bool grows = generation < generationLimit;
+                // The region's own shape is among the obstacles: its outline must follow the face.
+                if (grows && rebuiltAt != mesh->GetFaceRevision())
+                {
+                    surface->Rebuild(*mesh);
+                    rebuiltAt = mesh->GetFaceRevision();
+                }
+                const bool grown = grows && mesh->GrowEdge(edge, obstacles);
                 if (grown && (edge->GetVertex(0, face) != a0 || edge->GetVertex(1, face) != a1))
                 {
                     ssfMeshFaceWalk walk;
@@ -309,12 +320,14 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
                     }
                 }
             }
-            if (face)
+            if (face && mergedAt != mesh->GetFaceRevision())
             {
+                const u32 before = mesh->GetFaceRevision();
                 ssfPlanarVertex* first = face->GetFirstVertex();
                 mesh->MergeRuns(first, first);
+                if (mesh->GetFaceRevision() == before)
+                    mergedAt = before;
             }
-            surface->Rebuild(*mesh);
             if (++steps >= kEbMaxGrowthSteps)
             {
                 OX_ERROR("SIM", "ssfSOExpand::BuildExpansion: a region took %u growth steps and was stopped", steps);
@@ -322,6 +335,9 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
             }
         }
 
+        // Later seeds stop at this region's outline.
+        if (rebuiltAt != mesh->GetFaceRevision())
+            surface->Rebuild(*mesh);
         if (!mesh->BuildVertexBuffer(result))
         {
             EbDropFromList(surfaces, surface);

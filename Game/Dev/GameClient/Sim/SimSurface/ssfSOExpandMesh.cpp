@@ -8,6 +8,7 @@
 #include "cbPools.h"
 #include "oxMem.h"
 #include "sclCollisionShape.h"
+#include "ssfExpandMeshSurface.h"
 #include "ssfExpandSegment.h"
 #include "ssfSOInfo.h"
 #include "ssfSurfaceManager.h"
@@ -69,7 +70,15 @@ P3f EmLift(const Point& p)
 template <class Point>
 bool EmSimplify(oxVector<Point>& points, f32 tolerance, bool removeCollinear, bool flat)
 {
-    auto wrap = [&](s64 i) { return (size_t)(((i % (s64)points.size()) + (s64)points.size()) % (s64)points.size()); };
+    // Positions stay within a few sizes of the range: a loop is cheaper than two divisions.
+    auto wrap = [&](s64 i) {
+        const s64 n = (s64)points.size();
+        while (i < 0)
+            i += n;
+        while (i >= n)
+            i -= n;
+        return (size_t)i;
+    };
     for (int pass = 0; pass < 2; ++pass)
     {
         if (points.size() < 3)
@@ -226,33 +235,52 @@ bool ssfSOExpandMesh::IsSourced(const ssfPlanarEdge* edge)
     return segment && segment->m_pShape;
 }
 
-ssfSourceSegment* ssfSOExpandMesh::MakeObstacleSegment(sclCollisionShape* shape, s32 index, u32 generation)
+const ssfSOExpandMesh::RegionEdge* ssfSOExpandMesh::GetRegionEdges(sclCollisionShape* shape, u32 count)
 {
-    if (!shape || !shape->IsEdgeCollidable(index))
-        return nullptr;
-    sclSegment3D border;
-    shape->GetEdge3D(index, border);
-    if (EmDist3(border.a, border.b) < 0.01f)
-        return nullptr;
+    const bool changing = dynamic_cast<const ssfExpandMeshShape*>(shape) != nullptr;
+    if (!changing)
+        for (const RegionShape& known : m_vRegionShapes)
+            if (known.m_pShape == shape && known.m_uCount == count)
+                return m_vRegionEdges.data() + known.m_uFirst;
+    oxVector<RegionEdge>& edges = changing ? m_vChangingEdges : m_vRegionEdges;
+    if (changing)
+        edges.clear();
+    else
+        m_vRegionShapes.push_back(RegionShape{shape, (u32)edges.size(), count});
+    const size_t first = edges.size();
     const f32 floor = ssfExpansion::FloorHeight();
-    border.a.z = std::max(border.a.z, floor);
-    border.b.z = std::max(border.b.z, floor);
-    if (EmOffLine(border.a, m_Origin, m_AxisX) < 0.1f && EmOffLine(border.b, m_Origin, m_AxisX) < 0.1f)
-        return nullptr; // along the edge being grown
-    const f32 in[6] = {border.a.x, border.a.y, border.a.z, border.b.x, border.b.y, border.b.z};
-    f32 region[6] = {in[0], in[1], in[2], in[3], in[4], in[5]};
-    if (m_RegionRect.ClipSegment(in, region) == 1)
+    for (u32 k = 0; k < count; ++k)
+    {
+        RegionEdge edge;
+        sclSegment3D border;
+        if (shape->IsEdgeCollidable((s32)k))
+        {
+            shape->GetEdge3D((s32)k, border);
+            if (EmDist3(border.a, border.b) >= 0.01f)
+            {
+                edge.m_A = P3f(border.a.x, border.a.y, std::max(border.a.z, floor));
+                edge.m_B = P3f(border.b.x, border.b.y, std::max(border.b.z, floor));
+                const f32 in[6] = {edge.m_A.x, edge.m_A.y, edge.m_A.z, edge.m_B.x, edge.m_B.y, edge.m_B.z};
+                for (u32 i = 0; i < 6; ++i)
+                    edge.m_aRegion[i] = in[i];
+                edge.m_bKept = m_RegionRect.ClipSegment(in, edge.m_aRegion) != 1;
+            }
+        }
+        edges.push_back(edge);
+    }
+    return edges.data() + first;
+}
+
+ssfSourceSegment* ssfSOExpandMesh::TakeObstacleSegment(const ssfExpandSegment* record, u32 generation)
+{
+    if (!record)
         return nullptr;
-    f32 front[6] = {region[0], region[1], region[2], region[3], region[4], region[5]};
-    if (m_FrontRect.ClipSegment(region, front) == 1)
-        return nullptr;
-    const P3f a(front[0], front[1], front[2]);
-    const P3f b(front[3], front[4], front[5]);
-    if (EmDist3(a, b) < 0.01f)
-        return nullptr;
-    ssfExpandPoint* start = AddPoint(b);
-    ssfExpandPoint* end = AddPoint(a);
-    ssfSourceSegment* segment = NewSegment(index, shape, start, end);
+    ssfExpandSegment& kept = m_vRecords[(size_t)(record - m_vRecords.data())];
+    if (kept.m_pSource)
+        return kept.m_pSource;
+    ssfExpandPoint* start = AddPoint(kept.m_Start);
+    ssfExpandPoint* end = AddPoint(kept.m_End);
+    ssfSourceSegment* segment = NewSegment((s32)kept.m_uIndex, kept.m_pShape, start, end);
     if (!segment)
         return nullptr;
     segment->m_uGeneration = generation;
@@ -260,6 +288,7 @@ ssfSourceSegment* ssfSOExpandMesh::MakeObstacleSegment(sclCollisionShape* shape,
         start->m_pOwner = segment;
     if (end)
         end->m_pOwner = segment;
+    kept.m_pSource = segment;
     return segment;
 }
 
@@ -285,7 +314,10 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
     const P2f probes[2] = {P2f(mid.x + m_AxisY.x * f + m_AxisX.x * 0.05f, mid.y + m_AxisY.y * f + m_AxisX.y * 0.05f),
                            P2f(mid.x + m_AxisY.x * f - m_AxisX.x * 0.05f, mid.y + m_AxisY.y * f - m_AxisX.y * 0.05f)};
 
-    oxVector<ssfSourceSegment*> collected;
+    // The obstacle edges in front, as records; their mesh elements are made only
+    // for the edges that take them.
+    oxVector<ssfExpandSegment>& records = m_vRecords;
+    records.clear();
     for (sclCollisionShape* shape : obstacles)
     {
         if (!shape || IsIgnored(shape->GetEntity()))
@@ -297,6 +329,7 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
             shape->CollectNearestEdges(entries, in0 ? probes[0] : probes[1]);
             if (!entries.empty())
             {
+                ++m_uFaceRevision;
                 if (!own)
                     edge->m_pData = NewSegment(entries[0].m_iEdge, shape, static_cast<ssfExpandPoint*>(v0->m_pData),
                                                static_cast<ssfExpandPoint*>(v1->m_pData));
@@ -309,24 +342,34 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
             return false;
         }
         const s32 count = shape->GetEdgeCount() + shape->GetCrossEdgeCount();
+        if (count <= 0)
+            continue;
+        const RegionEdge* edges = GetRegionEdges(shape, (u32)count);
         for (s32 k = 0; k < count; ++k)
-            if (ssfSourceSegment* segment = MakeObstacleSegment(shape, k, generation + 1))
-                collected.push_back(segment);
+        {
+            const RegionEdge& border = edges[k];
+            if (!border.m_bKept)
+                continue;
+            if (EmOffLine(border.m_A, m_Origin, m_AxisX) < 0.1f && EmOffLine(border.m_B, m_Origin, m_AxisX) < 0.1f)
+                continue; // along the edge being grown
+            f32 front[6] = {border.m_aRegion[0], border.m_aRegion[1], border.m_aRegion[2],
+                            border.m_aRegion[3], border.m_aRegion[4], border.m_aRegion[5]};
+            if (m_FrontRect.ClipSegment(border.m_aRegion, front) == 1)
+                continue;
+            const P3f a(front[0], front[1], front[2]);
+            const P3f b(front[3], front[4], front[5]);
+            if (EmDist3(a, b) < 0.01f)
+                continue;
+            ssfExpandSegment record;
+            record.m_uIndex = (u32)k;
+            record.m_Start = b;
+            record.m_End = a;
+            record.m_pShape = shape;
+            records.push_back(record);
+        }
     }
-
-    oxVector<ssfExpandSegment> records;
-    records.reserve(collected.size());
-    for (ssfSourceSegment* segment : collected)
-    {
-        ssfExpandSegment record;
-        record.m_uIndex = (u32)segment->m_iIndex;
-        record.m_Start = GetPointPosition(segment->m_pStart);
-        record.m_End = GetPointPosition(segment->m_pEnd);
-        record.m_pSource = segment;
-        record.m_pShape = segment->m_pShape;
-        records.push_back(record);
-    }
-    oxVector<ssfFrontSample> samples;
+    oxVector<ssfFrontSample>& samples = m_vSamples;
+    samples.clear();
     samples.reserve(records.size() * 2);
     for (const ssfExpandSegment& record : records)
     {
@@ -334,7 +377,8 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
         samples.push_back(ssfFrontSample{record.m_End, 1.0f, &record});
     }
     ssfExpansion::SortSamples(mid, P3f(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z), samples);
-    oxVector<ssfFrontSample> results;
+    oxVector<ssfFrontSample>& results = m_vHits;
+    results.clear();
     results.reserve(samples.size());
     for (const ssfFrontSample& sample : samples)
     {
@@ -342,6 +386,7 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
         results.push_back(ssfExpansion::CastRay(mid, sample.m_Pos, records, hit) == 2 ? sample : hit);
     }
 
+    ++m_uFaceRevision;
     ssfPlanarVertex* formerEnd = v1;
     ssfPlanarVertex* prev = v0;
     for (size_t k = 0; k < results.size(); ++k)
@@ -359,7 +404,7 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
         if (k > 0)
         {
             if (results[k - 1].m_pSegment == results[k].m_pSegment && results[k].m_pSegment)
-                segment = results[k].m_pSegment->m_pSource;
+                segment = TakeObstacleSegment(results[k].m_pSegment, generation + 1);
             else
             {
                 const P3f& a = results[k - 1].m_Pos;
@@ -368,7 +413,7 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
                 ssfFrontSample hit;
                 const u32 answer = ssfExpansion::CastRay(mid, middle, records, hit);
                 if (answer != 2 && EmDist3(hit.m_Pos, middle) < 0.01f && hit.m_pSegment)
-                    segment = hit.m_pSegment->m_pSource;
+                    segment = TakeObstacleSegment(hit.m_pSegment, generation + 1);
             }
         }
         if (!segment)
@@ -385,10 +430,10 @@ bool ssfSOExpandMesh::GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionS
 
 void ssfSOExpandMesh::MergeRuns(ssfPlanarVertex* start, ssfPlanarVertex* end)
 {
-    ssfMeshFaceWalk walk;
-    if (!walk.WalkBetween(this, GetFirstFace(), start, end))
+    // MergeEdges walks with m_EdgeWalk, so this list stays as it is.
+    if (!m_RunWalk.WalkBetween(this, GetFirstFace(), start, end))
         return;
-    const oxVector<ssfPlanarEdge*> edges = walk.GetEdges();
+    const oxVector<ssfPlanarEdge*>& edges = m_RunWalk.GetEdges();
     const auto continues = [](const ssfPlanarEdge* first, const ssfPlanarEdge* edge) {
         const ssfSourceSegment* run = EmSegmentOf(first);
         const ssfSourceSegment* segment = EmSegmentOf(edge);
@@ -428,9 +473,9 @@ bool ssfSOExpandMesh::MergeEdges(ssfPlanarEdge* first, ssfPlanarEdge* last)
     ssfSourceSegment* lastSegment = EmSegmentOf(last);
     if (!face || first == last || !firstSegment || !lastSegment || (!IsSourced(first) && !IsSourced(last)))
         return false;
-    ssfMeshFaceWalk walk;
-    walk.WalkBetween(this, face, first->GetVertex(0, face), last->GetVertex(1, face));
-    for (ssfPlanarEdge* edge : walk.GetEdges())
+    ++m_uFaceRevision;
+    m_EdgeWalk.WalkBetween(this, face, first->GetVertex(0, face), last->GetVertex(1, face));
+    for (ssfPlanarEdge* edge : m_EdgeWalk.GetEdges())
         if (edge != first && edge != last)
             SetFaces(edge, nullptr, nullptr);
     ssfPlanarVertex* end = last->GetVertex(1, face);
@@ -455,9 +500,14 @@ bool ssfSOExpandMesh::MergeEdges(ssfPlanarEdge* first, ssfPlanarEdge* last)
 
 bool ssfSOExpandMesh::ExtractOutline(oxVector<P3f>& points, ssfExpandResult& result)
 {
+    return ExtractOutline(points, result.m_fTotalLength, result.m_fCoveredLength);
+}
+
+bool ssfSOExpandMesh::ExtractOutline(oxVector<P3f>& points, f32& totalLength, f32& coveredLength)
+{
     points.clear();
     ssfPlanarFace* face = GetFirstFace();
-    ssfMeshFaceWalk walk;
+    ssfMeshFaceWalk& walk = m_EdgeWalk;
     if (!walk.WalkFace(this, face))
         return false;
     const oxVector<ssfPlanarEdge*>& edges = walk.GetEdges();
@@ -490,8 +540,8 @@ bool ssfSOExpandMesh::ExtractOutline(oxVector<P3f>& points, ssfExpandResult& res
     }
     if (!SimplifyOutline3D(points, 0.1f, true))
         return false;
-    result.m_fTotalLength += total;
-    result.m_fCoveredLength += covered;
+    totalLength += total;
+    coveredLength += covered;
     return true;
 }
 
@@ -524,5 +574,8 @@ void ssfSOExpandMesh::Clear()
     }
     m_vpPoints.clear();
     m_vpSegments.clear();
+    m_vRecords.clear();
+    m_vRegionEdges.clear();
+    m_vRegionShapes.clear();
     ssfPlanarMesh::Clear();
 }

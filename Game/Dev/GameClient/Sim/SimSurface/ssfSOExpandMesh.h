@@ -4,6 +4,7 @@
 // source segment) or free. Free edges are pushed onto the silhouette of the
 // obstacles in front of them; the face then becomes a simplified 3-D outline,
 // its length along sources measured for the coverage.
+#include "ssfExpandSegment.h"
 #include "ssfMeshElement.h"
 #include "ssfOrientedRect.h"
 #include "ssfPlanarMesh.h"
@@ -20,7 +21,12 @@ public:
     explicit ssfSOExpandMesh(ssfSurfaceManager* manager);
     ~ssfSOExpandMesh() override;
 
-    void SetRegionRect(const ssfOrientedRect& rect) { m_RegionRect = rect; }
+    void SetRegionRect(const ssfOrientedRect& rect)
+    {
+        m_RegionRect = rect;
+        m_vRegionEdges.clear();
+        m_vRegionShapes.clear();
+    }
     void SetIgnoredEntities(const oxVector<ceEntity*>& entities) { m_vpIgnoredEntities = entities; }
     bool IsIgnored(const ceEntity* entity) const;
     void SetFrame(const P3f& origin, const P3f& axisY, const P3f& axisX);
@@ -35,18 +41,57 @@ public:
     // False when the edge is too short or a probe stops in a shape; true when the
     // edge was replaced by the chain in front of it.
     bool GrowEdge(ssfPlanarEdge* edge, const oxVector<sclCollisionShape*>& obstacles);
-    ssfSourceSegment* MakeObstacleSegment(sclCollisionShape* shape, s32 index, u32 generation);
     void MergeRuns(ssfPlanarVertex* start, ssfPlanarVertex* end);
     bool MergeEdges(ssfPlanarEdge* first, ssfPlanarEdge* last);
     bool ExtractOutline(oxVector<P3f>& points, ssfExpandResult& result);
+    // The same outline; the lengths go to total and covered (added on success).
+    bool ExtractOutline(oxVector<P3f>& points, f32& total, f32& covered);
     bool BuildVertexBuffer(ssfExpandResult& result);
     void Clear() override;
+
+    // Counts the changes GrowEdge and MergeEdges make to the face or its edges'
+    // segments: an outline extracted at one count is the same at that count.
+    u32 GetFaceRevision() const { return m_uFaceRevision; }
 
     const ssfOrientedRect& GetFrontRect() const { return m_FrontRect; }
     u32 GetSegmentCount() const { return (u32)m_vpSegments.size(); }
 
 private:
     ssfSourceSegment* NewSegment(s32 index, sclCollisionShape* shape, ssfExpandPoint* start, ssfExpandPoint* end);
+
+    // An obstacle edge as the region sees it: its border raised to the floor and
+    // the part inside the region rectangle, or not kept.
+    struct RegionEdge
+    {
+        bool m_bKept = false;
+        P3f m_A{0.0f, 0.0f, 0.0f};
+        P3f m_B{0.0f, 0.0f, 0.0f};
+        f32 m_aRegion[6] = {};
+    };
+    struct RegionShape
+    {
+        const sclCollisionShape* m_pShape = nullptr;
+        u32 m_uFirst = 0;
+        u32 m_uCount = 0;
+    };
+    // The shape's count edges; kept for the region's growth unless the shape is a
+    // growing region's own, whose outline changes.
+    const RegionEdge* GetRegionEdges(sclCollisionShape* shape, u32 count);
+    // The mesh element of an obstacle record of the current GrowEdge, made when
+    // an edge first takes it.
+    ssfSourceSegment* TakeObstacleSegment(const ssfExpandSegment* record, u32 generation);
+
+    // Scratch lists of one call each, kept to spare their allocations: GrowEdge's
+    // obstacle segments, records, samples and hits; the walks of MergeRuns and of
+    // the operations it calls.
+    oxVector<RegionEdge> m_vRegionEdges;
+    oxVector<RegionShape> m_vRegionShapes;
+    oxVector<RegionEdge> m_vChangingEdges;
+    oxVector<ssfExpandSegment> m_vRecords;
+    oxVector<ssfFrontSample> m_vSamples;
+    oxVector<ssfFrontSample> m_vHits;
+    ssfMeshFaceWalk m_RunWalk;
+    ssfMeshFaceWalk m_EdgeWalk;
 
     ssfSurfaceManager* m_pManager;
     P3f m_Origin{0.0f, 0.0f, 0.0f};
@@ -58,6 +103,7 @@ private:
     oxVector<ceEntity*> m_vpIgnoredEntities;
     ssfOrientedRect m_FrontRect;
     ssfOrientedRect m_RegionRect;
+    u32 m_uFaceRevision = 0;
 };
 
 // Removes near-duplicate and (when asked) collinear points of a closed outline;

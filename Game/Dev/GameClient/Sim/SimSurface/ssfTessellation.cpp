@@ -39,29 +39,165 @@ struct SplitCandidate
     s32 m_iJ = -1;
 };
 
-// The candidate (i, j) of a list of m positions, or false for neighbours.
-bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, ssfDiagonalScore& out)
+// The edge-crossing half of a diagonal's score: the first crossing along it and
+// how far it runs beyond. With stopAtCrossing the loop ends at the first crossing.
+void ScoreCrossing(const oxVector<P2f>& points, const oxVector<u32>& positions, ssfDiagonalScore& score,
+                   bool stopAtCrossing)
+{
+    const s32 m = (s32)positions.size();
+    const s32 from = score.m_iFrom, to = score.m_iTo;
+    const P2f a = points[positions[from]];
+    const P2f d = points[positions[to]] - a;
+    const P2f u = score.m_fLength > 0.0f ? d / score.m_fLength : d;
+    f32 nearest = score.m_fLength;
+    for (s32 k = 0; k < m; ++k)
+    {
+        const s32 k2 = k + 1 == m ? 0 : k + 1;
+        if (k == from || k == to || k2 == from || k2 == to)
+            continue;
+        const P2f e = points[positions[k]];
+        f32 t = 0.0f, w = 0.0f;
+        if (mmGeom2D::IntersectLines(a, u, e, points[positions[k2]] - e, t, w) == 2 && t > 0.0f && t < nearest &&
+            w >= 0.0f && w <= 1.0f)
+        {
+            nearest = t;
+            score.m_bCrossesEdge = 1;
+            if (stopAtCrossing)
+                break;
+        }
+    }
+    score.m_fOvershoot = score.m_fLength - nearest;
+}
+
+// The angle half: along an edge at the start, leaving the outline, or sharp.
+void ScoreAngles(const oxVector<P2f>& points, const oxVector<u32>& positions, ssfDiagonalScore& score)
+{
+    const s32 m = (s32)positions.size();
+    const s32 from = score.m_iFrom;
+    const P2f a = points[positions[from]];
+    const P2f d = points[positions[score.m_iTo]] - a;
+    P2f e = points[positions[(from + 1) % m]] - a;
+    e.Normalize();
+    const P2f s(e.y, -e.x);
+    bool aligned = false;
+    const f32 angle1 = ssfTessellation::MeasureDiagonalAngle(e, s, aligned, d);
+    if (aligned)
+    {
+        score.m_bAlongEdge = 1;
+        return;
+    }
+    const P2f previous = points[positions[(from + m - 1) % m]];
+    P2f f = previous - a;
+    f.Normalize();
+    const P2f r(-f.y, f.x);
+    const f32 angle2 = ssfTessellation::MeasureDiagonalAngle(f, r, aligned, d);
+    if (aligned)
+    {
+        score.m_bAlongEdge = 1;
+        return;
+    }
+    const f32 angle3 = ssfTessellation::MeasureDiagonalAngle(e, s, aligned, previous - a);
+    if (aligned)
+    {
+        score.m_bOutside = 1;
+        return;
+    }
+    const f32 wrapped1 = angle1 < 0.0f ? angle1 + kTwoPi : angle1;
+    const f32 wrapped3 = angle3 < 0.0f ? angle3 + kTwoPi : angle3;
+    if (wrapped3 < wrapped1)
+    {
+        score.m_bOutside = 1;
+        return;
+    }
+    if (std::fabs(angle1) < kSharpAngle || std::fabs(angle2) < kSharpAngle)
+        score.m_bSharp = 1;
+}
+
+ssfDiagonalScore StartScore(const oxVector<P2f>& points, const oxVector<u32>& positions, s32 from, s32 to)
+{
+    ssfDiagonalScore score = {0.0f, 0.0f, 0, 0, 0, 0, from, to};
+    score.m_fLength = (points[positions[to]] - points[positions[from]]).Length();
+    return score;
+}
+
+// What a search's bests rule out. The search keeps a candidate only when it is
+// strictly better than its own best, which comes earlier in loop order, so a
+// candidate that is not strictly better than it is passed over; a best another
+// thread found may come later, so only candidates strictly worse than it are.
+// A best without flags is beaten only by a shorter candidate without flags, a
+// best inside the outline never by a candidate leaving it in either direction,
+// a best that crosses no edge never by one that crosses, nor, when it runs along
+// no edge, by one that does.
+struct PruneBounds
+{
+    PruneBounds(const ssfDiagonalScore& own, const ssfDiagonalScore& other)
+    {
+        const bool ownClear = !own.m_bOutside && !own.m_bCrossesEdge;
+        const bool otherClear = !other.m_bOutside && !other.m_bCrossesEdge;
+        m_bInside = !own.m_bOutside || !other.m_bOutside;
+        m_bClear = ownClear || otherClear;
+        m_bOpen = (ownClear && !own.m_bAlongEdge) || (otherClear && !other.m_bAlongEdge);
+        m_fOwnLength = ownClear && !own.m_bAlongEdge && !own.m_bSharp ? own.m_fLength : -1.0f;
+        m_fOtherLength = otherClear && !other.m_bAlongEdge && !other.m_bSharp ? other.m_fLength : -1.0f;
+    }
+    bool RulesOutLength(f32 length) const
+    {
+        return (m_fOwnLength >= 0.0f && !(length < m_fOwnLength)) ||
+               (m_fOtherLength >= 0.0f && length > m_fOtherLength);
+    }
+    bool RulesOutAngles(const ssfDiagonalScore& score) const
+    {
+        return (m_bInside && score.m_bOutside) || (m_bOpen && score.m_bAlongEdge);
+    }
+
+    bool m_bInside, m_bClear, m_bOpen;
+    f32 m_fOwnLength, m_fOtherLength; // -1 when that best has a flag
+};
+
+// The candidate (i, j) of a list of m positions scored as the worse of its two
+// directions, or false for neighbours and for a candidate the bounds rule out.
+bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 i, s32 j, const PruneBounds& bounds,
+                    ssfDiagonalScore& out)
 {
     const s32 m = (s32)list.size();
     if (j == i || j == (i + 1) % m || i == (j + 1) % m)
         return false;
-    const ssfDiagonalScore a = ssfTessellation::EvaluateDiagonal(points, list, i, j);
-    const ssfDiagonalScore b = ssfTessellation::EvaluateDiagonal(points, list, j, i);
+    ssfDiagonalScore a = StartScore(points, list, i, j);
+    if (bounds.RulesOutLength(a.m_fLength))
+        return false;
+    // Reversing a difference only flips its signs: the length is the same both ways.
+    ssfDiagonalScore b = a;
+    b.m_iFrom = j;
+    b.m_iTo = i;
+    ScoreAngles(points, list, a);
+    if (bounds.RulesOutAngles(a))
+        return false;
+    ScoreAngles(points, list, b);
+    if (bounds.RulesOutAngles(b))
+        return false;
+    ScoreCrossing(points, list, a, bounds.m_bClear);
+    if (bounds.m_bClear && a.m_bCrossesEdge)
+        return false;
+    ScoreCrossing(points, list, b, bounds.m_bClear);
+    if (bounds.m_bClear && b.m_bCrossesEdge)
+        return false;
     out = ssfTessellation::IsBetterDiagonal(a, b) ? b : a;
     out.m_fOvershoot = std::fmin(a.m_fOvershoot, b.m_fOvershoot);
     return true;
 }
 
 // Candidates of the outer positions [begin, end) in loop order; a later one
-// replaces the best only when strictly better.
-void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best)
+// replaces the best only when strictly better. other: a best found elsewhere.
+void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
+                const ssfDiagonalScore& other)
 {
     const s32 m = (s32)list.size();
     for (s32 i = begin; i < end; ++i)
         for (s32 j = i; j < m; ++j)
         {
             ssfDiagonalScore score;
-            if (ScoreCandidate(points, list, i, j, score) && ssfTessellation::IsBetterDiagonal(score, best.m_Score))
+            if (ScoreCandidate(points, list, i, j, PruneBounds(best.m_Score, other), score) &&
+                ssfTessellation::IsBetterDiagonal(score, best.m_Score))
             {
                 best.m_Score = score;
                 best.m_iI = i;
@@ -97,7 +233,17 @@ SplitCandidate SearchParallel(const oxVector<P2f>& points, const oxVector<u32>& 
         SplitCandidate own;
 #pragma omp for schedule(dynamic, 10)
         for (s32 i = 0; i < m; ++i)
-            SearchRows(points, list, i, i + 1, own);
+        {
+            // Each row hands its best on and takes the others' for its bounds.
+            ssfDiagonalScore other;
+#pragma omp critical(ssfSplitMerge)
+            {
+                if (PrecedesInMerge(own, shared))
+                    shared = own;
+                other = shared.m_Score;
+            }
+            SearchRows(points, list, i, i + 1, own, other);
+        }
 #pragma omp critical(ssfSplitMerge)
         {
             if (PrecedesInMerge(own, shared))
@@ -134,7 +280,7 @@ void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVect
     if (parallel)
         best = SearchParallel(points, list);
     else
-        SearchRows(points, list, 0, m, best);
+        SearchRows(points, list, 0, m, best, ssfDiagonalScore::s_Worst());
     s32 from = best.m_Score.m_iFrom;
     s32 to = best.m_Score.m_iTo;
     if (from < 0 || to < 0)
@@ -273,64 +419,9 @@ f32 MeasureDiagonalAngle(const P2f& axis, const P2f& side, bool& aligned, const 
 
 ssfDiagonalScore EvaluateDiagonal(const oxVector<P2f>& points, const oxVector<u32>& positions, s32 from, s32 to)
 {
-    const s32 m = (s32)positions.size();
-    ssfDiagonalScore score = {0.0f, 0.0f, 0, 0, 0, 0, from, to};
-    const P2f a = points[positions[from]];
-    const P2f d = points[positions[to]] - a;
-    score.m_fLength = d.Length();
-    const P2f u = score.m_fLength > 0.0f ? d / score.m_fLength : d;
-    f32 nearest = score.m_fLength;
-    for (s32 k = 0; k < m; ++k)
-    {
-        const s32 k2 = (k + 1) % m;
-        if (k == from || k == to || k2 == from || k2 == to)
-            continue;
-        const P2f e = points[positions[k]];
-        f32 t = 0.0f, w = 0.0f;
-        if (mmGeom2D::IntersectLines(a, u, e, points[positions[k2]] - e, t, w) == 2 && t > 0.0f && t < nearest &&
-            w >= 0.0f && w <= 1.0f)
-        {
-            nearest = t;
-            score.m_bCrossesEdge = 1;
-        }
-    }
-    score.m_fOvershoot = score.m_fLength - nearest;
-
-    P2f e = points[positions[(from + 1) % m]] - a;
-    e.Normalize();
-    const P2f s(e.y, -e.x);
-    bool aligned = false;
-    const f32 angle1 = MeasureDiagonalAngle(e, s, aligned, d);
-    if (aligned)
-    {
-        score.m_bAlongEdge = 1;
-        return score;
-    }
-    const P2f previous = points[positions[(from + m - 1) % m]];
-    P2f f = previous - a;
-    f.Normalize();
-    const P2f r(-f.y, f.x);
-    const f32 angle2 = MeasureDiagonalAngle(f, r, aligned, d);
-    if (aligned)
-    {
-        score.m_bAlongEdge = 1;
-        return score;
-    }
-    const f32 angle3 = MeasureDiagonalAngle(e, s, aligned, previous - a);
-    if (aligned)
-    {
-        score.m_bOutside = 1;
-        return score;
-    }
-    const f32 wrapped1 = angle1 < 0.0f ? angle1 + kTwoPi : angle1;
-    const f32 wrapped3 = angle3 < 0.0f ? angle3 + kTwoPi : angle3;
-    if (wrapped3 < wrapped1)
-    {
-        score.m_bOutside = 1;
-        return score;
-    }
-    if (std::fabs(angle1) < kSharpAngle || std::fabs(angle2) < kSharpAngle)
-        score.m_bSharp = 1;
+    ssfDiagonalScore score = StartScore(points, positions, from, to);
+    ScoreCrossing(points, positions, score, false);
+    ScoreAngles(points, positions, score);
     return score;
 }
 

@@ -1,15 +1,18 @@
 #include <cfloat>
 
+#include "TestSupport/ceTestWorld.h"
 #include "cbPools.h"
 #include "ceEntity.h"
 #include "oxMem.h"
+#include "sbPsEntityPosition.h"
 #include "ssfExpandMeshSurface.h"
 #include "ssfExpandResultShape.h"
 #include "ssfExpandSegment.h"
 #include "ssfExpansionTestKit.h"
-#include "ssfSurfaceTestShapes.h"
+#include "ssfPlaneSurface.h"
 #include "ssfSOExpand.h"
 #include "ssfSOInfo.h"
+#include "ssfSurfaceTestShapes.h"
 #include "ssfVertexBuffer.h"
 
 namespace
@@ -38,14 +41,21 @@ void EoRelease(ssfExpandResult& result)
     result.m_vVertexBuffers.clear();
 }
 
-// Keeps what Compute hands to the builder, then builds.
+// Keeps what Compute hands to the builder, then builds; counts the reads of its
+// own 3-D outline.
 class EoRecordingExpand : public ssfSOExpand
 {
 public:
+    const oxVector<P3f>& GetVertices() override
+    {
+        ++m_iVertexReads;
+        return ssfSOExpand::GetVertices();
+    }
     void BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpandSegment>& seeds,
                         oxVector<sclCollisionShape*>& obstacles, const oxVector<ceEntity*>& filtered,
                         ssfExpandResult& result) override
     {
+        m_Region = region;
         m_vSeeds = seeds;
         m_vObstacles = obstacles;
         m_vFiltered = filtered;
@@ -57,7 +67,9 @@ public:
     oxVector<sclCollisionShape*> m_vObstacles;
     oxVector<sclCollisionShape*> m_vObstaclesAfter;
     oxVector<ceEntity*> m_vFiltered;
+    ssfOrientedRect m_Region;
     int m_iBuilds = 0;
+    int m_iVertexReads = 0;
 };
 
 class ExpansionOperation : public ExpansionTest
@@ -106,6 +118,43 @@ protected:
     ceEntity m_Entity;
     ExOutlineShape m_A{EoBox(0, 0, 10, 10), sclECollisionType_ENTITYPOS, &m_Entity};
     ExOutlineShape m_B{EoBox(-15, 0, -5, 10)};
+};
+
+// Entities whose prototypes carry an ENTITYPOSITION section, with or without
+// GardenAsCarpet.
+class ExpansionGarden : public ExpansionOperation
+{
+protected:
+    void SetUp() override
+    {
+        ExpansionOperation::SetUp();
+        m_pWorld = std::make_unique<ceTestWorld>();
+        ceTestWorld::InitSections(m_oPositionSections, "ENTITYPOSITION", "EntityPosition",
+                                  sbPsEntityPosition::E_SECTION_TYPE);
+        Place(m_Carpet, true);
+        Place(m_Plain, false);
+    }
+    void TearDown() override
+    {
+        m_Carpet.SetPrototype(nullptr);
+        m_Plain.SetPrototype(nullptr);
+        m_pWorld.reset();
+        m_oPositionSections.Exit();
+        ExpansionOperation::TearDown();
+    }
+    void Place(ceEntity& entity, bool carpet)
+    {
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(nullptr, {}, false);
+        auto* section = new sbPsEntityPosition();
+        section->m_bGardenAsCarpet = carpet;
+        prototype->AddSection(section);
+        entity.SetPrototype(prototype);
+    }
+
+    std::unique_ptr<ceTestWorld> m_pWorld;
+    ceTypedPrototypeSectionPool<sbPsEntityPosition> m_oPositionSections;
+    ceEntity m_Carpet;
+    ceEntity m_Plain;
 };
 
 class ExpansionResultShape : public ExpansionTest
@@ -347,4 +396,114 @@ TEST_F(ExpansionOperation, SubOperationsAreDestroyedOnceEach)
     EXPECT_EQ(2, EoCountedOperation::s_iDeleted);
     EXPECT_EQ(0u, m_Operation.GetSubOperationCount());
     EXPECT_TRUE(m_Operation.GetCandidates().empty());
+}
+
+TEST_F(ExpansionOperation, SelfSourceGrowsTheBoxFromTheOwnOutlineTwice)
+{
+    ASSERT_TRUE(m_Operation.Create(EoBox(0, 0, 10, 10)));
+    m_Operation.EnableCompute(true);
+    ssfPlaneSurface source;
+    ASSERT_TRUE(source.Create(EoBox(40, 0, 50, 10)));
+    ExOutlineShape forest(EoBox(12, 0, 15, 3), sclECollisionType_FOREST);
+    struct Row
+    {
+        const char* m_szName;
+        bool m_bSelfSource;
+        oxVector<ssfSurface*> m_vSources;
+        int m_iOwnReads; // the own outline, once as itself and once per time it is a source
+        f32 m_fMinX, m_fMaxX;
+    };
+    const Row rows[] = {
+        {"no source", false, {}, 1, -20.0f, 30.0f},
+        {"self source", true, {}, 2, -20.0f, 30.0f},
+        {"a given source wins over self", true, {&source}, 1, -20.0f, 70.0f},
+    };
+    for (const Row& row : rows)
+    {
+        *m_Info.GetSelfSource() = row.m_bSelfSource;
+        EXPECT_EQ(row.m_bSelfSource, m_Operation.IsSelfSource()) << row.m_szName;
+        m_Operation.m_iVertexReads = 0;
+        EXPECT_TRUE(m_Operation.Compute(row.m_vSources, {&forest}, nullptr, m_Result)) << row.m_szName;
+        EXPECT_EQ(row.m_iOwnReads, m_Operation.m_iVertexReads) << row.m_szName;
+        // Every outline point widened by 20 in x, y and z.
+        const ssfOrientedRect& region = m_Operation.m_Region;
+        EXPECT_FLOAT_EQ(row.m_fMaxX - row.m_fMinX, region.GetLength()) << row.m_szName;
+        EXPECT_FLOAT_EQ(50.0f, region.GetWidth()) << row.m_szName;
+        EXPECT_FLOAT_EQ((row.m_fMinX + row.m_fMaxX) * 0.5f, region.GetCentre().x) << row.m_szName;
+        EXPECT_FLOAT_EQ(5.0f, region.GetCentre().y) << row.m_szName;
+        EXPECT_FLOAT_EQ(-20.0f, region.GetMinZ()) << row.m_szName;
+        EXPECT_FLOAT_EQ(20.0f, region.GetMaxZ()) << row.m_szName;
+    }
+    // Without an expand info the operation is never its own source.
+    ssfSOExpand bare;
+    EXPECT_FALSE(bare.IsSelfSource());
+}
+
+TEST_F(ExpansionGarden, FilterBuildingWithoutGardenDropsItOrDoublesItsSeeds)
+{
+    ASSERT_TRUE(m_Operation.Create(EoBox(0, 0, 10, 10)));
+    m_Operation.EnableCompute(true);
+    // Inside the plaza: a building laid as carpet, an ordinary one, and a surface
+    // shape of the carpet entity (not a building: never filtered, never doubled).
+    ExOutlineShape carpet(EoBox(6, 1, 9, 4), sclECollisionType_ENTITYPOS, &m_Carpet);
+    ExOutlineShape plain(EoBox(1, 1, 4, 4), sclECollisionType_ENTITYPOS, &m_Plain);
+    ExOutlineShape surface(EoBox(1, 6, 4, 9), sclECollisionType_SURFACE, &m_Carpet);
+    EXPECT_TRUE(ssfSOExpand::s_IsBuildingWithoutGarden(&carpet));
+    EXPECT_FALSE(ssfSOExpand::s_IsBuildingWithoutGarden(&plain));
+    EXPECT_FALSE(ssfSOExpand::s_IsBuildingWithoutGarden(&surface));
+    EXPECT_FALSE(ssfSOExpand::s_IsBuildingWithoutGarden(nullptr));
+
+    struct Seed
+    {
+        const sclCollisionShape* m_pShape;
+        u32 m_uIndex;
+        u32 m_uMark;
+    };
+    auto sides = [](const sclCollisionShape* shape, u32 mark) {
+        std::vector<Seed> seeds;
+        for (u32 i = 0; i < 4; ++i)
+            seeds.push_back(Seed{shape, i, mark});
+        return seeds;
+    };
+    auto join = [](std::initializer_list<std::vector<Seed>> parts) {
+        std::vector<Seed> all;
+        for (const std::vector<Seed>& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Row
+    {
+        const char* m_szName;
+        bool m_bFilter;
+        std::vector<Seed> m_vSeeds;
+        oxVector<sclCollisionShape*> m_vObstacles;
+        oxVector<ceEntity*> m_vFiltered;
+    };
+    const Row rows[] = {
+        {"filter on: the carpet building is left out",
+         true,
+         join({sides(&plain, 0), sides(&surface, 0)}),
+         {&plain, &surface},
+         {&m_Carpet}},
+        {"filter off: its sides come again as garden copies after all seeds",
+         false,
+         join({sides(&carpet, 0), sides(&plain, 0), sides(&surface, 0), sides(&carpet, 1)}),
+         {&carpet, &plain, &surface},
+         {}},
+    };
+    for (const Row& row : rows)
+    {
+        *m_Info.GetFilterBuildingWithoutGarden() = row.m_bFilter;
+        EoRelease(m_Result);
+        EXPECT_TRUE(m_Operation.Compute({}, {&surface, &carpet, &plain}, nullptr, m_Result)) << row.m_szName;
+        ASSERT_EQ(row.m_vSeeds.size(), m_Operation.m_vSeeds.size()) << row.m_szName;
+        for (size_t i = 0; i < row.m_vSeeds.size(); ++i)
+        {
+            EXPECT_EQ(row.m_vSeeds[i].m_pShape, m_Operation.m_vSeeds[i].m_pShape) << row.m_szName << " " << i;
+            EXPECT_EQ(row.m_vSeeds[i].m_uIndex, m_Operation.m_vSeeds[i].m_uIndex) << row.m_szName << " " << i;
+            EXPECT_EQ(row.m_vSeeds[i].m_uMark, m_Operation.m_vSeeds[i].m_uMark) << row.m_szName << " " << i;
+        }
+        EXPECT_EQ(row.m_vObstacles, m_Operation.m_vObstacles) << row.m_szName;
+        EXPECT_EQ(row.m_vFiltered, m_Operation.m_vFiltered) << row.m_szName;
+    }
 }

@@ -215,3 +215,98 @@ TEST(TessellationParallel, EqualsTheSequentialSplitOnAnyThreadCount)
         }
     }
 }
+
+namespace
+{
+// The split as a plain search: every diagonal scored in both directions, the
+// first strictly better one kept.
+void TsReferenceSplit(const oxVector<P2f>& points, const oxVector<u32>& list, oxVector<u16>& indices)
+{
+    const s32 m = (s32)list.size();
+    if (m < 3)
+        return;
+    if (m == 3)
+    {
+        for (u32 k : list)
+            indices.push_back((u16)k);
+        return;
+    }
+    ssfDiagonalScore best = ssfDiagonalScore::s_Worst();
+    for (s32 i = 0; i < m; ++i)
+        for (s32 j = i; j < m; ++j)
+        {
+            if (j == i || j == (i + 1) % m || i == (j + 1) % m)
+                continue;
+            const ssfDiagonalScore a = ssfTessellation::EvaluateDiagonal(points, list, i, j);
+            const ssfDiagonalScore b = ssfTessellation::EvaluateDiagonal(points, list, j, i);
+            ssfDiagonalScore score = ssfTessellation::IsBetterDiagonal(a, b) ? b : a;
+            score.m_fOvershoot = std::fmin(a.m_fOvershoot, b.m_fOvershoot);
+            if (ssfTessellation::IsBetterDiagonal(score, best))
+                best = score;
+        }
+    s32 from = best.m_iFrom, to = best.m_iTo;
+    if (from < 0 || to < 0)
+    {
+        from = 0;
+        to = 2;
+    }
+    oxVector<u32> first, second;
+    for (s32 k = from;; k = (k + 1) % m)
+    {
+        first.push_back(list[k]);
+        if (k == to)
+            break;
+    }
+    for (s32 k = to;; k = (k + 1) % m)
+    {
+        second.push_back(list[k]);
+        if (k == from)
+            break;
+    }
+    TsReferenceSplit(points, first, indices);
+    TsReferenceSplit(points, second, indices);
+}
+
+// Star-shaped outlines with a fixed generator; even seeds snap to a grid, so
+// collinear runs and equal lengths (ties) occur.
+oxVector<P2f> TsStar(u32 seed, u32 count)
+{
+    u32 state = seed * 2654435761u + 12345u;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return (f32)(state >> 8) / 16777216.0f;
+    };
+    oxVector<P2f> points;
+    for (u32 k = 0; k < count; ++k)
+    {
+        const f32 angle = -6.2831853f * ((f32)k + 0.8f * next()) / (f32)count;
+        const f32 radius = 4.0f + 6.0f * next();
+        P2f p(radius * std::cos(angle), radius * std::sin(angle));
+        if (seed % 2 == 0)
+            p = P2f(std::round(p.x), std::round(p.y));
+        if (points.empty() || p.x != points.back().x || p.y != points.back().y)
+            points.push_back(p);
+    }
+    return points;
+}
+} // namespace
+
+TEST(TessellationOutlines, SplitChoosesAsThePlainSearch)
+{
+    for (u32 seed = 0; seed < 60; ++seed)
+    {
+        const oxVector<P2f> points = TsStar(seed, 5 + seed % 26);
+        oxVector<u32> list;
+        for (u32 k = 0; k < points.size(); ++k)
+            list.push_back(k);
+        oxVector<u16> expected;
+        TsReferenceSplit(points, list, expected);
+        for (TsTessellator fn : {TsTessellator(&ssfTessellation::SplitTessellate),
+                                 TsTessellator(&ssfTessellation::SplitTessellateParallel)})
+        {
+            oxVector<u16> indices;
+            fn(points, indices);
+            EXPECT_EQ(expected, indices) << "seed " << seed << ", " << points.size() << " points";
+        }
+    }
+}
