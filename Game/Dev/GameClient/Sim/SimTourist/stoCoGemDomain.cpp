@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <lua.h>
+
 stoCoGemDomain::stoCoGemDomain() { BindPool("STOCOGEMDOMAIN"); }
 
 stoCoGemDomain::~stoCoGemDomain() = default;
@@ -22,4 +24,16 @@ void stoCoGemDomain::OnChildRemoved(ceEntity*, ceComponent* member)
 bool stoCoGemDomain::HasMember(const ceComponent* member) const
 {
     return member && std::find(m_vpMembers.begin(), m_vpMembers.end(), member) != m_vpMembers.end();
+}
+
+bool stoCoGemDomain::GetLuaInfo(lua_State* state, s32 tableIndex) const
+{
+    if (!state || !lua_istable(state, tableIndex))
+        return false;
+    const s32 table = tableIndex < 0 ? lua_gettop(state) + tableIndex + 1 : tableIndex;
+    lua_pushstring(state, m_strName.c_str());
+    lua_setfield(state, table, "Name");
+    lua_pushinteger(state, (lua_Integer)m_vpMembers.size());
+    lua_setfield(state, table, "NbMembers");
+    return true;
 }

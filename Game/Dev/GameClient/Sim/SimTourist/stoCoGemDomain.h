@@ -5,6 +5,8 @@
 #include "oxFixedString.h"
 #include "oxVector.h"
 
+struct lua_State;
+
 class stoCoGemDomain : public ceComponent
 {
 public:
@@ -27,6 +29,10 @@ public:
     // The domain is going: it lets go of every member.
     void DetachChildren() { m_vpMembers.clear(); }
     const oxVector<ceComponent*>& GetMembers() const { return m_vpMembers; }
+
+    // The domain's table for the scripts, filled into the table at tableIndex:
+    // "Name" and the member count "NbMembers".
+    bool GetLuaInfo(lua_State* state, s32 tableIndex) const;
 
     oxFixedString m_strName;
 

@@ -190,6 +190,9 @@ public:
 
     // Domains and companies of the current set.
     stoCoGemDomain* GetGemDomainByName(const oxFixedString& name) const;
+    // The named domain's table for the scripts; an unknown name is logged and
+    // leaves the table as it was (false).
+    bool GetGemDomainLuaInfo(const oxFixedString& name, lua_State* state, s32 tableIndex) const;
     ceEntity* GetTownHallWithTag(const char* tag) const;
     void UpdateCashFlow();
     void ResetCashFlow();

@@ -2,6 +2,8 @@
 // without one, from the manager's own fields.
 #include <algorithm>
 
+#include "oxLog.h"
+#include "stoCoGemDomain.h"
 #include "stoTouristManager.h"
 #include "stoTouristSet.h"
 
@@ -148,6 +150,17 @@ void stoTouristManager::SetTouristProfileRequest(const stoTouristProfileRequest&
 stoCoGemDomain* stoTouristManager::GetGemDomainByName(const oxFixedString& name) const
 {
     return m_pCurrentSet ? m_pCurrentSet->GetGemDomainByName(name) : nullptr;
+}
+bool stoTouristManager::GetGemDomainLuaInfo(const oxFixedString& name, lua_State* state, s32 tableIndex) const
+{
+    // The name comes from a script: an unknown one is the caller's error, not ours.
+    const stoCoGemDomain* domain = GetGemDomainByName(name);
+    if (!domain)
+    {
+        OX_ERROR("SIMTOURIST", "stoTouristManager::GetGemDomainLuaInfo : %s domain does not exist.", name.c_str());
+        return false;
+    }
+    return domain->GetLuaInfo(state, tableIndex);
 }
 ceEntity* stoTouristManager::GetTownHallWithTag(const char* tag) const
 {

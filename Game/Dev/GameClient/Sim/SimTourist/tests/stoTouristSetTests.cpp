@@ -6,6 +6,8 @@
 #include <functional>
 
 #include <boost/signals2/connection.hpp>
+#include <lauxlib.h>
+#include <lua.h>
 
 #include "ceEntityManager.h"
 #include "ctTagManager.h"
@@ -188,6 +190,34 @@ TEST_F(TourismSetLists, DomainsAreFoundByNameAndDuplicatesReported)
     EXPECT_TRUE(domain->GetMembers().empty());
     Remove(first);
     EXPECT_EQ(set->GetGemDomainByName("North"), second->GetComponent(68));
+}
+
+TEST_F(TourismSetLists, TheScriptsGetADomainsTableByItsName)
+{
+    CurrentSkiSet();
+    ceEntity* entity = NewEntity(8);
+    entity->Disable();
+    auto* domain = static_cast<stoCoGemDomain*>(entity->GetComponent(68));
+    domain->SetName("North");
+    entity->Enable();
+    domain->AddMember(NewComponent<ceComponent>(3));
+
+    lua_State* L = luaL_newstate();
+    lua_newtable(L);
+    m_Log.Clear();
+    // An unknown name is reported and the table stays empty.
+    EXPECT_FALSE(m_pManager->GetGemDomainLuaInfo("South", L, -1));
+    EXPECT_EQ(m_Log.Count(oxLogType_ERROR, "stoTouristManager::GetGemDomainLuaInfo : South domain does not exist."),
+              1u);
+    lua_pushnil(L);
+    EXPECT_EQ(lua_next(L, 1), 0);
+    ASSERT_TRUE(m_pManager->GetGemDomainLuaInfo("North", L, -1));
+    EXPECT_EQ(lua_gettop(L), 1);
+    lua_getfield(L, 1, "Name");
+    EXPECT_STREQ(lua_tostring(L, -1), "North");
+    lua_getfield(L, 1, "NbMembers");
+    EXPECT_EQ(lua_tointeger(L, -1), 1);
+    lua_close(L);
 }
 
 TEST_F(TourismSetWorkers, StatisticsAddAndRemoveWithTheirReports)
