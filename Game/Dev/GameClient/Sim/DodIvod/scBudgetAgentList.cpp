@@ -13,7 +13,7 @@ size_t scBudgetAgentList::Home(const scCoBudgetAgent* agent, size_t mask)
 size_t scBudgetAgentList::CellsFor(size_t count)
 {
     size_t cells = E_LEAST_CELLS;
-    while (cells < count * 2)
+    while (MaxFilled(cells) < count)
         cells *= 2;
     return cells;
 }
@@ -28,7 +28,7 @@ size_t scBudgetAgentList::FindCell(const scCoBudgetAgent* agent) const
         const u32 cell = m_vCells[i];
         if (cell == 0)
             return E_NO_CELL;
-        if (m_vSlots[cell - 1] == agent)
+        if (cell != E_REMOVED_CELL && m_vSlots[cell - 1] == agent)
             return i;
     }
 }
@@ -42,27 +42,10 @@ void scBudgetAgentList::Place(u32 position)
     m_vCells[i] = position + 1;
 }
 
-void scBudgetAgentList::EraseCell(size_t cell)
-{
-    const size_t mask = m_vCells.size() - 1;
-    size_t hole = cell;
-    for (size_t j = (hole + 1) & mask; m_vCells[j] != 0; j = (j + 1) & mask)
-    {
-        const size_t home = Home(m_vSlots[m_vCells[j] - 1], mask);
-        // The cell stays when its home lies cyclically in (hole, j].
-        const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
-        if (!stays)
-        {
-            m_vCells[hole] = m_vCells[j];
-            hole = j;
-        }
-    }
-    m_vCells[hole] = 0;
-}
-
 void scBudgetAgentList::Rebuild(size_t cells)
 {
     m_vCells.assign(cells, 0u);
+    m_uRemovedCells = 0;
     for (u32 i = 0; i < (u32)m_vSlots.size(); ++i)
         if (m_vSlots[i])
             Place(i);
@@ -78,8 +61,10 @@ bool scBudgetAgentList::PushBack(scCoBudgetAgent* agent)
     }
     if (FindCell(agent) != E_NO_CELL)
         return false;
-    if ((m_uCount + 1) * 2 > m_vCells.size())
-        Rebuild(CellsFor(m_uCount + 1));
+    // Removed cells still lengthen the runs: they count until the table is filed again.
+    // A table full of removal marks is filed again with room for as many more changes.
+    if (m_uCount + m_uRemovedCells + 1 > MaxFilled(m_vCells.size()))
+        Rebuild(CellsFor(m_uRemovedCells != 0 ? (m_uCount + 1) * 2 : m_uCount + 1));
     m_vSlots.push_back(agent);
     Place((u32)m_vSlots.size() - 1);
     ++m_uCount;
@@ -93,7 +78,9 @@ scCoBudgetAgent* scBudgetAgentList::RemoveAt(const void* address)
         return nullptr;
     const u32 position = m_vCells[cell] - 1;
     scCoBudgetAgent* agent = m_vSlots[position];
-    EraseCell(cell);
+    // The cell is only marked: moving later cells of its run back would read their agents.
+    m_vCells[cell] = E_REMOVED_CELL;
+    ++m_uRemovedCells;
     m_vSlots[position] = nullptr;
     --m_uCount;
     ++m_uHoles;
@@ -109,6 +96,7 @@ void scBudgetAgentList::Clear()
     m_vCells.clear();
     m_uCount = 0;
     m_uHoles = 0;
+    m_uRemovedCells = 0;
 }
 
 void scBudgetAgentList::Reserve(u32 count)
@@ -129,7 +117,10 @@ void scBudgetAgentList::Compact()
     // The positions moved: the table is filed again from the slots, in order, sized for
     // what is left (a sequential pass instead of one look-up per agent).
     if (m_uCount == 0)
+    {
         m_vCells.clear();
+        m_uRemovedCells = 0;
+    }
     else
         Rebuild(CellsFor(m_uCount));
 }

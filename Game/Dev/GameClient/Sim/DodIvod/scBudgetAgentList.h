@@ -6,9 +6,11 @@
 // is kept, unindexed, until Compact.
 //
 // The positions live in a flat open-addressing table of 32-bit cells, each holding
-// a position plus one (0: free); a cell's agent is read from the slots. Four bytes
-// a cell keep the table and the slots in the second-level cache at tens of
-// thousands of agents, so that a removal's look-ups stay there.
+// a position plus one (0: free, all ones: a removed agent's cell); a cell's agent is
+// read from the slots. Four bytes a cell keep the table and the slots in the
+// second-level cache at tens of thousands of agents. A removal only marks its cell,
+// reading no other agent; the marks go when the table is filed again (on growth and
+// at each compaction).
 #include <vector>
 
 #include "oxTypes.h"
@@ -57,21 +59,25 @@ public:
 private:
     static constexpr size_t E_NO_CELL = ~(size_t)0;
     static constexpr size_t E_LEAST_CELLS = 64;
+    static constexpr u32 E_REMOVED_CELL = ~(u32)0;
 
     static size_t Home(const scCoBudgetAgent* agent, size_t mask);
     // The cell holding the agent's position, or E_NO_CELL.
     size_t FindCell(const scCoBudgetAgent* agent) const;
     // The position filed in the first free cell of its run.
     void Place(u32 position);
-    // Empties the cell, moving later cells of its run back where their home allows.
-    void EraseCell(size_t cell);
     // A fresh table of the given number of cells filed from the slots.
     void Rebuild(size_t cells);
-    // The number of cells that keeps count agents at most half of the table.
+    // Filled cells (agents and removal marks) a table of that size takes: 11/16 of it, which
+    // keeps probe runs short while the table stays small enough for the cache.
+    static size_t MaxFilled(size_t cells) { return cells / 16 * 11; }
+    // The least number of cells that takes count agents.
     static size_t CellsFor(size_t count);
 
     oxVector<scCoBudgetAgent*> m_vSlots;
     std::vector<u32> m_vCells;
     u32 m_uCount = 0;
     u32 m_uHoles = 0;
+    // Cells marked removed since the table was last filed.
+    u32 m_uRemovedCells = 0;
 };

@@ -439,7 +439,10 @@ INSTANTIATE_TEST_SUITE_P(Sequences, BudgetAgentListModel,
                          ::testing::Values(BudgetAgentListCase{"Growing", 1, 5000, 20000, 75},
                                            BudgetAgentListCase{"Balanced", 2, 300, 20000, 50},
                                            BudgetAgentListCase{"Shrinking", 3, 2000, 20000, 35},
-                                           BudgetAgentListCase{"FewAgents", 4, 5, 2000, 50}),
+                                           BudgetAgentListCase{"FewAgents", 4, 5, 2000, 50},
+                                           // Long churn about the smallest table's fill limit: removal
+                                           // marks pile up and must be cleared before the runs close.
+                                           BudgetAgentListCase{"ChurnAtTableLimit", 5, 46, 60000, 55}),
                          [](const ::testing::TestParamInfo<BudgetAgentListCase>& info) {
                              return std::string(info.param.name);
                          });
