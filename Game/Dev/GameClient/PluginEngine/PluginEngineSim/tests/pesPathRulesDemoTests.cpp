@@ -140,3 +140,39 @@ TEST_F(PathRulesDemoJobStep, ASavedCursorBeyondTheLinesAndTheStepsWrapsToRoadZer
         EXPECT_EQ(row.after, m_pRules->GetJobCursor());
     }
 }
+
+TEST_F(PathRulesDemoJobStep, ResidentsWhoseCulturesReachNoJobAreReleasedJoblessAndCounted)
+{
+    // Search times all 0, or missing, search no vehicle: the residents are
+    // released when their home's line comes up, find nothing, and are
+    // counted jobless with state 1, their jobs free again. With the times
+    // back, the next turn employs them again.
+    OneTurn();
+    const u32 vehicles = m_pTracks->GetVehicleTypeCount();
+    const std::vector<scuConfigCulture*> cultures = {m_pCultures->GetConfigCultures()[0],
+                                                     m_pCultures->GetConfigCultures()[1]};
+    for (u32 kept : {vehicles, 0u})
+    {
+        SCOPED_TRACE(kept);
+        for (u32 richness : {1u, 2u})
+            ASSERT_EQ(0u, m_pCitizens->GetNbJoblessOfRichness(richness));
+        for (scuConfigCulture* culture : cultures)
+            culture->m_vMaxTimeSearchByVehicle.assign(kept, 0.0f);
+        OneTurn();
+        for (sczCoCitizen* resident : m_vpResidents)
+        {
+            EXPECT_FALSE(resident->HasJob());
+            EXPECT_EQ(1, resident->GetJobState());
+            EXPECT_TRUE(PathsOf(resident)->GetPaths().empty());
+        }
+        EXPECT_EQ(3u, m_pCitizens->GetNbJoblessOfRichness(1));
+        EXPECT_EQ(2u, m_pCitizens->GetNbJoblessOfRichness(2));
+        EXPECT_EQ(2u, m_pEastFirm->GetFreeJobCountForCulture(0));
+        EXPECT_EQ(1u, m_pSouthFirm->GetFreeJobCountForCulture(1));
+        for (scuConfigCulture* culture : cultures)
+            culture->m_vMaxTimeSearchByVehicle.assign(vehicles, 3600.0f);
+        OneTurn();
+        for (sczCoCitizen* resident : m_vpResidents)
+            EXPECT_EQ(2, resident->GetJobState());
+    }
+}
