@@ -280,7 +280,18 @@ public:
             out.push_back(junction->GetEntity());
         for (stCoTransportLine* line : m_pManager->GetLines())
             out.push_back(line->GetEntity());
+        AddCityEntities(out);
         return out;
+    }
+    // A city with more than buildings and roads: its other entities, saved
+    // after the lines, and its managers' scene chunks, after the transport
+    // manager's.
+    virtual void AddCityEntities(std::vector<ceEntity*>& out) const { (void)out; }
+    virtual bool SerializeCityScene(oxStreamIO& stream, cbSave& save)
+    {
+        (void)stream;
+        (void)save;
+        return true;
     }
     // The city saved as the game saves its scene: the tag and transport
     // managers' world data (tags, track patterns), each entity (its
@@ -307,6 +318,7 @@ public:
         }
         written = m_pGrid->SceneSerialize(*out, save) && written;
         written = m_pManager->SceneSerialize(*out, save) && written;
+        written = SerializeCityScene(*out, save) && written;
         EXPECT_TRUE(written);
         const u8* bytes = static_cast<const u8*>(out->GetBuffer());
         return std::vector<u8>(bytes, bytes + out->GetSize());
@@ -363,6 +375,7 @@ public:
         }
         read = read && m_pGrid->SceneSerialize(*in, save);
         read = read && m_pManager->SceneSerialize(*in, save);
+        read = read && SerializeCityScene(*in, save);
         read = read && in->Tell() == in->GetSize();
         save.ResolvePointers(true);
         Notify(E_NOTIFY_POINTERS_RESOLVED, nullptr);
@@ -389,7 +402,8 @@ public:
         Notify(E_NOTIFY_POST_LOAD, &save);
         return read;
     }
-    std::vector<cmBaseManager*> Managers() const
+    // The managers whose scenes a load empties and tells.
+    virtual std::vector<cmBaseManager*> Managers() const
     {
         return {m_pGrid.get(), m_pTracks.get(), m_pPathfinder.get(), m_pHubs.get(), m_pManager.get()};
     }
