@@ -265,6 +265,45 @@ TEST_F(LayerRulesSpread, TrafficLayerTakesEachSectionsBusiestLaneLevel)
     }
 }
 
+TEST_F(LayerRulesSpread, TrafficLayerRaisesASectionToItsHigherLaneLevelInEitherOrder)
+{
+    slaLayerTransport* traffic = m_pTransport->GetComputationLayer(slaETLayerComputation_TLayerTrafic);
+    ASSERT_NE(nullptr, traffic);
+    const s32 slot = traffic->GetGroupSlot(0);
+    // A second lane over the whole road. Whole vehicle counts never give a level
+    // strictly between 33 and 66 (one vehicle sits on the first step, two pass
+    // the second), so 40 cannot be reached here; 70 is 3 vehicles for a capacity of
+    // 10.5 (4 times a factor of 2.625), 33 one vehicle for 4.
+    GridRoad& road = m_vGridRoads[0];
+    ASSERT_TRUE(road.track->AddLane(&m_oNetLane, 0));
+    struct Lane
+    {
+        u32 vehicles;
+        f32 factor;
+    };
+    struct Row
+    {
+        Lane first, second;
+        f32 level;
+    };
+    const Row rows[] = {
+        {{3, 2.625f}, {1, 1.0f}, 70.0f}, {{1, 1.0f}, {3, 2.625f}, 70.0f}, {{3, 2.625f}, {3, 1.0f}, 83.0f},
+        {{3, 1.0f}, {3, 2.625f}, 83.0f}, {{3, 2.625f}, {0, 1.0f}, 70.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.first.vehicles << "/" << row.first.factor << " " << row.second.vehicles
+                                        << "/" << row.second.factor);
+        SetVehicles(*road.track->GetLane(0), row.first.vehicles);
+        road.track->GetLane(0)->SetCapacityFactor(row.first.factor);
+        SetVehicles(*road.track->GetLane(1), row.second.vehicles);
+        road.track->GetLane(1)->SetCapacityFactor(row.second.factor);
+        m_pRules->ComputeTrafficLayer();
+        for (u32 s = 0; s < k_Sections; ++s)
+            EXPECT_NEAR(row.level, Read(road.line->GetSection(s)->GetLayerValues(), traffic, slot), 0.01f) << s;
+    }
+}
+
 TEST_F(LayerRulesSpread, TrafficLayerKeepsTheLevelsOfEveryTrackOfALine)
 {
     slaLayerTransport* traffic = m_pTransport->GetComputationLayer(slaETLayerComputation_TLayerTrafic);
