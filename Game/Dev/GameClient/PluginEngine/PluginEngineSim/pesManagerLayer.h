@@ -5,6 +5,7 @@
 // over the steps of a cycle, refreshes the array layers on their step modulo and
 // recomputes every layer while a city loads.
 #include <functional>
+#include <string>
 
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
@@ -131,6 +132,8 @@ private:
     u8 m_bPisteColor = 0;
     u8 m_bMountainSlope = 0;
     SpreadFn m_fnSpread;
+    // The layer of the search being prepared: its name in the path finder's statistics.
+    std::string m_sSearchName;
     // Layers already warned of a step modulo past the buckets.
     oxVector<oxFixedString> m_vWarnedModulo;
 };

@@ -22,6 +22,9 @@
 namespace
 {
 constexpr u32 kBasePositionComponent = 26;
+// Search mode 4: along a road only the connection points its mask marks with 4
+// (the building plugs) are arrivals; points kept for route placement are not.
+constexpr u32 kLayerSearchMode = 4;
 
 slaLayerTransportManager* pesSpreadTransportLayers()
 {
@@ -73,12 +76,23 @@ void pesManagerLayer::PrepareSearch(slaLayerTransport& layer, slaShape& first, b
     for (s32 vehicle : layer.GetRestrictedVehicles())
         params.m_vuStartVehicles.push_back((u32)vehicle);
     params.m_vuAllowedVehicles = params.m_vuStartVehicles;
+    params.m_uTrackMask = kLayerSearchMode;
+    params.m_fStartCost = 0.0f;
+    params.m_bStopAtEndPoints = true;
+    params.m_bAllowLoops = false;
+    m_sSearchName = layer.GetLayerName().c_str();
 }
 
 bool pesManagerLayer::RunSearch()
 {
     stPathfinder* finder = stPathfinder::s_FindInstance();
+    // With statistics on, the search is counted under its layer's name.
+    if (finder && finder->GetStatistics().m_bEnabled)
+        finder->GetStatistics().m_sCurrentName = m_sSearchName;
     const bool result = finder && finder->PFSearch(*m_pSearchParams);
+    // A search refused before it ran leaves the name: it must not count another caller's search.
+    if (finder && finder->GetStatistics().m_sCurrentName == m_sSearchName)
+        finder->GetStatistics().m_sCurrentName.clear();
     // The context lives on the caller's stack: nothing may reach it after the search.
     m_pSearchParams->m_OnLabel = nullptr;
     return result;

@@ -2,6 +2,9 @@
 // grids, the blur and slope filters, bitmap and value sampling, influence shapes.
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "slaLayerArray.h"
 #include "slaLayerBitmap.h"
@@ -519,6 +522,53 @@ void slaDrawChord(const slaChord& chord, const slaCircleShape::Falloff& falloff,
         row[x] = value;
     }
 }
+
+#if defined(__SSE2__)
+// The chord without range, four cells at a time: each lane does the scalar
+// arithmetic above in the same order (IEEE square root and division), and a
+// cell the falloff does not reach, or gives 0, keeps its bits.
+void slaDrawChordFour(const slaChord& chord, const slaCircleShape::Falloff& falloff, f32 influence, f32 weight)
+{
+    f32* row = chord.m_pRow;
+    const __m128 size = _mm_set1_ps(chord.m_fSize);
+    const __m128 originX = _mm_set1_ps(chord.m_fOriginX);
+    const __m128 centreX = _mm_set1_ps(chord.m_fCentreX);
+    const __m128 across2 = _mm_set1_ps(chord.m_fAcross2);
+    const __m128 radius = _mm_set1_ps(falloff.m_fRadius);
+    const __m128 full = _mm_set1_ps(influence);
+    const __m128 slope = _mm_set1_ps(falloff.m_fRimFactor * influence - influence);
+    const __m128 scale = _mm_set1_ps(weight);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const bool flat = falloff.m_bFlat;
+    u32 x = chord.m_uFirst;
+    for (; x + 3 <= chord.m_uLast; x += 4)
+    {
+        const __m128 column = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32((s32)x), lanes));
+        const __m128 dx =
+            _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(column, _mm_set1_ps(0.5f)), size), originX), centreX);
+        const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), across2));
+        __m128 v = full;
+        if (!flat)
+        {
+            const __m128 faded = _mm_add_ps(full, _mm_div_ps(_mm_mul_ps(slope, distance), radius));
+            const __m128 centre = _mm_cmpeq_ps(distance, zero);
+            v = _mm_or_ps(_mm_and_ps(centre, full), _mm_andnot_ps(centre, faded));
+        }
+        // Not (distance >= radius), so a NaN distance is written as the scalar loop does.
+        const __m128 write = _mm_and_ps(_mm_cmpnge_ps(distance, radius), _mm_cmpneq_ps(v, zero));
+        const __m128 old = _mm_loadu_ps(row + x);
+        const __m128 value = _mm_add_ps(old, _mm_mul_ps(v, scale));
+        _mm_storeu_ps(row + x, _mm_or_ps(_mm_and_ps(write, value), _mm_andnot_ps(write, old)));
+    }
+    if (x > chord.m_uLast)
+        return;
+    slaChord rest = chord;
+    rest.m_uFirst = x;
+    f32 unused = 0.0f;
+    slaDrawChord<false>(rest, falloff, influence, weight, unused, unused);
+}
+#endif
 } // namespace
 
 f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCount, bool widen)
@@ -602,7 +652,11 @@ f32 slaLayerArray::DrawShapes(slaLayerBase* shapes, f32 weight, u32* mapWideCoun
             if (widen)
                 slaDrawChord<true>(chord, falloff, influence, weight, low, high);
             else
+#if defined(__SSE2__)
+                slaDrawChordFour(chord, falloff, influence, weight);
+#else
                 slaDrawChord<false>(chord, falloff, influence, weight, low, high);
+#endif
         }
         m_fMinValueDetected = low;
         m_fMaxValueDetected = high;

@@ -12,6 +12,7 @@
 #include "scSimFunction.h"
 #include "slaTransportValues.h"
 #include "stPathfinder.h"
+#include "strJunctionTraffic.h"
 
 namespace
 {
@@ -264,6 +265,45 @@ TEST_F(LayerRulesSpread, TrafficLayerTakesEachSectionsBusiestLaneLevel)
     }
 }
 
+TEST_F(LayerRulesSpread, TrafficLayerRaisesASectionToItsHigherLaneLevelInEitherOrder)
+{
+    slaLayerTransport* traffic = m_pTransport->GetComputationLayer(slaETLayerComputation_TLayerTrafic);
+    ASSERT_NE(nullptr, traffic);
+    const s32 slot = traffic->GetGroupSlot(0);
+    // A second lane over the whole road. Whole vehicle counts never give a level
+    // strictly between 33 and 66 (one vehicle sits on the first step, two pass
+    // the second), so 40 cannot be reached here; 70 is 3 vehicles for a capacity of
+    // 10.5 (4 times a factor of 2.625), 33 one vehicle for 4.
+    GridRoad& road = m_vGridRoads[0];
+    ASSERT_TRUE(road.track->AddLane(&m_oNetLane, 0));
+    struct Lane
+    {
+        u32 vehicles;
+        f32 factor;
+    };
+    struct Row
+    {
+        Lane first, second;
+        f32 level;
+    };
+    const Row rows[] = {
+        {{3, 2.625f}, {1, 1.0f}, 70.0f}, {{1, 1.0f}, {3, 2.625f}, 70.0f}, {{3, 2.625f}, {3, 1.0f}, 83.0f},
+        {{3, 1.0f}, {3, 2.625f}, 83.0f}, {{3, 2.625f}, {0, 1.0f}, 70.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.first.vehicles << "/" << row.first.factor << " " << row.second.vehicles
+                                        << "/" << row.second.factor);
+        SetVehicles(*road.track->GetLane(0), row.first.vehicles);
+        road.track->GetLane(0)->SetCapacityFactor(row.first.factor);
+        SetVehicles(*road.track->GetLane(1), row.second.vehicles);
+        road.track->GetLane(1)->SetCapacityFactor(row.second.factor);
+        m_pRules->ComputeTrafficLayer();
+        for (u32 s = 0; s < k_Sections; ++s)
+            EXPECT_NEAR(row.level, Read(road.line->GetSection(s)->GetLayerValues(), traffic, slot), 0.01f) << s;
+    }
+}
+
 TEST_F(LayerRulesSpread, TrafficLayerKeepsTheLevelsOfEveryTrackOfALine)
 {
     slaLayerTransport* traffic = m_pTransport->GetComputationLayer(slaETLayerComputation_TLayerTrafic);
@@ -316,4 +356,75 @@ TEST_F(LayerRulesSpread, TrafficLayerAfterTwentySeededStepsMatchesItsGolden)
     }
     EXPECT_EQ(20u * 12u * k_Sections * 2u, bytes.size());
     tfExpectGolden(tfGoldenPath("PluginEngineSim", "traffic_layer_20_steps.bin"), bytes);
+}
+
+TEST_F(LayerRulesSpread, SearchModeFourReachesOnlyThePointsARoadMarksWithFour)
+{
+    // A connection point halfway along road 0, the source at its first junction.
+    GridRoad& road = m_vGridRoads[0];
+    strJunctionTraffic point;
+    point.SetMetaTrack(road.track);
+    point.SetDistance(k_Spacing / 2.0f);
+    road.track->AddIntermediate(&point);
+    PoliceAt((s32)road.a, 250.0f, 8.0f);
+    struct Row
+    {
+        u32 flags; // the road's mask word
+        bool reached;
+    };
+    const Row rows[] = {
+        {smtMetaTrack::E_DEFAULT_FLAGS, false},      // route placement only
+        {smtMetaTrack::E_DEFAULT_FLAGS | 4u, true},  // a building plug along the road
+        {smtMetaTrack::E_DEFAULT_FLAGS | 1u, false}, // bits of other searches
+        {smtMetaTrack::E_DEFAULT_FLAGS | 32u, false}, {4u | 32u, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << row.flags);
+        road.track->ResetFlags();
+        road.track->RemoveFlags(smtMetaTrack::E_DEFAULT_FLAGS);
+        road.track->AddFlags(row.flags);
+        m_pRules->ComputeTransportLayer(m_pPolice);
+        const stPFSearchParams& params = *m_pRules->GetSearchParams();
+        EXPECT_EQ(4u, params.m_uTrackMask);
+        EXPECT_TRUE(params.m_bStopAtEndPoints);
+        EXPECT_FALSE(params.m_bAllowLoops);
+        EXPECT_EQ(0.0f, params.m_fStartCost);
+        const bool reached = point.GetStamp() == m_pFinder->GetSearchStamp() && point.GetLabelCount() > 0;
+        EXPECT_EQ(row.reached, reached);
+        // The junction at the road's far end is reached whatever the mask.
+        EXPECT_NE(0u, m_vpGridJunctions[road.b]->GetLayerValues().GetQuantized(m_pPolice->GetGroupSlot(0)));
+    }
+    road.track->RemoveIntermediate(&point);
+    road.track->ResetFlags();
+}
+
+TEST_F(LayerRulesSpread, WithStatisticsOnEachSearchCountsUnderItsLayersName)
+{
+    ceEntity* entity = PoliceAt(4, 250.0f, 8.0f);
+    oxVector<slaShape*> shapes(CoLayerOf(entity)->GetShapes().begin(), CoLayerOf(entity)->GetShapes().end());
+    ceEntity* lost = PoliceAt(-1, 250.0f, 8.0f);
+    oxVector<slaShape*> unplugged(CoLayerOf(lost)->GetShapes().begin(), CoLayerOf(lost)->GetShapes().end());
+    stPFStatistics& stats = m_pFinder->GetStatistics();
+    const auto calls = [&stats]() {
+        const auto it = stats.m_mapNamed.find("PoliceServices");
+        return it == stats.m_mapNamed.end() ? 0u : it->second.m_uCalls;
+    };
+    struct Row
+    {
+        bool statistics;
+        bool plugged;
+        u32 calls; // counted under the layer's name after the step
+    };
+    const Row rows[] = {{false, true, 0}, {true, true, 1}, {true, true, 2}, {true, false, 2}, {false, true, 2}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.statistics << " " << row.plugged);
+        stats.m_bEnabled = row.statistics;
+        tfRecordingLog log;
+        EXPECT_EQ(row.plugged, m_pRules->SpreadShapeGroup(row.plugged ? shapes : unplugged, m_pPolice, 0, false));
+        EXPECT_EQ(row.calls, calls());
+        // A refused search leaves no name for the next caller's search.
+        EXPECT_TRUE(stats.m_sCurrentName.empty());
+    }
 }

@@ -55,9 +55,13 @@ TEST(LayerRulesLaneLevel, VehiclesOverCapacityGiveTheLevel)
         f32 vehicles, capacity, level;
     };
     const Row rows[] = {
-        {0.0f, 4.0f, 0.0f},   {1.0f, 4.0f, 33.0f}, {2.0f, 4.0f, 66.0f},  {3.0f, 4.0f, 83.0f},  {4.0f, 4.0f, 100.0f},
-        {7.0f, 4.0f, 100.0f}, {0.5f, 1.0f, 33.0f}, {0.75f, 1.0f, 66.0f}, {1.0f, 1.0f, 100.0f}, {1.5f, 2.0f, 66.0f},
-        {2.0f, 2.0f, 100.0f}, {3.0f, 0.0f, 0.0f}, // no room: level 0, never 0 / 0
+        {0.0f, 4.0f, 0.0f},   {1.0f, 4.0f, 33.0f},
+        {2.0f, 4.0f, 66.0f},  {3.0f, 4.0f, 83.0f},
+        {4.0f, 4.0f, 100.0f}, {7.0f, 4.0f, 100.0f},
+        {0.5f, 1.0f, 33.0f},  {0.75f, 1.0f, 66.0f},
+        {1.0f, 1.0f, 100.0f}, {1.5f, 2.0f, 66.0f},
+        {2.0f, 2.0f, 100.0f}, {3.0f, 0.0f, 0.0f},                 // no room: level 0, never 0 / 0
+        {3.0f, 10.5f, 70.0f}, {1.0f + 7.0f / 33.0f, 4.0f, 40.0f}, // 40 takes a part of a vehicle
     };
     for (const Row& row : rows)
     {

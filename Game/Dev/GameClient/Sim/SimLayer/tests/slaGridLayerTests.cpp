@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "slaLayerArray.h"
@@ -369,4 +370,69 @@ TEST_F(GridLayerShapes, CirclesAndMapWideShapes)
     EXPECT_FALSE(empty.AddLayerShape(&shapes, 1.0f));
     EXPECT_FALSE(layer.AddLayerShape(&layer, 1.0f));
     EXPECT_EQ(0.0f, layer.AddLayerShape(nullptr));
+}
+
+TEST_F(GridLayerShapes, CirclesWithoutRangeWriteTheSameBitsAsWithRange)
+{
+    auto* owned = new slaLayerShape(); // the manager owns it
+    m_pLayers->AdoptLayer(owned, "Shade");
+    ASSERT_TRUE(owned->Initialize());
+    struct Circle
+    {
+        f32 x, y, radius, influence, k; // k: DegressiveInfluence
+    };
+    // Off-grid centres, rims through cells, a disc smaller than a cell, a flat
+    // disc, one past the map's edge and one pinned to the map's corner.
+    const Circle circles[] = {
+        {13.7f, -201.3f, 350.0f, 7.5f, 1.0f},     {-1500.2f, 900.9f, 61.0f, 3.25f, 0.5f},
+        {800.0f, 800.0f, 1100.0f, 2.0f, 1.5f},    {-2000.0f, -2000.0f, 700.0f, 11.0f, 0.75f},
+        {2100.0f, 100.0f, 400.0f, 5.0f, 1.0f},    {333.3f, -1200.1f, 20.0f, 9.0f, 1.0f},
+        {-640.0f, 320.0f, 512.0f, 1.0e-3f, 0.9f},
+    };
+    for (const Circle& c : circles)
+    {
+        m_vRecords.push_back({Record{0, "CIRCLE", "Shade", c.radius, 0.0f, 0.0f, c.influence}});
+        ceEntityPrototype* prototype = Prototype(&m_vRecords.back());
+        static_cast<slaPsLayer*>(prototype->GetSection(slaPsLayer::E_SECTION_TYPE, false))
+            ->GetSection(0)
+            ->m_fDegressiveInfluence = c.k;
+        ASSERT_NE(nullptr, Building(prototype, c.x, c.y));
+    }
+    struct Case
+    {
+        u32 w, h;
+        f32 start, weight;
+    };
+    // Odd widths leave rows whose chord ends between blocks of four; a start of
+    // -0 shows that unreached cells keep their bits.
+    const Case cases[] = {{37, 23, -0.0f, 1.0f}, {64, 64, 2.5f, -0.75f}, {5, 129, 0.0f, 3.0f}, {128, 96, 1.0f, 0.1f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " weight " << c.weight);
+        slaLayerArray ranged, plain;
+        for (slaLayerArray* layer : {&ranged, &plain})
+        {
+            layer->SetCellCount(c.w, c.h);
+            ASSERT_TRUE(layer->Initialize());
+            layer->Fill(c.start, false);
+        }
+        ASSERT_TRUE(ranged.AddLayerShape(owned, c.weight, true));
+        ASSERT_TRUE(plain.AddLayerShape(owned, c.weight, false));
+        const auto cells = [](slaLayerArray& layer) {
+            const f32* data = layer.GetGrid().GetData();
+            return std::vector<f32>(data, data + layer.GetGrid().GetCount());
+        };
+        const std::vector<f32> a = cells(ranged), b = cells(plain);
+        ASSERT_EQ(a.size(), b.size());
+        u32 reached = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            EXPECT_EQ(0, std::memcmp(&a[i], &b[i], sizeof(f32))) << "cell " << i << ": " << a[i] << " " << b[i];
+            reached += std::signbit(b[i]) || b[i] != 0.0f ? 1 : 0;
+        }
+        EXPECT_GT(reached, 0u);
+        // Without range the detected range stays at the fill.
+        EXPECT_EQ(c.start, plain.GetMinValueDetected());
+        EXPECT_EQ(c.start, plain.GetMaxValueDetected());
+    }
 }
