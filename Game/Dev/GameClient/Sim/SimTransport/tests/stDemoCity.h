@@ -145,6 +145,8 @@ public:
         }
         Close();
         m_vpBuildings.clear();
+        m_vpOtherEntities.clear();
+        m_vpSceneManagers.clear();
         m_pHubs.reset();
         m_oLayerSections.Exit();
         m_pGridManager.reset();
@@ -280,6 +282,7 @@ public:
             out.push_back(junction->GetEntity());
         for (stCoTransportLine* line : m_pManager->GetLines())
             out.push_back(line->GetEntity());
+        out.insert(out.end(), m_vpOtherEntities.begin(), m_vpOtherEntities.end());
         return out;
     }
     // The city saved as the game saves its scene: the tag and transport
@@ -307,6 +310,8 @@ public:
         }
         written = m_pGrid->SceneSerialize(*out, save) && written;
         written = m_pManager->SceneSerialize(*out, save) && written;
+        for (cmBaseManager* manager : m_vpSceneManagers)
+            written = manager->SceneSerialize(*out, save) && written;
         EXPECT_TRUE(written);
         const u8* bytes = static_cast<const u8*>(out->GetBuffer());
         return std::vector<u8>(bytes, bytes + out->GetSize());
@@ -326,6 +331,7 @@ public:
             m_pEntities->DisableEntity(line->GetEntity());
         m_pEntities->DestroyAllEntities();
         m_vpBuildings.clear();
+        m_vpOtherEntities.clear();
         for (cmBaseManager* manager : Managers())
             manager->DestroyScene(0);
         for (cmBaseManager* manager : Managers())
@@ -360,9 +366,14 @@ public:
             if (auto* position =
                     dynamic_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE)))
                 m_vpBuildings.push_back(position);
+            else if (!entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE) &&
+                     !entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+                m_vpOtherEntities.push_back(entity);
         }
         read = read && m_pGrid->SceneSerialize(*in, save);
         read = read && m_pManager->SceneSerialize(*in, save);
+        for (cmBaseManager* manager : m_vpSceneManagers)
+            read = read && manager->SceneSerialize(*in, save);
         read = read && in->Tell() == in->GetSize();
         save.ResolvePointers(true);
         Notify(E_NOTIFY_POINTERS_RESOLVED, nullptr);
@@ -391,7 +402,10 @@ public:
     }
     std::vector<cmBaseManager*> Managers() const
     {
-        return {m_pGrid.get(), m_pTracks.get(), m_pPathfinder.get(), m_pHubs.get(), m_pManager.get()};
+        std::vector<cmBaseManager*> out = {m_pGrid.get(), m_pTracks.get(), m_pPathfinder.get(), m_pHubs.get(),
+                                           m_pManager.get()};
+        out.insert(out.end(), m_vpSceneManagers.begin(), m_vpSceneManagers.end());
+        return out;
     }
     void Notify(s32 type, cbSave* save)
     {
@@ -421,6 +435,11 @@ public:
     ceEntityPattern* m_pBuildingPattern = nullptr;
     std::vector<sbCoEntityPosition*> m_vpBuildings;
     std::vector<ceEntityPrototype*> m_vpSavedPrototypes;
+    // What a test adds to the city: managers whose scene chunks follow the
+    // transport manager's (in this order, and told of the load), and
+    // entities that are neither buildings nor roads, saved after the roads.
+    std::vector<cmBaseManager*> m_vpSceneManagers;
+    std::vector<ceEntity*> m_vpOtherEntities;
     std::unique_ptr<stPathfinder> m_pPathfinder;
     u32 m_uPedestrian = 0;
 };
