@@ -190,11 +190,17 @@ public:
     // the direction, attached to the roads in front of it.
     stConnectorBuilding& PlaceBuilding(const P3f& at, const P2f& facing, bool hub = false)
     {
-        ceEntity* entity = m_pEntities->CreateEntity(hub ? m_pHubPrototype : m_pBuildingPrototype, true);
+        return PlaceBuildingOf(hub ? m_pHubPrototype : m_pBuildingPrototype, kAddressLayout, at, facing);
+    }
+    // The same for a building of the prototype on the named track pattern.
+    stConnectorBuilding& PlaceBuildingOf(ceEntityPrototype* prototype, const char* pattern, const P3f& at,
+                                         const P2f& facing)
+    {
+        ceEntity* entity = m_pEntities->CreateEntity(prototype, true);
         auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
         position->SetPositionAndDirection(at, facing);
         stConnectorBuilding& building = *position->GetPlug();
-        building.SetTrackPattern(m_pTracks->FindPattern(kAddressLayout));
+        building.SetTrackPattern(m_pTracks->FindPattern(pattern));
         building.RebuildFromPattern();
         m_pGrid->InsertShape(position->GetCollisionShape());
         m_vpBuildings.push_back(position);

@@ -126,7 +126,7 @@ protected:
         const P3f stops[3] = {P3f(-15, 40, 0), P3f(110, -15, 0), P3f(215, 160, 0)};
         const P2f facing[3] = {P2f(-1, 0), P2f(0, -1), P2f(1, 0)};
         for (u32 i = 0; i < 3; ++i)
-            m_apStop[i] = &PlaceStop(stops[i], facing[i]);
+            m_apStop[i] = &PlaceBuildingOf(m_pStopPrototype, "DemoBusStop", stops[i], facing[i]);
         ceEntity* entity = m_pEntities->CreateEntity(m_pLinePrototype, true);
         m_pEntities->EnableEntity(entity);
         m_vpOtherEntities.push_back(entity);
@@ -153,20 +153,6 @@ protected:
             mpPropertyManager::Destroy();
     }
 
-    // A stop building on the stop pattern, attached to the road in front of it.
-    stConnectorBuilding& PlaceStop(const P3f& at, const P2f& facing)
-    {
-        ceEntity* entity = m_pEntities->CreateEntity(m_pStopPrototype, true);
-        auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
-        position->SetPositionAndDirection(at, facing);
-        stConnectorBuilding& building = *position->GetPlug();
-        building.SetTrackPattern(m_pTracks->FindPattern("DemoBusStop"));
-        building.RebuildFromPattern();
-        m_pGrid->InsertShape(position->GetCollisionShape());
-        m_vpBuildings.push_back(position);
-        m_pEntities->EnableEntity(entity);
-        return building;
-    }
     static stCoTransportRouteBuilding* RouteBuildingOf(stConnectorBuilding& building)
     {
         return static_cast<stCoTransportRouteBuilding*>(building.GetEntity()->GetComponent(kRouteBuildingType));
