@@ -395,6 +395,10 @@ void stTransportRouteManager::RestoreRoutes()
             m_vpPendingRouteEntity.erase(m_vpPendingRouteEntity.begin());
     }
     UpdateAutomaticRouteProcess();
+    // Saves hold no halting points: the stops find theirs again first, or
+    // every loaded leg would be dropped as joining no stop.
+    for (stRouteStop* stop : m_vpStop)
+        stop->RebuildMetaJunctions();
     RebuildRoutes();
 }
 

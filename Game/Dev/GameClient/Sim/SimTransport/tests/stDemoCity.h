@@ -145,6 +145,8 @@ public:
         }
         Close();
         m_vpBuildings.clear();
+        m_vpOtherEntities.clear();
+        m_vpSceneManagers.clear();
         m_pHubs.reset();
         m_oLayerSections.Exit();
         m_pGridManager.reset();
@@ -188,11 +190,17 @@ public:
     // the direction, attached to the roads in front of it.
     stConnectorBuilding& PlaceBuilding(const P3f& at, const P2f& facing, bool hub = false)
     {
-        ceEntity* entity = m_pEntities->CreateEntity(hub ? m_pHubPrototype : m_pBuildingPrototype, true);
+        return PlaceBuildingOf(hub ? m_pHubPrototype : m_pBuildingPrototype, kAddressLayout, at, facing);
+    }
+    // The same for a building of the prototype on the named track pattern.
+    stConnectorBuilding& PlaceBuildingOf(ceEntityPrototype* prototype, const char* pattern, const P3f& at,
+                                         const P2f& facing)
+    {
+        ceEntity* entity = m_pEntities->CreateEntity(prototype, true);
         auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
         position->SetPositionAndDirection(at, facing);
         stConnectorBuilding& building = *position->GetPlug();
-        building.SetTrackPattern(m_pTracks->FindPattern(kAddressLayout));
+        building.SetTrackPattern(m_pTracks->FindPattern(pattern));
         building.RebuildFromPattern();
         m_pGrid->InsertShape(position->GetCollisionShape());
         m_vpBuildings.push_back(position);
@@ -280,6 +288,7 @@ public:
             out.push_back(junction->GetEntity());
         for (stCoTransportLine* line : m_pManager->GetLines())
             out.push_back(line->GetEntity());
+        out.insert(out.end(), m_vpOtherEntities.begin(), m_vpOtherEntities.end());
         AddCityEntities(out);
         return out;
     }
@@ -318,6 +327,8 @@ public:
         }
         written = m_pGrid->SceneSerialize(*out, save) && written;
         written = m_pManager->SceneSerialize(*out, save) && written;
+        for (cmBaseManager* manager : m_vpSceneManagers)
+            written = manager->SceneSerialize(*out, save) && written;
         written = SerializeCityScene(*out, save) && written;
         EXPECT_TRUE(written);
         const u8* bytes = static_cast<const u8*>(out->GetBuffer());
@@ -338,6 +349,7 @@ public:
             m_pEntities->DisableEntity(line->GetEntity());
         m_pEntities->DestroyAllEntities();
         m_vpBuildings.clear();
+        m_vpOtherEntities.clear();
         for (cmBaseManager* manager : Managers())
             manager->DestroyScene(0);
         for (cmBaseManager* manager : Managers())
@@ -372,9 +384,14 @@ public:
             if (auto* position =
                     dynamic_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE)))
                 m_vpBuildings.push_back(position);
+            else if (!entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE) &&
+                     !entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+                m_vpOtherEntities.push_back(entity);
         }
         read = read && m_pGrid->SceneSerialize(*in, save);
         read = read && m_pManager->SceneSerialize(*in, save);
+        for (cmBaseManager* manager : m_vpSceneManagers)
+            read = read && manager->SceneSerialize(*in, save);
         read = read && SerializeCityScene(*in, save);
         read = read && in->Tell() == in->GetSize();
         save.ResolvePointers(true);
@@ -405,7 +422,10 @@ public:
     // The managers whose scenes a load empties and tells.
     virtual std::vector<cmBaseManager*> Managers() const
     {
-        return {m_pGrid.get(), m_pTracks.get(), m_pPathfinder.get(), m_pHubs.get(), m_pManager.get()};
+        std::vector<cmBaseManager*> out = {m_pGrid.get(), m_pTracks.get(), m_pPathfinder.get(), m_pHubs.get(),
+                                           m_pManager.get()};
+        out.insert(out.end(), m_vpSceneManagers.begin(), m_vpSceneManagers.end());
+        return out;
     }
     void Notify(s32 type, cbSave* save)
     {
@@ -435,6 +455,11 @@ public:
     ceEntityPattern* m_pBuildingPattern = nullptr;
     std::vector<sbCoEntityPosition*> m_vpBuildings;
     std::vector<ceEntityPrototype*> m_vpSavedPrototypes;
+    // What a test adds to the city: managers whose scene chunks follow the
+    // transport manager's (in this order, and told of the load), and
+    // entities that are neither buildings nor roads, saved after the roads.
+    std::vector<cmBaseManager*> m_vpSceneManagers;
+    std::vector<ceEntity*> m_vpOtherEntities;
     std::unique_ptr<stPathfinder> m_pPathfinder;
     u32 m_uPedestrian = 0;
 };

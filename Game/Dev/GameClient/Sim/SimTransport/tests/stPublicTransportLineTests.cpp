@@ -359,3 +359,25 @@ TEST_F(PublicTransportLine, AChangedLegThatCannotBeRoutedGoesAndItsRidersWithIt)
     EXPECT_TRUE(m_pLine->IsDirty());
     EXPECT_TRUE(commute->GetNodeList().empty());
 }
+
+// A loaded city's stops know no halting points yet (saves hold none): the
+// restore step lets them find theirs before it checks the legs, so the
+// loaded legs and their riders stay.
+TEST_F(PublicTransportLine, RestoringKeepsTheLegsOfStopsThatFindTheirPointsAgain)
+{
+    m_pRoutes->UpdateStops();
+    m_Gem.RebuildRoutePaths();
+    const oxVector<stPath*> legs = m_pLine->GetPathComponent()->GetPaths();
+    ASSERT_EQ(2u, legs.size());
+    stPath* commute = Commute();
+    ASSERT_NE(nullptr, commute);
+    for (stRouteStop* stop : m_pRoutes->GetStops())
+        stop->DetachMetaJunctions();
+    m_pRoutes->RestoreRoutes();
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_TRUE(m_pLine->GetStops()[i]->HasMetaJunction(m_apStop[i])) << i;
+    EXPECT_EQ(legs, m_pLine->GetPathComponent()->GetPaths());
+    EXPECT_FALSE(m_pLine->IsDirty());
+    EXPECT_FALSE(commute->GetNodeList().empty());
+    EXPECT_EQ(1u, commute->CountNodesOn(legs[0]->GetRouteLane()));
+}

@@ -1,0 +1,360 @@
+// A bus line on the transport demo city: three stop buildings beside the
+// grid's roads, a house and an office, and the whole city saved with the
+// route manager and the bus gem.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfTestSupport.h"
+#include "mpPropertyManager.h"
+#include "sbEPrototypeSection.h"
+#include "stCoPath.h"
+#include "stCoTransportRoute.h"
+#include "stConnectorLine.h"
+#include "stCoTransportRouteBuilding.h"
+#include "stDemoCity.h"
+#include "stGemRouteManager.h"
+#include "stPath.h"
+#include "stPsTransportRoute.h"
+#include "stRouteLane.h"
+#include "stRouteStop.h"
+#include "stTransportRouteManager.h"
+#include "strJunctionTraffic.h"
+
+namespace
+{
+class stDemoBusGem : public stGemRouteManager
+{
+public:
+    stDemoBusGem()
+    {
+        m_sName = "stDemoBusGem";
+        m_GemName = "GemBus";
+    }
+};
+
+// A stop building's tracks: its door on the road, a bay inside where buses
+// and walkers meet at a gate that lets them change between the two, and a
+// waiting area behind the gate (a third lane, so that the gate ends lanes).
+constexpr const char* kBusStopPattern =
+    "  <TRACKPATTERN>DemoBusStop<TrackWidth>5</TrackWidth>\n"
+    "    <Junction0><ClassType>TRAFFIC</ClassType><LocalPos>0,2.5,0.6</LocalPos><Docking>BOTTOM</Docking>"
+    "<JunctionType>ADDRESS</JunctionType></Junction0>\n"
+    "    <Junction1><ClassType>TRAFFICGATE</ClassType><LocalPos>3,2.5,0.6</LocalPos>"
+    "<AllowedVehicle>Pedestrian</AllowedVehicle><AllowedVehicle>Bus</AllowedVehicle></Junction1>\n"
+    "    <Track><Junctions>0 1</Junctions><Params>Pavement</Params><Orientation>BOTH</Orientation></Track>\n"
+    "    <Track><Junctions>0 1</Junctions><Params>Road</Params><Orientation>BOTH</Orientation></Track>\n"
+    "    <Track><Junctions>1 2</Junctions><Params>Pavement</Params><Orientation>BOTH</Orientation></Track>\n"
+    "    <Plug><LocalPos>0,2.5,0</LocalPos><LocalDir>-1,0,0</LocalDir><Junctions>0</Junctions></Plug>\n"
+    "  </TRACKPATTERN>\n";
+
+// The shipped track configuration with the stop building's pattern added.
+std::string WriteDemoTrackConfig()
+{
+    std::ifstream shipped("Data/Config/SimTracks.cfg", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind("</SimTracks>");
+    if (end == std::string::npos)
+        return std::string();
+    text.insert(end, kBusStopPattern);
+    const std::string path = std::string(tfTestTempRoot()) + "/demo_bus_tracks.cfg";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The demo grid with a house by the west end of the southern east-west road,
+// an office by the east end of the northern one, and a bus line A, B, C whose
+// stop buildings stand beside the grid's roads: A near the house, B on the
+// middle north-south road, C near the office.
+class PublicTransportDemoLine : public stDemoCityKit
+{
+protected:
+    void SetUp() override
+    {
+        stDemoCityKit::SetUp();
+        m_bOwnsPropertyManager = !mpPropertyManager::s_GetInstance();
+        if (m_bOwnsPropertyManager)
+            mpPropertyManager::Create(false);
+        const std::string config = WriteDemoTrackConfig();
+        ASSERT_FALSE(config.empty());
+        m_pTracks->Exit();
+        m_pTracks.reset();
+        m_pTracks = std::make_unique<strTrackManager>();
+        m_pTracks->SetConfigFile(config.c_str());
+        m_pTracks->Init();
+        cmIgniteContext context;
+        m_pTracks->Ignite(context);
+        ASSERT_NE(nullptr, m_pTracks->FindPattern("DemoBusStop"));
+        m_uBus = m_pTracks->GetVehicleTypeId("Bus", true);
+        m_uPedestrian = m_pTracks->GetVehicleTypeId("Pedestrian", true);
+
+        ceTestWorld::InitSections(m_oRouteSections, "TRANSPORTROUTE", "TransportRoute",
+                                  sbEPrototypeSection_TRANSPORTROUTE);
+        m_pEntities->AddPrototypeSectionPool(&m_oRouteSections);
+        m_pWorld->AddPool<stCoTransportRouteBuilding>("STCOTRANSPORTROUTEBUILDING", kRouteBuildingType);
+        m_pWorld->AddPool<stCoTransportRoute>("STCOTRANSPORTROUTE", kRouteType);
+        m_pWorld->AddPool<stCoPath>("STCOPATH", kPathType);
+        ceEntityPattern* stop =
+            m_pWorld->AddPattern("BUSSTOP", {"SBCOENTITYPOSITION", "SACOSIMALERT", "STCOTRANSPORTROUTEBUILDING"});
+        ceEntityPattern* line = m_pWorld->AddPattern("TRANSPORTROUTE", {"STCOTRANSPORTROUTE", "STCOPATH"});
+        m_pEntities->AddEntityPattern(stop);
+        m_pEntities->AddEntityPattern(line);
+        m_pStopPrototype = m_pWorld->AddPrototype(stop);
+        m_pStopPrototype->AddSection(NewPositionSection());
+        m_pLinePrototype = m_pWorld->AddPrototype(line);
+        auto* section = new stPsTransportRoute();
+        oxXML text;
+        ASSERT_TRUE(text.Parse("<TransportRoute><Tags><TransportMode>Bus</TransportMode></Tags></TransportRoute>"));
+        section->ReadChildren(text.GetFirstChild(), "test.class");
+        m_pLinePrototype->AddSection(section);
+
+        m_pRoutes = std::make_unique<stTransportRouteManager>();
+        m_pGem = std::make_unique<stDemoBusGem>();
+        m_pGem->SetVehicleTypeIds({m_uBus});
+        m_pRoutes->AddGemRouteManager(m_pGem.get());
+        m_pGem->Ignite(context);
+        m_vpSceneManagers = {m_pRoutes.get(), m_pGem.get()};
+
+        ASSERT_TRUE(PlaceGrid());
+        m_pHouse = &PlaceBuilding(P3f(-15, 60, 0), P2f(-1, 0));
+        m_pOffice = &PlaceBuilding(P3f(215, 140, 0), P2f(1, 0));
+        const P3f stops[3] = {P3f(-15, 40, 0), P3f(110, -15, 0), P3f(215, 160, 0)};
+        const P2f facing[3] = {P2f(-1, 0), P2f(0, -1), P2f(1, 0)};
+        for (u32 i = 0; i < 3; ++i)
+            m_apStop[i] = &PlaceBuildingOf(m_pStopPrototype, "DemoBusStop", stops[i], facing[i]);
+        ceEntity* entity = m_pEntities->CreateEntity(m_pLinePrototype, true);
+        m_pEntities->EnableEntity(entity);
+        m_vpOtherEntities.push_back(entity);
+        m_pLine = RouteOf(entity);
+        m_pGem->RegisterRoute(m_pLine);
+        for (stConnectorBuilding* stop : m_apStop)
+            m_pLine->AddStop(m_pRoutes->GetOrCreateRoute(RouteBuildingOf(*stop)));
+    }
+    void TearDown() override
+    {
+        ReleaseTransit();
+        if (m_pRoutes)
+            m_pRoutes->RemoveGemRouteManager(m_pGem.get());
+        if (m_pGem)
+            m_pGem->Reset(0);
+        if (m_pRoutes)
+            m_pRoutes->Reset(0);
+        m_vpSceneManagers.clear();
+        stDemoCityKit::TearDown();
+        m_pGem.reset();
+        m_pRoutes.reset();
+        m_oRouteSections.Exit();
+        if (m_bOwnsPropertyManager)
+            mpPropertyManager::Destroy();
+    }
+
+    static stCoTransportRouteBuilding* RouteBuildingOf(stConnectorBuilding& building)
+    {
+        return static_cast<stCoTransportRouteBuilding*>(building.GetEntity()->GetComponent(kRouteBuildingType));
+    }
+    static stCoTransportRoute* RouteOf(ceEntity* entity)
+    {
+        return static_cast<stCoTransportRoute*>(entity->GetComponent(kRouteType));
+    }
+    // The sideway junction of a stop building's gate.
+    static strJunctionTrafficSideway* GateOf(stConnectorBuilding& building)
+    {
+        for (smtMetaJunction* junction : building.GetMetaJunctions())
+            if (junction && junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFICSIDEWAY))
+                return static_cast<strJunctionTrafficSideway*>(junction);
+        return nullptr;
+    }
+    const oxVector<stPath*>& Legs() const { return m_pLine->GetPathComponent()->GetPaths(); }
+
+    // A walker's way from the house's door to the office's, kept as a path.
+    stPath* Commute()
+    {
+        stPFSearchParams params;
+        params.m_pSrcConnector = m_pHouse;
+        params.m_pDstConnector = m_pOffice;
+        params.m_vuStartVehicles = {m_uPedestrian};
+        params.m_fMaxCost = 100000.0f;
+        oxVector<stPFMetaNode> results;
+        params.m_pResults = &results;
+        if (!m_pPathfinder->PFSearch(params) || results.empty())
+            return nullptr;
+        m_vRiders.push_back(std::make_unique<stPath>());
+        m_vRiders.back()->SetFromSearchResult(results.front(), false);
+        m_vRiders.back()->SetKind(stEPathKind_CITIZEN);
+        return m_vRiders.back().get();
+    }
+    // The line's stops made, its legs routed, and it put in service.
+    void RunLine()
+    {
+        m_pRoutes->UpdateStops();
+        // The shortest interval: a minute's mean wait beats the walk across the grid.
+        m_pLine->SetIntervalInPercent(100.0f);
+        m_pLine->SetOutOfService(false);
+        m_pGem->RebuildRoutePaths();
+    }
+    // Riders, legs and the stops' halting points let go before the city's
+    // buildings and roads are.
+    void ReleaseTransit()
+    {
+        for (auto& rider : m_vRiders)
+            rider->Clear(nullptr, false, false);
+        m_vRiders.clear();
+        if (m_pLine)
+            if (stCoPath* paths = m_pLine->GetPathComponent())
+                paths->ClearPaths();
+        if (m_pRoutes)
+            for (stRouteStop* stop : m_pRoutes->GetStops())
+                stop->DetachMetaJunctions();
+    }
+
+    static constexpr s32 kRouteBuildingType = 62;
+    static constexpr s32 kRouteType = 56;
+    static constexpr s32 kPathType = 3;
+    bool m_bOwnsPropertyManager = false;
+    ceTypedPrototypeSectionPool<stPsTransportRoute> m_oRouteSections;
+    ceEntityPrototype* m_pStopPrototype = nullptr;
+    ceEntityPrototype* m_pLinePrototype = nullptr;
+    std::unique_ptr<stTransportRouteManager> m_pRoutes;
+    std::unique_ptr<stDemoBusGem> m_pGem;
+    u32 m_uBus = 0;
+    stConnectorBuilding* m_pHouse = nullptr;
+    stConnectorBuilding* m_pOffice = nullptr;
+    stConnectorBuilding* m_apStop[3] = {};
+    stCoTransportRoute* m_pLine = nullptr;
+    std::vector<std::unique_ptr<stPath>> m_vRiders;
+};
+} // namespace
+
+TEST_F(PublicTransportDemoLine, StopsStandBesideTheGridRoads)
+{
+    for (u32 i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(m_apStop[i]->IsConnected(-1));
+        EXPECT_FALSE(HasAlert(*m_apStop[i], "BuildingUnplugged"));
+        stConnectorBase* road = m_apStop[i]->GetPlug(0)->GetConnectedConnector();
+        ASSERT_NE(nullptr, road);
+        EXPECT_NE(nullptr, dynamic_cast<stCoTransportLine*>(road->GetOwner()));
+        EXPECT_NE(nullptr, GateOf(*m_apStop[i]));
+    }
+}
+
+TEST_F(PublicTransportDemoLine, AThreeStopLineRoutesTwoLegsOnRouteLanes)
+{
+    tfRecordingLog log;
+    RunLine();
+    for (u32 i = 0; i < 3; ++i)
+        ASSERT_TRUE(m_pLine->GetStops()[i]->HasMetaJunction(GateOf(*m_apStop[i]))) << i;
+    EXPECT_FALSE(m_pLine->IsDirty());
+    ASSERT_EQ(2u, Legs().size());
+    for (u32 i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        stRouteLane* lane = Legs()[i]->GetRouteLane();
+        ASSERT_NE(nullptr, lane);
+        EXPECT_EQ(GateOf(*m_apStop[i]), lane->GetEnd(0));
+        EXPECT_EQ(GateOf(*m_apStop[i + 1]), lane->GetEnd(1));
+        EXPECT_EQ(m_pLine, lane->GetRoute());
+        // The leg drives over the grid's road pieces.
+        u32 roads = 0;
+        for (stCoTransportLine* road : m_pManager->GetLines())
+            for (smtMetaTrack* track : road->GetLineConnector()->GetMetaTracks())
+                roads += Legs()[i]->CountNodesOn(track) ? 1u : 0u;
+        EXPECT_LT(0u, roads);
+    }
+    EXPECT_LT(0.0f, m_pLine->GetLength());
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+}
+
+TEST_F(PublicTransportDemoLine, ACitizenRidesTheLineAndIsCounted)
+{
+    tfRecordingLog log;
+    RunLine();
+    ASSERT_EQ(2u, Legs().size());
+    stPath* commute = Commute();
+    ASSERT_NE(nullptr, commute);
+    // From A to C the walker rides both legs of the line.
+    for (u32 i = 0; i < 2; ++i)
+        EXPECT_EQ(1u, commute->CountNodesOn(Legs()[i]->GetRouteLane())) << i;
+    const f32 capacity = (f32)m_pLine->GetCapacity();
+    ASSERT_LT(0.0f, capacity);
+    EXPECT_FLOAT_EQ(1.0f / capacity, m_pLine->GetRouteCongestion());
+    ASSERT_NE(nullptr, Commute());
+    EXPECT_FLOAT_EQ(2.0f / capacity, m_pLine->GetRouteCongestion());
+    m_pGem->UpdatePassengerCounts();
+    const u32 line = m_pLine->GetLineId();
+    const struct
+    {
+        u32 m_uStop;
+        u32 m_uBoarding;
+        u32 m_uAlighting;
+    } rows[] = {{0, 2, 0}, {1, 0, 0}, {2, 0, 2}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_uStop);
+        const stRouteStopLine* entry = m_pLine->GetStops()[row.m_uStop]->GetRouteEntry(0);
+        ASSERT_NE(nullptr, entry);
+        EXPECT_EQ(row.m_uBoarding, entry->m_uBoarding);
+        EXPECT_EQ(row.m_uAlighting, entry->m_uAlighting);
+        strJunctionTrafficSideway* gate = GateOf(*m_apStop[row.m_uStop]);
+        EXPECT_EQ(row.m_uBoarding, gate->GetStopValueA(line));
+        EXPECT_EQ(row.m_uAlighting, gate->GetStopValueB(line));
+    }
+    // A line out of service carries nobody: the walker goes on foot.
+    m_pLine->SetOutOfService(true);
+    stPath* walk = Commute();
+    ASSERT_NE(nullptr, walk);
+    for (u32 i = 0; i < 2; ++i)
+        EXPECT_EQ(0u, walk->CountNodesOn(Legs()[i]->GetRouteLane())) << i;
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+}
+
+TEST_F(PublicTransportDemoLine, SavedLoadedAndSavedAgainIsByteIdentical)
+{
+    tfRecordingLog log;
+    RunLine();
+    ASSERT_NE(nullptr, Commute());
+    m_pGem->UpdatePassengerCounts();
+    const std::vector<u8> first = SaveCity();
+    ASSERT_FALSE(first.empty());
+    ReleaseTransit();
+    ASSERT_TRUE(LoadCity(first));
+    ASSERT_EQ(1u, m_vpOtherEntities.size());
+    m_pLine = RouteOf(m_vpOtherEntities[0]);
+    ASSERT_NE(nullptr, m_pLine);
+    ASSERT_EQ(5u, m_vpBuildings.size());
+    m_pHouse = m_vpBuildings[0]->GetPlug();
+    m_pOffice = m_vpBuildings[1]->GetPlug();
+    for (u32 i = 0; i < 3; ++i)
+        m_apStop[i] = m_vpBuildings[2 + i]->GetPlug();
+    ASSERT_EQ(3u, m_pRoutes->GetStops().size());
+    ASSERT_EQ(3u, m_pLine->GetStops().size());
+    EXPECT_EQ(m_pGem.get(), m_pLine->GetOwnerManager());
+    EXPECT_EQ(1u, m_pLine->GetStops()[0]->GetRouteEntry(0)->m_uBoarding);
+    // The load kept both legs: the stops found their gates again before the
+    // legs were checked, and each leg has its route lane back.
+    ASSERT_EQ(2u, Legs().size());
+    for (u32 i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        stRouteLane* lane = Legs()[i]->GetRouteLane();
+        ASSERT_NE(nullptr, lane);
+        EXPECT_EQ(GateOf(*m_apStop[i]), lane->GetEnd(0));
+        EXPECT_EQ(GateOf(*m_apStop[i + 1]), lane->GetEnd(1));
+    }
+    EXPECT_FALSE(m_pLine->IsDirty());
+    const std::vector<u8> second = SaveCity();
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second);
+    // The loaded line carries the walker again.
+    stPath* commute = Commute();
+    ASSERT_NE(nullptr, commute);
+    for (u32 i = 0; i < 2; ++i)
+        EXPECT_EQ(1u, commute->CountNodesOn(Legs()[i]->GetRouteLane())) << i;
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+}
