@@ -101,6 +101,10 @@ public:
         });
         m_iPort = m_Server.bind_to_any_port("127.0.0.1");
         m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
+        // stop() does nothing before the server runs: a peer destroyed at once
+        // would leave its thread listening for ever.
+        for (int i = 0; i < 5000 && !m_Server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     ~Peer()
