@@ -160,15 +160,38 @@ public:
     void RefreshWalkPositions() const;
     // The walk labels of the search of that stamp (older ones are dropped).
     // Store replaces the label of the same key; returns the label index.
-    u16 FindWalkLabel(u32 stamp, const smtWalkLabel& key) const;
+    u16 FindWalkLabel(u32 stamp, const smtWalkLabel& key) const
+    {
+        if (stamp != m_uWalkStamp)
+            return smtWalkLabel::E_NO_LABEL;
+        for (u32 i = 0; i < m_aWalkLabels.size(); ++i)
+            if (m_aWalkLabels[i].SameKey(key))
+                return (u16)i;
+        return smtWalkLabel::E_NO_LABEL;
+    }
     // Drops the labels of another search; reads the positions again unless
     // the graph and the ends are as when they were read.
-    void BeginWalk(u32 stamp);
+    void BeginWalk(u32 stamp)
+    {
+        if (stamp != m_uWalkStamp)
+            BeginNewWalk(stamp);
+    }
     u16 StoreWalkLabel(u32 stamp, const smtWalkLabel& label);
     // As StoreWalkLabel, the label of the same key being held (FindWalkLabel
     // of the same stamp, E_NO_LABEL when none).
-    u16 PutWalkLabel(u32 stamp, u16 held, const smtWalkLabel& label);
-    const smtWalkLabel* GetWalkLabel(u32 stamp, u16 index) const;
+    u16 PutWalkLabel(u32 stamp, u16 held, const smtWalkLabel& label)
+    {
+        if (stamp == m_uWalkStamp && held < m_aWalkLabels.size())
+        {
+            m_aWalkLabels[held] = label;
+            return held;
+        }
+        return AppendWalkLabel(stamp, label);
+    }
+    const smtWalkLabel* GetWalkLabel(u32 stamp, u16 index) const
+    {
+        return stamp == m_uWalkStamp && index < m_aWalkLabels.size() ? &m_aWalkLabels[index] : nullptr;
+    }
     u32 GetWalkLabelCount(u32 stamp) const { return stamp == m_uWalkStamp ? (u32)m_aWalkLabels.size() : 0; }
     // Offers each neighbour position of the label to the walk search: the
     // next positions along (not against the lanes' direction with oneWay),
@@ -274,7 +297,15 @@ protected:
     // The graph generation the positions and lane masks were read at.
     u32 m_uWalkGeneration = 0;
     bool m_bWalkGeometryRead = false;
-    bool WalkCarries(u32 vehicle);
+    bool WalkCarries(u32 vehicle)
+    {
+        if (vehicle < 32 && (m_uWalkVehicleAsked & (1u << vehicle)))
+            return (m_uWalkVehicleCarried & (1u << vehicle)) != 0;
+        return WalkCarriesAsked(vehicle);
+    }
+    bool WalkCarriesAsked(u32 vehicle);
+    void BeginNewWalk(u32 stamp);
+    u16 AppendWalkLabel(u32 stamp, const smtWalkLabel& label);
     // The positions and lane masks read before still hold: same graph
     // generation and both end metajunctions where the positions end.
     bool IsWalkGeometryCurrent() const;

@@ -31,7 +31,7 @@ void smtMetaTrack::RefreshWalkPositions() const
         m_aWalkSteps.push_back(smtWalkDistance(m_aWalkPositions[i - 1], m_aWalkPositions[i]));
 }
 
-bool smtMetaTrack::WalkCarries(u32 vehicle)
+bool smtMetaTrack::WalkCarriesAsked(u32 vehicle)
 {
     if (vehicle >= 32)
         return HasLaneForVehicle(vehicle);
@@ -60,20 +60,8 @@ P3f smtMetaTrack::GetWalkPosition(u32 index) const
     return index < count ? m_aWalkPositions[index] : m_aWalkPositions[count - 1];
 }
 
-u16 smtMetaTrack::FindWalkLabel(u32 stamp, const smtWalkLabel& key) const
+void smtMetaTrack::BeginNewWalk(u32 stamp)
 {
-    if (stamp != m_uWalkStamp)
-        return smtWalkLabel::E_NO_LABEL;
-    for (u32 i = 0; i < m_aWalkLabels.size(); ++i)
-        if (m_aWalkLabels[i].SameKey(key))
-            return (u16)i;
-    return smtWalkLabel::E_NO_LABEL;
-}
-
-void smtMetaTrack::BeginWalk(u32 stamp)
-{
-    if (stamp == m_uWalkStamp)
-        return;
     // A new search: the labels of the last one go, the geometry is read again.
     m_uWalkStamp = stamp;
     m_aWalkLabels.clear();
@@ -99,13 +87,8 @@ bool smtMetaTrack::IsWalkGeometryCurrent() const
     return first == m_aWalkPositions.front() && last == m_aWalkPositions.back();
 }
 
-u16 smtMetaTrack::PutWalkLabel(u32 stamp, u16 held, const smtWalkLabel& label)
+u16 smtMetaTrack::AppendWalkLabel(u32 stamp, const smtWalkLabel& label)
 {
-    if (stamp == m_uWalkStamp && held < m_aWalkLabels.size())
-    {
-        m_aWalkLabels[held] = label;
-        return held;
-    }
     BeginWalk(stamp);
     if (m_aWalkLabels.size() >= smtWalkLabel::E_NO_LABEL)
         return smtWalkLabel::E_NO_LABEL;
@@ -126,11 +109,6 @@ u16 smtMetaTrack::StoreWalkLabel(u32 stamp, const smtWalkLabel& label)
         return smtWalkLabel::E_NO_LABEL;
     m_aWalkLabels.push_back(label);
     return (u16)(m_aWalkLabels.size() - 1);
-}
-
-const smtWalkLabel* smtMetaTrack::GetWalkLabel(u32 stamp, u16 index) const
-{
-    return stamp == m_uWalkStamp && index < m_aWalkLabels.size() ? &m_aWalkLabels[index] : nullptr;
 }
 
 void smtMetaTrack::ExpandWalk(u32 stamp, u16 labelIndex, bool oneWay, bool vehicleGiven)

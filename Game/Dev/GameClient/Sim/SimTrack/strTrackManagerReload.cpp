@@ -8,6 +8,7 @@
 #include "sltCoLayouts.h"
 #include "sltLayoutManager.h"
 #include "stConnectorBase.h"
+#include "stTransportManager.h"
 #include "strTrackManager.h"
 #include "strTrackPattern.h"
 
@@ -27,6 +28,8 @@ void strTrackManager::ReloadLayoutPatterns()
 {
     sltLayoutManager* layouts = sltLayoutManager::s_FindInstance();
     oxVector<ceEntity*> entities;
+    // Erased now, destroyed once nothing refers to them any more.
+    oxVector<strTrackPattern*> dropped;
     for (u32 i = 0; i < m_vpPattern.size();)
     {
         strTrackPattern* pattern = m_vpPattern[i];
@@ -41,12 +44,18 @@ void strTrackManager::ReloadLayoutPatterns()
             if (entity && std::find(entities.begin(), entities.end(), entity) == entities.end())
                 entities.push_back(entity);
         }
-        pattern->Clear();
-        delete pattern;
+        dropped.push_back(pattern);
         m_vpPattern.erase(m_vpPattern.begin() + i);
         // A configured pattern of that name goes too: the count follows.
         if (i < m_uConfigPatternCount)
             --m_uConfigPatternCount;
+    }
+    if (stTransportManager* transport = stTransportManager::s_FindInstance())
+        transport->AddLayoutRefreshEntities(dropped, entities);
+    for (strTrackPattern* pattern : dropped)
+    {
+        pattern->Clear();
+        delete pattern;
     }
     if (entities.empty())
         return;

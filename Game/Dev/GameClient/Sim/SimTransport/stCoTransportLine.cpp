@@ -1,6 +1,7 @@
 #include "stCoTransportLine.h"
 #include "mmGeom2D.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -104,6 +105,17 @@ bool stCoTransportLine::OnDestroy()
     delete m_pCollisionShape;
     m_pCollisionShape = nullptr;
     return true;
+}
+
+void stCoTransportLine::OnPreEnable()
+{
+    ceComponent::OnPreEnable();
+    if (!m_bRetakePatterns)
+        return;
+    m_bRetakePatterns = false;
+    if (m_pConnector)
+        m_pConnector->RefreshTrackPattern();
+    AssignSectionPatterns();
 }
 
 void stCoTransportLine::OnEnable(bool enable)
@@ -298,6 +310,28 @@ void stCoTransportLine::AssignSectionPatterns()
         m_aSections[i].SetTrackPattern(definition && tracks ? tracks->FindOrLoadPattern(definition->GetName().c_str())
                                                             : nullptr);
     }
+}
+
+bool stCoTransportLine::ForgetTrackPatterns(const oxVector<strTrackPattern*>& dropped)
+{
+    auto isDropped = [&](const strTrackPattern* pattern) {
+        return pattern && std::find(dropped.begin(), dropped.end(), pattern) != dropped.end();
+    };
+    bool used = false;
+    for (oxVector<stTransportSection>* sections : {&m_aSections, &m_aFullSections})
+        for (stTransportSection& section : *sections)
+            if (isDropped(section.GetTrackPattern()))
+            {
+                section.SetTrackPattern(nullptr);
+                used = true;
+            }
+    if (m_pConnector && isDropped(m_pConnector->GetTrackPattern()))
+    {
+        m_pConnector->SetTrackPattern(nullptr);
+        used = true;
+    }
+    m_bRetakePatterns = m_bRetakePatterns || used;
+    return used;
 }
 
 void stCoTransportLine::ClearSections()

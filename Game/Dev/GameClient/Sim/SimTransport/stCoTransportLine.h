@@ -75,6 +75,9 @@ public:
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     bool OnDestroy() override;
     void OnEnable(bool enable) override;
+    // A line whose patterns were forgotten takes them again before its
+    // connector is rebuilt.
+    void OnPreEnable() override;
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
     sclCollisionShape* GetCollisionShape() override;
     virtual bool AnswersHook() const { return true; }
@@ -111,6 +114,10 @@ public:
     void UpdateLengths(bool full);
     // Every cut section gets the pattern of the first layout placed on it.
     void AssignSectionPatterns();
+    // Sections and connector let go of the dropped patterns (about to be
+    // destroyed); true when one was used, the line then takes its patterns
+    // again when it is next enabled.
+    bool ForgetTrackPatterns(const oxVector<strTrackPattern*>& dropped);
     void ClearSections();
     void CollectCentrePoints3D(oxVector<P3f>& out, bool full, bool borderRange) const;
     s32 FindSectionContaining(const P3f& point) const;
@@ -192,6 +199,8 @@ public:
     u32 m_uPreviewStamp = 0;
     // Rebuilt whenever a junction at one of its ends is rebuilt (not saved).
     bool m_bRebuildWithJunction = false;
+    // Set when its patterns were forgotten, cleared when they are taken again (not saved).
+    bool m_bRetakePatterns = false;
     stCoTransportLine* m_pPreviewSource = nullptr;
 
     // The record of the full array at shared + i - first serves as template of cut

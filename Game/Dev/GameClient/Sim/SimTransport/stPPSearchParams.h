@@ -41,7 +41,15 @@ public:
     // The same for a connector given directly.
     bool Prepare(const P3f* start, const P3f* target, stConnectorBase* connector, bool trimEnds, bool respectOneWay,
                  u16 vehicle);
-    bool AllowsVehicle(u16 vehicle) const;
+    bool AllowsVehicle(u16 vehicle) const
+    {
+        if (AllowedVehicles.empty())
+            return true;
+        for (u32 allowed : AllowedVehicles)
+            if (allowed == (u32)vehicle)
+                return true;
+        return false;
+    }
 
     bool RespectOneWay = true;
     bool VehicleGiven = true;

@@ -76,12 +76,6 @@ void stWalkTrim(P3f& point, const P3f& neighbour, const P3f& caller)
 }
 } // namespace
 
-bool stPPSearchParams::AllowsVehicle(u16 vehicle) const
-{
-    return AllowedVehicles.empty() ||
-           std::find(AllowedVehicles.begin(), AllowedVehicles.end(), (u32)vehicle) != AllowedVehicles.end();
-}
-
 bool stPPSearchParams::Prepare(const P3f* start, const P3f* target, ceEntity* entity, bool trimEnds, bool respectOneWay,
                                u16 vehicle)
 {

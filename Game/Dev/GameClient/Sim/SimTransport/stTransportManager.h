@@ -34,6 +34,7 @@ class stConnectorBase;
 class stConnectorPlug;
 class stHubManager;
 class stPathfinder;
+class strTrackPattern;
 class stTransportFeedbackManager;
 class stTransportRouteManager;
 class strTrackManager;
@@ -111,6 +112,11 @@ public:
     // Each deferred connector once, in address order, rebuilds with the shapes
     // near its own; then the list empties and deferring stops.
     void RefreshDeferredConnectors();
+
+    // After a layout edit, before the dropped patterns are destroyed: every
+    // line and building connector lets go of them, and the entities to
+    // refresh with those of the track manager are appended once each.
+    void AddLayoutRefreshEntities(const oxVector<strTrackPattern*>& dropped, oxVector<ceEntity*>& entities);
 
     // The junction components linked to an end plug of the entities' lines
     // become the touched list (sorted, unique); their entities are appended.

@@ -467,3 +467,41 @@ bool stTransportManager::SerializeSubManagers(oxStreamIO& stream, cbSave& save, 
     }
     return result;
 }
+
+void stTransportManager::AddLayoutRefreshEntities(const oxVector<strTrackPattern*>& dropped,
+                                                  oxVector<ceEntity*>& entities)
+{
+    if (dropped.empty())
+        return;
+    auto addOnce = [&](ceEntity* entity) {
+        if (entity && std::find(entities.begin(), entities.end(), entity) == entities.end())
+            entities.push_back(entity);
+    };
+    // Lines hold a pattern per section (both arrays) and take them again when
+    // enabled; the junctions at their ends join the new lanes when enabled after them.
+    oxVector<ceEntity*> junctions;
+    for (stCoTransportLine* line : m_vpLines)
+    {
+        if (!line || !line->ForgetTrackPatterns(dropped))
+            continue;
+        addOnce(line->GetEntity());
+        for (u32 end = 0; end < 2; ++end)
+        {
+            stConnectorPlug* plug = line->GetPlug(end);
+            stConnectorBase* linked = plug ? plug->GetLinkedConnector() : nullptr;
+            ceEntity* entity = linked && linked->IsKindOf(stEConnectorKind_JUNCTION) ? linked->GetEntity() : nullptr;
+            if (entity && std::find(junctions.begin(), junctions.end(), entity) == junctions.end())
+                junctions.push_back(entity);
+        }
+    }
+    for (ceEntity* junction : junctions)
+        addOnce(junction);
+    // Other connectors take theirs again from their prototype.
+    if (strTrackManager* tracks = strTrackManager::s_FindInstance())
+        for (stConnectorBase* connector : tracks->GetConnectors())
+            if (connector && std::find(dropped.begin(), dropped.end(), connector->GetTrackPattern()) != dropped.end())
+            {
+                connector->SetTrackPattern(nullptr);
+                addOnce(connector->GetEntity());
+            }
+}
