@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "LuaPlus.h"
+#include "ceComponentPool.h"
 #include "cmeMessage.h"
 #include "gtTouristAction.h"
 #include "gtbPsRecords.h"
@@ -35,20 +38,33 @@ void GtbAggregateRecord(mpPropertySet<pesCoGemTourismBuilding>& set, Record pesC
                       prefix);
 }
 
-// The tourist named by the entry's "Pointer" handle; null for anything else.
-pesCoGemTourist* GtbListedTourist(lua_State* L, s32 list, s32 position)
+// The tourists named by the "Pointer" handles of the list's entries 1 to its
+// length, in order; entries naming no tourist are left out.
+void GtbListedTourists(lua_State* L, s32 list, oxVector<pesCoGemTourist*>& out)
 {
-    lua_rawgeti(L, list, position);
-    pesCoGemTourist* tourist = nullptr;
-    if (lua_istable(L, -1))
+    out.clear();
+    if (!lua_istable(L, list))
+        return;
+    ceComponentPool* pool = pesGemFindLuaHandlePool(pesCoGemTourist::s_szPoolName);
+    const s32 count = (s32)lua_objlen(L, list);
+    // The key interned once for the whole list.
+    lua_pushliteral(L, "Pointer");
+    const s32 key = lua_gettop(L);
+    for (s32 i = 1; i <= count; ++i)
     {
-        lua_getfield(L, -1, "Pointer");
-        tourist = dynamic_cast<pesCoGemTourist*>(pesGemResolveLuaHandle(
-            L, -1, pesCoGemTourist::s_szPoolName, "pesCoGemTourismBuilding::UpdateFromLuaInfo Pointer"));
+        lua_rawgeti(L, list, i);
+        if (lua_istable(L, -1))
+        {
+            lua_pushvalue(L, key);
+            lua_gettable(L, -2);
+            if (auto* tourist = dynamic_cast<pesCoGemTourist*>(pesGemResolveLuaHandleIn(
+                    L, -1, pool, pesCoGemTourist::s_szPoolName, "pesCoGemTourismBuilding::UpdateFromLuaInfo Pointer")))
+                out.push_back(tourist);
+            lua_pop(L, 1);
+        }
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
-    return tourist;
 }
 
 void GtbSetMessage(lua_State* L, s32 table, const gtbMessage& message, s64 hour)
@@ -190,39 +206,46 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
     lua_pop(L, 2);
     const bool activity = upgrade->m_Base.m_bIsActivity;
     lua_getfield(L, table, "tTourists");
-    const s32 listed = lua_gettop(L);
-    const s32 count = lua_istable(L, listed) ? (s32)lua_objlen(L, listed) : 0;
+    const bool listed = !lua_isnil(L, -1);
+    // Reused from call to call: the step reads every building in turn.
+    static thread_local oxVector<pesCoGemTourist*> s_vListed;
+    GtbListedTourists(L, lua_gettop(L), s_vListed);
+    lua_pop(L, 1);
     // Sales.
-    if (activity && m_Base.m_bActive && m_Base.m_bOpen && m_Base.m_iResourceProblem == 0 && !lua_isnil(L, listed))
+    if (activity && m_Base.m_bActive && m_Base.m_bOpen && m_Base.m_iResourceProblem == 0 && listed)
     {
         const f32 fallback = (f32)upgrade->m_Activity.m_uPriceForTourist;
         const f32 price = m_pManager ? m_pManager->GetPrice(*this, fallback) : fallback;
         u32 paid = 0;
-        for (s32 i = 1; i <= count; ++i)
-            if (pesCoGemTourist* tourist = GtbListedTourist(L, listed, i))
-                paid += tourist->Pay(price) ? 1u : 0u;
+        for (pesCoGemTourist* tourist : s_vListed)
+            paid += tourist->Pay(price) ? 1u : 0u;
         const f32 income = (f32)paid * price;
         AddDomainMoney((f64)income);
         m_CurrentBudgetTurn.m_fIncomes += income;
         m_CurrentBudgetTurn.UpdateCash();
     }
-    // Served tourists.
+    // Served tourists, each once.
     if (activity && !upgrade->m_Base.m_bIsHotel)
     {
-        m_Activity.m_vpTourists.clear();
-        m_Activity.m_fOccupancy = 0.0f;
-        for (s32 i = 1; i <= count; ++i)
-            if (pesCoGemTourist* tourist = GtbListedTourist(L, listed, i))
-                AddTourist(tourist);
-        m_Activity.m_fNoise = (f32)m_Activity.m_vpTourists.size() * upgrade->m_Activity.m_fNoisePerTourist;
+        oxVector<pesCoGemTourist*>& served = m_Activity.m_vpTourists;
+        served.clear();
+        for (pesCoGemTourist* tourist : s_vListed)
+            if (std::find(served.begin(), served.end(), tourist) == served.end())
+                served.push_back(tourist);
+        UpdateOccupancy();
+        m_Activity.m_fNoise = (f32)served.size() * upgrade->m_Activity.m_fNoisePerTourist;
     }
-    lua_settop(L, listed - 1);
-    // Ranking, highest priority first (compared unsigned); equal ones keep the list's order.
-    m_Activity.m_vpRanked = m_Activity.m_vpTourists;
-    std::stable_sort(m_Activity.m_vpRanked.begin(), m_Activity.m_vpRanked.end(),
-                     [](const pesCoGemTourist* a, const pesCoGemTourist* b) {
-                         return (u32)a->GetAction().m_iPriorityPoint > (u32)b->GetAction().m_iPriorityPoint;
-                     });
+    // Ranking, highest priority first (compared unsigned); sorted as (priority,
+    // tourist) pairs so that the sort reads no tourist.
+    static thread_local std::vector<std::pair<u32, pesCoGemTourist*>> s_vByPriority;
+    s_vByPriority.clear();
+    for (pesCoGemTourist* tourist : m_Activity.m_vpTourists)
+        s_vByPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
+    std::sort(s_vByPriority.begin(), s_vByPriority.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    m_Activity.m_vpRanked.clear();
+    for (const auto& entry : s_vByPriority)
+        m_Activity.m_vpRanked.push_back(entry.second);
     if (activity)
     {
         const s32 lifeTime = m_pManager ? m_pManager->GetConfigurationInteger("TouristCommentLifeTime", 0) : 0;
