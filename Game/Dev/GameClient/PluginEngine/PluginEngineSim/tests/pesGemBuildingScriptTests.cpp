@@ -15,6 +15,7 @@
 #include "pesNewManagerTourist.h"
 #include "pesViewLinks.h"
 #include "scBudgetAccount.h"
+#include "scBudgetCategory.h"
 
 namespace
 {
@@ -360,6 +361,10 @@ TEST_F(GemBuildingScript, TheManagerPricesChargesAndBooksTheDomainMoney)
 {
     scBudgetAccount account;
     account.SetMoney(1000.0);
+    const oxFixedString upkeep("UPKEEP"), sales("SALES"), unnamed;
+    // As a design file leaves them: each category with its unnamed line.
+    account.FindOrCreateCategory(upkeep).FindOrAddSubCategory(unnamed);
+    account.FindOrCreateCategory(sales).FindOrAddSubCategory(unnamed);
     m_Manager.SetAccount(&account);
     ASSERT_EQ(0, luaL_dostring(m_pLua, "Domain.PriceOverride = {Slope = {{PriceForTourist = 4}, {StepCost = 1}}}"));
     pesCoGemTourismBuilding* slope = Site(kScriptSlope);
@@ -376,6 +381,9 @@ TEST_F(GemBuildingScript, TheManagerPricesChargesAndBooksTheDomainMoney)
     EXPECT_EQ(8.0f, slope->m_CurrentBudgetTurn.m_fIncomes);
     EXPECT_EQ(1005.0, account.GetMoney());
     EXPECT_EQ(5.0, m_Manager.GetDailyCashFlow());
+    // Costs on upkeep as positive amounts, sales on sales.
+    EXPECT_EQ(3.0, account.GetLine(upkeep, unnamed));
+    EXPECT_EQ(8.0, account.GetLine(sales, unnamed));
     // Wages go out at the day start: none here.
     slope->StartNewDay(m_pLua, Table("{SalaryWorker1 = 10}"));
     EXPECT_EQ(1005.0, account.GetMoney());
@@ -497,4 +505,37 @@ TEST_F(GemBuildingScript, OpeningTellsTheManagerAndActionsTakeItsHour)
     EXPECT_TRUE(action.UpdateFromLuaInfo(m_pLua, entry, slope));
     EXPECT_EQ(5, action.m_iHour);
     lua_pop(m_pLua, 1);
+}
+
+TEST_F(GemBuildingScript, AHotelsEntryHasItsSleepQualityAndNoActivityKeys)
+{
+    pesCoGemTourismBuilding* hotel = Site(kScriptHotel, "#Lodge");
+    pesCoGemTourismBuilding* slope = Site(kScriptSlope);
+    hotel->UpdateStep(0);
+    const struct
+    {
+        pesCoGemTourismBuilding* m_pBuilding;
+        bool m_bActivityKeys;
+        bool m_bSleepQuality;
+    } rows[] = {{hotel, false, true}, {slope, true, false}};
+    for (const auto& row : rows)
+    {
+        const s32 info = Table("{}");
+        ASSERT_TRUE(row.m_pBuilding->GetLuaInfo(m_pLua, info));
+        for (const char* key : {"TouristCount", "NoiseLevel", "MaintenanceState", "ManagerAdvise", "TouristsComments"})
+        {
+            lua_getfield(m_pLua, info, key);
+            EXPECT_EQ(row.m_bActivityKeys, !lua_isnil(m_pLua, -1)) << key;
+            lua_pop(m_pLua, 1);
+        }
+        lua_getfield(m_pLua, info, "SleepQuality");
+        EXPECT_EQ(row.m_bSleepQuality, !lua_isnil(m_pLua, -1));
+        lua_pop(m_pLua, 1);
+        // No layer manager: no noise, no security.
+        if (row.m_bSleepQuality)
+            EXPECT_EQ(9, Integer(info, "SleepQuality"));
+        else
+            EXPECT_EQ(0, Integer(info, "NoiseLevel"));
+        lua_pop(m_pLua, 1);
+    }
 }
