@@ -63,8 +63,8 @@ public:
     // The generator of the balloons' delays: seeded, so runs repeat.
     oxRandom& GetRandom() { return m_Random; }
 
-    // A building or line opened or closed: the domain's skier paths are to be
-    // evaluated again; counted until the domain has paths.
+    // A building or line opened or closed; counted, as the manager holds no
+    // skier paths to evaluate again.
     void OnBuildingOpenChanged() { ++m_uOpenChanges; }
     u32 GetOpenChangeCount() const { return m_uOpenChanges; }
 
