@@ -10,6 +10,7 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "pesCoGemTourismBuilding.h"
+#include "pesNewManagerTourist.h"
 #include "scTimeManager.h"
 #include "scTimer.h"
 
@@ -85,7 +86,10 @@ bool gtAction::UpdateFromLuaInfo(lua_State* L, s32 table, pesCoGemTourismBuildin
         OX_ERROR("SCRIPT", "gtAction::UpdateFromLuaInfo : VisualActionName is no string");
         return false;
     }
-    // The hour the script gives is 1 to 8; one it cannot give keeps the previous hour.
+    // The building's hour first; the hour the script gives is 1 to 8, and one it
+    // cannot give keeps the hour held.
+    if (building && building->GetManager())
+        m_iHour = (s32)building->GetManager()->GetHour();
     lua_getfield(L, table, "Hour");
     if (lua_type(L, -1) == LUA_TNUMBER)
     {

@@ -12,6 +12,7 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "pesCoGemTourist.h"
+#include "pesNewManagerTourist.h"
 #include "pesPsGemTourismBuilding.h"
 
 pesCoGemTourismBuilding::pesCoGemTourismBuilding()
@@ -34,6 +35,7 @@ void pesCoGemTourismBuilding::SetOwners()
 
 bool pesCoGemTourismBuilding::OnCreate(ceEntity*, ceEntityPrototype* prototype)
 {
+    m_pEntityPrototype = prototype;
     m_pPrototype = prototype ? dynamic_cast<pesPsGemTourismBuilding*>(
                                    prototype->GetSectionByName(pesPsGemTourismBuilding::s_szPoolName, true))
                              : nullptr;
@@ -59,6 +61,7 @@ bool pesCoGemTourismBuilding::OnDestroy()
         if (guest->GetHotel() == this)
             guest->SetHotel(nullptr);
     }
+    ClearBalloons();
     m_Activity.m_vpRanked.clear();
     m_Activity.m_vComments.clear();
     return true;
@@ -66,8 +69,11 @@ bool pesCoGemTourismBuilding::OnDestroy()
 
 void pesCoGemTourismBuilding::SetOpen(bool open)
 {
-    if (open != m_Base.m_bOpen)
-        m_Base.m_bOpen = open;
+    if (open == m_Base.m_bOpen)
+        return;
+    m_Base.m_bOpen = open;
+    if (m_pManager)
+        m_pManager->OnBuildingOpenChanged();
 }
 
 bool pesCoGemTourismBuilding::CanAcceptTourist() const
@@ -151,6 +157,7 @@ void pesCoGemTourismBuilding::StartNewDay(lua_State* L, s32 reputationTable)
         lua_pop(L, 1);
         m_CurrentBudgetTurn.m_fSalaries += (f32)entry.m_uQuantity * salary;
     }
+    AddDomainMoney(-(f64)m_CurrentBudgetTurn.m_fSalaries);
     m_CurrentBudgetTurn.m_fExpenses = m_CurrentBudgetTurn.m_fMaintenance + m_CurrentBudgetTurn.m_fSalaries;
 }
 
@@ -159,12 +166,14 @@ void pesCoGemTourismBuilding::UpdateStep(u32)
     const gtbPsUpgrade* upgrade = GetCurrentUpgrade();
     if (!upgrade)
         return;
-    const f32 cost = (f32)upgrade->m_Base.m_uStepCost;
+    const f32 fallback = (f32)upgrade->m_Base.m_uStepCost;
+    const f32 cost = m_pManager ? m_pManager->GetStepCost(*this, fallback) : fallback;
     m_Hotel.m_uSleepQuality = upgrade->m_Hotel.m_uSleepQuality;
     gtbCoBudget& day = m_CurrentBudgetTurn;
     day.m_fMaintenance += cost;
     day.m_fExpenses = day.m_fSalaries + day.m_fMaintenance;
     day.UpdateCash();
+    AddDomainMoney(-(f64)cost);
     m_Base.m_iResourceProblem = 0;
     oxVector<gtbMessage>& comments = m_Activity.m_vComments;
     for (gtbMessage& comment : comments)

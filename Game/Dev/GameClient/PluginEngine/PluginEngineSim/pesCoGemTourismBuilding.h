@@ -13,8 +13,13 @@
 
 class gtAction;
 class gtbPsUpgrade;
+class mpIterator;
+class mpProperty;
 class pesCoGemTourist;
+class pesNewManagerTourist;
 class pesPsGemTourismBuilding;
+template <class Class>
+class mpPropertySet;
 
 class pesCoGemTourismBuilding : public ceComponent
 {
@@ -23,13 +28,28 @@ public:
     static constexpr u16 E_CHUNK_VERSION = 3;
     static constexpr u32 E_UPGRADE_COUNT = 4;
 
+    // Message type of the script's entity-information request; its data is the Lua table to fill.
+    static constexpr s32 E_MESSAGE_SCRIPT_TABLE = 13;
+
     pesCoGemTourismBuilding();
     ~pesCoGemTourismBuilding() override;
+
+    // "Base", "Activity", "Hotel", the three budgets, "UpgradeLevel" and the
+    // prototype section under "Prototype", all read-only.
+    virtual mpIterator& GetProperties(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* path);
+    static mpPropertySet<pesCoGemTourismBuilding>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<pesCoGemTourismBuilding>& set);
+    static mpPropertySet<pesCoGemTourismBuilding>* ms_pPropertySet;
+
+    // Type 13 with a table: its sub-table "GemTourismBuilding" filled by GetLuaInfo.
+    void OnMessage(s32 code, const cmeMessage& message) override;
 
     // The prototype's GEMTOURISMBUILDING section (or the pool's default); false without one.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     // Every listed tourist is evicted (state 2) and detached, whichever hotel it
-    // names, then the tourist, ranked and comment lists are empty.
+    // names, then the tourist, ranked and comment lists are empty and the balloons gone.
     bool OnDestroy() override;
     // Chunk of version 3 with the records' chunks; an upgrade level above 3 is
     // refused (logged) and 0 used.
@@ -38,12 +58,16 @@ public:
 
     // The records' owner becomes this building.
     void SetOwners();
+    // The manager kept (not owned) and the records' owner set; the manager.
+    pesNewManagerTourist* SetManager(pesNewManagerTourist* manager);
+    pesNewManagerTourist* GetManager() const { return m_pManager; }
     pesPsGemTourismBuilding* GetPrototypeSection() const { return m_pPrototype; }
+    pesPsGemTourismBuilding* GetPrototype() const { return m_pPrototype; }
     u32 GetUpgradeLevel() const { return m_uUpgradeLevel; }
     // The current upgrade record; null without a section.
     gtbPsUpgrade* GetCurrentUpgrade() const;
 
-    // A changed value is stored.
+    // A changed value is stored and told to the manager.
     void SetOpen(bool open);
     // Open, active, fewer tourists than the step capacity, no resource problem,
     // maintenance above 0.
@@ -68,6 +92,19 @@ public:
     // cleared, comments aged; an activity that is no hotel forgets its visitors.
     void UpdateStep(u32 hour);
 
+    // The building's entry for the domain script into the table at index; true.
+    // Tourists, the building and its entity go as handles (pesGemLuaHandle.h).
+    bool GetLuaInfo(lua_State* L, s32 table);
+    // The script's results from the building's entry at index: state, sales to the
+    // listed tourists, served tourists, ranking, comments, advice, maintenance,
+    // then the balloons.
+    void UpdateFromLuaInfo(lua_State* L, s32 table, u32 hour);
+    // The unkept balloons replaced by those of the ranked tourists acting here at
+    // this hour, up to the domain's maximum. Without a container nothing happens.
+    void UpdateBalloons(u32 hour);
+    // Every balloon of a known container removed.
+    void ClearBalloons();
+
     gtbCoBase m_Base;
     gtbCoActivity m_Activity;
     gtbCoHotel m_Hotel;
@@ -78,8 +115,15 @@ public:
 
 private:
     void UpdateOccupancy();
+    // A comment of the action at that hour; the oldest go while five are listed.
+    void AddComment(const gtAction& action, u32 hour, s32 lifeTime);
+    // The money operation of the manager, when set.
+    void AddDomainMoney(f64 amount);
 
     std::map<std::string, s32> m_Counters;
     pesPsGemTourismBuilding* m_pPrototype = nullptr;
+    ceEntityPrototype* m_pEntityPrototype = nullptr;
+    pesNewManagerTourist* m_pManager = nullptr;
+    void* m_pBalloonContainer = nullptr;
     u32 m_uUpgradeLevel = 0;
 };

@@ -26,12 +26,24 @@ void pesGemPushLuaHandle(lua_State* L, const ceComponent* component)
     lua_pushinteger(L, (lua_Integer)pesGemLuaHandleOf(component));
 }
 
+ceComponentPool* pesGemFindLuaHandlePool(const char* poolName)
+{
+    cmComponentPoolRegistry* registry = cmComponentPoolRegistry::s_GetInstance();
+    return registry ? registry->Find(oxFixedString(poolName)) : nullptr;
+}
+
 ceComponent* pesGemResolveLuaHandle(lua_State* L, s32 index, const char* poolName, const char* what)
 {
     if (lua_isnil(L, index))
         return nullptr;
-    cmComponentPoolRegistry* registry = cmComponentPoolRegistry::s_GetInstance();
-    ceComponentPool* pool = registry ? registry->Find(oxFixedString(poolName)) : nullptr;
+    return pesGemResolveLuaHandleIn(L, index, pesGemFindLuaHandlePool(poolName), poolName, what);
+}
+
+ceComponent* pesGemResolveLuaHandleIn(lua_State* L, s32 index, ceComponentPool* pool, const char* poolName,
+                                      const char* what)
+{
+    if (lua_isnil(L, index))
+        return nullptr;
     const bool number = lua_type(L, index) == LUA_TNUMBER;
     const double value = number ? lua_tonumber(L, index) : 0.0;
     if (pool && number && value >= 1.0 && value <= (double)pool->GetComponentCount() && std::floor(value) == value)

@@ -55,15 +55,19 @@ bool pesPsGemTourismBuilding::Serialize(oxStreamIO& stream)
     return iterator.IsValid() && iterator.SerializeAll(stream, stream.IsLoading() ? 0 : 3);
 }
 
-const oxFixedString& pesPsGemTourismBuilding::GetName()
+oxFixedString pesPsGemTourismBuilding::s_ViewName(ceEntityPrototype* prototype)
 {
-    if (!m_Name.IsEmpty())
-        return m_Name;
-    ceEntityPrototype* prototype = GetPrototype();
     cePrototypeSection* view = prototype ? prototype->GetSection(E_VIEW_SECTION_TYPE, true) : nullptr;
     mpBaseVariable* key = view ? view->GetProperty("View/NameKey") : nullptr;
     oxString text;
     if (key && key->ToString(text) && text.GetLength() > 1)
-        m_Name = oxFixedString(text.c_str() + 1);
+        return oxFixedString(text.c_str() + 1);
+    return oxFixedString();
+}
+
+const oxFixedString& pesPsGemTourismBuilding::GetName()
+{
+    if (m_Name.IsEmpty())
+        m_Name = s_ViewName(GetPrototype());
     return m_Name;
 }

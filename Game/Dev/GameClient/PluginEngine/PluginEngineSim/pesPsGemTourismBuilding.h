@@ -32,6 +32,9 @@ public:
     // The stored name; an empty one is first filled from the VIEW section's
     // "View/NameKey" less its first character, and kept.
     const oxFixedString& GetName();
+    // The name key of the prototype's VIEW section (that pool's default section
+    // when it has none) less its first character; empty without one.
+    static oxFixedString s_ViewName(ceEntityPrototype* prototype);
 
     oxVector<gtbPsUpgrade> m_vUpgrades;
     oxFixedString m_Name;

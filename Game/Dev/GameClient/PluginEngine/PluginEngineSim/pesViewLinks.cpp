@@ -10,7 +10,7 @@ pesViewLinks& pesViewLinks::s_Get() { return s_ViewLinks; }
 
 void pesViewLinks::ListEntries(std::vector<cglLinkEntry>& out) const
 {
-    static_assert(sizeof(pesViewLinks) == 5 * sizeof(void*), "each entry of pesViewLinks needs its row");
+    static_assert(sizeof(pesViewLinks) == 9 * sizeof(void*), "each entry of pesViewLinks needs its row");
     out.push_back(cglLinkEntry{"pesViewLinks", "create arrow between entities", "the display utilities (gc_display)",
                                m_pfnCreateArrow != nullptr});
     out.push_back(cglLinkEntry{"pesViewLinks", "fade arrows of kind", "the arrow manager (gc_display)",
@@ -21,4 +21,12 @@ void pesViewLinks::ListEntries(std::vector<cglLinkEntry>& out) const
                                m_pfnRemovePlacementHandler != nullptr});
     out.push_back(cglLinkEntry{"pesViewLinks", "layer is displayed", "the layer display manager (gc_display)",
                                m_pfnIsLayerDisplayed != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "find balloon container", "the live information containers (gc_live)",
+                               m_pfnFindBalloonContainer != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "clear balloons", "the live information containers (gc_live)",
+                               m_pfnClearBalloons != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "balloon count", "the live information containers (gc_live)",
+                               m_pfnBalloonCount != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "add balloon", "the live information containers (gc_live)",
+                               m_pfnAddBalloon != nullptr});
 }

@@ -1,16 +1,35 @@
 #pragma once
 // What the simulation plug-in's rules ask of the display layers above them: the
 // arrows drawn between two buildings and their fading, and the placement tools'
-// collision handler list. gc_appli fills the entries
+// collision handler list, the balloons above tourism buildings. gc_appli fills the entries
 // the program has a provider for; tests fill the ones they need. An empty entry
 // draws nothing.
 #include <vector>
 
 #include "cglLinks.h"
+#include "oxFixedString.h"
 
 class ceEntity;
 class pesPlacementHandler;
 class slaLayerBase;
+
+// A plain balloon of the live layer's first list, as a tourism building makes it.
+struct pesGemBalloon
+{
+    s32 m_iDelay = 0;
+    f32 m_fLifeTime = 0.0f;
+    f32 m_fElapsed = 0.0f;
+    oxFixedString m_Text;
+    u8 m_auColour[4] = {0, 0, 0, 0};
+    u8 m_auSecondColour[4] = {255, 255, 255, 255};
+    s32 m_iBalloon = 0;
+    s32 m_iIcon = 0;
+    bool m_bIsOK = false;
+    s32 m_iValue1 = 1;
+    s32 m_iValue2 = 2;
+    s32 m_iSection = 0;
+    bool m_bOnRoad = false;
+};
 
 struct pesViewLinks
 {
@@ -26,6 +45,14 @@ struct pesViewLinks
     typedef void (*PlacementHandlerFn)(pesPlacementHandler* handler);
     // True while the layer display shows that layer.
     typedef bool (*LayerDisplayedFn)(slaLayerBase* layer);
+    // The entity's balloon container ("LVICOLIVEINFOCONTAINER"); null without one or without entity.
+    typedef void* (*FindBalloonContainerFn)(ceEntity* entity);
+    // Removes the container's balloons: all of them, or only those not marked as kept.
+    typedef void (*ClearBalloonsFn)(void* container, bool keptToo);
+    // The number of balloons in the container's first list.
+    typedef u32 (*BalloonCountFn)(void* container);
+    // Adds the balloon to the container's first list.
+    typedef void (*AddBalloonFn)(void* container, const pesGemBalloon& balloon);
 
     // The display utilities' arrows. Empty: no arrow is drawn.
     CreateArrowFn m_pfnCreateArrow = nullptr;
@@ -37,6 +64,11 @@ struct pesViewLinks
     // The layer display manager. Empty: no layer is shown, so layers refreshed only
     // while visible are never refreshed.
     LayerDisplayedFn m_pfnIsLayerDisplayed = nullptr;
+    // The live layer's balloon containers. Empty: tourism buildings show no balloons.
+    FindBalloonContainerFn m_pfnFindBalloonContainer = nullptr;
+    ClearBalloonsFn m_pfnClearBalloons = nullptr;
+    BalloonCountFn m_pfnBalloonCount = nullptr;
+    AddBalloonFn m_pfnAddBalloon = nullptr;
 
     static pesViewLinks& s_Get();
     // Every entry, in declaration order.

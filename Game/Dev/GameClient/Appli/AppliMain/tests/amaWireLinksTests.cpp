@@ -37,6 +37,10 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "pesViewLinks, add placement handler (provider: the placement manager (gc_view))",
     "pesViewLinks, remove placement handler (provider: the placement manager (gc_view))",
     "pesViewLinks, layer is displayed (provider: the layer display manager (gc_display))",
+    "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
+    "pesViewLinks, clear balloons (provider: the live information containers (gc_live))",
+    "pesViewLinks, balloon count (provider: the live information containers (gc_live))",
+    "pesViewLinks, add balloon (provider: the live information containers (gc_live))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -84,7 +88,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(31u, amaListLinks().size());
+    EXPECT_EQ(35u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 

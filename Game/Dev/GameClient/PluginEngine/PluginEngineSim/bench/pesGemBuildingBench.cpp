@@ -1,0 +1,301 @@
+// The tourism buildings' read-back of the domain script's results: 200 activities
+// with 30 listed tourists each (payments within the budgets, served list and
+// noise, ranking by priority, the five weightiest comments), against a plain loop
+// doing the same on arrays with std::sort. Before timing both must give the same
+// incomes and comments. The ratio printed is read-back / plain loop, aimed at 2 or
+// less; a second ratio is over the plain loop reading its tourists from the same
+// Lua tables as the read-back does.
+#include <benchmark/benchmark.h>
+#include "TestSupport/tfBenchRatio.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gtbPsRecords.h"
+#include "pesGemLuaHandle.h"
+#include "pesGemTouristWorld.h"
+#include "pesNewManagerTourist.h"
+
+namespace
+{
+constexpr u32 k_Buildings = 200;
+constexpr u32 k_PerBuilding = 30;
+constexpr f32 k_Price = 10.0f;
+const char* const k_BenchDesign = "<Upgrades><Upgrade1><Base><Category>LEISURE</Category><IsActivity>1</IsActivity>"
+                                  "</Base><Activity><TouristCapacityPerStep>30</TouristCapacityPerStep>"
+                                  "<PriceForTourist>10</PriceForTourist><NoisePerTourist>1.5</NoisePerTourist>"
+                                  "</Activity></Upgrade1></Upgrades>";
+
+// The same work on arrays: tourist i of building b is b * 30 + i.
+struct pesPlainComment
+{
+    const char* m_szKey;
+    s32 m_iHour;
+    s32 m_iLifeTime;
+    bool m_bIsOK;
+};
+struct pesPlainBuilding
+{
+    std::vector<u32> m_vServed;
+    std::vector<u32> m_vRanked;
+    std::vector<pesPlainComment> m_vComments;
+    f32 m_fIncomes = 0.0f;
+    f32 m_fNoise = 0.0f;
+};
+
+class pesGemBenchCity : public pesGemTouristTest
+{
+public:
+    void TestBody() override {}
+    pesGemBenchCity()
+    {
+        SetUp();
+        EXPECT_EQ(0, luaL_dostring(m_pLua, "Domain = {Configuration = {TouristCommentLifeTime = 3}}"));
+        lua_getglobal(m_pLua, "Domain");
+        m_Manager.SetDomain(m_pLua, lua_gettop(m_pLua));
+        lua_pop(m_pLua, 1);
+        m_pPrototype = std::make_unique<ceEntityPrototype>();
+        std::string design = "<GemTourismBuilding>";
+        design += k_BenchDesign;
+        design += "</GemTourismBuilding>";
+        auto section = SectionFrom<pesPsGemTourismBuilding>(*m_pBuildings, design);
+        m_pPrototype->AddSection(section.release());
+        u32 draw = 2468u;
+        for (u32 b = 0; b < k_Buildings; ++b)
+        {
+            auto* building = static_cast<pesCoGemTourismBuilding*>(
+                m_pBuildingComponents->CreateComponent(nullptr, m_pPrototype.get()));
+            building->SetManager(&m_Manager);
+            m_vBuildings.push_back(building);
+            for (u32 i = 0; i < k_PerBuilding; ++i)
+            {
+                draw = draw * 1103515245u + 12345u;
+                pesCoGemTourist* tourist = NewTourist();
+                gtAction& action = tourist->GetAction();
+                action.m_pBuilding = building;
+                // Distinct within a building, so that both sides rank alike.
+                action.m_iPriorityPoint = (s32)((draw >> 8) % 1000 * k_PerBuilding + i);
+                action.m_bIsOK = (draw >> 20) % 2 == 0;
+                action.m_BulleLocKey = oxFixedString((draw >> 12) % 3 == 0 ? "" : action.m_bIsOK ? "#Good" : "#Bad");
+                m_vTourists.push_back(tourist);
+                m_vPriority.push_back((u32)action.m_iPriorityPoint);
+                m_vKey.push_back(action.m_BulleLocKey.IsEmpty() ? nullptr : action.m_BulleLocKey.c_str());
+                m_vIsOK.push_back(action.m_bIsOK);
+            }
+        }
+        // The script's "Buildings" table, as the domain script leaves it.
+        lua_newtable(m_pLua);
+        for (u32 b = 0; b < k_Buildings; ++b)
+        {
+            lua_newtable(m_pLua);
+            const s32 entry = lua_gettop(m_pLua);
+            lua_pushboolean(m_pLua, 1);
+            lua_setfield(m_pLua, entry, "Open");
+            lua_pushboolean(m_pLua, 1);
+            lua_setfield(m_pLua, entry, "Active");
+            lua_pushinteger(m_pLua, 0);
+            lua_setfield(m_pLua, entry, "ResourceProblem");
+            lua_pushnumber(m_pLua, 80.0);
+            lua_setfield(m_pLua, entry, "MaintenanceState");
+            lua_newtable(m_pLua);
+            for (u32 i = 0; i < k_PerBuilding; ++i)
+            {
+                lua_newtable(m_pLua);
+                pesGemPushLuaHandle(m_pLua, m_vTourists[b * k_PerBuilding + i]);
+                lua_setfield(m_pLua, -2, "Pointer");
+                lua_rawseti(m_pLua, -2, (s32)i + 1);
+            }
+            lua_setfield(m_pLua, entry, "tTourists");
+            lua_rawseti(m_pLua, -2, (s32)b + 1);
+        }
+        m_iTable = lua_gettop(m_pLua);
+        m_uFirstHandle = pesGemLuaHandleOf(m_vTourists[0]) - 1u;
+        m_vPlain.resize(k_Buildings);
+        Refill();
+    }
+    ~pesGemBenchCity() override
+    {
+        m_Manager.SetDomain(nullptr, 0);
+        while (m_pBuildingComponents->GetComponentCount() > 0)
+            m_pBuildingComponents->DestroyComponent(m_pBuildingComponents->GetComponent(0));
+        TearDown();
+    }
+    // Budgets for many steps on both sides.
+    void Refill()
+    {
+        m_vBudget.assign(m_vTourists.size(), 1.0e6f);
+        for (pesCoGemTourist* tourist : m_vTourists)
+            tourist->AddBudget(1.0e6f - tourist->GetCurrentBudget());
+    }
+    void ReadBack(u32 hour)
+    {
+        for (u32 b = 0; b < k_Buildings; ++b)
+        {
+            lua_rawgeti(m_pLua, m_iTable, (s32)b + 1);
+            m_vBuildings[b]->UpdateFromLuaInfo(m_pLua, lua_gettop(m_pLua), hour);
+            lua_pop(m_pLua, 1);
+        }
+    }
+    // The handles of building b's listed tourists read from the script's table
+    // into tourist numbers (handle - 1).
+    void ReadHandles(u32 b, std::vector<u32>& out)
+    {
+        out.clear();
+        lua_rawgeti(m_pLua, m_iTable, (s32)b + 1);
+        lua_getfield(m_pLua, -1, "tTourists");
+        const s32 list = lua_gettop(m_pLua);
+        const s32 count = (s32)lua_objlen(m_pLua, list);
+        for (s32 i = 1; i <= count; ++i)
+        {
+            lua_rawgeti(m_pLua, list, i);
+            lua_getfield(m_pLua, -1, "Pointer");
+            out.push_back((u32)lua_tointeger(m_pLua, -1) - 1u - m_uFirstHandle);
+            lua_pop(m_pLua, 2);
+        }
+        lua_pop(m_pLua, 2);
+    }
+    void Plain(u32 hour, bool fromTables = false)
+    {
+        for (u32 b = 0; b < k_Buildings; ++b)
+        {
+            pesPlainBuilding& building = m_vPlain[b];
+            if (fromTables)
+                ReadHandles(b, m_vHandles);
+            u32 paid = 0;
+            for (u32 i = 0; i < k_PerBuilding; ++i)
+            {
+                f32& budget = m_vBudget[b * k_PerBuilding + i];
+                if (budget >= k_Price)
+                {
+                    budget -= k_Price;
+                    ++paid;
+                }
+            }
+            building.m_fIncomes += (f32)paid * k_Price;
+            building.m_vServed.clear();
+            for (u32 i = 0; i < k_PerBuilding; ++i)
+                building.m_vServed.push_back(fromTables ? m_vHandles[i] : b * k_PerBuilding + i);
+            building.m_fNoise = (f32)building.m_vServed.size() * 1.5f;
+            building.m_vRanked = building.m_vServed;
+            std::sort(building.m_vRanked.begin(), building.m_vRanked.end(),
+                      [&](u32 x, u32 y) { return m_vPriority[x] > m_vPriority[y]; });
+            u32 made = 0;
+            for (u32 t : building.m_vRanked)
+            {
+                if (made >= 5)
+                    break;
+                if (!m_vKey[t])
+                    continue;
+                ++made;
+                if (building.m_vComments.size() >= 5)
+                    building.m_vComments.erase(building.m_vComments.begin());
+                building.m_vComments.push_back({m_vKey[t], (s32)hour, 3, m_vIsOK[t]});
+            }
+        }
+    }
+    bool Same() const
+    {
+        for (u32 b = 0; b < k_Buildings; ++b)
+        {
+            const pesCoGemTourismBuilding& building = *m_vBuildings[b];
+            const pesPlainBuilding& plain = m_vPlain[b];
+            if (building.m_CurrentBudgetTurn.m_fIncomes != plain.m_fIncomes ||
+                building.m_Activity.m_fNoise != plain.m_fNoise ||
+                building.m_Activity.m_vComments.size() != plain.m_vComments.size())
+                return false;
+            for (u32 c = 0; c < (u32)plain.m_vComments.size(); ++c)
+                if (std::strcmp(building.m_Activity.m_vComments[c].m_LocKey.c_str(), plain.m_vComments[c].m_szKey) !=
+                        0 ||
+                    building.m_Activity.m_vComments[c].m_iHour != plain.m_vComments[c].m_iHour)
+                    return false;
+        }
+        return true;
+    }
+
+    pesNewManagerTourist m_Manager;
+    std::unique_ptr<ceEntityPrototype> m_pPrototype;
+    std::vector<pesCoGemTourismBuilding*> m_vBuildings;
+    std::vector<pesCoGemTourist*> m_vTourists;
+    std::vector<u32> m_vPriority;
+    std::vector<const char*> m_vKey;
+    std::vector<bool> m_vIsOK;
+    std::vector<f32> m_vBudget;
+    std::vector<pesPlainBuilding> m_vPlain;
+    std::vector<u32> m_vHandles;
+    u32 m_uFirstHandle = 0;
+    s32 m_iTable = 0;
+};
+
+pesGemBenchCity& City()
+{
+    static pesGemBenchCity s_City;
+    return s_City;
+}
+
+void GemBuildingUpdateFromLuaInfo(benchmark::State& state)
+{
+    // Checked on the first run, while both sides have seen the same steps.
+    static const bool s_bSame = [] {
+        City().ReadBack(2);
+        City().Plain(2);
+        return City().Same();
+    }();
+    if (!s_bSame)
+    {
+        state.SkipWithError("the read-back and the plain loop differ");
+        return;
+    }
+    u32 hour = 0;
+    for (auto _ : state)
+    {
+        City().ReadBack(hour);
+        hour = (hour + 1) % 8;
+    }
+    state.SetItemsProcessed(state.iterations() * k_Buildings * k_PerBuilding);
+}
+
+void PlainArraysWithSort(benchmark::State& state)
+{
+    u32 hour = 0;
+    for (auto _ : state)
+    {
+        City().Plain(hour);
+        benchmark::DoNotOptimize(City().m_vPlain[0].m_fIncomes);
+        hour = (hour + 1) % 8;
+    }
+    state.SetItemsProcessed(state.iterations() * k_Buildings * k_PerBuilding);
+}
+
+// The plain loop taking its tourists from the script's tables: the part of the
+// read-back that Lua's table reads cost.
+void PlainArraysReadFromTheTables(benchmark::State& state)
+{
+    u32 hour = 0;
+    for (auto _ : state)
+    {
+        City().Plain(hour, true);
+        benchmark::DoNotOptimize(City().m_vPlain[0].m_fIncomes);
+        hour = (hour + 1) % 8;
+    }
+    state.SetItemsProcessed(state.iterations() * k_Buildings * k_PerBuilding);
+}
+} // namespace
+
+BENCHMARK(GemBuildingUpdateFromLuaInfo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainArraysWithSort)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainArraysReadFromTheTables)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("GemBuildingUpdateFromLuaInfo", "PlainArraysWithSort",
+                        "the buildings' read-back over a plain loop on arrays, at most 2 wanted");
+    reporter.PrintRatio("GemBuildingUpdateFromLuaInfo", "PlainArraysReadFromTheTables",
+                        "the buildings' read-back over the plain loop reading the same tables");
+    return 0;
+}

@@ -1,0 +1,342 @@
+// The tourism building's exchange with the domain script, its balloons, its
+// manager and its property set.
+#include <lua.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "LuaPlus.h"
+#include "ceComponentPool.h"
+#include "cmeMessage.h"
+#include "gtTouristAction.h"
+#include "gtbPsRecords.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
+#include "pesCoGemTourismBuilding.h"
+#include "pesCoGemTourist.h"
+#include "pesGemLuaHandle.h"
+#include "pesNewManagerTourist.h"
+#include "pesPsGemTourismBuilding.h"
+#include "pesViewLinks.h"
+#include "sbPropertyXML.h"
+#include "scHistoLua.h"
+
+MP_IMPLEMENT_PROPERTY_SET(pesCoGemTourismBuilding)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(pesCoGemTourismBuilding, GetProperties)
+
+namespace
+{
+template <class Record>
+void GtbAggregateRecord(mpPropertySet<pesCoGemTourismBuilding>& set, Record pesCoGemTourismBuilding::*member,
+                        const char* prefix)
+{
+    if (mpPropertySet<Record>* records = sbGetClassPropertySet<Record>())
+        set.Aggregate(records, mpMakeAccessMethod<mpMemberAggregation<pesCoGemTourismBuilding, Record>>(member),
+                      prefix);
+}
+
+// The tourists named by the "Pointer" handles of the list's entries 1 to its
+// length, in order; entries naming no tourist are left out.
+void GtbListedTourists(lua_State* L, s32 list, oxVector<pesCoGemTourist*>& out)
+{
+    out.clear();
+    if (!lua_istable(L, list))
+        return;
+    ceComponentPool* pool = pesGemFindLuaHandlePool(pesCoGemTourist::s_szPoolName);
+    const s32 count = (s32)lua_objlen(L, list);
+    // The key interned once for the whole list.
+    lua_pushliteral(L, "Pointer");
+    const s32 key = lua_gettop(L);
+    for (s32 i = 1; i <= count; ++i)
+    {
+        lua_rawgeti(L, list, i);
+        if (lua_istable(L, -1))
+        {
+            lua_pushvalue(L, key);
+            lua_gettable(L, -2);
+            if (auto* tourist = dynamic_cast<pesCoGemTourist*>(pesGemResolveLuaHandleIn(
+                    L, -1, pool, pesCoGemTourist::s_szPoolName, "pesCoGemTourismBuilding::UpdateFromLuaInfo Pointer")))
+                out.push_back(tourist);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+void GtbSetMessage(lua_State* L, s32 table, const gtbMessage& message, s64 hour)
+{
+    scHistoSetInteger(L, table, "Hour", hour);
+    lua_pushstring(L, message.m_LocKey.c_str());
+    lua_setfield(L, table, "LocKey");
+    lua_pushboolean(L, message.m_bIsOK);
+    lua_setfield(L, table, "IsOK");
+}
+} // namespace
+
+void pesCoGemTourismBuilding::s_FillPropertySet(mpPropertySet<pesCoGemTourismBuilding>& set)
+{
+    GtbAggregateRecord(set, &pesCoGemTourismBuilding::m_Base, "Base");
+    GtbAggregateRecord(set, &pesCoGemTourismBuilding::m_Activity, "Activity");
+    GtbAggregateRecord(set, &pesCoGemTourismBuilding::m_Hotel, "Hotel");
+    GtbAggregateRecord(set, &pesCoGemTourismBuilding::m_CurrentBudgetTurn, "CurrentBudgetTurn");
+    GtbAggregateRecord(set, &pesCoGemTourismBuilding::m_PreviousBudgetTotal, "PreviousBudgetTotal");
+    GtbAggregateRecord(set, &pesCoGemTourismBuilding::m_BudgetTotal, "BudgetTotal");
+    set.AddVariable("UpgradeLevel", &pesCoGemTourismBuilding::m_uUpgradeLevel, mpEFlag_READONLY, "");
+    if (mpPropertySet<pesPsGemTourismBuilding>* prototype = pesPsGemTourismBuilding::s_GetPropertySet())
+        set.Aggregate(prototype,
+                      mpMakeAccessMethod<mpMemberPtrAggregation<pesCoGemTourismBuilding, pesPsGemTourismBuilding>>(
+                          &pesCoGemTourismBuilding::m_pPrototype),
+                      "Prototype");
+}
+
+pesNewManagerTourist* pesCoGemTourismBuilding::SetManager(pesNewManagerTourist* manager)
+{
+    m_pManager = manager;
+    SetOwners();
+    return manager;
+}
+
+void pesCoGemTourismBuilding::AddDomainMoney(f64 amount)
+{
+    if (m_pManager)
+        m_pManager->AddDomainMoney(amount);
+}
+
+void pesCoGemTourismBuilding::OnMessage(s32, const cmeMessage& message)
+{
+    if (message.GetType() != E_MESSAGE_SCRIPT_TABLE || !message.GetData())
+        return;
+    auto* table = static_cast<LuaPlus::LuaObject*>(message.GetData());
+    lua_State* L = table->GetCState();
+    if (!L)
+        return;
+    LuaPlus::LuaObject sub = table->CreateTable("GemTourismBuilding");
+    sub.Push(L);
+    GetLuaInfo(L, lua_gettop(L));
+    lua_pop(L, 1);
+}
+
+bool pesCoGemTourismBuilding::GetLuaInfo(lua_State* L, s32 table)
+{
+    const gtbPsUpgrade* upgrade = GetCurrentUpgrade();
+    if (!L || !upgrade)
+        return true;
+    table = scHistoAbsIndex(L, table);
+    lua_pushstring(L, pesPsGemTourismBuilding::s_ViewName(m_pEntityPrototype).c_str());
+    lua_setfield(L, table, "Name");
+    scHistoSetInteger(L, table, "UpgradeLevel", (s64)m_uUpgradeLevel + 1);
+    lua_newtable(L);
+    upgrade->GetLuaInfo(L, lua_gettop(L));
+    lua_setfield(L, table, "Upgrade");
+    scHistoSetInteger(L, table, "ResourceProblem", m_Base.m_iResourceProblem);
+    lua_pushboolean(L, m_Base.m_bOpen);
+    lua_setfield(L, table, "Open");
+    lua_pushboolean(L, m_Base.m_bActive);
+    lua_setfield(L, table, "Active");
+    lua_newtable(L);
+    m_BudgetTotal.GetLuaInfo(L, lua_gettop(L));
+    lua_setfield(L, table, "BudgetTotal");
+    m_CurrentBudgetTurn.GetLuaInfo(L, table);
+    auto layer = [&](const char* key) { return m_pManager ? m_pManager->GetLayerValue(*this, key) : 0.0f; };
+    if (upgrade->m_Base.m_bIsActivity)
+    {
+        scHistoSetInteger(L, table, "TouristCount", (s64)m_Activity.m_vpTourists.size());
+        scHistoSetInteger(L, table, "NoiseLevel", gtLuaToS32(layer("Noise")));
+        scHistoSetNumber(L, table, "MaintenanceState", m_Activity.m_fMaintenanceState);
+        lua_newtable(L);
+        GtbSetMessage(L, lua_gettop(L), m_Activity.m_ManagerAdvise, (s64)m_Activity.m_ManagerAdvise.m_iHour + 1);
+        lua_setfield(L, table, "ManagerAdvise");
+        lua_newtable(L);
+        const s32 comments = lua_gettop(L);
+        const oxVector<gtbMessage>& list = m_Activity.m_vComments;
+        for (u32 i = 0; i < (u32)list.size(); ++i)
+        {
+            const gtbMessage& comment = list[list.size() - 1 - i];
+            lua_newtable(L);
+            GtbSetMessage(L, lua_gettop(L), comment, comment.m_iHour);
+            lua_rawseti(L, comments, (s32)i + 1);
+        }
+        lua_setfield(L, table, "TouristsComments");
+    }
+    if (upgrade->m_Base.m_bIsHotel)
+        scHistoSetInteger(L, table, "SleepQuality",
+                          gtLuaToS32((f64)((f32)m_Hotel.m_uSleepQuality - layer("Noise") + layer("Security"))));
+    pesGemPushLuaHandle(L, this);
+    lua_setfield(L, table, "Pointer");
+    // The entity is named by its building's handle.
+    pesGemPushLuaHandle(L, GetEntity() ? this : nullptr);
+    lua_setfield(L, table, "Entity");
+    lua_newtable(L);
+    const s32 counters = lua_gettop(L);
+    for (const auto& counter : m_Counters)
+        scHistoSetInteger(L, counters, counter.first.c_str(), counter.second);
+    lua_setfield(L, table, "Counters");
+    return true;
+}
+
+void pesCoGemTourismBuilding::AddComment(const gtAction& action, u32 hour, s32 lifeTime)
+{
+    oxVector<gtbMessage>& comments = m_Activity.m_vComments;
+    while (comments.size() >= gtbCoActivity::E_MAX_COMMENTS)
+        comments.erase(comments.begin());
+    gtbMessage comment;
+    comment.m_LocKey = action.m_BulleLocKey;
+    comment.m_iHour = (s32)hour;
+    // A life time below one step would never reach 0 by ageing.
+    comment.m_iLifeTime = lifeTime < 1 ? 1 : lifeTime;
+    comment.m_bIsOK = action.m_bIsOK;
+    comments.push_back(comment);
+}
+
+void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hour)
+{
+    const gtbPsUpgrade* upgrade = GetCurrentUpgrade();
+    if (!L || !upgrade)
+        return;
+    table = scHistoAbsIndex(L, table);
+    m_Base.m_iResourceProblem = gtLuaFieldS32(L, table, "ResourceProblem", 0);
+    lua_getfield(L, table, "Open");
+    m_Base.m_bOpen = lua_toboolean(L, -1) != 0;
+    lua_getfield(L, table, "Active");
+    m_Base.m_bActive = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    const bool activity = upgrade->m_Base.m_bIsActivity;
+    lua_getfield(L, table, "tTourists");
+    const bool listed = !lua_isnil(L, -1);
+    // Reused from call to call: the step reads every building in turn.
+    static thread_local oxVector<pesCoGemTourist*> s_vListed;
+    GtbListedTourists(L, lua_gettop(L), s_vListed);
+    lua_pop(L, 1);
+    // Sales.
+    if (activity && m_Base.m_bActive && m_Base.m_bOpen && m_Base.m_iResourceProblem == 0 && listed)
+    {
+        const f32 fallback = (f32)upgrade->m_Activity.m_uPriceForTourist;
+        const f32 price = m_pManager ? m_pManager->GetPrice(*this, fallback) : fallback;
+        u32 paid = 0;
+        for (pesCoGemTourist* tourist : s_vListed)
+            paid += tourist->Pay(price) ? 1u : 0u;
+        const f32 income = (f32)paid * price;
+        AddDomainMoney((f64)income);
+        m_CurrentBudgetTurn.m_fIncomes += income;
+        m_CurrentBudgetTurn.UpdateCash();
+    }
+    // Served tourists, each once.
+    if (activity && !upgrade->m_Base.m_bIsHotel)
+    {
+        oxVector<pesCoGemTourist*>& served = m_Activity.m_vpTourists;
+        served.clear();
+        for (pesCoGemTourist* tourist : s_vListed)
+            if (std::find(served.begin(), served.end(), tourist) == served.end())
+                served.push_back(tourist);
+        UpdateOccupancy();
+        m_Activity.m_fNoise = (f32)served.size() * upgrade->m_Activity.m_fNoisePerTourist;
+    }
+    // Ranking, highest priority first (compared unsigned); sorted as (priority,
+    // tourist) pairs so that the sort reads no tourist.
+    static thread_local std::vector<std::pair<u32, pesCoGemTourist*>> s_vByPriority;
+    s_vByPriority.clear();
+    for (pesCoGemTourist* tourist : m_Activity.m_vpTourists)
+        s_vByPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, tourist);
+    std::sort(s_vByPriority.begin(), s_vByPriority.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    m_Activity.m_vpRanked.clear();
+    for (const auto& entry : s_vByPriority)
+        m_Activity.m_vpRanked.push_back(entry.second);
+    if (activity)
+    {
+        const s32 lifeTime = m_pManager ? m_pManager->GetConfigurationInteger("TouristCommentLifeTime", 0) : 0;
+        u32 made = 0;
+        for (u32 i = 0; i < (u32)m_Activity.m_vpRanked.size() && made < gtbCoActivity::E_MAX_COMMENTS; ++i)
+        {
+            const gtAction& action = m_Activity.m_vpRanked[i]->GetAction();
+            if (action.m_pBuilding == this && !action.m_BulleLocKey.IsEmpty())
+            {
+                ++made;
+                AddComment(action, hour, lifeTime);
+            }
+        }
+        lua_getfield(L, table, "AdditionnalComments");
+        const s32 extra = lua_gettop(L);
+        const s32 extras = lua_istable(L, extra) ? (s32)lua_objlen(L, extra) : 0;
+        for (s32 i = 1; i <= extras && made < gtbCoActivity::E_MAX_COMMENTS; ++i)
+        {
+            lua_rawgeti(L, extra, i);
+            gtAction scratch;
+            if (lua_istable(L, -1))
+                scratch.UpdateFromLuaInfo(L, lua_gettop(L), this);
+            lua_pop(L, 1);
+            if (!scratch.m_BulleLocKey.IsEmpty())
+            {
+                ++made;
+                AddComment(scratch, hour, lifeTime);
+            }
+        }
+        lua_pop(L, 1);
+        lua_getfield(L, table, "ManagerAdvise");
+        const s32 advice = lua_gettop(L);
+        if (lua_istable(L, advice))
+        {
+            gtbMessage& advise = m_Activity.m_ManagerAdvise;
+            lua_getfield(L, advice, "LocKey");
+            advise.m_LocKey = oxFixedString(lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "");
+            lua_pop(L, 1);
+            const s32 adviceHour = gtLuaFieldS32(L, advice, "Hour", 0);
+            advise.m_iHour = adviceHour == (s32)-2147483647 - 1 ? adviceHour : adviceHour - 1;
+            lua_getfield(L, advice, "IsOK");
+            advise.m_bIsOK = lua_toboolean(L, -1) != 0;
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        lua_getfield(L, table, "MaintenanceState");
+        const f64 state = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        m_Activity.m_fMaintenanceState = std::isnan(state) ? 0.0f : (f32)std::clamp(state, 0.0, 100.0);
+    }
+    UpdateBalloons(hour);
+}
+
+void pesCoGemTourismBuilding::UpdateBalloons(u32 hour)
+{
+    const pesViewLinks& links = pesViewLinks::s_Get();
+    if (!m_pBalloonContainer && links.m_pfnFindBalloonContainer)
+        m_pBalloonContainer = links.m_pfnFindBalloonContainer(GetEntity());
+    if (!m_pBalloonContainer || !links.m_pfnClearBalloons || !links.m_pfnBalloonCount || !links.m_pfnAddBalloon)
+        return;
+    links.m_pfnClearBalloons(m_pBalloonContainer, false);
+    u32 shown = links.m_pfnBalloonCount(m_pBalloonContainer);
+    const s32 most = m_pManager ? m_pManager->GetBalloonMaxMessages() : 0;
+    const f32 life = m_pManager ? (f32)gtLuaToS32(m_pManager->GetBalloonLifeTime()) : 0.0f;
+    for (pesCoGemTourist* tourist : m_Activity.m_vpRanked)
+    {
+        if (most <= 0 || shown >= (u32)most)
+            break;
+        const gtAction& action = tourist->GetAction();
+        if (action.m_pBuilding != this || (s64)action.m_iHour != (s64)hour || action.m_BulleLocKey.IsEmpty())
+            continue;
+        const f64 draw = m_pManager ? (f64)m_pManager->GetRandom().GetUnitFloat() : 0.0;
+        pesGemBalloon balloon;
+        balloon.m_iDelay = gtLuaToS32((0.5 + 0.5 * draw) * (f64)(u32)action.m_iPriorityPoint);
+        balloon.m_fLifeTime = life;
+        balloon.m_Text = action.m_BulleLocKey;
+        const u8 ok[4] = {0, 128, 0, 255};
+        const u8 ko[4] = {128, 0, 0, 255};
+        std::copy(action.m_bIsOK ? ok : ko, (action.m_bIsOK ? ok : ko) + 4, balloon.m_auColour);
+        balloon.m_iBalloon = action.m_iBalloon;
+        balloon.m_iIcon = action.m_iIcon;
+        balloon.m_bIsOK = action.m_bIsOK;
+        balloon.m_bOnRoad = action.m_eWhere == gtEWhere_ON_ROAD;
+        links.m_pfnAddBalloon(m_pBalloonContainer, balloon);
+        ++shown;
+    }
+}
+
+void pesCoGemTourismBuilding::ClearBalloons()
+{
+    const pesViewLinks& links = pesViewLinks::s_Get();
+    if (m_pBalloonContainer && links.m_pfnClearBalloons)
+        links.m_pfnClearBalloons(m_pBalloonContainer, true);
+}
