@@ -1,15 +1,33 @@
 #!/bin/sh
 # Installs what is missing, builds the game and runs it headless from the
-# repository root for a few hundred frames. Extra arguments are settings
-# (Path/Name=value) passed on to the game; the default frame count can be
-# overridden the same way (Platform/QuitAfterFrames=N, 0 = until closed).
+# repository root. With no arguments it plays the sample city (the shipped
+# Game/StartCity) for 12 game months, one month line each, and saves it.
+# Arguments are settings (Path/Name=value) passed on to the game after those
+# of the sample run; with Platform/QuitAfterFrames=N among them the run is the
+# plain start-up of N frames instead (0 = until closed), and with an empty
+# Game/StartCity= the start-up of 300 frames without a city.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
 cmake --build build --target townforge
+frames=0
+nocity=0
+for argument in "$@"; do
+	case "$argument" in
+	Platform/QuitAfterFrames=*) frames=1 ;;
+	Game/StartCity=) nocity=1 ;;
+	esac
+done
 status=0
-build/bin/townforge Platform/QuitAfterFrames=300 "$@" || status=$?
+if [ "$frames" = 1 ]; then
+	build/bin/townforge "$@" || status=$?
+elif [ "$nocity" = 1 ]; then
+	build/bin/townforge Platform/QuitAfterFrames=300 "$@" || status=$?
+else
+	build/bin/townforge Platform/QuitAfterTurns=12 PluginEngineSim/TurnReport=1 Game/RandomSeed=88 \
+		Game/SaveCityAtQuit=build/Sample.sav "$@" || status=$?
+fi
 logs="${XDG_STATE_HOME:-$HOME/.local/state}/Kestrel Softworks/Townforge/Log"
 echo "townforge exited with code $status; its log files are in: $logs"
 exit $status

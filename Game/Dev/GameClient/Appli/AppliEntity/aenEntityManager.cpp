@@ -386,6 +386,7 @@ bool aenEntityManager::CanSave(s32 scene)
         return true;
     const std::vector<oxString>& names = settings->GetEntityNames();
     const auto& documents = settings->GetEntityDocuments();
+    m_uCreationFailures = 0;
     for (size_t i = 0; i < names.size(); ++i)
     {
         // A name given twice makes two entities of one prototype, which is not rebuilt
@@ -393,10 +394,16 @@ bool aenEntityManager::CanSave(s32 scene)
         ceEntityPrototype* prototype = FindPrototype(aenCreationPrototypeKey(names[i]).c_str());
         if (!prototype)
             prototype = CreatePrototypeFromXML(names[i].c_str(), i < documents.size() ? documents[i].get() : nullptr);
-        if (!prototype)
+        ceEntity* entity = prototype ? CreateEntity(prototype, true) : nullptr;
+        if (!entity)
+        {
+            // The scene goes on without it; the count tells a headless run.
+            OX_ERROR(kEntityManagerModule,
+                     "Scene creation: the entity <%s> could not be made (missing or damaged file)", names[i].c_str());
+            ++m_uCreationFailures;
             continue;
-        if (ceEntity* entity = CreateEntity(prototype, true))
-            entity->Enable();
+        }
+        entity->Enable();
     }
     return true;
 }

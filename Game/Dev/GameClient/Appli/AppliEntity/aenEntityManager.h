@@ -90,6 +90,8 @@ public:
     // Upper-case SHA-1 of a file's content; empty when it cannot be read.
     static std::string s_GetFileDigest(const std::string& diskPath);
     u32 GetPrototypesReadFromDB() const { return m_uPrototypesReadFromDB; }
+    // The entities of the last scene creation that could not be made.
+    u32 GetCreationFailures() const { return m_uCreationFailures; }
 
     void RegisterPrototypeSectionPools();
     void CreateEntityPatterns();
@@ -140,4 +142,5 @@ private:
     boost::signals2::connection m_FileWatchConnection;
     aenComponentFactory* m_pComponentFactory = nullptr;
     u32 m_uPrototypesReadFromDB = 0;
+    u32 m_uCreationFailures = 0;
 };

@@ -1,7 +1,11 @@
 #include "amaHeadlessRun.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "aenEntityManager.h"
+#include "amaCommandLine.h"
 #include "amaMainController.h"
 #include "amaSchedulerManager.h"
 #include "cbGlobalSettings.h"
@@ -16,6 +20,7 @@
 #include "oxMem.h"
 #include "oxStringMap.h"
 #include "oxPath.h"
+#include "pesTurnReport.h"
 #include "scTimeManager.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionManager.h"
@@ -111,6 +116,16 @@ bool amaHeadlessRun::Init()
     }
     m_uRandomSeed = ReadHeadlessSetting<u32>(kRandomSeed);
     m_uQuitAfterTurns = ReadHeadlessSetting<u32>(kQuitAfterTurns);
+    // A run bounded by frames only is the start-up check: the shipped start city is not
+    // made unless the command line names one.
+    const oxString frames = amaCommandLine::GetOption("Platform/QuitAfterFrames");
+    if (!m_sStartCity.IsEmpty() && m_uQuitAfterTurns == 0 && !frames.IsEmpty() && std::atoi(frames.c_str()) > 0 &&
+        amaCommandLine::GetOption("Game/StartCity").IsEmpty())
+    {
+        OX_INFO(kHeadlessModule, "Platform/QuitAfterFrames: a start-up run, the city \"%s\" is not created",
+                m_sStartCity.c_str());
+        m_sStartCity.Clear();
+    }
     if (!m_sStartCity.IsEmpty() && !m_sLoadCity.IsEmpty())
         OX_WARNING(kHeadlessModule, "Game/LoadCity \"%s\" is loaded: Game/StartCity \"%s\" is not created",
                    m_sLoadCity.c_str(), m_sStartCity.c_str());
@@ -175,6 +190,12 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
         if (const scnConstructionManager* construction = scnConstructionManager::s_FindInstance())
             OX_INFO(kHeadlessModule, "Game/StartCity: %u buildings of the city placed",
                     s_PlaceBuildings(construction->GetConstructionStates()));
+        const aenEntityManager* entities = aenEntityManager::s_GetAppliInstance();
+        m_uMissingObjects = entities ? entities->GetCreationFailures() : 0u;
+        if (m_uMissingObjects)
+            OX_ERROR(kHeadlessModule,
+                     "Game/StartCity: %u objects of the city \"%s\" could not be made; it runs without them",
+                     m_uMissingObjects, m_sStartCity.c_str());
         return;
     }
     if (type != E_NOTIFY_NEW_TURN)
@@ -216,6 +237,13 @@ void amaHeadlessRun::Start()
                  (m_sLoadCity.IsEmpty() ? m_sStartCity : m_sLoadCity).c_str());
         return;
     }
+    // A new city's objects draw from the seeded clock from their creation on.
+    if (m_uRandomSeed != 0 && m_sLoadCity.IsEmpty())
+        if (scTimer* timer = CityTimer())
+        {
+            timer->GetRandomGenerator().Seed(s_TurnSeed(m_uRandomSeed, 0));
+            timer->GetRandomGenerator().Reload();
+        }
     RunCityScripts();
     cmeMessage message;
     message.SetParam<s32>(E_PARAM_SCENE, 0);
@@ -225,6 +253,7 @@ void amaHeadlessRun::Start()
         message.SetParam<u8>(E_PARAM_FULL, 1);
         message.SetParam<s32>(E_PARAM_PATHTYPE, (s32)oxPathTypeValues::E_INSTALL);
         message.m_Text = m_sLoadCity;
+        m_bLoadPosted = true;
         OX_INFO(kHeadlessModule, "Game/LoadCity: loading \"%s\"", m_sLoadCity.c_str());
     }
     else
@@ -267,10 +296,49 @@ u32 amaHeadlessRun::GetFrameLimit() const
     return limit > 0xFFFFFFFFu ? 0xFFFFFFFFu : (u32)limit;
 }
 
+void amaHeadlessRun::PrintMonthLines()
+{
+    const pesTurnReport* report = pesTurnReport::s_FindInstance();
+    if (!report)
+        return;
+    const std::vector<oxString>& lines = report->GetLines();
+    for (; m_uLinesPrinted < lines.size(); ++m_uLinesPrinted)
+    {
+        const std::string line = s_MonthLine(lines[m_uLinesPrinted].c_str());
+        std::fputs((line + "\n").c_str(), stdout);
+    }
+    std::fflush(stdout);
+}
+
+std::string amaHeadlessRun::s_MonthLine(const char* turnLine)
+{
+    // A turn of the city clock is a month of the game.
+    const std::string line(turnLine ? turnLine : "");
+    unsigned turn = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "Turn %u:%n", &turn, &used) != 1 || used <= 0 || turn == 0)
+        return line;
+    char date[64];
+    std::snprintf(date, sizeof(date), "Year %u month %02u:", (turn - 1u) / 12u + 1u, (turn - 1u) % 12u + 1u);
+    return date + line.substr((size_t)used);
+}
+
 void amaHeadlessRun::AfterFrame(amaMainController& controller)
 {
+    if (m_uQuitAfterTurns != 0)
+        PrintMonthLines();
     if (m_bQuitRequested)
         return;
+    if (m_bLoadPosted && controller.GetRefusedLoads() > 0 &&
+        oxFileFunc::FileExist(m_sLoadCity, oxPathTypeValues::E_INSTALL))
+    {
+        // The loader has said why (not a save, a newer version...); a missing file is
+        // left to the turn limit.
+        OX_ERROR(kHeadlessModule, "Game/LoadCity: the loader refused \"%s\", quitting", m_sLoadCity.c_str());
+        m_bQuitRequested = true;
+        controller.RequestQuit(2);
+        return;
+    }
     if (!m_bDone && m_uQuitAfterTurns != 0 && ++m_uFramesSinceTurn > GetFrameLimit())
     {
         // A city that failed to start or load would otherwise keep the run going forever.
@@ -289,7 +357,10 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
     if (!m_sSaveCity.IsEmpty())
     {
         if (controller.SaveScene(m_sSaveCity.c_str(), 0, true, nullptr, oxPathTypeValues::E_INSTALL))
+        {
             OX_INFO(kHeadlessModule, "Game/SaveCityAtQuit: the city is saved to \"%s\"", m_sSaveCity.c_str());
+            std::printf("The city is saved to %s\n", m_sSaveCity.c_str());
+        }
         else
         {
             OX_ERROR(kHeadlessModule, "Game/SaveCityAtQuit: the city could not be saved to \"%s\"",
@@ -297,6 +368,8 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
             exitCode = 1;
         }
     }
+    if (m_uMissingObjects && exitCode == 0)
+        exitCode = 3;
     OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: %u turns done, quitting", m_uTurnsRun);
     controller.RequestQuit(exitCode);
 }

@@ -11,7 +11,14 @@
 // seed and the turn, so a run and a saved and loaded run draw the same numbers.
 // The buildings of a start city stand as placed: once its scene is created, each one
 // still an empty plot (and not a zone) goes under construction, as a confirmed
-// placement does.
+// placement does. While turns are counted each turn's report line is printed on the
+// standard output as a month line; a start city some of whose objects could not be
+// made runs without them and ends with exit code 3 (a failed save: 1); a "Game/LoadCity"
+// file the loader refuses ends the run at once with exit code 2.
+// A run bounded by "Platform/QuitAfterFrames" alone is the start-up check: it makes no
+// start city unless the command line names one.
+#include <string>
+
 #include "cmBaseManager.h"
 #include "oxString.h"
 #include "oxVector.h"
@@ -65,10 +72,16 @@ public:
     // Sets each empty plot of the list that is not a zone plot under construction;
     // answers how many.
     static u32 s_PlaceBuildings(const oxVector<scnCoConstructionState*>& states);
+    // "Turn 13: ..." as "Year 2 month 01: ..."; any other text as it is.
+    static std::string s_MonthLine(const char* turnLine);
+    // Objects of the start city that could not be made.
+    u32 GetMissingObjects() const { return m_uMissingObjects; }
 
 private:
     // Every Lua file of the scripts folder, in name order, before the city starts.
     void RunCityScripts();
+    // The turn report's lines not yet printed, as month lines.
+    void PrintMonthLines();
 
     oxString m_sStartCity;
     oxString m_sLoadCity;
@@ -78,8 +91,11 @@ private:
     u32 m_uRandomSeed = 0;
     u32 m_uTurnsRun = 0;
     u32 m_uFramesSinceTurn = 0;
+    u32 m_uMissingObjects = 0;
+    size_t m_uLinesPrinted = 0;
     bool m_bDone = false;
     bool m_bCityPosted = false; // the create-scene message of the start city is sent
     bool m_bQuitRequested = false;
+    bool m_bLoadPosted = false; // the load-scene message of "Game/LoadCity" is sent
     vbViewMessenger* m_pOwnMessenger = nullptr;
 };

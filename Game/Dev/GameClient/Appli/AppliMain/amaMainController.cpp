@@ -219,7 +219,8 @@ void amaMainController::ProcessMessages()
         switch (type)
         {
         case vbEMessageType_ONLOADSCENE:
-            LoadScene(message->m_Text.c_str(), params.m_iSceneId, (oxEPathType)params.m_iPathKind);
+            if (!LoadScene(message->m_Text.c_str(), params.m_iSceneId, (oxEPathType)params.m_iPathKind))
+                ++m_uRefusedLoads;
             break;
         case vbEMessageType_ONSAVESCENE:
             SaveScene(message->m_Text.c_str(), params.m_iSceneId, params.m_bFlag != 0, nullptr,

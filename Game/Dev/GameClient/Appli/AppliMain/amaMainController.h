@@ -64,6 +64,8 @@ public:
     // recording. digestOut (41 bytes, may be null) receives the pack's digest text.
     bool SaveScene(const char* path, s32 sceneId, bool fullData, char* digestOut, oxEPathType pathKind);
     bool LoadScene(const char* path, s32 sceneId, oxEPathType pathKind);
+    // Loads asked by a load-scene message that the loader refused so far.
+    u32 GetRefusedLoads() const { return m_uRefusedLoads; }
     // Whether the save's header, scene and workshop items allow a load.
     bool CheckSceneFile(const char* path);
     bool StopManagers();
@@ -94,6 +96,7 @@ public:
 private:
     s32 m_iExitCode;
     u8 m_bQuit;
+    u32 m_uRefusedLoads = 0;
     s32 m_iSaveVersion;
     amaSchedulerManager* m_pSchedulerManager;
     cmIgniteContext m_oIgniteContext;

@@ -543,6 +543,15 @@ bool amaSceneFile::LoadScene(const char* path, s32 sceneId, oxEPathType pathKind
                      save.GetVersion(), (s32)E_MIN_READABLE_VERSION);
             return false;
         }
+        // A later game's save is not read as if it were of this version.
+        if (save.GetVersion() > m_iSaveVersion)
+        {
+            EndSaveState();
+            Notify(E_NOTIFY_LOAD_END, 0, name);
+            OX_ERROR(kSceneFileModule, "File version <%d> is newer than this game's <%d>, it cannot be read",
+                     save.GetVersion(), m_iSaveVersion);
+            return false;
+        }
         if (save.GetHeaderId() != sceneId)
         {
             EndSaveState();

@@ -15,6 +15,8 @@
 
 namespace
 {
+// The seed of the generator state the chunk carries unread.
+constexpr u32 k_BudgetUnreadSeed = 5489u;
 constexpr const char* kSaveModule = "SIM";
 
 enum : u32
@@ -65,15 +67,15 @@ bool SkipChunks(oxStreamIO& stream, u32 count)
     return true;
 }
 
-// The random generator state the chunk carries: written from a freshly seeded
-// generator, read and dropped.
+// The random generator state the chunk carries: written from a generator of a fixed
+// seed (one city always saves the same bytes), read and dropped.
 bool SerializeRandomState(oxStreamIO& stream)
 {
     u32 state[oxRandom::E_STATE_WORDS] = {};
     u32 position = 0;
     if (!stream.IsLoading())
     {
-        oxRandom random;
+        oxRandom random(k_BudgetUnreadSeed);
         random.CopyState(state, position);
     }
     for (u32& word : state)

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cbSave.h"
+#include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
@@ -17,6 +18,7 @@ namespace
 const char* const k_SceneTypeNames[sbESceneType_COUNT] = {
     "GAME", "EARTHVIEW", "BUILDINGEDITOR", "PLAYBACKSAYNETE", "AVATAREDITOR",
 };
+const char* const k_SceneModule = "SimBase";
 
 } // namespace
 
@@ -75,10 +77,22 @@ bool sbSceneCreationSettings::Read(const oxXMLElement* element)
         oxString text;
         for (const oxXMLElement* part = entry->GetFirstChild(); part; part = part->GetNextSibling())
             part->Write(text, false, 0, oxEXMLOutput_INDENTED);
+        const oxString name(entry->GetData());
+        // A name without a definition is a class file, loaded when the scene is made.
+        if (text.IsEmpty() && !name.IsEmpty() && name.c_str()[0] != '#')
+        {
+            m_vEntityNames.push_back(name);
+            m_vEntityDocuments.push_back(nullptr);
+            continue;
+        }
         auto document = std::make_shared<oxXML>();
         if (text.IsEmpty() || !document->Parse(text.c_str()))
+        {
+            OX_ERROR(k_SceneModule, "Scene creation: the definition of the entity <%s> does not read, left out",
+                     name.c_str());
             continue;
-        m_vEntityNames.emplace_back(entry->GetData());
+        }
+        m_vEntityNames.push_back(name);
         m_vEntityDocuments.push_back(document);
     }
     return true;

@@ -52,8 +52,9 @@ public:
     ~sbSceneCreationSettings();
 
     // Back to the defaults, then the element's "SceneDimension" and its
-    // "SerializableEntities"/"XML" entries; entries whose definition does not
-    // parse are skipped. False only without an element.
+    // "SerializableEntities"/"XML" entries: a "#name" with its definition, or a
+    // class file path alone (no document). An entry whose definition does not
+    // parse is logged and skipped. False only without an element.
     bool Read(const oxXMLElement* element);
     void Reset();
 

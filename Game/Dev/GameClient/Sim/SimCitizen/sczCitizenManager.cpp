@@ -93,6 +93,8 @@ void sczCitizenManager::s_FillPropertySet(mpPropertySet<sczCitizenManager>& set)
 
 namespace
 {
+// The seed of the generator state a save carries unread.
+constexpr u32 k_UnreadGeneratorSeed = 5489u;
 u32 sczNbRichness()
 {
     scuCultureManager* cultures = scuCultureManager::s_FindInstance();
@@ -714,12 +716,13 @@ bool sczCitizenManager::SerializeLists(oxStreamIO& stream, cbSave& save, cbSeria
         ok = sczSerializeUnusedPair(stream);
     if (ok && version >= 5)
     {
-        // A generator's state, seeded afresh for each save; nobody reads it back.
+        // A generator's state nobody reads back, from a fixed seed so that one city
+        // always saves the same bytes.
         u32 words[oxRandom::E_STATE_WORDS] = {};
         u32 position = 0;
         if (!stream.IsLoading())
         {
-            oxRandom generator;
+            oxRandom generator(k_UnreadGeneratorSeed);
             generator.CopyState(words, position);
         }
         ok = stream.Serialize(words, 4, oxRandom::E_STATE_WORDS) == oxRandom::E_STATE_WORDS &&

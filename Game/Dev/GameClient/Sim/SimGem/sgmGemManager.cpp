@@ -7,7 +7,10 @@
 #include "ceSaveTag.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "cmNotificationIds.h"
 #include "oxTimer.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
 #include "sgmPsCompany.h"
@@ -43,6 +46,12 @@ void sgmGemManager::OnNotify(s32 type, s32 param, void* data)
     cmBaseManager::OnNotify(type, param, data);
     if (type == E_LOAD_FINISHED_NOTIFICATION)
         DropForeignReferences();
+    // A new city draws from the city clock's generator, so a seeded clock gives the
+    // same gem numbers run after run; a loaded city keeps its saved state.
+    if (type == E_NOTIFY_SCENE_CREATED && param == 0)
+        if (scTimeManager* time = scTimeManager::s_FindInstance())
+            if (scTimer* timer = time->GetCityTimer())
+                m_Random = oxRandom(timer->GetRandomGenerator().Next());
 }
 
 void sgmGemManager::DropForeignReferences()

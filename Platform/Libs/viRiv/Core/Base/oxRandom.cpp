@@ -206,6 +206,20 @@ oxSeededRandom& oxSeededRandom::s_GetGlobal()
     return s_Global;
 }
 
+oxRandom::oxRandom(const oxRandom& other) { *this = other; }
+
+oxRandom& oxRandom::operator=(const oxRandom& other)
+{
+    if (this == &other)
+        return *this;
+    for (u32 i = 0; i < E_STATE_WORDS; ++i)
+        m_State[i] = other.m_State[i];
+    m_iLeft = other.m_iLeft;
+    // The cursor points into this object's words, not into the original's.
+    m_pNext = m_State + (other.m_pNext - other.m_State);
+    return *this;
+}
+
 void oxRandom::CopyState(u32 (&words)[E_STATE_WORDS], u32& position) const
 {
     for (u32 i = 0; i < E_STATE_WORDS; ++i)

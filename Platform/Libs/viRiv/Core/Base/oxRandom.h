@@ -16,6 +16,9 @@ public:
     oxRandom();
     // Seeds with Seed(seed) then Reload: a reproducible sequence.
     explicit oxRandom(u32 seed);
+    // A copy draws what the original would draw next (its own next-word cursor).
+    oxRandom(const oxRandom& other);
+    oxRandom& operator=(const oxRandom& other);
 
     // Reference single-word seeding; call Reload before the next draw.
     void Seed(u32 seed);

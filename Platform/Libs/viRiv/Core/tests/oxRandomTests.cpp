@@ -258,3 +258,31 @@ TEST(RandomTest, SeededWrapperKeepsItsSeedAndTheGlobalIsShared)
     EXPECT_EQ(&global, &oxSeededRandom::s_GetGlobal());
     EXPECT_LE(global.GetInt(9), 9u);
 }
+
+// A copy, or a generator assigned from one that is then gone, draws on from the
+// original's place in its own words (the cursor does not point into the original).
+TEST(RandomTest, CopiesAndAssignmentsDrawOnFromTheOriginalsPlace)
+{
+    oxRandom original(77u);
+    for (int i = 0; i < 5; ++i)
+        original.Next();
+    oxRandom copied(original);
+    oxRandom assigned(1u);
+    {
+        oxRandom gone(original);
+        assigned = gone;
+        // What the gone one's words held is overwritten before the assigned one draws.
+        gone.Seed(2u);
+        gone.Reload();
+    }
+    u32 words[oxRandom::E_STATE_WORDS];
+    u32 position = 0;
+    assigned.CopyState(words, position);
+    EXPECT_EQ(5u, position);
+    for (int i = 0; i < 1300; ++i) // past two reloads
+    {
+        const u32 expected = original.Next();
+        ASSERT_EQ(expected, copied.Next()) << i;
+        ASSERT_EQ(expected, assigned.Next()) << i;
+    }
+}

@@ -94,3 +94,25 @@ TEST_F(HeadlessPlacement, AStateWithoutSectionIsNoZone)
     EXPECT_EQ(1u, amaHeadlessRun::s_PlaceBuildings(list));
     EXPECT_EQ(scnEConstructionState_CONSTRUCTING, bare.GetState());
 }
+
+// A turn report line is printed as the month of the game its turn is; other text as it is.
+TEST(HeadlessMonthLine, TurnsAreMonthsOfTwelveAYear)
+{
+    struct Row
+    {
+        const char* m_szTurnLine;
+        const char* m_szMonthLine;
+    };
+    const Row rows[] = {
+        {"Turn 1: citizens R1 0", "Year 1 month 01: citizens R1 0"},
+        {"Turn 12: cash 5.00", "Year 1 month 12: cash 5.00"},
+        {"Turn 13: cash 5.00", "Year 2 month 01: cash 5.00"},
+        {"Turn 30:", "Year 3 month 06:"},
+        {"Turn 0: nothing", "Turn 0: nothing"},
+        {"Not a turn", "Not a turn"},
+        {"", ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.m_szMonthLine, amaHeadlessRun::s_MonthLine(row.m_szTurnLine)) << row.m_szTurnLine;
+    EXPECT_EQ("", amaHeadlessRun::s_MonthLine(nullptr));
+}

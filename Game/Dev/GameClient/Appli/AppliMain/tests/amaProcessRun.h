@@ -1,7 +1,7 @@
 #pragma once
 // The game as a child process: an install folder of its own (the repository's
 // configuration files), a home of its own, and the run's exit code, log files and
-// standard error. TF_SOURCE_DIR and TF_TOWNFORGE_EXE name the repository and the game.
+// standard error and output. TF_SOURCE_DIR and TF_TOWNFORGE_EXE name the repository and the game.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +30,7 @@ struct RunResult
     int m_iExitCode = -1;
     std::string m_sLog;     // every log file of the run, the pre-configuration one first
     std::string m_sConsole; // what the run wrote to standard error
+    std::string m_sOutput;  // what the run wrote to standard output
 };
 
 // An install folder (the repository's configuration files, or the given settings file)
@@ -74,6 +75,8 @@ public:
             // The log's console copy would flood the test output.
             if (!freopen((m_Root / "console.txt").c_str(), "w", stderr))
                 _exit(122);
+            if (!freopen((m_Root / "output.txt").c_str(), "w", stdout))
+                _exit(123);
             const std::string home = m_Home.string();
             setenv("HOME", home.c_str(), 1);
             setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
@@ -106,6 +109,7 @@ public:
         for (const fs::path& file : files)
             result.m_sLog += ReadFile(file);
         result.m_sConsole = ReadFile(m_Root / "console.txt");
+        result.m_sOutput = ReadFile(m_Root / "output.txt");
         return result;
     }
 

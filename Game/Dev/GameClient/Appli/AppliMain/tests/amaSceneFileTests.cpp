@@ -152,6 +152,7 @@ TEST_F(amaSceneFileTest, TooOldOrForeignScenesFailBeforeAnyReset)
     const Case cases[] = {
         {7, 0, 0, "File version <7> is too old, min readable file version is <8>"},
         {3, 0, 0, "File version <3> is too old, min readable file version is <8>"},
+        {38, 0, 0, "File version <38> is newer than this game's <37>, it cannot be read"},
         {37, 0, 2, "File scene id <0> is incompatible with scene <2> requested"},
         {12, 1, 0, "File scene id <1> is incompatible with scene <0> requested"},
     };

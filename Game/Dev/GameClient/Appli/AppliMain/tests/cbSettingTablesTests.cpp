@@ -120,7 +120,9 @@ bool cbShipsOwnValue(const char* path)
 {
     // The prototype database: without one no building class is known to the city.
     return strcasecmp(path, "Application/Win32FullScreen") == 0 || strcasecmp(path, "Localization/Language") == 0 ||
-           strcasecmp(path, "Entity/PrototypesDB/File") == 0;
+           strcasecmp(path, "Entity/PrototypesDB/File") == 0 ||
+           // The sample city, played by the run command.
+           strcasecmp(path, "Game/StartCity") == 0;
 }
 
 // The setting's value and the row's default, both read in the row's type and written back as text.

@@ -170,7 +170,7 @@ TEST_F(awdDomainControllerTest, FailingDomainInitStillCreatesTheOthers)
 TEST_F(awdDomainControllerTest, GoldenChunks)
 {
     tfRecordingLog log;
-    // The citizen part holds a generator state seeded for each save: from a fixed device here.
+    // The citizen and budget parts hold a generator state of a fixed seed; other draws use a fixed device.
     tfFixedRandomDevice device;
     sbCallJournal::Current() = nullptr;
     sbSimManager::s_ResetFactory();

@@ -309,7 +309,7 @@ TEST_F(CityManagerChunk, AnotherScenesSaveHoldsAnEmptyChunkAndLoadingItTouchesNo
 
 TEST_F(CityManagerChunk, NewCityChunkMatchesItsGoldenFileAndRewritesUnchanged)
 {
-    // The citizen part holds a generator state seeded for each save: from a fixed device here.
+    // Generators seeded from the device read fixed words here.
     tfFixedRandomDevice device;
     scCityManager city(&m_Links);
     city.Init();

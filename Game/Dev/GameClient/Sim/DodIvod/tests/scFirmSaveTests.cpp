@@ -37,7 +37,7 @@ public:
 class FirmSave : public scFirmTest
 {
 protected:
-    // New generators seed from fixed words: the 2500-byte state of the chunk is reproducible.
+    // Generators seeded from the device read fixed words here.
     tfFixedRandomDevice m_Device;
     static void U32(oxStreamIO& s, u32 value) { s.SerializeU32(value); }
     static void F32(oxStreamIO& s, f32 value) { s.SerializeF32(value); }

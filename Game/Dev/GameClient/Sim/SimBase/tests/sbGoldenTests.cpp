@@ -99,7 +99,7 @@ TEST_F(sbGoldenTest, SceneManagerAndSceneChunks)
 TEST_F(sbGoldenTest, SimulationChunks)
 {
     tfRecordingLog log;
-    // The citizen part holds a generator state seeded for each save: from a fixed device here.
+    // Generators seeded from the device read fixed words here.
     tfFixedRandomDevice device;
     sbSimManager::s_ResetFactory();
     sbSimManager sim;

@@ -18,7 +18,8 @@ const char* const k_EntitiesSettings = "<?xml version=\"1.0\" encoding=\"utf-8\"
                                        "\t<SceneDimension>1000 2000 3</SceneDimension>\n"
                                        "\t<SerializableEntities>\n"
                                        "\t\t<XML>Good<Entity><Name>Good</Name></Entity></XML>\n"
-                                       "\t\t<XML>NoDefinition</XML>\n"
+                                       "\t\t<XML>Data/Buildings/NoDefinition.class</XML>\n"
+                                       "\t\t<XML>#NoDefinition</XML>\n"
                                        "\t\t<XML>TwoRoots<Entity/><Entity/></XML>\n"
                                        "\t\t<Other>NotAnEntity<Entity/></Other>\n"
                                        "\t\t<xml>LowerCase<Entity/></xml>\n"
@@ -89,13 +90,17 @@ TEST_F(sbSceneTest, SettingsFileGivesDimensionsAndParsableEntitiesOnly)
     ExpectDimension(m_oScenes.GetSceneDimension(sbESceneType_AVATAREDITOR), 4096.0f, 4096.0f, 1.0f);
 
     const sbSceneCreationSettings* game = m_oScenes.GetSceneCreationSettings(sbESceneType_GAME);
-    // An entry without a definition gives no document and is skipped; the
-    // reader takes several top-level elements as one document.
-    ASSERT_EQ(3u, game->GetEntityNames().size());
+    // A class file alone is kept without a document; a "#" entry without a
+    // definition is skipped; the reader takes several top-level elements as one
+    // document.
+    ASSERT_EQ(4u, game->GetEntityNames().size());
     EXPECT_STREQ("Good", game->GetEntityNames()[0].c_str());
-    EXPECT_STREQ("TwoRoots", game->GetEntityNames()[1].c_str());
-    EXPECT_STREQ("LowerCase", game->GetEntityNames()[2].c_str());
-    ASSERT_EQ(3u, game->GetEntityDocuments().size());
+    EXPECT_STREQ("Data/Buildings/NoDefinition.class", game->GetEntityNames()[1].c_str());
+    EXPECT_STREQ("TwoRoots", game->GetEntityNames()[2].c_str());
+    EXPECT_STREQ("LowerCase", game->GetEntityNames()[3].c_str());
+    ASSERT_EQ(4u, game->GetEntityDocuments().size());
+    EXPECT_EQ(nullptr, game->GetEntityDocuments()[1]);
+    ASSERT_NE(nullptr, game->GetEntityDocuments()[2]);
     const oxXMLElement* name = game->GetEntityDocuments()[0]->FindPath("Entity/Name");
     ASSERT_NE(nullptr, name);
     EXPECT_STREQ("Good", name->GetData());

@@ -79,7 +79,7 @@ protected:
         return ok;
     }
 
-    // The generator state a save holds comes from a fixed device.
+    // Generators seeded from the device read fixed words here.
     tfFixedRandomDevice m_oDevice;
 };
 } // namespace

@@ -1,0 +1,258 @@
+// The sample city the run command plays, run by the game itself: its files load
+// without an Error, twelve months give the golden month lines, a city saved at
+// month six goes on in a fresh process as the straight run does, two runs save the
+// same bytes, and a missing or damaged sample file is named, left out and reported
+// in the exit code. TF_UPDATE_GOLDEN=1 rewrites the golden file.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "amaProcessRun.h"
+
+namespace
+{
+const fs::path k_SampleFolder = fs::path("Data/Level/Sample");
+const std::string k_SampleGolden =
+    std::string(TF_SOURCE_DIR) + "/Game/Dev/GameClient/Appli/AppliMain/tests/data/sample_city_months.txt";
+const std::vector<std::string> k_SampleRun = {"PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
+                                              "Game/CityScripts=Data/Level/Sample"};
+
+std::vector<std::string> SampleArguments(u32 months, const std::vector<std::string>& more = {})
+{
+    std::vector<std::string> arguments = k_SampleRun;
+    arguments.push_back("Platform/QuitAfterTurns=" + std::to_string(months));
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// The month lines of a run's standard output, each ending with a newline.
+std::vector<std::string> MonthLines(const std::string& output)
+{
+    std::vector<std::string> out;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("Year ", 0) == 0)
+            out.push_back(line + "\n");
+    return out;
+}
+
+std::string JoinedLines(const std::vector<std::string>& lines, size_t first, size_t count)
+{
+    std::string out;
+    for (size_t i = first; i < first + count && i < lines.size(); ++i)
+        out += lines[i];
+    return out;
+}
+
+// The log's Error lines (the log files' type column).
+std::vector<std::string> ErrorLines(const std::string& log)
+{
+    std::vector<std::string> out;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find("\tError") != std::string::npos)
+            out.push_back(line);
+    return out;
+}
+
+// A figure of a month line: the number after the label.
+u32 Figure(const std::string& line, const std::string& label)
+{
+    const size_t at = line.find(label);
+    return at == std::string::npos ? 0u : (u32)std::stoul(line.substr(at + label.size()));
+}
+
+// With TF_UPDATE_GOLDEN set the golden file is written from the lines; otherwise compared.
+void RewriteOrCompareSampleMonths(const std::vector<std::string>& lines)
+{
+    const std::string text = JoinedLines(lines, 0, lines.size());
+    if (std::getenv("TF_UPDATE_GOLDEN"))
+    {
+        WriteFile(k_SampleGolden, text);
+        return;
+    }
+    const std::string golden = ReadFile(k_SampleGolden);
+    EXPECT_FALSE(golden.empty()) << k_SampleGolden;
+    EXPECT_EQ(golden, text);
+}
+
+ProcessRun SampleRun(const std::string& name)
+{
+    ProcessRun run(name);
+    run.CopyData();
+    return run;
+}
+} // namespace
+
+// Every Error line of a sample run that names a sample file, a scene-creation entry
+// or a script: none.
+TEST(SampleCity, EveryDataFileLoadsWithNoError)
+{
+    ProcessRun run = SampleRun("sample_city_files");
+    const RunResult result = run.Run(SampleArguments(1));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    EXPECT_NE(std::string::npos,
+              result.m_sLog.find("Game/StartCity: creating the city of \"Data/Level/Sample/City.cfg\""));
+    for (const std::string& line : ErrorLines(result.m_sLog))
+    {
+        EXPECT_EQ(std::string::npos, line.find("Sample")) << line;
+        EXPECT_EQ(std::string::npos, line.find("Scene creation")) << line;
+        EXPECT_EQ(std::string::npos, line.find("SCRIPT")) << line;
+        EXPECT_EQ(std::string::npos, line.find("Lua")) << line;
+    }
+    // Each class file of the city is named by the city file.
+    const std::string city = ReadFile(run.GetInstall() / k_SampleFolder / "City.cfg");
+    size_t classes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(run.GetInstall() / k_SampleFolder / "Buildings"))
+    {
+        ++classes;
+        EXPECT_NE(std::string::npos, city.find("Buildings/" + entry.path().filename().string())) << entry.path();
+    }
+    EXPECT_EQ(9u, classes);
+}
+
+// The shipped settings start the sample city; its objects stand as planned.
+TEST(SampleCity, ShippedStartCityIsTheSampleWithItsPlannedBuildings)
+{
+    ProcessRun run = SampleRun("sample_city_counts");
+    const RunResult result = run.Run(SampleArguments(2));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    // The shop, the factory and the town hall stand; the six zones stay plots.
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: 3 buildings of the city placed")) << result.m_sLog;
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("could not be made")) << result.m_sLog;
+    const std::vector<std::string> lines = MonthLines(result.m_sOutput);
+    ASSERT_EQ(2u, lines.size()) << result.m_sOutput;
+    EXPECT_EQ(3u, Figure(lines[1], "firms ")) << lines[1];
+}
+
+TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
+{
+    ProcessRun run = SampleRun("sample_city_year");
+    const RunResult result = run.Run(SampleArguments(12, {"Game/SaveCityAtQuit=Sample.sav"}));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(result.m_sOutput);
+    ASSERT_EQ(12u, lines.size()) << result.m_sOutput;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        char date[32];
+        std::snprintf(date, sizeof(date), "Year 1 month %02u: ", (unsigned)(i + 1));
+        EXPECT_EQ(0u, lines[i].rfind(date, 0)) << lines[i];
+    }
+    // Citizens arrived and took homes; the firms are in business.
+    const std::string& last = lines.back();
+    EXPECT_GT(Figure(last, "R1 ") + Figure(last, "R2 ") + Figure(last, "R3 ") + Figure(last, "R4 "), 0u) << last;
+    EXPECT_GT(Figure(last, "residences "), 0u) << last;
+    EXPECT_GT(Figure(last, "firms "), 0u) << last;
+    EXPECT_EQ(0u, Figure(last, "active ")) << last; // the count after "active": none bankrupt
+    EXPECT_NE(std::string::npos, result.m_sOutput.find("The city is saved to Sample.sav")) << result.m_sOutput;
+    EXPECT_TRUE(fs::exists(run.GetInstall() / "Sample.sav"));
+    RewriteOrCompareSampleMonths(lines);
+}
+
+// Six months, a save, six more in a fresh process from the save: the same last six
+// lines and the same final save as twelve straight months; two straight runs save
+// the same bytes.
+TEST(SampleCity, SavedAtMonthSixGoesOnAsTheStraightRunAndRunsRepeatByteForByte)
+{
+    ProcessRun straight = SampleRun("sample_city_straight");
+    const RunResult all = straight.Run(SampleArguments(12, {"Game/SaveCityAtQuit=Sample.sav"}));
+    ASSERT_EQ(0, all.m_iExitCode) << all.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(all.m_sOutput);
+    ASSERT_EQ(12u, lines.size()) << all.m_sOutput;
+
+    ProcessRun again = SampleRun("sample_city_again");
+    const RunResult repeat = again.Run(SampleArguments(12, {"Game/SaveCityAtQuit=Sample.sav"}));
+    ASSERT_EQ(0, repeat.m_iExitCode) << repeat.m_sConsole;
+    EXPECT_EQ(JoinedLines(lines, 0, 12), JoinedLines(MonthLines(repeat.m_sOutput), 0, 12));
+    const std::string saved = ReadFile(straight.GetInstall() / "Sample.sav");
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(saved == ReadFile(again.GetInstall() / "Sample.sav")) << "two straight runs saved different bytes";
+
+    ProcessRun first = SampleRun("sample_city_first_half");
+    const RunResult half = first.Run(SampleArguments(6, {"Game/SaveCityAtQuit=Half.sav"}));
+    ASSERT_EQ(0, half.m_iExitCode) << half.m_sConsole;
+    EXPECT_EQ(JoinedLines(lines, 0, 6), JoinedLines(MonthLines(half.m_sOutput), 0, 6));
+    ProcessRun second = SampleRun("sample_city_second_half");
+    fs::copy_file(first.GetInstall() / "Half.sav", second.GetInstall() / "Half.sav");
+    const RunResult rest = second.Run(SampleArguments(6, {"Game/LoadCity=Half.sav", "Game/SaveCityAtQuit=Sample.sav"}));
+    ASSERT_EQ(0, rest.m_iExitCode) << rest.m_sConsole;
+    const std::vector<std::string> carried = MonthLines(rest.m_sOutput);
+    ASSERT_EQ(6u, carried.size()) << rest.m_sOutput;
+    EXPECT_EQ(JoinedLines(lines, 6, 6), JoinedLines(carried, 0, 6));
+}
+
+// A missing or damaged sample file is named in an Error, the city runs without that
+// object and the exit code says so.
+TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree)
+{
+    struct Row
+    {
+        const char* m_szName;
+        const char* m_szFile;  // below the sample folder
+        const char* m_szBytes; // null: the file is removed
+    };
+    const Row rows[] = {
+        {"missing class file", "Buildings/Shop.class", nullptr},
+        {"class file that is no XML", "Buildings/Factory.class", "<Prototype><Entity><Type>BUILDING"},
+        {"empty zone class file", "Buildings/ZoneR2.class", ""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ProcessRun run = SampleRun("sample_city_damaged");
+        const fs::path file = run.GetInstall() / k_SampleFolder / row.m_szFile;
+        if (row.m_szBytes)
+            WriteFile(file, row.m_szBytes);
+        else
+            fs::remove(file);
+        const RunResult result = run.Run(SampleArguments(2));
+        EXPECT_EQ(3, result.m_iExitCode) << result.m_sConsole;
+        const std::string named =
+            std::string("Scene creation: the entity <Data/Level/Sample/") + row.m_szFile + "> could not be made";
+        EXPECT_NE(std::string::npos, result.m_sConsole.find(named)) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find("1 objects of the city")) << result.m_sConsole;
+        // The rest of the city runs its months.
+        EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
+    }
+}
+
+// "Game/LoadCity" with a file that is no save, or a save of a later version, is
+// refused with the loader's message and exit code 2.
+TEST(SampleCity, LoadCityRefusedByTheLoaderEndsWithExitCodeTwo)
+{
+    struct Row
+    {
+        const char* m_szName;
+        std::string m_sBytes;
+        const char* m_szMessage;
+    };
+    // A plain save header: version, scene 0, the full-data flag, then zeros.
+    auto header = [](u32 version) {
+        std::string bytes;
+        for (u32 value : {version, 0u})
+            for (int i = 0; i < 4; ++i)
+                bytes += (char)((value >> (8 * i)) & 0xFFu);
+        return bytes + '\1' + std::string(64, '\0');
+    };
+    const Row rows[] = {
+        {"later version", header(38), "File version <38> is newer than this game's <37>, it cannot be read"},
+        {"no save", "Not a city at all, only a line of text.\n", "File version <"},
+        {"empty", "", "Can't open"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ProcessRun run = SampleRun("sample_city_refused");
+        WriteFile(run.GetInstall() / "Refused.sav", row.m_sBytes);
+        const RunResult result = run.Run(SampleArguments(3, {"Game/LoadCity=Refused.sav"}));
+        EXPECT_EQ(2, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find(row.m_szMessage)) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find("Game/LoadCity: the loader refused \"Refused.sav\""))
+            << result.m_sConsole;
+        EXPECT_TRUE(MonthLines(result.m_sOutput).empty()) << result.m_sOutput;
+    }
+}
