@@ -1,7 +1,44 @@
 #pragma once
-// An activity that tourists book in its time slots.
+// An activity that tourists book in its time slots: its price, the tourists one
+// slot takes now, the money earned and the slot upkeep spent, and the daily and
+// monthly visitor figures.
 #include "ceComponent.h"
+#include "oxVector.h"
+#include "stTimeSlot.h"
 #include "stoTouristProfile.h"
+
+class stoCoGemDomain;
+class stoPsDynamicActivityParameters;
+class stoPsTouristActivity;
+
+// One slot of an activity's day with its bookings.
+class stoTimeSlotActivity : public stTimeSlot
+{
+public:
+    stoTimeSlotActivity() = default;
+    explicit stoTimeSlotActivity(const stTimeSlot& slot) : stTimeSlot(slot) {}
+
+    bool IsOpen() const { return !m_bAlwaysLocked && m_bUnlocked && !m_bClosed; }
+    bool Matches(const stTimeSlot& slot) const
+    {
+        return m_uStartTime == slot.m_uStartTime && m_uEndTime == slot.m_uEndTime;
+    }
+    bool Covers(u32 hour) const { return m_uStartTime <= hour && hour <= m_uEndTime; }
+    // The day closes: today's count becomes the previous day's.
+    void OnNewDay()
+    {
+        m_uTouristPreviousDay = m_uTouristToday;
+        m_uTouristToday = 0;
+        m_bWasOpenYesterday = IsOpen();
+    }
+    u32 GetTouristToday() const { return m_uTouristToday; }
+    u32 GetTouristPreviousDay() const { return m_uTouristPreviousDay; }
+    void AddTourist() { ++m_uTouristToday; }
+
+    u32 m_uTouristToday = 0;
+    u32 m_uTouristPreviousDay = 0;
+    bool m_bWasOpenYesterday = false;
+};
 
 class stoCoTouristActivity : public ceComponent
 {
@@ -10,15 +47,136 @@ public:
     {
         E_COMPONENT_TYPE = 60, // STOCOTOURISTACTIVITY
     };
+    enum : u32
+    {
+        E_RICHNESS_COUNT = 4,
+        E_DAYS_PER_MONTH = 30,
+    };
 
     // Bound to its pool by the pool's name.
     stoCoTouristActivity() { BindPool("STOCOTOURISTACTIVITY"); }
 
-    // From the activity's prototype: the fun points a booking can score and the
-    // taste the activity answers first.
-    u32 GetEntertainmentPoints() const { return m_uEntertainmentPoints; }
-    stoETouristAttractiveness GetMainAttractiveness() const { return m_eMainAttractiveness; }
+    // Binds the TOURISTACTIVITY section, takes its price and copies its slots.
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+
+    // The section's fun points and main taste; without a section the values set here.
+    u32 GetEntertainmentPoints() const;
+    stoETouristAttractiveness GetMainAttractiveness() const;
+
+    stoPsTouristActivity* GetSection() const { return m_pSection; }
+    const oxVector<stoTimeSlotActivity>& GetTimeSlots() const { return m_vTimeSlots; }
+
+    // Slot queries: the first slot in order decides; a member of a gem domain asks
+    // its domain's activity too.
+    stoTimeSlotActivity* FindSlot(const stTimeSlot& slot, bool forced);
+    stoTimeSlotActivity* FindSlotAtTime(u32 hour, bool forced);
+    bool IsSlotUnlocked(const stTimeSlot& slot) const;
+    bool IsSlotClosed(const stTimeSlot& slot, bool includeLocked) const;
+    bool IsTimeClosed(u32 hour, bool includeLocked) const;
+    bool IsSlotAvailable(const stTimeSlot& slot) const;
+
+    // Booking.
+    bool HasRoomInSlot(const stTimeSlot& slot);
+    bool HasRoomAtTime(u32 hour);
+    bool SubscribeTourist(const stTimeSlot& slot, u32 richnessId, bool forced);
+
+    // Capacity and price.
+    u32 GetEffectiveMaxClients() const;
+    void SetNbMaxClients(u32 count);
+    u32 GetNbMaxClients() const { return m_uNbMaxClients; }
+    void SetCapacity(u32 capacity) { m_uCapacity = capacity; }
+    u32 GetCapacity() const { return m_uCapacity; }
+    void SetDynamicParameters(stoPsDynamicActivityParameters* parameters) { m_pDynamicParameters = parameters; }
+    stoPsDynamicActivityParameters* GetDynamicParameters() const { return m_pDynamicParameters; }
+    // Ignored outside the section's price range.
+    void SetPrice(f64 price);
+    f64 GetPrice() const { return m_dPrice; }
+    f32 GetPricePercent() const { return m_fPricePercent; }
+    void SetPricePercent(f32 percent) { m_fPricePercent = percent; }
+
+    // Money.
+    void AddIncome(f64 amount);
+    f64 GetIncomeToBeCashed() const { return m_dIncomeToBeCashed; }
+    void ResetIncomeToBeCashed() { m_dIncomeToBeCashed = 0.0; }
+    f64 GetIncomeYesterday() const { return m_dIncomeYesterday; }
+    void AddUpkeep(f64 amount);
+    f64 GetUpkeepToBePaid() const { return m_dUpkeepToBePaid; }
+    void ResetUpkeepToBePaid() { m_dUpkeepToBePaid = 0.0; }
+    f64 GetUpkeepYesterday() const { return m_dUpkeepYesterday; }
+    f64 GetOpenSlotsUpkeep() const;
+
+    // Days and statistics.
+    void OnNewDay(bool newMonth);
+    void AddSatisfaction(f32 satisfaction);
+    f32 GetSatisfaction() const { return m_fSatisfaction; }
+    f32 GetSatisfactionLastMonth() const { return m_fSatisfactionLastMonth; }
+    u32 GetTouristCapacityPerDay() const;
+    u32 GetMaxTouristCapacityPerDay() const;
+    f32 GetAvgTouristsPerDayLastMonth() const;
+    u32 GetAvgTouristPerSlotToday() const;
+    // Today's bookings of the open slot starting at that hour, in percent of the
+    // section's capacity; 0 for a capacity of 0.
+    f32 GetSlotFillRate(u32 startHour) const;
+    u32 GetNumberOfClientsToday() const { return m_uClientsToday; }
+    u32 GetNumberOfClientsYesterday() const { return m_uClientsYesterday; }
+    u32 GetTotalTouristsThisMonth() const { return m_uTouristsThisMonth; }
+    u32 GetTotalTouristsLastMonth() const { return m_uTouristsLastMonth; }
+    u32 GetMonthlyCapacity() const { return m_uMonthlyCapacity; }
+    f32 GetCustomerPercentage() const { return m_fCustomerPercentage; }
+    u32 GetClientsOfRichness(u32 richnessId) const;
+    f64 GetIncomeOfRichness(u32 richnessId) const;
+
+    // Services.
+    void SetElecCoverage(f32 coverage) { m_fElecCoverage = coverage; }
+    void SetWasteCoverage(f32 coverage) { m_fWasteCoverage = coverage; }
+    f32 GetElecCoverage() const { return m_fElecCoverage; }
+    f32 GetWasteCoverage() const { return m_fWasteCoverage; }
+
+    // The domain this activity belongs to, and that domain's own activity.
+    stoCoGemDomain* GetParentDomain() const { return m_pParentDomain; }
+    void SetParentDomain(stoCoGemDomain* domain) { m_pParentDomain = domain; }
+    void ClearParentDomain() { m_pParentDomain = nullptr; }
+    stoCoTouristActivity* GetParentActivity() const;
 
     u32 m_uEntertainmentPoints = 0;
     stoETouristAttractiveness m_eMainAttractiveness = stoETouristAttractiveness_COUNT;
+
+private:
+    // True when the activity belongs to a domain whose activity is missing: every
+    // gated query gives its negative answer.
+    bool IsGatedOut() const;
+    bool IsDomainEnabled() const;
+    u32 CountOpenSlots() const;
+    void CheckSlotCounts(const char* who) const;
+
+    f64 m_dPrice = 0.0;
+    f64 m_dIncomeToBeCashed = 0.0;
+    f64 m_dIncomeYesterday = 0.0;
+    f64 m_dIncomeSinceStart = 0.0;
+    f64 m_dUpkeepToBePaid = 0.0;
+    f64 m_dUpkeepSinceStart = 0.0;
+    f64 m_dUpkeepYesterday = 0.0;
+    f32 m_fElecCoverage = -1.0f;
+    f32 m_fWasteCoverage = -1.0f;
+    u32 m_uClientsToday = 0;
+    u32 m_uClientsYesterday = 0;
+    u32 m_uTouristsThisMonth = 0;
+    u32 m_auClientsByRichness[E_RICHNESS_COUNT] = {0, 0, 0, 0};
+    u32 m_uMonthlyCapacity = 0;
+    f64 m_adIncomeByRichness[E_RICHNESS_COUNT] = {0.0, 0.0, 0.0, 0.0};
+    u32 m_uTouristsLastMonth = 0;
+    u32 m_uNbMaxClients = 0;
+    u32 m_uCapacity = 0;
+    f32 m_fCustomerPercentage = 0.0f;
+    f32 m_fPricePercent = 0.0f;
+    u32 m_uOpenSlotsYesterday = 0;
+    stoPsTouristActivity* m_pSection = nullptr;
+    oxVector<stoTimeSlotActivity> m_vTimeSlots;
+    stoCoGemDomain* m_pParentDomain = nullptr;
+    stoPsDynamicActivityParameters* m_pDynamicParameters = nullptr;
+    f32 m_fSatisfaction = 0.0f;
+    f32 m_fSatisfactionSumToday = 0.0f;
+    f32 m_fSatisfactionReportsToday = 0.0f;
+    f32 m_fSatisfactionLastMonth = 0.0f;
+    f32 m_fSatisfactionMonthSum = 0.0f;
 };
