@@ -1,9 +1,17 @@
 #include "stoCoTouristActivity.h"
 
+#include <algorithm>
+
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
 #include "oxLog.h"
+#include "scBudgetAccount.h"
+#include "scCompanyAccount.h"
+#include "scTimeManager.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
 #include "stoCoGemDomain.h"
+#include "stoCoGemTourismJobProvider.h"
 #include "stoCoParkEntrance.h"
 #include "stoPsTouristActivity.h"
 #include "stoRecordChunk.h"
@@ -18,17 +26,27 @@ bool stoCoTouristActivity::OnCreate(ceEntity* entity, ceEntityPrototype* prototy
     m_dPrice = m_pSection ? (f64)m_pSection->GetCustomerPriceDefault() : 0.0;
     SetNbMaxClients(0);
     m_uCapacity = m_pSection ? m_pSection->GetCustomerCapacity() : 0;
-    m_vTimeSlots.clear();
-    if (m_pSection)
-        for (const stTimeSlot& slot : m_pSection->GetTimeSlots())
-            m_vTimeSlots.push_back(stoTimeSlotActivity(slot));
+    RebuildSlots();
     m_pParentDomain = nullptr;
     if (IsDomainEnabled())
         if (stoTouristManager* manager = stoTouristManager::s_FindInstance())
             m_pParentDomain = manager->GetGemDomainByName(m_pSection->GetParentDomain());
+    UpdatePricePercent();
+    return true;
+}
+
+void stoCoTouristActivity::RebuildSlots()
+{
+    m_vTimeSlots.clear();
+    if (m_pSection)
+        for (const stTimeSlot& slot : m_pSection->GetTimeSlots())
+            m_vTimeSlots.push_back(stoTimeSlotActivity(slot));
+}
+
+void stoCoTouristActivity::UpdatePricePercent()
+{
     const f32 max = m_pSection ? m_pSection->GetCustomerMaxPrice() : 0.0f;
     m_fPricePercent = max > 0.0f ? (f32)m_dPrice / max : 0.0f;
-    return true;
 }
 
 u32 stoCoTouristActivity::GetEntertainmentPoints() const
@@ -209,8 +227,7 @@ void stoCoTouristActivity::SetPrice(f64 price)
     if (!m_pSection || price < (f64)m_pSection->GetCustomerMinPrice() || price > (f64)m_pSection->GetCustomerMaxPrice())
         return;
     m_dPrice = price;
-    const f32 max = m_pSection->GetCustomerMaxPrice();
-    m_fPricePercent = max > 0.0f ? (f32)price / max : 0.0f;
+    UpdatePricePercent();
 }
 
 void stoCoTouristActivity::AddIncome(f64 amount)
@@ -340,4 +357,177 @@ u32 stoCoTouristActivity::GetClientsOfRichness(u32 richnessId) const
 f64 stoCoTouristActivity::GetIncomeOfRichness(u32 richnessId) const
 {
     return richnessId >= 1 && richnessId <= E_RICHNESS_COUNT ? m_adIncomeByRichness[richnessId - 1] : 0.0;
+}
+
+void stoCoTouristActivity::UnlockTimeSlot(const stTimeSlot& slot)
+{
+    if (IsGatedOut())
+        return;
+    if (const stoCoTouristActivity* parent = GetParentActivity())
+        if (!parent->IsSlotUnlocked(slot))
+            return;
+    for (stoTimeSlotActivity& own : m_vTimeSlots)
+    {
+        if (!own.Matches(slot) || own.m_bAlwaysLocked || own.m_bUnlocked)
+            continue;
+        ceEntity* entity = GetEntity();
+        auto* agent = entity
+                          ? static_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+                          : nullptr;
+        scCompanyAccount* account = agent && agent->GetCompany() ? agent->GetCompany()->GetAccount() : nullptr;
+        if (!agent)
+            OX_ERROR("AppliMain",
+                     "stoCoTouristActivity::UnlockTimeSlot : Can't find company component for an activity");
+        else if (!account)
+            OX_ERROR("AppliMain", "stoCoTouristActivity::UnlockTimeSlot : Can't find company account for an activity");
+        else
+            account->AddMoney(-own.m_dUnlockCost);
+        own.m_bUnlocked = true;
+        return;
+    }
+}
+
+bool stoCoTouristActivity::SetSlotClosed(const stTimeSlot& slot, bool closed)
+{
+    if (IsGatedOut())
+        return true;
+    const stoCoTouristActivity* parent = GetParentActivity();
+    if (parent && parent->IsSlotClosed(slot, false) == closed)
+        return true;
+    for (stoTimeSlotActivity& own : m_vTimeSlots)
+    {
+        if (!own.Matches(slot) || own.m_bAlwaysLocked || !own.m_bUnlocked || own.m_bClosed == closed)
+            continue;
+        own.m_bClosed = closed;
+        if (!closed)
+            own.m_bWasOpenYesterday = true;
+        const scTimeManager* clock = scTimeManager::s_FindInstance();
+        const u32 half = clock ? clock->GetActiveTurnStepCount() / 2 : 0;
+        const u32 done = clock ? clock->GetActiveStep() / 2 + 1 : 0;
+        // The steps left of the turn, never wrapped below 0.
+        const u64 change = (u64)GetEffectiveMaxClients() * (u64)(half > done ? half - done : 0);
+        if (closed)
+            m_uMonthlyCapacity = change >= m_uMonthlyCapacity ? 0 : m_uMonthlyCapacity - (u32)change;
+        else
+            m_uMonthlyCapacity = (u32)std::min<u64>(0xFFFFFFFFull, m_uMonthlyCapacity + change);
+        return closed;
+    }
+    return true;
+}
+
+bool stoCoTouristActivity::TryVisit(oxVector<f32>& gauges, f32& money, u32 richnessId, u32 hour)
+{
+    ceEntity* entity = GetEntity();
+    if (!m_pSection || (entity && entity->GetComponent(stoCoParkEntrance::E_COMPONENT_TYPE)) || !m_pParentDomain ||
+        (f64)money < m_dPrice || !(m_fElecCoverage > 0.0f) || !(m_fWasteCoverage > 0.0f))
+        return false;
+    if (hour != 0xFFFFFFFFu && IsTimeClosed(hour, false))
+        return false;
+    bool needed = false;
+    for (u32 i = 0; i < stoPsTouristActivity::E_GAUGE_COUNT && i < gauges.size(); ++i)
+        needed = needed || (gauges[i] > 50.0f && m_pSection->GetGauge(i) < 0.0f);
+    if (!needed)
+        return false;
+    const stTimeSlot* slot = nullptr;
+    for (const stTimeSlot& each : m_pSection->GetTimeSlots())
+        if (each.m_uStartTime == hour)
+        {
+            slot = &each;
+            break;
+        }
+    if (!slot || !HasRoomInSlot(*slot))
+        return false;
+    for (u32 i = 0; i < stoPsTouristActivity::E_GAUGE_COUNT && i < gauges.size(); ++i)
+    {
+        const f32 effect = m_pSection->GetGauge(i);
+        if (effect != 0.0f)
+        {
+            const f32 value = gauges[i] + effect;
+            gauges[i] = value < 0.0f ? 0.0f : value;
+        }
+    }
+    money -= (f32)m_dPrice;
+    SubscribeTourist(*slot, richnessId, false);
+    return true;
+}
+
+void stoCoTouristActivity::UpdateCapacity()
+{
+    bool enabled = true;
+    u32 weights[4] = {0, 0, 0, 0};
+    stoTouristManager* manager = stoTouristManager::s_FindInstance();
+    if (manager)
+        manager->GetActivityWorkersInfluence(enabled, weights);
+    ceEntity* entity = GetEntity();
+    auto* jobs = entity ? static_cast<stoCoGemTourismJobProvider*>(
+                              entity->GetComponent(stoCoGemTourismJobProvider::E_COMPONENT_TYPE))
+                        : nullptr;
+    if (!jobs)
+        return;
+    u32 capacity = m_pSection ? m_pSection->GetCustomerCapacity() : 0;
+    if (m_pDynamicParameters && m_pDynamicParameters->IsDefined())
+    {
+        f64 wanted = -1.0;
+        if (m_pDynamicParameters->GetTouristPercentage() > 0.0f)
+            wanted = (f64)(manager ? manager->GetNbTourists() : 0) *
+                     ((f64)m_pDynamicParameters->GetTouristPercentage() / 100.0);
+        if (wanted >= 0.0)
+        {
+            const u32 target = wanted >= 4294967295.0 ? 0xFFFFFFFFu : (u32)wanted;
+            capacity = target >= capacity ? target : capacity;
+        }
+    }
+    m_uCapacity = capacity;
+    if (enabled)
+    {
+        u64 current = 0;
+        u64 maximum = 0;
+        for (u32 type = 1; type <= 4; ++type)
+            if (const stoGemTourismJob* job = jobs->FindJobType(type))
+            {
+                current += (u64)job->GetCurrentWorkers() * weights[type - 1];
+                maximum += (u64)job->m_uMaxWorkers * weights[type - 1];
+            }
+        // No weighted jobs asked: the staff does not limit the capacity.
+        if (maximum > 0)
+        {
+            const f32 ratio = (f32)((f64)current / (f64)maximum);
+            capacity = (u32)((f64)capacity * (f64)ratio);
+        }
+    }
+    SetNbMaxClients(capacity);
+}
+
+f32 stoCoTouristActivity::DomainCoverage(f32 coverage, f32 stoCoTouristActivity::*field) const
+{
+    if (!m_pParentDomain)
+        return coverage;
+    const stoCoTouristActivity* parent = GetParentActivity();
+    return parent ? parent->*field : 0.0f;
+}
+
+void stoCoTouristActivity::SetElecCoverage(f32 coverage)
+{
+    if (!IsDomainEnabled())
+        m_fElecCoverage = coverage;
+    else
+    {
+        const stoCoTouristActivity* parent = GetParentActivity();
+        m_fElecCoverage = parent ? parent->m_fElecCoverage : 0.0f;
+    }
+}
+
+void stoCoTouristActivity::SetWasteCoverage(f32 coverage)
+{
+    m_fWasteCoverage = DomainCoverage(coverage, &stoCoTouristActivity::m_fWasteCoverage);
+}
+
+void stoCoTouristActivity::SetHealthCoverage(f32 coverage)
+{
+    m_fHealthCoverage = DomainCoverage(coverage, &stoCoTouristActivity::m_fHealthCoverage);
+}
+
+void stoCoTouristActivity::SetSecurityCoverage(f32 coverage)
+{
+    m_fSecurityCoverage = DomainCoverage(coverage, &stoCoTouristActivity::m_fSecurityCoverage);
 }

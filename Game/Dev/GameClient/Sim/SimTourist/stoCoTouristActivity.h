@@ -18,6 +18,12 @@ public:
     stoTimeSlotActivity() = default;
     explicit stoTimeSlotActivity(const stTimeSlot& slot) : stTimeSlot(slot) {}
 
+    static constexpr u16 E_CHUNK_VERSION = 5;
+
+    // One chunk of version 5; the object lists of versions 1 and 2 are read and
+    // dropped. False for a damaged chunk.
+    bool Serialize(oxStreamIO& stream) override;
+
     bool IsOpen() const { return !m_bAlwaysLocked && m_bUnlocked && !m_bClosed; }
     bool Matches(const stTimeSlot& slot) const
     {
@@ -53,11 +59,23 @@ public:
         E_DAYS_PER_MONTH = 30,
     };
 
+    static constexpr u16 E_CHUNK_VERSION = 15;
+
     // Bound to its pool by the pool's name.
     stoCoTouristActivity() { BindPool("STOCOTOURISTACTIVITY"); }
 
     // Binds the TOURISTACTIVITY section, takes its price and copies its slots.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // After a load: the slots' open state, today's clients, the parent domain, the
+    // price within the section's range, and the section's locking of each slot.
+    void Refresh();
+    // The tourism set's relink pass after a load.
+    void PostLoad(cbSave* save) override;
+    // One chunk of version 15; a chunk of version 0 is skipped. False for a damaged chunk.
+    bool Serialize(oxStreamIO& stream, cbSave* save) override;
+    // The slots take the section's costs while their hours agree; at the first
+    // difference they are rebuilt from the section.
+    void SyncSlotsWithPrototype();
 
     // The section's fun points and main taste; without a section the values set here.
     u32 GetEntertainmentPoints() const;
@@ -74,11 +92,22 @@ public:
     bool IsSlotClosed(const stTimeSlot& slot, bool includeLocked) const;
     bool IsTimeClosed(u32 hour, bool includeLocked) const;
     bool IsSlotAvailable(const stTimeSlot& slot) const;
+    // Unlocks the first locked slot of those hours (when the parent domain has it
+    // unlocked), paid from the company's account; without company or account it is
+    // logged and unlocked free.
+    void UnlockTimeSlot(const stTimeSlot& slot);
+    // Opens or closes an unlocked slot; the month's capacity follows the rest of the
+    // turn. True unless a slot was opened.
+    bool SetSlotClosed(const stTimeSlot& slot, bool closed);
 
     // Booking.
     bool HasRoomInSlot(const stTimeSlot& slot);
     bool HasRoomAtTime(u32 hour);
     bool SubscribeTourist(const stTimeSlot& slot, u32 richnessId, bool forced);
+    // A tourist passing a domain's activity at that hour (all bits set: no hour)
+    // visits when it needs what the activity gives and can pay: its gauges change,
+    // its money is charged and the slot starting at that hour is booked.
+    bool TryVisit(oxVector<f32>& gauges, f32& money, u32 richnessId, u32 hour);
 
     // Capacity and price.
     u32 GetEffectiveMaxClients() const;
@@ -86,6 +115,9 @@ public:
     u32 GetNbMaxClients() const { return m_uNbMaxClients; }
     void SetCapacity(u32 capacity) { m_uCapacity = capacity; }
     u32 GetCapacity() const { return m_uCapacity; }
+    // The capacity from the section, the dynamic parameters and the staff; a staff
+    // whose weighted maximum is 0 leaves the full capacity.
+    void UpdateCapacity();
     void SetDynamicParameters(stoPsDynamicActivityParameters* parameters) { m_pDynamicParameters = parameters; }
     stoPsDynamicActivityParameters* GetDynamicParameters() const { return m_pDynamicParameters; }
     // Ignored outside the section's price range.
@@ -127,10 +159,15 @@ public:
     f64 GetIncomeOfRichness(u32 richnessId) const;
 
     // Services.
-    void SetElecCoverage(f32 coverage) { m_fElecCoverage = coverage; }
-    void SetWasteCoverage(f32 coverage) { m_fWasteCoverage = coverage; }
+    // Members of a domain take their domain activity's coverage (0 without one).
+    void SetElecCoverage(f32 coverage);
+    void SetWasteCoverage(f32 coverage);
+    void SetHealthCoverage(f32 coverage);
+    void SetSecurityCoverage(f32 coverage);
     f32 GetElecCoverage() const { return m_fElecCoverage; }
     f32 GetWasteCoverage() const { return m_fWasteCoverage; }
+    f32 GetHealthCoverage() const { return m_fHealthCoverage; }
+    f32 GetSecurityCoverage() const { return m_fSecurityCoverage; }
 
     // The domain this activity belongs to, and that domain's own activity.
     stoCoGemDomain* GetParentDomain() const { return m_pParentDomain; }
@@ -147,6 +184,9 @@ private:
     bool IsGatedOut() const;
     bool IsDomainEnabled() const;
     u32 CountOpenSlots() const;
+    void RebuildSlots();
+    void UpdatePricePercent();
+    f32 DomainCoverage(f32 coverage, f32 stoCoTouristActivity::*field) const;
     void CheckSlotCounts(const char* who) const;
 
     f64 m_dPrice = 0.0;
@@ -158,6 +198,8 @@ private:
     f64 m_dUpkeepYesterday = 0.0;
     f32 m_fElecCoverage = -1.0f;
     f32 m_fWasteCoverage = -1.0f;
+    f32 m_fHealthCoverage = -1.0f;
+    f32 m_fSecurityCoverage = -1.0f;
     u32 m_uClientsToday = 0;
     u32 m_uClientsYesterday = 0;
     u32 m_uTouristsThisMonth = 0;

@@ -6,101 +6,22 @@
 #include <memory>
 #include <vector>
 
-#include "TestSupport/ceTestWorld.h"
-#include "ceEntity.h"
-#include "ceEntityPrototype.h"
-#include "stoCoGemDomain.h"
-#include "stoCoTouristActivity.h"
-#include "stoPsTouristActivity.h"
-#include "stoRecordTestSupport.h"
+#include "scCompanyAccount.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "stoTouristManager.h"
+#include "stoTouristSet.h"
+#include "stoActivityWorld.h"
 
 namespace
 {
-stTimeSlot ActivityHours(u32 start, u32 end)
-{
-    stTimeSlot slot;
-    slot.m_uStartTime = start;
-    slot.m_uEndTime = end;
-    return slot;
-}
+class TouristActivityTest : public stoActivityWorld
+{};
 
-class TouristActivityTest : public stoRecordTest
-{
-protected:
-    void SetUp() override
-    {
-        stoRecordTest::SetUp();
-        m_pWorld = std::make_unique<ceTestWorld>();
-        m_pSections = std::make_unique<ceTypedPrototypeSectionPool<stoPsTouristActivity>>();
-        ceTestWorld::InitSections(*m_pSections, "TOURISTACTIVITY", "TouristActivity",
-                                  stoPsTouristActivity::E_SECTION_TYPE);
-        m_pWorld->AddPool<stoCoTouristActivity>("STOCOTOURISTACTIVITY", stoCoTouristActivity::E_COMPONENT_TYPE);
-        m_pWorld->AddPool<stoCoGemDomain>("STOCOGEMDOMAIN", stoCoGemDomain::E_COMPONENT_TYPE);
-        m_pPattern = m_pWorld->AddPattern("ACTIVITY", {"STOCOTOURISTACTIVITY"}, {"STOCOGEMDOMAIN"});
-    }
-    void TearDown() override
-    {
-        ceTestWorld::DestroyEntities(m_vEntities);
-        m_pSections->Exit();
-        m_pSections.reset();
-        m_pWorld.reset();
-        stoRecordTest::TearDown();
-    }
-
-    // An activity whose section has these slots (open unless told), capacity and prices.
-    stoCoTouristActivity* NewActivity(const std::vector<stTimeSlot>& slots, u32 capacity = 20, f32 price = 12.5f,
-                                      bool domainEnabled = false, bool withDomain = false)
-    {
-        ceEntityPrototype* prototype = m_pWorld->AddPrototype(
-            m_pPattern, withDomain ? std::vector<std::string>{"STOCOGEMDOMAIN"} : std::vector<std::string>{});
-        auto* section = new stoPsTouristActivity();
-        section->m_vTimeSlots.assign(slots.begin(), slots.end());
-        section->m_uCustomerCapacity = capacity;
-        section->m_fCustomerPrice = price;
-        section->m_fCustomerMinPrice = 1.0f;
-        section->m_fCustomerMaxPrice = 50.0f;
-        section->m_bDomainEnabled = domainEnabled;
-        prototype->AddSection(section);
-        m_vEntities.push_back(std::make_unique<ceEntity>());
-        ceEntity* entity = m_vEntities.back().get();
-        EXPECT_TRUE(entity->Init(prototype));
-        entity->Enable();
-        return static_cast<stoCoTouristActivity*>(entity->GetComponent(stoCoTouristActivity::E_COMPONENT_TYPE));
-    }
-    // Served by both services, with max clients per slot.
-    static void Serve(stoCoTouristActivity* activity, u32 max)
-    {
-        activity->SetElecCoverage(100.0f);
-        activity->SetWasteCoverage(100.0f);
-        activity->SetNbMaxClients(max);
-    }
-    // A member of a domain whose own activity has the given slots.
-    stoCoTouristActivity* NewMember(const std::vector<stTimeSlot>& parentSlots, const stTimeSlot& own)
-    {
-        stoCoTouristActivity* parent = NewActivity(parentSlots, 20, 12.5f, false, true);
-        Serve(parent, 20);
-        stoCoTouristActivity* member = NewActivity({own}, 20, 12.5f, true);
-        Serve(member, 10);
-        member->SetParentDomain(
-            static_cast<stoCoGemDomain*>(parent->GetEntity()->GetComponent(stoCoGemDomain::E_COMPONENT_TYPE)));
-        return member;
-    }
-
-    std::unique_ptr<ceTestWorld> m_pWorld;
-    std::unique_ptr<ceTypedPrototypeSectionPool<stoPsTouristActivity>> m_pSections;
-    ceEntityPattern* m_pPattern = nullptr;
-    std::vector<std::unique_ptr<ceEntity>> m_vEntities;
-};
-
-const stTimeSlot kMorning = ActivityHours(9, 12);
-const stTimeSlot kAfternoon = ActivityHours(13, 17);
-
-stTimeSlot ClosedHours(u32 start, u32 end)
-{
-    stTimeSlot slot = ActivityHours(start, end);
-    slot.m_bClosed = true;
-    return slot;
-}
+const stTimeSlot kMorning = stoActivityHours(9, 12);
+const stTimeSlot kAfternoon = stoActivityHours(13, 17);
 } // namespace
 
 TEST_F(TouristActivityTest, NewActivityTakesTheSection)
@@ -152,12 +73,12 @@ TEST_F(TouristActivityTest, BookingsCountAndChargeUnlessForced)
         {"open", kMorning, false, true, 1, 12.5},
         {"closed", kAfternoon, false, false, 0, 0.0},
         {"closed forced", kAfternoon, true, true, 0, 0.0},
-        {"no such slot", ActivityHours(9, 13), true, false, 0, 0.0},
+        {"no such slot", stoActivityHours(9, 13), true, false, 0, 0.0},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        stoCoTouristActivity* activity = NewActivity({kMorning, ClosedHours(13, 17)});
+        stoCoTouristActivity* activity = NewActivity({kMorning, stoClosedHours(13, 17)});
         Serve(activity, 5);
         EXPECT_EQ(row.booked, activity->SubscribeTourist(row.slot, 2, row.forced));
         u32 booked = 0;
@@ -214,10 +135,10 @@ TEST_F(TouristActivityTest, ParentDomainSlotsGateTheMember)
         u32 capacity;
     };
     const std::vector<Row> rows = {
-        {"parent closed 9-12", ClosedHours(9, 12), false, 0},
+        {"parent closed 9-12", stoClosedHours(9, 12), false, 0},
         // Asked by hour the parent is open, but it has no slot of the same hours.
-        {"parent open 8-17", ActivityHours(8, 17), false, 10},
-        {"parent open 9-12", ActivityHours(9, 12), true, 10},
+        {"parent open 8-17", stoActivityHours(8, 17), false, 10},
+        {"parent open 9-12", stoActivityHours(9, 12), true, 10},
     };
     for (const Row& row : rows)
     {
@@ -239,7 +160,7 @@ TEST_F(TouristActivityTest, NewDayClosesTheDay)
 {
     stTimeSlot paid = kMorning;
     paid.m_dUpkeepCost = 4.0;
-    stTimeSlot closed = ClosedHours(13, 17);
+    stTimeSlot closed = stoClosedHours(13, 17);
     closed.m_dUpkeepCost = 100.0;
     stoCoTouristActivity* activity = NewActivity({paid, closed});
     Serve(activity, 5);
@@ -313,7 +234,7 @@ TEST_F(TouristActivityTest, MaximumOfClientsKeepsToTheSection)
 // has negative room.
 TEST_F(TouristActivityTest, LoweredMaximumLeavesNoNegativeRoom)
 {
-    stoCoTouristActivity* activity = NewActivity({kMorning, ClosedHours(13, 17)});
+    stoCoTouristActivity* activity = NewActivity({kMorning, stoClosedHours(13, 17)});
     Serve(activity, 5);
     for (u32 i = 0; i < 4; ++i)
         activity->SubscribeTourist(kMorning, 1, false);
@@ -357,4 +278,182 @@ TEST_F(TouristActivityTest, FillRateOfNoCapacityIsZero)
     EXPECT_TRUE(activity->SubscribeTourist(kMorning, 1, false));
     EXPECT_EQ(0.0f, activity->GetSlotFillRate(9));
     activity->SetDynamicParameters(nullptr);
+}
+
+TEST_F(TouristActivityTest, UnlockingPaysThroughTheCompanyAccount)
+{
+    struct Row
+    {
+        const char* name;
+        bool agent;
+        bool company;
+        const char* message; // null: paid
+    };
+    const std::vector<Row> rows = {
+        {"paid", true, true, nullptr},
+        {"no agent", false, false,
+         "stoCoTouristActivity::UnlockTimeSlot : Can't find company component for an activity"},
+        {"no company", true, false,
+         "stoCoTouristActivity::UnlockTimeSlot : Can't find company account for an activity"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        stTimeSlot locked = kMorning;
+        locked.m_bUnlocked = false;
+        locked.m_dUnlockCost = 250.0;
+        stoCoTouristActivity* activity =
+            NewActivity({locked}, 20, 12.5f, false,
+                        row.agent ? std::vector<std::string>{"SGMCOCOMPANYAGENT"} : std::vector<std::string>{});
+        sgmCompany company;
+        company.CreateAccount();
+        if (row.company)
+            Of<sgmCoCompanyAgent>(activity)->SetCompany(&company);
+        const f64 before = company.GetAccount()->GetMoney();
+        m_pLog->Clear();
+        EXPECT_FALSE(activity->IsSlotUnlocked(kMorning));
+        activity->UnlockTimeSlot(kMorning);
+        EXPECT_TRUE(activity->IsSlotUnlocked(kMorning));
+        // Twice: nothing more happens and nothing more is paid.
+        activity->UnlockTimeSlot(kMorning);
+        EXPECT_EQ(row.message ? before : before - 250.0, company.GetAccount()->GetMoney());
+        EXPECT_EQ(row.message ? 1u : 0u, m_pLog->CountFrom(oxLogType_ERROR, "AppliMain"));
+        if (row.message)
+        {
+            EXPECT_EQ(1u, m_pLog->Count(oxLogType_ERROR, row.message));
+        }
+        company.DestroyAccount();
+    }
+}
+
+// Closing on the first step of a 60-step turn gives back 29 steps of the maximum;
+// opening adds them again.
+TEST_F(TouristActivityTest, ClosingASlotLowersTheMonthlyCapacity)
+{
+    scTimeManager clock;
+    clock.CreateTimer(scTimerConfig("City", "", ""));
+    clock.SetActiveTimer(oxFixedString("City"));
+    clock.GetActiveTimer()->SetTurnStepCount(60);
+    clock.GetActiveTimer()->SetCounters(1, 0, 0);
+    stoCoTouristActivity* activity = NewActivity({kMorning, kAfternoon});
+    Serve(activity, 5);
+    activity->OnNewDay(true);
+    EXPECT_EQ(20u * 2u * 30u, activity->GetMonthlyCapacity());
+    EXPECT_TRUE(activity->SetSlotClosed(kMorning, true));
+    EXPECT_EQ(1200u - 29u * 5u, activity->GetMonthlyCapacity());
+    EXPECT_TRUE(activity->IsSlotClosed(kMorning, false));
+    // Already closed: nothing changes.
+    EXPECT_TRUE(activity->SetSlotClosed(kMorning, true));
+    EXPECT_EQ(1200u - 29u * 5u, activity->GetMonthlyCapacity());
+    EXPECT_FALSE(activity->SetSlotClosed(kMorning, false));
+    EXPECT_EQ(1200u, activity->GetMonthlyCapacity());
+    EXPECT_TRUE(activity->GetTimeSlots()[0].m_bWasOpenYesterday);
+    // At the turn's last step no steps are left: the capacity never wraps.
+    clock.GetActiveTimer()->SetCounters(1, 59, 0);
+    EXPECT_TRUE(activity->SetSlotClosed(kAfternoon, true));
+    EXPECT_EQ(1200u, activity->GetMonthlyCapacity());
+}
+
+TEST_F(TouristActivityTest, TryVisitBooksANeededAffordableSlot)
+{
+    struct Row
+    {
+        const char* name;
+        f32 money;
+        f32 fun;
+        u32 hour;
+        bool domain;
+        bool visited;
+    };
+    const std::vector<Row> rows = {
+        {"visits", 20.0f, 80.0f, 9, true, true},
+        {"too poor", 12.0f, 80.0f, 9, true, false},
+        {"no need", 20.0f, 40.0f, 9, true, false},
+        {"no slot at that hour", 20.0f, 80.0f, 10, true, false},
+        {"no hour given", 20.0f, 80.0f, 0xFFFFFFFFu, true, false},
+        {"no domain", 20.0f, 80.0f, 9, false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        stoCoTouristActivity* activity = row.domain ? NewMember({kMorning}, kMorning) : NewActivity({kMorning});
+        Serve(activity, 5);
+        activity->GetSection()->m_vGauges = {-30.0f, 0.0f, 0.0f, 0.0f, 0.0f, 10.0f};
+        oxVector<f32> gauges(6, 60.0f);
+        gauges[0] = row.fun;
+        f32 money = row.money;
+        EXPECT_EQ(row.visited, activity->TryVisit(gauges, money, 1, row.hour));
+        EXPECT_EQ(row.visited ? row.money - 12.5f : row.money, money);
+        EXPECT_EQ(row.visited ? row.fun - 30.0f : row.fun, gauges[0]);
+        EXPECT_EQ(row.visited ? 70.0f : 60.0f, gauges[5]);
+        EXPECT_EQ(row.visited ? 1u : 0u, activity->GetNumberOfClientsToday());
+    }
+}
+
+TEST_F(TouristActivityTest, CapacityFollowsTheStaff)
+{
+    struct Row
+    {
+        const char* name;
+        bool manager;
+        u32 current;
+        u32 max;
+        u32 clients;
+    };
+    const std::vector<Row> rows = {
+        {"half the weighted staff", true, 1, 2, 10},
+        {"full staff", true, 2, 2, 20},
+        // No jobs asked: the staff does not limit the capacity.
+        {"no jobs", true, 0, 0, 20},
+        {"no manager: weights 0", false, 0, 2, 20},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<stoTouristManager> manager;
+        if (row.manager)
+        {
+            manager = std::make_unique<stoTouristManager>();
+            manager->CreateTouristSet("GemSki");
+            manager->GetTouristSet("GemSki")->Ignite(0);
+            ASSERT_TRUE(manager->SetCurrentTouristSet("GemSki"));
+            manager->SetActivityWorkersInfluence(true, {0, 3, 0, 0});
+        }
+        stoCoTouristActivity* activity = NewActivity({kMorning}, 20, 12.5f, false, {"STOCOGEMTOURISMJOBPROVIDER"});
+        stoCoGemTourismJobProvider* jobs = Of<stoCoGemTourismJobProvider>(activity);
+        jobs->m_vJobs.push_back(stoGemTourismJob{2, row.max, {}});
+        jobs->m_vJobs.push_back(stoGemTourismJob{1, 7, {}});
+        for (u32 i = 0; i < row.current; ++i)
+            jobs->AddWorker(2, activity);
+        activity->UpdateCapacity();
+        EXPECT_EQ(20u, activity->GetCapacity());
+        EXPECT_EQ(row.clients, activity->GetNbMaxClients());
+    }
+    // Without a job provider nothing changes.
+    stoCoTouristActivity* bare = NewActivity({kMorning});
+    bare->SetNbMaxClients(3);
+    bare->UpdateCapacity();
+    EXPECT_EQ(3u, bare->GetNbMaxClients());
+}
+
+TEST_F(TouristActivityTest, DomainMembersShareTheDomainCoverage)
+{
+    stoCoTouristActivity* member = NewMember({kMorning}, kMorning);
+    stoCoTouristActivity* parent = member->GetParentActivity();
+    ASSERT_NE(nullptr, parent);
+    parent->SetHealthCoverage(40.0f);
+    parent->SetSecurityCoverage(30.0f);
+    member->SetElecCoverage(5.0f);
+    member->SetWasteCoverage(5.0f);
+    member->SetHealthCoverage(5.0f);
+    member->SetSecurityCoverage(5.0f);
+    EXPECT_EQ(100.0f, member->GetElecCoverage());
+    EXPECT_EQ(100.0f, member->GetWasteCoverage());
+    EXPECT_EQ(40.0f, member->GetHealthCoverage());
+    EXPECT_EQ(30.0f, member->GetSecurityCoverage());
+    member->ClearParentDomain();
+    member->SetElecCoverage(5.0f);
+    member->SetHealthCoverage(5.0f);
+    EXPECT_EQ(0.0f, member->GetElecCoverage());
+    EXPECT_EQ(5.0f, member->GetHealthCoverage());
 }
