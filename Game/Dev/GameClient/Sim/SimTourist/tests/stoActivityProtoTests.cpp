@@ -3,6 +3,7 @@
 // domain, its properties and its chunk of each version; the dynamic parameters.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -564,4 +565,42 @@ TEST_F(ActivityProtoTest, GoldenDynamicParameters)
     EXPECT_EQ(0.5f, read.GetTrackPercentage());
     EXPECT_EQ(9u, read.GetAdditionalWorkers(4));
     EXPECT_EQ(written, Written([&](oxStreamIO& out, cbSave&) { read.Serialize(out); }));
+}
+
+// The game's own activity prototypes read without a report.
+TEST_F(ActivityProtoTest, ShippedPrototypesRead)
+{
+    struct Row
+    {
+        const char* file;
+        u32 slots;
+        u32 perDay;
+        bool defined;
+        u32 main;
+    };
+    const std::vector<Row> rows = {
+        {"GemActivity_beach_bar.class", 3, 60, false, 1},
+        {"GemSkiDomainSlopes.class", 1, 80, true, 2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        m_pLog->Clear();
+        const std::filesystem::path path = std::filesystem::path(GoldenPath("")) / ".." / ".." / ".." / ".." / ".." /
+                                           ".." / ".." / "Data" / "Design" / "Gem" / "Activity" / row.file;
+        oxXML document;
+        ASSERT_TRUE(document.LoadFromFile(path.lexically_normal().string().c_str()));
+        document.SetFileName(row.file);
+        oxXMLElement* root = cePrototypeSectionPool::s_RootOf(&document);
+        ASSERT_NE(nullptr, root);
+        stoPsTouristActivity section;
+        EXPECT_TRUE(section.Create(&document, root->FindPath("TouristActivity")));
+        stoPsDynamicActivityParameters parameters;
+        EXPECT_TRUE(parameters.Create(&document, root->FindPath("GemDomain")));
+        EXPECT_EQ(0u, m_pLog->CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
+        EXPECT_EQ(row.slots, section.GetTimeSlotCount());
+        EXPECT_EQ(row.perDay, section.GetMaxCustomerCapacityPerDay());
+        EXPECT_EQ(row.defined, parameters.IsDefined());
+        EXPECT_EQ(row.main, section.GetMainAttractiveness());
+    }
 }
