@@ -190,10 +190,14 @@ bool stoCoTouristActivity::SubscribeTourist(const stTimeSlot& slot, u32 richness
     ++m_uTouristsThisMonth;
     ++m_uClientsToday;
     AddIncome(m_dPrice);
-    CheckSlotCounts("stoCoTouristActivity::OnNewDay");
     u32 open = 0;
     for (const stoTimeSlotActivity& each : m_vTimeSlots)
+    {
+        OX_ASSERT_TEXT(max >= each.m_uTouristToday, kstoRecordModule, "( uMaxclients >= rSlot.GetNbTourist() )",
+                       "stoCoTouristActivity::OnNewDay : GetNbMaxClients=%u rSlot.GetNbTourist=%u", max,
+                       each.m_uTouristToday);
         open += each.m_bWasOpenYesterday ? 1 : 0;
+    }
     m_fCustomerPercentage = open > 0 && max > 0 ? (f32)((f64)m_uClientsToday / ((f64)open * (f64)max) * 100.0) : 0.0f;
     const bool known = richnessId >= 1 && richnessId <= E_RICHNESS_COUNT;
     OX_ASSERT_TEXT(known, kstoRecordModule, "( 1 <= _uRichnessID ) && ( 4 >= _uRichnessID )",

@@ -3,10 +3,15 @@
 // slot takes now, the money earned and the slot upkeep spent, and the daily and
 // monthly visitor figures.
 #include "ceComponent.h"
+#include "oxString.h"
 #include "oxVector.h"
 #include "stTimeSlot.h"
 #include "stoTouristProfile.h"
 
+class mpIterator;
+class mpProperty;
+template <class Class>
+class mpPropertySet;
 class stoCoGemDomain;
 class stoPsDynamicActivityParameters;
 class stoPsTouristActivity;
@@ -23,6 +28,14 @@ public:
     // One chunk of version 5; the object lists of versions 1 and 2 are read and
     // dropped. False for a damaged chunk.
     bool Serialize(oxStreamIO& stream) override;
+    // "StartTime", "EndTime", "Closed", "Unlocked", "UpkeepCost" read and write;
+    // "TouristToday", "TouristPreviousDay", "AlwaysLocked", "UnlockCost" read-only.
+    mpIterator& GetProperties(mpIterator& out) override;
+    mpProperty* GetProperty(const char* path) override;
+    static mpPropertySet<stoTimeSlotActivity>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<stoTimeSlotActivity>& set);
+    static mpPropertySet<stoTimeSlotActivity>* ms_pPropertySet;
 
     bool IsOpen() const { return !m_bAlwaysLocked && m_bUnlocked && !m_bClosed; }
     bool Matches(const stTimeSlot& slot) const
@@ -63,6 +76,16 @@ public:
 
     // Bound to its pool by the pool's name.
     stoCoTouristActivity() { BindPool("STOCOTOURISTACTIVITY"); }
+
+    // "Activity/TimeSlot1" to "Activity/TimeSlot8", the "Activity/..." figures (all
+    // read-only but the price, written through SetPrice) and every path of the section.
+    virtual mpIterator& GetProperties(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* path);
+    static mpPropertySet<stoCoTouristActivity>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<stoCoTouristActivity>& set);
+    static mpPropertySet<stoCoTouristActivity>* ms_pPropertySet;
+    oxString GetPrototypeName() const;
 
     // Binds the TOURISTACTIVITY section, takes its price and copies its slots.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
@@ -184,6 +207,9 @@ private:
     bool IsGatedOut() const;
     bool IsDomainEnabled() const;
     u32 CountOpenSlots() const;
+    void IgnoreCount(u32) {}
+    void IgnoreRate(f32) {}
+    void IgnoreName(const oxString&) {}
     void RebuildSlots();
     void UpdatePricePercent();
     f32 DomainCoverage(f32 coverage, f32 stoCoTouristActivity::*field) const;

@@ -457,3 +457,31 @@ TEST_F(TouristActivityTest, DomainMembersShareTheDomainCoverage)
     EXPECT_EQ(0.0f, member->GetElecCoverage());
     EXPECT_EQ(5.0f, member->GetHealthCoverage());
 }
+
+TEST_F(TouristActivityTest, PropertiesShowTheActivityAndItsSection)
+{
+    stoCoTouristActivity* activity = NewActivity({kMorning, stoClosedHours(13, 17)});
+    Serve(activity, 5);
+    activity->SubscribeTourist(kMorning, 1, false);
+    struct Row
+    {
+        const char* path;
+        const char* text;
+    };
+    const std::vector<Row> rows = {
+        {"Activity/NbMaxClients", "5"},           {"Activity/NumberOfClientsToday", "1"},
+        {"Activity/IncomeToBeCashed", "12.5"},    {"Activity/TimeSlot1/TouristToday", "1"},
+        {"Activity/TimeSlot2/Closed", "1"},       {"Activity/TimeSlot3/StartTime", "<no value>"},
+        {"ActivityProto/CustomerCapacity", "20"}, {"ActivityProto/MaxCustomerCapacityPerDay", "40"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.text, stoPropertyText(*activity, row.path)) << row.path;
+    // The price is written through SetPrice: outside the range it stays.
+    EXPECT_TRUE(stoSetPropertyText(*activity, "Activity/Price", "20"));
+    EXPECT_EQ(0.4f, activity->GetPricePercent());
+    EXPECT_FALSE(stoSetPropertyText(*activity, "Activity/Price", "99"));
+    EXPECT_EQ(20.0, activity->GetPrice());
+    EXPECT_FALSE(stoSetPropertyText(*activity, "Activity/NbMaxClients", "9"));
+    EXPECT_TRUE(stoSetPropertyText(*activity, "Activity/TimeSlot1/UpkeepCost", "7"));
+    EXPECT_EQ(7.0, activity->GetOpenSlotsUpkeep());
+}
