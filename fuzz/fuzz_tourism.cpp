@@ -2,15 +2,21 @@
 // of saves older than the tourism sets (nine references registered first, read
 // from the input as a save does, then the relink pass), 1 a worker record, 2 a
 // tourist profile request, 3 a hotel's chunk (two tourists registered first), 4 a
-// tourist's chunk. The
-// records that read are written again, and what they write reads back to the same
-// bytes.
+// tourist's chunk, 5 an activity section's chunk, 6 an activity's chunk, 7 an
+// activity slot's chunk, 8 a design file whose root's first child is read as a
+// TOURISTACTIVITY section with its dynamic parameters. The records that read are
+// written again, and what they write reads back to the same bytes.
 #include "cbSave.h"
+#include "cePrototypeSection.h"
+#include "cmNameRegistry.h"
+#include "oxXML.h"
 #include "ceComponent.h"
 #include "ceSaveTag.h"
 #include "cmNotificationIds.h"
 #include "stoCoTourist.h"
+#include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
+#include "stoPsTouristActivity.h"
 #include "stoTouristManager.h"
 #include "stoTouristProfileRequest.h"
 #include "stoWorkerInfo.h"
@@ -108,6 +114,72 @@ void TouristChunk(const u8* data, size_t size)
     TF_FUZZ_CHECK(ReadTourist(first.data(), first.size(), again));
     TF_FUZZ_CHECK(TouristBytes(again) == first);
 }
+
+std::vector<u8> ActivityBytes(stoCoTouristActivity& activity)
+{
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(activity.Serialize(*out, nullptr));
+    return std::vector<u8>(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+}
+
+void ActivityChunk(const u8* data, size_t size)
+{
+    stoCoTouristActivity activity;
+    auto in = tfFuzzReadStream(data, size);
+    if (!activity.Serialize(*in, nullptr))
+        return;
+    TF_FUZZ_CHECK((u64)activity.GetTimeSlots().size() * 6 <= size);
+    TF_FUZZ_CHECK(activity.GetParentDomain() == nullptr);
+    const std::vector<u8> first = ActivityBytes(activity);
+    stoCoTouristActivity again;
+    auto back = tfFuzzReadStream(first.data(), first.size());
+    TF_FUZZ_CHECK(again.Serialize(*back, nullptr));
+    TF_FUZZ_CHECK(ActivityBytes(again) == first);
+}
+
+void CheckActivitySection(stoPsTouristActivity& section)
+{
+    TF_FUZZ_CHECK(section.GetGauges().size() == stoPsTouristActivity::E_GAUGE_COUNT);
+    TF_FUZZ_CHECK(section.GetAttractivenessVector().size() >= stoPsTouristActivity::E_ATTRACTIVENESS_COUNT);
+    TF_FUZZ_CHECK(section.GetMainAttractiveness() < stoPsTouristActivity::E_MAIN_CANDIDATES);
+    oxVector<f32> gauges(6, 1.0f);
+    section.ApplyGauges(gauges, 1.0f);
+    for (f32 gauge : gauges)
+        TF_FUZZ_CHECK(!(gauge < 0.0f));
+    oxStreamBin first;
+    first.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(section.Serialize(first));
+    stoPsTouristActivity again;
+    auto in = tfFuzzReadStream(first.GetBuffer(), first.GetSize());
+    TF_FUZZ_CHECK(again.Serialize(*in));
+    oxStreamBin second;
+    second.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(again.Serialize(second));
+    TF_FUZZ_CHECK(first.GetSize() == second.GetSize());
+    TF_FUZZ_CHECK(std::memcmp(first.GetBuffer(), second.GetBuffer(), first.GetSize()) == 0);
+}
+
+void ActivityDesign(const u8* data, size_t size)
+{
+    const std::string text((const char*)data, size);
+    oxXML document;
+    if (!document.Parse(text.c_str()))
+        return;
+    document.SetFileName("fuzz.class");
+    oxXMLElement* root = cePrototypeSectionPool::s_RootOf(&document);
+    oxXMLElement* element = root ? root->GetFirstChild() : nullptr;
+    stoPsTouristActivity section;
+    TF_FUZZ_CHECK(section.Create(&document, element));
+    for (const stTimeSlot& slot : section.GetTimeSlots())
+        TF_FUZZ_CHECK(slot.m_uStartTime <= 24 && slot.m_uEndTime <= 24);
+    TF_FUZZ_CHECK(section.GetCustomerMinPrice() <= section.GetCustomerMaxPrice() ||
+                  section.GetCustomerMinPrice() != section.GetCustomerMinPrice());
+    CheckActivitySection(section);
+    stoPsDynamicActivityParameters parameters;
+    TF_FUZZ_CHECK(parameters.Create(&document, element));
+    tfFuzzSectionRoundTrip<stoPsDynamicActivityParameters>(*tfFuzzReadStream(data, size));
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -117,7 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     auto in = tfFuzzReadStream(data + 1, size - 1);
-    switch (data[0] % 5)
+    cmRegistrySet registries;
+    ceTypedPrototypeSectionPool<stoPsTouristActivity> sections;
+    sections.SetName("TOURISTACTIVITY");
+    sections.SetElementName("TouristActivity");
+    sections.SetTypeId(stoPsTouristActivity::E_SECTION_TYPE);
+    sections.Init();
+    switch (data[0] % 9)
     {
     case 0:
         LegacyChunk(data + 1, size - 1);
@@ -131,9 +209,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3:
         HotelChunk(data + 1, size - 1);
         break;
-    default:
+    case 4:
         TouristChunk(data + 1, size - 1);
         break;
+    case 5:
+    {
+        stoPsTouristActivity section;
+        if (section.Serialize(*in))
+            CheckActivitySection(section);
+        break;
     }
+    case 6:
+        ActivityChunk(data + 1, size - 1);
+        break;
+    case 7:
+        tfFuzzSectionRoundTrip<stoTimeSlotActivity>(*in);
+        break;
+    default:
+        ActivityDesign(data + 1, size - 1);
+        break;
+    }
+    sections.Exit();
     return 0;
 }

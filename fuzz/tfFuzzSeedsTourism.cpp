@@ -22,6 +22,13 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
         {4, "stoCoTourist_v3.bin"},
         {4, "stoCoTourist_v1.bin"},
         {4, "stoCoTourist_v0.bin"},
+        {5, "stoPsTouristActivity_v6.bin"},
+        {5, "stoPsTouristActivity_v3.bin"},
+        {5, "stoPsTouristActivity_v1.bin"},
+        {6, "stoCoTouristActivity_v15.bin"},
+        {6, "stoCoTouristActivity_v7.bin"},
+        {6, "stoCoTouristActivity_v3.bin"},
+        {7, "stoTimeSlotActivity_v5.bin"},
     };
     int n = 0;
     for (const auto& f : files)
@@ -29,5 +36,7 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
         const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTourist/tests/data/") + f.file;
         seed("fuzz_tourism", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
     }
+    seed("fuzz_tourism", n++,
+         std::string(1, 8) + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Design/Gem/Activity/GemActivity_beach_bar.class"));
     seed("fuzz_siminfo", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/MessagesInfo.xml"));
 }

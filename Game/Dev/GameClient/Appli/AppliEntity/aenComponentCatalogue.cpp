@@ -16,6 +16,7 @@
 #include "ssfCoSurfacePosition.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoTourist.h"
+#include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
 #include "scuCoCulture.h"
 #include "sczCoCitizen.h"
@@ -142,7 +143,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"LMCCOTRANSPORTROUTE", nullptr, "lmcTransportManager", E_GAME, nullptr},                                     // 57
     {"SGMCOCOMPANY", nullptr, "sgmCityGemsManager", E_GAME, &aenMakeTypedPool<sgmCoCompany>},                     // 58
     {"VPLZCOPROJECT", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                        // 59
-    {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, nullptr},                                      // 60
+    {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTouristActivity>},      // 60
     {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, kGemConstructionPool}, // 61
     {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME,
      &aenMakeTypedPool<stCoTransportRouteBuilding>},                       // 62

@@ -23,6 +23,7 @@
 #include "sgmPsCompany.h"
 #include "stPsTransportLine.h"
 #include "stPsTransportRoute.h"
+#include "stoPsTouristActivity.h"
 #include "stoPsTouristHotel.h"
 
 namespace
@@ -60,7 +61,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_TRANSPORTFOUNDATION, "TransportFoundation", &Make<scnPsTransportFoundation>},
     {sbEPrototypeSection_ENTITYPOSITION, "EntityPosition", &Make<sbPsEntityPosition>},
     {sbEPrototypeSection_PROJECT, "Project", nullptr},
-    {sbEPrototypeSection_TOURISTACTIVITY, "TouristActivity", nullptr},
+    {sbEPrototypeSection_TOURISTACTIVITY, "TouristActivity", &Make<stoPsTouristActivity>},
     {sbEPrototypeSection_TRANSPORTROUTE, "TransportRoute", &Make<stPsTransportRoute>},
     {sbEPrototypeSection_WORKERBARRACK, "WorkerBarrack", nullptr},
     {sbEPrototypeSection_GEMTOURISMJOBPROVIDER, "GemTourismJobProvider", nullptr},

@@ -20,6 +20,7 @@
 #include "slvCoForestPosition.h"
 #include "slvCoLevel.h"
 #include "stCoTransportBuilding.h"
+#include "stoCoTouristActivity.h"
 #include "TestSupport/tfRecordingLog.h"
 
 namespace
@@ -134,6 +135,8 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
          [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoTransportBuilding>*>(p) != nullptr; }},
         {24, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<scCoResourceAgent>*>(p) != nullptr; }},
         {26, [](ceComponentPool* p) { return p != nullptr; }},
+        {60,
+         [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stoCoTouristActivity>*>(p) != nullptr; }},
     };
     for (const auto& row : rows)
     {
