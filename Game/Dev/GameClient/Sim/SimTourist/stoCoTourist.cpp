@@ -73,7 +73,13 @@ void stoCoTourist::SetHotel(stoCoTouristHotel* hotel)
         m_Stay.m_pHotel->RemoveTourist(this);
     m_Stay.SetHotel(hotel);
     if (hotel)
+    {
         hotel->AddTourist(this);
+        // A hotel that lodges nobody refuses the tourist, who then keeps no
+        // hotel: both sides agree, so neither holds the other once it is gone.
+        if (!hotel->HasTourist(this))
+            m_Stay.SetHotel(nullptr);
+    }
     SendTouristMessage(GetEntity(), E_MESSAGE_HOTEL_SET, hotel);
 }
 

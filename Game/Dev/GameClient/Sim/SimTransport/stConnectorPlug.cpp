@@ -8,6 +8,7 @@
 #include "smtMetaJunction.h"
 #include "smtMetaLane.h"
 #include "smtMetaTrack.h"
+#include "stCoHub.h"
 #include "stConnectorBase.h"
 #include "stConnectorSave.h"
 #include "strTrackTypes.h"
@@ -159,4 +160,10 @@ bool stConnectorPlug::Serialize(oxStreamIO& stream, cbSave& save)
             save.SerializePointer(m_vpMetaLanes[i], strESaveTag_METALANE);
     }
     return true;
+}
+
+stConnectorPlug::~stConnectorPlug()
+{
+    if (m_pHub)
+        m_pHub->RemovePlug(this);
 }

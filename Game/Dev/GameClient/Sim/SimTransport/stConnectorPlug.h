@@ -26,6 +26,8 @@ public:
     static constexpr u16 E_CHUNK_VERSION = 5;
 
     stConnectorPlug() = default;
+    // A plug served by a hub leaves the hub's list when it goes.
+    ~stConnectorPlug();
     stConnectorPlug(const stConnectorPlug&) = delete;
     stConnectorPlug& operator=(const stConnectorPlug&) = delete;
 

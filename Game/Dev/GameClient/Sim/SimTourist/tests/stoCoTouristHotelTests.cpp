@@ -453,6 +453,9 @@ TEST_F(TouristHotelChunk, GoldenRoundTripAndOlderVersions)
                       }),
                       bytes);
         }
+        // The read hotel lists tourists lodged in the first one: it lets go of
+        // them before the world destroys either.
+        read->ReleaseTourists();
     }
 }
 
@@ -493,6 +496,7 @@ TEST_F(TouristHotelChunk, DamagedChunksFailWithAnError)
     ASSERT_EQ(read->GetNbTourists(), 2u);
     EXPECT_EQ(read->GetTourists()[0], nullptr);
     EXPECT_EQ(read->GetTourists()[1], a);
+    read->ReleaseTourists();
 }
 
 TEST_F(TouristHotelChunk, SectionKeepsItsThreeKeys)
