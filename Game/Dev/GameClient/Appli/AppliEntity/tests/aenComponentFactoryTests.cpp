@@ -19,6 +19,7 @@
 #include "scuCoCulture.h"
 #include "slvCoForestPosition.h"
 #include "slvCoLevel.h"
+#include "stCoHub.h"
 #include "stCoTransportBuilding.h"
 #include "TestSupport/tfRecordingLog.h"
 
@@ -134,6 +135,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
          [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoTransportBuilding>*>(p) != nullptr; }},
         {24, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<scCoResourceAgent>*>(p) != nullptr; }},
         {26, [](ceComponentPool* p) { return p != nullptr; }},
+        {82, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoHub>*>(p) != nullptr; }},
     };
     for (const auto& row : rows)
     {
@@ -144,7 +146,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         EXPECT_TRUE(row.m_fnIsOfClass(pool.get()));
     }
     // A row of a class the program lacks has none.
-    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(82).m_pCreator);
+    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(11).m_pCreator);
 }
 
 TEST_F(ComponentFactoryTest, PluginPoolsTakeIdsNeverGivenBefore)
