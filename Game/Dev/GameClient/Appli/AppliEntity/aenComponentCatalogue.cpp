@@ -32,6 +32,7 @@
 #include "slvCoLevel.h"
 #include "spCoArea.h"
 #include "srsCoCityLink.h"
+#include "stCoHub.h"
 #include "stCoPath.h"
 #include "sgmCoCompany.h"
 #include "sgmCoCompanyAgent.h"
@@ -68,6 +69,7 @@ constexpr aenComponentRow::Creator kGemConstructionPool = &aenMakeTypedPool<sgmC
 constexpr aenComponentRow::Creator kCityLinkPool = &aenMakeTypedPool<srsCoCityLink>;
 constexpr aenComponentRow::Creator kBonusPool = &aenMakeTypedPool<scCoBonus>;
 constexpr aenComponentRow::Creator kForestPool = &aenMakeTypedPool<slvCoForestPosition>;
+constexpr aenComponentRow::Creator kHubPool = &aenMakeTypedPool<stCoHub>;
 
 enum : s32
 {
@@ -168,7 +170,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"VPLZCOMULTIMETRO", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                      // 79
     {"DTCOTRANSPORTMETROROUTE", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr}, // 80
     {"LVICOLIVEINFOCONTAINER", nullptr, "lviLiveInfoContainerManager", E_GAME, nullptr},           // 81
-    {"STCOHUB", nullptr, "stHubManager", E_GAME, nullptr},                                         // 82
+    {"STCOHUB", nullptr, "stHubManager", E_GAME, kHubPool},                                        // 82
 };
 
 // Ids in the order their pools are made.

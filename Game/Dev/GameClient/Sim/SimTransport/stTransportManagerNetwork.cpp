@@ -7,6 +7,7 @@
 
 #include "cbSave.h"
 #include "ceComponentPool.h"
+#include "cmNameRegistry.h"
 #include "ceEntity.h"
 #include "ceSaveTag.h"
 #include "cmNotificationIds.h"
@@ -237,10 +238,14 @@ void stTransportManager::OnNotify(s32 type, s32 param, void* data)
     {
     case kNotifyEntityEvent:
     {
-        auto* entity = static_cast<ceEntity*>(data);
-        auto* line = entity
-                         ? dynamic_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
-                         : nullptr;
+        // Senders of this type also hand over other objects (a layouts component's
+        // previous layout), so the data is only compared with the lines' entities.
+        stCoTransportLine* line = nullptr;
+        cmComponentPoolRegistry* pools = cmComponentPoolRegistry::s_GetInstance();
+        ceComponentPool* pool = data && pools ? pools->Find(oxFixedString("STCOTRANSPORTLINE")) : nullptr;
+        for (s32 i = 0; pool && !line && i < pool->GetComponentCount(); ++i)
+            if (ceComponent* component = pool->GetComponent(i); component && component->GetEntity() == data)
+                line = dynamic_cast<stCoTransportLine*>(component);
         sclCollisionShape* shape = line ? line->GetCollisionShape() : nullptr;
         if (!shape || !shape->IsType(sclECollisionType_TRANSPORTLINE))
             return;

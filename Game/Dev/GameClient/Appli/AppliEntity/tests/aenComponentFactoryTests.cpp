@@ -19,6 +19,7 @@
 #include "scuCoCulture.h"
 #include "slvCoForestPosition.h"
 #include "slvCoLevel.h"
+#include "stCoHub.h"
 #include "stCoTransportBuilding.h"
 #include "stoCoTouristActivity.h"
 #include "TestSupport/tfRecordingLog.h"
@@ -137,6 +138,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {26, [](ceComponentPool* p) { return p != nullptr; }},
         {60,
          [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stoCoTouristActivity>*>(p) != nullptr; }},
+        {82, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoHub>*>(p) != nullptr; }},
     };
     for (const auto& row : rows)
     {
@@ -147,7 +149,7 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         EXPECT_TRUE(row.m_fnIsOfClass(pool.get()));
     }
     // A row of a class the program lacks has none.
-    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(82).m_pCreator);
+    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(11).m_pCreator);
 }
 
 TEST_F(ComponentFactoryTest, PluginPoolsTakeIdsNeverGivenBefore)

@@ -655,6 +655,21 @@ TEST_F(TransportNetworkManagerQueries, EntityEventBuildsTheOutlineOfALineShapeWi
     m_pManager->OnNotify(8, 0, nullptr);
 }
 
+// The layouts component sends the same type with its previous layout as data:
+// data that is no line's entity is never read.
+TEST_F(TransportNetworkManagerQueries, EntityEventWithDataOfAnotherKindIsNotRead)
+{
+    stCoTransportLine& line = EntityLine(P3f(0, 0, 0), P3f(100, 0, 0));
+    auto* shape = dynamic_cast<sclTransportLineShape*>(line.GetCollisionShape());
+    ASSERT_NE(nullptr, shape);
+    // Bytes that would make a bad entity: a read through them would crash or corrupt.
+    std::vector<u64> other(64, 0xFFFFFFFFFFFFFFFFull);
+    m_pManager->OnNotify(8, 0, other.data());
+    EXPECT_TRUE(shape->HasNoOutline());
+    m_pManager->OnNotify(8, 0, line.GetEntity());
+    EXPECT_FALSE(shape->HasNoOutline());
+}
+
 TEST_F(TransportNetworkManagerQueries, NearestLinePointAndFreePlug)
 {
     f32 distance = 0.0f;
