@@ -14,6 +14,7 @@
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
 #include "cmNameRegistry.h"
+#include "mpPropertyManager.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
 #include "sbCoEntityPosition.h"
@@ -45,6 +46,13 @@ struct TransportClassFiles : ::testing::Test
     }
     void SetUp() override
     {
+        // The class property sets the files' sections make belong to it.
+        ownsProperties = !mpPropertyManager::s_GetInstance();
+        if (ownsProperties)
+        {
+            mpPropertyManager::Create(false);
+            mpPropertyManager::s_GetInstance()->RegisterTypes();
+        }
         registries = std::make_unique<cmRegistrySet>();
         const cmIgniteContext context;
         tags = std::make_unique<agTagManager>();
@@ -81,6 +89,8 @@ struct TransportClassFiles : ::testing::Test
         cultures.reset();
         tags.reset();
         registries.reset();
+        if (ownsProperties)
+            mpPropertyManager::Destroy();
     }
     ceEntity* Make(const char* file)
     {
@@ -113,6 +123,7 @@ struct TransportClassFiles : ::testing::Test
     std::unique_ptr<sltLayoutManager> layouts;
     std::unique_ptr<strTrackManager> tracks;
     std::unique_ptr<aenEntityManager> entities;
+    bool ownsProperties = false;
 };
 } // namespace
 
