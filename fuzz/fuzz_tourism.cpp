@@ -147,17 +147,7 @@ void CheckActivitySection(stoPsTouristActivity& section)
     section.ApplyGauges(gauges, 1.0f);
     for (f32 gauge : gauges)
         TF_FUZZ_CHECK(!(gauge < 0.0f));
-    oxStreamBin first;
-    first.SetSerializeMode(oxStreamIO::E_IO_WRITE);
-    TF_FUZZ_CHECK(section.Serialize(first));
-    stoPsTouristActivity again;
-    auto in = tfFuzzReadStream(first.GetBuffer(), first.GetSize());
-    TF_FUZZ_CHECK(again.Serialize(*in));
-    oxStreamBin second;
-    second.SetSerializeMode(oxStreamIO::E_IO_WRITE);
-    TF_FUZZ_CHECK(again.Serialize(second));
-    TF_FUZZ_CHECK(first.GetSize() == second.GetSize());
-    TF_FUZZ_CHECK(std::memcmp(first.GetBuffer(), second.GetBuffer(), first.GetSize()) == 0);
+    tfFuzzRewritesTheSame(section);
 }
 
 void ActivityDesign(const u8* data, size_t size)

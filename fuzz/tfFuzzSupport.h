@@ -73,15 +73,10 @@ inline std::shared_ptr<oxStreamBin> tfFuzzReadStream(const void* bytes, size_t s
     return stream;
 }
 
-// A prototype section that reads its chunk is written again (after prepare, which
-// settles what a finished load would); that is read back and written to the same bytes.
-template <class Section, class Prepare>
-void tfFuzzSectionRoundTrip(oxStreamBin& stream, Prepare prepare)
+// A loaded section is written, read back into a fresh one and written again to the same bytes.
+template <class Section>
+void tfFuzzRewritesTheSame(Section& loaded)
 {
-    Section loaded;
-    if (!loaded.Serialize(stream))
-        return;
-    prepare(loaded);
     oxStreamBin first;
     first.SetSerializeMode(oxStreamIO::E_IO_WRITE);
     TF_FUZZ_CHECK(loaded.Serialize(first));
@@ -93,6 +88,18 @@ void tfFuzzSectionRoundTrip(oxStreamBin& stream, Prepare prepare)
     TF_FUZZ_CHECK(again.Serialize(second));
     TF_FUZZ_CHECK(first.GetSize() == second.GetSize());
     TF_FUZZ_CHECK(std::memcmp(first.GetBuffer(), second.GetBuffer(), first.GetSize()) == 0);
+}
+
+// A prototype section that reads its chunk is written again (after prepare, which
+// settles what a finished load would); that is read back and written to the same bytes.
+template <class Section, class Prepare>
+void tfFuzzSectionRoundTrip(oxStreamBin& stream, Prepare prepare)
+{
+    Section loaded;
+    if (!loaded.Serialize(stream))
+        return;
+    prepare(loaded);
+    tfFuzzRewritesTheSame(loaded);
 }
 
 template <class Section>
