@@ -123,7 +123,8 @@ ssfDiagonalScore StartScore(const oxVector<P2f>& points, const oxVector<u32>& po
 // What a search's bests rule out. The search keeps a candidate only when it is
 // strictly better than its own best, which comes earlier in loop order, so a
 // candidate that is not strictly better than it is passed over; a best another
-// thread found may come later, so only candidates strictly worse than it are.
+// thread found may stand after the candidate in loop order, so only candidates
+// strictly worse than that one are.
 // A best without flags is beaten only by a shorter candidate without flags, a
 // best inside the outline never by a candidate leaving it in either direction,
 // a best that crosses no edge never by one that crosses, nor, when it runs along
