@@ -187,7 +187,7 @@ TEST_F(scCityManagerTest, TransportManagerOwnsTheRouteManager)
     ctTagManager tags;
     tags.Init();
     oxXML document;
-    ASSERT_TRUE(document.Parse("<Vehicle><Pedestrian/><Bicycle/><Car/><Bus/><Metro/></Vehicle>"));
+    ASSERT_TRUE(document.Parse("<Vehicle><Pedestrian/><Bicycle/><Car/><Bus/><Metro/><FreightTruck/></Vehicle>"));
     tags.DeclareTag("Vehicle")->Load(*document.GetFirstChild(), nullptr, 0x80000000u);
     sbSimManagerLinks links;
     stTransportManager transport(&links);

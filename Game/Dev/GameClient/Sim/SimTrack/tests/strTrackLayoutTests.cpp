@@ -380,7 +380,8 @@ TEST_F(TrackConfigShipped, DataLoadsWithoutReports)
     LoadTagFile("Data/Config/Tags.cfg");
     strTrackManager& tracks = StartTracks("Data/Config/SimTracks.cfg");
     StartLayouts();
-    EXPECT_EQ(5u, tracks.GetVehicleTypeCount());
+    EXPECT_EQ(6u, tracks.GetVehicleTypeCount());
+    EXPECT_EQ(5u, tracks.GetVehicleTypeId("FreightTruck", true));
     ASSERT_EQ(3u, tracks.GetParams().size());
     ASSERT_EQ(3u, tracks.GetPatterns().size());
     const char* names[] = {"simpleaddress", "simpleroad", "doubleroad"};
