@@ -220,8 +220,8 @@ TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree
     }
 }
 
-// "Game/LoadCity" with a file that is no save, or a save of a later version, is
-// refused with the loader's message and exit code 2.
+// "Game/LoadCity" with a file that is no save, a save of a later version, or no file
+// at all, is refused with the loader's message and exit code 2.
 TEST(SampleCity, LoadCityRefusedByTheLoaderEndsWithExitCodeTwo)
 {
     struct Row
@@ -229,6 +229,7 @@ TEST(SampleCity, LoadCityRefusedByTheLoaderEndsWithExitCodeTwo)
         const char* m_szName;
         std::string m_sBytes;
         const char* m_szMessage;
+        bool m_bWritten = true;
     };
     // A plain save header: version, scene 0, the full-data flag, then zeros.
     auto header = [](u32 version) {
@@ -242,12 +243,14 @@ TEST(SampleCity, LoadCityRefusedByTheLoaderEndsWithExitCodeTwo)
         {"later version", header(38), "File version <38> is newer than this game's <37>, it cannot be read"},
         {"no save", "Not a city at all, only a line of text.\n", "File version <"},
         {"empty", "", "Can't open"},
+        {"missing", "", "Can't open OLD file <Refused.sav> for reading", false},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.m_szName);
         ProcessRun run = SampleRun("sample_city_refused");
-        WriteFile(run.GetInstall() / "Refused.sav", row.m_sBytes);
+        if (row.m_bWritten)
+            WriteFile(run.GetInstall() / "Refused.sav", row.m_sBytes);
         const RunResult result = run.Run(SampleArguments(3, {"Game/LoadCity=Refused.sav"}));
         EXPECT_EQ(2, result.m_iExitCode) << result.m_sConsole;
         EXPECT_NE(std::string::npos, result.m_sConsole.find(row.m_szMessage)) << result.m_sConsole;
@@ -255,4 +258,23 @@ TEST(SampleCity, LoadCityRefusedByTheLoaderEndsWithExitCodeTwo)
             << result.m_sConsole;
         EXPECT_TRUE(MonthLines(result.m_sOutput).empty()) << result.m_sOutput;
     }
+}
+
+// "Game/CityFolder" "Saves": the city is saved in the per-user saves folder, the run
+// prints that path, and a later run loads the city from there by its name.
+TEST(SampleCity, SavesFolderKeepsTheCityAndLoadsItBack)
+{
+    ProcessRun run = SampleRun("sample_city_saves_folder");
+    const RunResult saved = run.Run(SampleArguments(2, {"Game/CityFolder=Saves", "Game/SaveCityAtQuit=Sample.sav"}));
+    ASSERT_EQ(0, saved.m_iExitCode) << saved.m_sConsole;
+    const fs::path file = run.GetHome() / "data/Kestrel Softworks/Townforge/Saves/Sample.sav";
+    EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_FALSE(fs::exists(run.GetInstall() / "Sample.sav"));
+    EXPECT_NE(std::string::npos, saved.m_sOutput.find("The city is saved to " + file.string())) << saved.m_sOutput;
+
+    const RunResult loaded = run.Run(SampleArguments(1, {"Game/CityFolder=Saves", "Game/LoadCity=Sample.sav"}));
+    ASSERT_EQ(0, loaded.m_iExitCode) << loaded.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(loaded.m_sOutput);
+    ASSERT_EQ(1u, lines.size()) << loaded.m_sOutput;
+    EXPECT_EQ(0u, lines[0].rfind("Year 1 month 03: ", 0)) << lines[0];
 }
