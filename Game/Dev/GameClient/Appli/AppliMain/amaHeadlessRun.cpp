@@ -350,9 +350,11 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
         PrintMonthLines();
     if (m_bQuitRequested)
         return;
-    if (m_bLoadPosted && controller.GetRefusedLoads() > 0)
+    if (m_bLoadPosted && controller.GetRefusedLoads() > 0 &&
+        oxFileFunc::FileExist(GetCityFile(m_sLoadCity), m_uCityPathKind))
     {
-        // The loader has said why (missing, not a save, a newer version...).
+        // The loader has said why (not a save, a newer version...); a missing file is
+        // a city that never runs, left to the turn limit (exit code 1).
         OX_ERROR(kHeadlessModule, "Game/LoadCity: the loader refused \"%s\", quitting", m_sLoadCity.c_str());
         m_bQuitRequested = true;
         controller.RequestQuit(2);

@@ -220,8 +220,8 @@ TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree
     }
 }
 
-// "Game/LoadCity" with a file that is no save, a save of a later version, or no file
-// at all, is refused with the loader's message and exit code 2.
+// "Game/LoadCity" with a file that is no save, or a save of a later version, is
+// refused with the loader's message and exit code 2.
 TEST(SampleCity, LoadCityRefusedByTheLoaderEndsWithExitCodeTwo)
 {
     struct Row
@@ -229,7 +229,6 @@ TEST(SampleCity, LoadCityRefusedByTheLoaderEndsWithExitCodeTwo)
         const char* m_szName;
         std::string m_sBytes;
         const char* m_szMessage;
-        bool m_bWritten = true;
     };
     // A plain save header: version, scene 0, the full-data flag, then zeros.
     auto header = [](u32 version) {
@@ -243,14 +242,12 @@ TEST(SampleCity, LoadCityRefusedByTheLoaderEndsWithExitCodeTwo)
         {"later version", header(38), "File version <38> is newer than this game's <37>, it cannot be read"},
         {"no save", "Not a city at all, only a line of text.\n", "File version <"},
         {"empty", "", "Can't open"},
-        {"missing", "", "Can't open OLD file <Refused.sav> for reading", false},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.m_szName);
         ProcessRun run = SampleRun("sample_city_refused");
-        if (row.m_bWritten)
-            WriteFile(run.GetInstall() / "Refused.sav", row.m_sBytes);
+        WriteFile(run.GetInstall() / "Refused.sav", row.m_sBytes);
         const RunResult result = run.Run(SampleArguments(3, {"Game/LoadCity=Refused.sav"}));
         EXPECT_EQ(2, result.m_iExitCode) << result.m_sConsole;
         EXPECT_NE(std::string::npos, result.m_sConsole.find(row.m_szMessage)) << result.m_sConsole;
