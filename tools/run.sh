@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds the game and runs it headless from the
 # repository root. With no arguments it plays the sample city (the shipped
-# Game/StartCity) for 12 game months, one month line each, and saves it.
+# Game/StartCity) for 12 game months, one month line each, and saves it as
+# Sample.sav in the per-user saves folder (Game/CityFolder=Saves).
 # Arguments are settings (Path/Name=value) passed on to the game after those
 # of the sample run; with Platform/QuitAfterFrames=N among them the run is the
 # plain start-up of N frames instead (0 = until closed), and with an empty
@@ -26,7 +27,7 @@ elif [ "$nocity" = 1 ]; then
 	build/bin/townforge Platform/QuitAfterFrames=300 "$@" || status=$?
 else
 	build/bin/townforge Platform/QuitAfterTurns=12 PluginEngineSim/TurnReport=1 Game/RandomSeed=88 \
-		Game/SaveCityAtQuit=build/Sample.sav "$@" || status=$?
+		Game/CityFolder=Saves Game/SaveCityAtQuit=Sample.sav "$@" || status=$?
 fi
 logs="${XDG_STATE_HOME:-$HOME/.local/state}/Kestrel Softworks/Townforge/Log"
 echo "townforge exited with code $status; its log files are in: $logs"

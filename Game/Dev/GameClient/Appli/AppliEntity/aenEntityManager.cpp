@@ -26,6 +26,7 @@
 #include "cmNotificationIds.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "oxFileUtils.h"
 #include "oxFileWatcher.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
@@ -602,6 +603,15 @@ bool aenEntityManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     return SerializeEntities(stream, save, body);
 }
 
+bool aenEntityManager::HasPrototypeFile(const char* path) const
+{
+    bool unsafe = false;
+    const std::string key = s_NormalisePath(path, &unsafe);
+    if (unsafe || key.empty())
+        return false;
+    return FindPrototype(key.c_str()) || oxFileFunc::FileExist(oxString(GetDiskPath(key).c_str()));
+}
+
 bool aenEntityManager::SerializeEntities(oxStreamIO& stream, cbSave& save, u32 body)
 {
     m_vLoadedEntities.clear();
@@ -684,7 +694,9 @@ bool aenEntityManager::SerializeEntities(oxStreamIO& stream, cbSave& save, u32 b
             result = false;
             break;
         }
-        if (!generated && entities)
+        // A listed prototype without entities is loaded too, so that the next save
+        // lists the same prototypes as the one read; a missing one is then no fault.
+        if (!generated && (entities || HasPrototypeFile(path.c_str())))
             prototype = GetPrototype(path.c_str());
         if (!prototype && entities)
         {

@@ -100,6 +100,8 @@ public:
     void ReadConversionTable(const std::function<std::string(const char*)>& read);
     // The first pair whose From occurs in the path renames that occurrence.
     std::string ConvertPath(const std::string& path) const;
+    // The prototype of that path is cached, or its class file is on disk.
+    bool HasPrototypeFile(const char* path) const;
     const std::vector<std::pair<std::string, std::string>>& GetConversions() const { return m_vConversions; }
 
     bool AddEntityPattern(const char* name, const NameList& mandatory, const NameList& optional);

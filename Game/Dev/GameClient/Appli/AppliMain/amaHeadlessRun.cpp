@@ -40,6 +40,9 @@ constexpr cbSettingDecl kHeadlessRunSettings[] = {
     cbSettingDecl::String("Game/CityScripts", ""),
     // Where the city is saved when the run ends after its turns; empty: not saved.
     cbSettingDecl::String("Game/SaveCityAtQuit", ""),
+    // Where Game/LoadCity and Game/SaveCityAtQuit are: "" the install folder, "Saves" the
+    // per-user saves folder (the documents folder's Saves).
+    cbSettingDecl::String("Game/CityFolder", ""),
     // 0: the city clock draws from the system's seed.
     cbSettingDecl::U32("Game/RandomSeed", "0"),
     // 0: the run does not end on turns.
@@ -60,6 +63,7 @@ constexpr const cbSettingDecl& kStartCity = cbDeclared(kHeadlessRunSettings, "Ga
 constexpr const cbSettingDecl& kLoadCity = cbDeclared(kHeadlessRunSettings, "Game/LoadCity");
 constexpr const cbSettingDecl& kCityScripts = cbDeclared(kHeadlessRunSettings, "Game/CityScripts");
 constexpr const cbSettingDecl& kSaveCity = cbDeclared(kHeadlessRunSettings, "Game/SaveCityAtQuit");
+constexpr const cbSettingDecl& kCityFolder = cbDeclared(kHeadlessRunSettings, "Game/CityFolder");
 constexpr const cbSettingDecl& kRandomSeed = cbDeclared(kHeadlessRunSettings, "Game/RandomSeed");
 constexpr const cbSettingDecl& kQuitAfterTurns = cbDeclared(kHeadlessRunSettings, "Platform/QuitAfterTurns");
 
@@ -88,6 +92,9 @@ oxString ReadPathSetting(const cbSettingDecl& setting)
     return value;
 }
 
+// The saves folder below the documents folder.
+const char* const kSavesFolder = "Saves";
+
 scTimer* CityTimer()
 {
     scTimeManager* time = scTimeManager::s_FindInstance();
@@ -114,6 +121,13 @@ bool amaHeadlessRun::Init()
         const size_t slash = city.find_last_of("/\\");
         m_sCityScripts = slash == std::string::npos ? "." : city.substr(0, slash).c_str();
     }
+    const oxString folder = ReadHeadlessSetting<oxString>(kCityFolder);
+    m_uCityPathKind = oxPathTypeValues::E_INSTALL;
+    if (!folder.DiffersNoCase(kSavesFolder))
+        m_uCityPathKind = oxPathTypeValues::E_PERSONAL;
+    else if (!folder.IsEmpty())
+        OX_ERROR(kHeadlessModule, "Game/CityFolder: \"%s\" is neither empty nor \"%s\", the install folder is used",
+                 folder.c_str(), kSavesFolder);
     m_uRandomSeed = ReadHeadlessSetting<u32>(kRandomSeed);
     m_uQuitAfterTurns = ReadHeadlessSetting<u32>(kQuitAfterTurns);
     // A run bounded by frames only is the start-up check: the shipped start city is not
@@ -251,8 +265,8 @@ void amaHeadlessRun::Start()
     {
         message.m_iType = vbEMessageType_ONLOADSCENE;
         message.SetParam<u8>(E_PARAM_FULL, 1);
-        message.SetParam<s32>(E_PARAM_PATHTYPE, (s32)oxPathTypeValues::E_INSTALL);
-        message.m_Text = m_sLoadCity;
+        message.SetParam<s32>(E_PARAM_PATHTYPE, (s32)m_uCityPathKind);
+        message.m_Text = GetCityFile(m_sLoadCity);
         m_bLoadPosted = true;
         OX_INFO(kHeadlessModule, "Game/LoadCity: loading \"%s\"", m_sLoadCity.c_str());
     }
@@ -284,6 +298,13 @@ void amaHeadlessRun::RunCityScripts()
             OX_ERROR(kHeadlessModule, "The city script \"%s\" failed", file.c_str());
         else
             OX_INFO(kHeadlessModule, "City script \"%s\" run", file.c_str());
+}
+
+oxString amaHeadlessRun::GetCityFile(const oxString& name) const
+{
+    if (m_uCityPathKind == oxPathTypeValues::E_INSTALL)
+        return name;
+    return oxString((std::string(kSavesFolder) + "/" + name.c_str()).c_str());
 }
 
 u32 amaHeadlessRun::GetFrameLimit() const
@@ -330,10 +351,10 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
     if (m_bQuitRequested)
         return;
     if (m_bLoadPosted && controller.GetRefusedLoads() > 0 &&
-        oxFileFunc::FileExist(m_sLoadCity, oxPathTypeValues::E_INSTALL))
+        oxFileFunc::FileExist(GetCityFile(m_sLoadCity), m_uCityPathKind))
     {
         // The loader has said why (not a save, a newer version...); a missing file is
-        // left to the turn limit.
+        // a city that never runs, left to the turn limit (exit code 1).
         OX_ERROR(kHeadlessModule, "Game/LoadCity: the loader refused \"%s\", quitting", m_sLoadCity.c_str());
         m_bQuitRequested = true;
         controller.RequestQuit(2);
@@ -356,10 +377,16 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
     s32 exitCode = 0;
     if (!m_sSaveCity.IsEmpty())
     {
-        if (controller.SaveScene(m_sSaveCity.c_str(), 0, true, nullptr, oxPathTypeValues::E_INSTALL))
+        const oxString file = GetCityFile(m_sSaveCity);
+        if (m_uCityPathKind != oxPathTypeValues::E_INSTALL)
+            oxFileFunc::CreateParentDirectory(file, m_uCityPathKind);
+        if (controller.SaveScene(file.c_str(), 0, true, nullptr, m_uCityPathKind))
         {
-            OX_INFO(kHeadlessModule, "Game/SaveCityAtQuit: the city is saved to \"%s\"", m_sSaveCity.c_str());
-            std::printf("The city is saved to %s\n", m_sSaveCity.c_str());
+            const std::string shown = m_uCityPathKind == oxPathTypeValues::E_INSTALL
+                                          ? std::string(file.c_str())
+                                          : oxUniFileFunc::GetFolderUtf8(m_uCityPathKind, file.c_str());
+            OX_INFO(kHeadlessModule, "Game/SaveCityAtQuit: the city is saved to \"%s\"", shown.c_str());
+            std::printf("The city is saved to %s\n", shown.c_str());
         }
         else
         {

@@ -4,7 +4,8 @@
 // posted as the load-scene message instead; "Platform/QuitAfterTurns" ends the run
 // (exit code 0) once that many turns of the city clock have begun in this process
 // (exit code 1 when no turn begins for two turns' worth of frames: the city does not run),
-// after saving the city to "Game/SaveCityAtQuit" when that is set. The Lua files of
+// after saving the city to "Game/SaveCityAtQuit" when that is set ("Game/CityFolder"
+// "Saves": both files are in the per-user saves folder, the documents folder's Saves). The Lua files of
 // "Game/CityScripts" (by default the start city's folder) run before the city starts. While turns are
 // counted each frame advances the game clock by one sub-step of the city clock, and a
 // "Game/RandomSeed" other than 0 seeds the city clock's numbers at each turn from the
@@ -62,6 +63,12 @@ public:
     const oxString& GetCityScripts() const { return m_sCityScripts; }
     u32 GetQuitAfterTurns() const { return m_uQuitAfterTurns; }
     u32 GetRandomSeed() const { return m_uRandomSeed; }
+    // The path kind of the load and the save: the install folder, or the documents
+    // folder for "Game/CityFolder" "Saves".
+    u32 GetCityPathKind() const { return m_uCityPathKind; }
+    // A "Game/LoadCity" or "Game/SaveCityAtQuit" name as given to the scene file:
+    // below "Saves/" in the documents folder, else as it is.
+    oxString GetCityFile(const oxString& name) const;
     u32 GetTurnsRun() const { return m_uTurnsRun; }
     bool IsDone() const { return m_bDone; }
 
@@ -89,6 +96,7 @@ private:
     oxString m_sCityScripts;
     u32 m_uQuitAfterTurns = 0;
     u32 m_uRandomSeed = 0;
+    u32 m_uCityPathKind = 0; // oxPathTypeValues
     u32 m_uTurnsRun = 0;
     u32 m_uFramesSinceTurn = 0;
     u32 m_uMissingObjects = 0;

@@ -127,6 +127,10 @@ void slaLayerManager::DestroyLayerAt(u32 position, bool clear)
 void slaLayerManager::OnNotify(s32 type, s32 param, void* data)
 {
     ceComponentManager::OnNotify(type, param, data);
+    // A new city files its shaped prototypes too, so that its save lists those a
+    // loaded city files (the save of a loaded city is then the same bytes).
+    if (type == E_NOTIFY_NEW_SCENE_MADE && param == 0)
+        FileShapedPrototypes();
     if (type == E_NOTIFY_SCENE_LOADING)
     {
         for (slaLayerBase* layer : m_vpLayers)

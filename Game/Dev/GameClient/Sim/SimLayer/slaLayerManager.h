@@ -38,6 +38,7 @@ public:
         E_COMPONENT_TYPE = 8,        // SLACOLAYER
         E_NOTIFY_SCENE_LOADING = 13, // scene loading begins
         E_NOTIFY_SCENE_CREATED = 15, // the scene has been created
+        E_NOTIFY_NEW_SCENE_MADE = 4, // the world manager made a new scene and its entities
     };
     typedef std::function<bool(slaLayerArray*, s32)> UpdateFunction;
     // Told right before a layer leaves the manager (removed, dropped with the scene, or

@@ -417,4 +417,51 @@ TEST_F(AppliEntityTest, MissingPrototypeFailsTheLoadAndLeavesNoEntity)
     EXPECT_EQ(1, g_iDestroyed); // the entity of the found prototype was made, then taken back
     EXPECT_TRUE(manager->GetPrototype("data/a.class")->GetEntities().empty());
 }
+
+// A save lists every prototype of the scene, those left without entities too (a zone
+// whose plots all grew into buildings); a load takes them back, so that the loaded
+// scene saves the same bytes. One such prototype whose file is gone is no fault.
+TEST_F(AppliEntityTest, PrototypesWithoutEntitiesComeBackWithTheLoad)
+{
+    cbSave::s_uCurrentVersion = 30;
+    cbSave::s_SetChunkSizeState(nullptr, nullptr);
+    WriteDesign("a.class", "STONES");
+    WriteDesign("empty.class", "STONES");
+    WriteDesign("gone.class", "STONES");
+    manager->EnableEntity(manager->CreateEntity("data/a.class", true));
+    ASSERT_NE(nullptr, manager->GetPrototype("data/empty.class"));
+    ASSERT_NE(nullptr, manager->GetPrototype("data/gone.class"));
+    auto save = [&]() {
+        auto out = std::make_shared<oxStreamBin>();
+        out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        cbSave context(30, 0);
+        context.SetStream(out);
+        EXPECT_TRUE(manager->SceneSerialize(*out, context));
+        return std::vector<u8>(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+    };
+    auto reload = [&](const std::vector<u8>& bytes) {
+        manager->DestroyAllEntities();
+        manager->Stop();
+        manager->Ignite(cmIgniteContext());
+        manager->AddEntityPattern("STONES", {"STONE"}, {});
+        log.Clear();
+        auto in = std::make_shared<oxStreamBin>();
+        in->CopyFromBuffer(bytes.data(), (u32)bytes.size());
+        in->Seek(0, oxStream::E_SEEK_BEGIN);
+        in->SetSerializeMode(oxStreamIO::E_IO_READ);
+        cbSave context(30, 0);
+        context.SetStream(in);
+        return manager->SceneSerialize(*in, context);
+    };
+    const std::vector<u8> first = save();
+    ASSERT_TRUE(reload(first));
+    EXPECT_NE(nullptr, manager->FindPrototype("data/empty.class"));
+    EXPECT_EQ(first, save());
+
+    std::filesystem::remove(root / "data" / "gone.class");
+    ASSERT_TRUE(reload(first));
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+    EXPECT_EQ(nullptr, manager->FindPrototype("data/gone.class"));
+    EXPECT_EQ(1u, manager->GetListedEntities().size());
+}
 } // namespace

@@ -256,3 +256,22 @@ TEST(SampleCity, LoadCityRefusedByTheLoaderEndsWithExitCodeTwo)
         EXPECT_TRUE(MonthLines(result.m_sOutput).empty()) << result.m_sOutput;
     }
 }
+
+// "Game/CityFolder" "Saves": the city is saved in the per-user saves folder, the run
+// prints that path, and a later run loads the city from there by its name.
+TEST(SampleCity, SavesFolderKeepsTheCityAndLoadsItBack)
+{
+    ProcessRun run = SampleRun("sample_city_saves_folder");
+    const RunResult saved = run.Run(SampleArguments(2, {"Game/CityFolder=Saves", "Game/SaveCityAtQuit=Sample.sav"}));
+    ASSERT_EQ(0, saved.m_iExitCode) << saved.m_sConsole;
+    const fs::path file = run.GetHome() / "data/Kestrel Softworks/Townforge/Saves/Sample.sav";
+    EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_FALSE(fs::exists(run.GetInstall() / "Sample.sav"));
+    EXPECT_NE(std::string::npos, saved.m_sOutput.find("The city is saved to " + file.string())) << saved.m_sOutput;
+
+    const RunResult loaded = run.Run(SampleArguments(1, {"Game/CityFolder=Saves", "Game/LoadCity=Sample.sav"}));
+    ASSERT_EQ(0, loaded.m_iExitCode) << loaded.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(loaded.m_sOutput);
+    ASSERT_EQ(1u, lines.size()) << loaded.m_sOutput;
+    EXPECT_EQ(0u, lines[0].rfind("Year 1 month 03: ", 0)) << lines[0];
+}

@@ -273,8 +273,15 @@ TEST_F(LayerManager, ComponentsFileTheirShapes)
     slaLayerBase* noise = m_pLayers->FindLayerByName("NOISE");
     EXPECT_EQ(30.0f, noise->GetValueAt(P3f(100.0f, 100.0f, 0.0f)));
 
-    // Shaped prototypes are filed when the scene has been created.
+    // Shaped prototypes are filed when a loaded scene has been created, and when a new
+    // city scene (0) has been made; another scene's making leaves them.
     m_pLayers->OnNotify(slaLayerManager::E_NOTIFY_SCENE_CREATED, 0, nullptr);
+    ASSERT_EQ(1u, noise->GetShapedPrototypes().size());
+    EXPECT_EQ(prototype, noise->GetShapedPrototypes()[0]);
+    noise->GetShapedPrototypes().clear();
+    m_pLayers->OnNotify(slaLayerManager::E_NOTIFY_NEW_SCENE_MADE, 1, nullptr);
+    EXPECT_TRUE(noise->GetShapedPrototypes().empty());
+    m_pLayers->OnNotify(slaLayerManager::E_NOTIFY_NEW_SCENE_MADE, 0, nullptr);
     ASSERT_EQ(1u, noise->GetShapedPrototypes().size());
     EXPECT_EQ(prototype, noise->GetShapedPrototypes()[0]);
 

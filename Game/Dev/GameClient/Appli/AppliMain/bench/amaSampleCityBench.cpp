@@ -1,0 +1,213 @@
+// One game month of the sample city, played by the game itself without a screen,
+// against one month of the same city tiled 4 x 4 (each entity of the city file 16
+// times on a map 4 times as wide, and 16 times the arrivals, so 16 times the
+// buildings and citizens). Each city runs in a child process of its own (the game
+// owns process-wide singletons): it starts, plays up to month 6, and the month from
+// the start of turn 6 to the start of turn 7 is timed. The "ratio" counter is the
+// tiled city's time over the sample's (linear scaling is 16); "small_MiB" and
+// "big_MiB" are the peak resident memory of each child. Run it from the repository
+// root: it reads Data/ there and writes the tiled city below build/. With
+// TF_BENCH_VERBOSE set the children keep their terminal and log every line.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WinMain.h"
+#include "amaHeadlessRun.h"
+#include "amaMainApplication.h"
+#include "amaMainController.h"
+#include "oxPath.h"
+#include "tfWin32Control.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr unsigned kTimedTurn = 6; // the month timed starts with this turn
+constexpr unsigned kTiles = 4;     // tiles on each side of the big city
+const char* const kSampleFolder = "Data/Level/Sample";
+const char* const kTiledFolder = "build/sim_city_bench/Tiled";
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The sample city's file with its entity lines repeated once per tile, its scripts
+// beside it, the arrivals and departures scaled by the tile count.
+bool WriteTiledCity()
+{
+    const std::string city = ReadText(fs::path(kSampleFolder) / "City.cfg");
+    const size_t open = city.find("<SerializableEntities>");
+    const size_t close = city.find("</SerializableEntities>");
+    if (open == std::string::npos || close == std::string::npos)
+        return false;
+    const size_t first = open + std::string("<SerializableEntities>").size();
+    const std::string entries = city.substr(first, close - first);
+    std::string tiled = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GAME>\n\t<SceneDimension>" +
+                        std::to_string(2048 * kTiles) + " " + std::to_string(2048 * kTiles) +
+                        " 1</SceneDimension>\n\t<SerializableEntities>";
+    for (unsigned tile = 0; tile < kTiles * kTiles; ++tile)
+        tiled += entries;
+    tiled += "</SerializableEntities>\n</GAME>\n";
+    WriteText(fs::path(kTiledFolder) / "City.cfg", tiled);
+    for (const char* script : {"Citizens.lua", "Firms.lua", "Resources.lua", "Traffic.lua"})
+    {
+        std::string text = ReadText(fs::path(kSampleFolder) / script);
+        if (std::string(script) == "Citizens.lua")
+            text += "for i, v in ipairs(Citizens.ArrivalsPerStep) do Citizens.ArrivalsPerStep[i] = v * " +
+                    std::to_string(kTiles * kTiles) +
+                    " end\nfor i, v in ipairs(Citizens.DeparturesPerStep) do Citizens.DeparturesPerStep[i] = v * " +
+                    std::to_string(kTiles * kTiles) + " end\n";
+        WriteText(fs::path(kTiledFolder) / script, text);
+    }
+    return true;
+}
+
+struct MonthFigures
+{
+    double m_dSeconds = 0.0;
+    double m_dPeakMiB = 0.0;
+};
+
+// In the child: the game started on the city, its frames run until turn 6 begins,
+// then timed until turn 7 begins; the figures go to the pipe.
+[[noreturn]] void PlayCityInChild(const std::string& folder, int out)
+{
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0 && !std::getenv("TF_BENCH_VERBOSE"))
+    {
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+    }
+    static std::vector<std::string> s_vWords;
+    s_vWords = {"townforge",
+                "Game/StartCity=" + folder + "/City.cfg",
+                "Game/CityScripts=" + folder,
+                "Game/RandomSeed=88",
+                "Platform/QuitAfterTurns=" + std::to_string(kTimedTurn + 1),
+                std::getenv("TF_BENCH_VERBOSE") ? "Platform/ConsoleLog=all" : "Platform/ConsoleLog=none"};
+    std::vector<char*> argv;
+    for (std::string& word : s_vWords)
+        argv.push_back(word.data());
+    tfWin32SetCommandLine((int)argv.size(), argv.data());
+    oxUniFileFunc::StoreApplicationDirName();
+    amaMainApplication::RegisterAllocators();
+    auto* application = new amaMainApplication();
+    amaInitParams params;
+    params.m_pWndProc = &MainWndProc;
+    MonthFigures figures;
+    if (application->Init(params))
+    {
+        const amaMainController* controller = application->GetMainController();
+        const amaHeadlessRun* run = controller ? controller->GetHeadlessRun() : nullptr;
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point start{};
+        bool timing = false;
+        // The frame in which turn 7 begins also asks to quit: it is checked before the loop ends.
+        for (bool going = run != nullptr; going;)
+        {
+            going = application->Frame(false);
+            if (!timing && run->GetTurnsRun() >= kTimedTurn)
+            {
+                timing = true;
+                start = Clock::now();
+            }
+            if (timing && run->GetTurnsRun() > kTimedTurn)
+            {
+                figures.m_dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+                break;
+            }
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        figures.m_dPeakMiB = (double)usage.ru_maxrss / 1024.0;
+    }
+    const ssize_t written = write(out, &figures, sizeof(figures));
+    // The process ends here: the game's teardown is not what is measured.
+    _exit(written == (ssize_t)sizeof(figures) && figures.m_dSeconds > 0.0 ? 0 : 1);
+}
+
+bool PlayCity(const std::string& folder, const std::string& home, MonthFigures& figures)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(pipeEnds[0]);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        PlayCityInChild(folder, pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+    bool read = child > 0 && ::read(pipeEnds[0], &figures, sizeof(figures)) == (ssize_t)sizeof(figures);
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_SampleCityMonth(benchmark::State& state)
+{
+    char templ[] = "/tmp/tfcitybench.XXXXXX";
+    const char* home = mkdtemp(templ);
+    if (!home || !WriteTiledCity())
+    {
+        state.SkipWithError("no temporary home or no sample city (run from the repository root)");
+        return;
+    }
+    double small = 0.0, big = 0.0, smallMiB = 0.0, bigMiB = 0.0;
+    for (auto _ : state)
+    {
+        MonthFigures one, tiled;
+        if (!PlayCity(kSampleFolder, home, one) || !PlayCity(kTiledFolder, home, tiled))
+        {
+            state.SkipWithError("a city run failed");
+            break;
+        }
+        state.SetIterationTime(tiled.m_dSeconds);
+        small += one.m_dSeconds;
+        big += tiled.m_dSeconds;
+        smallMiB = std::max(smallMiB, one.m_dPeakMiB);
+        bigMiB = std::max(bigMiB, tiled.m_dPeakMiB);
+    }
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    const double runs = (double)state.iterations();
+    if (runs <= 0.0 || small <= 0.0)
+        return;
+    state.counters["small_ms"] = 1000.0 * small / runs;
+    state.counters["big_ms"] = 1000.0 * big / runs;
+    state.counters["ratio"] = big / small;
+    state.counters["small_MiB"] = smallMiB;
+    state.counters["big_MiB"] = bigMiB;
+}
+BENCHMARK(BM_SampleCityMonth)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+} // namespace
