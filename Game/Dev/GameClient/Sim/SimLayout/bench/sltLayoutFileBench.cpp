@@ -14,6 +14,7 @@
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sltEditorClassWorld.h"
 #include "TestSupport/tfBenchRatio.h"
+#include "cbXMLBank.h"
 #include "cmNameRegistry.h"
 #include "ctTagManager.h"
 #include "oxXML.h"
@@ -40,6 +41,14 @@ const std::vector<std::string>& SampleTexts()
     return s_Texts;
 }
 
+// The application keeps an XML bank for its whole run, and with it the pools the XML
+// module takes its nodes from: the files are read with those pools in place.
+struct LayoutBenchXMLPools
+{
+    LayoutBenchXMLPools() { cbXMLBank::s_CreateInstance(); }
+    ~LayoutBenchXMLPools() { cbXMLBank::s_DestroyInstance(); }
+};
+
 struct LayoutBenchWorld
 {
     LayoutBenchWorld()
@@ -49,6 +58,7 @@ struct LayoutBenchWorld
         if (tree.LoadFromFile("Data/Config/Tags.cfg"))
             sltEditorClassWorld::DeclareTagTree(tags, tree.GetFirstChild());
     }
+    LayoutBenchXMLPools pools;
     ceTestStringTable strings;
     cmRegistrySet registry;
     ctTagManager tags;
