@@ -41,7 +41,7 @@ public:
     }
     void GetLuaInfo(lua_State* L, s32 tableIndex, stoCoParkEntrance*) override
     {
-        lua_pushboolean(L, 1);
+        lua_pushinteger(L, 1);
         lua_setfield(L, tableIndex, "FromGem");
     }
     s32 m_iChecks = 0;
