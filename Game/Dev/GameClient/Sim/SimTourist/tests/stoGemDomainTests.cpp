@@ -282,6 +282,59 @@ TEST_F(GemDomainTest, SectionNameAndDynamicParameters)
     EXPECT_EQ(stoPropertyText(*Part<stoCoGemDomain>(entity), "GemDomain/Prototype/Name"), "West");
 }
 
+TEST_F(GemDomainTest, TrackLengthDrivesTheDomainActivityCapacity)
+{
+    struct Row
+    {
+        const char* what;
+        f32 trackPercentage;
+        f32 touristPercentage;
+        f32 length;
+        u32 capacity;
+    };
+    const Row rows[] = {
+        {"half of 400 m of tracks", 50.0f, 0.0f, 400.0f, 200u},
+        {"below the section's capacity: the section's", 1.0f, 0.0f, 400.0f, 20u},
+        {"the tourist percentage comes first (no tourists)", 50.0f, 10.0f, 400.0f, 20u},
+        {"no track percentage", 0.0f, 0.0f, 400.0f, 20u},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        stoCoGemDomain* domain = NewDomain("North");
+        stoPsGemDomain* section = domain->GetPrototype();
+        section->m_DynamicParameters.m_bDefined = true;
+        section->m_DynamicParameters.m_fTrackPercentage = row.trackPercentage;
+        section->m_DynamicParameters.m_fTouristPercentage = row.touristPercentage;
+        domain->ShareDynamicParameters();
+        stoCoParkEntrance* entrance = NewDomainEntrance(domain, 5);
+        const u32 lines = 1;
+        entrance->SetConnectedLineCount(&lines);
+        entrance->SetConnectedLineLength(&row.length);
+        domain->UpdateTrackCounters();
+        auto* activity = Part<stoCoTouristActivity>(domain);
+        activity->UpdateCapacity();
+        EXPECT_EQ(activity->GetCapacity(), row.capacity);
+    }
+}
+
+TEST_F(GemDomainTest, LeavingTouristIsReleasedByItsEntrances)
+{
+    stoCoGemDomain* domain = NewDomain("North");
+    stoCoParkEntrance* first = NewDomainEntrance(domain, 5);
+    stoCoParkEntrance* second = NewDomainEntrance(domain, 5);
+    stoCoTourist* tourist = NewTourist();
+    for (stoCoParkEntrance* entrance : {first, second})
+    {
+        ASSERT_TRUE(entrance->AddTourist(tourist));
+        tourist->AddParkEntrance(entrance);
+    }
+    tourist->LeaveAll();
+    EXPECT_EQ(first->GetTouristCount(), 0u);
+    EXPECT_EQ(second->GetTouristCount(), 0u);
+    EXPECT_EQ(tourist->GetStay().m_vpKnownParkEntrance.size(), 2u);
+}
+
 class GemDomainChunk : public GemDomainTest
 {
 protected:
