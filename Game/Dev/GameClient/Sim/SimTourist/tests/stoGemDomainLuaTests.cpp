@@ -4,6 +4,7 @@
 #include <lualib.h>
 
 #include "TestSupport/sbChunkBytes.h"
+#include "cmeMessage.h"
 #include "stoDomainWorld.h"
 
 namespace
@@ -259,5 +260,47 @@ TEST_F(GemDomainLua, AVanishedActivityLeavesOneEntryFewerAfterTheRefresh)
     EXPECT_EQ(m_pLog->CountAsserts("stoCoGemDomain::GetLuaInfo : NULL tourist activity component found"), 0u);
     EXPECT_EQ(At({"Business", "Activity", "1"}), "table");
     EXPECT_EQ(At({"Business", "Activity", "2"}), "nil");
+}
+
+TEST_F(GemDomainLua, InformationRequestsOfTheDomainAndTheEntrance)
+{
+    stoCoParkEntrance* entrance = NewDomainEntrance(m_pDomain, 5);
+    JoinCompany(entrance->GetEntity(), nullptr, &m_Gem);
+    struct Row
+    {
+        const char* what;
+        ceComponent* target;
+        s32 channel;
+        s32 type;
+        const char* key;
+        const char* value;
+    };
+    const Row rows[] = {
+        {"the domain's sub-table", m_pDomain, 4, 13, "GemDomain", "table"},
+        {"the entrance: the gem fills the table", entrance, 0, 13, "FromGem", "1"},
+        {"the entrance: another channel", entrance, 1, 13, "FromGem", "nil"},
+        {"the entrance: another type", entrance, 0, 2, "FromGem", "nil"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        lua_settop(L, 0);
+        lua_newtable(L);
+        cmeMessage request(row.type, row.target->GetEntity());
+        request.SetParam<lua_State*>(0, L);
+        row.target->OnMessage(row.channel, request);
+        ASSERT_EQ(lua_gettop(L), 1);
+        EXPECT_EQ(At({row.key}), row.value);
+    }
+    EXPECT_EQ(At({"GemDomain", "Name"}), "nil");
+    lua_settop(L, 0);
+    lua_newtable(L);
+    cmeMessage request(13, m_pDomain->GetEntity());
+    request.SetParam<lua_State*>(0, L);
+    m_pDomain->OnMessage(0, request);
+    EXPECT_EQ(At({"GemDomain", "Name"}), "North");
+    // A request without a table changes nothing.
+    cmeMessage empty(13, m_pDomain->GetEntity());
+    m_pDomain->OnMessage(0, empty);
 }
 } // namespace
