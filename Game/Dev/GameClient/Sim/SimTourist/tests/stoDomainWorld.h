@@ -41,8 +41,9 @@ public:
     }
     void GetLuaInfo(lua_State* L, s32 tableIndex, stoCoParkEntrance*) override
     {
+        const s32 table = tableIndex < 0 ? lua_gettop(L) + tableIndex + 1 : tableIndex;
         lua_pushinteger(L, 1);
-        lua_setfield(L, tableIndex, "FromGem");
+        lua_setfield(L, table, "FromGem");
     }
     s32 m_iChecks = 0;
     stoCoParkEntrance* m_pSeenEntrance = nullptr;
