@@ -72,7 +72,6 @@ public:
     f32 GetConnectedLineLength() const { return m_fConnectedLineLength; }
 
 private:
-    u32 GetTouristCountPerCulture() const { return 0; }
     s32 GetTouristCountPerCultureValue() const { return 0; }
     void IgnoreCount(u32) {}
     void IgnoreSigned(s32) {}
