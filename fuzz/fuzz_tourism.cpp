@@ -4,8 +4,12 @@
 // tourist profile request, 3 a hotel's chunk (two tourists registered first), 4 a
 // tourist's chunk, 5 an activity section's chunk, 6 an activity's chunk, 7 an
 // activity slot's chunk, 8 a design file whose root's first child is read as a
-// TOURISTACTIVITY section with its dynamic parameters. The records that read are
-// written again, and what they write reads back to the same bytes.
+// TOURISTACTIVITY section with its dynamic parameters, 9 a park entrance section's
+// chunk, 10 a park entrance's chunk (two tourists and a domain registered first),
+// 11 a gem domain section's chunk, 12 a gem domain's chunk (a tourist, an activity
+// and a park entrance registered first), 13 a design file whose root's first child
+// is read as a PARKENTRANCE section and as a GEMDOMAIN section. The records that
+// read are written again, and what they write reads back to the same bytes.
 #include "cbSave.h"
 #include "cePrototypeSection.h"
 #include "cmNameRegistry.h"
@@ -13,9 +17,13 @@
 #include "ceComponent.h"
 #include "ceSaveTag.h"
 #include "cmNotificationIds.h"
+#include "stoCoGemDomain.h"
+#include "stoCoParkEntrance.h"
 #include "stoCoTourist.h"
 #include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
+#include "stoPsGemDomain.h"
+#include "stoPsParkEntrance.h"
 #include "stoPsTouristActivity.h"
 #include "stoTouristManager.h"
 #include "stoTouristProfileRequest.h"
@@ -170,6 +178,117 @@ void ActivityDesign(const u8* data, size_t size)
     TF_FUZZ_CHECK(parameters.Create(&document, element));
     tfFuzzSectionRoundTrip<stoPsDynamicActivityParameters>(*tfFuzzReadStream(data, size));
 }
+// Three objects a member chunk may refer to, registered with their kinds.
+template <class Record>
+struct MemberChunkTargets
+{
+    ceComponent* m_apObjects[3];
+    u32 m_auKinds[3];
+};
+
+template <class Record>
+bool ReadMembers(const u8* data, size_t size, Record& record, const MemberChunkTargets<Record>& targets)
+{
+    auto in = tfFuzzReadStream(data, size);
+    cbSave load(21, 0);
+    load.SetStream(in);
+    for (u32 i = 0; i < 3; ++i)
+        load.RegisterObject(targets.m_apObjects[i], 0, targets.m_auKinds[i]);
+    const bool read = record.Serialize(*in, &load);
+    load.ResolvePointers(true);
+    return read;
+}
+
+template <class Record>
+std::vector<u8> MemberBytes(Record& record, const MemberChunkTargets<Record>& targets)
+{
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(21, 0);
+    save.SetStream(out);
+    for (ceComponent* object : targets.m_apObjects)
+        save.RegisterObject(object);
+    TF_FUZZ_CHECK(record.Serialize(*out, &save));
+    return std::vector<u8>(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+}
+
+// Reads the chunk, checks it, then writes it, reads that back and writes the same bytes.
+template <class Record, class Check>
+void MemberChunk(const u8* data, size_t size, const MemberChunkTargets<Record>& targets, Check check)
+{
+    Record record;
+    if (!ReadMembers(data, size, record, targets))
+        return;
+    check(record);
+    const std::vector<u8> first = MemberBytes(record, targets);
+    Record again;
+    TF_FUZZ_CHECK(ReadMembers(first.data(), first.size(), again, targets));
+    TF_FUZZ_CHECK(MemberBytes(again, targets) == first);
+}
+
+void EntranceChunk(const u8* data, size_t size)
+{
+    stoCoTourist a, b;
+    stoCoGemDomain domain;
+    const MemberChunkTargets<stoCoParkEntrance> targets = {{&a, &b, &domain},
+                                                           {(u32)stoCoTourist::E_COMPONENT_TYPE,
+                                                            (u32)stoCoTourist::E_COMPONENT_TYPE,
+                                                            (u32)stoCoGemDomain::E_COMPONENT_TYPE}};
+    MemberChunk(data, size, targets, [&](stoCoParkEntrance& entrance) {
+        TF_FUZZ_CHECK((u64)entrance.GetTouristCount() * 4 <= size);
+        for (const stoCoTourist* tourist : entrance.GetTourists())
+            TF_FUZZ_CHECK(!tourist || tourist == &a || tourist == &b);
+        TF_FUZZ_CHECK(!entrance.GetParentDomain() || entrance.GetParentDomain() == &domain);
+    });
+}
+
+void DomainChunk(const u8* data, size_t size)
+{
+    stoCoTourist tourist;
+    stoCoTouristActivity activity;
+    stoCoParkEntrance entrance;
+    const MemberChunkTargets<stoCoGemDomain> targets = {{&tourist, &activity, &entrance},
+                                                        {(u32)stoCoTourist::E_COMPONENT_TYPE,
+                                                         (u32)stoCoTouristActivity::E_COMPONENT_TYPE,
+                                                         (u32)stoCoParkEntrance::E_COMPONENT_TYPE}};
+    MemberChunk(data, size, targets, [&](stoCoGemDomain& domain) {
+        TF_FUZZ_CHECK(
+            (u64)(domain.GetTourists().size() + domain.GetActivities().size() + domain.GetParkEntrances().size()) * 4 <=
+            size);
+        for (const stoCoTourist* each : domain.GetTourists())
+            TF_FUZZ_CHECK(!each || each == &tourist);
+        for (const stoCoTouristActivity* each : domain.GetActivities())
+            TF_FUZZ_CHECK(!each || each == &activity);
+        for (const stoCoParkEntrance* each : domain.GetParkEntrances())
+            TF_FUZZ_CHECK(!each || each == &entrance);
+        // The walk over the entrances ends whatever the lists hold.
+        stoCoTourist visitor;
+        const stTimeSlot slot;
+        domain.OnTouristEnter(&visitor, &slot);
+        TF_FUZZ_CHECK(domain.GetParkEntrances().empty() ||
+                      domain.GetParkEntranceCursor() < domain.GetParkEntrances().size());
+    });
+}
+
+void DomainDesign(const u8* data, size_t size)
+{
+    const std::string text((const char*)data, size);
+    oxXML document;
+    if (!document.Parse(text.c_str()))
+        return;
+    document.SetFileName("fuzz.class");
+    oxXMLElement* root = cePrototypeSectionPool::s_RootOf(&document);
+    oxXMLElement* element = root ? root->GetFirstChild() : nullptr;
+    stoPsParkEntrance entrance;
+    if (root)
+        entrance.ReadProperties(root);
+    entrance.Create(&document, element);
+    tfFuzzRewritesTheSame(entrance);
+    stoPsGemDomain domain;
+    domain.Create(&document, element);
+    TF_FUZZ_CHECK(!domain.GetDynamicParameters() || domain.GetDynamicParameters()->IsDefined());
+    tfFuzzRewritesTheSame(domain);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -185,7 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sections.SetElementName("TouristActivity");
     sections.SetTypeId(stoPsTouristActivity::E_SECTION_TYPE);
     sections.Init();
-    switch (data[0] % 9)
+    switch (data[0] % 14)
     {
     case 0:
         LegacyChunk(data + 1, size - 1);
@@ -215,8 +334,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 7:
         tfFuzzSectionRoundTrip<stoTimeSlotActivity>(*in);
         break;
-    default:
+    case 8:
         ActivityDesign(data + 1, size - 1);
+        break;
+    case 9:
+        tfFuzzSectionRoundTrip<stoPsParkEntrance>(*in);
+        break;
+    case 10:
+        EntranceChunk(data + 1, size - 1);
+        break;
+    case 11:
+        tfFuzzSectionRoundTrip<stoPsGemDomain>(*in);
+        break;
+    case 12:
+        DomainChunk(data + 1, size - 1);
+        break;
+    default:
+        DomainDesign(data + 1, size - 1);
         break;
     }
     sections.Exit();

@@ -29,6 +29,13 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
         {6, "stoCoTouristActivity_v7.bin"},
         {6, "stoCoTouristActivity_v3.bin"},
         {7, "stoTimeSlotActivity_v5.bin"},
+        {9, "stoPsParkEntrance_v1.bin"},
+        {10, "stoCoParkEntrance_v3.bin"},
+        {10, "stoCoParkEntrance_v2.bin"},
+        {10, "stoCoParkEntrance_v1.bin"},
+        {11, "stoPsGemDomain_v2.bin"},
+        {11, "stoPsGemDomain_v1.bin"},
+        {12, "stoCoGemDomain_v1.bin"},
     };
     int n = 0;
     for (const auto& f : files)
@@ -38,5 +45,13 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
     }
     seed("fuzz_tourism", n++,
          std::string(1, 8) + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Design/Gem/Activity/GemActivity_beach_bar.class"));
+    seed("fuzz_tourism", n++,
+         std::string(1, 13) + "<Entity><ParkEntrance><MaxTourist>5</MaxTourist><DomainInfo><Enabled>1</Enabled>"
+                              "<ParentDomain>North</ParentDomain></DomainInfo></ParkEntrance></Entity>");
+    seed("fuzz_tourism", n++,
+         std::string(1, 13) + "<Entity><GemDomain><Name>North</Name><Activity><UpkeepIncreasePercentage>1"
+                              "</UpkeepIncreasePercentage><TouristPercentage>0</TouristPercentage><TrackPercentage>"
+                              "5</TrackPercentage><AdditionnalWorkers><T1>1</T1><T2>0</T2><T3>0</T3><T4>2</T4>"
+                              "</AdditionnalWorkers></Activity></GemDomain></Entity>");
     seed("fuzz_siminfo", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/MessagesInfo.xml"));
 }

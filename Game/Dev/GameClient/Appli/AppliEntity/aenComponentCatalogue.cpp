@@ -14,7 +14,9 @@
 #include "slaCoLayer.h"
 #include "ssfCoPlanePosition.h"
 #include "ssfCoSurfacePosition.h"
+#include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
+#include "stoCoParkEntrance.h"
 #include "stoCoTourist.h"
 #include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
@@ -133,7 +135,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"SGMCOCOMPANYAGENT", nullptr, "sgmCityGemsManager", E_GAME, &aenMakeTypedPool<sgmCoCompanyAgent>},           // 45
     {"STOCOTOURIST", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTourist>},                      // 46
     {"STOCOTOURISTHOTEL", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTouristHotel>},            // 47
-    {"STOCOPARKENTRANCE", nullptr, "stoTouristManager", E_GAME, nullptr},                                         // 48
+    {"STOCOPARKENTRANCE", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoParkEntrance>},            // 48
     {"VPLZCOROADMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                    // 49
     {"VPLZCOBUILDINGMAPZONE", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                // 50
     {"DSFCOBUILDINGMAPDISPLAY", "DSFCOSURFACEDISPLAY", "dsfSurfaceManager", E_GAME, nullptr},                     // 51
@@ -155,7 +157,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, nullptr},                                // 65
     {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, nullptr},                          // 66
     {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, nullptr},                                     // 67
-    {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, nullptr},                                       // 68
+    {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoGemDomain>},             // 68
     {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>},                 // 69
     {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>},            // 70
     {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, kTransportBuildingPool},                // 71

@@ -23,6 +23,8 @@
 #include "sgmPsCompany.h"
 #include "stPsTransportLine.h"
 #include "stPsTransportRoute.h"
+#include "stoPsGemDomain.h"
+#include "stoPsParkEntrance.h"
 #include "stoPsTouristActivity.h"
 #include "stoPsTouristHotel.h"
 
@@ -52,7 +54,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_LAYOUTENTRY, "LayoutEntry", &Make<sltPsLayoutEntry>},
     {sbEPrototypeSection_CONSTRUCTION, "Construction", &Make<scnPsConstruction>},
     {sbEPrototypeSection_COMPANY, "Company", &Make<sgmPsCompany>},
-    {sbEPrototypeSection_PARKENTRANCE, "ParkEntrance", nullptr},
+    {sbEPrototypeSection_PARKENTRANCE, "ParkEntrance", &Make<stoPsParkEntrance>},
     {sbEPrototypeSection_TOURISTHOTEL, "TouristHotel", &Make<stoPsTouristHotel>},
     {sbEPrototypeSection_CITYLINK, "CityLink", &Make<srsPsCityLink>},
     {sbEPrototypeSection_PLACEMENT, "Placement", nullptr},
@@ -68,7 +70,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_GEMTOURISMWORKER, "GemTourismWorker", nullptr},
     {sbEPrototypeSection_CONDITIONS, "Conditions", &Make<splPsMenuCondition>},
     {sbEPrototypeSection_GEMTOURISMSMALLCOMPANY, "GemTourismSmallCompany", nullptr},
-    {sbEPrototypeSection_GEMDOMAIN, "GemDomain", nullptr},
+    {sbEPrototypeSection_GEMDOMAIN, "GemDomain", &Make<stoPsGemDomain>},
     {sbEPrototypeSection_VIEW, "View", nullptr},
     {sbEPrototypeSection_CITYBONUS, "CityBonus", &Make<scPsBonus>},
     {sbEPrototypeSection_LIVEINFOCONTAINER, "LiveInfoContainer", nullptr},

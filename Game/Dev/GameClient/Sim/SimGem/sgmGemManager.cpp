@@ -225,3 +225,9 @@ bool sgmGemManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     }
     return true;
 }
+
+bool sgmGemManager::CheckPath(stoActivity&, ceComponent*, stoCoTourist*) { return false; }
+
+void sgmGemManager::GetLuaInfo(lua_State*, s32, stoCoParkEntrance*) {}
+
+bool sgmGemManager::FillLuaInfo(lua_State*, s32) { return false; }

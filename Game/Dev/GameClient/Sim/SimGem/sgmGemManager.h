@@ -10,9 +10,14 @@
 #include "oxRandom.h"
 #include "oxVector.h"
 
+struct lua_State;
+class ceComponent;
 class sgmCoCompanyAgent;
 class sgmCompany;
 class stPathAttachment;
+class stoActivity;
+class stoCoParkEntrance;
+class stoCoTourist;
 
 class sgmGemManager : public cmBaseManager
 {
@@ -83,6 +88,15 @@ public:
     // gem that keeps none on paths makes nothing. The attachment's maker
     // name is this manager's name.
     virtual std::shared_ptr<stPathAttachment> MakePathAttachment();
+
+    // A tourist's booked activity at a gem domain, with its path component: the
+    // gem's tourism rules check the route; the base does nothing and answers false.
+    virtual bool CheckPath(stoActivity& activity, ceComponent* path, stoCoTourist* tourist);
+    // A park entrance's entries in the table at tableIndex; the base adds none.
+    virtual void GetLuaInfo(lua_State* state, s32 tableIndex, stoCoParkEntrance* entrance);
+    // The gem's entries in a domain's table at tableIndex; the base adds none and
+    // answers false.
+    virtual bool FillLuaInfo(lua_State* state, s32 tableIndex);
 
 protected:
     oxFixedString m_GemName; // set by the derived constructor

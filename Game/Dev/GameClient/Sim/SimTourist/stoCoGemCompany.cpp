@@ -30,3 +30,5 @@ f32 stoCoGemCompany::GetExtraFigure2() const { return 0.0f; }
 f32 stoCoGemCompany::GetExtraFigure3() const { return 0.0f; }
 
 bool stoCoGemCompany::GetTotalPeriodGrossBalance(f64&) const { return false; }
+
+bool stoCoGemCompany::GetCashFlowRecord(stoECashFlowPeriod, stoGemCashFlowRecord&) const { return false; }

@@ -6,6 +6,32 @@
 
 class scBudgetAccount;
 
+// One cash-flow record of a small company, by its Lua key names.
+struct stoGemCashFlowRecord
+{
+    f32 m_fGlobalUpkeeps = 0.0f;
+    f32 m_fTimeSlotUpkeeps = 0.0f;
+    f32 m_fHotelSalaries = 0.0f;
+    f32 m_fActivitySalaries = 0.0f;
+    f32 m_fBarrackSalaries = 0.0f;
+    f32 m_fMiscSalaries = 0.0f;
+    f32 m_fHotelSales = 0.0f;
+    f32 m_fActivitySales = 0.0f;
+    f32 m_fBarrackSales = 0.0f;
+    f32 m_fMiscSales = 0.0f;
+    f32 m_fGrossBalance = 0.0f;
+};
+
+// The records a small company keeps: its flows with those its domain's members
+// hand it, and its own flows only, each for this month and the last.
+enum stoECashFlowPeriod : s32
+{
+    stoECashFlowPeriod_CURRENT_MONTH,
+    stoECashFlowPeriod_LAST_MONTH,
+    stoECashFlowPeriod_OWN_CURRENT_MONTH,
+    stoECashFlowPeriod_OWN_LAST_MONTH,
+};
+
 class stoCoGemCompany : public ceComponent
 {
 public:
@@ -35,6 +61,8 @@ public:
     // The gross balance of the company's total period; false (out untouched) while
     // the company keeps no periods.
     virtual bool GetTotalPeriodGrossBalance(f64& out) const;
+    // One of the company's records; false (out untouched) while it keeps none.
+    virtual bool GetCashFlowRecord(stoECashFlowPeriod period, stoGemCashFlowRecord& out) const;
 
     scBudgetAccount* GetAccount() const { return m_pAccount; }
 

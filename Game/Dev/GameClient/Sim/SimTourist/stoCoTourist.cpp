@@ -146,6 +146,9 @@ void stoCoTourist::LeaveAll()
 {
     if (m_Stay.m_pHotel)
         m_Stay.m_pHotel->RemoveTourist(this);
+    for (stoCoParkEntrance* entrance : m_Stay.m_vpKnownParkEntrance)
+        if (entrance)
+            entrance->RemoveTourist(this);
 }
 
 void stoCoTourist::ReportZeroDivisor(const char* what)

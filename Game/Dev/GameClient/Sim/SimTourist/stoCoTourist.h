@@ -95,7 +95,7 @@ public:
     void RemoveParkEntrance(stoCoParkEntrance* entrance);
     // The bookings at that activity forget it.
     void ForgetActivity(const stoCoTouristActivity* activity);
-    // The hotel checks the tourist out; the pointers stay.
+    // The hotel and the park entrances let the tourist go; the pointers stay.
     void LeaveAll();
 
     // The record of the tourism information's "Tourists" list: "GemTourist" with

@@ -472,9 +472,14 @@ void stoCoTouristActivity::UpdateCapacity()
     if (m_pDynamicParameters && m_pDynamicParameters->IsDefined())
     {
         f64 wanted = -1.0;
+        const auto* domain =
+            entity ? static_cast<const stoCoGemDomain*>(entity->GetComponent(stoCoGemDomain::E_COMPONENT_TYPE))
+                   : nullptr;
         if (m_pDynamicParameters->GetTouristPercentage() > 0.0f)
             wanted = (f64)(manager ? manager->GetNbTourists() : 0) *
                      ((f64)m_pDynamicParameters->GetTouristPercentage() / 100.0);
+        else if (m_pDynamicParameters->GetTrackPercentage() > 0.0f && domain)
+            wanted = (f64)domain->GetTotalTrackLength() * ((f64)m_pDynamicParameters->GetTrackPercentage() / 100.0);
         if (wanted >= 0.0)
         {
             const u32 target = wanted >= 4294967295.0 ? 0xFFFFFFFFu : (u32)wanted;

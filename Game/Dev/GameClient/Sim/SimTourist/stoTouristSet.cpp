@@ -122,6 +122,10 @@ void stoTouristSet::AddComponentToWorld(ceEntity*, ceComponent* component)
     case stoETourismComponent_PARKENTRANCE:
     case stoETourismComponent_ACTIVITY:
         (TypeOf(component) == stoETourismComponent_ACTIVITY ? m_vpTouristActivity : m_vpParkEntrance).Add(component);
+        // Tourists join a domain when they book it, not when they arrive.
+        for (stoCoGemDomain* domain : m_vpGemDomain.Get())
+            if (domain)
+                domain->OnChildAdded(nullptr, component, nullptr);
         break;
     case stoETourismComponent_SMALLCOMPANY:
         if (auto* company = dynamic_cast<stoCoGemCompany*>(component))
@@ -152,7 +156,10 @@ void stoTouristSet::AddGemDomain(stoCoGemDomain* domain)
                    "( NULL == GetGemDomainByName( _pCoGemDomain->GetPrototype()->GetName() ) )",
                    "%s : there is already a gem domain named %s", "stoTouristSet::AddGemDomain",
                    domain->GetName().c_str());
-    m_vpGemDomain.Add(domain);
+    // A name is listed once: the second domain of a name is left out.
+    if (GetGemDomainByName(domain->GetName()) || !m_vpGemDomain.Add(domain))
+        return;
+    domain->RegisterMatchingChildren();
 }
 
 void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* component)

@@ -18,7 +18,9 @@
 #include "stoCoGemCompany.h"
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
+#include "stoCoParkEntrance.h"
 #include "stoCoTourist.h"
+#include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
 #include "stoPsTouristHotel.h"
 #include "stoCoWorkerBarrack.h"
@@ -38,15 +40,17 @@ public:
     void PostLoad(cbSave*) override { ++m_iRefreshes; }
     s32 m_iRefreshes = 0;
 };
-class stoTestParkEntrance : public stoTestRefreshed
+class stoTestParkEntrance : public stoCoParkEntrance
 {
 public:
-    stoTestParkEntrance() { BindPool("STOCOPARKENTRANCE"); }
+    void PostLoad(cbSave*) override { ++m_iRefreshes; }
+    s32 m_iRefreshes = 0;
 };
-class stoTestActivity : public stoTestRefreshed
+class stoTestActivity : public stoCoTouristActivity
 {
 public:
-    stoTestActivity() { BindPool("STOCOTOURISTACTIVITY"); }
+    void PostLoad(cbSave*) override { ++m_iRefreshes; }
+    s32 m_iRefreshes = 0;
 };
 // Counts the construction-state messages (type 3) it is handed.
 class stoTestBarrack : public stoCoWorkerBarrack
@@ -77,6 +81,16 @@ public:
     s32 m_iUpdates = 0;
     s32 m_iResets = 0;
 };
+
+// The member joins the domain as one that names it already (its parent domain set).
+inline void stoJoinDomain(stoCoGemDomain* domain, ceComponent* member)
+{
+    if (auto* entrance = dynamic_cast<stoCoParkEntrance*>(member))
+        entrance->SetParentDomain(domain);
+    else if (auto* activity = dynamic_cast<stoCoTouristActivity*>(member))
+        activity->SetParentDomain(domain);
+    domain->OnChildAdded(nullptr, member, nullptr);
+}
 
 // The text of a path of the manager; "-" when the path or its value is missing.
 inline std::string stoReadPath(stoTouristManager& manager, const char* path)

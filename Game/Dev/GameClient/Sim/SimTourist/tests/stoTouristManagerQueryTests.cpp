@@ -177,7 +177,7 @@ TEST_F(TourismManagerQueries, TheScriptsSeeTheWorkersAndTheComponentsOfTheSet)
         NewEntity(1);
     auto* inDomain = NewComponent<ceComponent>(3);
     NewEntity(3);
-    NewComponent<stoCoGemDomain>(8)->AddMember(inDomain);
+    stoJoinDomain(NewComponent<stoCoGemDomain>(8), inDomain);
     ASSERT_TRUE(m_pManager->ExportToLua(L, -1));
     EXPECT_EQ(lua_gettop(L), 1);
     lua_getfield(L, 1, "Workers");

@@ -99,6 +99,13 @@ TEST_F(TourismSetLists, EachComponentIsFiledByItsIdAndRemoved)
     {
         first.push_back(NewEntity(k));
         second.push_back(NewEntity(k));
+        // A domain name is listed once: the second domain takes a name of its own.
+        if (kinds[k].m_iType == stoCoGemDomain::E_COMPONENT_TYPE)
+        {
+            second.back()->Disable();
+            static_cast<stoCoGemDomain*>(second.back()->GetComponent(kinds[k].m_iType))->SetName("Second");
+            second.back()->Enable();
+        }
     }
     for (size_t k = 0; k < kinds.size(); ++k)
     {
@@ -175,21 +182,27 @@ TEST_F(TourismSetLists, DomainsAreFoundByNameAndDuplicatesReported)
     m_Log.Clear();
     second->Enable();
     EXPECT_EQ(m_Log.CountAsserts("stoTouristSet::AddGemDomain : there is already a gem domain named North"), 1u);
-    EXPECT_EQ(set->GetNbGemDomains(), 2u);
+    // The second domain of the name is not listed.
+    EXPECT_EQ(set->GetNbGemDomains(), 1u);
     EXPECT_EQ(set->GetGemDomainByName("North"), domain);
     EXPECT_EQ(m_pManager->GetGemDomainByName("North"), domain);
     EXPECT_EQ(set->GetGemDomainByName("South"), nullptr);
     // A removed member leaves its domain; a removed domain lets go of its members.
     auto* activity = NewComponent<ceComponent>(3);
-    domain->AddMember(activity);
+    stoJoinDomain(domain, activity);
+    EXPECT_TRUE(domain->HasMember(activity));
     Remove(activity->GetEntity());
     EXPECT_FALSE(domain->HasMember(activity));
-    domain->AddMember(NewComponent<ceComponent>(2));
-    // Seen as the manager hears it, before the entity frees the domain.
+    auto* entrance = NewComponent<stoCoParkEntrance>(2);
+    stoJoinDomain(domain, entrance);
+    EXPECT_EQ(entrance->GetParentDomain(), domain);
+    // Seen as the manager hears it, before the entity frees the domain: the member
+    // forgets its domain, the domain keeps its list.
     m_pManager->OnComponentRemoved(first, domain);
-    EXPECT_TRUE(domain->GetMembers().empty());
+    EXPECT_EQ(entrance->GetParentDomain(), nullptr);
+    EXPECT_EQ(domain->GetParkEntrances().size(), 1u);
     Remove(first);
-    EXPECT_EQ(set->GetGemDomainByName("North"), second->GetComponent(68));
+    EXPECT_EQ(set->GetGemDomainByName("North"), nullptr);
 }
 
 TEST_F(TourismSetLists, TheScriptsGetADomainsTableByItsName)
@@ -200,7 +213,7 @@ TEST_F(TourismSetLists, TheScriptsGetADomainsTableByItsName)
     auto* domain = static_cast<stoCoGemDomain*>(entity->GetComponent(68));
     domain->SetName("North");
     entity->Enable();
-    domain->AddMember(NewComponent<ceComponent>(3));
+    stoJoinDomain(domain, NewComponent<ceComponent>(3));
 
     lua_State* L = luaL_newstate();
     lua_newtable(L);
@@ -215,8 +228,8 @@ TEST_F(TourismSetLists, TheScriptsGetADomainsTableByItsName)
     EXPECT_EQ(lua_gettop(L), 1);
     lua_getfield(L, 1, "Name");
     EXPECT_STREQ(lua_tostring(L, -1), "North");
-    lua_getfield(L, 1, "NbMembers");
-    EXPECT_EQ(lua_tointeger(L, -1), 1);
+    lua_getfield(L, 1, "Business");
+    ASSERT_TRUE(lua_istable(L, -1));
     lua_close(L);
 }
 
@@ -312,7 +325,7 @@ TEST_F(TourismSetCashFlow, CompaniesOfADomainMemberAreLeftToTheDomain)
     ceEntity* loose = NewEntityOf(m_pActivityCompany);
     auto* looseCompany = static_cast<stoTestCompany*>(loose->GetComponent(66));
     auto* domain = NewComponent<stoCoGemDomain>(8);
-    domain->AddMember(member->GetComponent(60));
+    stoJoinDomain(domain, member->GetComponent(60));
     ASSERT_EQ(set->GetNbSmallCompanies(), 3u);
     m_pManager->UpdateCashFlow();
     m_pManager->ResetCashFlow();
