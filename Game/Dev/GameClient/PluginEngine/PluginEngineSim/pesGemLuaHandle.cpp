@@ -3,7 +3,6 @@
 #include <lua.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "ceComponent.h"
 #include "ceComponentPool.h"
@@ -55,7 +54,8 @@ u32 pesGemReadLuaHandle(lua_State* L, s32 index, u32 count, const char* poolName
         return 0;
     const bool number = type == LUA_TNUMBER;
     const double value = number ? lua_tonumber(L, index) : 0.0;
-    if (number && value >= 1.0 && value <= (double)count && std::floor(value) == value)
+    // Within 1 to count the truncation is exact and tells a whole number.
+    if (number && value >= 1.0 && value <= (double)count && (double)(u32)value == value)
         return (u32)value;
     if (number && value == 0.0)
         return 0;
