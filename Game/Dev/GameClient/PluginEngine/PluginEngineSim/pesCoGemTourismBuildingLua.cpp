@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "pesCoGemTourist.h"
 #include "pesGemLuaHandle.h"
 #include "pesNewManagerTourist.h"
+#include "pesPluginPools.h"
 #include "pesPsGemTourismBuilding.h"
 #include "pesViewLinks.h"
 #include "sbPropertyXML.h"
@@ -46,7 +48,11 @@ void GtbListedTourists(lua_State* L, s32 list, oxVector<pesCoGemTourist*>& out)
     if (!lua_istable(L, list))
         return;
     ceComponentPool* pool = pesGemFindLuaHandlePool(pesCoGemTourist::s_szPoolName);
+    // The plug-in's own tourist pool lists tourists only: its handles are
+    // read straight from its list, with no cast per entry.
+    const auto* typed = dynamic_cast<const pesComponentPool<pesCoGemTourist>*>(pool);
     const s32 count = (s32)lua_objlen(L, list);
+    const char* const what = "pesCoGemTourismBuilding::UpdateFromLuaInfo Pointer";
     // The key interned once for the whole list.
     lua_pushliteral(L, "Pointer");
     const s32 key = lua_gettop(L);
@@ -57,14 +63,55 @@ void GtbListedTourists(lua_State* L, s32 list, oxVector<pesCoGemTourist*>& out)
         {
             lua_pushvalue(L, key);
             lua_gettable(L, -2);
-            if (auto* tourist = dynamic_cast<pesCoGemTourist*>(pesGemResolveLuaHandleIn(
-                    L, -1, pool, pesCoGemTourist::s_szPoolName, "pesCoGemTourismBuilding::UpdateFromLuaInfo Pointer")))
+            if (typed)
+            {
+                const oxVector<pesCoGemTourist*>& tourists = typed->GetComponents();
+                const u32 handle =
+                    pesGemReadLuaHandle(L, -1, (u32)tourists.size(), pesCoGemTourist::s_szPoolName, what);
+                if (handle && tourists[handle - 1])
+                    out.push_back(tourists[handle - 1]);
+            }
+            else if (auto* tourist = dynamic_cast<pesCoGemTourist*>(
+                         pesGemResolveLuaHandleIn(L, -1, pool, pesCoGemTourist::s_szPoolName, what)))
                 out.push_back(tourist);
-            lua_pop(L, 1);
+            // The handle and the entry.
+            lua_pop(L, 2);
         }
-        lua_pop(L, 1);
+        else
+            lua_pop(L, 1);
     }
     lua_pop(L, 1);
+}
+
+// Appends each tourist of listed not yet in served, in order; a small open
+// table of the ones seen replaces a search of served per tourist.
+void GtbAppendDistinct(const oxVector<pesCoGemTourist*>& listed, oxVector<pesCoGemTourist*>& served)
+{
+    size_t slots = 16;
+    while (slots < 2 * (listed.size() + served.size()))
+        slots <<= 1;
+    static thread_local std::vector<const pesCoGemTourist*> s_vSeen;
+    s_vSeen.assign(slots, nullptr);
+    bool seenNull = false;
+    // True when the tourist was already seen (null stands for itself).
+    auto seen = [&](const pesCoGemTourist* tourist) {
+        if (!tourist)
+            return std::exchange(seenNull, true);
+        size_t at = (size_t)(((uintptr_t)tourist >> 4) * 0x9E3779B97F4A7C15ull >> 32) & (slots - 1);
+        while (s_vSeen[at])
+        {
+            if (s_vSeen[at] == tourist)
+                return true;
+            at = (at + 1) & (slots - 1);
+        }
+        s_vSeen[at] = tourist;
+        return false;
+    };
+    for (const pesCoGemTourist* tourist : served)
+        seen(tourist);
+    for (pesCoGemTourist* tourist : listed)
+        if (!seen(tourist))
+            served.push_back(tourist);
 }
 
 void GtbSetMessage(lua_State* L, s32 table, const gtbMessage& message, s64 hour)
@@ -183,13 +230,13 @@ void pesCoGemTourismBuilding::AddComment(const gtAction& action, u32 hour, s32 l
     oxVector<gtbMessage>& comments = m_Activity.m_vComments;
     while (comments.size() >= gtbCoActivity::E_MAX_COMMENTS)
         comments.erase(comments.begin());
-    gtbMessage comment;
+    // Filled in place: a copied message would intern its key again.
+    gtbMessage& comment = comments.emplace_back();
     comment.m_LocKey = action.m_BulleLocKey;
     comment.m_iHour = (s32)hour;
     // A life time below one step would never reach 0 by ageing.
     comment.m_iLifeTime = lifeTime < 1 ? 1 : lifeTime;
     comment.m_bIsOK = action.m_bIsOK;
-    comments.push_back(comment);
 }
 
 void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hour)
@@ -229,9 +276,7 @@ void pesCoGemTourismBuilding::UpdateFromLuaInfo(lua_State* L, s32 table, u32 hou
     {
         oxVector<pesCoGemTourist*>& served = m_Activity.m_vpTourists;
         served.clear();
-        for (pesCoGemTourist* tourist : s_vListed)
-            if (std::find(served.begin(), served.end(), tourist) == served.end())
-                served.push_back(tourist);
+        GtbAppendDistinct(s_vListed, served);
         UpdateOccupancy();
         m_Activity.m_fNoise = (f32)served.size() * upgrade->m_Activity.m_fNoisePerTourist;
     }

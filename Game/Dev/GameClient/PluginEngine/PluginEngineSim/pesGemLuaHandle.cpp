@@ -2,7 +2,7 @@
 
 #include <lua.h>
 
-#include <cmath>
+#include <algorithm>
 
 #include "ceComponent.h"
 #include "ceComponentPool.h"
@@ -42,14 +42,23 @@ ceComponent* pesGemResolveLuaHandle(lua_State* L, s32 index, const char* poolNam
 ceComponent* pesGemResolveLuaHandleIn(lua_State* L, s32 index, ceComponentPool* pool, const char* poolName,
                                       const char* what)
 {
-    if (lua_isnil(L, index))
-        return nullptr;
-    const bool number = lua_type(L, index) == LUA_TNUMBER;
+    const u32 count = pool ? (u32)std::max(pool->GetComponentCount(), 0) : 0u;
+    const u32 handle = pesGemReadLuaHandle(L, index, count, poolName, what);
+    return handle ? pool->GetComponent((s32)handle - 1) : nullptr;
+}
+
+u32 pesGemReadLuaHandle(lua_State* L, s32 index, u32 count, const char* poolName, const char* what)
+{
+    const int type = lua_type(L, index);
+    if (type == LUA_TNIL)
+        return 0;
+    const bool number = type == LUA_TNUMBER;
     const double value = number ? lua_tonumber(L, index) : 0.0;
-    if (pool && number && value >= 1.0 && value <= (double)pool->GetComponentCount() && std::floor(value) == value)
-        return pool->GetComponent((s32)value - 1);
+    // Within 1 to count the truncation is exact and tells a whole number.
+    if (number && value >= 1.0 && value <= (double)count && (double)(u32)value == value)
+        return (u32)value;
     if (number && value == 0.0)
-        return nullptr;
+        return 0;
     OX_WARNING("PluginEngineSim", "%s : no %s handle, ignored", what, poolName);
-    return nullptr;
+    return 0;
 }

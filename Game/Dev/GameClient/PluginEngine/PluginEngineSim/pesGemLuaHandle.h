@@ -22,3 +22,7 @@ ceComponentPool* pesGemFindLuaHandlePool(const char* poolName);
 // The same within a pool found beforehand (null: every handle names nothing).
 ceComponent* pesGemResolveLuaHandleIn(lua_State* L, s32 index, ceComponentPool* pool, const char* poolName,
                                       const char* what);
+// The handle at index when it names one of the count components of the pool
+// registered as poolName (1 to count); 0 for nil, and for anything else (logged
+// unless it is the handle 0).
+u32 pesGemReadLuaHandle(lua_State* L, s32 index, u32 count, const char* poolName, const char* what);

@@ -169,6 +169,17 @@ public:
                 return (u16)i;
         return smtWalkLabel::E_NO_LABEL;
     }
+    // The label of the same key as FindWalkLabel, held in place (null when none).
+    smtWalkLabel* FindWalkLabelOf(u32 stamp, const smtWalkLabel& key)
+    {
+        if (stamp != m_uWalkStamp)
+            return nullptr;
+        for (smtWalkLabel& label : m_aWalkLabels)
+            if (label.SameKey(key))
+                return &label;
+        return nullptr;
+    }
+    u16 GetWalkLabelIndex(const smtWalkLabel* label) const { return (u16)(label - m_aWalkLabels.data()); }
     // Drops the labels of another search; reads the positions again unless
     // the graph and the ends are as when they were read.
     void BeginWalk(u32 stamp)

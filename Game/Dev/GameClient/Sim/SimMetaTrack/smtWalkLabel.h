@@ -23,7 +23,8 @@ struct smtWalkLabel
 
     bool SameKey(const smtWalkLabel& other) const
     {
-        return m_uVehicle == other.m_uVehicle && m_uSubKey == other.m_uSubKey && m_pConnector == other.m_pConnector &&
-               m_uPositionIndex == other.m_uPositionIndex;
+        // The position first: it is what tells a metatrack's labels apart.
+        return m_uPositionIndex == other.m_uPositionIndex && m_uVehicle == other.m_uVehicle &&
+               m_uSubKey == other.m_uSubKey && m_pConnector == other.m_pConnector;
     }
 };

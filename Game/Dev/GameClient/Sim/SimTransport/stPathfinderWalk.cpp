@@ -176,6 +176,11 @@ void stPathfinder::AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& lab
             connector->SetSearchStamp(m_uStamp);
             connector->SetTested(false);
         }
+    const f32 reached = label.m_fCost + cost;
+    // A label of the same key held at no more cost keeps its place.
+    smtWalkLabel* held = track->FindWalkLabelOf(m_uStamp, label);
+    if (held && held->m_fCost <= reached)
+        return;
     bool destination = false;
     if (m_bWalkExact && params->DstPositions && label.m_pConnector == params->DstConnector)
     {
@@ -183,20 +188,23 @@ void stPathfinder::AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& lab
         const oxVector<stPPPosition>& accepted = *params->DstPositions;
         destination = std::find(accepted.begin(), accepted.end(), at) != accepted.end();
     }
-    smtWalkLabel next = label;
-    next.m_fCost = label.m_fCost + cost;
-    const u16 held = track->FindWalkLabel(m_uStamp, next);
-    if (held != smtWalkLabel::E_NO_LABEL)
+    u16 index;
+    if (held)
     {
-        const smtWalkLabel* old = track->GetWalkLabel(m_uStamp, held);
-        if (old && old->m_fCost <= next.m_fCost)
-            return;
+        *held = label;
+        held->m_fCost = reached;
+        index = track->GetWalkLabelIndex(held);
     }
-    const u16 index = track->PutWalkLabel(m_uStamp, held, next);
+    else
+    {
+        smtWalkLabel next = label;
+        next.m_fCost = reached;
+        index = track->PutWalkLabel(m_uStamp, smtWalkLabel::E_NO_LABEL, next);
+    }
     ++m_uWalkStores;
     if (index == smtWalkLabel::E_NO_LABEL)
         return;
-    stWalkPush(destination ? m_vWalkResults : m_vWalkOpen, stWalkEntry(next.m_fCost, track, index));
+    stWalkPush(destination ? m_vWalkResults : m_vWalkOpen, stWalkEntry(reached, track, index));
 }
 
 bool stPathfinder::s_WalkBackLabels(smtMetaTrack* track, u16 index, u32 stamp, u32 stored, oxVector<P3f>& out)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -211,6 +212,89 @@ TEST_F(GemBuildingScript, OnlyAnOpenActiveActivityEarnsButEveryOneServes)
         EXPECT_EQ(3u, (u32)slope->m_Activity.m_vpRanked.size()) << row.m_szState;
         EXPECT_EQ(3u, (u32)slope->m_Activity.m_vComments.size()) << row.m_szState;
     }
+}
+
+// The listed entries as the script writes them: each names a tourist by its
+// handle or is something else; served keeps the first of each tourist, in order,
+// while every listed entry pays.
+TEST_F(GemBuildingScript, ListedEntriesResolveThroughTheTouristPoolAndServeEachTouristOnce)
+{
+    const struct
+    {
+        const char* m_szEntries; // A, B, C: the three visitors' handles; N: the pool's count
+        const char* m_szServed;
+        size_t m_uWarnings;
+    } rows[] = {
+        {"{Pointer = A}, {Pointer = A}, {Pointer = B}, {Pointer = A}", "AB", 0},
+        {"{Pointer = C}, {}, {Pointer = 0}, {Pointer = N + 1}, {Pointer = 1.5}, {Pointer = '' .. A}, 5, "
+         "{Pointer = {}}, {Pointer = -1}, {Pointer = B}",
+         "CB", 5},
+        {"", "", 0},
+    };
+    for (const auto& row : rows)
+    {
+        pesCoGemTourismBuilding* slope = Site(kScriptSlope);
+        pesCoGemTourist* visitors[3] = {Visitor(1000.0f, "SkiRun", slope, 2), Visitor(1000.0f, "SkiRun", slope, 2),
+                                        Visitor(1000.0f, "SkiRun", slope, 2)};
+        std::string names = "local A, B, C, N = ";
+        for (pesCoGemTourist* visitor : visitors)
+            names += std::to_string(pesGemLuaHandleOf(visitor)) + ", ";
+        names += std::to_string(m_pTourists->GetComponentCount()) + " ";
+        ASSERT_EQ(0, luaL_dostring(m_pLua, (names +
+                                            "return {Open = true, Active = true, ResourceProblem = 0, "
+                                            "MaintenanceState = 100, tTourists = {" +
+                                            row.m_szEntries + "}}")
+                                               .c_str()))
+            << row.m_szEntries;
+        m_Log.Clear();
+        slope->UpdateFromLuaInfo(m_pLua, lua_gettop(m_pLua), 2);
+        lua_pop(m_pLua, 1);
+        oxVector<pesCoGemTourist*> served;
+        u32 listed = 0;
+        for (const char* name = row.m_szServed; *name; ++name)
+            served.push_back(visitors[*name - 'A']);
+        for (u32 v = 0; v < 3; ++v)
+        {
+            // Each listing of a visitor charged the price once.
+            const std::string entries = row.m_szEntries;
+            const std::string own = std::string("Pointer = ") + (char)('A' + v) + "}";
+            u32 times = 0;
+            for (size_t at = entries.find(own); at != std::string::npos; at = entries.find(own, at + 1))
+                ++times;
+            listed += times;
+            EXPECT_EQ(1000.0f - 10.0f * (f32)times, visitors[v]->GetCurrentBudget()) << row.m_szEntries << v;
+        }
+        EXPECT_EQ(served, slope->GetTourists()) << row.m_szEntries;
+        EXPECT_EQ(2.0f * (f32)served.size(), slope->m_Activity.m_fNoise) << row.m_szEntries;
+        EXPECT_EQ(10.0f * (f32)listed, slope->m_CurrentBudgetTurn.m_fIncomes) << row.m_szEntries;
+        EXPECT_EQ(row.m_uWarnings, m_Log.CountFrom(oxLogType_WARNING, "PluginEngineSim")) << row.m_szEntries;
+    }
+}
+
+// More listed tourists than the small table of seen ones starts with, many
+// listed several times: served is each tourist once, in order of first listing.
+TEST_F(GemBuildingScript, ALongListWithRepeatsServesEachTouristOnceInFirstOrder)
+{
+    pesCoGemTourismBuilding* slope = Site(kScriptSlope);
+    std::vector<pesCoGemTourist*> visitors;
+    for (u32 i = 0; i < 40; ++i)
+        visitors.push_back(Visitor(1000.0f, "SkiRun", slope, 2));
+    std::vector<pesCoGemTourist*> listed;
+    oxVector<pesCoGemTourist*> served;
+    for (u32 i = 0; i < 120; ++i)
+    {
+        // A walk over the visitors that comes back to earlier ones.
+        pesCoGemTourist* visitor = visitors[(i * 7 + i / 9) % 40];
+        listed.push_back(visitor);
+        if (std::find(served.begin(), served.end(), visitor) == served.end())
+            served.push_back(visitor);
+    }
+    const s32 entry = Entry(listed, "");
+    slope->UpdateFromLuaInfo(m_pLua, entry, 2);
+    lua_pop(m_pLua, 1);
+    EXPECT_EQ(served, slope->GetTourists());
+    EXPECT_EQ(40u, (u32)served.size());
+    EXPECT_EQ(1200.0f, slope->m_CurrentBudgetTurn.m_fIncomes);
 }
 
 TEST_F(GemBuildingScript, AHotelKeepsItsGuestsAndAnActivityTakesTheListed)
