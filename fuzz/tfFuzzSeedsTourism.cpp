@@ -38,5 +38,23 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
     }
     seed("fuzz_tourism", n++,
          std::string(1, 8) + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Design/Gem/Activity/GemActivity_beach_bar.class"));
+    const struct
+    {
+        char reader;
+        const char* file;
+    } staff[] = {
+        {0, "stoPsGemTourismJobProvider_v1.bin"}, {0, "stoGemTourismJobType_v1.bin"},
+        {3, "stoCoGemTourismJobProvider_v5.bin"}, {3, "stoCoGemTourismJobProvider_v3.bin"},
+        {3, "stoCoGemTourismJobProvider_v1.bin"},
+    };
+    n = 0;
+    for (const auto& f : staff)
+    {
+        const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTourist/tests/data/") + f.file;
+        seed("fuzz_tourstaff", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
+    }
+    seed("fuzz_tourstaff", n++,
+         std::string(1, 4) + "<Class><GemTourismJobProvider><Types><Type1><MaxJobs>3</MaxJobs><Auto>2</Auto></Type1>"
+                             "<Type2><MaxJobs>1</MaxJobs></Type2></Types></GemTourismJobProvider></Class>");
     seed("fuzz_siminfo", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/MessagesInfo.xml"));
 }

@@ -24,6 +24,7 @@
 #include "stPsTransportLine.h"
 #include "stPsTransportRoute.h"
 #include "stoPsTouristActivity.h"
+#include "stoPsGemTourismJobProvider.h"
 #include "stoPsTouristHotel.h"
 
 namespace
@@ -64,7 +65,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_TOURISTACTIVITY, "TouristActivity", &Make<stoPsTouristActivity>},
     {sbEPrototypeSection_TRANSPORTROUTE, "TransportRoute", &Make<stPsTransportRoute>},
     {sbEPrototypeSection_WORKERBARRACK, "WorkerBarrack", nullptr},
-    {sbEPrototypeSection_GEMTOURISMJOBPROVIDER, "GemTourismJobProvider", nullptr},
+    {sbEPrototypeSection_GEMTOURISMJOBPROVIDER, "GemTourismJobProvider", &Make<stoPsGemTourismJobProvider>},
     {sbEPrototypeSection_GEMTOURISMWORKER, "GemTourismWorker", nullptr},
     {sbEPrototypeSection_CONDITIONS, "Conditions", &Make<splPsMenuCondition>},
     {sbEPrototypeSection_GEMTOURISMSMALLCOMPANY, "GemTourismSmallCompany", nullptr},

@@ -253,14 +253,17 @@ void stoTouristSet::HireAllWorkers(stoCoGemTourismJobProvider* provider)
 
 bool stoTouristSet::RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
 {
-    ceComponent* worker = provider ? provider->RemoveWorker(typeId) : nullptr;
-    if (!worker)
+    const stoGemTourismJob* job = provider ? provider->FindJobType(typeId) : nullptr;
+    if (!job || job->GetCurrentWorkers() == 0)
         return false;
+    // A job of an old save lists no worker: its barrack place still goes back.
+    ceComponent* worker = provider->RemoveWorker(typeId);
     if (stoWorkerBarrack* place =
             FindPlace(typeId, [](const stoCoWorkerBarrack&, const stoWorkerBarrack& p) { return p.m_uHoused > 0; }))
         place->RemoveWorkers(1);
     // Out of its job, the worker leaves the world whether a barrack housed it or not.
-    RemoveWorkerEntity(worker);
+    if (worker)
+        RemoveWorkerEntity(worker);
     return true;
 }
 
@@ -293,6 +296,7 @@ void stoTouristSet::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider*
         place->RemoveWorkers(released);
         count -= released;
     }
-    while (ceComponent* worker = provider->RemoveWorker(typeId))
-        RemoveWorkerEntity(worker);
+    while (job->GetCurrentWorkers() > 0)
+        if (ceComponent* worker = provider->RemoveWorker(typeId))
+            RemoveWorkerEntity(worker);
 }

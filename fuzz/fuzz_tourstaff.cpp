@@ -1,0 +1,122 @@
+// The tourism staff readers. The first byte picks one: 0 a job provider section's
+// chunk, 1 a job type record, 2 a job count record, 3 a job provider's chunk (two
+// workers registered first, read from the input as a save does, then the relink
+// pass), 4 a design file whose root's first child is read as a GEMTOURISMJOBPROVIDER
+// section. The records that read are written again, and what they write reads back
+// to the same bytes.
+#include "cbSave.h"
+#include "ceComponent.h"
+#include "cePrototypeSection.h"
+#include "oxXML.h"
+#include "stoCoGemTourismJobProvider.h"
+#include "stoPsGemTourismJobProvider.h"
+#include "tfFuzzSupport.h"
+
+namespace
+{
+std::vector<u8> ProviderBytes(stoCoGemTourismJobProvider& provider, ceComponent (&workers)[2])
+{
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(21, 0);
+    save.SetStream(out);
+    for (ceComponent& worker : workers)
+        save.RegisterObject(&worker);
+    TF_FUZZ_CHECK(provider.Serialize(*out, &save));
+    return std::vector<u8>(out->GetBuffer(), out->GetBuffer() + out->GetSize());
+}
+
+bool ReadProvider(const u8* data, size_t size, stoCoGemTourismJobProvider& provider, ceComponent (&workers)[2])
+{
+    auto in = tfFuzzReadStream(data, size);
+    cbSave load(21, 0);
+    load.SetStream(in);
+    for (ceComponent& worker : workers)
+        load.RegisterObject(&worker, 0, stoCoGemTourismJobProvider::E_COMPONENT_TYPE + 1);
+    const bool read = provider.Serialize(*in, &load);
+    load.ResolvePointers(true);
+    provider.PostLoad(&load);
+    return read;
+}
+
+void CheckProvider(const stoCoGemTourismJobProvider& provider, const ceComponent (&workers)[2])
+{
+    for (const stoGemTourismJob& job : provider.m_vJobs)
+    {
+        TF_FUZZ_CHECK(job.m_vpWorkers.size() <= job.m_uCurrentJobs);
+        for (const ceComponent* worker : job.m_vpWorkers)
+            TF_FUZZ_CHECK(worker == &workers[0] || worker == &workers[1]);
+    }
+}
+
+void ProviderChunk(const u8* data, size_t size)
+{
+    ceComponent workers[2];
+    stoCoGemTourismJobProvider provider;
+    if (!ReadProvider(data, size, provider, workers))
+        return;
+    TF_FUZZ_CHECK((u64)provider.m_vJobs.size() * 6 <= size);
+    CheckProvider(provider, workers);
+    const std::vector<u8> first = ProviderBytes(provider, workers);
+    stoCoGemTourismJobProvider again;
+    TF_FUZZ_CHECK(ReadProvider(first.data(), first.size(), again, workers));
+    CheckProvider(again, workers);
+    TF_FUZZ_CHECK(ProviderBytes(again, workers) == first);
+    // The totals read back from the records without wrapping.
+    u32 current = 0;
+    for (const stoGemTourismJob& job : again.m_vJobs)
+        current += job.m_uCurrentJobs;
+    TF_FUZZ_CHECK(again.GetNbCurrentWorkers() == current);
+    for (const stoGemTourismJob& job : provider.m_vJobs)
+        while (provider.RemoveWorker(job.m_uTypeId) || provider.GetCurrentJobs(job.m_uTypeId) > 0)
+            TF_FUZZ_CHECK(provider.FindJobType(job.m_uTypeId) != nullptr);
+}
+
+void ProviderDesign(const u8* data, size_t size)
+{
+    const std::string text((const char*)data, size);
+    oxXML document;
+    if (!document.Parse(text.c_str()))
+        return;
+    document.SetFileName("fuzz.class");
+    oxXMLElement* root = cePrototypeSectionPool::s_RootOf(&document);
+    oxXMLElement* element = root ? root->GetFirstChild() : nullptr;
+    stoPsGemTourismJobProvider section;
+    section.Create(&document, element);
+    u32 type = 0;
+    for (const stoGemTourismJobType& job : section.GetJobs())
+    {
+        TF_FUZZ_CHECK(job.m_uTypeId == ++type);
+        TF_FUZZ_CHECK(job.m_uAuto <= job.m_uMaxJobs);
+    }
+    tfFuzzRewritesTheSame(section);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    tfFuzzSetUp();
+    cbSave::s_uCurrentVersion = 21;
+    if (size == 0)
+        return 0;
+    auto in = tfFuzzReadStream(data + 1, size - 1);
+    switch (data[0] % 5)
+    {
+    case 0:
+        tfFuzzSectionRoundTrip<stoPsGemTourismJobProvider>(*in);
+        break;
+    case 1:
+        tfFuzzSectionRoundTrip<stoGemTourismJobType>(*in);
+        break;
+    case 2:
+        tfFuzzSectionRoundTrip<stoGemTourismJob>(*in);
+        break;
+    case 3:
+        ProviderChunk(data + 1, size - 1);
+        break;
+    default:
+        ProviderDesign(data + 1, size - 1);
+        break;
+    }
+    return 0;
+}
