@@ -2,13 +2,15 @@
 // chunk, 1 a job type record, 2 a job count record, 3 a job provider's chunk (two
 // workers registered first, read from the input as a save does, then the relink
 // pass), 4 a design file whose root's first child is read as a GEMTOURISMJOBPROVIDER
-// section. The records that read are written again, and what they write reads back
-// to the same bytes.
+// section, 5 a worker section's chunk, 6 a worker's chunk, 7 a design file whose
+// root's first child is read as a GEMTOURISMWORKER section. The records that read
+// are written again, and what they write reads back to the same bytes.
 #include "cbSave.h"
 #include "ceComponent.h"
 #include "cePrototypeSection.h"
 #include "oxXML.h"
 #include "stoCoGemTourismJobProvider.h"
+#include "stoCoGemTourismWorker.h"
 #include "stoPsGemTourismJobProvider.h"
 #include "tfFuzzSupport.h"
 
@@ -91,6 +93,33 @@ void ProviderDesign(const u8* data, size_t size)
     }
     tfFuzzRewritesTheSame(section);
 }
+
+void WorkerDesign(const u8* data, size_t size)
+{
+    const std::string text((const char*)data, size);
+    oxXML document;
+    if (!document.Parse(text.c_str()))
+        return;
+    oxXMLElement* root = cePrototypeSectionPool::s_RootOf(&document);
+    stoPsGemTourismWorker section;
+    if (!section.Create(&document, root ? root->GetFirstChild() : nullptr))
+        TF_FUZZ_CHECK(section.m_uTypeId == 0);
+    tfFuzzRewritesTheSame(section);
+}
+
+// The worker component's chunk, written again and read back the same.
+void WorkerChunk(oxStreamBin& in)
+{
+    stoCoGemTourismWorker worker;
+    if (!worker.Serialize(in, nullptr))
+        return;
+    oxStreamBin first;
+    first.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(worker.Serialize(first, nullptr));
+    stoCoGemTourismWorker again;
+    TF_FUZZ_CHECK(again.Serialize(*tfFuzzReadStream(first.GetBuffer(), first.GetSize()), nullptr));
+    TF_FUZZ_CHECK(again.GetTypeId() == worker.GetTypeId());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -100,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     auto in = tfFuzzReadStream(data + 1, size - 1);
-    switch (data[0] % 5)
+    switch (data[0] % 8)
     {
     case 0:
         tfFuzzSectionRoundTrip<stoPsGemTourismJobProvider>(*in);
@@ -114,8 +143,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3:
         ProviderChunk(data + 1, size - 1);
         break;
-    default:
+    case 4:
         ProviderDesign(data + 1, size - 1);
+        break;
+    case 5:
+        tfFuzzSectionRoundTrip<stoPsGemTourismWorker>(*in);
+        break;
+    case 6:
+        WorkerChunk(*in);
+        break;
+    default:
+        WorkerDesign(data + 1, size - 1);
         break;
     }
     return 0;

@@ -45,7 +45,8 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
     } staff[] = {
         {0, "stoPsGemTourismJobProvider_v1.bin"}, {0, "stoGemTourismJobType_v1.bin"},
         {3, "stoCoGemTourismJobProvider_v5.bin"}, {3, "stoCoGemTourismJobProvider_v3.bin"},
-        {3, "stoCoGemTourismJobProvider_v1.bin"},
+        {3, "stoCoGemTourismJobProvider_v1.bin"}, {5, "stoPsGemTourismWorker_v1.bin"},
+        {6, "stoCoGemTourismWorker_v1.bin"},
     };
     n = 0;
     for (const auto& f : staff)
@@ -56,5 +57,7 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
     seed("fuzz_tourstaff", n++,
          std::string(1, 4) + "<Class><GemTourismJobProvider><Types><Type1><MaxJobs>3</MaxJobs><Auto>2</Auto></Type1>"
                              "<Type2><MaxJobs>1</MaxJobs></Type2></Types></GemTourismJobProvider></Class>");
+    seed("fuzz_tourstaff", n++,
+         std::string(1, 7) + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Design/Gem/GemTourismWorkerT2.class"));
     seed("fuzz_siminfo", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/MessagesInfo.xml"));
 }

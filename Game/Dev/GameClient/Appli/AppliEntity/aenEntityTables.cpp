@@ -24,6 +24,7 @@
 #include "stPsTransportLine.h"
 #include "stPsTransportRoute.h"
 #include "stoPsTouristActivity.h"
+#include "stoCoGemTourismWorker.h"
 #include "stoPsGemTourismJobProvider.h"
 #include "stoPsTouristHotel.h"
 
@@ -66,7 +67,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_TRANSPORTROUTE, "TransportRoute", &Make<stPsTransportRoute>},
     {sbEPrototypeSection_WORKERBARRACK, "WorkerBarrack", nullptr},
     {sbEPrototypeSection_GEMTOURISMJOBPROVIDER, "GemTourismJobProvider", &Make<stoPsGemTourismJobProvider>},
-    {sbEPrototypeSection_GEMTOURISMWORKER, "GemTourismWorker", nullptr},
+    {sbEPrototypeSection_GEMTOURISMWORKER, "GemTourismWorker", &Make<stoPsGemTourismWorker>},
     {sbEPrototypeSection_CONDITIONS, "Conditions", &Make<splPsMenuCondition>},
     {sbEPrototypeSection_GEMTOURISMSMALLCOMPANY, "GemTourismSmallCompany", nullptr},
     {sbEPrototypeSection_GEMDOMAIN, "GemDomain", nullptr},

@@ -190,6 +190,8 @@ void stoTouristSet::RelocateWorkers(u32 count, stoWorkerBarrack* place)
             if (!worker)
                 continue;
             RemoveWorkerEntity(worker);
+            // The dismissed worker leaves its place too, so the statistics follow the records.
+            place->RemoveWorkers(1);
             --count;
             ++removed;
         }
@@ -258,8 +260,9 @@ bool stoTouristSet::RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* prov
         return false;
     // A job of an old save lists no worker: its barrack place still goes back.
     ceComponent* worker = provider->RemoveWorker(typeId);
-    if (stoWorkerBarrack* place =
-            FindPlace(typeId, [](const stoCoWorkerBarrack&, const stoWorkerBarrack& p) { return p.m_uHoused > 0; }))
+    if (stoWorkerBarrack* place = FindPlace(typeId, [](const stoCoWorkerBarrack& barrack, const stoWorkerBarrack& p) {
+            return barrack.IsOperational() && p.m_uHoused > 0;
+        }))
         place->RemoveWorkers(1);
     // Out of its job, the worker leaves the world whether a barrack housed it or not.
     if (worker)

@@ -165,7 +165,7 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // Rows without a section class report it missing.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(11u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(10u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
     for (const char* section : {"JOBPROVIDER", "CITIZENHOME", "CULTURE", "LAYER", "CONSTRUCTION", "CITYBONUS",
                                 "CITYLINK", "TRANSPORTFOUNDATION", "SURFACEOPERATION", "COMPANY", "TRANSPORTROUTE",
                                 "TOURISTHOTEL", "TOURISTACTIVITY", "GEMTOURISMJOBPROVIDER"})
