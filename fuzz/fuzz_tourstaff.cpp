@@ -3,8 +3,10 @@
 // workers registered first, read from the input as a save does, then the relink
 // pass), 4 a design file whose root's first child is read as a GEMTOURISMJOBPROVIDER
 // section, 5 a worker section's chunk, 6 a worker's chunk, 7 a design file whose
-// root's first child is read as a GEMTOURISMWORKER section. The records that read
-// are written again, and what they write reads back to the same bytes.
+// root's first child is read as a GEMTOURISMWORKER section, 8 a barrack section's
+// chunk, 9 a barrack type record, 10 a design file read as a WORKERBARRACK section.
+// The records that read are written again, and what they write reads back to the
+// same bytes.
 #include "cbSave.h"
 #include "ceComponent.h"
 #include "cePrototypeSection.h"
@@ -12,6 +14,7 @@
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoGemTourismWorker.h"
 #include "stoPsGemTourismJobProvider.h"
+#include "stoPsWorkerBarrack.h"
 #include "tfFuzzSupport.h"
 
 namespace
@@ -107,6 +110,21 @@ void WorkerDesign(const u8* data, size_t size)
     tfFuzzRewritesTheSame(section);
 }
 
+void BarrackDesign(const u8* data, size_t size)
+{
+    const std::string text((const char*)data, size);
+    oxXML document;
+    if (!document.Parse(text.c_str()))
+        return;
+    oxXMLElement* root = cePrototypeSectionPool::s_RootOf(&document);
+    stoPsWorkerBarrack section;
+    section.Create(&document, root ? root->GetFirstChild() : nullptr);
+    u32 type = 0;
+    for (const stoBarrackTypeProto& record : section.GetTypes())
+        TF_FUZZ_CHECK(record.m_uTypeId == ++type);
+    tfFuzzRewritesTheSame(section);
+}
+
 // The worker component's chunk, written again and read back the same.
 void WorkerChunk(oxStreamBin& in)
 {
@@ -129,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     auto in = tfFuzzReadStream(data + 1, size - 1);
-    switch (data[0] % 8)
+    switch (data[0] % 11)
     {
     case 0:
         tfFuzzSectionRoundTrip<stoPsGemTourismJobProvider>(*in);
@@ -152,8 +170,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 6:
         WorkerChunk(*in);
         break;
-    default:
+    case 7:
         WorkerDesign(data + 1, size - 1);
+        break;
+    case 8:
+        tfFuzzSectionRoundTrip<stoPsWorkerBarrack>(*in);
+        break;
+    case 9:
+        tfFuzzSectionRoundTrip<stoBarrackTypeProto>(*in);
+        break;
+    default:
+        BarrackDesign(data + 1, size - 1);
         break;
     }
     return 0;

@@ -46,7 +46,8 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
         {0, "stoPsGemTourismJobProvider_v1.bin"}, {0, "stoGemTourismJobType_v1.bin"},
         {3, "stoCoGemTourismJobProvider_v5.bin"}, {3, "stoCoGemTourismJobProvider_v3.bin"},
         {3, "stoCoGemTourismJobProvider_v1.bin"}, {5, "stoPsGemTourismWorker_v1.bin"},
-        {6, "stoCoGemTourismWorker_v1.bin"},
+        {6, "stoCoGemTourismWorker_v1.bin"},      {8, "stoPsWorkerBarrack_v1.bin"},
+        {9, "stoBarrackTypeProto_v1.bin"},
     };
     n = 0;
     for (const auto& f : staff)
@@ -59,5 +60,8 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
                              "<Type2><MaxJobs>1</MaxJobs></Type2></Types></GemTourismJobProvider></Class>");
     seed("fuzz_tourstaff", n++,
          std::string(1, 7) + tfFuzzReadFile(TF_SOURCE_DIR "/Data/Design/Gem/GemTourismWorkerT2.class"));
+    seed("fuzz_tourstaff", n++,
+         std::string(1, 10) + "<Class><WorkerBarrack><Types><Type1><MaxWorkers>10</MaxWorkers></Type1><Type2>"
+                              "<MaxWorkers>5</MaxWorkers></Type2></Types></WorkerBarrack></Class>");
     seed("fuzz_siminfo", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/MessagesInfo.xml"));
 }
