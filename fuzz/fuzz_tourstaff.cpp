@@ -72,9 +72,14 @@ void ProviderChunk(const u8* data, size_t size)
     for (const stoGemTourismJob& job : again.m_vJobs)
         current += job.m_uCurrentJobs;
     TF_FUZZ_CHECK(again.GetNbCurrentWorkers() == current);
-    for (const stoGemTourismJob& job : provider.m_vJobs)
-        while (provider.RemoveWorker(job.m_uTypeId) || provider.GetCurrentJobs(job.m_uTypeId) > 0)
-            TF_FUZZ_CHECK(provider.FindJobType(job.m_uTypeId) != nullptr);
+    // Every listed worker leaves, then the unlisted jobs go at once.
+    for (stoGemTourismJob& job : provider.m_vJobs)
+    {
+        while (!provider.FindJobType(job.m_uTypeId)->m_vpWorkers.empty())
+            TF_FUZZ_CHECK(provider.RemoveWorker(job.m_uTypeId) != nullptr);
+        provider.DropUnlistedJobs(job.m_uTypeId);
+        TF_FUZZ_CHECK(provider.FindJobType(job.m_uTypeId)->m_uCurrentJobs == 0);
+    }
 }
 
 void ProviderDesign(const u8* data, size_t size)

@@ -198,6 +198,18 @@ ceComponent* stoCoGemTourismJobProvider::RemoveWorker(u32 typeId)
     return worker;
 }
 
+u32 stoCoGemTourismJobProvider::DropUnlistedJobs(u32 typeId)
+{
+    stoGemTourismJob* job = FindJobType(typeId);
+    if (!job || job->m_uCurrentJobs <= job->m_vpWorkers.size())
+        return 0;
+    const u32 dropped = job->m_uCurrentJobs - (u32)job->m_vpWorkers.size();
+    job->m_uCurrentJobs -= dropped;
+    m_uCurrentJobs = m_uCurrentJobs > dropped ? m_uCurrentJobs - dropped : 0;
+    m_bChanged = m_bIsLayerModifier;
+    return dropped;
+}
+
 void stoCoGemTourismJobProvider::ReleaseAllWorkers()
 {
     m_bReleasing = true;

@@ -114,6 +114,9 @@ public:
     // One job of that type less; the first worker of the type leaves it (null when
     // none is listed, or when the type is unknown or empty, then nothing changes).
     ceComponent* RemoveWorker(u32 typeId);
+    // The jobs of that type counted without a listed worker (after an old or damaged
+    // save) are let go at once; answers how many.
+    u32 DropUnlistedJobs(u32 typeId);
     // Every worker goes back through the tourism set; both counters become 0.
     void ReleaseAllWorkers();
     // Each type not staffed yet hires up to its Auto workers through the tourism set.

@@ -275,9 +275,12 @@ void stoTouristSet::RemoveAllWorkers(stoCoGemTourismJobProvider* provider)
     for (u32 type = 1; type < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++type)
     {
         const stoGemTourismJob* job = provider ? provider->FindJobType(type) : nullptr;
-        while (job && job->GetCurrentWorkers() > 0)
+        while (job && !job->m_vpWorkers.empty())
             if (!RemoveOneWorker(type, provider))
                 break;
+        // Jobs an old save counted without listing their workers go in one step.
+        if (job && job->GetCurrentWorkers() > 0)
+            ReleaseWorkersOfType(type, provider);
     }
 }
 
@@ -299,7 +302,8 @@ void stoTouristSet::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider*
         place->RemoveWorkers(released);
         count -= released;
     }
-    while (job->GetCurrentWorkers() > 0)
+    while (!job->m_vpWorkers.empty())
         if (ceComponent* worker = provider->RemoveWorker(typeId))
             RemoveWorkerEntity(worker);
+    provider->DropUnlistedJobs(typeId);
 }

@@ -658,6 +658,10 @@ TEST_F(TourismJobProviderChunks, TheProviderRoundTripsAndReadsItsOlderChunks)
             // Removing a worker an old save did not list lowers the count all the same.
             EXPECT_EQ(read.RemoveWorker(1), nullptr);
             EXPECT_EQ(read.GetCurrentJobs(1), 1u);
+            // The rest go at once, without one step per job.
+            EXPECT_EQ(read.DropUnlistedJobs(1), 1u);
+            EXPECT_EQ(read.GetCurrentJobs(1), 0u);
+            EXPECT_EQ(read.GetStoredCurrentJobs(), 0u);
         }
     }
 }
