@@ -17,6 +17,7 @@
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoParkEntrance.h"
+#include "stoCoGemTourismWorker.h"
 #include "stoCoTourist.h"
 #include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
@@ -153,20 +154,20 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
      &aenMakeTypedPool<stCoTransportRouteBuilding>},                       // 62
     {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, nullptr}, // 63
     {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME,
-     &aenMakeTypedPool<stoCoGemTourismJobProvider>},                                                         // 64
-    {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, nullptr},                                // 65
-    {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, nullptr},                          // 66
-    {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, nullptr},                                     // 67
-    {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoGemDomain>},             // 68
-    {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>},                 // 69
-    {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>},            // 70
-    {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, kTransportBuildingPool},                // 71
-    {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, kBonusPool},                                            // 72
-    {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr}, // 73
-    {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr},                                        // 74
-    {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                  // 75
-    {"DTCOTRANSPORTROUTE", nullptr, "dtTransportRouteManager", E_GAME, nullptr},                             // 76
-    {"DTCOTRANSPORTROUTEBUILDING", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr},        // 77
+     &aenMakeTypedPool<stoCoGemTourismJobProvider>},                                                           // 64
+    {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoGemTourismWorker>}, // 65
+    {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, nullptr},                            // 66
+    {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, nullptr},                                       // 67
+    {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoGemDomain>},               // 68
+    {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>},                   // 69
+    {"SLVCOLEVEL", "SBCOBASEPOSITION", "slvLevelManager", E_GAME, &aenMakeTypedPool<slvCoLevel>},              // 70
+    {"STCOTRANSPORTBUILDING", nullptr, "stTransportManager", E_GAME, kTransportBuildingPool},                  // 71
+    {"SCCOBONUS", nullptr, "scBonusManager", E_GAME, kBonusPool},                                              // 72
+    {"EBCOEDITABLESUBLAYOUTDATA", "SLTCOEDITABLEDATA", "dbEditorDisplayManager", E_BUILDINGEDITOR, nullptr},   // 73
+    {"MKTCOBUILDING", nullptr, "mktVehicleManager", E_GAME, nullptr},                                          // 74
+    {"VPLZCOMULTIBUS", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                                    // 75
+    {"DTCOTRANSPORTROUTE", nullptr, "dtTransportRouteManager", E_GAME, nullptr},                               // 76
+    {"DTCOTRANSPORTROUTEBUILDING", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, nullptr},          // 77
     {"STCOTRANSPORTROUTEPORTAL", nullptr, "stTransportRouteManager", E_GAME,
      &aenMakeTypedPool<stCoTransportRoutePortal>},                                                 // 78
     {"VPLZCOMULTIMETRO", "VPLZCOZONE", "vplzZoningManager", E_GAME, nullptr},                      // 79

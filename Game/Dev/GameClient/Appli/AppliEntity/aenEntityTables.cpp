@@ -26,6 +26,9 @@
 #include "stoPsGemDomain.h"
 #include "stoPsParkEntrance.h"
 #include "stoPsTouristActivity.h"
+#include "stoCoGemTourismWorker.h"
+#include "stoPsGemTourismJobProvider.h"
+#include "stoPsWorkerBarrack.h"
 #include "stoPsTouristHotel.h"
 
 namespace
@@ -65,9 +68,9 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_PROJECT, "Project", nullptr},
     {sbEPrototypeSection_TOURISTACTIVITY, "TouristActivity", &Make<stoPsTouristActivity>},
     {sbEPrototypeSection_TRANSPORTROUTE, "TransportRoute", &Make<stPsTransportRoute>},
-    {sbEPrototypeSection_WORKERBARRACK, "WorkerBarrack", nullptr},
-    {sbEPrototypeSection_GEMTOURISMJOBPROVIDER, "GemTourismJobProvider", nullptr},
-    {sbEPrototypeSection_GEMTOURISMWORKER, "GemTourismWorker", nullptr},
+    {sbEPrototypeSection_WORKERBARRACK, "WorkerBarrack", &Make<stoPsWorkerBarrack>},
+    {sbEPrototypeSection_GEMTOURISMJOBPROVIDER, "GemTourismJobProvider", &Make<stoPsGemTourismJobProvider>},
+    {sbEPrototypeSection_GEMTOURISMWORKER, "GemTourismWorker", &Make<stoPsGemTourismWorker>},
     {sbEPrototypeSection_CONDITIONS, "Conditions", &Make<splPsMenuCondition>},
     {sbEPrototypeSection_GEMTOURISMSMALLCOMPANY, "GemTourismSmallCompany", nullptr},
     {sbEPrototypeSection_GEMDOMAIN, "GemDomain", &Make<stoPsGemDomain>},

@@ -487,6 +487,8 @@ void stoCoTouristActivity::UpdateCapacity()
         }
     }
     m_uCapacity = capacity;
+    // The jobs follow the capacity the dynamic parameters give above the section's.
+    jobs->ApplyDynamicParameters(m_pSection ? m_pSection->GetCustomerCapacity() : 0, capacity);
     if (enabled)
     {
         u64 current = 0;

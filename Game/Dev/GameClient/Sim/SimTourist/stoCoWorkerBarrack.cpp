@@ -36,7 +36,8 @@ bool stoWorkerBarrack::HireWorkers(u32 count)
 
 bool stoWorkerBarrack::RemoveWorkers(u32 count)
 {
-    if (!m_pOwner || !m_pOwner->IsOperational() || count > m_uHoused)
+    // A record gives workers back whatever its barrack's service: relocation empties it.
+    if (count > m_uHoused)
         return false;
     m_uHoused -= count;
     if (m_pSet)

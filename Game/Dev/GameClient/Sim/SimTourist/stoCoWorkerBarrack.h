@@ -18,6 +18,7 @@ public:
     void Detach();
     // Allowed only while the barrack is in service and the places hold them; false otherwise.
     bool HireWorkers(u32 count);
+    // Allowed while it houses that many; false otherwise.
     bool RemoveWorkers(u32 count);
 
     u32 m_uTypeId = 0;

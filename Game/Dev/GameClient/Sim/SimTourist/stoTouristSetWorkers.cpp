@@ -190,6 +190,8 @@ void stoTouristSet::RelocateWorkers(u32 count, stoWorkerBarrack* place)
             if (!worker)
                 continue;
             RemoveWorkerEntity(worker);
+            // The dismissed worker leaves its place too, so the statistics follow the records.
+            place->RemoveWorkers(1);
             --count;
             ++removed;
         }
@@ -253,14 +255,18 @@ void stoTouristSet::HireAllWorkers(stoCoGemTourismJobProvider* provider)
 
 bool stoTouristSet::RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
 {
-    ceComponent* worker = provider ? provider->RemoveWorker(typeId) : nullptr;
-    if (!worker)
+    const stoGemTourismJob* job = provider ? provider->FindJobType(typeId) : nullptr;
+    if (!job || job->GetCurrentWorkers() == 0)
         return false;
-    if (stoWorkerBarrack* place =
-            FindPlace(typeId, [](const stoCoWorkerBarrack&, const stoWorkerBarrack& p) { return p.m_uHoused > 0; }))
+    // A job of an old save lists no worker: its barrack place still goes back.
+    ceComponent* worker = provider->RemoveWorker(typeId);
+    if (stoWorkerBarrack* place = FindPlace(typeId, [](const stoCoWorkerBarrack& barrack, const stoWorkerBarrack& p) {
+            return barrack.IsOperational() && p.m_uHoused > 0;
+        }))
         place->RemoveWorkers(1);
     // Out of its job, the worker leaves the world whether a barrack housed it or not.
-    RemoveWorkerEntity(worker);
+    if (worker)
+        RemoveWorkerEntity(worker);
     return true;
 }
 
@@ -269,9 +275,12 @@ void stoTouristSet::RemoveAllWorkers(stoCoGemTourismJobProvider* provider)
     for (u32 type = 1; type < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++type)
     {
         const stoGemTourismJob* job = provider ? provider->FindJobType(type) : nullptr;
-        while (job && job->GetCurrentWorkers() > 0)
+        while (job && !job->m_vpWorkers.empty())
             if (!RemoveOneWorker(type, provider))
                 break;
+        // Jobs an old save counted without listing their workers go in one step.
+        if (job && job->GetCurrentWorkers() > 0)
+            ReleaseWorkersOfType(type, provider);
     }
 }
 
@@ -293,6 +302,8 @@ void stoTouristSet::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider*
         place->RemoveWorkers(released);
         count -= released;
     }
-    while (ceComponent* worker = provider->RemoveWorker(typeId))
-        RemoveWorkerEntity(worker);
+    while (!job->m_vpWorkers.empty())
+        if (ceComponent* worker = provider->RemoveWorker(typeId))
+            RemoveWorkerEntity(worker);
+    provider->DropUnlistedJobs(typeId);
 }

@@ -21,6 +21,7 @@
 #include "scuCultureManager.h"
 #include "sltLayoutManager.h"
 #include "stConnectorBuilding.h"
+#include "stoCoGemTourismWorker.h"
 #include "strPsPlug.h"
 #include "strTrackManager.h"
 #include "strTrackPattern.h"
@@ -179,4 +180,20 @@ TEST_F(TransportClassFiles, DoorsTakeTheAddressPatternAndTheHubBuildingsNamesIts
     ASSERT_NE(nullptr, made);
     EXPECT_NE(nullptr, made->GetComponentByName("STCOHUB"));
     EXPECT_EQ("", Errors());
+}
+
+TEST_F(TransportClassFiles, TheTourismWorkerFilesGiveWorkersOfTheirType)
+{
+    for (u32 type = 1; type <= 4; ++type)
+    {
+        const std::string file = "Data/Design/Gem/GemTourismWorkerT" + std::to_string(type) + ".class";
+        SCOPED_TRACE(file);
+        ceEntity* entity = Make(file.c_str());
+        ASSERT_NE(entity, nullptr);
+        auto* worker =
+            dynamic_cast<stoCoGemTourismWorker*>(entity->GetComponent(stoCoGemTourismWorker::E_COMPONENT_TYPE));
+        ASSERT_NE(worker, nullptr);
+        EXPECT_EQ(worker->GetTypeId(), type);
+    }
+    EXPECT_EQ(Errors(), "");
 }

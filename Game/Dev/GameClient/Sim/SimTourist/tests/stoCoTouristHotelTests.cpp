@@ -243,7 +243,8 @@ TEST_F(TouristHotelTest, WorkerMessagesAndTheWorkerAlert)
     EXPECT_FALSE(InfoOf(hotel)->Has("GEMSKI_NEED_WORKERS"));
     EXPECT_TRUE(InfoOf(hotel)->Has("GEMSKI_HOTEL_NEED_MORE_WORKERS"));
     EXPECT_TRUE(AlertNames(hotel).empty());
-    EXPECT_EQ(InfoOf(hotel)->m_iClears, 2);
+    // Two passes, and the worker taken rebuilds the messages once.
+    EXPECT_EQ(InfoOf(hotel)->m_iClears, 3);
 }
 
 TEST_F(TouristHotelTest, SimInfoMessageOfTheEntityRunsThePass)

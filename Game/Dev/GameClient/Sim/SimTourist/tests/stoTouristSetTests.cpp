@@ -383,19 +383,21 @@ TEST_F(TourismSetWorkers, RelocationFillsOtherBarracksThenDismissesFromTheLeastS
     m_pManager->RelocateWorkers(5, leaving);
     // Three re-housed where there was room, none in the barrack out of service.
     EXPECT_EQ(room->m_uHoused, 4u);
-    EXPECT_EQ(leaving->m_uHoused, 2u);
+    // The two dismissed below leave their places as well.
+    EXPECT_EQ(leaving->m_uHoused, 0u);
     EXPECT_EQ(shut->m_uHoused, 0u);
     // Two dismissed: one from each type-2 provider, the one with fewer first.
     const u32 kept[] = {1, 0, 1};
     for (size_t i = 0; i < providers.size(); ++i)
         EXPECT_EQ(providers[i]->FindJobType(staff[i].type)->GetCurrentWorkers(), kept[i]) << i;
-    EXPECT_EQ(left, (std::vector<void*>{workers[2]->GetEntity(), workers[1]->GetEntity()}));
-    EXPECT_EQ(set->GetWorkerInfos()[1], stoWorkerInfo(6, 13, 19));
+    // Each provider lets its first-come worker of the type go first.
+    EXPECT_EQ(left, (std::vector<void*>{workers[2]->GetEntity(), workers[0]->GetEntity()}));
+    EXPECT_EQ(set->GetWorkerInfos()[1], stoWorkerInfo(4, 15, 19));
     EXPECT_EQ(m_Log.CountAsserts(), 0u);
     // Nothing left to dismiss: the passes end.
     m_pManager->RelocateWorkers(9, leaving);
     EXPECT_EQ(left.size(), 3u);
-    EXPECT_EQ(left.back(), workers[0]->GetEntity());
+    EXPECT_EQ(left.back(), workers[1]->GetEntity());
     for (stoCoGemTourismJobProvider* provider : providers)
         EXPECT_EQ(provider->FindJobType(2) ? provider->FindJobType(2)->GetCurrentWorkers() : 0u, 0u);
 }

@@ -1,0 +1,106 @@
+#include "stoPsGemTourismJobProvider.h"
+
+#include <cstdio>
+
+#include "mmText.h"
+#include "oxLog.h"
+#include "oxXML.h"
+#include "stoRecordChunk.h"
+
+namespace
+{
+// The least bytes of a record's chunk: its header and version.
+constexpr u32 kJobTypeChunkBytes = 6;
+
+// The first number of the child's text; false when the child or the number is missing.
+bool JobChildNumber(const oxXMLElement& node, const char* key, s32& out)
+{
+    const oxXMLElement* child = node.FindPath(key);
+    if (!child || !child->GetData())
+        return false;
+    u32 pos = 0;
+    return mpParseNextS32(out, oxString(child->GetData()), pos);
+}
+} // namespace
+
+bool stoGemTourismJobType::Serialize(oxStreamIO& stream)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    stoChunkIO io(stream, tag, "stoGemTourismJobType::Serialize");
+    if (io.IsLoading() && io.IsOk() && io.GetVersion() > E_CHUNK_VERSION)
+        return io.Fail("is newer than this game");
+    if (io.GetVersion() >= 2)
+        stoFieldBlock().Add(m_uAuto).Transfer(io);
+    if (io.GetVersion() >= 1)
+        stoFieldBlock().Add(m_uTypeId).Add(m_uMaxJobs).Transfer(io);
+    return io.IsOk();
+}
+
+stoPsGemTourismJobProvider::stoPsGemTourismJobProvider() { BindPool("GEMTOURISMJOBPROVIDER"); }
+
+stoPsGemTourismJobProvider::~stoPsGemTourismJobProvider() = default;
+
+bool stoPsGemTourismJobProvider::Create(oxXML* document, oxXMLElement* element)
+{
+    const bool created = cePrototypeSection::Create(document, element);
+    const char* file = document ? document->GetFileName().c_str() : "";
+    m_voJobs.clear();
+    bool reportedExtra = false;
+    for (u32 n = 1; element; ++n)
+    {
+        char path[32];
+        std::snprintf(path, sizeof(path), "Types/Type%u", n);
+        const oxXMLElement* node = element->FindPath(path);
+        if (!node)
+            break;
+        stoGemTourismJobType record;
+        record.m_uTypeId = n;
+        s32 value = 0;
+        if (!JobChildNumber(*node, "MaxJobs", value))
+        {
+            OX_ERROR("AppliMain", "stoPsGemTourismJobProvider::Create : Can't find %s/MaxJobs in file <%s>", path,
+                     file);
+            break;
+        }
+        record.m_uMaxJobs = (u32)value;
+        if (JobChildNumber(*node, "Auto", value))
+            record.m_uAuto = (u32)value < record.m_uMaxJobs ? (u32)value : record.m_uMaxJobs;
+        if (n > E_WORKER_TYPES && !reportedExtra)
+        {
+            // Kept for its jobs; no automatic hiring nor extra jobs exist past the four types.
+            reportedExtra = true;
+            OX_WARNING(kstoRecordModule,
+                       "stoPsGemTourismJobProvider::Create : job type %u past the %u worker types in file <%s>", n,
+                       (u32)E_WORKER_TYPES, file);
+        }
+        m_voJobs.push_back(record);
+    }
+    return created;
+}
+
+bool stoPsGemTourismJobProvider::Serialize(oxStreamIO& stream)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    stoChunkIO io(stream, tag, "stoPsGemTourismJobProvider::Serialize");
+    if (io.IsLoading() && io.IsOk() && io.GetVersion() > E_CHUNK_VERSION)
+        return io.Fail("is newer than this game");
+    if (io.GetVersion() < 1)
+        return io.IsOk();
+    u32 count = (u32)m_voJobs.size();
+    if (!io.U32(count) || !io.CountFits(count, kJobTypeChunkBytes, "job types"))
+    {
+        if (io.IsLoading())
+            m_voJobs.clear();
+        return false;
+    }
+    if (io.IsLoading())
+        m_voJobs.assign(count, stoGemTourismJobType());
+    for (u32 i = 0; i < count; ++i)
+        if (!m_voJobs[i].Serialize(stream))
+        {
+            if (io.IsLoading())
+                m_voJobs.resize(i);
+            return io.Fail("holds a damaged job type");
+        }
+    return io.IsOk();
+}

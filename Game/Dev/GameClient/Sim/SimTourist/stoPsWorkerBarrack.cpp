@@ -1,0 +1,81 @@
+#include "stoPsWorkerBarrack.h"
+
+#include <cstdio>
+
+#include "mmText.h"
+#include "oxLog.h"
+#include "oxXML.h"
+#include "stoRecordChunk.h"
+
+namespace
+{
+// The least bytes of a type record's chunk: its header and version.
+constexpr u32 kBarrackTypeChunkBytes = 6;
+} // namespace
+
+bool stoBarrackTypeProto::Serialize(oxStreamIO& stream)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    stoChunkIO io(stream, tag, "stoBarrackTypeProto::Serialize");
+    if (io.IsLoading() && io.IsOk() && io.GetVersion() > E_CHUNK_VERSION)
+        return io.Fail("is newer than this game");
+    if (io.GetVersion() >= 1)
+        stoFieldBlock().Add(m_uTypeId).Add(m_uMaxWorkers).Transfer(io);
+    return io.IsOk();
+}
+
+stoPsWorkerBarrack::stoPsWorkerBarrack() { BindPool("WORKERBARRACK"); }
+
+stoPsWorkerBarrack::~stoPsWorkerBarrack() = default;
+
+bool stoPsWorkerBarrack::Create(oxXML* document, oxXMLElement* element)
+{
+    cePrototypeSection::Create(document, element);
+    const char* file = document ? document->GetFileName().c_str() : "";
+    m_vTypes.clear();
+    for (u32 n = 1; element; ++n)
+    {
+        char path[32];
+        std::snprintf(path, sizeof(path), "Types/Type%u", n);
+        const oxXMLElement* node = element->FindPath(path);
+        if (!node)
+            break;
+        const oxXMLElement* max = node->FindPath("MaxWorkers");
+        s32 value = 0;
+        u32 pos = 0;
+        if (!max || !max->GetData() || !mpParseNextS32(value, oxString(max->GetData()), pos))
+        {
+            OX_ERROR("AppliMain", "stoPsTouristActivity::Create : Can't find %s/MaxWorkers in file <%s>", path, file);
+            return false;
+        }
+        m_vTypes.push_back(stoBarrackTypeProto{n, (u32)value});
+    }
+    return !m_vTypes.empty();
+}
+
+bool stoPsWorkerBarrack::Serialize(oxStreamIO& stream)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    stoChunkIO io(stream, tag, "stoPsWorkerBarrack::Serialize");
+    if (io.IsLoading() && io.IsOk() && io.GetVersion() > E_CHUNK_VERSION)
+        return io.Fail("is newer than this game");
+    if (io.GetVersion() < 1)
+        return io.IsOk();
+    u32 count = (u32)m_vTypes.size();
+    if (!io.U32(count) || !io.CountFits(count, kBarrackTypeChunkBytes, "worker types"))
+    {
+        if (io.IsLoading())
+            m_vTypes.clear();
+        return false;
+    }
+    if (io.IsLoading())
+        m_vTypes.assign(count, stoBarrackTypeProto());
+    for (u32 i = 0; i < count; ++i)
+        if (!m_vTypes[i].Serialize(stream))
+        {
+            if (io.IsLoading())
+                m_vTypes.resize(i);
+            return io.Fail("holds a damaged worker type");
+        }
+    return io.IsOk();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Prototype section WORKERBARRACK: the places of a barrack design per worker type.
+#include "cePrototypeSection.h"
+#include "oxVector.h"
+
+class oxStreamIO;
+
+// The places of one worker type in the design file.
+struct stoBarrackTypeProto
+{
+    static constexpr u16 E_CHUNK_VERSION = 1;
+
+    // Chunk of version 1: TypeID, MaxWorkers. False, with an Error, for a chunk that
+    // is damaged, cut off or newer.
+    bool Serialize(oxStreamIO& stream);
+
+    u32 m_uTypeId = 0;
+    u32 m_uMaxWorkers = 0;
+};
+
+class stoPsWorkerBarrack : public cePrototypeSection
+{
+public:
+    enum : s32
+    {
+        E_SECTION_TYPE = 26, // sbEPrototypeSection_WORKERBARRACK
+    };
+    static constexpr u16 E_CHUNK_VERSION = 1;
+
+    stoPsWorkerBarrack();
+    ~stoPsWorkerBarrack() override;
+
+    // Reads "Types/Type1", "Types/Type2", … until the first missing node. False
+    // without a type 1 node, and (logged) at a type without a readable "MaxWorkers",
+    // the types before it kept.
+    bool Create(oxXML* document, oxXMLElement* element) override;
+    // The type count, then each record's chunk; reading stops at the first damaged record.
+    bool Serialize(oxStreamIO& stream);
+
+    const oxVector<stoBarrackTypeProto>& GetTypes() const { return m_vTypes; }
+
+    oxVector<stoBarrackTypeProto> m_vTypes;
+};
