@@ -4,12 +4,16 @@
 // height function, and a test "Array_MountainSlope" array layer whose cells
 // take a slope function at their centres. Lines run through given points.
 #include <functional>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
 #include "TestSupport/ceTestWorld.h"
+#include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "cbSave.h"
 #include "ceEntity.h"
 #include "ceSaveTag.h"
 #include "pesCoGemTourist.h"
@@ -152,6 +156,42 @@ protected:
     {
         return static_cast<pesCoGemTourist*>(m_pTourists->CreateComponent(nullptr, nullptr));
     }
+
+    // The saved objects take ids 1, 2, ... in the order given, each with its tag.
+    typedef std::vector<std::pair<const void*, u32>> Objects;
+    static void Number(cbSave& save, const Objects& objects, bool reading)
+    {
+        std::vector<u32> ids;
+        for (u32 i = 0; i < (u32)objects.size(); ++i)
+            ids.push_back(i + 1);
+        std::shared_ptr<oxStreamBin> side = reading ? ReaderOf(ids.data(), (u32)(ids.size() * 4)) : NewWriter();
+        save.SetStream(side);
+        for (const auto& object : objects)
+            save.RegisterObject(object.first, object.second);
+    }
+    // The bytes write puts through a save that numbers the objects.
+    static std::vector<u8> Save(const Objects& objects, const std::function<bool(oxStreamIO&, cbSave&)>& write)
+    {
+        auto out = NewWriter();
+        cbSave save(E_SAVE_VERSION, 0);
+        Number(save, objects, false);
+        save.SetStream(out);
+        EXPECT_TRUE(write(*out, save));
+        return BytesOf(*out);
+    }
+    // Read to the end with the references resolved; false when refused or short.
+    static bool Load(const std::vector<u8>& bytes, const Objects& objects,
+                     const std::function<bool(oxStreamIO&, cbSave&)>& read)
+    {
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        cbSave load(E_SAVE_VERSION, 0);
+        Number(load, objects, true);
+        load.SetStream(in);
+        const bool ok = read(*in, load);
+        load.ResolvePointers(true);
+        return ok && in->Tell() == in->GetSize();
+    }
+    static std::string Golden(const char* file) { return tfGoldenPath("PluginEngineSim", file); }
 
     std::unique_ptr<ceTestWorld> m_pWorld;
     ceTypedPrototypeSectionPool<stPsTransportLine> m_oLineSections;
