@@ -13,6 +13,7 @@
 #include "pesESkiLevel.h"
 #include "pesSkiSection.h"
 
+struct lua_State;
 class pesCoGemTourist;
 class pesNewManagerTourist;
 class pesPsSkiLine;
@@ -25,6 +26,8 @@ public:
     static constexpr const char* s_szSlopeLayer = "Array_MountainSlope";
     static constexpr const char* s_szUnpluggedAlert = "SkiTrackUnplugged";
     static constexpr u16 E_CHUNK_VERSION = 7;
+    // The script layer's entity-information request.
+    static constexpr s32 E_MESSAGE_SCRIPT_TABLE = 13;
     // Sections no longer than this get no sample (and slope 0).
     static constexpr f32 s_fShortSection = 0.1f;
 
@@ -34,6 +37,8 @@ public:
     // Keeps the prototype's "SKILINE" section (or the pool's default one).
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     bool OnDestroy() override;
+    // Message 13: a "SkiLine" sub-table with "SlopeLevel" and the line's table.
+    void OnMessage(s32 channel, const cmeMessage& message) override;
     // Enabled: levels computed, plugs checked.
     void OnEnable(bool enable) override;
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
@@ -74,6 +79,13 @@ public:
     // Kept within [0, 100]; NaN keeps the value.
     void SetMaintenanceState(f32 state);
     f32 GetMaintenanceState() const { return m_fMaintenanceState; }
+
+    // The line's table for the domain script; nothing without transport line.
+    // The entity and the line are named by the line's 32-bit handle.
+    bool GetLuaInfo(lua_State* L, s32 table);
+    // The script's table read back: balloons of each section's tourists, the
+    // maintenance state. The sections follow the transport line's count first.
+    void UpdateFromLua(lua_State* L, s32 table, u32 hour);
 
     void SetTourismManager(pesNewManagerTourist* manager) { m_pTourismManager = manager; }
     pesNewManagerTourist* GetTourismManager() const { return m_pTourismManager; }

@@ -5,6 +5,7 @@
 #include "pesESkiLevel.h"
 
 class cbSave;
+struct lua_State;
 class oxStreamIO;
 class pesCoSkiLine;
 
@@ -24,6 +25,12 @@ public:
     // On load the stored owner is read and dropped: the section always belongs to
     // owner. Levels out of range are reported and read as Green.
     bool Serialize(oxStreamIO& stream, cbSave* save, pesCoSkiLine* owner);
+    // "Slope", "Length" (truncated), "SkiLevel" and "RevertSkiLevel" into the table.
+    void GetLuaInfo(lua_State* L, s32 table) const;
+    // The owner's balloon container emptied, then one balloon per tourist of the
+    // table's "tTourists" acting now with a balloon text, up to the manager's
+    // "BallonMaxMessages". Nothing without container or list.
+    void ShowTouristBalloons(lua_State* L, s32 table, u32 hour);
 
     pesCoSkiLine* m_pOwner = nullptr;
     f32 m_fSlope = 0.0f;
