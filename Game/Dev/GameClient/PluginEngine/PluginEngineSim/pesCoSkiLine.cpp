@@ -15,6 +15,7 @@
 #include "saCoSimAlert.h"
 #include "saSimAlertManager.h"
 #include "slaLayerBase.h"
+#include "slaLayerHeightmap.h"
 #include "slaLayerManager.h"
 #include "slvLevelManager.h"
 #include "stConnectorPlug.h"
@@ -92,6 +93,8 @@ void pesCoSkiLine::ComputeLevels()
     slaLayerBase* slope = layers->FindLayerByName(s_szSlopeLayer);
     if (!slope)
         return;
+    const slaLayerHeightmap* heights = terrain->GetHeightLayer();
+    const auto height = [heights](f32 x, f32 y) { return heights ? heights->GetHeight(x, y) : 0.0f; };
     const u32 count = line->GetSectionCount(false);
     m_vSections.resize(count);
     u32 lineHistogram[pesESkiLevel_COUNT] = {};
@@ -100,21 +103,20 @@ void pesCoSkiLine::ComputeLevels()
         pesSkiSection& entry = m_vSections[i];
         entry.m_pOwner = this;
         u32 histogram[pesESkiLevel_COUNT] = {};
-        const stSectionFrame frame = line->ComputeSectionFrame((s32)i, false, false);
-        const f32 length = frame.m_fLength;
-        const f32 z0 = terrain->GetHeight(frame.m_vStart.x, frame.m_vStart.y, false);
-        const f32 z1 = terrain->GetHeight(frame.m_vEnd.x, frame.m_vEnd.y, false);
+        P3f start, end;
+        P2f direction;
+        f32 length = 0.0f;
+        line->ComputeSectionPosition(start, end, direction, length, (s32)i, false);
         if (length > s_fShortSection)
         {
             const f32 step = length / 10.0f;
             for (u32 k = 0; k < 10; ++k)
             {
-                const f32 x = frame.m_vStart.x + (f32)k * step * frame.m_vDirection.x;
-                const f32 y = frame.m_vStart.y + (f32)k * step * frame.m_vDirection.y;
-                const f32 z = terrain->GetHeight(x, y, false);
-                ++histogram[pesSkiLevelFromSlope(slope->GetValueAt(P3f(x, y, z)))];
+                const f32 x = start.x + (f32)k * step * direction.x;
+                const f32 y = start.y + (f32)k * step * direction.y;
+                ++histogram[pesSkiLevelFromSlope(slope->GetValueAt(P3f(x, y, height(x, y))))];
             }
-            entry.m_fSlope = std::atan((z0 - z1) / length);
+            entry.m_fSlope = std::atan((height(start.x, start.y) - height(end.x, end.y)) / length);
         }
         else
             entry.m_fSlope = 0.0f; // no angle over a section without extent
@@ -127,8 +129,8 @@ void pesCoSkiLine::ComputeLevels()
     const stConnectorPlug* second = line->GetPlug(1);
     const P3f p0 = first ? first->GetPosition() : P3f(0, 0, 0);
     const P3f p1 = second ? second->GetPosition() : P3f(0, 0, 0);
-    const f32 h0 = terrain->GetHeight(p0.x, p0.y, false);
-    const f32 h1 = terrain->GetHeight(p1.x, p1.y, false);
+    const f32 h0 = height(p0.x, p0.y);
+    const f32 h1 = height(p1.x, p1.y);
     if (!(h1 > h0))
     {
         m_eSkiLevel = level;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pesNewManagerTourist.h"
+#include "stCoHub.h"
 #include "pesSkiLineWorld.h"
 
 namespace
@@ -213,6 +214,7 @@ TEST_F(SkiLineLevels, LooseEndsRaiseTheUnpluggedAlertAtTheirConnector)
     const oxFixedString alert(pesCoSkiLine::s_szUnpluggedAlert);
     const P3f start(0, 0, 0);
     const P3f finish(100, 0, 0);
+    stCoHub hub;
     const struct
     {
         const char* m_szCase;
@@ -233,9 +235,16 @@ TEST_F(SkiLineLevels, LooseEndsRaiseTheUnpluggedAlertAtTheirConnector)
          [&] { line->GetPlug(0)->SetLinkedConnector(LineOf(other->GetEntity())->GetLineConnector()); },
          true,
          {}},
-        {"unlinked again",
+        {"the first end served by a hub instead",
          [&] {
              line->GetPlug(0)->SetLinkedConnector(nullptr);
+             line->GetPlug(0)->SetHub(&hub);
+         },
+         true,
+         {}},
+        {"unlinked again",
+         [&] {
+             line->GetPlug(0)->SetHub(nullptr);
              end->SetLinkedPlug(nullptr);
              end->SetLinkedConnector(nullptr);
          },
