@@ -270,3 +270,17 @@ TEST_F(SkiLineLevels, LooseEndsRaiseTheUnpluggedAlertAtTheirConnector)
     end->SetLinkedPlug(nullptr);
     line->GetPlug(0)->SetLinkedPlug(nullptr);
 }
+
+TEST_F(SkiLineLevels, EnablingComputesTheLevelsAndChecksThePlugs)
+{
+    m_fnHeight = [](f32 x, f32) { return -0.5f * x; };
+    SetSlope([](f32, f32) { return 60.0f; });
+    pesCoSkiLine* ski = NewSkiLine({{0, 0}, {100, 0}});
+    ski->OnEnable(false);
+    EXPECT_TRUE(ski->GetSkiSections().empty());
+    EXPECT_TRUE(AlertsOf(ski->GetEntity())->GetAlerts().empty());
+    ski->OnEnable(true);
+    EXPECT_EQ(pesESkiLevel_Red, ski->GetSkiLevel());
+    EXPECT_NEAR(100.0f, ski->GetStoredLength(), 1e-3f);
+    EXPECT_EQ(2u, (u32)AlertsOf(ski->GetEntity())->GetAlerts().size());
+}
