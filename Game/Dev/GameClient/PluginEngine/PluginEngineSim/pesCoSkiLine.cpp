@@ -340,6 +340,9 @@ bool pesCoSkiLine::Serialize(oxStreamIO& stream, cbSave* save)
         if (!SerializeTourists(stream, save, tag) || !SkiLineU32(stream, m_uUseFrequency) ||
             !SkiLineU32(stream, m_uUniqueFrequency))
             return false;
+        // The distinct count is the list's: set again once the references resolve.
+        if (reading)
+            m_uUniqueFrequency = (u32)m_vpTourists.size();
     }
     if (version >= 6 && !SkiLineFlag(stream, m_bOpen))
         return false;

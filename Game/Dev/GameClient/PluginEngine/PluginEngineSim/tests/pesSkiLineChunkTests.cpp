@@ -268,6 +268,19 @@ TEST_F(SkiLineChunk, BadChunksAreRefusedOrRepaired)
                           sbPut<u32>(out, 4);
                       }),
          true, "pesCoSkiLine::Serialize : ski level 9 refused, Green used"},
+        {"a distinct count without tourists",
+         sbChunkBytes(5,
+                      [](oxStreamIO& out) {
+                          sbPut<u32>(out, 0);
+                          sbPut<u8>(out, 0);
+                          sbPut<u32>(out, 0);
+                          sbPut<u32>(out, 4);
+                          sbPut<f32>(out, 1.0f);
+                          sbPut<u32>(out, 0);
+                          sbPut<u32>(out, 2);
+                          sbPut<u32>(out, 7);
+                      }),
+         true, nullptr},
         {"a building among the tourists",
          sbChunkBytes(5,
                       [](oxStreamIO& out) {
