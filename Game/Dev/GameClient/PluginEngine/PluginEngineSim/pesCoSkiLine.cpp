@@ -316,6 +316,9 @@ bool pesCoSkiLine::Serialize(oxStreamIO& stream, cbSave* save)
             if (!SkiLineCountFits(tag, count, 16, "sections"))
                 return false;
             m_vSections.assign(count, pesSkiSection());
+            // Every entry is this line's, even when the chunk stops early.
+            for (pesSkiSection& section : m_vSections)
+                section.m_pOwner = this;
         }
         for (pesSkiSection& section : m_vSections)
             if (!section.Serialize(stream, save, this))

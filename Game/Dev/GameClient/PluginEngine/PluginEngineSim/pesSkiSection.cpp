@@ -54,7 +54,13 @@ bool pesSkiSection::Serialize(oxStreamIO& stream, cbSave* save, pesCoSkiLine* ow
     if (!tag.IsValid())
         return false;
     const u16 version = tag.GetVersion();
-    if (stream.SerializeF32(m_fSlope) != 1 || !pesSerializeSkiLevel(stream, m_eSkiLevel, "pesSkiSection::Serialize") ||
+    if (stream.IsLoading())
+        m_pOwner = owner;
+    if (stream.SerializeF32(m_fSlope) != 1)
+        return false;
+    if (stream.IsLoading() && !std::isfinite(m_fSlope))
+        m_fSlope = 0.0f;
+    if (!pesSerializeSkiLevel(stream, m_eSkiLevel, "pesSkiSection::Serialize") ||
         !pesSerializeSkiLevel(stream, m_eRevertSkiLevel, "pesSkiSection::Serialize"))
         return false;
     if (version >= 1)
@@ -86,11 +92,5 @@ bool pesSkiSection::Serialize(oxStreamIO& stream, cbSave* save, pesCoSkiLine* ow
     }
     if (version >= 2 && stream.SerializeF32(m_fLength) != 1)
         return false;
-    if (stream.IsLoading())
-    {
-        if (!std::isfinite(m_fSlope))
-            m_fSlope = 0.0f;
-        m_pOwner = owner;
-    }
     return true;
 }
