@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,22 @@ TEST_F(SkiLineChunk, SectionAndSlopeChunksRoundTripByteForByte)
     ASSERT_TRUE(
         Load(foreign, objects, [&](oxStreamIO& stream, cbSave& save) { return taken.Serialize(stream, &save, ski); }));
     EXPECT_EQ(ski, taken.m_pOwner);
+
+    // A slope that is no number reads as 0.
+    for (const f32 stored : {NAN, INFINITY})
+    {
+        auto in = std::make_shared<oxStreamBin>();
+        in->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        PutSection(*in, 2, stored, 1, 0, 3.0f);
+        const std::vector<u8> bytes(static_cast<const u8*>(in->GetBuffer()),
+                                    static_cast<const u8*>(in->GetBuffer()) + in->GetSize());
+        pesSkiSection odd;
+        odd.m_fSlope = 9.0f;
+        EXPECT_TRUE(
+            Load(bytes, {}, [&](oxStreamIO& stream, cbSave& save) { return odd.Serialize(stream, &save, ski); }));
+        EXPECT_EQ(0.0f, odd.m_fSlope);
+        EXPECT_EQ(3.0f, odd.m_fLength);
+    }
 
     pesCoSkiSlope slope;
     const std::vector<u8> empty =
