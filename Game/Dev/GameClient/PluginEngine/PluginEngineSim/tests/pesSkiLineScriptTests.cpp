@@ -264,4 +264,8 @@ TEST_F(SkiLineScript, ReadBackShowsTheBalloonsOfTheTouristsActingNow)
         lua_settop(m_pLua, 0);
         ++row;
     }
+    // A state that is no number keeps the last one.
+    const s32 odd = Table("{MaintenanceState = 0 / 0}");
+    ski->UpdateFromLua(m_pLua, odd, 3);
+    EXPECT_EQ(50.0f, ski->GetMaintenanceState());
 }
