@@ -8,7 +8,9 @@
 // slots and gauges), 11 a tourist profile, 12 the plug-in's main manager (its layer
 // and path-finding parts), 13 the path-finding rules alone, 14 a gem tourist after
 // the ids of one tourism building and one other tourist, 15 a tourism building after
-// the ids of one tourist and one other building. The rest is the save.
+// the ids of one tourist and one other building, 16 a ski line after the ids of
+// one gem tourist, one tourism building and one other ski line, 17 a ski section
+// after the id of one other ski line, 18 a ski slope. The rest is the save.
 #include <cmath>
 #include <memory>
 
@@ -21,6 +23,8 @@
 #include "pesManager.h"
 #include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
+#include "pesCoSkiLine.h"
+#include "pesCoSkiSlope.h"
 #include "pesGemTourismBuildingPool.h"
 #include "pesGemTouristPool.h"
 #include "saCoSimAlert.h"
@@ -47,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 16;
+    const u8 reader = data[0] % 19;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -231,6 +235,68 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tourists.DestroyComponent(tourist);
         tourists.Exit();
         buildings.Exit();
+    }
+    else if (reader == 16)
+    {
+        pesGemTourismBuildingPool buildings;
+        pesGemTouristPool tourists;
+        buildings.Init();
+        tourists.Init();
+        ceComponent* tourist = tourists.CreateComponent(nullptr, nullptr);
+        ceComponent* building = buildings.CreateComponent(nullptr, nullptr);
+        pesCoSkiLine other;
+        save.RegisterObject(tourist, ceSaveTag::E_COMPONENT);
+        save.RegisterObject(building, ceSaveTag::E_COMPONENT);
+        save.RegisterObject(&other, ceSaveTag::E_COMPONENT);
+        {
+            pesCoSkiLine line;
+            line.Serialize(*stream, &save);
+            save.ResolvePointers(true);
+            line.PostLoad(&save);
+            for (const pesSkiSection& section : line.GetSkiSections())
+            {
+                TF_FUZZ_CHECK(section.m_pOwner == &line);
+                TF_FUZZ_CHECK(section.m_eSkiLevel < pesESkiLevel_COUNT &&
+                              section.m_eRevertSkiLevel < pesESkiLevel_COUNT);
+                TF_FUZZ_CHECK(std::isfinite(section.m_fSlope));
+            }
+            TF_FUZZ_CHECK(line.GetSkiLevel() < pesESkiLevel_COUNT && line.GetRevertSkiLevel() < pesESkiLevel_COUNT);
+            TF_FUZZ_CHECK(std::isfinite(line.GetStoredLength()));
+            for (pesCoGemTourist* listed : line.GetTourists())
+                TF_FUZZ_CHECK(listed == tourist);
+            TF_FUZZ_CHECK(line.GetTourists().size() <= 1);
+            TF_FUZZ_CHECK(line.GetUniqueFrequency() == line.GetTourists().size());
+            // What was read writes and reads back to the same bytes.
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(line.Serialize(*out, nullptr));
+            const std::string first((const char*)out->GetBuffer(), out->GetSize());
+            pesCoSkiLine again;
+            auto in = tfFuzzReadStream(first.data(), first.size());
+            TF_FUZZ_CHECK(again.Serialize(*in, nullptr));
+            TF_FUZZ_CHECK(again.GetSkiSections().size() == line.GetSkiSections().size());
+            TF_FUZZ_CHECK(again.GetCounters() == line.GetCounters());
+        }
+        tourists.DestroyComponent(tourist);
+        buildings.DestroyComponent(building);
+        tourists.Exit();
+        buildings.Exit();
+    }
+    else if (reader == 17)
+    {
+        pesCoSkiLine line;
+        pesCoSkiLine other;
+        save.RegisterObject(&other, ceSaveTag::E_COMPONENT);
+        pesSkiSection section;
+        if (section.Serialize(*stream, &save, &line))
+            TF_FUZZ_CHECK(section.m_pOwner == &line);
+        save.ResolvePointers(true);
+        TF_FUZZ_CHECK(section.m_eSkiLevel < pesESkiLevel_COUNT && section.m_eRevertSkiLevel < pesESkiLevel_COUNT);
+    }
+    else if (reader == 18)
+    {
+        pesCoSkiSlope slope;
+        slope.Serialize(*stream, &save);
     }
     else
     {

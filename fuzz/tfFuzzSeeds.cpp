@@ -644,6 +644,30 @@ void SimChunkSeeds()
     Seed("fuzz_simchunks", n++,
          std::string(1, (char)10) + std::string(8, '\0') +
              tfFuzzReadFile(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTourist/tests/data/stoStay_v0.bin"));
+    // A ski line behind the ids of a tourist, a building and another line; a ski
+    // section behind the id of another line; a ski slope.
+    const struct
+    {
+        char reader;
+        u32 ids;
+        const char* file;
+    } ski[] = {{16, 3, "ski_line_v7.bin"}, {17, 1, "ski_section_v2.bin"}, {18, 0, "ski_slope_v0.bin"}};
+    for (const auto& chunk : ski)
+    {
+        std::string seed(1, chunk.reader);
+        for (u32 id = 1; id <= chunk.ids; ++id)
+            seed.append((const char*)&id, 4);
+        const std::string path =
+            std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + chunk.file;
+        Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
+    }
+    // Skier profiles of a gem parameter file.
+    Seed("fuzz_gemcfg", 0,
+         "<GemSki><SkierProfiles><SkierProfile>Racer<SkierLevel>Black</SkierLevel><FunRange>10,20</FunRange>"
+         "<FatigueRange>0,50</FatigueRange><RiskRange>5,6</RiskRange><DebugColor>1,2,3,4</DebugColor>"
+         "</SkierProfile><SkierProfile>Family</SkierProfile><SkierProfile>Racer</SkierProfile>"
+         "</SkierProfiles></GemSki>");
+    Seed("fuzz_gemcfg", 1, "<GemBeach><SkierProfiles/><Params/></GemBeach>");
 }
 
 // Command files as the command manager's writer recorded them.

@@ -16,6 +16,7 @@
 #include "oxRandom.h"
 #include "oxStreamIO.h"
 #include "pesCoGemTourismBuilding.h"
+#include "pesCoSkiLine.h"
 #include "pesGemLuaHandle.h"
 #include "pesPsGemTourismBuilding.h"
 #include "scHistoLua.h"
@@ -106,6 +107,11 @@ bool pesCoGemTourist::OnDestroy()
     for (s32 i = 0; pool && i < pool->GetComponentCount(); ++i)
         if (auto* building = dynamic_cast<pesCoGemTourismBuilding*>(pool->GetComponent(i)))
             building->ForgetTourist(this);
+    // Nor does a ski line.
+    ceComponentPool* lines = registry ? registry->Find(oxFixedString(pesCoSkiLine::s_szPoolName)) : nullptr;
+    for (s32 i = 0; lines && i < lines->GetComponentCount(); ++i)
+        if (auto* line = dynamic_cast<pesCoSkiLine*>(lines->GetComponent(i)))
+            line->RemoveTourist(this);
     if (m_Action.m_pBuilding)
         m_Action.m_pBuilding = nullptr;
     return true;

@@ -234,6 +234,24 @@ stSectionFrame stCoTransportLine::ComputeSectionFrame(s32 index, bool reversed, 
     return frame;
 }
 
+void stCoTransportLine::ComputeSectionPosition(P3f& start, P3f& end, P2f& direction, f32& length, s32 index,
+                                               bool full) const
+{
+    const oxVector<stTransportSection>& sections = GetSections(full);
+    if (index < 0 || index >= (s32)sections.size())
+    {
+        start = end = P3f(0, 0, 0);
+        direction = P2f(0, 0);
+        length = 0.0f;
+        return;
+    }
+    const stTransportSection& s = sections[index];
+    start = s.GetStart();
+    end = index + 1 < (s32)sections.size() ? sections[index + 1].GetStart() : GetRoadEndPoint();
+    direction = s.GetDirection();
+    length = s.GetLength();
+}
+
 void stCoTransportLine::GetSectionSegment(P3f& start, P3f& end, f32& length, s32 index, bool swap, bool full) const
 {
     const stSectionFrame frame = ComputeSectionFrame(index, false, full);

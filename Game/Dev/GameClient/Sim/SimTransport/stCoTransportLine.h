@@ -105,6 +105,9 @@ public:
     u32 GetSectionCount(bool full = false) const { return (u32)GetSections(full).size(); }
     s32 FindSectionIndex(stETransportSectionType type, bool fallback) const;
     stSectionFrame ComputeSectionFrame(s32 index, bool reversed, bool full) const;
+    // Section index's start, its end (the next section's start, or the road end
+    // point after the last), its direction and length; without border steps.
+    void ComputeSectionPosition(P3f& start, P3f& end, P2f& direction, f32& length, s32 index, bool full) const;
     void GetSectionSegment(P3f& start, P3f& end, f32& length, s32 index, bool swap, bool full) const;
     void GetSectionMidpoint(P3f& out, s32 index, bool full) const;
     f32 GetLength(bool full) const;
