@@ -52,9 +52,11 @@ public:
     void OnConnectorRemoved(stConnectorBase* connector);
     void AttachAllPlugs();
     void AttachPlugs(stCoHub* hub);
-    // Of the hubs whose range covers the plug, the nearest (the first of equals).
+    // Of the hubs whose range covers the plug, the nearest (the first of
+    // equals); never a hub of the plug's own building.
     stCoHub* FindNearestHub(const stConnectorPlug* plug) const;
-    // Free plugs of other connectors strictly within the hub's range.
+    // Free plugs strictly within the hub's range, of buildings other than the
+    // hub's own (its owner connector, its entity's position).
     void CollectPlugsInRange(stCoHub* hub, oxVector<stConnectorPlug*>& out) const;
     void CollectHubsInRange(stCoHub* hub, oxVector<stCoHub*>& out) const;
     void CollectEntitiesInRange(stCoHub* hub, oxVector<ceEntity*>& out) const;
