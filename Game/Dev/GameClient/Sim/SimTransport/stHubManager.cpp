@@ -319,6 +319,9 @@ void stHubManager::OnConnectorAdded(stConnectorBase* connector, bool preview)
                 entities->EnableEntity(hub->GetEntity());
         return;
     }
+    // Hubs serve buildings: a road's or junction's free end is no door.
+    if (connector->IsKindOf(stEConnectorKind_LINE) || connector->IsKindOf(stEConnectorKind_JUNCTION))
+        return;
     for (u32 i = 0; i < connector->GetPlugCount(); ++i)
     {
         stConnectorPlug* plug = connector->GetPlug(i);

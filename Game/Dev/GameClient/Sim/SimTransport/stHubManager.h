@@ -48,6 +48,9 @@ public:
     // The building's hub, made from the first plug that names a hub prototype
     // and placed at that plug.
     stCoHub* GetOrCreateHub(sbCoBasePosition* position, bool preview);
+    // The track manager's call for every connector entering the city: the
+    // building's hub when one of its plugs names one, else each free plug of
+    // a building goes to the nearest hub covering it.
     void OnConnectorAdded(stConnectorBase* connector, bool preview);
     void OnConnectorRemoved(stConnectorBase* connector);
     void AttachAllPlugs();

@@ -127,6 +127,30 @@ TEST_F(TransportNetworkDemoHubs, ABuildingPlacedAfterTheHubIsOfferedToIt)
     }
 }
 
+// A road placed after the hub, its west end a dead end within the hub's
+// range: a road's free end is no building's door.
+TEST_F(TransportNetworkDemoHubs, ARoadPlacedAfterTheHubLeavesItsFreeEndUnserved)
+{
+    const size_t lines = m_pManager->GetLines().size();
+    ASSERT_TRUE(Place(P3f(-70, 145, 0), P3f(-30, 145, 0)));
+    ASSERT_EQ(lines + 1, m_pManager->GetLines().size());
+    stCoTransportLine* road = m_pManager->GetLines().back();
+    P3f centre;
+    ASSERT_TRUE(stHubManager::s_GetPosition(m_pHub, centre));
+    bool inRange = false;
+    for (u32 end = 0; end < 2; ++end)
+    {
+        const stConnectorPlug* plug = road->GetPlug(end);
+        const f32 dx = plug->GetPosition().x - centre.x;
+        const f32 dy = plug->GetPosition().y - centre.y;
+        inRange = inRange || dx * dx + dy * dy < kHubRange * kHubRange;
+        EXPECT_EQ(nullptr, plug->GetHub());
+    }
+    EXPECT_TRUE(inRange);
+    ASSERT_EQ(1u, m_pHub->GetPlugs().size());
+    EXPECT_EQ(m_pKiosk->GetPlug(0), m_pHub->GetPlugs()[0]);
+}
+
 // The hub serves its neighbours, never its own building's door, however
 // the plugs are gathered.
 TEST_F(TransportNetworkDemoHubs, TheHubTakesNotItsOwnDoor)
