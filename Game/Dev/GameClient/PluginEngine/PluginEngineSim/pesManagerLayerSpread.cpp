@@ -16,6 +16,8 @@
 #include "slaPsLayer.h"
 #include "slaShape.h"
 #include "smtMetaTrack.h"
+#include "stConnectorBuilding.h"
+#include "stConnectorPlug.h"
 #include "stPFSearchParams.h"
 #include "stPathfinder.h"
 
@@ -150,12 +152,20 @@ void pesManagerLayer::ComputeTransportPreview(sbCoEntityPosition* position, slaL
     slaLayerTransportManager* transport = pesSpreadTransportLayers();
     if (!transport)
         return;
+    // The entity being placed joins the roads for the spread, then lets them go.
+    stConnectorBuilding* building = position->GetPlug();
+    oxVector<stPlugConnection> scratch;
+    if (building)
+        building->PrepareForPreview(scratch);
     s32 slot = -1;
     transport->PreparePreviewSlot(slot);
-    if (slot < 0)
-        return;
-    SpreadPreviewShape(match, position, layer, slot, true);
-    transport->FinishPreview(info);
+    if (slot >= 0)
+    {
+        SpreadPreviewShape(match, position, layer, slot, true);
+        transport->FinishPreview(info);
+    }
+    if (building)
+        building->RestoreAfterPreview(scratch);
 }
 
 bool pesManagerLayer::CrossingCost(smtMetaTrack* track, f32 from, f32 to, u16 key, bool flag, u32 value, u32 laneMask,

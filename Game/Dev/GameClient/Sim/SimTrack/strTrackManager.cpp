@@ -251,6 +251,7 @@ bool strTrackManager::Reset(s32 keep)
 {
     if (keep)
         return true;
+    m_bReadingScene = false;
     m_vpConnector.clear();
     DestroyPatterns(m_vpPattern, m_uConfigPatternCount);
     DestroyPatterns(m_vpRestoredPattern, 0);

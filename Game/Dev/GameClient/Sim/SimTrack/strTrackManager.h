@@ -134,7 +134,9 @@ public:
     // Second-colour alpha of a metajunction joining that many metatracks.
     static u8 GetMetaJunctionAlpha(u32 metaTrackCount);
 
-    // Connectors of the position, line and junction components.
+    // Connectors of the position, line and junction components; each is
+    // offered to the hub manager, except while a saved city is read (the
+    // post-load fix-up attaches the plugs to the hubs once the city is whole).
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
     void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
 
@@ -195,6 +197,8 @@ private:
     oxVector<strTrackPattern*> m_vpPattern;
     oxVector<strTrackParams*> m_vpParams;
     oxVector<stConnectorBase*> m_vpConnector;
+    // From the resolved pointers of a load to its fix-up (or the load's end).
+    bool m_bReadingScene = false;
     ctTag* m_pVehicleTag = nullptr;
     oxVector<strTrackParams*> m_vpRestoredParams;
     oxVector<strTrackPattern*> m_vpRestoredPattern;

@@ -8,6 +8,7 @@
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
+#include "stHubManager.h"
 #include "strJunctionTraffic.h"
 #include "strTrackManager.h"
 #include "strTrackPattern.h"
@@ -51,8 +52,13 @@ strTrackPattern* strTrackManager::FindPattern(const char* name) const
 
 void strTrackManager::OnComponentAdded(ceEntity*, ceComponent* component)
 {
-    if (stConnectorBase* connector = ConnectorOf(component))
-        m_vpConnector.push_back(connector);
+    stConnectorBase* connector = ConnectorOf(component);
+    if (!connector)
+        return;
+    m_vpConnector.push_back(connector);
+    if (!m_bReadingScene)
+        if (stHubManager* hubs = stHubManager::s_FindInstance())
+            hubs->OnConnectorAdded(connector, false);
 }
 
 void strTrackManager::OnComponentRemoved(ceEntity*, ceComponent* component)
@@ -60,6 +66,8 @@ void strTrackManager::OnComponentRemoved(ceEntity*, ceComponent* component)
     stConnectorBase* connector = ConnectorOf(component);
     if (!connector)
         return;
+    if (stHubManager* hubs = stHubManager::s_FindInstance())
+        hubs->OnConnectorRemoved(connector);
     for (auto it = m_vpConnector.begin(); it != m_vpConnector.end(); ++it)
         if (*it == connector)
         {

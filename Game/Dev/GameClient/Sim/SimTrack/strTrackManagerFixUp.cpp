@@ -92,6 +92,10 @@ void SortedPoints(const oxVector<P3f>& in, oxVector<P3f>& out)
 void strTrackManager::OnNotify(s32 type, s32 param, void* data)
 {
     ceComponentManager::OnNotify(type, param, data);
+    if (type == E_NOTIFY_POINTERS_RESOLVED)
+        m_bReadingScene = true;
+    if (type == E_NOTIFY_SCENE_LOADED || type == E_NOTIFY_LOAD_END)
+        m_bReadingScene = false;
     if (type == E_NOTIFY_SCENE_LOADED)
         RunLoadFixUp(static_cast<cbSave*>(data));
 }

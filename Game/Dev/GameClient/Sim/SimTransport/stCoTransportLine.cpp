@@ -71,10 +71,11 @@ void stCoTransportLine::OnPrototypeChanged(ceEntityPrototype* prototype)
 {
     m_pPrototypeSection =
         prototype ? dynamic_cast<stPsTransportLine*>(prototype->GetSection(E_SECTION_TRANSPORTLINE, true)) : nullptr;
-    if (m_pConnector)
-        m_pConnector->RefreshTrackPattern();
+    // The sections take their patterns before an enabled line builds its lanes on them.
     if (IsEnabled())
         AssignSectionPatterns();
+    if (m_pConnector)
+        m_pConnector->RefreshTrackPattern();
 }
 
 bool stCoTransportLine::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)

@@ -18,6 +18,7 @@ class stConnectorLine;
 class stCoTransportLine;
 class strPsJunction;
 class strPsPlug;
+struct stPlugConnection;
 
 class stConnectorBuilding : public stConnectorBase
 {
@@ -121,6 +122,13 @@ public:
     // the most road lanes; ties go to the last turn, one with an entrance
     // facing the preferred direction winning. 0 without an oriented-box shape.
     u32 FindBestRotation(const ShapeList* shapes, const P2f* preferred) const;
+
+    // For a computation on a previewed building: each entrance gathers what
+    // it is joined to into the scratch list, then the free ones join the
+    // roads (no alert changes). RestoreAfterPreview puts every entrance back
+    // as gathered and has the lines it left rebuild their track masks.
+    void PrepareForPreview(oxVector<stPlugConnection>& scratch);
+    void RestoreAfterPreview(const oxVector<stPlugConnection>& scratch);
 
     // Some linked plug's metajunction reaches a metatrack carrying the type
     // (-1: any).

@@ -354,6 +354,33 @@ void stConnectorBuilding::BuildMetaObjects(void* nearbyShapes)
     CheckConnection();
 }
 
+void stConnectorBuilding::PrepareForPreview(oxVector<stPlugConnection>& scratch)
+{
+    scratch.clear();
+    for (stConnectorPlug* plug : m_aPlugs)
+        if (plug)
+            plug->GatherConnections(scratch);
+    AttachToNetwork(nullptr, nullptr);
+}
+
+void stConnectorBuilding::RestoreAfterPreview(const oxVector<stPlugConnection>& scratch)
+{
+    oxVector<stConnectorLine*> left;
+    for (const stPlugConnection& gathered : scratch)
+    {
+        // Only entrances still this building's own.
+        if (!gathered.m_pPlug || IndexOfPlug(gathered.m_pPlug) < 0)
+            continue;
+        stConnectorBase* neighbour = gathered.m_pPlug->RestoreConnections(gathered);
+        if (neighbour && neighbour->IsKindOf(stEConnectorKind_LINE) &&
+            std::find(left.begin(), left.end(), neighbour) == left.end())
+            left.push_back(static_cast<stConnectorLine*>(neighbour));
+    }
+    UpdateLayerValues();
+    for (stConnectorLine* line : left)
+        line->UpdateTrackMasks();
+}
+
 void stConnectorBuilding::OnPlugChanged(stConnectorPlug* plug)
 {
     if (plug)

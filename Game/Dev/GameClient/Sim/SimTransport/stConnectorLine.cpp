@@ -1,5 +1,7 @@
 #include "stConnectorLine.h"
 
+#include <algorithm>
+
 #include "cbSave.h"
 #include "ceComponent.h"
 #include "cmNotification.h"
@@ -8,6 +10,7 @@
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stCoTransportLine.h"
+#include "stConnectorJunction.h"
 #include "stLineBuildContext.h"
 #include "stConnectorPlug.h"
 #include "strTrackTypes.h"
@@ -93,7 +96,28 @@ void stConnectorLine::DetachPlug(stConnectorPlug* plug)
     plug->SetLinkedConnector(nullptr);
 }
 
-void stConnectorLine::RefreshTrackPattern() { m_pTrackPattern = FindTrackPattern(true); }
+void stConnectorLine::RefreshTrackPattern()
+{
+    m_pTrackPattern = FindTrackPattern(true);
+    if (!m_pOwner || !m_pOwner->IsEnabled())
+        return;
+    // The junctions at the ends link this line's lane ends: they let go before
+    // the lanes are freed and link the new lanes once they stand.
+    oxVector<stConnectorBase*> junctions;
+    for (stConnectorPlug* plug : m_apEndPlug)
+    {
+        stConnectorBase* linked = plug ? plug->GetLinkedConnector() : nullptr;
+        if (linked && linked->IsKindOf(stEConnectorKind_JUNCTION) &&
+            std::find(junctions.begin(), junctions.end(), linked) == junctions.end())
+            junctions.push_back(linked);
+    }
+    for (stConnectorBase* junction : junctions)
+        junction->ResetMetaObjects();
+    ResetMetaObjects();
+    BuildMetaObjects(nullptr);
+    for (stConnectorBase* junction : junctions)
+        junction->BuildMetaObjects(nullptr);
+}
 
 void stConnectorLine::OnPlugChanged(stConnectorPlug* plug)
 {

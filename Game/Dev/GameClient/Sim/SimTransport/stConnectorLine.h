@@ -32,6 +32,8 @@ public:
     }
     bool Serialize(oxStreamIO& stream, cbSave& save) override;
     void ResetMetaObjects() override;
+    // Takes the pattern the section layouts name; an enabled line builds its
+    // lanes again, the junctions at its ends linking them anew.
     void RefreshTrackPattern() override;
     // Builds the lanes and joins the end junctions again, then has every
     // building connector among the nearby shapes (those within 80 of the

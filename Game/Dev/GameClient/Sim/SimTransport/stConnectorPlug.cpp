@@ -11,6 +11,7 @@
 #include "stCoHub.h"
 #include "stConnectorBase.h"
 #include "stConnectorSave.h"
+#include "strJunctionTraffic.h"
 #include "strTrackTypes.h"
 
 namespace
@@ -46,6 +47,51 @@ void stConnectorPlug::Disconnect()
         m_pLinkedConnector->DetachPlug(this);
     else if (m_pLinkedPlug && m_pLinkedPlug->GetOwner())
         m_pLinkedPlug->GetOwner()->UnlinkPlug(this);
+}
+
+namespace
+{
+strJunctionTraffic* TrafficJunctionOf(smtMetaJunction* junction)
+{
+    return junction && junction->IsKindOf(smtMetaJunction::E_CLASS_TRAFFIC) ? static_cast<strJunctionTraffic*>(junction)
+                                                                            : nullptr;
+}
+} // namespace
+
+void stConnectorPlug::GatherConnections(oxVector<stPlugConnection>& scratch)
+{
+    stPlugConnection gathered;
+    gathered.m_pPlug = this;
+    gathered.m_pLinkedConnector = m_pLinkedConnector;
+    gathered.m_pLinkedPlug = m_pLinkedPlug;
+    if (strJunctionTraffic* traffic = TrafficJunctionOf(m_pMetaJunction))
+        gathered.m_pMetaTrack = traffic->GetMetaTrack();
+    scratch.push_back(gathered);
+}
+
+stConnectorBase* stConnectorPlug::RestoreConnections(const stPlugConnection& gathered)
+{
+    stConnectorBase* left = nullptr;
+    if (m_pLinkedConnector != gathered.m_pLinkedConnector || m_pLinkedPlug != gathered.m_pLinkedPlug)
+    {
+        left = GetConnectedConnector();
+        Disconnect();
+        if (gathered.m_pLinkedConnector)
+            gathered.m_pLinkedConnector->AttachPlug(this);
+        m_pLinkedConnector = gathered.m_pLinkedConnector;
+        m_pLinkedPlug = gathered.m_pLinkedPlug;
+    }
+    strJunctionTraffic* traffic = TrafficJunctionOf(m_pMetaJunction);
+    smtMetaTrack* track = traffic ? traffic->GetMetaTrack() : nullptr;
+    if (traffic && track != gathered.m_pMetaTrack)
+    {
+        if (track)
+            track->RemoveIntermediate(traffic);
+        traffic->SetMetaTrack(gathered.m_pMetaTrack);
+        if (gathered.m_pMetaTrack)
+            gathered.m_pMetaTrack->AddIntermediate(traffic);
+    }
+    return left;
 }
 
 bool stConnectorPlug::CarriesAnyVehicle(const oxVector<u32>& vehicleTypes) const

@@ -17,6 +17,18 @@ class strPsPlug;
 // Sent to every manager when a connector lets its plugs go.
 constexpr s32 kPlugReleasedNotification = 12;
 
+class smtMetaTrack;
+
+// What a plug was joined to when gathered: the connector it is attached to,
+// its partner plug and the metatrack its traffic metajunction sits on.
+struct stPlugConnection
+{
+    stConnectorPlug* m_pPlug = nullptr;
+    stConnectorBase* m_pLinkedConnector = nullptr;
+    stConnectorPlug* m_pLinkedPlug = nullptr;
+    smtMetaTrack* m_pMetaTrack = nullptr;
+};
+
 // Squared distance in the ground plane from q to the segment a-b (a point when they meet).
 f32 stSegmentDistanceSq(const P2f& q, const P2f& a, const P2f& b);
 
@@ -58,6 +70,12 @@ public:
     stConnectorBase* GetConnectedConnector() const;
     // Leaves the connector or plug it is joined to, through that side's own release.
     void Disconnect();
+    // For a computation on a preview: appends what the plug is joined to now.
+    void GatherConnections(oxVector<stPlugConnection>& scratch);
+    // Leaves what it was joined to since the gathering (its connector, its
+    // place on a metatrack) and takes the gathered links back. The connector
+    // it left, null when nothing changed.
+    stConnectorBase* RestoreConnections(const stPlugConnection& gathered);
 
     const oxVector<smtMetaLane*>& GetMetaLanes() const { return m_vpMetaLanes; }
     void AddMetaLane(smtMetaLane* lane);

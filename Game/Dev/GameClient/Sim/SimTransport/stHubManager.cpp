@@ -64,6 +64,14 @@ stConnectorBase* ConnectorOf(const ceEntity* entity)
     return position ? position->GetConnector() : nullptr;
 }
 
+// A door of the hub's own building: of the connector that made the hub or of
+// the hub entity's own position. A hub serves other buildings only.
+bool IsOwnDoor(const stCoHub* hub, const stConnectorPlug* plug)
+{
+    const stConnectorBase* owner = plug->GetOwner();
+    return owner && (owner == hub->GetOwnerConnector() || owner == ConnectorOf(hub->GetEntity()));
+}
+
 // The hub entity's shape on the hub layer, when it has one.
 slaShape* HubShapeOf(const ceEntity* entity)
 {
@@ -311,6 +319,9 @@ void stHubManager::OnConnectorAdded(stConnectorBase* connector, bool preview)
                 entities->EnableEntity(hub->GetEntity());
         return;
     }
+    // Hubs serve buildings: a road's or junction's free end is no door.
+    if (connector->IsKindOf(stEConnectorKind_LINE) || connector->IsKindOf(stEConnectorKind_JUNCTION))
+        return;
     for (u32 i = 0; i < connector->GetPlugCount(); ++i)
     {
         stConnectorPlug* plug = connector->GetPlug(i);
@@ -408,7 +419,7 @@ stCoHub* stHubManager::FindNearestHub(const stConnectorPlug* plug) const
     {
         slaShape* shape = HubShapeOf(hub->GetEntity());
         P3f centre;
-        if (!shape || !s_GetPosition(hub, centre) || !shape->IsInside(plug->GetPosition()))
+        if (!shape || IsOwnDoor(hub, plug) || !s_GetPosition(hub, centre) || !shape->IsInside(plug->GetPosition()))
             continue;
         const f32 distance = Distance3D2(plug->GetPosition(), centre);
         if (distance < bestDistance)
@@ -446,7 +457,8 @@ void stHubManager::CollectPlugsInRange(stCoHub* hub, oxVector<stConnectorPlug*>&
         for (u32 i = 0; i < connector->GetPlugCount(); ++i)
         {
             stConnectorPlug* plug = connector->GetPlug(i);
-            if (plug && !plug->GetLinkedPlug() && Distance3D2(plug->GetPosition(), centre) < radius * radius)
+            if (plug && !plug->GetLinkedPlug() && !IsOwnDoor(hub, plug) &&
+                Distance3D2(plug->GetPosition(), centre) < radius * radius)
                 out.push_back(plug);
         }
     }

@@ -48,13 +48,18 @@ public:
     // The building's hub, made from the first plug that names a hub prototype
     // and placed at that plug.
     stCoHub* GetOrCreateHub(sbCoBasePosition* position, bool preview);
+    // The track manager's call for every connector entering the city: the
+    // building's hub when one of its plugs names one, else each free plug of
+    // a building goes to the nearest hub covering it.
     void OnConnectorAdded(stConnectorBase* connector, bool preview);
     void OnConnectorRemoved(stConnectorBase* connector);
     void AttachAllPlugs();
     void AttachPlugs(stCoHub* hub);
-    // Of the hubs whose range covers the plug, the nearest (the first of equals).
+    // Of the hubs whose range covers the plug, the nearest (the first of
+    // equals); never a hub of the plug's own building.
     stCoHub* FindNearestHub(const stConnectorPlug* plug) const;
-    // Free plugs of other connectors strictly within the hub's range.
+    // Free plugs strictly within the hub's range, of buildings other than the
+    // hub's own (its owner connector, its entity's position).
     void CollectPlugsInRange(stCoHub* hub, oxVector<stConnectorPlug*>& out) const;
     void CollectHubsInRange(stCoHub* hub, oxVector<stCoHub*>& out) const;
     void CollectEntitiesInRange(stCoHub* hub, oxVector<ceEntity*>& out) const;
