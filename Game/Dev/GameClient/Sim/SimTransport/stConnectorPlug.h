@@ -10,14 +10,14 @@ class cbSave;
 class oxStreamIO;
 class smtMetaJunction;
 class smtMetaLane;
+class smtMetaTrack;
 class stCoHub;
 class stConnectorBase;
+class stConnectorPlug;
 class strPsPlug;
 
 // Sent to every manager when a connector lets its plugs go.
 constexpr s32 kPlugReleasedNotification = 12;
-
-class smtMetaTrack;
 
 // What a plug was joined to when gathered: the connector it is attached to,
 // its partner plug and the metatrack its traffic metajunction sits on.
