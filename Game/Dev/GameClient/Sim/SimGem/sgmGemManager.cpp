@@ -228,6 +228,8 @@ bool sgmGemManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 
 bool sgmGemManager::CheckPath(stoActivity&, ceComponent*, stoCoTourist*) { return false; }
 
+void sgmGemManager::FillPathInfo(stoCoTourist*, stPath*, smtSpawnRequest*) {}
+
 void sgmGemManager::GetLuaInfo(lua_State*, s32, stoCoParkEntrance*) {}
 
 bool sgmGemManager::FillLuaInfo(lua_State*, s32) { return false; }

@@ -14,6 +14,8 @@ struct lua_State;
 class ceComponent;
 class sgmCoCompanyAgent;
 class sgmCompany;
+class smtSpawnRequest;
+class stPath;
 class stPathAttachment;
 class stoActivity;
 class stoCoParkEntrance;
@@ -92,6 +94,9 @@ public:
     // A tourist's booked activity at a gem domain, with its path component: the
     // gem's tourism rules check the route; the base does nothing and answers false.
     virtual bool CheckPath(stoActivity& activity, ceComponent* path, stoCoTourist* tourist);
+    // A tourist's trip path is set up (message 6): the gem's entries in the
+    // trip's variables; the base adds none.
+    virtual void FillPathInfo(stoCoTourist* tourist, stPath* path, smtSpawnRequest* trip);
     // A park entrance's entries in the table at tableIndex; the base adds none.
     virtual void GetLuaInfo(lua_State* state, s32 tableIndex, stoCoParkEntrance* entrance);
     // The gem's entries in a domain's table at tableIndex; the base adds none and

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
-#include <lua.h>
-
 #include "ceEntity.h"
+#include "ceEntityManager.h"
 #include "cmeMessage.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
-#include "sbCoEntityPosition.h"
 #include "sbSimMessenger.h"
-#include "scHistoLua.h"
+#include "scuCultureManager.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "sgmGemManager.h"
+#include "smtSpawnRequest.h"
 #include "stoCoParkEntrance.h"
 #include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
@@ -67,6 +69,28 @@ bool stoCoTourist::OnDestroy()
     return ceComponent::OnDestroy();
 }
 
+void stoCoTourist::OnMessage(s32 code, const cmeMessage& message)
+{
+    if (code != 0 || message.GetType() != E_MESSAGE_PATH)
+        return;
+    const smtSpawnMessage* trip = message.GetParam<smtSpawnMessage*>(0);
+    if (!trip || !trip->m_pPath || !trip->m_pRequest)
+        return;
+    // A richness of 0 names no culture (the index would wrap): the text stays empty.
+    const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
+    const u32 richness = m_Profile.m_uRichnessId;
+    trip->m_pRequest->SetParameter("culture",
+                                   cultures && richness > 0 ? cultures->GetCultureFixedName(richness - 1).c_str() : "");
+    const auto& entrances = m_Stay.m_vpKnownParkEntrance;
+    const ceEntity* gate = !entrances.empty() && entrances.front() ? entrances.front()->GetEntity() : nullptr;
+    const auto* agent =
+        gate ? static_cast<const sgmCoCompanyAgent*>(gate->GetComponentExact(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+             : nullptr;
+    const sgmCompany* company = agent ? agent->GetCompany() : nullptr;
+    if (sgmGemManager* gem = company ? company->GetGemManager() : nullptr)
+        gem->FillPathInfo(this, trip->m_pPath, trip->m_pRequest);
+}
+
 void stoCoTourist::SetHotel(stoCoTouristHotel* hotel)
 {
     if (m_Stay.m_pHotel)
@@ -89,7 +113,14 @@ void stoCoTourist::OnHotelRemoved(const stoCoTouristHotel* hotel)
         m_Stay.SetHotel(nullptr);
 }
 
-bool stoCoTourist::IsCorrupted() const { return m_Profile.m_uRichnessId == 0 || !GetEntity(); }
+bool stoCoTourist::IsCorrupted() const
+{
+    const ceEntity* entity = GetEntity();
+    if (m_Profile.m_uRichnessId == 0 || !entity)
+        return true;
+    const ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    return entities && !entities->HasEntity(entity);
+}
 
 bool stoCoTourist::IsLeaving()
 {
@@ -157,37 +188,6 @@ void stoCoTourist::ReportZeroDivisor(const char* what)
         return;
     m_bReportedZeroDivisor = true;
     OX_WARNING(kstoRecordModule, "stoCoTourist::ProcessDaySatisfaction : %s is 0, its sample counts 0", what);
-}
-
-void stoCoTourist::GetGemTouristLuaInfo(lua_State* L, s32 tableIndex) const
-{
-    if (!L)
-        return;
-    const s32 parent = scHistoAbsIndex(L, tableIndex);
-    lua_newtable(L);
-    const s32 record = lua_gettop(L);
-    lua_pushlightuserdata(L, const_cast<stoCoTourist*>(this));
-    lua_setfield(L, record, "ID");
-    m_Profile.GetLuaInfo(L, record);
-    m_Stay.GetLuaInfo(L, record);
-    lua_pushlightuserdata(L, m_Stay.m_pHotel);
-    lua_setfield(L, record, "HotelID");
-    // The hotel's position, then the last booking's activity when it still exists.
-    const ceEntity* at = m_Stay.m_pHotel ? m_Stay.m_pHotel->GetEntity() : nullptr;
-    const auto& days = m_Stay.m_Planning.m_vDays;
-    if (!days.empty() && !days.back().m_vActivities.empty() && days.back().m_vActivities.back().m_pTouristActivity)
-        at = days.back().m_vActivities.back().m_pTouristActivity->GetEntity();
-    const auto* position =
-        at ? static_cast<const sbCoEntityPosition*>(at->GetComponentExact(sbCoEntityPosition::E_COMPONENT_TYPE))
-           : nullptr;
-    if (position)
-    {
-        const P3f where = position->GetPosition();
-        scHistoSetInteger(L, record, "X", (s64)stoWholeNumber(where.x, -1e9f, 1e9f));
-        scHistoSetInteger(L, record, "Y", (s64)stoWholeNumber(where.y, -1e9f, 1e9f));
-        scHistoSetInteger(L, record, "Z", (s64)stoWholeNumber(where.z, -1e9f, 1e9f));
-    }
-    lua_setfield(L, parent, "GemTourist");
 }
 
 bool stoCoTourist::Serialize(oxStreamIO& stream, cbSave* save)

@@ -25,6 +25,8 @@ public:
         E_COMPONENT_TYPE = 46, // STOCOTOURIST
         E_MESSAGE_HOTEL_SET = 4,
         E_MESSAGE_PARK_ENTRANCE_ADDED = 5,
+        // A trip path is set up for the entity; its payload is an smtSpawnMessage.
+        E_MESSAGE_PATH = 6,
         E_HOURS_PER_DAY = 24,
     };
     static constexpr u16 E_CHUNK_VERSION = 3;
@@ -41,6 +43,10 @@ public:
     static mpPropertySet<stoCoTourist>* ms_pPropertySet;
 
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // Channel 0, message 6 with a path and a trip table: the trip's "culture" is the
+    // culture of the tourist's richness, then the gem manager of the first park
+    // entrance's company adds its entries.
+    void OnMessage(s32 code, const cmeMessage& message) override;
     // A tourist that goes while lodged leaves its hotel's list.
     bool OnDestroy() override;
     // One chunk: creation step, a reserved word, from version 1 the profile and the
@@ -75,7 +81,8 @@ public:
     stoETouristLeavingCause GetLeavingCause() const { return m_eLeavingCause; }
     // More days started than planned.
     bool IsStayOver() const { return m_Stay.m_Planning.GetNbDaysPassed() > m_Stay.m_uStayDayDuration; }
-    // A richness id of 0, or no entity.
+    // A richness id of 0, no entity, or an entity the entity manager does not list
+    // (checked only while there is an entity manager).
     bool IsCorrupted() const;
     // Corrupted, stay over, no hotel, no money: the first that holds is stored as the
     // cause and answers true.
@@ -98,6 +105,9 @@ public:
     // The hotel and the park entrances let the tourist go; the pointers stay.
     void LeaveAll();
 
+    // The tourist's table for the scripts' "GetDomainTouristInfo": "Profile", "Stay",
+    // "Satisfaction" and "Gauge" sub-tables and the position, as whole numbers.
+    void GetLuaInfo(lua_State* L, s32 tableIndex) const;
     // The record of the tourism information's "Tourists" list: "GemTourist" with
     // "ID", "Profile", "Stay", "HotelID" and the position.
     void GetGemTouristLuaInfo(lua_State* L, s32 tableIndex) const;
@@ -108,6 +118,9 @@ public:
     u32 m_uMatchingActivityCount = 0;
 
 private:
+    // "X", "Y", "Z" of the hotel's entity, or of the last booking's activity when it
+    // still exists; nothing without a position.
+    void SetPositionLuaInfo(lua_State* L, s32 table) const;
     // Reports a zero divisor once per tourist.
     void ReportZeroDivisor(const char* what);
 

@@ -275,10 +275,16 @@ TEST_F(TourismManagerLegacy, NumberedPathsLeadToTheEntriesOfTheOwnLists)
 
 namespace
 {
-// Records the entities it is asked to release (the fixture owns them).
+// Lists the entities of the components given and records the entities it is
+// asked to release (the fixture owns them).
 class stoReleaseRecorder : public ceEntityManager
 {
 public:
+    explicit stoReleaseRecorder(const std::vector<ceComponent*>& listed)
+    {
+        for (ceComponent* component : listed)
+            m_vpListedEntity.push_back(component->GetEntity());
+    }
     void ReleaseEntity(ceEntity* entity) override { m_vpReleased.push_back(entity); }
     std::vector<ceEntity*> m_vpReleased;
 };
@@ -286,7 +292,7 @@ public:
 
 TEST_F(TourismManagerLegacy, CorruptedTouristsAreCheckedOutByTheRelinkWhenASetIsCurrent)
 {
-    stoReleaseRecorder entities;
+    stoReleaseRecorder entities(m_vpRegistered);
     auto* corrupted = static_cast<stoCoTourist*>(m_vpRegistered[1]);
     corrupted->SetRichness(0);
     m_pManager->CreateTouristSet("GemBeach");
