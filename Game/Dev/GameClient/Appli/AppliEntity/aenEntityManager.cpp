@@ -374,6 +374,7 @@ bool aenEntityManager::Reset(s32 scene)
         if (entity->GetScene() != scene)
             continue;
         m_vpListedEntity.erase(m_vpListedEntity.begin() + (std::ptrdiff_t)i);
+        UnlistEntity(entity);
         DestroyEntity(entity, false);
     }
     return true;
@@ -526,6 +527,7 @@ void aenEntityManager::Update(const cglTimeDesc&)
         auto listed = std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), entity);
         if (listed != m_vpListedEntity.end())
             m_vpListedEntity.erase(listed);
+        UnlistEntity(entity);
         m_vHandles.erase(std::remove_if(m_vHandles.begin(), m_vHandles.end(),
                                         [entity](const auto& h) { return h.second == entity; }),
                          m_vHandles.end());
@@ -726,7 +728,8 @@ bool aenEntityManager::SerializeEntities(oxStreamIO& stream, cbSave& save, u32 b
     save.ResolvePointers(false);
     if (result)
     {
-        m_vpListedEntity.insert(m_vpListedEntity.end(), m_vLoadedEntities.begin(), m_vLoadedEntities.end());
+        for (ceEntity* entity : m_vLoadedEntities)
+            ListEntity(entity);
         return true;
     }
     for (ceEntity* entity : m_vLoadedEntities)

@@ -246,7 +246,7 @@ ceEntity* ceEntityManager::CreateEntity(ceEntityPrototype* prototype, bool liste
         return nullptr;
     }
     if (listed)
-        m_vpListedEntity.push_back(entity);
+        ListEntity(entity);
     return entity;
 }
 
@@ -281,10 +281,13 @@ bool ceEntityManager::ChangePrototype(ceEntity* entity, const char* path)
 
 void ceEntityManager::Update(const cglTimeDesc&) {}
 
-bool ceEntityManager::HasEntity(const ceEntity* entity) const
+void ceEntityManager::ListEntity(ceEntity* entity)
 {
-    return std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), entity) != m_vpListedEntity.end();
+    m_vpListedEntity.push_back(entity);
+    m_setListedEntity.insert(entity);
 }
+
+bool ceEntityManager::HasEntity(const ceEntity* entity) const { return entity && m_setListedEntity.count(entity) != 0; }
 
 void ceEntityManager::DestroyEntity(ceEntity* entity, bool disable)
 {
@@ -306,6 +309,7 @@ void ceEntityManager::ReleaseEntity(ceEntity* entity)
     auto it = std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), entity);
     if (it != m_vpListedEntity.end())
         m_vpListedEntity.erase(it);
+    UnlistEntity(entity);
     DestroyEntity(entity, true);
 }
 
@@ -313,6 +317,7 @@ void ceEntityManager::DestroyAllEntities()
 {
     oxVector<ceEntity*> listed;
     listed.swap(m_vpListedEntity);
+    m_setListedEntity.clear();
     for (ceEntity* entity : listed)
         DestroyEntity(entity, true);
 }

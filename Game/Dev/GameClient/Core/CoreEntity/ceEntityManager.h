@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
@@ -45,6 +46,7 @@ public:
     virtual void ReleaseEntity(ceEntity* entity);
     virtual void DestroyEntity(ceEntity* entity, bool disable);
     virtual void DestroyAllEntities();
+    // Whether the entity is in the list; never reads through the pointer.
     bool HasEntity(const ceEntity* entity) const;
 
     // The prototype of a design file, loaded on first use; null for an empty,
@@ -93,6 +95,10 @@ protected:
     oxVector<ceEntityPattern*> m_vpEntityPattern;
     oxVector<cePrototypeSectionPool*> m_vpPrototypeSectionPool;
     oxVector<ceEntity*> m_vpListedEntity;
+    // The same entities, for membership tests; kept with the list by these two.
+    std::unordered_set<const ceEntity*> m_setListedEntity;
+    void ListEntity(ceEntity* entity);
+    void UnlistEntity(const ceEntity* entity) { m_setListedEntity.erase(entity); }
 
 private:
     std::unordered_map<std::string, ceEntityPrototype*> m_mapPrototype;

@@ -354,8 +354,10 @@ TEST_F(AppliEntityTest, ScenePartAtSaveVersions)
         EXPECT_EQ(in->GetSize(), in->Tell());
         ASSERT_EQ(1u, manager->GetListedEntities().size());
         ceEntity* loaded = manager->GetListedEntities()[0];
+        EXPECT_TRUE(manager->HasEntity(loaded));
         EXPECT_EQ(77u, static_cast<Stone*>(loaded->GetComponentByName("STONE"))->m_uValue);
         manager->DestroyAllEntities();
+        EXPECT_FALSE(manager->HasEntity(loaded));
     }
 }
 
@@ -376,8 +378,10 @@ TEST_F(AppliEntityTest, SceneResetTakesComponentsFromTheirManagers)
     manager->CreateEntity("data/stone.class", true); // never enabled
     EXPECT_TRUE(manager->Reset(1));                  // another scene: nothing
     EXPECT_EQ(2u, manager->GetListedEntities().size());
+    EXPECT_TRUE(manager->HasEntity(enabled));
     EXPECT_TRUE(manager->Reset(0));
     EXPECT_TRUE(manager->GetListedEntities().empty());
+    EXPECT_FALSE(manager->HasEntity(enabled));
     EXPECT_EQ(1, counter.m_iRemoved);
     EXPECT_EQ(2, g_iDestroyed);
     stones.SetManager(nullptr);

@@ -205,12 +205,23 @@ TEST_F(EntityManagerTest, EntitiesMadeListedAndDestroyed)
     // Destroying an enabled entity without the disable flag still takes its
     // components away from their managers, without the whole-entity notice.
     ceEntity* quiet = manager.CreateEntity("data/design/house.class", false);
+    EXPECT_FALSE(manager.HasEntity(quiet));
+    EXPECT_FALSE(manager.HasEntity(nullptr));
     manager.EnableEntity(quiet);
     g_Heard.clear();
     manager.DestroyEntity(quiet, false);
     const std::vector<std::string> withoutNotice = {"removed"};
     EXPECT_EQ(withoutNotice, g_Heard);
     EXPECT_TRUE(manager.GetPrototype("data/design/house.class")->GetEntities().empty());
+
+    // A released entity leaves the list; the others stay.
+    ceEntity* first = manager.CreateEntity("data/design/house.class", true);
+    ceEntity* second = manager.CreateEntity("data/design/house.class", true);
+    manager.ReleaseEntity(first);
+    EXPECT_FALSE(manager.HasEntity(first));
+    EXPECT_TRUE(manager.HasEntity(second));
+    manager.DestroyAllEntities();
+    EXPECT_FALSE(manager.HasEntity(second));
 }
 
 TEST_F(EntityManagerTest, PrototypeWithoutPatternMakesNoEntity)

@@ -283,7 +283,7 @@ public:
     explicit stoReleaseRecorder(const std::vector<ceComponent*>& listed)
     {
         for (ceComponent* component : listed)
-            m_vpListedEntity.push_back(component->GetEntity());
+            ListEntity(component->GetEntity());
     }
     void ReleaseEntity(ceEntity* entity) override { m_vpReleased.push_back(entity); }
     std::vector<ceEntity*> m_vpReleased;
