@@ -10,6 +10,7 @@
 #include "mgEngineDx.h"
 #include "netapi.h"
 #include "oxLog.h"
+#include "pesPisteFilters.h"
 #include "pesPluginModule.h"
 #include "pesViewLinks.h"
 #include "sbSimLinks.h"
@@ -92,6 +93,8 @@ void amaWireLinks()
     scCoResourceAgent::s_FillBudgetAgentReads(scBudgetAgentReads::s_Get());
 
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
+    pesViewLinks::s_Get().m_pfnRegisterPisteFilters = &pesRegisterPisteFiltersWithDisplay;
+    pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = &pesUnregisterPisteFiltersWithDisplay;
 
     // The simulation plug-in is built in: its row must be listed before the plug-in manager reads Plugins.cfg.
     apPluginStaticModule simulation;
@@ -128,6 +131,8 @@ void amaUnwireLinks()
     reads.m_pfnProductionOf = nullptr;
 
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;
+    pesViewLinks::s_Get().m_pfnRegisterPisteFilters = nullptr;
+    pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = nullptr;
     apPluginStaticModules::s_Remove(k_szPesStaticModuleName);
 }
 

@@ -10,7 +10,7 @@ pesViewLinks& pesViewLinks::s_Get() { return s_ViewLinks; }
 
 void pesViewLinks::ListEntries(std::vector<cglLinkEntry>& out) const
 {
-    static_assert(sizeof(pesViewLinks) == 9 * sizeof(void*), "each entry of pesViewLinks needs its row");
+    static_assert(sizeof(pesViewLinks) == 11 * sizeof(void*), "each entry of pesViewLinks needs its row");
     out.push_back(cglLinkEntry{"pesViewLinks", "create arrow between entities", "the display utilities (gc_display)",
                                m_pfnCreateArrow != nullptr});
     out.push_back(cglLinkEntry{"pesViewLinks", "fade arrows of kind", "the arrow manager (gc_display)",
@@ -29,4 +29,9 @@ void pesViewLinks::ListEntries(std::vector<cglLinkEntry>& out) const
                                m_pfnBalloonCount != nullptr});
     out.push_back(cglLinkEntry{"pesViewLinks", "add balloon", "the live information containers (gc_live)",
                                m_pfnAddBalloon != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "register piste filters",
+                               "the piste filters (gc_pluginenginesim_display)", m_pfnRegisterPisteFilters != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "unregister piste filters",
+                               "the piste filters (gc_pluginenginesim_display)",
+                               m_pfnUnregisterPisteFilters != nullptr});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the simulation plug-in's rules ask of the display layers above them: the
 // arrows drawn between two buildings and their fading, and the placement tools'
-// collision handler list, the balloons above tourism buildings. gc_appli fills the entries
+// collision handler list, the balloons above tourism buildings, the piste filters. gc_appli fills the entries
 // the program has a provider for; tests fill the ones they need. An empty entry
 // draws nothing.
 #include <vector>
@@ -53,6 +53,8 @@ struct pesViewLinks
     typedef u32 (*BalloonCountFn)(void* container);
     // Adds the balloon to the container's first list.
     typedef void (*AddBalloonFn)(void* container, const pesGemBalloon& balloon);
+    // Registers the four piste filters with the track display manager, or removes all four.
+    typedef void (*PisteFiltersFn)();
 
     // The display utilities' arrows. Empty: no arrow is drawn.
     CreateArrowFn m_pfnCreateArrow = nullptr;
@@ -69,6 +71,10 @@ struct pesViewLinks
     ClearBalloonsFn m_pfnClearBalloons = nullptr;
     BalloonCountFn m_pfnBalloonCount = nullptr;
     AddBalloonFn m_pfnAddBalloon = nullptr;
+    // The piste filters (gc_pluginenginesim_display), for the ski transport
+    // manager's start and stop. Empty: headless, no filters.
+    PisteFiltersFn m_pfnRegisterPisteFilters = nullptr;
+    PisteFiltersFn m_pfnUnregisterPisteFilters = nullptr;
 
     static pesViewLinks& s_Get();
     // Every entry, in declaration order.

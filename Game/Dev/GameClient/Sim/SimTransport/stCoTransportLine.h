@@ -139,6 +139,9 @@ public:
 
     // Queries of the line's course (stCoTransportLineQueries.cpp).
     void CollectCentrePoints(oxVector<P2f>& out, bool full) const;
+    // The start point of every section of the array (the full one by default),
+    // then the road end point.
+    void GetPolyline(oxVector<P3f>& out, bool full = true) const;
     s32 FindSectionCrossedBy(const P3f& point, const P2f& direction) const;
     bool LocatePointOnSections(f32& distance, s32& index, const P3f& point, s32 start, bool forward, bool full,
                                bool tolerant) const;

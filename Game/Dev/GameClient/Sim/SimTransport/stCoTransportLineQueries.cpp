@@ -85,6 +85,14 @@ void stCoTransportLine::CollectCentrePoints(oxVector<P2f>& out, bool full) const
         out.push_back(CoTransportLineQueriesPlaneOf(plug->GetPosition()));
 }
 
+void stCoTransportLine::GetPolyline(oxVector<P3f>& out, bool full) const
+{
+    out.clear();
+    for (const stTransportSection& section : GetSections(full))
+        out.push_back(section.GetStart());
+    out.push_back(GetRoadEndPoint());
+}
+
 s32 stCoTransportLine::FindSectionCrossedBy(const P3f& point, const P2f& direction) const
 {
     s32 first = 0;

@@ -11,6 +11,8 @@
 #include "cbGlobalSettings.h"
 #include "cglLinks.h"
 #include "ciScaleformManager.h"
+#include "dtrTrackManager.h"
+#include "pesViewLinks.h"
 #include "sbSimLinks.h"
 #include "tfWin32.h"
 #include "tfWin32Control.h"
@@ -88,7 +90,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(35u, amaListLinks().size());
+    EXPECT_EQ(37u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
@@ -128,6 +130,19 @@ TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)
     EXPECT_EQ(1, seen.m_iCalls);
     EXPECT_EQ(u"Saved", seen.m_sText);
     EXPECT_EQ(u"Townforge", seen.m_sCaption);
+    // The piste hooks do nothing without a track display manager, and register and
+    // remove the four filters with one.
+    pesViewLinks& plugin = pesViewLinks::s_Get();
+    ASSERT_NE(nullptr, plugin.m_pfnRegisterPisteFilters);
+    ASSERT_NE(nullptr, plugin.m_pfnUnregisterPisteFilters);
+    plugin.m_pfnRegisterPisteFilters();
+    dtrTrackManager* tracks = dtrTrackManager::s_CreateInstance();
+    ASSERT_NE(nullptr, tracks);
+    plugin.m_pfnRegisterPisteFilters();
+    EXPECT_EQ(4u, tracks->GetFilterCount());
+    plugin.m_pfnUnregisterPisteFilters();
+    EXPECT_EQ(0u, tracks->GetFilterCount());
+    dtrTrackManager::s_DestroyInstance();
 }
 
 TEST(amaWireLinks, UnwiringEmptiesWhatWiringFilledAndKeepsWhatOthersFilled)

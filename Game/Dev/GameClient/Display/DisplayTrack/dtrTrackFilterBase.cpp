@@ -1,0 +1,61 @@
+#include "dtrTrackFilterBase.h"
+
+#include "dtrTrackFilterRenderer.h"
+#include "dtrTrackRenderer.h"
+#include "strTrackBase.h"
+
+dtrTrackFilterBase::~dtrTrackFilterBase() = default;
+
+void dtrTrackFilterBase::ApplyToTracks(const oxVector<strTrackBase*>& tracks)
+{
+    for (strTrackBase* track : tracks)
+        ApplyToTrack(track);
+}
+
+s32 dtrTrackFilterBase::ApplyToTrack(strTrackBase* track)
+{
+    (void)track;
+    return 0;
+}
+
+void dtrTrackFilterBase::ApplyToEntity(strTrackBase* track) { (void)track; }
+
+void dtrTrackFilterBase::ApplyToCollection(const oxVector<strTrackBase*>& tracks)
+{
+    for (strTrackBase* track : tracks)
+        ApplyToEntity(track);
+}
+
+void dtrTrackFilterBase::ComputeSegment(strTrackBase* track, s32 piece, const P3f& first, const P3f& second)
+{
+    (void)track;
+    (void)piece;
+    (void)first;
+    (void)second;
+}
+
+dtrTrackFilterRenderer::~dtrTrackFilterRenderer() = default;
+
+s32 dtrTrackFilterRenderer::ApplyToTrack(strTrackBase* track)
+{
+    if (!track || !track->GetJunction(0) || !track->GetJunction(1))
+        return 0;
+    for (u32 piece = 0; piece < track->GetSectionCount(); ++piece)
+    {
+        P3f first(0, 0, 0);
+        P3f second(0, 0, 0);
+        track->GetSectionPoints(piece, first, second);
+        ComputeSegment(track, (s32)piece, Lifted(first), Lifted(second));
+    }
+    return 1;
+}
+
+void dtrTrackFilterRenderer::ApplyToEntity(strTrackBase* track) { OnCollectionElement(track); }
+
+void dtrTrackFilterRenderer::ComputeSegment(strTrackBase* track, s32 piece, const P3f& first, const P3f& second)
+{
+    (void)track;
+    (void)piece;
+    if (m_pRenderer)
+        m_pRenderer->DrawSegment(first, second, m_fSegmentWidth, m_fSegmentWidth, s_DefaultColor, s_DefaultColor);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Track filters: named objects that decide, track by track and piece by piece,
+// what the track display draws over the city's tracks. The renderer filter walks
+// a track's pieces and draws each through the track display's segment renderer.
+#include "mmPnt.h"
+#include "oxFixedString.h"
+#include "oxVector.h"
+
+class dtrTrackRenderer;
+class strTrackBase;
+
+class dtrTrackFilterBase
+{
+public:
+    static constexpr const char* s_szModule = "DISPLAY";
+
+    dtrTrackFilterBase() = default;
+    dtrTrackFilterBase(const dtrTrackFilterBase&) = delete;
+    dtrTrackFilterBase& operator=(const dtrTrackFilterBase&) = delete;
+
+    // Virtual operations, in this order.
+    virtual ~dtrTrackFilterBase();
+    virtual void OnHook() {}
+    // ApplyToTrack on each track.
+    virtual void ApplyToTracks(const oxVector<strTrackBase*>& tracks);
+    // Non-zero when the track was drawn.
+    virtual s32 ApplyToTrack(strTrackBase* track);
+    virtual void ApplyToEntity(strTrackBase* track);
+    // ApplyToEntity on each track.
+    virtual void ApplyToCollection(const oxVector<strTrackBase*>& tracks);
+    virtual void OnCollectionElement(strTrackBase* track) { (void)track; }
+    virtual bool IsEnabled() const { return m_bEnabled; }
+    virtual void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    // One piece of the track (piece index) from the first point to the second.
+    virtual void ComputeSegment(strTrackBase* track, s32 piece, const P3f& first, const P3f& second);
+
+    const oxFixedString& GetName() const { return m_Name; }
+    void SetName(const oxFixedString& name) { m_Name = name; }
+    f32 GetHeightOffset() const { return m_fHeightOffset; }
+    void SetHeightOffset(f32 offset) { m_fHeightOffset = offset; }
+    f32 GetSegmentWidth() const { return m_fSegmentWidth; }
+    void SetSegmentWidth(f32 width) { m_fSegmentWidth = width; }
+    dtrTrackRenderer* GetRenderer() const { return m_pRenderer; }
+    void SetRenderer(dtrTrackRenderer* renderer) { m_pRenderer = renderer; }
+
+protected:
+    bool m_bEnabled = false;
+    oxFixedString m_Name;
+    // Added to the height of every drawn point.
+    f32 m_fHeightOffset = 0.25f;
+    f32 m_fSegmentWidth = 0.5f;
+    // Given at registration; without it nothing is drawn.
+    dtrTrackRenderer* m_pRenderer = nullptr;
+};
