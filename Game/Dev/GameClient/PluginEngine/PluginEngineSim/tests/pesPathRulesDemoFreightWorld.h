@@ -1,0 +1,153 @@
+#pragma once
+// The demo city with freight: consumers of one required flow in rows beside
+// the three east-west roads, firms among them (budget agents that can go
+// bankrupt), and city links beside the roads' west ends, listed by the
+// budget manager; the freight truck drives on the shipped road lanes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pesPathRulesDemoWorld.h"
+#include "sbEPrototypeSection.h"
+#include "scBudgetManager.h"
+#include "scCoBudgetAgent.h"
+#include "scCoResourceAgent.h"
+#include "scPsBudgetAgent.h"
+#include "slaPsLayer.h"
+
+class pesPathRulesDemoFreightWorld : public pesPathRulesDemoWorld
+{
+protected:
+    // Spots beside the east-west roads: 12 on each side of each road.
+    static constexpr u32 k_ConsumerSpots = 72;
+
+    void SetUp() override
+    {
+        pesPathRulesDemoWorld::SetUp();
+        m_pBudget = std::make_unique<scBudgetManager>();
+        ASSERT_TRUE(m_pBudget->Init());
+        // Budget agent prototypes bind to their section pool when made.
+        ceTestWorld::InitSections(m_oBudgetSections, "BUDGETAGENT", "BudgetAgent", sbEPrototypeSection_BUDGETAGENT);
+        m_pFirmProto = std::make_unique<scPsBudgetAgent>();
+        m_pWorld->AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE, 0, nullptr,
+                                           m_pBudget.get());
+        m_pWorld->AddPool<scCoResourceAgent>("SCCORESOURCEAGENT", scCoResourceAgent::E_COMPONENT_TYPE);
+        m_pConsumer = Pattern("DEMOCONSUMER", {"SBCOENTITYPOSITION", "SACOSIMALERT", "SCCORESOURCEAGENT", "STCOPATH"});
+        m_pFirmConsumer = Pattern("DEMOFIRMCONSUMER", {"SBCOENTITYPOSITION", "SACOSIMALERT", "SCCOBUDGETAGENT",
+                                                       "SCCORESOURCEAGENT", "STCOPATH"});
+        m_pCityLink = Pattern("DEMOCITYLINK", {"SBCOENTITYPOSITION", "SACOSIMALERT", "SCCOBUDGETAGENT"});
+        m_uTruck = m_pTracks->GetVehicleTypeId("FreightTruck", false);
+    }
+    void TearDown() override
+    {
+        m_pBudget->Exit();
+        pesPathRulesDemoWorld::TearDown();
+        m_pBudget.reset();
+        m_vpLinkProtos.clear();
+        m_pFirmProto.reset();
+        m_oBudgetSections.Exit();
+    }
+
+    // The spot's centre and the direction its front faces (away from the
+    // road, its door towards it).
+    static void ConsumerSpot(u32 spot, P3f& at, P2f& facing)
+    {
+        static constexpr f32 kAlong[3] = {14.0f, 25.0f, 36.0f};
+        const u32 road = spot / 24;
+        const f32 side = (spot / 12) % 2 == 0 ? -1.0f : 1.0f;
+        const u32 slot = spot % 12;
+        const f32 y = 50.0f * (f32)(road + 1) + side * 15.0f;
+        at = P3f(50.0f * (f32)(slot / 3) + kAlong[slot % 3], y, 0.0f);
+        facing = P2f(0.0f, side);
+    }
+    // A consumer of one required flow at the spot, last served at the turn;
+    // a firm with a budget agent when asked.
+    scCoResourceAgent* ConsumerAt(u32 spot, s32 lastTurn, bool firm = false, bool required = true)
+    {
+        P3f at;
+        P2f facing;
+        ConsumerSpot(spot, at, facing);
+        stConnectorBuilding& building =
+            PlaceBuildingOf(Building(firm ? m_pFirmConsumer : m_pConsumer), kAddressLayout, at, facing);
+        ceEntity* entity = building.GetEntity();
+        auto* agent = static_cast<scCoResourceAgent*>(entity->GetComponent(scCoResourceAgent::E_COMPONENT_TYPE));
+        if (required)
+            agent->GetRequiredFlows().emplace_back();
+        agent->SetLastFreightTurn(lastTurn);
+        if (firm)
+            BudgetOf(entity)->SetProto(m_pFirmProto.get());
+        return agent;
+    }
+    // A city link of that "BudgetAgent/IsCityLink" value beside the west
+    // end of the east-west road; with a shape of that radius on the layer
+    // when one is named.
+    scCoBudgetAgent* CityLinkAt(u32 road, scETransportInterCity kind, const char* layer = nullptr, f32 radius = 0.0f)
+    {
+        ceEntityPrototype* prototype = Building(m_pCityLink);
+        if (layer)
+        {
+            auto* section = new slaPsLayer();
+            section->GetSection(0)->m_Type = oxFixedString("CIRCLE");
+            section->GetSection(0)->m_LayerName = oxFixedString(layer);
+            section->GetSection(0)->m_fRadius = radius;
+            prototype->AddSection(section);
+        }
+        P3f at;
+        P2f facing;
+        BesideRoadEnd(road, 0, at, facing);
+        stConnectorBuilding& building = PlaceBuildingOf(prototype, kAddressLayout, at, facing);
+        m_vpLinkProtos.push_back(std::make_unique<scPsBudgetAgent>());
+        m_vpLinkProtos.back()->m_IsCityLink = kind;
+        scCoBudgetAgent* agent = BudgetOf(building.GetEntity());
+        agent->SetProto(m_vpLinkProtos.back().get());
+        // A load's end lists the city links by their prototypes.
+        m_pBudget->OnNotify(scBudgetManager::E_LOAD_FINISHED_NOTIFICATION, 0, nullptr);
+        return agent;
+    }
+    static scCoBudgetAgent* BudgetOf(ceEntity* entity)
+    {
+        return static_cast<scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE));
+    }
+    // The consumer's freight path (key 4), checked to be its only one.
+    static stPath* FreightPathOf(const ceComponent* component)
+    {
+        stPath* found = nullptr;
+        for (stPath* path : PathsOf(component)->GetPaths())
+            if (path && path->GetId() == 4)
+            {
+                EXPECT_EQ(nullptr, found) << "two freight paths";
+                found = path;
+            }
+        return found;
+    }
+    bool Accept(const ceComponent* consumer)
+    {
+        return pesManagerPathfinding::s_AcceptFreightDestination(DoorOf(consumer), m_pPathfinder.get(), m_pRules.get());
+    }
+    // The city clock at the turn, as the freight step reads it.
+    void SetTurn(u32 turn) { m_pClock->GetActiveTimer()->SetCounters(turn, 0, 0); }
+
+    std::unique_ptr<scBudgetManager> m_pBudget;
+    ceEntityPattern* m_pConsumer = nullptr;
+    ceEntityPattern* m_pFirmConsumer = nullptr;
+    ceEntityPattern* m_pCityLink = nullptr;
+    ceTypedPrototypeSectionPool<scPsBudgetAgent> m_oBudgetSections;
+    std::unique_ptr<scPsBudgetAgent> m_pFirmProto;
+    std::vector<std::unique_ptr<scPsBudgetAgent>> m_vpLinkProtos;
+    u32 m_uTruck = 0;
+
+private:
+    ceEntityPattern* Pattern(const char* name, const std::vector<std::string>& pools)
+    {
+        ceEntityPattern* pattern = m_pWorld->AddPattern(name, pools);
+        m_pEntities->AddEntityPattern(pattern);
+        return pattern;
+    }
+    // A fresh prototype of the pattern with the demo buildings' position section.
+    ceEntityPrototype* Building(ceEntityPattern* pattern)
+    {
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern);
+        prototype->AddSection(NewPositionSection());
+        return prototype;
+    }
+};
