@@ -49,9 +49,9 @@ TEST_F(PathRulesDemoFreight, EveryBuildingIsPluggedAndTheTruckDrivesTheShippedRo
     ASSERT_NE(strTrackManager::E_NO_VEHICLE, m_uTruck);
     EXPECT_EQ(m_uTruck, m_pRules->GetFreightVehicleType());
     scCoBudgetAgent* link = CityLinkAt(1, scETransportInterCity_road);
-    const std::vector<scCoResourceAgent*> consumers = Consumers(k_ConsumerSpots, 0);
+    const std::vector<scCoResourceAgent*> consumers = Consumers(k_SideSpots, 0);
     EXPECT_TRUE(PositionOf(link)->GetPlug()->IsConnected(-1));
-    for (u32 spot = 0; spot < k_ConsumerSpots; ++spot)
+    for (u32 spot = 0; spot < k_SideSpots; ++spot)
         ASSERT_TRUE(PositionOf(consumers[spot])->GetPlug()->IsConnected(-1)) << spot;
     Search(link, 100);
     ASSERT_EQ(30u, CountPaths(consumers));
@@ -98,7 +98,7 @@ TEST_F(PathRulesDemoFreight, AConsumerIsDueFifteenTurnsAfterItsLastFreightTurn)
 TEST_F(PathRulesDemoFreight, FirstTimeConsumersAreAdmittedByADrawAndARefusalIsFinal)
 {
     scCoBudgetAgent* link = CityLinkAt(1, scETransportInterCity_road);
-    const std::vector<scCoResourceAgent*> consumers = Consumers(k_ConsumerSpots, -1);
+    const std::vector<scCoResourceAgent*> consumers = Consumers(k_SideSpots, -1);
     EXPECT_FLOAT_EQ(0.1f, m_pRules->GetPathComputedRatio());
     oxSeededRandom::s_GetGlobal().SetSeed(2026);
     Search(link, 3);
@@ -117,7 +117,7 @@ TEST_F(PathRulesDemoFreight, FirstTimeConsumersAreAdmittedByADrawAndARefusalIsFi
         EXPECT_EQ(served ? 3 : scCoResourceAgent::E_FREIGHT_EXCLUDED, last);
         admitted += served ? 1 : 0;
     }
-    EXPECT_EQ(k_ConsumerSpots, drawn);
+    EXPECT_EQ(k_SideSpots, drawn);
     oxSeededRandom replay(2026);
     u32 expected = 0;
     for (u32 i = 0; i < drawn; ++i)
@@ -262,7 +262,7 @@ TEST_F(PathRulesDemoFreight, EachStepHandlesOneCityLinkThatSendsFreight)
                                                  CityLinkAt(2, scETransportInterCity_highway)};
     ASSERT_EQ(3u, m_pBudget->GetCityLinkAgents().Size());
     ASSERT_EQ(0u, m_pRules->GetFreightCursor());
-    const std::vector<scCoResourceAgent*> consumers = Consumers(k_ConsumerSpots, 0);
+    const std::vector<scCoResourceAgent*> consumers = Consumers(k_SideSpots, 0);
     SetTurn(60);
     std::string handled;
     std::vector<u32> served;
@@ -300,7 +300,7 @@ protected:
         const std::vector<scCoBudgetAgent*> links = {CityLinkAt(0, scETransportInterCity_road),
                                                      CityLinkAt(2, scETransportInterCity_highway)};
         std::vector<scCoResourceAgent*> consumers;
-        for (u32 spot = 0; spot < k_ConsumerSpots; ++spot)
+        for (u32 spot = 0; spot < k_SideSpots; ++spot)
             consumers.push_back(ConsumerAt(spot, spot % 3 == 2 ? -1 : 0, spot % 4 == 1));
         std::string out;
         for (u32 turn = 1; turn <= 40; ++turn)
@@ -313,7 +313,7 @@ protected:
                 m_pRules->ComputePathFreightProcess();
                 const stConnectorBase* source = m_pRules->GetSearchParams().m_pSrcConnector;
                 const u32 from = source == DoorOf(links[0]) ? 0 : 1;
-                for (u32 spot = 0; spot < k_ConsumerSpots; ++spot)
+                for (u32 spot = 0; spot < k_SideSpots; ++spot)
                 {
                     scCoResourceAgent* consumer = consumers[spot];
                     const stPath* path = FreightPathOf(consumer);

@@ -18,9 +18,6 @@
 class pesPathRulesDemoFreightWorld : public pesPathRulesDemoWorld
 {
 protected:
-    // Spots beside the east-west roads: 12 on each side of each road.
-    static constexpr u32 k_ConsumerSpots = 72;
-
     void SetUp() override
     {
         pesPathRulesDemoWorld::SetUp();
@@ -48,27 +45,11 @@ protected:
         m_oBudgetSections.Exit();
     }
 
-    // The spot's centre and the direction its front faces (away from the
-    // road, its door towards it).
-    static void ConsumerSpot(u32 spot, P3f& at, P2f& facing)
-    {
-        static constexpr f32 kAlong[3] = {14.0f, 25.0f, 36.0f};
-        const u32 road = spot / 24;
-        const f32 side = (spot / 12) % 2 == 0 ? -1.0f : 1.0f;
-        const u32 slot = spot % 12;
-        const f32 y = 50.0f * (f32)(road + 1) + side * 15.0f;
-        at = P3f(50.0f * (f32)(slot / 3) + kAlong[slot % 3], y, 0.0f);
-        facing = P2f(0.0f, side);
-    }
     // A consumer of one required flow at the spot, last served at the turn;
     // a firm with a budget agent when asked.
     scCoResourceAgent* ConsumerAt(u32 spot, s32 lastTurn, bool firm = false, bool required = true)
     {
-        P3f at;
-        P2f facing;
-        ConsumerSpot(spot, at, facing);
-        stConnectorBuilding& building =
-            PlaceBuildingOf(Building(firm ? m_pFirmConsumer : m_pConsumer), kAddressLayout, at, facing);
+        stConnectorBuilding& building = PlaceBeside(Building(firm ? m_pFirmConsumer : m_pConsumer), spot);
         ceEntity* entity = building.GetEntity();
         auto* agent = static_cast<scCoResourceAgent*>(entity->GetComponent(scCoResourceAgent::E_COMPONENT_TYPE));
         if (required)
