@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pesPathRulesDemoWorld.h"
+#include "pesPathRulesFreightSupport.h"
 #include "sbEPrototypeSection.h"
 #include "scBudgetManager.h"
 #include "scCoBudgetAgent.h"
@@ -66,13 +67,7 @@ protected:
     {
         ceEntityPrototype* prototype = Building(m_pCityLink);
         if (layer)
-        {
-            auto* section = new slaPsLayer();
-            section->GetSection(0)->m_Type = oxFixedString("CIRCLE");
-            section->GetSection(0)->m_LayerName = oxFixedString(layer);
-            section->GetSection(0)->m_fRadius = radius;
-            prototype->AddSection(section);
-        }
+            pesAddLayerCircle(prototype, layer, radius);
         P3f at;
         P2f facing;
         BesideRoadEnd(road, 0, at, facing);
@@ -85,22 +80,8 @@ protected:
         m_pBudget->OnNotify(scBudgetManager::E_LOAD_FINISHED_NOTIFICATION, 0, nullptr);
         return agent;
     }
-    static scCoBudgetAgent* BudgetOf(ceEntity* entity)
-    {
-        return static_cast<scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE));
-    }
-    // The consumer's freight path (key 4), checked to be its only one.
-    static stPath* FreightPathOf(const ceComponent* component)
-    {
-        stPath* found = nullptr;
-        for (stPath* path : PathsOf(component)->GetPaths())
-            if (path && path->GetId() == 4)
-            {
-                EXPECT_EQ(nullptr, found) << "two freight paths";
-                found = path;
-            }
-        return found;
-    }
+    static scCoBudgetAgent* BudgetOf(ceEntity* entity) { return pesBudgetAgentOf(entity); }
+    static stPath* FreightPathOf(const ceComponent* component) { return pesFreightPathOf(component); }
     bool Accept(const ceComponent* consumer)
     {
         return pesManagerPathfinding::s_AcceptFreightDestination(DoorOf(consumer), m_pPathfinder.get(), m_pRules.get());

@@ -6,6 +6,7 @@
 #include "ceEntityPrototype.h"
 #include "oxRandom.h"
 #include "oxXML.h"
+#include "pesPathRulesFreightSupport.h"
 #include "pesPathRulesSearchWorld.h"
 #include "sbEPrototypeSection.h"
 #include "scBudgetManager.h"
@@ -76,35 +77,15 @@ protected:
     {
         ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pCityLink);
         if (layer)
-        {
-            auto* section = new slaPsLayer();
-            section->GetSection(0)->m_Type = oxFixedString("CIRCLE");
-            section->GetSection(0)->m_LayerName = oxFixedString(layer);
-            section->GetSection(0)->m_fRadius = radius;
-            prototype->AddSection(section);
-        }
+            pesAddLayerCircle(prototype, layer, radius);
         ceEntity* entity = Place(prototype);
         scCoBudgetAgent* agent = BudgetOf(entity);
         agent->SetProto(m_pLinkProto.get());
         Build(agent, 0, 5.0f);
         return agent;
     }
-    static scCoBudgetAgent* BudgetOf(ceEntity* entity)
-    {
-        return static_cast<scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE));
-    }
-    static stPath* FreightPathOf(ceComponent* component)
-    {
-        auto* paths = static_cast<stCoPath*>(component->GetEntity()->GetComponent(stCoPath::E_COMPONENT_TYPE));
-        stPath* found = nullptr;
-        for (stPath* path : paths->GetPaths())
-            if (path->GetId() == 4)
-            {
-                EXPECT_EQ(nullptr, found) << "two freight paths";
-                found = path;
-            }
-        return found;
-    }
+    static scCoBudgetAgent* BudgetOf(ceEntity* entity) { return pesBudgetAgentOf(entity); }
+    static stPath* FreightPathOf(ceComponent* component) { return pesFreightPathOf(component); }
     bool Accept(scCoResourceAgent* consumer)
     {
         return pesManagerPathfinding::s_AcceptFreightDestination(EntranceOf(consumer), m_pFinder.get(), m_pRules.get());
