@@ -290,32 +290,37 @@ namespace
 // consumers on every spot, two in three served before, the others drawn
 // for, every fourth a firm; the firm on spot 9, served before, goes bankrupt
 // at turn 14, before it is due again. The turn-end list of the consumers
-// served that turn (spot, source link, path cost) is golden.
+// served that turn (spot, source link, path cost) is golden; the whole city
+// saved and loaded as turn 20 begins (buildings, roads, the budget manager's
+// and the rules' chunks) gives the same list.
 class PathRulesDemoFreightRun : public PathRulesDemoFreight
 {
 protected:
-    std::string Run()
+    // The list of turns 1 to 40; with reloadAt, the city saved and loaded
+    // as that turn begins.
+    std::string Run(u32 reloadAt)
     {
         oxSeededRandom::s_GetGlobal().SetSeed(7);
-        const std::vector<scCoBudgetAgent*> links = {CityLinkAt(0, scETransportInterCity_road),
-                                                     CityLinkAt(2, scETransportInterCity_highway)};
-        std::vector<scCoResourceAgent*> consumers;
+        CityLinkAt(0, scETransportInterCity_road);
+        CityLinkAt(2, scETransportInterCity_highway);
         for (u32 spot = 0; spot < k_SideSpots; ++spot)
-            consumers.push_back(ConsumerAt(spot, spot % 3 == 2 ? -1 : 0, spot % 4 == 1));
+            ConsumerAt(spot, spot % 3 == 2 ? -1 : 0, spot % 4 == 1);
         std::string out;
         for (u32 turn = 1; turn <= 40; ++turn)
         {
+            if (turn == reloadAt)
+                Reload();
             if (turn == 14)
-                BudgetOf(consumers[9]->GetEntity())->SetBankruptFlag(1);
+                BudgetOf(Consumer(9)->GetEntity())->SetBankruptFlag(1);
             SetTurn(turn);
             for (u32 step = 0; step < 2; ++step)
             {
                 m_pRules->ComputePathFreightProcess();
                 const stConnectorBase* source = m_pRules->GetSearchParams().m_pSrcConnector;
-                const u32 from = source == DoorOf(links[0]) ? 0 : 1;
+                const u32 from = source == DoorOf(m_vpBuildings[0]) ? 0 : 1;
                 for (u32 spot = 0; spot < k_SideSpots; ++spot)
                 {
-                    scCoResourceAgent* consumer = consumers[spot];
+                    scCoResourceAgent* consumer = Consumer(spot);
                     const stPath* path = FreightPathOf(consumer);
                     if (consumer->GetLastFreightTurn() != (s32)turn || !path || path->GetSource()->GetOwner() != source)
                         continue;
@@ -327,21 +332,75 @@ protected:
             }
         }
         u32 excluded = 0;
-        for (scCoResourceAgent* consumer : consumers)
-            excluded += consumer->GetLastFreightTurn() == scCoResourceAgent::E_FREIGHT_EXCLUDED ? 1 : 0;
+        for (u32 spot = 0; spot < k_SideSpots; ++spot)
+            excluded += Consumer(spot)->GetLastFreightTurn() == scCoResourceAgent::E_FREIGHT_EXCLUDED ? 1 : 0;
         out += "refused " + std::to_string(excluded) + "\n";
         return out;
+    }
+
+    // The consumer on the spot: buildings are saved and loaded in the order
+    // placed, the two city links first.
+    scCoResourceAgent* Consumer(u32 spot) const
+    {
+        return static_cast<scCoResourceAgent*>(
+            m_vpBuildings[2 + spot]->GetEntity()->GetComponent(scCoResourceAgent::E_COMPONENT_TYPE));
+    }
+    // The budget manager's chunk (its lists of agents), then the rules'.
+    bool SerializeCityScene(oxStreamIO& stream, cbSave& save) override
+    {
+        const bool budgets = m_pBudget->SceneSerialize(stream, save);
+        return m_pRules->SceneSerialize(stream, save) && budgets;
+    }
+    std::vector<cmBaseManager*> Managers() const override
+    {
+        std::vector<cmBaseManager*> managers = PathRulesDemoFreight::Managers();
+        managers.push_back(m_pBudget.get());
+        managers.push_back(m_pRules.get());
+        return managers;
+    }
+
+private:
+    // The whole city saved, then loaded into the emptied scene: the last
+    // freight turns, bankrupt flags and freight paths come back with the
+    // buildings, the freight cursor with the rules' chunk, and the budget
+    // manager lists the city links again.
+    void Reload()
+    {
+        const std::vector<u8> bytes = SaveCity();
+        const u32 cursor = m_pRules->GetFreightCursor();
+        const u32 jobCursor = m_pRules->GetJobCursor();
+        for (stCoPath* paths : m_pPathfinder->GetPathComponents())
+            paths->ClearPaths();
+        // Cursors no step gives: the load must bring the saved ones back.
+        m_pRules->SetCursors(7, 7);
+        ASSERT_TRUE(LoadCity(bytes));
+        // Required flows come from a consumer's resource section, which these
+        // have not: they are given again as when placed.
+        for (u32 spot = 0; spot < k_SideSpots; ++spot)
+            Consumer(spot)->GetRequiredFlows().emplace_back();
+        EXPECT_EQ(cursor, m_pRules->GetFreightCursor());
+        EXPECT_EQ(jobCursor, m_pRules->GetJobCursor());
+        EXPECT_EQ(2u, m_pBudget->GetCityLinkAgents().Size());
+        EXPECT_EQ(2u + k_SideSpots, (u32)m_vpBuildings.size());
+        EXPECT_EQ(0u, m_pLog->Count(oxLogType_ERROR));
     }
 };
 } // namespace
 
 TEST_F(PathRulesDemoFreightRun, FortyTurnsGiveTheGoldenList)
 {
-    const std::string run = Run();
+    const std::string run = Run(0);
     tfExpectGolden(tfGoldenPath("PluginEngineSim", "pathrules_demo_freight_run.txt"),
                    std::vector<u8>(run.begin(), run.end()));
     // The bankrupt firm is never served; another firm served before is.
     EXPECT_EQ(std::string::npos, run.find("spot 9 cost"));
     EXPECT_NE(std::string::npos, run.find("spot 21 cost"));
     EXPECT_EQ(0u, m_pLog->Count(oxLogType_ERROR));
+}
+
+TEST_F(PathRulesDemoFreightRun, TheCitySavedAndLoadedAtTurnTwentyGivesTheSameList)
+{
+    const std::string reloaded = Run(20);
+    tfExpectGolden(tfGoldenPath("PluginEngineSim", "pathrules_demo_freight_run.txt"),
+                   std::vector<u8>(reloaded.begin(), reloaded.end()));
 }

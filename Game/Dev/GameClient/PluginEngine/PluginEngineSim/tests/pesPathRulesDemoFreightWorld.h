@@ -26,7 +26,6 @@ protected:
         ASSERT_TRUE(m_pBudget->Init());
         // Budget agent prototypes bind to their section pool when made.
         ceTestWorld::InitSections(m_oBudgetSections, "BUDGETAGENT", "BudgetAgent", sbEPrototypeSection_BUDGETAGENT);
-        m_pFirmProto = std::make_unique<scPsBudgetAgent>();
         m_pWorld->AddPool<scCoBudgetAgent>("SCCOBUDGETAGENT", scCoBudgetAgent::E_COMPONENT_TYPE, 0, nullptr,
                                            m_pBudget.get());
         m_pWorld->AddPool<scCoResourceAgent>("SCCORESOURCEAGENT", scCoResourceAgent::E_COMPONENT_TYPE);
@@ -41,8 +40,6 @@ protected:
         m_pBudget->Exit();
         pesPathRulesDemoWorld::TearDown();
         m_pBudget.reset();
-        m_vpLinkProtos.clear();
-        m_pFirmProto.reset();
         m_oBudgetSections.Exit();
     }
 
@@ -50,14 +47,15 @@ protected:
     // a firm with a budget agent when asked.
     scCoResourceAgent* ConsumerAt(u32 spot, s32 lastTurn, bool firm = false, bool required = true)
     {
-        stConnectorBuilding& building = PlaceBeside(Building(firm ? m_pFirmConsumer : m_pConsumer), spot);
+        ceEntityPrototype* prototype = Building(firm ? m_pFirmConsumer : m_pConsumer);
+        if (firm)
+            prototype->AddSection(new scPsBudgetAgent());
+        stConnectorBuilding& building = PlaceBeside(prototype, spot);
         ceEntity* entity = building.GetEntity();
         auto* agent = static_cast<scCoResourceAgent*>(entity->GetComponent(scCoResourceAgent::E_COMPONENT_TYPE));
         if (required)
             agent->GetRequiredFlows().emplace_back();
         agent->SetLastFreightTurn(lastTurn);
-        if (firm)
-            BudgetOf(entity)->SetProto(m_pFirmProto.get());
         return agent;
     }
     // A city link of that "BudgetAgent/IsCityLink" value beside the west
@@ -66,16 +64,19 @@ protected:
     scCoBudgetAgent* CityLinkAt(u32 road, scETransportInterCity kind, const char* layer = nullptr, f32 radius = 0.0f)
     {
         ceEntityPrototype* prototype = Building(m_pCityLink);
+        // The budget agent takes its prototype section when made, and again
+        // when loaded.
+        auto* budget = new scPsBudgetAgent();
+        budget->m_IsCityLink = kind;
+        prototype->AddSection(budget);
         if (layer)
             pesAddLayerCircle(prototype, layer, radius);
         P3f at;
         P2f facing;
         BesideRoadEnd(road, 0, at, facing);
         stConnectorBuilding& building = PlaceBuildingOf(prototype, kAddressLayout, at, facing);
-        m_vpLinkProtos.push_back(std::make_unique<scPsBudgetAgent>());
-        m_vpLinkProtos.back()->m_IsCityLink = kind;
         scCoBudgetAgent* agent = BudgetOf(building.GetEntity());
-        agent->SetProto(m_vpLinkProtos.back().get());
+        EXPECT_EQ(budget, agent->GetProto());
         // A load's end lists the city links by their prototypes.
         m_pBudget->OnNotify(scBudgetManager::E_LOAD_FINISHED_NOTIFICATION, 0, nullptr);
         return agent;
@@ -94,8 +95,6 @@ protected:
     ceEntityPattern* m_pFirmConsumer = nullptr;
     ceEntityPattern* m_pCityLink = nullptr;
     ceTypedPrototypeSectionPool<scPsBudgetAgent> m_oBudgetSections;
-    std::unique_ptr<scPsBudgetAgent> m_pFirmProto;
-    std::vector<std::unique_ptr<scPsBudgetAgent>> m_vpLinkProtos;
     u32 m_uTruck = 0;
 
 private:
