@@ -100,48 +100,47 @@ protected:
         facing = road < 3 ? P2f(sign, 0.0f) : P2f(0.0f, sign);
         at = P3f(tip.x + facing.x * 15.0f, tip.y + facing.y * 15.0f, 0.0f);
     }
+    // Spots beside the east-west roads, 12 on each side of each road, in
+    // rows of three along each of its pieces: the spot's centre and the
+    // direction its front faces (away from the road, its door towards it).
+    static constexpr u32 k_SideSpots = 72;
+    static void SideSpot(u32 spot, P3f& at, P2f& facing)
+    {
+        static constexpr f32 kAlong[3] = {14.0f, 25.0f, 36.0f};
+        const u32 road = spot / 24;
+        const f32 side = (spot / 12) % 2 == 0 ? -1.0f : 1.0f;
+        const u32 slot = spot % 12;
+        const f32 y = 50.0f * (f32)(road + 1) + side * 15.0f;
+        at = P3f(50.0f * (f32)(slot / 3) + kAlong[slot % 3], y, 0.0f);
+        facing = P2f(0.0f, side);
+    }
     stConnectorBuilding& PlaceOf(ceEntityPrototype* prototype, u32 road, u32 end)
     {
         P3f at;
         P2f facing;
         BesideRoadEnd(road, end, at, facing);
-        ceEntity* entity = m_pEntities->CreateEntity(prototype, true);
-        auto* position = static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
-        position->SetPositionAndDirection(at, facing);
-        stConnectorBuilding& building = *position->GetPlug();
-        building.SetTrackPattern(m_pTracks->FindPattern(kAddressLayout));
-        building.RebuildFromPattern();
-        m_pGrid->InsertShape(position->GetCollisionShape());
-        m_vpBuildings.push_back(position);
-        m_pEntities->EnableEntity(entity);
-        return building;
+        return PlaceBuildingOf(prototype, kAddressLayout, at, facing);
+    }
+    stConnectorBuilding& PlaceBeside(ceEntityPrototype* prototype, u32 spot)
+    {
+        P3f at;
+        P2f facing;
+        SideSpot(spot, at, facing);
+        return PlaceBuildingOf(prototype, kAddressLayout, at, facing);
     }
     // A home for eight residents beside the road's end.
-    sczCoCitizenHome* HomeAt(u32 road, u32 end)
-    {
-        ceEntityPrototype* prototype =
-            Prototype("home", "<X><Entity><Type>DEMOHOME</Type></Entity><CitizenHome><MaxCitizen>8</MaxCitizen>"
-                              "<Richness>1</Richness></CitizenHome></X>");
-        stConnectorBuilding& building = PlaceOf(prototype, road, end);
-        return static_cast<sczCoCitizenHome*>(building.GetEntity()->GetComponent(sczCoCitizenHome::E_COMPONENT_TYPE));
-    }
+    sczCoCitizenHome* HomeAt(u32 road, u32 end) { return HomeOf(PlaceOf(HomePrototype(), road, end)); }
+    // The same on a spot beside a road.
+    sczCoCitizenHome* HomeBeside(u32 spot) { return HomeOf(PlaceBeside(HomePrototype(), spot)); }
     // A job provider beside the road's end, with jobs for the two cultures,
     // attractive to the first culture as given.
     sczCoJobProvider* FirmAt(u32 road, u32 end, u32 first, u32 second, f32 attractivity = 1.0f)
     {
-        const std::string key =
-            "firm_" + std::to_string(first) + "_" + std::to_string(second) + "_" + std::to_string(attractivity);
-        ceEntityPrototype* prototype =
-            Prototype(key, "<X><Entity><Type>DEMOFIRM</Type></Entity><JobProvider><MaxJobPerCulture><Harbour>" +
-                               std::to_string(first) + "</Harbour><Uplands>" + std::to_string(second) +
-                               "</Uplands></MaxJobPerCulture><JobAttractivityPerCulture><Harbour>" +
-                               std::to_string(attractivity) +
-                               "</Harbour><Uplands>1</Uplands></JobAttractivityPerCulture></JobProvider></X>");
-        stConnectorBuilding& building = PlaceOf(prototype, road, end);
-        auto* firm =
-            static_cast<sczCoJobProvider*>(building.GetEntity()->GetComponent(sczCoJobProvider::E_COMPONENT_TYPE));
-        firm->OpenJobs();
-        return firm;
+        return Opened(PlaceOf(FirmPrototype(first, second, attractivity), road, end));
+    }
+    sczCoJobProvider* FirmBeside(u32 spot, u32 first, u32 second, f32 attractivity = 1.0f)
+    {
+        return Opened(PlaceBeside(FirmPrototype(first, second, attractivity), spot));
     }
     // A citizen of the culture with a path component, living in the home;
     // the direction flag as asked.
@@ -207,6 +206,32 @@ protected:
     u32 m_uCar = 0;
 
 private:
+    ceEntityPrototype* HomePrototype()
+    {
+        return Prototype("home", "<X><Entity><Type>DEMOHOME</Type></Entity><CitizenHome><MaxCitizen>8</MaxCitizen>"
+                                 "<Richness>1</Richness></CitizenHome></X>");
+    }
+    ceEntityPrototype* FirmPrototype(u32 first, u32 second, f32 attractivity)
+    {
+        const std::string key =
+            "firm_" + std::to_string(first) + "_" + std::to_string(second) + "_" + std::to_string(attractivity);
+        return Prototype(key, "<X><Entity><Type>DEMOFIRM</Type></Entity><JobProvider><MaxJobPerCulture><Harbour>" +
+                                  std::to_string(first) + "</Harbour><Uplands>" + std::to_string(second) +
+                                  "</Uplands></MaxJobPerCulture><JobAttractivityPerCulture><Harbour>" +
+                                  std::to_string(attractivity) +
+                                  "</Harbour><Uplands>1</Uplands></JobAttractivityPerCulture></JobProvider></X>");
+    }
+    static sczCoCitizenHome* HomeOf(stConnectorBuilding& building)
+    {
+        return static_cast<sczCoCitizenHome*>(building.GetEntity()->GetComponent(sczCoCitizenHome::E_COMPONENT_TYPE));
+    }
+    static sczCoJobProvider* Opened(stConnectorBuilding& building)
+    {
+        auto* firm =
+            static_cast<sczCoJobProvider*>(building.GetEntity()->GetComponent(sczCoJobProvider::E_COMPONENT_TYPE));
+        firm->OpenJobs();
+        return firm;
+    }
     void AddCitizenPools()
     {
         sczCitizenManager* manager = m_pCitizens.get();

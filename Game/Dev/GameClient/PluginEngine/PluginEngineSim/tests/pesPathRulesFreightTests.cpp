@@ -6,7 +6,9 @@
 #include "ceEntityPrototype.h"
 #include "oxRandom.h"
 #include "oxXML.h"
+#include "pesPathRulesFreightSupport.h"
 #include "pesPathRulesSearchWorld.h"
+#include "sbEPrototypeSection.h"
 #include "scBudgetManager.h"
 #include "scCoBudgetAgent.h"
 #include "scCoResourceAgent.h"
@@ -19,6 +21,10 @@ protected:
     void SetUp() override
     {
         pesPathRulesSearchWorld::SetUp();
+        // Budget agent prototypes bind to their section pool when made.
+        ceTestWorld::InitSections(m_oBudgetSections, "BUDGETAGENT", "BudgetAgent", sbEPrototypeSection_BUDGETAGENT);
+        m_pLinkProto = std::make_unique<scPsBudgetAgent>();
+        m_pFirmProto = std::make_unique<scPsBudgetAgent>();
         m_oLayerSections.SetName("LAYER");
         m_oLayerSections.SetElementName("Layer");
         m_oLayerSections.SetTypeId(slaPsLayer::E_SECTION_TYPE);
@@ -38,13 +44,16 @@ protected:
         m_pCityLink = m_pWorld->AddPattern("CITYLINK", {"SBCOENTITYPOSITION", "SCCOBUDGETAGENT"});
         for (ceEntityPattern* pattern : {m_pConsumer, m_pFirmConsumer, m_pCityLink})
             m_pEntities->AddEntityPattern(pattern);
-        m_oLinkProto.m_IsCityLink = scETransportInterCity_road;
+        m_pLinkProto->m_IsCityLink = scETransportInterCity_road;
         ClearCity(true);
     }
     void TearDown() override
     {
         pesPathRulesSearchWorld::TearDown();
         m_oLayerSections.Exit();
+        m_pLinkProto.reset();
+        m_pFirmProto.reset();
+        m_oBudgetSections.Exit();
     }
 
     // A consumer of one required flow on the street; with a budget agent of
@@ -68,35 +77,15 @@ protected:
     {
         ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pCityLink);
         if (layer)
-        {
-            auto* section = new slaPsLayer();
-            section->GetSection(0)->m_Type = oxFixedString("CIRCLE");
-            section->GetSection(0)->m_LayerName = oxFixedString(layer);
-            section->GetSection(0)->m_fRadius = radius;
-            prototype->AddSection(section);
-        }
+            pesAddLayerCircle(prototype, layer, radius);
         ceEntity* entity = Place(prototype);
         scCoBudgetAgent* agent = BudgetOf(entity);
-        agent->SetProto(&m_oLinkProto);
+        agent->SetProto(m_pLinkProto.get());
         Build(agent, 0, 5.0f);
         return agent;
     }
-    static scCoBudgetAgent* BudgetOf(ceEntity* entity)
-    {
-        return static_cast<scCoBudgetAgent*>(entity->GetComponent(scCoBudgetAgent::E_COMPONENT_TYPE));
-    }
-    static stPath* FreightPathOf(ceComponent* component)
-    {
-        auto* paths = static_cast<stCoPath*>(component->GetEntity()->GetComponent(stCoPath::E_COMPONENT_TYPE));
-        stPath* found = nullptr;
-        for (stPath* path : paths->GetPaths())
-            if (path->GetId() == 4)
-            {
-                EXPECT_EQ(nullptr, found) << "two freight paths";
-                found = path;
-            }
-        return found;
-    }
+    static scCoBudgetAgent* BudgetOf(ceEntity* entity) { return pesBudgetAgentOf(entity); }
+    static stPath* FreightPathOf(ceComponent* component) { return pesFreightPathOf(component); }
     bool Accept(scCoResourceAgent* consumer)
     {
         return pesManagerPathfinding::s_AcceptFreightDestination(EntranceOf(consumer), m_pFinder.get(), m_pRules.get());
@@ -106,8 +95,9 @@ protected:
     ceEntityPattern* m_pFirmConsumer = nullptr;
     ceEntityPattern* m_pCityLink = nullptr;
     ceTypedPrototypeSectionPool<slaPsLayer> m_oLayerSections;
-    scPsBudgetAgent m_oLinkProto;
-    scPsBudgetAgent m_oFirmProto;
+    ceTypedPrototypeSectionPool<scPsBudgetAgent> m_oBudgetSections;
+    std::unique_ptr<scPsBudgetAgent> m_pLinkProto;
+    std::unique_ptr<scPsBudgetAgent> m_pFirmProto;
 };
 
 TEST_F(PathRulesFreight, AnAdmittedConsumerIsDueEveryFifteenTurns)
@@ -142,9 +132,9 @@ TEST_F(PathRulesFreight, CityLinksBankruptBuildingsAndBuildingsWithoutNeedsAreRe
         bool required;
         bool accepted;
     } rows[] = {{"plain consumer", nullptr, false, true, true},
-                {"firm consumer", &m_oFirmProto, false, true, true},
+                {"firm consumer", m_pFirmProto.get(), false, true, true},
                 {"no required flow", nullptr, false, false, false},
-                {"bankrupt firm", &m_oFirmProto, true, true, false},
+                {"bankrupt firm", m_pFirmProto.get(), true, true, false},
                 {"city link", &link, false, true, false}};
     for (const auto& row : rows)
     {
@@ -247,7 +237,7 @@ TEST_F(PathRulesFreight, ReachedCityLinksAndBankruptFirmsGetNoFreightPath)
     scPsBudgetAgent otherLink;
     otherLink.m_IsCityLink = scETransportInterCity_road;
     scCoResourceAgent* plain = Consumer(1, 20.0f, 0);
-    scCoResourceAgent* bankrupt = Consumer(1, 30.0f, 0, &m_oFirmProto);
+    scCoResourceAgent* bankrupt = Consumer(1, 30.0f, 0, m_pFirmProto.get());
     BudgetOf(bankrupt->GetEntity())->SetBankruptFlag(1);
     scCoResourceAgent* linked = Consumer(1, 40.0f, 0, &otherLink);
     m_pRules->SetCurrentTurn(20);
@@ -276,6 +266,7 @@ protected:
         ClearCity(false);
         m_pBudget->Exit();
         m_pBudget.reset();
+        m_vProtos.clear();
         PathRulesFreight::TearDown();
     }
     // City links with these "BudgetAgent/IsCityLink" values, along the street.
