@@ -22,7 +22,7 @@ void sgNode::s_FillPropertySet(mpPropertySet<sgNode>& set)
     set.AddVariable("Father", &sgNode::GetFatherName, &sgNode::IgnoreFatherName, mpEFlag_READONLY, "");
 }
 
-sgNode::sgNode() = default;
+sgNode::sgNode() : m_pMatrices(sgMatrixSlab::Take()) {}
 
 sgNode::~sgNode()
 {
@@ -45,10 +45,12 @@ sgNode::~sgNode()
         }
         m_vChildren.clear();
         m_uChildCount = 0;
+        m_bHasChildren = false;
     }
     if (m_pName)
         if (sgStringBank* bank = sgStringBank::s_GetInstance())
             bank->Release(*m_pName);
+    sgMatrixSlab::Give(m_pMatrices);
 }
 
 sgNodePtr sgNode::s_Create() { return sgNodePtr(OX_NEW(20) sgNode()); }
@@ -136,6 +138,7 @@ bool sgNode::AddChild(const sgNodePtr& child)
     child->DetachFromParent();
     m_vChildren.push_back(keep);
     m_uChildCount = (u32)m_vChildren.size();
+    m_bHasChildren = !m_vChildren.empty();
     if (child->HoldsGraphic())
         RaiseGraphicCount();
     child->Invalidate();
@@ -160,6 +163,7 @@ bool sgNode::RemoveChild(sgNode* child)
     child->m_pParent = nullptr;
     m_vChildren.erase(it);
     m_uChildCount = (u32)m_vChildren.size();
+    m_bHasChildren = !m_vChildren.empty();
     NodeHierarchyChanged();
     return true;
 }
@@ -290,7 +294,7 @@ void sgNode::UpdateWorldMatrix()
     m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
     if (m_bLocalMatrixStale)
     {
-        m_Transform.GetMatrix(m_LocalMatrix);
+        m_Transform.GetMatrix(m_pMatrices->m_Local);
         m_bLocalMatrixStale = false;
     }
     if (m_pParent)
@@ -299,10 +303,10 @@ void sgNode::UpdateWorldMatrix()
         // entered: its update would do nothing.
         if (m_pParent->NeedsWorldUpdate())
             m_pParent->UpdateWorldMatrix();
-        mmMatrix44::Multiply(m_WorldMatrix, m_pParent->m_WorldMatrix, m_LocalMatrix);
+        mmMatrix44::Multiply(m_pMatrices->m_World, m_pParent->m_pMatrices->m_World, m_pMatrices->m_Local);
     }
     else
-        m_WorldMatrix = m_LocalMatrix;
+        m_pMatrices->m_World = m_pMatrices->m_Local;
 }
 
 void sgNode::Invalidate()
@@ -318,7 +322,7 @@ void sgNode::Invalidate()
 
 void sgNode::InvalidateChildren()
 {
-    if (m_uChildCount.load(std::memory_order_relaxed) == 0)
+    if (!m_bHasChildren.load(std::memory_order_relaxed))
         return;
     oxCriticalSectionScope guard(m_ChildrenLock);
     for (const sgNodePtr& child : m_vChildren)
@@ -383,7 +387,7 @@ P3f sgNode::GetRotationAngles() const
 
 void sgNode::SetWorldMatrix(const mmMatrix44& m, bool updateLocal)
 {
-    m_WorldMatrix = m;
+    m_pMatrices->m_World = m;
     m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
     if (!updateLocal)
         return;

@@ -12,6 +12,7 @@
 #include "oxString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
+#include "sgMatrixSlab.h"
 #include "sgTypes.h"
 
 namespace boost
@@ -121,7 +122,7 @@ public:
     const mmMatrix44& GetWorldMatrix()
     {
         UpdateWorldMatrix();
-        return m_WorldMatrix;
+        return m_pMatrices->m_World;
     }
     P3f GetWorldPosition();
     void GetLocalMatrix(mmMatrix44& out) const { m_Transform.GetMatrix(out); }
@@ -168,17 +169,21 @@ private:
     oxString GetNameValue() const { return GetName(); }
     void SetNameValue(const oxString& name) { SetName(name); }
 
-    // The fields a world-matrix update reads lie together at the front.
-    u32 m_uReserved = 0;
+    // The fields a world-matrix update reads lie together at the front, right after the
+    // reference count; the matrices lie in the slab, beside those of the nodes created with
+    // this one.
     u8 m_uNodeFlags = NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE;
     bool m_bLocalMatrixStale = true; // the local matrix waits for the transform
+    // Whether the child list is empty, stored with the count: an invalidation reaching a leaf
+    // reads nothing past the node's first bytes.
+    std::atomic<bool> m_bHasChildren{false};
     u8 m_uUserFlags = 0;
     sgNode* m_pParent = nullptr;
-    // The child count, kept under the lock, read without it where an empty list ends a walk.
+    sgMatrixBlock* m_pMatrices;
+    // The child count, kept under the lock, read without it by GetNbChild.
     std::atomic<u32> m_uChildCount{0};
     std::atomic<u32> m_uGraphicCount{0};
-    mmMatrix44 m_WorldMatrix = mmMatrix44(true);
-    mmMatrix44 m_LocalMatrix = mmMatrix44(true);
+    u32 m_uReserved = 0;
     oxVector<oxRefPtr<sgNode>> m_vChildren;
     mutable oxCriticalSection m_ChildrenLock;
     const oxString* m_pName = nullptr;

@@ -3,9 +3,11 @@
 // camera's projection values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
@@ -287,6 +289,53 @@ TEST_F(SceneNodeTest, WorldMatricesFollowParentsAndFixedNodesKeepTheirs)
     EXPECT_FALSE(parent->NeedsWorldUpdate());
     EXPECT_EQ(P3f(7, 7, 7), parent->GetWorldPosition());
     EXPECT_EQ(P3f(8, 9, 7), child->GetWorldPosition());
+}
+
+TEST_F(SceneNodeTest, MatrixBlocksOfDestroyedNodesServeNewNodesWithoutTouchingLiveOnes)
+{
+    // Blocks lie on their own cache lines and never overlap.
+    sgMatrixBlock* blocks[300];
+    for (sgMatrixBlock*& block : blocks)
+    {
+        block = sgMatrixSlab::Take();
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 64);
+        EXPECT_TRUE(block->m_World.IsIdentity() && block->m_Local.IsIdentity());
+    }
+    std::sort(std::begin(blocks), std::end(blocks));
+    for (size_t i = 1; i < std::size(blocks); ++i)
+        EXPECT_GE(reinterpret_cast<char*>(blocks[i]) - reinterpret_cast<char*>(blocks[i - 1]),
+                  (ptrdiff_t)sizeof(sgMatrixBlock));
+    // A block given back comes back cleared, and only once.
+    blocks[7]->m_World.SetTranslation(P3f(5, 5, 5));
+    sgMatrixSlab::Give(blocks[7]);
+    sgMatrixBlock* again = sgMatrixSlab::Take();
+    EXPECT_EQ(blocks[7], again);
+    EXPECT_TRUE(again->m_World.IsIdentity());
+    sgMatrixBlock* other = sgMatrixSlab::Take();
+    EXPECT_NE(again, other);
+    sgMatrixSlab::Give(other);
+    for (sgMatrixBlock* block : blocks)
+        sgMatrixSlab::Give(block);
+
+    // Nodes created and destroyed around a parent and child leave their matrices alone.
+    sgNodePtr parent = Named("parent"), child = Named("child");
+    ASSERT_TRUE(parent->AddChild(child));
+    child->SetLocalTransform(P3f(1, 2, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    parent->SetLocalTransform(P3f(10, 0, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    EXPECT_EQ(P3f(11, 2, 0), child->GetWorldPosition());
+    for (int round = 0; round < 3; ++round)
+    {
+        std::vector<sgNodePtr> passing;
+        for (int i = 0; i < 200; ++i)
+        {
+            passing.push_back(sgNode::s_Create());
+            passing.back()->SetLocalTransform(P3f(-1, -1, -1), mmQuat(0, 0, 0, 1), P3f(3, 3, 3));
+            passing.back()->GetWorldMatrix();
+        }
+    }
+    EXPECT_EQ(P3f(11, 2, 0), child->GetWorldPosition());
+    parent->SetLocalTransform(P3f(0, 0, 4), mmQuat(0, 0, 0, 1), P3f(2, 2, 2));
+    EXPECT_EQ(P3f(2, 4, 4), child->GetWorldPosition());
 }
 
 TEST_F(SceneNodeTest, RotationAnglesAndWorldMatricesAgainstHandComputedMatrices)
