@@ -112,7 +112,14 @@ TEST(SampleCity, EveryDataFileLoadsWithNoError)
         ++classes;
         EXPECT_NE(std::string::npos, city.find("Buildings/" + entry.path().filename().string())) << entry.path();
     }
-    EXPECT_EQ(9u, classes);
+    EXPECT_EQ(10u, classes);
+    // The road classes and junction of the grid give no layout or pattern Error either.
+    for (const std::string& line : ErrorLines(result.m_sLog))
+    {
+        EXPECT_EQ(std::string::npos, line.find("r_Road")) << line;
+        EXPECT_EQ(std::string::npos, line.find("SIMLAYOUT")) << line;
+        EXPECT_EQ(std::string::npos, line.find("SimTransport")) << line;
+    }
 }
 
 // The shipped settings start the sample city; its objects stand as planned.
@@ -124,8 +131,15 @@ TEST(SampleCity, ShippedStartCityIsTheSampleWithItsPlannedBuildings)
     // The shop, the factory and the town hall stand; the six zones stay plots.
     EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: 3 buildings of the city placed")) << result.m_sLog;
     EXPECT_EQ(std::string::npos, result.m_sLog.find("could not be made")) << result.m_sLog;
+    // Ten roads of four blocks each, cut at the 25 crossings, corners and ends of the
+    // grid; the six zone plots and the three buildings, whose doors reach the road.
+    EXPECT_NE(std::string::npos,
+              result.m_sLog.find("Game/StartCity: 40 road pieces, 25 junctions, 9 buildings, 3 of them reach a road"))
+        << result.m_sLog;
     const std::vector<std::string> lines = MonthLines(result.m_sOutput);
     ASSERT_EQ(2u, lines.size()) << result.m_sOutput;
+    // Every road piece carries traffic lanes.
+    EXPECT_EQ(40u, Figure(lines[1], "traffic ")) << lines[1];
     EXPECT_EQ(3u, Figure(lines[1], "firms ")) << lines[1];
 }
 
@@ -146,6 +160,9 @@ TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
     const std::string& last = lines.back();
     EXPECT_GT(Figure(last, "R1 ") + Figure(last, "R2 ") + Figure(last, "R3 ") + Figure(last, "R4 "), 0u) << last;
     EXPECT_GT(Figure(last, "residences "), 0u) << last;
+    // The shop, the factory and the town hall give some of them jobs.
+    const u32 citizens = Figure(last, "R1 ") + Figure(last, "R2 ") + Figure(last, "R3 ") + Figure(last, "R4 ");
+    EXPECT_LT(Figure(last, "jobless "), citizens) << last;
     EXPECT_GT(Figure(last, "firms "), 0u) << last;
     EXPECT_EQ(0u, Figure(last, "active ")) << last; // the count after "active": none bankrupt
     EXPECT_NE(std::string::npos, result.m_sOutput.find("The city is saved to Sample.sav")) << result.m_sOutput;
@@ -199,6 +216,7 @@ TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree
         {"missing class file", "Buildings/Shop.class", nullptr},
         {"class file that is no XML", "Buildings/Factory.class", "<Prototype><Entity><Type>BUILDING"},
         {"empty zone class file", "Buildings/ZoneR2.class", ""},
+        {"missing road class file", "Buildings/Avenue.class", nullptr},
     };
     for (const Row& row : rows)
     {
