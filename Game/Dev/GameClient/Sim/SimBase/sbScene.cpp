@@ -133,9 +133,10 @@ bool ReadSceneNumbers(const char* text, std::vector<f32>& out, size_t limit)
     }
 }
 
+// The scene is centred on the origin, as the collision grid and the layers lay it.
 bool InsideScene(const P3f& point, const sbSceneDimension& scene)
 {
-    return point.x >= 0.0f && point.y >= 0.0f && point.x <= scene.m_fX && point.y <= scene.m_fY;
+    return std::fabs(point.x) <= 0.5f * scene.m_fX && std::fabs(point.y) <= 0.5f * scene.m_fY;
 }
 } // namespace
 

@@ -85,7 +85,8 @@ public:
     u32 GetRefusedEntries() const { return m_uRefusedEntries; }
     // The placement attributes of an entry; false (and the reason) when one does not
     // read: not numbers, a point outside the scene, a facing of no length, fewer than
-    // two or more than E_MAX_POINTS road points, or both forms at once.
+    // two or more than E_MAX_POINTS road points, or both forms at once. The scene
+    // spans half its dimension on each side of the origin.
     static bool s_ReadPlacement(const oxXMLElement& entry, const sbSceneDimension& scene, sbScenePlacement& out,
                                 oxString& reason);
 

@@ -107,7 +107,9 @@ bool WriteTiledCity()
                         std::to_string(2048 * kTiles) + " " + std::to_string(2048 * kTiles) +
                         " 1</SceneDimension>\n\t<SerializableEntities>";
     for (unsigned tile = 0; tile < kTiles * kTiles; ++tile)
-        tiled += ShiftPlacements(entries, 2048.0 * (tile % kTiles), 2048.0 * (tile / kTiles));
+        // The map is centred on the origin: tile centres at -1.5, -0.5, 0.5 and 1.5 tiles.
+        tiled += ShiftPlacements(entries, 2048.0 * ((double)(tile % kTiles) - 0.5 * (kTiles - 1)),
+                                 2048.0 * ((double)(tile / kTiles) - 0.5 * (kTiles - 1)));
     tiled += "</SerializableEntities>\n</GAME>\n";
     WriteText(fs::path(kTiledFolder) / "City.cfg", tiled);
     for (const char* script : {"Citizens.lua", "Firms.lua", "Resources.lua", "Traffic.lua"})

@@ -5,6 +5,7 @@
 // in the exit code. TF_UPDATE_GOLDEN=1 rewrites the golden file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,6 +235,40 @@ TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree
         EXPECT_NE(std::string::npos, result.m_sConsole.find(named)) << result.m_sConsole;
         EXPECT_NE(std::string::npos, result.m_sConsole.find("1 objects of the city")) << result.m_sConsole;
         // The rest of the city runs its months.
+        EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
+    }
+}
+
+// A placement of the city file that does not read (a road point off the map, a
+// facing of no length) is named with its reason, that entry is left out, the rest
+// of the city runs and the exit code says so.
+TEST(SampleCity, DamagedPlacementInTheCityFileIsNamedAndLeftOut)
+{
+    const struct
+    {
+        const char* m_szName;
+        const char* m_szFrom;
+        const char* m_szTo;
+        const char* m_szReason;
+    } rows[] = {
+        {"road point off the map", "Points=\"-200 -200 200 -200\"", "Points=\"-200 -200 2200 -200\"",
+         "Points: a point outside the scene"},
+        {"facing of no length", "Facing=\"0 -1\"", "Facing=\"0 0\"", "Facing: a direction of no length"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ProcessRun run = SampleRun("sample_city_placement");
+        const fs::path file = run.GetInstall() / k_SampleFolder / "City.cfg";
+        std::string city = ReadFile(file);
+        const size_t at = city.find(row.m_szFrom);
+        ASSERT_NE(std::string::npos, at);
+        city.replace(at, std::strlen(row.m_szFrom), row.m_szTo);
+        WriteFile(file, city);
+        const RunResult result = run.Run(SampleArguments(2));
+        EXPECT_EQ(3, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find(row.m_szReason)) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find("1 objects of the city")) << result.m_sConsole;
         EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
     }
 }

@@ -260,21 +260,23 @@ TEST_F(sbSceneTest, EntryPlacementsReadOrAreRefusedWithTheirReason)
     } cases[] = {
         {"", sbScenePlacement::E_NONE, "", {}, P2f(0, -1)},
         {"Position=\"10 20\"", sbScenePlacement::E_POINT, "", {10, 20, 0}, P2f(0, -1)},
+        // The scene is centred on the origin: half its size each way.
+        {"Position=\"-500 -1000\"", sbScenePlacement::E_POINT, "", {-500, -1000, 0}, P2f(0, -1)},
         {"Position=\"10 20 3\" Facing=\"0 2\"", sbScenePlacement::E_POINT, "", {10, 20, 3}, P2f(0, 1)},
         {"Points=\"0 0 100 0 100 50\"", sbScenePlacement::E_POINTS, "", {0, 0, 0, 100, 0, 0, 100, 50, 0}, P2f(0, -1)},
         {"Position=\"10\"", ~0u, "Position: two or three numbers x y [z]", {}, P2f()},
         {"Position=\"10 x\"", ~0u, "Position: two or three numbers x y [z]", {}, P2f()},
         {"Position=\"10 20 30 40\"", ~0u, "Position: two or three numbers x y [z]", {}, P2f()},
         {"Position=\"nan 20\"", ~0u, "Position: two or three numbers x y [z]", {}, P2f()},
-        {"Position=\"-1 20\"", ~0u, "Position: outside the scene", {}, P2f()},
-        {"Position=\"10 2001\"", ~0u, "Position: outside the scene", {}, P2f()},
+        {"Position=\"-501 20\"", ~0u, "Position: outside the scene", {}, P2f()},
+        {"Position=\"10 1001\"", ~0u, "Position: outside the scene", {}, P2f()},
         {"Position=\"10 20\" Facing=\"0 0\"", ~0u, "Facing: a direction of no length", {}, P2f()},
         {"Position=\"10 20\" Facing=\"1\"", ~0u, "Facing: two numbers dx dy", {}, P2f()},
         {"Facing=\"1 0\"", ~0u, "Facing without Position", {}, P2f()},
         {"Points=\"0 0\"", ~0u, "Points: two to 256 pairs of numbers x y", {}, P2f()},
         {"Points=\"0 0 10\"", ~0u, "Points: two to 256 pairs of numbers x y", {}, P2f()},
         {"Points=\"0 0 10 0\" Position=\"1 1\"", ~0u, "Points with Position or Facing", {}, P2f()},
-        {"Points=\"0 0 1001 0\"", ~0u, "Points: a point outside the scene", {}, P2f()},
+        {"Points=\"0 0 501 0\"", ~0u, "Points: a point outside the scene", {}, P2f()},
         {"Points=\"0 0 0 0\"", ~0u, "Points: two equal points in a row", {}, P2f()},
     };
     sbSceneDimension scene;
