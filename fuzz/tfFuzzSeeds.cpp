@@ -824,6 +824,7 @@ int main(int argc, char** argv)
     tfFuzzHistorySeeds(&Seed);
     tfFuzzTourismSeeds(&Seed);
     tfFuzzGemSectionSeeds(&Seed);
+    Seed("fuzz_scenecreation", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Level/Sample/City.cfg"));
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

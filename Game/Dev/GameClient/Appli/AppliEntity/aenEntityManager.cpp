@@ -31,9 +31,12 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 #include "oxXML.h"
+#include "sbCoEntityPosition.h"
 #include "sbScene.h"
 #include "sbSceneManager.h"
 #include "sbSimMessenger.h"
+#include "stCoTransportJunction.h"
+#include "stTransportManager.h"
 
 namespace
 {
@@ -367,16 +370,20 @@ void aenEntityManager::DisableEntity(ceEntity* entity)
 bool aenEntityManager::Reset(s32 scene)
 {
     // From the last to the first; enabled components are taken from their managers
-    // before the entity goes, without the whole-entity notice.
-    for (size_t i = m_vpListedEntity.size(); i-- > 0;)
-    {
-        ceEntity* entity = m_vpListedEntity[i];
-        if (entity->GetScene() != scene)
-            continue;
-        m_vpListedEntity.erase(m_vpListedEntity.begin() + (std::ptrdiff_t)i);
-        UnlistEntity(entity);
-        DestroyEntity(entity, false);
-    }
+    // before the entity goes, without the whole-entity notice. Road junctions go
+    // first: they let the lines' plugs go before any line is freed (a loaded city
+    // lists its junctions before its lines).
+    for (const bool junctions : {true, false})
+        for (size_t i = m_vpListedEntity.size(); i-- > 0;)
+        {
+            ceEntity* entity = m_vpListedEntity[i];
+            if (entity->GetScene() != scene ||
+                (junctions && !entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE)))
+                continue;
+            m_vpListedEntity.erase(m_vpListedEntity.begin() + (std::ptrdiff_t)i);
+            UnlistEntity(entity);
+            DestroyEntity(entity, false);
+        }
     return true;
 }
 
@@ -388,7 +395,9 @@ bool aenEntityManager::CanSave(s32 scene)
         return true;
     const std::vector<oxString>& names = settings->GetEntityNames();
     const auto& documents = settings->GetEntityDocuments();
-    m_uCreationFailures = 0;
+    const std::vector<sbScenePlacement>& placements = settings->GetEntityPlacements();
+    // Entries the reader left out count as objects not made.
+    m_uCreationFailures = settings->GetRefusedEntries();
     for (size_t i = 0; i < names.size(); ++i)
     {
         // A name given twice makes two entities of one prototype, which is not rebuilt
@@ -405,9 +414,54 @@ bool aenEntityManager::CanSave(s32 scene)
             ++m_uCreationFailures;
             continue;
         }
+        const sbScenePlacement* placement = i < placements.size() ? &placements[i] : nullptr;
+        if (placement && placement->m_uKind == sbScenePlacement::E_POINTS)
+        {
+            m_uCreationFailures += PlaceSceneRoad(*prototype, entity, *placement, names[i]);
+            continue;
+        }
+        if (placement && placement->m_uKind == sbScenePlacement::E_POINT)
+        {
+            auto* position =
+                dynamic_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+            if (position)
+                position->SetPositionAndDirection(placement->m_vPoints[0], placement->m_vFacing);
+            else
+                OX_ERROR(kEntityManagerModule,
+                         "Scene creation: the entity <%s> has no position, its Position is ignored", names[i].c_str());
+        }
         entity->Enable();
     }
     return true;
+}
+
+u32 aenEntityManager::PlaceSceneRoad(ceEntityPrototype& prototype, ceEntity* first, const sbScenePlacement& placement,
+                                     const oxString& name)
+{
+    stTransportManager* transport = stTransportManager::s_FindInstance();
+    u32 failures = 0;
+    ceEntity* road = first;
+    for (size_t k = 0; k + 1 < placement.m_vPoints.size(); ++k)
+    {
+        if (!road)
+            road = CreateEntity(&prototype, true);
+        if (!road || !transport ||
+            !transport->PlaceStraightLine(road, placement.m_vPoints[k], placement.m_vPoints[k + 1]))
+        {
+            OX_ERROR(kEntityManagerModule, "Scene creation: the road piece %u of <%s> could not be placed", (u32)k,
+                     name.c_str());
+            ++failures;
+            if (road)
+            {
+                auto listed = std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), road);
+                if (listed != m_vpListedEntity.end())
+                    m_vpListedEntity.erase(listed);
+                DestroyEntity(road, false);
+            }
+        }
+        road = nullptr;
+    }
+    return failures;
 }
 
 bool aenEntityManager::PostLoad(cbSave& save)

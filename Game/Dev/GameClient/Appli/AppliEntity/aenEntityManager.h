@@ -17,6 +17,8 @@ struct cbSettingTable;
 class aenComponentFactory;
 class cbSave;
 class ceEntity;
+class ceEntityPrototype;
+struct sbScenePlacement;
 class cmeMessage;
 template <class T>
 class oxStringBasic;
@@ -131,6 +133,11 @@ public:
     const oxVector<ceEntity*>& GetListedEntities() const { return m_vpListedEntity; }
 
 private:
+    // The road pieces of a scene entry between each two of its points: the first on
+    // the entity made for the entry, the others on new ones; answers the pieces that
+    // could not be placed (each logged and its entity destroyed).
+    u32 PlaceSceneRoad(ceEntityPrototype& prototype, ceEntity* first, const sbScenePlacement& placement,
+                       const oxString& name);
     void DeletePatternsAndPools();
 
     s32 m_iDestroyBuffer = 0;

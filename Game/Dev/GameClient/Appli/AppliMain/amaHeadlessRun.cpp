@@ -20,12 +20,17 @@
 #include "oxMem.h"
 #include "oxStringMap.h"
 #include "oxPath.h"
+#include "oxRandom.h"
 #include "pesTurnReport.h"
 #include "scTimeManager.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionManager.h"
 #include "scnPsConstruction.h"
 #include "scTimer.h"
+#include "sbCoEntityPosition.h"
+#include "stConnectorBuilding.h"
+#include "stTransportManager.h"
+#include "ceEntity.h"
 #include "vbViewMessenger.h"
 
 namespace
@@ -50,6 +55,8 @@ constexpr cbSettingDecl kHeadlessRunSettings[] = {
 };
 
 const char* const kHeadlessModule = "AppliMain";
+// Keeps the game generator's seeds apart from the city clock's.
+constexpr u32 kGlobalSeedMix = 0x5A17C1A5u;
 
 // The parameter offsets of a scene message (scene id, full-data flag, path kind).
 enum : u32
@@ -206,6 +213,7 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
                     s_PlaceBuildings(construction->GetConstructionStates()));
         const aenEntityManager* entities = aenEntityManager::s_GetAppliInstance();
         m_uMissingObjects = entities ? entities->GetCreationFailures() : 0u;
+        LogCityLayout();
         if (m_uMissingObjects)
             OX_ERROR(kHeadlessModule,
                      "Game/StartCity: %u objects of the city \"%s\" could not be made; it runs without them",
@@ -215,15 +223,41 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
     if (type != E_NOTIFY_NEW_TURN)
         return;
     if (m_uRandomSeed != 0)
+    {
         if (scTimer* timer = CityTimer())
         {
             timer->GetRandomGenerator().Seed(s_TurnSeed(m_uRandomSeed, param > 0 ? (u32)param : 0u));
             timer->GetRandomGenerator().Reload();
         }
+        SeedGlobalRandom(param > 0 ? (u32)param : 0u);
+    }
     ++m_uTurnsRun;
     m_uFramesSinceTurn = 0;
     if (m_uQuitAfterTurns != 0 && m_uTurnsRun >= m_uQuitAfterTurns)
         m_bDone = true;
+}
+
+void amaHeadlessRun::LogCityLayout() const
+{
+    const stTransportManager* transport = stTransportManager::s_FindInstance();
+    const aenEntityManager* entities = aenEntityManager::s_GetAppliInstance();
+    u32 buildings = 0;
+    u32 plugged = 0;
+    if (entities)
+        for (ceEntity* entity : entities->GetListedEntities())
+        {
+            auto* position =
+                entity ? dynamic_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+                       : nullptr;
+            stConnectorBuilding* door = position ? position->GetPlug() : nullptr;
+            if (!door)
+                continue;
+            ++buildings;
+            plugged += door->IsConnected(-1) ? 1u : 0u;
+        }
+    OX_INFO(kHeadlessModule, "Game/StartCity: %u road pieces, %u junctions, %u buildings, %u of them reach a road",
+            transport ? (u32)transport->GetLines().size() : 0u, transport ? (u32)transport->GetJunctions().size() : 0u,
+            buildings, plugged);
 }
 
 void amaHeadlessRun::Start()
@@ -253,11 +287,14 @@ void amaHeadlessRun::Start()
     }
     // A new city's objects draw from the seeded clock from their creation on.
     if (m_uRandomSeed != 0 && m_sLoadCity.IsEmpty())
+    {
         if (scTimer* timer = CityTimer())
         {
             timer->GetRandomGenerator().Seed(s_TurnSeed(m_uRandomSeed, 0));
             timer->GetRandomGenerator().Reload();
         }
+        SeedGlobalRandom(0);
+    }
     RunCityScripts();
     cmeMessage message;
     message.SetParam<s32>(E_PARAM_SCENE, 0);
@@ -278,6 +315,13 @@ void amaHeadlessRun::Start()
         OX_INFO(kHeadlessModule, "Game/StartCity: creating the city of \"%s\"", m_sStartCity.c_str());
     }
     messenger->Send(message);
+}
+
+void amaHeadlessRun::SeedGlobalRandom(u32 turn) const
+{
+    // The layouts' seeds and a few rules draw from the game's generator, which is
+    // seeded from the device: a seeded run seeds it too, apart from the city clock.
+    oxSeededRandom::s_GetGlobal().SetSeed(s_TurnSeed(m_uRandomSeed ^ kGlobalSeedMix, turn));
 }
 
 void amaHeadlessRun::RunCityScripts()

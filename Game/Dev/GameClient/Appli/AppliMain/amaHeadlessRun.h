@@ -9,7 +9,8 @@
 // "Game/CityScripts" (by default the start city's folder) run before the city starts. While turns are
 // counted each frame advances the game clock by one sub-step of the city clock, and a
 // "Game/RandomSeed" other than 0 seeds the city clock's numbers at each turn from the
-// seed and the turn, so a run and a saved and loaded run draw the same numbers.
+// seed and the turn (and the game's own generator with them), so a run and a saved
+// and loaded run draw the same numbers.
 // The buildings of a start city stand as placed: once its scene is created, each one
 // still an empty plot (and not a zone) goes under construction, as a confirmed
 // placement does. While turns are counted each turn's report line is printed on the
@@ -85,8 +86,13 @@ public:
     u32 GetMissingObjects() const { return m_uMissingObjects; }
 
 private:
+    // The game's own generator seeded for that turn from "Game/RandomSeed".
+    void SeedGlobalRandom(u32 turn) const;
     // Every Lua file of the scripts folder, in name order, before the city starts.
     void RunCityScripts();
+    // The logged counts of a new city: road pieces, junctions, buildings with a door
+    // and those of them whose door reaches a road.
+    void LogCityLayout() const;
     // The turn report's lines not yet printed, as month lines.
     void PrintMonthLines();
 

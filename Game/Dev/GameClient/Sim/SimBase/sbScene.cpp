@@ -58,6 +58,8 @@ void sbSceneCreationSettings::Reset()
     m_oDimension = sbSceneDimension();
     m_vEntityNames.clear();
     m_vEntityDocuments.clear();
+    m_vEntityPlacements.clear();
+    m_uRefusedEntries = 0;
 }
 
 bool sbSceneCreationSettings::Read(const oxXMLElement* element)
@@ -78,11 +80,21 @@ bool sbSceneCreationSettings::Read(const oxXMLElement* element)
         for (const oxXMLElement* part = entry->GetFirstChild(); part; part = part->GetNextSibling())
             part->Write(text, false, 0, oxEXMLOutput_INDENTED);
         const oxString name(entry->GetData());
+        sbScenePlacement placement;
+        oxString reason;
+        if (!s_ReadPlacement(*entry, m_oDimension, placement, reason))
+        {
+            OX_ERROR(k_SceneModule, "Scene creation: the placement of the entity <%s> does not read (%s), left out",
+                     name.c_str(), reason.c_str());
+            ++m_uRefusedEntries;
+            continue;
+        }
         // A name without a definition is a class file, loaded when the scene is made.
         if (text.IsEmpty() && !name.IsEmpty() && name.c_str()[0] != '#')
         {
             m_vEntityNames.push_back(name);
             m_vEntityDocuments.push_back(nullptr);
+            m_vEntityPlacements.push_back(placement);
             continue;
         }
         auto document = std::make_shared<oxXML>();
@@ -94,7 +106,116 @@ bool sbSceneCreationSettings::Read(const oxXMLElement* element)
         }
         m_vEntityNames.push_back(name);
         m_vEntityDocuments.push_back(document);
+        m_vEntityPlacements.push_back(placement);
     }
+    return true;
+}
+
+namespace
+{
+// Whitespace-separated finite numbers; false for anything else or more than the limit.
+bool ReadSceneNumbers(const char* text, std::vector<f32>& out, size_t limit)
+{
+    out.clear();
+    const char* at = text;
+    while (true)
+    {
+        while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == ',')
+            ++at;
+        if (!*at)
+            return true;
+        char* end = nullptr;
+        const double value = std::strtod(at, &end);
+        if (end == at || !std::isfinite(value) || std::fabs(value) > 1.0e7 || out.size() >= limit)
+            return false;
+        out.push_back((f32)value);
+        at = end;
+    }
+}
+
+// The scene is centred on the origin, as the collision grid and the layers lay it.
+bool InsideScene(const P3f& point, const sbSceneDimension& scene)
+{
+    return std::fabs(point.x) <= 0.5f * scene.m_fX && std::fabs(point.y) <= 0.5f * scene.m_fY;
+}
+} // namespace
+
+bool sbSceneCreationSettings::s_ReadPlacement(const oxXMLElement& entry, const sbSceneDimension& scene,
+                                              sbScenePlacement& out, oxString& reason)
+{
+    out = sbScenePlacement();
+    const oxXMLAttribute* position = entry.FindAttribute("Position");
+    const oxXMLAttribute* facing = entry.FindAttribute("Facing");
+    const oxXMLAttribute* points = entry.FindAttribute("Points");
+    std::vector<f32> numbers;
+    if (points)
+    {
+        if (position || facing)
+        {
+            reason = "Points with Position or Facing";
+            return false;
+        }
+        if (!ReadSceneNumbers(points->GetValue(), numbers, 2u * sbScenePlacement::E_MAX_POINTS) ||
+            numbers.size() % 2 != 0 || numbers.size() < 4)
+        {
+            reason = "Points: two to 256 pairs of numbers x y";
+            return false;
+        }
+        for (size_t i = 0; i + 1 < numbers.size(); i += 2)
+        {
+            const P3f point(numbers[i], numbers[i + 1], 0.0f);
+            if (!InsideScene(point, scene))
+            {
+                reason = "Points: a point outside the scene";
+                return false;
+            }
+            if (!out.m_vPoints.empty() && out.m_vPoints.back().x == point.x && out.m_vPoints.back().y == point.y)
+            {
+                reason = "Points: two equal points in a row";
+                return false;
+            }
+            out.m_vPoints.push_back(point);
+        }
+        out.m_uKind = sbScenePlacement::E_POINTS;
+        return true;
+    }
+    if (!position)
+    {
+        if (facing)
+        {
+            reason = "Facing without Position";
+            return false;
+        }
+        return true;
+    }
+    if (!ReadSceneNumbers(position->GetValue(), numbers, 3) || numbers.size() < 2)
+    {
+        reason = "Position: two or three numbers x y [z]";
+        return false;
+    }
+    const P3f point(numbers[0], numbers[1], numbers.size() > 2 ? numbers[2] : 0.0f);
+    if (!InsideScene(point, scene))
+    {
+        reason = "Position: outside the scene";
+        return false;
+    }
+    out.m_vPoints.push_back(point);
+    if (facing)
+    {
+        if (!ReadSceneNumbers(facing->GetValue(), numbers, 2) || numbers.size() != 2)
+        {
+            reason = "Facing: two numbers dx dy";
+            return false;
+        }
+        const f32 length = std::sqrt(numbers[0] * numbers[0] + numbers[1] * numbers[1]);
+        if (!(length > 1.0e-6f))
+        {
+            reason = "Facing: a direction of no length";
+            return false;
+        }
+        out.m_vFacing = P2f(numbers[0] / length, numbers[1] / length);
+    }
+    out.m_uKind = sbScenePlacement::E_POINT;
     return true;
 }
 

@@ -42,6 +42,24 @@ struct sbSceneDimension
     f32 m_fZ = 1.0f;
 };
 
+// Where a listed entity of a new scene stands: nowhere (the class's own place), at
+// a point facing a direction (attributes "Position" "x y [z]" and "Facing" "dx dy"
+// of its "XML" entry), or along a road's points ("Points" "x y x y ...", one road
+// piece between each two points).
+struct sbScenePlacement
+{
+    enum : u32
+    {
+        E_NONE = 0,
+        E_POINT = 1,
+        E_POINTS = 2,
+        E_MAX_POINTS = 256,
+    };
+    u32 m_uKind = E_NONE;
+    std::vector<P3f> m_vPoints; // one for E_POINT
+    P2f m_vFacing = P2f(0.0f, -1.0f);
+};
+
 // What a scene is created with: its dimension and its serialisable entities.
 class sbSceneCreationSettings
 {
@@ -61,6 +79,16 @@ public:
     const sbSceneDimension& GetSceneDimension() const { return m_oDimension; }
     const std::vector<oxString>& GetEntityNames() const { return m_vEntityNames; }
     const std::vector<std::shared_ptr<oxXML>>& GetEntityDocuments() const { return m_vEntityDocuments; }
+    // One per listed entity.
+    const std::vector<sbScenePlacement>& GetEntityPlacements() const { return m_vEntityPlacements; }
+    // Entries left out because their placement does not read (each logged).
+    u32 GetRefusedEntries() const { return m_uRefusedEntries; }
+    // The placement attributes of an entry; false (and the reason) when one does not
+    // read: not numbers, a point outside the scene, a facing of no length, fewer than
+    // two or more than E_MAX_POINTS road points, or both forms at once. The scene
+    // spans half its dimension on each side of the origin.
+    static bool s_ReadPlacement(const oxXMLElement& entry, const sbSceneDimension& scene, sbScenePlacement& out,
+                                oxString& reason);
 
 private:
     P3f GetDimensionProperty() const { return P3f(m_oDimension.m_fX, m_oDimension.m_fY, m_oDimension.m_fZ); }
@@ -74,6 +102,8 @@ private:
     sbSceneDimension m_oDimension;
     std::vector<oxString> m_vEntityNames;
     std::vector<std::shared_ptr<oxXML>> m_vEntityDocuments;
+    std::vector<sbScenePlacement> m_vEntityPlacements;
+    u32 m_uRefusedEntries = 0;
 };
 
 class sbScene

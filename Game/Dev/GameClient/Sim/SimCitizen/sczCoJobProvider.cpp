@@ -231,11 +231,20 @@ void sczCoJobProvider::UnregisterJobs()
         scRichnessJobStats* record = sczRecordOf(i + 1);
         if (m == 0 || !record)
             continue;
+        // What the registration counts now: a firm destroyed with its workers still
+        // in it takes their occupied jobs along, not free ones it never counted.
+        const u32 w = CountOfCulture(i);
+        const u32 free = m > w ? m - w : 0u;
         scJobCounters::s_Decrease(record->OfferedRealJobs, m);
         scJobCounters::s_Decrease(record->OfferedJobs, m);
-        scJobCounters::s_Decrease(record->FreeRealJobs, m);
-        scJobCounters::s_Decrease(record->FreeJobs, m);
+        scJobCounters::s_Decrease(record->FreeRealJobs, free);
+        scJobCounters::s_Decrease(record->FreeJobs, free);
         scJobCounters::s_Decrease(record->ProviderCount, 1);
+        if (w != 0)
+        {
+            scJobCounters::s_Decrease(record->OccupiedJobs, w);
+            scJobCounters::s_Decrease(record->OccupiedRealJobs, w);
+        }
         UnlistVacancy(record, i);
     }
     m_bRegisteredInStatistics = false;

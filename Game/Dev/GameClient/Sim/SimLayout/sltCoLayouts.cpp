@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "cbSave.h"
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
@@ -21,6 +23,7 @@
 #include "sltLayoutTypeFilter.h"
 #include "sltPsLayouts.h"
 #include "splPsMenuCondition.h"
+#include "strTrackManager.h"
 
 namespace
 {
@@ -35,6 +38,14 @@ public:
         return owner ? static_cast<cePrototypeSection*>(owner->GetMenuCondition()) : nullptr;
     }
 };
+// A name without folder or extension that the track manager holds as a pattern.
+bool IsConfiguredTrackPatternName(const oxString& name)
+{
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    const char* text = name.c_str();
+    return tracks && std::strchr(text, '/') == nullptr && std::strchr(text, '\\') == nullptr &&
+           std::strchr(text, '.') == nullptr && tracks->FindPattern(text) != nullptr;
+}
 } // namespace
 
 MP_IMPLEMENT_PROPERTY_SET(sltCoLayouts)
@@ -77,6 +88,9 @@ bool sltCoLayouts::OnCreate(ceEntity*, ceEntityPrototype* prototype)
     for (const oxString& path : section->GetLayoutFiles())
     {
         if (path.IsEmpty())
+            continue;
+        // A configured track pattern's name is the layout of a line's sections.
+        if (IsConfiguredTrackPatternName(path))
             continue;
         if (sltLayoutDefinition* definition = manager ? manager->GetLayout(path.c_str()) : nullptr)
             m_vpCandidates.push_back(definition);

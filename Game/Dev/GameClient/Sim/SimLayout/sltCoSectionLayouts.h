@@ -100,8 +100,10 @@ public:
     // both name a section and the sections differ.
     static bool s_IsSameSectionPlacement(const sltSectionPlacement& a, const sltSectionPlacement& b);
 
-    // Nothing to do: the layout manager's Rebuild chooses and builds the sections.
-    virtual void Refresh(bool force) { (void)force; }
+    // A line's sections are chosen again: each takes the placements the section
+    // choice gives it, or, when that gives none, the layout named after the track
+    // pattern its class lists first. Surfaces are left to their own rebuild.
+    virtual void Refresh(bool force);
     // Frozen layouts are rebuilt for a surface only when the rebuild is forced.
     virtual bool IsFrozen() const { return m_bFrozen; }
     void SetFrozen(bool frozen) { m_bFrozen = frozen; }

@@ -13,6 +13,7 @@
 #include "ssfCoSurfacePosition.h"
 #include "ssfSurfaceOperation.h"
 #include "stCoTransportLine.h"
+#include "strTrackManager.h"
 #include "stTransportSection.h"
 
 namespace
@@ -140,6 +141,31 @@ bool sltCoSectionLayouts::ChooseSectionDefinitions(u32 index, sltLayoutDefinitio
     bool tried = false;
     const bool placed = ChooseLineSection(index, definition, out, tried);
     return tried ? placed : ChooseSurfaceSection(index, definition, out);
+}
+
+void sltCoSectionLayouts::Refresh(bool force)
+{
+    (void)force;
+    const stCoTransportLine* line = GetTransportLine();
+    if (!line)
+        return;
+    ceEntity* entity = GetEntity();
+    ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
+    const auto* layouts =
+        prototype ? dynamic_cast<const sltPsLayouts*>(prototype->GetSection(E_SECTION_TYPE, false)) : nullptr;
+    strTrackManager* tracks = strTrackManager::s_FindInstance();
+    sltLayoutDefinition* named = nullptr;
+    if (layouts && tracks && !layouts->GetLayoutFiles().empty())
+        named = tracks->GetPatternLayout(layouts->GetLayoutFiles()[0].c_str());
+    const u32 count = line->GetSectionCount(false);
+    for (u32 i = 0; i < count; ++i)
+    {
+        m_vChosenPlacements.clear();
+        ChooseSectionDefinitions(i, nullptr, m_vChosenPlacements);
+        if (m_vChosenPlacements.empty() && named)
+            m_vChosenPlacements.push_back(SectionPlacementAt(named, 0.0f, 0));
+        SetSectionPlacements(m_vChosenPlacements, i, false);
+    }
 }
 
 bool sltCoSectionLayouts::UpdateSection(u32 index, sltLayoutDefinition* definition)

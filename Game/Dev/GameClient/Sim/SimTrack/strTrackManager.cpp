@@ -324,6 +324,24 @@ bool strTrackManager::IsLoadablePatternPath(const std::string& name)
     return name.compare(0, 5, "data/") == 0 && oxIsConfinedPath(name, kMaxPatternPath);
 }
 
+sltLayoutDefinition* strTrackManager::GetPatternLayout(const char* name)
+{
+    const oxFixedString normalised = strNormaliseName(name);
+    bool configured = false;
+    for (u32 i = 0; i < m_uConfigPatternCount && i < m_vpPattern.size() && !configured; ++i)
+        configured = !normalised.IsEmpty() && m_vpPattern[i]->GetName() == normalised;
+    if (!configured)
+        return nullptr;
+    const std::string key(normalised.c_str());
+    std::shared_ptr<sltLayoutDefinition>& layout = m_mapPatternLayouts[key];
+    if (!layout)
+    {
+        layout = std::make_shared<sltLayoutDefinition>();
+        layout->SetFileName(key.c_str());
+    }
+    return layout.get();
+}
+
 strTrackPattern* strTrackManager::FindOrLoadPattern(const char* name)
 {
     const oxFixedString key = strNormaliseName(name);

@@ -2,6 +2,8 @@
 // The track layer's registry: vehicle types (children of the tag "Vehicle"),
 // their colours, the capacity-reduction factors, and the parameter sets and
 // patterns of SimTracks.cfg plus the patterns built from layout files.
+#include <map>
+#include <memory>
 #include <string>
 
 #include "ceComponentManager.h"
@@ -20,6 +22,7 @@ class cbSerializeTag;
 class ctTag;
 class oxHDFile;
 class sclCollisionManager;
+class sltLayoutDefinition;
 class strTrackParams;
 class strTrackPattern;
 class stConnectorBase;
@@ -90,6 +93,10 @@ public:
     const oxVector<strTrackPattern*>& GetPatterns() const { return m_vpPattern; }
     const oxVector<strTrackParams*>& GetParams() const { return m_vpParams; }
     u32 GetConfigPatternCount() const { return m_uConfigPatternCount; }
+    // A layout named after a configured pattern, for a line whose class lists
+    // that pattern's name as its layout: made on first ask and kept while the
+    // manager lives; null for a name that no configured pattern has.
+    sltLayoutDefinition* GetPatternLayout(const char* name);
     oxVector<stConnectorBase*>& GetConnectors() { return m_vpConnector; }
 
     // The track-and-path report: counts of the live network and its paths,
@@ -203,6 +210,7 @@ private:
     oxVector<strTrackParams*> m_vpRestoredParams;
     oxVector<strTrackPattern*> m_vpRestoredPattern;
     u32 m_uConfigPatternCount = 0;
+    std::map<std::string, std::shared_ptr<sltLayoutDefinition>> m_mapPatternLayouts;
     f32 m_afCapacityReduction[smtECapacityReduction_COUNT] = {1.0f / 3.0f, 2.0f / 3.0f, 5.0f / 9.0f, 0.0f};
     oxVector<mgColor> m_vVehicleColor;
     std::string m_sConfigFile = s_szConfigFile;

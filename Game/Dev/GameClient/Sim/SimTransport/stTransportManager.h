@@ -218,6 +218,11 @@ public:
     // Resets the change set and the last update's lists; with restore the
     // hidden entities show again and the pooled entities are released.
     void ClearChanges(bool restore);
+    // A road placed in one go, as the line tool commits one: its sections laid from a
+    // to b in pieces about its class's length, its end plugs at both ends, recorded as
+    // placed and the network updated. False (logged) when the entity has no line,
+    // the ends are (nearly) the same point, or the update fails.
+    bool PlaceStraightLine(ceEntity* entity, const P3f& a, const P3f& b);
     // Takes a line out of the network at once, dissolving the junctions it leaves unused.
     void RemoveLine(stCoTransportLine* line);
     // Commits with every junction and line touched.

@@ -1,7 +1,8 @@
 // One game month of the sample city, played by the game itself without a screen,
 // against one month of the same city tiled 4 x 4 (each entity of the city file 16
-// times on a map 4 times as wide, and 16 times the arrivals, so 16 times the
-// buildings and citizens). Each city runs in a child process of its own (the game
+// times on a map 4 times as wide, each tile's roads and buildings on a square of
+// their own, and 16 times the arrivals, so 16 times the roads, buildings and
+// citizens). Each city runs in a child process of its own (the game
 // owns process-wide singletons): it starts, plays up to month 6, and the month from
 // the start of turn 6 to the start of turn 7 is timed. The "ratio" counter is the
 // tiled city's time over the sample's (linear scaling is 16); "small_MiB" and
@@ -55,7 +56,43 @@ void WriteText(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The sample city's file with its entity lines repeated once per tile, its scripts
+// The entries with every "Points" pair and "Position" moved by (dx, dy).
+std::string ShiftPlacements(const std::string& entries, double dx, double dy)
+{
+    std::string out;
+    size_t at = 0;
+    while (true)
+    {
+        const size_t points = entries.find(" Points=\"", at);
+        const size_t position = entries.find(" Position=\"", at);
+        const size_t found = std::min(points, position);
+        if (found == std::string::npos)
+            break;
+        const size_t begin = entries.find('"', found) + 1;
+        const size_t end = entries.find('"', begin);
+        if (end == std::string::npos)
+            break;
+        std::istringstream numbers(entries.substr(begin, end - begin));
+        std::vector<double> values;
+        for (double value = 0.0; numbers >> value;)
+            values.push_back(value);
+        const size_t shifted = found == points ? values.size() : std::min<size_t>(values.size(), 2);
+        std::string text;
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            const double value = values[i] + (i < shifted ? (i % 2 == 0 ? dx : dy) : 0.0);
+            char number[32];
+            std::snprintf(number, sizeof(number), "%g", value);
+            text += (i ? " " : "") + std::string(number);
+        }
+        out += entries.substr(at, begin - at) + text;
+        at = end;
+    }
+    return out + entries.substr(at);
+}
+
+// The sample city's file with its entity lines repeated once per tile (the roads and
+// buildings of each moved onto its own 2048 m square), its scripts
 // beside it, the arrivals and departures scaled by the tile count.
 bool WriteTiledCity()
 {
@@ -70,7 +107,9 @@ bool WriteTiledCity()
                         std::to_string(2048 * kTiles) + " " + std::to_string(2048 * kTiles) +
                         " 1</SceneDimension>\n\t<SerializableEntities>";
     for (unsigned tile = 0; tile < kTiles * kTiles; ++tile)
-        tiled += entries;
+        // The map is centred on the origin: tile centres at -1.5, -0.5, 0.5 and 1.5 tiles.
+        tiled += ShiftPlacements(entries, 2048.0 * ((double)(tile % kTiles) - 0.5 * (kTiles - 1)),
+                                 2048.0 * ((double)(tile / kTiles) - 0.5 * (kTiles - 1)));
     tiled += "</SerializableEntities>\n</GAME>\n";
     WriteText(fs::path(kTiledFolder) / "City.cfg", tiled);
     for (const char* script : {"Citizens.lua", "Firms.lua", "Resources.lua", "Traffic.lua"})

@@ -5,6 +5,7 @@
 // in the exit code. TF_UPDATE_GOLDEN=1 rewrites the golden file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,7 +113,14 @@ TEST(SampleCity, EveryDataFileLoadsWithNoError)
         ++classes;
         EXPECT_NE(std::string::npos, city.find("Buildings/" + entry.path().filename().string())) << entry.path();
     }
-    EXPECT_EQ(9u, classes);
+    EXPECT_EQ(10u, classes);
+    // The road classes and junction of the grid give no layout or pattern Error either.
+    for (const std::string& line : ErrorLines(result.m_sLog))
+    {
+        EXPECT_EQ(std::string::npos, line.find("r_Road")) << line;
+        EXPECT_EQ(std::string::npos, line.find("SIMLAYOUT")) << line;
+        EXPECT_EQ(std::string::npos, line.find("SimTransport")) << line;
+    }
 }
 
 // The shipped settings start the sample city; its objects stand as planned.
@@ -124,8 +132,15 @@ TEST(SampleCity, ShippedStartCityIsTheSampleWithItsPlannedBuildings)
     // The shop, the factory and the town hall stand; the six zones stay plots.
     EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: 3 buildings of the city placed")) << result.m_sLog;
     EXPECT_EQ(std::string::npos, result.m_sLog.find("could not be made")) << result.m_sLog;
+    // Ten roads of four blocks each, cut at the 25 crossings, corners and ends of the
+    // grid; the six zone plots and the three buildings, whose doors reach the road.
+    EXPECT_NE(std::string::npos,
+              result.m_sLog.find("Game/StartCity: 40 road pieces, 25 junctions, 9 buildings, 3 of them reach a road"))
+        << result.m_sLog;
     const std::vector<std::string> lines = MonthLines(result.m_sOutput);
     ASSERT_EQ(2u, lines.size()) << result.m_sOutput;
+    // Every road piece carries traffic lanes.
+    EXPECT_EQ(40u, Figure(lines[1], "traffic ")) << lines[1];
     EXPECT_EQ(3u, Figure(lines[1], "firms ")) << lines[1];
 }
 
@@ -146,6 +161,9 @@ TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
     const std::string& last = lines.back();
     EXPECT_GT(Figure(last, "R1 ") + Figure(last, "R2 ") + Figure(last, "R3 ") + Figure(last, "R4 "), 0u) << last;
     EXPECT_GT(Figure(last, "residences "), 0u) << last;
+    // The shop, the factory and the town hall give some of them jobs.
+    const u32 citizens = Figure(last, "R1 ") + Figure(last, "R2 ") + Figure(last, "R3 ") + Figure(last, "R4 ");
+    EXPECT_LT(Figure(last, "jobless "), citizens) << last;
     EXPECT_GT(Figure(last, "firms "), 0u) << last;
     EXPECT_EQ(0u, Figure(last, "active ")) << last; // the count after "active": none bankrupt
     EXPECT_NE(std::string::npos, result.m_sOutput.find("The city is saved to Sample.sav")) << result.m_sOutput;
@@ -199,6 +217,7 @@ TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree
         {"missing class file", "Buildings/Shop.class", nullptr},
         {"class file that is no XML", "Buildings/Factory.class", "<Prototype><Entity><Type>BUILDING"},
         {"empty zone class file", "Buildings/ZoneR2.class", ""},
+        {"missing road class file", "Buildings/Avenue.class", nullptr},
     };
     for (const Row& row : rows)
     {
@@ -216,6 +235,40 @@ TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree
         EXPECT_NE(std::string::npos, result.m_sConsole.find(named)) << result.m_sConsole;
         EXPECT_NE(std::string::npos, result.m_sConsole.find("1 objects of the city")) << result.m_sConsole;
         // The rest of the city runs its months.
+        EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
+    }
+}
+
+// A placement of the city file that does not read (a road point off the map, a
+// facing of no length) is named with its reason, that entry is left out, the rest
+// of the city runs and the exit code says so.
+TEST(SampleCity, DamagedPlacementInTheCityFileIsNamedAndLeftOut)
+{
+    const struct
+    {
+        const char* m_szName;
+        const char* m_szFrom;
+        const char* m_szTo;
+        const char* m_szReason;
+    } rows[] = {
+        {"road point off the map", "Points=\"-200 -200 200 -200\"", "Points=\"-200 -200 2200 -200\"",
+         "Points: a point outside the scene"},
+        {"facing of no length", "Facing=\"0 -1\"", "Facing=\"0 0\"", "Facing: a direction of no length"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ProcessRun run = SampleRun("sample_city_placement");
+        const fs::path file = run.GetInstall() / k_SampleFolder / "City.cfg";
+        std::string city = ReadFile(file);
+        const size_t at = city.find(row.m_szFrom);
+        ASSERT_NE(std::string::npos, at);
+        city.replace(at, std::strlen(row.m_szFrom), row.m_szTo);
+        WriteFile(file, city);
+        const RunResult result = run.Run(SampleArguments(2));
+        EXPECT_EQ(3, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find(row.m_szReason)) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find("1 objects of the city")) << result.m_sConsole;
         EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <boost/signals2/connection.hpp>
 
@@ -9,7 +11,9 @@
 #include "sbSceneManager.h"
 #include "sbSimMessenger.h"
 #include "TestSupport/sbSimTestFixture.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfTestSupport.h"
+#include "sbScene.h"
 
 namespace
 {
@@ -240,4 +244,101 @@ TEST_F(sbSceneTest, MessengerKeepsBroadcastsAFrameAndDropsThemBeforeADestruction
     EXPECT_EQ(0u, messenger.GetMessageCount());
     connection.disconnect();
     messenger.Exit();
+}
+
+// An entry's placement attributes: a building's point and facing, a road's points;
+// each bad form is refused with its reason and the entry left out.
+TEST_F(sbSceneTest, EntryPlacementsReadOrAreRefusedWithTheirReason)
+{
+    const struct
+    {
+        const char* attributes;
+        u32 kind; // sbScenePlacement kinds; ~0u: refused
+        const char* reason;
+        std::vector<f32> points; // x y z of each point
+        P2f facing;
+    } cases[] = {
+        {"", sbScenePlacement::E_NONE, "", {}, P2f(0, -1)},
+        {"Position=\"10 20\"", sbScenePlacement::E_POINT, "", {10, 20, 0}, P2f(0, -1)},
+        // The scene is centred on the origin: half its size each way.
+        {"Position=\"-500 -1000\"", sbScenePlacement::E_POINT, "", {-500, -1000, 0}, P2f(0, -1)},
+        {"Position=\"10 20 3\" Facing=\"0 2\"", sbScenePlacement::E_POINT, "", {10, 20, 3}, P2f(0, 1)},
+        {"Points=\"0 0 100 0 100 50\"", sbScenePlacement::E_POINTS, "", {0, 0, 0, 100, 0, 0, 100, 50, 0}, P2f(0, -1)},
+        {"Position=\"10\"", ~0u, "Position: two or three numbers x y [z]", {}, P2f()},
+        {"Position=\"10 x\"", ~0u, "Position: two or three numbers x y [z]", {}, P2f()},
+        {"Position=\"10 20 30 40\"", ~0u, "Position: two or three numbers x y [z]", {}, P2f()},
+        {"Position=\"nan 20\"", ~0u, "Position: two or three numbers x y [z]", {}, P2f()},
+        {"Position=\"-501 20\"", ~0u, "Position: outside the scene", {}, P2f()},
+        {"Position=\"10 1001\"", ~0u, "Position: outside the scene", {}, P2f()},
+        {"Position=\"10 20\" Facing=\"0 0\"", ~0u, "Facing: a direction of no length", {}, P2f()},
+        {"Position=\"10 20\" Facing=\"1\"", ~0u, "Facing: two numbers dx dy", {}, P2f()},
+        {"Facing=\"1 0\"", ~0u, "Facing without Position", {}, P2f()},
+        {"Points=\"0 0\"", ~0u, "Points: two to 256 pairs of numbers x y", {}, P2f()},
+        {"Points=\"0 0 10\"", ~0u, "Points: two to 256 pairs of numbers x y", {}, P2f()},
+        {"Points=\"0 0 10 0\" Position=\"1 1\"", ~0u, "Points with Position or Facing", {}, P2f()},
+        {"Points=\"0 0 501 0\"", ~0u, "Points: a point outside the scene", {}, P2f()},
+        {"Points=\"0 0 0 0\"", ~0u, "Points: two equal points in a row", {}, P2f()},
+    };
+    sbSceneDimension scene;
+    scene.m_fX = 1000.0f;
+    scene.m_fY = 2000.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        oxXML document;
+        ASSERT_TRUE(document.Parse((std::string("<XML ") + c.attributes + ">Road.class</XML>").c_str()));
+        sbScenePlacement placement;
+        oxString reason;
+        const bool read = sbSceneCreationSettings::s_ReadPlacement(*document.GetFirstChild(), scene, placement, reason);
+        EXPECT_EQ(c.kind != ~0u, read);
+        EXPECT_STREQ(c.reason, reason.c_str());
+        if (!read)
+            continue;
+        EXPECT_EQ(c.kind, placement.m_uKind);
+        ASSERT_EQ(c.points.size() / 3, placement.m_vPoints.size());
+        for (size_t i = 0; i < placement.m_vPoints.size(); ++i)
+        {
+            EXPECT_EQ(c.points[3 * i], placement.m_vPoints[i].x);
+            EXPECT_EQ(c.points[3 * i + 1], placement.m_vPoints[i].y);
+            EXPECT_EQ(c.points[3 * i + 2], placement.m_vPoints[i].z);
+        }
+        EXPECT_EQ(c.facing.x, placement.m_vFacing.x);
+        EXPECT_EQ(c.facing.y, placement.m_vFacing.y);
+    }
+    // More than 256 road points are refused.
+    std::string many = "<XML Points=\"";
+    for (u32 i = 0; i < 257; ++i)
+        many += std::to_string(i) + " 0 ";
+    oxXML document;
+    ASSERT_TRUE(document.Parse((many + "\">Road.class</XML>").c_str()));
+    sbScenePlacement placement;
+    oxString reason;
+    EXPECT_FALSE(sbSceneCreationSettings::s_ReadPlacement(*document.GetFirstChild(), scene, placement, reason));
+}
+
+// A creation file's entry whose placement does not read is logged, left out and
+// counted; the others keep their placements in order.
+TEST_F(sbSceneTest, SettingsFileKeepsEachEntrysPlacement)
+{
+    const char* const text = "<GAME>\n"
+                             "\t<SceneDimension>1000 1000 1</SceneDimension>\n"
+                             "\t<SerializableEntities>\n"
+                             "\t\t<XML Points=\"0 0 100 0\">Road.class</XML>\n"
+                             "\t\t<XML Position=\"5 5 x\">Broken.class</XML>\n"
+                             "\t\t<XML Position=\"50 15\" Facing=\"0 1\">House.class</XML>\n"
+                             "\t\t<XML>Zone.class</XML>\n"
+                             "\t</SerializableEntities>\n"
+                             "</GAME>\n";
+    tfRecordingLog log;
+    ASSERT_TRUE(m_oScenes.LoadCreationSettings(Data("SceneSettings_Placements.cfg", text).c_str()));
+    const sbSceneCreationSettings* game = m_oScenes.GetSceneCreationSettings(sbESceneType_GAME);
+    ASSERT_EQ(3u, game->GetEntityNames().size());
+    ASSERT_EQ(3u, game->GetEntityPlacements().size());
+    EXPECT_STREQ("House.class", game->GetEntityNames()[1].c_str());
+    EXPECT_EQ(sbScenePlacement::E_POINTS, game->GetEntityPlacements()[0].m_uKind);
+    EXPECT_EQ(sbScenePlacement::E_POINT, game->GetEntityPlacements()[1].m_uKind);
+    EXPECT_EQ(sbScenePlacement::E_NONE, game->GetEntityPlacements()[2].m_uKind);
+    EXPECT_EQ(1u, game->GetRefusedEntries());
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+    EXPECT_TRUE(log.Contains(oxLogType_ERROR, "the placement of the entity <Broken.class> does not read"));
 }

@@ -183,6 +183,22 @@ TEST_F(JobProvider, ClosingFiresEveryoneAndRestoresTheStatistics)
     EXPECT_EQ(1u, m_pLog->CountAsserts("Can't add new worker in a closed firm"));
 }
 
+// A firm destroyed with its workers still hired (as a city is torn down) gives back
+// the jobs it counted: occupied ones as occupied, never more free ones than it had.
+TEST_F(JobProvider, DestroyingAFirmWithWorkersRestoresTheStatistics)
+{
+    const std::vector<scJobCounters> before = Counters();
+    sczCoJobProvider* firm = NewFirm({3, 3});
+    Hire(firm, 0, 2);
+    Hire(firm, 1, 3);
+    EXPECT_EQ(2u, Record(1).OccupiedJobs);
+    EXPECT_EQ(1u, Record(1).FreeJobs);
+    firm->OnDestroy();
+    EXPECT_FALSE(firm->IsRegisteredInStatistics());
+    EXPECT_TRUE(Same(before, Counters()));
+    EXPECT_EQ(0u, m_pLog->CountAsserts("job statistics: a counter would go below 0"));
+}
+
 TEST_F(JobProvider, OpeningFollowsTheBudgetAgentAndTheConstructionState)
 {
     struct Case
