@@ -44,6 +44,7 @@ private:
     struct slaLineRecord
     {
         stCoTransportLine* m_pLine = nullptr;
+        stConnectorBase* m_pConnector = nullptr;
         const void* m_pSections = nullptr;
         u32 m_uCount = 0;
         s32 m_iFirst = -1;
@@ -65,6 +66,7 @@ private:
     void RecordBuilding(stConnectorBuilding* building);
     u32 IndexOf(slaTransportValues* block);
     void AddItem(slaTransportValues* target, const oxVector<slaTransportValues*>& neighbours);
+    void AddEroded(slaTransportValues* block);
 
     u32 m_uRebuilds = 0;
     bool m_bBuilt = false;
@@ -81,8 +83,20 @@ private:
     // Listed buildings with a block: diffused from their entrances' sections as found at each pass.
     oxVector<stConnectorBuilding*> m_vpDiffusedBuildings;
 
+    // Where each listed line's sections end in m_vuEroded and its steps in m_vuTargets.
+    struct slaLineSpan
+    {
+        u32 m_uErodedEnd = 0;
+        u32 m_uItemEnd = 0;
+    };
+
     oxVector<slaTransportValues*> m_vpBlocks;
+    // Junction and building blocks first (m_uEarlyEroded of them), then each line's sections.
     oxVector<u32> m_vuEroded;
+    u32 m_uEarlyEroded = 0;
+    // Some block is eroded twice (a connector listed twice): all erosion comes first then.
+    bool m_bRepeated = false;
+    oxVector<slaLineSpan> m_vLineSpans;
     oxVector<u32> m_vuReadOnly;
     oxVector<u32> m_vuTargets;
     oxVector<u32> m_vuNeighbourStart;
@@ -91,4 +105,5 @@ private:
     // While building: block to index, the lines and connectors recorded.
     std::unordered_map<const slaTransportValues*, u32> m_oIndexOf;
     std::unordered_set<const void*> m_oSeen;
+    oxVector<u8> m_vuMarks;
 };

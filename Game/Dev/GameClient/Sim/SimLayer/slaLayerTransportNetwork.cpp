@@ -487,6 +487,7 @@ slaFlatNetwork::slaLineRecord slaFlatNetwork::s_LineRecord(stCoTransportLine& li
 {
     slaLineRecord record;
     record.m_pLine = &line;
+    record.m_pConnector = line.GetLineConnector();
     record.m_pSections = line.GetSections().data();
     record.m_uCount = line.GetSectionCount();
     record.m_iFirst = slaFindSectionOfType(line, kSectionStart);
@@ -500,6 +501,9 @@ slaFlatNetwork::slaLineRecord slaFlatNetwork::s_LineRecord(stCoTransportLine& li
 
 bool slaFlatNetwork::s_LineMatches(const slaLineRecord& record, bool withEnds)
 {
+    // The line is reached through its connector, which the checks before found still in the network.
+    if (slaLineOf(record.m_pConnector) != record.m_pLine)
+        return false;
     const slaLineRecord now = s_LineRecord(*record.m_pLine, withEnds);
     if (now.m_pSections != record.m_pSections || now.m_uCount != record.m_uCount || now.m_iFirst != record.m_iFirst ||
         now.m_iLast != record.m_iLast)
@@ -561,6 +565,10 @@ void slaFlatNetwork::Clear()
     m_vpDiffusedBuildings.clear();
     m_vpBlocks.clear();
     m_vuEroded.clear();
+    m_uEarlyEroded = 0;
+    m_bRepeated = false;
+    m_vLineSpans.clear();
+    m_vuMarks.clear();
     m_vuReadOnly.clear();
     m_vuTargets.clear();
     m_vuNeighbourStart.clear();
@@ -624,6 +632,16 @@ void slaFlatNetwork::AddItem(slaTransportValues* target, const oxVector<slaTrans
     m_vuNeighbourStart.push_back((u32)m_vuNeighbours.size());
 }
 
+void slaFlatNetwork::AddEroded(slaTransportValues* block)
+{
+    const u32 index = IndexOf(block);
+    if (m_vuMarks.size() < m_vpBlocks.size())
+        m_vuMarks.resize(m_vpBlocks.size(), 0);
+    m_bRepeated = m_bRepeated || m_vuMarks[index];
+    m_vuMarks[index] = 1;
+    m_vuEroded.push_back(index);
+}
+
 void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
 {
     const u32 rebuilds = m_uRebuilds;
@@ -642,16 +660,41 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
         else if (stConnectorBuilding* building = slaBuildingOf(connector))
             RecordBuilding(building);
     }
+    // The blocks of junctions and buildings are eroded first: lines read them at their ends.
     oxVector<slaTransportValues*> list;
     for (stConnectorBase* connector : connectors)
-    {
-        list.clear();
-        slaLayerTransportManager::s_CollectBlocks(connector, list);
-        for (slaTransportValues* block : list)
-            m_vuEroded.push_back(IndexOf(block));
-    }
-    const u32 eroded = (u32)m_vpBlocks.size();
+        if (!slaLineOf(connector))
+        {
+            list.clear();
+            slaLayerTransportManager::s_CollectBlocks(connector, list);
+            for (slaTransportValues* block : list)
+                AddEroded(block);
+        }
+    m_uEarlyEroded = (u32)m_vuEroded.size();
+    // Then each line's sections, eroded and diffused from the line and its end blocks.
     m_vuNeighbourStart.push_back(0);
+    for (stConnectorBase* connector : connectors)
+        if (stCoTransportLine* line = slaLineOf(connector))
+        {
+            for (stTransportSection& section : line->GetSections())
+                AddEroded(&section.GetLayerValues());
+            const stConnectorLine& lineConnector = *line->GetLineConnector();
+            for (u32 end = 0; end < 2; ++end)
+            {
+                stConnectorPlug* plug = lineConnector.GetEndPlug(end);
+                stConnectorBase* connected = plug ? plug->GetConnectedConnector() : nullptr;
+                if (slaJunctionOf(connected))
+                    RecordJunction(static_cast<stConnectorJunction*>(connected));
+                else
+                    RecordBuilding(slaBuildingOf(connected));
+            }
+            slaLineSteps(*line, list,
+                         [this](slaTransportValues* block, const oxVector<slaTransportValues*>& neighbours) {
+                             AddItem(block, neighbours);
+                         });
+            m_vLineSpans.push_back({(u32)m_vuEroded.size(), (u32)m_vuTargets.size()});
+        }
+    // The junctions from the end sections of their lines, all eroded by then.
     for (stConnectorBase* connector : connectors)
     {
         if (stConnectorBuilding* building = slaBuildingOf(connector))
@@ -668,27 +711,13 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
             slaJunctionNeighbours(junctionConnector, list);
             AddItem(&junction->GetLayerValues(), list);
         }
-        else if (stCoTransportLine* line = slaLineOf(connector))
-        {
-            const stConnectorLine& lineConnector = *line->GetLineConnector();
-            for (u32 end = 0; end < 2; ++end)
-            {
-                stConnectorPlug* plug = lineConnector.GetEndPlug(end);
-                stConnectorBase* connected = plug ? plug->GetConnectedConnector() : nullptr;
-                if (slaJunctionOf(connected))
-                    RecordJunction(static_cast<stConnectorJunction*>(connected));
-                else
-                    RecordBuilding(slaBuildingOf(connected));
-            }
-            slaLineSteps(*line, list,
-                         [this](slaTransportValues* block, const oxVector<slaTransportValues*>& neighbours) {
-                             AddItem(block, neighbours);
-                         });
-        }
     }
-    for (u32 i = eroded; i < (u32)m_vpBlocks.size(); ++i)
-        m_vuReadOnly.push_back(i);
+    m_vuMarks.resize(m_vpBlocks.size(), 0);
+    for (u32 i = 0; i < (u32)m_vpBlocks.size(); ++i)
+        if (!m_vuMarks[i])
+            m_vuReadOnly.push_back(i);
     m_vfValues.assign(m_vpBlocks.size(), 0.0f);
+    oxVector<u8>().swap(m_vuMarks);
     m_oIndexOf.clear();
     m_oSeen.clear();
     m_bBuilt = true;
@@ -701,21 +730,19 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
         Rebuild(connectors);
     slaTransportValues* const* blocks = m_vpBlocks.data();
     f32* values = m_vfValues.data();
+    const u32* neighbours = m_vuNeighbours.data();
+    const u32 erodedCount = (u32)m_vuEroded.size();
+    const u32 itemCount = (u32)m_vuTargets.size();
     for (slaLayerTransportDiffusion* layer : layers)
     {
         const s32 from = layer->GetSlot(0);
         const s32 to = layer->GetSlot(1);
-        // A block listed twice is eroded twice, as the walk does; the value read is the last.
-        for (u32 index : m_vuEroded)
-        {
+        auto erode = [&](u32 i) {
+            const u32 index = m_vuEroded[i];
             blocks[index]->Erode(*layer, from);
             values[index] = blocks[index]->GetFloat(from);
-        }
-        for (u32 index : m_vuReadOnly)
-            values[index] = blocks[index]->GetFloat(from);
-        const u32* neighbours = m_vuNeighbours.data();
-        for (u32 item = 0; item < (u32)m_vuTargets.size(); ++item)
-        {
+        };
+        auto diffuse = [&](u32 item) {
             const u32 target = m_vuTargets[item];
             f32 sum = slaTransportValues::s_FourthPower(values[target]);
             const u32 begin = m_vuNeighbourStart[item];
@@ -723,7 +750,32 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
             for (u32 k = begin; k < end; ++k)
                 sum += slaTransportValues::s_FourthPower(values[neighbours[k]]);
             blocks[target]->SetFloat(to, slaTransportValues::s_FourthRootOfMean(sum, end - begin + 1));
+        };
+        for (u32 index : m_vuReadOnly)
+            values[index] = blocks[index]->GetFloat(from);
+        u32 e = 0;
+        u32 item = 0;
+        if (m_bRepeated)
+        {
+            // A block listed twice is eroded twice, as the walk does, all before any is read.
+            for (; e < erodedCount; ++e)
+                erode(e);
         }
+        else
+        {
+            // Each line's sections while they are at hand: erosion, then diffusion.
+            for (; e < m_uEarlyEroded; ++e)
+                erode(e);
+            for (const slaLineSpan& span : m_vLineSpans)
+            {
+                for (; e < span.m_uErodedEnd; ++e)
+                    erode(e);
+                for (; item < span.m_uItemEnd; ++item)
+                    diffuse(item);
+            }
+        }
+        for (; item < itemCount; ++item)
+            diffuse(item);
     }
     oxVector<slaTransportValues*> list;
     for (stConnectorBuilding* building : m_vpDiffusedBuildings)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "oxXML.h"
+#include "slaFlatNetwork.h"
 #include "slaLayerManager.h"
 #include "slaLayerTransport.h"
 #include "slaLayerTransportManager.h"
@@ -190,6 +191,8 @@ void slaBenchDiffusion(benchmark::State& state, void (slaLayerTransportManager::
         slaLayerTransportManager::s_CollectBlocks(connector, all);
     for (slaTransportValues* block : all)
         block->SetFloat(layer->GetSlot(0), (f32)(++blocks % 97));
+    // The flat form is built by a first pass, outside the timing.
+    (grid.Manager().*pass)();
     for (auto _ : state)
         (grid.Manager().*pass)();
     state.counters["blocks"] = blocks;
@@ -209,6 +212,19 @@ void BM_ComputeDiffusionWalk(benchmark::State& state)
     slaBenchDiffusion(state, &slaLayerTransportManager::ComputeDiffusionByWalk);
 }
 BENCHMARK(BM_ComputeDiffusionWalk)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Building the flat form anew, as after a change of the network.
+void BM_FlatNetworkRebuild(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build((u32)state.range(0));
+    slaFlatNetwork flat;
+    for (auto _ : state)
+        flat.Rebuild(grid.m_pTracks->GetConnectors());
+    state.counters["blocks"] = flat.GetBlockCount();
+    grid.Destroy();
+}
+BENCHMARK(BM_FlatNetworkRebuild)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The same pass over a compressed sparse row graph: node i's out-edges are its
 // neighbours (a junction's: the end sections of its roads; a section's: the
