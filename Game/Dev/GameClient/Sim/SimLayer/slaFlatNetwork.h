@@ -94,8 +94,6 @@ private:
     // Junction and building blocks first (m_uEarlyEroded of them), then each line's sections.
     oxVector<u32> m_vuEroded;
     u32 m_uEarlyEroded = 0;
-    // Some block is eroded twice (a connector listed twice): all erosion comes first then.
-    bool m_bRepeated = false;
     oxVector<slaLineSpan> m_vLineSpans;
     oxVector<u32> m_vuReadOnly;
     oxVector<u32> m_vuTargets;

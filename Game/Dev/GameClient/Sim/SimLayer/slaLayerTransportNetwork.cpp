@@ -566,7 +566,6 @@ void slaFlatNetwork::Clear()
     m_vpBlocks.clear();
     m_vuEroded.clear();
     m_uEarlyEroded = 0;
-    m_bRepeated = false;
     m_vLineSpans.clear();
     m_vuMarks.clear();
     m_vuReadOnly.clear();
@@ -637,7 +636,6 @@ void slaFlatNetwork::AddEroded(slaTransportValues* block)
     const u32 index = IndexOf(block);
     if (m_vuMarks.size() < m_vpBlocks.size())
         m_vuMarks.resize(m_vpBlocks.size(), 0);
-    m_bRepeated = m_bRepeated || m_vuMarks[index];
     m_vuMarks[index] = 1;
     m_vuEroded.push_back(index);
 }
@@ -731,7 +729,6 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
     slaTransportValues* const* blocks = m_vpBlocks.data();
     f32* values = m_vfValues.data();
     const u32* neighbours = m_vuNeighbours.data();
-    const u32 erodedCount = (u32)m_vuEroded.size();
     const u32 itemCount = (u32)m_vuTargets.size();
     for (slaLayerTransportDiffusion* layer : layers)
     {
@@ -753,26 +750,19 @@ void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
         };
         for (u32 index : m_vuReadOnly)
             values[index] = blocks[index]->GetFloat(from);
+        // Each line's sections while they are at hand: erosion, then diffusion. A line
+        // listed twice is eroded and diffused again, which leaves what the walk leaves:
+        // nothing else reads its sections before the junctions at the end.
         u32 e = 0;
         u32 item = 0;
-        if (m_bRepeated)
+        for (; e < m_uEarlyEroded; ++e)
+            erode(e);
+        for (const slaLineSpan& span : m_vLineSpans)
         {
-            // A block listed twice is eroded twice, as the walk does, all before any is read.
-            for (; e < erodedCount; ++e)
+            for (; e < span.m_uErodedEnd; ++e)
                 erode(e);
-        }
-        else
-        {
-            // Each line's sections while they are at hand: erosion, then diffusion.
-            for (; e < m_uEarlyEroded; ++e)
-                erode(e);
-            for (const slaLineSpan& span : m_vLineSpans)
-            {
-                for (; e < span.m_uErodedEnd; ++e)
-                    erode(e);
-                for (; item < span.m_uItemEnd; ++item)
-                    diffuse(item);
-            }
+            for (; item < span.m_uItemEnd; ++item)
+                diffuse(item);
         }
         for (; item < itemCount; ++item)
             diffuse(item);
