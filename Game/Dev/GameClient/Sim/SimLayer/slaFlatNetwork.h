@@ -61,12 +61,16 @@ private:
 
     static slaLineRecord s_LineRecord(stCoTransportLine& line, bool withEnds);
     static bool s_LineMatches(const slaLineRecord& record, bool withEnds);
-    void RecordLine(stCoTransportLine* line, bool listed);
+    // A line met through a junction plug only.
+    void RecordOtherLine(stCoTransportLine* line);
     void RecordJunction(stConnectorJunction* junction);
     void RecordBuilding(stConnectorBuilding* building);
     u32 IndexOf(slaTransportValues* block);
-    void AddItem(slaTransportValues* target, const oxVector<slaTransportValues*>& neighbours);
-    void AddEroded(slaTransportValues* block);
+    // The index of a block: a section of that listed line from its base, else any block by its address.
+    u32 ResolveIndex(const stCoTransportLine* line, u32 base, slaTransportValues* block);
+    void AddItem(const stCoTransportLine* line, u32 base, slaTransportValues* target,
+                 const oxVector<slaTransportValues*>& neighbours);
+    void AddEroded(u32 index);
 
     u32 m_uRebuilds = 0;
     bool m_bBuilt = false;
@@ -100,8 +104,10 @@ private:
     oxVector<u32> m_vuNeighbourStart;
     oxVector<u32> m_vuNeighbours;
     oxVector<f32> m_vfValues;
-    // While building: block to index, the lines and connectors recorded.
+    // While building: block to index, the lines and connectors recorded, the first
+    // index of each listed line's sections.
     std::unordered_map<const slaTransportValues*, u32> m_oIndexOf;
     std::unordered_set<const void*> m_oSeen;
+    std::unordered_map<const stCoTransportLine*, u32> m_oLineBase;
     oxVector<u8> m_vuMarks;
 };

@@ -116,7 +116,9 @@ void slaBuildingNeighbours(const stConnectorBuilding& building, oxVector<slaTran
                 out.push_back(block);
 }
 
-void slaJunctionNeighbours(const stConnectorJunction& junction, oxVector<slaTransportValues*>& out)
+// The end sections of the junction's lines; with lines given, the line of each too.
+void slaJunctionNeighbours(const stConnectorJunction& junction, oxVector<slaTransportValues*>& out,
+                           oxVector<stCoTransportLine*>* lines = nullptr)
 {
     for (stConnectorPlug* plug : junction.GetAttachedPlugs())
     {
@@ -125,8 +127,11 @@ void slaJunctionNeighbours(const stConnectorJunction& junction, oxVector<slaTran
             continue;
         const bool starts = plug == line->GetLineConnector()->GetEndPlug(0);
         const s32 index = slaFindSectionOfType(*line, starts ? kSectionStart : kSectionEnd);
-        if (index >= 0)
-            out.push_back(slaSectionBlock(*line, (u32)index));
+        if (index < 0)
+            continue;
+        out.push_back(slaSectionBlock(*line, (u32)index));
+        if (lines)
+            lines->push_back(line);
     }
 }
 
@@ -574,12 +579,13 @@ void slaFlatNetwork::Clear()
     m_vuNeighbours.clear();
     m_oIndexOf.clear();
     m_oSeen.clear();
+    m_oLineBase.clear();
 }
 
-void slaFlatNetwork::RecordLine(stCoTransportLine* line, bool listed)
+void slaFlatNetwork::RecordOtherLine(stCoTransportLine* line)
 {
-    if (line && m_oSeen.insert(line).second)
-        (listed ? m_vListedLines : m_vOtherLines).push_back(s_LineRecord(*line, listed));
+    if (line && !m_oLineBase.count(line) && m_oSeen.insert(line).second)
+        m_vOtherLines.push_back(s_LineRecord(*line, false));
 }
 
 void slaFlatNetwork::RecordJunction(stConnectorJunction* junction)
@@ -620,21 +626,37 @@ u32 slaFlatNetwork::IndexOf(slaTransportValues* block)
     return at->second;
 }
 
-void slaFlatNetwork::AddItem(slaTransportValues* target, const oxVector<slaTransportValues*>& neighbours)
+u32 slaFlatNetwork::ResolveIndex(const stCoTransportLine* line, u32 base, slaTransportValues* block)
+{
+    // A listed line's sections hold consecutive indices from its base.
+    if (line && !line->GetSections().empty())
+    {
+        const oxVector<stTransportSection>& sections = line->GetSections();
+        const uintptr_t first = reinterpret_cast<uintptr_t>(&sections[0].GetLayerValues());
+        const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+        const uintptr_t offset = at - first;
+        if (at >= first && offset % sizeof(stTransportSection) == 0 &&
+            offset / sizeof(stTransportSection) < sections.size())
+            return base + (u32)(offset / sizeof(stTransportSection));
+    }
+    return IndexOf(block);
+}
+
+void slaFlatNetwork::AddItem(const stCoTransportLine* line, u32 base, slaTransportValues* target,
+                             const oxVector<slaTransportValues*>& neighbours)
 {
     if (!target)
         return;
-    m_vuTargets.push_back(IndexOf(target));
+    m_vuTargets.push_back(ResolveIndex(line, base, target));
     for (slaTransportValues* neighbour : neighbours)
         if (neighbour)
-            m_vuNeighbours.push_back(IndexOf(neighbour));
+            m_vuNeighbours.push_back(ResolveIndex(line, base, neighbour));
     m_vuNeighbourStart.push_back((u32)m_vuNeighbours.size());
 }
 
-void slaFlatNetwork::AddEroded(slaTransportValues* block)
+void slaFlatNetwork::AddEroded(u32 index)
 {
-    const u32 index = IndexOf(block);
-    if (m_vuMarks.size() < m_vpBlocks.size())
+    if (m_vuMarks.size() <= index)
         m_vuMarks.resize(m_vpBlocks.size(), 0);
     m_vuMarks[index] = 1;
     m_vuEroded.push_back(index);
@@ -646,36 +668,42 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
     Clear();
     m_uRebuilds = rebuilds + 1;
     m_vpConnectors.assign(connectors.begin(), connectors.end());
-    m_oIndexOf.reserve(connectors.size() * 4);
-    m_oSeen.reserve(connectors.size() * 2);
-    // What is read of the listed connectors first, then what their neighbourhoods reach.
+    m_oIndexOf.reserve(connectors.size());
+    m_oSeen.reserve(connectors.size());
+    m_oLineBase.reserve(connectors.size());
+    // The listed connectors' records and blocks, a line's sections at consecutive
+    // indices; junction and building blocks are eroded first: lines read them at their ends.
+    oxVector<slaTransportValues*> list;
     for (stConnectorBase* connector : connectors)
     {
         if (stCoTransportLine* line = slaLineOf(connector))
-            RecordLine(line, true);
-        else if (slaJunctionOf(connector))
+        {
+            if (m_oLineBase.emplace(line, (u32)m_vpBlocks.size()).second)
+            {
+                m_vListedLines.push_back(s_LineRecord(*line, true));
+                for (stTransportSection& section : line->GetSections())
+                    m_vpBlocks.push_back(&section.GetLayerValues());
+            }
+            continue;
+        }
+        if (slaJunctionOf(connector))
             RecordJunction(static_cast<stConnectorJunction*>(connector));
         else if (stConnectorBuilding* building = slaBuildingOf(connector))
             RecordBuilding(building);
+        list.clear();
+        slaLayerTransportManager::s_CollectBlocks(connector, list);
+        for (slaTransportValues* block : list)
+            AddEroded(IndexOf(block));
     }
-    // The blocks of junctions and buildings are eroded first: lines read them at their ends.
-    oxVector<slaTransportValues*> list;
-    for (stConnectorBase* connector : connectors)
-        if (!slaLineOf(connector))
-        {
-            list.clear();
-            slaLayerTransportManager::s_CollectBlocks(connector, list);
-            for (slaTransportValues* block : list)
-                AddEroded(block);
-        }
     m_uEarlyEroded = (u32)m_vuEroded.size();
     // Then each line's sections, eroded and diffused from the line and its end blocks.
     m_vuNeighbourStart.push_back(0);
     for (stConnectorBase* connector : connectors)
         if (stCoTransportLine* line = slaLineOf(connector))
         {
-            for (stTransportSection& section : line->GetSections())
-                AddEroded(&section.GetLayerValues());
+            const u32 base = m_oLineBase.find(line)->second;
+            for (u32 i = 0; i < line->GetSectionCount(); ++i)
+                AddEroded(base + i);
             const stConnectorLine& lineConnector = *line->GetLineConnector();
             for (u32 end = 0; end < 2; ++end)
             {
@@ -686,13 +714,13 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
                 else
                     RecordBuilding(slaBuildingOf(connected));
             }
-            slaLineSteps(*line, list,
-                         [this](slaTransportValues* block, const oxVector<slaTransportValues*>& neighbours) {
-                             AddItem(block, neighbours);
-                         });
+            slaLineSteps(*line, list, [&](slaTransportValues* block, const oxVector<slaTransportValues*>& neighbours) {
+                AddItem(line, base, block, neighbours);
+            });
             m_vLineSpans.push_back({(u32)m_vuEroded.size(), (u32)m_vuTargets.size()});
         }
     // The junctions from the end sections of their lines, all eroded by then.
+    oxVector<stCoTransportLine*> lines;
     for (stConnectorBase* connector : connectors)
     {
         if (stConnectorBuilding* building = slaBuildingOf(connector))
@@ -704,10 +732,18 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
         {
             const auto& junctionConnector = *static_cast<stConnectorJunction*>(connector);
             for (stConnectorPlug* plug : junctionConnector.GetAttachedPlugs())
-                RecordLine(plug ? slaLineOf(plug->GetOwner()) : nullptr, false);
+                RecordOtherLine(plug ? slaLineOf(plug->GetOwner()) : nullptr);
             list.clear();
-            slaJunctionNeighbours(junctionConnector, list);
-            AddItem(&junction->GetLayerValues(), list);
+            lines.clear();
+            slaJunctionNeighbours(junctionConnector, list, &lines);
+            m_vuTargets.push_back(IndexOf(&junction->GetLayerValues()));
+            for (u32 k = 0; k < list.size(); ++k)
+            {
+                const auto base = m_oLineBase.find(lines[k]);
+                m_vuNeighbours.push_back(base != m_oLineBase.end() ? ResolveIndex(lines[k], base->second, list[k])
+                                                                   : IndexOf(list[k]));
+            }
+            m_vuNeighbourStart.push_back((u32)m_vuNeighbours.size());
         }
     }
     m_vuMarks.resize(m_vpBlocks.size(), 0);
@@ -718,6 +754,7 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
     oxVector<u8>().swap(m_vuMarks);
     m_oIndexOf.clear();
     m_oSeen.clear();
+    m_oLineBase.clear();
     m_bBuilt = true;
 }
 
