@@ -113,6 +113,7 @@ bool slaLayerTransportManager::Stop()
     m_vpDiffusionLayers.clear();
     m_vpComputationLayers.clear();
     m_pComputedLayer = nullptr;
+    m_oFlatNetwork.Clear();
     return cmBaseManager::Stop();
 }
 
@@ -132,6 +133,7 @@ bool slaLayerTransportManager::Reset(s32)
     m_eComputation = slaETLayerComputation_NONE;
     m_iStepCount = 0;
     m_pComputedLayer = nullptr;
+    m_oFlatNetwork.Clear();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "oxVector.h"
+#include "slaFlatNetwork.h"
 #include "slaLayerBase.h"
 
 class ceEntity;
@@ -19,6 +20,7 @@ class slaLayerTransportBase;
 class slaLayerTransportDiffusion;
 class slaTransportValues;
 class stConnectorBase;
+class stConnectorBuilding;
 class stCoTransportLine;
 struct slaTransportPreviewInfo;
 struct stPFMetaValue;
@@ -96,8 +98,16 @@ public:
     // connector when the label was stored.
     void OnMetaJunctionReached(smtMetaJunction* junction, const stPFMetaValue& value, bool stored,
                                const slaPFLayerContext* context);
-    // One pass over every diffusion layer: seed, erode, diffuse, swap.
+    // One pass over every diffusion layer: seed, erode, diffuse, swap. The
+    // neighbourhoods come from the flat form of the network, rebuilt when the
+    // network differs from what it was built from.
     void ComputeDiffusion();
+    // The same pass walking the connectors, plugs and components themselves.
+    void ComputeDiffusionByWalk();
+    const slaFlatNetwork& GetFlatNetwork() const { return m_oFlatNetwork; }
+    // A building's block from its entrances' sections, for each layer.
+    static void DiffuseBuilding(stConnectorBuilding& building, oxVector<slaTransportValues*>& list,
+                                const oxVector<slaLayerTransportDiffusion*>& layers);
 
     // Preview: the scratch slot (zeroed first when stale), then the result.
     s32 PreparePreviewSlot(s32& slot);
@@ -122,6 +132,8 @@ public:
     static void s_CollectBlocks(stConnectorBase* connector, oxVector<slaTransportValues*>& out);
 
 private:
+    void RunDiffusion(bool flat);
+    void DiffuseByWalk(oxVector<stConnectorBase*>& connectors);
     // The sections of a line, each from its neighbours along the line and the
     // blocks at the line's ends.
     void DiffuseLine(stCoTransportLine& line, oxVector<slaTransportValues*>& list);
@@ -141,4 +153,5 @@ private:
     oxVector<slaLayerTransportDiffusion*> m_vpDiffusionLayers;
     FinishComputationFn m_FinishFn;
     ComputeLayerFn m_ComputeLayerFn;
+    slaFlatNetwork m_oFlatNetwork;
 };

@@ -116,7 +116,9 @@ void slaBuildingNeighbours(const stConnectorBuilding& building, oxVector<slaTran
                 out.push_back(block);
 }
 
-void slaJunctionNeighbours(const stConnectorJunction& junction, oxVector<slaTransportValues*>& out)
+// The end sections of the junction's lines; with lines given, the line of each too.
+void slaJunctionNeighbours(const stConnectorJunction& junction, oxVector<slaTransportValues*>& out,
+                           oxVector<stCoTransportLine*>* lines = nullptr)
 {
     for (stConnectorPlug* plug : junction.GetAttachedPlugs())
     {
@@ -125,8 +127,11 @@ void slaJunctionNeighbours(const stConnectorJunction& junction, oxVector<slaTran
             continue;
         const bool starts = plug == line->GetLineConnector()->GetEndPlug(0);
         const s32 index = slaFindSectionOfType(*line, starts ? kSectionStart : kSectionEnd);
-        if (index >= 0)
-            out.push_back(slaSectionBlock(*line, (u32)index));
+        if (index < 0)
+            continue;
+        out.push_back(slaSectionBlock(*line, (u32)index));
+        if (lines)
+            lines->push_back(line);
     }
 }
 
@@ -149,6 +154,59 @@ slaTransportValues* slaLineEndBlock(const stConnectorLine& line, u32 end)
         return block;
     }
     return nullptr;
+}
+
+// The diffusion steps of a line's sections in the pass's order: step(section
+// block, neighbours), each section from its neighbours along the line and the
+// blocks at the line's ends.
+template <class Step>
+void slaLineSteps(stCoTransportLine& line, oxVector<slaTransportValues*>& list, Step&& step)
+{
+    const u32 count = line.GetSectionCount();
+    if (count == 0)
+        return;
+    s32 first = slaFindSectionOfType(line, kSectionStart);
+    s32 last = slaFindSectionOfType(line, kSectionEnd);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = (s32)count - 1;
+    const stConnectorLine& connector = *line.GetLineConnector();
+    slaTransportValues* startBlock = slaLineEndBlock(connector, 0);
+    slaTransportValues* endBlock = slaLineEndBlock(connector, 1);
+    auto diffuse = [&](s32 index) { step(slaSectionBlock(line, (u32)index), list); };
+    auto push = [&list](slaTransportValues* block) {
+        if (block)
+            list.push_back(block);
+    };
+    if (first == last)
+    {
+        // Twice from the same slot 0: the end block's result stays.
+        list.clear();
+        push(startBlock);
+        diffuse(first);
+        list.clear();
+        push(endBlock);
+        diffuse(first);
+        return;
+    }
+    list.clear();
+    push(startBlock);
+    if (first < last)
+        push(slaSectionBlock(line, (u32)first + 1));
+    diffuse(first);
+    for (s32 i = first + 1; i < last; ++i)
+    {
+        list.clear();
+        push(slaSectionBlock(line, (u32)i - 1));
+        push(slaSectionBlock(line, (u32)i + 1));
+        diffuse(i);
+    }
+    list.clear();
+    if (first < last)
+        push(slaSectionBlock(line, (u32)last - 1));
+    push(endBlock);
+    diffuse(last);
 }
 
 // The section of the line where a metajunction of the link lies.
@@ -359,105 +417,394 @@ void slaLayerTransportDiffusion::Seed()
     }
 }
 
-void slaLayerTransportManager::ComputeDiffusion()
+void slaLayerTransportManager::ComputeDiffusion() { RunDiffusion(true); }
+
+void slaLayerTransportManager::ComputeDiffusionByWalk() { RunDiffusion(false); }
+
+void slaLayerTransportManager::RunDiffusion(bool flat)
 {
     if (m_vpDiffusionLayers.empty())
         return;
     for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
         layer->Seed();
     oxVector<stConnectorBase*>* connectors = slaNetworkConnectors();
-    if (connectors)
-    {
-        cbContainerHandle blocksHandle;
-        oxVector<slaTransportValues*> blocksFallback;
-        oxVector<slaTransportValues*>& blocks = slaBorrow(blocksHandle, blocksFallback);
-        for (stConnectorBase* connector : *connectors)
-        {
-            blocks.clear();
-            s_CollectBlocks(connector, blocks);
-            for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
-                for (slaTransportValues* block : blocks)
-                    block->Erode(*layer, layer->GetSlot(0));
-        }
-        cbContainerHandle listHandle;
-        oxVector<slaTransportValues*> listFallback;
-        oxVector<slaTransportValues*>& list = slaBorrow(listHandle, listFallback);
-        for (stConnectorBase* connector : *connectors)
-        {
-            if (stConnectorBuilding* building = slaBuildingOf(connector))
-            {
-                slaTransportValues* block = building->GetLayerValues();
-                if (!block)
-                    continue;
-                list.clear();
-                slaBuildingNeighbours(*building, list);
-                for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
-                    block->DiffuseFrom(layer->GetSlot(0), layer->GetSlot(1), list);
-            }
-            else if (stCoTransportJunction* junction = slaJunctionOf(connector))
-            {
-                list.clear();
-                slaJunctionNeighbours(*static_cast<stConnectorJunction*>(connector), list);
-                for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
-                    junction->GetLayerValues().DiffuseFrom(layer->GetSlot(0), layer->GetSlot(1), list);
-            }
-            else if (stCoTransportLine* line = slaLineOf(connector))
-                DiffuseLine(*line, list);
-        }
-    }
+    if (connectors && flat)
+        m_oFlatNetwork.Diffuse(*connectors, m_vpDiffusionLayers);
+    else if (connectors)
+        DiffuseByWalk(*connectors);
     for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
         layer->SwapSlots();
 }
 
+void slaLayerTransportManager::DiffuseByWalk(oxVector<stConnectorBase*>& connectors)
+{
+    cbContainerHandle blocksHandle;
+    oxVector<slaTransportValues*> blocksFallback;
+    oxVector<slaTransportValues*>& blocks = slaBorrow(blocksHandle, blocksFallback);
+    for (stConnectorBase* connector : connectors)
+    {
+        blocks.clear();
+        s_CollectBlocks(connector, blocks);
+        for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
+            for (slaTransportValues* block : blocks)
+                block->Erode(*layer, layer->GetSlot(0));
+    }
+    cbContainerHandle listHandle;
+    oxVector<slaTransportValues*> listFallback;
+    oxVector<slaTransportValues*>& list = slaBorrow(listHandle, listFallback);
+    for (stConnectorBase* connector : connectors)
+    {
+        if (stConnectorBuilding* building = slaBuildingOf(connector))
+            DiffuseBuilding(*building, list, m_vpDiffusionLayers);
+        else if (stCoTransportJunction* junction = slaJunctionOf(connector))
+        {
+            list.clear();
+            slaJunctionNeighbours(*static_cast<stConnectorJunction*>(connector), list);
+            for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
+                junction->GetLayerValues().DiffuseFrom(layer->GetSlot(0), layer->GetSlot(1), list);
+        }
+        else if (stCoTransportLine* line = slaLineOf(connector))
+            DiffuseLine(*line, list);
+    }
+}
+
+void slaLayerTransportManager::DiffuseBuilding(stConnectorBuilding& building, oxVector<slaTransportValues*>& list,
+                                               const oxVector<slaLayerTransportDiffusion*>& layers)
+{
+    slaTransportValues* block = building.GetLayerValues();
+    if (!block)
+        return;
+    list.clear();
+    slaBuildingNeighbours(building, list);
+    for (slaLayerTransportDiffusion* layer : layers)
+        block->DiffuseFrom(layer->GetSlot(0), layer->GetSlot(1), list);
+}
+
 void slaLayerTransportManager::DiffuseLine(stCoTransportLine& line, oxVector<slaTransportValues*>& list)
 {
-    const u32 count = line.GetSectionCount();
-    if (count == 0)
-        return;
-    s32 first = slaFindSectionOfType(line, kSectionStart);
-    s32 last = slaFindSectionOfType(line, kSectionEnd);
-    if (first < 0)
-        first = 0;
-    if (last < 0)
-        last = (s32)count - 1;
-    const stConnectorLine& connector = *line.GetLineConnector();
-    slaTransportValues* startBlock = slaLineEndBlock(connector, 0);
-    slaTransportValues* endBlock = slaLineEndBlock(connector, 1);
-    auto diffuse = [&](s32 index) {
-        slaTransportValues* block = slaSectionBlock(line, (u32)index);
+    slaLineSteps(line, list, [&](slaTransportValues* block, const oxVector<slaTransportValues*>& neighbours) {
         for (slaLayerTransportDiffusion* layer : m_vpDiffusionLayers)
-            block->DiffuseFrom(layer->GetSlot(0), layer->GetSlot(1), list);
-    };
-    auto push = [&list](slaTransportValues* block) {
-        if (block)
-            list.push_back(block);
-    };
-    if (first == last)
+            block->DiffuseFrom(layer->GetSlot(0), layer->GetSlot(1), neighbours);
+    });
+}
+
+slaFlatNetwork::slaLineRecord slaFlatNetwork::s_LineRecord(stCoTransportLine& line, bool withEnds)
+{
+    slaLineRecord record;
+    record.m_pLine = &line;
+    record.m_pConnector = line.GetLineConnector();
+    record.m_pSections = line.GetSections().data();
+    record.m_uCount = line.GetSectionCount();
+    record.m_iFirst = slaFindSectionOfType(line, kSectionStart);
+    record.m_iLast = slaFindSectionOfType(line, kSectionEnd);
+    const stConnectorLine* connector = line.GetLineConnector();
+    for (u32 end = 0; withEnds && connector && end < 2; ++end)
+        if (stConnectorPlug* plug = connector->GetEndPlug(end))
+            record.m_aEnds[end] = {plug, plug->GetConnectedConnector(), plug->GetLinkedPlug()};
+    return record;
+}
+
+bool slaFlatNetwork::s_LineMatches(const slaLineRecord& record, bool withEnds)
+{
+    // The line is reached through its connector, which the checks before found still in the network.
+    if (slaLineOf(record.m_pConnector) != record.m_pLine)
+        return false;
+    const slaLineRecord now = s_LineRecord(*record.m_pLine, withEnds);
+    if (now.m_pSections != record.m_pSections || now.m_uCount != record.m_uCount || now.m_iFirst != record.m_iFirst ||
+        now.m_iLast != record.m_iLast)
+        return false;
+    for (u32 end = 0; end < 2; ++end)
+        if (now.m_aEnds[end].m_pPlug != record.m_aEnds[end].m_pPlug ||
+            now.m_aEnds[end].m_pConnected != record.m_aEnds[end].m_pConnected ||
+            now.m_aEnds[end].m_pLinked != record.m_aEnds[end].m_pLinked)
+            return false;
+    return true;
+}
+
+bool slaFlatNetwork::IsCurrent(const oxVector<stConnectorBase*>& connectors) const
+{
+    if (!m_bBuilt || connectors.size() != m_vpConnectors.size() ||
+        !std::equal(connectors.begin(), connectors.end(), m_vpConnectors.begin()))
+        return false;
+    for (const slaLineRecord& record : m_vListedLines)
+        if (!s_LineMatches(record, true))
+            return false;
+    for (const slaPlugListRecord& record : m_vJunctions)
     {
-        // Twice from the same slot 0: the end block's result stays.
-        list.clear();
-        push(startBlock);
-        diffuse(first);
-        list.clear();
-        push(endBlock);
-        diffuse(first);
+        const oxVector<stConnectorPlug*>& plugs =
+            static_cast<const stConnectorJunction*>(record.m_pConnector)->GetAttachedPlugs();
+        if (plugs.size() != record.m_uCount)
+            return false;
+        for (u32 i = 0; i < record.m_uCount; ++i)
+        {
+            const stConnectorPlug* plug = plugs[i];
+            if (m_vpPlugs[record.m_uStart + 2 * i] != plug ||
+                m_vpPlugs[record.m_uStart + 2 * i + 1] != (plug ? plug->GetOwner() : nullptr))
+                return false;
+        }
+    }
+    for (const slaPlugListRecord& record : m_vBuildings)
+    {
+        const auto* building = static_cast<const stConnectorBuilding*>(record.m_pConnector);
+        if (building->GetLayerValues() != record.m_pBlock || building->GetPlugCount() != record.m_uCount)
+            return false;
+        for (u32 i = 0; i < record.m_uCount; ++i)
+            if (m_vpPlugs[record.m_uStart + i] != building->GetPlug(i))
+                return false;
+    }
+    for (const slaLineRecord& record : m_vOtherLines)
+        if (!s_LineMatches(record, false))
+            return false;
+    return true;
+}
+
+void slaFlatNetwork::Clear()
+{
+    m_bBuilt = false;
+    m_vpConnectors.clear();
+    m_vListedLines.clear();
+    m_vJunctions.clear();
+    m_vBuildings.clear();
+    m_vOtherLines.clear();
+    m_vpPlugs.clear();
+    m_vpDiffusedBuildings.clear();
+    m_vpBlocks.clear();
+    m_vuEroded.clear();
+    m_uEarlyEroded = 0;
+    m_vLineSpans.clear();
+    m_vuMarks.clear();
+    m_vuReadOnly.clear();
+    m_vuTargets.clear();
+    m_vuNeighbourStart.clear();
+    m_vuNeighbours.clear();
+    m_oIndexOf.clear();
+    m_oSeen.clear();
+    m_oLineBase.clear();
+}
+
+void slaFlatNetwork::RecordOtherLine(stCoTransportLine* line)
+{
+    if (line && !m_oLineBase.count(line) && m_oSeen.insert(line).second)
+        m_vOtherLines.push_back(s_LineRecord(*line, false));
+}
+
+void slaFlatNetwork::RecordJunction(stConnectorJunction* junction)
+{
+    if (!junction || !m_oSeen.insert(junction).second)
         return;
-    }
-    list.clear();
-    push(startBlock);
-    if (first < last)
-        push(slaSectionBlock(line, (u32)first + 1));
-    diffuse(first);
-    for (s32 i = first + 1; i < last; ++i)
+    slaPlugListRecord record;
+    record.m_pConnector = junction;
+    record.m_uStart = (u32)m_vpPlugs.size();
+    record.m_uCount = (u32)junction->GetAttachedPlugs().size();
+    for (stConnectorPlug* plug : junction->GetAttachedPlugs())
     {
-        list.clear();
-        push(slaSectionBlock(line, (u32)i - 1));
-        push(slaSectionBlock(line, (u32)i + 1));
-        diffuse(i);
+        m_vpPlugs.push_back(plug);
+        m_vpPlugs.push_back(plug ? plug->GetOwner() : nullptr);
     }
-    list.clear();
-    if (first < last)
-        push(slaSectionBlock(line, (u32)last - 1));
-    push(endBlock);
-    diffuse(last);
+    m_vJunctions.push_back(record);
+}
+
+void slaFlatNetwork::RecordBuilding(stConnectorBuilding* building)
+{
+    if (!building || !m_oSeen.insert(building).second)
+        return;
+    slaPlugListRecord record;
+    record.m_pConnector = building;
+    record.m_pBlock = building->GetLayerValues();
+    record.m_uStart = (u32)m_vpPlugs.size();
+    record.m_uCount = building->GetPlugCount();
+    for (u32 i = 0; i < record.m_uCount; ++i)
+        m_vpPlugs.push_back(building->GetPlug(i));
+    m_vBuildings.push_back(record);
+}
+
+u32 slaFlatNetwork::IndexOf(slaTransportValues* block)
+{
+    const auto [at, added] = m_oIndexOf.emplace(block, (u32)m_vpBlocks.size());
+    if (added)
+        m_vpBlocks.push_back(block);
+    return at->second;
+}
+
+u32 slaFlatNetwork::ResolveIndex(const stCoTransportLine* line, u32 base, slaTransportValues* block)
+{
+    // A listed line's sections hold consecutive indices from its base.
+    if (line && !line->GetSections().empty())
+    {
+        const oxVector<stTransportSection>& sections = line->GetSections();
+        const uintptr_t first = reinterpret_cast<uintptr_t>(&sections[0].GetLayerValues());
+        const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+        const uintptr_t offset = at - first;
+        if (at >= first && offset % sizeof(stTransportSection) == 0 &&
+            offset / sizeof(stTransportSection) < sections.size())
+            return base + (u32)(offset / sizeof(stTransportSection));
+    }
+    return IndexOf(block);
+}
+
+void slaFlatNetwork::AddItem(const stCoTransportLine* line, u32 base, slaTransportValues* target,
+                             const oxVector<slaTransportValues*>& neighbours)
+{
+    if (!target)
+        return;
+    m_vuTargets.push_back(ResolveIndex(line, base, target));
+    for (slaTransportValues* neighbour : neighbours)
+        if (neighbour)
+            m_vuNeighbours.push_back(ResolveIndex(line, base, neighbour));
+    m_vuNeighbourStart.push_back((u32)m_vuNeighbours.size());
+}
+
+void slaFlatNetwork::AddEroded(u32 index)
+{
+    if (m_vuMarks.size() <= index)
+        m_vuMarks.resize(m_vpBlocks.size(), 0);
+    m_vuMarks[index] = 1;
+    m_vuEroded.push_back(index);
+}
+
+void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
+{
+    const u32 rebuilds = m_uRebuilds;
+    Clear();
+    m_uRebuilds = rebuilds + 1;
+    m_vpConnectors.assign(connectors.begin(), connectors.end());
+    m_oIndexOf.reserve(connectors.size());
+    m_oSeen.reserve(connectors.size());
+    m_oLineBase.reserve(connectors.size());
+    // The listed connectors' records and blocks, a line's sections at consecutive
+    // indices; junction and building blocks are eroded first: lines read them at their ends.
+    oxVector<slaTransportValues*> list;
+    for (stConnectorBase* connector : connectors)
+    {
+        if (stCoTransportLine* line = slaLineOf(connector))
+        {
+            if (m_oLineBase.emplace(line, (u32)m_vpBlocks.size()).second)
+            {
+                m_vListedLines.push_back(s_LineRecord(*line, true));
+                for (stTransportSection& section : line->GetSections())
+                    m_vpBlocks.push_back(&section.GetLayerValues());
+            }
+            continue;
+        }
+        if (slaJunctionOf(connector))
+            RecordJunction(static_cast<stConnectorJunction*>(connector));
+        else if (stConnectorBuilding* building = slaBuildingOf(connector))
+            RecordBuilding(building);
+        list.clear();
+        slaLayerTransportManager::s_CollectBlocks(connector, list);
+        for (slaTransportValues* block : list)
+            AddEroded(IndexOf(block));
+    }
+    m_uEarlyEroded = (u32)m_vuEroded.size();
+    // Then each line's sections, eroded and diffused from the line and its end blocks.
+    m_vuNeighbourStart.push_back(0);
+    for (stConnectorBase* connector : connectors)
+        if (stCoTransportLine* line = slaLineOf(connector))
+        {
+            const u32 base = m_oLineBase.find(line)->second;
+            for (u32 i = 0; i < line->GetSectionCount(); ++i)
+                AddEroded(base + i);
+            const stConnectorLine& lineConnector = *line->GetLineConnector();
+            for (u32 end = 0; end < 2; ++end)
+            {
+                stConnectorPlug* plug = lineConnector.GetEndPlug(end);
+                stConnectorBase* connected = plug ? plug->GetConnectedConnector() : nullptr;
+                if (slaJunctionOf(connected))
+                    RecordJunction(static_cast<stConnectorJunction*>(connected));
+                else
+                    RecordBuilding(slaBuildingOf(connected));
+            }
+            slaLineSteps(*line, list, [&](slaTransportValues* block, const oxVector<slaTransportValues*>& neighbours) {
+                AddItem(line, base, block, neighbours);
+            });
+            m_vLineSpans.push_back({(u32)m_vuEroded.size(), (u32)m_vuTargets.size()});
+        }
+    // The junctions from the end sections of their lines, all eroded by then.
+    oxVector<stCoTransportLine*> lines;
+    for (stConnectorBase* connector : connectors)
+    {
+        if (stConnectorBuilding* building = slaBuildingOf(connector))
+        {
+            if (building->GetLayerValues())
+                m_vpDiffusedBuildings.push_back(building);
+        }
+        else if (stCoTransportJunction* junction = slaJunctionOf(connector))
+        {
+            const auto& junctionConnector = *static_cast<stConnectorJunction*>(connector);
+            for (stConnectorPlug* plug : junctionConnector.GetAttachedPlugs())
+                RecordOtherLine(plug ? slaLineOf(plug->GetOwner()) : nullptr);
+            list.clear();
+            lines.clear();
+            slaJunctionNeighbours(junctionConnector, list, &lines);
+            m_vuTargets.push_back(IndexOf(&junction->GetLayerValues()));
+            for (u32 k = 0; k < list.size(); ++k)
+            {
+                const auto base = m_oLineBase.find(lines[k]);
+                m_vuNeighbours.push_back(base != m_oLineBase.end() ? ResolveIndex(lines[k], base->second, list[k])
+                                                                   : IndexOf(list[k]));
+            }
+            m_vuNeighbourStart.push_back((u32)m_vuNeighbours.size());
+        }
+    }
+    m_vuMarks.resize(m_vpBlocks.size(), 0);
+    for (u32 i = 0; i < (u32)m_vpBlocks.size(); ++i)
+        if (!m_vuMarks[i])
+            m_vuReadOnly.push_back(i);
+    m_vfValues.assign(m_vpBlocks.size(), 0.0f);
+    oxVector<u8>().swap(m_vuMarks);
+    m_oIndexOf.clear();
+    m_oSeen.clear();
+    m_oLineBase.clear();
+    m_bBuilt = true;
+}
+
+void slaFlatNetwork::Diffuse(const oxVector<stConnectorBase*>& connectors,
+                             const oxVector<slaLayerTransportDiffusion*>& layers)
+{
+    if (!IsCurrent(connectors))
+        Rebuild(connectors);
+    slaTransportValues* const* blocks = m_vpBlocks.data();
+    f32* values = m_vfValues.data();
+    const u32* neighbours = m_vuNeighbours.data();
+    const u32 itemCount = (u32)m_vuTargets.size();
+    for (slaLayerTransportDiffusion* layer : layers)
+    {
+        const s32 from = layer->GetSlot(0);
+        const s32 to = layer->GetSlot(1);
+        auto erode = [&](u32 i) {
+            const u32 index = m_vuEroded[i];
+            blocks[index]->Erode(*layer, from);
+            values[index] = blocks[index]->GetFloat(from);
+        };
+        auto diffuse = [&](u32 item) {
+            const u32 target = m_vuTargets[item];
+            f32 sum = slaTransportValues::s_FourthPower(values[target]);
+            const u32 begin = m_vuNeighbourStart[item];
+            const u32 end = m_vuNeighbourStart[item + 1];
+            for (u32 k = begin; k < end; ++k)
+                sum += slaTransportValues::s_FourthPower(values[neighbours[k]]);
+            blocks[target]->SetFloat(to, slaTransportValues::s_FourthRootOfMean(sum, end - begin + 1));
+        };
+        for (u32 index : m_vuReadOnly)
+            values[index] = blocks[index]->GetFloat(from);
+        // Each line's sections while they are at hand: erosion, then diffusion. A line
+        // listed twice is eroded and diffused again, which leaves what the walk leaves:
+        // nothing else reads its sections before the junctions at the end.
+        u32 e = 0;
+        u32 item = 0;
+        for (; e < m_uEarlyEroded; ++e)
+            erode(e);
+        for (const slaLineSpan& span : m_vLineSpans)
+        {
+            for (; e < span.m_uErodedEnd; ++e)
+                erode(e);
+            for (; item < span.m_uItemEnd; ++item)
+                diffuse(item);
+        }
+        for (; item < itemCount; ++item)
+            diffuse(item);
+    }
+    oxVector<slaTransportValues*> list;
+    for (stConnectorBuilding* building : m_vpDiffusedBuildings)
+        slaLayerTransportManager::DiffuseBuilding(*building, list, layers);
 }

@@ -180,21 +180,22 @@ void slaTransportValues::Erode(const slaLayerTransportDiffusion& layer, s32 slot
 void slaTransportValues::DiffuseFrom(s32 sourceSlot, s32 destinationSlot,
                                      const oxVector<slaTransportValues*>& neighbours)
 {
-    auto fourth = [](f32 v) {
-        const f32 square = v * v;
-        return square * square;
-    };
-    f32 sum = fourth(GetFloat(sourceSlot));
+    f32 sum = s_FourthPower(GetFloat(sourceSlot));
     u32 count = 1;
     for (slaTransportValues* neighbour : neighbours)
         if (neighbour)
         {
-            sum += fourth(neighbour->GetFloat(sourceSlot));
+            sum += s_FourthPower(neighbour->GetFloat(sourceSlot));
             ++count;
         }
+    SetFloat(destinationSlot, s_FourthRootOfMean(sum, count));
+}
+
+f32 slaTransportValues::s_FourthRootOfMean(f32 sum, u32 count)
+{
     const f32 mean = sum / (f32)count;
     // The fourth root of zero is zero, without the call.
-    SetFloat(destinationSlot, std::max(0.0f, mean == 0.0f ? 0.0f : (f32)std::pow((f64)mean, 0.25)));
+    return std::max(0.0f, mean == 0.0f ? 0.0f : (f32)std::pow((f64)mean, 0.25));
 }
 
 bool slaTransportValues::Serialize(oxStreamIO& stream, cbSave& save)

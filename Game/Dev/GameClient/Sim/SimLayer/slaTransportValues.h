@@ -53,6 +53,14 @@ public:
     // The fourth-power mean of this block and its neighbours at the source slot,
     // its fourth root into the destination slot.
     void DiffuseFrom(s32 sourceSlot, s32 destinationSlot, const oxVector<slaTransportValues*>& neighbours);
+    // The steps of DiffuseFrom: a value's fourth power, and the fourth root of the
+    // mean of count such powers summed (0 for a sum of 0).
+    static f32 s_FourthPower(f32 v)
+    {
+        const f32 square = v * v;
+        return square * square;
+    }
+    static f32 s_FourthRootOfMean(f32 sum, u32 count);
 
     // Before file version 17 eight bytes come first; the arrays are kept only in saves
     // that include network layer values, the float one after file version 27.

@@ -4,7 +4,8 @@
 //   layer observer writing the faded costs, against boost::dijkstra_shortest_paths
 //   from the same sources over a BGL adjacency list of the junctions; the counter
 //   "cost_mismatches" counts junctions whose costs differ.
-// - Diffusion: ComputeDiffusion on 50 x 50, 100 x 100 and 200 x 200 grids, against
+// - Diffusion: ComputeDiffusion (and the same pass by the walk over the connectors,
+//   BM_ComputeDiffusionWalk) on 50 x 50, 100 x 100 and 200 x 200 grids, against
 //   the same erosion and fourth-power mean written over a
 //   boost::compressed_sparse_row_graph of the blocks.
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "oxXML.h"
+#include "slaFlatNetwork.h"
 #include "slaLayerManager.h"
 #include "slaLayerTransport.h"
 #include "slaLayerTransportManager.h"
@@ -177,7 +179,8 @@ void BM_SpreadDijkstra(benchmark::State& state)
 }
 BENCHMARK(BM_SpreadDijkstra)->Unit(benchmark::kMillisecond);
 
-void BM_ComputeDiffusion(benchmark::State& state)
+// One diffusion pass of the manager per iteration, by the flat form or by the walk.
+void slaBenchDiffusion(benchmark::State& state, void (slaLayerTransportManager::*pass)())
 {
     slaBenchGrid grid;
     grid.Build((u32)state.range(0));
@@ -188,12 +191,40 @@ void BM_ComputeDiffusion(benchmark::State& state)
         slaLayerTransportManager::s_CollectBlocks(connector, all);
     for (slaTransportValues* block : all)
         block->SetFloat(layer->GetSlot(0), (f32)(++blocks % 97));
+    // The flat form is built by a first pass, outside the timing.
+    (grid.Manager().*pass)();
     for (auto _ : state)
-        grid.Manager().ComputeDiffusion();
+        (grid.Manager().*pass)();
     state.counters["blocks"] = blocks;
+    state.counters["rebuilds"] = grid.Manager().GetFlatNetwork().GetRebuildCount();
     grid.Destroy();
 }
+
+void BM_ComputeDiffusion(benchmark::State& state)
+{
+    slaBenchDiffusion(state, &slaLayerTransportManager::ComputeDiffusion);
+}
 BENCHMARK(BM_ComputeDiffusion)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The same pass walking connectors, plugs and components instead of the flat form.
+void BM_ComputeDiffusionWalk(benchmark::State& state)
+{
+    slaBenchDiffusion(state, &slaLayerTransportManager::ComputeDiffusionByWalk);
+}
+BENCHMARK(BM_ComputeDiffusionWalk)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Building the flat form anew, as after a change of the network.
+void BM_FlatNetworkRebuild(benchmark::State& state)
+{
+    slaBenchGrid grid;
+    grid.Build((u32)state.range(0));
+    slaFlatNetwork flat;
+    for (auto _ : state)
+        flat.Rebuild(grid.m_pTracks->GetConnectors());
+    state.counters["blocks"] = flat.GetBlockCount();
+    grid.Destroy();
+}
+BENCHMARK(BM_FlatNetworkRebuild)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The same pass over a compressed sparse row graph: node i's out-edges are its
 // neighbours (a junction's: the end sections of its roads; a section's: the

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <numeric>
@@ -561,4 +563,130 @@ TEST_F(NetworkLayerManager, BuildingsFeedTheSectionsOfTheirEntrances)
 
     // A line end claimed by a building that does not list the plug is reported.
     ExpectStrayPlugReported(Line(1), 0, building.GetPlug(), "Invalid building plug");
+}
+
+namespace
+{
+// Runs the pass through the flat form and, from the same values and slots, by the
+// walk over the connectors: every block must come out the same, byte for byte.
+class NetworkLayerFlatForm : public NetworkLayerManager
+{
+protected:
+    void ExpectFlatEqualsWalk(const char* change)
+    {
+        SCOPED_TRACE(change);
+        const std::vector<slaTransportValues*> blocks = Blocks();
+        for (u32 i = 0; i < blocks.size(); ++i)
+            for (slaLayerTransportDiffusion* layer : m_pManager->GetDiffusionLayers())
+                blocks[i]->SetFloat(layer->GetSlot(0), (f32)((i * 7 + (u32)layer->GetSlot(0)) % 13));
+        std::vector<oxVector<f32>> start;
+        for (slaTransportValues* block : blocks)
+            start.push_back(block->m_vfValues);
+        m_pManager->ComputeDiffusion();
+        std::vector<oxVector<f32>> flat;
+        for (slaTransportValues* block : blocks)
+            flat.push_back(block->m_vfValues);
+        for (slaLayerTransportDiffusion* layer : m_pManager->GetDiffusionLayers())
+            layer->SwapSlots();
+        for (u32 i = 0; i < blocks.size(); ++i)
+            blocks[i]->m_vfValues = start[i];
+        m_pManager->ComputeDiffusionByWalk();
+        u32 changed = 0;
+        for (u32 i = 0; i < blocks.size(); ++i)
+        {
+            ASSERT_EQ(blocks[i]->m_vfValues.size(), flat[i].size()) << i;
+            EXPECT_EQ(0, std::memcmp(blocks[i]->m_vfValues.data(), flat[i].data(), flat[i].size() * sizeof(f32))) << i;
+            changed += flat[i] != start[i] ? 1u : 0u;
+        }
+        EXPECT_GT(changed, 0u);
+    }
+    u32 Rebuilds() const { return m_pManager->GetFlatNetwork().GetRebuildCount(); }
+    void Unlist(stCoTransportLine& line)
+    {
+        oxVector<stConnectorBase*>& connectors = m_pTracks->GetConnectors();
+        connectors.erase(std::find(connectors.begin(), connectors.end(), line.GetLineConnector()));
+    }
+    static void Unplug(stCoTransportLine& line, u32 end)
+    {
+        stConnectorPlug* plug = line.GetLineConnector()->GetEndPlug(end);
+        plug->GetLinkedConnector()->DetachPlug(plug);
+    }
+};
+} // namespace
+
+TEST_F(NetworkLayerFlatForm, FollowsEveryChangeOfTheNetwork)
+{
+    // A -- L1 (kinds 0, none, 3) -- B -- L2 (one section) -- C -- L3 (2) -- D, a
+    // building on L1's middle section whose second entrance starts L4.
+    stCoTransportJunction& a = Junction();
+    stCoTransportJunction& b = Junction();
+    stCoTransportJunction& c = Junction();
+    stCoTransportJunction& d = Junction();
+    stCoTransportLine& first = Road(a, b, 3, 30.0f);
+    first.GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
+    first.GetSection(2)->SetType(stETransportSectionType_ENDCUT);
+    stCoTransportLine& second = Road(b, c, 1, 10.0f);
+    stCoTransportLine& third = Road(c, d, 2, 20.0f);
+    stCoTransportLine& fourth = Line(2);
+    sbCoEntityPosition& building = Building(2);
+    EntranceOnLine(building, 0, first, 1);
+    Entrance(building, 1, fourth, 0);
+    ExpectFlatEqualsWalk("the first pass");
+    EXPECT_EQ(1u, Rebuilds());
+    ExpectFlatEqualsWalk("no change");
+    EXPECT_EQ(1u, Rebuilds()) << "an unchanged network keeps its form";
+
+    stCoTransportLine* outside = nullptr;
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a line added", [&] { Road(d, a, 4, 40.0f); }},
+        {"a line removed",
+         [&] {
+             Unplug(second, 0);
+             Unplug(second, 1);
+             Unlist(second);
+         }},
+        {"a line resized",
+         [&] {
+             third.GetSections().resize(7);
+             third.GetSection(6)->SetType(stETransportSectionType_ENDCUT);
+         }},
+        {"a section kind changed in place", [&] { third.GetSection(2)->SetType(stETransportSectionType_BEGINBORDER); }},
+        {"a junction rebuilt with its plugs in another order",
+         [&] {
+             Unplug(first, 1);
+             Unplug(third, 0);
+             Plug(third, 0, b);
+             Plug(first, 1, b);
+         }},
+        {"a line end moved to another junction",
+         [&] {
+             Unplug(third, 1);
+             Plug(third, 1, a);
+         }},
+        {"the line at a building's entrance resized", [&] { fourth.GetSections().resize(3); }},
+        {"a line outside the list plugged into a junction",
+         [&] {
+             stCoTransportLine& stray = Line(3);
+             Unlist(stray);
+             stray.GetSection(1)->SetType(stETransportSectionType_BEGINBORDER);
+             Plug(stray, 0, a);
+             outside = &stray;
+         }},
+        {"that line resized",
+         [&] {
+             outside->GetSections().resize(1);
+             outside->GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
+         }},
+    };
+    for (const auto& step : changes)
+    {
+        const u32 before = Rebuilds();
+        step.change();
+        ExpectFlatEqualsWalk(step.name);
+        EXPECT_EQ(before + 1, Rebuilds()) << step.name;
+    }
 }

@@ -1,0 +1,113 @@
+#pragma once
+// The diffusion neighbourhood of the road network in flat arrays: every block the
+// pass reads, the blocks it erodes, and for each line section and junction the
+// indices of its neighbours, so that a pass reads values from one contiguous array
+// instead of walking connectors, plugs and components. The form keeps what it was
+// built from (the connector list, each line's section array and ends, each
+// junction's plugs, each building's block and plugs) and is rebuilt when any of
+// that differs, so it follows every change of the network.
+#include <unordered_map>
+#include <unordered_set>
+
+#include "oxTypes.h"
+#include "oxVector.h"
+
+class slaLayerTransportDiffusion;
+class slaTransportValues;
+class stConnectorBase;
+class stConnectorBuilding;
+class stConnectorJunction;
+class stConnectorPlug;
+class stCoTransportLine;
+
+class slaFlatNetwork
+{
+public:
+    // The form matches the network of that connector list.
+    bool IsCurrent(const oxVector<stConnectorBase*>& connectors) const;
+    // Built anew from the network; stray line-end plugs are reported here.
+    void Rebuild(const oxVector<stConnectorBase*>& connectors);
+    // Rebuilt first when stale; then erosion and diffusion of every layer, as the
+    // walk over the connectors does it.
+    void Diffuse(const oxVector<stConnectorBase*>& connectors, const oxVector<slaLayerTransportDiffusion*>& layers);
+    void Clear();
+    u32 GetRebuildCount() const { return m_uRebuilds; }
+    u32 GetBlockCount() const { return (u32)m_vpBlocks.size(); }
+
+private:
+    struct slaEndRecord
+    {
+        stConnectorPlug* m_pPlug = nullptr;
+        stConnectorBase* m_pConnected = nullptr;
+        stConnectorPlug* m_pLinked = nullptr;
+    };
+    struct slaLineRecord
+    {
+        stCoTransportLine* m_pLine = nullptr;
+        stConnectorBase* m_pConnector = nullptr;
+        const void* m_pSections = nullptr;
+        u32 m_uCount = 0;
+        s32 m_iFirst = -1;
+        s32 m_iLast = -1;
+        slaEndRecord m_aEnds[2];
+    };
+    struct slaPlugListRecord
+    {
+        const void* m_pConnector = nullptr;
+        slaTransportValues* m_pBlock = nullptr;
+        u32 m_uStart = 0;
+        u32 m_uCount = 0;
+    };
+
+    static slaLineRecord s_LineRecord(stCoTransportLine& line, bool withEnds);
+    static bool s_LineMatches(const slaLineRecord& record, bool withEnds);
+    // A line met through a junction plug only.
+    void RecordOtherLine(stCoTransportLine* line);
+    void RecordJunction(stConnectorJunction* junction);
+    void RecordBuilding(stConnectorBuilding* building);
+    u32 IndexOf(slaTransportValues* block);
+    // The index of a block: a section of that listed line from its base, else any block by its address.
+    u32 ResolveIndex(const stCoTransportLine* line, u32 base, slaTransportValues* block);
+    void AddItem(const stCoTransportLine* line, u32 base, slaTransportValues* target,
+                 const oxVector<slaTransportValues*>& neighbours);
+    void AddEroded(u32 index);
+
+    u32 m_uRebuilds = 0;
+    bool m_bBuilt = false;
+    oxVector<stConnectorBase*> m_vpConnectors;
+    // Lines of the list (sections and ends), junctions and buildings met, then the
+    // lines met through junction plugs only (sections): checked in that order, so
+    // that nothing is read that an earlier check did not find still linked.
+    oxVector<slaLineRecord> m_vListedLines;
+    oxVector<slaPlugListRecord> m_vJunctions;
+    oxVector<slaPlugListRecord> m_vBuildings;
+    oxVector<slaLineRecord> m_vOtherLines;
+    // Plug and plug-owner pairs of the junctions, the plugs of the buildings.
+    oxVector<const void*> m_vpPlugs;
+    // Listed buildings with a block: diffused from their entrances' sections as found at each pass.
+    oxVector<stConnectorBuilding*> m_vpDiffusedBuildings;
+
+    // Where each listed line's sections end in m_vuEroded and its steps in m_vuTargets.
+    struct slaLineSpan
+    {
+        u32 m_uErodedEnd = 0;
+        u32 m_uItemEnd = 0;
+    };
+
+    oxVector<slaTransportValues*> m_vpBlocks;
+    // Junction and building blocks first (m_uEarlyEroded of them), then each line's sections.
+    oxVector<u32> m_vuEroded;
+    u32 m_uEarlyEroded = 0;
+    oxVector<slaLineSpan> m_vLineSpans;
+    oxVector<u32> m_vuReadOnly;
+    oxVector<u32> m_vuTargets;
+    oxVector<u32> m_vuNeighbourStart;
+    oxVector<u32> m_vuNeighbours;
+    oxVector<f32> m_vfValues;
+    // While building: block to index, the lines and connectors recorded, the first
+    // index of each listed line's sections.
+    std::unordered_map<const slaTransportValues*, u32> m_oIndexOf;
+    std::unordered_set<const void*> m_oSeen;
+    std::unordered_map<const stCoTransportLine*, u32> m_oLineBase;
+    oxVector<u8> m_vuMarks;
+};
