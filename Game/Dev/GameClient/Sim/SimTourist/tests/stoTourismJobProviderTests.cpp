@@ -197,8 +197,10 @@ protected:
     stoTestBarrack* NewBarrack(const std::vector<std::pair<u32, u32>>& places)
     {
         auto* barrack = NewComponent<stoTestBarrack>(4);
+        std::vector<stoBarrackPlaces> types;
         for (const auto& [type, capacity] : places)
-            barrack->AddPlace(type, capacity, 0)->Attach(m_pSet);
+            types.push_back({type, capacity});
+        stoFitBarrack(barrack, m_pSet, types);
         return barrack;
     }
     ceComponent* NewWorker() { return NewComponent<stoTestWorker>(6); }

@@ -151,8 +151,8 @@ protected:
         {
             stoWorkerInfo sum;
             for (stoTestBarrack* barrack : barracks)
-                if (stoWorkerBarrack* place = barrack->FindWorkerType(t))
-                    sum += stoWorkerInfo(place->m_uHoused, place->m_uCapacity - place->m_uHoused, place->m_uCapacity);
+                if (const stoBarrackWorkerType* place = barrack->FindWorkerType(t))
+                    sum += stoWorkerInfo(place->m_uCurrentWorkers, place->GetFree(), place->m_uMaxWorkers);
             EXPECT_EQ(m_pSet->GetWorkerInfos()[t - 1], sum) << t;
             total += sum;
         }
@@ -167,7 +167,7 @@ protected:
 TEST_F(TourismWorkerTest, AWorkerTakesItsTypeFromItsDesignFile)
 {
     auto* barrack = NewComponent<stoTestBarrack>(4);
-    barrack->AddPlace(2, 1, 0)->Attach(m_pSet);
+    stoFitBarrack(barrack, m_pSet, {{2, 1}});
     auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
     provider->m_vJobs.push_back({2, 2, {}});
     ceEntity* made = m_pManager->CreateNewGemTourismWorker(2, provider);
@@ -184,8 +184,8 @@ TEST_F(TourismWorkerTest, AWorkerTakesItsTypeFromItsDesignFile)
 TEST_F(TourismWorkerTest, APrototypeWithoutTheWorkerComponentIsDestroyedAndTakesNoPlace)
 {
     auto* barrack = NewComponent<stoTestBarrack>(4);
-    stoWorkerBarrack* place = barrack->AddPlace(3, 2, 0);
-    place->Attach(m_pSet);
+    stoFitBarrack(barrack, m_pSet, {{3, 2}});
+    const stoBarrackWorkerType* place = barrack->FindWorkerType(3);
     auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
     provider->m_vJobs.push_back({3, 2, {}});
     EXPECT_EQ(m_pManager->CreateNewGemTourismWorker(3, provider), nullptr);
@@ -195,7 +195,7 @@ TEST_F(TourismWorkerTest, APrototypeWithoutTheWorkerComponentIsDestroyedAndTakes
               1u);
     ASSERT_EQ(m_pEntities->m_vMade.size(), 1u);
     EXPECT_FALSE(m_pEntities->HasEntity(m_pEntities->m_vMade[0]));
-    EXPECT_EQ(place->m_uHoused, 0u);
+    EXPECT_EQ(place->m_uCurrentWorkers, 0u);
     EXPECT_EQ(provider->GetCurrentJobs(3), 0u);
 }
 
@@ -203,9 +203,8 @@ TEST_F(TourismWorkerTest, HiringRelocatingAndDismissingKeepTheStatisticsOfTheRec
 {
     auto* first = NewComponent<stoTestBarrack>(4);
     auto* second = NewComponent<stoTestBarrack>(4);
-    for (auto [barrack, type, capacity] :
-         {std::tuple{first, 1u, 3u}, std::tuple{first, 2u, 2u}, std::tuple{second, 1u, 4u}, std::tuple{second, 4u, 1u}})
-        barrack->AddPlace(type, capacity, 0)->Attach(m_pSet);
+    stoFitBarrack(first, m_pSet, {{1, 3}, {2, 2}});
+    stoFitBarrack(second, m_pSet, {{1, 4}, {4, 1}});
     const std::vector<stoTestBarrack*> barracks = {first, second};
     auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
     provider->m_vJobs.push_back({1, 6, {}});
@@ -216,8 +215,8 @@ TEST_F(TourismWorkerTest, HiringRelocatingAndDismissingKeepTheStatisticsOfTheRec
     ExpectStatisticsOfRecords(barracks);
     // The first barrack's type-1 workers move to the second, where one finds no room.
     m_pManager->RelocateWorkers(3, first->FindWorkerType(1));
-    EXPECT_EQ(first->FindWorkerType(1)->m_uHoused, 0u);
-    EXPECT_EQ(second->FindWorkerType(1)->m_uHoused, 4u);
+    EXPECT_EQ(first->FindWorkerType(1)->m_uCurrentWorkers, 0u);
+    EXPECT_EQ(second->FindWorkerType(1)->m_uCurrentWorkers, 4u);
     EXPECT_EQ(provider->GetCurrentJobs(1), 4u);
     ExpectStatisticsOfRecords(barracks);
     EXPECT_TRUE(m_pManager->RemoveOneWorker(4, provider));
