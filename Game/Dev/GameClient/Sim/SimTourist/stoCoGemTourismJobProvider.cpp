@@ -198,6 +198,26 @@ ceComponent* stoCoGemTourismJobProvider::RemoveWorker(u32 typeId)
     return worker;
 }
 
+u32 stoCoGemTourismJobProvider::ForgetWorker(const ceComponent* worker, bool freeJob)
+{
+    for (stoGemTourismJob& job : m_vJobs)
+    {
+        auto at = std::find(job.m_vpWorkers.begin(), job.m_vpWorkers.end(), worker);
+        if (!worker || at == job.m_vpWorkers.end())
+            continue;
+        job.m_vpWorkers.erase(at);
+        if (freeJob && job.TryRemoveCurrent())
+        {
+            if (m_uCurrentJobs > 0)
+                --m_uCurrentJobs;
+            m_bChanged = m_bIsLayerModifier;
+            UpdateOwners();
+        }
+        return job.m_uTypeId;
+    }
+    return 0;
+}
+
 u32 stoCoGemTourismJobProvider::DropUnlistedJobs(u32 typeId)
 {
     stoGemTourismJob* job = FindJobType(typeId);

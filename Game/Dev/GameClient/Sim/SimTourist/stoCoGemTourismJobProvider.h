@@ -114,6 +114,9 @@ public:
     // One job of that type less; the first worker of the type leaves it (null when
     // none is listed, or when the type is unknown or empty, then nothing changes).
     ceComponent* RemoveWorker(u32 typeId);
+    // A worker that left the world by other means is no longer listed; with freeJob
+    // its job goes too. Answers its type, 0 when no job here listed it.
+    u32 ForgetWorker(const ceComponent* worker, bool freeJob);
     // The jobs of that type counted without a listed worker (after an old or damaged
     // save) are let go at once; answers how many.
     u32 DropUnlistedJobs(u32 typeId);

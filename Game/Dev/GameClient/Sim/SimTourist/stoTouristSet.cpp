@@ -220,6 +220,7 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
         listed = m_vpGemTourismJobProvider.Remove(static_cast<stoCoGemTourismJobProvider*>(component));
         break;
     case stoETourismComponent_WORKER:
+        ForgetLeavingWorker(component);
         listed = m_vpGemTourismWorker.Remove(component);
         break;
     case stoETourismComponent_SMALLCOMPANY:

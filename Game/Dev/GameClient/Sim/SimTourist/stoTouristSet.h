@@ -150,6 +150,9 @@ public:
     void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
     // The worker's entity leaves the world (message 0) and is destroyed.
     void RemoveWorkerEntity(ceComponent* worker);
+    // A worker leaving the world by other means leaves its job; during play its
+    // job and barrack place are freed as well.
+    void ForgetLeavingWorker(const ceComponent* worker);
     // The component's entity leaves the world (message 0) and is destroyed.
     void RemoveComponentEntity(ceComponent* component);
 

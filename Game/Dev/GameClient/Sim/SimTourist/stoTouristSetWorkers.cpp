@@ -264,6 +264,23 @@ ceEntity* stoTouristSet::CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJo
     return entity;
 }
 
+void stoTouristSet::ForgetLeavingWorker(const ceComponent* worker)
+{
+    for (stoCoGemTourismJobProvider* provider : m_vpGemTourismJobProvider.Get())
+    {
+        const u32 type = provider ? provider->ForgetWorker(worker, !m_bSceneTeardown) : 0u;
+        if (type == 0)
+            continue;
+        if (!m_bSceneTeardown)
+            if (stoCoWorkerBarrack* barrack =
+                    FindBarrack(type, [](const stoCoWorkerBarrack&, const stoBarrackWorkerType& record) {
+                        return record.m_uCurrentWorkers > 0;
+                    }))
+                barrack->GiveBackWorkers(type, 1);
+        return;
+    }
+}
+
 void stoTouristSet::HireAllWorkers(stoCoGemTourismJobProvider* provider)
 {
     for (u32 type = 1; type < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++type)
