@@ -9,6 +9,8 @@
 
 #include "TestSupport/sbChunkBytes.h"
 #include "oxXML.h"
+#include "sgmCompany.h"
+#include "sgmGemManager.h"
 #include "stoCoWorkerBarrack.h"
 #include "stoHotelWorld.h"
 #include "stoPsWorkerBarrack.h"
@@ -148,7 +150,8 @@ protected:
                                   stoPsWorkerBarrack::E_SECTION_TYPE);
         m_pWorld->AddPool<stoCoWorkerBarrack>("STOCOWORKERBARRACK", stoCoWorkerBarrack::E_COMPONENT_TYPE);
         m_pBarrackPattern = m_pWorld->AddPattern(
-            "BARRACK", {"STOCOWORKERBARRACK", "VINCOSIMINFO", "SACOSIMALERT", "SCNCOCONSTRUCTIONSTATE"});
+            "BARRACK", {"STOCOWORKERBARRACK", "VINCOSIMINFO", "SACOSIMALERT", "SCNCOCONSTRUCTIONSTATE"},
+            {"SGMCOCOMPANYAGENT"});
         m_oSet.Ignite(0);
     }
     void TearDown() override
@@ -159,9 +162,10 @@ protected:
         stoHotelWorld::TearDown();
     }
     // A barrack of a section with these types, built unless told, linked to the set.
-    stoCoWorkerBarrack* NewBarrack(const oxVector<stoBarrackTypeProto>& types, bool built = true, bool linked = true)
+    stoCoWorkerBarrack* NewBarrack(const oxVector<stoBarrackTypeProto>& types, bool built = true, bool linked = true,
+                                   const std::vector<std::string>& optional = {})
     {
-        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pBarrackPattern);
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pBarrackPattern, optional);
         auto* section = new stoPsWorkerBarrack();
         section->m_vTypes = types;
         prototype->AddSection(section);
@@ -617,5 +621,68 @@ TEST_F(WorkerBarrack, DamagedChunksAreReportedAndReadSafely)
         ExpectSetFollowsRecords({barrack});
         barrack->SetTouristSet(nullptr);
     }
+    EXPECT_EQ(m_pLog->CountAsserts(), 0u);
+}
+
+namespace
+{
+class stoBarrackGem : public sgmGemManager
+{
+public:
+    explicit stoBarrackGem(const char* gem)
+    {
+        m_sName = gem;
+        m_GemName = gem;
+    }
+};
+} // namespace
+
+TEST_F(WorkerBarrack, TheRelinkFindsTheSetOfTheCompanysGem)
+{
+    stoTouristManager tourism;
+    ASSERT_TRUE(tourism.CreateTouristSet("GemSki"));
+    stoTouristSet* ski = tourism.GetTouristSet("GemSki");
+    ski->Ignite(0);
+    stoBarrackGem gem("GemSki"), elsewhere("GemBeach");
+    sgmCompany skiCompany(&gem), beachCompany(&elsewhere), looseCompany(nullptr);
+    struct Row
+    {
+        const char* name;
+        bool agent;
+        sgmCompany* company;
+        bool linked;
+    };
+    const Row rows[] = {
+        {"no company agent", false, nullptr, false},
+        {"an agent without a company", true, nullptr, false},
+        {"a company without a gem", true, &looseCompany, false},
+        {"a gem without a set", true, &beachCompany, false},
+        {"the gem of the set", true, &skiCompany, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        stoCoWorkerBarrack* barrack =
+            NewBarrack({{1, 4}}, false, false,
+                       row.agent ? std::vector<std::string>{"SGMCOCOMPANYAGENT"} : std::vector<std::string>{});
+        if (row.agent)
+            Of<sgmCoCompanyAgent>(barrack->GetEntity())->SetCompany(row.company);
+        // The construction-state message links an unlinked barrack; the relink pass too.
+        barrack->OnMessage(0, cmeMessage(3, barrack->GetEntity()));
+        EXPECT_EQ(barrack->GetTouristSet(), row.linked ? ski : nullptr);
+        barrack->PostLoad(nullptr);
+        EXPECT_EQ(barrack->GetTouristSet(), row.linked ? ski : nullptr);
+        EXPECT_EQ(ski->GetWorkerInfos()[0].m_uMaxWorkers, row.linked ? 4u : 0u);
+        barrack->SetTouristSet(nullptr);
+    }
+    // A set that goes away leaves no link behind.
+    stoCoWorkerBarrack* linked = NewBarrack({{2, 3}}, false, false, {"SGMCOCOMPANYAGENT"});
+    Of<sgmCoCompanyAgent>(linked->GetEntity())->SetCompany(&skiCompany);
+    linked->PostLoad(nullptr);
+    ski->AddComponentToWorld(linked->GetEntity(), linked);
+    ASSERT_EQ(linked->GetTouristSet(), ski);
+    ASSERT_TRUE(tourism.DestroyTouristSet("GemSki"));
+    EXPECT_EQ(linked->GetTouristSet(), nullptr);
+    EXPECT_EQ(linked->GetWorkerTypes()[0].GetTouristSet(), nullptr);
     EXPECT_EQ(m_pLog->CountAsserts(), 0u);
 }
