@@ -1,5 +1,6 @@
 #include "stoCoWorkerBarrack.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,25 @@ void PostBarrackMessage(ceComponent* simInfo, const char* message)
 {
     if (sbSimLinks::s_Get().m_pfnAddSimInfoMessage)
         sbSimLinks::s_Get().m_pfnAddSimInfoMessage(simInfo, message);
+}
+
+// The set's statistics and the barrack's total add the places up in 32 bits: the
+// records' places are cut to what the sum can hold.
+void KeepPlacesWithin32Bits(oxVector<stoBarrackWorkerType>& records, const char* who)
+{
+    u64 places = 0;
+    for (stoBarrackWorkerType& record : records)
+    {
+        const u64 room = 0xFFFFFFFFull - places;
+        if (record.m_uMaxWorkers > room)
+        {
+            OX_ERROR(kstoRecordModule, "%s : %u places of type %u cut to %u", who, record.m_uMaxWorkers,
+                     record.m_uTypeId, (u32)room);
+            record.m_uMaxWorkers = (u32)room;
+            record.m_uCurrentWorkers = std::min(record.m_uCurrentWorkers, record.m_uMaxWorkers);
+        }
+        places += record.m_uMaxWorkers;
+    }
 }
 
 void SetBarrackLuaNumber(lua_State* L, s32 table, const char* key, lua_Number value)
@@ -232,10 +252,10 @@ void stoCoWorkerBarrack::SetWorkerTypes(const oxVector<stoBarrackTypeProto>& typ
     m_vWorkerTypes.clear();
     m_uMaxWorkers = 0;
     for (size_t i = 0; i < types.size() && i < E_WORKER_TYPES; ++i)
-    {
         m_vWorkerTypes.emplace_back(types[i]);
-        m_uMaxWorkers += types[i].m_uMaxWorkers;
-    }
+    KeepPlacesWithin32Bits(m_vWorkerTypes, "stoCoWorkerBarrack::OnCreate");
+    for (const stoBarrackWorkerType& record : m_vWorkerTypes)
+        m_uMaxWorkers += record.m_uMaxWorkers;
     ResizeRecords();
     m_uCurrentWorkers = 0;
     SetTouristSet(set);
@@ -489,6 +509,7 @@ bool stoCoWorkerBarrack::Serialize(oxStreamIO& stream, cbSave*)
         read.resize(E_WORKER_TYPES);
     for (size_t i = designed; i < read.size(); ++i)
         read[i] = stoBarrackWorkerType();
+    KeepPlacesWithin32Bits(read, "stoCoWorkerBarrack::Serialize");
     m_vWorkerTypes = read;
     ResizeRecords();
     SetTouristSet(set);

@@ -88,6 +88,13 @@ bool stoPsWorkerBarrack::Create(oxXML* document, oxXMLElement* element)
             OX_ERROR("AppliMain", "stoPsTouristActivity::Create : Can't find %s/MaxWorkers in file <%s>", path, file);
             return false;
         }
+        // A negative count would read as some four billion places.
+        if (value < 0)
+        {
+            OX_ERROR("AppliMain", "stoPsWorkerBarrack::Create : %s/MaxWorkers %d in file <%s> read as 0", path, value,
+                     file);
+            value = 0;
+        }
         m_vTypes.push_back(stoBarrackTypeProto{n, (u32)value});
     }
     return !m_vTypes.empty();

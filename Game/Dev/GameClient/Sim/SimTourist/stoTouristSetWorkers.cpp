@@ -232,8 +232,9 @@ ceEntity* stoTouristSet::CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJo
     if (!job || job->GetCurrentWorkers() >= job->m_uMaxWorkers)
         return nullptr;
     stoCoWorkerBarrack* barrack =
-        FindBarrack(typeId, [typeId](const stoCoWorkerBarrack& b, const stoBarrackWorkerType&) {
-            return b.CanHireWorkers(typeId, 1);
+        FindBarrack(typeId, [typeId](const stoCoWorkerBarrack& b, const stoBarrackWorkerType& record) {
+            // A barrack whose records are not linked yet takes nobody.
+            return b.CanHireWorkers(typeId, 1) && record.GetTouristSet();
         });
     ceEntityManager* entities = ceEntityManager::s_FindInstance();
     if (!barrack || !entities)
@@ -254,7 +255,7 @@ ceEntity* stoTouristSet::CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJo
         entities->ReleaseEntity(entity);
         return nullptr;
     }
-    // A barrack whose records are not linked yet takes nobody: the worker goes again.
+    // Refused all the same: the worker goes again.
     if (!barrack->HireWorkers(typeId, 1))
     {
         RemoveWorkerEntity(worker);

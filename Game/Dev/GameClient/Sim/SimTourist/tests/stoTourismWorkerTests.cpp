@@ -328,3 +328,20 @@ TEST_F(TourismWorkerTest, AWorkerDestroyedOutsideTheSetFreesItsJobAndPlace)
     EXPECT_EQ(barrack->FindWorkerType(2)->m_uCurrentWorkers, 0u);
     ExpectStatisticsOfRecords({barrack});
 }
+
+TEST_F(TourismWorkerTest, AnUnlinkedBarrackIsPassedOverWhenAWorkerIsMade)
+{
+    auto* unlinked = NewComponent<stoTestBarrack>(4);
+    stoFitBarrack(unlinked, nullptr, {{2, 5}});
+    auto* linked = NewComponent<stoTestBarrack>(4);
+    stoFitBarrack(linked, m_pSet, {{2, 1}});
+    auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
+    provider->m_vJobs.push_back({2, 3, {}});
+    ASSERT_NE(m_pManager->CreateNewGemTourismWorker(2, provider), nullptr);
+    EXPECT_EQ(linked->FindWorkerType(2)->m_uCurrentWorkers, 1u);
+    EXPECT_EQ(unlinked->FindWorkerType(2)->m_uCurrentWorkers, 0u);
+    // No linked place left: nobody is made, not even for a moment.
+    EXPECT_EQ(m_pManager->CreateNewGemTourismWorker(2, provider), nullptr);
+    EXPECT_EQ(m_pEntities->m_vPaths.size(), 1u);
+    ExpectStatisticsOfRecords({linked});
+}

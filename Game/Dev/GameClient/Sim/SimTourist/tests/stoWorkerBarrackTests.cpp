@@ -55,6 +55,8 @@ TEST_F(WorkerBarrackSection, WorkerTypesAreReadUntilTheFirstMissingNode)
         {"type 2 without MaxWorkers keeps type 1", "<Types><Type1><MaxWorkers>3</MaxWorkers></Type1><Type2/></Types>",
          false, "1:3 ", "stoPsTouristActivity::Create : Can't find Types/Type2/MaxWorkers in file <barrack.class>"},
         {"no type 1 node", "<Types><Type2><MaxWorkers>3</MaxWorkers></Type2></Types>", false, "", nullptr},
+        {"a negative MaxWorkers reads 0", "<Types><Type1><MaxWorkers>-3</MaxWorkers></Type1></Types>", true, "1:0 ",
+         "stoPsWorkerBarrack::Create : Types/Type1/MaxWorkers -3 in file <barrack.class> read as 0"},
     };
     for (const Row& row : rows)
     {
@@ -566,6 +568,9 @@ TEST_F(WorkerBarrack, DamagedChunksAreReportedAndReadSafely)
     stoBarrackWorkerType over(stoBarrackTypeProto(2, 3));
     over.m_uCurrentWorkers = 9;
     stoBarrackWorkerType fifth(stoBarrackTypeProto(7, 5));
+    stoBarrackWorkerType wide(stoBarrackTypeProto(1, 0xF0000000u));
+    stoBarrackWorkerType wider(stoBarrackTypeProto(2, 0xF0000000u));
+    wider.m_uCurrentWorkers = 0x0FFFFFFFu + 5u;
     struct Row
     {
         const char* name;
@@ -598,6 +603,14 @@ TEST_F(WorkerBarrack, DamagedChunksAreReportedAndReadSafely)
                           fifth.Serialize(s);
                       }),
          true, "1:4/4 1:4/4 0:0/0 0:0/0 ", 0},
+        {"places past 32 bits",
+         sbChunkBytes(1,
+                      [&](oxStreamIO& s) {
+                          sbPut<u32>(s, 2);
+                          wide.Serialize(s);
+                          wider.Serialize(s);
+                      }),
+         true, "1:0/4026531840 2:268435455/268435455 0:0/0 0:0/0 ", 1},
         {"a record cut off",
          sbChunkBytes(1,
                       [&](oxStreamIO& s) {
