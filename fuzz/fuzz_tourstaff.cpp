@@ -4,7 +4,9 @@
 // pass), 4 a design file whose root's first child is read as a GEMTOURISMJOBPROVIDER
 // section, 5 a worker section's chunk, 6 a worker's chunk, 7 a design file whose
 // root's first child is read as a GEMTOURISMWORKER section, 8 a barrack section's
-// chunk, 9 a barrack type record, 10 a design file read as a WORKERBARRACK section.
+// chunk, 9 a barrack type record, 10 a design file read as a WORKERBARRACK section,
+// 11 a barrack's worker-type record, 12 a barrack's chunk read by a barrack linked to
+// a tourism set (its statistics must follow the records read).
 // The records that read are written again, and what they write reads back to the
 // same bytes.
 #include "cbSave.h"
@@ -13,8 +15,10 @@
 #include "oxXML.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoGemTourismWorker.h"
+#include "stoCoWorkerBarrack.h"
 #include "stoPsGemTourismJobProvider.h"
 #include "stoPsWorkerBarrack.h"
+#include "stoTouristSet.h"
 #include "tfFuzzSupport.h"
 
 namespace
@@ -130,6 +134,64 @@ void BarrackDesign(const u8* data, size_t size)
     tfFuzzRewritesTheSame(section);
 }
 
+std::vector<u8> BarrackBytes(stoCoWorkerBarrack& barrack)
+{
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    TF_FUZZ_CHECK(barrack.Serialize(out, nullptr));
+    return std::vector<u8>(out.GetBuffer(), out.GetBuffer() + out.GetSize());
+}
+
+// The set counts each linked record of types 1 to 4 once.
+void CheckBarrackStatistics(const stoCoWorkerBarrack& barrack, const stoTouristSet& set)
+{
+    TF_FUZZ_CHECK(barrack.GetWorkerTypes().size() == stoCoWorkerBarrack::E_WORKER_TYPES);
+    u32 current = 0;
+    u32 places = 0;
+    for (const stoBarrackWorkerType& record : barrack.GetWorkerTypes())
+    {
+        TF_FUZZ_CHECK(record.m_uCurrentWorkers <= record.m_uMaxWorkers);
+        if (record.m_uTypeId >= 1 && record.m_uTypeId <= stoCoWorkerBarrack::E_WORKER_TYPES)
+        {
+            current += record.m_uCurrentWorkers;
+            places += record.m_uMaxWorkers;
+        }
+    }
+    TF_FUZZ_CHECK(set.GetWorkerInfos()[4].m_uCurrentWorkers == current);
+    TF_FUZZ_CHECK(set.GetWorkerInfos()[4].m_uMaxWorkers == places);
+}
+
+void BarrackChunk(oxStreamBin& in)
+{
+    stoTouristSet set;
+    set.Ignite(0);
+    {
+        stoCoWorkerBarrack barrack;
+        barrack.SetWorkerTypes({stoBarrackTypeProto(1, 3), stoBarrackTypeProto(2, 2)});
+        barrack.SetTouristSet(&set);
+        const bool read = barrack.Serialize(in, nullptr);
+        CheckBarrackStatistics(barrack, set);
+        if (read)
+        {
+            const std::vector<u8> first = BarrackBytes(barrack);
+            stoCoWorkerBarrack again;
+            TF_FUZZ_CHECK(again.Serialize(*tfFuzzReadStream(first.data(), first.size()), nullptr));
+            TF_FUZZ_CHECK(BarrackBytes(again) == first);
+        }
+        // Hiring and firing keep the statistics on the records.
+        barrack.SetElecCoverage(100.0f);
+        barrack.SetWasteCoverage(100.0f);
+        for (u32 type = 0; type <= 5; ++type)
+        {
+            barrack.HireWorkers(type, 1);
+            barrack.FireWorkers(type, 2);
+        }
+        CheckBarrackStatistics(barrack, set);
+    }
+    // The destroyed barrack took every count back.
+    TF_FUZZ_CHECK(set.GetWorkerInfos()[4].m_uCurrentWorkers == 0 && set.GetWorkerInfos()[4].m_uMaxWorkers == 0);
+}
+
 // The worker component's chunk, written again and read back the same.
 void WorkerChunk(oxStreamBin& in)
 {
@@ -152,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     auto in = tfFuzzReadStream(data + 1, size - 1);
-    switch (data[0] % 11)
+    switch (data[0] % 13)
     {
     case 0:
         tfFuzzSectionRoundTrip<stoPsGemTourismJobProvider>(*in);
@@ -184,8 +246,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 9:
         tfFuzzSectionRoundTrip<stoBarrackTypeProto>(*in);
         break;
-    default:
+    case 10:
         BarrackDesign(data + 1, size - 1);
+        break;
+    case 11:
+        tfFuzzSectionRoundTrip<stoBarrackWorkerType>(*in);
+        break;
+    default:
+        BarrackChunk(*in);
         break;
     }
     return 0;

@@ -62,7 +62,9 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
         {3, "stoCoGemTourismJobProvider_v5.bin"}, {3, "stoCoGemTourismJobProvider_v3.bin"},
         {3, "stoCoGemTourismJobProvider_v1.bin"}, {5, "stoPsGemTourismWorker_v1.bin"},
         {6, "stoCoGemTourismWorker_v1.bin"},      {8, "stoPsWorkerBarrack_v1.bin"},
-        {9, "stoBarrackTypeProto_v1.bin"},
+        {9, "stoBarrackTypeProto_v1.bin"},        {11, "stoBarrackWorkerType_v1.bin"},
+        {12, "stoCoWorkerBarrack_v3.bin"},        {12, "stoCoWorkerBarrack_v2.bin"},
+        {12, "stoCoWorkerBarrack_v1.bin"},
     };
     n = 0;
     for (const auto& f : staff)

@@ -21,6 +21,7 @@
 #include "stoCoTourist.h"
 #include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
+#include "stoCoWorkerBarrack.h"
 #include "scuCoCulture.h"
 #include "sczCoCitizen.h"
 #include "sczCoJobProvider.h"
@@ -151,8 +152,8 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"STOCOTOURISTACTIVITY", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoTouristActivity>},      // 60
     {"SGMCOCONSTRUCTIONSTATE", "SCNCOCONSTRUCTIONSTATE", "scnConstructionManager", E_GAME, kGemConstructionPool}, // 61
     {"STCOTRANSPORTROUTEBUILDING", nullptr, "stTransportRouteManager", E_GAME,
-     &aenMakeTypedPool<stCoTransportRouteBuilding>},                       // 62
-    {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, nullptr}, // 63
+     &aenMakeTypedPool<stCoTransportRouteBuilding>},                                                     // 62
+    {"STOCOWORKERBARRACK", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoWorkerBarrack>}, // 63
     {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME,
      &aenMakeTypedPool<stoCoGemTourismJobProvider>},                                                           // 64
     {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoGemTourismWorker>}, // 65

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <lua.h>
 
@@ -10,6 +11,9 @@
 #include "ceEntityPrototype.h"
 #include "cmeMessage.h"
 #include "ctTagContainer.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "sbSimMessenger.h"
 #include "scTimeManager.h"
@@ -40,6 +44,56 @@ void SetLuaUnsigned(lua_State* L, s32 table, const char* key, u32 value)
     lua_setfield(L, table, key);
 }
 } // namespace
+
+// The index-th job record of a job provider, or its section.
+class stoJobRecordAccess : public mpAggregationAccessMethod<stoCoGemTourismJobProvider, stoGemTourismJob>
+{
+public:
+    explicit stoJobRecordAccess(u32 index) : m_uIndex(index) {}
+    stoGemTourismJob* GetMember(stoCoGemTourismJobProvider* provider) const override
+    {
+        return provider && m_uIndex < provider->m_vJobs.size() ? &provider->m_vJobs[m_uIndex] : nullptr;
+    }
+
+private:
+    u32 m_uIndex;
+};
+class stoJobSectionAccess : public mpAggregationAccessMethod<stoCoGemTourismJobProvider, stoPsGemTourismJobProvider>
+{
+public:
+    stoPsGemTourismJobProvider* GetMember(stoCoGemTourismJobProvider* provider) const override
+    {
+        return provider ? const_cast<stoPsGemTourismJobProvider*>(provider->GetPrototype()) : nullptr;
+    }
+};
+
+MP_IMPLEMENT_PROPERTY_SET(stoGemTourismJob)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(stoGemTourismJob, GetProperties)
+
+void stoGemTourismJob::s_FillPropertySet(mpPropertySet<stoGemTourismJob>& set)
+{
+    set.AddVariable("TypeID", &stoGemTourismJob::m_uTypeId, mpEFlag_READONLY);
+    set.AddVariable("MaxJobs", &stoGemTourismJob::m_uMaxWorkers, mpEFlag_READONLY);
+    set.AddVariable("CurrentJobs", &stoGemTourismJob::m_uCurrentJobs, mpEFlag_READONLY);
+}
+
+MP_IMPLEMENT_PROPERTY_SET(stoCoGemTourismJobProvider)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(stoCoGemTourismJobProvider, GetProperties)
+
+void stoCoGemTourismJobProvider::s_FillPropertySet(mpPropertySet<stoCoGemTourismJobProvider>& set)
+{
+    using P = stoCoGemTourismJobProvider;
+    for (u32 n = 1; n <= E_WORKER_TYPES; ++n)
+    {
+        char path[40];
+        std::snprintf(path, sizeof(path), "GemTourismJobProvider/Type%u", n);
+        set.Aggregate(stoGemTourismJob::s_GetPropertySet(), mpMakeAccessMethod<stoJobRecordAccess>(n - 1), path);
+    }
+    set.AddVariable("GemTourismJobProvider/MaxJobs", &P::m_uMaxJobs, mpEFlag_READONLY);
+    set.AddVariable("GemTourismJobProvider/CurrentJobs", &P::m_uCurrentJobs, mpEFlag_READONLY);
+    set.AddVariable("GemTourismJobProvider/IsLayerModifier", &P::m_bIsLayerModifier, mpEFlag_READONLY);
+    set.Aggregate(stoPsGemTourismJobProvider::s_GetPropertySet(), mpMakeAccessMethod<stoJobSectionAccess>(), "");
+}
 
 bool stoGemTourismJob::Serialize(oxStreamIO& stream)
 {
@@ -196,6 +250,26 @@ ceComponent* stoCoGemTourismJobProvider::RemoveWorker(u32 typeId)
         if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance(); messenger && GetEntity())
             messenger->SendToEntity(cmeMessage(kJobMessageWorkersChanged, GetEntity()));
     return worker;
+}
+
+u32 stoCoGemTourismJobProvider::ForgetWorker(const ceComponent* worker, bool freeJob)
+{
+    for (stoGemTourismJob& job : m_vJobs)
+    {
+        auto at = std::find(job.m_vpWorkers.begin(), job.m_vpWorkers.end(), worker);
+        if (!worker || at == job.m_vpWorkers.end())
+            continue;
+        job.m_vpWorkers.erase(at);
+        if (freeJob && job.TryRemoveCurrent())
+        {
+            if (m_uCurrentJobs > 0)
+                --m_uCurrentJobs;
+            m_bChanged = m_bIsLayerModifier;
+            UpdateOwners();
+        }
+        return job.m_uTypeId;
+    }
+    return 0;
 }
 
 u32 stoCoGemTourismJobProvider::DropUnlistedJobs(u32 typeId)

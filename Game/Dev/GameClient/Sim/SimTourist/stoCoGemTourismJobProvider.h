@@ -8,6 +8,10 @@
 #include "ceComponent.h"
 #include "oxVector.h"
 
+class mpIterator;
+class mpProperty;
+template <class Class>
+class mpPropertySet;
 class oxStreamIO;
 class stoPsDynamicActivityParameters;
 class stoPsGemTourismJobProvider;
@@ -17,6 +21,14 @@ class stoPsGemTourismJobProvider;
 struct stoGemTourismJob
 {
     static constexpr u16 E_CHUNK_VERSION = 1;
+
+    // "TypeID", "MaxJobs", "CurrentJobs" (read-only).
+    mpIterator& GetProperties(mpIterator& out);
+    mpProperty* GetProperty(const char* name);
+    static mpPropertySet<stoGemTourismJob>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<stoGemTourismJob>& set);
+    static mpPropertySet<stoGemTourismJob>* ms_pPropertySet;
 
     u32 GetCurrentWorkers() const { return m_uCurrentJobs; }
     bool TryAddCurrent()
@@ -56,6 +68,15 @@ public:
 
     stoCoGemTourismJobProvider();
     ~stoCoGemTourismJobProvider() override;
+
+    // "GemTourismJobProvider/Type1" to "…/Type4" (the job records), the totals, the
+    // layer flag and the section's "GemTourismJobProviderProto/Type%d" paths, all read-only.
+    virtual mpIterator& GetProperties(mpIterator& out);
+    virtual mpProperty* GetProperty(const char* path);
+    static mpPropertySet<stoCoGemTourismJobProvider>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<stoCoGemTourismJobProvider>& set);
+    static mpPropertySet<stoCoGemTourismJobProvider>* ms_pPropertySet;
 
     // Copies the section's job types with no worker.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
@@ -114,6 +135,9 @@ public:
     // One job of that type less; the first worker of the type leaves it (null when
     // none is listed, or when the type is unknown or empty, then nothing changes).
     ceComponent* RemoveWorker(u32 typeId);
+    // A worker that left the world by other means is no longer listed; with freeJob
+    // its job goes too. Answers its type, 0 when no job here listed it.
+    u32 ForgetWorker(const ceComponent* worker, bool freeJob);
     // The jobs of that type counted without a listed worker (after an old or damaged
     // save) are let go at once; answers how many.
     u32 DropUnlistedJobs(u32 typeId);

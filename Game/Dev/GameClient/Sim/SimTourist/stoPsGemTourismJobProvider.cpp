@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "mmText.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxXML.h"
 #include "stoRecordChunk.h"
@@ -22,6 +25,42 @@ bool JobChildNumber(const oxXMLElement& node, const char* key, s32& out)
     return mpParseNextS32(out, oxString(child->GetData()), pos);
 }
 } // namespace
+
+// The index-th job type of a job provider section; null past the last.
+class stoJobTypeProtoAccess : public mpAggregationAccessMethod<stoPsGemTourismJobProvider, stoGemTourismJobType>
+{
+public:
+    explicit stoJobTypeProtoAccess(u32 index) : m_uIndex(index) {}
+    stoGemTourismJobType* GetMember(stoPsGemTourismJobProvider* section) const override
+    {
+        return section && m_uIndex < section->m_voJobs.size() ? &section->m_voJobs[m_uIndex] : nullptr;
+    }
+
+private:
+    u32 m_uIndex;
+};
+
+MP_IMPLEMENT_PROPERTY_SET(stoGemTourismJobType)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(stoGemTourismJobType, GetProperties)
+
+void stoGemTourismJobType::s_FillPropertySet(mpPropertySet<stoGemTourismJobType>& set)
+{
+    set.AddVariable("TypeID", &stoGemTourismJobType::m_uTypeId, mpEFlag_READONLY);
+    set.AddVariable("MaxJobs", &stoGemTourismJobType::m_uMaxJobs, mpEFlag_READONLY);
+    set.AddVariable("Auto", &stoGemTourismJobType::m_uAuto, mpEFlag_READONLY);
+}
+
+CE_IMPLEMENT_SECTION_PROPERTIES(stoPsGemTourismJobProvider, cePrototypeSection)
+
+void stoPsGemTourismJobProvider::s_FillPropertySet(mpPropertySet<stoPsGemTourismJobProvider>& set)
+{
+    for (u32 n = 1; n <= E_WORKER_TYPES; ++n)
+    {
+        char path[48];
+        std::snprintf(path, sizeof(path), "GemTourismJobProviderProto/Type%u", n);
+        set.Aggregate(stoGemTourismJobType::s_GetPropertySet(), mpMakeAccessMethod<stoJobTypeProtoAccess>(n - 1), path);
+    }
+}
 
 bool stoGemTourismJobType::Serialize(oxStreamIO& stream)
 {

@@ -4,12 +4,25 @@
 #include "cePrototypeSection.h"
 #include "oxVector.h"
 
+class mpBaseVariable;
+class mpIterator;
+class mpProperty;
+template <class Class>
+class mpPropertySet;
 class oxStreamIO;
 
 // The jobs of one worker type in the design file.
 struct stoGemTourismJobType
 {
     static constexpr u16 E_CHUNK_VERSION = 2;
+
+    // "TypeID", "MaxJobs", "Auto" (read-only).
+    mpIterator& GetProperties(mpIterator& out);
+    mpProperty* GetProperty(const char* name);
+    static mpPropertySet<stoGemTourismJobType>* s_GetPropertySet();
+    static void s_CreatePropertySet();
+    static void s_FillPropertySet(mpPropertySet<stoGemTourismJobType>& set);
+    static mpPropertySet<stoGemTourismJobType>* ms_pPropertySet;
 
     // Chunk of version 2: Auto (from 2), TypeID, MaxJobs. False, with an Error, for a
     // chunk that is damaged, cut off or newer.
@@ -33,6 +46,10 @@ public:
     stoPsGemTourismJobProvider();
     ~stoPsGemTourismJobProvider() override;
 
+    // "GemTourismJobProviderProto/Type1" to "…/Type4": the job types read, nothing past the last.
+    CE_DECLARE_SECTION_PROPERTIES(stoPsGemTourismJobProvider)
+
+public:
     // Reads "Types/Type1", "Types/Type2", … until the first missing node; a type
     // without a readable "MaxJobs" is logged and ends the reading.
     bool Create(oxXML* document, oxXMLElement* element) override;

@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "mmText.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxXML.h"
 #include "stoRecordChunk.h"
@@ -12,6 +15,43 @@ namespace
 // The least bytes of a type record's chunk: its header and version.
 constexpr u32 kBarrackTypeChunkBytes = 6;
 } // namespace
+
+// The index-th type of a barrack section; null past the last.
+class stoBarrackProtoAccess : public mpAggregationAccessMethod<stoPsWorkerBarrack, stoBarrackTypeProto>
+{
+public:
+    explicit stoBarrackProtoAccess(u32 index) : m_uIndex(index) {}
+    stoBarrackTypeProto* GetMember(stoPsWorkerBarrack* section) const override
+    {
+        return section && m_uIndex < section->m_vTypes.size() ? &section->m_vTypes[m_uIndex] : nullptr;
+    }
+
+private:
+    u32 m_uIndex;
+};
+
+MP_IMPLEMENT_PROPERTY_SET(stoBarrackTypeProto)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(stoBarrackTypeProto, GetProperties)
+
+void stoBarrackTypeProto::s_FillPropertySet(mpPropertySet<stoBarrackTypeProto>& set)
+{
+    set.AddVariable("TypeID", &stoBarrackTypeProto::m_uTypeId, mpEFlag_READONLY);
+    set.AddVariable("MaxWorkers", &stoBarrackTypeProto::m_uMaxWorkers, mpEFlag_READONLY);
+}
+
+stoBarrackTypeProto::~stoBarrackTypeProto() = default;
+
+CE_IMPLEMENT_SECTION_PROPERTIES(stoPsWorkerBarrack, cePrototypeSection)
+
+void stoPsWorkerBarrack::s_FillPropertySet(mpPropertySet<stoPsWorkerBarrack>& set)
+{
+    for (u32 n = 1; n <= 4; ++n)
+    {
+        char path[32];
+        std::snprintf(path, sizeof(path), "BarrackProto/Type%u", n);
+        set.Aggregate(stoBarrackTypeProto::s_GetPropertySet(), mpMakeAccessMethod<stoBarrackProtoAccess>(n - 1), path);
+    }
+}
 
 bool stoBarrackTypeProto::Serialize(oxStreamIO& stream)
 {
@@ -47,6 +87,13 @@ bool stoPsWorkerBarrack::Create(oxXML* document, oxXMLElement* element)
         {
             OX_ERROR("AppliMain", "stoPsTouristActivity::Create : Can't find %s/MaxWorkers in file <%s>", path, file);
             return false;
+        }
+        // A negative count would read as some four billion places.
+        if (value < 0)
+        {
+            OX_ERROR("AppliMain", "stoPsWorkerBarrack::Create : %s/MaxWorkers %d in file <%s> read as 0", path, value,
+                     file);
+            value = 0;
         }
         m_vTypes.push_back(stoBarrackTypeProto{n, (u32)value});
     }

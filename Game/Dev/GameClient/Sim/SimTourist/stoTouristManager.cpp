@@ -242,6 +242,10 @@ void stoTouristManager::OnNotify(s32 type, s32 param, void* data)
     }
     else if (type == E_NOTIFY_ACTIVE_TIMER && data)
         SetCurrentTouristSet(*static_cast<const oxFixedString*>(data));
+    else if (type == E_NOTIFY_SCENE_DESTROY_PRE || type == E_NOTIFY_SCENE_DESTROY_POST)
+        for (auto& entry : m_oSets)
+            if (entry.second)
+                entry.second->SetSceneTeardown(type == E_NOTIFY_SCENE_DESTROY_PRE);
 }
 
 bool stoTouristManager::Ignite(const cmIgniteContext& context)

@@ -23,7 +23,7 @@ class stoCoTourist;
 class stoTouristSet;
 class sgmCompany;
 struct lua_State;
-class stoWorkerBarrack;
+class stoBarrackWorkerType;
 namespace boost
 {
 namespace signals2
@@ -200,7 +200,7 @@ public:
     void StatsRemoveMaxWorker(u32 typeId, u32 count);
     void StatsAddCurrentWorker(u32 typeId, u32 count);
     void StatsRemoveCurrentWorker(u32 typeId, u32 count);
-    void RelocateWorkers(u32 count, stoWorkerBarrack* place);
+    void RelocateWorkers(u32 count, stoBarrackWorkerType* place);
     ceEntity* CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
     void HireAllWorkers(stoCoGemTourismJobProvider* provider);
     bool RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider);

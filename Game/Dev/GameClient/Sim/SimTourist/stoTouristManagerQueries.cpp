@@ -196,7 +196,7 @@ void stoTouristManager::StatsRemoveCurrentWorker(u32 typeId, u32 count)
     if (m_pCurrentSet)
         m_pCurrentSet->StatsRemoveCurrentWorker(typeId, count);
 }
-void stoTouristManager::RelocateWorkers(u32 count, stoWorkerBarrack* place)
+void stoTouristManager::RelocateWorkers(u32 count, stoBarrackWorkerType* place)
 {
     if (m_pCurrentSet)
         m_pCurrentSet->RelocateWorkers(count, place);

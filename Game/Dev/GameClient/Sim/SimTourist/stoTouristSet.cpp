@@ -12,6 +12,7 @@
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoTourist.h"
 #include "stoCoTouristHotel.h"
+#include "stoCoWorkerBarrack.h"
 
 namespace
 {
@@ -49,7 +50,15 @@ void RefreshAll(const oxVector<T*>& list, cbSave* save)
 } // namespace
 
 stoTouristSet::stoTouristSet() = default;
-stoTouristSet::~stoTouristSet() = default;
+stoTouristSet::~stoTouristSet() { ForgetBarracks(); }
+
+void stoTouristSet::ForgetBarracks()
+{
+    // Barracks outlive a set that is reset or destroyed: none keeps a link to it.
+    for (ceComponent* component : m_vpWorkerBarrack.Get())
+        if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+            barrack->ForgetTouristSet(this);
+}
 
 u32 stoTouristSet::s_GetNbRichness()
 {
@@ -88,6 +97,7 @@ bool stoTouristSet::Reset(s32)
     m_vpTouristHotel.Clear();
     m_vpParkEntrance.Clear();
     m_vpTouristActivity.Clear();
+    ForgetBarracks();
     m_vpWorkerBarrack.Clear();
     m_vpGemTourismJobProvider.Clear();
     m_vpGemTourismWorker.Clear();
@@ -188,12 +198,29 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
         listed = m_vpTouristActivity.Remove(component);
         break;
     case stoETourismComponent_BARRACK:
+        // Its workers move to the other barracks (or are dismissed) before it leaves.
+        if (m_vpWorkerBarrack.Contains(component) && !m_bSceneTeardown)
+            if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+            {
+                m_bReleasingForRemoval = true;
+                barrack->ReleaseWorkers();
+                m_bReleasingForRemoval = false;
+            }
         listed = m_vpWorkerBarrack.Remove(component);
         break;
     case stoETourismComponent_JOBPROVIDER:
+        // Its workers leave their barracks and the world before it leaves.
+        if (m_vpGemTourismJobProvider.Contains(static_cast<stoCoGemTourismJobProvider*>(component)) &&
+            !m_bSceneTeardown)
+        {
+            m_bReleasingForRemoval = true;
+            static_cast<stoCoGemTourismJobProvider*>(component)->ReleaseAllWorkers();
+            m_bReleasingForRemoval = false;
+        }
         listed = m_vpGemTourismJobProvider.Remove(static_cast<stoCoGemTourismJobProvider*>(component));
         break;
     case stoETourismComponent_WORKER:
+        ForgetLeavingWorker(component);
         listed = m_vpGemTourismWorker.Remove(component);
         break;
     case stoETourismComponent_SMALLCOMPANY:

@@ -20,7 +20,8 @@ class stoCoGemDomain;
 class stoCoGemTourismJobProvider;
 class stoCoTourist;
 class sgmCompany;
-class stoWorkerBarrack;
+class stoBarrackWorkerType;
+class stoCoWorkerBarrack;
 
 // Component type ids the set files by.
 enum stoETourismComponent : s32
@@ -133,7 +134,7 @@ public:
     // A barrack's place is going: the other barracks in service take what they
     // have room for, the rest is dismissed from the job providers, one worker per
     // provider and pass, those with the fewest workers of the type first.
-    void RelocateWorkers(u32 count, stoWorkerBarrack* place);
+    void RelocateWorkers(u32 count, stoBarrackWorkerType* place);
     // A new worker of that type for the provider, housed in the first barrack in
     // service with room; null when the job is full, no barrack has room or the
     // worker cannot be made.
@@ -148,9 +149,12 @@ public:
     // the workers leave the world.
     void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
     // The worker's entity leaves the world (message 0) and is destroyed.
-    static void RemoveWorkerEntity(ceComponent* worker);
+    void RemoveWorkerEntity(ceComponent* worker);
+    // A worker leaving the world by other means leaves its job; during play its
+    // job and barrack place are freed as well.
+    void ForgetLeavingWorker(const ceComponent* worker);
     // The component's entity leaves the world (message 0) and is destroyed.
-    static void RemoveComponentEntity(ceComponent* component);
+    void RemoveComponentEntity(ceComponent* component);
 
     // A tourist made from "Data/Design/Tourist/Tourist.class" with that richness
     // (0 counts as 1, above the levels as the last); null when the entity cannot
@@ -201,6 +205,10 @@ public:
     void SetDebugAllSlotsAvailable(bool all) { m_bDebugAllSlotsAvailable = all; }
     bool IsDebugAllSlotsAvailable() const { return m_bDebugAllSlotsAvailable; }
     bool IsRemovingComponent() const { return m_bRemovingComponent; }
+    // While a scene is torn down, a leaving barrack or job provider releases no
+    // worker: the workers' entities go with the scene, some of them already gone.
+    void SetSceneTeardown(bool teardown) { m_bSceneTeardown = teardown; }
+    bool IsSceneTeardown() const { return m_bSceneTeardown; }
     const stoTouristProfileRequest& GetTouristProfileParams() const { return m_TouristProfileParams; }
     void SetTouristProfileParams(const stoTouristProfileRequest& params) { m_TouristProfileParams = params; }
 
@@ -212,9 +220,10 @@ private:
     u32 SumHotels(u32 (stoCoTouristHotel::*count)() const, u32 richnessId) const;
     u32 SumGemHotels(const oxFixedString& gemName, u32 richnessId) const;
     bool CheckTypeId(const char* operation, u32 typeId) const;
-    // The first place of the type, in barrack order, that passes the test.
+    void ForgetBarracks();
+    // The first barrack, in order, with a record of the type that passes the test.
     template <class Test>
-    stoWorkerBarrack* FindPlace(u32 typeId, Test test) const;
+    stoCoWorkerBarrack* FindBarrack(u32 typeId, Test test) const;
     bool HasParentDomain(ceEntity* entity) const;
     void AddGemDomain(stoCoGemDomain* domain);
     void AddSmallCompany(stoCoGemCompany* company);
@@ -232,6 +241,8 @@ private:
     f32 m_fLowSlotFillRate = 0.0f;
     bool m_bShowCompanyDifficultyIcon = false;
     bool m_bRemovingComponent = false;
+    bool m_bSceneTeardown = false;
+    bool m_bReleasingForRemoval = false;
     oxVector<stoWorkerInfo> m_vWorkerInfo;
     stoComponentList<stoCoGemCompany> m_vpGemCompany;
     stoComponentList<stoCoTourist> m_vpTourist;

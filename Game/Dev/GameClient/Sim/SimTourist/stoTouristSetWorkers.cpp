@@ -27,6 +27,15 @@ bool TakeFrom(u32& value, u32 count)
     value = enough ? value - count : 0u;
     return enough;
 }
+
+// The record's workers leave through its barrack, so that the barrack's total follows.
+void GiveBack(stoBarrackWorkerType* record, u32 count)
+{
+    if (record->m_pOwner && record->m_pOwner->FindWorkerType(record->m_uTypeId) == record)
+        record->m_pOwner->GiveBackWorkers(record->m_uTypeId, count);
+    else
+        record->RemoveWorkers(count);
+}
 } // namespace
 
 bool stoTouristSet::CheckTypeId(const char* operation, u32 typeId) const
@@ -147,28 +156,33 @@ void stoTouristSet::RemoveComponentEntity(ceComponent* component)
     // The message goes before the entity does, so that nobody reads a freed entity.
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Send(cmeMessage(0, entity));
-    if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
+    ceEntityManager* entities = ceEntityManager::s_FindInstance();
+    // Released for a leaving component: an entity the manager no longer lists is
+    // being destroyed by a teardown already.
+    if (entities && m_bReleasingForRemoval && !entities->HasEntity(entity))
+        return;
+    if (entities)
         entities->ReleaseEntity(entity);
 }
 
-void stoTouristSet::RelocateWorkers(u32 count, stoWorkerBarrack* place)
+void stoTouristSet::RelocateWorkers(u32 count, stoBarrackWorkerType* place)
 {
     if (!place)
         return;
     const u32 type = place->m_uTypeId;
+    count = std::min(count, place->m_uCurrentWorkers);
     for (ceComponent* component : m_vpWorkerBarrack.Get())
     {
         if (count == 0)
             break;
         auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component);
-        stoWorkerBarrack* other = barrack ? barrack->FindWorkerType(type) : nullptr;
+        stoBarrackWorkerType* other = barrack ? barrack->FindWorkerType(type) : nullptr;
         if (!other || other == place || barrack == place->m_pOwner || !barrack->IsOperational())
             continue;
         const u32 moved = std::min(other->GetFree(), count);
-        if (moved == 0)
+        if (moved == 0 || !barrack->HireWorkers(type, moved))
             continue;
-        other->HireWorkers(moved);
-        place->RemoveWorkers(moved);
+        GiveBack(place, moved);
         count -= moved;
     }
     while (count > 0)
@@ -186,12 +200,14 @@ void stoTouristSet::RelocateWorkers(u32 count, stoWorkerBarrack* place)
         {
             if (count == 0)
                 break;
-            ceComponent* worker = provider ? provider->RemoveWorker(type) : nullptr;
-            if (!worker)
+            const stoGemTourismJob* job = provider ? provider->FindJobType(type) : nullptr;
+            if (!job || job->GetCurrentWorkers() == 0)
                 continue;
-            RemoveWorkerEntity(worker);
+            // A job an old save counted without its worker goes as well.
+            if (ceComponent* worker = provider->RemoveWorker(type))
+                RemoveWorkerEntity(worker);
             // The dismissed worker leaves its place too, so the statistics follow the records.
-            place->RemoveWorkers(1);
+            GiveBack(place, 1);
             --count;
             ++removed;
         }
@@ -201,12 +217,12 @@ void stoTouristSet::RelocateWorkers(u32 count, stoWorkerBarrack* place)
 }
 
 template <class Test>
-stoWorkerBarrack* stoTouristSet::FindPlace(u32 typeId, Test test) const
+stoCoWorkerBarrack* stoTouristSet::FindBarrack(u32 typeId, Test test) const
 {
     for (ceComponent* component : m_vpWorkerBarrack.Get())
         if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
-            if (stoWorkerBarrack* place = barrack->FindWorkerType(typeId); place && test(*barrack, *place))
-                return place;
+            if (const stoBarrackWorkerType* record = barrack->FindWorkerType(typeId); record && test(*barrack, *record))
+                return barrack;
     return nullptr;
 }
 
@@ -215,11 +231,13 @@ ceEntity* stoTouristSet::CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJo
     const stoGemTourismJob* job = provider ? provider->FindJobType(typeId) : nullptr;
     if (!job || job->GetCurrentWorkers() >= job->m_uMaxWorkers)
         return nullptr;
-    stoWorkerBarrack* place = FindPlace(typeId, [](const stoCoWorkerBarrack& barrack, const stoWorkerBarrack& p) {
-        return barrack.IsOperational() && p.GetFree() >= 1;
-    });
+    stoCoWorkerBarrack* barrack =
+        FindBarrack(typeId, [typeId](const stoCoWorkerBarrack& b, const stoBarrackWorkerType& record) {
+            // A barrack whose records are not linked yet takes nobody.
+            return b.CanHireWorkers(typeId, 1) && record.GetTouristSet();
+        });
     ceEntityManager* entities = ceEntityManager::s_FindInstance();
-    if (!place || !entities)
+    if (!barrack || !entities)
         return nullptr;
     char path[64];
     std::snprintf(path, sizeof(path), "Data/Design/Gem/GemTourismWorkerT%u.class", typeId);
@@ -237,9 +255,31 @@ ceEntity* stoTouristSet::CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJo
         entities->ReleaseEntity(entity);
         return nullptr;
     }
-    place->HireWorkers(1);
+    // Refused all the same: the worker goes again.
+    if (!barrack->HireWorkers(typeId, 1))
+    {
+        RemoveWorkerEntity(worker);
+        return nullptr;
+    }
     provider->AddWorker(typeId, worker);
     return entity;
+}
+
+void stoTouristSet::ForgetLeavingWorker(const ceComponent* worker)
+{
+    for (stoCoGemTourismJobProvider* provider : m_vpGemTourismJobProvider.Get())
+    {
+        const u32 type = provider ? provider->ForgetWorker(worker, !m_bSceneTeardown) : 0u;
+        if (type == 0)
+            continue;
+        if (!m_bSceneTeardown)
+            if (stoCoWorkerBarrack* barrack =
+                    FindBarrack(type, [](const stoCoWorkerBarrack&, const stoBarrackWorkerType& record) {
+                        return record.m_uCurrentWorkers > 0;
+                    }))
+                barrack->GiveBackWorkers(type, 1);
+        return;
+    }
 }
 
 void stoTouristSet::HireAllWorkers(stoCoGemTourismJobProvider* provider)
@@ -260,10 +300,11 @@ bool stoTouristSet::RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* prov
         return false;
     // A job of an old save lists no worker: its barrack place still goes back.
     ceComponent* worker = provider->RemoveWorker(typeId);
-    if (stoWorkerBarrack* place = FindPlace(typeId, [](const stoCoWorkerBarrack& barrack, const stoWorkerBarrack& p) {
-            return barrack.IsOperational() && p.m_uHoused > 0;
-        }))
-        place->RemoveWorkers(1);
+    if (stoCoWorkerBarrack* barrack =
+            FindBarrack(typeId, [](const stoCoWorkerBarrack& b, const stoBarrackWorkerType& record) {
+                return b.IsOperational() && record.m_uCurrentWorkers > 0;
+            }))
+        barrack->FireWorkers(typeId, 1);
     // Out of its job, the worker leaves the world whether a barrack housed it or not.
     if (worker)
         RemoveWorkerEntity(worker);
@@ -293,13 +334,13 @@ void stoTouristSet::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider*
     for (ceComponent* component : m_vpWorkerBarrack.Get())
     {
         auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component);
-        stoWorkerBarrack* place = barrack ? barrack->FindWorkerType(typeId) : nullptr;
+        stoBarrackWorkerType* place = barrack ? barrack->FindWorkerType(typeId) : nullptr;
         if (count == 0)
             break;
-        if (!place || place->m_uHoused == 0)
+        if (!place || place->m_uCurrentWorkers == 0)
             continue;
-        const u32 released = std::min(place->m_uHoused, count);
-        place->RemoveWorkers(released);
+        const u32 released = std::min(place->m_uCurrentWorkers, count);
+        GiveBack(place, released);
         count -= released;
     }
     while (!job->m_vpWorkers.empty())

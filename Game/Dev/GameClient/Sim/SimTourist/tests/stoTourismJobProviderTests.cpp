@@ -197,8 +197,10 @@ protected:
     stoTestBarrack* NewBarrack(const std::vector<std::pair<u32, u32>>& places)
     {
         auto* barrack = NewComponent<stoTestBarrack>(4);
+        std::vector<stoBarrackPlaces> types;
         for (const auto& [type, capacity] : places)
-            barrack->AddPlace(type, capacity, 0)->Attach(m_pSet);
+            types.push_back({type, capacity});
+        stoFitBarrack(barrack, m_pSet, types);
         return barrack;
     }
     ceComponent* NewWorker() { return NewComponent<stoTestWorker>(6); }
@@ -261,6 +263,36 @@ TEST_F(TourismJobProviderTest, WorkersJoinAndLeaveTheirTypeWithinItsJobs)
         EXPECT_EQ(jobs->GetStoredCurrentJobs(), row.taken - row.removed);
         EXPECT_EQ(m_Log.CountAsserts(), 0u);
     }
+}
+
+TEST_F(TourismJobProviderTest, PropertyPathsReachTheRecordsAndTheSection)
+{
+    stoCoGemTourismJobProvider* provider =
+        NewProvider("<Types>" + stoJobType(1, "3", "2") + stoJobType(2, "1") + "</Types>");
+    ASSERT_TRUE(provider->AddWorker(1, NewWorker()));
+    struct Row
+    {
+        const char* path;
+        const char* value;
+    };
+    const Row rows[] = {
+        {"GemTourismJobProvider/Type1/TypeID", "1"},
+        {"GemTourismJobProvider/Type1/CurrentJobs", "1"},
+        {"GemTourismJobProvider/Type2/MaxJobs", "1"},
+        {"GemTourismJobProvider/Type3/MaxJobs", "<no value>"},
+        {"GemTourismJobProvider/MaxJobs", "4"},
+        {"GemTourismJobProvider/CurrentJobs", "1"},
+        {"GemTourismJobProvider/IsLayerModifier", "0"},
+        {"GemTourismJobProviderProto/Type1/Auto", "2"},
+        {"GemTourismJobProviderProto/Type2/MaxJobs", "1"},
+        {"GemTourismJobProviderProto/Type3/TypeID", "<no value>"},
+        {"GemTourismJobProvider/Type5/TypeID", "<no node>"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(stoPropertyText(*provider, row.path), row.value) << row.path;
+    EXPECT_FALSE(stoSetPropertyText(*provider, "GemTourismJobProvider/CurrentJobs", "3"));
+    EXPECT_FALSE(stoSetPropertyText(*provider, "GemTourismJobProvider/Type1/MaxJobs", "9"));
+    EXPECT_EQ(provider->GetCurrentJobs(1), 1u);
 }
 
 TEST_F(TourismJobProviderTest, EachTypeIsStaffedAutomaticallyOnce)

@@ -7,6 +7,7 @@
 
 #include "TestSupport/sbChunkBytes.h"
 #include "ceEntityManager.h"
+#include "cmNotificationIds.h"
 #include "ceEntityPrototype.h"
 #include "oxXML.h"
 #include "stoCoGemTourismWorker.h"
@@ -151,8 +152,8 @@ protected:
         {
             stoWorkerInfo sum;
             for (stoTestBarrack* barrack : barracks)
-                if (stoWorkerBarrack* place = barrack->FindWorkerType(t))
-                    sum += stoWorkerInfo(place->m_uHoused, place->m_uCapacity - place->m_uHoused, place->m_uCapacity);
+                if (const stoBarrackWorkerType* place = barrack->FindWorkerType(t))
+                    sum += stoWorkerInfo(place->m_uCurrentWorkers, place->GetFree(), place->m_uMaxWorkers);
             EXPECT_EQ(m_pSet->GetWorkerInfos()[t - 1], sum) << t;
             total += sum;
         }
@@ -167,7 +168,7 @@ protected:
 TEST_F(TourismWorkerTest, AWorkerTakesItsTypeFromItsDesignFile)
 {
     auto* barrack = NewComponent<stoTestBarrack>(4);
-    barrack->AddPlace(2, 1, 0)->Attach(m_pSet);
+    stoFitBarrack(barrack, m_pSet, {{2, 1}});
     auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
     provider->m_vJobs.push_back({2, 2, {}});
     ceEntity* made = m_pManager->CreateNewGemTourismWorker(2, provider);
@@ -184,8 +185,8 @@ TEST_F(TourismWorkerTest, AWorkerTakesItsTypeFromItsDesignFile)
 TEST_F(TourismWorkerTest, APrototypeWithoutTheWorkerComponentIsDestroyedAndTakesNoPlace)
 {
     auto* barrack = NewComponent<stoTestBarrack>(4);
-    stoWorkerBarrack* place = barrack->AddPlace(3, 2, 0);
-    place->Attach(m_pSet);
+    stoFitBarrack(barrack, m_pSet, {{3, 2}});
+    const stoBarrackWorkerType* place = barrack->FindWorkerType(3);
     auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
     provider->m_vJobs.push_back({3, 2, {}});
     EXPECT_EQ(m_pManager->CreateNewGemTourismWorker(3, provider), nullptr);
@@ -195,7 +196,7 @@ TEST_F(TourismWorkerTest, APrototypeWithoutTheWorkerComponentIsDestroyedAndTakes
               1u);
     ASSERT_EQ(m_pEntities->m_vMade.size(), 1u);
     EXPECT_FALSE(m_pEntities->HasEntity(m_pEntities->m_vMade[0]));
-    EXPECT_EQ(place->m_uHoused, 0u);
+    EXPECT_EQ(place->m_uCurrentWorkers, 0u);
     EXPECT_EQ(provider->GetCurrentJobs(3), 0u);
 }
 
@@ -203,9 +204,8 @@ TEST_F(TourismWorkerTest, HiringRelocatingAndDismissingKeepTheStatisticsOfTheRec
 {
     auto* first = NewComponent<stoTestBarrack>(4);
     auto* second = NewComponent<stoTestBarrack>(4);
-    for (auto [barrack, type, capacity] :
-         {std::tuple{first, 1u, 3u}, std::tuple{first, 2u, 2u}, std::tuple{second, 1u, 4u}, std::tuple{second, 4u, 1u}})
-        barrack->AddPlace(type, capacity, 0)->Attach(m_pSet);
+    stoFitBarrack(first, m_pSet, {{1, 3}, {2, 2}});
+    stoFitBarrack(second, m_pSet, {{1, 4}, {4, 1}});
     const std::vector<stoTestBarrack*> barracks = {first, second};
     auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
     provider->m_vJobs.push_back({1, 6, {}});
@@ -216,8 +216,8 @@ TEST_F(TourismWorkerTest, HiringRelocatingAndDismissingKeepTheStatisticsOfTheRec
     ExpectStatisticsOfRecords(barracks);
     // The first barrack's type-1 workers move to the second, where one finds no room.
     m_pManager->RelocateWorkers(3, first->FindWorkerType(1));
-    EXPECT_EQ(first->FindWorkerType(1)->m_uHoused, 0u);
-    EXPECT_EQ(second->FindWorkerType(1)->m_uHoused, 4u);
+    EXPECT_EQ(first->FindWorkerType(1)->m_uCurrentWorkers, 0u);
+    EXPECT_EQ(second->FindWorkerType(1)->m_uCurrentWorkers, 4u);
     EXPECT_EQ(provider->GetCurrentJobs(1), 4u);
     ExpectStatisticsOfRecords(barracks);
     EXPECT_TRUE(m_pManager->RemoveOneWorker(4, provider));
@@ -228,4 +228,120 @@ TEST_F(TourismWorkerTest, HiringRelocatingAndDismissingKeepTheStatisticsOfTheRec
     ExpectStatisticsOfRecords(barracks);
     EXPECT_EQ(m_pSet->GetWorkerInfos()[4], stoWorkerInfo(0, 10, 10));
     EXPECT_EQ(m_Log.CountAsserts(), 0u);
+}
+
+TEST_F(TourismWorkerTest, ALeavingBarrackOrProviderReleasesItsWorkersOnlyDuringPlay)
+{
+    struct Row
+    {
+        const char* name;
+        bool barrackLeaves; // else the job provider leaves
+        bool teardown;
+        u32 keptHoused, jobsLeft, released;
+    };
+    const Row rows[] = {
+        // Two workers move to the barrack with room, the third is dismissed.
+        {"a barrack leaves during play", true, false, 2, 2, 1},
+        {"a barrack leaves in a teardown", true, true, 0, 3, 0},
+        // Every worker leaves its barrack and the world.
+        {"a provider leaves during play", false, false, 0, 0, 3},
+        {"a provider leaves in a teardown", false, true, 0, 0, 0},
+    };
+    u32 n = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string name = "Row" + std::to_string(n++);
+        m_pManager->CreateTouristSet(name.c_str());
+        m_pSet = m_pManager->GetTouristSet(name.c_str());
+        m_pSet->Ignite(0);
+        ASSERT_TRUE(m_pManager->SetCurrentTouristSet(name.c_str()));
+        auto* leaving = NewComponent<stoTestBarrack>(4);
+        auto* kept = NewComponent<stoTestBarrack>(4);
+        stoFitBarrack(leaving, m_pSet, {{1, 3}});
+        stoFitBarrack(kept, m_pSet, {{1, 2}});
+        auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
+        provider->m_vJobs.push_back({1, 3, {}});
+        const size_t made = m_pEntities->m_vMade.size();
+        m_pManager->HireAllWorkers(provider);
+        ASSERT_EQ(leaving->FindWorkerType(1)->m_uCurrentWorkers, 3u);
+        if (row.teardown)
+            m_pManager->OnNotify(E_NOTIFY_SCENE_DESTROY_PRE, 0, nullptr);
+        Remove((row.barrackLeaves ? static_cast<ceComponent*>(leaving) : provider)->GetEntity());
+        if (row.teardown)
+            m_pManager->OnNotify(E_NOTIFY_SCENE_DESTROY_POST, 0, nullptr);
+        EXPECT_EQ(kept->FindWorkerType(1)->m_uCurrentWorkers, row.keptHoused);
+        EXPECT_EQ(kept->GetCurrentWorkers(), row.keptHoused);
+        if (!row.barrackLeaves)
+        {
+            EXPECT_EQ(leaving->FindWorkerType(1)->m_uCurrentWorkers, row.teardown ? 3u : 0u);
+            EXPECT_EQ(leaving->GetCurrentWorkers(), row.teardown ? 3u : 0u);
+        }
+        else
+        {
+            EXPECT_EQ(provider->GetCurrentJobs(1), row.jobsLeft);
+            ExpectStatisticsOfRecords({kept});
+        }
+        u32 released = 0;
+        for (size_t i = made; i < m_pEntities->m_vMade.size(); ++i)
+            released += m_pEntities->HasEntity(m_pEntities->m_vMade[i]) ? 0u : 1u;
+        EXPECT_EQ(released, row.released);
+        EXPECT_EQ(m_Log.CountAsserts(), 0u);
+    }
+}
+
+TEST_F(TourismWorkerTest, AWorkerDestroyedOutsideTheSetFreesItsJobAndPlace)
+{
+    auto* barrack = NewComponent<stoTestBarrack>(4);
+    stoFitBarrack(barrack, m_pSet, {{2, 3}});
+    auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
+    provider->m_vJobs.push_back({2, 3, {}});
+    m_pManager->HireAllWorkers(provider);
+    ASSERT_EQ(provider->GetCurrentJobs(2), 3u);
+    struct Row
+    {
+        const char* name;
+        bool teardown;
+        u32 jobs, housed;
+    };
+    // In a teardown only the provider's reference goes; during play the job and place too.
+    const Row rows[] = {{"during play", false, 2, 2}, {"in a teardown", true, 2, 2}};
+    size_t next = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ceEntity* worker = m_pEntities->m_vMade[next++];
+        if (row.teardown)
+            m_pManager->OnNotify(E_NOTIFY_SCENE_DESTROY_PRE, 0, nullptr);
+        // The worker pool of this frame has no manager: the notice a managed pool gives.
+        m_pManager->OnComponentRemoved(worker, worker->GetComponent(stoCoGemTourismWorker::E_COMPONENT_TYPE));
+        m_pEntities->ReleaseEntity(worker);
+        if (row.teardown)
+            m_pManager->OnNotify(E_NOTIFY_SCENE_DESTROY_POST, 0, nullptr);
+        EXPECT_EQ(provider->GetCurrentJobs(2), row.jobs);
+        EXPECT_EQ(barrack->FindWorkerType(2)->m_uCurrentWorkers, row.housed);
+        EXPECT_EQ(provider->FindJobType(2)->m_vpWorkers.size(), 3u - next);
+    }
+    // The provider leaves: the workers it still lists go, none twice.
+    m_pManager->RemoveAllWorkers(provider);
+    EXPECT_EQ(provider->GetCurrentJobs(2), 0u);
+    EXPECT_EQ(barrack->FindWorkerType(2)->m_uCurrentWorkers, 0u);
+    ExpectStatisticsOfRecords({barrack});
+}
+
+TEST_F(TourismWorkerTest, AnUnlinkedBarrackIsPassedOverWhenAWorkerIsMade)
+{
+    auto* unlinked = NewComponent<stoTestBarrack>(4);
+    stoFitBarrack(unlinked, nullptr, {{2, 5}});
+    auto* linked = NewComponent<stoTestBarrack>(4);
+    stoFitBarrack(linked, m_pSet, {{2, 1}});
+    auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
+    provider->m_vJobs.push_back({2, 3, {}});
+    ASSERT_NE(m_pManager->CreateNewGemTourismWorker(2, provider), nullptr);
+    EXPECT_EQ(linked->FindWorkerType(2)->m_uCurrentWorkers, 1u);
+    EXPECT_EQ(unlinked->FindWorkerType(2)->m_uCurrentWorkers, 0u);
+    // No linked place left: nobody is made, not even for a moment.
+    EXPECT_EQ(m_pManager->CreateNewGemTourismWorker(2, provider), nullptr);
+    EXPECT_EQ(m_pEntities->m_vPaths.size(), 1u);
+    ExpectStatisticsOfRecords({linked});
 }

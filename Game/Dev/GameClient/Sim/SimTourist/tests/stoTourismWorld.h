@@ -24,6 +24,7 @@
 #include "stoCoTouristHotel.h"
 #include "stoPsTouristHotel.h"
 #include "stoCoWorkerBarrack.h"
+#include "stoPsWorkerBarrack.h"
 #include "stoTouristManager.h"
 #include "stoTouristSet.h"
 
@@ -81,6 +82,35 @@ public:
     s32 m_iUpdates = 0;
     s32 m_iResets = 0;
 };
+
+// One worker type of a test barrack: places, and workers hired into them.
+struct stoBarrackPlaces
+{
+    u32 m_uType;
+    u32 m_uPlaces;
+    u32 m_uHoused = 0;
+};
+// Gives the barrack these types in order, links its records to the set and hires
+// the housed workers with both coverages full; out of service, the electricity
+// coverage is 0 afterwards.
+inline void stoFitBarrack(stoCoWorkerBarrack* barrack, stoTouristSet* set, const std::vector<stoBarrackPlaces>& types,
+                          bool inService = true)
+{
+    oxVector<stoBarrackTypeProto> protos;
+    for (const stoBarrackPlaces& type : types)
+        protos.push_back(stoBarrackTypeProto(type.m_uType, type.m_uPlaces));
+    barrack->SetWorkerTypes(protos);
+    barrack->SetElecCoverage(100.0f);
+    barrack->SetWasteCoverage(100.0f);
+    barrack->SetTouristSet(set);
+    for (const stoBarrackPlaces& type : types)
+        if (type.m_uHoused > 0)
+        {
+            EXPECT_TRUE(barrack->HireWorkers(type.m_uType, type.m_uHoused));
+        }
+    if (!inService)
+        barrack->SetElecCoverage(0.0f);
+}
 
 // The member joins the domain as one that names it already (its parent domain set).
 inline void stoJoinDomain(stoCoGemDomain* domain, ceComponent* member)

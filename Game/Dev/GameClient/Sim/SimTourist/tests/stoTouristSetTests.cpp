@@ -355,12 +355,12 @@ TEST_F(TourismSetWorkers, RelocationFillsOtherBarracksThenDismissesFromTheLeastS
     auto* source = NewComponent<stoTestBarrack>(4);
     auto* open = NewComponent<stoTestBarrack>(4);
     auto* closed = NewComponent<stoTestBarrack>(4);
-    stoWorkerBarrack* leaving = source->AddPlace(2, 5, 5);
-    stoWorkerBarrack* room = open->AddPlace(2, 4, 1);
-    stoWorkerBarrack* shut = closed->AddPlace(2, 10, 0);
-    closed->SetOperational(false);
-    for (stoWorkerBarrack* place : {leaving, room, shut})
-        place->Attach(set);
+    stoFitBarrack(source, set, {{2, 5, 5}});
+    stoFitBarrack(open, set, {{2, 4, 1}});
+    stoFitBarrack(closed, set, {{2, 10}}, false);
+    stoBarrackWorkerType* leaving = source->FindWorkerType(2);
+    const stoBarrackWorkerType* room = open->FindWorkerType(2);
+    const stoBarrackWorkerType* shut = closed->FindWorkerType(2);
     // Providers with 2 and 1 workers of type 2, and one with a type-1 worker only.
     struct Staff
     {
@@ -382,10 +382,10 @@ TEST_F(TourismSetWorkers, RelocationFillsOtherBarracksThenDismissesFromTheLeastS
     }
     m_pManager->RelocateWorkers(5, leaving);
     // Three re-housed where there was room, none in the barrack out of service.
-    EXPECT_EQ(room->m_uHoused, 4u);
+    EXPECT_EQ(room->m_uCurrentWorkers, 4u);
     // The two dismissed below leave their places as well.
-    EXPECT_EQ(leaving->m_uHoused, 0u);
-    EXPECT_EQ(shut->m_uHoused, 0u);
+    EXPECT_EQ(leaving->m_uCurrentWorkers, 0u);
+    EXPECT_EQ(shut->m_uCurrentWorkers, 0u);
     // Two dismissed: one from each type-2 provider, the one with fewer first.
     const u32 kept[] = {1, 0, 1};
     for (size_t i = 0; i < providers.size(); ++i)
@@ -394,12 +394,11 @@ TEST_F(TourismSetWorkers, RelocationFillsOtherBarracksThenDismissesFromTheLeastS
     EXPECT_EQ(left, (std::vector<void*>{workers[2]->GetEntity(), workers[0]->GetEntity()}));
     EXPECT_EQ(set->GetWorkerInfos()[1], stoWorkerInfo(4, 15, 19));
     EXPECT_EQ(m_Log.CountAsserts(), 0u);
-    // Nothing left to dismiss: the passes end.
+    // The emptied record houses nobody: no worker housed elsewhere is dismissed for it.
     m_pManager->RelocateWorkers(9, leaving);
-    EXPECT_EQ(left.size(), 3u);
-    EXPECT_EQ(left.back(), workers[1]->GetEntity());
-    for (stoCoGemTourismJobProvider* provider : providers)
-        EXPECT_EQ(provider->FindJobType(2) ? provider->FindJobType(2)->GetCurrentWorkers() : 0u, 0u);
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(providers[0]->FindJobType(2)->GetCurrentWorkers(), 1u);
+    EXPECT_EQ(set->GetWorkerInfos()[1], stoWorkerInfo(4, 15, 19));
 }
 
 namespace
@@ -430,11 +429,9 @@ TEST_F(TourismSetWorkers, WorkersAreMadeHousedAndDismissedThroughTheSet)
     stoTouristSet* set = CurrentSkiSet();
     stoTestEntities entities(m_vPrototypes[6], m_vPrototypes[2]);
     auto* barrack = NewComponent<stoTestBarrack>(4);
-    stoWorkerBarrack* t1 = barrack->AddPlace(1, 4, 0);
-    stoWorkerBarrack* t3 = barrack->AddPlace(3, 2, 0);
-    stoWorkerBarrack* t4 = barrack->AddPlace(4, 1, 0);
-    for (stoWorkerBarrack* place : {t1, t3, t4})
-        place->Attach(set);
+    stoFitBarrack(barrack, set, {{1, 4}, {3, 2}, {4, 1}});
+    const stoBarrackWorkerType* t1 = barrack->FindWorkerType(1);
+    const stoBarrackWorkerType* t4 = barrack->FindWorkerType(4);
     auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
     provider->m_vJobs.push_back({1, 3, {}});
     provider->m_vJobs.push_back({4, 1, {}});
@@ -442,7 +439,7 @@ TEST_F(TourismSetWorkers, WorkersAreMadeHousedAndDismissedThroughTheSet)
     ceEntity* hired = entities.CreateEntity(m_vPrototypes[6], true);
     hired->Enable();
     provider->AddWorker(1, hired->GetComponent(65));
-    t1->HireWorkers(1);
+    EXPECT_TRUE(barrack->HireWorkers(1, 1));
     // T1 twice, T3 (its design file has no worker: reported, nothing hired), then T4.
     m_pManager->HireAllWorkers(provider);
     EXPECT_EQ(entities.m_vPaths, (std::vector<std::string>{"Data/Design/Gem/GemTourismWorkerT1.class",
@@ -456,8 +453,8 @@ TEST_F(TourismSetWorkers, WorkersAreMadeHousedAndDismissedThroughTheSet)
     EXPECT_EQ(provider->FindJobType(1)->GetCurrentWorkers(), 3u);
     EXPECT_EQ(provider->FindJobType(4)->GetCurrentWorkers(), 1u);
     EXPECT_EQ(provider->FindJobType(3)->GetCurrentWorkers(), 0u);
-    EXPECT_EQ(t1->m_uHoused, 3u);
-    EXPECT_EQ(t4->m_uHoused, 1u);
+    EXPECT_EQ(t1->m_uCurrentWorkers, 3u);
+    EXPECT_EQ(t4->m_uCurrentWorkers, 1u);
     EXPECT_EQ(set->GetNbWorkers(), 4u);
     // Refused: the job is full, or no barrack has room.
     const size_t made = entities.m_vPaths.size();
@@ -469,8 +466,8 @@ TEST_F(TourismSetWorkers, WorkersAreMadeHousedAndDismissedThroughTheSet)
     m_pManager->RemoveAllWorkers(provider);
     EXPECT_EQ(provider->FindJobType(1)->GetCurrentWorkers(), 0u);
     EXPECT_EQ(provider->FindJobType(4)->GetCurrentWorkers(), 0u);
-    EXPECT_EQ(t1->m_uHoused, 0u);
-    EXPECT_EQ(t4->m_uHoused, 0u);
+    EXPECT_EQ(t1->m_uCurrentWorkers, 0u);
+    EXPECT_EQ(t4->m_uCurrentWorkers, 0u);
     EXPECT_EQ(set->GetWorkerInfos()[4], stoWorkerInfo(0, 7, 7));
     EXPECT_FALSE(m_pManager->RemoveOneWorker(1, provider));
     EXPECT_EQ(set->GetNbWorkers(), 0u);
@@ -483,17 +480,17 @@ TEST_F(TourismSetWorkers, AReleasedProviderEmptiesTheBarracksOfItsWorkers)
     stoTouristSet* set = CurrentSkiSet();
     auto* first = NewComponent<stoTestBarrack>(4);
     auto* second = NewComponent<stoTestBarrack>(4);
-    stoWorkerBarrack* a = first->AddPlace(2, 2, 2);
-    stoWorkerBarrack* b = second->AddPlace(2, 5, 3);
-    a->Attach(set);
-    b->Attach(set);
+    stoFitBarrack(first, set, {{2, 2, 2}});
+    stoFitBarrack(second, set, {{2, 5, 3}});
+    const stoBarrackWorkerType* a = first->FindWorkerType(2);
+    const stoBarrackWorkerType* b = second->FindWorkerType(2);
     auto* provider = NewComponent<stoCoGemTourismJobProvider>(5);
     provider->m_vJobs.push_back({2, 4, {}});
     for (u32 i = 0; i < 4; ++i)
         provider->AddWorker(2, NewComponent<ceComponent>(6));
     m_pManager->ReleaseWorkersOfType(2, provider);
-    EXPECT_EQ(a->m_uHoused, 0u);
-    EXPECT_EQ(b->m_uHoused, 1u);
+    EXPECT_EQ(a->m_uCurrentWorkers, 0u);
+    EXPECT_EQ(b->m_uCurrentWorkers, 1u);
     EXPECT_EQ(provider->FindJobType(2)->GetCurrentWorkers(), 0u);
     m_pManager->ReleaseWorkersOfType(1, provider);
     EXPECT_EQ(set->GetWorkerInfos()[1], stoWorkerInfo(1, 6, 7));
