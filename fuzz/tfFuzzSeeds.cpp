@@ -668,6 +668,13 @@ void SimChunkSeeds()
          "</SkierProfile><SkierProfile>Family</SkierProfile><SkierProfile>Racer</SkierProfile>"
          "</SkierProfiles></GemSki>");
     Seed("fuzz_gemcfg", 1, "<GemBeach><SkierProfiles/><Params/></GemBeach>");
+    // Tourism settings (first byte 0) and scenario files (first byte 1) of a domain.
+    const char* const tourismFiles[2] = {"GemBeachTourism.cfg", "GemBeachTourismScenarii.xml"};
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        const std::string path = std::string(TF_SOURCE_DIR "/Data/Config/") + tourismFiles[kind];
+        Seed("fuzz_tourismcfg", kind, std::string(1, (char)kind) + tfFuzzReadFile(path.c_str()));
+    }
 }
 
 // Command files as the command manager's writer recorded them.
