@@ -589,6 +589,15 @@ void aenEntityManager::Update(const cglTimeDesc&)
     }
 }
 
+void aenEntityManager::ReleaseEntity(ceEntity* entity)
+{
+    // Freeing it now would leave its pointer in the queued message, which Update
+    // reads to destroy it.
+    if (entity && entity->IsFlagged())
+        return;
+    ceEntityManager::ReleaseEntity(entity);
+}
+
 u32 aenEntityManager::GetEntityHandle(ceEntity* entity)
 {
     for (const auto& handle : m_vHandles)

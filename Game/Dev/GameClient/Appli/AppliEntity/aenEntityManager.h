@@ -57,6 +57,9 @@ public:
     void EnableEntity(ceEntity* entity) override;
     void DisableEntity(ceEntity* entity) override;
     void Update(const cglTimeDesc& time) override;
+    // An entity announced destroyed (message 0) is left to the deferred destruction
+    // the announcement asks for; any other goes at once.
+    void ReleaseEntity(ceEntity* entity) override;
 
     // After a city's managers have read their scene data: the components read
     // enabled, the loaded entities told, old junctions rebuilt.

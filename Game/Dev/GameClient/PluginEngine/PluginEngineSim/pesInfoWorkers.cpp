@@ -92,9 +92,9 @@ void pesInfoWorkers::AddBarrack(stoCoWorkerBarrack* barrack)
                 row = &candidate;
         if (!row)
             continue;
-        const u32 current = entry->m_uHoused;
+        const u32 current = entry->m_uCurrentWorkers;
         // A damaged barrack housing more than its places gives no free place.
-        const u32 free = entry->m_uCapacity > current ? entry->m_uCapacity - current : 0;
+        const u32 free = entry->m_uMaxWorkers > current ? entry->m_uMaxWorkers - current : 0;
         row->m_uNbWorkers += current;
         row->m_uNbAvailableWorkers += free;
         m_oTotal.m_uNbWorkers += current;

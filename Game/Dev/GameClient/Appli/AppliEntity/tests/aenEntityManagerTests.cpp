@@ -274,6 +274,38 @@ TEST_F(AppliEntityTest, EntityAnnouncedTwiceIsDestroyedOnce)
     messenger.Exit();
 }
 
+// The tourism set announces an entity (message 0) and releases it at once: the
+// entity stays for the deferred destruction the announcement asks for and goes once.
+TEST_F(AppliEntityTest, AnAnnouncedEntityReleasedAtOnceIsDestroyedOnceLater)
+{
+    sbSimMessenger messenger;
+    messenger.Init();
+    manager->Stop();
+    manager->Ignite(cmIgniteContext()); // connects to the messenger
+    manager->AddEntityPattern("STONES", {"STONE"}, {});
+    WriteDesign("stone.class", "STONES");
+    ceEntity* announced = manager->CreateEntity("data/stone.class", true);
+    ceEntity* plain = manager->CreateEntity("data/stone.class", true);
+    ASSERT_NE(nullptr, announced);
+    ASSERT_NE(nullptr, plain);
+    manager->EnableEntity(announced);
+    messenger.Send(cmeMessage(0, announced));
+    manager->ReleaseEntity(announced);
+    EXPECT_TRUE(manager->HasEntity(announced));
+    EXPECT_EQ(0, g_iDestroyed);
+    manager->ReleaseEntity(plain); // not announced: freed now
+    EXPECT_FALSE(manager->HasEntity(plain));
+    EXPECT_EQ(1, g_iDestroyed);
+    messenger.Update();
+    manager->Update(cglTimeDesc());
+    manager->Update(cglTimeDesc());
+    EXPECT_EQ(2, g_iDestroyed);
+    EXPECT_FALSE(manager->HasEntity(announced));
+    manager->Update(cglTimeDesc());
+    EXPECT_EQ(2, g_iDestroyed);
+    messenger.Exit();
+}
+
 TEST_F(AppliEntityTest, ScriptHookGetsValuesNotCode)
 {
     csScriptManager* scripts = csScriptManager::s_CreateInstance();

@@ -26,6 +26,7 @@
 #include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
 #include "stoCoWorkerBarrack.h"
+#include "stoPsWorkerBarrack.h"
 #include "stoPsTouristActivity.h"
 #include "stoPsTouristHotel.h"
 
@@ -178,8 +179,13 @@ protected:
     stoCoWorkerBarrack* NewBarrack(const std::vector<std::array<u32, 3>>& places)
     {
         auto* barrack = Of<stoCoWorkerBarrack>(NewEntity(m_pBarrackPrototype));
+        oxVector<stoBarrackTypeProto> types;
         for (const auto& place : places)
-            barrack->AddPlace(place[0], place[1], place[2]);
+            types.push_back(stoBarrackTypeProto(place[0], place[1]));
+        barrack->SetWorkerTypes(types);
+        // The records stay unlinked: the housed counts are set as a load would leave them.
+        for (const auto& place : places)
+            barrack->FindWorkerType(place[0])->m_uCurrentWorkers = place[2];
         return barrack;
     }
     static pesTablesCompany* CompanyOf(const ceComponent* component)

@@ -15,6 +15,7 @@
 #include "stoHotelWorld.h"
 #include "stoPsWorkerBarrack.h"
 #include "stoRecordTestSupport.h"
+#include "stoTouristManager.h"
 #include "stoTouristSet.h"
 
 namespace
