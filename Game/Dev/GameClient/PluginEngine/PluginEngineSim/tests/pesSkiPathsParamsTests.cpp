@@ -7,6 +7,8 @@
 #include "TestSupport/tfTestSupport.h"
 #include "mpProperty.h"
 #include "mpPropertyManager.h"
+#include "pesGemBeachManager.h"
+#include "pesGemSkiManager.h"
 #include "pesGemSkiParams.h"
 #include "stPublicTransportKit.h"
 
@@ -256,4 +258,37 @@ TEST_F(SkiPathsParams, TheInstanceIsTheLiveObject)
     }
     EXPECT_EQ(nullptr, pesGemSkiParams::s_FindInstance());
     EXPECT_EQ(nullptr, pesGemBeachParams::s_FindInstance());
+}
+
+TEST_F(SkiPathsParams, EachGemOwnsItsParametersFromInitToExit)
+{
+    pesGemSkiManager ski;
+    pesGemBeachManager beach;
+    const struct
+    {
+        pesGemTourismBase* m_pGem;
+        const char* m_szParams;
+        pesGemVisitParams* (*m_pfnInstance)();
+    } rows[] = {
+        {&ski, "pesGemSkiParams", []() -> pesGemVisitParams* { return pesGemSkiParams::s_FindInstance(); }},
+        {&beach, "pesGemBeachParams", []() -> pesGemVisitParams* { return pesGemBeachParams::s_FindInstance(); }},
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(nullptr, row.m_pGem->GetParams()) << row.m_szParams;
+        ASSERT_TRUE(row.m_pGem->Init()) << row.m_szParams;
+        pesGemVisitParams* params = row.m_pGem->GetParams();
+        ASSERT_NE(nullptr, params) << row.m_szParams;
+        EXPECT_STREQ(row.m_szParams, params->GetName().c_str());
+        EXPECT_EQ(params, row.m_pfnInstance()) << row.m_szParams;
+        params->SetConfigFile(
+            WriteParams("owned.cfg", "<SkierProfiles>" + Profile("Family", "Green") + "</SkierProfiles>").c_str());
+        row.m_pGem->Ignite(cmIgniteContext());
+        EXPECT_EQ(1u, params->GetSkierProfiles().GetCount()) << row.m_szParams;
+        row.m_pGem->Stop();
+        EXPECT_EQ(0u, params->GetSkierProfiles().GetCount()) << row.m_szParams;
+        EXPECT_TRUE(row.m_pGem->Exit()) << row.m_szParams;
+        EXPECT_EQ(nullptr, row.m_pGem->GetParams()) << row.m_szParams;
+        EXPECT_EQ(nullptr, row.m_pfnInstance()) << row.m_szParams;
+    }
 }
