@@ -179,14 +179,20 @@ void pesGemVisitParams::ReadNodes(const oxXMLElement* root)
 bool pesGemVisitParams::Ignite(const cmIgniteContext& context)
 {
     const bool result = cmBaseManager::Ignite(context);
-    GetOwnPropertySet().ResetTree();
-    AddScalarProperties();
     std::shared_ptr<oxXML> document = sbLoadConfigXML(m_sConfigFile.c_str());
     const oxXMLElement* root = document ? document->GetFirstChild() : nullptr;
-    m_bConfigLoaded = root != nullptr;
     if (!root)
         OX_ERROR(kGemParamsModule, "Can't serialize <%s>", m_sConfigFile.c_str());
-    else
+    LoadConfig(root);
+    return result;
+}
+
+void pesGemVisitParams::LoadConfig(const oxXMLElement* root)
+{
+    GetOwnPropertySet().ResetTree();
+    AddScalarProperties();
+    m_bConfigLoaded = root != nullptr;
+    if (root)
     {
         if (!sbReadPropertiesXML(GetOwnPropertySet().GetRoot(), mpPropertyTree::s_GetPlaceholderInstance(), root,
                                  false))
@@ -195,7 +201,6 @@ bool pesGemVisitParams::Ignite(const cmIgniteContext& context)
         ReadNodes(root);
     }
     AddRecordProperties();
-    return result;
 }
 
 bool pesGemVisitParams::Stop()

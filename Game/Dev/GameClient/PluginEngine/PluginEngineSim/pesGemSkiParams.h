@@ -38,6 +38,9 @@ public:
     bool Ignite(const cmIgniteContext& context) override;
     // Frees the skier profiles; the other values stay.
     bool Stop() override;
+    // Rebuilds the property set and reads the file's root element into it;
+    // without a root the values stay and the set is still completed.
+    void LoadConfig(const oxXMLElement* root);
 
     // The first profile aiming at the level's profile level (Green and Blue
     // 0, Red 1, Black 2, Revert 3); a level above 4 is taken modulo 5.
