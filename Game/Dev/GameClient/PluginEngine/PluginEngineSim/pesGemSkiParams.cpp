@@ -156,9 +156,12 @@ void pesGemVisitParams::ReadNodes(const oxXMLElement* root)
         for (const oxXMLElement* child = vehicles->GetFirstChild(); child; child = child->GetNextSibling())
         {
             const strTrackManager* tracks = strTrackManager::s_FindInstance();
-            const u32 id = tracks ? tracks->GetVehicleTypeId(child->GetName(), true) : strTrackManager::E_NO_VEHICLE;
+            const u32 id = tracks ? tracks->GetVehicleTypeId(child->GetName(), false) : strTrackManager::E_NO_VEHICLE;
             if (id < m_vVehicle.size())
                 GemReadGauges(child, m_vVehicle[id]);
+            else
+                OX_ERROR(kGemParamsModule, "Unknown vehicle <%s> in <%s>, skipped", child->GetName(),
+                         m_sConfigFile.c_str());
         }
     GemReadGauges(root->FindPath("PFParams/WeightParams"), m_oWeight);
     GemReadGauges(root->FindPath("PFParams/SatisfactionParams"), m_oSatisfaction);

@@ -42,10 +42,11 @@ bool pesSkiTransportManager::Ignite(const cmIgniteContext& context)
     if (sbGridManager* grid = sbGridManager::s_FindInstance())
         m_oMoveConnection = grid->ConnectMoveCallback(
             [this](ceEntity* entity, const sbMoveContext& move) { OnEntityMoved(entity, move); });
+    // A city without ski vehicles is no fault: the type stays -1.
     m_iSkiVehicleType = -1;
     if (const strTrackManager* tracks = strTrackManager::s_FindInstance())
     {
-        const u32 ski = tracks->GetVehicleTypeId("Ski", true);
+        const u32 ski = tracks->GetVehicleTypeId("Ski", false);
         if (ski != strTrackManager::E_NO_VEHICLE)
             m_iSkiVehicleType = (s32)ski;
     }

@@ -153,6 +153,10 @@ TEST_F(SkiPathsParams, VehiclesWithoutTheirOwnRecordKeepTheDefault)
         EXPECT_FLOAT_EQ(0.0f, params.m_vVehicle[vehicle][stoETouristGauge_Security]) << vehicle;
     }
     EXPECT_NE(nullptr, params.GetOwnPropertySet().FindByPath("VehicleParams/Bus/Fun"));
+    // The unknown vehicle is the file's fault: an error naming it, no build fault.
+    EXPECT_EQ(1u,
+              m_Log.Count(oxLogType_ERROR, "Unknown vehicle <Rocket> in <" + params.GetConfigFile() + ">, skipped"));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR_BUILD));
 }
 
 TEST_F(SkiPathsParams, AMissingFileKeepsTheDefaultsAndStillIgnites)
