@@ -675,6 +675,12 @@ void SimChunkSeeds()
         const std::string path = std::string(TF_SOURCE_DIR "/Data/Config/") + tourismFiles[kind];
         Seed("fuzz_tourismcfg", kind, std::string(1, (char)kind) + tfFuzzReadFile(path.c_str()));
     }
+    Seed("fuzz_gemcfg", 2, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/GemSki.cfg"));
+    Seed("fuzz_gemcfg", 3, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/GemBeach.cfg"));
+    Seed("fuzz_gemcfg", 4,
+         "<GemSki><SlopeRange><Green>5,5</Green><Red>nan,1e40</Red></SlopeRange><SkiParams><SkierLevel>7"
+         "</SkierLevel><SkierLevel>Revert<Green><Fun>2</Fun></Green></SkierLevel></SkiParams>"
+         "<VehicleParams><Ski><Energy>-1</Energy></Ski><Boat/></VehicleParams></GemSki>");
 }
 
 // Command files as the command manager's writer recorded them.

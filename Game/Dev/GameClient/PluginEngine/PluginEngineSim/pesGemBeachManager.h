@@ -1,8 +1,9 @@
 #pragma once
 // The beach gem's manager ("GemBeach"): a tourism gem with the ski placement
 // rule, whose companies are gem companies with their accounts listed by the
-// main manager.
+// main manager; its visitor parameters are pesGemBeachParams.
 #include "cmManagerInstance.h"
+#include "pesGemSkiParams.h"
 #include "pesGemTourismBase.h"
 
 class pesGemBeachManager : public pesGemTourismBase, public cmManagerInstance<pesGemBeachManager>
@@ -14,4 +15,7 @@ public:
 
     pesGemBeachManager() : pesGemTourismBase(s_szInstanceName, s_szGemName) {}
     ~pesGemBeachManager() override = default;
+
+protected:
+    std::unique_ptr<pesGemVisitParams> NewParams() override { return std::make_unique<pesGemBeachParams>(); }
 };

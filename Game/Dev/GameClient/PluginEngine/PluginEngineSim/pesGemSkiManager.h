@@ -1,8 +1,9 @@
 #pragma once
 // The ski gem's manager ("GemSki"): a tourism gem with the ski placement
 // rule, whose companies are gem companies with their accounts listed by the
-// main manager.
+// main manager; its visitor parameters are pesGemSkiParams.
 #include "cmManagerInstance.h"
+#include "pesGemSkiParams.h"
 #include "pesGemTourismBase.h"
 
 class pesGemSkiManager : public pesGemTourismBase, public cmManagerInstance<pesGemSkiManager>
@@ -14,4 +15,7 @@ public:
 
     pesGemSkiManager() : pesGemTourismBase(s_szInstanceName, s_szGemName) {}
     ~pesGemSkiManager() override = default;
+
+protected:
+    std::unique_ptr<pesGemVisitParams> NewParams() override { return std::make_unique<pesGemSkiParams>(); }
 };

@@ -3,6 +3,7 @@
 #include "cbPools.h"
 #include "oxMem.h"
 #include "pesGemCompany.h"
+#include "pesGemSkiParams.h"
 #include "pesPlacementCollisionHandler.h"
 #include "pesViewLinks.h"
 
@@ -25,12 +26,19 @@ bool pesGemTourismBase::Init()
     if (!m_pCollisionHandler)
         m_pCollisionHandler = OX_NEW(E_POOL_GEM) pesPlacementCollisionHandler();
     result = (m_pCollisionHandler && m_pCollisionHandler->Setup()) && result;
+    if (!m_pParams)
+        m_pParams = NewParams();
+    if (m_pParams)
+        result = m_pParams->Init() && result;
     return result;
 }
 
 bool pesGemTourismBase::Ignite(const cmIgniteContext& context)
 {
     const bool result = sgmGemManager::Ignite(context);
+    // A missing parameter file is logged and does not fail the gem.
+    if (m_pParams)
+        m_pParams->Ignite(context);
     const pesViewLinks& links = pesViewLinks::s_Get();
     if (m_pCollisionHandler && !m_bHandlerAdded && links.m_pfnAddPlacementHandler)
     {
@@ -43,6 +51,8 @@ bool pesGemTourismBase::Ignite(const cmIgniteContext& context)
 bool pesGemTourismBase::Stop()
 {
     RemoveCollisionHandler();
+    if (m_pParams)
+        m_pParams->Stop();
     return sgmGemManager::Stop();
 }
 
@@ -57,6 +67,11 @@ bool pesGemTourismBase::Exit()
         OX_DELETE(m_pCollisionHandler);
         m_pCollisionHandler = nullptr;
     }
+    if (m_pParams)
+    {
+        result = m_pParams->Exit() && result;
+        m_pParams.reset();
+    }
     return result;
 }
 
@@ -68,6 +83,8 @@ void pesGemTourismBase::RemoveCollisionHandler()
         pesViewLinks::s_Get().m_pfnRemovePlacementHandler(m_pCollisionHandler);
     m_bHandlerAdded = false;
 }
+
+std::unique_ptr<pesGemVisitParams> pesGemTourismBase::NewParams() { return nullptr; }
 
 bool pesGemTourismBase::CanSave(s32 arg) { return arg != 0 ? true : sgmGemManager::CanSave(0); }
 

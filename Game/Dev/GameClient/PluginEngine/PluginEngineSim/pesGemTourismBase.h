@@ -2,9 +2,13 @@
 // What the ski and beach gem managers share: a tourism gem (types 0 and 1)
 // whose companies are gem companies, and the ski placement rule, made and set up
 // at Init, handed to the placement tools from Ignite to Stop and taken out of
-// their list before it is deleted at Exit.
+// their list before it is deleted at Exit; and the gem's visitor parameters,
+// made at Init, loaded at each Ignite, their profiles freed at Stop.
+#include <memory>
+
 #include "sgmGemManager.h"
 
+class pesGemVisitParams;
 class pesPlacementCollisionHandler;
 
 class pesGemTourismBase : public sgmGemManager
@@ -32,10 +36,16 @@ public:
 
     pesPlacementCollisionHandler* GetCollisionHandler() const { return m_pCollisionHandler; }
     bool IsCollisionHandlerAdded() const { return m_bHandlerAdded; }
+    pesGemVisitParams* GetParams() const { return m_pParams.get(); }
+
+protected:
+    // The gem's parameter object, made at the first Init; none by default.
+    virtual std::unique_ptr<pesGemVisitParams> NewParams();
 
 private:
     void RemoveCollisionHandler();
 
     pesPlacementCollisionHandler* m_pCollisionHandler = nullptr;
     bool m_bHandlerAdded = false;
+    std::unique_ptr<pesGemVisitParams> m_pParams;
 };

@@ -1,8 +1,17 @@
 #include "pesSkiTransportManager.h"
 
+#include <lua.h>
+
+#include "ceEntity.h"
 #include "cmNotificationIds.h"
+#include "oxEnumText.h"
 #include "pesCoSkiLine.h"
 #include "pesCoSkiSlope.h"
+#include "pesManagerLayer.h"
+#include "pesViewLinks.h"
+#include "sbGridManager.h"
+#include "stCoTransportLine.h"
+#include "strTrackManager.h"
 
 namespace
 {
@@ -12,7 +21,7 @@ constexpr s32 k_NotifySkiUnlisted = 38;
 
 pesSkiTransportManager::pesSkiTransportManager() { m_sName = s_szInstanceName; }
 
-pesSkiTransportManager::~pesSkiTransportManager() = default;
+pesSkiTransportManager::~pesSkiTransportManager() { m_oMoveConnection.disconnect(); }
 
 void pesSkiTransportManager::OnNotify(s32 type, s32 param, void* data)
 {
@@ -29,8 +38,92 @@ bool pesSkiTransportManager::Ignite(const cmIgniteContext& context)
     const bool result = ceComponentManager::Ignite(context);
     m_SkiLineFilter = pesCoSkiLine::s_szPoolName;
     m_SkiSlopeFilter = pesCoSkiSlope::s_szPoolName;
+    m_oMoveConnection.disconnect();
+    if (sbGridManager* grid = sbGridManager::s_FindInstance())
+        m_oMoveConnection = grid->ConnectMoveCallback(
+            [this](ceEntity* entity, const sbMoveContext& move) { OnEntityMoved(entity, move); });
+    // A city without ski vehicles is no fault: the type stays -1.
+    m_iSkiVehicleType = -1;
+    if (const strTrackManager* tracks = strTrackManager::s_FindInstance())
+    {
+        const u32 ski = tracks->GetVehicleTypeId("Ski", false);
+        if (ski != strTrackManager::E_NO_VEHICLE)
+            m_iSkiVehicleType = (s32)ski;
+    }
+    const pesViewLinks& links = pesViewLinks::s_Get();
+    if (!m_bPisteFilters && links.m_pfnRegisterPisteFilters)
+    {
+        links.m_pfnRegisterPisteFilters();
+        m_bPisteFilters = true;
+    }
     m_bSkiLinesChanged = true;
     return result;
+}
+
+bool pesSkiTransportManager::Stop()
+{
+    const bool result = ceComponentManager::Stop();
+    m_oMoveConnection.disconnect();
+    const pesViewLinks& links = pesViewLinks::s_Get();
+    if (m_bPisteFilters && links.m_pfnUnregisterPisteFilters)
+        links.m_pfnUnregisterPisteFilters();
+    m_bPisteFilters = false;
+    return result;
+}
+
+void pesSkiTransportManager::OnEntityMoved(ceEntity* entity, const sbMoveContext&)
+{
+    if (!entity || m_SkiLineFilter.IsEmpty())
+        return;
+    if (auto* line = dynamic_cast<pesCoSkiLine*>(entity->GetComponentByName(m_SkiLineFilter.c_str())))
+        line->ComputeLevels();
+}
+
+bool pesSkiTransportManager::ExportToLua(lua_State* state, s32 tableIndex)
+{
+    if (!state)
+        return false;
+    if (tableIndex < 0 && tableIndex > LUA_REGISTRYINDEX)
+        tableIndex = lua_gettop(state) + tableIndex + 1;
+    constexpr u32 kLevels = pesESkiLevel_COUNT;
+    f64 lines[kLevels] = {};
+    f64 tourists[kLevels] = {};
+    f64 lengths[kLevels] = {};
+    for (pesCoSkiLine* line : m_vpSkiLines)
+    {
+        if (!line)
+            continue;
+        const u32 level = (u32)line->GetSkiLevel();
+        if (level >= kLevels)
+            continue;
+        lines[level] += 1.0;
+        tourists[level] += (f64)line->GetTourists().size();
+        if (const stCoTransportLine* transport = line->GetTransportLine())
+            lengths[level] += (f64)transport->GetLength(false);
+    }
+    for (u32 level = 0; level < kLevels; ++level)
+        if (lines[level] > 0.0)
+            tourists[level] /= lines[level];
+    lua_newtable(state);
+    const struct
+    {
+        const char* m_szKey;
+        const f64* m_pValues;
+    } tables[] = {{"SkiLineCount", lines}, {"TouristCount", tourists}, {"SkiLineLength", lengths}};
+    const oxEnumText<pesESkiLevel>& names = *oxEnumText<pesESkiLevel>::s_GetInstance();
+    for (const auto& table : tables)
+    {
+        lua_newtable(state);
+        for (u32 level = 0; level < kLevels; ++level)
+        {
+            const oxFixedString* name = names.GetText((s32)level);
+            lua_pushinteger(state, (lua_Integer)(table.m_pValues[level] + 0.5));
+            lua_setfield(state, -2, name ? name->c_str() : "");
+        }
+        lua_setfield(state, -2, table.m_szKey);
+    }
+    lua_setfield(state, tableIndex, "SkiLineInfos");
+    return true;
 }
 
 bool pesSkiTransportManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
@@ -87,6 +180,7 @@ bool pesSkiTransportManager::Update(ceComponent* component, bool add)
         {
             m_bSkiLinesChanged = true;
             matched = true;
+            RaisePisteColour();
         }
     }
     auto* slope = dynamic_cast<pesCoSkiSlope*>(component);
@@ -95,7 +189,16 @@ bool pesSkiTransportManager::Update(ceComponent* component, bool add)
         if (add)
             m_vpSkiSlopes.push_back(slope);
         if (add || pesEraseFirst(m_vpSkiSlopes, component))
+        {
             matched = true;
+            RaisePisteColour();
+        }
     }
     return matched;
+}
+
+void pesSkiTransportManager::RaisePisteColour()
+{
+    if (pesManagerLayer* layers = pesManagerLayer::s_FindInstance())
+        layers->SetPisteColorFlag(true);
 }

@@ -2,14 +2,20 @@
 // The component manager of the ski lifts and pistes: the city's lists of ski
 // line ("PESCOSKILINE") and ski slope ("PESCOSKISLOPE") components, announced
 // as they come and go (notifications 37 and 38) and saved with the city scene
-// (chunk v1; a v0 chunk holds the lines only). One instance at a time.
+// (chunk v1; a v0 chunk holds the lines only). From Ignite to Stop it follows
+// the grid's entity moves, so moved ski lines recompute their sections, and
+// holds the piste display filters. One instance at a time.
+#include <boost/signals2/connection.hpp>
+
 #include "ceComponentManager.h"
 #include "cmManagerInstance.h"
 #include "oxVector.h"
 #include "pesComponentList.h"
 
+class ceEntity;
 class pesCoSkiLine;
 class pesCoSkiSlope;
+struct sbMoveContext;
 
 class pesSkiTransportManager : public ceComponentManager, public cmManagerInstance<pesSkiTransportManager>
 {
@@ -23,6 +29,11 @@ public:
 
     void OnNotify(s32 type, s32 param, void* data) override;
     bool Ignite(const cmIgniteContext& context) override;
+    // Drops the move connection and removes the piste filters; the lists stay.
+    bool Stop() override;
+    // "SkiLineInfos" in the table: per level name, "SkiLineCount", the
+    // average "TouristCount" per line and the "SkiLineLength" sum, rounded.
+    bool ExportToLua(lua_State* state, s32 tableIndex) override;
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     bool CanSave(s32 arg) override;
     bool Reset(s32 flag) override;
@@ -36,16 +47,27 @@ public:
     const oxVector<pesCoSkiSlope*>& GetSkiSlopes() const { return m_vpSkiSlopes; }
     const oxFixedString& GetSkiLineFilter() const { return m_SkiLineFilter; }
     const oxFixedString& GetSkiSlopeFilter() const { return m_SkiSlopeFilter; }
+    // The track manager's "Ski" vehicle type from Ignite on; -1 before or without one.
+    s32 GetSkiVehicleType() const { return m_iSkiVehicleType; }
+    bool IsFollowingMoves() const { return m_oMoveConnection.connected(); }
+    // A moved entity's ski line recomputes its sections from the terrain.
+    void OnEntityMoved(ceEntity* entity, const sbMoveContext& context);
 
 private:
     // Adds (true) or removes the component from the lists it belongs to; true when one matched.
     bool Update(ceComponent* component, bool add);
+    // The layer rules redraw the piste colours.
+    static void RaisePisteColour();
 
     oxVector<pesCoSkiLine*> m_vpSkiLines;
     oxVector<pesCoSkiSlope*> m_vpSkiSlopes;
     oxFixedString m_SkiLineFilter;
     oxFixedString m_SkiSlopeFilter;
     bool m_bSkiLinesChanged = false;
+    s32 m_iSkiVehicleType = -1;
+    bool m_bPisteFilters = false;
+    // Kept so that Stop disconnects: the grid's signal outlives the manager.
+    boost::signals2::connection m_oMoveConnection;
     pesSavedComponents m_oSavedLines;
     pesSavedComponents m_oSavedSlopes;
 };
