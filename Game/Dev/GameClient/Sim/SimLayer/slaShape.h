@@ -4,6 +4,7 @@
 // whole map, or the adjusted and combined forms the combination layer spreads over
 // its sub-layers.
 #include <cmath>
+#include <limits>
 
 #include "mmPnt.h"
 #include "oxEnumText.h"
@@ -142,7 +143,12 @@ class slaAllMapShape : public slaShape
 {
 public:
     slaAllMapShape(ceEntity* entity, slaPsLayerSection* record) : slaShape(entity, record) {}
-    void GetBounds(slaRect& out, f32) const override { out = slaRect(); }
+    // Unbounded, so that a layer files it in every bucket and every point finds it.
+    void GetBounds(slaRect& out, f32) const override
+    {
+        out = slaRect{-std::numeric_limits<f32>::max(), -std::numeric_limits<f32>::max(),
+                      std::numeric_limits<f32>::max(), std::numeric_limits<f32>::max()};
+    }
     bool IsType(slaEShapeType type) const override { return type == slaEShapeType_ALLMAP; }
     bool IsInside(const P3f&) const override { return true; }
 };

@@ -161,6 +161,31 @@ TEST_F(LayerShapeLayer, ValuesAreClampedSums)
     EXPECT_EQ(0.0f, m_pShapes->GetValueAt(P3f(inf, nan, 0.0f)));
 }
 
+// An all-map shape counts at every point of the scene, not only at the origin, and
+// leaves every bucket when removed.
+TEST_F(LayerShapeLayer, AnAllMapShapeIsFoundAtEveryPoint)
+{
+    m_vRecords.push_back({Record{0, "ALLMAP", "S", 0.0f, 0.0f, 0.0f, 7.0f}});
+    slaShape* shape = CoLayerOf(Building(Prototype(&m_vRecords.back()), 300.0f, -400.0f))->GetShapes()[0];
+    const P3f points[] = {P3f(0, 0, 0),       P3f(1, 1, 0),       P3f(-2040, -2040, 0),
+                          P3f(2040, 2040, 0), P3f(600, -1300, 0), P3f(-9000, 9000, 0)};
+    for (const P3f& at : points)
+    {
+        oxVector<slaShape*> found;
+        m_pShapes->CollectShapesAt(at, found);
+        EXPECT_EQ(1u, found.size()) << at.x << "," << at.y;
+        EXPECT_EQ(7.0f, m_pShapes->GetValueAt(at)) << at.x << "," << at.y;
+    }
+    EXPECT_EQ(1u, m_pShapes->GetRecordCount(0));
+    EXPECT_EQ(1u, m_pShapes->GetRecordCount(8u * 8u - 1u));
+    oxVector<slaShape*> all;
+    m_pShapes->CollectAllShapes(all);
+    EXPECT_EQ(1u, all.size());
+    m_pShapes->RemoveShape(shape);
+    for (const P3f& at : points)
+        EXPECT_EQ(0.0f, m_pShapes->GetValueAt(at)) << at.x << "," << at.y;
+}
+
 TEST_F(LayerShapeLayer, StampsWrapAndClearTheMarks)
 {
     slaShape* shape = Circle(0.0f, 0.0f, 10.0f, 1.0f);
