@@ -36,6 +36,7 @@
 #include "sbSceneManager.h"
 #include "sbSimMessenger.h"
 #include "stCoTransportJunction.h"
+#include "stCoTransportLine.h"
 #include "stTransportManager.h"
 
 namespace
@@ -370,15 +371,20 @@ void aenEntityManager::DisableEntity(ceEntity* entity)
 bool aenEntityManager::Reset(s32 scene)
 {
     // From the last to the first; enabled components are taken from their managers
-    // before the entity goes, without the whole-entity notice. Road junctions go
+    // before the entity goes, without the whole-entity notice. The roads go last, so
+    // the others clear their paths on a whole network; of the roads the junctions go
     // first: they let the lines' plugs go before any line is freed (a loaded city
     // lists its junctions before its lines).
-    for (const bool junctions : {true, false})
+    const auto pass = [](const ceEntity* entity) {
+        if (entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE))
+            return 1;
+        return entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE) ? 2 : 0;
+    };
+    for (int current = 0; current < 3; ++current)
         for (size_t i = m_vpListedEntity.size(); i-- > 0;)
         {
             ceEntity* entity = m_vpListedEntity[i];
-            if (entity->GetScene() != scene ||
-                (junctions && !entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE)))
+            if (entity->GetScene() != scene || pass(entity) != current)
                 continue;
             m_vpListedEntity.erase(m_vpListedEntity.begin() + (std::ptrdiff_t)i);
             UnlistEntity(entity);

@@ -195,7 +195,11 @@ u32 amaHeadlessRun::s_PlaceBuildings(const oxVector<scnCoConstructionState*>& st
             continue;
         const scnPsConstruction* section = state->GetSection();
         if (section && section->IsZoneConstruction())
+        {
+            // A zone plot stays empty; confirming it tells the network to build its door.
+            state->SetState(scnEConstructionState_EMPTY);
             continue;
+        }
         state->SetState(scnEConstructionState_CONSTRUCTING);
         ++placed;
     }

@@ -135,7 +135,7 @@ TEST(SampleCity, ShippedStartCityIsTheSampleWithItsPlannedBuildings)
     // Ten roads of four blocks each, cut at the 25 crossings, corners and ends of the
     // grid; the six zone plots and the three buildings, whose doors reach the road.
     EXPECT_NE(std::string::npos,
-              result.m_sLog.find("Game/StartCity: 40 road pieces, 25 junctions, 9 buildings, 3 of them reach a road"))
+              result.m_sLog.find("Game/StartCity: 40 road pieces, 25 junctions, 9 buildings, 9 of them reach a road"))
         << result.m_sLog;
     const std::vector<std::string> lines = MonthLines(result.m_sOutput);
     ASSERT_EQ(2u, lines.size()) << result.m_sOutput;

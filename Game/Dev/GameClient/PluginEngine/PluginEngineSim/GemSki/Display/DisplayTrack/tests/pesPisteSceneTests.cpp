@@ -138,4 +138,8 @@ TEST_F(PisteFilterScene, TwoLinesOnASlopeLayerDrawnByTheFourFilters)
     const std::vector<unsigned char> bytes(log.begin(), log.end());
     tfExpectGolden(std::string(TF_TEST_DATA_DIR) + "/piste_scene.txt", bytes);
     pesUnregisterPisteFilters(*m_pTracks);
+    // The hub goes before the lines the fixture destroys: their plugs let it go first.
+    LineOf(falling->GetEntity())->GetPlug(0)->SetHub(nullptr);
+    LineOf(rising->GetEntity())->GetPlug(0)->SetHub(nullptr);
+    LineOf(rising->GetEntity())->GetPlug(1)->SetHub(nullptr);
 }
