@@ -133,6 +133,26 @@ s32 pesInfoLuaOpen(lua_State* L, s32 tableIndex, s32& parent)
 
 void pesInfoLuaClose(lua_State* L, s32 parent, const char* key) { lua_setfield(L, parent, key); }
 
+void pesInfoLuaRows(lua_State* L, s32 info, const char* key, u32 count, const std::function<void(u32, s32)>& fill)
+{
+    lua_newtable(L);
+    const s32 list = lua_gettop(L);
+    for (u32 i = 0; i < count; ++i)
+    {
+        lua_newtable(L);
+        fill(i, lua_gettop(L));
+        lua_rawseti(L, list, (s32)i + 1);
+    }
+    lua_setfield(L, info, key);
+}
+
+void pesInfoLuaRecord(lua_State* L, s32 info, const char* key, const std::function<void(s32)>& fill)
+{
+    lua_newtable(L);
+    fill(lua_gettop(L));
+    lua_setfield(L, info, key);
+}
+
 f64* pesInfoSalesOfRichness(f64 (&sales)[4], u32 richness)
 {
     return richness >= 1 && richness <= 4 ? &sales[richness - 1] : nullptr;

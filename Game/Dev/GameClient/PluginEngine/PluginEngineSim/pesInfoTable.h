@@ -2,6 +2,8 @@
 // What the tourism statistics tables share: the reads of a hotel's or an
 // activity's entity (workers, company periods, names, position), the check that
 // a row's component is still listed, and the Lua writes of their rows.
+#include <functional>
+
 #include "mmPnt.h"
 #include "oxFixedString.h"
 #include "oxString.h"
@@ -57,6 +59,11 @@ void pesInfoLuaString(lua_State* L, s32 table, const char* key, const char* valu
 void pesInfoLuaInteger(lua_State* L, s32 table, const char* key, s64 value);
 void pesInfoLuaNumber(lua_State* L, s32 table, const char* key, f64 value);
 void pesInfoLuaPosition(lua_State* L, s32 table, const P3f& position);
+// Stores in the table at info (an absolute index) an array of count tables under
+// key, fill(i, table) writing row i into its table.
+void pesInfoLuaRows(lua_State* L, s32 info, const char* key, u32 count, const std::function<void(u32, s32)>& fill);
+// Stores in the table at info a table under key that fill(table) writes.
+void pesInfoLuaRecord(lua_State* L, s32 info, const char* key, const std::function<void(s32)>& fill);
 // "Count", "SalesR1" to "SalesR4", "TotalSales" and "LastTotalSales".
 void pesInfoLuaSalesSummary(lua_State* L, s32 table, u32 count, const f64 (&sales)[4], f64 total, f64 lastMonth);
 

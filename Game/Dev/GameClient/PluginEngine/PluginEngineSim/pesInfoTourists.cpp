@@ -245,18 +245,9 @@ bool pesInfoTourists::ExportToLua(lua_State* L, s32 tableIndex)
     if (!info)
         return false;
     CreateRows();
-    lua_newtable(L);
-    const s32 rows = lua_gettop(L);
-    for (u32 i = 0; i < (u32)m_vRows.size(); ++i)
-    {
-        lua_newtable(L);
-        m_vRows[i].ToLua(L, lua_gettop(L));
-        lua_rawseti(L, rows, (s32)i + 1);
-    }
-    lua_setfield(L, info, "Richness");
-    lua_newtable(L);
-    m_oGlobal.ToLua(L, lua_gettop(L));
-    lua_setfield(L, info, "Global");
+    pesInfoLuaRows(L, info, "Richness", (u32)m_vRows.size(),
+                   [this, L](u32 i, s32 table) { m_vRows[i].ToLua(L, table); });
+    pesInfoLuaRecord(L, info, "Global", [this, L](s32 table) { m_oGlobal.ToLua(L, table); });
     pesInfoLuaClose(L, parent, s_szClassName);
     return true;
 }

@@ -109,18 +109,8 @@ bool pesInfoWorkers::ExportToLua(lua_State* L, s32 tableIndex)
     const s32 info = pesInfoLuaOpen(L, tableIndex, parent);
     if (!info)
         return false;
-    lua_newtable(L);
-    const s32 types = lua_gettop(L);
-    for (u32 i = 0; i < (u32)m_vRows.size(); ++i)
-    {
-        lua_newtable(L);
-        m_vRows[i].ToLua(L, lua_gettop(L));
-        lua_rawseti(L, types, (s32)i + 1);
-    }
-    lua_setfield(L, info, "Type");
-    lua_newtable(L);
-    m_oTotal.ToLua(L, lua_gettop(L));
-    lua_setfield(L, info, "Total");
+    pesInfoLuaRows(L, info, "Type", (u32)m_vRows.size(), [this, L](u32 i, s32 table) { m_vRows[i].ToLua(L, table); });
+    pesInfoLuaRecord(L, info, "Total", [this, L](s32 table) { m_oTotal.ToLua(L, table); });
     pesInfoLuaInteger(L, info, "Count", m_uCount);
     pesInfoLuaClose(L, parent, s_szClassName);
     return true;
