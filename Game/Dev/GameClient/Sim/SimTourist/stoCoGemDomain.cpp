@@ -413,8 +413,11 @@ void stoCoGemDomain::ShareDynamicParameters()
 {
     auto* activity = DomainPartOf<stoCoTouristActivity>(this);
     auto* jobs = DomainPartOf<stoCoGemTourismJobProvider>(this);
-    if (activity && jobs)
-        activity->SetDynamicParameters(m_pProto ? m_pProto->GetDynamicParameters() : nullptr);
+    if (!activity || !jobs)
+        return;
+    stoPsDynamicActivityParameters* parameters = m_pProto ? m_pProto->GetDynamicParameters() : nullptr;
+    activity->SetDynamicParameters(parameters);
+    jobs->SetDynamicParameters(parameters);
 }
 
 void stoCoGemDomain::PostLoad(cbSave* save)

@@ -146,6 +146,7 @@ public:
     // Each type not staffed yet hires up to its Auto workers through the tourism set.
     void StaffAutomatically();
     void SetDynamicParameters(const stoPsDynamicActivityParameters* parameters) { m_pDynamicParams = parameters; }
+    const stoPsDynamicActivityParameters* GetDynamicParameters() const { return m_pDynamicParams; }
     // The jobs of each type grow with the capacity above the base; workers above a
     // lowered maximum are laid off.
     void ApplyDynamicParameters(u32 baseCapacity, u32 newCapacity);

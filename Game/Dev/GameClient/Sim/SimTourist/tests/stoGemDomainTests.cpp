@@ -279,6 +279,7 @@ TEST_F(GemDomainTest, SectionNameAndDynamicParameters)
                                  ActivitySection(5));
     Part<stoCoGemDomain>(entity)->Refresh();
     EXPECT_EQ(Part<stoCoTouristActivity>(entity)->GetDynamicParameters(), &section->m_DynamicParameters);
+    EXPECT_EQ(Part<stoCoGemTourismJobProvider>(entity)->GetDynamicParameters(), &section->m_DynamicParameters);
     EXPECT_EQ(stoPropertyText(*Part<stoCoGemDomain>(entity), "GemDomain/Prototype/Name"), "West");
 }
 
