@@ -121,7 +121,9 @@ protected:
         m_pSections = std::make_unique<ceTypedPrototypeSectionPool<stoPsGemTourismWorker>>();
         ceTestWorld::InitSections(*m_pSections, "GEMTOURISMWORKER", "GemTourismWorker",
                                   stoPsGemTourismWorker::E_SECTION_TYPE);
-        m_pWorld->AddPool<stoCoGemTourismWorker>("REALWORKER", stoCoGemTourismWorker::E_COMPONENT_TYPE);
+        // Bound to the tourism manager, as the game binds the worker pool: it hears a worker go.
+        m_pWorld->AddPool<stoCoGemTourismWorker>("REALWORKER", stoCoGemTourismWorker::E_COMPONENT_TYPE, 0, nullptr,
+                                                 m_pManager.get());
         ceEntityPattern* pattern = m_pWorld->AddPattern("REALWORKER", {"REALWORKER"});
         std::vector<ceEntityPrototype*> byType;
         for (u32 t = 1; t <= 4; ++t)
@@ -287,6 +289,9 @@ TEST_F(TourismWorkerTest, ALeavingBarrackOrProviderReleasesItsWorkersOnlyDuringP
             released += m_pEntities->HasEntity(m_pEntities->m_vMade[i]) ? 0u : 1u;
         EXPECT_EQ(released, row.released);
         EXPECT_EQ(m_Log.CountAsserts(), 0u);
+        // The row's buildings leave while its set is current, so no later set lists them.
+        Remove(kept->GetEntity());
+        Remove((row.barrackLeaves ? static_cast<ceComponent*>(provider) : leaving)->GetEntity());
     }
 }
 
