@@ -253,7 +253,7 @@ TEST_F(TourismJobProviderTest, WorkersJoinAndLeaveTheirTypeWithinItsJobs)
         for (u32 i = 0; i < row.removes; ++i)
             if (ceComponent* worker = jobs->RemoveWorker(row.type))
             {
-                // The first to come is the first to go.
+                // RemoveWorker hands back the workers in the order they were added.
                 EXPECT_EQ(worker, workers[removed]);
                 ++removed;
             }
