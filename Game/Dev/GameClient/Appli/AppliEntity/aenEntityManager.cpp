@@ -182,7 +182,8 @@ bool aenEntityManager::Stop()
     DestroyAllEntities();
     for (oxVector<ceEntity*>& buffer : m_vDestroyedEntities)
         buffer.clear();
-    m_vHandles.clear();
+    m_mapHandleEntity.clear();
+    m_mapEntityHandle.clear();
     // Prototypes go before the pools that made their sections.
     const bool result = ceEntityManager::Stop();
     DeletePatternsAndPools();
@@ -588,11 +589,20 @@ void aenEntityManager::Update(const cglTimeDesc&)
         if (listed != m_vpListedEntity.end())
             m_vpListedEntity.erase(listed);
         UnlistEntity(entity);
-        m_vHandles.erase(std::remove_if(m_vHandles.begin(), m_vHandles.end(),
-                                        [entity](const auto& h) { return h.second == entity; }),
-                         m_vHandles.end());
         DestroyEntity(entity, true);
     }
+}
+
+void aenEntityManager::DestroyEntity(ceEntity* entity, bool disable)
+{
+    // A freed entity's handle never resolves again, whichever way it was destroyed.
+    auto handle = m_mapEntityHandle.find(entity);
+    if (handle != m_mapEntityHandle.end())
+    {
+        m_mapHandleEntity.erase(handle->second);
+        m_mapEntityHandle.erase(handle);
+    }
+    ceEntityManager::DestroyEntity(entity, disable);
 }
 
 void aenEntityManager::ReleaseEntity(ceEntity* entity)
@@ -606,19 +616,23 @@ void aenEntityManager::ReleaseEntity(ceEntity* entity)
 
 u32 aenEntityManager::GetEntityHandle(ceEntity* entity)
 {
-    for (const auto& handle : m_vHandles)
-        if (handle.second == entity)
-            return handle.first;
-    m_vHandles.emplace_back(m_uNextHandle, entity);
-    return m_uNextHandle++;
+    if (!entity)
+        return 0;
+    auto known = m_mapEntityHandle.find(entity);
+    if (known != m_mapEntityHandle.end())
+        return known->second;
+    if (m_uNextHandle == 0) // 0 stands for no entity
+        m_uNextHandle = 1;
+    const u32 handle = m_uNextHandle++;
+    m_mapEntityHandle.emplace(entity, handle);
+    m_mapHandleEntity.emplace(handle, entity);
+    return handle;
 }
 
 ceEntity* aenEntityManager::FindEntityByHandle(u32 handle) const
 {
-    for (const auto& entry : m_vHandles)
-        if (entry.first == handle)
-            return entry.second;
-    return nullptr;
+    auto entry = m_mapHandleEntity.find(handle);
+    return entry == m_mapHandleEntity.end() ? nullptr : entry->second;
 }
 
 void aenEntityManager::OnBuildingDestroyed(const cmeMessage& message)

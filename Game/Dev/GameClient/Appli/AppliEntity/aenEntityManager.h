@@ -60,6 +60,8 @@ public:
     // An entity announced destroyed (message 0) is left to the deferred destruction
     // the announcement asks for; any other goes at once.
     void ReleaseEntity(ceEntity* entity) override;
+    // Drops the entity's handle, then destroys it.
+    void DestroyEntity(ceEntity* entity, bool disable) override;
 
     // After a city's managers have read their scene data: the components read
     // enabled, the loaded entities told, old junctions rebuilt.
@@ -126,7 +128,8 @@ public:
     {
         return m_fnCompanyName ? m_fnCompanyName(entity) : std::string();
     }
-    // A 32-bit handle standing for the entity in scripts.
+    // A 32-bit handle standing for the entity in scripts, given on first request
+    // and never given again to another entity; 0 for a null entity.
     u32 GetEntityHandle(ceEntity* entity);
     ceEntity* FindEntityByHandle(u32 handle) const;
 
@@ -149,7 +152,8 @@ private:
     std::vector<std::pair<std::string, std::string>> m_vConversions;
     std::vector<cePrototypeSectionPool*> m_vpOwnedPools;
     CompanyNameSource m_fnCompanyName;
-    std::vector<std::pair<u32, ceEntity*>> m_vHandles;
+    std::unordered_map<u32, ceEntity*> m_mapHandleEntity;
+    std::unordered_map<const ceEntity*, u32> m_mapEntityHandle;
     u32 m_uNextHandle = 1;
     boost::signals2::connection m_FileWatchConnection;
     aenComponentFactory* m_pComponentFactory = nullptr;

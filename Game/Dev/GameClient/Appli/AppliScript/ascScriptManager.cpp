@@ -4,6 +4,8 @@
 
 #include "LuaPlus.h"
 #include "ascCityAPI.h"
+#include "ascEntAPI.h"
+#include "ascManagerAPI.h"
 #include "ascPluginMgrAPI.h"
 #include "ascScriptBaseAPI.h"
 #include "cbGlobalSettings.h"
@@ -44,8 +46,17 @@ typedef ascScriptBaseAPI* (*ApiFactory)();
 // 19 State  20 Transport, Section, Bus, Metro  21 Placement, PlacingZone
 // 22 Config  23 AvatarEditor  24 Input  25 Editor  26 SteamAchievement
 const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
-    nullptr, nullptr, nullptr, nullptr, &ascCityAPI::s_Create,      nullptr,
-    nullptr, nullptr, nullptr, nullptr, &ascPluginMgrAPI::s_Create,
+    nullptr,
+    &ascEntAPI::s_Create,
+    nullptr,
+    nullptr,
+    &ascCityAPI::s_Create,
+    &ascManagerAPI::s_Create,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    &ascPluginMgrAPI::s_Create,
 };
 
 cglTimerHandler ScriptFrameHandler()
