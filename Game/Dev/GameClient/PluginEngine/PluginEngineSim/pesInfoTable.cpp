@@ -10,6 +10,7 @@
 #include "cePrototypeSection.h"
 #include "mpBaseVariable.h"
 #include "sbCoEntityPosition.h"
+#include "sbSimLinks.h"
 #include "stoCoGemCompany.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoTouristManager.h"
@@ -112,7 +113,12 @@ void pesInfoLuaPosition(lua_State* L, s32 table, const P3f& position)
     pesInfoLuaNumber(L, table, "Z", position.z);
 }
 
-u32 pesInfoReadEntityID(const ceComponent*) { return 0; }
+u32 pesInfoReadEntityID(const ceComponent* component)
+{
+    ceEntity* entity = component ? component->GetEntity() : nullptr;
+    const sbSimLinks& links = sbSimLinks::s_Get();
+    return entity && links.m_pfnEntityHandle ? links.m_pfnEntityHandle(entity) : 0;
+}
 
 oxFixedString pesInfoDomainName(const oxFixedString& name, const char* prefix)
 {

@@ -42,7 +42,8 @@ oxString pesInfoReadName(const ceComponent* component);
 // The entity position; (0, 0, 0) without a position component.
 P3f pesInfoReadPosition(const ceComponent* component);
 
-// The script identifier of the component's entity; 0 while entities carry none.
+// The script identifier of the component's entity (the entity manager's handle,
+// which the Entity table resolves); 0 without an entity or a handle provider.
 u32 pesInfoReadEntityID(const ceComponent* component);
 // The sum of a richness (1 to 4) among the four; null for another richness.
 f64* pesInfoSalesOfRichness(f64 (&sales)[4], u32 richness);

@@ -2,6 +2,7 @@
 // The frame of the tourism statistics table tests: an entity world with hotels,
 // activities, tourists and worker barracks, optional job providers, small
 // companies and positions, reads of the tables by property path, and a Lua state.
+// Its entities are its own, or an entity manager's when one is given.
 #include <gtest/gtest.h>
 #include <lauxlib.h>
 #include <lua.h>
@@ -15,6 +16,7 @@
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "ceEntity.h"
+#include "ceEntityManager.h"
 #include "ceEntityPrototype.h"
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
@@ -117,6 +119,14 @@ protected:
 
     ceEntity* NewEntity(ceEntityPrototype* prototype)
     {
+        if (m_pEntityManager)
+        {
+            ceEntity* entity = m_pEntityManager->CreateEntity(prototype, true);
+            EXPECT_NE(nullptr, entity);
+            if (entity)
+                entity->Enable();
+            return entity;
+        }
         m_vEntities.push_back(std::make_unique<ceEntity>());
         ceEntity* entity = m_vEntities.back().get();
         EXPECT_TRUE(entity->Init(prototype));
@@ -233,5 +243,7 @@ protected:
     ceEntityPrototype* m_pTouristPrototype = nullptr;
     ceEntityPrototype* m_pBarrackPrototype = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+    // When set, new entities are made and listed by it (and freed with it), not by the frame.
+    ceEntityManager* m_pEntityManager = nullptr;
     lua_State* L = nullptr;
 };
