@@ -106,6 +106,47 @@ TEST_F(TourismParams, AMissingFileKeepsTheBuiltInValues)
     EXPECT_EQ(5u, params.GetProfileComparisonWeights().size());
 }
 
+TEST_F(TourismParams, AZeroSampleSizeRaisesItsAssertionAndIgniteGoesOn)
+{
+    const char* const text = "pesTourismParams::Ignite : tourist immigration most satisfacted sample size is 0";
+    const struct
+    {
+        const char* name;
+        std::string settings;
+        size_t asserts;
+        u32 stepsPerDay;
+    } rows[] = {
+        {"no sample size", "<tourism><Settings><NbStepPerDay>3</NbStepPerDay></Settings></tourism>", 1, 2},
+        {"sample size 0",
+         "<tourism><Settings><Tourist><Immigration><MostSatisfiedSampleSize>0</MostSatisfiedSampleSize>"
+         "</Immigration></Tourist><HelpMessagesEveryNStep>4</HelpMessagesEveryNStep></Settings></tourism>",
+         1, 2},
+        {"sample size 1",
+         "<tourism><Settings><Tourist><Immigration><MostSatisfiedSampleSize>1</MostSatisfiedSampleSize>"
+         "</Immigration></Tourist></Settings></tourism>",
+         0, 2},
+    };
+    for (const auto& row : rows)
+    {
+        m_pLog = std::make_unique<tfRecordingLog>();
+        Write("Data/Config/TestTourism.cfg", row.settings);
+        pesTourismParams params;
+        Ignite(params);
+        EXPECT_EQ(row.asserts, m_pLog->CountAsserts(text)) << row.name;
+        EXPECT_EQ(row.stepsPerDay, params.m_uNbStepPerDay) << row.name;
+        // The scenario file name is empty: reported, no scenario, no keys.
+        EXPECT_EQ(1u, m_pLog->Count(oxLogType_ERROR, "pesTourismParams::LoadScenarii : Can't load <>")) << row.name;
+        EXPECT_TRUE(params.GetScenarios().empty()) << row.name;
+        EXPECT_EQ(0u, params.GetKey(pesTourismParams::E_KEY_TOURIST_R1_LEAVE)) << row.name;
+    }
+    // The settings after the sample size are still read.
+    m_pLog = std::make_unique<tfRecordingLog>();
+    Write("Data/Config/TestTourism.cfg", rows[1].settings);
+    pesTourismParams params;
+    Ignite(params);
+    EXPECT_EQ(4u, params.m_uHelpMessagesEveryNStep);
+}
+
 TEST_F(TourismParams, TheFileSetsValuesButNotTheReadOnlyStepCount)
 {
     WriteSettings("Data/Config/TestScenarii.xml",

@@ -6,6 +6,30 @@
 #include "pesInfoTourists.h"
 #include "pesInfoWorkers.h"
 #include "pesTourismTablesWorld.h"
+#include "cePrototypeSection.h"
+#include "mpPropertySet.h"
+
+namespace
+{
+// The view library's VIEW section as the tables read it: "View/NameKey" only.
+class pesTablesViewSection : public cePrototypeSection
+{
+public:
+    pesTablesViewSection()
+    {
+        BindPool("VIEW");
+        m_oTree.CreateRoot();
+        m_oTree.AddVariable("View/NameKey", &m_sNameKey, 0, "");
+    }
+    mpBaseVariable* GetProperty(const char* path) override
+    {
+        mpProperty* node = m_oTree.FindByPath(path);
+        return node ? node->GetVariable(mpPropertyTree::s_GetPlaceholderInstance()) : nullptr;
+    }
+    oxString m_sNameKey;
+    mpPropertyTree m_oTree;
+};
+} // namespace
 
 class TourismTables : public pesTourismTablesWorld
 {};
@@ -252,4 +276,47 @@ TEST_F(TourismTables, HotelLuaTableHoldsEveryRowAndAnEmptyTotal)
     lua_pushinteger(L, 3);
     EXPECT_FALSE(hotels.ExportToLua(L, -1));
     lua_pop(L, 1);
+}
+
+TEST_F(TourismTables, NameKeysComeFromTheViewSection)
+{
+    pesInfoHotels hotels;
+    pesInfoActivities activities;
+    ASSERT_TRUE(hotels.Init() && activities.Init());
+    // Without a VIEW section pool there is no key to read.
+    hotels.AddHotel(NewHotel(1));
+    EXPECT_EQ("", std::string(hotels.GetRows()[0].m_sNameKey.c_str()));
+
+    ceTypedPrototypeSectionPool<pesTablesViewSection> views;
+    ceTestWorld::InitSections(views, "VIEW", "View", 32);
+    const struct
+    {
+        const char* key; // null: the prototype has no VIEW section of its own
+        const char* expected;
+    } rows[] = {{"HOTEL_BEACH_SMALL", "HOTEL_BEACH_SMALL"}, {nullptr, ""}, {"", ""}};
+    hotels.ResetInfos();
+    for (const auto& row : rows)
+    {
+        stoCoTouristHotel* hotel = NewHotel(2);
+        stoCoTouristActivity* activity = NewActivity({0, 0, 0, 0, 2});
+        if (row.key)
+            for (ceComponent* component : std::vector<ceComponent*>{hotel, activity})
+            {
+                auto* view = new pesTablesViewSection();
+                view->m_sNameKey = row.key;
+                component->GetEntity()->GetPrototype()->AddSection(view);
+            }
+        hotels.AddHotel(hotel);
+        activities.AddActivity(activity);
+    }
+    ASSERT_TRUE(Export(hotels));
+    EXPECT_EQ("HOTEL_BEACH_SMALL||", Lua("local h = T.pesInfoHotels.Hotels return h[1].NameKey .. '|' .. "
+                                         "h[2].NameKey .. '|' .. h[3].NameKey"));
+    EXPECT_EQ("|", Lua("return '|' .. T.pesInfoHotels.Total.NameKey"));
+    ASSERT_TRUE(Export(activities));
+    EXPECT_EQ("HOTEL_BEACH_SMALL|", Lua("local a = T.pesInfoActivities.Activities return a[1].NameKey .. '|' .. "
+                                        "a[2].NameKey"));
+    // The key reaches the interface through the Lua table only.
+    EXPECT_EQ("<no node>", pesTablesText(hotels, "Hotel01/NameKey"));
+    views.Exit();
 }
