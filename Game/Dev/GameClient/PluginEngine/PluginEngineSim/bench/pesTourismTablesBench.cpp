@@ -1,25 +1,41 @@
 // The hotel and activity statistics tables: filling 500 hotels and 1000
 // activities and exporting both as Lua tables, against a plain loop reading the
 // same component figures into arrays and writing the same Lua tables with the
-// Lua C API. Before timing both must export the same totals. The ratio printed
+// Lua C API. Entity identifiers come from one handle table on both sides.
+// Before timing both must export the same totals and identifiers. The ratio printed
 // is tables / plain loop, aimed at 2 or less.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "pesInfoActivities.h"
 #include "pesInfoHotels.h"
 #include "pesTourismTablesWorld.h"
+#include "sbSimLinks.h"
 
 namespace
 {
 constexpr u32 k_BenchHotels = 500;
 constexpr u32 k_BenchActivities = 1000;
 
+// Entity handles as the entity manager gives them: one hash lookup, a new one on first request.
+u32 pesBenchEntityHandle(ceEntity* entity)
+{
+    static std::unordered_map<const ceEntity*, u32> s_Handles;
+    auto known = s_Handles.find(entity);
+    if (known != s_Handles.end())
+        return known->second;
+    const u32 handle = (u32)s_Handles.size() + 1;
+    s_Handles.emplace(entity, handle);
+    return handle;
+}
+
 struct pesPlainRow
 {
     u32 m_uWorkers = 0, m_uWorkersMax = 0, m_uClients = 0, m_uCapacity = 0, m_uCapacityMax = 0, m_uRichness = 0;
+    u32 m_uEntityID = 0;
     f64 m_dBalance = 0.0, m_dSales = 0.0, m_dPrice = 0.0;
     f32 m_fSatisfaction = 0.0f, m_fElectricity = 0.0f, m_fWaste = 0.0f, m_fRate = 0.0f, m_fPerDay = 0.0f;
     P3f m_oPosition;
@@ -33,6 +49,7 @@ public:
     pesTablesBenchCity()
     {
         SetUp();
+        sbSimLinks::s_Get().m_pfnEntityHandle = &pesBenchEntityHandle;
         const std::vector<std::string> optional = {"SBCOENTITYPOSITION", "STOCOGEMTOURISMJOBPROVIDER",
                                                    "STOCOGEMTOURISMSMALLCOMPANY"};
         for (u32 i = 0; i < k_BenchHotels; ++i)
@@ -58,6 +75,7 @@ public:
         m_oHotels.Exit();
         m_oActivities.Exit();
         TearDown();
+        sbSimLinks::s_Get().m_pfnEntityHandle = nullptr;
     }
 
     std::string Eval(const char* chunk) { return Lua(chunk); }
@@ -79,7 +97,8 @@ public:
 
     static void ReadCommon(const ceComponent* component, pesPlainRow& row)
     {
-        const ceEntity* entity = component->GetEntity();
+        ceEntity* entity = component->GetEntity();
+        row.m_uEntityID = pesBenchEntityHandle(entity);
         if (auto* jobs = static_cast<stoCoGemTourismJobProvider*>(
                 entity->GetComponentExact(stoCoGemTourismJobProvider::E_COMPONENT_TYPE)))
         {
@@ -110,7 +129,7 @@ public:
         pesInfoLuaNumber(L, t, "WasteTreatment", row.m_fWaste);
         pesInfoLuaNumber(L, t, "FrequentationRate", row.m_fRate);
         pesInfoLuaNumber(L, t, "AvgNbClientsPerDay", row.m_fPerDay);
-        pesInfoLuaInteger(L, t, "EntityID", 0);
+        pesInfoLuaInteger(L, t, "EntityID", row.m_uEntityID);
         pesInfoLuaInteger(L, t, "Richness", row.m_uRichness);
         pesInfoLuaString(L, t, "NameKey", "");
         pesInfoLuaPosition(L, t, row.m_oPosition);
@@ -205,9 +224,11 @@ pesTablesBenchCity& BenchCity()
         // Both forms give the same row counts and last month's sales.
         const std::string tables = city->Eval("return #T.pesInfoHotels.Hotels .. ' ' .. #T.pesInfoActivities.Activities"
                                               " .. ' ' .. T.pesInfoHotels.LastTotalSales .. ' ' .. "
-                                              "T.pesInfoActivities.LastTotalSales");
+                                              "T.pesInfoActivities.LastTotalSales .. ' ' .. "
+                                              "T.pesInfoActivities.Activities[1000].EntityID");
         const std::string plain = city->Eval("return #P.Hotels.Hotels .. ' ' .. #P.Activities.Activities .. ' ' .. "
-                                             "P.Hotels.LastTotalSales .. ' ' .. P.Activities.LastTotalSales");
+                                             "P.Hotels.LastTotalSales .. ' ' .. P.Activities.LastTotalSales .. ' ' .. "
+                                             "P.Activities.Activities[1000].EntityID");
         if (tables != plain)
             std::fprintf(stderr, "the two forms differ: <%s> <%s>\n", tables.c_str(), plain.c_str());
         return city;
