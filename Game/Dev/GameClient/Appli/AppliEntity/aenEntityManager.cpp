@@ -429,9 +429,12 @@ bool aenEntityManager::CanSave(s32 scene)
             ++m_uCreationFailures;
             continue;
         }
-        made[i] = entity;
         JoinSceneCompany(entity);
         const sbScenePlacement* placement = i < placements.size() ? &placements[i] : nullptr;
+        // A road's first entity may be destroyed with a piece that cannot be placed:
+        // roads are never kept as stops.
+        if (!placement || placement->m_uKind != sbScenePlacement::E_POINTS)
+            made[i] = entity;
         if (placement && placement->m_uKind == sbScenePlacement::E_POINTS)
         {
             m_uCreationFailures += PlaceSceneRoad(*prototype, entity, *placement, names[i]);
@@ -493,9 +496,11 @@ u32 aenEntityManager::LinkSceneStops(const sbSceneCreationSettings& settings, co
                                   : nullptr;
             if (!building)
             {
+                const std::vector<sbScenePlacement>& placements = settings.GetEntityPlacements();
+                const bool road = index < placements.size() && placements[index].m_uKind == sbScenePlacement::E_POINTS;
                 OX_ERROR(kEntityManagerModule, "Scene creation: the line <%s> cannot stop at <%s> (%s)",
                          names[i].c_str(), index < names.size() ? names[index].c_str() : "",
-                         stop ? "no stop building" : "not made");
+                         road ? "a road" : (stop ? "no stop building" : "not made"));
                 buildings.clear();
                 break;
             }

@@ -143,7 +143,7 @@ private:
     u32 PlaceSceneRoad(ceEntityPrototype& prototype, ceEntity* first, const sbScenePlacement& placement,
                        const oxString& name);
     // The stops of each scene line entry, given the entities made for the entries (null
-    // for one not made): each stop building's stop goes onto the line in the entry's
+    // for one not made and for roads): each stop building's stop goes onto the line in the entry's
     // order, through the route manager; answers the lines that could not take their
     // stops (each logged).
     // A scene entity whose COMPANY section names a gem joins that gem's top-level

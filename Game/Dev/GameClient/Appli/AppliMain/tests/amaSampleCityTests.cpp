@@ -306,7 +306,7 @@ TEST(SampleCity, DamagedPlacementInTheCityFileIsNamedAndLeftOut)
 }
 
 // The bus line's links in the city file: a stop Id that names no entry, an Id given
-// twice, a stop that is no stop building, a stop class file missing. Each is named
+// twice, a stop that is no stop building or a road, a stop class file missing. Each is named
 // with its reason, the line goes without those stops (or is left out), the rest of
 // the city runs and the exit code says so.
 TEST(SampleCity, DamagedBusLineLinksAreNamedAndLeftOut)
@@ -343,6 +343,14 @@ TEST(SampleCity, DamagedBusLineLinksAreNamedAndLeftOut)
          nullptr,
          "Scene creation: the line <Data/Design/Route/BusLine.class> cannot stop at "
          "<Data/Level/Sample/Buildings/Shop.class> (no stop building)",
+         "1 transit lines calling at 0 stops",
+         1},
+        {"stop that is a road",
+         {{"<XML Points=\"-200 -200 200 -200\"", "<XML Id=\"South\" Points=\"-200 -200 200 -200\""},
+          {"Stops=\"Homes Shop", "Stops=\"Homes South"}},
+         nullptr,
+         "Scene creation: the line <Data/Design/Route/BusLine.class> cannot stop at "
+         "<Data/Design/Buildings/Construction/Road/r_Road.class> (a road)",
          "1 transit lines calling at 0 stops",
          1},
         {"missing stop class file",
