@@ -116,6 +116,7 @@ bool sbSceneCreationSettings::Read(const oxXMLElement* element)
         {
             OX_ERROR(k_SceneModule, "Scene creation: the definition of the entity <%s> does not read, left out",
                      name.c_str());
+            ++m_uRefusedEntries;
             continue;
         }
         m_vEntityNames.push_back(name);

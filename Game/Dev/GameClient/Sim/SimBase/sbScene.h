@@ -97,7 +97,8 @@ public:
     const std::vector<sbScenePlacement>& GetEntityPlacements() const { return m_vEntityPlacements; }
     // One per listed entity.
     const std::vector<sbSceneLinks>& GetEntityLinks() const { return m_vEntityLinks; }
-    // Entries left out because their placement or links do not read (each logged).
+    // Entries left out because their placement, links or definition do not read (each
+    // logged).
     u32 GetRefusedEntries() const { return m_uRefusedEntries; }
     // The placement attributes of an entry; false (and the reason) when one does not
     // read: not numbers, a point outside the scene, a facing of no length, fewer than

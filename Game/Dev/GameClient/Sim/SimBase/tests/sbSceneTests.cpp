@@ -108,6 +108,8 @@ TEST_F(sbSceneTest, SettingsFileGivesDimensionsAndParsableEntitiesOnly)
     const oxXMLElement* name = game->GetEntityDocuments()[0]->FindPath("Entity/Name");
     ASSERT_NE(nullptr, name);
     EXPECT_STREQ("Good", name->GetData());
+    // The entry skipped for its missing definition counts as not made.
+    EXPECT_EQ(1u, game->GetRefusedEntries());
 }
 
 TEST_F(sbSceneTest, SceneHooksMarkOnlyTheirScene)
