@@ -1,9 +1,12 @@
 // Scene-creation files: the input is parsed as XML text and each scene element is
 // read as creation settings. Every entry kept has its placement: a point inside the
 // scene with a unit facing, or two to 256 road points inside it, none repeating the
-// one before; refused entries are counted, and reading the element again gives the
-// same entries.
+// one before; every entry's links have an Id of one to 31 letters, digits, '_' or '-'
+// given once, and a line's two to 64 stops name distinct earlier entries with an Id
+// and stand beside no placement; refused entries are counted, and reading the element
+// again gives the same entries and links.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "oxXML.h"
@@ -23,6 +26,30 @@ void CheckSceneSettings(const sbSceneCreationSettings& settings)
     TF_FUZZ_CHECK(settings.GetEntityDocuments().size() == count);
     TF_FUZZ_CHECK(settings.GetEntityPlacements().size() == count);
     const sbSceneDimension& scene = settings.GetSceneDimension();
+    TF_FUZZ_CHECK(settings.GetEntityLinks().size() == count);
+    const std::vector<sbSceneLinks>& links = settings.GetEntityLinks();
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        const std::string id(links[i].m_sId.c_str());
+        TF_FUZZ_CHECK(id.size() <= sbSceneLinks::E_MAX_ID_LENGTH);
+        for (char c : id)
+            TF_FUZZ_CHECK(std::strchr("_-", c) || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                          (c >= 'A' && c <= 'Z'));
+        for (size_t k = 0; k < i && !id.empty(); ++k)
+            TF_FUZZ_CHECK(id != links[k].m_sId.c_str());
+        const std::vector<u32>& stops = links[i].m_vuStops;
+        if (stops.empty())
+            continue;
+        TF_FUZZ_CHECK(stops.size() >= 2 && stops.size() <= sbSceneLinks::E_MAX_STOPS);
+        TF_FUZZ_CHECK(settings.GetEntityPlacements()[i].m_uKind == sbScenePlacement::E_NONE);
+        for (size_t k = 0; k < stops.size(); ++k)
+        {
+            TF_FUZZ_CHECK(stops[k] < i);
+            TF_FUZZ_CHECK(!links[stops[k]].m_sId.IsEmpty());
+            for (size_t m = 0; m < k; ++m)
+                TF_FUZZ_CHECK(stops[m] != stops[k]);
+        }
+    }
     for (const sbScenePlacement& placement : settings.GetEntityPlacements())
     {
         switch (placement.m_uKind)
@@ -74,8 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TF_FUZZ_CHECK(again.GetEntityNames() == settings.GetEntityNames());
         TF_FUZZ_CHECK(again.GetRefusedEntries() == settings.GetRefusedEntries());
         for (size_t i = 0; i < settings.GetEntityPlacements().size(); ++i)
+        {
             TF_FUZZ_CHECK(again.GetEntityPlacements()[i].m_vPoints.size() ==
                           settings.GetEntityPlacements()[i].m_vPoints.size());
+            TF_FUZZ_CHECK(again.GetEntityLinks()[i].m_vuStops == settings.GetEntityLinks()[i].m_vuStops);
+        }
     }
     return 0;
 }

@@ -838,6 +838,13 @@ int main(int argc, char** argv)
     tfFuzzTourismSeeds(&Seed);
     tfFuzzGemSectionSeeds(&Seed);
     Seed("fuzz_scenecreation", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Level/Sample/City.cfg"));
+    // Lines whose stops read, name no entry, repeat one or stand beside a placement.
+    Seed("fuzz_scenecreation", 1,
+         std::string("<GAME><SceneDimension>100 100 1</SceneDimension><SerializableEntities>"
+                     "<XML Id=\"A\" Position=\"1 2\">S.class</XML><XML Id=\"B-2\">S.class</XML>"
+                     "<XML Id=\"A\">S.class</XML><XML Stops=\"A B-2\">L.class</XML>"
+                     "<XML Stops=\"A,C\">L.class</XML><XML Stops=\"B-2 A B-2\">L.class</XML>"
+                     "<XML Stops=\"A B-2\" Position=\"0 0\">L.class</XML></SerializableEntities></GAME>"));
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

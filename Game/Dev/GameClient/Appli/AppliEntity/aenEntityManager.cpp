@@ -35,8 +35,16 @@
 #include "sbScene.h"
 #include "sbSceneManager.h"
 #include "sbSimMessenger.h"
+#include "sgmCityGemsManager.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmGemManager.h"
+#include "sgmPsCompany.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
+#include "stCoTransportRoute.h"
+#include "stCoTransportRouteBuilding.h"
+#include "stRouteStop.h"
+#include "stTransportRouteManager.h"
 #include "stTransportManager.h"
 
 namespace
@@ -405,6 +413,7 @@ bool aenEntityManager::CanSave(s32 scene)
     const std::vector<sbScenePlacement>& placements = settings->GetEntityPlacements();
     // Entries the reader left out count as objects not made.
     m_uCreationFailures = settings->GetRefusedEntries();
+    std::vector<ceEntity*> made(names.size(), nullptr);
     for (size_t i = 0; i < names.size(); ++i)
     {
         // A name given twice makes two entities of one prototype, which is not rebuilt
@@ -421,7 +430,12 @@ bool aenEntityManager::CanSave(s32 scene)
             ++m_uCreationFailures;
             continue;
         }
+        JoinSceneCompany(entity);
         const sbScenePlacement* placement = i < placements.size() ? &placements[i] : nullptr;
+        // A road's first entity may be destroyed with a piece that cannot be placed:
+        // roads are never kept as stops.
+        if (!placement || placement->m_uKind != sbScenePlacement::E_POINTS)
+            made[i] = entity;
         if (placement && placement->m_uKind == sbScenePlacement::E_POINTS)
         {
             m_uCreationFailures += PlaceSceneRoad(*prototype, entity, *placement, names[i]);
@@ -439,7 +453,70 @@ bool aenEntityManager::CanSave(s32 scene)
         }
         entity->Enable();
     }
+    m_uCreationFailures += LinkSceneStops(*settings, made);
     return true;
+}
+
+void aenEntityManager::JoinSceneCompany(ceEntity* entity)
+{
+    auto* agent =
+        entity ? dynamic_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE)) : nullptr;
+    const sgmPsCompany* section = agent ? agent->GetSection() : nullptr;
+    const sgmCityGemsManager* gems = sgmCityGemsManager::s_FindInstance();
+    if (!section || agent->GetCompany() || !gems)
+        return;
+    if (const sgmGemManager* gem = gems->FindGemManagerByGemName(section->GetGemType()))
+        agent->SetCompany(gem->GetTopLevelCompany());
+}
+
+u32 aenEntityManager::LinkSceneStops(const sbSceneCreationSettings& settings, const std::vector<ceEntity*>& made)
+{
+    const std::vector<oxString>& names = settings.GetEntityNames();
+    const std::vector<sbSceneLinks>& links = settings.GetEntityLinks();
+    stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    u32 failures = 0;
+    for (size_t i = 0; i < links.size() && i < made.size(); ++i)
+    {
+        if (links[i].m_vuStops.empty() || !made[i])
+            continue;
+        auto* line = dynamic_cast<stCoTransportRoute*>(made[i]->GetComponent(stCoTransportRoute::E_COMPONENT_TYPE));
+        if (!line || !routes)
+        {
+            OX_ERROR(kEntityManagerModule,
+                     "Scene creation: the entity <%s> is no transport line, its Stops are ignored", names[i].c_str());
+            ++failures;
+            continue;
+        }
+        // The stops are checked first, so a line takes all of them or none.
+        std::vector<stCoTransportRouteBuilding*> buildings;
+        for (u32 index : links[i].m_vuStops)
+        {
+            ceEntity* stop = index < made.size() ? made[index] : nullptr;
+            auto* building = stop ? dynamic_cast<stCoTransportRouteBuilding*>(
+                                        stop->GetComponent(stCoTransportRouteBuilding::E_COMPONENT_TYPE))
+                                  : nullptr;
+            if (!building)
+            {
+                const std::vector<sbScenePlacement>& placements = settings.GetEntityPlacements();
+                const bool road = index < placements.size() && placements[index].m_uKind == sbScenePlacement::E_POINTS;
+                OX_ERROR(kEntityManagerModule, "Scene creation: the line <%s> cannot stop at <%s> (%s)",
+                         names[i].c_str(), index < names.size() ? names[index].c_str() : "",
+                         road ? "a road" : (stop ? "no stop building" : "not made"));
+                buildings.clear();
+                break;
+            }
+            buildings.push_back(building);
+        }
+        if (buildings.empty())
+        {
+            ++failures;
+            continue;
+        }
+        for (stCoTransportRouteBuilding* building : buildings)
+            if (stRouteStop* stop = routes->GetOrCreateRoute(building))
+                line->AddStop(stop);
+    }
+    return failures;
 }
 
 u32 aenEntityManager::PlaceSceneRoad(ceEntityPrototype& prototype, ceEntity* first, const sbScenePlacement& placement,

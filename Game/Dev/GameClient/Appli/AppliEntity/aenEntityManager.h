@@ -19,6 +19,7 @@ class cbSave;
 class ceEntity;
 class ceEntityPrototype;
 struct sbScenePlacement;
+class sbSceneCreationSettings;
 class cmeMessage;
 template <class T>
 class oxStringBasic;
@@ -144,6 +145,14 @@ private:
     // could not be placed (each logged and its entity destroyed).
     u32 PlaceSceneRoad(ceEntityPrototype& prototype, ceEntity* first, const sbScenePlacement& placement,
                        const oxString& name);
+    // The stops of each scene line entry, given the entities made for the entries (null
+    // for one not made and for roads): each stop building's stop goes onto the line in the entry's
+    // order, through the route manager; answers the lines that could not take their
+    // stops (each logged).
+    // A scene entity whose COMPANY section names a gem joins that gem's top-level
+    // company, as the placement tools' choice, before it is enabled.
+    static void JoinSceneCompany(ceEntity* entity);
+    u32 LinkSceneStops(const sbSceneCreationSettings& settings, const std::vector<ceEntity*>& made);
     void DeletePatternsAndPools();
 
     s32 m_iDestroyBuffer = 0;

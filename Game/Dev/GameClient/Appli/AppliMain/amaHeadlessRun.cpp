@@ -29,7 +29,10 @@
 #include "scTimer.h"
 #include "sbCoEntityPosition.h"
 #include "stConnectorBuilding.h"
+#include "stCoTransportRoute.h"
+#include "stGemRouteManager.h"
 #include "stTransportManager.h"
+#include "stTransportRouteManager.h"
 #include "ceEntity.h"
 #include "vbViewMessenger.h"
 
@@ -262,6 +265,16 @@ void amaHeadlessRun::LogCityLayout() const
     OX_INFO(kHeadlessModule, "Game/StartCity: %u road pieces, %u junctions, %u buildings, %u of them reach a road",
             transport ? (u32)transport->GetLines().size() : 0u, transport ? (u32)transport->GetJunctions().size() : 0u,
             buildings, plugged);
+    u32 lines = 0;
+    u32 calls = 0;
+    if (const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance())
+        for (const stGemRouteManager* gem : routes->GetGemRouteManagers())
+            for (const stCoTransportRoute* line : gem ? gem->GetRoutes() : oxVector<stCoTransportRoute*>())
+            {
+                lines += line ? 1u : 0u;
+                calls += line ? (u32)line->GetStops().size() : 0u;
+            }
+    OX_INFO(kHeadlessModule, "Game/StartCity: %u transit lines calling at %u stops", lines, calls);
 }
 
 void amaHeadlessRun::Start()

@@ -91,7 +91,7 @@ private:
     // Every Lua file of the scripts folder, in name order, before the city starts.
     void RunCityScripts();
     // The logged counts of a new city: road pieces, junctions, buildings with a door
-    // and those of them whose door reaches a road.
+    // and those of them whose door reaches a road; the transit lines and their stops.
     void LogCityLayout() const;
     // The turn report's lines not yet printed, as month lines.
     void PrintMonthLines();

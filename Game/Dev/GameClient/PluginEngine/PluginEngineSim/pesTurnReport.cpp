@@ -9,6 +9,11 @@
 #include "pesManager.h"
 #include "scBudgetManager.h"
 #include "sczCitizenManager.h"
+#include "stCoPath.h"
+#include "stCoTransportRoute.h"
+#include "stGemRouteManager.h"
+#include "stRouteStop.h"
+#include "stTransportRouteManager.h"
 
 namespace
 {
@@ -32,6 +37,39 @@ bool ReadTraffic(u32 (&out)[5])
                            stats.m_uBlackCount};
     std::copy(counts, counts + 5, out);
     return true;
+}
+
+// The lines of the route gems (those in service and the metres their legs run), the
+// stops and the passengers boarding at them; false without the route manager or in a
+// city with neither lines nor stops.
+bool ReadTransit(pesTurnFigures& out)
+{
+    const stTransportRouteManager* routes = stTransportRouteManager::s_FindInstance();
+    if (!routes)
+        return false;
+    f64 length = 0.0;
+    for (const stGemRouteManager* gem : routes->GetGemRouteManagers())
+        for (const stCoTransportRoute* line : gem ? gem->GetRoutes() : oxVector<stCoTransportRoute*>())
+        {
+            if (!line)
+                continue;
+            ++out.m_uTransitLines;
+            // A line with no leg to drive carries nobody, whatever its service state.
+            const stCoPath* legs = line->GetPathComponent();
+            if (line->IsInactive() || !legs || legs->GetPaths().empty())
+                continue;
+            ++out.m_uTransitLinesInService;
+            length += (f64)line->GetLength();
+        }
+    out.m_uTransitLength = length > 0.0 && length < 4.0e9 ? (u32)(length + 0.5) : 0u;
+    for (const stRouteStop* stop : routes->GetStops())
+    {
+        ++out.m_uTransitStops;
+        for (u32 i = 0; stop && i < stop->GetRouteCount(); ++i)
+            if (const stRouteStopLine* entry = stop->GetRouteEntry(i))
+                out.m_uTransitRiders += entry->m_uBoarding;
+    }
+    return out.m_uTransitLines != 0 || out.m_uTransitStops != 0;
 }
 } // namespace
 
@@ -84,6 +122,7 @@ pesTurnFigures pesTurnReport::s_Collect(u32 turn)
         figures.m_dCash = budget->GetCash();
     }
     figures.m_bTrafficKnown = ReadTraffic(figures.m_auTraffic);
+    figures.m_bTransitKnown = ReadTransit(figures);
     return figures;
 }
 
@@ -99,5 +138,12 @@ oxString pesTurnReport::s_Format(const pesTurnFigures& f)
         traffic.Format("traffic %u total %u green %u yellow %u red %u black", f.m_auTraffic[0], f.m_auTraffic[1],
                        f.m_auTraffic[2], f.m_auTraffic[3], f.m_auTraffic[4]);
     line += traffic;
+    if (f.m_bTransitKnown)
+    {
+        oxString transit;
+        transit.Format(", transit lines %u in service %u length %u m stops %u riders %u", f.m_uTransitLines,
+                       f.m_uTransitLinesInService, f.m_uTransitLength, f.m_uTransitStops, f.m_uTransitRiders);
+        line += transit;
+    }
     return line;
 }

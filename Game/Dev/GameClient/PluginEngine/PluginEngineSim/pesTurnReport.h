@@ -31,6 +31,16 @@ struct pesTurnFigures
     // manager's "Traffic" properties.
     bool m_bTrafficKnown = false;
     u32 m_auTraffic[5] = {};
+    // The public-transport lines of every route gem, those in service (active, with
+    // legs to drive) and the metres their legs run, the stops of the city and the
+    // passengers boarding at them in the last count; left out of the line without the
+    // route manager or when the city has neither lines nor stops.
+    bool m_bTransitKnown = false;
+    u32 m_uTransitLines = 0;
+    u32 m_uTransitLinesInService = 0;
+    u32 m_uTransitLength = 0;
+    u32 m_uTransitStops = 0;
+    u32 m_uTransitRiders = 0;
 };
 
 class pesTurnReport : public cmBaseManager, public cmManagerInstance<pesTurnReport>
@@ -58,7 +68,8 @@ public:
     static pesTurnFigures s_Collect(u32 turn);
     // "Turn 3: citizens R1 2 R2 0 R3 0 R4 0, arrived 2, left 0, jobless 1, residences 1,
     // firms 1 active 0 bankrupt, cash 1000.00, traffic 4 total 3 green 1 yellow 0 red 0 black"
-    // ("traffic unknown" without the counts).
+    // ("traffic unknown" without the counts), then in a city with transit lines or stops
+    // ", transit lines 1 in service 1 length 718 m stops 4 riders 9".
     static oxString s_Format(const pesTurnFigures& figures);
 
 private:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "cbSave.h"
 #include "oxLog.h"
@@ -59,6 +60,7 @@ void sbSceneCreationSettings::Reset()
     m_vEntityNames.clear();
     m_vEntityDocuments.clear();
     m_vEntityPlacements.clear();
+    m_vEntityLinks.clear();
     m_uRefusedEntries = 0;
 }
 
@@ -71,6 +73,8 @@ bool sbSceneCreationSettings::Read(const oxXMLElement* element)
     if (mpPropertySet<sbSceneCreationSettings>* set = sbGetClassPropertySet<sbSceneCreationSettings>())
         sbReadPropertiesXML(set->GetRoot(), this, element, true);
     const oxXMLElement* entities = element->FindPath("SerializableEntities");
+    // The Ids of the entries kept so far, one per listed entity.
+    std::vector<oxString> ids;
     for (const oxXMLElement* entry = entities ? entities->GetFirstChild() : nullptr; entry;
          entry = entry->GetNextSibling())
     {
@@ -89,12 +93,22 @@ bool sbSceneCreationSettings::Read(const oxXMLElement* element)
             ++m_uRefusedEntries;
             continue;
         }
+        sbSceneLinks links;
+        if (!s_ReadLinks(*entry, ids, links, reason))
+        {
+            OX_ERROR(k_SceneModule, "Scene creation: the links of the entity <%s> do not read (%s), left out",
+                     name.c_str(), reason.c_str());
+            ++m_uRefusedEntries;
+            continue;
+        }
         // A name without a definition is a class file, loaded when the scene is made.
         if (text.IsEmpty() && !name.IsEmpty() && name.c_str()[0] != '#')
         {
             m_vEntityNames.push_back(name);
             m_vEntityDocuments.push_back(nullptr);
             m_vEntityPlacements.push_back(placement);
+            m_vEntityLinks.push_back(links);
+            ids.push_back(links.m_sId);
             continue;
         }
         auto document = std::make_shared<oxXML>();
@@ -102,11 +116,14 @@ bool sbSceneCreationSettings::Read(const oxXMLElement* element)
         {
             OX_ERROR(k_SceneModule, "Scene creation: the definition of the entity <%s> does not read, left out",
                      name.c_str());
+            ++m_uRefusedEntries;
             continue;
         }
         m_vEntityNames.push_back(name);
         m_vEntityDocuments.push_back(document);
         m_vEntityPlacements.push_back(placement);
+        m_vEntityLinks.push_back(links);
+        ids.push_back(links.m_sId);
     }
     return true;
 }
@@ -216,6 +233,91 @@ bool sbSceneCreationSettings::s_ReadPlacement(const oxXMLElement& entry, const s
         out.m_vFacing = P2f(numbers[0] / length, numbers[1] / length);
     }
     out.m_uKind = sbScenePlacement::E_POINT;
+    return true;
+}
+
+namespace
+{
+bool IsSceneIdChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool IsSceneIdSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+} // namespace
+
+bool sbSceneCreationSettings::s_ReadLinks(const oxXMLElement& entry, const std::vector<oxString>& ids,
+                                          sbSceneLinks& out, oxString& reason)
+{
+    out = sbSceneLinks();
+    if (const oxXMLAttribute* id = entry.FindAttribute("Id"))
+    {
+        const std::string text(id->GetValue() ? id->GetValue() : "");
+        bool valid = !text.empty() && text.size() <= sbSceneLinks::E_MAX_ID_LENGTH;
+        for (char c : text)
+            valid = valid && IsSceneIdChar(c);
+        if (!valid)
+        {
+            reason = "Id: one to 31 letters, digits, '_' or '-'";
+            return false;
+        }
+        for (const oxString& listed : ids)
+            if (std::strcmp(listed.c_str(), text.c_str()) == 0)
+            {
+                reason = "Id: given to an earlier entry";
+                return false;
+            }
+        out.m_sId = text.c_str();
+    }
+    const oxXMLAttribute* stops = entry.FindAttribute("Stops");
+    if (!stops)
+        return true;
+    if (entry.FindAttribute("Position") || entry.FindAttribute("Facing") || entry.FindAttribute("Points"))
+    {
+        reason = "Stops with Position, Facing or Points";
+        return false;
+    }
+    const char* at = stops->GetValue() ? stops->GetValue() : "";
+    while (true)
+    {
+        while (*at && IsSceneIdSeparator(*at))
+            ++at;
+        if (!*at)
+            break;
+        const char* end = at;
+        while (*end && !IsSceneIdSeparator(*end))
+            ++end;
+        const std::string name(at, end);
+        at = end;
+        if (out.m_vuStops.size() >= sbSceneLinks::E_MAX_STOPS)
+        {
+            reason = "Stops: two to 64 Ids";
+            return false;
+        }
+        u32 found = (u32)ids.size();
+        for (u32 i = 0; i < (u32)ids.size() && found == (u32)ids.size(); ++i)
+            if (!ids[i].IsEmpty() && std::strcmp(ids[i].c_str(), name.c_str()) == 0)
+                found = i;
+        if (found == (u32)ids.size())
+        {
+            reason =
+                ("Stops: <" + name.substr(0, sbSceneLinks::E_MAX_ID_LENGTH + 1) + "> is the Id of no earlier entry")
+                    .c_str();
+            return false;
+        }
+        for (u32 listed : out.m_vuStops)
+            if (listed == found)
+            {
+                reason = ("Stops: <" + name + "> twice").c_str();
+                return false;
+            }
+        out.m_vuStops.push_back(found);
+    }
+    if (out.m_vuStops.size() < 2)
+    {
+        reason = "Stops: two to 64 Ids";
+        return false;
+    }
     return true;
 }
 

@@ -60,6 +60,20 @@ struct sbScenePlacement
     P2f m_vFacing = P2f(0.0f, -1.0f);
 };
 
+// How a listed entity of a new scene joins others: its own name for later entries
+// (attribute "Id"), and for a transport line the entries it stops at, in its order
+// (attribute "Stops" "id id ...", the Ids of earlier entries).
+struct sbSceneLinks
+{
+    enum : u32
+    {
+        E_MAX_ID_LENGTH = 31,
+        E_MAX_STOPS = 64,
+    };
+    oxString m_sId;
+    std::vector<u32> m_vuStops; // indices of listed entities
+};
+
 // What a scene is created with: its dimension and its serialisable entities.
 class sbSceneCreationSettings
 {
@@ -81,7 +95,10 @@ public:
     const std::vector<std::shared_ptr<oxXML>>& GetEntityDocuments() const { return m_vEntityDocuments; }
     // One per listed entity.
     const std::vector<sbScenePlacement>& GetEntityPlacements() const { return m_vEntityPlacements; }
-    // Entries left out because their placement does not read (each logged).
+    // One per listed entity.
+    const std::vector<sbSceneLinks>& GetEntityLinks() const { return m_vEntityLinks; }
+    // Entries left out because their placement, links or definition do not read (each
+    // logged).
     u32 GetRefusedEntries() const { return m_uRefusedEntries; }
     // The placement attributes of an entry; false (and the reason) when one does not
     // read: not numbers, a point outside the scene, a facing of no length, fewer than
@@ -89,6 +106,12 @@ public:
     // spans half its dimension on each side of the origin.
     static bool s_ReadPlacement(const oxXMLElement& entry, const sbSceneDimension& scene, sbScenePlacement& out,
                                 oxString& reason);
+    // The link attributes of an entry, given the Ids of the entries listed before it
+    // (empty for those without one); false (and the reason) when one does not read:
+    // an Id not of one to 31 letters, digits, '_' or '-', or given before; Stops not of
+    // two to 64 Ids, naming no earlier entry or one twice, or beside a placement.
+    static bool s_ReadLinks(const oxXMLElement& entry, const std::vector<oxString>& ids, sbSceneLinks& out,
+                            oxString& reason);
 
 private:
     P3f GetDimensionProperty() const { return P3f(m_oDimension.m_fX, m_oDimension.m_fY, m_oDimension.m_fZ); }
@@ -103,6 +126,7 @@ private:
     std::vector<oxString> m_vEntityNames;
     std::vector<std::shared_ptr<oxXML>> m_vEntityDocuments;
     std::vector<sbScenePlacement> m_vEntityPlacements;
+    std::vector<sbSceneLinks> m_vEntityLinks;
     u32 m_uRefusedEntries = 0;
 };
 

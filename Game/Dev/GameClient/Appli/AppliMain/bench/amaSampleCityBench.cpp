@@ -91,8 +91,36 @@ std::string ShiftPlacements(const std::string& entries, double dx, double dy)
     return out + entries.substr(at);
 }
 
+// The entries with every "Id" and each name of a "Stops" list given the suffix, so
+// that each tile's lines call at that tile's stops.
+std::string SuffixIds(const std::string& entries, const std::string& suffix)
+{
+    std::string out;
+    size_t at = 0;
+    while (true)
+    {
+        const size_t id = entries.find(" Id=\"", at);
+        const size_t stops = entries.find(" Stops=\"", at);
+        const size_t found = std::min(id, stops);
+        if (found == std::string::npos)
+            break;
+        const size_t begin = entries.find('"', found) + 1;
+        const size_t end = entries.find('"', begin);
+        if (end == std::string::npos)
+            break;
+        std::istringstream names(entries.substr(begin, end - begin));
+        std::string text;
+        for (std::string name; names >> name;)
+            text += (text.empty() ? "" : " ") + name + suffix;
+        out += entries.substr(at, begin - at) + text;
+        at = end;
+    }
+    return out + entries.substr(at);
+}
+
 // The sample city's file with its entity lines repeated once per tile (the roads and
-// buildings of each moved onto its own 2048 m square), its scripts
+// buildings of each moved onto its own 2048 m square, its bus line calling at its own
+// stops), its scripts
 // beside it, the arrivals and departures scaled by the tile count.
 bool WriteTiledCity()
 {
@@ -108,7 +136,8 @@ bool WriteTiledCity()
                         " 1</SceneDimension>\n\t<SerializableEntities>";
     for (unsigned tile = 0; tile < kTiles * kTiles; ++tile)
         // The map is centred on the origin: tile centres at -1.5, -0.5, 0.5 and 1.5 tiles.
-        tiled += ShiftPlacements(entries, 2048.0 * ((double)(tile % kTiles) - 0.5 * (kTiles - 1)),
+        tiled += ShiftPlacements(SuffixIds(entries, "_" + std::to_string(tile)),
+                                 2048.0 * ((double)(tile % kTiles) - 0.5 * (kTiles - 1)),
                                  2048.0 * ((double)(tile / kTiles) - 0.5 * (kTiles - 1)));
     tiled += "</SerializableEntities>\n</GAME>\n";
     WriteText(fs::path(kTiledFolder) / "City.cfg", tiled);

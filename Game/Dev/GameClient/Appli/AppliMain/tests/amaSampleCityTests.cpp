@@ -114,12 +114,23 @@ TEST(SampleCity, EveryDataFileLoadsWithNoError)
         EXPECT_NE(std::string::npos, city.find("Buildings/" + entry.path().filename().string())) << entry.path();
     }
     EXPECT_EQ(10u, classes);
+    // The bus line's classes are the shipped ones, and its stops' track pattern too.
+    for (const char* route :
+         {"Data/Design/Route/BusStop.class", "Data/Design/Route/BusTerminus.class", "Data/Design/Route/BusLine.class"})
+    {
+        EXPECT_NE(std::string::npos, city.find(route)) << route;
+        EXPECT_TRUE(fs::exists(run.GetInstall() / route)) << route;
+    }
+    EXPECT_NE(std::string::npos, ReadFile(run.GetInstall() / "Data/Config/SimTracks.cfg").find("BusStop"));
     // The road classes and junction of the grid give no layout or pattern Error either.
     for (const std::string& line : ErrorLines(result.m_sLog))
     {
         EXPECT_EQ(std::string::npos, line.find("r_Road")) << line;
         EXPECT_EQ(std::string::npos, line.find("SIMLAYOUT")) << line;
         EXPECT_EQ(std::string::npos, line.find("SimTransport")) << line;
+        EXPECT_EQ(std::string::npos, line.find("Route/")) << line;
+        EXPECT_EQ(std::string::npos, line.find("BusStop")) << line;
+        EXPECT_EQ(std::string::npos, line.find("bus line")) << line;
     }
 }
 
@@ -129,19 +140,32 @@ TEST(SampleCity, ShippedStartCityIsTheSampleWithItsPlannedBuildings)
     ProcessRun run = SampleRun("sample_city_counts");
     const RunResult result = run.Run(SampleArguments(2));
     ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
-    // The shop, the factory and the town hall stand; the six zones stay plots.
-    EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: 3 buildings of the city placed")) << result.m_sLog;
+    // The shop, the factory, the town hall, the three bus stops and the bus terminus
+    // stand; the six zones stay plots.
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: 7 buildings of the city placed")) << result.m_sLog;
     EXPECT_EQ(std::string::npos, result.m_sLog.find("could not be made")) << result.m_sLog;
     // Ten roads of four blocks each, cut at the 25 crossings, corners and ends of the
-    // grid; the six zone plots and the three buildings, whose doors reach the road.
+    // grid; the six zone plots and the seven buildings, whose doors reach the road.
     EXPECT_NE(std::string::npos,
-              result.m_sLog.find("Game/StartCity: 40 road pieces, 25 junctions, 9 buildings, 9 of them reach a road"))
+              result.m_sLog.find("Game/StartCity: 40 road pieces, 25 junctions, 13 buildings, 13 of them reach a road"))
+        << result.m_sLog;
+    // One bus line calls at the three stops and the terminus.
+    EXPECT_NE(std::string::npos, result.m_sLog.find("Game/StartCity: 1 transit lines calling at 4 stops"))
         << result.m_sLog;
     const std::vector<std::string> lines = MonthLines(result.m_sOutput);
     ASSERT_EQ(2u, lines.size()) << result.m_sOutput;
     // Every road piece carries traffic lanes.
     EXPECT_EQ(40u, Figure(lines[1], "traffic ")) << lines[1];
-    EXPECT_EQ(3u, Figure(lines[1], "firms ")) << lines[1];
+    // The shop, the factory, the town hall and the four buildings of the bus company.
+    EXPECT_EQ(7u, Figure(lines[1], "firms ")) << lines[1];
+    // The line's first turn found its stops' gates and routed its three legs over the
+    // roads; the terminus puts it in service. Along the grid from (-150, 100) to
+    // (-50, -100), (50, -100) and (150, 100) the legs run more than 600 m.
+    EXPECT_EQ(1u, Figure(lines[0], "transit lines ")) << lines[0];
+    EXPECT_EQ(4u, Figure(lines[1], "stops ")) << lines[1];
+    EXPECT_EQ(1u, Figure(lines[1], "in service ")) << lines[1];
+    EXPECT_LT(600u, Figure(lines[1], "length ")) << lines[1];
+    EXPECT_GT(1000u, Figure(lines[1], "length ")) << lines[1];
 }
 
 TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
@@ -166,6 +190,9 @@ TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
     EXPECT_LT(Figure(last, "jobless "), citizens) << last;
     EXPECT_GT(Figure(last, "firms "), 0u) << last;
     EXPECT_EQ(0u, Figure(last, "active ")) << last; // the count after "active": none bankrupt
+    // The bus line runs the whole year.
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(1u, Figure(lines[i], "in service ")) << lines[i];
     EXPECT_NE(std::string::npos, result.m_sOutput.find("The city is saved to Sample.sav")) << result.m_sOutput;
     EXPECT_TRUE(fs::exists(run.GetInstall() / "Sample.sav"));
     RewriteOrCompareSampleMonths(lines);
@@ -201,6 +228,11 @@ TEST(SampleCity, SavedAtMonthSixGoesOnAsTheStraightRunAndRunsRepeatByteForByte)
     const std::vector<std::string> carried = MonthLines(rest.m_sOutput);
     ASSERT_EQ(6u, carried.size()) << rest.m_sOutput;
     EXPECT_EQ(JoinedLines(lines, 6, 6), JoinedLines(carried, 0, 6));
+    // The loaded city kept its bus line: in service over the same legs, at its stops.
+    EXPECT_EQ(1u, Figure(carried[0], "in service ")) << carried[0];
+    EXPECT_EQ(4u, Figure(carried[0], "stops ")) << carried[0];
+    EXPECT_LT(0u, Figure(carried[0], "length ")) << carried[0];
+    EXPECT_EQ(Figure(lines[5], "length "), Figure(carried[0], "length ")) << carried[0];
 }
 
 // A missing or damaged sample file is named in an Error, the city runs without that
@@ -270,6 +302,90 @@ TEST(SampleCity, DamagedPlacementInTheCityFileIsNamedAndLeftOut)
         EXPECT_NE(std::string::npos, result.m_sConsole.find(row.m_szReason)) << result.m_sConsole;
         EXPECT_NE(std::string::npos, result.m_sConsole.find("1 objects of the city")) << result.m_sConsole;
         EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
+    }
+}
+
+// The bus line's links in the city file: a stop Id that names no entry, an Id given
+// twice, a stop that is no stop building or a road, a stop class file missing. Each is named
+// with its reason, the line goes without those stops (or is left out), the rest of
+// the city runs and the exit code says so.
+TEST(SampleCity, DamagedBusLineLinksAreNamedAndLeftOut)
+{
+    struct Edit
+    {
+        const char* m_szFrom;
+        const char* m_szTo;
+    };
+    const struct
+    {
+        const char* m_szName;
+        std::vector<Edit> m_vEdits;
+        const char* m_szRemoved; // a file removed, or null
+        const char* m_szReason;
+        const char* m_szLines; // the logged transit lines and their stops
+        u32 m_uMissing;
+    } rows[] = {
+        {"stop Id of no entry",
+         {{"Stops=\"Homes Shop", "Stops=\"Homes Depot"}},
+         nullptr,
+         "Stops: <Depot> is the Id of no earlier entry",
+         "0 transit lines calling at 0 stops",
+         1},
+        {"Id given twice",
+         {{"Id=\"Shop\"", "Id=\"Homes\""}},
+         nullptr,
+         "Id: given to an earlier entry",
+         "0 transit lines calling at 0 stops",
+         2},
+        {"stop that is no stop building",
+         {{"<XML Position=\"-150 -115\"", "<XML Id=\"Store\" Position=\"-150 -115\""},
+          {"Stops=\"Homes Shop", "Stops=\"Homes Store"}},
+         nullptr,
+         "Scene creation: the line <Data/Design/Route/BusLine.class> cannot stop at "
+         "<Data/Level/Sample/Buildings/Shop.class> (no stop building)",
+         "1 transit lines calling at 0 stops",
+         1},
+        {"stop that is a road",
+         {{"<XML Points=\"-200 -200 200 -200\"", "<XML Id=\"South\" Points=\"-200 -200 200 -200\""},
+          {"Stops=\"Homes Shop", "Stops=\"Homes South"}},
+         nullptr,
+         "Scene creation: the line <Data/Design/Route/BusLine.class> cannot stop at "
+         "<Data/Design/Buildings/Construction/Road/r_Road.class> (a road)",
+         "1 transit lines calling at 0 stops",
+         1},
+        {"missing stop class file",
+         {},
+         "Data/Design/Route/BusStop.class",
+         "Scene creation: the line <Data/Design/Route/BusLine.class> cannot stop at "
+         "<Data/Design/Route/BusStop.class> (not made)",
+         "1 transit lines calling at 0 stops",
+         4},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ProcessRun run = SampleRun("sample_city_links");
+        const fs::path file = run.GetInstall() / k_SampleFolder / "City.cfg";
+        std::string city = ReadFile(file);
+        for (const Edit& edit : row.m_vEdits)
+        {
+            const size_t at = city.find(edit.m_szFrom);
+            ASSERT_NE(std::string::npos, at) << edit.m_szFrom;
+            city.replace(at, std::strlen(edit.m_szFrom), edit.m_szTo);
+        }
+        WriteFile(file, city);
+        if (row.m_szRemoved)
+            fs::remove(run.GetInstall() / row.m_szRemoved);
+        const RunResult result = run.Run(SampleArguments(2));
+        EXPECT_EQ(3, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find(row.m_szReason)) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find(std::to_string(row.m_uMissing) + " objects of the city"))
+            << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sLog.find(row.m_szLines)) << result.m_sLog;
+        const std::vector<std::string> lines = MonthLines(result.m_sOutput);
+        ASSERT_EQ(2u, lines.size()) << result.m_sOutput;
+        // No line runs without its stops.
+        EXPECT_EQ(0u, Figure(lines[1], "in service ")) << lines[1];
     }
 }
 

@@ -49,6 +49,17 @@ pesTurnFigures WithTraffic(pesTurnFigures f, u32 total, u32 green, u32 yellow, u
         f.m_auTraffic[i] = counts[i];
     return f;
 }
+
+pesTurnFigures WithTransit(pesTurnFigures f, u32 lines, u32 inService, u32 length, u32 stops, u32 riders)
+{
+    f.m_bTransitKnown = true;
+    f.m_uTransitLines = lines;
+    f.m_uTransitLinesInService = inService;
+    f.m_uTransitLength = length;
+    f.m_uTransitStops = stops;
+    f.m_uTransitRiders = riders;
+    return f;
+}
 } // namespace
 
 TEST(CityLives, TurnLineShowsEveryFigureInItsPlace)
@@ -69,6 +80,14 @@ TEST(CityLives, TurnLineShowsEveryFigureInItsPlace)
         {"no roads", WithTraffic(Figures(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0), 0, 0, 0, 0, 0),
          "Turn 2: citizens R1 0 R2 0 R3 0 R4 0, arrived 0, left 0, jobless 0, residences 0, firms 0 active 0 "
          "bankrupt, cash 0.00, traffic 0 total 0 green 0 yellow 0 red 0 black"},
+        {"transit lines",
+         WithTransit(WithTraffic(Figures(9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0), 2, 2, 0, 0, 0), 3, 2, 1718, 7, 41),
+         "Turn 9: citizens R1 0 R2 0 R3 0 R4 0, arrived 0, left 0, jobless 0, residences 0, firms 0 active 0 "
+         "bankrupt, cash 0.00, traffic 2 total 2 green 0 yellow 0 red 0 black, transit lines 3 in service 2 length "
+         "1718 m stops 7 riders 41"},
+        {"transit without traffic", WithTransit(Figures(1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0), 0, 0, 0, 0, 0),
+         "Turn 1: citizens R1 0 R2 0 R3 0 R4 0, arrived 0, left 0, jobless 0, residences 0, firms 0 active 0 "
+         "bankrupt, cash 0.00, traffic unknown, transit lines 0 in service 0 length 0 m stops 0 riders 0"},
     };
     for (const TurnLineRow& row : rows)
         EXPECT_STREQ(row.m_szLine, pesTurnReport::s_Format(row.m_Figures).c_str()) << row.m_szName;
@@ -83,6 +102,7 @@ TEST(CityLives, TurnFiguresWithoutAnyCityManagerAreZeros)
     EXPECT_EQ(0u, f.m_uResidences + f.m_uJobless + f.m_uFirmsActive + f.m_uFirmsBankrupt);
     EXPECT_EQ(0.0, f.m_dCash);
     EXPECT_FALSE(f.m_bTrafficKnown);
+    EXPECT_FALSE(f.m_bTransitKnown);
 }
 
 // The firm world's city: residences, residents per richness, firms in business and bankrupt.

@@ -108,6 +108,8 @@ TEST_F(sbSceneTest, SettingsFileGivesDimensionsAndParsableEntitiesOnly)
     const oxXMLElement* name = game->GetEntityDocuments()[0]->FindPath("Entity/Name");
     ASSERT_NE(nullptr, name);
     EXPECT_STREQ("Good", name->GetData());
+    // The entry skipped for its missing definition counts as not made.
+    EXPECT_EQ(1u, game->GetRefusedEntries());
 }
 
 TEST_F(sbSceneTest, SceneHooksMarkOnlyTheirScene)
@@ -314,6 +316,103 @@ TEST_F(sbSceneTest, EntryPlacementsReadOrAreRefusedWithTheirReason)
     sbScenePlacement placement;
     oxString reason;
     EXPECT_FALSE(sbSceneCreationSettings::s_ReadPlacement(*document.GetFirstChild(), scene, placement, reason));
+}
+
+// An entry's link attributes, given the Ids of three earlier entries (the second
+// without one): its own Id, and a line's stops as indices of those entries; each bad
+// form is refused with its reason.
+TEST_F(sbSceneTest, EntryLinksReadOrAreRefusedWithTheirReason)
+{
+    const std::vector<oxString> ids = {oxString("A"), oxString(""), oxString("Stop_2-b")};
+    const std::string longest(31, 'x');
+    const struct
+    {
+        std::string attributes;
+        bool read;
+        const char* reason;
+        const char* id;
+        std::vector<u32> stops;
+    } cases[] = {
+        {"", true, "", "", {}},
+        {"Id=\"Z9\"", true, "", "Z9", {}},
+        {"Id=\"" + longest + "\"", true, "", longest.c_str(), {}},
+        {"Stops=\"A Stop_2-b\"", true, "", "", {0, 2}},
+        {"Id=\"L\" Stops=\" Stop_2-b,A \"", true, "", "L", {2, 0}},
+        {"Id=\"\"", false, "Id: one to 31 letters, digits, '_' or '-'", "", {}},
+        {"Id=\"" + longest + "y\"", false, "Id: one to 31 letters, digits, '_' or '-'", "", {}},
+        {"Id=\"a b\"", false, "Id: one to 31 letters, digits, '_' or '-'", "", {}},
+        {"Id=\"A\"", false, "Id: given to an earlier entry", "", {}},
+        {"Stops=\"A\"", false, "Stops: two to 64 Ids", "", {}},
+        {"Stops=\"\"", false, "Stops: two to 64 Ids", "", {}},
+        {"Stops=\"A B\"", false, "Stops: <B> is the Id of no earlier entry", "", {}},
+        {"Id=\"L\" Stops=\"A L\"", false, "Stops: <L> is the Id of no earlier entry", "", {}},
+        {"Stops=\"A Stop_2-b A\"", false, "Stops: <A> twice", "", {}},
+        {"Stops=\"A Stop_2-b\" Position=\"1 1\"", false, "Stops with Position, Facing or Points", "", {}},
+        {"Stops=\"A Stop_2-b\" Points=\"0 0 1 1\"", false, "Stops with Position, Facing or Points", "", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        oxXML document;
+        ASSERT_TRUE(document.Parse(("<XML " + c.attributes + ">Line.class</XML>").c_str()));
+        sbSceneLinks links;
+        oxString reason;
+        EXPECT_EQ(c.read, sbSceneCreationSettings::s_ReadLinks(*document.GetFirstChild(), ids, links, reason));
+        EXPECT_STREQ(c.reason, reason.c_str());
+        if (!c.read)
+            continue;
+        EXPECT_STREQ(c.id, links.m_sId.c_str());
+        EXPECT_EQ(c.stops, links.m_vuStops);
+    }
+    // Up to 64 stops.
+    oxXML document;
+    sbSceneLinks links;
+    oxString reason;
+    std::vector<oxString> many;
+    std::string list;
+    for (u32 i = 0; i < 65; ++i)
+    {
+        many.push_back(oxString(("S" + std::to_string(i)).c_str()));
+        list += " S" + std::to_string(i);
+    }
+    ASSERT_TRUE(document.Parse(("<XML Stops=\"" + list + "\">Line.class</XML>").c_str()));
+    EXPECT_FALSE(sbSceneCreationSettings::s_ReadLinks(*document.GetFirstChild(), many, links, reason));
+    EXPECT_STREQ("Stops: two to 64 Ids", reason.c_str());
+    ASSERT_TRUE(document.Parse(("<XML Stops=\"" + list.substr(0, list.rfind(' ')) + "\">Line.class</XML>").c_str()));
+    EXPECT_TRUE(sbSceneCreationSettings::s_ReadLinks(*document.GetFirstChild(), many, links, reason));
+    EXPECT_EQ(64u, links.m_vuStops.size());
+}
+
+// A line's stops name the kept entries by their Ids: an entry left out takes its Id
+// with it, so a line naming it is left out too, logged with its reason.
+TEST_F(sbSceneTest, SettingsFileLinksALineToTheStopsItNames)
+{
+    const char* const text = "<GAME>\n"
+                             "\t<SceneDimension>1000 1000 1</SceneDimension>\n"
+                             "\t<SerializableEntities>\n"
+                             "\t\t<XML Points=\"0 0 100 0\">Road.class</XML>\n"
+                             "\t\t<XML Id=\"A\" Position=\"10 15\">Stop.class</XML>\n"
+                             "\t\t<XML Id=\"B\" Position=\"5000 15\">Stop.class</XML>\n"
+                             "\t\t<XML Id=\"C\" Position=\"90 15\">Stop.class</XML>\n"
+                             "\t\t<XML Stops=\"C A\">Line.class</XML>\n"
+                             "\t\t<XML Stops=\"A B C\">Broken.class</XML>\n"
+                             "\t</SerializableEntities>\n"
+                             "</GAME>\n";
+    tfRecordingLog log;
+    ASSERT_TRUE(m_oScenes.LoadCreationSettings(Data("SceneSettings_Links.cfg", text).c_str()));
+    const sbSceneCreationSettings* game = m_oScenes.GetSceneCreationSettings(sbESceneType_GAME);
+    ASSERT_EQ(4u, game->GetEntityNames().size());
+    ASSERT_EQ(4u, game->GetEntityLinks().size());
+    EXPECT_STREQ("Line.class", game->GetEntityNames()[3].c_str());
+    EXPECT_STREQ("A", game->GetEntityLinks()[1].m_sId.c_str());
+    EXPECT_STREQ("C", game->GetEntityLinks()[2].m_sId.c_str());
+    EXPECT_EQ((std::vector<u32>{2, 1}), game->GetEntityLinks()[3].m_vuStops);
+    EXPECT_TRUE(game->GetEntityLinks()[0].m_vuStops.empty());
+    EXPECT_EQ(2u, game->GetRefusedEntries());
+    EXPECT_EQ(2u, log.Count(oxLogType_ERROR));
+    EXPECT_TRUE(log.Contains(oxLogType_ERROR, "the placement of the entity <Stop.class> does not read"));
+    EXPECT_TRUE(log.Contains(oxLogType_ERROR, "the links of the entity <Broken.class> do not read (Stops: <B> is "
+                                              "the Id of no earlier entry), left out"));
 }
 
 // A creation file's entry whose placement does not read is logged, left out and

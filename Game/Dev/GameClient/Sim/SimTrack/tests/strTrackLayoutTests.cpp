@@ -339,7 +339,7 @@ TEST_F(TrackConfigLayout, ResetKeepsTheConfiguredPatterns)
     StartTracks("Data/Config/SimTracks.cfg");
     m_pEntities->SetDataRoot(std::filesystem::current_path().string().c_str());
     const u32 configured = (u32)m_pTracks->GetPatterns().size();
-    ASSERT_EQ(3u, configured);
+    ASSERT_EQ(4u, configured);
     TrackConfigLayoutFolder folder(kRoadLayout);
     ASSERT_NE(nullptr, m_pTracks->FindOrLoadPattern("data/design/layout/road.layout"));
     EXPECT_EQ(configured + 1, m_pTracks->GetPatterns().size());
@@ -383,9 +383,10 @@ TEST_F(TrackConfigShipped, DataLoadsWithoutReports)
     EXPECT_EQ(6u, tracks.GetVehicleTypeCount());
     EXPECT_EQ(5u, tracks.GetVehicleTypeId("FreightTruck", true));
     ASSERT_EQ(3u, tracks.GetParams().size());
-    ASSERT_EQ(3u, tracks.GetPatterns().size());
-    const char* names[] = {"simpleaddress", "simpleroad", "doubleroad"};
-    for (u32 i = 0; i < 3; ++i)
+    ASSERT_EQ(4u, tracks.GetPatterns().size());
+    // The bus stop's pattern too: a door on the road and a gate for buses and walkers.
+    const char* names[] = {"simpleaddress", "simpleroad", "doubleroad", "busstop"};
+    for (u32 i = 0; i < 4; ++i)
     {
         strTrackPattern* pattern = tracks.FindOrLoadPattern(names[i]);
         ASSERT_NE(nullptr, pattern) << names[i];
