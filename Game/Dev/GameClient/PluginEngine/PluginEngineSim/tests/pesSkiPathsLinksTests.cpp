@@ -16,6 +16,8 @@
 #include "ctTagManager.h"
 #include "oxXML.h"
 #include "pesGemSkiManager.h"
+#include "pesManagerLayer.h"
+#include "pesPluginPoolsWorld.h"
 #include "pesSkiLineWorld.h"
 #include "pesSkiTransportManager.h"
 #include "sbCoEntityPosition.h"
@@ -516,5 +518,38 @@ TEST_F(SkiPathsLinks, TouristsAreTheDistinctSkiersOnTheTracksAveragedPerLevel)
         for (const char* level : {"Blue", "Red", "Black", "Revert"})
             EXPECT_EQ(0, LuaAt(1, "SkiLineInfos", "TouristCount", level)) << level;
         lua_settop(m_pLua, 0);
+    }
+}
+
+TEST_F(SkiPathsLinks, OnlyListedRemovalsRedrawThePistesAndAreAnnounced)
+{
+    pesManagerLayer layers;
+    pesListingRecorder recorder;
+    pesCoSkiLine* listed = NewSkiLine({{0, 0}, {100, 0}});
+    pesCoSkiLine* unlisted = NewSkiLine({{0, 50}, {100, 50}});
+    m_pSki->OnComponentAdded(nullptr, listed);
+    const struct
+    {
+        const char* m_szCase;
+        pesCoSkiLine* m_pLine;
+        bool m_bFlag;
+        std::vector<std::pair<s32, void*>> m_vEvents;
+        size_t m_uLeft;
+    } rows[] = {
+        {"a line never listed", unlisted, false, {}, 1},
+        {"the listed line", listed, true, {{38, listed}}, 0},
+        {"the same line again", listed, false, {}, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        layers.SetPisteColorFlag(false);
+        m_pSki->ClearSkiLinesChanged();
+        recorder.m_vEvents.clear();
+        m_pSki->OnComponentRemoved(nullptr, row.m_pLine);
+        EXPECT_EQ(row.m_bFlag, layers.GetPisteColorFlag());
+        EXPECT_EQ(row.m_bFlag, m_pSki->IsSkiLinesChanged());
+        EXPECT_EQ(row.m_vEvents, recorder.m_vEvents);
+        EXPECT_EQ(row.m_uLeft, m_pSki->GetSkiLines().size());
     }
 }
