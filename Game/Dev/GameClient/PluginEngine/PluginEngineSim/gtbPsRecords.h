@@ -47,7 +47,7 @@ enum gtbResourceNameId : s32
 // Declares a record's class set and its two accessors.
 #define GTB_DECLARE_RECORD(Class)                             \
 public:                                                       \
-    virtual mpIterator& GetProperties(mpIterator& out);       \
+    virtual mpIterator& GetIterator(mpIterator& out);         \
     virtual mpProperty* GetProperty(const char* path);        \
     static mpPropertySet<Class>* s_GetPropertySet();          \
     static void s_CreatePropertySet();                        \

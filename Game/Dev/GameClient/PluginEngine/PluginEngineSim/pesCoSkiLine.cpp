@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "cbSave.h"
 #include "ceEntity.h"
@@ -18,8 +19,12 @@
 #include "slaLayerHeightmap.h"
 #include "slaLayerManager.h"
 #include "slvLevelManager.h"
+#include "smtMetaTrack.h"
+#include "stCoPath.h"
+#include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "stCoTransportLine.h"
+#include "stPath.h"
 
 namespace
 {
@@ -81,6 +86,25 @@ stCoTransportLine* pesCoSkiLine::GetTransportLine() const
     ceEntity* entity = GetEntity();
     return entity ? dynamic_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
                   : nullptr;
+}
+
+u32 pesCoSkiLine::GetTouristCount() const
+{
+    const stCoTransportLine* line = GetTransportLine();
+    const stConnectorLine* connector = line ? line->GetLineConnector() : nullptr;
+    if (!connector)
+        return 0;
+    oxVector<stPath*> paths;
+    for (const smtMetaTrack* track : connector->GetMetaTracks())
+        if (track)
+            track->CollectPaths(paths);
+    // A skier whose path runs over several tracks of the line counts once.
+    std::unordered_set<const ceEntity*> skiers;
+    for (const stPath* path : paths)
+        if (const stCoPath* owner = path ? path->GetOwner() : nullptr)
+            if (const ceEntity* entity = owner->GetEntity())
+                skiers.insert(entity);
+    return (u32)skiers.size();
 }
 
 void pesCoSkiLine::ComputeLevels()

@@ -66,6 +66,9 @@ public:
     u32 GetUseFrequency() const { return m_uUseFrequency; }
     u32 GetUniqueFrequency() const { return m_uUniqueFrequency; }
     const oxVector<pesCoGemTourist*>& GetTourists() const { return m_vpTourists; }
+    // The distinct entities whose paths run on the tracks of the line's
+    // transport line; 0 without one.
+    u32 GetTouristCount() const;
 
     // Counters are created at 0 and wrap as 32-bit words.
     s32 IncCounter(const oxFixedString& name, s32 value);

@@ -104,6 +104,7 @@ void pesCoSkiLine::OnMessage(s32 channel, const cmeMessage& message)
     sub.Push(L);
     const s32 index = lua_gettop(L);
     scHistoSetInteger(L, index, "SlopeLevel", (s64)m_eSkiLevel);
+    scHistoSetInteger(L, index, "TouristCount", (s64)GetTouristCount());
     GetLuaInfo(L, index);
     lua_pop(L, 1);
 }

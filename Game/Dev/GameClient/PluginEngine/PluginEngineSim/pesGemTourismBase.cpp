@@ -1,11 +1,14 @@
 #include "pesGemTourismBase.h"
 
 #include "cbPools.h"
+#include "ceEntity.h"
 #include "oxMem.h"
 #include "pesGemCompany.h"
 #include "pesGemSkiParams.h"
 #include "pesPlacementCollisionHandler.h"
+#include "pesSkiTransportManager.h"
 #include "pesViewLinks.h"
+#include "sbCoEntityPosition.h"
 
 pesGemTourismBase::pesGemTourismBase(const char* managerName, const char* gemName)
 {
@@ -95,3 +98,30 @@ bool pesGemTourismBase::IsGemType(s32 gemType) { return gemType == E_GEM_TYPE_AN
 sgmCompany* pesGemTourismBase::NewCompany() { return pesGemCompany::s_New(this); }
 
 void pesGemTourismBase::DeleteCompany(sgmCompany* company) { pesGemCompany::s_Delete(company); }
+
+bool pesGemTourismBase::AcceptEntity(ceComponent* component)
+{
+    pesSkiTransportManager* ski = pesSkiTransportManager::s_FindInstance();
+    if (!ski || !component)
+        return true;
+    // The building's position component, given or found on its entity.
+    auto* position = dynamic_cast<sbCoEntityPosition*>(component);
+    if (!position && component->GetEntity())
+        position = dynamic_cast<sbCoEntityPosition*>(
+            component->GetEntity()->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE));
+    return position ? ski->CheckBuildingConnection(position) : true;
+}
+
+bool pesGemTourismBase::ExportToLua(lua_State* state, s32 tableIndex)
+{
+    pesSkiTransportManager* ski = pesSkiTransportManager::s_FindInstance();
+    return ski && ski->ExportToLua(state, tableIndex);
+}
+
+bool pesGemTourismBase::FillLuaInfo(lua_State* state, s32 tableIndex) { return ExportToLua(state, tableIndex); }
+
+void pesGemTourismBase::GetLuaInfo(lua_State* state, s32 tableIndex, stoCoParkEntrance* entrance)
+{
+    if (pesSkiTransportManager* ski = pesSkiTransportManager::s_FindInstance())
+        ski->GetSkiLiftLuaInfo(state, tableIndex, entrance);
+}

@@ -31,6 +31,13 @@ public:
     // Flag non-zero: true at once; 0: every company shut down and deleted.
     bool Reset(s32 arg) override;
     bool IsGemType(s32 gemType) override;
+    // The ski transport manager answers these (connected, and nothing written, without one):
+    // the building's connection check, the line statistics ("SkiLineInfos") and an
+    // entrance's lifts ("SkiLiftInfos").
+    bool AcceptEntity(ceComponent* component) override;
+    bool ExportToLua(lua_State* state, s32 tableIndex) override;
+    bool FillLuaInfo(lua_State* state, s32 tableIndex) override;
+    void GetLuaInfo(lua_State* state, s32 tableIndex, stoCoParkEntrance* entrance) override;
     sgmCompany* NewCompany() override;
     void DeleteCompany(sgmCompany* company) override;
 

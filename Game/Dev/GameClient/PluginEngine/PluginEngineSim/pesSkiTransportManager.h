@@ -4,7 +4,9 @@
 // as they come and go (notifications 37 and 38) and saved with the city scene
 // (chunk v1; a v0 chunk holds the lines only). From Ignite to Stop it follows
 // the grid's entity moves, so moved ski lines recompute their sections, and
-// holds the piste display filters. One instance at a time.
+// holds the piste display filters. It tells whether a ski building reaches the
+// pistes (its unplugged alert) and counts the ski lines at a company's park
+// entrances. One instance at a time.
 #include <boost/signals2/connection.hpp>
 
 #include "ceComponentManager.h"
@@ -15,6 +17,8 @@
 class ceEntity;
 class pesCoSkiLine;
 class pesCoSkiSlope;
+class sbCoEntityPosition;
+class stoCoParkEntrance;
 struct sbMoveContext;
 
 class pesSkiTransportManager : public ceComponentManager, public cmManagerInstance<pesSkiTransportManager>
@@ -23,6 +27,9 @@ public:
     static constexpr const char* s_szInstanceName = "pesSkiTransportManager";
     static constexpr const char* s_szInstanceModule = "PluginEngineSim";
     static constexpr u16 E_CHUNK_VERSION = 1;
+    static constexpr const char* s_szStationUnplugged = "SkiStationUnplugged";
+    static constexpr const char* s_szDomainUnplugged = "SkiDomainUnplugged";
+    static constexpr const char* s_szBuildingUnplugged = "BuildingUnplugged";
 
     pesSkiTransportManager();
     ~pesSkiTransportManager() override;
@@ -50,6 +57,20 @@ public:
     // The track manager's "Ski" vehicle type from Ignite on; -1 before or without one.
     s32 GetSkiVehicleType() const { return m_iSkiVehicleType; }
     bool IsFollowingMoves() const { return m_oMoveConnection.connected(); }
+    // The building's unplugged alert, cleared then raised again when its plug
+    // reaches no track of the ski vehicle ("SkiStationUnplugged" for a park
+    // entrance, "SkiDomainUnplugged" for a domain activity) or no track at all
+    // ("BuildingUnplugged" for any other building). True when connected, and
+    // for a building that keeps no alerts.
+    bool CheckBuildingConnection(sbCoEntityPosition* position);
+    // Per level at the end touching them, the ski lines plugged to the park
+    // entrances of the entrance's company, added to the five counters (local
+    // zeros when none are given); the total of the counters and the lines'
+    // length go to the entrance. False, nothing changed, without a company.
+    bool CountSkiLinesAtEntrances(stoCoParkEntrance* entrance, u32* counters = nullptr);
+    // "SkiLiftInfos"/"SkiLineCount" per level name in the table at tableIndex:
+    // the counts of CountSkiLinesAtEntrances; nothing when it fails.
+    void GetSkiLiftLuaInfo(lua_State* state, s32 tableIndex, stoCoParkEntrance* entrance);
     // A moved entity's ski line recomputes its sections from the terrain.
     void OnEntityMoved(ceEntity* entity, const sbMoveContext& context);
 

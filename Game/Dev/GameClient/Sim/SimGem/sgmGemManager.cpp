@@ -230,6 +230,8 @@ bool sgmGemManager::CheckPath(stoActivity&, ceComponent*, stoCoTourist*) { retur
 
 void sgmGemManager::FillPathInfo(stoCoTourist*, stPath*, smtSpawnRequest*) {}
 
+bool sgmGemManager::AcceptEntity(ceComponent*) { return true; }
+
 void sgmGemManager::GetLuaInfo(lua_State*, s32, stoCoParkEntrance*) {}
 
 bool sgmGemManager::FillLuaInfo(lua_State*, s32) { return false; }

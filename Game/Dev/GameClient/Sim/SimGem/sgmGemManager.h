@@ -97,6 +97,9 @@ public:
     // A tourist's trip path is set up (message 6): the gem's entries in the
     // trip's variables; the base adds none.
     virtual void FillPathInfo(stoCoTourist* tourist, stPath* path, smtSpawnRequest* trip);
+    // Whether the gem takes the building whose component a building connector
+    // serves as connected, in place of the connector's own check; the base does.
+    virtual bool AcceptEntity(ceComponent* component);
     // A park entrance's entries in the table at tableIndex; the base adds none.
     virtual void GetLuaInfo(lua_State* state, s32 tableIndex, stoCoParkEntrance* entrance);
     // The gem's entries in a domain's table at tableIndex; the base adds none and

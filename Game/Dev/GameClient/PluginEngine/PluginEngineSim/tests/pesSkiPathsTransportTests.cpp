@@ -131,7 +131,9 @@ TEST_F(SkiPathsTransport, LuaInfoCountsLinesAndAveragesTouristsPerLevel)
         }
     lua_pop(state, 2);
 
-    // Two green lines with one and two tourists: 1.5 a line, rounded to 2 (not the sum 3).
+    // Two green lines without transport lines, with one and two visitors of
+    // domain paths: two lines, and no skier on their tracks (the averaged
+    // count of skiers on tracks is a row of pluginsim.SkiPathsLinks).
     pesCoSkiLine* first = NewLine();
     pesCoSkiLine* second = NewLine();
     m_pSki->OnComponentAdded(nullptr, first);
@@ -146,7 +148,7 @@ TEST_F(SkiPathsTransport, LuaInfoCountsLinesAndAveragesTouristsPerLevel)
     ASSERT_TRUE(m_pSki->ExportToLua(state, lua_gettop(state)));
     lua_getfield(state, -1, "SkiLineInfos");
     EXPECT_EQ(2, LuaField(state, "SkiLineCount", "Green"));
-    EXPECT_EQ(2, LuaField(state, "TouristCount", "Green"));
+    EXPECT_EQ(0, LuaField(state, "TouristCount", "Green"));
     EXPECT_EQ(0, LuaField(state, "SkiLineLength", "Green"));
     EXPECT_EQ(0, LuaField(state, "SkiLineCount", "Red"));
     EXPECT_EQ(0, LuaField(state, "TouristCount", "Red"));

@@ -10,6 +10,7 @@
 #include "mpProperty.h"
 #include "mpPropertyManager.h"
 #include "oxXML.h"
+#include "pesGemSkiParams.h"
 #include "pesSkierProfile.h"
 
 namespace
@@ -149,5 +150,47 @@ TEST_F(SkierProfile, WithoutTheNodeNoProfileIsRead)
     }
     m_oList.Read(nullptr, "none");
     EXPECT_EQ(0u, m_oList.GetCount());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+}
+
+TEST_F(SkierProfile, TheAthleticValueChoosesAmongBlueGreenGreen)
+{
+    const char* const file = "<SkierProfiles>"
+                             "<SkierProfile>Sporty<SkierLevel>Blue</SkierLevel></SkierProfile>"
+                             "<SkierProfile>Family<SkierLevel>Green</SkierLevel></SkierProfile>"
+                             "<SkierProfile>Calm<SkierLevel>Green</SkierLevel></SkierProfile>"
+                             "</SkierProfiles>";
+    const struct
+    {
+        bool m_bSki;
+        u32 m_uAthletic;
+        const char* m_szProfile;
+    } rows[] = {
+        {true, 1, "Family"},  {true, 7, "Sporty"},  {true, 3, nullptr},
+        {false, 0, "Family"}, {false, 2, "Sporty"}, {false, 4, nullptr},
+    };
+    oxXML document;
+    ASSERT_TRUE(document.Parse((std::string("<GemSki>") + file + "</GemSki>").c_str()));
+    pesGemSkiParams ski;
+    pesGemBeachParams beach;
+    ski.LoadConfig(document.GetFirstChild());
+    beach.LoadConfig(document.GetFirstChild());
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.m_bSki ? "ski " : "beach ") + std::to_string(row.m_uAthletic));
+        const pesGemVisitParams& params =
+            row.m_bSki ? static_cast<const pesGemVisitParams&>(ski) : static_cast<const pesGemVisitParams&>(beach);
+        const pesSkierProfile* profile = params.GetSkierProfileByLevel(row.m_uAthletic);
+        if (!row.m_szProfile)
+        {
+            EXPECT_EQ(nullptr, profile);
+            continue;
+        }
+        ASSERT_NE(nullptr, profile);
+        EXPECT_STREQ(row.m_szProfile, profile->GetName().c_str());
+    }
+    // Both Green profiles were kept, in order: the first one is chosen.
+    ASSERT_EQ(3u, ski.GetSkierProfiles().GetCount());
+    EXPECT_EQ(2, ski.FindSkierProfile(oxFixedString("Calm"))->GetIndex());
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }
