@@ -10,6 +10,9 @@
 #include "oxMem.h"
 #include "oxStreamIO.h"
 #include "saCoSimAlert.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "sgmGemManager.h"
 #include "sbCoEntityPosition.h"
 #include "slaTransportValues.h"
 #include "smtMetaJunction.h"
@@ -339,9 +342,28 @@ void stConnectorBuilding::UpdateLayerValues()
         m_pLayerValues = OX_NEW(kBuildingAllocator) slaTransportValues();
 }
 
+namespace
+{
+// The gem manager of the company the entity's company agent belongs to, when that
+// gem has tourists.
+sgmGemManager* GetTourismGemManager(ceEntity* entity)
+{
+    auto* agent =
+        entity ? dynamic_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE)) : nullptr;
+    sgmCompany* company = agent ? agent->GetCompany() : nullptr;
+    sgmGemManager* gem = company ? company->GetGemManager() : nullptr;
+    return gem && gem->IsGemType(sgmGemManager::E_GEM_TYPE_TOURISM) ? gem : nullptr;
+}
+} // namespace
+
 bool stConnectorBuilding::CheckConnection()
 {
     ceEntity* entity = GetEntity();
+    // A tourism gem's building: its gem manager checks it and raises its own alerts.
+    // Route gems (bus, metro) keep this check, so their buildings still report an
+    // unplugged door.
+    if (sgmGemManager* gem = GetTourismGemManager(entity))
+        return gem->AcceptEntity(m_pOwner);
     auto* alerts = entity ? dynamic_cast<saCoSimAlert*>(entity->GetComponentByName("SACOSIMALERT")) : nullptr;
     if (!alerts)
         return true;

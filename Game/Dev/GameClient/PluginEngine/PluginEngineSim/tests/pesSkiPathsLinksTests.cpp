@@ -249,6 +249,21 @@ protected:
 };
 
 const char* const k_aSkiLevelNames[] = {"Green", "Blue", "Red", "Black", "Revert"};
+
+// A gem of a chosen kind that records which buildings it was asked about.
+class RecordingGem : public sgmGemManager
+{
+public:
+    explicit RecordingGem(s32 kind) : m_sKind(kind) {}
+    bool IsGemType(s32 gemType) override { return gemType == m_sKind || sgmGemManager::IsGemType(gemType); }
+    bool AcceptEntity(ceComponent* component) override
+    {
+        m_vpAsked.push_back(component);
+        return false;
+    }
+    s32 m_sKind;
+    std::vector<ceComponent*> m_vpAsked;
+};
 } // namespace
 
 TEST_F(SkiPathsLinks, EachKindOfBuildingTakesItsAlertAndItsVehicle)
@@ -552,4 +567,58 @@ TEST_F(SkiPathsLinks, OnlyListedRemovalsRedrawThePistesAndAreAnnounced)
         EXPECT_EQ(row.m_vEvents, recorder.m_vEvents);
         EXPECT_EQ(row.m_uLeft, m_pSki->GetSkiLines().size());
     }
+}
+
+TEST_F(SkiPathsLinks, TheBuildingConnectorLetsATourismGemCheckItsBuildings)
+{
+    // A building of a tourism gem's company is answered by its gem; route gems and
+    // buildings of no company keep the connector's own check.
+    const struct
+    {
+        const char* m_szCase;
+        s32 m_sKind; // -1: no company
+        bool m_bAsked;
+    } rows[] = {
+        {"tourism gem", sgmGemManager::E_GEM_TYPE_TOURISM, true},
+        {"route gem", sgmGemManager::E_GEM_TYPE_ROUTE, false},
+        {"no company", -1, false},
+    };
+    f32 x = -100.0f;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        RecordingGem gem(row.m_sKind);
+        sgmCompany company(&gem);
+        sbCoEntityPosition* building = NewBuilding(SkiBuildingKind::Ordinary, x += 30.0f);
+        auto* agent =
+            static_cast<sgmCoCompanyAgent*>(building->GetEntity()->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE));
+        if (row.m_sKind >= 0)
+        {
+            agent->SetCompany(&company);
+            company.AddMember(agent);
+        }
+        const bool connected = building->GetPlug()->CheckConnection();
+        EXPECT_EQ(row.m_bAsked ? 1u : 0u, (u32)gem.m_vpAsked.size());
+        if (row.m_bAsked && gem.m_vpAsked.size() == 1)
+        {
+            EXPECT_EQ(building, gem.m_vpAsked[0]);
+            EXPECT_FALSE(connected); // the gem's answer
+        }
+        agent->SetCompany(nullptr);
+        company.RemoveMember(agent);
+    }
+
+    // Through the ski gem, a station off the pistes shows the station alert, not the building one.
+    m_pGem = std::make_unique<pesGemSkiManager>();
+    sbCoEntityPosition* station = NewBuilding(SkiBuildingKind::Station, 60.0f);
+    Join(station);
+    EXPECT_FALSE(station->GetPlug()->CheckConnection());
+    EXPECT_TRUE(HasAlert(station, "SkiStationUnplugged"));
+    EXPECT_FALSE(HasAlert(station, "BuildingUnplugged"));
+    AddTrack(station, m_uSki);
+    Plug(station, 0, NewRoad(P2f(60, -45), P2f(60, 0)), 0);
+    EXPECT_TRUE(station->GetPlug()->CheckConnection());
+    EXPECT_FALSE(HasAlert(station, "SkiStationUnplugged"));
+    m_pCompany.reset();
+    m_pGem.reset();
 }
