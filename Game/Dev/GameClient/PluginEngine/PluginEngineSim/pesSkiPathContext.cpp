@@ -1,6 +1,7 @@
 #include "pesSkiPathContext.h"
 
 #include <cmath>
+#include <utility>
 
 #include "cbSave.h"
 #include "gtTouristAction.h"
@@ -101,18 +102,29 @@ void pesSkiPathContext::AddStep(const pesSkiGaugeStep& step)
     m_vSteps.back().m_uSegment = m_uCurrentSegment;
 }
 
+void pesSkiPathContext::AddStep(pesSkiGaugeStep&& step)
+{
+    m_vSteps.push_back(std::move(step));
+    m_vSteps.back().m_uSegment = m_uCurrentSegment;
+}
+
 void pesSkiPathContext::SimplifySteps()
 {
-    if (m_vSteps.size() < 3)
+    const u32 count = (u32)m_vSteps.size();
+    if (count < 3)
         return;
-    oxVector<pesSkiGaugeStep> kept;
-    kept.reserve(m_vSteps.size());
-    kept.push_back(m_vSteps.front());
-    for (u32 i = 1; i + 1 < m_vSteps.size(); ++i)
-        if (!(m_vSteps[i].Distance(kept.back()) < E_SIMPLIFY_THRESHOLD))
-            kept.push_back(m_vSteps[i]);
-    kept.push_back(m_vSteps.back());
-    m_vSteps.swap(kept);
+    // Kept steps move down in place: [0, kept) holds them.
+    u32 kept = 1;
+    for (u32 i = 1; i + 1 < count; ++i)
+        if (!(m_vSteps[i].Distance(m_vSteps[kept - 1]) < E_SIMPLIFY_THRESHOLD))
+        {
+            if (kept != i)
+                m_vSteps[kept] = std::move(m_vSteps[i]);
+            ++kept;
+        }
+    if (kept != count - 1)
+        m_vSteps[kept] = std::move(m_vSteps[count - 1]);
+    m_vSteps.resize(kept + 1);
 }
 
 void pesSkiPathContext::NormaliseSteps(const pesSkierProfile* profile)

@@ -71,6 +71,7 @@ public:
     void Init(pesSkierProfile* profile);
     // A copy of the step, stamped with the current segment.
     void AddStep(const pesSkiGaugeStep& step);
+    void AddStep(pesSkiGaugeStep&& step);
     const pesSkiGaugeStep& GetLastStep() const { return m_vSteps.back(); }
     pesSkiGaugeStep& GetLastStep() { return m_vSteps.back(); }
     // From the second step to the one before the last, drops each step closer

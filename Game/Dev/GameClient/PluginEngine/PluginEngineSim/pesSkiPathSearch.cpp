@@ -92,7 +92,8 @@ bool pesSkiTransportManager::EvaluateSkiSegment(smtMetaTrack* track, f32 start, 
     const pesGemVisitParams* params = SkiSearchParams("EvaluateSkiSegment");
     if (!params)
         return true;
-    pesSkiSegment segment;
+    // Walks run on the main thread one segment at a time: the lists keep their room.
+    static pesSkiSegment segment;
     segment.ReadTrack(track, start, end, vehicleType, countThis, repeat);
     pesEvaluateSkiSegment(segment, *params, m_iSkiVehicleType, context);
     return true;
@@ -149,7 +150,8 @@ f32 pesSkiTransportManager::EvaluateSkiPath(stPath& path, pesSkierProfile* profi
 
 bool pesSkiTransportManager::ComputeSkiPath(stCoPath* path, u32 slot, stoCoTourist* tourist, pesSkierProfile* profile)
 {
-    if (!path || !tourist)
+    // Without a Ski vehicle nothing could start the search.
+    if (!path || !tourist || m_oSkiPathRequest.m_vuStartVehicles.empty())
         return false;
     stPathfinder* finder = stPathfinder::s_FindInstance();
     if (!finder)

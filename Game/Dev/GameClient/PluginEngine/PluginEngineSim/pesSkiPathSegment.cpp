@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
@@ -227,5 +228,5 @@ void pesEvaluateSkiSegment(const pesSkiSegment& segment, const pesGemVisitParams
     gauges[stoETouristGauge_Fun] += fun;
     gauges[stoETouristGauge_Energy] += energy;
     next.m_fMoneyPercent = context.GetMoneyPercent();
-    context.AddStep(next);
+    context.AddStep(std::move(next));
 }

@@ -406,3 +406,43 @@ TEST_F(SkiPathsContext, DamagedChunksAreRefusedWithAnError)
         EXPECT_FALSE(loaded.GetSteps().empty()) << row.m_szCase;
     }
 }
+
+TEST_F(SkiPathsContext, StepChunksOfEveryVersionRead)
+{
+    const struct
+    {
+        const char* m_szFile;
+        u16 m_uVersion;
+        std::vector<f32> m_vWritten;
+        std::vector<f32> m_vRead;
+        u32 m_uSegment;
+        f32 m_fMoney;
+    } rows[] = {
+        {"ski_gauge_step_v0.bin", 0, {1, 2, 3}, SkiRow(1, 2, 3, 0, 0, 0), 0, 0.0f},
+        {"ski_gauge_step_v1.bin", 1, {1, 2, 3, 4, 5, 6, 7}, SkiRow(1, 2, 3, 4, 5, 6), 9, 0.0f},
+        {"ski_gauge_step_v2.bin", 2, SkiRow(1, 2, 3, 4, 5, 6), SkiRow(1, 2, 3, 4, 5, 6), 9, 33.5f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szFile);
+        auto out = NewWriter();
+        WriteOldStep(*out, row.m_uVersion, row.m_vWritten, 9, 33.5f);
+        const std::vector<u8> bytes = BytesOf(*out);
+        tfExpectGolden(Golden(row.m_szFile), bytes);
+        pesSkiGaugeStep step;
+        step.m_fMoneyPercent = 0.0f;
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        ASSERT_TRUE(step.Serialize(*in));
+        EXPECT_EQ(in->GetSize(), in->Tell());
+        EXPECT_EQ(row.m_vRead, Gauges(step));
+        EXPECT_EQ(row.m_uSegment, step.m_uSegment);
+        EXPECT_EQ(row.m_fMoney, step.m_fMoneyPercent);
+        if (row.m_uVersion == pesSkiGaugeStep::E_CHUNK_VERSION)
+        {
+            // The present writer gives the same bytes.
+            auto again = NewWriter();
+            ASSERT_TRUE(step.Serialize(*again));
+            EXPECT_EQ(bytes, BytesOf(*again));
+        }
+    }
+}

@@ -271,3 +271,16 @@ TEST_F(SkiPathsSegment, TheLinesActivitySectionActsAlongTheSegmentAndRaisesNegat
         EXPECT_EQ(0.0f, step.m_vfGauges[stoETouristGauge_Satiety]);
     }
 }
+
+TEST_F(SkiPathsSegment, WithoutASkiVehicleEveryRideTakesItsVehicleRecord)
+{
+    pesSkiSegment segment = Piste(0, 60);
+    segment.m_uVehicleType = kCableCar;
+    pesEvaluateSkiSegment(segment, *m_pParams, -1, m_Context);
+    EXPECT_FLOAT_EQ(3.0f, m_Context.GetLastStep().m_vfGauges[stoETouristGauge_Fun]);
+    segment.m_uVehicleType = kSkiVehicle;
+    pesEvaluateSkiSegment(segment, *m_pParams, -1, m_Context);
+    // Vehicle 2 has an empty record: nothing more.
+    EXPECT_FLOAT_EQ(3.0f, m_Context.GetLastStep().m_vfGauges[stoETouristGauge_Fun]);
+    EXPECT_EQ(3u, m_Context.GetSteps().size());
+}
