@@ -75,14 +75,14 @@ void pesSkiTransportManager::FillSkiPathRequest()
     m_oSkiPathRequest.m_bAllowLoops = true;
     m_oSkiPathRequest.m_bStopAtEndPoints = false;
     m_oSkiPathRequest.m_bExplore = true;
-    // Without a Ski vehicle type the request starts with no vehicle: a ski
-    // search then finds nothing.
+    // Without a Ski vehicle type (a city whose tags name none) the request
+    // starts with no vehicle, and ComputeSkiPath searches nothing.
     if (m_iSkiVehicleType >= 0)
         m_oSkiPathRequest.m_vuStartVehicles.push_back((u32)m_iSkiVehicleType);
-    else
-        OX_WARNING(kSkiSearchModule, "pesSkiTransportManager::Ignite : no Ski vehicle, ski paths are not searched");
-    if (stPathfinder* finder = stPathfinder::s_FindInstance())
-        m_uSkiPathSettingsIndex = finder->AddSearchPreset(m_oSkiPathRequest);
+    // Not handed to the path finder: its presets stand for the path kinds
+    // (restoring a loaded path of kind k takes preset k), so a ski preset
+    // would take the place of another kind's.
+    m_uSkiPathSettingsIndex = E_NO_SKI_PATH_SETTINGS;
 }
 
 bool pesSkiTransportManager::EvaluateSkiSegment(smtMetaTrack* track, f32 start, f32 end, u16 vehicleType,
@@ -177,7 +177,7 @@ bool pesSkiTransportManager::ComputeSkiPath(stCoPath* path, u32 slot, stoCoTouri
         return false;
     if (!finder->PFSearch(params) || !params.m_pDstJunction || params.m_uResultIndex == stPFMetaNode::E_NO_INDEX)
         return false;
-    stPath* record = path->GetPathRecord(slot, (u16)m_uSkiPathSettingsIndex);
+    stPath* record = path->GetPathRecord(slot, (u16)kSkiPathKey);
     if (!record)
         return false;
     record->SetId(slot);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ceEntity.h"
+#include "ceEntityPattern.h"
 #include "ceEntityPrototype.h"
 #include "pesCoSkiLine.h"
 #include "pesGemSkiParams.h"
@@ -133,7 +134,11 @@ void pesSkiSegment::ReadTrack(smtMetaTrack* track, f32 start, f32 end, u16 vehic
     ceEntity* line = track->IsLineOwned() ? SkiSegmentEntityOf(track->GetOwner()) : nullptr;
     if (!line)
         return;
-    if (auto* ski = dynamic_cast<pesCoSkiLine*>(line->GetComponentByName(pesCoSkiLine::s_szPoolName)))
+    // The name is interned once: a walk asks it of every segment.
+    static const oxFixedString s_SkiLineName(pesCoSkiLine::s_szPoolName);
+    const ceEntityPattern* pattern = line->GetPattern();
+    ceComponent* component = pattern && line->IsValid() ? pattern->GetComponentByName(line, s_SkiLineName) : nullptr;
+    if (auto* ski = dynamic_cast<pesCoSkiLine*>(component))
     {
         m_bSkiLine = true;
         SkiSegmentSections(*track, *ski, m_vSections);

@@ -76,11 +76,13 @@ public:
     // search's context. Always false.
     bool ComputeSkiPath(stCoPath* path, u32 slot, stoCoTourist* tourist, pesSkierProfile* profile);
     const stPFSearchParams& GetSkiPathRequest() const { return m_oSkiPathRequest; }
+    // The path finder keeps no copy of the ski request: no index.
+    static constexpr u32 E_NO_SKI_PATH_SETTINGS = 0xFFFFFFFFu;
     u32 GetSkiPathSettingsIndex() const { return m_uSkiPathSettingsIndex; }
 
 private:
-    // The ski request: cost limit "PFParams/MaxFatigue", loops counted, the
-    // ski vehicle as start vehicle; handed to the path finder as a preset.
+    // The ski request: cost limit "PFParams/MaxFatigue", revisits counted,
+    // the whole reach explored, the ski vehicle as start vehicle.
     void FillSkiPathRequest();
     // Adds (true) or removes the component from the lists it belongs to; true when one matched.
     bool Update(ceComponent* component, bool add);
@@ -99,5 +101,5 @@ private:
     pesSavedComponents m_oSavedLines;
     pesSavedComponents m_oSavedSlopes;
     stPFSearchParams m_oSkiPathRequest;
-    u32 m_uSkiPathSettingsIndex = 0;
+    u32 m_uSkiPathSettingsIndex = E_NO_SKI_PATH_SETTINGS;
 };

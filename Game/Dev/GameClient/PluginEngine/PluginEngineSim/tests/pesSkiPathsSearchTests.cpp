@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "TestSupport/tfRecordingLog.h"
+#include "TestSupport/tfStringTable.h"
+#include "cmNameRegistry.h"
 #include "pesSkiPathsCity.h"
 #include "pesSkiPathsWorld.h"
 #include "pesSkiTransportManager.h"
@@ -60,7 +62,7 @@ public:
 };
 } // namespace
 
-TEST_F(SkiPathsSearch, IgniteMakesTheSkiRequestAndHandsACopyToThePathFinder)
+TEST_F(SkiPathsSearch, IgniteMakesTheSkiRequestAndLeavesThePathKindsPresetsAlone)
 {
     const u32 presets = m_pPathfinder->GetSearchPresetCount();
     Ignite();
@@ -71,11 +73,10 @@ TEST_F(SkiPathsSearch, IgniteMakesTheSkiRequestAndHandsACopyToThePathFinder)
     EXPECT_TRUE(request.m_bExplore);
     ASSERT_EQ(1u, request.m_vuStartVehicles.size());
     EXPECT_EQ(m_uSki, request.m_vuStartVehicles[0]);
-    ASSERT_EQ(presets + 1, m_pPathfinder->GetSearchPresetCount());
-    EXPECT_EQ(presets, m_pManager->GetSkiPathSettingsIndex());
-    const stPFSearchParams* copy = m_pPathfinder->GetSearchPreset(m_pManager->GetSkiPathSettingsIndex());
-    ASSERT_NE(nullptr, copy);
-    EXPECT_EQ(1500.0f, copy->m_fMaxCost);
+    // Restoring a loaded path of kind k takes preset k: a ski preset there
+    // would stand for another kind's paths.
+    EXPECT_EQ(presets, m_pPathfinder->GetSearchPresetCount());
+    EXPECT_EQ(pesSkiTransportManager::E_NO_SKI_PATH_SETTINGS, m_pManager->GetSkiPathSettingsIndex());
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_WARNING | oxLogType_ERROR));
     m_pManager->Stop();
 }
@@ -186,4 +187,26 @@ TEST_F(SkiPathsSearch, APathOfFewerThanTwoNodesWalksNothing)
     EXPECT_EQ(1u, context->GetSteps().size());
     EXPECT_EQ(50.0f, money);
     m_pManager->Stop();
+}
+
+// A city whose tags name no Ski vehicle (as the shipped Tags.cfg): the ski
+// request has no start vehicle and no ski search is run.
+TEST(SkiPathsNoSkiVehicle, TheRequestStartsWithNoVehicleAndNothingIsSearched)
+{
+    tfEnsureStringTable();
+    cmRegistrySet registries;
+    tfRecordingLog log;
+    stPathfinder finder;
+    pesSkiTransportManager manager;
+    cmIgniteContext context;
+    ASSERT_TRUE(manager.Ignite(context));
+    EXPECT_EQ(-1, manager.GetSkiVehicleType());
+    EXPECT_TRUE(manager.GetSkiPathRequest().m_vuStartVehicles.empty());
+    EXPECT_EQ(0u, finder.GetSearchPresetCount());
+    stCoPath paths;
+    stoCoTourist tourist;
+    EXPECT_FALSE(manager.ComputeSkiPath(&paths, 1, &tourist, nullptr));
+    EXPECT_EQ(0u, finder.GetStatistics().m_uSearches);
+    EXPECT_EQ(0u, log.CountTypes(oxLogType_ERROR | oxLogType_WARNING));
+    manager.Stop();
 }
