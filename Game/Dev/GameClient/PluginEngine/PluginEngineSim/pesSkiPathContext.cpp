@@ -12,23 +12,12 @@
 #include "pesGemSkiParams.h"
 #include "pesSkierProfile.h"
 #include "scHistoLua.h"
+#include "srsResourceChunk.h"
 
 namespace
 {
 constexpr const char* kSkiPathModule = "PluginEngineSim";
 constexpr const char* kContextChunk = "pesSkiPathContext::Serialize";
-
-// A count whose elements cannot fit in the chunk's remaining bytes is refused.
-bool SkiPathCountFits(cbSerializeTag& tag, u32 count, u32 bytesEach, const char* what)
-{
-    const u32 left = tag.GetBytesLeft();
-    if (left != cbSerializeTag::E_SIZE_UNKNOWN && (u64)count * bytesEach > left)
-    {
-        OX_ERROR(kSkiPathModule, "%s : %u %s, more than the chunk holds", kContextChunk, count, what);
-        return false;
-    }
-    return true;
-}
 
 // A float list: its count, then the values; a loaded count is checked first.
 bool SkiPathFloats(oxStreamIO& stream, cbSerializeTag& tag, oxVector<f32>& values)
@@ -38,7 +27,7 @@ bool SkiPathFloats(oxStreamIO& stream, cbSerializeTag& tag, oxVector<f32>& value
         return false;
     if (stream.IsLoading())
     {
-        if (!SkiPathCountFits(tag, count, 4, "floats"))
+        if (!srsCountFits(tag, stream, count, 4, "ski path chunk : floats", kSkiPathModule))
             return false;
         values.assign(count, 0.0f);
     }
@@ -182,7 +171,7 @@ bool pesSkiPathContext::SerializeSteps(oxStreamIO& stream, cbSerializeTag& tag)
     if (stream.IsLoading())
     {
         // The smallest step chunk holds at least its header and a gauge count.
-        if (!SkiPathCountFits(tag, count, 8, "steps"))
+        if (!srsCountFits(tag, stream, count, 8, "pesSkiPathContext::Serialize : steps", kSkiPathModule))
             return false;
         m_vSteps.assign(count, pesSkiGaugeStep());
     }
@@ -220,7 +209,7 @@ bool pesSkiPathContext::Serialize(oxStreamIO& stream, cbSave&)
     bool ok = true;
     if (version == 0)
     {
-        if (!loading || !SkiPathCountFits(tag, 16, 1, "old bytes"))
+        if (!loading || !srsCountFits(tag, stream, 16, 1, "pesSkiPathContext::Serialize : old bytes", kSkiPathModule))
             return false;
         u8 dropped[16];
         ok = stream.Serialize(dropped, 1, 16) == 16;
