@@ -10,7 +10,8 @@
 // the ids of one tourism building and one other tourist, 15 a tourism building after
 // the ids of one tourist and one other building, 16 a ski line after the ids of
 // one gem tourist, one tourism building and one other ski line, 17 a ski section
-// after the id of one other ski line, 18 a ski slope. The rest is the save.
+// after the id of one other ski line, 18 a ski slope, 20 a ski path context,
+// 21 one gauge step of a ski path. The rest is the save.
 #include <cmath>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "pesManager.h"
 #include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
+#include "pesSkiPathContext.h"
 #include "pesCoSkiLine.h"
 #include "pesCoSkiSlope.h"
 #include "pesGemTourismBuildingPool.h"
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 19;
+    const u8 reader = data[0] % 22;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -297,6 +299,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         pesCoSkiSlope slope;
         slope.Serialize(*stream, &save);
+    }
+    else if (reader == 20)
+    {
+        pesSkiPathContext context;
+        if (context.Serialize(*stream, save))
+        {
+            TF_FUZZ_CHECK(!context.GetSteps().empty());
+            TF_FUZZ_CHECK(!context.GetProfile()); // no ski parameters: no profile is known
+            for (const pesSkiGaugeStep& step : context.GetSteps())
+            {
+                TF_FUZZ_CHECK(step.m_vfGauges.size() == pesSkiGaugeStep::E_GAUGE_COUNT);
+                for (f32 gauge : step.m_vfGauges)
+                    TF_FUZZ_CHECK(std::isfinite(gauge));
+            }
+            // What was read writes and reads back to the same bytes.
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(context.Serialize(*out, save));
+            const std::string first((const char*)out->GetBuffer(), out->GetSize());
+            pesSkiPathContext again;
+            auto in = tfFuzzReadStream(first.data(), first.size());
+            TF_FUZZ_CHECK(again.Serialize(*in, save));
+            TF_FUZZ_CHECK(again.GetSteps() == context.GetSteps());
+            TF_FUZZ_CHECK(again.GetInitialMoney() == context.GetInitialMoney());
+            TF_FUZZ_CHECK(again.GetRichnessId() == context.GetRichnessId());
+        }
+        TF_FUZZ_CHECK(!context.GetSteps().empty());
+    }
+    else if (reader == 21)
+    {
+        pesSkiGaugeStep step;
+        if (step.Serialize(*stream))
+        {
+            TF_FUZZ_CHECK(step.m_vfGauges.size() == pesSkiGaugeStep::E_GAUGE_COUNT);
+            TF_FUZZ_CHECK(std::isfinite(step.m_fMoneyPercent));
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(step.Serialize(*out));
+            const std::string first((const char*)out->GetBuffer(), out->GetSize());
+            pesSkiGaugeStep again;
+            auto in = tfFuzzReadStream(first.data(), first.size());
+            TF_FUZZ_CHECK(again.Serialize(*in));
+            TF_FUZZ_CHECK(again == step);
+        }
     }
     else
     {

@@ -661,6 +661,20 @@ void SimChunkSeeds()
             std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + chunk.file;
         Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
     }
+    // Ski path contexts of every version, and gauge steps.
+    for (const char* file : {"ski_path_context_v0.bin", "ski_path_context_v1.bin", "ski_path_context_v2_steps_v0.bin",
+                             "ski_path_context_v2_steps_v1.bin", "ski_path_context_v3.bin", "ski_path_context_v4.bin"})
+        Seed("fuzz_simchunks", n++,
+             std::string(1, (char)20) +
+                 tfFuzzReadFile(
+                     (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + file)
+                         .c_str()));
+    for (const char* file : {"ski_gauge_step_v0.bin", "ski_gauge_step_v1.bin", "ski_gauge_step_v2.bin"})
+        Seed("fuzz_simchunks", n++,
+             std::string(1, (char)21) +
+                 tfFuzzReadFile(
+                     (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + file)
+                         .c_str()));
     // Skier profiles of a gem parameter file.
     Seed("fuzz_gemcfg", 0,
          "<GemSki><SkierProfiles><SkierProfile>Racer<SkierLevel>Black</SkierLevel><FunRange>10,20</FunRange>"

@@ -16,6 +16,9 @@ public:
     pesGemSkiManager() : pesGemTourismBase(s_szInstanceName, s_szGemName) {}
     ~pesGemSkiManager() override = default;
 
+    // A new ski path context (pesSkiPathSearch.cpp).
+    std::shared_ptr<stPathAttachment> MakePathAttachment() override;
+
 protected:
     std::unique_ptr<pesGemVisitParams> NewParams() override { return std::make_unique<pesGemSkiParams>(); }
 };

@@ -89,6 +89,7 @@ bool pesSkiTransportManager::Ignite(const cmIgniteContext& context)
         links.m_pfnRegisterPisteFilters();
         m_bPisteFilters = true;
     }
+    FillSkiPathRequest();
     m_bSkiLinesChanged = true;
     return result;
 }

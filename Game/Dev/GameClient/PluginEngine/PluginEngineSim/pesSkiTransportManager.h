@@ -13,12 +13,21 @@
 #include "cmManagerInstance.h"
 #include "oxVector.h"
 #include "pesComponentList.h"
+#include "stPFSearchParams.h"
 
 class ceEntity;
 class pesCoSkiLine;
 class pesCoSkiSlope;
+class pesSkiPathContext;
+class pesSkierProfile;
 class sbCoEntityPosition;
+class smtMetaTrack;
+class stCoPath;
+class stPath;
 class stoCoParkEntrance;
+class stoCoTourist;
+struct pesSkiPathResult;
+struct stPFCrossingCost;
 struct sbMoveContext;
 
 class pesSkiTransportManager : public ceComponentManager, public cmManagerInstance<pesSkiTransportManager>
@@ -74,7 +83,28 @@ public:
     // A moved entity's ski line recomputes its sections from the terrain.
     void OnEntityMoved(ceEntity* entity, const sbMoveContext& context);
 
+    // Ski paths (pesSkiPathSearch.cpp). One segment of a path walk: its
+    // gauge step added to the context; the cost pair is not written. True.
+    bool EvaluateSkiSegment(smtMetaTrack* track, f32 start, f32 end, u16 vehicleType, bool countThis, u32 repeat,
+                            stPFCrossingCost& cost, pesSkiPathContext& context);
+    // The stored path walked segment by segment with the path's ski context
+    // (made when it has none): the steps simplified and normalised, the
+    // result filled and the money left handed back. Answers the satisfaction.
+    f32 EvaluateSkiPath(stPath& path, pesSkierProfile* profile, pesSkiPathResult& result, f32& money, u32 richnessId,
+                        s32 hour);
+    // A ski search from the tourist's position with the ski request; a path
+    // record the path component keeps takes the found path and a copy of the
+    // search's context. Always false.
+    bool ComputeSkiPath(stCoPath* path, u32 slot, stoCoTourist* tourist, pesSkierProfile* profile);
+    const stPFSearchParams& GetSkiPathRequest() const { return m_oSkiPathRequest; }
+    // The path finder keeps no copy of the ski request: no index.
+    static constexpr u32 E_NO_SKI_PATH_SETTINGS = 0xFFFFFFFFu;
+    u32 GetSkiPathSettingsIndex() const { return m_uSkiPathSettingsIndex; }
+
 private:
+    // The ski request: cost limit "PFParams/MaxFatigue", revisits counted,
+    // the whole reach explored, the ski vehicle as start vehicle.
+    void FillSkiPathRequest();
     // Adds (true) or removes the component from the lists it belongs to; true when one matched.
     bool Update(ceComponent* component, bool add);
     // The layer rules redraw the piste colours.
@@ -91,4 +121,6 @@ private:
     boost::signals2::connection m_oMoveConnection;
     pesSavedComponents m_oSavedLines;
     pesSavedComponents m_oSavedSlopes;
+    stPFSearchParams m_oSkiPathRequest;
+    u32 m_uSkiPathSettingsIndex = E_NO_SKI_PATH_SETTINGS;
 };

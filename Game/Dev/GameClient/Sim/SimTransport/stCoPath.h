@@ -38,6 +38,9 @@ public:
     f32 ComputeTotalCost();
     // Makes no path: callers treat null as none.
     stPath* AddUnlistedPath(smtMetaJunction*, u16) { return nullptr; }
+    // The record kept for a path id and search kind: none is kept, so a
+    // caller searches again each time.
+    stPath* GetPathRecord(u32, u16) { return nullptr; }
 
 private:
     oxVector<stPath*> m_vpPath;

@@ -862,9 +862,11 @@ void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const
 
     // The label found above is the one a replacing store would overwrite:
     // write it in place rather than search the store a second time.
-    const bool replace = !(params.m_bAllowLoops && IsOnChain(junction, label));
+    // Without a label to overwrite both ways store a new one: the chain is
+    // only walked when there is one.
+    const bool replace = existing && !(params.m_bAllowLoops && IsOnChain(junction, label));
     u16 index = smtMetaJunction::E_NO_LABEL;
-    if (replace && existing)
+    if (replace)
     {
         *existing = next;
         index = found;

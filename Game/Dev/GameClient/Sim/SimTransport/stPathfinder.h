@@ -169,6 +169,19 @@ public:
     // Steps a search prepared with Iterative; true while it keeps running.
     bool DoIterativeStep();
 
+    // The function a walk along a stored path calls for each segment:
+    // (metatrack, start and end distances along it, vehicle type, count-this
+    // flag, how often the path took the metatrack before, cost pair). Setting
+    // it replaces the one before; an empty one ends the walks' calls.
+    using StepCallbackFn = std::function<bool(smtMetaTrack*, f32, f32, u16, bool, u32, stPFCrossingCost&)>;
+    void SetStepCallback(const StepCallbackFn& callback) { m_StepCallback = callback; }
+    const StepCallbackFn& GetStepCallback() const { return m_StepCallback; }
+    // Walks the segment of the path from node index to the next one on the
+    // node's metatrack and hands it to the step callback (the path's own load
+    // is already on the track, so it is not counted again). False without a
+    // callback, a metatrack or a next node.
+    bool WalkSegment(const stPath& path, u32 index, stPFCrossingCost& out);
+
     // Manager duties.
     bool Ignite(const cmIgniteContext& context) override;
     bool Stop() override;
@@ -220,6 +233,7 @@ private:
 
     stPFSearchParams* m_pParams = nullptr;
     stPFSearchParams::CrossingCostFn m_CrossingCost;
+    StepCallbackFn m_StepCallback;
     u32 m_uStamp = 0;
     static u32 s_uLastStamp;
     oxVector<stPFOpenEntry> m_vOpen;
