@@ -10,7 +10,8 @@
 // the ids of one tourism building and one other tourist, 15 a tourism building after
 // the ids of one tourist and one other building, 16 a ski line after the ids of
 // one gem tourist, one tourism building and one other ski line, 17 a ski section
-// after the id of one other ski line, 18 a ski slope. The rest is the save.
+// after the id of one other ski line, 18 a ski slope, 19 a timer (with its
+// generator's state). The rest is the save.
 #include <cmath>
 #include <memory>
 
@@ -30,6 +31,8 @@
 #include "saCoSimAlert.h"
 #include "saSimAlert.h"
 #include "saSimAlertManager.h"
+#include "scTimer.h"
+#include "scTimerConfig.h"
 #include "slaLayerManager.h"
 #include "slvCoLevel.h"
 #include "slvLevelManager.h"
@@ -51,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 19;
+    const u8 reader = data[0] % 20;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -297,6 +300,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         pesCoSkiSlope slope;
         slope.Serialize(*stream, &save);
+    }
+    else if (reader == 19)
+    {
+        const scTimerConfig config("Sim", "Data/Config/Time/SimFunctions.cfg", "Data/Config/Time/SimTimer.cfg");
+        scTimer timer;
+        timer.SetConfig(config);
+        if (timer.SceneSerialize(*stream, save))
+        {
+            // What was read writes and reads back to the same clock and the same draws.
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(timer.SceneSerialize(*out, save));
+            const std::string first((const char*)out->GetBuffer(), out->GetSize());
+            scTimer again;
+            again.SetConfig(config);
+            auto in = tfFuzzReadStream(first.data(), first.size());
+            TF_FUZZ_CHECK(again.SceneSerialize(*in, save));
+            TF_FUZZ_CHECK(again.GetTurn() == timer.GetTurn() && again.GetStep() == timer.GetStep());
+            for (int i = 0; i < 4; ++i)
+                TF_FUZZ_CHECK(again.GetRandom() == timer.GetRandom());
+        }
     }
     else
     {

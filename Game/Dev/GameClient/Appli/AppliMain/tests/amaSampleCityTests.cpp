@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "amaProcessRun.h"
+#include "amaSaveDiff.h"
 
 namespace
 {
@@ -201,6 +202,11 @@ TEST(SampleCity, SavedAtMonthSixGoesOnAsTheStraightRunAndRunsRepeatByteForByte)
     const std::vector<std::string> carried = MonthLines(rest.m_sOutput);
     ASSERT_EQ(6u, carried.size()) << rest.m_sOutput;
     EXPECT_EQ(JoinedLines(lines, 6, 6), JoinedLines(carried, 0, 6));
+    // The city saved after the load is the straight run's, byte for byte.
+    const fs::path split = second.GetInstall() / "Sample.sav";
+    EXPECT_TRUE(saved == ReadFile(split))
+        << "the split run saved other bytes: "
+        << amaFirstSaveDifference((straight.GetInstall() / "Sample.sav").string(), split.string());
 }
 
 // A missing or damaged sample file is named in an Error, the city runs without that
