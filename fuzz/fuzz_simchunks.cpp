@@ -10,8 +10,9 @@
 // the ids of one tourism building and one other tourist, 15 a tourism building after
 // the ids of one tourist and one other building, 16 a ski line after the ids of
 // one gem tourist, one tourism building and one other ski line, 17 a ski section
-// after the id of one other ski line, 18 a ski slope, 20 a ski path context,
-// 21 one gauge step of a ski path. The rest is the save.
+// after the id of one other ski line, 18 a ski slope, 19 a timer (with its
+// generator's state), 20 a ski path context, 21 one gauge step of a ski path.
+// The rest is the save.
 #include <cmath>
 #include <memory>
 
@@ -32,6 +33,8 @@
 #include "saCoSimAlert.h"
 #include "saSimAlert.h"
 #include "saSimAlertManager.h"
+#include "scTimer.h"
+#include "scTimerConfig.h"
 #include "slaLayerManager.h"
 #include "slvCoLevel.h"
 #include "slvLevelManager.h"
@@ -342,6 +345,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             auto in = tfFuzzReadStream(first.data(), first.size());
             TF_FUZZ_CHECK(again.Serialize(*in));
             TF_FUZZ_CHECK(again == step);
+        }
+    }
+    else if (reader == 19)
+    {
+        const scTimerConfig config("Sim", "Data/Config/Time/SimFunctions.cfg", "Data/Config/Time/SimTimer.cfg");
+        scTimer timer;
+        timer.SetConfig(config);
+        if (timer.SceneSerialize(*stream, save))
+        {
+            // What was read writes and reads back to the same clock and the same draws.
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(timer.SceneSerialize(*out, save));
+            const std::string first((const char*)out->GetBuffer(), out->GetSize());
+            scTimer again;
+            again.SetConfig(config);
+            auto in = tfFuzzReadStream(first.data(), first.size());
+            TF_FUZZ_CHECK(again.SceneSerialize(*in, save));
+            TF_FUZZ_CHECK(again.GetTurn() == timer.GetTurn() && again.GetStep() == timer.GetStep());
+            for (int i = 0; i < 4; ++i)
+                TF_FUZZ_CHECK(again.GetRandom() == timer.GetRandom());
         }
     }
     else

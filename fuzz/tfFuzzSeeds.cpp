@@ -579,6 +579,8 @@ void SimChunkSeeds()
         {10, "Sim/SimTourist/tests/data/stoStay_v1.bin"},
         {11, "Sim/SimTourist/tests/data/stoTouristProfile_v0.bin"},
         {12, "PluginEngine/PluginEngineSim/tests/data/main_chunk_v4.bin"},
+        {19, "Sim/DodIvod/tests/data/timer_v5.bin"},
+        {19, "Sim/DodIvod/tests/data/timer_v4.bin"},
     };
     int n = 0;
     for (const auto& f : files)

@@ -337,9 +337,12 @@ void pesManagerCitizen::OnNotify(s32 type, s32 param, void* data)
     RefreshManagers();
     RebuildResidencesUnderConstruction();
     UpdateTaxSatisfactions();
+    // A saved countdown goes on as it ran, so a loaded city plays on as the saved one
+    // would have; citizens of an older save without one get their first turns spread
+    // over the first steps.
     if (m_pCitizenManager && CheckTimers("pesManagerCitizen::OnNotify"))
         for (sczCoCitizen* citizen : m_pCitizenManager->GetCitizens())
-            if (citizen)
+            if (citizen && !citizen->HasSavedUpdateStep())
                 citizen->SetUpdateStep(NextDraw() % E_COUNTDOWN_MIN);
     if (data)
         static_cast<cbSave*>(data)->AddPercent(20.0f);

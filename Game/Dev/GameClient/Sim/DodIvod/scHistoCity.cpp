@@ -235,6 +235,8 @@ bool scHistoCity::Update(u32, u32)
             m_pCitizenManager->ComputeJobStatistics(m_oJobStats);
             m_oJobStats.m_uRecomputeMark = 0;
         }
+        // The providers keep the richness records; the city's figures follow them.
+        m_oJobStats.SumRecords();
         m_pCitizenManager->ComputeSatisfactionSummaries();
     }
     GatherCitizenRichness();

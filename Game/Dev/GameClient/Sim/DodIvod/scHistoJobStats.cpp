@@ -1,6 +1,7 @@
 #include "scHistoJobStats.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "oxLog.h"
 #include "scuCultureManager.h"
@@ -51,4 +52,22 @@ void scHistoJobStats::Reset()
     ClearCounters();
     for (scRichnessJobStats& record : m_vRichness)
         record.ClearCounters();
+}
+
+void scHistoJobStats::SumRecords()
+{
+    const u32 providers = ProviderCount;
+    ClearCounters();
+    ProviderCount = providers;
+    for (const scRichnessJobStats& record : m_vRichness)
+    {
+        u32* totals[] = {&FreeRealJobs,        &OccupiedJobs,    &OccupiedRealJobs,
+                         &OccupiedVirtualJobs, &OfferedRealJobs, &FreeVirtualJobs,
+                         &VirtualJobs,         &OfferedJobs,     &FreeJobs};
+        const u32 values[] = {record.FreeRealJobs,        record.OccupiedJobs,    record.OccupiedRealJobs,
+                              record.OccupiedVirtualJobs, record.OfferedRealJobs, record.FreeVirtualJobs,
+                              record.VirtualJobs,         record.OfferedJobs,     record.FreeJobs};
+        for (size_t i = 0; i < std::size(values); ++i)
+            *totals[i] += values[i];
+    }
 }

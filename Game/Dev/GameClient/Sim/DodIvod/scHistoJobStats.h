@@ -45,6 +45,9 @@ public:
     // The records sized to the culture manager's richness count (new ones empty), every
     // counter 0; the vacancy lists and the mark stay.
     void Reset();
+    // The city's counters (all but ProviderCount) as the sums of the records', which
+    // the job providers keep up to date between two recomputes.
+    void SumRecords();
     // The record at index (richness id - 1), or null outside the table.
     scRichnessJobStats* GetRecord(u32 index) { return index < m_vRichness.size() ? &m_vRichness[index] : nullptr; }
     u32 GetRecordCount() const { return (u32)m_vRichness.size(); }

@@ -137,9 +137,13 @@ void scHistoryManager::OnNotify(s32 type, s32, void* data)
 {
     if (type != E_NOTIFY_POST_LOAD)
         return;
-    ResetAll();
+    // The loaded histories are the city's past: kept as read, and published without
+    // a record of their own, since the saved city recorded its step already.
+    m_oTextWriter.Reset();
     RunLua(m_sOnPostLoad);
-    UpdateFromSim();
+    if (IsCityTimerActive() && !m_oHistoCity.IsLinked())
+        m_oHistoCity.FetchManagers();
+    PublishToSimTable();
     if (data)
         static_cast<cbSave*>(data)->AddPercent(10.0f);
 }
@@ -179,7 +183,11 @@ void scHistoryManager::UpdateHistory(u32 turn, u32 step)
     }
     m_oHistoCity.CompleteStep();
     current.RecordStep(turn, step);
+    PublishToSimTable();
+}
 
+void scHistoryManager::PublishToSimTable()
+{
     csScriptManager* scripts = csScriptManager::s_FindInstance();
     lua_State* L = scripts && scripts->GetLuaState() ? scripts->GetLuaState()->GetCState() : nullptr;
     if (!L)

@@ -27,7 +27,8 @@ public:
 
     CM_DECLARE_MANAGER_PROPERTIES(scHistoryManager)
 
-    // 15 (a city was loaded): fresh histories, "Sim:OnPostLoad()", one update.
+    // 15 (a city was loaded): the loaded histories stay, "Sim:OnPostLoad()", then
+    // they are published to "Sim" without a new record.
     void OnNotify(s32 type, s32 param, void* data) override;
     bool Init() override;
     bool Exit() override;
@@ -63,6 +64,8 @@ private:
     scHistoGemBase& GetCurrentHistory();
     void ResetAll();
     void RunLua(const oxString& text);
+    // PublishToLua into the scripts' global "Sim" when it is a table.
+    void PublishToSimTable();
 
     scHistoGemBase m_oHistoGem;
     scHistoCity m_oHistoCity;

@@ -443,6 +443,23 @@ bool scTimer::SceneSerialize(oxStreamIO& stream, cbSave&)
     const u16 version = tag.GetVersion();
     const bool reading = stream.IsLoading();
     bool complete = true;
+    if (version >= 5)
+    {
+        // The generator goes on after a load with the draws the saved city had left.
+        u32 words[oxRandom::E_STATE_WORDS];
+        u32 position = 0;
+        m_oGenerator.CopyState(words, position);
+        if (reading && (oxRandom::E_STATE_WORDS + 1u) * 4u > tag.GetBytesLeft())
+        {
+            OX_ERROR(k_TimerModule, "scTimer <%s>: the generator state runs past the timer chunk", m_Name.c_str());
+            return false;
+        }
+        for (u32& word : words)
+            complete = stream.SerializeU32(word) == 1 && complete;
+        complete = stream.SerializeU32(position) == 1 && complete;
+        if (reading && complete)
+            m_oGenerator.SetState(words, position);
+    }
     if (version >= 4)
     {
         complete = stream.SerializeU32(m_uSubStep) == 1 && complete;

@@ -44,7 +44,7 @@ public:
 
     enum : u16
     {
-        E_CHUNK_VERSION = 4,
+        E_CHUNK_VERSION = 5,
     };
     enum : u32
     {

@@ -389,6 +389,8 @@ bool sbScene::SceneSerialize(oxStreamIO& stream, cbSave&)
         return false;
     m_oDimension = dimension;
     m_iCreated = 1;
-    m_uCreationCount = tag.GetVersion() >= 1 ? count + 1 : 1;
+    // The count is the city's own: a load goes on with it, so a city saved, loaded
+    // and saved again writes what it would have written without the load.
+    m_uCreationCount = tag.GetVersion() >= 1 ? count : 1;
     return true;
 }

@@ -148,7 +148,7 @@ public:
     // The settings read from the element; on success the scene takes their dimension.
     bool ReadSettings(const oxXMLElement* element);
     // Dimension, then (from version 1) the creation count; reading marks the scene
-    // created and counts the load.
+    // created and keeps the saved count (a version-0 chunk reads as 1).
     virtual bool SceneSerialize(oxStreamIO& stream, cbSave& save);
 
     const sbSceneDimension& GetDimension() const { return m_oDimension; }

@@ -325,7 +325,10 @@ bool sczCoCitizen::Serialize(oxStreamIO& stream, cbSave* save)
         return false;
     }
     if (stream.IsLoading())
+    {
+        m_bSavedUpdateStep = version >= 3;
         AfterLoad(version);
+    }
     return true;
 }
 

@@ -71,6 +71,9 @@ public:
     // here as well when it does not fit there.
     u32 GetUpdateStep() const;
     void SetUpdateStep(u32 step);
+    // Whether the countdown came from a save (chunk version 3 on): a loaded city keeps it
+    // as it ran, only a countdown an older save lacks is drawn anew.
+    bool HasSavedUpdateStep() const { return m_bSavedUpdateStep; }
     bool GetAlternate() const { return m_bAlternate; }
     sczCitizenSatisfaction& GetSatisfaction() { return m_oSatisfaction; }
     const sczCitizenSatisfaction& GetSatisfaction() const { return m_oSatisfaction; }
@@ -143,6 +146,7 @@ private:
     bool m_bListedJobless = false;
     bool m_bListedHomeless = false;
     bool m_bLeft = false;
+    bool m_bSavedUpdateStep = false;
     // The manager whose countdown array holds the update countdown, and the place
     // there when last known (places only move down as citizens before it leave).
     sczCitizenManager* m_pStepOwner = nullptr;

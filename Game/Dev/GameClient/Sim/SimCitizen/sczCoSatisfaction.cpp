@@ -24,15 +24,15 @@ bool sczCoSatisfaction::Serialize(oxStreamIO& stream, cbSave*)
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     if (!tag.IsValid())
         return false;
-    if (!stream.IsLoading())
-        return true;
     const u16 version = tag.GetVersion();
+    if (version == E_CHUNK_VERSION)
+        return SerializeState(stream, tag);
     if (version <= E_LAST_SKIPPED_VERSION || version > E_CHUNK_VERSION)
     {
         tag.Skip();
         return true;
     }
-    if (version == E_CHUNK_VERSION)
+    if (version == E_VERSION_REARMED)
     {
         m_uUpdateCountdown = 0;
         return true;
@@ -51,6 +51,31 @@ bool sczCoSatisfaction::Serialize(oxStreamIO& stream, cbSave*)
     if (!ok)
     {
         OX_ERROR("SIMCITIZEN", "sczCoSatisfaction::Serialize : damaged satisfaction chunk (version %u)", (u32)version);
+        tag.Skip();
+    }
+    return ok;
+}
+
+bool sczCoSatisfaction::SerializeState(oxStreamIO& stream, cbSerializeTag& tag)
+{
+    u8 toUpdate = m_bToUpdate ? 1 : 0;
+    sczSatisfactionRichness& record = m_Satisfaction;
+    bool ok = stream.SerializeU32(m_uUpdateCountdown) == 1 && stream.SerializeU8(toUpdate) == 1 &&
+              stream.SerializeS32(m_iCandidateRichness) == 1 && stream.SerializeF32(m_fPlacementScore) == 1 &&
+              stream.SerializeF32(m_fAttractiveness) == 1;
+    ok = ok && m_LayerValues.Serialize(stream) && record.Serialize(stream);
+    ok = ok && stream.SerializeF32(record.m_fRunningMin) == 1 &&
+         stream.SerializeF32(record.m_fEnvironmentReference) == 1 && stream.SerializeF32(record.m_fValue3) == 1;
+    if (!stream.IsLoading())
+        return ok;
+    m_bToUpdate = toUpdate != 0;
+    if (!ok)
+    {
+        // A damaged state starts over as an older save does.
+        OX_ERROR("SIMCITIZEN", "sczCoSatisfaction::Serialize : damaged satisfaction chunk (version %u)",
+                 (u32)tag.GetVersion());
+        m_uUpdateCountdown = 0;
+        m_bToUpdate = true;
         tag.Skip();
     }
     return ok;

@@ -1,12 +1,14 @@
 #pragma once
 // The satisfaction component of a home: the raw value of each data layer at the
 // building and the building's satisfaction for its richness level, kept between
-// two passes of the satisfaction update. After a load it starts over.
+// two passes of the satisfaction update, and saved with the city.
 #include "ceComponent.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
 #include "sczSatisfactionRichness.h"
 #include "sczSatisfactionTable.h"
+
+class cbSerializeTag;
 
 class sczCoSatisfaction : public ceComponent
 {
@@ -17,7 +19,8 @@ public:
     };
     enum : u16
     {
-        E_CHUNK_VERSION = 8,
+        E_CHUNK_VERSION = 9,
+        E_VERSION_REARMED = 8,      // carries nothing: the countdown is re-armed on load
         E_LAST_SKIPPED_VERSION = 6, // older chunks are skipped whole
     };
 
@@ -26,8 +29,10 @@ public:
 
     // Resets the satisfaction (no richness); true.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
-    // Version 8 writes nothing and re-arms the countdown on load; version 7 keeps
-    // the layer values and drops its stored satisfactions; 6 and older are skipped.
+    // Version 9 keeps the countdown, the candidate scores, the layer values and the
+    // satisfaction, so a loaded home goes on as it was; version 8 carries nothing and
+    // re-arms the countdown on load; version 7 keeps the layer values and drops its
+    // stored satisfactions; 6 and older are skipped.
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
 
     // The category list of the satisfaction, read by position by the citizens.
@@ -45,4 +50,7 @@ public:
     f32 m_fAttractiveness = 0.0f;
     sczSatisfactionTable m_LayerValues;
     sczSatisfactionRichness m_Satisfaction;
+
+private:
+    bool SerializeState(oxStreamIO& stream, cbSerializeTag& tag);
 };

@@ -122,7 +122,10 @@ void sltCoLayouts::PostLoad(cbSave*)
 {
     const sltLayoutManager* manager = sltLayoutManager::s_FindInstance();
     const sltLayoutController* controller = manager ? manager->GetController() : nullptr;
-    SetPending(controller && controller->IsProcessingEnabled());
+    // The controller completes only the layouts of entities in service; any other (a
+    // plot, a building under construction) is built in full now, as it stood before
+    // the save, rather than keep a quick build for as long as it is not in service.
+    SetPending(controller && controller->IsProcessingEnabled() && sltLayoutController::s_IsInService(GetEntity()));
     Rebuild(false);
 }
 

@@ -212,13 +212,17 @@ bool sltLayoutController::CanProcess(sltCoLayouts* component) const
     if (!component)
         return false;
     const ceEntity* entity = component->GetEntity();
-    if (!entity || entity->IsFlagged() || !entity->IsEnabled())
-        return false;
-    const auto* construction =
-        dynamic_cast<const scnCoConstructionState*>(entity->GetComponent(kConstructionStateComponent));
-    if (construction && construction->GetState() != kConstructionNormal)
+    if (!entity || entity->IsFlagged() || !entity->IsEnabled() || !s_IsInService(entity))
         return false;
     return component->IsPending();
+}
+
+bool sltLayoutController::s_IsInService(const ceEntity* entity)
+{
+    const auto* construction =
+        entity ? dynamic_cast<const scnCoConstructionState*>(entity->GetComponent(kConstructionStateComponent))
+               : nullptr;
+    return !construction || construction->GetState() == kConstructionNormal;
 }
 
 void sltLayoutController::SetVisibleLayouts(const oxVector<sltCoLayouts*>& list)

@@ -14,6 +14,7 @@
 #include "sltLayoutTagFilter.h"
 
 class cglTimeDesc;
+class ceEntity;
 class ctTagContainer;
 class sltCoLayouts;
 class sltLayoutDefinition;
@@ -53,6 +54,8 @@ public:
     // Not null, entity alive and enabled, in service (or without a construction
     // state) and pending.
     bool CanProcess(sltCoLayouts* component) const;
+    // The entity has no construction state or is in service: the state CanProcess asks for.
+    static bool s_IsInService(const ceEntity* entity);
     void SetVisibleLayouts(const oxVector<sltCoLayouts*>& list);
     void ClearVisibleLayouts() { m_vpVisibleLayouts.clear(); }
     const oxVector<sltCoLayouts*>& GetVisibleLayouts() const { return m_vpVisibleLayouts; }

@@ -407,7 +407,7 @@ void srsResourceManager::OnNotify(s32 type, s32 param, void* data)
     else if (type == E_FIGURES_NOTIFICATION)
     {
         CallLua(E_LUA_RESOURCES_INIT);
-        Update();
+        Update(false);
         CallLua(E_LUA_END_POST_LOAD);
     }
 }

@@ -136,7 +136,9 @@ public:
 
     // The per-step recount: citizens' consumption, every type's figures from the
     // bonus manager and the agents, the health states, then "OnPostSimUpdate".
-    void Update();
+    // Without countStep (the recount after a load) a type whose health stays counts
+    // no step: the saved count goes on as it ran.
+    void Update(bool countStep = true);
     // The parameters object's consumption of the type; false, quantity untouched, when absent.
     bool GetCitizenConsumption(const srsResourceType* type, u32& quantity) const;
     // The parameters object's table for the current number of citizens.
@@ -144,7 +146,7 @@ public:
 
     // Each type's health state and price from its production over its consumption,
     // with the change notices and the persistent problem reports.
-    void UpdateHealthStates();
+    void UpdateHealthStates(bool countStep = true);
     void NotifyRessourceHealthStateChange(srsResourceType* type, srsERessourceHealth state,
                                           srsERessourceHealth previous);
     void CheckPersistentProblem(srsResourceType* type, srsERessourceHealth state, u32 stepsInState);

@@ -88,7 +88,7 @@ bool srsResourceManager::GetCitizenConsumption(const srsResourceType* type, u32&
     return true;
 }
 
-void srsResourceManager::Update()
+void srsResourceManager::Update(bool countStep)
 {
     UpdateConsumption();
     const scBonusManager* bonuses = scBonusManager::s_FindInstance();
@@ -154,7 +154,7 @@ void srsResourceManager::Update()
                 m_uInCityMarketConsumption = AddClamped(m_uInCityMarketConsumption, quantity);
         }
     }
-    UpdateHealthStates();
+    UpdateHealthStates(countStep);
     CallLua(E_LUA_POST_SIM_UPDATE);
 }
 
@@ -175,7 +175,7 @@ void srsResourceManager::GetHealthThresholds(f32& veryHigh, f32& high, f32& very
     low = m_fResourceRateThresholdLow;
 }
 
-void srsResourceManager::UpdateHealthStates()
+void srsResourceManager::UpdateHealthStates(bool countStep)
 {
     f32 veryHigh = 0.0f, high = 0.0f, veryLow = 0.0f, low = 0.0f;
     GetHealthThresholds(veryHigh, high, veryLow, low);
@@ -227,6 +227,8 @@ void srsResourceManager::UpdateHealthStates()
         state.m_eHealthState = health;
         if (health == previous)
         {
+            if (!countStep)
+                continue;
             if (state.m_uNbStepsSinceStateChanged != UINT32_MAX)
                 ++state.m_uNbStepsSinceStateChanged;
             CheckPersistentProblem(type, health, state.m_uNbStepsSinceStateChanged);

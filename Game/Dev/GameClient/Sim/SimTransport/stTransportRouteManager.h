@@ -110,6 +110,9 @@ public:
     // not all valid (or that has none) is refreshed, which takes it out of the
     // pending list; then the automatic-route roads are forgotten.
     void UpdateAutomaticRouteProcess();
+    // The turn's first part: the pending line entities whose paths are not all valid
+    // are refreshed.
+    void RefreshInvalidPendingRoutes();
     // One turn of the lines: portals and service, stops, trimming, legs,
     // passengers.
     void UpdateRouteProcess();
@@ -128,8 +131,9 @@ public:
     void RebuildRoutes();
     // After a city's entities are loaded, before the paths are restored: each
     // pending line entity names the automatic-route roads its saved paths pass
-    // and is refreshed; then the automatic turn, and the lines' legs built
-    // again (the saved passenger counts stay until the next line turn).
+    // and is refreshed; then the automatic turn's refresh (the automatic-route
+    // roads stay listed), and the lines' legs built again (the saved passenger
+    // counts stay until the next line turn).
     void RestoreRoutes();
 
     // With "Render/RoutePath" on: the paths of the pending line entities and

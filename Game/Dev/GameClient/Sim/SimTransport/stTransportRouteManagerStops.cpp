@@ -274,6 +274,12 @@ void stTransportRouteManager::s_RefreshEntity(ceEntity* entity)
 
 void stTransportRouteManager::UpdateAutomaticRouteProcess()
 {
+    RefreshInvalidPendingRoutes();
+    m_vpAutomaticRoad.clear();
+}
+
+void stTransportRouteManager::RefreshInvalidPendingRoutes()
+{
     for (u32 i = 0; i < m_vpPendingRouteEntity.size();)
     {
         ceEntity* entity = m_vpPendingRouteEntity[i];
@@ -293,7 +299,6 @@ void stTransportRouteManager::UpdateAutomaticRouteProcess()
         if (i < m_vpPendingRouteEntity.size() && m_vpPendingRouteEntity[i] == entity)
             m_vpPendingRouteEntity.erase(m_vpPendingRouteEntity.begin() + i);
     }
-    m_vpAutomaticRoad.clear();
 }
 
 void stTransportRouteManager::UpdateRouteProcess()
@@ -394,7 +399,9 @@ void stTransportRouteManager::RestoreRoutes()
         if (!m_vpPendingRouteEntity.empty() && m_vpPendingRouteEntity.front() == entity)
             m_vpPendingRouteEntity.erase(m_vpPendingRouteEntity.begin());
     }
-    UpdateAutomaticRouteProcess();
+    // The automatic turn's refresh, but the loaded automatic-route roads stay as the
+    // saved city held them: only the turn itself, when the clock runs it, forgets them.
+    RefreshInvalidPendingRoutes();
     // Saves hold no halting points: the stops find theirs again first, or
     // every loaded leg would be dropped as joining no stop.
     for (stRouteStop* stop : m_vpStop)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "amaProcessRun.h"
+#include "amaSaveDiff.h"
 
 namespace
 {
@@ -233,6 +234,11 @@ TEST(SampleCity, SavedAtMonthSixGoesOnAsTheStraightRunAndRunsRepeatByteForByte)
     EXPECT_EQ(4u, Figure(carried[0], "stops ")) << carried[0];
     EXPECT_LT(0u, Figure(carried[0], "length ")) << carried[0];
     EXPECT_EQ(Figure(lines[5], "length "), Figure(carried[0], "length ")) << carried[0];
+    // The city saved after the load is the straight run's, byte for byte.
+    const fs::path split = second.GetInstall() / "Sample.sav";
+    EXPECT_TRUE(saved == ReadFile(split))
+        << "the split run saved other bytes: "
+        << amaFirstSaveDifference((straight.GetInstall() / "Sample.sav").string(), split.string());
 }
 
 // A missing or damaged sample file is named in an Error, the city runs without that

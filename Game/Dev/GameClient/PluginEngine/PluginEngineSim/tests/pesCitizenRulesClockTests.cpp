@@ -1,4 +1,5 @@
 // The citizen rules' clock, turns of citizens and the sound forms of the timer.
+#include "TestSupport/sbChunkBytes.h"
 #include "pesCitizenRulesWorld.h"
 
 namespace
@@ -184,4 +185,31 @@ TEST_F(CitizenRulesClock, WithoutTimerNothingIsDrawnOrComputed)
     EXPECT_EQ(5u, m_pRules->GetRandomNumber(5, 900));
     EXPECT_TRUE(m_pLog->Has(oxLogType_ASSERT, "pesManagerCitizen::GetRandomNumber : NULL active or/and city timer",
                             "( m_pTimeManager->GetActiveTimer() && m_pTimeManager->GetCityTimer() )"));
+}
+
+// A loaded city's citizens go on with the countdowns their save carried; only a
+// citizen of an older save without one (chunk version 2) gets a first turn drawn.
+TEST_F(CitizenRulesClock, ALoadKeepsSavedCountdownsAndDrawsOnlyThoseASaveLacks)
+{
+    BuildCity();
+    sczCoCitizen* saved = NewResident(1, nullptr);
+    sczCoCitizen* older = NewResident(1, nullptr);
+    saved->SetUpdateStep(142);
+    auto written = sbSimTest::NewWriter();
+    ASSERT_TRUE(saved->Serialize(*written, nullptr));
+    saved->SetUpdateStep(7);
+    auto again = sbSimTest::ReaderOf(*written);
+    ASSERT_TRUE(saved->Serialize(*again, nullptr));
+    const std::vector<u8> version2 = sbChunkBytes(2, [](oxStreamIO& out) {
+        for (u32 word : {0u, 0u, 0u, 0u}) // culture, the dropped reference, home, job
+            sbPut<u32>(out, word);
+    });
+    older->SetUpdateStep(142);
+    auto old = sbSimTest::ReaderOf(version2.data(), (u32)version2.size());
+    ASSERT_TRUE(older->Serialize(*old, nullptr));
+    EXPECT_TRUE(saved->HasSavedUpdateStep());
+    EXPECT_FALSE(older->HasSavedUpdateStep());
+    m_pRules->OnNotify(pesManagerCitizen::E_NOTIFY_CITY_LOADED, 0, nullptr);
+    EXPECT_EQ(142u, saved->GetUpdateStep());
+    EXPECT_LT(older->GetUpdateStep(), (u32)pesManagerCitizen::E_COUNTDOWN_MIN);
 }

@@ -55,3 +55,34 @@ TEST_F(CityHistoryGather, TheWholeCityWeighsEachLevelByItsCitizens)
             m_pManager->DoCitizenLeaveCity(citizen);
     }
 }
+
+// The job providers keep the per-richness job records between two recomputes; the
+// whole city's job figures are their sums, not the city counters of the last
+// recompute (which a running city, unlike a loaded one, may never have had).
+TEST_F(CityHistoryGather, TheWholeCityJobFiguresAreTheSumsOfTheRichnessRecords)
+{
+    scCityManager city(nullptr);
+    scHistoCity& history = m_pHistory->GetCityHistory();
+    history.Init();
+    history.FetchManagers();
+    scHistoJobStats& jobs = history.GetJobStats();
+    ASSERT_EQ(4u, jobs.GetRecordCount());
+    jobs.ProviderCount = 3;
+    const u32 offered[] = {6, 10, 0, 4};
+    const u32 free[] = {2, 8, 0, 1};
+    for (u32 r = 0; r < 4; ++r)
+    {
+        jobs.GetRecord(r)->OfferedJobs = jobs.GetRecord(r)->OfferedRealJobs = offered[r];
+        jobs.GetRecord(r)->FreeJobs = jobs.GetRecord(r)->FreeRealJobs = free[r];
+        jobs.GetRecord(r)->OccupiedJobs = offered[r] - free[r];
+    }
+    ASSERT_TRUE(history.Update(0, 0));
+    const scHistoStep& step = *history.GetCurrentStep();
+    EXPECT_EQ(20u, step.CitizenAll.NbTotalJobSlot);
+    EXPECT_EQ(11u, step.CitizenAll.NbAvailableJobs);
+    EXPECT_EQ(10u, step.CitizenRichness[1].NbTotalJobSlot);
+    EXPECT_EQ(8u, step.CitizenRichness[1].NbAvailableJobs);
+    EXPECT_EQ(20u, jobs.OfferedRealJobs);
+    EXPECT_EQ(9u, jobs.OccupiedJobs);
+    EXPECT_EQ(3u, jobs.ProviderCount); // counted by the recompute, not summed
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
+#include "TestSupport/tfFixedRandomDevice.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "scClockTestSupport.h"
@@ -35,6 +37,35 @@ protected:
     {
         return scTimerConfig("Sim", "Data/Config/Time/SimFunctions.cfg", "Data/Config/Time/SimTimer.cfg");
     }
+    // A timer's chunk of version 4 (before the generator was kept), written by hand.
+    static void TimerVersion4(oxStreamIO& s, const scTimer& timer)
+    {
+        cbSerializeTag chunk(s, 4);
+        u32 subStep = timer.GetSubStep(), subSteps = timer.GetNbSubStepByStep(),
+            dayNight = timer.GetDayAndNightDuration();
+        u32 step = timer.GetStep(), turn = timer.GetTurn();
+        f32 delta = timer.GetDeltaTime(), ellapsed = timer.GetEllapsedSecondsSinceCreate(),
+            carried = timer.GetCarriedTime();
+        s.SerializeU32(subStep);
+        s.SerializeU32(subSteps);
+        s.SerializeF32(delta);
+        s.SerializeF32(ellapsed);
+        s.SerializeU32(dayNight);
+        Fixed(s, "Sim");
+        Fixed(s, "Data/Config/Time/SimFunctions.cfg");
+        Fixed(s, "Data/Config/Time/SimTimer.cfg");
+        s.SerializeF32(carried);
+        s.SerializeU32(step);
+        s.SerializeU32(turn);
+    }
+    // The next draws of a timer's generator.
+    static std::vector<u32> NextDraws(scTimer& timer, u32 count)
+    {
+        std::vector<u32> draws;
+        for (u32 i = 0; i < count; ++i)
+            draws.push_back(timer.GetRandom());
+        return draws;
+    }
 };
 } // namespace
 
@@ -55,20 +86,28 @@ TEST_F(scGoldenTest, TimerConfigurationChunk)
     EXPECT_EQ(BytesOf(*out), BytesOf(*again));
 }
 
+// Version 5 keeps the generator's state, so a loaded timer draws on as the saved one
+// would have; version 4 leaves the loaded timer's own generator as it was.
 TEST_F(scGoldenTest, TimerChunks)
 {
     tfRecordingLog log;
+    tfFixedRandomDevice device;
     cbSave save(E_SAVE_VERSION, 0);
     scTimer timer;
     timer.SetConfig(Config());
     timer.SetCounters(12, 34, 0);
+    NextDraws(timer, 3);
     auto out = NewWriter();
     ASSERT_TRUE(timer.SceneSerialize(*out, save));
-    tfExpectGolden(Golden("timer_v4.bin"), BytesOf(*out));
+    tfExpectGolden(Golden("timer_v5.bin"), BytesOf(*out));
+    const std::vector<u32> expected = NextDraws(timer, 5);
     scTimer loaded;
     loaded.SetConfig(Config());
-    auto in = ReadGolden("timer_v4.bin");
+    loaded.GetRandomGenerator().Seed(7);
+    loaded.GetRandomGenerator().Reload();
+    auto in = ReadGolden("timer_v5.bin");
     ASSERT_TRUE(loaded.SceneSerialize(*in, save));
+    EXPECT_EQ(in->GetSize(), in->Tell());
     EXPECT_EQ(12u, loaded.GetTurn());
     EXPECT_EQ(34u, loaded.GetStep());
     EXPECT_EQ(0u, loaded.GetSubStep());
@@ -76,6 +115,38 @@ TEST_F(scGoldenTest, TimerChunks)
     auto again = NewWriter();
     loaded.SceneSerialize(*again, save);
     EXPECT_EQ(BytesOf(*out), BytesOf(*again));
+    EXPECT_EQ(expected, NextDraws(loaded, 5));
+
+    {
+        scTimer old;
+        old.SetConfig(Config());
+        old.GetRandomGenerator().Seed(7);
+        old.GetRandomGenerator().Reload();
+        scTimer same;
+        same.GetRandomGenerator().Seed(7);
+        same.GetRandomGenerator().Reload();
+        auto v4 = ReadGolden("timer_v4.bin");
+        ASSERT_TRUE(old.SceneSerialize(*v4, save));
+        EXPECT_EQ(v4->GetSize(), v4->Tell());
+        EXPECT_EQ(12u, old.GetTurn());
+        EXPECT_EQ(34u, old.GetStep());
+        EXPECT_EQ(NextDraws(same, 5), NextDraws(old, 5));
+    }
+    {
+        // A version-5 chunk too short for the generator's state is refused, reported.
+        auto cut = NewWriter();
+        {
+            cbSerializeTag chunk(*cut, 5);
+            u32 word = 1;
+            cut->SerializeU32(word);
+        }
+        auto bytes = ReaderOf(*cut);
+        scTimer refused;
+        refused.SetConfig(Config());
+        EXPECT_FALSE(refused.SceneSerialize(*bytes, save));
+        EXPECT_TRUE(log.Has(oxLogType_ERROR, "scTimer <Sim>: the generator state runs past the timer chunk"));
+        log.Clear();
+    }
 
     // Versions 3 down to 1: the fields of each version, in their order.
     for (u16 version : {3, 2, 1})
@@ -118,6 +189,7 @@ TEST_F(scGoldenTest, TimerChunks)
 TEST_F(scGoldenTest, TimeManagerChunks)
 {
     tfRecordingLog log;
+    tfFixedRandomDevice device;
     cbSave save(E_SAVE_VERSION, 0);
     std::vector<u8> written;
     {
@@ -160,7 +232,7 @@ TEST_F(scGoldenTest, TimeManagerChunks)
                 scTimer timer;
                 timer.SetConfig(Config());
                 timer.SetCounters(8, 1, 0);
-                timer.SceneSerialize(s, save);
+                TimerVersion4(s, timer);
             },
             [&](oxStreamIO& s) {
                 EXPECT_TRUE(loaded.SceneSerialize(s, save));

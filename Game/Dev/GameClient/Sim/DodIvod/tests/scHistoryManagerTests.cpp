@@ -134,19 +134,27 @@ TEST_F(scHistoryManagerTest, TheActiveTimerChoosesTheHistory)
     EXPECT_EQ(2, Calls("OnPostUpdate"));
 }
 
-TEST_F(scHistoryManagerTest, ALoadRunsOneUpdateAtTheLoadedStep)
+// A load keeps the histories it read and publishes them without a record of its
+// own: the saved city recorded its step already.
+TEST_F(scHistoryManagerTest, ALoadKeepsTheSavedHistoryAndPublishesIt)
 {
     m_oTime.GetActiveTimer()->SetCounters(6, 3, 0);
     m_oHistory.GetCityHistory().RecordStep(1, 1);
+    m_oHistory.GetCityHistory().RecordStep(6, 3);
     cbSave progress(37, 0);
     m_oHistory.OnNotify(15, 0, &progress);
-    ASSERT_EQ(1u, m_oHistory.GetCityHistory().GetRecords().size());
-    EXPECT_EQ(6u, m_oHistory.GetCityHistory().GetRecords()[0].m_uTurn);
-    EXPECT_EQ(3u, m_oHistory.GetCityHistory().GetRecords()[0].m_uStep);
+    const auto& records = m_oHistory.GetCityHistory().GetRecords();
+    ASSERT_EQ(2u, records.size());
+    EXPECT_EQ(1u, records[0].m_uTurn);
+    EXPECT_EQ(6u, records[1].m_uTurn);
+    EXPECT_EQ(3u, records[1].m_uStep);
     EXPECT_EQ(1, Calls("OnPostLoad"));
+    EXPECT_EQ(1, Calls("OnPreUpdate"));
+    EXPECT_EQ(1, Calls("OnPostUpdate"));
+    EXPECT_EQ(2, Published("HistoCity"));
     EXPECT_EQ(10.0f, progress.GetPercent());
     m_oHistory.OnNotify(14, 0, nullptr);
-    EXPECT_EQ(1u, m_oHistory.GetCityHistory().GetRecords().size());
+    EXPECT_EQ(2u, m_oHistory.GetCityHistory().GetRecords().size());
 }
 
 TEST_F(scHistoryManagerTest, IgniteRegistersTheHistoryStep)

@@ -48,7 +48,7 @@ TEST_F(sbGoldenTest, SceneManagerAndSceneChunks)
     ASSERT_TRUE(loaded.SceneSerialize(*in, save));
     EXPECT_EQ(in->GetSize(), in->Tell());
     EXPECT_TRUE(loaded.IsSceneCreated(0));
-    EXPECT_EQ(2u, loaded.GetSceneCreationCount(0));
+    EXPECT_EQ(1u, loaded.GetSceneCreationCount(0));
     EXPECT_EQ(200.0f, loaded.GetSceneDimension(0).m_fY);
 
     // Older chunks: the scene manager's version 1 (old points, dropped) and the scene's version 0.

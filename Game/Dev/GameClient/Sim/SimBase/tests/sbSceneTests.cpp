@@ -153,22 +153,31 @@ TEST_F(sbSceneTest, DimensionByName)
     ExpectDimension(m_oScenes.GetSceneDimension(0), 4096.0f, 4096.0f, 1.0f);
 }
 
-TEST_F(sbSceneTest, EachLoadCountsOneMoreCreation)
+// A load keeps the saved count: each save of a chain of saves and loads writes the
+// bytes the first one wrote.
+TEST_F(sbSceneTest, EachLoadKeepsTheSavedCreationCount)
 {
     m_oScenes.SceneCreate(sbESceneType_GAME);
     m_oScenes.SetSceneDimension(sbESceneType_GAME, 100.0f, 200.0f, 2.0f);
     sbSceneManager loaded;
     ASSERT_TRUE(loaded.Init());
     sbSceneManager* from = &m_oScenes;
-    for (u32 expected : {2u, 3u, 4u})
+    std::vector<u8> first;
+    for (int round = 0; round < 3; ++round)
     {
+        SCOPED_TRACE(round);
         auto out = NewWriter();
         cbSave save(E_SAVE_VERSION, sbESceneType_GAME);
         ASSERT_TRUE(from->SceneSerialize(*out, save));
+        const u8* bytes = out->GetBuffer();
+        const std::vector<u8> written(bytes, bytes + out->Tell());
+        if (round == 0)
+            first = written;
+        EXPECT_EQ(first, written);
         auto in = ReaderOf(*out);
         ASSERT_TRUE(loaded.SceneSerialize(*in, save));
         EXPECT_TRUE(loaded.IsSceneCreated(sbESceneType_GAME));
-        EXPECT_EQ(expected, loaded.GetSceneCreationCount(sbESceneType_GAME));
+        EXPECT_EQ(1u, loaded.GetSceneCreationCount(sbESceneType_GAME));
         ExpectDimension(loaded.GetSceneDimension(sbESceneType_GAME), 100.0f, 200.0f, 2.0f);
         from = &loaded;
     }

@@ -333,15 +333,51 @@ TEST_F(SatisfactionGoldenFiles, RichnessVersion3RoundTripsOlderOnesFillTheirFiel
     }
 }
 
-TEST_F(SatisfactionGoldenFiles, ComponentVersion8RoundTripsVersion7KeepsLayerValuesVersion6IsSkipped)
+// Version 9 keeps the home's state between two updates, so a loaded home goes on
+// where the saved one stood; the older versions start over as they always did.
+TEST_F(SatisfactionGoldenFiles, ComponentVersion9KeepsItsStateOlderVersionsStartOver)
 {
     sczCoSatisfaction component;
-    const std::vector<u8> v8 = [&] {
-        auto out = NewWriter();
-        EXPECT_TRUE(component.Serialize(*out, nullptr));
-        return BytesOf(*out);
-    }();
-    tfExpectGolden(SatisfactionGolden("satisfaction_component_v8.bin"), v8);
+    component.m_uUpdateCountdown = 37;
+    component.m_bToUpdate = false;
+    component.m_iCandidateRichness = 2;
+    component.m_fPlacementScore = 12.5f;
+    component.m_fAttractiveness = 40.0f;
+    component.m_LayerValues.SetValue(oxFixedString("Noise"), 3.5f);
+    component.m_LayerValues.SetValue(oxFixedString("Health"), 2.0f);
+    component.m_Satisfaction = Filled();
+    component.m_Satisfaction.m_fRunningMin = 4.0f;
+    component.m_Satisfaction.m_fEnvironmentReference = 6.0f;
+    component.m_Satisfaction.m_fValue3 = 0.25f;
+    auto written = NewWriter();
+    EXPECT_TRUE(component.Serialize(*written, nullptr));
+    const std::vector<u8> v9 = BytesOf(*written);
+    tfExpectGolden(SatisfactionGolden("satisfaction_component_v9.bin"), v9);
+    {
+        std::vector<u8> golden;
+        ASSERT_TRUE(tfReadGolden(SatisfactionGolden("satisfaction_component_v9.bin"), golden));
+        sczCoSatisfaction loaded;
+        auto in = ReaderOf(golden.data(), (u32)golden.size());
+        EXPECT_TRUE(loaded.Serialize(*in, nullptr));
+        EXPECT_EQ(in->GetSize(), in->Tell());
+        EXPECT_EQ(37u, loaded.m_uUpdateCountdown);
+        EXPECT_FALSE(loaded.m_bToUpdate);
+        EXPECT_EQ(2, loaded.m_iCandidateRichness);
+        EXPECT_EQ(12.5f, loaded.m_fPlacementScore);
+        EXPECT_EQ(40.0f, loaded.m_fAttractiveness);
+        EXPECT_EQ((Names{{"Noise", 3.5f}, {"Health", 2.0f}}), EntriesOf(loaded.m_LayerValues));
+        EXPECT_EQ(2u, loaded.m_Satisfaction.m_uRichnessID);
+        EXPECT_EQ(80.0f, loaded.m_Satisfaction.m_fGlobalSat);
+        EXPECT_EQ(2u, (u32)loaded.m_Satisfaction.m_vCategories.size());
+        EXPECT_EQ(4.0f, loaded.m_Satisfaction.m_fRunningMin);
+        EXPECT_EQ(6.0f, loaded.m_Satisfaction.m_fEnvironmentReference);
+        EXPECT_EQ(0.25f, loaded.m_Satisfaction.m_fValue3);
+        auto again = NewWriter();
+        EXPECT_TRUE(loaded.Serialize(*again, nullptr));
+        EXPECT_EQ(v9, BytesOf(*again));
+    }
+
+    const std::vector<u8> v8 = sbChunkBytes(8, [](oxStreamIO&) {});
     const std::vector<u8> v7 = sbChunkBytes(7, [](oxStreamIO& out) {
         LayerTable(out, {{"Noise", 3.5f}, {"Gone", 1.0f}, {"Health", 2.0f}});
         sbPut<u32>(out, 1);
@@ -352,6 +388,7 @@ TEST_F(SatisfactionGoldenFiles, ComponentVersion8RoundTripsVersion7KeepsLayerVal
         sbPut<u32>(out, 0xFFFFFFFF);
         sbPut<u32>(out, 12345);
     });
+    tfExpectGolden(SatisfactionGolden("satisfaction_component_v8.bin"), v8);
     tfExpectGolden(SatisfactionGolden("satisfaction_component_v7.bin"), v7);
     tfExpectGolden(SatisfactionGolden("satisfaction_component_v6.bin"), v6);
     const struct
@@ -374,15 +411,40 @@ TEST_F(SatisfactionGoldenFiles, ComponentVersion8RoundTripsVersion7KeepsLayerVal
         EXPECT_TRUE(loaded.Serialize(*in, nullptr));
         EXPECT_EQ(in->GetSize(), in->Tell());
         EXPECT_EQ(c.layerValues, EntriesOf(loaded.m_LayerValues));
-        // The stored satisfaction is never restored.
+        // An older save's stored satisfaction is never restored.
         EXPECT_EQ((u32)sczSatisfactionRichness::E_NO_RICHNESS, loaded.m_Satisfaction.m_uRichnessID);
         EXPECT_TRUE(loaded.m_Satisfaction.m_vCategories.empty());
         EXPECT_EQ(c.countdown, loaded.m_uUpdateCountdown);
+        // Written again as version 9, it reads back the same.
         auto out = NewWriter();
         EXPECT_TRUE(loaded.Serialize(*out, nullptr));
-        EXPECT_EQ(v8, BytesOf(*out)); // always written as version 8
+        const std::vector<u8> rewritten = BytesOf(*out);
+        ASSERT_FALSE(rewritten.empty());
+        EXPECT_EQ(9u, rewritten[0]);
+        sczCoSatisfaction back;
+        auto reread = ReaderOf(rewritten.data(), (u32)rewritten.size());
+        EXPECT_TRUE(back.Serialize(*reread, nullptr));
+        EXPECT_EQ(c.countdown, back.m_uUpdateCountdown);
+        EXPECT_EQ(c.layerValues, EntriesOf(back.m_LayerValues));
     }
     EXPECT_EQ(0u, m_pLog->Count(oxLogType_ERROR));
+}
+
+// A version-9 chunk cut short is reported and the home starts over.
+TEST_F(SatisfactionGoldenFiles, ShortVersion9ChunkIsReportedAndTheHomeStartsOver)
+{
+    const std::vector<u8> bytes = sbChunkBytes(9, [](oxStreamIO& out) {
+        sbPut<u32>(out, 37);
+        sbPut<u8>(out, 0);
+    });
+    sczCoSatisfaction loaded;
+    loaded.m_bToUpdate = false;
+    auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+    EXPECT_FALSE(loaded.Serialize(*in, nullptr));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    EXPECT_EQ(0u, loaded.m_uUpdateCountdown);
+    EXPECT_TRUE(loaded.m_bToUpdate);
+    EXPECT_TRUE(m_pLog->Has(oxLogType_ERROR, "sczCoSatisfaction::Serialize : damaged satisfaction chunk (version 9)"));
 }
 
 TEST_F(SatisfactionGoldenFiles, DamagedListsStopWithoutTouchingWhatCameBefore)

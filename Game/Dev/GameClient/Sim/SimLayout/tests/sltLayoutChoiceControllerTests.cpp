@@ -358,3 +358,38 @@ TEST_F(LayoutChoiceController, UpdateConnectionEndsAtStop)
     signal.GetSignal()(TimerFrame(3));
     m_pLayouts->Init();
 }
+
+// After a load only a component the controller can complete (its entity in service)
+// takes the quick build; a plot or a building under construction is built in full at
+// once, as it stood before the save, rather than stay quick while it is not in service.
+TEST_F(LayoutChoiceController, ALoadLeavesPendingOnlyWhatTheControllerCompletes)
+{
+    struct Case
+    {
+        const char* name;
+        bool construction; // the entity has a construction state
+        s32 state;
+        bool processing;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"no construction state", false, 0, true, true},
+        {"NORMAL", true, scnEConstructionState_NORMAL, true, true},
+        {"EMPTY plot", true, scnEConstructionState_EMPTY, true, false},
+        {"CONSTRUCTING", true, scnEConstructionState_CONSTRUCTING, true, false},
+        {"processing off", true, scnEConstructionState_NORMAL, false, false},
+    };
+    Layout("loaded.layout", "", {sltELayoutEntryType_DUMMY});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Controller().SetProcessingEnabled(c.processing);
+        ceEntity* entity = Building({"loaded.layout"}, c.construction);
+        if (c.construction)
+            static_cast<scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE))
+                ->SetState(c.state);
+        sltCoLayouts* layouts = LayoutsOf(entity);
+        layouts->PostLoad(nullptr);
+        EXPECT_EQ(c.pending, layouts->IsPending());
+    }
+}

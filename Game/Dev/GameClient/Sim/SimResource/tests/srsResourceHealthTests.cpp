@@ -150,6 +150,40 @@ TEST_F(ResourceManagerHealth, StatesAndPricesFromTheRatio)
     }
 }
 
+// The recount after a load judges the states and prices but counts no step for a
+// state that stays, so the saved count goes on as it ran; a change still counts.
+TEST_F(ResourceManagerHealth, TheRecountAfterALoadCountsNoStepForAStateThatStays)
+{
+    const struct
+    {
+        const char* what;
+        s32 production;
+        bool countStep;
+        srsERessourceHealth after;
+        u32 steps;
+        f32 price;
+    } cases[] = {
+        {"a step: Normal stays and counts", 100, true, srsERessourceHealth_Normal, 5, 5.0f},
+        {"after a load: Normal stays, uncounted", 100, false, srsERessourceHealth_Normal, 4, 5.0f},
+        {"after a load: a change still starts over", 90, false, srsERessourceHealth_LightUnderProduction, 1, 52.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        srsResourceTypeState& state = Type("food")->GetState();
+        state.m_eHealthState = srsERessourceHealth_Normal;
+        state.m_eForcedHealthState = srsERessourceHealth_Undefined;
+        state.m_uNbStepsSinceStateChanged = 4;
+        state.m_fCityPrice = 42.0f;
+        SetFigures("food", c.production, 100);
+        m_pResources->UpdateHealthStates(c.countStep);
+        EXPECT_EQ(c.after, state.m_eHealthState);
+        EXPECT_EQ(c.steps, state.m_uNbStepsSinceStateChanged);
+        EXPECT_FLOAT_EQ(c.price, state.m_fCityPrice);
+        m_pLua->Take();
+    }
+}
+
 TEST_F(ResourceManagerHealth, ThresholdsOfTheConsumptionFileComeFirst)
 {
     oxXML document;

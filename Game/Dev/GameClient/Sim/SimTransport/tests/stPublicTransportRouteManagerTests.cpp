@@ -566,7 +566,11 @@ TEST_F(PublicTransportRouteManager, RestoringRefreshesEveryPendingLineAfterListi
     EXPECT_FALSE(over->GetEntity()->IsEnabled());
     EXPECT_FALSE(none->GetEntity()->IsEnabled());
     EXPECT_TRUE(m_pRoutes->GetPendingRouteEntities().empty());
-    // The automatic turn ran after.
+    // The restore keeps the roads it listed, as the saved city held them: only the
+    // automatic turn, when the clock runs it, forgets them.
+    const oxVector<ceEntity*>& listed = m_pRoutes->GetAutomaticRoads();
+    EXPECT_EQ(std::vector<ceEntity*>{busEntity}, std::vector<ceEntity*>(listed.begin(), listed.end()));
+    m_pRoutes->UpdateAutomaticRouteProcess();
     EXPECT_TRUE(m_pRoutes->GetAutomaticRoads().empty());
     for (stCoTransportRoute* route : {over, none})
         route->GetPathComponent()->ClearPaths();

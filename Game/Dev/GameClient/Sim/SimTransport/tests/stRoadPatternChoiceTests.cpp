@@ -143,3 +143,27 @@ TEST_F(TransportRoadPatternChoice, AGridOfSimpleRoadsJoinsAHouseAndAnOffice)
     EXPECT_TRUE(FindWalk(house, office));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
 }
+
+// A road placed alone, crossing nothing and meeting no other road: its sections take
+// their patterns and it gets its lanes at once, without waiting for a junction rebuild.
+TEST_F(TransportRoadPatternChoice, ARoadPlacedAloneTakesItsPatternsAndLanesAtOnce)
+{
+    tfRecordingLog log;
+    ceEntityPrototype* prototype = RoadListing("SimpleRoad");
+    ASSERT_NE(nullptr, PlaceOf(prototype, P3f(0, 600, 0), P3f(200, 600, 0)));
+    u32 lines = 0;
+    for (stCoTransportLine* line : m_pManager->GetLines())
+    {
+        if (line->GetEntity()->GetPrototype() != prototype)
+            continue;
+        ++lines;
+        ASSERT_LT(0u, line->GetSectionCount(false));
+        std::string expected;
+        for (u32 i = 0; i < line->GetSectionCount(false); ++i)
+            expected += "simpleroad ";
+        EXPECT_EQ(expected, SectionPatterns(*line));
+        EXPECT_FALSE(line->GetLineConnector()->GetMetaTracks().empty());
+    }
+    EXPECT_EQ(1u, lines);
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+}
