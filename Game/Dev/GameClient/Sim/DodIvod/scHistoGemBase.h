@@ -33,7 +33,7 @@ public:
         E_CHUNK_VERSION = 1,
     };
     // The least bytes of one gem record's chunk.
-    static constexpr u32 E_GEM_RECORD_BYTES = 6;
+    static constexpr u32 E_GEM_RECORD_BYTES = 4;
 
     // The table field the history publishes into ("HistoGem").
     explicit scHistoGemBase(const char* luaName = "HistoGem");

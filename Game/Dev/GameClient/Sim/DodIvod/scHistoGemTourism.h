@@ -21,7 +21,7 @@ public:
         E_CHUNK_VERSION = 2,
     };
     // The least bytes of one tourist record's chunk.
-    static constexpr u32 E_TOURIST_CHUNK_BYTES = 6;
+    static constexpr u32 E_TOURIST_CHUNK_BYTES = 4;
 
     virtual ~scHistoGemTourism();
 

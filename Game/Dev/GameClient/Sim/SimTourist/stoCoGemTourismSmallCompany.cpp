@@ -36,7 +36,7 @@ constexpr s32 kSmallCompanyAlertType = 69; // SACOSIMALERT
 constexpr s32 kSmallCompanyLuaMessage = 13;
 constexpr f64 kDaysPerMonth = 30.0;
 // The least bytes of a record's chunk: its header and version.
-constexpr u32 kPeriodChunkBytes = 6;
+constexpr u32 kPeriodChunkBytes = 4;
 
 // A 64-bit amount in single precision; beyond the range it is kept to the largest float.
 f32 SmallCompanyFloat(f64 value)
