@@ -125,7 +125,16 @@ bool scHistoGemBase::SerializeChunk(oxStreamIO& stream, cbSave& save, u16 versio
 
 bool scHistoGemBase::Update(u32 turn, u32 step)
 {
-    if (const sgmCityGemsManager* gems = sgmCityGemsManager::s_FindInstance())
+    const sgmCityGemsManager* gems = sgmCityGemsManager::s_FindInstance();
+    // A record whose gem manager is no longer listed follows none: its update fails.
+    for (scHistoGemTourism& record : m_vGemRecords)
+    {
+        const bool listed = gems && std::find(gems->GetGemManagers().begin(), gems->GetGemManagers().end(),
+                                              record.GemManager) != gems->GetGemManagers().end();
+        if (!listed)
+            record.GemManager = nullptr;
+    }
+    if (gems)
         for (sgmGemManager* manager : gems->GetGemManagers())
         {
             if (!manager)

@@ -55,7 +55,8 @@ public:
     virtual void NotifyStep(u32 turn, u32 step);
     virtual void RecordStep(u32 turn, u32 step);
     // The gem records: a new record for each gem manager without one, then the
-    // update of the active gem's records; a record whose update fails is removed.
+    // update of the active gem's records; a record whose update fails, or whose gem
+    // manager the city no longer lists, is removed.
     virtual bool Update(u32 turn, u32 step);
     // The step records (PublishStepRecords), then the table "Gem" (replacing the
     // one there) with the active gem's records.

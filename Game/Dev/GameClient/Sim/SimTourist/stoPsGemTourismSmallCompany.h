@@ -23,7 +23,7 @@ public:
     bool Create(oxXML* document, oxXMLElement* element) override;
     // Chunk of version 1: UpkeepCostPerMonth. False, with an Error, for a damaged
     // or newer chunk.
-    bool Serialize(oxStreamIO& stream);
+    bool Serialize(oxStreamIO& stream) override;
 
     f32 GetUpkeepCostPerMonth() const { return m_fUpkeepCostPerMonth; }
 

@@ -223,4 +223,19 @@ TEST_F(GemHistory, ManagerUpdatesTheGemPartOnTheGemTimer)
     EXPECT_EQ(12.0, history.GetGemHistory().GetGemRecords()[0].Cash);
     history.Exit();
 }
+// A gem manager the city no longer lists is not followed: its record goes, and a
+// new one comes when the manager is listed again.
+TEST_F(GemHistory, RecordOfAnUnlistedGemManagerGoes)
+{
+    scHistoGemBase part;
+    ASSERT_TRUE(part.Update(1, 0));
+    ASSERT_EQ(1u, part.GetGemRecords().size());
+    m_pGems->UnregisterGemManager(m_pSki.get());
+    part.Update(1, 1);
+    EXPECT_TRUE(part.GetGemRecords().empty());
+    m_pGems->RegisterGemManager(m_pSki.get());
+    part.Update(1, 2);
+    ASSERT_EQ(1u, part.GetGemRecords().size());
+    EXPECT_EQ(m_pSki.get(), part.GetGemRecords()[0].GemManager);
+}
 } // namespace
