@@ -4,6 +4,8 @@
 #include <lauxlib.h>
 
 #include "cmeMessage.h"
+#include "scBudgetManager.h"
+#include "scuCultureManager.h"
 #include "stoBooksWorld.h"
 
 namespace
@@ -92,6 +94,45 @@ TEST_F(SmallCompanyBooks, DailyAccrualCarriesTheFractions)
         EXPECT_EQ(row.carry, books->GetUpkeepCarry());
         EXPECT_GE(books->GetUpkeepCarry(), 0.0f);
         EXPECT_EQ(row.errors, m_pLog->Count(oxLogType_ERROR));
+    }
+}
+
+// Salaries follow the budget manager's salary of the job provider: 90 a month is 3
+// a day; a negative salary books nothing and is reported once.
+TEST_F(SmallCompanyBooks, DailySalariesFromTheBudgetManager)
+{
+    struct Row
+    {
+        const char* name;
+        f32 salary; // per job of the one culture
+        f32 accrued;
+        u32 errors;
+    };
+    const Row rows[] = {{"45 for each of 2 jobs", 45.0f, 6.0f, 0}, {"negative salary", -300.0f, 0.0f, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto cultures = std::make_unique<scuCultureManager>();
+        scuConfigCulture culture;
+        culture.m_uIndex = 0;
+        culture.m_uRichness = 1;
+        culture.m_fStandardSalary = row.salary;
+        cultures->AddConfigCulture(culture);
+        scuCultureManager::s_uNbCultures = 1;
+        auto budget = std::make_unique<scBudgetManager>();
+        ASSERT_TRUE(budget->Init());
+        ceEntity* entity = NewBuilding({"STOCOGEMTOURISMJOBPROVIDER"});
+        Of<stoCoGemTourismJobProvider>(entity)->m_vJobsByRichness = {{1, 2}};
+        m_pLog->Clear();
+        Books(entity)->OnNewDay(false);
+        Books(entity)->OnNewDay(false);
+        EXPECT_EQ(row.accrued, Books(entity)->GetAccruedSalaries());
+        EXPECT_EQ(0.0f, Books(entity)->GetSalaryCarry());
+        EXPECT_EQ(row.errors, m_pLog->Count(oxLogType_ERROR));
+        budget->Exit();
+        budget.reset();
+        cultures.reset();
+        scuCultureManager::s_uNbCultures = 0;
     }
 }
 
