@@ -69,6 +69,7 @@ void tfFuzzVertexBufferSeeds(void (*seed)(const char* harness, int number, const
 void tfFuzzSurfaceOperationSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzExpandSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzHistorySeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzGemHistorySeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzGemSectionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
@@ -853,6 +854,7 @@ int main(int argc, char** argv)
     tfFuzzHistorySeeds(&Seed);
     tfFuzzTourismSeeds(&Seed);
     tfFuzzGemSectionSeeds(&Seed);
+    tfFuzzGemHistorySeeds(&Seed);
     Seed("fuzz_scenecreation", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Level/Sample/City.cfg"));
     // Lines whose stops read, name no entry, repeat one or stand beside a placement.
     Seed("fuzz_scenecreation", 1,

@@ -15,6 +15,7 @@
 #include "ssfCoPlanePosition.h"
 #include "ssfCoSurfacePosition.h"
 #include "stoCoGemDomain.h"
+#include "stoCoGemTourismSmallCompany.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoParkEntrance.h"
 #include "stoCoGemTourismWorker.h"
@@ -72,6 +73,7 @@ constexpr aenComponentRow::Creator kConstructionPool = &aenMakeTypedPool<scnCoCo
 constexpr aenComponentRow::Creator kGemConstructionPool = &aenMakeTypedPool<sgmCoConstructionState>;
 constexpr aenComponentRow::Creator kCityLinkPool = &aenMakeTypedPool<srsCoCityLink>;
 constexpr aenComponentRow::Creator kBonusPool = &aenMakeTypedPool<scCoBonus>;
+constexpr aenComponentRow::Creator kSmallCompanyPool = &aenMakeTypedPool<stoCoGemTourismSmallCompany>;
 constexpr aenComponentRow::Creator kForestPool = &aenMakeTypedPool<slvCoForestPosition>;
 constexpr aenComponentRow::Creator kHubPool = &aenMakeTypedPool<stCoHub>;
 
@@ -157,7 +159,7 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
     {"STOCOGEMTOURISMJOBPROVIDER", nullptr, "stoTouristManager", E_GAME,
      &aenMakeTypedPool<stoCoGemTourismJobProvider>},                                                           // 64
     {"STOCOGEMTOURISMWORKER", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoGemTourismWorker>}, // 65
-    {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, nullptr},                            // 66
+    {"STOCOGEMTOURISMSMALLCOMPANY", nullptr, "stoTouristManager", E_GAME, kSmallCompanyPool},                  // 66
     {"VINCOROUTEINFO", nullptr, "vinRouteInfoManager", E_GAME, nullptr},                                       // 67
     {"STOCOGEMDOMAIN", nullptr, "stoTouristManager", E_GAME, &aenMakeTypedPool<stoCoGemDomain>},               // 68
     {"SACOSIMALERT", nullptr, "saSimAlertManager", E_GAME, &aenMakeTypedPool<saCoSimAlert>},                   // 69

@@ -28,6 +28,7 @@
 #include "stoPsTouristActivity.h"
 #include "stoCoGemTourismWorker.h"
 #include "stoPsGemTourismJobProvider.h"
+#include "stoPsGemTourismSmallCompany.h"
 #include "stoPsWorkerBarrack.h"
 #include "stoPsTouristHotel.h"
 
@@ -72,7 +73,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_GEMTOURISMJOBPROVIDER, "GemTourismJobProvider", &Make<stoPsGemTourismJobProvider>},
     {sbEPrototypeSection_GEMTOURISMWORKER, "GemTourismWorker", &Make<stoPsGemTourismWorker>},
     {sbEPrototypeSection_CONDITIONS, "Conditions", &Make<splPsMenuCondition>},
-    {sbEPrototypeSection_GEMTOURISMSMALLCOMPANY, "GemTourismSmallCompany", nullptr},
+    {sbEPrototypeSection_GEMTOURISMSMALLCOMPANY, "GemTourismSmallCompany", &Make<stoPsGemTourismSmallCompany>},
     {sbEPrototypeSection_GEMDOMAIN, "GemDomain", &Make<stoPsGemDomain>},
     {sbEPrototypeSection_VIEW, "View", nullptr},
     {sbEPrototypeSection_CITYBONUS, "CityBonus", &Make<scPsBonus>},

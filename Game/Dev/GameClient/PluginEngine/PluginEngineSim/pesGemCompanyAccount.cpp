@@ -28,10 +28,16 @@ bool pesGemCompanyAccount::AddEntityLines(ceComponent* component)
 {
     if (!component || !component->IsKindOf(E_SMALL_COMPANY_TYPE))
         return false;
-    const auto* source = dynamic_cast<const pesGemCompanyPeriodSource*>(component);
-    if (!source)
+    pesGemCompanyPeriod period;
+    if (const auto* company = dynamic_cast<const stoCoGemCompany*>(component))
+    {
+        if (!company->GetCashFlowRecord(stoECashFlowPeriod_CURRENT_MONTH, period))
+            return false;
+    }
+    else if (const auto* source = dynamic_cast<const pesGemCompanyPeriodSource*>(component))
+        period = source->GetCurrentPeriod();
+    else
         return false;
-    const pesGemCompanyPeriod& period = source->GetCurrentPeriod();
     const oxFixedString& upkeep = GemAccountUpkeep();
     const oxFixedString& sales = GemAccountSales();
     const oxFixedString building("BUILDING"), timeSlot("TIMESLOT"), salary("SALARY");

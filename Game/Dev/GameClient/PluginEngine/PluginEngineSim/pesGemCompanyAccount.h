@@ -4,25 +4,13 @@
 // slot upkeeps, their salaries and the company's road upkeep; "SALES" their hotel
 // and activity sales. Lines the design file does not declare are not written.
 #include "scCompanyAccount.h"
+#include "stoCoGemCompany.h"
 
 class ceComponent;
 
 // The current period of a small gem tourism company (component type 66), the
 // figures the account books.
-struct pesGemCompanyPeriod
-{
-    f32 m_fGlobalUpkeeps = 0.0f;
-    f32 m_fTimeSlotUpkeeps = 0.0f;
-    f32 m_fHotelSalaries = 0.0f;
-    f32 m_fActivitySalaries = 0.0f;
-    f32 m_fBarrackSalaries = 0.0f;
-    f32 m_fMiscSalaries = 0.0f;
-    f32 m_fHotelSales = 0.0f;
-    f32 m_fActivitySales = 0.0f;
-    f32 m_fBarrackSales = 0.0f;
-    f32 m_fMiscSales = 0.0f;
-    f32 m_fGrossBalance = 0.0f;
-};
+using pesGemCompanyPeriod = stoGemCashFlowRecord;
 
 // What a small gem tourism company component gives the account: its record
 // "GemTourismSmallCompany/CurrentPeriod".
@@ -42,9 +30,10 @@ public:
     explicit pesGemCompanyAccount(const oxFixedString& name);
     ~pesGemCompanyAccount() override;
 
-    // A small company's current period added to the lines; false, booking
-    // nothing, for another component (or one without the record), else whether
-    // the "SALES" category exists.
+    // A small company's current period (its cash-flow record of the current
+    // month, or the period source's) added to the lines; false, booking nothing,
+    // for another component (or one without the record), else whether the
+    // "SALES" category exists.
     bool AddEntityLines(ceComponent* component);
     // The entity's small-company component, as above.
     void AddEntityLines(ceEntity* entity) override;

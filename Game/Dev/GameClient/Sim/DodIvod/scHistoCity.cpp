@@ -250,7 +250,7 @@ bool scHistoCity::Update(u32, u32)
 
 void scHistoCity::PublishToLua(lua_State* state, s32 tableIndex)
 {
-    scHistoGemBase::PublishToLua(state, tableIndex);
+    PublishStepRecords(state, tableIndex);
     ExportToLua(state, tableIndex);
 }
 
@@ -391,5 +391,5 @@ bool scHistoCity::Serialize(oxStreamIO& stream)
 bool scHistoCity::SceneSerialize(oxStreamIO& stream, cbSave& save)
 {
     const bool history = Serialize(stream);
-    return scHistoGemBase::SceneSerialize(stream, save) && history;
+    return SerializeChunk(stream, save, 0) && history;
 }

@@ -65,7 +65,7 @@ public:
     void FetchManagers();
     void UpdateGlobals();
     // Gathers the city's figures into the current step, then UpdateGlobals; true.
-    bool Update(u32 turn, u32 step);
+    bool Update(u32 turn, u32 step) override;
     // The current step into the table: "CitizenAll", "CitizenRichness", "AllFirms",
     // "TouristAll", "TouristGem", "Money", "Bonus", then "Globals". Sub-tables are
     // reused when present. Nothing without a Lua state. A Lua error raised by a

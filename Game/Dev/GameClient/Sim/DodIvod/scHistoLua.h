@@ -30,6 +30,16 @@ inline void scHistoSetInteger(lua_State* L, s32 index, const char* key, s64 valu
     lua_setfield(L, index, key);
 }
 
+// A figure as a 32-bit integer: its whole part kept within the range first, so the
+// conversion is always defined (NaN gives 0).
+inline s64 scHistoClampedInteger(f64 value)
+{
+    if (!(value == value))
+        return 0;
+    value = value < -2147483648.0 ? -2147483648.0 : (value > 2147483647.0 ? 2147483647.0 : value);
+    return (s64)value;
+}
+
 // The index made absolute (pseudo-indexes stay).
 inline s32 scHistoAbsIndex(lua_State* L, s32 index)
 {

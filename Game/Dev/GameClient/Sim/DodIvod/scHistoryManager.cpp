@@ -181,6 +181,8 @@ void scHistoryManager::UpdateHistory(u32 turn, u32 step)
             m_oHistoCity.FetchManagers();
         m_oHistoCity.Update(turn, step);
     }
+    else
+        m_oHistoGem.Update(turn, step);
     m_oHistoCity.CompleteStep();
     current.RecordStep(turn, step);
     PublishToSimTable();

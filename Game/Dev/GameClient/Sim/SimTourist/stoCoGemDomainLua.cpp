@@ -16,6 +16,7 @@
 #include "sgmGemManager.h"
 #include "stoCoGemCompany.h"
 #include "stoCoGemDomain.h"
+#include "scHistoLua.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoParkEntrance.h"
 #include "stoCoTouristActivity.h"
@@ -43,13 +44,7 @@ sgmGemManager* DomainGemManager(const ceComponent* component)
 s32 DomainAbsIndex(lua_State* L, s32 index) { return index < 0 ? lua_gettop(L) + index + 1 : index; }
 
 // A figure written as an integer: its whole part within the 32-bit range.
-lua_Integer DomainWhole(f64 value)
-{
-    if (std::isnan(value))
-        return 0;
-    value = value < -2147483648.0 ? -2147483648.0 : (value > 2147483647.0 ? 2147483647.0 : value);
-    return (lua_Integer)std::trunc(value);
-}
+lua_Integer DomainWhole(f64 value) { return (lua_Integer)scHistoClampedInteger(value); }
 
 void DomainSetInteger(lua_State* L, s32 table, const char* key, lua_Integer value)
 {

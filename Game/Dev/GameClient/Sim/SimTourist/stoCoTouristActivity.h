@@ -8,11 +8,14 @@
 #include "stTimeSlot.h"
 #include "stoTouristProfile.h"
 
+class cmeMessage;
 class mpIterator;
 class mpProperty;
+class saCoSimAlert;
 template <class Class>
 class mpPropertySet;
 class stoCoGemDomain;
+struct lua_State;
 class stoPsDynamicActivityParameters;
 class stoPsTouristActivity;
 
@@ -192,6 +195,19 @@ public:
     f32 GetHealthCoverage() const { return m_fHealthCoverage; }
     f32 GetSecurityCoverage() const { return m_fSecurityCoverage; }
 
+    // Messages and alerts. 2 rebuilds them (UpdateAlerts with the active turn), 13
+    // fills the request's table (FillLuaInfo).
+    void OnMessage(s32 code, const cmeMessage& message) override;
+    // The sim-info messages of the turn rebuilt, and at most one of the alerts
+    // "GemNeedElectricity", "GemNeedWasteTreatment", "GemNeedWorker" shown.
+    void UpdateAlerts(u32 turn);
+    void ClearCurrentAlert();
+    // Raised: shown when no alert is (the first raised wins); else removed.
+    void SetAlert(bool raise, const char* id);
+    const oxString& GetCurrentAlert() const { return m_strCurrentAlert; }
+    // The table "GemActivity" with the slots, the section's values and the figures.
+    void FillLuaInfo(lua_State* L, s32 tableIndex) const;
+
     // The domain this activity belongs to, and that domain's own activity.
     stoCoGemDomain* GetParentDomain() const { return m_pParentDomain; }
     void SetParentDomain(stoCoGemDomain* domain) { m_pParentDomain = domain; }
@@ -214,6 +230,11 @@ private:
     void UpdatePricePercent();
     f32 DomainCoverage(f32 coverage, f32 stoCoTouristActivity::*field) const;
     void CheckSlotCounts(const char* who) const;
+    saCoSimAlert* FindAlert();
+    void PostBusinessMessages(ceComponent* simInfo, u32 turn, u32 completionTurn) const;
+    void PostDomainMessages(ceComponent* simInfo) const;
+    void FillLuaSlots(lua_State* L, s32 table) const;
+    void FillLuaProto(lua_State* L, s32 table) const;
 
     f64 m_dPrice = 0.0;
     f64 m_dIncomeToBeCashed = 0.0;
@@ -247,4 +268,6 @@ private:
     f32 m_fSatisfactionReportsToday = 0.0f;
     f32 m_fSatisfactionLastMonth = 0.0f;
     f32 m_fSatisfactionMonthSum = 0.0f;
+    oxString m_strCurrentAlert;
+    saCoSimAlert* m_pAlert = nullptr;
 };
