@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,4 +51,41 @@ inline int tfRunBenchmarksWithRatio(int argc, char** argv, const char* numerator
     benchmark::Shutdown();
     reporter.PrintRatio(numerator, denominator, meaning);
     return 0;
+}
+
+// The calling thread's CPU seconds so far.
+inline double tfThreadCPUSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
+
+// Each iteration runs both sides, the order swapped every iteration, so that a change of
+// load on the machine hits both alike. A side returns the thread CPU seconds of its timed
+// part (its set-up left out); counter "ratio" is the first side's total over the second's.
+template <class First, class Second>
+void tfBenchSidesInTurn(benchmark::State& state, First first, Second second)
+{
+    double firstSeconds = 0.0, secondSeconds = 0.0;
+    bool secondFirst = false;
+    for (auto _ : state)
+    {
+        if (secondFirst)
+            secondSeconds += second();
+        firstSeconds += first();
+        if (!secondFirst)
+            secondSeconds += second();
+        secondFirst = !secondFirst;
+    }
+    state.counters["ratio"] = secondSeconds > 0.0 ? firstSeconds / secondSeconds : 0.0;
+}
+
+// Thread CPU seconds taken by work().
+template <class Work>
+double tfTimeThreadCPU(Work work)
+{
+    const double start = tfThreadCPUSeconds();
+    work();
+    return tfThreadCPUSeconds() - start;
 }

@@ -82,6 +82,33 @@ std::string UnwrapCData(const std::string& text)
 }
 } // namespace
 
+namespace
+{
+// One element's text read into the variable. The text passes through the caller's
+// buffer, which a walk over many elements reuses instead of making a string for each.
+bool XMLSerializerReadVariable(mpBaseVariable& variable, oxXMLElement* element, oxString& text)
+{
+    // Files load whatever the restriction or the read-only flag say.
+    const mpRestrictionPtr restriction = variable.GetRestriction();
+    const u8 flags = variable.GetFlags();
+    if (restriction)
+        variable.SetRestriction(mpRestrictionPtr());
+    variable.ClearFlag(mpEFlag_READONLY);
+    // The whole text, however long it is; only a text opening a CDATA section is unwrapped.
+    const char* data = element->GetData();
+    const bool copied = std::strncmp(data, kCDataStart, sizeof(kCDataStart) - 1) == 0
+                            ? text.Assign(UnwrapCData(data).c_str())
+                            : text.Assign(data);
+    if (!copied)
+        text.Clear(); // no room for the text: read as empty, never as the previous one
+    const bool result = variable.FromString(text);
+    if (restriction)
+        variable.SetRestriction(restriction);
+    variable.SetFlags(flags);
+    return result;
+}
+} // namespace
+
 bool mpSerializeVariableXML(mpBaseVariable& variable, oxXMLElement* element, s32 mode)
 {
     if (!element)
@@ -108,19 +135,8 @@ bool mpSerializeVariableXML(mpBaseVariable& variable, oxXMLElement* element, s32
         }
         return true;
     }
-    // Files load whatever the restriction or the read-only flag say.
-    const mpRestrictionPtr restriction = variable.GetRestriction();
-    const u8 flags = variable.GetFlags();
-    variable.SetRestriction(mpRestrictionPtr());
-    variable.ClearFlag(mpEFlag_READONLY);
-    // The whole text, however long it is; only a text opening a CDATA section is unwrapped.
-    const char* data = element->GetData();
-    const bool result = std::strncmp(data, kCDataStart, sizeof(kCDataStart) - 1) == 0
-                            ? variable.FromString(oxString(UnwrapCData(data).c_str()))
-                            : variable.FromString(oxString(data));
-    variable.SetRestriction(restriction);
-    variable.SetFlags(flags);
-    return result;
+    oxString text;
+    return XMLSerializerReadVariable(variable, element, text);
 }
 
 namespace
@@ -182,11 +198,11 @@ bool DescribesValue(const oxXMLElement& element)
     return false;
 }
 
-bool XMLSerializerReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance)
+bool XMLSerializerReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance, oxString& text)
 {
     bool result = true; // damaged data fail the read; what is sound is still read
     if (mpBaseVariable* variable = node.GetVariable(instance))
-        mpSerializeVariableXML(*variable, element, mode);
+        XMLSerializerReadVariable(*variable, element, text);
     for (oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
     {
         mpProperty* son = node.FindSon(child->GetName());
@@ -231,7 +247,7 @@ bool XMLSerializerReadNode(mpProperty& node, oxXMLElement* element, s32 mode, vo
             if (const oxXMLAttribute* help = child->FindAttribute("Help"))
                 son->SetHelp(help->GetValue());
         }
-        if (!XMLSerializerReadNode(*son, child, mode, instance))
+        if (!XMLSerializerReadNode(*son, child, mode, instance, text))
             return false;
     }
     return result;
@@ -242,8 +258,10 @@ bool mpSerializeXML(mpProperty& node, oxXMLElement* element, s32 mode, void* ins
 {
     if (!element)
         return false;
-    return XMLSerializerIsWriting(mode) ? XMLSerializerWriteNode(node, element, mode, instance)
-                                        : XMLSerializerReadNode(node, element, mode, instance);
+    if (XMLSerializerIsWriting(mode))
+        return XMLSerializerWriteNode(node, element, mode, instance);
+    oxString text;
+    return XMLSerializerReadNode(node, element, mode, instance, text);
 }
 
 bool mpIteratorSerializeXML(mpIterator& iterator, oxXMLElement* element, s32 mode)

@@ -113,10 +113,11 @@ ceEntityPrototype* ceEntityManager::GetPrototype(const char* path)
         OX_ERROR(kEntityManagerModule, "ceEntityManager: prototype path <%s> leaves the data folder", path);
         return nullptr;
     }
-    if (key.empty() || IsFailedPrototype(key.c_str()))
+    // The key itself is looked up: no copy of it for each of the two searches.
+    if (key.empty() || std::find(m_vFailedPrototype.begin(), m_vFailedPrototype.end(), key) != m_vFailedPrototype.end())
         return nullptr;
-    if (ceEntityPrototype* cached = FindPrototype(key.c_str()))
-        return cached;
+    if (const auto cached = m_mapPrototype.find(key); cached != m_mapPrototype.end())
+        return cached->second;
     oxXML document;
     const std::string file = GetDiskPath(key);
     ceEntityPrototype* prototype = nullptr;

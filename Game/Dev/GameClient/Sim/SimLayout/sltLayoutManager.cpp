@@ -177,9 +177,10 @@ std::string sltLayoutManager::s_NormalisePath(const char* path)
 
 // ---- definitions ---------------------------------------------------------------------
 
-sltLayoutDefinition* sltLayoutManager::FindLayout(const char* path)
+sltLayoutDefinition* sltLayoutManager::FindLayout(const char* path) { return FindLayoutByKey(s_NormalisePath(path)); }
+
+sltLayoutDefinition* sltLayoutManager::FindLayoutByKey(const std::string& key)
 {
-    const std::string key = s_NormalisePath(path);
     if (key.empty())
         return nullptr;
     auto held = m_mapLayouts.find(key);
@@ -209,15 +210,18 @@ sltLayoutDefinition* sltLayoutManager::FindLayout(const char* path)
     std::unique_ptr<sltLayoutDefinition> owned = std::move(released->second);
     m_mapReleasedLayouts.erase(released);
     owned.release();
-    AddLayout(definition, key.c_str());
+    AddLayoutByKey(definition, key);
     return definition;
 }
 
 void sltLayoutManager::AddLayout(sltLayoutDefinition* definition, const char* path)
 {
-    if (!definition)
-        return;
-    const std::string key = s_NormalisePath(path);
+    if (definition)
+        AddLayoutByKey(definition, s_NormalisePath(path));
+}
+
+void sltLayoutManager::AddLayoutByKey(sltLayoutDefinition* definition, const std::string& key)
+{
     std::unique_ptr<sltLayoutDefinition>& slot = m_mapLayouts[key];
     if (slot.get() != definition)
     {
@@ -226,7 +230,9 @@ void sltLayoutManager::AddLayout(sltLayoutDefinition* definition, const char* pa
             m_vpRetiredLayouts.push_back(std::move(slot));
         slot.reset(definition);
     }
-    definition->SetFileName(key.c_str());
+    // A loaded definition took this name before its entries were read.
+    if (definition->GetFileName() != key.c_str())
+        definition->SetFileName(key.c_str());
 }
 
 sltLayoutDefinition* sltLayoutManager::LoadLayout(sltLayoutDefinition* definition, oxXML& document,
@@ -243,7 +249,7 @@ sltLayoutDefinition* sltLayoutManager::LoadLayout(sltLayoutDefinition* definitio
         OX_ERROR(kLayoutModule, "sltLayoutManager::GetLayout: layout file <%s> holds no Layout element", key.c_str());
         return nullptr;
     }
-    AddLayout(owned.release(), key.c_str());
+    AddLayoutByKey(owned.release(), key);
     return definition;
 }
 
@@ -263,7 +269,7 @@ sltLayoutDefinition* sltLayoutManager::GetLayout(const char* path)
                  key.c_str(), chain.c_str());
         return nullptr;
     }
-    if (sltLayoutDefinition* found = FindLayout(key.c_str()))
+    if (sltLayoutDefinition* found = FindLayoutByKey(key))
         return found;
     if (m_mapReleasedLayouts.count(key))
         return nullptr;
@@ -281,7 +287,7 @@ sltLayoutDefinition* sltLayoutManager::GetLayout(oxXML* document, const char* pa
         OX_ERROR(kLayoutModule, "sltLayoutManager::GetLayout: layout <%s> is being loaded already", key.c_str());
         return nullptr;
     }
-    if (sltLayoutDefinition* found = FindLayout(key.c_str()))
+    if (sltLayoutDefinition* found = FindLayoutByKey(key))
         return found;
     if (!document)
         return nullptr;

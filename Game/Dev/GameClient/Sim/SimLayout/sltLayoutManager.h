@@ -129,6 +129,9 @@ private:
     typedef std::unordered_map<std::string, std::unique_ptr<sltLayoutDefinition>> LayoutMap;
 
     sltLayoutDefinition* LoadLayout(sltLayoutDefinition* definition, oxXML& document, const std::string& key);
+    // FindLayout and AddLayout for a path already normalised.
+    sltLayoutDefinition* FindLayoutByKey(const std::string& key);
+    void AddLayoutByKey(sltLayoutDefinition* definition, const std::string& key);
     void CreateEntryHandlers();
     void DestroyOwnHandlers();
     void ReadTypeSettings();

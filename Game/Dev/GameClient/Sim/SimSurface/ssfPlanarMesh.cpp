@@ -631,6 +631,8 @@ bool ssfMeshFaceWalk::WalkBetween(const ssfPlanarMesh* mesh, const ssfPlanarFace
         return false;
     m_pMesh = mesh;
     m_vTaken.assign(mesh->GetEdgeCount(), 0);
+    // The walk follows the face's own edges: room for them all at once.
+    m_vpEdges.reserve(face->m_vpEdges.size());
     ssfPlanarVertex* current = start;
     while (current)
     {

@@ -17,6 +17,13 @@ enum : u32
     kPoolNode = 3,
 };
 
+// Under AddressSanitizer every release goes back to its pool, which poisons it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPmfKeepSpares = false;
+#else
+constexpr bool kPmfKeepSpares = true;
+#endif
+
 template <class Element>
 void PmfReleaseInto(oxMemoryPool* pool, Element*& element)
 {
@@ -27,10 +34,49 @@ void PmfReleaseInto(oxMemoryPool* pool, Element*& element)
         pool->Free(element);
     element = nullptr;
 }
+
+// The last kept element, or one made in its pool.
+template <class Element>
+Element* PmfTake(oxMemoryPool* pool, std::vector<Element*>& spares, bool ownThread)
+{
+    if (ownThread && !spares.empty())
+    {
+        Element* element = spares.back();
+        spares.pop_back();
+        return element;
+    }
+    void* memory = pool ? pool->Alloc() : nullptr;
+    return memory ? new (memory) Element() : nullptr;
+}
+
+// Kept aside when released on the owner thread (the caller has reset it as made),
+// else destroyed into its pool.
+template <class Element>
+void PmfKeepOrRelease(oxMemoryPool* pool, std::vector<Element*>& spares, bool ownThread, Element*& element)
+{
+    if (!element)
+        return;
+    if (kPmfKeepSpares && ownThread && pool)
+    {
+        spares.push_back(element);
+        element = nullptr;
+        return;
+    }
+    PmfReleaseInto(pool, element);
+}
+
+template <class Element>
+void PmfReleaseAll(oxMemoryPool* pool, std::vector<Element*>& spares)
+{
+    for (Element*& element : spares)
+        PmfReleaseInto(pool, element);
+    spares.clear();
+}
 } // namespace
 
 ssfPlanarMeshFactory::~ssfPlanarMeshFactory()
 {
+    ReleaseSpares();
     for (oxMemoryPool*& pool : m_apPools)
         if (pool)
         {
@@ -64,8 +110,17 @@ bool ssfPlanarMeshFactory::Ignite()
             m_apPools[i]->Init(sizes[i], blocks[i]);
         }
     }
+    m_OwnerThread = std::this_thread::get_id();
     m_iState = E_STATE_IGNITED;
     return true;
+}
+
+void ssfPlanarMeshFactory::ReleaseSpares()
+{
+    PmfReleaseAll(m_apPools[kPoolVertex], m_vpSpareVertices);
+    PmfReleaseAll(m_apPools[kPoolEdge], m_vpSpareEdges);
+    PmfReleaseAll(m_apPools[kPoolFace], m_vpSpareFaces);
+    PmfReleaseAll(m_apPools[kPoolNode], m_vpSpareNodes);
 }
 
 bool ssfPlanarMeshFactory::Stop()
@@ -76,23 +131,33 @@ bool ssfPlanarMeshFactory::Stop()
 
 ssfPlanarVertex* ssfPlanarMeshFactory::CreateVertex(const P2f& position)
 {
-    void* memory = m_apPools[kPoolVertex] ? m_apPools[kPoolVertex]->Alloc() : nullptr;
-    if (!memory)
-        return nullptr;
-    ssfPlanarVertex* vertex = new (memory) ssfPlanarVertex();
-    vertex->m_Pos = position;
+    ssfPlanarVertex* vertex = PmfTake(m_apPools[kPoolVertex], m_vpSpareVertices, OnOwnThread());
+    if (vertex)
+        vertex->m_Pos = position;
     return vertex;
 }
 
-void ssfPlanarMeshFactory::ReleaseVertex(ssfPlanarVertex*& vertex) { PmfReleaseInto(m_apPools[kPoolVertex], vertex); }
+void ssfPlanarMeshFactory::ReleaseVertex(ssfPlanarVertex*& vertex)
+{
+    const bool own = OnOwnThread();
+    if (vertex && own)
+    {
+        vertex->m_pData = nullptr;
+        vertex->m_uId = 0;
+        vertex->m_Pos = P2f(0.0f, 0.0f);
+        vertex->m_vpEdges.clear();
+    }
+    PmfKeepOrRelease(m_apPools[kPoolVertex], m_vpSpareVertices, own, vertex);
+}
 
 ssfPlanarEdge* ssfPlanarMeshFactory::CreateEdge(ssfPlanarVertex* end0, ssfPlanarVertex* end1, ssfPlanarFace* side0,
                                                 ssfPlanarFace* side1)
 {
-    void* memory = m_apPools[kPoolEdge] ? m_apPools[kPoolEdge]->Alloc() : nullptr;
-    if (!memory)
+    ssfPlanarEdge* edge = PmfTake(m_apPools[kPoolEdge], m_vpSpareEdges, OnOwnThread());
+    if (!edge)
         return nullptr;
-    ssfPlanarEdge* edge = new (memory) ssfPlanarEdge();
+    edge->m_pData = nullptr;
+    edge->m_uId = 0;
     edge->m_vpVertices[0] = end0;
     edge->m_vpVertices[1] = end1;
     edge->m_vpFaces[0] = side0;
@@ -100,24 +165,40 @@ ssfPlanarEdge* ssfPlanarMeshFactory::CreateEdge(ssfPlanarVertex* end0, ssfPlanar
     return edge;
 }
 
-void ssfPlanarMeshFactory::ReleaseEdge(ssfPlanarEdge*& edge) { PmfReleaseInto(m_apPools[kPoolEdge], edge); }
+void ssfPlanarMeshFactory::ReleaseEdge(ssfPlanarEdge*& edge)
+{
+    PmfKeepOrRelease(m_apPools[kPoolEdge], m_vpSpareEdges, OnOwnThread(), edge);
+}
 
 ssfPlanarFace* ssfPlanarMeshFactory::CreateFace()
 {
-    void* memory = m_apPools[kPoolFace] ? m_apPools[kPoolFace]->Alloc() : nullptr;
-    return memory ? new (memory) ssfPlanarFace() : nullptr;
+    return PmfTake(m_apPools[kPoolFace], m_vpSpareFaces, OnOwnThread());
 }
 
-void ssfPlanarMeshFactory::ReleaseFace(ssfPlanarFace*& face) { PmfReleaseInto(m_apPools[kPoolFace], face); }
+void ssfPlanarMeshFactory::ReleaseFace(ssfPlanarFace*& face)
+{
+    const bool own = OnOwnThread();
+    if (face && own)
+    {
+        face->m_pData = nullptr;
+        face->m_uId = 0;
+        face->m_vpEdges.clear();
+    }
+    PmfKeepOrRelease(m_apPools[kPoolFace], m_vpSpareFaces, own, face);
+}
 
 ssfQuadNode* ssfPlanarMeshFactory::CreateQuadNode(ssfPlanarVertex* vertex)
 {
-    void* memory = m_apPools[kPoolNode] ? m_apPools[kPoolNode]->Alloc() : nullptr;
-    if (!memory)
+    ssfQuadNode* node = PmfTake(m_apPools[kPoolNode], m_vpSpareNodes, OnOwnThread());
+    if (!node)
         return nullptr;
-    ssfQuadNode* node = new (memory) ssfQuadNode();
     node->m_pVertex = vertex;
+    for (ssfQuadNode*& child : node->m_apChildren)
+        child = nullptr;
     return node;
 }
 
-void ssfPlanarMeshFactory::ReleaseQuadNode(ssfQuadNode*& node) { PmfReleaseInto(m_apPools[kPoolNode], node); }
+void ssfPlanarMeshFactory::ReleaseQuadNode(ssfQuadNode*& node)
+{
+    PmfKeepOrRelease(m_apPools[kPoolNode], m_vpSpareNodes, OnOwnThread(), node);
+}

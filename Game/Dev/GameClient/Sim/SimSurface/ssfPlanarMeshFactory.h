@@ -1,6 +1,12 @@
 #pragma once
 // The element factory every planar mesh shares, driven through the surface
 // manager's life cycle. Elements come from four pools set up at ignition.
+// Elements released on the thread that ignited the factory are kept aside and
+// handed out again as made afresh, their edge lists keeping their room, which
+// spares the pools' locks and the lists' allocations; other threads use the pools.
+#include <thread>
+#include <vector>
+
 #include "mmPnt.h"
 #include "oxTypes.h"
 
@@ -53,6 +59,15 @@ public:
     const oxMemoryPool* GetPool(u32 index) const { return index < 4 ? m_apPools[index] : nullptr; }
 
 private:
+    bool OnOwnThread() const { return m_OwnerThread == std::this_thread::get_id(); }
+    // The kept elements destroyed into their pools.
+    void ReleaseSpares();
+
     s32 m_iState = E_STATE_CREATED;
     oxMemoryPool* m_apPools[4] = {nullptr, nullptr, nullptr, nullptr};
+    std::thread::id m_OwnerThread;
+    std::vector<ssfPlanarVertex*> m_vpSpareVertices;
+    std::vector<ssfPlanarEdge*> m_vpSpareEdges;
+    std::vector<ssfPlanarFace*> m_vpSpareFaces;
+    std::vector<ssfQuadNode*> m_vpSpareNodes;
 };

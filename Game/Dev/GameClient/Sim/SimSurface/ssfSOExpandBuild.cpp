@@ -278,6 +278,8 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
         u32 mergedAt = rebuiltAt - 1;
 
         u32 steps = 0;
+        // One walk for the whole growth: each walk starts afresh and keeps its lists' room.
+        ssfMeshFaceWalk walk;
         while (!work.empty())
         {
             auto it = std::find_if(work.begin(), work.end(), [](const ssfPlanarEdge* edge) {
@@ -303,7 +305,6 @@ void ssfSOExpand::BuildExpansion(const ssfOrientedRect& region, oxVector<ssfExpa
                 const bool grown = grows && mesh->GrowEdge(edge, obstacles);
                 if (grown && (edge->GetVertex(0, face) != a0 || edge->GetVertex(1, face) != a1))
                 {
-                    ssfMeshFaceWalk walk;
                     if (walk.WalkBetween(mesh, face, a0, a1))
                     {
                         bool reaches = false;

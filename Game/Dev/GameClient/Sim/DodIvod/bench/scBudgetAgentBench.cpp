@@ -1,8 +1,8 @@
 // The budget manager's agent lists and budget turn: 20,000 and 40,000 agents
-// removed one by one in random order (the time should grow linearly: at most 2.2
-// times for twice the agents), and one ComputeBudget over 5,000 agents against one
-// loop over the same figures kept in plain arrays (at most 3 times), and against a
-// loop over part of them.
+// removed one by one in random order, apart and in turn (the time should grow
+// linearly: at most 2.2 times for twice the agents), and one ComputeBudget over
+// 5,000 agents against one loop over the same figures kept in plain arrays (at
+// most 3 times), and against a loop over part of them.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -91,6 +91,30 @@ void RemoveAgents(benchmark::State& state)
             city.manager->OnComponentRemoved(nullptr, agent);
     }
     benchmark::DoNotOptimize(city.manager->GetBudgetAgentCount());
+}
+// Thread CPU seconds of count agents made and removed one by one in the random order.
+double TimeRemovals(u32 count, std::mt19937& random)
+{
+    AgentCity& city = TheCity();
+    city.MakeAgents(count);
+    std::vector<scCoBudgetAgent*> order;
+    for (auto& agent : city.agents)
+        order.push_back(agent.get());
+    std::shuffle(order.begin(), order.end(), random);
+    return tfTimeThreadCPU([&] {
+        for (scCoBudgetAgent* agent : order)
+            city.manager->OnComponentRemoved(nullptr, agent);
+    });
+}
+
+// 40,000 and 20,000 removals in turn: counter "ratio" is the first's time over the
+// second's, which a change of load on the machine leaves alone.
+void RemoveAgentsInTurn(benchmark::State& state)
+{
+    std::mt19937 random(5);
+    tfBenchSidesInTurn(
+        state, [&] { return TimeRemovals(40000, random); }, [&] { return TimeRemovals(20000, random); });
+    benchmark::DoNotOptimize(TheCity().manager->GetBudgetAgentCount());
 }
 void RemoveAgents20k(benchmark::State& state) { RemoveAgents(state); }
 void RemoveAgents40k(benchmark::State& state) { RemoveAgents(state); }
@@ -256,6 +280,7 @@ void PlainAllFigures5k(benchmark::State& state)
 
 BENCHMARK(RemoveAgents20k)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RemoveAgents40k)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RemoveAgentsInTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(ComputeBudget5k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainArrays5k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainAllFigures5k)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // Layout files: the shipped samples repeated to 200 files, loaded by a fresh
-// layout manager each round, against expat parsing the same texts. Run from the
-// source folder (the class files and the samples are read from Data/).
+// layout manager each round, against expat parsing the same texts, apart and in
+// turn. Run from the source folder (the class files and the samples are read from
+// Data/).
 #include <benchmark/benchmark.h>
 
 #include <expat.h>
@@ -65,24 +66,44 @@ struct LayoutBenchWorld
     sltEditorClassWorld classes;
 };
 
+// One round: the texts repeated to kLayoutFiles files, loaded by a fresh manager.
+bool LoadRound(const std::vector<std::string>& texts)
+{
+    bool loaded = true;
+    sltLayoutManager layouts;
+    layouts.Init();
+    for (u32 i = 0; i < kLayoutFiles; ++i)
+    {
+        oxXML document;
+        document.Parse(texts[i % texts.size()].c_str());
+        const std::string path = "data/bench/layout" + std::to_string(i) + ".layout";
+        loaded = layouts.GetLayout(&document, path.c_str()) && loaded;
+    }
+    layouts.Exit();
+    return loaded;
+}
+
+// The same files parsed by expat.
+bool ParseRoundWithExpat(const std::vector<std::string>& texts)
+{
+    bool parsed = true;
+    for (u32 i = 0; i < kLayoutFiles; ++i)
+    {
+        const std::string& text = texts[i % texts.size()];
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        parsed = XML_Parse(parser, text.c_str(), (int)text.size(), 1) == XML_STATUS_OK && parsed;
+        XML_ParserFree(parser);
+    }
+    return parsed;
+}
+
 void LoadLayoutFiles(benchmark::State& state)
 {
     LayoutBenchWorld world;
     const std::vector<std::string>& texts = SampleTexts();
     for (auto _ : state)
-    {
-        sltLayoutManager layouts;
-        layouts.Init();
-        for (u32 i = 0; i < kLayoutFiles; ++i)
-        {
-            oxXML document;
-            document.Parse(texts[i % texts.size()].c_str());
-            const std::string path = "data/bench/layout" + std::to_string(i) + ".layout";
-            if (!layouts.GetLayout(&document, path.c_str()))
-                state.SkipWithError("a sample did not load");
-        }
-        layouts.Exit();
-    }
+        if (!LoadRound(texts))
+            state.SkipWithError("a sample did not load");
 }
 
 void ParseWithOx(benchmark::State& state)
@@ -101,20 +122,29 @@ void ParseWithExpat(benchmark::State& state)
 {
     const std::vector<std::string>& texts = SampleTexts();
     for (auto _ : state)
-        for (u32 i = 0; i < kLayoutFiles; ++i)
-        {
-            const std::string& text = texts[i % texts.size()];
-            XML_Parser parser = XML_ParserCreate(nullptr);
-            if (XML_Parse(parser, text.c_str(), (int)text.size(), 1) != XML_STATUS_OK)
-                state.SkipWithError("expat failed");
-            XML_ParserFree(parser);
-        }
+        if (!ParseRoundWithExpat(texts))
+            state.SkipWithError("expat failed");
+}
+
+// A load round and an expat round in turn: counter "ratio" is the first's time over
+// the second's, which a change of load on the machine leaves alone.
+void LoadOverExpatInTurn(benchmark::State& state)
+{
+    LayoutBenchWorld world;
+    const std::vector<std::string>& texts = SampleTexts();
+    bool ok = true;
+    tfBenchSidesInTurn(
+        state, [&] { return tfTimeThreadCPU([&] { ok = LoadRound(texts) && ok; }); },
+        [&] { return tfTimeThreadCPU([&] { ok = ParseRoundWithExpat(texts) && ok; }); });
+    if (!ok)
+        state.SkipWithError("a sample did not load or parse");
 }
 } // namespace
 
 BENCHMARK(LoadLayoutFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseWithExpat)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseWithOx)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadOverExpatInTurn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
