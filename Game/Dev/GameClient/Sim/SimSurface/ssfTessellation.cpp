@@ -241,8 +241,10 @@ void SpinPause()
 #endif
 }
 
-// Chunks of a level's rows that the team shares out.
-const s32 s_iParallelChunks = 32;
+// Chunks of a level's rows that the team shares out (at most 64: the first thread
+// marks its own in one word).
+constexpr s32 s_iParallelChunks = 32;
+static_assert(s_iParallelChunks <= 64, "chunk marks fit one word");
 
 // A diagonal of a parent list by its outline points, kept to bound the searches of
 // the lists split from it: scored again in a part that holds both ends, it is a real
@@ -289,7 +291,8 @@ void TakeRun(const oxVector<u32>& list, s32 a, s32 b, oxVector<u32>& out)
 {
     const s32 m = (s32)list.size();
     out.clear();
-    for (s32 k = a;; k = (k + 1) % m)
+    out.reserve((size_t)((b - a + m) % m + 1));
+    for (s32 k = a;; k = k + 1 == m ? 0 : k + 1)
     {
         out.push_back(list[k]);
         if (k == b)
@@ -368,6 +371,7 @@ struct SplitLevel
         const s64 total = (s64)m * (m + 1) / 2;
         const s32 chunks = std::min(m, s_iParallelChunks);
         s64 count = 0;
+        m_vBegin.reserve((size_t)chunks + 1);
         m_vBegin.push_back(0);
         for (s32 i = 0; i < m; ++i)
         {
@@ -489,8 +493,8 @@ private:
     void SplitLevelChoice(SplitLevel& level)
     {
         const s32 chunks = level.GetChunkCount();
-        oxVector<u8> mine((size_t)chunks, 0);
-        oxVector<SplitCandidate> results((size_t)chunks);
+        u64 mine = 0; // chunks this thread searched, bit by chunk
+        SplitCandidate results[s_iParallelChunks];
         SplitCandidate threadBest;
         for (;;)
         {
@@ -498,12 +502,12 @@ private:
             if (c >= chunks)
                 break;
             results[c] = level.SearchChunk(m_Points, c, 0, threadBest);
-            mine[c] = 1;
+            mine |= (u64)1 << c;
         }
         SplitCandidate best, runnerUp;
         for (s32 c = 0; c < chunks; ++c)
         {
-            if (!mine[c])
+            if (!(mine >> c & 1))
             {
                 if (level.m_vDone[c].load(std::memory_order_acquire))
                     results[c] = level.m_vResults[c];
