@@ -1,7 +1,12 @@
 #include "ssfTessellation.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
 #ifdef _OPENMP
 #include <omp.h>
 #endif
@@ -188,9 +193,10 @@ bool ScoreCandidate(const oxVector<P2f>& points, const oxVector<u32>& list, s32 
 }
 
 // Candidates of the outer positions [begin, end) in loop order; a later one
-// replaces the best only when strictly better. other: a best found elsewhere.
+// replaces the best only when strictly better. other: a candidate found elsewhere.
+// replaced, when given, takes each best that a better one replaces.
 void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begin, s32 end, SplitCandidate& best,
-                const ssfDiagonalScore& other)
+                const ssfDiagonalScore& other, SplitCandidate* replaced = nullptr)
 {
     const s32 m = (s32)list.size();
     for (s32 i = begin; i < end; ++i)
@@ -200,6 +206,8 @@ void SearchRows(const oxVector<P2f>& points, const oxVector<u32>& list, s32 begi
             if (ScoreCandidate(points, list, i, j, PruneBounds(best.m_Score, other), score) &&
                 ssfTessellation::IsBetterDiagonal(score, best.m_Score))
             {
+                if (replaced && best.m_iI >= 0)
+                    *replaced = best;
                 best.m_Score = score;
                 best.m_iI = i;
                 best.m_iJ = j;
@@ -220,38 +228,62 @@ bool PrecedesInMerge(const SplitCandidate& a, const SplitCandidate& b)
     return a.m_iI < b.m_iI || (a.m_iI == b.m_iI && a.m_iJ < b.m_iJ);
 }
 
-// Below this many positions a thread team costs more than the whole search (far more on
-// a busy machine, where waking the team can take milliseconds): the encountering thread
-// searches alone, in the same merge order.
+// Below this many positions a search costs less than handing rows to the team: the
+// first thread searches alone, in the same merge order.
 const s32 s_iParallelMinPositions = 64;
+// Idle turns a helper spins through before it yields its processor.
+const u32 s_uHelperSpins = 20000;
 
-SplitCandidate SearchParallel(const oxVector<P2f>& points, const oxVector<u32>& list)
+void SpinPause()
 {
-    SplitCandidate shared;
-    const s32 m = (s32)list.size();
-#pragma omp parallel if (m >= s_iParallelMinPositions) shared(points, list, shared, m)
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Chunks of a level's rows that the team shares out (at most 64: the first thread
+// marks its own in one word).
+constexpr s32 s_iParallelChunks = 32;
+static_assert(s_iParallelChunks <= 64, "chunk marks fit one word");
+
+// A diagonal of a parent list by its outline points, kept to bound the searches of
+// the lists split from it: scored again in a part that holds both ends, it is a real
+// candidate there, and what is strictly worse than it cannot be that part's choice.
+struct SplitSeed
+{
+    u32 m_uA = 0xFFFFFFFFu;
+    u32 m_uB = 0xFFFFFFFFu;
+};
+
+SplitSeed SeedOf(const oxVector<u32>& list, const SplitCandidate& candidate)
+{
+    SplitSeed seed;
+    if (candidate.m_iI >= 0)
     {
-        SplitCandidate own;
-#pragma omp for schedule(dynamic, 10)
-        for (s32 i = 0; i < m; ++i)
-        {
-            // Each row hands its best on and takes the others' for its bounds.
-            ssfDiagonalScore other;
-#pragma omp critical(ssfSplitMerge)
-            {
-                if (PrecedesInMerge(own, shared))
-                    shared = own;
-                other = shared.m_Score;
-            }
-            SearchRows(points, list, i, i + 1, own, other);
-        }
-#pragma omp critical(ssfSplitMerge)
-        {
-            if (PrecedesInMerge(own, shared))
-                shared = own;
-        }
+        seed.m_uA = list[candidate.m_iI];
+        seed.m_uB = list[candidate.m_iJ];
     }
-    return shared;
+    return seed;
+}
+
+// The seed's score in list, as the search scores it; the worst when the list lacks
+// an end or the ends are neighbours there.
+ssfDiagonalScore ScoreSeed(const oxVector<P2f>& points, const oxVector<u32>& list, const SplitSeed& seed)
+{
+    const ssfDiagonalScore worst = ssfDiagonalScore::s_Worst();
+    s32 a = -1, b = -1;
+    for (s32 k = 0; k < (s32)list.size(); ++k)
+    {
+        if (list[k] == seed.m_uA)
+            a = k;
+        else if (list[k] == seed.m_uB)
+            b = k;
+    }
+    ssfDiagonalScore score;
+    if (a < 0 || b < 0 ||
+        !ScoreCandidate(points, list, std::min(a, b), std::max(a, b), PruneBounds(worst, worst), score))
+        return worst;
+    return score;
 }
 
 // The positions from list position a forward (wrapping) to b, both included.
@@ -259,7 +291,8 @@ void TakeRun(const oxVector<u32>& list, s32 a, s32 b, oxVector<u32>& out)
 {
     const s32 m = (s32)list.size();
     out.clear();
-    for (s32 k = a;; k = (k + 1) % m)
+    out.reserve((size_t)((b - a + m) % m + 1));
+    for (s32 k = a;; k = k + 1 == m ? 0 : k + 1)
     {
         out.push_back(list[k]);
         if (k == b)
@@ -267,7 +300,20 @@ void TakeRun(const oxVector<u32>& list, s32 a, s32 b, oxVector<u32>& out)
     }
 }
 
-void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVector<u16>& indices, bool parallel)
+// The diagonal a search chose, by list positions.
+void ChosenDiagonal(const SplitCandidate& best, s32& from, s32& to)
+{
+    from = best.m_Score.m_iFrom;
+    to = best.m_Score.m_iTo;
+    if (from < 0 || to < 0)
+    {
+        // No candidate compares (scores that are not numbers): the first diagonal.
+        from = 0;
+        to = 2;
+    }
+}
+
+void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVector<u16>& indices, const SplitSeed& seed)
 {
     const s32 m = (s32)list.size();
     if (m < 3)
@@ -277,26 +323,262 @@ void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVect
         EmitTriangle(indices, list[0], list[1], list[2]);
         return;
     }
-    SplitCandidate best;
-    if (parallel)
-        best = SearchParallel(points, list);
-    else
-        SearchRows(points, list, 0, m, best, ssfDiagonalScore::s_Worst());
-    s32 from = best.m_Score.m_iFrom;
-    s32 to = best.m_Score.m_iTo;
-    if (from < 0 || to < 0)
-    {
-        // No candidate compares (scores that are not numbers): the first diagonal.
-        from = 0;
-        to = 2;
-    }
+    SplitCandidate best, runnerUp;
+    SearchRows(points, list, 0, m, best, ScoreSeed(points, list, seed), &runnerUp);
+    s32 from = 0, to = 0;
+    ChosenDiagonal(best, from, to);
+    const SplitSeed next = SeedOf(list, runnerUp);
     ssfScratch<u32> first;
     ssfScratch<u32> second;
     TakeRun(list, from, to, first.Get());
     TakeRun(list, to, from, second.Get());
-    SplitRecurse(points, first.Get(), indices, parallel);
-    SplitRecurse(points, second.Get(), indices, parallel);
+    SplitRecurse(points, first.Get(), indices, next);
+    SplitRecurse(points, second.Get(), indices, next);
 }
+
+// The part of a best that the other threads prune by (flags and length), packed in
+// one word so that a thread reads another's best whole without a lock.
+u64 PackBound(const ssfDiagonalScore& score)
+{
+    u32 length = 0;
+    std::memcpy(&length, &score.m_fLength, sizeof(length));
+    const u32 flags = (u32)score.m_bCrossesEdge | ((u32)score.m_bAlongEdge << 1) | ((u32)score.m_bSharp << 2) |
+                      ((u32)score.m_bOutside << 3);
+    return ((u64)flags << 32) | length;
+}
+
+ssfDiagonalScore UnpackBound(u64 bound)
+{
+    ssfDiagonalScore score = ssfDiagonalScore::s_Worst();
+    const u32 length = (u32)bound;
+    std::memcpy(&score.m_fLength, &length, sizeof(length));
+    const u32 flags = (u32)(bound >> 32);
+    score.m_bCrossesEdge = flags & 1;
+    score.m_bAlongEdge = (flags >> 1) & 1;
+    score.m_bSharp = (flags >> 2) & 1;
+    score.m_bOutside = (flags >> 3) & 1;
+    return score;
+}
+
+// One level of the split on a team: its list, its rows cut into chunks of about
+// equal candidate counts, each thread's best so far (for the others' bounds) and the
+// chunks the helpers finished.
+struct SplitLevel
+{
+    SplitLevel(oxVector<u32>&& list, const ssfDiagonalScore& seed, s32 threads) : m_vList(std::move(list)), m_Seed(seed)
+    {
+        const s32 m = (s32)m_vList.size();
+        const s64 total = (s64)m * (m + 1) / 2;
+        const s32 chunks = std::min(m, s_iParallelChunks);
+        s64 count = 0;
+        m_vBegin.reserve((size_t)chunks + 1);
+        m_vBegin.push_back(0);
+        for (s32 i = 0; i < m; ++i)
+        {
+            count += m - i;
+            if (count * chunks >= total * (s64)m_vBegin.size() && i + 1 < m)
+                m_vBegin.push_back(i + 1);
+        }
+        m_vBegin.push_back(m);
+        const size_t n = m_vBegin.size() - 1;
+        m_vResults.resize(n);
+        m_vDone = std::make_unique<std::atomic<u8>[]>(n);
+        m_vBounds = std::make_unique<SplitBoundSlot[]>((size_t)threads);
+        m_iThreads = threads;
+        for (s32 t = 0; t < threads; ++t)
+            m_vBounds[t].m_uBound.store(PackBound(ssfDiagonalScore::s_Worst()), std::memory_order_relaxed);
+        for (size_t c = 0; c < n; ++c)
+            m_vDone[c].store(0, std::memory_order_relaxed);
+    }
+
+    s32 GetChunkCount() const { return (s32)m_vBegin.size() - 1; }
+
+    // The best of the seed and what every thread has published so far.
+    ssfDiagonalScore PublishedBest() const
+    {
+        ssfDiagonalScore best = m_Seed;
+        for (s32 t = 0; t < m_iThreads; ++t)
+        {
+            const ssfDiagonalScore bound = UnpackBound(m_vBounds[t].m_uBound.load(std::memory_order_relaxed));
+            if (ssfTessellation::IsBetterDiagonal(bound, best))
+                best = bound;
+        }
+        return best;
+    }
+
+    // The chunk's own best in loop order, pruned only by what is strictly better
+    // elsewhere; thread's published best follows what it finds.
+    SplitCandidate SearchChunk(const oxVector<P2f>& points, s32 chunk, s32 thread, SplitCandidate& threadBest)
+    {
+        SplitCandidate own;
+        for (s32 i = m_vBegin[chunk]; i < m_vBegin[chunk + 1]; ++i)
+        {
+            SearchRows(points, m_vList, i, i + 1, own, PublishedBest());
+            if (own.m_iI >= 0 && ssfTessellation::IsBetterDiagonal(own.m_Score, threadBest.m_Score))
+            {
+                threadBest = own;
+                m_vBounds[thread].m_uBound.store(PackBound(own.m_Score), std::memory_order_relaxed);
+            }
+        }
+        return own;
+    }
+
+    // One thread's word on a cache line of its own.
+    struct alignas(64) SplitBoundSlot
+    {
+        std::atomic<u64> m_uBound{0};
+    };
+
+    oxVector<u32> m_vList;
+    ssfDiagonalScore m_Seed;
+    oxVector<s32> m_vBegin; // first row of each chunk, then the row count
+    oxVector<SplitCandidate> m_vResults;
+    std::unique_ptr<std::atomic<u8>[]> m_vDone;
+    std::unique_ptr<SplitBoundSlot[]> m_vBounds;
+    s32 m_iThreads = 1;
+    std::atomic<s32> m_iNextChunk{0};
+};
+
+// The split on a team that lives for the whole outline. The first thread runs the
+// levels in recursion order (first run, then second); the helpers take chunks of the
+// current level's rows. The first thread never waits for a helper: once no chunk is
+// left it searches again the chunks a helper has not finished, so a helper that the
+// system holds back costs nothing but its share. Levels stay alive until the end, so
+// a late helper only ever reads a finished level.
+class SplitTeam
+{
+public:
+    SplitTeam(const oxVector<P2f>& points, oxVector<u16>& indices) : m_Points(points), m_Indices(indices) {}
+
+    void Run(const oxVector<u32>& list, s32 threads)
+    {
+        m_vPending.push_back({list, SplitSeed()});
+#pragma omp parallel num_threads(threads)
+        {
+#ifdef _OPENMP
+            const s32 thread = omp_get_thread_num();
+            const s32 team = omp_get_num_threads();
+#else
+            const s32 thread = 0, team = 1;
+#endif
+            if (thread == 0)
+                Lead(team);
+            else
+                Help(thread);
+        }
+    }
+
+private:
+    void Lead(s32 team)
+    {
+        while (!m_vPending.empty())
+        {
+            Pending next = std::move(m_vPending.back());
+            m_vPending.pop_back();
+            if ((s32)next.m_vList.size() < s_iParallelMinPositions)
+            {
+                SplitRecurse(m_Points, next.m_vList, m_Indices, next.m_Seed);
+                continue;
+            }
+            const ssfDiagonalScore seed = ScoreSeed(m_Points, next.m_vList, next.m_Seed);
+            m_vLevels.push_back(std::make_unique<SplitLevel>(std::move(next.m_vList), seed, team));
+            SplitLevel& level = *m_vLevels.back();
+            m_pLevel.store(&level, std::memory_order_release);
+            SplitLevelChoice(level);
+        }
+        m_bStop.store(true, std::memory_order_release);
+        m_pLevel.store(nullptr, std::memory_order_release);
+    }
+
+    void SplitLevelChoice(SplitLevel& level)
+    {
+        const s32 chunks = level.GetChunkCount();
+        u64 mine = 0; // chunks this thread searched, bit by chunk
+        SplitCandidate results[s_iParallelChunks];
+        SplitCandidate threadBest;
+        for (;;)
+        {
+            const s32 c = level.m_iNextChunk.fetch_add(1, std::memory_order_relaxed);
+            if (c >= chunks)
+                break;
+            results[c] = level.SearchChunk(m_Points, c, 0, threadBest);
+            mine |= (u64)1 << c;
+        }
+        SplitCandidate best, runnerUp;
+        for (s32 c = 0; c < chunks; ++c)
+        {
+            if (!(mine >> c & 1))
+            {
+                if (level.m_vDone[c].load(std::memory_order_acquire))
+                    results[c] = level.m_vResults[c];
+                else
+                    results[c] = level.SearchChunk(m_Points, c, 0, threadBest);
+            }
+            if (PrecedesInMerge(results[c], best))
+            {
+                if (best.m_iI >= 0)
+                    runnerUp = best;
+                best = results[c];
+            }
+            else if (PrecedesInMerge(results[c], runnerUp))
+                runnerUp = results[c];
+        }
+        s32 from = 0, to = 0;
+        ChosenDiagonal(best, from, to);
+        const SplitSeed seed = SeedOf(level.m_vList, runnerUp);
+        Pending first, second;
+        TakeRun(level.m_vList, from, to, first.m_vList);
+        TakeRun(level.m_vList, to, from, second.m_vList);
+        first.m_Seed = second.m_Seed = seed;
+        m_vPending.push_back(std::move(second));
+        m_vPending.push_back(std::move(first));
+    }
+
+    void Help(s32 thread)
+    {
+        SplitLevel* last = nullptr;
+        u32 idle = 0;
+        while (!m_bStop.load(std::memory_order_acquire))
+        {
+            SplitLevel* level = m_pLevel.load(std::memory_order_acquire);
+            if (!level || level == last)
+            {
+                // A level comes every few microseconds: spin a while before
+                // giving the processor away.
+                if (++idle > s_uHelperSpins)
+                    std::this_thread::yield();
+                else
+                    SpinPause();
+                continue;
+            }
+            idle = 0;
+            last = level;
+            SplitCandidate threadBest;
+            const s32 chunks = level->GetChunkCount();
+            for (;;)
+            {
+                const s32 c = level->m_iNextChunk.fetch_add(1, std::memory_order_relaxed);
+                if (c >= chunks || m_pLevel.load(std::memory_order_relaxed) != level)
+                    break;
+                level->m_vResults[c] = level->SearchChunk(m_Points, c, thread, threadBest);
+                level->m_vDone[c].store(1, std::memory_order_release);
+            }
+        }
+    }
+
+    const oxVector<P2f>& m_Points;
+    oxVector<u16>& m_Indices;
+    struct Pending
+    {
+        oxVector<u32> m_vList;
+        SplitSeed m_Seed;
+    };
+
+    oxVector<Pending> m_vPending; // last is split next
+    oxVector<std::unique_ptr<SplitLevel>> m_vLevels;
+    std::atomic<SplitLevel*> m_pLevel{nullptr};
+    std::atomic<bool> m_bStop{false};
+};
 
 void SplitStart(const oxVector<P2f>& points, oxVector<u16>& indices, bool parallel)
 {
@@ -307,7 +589,17 @@ void SplitStart(const oxVector<P2f>& points, oxVector<u16>& indices, bool parall
     list.Get().resize(n);
     for (u32 k = 0; k < n; ++k)
         list.Get()[k] = k;
-    SplitRecurse(points, list.Get(), indices, parallel);
+    s32 threads = 1;
+#ifdef _OPENMP
+    if (parallel)
+        threads = omp_get_max_threads();
+#else
+    (void)parallel;
+#endif
+    if (threads > 1 && (s32)n >= s_iParallelMinPositions)
+        SplitTeam(points, indices).Run(list.Get(), threads);
+    else
+        SplitRecurse(points, list.Get(), indices, SplitSeed());
 }
 } // namespace
 

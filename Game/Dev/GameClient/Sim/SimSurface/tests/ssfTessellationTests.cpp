@@ -310,3 +310,28 @@ TEST(TessellationOutlines, SplitChoosesAsThePlainSearch)
         }
     }
 }
+
+TEST(TessellationParallel, TeamChoosesAsThePlainSearch)
+{
+    // Outlines large enough for the team, with ties on the even seeds; every thread
+    // count and the one-thread split must give the plain search's triangles.
+    for (u32 seed : {1u, 2u, 7u, 8u})
+    {
+        const oxVector<P2f> points = TsStar(seed, 66 + 6 * seed);
+        oxVector<u32> list;
+        for (u32 k = 0; k < points.size(); ++k)
+            list.push_back(k);
+        oxVector<u16> expected;
+        TsReferenceSplit(points, list, expected);
+        oxVector<u16> sequential;
+        ssfTessellation::SplitTessellate(points, sequential);
+        EXPECT_EQ(expected, sequential) << "seed " << seed << ", " << points.size() << " points";
+        for (int threads : {2, 3, 4})
+        {
+            ssfTessellation::SetParallelThreads(threads);
+            oxVector<u16> parallel;
+            ssfTessellation::SplitTessellateParallel(points, parallel);
+            EXPECT_EQ(expected, parallel) << threads << " threads, seed " << seed << ", " << points.size() << " points";
+        }
+    }
+}
