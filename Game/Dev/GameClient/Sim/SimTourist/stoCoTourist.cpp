@@ -173,6 +173,18 @@ void stoCoTourist::ForgetActivity(const stoCoTouristActivity* component)
                 activity.m_pTouristActivity = nullptr;
 }
 
+void stoCoTourist::ForgetParkEntrance(const stoCoParkEntrance* entrance)
+{
+    if (!entrance)
+        return;
+    auto& list = m_Stay.m_vpKnownParkEntrance;
+    list.erase(std::remove(list.begin(), list.end(), entrance), list.end());
+    for (stoDayHoliday& day : m_Stay.m_Planning.m_vDays)
+        for (stoActivity& activity : day.m_vActivities)
+            if (activity.m_pParkEntrance == entrance)
+                activity.m_pParkEntrance = nullptr;
+}
+
 void stoCoTourist::LeaveAll()
 {
     if (m_Stay.m_pHotel)

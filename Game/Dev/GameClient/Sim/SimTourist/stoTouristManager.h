@@ -232,6 +232,7 @@ public:
 private:
     void IgnoreU32(u32) {}
     u32 OwnCounter(const oxVector<u32>& counters, u32 richnessId) const;
+    u32 SetRichness(u32 richnessId) const;
     bool ReadLegacyChunk(oxStreamIO& stream, cbSave& save);
     void RepairWorkerInfos(u16 version);
     void ClearOwnLists();

@@ -11,8 +11,11 @@
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoTourist.h"
+#include "stoCoParkEntrance.h"
+#include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
 #include "stoCoWorkerBarrack.h"
+#include "stoTouristSetChunk.h"
 
 namespace
 {
@@ -40,11 +43,14 @@ u32 Sum(const oxVector<u32>& counters)
     return total;
 }
 
+// Refreshes the listed components; one removed by an earlier refresh (the walk is
+// over a copy) is passed over.
 template <class T>
-void RefreshAll(const oxVector<T*>& list, cbSave* save)
+void RefreshAll(const stoComponentList<T>& list, cbSave* save)
 {
-    for (T* component : list)
-        if (component)
+    const oxVector<T*> walk = list.Get();
+    for (T* component : walk)
+        if (component && list.Contains(component))
             component->PostLoad(save);
 }
 } // namespace
@@ -107,6 +113,7 @@ bool stoTouristSet::Reset(s32)
     ClearSinceStartCounters();
     ClearThisTurnCounters();
     m_pSavedObject = nullptr;
+    m_pLoaded.reset();
     return true;
 }
 
@@ -183,7 +190,10 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
     switch (type)
     {
     case stoETourismComponent_TOURIST:
+        // It leaves its hotel and its park entrances' visitor lists first.
         listed = m_vpTourist.Remove(static_cast<stoCoTourist*>(component));
+        if (listed)
+            static_cast<stoCoTourist*>(component)->LeaveAll();
         break;
     case stoETourismComponent_HOTEL:
         // Its tourists let go of it before it leaves the set.
@@ -193,9 +203,21 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
         break;
     case stoETourismComponent_PARKENTRANCE:
         listed = m_vpParkEntrance.Remove(component);
+        // No tourist keeps it in its days, and it keeps no visitor.
+        if (auto* entrance = dynamic_cast<stoCoParkEntrance*>(component))
+        {
+            for (stoCoTourist* tourist : m_vpTourist.Get())
+                if (tourist)
+                    tourist->ForgetParkEntrance(entrance);
+            entrance->ClearTourists();
+        }
         break;
     case stoETourismComponent_ACTIVITY:
         listed = m_vpTouristActivity.Remove(component);
+        if (auto* activity = dynamic_cast<const stoCoTouristActivity*>(component))
+            for (stoCoTourist* tourist : m_vpTourist.Get())
+                if (tourist)
+                    tourist->ForgetActivity(activity);
         break;
     case stoETourismComponent_BARRACK:
         // Its workers move to the other barracks (or are dismissed) before it leaves.
@@ -277,30 +299,34 @@ bool stoTouristSet::AddLoadedComponent(s32 typeId, ceComponent* component)
 
 void stoTouristSet::Update(cbSave* save)
 {
+    const bool loaded = m_pLoaded != nullptr;
+    if (loaded)
+        ApplyLoadedChunk();
+    oxVector<stoCoTourist*> corrupted;
+    for (stoCoTourist* tourist : m_vpTourist.Get())
+        if (tourist && tourist->IsCorrupted())
+            corrupted.push_back(tourist);
+    for (stoCoTourist* tourist : corrupted)
+        if (m_vpTourist.Contains(tourist))
+            RemoveTourist(tourist);
+    RefreshAll(m_vpTouristHotel, save);
+    RefreshAll(m_vpParkEntrance, save);
+    RefreshAll(m_vpTouristActivity, save);
+    RefreshAll(m_vpWorkerBarrack, save);
+    RefreshAll(m_vpGemDomain, save);
+    RefreshAll(m_vpGemCompany, save);
+    RefreshAll(m_vpGemTourismJobProvider, save);
+    // The barracks linked again by their refresh: the statistics are theirs once.
+    if (loaded)
+        RebuildWorkerStatistics();
+    if (m_vpTownHall.empty())
+        RebuildTownHalls();
     const u32 nulls = m_vpTourist.RemoveNull() + m_vpTouristHotel.RemoveNull() + m_vpParkEntrance.RemoveNull() +
                       m_vpTouristActivity.RemoveNull() + m_vpWorkerBarrack.RemoveNull() +
                       m_vpGemTourismJobProvider.RemoveNull() + m_vpGemTourismWorker.RemoveNull() +
                       m_vpGemCompany.RemoveNull() + m_vpGemDomain.RemoveNull();
     if (nulls > 0)
         OX_WARNING(kSetModule, "stoTouristSet::Update : %u null entries passed over", nulls);
-    oxVector<stoCoTourist*> corrupted;
-    for (stoCoTourist* tourist : m_vpTourist.Get())
-        if (tourist && tourist->IsCorrupted())
-            corrupted.push_back(tourist);
-    for (stoCoTourist* tourist : corrupted)
-    {
-        AddEmigrantValue(tourist->GetRichnessId(), 1);
-        m_vpTourist.Remove(tourist);
-    }
-    RefreshAll(m_vpTouristHotel.Get(), save);
-    RefreshAll(m_vpParkEntrance.Get(), save);
-    RefreshAll(m_vpTouristActivity.Get(), save);
-    RefreshAll(m_vpWorkerBarrack.Get(), save);
-    RefreshAll(m_vpGemDomain.Get(), save);
-    RefreshAll(m_vpGemCompany.Get(), save);
-    RefreshAll(m_vpGemTourismJobProvider.Get(), save);
-    if (m_vpTownHall.empty())
-        RebuildTownHalls();
 }
 
 void stoTouristSet::RebuildTownHalls()
@@ -314,6 +340,15 @@ u32 stoTouristSet::RichnessIndex(const oxVector<u32>& counters, u32 richnessId)
 {
     const u32 id = std::clamp<u32>(richnessId, 1u, (u32)std::max<size_t>(counters.size(), 1));
     return id - 1;
+}
+
+u32 stoTouristSet::CheckRichness(const char* operation, const oxVector<u32>& counters, u32 richnessId) const
+{
+    // The index of a valid id; the size of the counters for one outside them.
+    if (richnessId >= 1 && richnessId <= counters.size())
+        return richnessId - 1;
+    OX_WARNING(kSetModule, "%s : richness id %u outside 1 to %u", operation, richnessId, (u32)counters.size());
+    return (u32)counters.size();
 }
 
 void stoTouristSet::AddImmigrantValue(u32 richnessId, u32 count)
@@ -333,17 +368,23 @@ void stoTouristSet::AddEmigrantValue(u32 richnessId, u32 count)
 {
     // The clamp is bound by the levels the counters were sized to.
     if (m_vNbEmigrantThisTurnByRichness.empty())
+    {
+        OX_WARNING(kSetModule, "AddEmigrantValue : the set has no richness levels; %u emigrants not counted", count);
         return;
+    }
     const u32 index = RichnessIndex(m_vNbEmigrantThisTurnByRichness, richnessId);
+    if (index + 1 != richnessId)
+        OX_WARNING(kSetModule, "AddEmigrantValue : richness id %u counted as %u", richnessId, index + 1);
     m_vNbEmigrantThisTurnByRichness[index] += count;
     m_vNbEmigrantSinceStartByRichness[index] += count;
 }
 
-#define STO_RICHNESS_READ(Name, Vector)                                         \
-    u32 stoTouristSet::Name(u32 richnessId) const                               \
-    {                                                                           \
-        return Vector.empty() ? 0u : Vector[RichnessIndex(Vector, richnessId)]; \
-    }                                                                           \
+#define STO_RICHNESS_READ(Name, Vector)                                               \
+    u32 stoTouristSet::Name(u32 richnessId) const                                     \
+    {                                                                                 \
+        const u32 index = CheckRichness("stoTouristSet::" #Name, Vector, richnessId); \
+        return index < Vector.size() ? Vector[index] : 0u;                            \
+    }                                                                                 \
     u32 stoTouristSet::Name() const { return Sum(Vector); }
 STO_RICHNESS_READ(GetNbImmigrantThisTurn, m_vNbImmigrantThisTurnByRichness)
 STO_RICHNESS_READ(GetNbEmigrantThisTurn, m_vNbEmigrantThisTurnByRichness)

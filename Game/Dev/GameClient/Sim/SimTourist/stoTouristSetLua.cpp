@@ -1,6 +1,7 @@
 // The tourism information of a set for the scripts.
 #include <lua.h>
 
+#include "oxLog.h"
 #include "stoCoGemDomain.h"
 #include "stoCoTourist.h"
 #include "stoTouristSet.h"
@@ -56,4 +57,16 @@ bool stoTouristSet::GetLuaStats(lua_State* state, s32 tableIndex) const
     PutEntries(state, table, "Tourists", m_vpTourist.Get());
     PutEntries(state, table, "Hotels", m_vpTouristHotel.Get());
     return true;
+}
+
+bool stoTouristSet::GetGemDomainLuaInfo(const oxFixedString& name, lua_State* state, s32 tableIndex) const
+{
+    // The name comes from a script: an unknown one is the script's error.
+    const stoCoGemDomain* domain = GetGemDomainByName(name);
+    if (!domain)
+    {
+        OX_ERROR(s_szModule, "stoTouristManager::GetGemDomainLuaInfo : %s domain does not exist.", name.c_str());
+        return false;
+    }
+    return domain->GetLuaInfo(state, tableIndex);
 }
