@@ -68,8 +68,8 @@ public:
     virtual void AddComponentToWorld(ceEntity* entity, ceComponent* component);
     virtual void RemoveComponentFromWorld(ceEntity* entity, ceComponent* component);
     // The periodic refresh, also the relink pass after a load. A loaded chunk's
-    // lists take their place first (saved order, then components that came back
-    // unsaved; references of another kind dropped with an Error), and after the
+    // lists that its version holds replace the lists first (in their saved order;
+    // references of another kind dropped with an Error), and after the
     // refresh the worker statistics are rebuilt once from the listed barracks.
     // Then: corrupted tourists leave (RemoveTourist), hotels, park entrances,
     // activities, barracks, gem domains, companies and job providers are

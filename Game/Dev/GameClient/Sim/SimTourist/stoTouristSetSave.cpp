@@ -38,27 +38,23 @@ T* AsKind(ceComponent* component)
         return dynamic_cast<T*>(component);
 }
 
-// The saved references in their order, then what entered the list during the load
-// unsaved. References of another kind are counted in foreign and dropped.
+// The saved references in their order take the list's place: what entered it
+// during the load (a component of another set included) goes. References of
+// another kind are counted in foreign and dropped.
 template <class T>
 void Replace(stoComponentList<T>& list, const oxVector<ceComponent*>& saved, s32 type, u32& foreign)
 {
-    const oxVector<T*> before = list.Get();
     list.Clear();
     for (ceComponent* component : saved)
     {
         if (!component)
             continue;
         T* item = component->IsKindOf(type) ? AsKind<T>(component) : nullptr;
-        if (!item)
-        {
+        if (item)
+            list.Add(item);
+        else
             ++foreign;
-            continue;
-        }
-        list.Add(item);
     }
-    for (T* item : before)
-        list.Add(item);
 }
 
 // Saved values copied into the counters index by index as far as both go.
@@ -120,12 +116,10 @@ void stoTouristSet::ApplyLoadedChunk()
     u32 foreign = 0;
     if (v >= 10)
     {
-        const oxVector<ceEntity*> before = m_vpTownHall;
         m_vpTownHall.clear();
-        for (const oxVector<ceEntity*>* halls : {(const oxVector<ceEntity*>*)&chunk->m_vpTownHall, &before})
-            for (ceEntity* hall : *halls)
-                if (hall && std::find(m_vpTownHall.begin(), m_vpTownHall.end(), hall) == m_vpTownHall.end())
-                    m_vpTownHall.push_back(hall);
+        for (ceEntity* hall : chunk->m_vpTownHall)
+            if (hall && std::find(m_vpTownHall.begin(), m_vpTownHall.end(), hall) == m_vpTownHall.end())
+                m_vpTownHall.push_back(hall);
     }
     if (v >= 7)
         Replace(m_vpGemDomain, chunk->m_vpGemDomain, stoETourismComponent_GEMDOMAIN, foreign);
