@@ -19,6 +19,7 @@
 #include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
 #include "stoRecordChunk.h"
+#include "stoTouristManager.h"
 
 namespace
 {
@@ -63,6 +64,7 @@ bool stoCoTourist::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
 
 bool stoCoTourist::OnDestroy()
 {
+    stoTouristManager::s_ForgetDestroyed(this);
     if (m_Stay.m_pHotel)
         m_Stay.m_pHotel->RemoveTourist(this);
     m_Stay.SetHotel(nullptr);
