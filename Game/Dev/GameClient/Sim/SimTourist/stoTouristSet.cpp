@@ -372,8 +372,9 @@ void stoTouristSet::AddEmigrantValue(u32 richnessId, u32 count)
         OX_WARNING(kSetModule, "AddEmigrantValue : the set has no richness levels; %u emigrants not counted", count);
         return;
     }
+    // An id of 0 counts as 1; one past the levels as the last (logged).
     const u32 index = RichnessIndex(m_vNbEmigrantThisTurnByRichness, richnessId);
-    if (index + 1 != richnessId)
+    if (richnessId > m_vNbEmigrantThisTurnByRichness.size())
         OX_WARNING(kSetModule, "AddEmigrantValue : richness id %u counted as %u", richnessId, index + 1);
     m_vNbEmigrantThisTurnByRichness[index] += count;
     m_vNbEmigrantSinceStartByRichness[index] += count;

@@ -74,11 +74,7 @@ TEST_F(TouristSetRules, CountersKeepToTheirRichnessLevels)
     const std::vector<Row> rows = {
         {"nothing yet", [](stoTouristSet&) {}, {0, 0, 0, 0}, {0, 0, 0, 0}, nullptr},
         {"immigrants (2, 3)", [](stoTouristSet& s) { s.AddImmigrantValue(2, 3); }, {0, 3, 0, 0}, {0, 0, 0, 0}, nullptr},
-        {"emigrant of id 0",
-         [](stoTouristSet& s) { s.AddEmigrantValue(0, 1); },
-         {0, 0, 0, 0},
-         {1, 0, 0, 0},
-         "AddEmigrantValue : richness id 0 counted as 1"},
+        {"emigrant of id 0", [](stoTouristSet& s) { s.AddEmigrantValue(0, 1); }, {0, 0, 0, 0}, {1, 0, 0, 0}, nullptr},
         {"emigrant of id 9",
          [](stoTouristSet& s) { s.AddEmigrantValue(9, 1); },
          {0, 0, 0, 0},
