@@ -69,7 +69,11 @@ bool stoTouristSetChunk::Serialize(oxStreamIO& stream, cbSave& save, const char*
     auto fail = [&](const char* what) {
         OX_ERROR(module, "%s : %s", operation, what);
         if (loading)
+        {
             tag.Skip();
+            // The lists go with the failed read: no reference resolves into them later.
+            CancelPending(save);
+        }
         return false;
     };
     m_uVersion = tag.GetVersion();
@@ -127,4 +131,12 @@ bool stoTouristSetChunk::Serialize(oxStreamIO& stream, cbSave& save, const char*
         !list(m_vpParkEntrance, stoETourismComponent_PARKENTRANCE))
         return fail("a tourist, hotel or park-entrance list runs past the chunk");
     return true;
+}
+
+void stoTouristSetChunk::CancelPending(cbSave& save)
+{
+    save.CancelPendingRange(m_vpTownHall.data(), m_vpTownHall.size() * sizeof(ceEntity*));
+    for (oxVector<ceComponent*>* list : {&m_vpGemDomain, &m_vpGemCompany, &m_vpJobProvider, &m_vpWorker, &m_vpBarrack,
+                                         &m_vpActivity, &m_vpTourist, &m_vpHotel, &m_vpParkEntrance})
+        save.CancelPendingRange(list->data(), list->size() * sizeof(ceComponent*));
 }

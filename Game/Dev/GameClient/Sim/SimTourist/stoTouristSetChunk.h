@@ -41,4 +41,6 @@ struct stoTouristSetChunk
     // set, else to any component. False, with an Error "<operation> : <what>" and the
     // chunk skipped, for a damaged, cut-off or newer chunk.
     bool Serialize(oxStreamIO& stream, cbSave& save, const char* module, const char* operation, bool byKind);
+    // The save forgets the references it still has to resolve into the lists.
+    void CancelPending(cbSave& save);
 };

@@ -105,6 +105,9 @@ bool stoTouristSet::SceneSerialize(oxStreamIO& stream, cbSave& save)
     m_vWorkerInfo.resize(std::max<size_t>(m_vWorkerInfo.size(), stoMAX_PROPERTY_TOURISTSET_WORKERINFOS));
     for (stoWorkerInfo& info : m_vWorkerInfo)
         info.Clear();
+    // A chunk read before and not yet relinked goes: nothing resolves into it.
+    if (m_pLoaded)
+        m_pLoaded->CancelPending(save);
     m_pLoaded = std::move(chunk);
     return true;
 }
