@@ -211,8 +211,27 @@ TEST_F(TouristSetRules, TheScriptsStatisticsAndReset)
         EXPECT_EQ(EntriesOf(L, -1, "DomainActivities"), 0u);
         EXPECT_EQ(EntriesOf(L, -1, "Tourists"), 0u);
         EXPECT_EQ(EntriesOf(L, -1, "Hotels"), hotels);
-        lua_pop(L, 1);
+        // Each hotel fills its entry.
+        lua_getfield(L, -1, "Hotels");
+        for (s32 entry = 1; entry <= (s32)hotels; ++entry)
+        {
+            lua_rawgeti(L, -1, entry);
+            lua_getfield(L, -1, "GemHotel");
+            EXPECT_TRUE(lua_istable(L, -1)) << entry;
+            lua_pop(L, 2);
+        }
+        lua_pop(L, 2);
     }
+    // A tourist fills its entry.
+    NewTourist(2);
+    lua_newtable(L);
+    ASSERT_TRUE(set->GetLuaStats(L, -1));
+    EXPECT_EQ(EntriesOf(L, -1, "Tourists"), 1u);
+    lua_getfield(L, -1, "Tourists");
+    lua_rawgeti(L, -1, 1);
+    lua_getfield(L, -1, "Profile");
+    EXPECT_TRUE(lua_istable(L, -1));
+    lua_pop(L, 4);
     lua_close(L);
     // Reset keeps the worker statistics and the counters' lengths.
     set->StatsAddMaxWorker(3, 4);
