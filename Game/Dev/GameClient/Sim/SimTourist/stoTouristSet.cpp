@@ -61,8 +61,8 @@ stoTouristSet::~stoTouristSet() { ForgetBarracks(); }
 void stoTouristSet::ForgetBarracks()
 {
     // Barracks outlive a set that is reset or destroyed: none keeps a link to it.
-    for (ceComponent* component : m_vpWorkerBarrack.Get())
-        if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+    for (stoCoWorkerBarrack* barrack : m_vpWorkerBarrack.Get())
+        if (barrack)
             barrack->ForgetTouristSet(this);
 }
 
@@ -128,7 +128,7 @@ void stoTouristSet::AddComponentToWorld(ceEntity*, ceComponent* component)
         m_vpTouristHotel.Add(component);
         break;
     case stoETourismComponent_BARRACK:
-        m_vpWorkerBarrack.Add(component);
+        m_vpWorkerBarrack.Add(dynamic_cast<stoCoWorkerBarrack*>(component));
         break;
     case stoETourismComponent_JOBPROVIDER:
         m_vpGemTourismJobProvider.Add(static_cast<stoCoGemTourismJobProvider*>(component));
@@ -138,7 +138,10 @@ void stoTouristSet::AddComponentToWorld(ceEntity*, ceComponent* component)
         break;
     case stoETourismComponent_PARKENTRANCE:
     case stoETourismComponent_ACTIVITY:
-        (TypeOf(component) == stoETourismComponent_ACTIVITY ? m_vpTouristActivity : m_vpParkEntrance).Add(component);
+        if (TypeOf(component) == stoETourismComponent_ACTIVITY)
+            m_vpTouristActivity.Add(component);
+        else
+            m_vpParkEntrance.Add(dynamic_cast<stoCoParkEntrance*>(component));
         // Tourists join a domain when they book it, not when they arrive.
         for (stoCoGemDomain* domain : m_vpGemDomain.Get())
             if (domain)
@@ -202,10 +205,10 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
         listed = m_vpTouristHotel.Remove(component);
         break;
     case stoETourismComponent_PARKENTRANCE:
-        listed = m_vpParkEntrance.Remove(component);
         // No tourist keeps it in its days, and it keeps no visitor.
         if (auto* entrance = dynamic_cast<stoCoParkEntrance*>(component))
         {
+            listed = m_vpParkEntrance.Remove(entrance);
             for (stoCoTourist* tourist : m_vpTourist.Get())
                 if (tourist)
                     tourist->ForgetParkEntrance(entrance);
@@ -221,14 +224,16 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
         break;
     case stoETourismComponent_BARRACK:
         // Its workers move to the other barracks (or are dismissed) before it leaves.
-        if (m_vpWorkerBarrack.Contains(component) && !m_bSceneTeardown)
-            if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+        if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+        {
+            if (m_vpWorkerBarrack.Contains(barrack) && !m_bSceneTeardown)
             {
                 m_bReleasingForRemoval = true;
                 barrack->ReleaseWorkers();
                 m_bReleasingForRemoval = false;
             }
-        listed = m_vpWorkerBarrack.Remove(component);
+            listed = m_vpWorkerBarrack.Remove(barrack);
+        }
         break;
     case stoETourismComponent_JOBPROVIDER:
         // Its workers leave their barracks and the world before it leaves.
@@ -279,11 +284,17 @@ bool stoTouristSet::AddLoadedComponent(s32 typeId, ceComponent* component)
     case stoETourismComponent_HOTEL:
         return m_vpTouristHotel.AddLoaded(component);
     case stoETourismComponent_PARKENTRANCE:
-        return m_vpParkEntrance.AddLoaded(component);
+    {
+        auto* typed = dynamic_cast<stoCoParkEntrance*>(component);
+        return (typed || !component) && m_vpParkEntrance.AddLoaded(typed);
+    }
     case stoETourismComponent_ACTIVITY:
         return m_vpTouristActivity.AddLoaded(component);
     case stoETourismComponent_BARRACK:
-        return m_vpWorkerBarrack.AddLoaded(component);
+    {
+        auto* typed = dynamic_cast<stoCoWorkerBarrack*>(component);
+        return (typed || !component) && m_vpWorkerBarrack.AddLoaded(typed);
+    }
     case stoETourismComponent_JOBPROVIDER:
         return m_vpGemTourismJobProvider.AddLoaded(static_cast<stoCoGemTourismJobProvider*>(component));
     case stoETourismComponent_WORKER:

@@ -104,9 +104,9 @@ public:
     // Lists by kind.
     const oxVector<stoCoTourist*>& GetTourists() const { return m_vpTourist.Get(); }
     const oxVector<ceComponent*>& GetHotels() const { return m_vpTouristHotel.Get(); }
-    const oxVector<ceComponent*>& GetParkEntrances() const { return m_vpParkEntrance.Get(); }
+    const oxVector<stoCoParkEntrance*>& GetParkEntrances() const { return m_vpParkEntrance.Get(); }
     const oxVector<ceComponent*>& GetActivities() const { return m_vpTouristActivity.Get(); }
-    const oxVector<ceComponent*>& GetBarracks() const { return m_vpWorkerBarrack.Get(); }
+    const oxVector<stoCoWorkerBarrack*>& GetBarracks() const { return m_vpWorkerBarrack.Get(); }
     const oxVector<stoCoGemTourismJobProvider*>& GetJobProviders() const { return m_vpGemTourismJobProvider.Get(); }
     const oxVector<ceComponent*>& GetWorkers() const { return m_vpGemTourismWorker.Get(); }
     const oxVector<stoCoGemCompany*>& GetSmallCompanies() const { return m_vpGemCompany.Get(); }
@@ -123,7 +123,7 @@ public:
     bool HasTourist(const stoCoTourist* tourist) const { return m_vpTourist.Contains(tourist); }
     bool HasHotel(const ceComponent* hotel) const { return m_vpTouristHotel.Contains(hotel); }
     bool HasActivity(const ceComponent* activity) const { return m_vpTouristActivity.Contains(activity); }
-    bool HasBarrack(const ceComponent* barrack) const { return m_vpWorkerBarrack.Contains(barrack); }
+    bool HasBarrack(const stoCoWorkerBarrack* barrack) const { return m_vpWorkerBarrack.Contains(barrack); }
     bool HasJobProvider(const stoCoGemTourismJobProvider* provider) const
     {
         return m_vpGemTourismJobProvider.Contains(provider);
@@ -280,9 +280,9 @@ private:
     stoComponentList<stoCoTourist> m_vpTourist;
     stoComponentList<ceComponent> m_vpGemTourismWorker;
     stoComponentList<ceComponent> m_vpTouristHotel;
-    stoComponentList<ceComponent> m_vpParkEntrance;
+    stoComponentList<stoCoParkEntrance> m_vpParkEntrance;
     stoComponentList<ceComponent> m_vpTouristActivity;
-    stoComponentList<ceComponent> m_vpWorkerBarrack;
+    stoComponentList<stoCoWorkerBarrack> m_vpWorkerBarrack;
     stoComponentList<stoCoGemDomain> m_vpGemDomain;
     stoComponentList<stoCoGemTourismJobProvider> m_vpGemTourismJobProvider;
     bool m_bDebugAllSlotsAvailable = false;

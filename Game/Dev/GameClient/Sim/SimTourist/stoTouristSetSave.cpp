@@ -171,8 +171,9 @@ bool stoTouristSet::IsListed(const ceComponent* component) const
     if (!component)
         return false;
     auto* any = const_cast<ceComponent*>(component);
-    return m_vpTouristHotel.Contains(component) || m_vpParkEntrance.Contains(component) ||
-           m_vpTouristActivity.Contains(component) || m_vpWorkerBarrack.Contains(component) ||
+    return m_vpTouristHotel.Contains(component) || m_vpTouristActivity.Contains(component) ||
+           m_vpParkEntrance.Contains(dynamic_cast<stoCoParkEntrance*>(any)) ||
+           m_vpWorkerBarrack.Contains(dynamic_cast<stoCoWorkerBarrack*>(any)) ||
            m_vpGemTourismWorker.Contains(component) || m_vpTourist.Contains(dynamic_cast<stoCoTourist*>(any)) ||
            m_vpGemTourismJobProvider.Contains(dynamic_cast<stoCoGemTourismJobProvider*>(any)) ||
            m_vpGemCompany.Contains(dynamic_cast<stoCoGemCompany*>(any)) ||
