@@ -20,7 +20,6 @@
 namespace
 {
 constexpr const char* kSetModule = stoTouristSet::s_szModule;
-constexpr u32 kTotalRecord = stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1;
 
 s32 TypeOf(const ceComponent* component)
 {

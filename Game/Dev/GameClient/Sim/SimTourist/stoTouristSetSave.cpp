@@ -10,6 +10,7 @@
 #include "stoCoGemCompany.h"
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
+#include "stoCoParkEntrance.h"
 #include "stoCoTourist.h"
 #include "stoCoWorkerBarrack.h"
 #include "stoTouristSet.h"
