@@ -11,7 +11,9 @@
 // the ids of one tourist and one other building, 16 a ski line after the ids of
 // one gem tourist, one tourism building and one other ski line, 17 a ski section
 // after the id of one other ski line, 18 a ski slope, 19 a timer (with its
-// generator's state), 20 a ski path context, 21 one gauge step of a ski path.
+// generator's state), 20 a ski path context, 21 one gauge step of a ski path,
+// 22 a tourism set's chunk (any version) after the ids of one hotel and one park
+// entrance, then its relink.
 // The rest is the save.
 #include <cmath>
 #include <memory>
@@ -45,6 +47,7 @@
 #include "stoCoTouristHotel.h"
 #include "stoStay.h"
 #include "stoTouristProfile.h"
+#include "stoTouristSet.h"
 #include "strTrackPattern.h"
 #include "tfFuzzPluginLists.h"
 #include "tfFuzzSupport.h"
@@ -56,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 22;
+    const u8 reader = data[0] % 23;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -366,6 +369,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TF_FUZZ_CHECK(again.GetTurn() == timer.GetTurn() && again.GetStep() == timer.GetStep());
             for (int i = 0; i < 4; ++i)
                 TF_FUZZ_CHECK(again.GetRandom() == timer.GetRandom());
+        }
+    }
+    else if (reader == 22)
+    {
+        // Stand-ins without a pool: a reference to them is of no kind the set lists.
+        stoCoTouristHotel hotel;
+        stoCoParkEntrance entrance;
+        save.RegisterObject(&hotel, ceSaveTag::E_COMPONENT, stoCoTouristHotel::E_COMPONENT_TYPE);
+        save.RegisterObject(&entrance, ceSaveTag::E_COMPONENT, stoCoParkEntrance::E_COMPONENT_TYPE);
+        stoTouristSet set;
+        set.Ignite(0);
+        const bool ok = set.SceneSerialize(*stream, save);
+        save.ResolvePointers(true);
+        set.Update(&save);
+        TF_FUZZ_CHECK(set.GetNbTourists() == 0 && set.GetNbHotels() == 0 && set.GetParkEntrances().empty() &&
+                      set.GetNbActivities() == 0 && set.GetNbBarracks() == 0 && set.GetNbJobProviders() == 0 &&
+                      set.GetNbWorkers() == 0 && set.GetNbSmallCompanies() == 0 && set.GetNbGemDomains() == 0);
+        TF_FUZZ_CHECK(set.GetNbRichnessLevels() == 4 && set.GetNbImmigrantThisTurn() == 0);
+        TF_FUZZ_CHECK(set.GetWorkerInfos() == oxVector<stoWorkerInfo>(stoMAX_PROPERTY_TOURISTSET_WORKERINFOS));
+        if (ok)
+        {
+            // What was read writes a chunk that reads back into the same counters.
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            cbSave written(37, 0);
+            written.SetStream(out);
+            TF_FUZZ_CHECK(set.SceneSerialize(*out, written));
+            const std::string first((const char*)out->GetBuffer(), out->GetSize());
+            auto in = tfFuzzReadStream(first.data(), first.size());
+            cbSave reread(37, 0);
+            reread.SetStream(in);
+            stoTouristSet again;
+            again.Ignite(0);
+            TF_FUZZ_CHECK(again.SceneSerialize(*in, reread));
+            TF_FUZZ_CHECK(again.GetNbImmigrantSinceStart() == set.GetNbImmigrantSinceStart() &&
+                          again.GetNbEmigrantSinceStart() == set.GetNbEmigrantSinceStart());
+            TF_FUZZ_CHECK(again.GetTouristProfileParams() == set.GetTouristProfileParams());
         }
     }
     else

@@ -678,6 +678,21 @@ void SimChunkSeeds()
                  tfFuzzReadFile(
                      (std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/") + file)
                          .c_str()));
+    // Tourism set chunks of every version behind the ids of a hotel and a park
+    // entrance; the golden files start with the ids their tests register (11 words,
+    // hotel 4 and entrance 5; version 10: 9 words, hotel 3 and entrance 4).
+    for (u32 version = 1; version <= 10; ++version)
+    {
+        const std::string path = std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/SimTourist/tests/data/") +
+                                 "stoTouristSet_v" + std::to_string(version) + ".bin";
+        const std::string file = tfFuzzReadFile(path.c_str());
+        const u32 registered = version == 10 ? 9u : 11u;
+        const u32 ids[2] = {version == 10 ? 3u : 4u, version == 10 ? 4u : 5u};
+        if (file.size() < registered * 4u)
+            continue;
+        Seed("fuzz_simchunks", n++,
+             std::string(1, (char)22) + std::string((const char*)ids, sizeof(ids)) + file.substr(registered * 4u));
+    }
     // Skier profiles of a gem parameter file.
     Seed("fuzz_gemcfg", 0,
          "<GemSki><SkierProfiles><SkierProfile>Racer<SkierLevel>Black</SkierLevel><FunRange>10,20</FunRange>"

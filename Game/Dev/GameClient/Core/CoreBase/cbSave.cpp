@@ -315,6 +315,17 @@ bool cbSave::ResolvePointers(bool final)
     return all;
 }
 
+void cbSave::CancelPendingRange(const void* begin, size_t bytes)
+{
+    const auto* first = static_cast<const u8*>(begin);
+    auto inside = [first, bytes](const void* slot) {
+        const auto* at = static_cast<const u8*>(slot);
+        return at >= first && at < first + bytes;
+    };
+    std::erase_if(m_vPending, [&](const Fixup& fixup) { return inside(fixup.m_pSlot); });
+    std::erase_if(m_vPendingWeak, [&](const WeakFixup& fixup) { return inside(fixup.m_pSlot); });
+}
+
 void cbSave::CancelPending(void* slot)
 {
     for (auto it = m_vPending.begin(); it != m_vPending.end();)

@@ -93,6 +93,8 @@ public:
     u32 GetPendingCount() const { return (u32)m_vPending.size(); }
     // Drops the queued fixups of a slot (nulled), for a slot about to move or go away.
     void CancelPending(void* slot);
+    // The same for every slot in the bytes from begin, in one pass (a list going away).
+    void CancelPendingRange(const void* begin, size_t bytes);
 
     // Shared (reference-counted) objects are stored as a 32-bit key: the object's id.
     // Write: the key of the object (0 for null). Read: the first holder records the

@@ -121,6 +121,12 @@ stoCoGemDomain::stoCoGemDomain() { BindPool("STOCOGEMDOMAIN"); }
 
 stoCoGemDomain::~stoCoGemDomain() = default;
 
+bool stoCoGemDomain::OnDestroy()
+{
+    stoTouristManager::s_ForgetDestroyed(this);
+    return ceComponent::OnDestroy();
+}
+
 bool stoCoGemDomain::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
 {
     ceComponent::OnCreate(entity, prototype);

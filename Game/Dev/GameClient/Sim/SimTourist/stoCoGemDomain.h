@@ -69,6 +69,8 @@ public:
 
     // Binds the GEMDOMAIN section and reserves the lists.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // A domain still listed by a tourism set leaves it.
+    bool OnDestroy() override;
     void PostLoad(cbSave* save) override;
     // Null entries go, matching members join, the dynamic parameters are shared.
     void Refresh();

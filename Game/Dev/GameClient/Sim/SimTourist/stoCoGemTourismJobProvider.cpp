@@ -133,6 +133,7 @@ bool stoCoGemTourismJobProvider::OnCreate(ceEntity* entity, ceEntityPrototype* p
 
 bool stoCoGemTourismJobProvider::OnDestroy()
 {
+    stoTouristManager::s_ForgetDestroyed(this);
     ceComponent::OnDestroy();
     m_vJobs.clear();
     m_vpLoadedWorkers.clear();

@@ -9,6 +9,7 @@
 #include "oxLog.h"
 #include "oxXML.h"
 #include "stoRecordChunk.h"
+#include "stoTouristManager.h"
 
 CE_IMPLEMENT_SECTION_PROPERTIES(stoPsGemTourismWorker, cePrototypeSection)
 
@@ -60,6 +61,12 @@ void stoCoGemTourismWorker::s_FillPropertySet(mpPropertySet<stoCoGemTourismWorke
 stoCoGemTourismWorker::stoCoGemTourismWorker() { BindPool("STOCOGEMTOURISMWORKER"); }
 
 stoCoGemTourismWorker::~stoCoGemTourismWorker() = default;
+
+bool stoCoGemTourismWorker::OnDestroy()
+{
+    stoTouristManager::s_ForgetDestroyed(this);
+    return ceComponent::OnDestroy();
+}
 
 bool stoCoGemTourismWorker::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
 {

@@ -52,7 +52,8 @@ public:
 
     // Keeps the GEMTOURISMWORKER section and copies its type.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
-    bool OnDestroy() override { return ceComponent::OnDestroy(), true; }
+    // A worker still listed by a tourism set leaves it.
+    bool OnDestroy() override;
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
 
     u32 GetTypeId() const { return m_uTypeId; }

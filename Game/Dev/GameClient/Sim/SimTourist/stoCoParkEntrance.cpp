@@ -38,6 +38,12 @@ stoCoParkEntrance::stoCoParkEntrance() { BindPool("STOCOPARKENTRANCE"); }
 
 stoCoParkEntrance::~stoCoParkEntrance() = default;
 
+bool stoCoParkEntrance::OnDestroy()
+{
+    stoTouristManager::s_ForgetDestroyed(this);
+    return ceComponent::OnDestroy();
+}
+
 bool stoCoParkEntrance::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
 {
     ceComponent::OnCreate(entity, prototype);

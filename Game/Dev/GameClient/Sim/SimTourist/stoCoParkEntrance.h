@@ -35,6 +35,8 @@ public:
 
     // Binds the PARKENTRANCE section and looks its parent domain up by name.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // An entrance still listed by a tourism set leaves it.
+    bool OnDestroy() override;
     // The relink pass after a load.
     void PostLoad(cbSave* save) override;
     // The tourism manager is handed the list; the parent domain is looked up again

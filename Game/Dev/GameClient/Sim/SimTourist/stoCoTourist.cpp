@@ -19,6 +19,7 @@
 #include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
 #include "stoRecordChunk.h"
+#include "stoTouristManager.h"
 
 namespace
 {
@@ -63,6 +64,7 @@ bool stoCoTourist::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
 
 bool stoCoTourist::OnDestroy()
 {
+    stoTouristManager::s_ForgetDestroyed(this);
     if (m_Stay.m_pHotel)
         m_Stay.m_pHotel->RemoveTourist(this);
     m_Stay.SetHotel(nullptr);
@@ -171,6 +173,18 @@ void stoCoTourist::ForgetActivity(const stoCoTouristActivity* component)
         for (stoActivity& activity : day.m_vActivities)
             if (activity.m_pTouristActivity == component)
                 activity.m_pTouristActivity = nullptr;
+}
+
+void stoCoTourist::ForgetParkEntrance(const stoCoParkEntrance* entrance)
+{
+    if (!entrance)
+        return;
+    auto& list = m_Stay.m_vpKnownParkEntrance;
+    list.erase(std::remove(list.begin(), list.end(), entrance), list.end());
+    for (stoDayHoliday& day : m_Stay.m_Planning.m_vDays)
+        for (stoActivity& activity : day.m_vActivities)
+            if (activity.m_pParkEntrance == entrance)
+                activity.m_pParkEntrance = nullptr;
 }
 
 void stoCoTourist::LeaveAll()

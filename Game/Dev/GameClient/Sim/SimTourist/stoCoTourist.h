@@ -102,6 +102,9 @@ public:
     void RemoveParkEntrance(stoCoParkEntrance* entrance);
     // The bookings at that activity forget it.
     void ForgetActivity(const stoCoTouristActivity* activity);
+    // The entrance is going: it leaves the known entrances, and the bookings of
+    // every day made through it forget it.
+    void ForgetParkEntrance(const stoCoParkEntrance* entrance);
     // The hotel and the park entrances let the tourist go; the pointers stay.
     void LeaveAll();
 

@@ -114,6 +114,7 @@ bool stoCoTouristHotel::OnCreate(ceEntity* entity, ceEntityPrototype* prototype)
 
 bool stoCoTouristHotel::OnDestroy()
 {
+    stoTouristManager::s_ForgetDestroyed(this);
     ReleaseTourists();
     return ceComponent::OnDestroy();
 }

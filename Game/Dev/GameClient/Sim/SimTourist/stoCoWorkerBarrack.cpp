@@ -272,6 +272,7 @@ bool stoCoWorkerBarrack::OnCreate(ceEntity* entity, ceEntityPrototype* prototype
 
 bool stoCoWorkerBarrack::OnDestroy()
 {
+    stoTouristManager::s_ForgetDestroyed(this);
     ceComponent::OnDestroy();
     SetTouristSet(nullptr);
     m_pAlert = nullptr;

@@ -1,9 +1,14 @@
 #pragma once
 // A list of components in the order they were added. Each entry of the index
 // links to its neighbours, so adding, finding and removing cost the same
-// whatever the list's length and the others keep their order; the ordered
-// vector is made again when it is next read after a change.
+// whatever the list's length and the others keep their order. The ordered
+// vector follows the changes: an added component is appended, removed ones (a
+// few) are compacted out (std::erase_if) when it is next read; it is made again
+// from the links after many removals or when a component comes back before that.
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "oxVector.h"
 
@@ -40,7 +45,10 @@ private:
         else
             m_pFirst = links;
         m_pLast = links;
-        m_bDirty = true;
+        if (m_oRemoved.count(component))
+            m_bDirty = true;
+        else if (!m_bDirty)
+            m_vItems.push_back(component);
         return true;
     }
     bool Unlink(T* component)
@@ -52,7 +60,17 @@ private:
         (links.previous ? links.previous->next : m_pFirst) = links.next;
         (links.next ? links.next->previous : m_pLast) = links.previous;
         m_oIndex.erase(found);
-        m_bDirty = true;
+        // Many removals before the next read: the vector is made again from the links.
+        if (!m_bDirty && m_oRemoved.size() >= std::max<size_t>(E_FEW_REMOVED, m_oIndex.size() / 8))
+        {
+            m_bDirty = true;
+            ForgetRemoved();
+        }
+        if (!m_bDirty)
+        {
+            m_oRemoved.insert(component);
+            m_auRemovedBits[BitOf(component) / 64] |= 1ull << (BitOf(component) % 64);
+        }
         return true;
     }
 
@@ -69,12 +87,20 @@ public:
                 m_vItems.push_back(links->self);
             m_bDirty = false;
         }
+        else if (!m_oRemoved.empty())
+            // The bit filter answers most entries without a look-up of the set.
+            std::erase_if(m_vItems, [this](T* item) {
+                const size_t bit = BitOf(item);
+                return (m_auRemovedBits[bit / 64] >> (bit % 64) & 1u) && m_oRemoved.count(item) != 0;
+            });
+        ForgetRemoved();
         return m_vItems;
     }
     void Clear()
     {
         m_oIndex.clear();
         m_vItems.clear();
+        ForgetRemoved();
         m_pFirst = m_pLast = nullptr;
         m_bDirty = false;
     }
@@ -99,6 +125,20 @@ private:
     Links* m_pFirst = nullptr;
     Links* m_pLast = nullptr;
     mutable oxVector<T*> m_vItems;
+    static constexpr size_t E_REMOVED_BITS = 4096;
+    static constexpr size_t E_FEW_REMOVED = 64;
+    static size_t BitOf(const T* item) { return ((size_t)item >> 4) % E_REMOVED_BITS; }
+    void ForgetRemoved() const
+    {
+        if (m_oRemoved.empty())
+            return;
+        m_oRemoved.clear();
+        std::fill(std::begin(m_auRemovedBits), std::end(m_auRemovedBits), 0ull);
+    }
+    // Removed since the vector was last read (compacted out then), and a bit per
+    // address class of them.
+    mutable std::unordered_set<T*> m_oRemoved;
+    mutable unsigned long long m_auRemovedBits[E_REMOVED_BITS / 64] = {};
     mutable bool m_bDirty = false;
     u32 m_uCapacity = 0;
 };

@@ -344,6 +344,20 @@ void stoTouristManager::AddComponentToWorld(ceEntity* entity, ceComponent* compo
         m_pCurrentSet->AddComponentToWorld(entity, component);
 }
 
+void stoTouristManager::s_ForgetDestroyed(ceComponent* component)
+{
+    stoTouristManager* manager = s_FindInstance();
+    if (!manager || !component)
+        return;
+    for (auto& entry : manager->m_oSets)
+        if (entry.second && entry.second->IsListed(component))
+        {
+            OX_WARNING(kManagerModule, "stoTouristManager : a destroyed %s component leaves its tourism set",
+                       component->GetTypeName());
+            entry.second->RemoveComponentFromWorld(component->GetEntity(), component);
+        }
+}
+
 void stoTouristManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
 {
     if (m_pCurrentSet)

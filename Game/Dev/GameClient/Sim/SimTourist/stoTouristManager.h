@@ -107,6 +107,9 @@ public:
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
     void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
     void AddComponentToWorld(ceEntity* entity, ceComponent* component);
+    // A tourism component destroyed while a set lists it (its entity went without
+    // leaving the world first) leaves that set, as a removed one does.
+    static void s_ForgetDestroyed(ceComponent* component);
     // After a load: every set's relink pass, then the own lists'.
     void Relink(cbSave* save);
     // The update handler: construction-state messages to job providers and barracks.
@@ -232,6 +235,7 @@ public:
 private:
     void IgnoreU32(u32) {}
     u32 OwnCounter(const oxVector<u32>& counters, u32 richnessId) const;
+    u32 SetRichness(u32 richnessId) const;
     bool ReadLegacyChunk(oxStreamIO& stream, cbSave& save);
     void RepairWorkerInfos(u16 version);
     void ClearOwnLists();

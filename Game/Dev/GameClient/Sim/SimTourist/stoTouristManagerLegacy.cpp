@@ -5,13 +5,11 @@
 #include "cbSave.h"
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
-#include "ceSaveTag.h"
 #include "ctTagContainer.h"
 #include "oxLog.h"
-#include "oxRandom.h"
 #include "oxStreamIO.h"
 #include "stoCoTourist.h"
-#include "stoTourismChunk.h"
+#include "stoTouristSetChunk.h"
 #include "stoTouristManager.h"
 #include "stoTouristSet.h"
 
@@ -19,46 +17,11 @@ namespace
 {
 constexpr const char* kLegacyModule = stoTouristManager::s_szInstanceModule;
 
-// Reads a count, then that many references, and drops them.
-bool DropPointerList(oxStreamIO& stream, cbSave& save, cbSerializeTag& tag)
+// Saved values copied into the counters index by index as far as both go.
+void CopyCounters(const oxVector<u32>& saved, oxVector<u32>& counters)
 {
-    u32 count = 0;
-    if (stream.SerializeU32(count) != 1 || (u64)count * 4u > tag.GetBytesLeft())
-        return false;
-    for (u32 i = 0; i < count; ++i)
-        save.SkipPointer();
-    return true;
-}
-
-// Reads a count, then that many 32-bit values, and drops them.
-bool DropValues(oxStreamIO& stream, cbSerializeTag& tag, u32 count)
-{
-    if ((u64)count * 4u > tag.GetBytesLeft())
-        return false;
-    for (u32 i = 0; i < count; ++i)
-    {
-        u32 value = 0;
-        if (stream.SerializeU32(value) != 1)
-            return false;
-    }
-    return true;
-}
-
-// A vector of 32-bit values (count, values) copied into counters index by index.
-bool ReadCounters(oxStreamIO& stream, cbSerializeTag& tag, oxVector<u32>& counters)
-{
-    u32 count = 0;
-    if (stream.SerializeU32(count) != 1 || (u64)count * 4u > tag.GetBytesLeft())
-        return false;
-    for (u32 i = 0; i < count; ++i)
-    {
-        u32 value = 0;
-        if (stream.SerializeU32(value) != 1)
-            return false;
-        if (i < counters.size())
-            counters[i] = value;
-    }
-    return true;
+    for (size_t i = 0; i < saved.size() && i < counters.size(); ++i)
+        counters[i] = saved[i];
 }
 
 bool HasTownHallTag(const ceEntity* entity)
@@ -81,56 +44,40 @@ bool stoTouristManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 
 bool stoTouristManager::ReadLegacyChunk(oxStreamIO& stream, cbSave& save)
 {
-    cbSerializeTag tag(stream, E_LEGACY_CHUNK_VERSION);
-    const u16 v = tag.GetVersion();
-    auto fail = [&](const char* what) {
-        OX_ERROR(kLegacyModule, "stoTouristManager::SceneSerialize : %s", what);
-        tag.Skip();
+    // The tourism set's reader: references resolve to any component here and the
+    // relink pass drops those of another kind.
+    stoTouristSetChunk chunk;
+    if (!chunk.Serialize(stream, save, kLegacyModule, "stoTouristManager::SceneSerialize", false))
         return false;
-    };
-    if (!tag.IsValid() || v > E_LEGACY_CHUNK_VERSION)
-        return fail("damaged tourism chunk");
-    const u32 component = ceSaveTag::E_COMPONENT;
-    if (v >= 10 && !stoSerializePointerList(stream, save, tag, m_vpTownHall, 0))
-        return fail("the town-hall list runs past the chunk");
-    if (v >= 9)
-        save.SkipPointer();
+    const u16 v = chunk.m_uVersion;
+    // The lists move with their buffers, so the save's pending references stay valid.
+    if (v >= 10)
+        m_vpTownHall = std::move(chunk.m_vpTownHall);
     if (v >= 8)
+        m_vWorkerInfo = std::move(chunk.m_vWorkerInfo);
+    if (v >= 7)
+        m_vpGemDomain = std::move(chunk.m_vpGemDomain);
+    if (v >= 6)
+        m_TouristProfileRequest = chunk.m_Profile;
+    if (v >= 5)
+        m_vpSmallCompany = std::move(chunk.m_vpGemCompany);
+    if (v >= 4)
     {
-        u32 count = 0;
-        if (stream.SerializeU32(count) != 1 || (u64)count * 4u > tag.GetBytesLeft())
-            return fail("the worker statistics run past the chunk");
-        m_vWorkerInfo.assign(count, stoWorkerInfo());
-        for (stoWorkerInfo& info : m_vWorkerInfo)
-            if (!info.Serialize(stream))
-                return fail("a worker record cannot be read");
+        m_vpJobProvider = std::move(chunk.m_vpJobProvider);
+        m_vpWorker = std::move(chunk.m_vpWorker);
     }
-    if (v >= 7 && !stoSerializePointerList(stream, save, tag, m_vpGemDomain, component))
-        return fail("the gem-domain list runs past the chunk");
-    if (v >= 6 && !m_TouristProfileRequest.Serialize(stream))
-        return fail("the tourist profile request cannot be read");
-    if (v >= 5 && !stoSerializePointerList(stream, save, tag, m_vpSmallCompany, component))
-        return fail("the small-company list runs past the chunk");
-    if (v >= 4 && (!stoSerializePointerList(stream, save, tag, m_vpJobProvider, component) ||
-                   !stoSerializePointerList(stream, save, tag, m_vpWorker, component)))
-        return fail("the job-provider or worker list runs past the chunk");
-    if (v >= 3 && !stoSerializePointerList(stream, save, tag, m_vpBarrack, component))
-        return fail("the barrack list runs past the chunk");
-    if (v >= 2 && !stoSerializePointerList(stream, save, tag, m_vpActivity, component))
-        return fail("the activity list runs past the chunk");
-    if (v >= 1 &&
-        (!ReadCounters(stream, tag, m_vNbEmigrantSinceStart) || !ReadCounters(stream, tag, m_vNbImmigrantSinceStart)))
-        return fail("the tourist counters run past the chunk");
-    if (!ceComponentManager::SceneSerialize(stream, save))
-        return fail("the manager chunk cannot be read");
-    u32 dropped = 0;
-    if (!DropValues(stream, tag, oxRandom::E_STATE_WORDS + 1) || stream.SerializeU32(dropped) != 1 ||
-        !DropValues(stream, tag, dropped))
-        return fail("the random state runs past the chunk");
-    if (!stoSerializePointerList(stream, save, tag, m_vpTourist, component) || !DropPointerList(stream, save, tag) ||
-        !DropPointerList(stream, save, tag) || !stoSerializePointerList(stream, save, tag, m_vpHotel, component) ||
-        !stoSerializePointerList(stream, save, tag, m_vpParkEntrance, component))
-        return fail("a tourist, hotel or park-entrance list runs past the chunk");
+    if (v >= 3)
+        m_vpBarrack = std::move(chunk.m_vpBarrack);
+    if (v >= 2)
+        m_vpActivity = std::move(chunk.m_vpActivity);
+    if (v >= 1)
+    {
+        CopyCounters(chunk.m_vImmigrantSinceStart, m_vNbImmigrantSinceStart);
+        CopyCounters(chunk.m_vEmigrantSinceStart, m_vNbEmigrantSinceStart);
+    }
+    m_vpTourist = std::move(chunk.m_vpTourist);
+    m_vpHotel = std::move(chunk.m_vpHotel);
+    m_vpParkEntrance = std::move(chunk.m_vpParkEntrance);
     RepairWorkerInfos(v);
     return true;
 }

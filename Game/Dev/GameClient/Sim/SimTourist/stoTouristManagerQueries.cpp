@@ -26,6 +26,12 @@ u32 stoTouristManager::OwnCounter(const oxVector<u32>& counters, u32 richnessId)
     return counters[std::clamp<u32>(richnessId, 1u, (u32)counters.size()) - 1];
 }
 
+u32 stoTouristManager::SetRichness(u32 richnessId) const
+{
+    // The manager's reads clamp the id into the current set's levels.
+    return std::clamp<u32>(richnessId, 1u, std::max(m_pCurrentSet->GetNbRichnessLevels(), 1u));
+}
+
 u32 stoTouristManager::GetNbImmigrantSinceStart() const
 {
     return m_pCurrentSet ? m_pCurrentSet->GetNbImmigrantSinceStart() : 0u;
@@ -44,22 +50,22 @@ u32 stoTouristManager::GetNbEmigrantSinceTurnStart() const
 }
 u32 stoTouristManager::GetNbImmigrantSinceStartOfRichness(u32 richnessId) const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetNbImmigrantSinceStart(richnessId)
+    return m_pCurrentSet ? m_pCurrentSet->GetNbImmigrantSinceStart(SetRichness(richnessId))
                          : OwnCounter(m_vNbImmigrantSinceStart, richnessId);
 }
 u32 stoTouristManager::GetNbImmigrantSinceTurnStartOfRichness(u32 richnessId) const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetNbImmigrantThisTurn(richnessId)
+    return m_pCurrentSet ? m_pCurrentSet->GetNbImmigrantThisTurn(SetRichness(richnessId))
                          : OwnCounter(m_vNbImmigrantThisTurn, richnessId);
 }
 u32 stoTouristManager::GetNbEmigrantSinceStartOfRichness(u32 richnessId) const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetNbEmigrantSinceStart(richnessId)
+    return m_pCurrentSet ? m_pCurrentSet->GetNbEmigrantSinceStart(SetRichness(richnessId))
                          : OwnCounter(m_vNbEmigrantSinceStart, richnessId);
 }
 u32 stoTouristManager::GetNbEmigrantSinceTurnStartOfRichness(u32 richnessId) const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetNbEmigrantThisTurn(richnessId)
+    return m_pCurrentSet ? m_pCurrentSet->GetNbEmigrantThisTurn(SetRichness(richnessId))
                          : OwnCounter(m_vNbEmigrantThisTurn, richnessId);
 }
 
@@ -153,14 +159,12 @@ stoCoGemDomain* stoTouristManager::GetGemDomainByName(const oxFixedString& name)
 }
 bool stoTouristManager::GetGemDomainLuaInfo(const oxFixedString& name, lua_State* state, s32 tableIndex) const
 {
-    // The name comes from a script: an unknown one is the caller's error, not ours.
-    const stoCoGemDomain* domain = GetGemDomainByName(name);
-    if (!domain)
+    if (!m_pCurrentSet)
     {
         OX_ERROR("SIMTOURIST", "stoTouristManager::GetGemDomainLuaInfo : %s domain does not exist.", name.c_str());
         return false;
     }
-    return domain->GetLuaInfo(state, tableIndex);
+    return m_pCurrentSet->GetGemDomainLuaInfo(name, state, tableIndex);
 }
 ceEntity* stoTouristManager::GetTownHallWithTag(const char* tag) const
 {
@@ -208,21 +212,21 @@ ceEntity* stoTouristManager::CreateNewGemTourismWorker(u32 typeId, stoCoGemTouri
 void stoTouristManager::HireAllWorkers(stoCoGemTourismJobProvider* provider)
 {
     if (m_pCurrentSet)
-        m_pCurrentSet->HireAllWorkers(provider);
+        m_pCurrentSet->HireWorkers(provider);
 }
 bool stoTouristManager::RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
 {
-    return m_pCurrentSet && m_pCurrentSet->RemoveOneWorker(typeId, provider);
+    return m_pCurrentSet && m_pCurrentSet->DismissOneWorker(typeId, provider);
 }
 void stoTouristManager::RemoveAllWorkers(stoCoGemTourismJobProvider* provider)
 {
     if (m_pCurrentSet)
-        m_pCurrentSet->RemoveAllWorkers(provider);
+        m_pCurrentSet->DismissAllWorkers(provider);
 }
 void stoTouristManager::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider)
 {
     if (m_pCurrentSet)
-        m_pCurrentSet->ReleaseWorkersOfType(typeId, provider);
+        m_pCurrentSet->ReleaseWorkers(typeId, provider);
 }
 ceEntity* stoTouristManager::CreateTourist(u32 richnessId)
 {
@@ -236,48 +240,48 @@ void stoTouristManager::SetTouristHotel(stoCoTourist* tourist, ceComponent* hote
 void stoTouristManager::CheckOutTourist(stoCoTourist* tourist)
 {
     if (m_pCurrentSet)
-        m_pCurrentSet->CheckOutTourist(tourist);
+        m_pCurrentSet->RemoveTourist(tourist);
 }
 void stoTouristManager::CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const
 {
     if (m_pCurrentSet)
-        m_pCurrentSet->CollectHotelsOfCompany(company, hotels);
+        m_pCurrentSet->GetHotelsOfCompany(company, hotels);
 }
 u32 stoTouristManager::GetNbTouristsInGemHotels(const oxFixedString& gemName) const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetNbTouristsInGemHotels(gemName) : 0u;
+    return m_pCurrentSet ? m_pCurrentSet->GetNbTouristsInCompanyHotels(gemName) : 0u;
 }
 u32 stoTouristManager::GetNbTouristsInGemHotelsOfRichness(const oxFixedString& gemName, u32 richnessId) const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetNbTouristsInGemHotelsOfRichness(gemName, richnessId) : 0u;
+    return m_pCurrentSet ? m_pCurrentSet->GetNbTouristsInCompanyHotels(gemName, richnessId) : 0u;
 }
 u32 stoTouristManager::GetTotalHotelSlotCount() const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetTotalHotelSlotCount() : 0u;
+    return m_pCurrentSet ? m_pCurrentSet->GetNbTotalHotelSlotCount() : 0u;
 }
 u32 stoTouristManager::GetOccupiedHotelSlotCount() const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetOccupiedHotelSlotCount() : 0u;
+    return m_pCurrentSet ? m_pCurrentSet->GetNbOccupiedHotelSlot() : 0u;
 }
 u32 stoTouristManager::GetAvailableHotelSlotCount() const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetAvailableHotelSlotCount() : 0u;
+    return m_pCurrentSet ? m_pCurrentSet->GetNbAvailabledHotelSlot() : 0u;
 }
 u32 stoTouristManager::GetHotelSlotCountOfRichness(u32 richnessId) const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetHotelSlotCountOfRichness(richnessId) : 0u;
+    return m_pCurrentSet ? m_pCurrentSet->GetNbTotalHotelSlotCount(richnessId) : 0u;
 }
 u32 stoTouristManager::GetOccupiedHotelSlotCountOfRichness(u32 richnessId) const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetOccupiedHotelSlotCountOfRichness(richnessId) : 0u;
+    return m_pCurrentSet ? m_pCurrentSet->GetNbOccupiedHotelSlot(richnessId) : 0u;
 }
 u32 stoTouristManager::GetAvailableHotelSlotCountOfRichness(u32 richnessId) const
 {
-    return m_pCurrentSet ? m_pCurrentSet->GetAvailableHotelSlotCountOfRichness(richnessId) : 0u;
+    return m_pCurrentSet ? m_pCurrentSet->GetNbAvailabledHotelSlot(richnessId) : 0u;
 }
 bool stoTouristManager::FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex) const
 {
-    return m_pCurrentSet && stoTouristSet::FillDefaultGaugesLuaInfo(state, tableIndex);
+    return m_pCurrentSet && stoTouristSet::FillDefaultGaugesLua(state, tableIndex);
 }
 bool stoTouristManager::ExportToLua(lua_State* state, s32 tableIndex)
 {

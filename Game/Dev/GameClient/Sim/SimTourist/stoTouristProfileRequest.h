@@ -1,22 +1,5 @@
 #pragma once
-// The tourist profile the player asks for: six unsigned values.
-#include "oxTypes.h"
+// The tourism code's name for the tourist profile the player asks for.
+#include "vcmTouristProfileParams.h"
 
-class oxStreamIO;
-
-struct stoTouristProfileRequest
-{
-    static constexpr u16 E_CHUNK_VERSION = 2;
-
-    u32 DurationInDays = 0;
-    u32 Consumer = 0;
-    u32 Sociability = 0;
-    u32 Athletic = 0;
-    u32 Gluttony = 0;
-    u32 Richness = 0;
-
-    bool operator==(const stoTouristProfileRequest&) const = default;
-    // Its own chunk of version 2 with the six values in the order above (version 0
-    // and 1 chunks hold nothing). False, with an Error, for a damaged chunk.
-    bool Serialize(oxStreamIO& stream);
-};
+using stoTouristProfileRequest = vcmTouristProfileParams;

@@ -11,13 +11,15 @@
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
 #include "stoCoTourist.h"
+#include "stoCoParkEntrance.h"
+#include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
 #include "stoCoWorkerBarrack.h"
+#include "stoTouristSetChunk.h"
 
 namespace
 {
 constexpr const char* kSetModule = stoTouristSet::s_szModule;
-constexpr u32 kTotalRecord = stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1;
 
 s32 TypeOf(const ceComponent* component)
 {
@@ -40,11 +42,14 @@ u32 Sum(const oxVector<u32>& counters)
     return total;
 }
 
+// Refreshes the listed components; one removed by an earlier refresh (the walk is
+// over a copy) is passed over.
 template <class T>
-void RefreshAll(const oxVector<T*>& list, cbSave* save)
+void RefreshAll(const stoComponentList<T>& list, cbSave* save)
 {
-    for (T* component : list)
-        if (component)
+    const oxVector<T*> walk = list.Get();
+    for (T* component : walk)
+        if (component && list.Contains(component))
             component->PostLoad(save);
 }
 } // namespace
@@ -55,8 +60,8 @@ stoTouristSet::~stoTouristSet() { ForgetBarracks(); }
 void stoTouristSet::ForgetBarracks()
 {
     // Barracks outlive a set that is reset or destroyed: none keeps a link to it.
-    for (ceComponent* component : m_vpWorkerBarrack.Get())
-        if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+    for (stoCoWorkerBarrack* barrack : m_vpWorkerBarrack.Get())
+        if (barrack)
             barrack->ForgetTouristSet(this);
 }
 
@@ -107,6 +112,7 @@ bool stoTouristSet::Reset(s32)
     ClearSinceStartCounters();
     ClearThisTurnCounters();
     m_pSavedObject = nullptr;
+    m_pLoaded.reset();
     return true;
 }
 
@@ -121,7 +127,7 @@ void stoTouristSet::AddComponentToWorld(ceEntity*, ceComponent* component)
         m_vpTouristHotel.Add(component);
         break;
     case stoETourismComponent_BARRACK:
-        m_vpWorkerBarrack.Add(component);
+        m_vpWorkerBarrack.Add(dynamic_cast<stoCoWorkerBarrack*>(component));
         break;
     case stoETourismComponent_JOBPROVIDER:
         m_vpGemTourismJobProvider.Add(static_cast<stoCoGemTourismJobProvider*>(component));
@@ -131,7 +137,10 @@ void stoTouristSet::AddComponentToWorld(ceEntity*, ceComponent* component)
         break;
     case stoETourismComponent_PARKENTRANCE:
     case stoETourismComponent_ACTIVITY:
-        (TypeOf(component) == stoETourismComponent_ACTIVITY ? m_vpTouristActivity : m_vpParkEntrance).Add(component);
+        if (TypeOf(component) == stoETourismComponent_ACTIVITY)
+            m_vpTouristActivity.Add(component);
+        else
+            m_vpParkEntrance.Add(dynamic_cast<stoCoParkEntrance*>(component));
         // Tourists join a domain when they book it, not when they arrive.
         for (stoCoGemDomain* domain : m_vpGemDomain.Get())
             if (domain)
@@ -183,7 +192,10 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
     switch (type)
     {
     case stoETourismComponent_TOURIST:
+        // It leaves its hotel and its park entrances' visitor lists first.
         listed = m_vpTourist.Remove(static_cast<stoCoTourist*>(component));
+        if (listed)
+            static_cast<stoCoTourist*>(component)->LeaveAll();
         break;
     case stoETourismComponent_HOTEL:
         // Its tourists let go of it before it leaves the set.
@@ -192,21 +204,35 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
         listed = m_vpTouristHotel.Remove(component);
         break;
     case stoETourismComponent_PARKENTRANCE:
-        listed = m_vpParkEntrance.Remove(component);
+        // No tourist keeps it in its days, and it keeps no visitor.
+        if (auto* entrance = dynamic_cast<stoCoParkEntrance*>(component))
+        {
+            listed = m_vpParkEntrance.Remove(entrance);
+            for (stoCoTourist* tourist : m_vpTourist.Get())
+                if (tourist)
+                    tourist->ForgetParkEntrance(entrance);
+            entrance->ClearTourists();
+        }
         break;
     case stoETourismComponent_ACTIVITY:
         listed = m_vpTouristActivity.Remove(component);
+        if (auto* activity = dynamic_cast<const stoCoTouristActivity*>(component))
+            for (stoCoTourist* tourist : m_vpTourist.Get())
+                if (tourist)
+                    tourist->ForgetActivity(activity);
         break;
     case stoETourismComponent_BARRACK:
         // Its workers move to the other barracks (or are dismissed) before it leaves.
-        if (m_vpWorkerBarrack.Contains(component) && !m_bSceneTeardown)
-            if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+        if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+        {
+            if (m_vpWorkerBarrack.Contains(barrack) && !m_bSceneTeardown)
             {
                 m_bReleasingForRemoval = true;
                 barrack->ReleaseWorkers();
                 m_bReleasingForRemoval = false;
             }
-        listed = m_vpWorkerBarrack.Remove(component);
+            listed = m_vpWorkerBarrack.Remove(barrack);
+        }
         break;
     case stoETourismComponent_JOBPROVIDER:
         // Its workers leave their barracks and the world before it leaves.
@@ -257,11 +283,17 @@ bool stoTouristSet::AddLoadedComponent(s32 typeId, ceComponent* component)
     case stoETourismComponent_HOTEL:
         return m_vpTouristHotel.AddLoaded(component);
     case stoETourismComponent_PARKENTRANCE:
-        return m_vpParkEntrance.AddLoaded(component);
+    {
+        auto* typed = dynamic_cast<stoCoParkEntrance*>(component);
+        return (typed || !component) && m_vpParkEntrance.AddLoaded(typed);
+    }
     case stoETourismComponent_ACTIVITY:
         return m_vpTouristActivity.AddLoaded(component);
     case stoETourismComponent_BARRACK:
-        return m_vpWorkerBarrack.AddLoaded(component);
+    {
+        auto* typed = dynamic_cast<stoCoWorkerBarrack*>(component);
+        return (typed || !component) && m_vpWorkerBarrack.AddLoaded(typed);
+    }
     case stoETourismComponent_JOBPROVIDER:
         return m_vpGemTourismJobProvider.AddLoaded(static_cast<stoCoGemTourismJobProvider*>(component));
     case stoETourismComponent_WORKER:
@@ -277,30 +309,34 @@ bool stoTouristSet::AddLoadedComponent(s32 typeId, ceComponent* component)
 
 void stoTouristSet::Update(cbSave* save)
 {
+    const bool loaded = m_pLoaded != nullptr;
+    if (loaded)
+        ApplyLoadedChunk();
+    oxVector<stoCoTourist*> corrupted;
+    for (stoCoTourist* tourist : m_vpTourist.Get())
+        if (tourist && tourist->IsCorrupted())
+            corrupted.push_back(tourist);
+    for (stoCoTourist* tourist : corrupted)
+        if (m_vpTourist.Contains(tourist))
+            RemoveTourist(tourist);
+    RefreshAll(m_vpTouristHotel, save);
+    RefreshAll(m_vpParkEntrance, save);
+    RefreshAll(m_vpTouristActivity, save);
+    RefreshAll(m_vpWorkerBarrack, save);
+    RefreshAll(m_vpGemDomain, save);
+    RefreshAll(m_vpGemCompany, save);
+    RefreshAll(m_vpGemTourismJobProvider, save);
+    // The barracks linked again by their refresh: the statistics are theirs once.
+    if (loaded)
+        RebuildWorkerStatistics();
+    if (m_vpTownHall.empty())
+        RebuildTownHalls();
     const u32 nulls = m_vpTourist.RemoveNull() + m_vpTouristHotel.RemoveNull() + m_vpParkEntrance.RemoveNull() +
                       m_vpTouristActivity.RemoveNull() + m_vpWorkerBarrack.RemoveNull() +
                       m_vpGemTourismJobProvider.RemoveNull() + m_vpGemTourismWorker.RemoveNull() +
                       m_vpGemCompany.RemoveNull() + m_vpGemDomain.RemoveNull();
     if (nulls > 0)
         OX_WARNING(kSetModule, "stoTouristSet::Update : %u null entries passed over", nulls);
-    oxVector<stoCoTourist*> corrupted;
-    for (stoCoTourist* tourist : m_vpTourist.Get())
-        if (tourist && tourist->IsCorrupted())
-            corrupted.push_back(tourist);
-    for (stoCoTourist* tourist : corrupted)
-    {
-        AddEmigrantValue(tourist->GetRichnessId(), 1);
-        m_vpTourist.Remove(tourist);
-    }
-    RefreshAll(m_vpTouristHotel.Get(), save);
-    RefreshAll(m_vpParkEntrance.Get(), save);
-    RefreshAll(m_vpTouristActivity.Get(), save);
-    RefreshAll(m_vpWorkerBarrack.Get(), save);
-    RefreshAll(m_vpGemDomain.Get(), save);
-    RefreshAll(m_vpGemCompany.Get(), save);
-    RefreshAll(m_vpGemTourismJobProvider.Get(), save);
-    if (m_vpTownHall.empty())
-        RebuildTownHalls();
 }
 
 void stoTouristSet::RebuildTownHalls()
@@ -314,6 +350,15 @@ u32 stoTouristSet::RichnessIndex(const oxVector<u32>& counters, u32 richnessId)
 {
     const u32 id = std::clamp<u32>(richnessId, 1u, (u32)std::max<size_t>(counters.size(), 1));
     return id - 1;
+}
+
+u32 stoTouristSet::CheckRichness(const char* operation, const oxVector<u32>& counters, u32 richnessId) const
+{
+    // The index of a valid id; the size of the counters for one outside them.
+    if (richnessId >= 1 && richnessId <= counters.size())
+        return richnessId - 1;
+    OX_WARNING(kSetModule, "%s : richness id %u outside 1 to %u", operation, richnessId, (u32)counters.size());
+    return (u32)counters.size();
 }
 
 void stoTouristSet::AddImmigrantValue(u32 richnessId, u32 count)
@@ -333,17 +378,24 @@ void stoTouristSet::AddEmigrantValue(u32 richnessId, u32 count)
 {
     // The clamp is bound by the levels the counters were sized to.
     if (m_vNbEmigrantThisTurnByRichness.empty())
+    {
+        OX_WARNING(kSetModule, "AddEmigrantValue : the set has no richness levels; %u emigrants not counted", count);
         return;
+    }
+    // An id of 0 counts as 1; one past the levels as the last (logged).
     const u32 index = RichnessIndex(m_vNbEmigrantThisTurnByRichness, richnessId);
+    if (richnessId > m_vNbEmigrantThisTurnByRichness.size())
+        OX_WARNING(kSetModule, "AddEmigrantValue : richness id %u counted as %u", richnessId, index + 1);
     m_vNbEmigrantThisTurnByRichness[index] += count;
     m_vNbEmigrantSinceStartByRichness[index] += count;
 }
 
-#define STO_RICHNESS_READ(Name, Vector)                                         \
-    u32 stoTouristSet::Name(u32 richnessId) const                               \
-    {                                                                           \
-        return Vector.empty() ? 0u : Vector[RichnessIndex(Vector, richnessId)]; \
-    }                                                                           \
+#define STO_RICHNESS_READ(Name, Vector)                                               \
+    u32 stoTouristSet::Name(u32 richnessId) const                                     \
+    {                                                                                 \
+        const u32 index = CheckRichness("stoTouristSet::" #Name, Vector, richnessId); \
+        return index < Vector.size() ? Vector[index] : 0u;                            \
+    }                                                                                 \
     u32 stoTouristSet::Name() const { return Sum(Vector); }
 STO_RICHNESS_READ(GetNbImmigrantThisTurn, m_vNbImmigrantThisTurnByRichness)
 STO_RICHNESS_READ(GetNbEmigrantThisTurn, m_vNbEmigrantThisTurnByRichness)

@@ -3,6 +3,8 @@
 // beach): the tourism components of the domain by kind, tourists counted in
 // and out by richness, the worker statistics, the settings its tourism rules
 // give it and the tourist profile the player asks for.
+#include <memory>
+
 #include "ceComponent.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
@@ -22,6 +24,9 @@ class stoCoTourist;
 class sgmCompany;
 class stoBarrackWorkerType;
 class stoCoWorkerBarrack;
+class stoCoParkEntrance;
+class stoCoTouristActivity;
+struct stoTouristSetChunk;
 
 // Component type ids the set files by.
 enum stoETourismComponent : s32
@@ -51,16 +56,25 @@ public:
     // the five worker records.
     virtual bool Ignite(s32 param);
     virtual bool Stop();
-    // An empty chunk; a stored chunk is read over whole (reported when not empty).
+    // The chunk of version 10 (stoTouristSetChunk). A read chunk (version 0 to 10)
+    // restores the counters and the profile request at once; its lists are kept
+    // until the next Update, after the save's references are resolved. False, with
+    // an Error, for a damaged chunk (the set keeps what it had).
     virtual bool SceneSerialize(oxStreamIO& stream, cbSave& save);
     virtual bool CanSave(s32 flag);
-    // Empties the lists and zeroes the counters; settings and worker records stay.
+    // Empties the lists and zeroes the counters; settings and worker records stay,
+    // and so do the counters' lengths.
     virtual bool Reset(s32 param);
     virtual void AddComponentToWorld(ceEntity* entity, ceComponent* component);
     virtual void RemoveComponentFromWorld(ceEntity* entity, ceComponent* component);
-    // The relink pass after a load: corrupted tourists leave, every listed
-    // component is refreshed and the town halls are rebuilt when empty; null
-    // entries left by the load are passed over (one warning per pass) and dropped.
+    // The periodic refresh, also the relink pass after a load. A loaded chunk's
+    // lists that its version holds replace the lists first (in their saved order;
+    // references of another kind dropped with an Error), and after the
+    // refresh the worker statistics are rebuilt once from the listed barracks.
+    // Then: corrupted tourists leave (RemoveTourist), hotels, park entrances,
+    // activities, barracks, gem domains, companies and job providers are
+    // refreshed (an entry removed meanwhile is passed over), the town halls are
+    // rebuilt when empty, and null entries are dropped (one warning per pass).
     virtual void Update(cbSave* save);
     // Files a reference read from a save into the list of that component id, a
     // reference that did not resolve (null) included; false for another id or a
@@ -70,8 +84,9 @@ public:
     // Levels of the culture manager; 4 without one.
     static u32 s_GetNbRichness();
 
-    // Counters by richness id (1 to the levels). A per-richness read of an id of 0
-    // counts as 1 and one above the levels as the last; 0 before Ignite.
+    // Counters by richness id (1 to the levels). An emigrant's id is clamped into
+    // the levels (logged when it had to be; nothing before Ignite); a read of an
+    // id outside the levels answers 0 (logged).
     void AddImmigrantValue(u32 richnessId, u32 count);
     void AddEmigrantValue(u32 richnessId, u32 count);
     u32 GetNbImmigrantThisTurn(u32 richnessId) const;
@@ -89,9 +104,9 @@ public:
     // Lists by kind.
     const oxVector<stoCoTourist*>& GetTourists() const { return m_vpTourist.Get(); }
     const oxVector<ceComponent*>& GetHotels() const { return m_vpTouristHotel.Get(); }
-    const oxVector<ceComponent*>& GetParkEntrances() const { return m_vpParkEntrance.Get(); }
+    const oxVector<stoCoParkEntrance*>& GetParkEntrances() const { return m_vpParkEntrance.Get(); }
     const oxVector<ceComponent*>& GetActivities() const { return m_vpTouristActivity.Get(); }
-    const oxVector<ceComponent*>& GetBarracks() const { return m_vpWorkerBarrack.Get(); }
+    const oxVector<stoCoWorkerBarrack*>& GetBarracks() const { return m_vpWorkerBarrack.Get(); }
     const oxVector<stoCoGemTourismJobProvider*>& GetJobProviders() const { return m_vpGemTourismJobProvider.Get(); }
     const oxVector<ceComponent*>& GetWorkers() const { return m_vpGemTourismWorker.Get(); }
     const oxVector<stoCoGemCompany*>& GetSmallCompanies() const { return m_vpGemCompany.Get(); }
@@ -106,6 +121,15 @@ public:
     u32 GetNbSmallCompanies() const { return m_vpGemCompany.Size(); }
     u32 GetNbGemDomains() const { return m_vpGemDomain.Size(); }
     bool HasTourist(const stoCoTourist* tourist) const { return m_vpTourist.Contains(tourist); }
+    bool HasHotel(const ceComponent* hotel) const { return m_vpTouristHotel.Contains(hotel); }
+    bool HasActivity(const ceComponent* activity) const { return m_vpTouristActivity.Contains(activity); }
+    bool HasBarrack(const stoCoWorkerBarrack* barrack) const { return m_vpWorkerBarrack.Contains(barrack); }
+    bool HasJobProvider(const stoCoGemTourismJobProvider* provider) const
+    {
+        return m_vpGemTourismJobProvider.Contains(provider);
+    }
+    // Any list holds the component.
+    bool IsListed(const ceComponent* component) const;
 
     // Tourists of that richness id; averages of the tourists' stay and hotel
     // satisfaction (of one richness id), 100 when none is counted.
@@ -117,6 +141,9 @@ public:
 
     // The first domain of that name; a null entry is reported and skipped.
     stoCoGemDomain* GetGemDomainByName(const oxFixedString& name) const;
+    // The named domain's table for the scripts; an unknown name is reported and
+    // leaves the table as it was (false).
+    bool GetGemDomainLuaInfo(const oxFixedString& name, lua_State* state, s32 tableIndex) const;
     // The last town hall whose prototype has the tag "TownHall" and the given tag.
     ceEntity* GetTownHallByTag(const char* tag) const;
     // Every small company but those whose activity or park entrance belongs to a
@@ -139,15 +166,17 @@ public:
     // service with room; null when the job is full, no barrack has room or the
     // worker cannot be made.
     ceEntity* CreateNewGemTourismWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
-    // Workers of types 1 to 4 made while the provider's jobs have room.
-    void HireAllWorkers(stoCoGemTourismJobProvider* provider);
-    // One worker of the type leaves the provider and the world, and the first
-    // barrack housing one lets one go; false when the provider had none.
-    bool RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
-    void RemoveAllWorkers(stoCoGemTourismJobProvider* provider);
+    // For types 1 to 4 in turn, workers made while the provider's job has room;
+    // a type is left when one cannot be made.
+    void HireWorkers(stoCoGemTourismJobProvider* provider);
+    // One worker of the type leaves the provider, the first barrack housing one
+    // releases one, and the worker leaves the world (also when no barrack housed
+    // it: logged). False when the provider had none.
+    bool DismissOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider);
+    void DismissAllWorkers(stoCoGemTourismJobProvider* provider);
     // The provider is going: the barracks let its workers of the type go, then
     // the workers leave the world.
-    void ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider);
+    void ReleaseWorkers(u32 typeId, stoCoGemTourismJobProvider* provider);
     // The worker's entity leaves the world (message 0) and is destroyed.
     void RemoveWorkerEntity(ceComponent* worker);
     // A worker leaving the world by other means leaves its job; during play its
@@ -161,34 +190,30 @@ public:
     // be made or (reported, the entity goes again) has no tourist component.
     ceEntity* CreateTourist(u32 richnessId);
     void SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel);
-    // The tourist leaves: counted as an emigrant of its richness, its entity
-    // leaves the world (message 0) and is destroyed, and it leaves the list.
-    void CheckOutTourist(stoCoTourist* tourist);
+    // The tourist leaves: counted as an emigrant of its richness, it leaves its
+    // hotel, park entrances, list and domains, then its entity leaves the world
+    // (message 0) and is destroyed.
+    void RemoveTourist(stoCoTourist* tourist);
     // Appends every hotel whose entity's company agent belongs to the company.
-    void CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const;
+    void GetHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const;
     // The tourists lodged in the hotels of the top-level company of the gem of that
-    // name (found by the city gems manager), of every richness or of the hotels of
+    // key (found by the city gems manager), of every richness or of the hotels of
     // richness r; 0 without one.
-    u32 GetNbTouristsInGemHotels(const oxFixedString& gemName) const;
-    u32 GetNbTouristsInGemHotelsOfRichness(const oxFixedString& gemName, u32 richnessId) const;
+    u32 GetNbTouristsInCompanyHotels(const oxFixedString& key) const;
+    u32 GetNbTouristsInCompanyHotels(const oxFixedString& key, u32 richnessId) const;
 
     // Beds of the set's hotels (all richness levels, or the hotels of richness r):
-    // their sections' beds, the lodged tourists, and the free beds of served hotels.
-    u32 GetTotalHotelSlotCount() const { return SumHotels(&stoCoTouristHotel::GetMaxTourist, 0); }
-    u32 GetOccupiedHotelSlotCount() const { return SumHotels(&stoCoTouristHotel::GetNbTourists, 0); }
-    u32 GetAvailableHotelSlotCount() const { return SumHotels(&stoCoTouristHotel::GetNbFreeBeds, 0); }
-    u32 GetHotelSlotCountOfRichness(u32 r) const { return r ? SumHotels(&stoCoTouristHotel::GetMaxTourist, r) : 0; }
-    u32 GetOccupiedHotelSlotCountOfRichness(u32 r) const
-    {
-        return r ? SumHotels(&stoCoTouristHotel::GetNbTourists, r) : 0;
-    }
-    u32 GetAvailableHotelSlotCountOfRichness(u32 r) const
-    {
-        return r ? SumHotels(&stoCoTouristHotel::GetNbFreeBeds, r) : 0;
-    }
+    // their sections' beds, the lodged tourists, and the free beds of served
+    // hotels; summed in 64 bits and kept to the largest u32.
+    u32 GetNbTotalHotelSlotCount() const { return SumHotels(&stoCoTouristHotel::GetMaxTourist, 0); }
+    u32 GetNbOccupiedHotelSlot() const { return SumHotels(&stoCoTouristHotel::GetNbTourists, 0); }
+    u32 GetNbAvailabledHotelSlot() const { return SumHotels(&stoCoTouristHotel::GetNbFreeBeds, 0); }
+    u32 GetNbTotalHotelSlotCount(u32 r) const { return r ? SumHotels(&stoCoTouristHotel::GetMaxTourist, r) : 0; }
+    u32 GetNbOccupiedHotelSlot(u32 r) const { return r ? SumHotels(&stoCoTouristHotel::GetNbTourists, r) : 0; }
+    u32 GetNbAvailabledHotelSlot(u32 r) const { return r ? SumHotels(&stoCoTouristHotel::GetNbFreeBeds, r) : 0; }
     // "Energy", "Fun", "GlobalActivity", "Satiety", "TemperatureComfort" and "WC",
     // each 100, into the Lua table at that index; false when it is no table.
-    static bool FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex);
+    static bool FillDefaultGaugesLua(lua_State* state, s32 tableIndex);
 
     // Fills the Lua table at that index: "Workers" (entries 1 to 5 with
     // "Available", "Max", "Current"), and one entry per component in "Activities"
@@ -228,6 +253,13 @@ private:
     void AddGemDomain(stoCoGemDomain* domain);
     void AddSmallCompany(stoCoGemCompany* company);
     void RebuildTownHalls();
+    // The loaded chunk's lists take the place of the lists (Update).
+    void ApplyLoadedChunk();
+    // The worker statistics of the listed barracks' records linked to this set.
+    void RebuildWorkerStatistics();
+    // A tourism component destroyed while listed leaves the set.
+    void ForgetDestroyed(ceComponent* component);
+    u32 CheckRichness(const char* operation, const oxVector<u32>& counters, u32 richnessId) const;
 
     oxVector<u32> m_vNbImmigrantThisTurnByRichness;
     oxVector<u32> m_vNbEmigrantThisTurnByRichness;
@@ -248,10 +280,12 @@ private:
     stoComponentList<stoCoTourist> m_vpTourist;
     stoComponentList<ceComponent> m_vpGemTourismWorker;
     stoComponentList<ceComponent> m_vpTouristHotel;
-    stoComponentList<ceComponent> m_vpParkEntrance;
+    stoComponentList<stoCoParkEntrance> m_vpParkEntrance;
     stoComponentList<ceComponent> m_vpTouristActivity;
-    stoComponentList<ceComponent> m_vpWorkerBarrack;
+    stoComponentList<stoCoWorkerBarrack> m_vpWorkerBarrack;
     stoComponentList<stoCoGemDomain> m_vpGemDomain;
     stoComponentList<stoCoGemTourismJobProvider> m_vpGemTourismJobProvider;
     bool m_bDebugAllSlotsAvailable = false;
+    // A read chunk whose references the save resolves until the next Update.
+    std::unique_ptr<stoTouristSetChunk> m_pLoaded;
 };

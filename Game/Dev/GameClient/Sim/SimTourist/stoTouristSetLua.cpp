@@ -1,15 +1,19 @@
 // The tourism information of a set for the scripts.
 #include <lua.h>
 
+#include "oxLog.h"
 #include "stoCoGemDomain.h"
 #include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
 #include "stoTouristSet.h"
 
 namespace
 {
-// table[name] = a new table with one empty entry per listed component, from 1.
+// table[name] = a new table with one entry per listed component, from 1, each
+// filled by fill (left empty without one).
 template <class T>
-void PutEntries(lua_State* state, s32 table, const char* name, const oxVector<T*>& list)
+void PutEntries(lua_State* state, s32 table, const char* name, const oxVector<T*>& list,
+                void (*fill)(lua_State*, const T&) = nullptr)
 {
     lua_newtable(state);
     s32 key = 1;
@@ -17,9 +21,18 @@ void PutEntries(lua_State* state, s32 table, const char* name, const oxVector<T*
         if (component)
         {
             lua_newtable(state);
+            if (fill)
+                fill(state, *component);
             lua_rawseti(state, -2, key++);
         }
     lua_setfield(state, table, name);
+}
+
+void FillTourist(lua_State* state, const stoCoTourist& tourist) { tourist.GetLuaInfo(state, -1); }
+void FillHotel(lua_State* state, const ceComponent& component)
+{
+    if (component.IsKindOf(stoETourismComponent_HOTEL))
+        static_cast<const stoCoTouristHotel&>(component).FillLuaInfo(state, -1);
 }
 } // namespace
 
@@ -53,7 +66,19 @@ bool stoTouristSet::GetLuaStats(lua_State* state, s32 tableIndex) const
     }
     PutEntries(state, table, "Activities", loose);
     PutEntries(state, table, "DomainActivities", inDomain);
-    PutEntries(state, table, "Tourists", m_vpTourist.Get());
-    PutEntries(state, table, "Hotels", m_vpTouristHotel.Get());
+    PutEntries(state, table, "Tourists", m_vpTourist.Get(), &FillTourist);
+    PutEntries(state, table, "Hotels", m_vpTouristHotel.Get(), &FillHotel);
     return true;
+}
+
+bool stoTouristSet::GetGemDomainLuaInfo(const oxFixedString& name, lua_State* state, s32 tableIndex) const
+{
+    // The name comes from a script: an unknown one is the script's error.
+    const stoCoGemDomain* domain = GetGemDomainByName(name);
+    if (!domain)
+    {
+        OX_ERROR(s_szModule, "stoTouristManager::GetGemDomainLuaInfo : %s domain does not exist.", name.c_str());
+        return false;
+    }
+    return domain->GetLuaInfo(state, tableIndex);
 }

@@ -51,17 +51,22 @@ void stoTouristSet::SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel)
     tourist->SetHotel(static_cast<stoCoTouristHotel*>(hotel));
 }
 
-void stoTouristSet::CheckOutTourist(stoCoTourist* tourist)
+void stoTouristSet::RemoveTourist(stoCoTourist* tourist)
 {
     if (!tourist)
         return;
     AddEmigrantValue(tourist->GetRichnessId(), 1);
+    // Detached and unlisted before its entity goes, which may free it at once.
+    ceEntity* entity = tourist->GetEntity();
+    if (m_vpTourist.Contains(tourist))
+        RemoveComponentFromWorld(entity, tourist);
+    else
+        tourist->LeaveAll();
     tourist->SetHotel(nullptr);
     RemoveComponentEntity(tourist);
-    m_vpTourist.Remove(tourist);
 }
 
-void stoTouristSet::CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const
+void stoTouristSet::GetHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const
 {
     if (!company)
         return;
@@ -76,7 +81,7 @@ void stoTouristSet::CollectHotelsOfCompany(const sgmCompany* company, oxVector<c
     }
 }
 
-bool stoTouristSet::FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex)
+bool stoTouristSet::FillDefaultGaugesLua(lua_State* state, s32 tableIndex)
 {
     if (!state || !lua_istable(state, tableIndex))
         return false;
@@ -91,7 +96,7 @@ bool stoTouristSet::FillDefaultGaugesLuaInfo(lua_State* state, s32 tableIndex)
 
 u32 stoTouristSet::SumHotels(u32 (stoCoTouristHotel::*count)() const, u32 richnessId) const
 {
-    u32 sum = 0;
+    u64 sum = 0;
     for (const ceComponent* component : m_vpTouristHotel.Get())
     {
         if (!component || !component->IsKindOf(stoETourismComponent_HOTEL))
@@ -100,7 +105,7 @@ u32 stoTouristSet::SumHotels(u32 (stoCoTouristHotel::*count)() const, u32 richne
         if (richnessId == 0 || hotel->GetRichness() == richnessId)
             sum += (hotel->*count)();
     }
-    return sum;
+    return (u32)std::min<u64>(sum, 0xFFFFFFFFu);
 }
 
 u32 stoTouristSet::SumGemHotels(const oxFixedString& gemName, u32 richnessId) const
@@ -111,8 +116,8 @@ u32 stoTouristSet::SumGemHotels(const oxFixedString& gemName, u32 richnessId) co
     if (!company)
         return 0;
     oxVector<ceComponent*> hotels;
-    CollectHotelsOfCompany(company, hotels);
-    u32 guests = 0;
+    GetHotelsOfCompany(company, hotels);
+    u64 guests = 0;
     for (const ceComponent* component : hotels)
     {
         if (!component->IsKindOf(stoETourismComponent_HOTEL))
@@ -121,12 +126,12 @@ u32 stoTouristSet::SumGemHotels(const oxFixedString& gemName, u32 richnessId) co
         if (richnessId == 0 || hotel->GetRichness() == richnessId)
             guests += hotel->GetNbTourists();
     }
-    return guests;
+    return (u32)std::min<u64>(guests, 0xFFFFFFFFu);
 }
 
-u32 stoTouristSet::GetNbTouristsInGemHotels(const oxFixedString& gemName) const { return SumGemHotels(gemName, 0); }
+u32 stoTouristSet::GetNbTouristsInCompanyHotels(const oxFixedString& gemName) const { return SumGemHotels(gemName, 0); }
 
-u32 stoTouristSet::GetNbTouristsInGemHotelsOfRichness(const oxFixedString& gemName, u32 richnessId) const
+u32 stoTouristSet::GetNbTouristsInCompanyHotels(const oxFixedString& gemName, u32 richnessId) const
 {
     return richnessId ? SumGemHotels(gemName, richnessId) : 0;
 }

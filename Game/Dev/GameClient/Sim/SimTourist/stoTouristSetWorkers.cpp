@@ -131,21 +131,6 @@ void stoTouristSet::StatsRemoveCurrentWorker(u32 typeId, u32 count)
     total.m_uAvailableWorkers += count;
 }
 
-bool stoTouristSet::SceneSerialize(oxStreamIO& stream, cbSave&)
-{
-    // The lists come back as their components enter the world again; a stored
-    // chunk is passed over whole.
-    cbSerializeTag tag(stream, 0);
-    if (stream.IsLoading())
-    {
-        if (tag.GetVersion() > 0)
-            OX_WARNING(kWorkersModule, "stoTouristSet::SceneSerialize : a chunk of version %u is passed over",
-                       (u32)tag.GetVersion());
-        tag.Skip();
-    }
-    return tag.IsValid();
-}
-
 void stoTouristSet::RemoveWorkerEntity(ceComponent* worker) { RemoveComponentEntity(worker); }
 
 void stoTouristSet::RemoveComponentEntity(ceComponent* component)
@@ -282,7 +267,7 @@ void stoTouristSet::ForgetLeavingWorker(const ceComponent* worker)
     }
 }
 
-void stoTouristSet::HireAllWorkers(stoCoGemTourismJobProvider* provider)
+void stoTouristSet::HireWorkers(stoCoGemTourismJobProvider* provider)
 {
     for (u32 type = 1; type < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++type)
     {
@@ -293,39 +278,45 @@ void stoTouristSet::HireAllWorkers(stoCoGemTourismJobProvider* provider)
     }
 }
 
-bool stoTouristSet::RemoveOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
+bool stoTouristSet::DismissOneWorker(u32 typeId, stoCoGemTourismJobProvider* provider)
 {
     const stoGemTourismJob* job = provider ? provider->FindJobType(typeId) : nullptr;
     if (!job || job->GetCurrentWorkers() == 0)
         return false;
     // A job of an old save lists no worker: its barrack place still goes back.
     ceComponent* worker = provider->RemoveWorker(typeId);
+    // The first barrack housing one is asked; one out of service refuses.
     if (stoCoWorkerBarrack* barrack =
-            FindBarrack(typeId, [](const stoCoWorkerBarrack& b, const stoBarrackWorkerType& record) {
-                return b.IsOperational() && record.m_uCurrentWorkers > 0;
+            FindBarrack(typeId, [](const stoCoWorkerBarrack&, const stoBarrackWorkerType& record) {
+                return record.m_uCurrentWorkers > 0;
             }))
         barrack->FireWorkers(typeId, 1);
+    else if (worker)
+        OX_WARNING(kWorkersModule,
+                   "stoTouristSet::DismissOneWorker : no barrack houses a worker of type %u; the worker leaves all "
+                   "the same",
+                   typeId);
     // Out of its job, the worker leaves the world whether a barrack housed it or not.
     if (worker)
         RemoveWorkerEntity(worker);
     return true;
 }
 
-void stoTouristSet::RemoveAllWorkers(stoCoGemTourismJobProvider* provider)
+void stoTouristSet::DismissAllWorkers(stoCoGemTourismJobProvider* provider)
 {
     for (u32 type = 1; type < stoMAX_PROPERTY_TOURISTSET_WORKERINFOS; ++type)
     {
         const stoGemTourismJob* job = provider ? provider->FindJobType(type) : nullptr;
         while (job && !job->m_vpWorkers.empty())
-            if (!RemoveOneWorker(type, provider))
+            if (!DismissOneWorker(type, provider))
                 break;
         // Jobs an old save counted without listing their workers go in one step.
         if (job && job->GetCurrentWorkers() > 0)
-            ReleaseWorkersOfType(type, provider);
+            ReleaseWorkers(type, provider);
     }
 }
 
-void stoTouristSet::ReleaseWorkersOfType(u32 typeId, stoCoGemTourismJobProvider* provider)
+void stoTouristSet::ReleaseWorkers(u32 typeId, stoCoGemTourismJobProvider* provider)
 {
     const stoGemTourismJob* job = provider ? provider->FindJobType(typeId) : nullptr;
     if (!job)

@@ -15,7 +15,7 @@ struct stoLegacyTourism
     std::vector<u32> m_vTownHalls, m_vDomains, m_vCompanies, m_vJobProviders, m_vWorkers, m_vBarracks, m_vActivities;
     std::vector<stoWorkerInfo> m_vWorkerInfos;
     stoTouristProfileRequest m_Profile;
-    std::vector<u32> m_vEmigrants, m_vImmigrants;
+    std::vector<u32> m_vImmigrants, m_vEmigrants;
     std::vector<u32> m_vTourists, m_vHotels, m_vParkEntrances;
 };
 
@@ -65,8 +65,8 @@ inline std::vector<u8> stoLegacyTourismBytes(const std::vector<u32>& registered,
             stoPutList(s, c.m_vActivities);
         if (v >= 1)
         {
-            stoPutList(s, c.m_vEmigrants);
             stoPutList(s, c.m_vImmigrants);
+            stoPutList(s, c.m_vEmigrants);
         }
         {
             cbSerializeTag base(s, 0);

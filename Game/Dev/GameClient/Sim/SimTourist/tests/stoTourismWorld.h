@@ -4,6 +4,7 @@
 // components that count their refreshes and cash-flow calls.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,15 @@ public:
 class stoTestHotel : public stoCoTouristHotel
 {
 public:
-    void PostLoad(cbSave*) override { ++m_iRefreshes; }
+    void PostLoad(cbSave*) override
+    {
+        ++m_iRefreshes;
+        if (m_fnOnRefresh)
+            m_fnOnRefresh();
+    }
     s32 m_iRefreshes = 0;
+    // Run by each refresh when set.
+    std::function<void()> m_fnOnRefresh;
 };
 class stoTestParkEntrance : public stoCoParkEntrance
 {

@@ -72,8 +72,8 @@ stoLegacyTourism FullChunk(u16 version)
     c.m_vActivities = {6};
     c.m_vWorkerInfos = {{2, 3, 5}, {0, 0, 0}, {12, 1, 10}, {0, 4, 4}, {14, 8, 19}};
     c.m_Profile = {7, 1, 2, 3, 4, 2};
-    c.m_vEmigrants = {1, 2, 3, 4, 5};
-    c.m_vImmigrants = {6, 7};
+    c.m_vImmigrants = {1, 2, 3, 4, 5};
+    c.m_vEmigrants = {6, 7};
     c.m_vTourists = {1, 2, 3};
     c.m_vHotels = {4};
     c.m_vParkEntrances = {5};
@@ -135,9 +135,10 @@ TEST_F(TourismManagerLegacy, OldChunksAreReadKeptRepairedOrRebuilt)
         EXPECT_EQ(m_pManager->GetOwnWorkerInfos(), oxVector<stoWorkerInfo>(row.infos.begin(), row.infos.end()));
         EXPECT_EQ(m_pManager->GetTouristProfileRequest(), row.profile);
         // The own counters keep their four levels and take the saved values as far as they go.
-        EXPECT_EQ(m_pManager->GetNbEmigrantSinceStartOfRichness(4), 4u);
-        EXPECT_EQ(m_pManager->GetNbImmigrantSinceStartOfRichness(2), 7u);
-        EXPECT_EQ(m_pManager->GetNbImmigrantSinceStartOfRichness(3), 0u);
+        // Immigrants come first, as in the tourism set's chunk.
+        EXPECT_EQ(m_pManager->GetNbImmigrantSinceStartOfRichness(4), 4u);
+        EXPECT_EQ(m_pManager->GetNbEmigrantSinceStartOfRichness(2), 7u);
+        EXPECT_EQ(m_pManager->GetNbEmigrantSinceStartOfRichness(3), 0u);
         // The hotels were refreshed by the relink.
         EXPECT_GE(static_cast<stoTestHotel*>(m_vpRegistered[3])->m_iRefreshes, 1);
     }
@@ -159,7 +160,14 @@ TEST_F(TourismManagerLegacy, FromFileVersion18NothingIsReadOrWritten)
 TEST_F(TourismManagerLegacy, AnOldSaveWithASkiSetIsReadByTheSet)
 {
     m_pManager->CreateTouristSet("GemSki");
-    const std::vector<u8> bytes = sbChunkBytes(0, [](oxStreamIO&) {});
+    // The chunk of an empty set.
+    stoTouristSet written;
+    written.Ignite(0);
+    auto out = NewWriter();
+    cbSave save(E_SAVE_VERSION, 0);
+    save.SetStream(out);
+    ASSERT_TRUE(written.SceneSerialize(*out, save));
+    const std::vector<u8> bytes = BytesOf(*out);
     ASSERT_TRUE(Load(bytes, E_LEGACY_FILE_VERSION, false));
     EXPECT_EQ(m_pManager->GetCurrentTouristSet(), m_pManager->GetTouristSet("GemSki"));
     EXPECT_EQ(m_uLeft, 0u);

@@ -1,16 +1,16 @@
-#include "stoTouristProfileRequest.h"
+#include "vcmTouristProfileParams.h"
 
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
 
-bool stoTouristProfileRequest::Serialize(oxStreamIO& stream)
+bool vcmTouristProfileParams::Serialize(oxStreamIO& stream)
 {
     const bool loading = stream.IsLoading();
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     if (!tag.IsValid() || (loading && tag.GetVersion() > E_CHUNK_VERSION))
     {
-        OX_ERROR("SIMTOURIST", "stoTouristProfileRequest::Serialize : damaged profile request");
+        OX_ERROR("SIMTOURIST", "vcmTouristProfileParams::Serialize : damaged profile request");
         if (loading)
             tag.Skip();
         return false;
@@ -20,7 +20,7 @@ bool stoTouristProfileRequest::Serialize(oxStreamIO& stream)
     u32 values[6] = {DurationInDays, Consumer, Sociability, Athletic, Gluttony, Richness};
     if (stream.Serialize(values, 4, 6) != 6)
     {
-        OX_ERROR("SIMTOURIST", "stoTouristProfileRequest::Serialize : the profile request is cut off");
+        OX_ERROR("SIMTOURIST", "vcmTouristProfileParams::Serialize : the profile request is cut off");
         return false;
     }
     DurationInDays = values[0];
