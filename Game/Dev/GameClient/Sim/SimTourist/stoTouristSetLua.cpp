@@ -4,6 +4,7 @@
 #include "oxLog.h"
 #include "stoCoGemDomain.h"
 #include "stoCoTourist.h"
+#include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
 #include "stoTouristSet.h"
 
@@ -33,6 +34,11 @@ void FillHotel(lua_State* state, const ceComponent& component)
 {
     if (component.IsKindOf(stoETourismComponent_HOTEL))
         static_cast<const stoCoTouristHotel&>(component).FillLuaInfo(state, -1);
+}
+void FillActivity(lua_State* state, const ceComponent& component)
+{
+    if (component.IsKindOf(stoETourismComponent_ACTIVITY))
+        static_cast<const stoCoTouristActivity&>(component).FillLuaInfo(state, -1);
 }
 } // namespace
 
@@ -64,8 +70,8 @@ bool stoTouristSet::GetLuaStats(lua_State* state, s32 tableIndex) const
             member = member || (domain && domain->HasMember(activity));
         (member ? inDomain : loose).push_back(activity);
     }
-    PutEntries(state, table, "Activities", loose);
-    PutEntries(state, table, "DomainActivities", inDomain);
+    PutEntries(state, table, "Activities", loose, &FillActivity);
+    PutEntries(state, table, "DomainActivities", inDomain, &FillActivity);
     PutEntries(state, table, "Tourists", m_vpTourist.Get(), &FillTourist);
     PutEntries(state, table, "Hotels", m_vpTouristHotel.Get(), &FillHotel);
     return true;

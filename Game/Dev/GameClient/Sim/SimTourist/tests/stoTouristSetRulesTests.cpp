@@ -222,6 +222,30 @@ TEST_F(TouristSetRules, TheScriptsStatisticsAndReset)
         }
         lua_pop(L, 2);
     }
+    // Activities with and without a domain, each filling its entry.
+    auto* domain = NewComponent<stoCoGemDomain>(8);
+    auto* member = NewComponent<stoCoTouristActivity>(3);
+    NewComponent<stoCoTouristActivity>(3);
+    NewComponent<stoCoTouristActivity>(3);
+    stoJoinDomain(domain, member);
+    lua_newtable(L);
+    ASSERT_TRUE(set->GetLuaStats(L, -1));
+    const std::pair<const char*, u32> activityTables[] = {{"Activities", 2u}, {"DomainActivities", 1u}};
+    for (const auto& [name, count] : activityTables)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(EntriesOf(L, -1, name), count);
+        lua_getfield(L, -1, name);
+        for (s32 entry = 1; entry <= (s32)count; ++entry)
+        {
+            lua_rawgeti(L, -1, entry);
+            lua_getfield(L, -1, "GemActivity");
+            EXPECT_TRUE(lua_istable(L, -1)) << entry;
+            lua_pop(L, 2);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
     // A tourist fills its entry.
     NewTourist(2);
     lua_newtable(L);
