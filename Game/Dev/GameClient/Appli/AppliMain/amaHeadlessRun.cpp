@@ -27,6 +27,8 @@
 #include "scnConstructionManager.h"
 #include "scnPsConstruction.h"
 #include "scTimer.h"
+#include "slvCoLevel.h"
+#include "slvLevelManager.h"
 #include "sbCoEntityPosition.h"
 #include "stConnectorBuilding.h"
 #include "stCoTransportRoute.h"
@@ -220,6 +222,10 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
                     s_PlaceBuildings(construction->GetConstructionStates()));
         const aenEntityManager* entities = aenEntityManager::s_GetAppliInstance();
         m_uMissingObjects = entities ? entities->GetCreationFailures() : 0u;
+        // A level map that did not load leaves the city without that map.
+        const slvLevelManager* ground = slvLevelManager::s_FindInstance();
+        if (const slvCoLevel* level = ground ? ground->GetLevelComponent() : nullptr)
+            m_uMissingObjects += level->GetMapFailures();
         LogCityLayout();
         if (m_uMissingObjects)
             OX_ERROR(kHeadlessModule,
@@ -275,6 +281,19 @@ void amaHeadlessRun::LogCityLayout() const
                 calls += line ? (u32)line->GetStops().size() : 0u;
             }
     OX_INFO(kHeadlessModule, "Game/StartCity: %u transit lines calling at %u stops", lines, calls);
+    const slvLevelManager* ground = slvLevelManager::s_FindInstance();
+    const slvCoLevel* level = ground ? ground->GetLevelComponent() : nullptr;
+    if (!level)
+    {
+        OX_INFO(kHeadlessModule, "Game/StartCity: no level, the ground is flat at 0 with no soil");
+        return;
+    }
+    const slvLevelMap& height = level->GetHeightMap();
+    const slvLevelMap& soil = level->GetSoilMap();
+    OX_INFO(kHeadlessModule,
+            "Game/StartCity: the level's height map has %u x %u samples over %g x %g m, its soil map %u x %u",
+            height.GetGridWidth(), height.GetGridHeight(), (double)height.GetWorldWidth(),
+            (double)height.GetWorldDepth(), soil.GetGridWidth(), soil.GetGridHeight());
 }
 
 void amaHeadlessRun::Start()
