@@ -223,9 +223,7 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
         const aenEntityManager* entities = aenEntityManager::s_GetAppliInstance();
         m_uMissingObjects = entities ? entities->GetCreationFailures() : 0u;
         // A level map that did not load leaves the city without that map.
-        const slvLevelManager* ground = slvLevelManager::s_FindInstance();
-        if (const slvCoLevel* level = ground ? ground->GetLevelComponent() : nullptr)
-            m_uMissingObjects += level->GetMapFailures();
+        m_uMissingObjects += LevelMapFailures();
         LogCityLayout();
         if (m_uMissingObjects)
             OX_ERROR(kHeadlessModule,
@@ -248,6 +246,13 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
     m_uFramesSinceTurn = 0;
     if (m_uQuitAfterTurns != 0 && m_uTurnsRun >= m_uQuitAfterTurns)
         m_bDone = true;
+}
+
+u32 amaHeadlessRun::LevelMapFailures()
+{
+    const slvLevelManager* ground = slvLevelManager::s_FindInstance();
+    const slvCoLevel* level = ground ? ground->GetLevelComponent() : nullptr;
+    return level ? level->GetMapFailures() : 0u;
 }
 
 void amaHeadlessRun::LogCityLayout() const
@@ -475,6 +480,13 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
             exitCode = 1;
         }
     }
+    if (!m_sLoadCity.IsEmpty())
+        if (const u32 maps = LevelMapFailures())
+        {
+            OX_ERROR(kHeadlessModule, "Game/LoadCity: %u level maps of \"%s\" could not be loaded; it ran without them",
+                     maps, m_sLoadCity.c_str());
+            m_uMissingObjects += maps;
+        }
     if (m_uMissingObjects && exitCode == 0)
         exitCode = 3;
     OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: %u turns done, quitting", m_uTurnsRun);

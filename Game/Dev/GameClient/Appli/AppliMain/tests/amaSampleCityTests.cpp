@@ -555,3 +555,30 @@ TEST(SampleCity, FailedSaveEndsWithExitCodeOneAndKeepsTheEarlierFile)
         EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
     }
 }
+
+// A saved city brings its level back from the level's class file, maps and all: a
+// map gone since the save is named, the city goes on from its date without it, and
+// the exit code says so.
+TEST(SampleCity, LoadedCityReadsItsLevelMapsAgain)
+{
+    ProcessRun run = SampleRun("sample_city_level_loaded");
+    ASSERT_EQ(0, run.Run(SampleArguments(2, {"Game/SaveCityAtQuit=Sample.sav"})).m_iExitCode);
+    const RunResult loaded = run.Run(SampleArguments(1, {"Game/LoadCity=Sample.sav"}));
+    EXPECT_EQ(0, loaded.m_iExitCode) << loaded.m_sConsole;
+    for (const std::string& line : ErrorLines(loaded.m_sLog))
+        EXPECT_EQ(std::string::npos, line.find("slvCoLevel")) << line;
+
+    fs::remove(run.GetInstall() / k_SampleFolder / "Soilmap.map");
+    const RunResult missing = run.Run(SampleArguments(1, {"Game/LoadCity=Sample.sav"}));
+    EXPECT_EQ(3, missing.m_iExitCode) << missing.m_sConsole;
+    EXPECT_NE(std::string::npos,
+              missing.m_sConsole.find("slvCoLevel: the map <Data/Level/Sample/Soilmap.map> of Landscape/Soilmap"))
+        << missing.m_sConsole;
+    EXPECT_NE(std::string::npos,
+              missing.m_sConsole.find(
+                  "Game/LoadCity: 1 level maps of \"Sample.sav\" could not be loaded; it ran without them"))
+        << missing.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(missing.m_sOutput);
+    ASSERT_EQ(1u, lines.size()) << missing.m_sOutput;
+    EXPECT_EQ(0u, lines[0].rfind("Year 1 month 03: ", 0)) << lines[0];
+}
