@@ -135,7 +135,7 @@ bool slvLevelMap::Read(oxStreamIO& stream, oxString& reason)
         reason.Format("the file ends before its %u samples", count);
         return false;
     }
-    std::vector<f32> samples(count);
+    oxVector<f32> samples(count);
     if (stream.Serialize(samples.data(), 4, count) != count)
     {
         reason.Format("the file ends before its %u samples", count);

@@ -4,10 +4,9 @@
 // sample into a value. Its file is the height map's raw record: a section of version
 // 1 holding f32 max, f32 min, u32 W, u32 H, u32 sample count and the samples row by
 // row, then f32 width, f32 depth, f32 scale.
-#include <vector>
-
 #include "oxString.h"
 #include "oxTypes.h"
+#include "oxVector.h"
 
 class oxStreamIO;
 
@@ -44,7 +43,7 @@ public:
     f32 GetValue(f32 x, f32 y) const;
 
 private:
-    std::vector<f32> m_vSamples;
+    oxVector<f32> m_vSamples;
     u32 m_uWidth = 0;
     u32 m_uHeight = 0;
     f32 m_fWidth = 0.0f;
