@@ -1,9 +1,12 @@
-// Save chunks of the ground: the first byte picks the reader (its value modulo 5):
+// Save chunks of the ground: the first byte picks the reader (its value modulo 6):
 // 0 an area tree (a planet, a continent and a city, in that order), 1 the area
 // component of a city, 2 the level component, 3 a forest cell, 4 the forest grid
-// (two cells of a 2000-wide map registered as ids 1 and 2). The rest is the chunk.
+// (two cells of a 2000-wide map registered as ids 1 and 2), 5 a level map file (the
+// height or soil map record). The rest is the chunk.
 // After a read every linked area is one of the three, a level's border answers its
-// patches, and the forest grid has N x N entries naming only the two cells.
+// patches, the forest grid has N x N entries naming only the two cells, and a map
+// that reads has a grid in range, finite values, and writes a record that reads
+// back to the same samples.
 #include <memory>
 
 #include "TestSupport/ceTestWorld.h"
@@ -18,6 +21,7 @@
 #include "slvCoForestPosition.h"
 #include "slvCoLevel.h"
 #include "slvForestManager.h"
+#include "slvLevelMap.h"
 #include "slvTerrainBorderShape.h"
 #include "spArea.h"
 #include "spCoArea.h"
@@ -129,6 +133,36 @@ void ReadForestGrid(const uint8_t* data, size_t size)
     entities.Stop();
     forests.Exit();
 }
+void ReadLevelMap(oxStreamBin& stream)
+{
+    slvLevelMap map;
+    oxString reason;
+    if (!map.Read(stream, reason))
+    {
+        TF_FUZZ_CHECK(map.IsEmpty() && !reason.IsEmpty());
+        return;
+    }
+    const u32 w = map.GetGridWidth();
+    const u32 h = map.GetGridHeight();
+    TF_FUZZ_CHECK(w > 0 && h > 0 && w <= slvLevelMap::E_MAX_SIDE && h <= slvLevelMap::E_MAX_SIDE);
+    TF_FUZZ_CHECK(map.GetWorldWidth() > 0.0f && map.GetWorldDepth() > 0.0f);
+    const f32 x = map.GetWorldWidth() * 0.3f;
+    const f32 y = -map.GetWorldDepth() * 0.2f;
+    (void)map.GetValue(x, y);
+    (void)map.GetValue(-1e30f, 1e30f);
+    oxStreamBin out;
+    out.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    map.Write(out);
+    oxStreamBin again;
+    again.CopyFromBuffer(out.GetBuffer(), out.GetSize());
+    again.SetSerializeMode(oxStreamIO::E_IO_READ);
+    slvLevelMap copy;
+    TF_FUZZ_CHECK(copy.Read(again, reason));
+    TF_FUZZ_CHECK(copy.GetGridWidth() == w && copy.GetGridHeight() == h);
+    for (u32 j = 0; j < h; ++j)
+        for (u32 i = 0; i < w; ++i)
+            TF_FUZZ_CHECK(copy.GetRaw(i, j) == map.GetRaw(i, j));
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -142,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto stream = tfFuzzReadStream(data + 1, (u32)(size - 1));
     cbSave save(30, 0);
     save.SetStream(stream);
-    switch (data[0] % 5)
+    switch (data[0] % 6)
     {
     case 0:
         ReadAreas(*stream, save);
@@ -163,8 +197,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3:
         ReadForestCell(*stream, save);
         break;
-    default:
+    case 4:
         ReadForestGrid(data + 1, size - 1);
+        break;
+    default:
+        ReadLevelMap(*stream);
         break;
     }
     return 0;

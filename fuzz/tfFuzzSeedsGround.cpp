@@ -1,5 +1,5 @@
-// Seeds of fuzz_ground: the area, level and forest chunks the tests keep as golden files,
-// behind the byte that picks their reader.
+// Seeds of fuzz_ground: the area, level and forest chunks the tests keep as golden files
+// and the sample level's two maps, behind the byte that picks their reader.
 #include <string>
 
 #include "tfFuzzSupport.h"
@@ -25,4 +25,8 @@ void tfFuzzGroundSeeds(void (*seed)(const char* harness, int number, const std::
             std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/Sim/") + f.folder + "/tests/data/" + f.file;
         seed("fuzz_ground", n++, std::string(1, f.reader) + tfFuzzReadFile(path.c_str()));
     }
+    // The sample level's maps.
+    for (const char* map : {"Heightmap.map", "Soilmap.map"})
+        seed("fuzz_ground", n++,
+             std::string(1, 5) + tfFuzzReadFile((std::string(TF_SOURCE_DIR "/Data/Level/Sample/") + map).c_str()));
 }

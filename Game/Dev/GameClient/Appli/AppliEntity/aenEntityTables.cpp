@@ -3,6 +3,7 @@
 
 #include "cePsEntity.h"
 #include "dbPsDisplay.h"
+#include "dbPsLandscape.h"
 #include "cePrototypeSection.h"
 #include "sbPsEntityPosition.h"
 #include "scPsBonus.h"
@@ -54,7 +55,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_LAYOUTS, "Layouts", &Make<sltPsLayouts>},
     {sbEPrototypeSection_EARTHVIEWAREA, "EarthViewArea", &Make<spPsArea>},
     {sbEPrototypeSection_RESOURCEAGENT, "ResourceComponent", &Make<scPsResourceAgent>},
-    {sbEPrototypeSection_LANDSCAPE, "Landscape", nullptr},
+    {sbEPrototypeSection_LANDSCAPE, "Landscape", &Make<dbPsLandscape>},
     {sbEPrototypeSection_LAYOUTENTRY, "LayoutEntry", &Make<sltPsLayoutEntry>},
     {sbEPrototypeSection_CONSTRUCTION, "Construction", &Make<scnPsConstruction>},
     {sbEPrototypeSection_COMPANY, "Company", &Make<sgmPsCompany>},

@@ -27,6 +27,8 @@
 #include "scnConstructionManager.h"
 #include "scnPsConstruction.h"
 #include "scTimer.h"
+#include "slvCoLevel.h"
+#include "slvLevelManager.h"
 #include "sbCoEntityPosition.h"
 #include "stConnectorBuilding.h"
 #include "stCoTransportRoute.h"
@@ -220,6 +222,8 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
                     s_PlaceBuildings(construction->GetConstructionStates()));
         const aenEntityManager* entities = aenEntityManager::s_GetAppliInstance();
         m_uMissingObjects = entities ? entities->GetCreationFailures() : 0u;
+        // A level map that did not load leaves the city without that map.
+        m_uMissingObjects += LevelMapFailures();
         LogCityLayout();
         if (m_uMissingObjects)
             OX_ERROR(kHeadlessModule,
@@ -242,6 +246,13 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
     m_uFramesSinceTurn = 0;
     if (m_uQuitAfterTurns != 0 && m_uTurnsRun >= m_uQuitAfterTurns)
         m_bDone = true;
+}
+
+u32 amaHeadlessRun::LevelMapFailures()
+{
+    const slvLevelManager* ground = slvLevelManager::s_FindInstance();
+    const slvCoLevel* level = ground ? ground->GetLevelComponent() : nullptr;
+    return level ? level->GetMapFailures() : 0u;
 }
 
 void amaHeadlessRun::LogCityLayout() const
@@ -275,6 +286,19 @@ void amaHeadlessRun::LogCityLayout() const
                 calls += line ? (u32)line->GetStops().size() : 0u;
             }
     OX_INFO(kHeadlessModule, "Game/StartCity: %u transit lines calling at %u stops", lines, calls);
+    const slvLevelManager* ground = slvLevelManager::s_FindInstance();
+    const slvCoLevel* level = ground ? ground->GetLevelComponent() : nullptr;
+    if (!level)
+    {
+        OX_INFO(kHeadlessModule, "Game/StartCity: no level, the ground is flat at 0 with no soil");
+        return;
+    }
+    const slvLevelMap& height = level->GetHeightMap();
+    const slvLevelMap& soil = level->GetSoilMap();
+    OX_INFO(kHeadlessModule,
+            "Game/StartCity: the level's height map has %u x %u samples over %g x %g m, its soil map %u x %u",
+            height.GetGridWidth(), height.GetGridHeight(), (double)height.GetWorldWidth(),
+            (double)height.GetWorldDepth(), soil.GetGridWidth(), soil.GetGridHeight());
 }
 
 void amaHeadlessRun::Start()
@@ -456,6 +480,13 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
             exitCode = 1;
         }
     }
+    if (!m_sLoadCity.IsEmpty())
+        if (const u32 maps = LevelMapFailures())
+        {
+            OX_ERROR(kHeadlessModule, "Game/LoadCity: %u level maps of \"%s\" could not be loaded; it ran without them",
+                     maps, m_sLoadCity.c_str());
+            m_uMissingObjects += maps;
+        }
     if (m_uMissingObjects && exitCode == 0)
         exitCode = 3;
     OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: %u turns done, quitting", m_uTurnsRun);

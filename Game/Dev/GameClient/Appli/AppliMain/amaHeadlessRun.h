@@ -91,8 +91,11 @@ private:
     // Every Lua file of the scripts folder, in name order, before the city starts.
     void RunCityScripts();
     // The logged counts of a new city: road pieces, junctions, buildings with a door
-    // and those of them whose door reaches a road; the transit lines and their stops.
+    // and those of them whose door reaches a road; the transit lines and their stops;
+    // the level's maps.
     void LogCityLayout() const;
+    // The maps the current level names that did not load.
+    static u32 LevelMapFailures();
     // The turn report's lines not yet printed, as month lines.
     void PrintMonthLines();
 

@@ -4,7 +4,12 @@
 #include "cbSave.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "ceEntityPrototype.h"
+#include "cePrototypeSection.h"
+#include "mpBaseVariable.h"
+#include "oxPath.h"
 #include "oxStreamIO.h"
+#include "sbEPrototypeSection.h"
 #include "slvTerrainBorderShape.h"
 
 slvCoLevel::slvCoLevel() { BindPool("SLVCOLEVEL"); }
@@ -26,15 +31,45 @@ void slvCoLevel::DeleteShape()
     m_pShape = nullptr;
 }
 
-bool slvCoLevel::OnCreate(ceEntity*, ceEntityPrototype*)
+bool slvCoLevel::s_LoadMap(ceEntityPrototype* prototype, const char* path, slvLevelMap& map)
+{
+    map.Clear();
+    cePrototypeSection* section = prototype ? prototype->GetSection(sbEPrototypeSection_LANDSCAPE, true) : nullptr;
+    mpBaseVariable* value = section ? section->GetProperty(path) : nullptr;
+    oxString file;
+    if (!value || !value->ToString(file) || file.IsEmpty())
+        return true;
+    oxString reason;
+    if (!oxIsConfinedPath(file.c_str()))
+        reason = "not a relative path below the install folder";
+    else if (map.Load(file, reason))
+    {
+        OX_INFO("SimLevel", "slvCoLevel: the map <%s> of %s is loaded (%u x %u samples over %g x %g m)", file.c_str(),
+                path, map.GetGridWidth(), map.GetGridHeight(), (double)map.GetWorldWidth(),
+                (double)map.GetWorldDepth());
+        return true;
+    }
+    OX_ERROR("SimLevel", "slvCoLevel: the map <%s> of %s in <%s> does not load (%s)", file.c_str(), path,
+             prototype->GetFilename().c_str(), reason.c_str());
+    return false;
+}
+
+bool slvCoLevel::OnCreate(ceEntity*, ceEntityPrototype* prototype)
 {
     CreateShape();
+    // Each map that does not load is named and left out; the level stands without it.
+    m_uMapFailures = 0;
+    m_uMapFailures += s_LoadMap(prototype, "Landscape/Heightmap", m_HeightMap) ? 0u : 1u;
+    m_uMapFailures += s_LoadMap(prototype, "Landscape/Soilmap", m_SoilMap) ? 0u : 1u;
     return true;
 }
 
 bool slvCoLevel::OnDestroy()
 {
     DeleteShape();
+    m_HeightMap.Clear();
+    m_SoilMap.Clear();
+    m_uMapFailures = 0;
     return true;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The level entity's component (the landscape): it owns the collision shape of
-// the no-build border along the map's edge, which the view can switch off.
+// the no-build border along the map's edge, which the view can switch off, and the
+// level's height and soil maps named by its prototype's LANDSCAPE section
+// ("Landscape/Heightmap", "Landscape/Soilmap").
 #include "sbCoBasePosition.h"
+#include "slvLevelMap.h"
 
 class slvTerrainBorderShape;
 
@@ -17,7 +20,8 @@ public:
     slvCoLevel();
     ~slvCoLevel() override;
 
-    // The border shape, enabled.
+    // The border shape, enabled, and the maps the prototype names; a named map that
+    // does not load is an Error naming the file, and the level goes on without it.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
     bool OnDestroy() override;
     // Version 1: whether a shape exists, then the shape's chunk. A version-0 chunk
@@ -30,10 +34,21 @@ public:
     void SetCollisionOn(bool on);
     bool IsCollisionOn() const { return m_bCollisionOn; }
 
+    // Empty when the prototype names none.
+    const slvLevelMap& GetHeightMap() const { return m_HeightMap; }
+    const slvLevelMap& GetSoilMap() const { return m_SoilMap; }
+    // The maps the prototype names that did not load at the last creation.
+    u32 GetMapFailures() const { return m_uMapFailures; }
+    // Reads the map a LANDSCAPE section's path names (nothing for an empty one).
+    static bool s_LoadMap(ceEntityPrototype* prototype, const char* path, slvLevelMap& map);
+
 private:
     void CreateShape();
     void DeleteShape();
 
     slvTerrainBorderShape* m_pShape = nullptr;
     bool m_bCollisionOn = true;
+    slvLevelMap m_HeightMap;
+    slvLevelMap m_SoilMap;
+    u32 m_uMapFailures = 0;
 };

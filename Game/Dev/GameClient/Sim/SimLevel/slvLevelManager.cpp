@@ -13,6 +13,7 @@
 #include "slaLayerBase.h"
 #include "slaLayerHeightmap.h"
 #include "slaLayerManager.h"
+#include "slaLayerSoilMap.h"
 #include "slvCoLevel.h"
 #include "slvForestManager.h"
 
@@ -68,6 +69,7 @@ bool slvLevelManager::Ignite(const cmIgniteContext& context)
         OX_ERROR("SimLevel", "Cannot find heightmap and/or soilmap layer");
         result = false;
     }
+    AttachLevelMaps(m_pLevelComponent);
     if (m_pForestManager)
     {
         m_pForestManager->SetHeightLayer(m_pHeightLayer);
@@ -79,6 +81,7 @@ bool slvLevelManager::Ignite(const cmIgniteContext& context)
 bool slvLevelManager::Stop()
 {
     bool result = ceComponentManager::Stop();
+    AttachLevelMaps(nullptr);
     if (m_pForestManager)
     {
         result = m_pForestManager->Stop() && result;
@@ -90,16 +93,41 @@ bool slvLevelManager::Stop()
     return result;
 }
 
+void slvLevelManager::AttachLevelMaps(const slvCoLevel* level)
+{
+    // A source set by someone else (a test, a tool) stays unless the level brings its own.
+    const slvLevelMap* height = level && !level->GetHeightMap().IsEmpty() ? &level->GetHeightMap() : nullptr;
+    if (m_pHeightLayer && height)
+        m_pHeightLayer->SetLandscape([height](f32 x, f32 y) { return height->GetValue(x, y); },
+                                     height->GetWorldWidth());
+    else if (m_pHeightLayer && m_bHeightAttached)
+        m_pHeightLayer->SetLandscape({});
+    m_bHeightAttached = m_pHeightLayer && height;
+    const slvLevelMap* soil = level && !level->GetSoilMap().IsEmpty() ? &level->GetSoilMap() : nullptr;
+    auto* soilLayer = m_pSoilLayer && m_pSoilLayer->IsClassCompatible(slaELayerType_SOILMAP)
+                          ? static_cast<slaLayerSoilMap*>(m_pSoilLayer)
+                          : nullptr;
+    if (soilLayer && soil)
+        soilLayer->SetSoilSource([soil](f32 x, f32 y) { return soil->GetValue(x, y); });
+    else if (soilLayer && m_bSoilAttached)
+        soilLayer->SetSoilSource({});
+    m_bSoilAttached = soilLayer && soil;
+}
+
 void slvLevelManager::OnLayerRemoved(slaLayerBase* layer)
 {
     if (layer && layer == m_pHeightLayer)
     {
         m_pHeightLayer = nullptr;
+        m_bHeightAttached = false;
         if (m_pForestManager)
             m_pForestManager->SetHeightLayer(nullptr);
     }
     if (layer && layer == m_pSoilLayer)
+    {
         m_pSoilLayer = nullptr;
+        m_bSoilAttached = false;
+    }
 }
 
 f32 slvLevelManager::GetHeight(f32 x, f32 y, bool withWater) const
@@ -141,6 +169,7 @@ bool slvLevelManager::Reset(s32 sceneType)
         if (m_pForestManager)
             m_pForestManager->Reset(sceneType);
         m_pLevelComponent = nullptr;
+        AttachLevelMaps(m_pLevelComponent);
     }
     return true;
 }
@@ -155,6 +184,7 @@ void slvLevelManager::OnComponentAdded(ceEntity* entity, ceComponent* component)
         if (sclCollisionManager* grid = sclCollisionManager::s_FindInstance())
             grid->InsertShape(shape);
     m_pLevelComponent = level;
+    AttachLevelMaps(m_pLevelComponent);
 }
 
 void slvLevelManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
@@ -167,7 +197,10 @@ void slvLevelManager::OnComponentRemoved(ceEntity* entity, ceComponent* componen
         if (sclCollisionManager* grid = sclCollisionManager::s_FindInstance())
             grid->RemoveShape(shape);
     if (m_pLevelComponent == level)
+    {
         m_pLevelComponent = nullptr;
+        AttachLevelMaps(m_pLevelComponent);
+    }
 }
 
 bool slvLevelManager::SceneSerialize(oxStreamIO& stream, cbSave& save)

@@ -1,6 +1,7 @@
 #pragma once
 // The ground of the current scene: terrain height and water, the height-map
-// and soil-map layers, the level entity's component, and the forests.
+// and soil-map layers (fed from the level component's maps), the level entity's
+// component, and the forests.
 #include <boost/signals2/connection.hpp>
 
 #include "ceComponentManager.h"
@@ -51,6 +52,10 @@ public:
     slvCoLevel* GetLevelComponent() const { return m_pLevelComponent; }
 
 private:
+    // The level component's maps into the two layers: its height map gives the height
+    // layer's landscape, its soil map the soil layer's values; a level without a map, or
+    // none at all, detaches what an earlier level attached.
+    void AttachLevelMaps(const slvCoLevel* level);
     // A layer leaving the layer manager is forgotten (no height layer: height 0).
     void OnLayerRemoved(slaLayerBase* layer);
 
@@ -59,4 +64,6 @@ private:
     slaLayerBase* m_pSoilLayer = nullptr;
     slvCoLevel* m_pLevelComponent = nullptr;
     boost::signals2::scoped_connection m_LayerRemoval;
+    bool m_bHeightAttached = false;
+    bool m_bSoilAttached = false;
 };

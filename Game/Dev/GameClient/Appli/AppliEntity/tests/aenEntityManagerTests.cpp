@@ -165,7 +165,7 @@ TEST_F(AppliEntityTest, BuiltInTables)
     }
     // Rows without a section class report it missing.
     manager->RegisterPrototypeSectionPools();
-    EXPECT_EQ(6u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
+    EXPECT_EQ(5u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
     for (const char* section : {"JOBPROVIDER", "CITIZENHOME", "CULTURE", "LAYER", "CONSTRUCTION", "CITYBONUS",
                                 "CITYLINK", "TRANSPORTFOUNDATION", "SURFACEOPERATION", "COMPANY", "TRANSPORTROUTE",
                                 "TOURISTHOTEL", "TOURISTACTIVITY", "PARKENTRANCE", "GEMDOMAIN", "GEMTOURISMJOBPROVIDER",
@@ -178,7 +178,8 @@ TEST_F(AppliEntityTest, BuiltInTables)
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <BUDGETAGENT> declaration"));
     EXPECT_EQ(manager->GetPrototypeSectionPool(1u), manager->GetPrototypeSectionPool("Display"));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <RESOURCEAGENT> declaration"));
-    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <LANDSCAPE> declaration"));
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <LANDSCAPE> declaration"));
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <PLACEMENT> declaration"));
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR, "Null pointer, missing prototype section <ENTITYPOSITION> declaration"));
     EXPECT_NE(nullptr, dynamic_cast<ceTypedPrototypeSectionPool<sbPsEntityPosition>*>(
                            manager->GetPrototypeSectionPool(sbPsEntityPosition::E_SECTION_TYPE)));

@@ -450,3 +450,141 @@ TEST(SampleCity, SavesFolderKeepsTheCityAndLoadsItBack)
     ASSERT_EQ(1u, lines.size()) << loaded.m_sOutput;
     EXPECT_EQ(0u, lines[0].rfind("Year 1 month 03: ", 0)) << lines[0];
 }
+
+// The level of the sample city loads its own height and soil maps: a flat 2048 m
+// square of 32 x 32 samples, with no Error naming the level or its maps.
+TEST(SampleCity, LevelLoadsItsHeightAndSoilMaps)
+{
+    ProcessRun run = SampleRun("sample_city_level");
+    const RunResult result = run.Run(SampleArguments(1));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    EXPECT_NE(
+        std::string::npos,
+        result.m_sLog.find(
+            "Game/StartCity: the level's height map has 32 x 32 samples over 2048 x 2048 m, its soil map 32 x 32"))
+        << result.m_sLog;
+    for (const std::string& line : ErrorLines(result.m_sLog))
+    {
+        EXPECT_EQ(std::string::npos, line.find("slvCoLevel")) << line;
+        EXPECT_EQ(std::string::npos, line.find("Level.class")) << line;
+        EXPECT_EQ(std::string::npos, line.find(".map")) << line;
+    }
+    const std::string city = ReadFile(run.GetInstall() / k_SampleFolder / "City.cfg");
+    EXPECT_NE(std::string::npos, city.find("<XML>Data/Level/Sample/Level.class</XML>"));
+    const std::string level = ReadFile(run.GetInstall() / k_SampleFolder / "Level.class");
+    EXPECT_NE(std::string::npos, level.find("<Heightmap>Data/Level/Sample/Heightmap.map</Heightmap>"));
+    EXPECT_NE(std::string::npos, level.find("<Soilmap>Data/Level/Sample/Soilmap.map</Soilmap>"));
+}
+
+// A missing or damaged level map is an Error naming the map; the city runs without
+// that map (flat ground at 0, or no soil) or without its level, and the exit code
+// says an object was not made.
+TEST(SampleCity, MissingOrDamagedLevelMapIsNamedAndTheRunEndsWithExitCodeThree)
+{
+    struct Row
+    {
+        const char* m_szName;
+        const char* m_szFile; // below the sample folder
+        s32 m_iKeep;          // bytes of the file kept; -1: the file is removed
+        const char* m_szError;
+        const char* m_szGround; // the start's line on the level
+    };
+    const Row rows[] = {
+        {"missing height map", "Heightmap.map", -1,
+         "slvCoLevel: the map <Data/Level/Sample/Heightmap.map> of Landscape/Heightmap in "
+         "<data/level/sample/level.class> does not load (the file is missing",
+         "the level's height map has 0 x 0 samples over 0 x 0 m, its soil map 32 x 32"},
+        {"soil map cut in its samples", "Soilmap.map", 100,
+         "slvCoLevel: the map <Data/Level/Sample/Soilmap.map> of Landscape/Soilmap in "
+         "<data/level/sample/level.class> does not load (the file ends before its 1024 samples)",
+         "the level's height map has 32 x 32 samples over 2048 x 2048 m, its soil map 0 x 0"},
+        {"height map without its scale", "Heightmap.map", 4132,
+         "slvCoLevel: the map <Data/Level/Sample/Heightmap.map> of Landscape/Heightmap in "
+         "<data/level/sample/level.class> does not load (the scale is missing",
+         "the level's height map has 0 x 0 samples over 0 x 0 m, its soil map 32 x 32"},
+        {"missing level class file", "Level.class", -1,
+         "Scene creation: the entity <Data/Level/Sample/Level.class> could not be made",
+         "no level, the ground is flat at 0 with no soil"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ProcessRun run = SampleRun("sample_city_level_damaged");
+        const fs::path file = run.GetInstall() / k_SampleFolder / row.m_szFile;
+        if (row.m_iKeep < 0)
+            fs::remove(file);
+        else
+            WriteFile(file, ReadFile(file).substr(0, (size_t)row.m_iKeep));
+        const RunResult result = run.Run(SampleArguments(2));
+        EXPECT_EQ(3, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find(row.m_szError)) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sConsole.find("1 objects of the city")) << result.m_sConsole;
+        EXPECT_NE(std::string::npos, result.m_sLog.find(std::string("Game/StartCity: ") + row.m_szGround))
+            << result.m_sLog;
+        EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
+    }
+}
+
+// A save at the end of the run that fails is reported and ends the run with exit code
+// 1; what lay at that path before stays as it was.
+TEST(SampleCity, FailedSaveEndsWithExitCodeOneAndKeepsTheEarlierFile)
+{
+    const struct
+    {
+        const char* m_szName;
+        bool m_bEarlierSave; // else a file that is no save lies at the path
+    } rows[] = {
+        {"earlier save with its temporary file's place taken", true},
+        {"file that is no save", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ProcessRun run = SampleRun("sample_city_failed_save");
+        const fs::path file = run.GetInstall() / "Sample.sav";
+        if (row.m_bEarlierSave)
+        {
+            ASSERT_EQ(0, run.Run(SampleArguments(1, {"Game/SaveCityAtQuit=Sample.sav"})).m_iExitCode);
+            fs::create_directory(run.GetInstall() / "Sample.sav.tmp");
+        }
+        else
+            WriteFile(file, "my notes\n");
+        const std::string earlier = ReadFile(file);
+        ASSERT_FALSE(earlier.empty());
+        const RunResult result = run.Run(SampleArguments(2, {"Game/SaveCityAtQuit=Sample.sav"}));
+        EXPECT_EQ(1, result.m_iExitCode) << result.m_sConsole;
+        EXPECT_NE(std::string::npos,
+                  result.m_sConsole.find("Game/SaveCityAtQuit: the city could not be saved to \"Sample.sav\""))
+            << result.m_sConsole;
+        EXPECT_EQ(std::string::npos, result.m_sOutput.find("The city is saved to")) << result.m_sOutput;
+        EXPECT_EQ(earlier, ReadFile(file));
+        EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
+    }
+}
+
+// A saved city brings its level back from the level's class file, maps and all: a
+// map gone since the save is named, the city goes on from its date without it, and
+// the exit code says so.
+TEST(SampleCity, LoadedCityReadsItsLevelMapsAgain)
+{
+    ProcessRun run = SampleRun("sample_city_level_loaded");
+    ASSERT_EQ(0, run.Run(SampleArguments(2, {"Game/SaveCityAtQuit=Sample.sav"})).m_iExitCode);
+    const RunResult loaded = run.Run(SampleArguments(1, {"Game/LoadCity=Sample.sav"}));
+    EXPECT_EQ(0, loaded.m_iExitCode) << loaded.m_sConsole;
+    for (const std::string& line : ErrorLines(loaded.m_sLog))
+        EXPECT_EQ(std::string::npos, line.find("slvCoLevel")) << line;
+
+    fs::remove(run.GetInstall() / k_SampleFolder / "Soilmap.map");
+    const RunResult missing = run.Run(SampleArguments(1, {"Game/LoadCity=Sample.sav"}));
+    EXPECT_EQ(3, missing.m_iExitCode) << missing.m_sConsole;
+    EXPECT_NE(std::string::npos,
+              missing.m_sConsole.find("slvCoLevel: the map <Data/Level/Sample/Soilmap.map> of Landscape/Soilmap"))
+        << missing.m_sConsole;
+    EXPECT_NE(std::string::npos,
+              missing.m_sConsole.find(
+                  "Game/LoadCity: 1 level maps of \"Sample.sav\" could not be loaded; it ran without them"))
+        << missing.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(missing.m_sOutput);
+    ASSERT_EQ(1u, lines.size()) << missing.m_sOutput;
+    EXPECT_EQ(0u, lines[0].rfind("Year 1 month 03: ", 0)) << lines[0];
+}
