@@ -61,10 +61,7 @@ public:
     u32 GetTransactionQuantity() const;
     // False when one deal names a contact the resource manager no longer lists.
     bool AreContactsValid() const;
-    // Starts loading the manager's table entries of the deals' contacts (see
-    // srsResourceManager::PrefetchAgent); AreContactsValid does it first.
-    void PrefetchContacts(const srsResourceManager& manager) const;
-    // AreContactsValid after PrefetchContacts.
+    // AreContactsValid against the given manager (none: a deal with a contact is not valid).
     bool AreContactsListed(const srsResourceManager* manager) const;
     // A required flow: the non-null paths of its producers' mirror deals.
     void GetProviderPaths(oxVector<srsResourceContactPath>& out) const;
