@@ -88,10 +88,13 @@ public:
         if (index + E_PREFETCH_DEALS < count && agents[index + E_PREFETCH_DEALS])
             agents[index + E_PREFETCH_DEALS]->PrefetchDeals(wanted);
     }
+    // Of each flow, what the walks read: its deal array and its stock and type.
     void PrefetchFlows() const
     {
-        s_PrefetchBlock(m_vProducedFlows.data(), m_vProducedFlows.size() * sizeof(srsResourceFlow));
-        s_PrefetchBlock(m_vRequiredFlows.data(), m_vRequiredFlows.size() * sizeof(srsResourceFlow));
+        for (const srsResourceFlow& flow : m_vProducedFlows)
+            flow.Prefetch();
+        for (const srsResourceFlow& flow : m_vRequiredFlows)
+            flow.Prefetch();
     }
     template <class Wanted = AnyFlow>
     void PrefetchDeals(Wanted wanted = Wanted()) const
