@@ -29,13 +29,6 @@ public:
         return slot == E_NO_SLOT ? nullptr : &m_vSlots[slot].m_Value;
     }
     bool Contains(const T* key) const { return FindSlot(key) != E_NO_SLOT; }
-    // Starts loading the key's first slot, so that many look-ups that follow wait for
-    // their memory together rather than one after the other.
-    void Prefetch(const T* key) const
-    {
-        if (m_uUsed != 0)
-            __builtin_prefetch(&m_vSlots[Hash(key, m_vSlots.size() - 1)]);
-    }
 
     // False, nothing changed, when the key is null or present already.
     bool Insert(const T* key, V value = V())

@@ -237,18 +237,10 @@ bool scCoResourceAgent::AreContactsValid() const
     // The flows' deal arrays lie apart in memory: asked for all at once, they arrive
     // together instead of one after the other.
     for (const srsResourceFlow& flow : m_vProducedFlows)
-        __builtin_prefetch(flow.m_vTransactions.data());
+        sbPrefetch(flow.m_vTransactions.data());
     for (const srsResourceFlow& flow : m_vRequiredFlows)
-        __builtin_prefetch(flow.m_vTransactions.data());
-    // Then the look-ups of all the contacts are asked for before any is checked.
+        sbPrefetch(flow.m_vTransactions.data());
     const srsResourceManager* manager = srsResourceManager::s_FindInstance();
-    if (manager)
-    {
-        for (const srsResourceFlow& flow : m_vProducedFlows)
-            flow.PrefetchContacts(*manager);
-        for (const srsResourceFlow& flow : m_vRequiredFlows)
-            flow.PrefetchContacts(*manager);
-    }
     for (const srsResourceFlow& flow : m_vProducedFlows)
         if (!flow.AreContactsListed(manager))
             return false;

@@ -6,6 +6,7 @@
 #include "mpPropertySet.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
+#include "sbPrefetch.h"
 #include "srsResourceFlow.h"
 
 class cbSerializeTag;
@@ -66,6 +67,47 @@ public:
     f64 GetRequiredValue() const;
     bool AreContactsValid() const;
     void RemoveAllTransactions();
+    // Takes every flow: the deal arrays s_PrefetchAhead asks for by default.
+    struct AnyFlow
+    {
+        bool operator()(const srsResourceFlow&, bool) const { return true; }
+    };
+    // A walk over many agents asks for the memory of the agents a few places ahead of
+    // the one it works on, in stages: the agent, its flow arrays, then the deal arrays
+    // of the flows wanted(flow, required) takes (each stage reads what the one before
+    // has brought), so the scattered blocks arrive while earlier agents are worked on
+    // instead of one after the other.
+    template <class Wanted = AnyFlow>
+    static void s_PrefetchAhead(const oxVector<scCoResourceAgent*>& agents, size_t index, Wanted wanted = Wanted())
+    {
+        const size_t count = agents.size();
+        if (index + E_PREFETCH_AGENT < count)
+            sbPrefetch(agents[index + E_PREFETCH_AGENT]);
+        if (index + E_PREFETCH_FLOWS < count && agents[index + E_PREFETCH_FLOWS])
+            agents[index + E_PREFETCH_FLOWS]->PrefetchFlows();
+        if (index + E_PREFETCH_DEALS < count && agents[index + E_PREFETCH_DEALS])
+            agents[index + E_PREFETCH_DEALS]->PrefetchDeals(wanted);
+    }
+    // Of each flow, what the walks read: its deal array and its stock and type.
+    void PrefetchFlows() const
+    {
+        for (const srsResourceFlow& flow : m_vProducedFlows)
+            flow.Prefetch();
+        for (const srsResourceFlow& flow : m_vRequiredFlows)
+            flow.Prefetch();
+    }
+    template <class Wanted = AnyFlow>
+    void PrefetchDeals(Wanted wanted = Wanted()) const
+    {
+        for (const srsResourceFlow& flow : m_vProducedFlows)
+            if (wanted(flow, false))
+                s_PrefetchBlock(flow.m_vTransactions.data(),
+                                flow.m_vTransactions.size() * sizeof(srsResourceTransaction));
+        for (const srsResourceFlow& flow : m_vRequiredFlows)
+            if (wanted(flow, true))
+                s_PrefetchBlock(flow.m_vTransactions.data(),
+                                flow.m_vTransactions.size() * sizeof(srsResourceTransaction));
+    }
 
     scPsResourceAgent* GetPrototype() const { return m_pPrototype; }
     oxVector<srsResourceFlow>& GetProducedFlows() { return m_vProducedFlows; }
@@ -84,6 +126,27 @@ public:
     static void s_FillBudgetAgentReads(scBudgetAgentReads& reads);
 
 private:
+    // How many places ahead each stage of s_PrefetchAhead works, and the most bytes of
+    // one array it asks for.
+    enum : size_t
+    {
+        E_PREFETCH_AGENT = 16,
+        E_PREFETCH_FLOWS = 10,
+        E_PREFETCH_DEALS = 5,
+        E_PREFETCH_MAX_BYTES = 512,
+        E_CACHE_LINE = 64,
+    };
+    static void s_PrefetchBlock(const void* data, size_t bytes)
+    {
+        const char* begin = static_cast<const char*>(data);
+        if (bytes > E_PREFETCH_MAX_BYTES)
+            bytes = E_PREFETCH_MAX_BYTES;
+        for (size_t offset = 0; offset < bytes; offset += E_CACHE_LINE)
+            sbPrefetch(begin + offset);
+        if (bytes != 0)
+            sbPrefetch(begin + bytes - 1);
+    }
+
     bool SerializeNamedFlows(oxStreamIO& stream, cbSerializeTag& tag, cbSave& save, oxVector<srsResourceFlow>& flows);
     bool SerializeOldFlows(oxStreamIO& stream, cbSerializeTag& tag, cbSave& save, oxVector<srsResourceFlow>& flows);
     bool WriteOldFlows(oxStreamIO& stream, cbSave& save, oxVector<srsResourceFlow>& flows);

@@ -72,19 +72,7 @@ u32 srsResourceFlow::GetTransactionQuantity() const
     return total;
 }
 
-bool srsResourceFlow::AreContactsValid() const
-{
-    const srsResourceManager* manager = Manager();
-    if (manager)
-        PrefetchContacts(*manager);
-    return AreContactsListed(manager);
-}
-
-void srsResourceFlow::PrefetchContacts(const srsResourceManager& manager) const
-{
-    for (const srsResourceTransaction& deal : m_vTransactions)
-        manager.PrefetchAgent(deal.m_pContact);
-}
+bool srsResourceFlow::AreContactsValid() const { return AreContactsListed(Manager()); }
 
 bool srsResourceFlow::AreContactsListed(const srsResourceManager* manager) const
 {

@@ -5,6 +5,7 @@
 #include "oxFixedString.h"
 #include "oxTypes.h"
 #include "oxVector.h"
+#include "sbPrefetch.h"
 #include "srsResourceTransaction.h"
 
 class mpIterator;
@@ -61,10 +62,15 @@ public:
     u32 GetTransactionQuantity() const;
     // False when one deal names a contact the resource manager no longer lists.
     bool AreContactsValid() const;
-    // Starts loading the manager's table entries of the deals' contacts (see
-    // srsResourceManager::PrefetchAgent); AreContactsValid does it first.
-    void PrefetchContacts(const srsResourceManager& manager) const;
-    // AreContactsValid after PrefetchContacts.
+    // Starts loading what the walks over many agents read of the flow: the deal
+    // array's bounds, the stock and the type.
+    void Prefetch() const
+    {
+        sbPrefetch(&m_vTransactions);
+        sbPrefetch(&m_uResourceStock);
+        sbPrefetch(&m_pResourceType);
+    }
+    // AreContactsValid against the given manager (none: a deal with a contact is not valid).
     bool AreContactsListed(const srsResourceManager* manager) const;
     // A required flow: the non-null paths of its producers' mirror deals.
     void GetProviderPaths(oxVector<srsResourceContactPath>& out) const;

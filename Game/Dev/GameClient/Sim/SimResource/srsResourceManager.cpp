@@ -418,11 +418,19 @@ void srsResourceManager::CheckAgentsAfterLoad()
                              m_vpResourceAgents.end());
     // The load has resolved the list's pointers by now.
     RebuildAgentTable();
-    for (scCoResourceAgent* agent : m_vpResourceAgents)
-        if (!agent->AreContactsValid())
-        {
-            for (scCoResourceAgent* each : m_vpResourceAgents)
-                each->RemoveAllTransactions();
-            return;
-        }
+    if (!AreAllContactsValid())
+        for (scCoResourceAgent* each : m_vpResourceAgents)
+            each->RemoveAllTransactions();
+}
+
+bool srsResourceManager::AreAllContactsValid() const
+{
+    for (size_t i = 0; i < m_vpResourceAgents.size(); ++i)
+    {
+        scCoResourceAgent::s_PrefetchAhead(m_vpResourceAgents, i);
+        const scCoResourceAgent* agent = m_vpResourceAgents[i];
+        if (agent && !agent->AreContactsValid())
+            return false;
+    }
+    return true;
 }

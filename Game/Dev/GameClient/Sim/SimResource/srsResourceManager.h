@@ -187,19 +187,15 @@ public:
     {
         return m_bAgentTableStale ? IsAgentInList(agent) : m_AgentSet.Contains(agent);
     }
-    // Starts loading what IsRegisteredAgent reads for the agent: look-ups of many
-    // contacts, asked for first, then wait for memory together.
-    void PrefetchAgent(const scCoResourceAgent* agent) const
-    {
-        if (!m_bAgentTableStale)
-            m_AgentSet.Prefetch(agent);
-    }
     // The hash rebuilt from the list (after a load has resolved its pointers).
     void RebuildAgentTable();
     // The hash marked out of date: look-ups scan the list until it is rebuilt.
     void InvalidateAgentTable() { m_bAgentTableStale = true; }
     // The agent check of notification 14 (also used alone by tests and tools).
     void CheckAgentsAfterLoad();
+    // Whether every listed agent's contacts are listed (AreContactsValid of each, null
+    // agents passed over), the agents' memory asked for a few agents ahead.
+    bool AreAllContactsValid() const;
     // Zeroed, then per produced flow: flagged when its problem flag is set, over-produced
     // when its type is heavily over-produced; per required flow: flagged, and
     // under-supplied when its type is heavily under-produced. A null agent asserts.

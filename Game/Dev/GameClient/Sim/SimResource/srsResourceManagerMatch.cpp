@@ -27,6 +27,13 @@ bool Matches(const srsResourceFlow& flow, const oxFixedString& name)
     return proto.MatchesResource(name);
 }
 
+// The produced flows a provider walk checks: the deal arrays it asks for ahead.
+struct MatchingProducedFlow
+{
+    const oxFixedString& name;
+    bool operator()(const srsResourceFlow& flow, bool required) const { return !required && Matches(flow, name); }
+};
+
 u32 AddClamped(u32 a, u32 b) { return a > UINT32_MAX - b ? UINT32_MAX : a + b; }
 } // namespace
 
@@ -54,8 +61,10 @@ void srsResourceManager::CollectProducerAgents(oxVector<scCoResourceAgent*>& out
 {
     out.clear();
     out.reserve(E_RESERVED_PRODUCERS);
-    for (scCoResourceAgent* agent : m_vpResourceAgents)
+    for (size_t i = 0; i < m_vpResourceAgents.size(); ++i)
     {
+        scCoResourceAgent::s_PrefetchAhead(m_vpResourceAgents, i, MatchingProducedFlow{name});
+        scCoResourceAgent* agent = m_vpResourceAgents[i];
         if (!agent || agent == excluded || s_IsBankrupt(agent))
             continue;
         for (const srsResourceFlow& flow : agent->GetProducedFlows())
@@ -95,8 +104,10 @@ void srsResourceManager::CollectProviderFlows(oxVector<srsResourceFlow*>& out,
                                               const scCoResourceAgent* excluded) const
 {
     out.clear();
-    for (scCoResourceAgent* agent : agents)
+    for (size_t i = 0; i < agents.size(); ++i)
     {
+        scCoResourceAgent::s_PrefetchAhead(agents, i, MatchingProducedFlow{name});
+        scCoResourceAgent* agent = agents[i];
         if (!agent || agent == excluded || s_IsBankrupt(agent))
             continue;
         for (srsResourceFlow& flow : agent->GetProducedFlows())

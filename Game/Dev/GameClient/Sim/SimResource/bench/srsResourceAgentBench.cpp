@@ -1,6 +1,6 @@
 // The check of notification 14 (every deal's contact still listed) over 5,000 and
-// 10,000 agents of 4 flows with 5 deals each: the manager's hashed look-up against a
-// scan of its ordered list. Expected: the scan at least 50 times slower at 5,000
+// 10,000 agents of 4 flows with 5 deals each: the manager's walk of AreContactsValid
+// with its hashed look-up against a scan of its ordered list. Expected: the scan at least 50 times slower at 5,000
 // agents, and 10,000 agents at most 2.2 times the time of 5,000.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
@@ -17,12 +17,7 @@ void HashedCheck(benchmark::State& state)
 {
     AgentCity city((u32)state.range(0));
     for (auto _ : state)
-    {
-        bool valid = true;
-        for (const scCoResourceAgent* agent : city.manager->GetResourceAgents())
-            valid = agent->AreContactsValid() && valid;
-        benchmark::DoNotOptimize(valid);
-    }
+        benchmark::DoNotOptimize(city.manager->AreAllContactsValid());
 }
 
 // The same walk answering each contact by a scan of the ordered list.

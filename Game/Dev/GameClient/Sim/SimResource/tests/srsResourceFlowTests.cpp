@@ -159,6 +159,50 @@ TEST_F(ResourceFlowTest, ContactsValidOnlyWhileListed)
     m_pResources->AddResourceAgent(producer);
 }
 
+// The city-wide check asks for agents ahead of the one it checks: a stale contact
+// is found wherever it lies in the list, the last agents included.
+TEST_F(ResourceFlowTest, AllContactsCheckedAcrossTheList)
+{
+    const Building both{{{"food", 10}}, {{"food", 9}}};
+    std::vector<scCoResourceAgent*> agents;
+    for (u32 i = 0; i < 24; ++i)
+        agents.push_back(NewAgent(both));
+    for (u32 i = 0; i < agents.size(); ++i)
+        Deal(agents[i], 0, agents[(i + 1) % agents.size()], 0, 1);
+    scCoResourceAgent* stranger = NewAgent(both);
+    ASSERT_TRUE(m_pResources->RemoveResourceAgent(stranger));
+    EXPECT_TRUE(m_pResources->AreAllContactsValid());
+    const struct
+    {
+        u32 index;
+        bool required;
+        const char* what;
+    } cases[] = {
+        {0, false, "first agent, produced flow"},
+        {12, true, "middle agent, required flow"},
+        {20, false, "within the look-ahead of the end"},
+        {23, true, "last agent"},
+    };
+    for (const auto& c : cases)
+    {
+        srsResourceFlow* flow =
+            c.required ? agents[c.index]->GetRequiredFlowById(0) : agents[c.index]->GetProducedFlowById(0);
+        ASSERT_TRUE(flow) << c.what;
+        srsResourceTransaction deal;
+        deal.m_pContact = stranger;
+        deal.m_uContactFlowId = 0;
+        flow->m_vTransactions.push_back(deal);
+        EXPECT_FALSE(m_pResources->AreAllContactsValid()) << c.what;
+        flow->m_vTransactions.pop_back();
+        EXPECT_TRUE(m_pResources->AreAllContactsValid()) << c.what;
+    }
+    // A null entry of the list (a load not yet resolved) is passed over.
+    m_pResources->AddResourceAgent(nullptr);
+    EXPECT_TRUE(m_pResources->AreAllContactsValid());
+    m_pResources->RemoveResourceAgent(nullptr);
+    m_pResources->AddResourceAgent(stranger);
+}
+
 TEST_F(ResourceFlowTest, SetResourceByNameOrType)
 {
     srsResourceFlow flow;
