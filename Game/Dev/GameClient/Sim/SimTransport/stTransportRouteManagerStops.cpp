@@ -411,8 +411,18 @@ void stTransportRouteManager::RestoreRoutes()
 
 bool stTransportRouteManager::Reset(s32 arg)
 {
-    // The city goes: its components and junctions go with it, so the stops
-    // are freed without telling them.
+    // The city goes. Its lines and stop buildings may outlive this reset (the
+    // entity manager resets later): each forgets its stops before they are freed.
+    for (stRouteStop* stop : m_vpStop)
+    {
+        oxVector<stCoTransportRoute*> routes;
+        stop->CollectRoutes(routes);
+        for (stCoTransportRoute* route : routes)
+            route->ClearStops();
+        auto* building = dynamic_cast<stCoTransportRouteBuilding*>(stop->GetOwner());
+        if (building && building->GetStop() == stop)
+            building->SetStop(nullptr);
+    }
     for (stRouteStop* stop : m_vpStop)
         delete stop;
     m_vpStop.clear();

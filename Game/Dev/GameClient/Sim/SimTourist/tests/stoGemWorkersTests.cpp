@@ -148,6 +148,8 @@ TEST_F(GemWorkers, WorkersAreMadeOnlyForRoomInAJobAndABarrack)
     EXPECT_EQ(barrack->FindWorkerType(1)->m_uCurrentWorkers, 2u);
     EXPECT_EQ(barrack->FindWorkerType(4)->m_uCurrentWorkers, 1u);
     EXPECT_EQ(set->GetWorkerInfos()[4], stoWorkerInfo(3, 4, 7));
+    // The factory's workers go before it does.
+    entities.DestroyAllEntities();
 }
 
 TEST_F(GemWorkers, DismissalsFreeTheJobThePlaceAndTheWorker)

@@ -391,10 +391,12 @@ TEST_F(TouristSetRules, FaultsTheSetGuardsAgainst)
          [&] {
              auto* first = static_cast<stoTestHotel*>(NewSectionHotel(1, 1));
              auto* second = static_cast<stoTestHotel*>(NewSectionHotel(1, 1));
+             bool secondRefreshed = false;
+             second->m_fnOnRefresh = [&] { secondRefreshed = true; };
              first->m_fnOnRefresh = [&] { Remove(second->GetEntity()); };
              set->Update(nullptr);
              EXPECT_EQ(first->m_iRefreshes, 1);
-             EXPECT_EQ(second->m_iRefreshes, 0);
+             EXPECT_FALSE(secondRefreshed);
              EXPECT_TRUE(set->HasHotel(first));
              EXPECT_FALSE(set->HasHotel(second));
              first->m_fnOnRefresh = nullptr;

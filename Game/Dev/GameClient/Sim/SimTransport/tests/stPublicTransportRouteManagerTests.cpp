@@ -196,6 +196,26 @@ TEST_F(PublicTransportRouteManager, StopsAreMadeOncePerBuildingOrMarker)
     EXPECT_EQ(nullptr, m_pRoutes->GetOrCreateRoute(nullptr));
 }
 
+TEST_F(PublicTransportRouteManager, AResetLeavesNoLineOrStopBuildingNamingAFreedStop)
+{
+    // At a city's end the entity manager disables lines and stop buildings after this
+    // reset: none may still name the stops it frees.
+    stCoTransportRoute* route = NewGemLine("GemBus");
+    ceEntity* terminus = NewStation(1, "STCOTRANSPORTROUTEBUILDING");
+    stRouteStop* stop = m_pRoutes->GetOrCreateRoute(BuildingOf(terminus));
+    ASSERT_NE(nullptr, stop);
+    route->AddStop(stop);
+    route->AddStop(m_pRoutes->GetOrCreateStopAt(std::make_shared<sltLayoutMarker>()));
+    ASSERT_EQ(2u, route->GetStops().size());
+    m_pRoutes->Reset(0);
+    EXPECT_TRUE(m_pRoutes->GetStops().empty());
+    EXPECT_TRUE(route->GetStops().empty());
+    EXPECT_EQ(nullptr, BuildingOf(terminus)->GetStop());
+    // The line's removal afterwards reaches no stop.
+    m_pRoutes->OnComponentRemoved(route->GetEntity(), route);
+    EXPECT_TRUE(route->GetStops().empty());
+}
+
 TEST_F(PublicTransportRouteManager, TheStopPassDropsDeadAndUnusedStops)
 {
     stCoTransportRoute* route = NewGemLine("GemMetro");
