@@ -8,6 +8,7 @@
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stConnectorPlug.h"
+#include "stPath.h"
 #include "strTrackTypes.h"
 
 namespace
@@ -33,6 +34,11 @@ bool stConnectorJunction::Init(ceComponent* owner)
 bool stConnectorJunction::Exit()
 {
     DeleteMetaObjects();
+    // Lines that outlive the junction must not name its freed connector.
+    for (stConnectorPlug* plug : m_vpAttachedPlugs)
+        if (plug && plug->GetLinkedConnector() == this)
+            plug->SetLinkedConnector(nullptr);
+    m_vpAttachedPlugs.clear();
     if (m_pCentralPlug)
     {
         if (smtMetaJunction* junction = m_pCentralPlug->GetMetaJunction())
@@ -189,4 +195,49 @@ bool stConnectorJunction::Serialize(oxStreamIO& stream, cbSave& save)
     for (u32 i = 0; i < count; ++i)
         save.SerializePointer(m_vpAttachedPlugs[i], strESaveTag_CONNECTORPLUG);
     return true;
+}
+
+namespace
+{
+bool CrossesAt(const stPath& path, const smtMetaJunction* junction)
+{
+    for (const stPathNode2& node : path.GetNodeList())
+        if (node.m_pJunction == junction)
+            return true;
+    return false;
+}
+} // namespace
+
+void stConnectorJunction::CollectCrossingPaths(oxVector<stPath*>& paths) const
+{
+    const smtMetaJunction* centre = m_pCentralPlug ? m_pCentralPlug->GetMetaJunction() : nullptr;
+    if (!centre)
+        return;
+    for (const smtMetaTrack* track : centre->GetLanes())
+        if (track)
+            for (stPath* path : track->GetPaths())
+                if (path && CrossesAt(*path, centre) && std::find(paths.begin(), paths.end(), path) == paths.end())
+                    paths.push_back(path);
+}
+
+void stConnectorJunction::BreakCrossingPaths(oxVector<stPath*>& paths)
+{
+    smtMetaJunction* centre = m_pCentralPlug ? m_pCentralPlug->GetMetaJunction() : nullptr;
+    if (!centre)
+        return;
+    oxVector<stPath*> crossing;
+    CollectCrossingPaths(crossing);
+    // Clearing a path takes it off the track lists: walk copies.
+    const oxVector<smtMetaTrack*> tracks = centre->GetLanes();
+    for (stPath* path : crossing)
+    {
+        // The live traffic lets go of it as when a metatrack clears its paths.
+        if (smtMetaTrack::PathForgetter* forgetter = smtMetaTrack::GetPathForgetter())
+            forgetter->ForgetPath(path);
+        for (smtMetaTrack* track : tracks)
+            if (track && track->HasPath(path))
+                path->Clear(track, false, false);
+        if (std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(path);
+    }
 }

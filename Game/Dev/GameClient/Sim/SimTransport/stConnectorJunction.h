@@ -6,6 +6,7 @@
 class smtMetaLane;
 class smtMetaLaneConnection;
 class smtMetaLaneEnd;
+class stPath;
 class strPsJunction;
 
 class stConnectorJunction : public stConnectorBase
@@ -65,6 +66,14 @@ public:
         m_aObstaclePoints = points;
         m_aObstacleStarts = starts;
     }
+
+    // Appends, once each, the paths that cross the junction: those of the
+    // metatracks meeting at its central metajunction that have a node there.
+    void CollectCrossingPaths(oxVector<stPath*>& paths) const;
+    // Before the junction leaves the network: every crossing path is cut on
+    // the metatracks meeting here (its nodes stay for a repair, or it is
+    // emptied when its kind keeps none) and appended to the list.
+    void BreakCrossingPaths(oxVector<stPath*>& paths);
 
     stConnectorPlug* GetCentralPlug() const { return m_pCentralPlug; }
     const oxVector<stConnectorPlug*>& GetAttachedPlugs() const { return m_vpAttachedPlugs; }

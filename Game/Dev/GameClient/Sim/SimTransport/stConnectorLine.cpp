@@ -65,6 +65,10 @@ bool stConnectorLine::Exit()
     const bool done = stConnectorBase::Exit();
     for (stConnectorPlug*& plug : m_apEndPlug)
     {
+        // A junction that outlives the line must not list its freed end plug.
+        stConnectorBase* linked = plug ? plug->GetLinkedConnector() : nullptr;
+        if (linked && linked->IsKindOf(stEConnectorKind_JUNCTION))
+            linked->DetachPlug(plug);
         delete plug;
         plug = nullptr;
     }

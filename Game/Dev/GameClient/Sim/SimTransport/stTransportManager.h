@@ -33,6 +33,7 @@ class stCoTransportLine;
 class stConnectorBase;
 class stConnectorPlug;
 class stHubManager;
+class stPath;
 class stPathfinder;
 class strTrackPattern;
 class stTransportFeedbackManager;
@@ -339,6 +340,8 @@ private:
     oxVector<P3f> m_vJunctionPoints;
     oxVector<stConnectorBase*> m_vpRebuiltConnectors;
     oxVector<ceComponent*> m_vpDiscarded;
+    // Paths cut where a destroyed junction stood, repaired by the commit that follows.
+    oxVector<stPath*> m_vpCutAtJunctions;
     oxVector<std::pair<stCoTransportLine*, stCoTransportLine*>> m_vPreviewCopies;
     oxVector<std::pair<stCoTransportJunction*, stCoTransportJunction*>> m_vJunctionCopies;
     oxVector<stCoTransportLine*> m_vpDerivedLines;

@@ -140,6 +140,8 @@ void stTransportManager::OnComponentRemoved(ceEntity* entity, ceComponent* compo
             m_vpDeferredConnectors.erase(
                 std::remove(m_vpDeferredConnectors.begin(), m_vpDeferredConnectors.end(), connector),
                 m_vpDeferredConnectors.end());
+            // Nor read as an area connector by a later commit (a destroy request's).
+            EraseOnce(m_vpAreaConnectors, connector);
             connector->ResetMetaObjects();
         }
 }

@@ -153,6 +153,7 @@ void stTransportManager::DropUpdateState()
     m_vJunctionPoints.clear();
     m_vpRebuiltConnectors.clear();
     m_vpDiscarded.clear();
+    m_vpCutAtJunctions.clear();
     m_vPreviewCopies.clear();
     m_vJunctionCopies.clear();
     m_vpDerivedLines.clear();
@@ -586,7 +587,9 @@ void stTransportManager::CommitChanges()
     CollectDerivedPieces();
     RebuildComponents(m_vpTouched);
     m_bDeferring = true;
+    // The paths cut at junctions destroyed before this commit are mended with the rest.
     oxVector<stPath*> paths;
+    paths.swap(m_vpCutAtJunctions);
     ceEntityManager* entities = ceEntityManager::s_FindInstance();
     auto disable = [entities](ceComponent* component) {
         ceEntity* entity = component->GetEntity();
@@ -602,8 +605,12 @@ void stTransportManager::CommitChanges()
     {
         if (stConnectorBase* connector = ConnectorOfComponent(component))
             connector->CollectPaths(paths);
-        if (dynamic_cast<stCoTransportJunction*>(component))
+        // The paths through a junction that goes run over its lines' metatracks.
+        if (auto* junction = dynamic_cast<stCoTransportJunction*>(component))
+        {
+            junction->GetJunctionConnector()->BreakCrossingPaths(paths);
             disable(component);
+        }
     }
     // Disabling a component takes it out of the touched list: work on a copy.
     const oxVector<ceComponent*> touched = m_vpTouched;
@@ -760,6 +767,9 @@ bool stTransportManager::DestroyJunctionIfUnused(stConnectorBase* connector)
     stConnectorJunction* junctionConnector = junction->GetJunctionConnector();
     if (junctionConnector->GetAttachedPlugs().size() >= 2)
         return false;
+    // The lines still meet at its metajunction: the paths through it are cut
+    // now and mended by the commit that follows.
+    junctionConnector->BreakCrossingPaths(m_vpCutAtJunctions);
     const oxVector<stConnectorPlug*> plugs = junctionConnector->GetAttachedPlugs();
     for (size_t i = plugs.size(); i-- > 0;)
     {
