@@ -405,3 +405,10 @@ bool stCoTransportRoute::Serialize(oxStreamIO& stream, cbSave* save)
         UpdateCapacityAndImpact();
     return true;
 }
+
+void stCoTransportRoute::ForgetStopsNotIn(const oxVector<stRouteStop*>& listed)
+{
+    std::erase_if(m_vpStop, [&](stRouteStop* stop) {
+        return stop && std::find(listed.begin(), listed.end(), stop) == listed.end();
+    });
+}

@@ -69,6 +69,8 @@ public:
     // With true, only the stops no stop building owns.
     u32 CountStops(bool withoutOwnerOnly) const;
     const oxVector<stRouteStop*>& GetStops() const { return m_vpStop; }
+    // Drops, without telling them, the stops the list does not hold (freed ones).
+    void ForgetStopsNotIn(const oxVector<stRouteStop*>& listed);
 
     f32 GetIntervalInPercent() const;
     void SetIntervalInPercent(f32 percent);

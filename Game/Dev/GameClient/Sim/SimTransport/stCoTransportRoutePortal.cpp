@@ -130,3 +130,10 @@ bool stCoTransportRoutePortal::Serialize(oxStreamIO& stream, cbSave* save)
         save->SerializePointer(stop, stRouteStop::E_SAVE_TAG);
     return true;
 }
+
+void stCoTransportRoutePortal::ForgetStopsNotIn(const oxVector<stRouteStop*>& listed)
+{
+    std::erase_if(m_vpStop, [&](stRouteStop* stop) {
+        return stop && std::find(listed.begin(), listed.end(), stop) == listed.end();
+    });
+}

@@ -29,6 +29,8 @@ public:
 
     stPsTransportRoute* GetPsTransportRoute() const { return m_pPsTransportRoute; }
     const oxVector<stRouteStop*>& GetStops() const { return m_vpStop; }
+    // Drops, without telling them, the stops the list does not hold (freed ones).
+    void ForgetStopsNotIn(const oxVector<stRouteStop*>& listed);
     // Listed once; the stop's portal becomes this one.
     void AddStop(stRouteStop* stop);
     // The stop's portal is cleared only when it is this one.

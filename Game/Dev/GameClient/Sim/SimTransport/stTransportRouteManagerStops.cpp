@@ -113,6 +113,7 @@ void stTransportRouteManager::OnComponentRemoved(ceEntity* entity, ceComponent* 
             m_vpPendingRouteEntity.erase(pending);
         if (stCoPath* paths = route->GetPathComponent())
             paths->ClearPaths();
+        route->ForgetStopsNotIn(m_vpStop);
         route->ClearStops();
     }
     else if (stCoTransportRouteBuilding* building = dynamic_cast<stCoTransportRouteBuilding*>(component))
@@ -120,7 +121,8 @@ void stTransportRouteManager::OnComponentRemoved(ceEntity* entity, ceComponent* 
         if (gem)
             gem->UnregisterRouteBuilding(building);
         // The stop loses its owner; the clean-up takes it off its lines.
-        if (stRouteStop* stop = building->GetStop())
+        stRouteStop* stop = building->GetStop();
+        if (stop && std::find(m_vpStop.begin(), m_vpStop.end(), stop) != m_vpStop.end())
         {
             stop->SetOwner(nullptr);
             if (stop->GetPortal() == building)
@@ -132,6 +134,7 @@ void stTransportRouteManager::OnComponentRemoved(ceEntity* entity, ceComponent* 
     {
         if (gem)
             gem->UnregisterRoutePortal(portal);
+        portal->ForgetStopsNotIn(m_vpStop);
         portal->ClearStops();
     }
     else if (dynamic_cast<stCoTransportLine*>(component))
@@ -411,18 +414,9 @@ void stTransportRouteManager::RestoreRoutes()
 
 bool stTransportRouteManager::Reset(s32 arg)
 {
-    // The city goes. Its lines and stop buildings may outlive this reset (the
-    // entity manager resets later): each forgets its stops before they are freed.
-    for (stRouteStop* stop : m_vpStop)
-    {
-        oxVector<stCoTransportRoute*> routes;
-        stop->CollectRoutes(routes);
-        for (stCoTransportRoute* route : routes)
-            route->ClearStops();
-        auto* building = dynamic_cast<stCoTransportRouteBuilding*>(stop->GetOwner());
-        if (building && building->GetStop() == stop)
-            building->SetStop(nullptr);
-    }
+    // The city goes: its components may be freed already or go after this reset
+    // (the entity manager resets later), so the stops are freed without telling
+    // them, and a component removed afterwards touches only listed stops.
     for (stRouteStop* stop : m_vpStop)
         delete stop;
     m_vpStop.clear();

@@ -196,10 +196,11 @@ TEST_F(PublicTransportRouteManager, StopsAreMadeOncePerBuildingOrMarker)
     EXPECT_EQ(nullptr, m_pRoutes->GetOrCreateRoute(nullptr));
 }
 
-TEST_F(PublicTransportRouteManager, AResetLeavesNoLineOrStopBuildingNamingAFreedStop)
+TEST_F(PublicTransportRouteManager, LinesAndStopBuildingsRemovedAfterAResetTouchNoFreedStop)
 {
     // At a city's end the entity manager disables lines and stop buildings after this
-    // reset: none may still name the stops it frees.
+    // reset has freed the stops: their removal forgets them without reaching them
+    // (AddressSanitizer reports the freed stops otherwise).
     stCoTransportRoute* route = NewGemLine("GemBus");
     ceEntity* terminus = NewStation(1, "STCOTRANSPORTROUTEBUILDING");
     stRouteStop* stop = m_pRoutes->GetOrCreateRoute(BuildingOf(terminus));
@@ -209,11 +210,10 @@ TEST_F(PublicTransportRouteManager, AResetLeavesNoLineOrStopBuildingNamingAFreed
     ASSERT_EQ(2u, route->GetStops().size());
     m_pRoutes->Reset(0);
     EXPECT_TRUE(m_pRoutes->GetStops().empty());
-    EXPECT_TRUE(route->GetStops().empty());
-    EXPECT_EQ(nullptr, BuildingOf(terminus)->GetStop());
-    // The line's removal afterwards reaches no stop.
     m_pRoutes->OnComponentRemoved(route->GetEntity(), route);
     EXPECT_TRUE(route->GetStops().empty());
+    m_pRoutes->OnComponentRemoved(terminus, BuildingOf(terminus));
+    EXPECT_EQ(nullptr, BuildingOf(terminus)->GetStop());
 }
 
 TEST_F(PublicTransportRouteManager, TheStopPassDropsDeadAndUnusedStops)
