@@ -141,6 +141,29 @@ public:
     f64 GetCheatCash() const { return m_dCheatCash; }
     scTimer* GetDomainTimer() const { return m_pDomainTimer; }
 
+    // Reputation and arrivals (pesNewManagerTouristReputation.cpp).
+    static constexpr const char* s_szTouristDesign = "Data/Design/Tourist/GemTourist.class";
+    void GetReputationLevel(f32 value, s32& level, f32& fraction) const;
+    void UpdateReputation();
+    void UpdateTouristImmigration();
+    void SpawnTourists();
+    void AddTourist(pesCoGemTourist* tourist);
+    void RemoveLeavingTourists();
+    bool IsProfileAllowed(s32 index) const;
+    pesCoGemTourismBuilding* FindHotel() const;
+    bool HasBuildingType(const char* name) const;
+    f32 GetReputation() const { return m_fReputation; }
+    void SetReputation(f32 reputation) { m_fReputation = reputation; }
+    f32 GetMaxReputation() const { return m_fMaxReputation; }
+    f32 GetSatisfaction() const { return m_fSatisfaction; }
+    u32 GetHighestLevel() const { return m_uHighestLevel; }
+    void SetSkiLength(f32 metres) { m_fSkiLength = metres; }
+    s32 GetProfileCount() const { return m_iProfileCount; }
+    s32 GetProfileCursor() const { return m_iProfileCursor; }
+    s32 GetNbNewTourists() const { return m_iNbNewTourists; }
+    f32 GetNewTouristsPerPhase() const { return m_fNewTouristsPerPhase; }
+    s32 GetNbMissingHotelPlaces() const { return m_iNbMissingHotelPlaces; }
+
 private:
     // The resource records, path records, connector selection counts and
     // categories of the chunk at the part m_uStoredPart names
@@ -214,6 +237,8 @@ private:
     s32 m_iHotelRoomsMax = 0;
     bool m_bDomainActive = false;
     bool m_bAllowCheatCash = false;
+    // Set when arrivals found no profile, until the next turn's immigration.
+    bool m_bNoProfileLogged = false;
     // Which part of the chunk SerializeResourcesAndPaths serves: resources,
     // path levels, connector selection counts, categories.
     u32 m_uStoredPart = 0;

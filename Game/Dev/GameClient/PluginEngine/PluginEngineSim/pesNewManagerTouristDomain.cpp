@@ -117,7 +117,14 @@ bool pesNewManagerTourist::Ignite(const cmIgniteContext& context)
             buildings->AddListener2(this);
         }
         if (scTimeManager* time = scTimeManager::s_FindInstance())
+        {
+            oxString step;
+            step.Format("%s%s", m_DomainName.c_str(), "UpdateBudget");
+            time->RegisterSimFunction(oxFixedString(step.c_str()), [] {});
+            step.Format("%s%s", m_DomainName.c_str(), "UpdateTouristImmigration");
+            time->RegisterSimFunction(oxFixedString(step.c_str()), [this] { UpdateTouristImmigration(); });
             m_pDomainTimer = time->FindOrCreateTimer(m_DomainName);
+        }
         m_FrameConnection.disconnect();
         if (context.m_pFirstSignal)
             m_FrameConnection =
@@ -203,6 +210,9 @@ void pesNewManagerTourist::OnNotify(s32 type, s32 param, void* data)
     case E_NOTIFY_POINTERS_RESOLVED:
         AdoptLoaded();
         break;
+    case E_NOTIFY_POST_LOAD:
+        UpdateReputation();
+        break;
     case E_NOTIFY_CITY_LOADING:
         m_pAccount = FindDomainAccount();
         if (m_iHotelRoomsMax == -1)
@@ -244,7 +254,7 @@ void pesNewManagerTourist::AddComponent(ceComponent* component)
     else if (pesIsOfPool(component, oxFixedString(pesCoGemTourist::s_szPoolName)))
     {
         if (auto* tourist = dynamic_cast<pesCoGemTourist*>(component))
-            m_vpTourists.push_back(tourist);
+            AddTourist(tourist);
     }
     else if (pesIsOfPool(component, oxFixedString(pesCoLiveInfoContainer::s_szPoolName)))
     {

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         pesGemTouristTest::SetUp();
-        ASSERT_EQ(0, luaL_dostring(m_pLua, "GemSki = {Calls = {}, Configuration = {}, Events = {}}\n"
+        ASSERT_EQ(0, luaL_dostring(m_pLua, "GemSki = {Calls = {}, Configuration = {}, Events = {}, ActionTable = GemSki.ActionTable}\n"
                                            "function GemSki.Log(name) GemSki.Calls[#GemSki.Calls + 1] = name end\n"
                                            "function GemSki.OnAdd() GemSki.Log('OnAdd') end\n"
                                            "function GemSki.OnRemove() GemSki.Log('OnRemove') end\n"
