@@ -307,3 +307,41 @@ TEST_F(SkiDomainReputation, ArrivingTouristsTakeTheNextFittingProfile)
     EXPECT_EQ(3u, hotel->GetTourists().size());
 }
 } // namespace
+
+namespace
+{
+// True when no value reachable from the table at index is light or full user data.
+bool SkiDomainNoAddress(lua_State* L, s32 index, u32 depth)
+{
+    bool clean = true;
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0)
+    {
+        const s32 type = lua_type(L, -1);
+        if (type == LUA_TLIGHTUSERDATA || type == LUA_TUSERDATA)
+            clean = false;
+        else if (type == LUA_TTABLE && depth < 8)
+            clean = SkiDomainNoAddress(L, lua_gettop(L), depth + 1) && clean;
+        lua_pop(L, 1);
+    }
+    return clean;
+}
+
+TEST_F(SkiDomainReputation, ALoadedCityUpdatesTheReputationAndTheScriptSeesNoAddress)
+{
+    Script("GemSki.Events = {Lodge = {AddBuildingToWorld = 'OnAdd'}}");
+    pesCoGemTourismBuilding* hotel = Site(pesSkiDomainDesign("<IsHotel>1</IsHotel>", 5), "Lodge");
+    Listed(hotel);
+    pesCoGemTourist* tourist = Judging(4, 1);
+    tourist->SetHotel(hotel);
+    Listed(tourist);
+    m_pManager->SetReputation(20.0f);
+    m_pManager->OnNotify(15, 0, nullptr);
+    EXPECT_FLOAT_EQ(22.5f, m_pManager->GetReputation());
+    EXPECT_EQ("2", Current("NextStep"));
+    EXPECT_EQ((std::vector<std::string>{"OnAdd"}), Calls());
+    lua_getglobal(m_pLua, "GemSki");
+    EXPECT_TRUE(SkiDomainNoAddress(m_pLua, lua_gettop(m_pLua), 0));
+    lua_pop(m_pLua, 1);
+}
+} // namespace

@@ -26,11 +26,13 @@ protected:
     void SetUp() override
     {
         pesGemTouristTest::SetUp();
-        ASSERT_EQ(0, luaL_dostring(m_pLua, "GemSki = {Calls = {}, Configuration = {}, Events = {}, ActionTable = GemSki.ActionTable}\n"
-                                           "function GemSki.Log(name) GemSki.Calls[#GemSki.Calls + 1] = name end\n"
-                                           "function GemSki.OnAdd() GemSki.Log('OnAdd') end\n"
-                                           "function GemSki.OnRemove() GemSki.Log('OnRemove') end\n"
-                                           "function GemSki.Fails() local none = nil; return none.field end"))
+        ASSERT_EQ(0, luaL_dostring(
+                         m_pLua,
+                         "GemSki = {Calls = {}, Configuration = {}, Events = {}, ActionTable = GemSki.ActionTable}\n"
+                         "function GemSki.Log(name) GemSki.Calls[#GemSki.Calls + 1] = name end\n"
+                         "function GemSki.OnAdd() GemSki.Log('OnAdd') end\n"
+                         "function GemSki.OnRemove() GemSki.Log('OnRemove') end\n"
+                         "function GemSki.Fails() local none = nil; return none.field end"))
             << lua_tostring(m_pLua, -1);
         m_pManager = std::make_unique<pesNewManagerTourist>();
         m_pManager->SetDomain("GemSki");
