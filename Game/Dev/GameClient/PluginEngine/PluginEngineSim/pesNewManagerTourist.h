@@ -113,6 +113,9 @@ public:
     void ClearAll();
     void ClearPaths();
     void OnFrameUpdate(const cglTimeDesc& time);
+    // Calls, protected, the function of the domain table with that name (a Lua
+    // identifier); errors are logged on "SCRIPT". False when nothing ran to its end.
+    bool RunScript(const char* name);
 
     s32 IncCounter(const char* name, s32 amount);
     s32 DecCounter(const char* name, s32 amount);

@@ -389,6 +389,30 @@ void pesNewManagerTourist::RemoveTourismBuilding(pesCoGemTourismBuilding* buildi
     RunBuildingEvent(building, "RemoveBuildingFromWorld");
 }
 
+bool pesNewManagerTourist::RunScript(const char* name)
+{
+    // Only a name of the domain table is called; no text is run as code.
+    if (!DomainIsIdentifier(name))
+    {
+        OX_ERROR("SCRIPT", "pesNewManagerTourist::RunScript : \"%s\" is no function name", name ? name : "");
+        return false;
+    }
+    if (!PushDomain())
+        return false;
+    lua_State* L = m_pLua;
+    const s32 top = lua_gettop(L) - 1;
+    lua_getfield(L, top + 1, name);
+    bool ok = false;
+    if (!lua_isfunction(L, -1))
+        OX_ERROR("SCRIPT", "pesNewManagerTourist::RunScript : %s.%s is no function", m_DomainName.c_str(), name);
+    else if (lua_pcall(L, 0, 0, 0) != 0)
+        OX_ERROR("SCRIPT", "pesNewManagerTourist::RunScript : %s", lua_tostring(L, -1));
+    else
+        ok = true;
+    lua_settop(L, top);
+    return ok;
+}
+
 void pesNewManagerTourist::RunBuildingEvent(pesCoGemTourismBuilding* building, const char* event)
 {
     pesPsGemTourismBuilding* section = building->GetPrototypeSection();
@@ -396,8 +420,8 @@ void pesNewManagerTourist::RunBuildingEvent(pesCoGemTourismBuilding* building, c
         return;
     lua_State* L = m_pLua;
     const s32 top = lua_gettop(L) - 1;
-    const s32 domain = lua_gettop(L);
-    lua_getfield(L, domain, "Events");
+    oxString name;
+    lua_getfield(L, top + 1, "Events");
     if (lua_istable(L, -1))
     {
         lua_getfield(L, -1, section->GetName().c_str());
@@ -405,33 +429,12 @@ void pesNewManagerTourist::RunBuildingEvent(pesCoGemTourismBuilding* building, c
         {
             lua_getfield(L, -1, event);
             if (lua_type(L, -1) == LUA_TSTRING)
-            {
-                const oxString name = lua_tostring(L, -1);
-                // Only a name of the domain table is called; no text is run as code.
-                if (!DomainIsIdentifier(name.c_str()))
-                    OX_ERROR("SCRIPT", "pesNewManagerTourist::RunScript : \"%s\" is no function name", name.c_str());
-                else
-                {
-                    lua_getfield(L, domain, name.c_str());
-                    if (lua_isfunction(L, -1))
-                    {
-                        if (lua_pcall(L, 0, 0, 0) != 0)
-                        {
-                            OX_ERROR("SCRIPT", "pesNewManagerTourist::RunScript : %s", lua_tostring(L, -1));
-                            lua_pop(L, 1);
-                        }
-                    }
-                    else
-                    {
-                        OX_ERROR("SCRIPT", "pesNewManagerTourist::RunScript : %s.%s is no function",
-                                 m_DomainName.c_str(), name.c_str());
-                        lua_pop(L, 1);
-                    }
-                }
-            }
+                name = lua_tostring(L, -1);
         }
     }
     lua_settop(L, top);
+    if (!name.IsEmpty())
+        RunScript(name.c_str());
 }
 
 void pesNewManagerTourist::OnFrameUpdate(const cglTimeDesc& time)
