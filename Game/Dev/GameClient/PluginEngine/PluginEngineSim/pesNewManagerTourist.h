@@ -16,6 +16,7 @@
 #include <boost/signals2/connection.hpp>
 
 struct lua_State;
+struct cbSettingTable;
 class cbSerializeTag;
 class ceComponent;
 class cglTimeDesc;
@@ -92,6 +93,8 @@ public:
     // The domain's lists, counters and save (pesNewManagerTouristDomain.cpp,
     // pesNewManagerTouristChunk.cpp).
     CM_DECLARE_MANAGER_PROPERTIES(pesNewManagerTourist)
+    // "Debug/AllowCheatCash", read at Ignite.
+    static cbSettingTable s_GetSettings();
     static constexpr u16 E_CHUNK_VERSION = 7;
     enum : s32
     {

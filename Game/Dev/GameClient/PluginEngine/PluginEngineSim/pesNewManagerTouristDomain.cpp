@@ -61,6 +61,8 @@ bool DomainIsIdentifier(const char* text)
 }
 } // namespace
 
+cbSettingTable pesNewManagerTourist::s_GetSettings() { return cbMakeSettingTable(kDomainTouristSettings); }
+
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(pesNewManagerTourist, cmBaseManager)
 CM_IMPLEMENT_MANAGER_PROPERTIES(pesNewManagerTourist)
 
