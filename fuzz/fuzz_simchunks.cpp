@@ -13,7 +13,8 @@
 // after the id of one other ski line, 18 a ski slope, 19 a timer (with its
 // generator's state), 20 a ski path context, 21 one gauge step of a ski path,
 // 22 a tourism set's chunk (any version) after the ids of one hotel and one park
-// entrance, then its relink.
+// entrance, then its relink, 23 the ski domain manager after the ids of one tourism
+// building and one tourist.
 // The rest is the save.
 #include <cmath>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "pesManager.h"
 #include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
+#include "pesNewManagerTourist.h"
 #include "pesSkiPathContext.h"
 #include "pesCoSkiLine.h"
 #include "pesCoSkiSlope.h"
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 23;
+    const u8 reader = data[0] % 24;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -332,6 +334,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TF_FUZZ_CHECK(again.GetRichnessId() == context.GetRichnessId());
         }
         TF_FUZZ_CHECK(!context.GetSteps().empty());
+    }
+    else if (reader == 23)
+    {
+        pesGemTourismBuildingPool buildings;
+        pesGemTouristPool tourists;
+        buildings.Init();
+        tourists.Init();
+        ceComponent* building = buildings.CreateComponent(nullptr, nullptr);
+        ceComponent* tourist = tourists.CreateComponent(nullptr, nullptr);
+        save.RegisterObject(building, ceSaveTag::E_COMPONENT);
+        save.RegisterObject(tourist, ceSaveTag::E_COMPONENT);
+        {
+            pesNewManagerTourist manager;
+            const bool ok = manager.SceneSerialize(*stream, save);
+            save.ResolvePointers(true);
+            manager.OnNotify(14, 0, nullptr);
+            for (pesCoGemTourismBuilding* listed : manager.GetAllBuildings())
+                TF_FUZZ_CHECK(listed == building);
+            for (pesCoGemTourist* listed : manager.GetTourists())
+                TF_FUZZ_CHECK(listed == tourist);
+            TF_FUZZ_CHECK(!manager.GetDomainOfficeBuilding() || manager.GetDomainOfficeBuilding() == building);
+            if (ok)
+            {
+                // What was read writes and reads back to the same bytes.
+                cbSave again(37, 0);
+                auto out = std::make_shared<oxStreamBin>();
+                out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+                again.SetStream(out);
+                again.RegisterObject(building, ceSaveTag::E_COMPONENT);
+                again.RegisterObject(tourist, ceSaveTag::E_COMPONENT);
+                TF_FUZZ_CHECK(manager.SceneSerialize(*out, again));
+                const std::string first((const char*)out->GetBuffer(), out->GetSize());
+                cbSave reread(37, 0);
+                auto in = tfFuzzReadStream(first.data(), first.size());
+                reread.SetStream(in);
+                reread.RegisterObject(building, ceSaveTag::E_COMPONENT);
+                reread.RegisterObject(tourist, ceSaveTag::E_COMPONENT);
+                pesNewManagerTourist copy;
+                TF_FUZZ_CHECK(copy.SceneSerialize(*in, reread));
+                reread.ResolvePointers(true);
+                copy.OnNotify(14, 0, nullptr);
+                TF_FUZZ_CHECK(copy.GetAllBuildings() == manager.GetAllBuildings());
+                TF_FUZZ_CHECK(copy.GetCounters() == manager.GetCounters());
+            }
+        }
+        buildings.DestroyComponent(building);
+        tourists.DestroyComponent(tourist);
+        buildings.Exit();
+        tourists.Exit();
     }
     else if (reader == 21)
     {

@@ -693,6 +693,18 @@ void SimChunkSeeds()
         Seed("fuzz_simchunks", n++,
              std::string(1, (char)22) + std::string((const char*)ids, sizeof(ids)) + file.substr(registered * 4u));
     }
+    // Ski domain manager chunks behind the ids of a building (the golden's hotel) and a tourist.
+    for (u32 version = 1; version <= 7; ++version)
+    {
+        std::string seed(1, (char)23);
+        for (u32 id : {1u, 3u})
+            seed.append((const char*)&id, 4);
+        const std::string path =
+            std::string(TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/"
+                                      "ski_domain_v") +
+            std::to_string(version) + ".bin";
+        Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
+    }
     // Skier profiles of a gem parameter file.
     Seed("fuzz_gemcfg", 0,
          "<GemSki><SkierProfiles><SkierProfile>Racer<SkierLevel>Black</SkierLevel><FunRange>10,20</FunRange>"

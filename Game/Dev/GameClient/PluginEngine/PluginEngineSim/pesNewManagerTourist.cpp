@@ -11,15 +11,32 @@
 #include "gtTouristAction.h"
 #include "gtbPsRecords.h"
 #include "pesCoGemTourismBuilding.h"
+#include "pesCoGemTourist.h"
+#include "pesCoLiveInfoContainer.h"
+#include "pesCoSkiLine.h"
+#include "pesCoSkiSlope.h"
+#include "pesNewManagerTouristLoaded.h"
 #include "pesPsGemTourismBuilding.h"
 #include "sbCoEntityPosition.h"
 #include "scBudgetAccount.h"
 #include "slaLayerBase.h"
 #include "slaLayerManager.h"
 
-pesNewManagerTourist::pesNewManagerTourist() = default;
+pesNewManagerTourist::pesNewManagerTourist()
+{
+    m_sName = "pesNewManagerTourist";
+    const char* types[5] = {pesCoGemTourismBuilding::s_szPoolName, pesCoGemTourist::s_szPoolName,
+                            pesCoLiveInfoContainer::s_szPoolName, pesCoSkiLine::s_szPoolName,
+                            pesCoSkiSlope::s_szPoolName};
+    for (u32 i = 0; i < 5; ++i)
+        m_aComponentTypes[i] = oxFixedString(types[i]);
+}
 
-pesNewManagerTourist::~pesNewManagerTourist() { ReleaseDomain(); }
+pesNewManagerTourist::~pesNewManagerTourist()
+{
+    delete m_pLoaded;
+    ReleaseDomain();
+}
 
 void pesNewManagerTourist::ReleaseDomain()
 {

@@ -4,13 +4,31 @@
 // the domain's day, price and step-cost overrides, data-layer values at a
 // building, the domain's money on its company account, the balloon settings and
 // the generator of the balloons' delays.
+#include <map>
+
 #include "cmBaseManager.h"
+#include "gtbCoRecords.h"
+#include "oxFixedString.h"
 #include "oxRandom.h"
+#include "oxString.h"
+#include "oxVector.h"
+
+#include <boost/signals2/connection.hpp>
 
 struct lua_State;
+struct cbSettingTable;
+class cbSerializeTag;
+class ceComponent;
+class cglTimeDesc;
 class gtbPsUpgrade;
 class pesCoGemTourismBuilding;
+class pesCoGemTourist;
+class pesCoLiveInfoContainer;
+class pesCoSkiLine;
+class pesCoSkiSlope;
 class scBudgetAccount;
+class scTimer;
+class stConnectorBase;
 
 class pesNewManagerTourist : public cmBaseManager
 {
@@ -24,6 +42,10 @@ public:
     // The domain's Lua table at index of state L, kept in the registry; a state
     // without table (or a null state) leaves the manager without domain.
     void SetDomain(lua_State* L, s32 table);
+    // The domain's name: its timer, its steps' prefix, its global Lua table; the
+    // manager name becomes "pesNewManagerTourist" followed by it.
+    void SetDomain(const char* name);
+    const oxFixedString& GetDomainName() const { return m_DomainName; }
     lua_State* GetLuaState() const { return m_pLua; }
     // Pushes the domain table and true; pushes nothing and answers false without one.
     bool PushDomain() const;
@@ -68,7 +90,99 @@ public:
     void OnBuildingOpenChanged() { ++m_uOpenChanges; }
     u32 GetOpenChangeCount() const { return m_uOpenChanges; }
 
+    // The domain's lists, counters and save (pesNewManagerTouristDomain.cpp,
+    // pesNewManagerTouristChunk.cpp).
+    CM_DECLARE_MANAGER_PROPERTIES(pesNewManagerTourist)
+    // "Debug/AllowCheatCash", read at Ignite.
+    static cbSettingTable s_GetSettings();
+    static constexpr u16 E_CHUNK_VERSION = 7;
+    enum : s32
+    {
+        E_NOTIFY_CITY_LOADING = 17,
+        E_NOTIFY_CITY_LOADED = 18,
+        E_NOTIFY_COMPONENT_LISTED = 37,
+        E_NOTIFY_COMPONENT_UNLISTED = 38,
+    };
+    bool Init() override;
+    bool Ignite(const cmIgniteContext& context) override;
+    bool Stop() override;
+    bool Reset(s32 arg) override;
+    void OnNotify(s32 type, s32 param, void* data) override;
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    bool CanSave(s32) override { return true; }
+
+    void AddTourismBuilding(pesCoGemTourismBuilding* building);
+    void RemoveTourismBuilding(pesCoGemTourismBuilding* building);
+    void ClearAll();
+    void ClearPaths();
+    void OnFrameUpdate(const cglTimeDesc& time);
+    // Calls, protected, the function of the domain table with that name (a Lua
+    // identifier); errors are logged on "SCRIPT". False when nothing ran to its end.
+    bool RunScript(const char* name);
+
+    s32 IncCounter(const char* name, s32 amount);
+    s32 DecCounter(const char* name, s32 amount);
+    s32 GetCounterValue(const char* name);
+    const std::map<oxFixedString, s32>& GetCounters() const { return m_Counters; }
+
+    const oxVector<pesCoGemTourismBuilding*>& GetAllBuildings() const { return m_vpAllBuildings; }
+    const oxVector<pesCoGemTourismBuilding*>& GetHotels() const { return m_vpHotels; }
+    const oxVector<pesCoGemTourismBuilding*>& GetActivities() const { return m_vpActivities; }
+    const oxVector<pesCoGemTourismBuilding*>& GetUtilities() const { return m_vpUtilities; }
+    const oxVector<pesCoGemTourismBuilding*>& GetDomainBuildings() const { return m_vpDomainBuildings; }
+    const oxVector<pesCoGemTourismBuilding*>& GetTourismOffices() const { return m_vpTourismOffices; }
+    const oxVector<pesCoGemTourismBuilding*>& GetDomainShuttles() const { return m_vpDomainShuttles; }
+    const oxVector<pesCoGemTourismBuilding*>& GetInfluenceQueue() const { return m_vpInfluenceQueue; }
+    const oxVector<pesCoGemTourismBuilding*>& GetDomainOffices() const { return m_vpDomainOffices; }
+    const oxVector<pesCoGemTourist*>& GetTourists() const { return m_vpTourists; }
+    const oxVector<pesCoLiveInfoContainer*>& GetLiveInfoContainers() const { return m_vpLiveInfo; }
+    const oxVector<pesCoSkiLine*>& GetSkiLines() const { return m_vpSkiLines; }
+    const oxVector<pesCoSkiSlope*>& GetSkiSlopes() const { return m_vpSkiSlopes; }
+    const oxVector<stConnectorBase*>& GetOfficeConnectors() const { return m_vpOfficeConnectors; }
+    pesCoGemTourismBuilding* GetDomainOfficeBuilding() const { return m_pDomainOfficeBuilding; }
+    stConnectorBase* GetOfficeConnector() const { return m_pOfficeConnector; }
+    bool IsDomainActive() const { return m_bDomainActive; }
+    f32 GetSkiLength() const { return m_fSkiLength; }
+    s32 GetHotelRoomsMax() const { return m_iHotelRoomsMax; }
+    f64 GetCheatCash() const { return m_dCheatCash; }
+    scTimer* GetDomainTimer() const { return m_pDomainTimer; }
+
+    // Reputation and arrivals (pesNewManagerTouristReputation.cpp).
+    static constexpr const char* s_szTouristDesign = "Data/Design/Tourist/GemTourist.class";
+    void GetReputationLevel(f32 value, s32& level, f32& fraction) const;
+    void UpdateReputation();
+    void UpdateTouristImmigration();
+    void SpawnTourists();
+    void AddTourist(pesCoGemTourist* tourist);
+    void RemoveLeavingTourists();
+    bool IsProfileAllowed(s32 index) const;
+    pesCoGemTourismBuilding* FindHotel() const;
+    bool HasBuildingType(const char* name) const;
+    f32 GetReputation() const { return m_fReputation; }
+    void SetReputation(f32 reputation) { m_fReputation = reputation; }
+    f32 GetMaxReputation() const { return m_fMaxReputation; }
+    f32 GetSatisfaction() const { return m_fSatisfaction; }
+    u32 GetHighestLevel() const { return m_uHighestLevel; }
+    void SetSkiLength(f32 metres) { m_fSkiLength = metres; }
+    s32 GetProfileCount() const { return m_iProfileCount; }
+    s32 GetProfileCursor() const { return m_iProfileCursor; }
+    s32 GetNbNewTourists() const { return m_iNbNewTourists; }
+    f32 GetNewTouristsPerPhase() const { return m_fNewTouristsPerPhase; }
+    s32 GetNbMissingHotelPlaces() const { return m_iNbMissingHotelPlaces; }
+
 private:
+    // The resource records, path records, connector selection counts and
+    // categories of the chunk at the part m_uStoredPart names
+    // (pesNewManagerTouristStored.cpp).
+    bool SerializeResourcesAndPaths(oxStreamIO& stream, cbSave* save, u16 version);
+    bool SerializeLists(oxStreamIO& stream, cbSave& save, cbSerializeTag& chunk);
+    bool SerializeValues(oxStreamIO& stream, cbSave& save, cbSerializeTag& chunk, u16 version);
+    void AdoptLoaded();
+    void AddComponent(ceComponent* component);
+    void RemoveComponent(ceComponent* component);
+    void RunBuildingEvent(pesCoGemTourismBuilding* building, const char* event);
+    scBudgetAccount* FindDomainAccount() const;
+
     f32 GetOverride(pesCoGemTourismBuilding& building, const char* key, f32 fallback) const;
     void ReleaseDomain();
 
@@ -79,4 +193,62 @@ private:
     f64 m_dDailyCashFlow = 0.0;
     u32 m_uHour = 0;
     u32 m_uOpenChanges = 0;
+
+    std::map<oxFixedString, s32> m_Counters;
+    oxVector<pesCoGemTourismBuilding*> m_vpAllBuildings;
+    oxVector<pesCoGemTourismBuilding*> m_vpHotels;
+    oxVector<pesCoGemTourismBuilding*> m_vpActivities;
+    oxVector<pesCoGemTourismBuilding*> m_vpUtilities;
+    oxVector<pesCoGemTourismBuilding*> m_vpDomainBuildings;
+    oxVector<pesCoGemTourismBuilding*> m_vpTourismOffices;
+    oxVector<pesCoGemTourismBuilding*> m_vpDomainShuttles;
+    oxVector<pesCoGemTourismBuilding*> m_vpInfluenceQueue;
+    oxVector<pesCoGemTourismBuilding*> m_vpDomainOffices;
+    oxVector<pesCoGemTourist*> m_vpTourists;
+    oxVector<pesCoLiveInfoContainer*> m_vpLiveInfo;
+    oxVector<oxString> m_vChatQueue;
+    oxVector<stConnectorBase*> m_vpStartConnectors;
+    oxVector<pesCoSkiLine*> m_vpSkiLines;
+    oxVector<pesCoSkiSlope*> m_vpSkiSlopes;
+    oxVector<stConnectorBase*> m_vpOfficeConnectors;
+    gtbCoBudget m_DomainBudget;
+    oxFixedString m_DomainName;
+    oxFixedString m_ActiveTimerName;
+    oxFixedString m_aComponentTypes[5];
+    scTimer* m_pDomainTimer = nullptr;
+    boost::signals2::connection m_FrameConnection;
+    pesCoGemTourismBuilding* m_pDomainOfficeBuilding = nullptr;
+    stConnectorBase* m_pOfficeConnector = nullptr;
+    f64 m_dCheatCash = 0.0;
+    f32 m_fSatisfaction = 0.0f;
+    f32 m_fReputation = 0.0f;
+    f32 m_fMaxReputation = 0.0f;
+    f32 m_fInfluenceAccumulator = 0.0f;
+    f32 m_fInfluenceRate = 0.0f;
+    f32 m_fChatAccumulator = 0.0f;
+    f32 m_fChatRate = 0.0f;
+    f32 m_fBallonMessageLiveTime = 0.0f;
+    f32 m_fNewTouristsPerPhase = 0.0f;
+    f32 m_fArrivalAccumulator = 0.0f;
+    f32 m_fCashFlow = 0.0f;
+    f32 m_fSkiLength = 0.0f;
+    s32 m_iProfileCount = -1;
+    s32 m_iProfileCursor = 0;
+    s32 m_iNbMissingHotelPlaces = 0;
+    s32 m_iTurnPhase = 0;
+    s32 m_iNbNewTourists = 0;
+    u32 m_uBallonMaxMessages = 0;
+    u32 m_uPathChoicePerLevel = 0;
+    u32 m_uHighestLevel = 1;
+    s32 m_iHotelRoomsMax = 0;
+    bool m_bDomainActive = false;
+    bool m_bAllowCheatCash = false;
+    // Set when arrivals found no profile, until the next turn's immigration.
+    bool m_bNoProfileLogged = false;
+    // Which part of the chunk SerializeResourcesAndPaths serves: resources,
+    // path levels, connector selection counts, categories.
+    u32 m_uStoredPart = 0;
+    // References read from a chunk, taken once the save's pointers are resolved.
+    struct Loaded;
+    Loaded* m_pLoaded = nullptr;
 };

@@ -28,6 +28,7 @@
 #include "mpPropertySet.h"
 #include "oxString.h"
 #include "pesManagerLayer.h"
+#include "pesNewManagerTourist.h"
 #include "pesManagerPathfinding.h"
 #include "pesTurnReport.h"
 #include "sbSceneManager.h"
@@ -96,6 +97,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"amaHeadlessRun", amaHeadlessRun::s_GetSettings()},
         {"pesTurnReport", pesTurnReport::s_GetSettings()},
         {"pesManagerLayer", pesManagerLayer::s_GetSettings()},
+        {"pesNewManagerTourist", pesNewManagerTourist::s_GetSettings()},
     };
 }
 
