@@ -4,11 +4,16 @@
 // the domain's day, price and step-cost overrides, data-layer values at a
 // building, the domain's money on its company account, the balloon settings and
 // the generator of the balloons' delays.
+#include <map>
+#include <vector>
+
 #include "cmBaseManager.h"
+#include "gtbCoResource.h"
 #include "oxRandom.h"
 
 struct lua_State;
 class gtbPsUpgrade;
+class oxStreamIO;
 class pesCoGemTourismBuilding;
 class scBudgetAccount;
 
@@ -79,4 +84,41 @@ private:
     f64 m_dDailyCashFlow = 0.0;
     u32 m_uHour = 0;
     u32 m_uOpenChanges = 0;
+
+    // --- domain resources and categories ---
+public:
+    // The domain resource of the entry's Type and (normalised) Name; a new one
+    // appended when there is none.
+    gtbCoResource& FindOrAddResource(const gtbPsResource& entry);
+    // The current upgrade's used consumption, then production entries added to
+    // the resources; removal subtracts what the building added (its current
+    // figures when it added nothing since loading), never below 0.
+    void AddBuildingResources(pesCoGemTourismBuilding& building);
+    void RemoveBuildingResources(pesCoGemTourismBuilding& building);
+    // Every GEMSKIRESOURCE resource as a table at 1, 2, ... of the table at index.
+    void WriteResources(lua_State* L, s32 table) const;
+    const oxVector<gtbCoResource>& GetResources() const { return m_vResources; }
+    void ClearResources();
+    // Each "Categories" entry holding the building's type name: that count and
+    // "Count" moved by one.
+    void IncrementCategories(pesCoGemTourismBuilding& building);
+    void DecrementCategories(pesCoGemTourismBuilding& building);
+    // "Categories": count, then per category its name, entry count and entries
+    // (name, signed 32-bit value), names in byte order. Counts the stream cannot
+    // hold are refused; without a domain table the entries are read and dropped.
+    bool SerializeCategories(oxStreamIO& stream);
+    // Resource count and records; reading replaces the list.
+    bool SerializeResources(oxStreamIO& stream);
+
+private:
+    struct ResourceShare
+    {
+        u32 m_uIndex;
+        u32 m_uConsommation;
+        u32 m_uProduction;
+    };
+    void MoveCategories(pesCoGemTourismBuilding& building, s32 step);
+
+    oxVector<gtbCoResource> m_vResources;
+    std::map<const pesCoGemTourismBuilding*, std::vector<ResourceShare>> m_ResourceShares;
 };
