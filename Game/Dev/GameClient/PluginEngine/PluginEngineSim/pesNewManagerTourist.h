@@ -4,16 +4,23 @@
 // the domain's day, price and step-cost overrides, data-layer values at a
 // building, the domain's money on its company account, the balloon settings and
 // the generator of the balloons' delays.
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "cmBaseManager.h"
 #include "gtbCoResource.h"
+#include "gtbDomainPath.h"
 #include "oxRandom.h"
 
 struct lua_State;
 class gtbPsUpgrade;
+class cbSave;
 class oxStreamIO;
+class pesCoGemTourist;
+class stConnectorBase;
+class stConnectorPlug;
 class pesCoGemTourismBuilding;
 class scBudgetAccount;
 
@@ -110,7 +117,65 @@ public:
     // Resource count and records; reading replaces the list.
     bool SerializeResources(oxStreamIO& stream);
 
+    // --- domain paths ---
+    static constexpr u32 E_PATH_LEVEL_COUNT = 4;
+    static constexpr u32 E_PATHS_PER_LEVEL = 5;
+    // The longest walk: more steps than any domain has connectors.
+    static constexpr u32 E_MAX_WALK_STEPS = 256;
+
+    // Four levels of five cleared records.
+    void CreatePathLevels();
+    void DestroyPathLevels() { m_vPathLevels.clear(); }
+    std::vector<std::vector<gtbDomainPath>>& GetPathLevels() { return m_vPathLevels; }
+    // Every record of every level cleared.
+    void ClearPaths();
+    // After a load, when every entity is known: the records' plugs.
+    void ResolvePathPlugs();
+    // Counter 0 on every record; the ski lines on them forget their uses.
+    void ResetPathCounters();
+    // A record of the tourist's level, chosen with the domain timer's draw, takes the tourist.
+    void AssignTouristPath(pesCoGemTourist& tourist, u32 draw);
+    // A domain building next to a domain office makes its access connector a start connector.
+    void UpdateStartConnectorsOnAdd(pesCoGemTourismBuilding& building);
+    void UpdateStartConnectorsOnRemove(pesCoGemTourismBuilding& building);
+    // Rebuilds at most one invalid record per level from five walks chosen by
+    // the domain's DomainConnectorSelection; draw gives the start connectors.
+    void PlanPaths(const std::function<u32()>& draw);
+    const std::vector<std::pair<stConnectorBase*, u32>>& GetSelectionCounts() const { return m_vSelectionCounts; }
+    oxVector<stConnectorBase*>& GetStartConnectors() { return m_vpStartConnectors; }
+    oxVector<stConnectorBase*>& GetOfficeConnectors() { return m_vpOfficeConnectors; }
+    oxVector<pesCoGemTourismBuilding*>& GetDomainOffices() { return m_vpDomainOffices; }
+    // Level count, each level's record count, then every record; reading
+    // replaces the levels. Counts the stream cannot hold are refused.
+    bool SerializePathLevels(oxStreamIO& stream, cbSave* save);
+    // Count, then per entry the connector reference and its count, in the order
+    // first selected.
+    bool SerializeSelectionCounts(oxStreamIO& stream, cbSave* save);
+    // The id the domain script sees for a connector: its entity's script handle.
+    static u32 s_ConnectorId(const stConnectorBase* connector);
+
 private:
+    // The resource records, path records, connector selection counts and
+    // categories of the domain chunk, at the part m_uStoredPart names.
+    bool SerializeResourcesAndPaths(oxStreamIO& stream, cbSave* save, u16 version);
+    f32 BuildPath(u32 level, stConnectorBase* start, gtbDomainPath& record);
+    bool DescribeCandidate(const gtbDomainPath& record, stConnectorBase* connector, stConnectorPlug* plug,
+                           s32 connectors, s32 plugs);
+    bool IsBlockedJunction(stConnectorBase* connector) const;
+    bool SelectConnector(s32 data, s32& index, f32& score);
+    void CountSelection(stConnectorBase* connector);
+    u32 GetSelectionCount(const stConnectorBase* connector) const;
+
+    std::vector<std::vector<gtbDomainPath>> m_vPathLevels;
+    // In the order first selected during the last walk.
+    std::vector<std::pair<stConnectorBase*, u32>> m_vSelectionCounts;
+    oxVector<stConnectorBase*> m_vpStartConnectors;
+    oxVector<stConnectorBase*> m_vpOfficeConnectors;
+    oxVector<pesCoGemTourismBuilding*> m_vpDomainOffices;
+    // 0 resources, 1 path levels, 2 connector selection counts, 3 categories.
+    u32 m_uStoredPart = 0;
+    bool m_bWalkLimitLogged = false;
+
     struct ResourceShare
     {
         u32 m_uIndex;
