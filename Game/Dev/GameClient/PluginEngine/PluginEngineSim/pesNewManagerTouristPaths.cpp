@@ -187,7 +187,7 @@ bool pesNewManagerTourist::IsBlockedJunction(stConnectorBase* connector) const
     {
         stConnectorPlug* plug = connector->GetPlug(i);
         stConnectorBase* track = plug ? plug->GetConnectedConnector() : nullptr;
-        if (track && !PesComponentOf(track, pesCoSkiLine::s_szPoolName))
+        if (track && track->GetKind() == stEConnectorKind_LINE && !PesComponentOf(track, pesCoSkiLine::s_szPoolName))
             return true;
     }
     return false;

@@ -400,3 +400,98 @@ TEST_F(SkiDomainPaths, LevelsAndSelectionsRoundTripByteForByte)
         })) << at;
     }
 }
+
+namespace
+{
+// A connector of three plugs owned by a component of its own entity.
+class pesWalkTestConnector : public stConnectorBase
+{
+public:
+    explicit pesWalkTestConnector(stEConnectorKind kind) : stConnectorBase(kind)
+    {
+        for (stConnectorPlug& plug : m_Plugs)
+            plug.SetOwner(this);
+    }
+    u32 GetPlugCount() const override { return 3; }
+    stConnectorPlug* GetPlug(u32 index) const override
+    {
+        return index < 3 ? const_cast<stConnectorPlug*>(&m_Plugs[index]) : nullptr;
+    }
+
+private:
+    stConnectorPlug m_Plugs[3];
+};
+
+class SkiDomainPathsJunction : public SkiDomainPaths
+{
+protected:
+    stConnectorBase* Piece(stEConnectorKind kind)
+    {
+        if (!m_pPiecePattern)
+            m_pPiecePattern = m_pWorld->AddPattern("WALKPIECE", {"SACOSIMALERT"});
+        m_vPieces.push_back(std::make_unique<pesWalkTestConnector>(kind));
+        m_vPieces.back()->Init(AlertsOf(NewEntity(m_pPiecePattern)));
+        return m_vPieces.back().get();
+    }
+    static void Join(stConnectorPlug* a, stConnectorPlug* b)
+    {
+        a->SetLinkedPlug(b);
+        b->SetLinkedPlug(a);
+    }
+    ceEntityPattern* m_pPiecePattern = nullptr;
+    std::vector<std::unique_ptr<pesWalkTestConnector>> m_vPieces;
+};
+} // namespace
+
+TEST_F(SkiDomainPathsJunction, JunctionsOfSkiLinesAreOfferedWithTheirPlugs)
+{
+    // A's end -> junction J -> B or C (their starts); the script picks J, then C.
+    stConnectorBase* j = Piece(stEConnectorKind_JUNCTION);
+    Line(1)->GetPlug(0)->SetLinkedPlug(nullptr);
+    Line(0)->GetPlug(1)->SetLinkedPlug(nullptr);
+    Line(2)->GetPlug(0)->SetLinkedPlug(nullptr);
+    Join(Line(0)->GetPlug(1), j->GetPlug(0));
+    Join(j->GetPlug(1), Line(1)->GetPlug(0));
+    Join(j->GetPlug(2), Line(2)->GetPlug(0));
+    m_Manager.GetStartConnectors().push_back(Line(0));
+    Lua("function Domain:DomainConnectorSelection(data) "
+        "  local call = {} for i, c in ipairs(data.Connectors) do call[i] = c.ConnectorType end "
+        "  self.Calls[#self.Calls + 1] = {Level = 0, Offered = call} "
+        "  data.SelectedConnectorIndex = #data.Connectors data.Score = 1 end");
+    PlanWithDraws({});
+    EXPECT_EQ((std::vector<stConnectorBase*>{Line(0), j, Line(2)}), Steps(Record(0, 0)));
+    EXPECT_EQ((oxVector<stConnectorPlug*>{Line(0)->GetPlug(0), j->GetPlug(0), Line(2)->GetPlug(0)}),
+              Record(0, 0).m_vpPlugs);
+    const std::vector<std::string> calls = Calls();
+    ASSERT_LE(2u, calls.size());
+    EXPECT_EQ("0: Junction", calls[0]);
+    EXPECT_EQ("0: Line, Line", calls[1]);
+}
+
+TEST_F(SkiDomainPathsJunction, ABlockedJunctionLeavesWithItsPlug)
+{
+    // Start S: junction J first (a plain line D hangs on it), then line B.
+    stConnectorBase* s = Piece(stEConnectorKind_JUNCTION);
+    stConnectorBase* j = Piece(stEConnectorKind_JUNCTION);
+    stConnectorBase* d = Piece(stEConnectorKind_LINE);
+    Line(0)->GetPlug(1)->SetLinkedPlug(nullptr);
+    Line(1)->GetPlug(0)->SetLinkedPlug(nullptr);
+    Join(s->GetPlug(0), j->GetPlug(0));
+    Join(s->GetPlug(1), Line(1)->GetPlug(0));
+    Join(j->GetPlug(1), d->GetPlug(0));
+    m_Manager.GetStartConnectors().push_back(s);
+    PlanWithDraws({});
+    ASSERT_LE(2u, (u32)Record(0, 0).m_vpConnectors.size());
+    EXPECT_EQ(Line(1), Record(0, 0).m_vpConnectors[1]);
+    EXPECT_EQ(Line(1)->GetPlug(0), Record(0, 0).m_vpPlugs[1]);
+    EXPECT_EQ("0: Line " + std::to_string(Id(1)), Calls()[0]);
+    // Without D the junction is offered first.
+    j->GetPlug(1)->SetLinkedPlug(nullptr);
+    d->GetPlug(0)->SetLinkedPlug(nullptr);
+    Lua("Domain.Calls = {}");
+    m_Manager.ClearPaths();
+    PlanWithDraws({});
+    EXPECT_EQ("0: Junction " + std::to_string(pesNewManagerTourist::s_ConnectorId(j)) + ", Line " +
+                  std::to_string(Id(1)),
+              Calls()[0]);
+}
