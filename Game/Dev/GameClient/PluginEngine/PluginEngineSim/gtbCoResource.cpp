@@ -51,11 +51,6 @@ void gtbCoResource::SetTypeName(const oxString& name)
     m_TypeName = m_uType != 0 ? name : oxString("UNKNOWN");
 }
 
-void gtbCoResource::UpdatePressure()
-{
-    m_fPressure = m_uProduction == 0 ? (f32)m_uConsommation : (f32)m_uConsommation / (f32)m_uProduction;
-}
-
 namespace
 {
 // The integer part of value x 100, saturated; 0 for NaN.

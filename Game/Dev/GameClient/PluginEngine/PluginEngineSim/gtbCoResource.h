@@ -29,7 +29,10 @@ public:
     u32 GetType() const { return m_uType; }
     u32 GetKind() const { return m_uKind; }
     // Consommation / Production, or Consommation without production.
-    void UpdatePressure();
+    void UpdatePressure()
+    {
+        m_fPressure = m_uProduction == 0 ? (f32)m_uConsommation : (f32)m_uConsommation / (f32)m_uProduction;
+    }
     // "Consommation", "Production", "Pressure" and "InterfaceRatio" (both x 100,
     // integer part) and "Name" into the table at index.
     void WriteToLua(lua_State* L, s32 table) const;

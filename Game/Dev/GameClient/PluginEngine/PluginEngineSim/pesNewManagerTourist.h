@@ -179,11 +179,22 @@ private:
     struct ResourceShare
     {
         u32 m_uIndex;
-        u32 m_uConsommation;
-        u32 m_uProduction;
+        u32 m_uQuantity;
+        bool m_bProduced;
+    };
+    // What one building added: one share per used entry.
+    struct ResourceShares
+    {
+        const pesCoGemTourismBuilding* m_pBuilding = nullptr;
+        u32 m_uCount = 0;
+        ResourceShare m_aShares[gtbPsUpgrade::E_CONSUMPTION_COUNT + gtbPsUpgrade::E_PRODUCTION_COUNT];
     };
     void MoveCategories(pesCoGemTourismBuilding& building, s32 step);
+    // The record of that type and utility kind; null when there is none.
+    gtbCoResource* FindResource(u32 type, u32 kind);
 
     oxVector<gtbCoResource> m_vResources;
-    std::map<const pesCoGemTourismBuilding*, std::vector<ResourceShare>> m_ResourceShares;
+    // Indexed by a building's resource slot less one; free blocks listed for reuse.
+    std::vector<ResourceShares> m_vResourceShares;
+    std::vector<u32> m_vFreeShareSlots;
 };

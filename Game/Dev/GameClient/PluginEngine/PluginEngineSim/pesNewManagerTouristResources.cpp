@@ -14,15 +14,6 @@
 
 namespace
 {
-// The used entries of a list: the leading ones of known type.
-u32 PesUsedResources(const oxVector<gtbPsResource>& list)
-{
-    u32 used = 0;
-    while (used < list.size() && list[used].GetTypeId() != gtbResourceTypeId_UNKNOWN)
-        ++used;
-    return used;
-}
-
 // The text of the key at index (a copy is converted, so a table walk stays valid).
 std::string PesKeyText(lua_State* L, s32 index)
 {
@@ -81,15 +72,23 @@ bool PesCountFits(oxStreamIO& stream, u32 count)
 }
 } // namespace
 
+gtbCoResource* pesNewManagerTourist::FindResource(u32 type, u32 kind)
+{
+    // The name follows the kind ("unknown" for kind 0), so type and kind name a record.
+    for (gtbCoResource& resource : m_vResources)
+        if (resource.GetType() == type && resource.GetKind() == kind)
+            return &resource;
+    return nullptr;
+}
+
 gtbCoResource& pesNewManagerTourist::FindOrAddResource(const gtbPsResource& entry)
 {
-    gtbCoResource probe;
-    probe.SetName(entry.GetName());
-    probe.SetType((u32)entry.GetTypeId());
-    for (gtbCoResource& resource : m_vResources)
-        if (resource.GetType() == probe.GetType() && resource.GetName() == probe.GetName())
-            return resource;
-    m_vResources.push_back(probe);
+    if (gtbCoResource* found = FindResource((u32)entry.GetTypeId(), (u32)entry.GetNameId()))
+        return *found;
+    gtbCoResource added;
+    added.SetName(entry.GetName());
+    added.SetType((u32)entry.GetTypeId());
+    m_vResources.push_back(added);
     return m_vResources.back();
 }
 
@@ -98,66 +97,84 @@ void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& buildin
     gtbPsUpgrade* upgrade = building.GetCurrentUpgrade();
     if (!upgrade)
         return;
-    std::vector<ResourceShare>& shares = m_ResourceShares[&building];
-    const auto add = [&](const oxVector<gtbPsResource>& list, bool production) {
-        const u32 used = PesUsedResources(list);
+    // A building added twice keeps its first note and adds again without one.
+    ResourceShares scratch;
+    ResourceShares* note = &scratch;
+    const u32 held = building.GetResourceSlot();
+    if (held == 0 || held > m_vResourceShares.size() || m_vResourceShares[held - 1].m_pBuilding != &building)
+    {
+        u32 slot = 0;
+        if (!m_vFreeShareSlots.empty())
+        {
+            slot = m_vFreeShareSlots.back();
+            m_vFreeShareSlots.pop_back();
+        }
+        else
+        {
+            m_vResourceShares.emplace_back();
+            slot = (u32)m_vResourceShares.size();
+        }
+        note = &m_vResourceShares[slot - 1];
+        note->m_pBuilding = &building;
+        note->m_uCount = 0;
+        building.SetResourceSlot(slot);
+    }
+    ResourceShares& shares = *note;
+    const auto add = [&](const oxVector<gtbPsResource>& list, bool production, s32 count) {
+        const u32 used = std::min((u32)std::max(count, 0), (u32)list.size());
         for (u32 i = 0; i < used; ++i)
         {
             gtbCoResource& resource = FindOrAddResource(list[i]);
-            const u32 quantity = list[i].m_uQuantity;
             u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
             // Saturated, so the share subtracted later is what was really added.
-            const u32 added = std::min(quantity, 0xFFFFFFFFu - total);
+            const u32 added = std::min(list[i].m_uQuantity, 0xFFFFFFFFu - total);
             total += added;
             resource.UpdatePressure();
-            const u32 index = (u32)(&resource - m_vResources.data());
-            shares.push_back({index, production ? 0u : added, production ? added : 0u});
+            if (shares.m_uCount < sizeof(shares.m_aShares) / sizeof(shares.m_aShares[0]))
+                shares.m_aShares[shares.m_uCount++] = {(u32)(&resource - m_vResources.data()), added, production};
         }
     };
-    add(upgrade->m_vConsumption, false);
-    add(upgrade->m_vProduction, true);
+    add(upgrade->m_vConsumption, false, upgrade->GetConsumptionCount());
+    add(upgrade->m_vProduction, true, upgrade->GetProductionCount());
 }
 
 void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& building)
 {
-    auto found = m_ResourceShares.find(&building);
-    if (found != m_ResourceShares.end())
+    const u32 slot = building.GetResourceSlot();
+    if (slot != 0 && slot <= m_vResourceShares.size() && m_vResourceShares[slot - 1].m_pBuilding == &building)
     {
-        for (const ResourceShare& share : found->second)
+        ResourceShares& shares = m_vResourceShares[slot - 1];
+        for (u32 i = 0; i < shares.m_uCount; ++i)
         {
+            const ResourceShare& share = shares.m_aShares[i];
             if (share.m_uIndex >= m_vResources.size())
                 continue;
             gtbCoResource& resource = m_vResources[share.m_uIndex];
-            resource.m_uConsommation -= std::min(share.m_uConsommation, resource.m_uConsommation);
-            resource.m_uProduction -= std::min(share.m_uProduction, resource.m_uProduction);
+            u32& total = share.m_bProduced ? resource.m_uProduction : resource.m_uConsommation;
+            total -= std::min(share.m_uQuantity, total);
             resource.UpdatePressure();
         }
-        m_ResourceShares.erase(found);
+        shares.m_pBuilding = nullptr;
+        m_vFreeShareSlots.push_back(slot);
+        building.SetResourceSlot(0);
         return;
     }
     // Added before a load: its current figures, looked up only.
     gtbPsUpgrade* upgrade = building.GetCurrentUpgrade();
     if (!upgrade)
         return;
-    const auto remove = [&](const oxVector<gtbPsResource>& list, bool production) {
-        const u32 used = PesUsedResources(list);
+    const auto remove = [&](const oxVector<gtbPsResource>& list, bool production, s32 count) {
+        const u32 used = std::min((u32)std::max(count, 0), (u32)list.size());
         for (u32 i = 0; i < used; ++i)
-        {
-            gtbCoResource probe;
-            probe.SetName(list[i].GetName());
-            probe.SetType((u32)list[i].GetTypeId());
-            for (gtbCoResource& resource : m_vResources)
-                if (resource.GetType() == probe.GetType() && resource.GetName() == probe.GetName())
-                {
-                    u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
-                    total -= std::min(list[i].m_uQuantity, total);
-                    resource.UpdatePressure();
-                    break;
-                }
-        }
+            if (gtbCoResource* resource = FindResource((u32)list[i].GetTypeId(), (u32)list[i].GetNameId()))
+            {
+                u32& total = production ? resource->m_uProduction : resource->m_uConsommation;
+                total -= std::min(list[i].m_uQuantity, total);
+                resource->UpdatePressure();
+            }
     };
-    remove(upgrade->m_vConsumption, false);
-    remove(upgrade->m_vProduction, true);
+    remove(upgrade->m_vConsumption, false, upgrade->GetConsumptionCount());
+    remove(upgrade->m_vProduction, true, upgrade->GetProductionCount());
 }
 
 void pesNewManagerTourist::WriteResources(lua_State* L, s32 table) const
@@ -178,7 +195,8 @@ void pesNewManagerTourist::WriteResources(lua_State* L, s32 table) const
 void pesNewManagerTourist::ClearResources()
 {
     m_vResources.clear();
-    m_ResourceShares.clear();
+    m_vResourceShares.clear();
+    m_vFreeShareSlots.clear();
 }
 
 void pesNewManagerTourist::MoveCategories(pesCoGemTourismBuilding& building, s32 step)

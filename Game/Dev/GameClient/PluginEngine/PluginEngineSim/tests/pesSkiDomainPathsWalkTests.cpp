@@ -495,3 +495,41 @@ TEST_F(SkiDomainPathsJunction, ABlockedJunctionLeavesWithItsPlug)
                   std::to_string(Id(1)),
               Calls()[0]);
 }
+
+TEST_F(SkiDomainPaths, TouristsCountOnTheirPathsLinesUntilReset)
+{
+    m_Manager.GetStartConnectors().push_back(Line(0));
+    PlanWithDraws({});
+    pesCoGemTourist* green = NewTourist();
+    pesCoGemTourist* other = NewTourist();
+    pesCoGemTourist* revert = NewTourist();
+    green->SetSkiLevel(pesESkiLevel_Green);
+    other->SetSkiLevel(pesESkiLevel_Green);
+    revert->SetSkiLevel(pesESkiLevel_Revert);
+    // Draw 5 names the first record of five: the one the walk built.
+    m_Manager.AssignTouristPath(*green, 5);
+    m_Manager.AssignTouristPath(*green, 0);
+    m_Manager.AssignTouristPath(*other, 10);
+    // A level past the path levels is not assigned.
+    m_Manager.AssignTouristPath(*revert, 0);
+    EXPECT_EQ(3u, Record(0, 0).m_uCounter);
+    for (u32 i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(3u, m_vLines[i]->GetUseFrequency()) << i;
+        EXPECT_EQ(2u, m_vLines[i]->GetUniqueFrequency()) << i;
+    }
+    // Records of other levels hold nothing, so a tourist there counts nowhere.
+    pesCoGemTourist* blue = NewTourist();
+    blue->SetSkiLevel(pesESkiLevel_Blue);
+    m_Manager.AssignTouristPath(*blue, 1);
+    EXPECT_EQ(1u, Record(1, 1).m_uCounter);
+    EXPECT_EQ(3u, m_vLines[0]->GetUseFrequency());
+    m_Manager.ResetPathCounters();
+    EXPECT_EQ(0u, Record(0, 0).m_uCounter);
+    EXPECT_EQ(0u, Record(1, 1).m_uCounter);
+    for (u32 i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(0u, m_vLines[i]->GetUseFrequency()) << i;
+        EXPECT_TRUE(m_vLines[i]->GetTourists().empty()) << i;
+    }
+}
