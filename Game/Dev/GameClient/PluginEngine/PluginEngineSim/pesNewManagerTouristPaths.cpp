@@ -10,6 +10,7 @@
 #include "pesCoGemTourismBuilding.h"
 #include "pesCoGemTourist.h"
 #include "pesCoSkiLine.h"
+#include "pesCoSkiSlope.h"
 #include "pesNewManagerTourist.h"
 #include "sbCoEntityPosition.h"
 #include "sbSimLinks.h"
@@ -227,7 +228,7 @@ bool pesNewManagerTourist::DescribeCandidate(const gtbDomainPath& record, stConn
             entry = PesNewConnectorEntry(L, connectors, "Line", id, frequency);
             line->GetLuaInfo(L, entry);
         }
-        else if (PesComponentOf(connector, "PESCOSKISLOPE"))
+        else if (PesComponentOf(connector, pesCoSkiSlope::s_szPoolName))
         {
             stConnectorPlug* a = connector->GetPlugCount() > 0 ? connector->GetPlug(0) : nullptr;
             stConnectorPlug* b = connector->GetPlugCount() > 1 ? connector->GetPlug(1) : nullptr;
@@ -249,7 +250,6 @@ bool pesNewManagerTourist::DescribeCandidate(const gtbDomainPath& record, stConn
     lua_pushinteger(L, (lua_Integer)PesPlugId(plug));
     lua_setfield(L, -2, "PlugPointer");
     lua_rawseti(L, plugs, (s32)lua_objlen(L, plugs) + 1);
-    (void)entry;
     return true;
 }
 
