@@ -1,36 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <vector>
 
 #include "gtbDomainPath.h"
 #include "pesGemTouristWorld.h"
+#include "pesSkiDomainPathsKit.h"
 #include "stConnectorBase.h"
 #include "stConnectorPlug.h"
 #include "strTrackTypes.h"
 
 namespace
 {
-// A connector of three plugs that it owns.
-class pesPathTestConnector : public stConnectorBase
-{
-public:
-    explicit pesPathTestConnector(stEConnectorKind kind) : stConnectorBase(kind)
-    {
-        for (stConnectorPlug& plug : m_Plugs)
-            plug.SetOwner(this);
-    }
-    u32 GetPlugCount() const override { return (u32)m_Plugs.size(); }
-    stConnectorPlug* GetPlug(u32 index) const override
-    {
-        return index < m_Plugs.size() ? const_cast<stConnectorPlug*>(&m_Plugs[index]) : nullptr;
-    }
-
-private:
-    std::array<stConnectorPlug, 3> m_Plugs;
-};
-
 class SkiDomainPathsRecord : public pesGemTouristTest
 {
 protected:

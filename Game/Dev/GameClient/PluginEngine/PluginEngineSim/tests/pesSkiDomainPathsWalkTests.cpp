@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pesNewManagerTourist.h"
+#include "pesSkiDomainPathsKit.h"
 #include "pesSkiLineWorld.h"
 #include "sbSimLinks.h"
 #include "stHubManager.h"
@@ -403,25 +404,6 @@ TEST_F(SkiDomainPaths, LevelsAndSelectionsRoundTripByteForByte)
 
 namespace
 {
-// A connector of three plugs owned by a component of its own entity.
-class pesWalkTestConnector : public stConnectorBase
-{
-public:
-    explicit pesWalkTestConnector(stEConnectorKind kind) : stConnectorBase(kind)
-    {
-        for (stConnectorPlug& plug : m_Plugs)
-            plug.SetOwner(this);
-    }
-    u32 GetPlugCount() const override { return 3; }
-    stConnectorPlug* GetPlug(u32 index) const override
-    {
-        return index < 3 ? const_cast<stConnectorPlug*>(&m_Plugs[index]) : nullptr;
-    }
-
-private:
-    stConnectorPlug m_Plugs[3];
-};
-
 class SkiDomainPathsJunction : public SkiDomainPaths
 {
 protected:
@@ -429,7 +411,7 @@ protected:
     {
         if (!m_pPiecePattern)
             m_pPiecePattern = m_pWorld->AddPattern("WALKPIECE", {"SACOSIMALERT"});
-        m_vPieces.push_back(std::make_unique<pesWalkTestConnector>(kind));
+        m_vPieces.push_back(std::make_unique<pesPathTestConnector>(kind));
         m_vPieces.back()->Init(AlertsOf(NewEntity(m_pPiecePattern)));
         return m_vPieces.back().get();
     }
@@ -439,7 +421,7 @@ protected:
         b->SetLinkedPlug(a);
     }
     ceEntityPattern* m_pPiecePattern = nullptr;
-    std::vector<std::unique_ptr<pesWalkTestConnector>> m_vPieces;
+    std::vector<std::unique_ptr<pesPathTestConnector>> m_vPieces;
 };
 } // namespace
 
