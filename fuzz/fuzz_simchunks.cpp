@@ -14,7 +14,8 @@
 // generator's state), 20 a ski path context, 21 one gauge step of a ski path,
 // 22 a tourism set's chunk (any version) after the ids of one hotel and one park
 // entrance, then its relink, 23 the ski domain manager after the ids of one tourism
-// building and one tourist.
+// building and one tourist, 24 a domain resource record, 25 a domain path after the
+// id of one connector of three plugs.
 // The rest is the save.
 #include <cmath>
 #include <memory>
@@ -23,6 +24,8 @@
 #include "ceSaveTag.h"
 #include "cmBaseManager.h"
 #include "cmNameRegistry.h"
+#include "gtbCoResource.h"
+#include "gtbDomainPath.h"
 #include "mpPropertyManager.h"
 #include "oxStreamBin.h"
 #include "pesManager.h"
@@ -44,6 +47,8 @@
 #include "slvLevelManager.h"
 #include "sbGridManager.h"
 #include "sbSceneManager.h"
+#include "stConnectorBase.h"
+#include "stConnectorPlug.h"
 #include "strTrackParams.h"
 #include "stoCoParkEntrance.h"
 #include "stoCoTouristHotel.h"
@@ -54,6 +59,28 @@
 #include "tfFuzzPluginLists.h"
 #include "tfFuzzSupport.h"
 
+namespace
+{
+// A connector that owns three plugs, for the domain path's references.
+class tfFuzzPathConnector : public stConnectorBase
+{
+public:
+    tfFuzzPathConnector() : stConnectorBase(stEConnectorKind_LINE)
+    {
+        for (stConnectorPlug& plug : m_Plugs)
+            plug.SetOwner(this);
+    }
+    u32 GetPlugCount() const override { return 3; }
+    stConnectorPlug* GetPlug(u32 index) const override
+    {
+        return index < 3 ? const_cast<stConnectorPlug*>(&m_Plugs[index]) : nullptr;
+    }
+
+private:
+    stConnectorPlug m_Plugs[3];
+};
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tfFuzzSetUp();
@@ -61,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 24;
+    const u8 reader = data[0] % 26;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -399,6 +426,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             auto in = tfFuzzReadStream(first.data(), first.size());
             TF_FUZZ_CHECK(again.Serialize(*in));
             TF_FUZZ_CHECK(again == step);
+        }
+    }
+    else if (reader == 24)
+    {
+        gtbCoResource resource;
+        if (resource.Serialize(*stream))
+        {
+            TF_FUZZ_CHECK(resource.GetType() <= gtbResourceTypeId_GEMSKIRESOURCE);
+            TF_FUZZ_CHECK(resource.GetKind() <= gtbResourceNameId_health);
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(resource.Serialize(*out));
+            const std::string first((const char*)out->GetBuffer(), out->GetSize());
+            gtbCoResource again;
+            auto in = tfFuzzReadStream(first.data(), first.size());
+            TF_FUZZ_CHECK(again.Serialize(*in));
+            auto twice = std::make_shared<oxStreamBin>();
+            twice->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(again.Serialize(*twice));
+            TF_FUZZ_CHECK(first == std::string((const char*)twice->GetBuffer(), twice->GetSize()));
+        }
+    }
+    else if (reader == 25)
+    {
+        tfFuzzPathConnector connector;
+        save.RegisterObject(&connector, strESaveTag_CONNECTOR);
+        gtbDomainPath path;
+        const bool ok = path.Serialize(*stream, &save);
+        save.ResolvePointers(true);
+        path.ResolvePlugs();
+        TF_FUZZ_CHECK(path.m_vpLoadConnectors.empty() && path.m_vLoadPlugIndices.empty());
+        for (stConnectorBase* step : path.m_vpConnectors)
+            TF_FUZZ_CHECK(!step || step == &connector);
+        for (stConnectorPlug* plug : path.m_vpPlugs)
+            TF_FUZZ_CHECK(!plug || plug->GetOwner() == &connector);
+        if (ok)
+        {
+            // Without a save the references write as zeros; what was read writes and reads back alike.
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(path.Serialize(*out, nullptr));
+            const std::string first((const char*)out->GetBuffer(), out->GetSize());
+            gtbDomainPath again;
+            auto in = tfFuzzReadStream(first.data(), first.size());
+            TF_FUZZ_CHECK(again.Serialize(*in, nullptr));
+            TF_FUZZ_CHECK(again.m_vpConnectors.size() == path.m_vpConnectors.size());
+            TF_FUZZ_CHECK(again.m_vFrequencies == path.m_vFrequencies);
+            TF_FUZZ_CHECK(again.m_bValid == path.m_bValid && again.m_uCounter == path.m_uCounter);
         }
     }
     else if (reader == 19)

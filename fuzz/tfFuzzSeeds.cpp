@@ -705,6 +705,16 @@ void SimChunkSeeds()
             std::to_string(version) + ".bin";
         Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile(path.c_str()));
     }
+    // A domain resource record, and domain paths of every version after the id of one connector.
+    const std::string domainData = TF_SOURCE_DIR "/Game/Dev/GameClient/PluginEngine/PluginEngineSim/tests/data/";
+    Seed("fuzz_simchunks", n++,
+         std::string(1, (char)24) + tfFuzzReadFile((domainData + "ski_domain_resource_v1.bin").c_str()));
+    for (const char* file : {"ski_domain_path_v0.bin", "ski_domain_path_v1.bin", "ski_domain_path_v2.bin"})
+    {
+        const u32 id = 1;
+        Seed("fuzz_simchunks", n++,
+             std::string(1, (char)25) + std::string((const char*)&id, 4) + tfFuzzReadFile((domainData + file).c_str()));
+    }
     // Skier profiles of a gem parameter file.
     Seed("fuzz_gemcfg", 0,
          "<GemSki><SkierProfiles><SkierProfile>Racer<SkierLevel>Black</SkierLevel><FunRange>10,20</FunRange>"

@@ -157,39 +157,39 @@ void gtbPsResource::s_FillPropertySet(mpPropertySet<gtbPsResource>& set)
 
 gtbPsResource::gtbPsResource() : m_Type("UNKNOWN") {}
 
+gtbResourceTypeId gtbResourceTypeIdOf(const oxString& name)
+{
+    if (name.EqualsNoCase("CITYTOKEN"))
+        return gtbResourceTypeId_CITYTOKEN;
+    if (name.EqualsNoCase("GEMSKIRESOURCE"))
+        return gtbResourceTypeId_GEMSKIRESOURCE;
+    return gtbResourceTypeId_UNKNOWN;
+}
+
+gtbResourceNameId gtbResourceNameIdOf(const char* name)
+{
+    static const char* const s_Names[] = {"electricity", "waste",   "worker1",  "worker2",
+                                          "worker3",     "worker4", "security", "health"};
+    for (u32 i = 0; name && i < sizeof(s_Names) / sizeof(s_Names[0]); ++i)
+        if (std::strcmp(name, s_Names[i]) == 0)
+            return static_cast<gtbResourceNameId>(i + 1);
+    return gtbResourceNameId_unknown;
+}
+
 void gtbPsResource::SetType(const oxString& type)
 {
-    if (type.EqualsNoCase("CITYTOKEN"))
-    {
-        m_Type = type;
-        m_eTypeId = gtbResourceTypeId_CITYTOKEN;
-    }
-    else if (type.EqualsNoCase("GEMSKIRESOURCE"))
-    {
-        m_Type = type;
-        m_eTypeId = gtbResourceTypeId_GEMSKIRESOURCE;
-    }
-    else
-    {
-        m_Type = "UNKNOWN";
-        m_eTypeId = gtbResourceTypeId_UNKNOWN;
-    }
+    m_eTypeId = gtbResourceTypeIdOf(type);
+    m_Type = m_eTypeId == gtbResourceTypeId_UNKNOWN ? oxString("UNKNOWN") : type;
 }
 
 void gtbPsResource::SetName(const oxFixedString& name)
 {
-    static const char* const s_Names[] = {"electricity", "waste",   "worker1",  "worker2",
-                                          "worker3",     "worker4", "security", "health"};
-    for (u32 i = 0; i < sizeof(s_Names) / sizeof(s_Names[0]); ++i)
-        if (std::strcmp(name.c_str(), s_Names[i]) == 0)
-        {
-            m_Name = name;
-            m_eNameId = static_cast<gtbResourceNameId>(i + 1);
-            return;
-        }
-    // An empty name stays empty, so that a loaded empty entry saves as it was read.
-    m_Name = name.IsEmpty() ? oxFixedString() : oxFixedString("unknown");
-    m_eNameId = gtbResourceNameId_unknown;
+    m_eNameId = gtbResourceNameIdOf(name.c_str());
+    if (m_eNameId != gtbResourceNameId_unknown)
+        m_Name = name;
+    else
+        // An empty name stays empty, so that a loaded empty entry saves as it was read.
+        m_Name = name.IsEmpty() ? oxFixedString() : oxFixedString("unknown");
 }
 
 void gtbPsResource::GetLuaInfo(lua_State* L, s32 table) const

@@ -44,6 +44,11 @@ enum gtbResourceNameId : s32
     gtbResourceNameId_health = 8,
 };
 
+// The kind of a utility name (exact text), unknown for any other.
+gtbResourceNameId gtbResourceNameIdOf(const char* name);
+// The type of a type name compared without case, UNKNOWN for any other.
+gtbResourceTypeId gtbResourceTypeIdOf(const oxString& name);
+
 // Declares a record's class set and its two accessors.
 #define GTB_DECLARE_RECORD(Class)                             \
 public:                                                       \

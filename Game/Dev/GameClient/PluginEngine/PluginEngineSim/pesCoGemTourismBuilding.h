@@ -60,6 +60,9 @@ public:
     void SetOwners();
     // The manager kept (not owned) and the records' owner set; the manager.
     pesNewManagerTourist* SetManager(pesNewManagerTourist* manager);
+    // The domain's note of what this building added to its resources (0: none).
+    u32 GetResourceSlot() const { return m_uResourceSlot; }
+    void SetResourceSlot(u32 slot) { m_uResourceSlot = slot; }
     pesNewManagerTourist* GetManager() const { return m_pManager; }
     pesPsGemTourismBuilding* GetPrototypeSection() const { return m_pPrototype; }
     pesPsGemTourismBuilding* GetPrototype() const { return m_pPrototype; }
@@ -126,4 +129,5 @@ private:
     pesNewManagerTourist* m_pManager = nullptr;
     void* m_pBalloonContainer = nullptr;
     u32 m_uUpgradeLevel = 0;
+    u32 m_uResourceSlot = 0;
 };

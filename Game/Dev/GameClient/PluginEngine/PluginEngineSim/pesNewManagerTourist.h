@@ -4,10 +4,15 @@
 // the domain's day, price and step-cost overrides, data-layer values at a
 // building, the domain's money on its company account, the balloon settings and
 // the generator of the balloons' delays.
+#include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "cmBaseManager.h"
 #include "gtbCoRecords.h"
+#include "gtbCoResource.h"
+#include "gtbDomainPath.h"
 #include "oxFixedString.h"
 #include "oxRandom.h"
 #include "oxString.h"
@@ -21,6 +26,11 @@ class cbSerializeTag;
 class ceComponent;
 class cglTimeDesc;
 class gtbPsUpgrade;
+class cbSave;
+class oxStreamIO;
+class pesCoGemTourist;
+class stConnectorBase;
+class stConnectorPlug;
 class pesCoGemTourismBuilding;
 class pesCoGemTourist;
 class pesCoLiveInfoContainer;
@@ -251,4 +261,99 @@ private:
     // References read from a chunk, taken once the save's pointers are resolved.
     struct Loaded;
     Loaded* m_pLoaded = nullptr;
+    // --- domain resources and categories ---
+public:
+    // The domain resource of the entry's Type and (normalised) Name; a new one
+    // appended when there is none.
+    gtbCoResource& FindOrAddResource(const gtbPsResource& entry);
+    // The current upgrade's used consumption, then production entries added to
+    // the resources; removal subtracts what the building added (its current
+    // figures when it added nothing since loading), never below 0.
+    void AddBuildingResources(pesCoGemTourismBuilding& building);
+    void RemoveBuildingResources(pesCoGemTourismBuilding& building);
+    // Every GEMSKIRESOURCE resource as a table at 1, 2, ... of the table at index.
+    void WriteResources(lua_State* L, s32 table) const;
+    const oxVector<gtbCoResource>& GetResources() const { return m_vResources; }
+    void ClearResources();
+    // Each "Categories" entry holding the building's type name: that count and
+    // "Count" moved by one.
+    void IncrementCategories(pesCoGemTourismBuilding& building);
+    void DecrementCategories(pesCoGemTourismBuilding& building);
+    // "Categories": count, then per category its name, entry count and entries
+    // (name, signed 32-bit value), names in byte order. Counts the stream cannot
+    // hold are refused; without a domain table the entries are read and dropped.
+    bool SerializeCategories(oxStreamIO& stream);
+    // Resource count and records; reading replaces the list.
+    bool SerializeResources(oxStreamIO& stream);
+
+    // --- domain paths ---
+    static constexpr u32 E_PATH_LEVEL_COUNT = 4;
+    static constexpr u32 E_PATHS_PER_LEVEL = 5;
+    // The longest walk: more steps than any domain has connectors.
+    static constexpr u32 E_MAX_WALK_STEPS = 256;
+
+    // Four levels of five cleared records.
+    void CreatePathLevels();
+    void DestroyPathLevels() { m_vPathLevels.clear(); }
+    std::vector<std::vector<gtbDomainPath>>& GetPathLevels() { return m_vPathLevels; }
+    // After a load, when every entity is known: the records' plugs.
+    void ResolvePathPlugs();
+    // Counter 0 on every record; the ski lines on them forget their uses.
+    void ResetPathCounters();
+    // A record of the tourist's level, chosen with the domain timer's draw, takes the tourist.
+    void AssignTouristPath(pesCoGemTourist& tourist, u32 draw);
+    // A domain building next to a domain office makes its access connector a start connector.
+    void UpdateStartConnectorsOnAdd(pesCoGemTourismBuilding& building);
+    void UpdateStartConnectorsOnRemove(pesCoGemTourismBuilding& building);
+    // Rebuilds at most one invalid record per level from five walks chosen by
+    // the domain's DomainConnectorSelection; draw gives the start connectors.
+    void PlanPaths(const std::function<u32()>& draw);
+    const std::vector<std::pair<stConnectorBase*, u32>>& GetSelectionCounts() const { return m_vSelectionCounts; }
+    oxVector<stConnectorBase*>& GetStartConnectors() { return m_vpStartConnectors; }
+    oxVector<stConnectorBase*>& GetOfficeConnectors() { return m_vpOfficeConnectors; }
+    oxVector<pesCoGemTourismBuilding*>& GetDomainOffices() { return m_vpDomainOffices; }
+    // Level count, each level's record count, then every record; reading
+    // replaces the levels. Counts the stream cannot hold are refused.
+    bool SerializePathLevels(oxStreamIO& stream, cbSave* save);
+    // Count, then per entry the connector reference and its count, in the order
+    // first selected.
+    bool SerializeSelectionCounts(oxStreamIO& stream, cbSave* save);
+    // The id the domain script sees for a connector: its entity's script handle.
+    static u32 s_ConnectorId(const stConnectorBase* connector);
+
+private:
+    f32 BuildPath(u32 level, stConnectorBase* start, gtbDomainPath& record);
+    bool DescribeCandidate(const gtbDomainPath& record, stConnectorBase* connector, stConnectorPlug* plug,
+                           s32 connectors, s32 plugs);
+    bool IsBlockedJunction(stConnectorBase* connector) const;
+    bool SelectConnector(s32 data, s32& index, f32& score);
+    void CountSelection(stConnectorBase* connector);
+    u32 GetSelectionCount(const stConnectorBase* connector) const;
+
+    std::vector<std::vector<gtbDomainPath>> m_vPathLevels;
+    // In the order first selected during the last walk.
+    std::vector<std::pair<stConnectorBase*, u32>> m_vSelectionCounts;
+    bool m_bWalkLimitLogged = false;
+
+    struct ResourceShare
+    {
+        u32 m_uIndex;
+        u32 m_uQuantity;
+        bool m_bProduced;
+    };
+    // What one building added: one share per used entry.
+    struct ResourceShares
+    {
+        const pesCoGemTourismBuilding* m_pBuilding = nullptr;
+        u32 m_uCount = 0;
+        ResourceShare m_aShares[gtbPsUpgrade::E_CONSUMPTION_COUNT + gtbPsUpgrade::E_PRODUCTION_COUNT];
+    };
+    void MoveCategories(pesCoGemTourismBuilding& building, s32 step);
+    // The record of that type and utility kind; null when there is none.
+    gtbCoResource* FindResource(u32 type, u32 kind);
+
+    oxVector<gtbCoResource> m_vResources;
+    // Indexed by a building's resource slot less one; free blocks listed for reuse.
+    std::vector<ResourceShares> m_vResourceShares;
+    std::vector<u32> m_vFreeShareSlots;
 };

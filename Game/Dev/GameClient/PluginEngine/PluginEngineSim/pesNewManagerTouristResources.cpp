@@ -1,0 +1,353 @@
+#include <lua.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "gtbPsRecords.h"
+#include "oxLog.h"
+#include "oxStreamIO.h"
+#include "pesCoGemTourismBuilding.h"
+#include "pesNewManagerTourist.h"
+#include "pesPsGemTourismBuilding.h"
+
+namespace
+{
+// The text of the key at index (a copy is converted, so a table walk stays valid).
+std::string PesKeyText(lua_State* L, s32 index)
+{
+    lua_pushvalue(L, index);
+    const char* text = lua_tostring(L, -1);
+    std::string key = text ? text : "";
+    lua_pop(L, 1);
+    return key;
+}
+
+// A number as a signed 32-bit integer, fraction cut and saturated; 0 for NaN.
+s32 PesToS32(lua_Number value)
+{
+    if (std::isnan(value))
+        return 0;
+    const lua_Number cut = std::trunc(value);
+    if (cut >= 2147483647.0)
+        return INT32_MAX;
+    if (cut <= -2147483648.0)
+        return INT32_MIN;
+    return (s32)cut;
+}
+
+// The keys of the table at index, in byte order.
+std::vector<std::string> PesSortedKeys(lua_State* L, s32 table)
+{
+    std::vector<std::string> keys;
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0)
+    {
+        lua_pop(L, 1);
+        keys.push_back(PesKeyText(L, -1));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+bool PesSerializeKey(oxStreamIO& stream, std::string& key)
+{
+    oxFixedString text(key.c_str());
+    if (!text.Serialize(stream))
+        return false;
+    key = text.c_str();
+    return true;
+}
+
+// A count of entries of at least eight bytes each that the stream can hold.
+bool PesCountFits(oxStreamIO& stream, u32 count)
+{
+    const u32 left = stream.GetBytesLeft();
+    if (left == 0xFFFFFFFFu || count <= left / 8u)
+        return true;
+    OX_ERROR("PluginEngineSim", "pesNewManagerTourist::SerializeCategories : %u entries, more than the save holds",
+             count);
+    return false;
+}
+} // namespace
+
+gtbCoResource* pesNewManagerTourist::FindResource(u32 type, u32 kind)
+{
+    // The name follows the kind ("unknown" for kind 0), so type and kind name a record.
+    for (gtbCoResource& resource : m_vResources)
+        if (resource.GetType() == type && resource.GetKind() == kind)
+            return &resource;
+    return nullptr;
+}
+
+gtbCoResource& pesNewManagerTourist::FindOrAddResource(const gtbPsResource& entry)
+{
+    if (gtbCoResource* found = FindResource((u32)entry.GetTypeId(), (u32)entry.GetNameId()))
+        return *found;
+    gtbCoResource added;
+    added.SetName(entry.GetName());
+    added.SetType((u32)entry.GetTypeId());
+    m_vResources.push_back(added);
+    return m_vResources.back();
+}
+
+void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& building)
+{
+    gtbPsUpgrade* upgrade = building.GetCurrentUpgrade();
+    if (!upgrade)
+        return;
+    // A building added twice keeps its first note and adds again without one.
+    ResourceShares scratch;
+    ResourceShares* note = &scratch;
+    const u32 held = building.GetResourceSlot();
+    if (held == 0 || held > m_vResourceShares.size() || m_vResourceShares[held - 1].m_pBuilding != &building)
+    {
+        u32 slot = 0;
+        if (!m_vFreeShareSlots.empty())
+        {
+            slot = m_vFreeShareSlots.back();
+            m_vFreeShareSlots.pop_back();
+        }
+        else
+        {
+            m_vResourceShares.emplace_back();
+            slot = (u32)m_vResourceShares.size();
+        }
+        note = &m_vResourceShares[slot - 1];
+        note->m_pBuilding = &building;
+        note->m_uCount = 0;
+        building.SetResourceSlot(slot);
+    }
+    ResourceShares& shares = *note;
+    const auto add = [&](const oxVector<gtbPsResource>& list, bool production, s32 count) {
+        const u32 used = std::min((u32)std::max(count, 0), (u32)list.size());
+        for (u32 i = 0; i < used; ++i)
+        {
+            gtbCoResource& resource = FindOrAddResource(list[i]);
+            u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
+            // Saturated, so the share subtracted later is what was really added.
+            const u32 added = std::min(list[i].m_uQuantity, 0xFFFFFFFFu - total);
+            total += added;
+            resource.UpdatePressure();
+            if (shares.m_uCount < sizeof(shares.m_aShares) / sizeof(shares.m_aShares[0]))
+                shares.m_aShares[shares.m_uCount++] = {(u32)(&resource - m_vResources.data()), added, production};
+        }
+    };
+    add(upgrade->m_vConsumption, false, upgrade->GetConsumptionCount());
+    add(upgrade->m_vProduction, true, upgrade->GetProductionCount());
+}
+
+void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& building)
+{
+    const u32 slot = building.GetResourceSlot();
+    if (slot != 0 && slot <= m_vResourceShares.size() && m_vResourceShares[slot - 1].m_pBuilding == &building)
+    {
+        ResourceShares& shares = m_vResourceShares[slot - 1];
+        for (u32 i = 0; i < shares.m_uCount; ++i)
+        {
+            const ResourceShare& share = shares.m_aShares[i];
+            if (share.m_uIndex >= m_vResources.size())
+                continue;
+            gtbCoResource& resource = m_vResources[share.m_uIndex];
+            u32& total = share.m_bProduced ? resource.m_uProduction : resource.m_uConsommation;
+            total -= std::min(share.m_uQuantity, total);
+            resource.UpdatePressure();
+        }
+        shares.m_pBuilding = nullptr;
+        m_vFreeShareSlots.push_back(slot);
+        building.SetResourceSlot(0);
+        return;
+    }
+    // Added before a load: its current figures, looked up only.
+    gtbPsUpgrade* upgrade = building.GetCurrentUpgrade();
+    if (!upgrade)
+        return;
+    const auto remove = [&](const oxVector<gtbPsResource>& list, bool production, s32 count) {
+        const u32 used = std::min((u32)std::max(count, 0), (u32)list.size());
+        for (u32 i = 0; i < used; ++i)
+            if (gtbCoResource* resource = FindResource((u32)list[i].GetTypeId(), (u32)list[i].GetNameId()))
+            {
+                u32& total = production ? resource->m_uProduction : resource->m_uConsommation;
+                total -= std::min(list[i].m_uQuantity, total);
+                resource->UpdatePressure();
+            }
+    };
+    remove(upgrade->m_vConsumption, false, upgrade->GetConsumptionCount());
+    remove(upgrade->m_vProduction, true, upgrade->GetProductionCount());
+}
+
+void pesNewManagerTourist::WriteResources(lua_State* L, s32 table) const
+{
+    if (table < 0 && table > LUA_REGISTRYINDEX)
+        table = lua_gettop(L) + table + 1;
+    s32 next = 1;
+    for (const gtbCoResource& resource : m_vResources)
+    {
+        if (resource.GetType() != gtbResourceTypeId_GEMSKIRESOURCE)
+            continue;
+        lua_newtable(L);
+        resource.WriteToLua(L, lua_gettop(L));
+        lua_rawseti(L, table, next++);
+    }
+}
+
+void pesNewManagerTourist::ClearResources()
+{
+    m_vResources.clear();
+    m_vResourceShares.clear();
+    m_vFreeShareSlots.clear();
+}
+
+void pesNewManagerTourist::MoveCategories(pesCoGemTourismBuilding& building, s32 step)
+{
+    pesPsGemTourismBuilding* section = building.GetPrototypeSection();
+    if (!section || !PushDomain())
+        return;
+    lua_State* L = m_pLua;
+    const s32 top = lua_gettop(L) - 1;
+    const std::string name = section->GetName().c_str();
+    lua_getfield(L, -1, "Categories");
+    if (lua_istable(L, -1))
+    {
+        const s32 categories = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, categories) != 0)
+        {
+            const s32 category = lua_gettop(L);
+            if (lua_istable(L, category))
+            {
+                lua_getfield(L, category, name.c_str());
+                const bool listed = !lua_isnil(L, -1);
+                const bool number = lua_type(L, -1) == LUA_TNUMBER;
+                const lua_Number count = number ? lua_tonumber(L, -1) : 0;
+                lua_pop(L, 1);
+                if (listed && number)
+                {
+                    lua_pushnumber(L, count + step);
+                    lua_setfield(L, category, name.c_str());
+                    lua_getfield(L, category, "Count");
+                    const lua_Number total = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : 0;
+                    lua_pop(L, 1);
+                    lua_pushnumber(L, total + step);
+                    lua_setfield(L, category, "Count");
+                }
+            }
+            lua_pop(L, 1);
+        }
+    }
+    lua_settop(L, top);
+}
+
+void pesNewManagerTourist::IncrementCategories(pesCoGemTourismBuilding& building) { MoveCategories(building, 1); }
+
+void pesNewManagerTourist::DecrementCategories(pesCoGemTourismBuilding& building) { MoveCategories(building, -1); }
+
+bool pesNewManagerTourist::SerializeCategories(oxStreamIO& stream)
+{
+    lua_State* L = m_pLua;
+    const bool domain = PushDomain();
+    const s32 top = domain ? lua_gettop(L) - 1 : 0;
+    s32 categories = 0;
+    if (domain)
+    {
+        lua_getfield(L, -1, "Categories");
+        if (!lua_istable(L, -1) && stream.IsLoading())
+        {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_setfield(L, -3, "Categories");
+        }
+        if (lua_istable(L, -1))
+            categories = lua_gettop(L);
+    }
+    bool ok = true;
+    if (!stream.IsLoading())
+    {
+        std::vector<std::string> names = categories ? PesSortedKeys(L, categories) : std::vector<std::string>();
+        u32 count = (u32)names.size();
+        ok = stream.SerializeU32(count) == 1;
+        for (std::string& name : names)
+        {
+            lua_getfield(L, categories, name.c_str());
+            const s32 category = lua_gettop(L);
+            std::vector<std::string> keys =
+                lua_istable(L, category) ? PesSortedKeys(L, category) : std::vector<std::string>();
+            u32 entries = (u32)keys.size();
+            ok = ok && PesSerializeKey(stream, name) && stream.SerializeU32(entries) == 1;
+            for (std::string& key : keys)
+            {
+                lua_getfield(L, category, key.c_str());
+                s32 value = lua_type(L, -1) == LUA_TNUMBER ? PesToS32(lua_tonumber(L, -1)) : 0;
+                lua_pop(L, 1);
+                ok = ok && PesSerializeKey(stream, key) && stream.SerializeS32(value) == 1;
+            }
+            lua_pop(L, 1);
+        }
+    }
+    else
+    {
+        u32 count = 0;
+        ok = stream.SerializeU32(count) == 1 && PesCountFits(stream, count);
+        for (u32 c = 0; ok && c < count; ++c)
+        {
+            std::string name;
+            u32 entries = 0;
+            ok = PesSerializeKey(stream, name) && stream.SerializeU32(entries) == 1 && PesCountFits(stream, entries);
+            s32 category = 0;
+            if (ok && categories)
+            {
+                lua_getfield(L, categories, name.c_str());
+                if (!lua_istable(L, -1))
+                {
+                    lua_pop(L, 1);
+                    lua_newtable(L);
+                    lua_pushvalue(L, -1);
+                    lua_setfield(L, categories, name.c_str());
+                }
+                category = lua_gettop(L);
+            }
+            for (u32 e = 0; ok && e < entries; ++e)
+            {
+                std::string key;
+                s32 value = 0;
+                ok = PesSerializeKey(stream, key) && stream.SerializeS32(value) == 1;
+                if (ok && category)
+                {
+                    lua_pushinteger(L, value);
+                    lua_setfield(L, category, key.c_str());
+                }
+            }
+            if (category)
+                lua_pop(L, 1);
+        }
+    }
+    if (domain)
+        lua_settop(L, top);
+    return ok;
+}
+
+bool pesNewManagerTourist::SerializeResources(oxStreamIO& stream)
+{
+    u32 count = (u32)m_vResources.size();
+    if (stream.SerializeU32(count) != 1)
+        return false;
+    if (stream.IsLoading())
+    {
+        // The smallest record: 32 bytes of fields.
+        const u32 left = stream.GetBytesLeft();
+        if (left != 0xFFFFFFFFu && count > left / 32u)
+        {
+            OX_ERROR("PluginEngineSim",
+                     "pesNewManagerTourist::SerializeResources : %u resources, more than the save holds", count);
+            return false;
+        }
+        ClearResources();
+        m_vResources.resize(count);
+    }
+    for (gtbCoResource& resource : m_vResources)
+        if (!resource.Serialize(stream))
+            return false;
+    return true;
+}

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gtbCoResource.h"
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
+#include "pesGemTouristWorld.h"
+#include "pesNewManagerTourist.h"
+
+namespace
+{
+// One upgrade whose consumption and production lists are given as XML children.
+std::string DomainDesign(const char* name, const std::string& consumption, const std::string& production)
+{
+    return std::string("<Name>") + name + "</Name><Upgrades><Upgrade1><Base><Category>DOMAIN</Category>" +
+           "<IsDomain>1</IsDomain></Base><Consommation>" + consumption + "</Consommation><Production>" + production +
+           "</Production></Upgrade1></Upgrades>";
+}
+
+std::string Entry(u32 slot, const char* type, const char* name, u32 quantity)
+{
+    const std::string tag = "Resource" + std::to_string(slot);
+    return "<" + tag + "><Type>" + type + "</Type><Name>" + name + "</Name><Quantity>" + std::to_string(quantity) +
+           "</Quantity></" + tag + ">";
+}
+
+class SkiDomainResources : public pesGemTouristTest
+{
+protected:
+    void TearDown() override
+    {
+        while (m_pBuildingComponents->GetComponentCount() > 0)
+            m_pBuildingComponents->DestroyComponent(m_pBuildingComponents->GetComponent(0));
+        m_vPrototypes.clear();
+        // The domain reference goes before the Lua state.
+        m_Manager.SetDomain(nullptr, 0);
+        pesGemTouristTest::TearDown();
+    }
+    pesCoGemTourismBuilding* Building(const std::string& design)
+    {
+        auto prototype = std::make_unique<ceEntityPrototype>();
+        auto section = SectionFrom<pesPsGemTourismBuilding>(*m_pBuildings,
+                                                            "<GemTourismBuilding>" + design + "</GemTourismBuilding>");
+        prototype->AddSection(section.release());
+        auto* building =
+            static_cast<pesCoGemTourismBuilding*>(m_pBuildingComponents->CreateComponent(nullptr, prototype.get()));
+        m_vPrototypes.push_back(std::move(prototype));
+        return building;
+    }
+    // Consommation, Production and Pressure of the resource named, in list order.
+    static std::vector<std::string> Totals(const pesNewManagerTourist& manager)
+    {
+        std::vector<std::string> out;
+        for (const gtbCoResource& r : manager.GetResources())
+            out.push_back(std::string(r.GetTypeName().c_str()) + ":" + r.GetName().c_str() + " " +
+                          std::to_string(r.m_uConsommation) + "/" + std::to_string(r.m_uProduction) + " " +
+                          std::to_string(r.m_fPressure));
+        return out;
+    }
+    // The "Resources" table as "Name C P Pressure", one per entry from 1.
+    std::vector<std::string> LuaResources()
+    {
+        lua_newtable(m_pLua);
+        const s32 table = lua_gettop(m_pLua);
+        m_Manager.WriteResources(m_pLua, table);
+        std::vector<std::string> out;
+        for (s32 i = 1;; ++i)
+        {
+            lua_rawgeti(m_pLua, table, i);
+            if (!lua_istable(m_pLua, -1))
+            {
+                lua_pop(m_pLua, 1);
+                break;
+            }
+            const s32 entry = lua_gettop(m_pLua);
+            std::string text;
+            for (const char* key : {"Name", "Consommation", "Production", "Pressure", "InterfaceRatio"})
+            {
+                lua_getfield(m_pLua, entry, key);
+                text += std::string(lua_tostring(m_pLua, -1) ? lua_tostring(m_pLua, -1) : "nil") + " ";
+                lua_pop(m_pLua, 1);
+            }
+            out.push_back(text);
+            lua_pop(m_pLua, 1);
+        }
+        lua_settop(m_pLua, table - 1);
+        return out;
+    }
+    std::vector<u8> SaveCategories()
+    {
+        auto out = NewWriter();
+        EXPECT_TRUE(m_Manager.SerializeCategories(*out));
+        return BytesOf(*out);
+    }
+    // The value of a Lua expression as text ("nil" for nil).
+    std::string Eval(const char* chunk)
+    {
+        EXPECT_EQ(0, luaL_dostring(m_pLua, (std::string("return ") + chunk).c_str())) << chunk;
+        std::string value = lua_isnil(m_pLua, -1) ? "nil" : lua_isstring(m_pLua, -1) ? lua_tostring(m_pLua, -1) : "?";
+        lua_pop(m_pLua, 1);
+        return value;
+    }
+    void SetDomain(const char* chunk)
+    {
+        ASSERT_EQ(0, luaL_dostring(m_pLua, (std::string("Domain = ") + chunk).c_str())) << chunk;
+        lua_getglobal(m_pLua, "Domain");
+        m_Manager.SetDomain(m_pLua, lua_gettop(m_pLua));
+        lua_pop(m_pLua, 1);
+    }
+
+    pesNewManagerTourist m_Manager;
+    std::vector<std::unique_ptr<ceEntityPrototype>> m_vPrototypes;
+};
+} // namespace
+
+TEST_F(SkiDomainResources, BuildingsSetTotalsPressureAndTheScriptsTable)
+{
+    const struct
+    {
+        const char* m_szWhat;
+        std::string m_Consumption;
+        std::string m_Production;
+        std::vector<std::string> m_Totals;
+        std::vector<std::string> m_Lua;
+    } rows[] = {
+        {"3 and 5 give 0.6, written 60",
+         Entry(1, "GEMSKIRESOURCE", "electricity", 3),
+         Entry(1, "GEMSKIRESOURCE", "electricity", 5),
+         {"GEMSKIRESOURCE:electricity 3/5 0.600000"},
+         {"electricity 3 5 60 0 "}},
+        {"0 and 4 give 4, written 400",
+         Entry(1, "GEMSKIRESOURCE", "waste", 4),
+         "",
+         {"GEMSKIRESOURCE:waste 4/0 4.000000"},
+         {"waste 4 0 400 0 "}},
+        {"CITYTOKEN counted, not written",
+         Entry(1, "CITYTOKEN", "worker1", 7) + Entry(2, "GEMSKIRESOURCE", "health", 2),
+         "",
+         {"CITYTOKEN:worker1 7/0 7.000000", "GEMSKIRESOURCE:health 2/0 2.000000"},
+         {"health 2 0 200 0 "}},
+        {"same name, two types: two records",
+         Entry(1, "CITYTOKEN", "security", 1),
+         Entry(1, "GEMSKIRESOURCE", "security", 2),
+         {"CITYTOKEN:security 1/0 1.000000", "GEMSKIRESOURCE:security 0/2 0.000000"},
+         {"security 0 2 0 0 "}},
+        {"entries after an unknown type are not used",
+         Entry(1, "GEMSKIRESOURCE", "waste", 1) + Entry(2, "OIL", "waste", 9) + Entry(3, "GEMSKIRESOURCE", "waste", 5),
+         "",
+         {"GEMSKIRESOURCE:waste 1/0 1.000000"},
+         {"waste 1 0 100 0 "}},
+        {"an unknown name is one record, however often it is added",
+         Entry(1, "GEMSKIRESOURCE", "fuel", 2),
+         Entry(1, "GEMSKIRESOURCE", "coal", 1),
+         {"GEMSKIRESOURCE:unknown 2/1 2.000000"},
+         {"unknown 2 1 200 0 "}},
+    };
+    for (const auto& row : rows)
+    {
+        m_Manager.ClearResources();
+        pesCoGemTourismBuilding* building = Building(DomainDesign("Lift", row.m_Consumption, row.m_Production));
+        m_Manager.AddBuildingResources(*building);
+        EXPECT_EQ(row.m_Totals, Totals(m_Manager)) << row.m_szWhat;
+        EXPECT_EQ(row.m_Lua, LuaResources()) << row.m_szWhat;
+    }
+}
+
+TEST_F(SkiDomainResources, RemovalSubtractsWhatTheBuildingAdded)
+{
+    pesCoGemTourismBuilding* lift = Building(DomainDesign("Lift", Entry(1, "GEMSKIRESOURCE", "electricity", 3),
+                                                          Entry(1, "GEMSKIRESOURCE", "electricity", 5)));
+    pesCoGemTourismBuilding* hut = Building(DomainDesign("Hut", Entry(1, "GEMSKIRESOURCE", "electricity", 4), ""));
+    m_Manager.AddBuildingResources(*hut);
+    const std::vector<std::string> before = Totals(m_Manager);
+
+    // Add then remove restores the former figures and keeps the record.
+    m_Manager.AddBuildingResources(*lift);
+    EXPECT_EQ((std::vector<std::string>{"GEMSKIRESOURCE:electricity 7/5 1.400000"}), Totals(m_Manager));
+    m_Manager.RemoveBuildingResources(*lift);
+    EXPECT_EQ(before, Totals(m_Manager));
+
+    // The lift's upgrade changes its figures while it stands: its removal takes
+    // back what it added, not the new figures.
+    m_Manager.AddBuildingResources(*lift);
+    gtbPsUpgrade* upgrade = lift->GetCurrentUpgrade();
+    ASSERT_NE(nullptr, upgrade);
+    upgrade->m_vConsumption[0].m_uQuantity = 30;
+    upgrade->m_vProduction[0].m_uQuantity = 50;
+    m_Manager.RemoveBuildingResources(*lift);
+    EXPECT_EQ(before, Totals(m_Manager));
+
+    // A building never added (or added before a load) subtracts its current
+    // figures, and totals stop at 0 instead of wrapping.
+    m_Manager.RemoveBuildingResources(*lift);
+    EXPECT_EQ((std::vector<std::string>{"GEMSKIRESOURCE:electricity 0/0 0.000000"}), Totals(m_Manager));
+    m_Manager.RemoveBuildingResources(*hut);
+    EXPECT_EQ((std::vector<std::string>{"GEMSKIRESOURCE:electricity 0/0 0.000000"}), Totals(m_Manager));
+}
+
+TEST_F(SkiDomainResources, TypeAndNameTexts)
+{
+    const struct
+    {
+        const char* m_szText;
+        u32 m_uType;
+        const char* m_szStored;
+    } typeNames[] = {{"citytoken", 1, "citytoken"},
+                     {"CITYTOKEN", 1, "CITYTOKEN"},
+                     {"GemSkiResource", 2, "GemSkiResource"},
+                     {"token", 0, "UNKNOWN"},
+                     {"", 0, "UNKNOWN"}};
+    for (const auto& row : typeNames)
+    {
+        gtbCoResource resource;
+        resource.SetTypeName(row.m_szText);
+        EXPECT_EQ(row.m_uType, resource.GetType()) << row.m_szText;
+        EXPECT_STREQ(row.m_szStored, resource.GetTypeName().c_str()) << row.m_szText;
+    }
+    const struct
+    {
+        u32 m_uGiven;
+        u32 m_uType;
+        const char* m_szStored;
+    } types[] = {{1, 1, "CITYTOKEN"}, {2, 2, "GEMSKIRESOURCE"}, {0, 0, "UNKNOWN"}, {3, 0, "UNKNOWN"}};
+    for (const auto& row : types)
+    {
+        gtbCoResource resource;
+        resource.SetType(row.m_uGiven);
+        EXPECT_EQ(row.m_uType, resource.GetType()) << row.m_uGiven;
+        EXPECT_STREQ(row.m_szStored, resource.GetTypeName().c_str()) << row.m_uGiven;
+    }
+    const struct
+    {
+        const char* m_szName;
+        u32 m_uKind;
+        const char* m_szStored;
+    } names[] = {{"electricity", 1, "electricity"},
+                 {"worker4", 6, "worker4"},
+                 {"health", 8, "health"},
+                 {"Health", 0, "unknown"},
+                 {"", 0, "unknown"}};
+    for (const auto& row : names)
+    {
+        gtbCoResource resource;
+        resource.SetName(oxFixedString(row.m_szName));
+        EXPECT_EQ(row.m_uKind, resource.GetKind()) << row.m_szName;
+        EXPECT_STREQ(row.m_szStored, resource.GetName().c_str()) << row.m_szName;
+    }
+
+    // The property "Type" writes through the type-name rule.
+    gtbCoResource resource;
+    EXPECT_STREQ("UNKNOWN", resource.GetTypeName().c_str());
+    EXPECT_TRUE(resource.GetName().IsEmpty());
+    mpProperty* type = resource.GetProperty("Type");
+    ASSERT_NE(nullptr, type);
+    ASSERT_NE(nullptr, type->GetVariable(&resource));
+    EXPECT_TRUE(type->GetVariable(&resource)->FromString(oxString("citytoken")));
+    EXPECT_EQ(1u, resource.GetType());
+    EXPECT_NE(nullptr, resource.GetProperty("Consommation"));
+    EXPECT_NE(nullptr, resource.GetProperty("Production"));
+}
+
+TEST_F(SkiDomainResources, RecordChunkRoundTripsByteForByte)
+{
+    gtbCoResource resource;
+    resource.SetTypeName("GemSkiResource");
+    resource.SetName(oxFixedString("worker2"));
+    resource.m_uConsommation = 12;
+    resource.m_uProduction = 5;
+    resource.m_fInterfaceRatio = 0.25f;
+    resource.UpdatePressure();
+    auto out = NewWriter();
+    ASSERT_TRUE(resource.Serialize(*out));
+    const std::vector<u8> bytes = BytesOf(*out);
+    tfExpectGolden(Golden("ski_domain_resource_v1.bin"), bytes);
+
+    gtbCoResource read;
+    auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+    ASSERT_TRUE(read.Serialize(*in));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    auto again = NewWriter();
+    ASSERT_TRUE(read.Serialize(*again));
+    EXPECT_EQ(bytes, BytesOf(*again));
+    EXPECT_EQ(4u, read.GetKind());
+    EXPECT_EQ(2.4f, read.m_fPressure);
+
+    // Cut short anywhere: refused, never read past the end.
+    for (u32 size = 0; size < (u32)bytes.size(); ++size)
+    {
+        gtbCoResource cut;
+        auto part = ReaderOf(bytes.data(), size);
+        EXPECT_FALSE(cut.Serialize(*part)) << size;
+    }
+}
+
+TEST_F(SkiDomainResources, ResourceListChunkReplacesTheList)
+{
+    pesCoGemTourismBuilding* lift = Building(
+        DomainDesign("Lift", Entry(1, "CITYTOKEN", "worker1", 2), Entry(1, "GEMSKIRESOURCE", "electricity", 5)));
+    m_Manager.AddBuildingResources(*lift);
+    auto out = NewWriter();
+    ASSERT_TRUE(m_Manager.SerializeResources(*out));
+    const std::vector<u8> bytes = BytesOf(*out);
+
+    pesNewManagerTourist read;
+    read.AddBuildingResources(*Building(DomainDesign("Hut", Entry(1, "GEMSKIRESOURCE", "waste", 1), "")));
+    auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+    ASSERT_TRUE(read.SerializeResources(*in));
+    EXPECT_EQ(Totals(m_Manager), Totals(read));
+
+    // A count past the bytes is refused before anything is allocated.
+    std::vector<u8> damaged = bytes;
+    damaged[0] = 0xFF;
+    damaged[1] = 0xFF;
+    damaged[2] = 0xFF;
+    auto bad = ReaderOf(damaged.data(), (u32)damaged.size());
+    EXPECT_FALSE(read.SerializeResources(*bad));
+}
+
+TEST_F(SkiDomainResources, CategoriesCountTheirTypeNames)
+{
+    SetDomain("{Categories = {Lifts = {Lift = 0, Gondola = 0, Count = 0}, Food = {Hut = 2, Count = 2}, Bad = 3},"
+              " PriceOverride = {Lift = {{PriceForTourist = 11}, {PriceForTourist = 22}}}}");
+    pesCoGemTourismBuilding* lift = Building(DomainDesign("Lift", "", ""));
+    pesCoGemTourismBuilding* hut = Building(DomainDesign("Hut", "", ""));
+    pesCoGemTourismBuilding* shed = Building(DomainDesign("Shed", "", ""));
+    const struct
+    {
+        pesCoGemTourismBuilding* m_pBuilding;
+        bool m_bAdd;
+        const char* m_szLifts;
+        const char* m_szFood;
+    } rows[] = {
+        {lift, true, "1 1", "2 2"}, {lift, true, "2 2", "2 2"},  {hut, true, "2 2", "3 3"},
+        {shed, true, "2 2", "3 3"}, {lift, false, "1 1", "3 3"}, {hut, false, "1 1", "2 2"},
+    };
+    for (const auto& row : rows)
+    {
+        if (row.m_bAdd)
+            m_Manager.IncrementCategories(*row.m_pBuilding);
+        else
+            m_Manager.DecrementCategories(*row.m_pBuilding);
+        EXPECT_EQ(row.m_szLifts, Eval("Domain.Categories.Lifts.Lift .. ' ' .. Domain.Categories.Lifts.Count"));
+        EXPECT_EQ(row.m_szFood, Eval("Domain.Categories.Food.Hut .. ' ' .. Domain.Categories.Food.Count"));
+        EXPECT_EQ("0", Eval("Domain.Categories.Lifts.Gondola"));
+    }
+    // PriceOverride is indexed by upgrade level plus one: level 0 reads entry 1.
+    EXPECT_EQ(11.0f, m_Manager.GetPrice(*lift, 5.0f));
+    EXPECT_EQ(5.0f, m_Manager.GetPrice(*hut, 5.0f));
+    EXPECT_EQ(5.0f, m_Manager.GetStepCost(*lift, 5.0f));
+
+    // Without "Categories" nothing changes and nothing fails.
+    SetDomain("{}");
+    m_Manager.IncrementCategories(*lift);
+    EXPECT_EQ("nil", Eval("Domain.Categories"));
+}
+
+TEST_F(SkiDomainResources, CategoriesChunkRoundTripsByteForByte)
+{
+    SetDomain("{Categories = {Lifts = {Lift = 3, Count = 3}, Food = {Hut = -2, Count = 1.75}, Empty = {}}}");
+    const std::vector<u8> bytes = SaveCategories();
+    tfExpectGolden(Golden("ski_domain_categories.bin"), bytes);
+    EXPECT_EQ(bytes, SaveCategories());
+
+    // Read into a domain without categories: the tables are created.
+    SetDomain("{}");
+    auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+    ASSERT_TRUE(m_Manager.SerializeCategories(*in));
+    EXPECT_EQ(in->GetSize(), in->Tell());
+    EXPECT_EQ("3 3 -2 1", Eval("Domain.Categories.Lifts.Lift .. ' ' .. Domain.Categories.Lifts.Count .. ' ' .. "
+                               "Domain.Categories.Food.Hut .. ' ' .. Domain.Categories.Food.Count"));
+    EXPECT_EQ(bytes, SaveCategories());
+
+    // Without a domain table the entries are read and dropped.
+    pesNewManagerTourist bare;
+    auto dropped = ReaderOf(bytes.data(), (u32)bytes.size());
+    EXPECT_TRUE(bare.SerializeCategories(*dropped));
+    EXPECT_EQ(dropped->GetSize(), dropped->Tell());
+
+    // A category count past the bytes and a cut chunk are refused.
+    std::vector<u8> damaged = bytes;
+    damaged[3] = 0x7F;
+    auto bad = ReaderOf(damaged.data(), (u32)damaged.size());
+    EXPECT_FALSE(m_Manager.SerializeCategories(*bad));
+    for (u32 size : {2u, 6u, (u32)bytes.size() - 1})
+    {
+        auto cut = ReaderOf(bytes.data(), size);
+        EXPECT_FALSE(m_Manager.SerializeCategories(*cut)) << size;
+    }
+}
