@@ -4,6 +4,7 @@
 #include "scCompanyAccount.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
+#include "stoTouristManager.h"
 
 stoCoGemCompany::stoCoGemCompany() = default;
 stoCoGemCompany::~stoCoGemCompany() = default;
@@ -32,3 +33,9 @@ f32 stoCoGemCompany::GetExtraFigure3() const { return 0.0f; }
 bool stoCoGemCompany::GetTotalPeriodGrossBalance(f64&) const { return false; }
 
 bool stoCoGemCompany::GetCashFlowRecord(stoECashFlowPeriod, stoGemCashFlowRecord&) const { return false; }
+
+bool stoCoGemCompany::OnDestroy()
+{
+    stoTouristManager::s_ForgetDestroyed(this);
+    return ceComponent::OnDestroy();
+}

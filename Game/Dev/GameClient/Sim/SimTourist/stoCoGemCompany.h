@@ -45,6 +45,8 @@ public:
 
     // The account is looked up again from the next refresh.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // Destroyed while still listed (its entity destroyed enabled), it leaves its set.
+    bool OnDestroy() override;
     // The refresh hook: looks the account up while it is unknown.
     void PostLoad(cbSave* save) override;
     // While the account is null: the company of the entity's company agent gives it.

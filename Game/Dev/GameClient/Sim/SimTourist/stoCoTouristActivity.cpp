@@ -542,3 +542,9 @@ void stoCoTouristActivity::SetSecurityCoverage(f32 coverage)
 {
     m_fSecurityCoverage = DomainCoverage(coverage, &stoCoTouristActivity::m_fSecurityCoverage);
 }
+
+bool stoCoTouristActivity::OnDestroy()
+{
+    stoTouristManager::s_ForgetDestroyed(this);
+    return ceComponent::OnDestroy();
+}

@@ -92,6 +92,8 @@ public:
 
     // Binds the TOURISTACTIVITY section, takes its price and copies its slots.
     bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
+    // Destroyed while still listed (its entity destroyed enabled), it leaves its set.
+    bool OnDestroy() override;
     // After a load: the slots' open state, today's clients, the parent domain, the
     // price within the section's range, and the section's locking of each slot.
     void Refresh();

@@ -422,6 +422,24 @@ TEST_F(TouristSetRules, FaultsTheSetGuardsAgainst)
                              "stoTouristManager : a destroyed STOCOTOURISTHOTEL component leaves its tourism set"),
                  1u);
          }},
+        {"an activity and a small company destroyed in the world leave the set",
+         [&] {
+             auto* activity = NewComponent<stoCoTouristActivity>(3);
+             auto* company = NewComponent<stoCoGemCompany>(7);
+             ASSERT_TRUE(set->HasActivity(activity));
+             const u32 companies = set->GetNbSmallCompanies();
+             ASSERT_TRUE(set->IsListed(company));
+             activity->GetEntity()->Destroy();
+             company->GetEntity()->Destroy();
+             EXPECT_FALSE(set->HasActivity(activity));
+             EXPECT_EQ(set->GetNbSmallCompanies(), companies - 1);
+             for (const char* kind : {"STOCOTOURISTACTIVITY", "STOCOGEMTOURISMSMALLCOMPANY"})
+                 EXPECT_EQ(m_Log.Count(oxLogType_WARNING, (std::string("stoTouristManager : a destroyed ") + kind +
+                                                           " component leaves its tourism set")
+                                                              .c_str()),
+                           1u)
+                     << kind;
+         }},
         {"hotel sums are kept to the largest 32-bit count",
          [&] {
              NewSectionHotel(4, 0xFFFFFFF0u);
