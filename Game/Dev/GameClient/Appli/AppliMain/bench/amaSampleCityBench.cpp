@@ -56,66 +56,63 @@ void WriteText(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The entries with every "Points" pair and "Position" moved by (dx, dy).
-std::string ShiftPlacements(const std::string& entries, double dx, double dy)
+// The entries with the value of each attribute of the two names replaced by what
+// rewrite(first name found?, value) gives.
+template <class Rewrite>
+std::string RewriteAttributes(const std::string& entries, const char* first, const char* second, Rewrite rewrite)
 {
+    const std::string a = std::string(" ") + first + "=\"";
+    const std::string b = std::string(" ") + second + "=\"";
     std::string out;
     size_t at = 0;
     while (true)
     {
-        const size_t points = entries.find(" Points=\"", at);
-        const size_t position = entries.find(" Position=\"", at);
-        const size_t found = std::min(points, position);
+        const size_t foundA = entries.find(a, at);
+        const size_t found = std::min(foundA, entries.find(b, at));
         if (found == std::string::npos)
             break;
         const size_t begin = entries.find('"', found) + 1;
         const size_t end = entries.find('"', begin);
         if (end == std::string::npos)
             break;
-        std::istringstream numbers(entries.substr(begin, end - begin));
-        std::vector<double> values;
-        for (double value = 0.0; numbers >> value;)
-            values.push_back(value);
-        const size_t shifted = found == points ? values.size() : std::min<size_t>(values.size(), 2);
-        std::string text;
-        for (size_t i = 0; i < values.size(); ++i)
-        {
-            const double value = values[i] + (i < shifted ? (i % 2 == 0 ? dx : dy) : 0.0);
-            char number[32];
-            std::snprintf(number, sizeof(number), "%g", value);
-            text += (i ? " " : "") + std::string(number);
-        }
-        out += entries.substr(at, begin - at) + text;
+        out += entries.substr(at, begin - at) + rewrite(found == foundA, entries.substr(begin, end - begin));
         at = end;
     }
     return out + entries.substr(at);
+}
+
+// The entries with every "Points" pair and "Position" moved by (dx, dy).
+std::string ShiftPlacements(const std::string& entries, double dx, double dy)
+{
+    return RewriteAttributes(entries, "Points", "Position", [&](bool isPoints, const std::string& value) {
+        std::istringstream numbers(value);
+        std::vector<double> values;
+        for (double number = 0.0; numbers >> number;)
+            values.push_back(number);
+        const size_t shifted = isPoints ? values.size() : std::min<size_t>(values.size(), 2);
+        std::string text;
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            const double moved = values[i] + (i < shifted ? (i % 2 == 0 ? dx : dy) : 0.0);
+            char number[32];
+            std::snprintf(number, sizeof(number), "%g", moved);
+            text += (i ? " " : "") + std::string(number);
+        }
+        return text;
+    });
 }
 
 // The entries with every "Id" and each name of a "Stops" list given the suffix, so
 // that each tile's lines call at that tile's stops.
 std::string SuffixIds(const std::string& entries, const std::string& suffix)
 {
-    std::string out;
-    size_t at = 0;
-    while (true)
-    {
-        const size_t id = entries.find(" Id=\"", at);
-        const size_t stops = entries.find(" Stops=\"", at);
-        const size_t found = std::min(id, stops);
-        if (found == std::string::npos)
-            break;
-        const size_t begin = entries.find('"', found) + 1;
-        const size_t end = entries.find('"', begin);
-        if (end == std::string::npos)
-            break;
-        std::istringstream names(entries.substr(begin, end - begin));
+    return RewriteAttributes(entries, "Id", "Stops", [&](bool, const std::string& value) {
+        std::istringstream names(value);
         std::string text;
         for (std::string name; names >> name;)
             text += (text.empty() ? "" : " ") + name + suffix;
-        out += entries.substr(at, begin - at) + text;
-        at = end;
-    }
-    return out + entries.substr(at);
+        return text;
+    });
 }
 
 // The sample city's file with its entity lines repeated once per tile (the roads and
