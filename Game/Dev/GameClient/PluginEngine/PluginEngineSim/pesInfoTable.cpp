@@ -30,12 +30,11 @@ bool pesInfoIsListed(const ceComponent* component, pesEInfoList list)
     if (!tourism)
         return true;
     const stoTouristSet* set = tourism->GetCurrentTouristSet();
-    const oxVector<ceComponent*>* components = nullptr;
-    if (list == pesEInfoList_HOTEL)
-        components = set ? &set->GetHotels() : &tourism->GetOwnHotels();
-    else
-        components = set ? &set->GetActivities() : &tourism->GetOwnActivities();
-    return std::find(components->begin(), components->end(), component) != components->end();
+    if (set)
+        return list == pesEInfoList_HOTEL ? set->HasHotel(component) : set->HasActivity(component);
+    const oxVector<ceComponent*>& components =
+        list == pesEInfoList_HOTEL ? tourism->GetOwnHotels() : tourism->GetOwnActivities();
+    return std::find(components.begin(), components.end(), component) != components.end();
 }
 
 void pesInfoReadWorkers(const ceEntity* entity, u32& current, u32& maximum)

@@ -222,9 +222,8 @@ void stoCoGemDomain::RegisterMatchingChildren()
             !DomainLists(m_vpParkEntrances, entrance))
             OnChildAdded(entrance->GetEntity(), entrance, nullptr);
     }
-    for (ceComponent* component : set->GetActivities())
+    for (stoCoTouristActivity* activity : set->GetActivities())
     {
-        auto* activity = dynamic_cast<stoCoTouristActivity*>(component);
         const stoPsTouristActivity* section = activity ? activity->GetSection() : nullptr;
         if (section && section->IsDomainEnabled() && MatchesName(section->GetParentDomain()) &&
             !DomainLists(m_vpActivities, activity))

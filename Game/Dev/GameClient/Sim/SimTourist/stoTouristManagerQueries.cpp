@@ -244,8 +244,11 @@ void stoTouristManager::CheckOutTourist(stoCoTourist* tourist)
 }
 void stoTouristManager::CollectHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const
 {
-    if (m_pCurrentSet)
-        m_pCurrentSet->GetHotelsOfCompany(company, hotels);
+    if (!m_pCurrentSet)
+        return;
+    oxVector<stoCoTouristHotel*> typed;
+    m_pCurrentSet->GetHotelsOfCompany(company, typed);
+    hotels.insert(hotels.end(), typed.begin(), typed.end());
 }
 u32 stoTouristManager::GetNbTouristsInGemHotels(const oxFixedString& gemName) const
 {

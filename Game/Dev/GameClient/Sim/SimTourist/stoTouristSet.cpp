@@ -42,6 +42,18 @@ u32 Sum(const oxVector<u32>& counters)
     return total;
 }
 
+// The component as the class its type id lists; one of another class is refused
+// (logged) and left out.
+template <class T>
+T* AsListedKind(const char* operation, ceComponent* component)
+{
+    T* typed = dynamic_cast<T*>(component);
+    if (component && !typed)
+        OX_ERROR(kSetModule, "%s : component <%s> of type %d is of another class; it is not listed", operation,
+                 component->GetTypeName(), TypeOf(component));
+    return typed;
+}
+
 // Refreshes the listed components; one removed by an earlier refresh (the walk is
 // over a copy) is passed over.
 template <class T>
@@ -118,40 +130,43 @@ bool stoTouristSet::Reset(s32)
 
 void stoTouristSet::AddComponentToWorld(ceEntity*, ceComponent* component)
 {
+    const char* operation = "stoTouristSet::AddComponentToWorld";
     switch (TypeOf(component))
     {
     case stoETourismComponent_TOURIST:
-        m_vpTourist.Add(static_cast<stoCoTourist*>(component));
+        m_vpTourist.Add(AsListedKind<stoCoTourist>(operation, component));
         break;
     case stoETourismComponent_HOTEL:
-        m_vpTouristHotel.Add(component);
+        m_vpTouristHotel.Add(AsListedKind<stoCoTouristHotel>(operation, component));
         break;
     case stoETourismComponent_BARRACK:
-        m_vpWorkerBarrack.Add(dynamic_cast<stoCoWorkerBarrack*>(component));
+        m_vpWorkerBarrack.Add(AsListedKind<stoCoWorkerBarrack>(operation, component));
         break;
     case stoETourismComponent_JOBPROVIDER:
-        m_vpGemTourismJobProvider.Add(static_cast<stoCoGemTourismJobProvider*>(component));
+        m_vpGemTourismJobProvider.Add(AsListedKind<stoCoGemTourismJobProvider>(operation, component));
         break;
     case stoETourismComponent_WORKER:
-        m_vpGemTourismWorker.Add(component);
+        m_vpGemTourismWorker.Add(AsListedKind<stoCoGemTourismWorker>(operation, component));
         break;
     case stoETourismComponent_PARKENTRANCE:
     case stoETourismComponent_ACTIVITY:
-        if (TypeOf(component) == stoETourismComponent_ACTIVITY)
-            m_vpTouristActivity.Add(component);
-        else
-            m_vpParkEntrance.Add(dynamic_cast<stoCoParkEntrance*>(component));
+    {
+        const bool added = TypeOf(component) == stoETourismComponent_ACTIVITY
+                               ? m_vpTouristActivity.Add(AsListedKind<stoCoTouristActivity>(operation, component))
+                               : m_vpParkEntrance.Add(AsListedKind<stoCoParkEntrance>(operation, component));
         // Tourists join a domain when they book it, not when they arrive.
-        for (stoCoGemDomain* domain : m_vpGemDomain.Get())
-            if (domain)
-                domain->OnChildAdded(nullptr, component, nullptr);
+        if (added)
+            for (stoCoGemDomain* domain : m_vpGemDomain.Get())
+                if (domain)
+                    domain->OnChildAdded(nullptr, component, nullptr);
         break;
+    }
     case stoETourismComponent_SMALLCOMPANY:
-        if (auto* company = dynamic_cast<stoCoGemCompany*>(component))
+        if (auto* company = AsListedKind<stoCoGemCompany>(operation, component))
             AddSmallCompany(company);
         break;
     case stoETourismComponent_GEMDOMAIN:
-        if (auto* domain = dynamic_cast<stoCoGemDomain*>(component))
+        if (auto* domain = AsListedKind<stoCoGemDomain>(operation, component))
             AddGemDomain(domain);
         break;
     default:
@@ -193,15 +208,19 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
     {
     case stoETourismComponent_TOURIST:
         // It leaves its hotel and its park entrances' visitor lists first.
-        listed = m_vpTourist.Remove(static_cast<stoCoTourist*>(component));
-        if (listed)
-            static_cast<stoCoTourist*>(component)->LeaveAll();
+        if (auto* tourist = dynamic_cast<stoCoTourist*>(component); tourist && m_vpTourist.Remove(tourist))
+        {
+            listed = true;
+            tourist->LeaveAll();
+        }
         break;
     case stoETourismComponent_HOTEL:
         // Its tourists let go of it before it leaves the set.
-        if (component && component->IsKindOf(stoETourismComponent_HOTEL))
-            static_cast<stoCoTouristHotel*>(component)->ReleaseTourists();
-        listed = m_vpTouristHotel.Remove(component);
+        if (auto* hotel = dynamic_cast<stoCoTouristHotel*>(component))
+        {
+            hotel->ReleaseTourists();
+            listed = m_vpTouristHotel.Remove(hotel);
+        }
         break;
     case stoETourismComponent_PARKENTRANCE:
         // No tourist keeps it in its days, and it keeps no visitor.
@@ -215,11 +234,13 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
         }
         break;
     case stoETourismComponent_ACTIVITY:
-        listed = m_vpTouristActivity.Remove(component);
-        if (auto* activity = dynamic_cast<const stoCoTouristActivity*>(component))
+        if (auto* activity = dynamic_cast<stoCoTouristActivity*>(component))
+        {
+            listed = m_vpTouristActivity.Remove(activity);
             for (stoCoTourist* tourist : m_vpTourist.Get())
                 if (tourist)
                     tourist->ForgetActivity(activity);
+        }
         break;
     case stoETourismComponent_BARRACK:
         // Its workers move to the other barracks (or are dismissed) before it leaves.
@@ -236,18 +257,20 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
         break;
     case stoETourismComponent_JOBPROVIDER:
         // Its workers leave their barracks and the world before it leaves.
-        if (m_vpGemTourismJobProvider.Contains(static_cast<stoCoGemTourismJobProvider*>(component)) &&
-            !m_bSceneTeardown)
+        if (auto* provider = dynamic_cast<stoCoGemTourismJobProvider*>(component))
         {
-            m_bReleasingForRemoval = true;
-            static_cast<stoCoGemTourismJobProvider*>(component)->ReleaseAllWorkers();
-            m_bReleasingForRemoval = false;
+            if (m_vpGemTourismJobProvider.Contains(provider) && !m_bSceneTeardown)
+            {
+                m_bReleasingForRemoval = true;
+                provider->ReleaseAllWorkers();
+                m_bReleasingForRemoval = false;
+            }
+            listed = m_vpGemTourismJobProvider.Remove(provider);
         }
-        listed = m_vpGemTourismJobProvider.Remove(static_cast<stoCoGemTourismJobProvider*>(component));
         break;
     case stoETourismComponent_WORKER:
         ForgetLeavingWorker(component);
-        listed = m_vpGemTourismWorker.Remove(component);
+        listed = m_vpGemTourismWorker.Remove(dynamic_cast<stoCoGemTourismWorker*>(component));
         break;
     case stoETourismComponent_SMALLCOMPANY:
         listed = m_vpGemCompany.Remove(dynamic_cast<stoCoGemCompany*>(component));
@@ -272,6 +295,18 @@ void stoTouristSet::RemoveComponentFromWorld(ceEntity* entity, ceComponent* comp
     m_bRemovingComponent = false;
 }
 
+namespace
+{
+// A loaded reference into its list: null kept as the list's one null entry, a
+// component of another class refused (logged).
+template <class T>
+bool AddLoadedKind(stoComponentList<T>& list, ceComponent* component)
+{
+    T* typed = AsListedKind<T>("stoTouristSet::AddLoadedComponent", component);
+    return (typed || !component) && list.AddLoaded(typed);
+}
+} // namespace
+
 bool stoTouristSet::AddLoadedComponent(s32 typeId, ceComponent* component)
 {
     if (component && TypeOf(component) != typeId)
@@ -279,29 +314,23 @@ bool stoTouristSet::AddLoadedComponent(s32 typeId, ceComponent* component)
     switch (typeId)
     {
     case stoETourismComponent_TOURIST:
-        return m_vpTourist.AddLoaded(static_cast<stoCoTourist*>(component));
+        return AddLoadedKind(m_vpTourist, component);
     case stoETourismComponent_HOTEL:
-        return m_vpTouristHotel.AddLoaded(component);
+        return AddLoadedKind(m_vpTouristHotel, component);
     case stoETourismComponent_PARKENTRANCE:
-    {
-        auto* typed = dynamic_cast<stoCoParkEntrance*>(component);
-        return (typed || !component) && m_vpParkEntrance.AddLoaded(typed);
-    }
+        return AddLoadedKind(m_vpParkEntrance, component);
     case stoETourismComponent_ACTIVITY:
-        return m_vpTouristActivity.AddLoaded(component);
+        return AddLoadedKind(m_vpTouristActivity, component);
     case stoETourismComponent_BARRACK:
-    {
-        auto* typed = dynamic_cast<stoCoWorkerBarrack*>(component);
-        return (typed || !component) && m_vpWorkerBarrack.AddLoaded(typed);
-    }
+        return AddLoadedKind(m_vpWorkerBarrack, component);
     case stoETourismComponent_JOBPROVIDER:
-        return m_vpGemTourismJobProvider.AddLoaded(static_cast<stoCoGemTourismJobProvider*>(component));
+        return AddLoadedKind(m_vpGemTourismJobProvider, component);
     case stoETourismComponent_WORKER:
-        return m_vpGemTourismWorker.AddLoaded(component);
+        return AddLoadedKind(m_vpGemTourismWorker, component);
     case stoETourismComponent_SMALLCOMPANY:
-        return m_vpGemCompany.AddLoaded(static_cast<stoCoGemCompany*>(component));
+        return AddLoadedKind(m_vpGemCompany, component);
     case stoETourismComponent_GEMDOMAIN:
-        return m_vpGemDomain.AddLoaded(static_cast<stoCoGemDomain*>(component));
+        return AddLoadedKind(m_vpGemDomain, component);
     default:
         return false;
     }

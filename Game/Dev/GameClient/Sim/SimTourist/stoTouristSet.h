@@ -8,6 +8,8 @@
 #include "ceComponent.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
+#include "stoCoGemTourismWorker.h"
+#include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
 #include "stoComponentList.h"
 #include "stoTouristProfileRequest.h"
@@ -25,7 +27,6 @@ class sgmCompany;
 class stoBarrackWorkerType;
 class stoCoWorkerBarrack;
 class stoCoParkEntrance;
-class stoCoTouristActivity;
 struct stoTouristSetChunk;
 
 // Component type ids the set files by.
@@ -65,6 +66,8 @@ public:
     // Empties the lists and zeroes the counters; settings and worker records stay,
     // and so do the counters' lengths.
     virtual bool Reset(s32 param);
+    // Files the component by its type id; one of another class than that id's
+    // lists is refused with an Error.
     virtual void AddComponentToWorld(ceEntity* entity, ceComponent* component);
     virtual void RemoveComponentFromWorld(ceEntity* entity, ceComponent* component);
     // The periodic refresh, also the relink pass after a load. A loaded chunk's
@@ -77,8 +80,8 @@ public:
     // rebuilt when empty, and null entries are dropped (one warning per pass).
     virtual void Update(cbSave* save);
     // Files a reference read from a save into the list of that component id, a
-    // reference that did not resolve (null) included; false for another id or a
-    // component listed already.
+    // reference that did not resolve (null) included; false for another id, a
+    // component of another class (an Error) or one listed already.
     bool AddLoadedComponent(s32 typeId, ceComponent* component);
 
     // Levels of the culture manager; 4 without one.
@@ -103,12 +106,12 @@ public:
 
     // Lists by kind.
     const oxVector<stoCoTourist*>& GetTourists() const { return m_vpTourist.Get(); }
-    const oxVector<ceComponent*>& GetHotels() const { return m_vpTouristHotel.Get(); }
+    const oxVector<stoCoTouristHotel*>& GetHotels() const { return m_vpTouristHotel.Get(); }
     const oxVector<stoCoParkEntrance*>& GetParkEntrances() const { return m_vpParkEntrance.Get(); }
-    const oxVector<ceComponent*>& GetActivities() const { return m_vpTouristActivity.Get(); }
+    const oxVector<stoCoTouristActivity*>& GetActivities() const { return m_vpTouristActivity.Get(); }
     const oxVector<stoCoWorkerBarrack*>& GetBarracks() const { return m_vpWorkerBarrack.Get(); }
     const oxVector<stoCoGemTourismJobProvider*>& GetJobProviders() const { return m_vpGemTourismJobProvider.Get(); }
-    const oxVector<ceComponent*>& GetWorkers() const { return m_vpGemTourismWorker.Get(); }
+    const oxVector<stoCoGemTourismWorker*>& GetWorkers() const { return m_vpGemTourismWorker.Get(); }
     const oxVector<stoCoGemCompany*>& GetSmallCompanies() const { return m_vpGemCompany.Get(); }
     const oxVector<stoCoGemDomain*>& GetGemDomains() const { return m_vpGemDomain.Get(); }
     const oxVector<ceEntity*>& GetTownHalls() const { return m_vpTownHall; }
@@ -121,8 +124,19 @@ public:
     u32 GetNbSmallCompanies() const { return m_vpGemCompany.Size(); }
     u32 GetNbGemDomains() const { return m_vpGemDomain.Size(); }
     bool HasTourist(const stoCoTourist* tourist) const { return m_vpTourist.Contains(tourist); }
-    bool HasHotel(const ceComponent* hotel) const { return m_vpTouristHotel.Contains(hotel); }
-    bool HasActivity(const ceComponent* activity) const { return m_vpTouristActivity.Contains(activity); }
+    // A component of another class is not listed there.
+    bool HasHotel(const ceComponent* hotel) const
+    {
+        return m_vpTouristHotel.Contains(dynamic_cast<const stoCoTouristHotel*>(hotel));
+    }
+    bool HasActivity(const ceComponent* activity) const
+    {
+        return m_vpTouristActivity.Contains(dynamic_cast<const stoCoTouristActivity*>(activity));
+    }
+    bool HasWorker(const ceComponent* worker) const
+    {
+        return m_vpGemTourismWorker.Contains(dynamic_cast<const stoCoGemTourismWorker*>(worker));
+    }
     bool HasBarrack(const stoCoWorkerBarrack* barrack) const { return m_vpWorkerBarrack.Contains(barrack); }
     bool HasJobProvider(const stoCoGemTourismJobProvider* provider) const
     {
@@ -195,7 +209,7 @@ public:
     // (message 0) and is destroyed.
     void RemoveTourist(stoCoTourist* tourist);
     // Appends every hotel whose entity's company agent belongs to the company.
-    void GetHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const;
+    void GetHotelsOfCompany(const sgmCompany* company, oxVector<stoCoTouristHotel*>& hotels) const;
     // The tourists lodged in the hotels of the top-level company of the gem of that
     // key (found by the city gems manager), of every richness or of the hotels of
     // richness r; 0 without one.
@@ -278,10 +292,10 @@ private:
     oxVector<stoWorkerInfo> m_vWorkerInfo;
     stoComponentList<stoCoGemCompany> m_vpGemCompany;
     stoComponentList<stoCoTourist> m_vpTourist;
-    stoComponentList<ceComponent> m_vpGemTourismWorker;
-    stoComponentList<ceComponent> m_vpTouristHotel;
+    stoComponentList<stoCoGemTourismWorker> m_vpGemTourismWorker;
+    stoComponentList<stoCoTouristHotel> m_vpTouristHotel;
     stoComponentList<stoCoParkEntrance> m_vpParkEntrance;
-    stoComponentList<ceComponent> m_vpTouristActivity;
+    stoComponentList<stoCoTouristActivity> m_vpTouristActivity;
     stoComponentList<stoCoWorkerBarrack> m_vpWorkerBarrack;
     stoComponentList<stoCoGemDomain> m_vpGemDomain;
     stoComponentList<stoCoGemTourismJobProvider> m_vpGemTourismJobProvider;

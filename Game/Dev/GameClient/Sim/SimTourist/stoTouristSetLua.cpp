@@ -30,16 +30,8 @@ void PutEntries(lua_State* state, s32 table, const char* name, const oxVector<T*
 }
 
 void FillTourist(lua_State* state, const stoCoTourist& tourist) { tourist.GetLuaInfo(state, -1); }
-void FillHotel(lua_State* state, const ceComponent& component)
-{
-    if (component.IsKindOf(stoETourismComponent_HOTEL))
-        static_cast<const stoCoTouristHotel&>(component).FillLuaInfo(state, -1);
-}
-void FillActivity(lua_State* state, const ceComponent& component)
-{
-    if (component.IsKindOf(stoETourismComponent_ACTIVITY))
-        static_cast<const stoCoTouristActivity&>(component).FillLuaInfo(state, -1);
-}
+void FillHotel(lua_State* state, const stoCoTouristHotel& hotel) { hotel.FillLuaInfo(state, -1); }
+void FillActivity(lua_State* state, const stoCoTouristActivity& activity) { activity.FillLuaInfo(state, -1); }
 } // namespace
 
 bool stoTouristSet::GetLuaStats(lua_State* state, s32 tableIndex) const
@@ -62,8 +54,8 @@ bool stoTouristSet::GetLuaStats(lua_State* state, s32 tableIndex) const
         lua_rawseti(state, -2, (s32)i + 1);
     }
     lua_setfield(state, table, "Workers");
-    oxVector<ceComponent*> loose, inDomain;
-    for (ceComponent* activity : m_vpTouristActivity.Get())
+    oxVector<stoCoTouristActivity*> loose, inDomain;
+    for (stoCoTouristActivity* activity : m_vpTouristActivity.Get())
     {
         bool member = false;
         for (const stoCoGemDomain* domain : m_vpGemDomain.Get())

@@ -1,7 +1,6 @@
 // The tourism set's save chunk, the relink of its loaded lists and the worker
 // statistics rebuilt from the barracks after a load.
 #include <algorithm>
-#include <type_traits>
 
 #include "cbSave.h"
 #include "ceEntity.h"
@@ -30,15 +29,6 @@ oxVector<ceComponent*> AsComponents(const oxVector<T*>& list)
     return components;
 }
 
-template <class T>
-T* AsKind(ceComponent* component)
-{
-    if constexpr (std::is_same_v<T, ceComponent>)
-        return component;
-    else
-        return dynamic_cast<T*>(component);
-}
-
 // The saved references in their order take the list's place: what entered it
 // during the load (a component of another set included) goes. References of
 // another kind are counted in foreign and dropped.
@@ -50,7 +40,7 @@ void Replace(stoComponentList<T>& list, const oxVector<ceComponent*>& saved, s32
     {
         if (!component)
             continue;
-        T* item = component->IsKindOf(type) ? AsKind<T>(component) : nullptr;
+        T* item = component->IsKindOf(type) ? dynamic_cast<T*>(component) : nullptr;
         if (item)
             list.Add(item);
         else
@@ -150,9 +140,8 @@ void stoTouristSet::RebuildWorkerStatistics()
 {
     m_vWorkerInfo.assign(stoMAX_PROPERTY_TOURISTSET_WORKERINFOS, stoWorkerInfo());
     stoWorkerInfo& total = m_vWorkerInfo[stoMAX_PROPERTY_TOURISTSET_WORKERINFOS - 1];
-    for (ceComponent* component : m_vpWorkerBarrack.Get())
+    for (const stoCoWorkerBarrack* barrack : m_vpWorkerBarrack.Get())
     {
-        const auto* barrack = dynamic_cast<const stoCoWorkerBarrack*>(component);
         if (!barrack)
             continue;
         for (const stoBarrackWorkerType& place : barrack->GetWorkerTypes())
@@ -172,10 +161,10 @@ bool stoTouristSet::IsListed(const ceComponent* component) const
     if (!component)
         return false;
     auto* any = const_cast<ceComponent*>(component);
-    return m_vpTouristHotel.Contains(component) || m_vpTouristActivity.Contains(component) ||
+    return HasHotel(component) || HasActivity(component) || HasWorker(component) ||
            m_vpParkEntrance.Contains(dynamic_cast<stoCoParkEntrance*>(any)) ||
            m_vpWorkerBarrack.Contains(dynamic_cast<stoCoWorkerBarrack*>(any)) ||
-           m_vpGemTourismWorker.Contains(component) || m_vpTourist.Contains(dynamic_cast<stoCoTourist*>(any)) ||
+           m_vpTourist.Contains(dynamic_cast<stoCoTourist*>(any)) ||
            m_vpGemTourismJobProvider.Contains(dynamic_cast<stoCoGemTourismJobProvider*>(any)) ||
            m_vpGemCompany.Contains(dynamic_cast<stoCoGemCompany*>(any)) ||
            m_vpGemDomain.Contains(dynamic_cast<stoCoGemDomain*>(any));

@@ -43,12 +43,13 @@ void stoTouristSet::SetTouristHotel(stoCoTourist* tourist, ceComponent* hotel)
 {
     if (!tourist)
         return;
-    if (hotel && !hotel->IsKindOf(stoETourismComponent_HOTEL))
+    auto* typed = dynamic_cast<stoCoTouristHotel*>(hotel);
+    if (hotel && !typed)
     {
         OX_ERROR(s_szModule, "stoTouristSet::SetTouristHotel : component <%s> is not a hotel", hotel->GetTypeName());
         return;
     }
-    tourist->SetHotel(static_cast<stoCoTouristHotel*>(hotel));
+    tourist->SetHotel(typed);
 }
 
 void stoTouristSet::RemoveTourist(stoCoTourist* tourist)
@@ -66,11 +67,11 @@ void stoTouristSet::RemoveTourist(stoCoTourist* tourist)
     RemoveComponentEntity(tourist);
 }
 
-void stoTouristSet::GetHotelsOfCompany(const sgmCompany* company, oxVector<ceComponent*>& hotels) const
+void stoTouristSet::GetHotelsOfCompany(const sgmCompany* company, oxVector<stoCoTouristHotel*>& hotels) const
 {
     if (!company)
         return;
-    for (ceComponent* hotel : m_vpTouristHotel.Get())
+    for (stoCoTouristHotel* hotel : m_vpTouristHotel.Get())
     {
         const ceEntity* entity = hotel ? hotel->GetEntity() : nullptr;
         const auto* agent =
@@ -97,11 +98,10 @@ bool stoTouristSet::FillDefaultGaugesLua(lua_State* state, s32 tableIndex)
 u32 stoTouristSet::SumHotels(u32 (stoCoTouristHotel::*count)() const, u32 richnessId) const
 {
     u64 sum = 0;
-    for (const ceComponent* component : m_vpTouristHotel.Get())
+    for (const stoCoTouristHotel* hotel : m_vpTouristHotel.Get())
     {
-        if (!component || !component->IsKindOf(stoETourismComponent_HOTEL))
+        if (!hotel)
             continue;
-        const auto* hotel = static_cast<const stoCoTouristHotel*>(component);
         if (richnessId == 0 || hotel->GetRichness() == richnessId)
             sum += (hotel->*count)();
     }
@@ -115,14 +115,11 @@ u32 stoTouristSet::SumGemHotels(const oxFixedString& gemName, u32 richnessId) co
     const sgmCompany* company = gem ? gem->GetTopLevelCompany() : nullptr;
     if (!company)
         return 0;
-    oxVector<ceComponent*> hotels;
+    oxVector<stoCoTouristHotel*> hotels;
     GetHotelsOfCompany(company, hotels);
     u64 guests = 0;
-    for (const ceComponent* component : hotels)
+    for (const stoCoTouristHotel* hotel : hotels)
     {
-        if (!component->IsKindOf(stoETourismComponent_HOTEL))
-            continue;
-        const auto* hotel = static_cast<const stoCoTouristHotel*>(component);
         if (richnessId == 0 || hotel->GetRichness() == richnessId)
             guests += hotel->GetNbTourists();
     }

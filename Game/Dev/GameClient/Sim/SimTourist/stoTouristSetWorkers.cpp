@@ -156,11 +156,10 @@ void stoTouristSet::RelocateWorkers(u32 count, stoBarrackWorkerType* place)
         return;
     const u32 type = place->m_uTypeId;
     count = std::min(count, place->m_uCurrentWorkers);
-    for (ceComponent* component : m_vpWorkerBarrack.Get())
+    for (stoCoWorkerBarrack* barrack : m_vpWorkerBarrack.Get())
     {
         if (count == 0)
             break;
-        auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component);
         stoBarrackWorkerType* other = barrack ? barrack->FindWorkerType(type) : nullptr;
         if (!other || other == place || barrack == place->m_pOwner || !barrack->IsOperational())
             continue;
@@ -204,8 +203,8 @@ void stoTouristSet::RelocateWorkers(u32 count, stoBarrackWorkerType* place)
 template <class Test>
 stoCoWorkerBarrack* stoTouristSet::FindBarrack(u32 typeId, Test test) const
 {
-    for (ceComponent* component : m_vpWorkerBarrack.Get())
-        if (auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component))
+    for (stoCoWorkerBarrack* barrack : m_vpWorkerBarrack.Get())
+        if (barrack)
             if (const stoBarrackWorkerType* record = barrack->FindWorkerType(typeId); record && test(*barrack, *record))
                 return barrack;
     return nullptr;
@@ -322,9 +321,8 @@ void stoTouristSet::ReleaseWorkers(u32 typeId, stoCoGemTourismJobProvider* provi
     if (!job)
         return;
     u32 count = job->GetCurrentWorkers();
-    for (ceComponent* component : m_vpWorkerBarrack.Get())
+    for (stoCoWorkerBarrack* barrack : m_vpWorkerBarrack.Get())
     {
-        auto* barrack = dynamic_cast<stoCoWorkerBarrack*>(component);
         stoBarrackWorkerType* place = barrack ? barrack->FindWorkerType(typeId) : nullptr;
         if (count == 0)
             break;

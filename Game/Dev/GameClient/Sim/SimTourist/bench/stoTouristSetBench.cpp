@@ -13,6 +13,7 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "ceEntity.h"
 #include "stoCoTourist.h"
+#include "stoCoTouristHotel.h"
 #include "stoTouristManager.h"
 #include "stoTouristSet.h"
 
@@ -23,7 +24,7 @@ constexpr u32 kHotels = 500;
 constexpr u32 kCorrupted = kTourists / 100;
 
 // A hotel whose refresh only counts.
-class stoBenchHotel : public ceComponent
+class stoBenchHotel : public stoCoTouristHotel
 {
 public:
     void PostLoad(cbSave*) override { ++m_uRefreshes; }

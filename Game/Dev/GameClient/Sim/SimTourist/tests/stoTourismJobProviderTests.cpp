@@ -203,7 +203,7 @@ protected:
         stoFitBarrack(barrack, m_pSet, types);
         return barrack;
     }
-    ceComponent* NewWorker() { return NewComponent<stoTestWorker>(6); }
+    ceComponent* NewWorker() { return NewComponent<stoCoGemTourismWorker>(6); }
 
     std::unique_ptr<ceTypedPrototypeSectionPool<stoPsGemTourismJobProvider>> m_pSections;
     std::unique_ptr<sbSimMessenger> m_pMessenger;

@@ -19,6 +19,7 @@
 #include "stoCoGemCompany.h"
 #include "stoCoGemDomain.h"
 #include "stoCoGemTourismJobProvider.h"
+#include "stoCoGemTourismWorker.h"
 #include "stoCoParkEntrance.h"
 #include "stoCoTourist.h"
 #include "stoCoTouristActivity.h"
@@ -72,11 +73,6 @@ public:
         m_iMessages += (code == 0 && message.GetType() == 3) ? 1 : 100;
     }
     s32 m_iMessages = 0;
-};
-class stoTestWorker : public ceComponent
-{
-public:
-    stoTestWorker() { BindPool("STOCOGEMTOURISMWORKER"); }
 };
 // A small company that counts its cash-flow calls.
 class stoTestCompany : public stoCoGemCompany
@@ -174,7 +170,7 @@ protected:
         m_pWorld->AddPool<stoTestActivity>("STOCOTOURISTACTIVITY", 60, 0, nullptr, manager);
         m_pWorld->AddPool<stoTestBarrack>("STOCOWORKERBARRACK", 63, 0, nullptr, manager);
         m_pWorld->AddPool<stoCoGemTourismJobProvider>("STOCOGEMTOURISMJOBPROVIDER", 64, 0, nullptr, manager);
-        m_pWorld->AddPool<stoTestWorker>("STOCOGEMTOURISMWORKER", 65, 0, nullptr, manager);
+        m_pWorld->AddPool<stoCoGemTourismWorker>("STOCOGEMTOURISMWORKER", 65, 0, nullptr, manager);
         m_pWorld->AddPool<stoTestCompany>("STOCOGEMTOURISMSMALLCOMPANY", 66, 0, nullptr, manager);
         m_pWorld->AddPool<stoCoGemDomain>("STOCOGEMDOMAIN", 68, 0, nullptr, manager);
         for (const stoTourismKind& kind : stoTourismKinds())

@@ -1,9 +1,11 @@
 // The tourism set's rules: counters by richness and their bounds, town halls,
 // domains by name, averages, the scripts' statistics, Reset, what each kind of
-// removed component takes with it, and the faults the set guards against.
+// removed component takes with it, the faults the set guards against, and a
+// component of another class under a tourism id refused by its list.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include <boost/signals2/connection.hpp>
 #include <lauxlib.h>
@@ -456,4 +458,107 @@ TEST_F(TouristSetRules, FaultsTheSetGuardsAgainst)
         row.run();
         EXPECT_EQ(m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT), 0u);
     }
+}
+
+namespace
+{
+// A plain component that takes the pool of tourism kind K of stoTourismKinds.
+template <size_t K>
+class stoTestForeignKind : public ceComponent
+{
+public:
+    stoTestForeignKind() { BindPool(stoTourismKinds()[K].m_szPool); }
+};
+
+// A world whose tourism pools, under their names and ids, make plain components.
+class TouristSetRulesForeignClasses : public sbSimTest
+{
+protected:
+    void SetUp() override
+    {
+        sbSimTest::SetUp();
+        m_pWorld = std::make_unique<ceTestWorld>();
+        m_pManager = std::make_unique<stoTouristManager>();
+        AddPools(std::make_index_sequence<9>());
+        m_pManager->CreateTouristSet("GemSki");
+        m_pSet = m_pManager->GetTouristSet("GemSki");
+        m_pSet->Ignite(0);
+        ASSERT_TRUE(m_pManager->SetCurrentTouristSet("GemSki"));
+    }
+    void TearDown() override
+    {
+        ceTestWorld::DestroyEntities(m_vEntities);
+        m_pManager.reset();
+        m_pWorld.reset();
+        sbSimTest::TearDown();
+    }
+    template <size_t... K>
+    void AddPools(std::index_sequence<K...>)
+    {
+        (m_pWorld->AddPool<stoTestForeignKind<K>>(stoTourismKinds()[K].m_szPool, stoTourismKinds()[K].m_iType, 0,
+                                                  nullptr, m_pManager.get()),
+         ...);
+    }
+    ceEntity* NewEntity(size_t k)
+    {
+        const char* pool = stoTourismKinds()[k].m_szPool;
+        m_vEntities.push_back(std::make_unique<ceEntity>());
+        ceEntity* entity = m_vEntities.back().get();
+        EXPECT_TRUE(entity->Init(m_pWorld->AddPrototype(m_pWorld->AddPattern(pool, {pool}))));
+        entity->Enable();
+        return entity;
+    }
+
+    tfRecordingLog m_Log;
+    std::unique_ptr<ceTestWorld> m_pWorld;
+    std::unique_ptr<stoTouristManager> m_pManager;
+    stoTouristSet* m_pSet = nullptr;
+    std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+};
+
+// Every list of the set, one count a kind.
+u32 ListedCount(const stoTouristSet& set)
+{
+    return set.GetNbTourists() + set.GetNbHotels() + (u32)set.GetParkEntrances().size() + set.GetNbActivities() +
+           set.GetNbBarracks() + set.GetNbJobProviders() + set.GetNbWorkers() + set.GetNbSmallCompanies() +
+           set.GetNbGemDomains();
+}
+} // namespace
+
+TEST_F(TouristSetRulesForeignClasses, AComponentOfAnotherClassUnderATourismIdIsRefusedByItsList)
+{
+    for (size_t k = 0; k < stoTourismKinds().size(); ++k)
+    {
+        const stoTourismKind& kind = stoTourismKinds()[k];
+        SCOPED_TRACE(kind.m_szPool);
+        m_Log.Clear();
+        ceEntity* entity = NewEntity(k);
+        ceComponent* component = entity->GetComponent(kind.m_iType);
+        ASSERT_NE(component, nullptr);
+        ASSERT_EQ(component->GetTypeName(), std::string(kind.m_szPool));
+        const std::string refused = std::string(" : component <") + kind.m_szPool + "> of type " +
+                                    std::to_string(kind.m_iType) + " is of another class; it is not listed";
+        // Registration and a save's reference are both refused, each reported.
+        EXPECT_FALSE(m_pSet->IsListed(component));
+        EXPECT_EQ(ListedCount(*m_pSet), 0u);
+        EXPECT_EQ(m_Log.Count(oxLogType_ERROR, "stoTouristSet::AddComponentToWorld" + refused), 1u);
+        EXPECT_FALSE(m_pSet->AddLoadedComponent(kind.m_iType, component));
+        EXPECT_EQ(m_Log.Count(oxLogType_ERROR, "stoTouristSet::AddLoadedComponent" + refused), 1u);
+        EXPECT_EQ(ListedCount(*m_pSet), 0u);
+        // Its removal reaches no list and touches nothing.
+        entity->Disable();
+        entity->Destroy();
+        m_pSet->Update(nullptr);
+        EXPECT_EQ(ListedCount(*m_pSet), 0u);
+        EXPECT_EQ(m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT), 2u);
+    }
+    // The hotel pool's plain component is no tourist's hotel either.
+    m_Log.Clear();
+    ceComponent* notAHotel = NewEntity(1)->GetComponent(stoETourismComponent_HOTEL);
+    stoCoTourist tourist;
+    m_pSet->SetTouristHotel(&tourist, notAHotel);
+    EXPECT_EQ(tourist.GetHotel(), nullptr);
+    EXPECT_EQ(
+        m_Log.Count(oxLogType_ERROR, "stoTouristSet::SetTouristHotel : component <STOCOTOURISTHOTEL> is not a hotel"),
+        1u);
 }
