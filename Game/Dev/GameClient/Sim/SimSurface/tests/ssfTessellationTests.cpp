@@ -458,6 +458,15 @@ std::vector<TsEarOutline> TsEarOutlines()
     };
     for (u32 seed = 0; seed < 16; ++seed)
         rows.push_back({"random star " + std::to_string(seed), TsStar(seed, 8 + 5 * seed)});
+    // Far from the origin the coordinates keep few fraction bits: rounding decides
+    // more of the near-parallel crossings.
+    for (u32 seed = 0; seed < 4; ++seed)
+    {
+        oxVector<P2f> points = TsStar(seed, 30 + 7 * seed);
+        for (P2f& p : points)
+            p = P2f(p.x * 0.01f + 40000.0f, p.y * 0.003f - 30000.0f);
+        rows.push_back({"far flat star " + std::to_string(seed), points});
+    }
     return rows;
 }
 } // namespace
