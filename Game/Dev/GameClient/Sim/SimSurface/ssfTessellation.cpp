@@ -605,6 +605,103 @@ void SplitStart(const oxVector<P2f>& points, oxVector<u16>& indices, bool parall
 
 ssfDiagonalScore ssfDiagonalScore::s_Worst() { return {FLT_MAX, FLT_MAX, 1, 1, 1, 1, -1, -1}; }
 
+void ssfEarClipOutline::Set(const ssfPolygon& outline)
+{
+    const u32 n = outline.GetPointCount();
+    m_uCount = n;
+    // The point columns repeat the first point at the end, so edge k ends at k + 1.
+    m_vColumns.resize(4 * (size_t)n + 2);
+    f32* const x = m_vColumns.data();
+    f32* const y = x + n + 1;
+    f32* const ex = y + n + 1;
+    f32* const ey = ex + n;
+    for (u32 k = 0; k < n; ++k)
+    {
+        const P2f& p = outline.GetPoint(k);
+        const P2f edge = outline.GetPoint(k + 1 == n ? 0 : k + 1) - p;
+        x[k] = p.x;
+        y[k] = p.y;
+        ex[k] = edge.x;
+        ey[k] = edge.y;
+    }
+    if (n > 0)
+    {
+        x[n] = x[0];
+        y[n] = y[0];
+    }
+}
+
+bool ssfEarClipOutline::CrossesEdge(u32 i, u32 j) const
+{
+    const s32 n = (s32)m_uCount;
+    const f32* const x = m_vColumns.data();
+    const f32* const y = x + n + 1;
+    const f32* const ex = y + n + 1;
+    const f32* const ey = ex + n;
+    // Edges that touch an end are not tested: those starting at an end or just before.
+    const s32 i0 = (s32)i, j0 = (s32)j;
+    const s32 i1 = i0 == 0 ? n - 1 : i0 - 1;
+    const s32 j1 = j0 == 0 ? n - 1 : j0 - 1;
+    const f32 ax = x[i], ay = y[i];
+    const f32 ux = x[j] - ax, uy = y[j] - ay;
+    u32 hits = 0;
+    // The operations of mmGeom2D::IntersectLines, lane by lane.
+#pragma omp simd reduction(| : hits)
+    for (s32 k = 0; k < n; ++k)
+    {
+        const f32 vx = ex[k], vy = ey[k];
+        const f32 d = uy * vx - ux * vy;
+        const f32 dx = x[k] - ax;
+        const f32 dy = y[k] - ay;
+        const f32 s = (vx * dy - vy * dx) / d;
+        const f32 t = (ux * dy - uy * dx) / d;
+        // Bitwise, not short-circuit: the loop stays free of branches.
+        const u32 touches = (u32)(k == i0) | (u32)(k == j0) | (u32)(k == i1) | (u32)(k == j1);
+        const u32 crosses =
+            (u32) !(std::fabs(d) < 0.0001f) & (u32)(s >= 0.0f) & (u32)(s <= 1.0f) & (u32)(t >= 0.0f) & (u32)(t <= 1.0f);
+        hits |= crosses & ~touches;
+    }
+    return hits != 0;
+}
+
+bool ssfEarClipOutline::Contains(f32 px, f32 py) const
+{
+    const s32 n = (s32)m_uCount;
+    if (n < 3)
+        return false;
+    const f32* const x = m_vColumns.data();
+    const f32* const y = x + n + 1;
+    const f32* const ex = y + n + 1;
+    const f32* const ey = ex + n;
+    u32 parity = 0;
+    // The crossing-number test of mmGeom2D::IsPointInPolygon, lane by lane.
+#pragma omp simd reduction(^ : parity)
+    for (s32 k = 0; k < n; ++k)
+    {
+        const bool above0 = y[k] >= py;
+        const bool above1 = y[k + 1] >= py;
+        // v.y - w.y and w.x - v.x turned to face downwards; -ey differs from v.y - w.y
+        // only in the sign of a zero, on level edges, which never count.
+        const f32 a0 = -ey[k];
+        const f32 a = a0 > 0.0f ? -a0 : a0;
+        const f32 b = a0 > 0.0f ? -ex[k] : ex[k];
+        const bool crosses = (px - x[k]) * a + (py - y[k]) * b > 0.0f;
+        parity ^= (u32)(above0 != above1 && crosses);
+    }
+    return parity != 0;
+}
+
+bool ssfEarClipOutline::IsDiagonalBlocked(u32 i, u32 j, bool testMidpoint) const
+{
+    if (CrossesEdge(i, j))
+        return true;
+    if (!testMidpoint)
+        return false;
+    const f32* const x = m_vColumns.data();
+    const f32* const y = x + m_uCount + 1;
+    return !Contains((x[i] + x[j]) * 0.5f, (y[i] + y[j]) * 0.5f);
+}
+
 namespace ssfTessellation
 {
 bool IsDiagonalBlocked(const ssfPolygon& outline, u32 i, u32 j, bool testMidpoint)
@@ -633,53 +730,69 @@ u32 EarClipTessellate(const ssfPolygon& outline, oxVector<u16>& indices)
     if (RefuseLargeOutline(n, "ssfTessellation::EarClipTessellate"))
         return 0;
     const size_t base = indices.size();
+    if (n < 3)
+        return 0;
+    ssfEarClipOutline columns;
+    columns.Set(outline);
+    // The remaining points as a ring, kept in outline order: links by point.
     ssfScratch<u32> scratch;
-    oxVector<u32>& work = scratch.Get();
+    oxVector<u32>& links = scratch.Get();
+    links.resize(2 * (size_t)n);
+    u32* const before = links.data();
+    u32* const after = links.data() + n;
+    indices.reserve(base + 3 * (size_t)(n - 2));
     u32 triangles = 0;
     for (u32 start = 0; start < n; ++start)
     {
         indices.resize(base);
-        work.resize(n);
         for (u32 k = 0; k < n; ++k)
-            work[k] = k;
+        {
+            before[k] = k == 0 ? n - 1 : k - 1;
+            after[k] = k + 1 == n ? 0 : k + 1;
+        }
+        u32 m = n;
         u32 cur = start;
         u32 failures = 0;
         triangles = 0;
         bool failed = false;
-        while (work.size() >= 3)
+        while (m >= 3)
         {
-            const u32 m = (u32)work.size();
             if (failures >= m)
             {
                 failed = true;
                 break;
             }
-            const u32 prev = work[(cur + m - 1) % m];
-            const u32 a = work[cur % m];
-            const u32 next = work[(cur + 1) % m];
-            const u32 next2 = work[(cur + 2) % m];
+            const u32 prev = before[cur];
+            const u32 next = after[cur];
+            const u32 next2 = after[next];
             const bool testMidpoint = prev != next2;
-            if (!IsDiagonalBlocked(outline, prev, next, testMidpoint))
+            if (!columns.IsDiagonalBlocked(prev, next, testMidpoint))
             {
-                EmitTriangle(indices, prev, a, next);
-                work.erase(work.begin() + cur % m);
-                cur = (cur + m - 2) % (m - 1);
-                failures = 0;
-                ++triangles;
+                EmitTriangle(indices, prev, cur, next);
+                after[prev] = next;
+                before[next] = prev;
+                // The point before the removed one takes its place in the walk.
+                cur = prev;
             }
-            else if (!IsDiagonalBlocked(outline, next2, a, testMidpoint))
+            else if (!columns.IsDiagonalBlocked(next2, cur, testMidpoint))
             {
-                EmitTriangle(indices, a, next, next2);
-                work.erase(work.begin() + (cur + 1) % m);
-                cur %= m - 1;
-                failures = 0;
-                ++triangles;
+                EmitTriangle(indices, cur, next, next2);
+                after[cur] = next2;
+                before[next2] = cur;
+                // Removing the first remaining point shifts the walk past the last
+                // one back to the start, which is now next2.
+                if (next < cur)
+                    cur = next2;
             }
             else
             {
-                cur = (cur + 1) % m;
+                cur = next;
                 ++failures;
+                continue;
             }
+            --m;
+            failures = 0;
+            ++triangles;
         }
         if (!failed)
             return triangles;

@@ -24,6 +24,25 @@ struct ssfDiagonalScore
     static ssfDiagonalScore s_Worst();
 };
 
+// An outline laid out in columns for the ear clipper's many blocked-diagonal
+// tests: the same answers as ssfTessellation::IsDiagonalBlocked, computed with the
+// same single-precision operations over all edges at once.
+class ssfEarClipOutline
+{
+public:
+    void Set(const ssfPolygon& outline);
+    u32 GetPointCount() const { return m_uCount; }
+    bool IsDiagonalBlocked(u32 i, u32 j, bool testMidpoint) const;
+
+private:
+    bool CrossesEdge(u32 i, u32 j) const;
+    bool Contains(f32 x, f32 y) const;
+
+    u32 m_uCount = 0;
+    oxVector<f32> m_vColumns; // x, y, edge x, edge y: one column of m_uCount each
+    oxVector<u32> m_vNext;    // the edge's end point
+};
+
 namespace ssfTessellation
 {
 enum : u32

@@ -4,43 +4,24 @@
 // twice its time). Times are wall-clock times per call.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "mmPolygonFunc.h"
 #include "ssfPolygon.h"
+#include "ssfSurfaceTestShapes.h"
 #include "ssfTessellation.h"
 
 namespace
 {
 constexpr u32 kPoints = 200;
 
-// A clockwise wavy ring: every vertex a little in or out of a circle.
-oxVector<P3f> BenchOutline()
-{
-    oxVector<P3f> points;
-    for (u32 i = 0; i < kPoints; ++i)
-    {
-        const f32 a = -6.28318531f * (f32)i / (f32)kPoints;
-        const f32 r = 100.0f + 8.0f * std::sin(7.0f * a) + ((i % 3) ? 0.0f : 3.0f);
-        points.push_back(P3f(r * std::cos(a), r * std::sin(a), 0.0f));
-    }
-    return points;
-}
-
-oxVector<P2f> Flat(const oxVector<P3f>& points)
-{
-    oxVector<P2f> out;
-    for (const P3f& p : points)
-        out.push_back(P2f(p.x, p.y));
-    return out;
-}
+oxVector<P3f> BenchOutline() { return SfWavyRing(kPoints); }
 
 void SplitSequential(benchmark::State& state)
 {
-    const oxVector<P2f> points = Flat(BenchOutline());
+    const oxVector<P2f> points = SfFlat(BenchOutline());
     oxVector<u16> indices;
     for (auto _ : state)
     {
@@ -53,7 +34,7 @@ void SplitSequential(benchmark::State& state)
 void SplitTwoThreads(benchmark::State& state)
 {
     ssfTessellation::SetParallelThreads(2);
-    const oxVector<P2f> points = Flat(BenchOutline());
+    const oxVector<P2f> points = SfFlat(BenchOutline());
     oxVector<u16> indices;
     for (auto _ : state)
     {
@@ -66,7 +47,7 @@ void SplitTwoThreads(benchmark::State& state)
 void EarClipping(benchmark::State& state)
 {
     ssfPolygon outline;
-    outline.SetPoints(Flat(BenchOutline()));
+    outline.SetPoints(SfFlat(BenchOutline()));
     oxVector<u16> indices;
     for (auto _ : state)
     {
@@ -88,14 +69,15 @@ void MathTriangulation(benchmark::State& state)
     }
 }
 
-// Keeps each benchmark's wall-clock time per iteration.
+// Keeps each benchmark's wall-clock time per iteration: the median of the
+// repetitions when there are several, else the last run's.
 class WallClockReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
+            if (run.iterations > 0 && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }

@@ -78,6 +78,20 @@ inline oxVector<P3f> SfStar(u32 n, f32 r)
     return points;
 }
 
+// The surface benchmark's outline: n points clockwise on a circle of radius 100,
+// waving in and out by 8 seven times round, every third point 3 further out.
+inline oxVector<P3f> SfWavyRing(u32 n)
+{
+    oxVector<P3f> points;
+    for (u32 i = 0; i < n; ++i)
+    {
+        const f32 a = -6.28318531f * (f32)i / (f32)n;
+        const f32 r = 100.0f + 8.0f * std::sin(7.0f * a) + ((i % 3) ? 0.0f : 3.0f);
+        points.push_back(P3f(r * std::cos(a), r * std::sin(a), 0.0f));
+    }
+    return points;
+}
+
 inline oxVector<P2f> SfFlat(const oxVector<P3f>& points)
 {
     oxVector<P2f> out;

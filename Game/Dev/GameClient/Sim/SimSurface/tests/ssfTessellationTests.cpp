@@ -335,3 +335,178 @@ TEST(TessellationParallel, TeamChoosesAsThePlainSearch)
         }
     }
 }
+
+namespace
+{
+// Ear clipping in its plain form: the remaining points in an array, each ear's
+// diagonal tested against every outline edge by the public predicate.
+u32 TsReferenceEarClip(const ssfPolygon& outline, oxVector<u16>& indices)
+{
+    const u32 n = outline.GetPointCount();
+    const size_t base = indices.size();
+    u32 triangles = 0;
+    for (u32 start = 0; start < n; ++start)
+    {
+        indices.resize(base);
+        oxVector<u32> work;
+        for (u32 k = 0; k < n; ++k)
+            work.push_back(k);
+        u32 cur = start, failures = 0;
+        triangles = 0;
+        bool failed = false;
+        while (work.size() >= 3)
+        {
+            const u32 m = (u32)work.size();
+            if (failures >= m)
+            {
+                failed = true;
+                break;
+            }
+            const u32 prev = work[(cur + m - 1) % m], a = work[cur % m];
+            const u32 next = work[(cur + 1) % m], next2 = work[(cur + 2) % m];
+            const bool testMidpoint = prev != next2;
+            if (!ssfTessellation::IsDiagonalBlocked(outline, prev, next, testMidpoint))
+            {
+                indices.insert(indices.end(), {(u16)prev, (u16)a, (u16)next});
+                work.erase(work.begin() + cur % m);
+                cur = (cur + m - 2) % (m - 1);
+            }
+            else if (!ssfTessellation::IsDiagonalBlocked(outline, next2, a, testMidpoint))
+            {
+                indices.insert(indices.end(), {(u16)a, (u16)next, (u16)next2});
+                work.erase(work.begin() + (cur + 1) % m);
+                cur %= m - 1;
+            }
+            else
+            {
+                cur = (cur + 1) % m;
+                ++failures;
+                continue;
+            }
+            failures = 0;
+            ++triangles;
+        }
+        if (!failed)
+            return triangles;
+    }
+    return triangles;
+}
+
+// A thick arm wound turns times around the origin, out along one side and back
+// along the other.
+oxVector<P2f> TsSpiral(u32 steps, f32 turns)
+{
+    oxVector<P2f> points;
+    for (u32 k = 0; k < steps; ++k)
+    {
+        const f32 a = -6.2831853f * turns * (f32)k / (f32)(steps - 1);
+        const f32 r = 3.0f - a * 1.5f;
+        points.push_back(P2f(r * std::cos(a), r * std::sin(a)));
+    }
+    for (u32 k = steps; k-- > 0;)
+    {
+        const f32 a = -6.2831853f * turns * (f32)k / (f32)(steps - 1);
+        const f32 r = 2.0f - a * 1.5f;
+        points.push_back(P2f(r * std::cos(a), r * std::sin(a)));
+    }
+    return points;
+}
+
+// A long thin box far from the origin whose long sides are runs of count points
+// wobbling by wobble across them: diagonals along the runs are nearly parallel
+// to the edges, where the crossing test's rounding decides.
+oxVector<P2f> TsCollinearRuns(u32 count, f32 height, f32 wobble)
+{
+    oxVector<P2f> points;
+    for (u32 k = 0; k < count; ++k)
+        points.push_back(P2f(1000.0f + (f32)k * 0.37f, 500.0f + height + ((k % 3) ? 0.0f : wobble)));
+    for (u32 k = count; k-- > 0;)
+        points.push_back(P2f(1000.0f + (f32)k * 0.37f, 500.0f + ((k % 2) ? wobble : 0.0f)));
+    return points;
+}
+
+// Each point of source twice in a row.
+oxVector<P2f> TsDoubled(const oxVector<P2f>& source)
+{
+    oxVector<P2f> points;
+    for (const P2f& p : source)
+        points.insert(points.end(), {p, p});
+    return points;
+}
+
+struct TsEarOutline
+{
+    std::string m_sName;
+    oxVector<P2f> m_vPoints;
+};
+
+std::vector<TsEarOutline> TsEarOutlines()
+{
+    std::vector<TsEarOutline> rows = {
+        {"square", SfFlat(SfRect(0, 0, 10, 10))},
+        {"L", SfFlat(SfL())},
+        {"comb", SfFlat(SfComb(7))},
+        {"star", SfFlat(SfStar(24, 10.0f))},
+        {"spiral", TsSpiral(40, 2.5f)},
+        {"collinear runs", TsCollinearRuns(40, 1.0f, 0.0001f)},
+        {"collinear sliver", TsCollinearRuns(30, 0.002f, 0.00003f)},
+        {"exact line", TsCollinearRuns(12, 0.0f, 0.0f)},
+        {"doubled points", TsDoubled(SfFlat(SfStar(10, 5.0f)))},
+        {"doubled comb", TsDoubled(SfFlat(SfComb(3)))},
+        {"crossed", {P2f(0, 2), P2f(5, 4), P2f(2, 5), P2f(6, 6), P2f(5, 3), P2f(5, 5)}},
+        {"wavy ring", SfFlat(SfWavyRing(200))},
+    };
+    for (u32 seed = 0; seed < 16; ++seed)
+        rows.push_back({"random star " + std::to_string(seed), TsStar(seed, 8 + 5 * seed)});
+    // Far from the origin the coordinates keep few fraction bits: rounding decides
+    // more of the near-parallel crossings.
+    for (u32 seed = 0; seed < 4; ++seed)
+    {
+        oxVector<P2f> points = TsStar(seed, 30 + 7 * seed);
+        for (P2f& p : points)
+            p = P2f(p.x * 0.01f + 40000.0f, p.y * 0.003f - 30000.0f);
+        rows.push_back({"far flat star " + std::to_string(seed), points});
+    }
+    return rows;
+}
+} // namespace
+
+TEST(TessellationEarClipping, ColumnsAnswerAsThePublicPredicate)
+{
+    // Every diagonal of every outline, both ways, with and without the midpoint.
+    for (const TsEarOutline& row : TsEarOutlines())
+    {
+        ssfPolygon outline;
+        outline.SetPoints(row.m_vPoints);
+        ssfEarClipOutline columns;
+        columns.Set(outline);
+        const u32 n = outline.GetPointCount();
+        u32 blocked = 0, differ = 0;
+        for (u32 i = 0; i < n; ++i)
+            for (u32 j = 0; j < n; ++j)
+                for (bool midpoint : {false, true})
+                {
+                    const bool expected = ssfTessellation::IsDiagonalBlocked(outline, i, j, midpoint);
+                    blocked += expected;
+                    if (columns.IsDiagonalBlocked(i, j, midpoint) != expected && differ++ < 3)
+                        ADD_FAILURE() << row.m_sName << ": " << i << "-" << j << (midpoint ? " midpoint" : "");
+                }
+        EXPECT_EQ(0u, differ) << row.m_sName;
+        // The table is no use unless it holds both answers.
+        EXPECT_LT(0u, blocked) << row.m_sName;
+        EXPECT_GT(2 * n * n, blocked) << row.m_sName;
+    }
+}
+
+TEST(TessellationEarClipping, TrianglesEqualThePlainForm)
+{
+    for (const TsEarOutline& row : TsEarOutlines())
+    {
+        ssfPolygon outline;
+        outline.SetPoints(row.m_vPoints);
+        oxVector<u16> expected{9}, indices{9}; // what was there before stays
+        const u32 expectedCount = TsReferenceEarClip(outline, expected);
+        EXPECT_EQ(expectedCount, ssfTessellation::EarClipTessellate(outline, indices)) << row.m_sName;
+        EXPECT_EQ(expected, indices) << row.m_sName;
+    }
+}
