@@ -22,8 +22,7 @@ namespace
 {
 ceComponent* PesComponentOf(const stConnectorBase* connector, const char* pool)
 {
-    ceEntity* entity = connector ? connector->GetEntity() : nullptr;
-    return entity ? entity->GetComponentByName(pool) : nullptr;
+    return gtbDomainPath::s_ComponentOf(connector, pool);
 }
 
 stConnectorBase* PesAccessConnector(const pesCoGemTourismBuilding& building)
@@ -55,22 +54,6 @@ void PesErase(oxVector<T*>& list, const T* item)
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-// Appends an entry {ConnectorType, ConnectorPointer, Frequency} at the next index of
-// the table at index and leaves it on the stack.
-s32 PesNewConnectorEntry(lua_State* L, s32 list, const char* type, u32 id, u32 frequency)
-{
-    lua_newtable(L);
-    const s32 entry = lua_gettop(L);
-    lua_pushstring(L, type);
-    lua_setfield(L, entry, "ConnectorType");
-    lua_pushinteger(L, (lua_Integer)id);
-    lua_setfield(L, entry, "ConnectorPointer");
-    lua_pushinteger(L, (lua_Integer)frequency);
-    lua_setfield(L, entry, "Frequency");
-    lua_pushvalue(L, entry);
-    lua_rawseti(L, list, (s32)lua_objlen(L, list) + 1);
-    return entry;
-}
 } // namespace
 
 u32 pesNewManagerTourist::s_ConnectorId(const stConnectorBase* connector)
@@ -201,10 +184,7 @@ bool pesNewManagerTourist::DescribeCandidate(const gtbDomainPath& record, stConn
     if (steps.size() >= 2 && steps[steps.size() - 2] == connector)
         return false;
     lua_State* L = m_pLua;
-    const u32 id = s_ConnectorId(connector);
-    const u32 frequency = GetSelectionCount(connector);
     const bool firstPlug = plug && connector->GetPlugCount() > 0 && connector->GetPlug(0) == plug;
-    s32 entry = 0;
     if (connector->GetKind() == stEConnectorKind_BUILDING)
     {
         auto* building =
@@ -214,19 +194,13 @@ bool pesNewManagerTourist::DescribeCandidate(const gtbDomainPath& record, stConn
             return false;
         if (!upgrade->m_Base.m_bIsShuttle && PesContains(m_vpDomainOffices, building))
             return false;
-        entry = PesNewConnectorEntry(L, connectors, "Building", id, frequency);
-        building->GetLuaInfo(L, entry);
     }
-    else if (connector->GetKind() == stEConnectorKind_JUNCTION)
-        entry = PesNewConnectorEntry(L, connectors, "Junction", id, frequency);
     else if (connector->GetKind() == stEConnectorKind_LINE)
     {
         if (auto* line = dynamic_cast<pesCoSkiLine*>(PesComponentOf(connector, pesCoSkiLine::s_szPoolName)))
         {
             if (!line->IsOpen() || firstPlug == line->IsRevert())
                 return false;
-            entry = PesNewConnectorEntry(L, connectors, "Line", id, frequency);
-            line->GetLuaInfo(L, entry);
         }
         else if (PesComponentOf(connector, pesCoSkiSlope::s_szPoolName))
         {
@@ -237,14 +211,10 @@ bool pesNewManagerTourist::DescribeCandidate(const gtbDomainPath& record, stConn
             const bool up = b->GetPosition().z >= a->GetPosition().z;
             if (firstPlug != up)
                 return false;
-            entry = PesNewConnectorEntry(L, connectors, "Shuttle", id, frequency);
         }
-        else
-            return false;
     }
-    else
+    if (!gtbDomainPath::s_AppendConnector(L, connectors, connector, GetSelectionCount(connector)))
         return false;
-    lua_pop(L, 1);
     // The matching plug entry, at the same index.
     lua_newtable(L);
     lua_pushinteger(L, (lua_Integer)PesPlugId(plug));
