@@ -16,6 +16,7 @@
 #include "pesPsGemTourismBuildingPool.h"
 #include "pesSkiDomainPathsKit.h"
 #include "pesSkiLineWorld.h"
+#include "sbCoEntityPosition.h"
 #include "sbSimLinks.h"
 #include "stHubManager.h"
 
@@ -556,6 +557,21 @@ TEST_F(SkiDomainPaths, ARecordWritesItsDescribedConnectorsForTheScript)
 
 namespace
 {
+// A building position whose access connector is a three-plug test connector.
+class pesWalkTestPosition : public sbCoEntityPosition
+{
+public:
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override
+    {
+        m_Access.Init(this);
+        return sbCoEntityPosition::OnCreate(entity, prototype);
+    }
+    stConnectorBase* GetConnector() override { return &m_Access; }
+
+private:
+    pesPathTestConnector m_Access{stEConnectorKind_BUILDING};
+};
+
 // Domain buildings on connectors of their own around a start junction.
 class SkiDomainPathsBuildings : public SkiDomainPathsJunction
 {
@@ -566,6 +582,9 @@ protected:
         m_pSections = std::make_unique<pesPsGemTourismBuildingPool>();
         ASSERT_TRUE(m_pSections->Init());
         m_pBuildingPattern = m_pWorld->AddPattern("WALKBUILDING", {pesCoGemTourismBuilding::s_szPoolName});
+        m_pWorld->AddPool<pesWalkTestPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
+        m_pPlacedPattern =
+            m_pWorld->AddPattern("WALKPLACED", {pesCoGemTourismBuilding::s_szPoolName, "SBCOENTITYPOSITION"});
     }
     void TearDown() override
     {
@@ -575,7 +594,7 @@ protected:
         SkiDomainPathsJunction::TearDown();
     }
     // A building connector whose entity's building has one upgrade of those flags.
-    stConnectorBase* DomainBuilding(const char* flags, pesCoGemTourismBuilding** out = nullptr)
+    stConnectorBase* DomainBuilding(const char* flags, pesCoGemTourismBuilding** out = nullptr, bool placed = false)
     {
         oxXML document;
         const std::string text = std::string("<Class><GemTourismBuilding><Upgrades><Upgrade1><Base><Category>C"
@@ -585,7 +604,7 @@ protected:
                                  "</Upgrade1></Upgrades></GemTourismBuilding></Class>";
         EXPECT_TRUE(document.Parse(text.c_str()));
         oxXMLElement* root = cePrototypeSectionPool::s_RootOf(&document);
-        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pBuildingPattern);
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(placed ? m_pPlacedPattern : m_pBuildingPattern);
         prototype->AddSection(m_pSections->CreateSection(&document, root->GetFirstChild()));
         auto entity = std::make_unique<ceEntity>();
         EXPECT_TRUE(entity->Init(prototype));
@@ -594,6 +613,14 @@ protected:
         EXPECT_NE(nullptr, building);
         if (out)
             *out = building;
+        if (placed)
+        {
+            stConnectorBase* access =
+                static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+                    ->GetConnector();
+            m_vEntities.push_back(std::move(entity));
+            return access;
+        }
         m_vPieces.push_back(std::make_unique<pesPathTestConnector>(stEConnectorKind_BUILDING));
         m_vPieces.back()->Init(building);
         m_vEntities.push_back(std::move(entity));
@@ -601,6 +628,7 @@ protected:
     }
     std::unique_ptr<pesPsGemTourismBuildingPool> m_pSections;
     ceEntityPattern* m_pBuildingPattern = nullptr;
+    ceEntityPattern* m_pPlacedPattern = nullptr;
 };
 } // namespace
 
@@ -633,4 +661,47 @@ TEST_F(SkiDomainPathsBuildings, DomainOfficesAreOfferedOnlyAsShuttles)
     const std::string offered = "0: Building " + std::to_string(pesNewManagerTourist::s_ConnectorId(os)) +
                                 ", Building " + std::to_string(pesNewManagerTourist::s_ConnectorId(d));
     EXPECT_EQ(std::vector<std::string>(4, offered), Calls());
+}
+
+TEST_F(SkiDomainPathsBuildings, DomainBuildingsNextToAnOfficeBecomeStartConnectors)
+{
+    const char* kOffice = "<IsTourismOffice>1</IsTourismOffice><IsDomain>1</IsDomain>";
+    pesCoGemTourismBuilding* office = nullptr;
+    pesCoGemTourismBuilding* lift = nullptr;
+    pesCoGemTourismBuilding* far = nullptr;
+    pesCoGemTourismBuilding* hut = nullptr;
+    stConnectorBase* o = DomainBuilding(kOffice, &office, true);
+    stConnectorBase* l = DomainBuilding("<IsDomain>1</IsDomain>", &lift, true);
+    stConnectorBase* f = DomainBuilding("<IsDomain>1</IsDomain>", &far, true);
+    stConnectorBase* h = DomainBuilding("<IsActivity>1</IsActivity>", &hut, true);
+    Join(o->GetPlug(0), l->GetPlug(0));
+    Join(o->GetPlug(1), h->GetPlug(0));
+    Join(l->GetPlug(1), f->GetPlug(0));
+    gtbDomainPath& record = Record(1, 2);
+    record.m_bValid = true;
+    m_Manager.AddTourismBuilding(office);
+    EXPECT_EQ(oxVector<stConnectorBase*>{o}, m_Manager.GetOfficeConnectors());
+    // Next to the office: a start connector, and every record is cleared.
+    m_Manager.AddTourismBuilding(lift);
+    EXPECT_EQ(oxVector<stConnectorBase*>{l}, m_Manager.GetStartConnectors());
+    EXPECT_FALSE(record.m_bValid);
+    // Next to the lift only, or no domain building: no start connector.
+    record.m_bValid = true;
+    m_Manager.AddTourismBuilding(far);
+    m_Manager.AddTourismBuilding(hut);
+    EXPECT_EQ(oxVector<stConnectorBase*>{l}, m_Manager.GetStartConnectors());
+    EXPECT_TRUE(record.m_bValid);
+    // Removal: the far building was none; the lift's connector leaves the starts.
+    m_Manager.RemoveTourismBuilding(far);
+    EXPECT_EQ(oxVector<stConnectorBase*>{l}, m_Manager.GetStartConnectors());
+    m_Manager.RemoveTourismBuilding(lift);
+    EXPECT_TRUE(m_Manager.GetStartConnectors().empty());
+    // The office leaves the domain offices with its connector.
+    m_Manager.RemoveTourismBuilding(office);
+    EXPECT_TRUE(m_Manager.GetOfficeConnectors().empty());
+    EXPECT_TRUE(m_Manager.GetDomainOffices().empty());
+    EXPECT_EQ(nullptr, m_Manager.GetDomainOfficeBuilding());
+    // A domain building placed after the office left finds no office.
+    m_Manager.AddTourismBuilding(lift);
+    EXPECT_TRUE(m_Manager.GetStartConnectors().empty());
 }
