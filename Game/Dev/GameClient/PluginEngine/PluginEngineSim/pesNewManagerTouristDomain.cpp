@@ -127,7 +127,19 @@ bool pesNewManagerTourist::Ignite(const cmIgniteContext& context)
             time->RegisterSimFunction(oxFixedString(step.c_str()), [] {});
             step.Format("%s%s", m_DomainName.c_str(), "UpdateTouristImmigration");
             time->RegisterSimFunction(oxFixedString(step.c_str()), [this] { UpdateTouristImmigration(); });
+            step.Format("%s%s", m_DomainName.c_str(), "UpdateTouristActivity");
+            time->RegisterSimFunction(oxFixedString(step.c_str()), [this] { UpdateTouristActivity(); });
+            step.Format("%s%s", m_DomainName.c_str(), "ContinuousUpdate");
+            time->RegisterSimFunction(oxFixedString(step.c_str()), [this] { ContinuousUpdate(); });
             m_pDomainTimer = time->FindOrCreateTimer(m_DomainName);
+            // The phases take at least one step each; such a turn is reported once.
+            if (m_pDomainTimer && m_pDomainTimer->GetTurnStepCount() < E_TURN_PHASES && !m_bShortTurnLogged)
+            {
+                OX_WARNING("SIMTOURIST",
+                           "pesNewManagerTourist::Ignite : the timer %s has %u steps per turn, fewer than %u phases",
+                           m_DomainName.c_str(), m_pDomainTimer->GetTurnStepCount(), E_TURN_PHASES);
+                m_bShortTurnLogged = true;
+            }
         }
         m_FrameConnection.disconnect();
         if (context.m_pFirstSignal)
@@ -220,6 +232,7 @@ void pesNewManagerTourist::OnNotify(s32 type, s32 param, void* data)
         break;
     case E_NOTIFY_POST_LOAD:
         UpdateReputation();
+        WriteGlobals();
         break;
     case E_NOTIFY_SCENE_LOAD_DONE:
         ResolvePathPlugs();
