@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ceEntity.h"
+#include "gtTouristAction.h"
 #include "oxLog.h"
 #include "pesCoGemTourismBuilding.h"
 #include "pesCoGemTourist.h"
@@ -250,7 +251,7 @@ bool pesNewManagerTourist::SelectConnector(s32 data, s32& index, f32& score)
     }
     lua_getfield(L, data, "SelectedConnectorIndex");
     if (lua_type(L, -1) == LUA_TNUMBER)
-        index = (s32)lua_tointeger(L, -1);
+        index = gtLuaToS32(lua_tonumber(L, -1));
     lua_getfield(L, data, "Score");
     if (lua_type(L, -1) == LUA_TNUMBER)
         score = (f32)lua_tonumber(L, -1);
@@ -334,12 +335,12 @@ f32 pesNewManagerTourist::BuildPath(u32 level, stConnectorBase* start, gtbDomain
         lua_rawgeti(L, -1, index);
         lua_getfield(L, -1, "ConnectorPointer");
         const bool sameConnector =
-            lua_type(L, -1) == LUA_TNUMBER && (u32)lua_tointeger(L, -1) == s_ConnectorId(selected);
+            lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) == (lua_Number)s_ConnectorId(selected);
         lua_settop(L, data);
         lua_getfield(L, data, "Plugs");
         lua_rawgeti(L, -1, index);
         lua_getfield(L, -1, "PlugPointer");
-        const bool samePlug = lua_type(L, -1) == LUA_TNUMBER && (u32)lua_tointeger(L, -1) == PesPlugId(plug);
+        const bool samePlug = lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) == (lua_Number)PesPlugId(plug);
         lua_settop(L, data);
         if (!sameConnector || !samePlug)
             break;

@@ -154,6 +154,25 @@ TEST_F(SkiScriptStep, TheScriptsAreCalledInOrderAndAnErrorStopsOnlyItsCall)
     }
 }
 
+TEST_F(SkiScriptStep, AnErrorWhileReadingBackEndsOnlyItsSection)
+{
+    pesCoGemTourismBuilding* hut = Site(pesSkiDomainDesign("<IsActivity>1</IsActivity>", 3), "Hut");
+    Listed(hut);
+    Staying();
+    Staying();
+    // Every read of a key the first tourist's table lacks fails; the hut closes.
+    Lua("function GemSki.Apply(buildings) "
+        "  setmetatable(GemSki.Tourists[1], {__index = function() error('broken tourist') end}) "
+        "  buildings[1].Open = false end");
+    tfRecordingLog log;
+    ASSERT_TRUE(Timer().SetTurnStepCount(40));
+    StepAt(5);
+    EXPECT_EQ(1u, log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_sModule == "SCRIPT" && r.m_sText.find("broken tourist") != std::string::npos;
+    }));
+    EXPECT_FALSE(hut->m_Base.m_bOpen);
+}
+
 TEST_F(SkiScriptStep, AUtilityThatIsAnActivityIsOneTableReadTwice)
 {
     Listed(Site(pesSkiDomainDesign("<IsActivity>1</IsActivity><IsUtility>1</IsUtility>", 3), "Hut"));
