@@ -104,7 +104,7 @@ void pesNewManagerTourist::UpdateTouristActivity()
         UpdateTouristImmigration();
     }
     m_DomainBudget.Reset();
-    Guarded("UpdateTouristActivity turn", [&](lua_State* S) {
+    const auto turn = [&](lua_State* S) {
         if (m_iTurnPhase == 0)
         {
             UpdateReputation();
@@ -135,7 +135,12 @@ void pesNewManagerTourist::UpdateTouristActivity()
             if (!tourist->IsLeaving())
                 tourist->UpdateStep((u32)m_iTurnPhase);
         ResetPathCounters();
-    });
+    };
+    // Without a Lua state nothing can raise a Lua error: the turn runs unguarded.
+    if (L)
+        Guarded("UpdateTouristActivity turn", turn);
+    else
+        turn(nullptr);
     if (PushDomain())
     {
         const s32 domain = lua_gettop(L);

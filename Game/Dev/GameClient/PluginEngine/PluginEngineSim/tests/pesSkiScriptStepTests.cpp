@@ -4,7 +4,12 @@
 // continuous influence and chat updates.
 #include <lualib.h>
 
+#include "TestSupport/ceTestWorld.h"
+#include "ceEntity.h"
 #include "scTimer.h"
+#include "slaCoLayer.h"
+#include "slaPsLayer.h"
+#include "slaShape.h"
 #include "TestSupport/tfRecordingLog.h"
 
 #include "pesSkiDomainWorld.h"
@@ -249,6 +254,119 @@ TEST_F(SkiScriptStep, InfluenceSpreadsTheBuildingsOverThePhase)
         left = m_pManager->GetInfluenceQueue().size();
     }
     EXPECT_EQ((std::vector<size_t>{2, 3, 2, 3}), taken);
+}
+
+// Buildings whose entity carries a layer component of one circle shape.
+class SkiScriptStepLayers : public SkiScriptStep
+{
+protected:
+    void SetUp() override
+    {
+        SkiScriptStep::SetUp();
+        m_oLayerSections.SetName("LAYER");
+        m_oLayerSections.SetElementName("Layer");
+        m_oLayerSections.SetTypeId(slaPsLayer::E_SECTION_TYPE);
+        m_oLayerSections.Init();
+        m_pWorld = std::make_unique<ceTestWorld>();
+        m_pWorld->AddPool<slaCoLayer>("SLACOLAYER", slaCoLayer::E_COMPONENT_TYPE);
+        m_pPattern = m_pWorld->AddPattern("LAYERED", {pesCoGemTourismBuilding::s_szPoolName, "SLACOLAYER"});
+    }
+    void TearDown() override
+    {
+        m_pManager->Stop();
+        ceTestWorld::DestroyEntities(m_vEntities);
+        m_pWorld.reset();
+        m_oLayerSections.Exit();
+        SkiScriptStep::TearDown();
+    }
+    pesCoGemTourismBuilding* Layered(f32 noisePerTourist, slaShape** shape)
+    {
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(m_pPattern);
+        auto* layer = new slaPsLayer();
+        slaPsLayerSection* record = layer->GetSection(0);
+        record->m_Type = oxFixedString("CIRCLE");
+        record->m_LayerName = oxFixedString("SkiNoise");
+        record->m_fInfluenceMin = 10.0f;
+        record->m_fInfluenceMax = 50.0f;
+        prototype->AddSection(layer);
+        prototype->AddSection(SectionFrom<pesPsGemTourismBuilding>(
+                                  *m_pBuildings, "<GemTourismBuilding><Upgrades><Upgrade1><Base><Category>C</Category>"
+                                                 "<IsActivity>1</IsActivity></Base><Activity><NoisePerTourist>" +
+                                                     std::to_string(noisePerTourist) +
+                                                     "</NoisePerTourist></Activity></Upgrade1></Upgrades>"
+                                                     "</GemTourismBuilding>")
+                                  .release());
+        auto entity = std::make_unique<ceEntity>();
+        EXPECT_TRUE(entity->Init(prototype));
+        auto* building =
+            static_cast<pesCoGemTourismBuilding*>(entity->GetComponentByName(pesCoGemTourismBuilding::s_szPoolName));
+        auto* co = static_cast<slaCoLayer*>(entity->GetComponent(slaCoLayer::E_COMPONENT_TYPE));
+        EXPECT_EQ(1u, co->GetShapes().size());
+        *shape = co->GetShapes()[0];
+        m_vEntities.push_back(std::move(entity));
+        return building;
+    }
+    ceTypedPrototypeSectionPool<slaPsLayer> m_oLayerSections;
+    std::unique_ptr<ceTestWorld> m_pWorld;
+    ceEntityPattern* m_pPattern = nullptr;
+    std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+};
+
+TEST_F(SkiScriptStepLayers, EachBuildingTakenFromTheQueueSetsItsShapesInfluence)
+{
+    struct Row
+    {
+        f32 noise;
+        f32 occupancy;
+        f32 influence;
+    };
+    const Row rows[] = {{0.5f, 0.8f, 26.0f}, {1.0f, 0.0f, 10.0f}, {2.0f, 1.0f, 90.0f}};
+    std::vector<slaShape*> shapes;
+    std::vector<pesCoGemTourismBuilding*> buildings;
+    for (const Row& row : rows)
+    {
+        slaShape* shape = nullptr;
+        buildings.push_back(Layered(row.noise, &shape));
+        Listed(buildings.back());
+        shapes.push_back(shape);
+    }
+    ASSERT_TRUE(Timer().SetTurnStepCount(40));
+    StepAt(0);
+    // The occupancy as the step left it is what the influence reads.
+    for (size_t i = 0; i < buildings.size(); ++i)
+        buildings[i]->m_Activity.m_fOccupancy = rows[i].occupancy;
+    // Three buildings over phases of 5 steps: 0.6 a call, the first at the second call.
+    m_pManager->ContinuousUpdate();
+    EXPECT_EQ(3u, m_pManager->GetInfluenceQueue().size());
+    m_pManager->ContinuousUpdate();
+    EXPECT_EQ(2u, m_pManager->GetInfluenceQueue().size());
+    EXPECT_FLOAT_EQ(rows[0].influence, shapes[0]->GetLastInfluence());
+    for (u32 i = 0; i < 4; ++i)
+        m_pManager->ContinuousUpdate();
+    ASSERT_TRUE(m_pManager->GetInfluenceQueue().empty());
+    for (size_t i = 0; i < shapes.size(); ++i)
+        EXPECT_FLOAT_EQ(rows[i].influence, shapes[i]->GetLastInfluence()) << i;
+}
+
+TEST_F(SkiScriptStep, WithoutADomainTableTheTurnStillRuns)
+{
+    pesNewManagerTourist bare;
+    bare.SetDomain("GemSki");
+    cmIgniteContext context;
+    ASSERT_TRUE(bare.Ignite(context));
+    pesCoGemTourist* tourist = Staying();
+    Unlisted(tourist);
+    bare.AddTourist(tourist);
+    tourist->SetState(pesEGemTouristState_STAYING);
+    const u32 before = tourist->GetRemainingSteps();
+    ASSERT_GT(before, 0u);
+    ASSERT_TRUE(Timer().SetTurnStepCount(40));
+    Timer().SetCounters(0, 5, 0);
+    bare.UpdateTouristActivity();
+    EXPECT_EQ(before - 1, tourist->GetRemainingSteps());
+    EXPECT_EQ(1, bare.GetTurnPhase());
+    EXPECT_TRUE(Take().empty());
+    bare.Stop();
 }
 
 TEST_F(SkiScriptStep, ChatLinesGoToTheScriptAtTheChatRate)
