@@ -214,6 +214,9 @@ TEST_F(SkiScriptStep, OnlyTouristsAtADomainOfficeEnterDomainTouristsAndTakeAPath
     ASSERT_EQ(5u, calls.size());
     EXPECT_EQ("DomainUpdate 2 1 0000", calls[3]);
     EXPECT_EQ(1, LuaInteger("GemSki.First and 1 or 0"));
+    // The office is named by the same handle as in DomainOffices, never an address.
+    EXPECT_EQ(1, LuaInteger("type(GemSki.DomainOfficeBuilding) == 'number' and "
+                            "GemSki.DomainOfficeBuilding == GemSki.DomainOffices[1] and 1 or 0"));
     u32 assigned = 0;
     for (const std::vector<gtbDomainPath>& level : m_pManager->GetPathLevels())
         for (const gtbDomainPath& record : level)
@@ -395,6 +398,10 @@ TEST_F(SkiScriptStep, TheSummaryGoesIntoGlobalsAndHandsOutNoAddress)
     EXPECT_EQ(6, LuaInteger("GemSki.Globals.HotelRoomsMax"));
     EXPECT_EQ(3, LuaInteger("GemSki.Globals.Counters.Lifts"));
     EXPECT_EQ(1, LuaInteger("#GemSki.Globals.AllBuildings"));
+    // A loaded city's notification 15 writes the summary too.
+    Lua("GemSki.Globals = {}");
+    m_pManager->OnNotify(15, 0, nullptr);
+    EXPECT_EQ(6, LuaInteger("GemSki.Globals.HotelRoomsMax"));
     // Every value reachable from the domain table is plain data or a function.
     Lua("local seen = {} "
         "local function walk(t) if seen[t] then return 0 end seen[t] = true local n = 0 "
