@@ -480,12 +480,16 @@ void pesNewManagerTourist::OnFrameUpdate(const cglTimeDesc& time)
         return;
     for (pesCoLiveInfoContainer* container : m_vpLiveInfo)
         container->Age(time.m_fGameDeltaTime);
-    // The hub manager draws the valid paths and empties its list afterwards.
+    // The hub manager's list holds this frame's valid paths: nothing draws and
+    // empties it in a headless run, so the last frame's go first.
     if (stHubManager* hubs = stHubManager::s_FindInstance())
+    {
+        hubs->ClearDebugPaths();
         for (const std::vector<gtbDomainPath>& level : m_vPathLevels)
             for (const gtbDomainPath& record : level)
                 if (record.m_bValid)
                     hubs->AddDebugPath(record.m_vpConnectors);
+    }
     if (m_dCheatCash > 0.0 && m_bAllowCheatCash)
     {
         if (scBudgetAccount* account = FindDomainAccount())

@@ -101,6 +101,12 @@ bool pesNewManagerTourist::GetLuaInfo(lua_State* L, s32 table)
     lua_pushvalue(L, table);
     const s32 ref = luaL_ref(L, LUA_REGISTRYINDEX);
     const auto section = [&](const char* what, const std::function<void(lua_State*, s32)>& write) {
+        // Another state than the domain's is written as it is, unguarded.
+        if (L != m_pLua)
+        {
+            write(L, table);
+            return;
+        }
         Guarded(what, [&](lua_State* S) {
             lua_rawgeti(S, LUA_REGISTRYINDEX, ref);
             write(S, lua_gettop(S));

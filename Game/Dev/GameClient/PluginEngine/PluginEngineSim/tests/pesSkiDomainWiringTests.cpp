@@ -136,6 +136,14 @@ TEST_F(SkiDomainWiring, EachRunningFrameHandsTheValidPathsToTheHubManager)
     ASSERT_EQ(2u, hubs.GetDebugPaths().size());
     EXPECT_EQ((oxVector<stConnectorBase*>{&a, &b}), hubs.GetDebugPaths()[0]);
     EXPECT_EQ((oxVector<stConnectorBase*>{&b}), hubs.GetDebugPaths()[1]);
+    // The next frame replaces them, so the list never grows.
+    levels[0][1].m_bValid = false;
+    m_pManager->OnFrameUpdate(cglTimeDesc());
+    m_pManager->OnFrameUpdate(cglTimeDesc());
+    ASSERT_EQ(1u, hubs.GetDebugPaths().size());
+    EXPECT_EQ((oxVector<stConnectorBase*>{&b}), hubs.GetDebugPaths()[0]);
+    levels[0][1].m_bValid = true;
+    m_pManager->OnFrameUpdate(cglTimeDesc());
     // Paused: nothing is added.
     m_pManager->GetDomainTimer()->SetPaused(true);
     m_pManager->OnFrameUpdate(cglTimeDesc());
