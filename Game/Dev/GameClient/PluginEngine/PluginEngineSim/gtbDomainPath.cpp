@@ -1,8 +1,18 @@
 #include "gtbDomainPath.h"
 
+#include <lua.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "cbSave.h"
+#include "ceEntity.h"
 #include "oxLog.h"
 #include "oxStreamIO.h"
+#include "pesCoGemTourismBuilding.h"
+#include "pesCoSkiLine.h"
+#include "pesCoSkiSlope.h"
+#include "pesNewManagerTourist.h"
 #include "stConnectorBase.h"
 #include "stConnectorPlug.h"
 #include "strTrackTypes.h"
@@ -150,4 +160,73 @@ bool gtbDomainPath::Serialize(oxStreamIO& stream, cbSave* save)
         if (stream.SerializeU32(frequency) != 1)
             return false;
     return true;
+}
+
+ceComponent* gtbDomainPath::s_ComponentOf(const stConnectorBase* connector, const char* pool)
+{
+    ceEntity* entity = connector ? connector->GetEntity() : nullptr;
+    return entity ? entity->GetComponentByName(pool) : nullptr;
+}
+
+bool gtbDomainPath::s_AppendConnector(lua_State* L, s32 list, stConnectorBase* connector, u32 frequency)
+{
+    if (!connector)
+        return false;
+    if (list < 0 && list > LUA_REGISTRYINDEX)
+        list = lua_gettop(L) + list + 1;
+    const char* type = nullptr;
+    pesCoGemTourismBuilding* building = nullptr;
+    pesCoSkiLine* line = nullptr;
+    switch (connector->GetKind())
+    {
+    case stEConnectorKind_BUILDING:
+        building =
+            dynamic_cast<pesCoGemTourismBuilding*>(s_ComponentOf(connector, pesCoGemTourismBuilding::s_szPoolName));
+        type = building ? "Building" : nullptr;
+        break;
+    case stEConnectorKind_JUNCTION:
+        type = "Junction";
+        break;
+    case stEConnectorKind_LINE:
+        line = dynamic_cast<pesCoSkiLine*>(s_ComponentOf(connector, pesCoSkiLine::s_szPoolName));
+        type = line ? "Line" : s_ComponentOf(connector, pesCoSkiSlope::s_szPoolName) ? "Shuttle" : nullptr;
+        break;
+    default:
+        break;
+    }
+    if (!type)
+        return false;
+    lua_newtable(L);
+    const s32 entry = lua_gettop(L);
+    lua_pushstring(L, type);
+    lua_setfield(L, entry, "ConnectorType");
+    lua_pushinteger(L, (lua_Integer)pesNewManagerTourist::s_ConnectorId(connector));
+    lua_setfield(L, entry, "ConnectorPointer");
+    lua_pushinteger(L, (lua_Integer)frequency);
+    lua_setfield(L, entry, "Frequency");
+    if (building)
+        building->GetLuaInfo(L, entry);
+    else if (line)
+        line->GetLuaInfo(L, entry);
+    lua_rawseti(L, list, (s32)lua_objlen(L, list) + 1);
+    return true;
+}
+
+void gtbDomainPath::WriteToLua(lua_State* L, s32 table) const
+{
+    if (table < 0 && table > LUA_REGISTRYINDEX)
+        table = lua_gettop(L) + table + 1;
+    lua_pushinteger(L, (lua_Integer)m_uCounter);
+    lua_setfield(L, table, "Counter");
+    // The fraction cut; a score beyond 32 bits or NaN saturates or reads 0.
+    const f64 score = std::isnan(m_fScore) ? 0.0 : std::trunc((f64)m_fScore);
+    lua_pushinteger(L, (lua_Integer)std::clamp(score, -2147483648.0, 2147483647.0));
+    lua_setfield(L, table, "Score");
+    lua_pushboolean(L, m_bValid ? 1 : 0);
+    lua_setfield(L, table, "Valid");
+    lua_newtable(L);
+    const s32 connectors = lua_gettop(L);
+    for (u32 i = 0; i < m_vpConnectors.size(); ++i)
+        s_AppendConnector(L, connectors, m_vpConnectors[i], i < m_vFrequencies.size() ? m_vFrequencies[i] : 0u);
+    lua_setfield(L, table, "Connectors");
 }

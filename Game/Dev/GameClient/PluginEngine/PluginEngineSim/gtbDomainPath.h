@@ -6,7 +6,9 @@
 #include "oxTypes.h"
 #include "oxVector.h"
 
+struct lua_State;
 class cbSave;
+class ceComponent;
 class oxStreamIO;
 class stConnectorBase;
 class stConnectorPlug;
@@ -37,6 +39,18 @@ public:
     // (1); frequency count and frequencies (2). Counts the chunk cannot hold are
     // refused; reading empties the record first.
     bool Serialize(oxStreamIO& stream, cbSave* save);
+    // "Counter", "Score" (fraction cut), "Valid" and "Connectors": one entry per
+    // connector that has a description, from 1, its "Frequency" this record's.
+    void WriteToLua(lua_State* L, s32 table) const;
+
+    // The component of that pool on the connector's entity; null without one.
+    static ceComponent* s_ComponentOf(const stConnectorBase* connector, const char* pool);
+    // Appends at the next index of the table at list the connector's
+    // description: "ConnectorType" ("Building", "Junction", "Line", "Shuttle"),
+    // "ConnectorPointer" (its id, never an address), "Frequency", and a
+    // building's or ski line's own fields. False, nothing appended, for any
+    // other connector.
+    static bool s_AppendConnector(lua_State* L, s32 list, stConnectorBase* connector, u32 frequency);
 
     oxVector<stConnectorBase*> m_vpConnectors;
     oxVector<u32> m_vFrequencies;

@@ -261,6 +261,48 @@ private:
     // References read from a chunk, taken once the save's pointers are resolved.
     struct Loaded;
     Loaded* m_pLoaded = nullptr;
+    // --- the domain step and its exchange with the script ---
+public:
+    static constexpr u32 E_TURN_PHASES = 8;
+    // The steps registered under the domain name (pesNewManagerTouristStep.cpp).
+    void UpdateTouristActivity();
+    void UpdateBudget() {}
+    void ContinuousUpdate();
+    // Steps of one phase: the domain timer's TurnStepCount / 8, at least 1.
+    u32 GetPhaseLength() const;
+    // The phase of the domain timer's step, 0 to 7.
+    u32 ComputeTurnPhase() const;
+    s32 GetTurnPhase() const { return m_iTurnPhase; }
+    f32 GetInfluenceRate() const { return m_fInfluenceRate; }
+    u32 GetPathChoicePerLevel() const { return m_uPathChoicePerLevel; }
+    u32 GetBallonMaxMessages() const { return m_uBallonMaxMessages; }
+    f32 GetBallonMessageLiveTime() const { return m_fBallonMessageLiveTime; }
+    const gtbCoBudget& GetDomainBudget() const { return m_DomainBudget; }
+    // Lines handed to the script's UpdateChat, so many per step.
+    void QueueChat(const char* line) { m_vChatQueue.push_back(oxString(line ? line : "")); }
+    void SetChatRate(f32 rate) { m_fChatRate = rate; }
+    const oxVector<oxString>& GetChatQueue() const { return m_vChatQueue; }
+    // The domain summary into the table at index (pesNewManagerTouristTables.cpp); true.
+    bool GetLuaInfo(lua_State* L, s32 table);
+    // Every valid record of each level as DomainPaths[level + 1][1..] of the table at index.
+    void WriteDomainPaths(lua_State* L, s32 table) const;
+
+private:
+    // The summary written into the domain table's "Globals", when it is a table.
+    void WriteGlobals();
+    // domain:method(domain[fields]..., phase + 1 when withPhase), looked up and
+    // called protected; errors logged on "SCRIPT". False when it did not run to its end.
+    bool CallDomainMethod(const char* method, const char* const* fields, u32 count, bool withPhase);
+    // Runs section under lua_cpcall: a Lua error ends the section, is logged on
+    // "SCRIPT" and the step goes on. The section keeps no C++ object with a
+    // destructor alive across its Lua calls.
+    bool Guarded(const char* what, const std::function<void(lua_State*)>& section);
+    // The exchange of the step with the domain table at index.
+    void ExchangeWithScript(s32 domain);
+    // Each shape of the building's layer component takes the building's occupancy.
+    void UpdateLayerInfluence(pesCoGemTourismBuilding& building);
+    bool m_bShortTurnLogged = false;
+
     // --- domain resources and categories ---
 public:
     // The domain resource of the entry's Type and (normalised) Name; a new one

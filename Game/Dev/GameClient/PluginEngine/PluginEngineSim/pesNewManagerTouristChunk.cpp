@@ -1,5 +1,6 @@
 // The domain manager's save chunk (version 7; versions 1 to 6 read).
 #include <algorithm>
+#include <cmath>
 
 #include "cbSave.h"
 #include "ceSaveTag.h"
@@ -154,8 +155,13 @@ bool pesNewManagerTourist::SerializeValues(oxStreamIO& stream, cbSave& save, cbS
                               strESaveTag_CONNECTOR, "office connectors"))
             return false;
     }
+    // The account operations keep the turn's cash flow in double precision.
+    if (!stream.IsLoading())
+        m_fCashFlow = (f32)m_dDailyCashFlow;
     if (version >= 3 && stream.SerializeF32(m_fCashFlow) != 1)
         return false;
+    if (stream.IsLoading())
+        m_dDailyCashFlow = std::isfinite(m_fCashFlow) ? (f64)m_fCashFlow : 0.0;
     if (version >= 4 && (stream.SerializeF32(m_fSkiLength) != 1 || stream.SerializeU32(m_uHighestLevel) != 1))
         return false;
     if (version >= 5)

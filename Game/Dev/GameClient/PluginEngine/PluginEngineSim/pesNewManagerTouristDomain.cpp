@@ -33,6 +33,7 @@
 #include "scCompanyAccount.h"
 #include "scTimeManager.h"
 #include "scTimer.h"
+#include "stHubManager.h"
 
 namespace
 {
@@ -113,6 +114,7 @@ bool pesNewManagerTourist::Ignite(const cmIgniteContext& context)
         m_vpDomainBuildings.reserve(10);
         m_vpTourismOffices.reserve(10);
         m_vpInfluenceQueue.reserve(1000);
+        CreatePathLevels();
         if (pesGemTourismBuildingManager* buildings = pesGemTourismBuildingManager::s_FindInstance())
         {
             buildings->AddListener1(this);
@@ -125,7 +127,19 @@ bool pesNewManagerTourist::Ignite(const cmIgniteContext& context)
             time->RegisterSimFunction(oxFixedString(step.c_str()), [] {});
             step.Format("%s%s", m_DomainName.c_str(), "UpdateTouristImmigration");
             time->RegisterSimFunction(oxFixedString(step.c_str()), [this] { UpdateTouristImmigration(); });
+            step.Format("%s%s", m_DomainName.c_str(), "UpdateTouristActivity");
+            time->RegisterSimFunction(oxFixedString(step.c_str()), [this] { UpdateTouristActivity(); });
+            step.Format("%s%s", m_DomainName.c_str(), "ContinuousUpdate");
+            time->RegisterSimFunction(oxFixedString(step.c_str()), [this] { ContinuousUpdate(); });
             m_pDomainTimer = time->FindOrCreateTimer(m_DomainName);
+            // The phases take at least one step each; such a turn is reported once.
+            if (m_pDomainTimer && m_pDomainTimer->GetTurnStepCount() < E_TURN_PHASES && !m_bShortTurnLogged)
+            {
+                OX_WARNING("SIMTOURIST",
+                           "pesNewManagerTourist::Ignite : the timer %s has %u steps per turn, fewer than %u phases",
+                           m_DomainName.c_str(), m_pDomainTimer->GetTurnStepCount(), E_TURN_PHASES);
+                m_bShortTurnLogged = true;
+            }
         }
         m_FrameConnection.disconnect();
         if (context.m_pFirstSignal)
@@ -144,6 +158,7 @@ bool pesNewManagerTourist::Ignite(const cmIgniteContext& context)
 bool pesNewManagerTourist::Stop()
 {
     m_FrameConnection.disconnect();
+    DestroyPathLevels();
     ClearAll();
     if (pesGemTourismBuildingManager* buildings = pesGemTourismBuildingManager::s_FindInstance())
     {
@@ -155,6 +170,8 @@ bool pesNewManagerTourist::Stop()
 
 bool pesNewManagerTourist::Reset(s32)
 {
+    // The buildings keep no state of their own to reset; the domain's totals go.
+    ClearResources();
     ClearAll();
     return true;
 }
@@ -175,6 +192,7 @@ void pesNewManagerTourist::ClearAll()
     m_vpSkiLines.clear();
     m_vpSkiSlopes.clear();
     m_vChatQueue.clear();
+    m_vSelectionCounts.clear();
     m_vpOfficeConnectors.clear();
     m_Counters.clear();
     m_DomainBudget.Reset();
@@ -214,9 +232,15 @@ void pesNewManagerTourist::OnNotify(s32 type, s32 param, void* data)
         break;
     case E_NOTIFY_POST_LOAD:
         UpdateReputation();
+        WriteGlobals();
+        break;
+    case E_NOTIFY_SCENE_LOAD_DONE:
+        ResolvePathPlugs();
         break;
     case E_NOTIFY_CITY_LOADING:
         m_pAccount = FindDomainAccount();
+        if (stHubManager* hubs = stHubManager::s_FindInstance())
+            hubs->ClearDebugPaths();
         if (m_iHotelRoomsMax == -1)
         {
             s32 sum = 0;
@@ -333,6 +357,8 @@ void pesNewManagerTourist::AddTourismBuilding(pesCoGemTourismBuilding* building)
         (base.m_bIsShuttle ? m_vpDomainShuttles : m_vpDomainBuildings).push_back(building);
     if (base.m_bIsUtility && !base.m_bIsTourismOffice)
         m_vpUtilities.push_back(building);
+    AddBuildingResources(*building);
+    IncrementCategories(*building);
     if (base.m_bIsTourismOffice && base.m_bIsDomain)
     {
         m_pDomainOfficeBuilding = building;
@@ -346,6 +372,8 @@ void pesNewManagerTourist::AddTourismBuilding(pesCoGemTourismBuilding* building)
         if (m_pOfficeConnector)
             m_vpOfficeConnectors.push_back(m_pOfficeConnector);
     }
+    else if (base.m_bIsDomain)
+        UpdateStartConnectorsOnAdd(*building);
     RunBuildingEvent(building, "AddBuildingToWorld");
 }
 
@@ -356,12 +384,15 @@ void pesNewManagerTourist::RemoveTourismBuilding(pesCoGemTourismBuilding* buildi
     pesEraseFirst(m_vpActivities, building);
     pesEraseFirst(m_vpHotels, building);
     pesEraseFirst(m_vpTourismOffices, building);
-    pesEraseFirst(m_vpDomainBuildings, building);
+    bool wasDomain = pesEraseFirst(m_vpDomainBuildings, building);
     pesEraseFirst(m_vpUtilities, building);
     while (pesEraseFirst(m_vpInfluenceQueue, building))
     {}
     if (pesEraseFirst(m_vpDomainShuttles, building))
+    {
+        wasDomain = true;
         ClearPaths();
+    }
     gtbPsUpgrade* upgrade = building->GetCurrentUpgrade();
     if (upgrade && upgrade->m_Base.m_bIsHotel && m_iHotelRoomsMax != -1)
     {
@@ -369,6 +400,8 @@ void pesNewManagerTourist::RemoveTourismBuilding(pesCoGemTourismBuilding* buildi
         if (m_iHotelRoomsMax < 0)
             m_iHotelRoomsMax = 0;
     }
+    RemoveBuildingResources(*building);
+    DecrementCategories(*building);
     // A domain office leaves every list that names it, with its connector.
     if (pesEraseFirst(m_vpDomainOffices, building))
     {
@@ -383,6 +416,8 @@ void pesNewManagerTourist::RemoveTourismBuilding(pesCoGemTourismBuilding* buildi
         if (connector)
             pesEraseFirst(m_vpOfficeConnectors, connector);
     }
+    else if (wasDomain)
+        UpdateStartConnectorsOnRemove(*building);
     if (building == m_pDomainOfficeBuilding)
     {
         m_pDomainOfficeBuilding = nullptr;
@@ -445,6 +480,16 @@ void pesNewManagerTourist::OnFrameUpdate(const cglTimeDesc& time)
         return;
     for (pesCoLiveInfoContainer* container : m_vpLiveInfo)
         container->Age(time.m_fGameDeltaTime);
+    // The hub manager's list holds this frame's valid paths: nothing draws and
+    // empties it in a headless run, so the last frame's go first.
+    if (stHubManager* hubs = stHubManager::s_FindInstance())
+    {
+        hubs->ClearDebugPaths();
+        for (const std::vector<gtbDomainPath>& level : m_vPathLevels)
+            for (const gtbDomainPath& record : level)
+                if (record.m_bValid)
+                    hubs->AddDebugPath(record.m_vpConnectors);
+    }
     if (m_dCheatCash > 0.0 && m_bAllowCheatCash)
     {
         if (scBudgetAccount* account = FindDomainAccount())

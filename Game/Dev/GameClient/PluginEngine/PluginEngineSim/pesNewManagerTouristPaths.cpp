@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ceEntity.h"
+#include "gtTouristAction.h"
 #include "oxLog.h"
 #include "pesCoGemTourismBuilding.h"
 #include "pesCoGemTourist.h"
@@ -22,8 +23,7 @@ namespace
 {
 ceComponent* PesComponentOf(const stConnectorBase* connector, const char* pool)
 {
-    ceEntity* entity = connector ? connector->GetEntity() : nullptr;
-    return entity ? entity->GetComponentByName(pool) : nullptr;
+    return gtbDomainPath::s_ComponentOf(connector, pool);
 }
 
 stConnectorBase* PesAccessConnector(const pesCoGemTourismBuilding& building)
@@ -55,22 +55,6 @@ void PesErase(oxVector<T*>& list, const T* item)
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
-// Appends an entry {ConnectorType, ConnectorPointer, Frequency} at the next index of
-// the table at index and leaves it on the stack.
-s32 PesNewConnectorEntry(lua_State* L, s32 list, const char* type, u32 id, u32 frequency)
-{
-    lua_newtable(L);
-    const s32 entry = lua_gettop(L);
-    lua_pushstring(L, type);
-    lua_setfield(L, entry, "ConnectorType");
-    lua_pushinteger(L, (lua_Integer)id);
-    lua_setfield(L, entry, "ConnectorPointer");
-    lua_pushinteger(L, (lua_Integer)frequency);
-    lua_setfield(L, entry, "Frequency");
-    lua_pushvalue(L, entry);
-    lua_rawseti(L, list, (s32)lua_objlen(L, list) + 1);
-    return entry;
-}
 } // namespace
 
 u32 pesNewManagerTourist::s_ConnectorId(const stConnectorBase* connector)
@@ -201,10 +185,7 @@ bool pesNewManagerTourist::DescribeCandidate(const gtbDomainPath& record, stConn
     if (steps.size() >= 2 && steps[steps.size() - 2] == connector)
         return false;
     lua_State* L = m_pLua;
-    const u32 id = s_ConnectorId(connector);
-    const u32 frequency = GetSelectionCount(connector);
     const bool firstPlug = plug && connector->GetPlugCount() > 0 && connector->GetPlug(0) == plug;
-    s32 entry = 0;
     if (connector->GetKind() == stEConnectorKind_BUILDING)
     {
         auto* building =
@@ -214,19 +195,13 @@ bool pesNewManagerTourist::DescribeCandidate(const gtbDomainPath& record, stConn
             return false;
         if (!upgrade->m_Base.m_bIsShuttle && PesContains(m_vpDomainOffices, building))
             return false;
-        entry = PesNewConnectorEntry(L, connectors, "Building", id, frequency);
-        building->GetLuaInfo(L, entry);
     }
-    else if (connector->GetKind() == stEConnectorKind_JUNCTION)
-        entry = PesNewConnectorEntry(L, connectors, "Junction", id, frequency);
     else if (connector->GetKind() == stEConnectorKind_LINE)
     {
         if (auto* line = dynamic_cast<pesCoSkiLine*>(PesComponentOf(connector, pesCoSkiLine::s_szPoolName)))
         {
             if (!line->IsOpen() || firstPlug == line->IsRevert())
                 return false;
-            entry = PesNewConnectorEntry(L, connectors, "Line", id, frequency);
-            line->GetLuaInfo(L, entry);
         }
         else if (PesComponentOf(connector, pesCoSkiSlope::s_szPoolName))
         {
@@ -237,14 +212,10 @@ bool pesNewManagerTourist::DescribeCandidate(const gtbDomainPath& record, stConn
             const bool up = b->GetPosition().z >= a->GetPosition().z;
             if (firstPlug != up)
                 return false;
-            entry = PesNewConnectorEntry(L, connectors, "Shuttle", id, frequency);
         }
-        else
-            return false;
     }
-    else
+    if (!gtbDomainPath::s_AppendConnector(L, connectors, connector, GetSelectionCount(connector)))
         return false;
-    lua_pop(L, 1);
     // The matching plug entry, at the same index.
     lua_newtable(L);
     lua_pushinteger(L, (lua_Integer)PesPlugId(plug));
@@ -280,7 +251,7 @@ bool pesNewManagerTourist::SelectConnector(s32 data, s32& index, f32& score)
     }
     lua_getfield(L, data, "SelectedConnectorIndex");
     if (lua_type(L, -1) == LUA_TNUMBER)
-        index = (s32)lua_tointeger(L, -1);
+        index = gtLuaToS32(lua_tonumber(L, -1));
     lua_getfield(L, data, "Score");
     if (lua_type(L, -1) == LUA_TNUMBER)
         score = (f32)lua_tonumber(L, -1);
@@ -364,12 +335,12 @@ f32 pesNewManagerTourist::BuildPath(u32 level, stConnectorBase* start, gtbDomain
         lua_rawgeti(L, -1, index);
         lua_getfield(L, -1, "ConnectorPointer");
         const bool sameConnector =
-            lua_type(L, -1) == LUA_TNUMBER && (u32)lua_tointeger(L, -1) == s_ConnectorId(selected);
+            lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) == (lua_Number)s_ConnectorId(selected);
         lua_settop(L, data);
         lua_getfield(L, data, "Plugs");
         lua_rawgeti(L, -1, index);
         lua_getfield(L, -1, "PlugPointer");
-        const bool samePlug = lua_type(L, -1) == LUA_TNUMBER && (u32)lua_tointeger(L, -1) == PesPlugId(plug);
+        const bool samePlug = lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) == (lua_Number)PesPlugId(plug);
         lua_settop(L, data);
         if (!sameConnector || !samePlug)
             break;

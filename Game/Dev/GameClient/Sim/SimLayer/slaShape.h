@@ -66,6 +66,8 @@ public:
     const oxFixedString& GetLayerName() const;
     ceEntity* GetEntity() const { return m_pEntity; }
     f32 GetLastInfluence() const { return m_fInfluence; }
+    // An influence set by its owner's rules (a tourism building's occupancy).
+    void SetInfluence(f32 influence) { m_fInfluence = influence; }
     s32 GetCultureIndex() const { return m_iCultureIndex; }
     // The entity influence: InfluenceConst when set, else InfluenceMin plus the
     // entity's factor times the span; 0 without entity or for a negative factor.

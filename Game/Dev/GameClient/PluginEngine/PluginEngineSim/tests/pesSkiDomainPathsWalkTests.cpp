@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "cePrototypeSection.h"
+#include "oxXML.h"
 #include "pesNewManagerTourist.h"
+#include "pesPsGemTourismBuilding.h"
+#include "pesPsGemTourismBuildingPool.h"
 #include "pesSkiDomainPathsKit.h"
 #include "pesSkiLineWorld.h"
+#include "sbCoEntityPosition.h"
 #include "sbSimLinks.h"
 #include "stHubManager.h"
 
@@ -514,4 +519,189 @@ TEST_F(SkiDomainPaths, TouristsCountOnTheirPathsLinesUntilReset)
         EXPECT_EQ(0u, m_vLines[i]->GetUseFrequency()) << i;
         EXPECT_TRUE(m_vLines[i]->GetTourists().empty()) << i;
     }
+}
+
+TEST_F(SkiDomainPaths, ARecordWritesItsDescribedConnectorsForTheScript)
+{
+    pesPathTestConnector bare(stEConnectorKind_LINE);
+    gtbDomainPath record;
+    record.m_vpConnectors = {Line(0), &bare, Line(2)};
+    record.m_vFrequencies = {1, 4, 2};
+    record.m_uCounter = 3;
+    record.m_fScore = -2.7f;
+    record.m_bValid = true;
+    lua_newtable(m_pLua);
+    const s32 table = lua_gettop(m_pLua);
+    record.WriteToLua(m_pLua, table);
+    lua_setglobal(m_pLua, "Written");
+    Lua("local c = Written.Connectors Result = {Written.Counter, Written.Score, tostring(Written.Valid), #c, "
+        "c[1].ConnectorType .. ' ' .. c[1].ConnectorPointer .. ' ' .. c[1].Frequency, "
+        "c[2].ConnectorType .. ' ' .. c[2].ConnectorPointer .. ' ' .. c[2].Frequency}");
+    std::vector<std::string> out;
+    lua_getglobal(m_pLua, "Result");
+    for (s32 i = 1; i <= 6; ++i)
+    {
+        lua_rawgeti(m_pLua, -1, i);
+        out.push_back(lua_tostring(m_pLua, -1) ? lua_tostring(m_pLua, -1) : "nil");
+        lua_pop(m_pLua, 1);
+    }
+    lua_pop(m_pLua, 1);
+    // The bare line has no description: the entries stay numbered without a gap.
+    EXPECT_EQ((std::vector<std::string>{"3", "-2", "true", "2", "Line " + std::to_string(Id(0)) + " 1",
+                                        "Line " + std::to_string(Id(2)) + " 2"}),
+              out);
+    lua_getglobal(m_pLua, "Written");
+    EXPECT_TRUE(NoAddress(lua_gettop(m_pLua), 0));
+    lua_pop(m_pLua, 1);
+}
+
+namespace
+{
+// A building position whose access connector is a three-plug test connector.
+class pesWalkTestPosition : public sbCoEntityPosition
+{
+public:
+    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override
+    {
+        m_Access.Init(this);
+        return sbCoEntityPosition::OnCreate(entity, prototype);
+    }
+    stConnectorBase* GetConnector() override { return &m_Access; }
+
+private:
+    pesPathTestConnector m_Access{stEConnectorKind_BUILDING};
+};
+
+// Domain buildings on connectors of their own around a start junction.
+class SkiDomainPathsBuildings : public SkiDomainPathsJunction
+{
+protected:
+    void SetUp() override
+    {
+        SkiDomainPathsJunction::SetUp();
+        m_pSections = std::make_unique<pesPsGemTourismBuildingPool>();
+        ASSERT_TRUE(m_pSections->Init());
+        m_pBuildingPattern = m_pWorld->AddPattern("WALKBUILDING", {pesCoGemTourismBuilding::s_szPoolName});
+        m_pWorld->AddPool<pesWalkTestPosition>("SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
+        m_pPlacedPattern =
+            m_pWorld->AddPattern("WALKPLACED", {pesCoGemTourismBuilding::s_szPoolName, "SBCOENTITYPOSITION"});
+    }
+    void TearDown() override
+    {
+        ceTestWorld::DestroyEntities(m_vEntities);
+        m_pSections->Exit();
+        m_pSections.reset();
+        SkiDomainPathsJunction::TearDown();
+    }
+    // A building connector whose entity's building has one upgrade of those flags.
+    stConnectorBase* DomainBuilding(const char* flags, pesCoGemTourismBuilding** out = nullptr, bool placed = false)
+    {
+        oxXML document;
+        const std::string text = std::string("<Class><GemTourismBuilding><Upgrades><Upgrade1><Base><Category>C"
+                                             "</Category>") +
+                                 flags +
+                                 "</Base><Activity><TouristCapacityPerStep>5</TouristCapacityPerStep></Activity>"
+                                 "</Upgrade1></Upgrades></GemTourismBuilding></Class>";
+        EXPECT_TRUE(document.Parse(text.c_str()));
+        oxXMLElement* root = cePrototypeSectionPool::s_RootOf(&document);
+        ceEntityPrototype* prototype = m_pWorld->AddPrototype(placed ? m_pPlacedPattern : m_pBuildingPattern);
+        prototype->AddSection(m_pSections->CreateSection(&document, root->GetFirstChild()));
+        auto entity = std::make_unique<ceEntity>();
+        EXPECT_TRUE(entity->Init(prototype));
+        auto* building =
+            static_cast<pesCoGemTourismBuilding*>(entity->GetComponentByName(pesCoGemTourismBuilding::s_szPoolName));
+        EXPECT_NE(nullptr, building);
+        if (out)
+            *out = building;
+        if (placed)
+        {
+            stConnectorBase* access =
+                static_cast<sbCoEntityPosition*>(entity->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+                    ->GetConnector();
+            m_vEntities.push_back(std::move(entity));
+            return access;
+        }
+        m_vPieces.push_back(std::make_unique<pesPathTestConnector>(stEConnectorKind_BUILDING));
+        m_vPieces.back()->Init(building);
+        m_vEntities.push_back(std::move(entity));
+        return m_vPieces.back().get();
+    }
+    std::unique_ptr<pesPsGemTourismBuildingPool> m_pSections;
+    ceEntityPattern* m_pBuildingPattern = nullptr;
+    ceEntityPattern* m_pPlacedPattern = nullptr;
+};
+} // namespace
+
+TEST_F(SkiDomainPathsBuildings, DomainOfficesAreOfferedOnlyAsShuttles)
+{
+    pesCoGemTourismBuilding* office = nullptr;
+    pesCoGemTourismBuilding* shuttle = nullptr;
+    pesCoGemTourismBuilding* closed = nullptr;
+    stConnectorBase* s = Piece(stEConnectorKind_JUNCTION);
+    stConnectorBase* o = DomainBuilding("<IsTourismOffice>1</IsTourismOffice><IsDomain>1</IsDomain>", &office);
+    stConnectorBase* os =
+        DomainBuilding("<IsTourismOffice>1</IsTourismOffice><IsDomain>1</IsDomain><IsShuttle>1</IsShuttle>", &shuttle);
+    stConnectorBase* d = DomainBuilding("<IsDomain>1</IsDomain>");
+    stConnectorBase* c = DomainBuilding("<IsDomain>1</IsDomain>", &closed);
+    closed->SetOpen(false);
+    Join(s->GetPlug(0), o->GetPlug(0));
+    Join(s->GetPlug(1), os->GetPlug(0));
+    Join(s->GetPlug(2), d->GetPlug(0));
+    // A second start with the closed building and a plain building (no domain) beside it.
+    stConnectorBase* t = Piece(stEConnectorKind_JUNCTION);
+    Join(t->GetPlug(0), c->GetPlug(0));
+    Join(t->GetPlug(1), DomainBuilding("<IsActivity>1</IsActivity>")->GetPlug(0));
+    m_Manager.GetDomainOffices().push_back(office);
+    m_Manager.GetDomainOffices().push_back(shuttle);
+    m_Manager.GetStartConnectors().push_back(s);
+    m_Manager.GetStartConnectors().push_back(t);
+    Lua("Domain.Pick = nil");
+    PlanWithDraws({0, 1});
+    // Five walks from s, t, s, s, s: the walk from t is offered nothing and asks nothing.
+    const std::string offered = "0: Building " + std::to_string(pesNewManagerTourist::s_ConnectorId(os)) +
+                                ", Building " + std::to_string(pesNewManagerTourist::s_ConnectorId(d));
+    EXPECT_EQ(std::vector<std::string>(4, offered), Calls());
+}
+
+TEST_F(SkiDomainPathsBuildings, DomainBuildingsNextToAnOfficeBecomeStartConnectors)
+{
+    const char* kOffice = "<IsTourismOffice>1</IsTourismOffice><IsDomain>1</IsDomain>";
+    pesCoGemTourismBuilding* office = nullptr;
+    pesCoGemTourismBuilding* lift = nullptr;
+    pesCoGemTourismBuilding* far = nullptr;
+    pesCoGemTourismBuilding* hut = nullptr;
+    stConnectorBase* o = DomainBuilding(kOffice, &office, true);
+    stConnectorBase* l = DomainBuilding("<IsDomain>1</IsDomain>", &lift, true);
+    stConnectorBase* f = DomainBuilding("<IsDomain>1</IsDomain>", &far, true);
+    stConnectorBase* h = DomainBuilding("<IsActivity>1</IsActivity>", &hut, true);
+    Join(o->GetPlug(0), l->GetPlug(0));
+    Join(o->GetPlug(1), h->GetPlug(0));
+    Join(l->GetPlug(1), f->GetPlug(0));
+    gtbDomainPath& record = Record(1, 2);
+    record.m_bValid = true;
+    m_Manager.AddTourismBuilding(office);
+    EXPECT_EQ(oxVector<stConnectorBase*>{o}, m_Manager.GetOfficeConnectors());
+    // Next to the office: a start connector, and every record is cleared.
+    m_Manager.AddTourismBuilding(lift);
+    EXPECT_EQ(oxVector<stConnectorBase*>{l}, m_Manager.GetStartConnectors());
+    EXPECT_FALSE(record.m_bValid);
+    // Next to the lift only, or no domain building: no start connector.
+    record.m_bValid = true;
+    m_Manager.AddTourismBuilding(far);
+    m_Manager.AddTourismBuilding(hut);
+    EXPECT_EQ(oxVector<stConnectorBase*>{l}, m_Manager.GetStartConnectors());
+    EXPECT_TRUE(record.m_bValid);
+    // Removal: the far building was none; the lift's connector leaves the starts.
+    m_Manager.RemoveTourismBuilding(far);
+    EXPECT_EQ(oxVector<stConnectorBase*>{l}, m_Manager.GetStartConnectors());
+    m_Manager.RemoveTourismBuilding(lift);
+    EXPECT_TRUE(m_Manager.GetStartConnectors().empty());
+    // The office leaves the domain offices with its connector.
+    m_Manager.RemoveTourismBuilding(office);
+    EXPECT_TRUE(m_Manager.GetOfficeConnectors().empty());
+    EXPECT_TRUE(m_Manager.GetDomainOffices().empty());
+    EXPECT_EQ(nullptr, m_Manager.GetDomainOfficeBuilding());
+    // A domain building placed after the office left finds no office.
+    m_Manager.AddTourismBuilding(lift);
+    EXPECT_TRUE(m_Manager.GetStartConnectors().empty());
 }
