@@ -26,6 +26,7 @@
 #include "stoCoTourist.h"
 #include "stoPsTouristHotel.h"
 #include "stoRecordChunk.h"
+#include "stoStaySatisfaction.h"
 #include "stoTouristManager.h"
 
 namespace
@@ -182,6 +183,7 @@ void stoCoTouristHotel::AddTourist(stoCoTourist* tourist)
         return;
     }
     m_vpTourists.push_back(tourist);
+    ForgetMean();
     ShowIcon(FindTownHall(), "CitizenIn");
 }
 
@@ -191,6 +193,7 @@ void stoCoTouristHotel::RemoveTourist(stoCoTourist* tourist)
     if (!tourist || found == m_vpTourists.end())
         return;
     m_vpTourists.erase(found);
+    ForgetMean();
     ceEntity* target = nullptr;
     if (tourist->IsStayOver())
         target = FindTownHall();
@@ -213,6 +216,7 @@ void stoCoTouristHotel::ReleaseTourists()
     // Taken first: a tourist that forgets the hotel does not call back into the list.
     oxVector<stoCoTourist*> tourists;
     tourists.swap(m_vpTourists);
+    ForgetMean();
     for (stoCoTourist* tourist : tourists)
         if (tourist)
             tourist->OnHotelRemoved(this);
@@ -240,6 +244,9 @@ f32 stoCoTouristHotel::GetSatisfaction() const
 
 f32 stoCoTouristHotel::GetAverageTouristSatisfaction() const
 {
+    const u64 writes = stoStayFigure::s_GetWriteCount();
+    if (m_bMeanKept && m_uMeanWrites == writes)
+        return m_fKeptMean;
     f64 sum = 0.0;
     u32 count = 0;
     for (const stoCoTourist* tourist : m_vpTourists)
@@ -248,7 +255,21 @@ f32 stoCoTouristHotel::GetAverageTouristSatisfaction() const
             sum += tourist->GetStaySatisfaction();
             ++count;
         }
-    return count ? (f32)(sum / count) : 100.0f;
+    const f32 mean = count ? (f32)(sum / count) : 100.0f;
+    if (m_bMeanKeepable)
+    {
+        m_fKeptMean = mean;
+        m_uMeanWrites = writes;
+        m_bMeanKept = true;
+    }
+    return mean;
+}
+
+void stoCoTouristHotel::PostLoad(cbSave* save)
+{
+    ceComponent::PostLoad(save);
+    m_bMeanKeepable = true;
+    ForgetMean();
 }
 
 void stoCoTouristHotel::SetSatisfactionGlobalHotel(f32 value)
@@ -497,6 +518,9 @@ bool stoCoTouristHotel::Serialize(oxStreamIO& stream, cbSave* save)
         stoFieldBlock().F32(m_fElecCoverage, -1.0f).F32(m_fWasteCoverage, -1.0f).Transfer(io);
     if (io.IsLoading())
     {
+        // The tourists' references are fixed up in place later.
+        m_bMeanKeepable = false;
+        ForgetMean();
         m_strShownAlert.Clear();
         m_iLowSatisfactionDepartureStep = -1;
         m_iNoMoneyDepartureStep = -1;

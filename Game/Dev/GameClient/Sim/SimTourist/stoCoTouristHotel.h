@@ -49,6 +49,8 @@ public:
     // into the Lua state the message carries (its table on top of the stack).
     void OnMessage(s32 code, const cmeMessage& message) override;
     bool Serialize(oxStreamIO& stream, cbSave* save) override;
+    // After a load its tourists' references are resolved: the mean may be kept again.
+    void PostLoad(cbSave* save) override;
 
     // Check-in and check-out, with their floating icons.
     void AddTourist(stoCoTourist* tourist);
@@ -77,7 +79,9 @@ public:
 
     // 0 before the first computation or while a coverage is not full.
     f32 GetSatisfaction() const;
-    // Mean stay satisfaction of the lodged tourists; 100 when there is none.
+    // Mean stay satisfaction of the lodged tourists; 100 when there is none. The
+    // mean is kept while no tourist checks in or out and no stay satisfaction
+    // anywhere is written; from a load until PostLoad it is taken each time.
     f32 GetAverageTouristSatisfaction() const;
     f32 GetSatisfactionGlobalHotel() const { return m_fSatisfactionGlobalHotel; }
     f32 GetSatisfactionEntertainment() const { return m_fSatisfactionEntertainment; }
@@ -145,4 +149,10 @@ private:
     s32 m_iLowSatisfactionDepartureStep = -1;
     s32 m_iNoMoneyDepartureStep = -1;
     oxVector<stoCoTourist*> m_vpTourists;
+    // The kept mean and the stay-figure write count it was taken at.
+    void ForgetMean() { m_bMeanKept = false; }
+    mutable f32 m_fKeptMean = 100.0f;
+    mutable u64 m_uMeanWrites = 0;
+    mutable bool m_bMeanKept = false;
+    bool m_bMeanKeepable = true;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // The satisfaction of a tourist's stay and its four parts, in percent; Stay is
 // -1 until the first day has been processed.
+#include <atomic>
+
 #include "oxTypes.h"
 
 class mpIterator;
@@ -8,6 +10,40 @@ class mpProperty;
 class oxStreamIO;
 template <class Class>
 class mpPropertySet;
+
+// A stay satisfaction figure: reads as a float, and every write (assignment,
+// copy assignment, a chunk read, the property) adds one to a process-wide count,
+// so that a figure derived from many tourists' values (a hotel's mean) can tell
+// whether any of them may have changed since it was taken.
+class stoStayFigure
+{
+public:
+    constexpr explicit stoStayFigure(f32 value = 0.0f) : m_fValue(value) {}
+    stoStayFigure(const stoStayFigure& other) : m_fValue(other.m_fValue) {}
+    stoStayFigure& operator=(const stoStayFigure& other)
+    {
+        Set(other.m_fValue);
+        return *this;
+    }
+    stoStayFigure& operator=(f32 value)
+    {
+        Set(value);
+        return *this;
+    }
+    operator f32() const { return m_fValue; }
+    f32 Get() const { return m_fValue; }
+    void Set(f32 value)
+    {
+        m_fValue = value;
+        s_uWrites.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Writes of any figure since the start.
+    static u64 s_GetWriteCount() { return s_uWrites.load(std::memory_order_relaxed); }
+
+private:
+    f32 m_fValue;
+    static inline std::atomic<u64> s_uWrites{0};
+};
 
 class stoStaySatisfaction
 {
@@ -32,7 +68,10 @@ public:
     static void s_FillPropertySet(mpPropertySet<stoStaySatisfaction>& set);
     static mpPropertySet<stoStaySatisfaction>* ms_pPropertySet;
 
-    f32 m_fStay = s_fInitialStay;
+    f32 GetStay() const { return m_fStay; }
+    void SetStay(f32 value) { m_fStay = value; }
+
+    stoStayFigure m_fStay{s_fInitialStay};
     f32 m_fHotel = s_fInitialPart;
     f32 m_fMoney = s_fInitialPart;
     f32 m_fFun = s_fInitialPart;

@@ -2,7 +2,9 @@
 // value: (3 x the lodged tourists' mean stay satisfaction + the terms' mean) / 4
 // while both coverages are full) and sim-info
 // pass over 200 hotels lodging 20,000 tourists, against one loop over the same
-// figures in plain arrays that takes the same decisions.
+// figures in plain arrays that takes the same decisions. A hotel keeps its mean
+// while no stay is written; a third run writes one stay before each pass, so
+// that every hotel takes its mean again.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -123,36 +125,55 @@ stoBenchHotels& Hotels()
     return s_Hotels;
 }
 
+void RunHotelPasses(stoBenchHotels& b, const u32& turn)
+{
+    for (u32 h = 0; h < kHotels; ++h)
+    {
+        stoCoTouristHotel* hotel = b.hotels[h];
+        hotel->SetSatisfactionEntertainment(Term(h, 0));
+        hotel->SetSatisfactionGreenery(Term(h, 1));
+        hotel->SetSatisfactionHealthServices(Term(h, 2));
+        hotel->SetSatisfactionSecurity(Term(h, 3));
+        hotel->SetSatisfactionSupply(Term(h, 4));
+        hotel->SetElecCoverage(Coverage(h, 0));
+        hotel->SetWasteCoverage(Coverage(h, 1));
+        const f32 terms = (hotel->GetSatisfactionEntertainment() + hotel->GetSatisfactionGreenery() +
+                           hotel->GetSatisfactionHealthServices() + hotel->GetSatisfactionSecurity() +
+                           hotel->GetSatisfactionSupply()) /
+                          (f32)kTerms;
+        const bool served = hotel->GetElecCoverage() == 100.0f && hotel->GetWasteCoverage() == 100.0f;
+        hotel->SetSatisfactionGlobalHotel(served ? (3.0f * hotel->GetAverageTouristSatisfaction() + terms) * 0.25f
+                                                 : 0.0f);
+    }
+    for (stoCoTouristHotel* hotel : b.hotels)
+        hotel->UpdateSimInfo(&turn);
+    benchmark::DoNotOptimize(b.hotels.back()->GetSatisfactionGlobalHotel());
+}
+
+// The tourists' stays unchanged between passes: each hotel keeps its mean.
 void BM_HotelPasses(benchmark::State& state)
 {
     stoBenchHotels& b = Hotels();
     const u32 turn = 5;
     for (auto _ : state)
-    {
-        for (u32 h = 0; h < kHotels; ++h)
-        {
-            stoCoTouristHotel* hotel = b.hotels[h];
-            hotel->SetSatisfactionEntertainment(Term(h, 0));
-            hotel->SetSatisfactionGreenery(Term(h, 1));
-            hotel->SetSatisfactionHealthServices(Term(h, 2));
-            hotel->SetSatisfactionSecurity(Term(h, 3));
-            hotel->SetSatisfactionSupply(Term(h, 4));
-            hotel->SetElecCoverage(Coverage(h, 0));
-            hotel->SetWasteCoverage(Coverage(h, 1));
-            const f32 terms = (hotel->GetSatisfactionEntertainment() + hotel->GetSatisfactionGreenery() +
-                               hotel->GetSatisfactionHealthServices() + hotel->GetSatisfactionSecurity() +
-                               hotel->GetSatisfactionSupply()) /
-                              (f32)kTerms;
-            const bool served = hotel->GetElecCoverage() == 100.0f && hotel->GetWasteCoverage() == 100.0f;
-            hotel->SetSatisfactionGlobalHotel(served ? (3.0f * hotel->GetAverageTouristSatisfaction() + terms) * 0.25f
-                                                     : 0.0f);
-        }
-        for (stoCoTouristHotel* hotel : b.hotels)
-            hotel->UpdateSimInfo(&turn);
-        benchmark::DoNotOptimize(b.hotels.back()->GetSatisfactionGlobalHotel());
-    }
+        RunHotelPasses(b, turn);
 }
 BENCHMARK(BM_HotelPasses)->Unit(benchmark::kMicrosecond);
+
+// One stay written (the same value) before each pass: every hotel takes its
+// mean again from its tourists.
+void BM_HotelPassesAfterAStayWrite(benchmark::State& state)
+{
+    stoBenchHotels& b = Hotels();
+    const u32 turn = 5;
+    stoCoTourist* tourist = b.hotels.front()->GetTourists().front();
+    for (auto _ : state)
+    {
+        tourist->GetSatisfaction().m_fStay = tourist->GetStaySatisfaction();
+        RunHotelPasses(b, turn);
+    }
+}
+BENCHMARK(BM_HotelPassesAfterAStayWrite)->Unit(benchmark::kMicrosecond);
 
 // The same figures and decisions in plain arrays: terms and coverages per hotel,
 // each hotel's guests' stay satisfaction side by side.

@@ -166,11 +166,16 @@ bool PlainStay(IO& io, stoStay& stay, bool reading)
     stoStaySatisfaction& s = stay.m_Satisfaction;
     u32 hotel = 0;
     u32 entrances = 0;
-    return io(stay.m_uArrivalTurn) && io(stay.m_uArrivalStep) && io(stay.m_uStayDayDuration) &&
-           io(stay.m_dInitialMoney) && io(stay.m_dCurrentMoney) && io(stay.m_uTotalStayFun) && io(hotel) &&
-           io(s.m_fStay) && io(s.m_fHotel) && io(s.m_fMoney) && io(s.m_fFun) && io(s.m_fActivities) && io(entrances) &&
-           io(stay.m_HotelPosition.x) && io(stay.m_HotelPosition.y) && io(stay.m_HotelPosition.z) &&
-           PlainDays(io, stay.m_Planning.m_vDays, reading);
+    // The stay figure is written through its assignment, as the chunk does.
+    f32 figure = s.m_fStay;
+    const bool ok = io(stay.m_uArrivalTurn) && io(stay.m_uArrivalStep) && io(stay.m_uStayDayDuration) &&
+                    io(stay.m_dInitialMoney) && io(stay.m_dCurrentMoney) && io(stay.m_uTotalStayFun) && io(hotel) &&
+                    io(figure) && io(s.m_fHotel) && io(s.m_fMoney) && io(s.m_fFun) && io(s.m_fActivities) &&
+                    io(entrances) && io(stay.m_HotelPosition.x) && io(stay.m_HotelPosition.y) &&
+                    io(stay.m_HotelPosition.z) && PlainDays(io, stay.m_Planning.m_vDays, reading);
+    if (reading)
+        s.m_fStay = figure;
+    return ok;
 }
 
 void ChunkWriteRead(benchmark::State& state)

@@ -2,6 +2,7 @@
 // beds, income, satisfaction, the sim-info pass with its messages and single
 // alert, the faults, and its save chunk.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <lauxlib.h>
@@ -11,6 +12,8 @@
 #include "cmeMessage.h"
 #include "oxLog.h"
 #include "oxXML.h"
+#include "stoDayHoliday.h"
+#include "stoStaySatisfaction.h"
 #include "stoHotelWorld.h"
 
 namespace
@@ -213,6 +216,123 @@ TEST_F(TouristHotelTest, AverageTouristSatisfaction)
     a->SetHotel(hotel);
     b->SetHotel(hotel);
     EXPECT_EQ(hotel->GetAverageTouristSatisfaction(), 55.0f);
+}
+
+namespace
+{
+// The lodged tourists' mean taken afresh from their stay satisfaction.
+f32 FreshMean(const stoCoTouristHotel& hotel)
+{
+    f64 sum = 0.0;
+    u32 count = 0;
+    for (const stoCoTourist* tourist : hotel.GetTourists())
+        if (tourist)
+        {
+            sum += tourist->GetStaySatisfaction();
+            ++count;
+        }
+    return count ? (f32)(sum / count) : 100.0f;
+}
+} // namespace
+
+TEST_F(TouristHotelTest, TheKeptMeanFollowsEveryWriteOfAStayAndEveryCheckInAndOut)
+{
+    // With a company agent, so that a day rates the stay.
+    stoCoTouristHotel* hotel = NewHotel(1, 10, 12.5, {"SGMCOCOMPANYAGENT"});
+    stoCoTourist* a = NewTourist();
+    stoCoTourist* b = NewTourist();
+    stoCoTourist* c = NewTourist();
+    a->SetSatisfaction(40.0f, 0.0f);
+    b->SetSatisfaction(70.0f, 0.0f);
+    c->SetSatisfaction(10.0f, 0.0f);
+    a->SetHotel(hotel);
+    b->SetHotel(hotel);
+    stoCoTouristHotel* other = NewHotel(1, 10);
+    stoCoTourist* elsewhere = NewTourist();
+    elsewhere->SetHotel(other);
+    struct Row
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Row> rows = {
+        {"the tourist's setter", [&] { a->SetSatisfaction(90.0f, 0.0f); }},
+        {"the record's field", [&] { a->GetSatisfaction().m_fStay = 12.0f; }},
+        {"the tourist's property", [&] { EXPECT_TRUE(stoSetPropertyText(*a, "Stay/Satisfaction/Stay", "25")); }},
+        {"the hotel's tourist path",
+         [&] { EXPECT_TRUE(stoSetPropertyText(*hotel, "Hotel/Tourist02/Stay/Satisfaction/Stay", "33")); }},
+        {"a record copied over it",
+         [&] {
+             stoStaySatisfaction copied;
+             copied.m_fStay = 77.0f;
+             b->GetSatisfaction() = copied;
+         }},
+        {"a record read from a chunk",
+         [&] {
+             stoStaySatisfaction saved;
+             saved.m_fStay = 61.0f;
+             const std::vector<u8> bytes = Written([&](oxStreamIO& out, cbSave&) { saved.Serialize(out); });
+             EXPECT_TRUE(ReadBack(bytes, [&](oxStreamIO& in, cbSave&) { return a->GetSatisfaction().Serialize(in); }));
+         }},
+        {"a day processed",
+         [&] {
+             stoDayHoliday day;
+             day.m_uDayNumber = 1;
+             day.m_fDaySatisfaction = 5.0f;
+             day.m_dMoneySpent = 95.0;
+             day.m_dMaxMoneyToSpend = 100.0;
+             b->ProcessDaySatisfaction(day);
+         }},
+        {"a check-in", [&] { c->SetHotel(hotel); }},
+        {"a check-out", [&] { a->SetHotel(nullptr); }},
+        {"every tourist released", [&] { hotel->ReleaseTourists(); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        // Taken twice (the second one kept), and a write elsewhere meanwhile.
+        const f32 before = hotel->GetAverageTouristSatisfaction();
+        EXPECT_EQ(hotel->GetAverageTouristSatisfaction(), before);
+        EXPECT_EQ(other->GetAverageTouristSatisfaction(), FreshMean(*other));
+        row.change();
+        EXPECT_NE(FreshMean(*hotel), before);
+        EXPECT_EQ(hotel->GetAverageTouristSatisfaction(), FreshMean(*hotel));
+    }
+    EXPECT_EQ(hotel->GetAverageTouristSatisfaction(), 100.0f);
+    EXPECT_EQ(m_pLog->CountTypes(oxLogType_ERROR | oxLogType_ASSERT), 0u);
+}
+
+TEST_F(TouristHotelTest, AReadHotelTakesTheMeanOfItsReadTourists)
+{
+    stoCoTouristHotel* hotel = NewHotel(1, 10);
+    stoCoTourist* a = NewTourist();
+    stoCoTourist* b = NewTourist();
+    a->SetSatisfaction(40.0f, 0.0f);
+    b->SetSatisfaction(80.0f, 0.0f);
+    a->SetHotel(hotel);
+    b->SetHotel(hotel);
+    const std::vector<u8> bytes = Written([&](oxStreamIO& out, cbSave& save) {
+        save.RegisterObject(a);
+        save.RegisterObject(b);
+        hotel->Serialize(out, &save);
+    });
+    // The hotel read over kept a mean of other tourists.
+    stoCoTouristHotel* read = NewHotel(1, 10);
+    stoCoTourist* before = NewTourist();
+    before->SetSatisfaction(10.0f, 0.0f);
+    before->SetHotel(read);
+    ASSERT_EQ(read->GetAverageTouristSatisfaction(), 10.0f);
+    EXPECT_TRUE(ReadBack(bytes, [&](oxStreamIO& in, cbSave& save) {
+        save.RegisterObject(a, 0, stoCoTourist::E_COMPONENT_TYPE);
+        save.RegisterObject(b, 0, stoCoTourist::E_COMPONENT_TYPE);
+        return read->Serialize(in, &save);
+    }));
+    EXPECT_EQ(read->GetAverageTouristSatisfaction(), 60.0f);
+    read->PostLoad(nullptr);
+    EXPECT_EQ(read->GetAverageTouristSatisfaction(), 60.0f);
+    a->SetSatisfaction(100.0f, 0.0f);
+    EXPECT_EQ(read->GetAverageTouristSatisfaction(), 90.0f);
+    read->ReleaseTourists();
 }
 
 TEST_F(TouristHotelTest, NegativePriceShowsOnlyTheCoverageMessages)
