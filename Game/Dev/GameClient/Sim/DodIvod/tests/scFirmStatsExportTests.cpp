@@ -198,3 +198,99 @@ TEST_F(FirmExport, TwoPassesPinnedInTheScriptTable)
     EXPECT_EQ(0u, m_pLog->CountAsserts());
 }
 } // namespace
+
+namespace
+{
+TEST_F(FirmExport, AgentListPassEqualsOneAgentAtATime)
+{
+    SetTurn(20);
+    StartScripts(kExportScript);
+    m_pBudget->ReBuildFirmTypes();
+    for (u32 i = 0; i < 64; ++i)
+        AddMixedFirm(i);
+    // Agents that left the list leave empty slots behind.
+    for (u32 i = 3; i < m_vAgents.size(); i += 7)
+        m_pBudget->OnComponentRemoved(nullptr, m_vAgents[i]);
+    Stats().AddFirms(m_pBudget->GetBudgetAgents());
+    EXPECT_EQ(0u, Stats().GetAllFirms().m_uNbFirm) << "no pass open";
+    Pass();
+    Stats().WriteLuaState();
+    const std::string one = Dump("pass");
+    ASSERT_NE(std::string::npos, one.find("AllFirms.NbFirm = 55\n"));
+    ASSERT_TRUE(Stats().BeginPass());
+    Stats().AddFirms(m_pBudget->GetBudgetAgents());
+    ASSERT_TRUE(Stats().EndPass());
+    Stats().WriteLuaState();
+    EXPECT_EQ(one, Dump("pass"));
+}
+
+TEST_F(FirmExport, WritesGoThroughTheScriptsMetamethods)
+{
+    StartScripts("FIRMS = { State = {} }\n"
+                 "Writes = 0\n"
+                 "local store = {}\n"
+                 "FIRMS.State.Farm = setmetatable({}, { __index = store,"
+                 " __newindex = function(t, k, v) Writes = Writes + 1; store[k] = v end })\n");
+    scFirmTypeStats& farm = AddType("Farm");
+    farm.m_uNbFirm = 4;
+    farm.m_mapSensivityBonus[oxFixedString("noise")] = 2;
+    Stats().WriteLuaState();
+    EXPECT_EQ("4", Eval("FIRMS.State.Farm.NbFirm"));
+    EXPECT_EQ("2", Eval("FIRMS.State.Farm.SensivityBonus.noise"));
+    EXPECT_EQ("10", Eval("FIRMS.State.Farm.FDR_AvgMargin.NbSpreadSlices"));
+    EXPECT_EQ("nil", Eval("rawget(FIRMS.State.Farm, 'NbFirm')"));
+    // 29 figures and the two sub-tables made on the first write; the figures again on the
+    // second, the sub-tables found through __index.
+    EXPECT_EQ("31", Eval("Writes"));
+    Stats().WriteLuaState();
+    EXPECT_EQ("60", Eval("Writes"));
+}
+
+TEST_F(FirmExport, AnEmptiedLayerListCountsAfresh)
+{
+    const oxFixedString noise("noise"), crime("crime"), fire("fire");
+    const struct
+    {
+        const char* what;
+        std::vector<oxFixedString> first, second;
+        std::vector<std::pair<const char*, u32>> expected;
+    } cases[] = {
+        {"the same layers again", {noise, crime, noise}, {noise, crime, noise}, {{"noise", 2}, {"crime", 1}}},
+        {"other order", {noise, crime}, {crime, noise, crime}, {{"crime", 2}, {"noise", 1}}},
+        {"fewer layers", {noise, crime, fire}, {fire}, {{"fire", 1}}},
+        {"more layers", {noise}, {crime, fire, noise, fire}, {{"crime", 1}, {"fire", 2}, {"noise", 1}}},
+        {"none", {noise, fire}, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        scFirmTypeStats::SensitivityCounts counts;
+        for (const oxFixedString& layer : c.first)
+            ++counts[layer];
+        counts.clear();
+        EXPECT_TRUE(counts.empty());
+        for (const oxFixedString& layer : c.second)
+            ++counts[layer];
+        std::vector<std::pair<const char*, u32>> listed;
+        for (const auto& entry : counts)
+            listed.emplace_back(entry.first.c_str(), entry.second);
+        ASSERT_EQ(c.expected.size(), listed.size());
+        EXPECT_EQ(c.expected.size(), counts.size());
+        for (size_t i = 0; i < listed.size(); ++i)
+        {
+            EXPECT_STREQ(c.expected[i].first, listed[i].first);
+            EXPECT_EQ(c.expected[i].second, listed[i].second);
+        }
+        // A layer of the first pass only is not counted, nor listed in a copy.
+        const scFirmTypeStats::SensitivityCounts copy = counts;
+        for (const oxFixedString& layer : {noise, crime, fire})
+        {
+            u32 expected = 0;
+            for (const oxFixedString& seen : c.second)
+                expected += seen == layer ? 1 : 0;
+            EXPECT_EQ(expected, counts.Count(layer));
+            EXPECT_EQ(expected, copy.Count(layer));
+        }
+    }
+}
+} // namespace
