@@ -74,7 +74,7 @@ void scBudgetManager::ComputeBudget()
 void scBudgetManager::UpdateFirmsStats()
 {
     m_oFirmsStats.BeginPass();
-    m_vBudgetAgents.ForEach([this](scCoBudgetAgent* agent) { m_oFirmsStats.AddFirm(agent); });
+    m_oFirmsStats.AddFirms(m_vBudgetAgents);
     m_oFirmsStats.EndPass();
     m_oFirmsStats.WriteLuaState();
     csScriptManager* scripts = csScriptManager::s_FindInstance();

@@ -260,42 +260,6 @@ void scCoBudgetAgent::CloseTurn()
     m_oPreviousTurn = m_oCurrentTurn;
 }
 
-bool scCoBudgetAgent::GetAverages(f64& avgBalance, f32& avgMargin, u32& turnsFound, bool& allNegative,
-                                  u32 turnsWanted) const
-{
-    avgBalance = 0.0;
-    avgMargin = 0.0f;
-    turnsFound = 0;
-    allNegative = false;
-    if (IsBankrupt())
-        return false;
-    // The two histories grow together; a loaded pair of other lengths is read over the shorter.
-    const u32 n = (u32)std::min(m_vBalanceHistory.size(), m_vMarginHistory.size());
-    const u32 k = std::min(n, turnsWanted);
-    if (k == 0)
-    {
-        avgBalance = m_oCurrentTurn.m_dNetBalance;
-        avgMargin = m_oCurrentTurn.m_fMargin;
-        return true;
-    }
-    f64 balance = 0.0;
-    f64 margin = 0.0;
-    allNegative = true;
-    for (u32 i = 0; i < k; ++i)
-    {
-        const f64 value = m_vBalanceHistory[m_vBalanceHistory.size() - k + i];
-        balance += value;
-        margin += (f64)m_vMarginHistory[m_vMarginHistory.size() - k + i];
-        if (value >= 0.0)
-            allNegative = false;
-    }
-    turnsFound = k;
-    // Over one turn the sums are the averages: no division to wait for.
-    avgBalance = k == 1 ? balance : balance / (f64)k;
-    avgMargin = (f32)(k == 1 ? margin : margin / (f64)k);
-    return true;
-}
-
 void scCoBudgetAgent::ComputeJobOccupancy()
 {
     scBudgetAgentTurn& turn = m_oCurrentTurn;

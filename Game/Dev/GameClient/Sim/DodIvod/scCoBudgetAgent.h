@@ -72,6 +72,13 @@ public:
     // Whole turns from the creation turn to the active turn; 0 without a creation turn,
     // without a clock, or for a creation turn after the clock's turn.
     u32 GetTurnsSinceCreation() const;
+    // The same with the clock's active turn given.
+    u32 GetTurnsSinceCreationAt(u32 activeTurn) const
+    {
+        if (m_iCreationTurn < 0)
+            return 0;
+        return (u32)m_iCreationTurn <= activeTurn ? activeTurn - (u32)m_iCreationTurn : 0;
+    }
     // A flag value: a change between bankrupt (non-zero) and not goes through
     // SetBankrupt; the same state again changes nothing.
     void SetBankruptFlag(u32 flag);
@@ -118,6 +125,26 @@ public:
     oxVector<scBudgetAgentLayerEffect>& GetLayerEffects() { return m_vLayerEffects; }
     const oxVector<scBudgetAgentLayerEffect>& GetLayerEffects() const { return m_vLayerEffects; }
     scBudgetAgentBankruptInfo* GetBankruptInfo() const { return m_pBankruptInfo; }
+    // Asks the cache for what the firm statistics pass reads of this agent, some agents
+    // ahead of it: first the agent's own fields, then (once those are in) the blocks
+    // they point to. Reads nothing in the first stage; no effect on any figure.
+    void PrefetchStatisticFields() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_vLayerEffects);
+        __builtin_prefetch(&m_oPreviousTurn.m_dResourceSold);
+        __builtin_prefetch(&m_oPreviousTurn.m_dNetBalance);
+    }
+    void PrefetchStatisticBlocks() const
+    {
+        __builtin_prefetch(GetEntity());
+        if (!m_vBalanceHistory.empty())
+            __builtin_prefetch(&m_vBalanceHistory.back());
+        if (!m_vMarginHistory.empty())
+            __builtin_prefetch(&m_vMarginHistory.back());
+        if (!m_vLayerEffects.empty())
+            __builtin_prefetch(m_vLayerEffects.data());
+    }
     // The record, made when there is none.
     scBudgetAgentBankruptInfo& MakeBankruptInfo();
     void DestroyBankruptInfo();
@@ -134,6 +161,16 @@ private:
     void ComputeLines(scBudgetAgentTurn& turn, const scBudgetManager* budget) const;
     void IgnoreU32(u32) {}
 
+    // First and together, what the firm statistics pass reads of every firm: the pass
+    // over all firms then reads few cache lines per firm.
+    scPsBudgetAgent* m_pProto = nullptr;
+    u32 m_uBankruptFlag = 0;
+    s32 m_iCreationTurn = -1;
+    oxVector<f64> m_vBalanceHistory;
+    oxVector<f32> m_vMarginHistory;
+    oxVector<scBudgetAgentLayerEffect> m_vLayerEffects;
+    scBudgetAgentTurn m_oPreviousTurn;
+    scBudgetAgentTurn m_oCurrentTurn;
     f64 m_dCash = 0.0;
     f32 m_fReserved1 = 0.0f;
     s32 m_iLastUpdateTurn = -1;
@@ -142,19 +179,52 @@ private:
     u32 m_uBankruptTurn = 0;
     u32 m_uBankruptStep = 0;
     u32 m_uMissingPercentResourceOneToOne = 0;
-    oxVector<f64> m_vBalanceHistory;
-    oxVector<f32> m_vMarginHistory;
-    s32 m_iCreationTurn = -1;
     u32 m_uBlueprintSerial = 0;
     u32 m_uCityLinkInterCityRange = 0;
-    scBudgetAgentTurn m_oPreviousTurn;
-    scBudgetAgentTurn m_oCurrentTurn;
     scBudgetAgentTurn m_oSinceStart;
-    oxVector<scBudgetAgentLayerEffect> m_vLayerEffects;
     scBudgetAgentTurn m_oBeforeBankrupt;
-    scPsBudgetAgent* m_pProto = nullptr;
     scBudgetAgentBankruptInfo* m_pBankruptInfo = nullptr;
-    u32 m_uBankruptFlag = 0;
     s32 m_iBalanceChange = 0;
     u32 m_uWorkforceMark = 0;
 };
+
+// Inline: the firm statistics pass asks it of every firm.
+inline bool scCoBudgetAgent::GetAverages(f64& avgBalance, f32& avgMargin, u32& turnsFound, bool& allNegative,
+                                         u32 turnsWanted) const
+{
+    avgBalance = 0.0;
+    avgMargin = 0.0f;
+    turnsFound = 0;
+    allNegative = false;
+    if (IsBankrupt())
+        return false;
+    // The two histories grow together; a loaded pair of other lengths is read over the shorter.
+    const size_t balances = m_vBalanceHistory.size();
+    const size_t margins = m_vMarginHistory.size();
+    const u32 n = (u32)(balances < margins ? balances : margins);
+    const u32 k = n < turnsWanted ? n : turnsWanted;
+    if (k == 0)
+    {
+        avgBalance = m_oCurrentTurn.m_dNetBalance;
+        avgMargin = m_oCurrentTurn.m_fMargin;
+        return true;
+    }
+    f64 balance = 0.0;
+    f64 margin = 0.0;
+    allNegative = true;
+    const f64* lastBalances = m_vBalanceHistory.data() + (balances - k);
+    const f32* lastMargins = m_vMarginHistory.data() + (margins - k);
+    for (u32 i = 0; i < k; ++i)
+    {
+        const f64 value = lastBalances[i];
+        balance += value;
+        margin += (f64)lastMargins[i];
+        if (value >= 0.0)
+            allNegative = false;
+    }
+    turnsFound = k;
+    // Over one turn the sums are the averages: no division to wait for.
+    avgBalance = k == 1 ? balance : balance / (f64)k;
+    avgMargin = (f32)(k == 1 ? margin : margin / (f64)k);
+    return true;
+}

@@ -76,8 +76,5 @@ u32 scCoBudgetAgent::GetNbTurnsSinceBankrupt() const
 u32 scCoBudgetAgent::GetTurnsSinceCreation() const
 {
     const scTimeManager* time = scTimeManager::s_FindInstance();
-    if (m_iCreationTurn < 0 || !time)
-        return 0;
-    const u32 turn = time->GetActiveTurn();
-    return (u32)m_iCreationTurn <= turn ? turn - (u32)m_iCreationTurn : 0;
+    return time ? GetTurnsSinceCreationAt(time->GetActiveTurn()) : 0;
 }

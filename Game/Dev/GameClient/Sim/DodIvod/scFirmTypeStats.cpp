@@ -5,24 +5,56 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "scBudgetStream.h"
+#include "scLuaKeys.h"
 
 namespace
 {
 constexpr const char* kTypeStatsModule = "SIM";
 
-// The counts into the sub-table of that name (made when missing); nothing when empty.
-void WriteCounts(lua_State* L, int index, const char* name, const scFirmTypeStats::SensitivityCounts& counts)
+// The keys of WriteLuaAt: the figures in the order they are written, then the tables.
+const char* const kTypeStatsKeys[] = {"NbFirmsInActivity",
+                                      "NbFirmsInBankruptcy",
+                                      "AvgBalance",
+                                      "AvgHealthIndicator",
+                                      "AvgBalanceNotYoung",
+                                      "AvgHealthIndicatorNotYoung",
+                                      "NbFirm",
+                                      "NbBenefitFirms",
+                                      "NbDeficitFirms",
+                                      "IncomeTaxesForCity",
+                                      "NbOccupiedJobs",
+                                      "NbTotalJobs",
+                                      "Sales",
+                                      "NbFirmsWithEconomicProblems",
+                                      "NbFirmsWithResourceProblems",
+                                      "NbFirmsWithFlagResourceProblems",
+                                      "NbFirmsWithBuyResourceProblems",
+                                      "NbFirmsWithSellResourceProblems",
+                                      "NbFirmsWithSensivityMalus",
+                                      "NbFirmsWithSensivityBonus",
+                                      "NbFirmsWithSensivityNoMalus",
+                                      "NbFirmsWithSensivityNoBonus",
+                                      "NbFirmsTooYoungToDie",
+                                      "NbFirmsInConstruction",
+                                      "NbZAC",
+                                      "ImmigrationCounter",
+                                      "EmigrationCounter",
+                                      "EmigrationRandCounter",
+                                      "NbFirmsWithWorkersProblems",
+                                      "FDR_AvgMargin",
+                                      "SensivityBonus",
+                                      "SensivityMalus",
+                                      "SensivityNoBonus",
+                                      "SensivityNoMalus"};
+constexpr s32 kTypeStatsFigures = 29;
+constexpr s32 kTypeStatsKeyCount = (s32)(sizeof(kTypeStatsKeys) / sizeof(kTypeStatsKeys[0]));
+
+// The counts into the sub-table of key k (made when missing); nothing when empty.
+void WriteCounts(lua_State* L, s32 keys, s32 k, s32 index, const scFirmTypeStats::SensitivityCounts& counts)
 {
     if (counts.empty())
         return;
-    lua_getfield(L, index, name);
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, index, name);
-    }
+    scLuaKeys::PushSubTable(L, keys, k, index);
     for (const auto& entry : counts)
     {
         lua_pushnumber(L, entry.second);
@@ -215,53 +247,48 @@ void scFirmTypeStats::WriteLua(LuaPlus::LuaObject& table) const
 
 void scFirmTypeStats::WriteLuaAt(lua_State* L, int index) const
 {
-    const auto Number = [&](const char* key, lua_Number value) {
-        lua_pushnumber(L, value);
-        lua_setfield(L, index, key);
-    };
-    Number("NbFirmsInActivity", m_uNbFirmsInActivity);
-    Number("NbFirmsInBankruptcy", m_uNbFirmsInBankruptcy);
-    Number("AvgBalance", m_dAvgBalance);
-    Number("AvgHealthIndicator", m_fAvgHealthIndicator);
-    Number("AvgBalanceNotYoung", m_dAvgBalanceNotYoung);
-    Number("AvgHealthIndicatorNotYoung", m_fAvgHealthIndicatorNotYoung);
-    Number("NbFirm", m_uNbFirm);
-    Number("NbBenefitFirms", m_uNbBenefitFirms);
-    Number("NbDeficitFirms", m_uNbDeficitFirms);
-    Number("IncomeTaxesForCity", m_fIncomeTaxesForCity);
-    Number("NbOccupiedJobs", m_uNbOccupiedJobs);
-    Number("NbTotalJobs", m_uNbTotalJobs);
-    Number("Sales", m_dSales);
-    Number("NbFirmsWithEconomicProblems", m_uNbFirmsWithEconomicProblems);
-    Number("NbFirmsWithResourceProblems", m_uNbFirmsWithResourceProblems);
-    Number("NbFirmsWithFlagResourceProblems", m_uNbFirmsWithFlagResourceProblems);
-    Number("NbFirmsWithBuyResourceProblems", m_uNbFirmsWithBuyResourceProblems);
-    Number("NbFirmsWithSellResourceProblems", m_uNbFirmsWithSellResourceProblems);
-    Number("NbFirmsWithSensivityMalus", m_uNbFirmsWithSensivityMalus);
-    Number("NbFirmsWithSensivityBonus", m_uNbFirmsWithSensivityBonus);
-    Number("NbFirmsWithSensivityNoMalus", m_uNbFirmsWithSensivityNoMalus);
-    Number("NbFirmsWithSensivityNoBonus", m_uNbFirmsWithSensivityNoBonus);
-    Number("NbFirmsTooYoungToDie", m_uNbFirmsTooYoungToDie);
-    Number("NbFirmsInConstruction", m_uNbFirmsInConstruction);
-    Number("NbZAC", m_uNbZAC);
-    Number("ImmigrationCounter", m_fImmigrationCounter);
-    Number("EmigrationCounter", m_fEmigrationCounter);
-    Number("EmigrationRandCounter", m_fEmigrationRandCounter);
-    Number("NbFirmsWithWorkersProblems", m_uNbFirmsWithWorkersProblems);
-    lua_getfield(L, index, "FDR_AvgMargin");
-    if (!lua_istable(L, -1))
-    {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, index, "FDR_AvgMargin");
-    }
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(L) + index + 1;
+    const s32 keys = scLuaKeys::Push(L, kTypeStatsKeys, kTypeStatsKeyCount);
+    const f64 figures[kTypeStatsFigures] = {(f64)m_uNbFirmsInActivity,
+                                            (f64)m_uNbFirmsInBankruptcy,
+                                            m_dAvgBalance,
+                                            (f64)m_fAvgHealthIndicator,
+                                            m_dAvgBalanceNotYoung,
+                                            (f64)m_fAvgHealthIndicatorNotYoung,
+                                            (f64)m_uNbFirm,
+                                            (f64)m_uNbBenefitFirms,
+                                            (f64)m_uNbDeficitFirms,
+                                            (f64)m_fIncomeTaxesForCity,
+                                            (f64)m_uNbOccupiedJobs,
+                                            (f64)m_uNbTotalJobs,
+                                            m_dSales,
+                                            (f64)m_uNbFirmsWithEconomicProblems,
+                                            (f64)m_uNbFirmsWithResourceProblems,
+                                            (f64)m_uNbFirmsWithFlagResourceProblems,
+                                            (f64)m_uNbFirmsWithBuyResourceProblems,
+                                            (f64)m_uNbFirmsWithSellResourceProblems,
+                                            (f64)m_uNbFirmsWithSensivityMalus,
+                                            (f64)m_uNbFirmsWithSensivityBonus,
+                                            (f64)m_uNbFirmsWithSensivityNoMalus,
+                                            (f64)m_uNbFirmsWithSensivityNoBonus,
+                                            (f64)m_uNbFirmsTooYoungToDie,
+                                            (f64)m_uNbFirmsInConstruction,
+                                            (f64)m_uNbZAC,
+                                            (f64)m_fImmigrationCounter,
+                                            (f64)m_fEmigrationCounter,
+                                            (f64)m_fEmigrationRandCounter,
+                                            (f64)m_uNbFirmsWithWorkersProblems};
+    for (s32 k = 0; k < kTypeStatsFigures; ++k)
+        scLuaKeys::SetNumber(L, keys, k, index, figures[k]);
+    scLuaKeys::PushSubTable(L, keys, kTypeStatsFigures, index);
     m_oGraphFDR_AvgMargin.WriteLuaAt(L, lua_gettop(L));
     lua_pop(L, 1);
-    WriteCounts(L, index, "SensivityBonus", m_mapSensivityBonus);
-    WriteCounts(L, index, "SensivityMalus", m_mapSensivityMalus);
-    WriteCounts(L, index, "SensivityNoBonus", m_mapSensivityNoBonus);
-    WriteCounts(L, index, "SensivityNoMalus", m_mapSensivityNoMalus);
+    const SensitivityCounts* maps[] = {&m_mapSensivityBonus, &m_mapSensivityMalus, &m_mapSensivityNoBonus,
+                                       &m_mapSensivityNoMalus};
+    for (s32 m = 0; m < 4; ++m)
+        WriteCounts(L, keys, kTypeStatsFigures + 1 + m, index, *maps[m]);
+    lua_pop(L, 1);
 }
 
 bool scFirmTypeStats::Serialize(oxStreamIO& stream)

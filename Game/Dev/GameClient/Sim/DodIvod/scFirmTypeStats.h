@@ -31,35 +31,50 @@ public:
         E_CHUNK_VERSION = 10,
     };
     // Per layer name, a count of firms, in the order the names were first counted. A
-    // firm type meets few layers, so a search of the list beats hashing the name.
+    // firm type meets few layers, so a search of the list beats hashing the name. An
+    // emptied list keeps its slots and their names: the next pass mostly counts the
+    // same layers in the same order, and then sets no name again.
     class SensitivityCounts
     {
     public:
         typedef std::pair<oxFixedString, u32> Entry;
         u32& operator[](const oxFixedString& layer)
         {
-            for (Entry& entry : m_vEntries)
-                if (entry.first == layer)
-                    return entry.second;
-            m_vEntries.emplace_back(layer, 0u);
-            return m_vEntries.back().second;
+            for (u32 i = 0; i < m_uUsed; ++i)
+                if (m_vEntries[i].first == layer)
+                    return m_vEntries[i].second;
+            return Append(layer);
         }
         // The count of that layer, 0 when it was never counted.
         u32 Count(const oxFixedString& layer) const
         {
-            for (const Entry& entry : m_vEntries)
+            for (const Entry& entry : *this)
                 if (entry.first == layer)
                     return entry.second;
             return 0;
         }
-        bool empty() const { return m_vEntries.empty(); }
-        size_t size() const { return m_vEntries.size(); }
-        void clear() { m_vEntries.clear(); }
+        bool empty() const { return m_uUsed == 0; }
+        size_t size() const { return m_uUsed; }
+        void clear() { m_uUsed = 0; }
         std::vector<Entry>::const_iterator begin() const { return m_vEntries.begin(); }
-        std::vector<Entry>::const_iterator end() const { return m_vEntries.end(); }
+        std::vector<Entry>::const_iterator end() const { return m_vEntries.begin() + m_uUsed; }
 
     private:
+        u32& Append(const oxFixedString& layer)
+        {
+            if (m_uUsed == m_vEntries.size())
+                m_vEntries.emplace_back(layer, 0u);
+            else
+            {
+                // A handle assignment: no look-up in the string table.
+                m_vEntries[m_uUsed].first = layer;
+                m_vEntries[m_uUsed].second = 0;
+            }
+            return m_vEntries[m_uUsed++].second;
+        }
+
         std::vector<Entry> m_vEntries;
+        u32 m_uUsed = 0;
     };
 
     // Every number 0, texts and lists empty, the graph over -100..100 by 20.

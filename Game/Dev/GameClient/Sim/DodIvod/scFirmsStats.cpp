@@ -13,6 +13,7 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "pesSimParams.h"
+#include "scBudgetAgentList.h"
 #include "scBudgetAgentReads.h"
 #include "scBudgetManager.h"
 #include "scBudgetStream.h"
@@ -25,6 +26,13 @@ namespace
 {
 constexpr const char* kFirmsModule = "SIM";
 constexpr s32 kNormalConstructionState = 2; // scnEConstructionState_NORMAL
+
+// How many agents ahead a pass asks for an agent's fields and for its blocks.
+enum : size_t
+{
+    E_PREFETCH_FIELDS = 8,
+    E_PREFETCH_BLOCKS = 4,
+};
 
 // Least stored bytes of a tax map entry (an empty name and its rate) and of an old
 // firm type chunk (its header), to refuse counts a chunk cannot hold.
@@ -59,12 +67,10 @@ void AddJobs(scFirmTypeStats& record, u32 total, u32 occupied, u32 available)
     record.m_uNbAvailableJobs += available;
 }
 
-// Counts a layer in one of the maps and marks that the firm has an entry there.
-void CountLayer(scFirmTypeStats::SensitivityCounts& counts, const oxFixedString& layer, bool& any)
-{
-    ++counts[layer];
-    any = true;
-}
+// The layer maps by threshold (set, none) and sign (not negative, negative) of an effect.
+scFirmTypeStats::SensitivityCounts scFirmTypeStats::*const kSensitivityMaps[4] = {
+    &scFirmTypeStats::m_mapSensivityBonus, &scFirmTypeStats::m_mapSensivityMalus,
+    &scFirmTypeStats::m_mapSensivityNoBonus, &scFirmTypeStats::m_mapSensivityNoMalus};
 
 bool SerializeDropped(oxStreamIO& stream, u32 words)
 {
@@ -141,7 +147,27 @@ bool scFirmsStats::BeginPass()
     }
     else
         m_oPass = PassParams();
+    const scTimeManager* time = scTimeManager::s_FindInstance();
+    m_oPass.m_bClock = time != nullptr;
+    m_oPass.m_uActiveTurn = time ? time->GetActiveTurn() : 0;
     return true;
+}
+
+inline void scFirmsStats::AddTypeAverages(scFirmTypeStats& type, f64 balance, f32 health, bool tooYoung)
+{
+    const auto Add = [&](scFirmTypeStats& record) {
+        if (tooYoung)
+            record.m_uNbFirmsTooYoungToDie += 1;
+        else
+        {
+            record.m_dAvgBalanceNotYoung += balance;
+            record.m_fAvgHealthIndicatorNotYoung += health;
+        }
+        record.m_dAvgBalance += balance;
+        record.m_fAvgHealthIndicator += health;
+    };
+    Add(m_oAllFirms);
+    Add(type);
 }
 
 void scFirmsStats::AddFirm(const scCoBudgetAgent* agent)
@@ -210,7 +236,7 @@ void scFirmsStats::AddFirm(const scCoBudgetAgent* agent)
             AddJobs(record, total, occupied, available);
             record.m_dSales += sales;
             bool oldEnough = false;
-            const u32 turns = agent->GetTurnsSinceCreation();
+            const u32 turns = m_oPass.m_bClock ? agent->GetTurnsSinceCreationAt(m_oPass.m_uActiveTurn) : 0;
             if (agent->GetCreationTurn() == -1)
                 tooYoung = true;
             else
@@ -272,24 +298,41 @@ void scFirmsStats::AddFirm(const scCoBudgetAgent* agent)
                     target->m_uNbFirmsWithResourceProblems += 1;
                 }
             }
-            bool bonus = false, malus = false, noBonus = false, noMalus = false;
+            // One bit per map the firm has an entry in, in the order of kSensitivityMaps.
+            u32 counted = 0;
             for (const scBudgetAgentLayerEffect& effect : agent->GetLayerEffects())
             {
-                const bool positive = effect.m_fPercent >= 0.0f;
-                if (effect.m_fThresholdPercent != 0.0f)
-                    CountLayer(positive ? record.m_mapSensivityBonus : record.m_mapSensivityMalus, effect.m_Layer,
-                               positive ? bonus : malus);
-                else
-                    CountLayer(positive ? record.m_mapSensivityNoBonus : record.m_mapSensivityNoMalus, effect.m_Layer,
-                               positive ? noBonus : noMalus);
+                const u32 map = (effect.m_fThresholdPercent != 0.0f ? 0u : 2u) + (effect.m_fPercent >= 0.0f ? 0u : 1u);
+                ++(record.*kSensitivityMaps[map])[effect.m_Layer];
+                counted |= 1u << map;
             }
-            record.m_uNbFirmsWithSensivityBonus += bonus ? 1 : 0;
-            record.m_uNbFirmsWithSensivityMalus += malus ? 1 : 0;
-            record.m_uNbFirmsWithSensivityNoBonus += noBonus ? 1 : 0;
-            record.m_uNbFirmsWithSensivityNoMalus += noMalus ? 1 : 0;
+            record.m_uNbFirmsWithSensivityBonus += counted & 1u;
+            record.m_uNbFirmsWithSensivityMalus += (counted >> 1) & 1u;
+            record.m_uNbFirmsWithSensivityNoBonus += (counted >> 2) & 1u;
+            record.m_uNbFirmsWithSensivityNoMalus += (counted >> 3) & 1u;
         }
-        AddFirmStats(index, balance, health, bankrupt, tooYoung);
+        if (!bankrupt)
+            AddTypeAverages(record, balance, health, tooYoung);
         first = false;
+    }
+}
+
+void scFirmsStats::AddFirms(const scBudgetAgentList& agents)
+{
+    if (!m_bInPass)
+        return;
+    // The agents lie apart in memory: their fields are asked for E_PREFETCH_FIELDS agents
+    // ahead, the blocks they point to E_PREFETCH_BLOCKS ahead.
+    const oxVector<scCoBudgetAgent*>& slots = agents.GetSlots();
+    const size_t count = slots.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + E_PREFETCH_FIELDS < count && slots[i + E_PREFETCH_FIELDS])
+            slots[i + E_PREFETCH_FIELDS]->PrefetchStatisticFields();
+        if (i + E_PREFETCH_BLOCKS < count && slots[i + E_PREFETCH_BLOCKS])
+            slots[i + E_PREFETCH_BLOCKS]->PrefetchStatisticBlocks();
+        if (slots[i])
+            AddFirm(slots[i]);
     }
 }
 
@@ -300,20 +343,8 @@ bool scFirmsStats::AddFirmStats(u32 firmTypeIndex, f64 balance, f32 health, bool
     const bool valid = firmTypeIndex < m_vFirmTypes.size();
     OX_ASSERT_TEXT(valid, kFirmsModule, "_uFirmTypeIndex < m_vFirmTypes.size()",
                    "scFirmsStats::AddFirmStats invalid index");
-    if (!valid || bankrupt)
-        return true;
-    for (scFirmTypeStats* record : {&m_oAllFirms, &m_vFirmTypes[firmTypeIndex]})
-    {
-        if (tooYoung)
-            record->m_uNbFirmsTooYoungToDie += 1;
-        else
-        {
-            record->m_dAvgBalanceNotYoung += balance;
-            record->m_fAvgHealthIndicatorNotYoung += health;
-        }
-        record->m_dAvgBalance += balance;
-        record->m_fAvgHealthIndicator += health;
-    }
+    if (valid && !bankrupt)
+        AddTypeAverages(m_vFirmTypes[firmTypeIndex], balance, health, tooYoung);
     return true;
 }
 

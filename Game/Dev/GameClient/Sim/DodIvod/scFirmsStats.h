@@ -11,6 +11,7 @@
 
 class csLuaState;
 class oxStreamIO;
+class scBudgetAgentList;
 class scCoBudgetAgent;
 
 class scFirmsStats
@@ -47,6 +48,9 @@ public:
     bool BeginPass();
     // Counts the agent in the open pass (nothing without one).
     void AddFirm(const scCoBudgetAgent* agent);
+    // Counts every listed agent in order, as AddFirm on each, asking the cache for the
+    // agents ahead.
+    void AddFirms(const scBudgetAgentList& agents);
     bool AddFirmStats(u32 firmTypeIndex, f64 balance, f32 health, bool bankrupt, bool tooYoung);
     // False when no pass is open.
     bool EndPass();
@@ -67,13 +71,17 @@ public:
     scFirmTypeStats& GetPublicBuildings() { return m_oPublicBuildings; }
 
 private:
-    // The budget steps' parameters a pass reads once.
+    // The budget steps' parameters and the clock's active turn, which a pass reads once.
     struct PassParams
     {
         u32 m_uTooYoung = 5;
         u32 m_uEcoCheck = 5;
         u32 m_uAveraged = 5;
+        u32 m_uActiveTurn = 0;
+        bool m_bClock = false;
     };
+    // The averages of a firm of a known type that is not bankrupt, into all firms and the type.
+    void AddTypeAverages(scFirmTypeStats& record, f64 balance, f32 health, bool tooYoung);
     bool SerializeOldFirmTypes(oxStreamIO& stream);
     bool SerializeTaxMap(oxStreamIO& stream);
 

@@ -235,12 +235,26 @@ void scFirmsStats::BuildPrototypeLists()
 void scFirmsStats::WriteLuaState()
 {
     WithFirmsState(false, [&](csLuaState* lua, LuaPlus::LuaObject& state) {
-        for (const scFirmTypeStats& record : m_vFirmTypes)
+        // Every type in one protected call: a Lua error stops the export where it happened.
+        struct Writer
         {
-            LuaPlus::LuaObject entry = state.GetByName(record.m_strFirmType.c_str());
-            if (entry.IsTable())
-                record.WriteLua(entry);
-        }
+            const oxVector<scFirmTypeStats>* m_pTypes;
+            LuaPlus::LuaObject* m_pState;
+            void operator()(lua_State* L)
+            {
+                m_pState->Push(L);
+                const int state = lua_gettop(L);
+                for (const scFirmTypeStats& record : *m_pTypes)
+                {
+                    lua_getfield(L, state, record.m_strFirmType.c_str());
+                    if (lua_istable(L, -1))
+                        record.WriteLuaAt(L, lua_gettop(L));
+                    lua_pop(L, 1);
+                }
+                lua_pop(L, 1);
+            }
+        } writer{&m_vFirmTypes, &state};
+        LuaPlus::RunProtected(lua->GetCState(), writer);
     });
 }
 

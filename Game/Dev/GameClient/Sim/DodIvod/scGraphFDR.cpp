@@ -8,11 +8,59 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxLog.h"
+#include "scLuaKeys.h"
 
 namespace
 {
 constexpr const char* kGraphModule = "Sim";
-constexpr f32 kGraphLargest = std::numeric_limits<f32>::max();
+
+// The keys of WriteLuaAt: the figures in the order they are written, then the slices' table.
+const char* const kGraphKeys[] = {"RangeMin",
+                                  "RangeMax",
+                                  "Spread",
+                                  "NbSpreadSlices",
+                                  "NbSamples",
+                                  "Avg",
+                                  "Esperance",
+                                  "Variance",
+                                  "EcartType",
+                                  "SampleValueMin",
+                                  "SampleValueMax",
+                                  "SampleValuesSum",
+                                  "SampleValuesSumSquare",
+                                  "NbSamplesOutOfRange",
+                                  "FDR"};
+constexpr s32 kGraphFigures = 14;
+constexpr s32 kGraphKeyCount = (s32)(sizeof(kGraphKeys) / sizeof(kGraphKeys[0]));
+
+enum : u32
+{
+    E_NAMED_SLICES = 100, // keys "R00" to "R99"; further slices are named when written
+};
+
+// The slice keys "R00" to "R99".
+struct scGraphSliceKeys
+{
+    scGraphSliceKeys()
+    {
+        for (u32 i = 0; i < E_NAMED_SLICES; ++i)
+        {
+            m_aTexts[i][0] = 'R';
+            m_aTexts[i][1] = (char)('0' + i / 10);
+            m_aTexts[i][2] = (char)('0' + i % 10);
+            m_aTexts[i][3] = '\0';
+            m_aNames[i] = m_aTexts[i];
+        }
+    }
+    char m_aTexts[E_NAMED_SLICES][4];
+    const char* m_aNames[E_NAMED_SLICES];
+};
+
+const scGraphSliceKeys& GraphSliceKeys()
+{
+    static const scGraphSliceKeys s_Keys;
+    return s_Keys;
+}
 } // namespace
 
 MP_IMPLEMENT_PROPERTY_SET(scGraphFDR)
@@ -63,42 +111,14 @@ void scGraphFDR::Reset()
     m_vFDR.assign(m_uNbSpreadSlices, 0u);
     m_uNbSamples = 0;
     m_uNbSamplesOutOfRange = 0;
-    m_fMin = kGraphLargest;
-    m_fMax = -kGraphLargest;
+    m_fMin = s_fLargest;
+    m_fMax = -s_fLargest;
     m_fSum = m_fSumSquare = m_fAvg = m_fEsperance = m_fVariance = m_fEcartType = 0.0f;
 }
 
-void scGraphFDR::AddSample(f32 value)
+void scGraphFDR::ReportSliceOutOfRange()
 {
-    ++m_uNbSamples;
-    if (m_fMin == kGraphLargest || m_fMin > value)
-        m_fMin = value;
-    if (m_fMax == -kGraphLargest || m_fMax < value)
-        m_fMax = value;
-    m_fSum += value;
-    m_fSumSquare += value * value;
-    const u32 slices = m_uNbSpreadSlices;
-    const bool outOfRange = value < m_fRangeMin || value > m_fRangeMax;
-    // Without slices, and for a value that is no number, the index is past the slices.
-    u32 index = slices;
-    if (slices != 0 && value == value)
-    {
-        if (value <= m_fRangeMin)
-            index = 0;
-        else if (value >= m_fRangeMax)
-            index = slices - 1;
-        else
-        {
-            const f32 position = (f32)(slices - 1) * (value - m_fRangeMin) / (m_fRangeMax - m_fRangeMin);
-            index = (u32)(position + 0.5f);
-        }
-    }
-    if (outOfRange)
-        ++m_uNbSamplesOutOfRange;
-    const bool inSlices = index < m_vFDR.size();
-    OX_ASSERT_TEXT(inSlices, kGraphModule, "uSliceIndex < m_vFDR.size()", "scGraphFDR out of range");
-    if (inSlices)
-        ++m_vFDR[index];
+    OX_ASSERT_TEXT(false, kGraphModule, "uSliceIndex < m_vFDR.size()", "scGraphFDR out of range");
 }
 
 void scGraphFDR::ComputeStats()
@@ -173,48 +193,27 @@ void scGraphFDR::WriteLua(LuaPlus::LuaObject& table) const
 
 void scGraphFDR::WriteLuaAt(lua_State* L, int index) const
 {
-    const auto Number = [&](const char* key, lua_Number value) {
-        lua_pushnumber(L, value);
-        lua_setfield(L, index, key);
-    };
-    Number("RangeMin", m_fRangeMin);
-    Number("RangeMax", m_fRangeMax);
-    Number("Spread", m_fSpread);
-    Number("NbSpreadSlices", m_uNbSpreadSlices);
-    Number("NbSamples", m_uNbSamples);
-    Number("Avg", m_fAvg);
-    Number("Esperance", m_fEsperance);
-    Number("Variance", m_fVariance);
-    Number("EcartType", m_fEcartType);
-    Number("SampleValueMin", m_fMin);
-    Number("SampleValueMax", m_fMax);
-    Number("SampleValuesSum", m_fSum);
-    Number("SampleValuesSumSquare", m_fSumSquare);
-    Number("NbSamplesOutOfRange", m_uNbSamplesOutOfRange);
-    lua_getfield(L, index, "FDR");
-    if (!lua_istable(L, -1))
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(L) + index + 1;
+    const s32 keys = scLuaKeys::Push(L, kGraphKeys, kGraphKeyCount);
+    const f64 figures[kGraphFigures] = {
+        (f64)m_fRangeMin, (f64)m_fRangeMax,  (f64)m_fSpread,    (f64)m_uNbSpreadSlices,     (f64)m_uNbSamples,
+        (f64)m_fAvg,      (f64)m_fEsperance, (f64)m_fVariance,  (f64)m_fEcartType,          (f64)m_fMin,
+        (f64)m_fMax,      (f64)m_fSum,       (f64)m_fSumSquare, (f64)m_uNbSamplesOutOfRange};
+    for (s32 k = 0; k < kGraphFigures; ++k)
+        scLuaKeys::SetNumber(L, keys, k, index, figures[k]);
+    scLuaKeys::PushSubTable(L, keys, kGraphFigures, index);
+    const s32 slices = lua_gettop(L);
+    const u32 count = (u32)m_vFDR.size();
+    const s32 named = scLuaKeys::Push(L, GraphSliceKeys().m_aNames, (s32)E_NAMED_SLICES);
+    for (u32 i = 0; i < count && i < E_NAMED_SLICES; ++i)
+        scLuaKeys::SetNumber(L, named, (s32)i, slices, (f64)m_vFDR[i]);
+    for (u32 i = E_NAMED_SLICES; i < count; ++i)
     {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, index, "FDR");
-    }
-    for (u32 i = 0; i < m_vFDR.size(); ++i)
-    {
-        // "R%02u" without the formatting call: the slices of every firm type are written
-        // at each budget step.
         char key[16];
-        if (i < 100)
-        {
-            key[0] = 'R';
-            key[1] = (char)('0' + i / 10);
-            key[2] = (char)('0' + i % 10);
-            key[3] = '\0';
-        }
-        else
-            std::snprintf(key, sizeof(key), "R%02u", i);
+        std::snprintf(key, sizeof(key), "R%02u", i);
         lua_pushnumber(L, m_vFDR[i]);
-        lua_setfield(L, -2, key);
+        lua_setfield(L, slices, key);
     }
-    lua_pop(L, 1);
+    lua_pop(L, 3);
 }

@@ -2,6 +2,8 @@
 // A distribution graph of one quantity: equal slices over a fixed range counting
 // the samples that fall in each, with the count, minimum, maximum, sum and sum of
 // squares of the samples and, on request, their mean, variance and deviation.
+#include <limits>
+
 #include "mpPropertySet.h"
 #include "oxVector.h"
 
@@ -40,6 +42,7 @@ public:
     // The slices again from range and spread, every count and statistic zeroed.
     void Reset();
     void ResetSamples() { Reset(); }
+    // Inline: the firm statistics pass adds a sample per firm and type.
     void AddSample(f32 value);
     void ComputeStats();
     // False, every output 0, without samples.
@@ -53,7 +56,10 @@ public:
     void WriteLuaAt(lua_State* L, int index) const;
 
 private:
+    static constexpr f32 s_fLargest = std::numeric_limits<f32>::max();
     u32 SliceCount() const;
+    // The report of a sample that falls in no slice (kept out of the inline path).
+    static void ReportSliceOutOfRange();
 
     f32 m_fRangeMin = 0.0f;
     f32 m_fRangeMax = 0.0f;
@@ -71,3 +77,36 @@ private:
     f32 m_fSumSquare = 0.0f;
     u32 m_uNbSamplesOutOfRange = 0;
 };
+
+inline void scGraphFDR::AddSample(f32 value)
+{
+    ++m_uNbSamples;
+    if (m_fMin == s_fLargest || m_fMin > value)
+        m_fMin = value;
+    if (m_fMax == -s_fLargest || m_fMax < value)
+        m_fMax = value;
+    m_fSum += value;
+    m_fSumSquare += value * value;
+    const u32 slices = m_uNbSpreadSlices;
+    const bool outOfRange = value < m_fRangeMin || value > m_fRangeMax;
+    // Without slices, and for a value that is no number, the index is past the slices.
+    u32 index = slices;
+    if (slices != 0 && value == value)
+    {
+        if (value <= m_fRangeMin)
+            index = 0;
+        else if (value >= m_fRangeMax)
+            index = slices - 1;
+        else
+        {
+            const f32 position = (f32)(slices - 1) * (value - m_fRangeMin) / (m_fRangeMax - m_fRangeMin);
+            index = (u32)(position + 0.5f);
+        }
+    }
+    if (outOfRange)
+        ++m_uNbSamplesOutOfRange;
+    if (index < m_vFDR.size())
+        ++m_vFDR[index];
+    else
+        ReportSliceOutOfRange();
+}

@@ -93,49 +93,62 @@ FirmCity& TheFirmCity()
     return s_City;
 }
 
+// One pass over every agent with the export into FIRMS.State.
+void RunFirmPass(FirmCity& city)
+{
+    scFirmsStats& stats = city.manager->GetFirmsStats();
+    stats.BeginPass();
+    stats.AddFirms(city.manager->GetBudgetAgents());
+    stats.EndPass();
+    stats.WriteLuaState();
+}
+
 void FirmPass5k(benchmark::State& state)
 {
     FirmCity& city = TheFirmCity();
-    scFirmsStats& stats = city.manager->GetFirmsStats();
     for (auto _ : state)
-    {
-        stats.BeginPass();
-        city.manager->GetBudgetAgents().ForEach([&](scCoBudgetAgent* agent) { stats.AddFirm(agent); });
-        stats.EndPass();
-        stats.WriteLuaState();
-    }
-    benchmark::DoNotOptimize(stats.GetAllFirms().m_dAvgBalance);
+        RunFirmPass(city);
+    benchmark::DoNotOptimize(city.manager->GetFirmsStats().GetAllFirms().m_dAvgBalance);
 }
 
 // The same figures in plain arrays added into 20 slots: counts, jobs, sales, taxes,
 // benefit and deficit, the averages and the layer counts.
-void FirmPlainArrays5k(benchmark::State& state)
+struct PlainFirms
 {
-    std::vector<u32> type(kFirms), young(kFirms), layer(kFirms * 2);
-    std::vector<f64> net(kFirms), sales(kFirms), taxes(kFirms);
-    std::vector<f32> margin(kFirms), percent(kFirms * 2), threshold(kFirms * 2);
-    for (u32 i = 0; i < kFirms; ++i)
-    {
-        type[i] = i % kTypes;
-        young[i] = i % 3 == 0;
-        net[i] = margin[i] = (f32)((s32)(i % 200) - 100);
-        taxes[i] = i % 7;
-        sales[i] = i % 50;
-        for (u32 e = 0; e < 2; ++e)
-        {
-            layer[i * 2 + e] = (i + e) % 3;
-            percent[i * 2 + e] = (f32)((s32)(i % 21) - 10);
-            threshold[i * 2 + e] = (i + e) % 2 ? 5.0f : 0.0f;
-        }
-    }
     struct Slot
     {
         u32 firms, active, young, benefit, deficit, layers[4][3];
         f64 balance, balanceOld, sales;
         f32 health, healthOld, taxes;
     };
-    std::vector<Slot> slots(kTypes);
-    for (auto _ : state)
+    PlainFirms()
+        : type(kFirms)
+        , young(kFirms)
+        , layer(kFirms * 2)
+        , net(kFirms)
+        , sales(kFirms)
+        , taxes(kFirms)
+        , margin(kFirms)
+        , percent(kFirms * 2)
+        , threshold(kFirms * 2)
+        , slots(kTypes)
+    {
+        for (u32 i = 0; i < kFirms; ++i)
+        {
+            type[i] = i % kTypes;
+            young[i] = i % 3 == 0;
+            net[i] = margin[i] = (f32)((s32)(i % 200) - 100);
+            taxes[i] = i % 7;
+            sales[i] = i % 50;
+            for (u32 e = 0; e < 2; ++e)
+            {
+                layer[i * 2 + e] = (i + e) % 3;
+                percent[i * 2 + e] = (f32)((s32)(i % 21) - 10);
+                threshold[i * 2 + e] = (i + e) % 2 ? 5.0f : 0.0f;
+            }
+        }
+    }
+    void Run()
     {
         for (Slot& slot : slots)
             slot = Slot();
@@ -168,12 +181,36 @@ void FirmPlainArrays5k(benchmark::State& state)
             }
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(slots.data());
+
+    std::vector<u32> type, young, layer;
+    std::vector<f64> net, sales, taxes;
+    std::vector<f32> margin, percent, threshold;
+    std::vector<Slot> slots;
+};
+
+void FirmPlainArrays5k(benchmark::State& state)
+{
+    PlainFirms plain;
+    for (auto _ : state)
+        plain.Run();
+    benchmark::DoNotOptimize(plain.slots.data());
+}
+
+// Both sides in turn in each iteration: counter "ratio" is the pass's CPU time over the loop's.
+void FirmPassInTurn(benchmark::State& state)
+{
+    FirmCity& city = TheFirmCity();
+    PlainFirms plain;
+    tfBenchSidesInTurn(
+        state, [&] { return tfTimeThreadCPU([&] { RunFirmPass(city); }); },
+        [&] { return tfTimeThreadCPU([&] { plain.Run(); }); });
+    benchmark::DoNotOptimize(plain.slots.data());
 }
 } // namespace
 
 BENCHMARK(FirmPass5k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirmPlainArrays5k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirmPassInTurn)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
