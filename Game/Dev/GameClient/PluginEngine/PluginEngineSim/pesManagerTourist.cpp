@@ -6,6 +6,7 @@
 #include "cglTimeDesc.h"
 #include "cglTimer.h"
 #include "cmeMessage.h"
+#include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxString.h"
@@ -153,6 +154,9 @@ bool pesManagerTourist::Ignite(const cmIgniteContext& context)
         path.Format(pesTourismParams::s_szSettingsPattern, m_DomainName.c_str());
         m_pParams->SetSettingsPath(path.c_str());
         result &= m_pParams->Ignite(context);
+        // The settings read reports a missing file and goes on with the built-in values.
+        if (!oxFileFunc::FileExist(path))
+            result = false;
     }
     cmBaseManager* tables[] = {m_pInfoHotels, m_pInfoActivities, m_pInfoTourists, m_pInfoWorkers};
     for (cmBaseManager* table : tables)
@@ -161,8 +165,8 @@ bool pesManagerTourist::Ignite(const cmIgniteContext& context)
 
     scCityManager* city = scCityManager::s_FindInstance();
     OX_ASSERT_TEXT(city != nullptr, s_szModule, "scCityManager::s_GetInstance() != NULL", "CityManager is null.");
-    scTimeManager* time = city ? city->GetTimeManager() : nullptr;
-    if (!time)
+    scTimeManager* time = TimeManager();
+    if (!city || !time)
         result = false;
     else
     {
@@ -236,10 +240,9 @@ bool pesManagerTourist::Ignite(const cmIgniteContext& context)
 bool pesManagerTourist::Stop()
 {
     bool result = true;
-    if (scCityManager* city = scCityManager::s_FindInstance())
-        if (scTimeManager* time = city->GetTimeManager())
-            for (u32 step = 0; step < E_STEP_COUNT; ++step)
-                time->RegisterSimFunction(GetStepName(step), [] {});
+    if (scTimeManager* time = TimeManager())
+        for (u32 step = 0; step < E_STEP_COUNT; ++step)
+            time->RegisterSimFunction(GetStepName(step), {});
     m_FrameConnection.disconnect();
     m_MessengerConnection.disconnect();
     m_vPendingMessages.clear();
@@ -283,6 +286,7 @@ void pesManagerTourist::HandleSimMessage(s32 type, void* data)
                 continue;
             if (!provider->HasChanged())
                 return;
+            ++m_uLayerRecomputes;
             if (pesManagerLayer* layers = pesManagerLayer::s_FindInstance())
             {
                 layers->AddEntityTransportLayers(provider->GetEntity());
@@ -311,18 +315,29 @@ void pesManagerTourist::HandleSimMessage(s32 type, void* data)
 
 void pesManagerTourist::RefreshDirtyJobProviderLayers()
 {
-    pesManagerLayer* layers = pesManagerLayer::s_FindInstance();
-    if (!m_pTouristSet || !layers)
+    if (!m_pTouristSet)
         return;
+    pesManagerLayer* layers = pesManagerLayer::s_FindInstance();
     bool queued = false;
     for (stoCoGemTourismJobProvider* provider : m_pTouristSet->GetJobProviders())
         if (provider && provider->HasChanged() && provider->GetEntity())
         {
-            layers->AddEntityTransportLayers(provider->GetEntity());
+            if (layers)
+                layers->AddEntityTransportLayers(provider->GetEntity());
             queued = true;
         }
-    if (queued)
+    if (!queued)
+        return;
+    ++m_uLayerRecomputes;
+    if (layers)
         layers->ComputePendingTransportLayers();
+}
+
+scTimeManager* pesManagerTourist::TimeManager()
+{
+    scCityManager* city = scCityManager::s_FindInstance();
+    scTimeManager* time = city ? city->GetTimeManager() : nullptr;
+    return time ? time : scTimeManager::s_FindInstance();
 }
 
 oxRandom& pesManagerTourist::GetRandom()

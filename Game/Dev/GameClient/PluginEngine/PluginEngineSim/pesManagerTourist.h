@@ -24,6 +24,7 @@ class pesInfoTourists;
 class pesInfoWorkers;
 class pesTourismParams;
 class scCompanyAccount;
+class scTimeManager;
 class stoActivity;
 class stoCoTourist;
 class stoCoTouristActivity;
@@ -166,11 +167,15 @@ public:
     oxFixedString GetStepName(u32 step) const;
     bool IsMessageHandlerConnected() const { return m_FrameConnection.connected(); }
     u32 GetPendingMessageCount() const { return (u32)m_vPendingMessages.size(); }
+    // Layer recomputations asked for by the messages and the refresh, since construction.
+    u32 GetLayerRecomputeCount() const { return m_uLayerRecomputes; }
 
     // The generator of the rules' draws: the ski gem manager's when there is
     // one, else the one handed by the owning gem manager, else the manager's own.
     oxRandom& GetRandom();
     void SetRandom(oxRandom* random) { m_pRandom = random; }
+    // The city's time manager (the city manager's, else the one registered); null without one.
+    static scTimeManager* TimeManager();
     // The domain's company account among the main manager's gem accounts; null without one.
     scCompanyAccount* FindDomainAccount() const;
 
@@ -284,6 +289,7 @@ private:
     };
     oxVector<PendingMessage> m_vPendingMessages;
     boost::signals2::connection m_MessengerConnection;
+    u32 m_uLayerRecomputes = 0;
     bool m_bAllowCheatCash = false;
     bool m_bCheatCashRefusedLogged = false;
 
