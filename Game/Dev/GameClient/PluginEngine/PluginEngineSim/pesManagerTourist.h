@@ -295,7 +295,6 @@ private:
     oxVector<PendingMessage> m_vPendingMessages;
     boost::signals2::connection m_MessengerConnection;
     u32 m_uLayerRecomputes = 0;
-    bool m_bAllowCheatCash = false;
     bool m_bCheatCashRefusedLogged = false;
 
     // --- the rules' own helpers ---
