@@ -197,8 +197,12 @@ bool pesManagerTourist::Ignite(const cmIgniteContext& context)
         m_pTouristSet->SetShowCompanyDifficultyIcon(m_pParams->m_uBudgetShowCompanyDifficultyIcon != 0);
         m_pTouristSet->SetDebugAllSlotsAvailable(m_pParams->m_bActivityDebugAllSlotsAvailable);
     }
-    if (time)
+    // The rules never read the domain's timer: a city whose time configuration
+    // names none goes on without it.
+    if (time && time->HasTimerOrConfig(m_DomainName))
         time->FindOrCreateTimer(m_DomainName);
+    else if (time)
+        OX_INFO(s_szModule, "pesManagerTourist::Ignite : no timer %s is configured", m_DomainName.c_str());
     if (tourism && m_pParams)
         for (u32 row = 0; row < 3; ++row)
             for (u32 term = 0; term < stoTouristManager::E_WEIGHTS_PER_ROW; ++term)

@@ -25,8 +25,9 @@ CM_IMPLEMENT_MANAGER_PROPERTIES(pesManagerTourist)
 
 namespace
 {
+// The setting's row as the domain tourism manager's table declares and lists it.
 constexpr cbSettingDecl kTouristRulesSettings[] = {
-    cbSettingDecl::Bool("Debug/AllowCheatCash", "0"),
+    cbSettingDecl::Bool("Debug/AllowCheatCash", "0").Added(),
 };
 
 // "Stats/_LeavingTourist/R1" to "R4".
@@ -191,8 +192,6 @@ bool TouristBody(stoChunkIO& io, psManagerTouristState& s, u16 version)
     return true;
 }
 } // namespace
-
-cbSettingTable pesManagerTourist::s_GetSettings() { return cbMakeSettingTable(kTouristRulesSettings); }
 
 void pesManagerTourist::s_FillPropertySet(mpPropertySet<pesManagerTourist>& set)
 {
