@@ -15,7 +15,9 @@
 // 22 a tourism set's chunk (any version) after the ids of one hotel and one park
 // entrance, then its relink, 23 the ski domain manager after the ids of one tourism
 // building and one tourist, 24 a domain resource record, 25 a domain path after the
-// id of one connector of three plugs.
+// id of one connector of three plugs, 27 the tourism rules' chunk after the ids of
+// one tourist, one hotel and one activity, 28 the tourism rules' LastMonth record,
+// 29 a departures record, 30 the beach gem manager's chunk.
 // The rest is the save.
 #include <cmath>
 #include <memory>
@@ -31,6 +33,8 @@
 #include "pesManager.h"
 #include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
+#include "pesManagerTourist.h"
+#include "pesGemBeachManager.h"
 #include "pesNewManagerTourist.h"
 #include "pesSkiPathContext.h"
 #include "pesCoSkiLine.h"
@@ -51,6 +55,8 @@
 #include "stConnectorPlug.h"
 #include "strTrackParams.h"
 #include "stoCoParkEntrance.h"
+#include "stoCoTourist.h"
+#include "stoCoTouristActivity.h"
 #include "stoCoTouristHotel.h"
 #include "stoStay.h"
 #include "stoTouristProfile.h"
@@ -88,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 26;
+    const u8 reader = data[0] % 31;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -533,6 +539,66 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           again.GetNbEmigrantSinceStart() == set.GetNbEmigrantSinceStart());
             TF_FUZZ_CHECK(again.GetTouristProfileParams() == set.GetTouristProfileParams());
         }
+    }
+    else if (reader == 27)
+    {
+        stoCoTourist tourist;
+        stoCoTouristHotel hotel;
+        stoCoTouristActivity activity;
+        save.RegisterObject(&tourist, ceSaveTag::E_COMPONENT, stoCoTourist::E_COMPONENT_TYPE);
+        save.RegisterObject(&hotel, ceSaveTag::E_COMPONENT, stoCoTouristHotel::E_COMPONENT_TYPE);
+        save.RegisterObject(&activity, ceSaveTag::E_COMPONENT, stoCoTouristActivity::E_COMPONENT_TYPE);
+        // Read into rules constructed and never initialised, as old saves are.
+        pesManagerTourist rules;
+        const bool ok = rules.SceneSerialize(*stream, save);
+        save.ResolvePointers(true);
+        TF_FUZZ_CHECK(rules.m_vfImmigrationRemainder.size() <= stream->GetSize());
+        if (ok)
+        {
+            // What was read writes the same bytes again after a second read.
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(rules.SerializeChunk(*out, pesManagerTourist::E_CHUNK_VERSION));
+            const std::string first((const char*)out->GetBuffer(), out->GetSize());
+            pesManagerTourist again;
+            auto in = tfFuzzReadStream(first.data(), first.size());
+            cbSave reread(37, 0);
+            reread.SetStream(in);
+            TF_FUZZ_CHECK(again.SceneSerialize(*in, reread));
+            auto second = std::make_shared<oxStreamBin>();
+            second->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(again.SerializeChunk(*second, pesManagerTourist::E_CHUNK_VERSION));
+            TF_FUZZ_CHECK(first == std::string((const char*)second->GetBuffer(), second->GetSize()));
+        }
+    }
+    else if (reader == 28 || reader == 29)
+    {
+        psManagerTouristInfo info;
+        psManagerTouristImmigrationInfo leaving;
+        const bool ok = reader == 28 ? info.Serialize(*stream) : leaving.Serialize(*stream);
+        if (ok)
+        {
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            TF_FUZZ_CHECK(reader == 28 ? info.Serialize(*out) : leaving.Serialize(*out));
+            const std::string first((const char*)out->GetBuffer(), out->GetSize());
+            psManagerTouristInfo infoAgain;
+            psManagerTouristImmigrationInfo leavingAgain;
+            auto in = tfFuzzReadStream(first.data(), first.size());
+            TF_FUZZ_CHECK(reader == 28 ? infoAgain.Serialize(*in) : leavingAgain.Serialize(*in));
+            TF_FUZZ_CHECK(reader == 28 ? infoAgain.m_uNbLeavingTourists == info.m_uNbLeavingTourists &&
+                                             infoAgain.m_dTotalIncome == info.m_dTotalIncome
+                                       : leavingAgain.m_uTotal == leaving.m_uTotal);
+        }
+    }
+    else if (reader == 30)
+    {
+        // Without a tourism manager the beach reads its set's and rules' parts into spare ones.
+        pesGemBeachManager beach;
+        beach.SceneSerialize(*stream, save);
+        save.ResolvePointers(true);
+        beach.Reset(0);
+        TF_FUZZ_CHECK(beach.GetTopLevelCompany() == nullptr);
     }
     else
     {

@@ -715,6 +715,27 @@ void SimChunkSeeds()
         Seed("fuzz_simchunks", n++,
              std::string(1, (char)25) + std::string((const char*)&id, 4) + tfFuzzReadFile((domainData + file).c_str()));
     }
+    // The tourism rules' chunks of every version behind the ids of a tourist, a
+    // hotel and an activity; their records; the beach gem's chunks.
+    for (u32 version = 1; version <= 6; ++version)
+    {
+        std::string seed(1, (char)27);
+        for (u32 id = 1; id <= 3; ++id)
+            seed.append((const char*)&id, 4);
+        const std::string file = "beach_tourism_chunk_v" + std::to_string(version) + ".bin";
+        Seed("fuzz_simchunks", n++, seed + tfFuzzReadFile((domainData + file).c_str()));
+    }
+    const struct
+    {
+        char reader;
+        const char* file;
+    } beach[] = {{28, "beach_tourism_info_v2.bin"},
+                 {28, "beach_tourism_info_v1.bin"},
+                 {29, "beach_tourism_immigration_info_v1.bin"},
+                 {30, "beach_gem_chunk_v1.bin"},
+                 {30, "beach_gem_chunk_v0.bin"}};
+    for (const auto& chunk : beach)
+        Seed("fuzz_simchunks", n++, std::string(1, chunk.reader) + tfFuzzReadFile((domainData + chunk.file).c_str()));
     // Skier profiles of a gem parameter file.
     Seed("fuzz_gemcfg", 0,
          "<GemSki><SkierProfiles><SkierProfile>Racer<SkierLevel>Black</SkierLevel><FunRange>10,20</FunRange>"

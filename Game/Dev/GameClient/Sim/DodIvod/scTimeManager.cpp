@@ -202,6 +202,17 @@ bool scTimeManager::CreateTimer(const scTimerConfig& config)
     return timer->Init();
 }
 
+bool scTimeManager::HasTimerOrConfig(const oxFixedString& name) const
+{
+    for (const scTimer* timer : m_vpTimers)
+        if (timer->GetName() == name)
+            return true;
+    for (const scTimerConfig& config : m_vTimerConfigs)
+        if (config.m_Name == name)
+            return true;
+    return false;
+}
+
 scTimer* scTimeManager::FindOrCreateTimer(const oxFixedString& name)
 {
     for (scTimer* timer : m_vpTimers)

@@ -67,6 +67,8 @@ public:
     bool CreateTimer(const scTimerConfig& config);
     scTimer* FindOrCreateTimer(const oxFixedString& name);
     scTimer* GetTimer(const oxFixedString& name) { return FindOrCreateTimer(name); }
+    // A timer of that name exists or the configuration can make one.
+    bool HasTimerOrConfig(const oxFixedString& name) const;
     void SetActiveTimer(const oxFixedString& name);
     void ResetTimers();
     bool SerializeAllSettings(bool load);

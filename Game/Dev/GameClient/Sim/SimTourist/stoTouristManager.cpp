@@ -189,6 +189,12 @@ f32 stoTouristManager::GetSatisfactionWeight(u32 richnessId, u32 term) const
     return m_afSatisfactionWeights[row][term];
 }
 
+void stoTouristManager::SetSatisfactionWeight(u32 richnessId, u32 term, f32 weight)
+{
+    if (term < E_WEIGHTS_PER_ROW && richnessId >= 1 && richnessId <= E_RICHNESS_ROWS)
+        m_afSatisfactionWeights[richnessId - 1][term] = weight;
+}
+
 bool stoTouristManager::CreateTouristSet(const oxFixedString& name)
 {
     const std::string key(name.c_str());

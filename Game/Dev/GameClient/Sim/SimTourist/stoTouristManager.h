@@ -129,6 +129,8 @@ public:
     bool IsTouristExitReleaseEnabled() const { return m_bTouristExitRelease; }
     // Weight of a term (0 Activities, 1 Hotel, 2 Money, 3 Fun) for a richness id.
     f32 GetSatisfactionWeight(u32 richnessId, u32 term) const;
+    // Set by the tourism rules at their Ignite; a term or richness id out of range is ignored.
+    void SetSatisfactionWeight(u32 richnessId, u32 term, f32 weight);
 
     // Counts: the current set's, else the own lists' sizes.
     u32 GetNbTourists() const;
