@@ -144,6 +144,12 @@ protected:
         return "<tourism>" + root.Text() + "</tourism>";
     }
     pesTourismParams& Params() { return *m_pRules->GetParams(); }
+    // Every layer kind reads value where no layer gives one (none here without AddLayer).
+    void ForceAllLayers(f32 value)
+    {
+        for (f32& force : Params().m_afHotelLayersForceValue)
+            force = value;
+    }
 
     // A layer manager whose layers are named after the seven layer kinds' settings.
     pesBeachValueLayer* AddLayer(const char* name, f32 fallback)
