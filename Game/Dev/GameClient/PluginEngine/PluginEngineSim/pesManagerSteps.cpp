@@ -7,6 +7,7 @@
 #include "pesManagerCitizen.h"
 #include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
+#include "pesManagerTourist.h"
 #include "pesSimParams.h"
 #include "pesViewLinks.h"
 #include "scBonusManager.h"
@@ -192,10 +193,16 @@ bool pesManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
         result = m_pLayer->SceneSerialize(stream, save) && result;
     if (version == 2 && loading)
     {
-        // The old ski tourism data has no reader here: it is passed over whole.
-        OX_WARNING(s_szInstanceModule,
-                   "pesManager::SceneSerialize : the old tourism data of a version 2 chunk is skipped (%u bytes)",
-                   (unsigned)tag.GetBytesLeft());
+        // The old tourism data is consumed by a throw-away rules manager and dropped.
+        pesManagerTourist old;
+        old.Init();
+        if (!old.SceneSerialize(stream, save))
+        {
+            OX_ERROR(s_szInstanceModule, "pesManager::SceneSerialize : the old tourism data of a version 2 chunk is "
+                                         "damaged");
+            result = false;
+        }
+        old.Exit();
         tag.Skip();
         return result;
     }

@@ -197,6 +197,8 @@ public:
     // One chunk of version 6 (versions 1 to 5 read); counts checked against
     // the bytes left. Reading works on a manager never initialised.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
+    // The chunk with the layout of a version (1 to 6) when writing; reading takes the stored one.
+    bool SerializeChunk(oxStreamIO& stream, u16 version);
     // "Stats/CheatCash" from a caller outside the rules (Lua, a debug view):
     // taken only when "Debug/AllowCheatCash" is true, else refused (logged once).
     bool RequestCheatCash(f32 amount);

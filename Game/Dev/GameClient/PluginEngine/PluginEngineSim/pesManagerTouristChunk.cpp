@@ -318,11 +318,15 @@ bool pesManagerTourist::ExportToLua(lua_State* L, s32 tableIndex)
     return true;
 }
 
-bool pesManagerTourist::SceneSerialize(oxStreamIO& stream, cbSave&)
+bool pesManagerTourist::SceneSerialize(oxStreamIO& stream, cbSave&) { return SerializeChunk(stream, E_CHUNK_VERSION); }
+
+bool pesManagerTourist::SerializeChunk(oxStreamIO& stream, u16 writeVersion)
 {
-    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    cbSerializeTag tag(stream, writeVersion);
     stoChunkIO io(stream, tag, "pesManagerTourist::SceneSerialize");
     const u16 version = io.GetVersion();
+    if (io.IsLoading() && version > E_CHUNK_VERSION)
+        return io.Fail("is newer than this program reads");
     if (version >= 1)
     {
         // A generator state: written from the rules' seeded generator so saves

@@ -48,10 +48,12 @@ void psManagerTouristImmigrationInfo::s_FillPropertySet(mpPropertySet<psManagerT
     set.AddVariable("Unsatisfied", &P::m_uUnsatisfied, flags, "");
 }
 
-bool psManagerTouristInfo::Serialize(oxStreamIO& stream)
+bool psManagerTouristInfo::Serialize(oxStreamIO& stream, u16 writeVersion)
 {
-    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    cbSerializeTag tag(stream, writeVersion);
     stoChunkIO io(stream, tag, "psManagerTouristInfo::Serialize");
+    if (io.IsLoading() && io.GetVersion() > E_CHUNK_VERSION)
+        return io.Fail("is newer than this program reads");
     // Read into a copy: a damaged chunk leaves the record as it was.
     psManagerTouristInfo copy = *this;
     if (io.GetVersion() >= 2)
@@ -113,6 +115,8 @@ bool psManagerTouristImmigrationInfo::Serialize(oxStreamIO& stream)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     stoChunkIO io(stream, tag, "psManagerTouristImmigrationInfo::Serialize");
+    if (io.IsLoading() && io.GetVersion() > E_CHUNK_VERSION)
+        return io.Fail("is newer than this program reads");
     psManagerTouristImmigrationInfo copy = *this;
     stoFieldBlock fields;
     fields.Add(copy.m_uSatisfied).Add(copy.m_uUnsatisfied).Add(copy.m_uTotal);
@@ -126,6 +130,8 @@ bool psImmigrationProfileValueInfo::Serialize(oxStreamIO& stream)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     stoChunkIO io(stream, tag, "psImmigrationProfileValueInfo::Serialize");
+    if (io.IsLoading() && io.GetVersion() > E_CHUNK_VERSION)
+        return io.Fail("is newer than this program reads");
     psImmigrationProfileValueInfo copy = *this;
     stoFieldBlock fields;
     fields.Add(copy.m_iAttribute).Add(copy.m_iNbTopValues).F32(copy.m_fMean, 0.0f).Add(copy.m_iGeneratedValue);

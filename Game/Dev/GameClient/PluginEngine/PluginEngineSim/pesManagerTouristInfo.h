@@ -24,8 +24,9 @@ public:
     void Reset() { *this = psManagerTouristInfo(); }
     // One chunk of version 2: the six hotel satisfactions (version 2), then the
     // counters, the money fields and the two coverages (version 1). False, with
-    // an Error, for a damaged chunk; the record keeps what it had.
-    bool Serialize(oxStreamIO& stream);
+    // an Error, for a damaged or newer chunk; the record keeps what it had.
+    // Writing takes the layout of writeVersion.
+    bool Serialize(oxStreamIO& stream, u16 writeVersion = E_CHUNK_VERSION);
     // The 22 fields under their names: integers for the five counters.
     void ToLua(lua_State* L, s32 table) const;
 

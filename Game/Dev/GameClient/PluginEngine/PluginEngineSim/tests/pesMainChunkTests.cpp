@@ -8,6 +8,7 @@
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "pesManager.h"
+#include "pesManagerTourist.h"
 #include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
 
@@ -83,27 +84,44 @@ TEST_F(MainManagerChunk, VersionFourHoldsTheLayerPartAndTheCursors)
 
 TEST_F(MainManagerChunk, OlderVersionsHoldTheLayerPartOnly)
 {
+    // A version 2 chunk holds old tourism data: a tourism rules chunk, consumed and dropped.
+    std::vector<u8> tourism;
+    {
+        pesManagerTourist old;
+        old.m_uNbLeavingTourists = 12;
+        auto out = NewWriter();
+        cbSave save(E_SAVE_VERSION, 0);
+        save.SetStream(out);
+        ASSERT_TRUE(old.SceneSerialize(*out, save));
+        tourism = BytesOf(*out);
+    }
     const struct
     {
         u16 version;
         std::vector<u8> extra;
-        size_t warnings;
+        bool ok;
+        size_t errors;
     } rows[] = {
-        {1, {}, 0},
-        {3, {}, 0},
-        {2, {0x11, 0x22, 0x33, 0x44, 0x55}, 1}, // old tourism data: passed over
-        {0, {}, 0},
+        {1, {}, true, 0},
+        {3, {}, true, 0},
+        {2, tourism, true, 0},
+        {2, {0x11, 0x22, 0x33, 0x44, 0x55}, false, 1}, // damaged tourism data: reported, passed over
+        {0, {}, true, 0},
     };
     for (const auto& row : rows)
     {
         m_oLog.Clear();
         m_oManager.GetPathfinding()->SetCursors(9, 4);
         m_oManager.GetLayer()->SetCycleStep(5);
-        EXPECT_TRUE(Read(WriteOlder(row.version, row.extra))) << row.version;
+        EXPECT_EQ(row.ok, Read(WriteOlder(row.version, row.extra))) << row.version;
         EXPECT_EQ(9u, m_oManager.GetPathfinding()->GetJobCursor()) << row.version;
         EXPECT_EQ(4u, m_oManager.GetPathfinding()->GetFreightCursor()) << row.version;
-        EXPECT_EQ(row.warnings, m_oLog.Count(oxLogType_WARNING)) << row.version;
-        EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR)) << row.version;
+        EXPECT_EQ(0u, m_oLog.Count(oxLogType_WARNING)) << row.version;
+        EXPECT_LE(row.errors, m_oLog.Count(oxLogType_ERROR)) << row.version;
+        if (row.errors == 0)
+        {
+            EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR)) << row.version;
+        }
     }
 }
 
