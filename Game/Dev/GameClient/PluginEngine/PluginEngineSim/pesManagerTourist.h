@@ -313,4 +313,14 @@ public:
                       const stTimeSlot& slot);
     // Set by AddNewTourist: whether the last arrival was made.
     bool m_bImmigrationTouristMade = false;
+    // One tourist's values for scoring, kept only while FindBestActivity runs for it.
+    struct psChoiceTourist
+    {
+        const stoCoTourist* m_pTourist = nullptr;
+        s32 m_aiLevels[5] = {};
+        f32 m_afWeights[5] = {};
+        f32 m_afFrom[3] = {};
+    };
+    void PrepareChoiceTourist(stoCoTourist* tourist, const stoDayHoliday& today, psChoiceTourist& out) const;
+    psChoiceTourist m_ChoiceTourist;
 };

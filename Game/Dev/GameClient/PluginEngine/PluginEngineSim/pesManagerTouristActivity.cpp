@@ -122,6 +122,8 @@ stoCoTouristActivity* pesManagerTourist::FindBestActivity(stoCoTourist* tourist,
     if (!m_pTouristSet || !m_pParams)
         return nullptr;
     const bool restrict = m_pParams->m_uActivityRestrictToSameRichness != 0;
+    stTimeSlot candidateSlot;
+    PrepareChoiceTourist(tourist, today, m_ChoiceTourist);
     for (ceComponent* element : m_pTouristSet->GetActivities())
     {
         auto* activity = static_cast<stoCoTouristActivity*>(element);
@@ -135,11 +137,11 @@ stoCoTouristActivity* pesManagerTourist::FindBestActivity(stoCoTourist* tourist,
         }
         else if (restrict && section->GetAttractiveness(stoETouristAttractiveness_Richness) != tourist->GetRichnessId())
             continue;
-        stTimeSlot candidateSlot;
         s32 candidateScore = -1;
         if (EvaluateActivity(tourist, today, hour, remaining, activity, candidateSlot, candidateScore))
             KeepBestCandidate(today, activity, candidateSlot, candidateScore, best, slot, score);
     }
+    m_ChoiceTourist.m_pTourist = nullptr;
     return best;
 }
 
@@ -178,17 +180,44 @@ bool pesManagerTourist::EvaluateActivity(stoCoTourist* tourist, stoDayHoliday& t
         return false;
     const stTimeSlot* found = nullptr;
     for (const stTimeSlot& each : section->GetTimeSlots())
-        if (activity->IsSlotUnlocked(each) && !activity->IsSlotClosed(each, false) && each.m_uStartTime >= hour)
+        if (each.m_uStartTime >= hour && activity->IsSlotUnlocked(each) && !activity->IsSlotClosed(each, false))
         {
             found = &each;
             break;
         }
-    // Only the first usable slot is tried.
-    if (!found || !activity->HasRoomInSlot(*found))
+    // Only the first usable slot is tried; in profile mode one starting later scores nothing.
+    if (!found)
         return false;
     slot = *found;
+    if ((m_bNewActivityAttractiveness && found->m_uStartTime != hour) || !activity->HasRoomInSlot(*found))
+        return false;
     score = ScoreActivity(tourist, today, hour, activity, slot);
     return score >= 0;
+}
+
+void pesManagerTourist::PrepareChoiceTourist(stoCoTourist* tourist, const stoDayHoliday& today,
+                                             psChoiceTourist& choice) const
+{
+    choice.m_pTourist = tourist;
+    ActivityProfileLevels(tourist, choice.m_aiLevels);
+    choice.m_afWeights[stoETouristAttractiveness_Richness] =
+        m_pParams ? m_pParams->m_afProfilComparison[stoETouristAttractiveness_Richness] : 0.0f;
+    // Each taste weighs 0.5, and 0.5 more for each other taste of a lower level.
+    for (u32 k = 0; k < stoETouristAttractiveness_Richness; ++k)
+    {
+        f32 weight = 0.5f;
+        for (u32 j = 0; j < stoETouristAttractiveness_Richness; ++j)
+            if (j != k && choice.m_aiLevels[j] < choice.m_aiLevels[k])
+                weight += 0.5f;
+        choice.m_afWeights[k] = weight;
+    }
+    const stoCoTouristActivity* last =
+        today.m_vActivities.empty() ? nullptr : today.m_vActivities.back().m_pTouristActivity;
+    const P3f from = today.m_vActivities.empty() ? tourist->GetStay().m_HotelPosition
+                                                 : ActivityPositionOf(last ? last->GetEntity() : nullptr);
+    choice.m_afFrom[0] = from.x;
+    choice.m_afFrom[1] = from.y;
+    choice.m_afFrom[2] = from.z;
 }
 
 s32 pesManagerTourist::ScoreActivity(stoCoTourist* tourist, const stoDayHoliday& today, u32 hour,
@@ -196,34 +225,42 @@ s32 pesManagerTourist::ScoreActivity(stoCoTourist* tourist, const stoDayHoliday&
 {
     const pesTourismParams& params = *m_pParams;
     const stoPsTouristActivity* section = activity->GetSection();
-    // A divisor of 0 leaves its term out.
-    const u32 waitDivider = params.m_uActivityWaitTimeDividerMalus;
-    const s64 wait = waitDivider ? (s64)((slot.m_uStartTime - hour) / waitDivider) : 0;
-    const u32 redundancyDivider = params.m_uActivityRedundancyDividerMalus;
-    const s64 redundancy = redundancyDivider ? (s64)(ComputeRedundancy(tourist, section) / redundancyDivider) : 0;
-    const P3f from = today.m_vActivities.empty()
-                         ? tourist->GetStay().m_HotelPosition
-                         : ActivityPositionOf(today.m_vActivities.back().m_pTouristActivity
-                                                  ? today.m_vActivities.back().m_pTouristActivity->GetEntity()
-                                                  : nullptr);
-    const P3f to = ActivityPositionOf(activity->GetEntity());
-    const f32 dx = to.x - from.x;
-    const f32 dy = to.y - from.y;
-    const f32 dz = to.z - from.z;
-    const f32 distanceDivider = params.m_fActivityDistanceDividerMalus;
-    const s64 distance = distanceDivider != 0.0f ? (s64)(std::sqrt(dx * dx + dy * dy + dz * dz) / distanceDivider) : 0;
-    const s64 malus = params.m_bActivityApplyAttractivityMalus ? redundancy + distance + wait : 0;
     const s64 booster = params.m_iActivityScoreBonusBooster != 0 ? params.m_iActivityScoreBonusBooster : 1;
-
-    s64 score = 0;
+    s64 base = 0;
     if (m_bNewActivityAttractiveness)
     {
-        score = slot.m_uStartTime == hour ? ComputeProfileScore(tourist, activity) : -1;
-        if (score >= 0)
-            score = (score * booster + malus) / booster;
+        // A slot starting later, or an unsuited activity, is no candidate: no malus to weigh.
+        base = slot.m_uStartTime == hour ? ComputeProfileScore(tourist, activity) : -1;
+        if (base < 0)
+            return -1;
     }
     else
-        score = (s64)ComputeLegacyProfileScore(tourist, section) * booster - malus;
+        base = ComputeLegacyProfileScore(tourist, section);
+    s64 malus = 0;
+    if (params.m_bActivityApplyAttractivityMalus)
+    {
+        // A divisor of 0 leaves its term out.
+        const u32 waitDivider = params.m_uActivityWaitTimeDividerMalus;
+        const s64 wait = waitDivider ? (s64)((slot.m_uStartTime - hour) / waitDivider) : 0;
+        const u32 redundancyDivider = params.m_uActivityRedundancyDividerMalus;
+        const s64 redundancy = redundancyDivider ? (s64)(ComputeRedundancy(tourist, section) / redundancyDivider) : 0;
+        s64 distance = 0;
+        const f32 distanceDivider = params.m_fActivityDistanceDividerMalus;
+        if (distanceDivider != 0.0f)
+        {
+            psChoiceTourist alone;
+            if (m_ChoiceTourist.m_pTourist != tourist)
+                PrepareChoiceTourist(tourist, today, alone);
+            const psChoiceTourist& choice = m_ChoiceTourist.m_pTourist == tourist ? m_ChoiceTourist : alone;
+            const P3f to = ActivityPositionOf(activity->GetEntity());
+            const f32 dx = to.x - choice.m_afFrom[0];
+            const f32 dy = to.y - choice.m_afFrom[1];
+            const f32 dz = to.z - choice.m_afFrom[2];
+            distance = (s64)(std::sqrt(dx * dx + dy * dy + dz * dz) / distanceDivider);
+        }
+        malus = redundancy + distance + wait;
+    }
+    const s64 score = m_bNewActivityAttractiveness ? (base * booster + malus) / booster : base * booster - malus;
     return (s32)std::clamp<s64>(score, std::numeric_limits<s32>::min(), std::numeric_limits<s32>::max());
 }
 
@@ -270,24 +307,21 @@ s32 pesManagerTourist::ComputeProfileScore(stoCoTourist* tourist, stoCoTouristAc
     const stoPsTouristActivity* section = activity ? activity->GetSection() : nullptr;
     if (!tourist || !section)
         return -1;
-    s32 levels[stoETouristAttractiveness_COUNT];
-    ActivityProfileLevels(tourist, levels);
-    const f32 richnessWeight = m_pParams ? m_pParams->m_afProfilComparison[stoETouristAttractiveness_Richness] : 0.0f;
+    // Scored alone, the tourist's values are made for this call only.
+    psChoiceTourist alone;
+    const bool cached = m_ChoiceTourist.m_pTourist == tourist;
+    if (!cached)
+        PrepareChoiceTourist(tourist, stoDayHoliday(), alone);
+    const psChoiceTourist& choice = cached ? m_ChoiceTourist : alone;
     const f32 price = activity->GetPricePercent();
     f32 sum = 0.0f;
     for (u32 k = 0; k < stoETouristAttractiveness_COUNT; ++k)
     {
-        const s32 difference = stoProfileAttractiveness::s_ComputeGap(levels[k], (s32)section->GetAttractiveness(k));
-        f32 weight = richnessWeight;
-        if (k != stoETouristAttractiveness_Richness)
-        {
-            weight = 0.5f;
-            for (u32 j = 0; j < stoETouristAttractiveness_Richness; ++j)
-                if (j != k && levels[j] < levels[k])
-                    weight += 0.5f;
-        }
-        sum += ComputePriceTerm(difference, weight, price);
+        const s32 difference =
+            stoProfileAttractiveness::s_ComputeGap(choice.m_aiLevels[k], (s32)section->GetAttractiveness(k));
+        sum += ComputePriceTerm(difference, choice.m_afWeights[k], price);
     }
+    // A negative sum counts as 0, the best score.
     const f32 bounded = std::isnan(sum) ? 0.0f : std::clamp(sum, 0.0f, 2147483647.0f);
     const u32 total = (u32)bounded;
     if (section->GetEntertainmentPoints() < total)
