@@ -386,3 +386,20 @@ TEST_F(BeachTourismImmigration, ATouristThatCannotBeMadeIsReportedAndEndsItsRich
     EXPECT_EQ(0u, m_pSet->GetNbTourists());
     EXPECT_EQ(1u, m_pLog->CountAsserts("pesManagerTourist::AddNewTourist: pEntity is NULL"));
 }
+
+TEST_F(BeachTourismImmigration, AnEmptyProfileTableGivesAnArrivalNoTasteAndDrawsNothing)
+{
+    UseEntityManager();
+    stoCoTouristHotel* hotel = Rated(2, 80.0f);
+    m_pRules->m_vProfiles.clear();
+    oxRandom expected(m_Random);
+    m_pRules->AddNewTourist(2, hotel, 5);
+    EXPECT_EQ(expected.Next(), m_Random.Next());
+    ASSERT_EQ(1u, m_pSet->GetNbTourists());
+    const stoCoTourist* tourist = m_pSet->GetTourists()[0];
+    const stoTouristProfile& profile = tourist->GetProfile();
+    EXPECT_EQ(0u, profile.m_uConsumer + profile.m_uSociability + profile.m_uAthletic + profile.m_uGluttony);
+    EXPECT_EQ(2u, profile.m_uRichnessId);
+    EXPECT_EQ(5u, tourist->GetStay().m_uStayDayDuration);
+    EXPECT_EQ(hotel, tourist->GetHotel());
+}
