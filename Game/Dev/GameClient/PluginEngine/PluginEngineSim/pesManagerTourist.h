@@ -15,6 +15,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+struct cbSettingTable;
 class ceEntity;
 class cglTimeDesc;
 class cmeMessage;
@@ -193,6 +194,8 @@ public:
 
     // Statistics, property set, Lua table and save (pesManagerTouristChunk.cpp).
     CM_DECLARE_MANAGER_PROPERTIES(pesManagerTourist)
+    // "Debug/AllowCheatCash", read at each cash grant request.
+    static cbSettingTable s_GetSettings();
     bool ExportToLua(lua_State* state, s32 tableIndex) override;
     // One chunk of version 6 (versions 1 to 5 read); counts checked against
     // the bytes left. Reading works on a manager never initialised.

@@ -192,6 +192,8 @@ bool TouristBody(stoChunkIO& io, psManagerTouristState& s, u16 version)
 }
 } // namespace
 
+cbSettingTable pesManagerTourist::s_GetSettings() { return cbMakeSettingTable(kTouristRulesSettings); }
+
 void pesManagerTourist::s_FillPropertySet(mpPropertySet<pesManagerTourist>& set)
 {
     using P = pesManagerTourist;

@@ -29,6 +29,7 @@
 #include "oxString.h"
 #include "pesManagerLayer.h"
 #include "pesNewManagerTourist.h"
+#include "pesManagerTourist.h"
 #include "pesManagerPathfinding.h"
 #include "pesTurnReport.h"
 #include "sbSceneManager.h"
@@ -98,6 +99,7 @@ std::vector<cbOwnedTable> cbAllSettingTables()
         {"pesTurnReport", pesTurnReport::s_GetSettings()},
         {"pesManagerLayer", pesManagerLayer::s_GetSettings()},
         {"pesNewManagerTourist", pesNewManagerTourist::s_GetSettings()},
+        {"pesManagerTourist", pesManagerTourist::s_GetSettings()},
     };
 }
 

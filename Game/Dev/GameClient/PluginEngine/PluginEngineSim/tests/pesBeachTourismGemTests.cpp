@@ -7,13 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/ceTestWorld.h"
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "cbSave.h"
 #include "pesGemBeachManager.h"
 #include "pesGemSkiManager.h"
+#include "cePrototypeSection.h"
+#include "oxXML.h"
 #include "pesManagerTourist.h"
+#include "stoPsGemTourismJobProvider.h"
+#include "stoPsTouristActivity.h"
+#include "stoPsTouristHotel.h"
+#include "stoPsWorkerBarrack.h"
 #include "stoTouristManager.h"
 #include "stoTouristSet.h"
 
@@ -208,4 +215,83 @@ TEST_F(BeachTourismGem, ADamagedTourismPartIsReported)
     EXPECT_LE(1u, m_oLog.Count(oxLogType_ERROR));
     EXPECT_EQ(44u, beach.GetTourism()->m_uDayCounter);
     beach.Exit();
+}
+
+// The beach's own hotel, activities and barrack read without an error (reading a
+// hotel asks for a manager this test does not make, which asserts).
+TEST_F(BeachTourismGem, ShippedBeachPrototypesRead)
+{
+    struct Row
+    {
+        const char* file;
+        const char* section;
+        u32 count; // slots, worker types or beds
+        u32 jobs;  // job types of its job provider (0: none)
+    };
+    const Row rows[] = {
+        {"Hotel/GemBeachHotelR3.class", "TouristHotel", 30, 2},
+        {"Activity/GemActivity_beach_surf.class", "TouristActivity", 3, 3},
+        {"Activity/GemActivity_beach_volley.class", "TouristActivity", 2, 0},
+        {"Barrack/GemBeachBarrack.class", "WorkerBarrack", 4, 0},
+    };
+    // The section pools the game registers, which the sections bind to.
+    ceTypedPrototypeSectionPool<stoPsTouristHotel> hotels;
+    ceTestWorld::InitSections(hotels, "TOURISTHOTEL", "TouristHotel", stoPsTouristHotel::E_SECTION_TYPE);
+    ceTypedPrototypeSectionPool<stoPsTouristActivity> activities;
+    ceTestWorld::InitSections(activities, "TOURISTACTIVITY", "TouristActivity", stoPsTouristActivity::E_SECTION_TYPE);
+    ceTypedPrototypeSectionPool<stoPsWorkerBarrack> barracks;
+    ceTestWorld::InitSections(barracks, "WORKERBARRACK", "WorkerBarrack", stoPsWorkerBarrack::E_SECTION_TYPE);
+    ceTypedPrototypeSectionPool<stoPsGemTourismJobProvider> providers;
+    ceTestWorld::InitSections(providers, "GEMTOURISMJOBPROVIDER", "GemTourismJobProvider",
+                              stoPsGemTourismJobProvider::E_SECTION_TYPE);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        m_oLog.Clear();
+        oxXML document;
+        ASSERT_TRUE(document.LoadFromFile((std::string(TF_SOURCE_DIR "/Data/Design/Gem/") + row.file).c_str()));
+        document.SetFileName(row.file);
+        oxXMLElement* root = cePrototypeSectionPool::s_RootOf(&document);
+        ASSERT_NE(nullptr, root);
+        oxXMLElement* element = root->FindPath(row.section);
+        ASSERT_NE(nullptr, element);
+        u32 count = 0;
+        if (std::string(row.section) == "TouristHotel")
+        {
+            // The hotel section reads its paths from the prototype's root, as the pool hands it.
+            std::unique_ptr<cePrototypeSection> section(hotels.CreateSection(&document, nullptr));
+            const auto* hotel = dynamic_cast<stoPsTouristHotel*>(section.get());
+            ASSERT_NE(nullptr, hotel);
+            EXPECT_EQ(3u, hotel->GetRichness());
+            count = hotel->GetMaxTourist();
+        }
+        else if (std::string(row.section) == "TouristActivity")
+        {
+            stoPsTouristActivity activity;
+            EXPECT_TRUE(activity.Create(&document, element));
+            count = activity.GetTimeSlotCount();
+        }
+        else
+        {
+            stoPsWorkerBarrack barrack;
+            EXPECT_TRUE(barrack.Create(&document, element));
+            count = (u32)barrack.GetTypes().size();
+        }
+        EXPECT_EQ(row.count, count);
+        oxXMLElement* jobs = root->FindPath("GemTourismJobProvider");
+        EXPECT_EQ(row.jobs != 0, jobs != nullptr);
+        if (jobs)
+        {
+            stoPsGemTourismJobProvider provider;
+            EXPECT_TRUE(provider.Create(&document, jobs));
+            EXPECT_EQ(row.jobs, (u32)provider.GetJobs().size());
+        }
+        const auto* report = m_oLog.FindIf([](const tfRecordingLog::Record& r) {
+            return (r.m_iType & (oxLogType_ERROR | oxLogType_ERROR_BUILD)) != 0;
+        });
+        EXPECT_EQ(nullptr, report) << (report ? report->m_sText : "");
+    }
+    for (cePrototypeSectionPool* pool :
+         std::initializer_list<cePrototypeSectionPool*>{&hotels, &activities, &barracks, &providers})
+        pool->Exit();
 }

@@ -178,3 +178,35 @@ TEST_F(BeachTourismManager, ABarrackMessageForwardsToEveryProviderOfTheSet)
         m_pLog->FindIf([](const tfRecordingLog::Record& r) { return r.m_iType == oxLogType_ASSERT; });
     EXPECT_EQ(nullptr, assertion) << (assertion ? assertion->m_sText : "");
 }
+
+TEST_F(BeachTourismManager, IgniteHandsTheSettingsToTheSetAndTheTourismManager)
+{
+    WriteSettings(
+        "<tourism><Settings><Activity><EnableWorkersInfluenceOnTouristCapacity>0"
+        "</EnableWorkersInfluenceOnTouristCapacity><WorkersWeightR1>5</WorkersWeightR1>"
+        "<WorkersWeightR4>7</WorkersWeightR4><LowSlotFillRate>35</LowSlotFillRate>"
+        "<DebugAllSlotsAvailable>1</DebugAllSlotsAvailable></Activity><Budget>"
+        "<ShowCompanyDifficultyIcon>2</ShowCompanyDifficultyIcon></Budget><Tourist><R3>"
+        "<SatisfactionCoefficient><Hotel>0.25</Hotel></SatisfactionCoefficient></R3><R4>"
+        "<SatisfactionCoefficient><Fun>3</Fun></SatisfactionCoefficient></R4></Tourist></Settings></tourism>");
+    EXPECT_TRUE(Start());
+    bool enabled = true;
+    u32 weights[4] = {};
+    m_pSet->GetWorkersInfluence(enabled, weights);
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(5u, weights[0]);
+    EXPECT_EQ(7u, weights[3]);
+    EXPECT_FLOAT_EQ(35.0f, m_pSet->GetLowSlotFillRate());
+    EXPECT_TRUE(m_pSet->IsDebugAllSlotsAvailable());
+    EXPECT_TRUE(m_pSet->GetShowCompanyDifficultyIcon());
+    // Rows 2 to 4 of the tourism manager's weights, in the order Activity, Hotel, Money, Fun.
+    EXPECT_FLOAT_EQ(0.25f, m_pTourism->GetSatisfactionWeight(3, 1));
+    EXPECT_FLOAT_EQ(3.0f, m_pTourism->GetSatisfactionWeight(4, 3));
+    // Richness 1 keeps the tourism manager's own weights.
+    EXPECT_FLOAT_EQ(1.0f, m_pTourism->GetSatisfactionWeight(1, 1));
+    // The counters start again and the scratch list has room for the hotel choice.
+    EXPECT_EQ(0u, m_pRules->GetDayCounter());
+    EXPECT_LE((size_t)pesManagerTourist::E_HOTEL_SCRATCH_RESERVE, m_pRules->m_vpHotelScratch.capacity());
+    EXPECT_EQ(4u, m_pRules->m_vfImmigrationRemainder.size());
+    EXPECT_EQ(4u, m_pRules->m_avMoneySpentByHour[23].size());
+}
