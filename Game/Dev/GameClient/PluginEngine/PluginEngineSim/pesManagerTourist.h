@@ -32,6 +32,7 @@ class stoCoTouristHotel;
 class stoDayHoliday;
 class stoPsTouristActivity;
 class stoTouristSet;
+class sbCoBasePosition;
 
 // The domain's statistics and rule state that the save stores (with a few
 // neighbours it does not), kept apart so a load reads into a copy first.
@@ -295,4 +296,30 @@ private:
     bool m_bCheatCashRefusedLogged = false;
 
     // --- the rules' own helpers ---
+public:
+    static bool IsKnownRichness(u32 richness);
+    // The entity's position component (entity position, else base position); null without one.
+    static sbCoBasePosition* PositionOf(const ceEntity* entity);
+    // The tourist's day-end processing: its last day folded into the stay, a new
+    // day opened; the count of the last day's visits of its main taste.
+    u32 RunTouristDayEnd(stoCoTourist* tourist);
+    // One draw of the rules' generator for a value in [low, high].
+    u32 DrawProfileValue(u32 low, u32 high);
+    // TotalIncome and its LastMonth value from the hotel and activity tables.
+    void UpdateTotalIncome();
+    // The score of an activity in the current mode, -1 when it is no candidate.
+    s32 ScoreActivity(stoCoTourist* tourist, const stoDayHoliday& today, u32 hour, stoCoTouristActivity* activity,
+                      const stTimeSlot& slot);
+    // Set by AddNewTourist: whether the last arrival was made.
+    bool m_bImmigrationTouristMade = false;
+    // One tourist's values for scoring, kept only while FindBestActivity runs for it.
+    struct psChoiceTourist
+    {
+        const stoCoTourist* m_pTourist = nullptr;
+        s32 m_aiLevels[5] = {};
+        f32 m_afWeights[5] = {};
+        f32 m_afFrom[3] = {};
+    };
+    void PrepareChoiceTourist(stoCoTourist* tourist, const stoDayHoliday& today, psChoiceTourist& out) const;
+    psChoiceTourist m_ChoiceTourist;
 };
