@@ -10,6 +10,7 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "ceEntity.h"
+#include "ceEntityManager.h"
 #include "pesCoSkiLine.h"
 #include "pesSkiDomainWorld.h"
 #include "pesViewLinks.h"
@@ -62,6 +63,13 @@ protected:
             prototype->AddSection(SectionFrom<pesPsGemTourismBuilding>(*m_pBuildings, "<GemTourismBuilding>" + design +
                                                                                           "</GemTourismBuilding>")
                                       .release());
+        if (m_pEntityManager)
+        {
+            // Listed, as the script tables require.
+            ceEntity* listed = m_pEntityManager->CreateEntity(prototype, true);
+            EXPECT_NE(nullptr, listed);
+            return listed;
+        }
         auto entity = std::make_unique<ceEntity>();
         EXPECT_TRUE(entity->Init(prototype));
         m_vEntities.push_back(std::move(entity));
@@ -105,6 +113,8 @@ protected:
     static void Select(ceEntity* entity) { s_pSelected = entity; }
 
     std::unique_ptr<ceTestWorld> m_pWorld;
+    // Set: entities are made and listed by it.
+    ceEntityManager* m_pEntityManager = nullptr;
     ceEntityPattern* m_pBuildingPattern = nullptr;
     ceEntityPattern* m_pLinePattern = nullptr;
     ceEntityPattern* m_pCompanyPattern = nullptr;
