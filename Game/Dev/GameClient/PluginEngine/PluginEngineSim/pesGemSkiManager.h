@@ -8,12 +8,31 @@
 #include "cmManagerInstance.h"
 #include "pesGemSkiParams.h"
 #include "pesGemTourismBase.h"
+#include "pesSkiPathContext.h"
 
 class cbSerializeTag;
 class ccmPluginCommandSet;
 class pesGemSkiAPI;
 class pesNewManagerTourist;
 class pesSkiScriptManager;
+class stCoPath;
+
+// A ski visit's path check: what the caller knows of the request and of the
+// visit's context, and what the check hands back.
+struct pesSkiPathCheck
+{
+    u32 m_uSkierLevel = 0; // the request's skier level (pesESkiLevel)
+    // The request's last node; its start moves so that it lasts the evaluated span.
+    f32 m_fLastNodeStart = 0.0f;
+    f32 m_fLastNodeEnd = 0.0f;
+    u32 m_uRichnessId = 0; // of the request's owner
+    stoCoTourist* m_pTourist = nullptr;
+    s32 m_iHour = -1;
+    // The holder's ski path: dropped when no longer valid, the computed one otherwise.
+    stPath* m_pSkiPath = nullptr;
+    pesSkiPathResult m_Result;  // the context's gauge record
+    f32 m_fSatisfaction = 0.0f; // the context's evaluation result
+};
 
 class pesGemSkiManager : public pesGemTourismBase, public cmManagerInstance<pesGemSkiManager>
 {
@@ -52,6 +71,16 @@ public:
 
     // A new ski path context (pesSkiPathSearch.cpp).
     std::shared_ptr<stPathAttachment> MakePathAttachment() override;
+
+    // The path slot of a ski visit's path.
+    static constexpr u32 E_SKI_PATH_SLOT = 2;
+    // Result 0; no skier profile of the level: false. Else the held ski path
+    // (computed when there is none) is evaluated with the node's span as its
+    // money, the span left becomes the node's; without a path nothing moves. True.
+    bool CheckSkiPath(stCoPath* holder, pesSkiPathCheck& check);
+    // The trip's "skierlevel": the level name of the skier profile of the path's
+    // ski context; nothing without a context or a profile.
+    void FillPathInfo(stoCoTourist* tourist, stPath* path, smtSpawnRequest* trip) override;
 
     pesNewManagerTourist* GetTourismManager() const { return m_pTourismManager; }
     pesGemSkiAPI* GetSkiAPI() const { return m_pSkiAPI; }
