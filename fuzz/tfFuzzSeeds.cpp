@@ -715,6 +715,13 @@ void SimChunkSeeds()
         Seed("fuzz_simchunks", n++,
              std::string(1, (char)25) + std::string((const char*)&id, 4) + tfFuzzReadFile((domainData + file).c_str()));
     }
+    // The ski gem manager's chunk (version 2), and GEMSKI command records.
+    Seed("fuzz_simchunks", n++, std::string(1, (char)31) + tfFuzzReadFile((domainData + "SkiGemChunkV2.bin").c_str()));
+    for (const char* record :
+         {"<Command>GEMSKI<FrameID>1</FrameID><Plugin>GemSki</Plugin><CommandType>DECCOUNTER</CommandType>"
+          "<Mode>Snow</Mode><Value>4294967291</Value></Command>",
+          "<Command>GEMSKI<CommandType>99</CommandType><Mode></Mode><Value>-1</Value></Command>"})
+        Seed("fuzz_simchunks", n++, std::string(1, (char)32) + record);
     // Skier profiles of a gem parameter file.
     Seed("fuzz_gemcfg", 0,
          "<GemSki><SkierProfiles><SkierProfile>Racer<SkierLevel>Black</SkierLevel><FunRange>10,20</FunRange>"
