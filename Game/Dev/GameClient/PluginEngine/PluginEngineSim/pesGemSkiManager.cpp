@@ -11,10 +11,29 @@
 #include "pesGemSkiAPI.h"
 #include "pesNewManagerTourist.h"
 #include "pesSkiScriptManager.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
+#include "scTimerConfig.h"
 
 namespace
 {
 constexpr const char* kSkiGemModule = "PluginEngineSim";
+
+// Whether the time manager can give the domain its clock: a timer of that name,
+// or a configuration to make it from. Without a time manager nothing asks for one.
+bool SkiDomainHasTimer(const oxFixedString& name)
+{
+    const scTimeManager* time = scTimeManager::s_FindInstance();
+    if (!time)
+        return true;
+    for (const scTimer* timer : time->GetTimers())
+        if (timer && timer->GetName() == name)
+            return true;
+    for (const scTimerConfig& config : time->GetTimerConfigs())
+        if (config.m_Name == name)
+            return true;
+    return false;
+}
 } // namespace
 
 pesGemSkiManager::~pesGemSkiManager()
@@ -66,7 +85,15 @@ bool pesGemSkiManager::Ignite(const cmIgniteContext& context)
     if (m_pSkiLineTable)
         result = m_pSkiLineTable->Register() && result;
     if (m_pTourismManager)
-        result = m_pTourismManager->Ignite(context) && result;
+    {
+        // A configuration without the domain's clock leaves the domain still, reported.
+        if (SkiDomainHasTimer(m_GemName))
+            result = m_pTourismManager->Ignite(context) && result;
+        else
+            OX_ERROR(kSkiGemModule,
+                     "pesGemSkiManager::Ignite : the time manager has no timer <%s>, the ski domain does not run",
+                     m_GemName.c_str());
+    }
     if (m_pSkiAPI)
     {
         // Stop dropped the manager: it is handed over again.
@@ -167,7 +194,12 @@ bool pesGemSkiManager::CanSave(s32 arg)
         return true;
     sgmGemManager::CanSave(0);
     if (m_pTourismManager)
+    {
         m_pTourismManager->CanSave(0);
+        // A new city's domain takes its account and hotel room maximum as a
+        // loaded city's does while it loads, so both save the same figures.
+        m_pTourismManager->OnNotify(pesNewManagerTourist::E_NOTIFY_CITY_LOADING, 0, nullptr);
+    }
     return true;
 }
 

@@ -53,8 +53,9 @@ public:
     // GEMSKI is added only when all of them succeeded. The AND of the steps.
     bool Init() override;
     // The gem-manager Ignite, the parameters, the handler, "SkiLine", the
-    // tourism manager, "GemSkiAPI", the command set's registration (a taken
-    // name is not reported).
+    // tourism manager (only when the time manager has the domain's timer or its
+    // configuration; else an Error), "GemSkiAPI", the command set's registration
+    // (a taken name is not reported).
     bool Ignite(const cmIgniteContext& context) override;
     // The reverse order of Ignite; the AND of all.
     bool Stop() override;
@@ -64,7 +65,8 @@ public:
     // The companies, then (saves after version 17) the chunk: version 2 holds
     // the tourism manager's part; the older native tourism's version 1 is refused.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
-    // Flag 0: the own company, then the tourism manager's hook; true.
+    // Flag 0: the own company, then the tourism manager's hook, and its account and
+    // hotel room maximum found as while a city loads; true.
     bool CanSave(s32 arg) override;
     // Flag 0: the tourism manager's reset, then every company goes; true.
     bool Reset(s32 arg) override;

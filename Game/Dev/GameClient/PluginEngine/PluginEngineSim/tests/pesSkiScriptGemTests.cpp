@@ -169,6 +169,11 @@ TEST_F(SkiScriptGem, HooksWithAFlagChangeNothingAndWithZeroMakeOrResetTheCompani
     pesManager main;
     pesGemSkiManager gem;
     ASSERT_TRUE(gem.Init());
+    cmIgniteContext context;
+    ASSERT_TRUE(gem.Ignite(context));
+    // Not computed yet: -1.
+    EXPECT_EQ(-1, gem.GetTourismManager()->GetHotelRoomsMax());
+    EXPECT_EQ(nullptr, gem.GetTourismManager()->GetAccount());
     EXPECT_TRUE(gem.IsGemType(0));
     EXPECT_TRUE(gem.IsGemType(1));
     EXPECT_FALSE(gem.IsGemType(2));
@@ -181,6 +186,9 @@ TEST_F(SkiScriptGem, HooksWithAFlagChangeNothingAndWithZeroMakeOrResetTheCompani
     ASSERT_NE(nullptr, own->GetAccount());
     EXPECT_STREQ("GemSki", own->GetAccount()->GetName().c_str());
     EXPECT_EQ(own->GetAccount(), main.FindCompanyAccount(oxFixedString("GemSki")));
+    // The domain found its account and hotel room maximum as a loading city's does.
+    EXPECT_EQ(own->GetAccount(), gem.GetTourismManager()->GetAccount());
+    EXPECT_EQ(0, gem.GetTourismManager()->GetHotelRoomsMax());
 
     gem.GetTourismManager()->IncCounter("Lifts", 2);
     EXPECT_TRUE(gem.Reset(7));
@@ -189,6 +197,7 @@ TEST_F(SkiScriptGem, HooksWithAFlagChangeNothingAndWithZeroMakeOrResetTheCompani
     EXPECT_TRUE(gem.Reset(0));
     EXPECT_EQ(0u, gem.GetCompanyCount());
     EXPECT_TRUE(main.GetCompanyAccounts().empty());
+    EXPECT_TRUE(gem.Stop());
     EXPECT_TRUE(gem.Exit());
 }
 
@@ -260,4 +269,24 @@ TEST_F(SkiScriptGem, OlderSavesHoldNoChunkAndTheNativeTourismsVersionOneIsRefuse
     EXPECT_TRUE(loaded.GetTourismManager()->GetCounters().empty());
     loaded.Reset(0);
     ASSERT_TRUE(loaded.Exit());
+}
+
+TEST_F(SkiScriptGem, WithoutTheDomainsTimerTheDomainStaysStillAndIsReported)
+{
+    // A clock configuration without the GemSki timer.
+    m_pClock.reset();
+    m_pClock = std::make_unique<scTimeManager>();
+    pesGemSkiManager gem;
+    cmIgniteContext context;
+    ASSERT_TRUE(gem.Init());
+    m_oLog.Clear();
+    EXPECT_TRUE(gem.Ignite(context));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "pesGemSkiManager::Ignite : the time manager has no timer <GemSki>, "
+                                                "the ski domain does not run"));
+    EXPECT_EQ(0u, m_oLog.CountAsserts());
+    // Not ignited: the domain's figures are as made, the tables still published.
+    EXPECT_EQ(0, gem.GetTourismManager()->GetHotelRoomsMax());
+    EXPECT_EQ("table table", Eval("type(GemSkiAPI) .. ' ' .. type(SkiLine)"));
+    EXPECT_TRUE(gem.Stop());
+    EXPECT_TRUE(gem.Exit());
 }
