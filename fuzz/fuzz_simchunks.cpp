@@ -17,7 +17,9 @@
 // building and one tourist, 24 a domain resource record, 25 a domain path after the
 // id of one connector of three plugs, 27 the tourism rules' chunk after the ids of
 // one tourist, one hotel and one activity, 28 the tourism rules' LastMonth record,
-// 29 a departures record, 30 the beach gem manager's chunk.
+// 29 a departures record, 30 the beach gem manager's chunk, 31 the ski gem
+// manager's scene chunk (its companies and the ski domain's part), 32 a GEMSKI
+// command's record (XML text), then executed with nothing selected.
 // The rest is the save.
 #include <cmath>
 #include <memory>
@@ -36,6 +38,11 @@
 #include "pesManagerTourist.h"
 #include "pesGemBeachManager.h"
 #include "pesNewManagerTourist.h"
+#include "pesGemSkiManager.h"
+#include "pesCommandGemSki.h"
+#include "ccmCommandDesc.h"
+#include "oxXML.h"
+#include "oxString.h"
 #include "pesSkiPathContext.h"
 #include "pesCoSkiLine.h"
 #include "pesCoSkiSlope.h"
@@ -94,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!mpPropertyManager::s_GetInstance())
         mpPropertyManager::Create(false);
-    const u8 reader = data[0] % 31;
+    const u8 reader = data[0] % 33;
     cbSave::s_uCurrentVersion = 21;
     cbSave::s_SetChunkSizeState(nullptr, nullptr);
     auto stream = std::make_shared<oxStreamBin>();
@@ -599,6 +606,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         save.ResolvePointers(true);
         beach.Reset(0);
         TF_FUZZ_CHECK(beach.GetTopLevelCompany() == nullptr);
+    }
+    else if (reader == 31)
+    {
+        pesGemSkiManager gem;
+        gem.Init();
+        gem.SceneSerialize(*stream, save);
+        save.ResolvePointers(true);
+        gem.Reset(0);
+        gem.Exit();
+    }
+    else if (reader == 32)
+    {
+        const std::string text(size > 1 ? (const char*)data + 1 : "", size > 1 ? size - 1 : 0);
+        oxXML document;
+        if (text.find('\0') == std::string::npos && document.Parse(text.c_str()) && document.GetFirstChild())
+        {
+            ccmCommandDesc desc(oxFixedString("GEMSKI"), 0);
+            pesCommandGemSki command(&desc);
+            command.Serialize(document.GetFirstChild(), true);
+            // Nothing selected and no domain manager: nothing to act on, still done.
+            TF_FUZZ_CHECK(command.Execute());
+            oxXML written;
+            TF_FUZZ_CHECK(command.Serialize(written.AddChild("Command", "GEMSKI"), false));
+        }
     }
     else
     {

@@ -736,6 +736,13 @@ void SimChunkSeeds()
                  {30, "beach_gem_chunk_v0.bin"}};
     for (const auto& chunk : beach)
         Seed("fuzz_simchunks", n++, std::string(1, chunk.reader) + tfFuzzReadFile((domainData + chunk.file).c_str()));
+    // The ski gem manager's chunk (version 2), and GEMSKI command records.
+    Seed("fuzz_simchunks", n++, std::string(1, (char)31) + tfFuzzReadFile((domainData + "SkiGemChunkV2.bin").c_str()));
+    for (const char* record :
+         {"<Command>GEMSKI<FrameID>1</FrameID><Plugin>GemSki</Plugin><CommandType>DECCOUNTER</CommandType>"
+          "<Mode>Snow</Mode><Value>4294967291</Value></Command>",
+          "<Command>GEMSKI<CommandType>99</CommandType><Mode></Mode><Value>-1</Value></Command>"})
+        Seed("fuzz_simchunks", n++, std::string(1, (char)32) + record);
     // Skier profiles of a gem parameter file.
     Seed("fuzz_gemcfg", 0,
          "<GemSki><SkierProfiles><SkierProfile>Racer<SkierLevel>Black</SkierLevel><FunRange>10,20</FunRange>"

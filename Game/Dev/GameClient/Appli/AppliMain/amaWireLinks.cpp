@@ -20,6 +20,8 @@
 #include "tfWin32.h"
 #include "vbStateManager.h"
 #include "vbViewLinks.h"
+#include "vcmCommandBase.h"
+#include "vcmViewReceivers.h"
 #include "vknNetapiWinsock.h"
 
 namespace
@@ -29,6 +31,8 @@ const char* const kWireLinksModule = "APPLIMAIN";
 // What the input layer asks of the window system.
 bool IsKeyDown(u32 virtualKey) { return (GetAsyncKeyState((int)virtualKey) & 0x8000) != 0; }
 bool IsKeyToggled(u32 virtualKey) { return (GetKeyState((int)virtualKey) & 1) != 0; }
+// The play cursor (cursor 0) and its selection, for the ski command.
+ceEntity* FirstSelectedEntity() { return vcmCommandBase::GetReceivers().GetFirstSelected(0); }
 bool IsWindowActive()
 {
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
@@ -95,6 +99,7 @@ void amaWireLinks()
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = &pesRegisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = &pesUnregisterPisteFiltersWithDisplay;
+    pesViewLinks::s_Get().m_pfnFirstSelectedEntity = &FirstSelectedEntity;
 
     // The simulation plug-in is built in: its row must be listed before the plug-in manager reads Plugins.cfg.
     apPluginStaticModule simulation;
@@ -133,6 +138,7 @@ void amaUnwireLinks()
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = nullptr;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = nullptr;
+    pesViewLinks::s_Get().m_pfnFirstSelectedEntity = nullptr;
     apPluginStaticModules::s_Remove(k_szPesStaticModuleName);
 }
 

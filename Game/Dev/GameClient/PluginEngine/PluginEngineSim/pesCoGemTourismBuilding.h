@@ -72,6 +72,7 @@ public:
 
     // A changed value is stored and told to the manager.
     void SetOpen(bool open);
+    bool IsOpen() const { return m_Base.m_bOpen; }
     // Open, active, fewer tourists than the step capacity, no resource problem,
     // maintenance above 0.
     bool CanAcceptTourist() const;

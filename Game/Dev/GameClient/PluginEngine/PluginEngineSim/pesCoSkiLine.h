@@ -98,6 +98,13 @@ public:
     // The level in the direction the line is skied.
     pesESkiLevel GetDirectionLevel() const { return m_bIsRevert ? m_eRevertSkiLevel : m_eSkiLevel; }
     bool IsRevert() const { return m_bIsRevert; }
+    // The levels and direction as ComputeLevels would set them (a line whose terrain is elsewhere).
+    void SetLevels(pesESkiLevel level, pesESkiLevel revertLevel, bool isRevert)
+    {
+        m_eSkiLevel = level;
+        m_eRevertSkiLevel = revertLevel;
+        m_bIsRevert = isRevert;
+    }
     f32 GetStoredLength() const { return m_fLength; }
     oxVector<pesSkiSection>& GetSkiSections() { return m_vSections; }
     const oxVector<pesSkiSection>& GetSkiSections() const { return m_vSections; }

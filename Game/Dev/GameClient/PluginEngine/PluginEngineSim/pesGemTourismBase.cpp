@@ -61,7 +61,13 @@ bool pesGemTourismBase::Stop()
 
 bool pesGemTourismBase::Exit()
 {
-    bool result = sgmGemManager::Exit();
+    const bool result = sgmGemManager::Exit();
+    return ReleaseHandlerAndParams() && result;
+}
+
+bool pesGemTourismBase::ReleaseHandlerAndParams()
+{
+    bool result = true;
     if (m_pCollisionHandler)
     {
         // Out of the placement tools' list first, so it is deleted once, here.

@@ -48,6 +48,9 @@ public:
 protected:
     // The gem's parameter object, made at the first Init; none by default.
     virtual std::unique_ptr<pesGemVisitParams> NewParams();
+    // The handler's Shutdown and deletion, then the parameters' Exit and release;
+    // false when either failed.
+    bool ReleaseHandlerAndParams();
 
 private:
     void RemoveCollisionHandler();

@@ -10,7 +10,7 @@ pesViewLinks& pesViewLinks::s_Get() { return s_ViewLinks; }
 
 void pesViewLinks::ListEntries(std::vector<cglLinkEntry>& out) const
 {
-    static_assert(sizeof(pesViewLinks) == 11 * sizeof(void*), "each entry of pesViewLinks needs its row");
+    static_assert(sizeof(pesViewLinks) == 14 * sizeof(void*), "each entry of pesViewLinks needs its row");
     out.push_back(cglLinkEntry{"pesViewLinks", "create arrow between entities", "the display utilities (gc_display)",
                                m_pfnCreateArrow != nullptr});
     out.push_back(cglLinkEntry{"pesViewLinks", "fade arrows of kind", "the arrow manager (gc_display)",
@@ -34,4 +34,10 @@ void pesViewLinks::ListEntries(std::vector<cglLinkEntry>& out) const
     out.push_back(cglLinkEntry{"pesViewLinks", "unregister piste filters",
                                "the piste filters (gc_pluginenginesim_display)",
                                m_pfnUnregisterPisteFilters != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "first selected entity", "the 3D cursor manager (gc_view)",
+                               m_pfnFirstSelectedEntity != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "set ski lanes enabled", "the live traffic controller (gc_live)",
+                               m_pfnSetSkiLanesEnabled != nullptr});
+    out.push_back(cglLinkEntry{"pesViewLinks", "set max bubbles", "the live message manager (gc_live)",
+                               m_pfnSetMaxBubbles != nullptr});
 }

@@ -55,6 +55,12 @@ struct pesViewLinks
     typedef void (*AddBalloonFn)(void* container, const pesGemBalloon& balloon);
     // Registers the four piste filters with the track display manager, or removes all four.
     typedef void (*PisteFiltersFn)();
+    // The first entity of the play cursor's selection; null when nothing is selected.
+    typedef ceEntity* (*FirstSelectedFn)();
+    // Enables or disables the live ski lanes of the entity's tracks.
+    typedef void (*SkiLanesFn)(ceEntity* entity, bool enabled);
+    // The live message manager's maximum number of speech bubbles.
+    typedef void (*MaxBubblesFn)(u32 count);
 
     // The display utilities' arrows. Empty: no arrow is drawn.
     CreateArrowFn m_pfnCreateArrow = nullptr;
@@ -75,6 +81,12 @@ struct pesViewLinks
     // manager's start and stop. Empty: headless, no filters.
     PisteFiltersFn m_pfnRegisterPisteFilters = nullptr;
     PisteFiltersFn m_pfnUnregisterPisteFilters = nullptr;
+    // The 3D cursor manager's play cursor, read by the ski command. Empty: nothing is selected.
+    FirstSelectedFn m_pfnFirstSelectedEntity = nullptr;
+    // The live traffic controller, switched by the ski command's groomer calls. Empty: nothing happens.
+    SkiLanesFn m_pfnSetSkiLanesEnabled = nullptr;
+    // The live message manager, set by the tourism domain step. Empty: nothing is set.
+    MaxBubblesFn m_pfnSetMaxBubbles = nullptr;
 
     static pesViewLinks& s_Get();
     // Every entry, in declaration order.

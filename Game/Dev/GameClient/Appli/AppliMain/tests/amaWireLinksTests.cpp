@@ -43,6 +43,8 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "pesViewLinks, clear balloons (provider: the live information containers (gc_live))",
     "pesViewLinks, balloon count (provider: the live information containers (gc_live))",
     "pesViewLinks, add balloon (provider: the live information containers (gc_live))",
+    "pesViewLinks, set ski lanes enabled (provider: the live traffic controller (gc_live))",
+    "pesViewLinks, set max bubbles (provider: the live message manager (gc_live))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -90,7 +92,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(37u, amaListLinks().size());
+    EXPECT_EQ(40u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
@@ -133,6 +135,9 @@ TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)
     // The piste hooks do nothing without a track display manager, and register and
     // remove the four filters with one.
     pesViewLinks& plugin = pesViewLinks::s_Get();
+    // The ski command's selection is the play cursor's: none without the view's receivers.
+    ASSERT_NE(nullptr, plugin.m_pfnFirstSelectedEntity);
+    EXPECT_EQ(nullptr, plugin.m_pfnFirstSelectedEntity());
     ASSERT_NE(nullptr, plugin.m_pfnRegisterPisteFilters);
     ASSERT_NE(nullptr, plugin.m_pfnUnregisterPisteFilters);
     plugin.m_pfnRegisterPisteFilters();
