@@ -106,7 +106,10 @@ bool pesGemBeachManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
     pesManagerTourist spareRules;
     stoTouristSet* set = m_pTouristSet ? m_pTouristSet : &spareSet;
     pesManagerTourist* rules = m_pTourism ? m_pTourism : &spareRules;
-    if (!set->SceneSerialize(stream, save) || !rules->SceneSerialize(stream, save))
+    const bool read = set->SceneSerialize(stream, save) && rules->SceneSerialize(stream, save);
+    // Nothing may resolve into the spare set once it is gone.
+    spareSet.DiscardLoadedChunk(save);
+    if (!read)
     {
         OX_ERROR(s_szInstanceModule, "pesGemBeachManager::SceneSerialize : the beach tourism data is damaged");
         if (loading)

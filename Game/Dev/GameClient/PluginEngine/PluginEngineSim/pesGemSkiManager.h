@@ -63,7 +63,7 @@ public:
     // manager, "SkiLine", the handler and the parameters released.
     bool Exit() override;
     // The companies, then (saves after version 17) the chunk: version 2 holds
-    // the tourism manager's part; the older native tourism's version 1 is refused.
+    // the tourism manager's part; the older native tourism's version 1 is read and dropped.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     // Flag 0: the own company, then the tourism manager's hook, and its account and
     // hotel room maximum found as while a city loads; true.

@@ -62,6 +62,9 @@ public:
     // until the next Update, after the save's references are resolved. False, with
     // an Error, for a damaged chunk (the set keeps what it had).
     virtual bool SceneSerialize(oxStreamIO& stream, cbSave& save);
+    // Drops a read chunk not yet applied, with the save's pending references into
+    // its lists: a set that only consumes old data calls it before it goes.
+    void DiscardLoadedChunk(cbSave& save);
     virtual bool CanSave(s32 flag);
     // Empties the lists and zeroes the counters; settings and worker records stay,
     // and so do the counters' lengths.

@@ -103,6 +103,13 @@ bool stoTouristSet::SceneSerialize(oxStreamIO& stream, cbSave& save)
     return true;
 }
 
+void stoTouristSet::DiscardLoadedChunk(cbSave& save)
+{
+    if (m_pLoaded)
+        m_pLoaded->CancelPending(save);
+    m_pLoaded.reset();
+}
+
 void stoTouristSet::ApplyLoadedChunk()
 {
     const std::unique_ptr<stoTouristSetChunk> chunk = std::move(m_pLoaded);

@@ -12,6 +12,7 @@
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "cbSave.h"
+#include "ceSaveTag.h"
 #include "pesGemBeachManager.h"
 #include "pesGemSkiManager.h"
 #include "cePrototypeSection.h"
@@ -21,8 +22,10 @@
 #include "stoPsTouristActivity.h"
 #include "stoPsTouristHotel.h"
 #include "stoPsWorkerBarrack.h"
+#include "stoCoTouristHotel.h"
 #include "stoTouristManager.h"
 #include "stoTouristSet.h"
+#include "stoTouristSetChunk.h"
 
 class BeachTourismGem : public sbSimTest
 {
@@ -201,6 +204,59 @@ TEST_F(BeachTourismGem, OlderSavesAndChunkVersionZeroHoldNoTourism)
     EXPECT_EQ(44u, beach.GetTourism()->m_uDayCounter);
     EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR));
     beach.Exit();
+}
+
+TEST_F(BeachTourismGem, WithoutATourismManagerTheChunkIsReadIntoSpareOnesThatLeaveNothingToResolve)
+{
+    // The gem's part, then a chunk whose set lists one hotel; the hotel's id comes
+    // first and the load reads it as an unknown one.
+    stoCoTouristHotel hotel;
+    std::vector<u8> gemPart;
+    std::vector<u8> bytes;
+    {
+        pesGemBeachManager beach;
+        ASSERT_TRUE(beach.Init());
+        Seed(beach);
+        gemPart = Write(beach, 17);
+        auto out = NewWriter();
+        cbSave save(E_SAVE_VERSION, 0);
+        save.SetStream(out);
+        save.RegisterObject(&hotel, ceSaveTag::E_COMPONENT, stoCoTouristHotel::E_COMPONENT_TYPE);
+        ASSERT_TRUE(beach.sgmGemManager::SceneSerialize(*out, save));
+        {
+            cbSerializeTag tag(*out, pesGemBeachManager::E_CHUNK_VERSION);
+            stoTouristSetChunk set;
+            set.m_vpHotel.push_back(&hotel);
+            ASSERT_TRUE(set.Serialize(*out, save, "test", "write", true));
+            ASSERT_TRUE(beach.GetTourism()->SerializeChunk(*out, pesManagerTourist::E_CHUNK_VERSION));
+        }
+        bytes = BytesOf(*out);
+        beach.Exit();
+    }
+    // Without the tourism manager there is no set: spare ones read the parts.
+    m_pTourism.reset();
+    auto pendingAfter = [](pesGemBeachManager& beach, const std::vector<u8>& data, s32 version, bool withId) {
+        auto in = ReaderOf(data.data(), (u32)data.size());
+        cbSave load(version, 0);
+        load.SetStream(in);
+        u32 hotelId = 0;
+        if (withId)
+        {
+            EXPECT_EQ(1u, in->SerializeU32(hotelId));
+        }
+        EXPECT_TRUE(beach.SceneSerialize(*in, load));
+        EXPECT_EQ(in->Tell(), in->GetSize());
+        const u32 pending = load.GetPendingCount();
+        load.ResolvePointers(true);
+        return pending;
+    };
+    pesGemBeachManager bare;
+    bare.Init();
+    ASSERT_EQ(nullptr, bare.GetTouristSet());
+    const u32 gemPending = pendingAfter(bare, gemPart, 17, false);
+    // The spare set's hotel reference went with it.
+    EXPECT_EQ(gemPending, pendingAfter(bare, bytes, E_SAVE_VERSION, true));
+    bare.Exit();
 }
 
 TEST_F(BeachTourismGem, ADamagedTourismPartIsReported)

@@ -1,7 +1,7 @@
 // The ski gem manager as a whole: what it makes at Init and releases at Exit,
 // the script tables and the command set it publishes from Ignite to Stop, its
 // companies and hooks, and its chunk (version 2 with the ski domain's part; the
-// native tourism's version 1 refused).
+// native tourism's version 1 read and dropped).
 #include <memory>
 #include <vector>
 
@@ -12,16 +12,20 @@
 #include "ccmCommandDesc.h"
 #include "ccmCommandManager.h"
 #include "ccmPluginCommandSet.h"
+#include "ceSaveTag.h"
 #include "pesCommandGemSki.h"
 #include "pesGemCompany.h"
 #include "pesGemSkiAPI.h"
 #include "pesGemSkiManager.h"
+#include "pesManagerTourist.h"
 #include "pesManager.h"
 #include "pesNewManagerTourist.h"
 #include "pesSkiScriptManager.h"
 #include "mpPropertyManager.h"
 #include "scCompanyAccount.h"
 #include "scTimeManager.h"
+#include "stoCoTouristHotel.h"
+#include "stoTouristSetChunk.h"
 
 class SkiScriptGem : public sbSimTest
 {
@@ -228,7 +232,7 @@ TEST_F(SkiScriptGem, ChunkVersionTwoHoldsTheDomainsPartAndRoundTrips)
     EXPECT_EQ(0u, m_oLog.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD));
 }
 
-TEST_F(SkiScriptGem, OlderSavesHoldNoChunkAndTheNativeTourismsVersionOneIsRefused)
+TEST_F(SkiScriptGem, OlderSavesHoldNoChunkAndTheNativeTourismsVersionOneIsReadAndDropped)
 {
     pesGemSkiManager gem;
     ASSERT_TRUE(gem.Init());
@@ -247,25 +251,76 @@ TEST_F(SkiScriptGem, OlderSavesHoldNoChunkAndTheNativeTourismsVersionOneIsRefuse
         ASSERT_TRUE(old.Exit());
     }
 
-    // The companies, then a chunk of version 1 with the old tourism's data.
-    auto out = NewWriter();
-    {
+    // The companies, then a chunk of version 1 with the native tourism's data: a
+    // tourist set listing one hotel, then the rules' part.
+    stoCoTouristHotel hotel;
+    auto writeOld = [&](bool damaged) {
+        auto out = NewWriter();
         cbSave save(E_SAVE_VERSION, 0);
         save.SetStream(out);
-        ASSERT_TRUE(gem.sgmGemManager::SceneSerialize(*out, save));
+        // The hotel's id comes first; the load reads it as an unknown one.
+        if (!damaged)
+            save.RegisterObject(&hotel, ceSaveTag::E_COMPONENT, stoCoTouristHotel::E_COMPONENT_TYPE);
+        EXPECT_TRUE(gem.sgmGemManager::SceneSerialize(*out, save));
         cbSerializeTag chunk(*out, 1);
-        u32 words[3] = {7, 8, 9};
-        for (u32& word : words)
-            out->SerializeU32(word);
-    }
+        if (damaged)
+        {
+            u32 words[3] = {7, 8, 9};
+            for (u32& word : words)
+                out->SerializeU32(word);
+            return out;
+        }
+        stoTouristSetChunk set;
+        set.m_vpHotel.push_back(&hotel);
+        EXPECT_TRUE(set.Serialize(*out, save, "test", "write", true));
+        pesManagerTourist rules;
+        rules.m_uDayCounter = 9;
+        EXPECT_TRUE(rules.SerializeChunk(*out, pesManagerTourist::E_CHUNK_VERSION));
+        return out;
+    };
+    const std::vector<u8> old = BytesOf(*writeOld(false));
+    const std::vector<u8> damaged = BytesOf(*writeOld(true));
     gem.Reset(0);
     ASSERT_TRUE(gem.Exit());
+
+    // What the companies alone leave to resolve.
+    u32 companiesPending = 0;
+    {
+        pesGemSkiManager gemOnly;
+        ASSERT_TRUE(gemOnly.Init());
+        auto in = ReaderOf(companies.data(), (u32)companies.size());
+        cbSave load(17, 0);
+        load.SetStream(in);
+        EXPECT_TRUE(gemOnly.SceneSerialize(*in, load));
+        companiesPending = load.GetPendingCount();
+        load.ResolvePointers(true);
+        gemOnly.Reset(0);
+        ASSERT_TRUE(gemOnly.Exit());
+    }
     pesGemSkiManager loaded;
     ASSERT_TRUE(loaded.Init());
     m_oLog.Clear();
-    EXPECT_FALSE(Load(BytesOf(*out), loaded, E_SAVE_VERSION));
-    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "pesGemSkiManager::SceneSerialize : ski gem chunk version 1 "
-                                                "(native tourism) cannot be read"));
+    {
+        auto in = ReaderOf(old.data(), (u32)old.size());
+        cbSave load(E_SAVE_VERSION, 0);
+        load.SetStream(in);
+        u32 hotelId = 0;
+        ASSERT_EQ(1u, in->SerializeU32(hotelId));
+        ASSERT_NE(0u, hotelId);
+        EXPECT_TRUE(loaded.SceneSerialize(*in, load));
+        EXPECT_EQ(in->Tell(), in->GetSize());
+        // Nothing resolves into the dropped set's list later.
+        EXPECT_EQ(companiesPending, load.GetPendingCount());
+        load.ResolvePointers(true);
+    }
+    EXPECT_EQ(1u, loaded.GetCompanyCount());
+    EXPECT_TRUE(loaded.GetTourismManager()->GetCounters().empty());
+    EXPECT_EQ(0u, m_oLog.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD));
+    loaded.Reset(0);
+
+    EXPECT_FALSE(Load(damaged, loaded, E_SAVE_VERSION));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "pesGemSkiManager::SceneSerialize : the old tourism data of the ski "
+                                                "gem chunk (version 1) is damaged"));
     EXPECT_TRUE(loaded.GetTourismManager()->GetCounters().empty());
     loaded.Reset(0);
     ASSERT_TRUE(loaded.Exit());
