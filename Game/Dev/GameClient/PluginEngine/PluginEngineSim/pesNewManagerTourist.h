@@ -95,9 +95,9 @@ public:
     // The generator of the balloons' delays: seeded, so runs repeat.
     oxRandom& GetRandom() { return m_Random; }
 
-    // A building or line opened or closed; counted, as the manager holds no
-    // skier paths to evaluate again.
-    void OnBuildingOpenChanged() { ++m_uOpenChanges; }
+    // A building or line opened or closed: counted, and every domain path is
+    // cleared so the next planning walks them again.
+    void OnBuildingOpenChanged();
     u32 GetOpenChangeCount() const { return m_uOpenChanges; }
 
     // The domain's lists, counters and save (pesNewManagerTouristDomain.cpp,
@@ -299,6 +299,8 @@ private:
     bool Guarded(const char* what, const std::function<void(lua_State*)>& section);
     // The exchange of the step with the domain table at index.
     void ExchangeWithScript(s32 domain);
+    // The live message manager's bubble maximum from CurrentReputation.MaxBubbles, when linked.
+    void SetMaxBubblesFromReputation();
     // Each shape of the building's layer component takes the building's occupancy.
     void UpdateLayerInfluence(pesCoGemTourismBuilding& building);
     bool m_bShortTurnLogged = false;

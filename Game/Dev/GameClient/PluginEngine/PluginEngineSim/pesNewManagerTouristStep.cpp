@@ -13,6 +13,7 @@
 #include "pesCoGemTourismBuilding.h"
 #include "pesCoGemTourist.h"
 #include "pesNewManagerTourist.h"
+#include "pesViewLinks.h"
 #include "scBudgetAccount.h"
 #include "scCompanyAccount.h"
 #include "scTimer.h"
@@ -153,10 +154,23 @@ void pesNewManagerTourist::UpdateTouristActivity()
     m_uBallonMaxMessages = (u32)std::max(GetConfigurationInteger("BallonMaxMessages", 0), 0);
     m_uPathChoicePerLevel = (u32)std::max(GetConfigurationInteger("PathChoicePerLevel", 0), 0);
     PlanPaths([this] { return m_pDomainTimer ? m_pDomainTimer->GetRandom() : 0u; });
+    SetMaxBubblesFromReputation();
     for (pesCoGemTourismBuilding* building : m_vpAllBuildings)
         m_DomainBudget.Add(building->m_CurrentBudgetTurn);
     if (auto* account = dynamic_cast<scCompanyAccount*>(m_pAccount ? m_pAccount : FindDomainAccount()))
         account->UpdateTotals();
+}
+
+void pesNewManagerTourist::SetMaxBubblesFromReputation()
+{
+    const pesViewLinks& links = pesViewLinks::s_Get();
+    if (!links.m_pfnSetMaxBubbles || !PushDomain())
+        return;
+    lua_State* L = m_pLua;
+    lua_getfield(L, -1, "CurrentReputation");
+    if (lua_istable(L, -1))
+        links.m_pfnSetMaxBubbles((u32)std::max(gtLuaFieldS32(L, lua_gettop(L), "MaxBubbles", 0), 0));
+    lua_pop(L, 2);
 }
 
 void pesNewManagerTourist::UpdateLayerInfluence(pesCoGemTourismBuilding& building)

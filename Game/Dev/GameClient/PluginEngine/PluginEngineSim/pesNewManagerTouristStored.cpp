@@ -37,6 +37,12 @@ bool pesNewManagerTourist::SerializeResourcesAndPaths(oxStreamIO& stream, cbSave
     }
 }
 
+void pesNewManagerTourist::OnBuildingOpenChanged()
+{
+    ++m_uOpenChanges;
+    ClearPaths();
+}
+
 void pesNewManagerTourist::ClearPaths()
 {
     for (std::vector<gtbDomainPath>& level : m_vPathLevels)

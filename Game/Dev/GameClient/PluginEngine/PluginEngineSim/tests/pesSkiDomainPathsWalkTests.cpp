@@ -705,3 +705,20 @@ TEST_F(SkiDomainPathsBuildings, DomainBuildingsNextToAnOfficeBecomeStartConnecto
     m_Manager.AddTourismBuilding(lift);
     EXPECT_TRUE(m_Manager.GetStartConnectors().empty());
 }
+
+TEST_F(SkiDomainPaths, ALineOrBuildingOpenedOrClosedClearsEveryPath)
+{
+    m_Manager.GetStartConnectors().push_back(Line(0));
+    PlanWithDraws({});
+    ASSERT_TRUE(Record(0, 0).m_bValid);
+    ASSERT_FALSE(Record(0, 0).m_vpConnectors.empty());
+    const u32 changes = m_Manager.GetOpenChangeCount();
+    m_Manager.OnBuildingOpenChanged();
+    EXPECT_EQ(changes + 1, m_Manager.GetOpenChangeCount());
+    for (const std::vector<gtbDomainPath>& level : m_Manager.GetPathLevels())
+        for (const gtbDomainPath& record : level)
+        {
+            EXPECT_FALSE(record.m_bValid);
+            EXPECT_TRUE(record.m_vpConnectors.empty());
+        }
+}

@@ -13,6 +13,7 @@
 #include "TestSupport/tfRecordingLog.h"
 
 #include "pesSkiDomainWorld.h"
+#include "pesViewLinks.h"
 
 namespace
 {
@@ -157,6 +158,46 @@ TEST_F(SkiScriptStep, TheScriptsAreCalledInOrderAndAnErrorStopsOnlyItsCall)
             return r.m_sModule == "SCRIPT" && r.m_sText.find("no resources") != std::string::npos;
         }));
     }
+}
+
+u32 g_uSkiStepBubbles = 0;
+u32 g_uSkiStepBubbleCalls = 0;
+
+TEST_F(SkiScriptStep, TheReputationsMaxBubblesReachesTheLinkedMessageManager)
+{
+    pesViewLinks& links = pesViewLinks::s_Get();
+    const auto former = links.m_pfnSetMaxBubbles;
+    struct Row
+    {
+        const char* what;
+        const char* reputation;
+        bool linked;
+        u32 calls;
+        u32 bubbles;
+    };
+    const Row rows[] = {
+        {"linked", "{MaxBubbles = 7}", true, 1, 7},
+        {"no MaxBubbles reads 0", "{Level = 2}", true, 1, 0},
+        {"a negative count is 0", "{MaxBubbles = -3}", true, 1, 0},
+        {"without the link nothing is set", "{MaxBubbles = 7}", false, 0, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        g_uSkiStepBubbles = 0;
+        g_uSkiStepBubbleCalls = 0;
+        links.m_pfnSetMaxBubbles = row.linked ? +[](u32 count) {
+            g_uSkiStepBubbles = count;
+            ++g_uSkiStepBubbleCalls;
+        }
+                                              : nullptr;
+        Lua(std::string("GemSki.CurrentReputation = ") + row.reputation);
+        ASSERT_TRUE(Timer().SetTurnStepCount(40));
+        StepAt(12);
+        EXPECT_EQ(row.calls, g_uSkiStepBubbleCalls);
+        EXPECT_EQ(row.bubbles, g_uSkiStepBubbles);
+    }
+    links.m_pfnSetMaxBubbles = former;
 }
 
 TEST_F(SkiScriptStep, AnErrorWhileReadingBackEndsOnlyItsSection)
