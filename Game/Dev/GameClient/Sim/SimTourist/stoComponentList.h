@@ -30,6 +30,13 @@ public:
     // False when it is not listed.
     bool Remove(T* component) { return component && Unlink(component); }
     bool Contains(const T* component) const { return component && m_oIndex.count(const_cast<T*>(component)); }
+    // Whether a listed component starts at this address, for a pointer to its base
+    // class that may outlive the component: the address is compared, never read.
+    // The listed classes derive from their one base alone, which starts where they do.
+    bool ContainsAddress(const void* address) const
+    {
+        return address && m_oIndex.count(static_cast<T*>(const_cast<void*>(address))) != 0;
+    }
     bool HasNull() const { return m_oIndex.count(nullptr) != 0; }
 
 private:

@@ -127,19 +127,11 @@ public:
     u32 GetNbSmallCompanies() const { return m_vpGemCompany.Size(); }
     u32 GetNbGemDomains() const { return m_vpGemDomain.Size(); }
     bool HasTourist(const stoCoTourist* tourist) const { return m_vpTourist.Contains(tourist); }
-    // A component of another class is not listed there.
-    bool HasHotel(const ceComponent* hotel) const
-    {
-        return m_vpTouristHotel.Contains(dynamic_cast<const stoCoTouristHotel*>(hotel));
-    }
-    bool HasActivity(const ceComponent* activity) const
-    {
-        return m_vpTouristActivity.Contains(dynamic_cast<const stoCoTouristActivity*>(activity));
-    }
-    bool HasWorker(const ceComponent* worker) const
-    {
-        return m_vpGemTourismWorker.Contains(dynamic_cast<const stoCoGemTourismWorker*>(worker));
-    }
+    // The pointer is compared, never read: one to a destroyed component (a table
+    // row's) answers false.
+    bool HasHotel(const ceComponent* hotel) const { return m_vpTouristHotel.ContainsAddress(hotel); }
+    bool HasActivity(const ceComponent* activity) const { return m_vpTouristActivity.ContainsAddress(activity); }
+    bool HasWorker(const ceComponent* worker) const { return m_vpGemTourismWorker.ContainsAddress(worker); }
     bool HasBarrack(const stoCoWorkerBarrack* barrack) const { return m_vpWorkerBarrack.Contains(barrack); }
     bool HasJobProvider(const stoCoGemTourismJobProvider* provider) const
     {

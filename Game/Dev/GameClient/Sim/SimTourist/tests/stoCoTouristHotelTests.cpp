@@ -332,6 +332,8 @@ TEST_F(TouristHotelTest, AReadHotelTakesTheMeanOfItsReadTourists)
     EXPECT_EQ(read->GetAverageTouristSatisfaction(), 60.0f);
     a->SetSatisfaction(100.0f, 0.0f);
     EXPECT_EQ(read->GetAverageTouristSatisfaction(), 90.0f);
+    // The tourist the read list replaced still names the read hotel: it leaves.
+    before->SetHotel(nullptr);
     read->ReleaseTourists();
 }
 
