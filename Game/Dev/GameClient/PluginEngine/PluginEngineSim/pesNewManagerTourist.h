@@ -160,7 +160,9 @@ public:
     // Reputation and arrivals (pesNewManagerTouristReputation.cpp).
     static constexpr const char* s_szTouristDesign = "Data/Design/Tourist/GemTourist.class";
     void GetReputationLevel(f32 value, s32& level, f32& fraction) const;
-    void UpdateReputation();
+    // move false: the ladder's current values rebuilt from the reputation as it is
+    // (after a load), the satisfaction not applied to it.
+    void UpdateReputation(bool move = true);
     void UpdateTouristImmigration();
     void SpawnTourists();
     void AddTourist(pesCoGemTourist* tourist);

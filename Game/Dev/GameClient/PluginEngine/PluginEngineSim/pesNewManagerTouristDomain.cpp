@@ -231,7 +231,8 @@ void pesNewManagerTourist::OnNotify(s32 type, s32 param, void* data)
         AdoptLoaded();
         break;
     case E_NOTIFY_POST_LOAD:
-        UpdateReputation();
+        // The loaded reputation stays as saved: the next day's start moves it.
+        UpdateReputation(false);
         WriteGlobals();
         break;
     case E_NOTIFY_SCENE_LOAD_DONE:

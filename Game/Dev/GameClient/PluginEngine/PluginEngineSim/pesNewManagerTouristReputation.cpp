@@ -111,7 +111,7 @@ bool pesNewManagerTourist::HasBuildingType(const char* name) const
     return false;
 }
 
-void pesNewManagerTourist::UpdateReputation()
+void pesNewManagerTourist::UpdateReputation(bool move)
 {
     if (!PushDomain())
         return;
@@ -177,7 +177,7 @@ void pesNewManagerTourist::UpdateReputation()
         (f32)(ReputationNumberAt(L, increase, level - 1) +
               fraction * (ReputationNumberAt(L, increase, level) - ReputationNumberAt(L, increase, level - 1)));
     bool changed = false;
-    if (m_fSatisfaction >= riseAt && m_fReputation < 100.0f && (f64)m_vpTourists.size() >= minimumTourists &&
+    if (move && m_fSatisfaction >= riseAt && m_fReputation < 100.0f && (f64)m_vpTourists.size() >= minimumTourists &&
         metresNeeded <= (f64)m_fSkiLength)
     {
         // A rise threshold of 100 leaves no room above it: the gain is the base 1.
@@ -185,7 +185,7 @@ void pesNewManagerTourist::UpdateReputation()
         m_fReputation += (room > 0.0f ? (m_fSatisfaction - riseAt) / room * 3.0f : 0.0f) + 1.0f;
         changed = true;
     }
-    else
+    else if (move)
     {
         const s32 decrease = array("Decrease");
         const f32 fallAt =

@@ -327,7 +327,9 @@ bool SkiDomainNoAddress(lua_State* L, s32 index, u32 depth)
     return clean;
 }
 
-TEST_F(SkiDomainReputation, ALoadedCityUpdatesTheReputationAndTheScriptSeesNoAddress)
+// A load rebuilds CurrentReputation from the saved reputation without judging a
+// day: loading twice leaves it where the save had it.
+TEST_F(SkiDomainReputation, ALoadedCityKeepsItsReputationAndTheScriptSeesNoAddress)
 {
     Script("GemSki.Events = {Lodge = {AddBuildingToWorld = 'OnAdd'}}");
     pesCoGemTourismBuilding* hotel = Site(pesSkiDomainDesign("<IsHotel>1</IsHotel>", 5), "Lodge");
@@ -337,8 +339,12 @@ TEST_F(SkiDomainReputation, ALoadedCityUpdatesTheReputationAndTheScriptSeesNoAdd
     Listed(tourist);
     m_pManager->SetReputation(20.0f);
     m_pManager->OnNotify(15, 0, nullptr);
-    EXPECT_FLOAT_EQ(22.5f, m_pManager->GetReputation());
+    m_pManager->OnNotify(15, 0, nullptr);
+    EXPECT_FLOAT_EQ(20.0f, m_pManager->GetReputation());
     EXPECT_EQ("2", Current("NextStep"));
+    // The day's start still judges it.
+    m_pManager->UpdateReputation();
+    EXPECT_FLOAT_EQ(22.5f, m_pManager->GetReputation());
     EXPECT_EQ((std::vector<std::string>{"OnAdd"}), Calls());
     lua_getglobal(m_pLua, "GemSki");
     EXPECT_TRUE(SkiDomainNoAddress(m_pLua, lua_gettop(m_pLua), 0));
