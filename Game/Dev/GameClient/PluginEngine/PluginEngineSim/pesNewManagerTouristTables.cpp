@@ -30,17 +30,23 @@ s32 TablesNewField(lua_State* L, s32 domain, const char* key)
     return lua_gettop(L);
 }
 
-// One entry per building, from 1, each filled by its building.
-void TablesWriteBuildings(lua_State* L, s32 table, const char* key, const oxVector<pesCoGemTourismBuilding*>& list)
+// entries[1..n] = one new table per object of the list, each filled by its object.
+template <class List>
+void TablesFillEach(lua_State* L, s32 entries, const List& list)
 {
-    lua_newtable(L);
-    const s32 entries = lua_gettop(L);
     for (u32 i = 0; i < list.size(); ++i)
     {
         lua_newtable(L);
         list[i]->GetLuaInfo(L, lua_gettop(L));
         lua_rawseti(L, entries, (s32)i + 1);
     }
+}
+
+// table[key] = one entry per building, from 1, each filled by its building.
+void TablesWriteBuildings(lua_State* L, s32 table, const char* key, const oxVector<pesCoGemTourismBuilding*>& list)
+{
+    lua_newtable(L);
+    TablesFillEach(L, lua_gettop(L), list);
     lua_setfield(L, table, key);
 }
 
@@ -224,21 +230,9 @@ void pesNewManagerTourist::ExchangeWithScript(s32 domain)
         if (!d)
             return;
         lua_getfield(S, d, "Buildings");
-        const s32 buildings = lua_gettop(S);
-        for (u32 i = 0; i < m_vpActivities.size(); ++i)
-        {
-            lua_newtable(S);
-            m_vpActivities[i]->GetLuaInfo(S, lua_gettop(S));
-            lua_rawseti(S, buildings, (s32)i + 1);
-        }
+        TablesFillEach(S, lua_gettop(S), m_vpActivities);
         lua_getfield(S, d, "Tourists");
-        const s32 list = lua_gettop(S);
-        for (u32 j = 0; j < tourists.size(); ++j)
-        {
-            lua_newtable(S);
-            tourists[j]->GetLuaInfo(S, lua_gettop(S));
-            lua_rawseti(S, list, (s32)j + 1);
-        }
+        TablesFillEach(S, lua_gettop(S), tourists);
         lua_getfield(S, d, "DomainOffices");
         const s32 offices = lua_gettop(S);
         for (u32 k = 0; k < m_vpDomainOffices.size(); ++k)
@@ -288,13 +282,7 @@ void pesNewManagerTourist::ExchangeWithScript(s32 domain)
         if (!d)
             return;
         lua_getfield(S, d, "DomainLines");
-        const s32 lines = lua_gettop(S);
-        for (u32 i = 0; i < m_vpSkiLines.size(); ++i)
-        {
-            lua_newtable(S);
-            m_vpSkiLines[i]->GetLuaInfo(S, lua_gettop(S));
-            lua_rawseti(S, lines, (s32)i + 1);
-        }
+        TablesFillEach(S, lua_gettop(S), m_vpSkiLines);
     });
     Guarded("UpdateTouristActivity DomainPaths", [&](lua_State* S) {
         const s32 d = TablesPushDomain(*this);
