@@ -306,6 +306,56 @@ TEST_F(SkiDomainResources, ALoadedPressureStandsUntilItsTotalsChange)
         SavedTotals(m_Manager));
 }
 
+// Records are found by the type and kind they have now: the first of a loaded
+// list that holds one twice, and a record renamed through the look-up under its
+// new name only.
+TEST_F(SkiDomainResources, RecordsAreFoundByTheirTypeAndKindAsTheyStand)
+{
+    auto out = NewWriter();
+    u32 count = 3;
+    ASSERT_EQ(1, out->SerializeU32(count));
+    for (const char* name : {"waste", "electricity", "electricity"})
+    {
+        gtbCoResource saved;
+        saved.SetType(gtbResourceTypeId_GEMSKIRESOURCE);
+        saved.SetName(oxFixedString(name));
+        ASSERT_TRUE(saved.Serialize(*out));
+    }
+    const std::vector<u8> bytes = BytesOf(*out);
+    pesCoGemTourismBuilding* hut = Building(DomainDesign("Hut", Entry(1, "GEMSKIRESOURCE", "electricity", 4), ""));
+    pesCoGemTourismBuilding* shed = Building(DomainDesign("Shed", Entry(1, "GEMSKIRESOURCE", "waste", 2), ""));
+    const gtbPsResource& electricity = hut->GetCurrentUpgrade()->m_vConsumption[0];
+    for (bool addedFirst : {false, true})
+    {
+        // Once with the look-up remembered before the load, once without.
+        if (addedFirst)
+            m_Manager.AddBuildingResources(*hut);
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        ASSERT_TRUE(m_Manager.SerializeResources(*in));
+        m_Manager.AddBuildingResources(*hut);
+        m_Manager.RemoveBuildingResources(*hut);
+        m_Manager.AddBuildingResources(*hut);
+        EXPECT_EQ(
+            (std::vector<std::string>{"GEMSKIRESOURCE:waste 0/0 0.000000", "GEMSKIRESOURCE:electricity 4/0 4.000000",
+                                      "GEMSKIRESOURCE:electricity 0/0 0.000000"}),
+            Totals(m_Manager))
+            << addedFirst;
+
+        // The first electricity record becomes health: electricity is the
+        // second one now, waste is found, health is not added again.
+        m_Manager.FindOrAddResource(electricity).SetName(oxFixedString("health"));
+        m_Manager.AddBuildingResources(*shed);
+        m_Manager.FindOrAddResource(electricity).m_uProduction += 5;
+        pesCoGemTourismBuilding* clinic = Building(DomainDesign("Clinic", Entry(1, "GEMSKIRESOURCE", "health", 1), ""));
+        m_Manager.AddBuildingResources(*clinic);
+        EXPECT_EQ((std::vector<std::string>{"GEMSKIRESOURCE:waste 2/0 2.000000", "GEMSKIRESOURCE:health 5/0 5.000000",
+                                            "GEMSKIRESOURCE:electricity 0/5 0.000000"}),
+                  Totals(m_Manager))
+            << addedFirst;
+        m_Manager.ClearResources();
+    }
+}
+
 TEST_F(SkiDomainResources, TypeAndNameTexts)
 {
     const struct
