@@ -407,8 +407,9 @@ private:
     static constexpr u32 E_NO_RESOURCE = 0xFFFFFFFFu;
     static constexpr u32 E_RESOURCE_KINDS = gtbResourceNameId_health + 1;
     static constexpr u32 E_RESOURCE_KEYS = (gtbResourceTypeId_GEMSKIRESOURCE + 1) * E_RESOURCE_KINDS;
-    // The record remembered for that type and kind when it still has them; E_NO_RESOURCE otherwise.
-    u32 RememberedResource(u32 type, u32 kind) const;
+    // The index among count records remembered for that type and kind when that
+    // record still has them; E_NO_RESOURCE otherwise.
+    u32 RememberedResource(u32 type, u32 kind, const gtbCoResource* records, u32 count) const;
     // The index of the first record of that type and utility kind; E_NO_RESOURCE when there is none.
     u32 FindResourceIndex(u32 type, u32 kind);
     // The record of that type and utility kind; null when there is none.

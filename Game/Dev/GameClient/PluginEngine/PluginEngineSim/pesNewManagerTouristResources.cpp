@@ -73,21 +73,21 @@ bool PesCountFits(oxStreamIO& stream, u32 count)
 }
 } // namespace
 
-inline u32 pesNewManagerTourist::RememberedResource(u32 type, u32 kind) const
+inline u32 pesNewManagerTourist::RememberedResource(u32 type, u32 kind, const gtbCoResource* records, u32 count) const
 {
     if (type > gtbResourceTypeId_GEMSKIRESOURCE || kind >= E_RESOURCE_KINDS)
         return E_NO_RESOURCE;
-    const u32 held = m_aResourceIndex[type * E_RESOURCE_KINDS + kind];
-    if (held == 0 || held > m_vResources.size())
+    // 0 (none remembered) wraps past every index.
+    const u32 index = m_aResourceIndex[type * E_RESOURCE_KINDS + kind] - 1;
+    if (index >= count)
         return E_NO_RESOURCE;
-    const gtbCoResource& resource = m_vResources[held - 1];
-    return resource.GetType() == type && resource.GetKind() == kind ? held - 1 : E_NO_RESOURCE;
+    return records[index].GetType() == type && records[index].GetKind() == kind ? index : E_NO_RESOURCE;
 }
 
 u32 pesNewManagerTourist::FindResourceIndex(u32 type, u32 kind)
 {
     // The name follows the kind ("unknown" for kind 0), so type and kind name a record.
-    const u32 remembered = RememberedResource(type, kind);
+    const u32 remembered = RememberedResource(type, kind, m_vResources.data(), (u32)m_vResources.size());
     if (remembered != E_NO_RESOURCE)
         return remembered;
     for (u32 i = 0; i < (u32)m_vResources.size(); ++i)
@@ -141,16 +141,18 @@ void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbP
     const u32 room = (u32)(sizeof(shares.m_aShares) / sizeof(shares.m_aShares[0]));
     const gtbPsResource* const entries = list.data();
     gtbCoResource* records = m_vResources.data();
+    u32 recordCount = (u32)m_vResources.size();
     u32 noted = shares.m_uCount;
     for (u32 i = 0; i < used; ++i)
     {
         const gtbPsResource& entry = entries[i];
-        u32 index = RememberedResource((u32)entry.GetTypeId(), (u32)entry.GetNameId());
+        u32 index = RememberedResource((u32)entry.GetTypeId(), (u32)entry.GetNameId(), records, recordCount);
         if (index == E_NO_RESOURCE)
         {
             // A new record may move the list.
             index = FindOrAddRecord(entry);
             records = m_vResources.data();
+            recordCount = (u32)m_vResources.size();
         }
         gtbCoResource& resource = records[index];
         u32& total = production ? resource.m_uProduction : resource.m_uConsommation;

@@ -119,7 +119,6 @@ public:
     {
         Plain(true);
         Plain(false);
-        benchmark::DoNotOptimize(m_vConsumed[0]);
         benchmark::DoNotOptimize(m_vPressure[0]);
     }
     // Both sides give the same totals and pressures after the additions.
@@ -159,7 +158,7 @@ void DomainAddAndRemoveBuildings(benchmark::State& state)
 {
     if (!City().Agree())
     {
-        state.SkipWithError("the domain's totals differ from the plain loop's");
+        state.SkipWithError("the domain's totals or pressures differ from the plain loop's");
         return;
     }
     for (auto _ : state)
@@ -179,7 +178,7 @@ void DomainAndPlainInTurn(benchmark::State& state)
 {
     if (!City().Agree())
     {
-        state.SkipWithError("the domain's totals differ from the plain loop's");
+        state.SkipWithError("the domain's totals or pressures differ from the plain loop's");
         return;
     }
     tfBenchSidesInTurn(
