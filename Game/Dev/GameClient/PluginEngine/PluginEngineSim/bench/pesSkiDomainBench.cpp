@@ -93,6 +93,8 @@ public:
         for (pesCoGemTourismBuilding* building : m_vBuildings)
             m_Domain.RemoveBuildingResources(*building);
     }
+    // Sums every entry, then divides each slot's pressure once, as the domain
+    // divides a changed record's pressure once when it is read.
     void Plain(bool add)
     {
         for (const std::vector<pesPlainEntry>& entries : m_vPlainBuildings)
@@ -100,10 +102,13 @@ public:
             {
                 u32& total = entry.m_bProduced ? m_vProduced[entry.m_uSlot] : m_vConsumed[entry.m_uSlot];
                 total = add ? total + entry.m_uQuantity : total - entry.m_uQuantity;
-                const u32 produced = m_vProduced[entry.m_uSlot];
-                const f32 consumed = (f32)m_vConsumed[entry.m_uSlot];
-                m_vPressure[entry.m_uSlot] = produced == 0 ? consumed : consumed / (f32)produced;
             }
+        for (u32 slot = 0; slot < 8; ++slot)
+        {
+            const u32 produced = m_vProduced[slot];
+            const f32 consumed = (f32)m_vConsumed[slot];
+            m_vPressure[slot] = produced == 0 ? consumed : consumed / (f32)produced;
+        }
     }
     // One timed round of each side: every building added and removed, then the
     // totals and pressures read.
