@@ -69,6 +69,7 @@ s64 GtbPercent(f32 value)
 
 void gtbCoResource::WriteToLua(lua_State* L, s32 table) const
 {
+    RefreshPressure();
     scHistoSetInteger(L, table, "Consommation", m_uConsommation);
     scHistoSetInteger(L, table, "Production", m_uProduction);
     scHistoSetInteger(L, table, "Pressure", GtbPercent(m_fPressure));
@@ -84,6 +85,10 @@ bool gtbCoResource::Serialize(oxStreamIO& stream)
         return false;
     if (tag.GetVersion() < 1)
         return true;
+    if (stream.IsLoading())
+        m_bPressureStale = false;
+    else
+        RefreshPressure();
     const bool ok = m_TypeName.SerializeStr(stream) && stream.SerializeU32(m_uType) == 1 && m_Name.Serialize(stream) &&
                     stream.SerializeU32(m_uKind) == 1 && stream.SerializeU32(m_uProduction) == 1 &&
                     stream.SerializeU32(m_uConsommation) == 1 && stream.SerializeF32(m_fPressure) == 1 &&

@@ -29,23 +29,37 @@ public:
     u32 GetType() const { return m_uType; }
     u32 GetKind() const { return m_uKind; }
     // Consommation / Production, or Consommation without production.
-    void UpdatePressure()
+    void UpdatePressure() { ComputePressure(); }
+    // The totals changed: the pressure follows them at its next read, so a run
+    // of additions divides once. Every reader of the record refreshes it first.
+    void MarkPressureStale() { m_bPressureStale = true; }
+    void RefreshPressure() const
     {
-        m_fPressure = m_uProduction == 0 ? (f32)m_uConsommation : (f32)m_uConsommation / (f32)m_uProduction;
+        if (m_bPressureStale)
+            ComputePressure();
     }
     // "Consommation", "Production", "Pressure" and "InterfaceRatio" (both x 100,
     // integer part) and "Name" into the table at index.
     void WriteToLua(lua_State* L, s32 table) const;
     // Chunk of version 1: type name, Type, Name, kind, Production, Consommation,
-    // Pressure, InterfaceRatio. Type and kind read out of range become 0.
+    // Pressure, InterfaceRatio. Type and kind read out of range become 0; a
+    // pressure read stands until the totals change.
     bool Serialize(oxStreamIO& stream);
 
     u32 m_uProduction = 0;
     u32 m_uConsommation = 0;
-    f32 m_fPressure = 0.0f;
+    // Kept up to date by RefreshPressure on a record read as const.
+    mutable f32 m_fPressure = 0.0f;
     f32 m_fInterfaceRatio = 0.0f;
 
 private:
+    void ComputePressure() const
+    {
+        m_fPressure = m_uProduction == 0 ? (f32)m_uConsommation : (f32)m_uConsommation / (f32)m_uProduction;
+        m_bPressureStale = false;
+    }
+
+    mutable bool m_bPressureStale = false;
     oxString m_TypeName;
     u32 m_uType = 0;
     oxFixedString m_Name;

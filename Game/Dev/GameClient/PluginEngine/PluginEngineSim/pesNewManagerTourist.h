@@ -310,7 +310,7 @@ private:
     // --- domain resources and categories ---
 public:
     // The domain resource of the entry's Type and (normalised) Name; a new one
-    // appended when there is none.
+    // appended when there is none. Its pressure follows its totals.
     gtbCoResource& FindOrAddResource(const gtbPsResource& entry);
     // The current upgrade's used consumption, then production entries added to
     // the resources; removal subtracts what the building added (its current
@@ -319,7 +319,12 @@ public:
     void RemoveBuildingResources(pesCoGemTourismBuilding& building);
     // Every GEMSKIRESOURCE resource as a table at 1, 2, ... of the table at index.
     void WriteResources(lua_State* L, s32 table) const;
-    const oxVector<gtbCoResource>& GetResources() const { return m_vResources; }
+    // The records, each pressure following its totals.
+    const oxVector<gtbCoResource>& GetResources() const
+    {
+        RefreshPressures();
+        return m_vResources;
+    }
     void ClearResources();
     // Each "Categories" entry holding the building's type name: that count and
     // "Count" moved by one.
@@ -381,24 +386,45 @@ private:
     std::vector<std::pair<stConnectorBase*, u32>> m_vSelectionCounts;
     bool m_bWalkLimitLogged = false;
 
+    // What one building added to a record.
     struct ResourceShare
     {
         u32 m_uIndex;
         u32 m_uQuantity;
-        bool m_bProduced;
     };
-    // What one building added: one share per used entry.
-    struct ResourceShares
+    // What one building added: one share per used entry, the consumed ones first.
+    // Up to six shares and the header fill one cache line.
+    struct alignas(64) ResourceShares
     {
         const pesCoGemTourismBuilding* m_pBuilding = nullptr;
         u32 m_uCount = 0;
+        u32 m_uConsumed = 0;
         ResourceShare m_aShares[gtbPsUpgrade::E_CONSUMPTION_COUNT + gtbPsUpgrade::E_PRODUCTION_COUNT];
     };
+    // The list's used entries added to the records, each share noted while the note has room.
+    void AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, s32 count, bool production);
     void MoveCategories(pesCoGemTourismBuilding& building, s32 step);
+    static constexpr u32 E_NO_RESOURCE = 0xFFFFFFFFu;
+    static constexpr u32 E_RESOURCE_KINDS = gtbResourceNameId_health + 1;
+    static constexpr u32 E_RESOURCE_KEYS = (gtbResourceTypeId_GEMSKIRESOURCE + 1) * E_RESOURCE_KINDS;
+    // The index among count records remembered for that type and kind when that
+    // record still has them; E_NO_RESOURCE otherwise.
+    u32 RememberedResource(u32 type, u32 kind, const gtbCoResource* records, u32 count) const;
+    // The index of the first record of that type and utility kind; E_NO_RESOURCE when there is none.
+    u32 FindResourceIndex(u32 type, u32 kind);
     // The record of that type and utility kind; null when there is none.
     gtbCoResource* FindResource(u32 type, u32 kind);
+    // FindOrAddResource's index, without the pressure's refresh.
+    u32 FindOrAddRecord(const gtbPsResource& entry);
+    // The records whose totals changed divide once, now.
+    void RefreshPressures() const;
 
     oxVector<gtbCoResource> m_vResources;
+    // Per type and kind, the index plus one of the record last found for it
+    // (0 none), checked against the record at each use.
+    u32 m_aResourceIndex[E_RESOURCE_KEYS] = {};
+    // Set when a building's addition or removal left a record's pressure stale.
+    mutable bool m_bPressuresStale = false;
     // Indexed by a building's resource slot less one; free blocks listed for reuse.
     std::vector<ResourceShares> m_vResourceShares;
     std::vector<u32> m_vFreeShareSlots;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -72,24 +73,97 @@ bool PesCountFits(oxStreamIO& stream, u32 count)
 }
 } // namespace
 
-gtbCoResource* pesNewManagerTourist::FindResource(u32 type, u32 kind)
+inline u32 pesNewManagerTourist::RememberedResource(u32 type, u32 kind, const gtbCoResource* records, u32 count) const
+{
+    if (type > gtbResourceTypeId_GEMSKIRESOURCE || kind >= E_RESOURCE_KINDS)
+        return E_NO_RESOURCE;
+    // 0 (none remembered) wraps past every index.
+    const u32 index = m_aResourceIndex[type * E_RESOURCE_KINDS + kind] - 1;
+    if (index >= count)
+        return E_NO_RESOURCE;
+    return records[index].GetType() == type && records[index].GetKind() == kind ? index : E_NO_RESOURCE;
+}
+
+u32 pesNewManagerTourist::FindResourceIndex(u32 type, u32 kind)
 {
     // The name follows the kind ("unknown" for kind 0), so type and kind name a record.
-    for (gtbCoResource& resource : m_vResources)
-        if (resource.GetType() == type && resource.GetKind() == kind)
-            return &resource;
-    return nullptr;
+    const u32 remembered = RememberedResource(type, kind, m_vResources.data(), (u32)m_vResources.size());
+    if (remembered != E_NO_RESOURCE)
+        return remembered;
+    for (u32 i = 0; i < (u32)m_vResources.size(); ++i)
+        if (m_vResources[i].GetType() == type && m_vResources[i].GetKind() == kind)
+        {
+            if (type <= gtbResourceTypeId_GEMSKIRESOURCE && kind < E_RESOURCE_KINDS)
+                m_aResourceIndex[type * E_RESOURCE_KINDS + kind] = i + 1;
+            return i;
+        }
+    return E_NO_RESOURCE;
+}
+
+gtbCoResource* pesNewManagerTourist::FindResource(u32 type, u32 kind)
+{
+    const u32 index = FindResourceIndex(type, kind);
+    return index == E_NO_RESOURCE ? nullptr : &m_vResources[index];
 }
 
 gtbCoResource& pesNewManagerTourist::FindOrAddResource(const gtbPsResource& entry)
 {
-    if (gtbCoResource* found = FindResource((u32)entry.GetTypeId(), (u32)entry.GetNameId()))
-        return *found;
+    gtbCoResource& resource = m_vResources[FindOrAddRecord(entry)];
+    resource.RefreshPressure();
+    return resource;
+}
+
+void pesNewManagerTourist::RefreshPressures() const
+{
+    if (!m_bPressuresStale)
+        return;
+    for (const gtbCoResource& resource : m_vResources)
+        resource.RefreshPressure();
+    m_bPressuresStale = false;
+}
+
+u32 pesNewManagerTourist::FindOrAddRecord(const gtbPsResource& entry)
+{
+    const u32 found = FindResourceIndex((u32)entry.GetTypeId(), (u32)entry.GetNameId());
+    if (found != E_NO_RESOURCE)
+        return found;
     gtbCoResource added;
     added.SetName(entry.GetName());
     added.SetType((u32)entry.GetTypeId());
     m_vResources.push_back(added);
-    return m_vResources.back();
+    return (u32)m_vResources.size() - 1;
+}
+
+void pesNewManagerTourist::AddShares(ResourceShares& shares, const oxVector<gtbPsResource>& list, s32 count,
+                                     bool production)
+{
+    const u32 used = std::min((u32)std::max(count, 0), (u32)list.size());
+    const u32 room = (u32)(sizeof(shares.m_aShares) / sizeof(shares.m_aShares[0]));
+    const gtbPsResource* const entries = list.data();
+    gtbCoResource* records = m_vResources.data();
+    u32 recordCount = (u32)m_vResources.size();
+    u32 noted = shares.m_uCount;
+    for (u32 i = 0; i < used; ++i)
+    {
+        const gtbPsResource& entry = entries[i];
+        u32 index = RememberedResource((u32)entry.GetTypeId(), (u32)entry.GetNameId(), records, recordCount);
+        if (index == E_NO_RESOURCE)
+        {
+            // A new record may move the list.
+            index = FindOrAddRecord(entry);
+            records = m_vResources.data();
+            recordCount = (u32)m_vResources.size();
+        }
+        gtbCoResource& resource = records[index];
+        u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
+        // Saturated, so the share subtracted later is what was really added.
+        const u32 added = std::min(entry.m_uQuantity, 0xFFFFFFFFu - total);
+        total += added;
+        resource.MarkPressureStale();
+        if (noted < room)
+            shares.m_aShares[noted++] = {index, added};
+    }
+    shares.m_uCount = noted;
 }
 
 void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& building)
@@ -119,23 +193,10 @@ void pesNewManagerTourist::AddBuildingResources(pesCoGemTourismBuilding& buildin
         note->m_uCount = 0;
         building.SetResourceSlot(slot);
     }
-    ResourceShares& shares = *note;
-    const auto add = [&](const oxVector<gtbPsResource>& list, bool production, s32 count) {
-        const u32 used = std::min((u32)std::max(count, 0), (u32)list.size());
-        for (u32 i = 0; i < used; ++i)
-        {
-            gtbCoResource& resource = FindOrAddResource(list[i]);
-            u32& total = production ? resource.m_uProduction : resource.m_uConsommation;
-            // Saturated, so the share subtracted later is what was really added.
-            const u32 added = std::min(list[i].m_uQuantity, 0xFFFFFFFFu - total);
-            total += added;
-            resource.UpdatePressure();
-            if (shares.m_uCount < sizeof(shares.m_aShares) / sizeof(shares.m_aShares[0]))
-                shares.m_aShares[shares.m_uCount++] = {(u32)(&resource - m_vResources.data()), added, production};
-        }
-    };
-    add(upgrade->m_vConsumption, false, upgrade->GetConsumptionCount());
-    add(upgrade->m_vProduction, true, upgrade->GetProductionCount());
+    AddShares(*note, upgrade->m_vConsumption, upgrade->GetConsumptionCount(), false);
+    note->m_uConsumed = note->m_uCount;
+    AddShares(*note, upgrade->m_vProduction, upgrade->GetProductionCount(), true);
+    m_bPressuresStale = true;
 }
 
 void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& building)
@@ -144,16 +205,19 @@ void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& buil
     if (slot != 0 && slot <= m_vResourceShares.size() && m_vResourceShares[slot - 1].m_pBuilding == &building)
     {
         ResourceShares& shares = m_vResourceShares[slot - 1];
+        gtbCoResource* const records = m_vResources.data();
+        const u32 recordCount = (u32)m_vResources.size();
         for (u32 i = 0; i < shares.m_uCount; ++i)
         {
             const ResourceShare& share = shares.m_aShares[i];
-            if (share.m_uIndex >= m_vResources.size())
+            if (share.m_uIndex >= recordCount)
                 continue;
-            gtbCoResource& resource = m_vResources[share.m_uIndex];
-            u32& total = share.m_bProduced ? resource.m_uProduction : resource.m_uConsommation;
+            gtbCoResource& resource = records[share.m_uIndex];
+            u32& total = i >= shares.m_uConsumed ? resource.m_uProduction : resource.m_uConsommation;
             total -= std::min(share.m_uQuantity, total);
-            resource.UpdatePressure();
+            resource.MarkPressureStale();
         }
+        m_bPressuresStale = true;
         shares.m_pBuilding = nullptr;
         m_vFreeShareSlots.push_back(slot);
         building.SetResourceSlot(0);
@@ -170,11 +234,12 @@ void pesNewManagerTourist::RemoveBuildingResources(pesCoGemTourismBuilding& buil
             {
                 u32& total = production ? resource->m_uProduction : resource->m_uConsommation;
                 total -= std::min(list[i].m_uQuantity, total);
-                resource->UpdatePressure();
+                resource->MarkPressureStale();
             }
     };
     remove(upgrade->m_vConsumption, false, upgrade->GetConsumptionCount());
     remove(upgrade->m_vProduction, true, upgrade->GetProductionCount());
+    m_bPressuresStale = true;
 }
 
 void pesNewManagerTourist::WriteResources(lua_State* L, s32 table) const
@@ -195,6 +260,8 @@ void pesNewManagerTourist::WriteResources(lua_State* L, s32 table) const
 void pesNewManagerTourist::ClearResources()
 {
     m_vResources.clear();
+    std::fill(std::begin(m_aResourceIndex), std::end(m_aResourceIndex), 0u);
+    m_bPressuresStale = false;
     m_vResourceShares.clear();
     m_vFreeShareSlots.clear();
 }

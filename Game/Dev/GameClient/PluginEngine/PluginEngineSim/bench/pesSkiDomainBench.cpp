@@ -2,8 +2,8 @@
 // consumed and two produced resources each, of eight utilities) added to the
 // domain and removed again, against a plain loop doing the same sums on arrays
 // whose resource slots are known beforehand. Before timing both must give the
-// same totals after the additions. The ratio printed is domain / plain loop,
-// aimed at 2 or less.
+// same totals and pressures after the additions. The ratio printed is domain /
+// plain loop, aimed at 2 or less; DomainAndPlainInTurn times both alternately.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -93,6 +93,8 @@ public:
         for (pesCoGemTourismBuilding* building : m_vBuildings)
             m_Domain.RemoveBuildingResources(*building);
     }
+    // Sums every entry, then divides each slot's pressure once, as the domain
+    // divides a changed record's pressure once when it is read.
     void Plain(bool add)
     {
         for (const std::vector<pesPlainEntry>& entries : m_vPlainBuildings)
@@ -100,12 +102,31 @@ public:
             {
                 u32& total = entry.m_bProduced ? m_vProduced[entry.m_uSlot] : m_vConsumed[entry.m_uSlot];
                 total = add ? total + entry.m_uQuantity : total - entry.m_uQuantity;
-                const u32 produced = m_vProduced[entry.m_uSlot];
-                const f32 consumed = (f32)m_vConsumed[entry.m_uSlot];
-                m_vPressure[entry.m_uSlot] = produced == 0 ? consumed : consumed / (f32)produced;
             }
+        for (u32 slot = 0; slot < 8; ++slot)
+        {
+            const u32 produced = m_vProduced[slot];
+            const f32 consumed = (f32)m_vConsumed[slot];
+            m_vPressure[slot] = produced == 0 ? consumed : consumed / (f32)produced;
+        }
     }
-    // Both sides give the same totals after the additions.
+    // One timed round of each side: every building added and removed, then the
+    // totals and pressures read.
+    void DomainRound()
+    {
+        AddAll();
+        RemoveAll();
+        const gtbCoResource& first = m_Domain.GetResources()[0];
+        benchmark::DoNotOptimize(first.m_uConsommation);
+        benchmark::DoNotOptimize(first.m_fPressure);
+    }
+    void PlainRound()
+    {
+        Plain(true);
+        Plain(false);
+        benchmark::DoNotOptimize(m_vPressure[0]);
+    }
+    // Both sides give the same totals and pressures after the additions.
     bool Agree()
     {
         AddAll();
@@ -114,7 +135,8 @@ public:
         for (const gtbCoResource& resource : m_Domain.GetResources())
         {
             const u32 slot = resource.GetKind() - 1;
-            same = same && resource.m_uConsommation == m_vConsumed[slot] && resource.m_uProduction == m_vProduced[slot];
+            same = same && resource.m_uConsommation == m_vConsumed[slot] &&
+                   resource.m_uProduction == m_vProduced[slot] && resource.m_fPressure == m_vPressure[slot];
         }
         RemoveAll();
         Plain(false);
@@ -141,32 +163,39 @@ void DomainAddAndRemoveBuildings(benchmark::State& state)
 {
     if (!City().Agree())
     {
-        state.SkipWithError("the domain's totals differ from the plain loop's");
+        state.SkipWithError("the domain's totals or pressures differ from the plain loop's");
         return;
     }
     for (auto _ : state)
-    {
-        City().AddAll();
-        City().RemoveAll();
-        benchmark::DoNotOptimize(City().m_Domain.GetResources()[0].m_uConsommation);
-    }
+        City().DomainRound();
     state.SetItemsProcessed(state.iterations() * k_DomainBuildings * 2);
 }
 
 void PlainRecountOverArrays(benchmark::State& state)
 {
     for (auto _ : state)
-    {
-        City().Plain(true);
-        City().Plain(false);
-        benchmark::DoNotOptimize(City().m_vPressure[0]);
-    }
+        City().PlainRound();
     state.SetItemsProcessed(state.iterations() * k_DomainBuildings * 2);
+}
+
+// Both sides in turn; counter "ratio" is the domain's time over the plain loop's.
+void DomainAndPlainInTurn(benchmark::State& state)
+{
+    if (!City().Agree())
+    {
+        state.SkipWithError("the domain's totals or pressures differ from the plain loop's");
+        return;
+    }
+    tfBenchSidesInTurn(
+        state, [] { return tfTimeThreadCPU([] { City().DomainRound(); }); },
+        [] { return tfTimeThreadCPU([] { City().PlainRound(); }); });
+    state.SetItemsProcessed(state.iterations() * k_DomainBuildings * 4);
 }
 } // namespace
 
 BENCHMARK(DomainAddAndRemoveBuildings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainRecountOverArrays)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DomainAndPlainInTurn)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

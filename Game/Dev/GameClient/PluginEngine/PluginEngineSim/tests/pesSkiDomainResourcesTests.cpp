@@ -50,15 +50,31 @@ protected:
         m_vPrototypes.push_back(std::move(prototype));
         return building;
     }
-    // Consommation, Production and Pressure of the resource named, in list order.
+    // Type, name, Consommation, Production and Pressure of one record.
+    static std::string Line(const gtbCoResource& r)
+    {
+        return std::string(r.GetTypeName().c_str()) + ":" + r.GetName().c_str() + " " +
+               std::to_string(r.m_uConsommation) + "/" + std::to_string(r.m_uProduction) + " " +
+               std::to_string(r.m_fPressure);
+    }
+    // Every record's line, in list order.
     static std::vector<std::string> Totals(const pesNewManagerTourist& manager)
     {
         std::vector<std::string> out;
         for (const gtbCoResource& r : manager.GetResources())
-            out.push_back(std::string(r.GetTypeName().c_str()) + ":" + r.GetName().c_str() + " " +
-                          std::to_string(r.m_uConsommation) + "/" + std::to_string(r.m_uProduction) + " " +
-                          std::to_string(r.m_fPressure));
+            out.push_back(Line(r));
         return out;
+    }
+    // The lines of the records as saved and read into a fresh manager.
+    static std::vector<std::string> SavedTotals(pesNewManagerTourist& manager)
+    {
+        auto out = NewWriter();
+        EXPECT_TRUE(manager.SerializeResources(*out));
+        const std::vector<u8> bytes = BytesOf(*out);
+        pesNewManagerTourist read;
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        EXPECT_TRUE(read.SerializeResources(*in));
+        return Totals(read);
     }
     // The "Resources" table as "Name C P Pressure", one per entry from 1.
     std::vector<std::string> LuaResources()
@@ -197,6 +213,147 @@ TEST_F(SkiDomainResources, RemovalSubtractsWhatTheBuildingAdded)
     EXPECT_EQ((std::vector<std::string>{"GEMSKIRESOURCE:electricity 0/0 0.000000"}), Totals(m_Manager));
     m_Manager.RemoveBuildingResources(*hut);
     EXPECT_EQ((std::vector<std::string>{"GEMSKIRESOURCE:electricity 0/0 0.000000"}), Totals(m_Manager));
+}
+
+// Every reader sees the pressure of the current totals, whichever reads first
+// after a change: the list, the script's table, the save and the look-up.
+TEST_F(SkiDomainResources, EveryReaderSeesThePressureOfTheCurrentTotals)
+{
+    pesCoGemTourismBuilding* hut = Building(DomainDesign("Hut", Entry(1, "GEMSKIRESOURCE", "electricity", 4), ""));
+    pesCoGemTourismBuilding* lift = Building(DomainDesign("Lift", Entry(1, "GEMSKIRESOURCE", "electricity", 3),
+                                                          Entry(1, "GEMSKIRESOURCE", "electricity", 5)));
+    pesCoGemTourismBuilding* shed = Building(
+        DomainDesign("Shed", Entry(1, "GEMSKIRESOURCE", "waste", 2), Entry(1, "GEMSKIRESOURCE", "electricity", 1)));
+    const gtbPsResource& electricity = hut->GetCurrentUpgrade()->m_vConsumption[0];
+    const struct
+    {
+        pesCoGemTourismBuilding* m_pBuilding;
+        bool m_bAdd;
+        std::vector<std::string> m_Totals;
+        std::vector<std::string> m_Lua;
+    } steps[] = {
+        {hut, true, {"GEMSKIRESOURCE:electricity 4/0 4.000000"}, {"electricity 4 0 400 0 "}},
+        {lift, true, {"GEMSKIRESOURCE:electricity 7/5 1.400000"}, {"electricity 7 5 139 0 "}},
+        {shed,
+         true,
+         {"GEMSKIRESOURCE:electricity 7/6 1.166667", "GEMSKIRESOURCE:waste 2/0 2.000000"},
+         {"electricity 7 6 116 0 ", "waste 2 0 200 0 "}},
+        {lift,
+         false,
+         {"GEMSKIRESOURCE:electricity 4/1 4.000000", "GEMSKIRESOURCE:waste 2/0 2.000000"},
+         {"electricity 4 1 400 0 ", "waste 2 0 200 0 "}},
+        {hut,
+         false,
+         {"GEMSKIRESOURCE:electricity 0/1 0.000000", "GEMSKIRESOURCE:waste 2/0 2.000000"},
+         {"electricity 0 1 0 0 ", "waste 2 0 200 0 "}},
+        {shed,
+         false,
+         {"GEMSKIRESOURCE:electricity 0/0 0.000000", "GEMSKIRESOURCE:waste 0/0 0.000000"},
+         {"electricity 0 0 0 0 ", "waste 0 0 0 0 "}},
+    };
+    for (const char* reader : {"list", "table", "save", "look-up"})
+    {
+        m_Manager.ClearResources();
+        for (const auto& step : steps)
+        {
+            if (step.m_bAdd)
+                m_Manager.AddBuildingResources(*step.m_pBuilding);
+            else
+                m_Manager.RemoveBuildingResources(*step.m_pBuilding);
+            const std::string what = std::string(reader) + ", " + step.m_Totals[0];
+            if (reader == std::string("list"))
+                EXPECT_EQ(step.m_Totals, Totals(m_Manager)) << what;
+            else if (reader == std::string("table"))
+                EXPECT_EQ(step.m_Lua, LuaResources()) << what;
+            else if (reader == std::string("save"))
+                EXPECT_EQ(step.m_Totals, SavedTotals(m_Manager)) << what;
+            else
+                EXPECT_EQ(step.m_Totals[0], Line(m_Manager.FindOrAddResource(electricity))) << what;
+        }
+    }
+}
+
+// A loaded pressure stands, even one that does not follow its totals, until a
+// building changes that record's totals.
+TEST_F(SkiDomainResources, ALoadedPressureStandsUntilItsTotalsChange)
+{
+    gtbCoResource odd;
+    odd.SetType(gtbResourceTypeId_GEMSKIRESOURCE);
+    odd.SetName(oxFixedString("electricity"));
+    odd.m_uConsommation = 3;
+    odd.m_uProduction = 5;
+    odd.m_fPressure = 9.0f;
+    auto out = NewWriter();
+    u32 count = 1;
+    ASSERT_EQ(1, out->SerializeU32(count));
+    ASSERT_TRUE(odd.Serialize(*out));
+    const std::vector<u8> bytes = BytesOf(*out);
+    auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+    ASSERT_TRUE(m_Manager.SerializeResources(*in));
+
+    pesCoGemTourismBuilding* shed = Building(DomainDesign("Shed", Entry(1, "GEMSKIRESOURCE", "waste", 2), ""));
+    pesCoGemTourismBuilding* hut = Building(DomainDesign("Hut", Entry(1, "GEMSKIRESOURCE", "electricity", 4), ""));
+    m_Manager.AddBuildingResources(*shed);
+    const std::vector<std::string> untouched = {"GEMSKIRESOURCE:electricity 3/5 9.000000",
+                                                "GEMSKIRESOURCE:waste 2/0 2.000000"};
+    EXPECT_EQ(untouched, SavedTotals(m_Manager));
+    EXPECT_EQ((std::vector<std::string>{"electricity 3 5 900 0 ", "waste 2 0 200 0 "}), LuaResources());
+    EXPECT_EQ(untouched, Totals(m_Manager));
+
+    m_Manager.AddBuildingResources(*hut);
+    EXPECT_EQ(
+        (std::vector<std::string>{"GEMSKIRESOURCE:electricity 7/5 1.400000", "GEMSKIRESOURCE:waste 2/0 2.000000"}),
+        SavedTotals(m_Manager));
+}
+
+// Records are found by the type and kind they have now: the first of a loaded
+// list that holds one twice, and a record renamed through the look-up under its
+// new name only.
+TEST_F(SkiDomainResources, RecordsAreFoundByTheirTypeAndKindAsTheyStand)
+{
+    auto out = NewWriter();
+    u32 count = 3;
+    ASSERT_EQ(1, out->SerializeU32(count));
+    for (const char* name : {"waste", "electricity", "electricity"})
+    {
+        gtbCoResource saved;
+        saved.SetType(gtbResourceTypeId_GEMSKIRESOURCE);
+        saved.SetName(oxFixedString(name));
+        ASSERT_TRUE(saved.Serialize(*out));
+    }
+    const std::vector<u8> bytes = BytesOf(*out);
+    pesCoGemTourismBuilding* hut = Building(DomainDesign("Hut", Entry(1, "GEMSKIRESOURCE", "electricity", 4), ""));
+    pesCoGemTourismBuilding* shed = Building(DomainDesign("Shed", Entry(1, "GEMSKIRESOURCE", "waste", 2), ""));
+    const gtbPsResource& electricity = hut->GetCurrentUpgrade()->m_vConsumption[0];
+    for (bool addedFirst : {false, true})
+    {
+        // Once with the look-up remembered before the load, once without.
+        if (addedFirst)
+            m_Manager.AddBuildingResources(*hut);
+        auto in = ReaderOf(bytes.data(), (u32)bytes.size());
+        ASSERT_TRUE(m_Manager.SerializeResources(*in));
+        m_Manager.AddBuildingResources(*hut);
+        m_Manager.RemoveBuildingResources(*hut);
+        m_Manager.AddBuildingResources(*hut);
+        EXPECT_EQ(
+            (std::vector<std::string>{"GEMSKIRESOURCE:waste 0/0 0.000000", "GEMSKIRESOURCE:electricity 4/0 4.000000",
+                                      "GEMSKIRESOURCE:electricity 0/0 0.000000"}),
+            Totals(m_Manager))
+            << addedFirst;
+
+        // The first electricity record becomes health: electricity is the
+        // second one now, waste is found, health is not added again.
+        m_Manager.FindOrAddResource(electricity).SetName(oxFixedString("health"));
+        m_Manager.AddBuildingResources(*shed);
+        m_Manager.FindOrAddResource(electricity).m_uProduction += 5;
+        pesCoGemTourismBuilding* clinic = Building(DomainDesign("Clinic", Entry(1, "GEMSKIRESOURCE", "health", 1), ""));
+        m_Manager.AddBuildingResources(*clinic);
+        EXPECT_EQ((std::vector<std::string>{"GEMSKIRESOURCE:waste 2/0 2.000000", "GEMSKIRESOURCE:health 5/0 5.000000",
+                                            "GEMSKIRESOURCE:electricity 0/5 0.000000"}),
+                  Totals(m_Manager))
+            << addedFirst;
+        m_Manager.ClearResources();
+    }
 }
 
 TEST_F(SkiDomainResources, TypeAndNameTexts)
