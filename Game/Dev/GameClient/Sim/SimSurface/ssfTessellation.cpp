@@ -485,8 +485,11 @@ struct SplitLevel
     std::unique_ptr<std::atomic<u8>[]> m_vDone;
     std::unique_ptr<SplitBoundSlot[]> m_vBounds;
     s32 m_iThreads = 1;
-    std::atomic<s32> m_iNextChunk{0};
+    // Written by every claim: on a cache line of its own, away from the list that
+    // every candidate reads.
+    alignas(64) std::atomic<s32> m_iNextChunk{0};
     std::atomic<u8> m_bClosed{0}; // a thread has taken every result and merges them
+    char m_aPad[64 - sizeof(std::atomic<s32>) - sizeof(std::atomic<u8>)];
 };
 
 // The split on a team that lives for the whole outline, with no thread in charge:
