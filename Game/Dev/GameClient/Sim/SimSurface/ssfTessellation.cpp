@@ -286,6 +286,55 @@ ssfDiagonalScore ScoreSeed(const oxVector<P2f>& points, const oxVector<u32>& lis
     return score;
 }
 
+// The bound a search starts from: the better of the seed and the shortest
+// diagonals that cut off one point, each scored as the search scores it, so each is
+// a real candidate and what is strictly worse than it cannot be chosen.
+ssfDiagonalScore StartBound(const oxVector<P2f>& points, const oxVector<u32>& list, const SplitSeed& seed)
+{
+    ssfDiagonalScore bound = ScoreSeed(points, list, seed);
+    const s32 m = (s32)list.size();
+    if (m < 4)
+        return bound;
+    constexpr s32 kTried = 8;
+    s32 shortest[kTried];
+    f32 lengths[kTried];
+    for (s32 t = 0; t < kTried; ++t)
+    {
+        shortest[t] = -1;
+        lengths[t] = FLT_MAX;
+    }
+    for (s32 k = 0; k < m; ++k)
+    {
+        const P2f d = points[list[k == m - 1 ? 0 : k + 1]] - points[list[k == 0 ? m - 1 : k - 1]];
+        const f32 length = d.x * d.x + d.y * d.y;
+        for (s32 t = 0; t < kTried; ++t)
+            if (length < lengths[t])
+            {
+                for (s32 u = kTried - 1; u > t; --u)
+                {
+                    lengths[u] = lengths[u - 1];
+                    shortest[u] = shortest[u - 1];
+                }
+                lengths[t] = length;
+                shortest[t] = k;
+                break;
+            }
+    }
+    const ssfDiagonalScore worst = ssfDiagonalScore::s_Worst();
+    for (s32 t = 0; t < kTried && shortest[t] >= 0; ++t)
+    {
+        const s32 a = shortest[t] == 0 ? m - 1 : shortest[t] - 1;
+        const s32 b = shortest[t] == m - 1 ? 0 : shortest[t] + 1;
+        ssfDiagonalScore score;
+        if (ScoreCandidate(points, list, std::min(a, b), std::max(a, b), PruneBounds(worst, worst), score) &&
+            ssfTessellation::IsBetterDiagonal(score, bound))
+            bound = score;
+        if (!bound.m_bOutside && !bound.m_bCrossesEdge && !bound.m_bAlongEdge && !bound.m_bSharp)
+            break;
+    }
+    return bound;
+}
+
 // The positions from list position a forward (wrapping) to b, both included.
 void TakeRun(const oxVector<u32>& list, s32 a, s32 b, oxVector<u32>& out)
 {
@@ -324,7 +373,7 @@ void SplitRecurse(const oxVector<P2f>& points, const oxVector<u32>& list, oxVect
         return;
     }
     SplitCandidate best, runnerUp;
-    SearchRows(points, list, 0, m, best, ScoreSeed(points, list, seed), &runnerUp);
+    SearchRows(points, list, 0, m, best, StartBound(points, list, seed), &runnerUp);
     s32 from = 0, to = 0;
     ChosenDiagonal(best, from, to);
     const SplitSeed next = SeedOf(list, runnerUp);
@@ -436,15 +485,22 @@ struct SplitLevel
     std::unique_ptr<std::atomic<u8>[]> m_vDone;
     std::unique_ptr<SplitBoundSlot[]> m_vBounds;
     s32 m_iThreads = 1;
-    std::atomic<s32> m_iNextChunk{0};
+    // Written by every claim: on a cache line of its own, away from the list that
+    // every candidate reads.
+    alignas(64) std::atomic<s32> m_iNextChunk{0};
+    std::atomic<u8> m_bClosed{0}; // a thread has taken every result and merges them
+    char m_aPad[64 - sizeof(std::atomic<s32>) - sizeof(std::atomic<u8>)];
 };
 
-// The split on a team that lives for the whole outline. The first thread runs the
-// levels in recursion order (first run, then second); the helpers take chunks of the
-// current level's rows. The first thread never waits for a helper: once no chunk is
-// left it searches again the chunks a helper has not finished, so a helper that the
-// system holds back costs nothing but its share. Levels stay alive until the end, so
-// a late helper only ever reads a finished level.
+// The split on a team that lives for the whole outline, with no thread in charge:
+// every thread takes chunks of the current level's rows, and once no chunk is left
+// it searches again the chunks another thread has not finished, so it never waits
+// for one that the system holds back. The first thread to hold every result of a
+// level closes it: it merges them, splits the chosen diagonal's runs in recursion
+// order (first run, then second), sets the small ones aside for the calling thread
+// and opens the next level.
+// The levels stay alive until the end, so a late thread only ever reads a finished
+// level.
 class SplitTeam
 {
 public:
@@ -453,23 +509,27 @@ public:
     void Run(const oxVector<u32>& list, s32 threads)
     {
         m_vPending.push_back({list, SplitSeed()});
+        m_iTeam = threads;
+        OpenNextLevel();
 #pragma omp parallel num_threads(threads)
         {
 #ifdef _OPENMP
             const s32 thread = omp_get_thread_num();
-            const s32 team = omp_get_num_threads();
 #else
-            const s32 thread = 0, team = 1;
+            const s32 thread = 0;
 #endif
-            if (thread == 0)
-                Lead(team);
-            else
-                Help(thread);
+            Work(thread);
         }
+        // The bank of scratch vectors belongs to the calling thread: the small runs
+        // split here, in recursion order.
+        for (const Pending& run : m_vSmall)
+            SplitRecurse(m_Points, run.m_vList, m_Indices, run.m_Seed);
     }
 
 private:
-    void Lead(s32 team)
+    // Only the thread that closed the level before (or the caller, before the team
+    // starts) runs this.
+    void OpenNextLevel()
     {
         while (!m_vPending.empty())
         {
@@ -477,20 +537,41 @@ private:
             m_vPending.pop_back();
             if ((s32)next.m_vList.size() < s_iParallelMinPositions)
             {
-                SplitRecurse(m_Points, next.m_vList, m_Indices, next.m_Seed);
+                m_vSmall.push_back(std::move(next));
                 continue;
             }
-            const ssfDiagonalScore seed = ScoreSeed(m_Points, next.m_vList, next.m_Seed);
-            m_vLevels.push_back(std::make_unique<SplitLevel>(std::move(next.m_vList), seed, team));
-            SplitLevel& level = *m_vLevels.back();
-            m_pLevel.store(&level, std::memory_order_release);
-            SplitLevelChoice(level);
+            const ssfDiagonalScore seed = StartBound(m_Points, next.m_vList, next.m_Seed);
+            m_vLevels.push_back(std::make_unique<SplitLevel>(std::move(next.m_vList), seed, m_iTeam));
+            m_pLevel.store(m_vLevels.back().get(), std::memory_order_release);
+            return;
         }
         m_bStop.store(true, std::memory_order_release);
-        m_pLevel.store(nullptr, std::memory_order_release);
     }
 
-    void SplitLevelChoice(SplitLevel& level)
+    void Work(s32 thread)
+    {
+        const SplitLevel* last = nullptr;
+        u32 idle = 0;
+        while (!m_bStop.load(std::memory_order_acquire))
+        {
+            SplitLevel* level = m_pLevel.load(std::memory_order_acquire);
+            if (!level || level == last)
+            {
+                // A level comes every few microseconds: spin a while before
+                // giving the processor away.
+                if (++idle > s_uHelperSpins)
+                    std::this_thread::yield();
+                else
+                    SpinPause();
+                continue;
+            }
+            idle = 0;
+            last = level;
+            SearchLevel(*level, thread);
+        }
+    }
+
+    void SearchLevel(SplitLevel& level, s32 thread)
     {
         const s32 chunks = level.GetChunkCount();
         u64 mine = 0; // chunks this thread searched, bit by chunk
@@ -501,19 +582,27 @@ private:
             const s32 c = level.m_iNextChunk.fetch_add(1, std::memory_order_relaxed);
             if (c >= chunks)
                 break;
-            results[c] = level.SearchChunk(m_Points, c, 0, threadBest);
+            results[c] = level.SearchChunk(m_Points, c, thread, threadBest);
+            level.m_vResults[c] = results[c];
+            level.m_vDone[c].store(1, std::memory_order_release);
             mine |= (u64)1 << c;
         }
+        for (s32 c = 0; c < chunks; ++c)
+        {
+            if (mine >> c & 1)
+                continue;
+            if (level.m_bClosed.load(std::memory_order_relaxed))
+                return;
+            if (level.m_vDone[c].load(std::memory_order_acquire))
+                results[c] = level.m_vResults[c];
+            else
+                results[c] = level.SearchChunk(m_Points, c, thread, threadBest);
+        }
+        if (level.m_bClosed.exchange(1, std::memory_order_acq_rel))
+            return;
         SplitCandidate best, runnerUp;
         for (s32 c = 0; c < chunks; ++c)
         {
-            if (!(mine >> c & 1))
-            {
-                if (level.m_vDone[c].load(std::memory_order_acquire))
-                    results[c] = level.m_vResults[c];
-                else
-                    results[c] = level.SearchChunk(m_Points, c, 0, threadBest);
-            }
             if (PrecedesInMerge(results[c], best))
             {
                 if (best.m_iI >= 0)
@@ -532,38 +621,7 @@ private:
         first.m_Seed = second.m_Seed = seed;
         m_vPending.push_back(std::move(second));
         m_vPending.push_back(std::move(first));
-    }
-
-    void Help(s32 thread)
-    {
-        SplitLevel* last = nullptr;
-        u32 idle = 0;
-        while (!m_bStop.load(std::memory_order_acquire))
-        {
-            SplitLevel* level = m_pLevel.load(std::memory_order_acquire);
-            if (!level || level == last)
-            {
-                // A level comes every few microseconds: spin a while before
-                // giving the processor away.
-                if (++idle > s_uHelperSpins)
-                    std::this_thread::yield();
-                else
-                    SpinPause();
-                continue;
-            }
-            idle = 0;
-            last = level;
-            SplitCandidate threadBest;
-            const s32 chunks = level->GetChunkCount();
-            for (;;)
-            {
-                const s32 c = level->m_iNextChunk.fetch_add(1, std::memory_order_relaxed);
-                if (c >= chunks || m_pLevel.load(std::memory_order_relaxed) != level)
-                    break;
-                level->m_vResults[c] = level->SearchChunk(m_Points, c, thread, threadBest);
-                level->m_vDone[c].store(1, std::memory_order_release);
-            }
-        }
+        OpenNextLevel();
     }
 
     const oxVector<P2f>& m_Points;
@@ -574,8 +632,12 @@ private:
         SplitSeed m_Seed;
     };
 
+    // The pending and small runs and the levels belong to the thread that closes the
+    // current level; opening the next level hands them on.
     oxVector<Pending> m_vPending; // last is split next
+    oxVector<Pending> m_vSmall;   // runs too small for the team, in recursion order
     oxVector<std::unique_ptr<SplitLevel>> m_vLevels;
+    s32 m_iTeam = 1;
     std::atomic<SplitLevel*> m_pLevel{nullptr};
     std::atomic<bool> m_bStop{false};
 };

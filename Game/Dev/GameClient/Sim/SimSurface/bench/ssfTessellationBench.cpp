@@ -1,9 +1,11 @@
 // Outline tessellation: the best-diagonal split of a 200-point outline on one
 // thread against two (target: the parallel search at least 1.6 times faster),
 // and ear clipping against the math library's triangulation (target: within
-// twice its time). Times are wall-clock times per call.
+// twice its time). Times are wall-clock times per call; SplitSidesInTurn runs both
+// splits in each iteration and gives their ratio as its counter.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,6 +14,7 @@
 #include "ssfPolygon.h"
 #include "ssfSurfaceTestShapes.h"
 #include "ssfTessellation.h"
+#include "TestSupport/tfBenchRatio.h"
 
 namespace
 {
@@ -42,6 +45,26 @@ void SplitTwoThreads(benchmark::State& state)
         ssfTessellation::SplitTessellateParallel(points, indices);
         benchmark::DoNotOptimize(indices.data());
     }
+}
+
+// Both splits each iteration, the order swapped every iteration, so that a change
+// of load hits both alike; counter "ratio" is the one-thread split's wall time over
+// the two threads'.
+void SplitSidesInTurn(benchmark::State& state)
+{
+    ssfTessellation::SetParallelThreads(2);
+    const oxVector<P2f> points = SfFlat(BenchOutline());
+    oxVector<u16> indices;
+    auto timeSplit = [&](void (*split)(const oxVector<P2f>&, oxVector<u16>&)) {
+        indices.clear();
+        const auto start = std::chrono::steady_clock::now();
+        split(points, indices);
+        benchmark::DoNotOptimize(indices.data());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    tfBenchSidesInTurn(
+        state, [&] { return timeSplit(&ssfTessellation::SplitTessellate); },
+        [&] { return timeSplit(&ssfTessellation::SplitTessellateParallel); });
 }
 
 void EarClipping(benchmark::State& state)
@@ -96,6 +119,7 @@ private:
 
 BENCHMARK(SplitSequential)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SplitTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SplitSidesInTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EarClipping)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MathTriangulation)->Unit(benchmark::kMillisecond)->UseRealTime();
 

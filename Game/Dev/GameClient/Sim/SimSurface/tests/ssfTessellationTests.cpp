@@ -336,6 +336,26 @@ TEST(TessellationParallel, TeamChoosesAsThePlainSearch)
     }
 }
 
+TEST(TessellationParallel, LongChainOfLevelsMatchesTheOneThreadSplit)
+{
+    // The benchmark's outline: about 95 levels through the team, each cutting off a
+    // few points; any thread may close a level, so repeated runs vary who does.
+    const oxVector<P2f> points = SfFlat(SfWavyRing(200));
+    oxVector<u16> sequential;
+    ssfTessellation::SplitTessellate(points, sequential);
+    ASSERT_EQ(3u * 198u, sequential.size());
+    for (int threads : {2, 4})
+    {
+        ssfTessellation::SetParallelThreads(threads);
+        for (int run = 0; run < 3; ++run)
+        {
+            oxVector<u16> parallel;
+            ssfTessellation::SplitTessellateParallel(points, parallel);
+            EXPECT_EQ(sequential, parallel) << threads << " threads, run " << run;
+        }
+    }
+}
+
 namespace
 {
 // Ear clipping in its plain form: the remaining points in an array, each ear's
