@@ -183,6 +183,7 @@ void stoCoTouristHotel::AddTourist(stoCoTourist* tourist)
         return;
     }
     m_vpTourists.push_back(tourist);
+    CountTowardMean(tourist);
     ForgetMean();
     ShowIcon(FindTownHall(), "CitizenIn");
 }
@@ -193,6 +194,7 @@ void stoCoTouristHotel::RemoveTourist(stoCoTourist* tourist)
     if (!tourist || found == m_vpTourists.end())
         return;
     m_vpTourists.erase(found);
+    StopCountingTowardMean(tourist);
     ForgetMean();
     ceEntity* target = nullptr;
     if (tourist->IsStayOver())
@@ -219,7 +221,25 @@ void stoCoTouristHotel::ReleaseTourists()
     ForgetMean();
     for (stoCoTourist* tourist : tourists)
         if (tourist)
+        {
+            StopCountingTowardMean(tourist);
             tourist->OnHotelRemoved(this);
+        }
+}
+
+void stoCoTouristHotel::CountTowardMean(stoCoTourist* tourist)
+{
+    stoStayFigure& figure = tourist->GetSatisfaction().m_fStay;
+    if (stoStayMean* before = figure.GetMean())
+        before->m_bKept = false;
+    figure.SetMean(&m_Mean);
+}
+
+void stoCoTouristHotel::StopCountingTowardMean(stoCoTourist* tourist)
+{
+    stoStayFigure& figure = tourist->GetSatisfaction().m_fStay;
+    if (figure.GetMean() == &m_Mean)
+        figure.SetMean(nullptr);
 }
 
 u32 stoCoTouristHotel::GetNbAvailableBeds() const
@@ -244,23 +264,32 @@ f32 stoCoTouristHotel::GetSatisfaction() const
 
 f32 stoCoTouristHotel::GetAverageTouristSatisfaction() const
 {
-    const u64 writes = stoStayFigure::s_GetWriteCount();
-    if (m_bMeanKept && m_uMeanWrites == writes)
-        return m_fKeptMean;
+    if (m_Mean.m_bKept)
+        return m_Mean.m_fValue;
+    // Kept only when every lodged tourist's figure counts toward this mean; a
+    // listed figure that counts toward none (after a load) is taken on.
+    bool keep = m_bMeanKeepable;
     f64 sum = 0.0;
     u32 count = 0;
-    for (const stoCoTourist* tourist : m_vpTourists)
+    for (stoCoTourist* tourist : m_vpTourists)
         if (tourist)
         {
-            sum += tourist->GetStaySatisfaction();
+            stoStayFigure& figure = tourist->GetSatisfaction().m_fStay;
+            if (keep && figure.GetMean() != &m_Mean)
+            {
+                if (figure.GetMean())
+                    keep = false;
+                else
+                    figure.SetMean(&m_Mean);
+            }
+            sum += figure.Get();
             ++count;
         }
     const f32 mean = count ? (f32)(sum / count) : 100.0f;
-    if (m_bMeanKeepable)
+    if (keep)
     {
-        m_fKeptMean = mean;
-        m_uMeanWrites = writes;
-        m_bMeanKept = true;
+        m_Mean.m_fValue = mean;
+        m_Mean.m_bKept = true;
     }
     return mean;
 }
@@ -502,6 +531,11 @@ bool stoCoTouristHotel::Serialize(oxStreamIO& stream, cbSave* save)
             .Transfer(io);
     if (version >= 1)
         stoFieldBlock().F64(m_dPriceForTourist, 0.0).F32(m_fSatisfactionGlobalHotel, -1.0f).Transfer(io);
+    // The list is replaced: its tourists' figures no longer count toward this mean.
+    if (io.IsLoading())
+        for (stoCoTourist* tourist : m_vpTourists)
+            if (tourist)
+                StopCountingTowardMean(tourist);
     u32 count = GetNbTourists();
     if (io.U32(count) && io.CountFits(count, 4, "tourists"))
     {

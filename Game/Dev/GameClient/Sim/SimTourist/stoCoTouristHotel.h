@@ -5,6 +5,7 @@
 #include "ceComponent.h"
 #include "oxString.h"
 #include "oxVector.h"
+#include "stoStaySatisfaction.h"
 
 struct lua_State;
 class mpIterator;
@@ -80,8 +81,11 @@ public:
     // 0 before the first computation or while a coverage is not full.
     f32 GetSatisfaction() const;
     // Mean stay satisfaction of the lodged tourists; 100 when there is none. The
-    // mean is kept while no tourist checks in or out and no stay satisfaction
-    // anywhere is written; from a load until PostLoad it is taken each time.
+    // mean is kept while no tourist checks in or out and none of the lodged
+    // tourists' stay satisfaction is written (each lodged tourist's figure counts
+    // toward this hotel's mean only; while one counts toward another hotel's, as
+    // a tourist listed by two hotels may, or from a load until PostLoad, the mean
+    // is taken each time).
     f32 GetAverageTouristSatisfaction() const;
     f32 GetSatisfactionGlobalHotel() const { return m_fSatisfactionGlobalHotel; }
     f32 GetSatisfactionEntertainment() const { return m_fSatisfactionEntertainment; }
@@ -149,10 +153,12 @@ private:
     s32 m_iLowSatisfactionDepartureStep = -1;
     s32 m_iNoMoneyDepartureStep = -1;
     oxVector<stoCoTourist*> m_vpTourists;
-    // The kept mean and the stay-figure write count it was taken at.
-    void ForgetMean() { m_bMeanKept = false; }
-    mutable f32 m_fKeptMean = 100.0f;
-    mutable u64 m_uMeanWrites = 0;
-    mutable bool m_bMeanKept = false;
+    // The kept mean, marked stale by a write of a figure that counts toward it.
+    void ForgetMean() { m_Mean.m_bKept = false; }
+    // The tourist's figure counts toward this hotel's mean (another hotel's that
+    // it counted toward is marked stale), or, when it does, no longer.
+    void CountTowardMean(stoCoTourist* tourist);
+    void StopCountingTowardMean(stoCoTourist* tourist);
+    mutable stoStayMean m_Mean;
     bool m_bMeanKeepable = true;
 };

@@ -11,7 +11,7 @@ MP_IMPLEMENT_PROPERTY_ACCESSORS(stoStaySatisfaction, GetProperties)
 
 void stoStaySatisfaction::s_FillPropertySet(mpPropertySet<stoStaySatisfaction>& set)
 {
-    // Through its accessors: a write is counted as the figure's own writes are.
+    // Through its accessors: a write marks the hotel's mean stale as the figure's own writes do.
     set.AddVariable("Stay", &stoStaySatisfaction::GetStay, &stoStaySatisfaction::SetStay, 0);
     set.AddVariable("Hotel", &stoStaySatisfaction::m_fHotel, 0);
     set.AddVariable("Money", &stoStaySatisfaction::m_fMoney, 0);

@@ -1,8 +1,6 @@
 #pragma once
 // The satisfaction of a tourist's stay and its four parts, in percent; Stay is
 // -1 until the first day has been processed.
-#include <atomic>
-
 #include "oxTypes.h"
 
 class mpIterator;
@@ -11,10 +9,18 @@ class oxStreamIO;
 template <class Class>
 class mpPropertySet;
 
+// A hotel's kept mean of its lodged tourists' stay satisfaction, marked stale by
+// a write of any figure that counts toward it.
+struct stoStayMean
+{
+    f32 m_fValue = 100.0f;
+    bool m_bKept = false;
+};
+
 // A stay satisfaction figure: reads as a float, and every write (assignment,
-// copy assignment, a chunk read, the property) adds one to a process-wide count,
-// so that a figure derived from many tourists' values (a hotel's mean) can tell
-// whether any of them may have changed since it was taken.
+// copy assignment, a chunk read, the property) marks stale the mean of the hotel
+// it counts toward. That link belongs to the figure's place, not to its value:
+// a copy starts with none and an assignment keeps the target's own.
 class stoStayFigure
 {
 public:
@@ -35,14 +41,16 @@ public:
     void Set(f32 value)
     {
         m_fValue = value;
-        s_uWrites.fetch_add(1, std::memory_order_relaxed);
+        if (m_pMean)
+            m_pMean->m_bKept = false;
     }
-    // Writes of any figure since the start.
-    static u64 s_GetWriteCount() { return s_uWrites.load(std::memory_order_relaxed); }
+    // The hotel's mean the figure counts toward (null: none); set and cleared by the hotel.
+    stoStayMean* GetMean() const { return m_pMean; }
+    void SetMean(stoStayMean* mean) { m_pMean = mean; }
 
 private:
     f32 m_fValue;
-    static inline std::atomic<u64> s_uWrites{0};
+    stoStayMean* m_pMean = nullptr;
 };
 
 class stoStaySatisfaction

@@ -3,8 +3,9 @@
 // while both coverages are full) and sim-info
 // pass over 200 hotels lodging 20,000 tourists, against one loop over the same
 // figures in plain arrays that takes the same decisions. A hotel keeps its mean
-// while no stay is written; a third run writes one stay before each pass, so
-// that every hotel takes its mean again.
+// while none of its tourists' stays is written; a third run writes one stay
+// before each pass, so that its hotel takes its mean again, and a fourth times
+// that run and the plain arrays in turn.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -160,8 +161,8 @@ void BM_HotelPasses(benchmark::State& state)
 }
 BENCHMARK(BM_HotelPasses)->Unit(benchmark::kMicrosecond);
 
-// One stay written (the same value) before each pass: every hotel takes its
-// mean again from its tourists.
+// One stay written (the same value) before each pass, as a tourist's day ends:
+// that tourist's hotel takes its mean again from its tourists.
 void BM_HotelPassesAfterAStayWrite(benchmark::State& state)
 {
     stoBenchHotels& b = Hotels();
@@ -177,14 +178,23 @@ BENCHMARK(BM_HotelPassesAfterAStayWrite)->Unit(benchmark::kMicrosecond);
 
 // The same figures and decisions in plain arrays: terms and coverages per hotel,
 // each hotel's guests' stay satisfaction side by side.
-void BM_PlainHotelArrays(benchmark::State& state)
+struct stoPlainHotels
 {
-    std::vector<f32> terms(kHotels * kTerms), coverage(kHotels * 2), global(kHotels), stays(kHotels * kGuests);
-    std::vector<u32> guests(kHotels, kGuests), beds(kHotels, kGuests + 10), messages(kHotels);
-    std::vector<u8> alerts(kHotels), levels(kHotels);
-    for (u32 i = 0; i < kHotels * kGuests; ++i)
-        stays[i] = Stay(i);
-    for (auto _ : state)
+    stoPlainHotels()
+        : terms(kHotels * kTerms)
+        , coverage(kHotels * 2)
+        , global(kHotels)
+        , stays(kHotels * kGuests)
+        , guests(kHotels, kGuests)
+        , beds(kHotels, kGuests + 10)
+        , messages(kHotels)
+        , alerts(kHotels)
+        , levels(kHotels)
+    {
+        for (u32 i = 0; i < kHotels * kGuests; ++i)
+            stays[i] = Stay(i);
+    }
+    void Run()
     {
         for (u32 h = 0; h < kHotels; ++h)
         {
@@ -222,12 +232,49 @@ void BM_PlainHotelArrays(benchmark::State& state)
         benchmark::DoNotOptimize(levels.data());
         benchmark::DoNotOptimize(global.data());
     }
+
+    std::vector<f32> terms, coverage, global, stays;
+    std::vector<u32> guests, beds, messages;
+    std::vector<u8> alerts, levels;
+};
+
+void BM_PlainHotelArrays(benchmark::State& state)
+{
+    stoPlainHotels plain;
+    for (auto _ : state)
+        plain.Run();
 }
 BENCHMARK(BM_PlainHotelArrays)->Unit(benchmark::kMicrosecond);
+
+// The pass after a stay write and the plain arrays in turn: counter "ratio".
+void BM_AfterAStayWriteInTurn(benchmark::State& state)
+{
+    stoBenchHotels& b = Hotels();
+    stoPlainHotels plain;
+    const u32 turn = 5;
+    stoCoTourist* tourist = b.hotels.front()->GetTourists().front();
+    tfBenchSidesInTurn(
+        state,
+        [&] {
+            return tfTimeThreadCPU([&] {
+                tourist->GetSatisfaction().m_fStay = tourist->GetStaySatisfaction();
+                RunHotelPasses(b, turn);
+            });
+        },
+        [&] { return tfTimeThreadCPU([&] { plain.Run(); }); });
+}
+BENCHMARK(BM_AfterAStayWriteInTurn)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return tfRunBenchmarksWithRatio(argc, argv, "BM_HotelPasses", "BM_PlainHotelArrays",
-                                    "hotel satisfaction and sim-info passes, over plain arrays");
+    benchmark::Initialize(&argc, argv);
+    tfBenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reporter.PrintRatio("BM_HotelPasses", "BM_PlainHotelArrays",
+                        "hotel satisfaction and sim-info passes, over plain arrays");
+    reporter.PrintRatio("BM_HotelPassesAfterAStayWrite", "BM_PlainHotelArrays",
+                        "the same passes after one stay write, over plain arrays");
+    return 0;
 }

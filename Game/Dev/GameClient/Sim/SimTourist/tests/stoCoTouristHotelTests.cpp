@@ -218,23 +218,6 @@ TEST_F(TouristHotelTest, AverageTouristSatisfaction)
     EXPECT_EQ(hotel->GetAverageTouristSatisfaction(), 55.0f);
 }
 
-namespace
-{
-// The lodged tourists' mean taken afresh from their stay satisfaction.
-f32 FreshMean(const stoCoTouristHotel& hotel)
-{
-    f64 sum = 0.0;
-    u32 count = 0;
-    for (const stoCoTourist* tourist : hotel.GetTourists())
-        if (tourist)
-        {
-            sum += tourist->GetStaySatisfaction();
-            ++count;
-        }
-    return count ? (f32)(sum / count) : 100.0f;
-}
-} // namespace
-
 TEST_F(TouristHotelTest, TheKeptMeanFollowsEveryWriteOfAStayAndEveryCheckInAndOut)
 {
     // With a company agent, so that a day rates the stay.

@@ -207,6 +207,19 @@ protected:
         return names;
     }
     void Pass(stoCoTouristHotel* hotel, u32 turn) { hotel->UpdateSimInfo(&turn); }
+    // The lodged tourists' mean taken afresh from their stay satisfaction.
+    static f32 FreshMean(const stoCoTouristHotel& hotel)
+    {
+        f64 sum = 0.0;
+        u32 count = 0;
+        for (const stoCoTourist* tourist : hotel.GetTourists())
+            if (tourist)
+            {
+                sum += tourist->GetStaySatisfaction();
+                ++count;
+            }
+        return count ? (f32)(sum / count) : 100.0f;
+    }
 
     std::unique_ptr<ceTestWorld> m_pWorld;
     std::unique_ptr<ceTypedPrototypeSectionPool<stoPsTouristHotel>> m_pSections;
