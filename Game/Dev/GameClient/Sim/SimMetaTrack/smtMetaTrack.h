@@ -297,33 +297,38 @@ protected:
     u32 m_aEndSection[2] = {0, 0};
     stConnectorBase* m_pOwner = nullptr;
     f32 m_fLength = 0.0f;
-    smtMetaJunction* m_apEnd[2] = {nullptr, nullptr};
     oxVector<smtMetaLane> m_aLanes;
     oxVector<smtMetaJunction*> m_aIntermediates;
     oxVector<stPath*> m_aPaths;
     // Membership of m_aPaths, so that registering many paths stays linear.
     std::unordered_set<stPath*> m_PathSet;
     const LineSections* m_pSections = nullptr;
-    // The walk's state, its most read fields together. The first labels
-    // live in the metatrack, further ones beside it.
+    // The ends and the walk's state, the fields a walk reads on each
+    // metatrack side by side. The first labels live in the metatrack,
+    // further ones beside it.
     static constexpr u32 E_WALK_INLINE_LABELS = 2;
+    smtMetaJunction* m_apEnd[2] = {nullptr, nullptr};
     u32 m_uWalkStamp = 0;
     u32 m_uWalkLabelCount = 0;
+    u32 m_uWalkGeneration = 0;
+    bool m_bWalkGeometryRead = false;
     // The vehicle types (below 32) asked about and those a lane carries, and
     // the lane masks of both directions, all as at the graph generation the
     // positions were read at.
     u32 m_uWalkVehicleAsked = 0;
     u32 m_uWalkVehicleCarried = 0;
     u32 m_auWalkLaneMask[2] = {0, 0};
-    u32 m_uWalkGeneration = 0;
-    bool m_bWalkGeometryRead = false;
-    // The first and last walk positions, as read.
+    // The count of walk positions, the first and last of them and the
+    // distance between the first two, as read.
+    mutable u32 m_uWalkPositionCount = 0;
+    mutable f32 m_fWalkFirstStep = 0.0f;
     mutable P3f m_aWalkEnds[2];
     smtWalkLabel m_aWalkInlineLabels[E_WALK_INLINE_LABELS];
     oxVector<smtWalkLabel> m_aWalkMoreLabels;
     mutable oxVector<P3f> m_aWalkPositions;
     // Distances between successive walk positions.
     mutable oxVector<f32> m_aWalkSteps;
+    f32 GetWalkStep(u32 index) const { return index == 0 ? m_fWalkFirstStep : m_aWalkSteps[index]; }
     bool WalkCarries(u32 vehicle)
     {
         if (vehicle < 32 && (m_uWalkVehicleAsked & (1u << vehicle)))

@@ -32,6 +32,8 @@ void smtMetaTrack::RefreshWalkPositions() const
     m_aWalkSteps.clear();
     for (size_t i = 1; i < m_aWalkPositions.size(); ++i)
         m_aWalkSteps.push_back(smtWalkDistance(m_aWalkPositions[i - 1], m_aWalkPositions[i]));
+    m_uWalkPositionCount = (u32)m_aWalkPositions.size();
+    m_fWalkFirstStep = m_aWalkSteps.empty() ? 0.0f : m_aWalkSteps[0];
 }
 
 bool smtMetaTrack::WalkCarriesAsked(u32 vehicle)
@@ -68,8 +70,9 @@ void smtMetaTrack::BeginNewWalk(u32 stamp)
     // A new search: the labels of the last one go; the geometry and what the
     // lanes carry are read again when the graph changed or an end moved.
     m_uWalkStamp = stamp;
+    if (m_uWalkLabelCount > E_WALK_INLINE_LABELS)
+        m_aWalkMoreLabels.clear();
     m_uWalkLabelCount = 0;
-    m_aWalkMoreLabels.clear();
     if (IsWalkGeometryCurrent())
         return;
     m_uWalkVehicleAsked = 0;
@@ -83,7 +86,7 @@ void smtMetaTrack::BeginNewWalk(u32 stamp)
 
 bool smtMetaTrack::IsWalkGeometryCurrent() const
 {
-    if (!m_bWalkGeometryRead || m_uWalkGeneration != smtGraphGeneration::Get() || m_aWalkPositions.size() < 2 ||
+    if (!m_bWalkGeometryRead || m_uWalkGeneration != smtGraphGeneration::Get() || m_uWalkPositionCount < 2 ||
         !m_apEnd[0] || !m_apEnd[1])
         return false;
     P3f first, last;

@@ -15,7 +15,7 @@ void smtMetaTrack::OfferWalkNeighbours(u32 stamp, u16 labelIndex, bool oneWay, b
     if (vehicleGiven && (label.m_uSubKey != smtWalkLabel::E_NO_SUBKEY || !WalkCarries(label.m_uVehicle)))
         return;
     // The positions were read when this walk began on the metatrack.
-    const u32 count = (u32)m_aWalkPositions.size();
+    const u32 count = m_uWalkPositionCount;
     if (count == 0)
         return;
     const u32 at = label.m_uPositionIndex < count ? label.m_uPositionIndex : count - 1;
@@ -31,7 +31,7 @@ void smtMetaTrack::OfferWalkNeighbours(u32 stamp, u16 labelIndex, bool oneWay, b
         if (oneWay && m_auWalkLaneMask[step < 0 ? 1 : 0] == 0)
             continue;
         next.m_uPositionIndex = (u16)to;
-        offer(this, next, m_aWalkSteps[step > 0 ? at : (u32)to]);
+        offer(this, next, GetWalkStep(step > 0 ? at : (u32)to));
     }
     // At an end, over to the other metatracks of that metajunction; a label
     // that itself came over from another metatrack was offered them already
@@ -54,7 +54,7 @@ void smtMetaTrack::OfferWalkNeighbours(u32 stamp, u16 labelIndex, bool oneWay, b
             {
                 if (other->GetEnd(otherEnd) != m_apEnd[end])
                     continue;
-                next.m_uPositionIndex = (u16)(otherEnd == 0 ? 0 : other->m_aWalkPositions.size() - 1);
+                next.m_uPositionIndex = (u16)(otherEnd == 0 ? 0 : other->m_uWalkPositionCount - 1);
                 offer(other, next, 0.0f);
             }
         }
