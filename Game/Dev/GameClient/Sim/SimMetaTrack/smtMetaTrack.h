@@ -324,6 +324,17 @@ protected:
     mutable f32 m_fWalkFirstStep = 0.0f;
     mutable P3f m_aWalkEnds[2];
     smtWalkLabel m_aWalkInlineLabels[E_WALK_INLINE_LABELS];
+    // The other metatracks at the ends, valid with the positions: those of
+    // end 0 before the split, then those of end 1; bit i of m_uEnds: their
+    // end i is there.
+    struct WalkCrossing
+    {
+        smtMetaTrack* m_pOther = nullptr;
+        u32 m_uEnds = 0;
+    };
+    oxVector<WalkCrossing> m_aWalkCrossings;
+    u32 m_uWalkCrossingSplit = 0;
+    void RefreshWalkCrossings();
     oxVector<smtWalkLabel> m_aWalkMoreLabels;
     mutable oxVector<P3f> m_aWalkPositions;
     // Distances between successive walk positions.

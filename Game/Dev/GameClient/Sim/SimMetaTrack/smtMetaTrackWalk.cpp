@@ -36,6 +36,31 @@ void smtMetaTrack::RefreshWalkPositions() const
     m_fWalkFirstStep = m_aWalkSteps.empty() ? 0.0f : m_aWalkSteps[0];
 }
 
+void smtMetaTrack::RefreshWalkCrossings()
+{
+    // Per end, each other metatrack listed there (in the metajunction's lane
+    // order) with the ends of it that meet this one there.
+    m_aWalkCrossings.clear();
+    m_uWalkCrossingSplit = 0;
+    for (u32 end = 0; end < 2; ++end)
+    {
+        if (end == 1)
+            m_uWalkCrossingSplit = (u32)m_aWalkCrossings.size();
+        if (!m_apEnd[end])
+            continue;
+        for (smtMetaTrack* other : m_apEnd[end]->GetLanes())
+        {
+            if (!other || other == this)
+                continue;
+            u32 ends = 0;
+            for (u32 otherEnd = 0; otherEnd < 2; ++otherEnd)
+                if (other->GetEnd(otherEnd) == m_apEnd[end])
+                    ends |= 1u << otherEnd;
+            m_aWalkCrossings.push_back({other, ends});
+        }
+    }
+}
+
 bool smtMetaTrack::WalkCarriesAsked(u32 vehicle)
 {
     if (vehicle >= 32)
@@ -80,6 +105,7 @@ void smtMetaTrack::BeginNewWalk(u32 stamp)
     m_auWalkLaneMask[0] = GetLaneMask(false);
     m_auWalkLaneMask[1] = GetLaneMask(true);
     RefreshWalkPositions();
+    RefreshWalkCrossings();
     m_uWalkGeneration = smtGraphGeneration::Get();
     m_bWalkGeometryRead = true;
 }

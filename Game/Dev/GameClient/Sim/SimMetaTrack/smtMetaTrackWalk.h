@@ -43,18 +43,19 @@ void smtMetaTrack::OfferWalkNeighbours(u32 stamp, u16 labelIndex, bool oneWay, b
         const u32 endPosition = end == 0 ? 0 : count - 1;
         if (label.m_uPositionIndex != endPosition || !m_apEnd[end])
             continue;
-        for (smtMetaTrack* other : m_apEnd[end]->GetLanes())
+        const WalkCrossing* crossing = m_aWalkCrossings.data() + (end == 0 ? 0 : m_uWalkCrossingSplit);
+        const WalkCrossing* last =
+            m_aWalkCrossings.data() + (end == 0 ? m_uWalkCrossingSplit : m_aWalkCrossings.size());
+        for (; crossing != last; ++crossing)
         {
-            if (!other || other == this)
-                continue;
+            smtMetaTrack* other = crossing->m_pOther;
             other->BeginWalk(stamp);
             if (vehicleGiven && !other->WalkCarries(label.m_uVehicle))
                 continue;
-            for (u32 otherEnd = 0; otherEnd < 2; ++otherEnd)
+            const u32 lastPosition = other->m_uWalkPositionCount - 1;
+            for (u32 ends = crossing->m_uEnds; ends != 0; ends &= ends - 1)
             {
-                if (other->GetEnd(otherEnd) != m_apEnd[end])
-                    continue;
-                next.m_uPositionIndex = (u16)(otherEnd == 0 ? 0 : other->m_uWalkPositionCount - 1);
+                next.m_uPositionIndex = (u16)((ends & 1u) ? 0 : lastPosition);
                 offer(other, next, 0.0f);
             }
         }
