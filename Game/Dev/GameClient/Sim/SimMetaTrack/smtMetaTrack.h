@@ -164,22 +164,16 @@ public:
     {
         if (stamp != m_uWalkStamp)
             return smtWalkLabel::E_NO_LABEL;
-        for (u32 i = 0; i < m_aWalkLabels.size(); ++i)
-            if (m_aWalkLabels[i].SameKey(key))
+        const u32 count = m_uWalkLabelCount;
+        const u32 inlined = count < E_WALK_INLINE_LABELS ? count : E_WALK_INLINE_LABELS;
+        for (u32 i = 0; i < inlined; ++i)
+            if (m_aWalkInlineLabels[i].SameKey(key))
+                return (u16)i;
+        for (u32 i = inlined; i < count; ++i)
+            if (m_aWalkMoreLabels[i - E_WALK_INLINE_LABELS].SameKey(key))
                 return (u16)i;
         return smtWalkLabel::E_NO_LABEL;
     }
-    // The label of the same key as FindWalkLabel, held in place (null when none).
-    smtWalkLabel* FindWalkLabelOf(u32 stamp, const smtWalkLabel& key)
-    {
-        if (stamp != m_uWalkStamp)
-            return nullptr;
-        for (smtWalkLabel& label : m_aWalkLabels)
-            if (label.SameKey(key))
-                return &label;
-        return nullptr;
-    }
-    u16 GetWalkLabelIndex(const smtWalkLabel* label) const { return (u16)(label - m_aWalkLabels.data()); }
     // Drops the labels of another search; reads the positions again unless
     // the graph and the ends are as when they were read.
     void BeginWalk(u32 stamp)
@@ -192,22 +186,37 @@ public:
     // of the same stamp, E_NO_LABEL when none).
     u16 PutWalkLabel(u32 stamp, u16 held, const smtWalkLabel& label)
     {
-        if (stamp == m_uWalkStamp && held < m_aWalkLabels.size())
+        if (stamp == m_uWalkStamp && held < m_uWalkLabelCount)
         {
-            m_aWalkLabels[held] = label;
+            WalkLabelAt(held) = label;
             return held;
         }
         return AppendWalkLabel(stamp, label);
     }
     const smtWalkLabel* GetWalkLabel(u32 stamp, u16 index) const
     {
-        return stamp == m_uWalkStamp && index < m_aWalkLabels.size() ? &m_aWalkLabels[index] : nullptr;
+        return stamp == m_uWalkStamp && index < m_uWalkLabelCount ? &WalkLabelAt(index) : nullptr;
     }
-    u32 GetWalkLabelCount(u32 stamp) const { return stamp == m_uWalkStamp ? (u32)m_aWalkLabels.size() : 0; }
+    // The label at an index below the count of the current walk's labels.
+    smtWalkLabel& WalkLabelAt(u32 index)
+    {
+        return index < E_WALK_INLINE_LABELS ? m_aWalkInlineLabels[index]
+                                            : m_aWalkMoreLabels[index - E_WALK_INLINE_LABELS];
+    }
+    const smtWalkLabel& WalkLabelAt(u32 index) const
+    {
+        return index < E_WALK_INLINE_LABELS ? m_aWalkInlineLabels[index]
+                                            : m_aWalkMoreLabels[index - E_WALK_INLINE_LABELS];
+    }
+    u32 GetWalkLabelCount(u32 stamp) const { return stamp == m_uWalkStamp ? m_uWalkLabelCount : 0; }
     // Offers each neighbour position of the label to the walk search: the
     // next positions along (not against the lanes' direction with oneWay),
     // and at an end the end positions of the other metatracks there.
     void ExpandWalk(u32 stamp, u16 labelIndex, bool oneWay, bool vehicleGiven);
+    // The same continuations handed to offer(metatrack, label, cost)
+    // (smtMetaTrackWalk.h).
+    template <class Offer>
+    void OfferWalkNeighbours(u32 stamp, u16 labelIndex, bool oneWay, bool vehicleGiven, Offer&& offer);
     bool IsLineOwned() const;
     // The plug of line at end joins a junction connector of more than two plugs.
     static bool IsJunctionEnd(const stConnectorLine* line, u32 end);
@@ -288,26 +297,49 @@ protected:
     u32 m_aEndSection[2] = {0, 0};
     stConnectorBase* m_pOwner = nullptr;
     f32 m_fLength = 0.0f;
-    smtMetaJunction* m_apEnd[2] = {nullptr, nullptr};
     oxVector<smtMetaLane> m_aLanes;
     oxVector<smtMetaJunction*> m_aIntermediates;
     oxVector<stPath*> m_aPaths;
     // Membership of m_aPaths, so that registering many paths stays linear.
     std::unordered_set<stPath*> m_PathSet;
     const LineSections* m_pSections = nullptr;
+    // The ends and the walk's state, the fields a walk reads on each
+    // metatrack side by side. The first labels live in the metatrack,
+    // further ones beside it.
+    static constexpr u32 E_WALK_INLINE_LABELS = 2;
+    smtMetaJunction* m_apEnd[2] = {nullptr, nullptr};
     u32 m_uWalkStamp = 0;
-    oxVector<smtWalkLabel> m_aWalkLabels;
-    mutable oxVector<P3f> m_aWalkPositions;
-    // Distances between successive walk positions.
-    mutable oxVector<f32> m_aWalkSteps;
-    // Per walk: the vehicle types (below 32) asked about, those a lane carries,
-    // and the lane masks of both directions.
+    u32 m_uWalkLabelCount = 0;
+    u32 m_uWalkGeneration = 0;
+    bool m_bWalkGeometryRead = false;
+    // The vehicle types (below 32) asked about and those a lane carries, and
+    // the lane masks of both directions, all as at the graph generation the
+    // positions were read at.
     u32 m_uWalkVehicleAsked = 0;
     u32 m_uWalkVehicleCarried = 0;
     u32 m_auWalkLaneMask[2] = {0, 0};
-    // The graph generation the positions and lane masks were read at.
-    u32 m_uWalkGeneration = 0;
-    bool m_bWalkGeometryRead = false;
+    // The count of walk positions, the first and last of them and the
+    // distance between the first two, as read.
+    mutable u32 m_uWalkPositionCount = 0;
+    mutable f32 m_fWalkFirstStep = 0.0f;
+    mutable P3f m_aWalkEnds[2];
+    smtWalkLabel m_aWalkInlineLabels[E_WALK_INLINE_LABELS];
+    // The other metatracks at the ends, valid with the positions: those of
+    // end 0 before the split, then those of end 1; bit i of m_uEnds: their
+    // end i is there.
+    struct WalkCrossing
+    {
+        smtMetaTrack* m_pOther = nullptr;
+        u32 m_uEnds = 0;
+    };
+    oxVector<WalkCrossing> m_aWalkCrossings;
+    u32 m_uWalkCrossingSplit = 0;
+    void RefreshWalkCrossings();
+    oxVector<smtWalkLabel> m_aWalkMoreLabels;
+    mutable oxVector<P3f> m_aWalkPositions;
+    // Distances between successive walk positions.
+    mutable oxVector<f32> m_aWalkSteps;
+    f32 GetWalkStep(u32 index) const { return index == 0 ? m_fWalkFirstStep : m_aWalkSteps[index]; }
     bool WalkCarries(u32 vehicle)
     {
         if (vehicle < 32 && (m_uWalkVehicleAsked & (1u << vehicle)))
@@ -316,7 +348,19 @@ protected:
     }
     bool WalkCarriesAsked(u32 vehicle);
     void BeginNewWalk(u32 stamp);
-    u16 AppendWalkLabel(u32 stamp, const smtWalkLabel& label);
+    u16 AppendWalkLabel(u32 stamp, const smtWalkLabel& label)
+    {
+        BeginWalk(stamp);
+        const u32 index = m_uWalkLabelCount;
+        if (index >= smtWalkLabel::E_NO_LABEL)
+            return smtWalkLabel::E_NO_LABEL;
+        if (index < E_WALK_INLINE_LABELS)
+            m_aWalkInlineLabels[index] = label;
+        else
+            m_aWalkMoreLabels.push_back(label);
+        m_uWalkLabelCount = index + 1;
+        return (u16)index;
+    }
     // The positions and lane masks read before still hold: same graph
     // generation and both end metajunctions where the positions end.
     bool IsWalkGeometryCurrent() const;

@@ -298,6 +298,8 @@ private:
     bool m_bRoadSelectionPath = true;
     bool m_bWireframePath = true;
     bool FinishWalk(stPPSearchParams& params);
+    // The candidate step of the walk once its vehicle is allowed.
+    void WalkStep(smtMetaTrack* track, const smtWalkLabel& label, f32 cost);
     stPPSearchParams* m_pWalkParams = nullptr;
     oxVector<WalkEntry> m_vWalkOpen;
     oxVector<WalkEntry> m_vWalkResults;

@@ -4,6 +4,7 @@
 
 #include "oxLog.h"
 #include "smtMetaTrack.h"
+#include "smtMetaTrackWalk.h"
 #include "stConnectorBase.h"
 #include "stPFMetaNode.h"
 #include "stPPSearchParams.h"
@@ -14,14 +15,61 @@ namespace
 {
 const char* const kWalkModule = "SimTransport";
 
-// Min-heaps of walk entries by cost.
-struct stWalkLater
+// Min-heaps of walk entries by cost key. Entries of equal keys leave in the
+// order of a binary heap that moves the hole down to a leaf, always to the
+// right child unless the left one is cheaper, and sifts the last entry up
+// from there; so the walk among several of equal cost is one fixed walk.
+void stWalkPush(oxVector<stPathfinder::WalkEntry>& heap, const stPathfinder::WalkEntry& entry)
 {
-    bool operator()(const stPathfinder::WalkEntry& a, const stPathfinder::WalkEntry& b) const
+    heap.push_back(entry);
+    stPathfinder::WalkEntry* first = heap.data();
+    size_t hole = heap.size() - 1;
+    while (hole > 0)
     {
-        return a.m_uKey > b.m_uKey;
+        const size_t parent = (hole - 1) / 2;
+        if (first[parent].m_uKey <= entry.m_uKey)
+            break;
+        first[hole] = first[parent];
+        hole = parent;
     }
-};
+    first[hole] = entry;
+}
+
+stPathfinder::WalkEntry stWalkPop(oxVector<stPathfinder::WalkEntry>& heap)
+{
+    stPathfinder::WalkEntry* first = heap.data();
+    const stPathfinder::WalkEntry top = first[0];
+    const size_t len = heap.size() - 1;
+    if (len > 0)
+    {
+        const stPathfinder::WalkEntry value = first[len];
+        size_t hole = 0, child = 0;
+        while (child < (len - 1) / 2)
+        {
+            child = 2 * child + 2;
+            child -= first[child].m_uKey > first[child - 1].m_uKey ? 1 : 0;
+            first[hole] = first[child];
+            hole = child;
+        }
+        if ((len & 1) == 0 && child == (len - 2) / 2)
+        {
+            child = 2 * child + 2;
+            first[hole] = first[child - 1];
+            hole = child - 1;
+        }
+        while (hole > 0)
+        {
+            const size_t parent = (hole - 1) / 2;
+            if (first[parent].m_uKey <= value.m_uKey)
+                break;
+            first[hole] = first[parent];
+            hole = parent;
+        }
+        first[hole] = value;
+    }
+    heap.pop_back();
+    return top;
+}
 
 stPathfinder::WalkEntry stWalkEntry(f32 cost, smtMetaTrack* track, u16 index)
 {
@@ -29,20 +77,6 @@ stPathfinder::WalkEntry stWalkEntry(f32 cost, smtMetaTrack* track, u16 index)
     entry.m_uKey = stPFOpenEntry::ToKey(cost);
     entry.m_uLabelIndex = index;
     entry.m_pTrack = track;
-    return entry;
-}
-
-void stWalkPush(oxVector<stPathfinder::WalkEntry>& heap, const stPathfinder::WalkEntry& entry)
-{
-    heap.push_back(entry);
-    std::push_heap(heap.begin(), heap.end(), stWalkLater());
-}
-
-stPathfinder::WalkEntry stWalkPop(oxVector<stPathfinder::WalkEntry>& heap)
-{
-    std::pop_heap(heap.begin(), heap.end(), stWalkLater());
-    const stPathfinder::WalkEntry entry = heap.back();
-    heap.pop_back();
     return entry;
 }
 
@@ -118,6 +152,49 @@ bool stPPSearchParams::Prepare(const P3f* start, const P3f* target, stConnectorB
     return true;
 }
 
+// Inlined into the search loop, where most of its loads are the same each time.
+__attribute__((always_inline)) inline void stPathfinder::WalkStep(smtMetaTrack* track, const smtWalkLabel& label,
+                                                                  f32 cost)
+{
+    stPPSearchParams* params = m_pWalkParams;
+    if (stConnectorBase* connector = label.m_pConnector)
+        if (connector->GetSearchStamp() != m_uStamp)
+        {
+            connector->SetSearchStamp(m_uStamp);
+            connector->SetTested(false);
+        }
+    const f32 reached = label.m_fCost + cost;
+    // A label of the same key held at no more cost keeps its place.
+    const u16 heldIndex = track->FindWalkLabel(m_uStamp, label);
+    smtWalkLabel* held = heldIndex != smtWalkLabel::E_NO_LABEL ? &track->WalkLabelAt(heldIndex) : nullptr;
+    if (held && held->m_fCost <= reached)
+        return;
+    bool destination = false;
+    if (m_bWalkExact && params->DstPositions && label.m_pConnector == params->DstConnector)
+    {
+        const stPPPosition at{track, label.m_uPositionIndex};
+        const oxVector<stPPPosition>& accepted = *params->DstPositions;
+        destination = std::find(accepted.begin(), accepted.end(), at) != accepted.end();
+    }
+    u16 index;
+    if (held)
+    {
+        *held = label;
+        held->m_fCost = reached;
+        index = heldIndex;
+    }
+    else
+    {
+        smtWalkLabel next = label;
+        next.m_fCost = reached;
+        index = track->PutWalkLabel(m_uStamp, smtWalkLabel::E_NO_LABEL, next);
+    }
+    ++m_uWalkStores;
+    if (index == smtWalkLabel::E_NO_LABEL)
+        return;
+    stWalkPush(destination ? m_vWalkResults : m_vWalkOpen, stWalkEntry(reached, track, index));
+}
+
 bool stPathfinder::PPSearch(stPPSearchParams& params)
 {
     // One walk at a time, never inside a PFSearch: they share the stamp.
@@ -153,12 +230,26 @@ bool stPathfinder::PPSearch(stPPSearchParams& params)
         }
     }
     m_bWalkExact = params.DstConnector != nullptr;
+    const bool registered = smtMetaTrack::GetPathfinder() == this;
     while (!m_vWalkOpen.empty())
     {
         const WalkEntry entry = stWalkPop(m_vWalkOpen);
         const smtWalkLabel* label = entry.m_pTrack->GetWalkLabel(m_uStamp, entry.m_uLabelIndex);
-        if (label && stPFOpenEntry::ToKey(label->m_fCost) == entry.m_uKey)
+        if (!label || stPFOpenEntry::ToKey(label->m_fCost) != entry.m_uKey)
+            continue;
+        // The metatracks hand their continuations to the registered finder.
+        if (!registered)
+        {
             entry.m_pTrack->ExpandWalk(m_uStamp, entry.m_uLabelIndex, params.RespectOneWay, params.VehicleGiven);
+            continue;
+        }
+        // Every continuation carries the label's vehicle: it is allowed for all or none.
+        const bool allowed = params.AllowsVehicle(label->m_uVehicle);
+        entry.m_pTrack->OfferWalkNeighbours(m_uStamp, entry.m_uLabelIndex, params.RespectOneWay, params.VehicleGiven,
+                                            [this, allowed](smtMetaTrack* track, const smtWalkLabel& next, f32 cost) {
+                                                if (allowed)
+                                                    WalkStep(track, next, cost);
+                                            });
     }
     const bool found = FinishWalk(params);
     m_pWalkParams = nullptr;
@@ -170,41 +261,7 @@ void stPathfinder::AddWalkCandidate(smtMetaTrack* track, const smtWalkLabel& lab
     stPPSearchParams* params = m_pWalkParams;
     if (!params || !track || !params->AllowsVehicle(label.m_uVehicle))
         return;
-    if (stConnectorBase* connector = label.m_pConnector)
-        if (connector->GetSearchStamp() != m_uStamp)
-        {
-            connector->SetSearchStamp(m_uStamp);
-            connector->SetTested(false);
-        }
-    const f32 reached = label.m_fCost + cost;
-    // A label of the same key held at no more cost keeps its place.
-    smtWalkLabel* held = track->FindWalkLabelOf(m_uStamp, label);
-    if (held && held->m_fCost <= reached)
-        return;
-    bool destination = false;
-    if (m_bWalkExact && params->DstPositions && label.m_pConnector == params->DstConnector)
-    {
-        const stPPPosition at{track, label.m_uPositionIndex};
-        const oxVector<stPPPosition>& accepted = *params->DstPositions;
-        destination = std::find(accepted.begin(), accepted.end(), at) != accepted.end();
-    }
-    u16 index;
-    if (held)
-    {
-        *held = label;
-        held->m_fCost = reached;
-        index = track->GetWalkLabelIndex(held);
-    }
-    else
-    {
-        smtWalkLabel next = label;
-        next.m_fCost = reached;
-        index = track->PutWalkLabel(m_uStamp, smtWalkLabel::E_NO_LABEL, next);
-    }
-    ++m_uWalkStores;
-    if (index == smtWalkLabel::E_NO_LABEL)
-        return;
-    stWalkPush(destination ? m_vWalkResults : m_vWalkOpen, stWalkEntry(reached, track, index));
+    WalkStep(track, label, cost);
 }
 
 bool stPathfinder::s_WalkBackLabels(smtMetaTrack* track, u16 index, u32 stamp, u32 stored, oxVector<P3f>& out)

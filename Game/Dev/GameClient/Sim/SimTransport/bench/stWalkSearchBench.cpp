@@ -11,14 +11,11 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/stTrafficTestGraph.h"
+#include "../tests/stWalkTestGrid.h"
 #include "TestSupport/tfBenchRatio.h"
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxMem.h"
-#include "smtMetaJunction.h"
-#include "stConnectorBase.h"
-#include "stConnectorPlug.h"
 #include "stPPSearchParams.h"
 #include "stPathfinder.h"
 
@@ -29,14 +26,6 @@ constexpr f32 kStep = 10.0f;
 
 using WalkGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
                                         boost::property<boost::edge_weight_t, double>>;
-
-class WalkBenchConnector : public stConnectorBase
-{
-public:
-    ~WalkBenchConnector() override { GetMetaTracks().clear(); }
-    u32 GetPlugCount() const override { return 0; }
-    stConnectorPlug* GetPlug(u32) const override { return nullptr; }
-};
 
 struct WalkBenchStrings
 {
@@ -49,37 +38,18 @@ struct WalkBenchStrings
 
 struct WalkBenchWorld : WalkBenchStrings
 {
-    WalkBenchWorld() : plugs(kSide * kSide), reference(kSide * kSide)
-    {
-        std::vector<smtMetaJunction*> corners(kSide * kSide);
-        for (u32 j = 0; j < kSide; ++j)
-            for (u32 i = 0; i < kSide; ++i)
-            {
-                const u32 k = j * kSide + i;
-                plugs[k].SetPosition(P3f(kStep * (f32)i, kStep * (f32)j, 0.0f));
-                corners[k] = graph.AddJunction();
-                corners[k]->Init(&plugs[k], smtMetaJunction::E_AT_PLUG, &connector);
-            }
-        // Position graph: both ends of each walkway, joined along it, and
-        // every two walkway ends at one corner joined at no cost.
-        std::vector<std::vector<u32>> endsAt(kSide * kSide);
-        auto join = [&](u32 a, u32 b) {
-            const u32 track = (u32)connector.GetMetaTracks().size();
-            connector.GetMetaTracks().push_back(
-                graph.Connect(corners[a], corners[b], kStep, {stTrafficTestLane{{{0, 1.0f}}}}));
+    // Position graph: both ends of each walkway, joined along it, and every
+    // two walkway ends at one corner joined at no cost.
+    WalkBenchWorld()
+        : reference(kSide * kSide)
+        , endsAt(kSide * kSide)
+        , grid(kSide, kStep, [this](u32 a, u32 b, u32 track) {
             boost::add_edge(a, b, (double)kStep, reference);
             boost::add_edge(2 * track, 2 * track + 1, (double)kStep, positions);
             endsAt[a].push_back(2 * track);
             endsAt[b].push_back(2 * track + 1);
-        };
-        for (u32 j = 0; j < kSide; ++j)
-            for (u32 i = 0; i < kSide; ++i)
-            {
-                if (i + 1 < kSide)
-                    join(j * kSide + i, j * kSide + i + 1);
-                if (j + 1 < kSide)
-                    join(j * kSide + i, (j + 1) * kSide + i);
-            }
+        })
+    {
         for (const std::vector<u32>& ends : endsAt)
             for (size_t x = 0; x < ends.size(); ++x)
                 for (size_t y = x + 1; y < ends.size(); ++y)
@@ -87,7 +57,7 @@ struct WalkBenchWorld : WalkBenchStrings
         distance.assign(kSide * kSide, 0.0);
         positionDistance.assign(boost::num_vertices(positions), 0.0);
         // The target corner's walkway end that the walk's lookup picks.
-        targetPosition = 2 * (u32)(connector.GetMetaTracks().size() - 1) + 1;
+        targetPosition = 2 * (u32)(grid.connector.GetMetaTracks().size() - 1) + 1;
         smtMetaTrack::SetPathfinder(&finder);
     }
 
@@ -96,7 +66,7 @@ struct WalkBenchWorld : WalkBenchStrings
     double Search()
     {
         if (!prepared)
-            prepared = params.Prepare(&start, &target, &connector, false, true, 0);
+            prepared = params.Prepare(&start, &target, &grid.connector, false, true, 0);
         if (!prepared || !finder.PPSearch(params))
             return -1.0;
         double length = 0.0;
@@ -121,11 +91,10 @@ struct WalkBenchWorld : WalkBenchStrings
         return distance.back();
     }
 
-    std::vector<stConnectorPlug> plugs;
-    WalkBenchConnector connector;
-    stTrafficTestGraph graph;
     WalkGraph reference;
     WalkGraph positions;
+    std::vector<std::vector<u32>> endsAt;
+    stWalkTestGrid grid;
     std::vector<double> distance;
     std::vector<double> positionDistance;
     u32 targetPosition = 0;
@@ -178,6 +147,17 @@ void BM_BoostDijkstraWalkPositions(benchmark::State& state)
         benchmark::DoNotOptimize(world.PositionReference());
 }
 BENCHMARK(BM_BoostDijkstraWalkPositions)->Unit(benchmark::kMicrosecond);
+
+// The walk and Dijkstra over the position graph in turn, so that a change of
+// load hits both alike; counter "ratio" is the walk's time over Dijkstra's.
+void BM_WalkAndPositionDijkstraInTurn(benchmark::State& state)
+{
+    WalkBenchWorld& world = World();
+    tfBenchSidesInTurn(
+        state, [&] { return tfTimeThreadCPU([&] { benchmark::DoNotOptimize(world.Search()); }); },
+        [&] { return tfTimeThreadCPU([&] { benchmark::DoNotOptimize(world.PositionReference()); }); });
+}
+BENCHMARK(BM_WalkAndPositionDijkstraInTurn)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
