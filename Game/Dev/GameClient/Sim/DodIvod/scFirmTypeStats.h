@@ -40,10 +40,13 @@ public:
         typedef std::pair<oxFixedString, u32> Entry;
         u32& operator[](const oxFixedString& layer)
         {
+            // Every entry is compared, without an early exit: the loop runs as many times
+            // for each firm, where the entry that matches changes from firm to firm. The
+            // names are unique in the list, so at most one entry matches.
+            u32 found = m_uUsed;
             for (u32 i = 0; i < m_uUsed; ++i)
-                if (m_vEntries[i].first == layer)
-                    return m_vEntries[i].second;
-            return Append(layer);
+                found = m_vEntries[i].first == layer ? i : found;
+            return found != m_uUsed ? m_vEntries[found].second : Append(layer);
         }
         // The count of that layer, 0 when it was never counted.
         u32 Count(const oxFixedString& layer) const
