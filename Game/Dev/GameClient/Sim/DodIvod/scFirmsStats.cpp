@@ -302,7 +302,7 @@ inline __attribute__((always_inline)) void scFirmsStats::AddFirmInPass(const scC
             for (const scBudgetAgentLayerEffect& effect : agent->GetLayerEffects())
             {
                 const u32 map = (effect.m_fThresholdPercent != 0.0f ? 0u : 2u) + (effect.m_fPercent >= 0.0f ? 0u : 1u);
-                ++(record.*kSensitivityMaps[map])[effect.m_Layer];
+                ++(record.*kSensitivityMaps[map]).At(effect.m_Layer, effect.m_uCountHint);
                 counted |= 1u << map;
             }
             if (counted != 0)
