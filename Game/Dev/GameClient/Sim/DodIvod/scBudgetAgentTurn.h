@@ -110,6 +110,9 @@ struct scBudgetAgentLayerEffect
     oxFixedString m_Layer;
     f32 m_fPercent = 0.0f;
     f32 m_fThresholdPercent = 0.0f;
+    // Where the firm statistics pass last found this layer's count in a list; checked
+    // before use, never saved.
+    mutable u32 m_uCountHint = 0;
 };
 
 // A u32 count then one chunk per effect. On load a count the bytes left cannot hold,

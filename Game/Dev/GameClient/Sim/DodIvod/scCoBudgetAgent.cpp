@@ -171,6 +171,7 @@ void scCoBudgetAgent::ResetBudget()
     m_oSinceStart.Reset();
     m_vBalanceHistory.clear();
     m_vMarginHistory.clear();
+    ForgetAverages();
 }
 
 ceComponent* scCoBudgetAgent::GetJobProvider() const
@@ -254,6 +255,7 @@ void scCoBudgetAgent::CloseTurn()
 {
     PushHistory<f64, E_HISTORY_LENGTH>(m_vBalanceHistory, m_oCurrentTurn.m_dNetBalance);
     PushHistory<f32, E_HISTORY_LENGTH>(m_vMarginHistory, m_oCurrentTurn.m_fMargin);
+    ForgetAverages();
     m_dCash += m_oCurrentTurn.m_dNetBalance;
     const f64 change = m_oCurrentTurn.m_dGrossBalance - m_oPreviousTurn.m_dGrossBalance;
     m_iBalanceChange = change > 0.0 ? 1 : (change < 0.0 ? -1 : 0);

@@ -160,12 +160,20 @@ private:
     void FitCultures(u32 count);
     void ComputeLines(scBudgetAgentTurn& turn, const scBudgetManager* budget) const;
     void IgnoreU32(u32) {}
+    void ForgetAverages() { m_uKeptTurnsWanted = 0; }
 
     // First and together, what the firm statistics pass reads of every firm: the pass
     // over all firms then reads few cache lines per firm.
     scPsBudgetAgent* m_pProto = nullptr;
     u32 m_uBankruptFlag = 0;
     s32 m_iCreationTurn = -1;
+    // The last averages over closed turns (GetAverages), kept while the histories stay as
+    // they were: every change of a history forgets them. m_uKeptTurnsWanted 0: none kept.
+    mutable f64 m_dKeptAvgBalance = 0.0;
+    mutable f32 m_fKeptAvgMargin = 0.0f;
+    mutable u32 m_uKeptTurnsWanted = 0;
+    mutable u32 m_uKeptTurnsFound = 0;
+    mutable bool m_bKeptAllNegative = false;
     oxVector<f64> m_vBalanceHistory;
     oxVector<f32> m_vMarginHistory;
     oxVector<scBudgetAgentLayerEffect> m_vLayerEffects;
@@ -198,6 +206,14 @@ inline bool scCoBudgetAgent::GetAverages(f64& avgBalance, f32& avgMargin, u32& t
     allNegative = false;
     if (IsBankrupt())
         return false;
+    if (turnsWanted != 0 && turnsWanted == m_uKeptTurnsWanted)
+    {
+        avgBalance = m_dKeptAvgBalance;
+        avgMargin = m_fKeptAvgMargin;
+        turnsFound = m_uKeptTurnsFound;
+        allNegative = m_bKeptAllNegative;
+        return true;
+    }
     // The two histories grow together; a loaded pair of other lengths is read over the shorter.
     const size_t balances = m_vBalanceHistory.size();
     const size_t margins = m_vMarginHistory.size();
@@ -226,5 +242,10 @@ inline bool scCoBudgetAgent::GetAverages(f64& avgBalance, f32& avgMargin, u32& t
     // Over one turn the sums are the averages: no division to wait for.
     avgBalance = k == 1 ? balance : balance / (f64)k;
     avgMargin = (f32)(k == 1 ? margin : margin / (f64)k);
+    m_dKeptAvgBalance = avgBalance;
+    m_fKeptAvgMargin = avgMargin;
+    m_uKeptTurnsFound = k;
+    m_bKeptAllNegative = allNegative;
+    m_uKeptTurnsWanted = turnsWanted;
     return true;
 }

@@ -49,6 +49,7 @@ void scCoBudgetAgent::CopySavedFrom(const scCoBudgetAgent& other)
     m_uMissingPercentResourceOneToOne = other.m_uMissingPercentResourceOneToOne;
     m_vBalanceHistory = other.m_vBalanceHistory;
     m_vMarginHistory = other.m_vMarginHistory;
+    ForgetAverages();
     m_iCreationTurn = other.m_iCreationTurn;
     m_uBlueprintSerial = other.m_uBlueprintSerial;
     m_uCityLinkInterCityRange = other.m_uCityLinkInterCityRange;
@@ -110,6 +111,8 @@ bool scCoBudgetAgent::SerializeTurns(oxStreamIO& stream)
 
 bool scCoBudgetAgent::SerializeHistories(oxStreamIO& stream, bool marginToo)
 {
+    if (stream.IsLoading())
+        ForgetAverages();
     return SerializeValues(stream, m_vBalanceHistory, E_HISTORY_LENGTH) &&
            (!marginToo || SerializeValues(stream, m_vMarginHistory, E_HISTORY_LENGTH));
 }

@@ -38,12 +38,13 @@ public:
     {
     public:
         typedef std::pair<oxFixedString, u32> Entry;
-        u32& operator[](const oxFixedString& layer)
+        u32& operator[](const oxFixedString& layer) { return m_vEntries[IndexOf(layer)].second; }
+        // The same, trying first the entry at hint, which is set to the entry counted.
+        u32& At(const oxFixedString& layer, u32& hint)
         {
-            for (u32 i = 0; i < m_uUsed; ++i)
-                if (m_vEntries[i].first == layer)
-                    return m_vEntries[i].second;
-            return Append(layer);
+            if (hint >= m_uUsed || m_vEntries[hint].first != layer)
+                hint = IndexOf(layer);
+            return m_vEntries[hint].second;
         }
         // The count of that layer, 0 when it was never counted.
         u32 Count(const oxFixedString& layer) const
@@ -60,6 +61,19 @@ public:
         std::vector<Entry>::const_iterator end() const { return m_vEntries.begin() + m_uUsed; }
 
     private:
+        // The entry of that layer, appended when missing.
+        u32 IndexOf(const oxFixedString& layer)
+        {
+            // Every entry is compared, without an early exit: the loop runs as many times
+            // for each firm, where the entry that matches changes from firm to firm. The
+            // names are unique in the list, so at most one entry matches.
+            u32 found = m_uUsed;
+            for (u32 i = 0; i < m_uUsed; ++i)
+                found = m_vEntries[i].first == layer ? i : found;
+            if (found == m_uUsed)
+                Append(layer);
+            return found;
+        }
         u32& Append(const oxFixedString& layer)
         {
             if (m_uUsed == m_vEntries.size())

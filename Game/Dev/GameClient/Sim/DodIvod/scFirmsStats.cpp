@@ -170,14 +170,13 @@ inline void scFirmsStats::AddTypeAverages(scFirmTypeStats& type, f64 balance, f3
     Add(type);
 }
 
-void scFirmsStats::AddFirm(const scCoBudgetAgent* agent)
+// The pass's own work for one agent; AddFirms calls it inline with what it reads once.
+inline __attribute__((always_inline)) void scFirmsStats::AddFirmInPass(const scCoBudgetAgent* agent,
+                                                                       const scBudgetAgentReads& reads, u32 typeCount)
 {
-    if (!m_bInPass || !agent)
-        return;
     const scPsBudgetAgent* proto = agent->GetProto();
     if (!proto || proto->IsCityLinkBuilding() || proto->m_bIsAnnexBuilding)
         return;
-    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
     const bool bankrupt = agent->IsBankrupt();
     ceComponent* jobs = agent->GetJobProvider();
     u32 total = 0, occupied = 0, available = 0;
@@ -218,7 +217,7 @@ void scFirmsStats::AddFirm(const scCoBudgetAgent* agent)
     bool first = true;
     for (u32 index : proto->m_vFirmTypeIndices)
     {
-        if (index >= m_vFirmTypes.size())
+        if (index >= typeCount)
         {
             // Reported there; a stale index counts nowhere.
             AddFirmStats(index, 0.0, 0.0f, bankrupt, false);
@@ -303,18 +302,28 @@ void scFirmsStats::AddFirm(const scCoBudgetAgent* agent)
             for (const scBudgetAgentLayerEffect& effect : agent->GetLayerEffects())
             {
                 const u32 map = (effect.m_fThresholdPercent != 0.0f ? 0u : 2u) + (effect.m_fPercent >= 0.0f ? 0u : 1u);
-                ++(record.*kSensitivityMaps[map])[effect.m_Layer];
+                ++(record.*kSensitivityMaps[map]).At(effect.m_Layer, effect.m_uCountHint);
                 counted |= 1u << map;
             }
-            record.m_uNbFirmsWithSensivityBonus += counted & 1u;
-            record.m_uNbFirmsWithSensivityMalus += (counted >> 1) & 1u;
-            record.m_uNbFirmsWithSensivityNoBonus += (counted >> 2) & 1u;
-            record.m_uNbFirmsWithSensivityNoMalus += (counted >> 3) & 1u;
+            if (counted != 0)
+            {
+                record.m_uNbFirmsWithSensivityBonus += counted & 1u;
+                record.m_uNbFirmsWithSensivityMalus += (counted >> 1) & 1u;
+                record.m_uNbFirmsWithSensivityNoBonus += (counted >> 2) & 1u;
+                record.m_uNbFirmsWithSensivityNoMalus += (counted >> 3) & 1u;
+            }
         }
         if (!bankrupt)
             AddTypeAverages(record, balance, health, tooYoung);
         first = false;
     }
+}
+
+void scFirmsStats::AddFirm(const scCoBudgetAgent* agent)
+{
+    if (!m_bInPass || !agent)
+        return;
+    AddFirmInPass(agent, scBudgetAgentReads::s_Get(), (u32)m_vFirmTypes.size());
 }
 
 void scFirmsStats::AddFirms(const scBudgetAgentList& agents)
@@ -325,6 +334,8 @@ void scFirmsStats::AddFirms(const scBudgetAgentList& agents)
     // ahead, the blocks they point to E_PREFETCH_BLOCKS ahead.
     const oxVector<scCoBudgetAgent*>& slots = agents.GetSlots();
     const size_t count = slots.size();
+    const scBudgetAgentReads& reads = scBudgetAgentReads::s_Get();
+    const u32 typeCount = (u32)m_vFirmTypes.size();
     for (size_t i = 0; i < count; ++i)
     {
         if (i + E_PREFETCH_FIELDS < count && slots[i + E_PREFETCH_FIELDS])
@@ -332,7 +343,7 @@ void scFirmsStats::AddFirms(const scBudgetAgentList& agents)
         if (i + E_PREFETCH_BLOCKS < count && slots[i + E_PREFETCH_BLOCKS])
             slots[i + E_PREFETCH_BLOCKS]->PrefetchStatisticBlocks();
         if (slots[i])
-            AddFirm(slots[i]);
+            AddFirmInPass(slots[i], reads, typeCount);
     }
 }
 

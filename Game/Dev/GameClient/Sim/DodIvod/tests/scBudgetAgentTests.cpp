@@ -179,6 +179,55 @@ TEST_F(BudgetAgent, HistoriesKeepTenAndAverage)
     EXPECT_DOUBLE_EQ(0.0, avg);
 }
 
+// GetAverages keeps its last answer for the pass that asks it of every firm: each change
+// of the histories (a closed turn, a reset, a load) and another window must be seen.
+TEST_F(BudgetAgent, KeptAveragesFollowTheHistories)
+{
+    Building b;
+    ceEntity* entity = NewBuilding(MakePrototype(b));
+    scCoBudgetAgent* agent = AgentOf(entity);
+    agent->GetProto()->m_iMaxMonthlyBenefit = 1000;
+    const auto Close = [&](f64 sales) {
+        m_Sales[entity] = sales;
+        agent->UpdateTurnBudget();
+        agent->CloseTurn();
+    };
+    const auto Averages = [&](u32 wanted, f64 balance, f32 margin, u32 turns) {
+        SCOPED_TRACE(testing::Message() << "wanted " << wanted << ", balance " << balance);
+        f64 avg = -1.0;
+        f32 avgMargin = -1.0f;
+        u32 found = 99;
+        bool negative = true;
+        ASSERT_TRUE(agent->GetAverages(avg, avgMargin, found, negative, wanted));
+        EXPECT_DOUBLE_EQ(balance, avg);
+        EXPECT_FLOAT_EQ(margin, avgMargin);
+        EXPECT_EQ(turns, found);
+        EXPECT_FALSE(negative);
+    };
+    Close(100.0);
+    Close(300.0);
+    Averages(3, 200.0, 20.0f, 2);
+    Averages(3, 200.0, 20.0f, 2);
+    Close(500.0);
+    Averages(3, 300.0, 30.0f, 3);
+    Averages(2, 400.0, 40.0f, 2);
+    Averages(3, 300.0, 30.0f, 3);
+    // Loaded histories replace the kept answer.
+    auto out = NewWriter();
+    ASSERT_TRUE(agent->Serialize(*out, nullptr));
+    Close(900.0);
+    Averages(3, 566.6666666666666, 56.666668f, 3);
+    ASSERT_TRUE(agent->Serialize(*ReaderOf(*out), nullptr));
+    Averages(3, 300.0, 30.0f, 3);
+    // After a reset no turn is closed: the current figures, 0 turns.
+    agent->ResetBudget();
+    m_Sales[entity] = 70.0;
+    agent->UpdateTurnBudget();
+    Averages(3, 70.0, 7.0f, 0);
+    Close(70.0);
+    Averages(3, 70.0, 7.0f, 1);
+}
+
 TEST_F(BudgetAgent, BalanceChangeFollowsTheGrossBalance)
 {
     Building b;
