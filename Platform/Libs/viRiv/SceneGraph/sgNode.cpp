@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -276,37 +277,81 @@ oxString sgNode::GetFatherName() const { return m_pParent ? m_pParent->GetName()
 
 bool sgNode::NeedsWorldUpdate() const
 {
-    u32 depth = 0;
-    for (const sgNode* n = this; n && depth < sgMaxGraphDepth; n = n->m_pParent, ++depth)
+    // Up the chain of nodes derived from their local transforms: the first one not derived
+    // answers no, the first out-of-date one yes.
+    const sgNode* n = this;
+    for (u32 depth = sgMaxGraphDepth; depth != 0; --depth)
     {
-        if (!(n->m_uNodeFlags & NODE_FLAG_FROM_LOCAL))
+        const u8 flags = n->m_uNodeFlags & (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+        if (flags != NODE_FLAG_FROM_LOCAL)
+            return flags == (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+        n = n->m_pParent;
+        if (!n)
             return false;
-        if (n->m_uNodeFlags & NODE_FLAG_OUT_OF_DATE)
-            return true;
     }
     return false;
 }
 
 void sgNode::UpdateWorldMatrix()
 {
-    if (!NeedsWorldUpdate())
+    if (NeedsWorldUpdate())
+        RefreshWorldMatrix();
+}
+
+namespace
+{
+// Four elements of a matrix row, scaled together.
+typedef f32 NodeMatrixRow __attribute__((vector_size(16)));
+
+// The transform's matrix as mmTransform::GetMatrix makes it (the rotation, multiplied by the
+// scale matrix, then the position) without the full product: with finite values each element of
+// that product is the one scaled element plus zeros, the same value but for a negative zero,
+// which comes out positive. Anything not finite takes the product itself.
+void NodeLocalMatrixFromTransform(const mmTransform& transform, mmMatrix44& out)
+{
+    out.SetFromQuat(transform.m_Rotation);
+    const f32 scale[3] = {transform.m_Scale.x, transform.m_Scale.y, transform.m_Scale.z};
+    NodeMatrixRow rows[3];
+    std::memcpy(rows, out.m, sizeof rows);
+    // Zero for finite products, NaN once one is not: a finite product has finite factors (the
+    // fourth column's element is a zero times the scale).
+    NodeMatrixRow notFinite = {0.f, 0.f, 0.f, 0.f};
+    for (u32 row = 0; row < 3; ++row)
+    {
+        const NodeMatrixRow v = rows[row] * scale[row];
+        notFinite += v - v;
+        rows[row] = v + 0.f;
+    }
+    if (!(notFinite[0] + notFinite[1] + notFinite[2] + notFinite[3] == 0.f))
+    {
+        transform.GetMatrix(out);
         return;
+    }
+    std::memcpy(out.m, rows, sizeof rows);
+    out.SetTranslation(transform.m_Position);
+}
+} // namespace
+
+void sgNode::RefreshWorldMatrix()
+{
     m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
+    sgMatrixBlock& own = *m_pMatrices;
     if (m_bLocalMatrixStale)
     {
-        m_Transform.GetMatrix(m_pMatrices->m_Local);
+        NodeLocalMatrixFromTransform(m_Transform, own.m_Local);
         m_bLocalMatrixStale = false;
     }
-    if (m_pParent)
+    sgNode* parent = m_pParent;
+    if (!parent)
     {
-        // An up-to-date parent (the usual case when its children are asked in turn) is not
-        // entered: its update would do nothing.
-        if (m_pParent->NeedsWorldUpdate())
-            m_pParent->UpdateWorldMatrix();
-        mmMatrix44::Multiply(m_pMatrices->m_World, m_pParent->m_pMatrices->m_World, m_pMatrices->m_Local);
+        own.m_World = own.m_Local;
+        return;
     }
-    else
-        m_pMatrices->m_World = m_pMatrices->m_Local;
+    // An up-to-date parent (the usual case when its children are asked in turn) is not
+    // entered: its update would do nothing.
+    if (parent->NeedsWorldUpdate())
+        parent->UpdateWorldMatrix();
+    mmMatrix44::Multiply(own.m_World, parent->m_pMatrices->m_World, own.m_Local);
 }
 
 void sgNode::Invalidate()
@@ -317,7 +362,9 @@ void sgNode::Invalidate()
             return;
         m_uNodeFlags |= NODE_FLAG_OUT_OF_DATE;
     }
-    InvalidateChildren();
+    // A leaf ends here, without a call for its empty list.
+    if (m_bHasChildren.load(std::memory_order_relaxed))
+        InvalidateChildren();
 }
 
 void sgNode::InvalidateChildren()

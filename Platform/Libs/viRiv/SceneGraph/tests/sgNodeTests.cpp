@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -382,6 +384,49 @@ TEST_F(SceneNodeTest, RotationAnglesAndWorldMatricesAgainstHandComputedMatrices)
     EXPECT_NEAR(0.5f, local.m_Scale.x, 1e-6f);
     EXPECT_TRUE(child->NeedsWorldUpdate());
     ExpectMatrix(world, child->GetWorldMatrix());
+}
+
+TEST_F(SceneNodeTest, WorldMatricesHoldTheTransformsMatrixBitForBit)
+{
+    // The node's world matrix, alone and below a moved parent, against the transform's own
+    // matrix and the product with it, compared byte for byte: signed zeros, infinities, NaNs and
+    // underflows included.
+    const f32 inf = std::numeric_limits<f32>::infinity(), nan = std::numeric_limits<f32>::quiet_NaN();
+    struct Row
+    {
+        const char* what;
+        mmQuat rotation;
+        P3f scale;
+    };
+    const Row rows[] = {
+        {"unit", mmQuat(0, 0, 0, 1), P3f(1, 1, 1)},
+        {"negative scales", mmQuat(0, 0, 0, 1), P3f(-1, 2, -3)},
+        {"a zero scale of negative elements", mmQuat(0, 0, 0.7071068f, 0.7071068f), P3f(0, -1, 1)},
+        {"any rotation", mmQuat(0.3f, -0.5f, 0.1f, 0.8062258f), P3f(1.5f, -0.25f, 3)},
+        {"an underflow to a negative zero", mmQuat(-1e-20f, 0, 0, 1), P3f(1, 1e-30f, 1)},
+        {"an overflowing product", mmQuat(2, 0, 0, 0), P3f(1, 3e38f, 1)},
+        {"an overflowing rotation", mmQuat(1e20f, 0, 0, 1), P3f(1, 1, 1)},
+        {"an infinite scale", mmQuat(0, 0, 0, 1), P3f(inf, 1, 1)},
+        {"a NaN scale", mmQuat(0, 0, 0, 1), P3f(1, nan, 1)},
+        {"a NaN rotation", mmQuat(nan, 0, 0, 1), P3f(1, 1, 1)},
+    };
+    const auto same = [](const mmMatrix44& a, const mmMatrix44& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const mmTransform transform(P3f(1, -2, 3), row.rotation, row.scale);
+        mmMatrix44 expected;
+        transform.GetMatrix(expected);
+        sgNodePtr alone = Named("alone"), parent = Named("parent"), child = Named("child");
+        alone->SetLocalTransformRaw(transform);
+        EXPECT_TRUE(same(expected, alone->GetWorldMatrix()));
+        ASSERT_TRUE(parent->AddChild(child));
+        parent->SetLocalTransform(P3f(4, 5, 6), mmQuat(0, 0.6f, 0, 0.8f), P3f(2, 2, 2));
+        child->SetLocalTransformRaw(transform);
+        mmMatrix44 below;
+        mmMatrix44::Multiply(below, parent->GetWorldMatrix(), expected);
+        EXPECT_TRUE(same(below, child->GetWorldMatrix()));
+    }
 }
 
 TEST_F(SceneNodeTest, TheCameraNodeStoresItsProjectionInItsCamera)
