@@ -275,12 +275,11 @@ oxString sgNode::GetFatherName() const { return m_pParent ? m_pParent->GetName()
 
 // ---- World matrix ----
 
-bool sgNode::NeedsWorldUpdate() const
+bool sgNode::ChainNeedsWorldUpdate(const sgNode* n, u32 steps)
 {
     // Up the chain of nodes derived from their local transforms: the first one not derived
     // answers no, the first out-of-date one yes.
-    const sgNode* n = this;
-    for (u32 depth = sgMaxGraphDepth; depth != 0; --depth)
+    for (; steps != 0; --steps)
     {
         const u8 flags = n->m_uNodeFlags & (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
         if (flags != NODE_FLAG_FROM_LOCAL)
@@ -292,10 +291,34 @@ bool sgNode::NeedsWorldUpdate() const
     return false;
 }
 
+bool sgNode::NeedsWorldUpdate() const { return ChainNeedsWorldUpdate(this, sgMaxGraphDepth); }
+
 void sgNode::UpdateWorldMatrix()
 {
-    if (NeedsWorldUpdate())
-        RefreshWorldMatrix();
+    // NeedsWorldUpdate with its first step written out: the node itself decides unless it is
+    // derived and up to date, when its parent's chain does.
+    const u8 flags = m_uNodeFlags & (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+    if (flags != (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE) &&
+        (flags != NODE_FLAG_FROM_LOCAL || !m_pParent || !ChainNeedsWorldUpdate(m_pParent, sgMaxGraphDepth - 1)))
+        return;
+    m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
+    // The usual case, a kept local matrix below an up-to-date parent, is one product; the rest
+    // goes out of line.
+    const sgNode* parent = m_pParent;
+    if (parent && !m_bLocalMatrixStale)
+    {
+        const u8 parentFlags = parent->m_uNodeFlags & (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+        const bool parentNeeds =
+            parentFlags == NODE_FLAG_FROM_LOCAL
+                ? parent->m_pParent && ChainNeedsWorldUpdate(parent->m_pParent, sgMaxGraphDepth - 1)
+                : parentFlags == (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+        if (!parentNeeds)
+        {
+            mmMatrix44::Multiply(m_pMatrices->m_World, parent->m_pMatrices->m_World, m_pMatrices->m_Local);
+            return;
+        }
+    }
+    RefreshWorldMatrix();
 }
 
 namespace
@@ -306,8 +329,9 @@ typedef f32 NodeMatrixRow __attribute__((vector_size(16)));
 // The transform's matrix as mmTransform::GetMatrix makes it (the rotation, multiplied by the
 // scale matrix, then the position) without the full product: with finite values each element of
 // that product is the one scaled element plus zeros, the same value but for a negative zero,
-// which comes out positive. Anything not finite takes the product itself.
-void NodeLocalMatrixFromTransform(const mmTransform& transform, mmMatrix44& out)
+// which comes out positive. Anything not finite takes the product itself. Kept out of line: the
+// update of a node whose local matrix holds stays without a frame.
+[[gnu::noinline]] void NodeLocalMatrixFromTransform(const mmTransform& transform, mmMatrix44& out)
 {
     out.SetFromQuat(transform.m_Rotation);
     const f32 scale[3] = {transform.m_Scale.x, transform.m_Scale.y, transform.m_Scale.z};
@@ -334,7 +358,6 @@ void NodeLocalMatrixFromTransform(const mmTransform& transform, mmMatrix44& out)
 
 void sgNode::RefreshWorldMatrix()
 {
-    m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
     sgMatrixBlock& own = *m_pMatrices;
     if (m_bLocalMatrixStale)
     {

@@ -166,8 +166,11 @@ private:
     void RaiseGraphicCount();
     void LowerGraphicCount();
     bool IsAncestorOrSelf(const sgNode* node) const;
-    // The world matrix of a node known to need it, the parent's brought up to date first.
-    void RefreshWorldMatrix();
+    // Whether one of the first `steps` nodes of the chain from n decides for an update.
+    static bool ChainNeedsWorldUpdate(const sgNode* n, u32 steps);
+    // The world matrix of a node marked up to date that needed it: the local matrix rebuilt when
+    // stale, the parent's brought up to date first.
+    [[gnu::noinline]] void RefreshWorldMatrix();
     oxString GetFatherName() const;
     void IgnoreFatherName(const oxString&) {}
     oxString GetNameValue() const { return GetName(); }
