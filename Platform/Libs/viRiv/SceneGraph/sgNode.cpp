@@ -334,24 +334,27 @@ typedef f32 NodeMatrixRow __attribute__((vector_size(16)));
 [[gnu::noinline]] void NodeLocalMatrixFromTransform(const mmTransform& transform, mmMatrix44& out)
 {
     out.SetFromQuat(transform.m_Rotation);
-    const f32 scale[3] = {transform.m_Scale.x, transform.m_Scale.y, transform.m_Scale.z};
-    NodeMatrixRow rows[3];
-    std::memcpy(rows, out.m, sizeof rows);
+    NodeMatrixRow x, y, z;
+    std::memcpy(&x, out.m, sizeof x);
+    std::memcpy(&y, out.m + 4, sizeof y);
+    std::memcpy(&z, out.m + 8, sizeof z);
+    x *= transform.m_Scale.x;
+    y *= transform.m_Scale.y;
+    z *= transform.m_Scale.z;
     // Zero for finite products, NaN once one is not: a finite product has finite factors (the
     // fourth column's element is a zero times the scale).
-    NodeMatrixRow notFinite = {0.f, 0.f, 0.f, 0.f};
-    for (u32 row = 0; row < 3; ++row)
-    {
-        const NodeMatrixRow v = rows[row] * scale[row];
-        notFinite += v - v;
-        rows[row] = v + 0.f;
-    }
+    const NodeMatrixRow notFinite = (x - x) + (y - y) + (z - z);
     if (!(notFinite[0] + notFinite[1] + notFinite[2] + notFinite[3] == 0.f))
     {
         transform.GetMatrix(out);
         return;
     }
-    std::memcpy(out.m, rows, sizeof rows);
+    x += 0.f;
+    y += 0.f;
+    z += 0.f;
+    std::memcpy(out.m, &x, sizeof x);
+    std::memcpy(out.m + 4, &y, sizeof y);
+    std::memcpy(out.m + 8, &z, sizeof z);
     out.SetTranslation(transform.m_Position);
 }
 } // namespace
