@@ -293,6 +293,47 @@ TEST_F(SceneNodeTest, WorldMatricesFollowParentsAndFixedNodesKeepTheirs)
     EXPECT_EQ(P3f(8, 9, 7), child->GetWorldPosition());
 }
 
+TEST_F(SceneNodeTest, AnUpdateFollowsTheFirstDecidingNodeUpTheChain)
+{
+    // a -> b -> c; c is given a world matrix of its own, the flags are set, and asking for c's
+    // world matrix either recomputes it from the chain (111) or keeps the one given (7).
+    struct Row
+    {
+        const char* what;
+        u8 flagsA, flagsB, flagsC;
+        f32 expectedX;
+    };
+    const u8 fromLocal = sgNode::NODE_FLAG_FROM_LOCAL, outOfDate = sgNode::NODE_FLAG_OUT_OF_DATE;
+    const u8 stale = fromLocal | outOfDate;
+    const Row rows[] = {
+        {"the node itself out of date", fromLocal, fromLocal, stale, 111},
+        {"its parent out of date", fromLocal, stale, fromLocal, 111},
+        {"its grandparent out of date", stale, fromLocal, fromLocal, 111},
+        {"the whole chain up to date", fromLocal, fromLocal, fromLocal, 7},
+        {"a fixed parent stops the walk", stale, 0, fromLocal, 7},
+        {"a parent marked but not derived stops it", stale, outOfDate, fromLocal, 7},
+        {"a fixed node keeps its matrix", fromLocal, stale, 0, 7},
+        {"a node marked but not derived keeps it", fromLocal, fromLocal, outOfDate, 7},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        sgNodePtr a = Named("a"), b = Named("b"), c = Named("c");
+        ASSERT_TRUE(a->AddChild(b));
+        ASSERT_TRUE(b->AddChild(c));
+        a->SetLocalTransform(P3f(100, 0, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        b->SetLocalTransform(P3f(10, 0, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        c->SetLocalTransform(P3f(1, 0, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        ASSERT_EQ(P3f(111, 0, 0), c->GetWorldPosition());
+        c->SetWorldMatrix(NodeTestRows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 0, 0, 1}), false);
+        a->SetNodeFlags(row.flagsA);
+        b->SetNodeFlags(row.flagsB);
+        c->SetNodeFlags(row.flagsC);
+        EXPECT_EQ(row.expectedX, c->GetWorldPosition().x);
+        EXPECT_FALSE(c->NeedsWorldUpdate());
+    }
+}
+
 TEST_F(SceneNodeTest, MatrixBlocksOfDestroyedNodesServeNewNodesWithoutTouchingLiveOnes)
 {
     // Blocks lie on their own cache lines and never overlap.
