@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -274,39 +275,109 @@ oxString sgNode::GetFatherName() const { return m_pParent ? m_pParent->GetName()
 
 // ---- World matrix ----
 
-bool sgNode::NeedsWorldUpdate() const
+bool sgNode::ChainNeedsWorldUpdate(const sgNode* n, u32 steps)
 {
-    u32 depth = 0;
-    for (const sgNode* n = this; n && depth < sgMaxGraphDepth; n = n->m_pParent, ++depth)
+    // Up the chain of nodes derived from their local transforms: the first one not derived
+    // answers no, the first out-of-date one yes.
+    for (; steps != 0; --steps)
     {
-        if (!(n->m_uNodeFlags & NODE_FLAG_FROM_LOCAL))
+        const u8 flags = n->m_uNodeFlags & (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+        if (flags != NODE_FLAG_FROM_LOCAL)
+            return flags == (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+        n = n->m_pParent;
+        if (!n)
             return false;
-        if (n->m_uNodeFlags & NODE_FLAG_OUT_OF_DATE)
-            return true;
     }
     return false;
 }
 
+bool sgNode::NeedsWorldUpdate() const { return ChainNeedsWorldUpdate(this, sgMaxGraphDepth); }
+
 void sgNode::UpdateWorldMatrix()
 {
-    if (!NeedsWorldUpdate())
+    // NeedsWorldUpdate with its first step written out: the node itself decides unless it is
+    // derived and up to date, when its parent's chain does.
+    const u8 flags = m_uNodeFlags & (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+    if (flags != (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE) &&
+        (flags != NODE_FLAG_FROM_LOCAL || !m_pParent || !ChainNeedsWorldUpdate(m_pParent, sgMaxGraphDepth - 1)))
         return;
     m_uNodeFlags &= (u8)~NODE_FLAG_OUT_OF_DATE;
+    // The usual case, a kept local matrix below an up-to-date parent, is one product; the rest
+    // goes out of line.
+    const sgNode* parent = m_pParent;
+    if (parent && !m_bLocalMatrixStale)
+    {
+        const u8 parentFlags = parent->m_uNodeFlags & (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+        const bool parentNeeds =
+            parentFlags == NODE_FLAG_FROM_LOCAL
+                ? parent->m_pParent && ChainNeedsWorldUpdate(parent->m_pParent, sgMaxGraphDepth - 1)
+                : parentFlags == (NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE);
+        if (!parentNeeds)
+        {
+            mmMatrix44::Multiply(m_pMatrices->m_World, parent->m_pMatrices->m_World, m_pMatrices->m_Local);
+            return;
+        }
+    }
+    RefreshWorldMatrix();
+}
+
+namespace
+{
+// Four elements of a matrix row, scaled together.
+typedef f32 NodeMatrixRow __attribute__((vector_size(16)));
+
+// The transform's matrix as mmTransform::GetMatrix makes it (the rotation, multiplied by the
+// scale matrix, then the position) without the full product: with finite values each element of
+// that product is the one scaled element plus zeros, the same value but for a negative zero,
+// which comes out positive. Anything not finite takes the product itself. Kept out of line: the
+// update of a node whose local matrix holds stays without a frame.
+[[gnu::noinline]] void NodeLocalMatrixFromTransform(const mmTransform& transform, mmMatrix44& out)
+{
+    out.SetFromQuat(transform.m_Rotation);
+    NodeMatrixRow x, y, z;
+    std::memcpy(&x, out.m, sizeof x);
+    std::memcpy(&y, out.m + 4, sizeof y);
+    std::memcpy(&z, out.m + 8, sizeof z);
+    x *= transform.m_Scale.x;
+    y *= transform.m_Scale.y;
+    z *= transform.m_Scale.z;
+    // Zero for finite products, NaN once one is not: a finite product has finite factors (the
+    // fourth column's element is a zero times the scale).
+    const NodeMatrixRow notFinite = (x - x) + (y - y) + (z - z);
+    if (!(notFinite[0] + notFinite[1] + notFinite[2] + notFinite[3] == 0.f))
+    {
+        transform.GetMatrix(out);
+        return;
+    }
+    x += 0.f;
+    y += 0.f;
+    z += 0.f;
+    std::memcpy(out.m, &x, sizeof x);
+    std::memcpy(out.m + 4, &y, sizeof y);
+    std::memcpy(out.m + 8, &z, sizeof z);
+    out.SetTranslation(transform.m_Position);
+}
+} // namespace
+
+void sgNode::RefreshWorldMatrix()
+{
+    sgMatrixBlock& own = *m_pMatrices;
     if (m_bLocalMatrixStale)
     {
-        m_Transform.GetMatrix(m_pMatrices->m_Local);
+        NodeLocalMatrixFromTransform(m_Transform, own.m_Local);
         m_bLocalMatrixStale = false;
     }
-    if (m_pParent)
+    sgNode* parent = m_pParent;
+    if (!parent)
     {
-        // An up-to-date parent (the usual case when its children are asked in turn) is not
-        // entered: its update would do nothing.
-        if (m_pParent->NeedsWorldUpdate())
-            m_pParent->UpdateWorldMatrix();
-        mmMatrix44::Multiply(m_pMatrices->m_World, m_pParent->m_pMatrices->m_World, m_pMatrices->m_Local);
+        own.m_World = own.m_Local;
+        return;
     }
-    else
-        m_pMatrices->m_World = m_pMatrices->m_Local;
+    // An up-to-date parent (the usual case when its children are asked in turn) is not
+    // entered: its update would do nothing.
+    if (parent->NeedsWorldUpdate())
+        parent->UpdateWorldMatrix();
+    mmMatrix44::Multiply(own.m_World, parent->m_pMatrices->m_World, own.m_Local);
 }
 
 void sgNode::Invalidate()
@@ -317,7 +388,9 @@ void sgNode::Invalidate()
             return;
         m_uNodeFlags |= NODE_FLAG_OUT_OF_DATE;
     }
-    InvalidateChildren();
+    // A leaf ends here, without a call for its empty list.
+    if (m_bHasChildren.load(std::memory_order_relaxed))
+        InvalidateChildren();
 }
 
 void sgNode::InvalidateChildren()

@@ -60,10 +60,12 @@ public:
     // Writes the type name into out and returns it.
     virtual oxString& GetTypeName(oxString& out) const;
     virtual bool IsClassCompatible(u32 id) const { return id == GetClassID(); }
-    virtual bool NeedsWorldUpdate() const;
+    // Final: every world-matrix update walks the chain through it, called directly.
+    virtual bool NeedsWorldUpdate() const final;
     virtual void UpdateWorldMatrix();
     virtual void Invalidate();
-    virtual void InvalidateChildren();
+    // Final, and called by Invalidate only for a node with children.
+    virtual void InvalidateChildren() final;
     virtual void OnAttached() {}
     virtual void OnDetached() {}
     // The node payload (a version 3 chunk: name, user flags, local transform, node-flag bit 0);
@@ -164,6 +166,11 @@ private:
     void RaiseGraphicCount();
     void LowerGraphicCount();
     bool IsAncestorOrSelf(const sgNode* node) const;
+    // Whether one of the first `steps` nodes of the chain from n decides for an update.
+    static bool ChainNeedsWorldUpdate(const sgNode* n, u32 steps);
+    // The world matrix of a node marked up to date that needed it: the local matrix rebuilt when
+    // stale, the parent's brought up to date first.
+    [[gnu::noinline]] void RefreshWorldMatrix();
     oxString GetFatherName() const;
     void IgnoreFatherName(const oxString&) {}
     oxString GetNameValue() const { return GetName(); }

@@ -155,6 +155,31 @@ MoveWorld& Move()
     return *world;
 }
 
+// One round of moves: every root moved, every child asked for its world matrix.
+void MoveRootsOnce(MoveWorld& world, f32 step)
+{
+    for (const sgNodePtr& root : world.roots)
+        root->SetLocalTransform(P3f(step, 0.f, 0.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+    for (const sgNodePtr& child : world.children)
+        benchmark::DoNotOptimize(child->GetWorldMatrix().m[12]);
+}
+
+// The same round over the parent-index array.
+void ParentIndexProductsOnce(MoveWorld& world, f32 step)
+{
+    for (size_t i = 0; i < world.locals.size(); ++i)
+    {
+        if (world.parents[i] < 0)
+        {
+            world.locals[i].SetTranslation(P3f(step, 0.f, 0.f));
+            world.worlds[i] = world.locals[i];
+        }
+        else
+            mmMatrix44::Multiply(world.worlds[i], world.worlds[world.parents[i]], world.locals[i]);
+    }
+    benchmark::DoNotOptimize(world.worlds.data());
+}
+
 void MovedRootsWorldMatrices(benchmark::State& state)
 {
     MoveWorld& world = Move();
@@ -162,10 +187,7 @@ void MovedRootsWorldMatrices(benchmark::State& state)
     for (auto _ : state)
     {
         step += 1.f;
-        for (const sgNodePtr& root : world.roots)
-            root->SetLocalTransform(P3f(step, 0.f, 0.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
-        for (const sgNodePtr& child : world.children)
-            benchmark::DoNotOptimize(child->GetWorldMatrix().m[12]);
+        MoveRootsOnce(world, step);
     }
 }
 BENCHMARK(MovedRootsWorldMatrices)->Unit(benchmark::kMicrosecond);
@@ -177,20 +199,21 @@ void ParentIndexProducts(benchmark::State& state)
     for (auto _ : state)
     {
         step += 1.f;
-        for (size_t i = 0; i < world.locals.size(); ++i)
-        {
-            if (world.parents[i] < 0)
-            {
-                world.locals[i].SetTranslation(P3f(step, 0.f, 0.f));
-                world.worlds[i] = world.locals[i];
-            }
-            else
-                mmMatrix44::Multiply(world.worlds[i], world.worlds[world.parents[i]], world.locals[i]);
-        }
-        benchmark::DoNotOptimize(world.worlds.data());
+        ParentIndexProductsOnce(world, step);
     }
 }
 BENCHMARK(ParentIndexProducts)->Unit(benchmark::kMicrosecond);
+
+// Both sides in turn in each iteration: counter "ratio" is the moves' CPU time over the products'.
+void WorldMatricesInTurn(benchmark::State& state)
+{
+    MoveWorld& world = Move();
+    f32 step = 0.f, plainStep = 0.f;
+    tfBenchSidesInTurn(
+        state, [&] { return tfTimeThreadCPU([&] { MoveRootsOnce(world, step += 1.f); }); },
+        [&] { return tfTimeThreadCPU([&] { ParentIndexProductsOnce(world, plainStep += 1.f); }); });
+}
+BENCHMARK(WorldMatricesInTurn)->Unit(benchmark::kMicrosecond);
 
 // A model of 2,000 nodes (groups of graphics and lights under a root) saved into a temporary
 // ".sgbin".

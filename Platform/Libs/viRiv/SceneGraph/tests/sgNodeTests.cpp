@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,47 @@ TEST_F(SceneNodeTest, WorldMatricesFollowParentsAndFixedNodesKeepTheirs)
     EXPECT_EQ(P3f(8, 9, 7), child->GetWorldPosition());
 }
 
+TEST_F(SceneNodeTest, AnUpdateFollowsTheFirstDecidingNodeUpTheChain)
+{
+    // a -> b -> c; c is given a world matrix of its own, the flags are set, and asking for c's
+    // world matrix either recomputes it from the chain (111) or keeps the one given (7).
+    struct Row
+    {
+        const char* what;
+        u8 flagsA, flagsB, flagsC;
+        f32 expectedX;
+    };
+    const u8 fromLocal = sgNode::NODE_FLAG_FROM_LOCAL, outOfDate = sgNode::NODE_FLAG_OUT_OF_DATE;
+    const u8 stale = fromLocal | outOfDate;
+    const Row rows[] = {
+        {"the node itself out of date", fromLocal, fromLocal, stale, 111},
+        {"its parent out of date", fromLocal, stale, fromLocal, 111},
+        {"its grandparent out of date", stale, fromLocal, fromLocal, 111},
+        {"the whole chain up to date", fromLocal, fromLocal, fromLocal, 7},
+        {"a fixed parent stops the walk", stale, 0, fromLocal, 7},
+        {"a parent marked but not derived stops it", stale, outOfDate, fromLocal, 7},
+        {"a fixed node keeps its matrix", fromLocal, stale, 0, 7},
+        {"a node marked but not derived keeps it", fromLocal, fromLocal, outOfDate, 7},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        sgNodePtr a = Named("a"), b = Named("b"), c = Named("c");
+        ASSERT_TRUE(a->AddChild(b));
+        ASSERT_TRUE(b->AddChild(c));
+        a->SetLocalTransform(P3f(100, 0, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        b->SetLocalTransform(P3f(10, 0, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        c->SetLocalTransform(P3f(1, 0, 0), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        ASSERT_EQ(P3f(111, 0, 0), c->GetWorldPosition());
+        c->SetWorldMatrix(NodeTestRows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 0, 0, 1}), false);
+        a->SetNodeFlags(row.flagsA);
+        b->SetNodeFlags(row.flagsB);
+        c->SetNodeFlags(row.flagsC);
+        EXPECT_EQ(row.expectedX, c->GetWorldPosition().x);
+        EXPECT_FALSE(c->NeedsWorldUpdate());
+    }
+}
+
 TEST_F(SceneNodeTest, MatrixBlocksOfDestroyedNodesServeNewNodesWithoutTouchingLiveOnes)
 {
     // Blocks lie on their own cache lines and never overlap.
@@ -382,6 +425,49 @@ TEST_F(SceneNodeTest, RotationAnglesAndWorldMatricesAgainstHandComputedMatrices)
     EXPECT_NEAR(0.5f, local.m_Scale.x, 1e-6f);
     EXPECT_TRUE(child->NeedsWorldUpdate());
     ExpectMatrix(world, child->GetWorldMatrix());
+}
+
+TEST_F(SceneNodeTest, WorldMatricesHoldTheTransformsMatrixBitForBit)
+{
+    // The node's world matrix, alone and below a moved parent, against the transform's own
+    // matrix and the product with it, compared byte for byte: signed zeros, infinities, NaNs and
+    // underflows included.
+    const f32 inf = std::numeric_limits<f32>::infinity(), nan = std::numeric_limits<f32>::quiet_NaN();
+    struct Row
+    {
+        const char* what;
+        mmQuat rotation;
+        P3f scale;
+    };
+    const Row rows[] = {
+        {"unit", mmQuat(0, 0, 0, 1), P3f(1, 1, 1)},
+        {"negative scales", mmQuat(0, 0, 0, 1), P3f(-1, 2, -3)},
+        {"a zero scale of negative elements", mmQuat(0, 0, 0.7071068f, 0.7071068f), P3f(0, -1, 1)},
+        {"any rotation", mmQuat(0.3f, -0.5f, 0.1f, 0.8062258f), P3f(1.5f, -0.25f, 3)},
+        {"an underflow to a negative zero", mmQuat(-1e-20f, 0, 0, 1), P3f(1, 1e-30f, 1)},
+        {"an overflowing product", mmQuat(2, 0, 0, 0), P3f(1, 3e38f, 1)},
+        {"an overflowing rotation", mmQuat(1e20f, 0, 0, 1), P3f(1, 1, 1)},
+        {"an infinite scale", mmQuat(0, 0, 0, 1), P3f(inf, 1, 1)},
+        {"a NaN scale", mmQuat(0, 0, 0, 1), P3f(1, nan, 1)},
+        {"a NaN rotation", mmQuat(nan, 0, 0, 1), P3f(1, 1, 1)},
+    };
+    const auto same = [](const mmMatrix44& a, const mmMatrix44& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const mmTransform transform(P3f(1, -2, 3), row.rotation, row.scale);
+        mmMatrix44 expected;
+        transform.GetMatrix(expected);
+        sgNodePtr alone = Named("alone"), parent = Named("parent"), child = Named("child");
+        alone->SetLocalTransformRaw(transform);
+        EXPECT_TRUE(same(expected, alone->GetWorldMatrix()));
+        ASSERT_TRUE(parent->AddChild(child));
+        parent->SetLocalTransform(P3f(4, 5, 6), mmQuat(0, 0.6f, 0, 0.8f), P3f(2, 2, 2));
+        child->SetLocalTransformRaw(transform);
+        mmMatrix44 below;
+        mmMatrix44::Multiply(below, parent->GetWorldMatrix(), expected);
+        EXPECT_TRUE(same(below, child->GetWorldMatrix()));
+    }
 }
 
 TEST_F(SceneNodeTest, TheCameraNodeStoresItsProjectionInItsCamera)
